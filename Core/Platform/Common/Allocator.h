@@ -1,0 +1,40 @@
+#pragma once
+// The interface through which the arena front end reaches each arena's
+// allocator. It is always called under the memory lock, so allocators take
+// no lock of their own.
+
+#include "Core/Basics/Types.h"
+
+namespace Platform {
+
+class IMemDumpNotify;
+
+class IAllocator {
+public:
+    virtual ~IAllocator() = default;
+
+    // Returns the block, or null (usable then 0); null only with MEM_FLAG_MAY_FAIL.
+    virtual void* AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
+                             uint32_t category, uint32_t flags, uint32_t* usable) = 0;
+    virtual void* Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
+                        uint32_t category, uint32_t flags) = 0;
+    virtual void Free(void* ptr) = 0;
+    // Frees the block and returns 1 when the address is this allocator's, else 0.
+    virtual uint32_t FreeIfOwned(void* ptr) = 0;
+    // 1 when the block now holds bytes without moving, else 0 (unchanged).
+    virtual uint32_t ResizeInPlace(void* ptr, uint32_t bytes) = 0;
+    virtual uint32_t Size(const void* ptr) = 0;
+    virtual uint32_t Owns(const void* ptr) = 0;
+    // Walks the live blocks for a report.
+    virtual void Dump(IMemDumpNotify* notify) = 0;
+
+    virtual uint32_t GetArena() = 0;
+    virtual uint32_t GetParentArena() = 0;
+    virtual uint64_t GetReservedBytes() = 0;
+    virtual void GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) = 0;
+    // Records, or forgets, memory held outside the arenas.
+    virtual void Track(const void* ptr, uint32_t bytes, const char* file, unsigned line, uint32_t category) = 0;
+    virtual void Untrack(const void* ptr, uint32_t* out) = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace TestSupport {
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents when the object goes.
+class CTempDir {
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
+}  // namespace TestSupport
