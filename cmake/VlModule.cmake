@@ -29,10 +29,12 @@ function(vl_module name)
   endif()
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES VL_MODULE_NAME "${name}")
+  # Dependencies are linked whole wherever they are used, so that every
+  # program gets every module's start-up registrations.
   set(deps "")
   foreach(dep IN LISTS VM_DEPS)
     string(REPLACE "." "_" d "${dep}")
-    list(APPEND deps ${d})
+    list(APPEND deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
   endforeach()
   target_link_libraries(${target} PUBLIC ${deps} ${VM_LIBS} Threads::Threads)
   if(tests)
@@ -41,9 +43,6 @@ function(vl_module name)
     target_link_libraries(${test_target} PRIVATE
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>"
       ${VM_TEST_LIBS} VlTestMain GTest::gtest GTest::gmock)
-    foreach(d IN LISTS deps)
-      target_link_libraries(${test_target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
-    endforeach()
     gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 ENVIRONMENT "VL_TEST=1")
   endif()

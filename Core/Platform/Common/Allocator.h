@@ -37,4 +37,44 @@ public:
     virtual void Untrack(const void* ptr, uint32_t* out) = 0;
 };
 
+// What every allocator shares: the arena it serves, the arena that backs it
+// (-1 for none) and its counters. The counters are plain 32-bit values
+// updated under the memory lock; they wrap silently.
+class CBaseAllocator : public IAllocator {
+public:
+    static constexpr uint32_t NO_PARENT_ARENA = 0xFFFFFFFFu;
+
+    CBaseAllocator(uint32_t memArena, uint32_t parentArena);
+    ~CBaseAllocator() override;
+    CBaseAllocator(const CBaseAllocator&) = delete;
+    CBaseAllocator& operator=(const CBaseAllocator&) = delete;
+
+    // Arena allocators live in their arena's storage and are destroyed in
+    // place; an allocator made with MEM_NEW is deleted back into its arena.
+    static void operator delete(void* ptr);
+
+    uint32_t GetArena() override;
+    uint32_t GetParentArena() override;
+    uint64_t GetReservedBytes() override;
+    // Live block count, 0, live bytes, 0.
+    void GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) override;
+    // Only a tracking allocator may be given outside memory.
+    void Track(const void* ptr, uint32_t bytes, const char* file, unsigned line, uint32_t category) override;
+    void Untrack(const void* ptr, uint32_t* out) override;
+
+protected:
+    void AddReserved(const void* ptr, uint32_t bytes);
+    void RemoveReserved(const void* ptr, uint32_t bytes);
+    void RecordAllocation(const void* ptr, uint32_t bytes, uint32_t category, const char* file, unsigned line);
+    void RecordFree(const void* ptr, uint32_t bytes);
+    void RecordResize(const void* ptr, uint32_t oldBytes, uint32_t newBytes);
+
+private:
+    uint32_t m_memArena;
+    uint32_t m_parentArena;
+    uint32_t m_reservedBytes = 0;
+    uint32_t m_blockCount = 0;
+    uint32_t m_liveBytes = 0;
+};
+
 }  // namespace Platform

@@ -1,0 +1,306 @@
+#include "Core/Platform/Common/Log.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Line {
+    int id;
+    int severity;
+    std::u16string text;
+};
+
+std::vector<Line>& Lines() {
+    static std::vector<Line> lines;
+    return lines;
+}
+
+template <int ID>
+void Record(int severity, const wchar* text) {
+    Lines().push_back({ID, severity, text});
+}
+
+// Writes each line to stderr, for the death tests.
+void PrintLine(int severity, const wchar* text) {
+    char utf8[4096];
+    StrUtf16ToUtf8(utf8, text, sizeof(utf8));
+    fprintf(stderr, "<%s:%s>\n", LogGetTypeName(severity), utf8);
+}
+
+// Logging during static construction: the lock, the callback table and the
+// repeat list work before any of the log's own globals could have been built.
+int s_staticLines = 0;
+void CountStatic(int, const wchar*) {
+    ++s_staticLines;
+}
+struct CStaticLogger {
+    CStaticLogger() {
+        LogAddCallback(CountStatic);
+        LogPrintf(LOG_DEBUG, "static %d", 1);
+        LogPrintfAt(LOG_DEBUG, __FILE__, __LINE__, u"static %d", 2);
+        LogRemoveCallback(CountStatic);
+    }
+} s_staticLogger;
+
+uint32_t s_fakeNow = 0;
+uint32_t FakeClock() {
+    return s_fakeNow;
+}
+
+class LogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Lines().clear();
+    }
+    void TearDown() override {
+        for (LogCallback callback : {&Record<0>, &Record<1>, &Record<2>, &Record<3>, &Record<4>, &Record<5>}) {
+            for (int i = 0; i < 5; ++i)
+                LogRemoveCallback(callback);
+        }
+        LogResetReportCallback(LogGetReportTestCallback());
+        TimeSetTestClock(nullptr);
+        Lines().clear();
+    }
+    static LogCallback LogGetReportTestCallback() {
+        return &Record<9>;
+    }
+};
+
+TEST_F(LogTest, LoggingWorksDuringStaticConstruction) {
+    EXPECT_EQ(s_staticLines, 2);
+}
+
+TEST_F(LogTest, CallbackTableHoldsFive) {
+    LogPrintf(LOG_DEBUG, "nobody listens");
+    EXPECT_TRUE(Lines().empty());
+
+    LogAddCallback(Record<0>);
+    LogAddCallback(Record<1>);
+    LogAddCallback(Record<1>);
+    LogAddCallback(Record<2>);
+    LogAddCallback(Record<3>);
+    LogAddCallback(Record<4>);  // a sixth: ignored
+    LogPrintf(LOG_PERF, "x");
+    ASSERT_EQ(Lines().size(), 5u);
+    const int order[] = {0, 1, 1, 2, 3};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Lines()[i].id, order[i]);
+        EXPECT_EQ(Lines()[i].severity, LOG_PERF);
+        EXPECT_EQ(Lines()[i].text, u"x");
+    }
+
+    // Removing clears the first entry only; the freed slot takes the next one.
+    LogRemoveCallback(Record<1>);
+    LogRemoveCallback(Record<5>);  // absent: no effect
+    LogAddCallback(Record<4>);
+    Lines().clear();
+    LogPrintf(LOG_FATAL, u"y");
+    ASSERT_EQ(Lines().size(), 5u);
+    const int after[] = {0, 4, 1, 2, 3};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Lines()[i].id, after[i]);
+}
+
+TEST_F(LogTest, FormatsBothWidths) {
+    LogAddCallback(Record<0>);
+    // 8-bit text keeps only its bytes below 0x80, also those from %S.
+    LogPrintf(LOG_DEBUG, "caf\xE9 %s|%S|%d", "\xC3\xA9x", u"\u00E9y", 7);
+    LogPrintf(LOG_DEBUG, u"%s %S %d", u"\u00E9\u4E2D", "\xC3\xA9", 8);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[0].text, u"caf x|y|7");
+    EXPECT_EQ(Lines()[1].text, u"\u00E9\u4E2D \u00E9 8");
+
+    // Lines are cut to 1,023 characters.
+    const std::string longNarrow(3000, 'n');
+    const std::u16string longWide(3000, u'w');
+    LogPrintf(LOG_DEBUG, "%s", longNarrow.c_str());
+    LogPrintf(LOG_DEBUG, u"%s", longWide.c_str());
+    ASSERT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Lines()[2].text, std::u16string(1023, u'n'));
+    EXPECT_EQ(Lines()[3].text, std::u16string(1023, u'w'));
+
+    EXPECT_STREQ(LogGetTypeName(LOG_DEBUG), "Debug");
+    EXPECT_STREQ(LogGetTypeName(LOG_PERF), "Perf");
+    EXPECT_STREQ(LogGetTypeName(LOG_ERROR), "Error");
+    EXPECT_STREQ(LogGetTypeName(LOG_FATAL), "Fatal");
+    EXPECT_STREQ(LogGetTypeName(LOG_REPORT), "Report");
+}
+
+TEST_F(LogTest, RepeatsFromOnePlaceAreDroppedForTenSeconds) {
+    static const char file[] = "RepeatTest.cpp";
+    static const char sameName[] = "RepeatTest.cpp";
+    LogAddCallback(Record<0>);
+    TimeSetTestClock(FakeClock);
+    s_fakeNow = 1000;
+
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    s_fakeNow += 4000;
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    s_fakeNow += 4000;
+    LogPrintfAt(LOG_DEBUG, file, 10, u"value %d", 1);  // same text from a 16-bit format
+    EXPECT_EQ(Lines().size(), 1u);
+
+    // Another text, line or file pointer is another line.
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 2);
+    LogPrintfAt(LOG_DEBUG, file, 11, "value %d", 1);
+    LogPrintfAt(LOG_DEBUG, sameName, 10, "value %d", 1);
+    EXPECT_EQ(Lines().size(), 4u);
+
+    // The first entry's time is not refreshed by the repeats: 10 s after it
+    // the text comes through again.
+    s_fakeNow = 1000 + 9999;
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    EXPECT_EQ(Lines().size(), 4u);
+    s_fakeNow = 1000 + 10000;
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    EXPECT_EQ(Lines().size(), 5u);
+
+    // The window also holds across the wrap of the millisecond clock.
+    s_fakeNow = 0xFFFFF000u;
+    LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
+    s_fakeNow = 0x00001000u;  // 8,192 ms later
+    LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
+    EXPECT_EQ(Lines().size(), 6u);
+    s_fakeNow = 0x00002000u;  // 12,288 ms after the first
+    LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
+    EXPECT_EQ(Lines().size(), 7u);
+}
+
+TEST_F(LogTest, RepeatTestIsNotAFormat) {
+    static const char file[] = "PercentTest.cpp";
+    LogAddCallback(Record<0>);
+    LogPrintfAt(LOG_DEBUG, file, 1, "%s", "100% sure %d %s");
+    LogPrintfAt(LOG_DEBUG, file, 2, u"%s", u"%n%%");
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[0].text, u"100% sure %d %s");
+    EXPECT_EQ(Lines()[1].text, u"%n%%");
+}
+
+std::atomic<int> s_threadLines{0};
+void CountThreadLine(int, const wchar*) {
+    s_threadLines.fetch_add(1);
+}
+
+TEST_F(LogTest, RepeatsFromManyThreadsComeThroughOnce) {
+    static const char file[] = "ThreadTest.cpp";
+    TimeSetTestClock(FakeClock);
+    s_fakeNow = 50000;
+    s_threadLines = 0;
+    LogAddCallback(CountThreadLine);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i)
+                LogPrintfAt(LOG_DEBUG, file, 5, "line %d", i % 50);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    LogRemoveCallback(CountThreadLine);
+    EXPECT_EQ(s_threadLines.load(), 50);
+}
+
+TEST_F(LogTest, ReportLinesGoToTheReportCallback) {
+    LogAddCallback(Record<0>);
+    LogSetReportCallback(Record<9>);
+    LogPrintf(LOG_REPORT, "report %d", 1);
+    LogPrintf(LOG_ERROR, "error");  // not a Report line
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Lines()[0].id, 9);
+    EXPECT_EQ(Lines()[0].severity, LOG_REPORT);
+    EXPECT_EQ(Lines()[0].text, u"report 1");
+    EXPECT_EQ(Lines()[1].id, 0);
+    EXPECT_EQ(Lines()[2].id, 0);
+    EXPECT_EQ(Lines()[2].severity, LOG_ERROR);
+
+    // Resetting with another callback leaves the report callback in place.
+    LogResetReportCallback(Record<8>);
+    Lines().clear();
+    LogPrintf(LOG_REPORT, u"again");
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[0].id, 9);
+
+    LogResetReportCallback(Record<9>);
+    Lines().clear();
+    LogPrintf(LOG_REPORT, u"to the ring");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].id, 0);
+}
+
+// Error lines reach the error path's notify as UTF-8.
+void ExpectNotify(const char* text) {
+    if (!strcmp(text, "bad \xC3\xA9 thing 3"))
+        fprintf(stderr, "notify-ok\n");
+    else
+        fprintf(stderr, "notify-other\n");
+}
+uint32_t KeepGoing(IErrorReportInfo*) {
+    return 0;
+}
+
+using LogDeathTest = LogTest;
+
+TEST_F(LogDeathTest, ErrorLinesGoToTheErrorNotify) {
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(KeepGoing, ExpectNotify, 0, 0);
+            LogPrintf(LOG_DEBUG, "not an error");
+            LogPrintf(LOG_ERROR, u"bad \u00E9 thing %d", 3);
+            fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "^notify-ok\n$");
+}
+
+TEST_F(LogDeathTest, ReportRingFlushesTheLastTenAtExit) {
+    EXPECT_DEATH(
+        {
+            LogAddCallback(PrintLine);
+            for (int i = 0; i <= 10; ++i)
+                LogPrintf(LOG_REPORT, "R%d", i);
+            fprintf(stderr, "flush\n");
+            LogReportRingFlush();
+        },
+        "<Report:R10>\nflush\n<Error:R1>\n<Error:R2>\n<Error:R3>\n<Error:R4>\n<Error:R5>\n<Error:R6>\n<Error:R7>\n"
+        "<Error:R8>\n<Error:R9>\n<Error:R10>\n.*Reporting Errors");
+    // A ring holding fewer lines starts at its oldest; an empty ring asserts
+    // nothing.
+    EXPECT_DEATH(
+        {
+            LogAddCallback(PrintLine);
+            LogPrintf(LOG_REPORT, "first");
+            LogPrintf(LOG_REPORT, "second");
+            LogReportRingFlush();
+        },
+        "<Report:second>\n<Error:first>\n<Error:second>\n.*Reporting Errors");
+    EXPECT_EXIT(
+        {
+            LogReportRingFlush();
+            fprintf(stderr, "flushed\n");
+            fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "^flushed\n$");
+}
+
+TEST_F(LogDeathTest, MisuseAsserts) {
+    EXPECT_DEATH(LogPrintf(5, "x"), "severity >= 0 && severity < LOG_NUM_LOGTYPES");
+    EXPECT_DEATH(LogPrintfAt(-1, __FILE__, __LINE__, u"x"), "severity >= 0 && severity < LOG_NUM_LOGTYPES");
+    EXPECT_DEATH(LogGetTypeName(LOG_NUM_LOGTYPES), "severity < static_cast<int>\\(arrsize\\(s_types\\)\\)");
+    EXPECT_DEATH(LogAddCallback(nullptr), "callback");
+    EXPECT_DEATH(LogPrintf(LOG_DEBUG, static_cast<const char*>(nullptr)), "format");
+}
+
+}  // namespace

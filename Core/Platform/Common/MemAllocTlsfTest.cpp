@@ -1,0 +1,568 @@
+#include "Core/Platform/Common/MemAllocTlsf.h"
+
+#include "Core/Platform/Common/Mem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+using namespace MemAllocTlsf;
+
+namespace {
+
+constexpr uint32_t TEST_ARENA = 7;
+constexpr uint32_t NO_PARENT = Platform::CBaseAllocator::NO_PARENT_ARENA;
+constexpr uint32_t TABLE_BYTES = 3200;
+
+// Reads the pool's structure for the checks below.
+class CTlsfProbe : public CTLSFAllocator {
+public:
+    explicit CTlsfProbe(uint32_t capacity) : CTLSFAllocator(TEST_ARENA, NO_PARENT, capacity) {}
+
+    struct Block {
+        uint32_t offset;
+        uint32_t size;
+        bool free;
+    };
+
+    AllocationTable* Table() const { return m_allocTable; }
+    uint32_t Range() const { return m_addressableRange; }
+    uint32_t Offset(const void* user) const { return OffsetOf(user) - TLSF_BLOCK_HEADER_BYTES; }
+    const BlockHeader* Header(const void* user) const { return BlockAt(Offset(user)); }
+    uint32_t StartOffset() const { return OffsetOf(m_allocTable->startBlock); }
+
+    // Blocks between the two signature blocks, in address order.
+    std::vector<Block> Walk() const {
+        std::vector<Block> blocks;
+        const uint32_t term = OffsetOf(m_allocTable->termBlock);
+        uint32_t offset = OffsetOf(m_allocTable->startBlock);
+        offset += BlockAt(offset)->size & MEM_ALIGNMENT_CROP_MASK;
+        while (offset < term) {
+            const BlockHeader* block = BlockAt(offset);
+            blocks.push_back({offset, block->size & MEM_ALIGNMENT_CROP_MASK, (block->size & TLSF_BLOCK_FREE) != 0});
+            offset += blocks.back().size;
+        }
+        return blocks;
+    }
+
+    std::vector<Block> FreeBlocks() const {
+        std::vector<Block> blocks = Walk();
+        std::erase_if(blocks, [](const Block& b) { return !b.free; });
+        return blocks;
+    }
+
+    // Every structural invariant: physical links, merging, lists and bitmaps.
+    testing::AssertionResult Check() const {
+        const AllocationTable* table = m_allocTable;
+        const uint32_t start = OffsetOf(table->startBlock);
+        const uint32_t term = OffsetOf(table->termBlock);
+        uint32_t prev = start;
+        uint32_t offset = start + (table->startBlock->size & MEM_ALIGNMENT_CROP_MASK);
+        bool prevFree = false;
+        uint32_t freeInWalk = 0;
+        while (offset != term) {
+            if (offset > term)
+                return testing::AssertionFailure() << "walk ran past the terminal block at " << offset;
+            const BlockHeader* block = BlockAt(offset);
+            const uint32_t size = block->size & MEM_ALIGNMENT_CROP_MASK;
+            const bool free = (block->size & TLSF_BLOCK_FREE) != 0;
+            if (size < TLSF_MIN_BLOCK_BYTES || (block->size & 0xe) != 0)
+                return testing::AssertionFailure() << "bad size word " << block->size << " at " << offset;
+            if ((offset & MEM_ALIGNMENT_SUB_MASK) != 8)
+                return testing::AssertionFailure() << "block not 8 before a boundary at " << offset;
+            if (block->prevPhysicalBlock != prev)
+                return testing::AssertionFailure() << "bad back link at " << offset;
+            if (free && prevFree)
+                return testing::AssertionFailure() << "two neighbouring free blocks at " << offset;
+            freeInWalk += free;
+            prevFree = free;
+            prev = offset;
+            offset += size;
+        }
+        if (table->termBlock->prevPhysicalBlock != prev)
+            return testing::AssertionFailure() << "bad back link of the terminal block";
+        if (table->termBlock->size != m_addressableRange - term)
+            return testing::AssertionFailure() << "terminal block does not end the range";
+
+        uint32_t freeInLists = 0;
+        uint32_t firstMap = 0;
+        for (uint32_t f = 0; f < TLSF_FIRST_LEVEL_COUNT; ++f) {
+            uint32_t secondMap = 0;
+            for (uint32_t s = 0; s < TLSF_SECOND_LEVEL_COUNT; ++s) {
+                uint32_t back = 0;
+                for (uint32_t at = table->freeLists[f * 32 + s]; at;) {
+                    const auto* block = reinterpret_cast<const FreeBlockHeader*>(BlockAt(at));
+                    if (!(block->header.size & TLSF_BLOCK_FREE))
+                        return testing::AssertionFailure() << "used block in list (" << f << "," << s << ")";
+                    const TlsfMapping map(block->header.size & MEM_ALIGNMENT_CROP_MASK);
+                    if (map.firstLevel != f || map.secondLevel != s)
+                        return testing::AssertionFailure() << "block in the wrong list (" << f << "," << s << ")";
+                    if (block->prevFree != back)
+                        return testing::AssertionFailure() << "bad list back link in (" << f << "," << s << ")";
+                    if (++freeInLists > freeInWalk)
+                        return testing::AssertionFailure() << "more blocks in the lists than free in the pool";
+                    secondMap |= 1u << s;
+                    back = at;
+                    at = block->nextFree;
+                }
+            }
+            if (secondMap)
+                firstMap |= 1u << f;
+            if (table->secondLevelBitmap[f] != secondMap)
+                return testing::AssertionFailure() << "second-level bitmap " << f << " out of step";
+        }
+        if (table->firstLevelBitmap != firstMap)
+            return testing::AssertionFailure() << "first-level bitmap out of step";
+        if (freeInLists != freeInWalk)
+            return testing::AssertionFailure() << freeInWalk << " free blocks, " << freeInLists << " in lists";
+        return testing::AssertionSuccess();
+    }
+
+    // The pool right after construction, or after everything was freed.
+    testing::AssertionResult IsPristine() const {
+        const std::vector<Block> blocks = Walk();
+        const uint32_t first = OffsetOf(m_allocTable->startBlock) + 16;
+        const uint32_t expected = OffsetOf(m_allocTable->termBlock) - first;
+        if (blocks.size() != 1 || !blocks[0].free || blocks[0].offset != first || blocks[0].size != expected)
+            return testing::AssertionFailure() << "pool is not one free block (" << blocks.size() << " blocks)";
+        return Check();
+    }
+
+    void* Take(uint32_t bytes, uint32_t alignment = 0, uint32_t flags = 0) {
+        return CTLSFAllocator::Alloc(bytes, alignment, 0, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, flags);
+    }
+
+    void Stats(uint32_t* count, uint32_t* bytes) {
+        uint32_t second = 0, bytes2 = 0;
+        GetStats(count, &second, bytes, &bytes2);
+    }
+};
+
+uint32_t FreeBlockAt(const CTlsfProbe& probe, uint32_t offset) {
+    for (const CTlsfProbe::Block& block : probe.Walk())
+        if (block.offset == offset)
+            return block.free ? block.size : 0;
+    return 0;
+}
+
+}  // namespace
+
+TEST(MemAllocTlsf, SizeClasses) {
+    struct Case {
+        uint32_t size, first, second;
+    } cases[] = {
+        {16, 0, 1},           {496, 0, 31},         {511, 0, 31},         {512, 1, 0},
+        {528, 1, 1},          {1008, 1, 31},        {1023, 1, 31},        {1024, 2, 0},
+        {1056, 2, 1},         {2047, 2, 31},        {4096, 4, 0},         {65536 + 2048, 8, 1},
+        {0x80000000u, 23, 0}, {0xFFFFFFF0u, 23, 31},
+    };
+    for (const Case& c : cases) {
+        const TlsfMapping map(c.size);
+        EXPECT_EQ(map.firstLevel, c.first) << c.size;
+        EXPECT_EQ(map.secondLevel, c.second) << c.size;
+        EXPECT_EQ(map.Index(), c.first * 32 + c.second) << c.size;
+    }
+}
+
+TEST(MemAllocTlsf, FreshPoolLayout) {
+    const uint32_t capacity = 1 << 20;
+    CTlsfProbe tlsf(capacity + 40);  // the low six bits are dropped
+    const AllocationTable* table = tlsf.Table();
+    ASSERT_EQ(reinterpret_cast<unsigned_ptr>(table) & 15, 0u);
+    EXPECT_EQ(std::memcmp(table->signature, "HBSF", 4), 0);
+    EXPECT_EQ(tlsf.Range(), capacity - 8);
+    EXPECT_EQ(table->allocSize, capacity - 8);
+    EXPECT_EQ(tlsf.GetReservedBytes(), capacity - 8);
+    EXPECT_EQ(tlsf.GetParentArena(), NO_PARENT);
+    EXPECT_EQ(tlsf.GetArena(), TEST_ARENA);
+
+    const char* pool = reinterpret_cast<const char*>(table);
+    const char* start = reinterpret_cast<const char*>(table->startBlock);
+    const char* term = reinterpret_cast<const char*>(table->termBlock);
+    EXPECT_GE(start, pool + TABLE_BYTES);
+    EXPECT_EQ(table->startBlock->size, 16u);
+    EXPECT_EQ(table->startBlock->prevPhysicalBlock, 0u);
+    EXPECT_EQ(std::memcmp(start + 8, "POOL", 4), 0);
+    EXPECT_EQ(std::memcmp(term + 8, "TERM", 4), 0);
+    EXPECT_EQ(term + table->termBlock->size, pool + capacity - 8);
+    EXPECT_TRUE(tlsf.IsPristine());
+
+    uint32_t count = 1, bytes = 1;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
+}
+
+TEST(MemAllocTlsf, SmallestRequestAndStats) {
+    CTlsfProbe tlsf(1 << 16);
+    void* a = tlsf.Take(0);
+    void* b = tlsf.Take(0);
+    void* c = tlsf.Take(9);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(tlsf.Size(a), 8u);
+    EXPECT_EQ(tlsf.Header(a)->size, 16u);
+    EXPECT_EQ(tlsf.Size(c), 24u);
+    for (void* p : {a, b, c})
+        EXPECT_EQ(reinterpret_cast<unsigned_ptr>(p) & 15, 0u);
+
+    uint32_t count = 0, bytes = 0;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(bytes, 8u + 8u + 24u);
+    tlsf.Free(b);
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(bytes, 32u);
+
+    uint32_t usable = 0;
+    void* d = tlsf.AllocSized(100, 0, 0, __FILE__, __LINE__, 1, 0, &usable);
+    EXPECT_EQ(usable, 104u);
+    EXPECT_EQ(tlsf.Size(d), 104u);
+    tlsf.Free(a);
+    tlsf.Free(c);
+    tlsf.Free(d);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+// A request whose block size starts a class above level 0 skips a free block
+// of exactly that size; one below 512 takes the exact list.
+TEST(MemAllocTlsf, ClassChoiceAndTrim) {
+    CTlsfProbe tlsf(1 << 16);
+    void* exact512 = tlsf.Take(504);
+    void* guard1 = tlsf.Take(0);
+    void* exact496 = tlsf.Take(488);
+    void* guard2 = tlsf.Take(0);
+    ASSERT_EQ(tlsf.Header(exact512)->size, 512u);
+    ASSERT_EQ(tlsf.Header(exact496)->size, 496u);
+    const uint32_t offset512 = tlsf.Offset(exact512);
+    tlsf.Free(exact512);
+    tlsf.Free(exact496);
+    ASSERT_EQ(FreeBlockAt(tlsf, offset512), 512u);
+
+    void* again496 = tlsf.Take(488);
+    EXPECT_EQ(again496, exact496);
+
+    void* big = tlsf.Take(504);
+    EXPECT_NE(big, exact512);
+    EXPECT_EQ(tlsf.Header(big)->size, 512u);
+    EXPECT_EQ(FreeBlockAt(tlsf, offset512), 512u);
+    // Trimmed: the rest of the large free block follows it.
+    EXPECT_GT(FreeBlockAt(tlsf, tlsf.Offset(big) + 512), 0u);
+    EXPECT_TRUE(tlsf.Check());
+
+    // With the exact list empty, the next class up, (1, 0), serves it and is trimmed.
+    void* from512 = tlsf.Take(488);
+    EXPECT_EQ(from512, exact512);
+    EXPECT_EQ(tlsf.Header(from512)->size, 496u);
+    EXPECT_EQ(FreeBlockAt(tlsf, offset512 + 496), 16u);
+    EXPECT_TRUE(tlsf.Check());
+
+    for (void* p : {guard1, guard2, big, from512, again496})
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+TEST(MemAllocTlsf, AlignedRequests) {
+    const uint32_t alignments[] = {32, 64, 128, 256, 4096, 65536};
+    for (uint32_t align : alignments) {
+        // Shift the start of the free space so that some requests land aligned and some do not.
+        for (uint32_t lead = 0; lead < 8; ++lead) {
+            CTlsfProbe tlsf(1 << 20);
+            std::vector<void*> leads;
+            for (uint32_t i = 0; i < lead; ++i)
+                leads.push_back(tlsf.Take(0));
+            void* p = tlsf.Take(100, align);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(reinterpret_cast<unsigned_ptr>(p) % align, 0u) << align << " " << lead;
+            EXPECT_EQ(tlsf.Size(p), 104u);
+            ASSERT_TRUE(tlsf.Check()) << align << " " << lead;
+
+            // The skipped front part is a free block of its own just before the block.
+            const uint32_t at = tlsf.Offset(p);
+            const uint32_t front = tlsf.Header(p)->prevPhysicalBlock;
+            const uint32_t leadEnd = (leads.empty() ? tlsf.StartOffset() : tlsf.Offset(leads.back())) + 16;
+            if (at == leadEnd) {
+                EXPECT_EQ(FreeBlockAt(tlsf, front), 0u);
+            } else {
+                EXPECT_EQ(front, leadEnd);
+                EXPECT_EQ(FreeBlockAt(tlsf, front), at - front);
+            }
+            std::memset(p, 0x5a, tlsf.Size(p));
+            tlsf.Free(p);
+            for (void* q : leads)
+                tlsf.Free(q);
+            EXPECT_TRUE(tlsf.IsPristine());
+        }
+    }
+}
+
+TEST(MemAllocTlsf, ReleaseMergesNeighbours) {
+    // Orders of freeing three neighbours; every order ends in one free block.
+    const int orders[][3] = {{0, 2, 1}, {0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}};
+    for (const auto& order : orders) {
+        CTlsfProbe tlsf(1 << 16);
+        void* blocks[3] = {tlsf.Take(40), tlsf.Take(1000), tlsf.Take(3000)};
+        void* guard = tlsf.Take(0);
+        const uint32_t first = tlsf.Offset(blocks[0]);
+        const uint32_t covered = tlsf.Offset(guard) - first;
+        for (int i : order) {
+            tlsf.Free(blocks[i]);
+            ASSERT_TRUE(tlsf.Check());
+        }
+        const std::vector<CTlsfProbe::Block> free = tlsf.FreeBlocks();
+        ASSERT_EQ(free.size(), 2u);
+        EXPECT_EQ(free[0].offset, first);
+        EXPECT_EQ(free[0].size, covered);
+        tlsf.Free(guard);
+        EXPECT_TRUE(tlsf.IsPristine());
+    }
+}
+
+TEST(MemAllocTlsf, ResizeInPlace) {
+    CTlsfProbe tlsf(1 << 16);
+    void* a = tlsf.Take(100);  // 112-byte block
+    void* b = tlsf.Take(200);
+    void* c = tlsf.Take(0);
+    std::memset(a, 0x11, 104);
+    uint32_t count = 0, before = 0, after = 0;
+
+    // Neighbour in use: neither growing nor shrinking moves anything.
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 300), 0u);
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 8), 0u);
+    EXPECT_EQ(tlsf.Size(a), 104u);
+
+    tlsf.Free(b);  // a 208-byte free neighbour: 320 bytes together
+    tlsf.Stats(&count, &before);
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 320 - 23 + 15), 0u);  // exactly the two blocks: refused
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 320 - 8 + 1), 0u);
+    ASSERT_TRUE(tlsf.Check());
+
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 250), 1u);
+    EXPECT_EQ(tlsf.Size(a), 264u);
+    tlsf.Stats(&count, &after);
+    EXPECT_EQ(after - before, 264u - 104u);
+    EXPECT_EQ(FreeBlockAt(tlsf, tlsf.Offset(a) + 272), 48u);
+    EXPECT_EQ(static_cast<unsigned char*>(a)[103], 0x11);
+    ASSERT_TRUE(tlsf.Check());
+
+    // A free neighbour also lets the block shrink.
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 8), 1u);
+    EXPECT_EQ(tlsf.Size(a), 8u);
+    EXPECT_EQ(FreeBlockAt(tlsf, tlsf.Offset(a) + 16), 304u);
+    ASSERT_TRUE(tlsf.Check());
+
+    tlsf.Free(a);
+    tlsf.Free(c);
+    tlsf.Stats(&count, &after);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(after, 0u);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+TEST(MemAllocTlsf, ZeroFillAndOwnership) {
+    CTlsfProbe tlsf(1 << 16);
+    void* p = tlsf.Take(1000);
+    std::memset(p, 0xab, tlsf.Size(p));
+    tlsf.Free(p);
+    auto* z = static_cast<unsigned char*>(
+        tlsf.Alloc(1000, 0, 1, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0));
+    ASSERT_EQ(z, p);
+    EXPECT_TRUE(std::all_of(z, z + tlsf.Size(z), [](unsigned char v) { return v == 0; }));
+
+    const char* pool = reinterpret_cast<const char*>(tlsf.Table());
+    EXPECT_EQ(tlsf.Owns(pool), 1u);
+    EXPECT_EQ(tlsf.Owns(pool + tlsf.Range()), 1u);
+    EXPECT_EQ(tlsf.Owns(pool + tlsf.Range() + 1), 0u);
+    EXPECT_EQ(tlsf.Owns(pool - 1), 0u);
+    int local = 0;
+    EXPECT_EQ(tlsf.Owns(&local), 0u);
+    EXPECT_EQ(tlsf.FreeIfOwned(&local), 0u);
+    EXPECT_EQ(tlsf.FreeIfOwned(z), 1u);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+TEST(MemAllocTlsf, FullPool) {
+    // The smallest pool holds a single 16-byte block.
+    CTlsfProbe tiny(3264);
+    EXPECT_TRUE(tiny.IsPristine());
+    void* only = tiny.Take(8);
+    ASSERT_TRUE(only);
+    EXPECT_EQ(tiny.Take(0, 0, MEM_FLAG_MAY_FAIL), nullptr);
+    tiny.Free(only);
+
+    CTlsfProbe tlsf(1 << 16);
+    uint32_t usable = 99;
+    EXPECT_EQ(tlsf.AllocSized(1 << 16, 0, 0, __FILE__, __LINE__, 1, MEM_FLAG_MAY_FAIL, &usable), nullptr);
+    EXPECT_EQ(usable, 0u);
+    EXPECT_EQ(tlsf.Take(0xFFFFFFFFu, 0, MEM_FLAG_MAY_FAIL), nullptr);
+    EXPECT_EQ(tlsf.Take(100, 0x80000000u, MEM_FLAG_MAY_FAIL), nullptr);
+
+    // Fill it, then one more fails; nothing was changed by the failures.
+    std::vector<void*> blocks;
+    while (void* p = tlsf.Take(1000, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    EXPECT_GT(blocks.size(), 50u);
+    EXPECT_TRUE(tlsf.Check());
+    for (void* p : blocks)
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+TEST(MemAllocTlsfDeathTest, MisuseIsFatal) {
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            void* p = tlsf.Take(64);
+            tlsf.Free(p);
+            tlsf.Free(p);
+        },
+        "activeBlock->size & 0xf");
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            void* p = tlsf.Take(64);
+            tlsf.Free(static_cast<char*>(p) + 8);
+        },
+        "memory & MEM_ALIGNMENT_SUB_MASK");
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            void* p = tlsf.Take(64);
+            tlsf.Free(static_cast<char*>(p) + 32);
+        },
+        "activeBlock == MEM_BLOCK_NEXT");
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            tlsf.Take(64, 48);
+        },
+        "MathHighBitPos\\(align\\) == MathLowBitPos\\(align\\)");
+}
+
+TEST(MemAllocTlsfDeathTest, FullPoolWithoutMayFailIsOutOfMemory) {
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            tlsf.Take(100);
+            tlsf.Take(100000);
+        },
+        "Out of memory: memArena=, currArenaBytes=104, allocSize=100000, alignment=0");
+    // An aligned request reports what the caller asked for.
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(1 << 16);
+            tlsf.Take(60000, 4096);
+        },
+        "Out of memory: .*allocSize=60000, alignment=4096");
+}
+
+TEST(MemAllocTlsfDeathTest, TooSmallPool) {
+    for (uint32_t capacity : {3248u, 3263u, 10u, 0u})
+        EXPECT_DEATH(CTlsfProbe tlsf(capacity), "m_addressableRange > ") << capacity;
+}
+
+// Random allocations, frees and resizes against a shadow record of every live
+// block: no overlap, contents kept, counters right, structure sound, and all of
+// it merged back at the end.
+TEST(MemAllocTlsf, RandomAgainstShadow) {
+    const uint32_t capacity = 8u << 20;
+    CTlsfProbe tlsf(capacity);
+    std::mt19937 rng(12345);
+    struct Live {
+        uint32_t size;
+        unsigned char tag;
+    };
+    std::map<unsigned char*, Live> live;
+    uint64_t liveBytes = 0;
+
+    auto fill = [](unsigned char* p, uint32_t bytes, unsigned char tag) {
+        for (uint32_t i = 0; i < bytes; ++i)
+            p[i] = static_cast<unsigned char>(tag + i);
+    };
+    auto intact = [](const unsigned char* p, uint32_t bytes, unsigned char tag) {
+        for (uint32_t i = 0; i < bytes; ++i)
+            if (p[i] != static_cast<unsigned char>(tag + i))
+                return false;
+        return true;
+    };
+    auto randomSize = [&rng]() {
+        const uint32_t bits = rng() % 17;  // 0 .. 64 KiB, weighted to small blocks
+        return static_cast<uint32_t>(rng() % ((1u << bits) + 1));
+    };
+    auto freeOne = [&](std::map<unsigned char*, Live>::iterator it) {
+        ASSERT_TRUE(intact(it->first, it->second.size, it->second.tag));
+        liveBytes -= tlsf.Size(it->first);
+        tlsf.Free(it->first);
+        live.erase(it);
+    };
+
+    unsigned char tag = 0;
+    for (int step = 0; step < 30000; ++step) {
+        const uint32_t op = rng() % 100;
+        if (op < 55 || live.empty()) {
+            const uint32_t bytes = randomSize();
+            const uint32_t align = rng() % 10 == 0 ? 16u << (rng() % 8) : 0;
+            auto* p = static_cast<unsigned char*>(tlsf.Take(bytes, align, MEM_FLAG_MAY_FAIL));
+            if (!p)
+                continue;
+            const uint32_t size = tlsf.Size(p);
+            ASSERT_GE(size, bytes);
+            ASSERT_LT(size, bytes + 24);
+            ASSERT_EQ(reinterpret_cast<unsigned_ptr>(p) % (align ? align : 16), 0u);
+            auto next = live.lower_bound(p);
+            if (next != live.end()) {
+                ASSERT_LE(p + size, next->first) << "overlaps the next live block";
+            }
+            if (next != live.begin()) {
+                ASSERT_LE(std::prev(next)->first + std::prev(next)->second.size, p) << "overlaps the previous one";
+            }
+            fill(p, bytes, ++tag);
+            live[p] = {bytes, tag};
+            liveBytes += size;
+        } else if (op < 90) {
+            auto it = live.begin();
+            std::advance(it, rng() % live.size());
+            freeOne(it);
+        } else {
+            auto it = live.begin();
+            std::advance(it, rng() % live.size());
+            const uint32_t bytes = randomSize();
+            const uint32_t oldSize = tlsf.Size(it->first);
+            if (tlsf.ResizeInPlace(it->first, bytes)) {
+                const uint32_t size = tlsf.Size(it->first);
+                ASSERT_GE(size, bytes);
+                auto next = std::next(it);
+                if (next != live.end()) {
+                    ASSERT_LE(it->first + size, next->first);
+                }
+                ASSERT_TRUE(intact(it->first, std::min(bytes, it->second.size), it->second.tag));
+                fill(it->first, bytes, ++tag);
+                it->second = {bytes, tag};
+                liveBytes += size;
+                liveBytes -= oldSize;
+            } else {
+                ASSERT_EQ(tlsf.Size(it->first), oldSize);
+            }
+        }
+        if (step % 1000 == 0) {
+            ASSERT_TRUE(tlsf.Check()) << "step " << step;
+            uint32_t count = 0, bytes = 0;
+            tlsf.Stats(&count, &bytes);
+            ASSERT_EQ(count, live.size());
+            ASSERT_EQ(bytes, liveBytes);
+        }
+    }
+    ASSERT_TRUE(tlsf.Check());
+    while (!live.empty())
+        freeOne(live.begin());
+    uint32_t count = 1, bytes = 1;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_TRUE(tlsf.IsPristine());
+}

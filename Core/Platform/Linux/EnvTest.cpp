@@ -1,0 +1,120 @@
+#include "Core/Platform/Common/Env.h"
+
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::u16string Widen(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string Cwd() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof(path)) ? path : "";
+}
+
+TEST(EnvTest, VariablesReportLengthOrNeededSize) {
+    wchar buffer[16] = {u'x'};
+    unsetenv("VL_ENV_TEST_MISSING");
+    EXPECT_EQ(EnvGetVariable(u"VL_ENV_TEST_MISSING", arrsize(buffer), buffer), 0u);
+    EXPECT_EQ(buffer[0], 0);
+    setenv("VL_ENV_TEST_VALUE", "abc\xC3\xA9", 1);
+    EXPECT_EQ(EnvGetVariable(u"VL_ENV_TEST_VALUE", arrsize(buffer), buffer), 4u);
+    EXPECT_EQ(std::u16string(buffer), u"abc\u00e9");
+    // Too small: the size with the terminator, and an empty buffer.
+    EXPECT_EQ(EnvGetVariable(u"VL_ENV_TEST_VALUE", 4, buffer), 5u);
+    EXPECT_EQ(buffer[0], 0);
+    unsetenv("VL_ENV_TEST_VALUE");
+}
+
+TEST(EnvTest, ModulePathIsTheTestProgram) {
+    wchar buffer[PATH_MAX];
+    const uint32_t length = ExeGetModulePath(arrsize(buffer), buffer);
+    const std::u16string path(buffer);
+    EXPECT_EQ(length, path.size());
+    EXPECT_EQ(path.substr(path.rfind(u'/') + 1), u"Core_Tests");
+    wchar tiny[4] = {u'x'};
+    EXPECT_EQ(ExeGetModulePath(arrsize(tiny), tiny), 0u);
+    EXPECT_EQ(tiny[0], 0);
+}
+
+TEST(EnvTest, UserAndComputerNames) {
+    wchar buffer[256];
+    EXPECT_EQ(EnvGetUserName(arrsize(buffer), buffer), 1);
+    EXPECT_NE(buffer[0], 0);
+    EXPECT_EQ(EnvGetComputerName(arrsize(buffer), buffer), 1);
+    EXPECT_NE(buffer[0], 0);
+    EXPECT_EQ(std::u16string(buffer).find(u'.'), std::u16string::npos);
+    wchar one[1] = {u'x'};
+    EXPECT_EQ(EnvGetUserName(1, one), 0);
+    EXPECT_EQ(one[0], 0);
+}
+
+TEST(EnvTest, CurrentDirectoryAndFullPathFrom) {
+    TestSupport::CTempDir dir;
+    const std::string original = Cwd();
+    wchar buffer[PATH_MAX];
+    EnvGetCurrentDirectory(arrsize(buffer), buffer);
+    EXPECT_EQ(std::u16string(buffer), Widen(original));
+
+    mkdir(dir.File("sub").c_str(), 0755);
+    EXPECT_EQ(PathGetFullPathFrom(u"a/../b.txt", arrsize(buffer), buffer, Widen(dir.File("sub")).c_str()), 1);
+    EXPECT_EQ(std::u16string(buffer), Widen(dir.File("sub/b.txt")));
+    EXPECT_EQ(PathGetFullPathFrom(u"../x/./y", arrsize(buffer), buffer, Widen(dir.File("sub")).c_str()), 1);
+    EXPECT_EQ(std::u16string(buffer), Widen(dir.File("x/y")));
+    EXPECT_EQ(PathGetFullPathFrom(u"/etc//hosts", arrsize(buffer), buffer, Widen(dir.Path()).c_str()), 1);
+    EXPECT_EQ(std::u16string(buffer), u"/etc/hosts");
+    EXPECT_EQ(Cwd(), original);
+    EXPECT_EQ(PathGetFullPathFrom(u"b.txt", arrsize(buffer), buffer, Widen(dir.File("missing")).c_str()), 0);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(PathGetFullPathFrom(u"b.txt", 4, buffer, Widen(dir.File("sub")).c_str()), 0);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(Cwd(), original);
+
+    EXPECT_EQ(EnvSetCurrentDirectory(Widen(dir.Path()).c_str()), 1);
+    EXPECT_EQ(Cwd(), dir.Path());
+    EXPECT_EQ(EnvSetCurrentDirectory(Widen(dir.File("missing")).c_str()), 0);
+    EXPECT_EQ(EnvSetCurrentDirectory(Widen(original).c_str()), 1);
+    // A directory that does not fit leaves an empty string.
+    wchar tiny[2] = {u'x'};
+    EnvGetCurrentDirectory(arrsize(tiny), tiny);
+    EXPECT_EQ(tiny[0], 0);
+}
+
+TEST(EnvTest, TempFolderEndsInASeparator) {
+    const char* saved = getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    wchar buffer[PATH_MAX];
+    setenv("TMPDIR", "/var/tmp/vl", 1);
+    PathGetTempFolder(arrsize(buffer), buffer);
+    EXPECT_EQ(std::u16string(buffer), u"/var/tmp/vl/");
+    setenv("TMPDIR", "/var/tmp/vl/", 1);
+    PathGetTempFolder(arrsize(buffer), buffer);
+    EXPECT_EQ(std::u16string(buffer), u"/var/tmp/vl/");
+    unsetenv("TMPDIR");
+    PathGetTempFolder(arrsize(buffer), buffer);
+    EXPECT_EQ(std::u16string(buffer), u"/tmp/");
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+}
+
+TEST(EnvTest, GuidsAreRandomVersion4) {
+    Guid a;
+    Guid b;
+    ASSERT_EQ(GuidCreate(&a), 1);
+    ASSERT_EQ(GuidCreate(&b), 1);
+    EXPECT_EQ(a.data3 >> 12, 4);
+    EXPECT_EQ(a.data4[0] >> 6, 2);
+    EXPECT_NE(memcmp(&a, &b, sizeof(a)), 0);
+    EXPECT_EQ(EnvIsVistaOrLater(), 1);
+}
+
+}  // namespace

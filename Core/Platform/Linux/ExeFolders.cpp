@@ -1,0 +1,63 @@
+#include "Core/Platform/Common/ExeFolders.h"
+
+#include "Core/Platform/Common/Env.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Path.h"
+
+#include <pthread.h>
+
+namespace {
+
+wchar s_exeFolder[PATH_MAX_CHARS];
+wchar s_logFolder[PATH_MAX_CHARS];
+pthread_once_t s_foldersOnce = PTHREAD_ONCE_INIT;
+pthread_mutex_t s_foldersMutex = PTHREAD_MUTEX_INITIALIZER;
+
+void ExeCopy(wchar* dst, const wchar* src, uint32_t dstChars) {
+    if (!dstChars)
+        return;
+    uint32_t i = 0;
+    for (; i < dstChars - 1 && src[i]; ++i)
+        dst[i] = src[i];
+    dst[i] = 0;
+}
+
+void ExeFoldersInitOnce() {
+    wchar path[PATH_MAX_CHARS];
+    ExeGetModulePath(PATH_MAX_CHARS, path);
+    PathGetDirectory(s_exeFolder, path, PATH_MAX_CHARS);
+    ExeCopy(s_logFolder, s_exeFolder, PATH_MAX_CHARS);
+}
+
+void ExeCopyFolder(wchar* dst, uint32_t dstChars, const wchar* folder) {
+    ExeFoldersInit();
+    pthread_mutex_lock(&s_foldersMutex);
+    ExeCopy(dst, folder, dstChars);
+    pthread_mutex_unlock(&s_foldersMutex);
+}
+
+}  // namespace
+
+void ExeFoldersInit() {
+    pthread_once(&s_foldersOnce, ExeFoldersInitOnce);
+}
+
+void ExeSetLogFolder(const wchar* folder) {
+    ExeFoldersInit();
+    wchar full[PATH_MAX_CHARS];
+    if (!PathGetFullPath(folder, PATH_MAX_CHARS, full))
+        return;
+    if (PathCreateDirectoryTree(full, 0) != PATH_DIR_CREATED)
+        return;
+    pthread_mutex_lock(&s_foldersMutex);
+    ExeCopy(s_logFolder, full, PATH_MAX_CHARS);
+    pthread_mutex_unlock(&s_foldersMutex);
+}
+
+void ExeGetLogFolder(wchar* dst, uint32_t dstChars) {
+    ExeCopyFolder(dst, dstChars, s_logFolder);
+}
+
+void ExeGetFolder(wchar* dst, uint32_t dstChars) {
+    ExeCopyFolder(dst, dstChars, s_exeFolder);
+}

@@ -1,0 +1,133 @@
+#include "Core/Platform/Common/HeapAllocator.h"
+
+#include "Core/Platform/Common/Mem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+constexpr uint32_t FROM_OS = 0xFFFFFFFFu;
+
+std::string Literal(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+void Stats(Platform::IAllocator& allocator, uint32_t* count, uint32_t* bytes) {
+    uint32_t count2 = 1, bytes2 = 1;
+    allocator.GetStats(count, &count2, bytes, &bytes2);
+    EXPECT_EQ(count2, 0u);
+    EXPECT_EQ(bytes2, 0u);
+}
+
+void* AllocFrom(Platform::IAllocator& allocator, uint32_t bytes, uint32_t alignment = 0, uint32_t zeroFill = 0) {
+    return allocator.Alloc(bytes, alignment, zeroFill, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
+}
+
+// The words below a user address: the requested size and the heap's block.
+uint32_t StoredSize(const void* user) {
+    uint32_t size;
+    std::memcpy(&size, static_cast<const char*>(user) - 16, sizeof(size));
+    return size;
+}
+
+void* StoredHeap(const void* user) {
+    void* heap;
+    std::memcpy(&heap, static_cast<const char*>(user) - 8, sizeof(heap));
+    return heap;
+}
+
+}  // namespace
+
+TEST(HeapAllocator, BlocksAndTheirHeader) {
+    Platform::CWin32HeapAllocator heap(0);
+    EXPECT_EQ(heap.GetArena(), 0u);
+    EXPECT_EQ(heap.GetParentArena(), FROM_OS);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+
+    void* a = AllocFrom(heap, 10);
+    void* b = AllocFrom(heap, 0, 16);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    for (void* p : {a, b}) {
+        EXPECT_EQ(reinterpret_cast<unsigned_ptr>(p) % 16, 0u);
+        // The user address is the first 16-byte boundary after the heap's block.
+        const unsigned_ptr offset = reinterpret_cast<unsigned_ptr>(p) - reinterpret_cast<unsigned_ptr>(StoredHeap(p));
+        EXPECT_TRUE(offset > 0 && offset <= 16) << offset;
+        EXPECT_GE(malloc_usable_size(StoredHeap(p)), StoredSize(p) + 16u);
+    }
+    // The requested size, not the heap's.
+    EXPECT_EQ(heap.Size(a), 10u);
+    EXPECT_EQ(StoredSize(a), 10u);
+    EXPECT_EQ(heap.Size(b), 0u);
+    uint32_t usable = 99;
+    void* c = heap.AllocSized(1000, 0, 0, __FILE__, __LINE__, 1, 0, &usable);
+    EXPECT_EQ(usable, 1000u);
+
+    uint32_t count = 0, bytes = 0;
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(bytes, 1010u);
+
+    // It claims every address; null is freed as nothing.
+    int local;
+    EXPECT_EQ(heap.Owns(&local), 1u);
+    EXPECT_EQ(heap.FreeIfOwned(nullptr), 1u);
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(heap.FreeIfOwned(a), 1u);
+    heap.Free(b);
+    heap.Free(nullptr);
+    heap.Free(c);
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
+
+    auto* clean = static_cast<unsigned char*>(AllocFrom(heap, 4000, 0, 1));
+    for (uint32_t i = 0; i < 4000; ++i)
+        ASSERT_EQ(clean[i], 0);
+    heap.Free(clean);
+}
+
+TEST(HeapAllocator, ResizeOnlyInsideTheHeapBlock) {
+    Platform::CWin32HeapAllocator heap(0);
+    auto* p = static_cast<char*>(AllocFrom(heap, 100));
+    std::memset(p, 0x42, 100);
+    void* heapBlock = StoredHeap(p);
+    const uint32_t room = static_cast<uint32_t>(malloc_usable_size(heapBlock)) - 16;
+
+    EXPECT_EQ(heap.ResizeInPlace(p, 40), 1u);
+    EXPECT_EQ(heap.Size(p), 40u);
+    EXPECT_EQ(StoredHeap(p), heapBlock);
+    uint32_t count = 0, bytes = 0;
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(bytes, 40u);
+
+    EXPECT_EQ(heap.ResizeInPlace(p, room), 1u);
+    EXPECT_EQ(heap.Size(p), room);
+
+    // A size the block cannot hold changes nothing.
+    EXPECT_EQ(heap.ResizeInPlace(p, room + 1), 0u);
+    EXPECT_EQ(heap.ResizeInPlace(p, 1 << 20), 0u);
+    EXPECT_EQ(heap.Size(p), room);
+    EXPECT_EQ(StoredHeap(p), heapBlock);
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(bytes, room);
+    EXPECT_EQ(p[39], 0x42);
+    heap.Free(p);
+}
+
+TEST(HeapAllocatorDeathTest, AlignmentAboveSixteen) {
+    Platform::CWin32HeapAllocator heap(0);
+    EXPECT_DEATH(AllocFrom(heap, 16, 32), Literal("alignment <= ALIGNMENT"));
+    EXPECT_DEATH(AllocFrom(heap, 16, 12), Literal("MathIsPow2(alignment)"));
+}

@@ -1,0 +1,199 @@
+#include "Core/Platform/Common/Atomic.h"
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Linux/Apc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+TEST(AtomicTest, ReturnConventions) {
+    volatile int32_t word = 5;
+    EXPECT_EQ(AtomicCompareExchange(&word, 4, 9), 0);
+    EXPECT_EQ(word, 5);
+    EXPECT_EQ(AtomicCompareExchange(&word, 5, 9), 1);
+    EXPECT_EQ(word, 9);
+    EXPECT_EQ(AtomicAdd(&word, 3), 9);        // previous
+    EXPECT_EQ(AtomicIncrement(&word), 13);    // new
+    EXPECT_EQ(AtomicDecrement(&word), 12);    // new
+    EXPECT_EQ(AtomicExchange(&word, 0), 12);  // previous
+    EXPECT_EQ(AtomicExchange(&word, 1), 0);
+}
+
+TEST(CriticalSectionTest, IsRecursiveForItsOwner) {
+    CCritSect section;
+    section.Enter();
+    section.Enter();
+    EXPECT_TRUE(section.TryEnter());
+    section.Leave();
+    std::atomic<int> other{-1};
+    std::thread([&] { other = section.TryEnter() ? 1 : 0; }).join();
+    EXPECT_EQ(other, 0);
+    section.Leave();
+    section.Leave();
+    std::thread([&] {
+        other = section.TryEnter() ? 1 : 0;
+        if (other)
+            section.Leave();
+    }).join();
+    EXPECT_EQ(other, 1);
+}
+
+TEST(SignalTest, AutoResetIsConsumedManualResetStays) {
+    Signal autoSignal;
+    Signal manualSignal;
+    SignalCreate(&autoSignal, 0, 1, nullptr);
+    SignalCreate(&manualSignal, 1, 0, nullptr);
+    EXPECT_EQ(SignalWaitTimeout(&autoSignal, 0), 0);
+    EXPECT_EQ(SignalSet(&autoSignal), 1);
+    EXPECT_EQ(SignalWaitTimeout(&autoSignal, 0), 1);
+    EXPECT_EQ(SignalWaitTimeout(&autoSignal, 0), 0);
+    EXPECT_EQ(SignalWaitTimeout(&manualSignal, 0), 1);
+    EXPECT_EQ(SignalWait(&manualSignal), 1);
+    EXPECT_EQ(SignalReset(&manualSignal), 1);
+    EXPECT_EQ(SignalWaitTimeout(&manualSignal, 0), 0);
+    SignalDestroy(&autoSignal);
+    SignalDestroy(&manualSignal);
+    EXPECT_EQ(SignalSet(&autoSignal), 0);
+    EXPECT_EQ(SignalWaitTimeout(&autoSignal, 0), 0);
+}
+
+TEST(SignalTest, SetWakesOneAutoResetWaiterOrAllManualResetWaiters) {
+    for (int autoReset : {1, 0}) {
+        Signal signal;
+        SignalCreate(&signal, 0, autoReset, nullptr);
+        std::atomic<int> woken{0};
+        std::thread a([&] { woken += SignalWaitTimeout(&signal, 400); });
+        std::thread b([&] { woken += SignalWaitTimeout(&signal, 400); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SignalSet(&signal);
+        a.join();
+        b.join();
+        EXPECT_EQ(woken, autoReset ? 1 : 2) << "autoReset " << autoReset;
+        SignalDestroy(&signal);
+    }
+}
+
+TEST(SignalTest, TimeoutZeroReturnsAtOnceAndTimeoutsHold) {
+    Signal signal;
+    SignalCreate(&signal, 0, 0, nullptr);
+    auto start = Clock::now();
+    EXPECT_EQ(SignalWaitTimeout(&signal, 0), 0);
+    EXPECT_LT(MsSince(start), 20);
+    start = Clock::now();
+    EXPECT_EQ(SignalWaitTimeout(&signal, 60), 0);
+    EXPECT_GE(MsSince(start), 59);
+    SignalDestroy(&signal);
+}
+
+struct ApcRecord {
+    std::atomic<int> calls{0};
+    std::atomic<uint32_t> threadId{0};
+    Clock::time_point at;
+};
+
+void RecordApc(uintptr_t data) {
+    auto* record = reinterpret_cast<ApcRecord*>(data);
+    record->threadId = static_cast<uint32_t>(gettid());
+    record->at = Clock::now();
+    ++record->calls;
+}
+
+TEST(ApcTest, CallDuringTimedWaitLeavesOnlyTheRemainingTime) {
+    Signal signal;
+    SignalCreate(&signal, 0, 1, nullptr);
+    ApcRecord record;
+    std::atomic<uint32_t> waiterId{0};
+    std::atomic<int> result{-1};
+    std::atomic<bool> go{false};
+    Clock::time_point start;
+    int64_t elapsed = 0;
+    std::thread waiter([&] {
+        PlatformApcRegisterThread();
+        waiterId = static_cast<uint32_t>(gettid());
+        while (!go) {
+        }
+        result = SignalWaitTimeout(&signal, 100);
+        elapsed = MsSince(start);
+    });
+    while (!waiterId) {
+    }
+    start = Clock::now();
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+    waiter.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(record.threadId, waiterId.load());
+    // One 100 ms wait in all, not 60 ms and then a new 100 ms.
+    EXPECT_GE(elapsed, 95);
+    EXPECT_LT(elapsed, 150);
+    SignalDestroy(&signal);
+}
+
+TEST(ApcTest, UntimedWaitRunsCallsAndGoesOnWaiting) {
+    Signal signal;
+    SignalCreate(&signal, 0, 0, nullptr);
+    ApcRecord record;
+    std::atomic<uint32_t> waiterId{0};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        PlatformApcRegisterThread();
+        waiterId = static_cast<uint32_t>(gettid());
+        result = SignalWait(&signal);
+    });
+    while (!waiterId) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+    ASSERT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+    while (record.calls < 2) {
+    }
+    EXPECT_EQ(result, -1);  // still waiting
+    SignalSet(&signal);
+    waiter.join();
+    EXPECT_EQ(result, 1);
+    SignalDestroy(&signal);
+}
+
+TEST(ApcTest, QueuedCallsWaitForAnAlertableWait) {
+    ApcRecord record;
+    // No queue for a thread that never registered, nor for an ended one.
+    uint32_t endedId = 0;
+    std::thread([&] {
+        PlatformApcRegisterThread();
+        endedId = static_cast<uint32_t>(gettid());
+    }).join();
+    EXPECT_EQ(PlatformQueueApc(endedId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 0);
+
+    PlatformApcRegisterThread();
+    PlatformApcRegisterThread();
+    const uint32_t self = static_cast<uint32_t>(gettid());
+    ASSERT_EQ(PlatformQueueApc(self, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+    EXPECT_EQ(record.calls, 0);
+    Signal signal;
+    SignalCreate(&signal, 1, 1, nullptr);
+    // A set signal ends the wait before the call runs; the next wait runs it.
+    EXPECT_EQ(SignalWaitTimeout(&signal, 0), 1);
+    EXPECT_EQ(record.calls, 0);
+    EXPECT_EQ(SignalWaitTimeout(&signal, 0), 0);
+    EXPECT_EQ(record.calls, 1);
+    ASSERT_EQ(PlatformQueueApc(self, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+    EXPECT_EQ(PlatformRunApcs(), 1u);
+    EXPECT_EQ(PlatformRunApcs(), 0u);
+    EXPECT_EQ(record.calls, 2);
+    SignalDestroy(&signal);
+}
+
+}  // namespace
