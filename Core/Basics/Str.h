@@ -24,15 +24,6 @@ using TStrArray16 = TFArray<wchar, TArrayAlloc<wchar, true>>;
 
 constexpr uint32_t STR_NO_LIMIT = 0xFFFFFFFFu;
 
-// A GUID in memory: the numbers in host (little-endian) order.
-struct Guid {
-    uint32_t data1;
-    uint16_t data2;
-    uint16_t data3;
-    uint8_t data4[8];
-};
-static_assert(sizeof(Guid) == 16, "Guid is 16 bytes");
-
 //============================================================================
 // Copy and length
 //============================================================================

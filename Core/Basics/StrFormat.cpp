@@ -64,7 +64,7 @@ enum ELength {
     LEN_I64,
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -76,14 +76,14 @@ struct Spec {
 };
 
 template <typename C>
-void PadBefore(TOut<C>& out, const Spec& spec, size_t length) {
-    if (!spec.left && static_cast<size_t>(spec.width) > length)
-        out.Fill(' ', spec.width - length);
+void PadBefore(TOut<C>& out, const Conversion& conv, size_t length) {
+    if (!conv.left && static_cast<size_t>(conv.width) > length)
+        out.Fill(' ', conv.width - length);
 }
 template <typename C>
-void PadAfter(TOut<C>& out, const Spec& spec, size_t length) {
-    if (spec.left && static_cast<size_t>(spec.width) > length)
-        out.Fill(' ', spec.width - length);
+void PadAfter(TOut<C>& out, const Conversion& conv, size_t length) {
+    if (conv.left && static_cast<size_t>(conv.width) > length)
+        out.Fill(' ', conv.width - length);
 }
 
 //============================================================================
@@ -91,12 +91,12 @@ void PadAfter(TOut<C>& out, const Spec& spec, size_t length) {
 //============================================================================
 
 template <typename C>
-void EmitInteger(TOut<C>& out, const Spec& spec, uint64_t value, bool negative, bool isSigned, unsigned base,
+void EmitInteger(TOut<C>& out, const Conversion& conv, uint64_t value, bool negative, bool isSigned, unsigned base,
                  bool upper) {
     char digits[24];
     size_t count = 0;
     const char* letters = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    if (value || spec.precision != 0) {
+    if (value || conv.precision != 0) {
         char* end = digits + sizeof(digits);
         char* p = end;
         do {
@@ -112,31 +112,31 @@ void EmitInteger(TOut<C>& out, const Spec& spec, uint64_t value, bool negative, 
     if (isSigned) {
         if (negative)
             prefix[prefixLength++] = '-';
-        else if (spec.plus)
+        else if (conv.plus)
             prefix[prefixLength++] = '+';
-        else if (spec.space)
+        else if (conv.space)
             prefix[prefixLength++] = ' ';
     }
     const bool nonzero = count && !(count == 1 && digits[0] == '0');
-    if (spec.alt && base == 16 && nonzero) {
+    if (conv.alt && base == 16 && nonzero) {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = upper ? 'X' : 'x';
     }
 
-    size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > count ? spec.precision - count : 0;
-    if (spec.alt && base == 8 && !zeros && (!count || digits[0] != '0'))
+    size_t zeros = conv.precision > 0 && static_cast<size_t>(conv.precision) > count ? conv.precision - count : 0;
+    if (conv.alt && base == 8 && !zeros && (!count || digits[0] != '0'))
         zeros = 1;
     size_t length = prefixLength + zeros + count;
-    if (!spec.left && spec.zero && spec.precision < 0 && static_cast<size_t>(spec.width) > length) {
-        zeros += spec.width - length;
-        length = spec.width;
+    if (!conv.left && conv.zero && conv.precision < 0 && static_cast<size_t>(conv.width) > length) {
+        zeros += conv.width - length;
+        length = conv.width;
     }
 
-    PadBefore(out, spec, length);
+    PadBefore(out, conv, length);
     out.Copy(prefix, prefixLength);
     out.Fill('0', zeros);
     out.Copy(digits, count);
-    PadAfter(out, spec, length);
+    PadAfter(out, conv, length);
 }
 
 //============================================================================
@@ -218,41 +218,41 @@ size_t EmitText(TOut<C>* out, const S* src, size_t limit) {
 }
 
 template <typename C, typename S>
-void EmitString(TOut<C>& out, const Spec& spec, const S* src) {
+void EmitString(TOut<C>& out, const Conversion& conv, const S* src) {
     static const S nullText[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (!src)
         src = nullText;
-    const size_t limit = spec.precision < 0 ? SIZE_MAX : static_cast<size_t>(spec.precision);
-    if (!spec.width) {
+    const size_t limit = conv.precision < 0 ? SIZE_MAX : static_cast<size_t>(conv.precision);
+    if (!conv.width) {
         EmitText(&out, src, limit);
         return;
     }
     const size_t length = EmitText<C, S>(nullptr, src, limit);
-    PadBefore(out, spec, length);
+    PadBefore(out, conv, length);
     EmitText(&out, src, limit);
-    PadAfter(out, spec, length);
+    PadAfter(out, conv, length);
 }
 
 template <typename C, typename S>
-void EmitChar(TOut<C>& out, const Spec& spec, S ch) {
+void EmitChar(TOut<C>& out, const Conversion& conv, S ch) {
     const S text[2] = {ch, 0};
     if constexpr (std::is_same_v<S, C>) {
-        PadBefore(out, spec, 1);
+        PadBefore(out, conv, 1);
         out.Put(ch);
-        PadAfter(out, spec, 1);
+        PadAfter(out, conv, 1);
     } else if constexpr (std::is_same_v<C, char>) {
         const size_t length = ch ? EmitText<C, S>(nullptr, text, SIZE_MAX) : 1;
-        PadBefore(out, spec, length);
+        PadBefore(out, conv, length);
         if (ch)
             EmitText(&out, text, SIZE_MAX);
         else
             out.Put(0);
-        PadAfter(out, spec, length);
+        PadAfter(out, conv, length);
     } else {
         // One byte widens to the unit of the same value.
-        PadBefore(out, spec, 1);
+        PadBefore(out, conv, 1);
         out.Put(static_cast<C>(static_cast<uint8_t>(ch)));
-        PadAfter(out, spec, 1);
+        PadAfter(out, conv, 1);
     }
 }
 
@@ -261,19 +261,19 @@ void EmitChar(TOut<C>& out, const Spec& spec, S ch) {
 //============================================================================
 
 template <typename C>
-void EmitFloat(TOut<C>& out, const Spec& spec, char conversion, long double value, bool isLong) {
+void EmitFloat(TOut<C>& out, const Conversion& conv, char conversion, long double value, bool isLong) {
     char format[16];
     size_t n = 0;
     format[n++] = '%';
-    if (spec.left)
+    if (conv.left)
         format[n++] = '-';
-    if (spec.plus)
+    if (conv.plus)
         format[n++] = '+';
-    if (spec.space)
+    if (conv.space)
         format[n++] = ' ';
-    if (spec.alt)
+    if (conv.alt)
         format[n++] = '#';
-    if (spec.zero)
+    if (conv.zero)
         format[n++] = '0';
     format[n++] = '*';
     format[n++] = '.';
@@ -286,7 +286,7 @@ void EmitFloat(TOut<C>& out, const Spec& spec, char conversion, long double valu
     // the exact representation.
     const char* fmt = format;
     char noPrecision[16];
-    if (spec.precision < 0) {
+    if (conv.precision < 0) {
         size_t m = 0;
         for (size_t i = 0; format[i]; ++i) {
             if (format[i] == '.' && format[i + 1] == '*') {
@@ -304,12 +304,12 @@ void EmitFloat(TOut<C>& out, const Spec& spec, char conversion, long double valu
     int length;
     for (int pass = 0;; ++pass) {
         const size_t size = buffer == local ? sizeof(local) : static_cast<size_t>(length) + 1;
-        if (spec.precision < 0)
-            length = isLong ? snprintf(buffer, size, fmt, spec.width, value)
-                            : snprintf(buffer, size, fmt, spec.width, static_cast<double>(value));
+        if (conv.precision < 0)
+            length = isLong ? snprintf(buffer, size, fmt, conv.width, value)
+                            : snprintf(buffer, size, fmt, conv.width, static_cast<double>(value));
         else
-            length = isLong ? snprintf(buffer, size, fmt, spec.width, spec.precision, value)
-                            : snprintf(buffer, size, fmt, spec.width, spec.precision, static_cast<double>(value));
+            length = isLong ? snprintf(buffer, size, fmt, conv.width, conv.precision, value)
+                            : snprintf(buffer, size, fmt, conv.width, conv.precision, static_cast<double>(value));
         if (length < 0) {
             length = 0;
             break;
@@ -362,18 +362,18 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
             break;
         const C* start = p++;
 
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == '+')
-                spec.plus = true;
+                conv.plus = true;
             else if (*p == ' ')
-                spec.space = true;
+                conv.space = true;
             else if (*p == '#')
-                spec.alt = true;
+                conv.alt = true;
             else if (*p == '0')
-                spec.zero = true;
+                conv.zero = true;
             else
                 break;
         }
@@ -381,67 +381,67 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
             ++p;
             const int width = va_arg(args, int);
             if (width < 0) {
-                spec.left = true;
-                spec.width = width == INT_MIN ? INT_MAX : -width;
+                conv.left = true;
+                conv.width = width == INT_MIN ? INT_MAX : -width;
             } else {
-                spec.width = width;
+                conv.width = width;
             }
         } else {
-            spec.width = ParseCount(p);
+            conv.width = ParseCount(p);
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 ++p;
                 const int precision = va_arg(args, int);
-                spec.precision = precision < 0 ? -1 : precision;
+                conv.precision = precision < 0 ? -1 : precision;
             } else {
-                spec.precision = ParseCount(p);
+                conv.precision = ParseCount(p);
             }
         }
         switch (*p) {
             case 'h':
                 ++p;
-                spec.length = LEN_H;
+                conv.length = LEN_H;
                 if (*p == 'h') {
                     ++p;
-                    spec.length = LEN_HH;
+                    conv.length = LEN_HH;
                 }
                 break;
             case 'l':
                 ++p;
-                spec.length = LEN_L;
+                conv.length = LEN_L;
                 if (*p == 'l') {
                     ++p;
-                    spec.length = LEN_LL;
+                    conv.length = LEN_LL;
                 }
                 break;
             case 'j':
                 ++p;
-                spec.length = LEN_J;
+                conv.length = LEN_J;
                 break;
             case 'z':
                 ++p;
-                spec.length = LEN_Z;
+                conv.length = LEN_Z;
                 break;
             case 't':
                 ++p;
-                spec.length = LEN_T;
+                conv.length = LEN_T;
                 break;
             case 'L':
                 ++p;
-                spec.length = LEN_LONG_DOUBLE;
+                conv.length = LEN_LONG_DOUBLE;
                 break;
             case 'I':
                 ++p;
                 if (p[0] == '6' && p[1] == '4') {
                     p += 2;
-                    spec.length = LEN_I64;
+                    conv.length = LEN_I64;
                 } else if (p[0] == '3' && p[1] == '2') {
                     p += 2;
-                    spec.length = LEN_I32;
+                    conv.length = LEN_I32;
                 } else {
-                    spec.length = sizeof(void*) == 8 ? LEN_I64 : LEN_I32;
+                    conv.length = sizeof(void*) == 8 ? LEN_I64 : LEN_I32;
                 }
                 break;
             default:
@@ -453,7 +453,7 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
             case 'd':
             case 'i': {
                 int64_t value;
-                switch (spec.length) {
+                switch (conv.length) {
                     case LEN_HH:
                         value = static_cast<signed char>(va_arg(args, int));
                         break;
@@ -481,7 +481,7 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
                 }
                 const bool negative = value < 0;
                 const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-                EmitInteger(out, spec, magnitude, negative, true, 10, false);
+                EmitInteger(out, conv, magnitude, negative, true, 10, false);
                 break;
             }
             case 'u':
@@ -489,7 +489,7 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
             case 'X':
             case 'o': {
                 uint64_t value;
-                switch (spec.length) {
+                switch (conv.length) {
                     case LEN_HH:
                         value = static_cast<unsigned char>(va_arg(args, unsigned));
                         break;
@@ -516,14 +516,14 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
                         break;
                 }
                 const unsigned base = conversion == 'u' ? 10 : conversion == 'o' ? 8 : 16;
-                EmitInteger(out, spec, value, false, false, base, conversion == 'X');
+                EmitInteger(out, conv, value, false, false, base, conversion == 'X');
                 break;
             }
             case 'p': {
                 // Hexadecimal of pointer width, upper case.
-                Spec pointer;
-                pointer.left = spec.left;
-                pointer.width = spec.width;
+                Conversion pointer;
+                pointer.left = conv.left;
+                pointer.width = conv.width;
                 pointer.precision = 2 * sizeof(void*);
                 const uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
                 EmitInteger(out, pointer, value, false, false, 16, true);
@@ -534,28 +534,28 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
                 // The conversion's own character type, unless h (8-bit) or
                 // l (16-bit) names one.
                 bool wide = (conversion == 'c') == std::is_same_v<C, wchar>;
-                if (spec.length == LEN_H)
+                if (conv.length == LEN_H)
                     wide = false;
-                else if (spec.length == LEN_L)
+                else if (conv.length == LEN_L)
                     wide = true;
                 const int value = va_arg(args, int);
                 if (wide == std::is_same_v<C, wchar>)
-                    EmitChar<C, C>(out, spec, static_cast<C>(value));
+                    EmitChar<C, C>(out, conv, static_cast<C>(value));
                 else
-                    EmitChar<C, Other>(out, spec, static_cast<Other>(value));
+                    EmitChar<C, Other>(out, conv, static_cast<Other>(value));
                 break;
             }
             case 's':
             case 'S': {
                 bool wide = (conversion == 's') == std::is_same_v<C, wchar>;
-                if (spec.length == LEN_H)
+                if (conv.length == LEN_H)
                     wide = false;
-                else if (spec.length == LEN_L)
+                else if (conv.length == LEN_L)
                     wide = true;
                 if (wide == std::is_same_v<C, wchar>)
-                    EmitString<C, C>(out, spec, va_arg(args, const C*));
+                    EmitString<C, C>(out, conv, va_arg(args, const C*));
                 else
-                    EmitString<C, Other>(out, spec, va_arg(args, const Other*));
+                    EmitString<C, Other>(out, conv, va_arg(args, const Other*));
                 break;
             }
             case 'e':
@@ -566,9 +566,9 @@ int Format(C* dst, size_t size, const C* format, va_list args) {
             case 'G':
             case 'a':
             case 'A': {
-                const bool isLong = spec.length == LEN_LONG_DOUBLE;
+                const bool isLong = conv.length == LEN_LONG_DOUBLE;
                 const long double value = isLong ? va_arg(args, long double) : va_arg(args, double);
-                EmitFloat(out, spec, static_cast<char>(conversion), value, isLong);
+                EmitFloat(out, conv, static_cast<char>(conversion), value, isLong);
                 break;
             }
             case '%':

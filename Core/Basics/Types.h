@@ -16,3 +16,11 @@ constexpr unsigned arrsize(T (&)[N]) {
     return static_cast<unsigned>(N);
 }
 
+// A GUID in memory: the numbers in host (little-endian) order.
+struct Guid {
+    uint32_t data1;
+    uint16_t data2;
+    uint16_t data3;
+    uint8_t data4[8];
+};
+static_assert(sizeof(Guid) == 16, "Guid is 16 bytes");

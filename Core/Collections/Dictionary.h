@@ -117,9 +117,10 @@ public:
 
     TDictionary() = default;
     // A capacity (rounded up to a power of two) for the table taken on first use.
-    explicit TDictionary(uint32_t capacity, int32_t arena = MEM_ARENA_DEFAULT)
-        : m_capacity(std::bit_ceil(capacity)), memArena(arena) {
+    explicit TDictionary(uint32_t capacity, int32_t arena = MEM_ARENA_DEFAULT) : memArena(arena) {
         ASSERTMSG(capacity && capacity <= 0x80000000u, "capacity");
+        if (capacity && capacity <= 0x80000000u)
+            m_capacity = std::bit_ceil(capacity);
     }
     TDictionary(const TDictionary&) = delete;
     TDictionary& operator=(const TDictionary&) = delete;

@@ -225,8 +225,9 @@ TEST(SystemAllocator, FillsAsThePoolFills) {
         EXPECT_GE(ours.size(), theirs.size()) << bytes;
         EXPECT_LE(ours.size(), theirs.size() + 1) << bytes;
         EXPECT_EQ(StatsOf(pool).count, ours.size());
-        if (ours.size() == theirs.size())
+        if (ours.size() == theirs.size()) {
             EXPECT_EQ(StatsOf(pool), StatsOf(tlsf)) << bytes;
+        }
         uint32_t usable = 99;
         EXPECT_EQ(pool.AllocSized(bytes, 0, 0, __FILE__, __LINE__, 1, MEM_FLAG_MAY_FAIL, &usable), nullptr);
         EXPECT_EQ(usable, 0u);
@@ -262,10 +263,10 @@ TEST(SystemAllocator, AlignmentZeroFillResizeAndOwnership) {
         ASSERT_EQ(clean[i], 0) << i;
 
     // In place only within the block's usable size, which does not change.
-    EXPECT_EQ(pool.ResizeInPlace(clean, 304), 1u);
+    EXPECT_EQ(pool.ResizeInPlace(clean, 312), 1u);
     EXPECT_EQ(pool.ResizeInPlace(clean, 10), 1u);
-    EXPECT_EQ(pool.ResizeInPlace(clean, 305), 0u);
-    EXPECT_EQ(pool.Size(clean), 312u - 8u);
+    EXPECT_EQ(pool.ResizeInPlace(clean, 313), 0u);
+    EXPECT_EQ(pool.Size(clean), 312u);
 
     // Only its own blocks are its own: not another arena's, not the heap's,
     // not any other address, which is never read.

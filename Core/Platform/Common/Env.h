@@ -5,14 +5,6 @@
 
 #include "Core/Basics/Types.h"
 
-struct Guid {
-    uint32_t data1;
-    uint16_t data2;
-    uint16_t data3;
-    uint8_t data4[8];
-};
-static_assert(sizeof(Guid) == 16, "Guid is 16 bytes");
-
 // Full path of the executable; returns the length written.
 uint32_t ExeGetModulePath(uint32_t bufferChars, wchar* buffer);
 // The value's length, or the size needed (with terminator) when the buffer

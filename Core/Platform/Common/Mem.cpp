@@ -142,7 +142,7 @@ void MemStartup() {
             MemCategoryRegister(def.name, def.category, def.parent);
         }
         s_capacityWarned = 0;
-        MemConfigureArenas(true);
+        MainConfigureMemArenas(true);
         t_memStarting = false;
         s_memState.store(MEM_STATE_RUNNING, std::memory_order_release);
     }
@@ -156,7 +156,7 @@ void MemShutdown() {
     CMemLock lock;
     if (MemState() != MEM_STATE_RUNNING)
         return;
-    MemConfigureArenas(false);
+    MainConfigureMemArenas(false);
     s_memState.store(MEM_STATE_SHUT_DOWN, std::memory_order_release);
     for (uint32_t arena = 0; arena < MAX_MEM_ARENA_COUNT; ++arena)
         ASSERTMSG(!s_arenas[arena].registered, "Arena still exists at memory shutdown.");

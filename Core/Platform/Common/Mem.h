@@ -60,7 +60,7 @@ enum EMemCategory : uint32_t {
 void MemStartup();
 void MemShutdown();
 // Supplied by the application: creates (true) or destroys (false) its arenas.
-void MemConfigureArenas(bool create);
+void MainConfigureMemArenas(bool create);
 
 // Arenas.
 void* MemArenaCreate(const wchar* name, uint32_t memArena, uint32_t parentArena);

@@ -8,7 +8,7 @@ constexpr uint32_t ARENA_FROM_OS = 0xFFFFFFFFu;
 
 }  // namespace
 
-void MemConfigureArenas(bool create) {
+void MainConfigureMemArenas(bool create) {
     if (create) {
         MemArenaCreateHeap(u"Fallback", MEM_ARENA_FALLBACK);
         MemArenaCreateTlsf(u"Default", MEM_ARENA_DEFAULT, ARENA_FROM_OS, 629145600);

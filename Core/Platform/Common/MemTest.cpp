@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,7 +59,31 @@ bool AllZero(const void* block, uint32_t bytes) {
     return true;
 }
 
+// Memory used from a static constructor, before main: it starts itself.
+struct CEarlyUser {
+    CEarlyUser() {
+        block = MEM_ALLOC(MEM_ARENA_DEFAULT, 32, MEM_CATEGORY_STRING);
+        if (block)
+            std::memcpy(block, "early", 6);
+        name = MemCategoryGetName(MEM_CATEGORY_STRING);
+    }
+    void* block;
+    const wchar* name;
+} s_earlyUser;
+
 }  // namespace
+
+TEST(MemStartup, WorksFromStaticConstructors) {
+    ASSERT_TRUE(s_earlyUser.block);
+    EXPECT_STREQ(static_cast<const char*>(s_earlyUser.block), "early");
+    EXPECT_EQ(MemSize(s_earlyUser.block), 40u);
+    EXPECT_EQ(Wide(s_earlyUser.name), u"String");
+    // An explicit start-up after the lazy one changes nothing.
+    MemStartup();
+    EXPECT_EQ(Wide(MemArenaGetName(MEM_ARENA_TEMP)), u"Temp");
+    MemFree(s_earlyUser.block);
+    s_earlyUser.block = nullptr;
+}
 
 //============================================================================
 // Categories
@@ -202,8 +227,9 @@ TEST(MemArenasDeathTest, Misuse) {
     EXPECT_DEATH(MemArenaCreate(u"X", MAX_MEM_ARENA_COUNT, FROM_OS), Literal(tooLarge));
     EXPECT_DEATH(MemArenaCreate(u"X", TEST_ARENA, MAX_MEM_ARENA_COUNT),
                  Literal("Parent memory arena id is too large. Expand the maximum memory arena count."));
-    EXPECT_DEATH(MemArenaCreate(u"X", TEST_ARENA, TEST_ARENA_2), Literal("Parent memory arena has not yet been created."));
-    EXPECT_DEATH(MemArenaCreate(u"X", TEST_ARENA, TEST_ARENA), Literal("Parent memory arena has not yet been created."));
+    static const char* const noParent = "Parent memory arena has not yet been created.";
+    EXPECT_DEATH(MemArenaCreate(u"X", TEST_ARENA, TEST_ARENA_2), Literal(noParent));
+    EXPECT_DEATH(MemArenaCreate(u"X", TEST_ARENA, TEST_ARENA), Literal(noParent));
     EXPECT_DEATH(MemArenaCreateTlsf(u"X", MEM_ARENA_TEMP, MEM_ARENA_DEFAULT, 1 << 16),
                  Literal("Cannot create the same arena twice without destroying the first instance."));
     EXPECT_DEATH(MemArenaCreateHeap(u"X", TEST_ARENA), Literal("memArena == 0"));
@@ -487,6 +513,51 @@ TEST(MemAlloc, GlobalNewUsesTheDefaultArena) {
     EXPECT_THROW(::operator delete(::operator new(size_t(MAX_ALLOC) + 1)), std::bad_alloc);
 }
 #endif
+
+// One lock serialises every arena: threads that allocate, write, check and
+// free at once never see another's bytes.
+TEST(MemAlloc, ManyThreadsAtOnce) {
+    std::vector<std::thread> threads;
+    std::vector<int> bad(6, 0);
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([t, &bad] {
+            const uint32_t arenas[] = {MEM_ARENA_FALLBACK, MEM_ARENA_DEFAULT, MEM_ARENA_TRANSIENT, MEM_ARENA_AUDIO};
+            struct Block {
+                unsigned char* p;
+                uint32_t bytes;
+            };
+            std::vector<Block> live;
+            uint32_t seed = 12345u + t;
+            for (int i = 0; i < 4000; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                if (live.size() < 64 && (seed >> 16) % 3) {
+                    const uint32_t bytes = (seed >> 8) % 2000;
+                    auto* p = static_cast<unsigned char*>(
+                        MEM_ALLOC(arenas[(seed >> 4) % 4], bytes, MEM_CATEGORY_UNCATEGORIZED));
+                    std::memset(p, t + 1, bytes);
+                    live.push_back({p, bytes});
+                } else if (!live.empty()) {
+                    const size_t index = (seed >> 12) % live.size();
+                    const Block block = live[index];
+                    live[index] = live.back();
+                    live.pop_back();
+                    if (MemSize(block.p) < block.bytes)
+                        bad[t] = 1;
+                    for (uint32_t k = 0; k < block.bytes; k += 61)
+                        if (block.p[k] != t + 1)
+                            bad[t] = 1;
+                    MemFree(block.p);
+                }
+            }
+            for (const Block& block : live)
+                MemFree(block.p);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(bad[t], 0) << t;
+}
 
 //============================================================================
 // Byte operations

@@ -35,9 +35,7 @@ public:
     uint32_t Owns(const void* ptr) override;
     void Dump(IMemDumpNotify* notify) override;
 
-    // Bytes of block space the budget allows, and those in use (block sizes
-    // with their 8-byte pool headers).
-    uint32_t GetBudget() const { return m_budget; }
+    // Bytes of the budget in use: block sizes with their 8-byte pool headers.
     uint32_t GetBudgetUsed() const { return m_used; }
 
 private:

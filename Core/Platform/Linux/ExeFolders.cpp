@@ -1,4 +1,5 @@
 #include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/ErrorReport.h"
 
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/FileSys.h"
@@ -52,6 +53,8 @@ void ExeSetLogFolder(const wchar* folder) {
     pthread_mutex_lock(&s_foldersMutex);
     ExeCopy(s_logFolder, full, PATH_MAX_CHARS);
     pthread_mutex_unlock(&s_foldersMutex);
+    // Crash reports cannot take the lock from a signal handler; they keep a copy.
+    ErrorRefreshReportFolder();
 }
 
 void ExeGetLogFolder(wchar* dst, uint32_t dstChars) {
