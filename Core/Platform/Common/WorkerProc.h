@@ -38,8 +38,9 @@ public:
     uint32_t Add(WorkerProcFn workerProc);
     // 1 when found (or marked already), 0 when absent.
     uint32_t Remove(WorkerProcFn workerProc);
-    // Calls every live procedure in order; the smallest result, 0xFFFFFFFF
-    // when there is none.
+    // Calls every live procedure in order, each at most once; the smallest
+    // result, 0xFFFFFFFF when there is none. A procedure may still be called
+    // once by a walk that reached it before it was removed.
     uint32_t Run(uint32_t argument);
 
 private:

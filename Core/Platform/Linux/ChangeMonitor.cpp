@@ -8,9 +8,10 @@
 // caller processes it at once.
 //
 // The watcher watches each monitored path's directory, and the path itself
-// when it is a directory, and checks the last-write times of all monitors
-// on every pass: when inotify reports something, when a monitor asks for a
-// check or is deleted, and every CHANGE_MONITOR_POLL_MS.
+// when it is a directory, and compares the last-write time (with the size
+// and file number) of every monitored path on each pass: when inotify
+// reports something, when a monitor asks for a check or is released or
+// deleted, and every CHANGE_MONITOR_POLL_MS.
 
 #include "Core/Platform/Common/ChangeMonitor.h"
 
@@ -44,6 +45,19 @@ constexpr uint32_t CHANGE_MONITOR_WATCH_MASK = IN_CREATE | IN_DELETE | IN_MODIFY
                                                IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr uint32_t CHANGE_MONITOR_EVENT_BYTES = 4096;
 
+// What a pass compares: the last-write time, and the size and file number,
+// which also tell changes made within the clock's granularity.
+struct ChangeMonitorStat {
+    uint64_t lastWrite;  // 0 when the path does not exist
+    uint64_t size;
+    uint64_t inode;
+    bool isDirectory;
+
+    bool operator==(const ChangeMonitorStat& other) const {
+        return lastWrite == other.lastWrite && size == other.size && inode == other.inode;
+    }
+};
+
 }  // namespace
 
 namespace Platform {
@@ -72,11 +86,10 @@ public:
     uint32_t m_deleteId = 0;
 
     // The watching pass, under the monitors lock.
-    uint64_t m_lastWrite = 0;
+    ChangeMonitorStat m_stat = {};
     int32_t m_dirWatch = -1;   // inotify watch of the directory holding the path
     int32_t m_selfWatch = -1;  // of the path itself, while it is a directory
     uint32_t m_nameOffset = 0;  // of the last component in m_osPath
-    uint32_t m_changeSeen = 0;  // inotify reported a change of the path
     char m_osPath[CHANGE_MONITOR_OS_PATH_BYTES] = {};
     uint32_t m_checkRequested = 0;
 };
@@ -106,6 +119,7 @@ pthread_t s_processingThread{};
 // change-notification descriptor.
 IThread* s_watcher = nullptr;
 volatile int32_t s_run = 0;
+bool s_watcherAlive = false;  // from its start until its procedure ends
 Signal s_passDone;
 uint32_t s_checkWaiters = 0;  // threads in Check waiting for the pass
 int s_wakeFd = -1;
@@ -114,7 +128,7 @@ thread_local bool t_onWatcher = false;
 
 // Under the lock: a watcher runs that another thread can wait for.
 bool ChangeMonitorHasWatcher() {
-    return s_watcher && s_run && !t_onWatcher;
+    return s_watcherAlive && !t_onWatcher;
 }
 
 // Under the lock.
@@ -128,14 +142,13 @@ void ChangeMonitorWakeWatcher() {
     } while (written < 0 && errno == EINTR);
 }
 
-uint64_t ChangeMonitorStatTime(const char* osPath, bool* isDirectory) {
+ChangeMonitorStat ChangeMonitorStatPath(const char* osPath) {
     struct stat info;
-    *isDirectory = false;
     if (!osPath[0] || stat(osPath, &info) != 0)
-        return 0;
-    *isDirectory = S_ISDIR(info.st_mode);
-    return CHANGE_MONITOR_FILETIME_1970 + static_cast<uint64_t>(info.st_mtim.tv_sec) * 10000000ull +
-           static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100u;
+        return {0, 0, 0, false};
+    return {CHANGE_MONITOR_FILETIME_1970 + static_cast<uint64_t>(info.st_mtim.tv_sec) * 10000000ull +
+                static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100u,
+            static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(info.st_ino), S_ISDIR(info.st_mode)};
 }
 
 // Under the lock: watches what the monitor needs and does not have yet;
@@ -224,7 +237,8 @@ bool ChangeMonitorProcessingHere() {
     return s_processingDeletes && pthread_equal(s_processingThread, pthread_self());
 }
 
-// Reads what inotify has; marks the monitors whose paths it concerns.
+// Drains what inotify has: every event only asks for a pass. Watches that
+// went away (their directory was removed) are made again by a later pass.
 void ChangeMonitorReadEvents() {
     alignas(inotify_event) char buffer[CHANGE_MONITOR_EVENT_BYTES];
     for (;;) {
@@ -235,25 +249,13 @@ void ChangeMonitorReadEvents() {
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += sizeof(inotify_event) + event->len;
-            const char* name = event->len ? event->name : "";
+            if (!(event->mask & IN_IGNORED))
+                continue;
             for (CChangeMonitor* monitor = s_monitors.Head(); monitor; monitor = s_monitors.Next(monitor)) {
-                if (event->mask & IN_Q_OVERFLOW) {
-                    monitor->m_changeSeen = 1;
-                    continue;
-                }
-                if (event->mask & IN_IGNORED) {
-                    // The watch is gone (its directory was removed); the
-                    // next pass watches again what exists then.
-                    if (monitor->m_dirWatch == event->wd)
-                        monitor->m_dirWatch = -1;
-                    if (monitor->m_selfWatch == event->wd)
-                        monitor->m_selfWatch = -1;
-                    continue;
-                }
-                if (monitor->m_selfWatch == event->wd ||
-                    (monitor->m_dirWatch == event->wd &&
-                     (!name[0] || std::strcmp(name, monitor->m_osPath + monitor->m_nameOffset) == 0)))
-                    monitor->m_changeSeen = 1;
+                if (monitor->m_dirWatch == event->wd)
+                    monitor->m_dirWatch = -1;
+                if (monitor->m_selfWatch == event->wd)
+                    monitor->m_selfWatch = -1;
             }
         }
     }
@@ -269,26 +271,31 @@ void ChangeMonitorPass() {
         ChangeMonitorProcessDeletes();
         for (CChangeMonitor* monitor = s_monitors.Head(); monitor; monitor = s_monitors.Next(monitor)) {
             monitor->m_checkRequested = 0;
-            bool isDirectory;
-            uint64_t lastWrite = ChangeMonitorStatTime(monitor->m_osPath, &isDirectory);
-            // Watch first, then take the time: a change after it shows as an event.
-            if (ChangeMonitorAddWatches(monitor, isDirectory))
-                lastWrite = ChangeMonitorStatTime(monitor->m_osPath, &isDirectory);
-            const bool seen = monitor->m_changeSeen != 0;
-            monitor->m_changeSeen = 0;
-            if (lastWrite == monitor->m_lastWrite && !seen)
+            ChangeMonitorStat now = ChangeMonitorStatPath(monitor->m_osPath);
+            // Watch first, then look: a change after it shows as an event.
+            if (ChangeMonitorAddWatches(monitor, now.isDirectory))
+                now = ChangeMonitorStatPath(monitor->m_osPath);
+            if (now == monitor->m_stat)
                 continue;
-            monitor->m_lastWrite = lastWrite;
+            monitor->m_stat = now;
             if (!monitor->TryAddRef())
                 continue;
             changed.Add(monitor);
-            times.Add(lastWrite);
+            times.Add(now.lastWrite);
         }
     }
     for (uint32_t i = 0; i < changed.Count(); ++i) {
-        changed[i]->m_notify->OnChange(changed[i]->m_path, static_cast<uint32_t>(times[i]),
-                                       static_cast<uint32_t>(times[i] >> 32));
-        changed[i]->Release();
+        CChangeMonitor* monitor = changed[i];
+        bool deleting;
+        {
+            // A notify that an earlier call here deleted hears nothing more.
+            CCritSectLock lock(s_monitorsLock);
+            deleting = monitor->m_deleteId != 0;
+        }
+        if (!deleting)
+            monitor->m_notify->OnChange(monitor->m_path, static_cast<uint32_t>(times[i]),
+                                        static_cast<uint32_t>(times[i] >> 32));
+        monitor->Release();
     }
     CCritSectLock lock(s_monitorsLock);
     // A check asked for after this pass looked at the monitors waits for the
@@ -319,6 +326,8 @@ uint32_t ChangeMonitorWatcherProc(IThreadContext* context, void*) {
             break;
         ChangeMonitorPass();
     }
+    CCritSectLock lock(s_monitorsLock);
+    s_watcherAlive = false;
     t_onWatcher = false;
     return 0;
 }
@@ -346,6 +355,7 @@ void ChangeMonitorStartWatcher() {
     }
     SignalCreate(&s_passDone, 1, 0, nullptr);
     s_run = 1;
+    s_watcherAlive = true;
     ThreadCreate(ChangeMonitorWatcherProc, nullptr, u"ChangeMonitor", &s_watcher);
 }
 
@@ -409,7 +419,7 @@ void CChangeMonitor::Check(int wait) {
         if (m_deleteId)
             return;
         s_monitors.InsertTail(this);
-        if (!s_watcher || !s_run)
+        if (!s_watcherAlive || !s_run)
             return;
         m_checkRequested = 1;
         SignalReset(&s_passDone);
@@ -457,11 +467,9 @@ void ChangeMonitorCreate(const wchar* path, IChangeNotify* notify, IChangeMonito
     created->AddRef();
     CCritSectLock lock(s_monitorsLock);
     ChangeMonitorStartWatcher();
-    // Watch first, then take the time: a change after this shows as an event.
-    bool isDirectory;
-    ChangeMonitorStatTime(created->m_osPath, &isDirectory);
-    ChangeMonitorAddWatches(created, isDirectory);
-    created->m_lastWrite = ChangeMonitorStatTime(created->m_osPath, &isDirectory);
+    // Watch first, then look: a change after this shows as an event.
+    ChangeMonitorAddWatches(created, ChangeMonitorStatPath(created->m_osPath).isDirectory);
+    created->m_stat = ChangeMonitorStatPath(created->m_osPath);
     s_monitors.InsertTail(created);
     *monitor = created;
 }

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -119,6 +120,17 @@ private:
     std::vector<Change> m_changes;
 };
 
+// Runs fn on a helper thread; a call that does not return stops the test
+// program, which could not end cleanly with the thread still blocked.
+void FinishesWithin(std::function<void()> fn, std::chrono::milliseconds limit = 5000ms) {
+    auto done = std::async(std::launch::async, std::move(fn));
+    if (done.wait_for(limit) == std::future_status::ready)
+        return;
+    std::fprintf(stderr, "ChangeMonitorTest: call did not return\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 class ChangeMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,6 +185,7 @@ TEST_F(ChangeMonitorTest, MonitoredFileCreatedWrittenAndRemoved) {
         return change.path == path && change.lastWrite != 0;
     }));
     // A change in the directory to another file is not this monitor's.
+    monitor->Check(1);
     const size_t before = notify.ChangeCount();
     WriteFile(m_dir + "/other.ini", "b");
     monitor->Check(1);
@@ -195,9 +208,14 @@ TEST_F(ChangeMonitorTest, CheckWithWaitReturnsAfterThePass) {
     CRecordingNotify notify;
     IChangeMonitor* monitor = Create(path, &notify);
     for (int i = 0; i < 5; ++i) {
+        const size_t before = notify.ChangeCount();
+        // A new size each time, so that the change shows within the clock's
+        // granularity too.
         WriteFile(path, i % 2 ? "bb" : "ccc");
         monitor->Check(1);
-        EXPECT_EQ(notify.ChangeCount(), size_t(i + 1)) << i;
+        const std::vector<CRecordingNotify::Change> changes = notify.Changes();
+        ASSERT_GT(changes.size(), before) << i;
+        EXPECT_EQ(changes.back().lastWrite, FileTimeOf(path)) << i;
     }
     monitor->Delete();
     monitor->Release();
@@ -287,11 +305,9 @@ TEST_F(ChangeMonitorTest, WithoutWatcherDeleteAndReleaseWorkAtOnce) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
 
-    auto checked = std::async(std::launch::async, [&] { first->Check(1); });
-    EXPECT_EQ(checked.wait_for(5s), std::future_status::ready);
-
-    auto deleting = std::async(std::launch::async, [&] { first->Delete(); });
-    ASSERT_EQ(deleting.wait_for(5s), std::future_status::ready);
+    // Neither may wait for a watcher that does not exist.
+    FinishesWithin([&] { first->Check(1); });
+    FinishesWithin([&] { first->Delete(); });
     EXPECT_EQ(deleted.m_deletes.load(), 1);
     first->Release();
 

@@ -229,15 +229,18 @@ TEST_F(IoConnTest, CompletionsOnManyThreadsRetireEveryOperationOnce) {
     constexpr uint32_t OPS = 2000;
     CFakeConn* conn = NewConn(0, false);
     FakeOp* ops[OPS];
-    for (uint32_t i = 0; i < OPS; ++i)
-        ops[i] = conn->Issue('.', (i % 7) != 3);
+    bool barrier[OPS];
+    for (uint32_t i = 0; i < OPS; ++i) {
+        barrier[i] = (i % 7) == 3;
+        ops[i] = conn->Issue('.', !barrier[i]);
+    }
     // Each thread completes every fourth plain operation, newest first;
     // barriers run when their predecessors retire.
     std::thread threads[4];
     for (uint32_t t = 0; t < 4; ++t) {
         threads[t] = std::thread([&, t] {
             for (uint32_t i = OPS; i-- > 0;) {
-                if (i % 4 == t && (ops[i]->op.flags & IOOP_FLAG_BARRIER) == 0)
+                if (i % 4 == t && !barrier[i])
                     conn->DispatchCompletion(&ops[i]->op, 0);
             }
         });

@@ -36,8 +36,6 @@ constexpr uint32_t THREAD_POOL_WAKE_ALL_WAIT_MS = 1000;
 constexpr uint32_t THREAD_POOL_SHUTDOWN_POLL_MS = 10;
 constexpr uint32_t THREAD_POOL_SHUTDOWN_WAIT_MS = 10000;
 
-struct ThreadPoolSlot;
-
 struct alignas(64) ThreadPoolSlot {
     ThreadPool* pool;
     IThread* thread;
@@ -106,7 +104,7 @@ Signal s_apcThreadReady;
 volatile uint32_t s_processorCount = 0;
 volatile uint32_t s_shutdownWaitMs = THREAD_POOL_SHUTDOWN_WAIT_MS;
 // Guarded by the thread-list lock.
-TFArray<RunRecord> s_runRecords;
+constinit TFArray<RunRecord> s_runRecords;
 
 ThreadPool* ThreadPoolLoad(uint32_t pool) {
     return pool < THREAD_POOLS ? __atomic_load_n(&s_threadPools[pool], __ATOMIC_ACQUIRE) : nullptr;
@@ -416,8 +414,9 @@ void ThreadPoolSetThreadPoolCount(uint32_t pool, uint32_t count) {
         return;
     ASSERTMSG(!s_threadPoolCountSpecified[pool], "!s_threadPoolCountSpecified[pool]");
     if (count > THREAD_POOL_MAX_THREAD_COUNT) {
-        LogPrintf(LOG_ERROR, "ThreadPoolSetThreadPoolCount: count (%u) is larger than THREAD_POOL_MAX_THREAD_COUNT (%u)",
-                  count, THREAD_POOL_MAX_THREAD_COUNT);
+        LogPrintf(LOG_ERROR,
+                  "ThreadPoolSetThreadPoolCount: count (%u) is larger than THREAD_POOL_MAX_THREAD_COUNT (%u)", count,
+                  THREAD_POOL_MAX_THREAD_COUNT);
         count = THREAD_POOL_MAX_THREAD_COUNT;
     }
     s_threadPoolCountSpecified[pool] = count;

@@ -72,6 +72,10 @@ inline LinkValue LinkLoad(WorkerProcLink* link) {
     return value;
 }
 
+inline uint64_t LinkVersion(WorkerProcLink* link) {
+    return __atomic_load_n(&link->version, __ATOMIC_ACQUIRE);
+}
+
 inline bool LinkCas(WorkerProcLink* link, const LinkValue& expected, uintptr_t next) {
     return WorkerCas16(link, expected.next, expected.version, next, expected.version + 1);
 }
@@ -141,9 +145,18 @@ WorkerProcNode* AllocNode() {
 
 struct CWorkerProc::Window {
     WorkerProcNode* prev;
-    LinkValue prevLink;  // what prev's link held when the window was found
+    LinkValue prevLink;  // prev's link when the window was found
     WorkerProcNode* next;
+    LinkValue nextLink;  // next's link then
+    uintptr_t nextProc;
 };
+
+// Walks take one step at a time: read the next node's link and key, then
+// check that the previous node's link has not changed since it was read.
+// When it has not, the previous node was still in the list (a node leaves
+// only after its link is marked), the next node was still its successor, and
+// what was read of it belongs to the node as it is linked now, not to an
+// earlier or later use of its memory. Otherwise the walk starts again.
 
 void CWorkerProc::Init() {
     if (__atomic_load_n(&m_initState, __ATOMIC_ACQUIRE) == INIT_DONE)
@@ -201,36 +214,32 @@ void CWorkerProc::FindWindow(uintptr_t key, Window* window) {
     for (;;) {
         WorkerProcNode* prev = m_head;
         LinkValue prevLink = LinkLoad(&prev->link);
-        WorkerProcNode* next = NodeOf(prevLink.next);
-        if (!next) {
+        if (!prevLink.next) {
             ErrorFatalf(__FILE__, __LINE__, "CWorkerProc::FindWindow");
-            *window = {prev, prevLink, m_tail};
+            *window = {prev, prevLink, m_tail, {}, WORKER_PROC_KEY_TAIL};
             return;
         }
-        bool changed = false;
         for (;;) {
-            LinkValue nextLink = LinkLoad(&next->link);
-            // Unlink the deleted nodes on the way.
-            while (nextLink.next & WORKER_PROC_DELETED) {
+            WorkerProcNode* next = NodeOf(prevLink.next);
+            const LinkValue nextLink = LinkLoad(&next->link);
+            const uintptr_t nextProc = LoadProc(next);
+            if (LinkVersion(&prev->link) != prevLink.version)
+                break;
+            if (nextLink.next & WORKER_PROC_DELETED) {
+                // Unlink the deleted node on the way.
                 const uintptr_t successor = nextLink.next & ~WORKER_PROC_DELETED;
-                if (!LinkCas(&prev->link, prevLink, successor)) {
-                    changed = true;
+                if (!LinkCas(&prev->link, prevLink, successor))
                     break;
-                }
                 GiveBack(next);
                 prevLink = {successor, prevLink.version + 1};
-                next = NodeOf(successor);
-                nextLink = LinkLoad(&next->link);
+                continue;
             }
-            if (changed)
-                break;
-            if (LoadProc(next) >= key) {
-                *window = {prev, prevLink, next};
+            if (nextProc >= key) {
+                *window = {prev, prevLink, next, nextLink, nextProc};
                 return;
             }
             prev = next;
             prevLink = nextLink;
-            next = NodeOf(nextLink.next);
         }
     }
 }
@@ -242,7 +251,7 @@ uint32_t CWorkerProc::Add(WorkerProcFn workerProc) {
     for (;;) {
         Window window;
         FindWindow(key, &window);
-        if (LoadProc(window.next) == key)
+        if (window.nextProc == key)
             return 0;
         WorkerProcNode* node = TakeNode();
         __atomic_store_n(&node->proc, key, __ATOMIC_RELEASE);
@@ -260,17 +269,18 @@ uint32_t CWorkerProc::Remove(WorkerProcFn workerProc) {
     for (;;) {
         Window window;
         FindWindow(key, &window);
-        // The link first: when the node is recycled after this read, the
-        // marking below fails.
-        const LinkValue nextLink = LinkLoad(&window.next->link);
-        if (LoadProc(window.next) != key)
+        if (window.nextProc != key)
             return 0;
-        if (nextLink.next & WORKER_PROC_DELETED)
-            return 1;
-        if (!LinkCas(&window.next->link, nextLink, nextLink.next | WORKER_PROC_DELETED))
+        const uintptr_t successor = window.nextLink.next;
+        if (!LinkCas(&window.next->link, window.nextLink, successor | WORKER_PROC_DELETED)) {
+            // Marked by another thread just now: found all the same.
+            const LinkValue now = LinkLoad(&window.next->link);
+            if (now.next == (successor | WORKER_PROC_DELETED) && now.version == window.nextLink.version + 1)
+                return 1;
             continue;
+        }
         // One try to unlink it; a later walk does it otherwise.
-        if (LinkCas(&window.prev->link, window.prevLink, nextLink.next))
+        if (LinkCas(&window.prev->link, window.prevLink, successor))
             GiveBack(window.next);
         return 1;
     }
@@ -279,32 +289,35 @@ uint32_t CWorkerProc::Remove(WorkerProcFn workerProc) {
 uint32_t CWorkerProc::Run(uint32_t argument) {
     Init();
     uint32_t result = WORKER_PROC_NO_LIMIT;
+    // The list is sorted, so a walk that starts again skips what it called.
+    uintptr_t calledUpTo = WORKER_PROC_KEY_HEAD;
     for (;;) {
         WorkerProcNode* prev = m_head;
         LinkValue prevLink = LinkLoad(&prev->link);
-        WorkerProcNode* next = NodeOf(prevLink.next);
         for (;;) {
+            WorkerProcNode* next = NodeOf(prevLink.next);
             const LinkValue nextLink = LinkLoad(&next->link);
+            const uintptr_t nextProc = LoadProc(next);
+            if (LinkVersion(&prev->link) != prevLink.version)
+                break;
             if (!nextLink.next)
                 return result;
             if (nextLink.next & WORKER_PROC_DELETED) {
                 const uintptr_t successor = nextLink.next & ~WORKER_PROC_DELETED;
-                // On failure the pass starts again and may call procedures
-                // it called already.
                 if (!LinkCas(&prev->link, prevLink, successor))
                     break;
                 GiveBack(next);
                 prevLink = {successor, prevLink.version + 1};
-                next = NodeOf(successor);
                 continue;
             }
-            const WorkerProcFn proc = reinterpret_cast<WorkerProcFn>(LoadProc(next));
-            const uint32_t value = proc(argument);
-            if (value < result)
-                result = value;
+            if (nextProc > calledUpTo) {
+                const uint32_t value = reinterpret_cast<WorkerProcFn>(nextProc)(argument);
+                if (value < result)
+                    result = value;
+                calledUpTo = nextProc;
+            }
             prev = next;
             prevLink = nextLink;
-            next = NodeOf(nextLink.next);
         }
     }
 }

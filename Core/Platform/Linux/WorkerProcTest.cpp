@@ -23,6 +23,8 @@ std::atomic<uint32_t> s_lastArgument{0};
 // Call order of the last run, by proc index.
 std::vector<uint32_t> s_order;
 bool s_recordOrder = false;
+// Call order of the calling thread's passes, when set.
+thread_local std::vector<uint32_t>* t_order = nullptr;
 
 template <uint32_t N>
 uint32_t Proc(uint32_t argument) {
@@ -30,6 +32,8 @@ uint32_t Proc(uint32_t argument) {
     s_lastArgument = argument;
     if (s_recordOrder)
         s_order.push_back(N);
+    if (t_order)
+        t_order->push_back(N);
     return s_results[N];
 }
 
@@ -39,6 +43,10 @@ constexpr std::array<WorkerProcFn, sizeof...(N)> MakeProcs(std::integer_sequence
 }
 
 const std::array<WorkerProcFn, PROC_COUNT> s_procs = MakeProcs(std::make_integer_sequence<uint32_t, PROC_COUNT>());
+
+bool AddressOrder(uint32_t a, uint32_t b) {
+    return reinterpret_cast<uintptr_t>(s_procs[a]) < reinterpret_cast<uintptr_t>(s_procs[b]);
+}
 
 class WorkerProcTest : public ::testing::Test {
 protected:
@@ -96,9 +104,7 @@ TEST_F(WorkerProcTest, RunsInAscendingAddressOrder) {
     m_list.Run(1);
     s_recordOrder = false;
     std::vector<uint32_t> expected(std::begin(picks), std::end(picks));
-    std::sort(expected.begin(), expected.end(), [](uint32_t a, uint32_t b) {
-        return reinterpret_cast<uintptr_t>(s_procs[a]) < reinterpret_cast<uintptr_t>(s_procs[b]);
-    });
+    std::sort(expected.begin(), expected.end(), AddressOrder);
     EXPECT_EQ(s_order, expected);
 }
 
@@ -137,9 +143,14 @@ TEST_F(WorkerProcTest, ConcurrentChangesLoseAndDuplicateNothing) {
     constexpr uint32_t ROUNDS = 20000;
     std::atomic<uint32_t> wrong{0};
     std::atomic<bool> stop{false};
+    std::atomic<uint32_t> ready{0};
     std::vector<std::thread> threads;
     for (uint32_t t = 0; t < CHANGERS; ++t) {
         threads.emplace_back([&, t] {
+            // Start together, so that the changes overlap.
+            ++ready;
+            while (ready < CHANGERS) {
+            }
             bool present[8] = {};
             uint32_t seed = 12345u + t;
             for (uint32_t round = 0; round < ROUNDS; ++round) {
@@ -189,9 +200,69 @@ TEST_F(WorkerProcTest, ConcurrentChangesLoseAndDuplicateNothing) {
     s_recordOrder = false;
     for (uint32_t i = 0; i < PROC_COUNT; ++i)
         EXPECT_EQ(s_calls[i], i % 2 == 0 ? 1u : 0u) << "proc " << i;
-    EXPECT_TRUE(std::is_sorted(s_order.begin(), s_order.end(), [](uint32_t a, uint32_t b) {
-        return reinterpret_cast<uintptr_t>(s_procs[a]) < reinterpret_cast<uintptr_t>(s_procs[b]);
-    }));
+    EXPECT_TRUE(std::is_sorted(s_order.begin(), s_order.end(), AddressOrder));
+}
+
+// Threads add and remove the same procedures at once while others walk:
+// every pass calls procedures in strictly ascending order (none twice), and
+// afterwards each procedure is in the list at most once.
+TEST_F(WorkerProcTest, SharedProceduresStaySortedAndSingle) {
+    constexpr uint32_t CHANGERS = 6;
+    constexpr uint32_t SHARED = 12;
+    std::atomic<uint32_t> ready{0};
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> badPasses{0};
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < CHANGERS; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready < CHANGERS) {
+            }
+            uint32_t seed = 777u + t;
+            for (uint32_t round = 0; round < 20000; ++round) {
+                seed = seed * 1103515245u + 12345u;
+                const WorkerProcFn proc = s_procs[32 + ((seed >> 16) % SHARED)];
+                if ((seed >> 24) & 1)
+                    m_list.Add(proc);
+                else
+                    m_list.Remove(proc);
+            }
+        });
+    }
+    std::vector<std::thread> runners;
+    for (uint32_t r = 0; r < 2; ++r) {
+        runners.emplace_back([&, r] {
+            std::vector<uint32_t> order;
+            t_order = &order;
+            while (!stop) {
+                order.clear();
+                m_list.Run(r + 1);
+                for (size_t i = 1; i < order.size(); ++i) {
+                    if (!AddressOrder(order[i - 1], order[i]))
+                        ++badPasses;
+                }
+            }
+            t_order = nullptr;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    stop = true;
+    for (std::thread& thread : runners)
+        thread.join();
+    EXPECT_EQ(badPasses, 0u);
+
+    for (uint32_t i = 0; i < PROC_COUNT; ++i)
+        s_calls[i] = 0;
+    m_list.Run(1);
+    for (uint32_t i = 32; i < 32 + SHARED; ++i) {
+        const uint32_t calls = s_calls[i];
+        EXPECT_LE(calls, 1u) << "proc " << i;
+        // Present exactly when called; removing it proves it was there once.
+        EXPECT_EQ(m_list.Remove(s_procs[i]), calls) << "proc " << i;
+        EXPECT_EQ(m_list.Remove(s_procs[i]), 0u) << "proc " << i;
+    }
+    EXPECT_EQ(m_list.Run(1), WORKER_PROC_NO_LIMIT);
 }
 
 // Two threads removing one procedure at once: it goes exactly once, and each
