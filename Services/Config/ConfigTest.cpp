@@ -70,7 +70,7 @@ TEST_F(ConfigTest, ValueSyntax) {
     for (const Case& c : cases) {
         s_errors.clear();
         Load((std::u16string(u"[S]\n") + c.line).c_str());
-        EXPECT_EQ(Values(u"S", u"k"), c.values) << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)).c_str();
+        EXPECT_EQ(Values(u"S", u"k"), c.values) << static_cast<int>(&c - cases);
         EXPECT_TRUE(s_errors.empty());
     }
 }

@@ -194,11 +194,21 @@ void PathSplit(wchar* drive, const wchar* path, wchar* dir, wchar* fname, wchar*
     ASSERTMSG(path != ext, "path != ext");
 
     const wchar* rest = path;
-    if (PathIsSeparator(path[0]) && PathIsSeparator(path[1]))
+    if (PathIsSeparator(path[0]) && PathIsSeparator(path[1])) {
         rest = PathSkipUncRoot(path);
-    else if (path[0] && path[1] == u':')
+        // A root without a share ("//server/", "//") leaves its separators to
+        // the directory: a drive never ends in one.
+        while (rest > path && PathIsSeparator(rest[-1]))
+            --rest;
+    } else if (path[0] && path[1] == u':')
         rest = path + 2;
     PathWritePart(drive, path, static_cast<uint32_t>(rest - path));
+    if (drive) {
+        // Nor when a long root was cut.
+        uint32_t length = PathLength(drive);
+        while (length && drive[length - 1] == PATH_SEPARATOR)
+            drive[--length] = 0;
+    }
 
     const wchar* lastSeparator = nullptr;
     const wchar* lastDot = nullptr;

@@ -32,6 +32,8 @@ TEST(PathText, Split) {
         {u"\\\\srv\\share\\x.txt", u"//srv/share", u"/", u"x", u".txt"},
         {u"//srv/share", u"//srv/share", u"", u"", u""},
         {u"\\\\srv", u"//srv", u"", u"", u""},
+        {u"\\\\srv\\", u"//srv", u"/", u"", u""},
+        {u"//", u"", u"//", u"", u""},
         {u"/usr/lib/a.tar.gz", u"", u"/usr/lib/", u"a.tar", u".gz"},
         {u".profile", u"", u"", u"", u".profile"},
         {u"dir/.hidden", u"", u"dir/", u"", u".hidden"},
@@ -59,6 +61,14 @@ TEST(PathText, Split) {
     wchar fname[PATH_PART_CHARS];
     PathSplit(nullptr, longPath.c_str(), nullptr, fname, nullptr);
     EXPECT_EQ(Text(fname), std::u16string(255, u'n'));
+
+    // A root cut at a separator still makes a drive that PathMake takes.
+    const std::u16string longRoot = u"//" + std::u16string(252, u's') + u"/share/f";
+    wchar drive[PATH_PART_CHARS];
+    PathSplit(drive, longRoot.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Text(drive), u"//" + std::u16string(252, u's'));
+    wchar directory[PATH_MAX_CHARS];
+    PathGetDirectory(directory, longRoot.c_str(), PATH_MAX_CHARS);
 
     wchar path[PATH_PART_CHARS] = u"/a/b";
     EXPECT_DEATH(PathSplit(nullptr, path, path, nullptr, nullptr), "path != dir");
@@ -112,6 +122,7 @@ TEST(PathText, GetDirectory) {
         {u"/a/b/c.txt", u"/a/b/"}, {u"/a/b/", u"/a/b/"},     {u"c.txt", u""},  {u"/", u"/"},
         {u"", u""},                {u"C:\\x\\y.z", u"C:/x/"}, {u"C:y.z", u"C:"}, {u"a\\b/c", u"a/b/"},
         {u"/a.b/c", u"/a.b/"},     {u"\\\\srv\\share", u"//srv/share"},
+        {u"\\\\srv\\", u"//srv/"},  {u"//", u"//"},
     };
     for (const Case& c : cases) {
         wchar dst[PATH_MAX_CHARS];

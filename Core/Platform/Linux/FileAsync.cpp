@@ -134,6 +134,20 @@ uint32_t FileErrorFromErrno(int error) {
     }
 }
 
+// A missing file whose directory is missing too is a bad path.
+uint32_t FileErrorFromOpen(int error, const char* path) {
+    if (error != ENOENT)
+        return FileErrorFromErrno(error);
+    char parent[FILE_PATH_UTF8_BYTES];
+    StrCopy(parent, path, sizeof(parent));
+    char* slash = StrChrR(parent, '/');
+    if (!slash)
+        return FILE_ERROR_NOT_FOUND;
+    slash[slash == parent ? 1 : 0] = 0;
+    struct stat info;
+    return stat(parent, &info) == 0 && S_ISDIR(info.st_mode) ? FILE_ERROR_NOT_FOUND : FILE_ERROR_BAD_PATH;
+}
+
 //============================================================================
 // Share modes
 //============================================================================
@@ -270,6 +284,7 @@ namespace Platform {
 class CFileAsync final : public CIoConn, public IFileAsync {
 public:
     CFileAsync(int handle, uint32_t openFlags, const wchar* path, uint64_t writeTime, const FileShare& share);
+    ~CFileAsync() override = default;
 
     // IFileAsync
     uint64_t GetWriteTime() override;
@@ -297,8 +312,6 @@ public:
     TLink<CFileAsync> m_openLink;
 
 private:
-    ~CFileAsync() override = default;
-
     void AssertOpen() const;
     IoFileOp* NewTransfer(uint32_t type, uint64_t offset, uint32_t bytes, const void* buffer, IFileNotify* notify,
                           uint32_t blocking);
@@ -361,7 +374,7 @@ void CFileAsync::SetWriteTime(uint64_t fileTime) {
     times[0].tv_nsec = UTIME_OMIT;
     times[1] = TimespecFromFileTime(fileTime);
     if (futimens(GetHandle(), times) != 0)
-        LogPrintf(LOG_ERROR, "Disk %s failed %u: file '%S'", "time", static_cast<unsigned>(errno), m_path);
+        LogPrintf(LOG_ERROR, u"Disk %s failed %u: file '%s'", u"time", static_cast<unsigned>(errno), m_path);
     m_writeTime = fileTime;
     Unlock();
 }
@@ -583,22 +596,26 @@ uint32_t CFileAsync::Transfer(IoFileOp* op, int* error) {
 }
 
 void CFileAsync::FileReportDiskError(const IoFileOp* op, int error) {
-    const char* what = op->type == IoFileOp::TYPE_WRITE ? "write" : "read";
-    if (AtomicExchange(&s_logFirstDiskError, 0))
-        LogPrintf(LOG_ERROR, "Disk %s failed %u: file '%S'", what, static_cast<unsigned>(error), m_path);
+    const bool isWrite = op->type == IoFileOp::TYPE_WRITE;
+    const bool first = AtomicExchange(&s_logFirstDiskError, 0) != 0;
+    if (first)
+        LogPrintf(LOG_ERROR, u"Disk %s failed %u: file '%s'", isWrite ? u"write" : u"read",
+                  static_cast<unsigned>(error), m_path);
     if (FileIsTransientError(error))
         return;
     ASSERTMSG((op->type == IoFileOp::TYPE_READ) || (op->type == IoFileOp::TYPE_WRITE),
               "(op.type == IoFileOp::TYPE_READ) || (op.type == IoFileOp::TYPE_WRITE)");
     if (FileIsProgramError(error)) {
         char text[FILE_MESSAGE_BYTES];
-        StrPrintf(text, sizeof(text), "Disk %s failed %u: file '%S'", what, static_cast<unsigned>(error), m_path);
+        StrPrintf(text, sizeof(text), "Disk %s failed %u: file '%S'", isWrite ? "write" : "read",
+                  static_cast<unsigned>(error), m_path);
         ErrorFatalf(__FILE__, __LINE__, "%s", text);
         return;
     }
-    // A condition of the disk: the request ends short and says so.
-    LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Disk %s failed %u: file '%S'", what, static_cast<unsigned>(error),
-                m_path);
+    // A condition of the disk and its data: the request ends short and says so.
+    if (!first)
+        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Disk %s failed %u: file '%s'", isWrite ? u"write" : u"read",
+                    static_cast<unsigned>(error), m_path);
 }
 
 void CFileAsync::FileComplete(IoFileOp* op, uint32_t bytes, int error) {
@@ -636,6 +653,8 @@ uint32_t CFileAsync::FileIssueInPieces(IoFileOp* op) {
     // else the one record that is tried again.
     TFArray<IoFileOp*> records;
     records.Add(op);
+    // Records may retire once their completions are posted.
+    const uint32_t blocking = op->blocking;
     const uint64_t requestOffset = op->parent ? op->parent->offset : op->offset;
     uint32_t complete = op->parent ? op->parent->bytes : op->bytes;
     if (!op->parent) {
@@ -664,7 +683,7 @@ uint32_t CFileAsync::FileIssueInPieces(IoFileOp* op) {
             const uint32_t done = Transfer(record, &error);
             if (error && FileIsTransientError(error)) {
                 FileReportDiskError(record, error);
-                if (record->blocking) {
+                if (blocking) {
                     ThreadSleep(FILE_POLL_MS);
                     continue;
                 }
@@ -686,7 +705,7 @@ uint32_t CFileAsync::FileIssueInPieces(IoFileOp* op) {
             break;
         }
     }
-    return op->blocking ? complete : 0;
+    return blocking ? complete : 0;
 }
 
 //----------------------------------------------------------------------------
@@ -722,8 +741,8 @@ int CFileAsync::OnIoComplete(IoOp* ioOp, uint32_t bytes) {
 int CFileAsync::OnTransferDone(IoFileOp* op, uint32_t bytes) {
     const bool isWrite = op->type == IoFileOp::TYPE_WRITE;
     if (bytes != op->chunk)
-        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Disk %s failed (incomplete): file '%S'",
-                    isWrite ? "write" : "read", m_path);
+        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Disk %s failed (incomplete): file '%s'",
+                    isWrite ? u"write" : u"read", m_path);
     bool finished = true;
     IoFileOp* repost = nullptr;
     Lock();
@@ -766,8 +785,13 @@ int CFileAsync::OnTransferDone(IoFileOp* op, uint32_t bytes) {
 }
 
 void CFileAsync::FileSetEnd(uint64_t newEnd) {
-    if (newEnd > static_cast<uint64_t>(LLONG_MAX) || ftruncate(m_handle, static_cast<off_t>(newEnd)) != 0)
-        LogPrintf(LOG_ERROR, "Disk %s failed %u: file '%S'", "size", static_cast<unsigned>(errno), m_path);
+    int error = EINVAL;
+    if (newEnd <= static_cast<uint64_t>(LLONG_MAX)) {
+        if (ftruncate(m_handle, static_cast<off_t>(newEnd)) == 0)
+            return;
+        error = errno;
+    }
+    LogPrintf(LOG_ERROR, u"Disk %s failed %u: file '%s'", u"size", static_cast<unsigned>(error), m_path);
 }
 
 int CFileAsync::OnSetSizeDone(IoFileOp* op) {
@@ -849,7 +873,7 @@ IFileAsync* FileOpenAsync(const wchar* path, uint32_t flags, uint32_t openMode, 
     // check has passed.
     const int fd = open(utf8, (share.write ? O_RDWR : O_RDONLY) | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        *error = FileErrorFromErrno(errno);
+        *error = FileErrorFromOpen(errno, utf8);
         return nullptr;
     }
     struct stat info;

@@ -62,6 +62,19 @@ bool FileSysResolve(const wchar* path, char* native) {
     return true;
 }
 
+// The drive and directory of path into PATH_MAX_CHARS characters; false
+// when they were cut (a part holds at most PATH_PART_CHARS - 1), since a cut
+// directory names another one.
+bool FileSysGetDirectory(wchar* directory, const wchar* path) {
+    PathGetDirectory(directory, path, PATH_MAX_CHARS);
+    uint32_t expected = 0;
+    for (uint32_t i = 0; path[i]; ++i) {
+        if (PathIsSeparator(path[i]))
+            expected = i + 1;
+    }
+    return StrLen(directory) >= expected;
+}
+
 // The directory result of a failed mkdir of native.
 uint32_t FileSysDirResult(const char* native, int error, uint32_t failIfExists) {
     if (error == EACCES || error == EPERM)
@@ -204,13 +217,15 @@ bool FileFindNext(DIR* dir, FileFindEntryInfo& info) {
     }
 }
 
-// Opens the directory of a search (the current one for an empty text);
-// logs failures other than a missing directory and leaves errno set.
+// Opens the directory of a search (the current one for an empty text, none
+// for a null one: a directory too long to hold); logs failures other than a missing directory and leaves errno set.
 DIR* FileFindOpen(const wchar* pattern, const wchar* directory) {
     char native[NATIVE_PATH_BYTES];
     int error = 0;
     DIR* dir = nullptr;
-    if (!directory[0]) {
+    if (!directory) {
+        error = ENAMETOOLONG;
+    } else if (!directory[0]) {
         strcpy(native, ".");
     } else if (!FileSysResolve(directory, native)) {
         error = ENAMETOOLONG;
@@ -318,11 +333,11 @@ uint32_t PathGetFullPathFromFile(const wchar* filePath, const wchar* name, uint3
     bool ok = filePath && name;
     if (ok) {
         wchar directory[PATH_MAX_CHARS];
-        PathGetDirectory(directory, filePath, PATH_MAX_CHARS);
+        ok = FileSysGetDirectory(directory, filePath);
         // Resolved as text against the file's directory: the process's
         // current directory belongs to every thread and is left alone.
         uint32_t length = 0;
-        if (directory[0] && !PathIsSeparator(name[0])) {
+        if (ok && directory[0] && !PathIsSeparator(name[0])) {
             char native[NATIVE_PATH_BYTES];
             struct stat info;
             ok = FileSysResolve(directory, native) && stat(native, &info) == 0 && S_ISDIR(info.st_mode);
@@ -468,10 +483,10 @@ void FileFindFiles(const wchar* pattern, uint32_t flags, IFileFindNotify* notify
     ASSERTMSG(pattern, "fileSpec");
     ASSERT(notify);
     wchar directory[PATH_MAX_CHARS];
-    PathGetDirectory(directory, pattern, PATH_MAX_CHARS);
+    const bool whole = FileSysGetDirectory(directory, pattern);
     const wchar* namePattern = PathFindFileName(pattern);
 
-    DIR* dir = FileFindOpen(pattern, directory);
+    DIR* dir = FileFindOpen(pattern, whole ? directory : nullptr);
     if (!dir)
         return;
     FileFindEntryInfo info;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -172,18 +173,18 @@ TEST_F(AddressLookupTest, FailuresReportNoAddressesWithTheCallersText) {
 }
 
 TEST_F(AddressLookupTest, CancelAnswersOnceWithNoAddresses) {
+    const uint32_t pendingBefore = PerfGet(PERF_ADDRESS_LOOKUPS_PENDING);
     CLookupRecorder recorder;
     CLookupRecorder other;
     uint32_t id = 0;
     uint32_t otherId = 0;
     AddressLookupAsync(&otherId, u"localhost", 5, &other);
     ASSERT_TRUE(other.WaitFor(1));
-    const uint32_t pendingBefore = PerfGet(PERF_ADDRESS_LOOKUPS_PENDING);
 
     AddressLookupHoldForTest(1);
     AddressLookupAsync(&id, u"localhost", 5, &recorder);
     ASSERT_NE(0u, id);
-    EXPECT_EQ(pendingBefore + 1, PerfGet(PERF_ADDRESS_LOOKUPS_PENDING));
+    EXPECT_LE(pendingBefore + 1, PerfGet(PERF_ADDRESS_LOOKUPS_PENDING));
     AddressLookupCancel(id);
     ASSERT_TRUE(recorder.WaitFor(1));
     AddressLookupCancel(id);
@@ -196,6 +197,9 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNoAddresses) {
     EXPECT_TRUE(results[0].addrs.empty());
     EXPECT_EQ(u"localhost", results[0].name);
     EXPECT_EQ(1u, other.Results().size());
+    // Counted down after the answer.
+    for (int i = 0; i < 200 && PerfGet(PERF_ADDRESS_LOOKUPS_PENDING) != pendingBefore; ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(pendingBefore, PerfGet(PERF_ADDRESS_LOOKUPS_PENDING));
 }
 

@@ -804,11 +804,12 @@ int CSocket::QueueWrite(uint32_t bytes, const uint8_t* data, SocketWriteOp** cre
 }
 
 int CSocket::StartWrite(SocketWriteOp* op) {
+    // Under the lock: QueueWrite fills only writes not yet issued.
+    Lock();
     PerfSubtract(PERF_SOCKET_BYTES_QUEUED, op->filled);
     PerfAdd(PERF_SOCKET_BYTES_IN_FLIGHT, op->filled);
     op->op.type = SOCKET_OP_WRITE;
     AttachOp(&op->op.io);
-    Lock();
     if (!m_closed && ContinueWrite(op) >= 0) {
         Unlock();
         OnSendIssued();

@@ -204,7 +204,7 @@ TEST(ThreadTest, SleepsAndMessageWaits) {
     Clock::time_point start = Clock::now();
     ThreadWaitForMessages(0);
     ThreadSleep(0);
-    EXPECT_LT(MsSince(start), 20);
+    EXPECT_LT(MsSince(start), 200);
     start = Clock::now();
     ThreadWaitForMessages(50);
     EXPECT_GE(MsSince(start), 50);

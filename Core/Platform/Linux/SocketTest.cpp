@@ -1,0 +1,780 @@
+#include "Core/Platform/Common/Socket.h"
+
+#include "Core/Platform/Common/Address.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Perf.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/Time.h"
+#include "Core/Platform/Linux/SocketInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto WAIT_LIMIT = 10000ms;
+
+std::string Text(const NetAddress& addr) {
+    char text[80];
+    AddressToString8(&addr, sizeof(text), text, ADDRESS_FORMAT_WITH_PORT);
+    return text;
+}
+
+NetAddress Loopback4(uint16_t port) {
+    NetAddress addr;
+    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
+    return addr;
+}
+
+NetAddress Loopback6(uint16_t port) {
+    NetAddress addr;
+    AddressClear(&addr);
+    addr.family = ADDRESS_FAMILY_IPV6;
+    addr.ipv6[15] = 1;
+    addr.port = htons(port);
+    return addr;
+}
+
+// One lock and condition for everything a test waits on.
+std::mutex s_mutex;
+std::condition_variable s_cond;
+
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = WAIT_LIMIT) {
+    std::unique_lock<std::mutex> lock(s_mutex);
+    return s_cond.wait_for(lock, limit, pred);
+}
+
+void Signal() {
+    s_cond.notify_all();
+}
+
+// For conditions that the recorders do not signal; polled without s_mutex.
+template <typename Pred>
+bool PollUntil(Pred pred, std::chrono::milliseconds limit = WAIT_LIMIT) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Records the events of one socket. consume says how many of the offered
+// bytes OnRead takes (all by default).
+class CSocketRecorder : public ISocketNotify {
+public:
+    ~CSocketRecorder() override { ReleaseSocket(); }
+
+    int OnConnect(ISocket* socket, const NetAddress* remote) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        socket->AddRef();
+        m_socket = socket;
+        m_remote = Text(remote[0]);
+        m_local = Text(remote[1]);
+        ++m_connects;
+        Signal();
+        return m_readOnConnect;
+    }
+    void OnConnectFailed(const NetAddress* remote) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        m_remote = Text(remote[0]);
+        ++m_connectFailures;
+        Signal();
+    }
+    void OnClose(ISocket*) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        ++m_closes;
+        Signal();
+    }
+    int OnRead(ISocket*, uint32_t bytes, const void* data, uint32_t* bytesProcessed) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        const std::string offered(static_cast<const char*>(data), bytes);
+        m_offers.push_back(offered);
+        const uint32_t consumed = m_consume ? m_consume(offered) : bytes;
+        m_received += offered.substr(0, consumed);
+        *bytesProcessed = consumed;
+        Signal();
+        return m_keepReading;
+    }
+
+    // For accepted sockets.
+    void Adopt(ISocket* socket) {
+        socket->AddRef();
+        m_socket = socket;
+    }
+    void ReleaseSocket() {
+        ISocket* socket;
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            socket = m_socket;
+            m_socket = nullptr;
+        }
+        if (socket)
+            socket->Release();
+    }
+    ISocket* Socket() {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return m_socket;
+    }
+
+    int m_readOnConnect = 1;
+    int m_keepReading = 1;
+    std::function<uint32_t(const std::string&)> m_consume;
+    ISocket* m_socket = nullptr;
+    std::string m_remote;
+    std::string m_local;
+    std::string m_received;
+    std::vector<std::string> m_offers;
+    int m_connects = 0;
+    int m_connectFailures = 0;
+    int m_closes = 0;
+};
+
+class CListenRecorder : public IListenerNotify {
+public:
+    ISocketNotify* OnAccept(ISocket* socket, const NetAddress* peer) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        m_peers.push_back(Text(peer[0]));
+        m_locals.push_back(Text(peer[1]));
+        CSocketRecorder* notify = nullptr;
+        if (m_next < m_accepted.size()) {
+            notify = m_accepted[m_next];
+            if (notify) {
+                socket->AddRef();
+                notify->m_socket = socket;
+            }
+        }
+        ++m_next;
+        if (m_onAccept)
+            m_onAccept(socket);
+        Signal();
+        return notify;
+    }
+    void OnListenerClosed() override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        ++m_closed;
+        Signal();
+    }
+
+    // The notify of each accepted connection in turn (null refuses it).
+    std::vector<CSocketRecorder*> m_accepted;
+    std::function<void(ISocket*)> m_onAccept;
+    size_t m_next = 0;
+    std::vector<std::string> m_peers;
+    std::vector<std::string> m_locals;
+    int m_closed = 0;
+};
+
+class CSendRecorder : public ISocketSendNotify {
+public:
+    int OnSendComplete(ISocket*, int success, uint32_t bytes, const void* data) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        m_success = success;
+        m_bytes = bytes;
+        m_data = data;
+        ++m_calls;
+        Signal();
+        return m_keepOpen;
+    }
+    int m_keepOpen = 1;
+    int m_success = -1;
+    uint32_t m_bytes = 0;
+    const void* m_data = nullptr;
+    int m_calls = 0;
+};
+
+std::mutex s_logMutex;
+std::vector<std::pair<int, std::string>> s_logLines;
+void RecordLog(int severity, const wchar* text) {
+    std::string line;
+    for (; *text; ++text)
+        line += static_cast<char>(*text);
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    s_logLines.emplace_back(severity, line);
+}
+bool LogHas(int severity, const std::string& prefix) {
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    for (const auto& line : s_logLines) {
+        if (line.first == severity && line.second.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Raw peers on the other side of the tested socket.
+int RawConnect(const NetAddress& addr, int recvBuffer = 0) {
+    const int fd = socket(AddressIsIPv4(&addr) ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (recvBuffer)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &recvBuffer, sizeof(recvBuffer));
+    timeval timeout = {10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    sockaddr_storage os;
+    const uint32_t bytes = AddressToSockAddr(&addr, reinterpret_cast<sockaddr*>(&os));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&os), bytes) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A raw IPv4 loopback listener; its port in port.
+int RawListen(uint16_t* port, int backlog = 8) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const NetAddress addr = Loopback4(0);
+    sockaddr_storage os;
+    const uint32_t bytes = AddressToSockAddr(&addr, reinterpret_cast<sockaddr*>(&os));
+    EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&os), bytes));
+    EXPECT_EQ(0, listen(fd, backlog));
+    socklen_t length = sizeof(os);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&os), &length);
+    NetAddress bound;
+    AddressFromSockAddr(&bound, reinterpret_cast<sockaddr*>(&os), length);
+    *port = AddressGetPort(&bound);
+    return fd;
+}
+
+int RawAccept(int listenFd) {
+    pollfd p = {listenFd, POLLIN, 0};
+    if (poll(&p, 1, 10000) != 1)
+        return -1;
+    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    timeval timeout = {10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    return fd;
+}
+
+// Reads until count bytes or the end of the stream.
+std::string RawRead(int fd, size_t count) {
+    std::string data;
+    char buffer[65536];
+    while (data.size() < count) {
+        const ssize_t got = recv(fd, buffer, std::min(sizeof(buffer), count - data.size()), 0);
+        if (got <= 0)
+            break;
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    return data;
+}
+
+// True when the peer ended the connection (end of stream or reset).
+bool RawSeesEnd(int fd) {
+    char byte;
+    const ssize_t got = recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+void RawSend(int fd, const std::string& data) {
+    ASSERT_EQ(static_cast<ssize_t>(data.size()), send(fd, data.data(), data.size(), MSG_NOSIGNAL));
+}
+
+std::string Pattern(size_t bytes) {
+    std::string data(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i)
+        data[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return data;
+}
+
+class SocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PlatformGetState() == PLATFORM_STATE_SHUT_DOWN)
+            PlatformResetForTest();
+        {
+            std::lock_guard<std::mutex> lock(s_logMutex);
+            s_logLines.clear();
+        }
+        LogAddCallback(RecordLog);
+        m_socketsBefore = PerfGet(PERF_SOCKET_OBJECTS);
+    }
+    void TearDown() override {
+        // Every socket of the test is destroyed once its last reference goes.
+        const bool gone = WaitUntilGone();
+        PlatformShutdown();
+        PlatformResetForTest();
+        LogRemoveCallback(RecordLog);
+        EXPECT_TRUE(gone) << "sockets alive: " << PerfGet(PERF_SOCKET_OBJECTS) - m_socketsBefore;
+        EXPECT_TRUE(SocketLayer().connectList.IsEmpty());
+        EXPECT_TRUE(SocketLayer().listenerList.IsEmpty());
+    }
+
+    bool WaitUntilGone() {
+        for (int i = 0; i < 1000; ++i) {
+            if (PerfGet(PERF_SOCKET_OBJECTS) == m_socketsBefore)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // A listener on a port the system chose.
+    IListener* Listen(CListenRecorder* notify, uint32_t sendBuffer = 0, const NetAddress* bind = nullptr) {
+        IListener* listener = nullptr;
+        EXPECT_EQ(1, SocketListen(0, notify, &listener, sendBuffer, 0, bind, 0));
+        EXPECT_NE(nullptr, listener);
+        if (listener) {
+            EXPECT_NE(0u, listener->GetPort());
+        }
+        return listener;
+    }
+
+    void CloseListener(IListener* listener, CListenRecorder* notify) {
+        listener->Close();
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            EXPECT_EQ(1, notify->m_closed);
+        }
+        listener->Release();
+    }
+
+    uint32_t m_socketsBefore = 0;
+};
+
+bool HasIpv6Loopback() {
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const NetAddress addr = Loopback6(0);
+    sockaddr_storage os;
+    const uint32_t bytes = AddressToSockAddr(&addr, reinterpret_cast<sockaddr*>(&os));
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&os), bytes) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(SocketTest, ListenConnectExchangeAndClose) {
+    std::vector<NetAddress (*)(uint16_t)> families = {Loopback4};
+    if (HasIpv6Loopback())
+        families.push_back(Loopback6);
+    CListenRecorder listenNotify;
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const uint16_t port = static_cast<uint16_t>(listener->GetPort());
+
+    for (size_t round = 0; round < families.size(); ++round) {
+        const NetAddress remote = families[round](port);
+        CSocketRecorder server;
+        CSocketRecorder client;
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            listenNotify.m_accepted.push_back(&server);
+        }
+        uint32_t id = 0;
+        SocketConnect(&id, &remote, &client, 5, "hello", 0, nullptr, 0, 0, 0, 0);
+        EXPECT_NE(0u, id);
+        ASSERT_TRUE(WaitUntil([&] { return client.m_connects == 1 && server.m_received == "hello"; }));
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            EXPECT_EQ(Text(remote), client.m_remote);
+            EXPECT_NE(0u, client.m_local.size());
+            EXPECT_NE(client.m_local.substr(client.m_local.size() - 2), ":0");
+            ASSERT_EQ(round + 1, listenNotify.m_peers.size());
+            const std::string peer = listenNotify.m_peers[round];
+            // IPv4 peers of the dual-stack listener arrive as IPv4.
+            EXPECT_EQ(Text(remote).substr(0, 4), peer.substr(0, 4));
+            EXPECT_EQ(client.m_local, peer);
+        }
+        ASSERT_EQ(1, server.Socket()->Send(5, "world"));
+        ASSERT_TRUE(WaitUntil([&] { return client.m_received == "world"; }));
+
+        client.Socket()->Close();
+        ASSERT_TRUE(WaitUntil([&] { return client.m_closes == 1 && server.m_closes == 1; }));
+        EXPECT_EQ(0, client.Socket()->Send(3, "abc"));
+        client.ReleaseSocket();
+        server.ReleaseSocket();
+        ASSERT_TRUE(WaitUntilGone());
+    }
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, ConnectToAClosedPortFailsAndNeverCloses) {
+    uint16_t port = 0;
+    close(RawListen(&port));
+    CSocketRecorder client;
+    const NetAddress remote = Loopback4(port);
+    const uint32_t pendingBefore = PerfGet(PERF_SOCKET_CONNECTS_PENDING);
+    SocketConnect(nullptr, &remote, &client, 3, "abc", 0, nullptr, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client.m_connectFailures == 1; }));
+    ASSERT_TRUE(WaitUntilGone());
+    std::lock_guard<std::mutex> lock(s_mutex);
+    EXPECT_EQ(0, client.m_connects);
+    EXPECT_EQ(0, client.m_closes);
+    EXPECT_EQ(Text(remote), client.m_remote);
+    EXPECT_EQ(pendingBefore, PerfGet(PERF_SOCKET_CONNECTS_PENDING));
+}
+
+TEST_F(SocketTest, ConnectsThatCannotStartFailThroughTheNotify) {
+    CSocketRecorder empty;
+    NetAddress nowhere;
+    AddressClear(&nowhere);
+    SocketConnect(nullptr, &nowhere, &empty, 0, nullptr, 0, nullptr, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return empty.m_connectFailures == 1; }));
+    EXPECT_TRUE(LogHas(LOG_ERROR, "BeginConnect: Invalid address family"));
+
+    // The local end cannot be bound: the port is taken.
+    uint16_t taken = 0;
+    const int fd = RawListen(&taken);
+    uint16_t target = 0;
+    const int targetFd = RawListen(&target);
+    CSocketRecorder bound;
+    const NetAddress remote = Loopback4(target);
+    const NetAddress local = Loopback4(0);
+    SocketConnect(nullptr, &remote, &bound, 0, nullptr, 0, &local, taken, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return bound.m_connectFailures == 1; }));
+    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(port " + std::to_string(taken) + ") failed ("));
+    close(fd);
+    close(targetFd);
+    std::lock_guard<std::mutex> lock(s_mutex);
+    EXPECT_EQ(0, empty.m_closes + bound.m_closes + empty.m_connects + bound.m_connects);
+}
+
+TEST_F(SocketTest, CancelledConnectFails) {
+    uint16_t port = 0;
+    const int fd = RawListen(&port);
+    CSocketRecorder client;
+    const NetAddress remote = Loopback4(port);
+    uint32_t id = 0;
+    {
+        // Holding the layer lock keeps the connect pending while it is
+        // cancelled, however fast loopback answers.
+        CCritSectLock lock(&SocketLayer().lock);
+        SocketConnect(&id, &remote, &client, 0, nullptr, 0, nullptr, 0, 0, 0, 0);
+        ASSERT_NE(0u, id);
+        SocketCancelConnect(id + 1);
+        SocketCancelConnect(id);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return client.m_connectFailures == 1; }));
+    SocketCancelConnect(id);
+    close(fd);
+    ASSERT_TRUE(WaitUntilGone());
+    std::lock_guard<std::mutex> lock(s_mutex);
+    EXPECT_EQ(0, client.m_connects);
+    EXPECT_EQ(0, client.m_closes);
+}
+
+TEST_F(SocketTest, ConnectTimesOutWhenThePeerDoesNotAnswer) {
+    // A loopback listener whose accept queue is full leaves new connects
+    // unanswered.
+    uint16_t port = 0;
+    const int fd = RawListen(&port, 0);
+    const NetAddress remote = Loopback4(port);
+    std::vector<int> fillers;
+    bool silent = false;
+    for (int i = 0; i < 8 && !silent; ++i) {
+        const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_storage os;
+        const uint32_t bytes = AddressToSockAddr(&remote, reinterpret_cast<sockaddr*>(&os));
+        connect(filler, reinterpret_cast<sockaddr*>(&os), bytes);
+        fillers.push_back(filler);
+        pollfd p = {filler, POLLOUT, 0};
+        silent = poll(&p, 1, 300) == 0;
+    }
+    if (!silent) {
+        for (int filler : fillers)
+            close(filler);
+        close(fd);
+        GTEST_SKIP() << "loopback answers every connect here";
+    }
+    CSocketRecorder client;
+    const auto start = std::chrono::steady_clock::now();
+    SocketConnect(nullptr, &remote, &client, 0, nullptr, 500, nullptr, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client.m_connectFailures == 1; }, 5000ms));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 450ms);
+    // The check runs at least every second.
+    EXPECT_LE(elapsed, 2500ms);
+    for (int filler : fillers)
+        close(filler);
+    close(fd);
+}
+
+TEST_F(SocketTest, UnconsumedBytesAreOfferedAgainFirst) {
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    int call = 0;
+    server.m_consume = [&](const std::string& offered) -> uint32_t {
+        return ++call == 1 ? 3u : static_cast<uint32_t>(offered.size());
+    };
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+    ASSERT_GE(fd, 0);
+    RawSend(fd, "0123456789");
+    ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 1; }));
+    RawSend(fd, "abcde");
+    ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 2; }));
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        EXPECT_EQ("0123456789", server.m_offers[0]);
+        EXPECT_EQ("3456789abcde", server.m_offers[1]);
+        EXPECT_EQ("0123456789abcde", server.m_received);
+    }
+    close(fd);
+    ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, AFullBufferThatIsNotConsumedEndsTheSocketSilently) {
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    server.m_consume = [](const std::string&) -> uint32_t { return 0; };
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+    ASSERT_GE(fd, 0);
+    const std::string data = Pattern(SOCKET_READ_BUFFER_BYTES + 100);
+    RawSend(fd, data.substr(0, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return !server.m_offers.empty(); }));
+    RawSend(fd, data.substr(1000));
+    ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+    EXPECT_TRUE(RawSeesEnd(fd));
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        EXPECT_EQ(data.substr(0, SOCKET_READ_BUFFER_BYTES), server.m_offers.back());
+    }
+    EXPECT_FALSE(LogHas(LOG_ERROR, "SocketDispatchRead error"));
+    close(fd);
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, QueuedSendsCoalesceAndLeaveInOrder) {
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify, 4096);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())), 4096);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.m_socket != nullptr; }));
+    auto* socket = static_cast<Platform::CSocket*>(server.Socket());
+
+    // More than the two socket buffers hold: the rest becomes one write
+    // that stays outstanding while the peer does not read.
+    const std::string big = Pattern(8u << 20);
+    ASSERT_EQ(1, socket->Send(static_cast<uint32_t>(big.size()), big.data()));
+    ASSERT_EQ(1, socket->Send(10, "AAAAAAAAAA"));
+    ASSERT_EQ(1, socket->Send(10, "BBBBBBBBBB"));
+    {
+        socket->Lock();
+        std::vector<std::pair<uint32_t, uint32_t>> ops;
+        for (IoOp* io = socket->FirstOp(); io; io = socket->NextOp(io)) {
+            auto* write = reinterpret_cast<Platform::SocketWriteOp*>(io);
+            ops.emplace_back(write->op.type, write->filled);
+        }
+        socket->Unlock();
+        ASSERT_EQ(2u, ops.size());
+        EXPECT_EQ(static_cast<uint32_t>(Platform::SOCKET_OP_WRITE), ops[0].first);
+        EXPECT_EQ(static_cast<uint32_t>(Platform::SOCKET_OP_WRITE_QUEUED), ops[1].first);
+        EXPECT_EQ(20u, ops[1].second);
+    }
+    const std::string expected = big + "AAAAAAAAAABBBBBBBBBB";
+    const std::string got = RawRead(fd, expected.size());
+    EXPECT_EQ(expected.size(), got.size());
+    EXPECT_TRUE(got == expected);
+    ASSERT_TRUE(PollUntil([&] {
+        socket->Lock();
+        const bool idle = socket->FirstOp() == nullptr;
+        socket->Unlock();
+        return idle;
+    }));
+
+    server.Socket()->CloseGraceful();
+    EXPECT_TRUE(RawSeesEnd(fd));
+    ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+    close(fd);
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+uint32_t s_testNow = 0;
+uint32_t TestClock() {
+    return __atomic_load_n(&s_testNow, __ATOMIC_ACQUIRE);
+}
+
+// The millisecond clock stands still at s_testNow while it lives.
+struct CTestClock {
+    explicit CTestClock(uint32_t now) {
+        __atomic_store_n(&s_testNow, now, __ATOMIC_RELEASE);
+        TimeSetTestClock(TestClock);
+    }
+    ~CTestClock() { TimeSetTestClock(nullptr); }
+};
+
+TEST_F(SocketTest, AnOldBacklogIsDroppedAndTheSocketClosed) {
+    CTestClock clock(1000000u);
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify, 4096);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())), 4096);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.m_socket != nullptr; }));
+    ISocket* socket = server.Socket();
+    const std::string big = Pattern(8u << 20);
+    ASSERT_EQ(1, socket->Send(static_cast<uint32_t>(big.size()), big.data()));
+    ASSERT_EQ(1, socket->Send(10, "AAAAAAAAAA"));
+    // Two minutes later on a socket three minutes old: still kept.
+    __atomic_store_n(&s_testNow, 1000000u + SOCKET_BACKLOG_QUEUE_AGE_MS, __ATOMIC_RELEASE);
+    ASSERT_EQ(1, socket->Send(10, "BBBBBBBBBB"));
+    const uint32_t dropsBefore = PerfGet(PERF_SOCKET_BACKLOG_DROPS);
+    __atomic_store_n(&s_testNow, 1000000u + SOCKET_BACKLOG_SOCKET_AGE_MS, __ATOMIC_RELEASE);
+    EXPECT_EQ(0, socket->Send(10, "CCCCCCCCCC"));
+    EXPECT_EQ(dropsBefore + 1, PerfGet(PERF_SOCKET_BACKLOG_DROPS));
+    EXPECT_TRUE(LogHas(LOG_PERF, "Backlog, q:180000, i:180000"));
+    ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+    EXPECT_EQ(0, socket->Send(1, "x"));
+    close(fd);
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, SendNoCopyReportsItsCompletion) {
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.m_socket != nullptr; }));
+    static const char payload[] = "caller-owned bytes";
+    CSendRecorder sent;
+    ASSERT_EQ(1, server.Socket()->SendNoCopy(&sent, sizeof(payload) - 1, payload));
+    ASSERT_TRUE(WaitUntil([&] { return sent.m_calls == 1; }));
+    EXPECT_EQ(1, sent.m_success);
+    EXPECT_EQ(sizeof(payload) - 1, sent.m_bytes);
+    EXPECT_EQ(payload, sent.m_data);
+    EXPECT_EQ(std::string(payload), RawRead(fd, sizeof(payload) - 1));
+
+    // A receiver that answers 0 closes the socket.
+    CSendRecorder closing;
+    closing.m_keepOpen = 0;
+    ASSERT_EQ(1, server.Socket()->SendNoCopy(&closing, 4, "last"));
+    ASSERT_TRUE(WaitUntil([&] { return closing.m_calls == 1 && server.m_closes == 1; }));
+    EXPECT_EQ("last", RawRead(fd, 4));
+    EXPECT_EQ(0, server.Socket()->SendNoCopy(&sent, 1, "x"));
+    close(fd);
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, ARefusedAcceptClosesTheConnectionAtOnce) {
+    CListenRecorder listenNotify;
+    listenNotify.m_accepted.push_back(nullptr);
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const uint32_t acceptedBefore = PerfGet(PERF_SOCKET_ACCEPTED);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(RawSeesEnd(fd));
+    EXPECT_TRUE(PollUntil([&] { return PerfGet(PERF_SOCKET_ACCEPTED) == acceptedBefore + 1; }));
+    close(fd);
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, ListenFailuresAndTheLastRelease) {
+    CListenRecorder first;
+    IListener* listener = Listen(&first);
+    ASSERT_NE(nullptr, listener);
+    const uint32_t port = listener->GetPort();
+
+    CListenRecorder second;
+    IListener* again = reinterpret_cast<IListener*>(1);
+    EXPECT_EQ(0, SocketListen(port, &second, &again, 0, 0, nullptr, 0));
+    EXPECT_EQ(nullptr, again);
+    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(port " + std::to_string(port) + ") failed ("));
+    const NetAddress loopback = Loopback4(0);
+    EXPECT_EQ(0, SocketListen(port, &second, &again, 0, 0, &loopback, 0));
+    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(127.0.0.1:0:" + std::to_string(port) + ") failed ("));
+    EXPECT_EQ(0, SocketListen(0x10000, &second, &again, 0, 0, nullptr, 0));
+
+    // Without Close, the last release ends the listener on the listen thread.
+    listener->Release();
+    ASSERT_TRUE(WaitUntil([&] { return first.m_closed == 1; }));
+    IListener* reused = nullptr;
+    ASSERT_TRUE(PollUntil([&] { return SocketListen(port, &second, &reused, 0, 0, nullptr, 0) == 1; }));
+    CloseListener(reused, &second);
+}
+
+TEST_F(SocketTest, FirstBytesBeyondTheBufferAreBoundsChecked) {
+    PlatformInit();
+    struct Case {
+        uint32_t bytes;
+        bool consumeAll;
+        bool error;
+    };
+    const Case cases[] = {{3000, true, false}, {3000, false, true}, {1000, false, false}};
+    uint16_t port = 0;
+    const int listenFd = RawListen(&port);
+    for (const Case& c : cases) {
+        const int peer = RawConnect(Loopback4(port));
+        ASSERT_GE(peer, 0);
+        const int fd = RawAccept(listenFd);
+        ASSERT_GE(fd, 0);
+        {
+            std::lock_guard<std::mutex> lock(s_logMutex);
+            s_logLines.clear();
+        }
+        CListenRecorder listenNotify;
+        CSocketRecorder server;
+        server.m_consume = [&](const std::string& offered) -> uint32_t {
+            return c.consumeAll ? static_cast<uint32_t>(offered.size()) : 10u;
+        };
+        listenNotify.m_accepted.push_back(&server);
+        const std::string first = Pattern(c.bytes);
+        auto* socket = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_NETWORKING, Platform::CSocket)(fd, nullptr, 0, 0, 0);
+        const NetAddress local = Loopback4(port);
+        socket->StartAccepted(&local, &listenNotify, c.bytes, first.data());
+        ASSERT_TRUE(WaitUntil([&] { return !server.m_offers.empty(); }));
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            EXPECT_EQ(first, server.m_offers[0]);
+        }
+        if (c.consumeAll) {
+            RawSend(peer, "more");
+            ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 2; }));
+            EXPECT_EQ("more", server.m_offers[1]);
+            close(peer);
+            ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+        } else if (c.error) {
+            ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+            EXPECT_TRUE(LogHas(LOG_ERROR, "SocketDispatchRead error for "));
+            close(peer);
+        } else {
+            // The rest moves to the front of the buffer and comes again.
+            RawSend(peer, "z");
+            ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 2; }));
+            EXPECT_EQ(first.substr(10) + "z", server.m_offers[1]);
+            close(peer);
+            ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+        }
+        server.ReleaseSocket();
+    }
+    close(listenFd);
+}

@@ -1,0 +1,321 @@
+#include "Services/NetErr/NetErrName.h"
+
+namespace {
+
+struct NetErrName {
+    const wchar* name;
+    int32_t code;
+};
+
+// In source order, grouped by the service that returns the codes; sorted by
+// code at start-up. A few names stand under two codes.
+NetErrName s_netErrNames[] = {
+    // Results and the game, account and chat services.
+    {u"Pending", -1},
+    {u"Success", 0},
+    {u"ErrCanceled", 1},
+    {u"ErrWhisper", 2},
+    {u"ErrShutdown", 3},
+    {u"ErrBadData", 4},
+    {u"ErrGameConnectFailed", 5},
+    {u"ErrConnAttemptFlooding", 6},
+    {u"ErrDisconnected", 7},
+    {u"ErrInvalidAddrForTerritory", 8},
+    {u"ErrNotBetaPlaytime", 9},
+    {u"ErrBadParam", 10},
+    {u"ErrBadPasswd", 11},
+    {u"ErrConnLimitExceeded", 12},
+    {u"ErrTimeoutSite", 13},
+    {u"ErrTokenInvalid", 14},
+    {u"ErrTimeoutTourn", 15},
+    {u"ErrBadAddr", 16},
+    {u"ErrNotAlphaPlaytime", 17},
+    {u"ErrMaxPlayers", 18},
+    {u"ErrGameNotFound", 19},
+    {u"ErrGameFlags", 20},
+    {u"ErrPlayerNotFound", 21},
+    {u"ErrPlayerExists", 22},
+    {u"ErrCharNotFound", 23},
+    {u"ErrCharBadPlayer", 24},
+    {u"ErrCharExists", 25},
+    {u"ErrDnsFailed", 26},
+    {u"ErrNameTooShort", 27},
+    {u"ErrNameBadChars", 28},
+    {u"ErrNameInUse", 29},
+    {u"ErrNameTooLong", 30},
+    {u"ErrNameBadWord", 31},
+    {u"ErrLoginFlooding", 32},
+    {u"NetErrGameFull", 33},
+    {u"ErrTransPending", 34},
+    {u"ErrDuplicateName", 35},
+    {u"ErrInvalidFriendSelf", 36},
+    {u"ErrTooManyFriends", 37},
+    {u"ErrNameNeedsAlpha", 38},
+    {u"ErrNameNeedsSpace", 39},
+    {u"ErrTimeoutDbCache", 40},
+    {u"ErrCharFlood", 41},
+    {u"ErrTimeout", 42},
+    {u"ErrTooManyChars", 43},
+    {u"ErrDisconnectFlooding", 44},
+    {u"ErrAccountBlocked", 45},
+    {u"ErrTimeoutChat", 46},
+    {u"ErrObsolete", 47},
+    {u"ErrInternal", 48},
+    {u"ErrPermission", 49},
+    {u"ErrTimeoutGame", 50},
+    {u"ErrNotImplemented", 51},
+    {u"ErrBadCommand", 52},
+    {u"ErrBadCharName", 53},
+    {u"ErrCharNotOnline", 54},
+    {u"ErrCharBlocked", 55},
+    {u"ErrTimeoutAuth", 56},
+    {u"ErrTimeoutOdbc", 57},
+    {u"ErrAuthConnectFailed", 58},
+    {u"ErrMaxTimeExceeded", 59},
+    {u"ErrAlreadyInSelectedGame", 61},
+    {u"ErrAlreadyInActiveGame", 62},
+    {u"ErrInvalidPacket", 63},
+    {u"ErrAlreadyInGuildHall", 64},
+    {u"ErrEmailNotConfimred", 67},
+    {u"ErrPWResetFlooding", 68},
+    {u"ErrSmtpFailed", 69},
+    {u"ErrAccountChangeFlooding", 70},
+    {u"ErrAccountChangeExpired", 71},
+    {u"ErrTimeoutDbSql", 72},
+    {u"ErrTimeoutAcctMail", 73},
+    {u"ErrTimeoutGuild", 74},
+    {u"ErrGuildOpFailed", 75},
+    {u"ErrGuildAlreadyExists", 76},
+    {u"ErrAlreadyInGuild", 77},
+    {u"ErrGuildNoPermission", 78},
+    {u"ErrGuildAlreadyMember", 79},
+    {u"ErrGuildAlreadyInvited", 80},
+    {u"ErrGuildMaxInvites", 81},
+    {u"ErrGuildNotFound", 82},
+    {u"ErrTimeoutStream", 83},
+    {u"ErrBillingInfoInvalid", 84},
+    {u"ErrTerritoryInvalid", 85},
+    {u"ErrGuildInviteNotFound", 86},
+    {u"ErrInvalidLang", 90},
+    {u"ErrFriendAlreadyExists", 91},
+    {u"ErrGuildGameInProgress", 94},
+    {u"ErrEnemyGameInProgress", 95},
+    {u"ErrGuildOpponentOffline", 97},
+    {u"ErrGuildOpponentQuit", 98},
+    {u"ErrGuildWePlayedOpponentRecently", 99},
+    {u"ErrGuildOpponentPlayedUsRecently", 100},
+    {u"ErrGuildCannotChallengeSelf", 101},
+    {u"ErrCharacterBanned", 107},
+    {u"ErrGuildBanned", 108},
+    {u"ErrTimeOutPelmaxProxy", 109},
+    {u"ErrTimeoutEventLogServer", 111},
+    {u"ErrGuildMemberNotFound", 112},
+    {u"ErrGuildMemberNameAlreadyExists", 113},
+    {u"ErrGuildChallengeMismatch", 115},
+    {u"ErrWhisperFailedDontDisturb", 117},
+    {u"ErrWhisperSucceededAway", 118},
+    {u"ErrWhispererOffline", 123},
+    {u"ErrNoRankingDataAvailable", 124},
+    {u"ErrTerritoryNoMoreChanges", 125},
+    {u"ErrTerritoryChangeNotAllowed", 126},
+    {u"ErrTimeoutHbProxy", 127},
+    {u"ErrIpAddressBlocked", 128},
+    {u"ErrGuildFull", 129},
+    {u"ErrAccountNotBlocked", 130},
+    {u"ErrGuildInvitedAsMember", 131},
+    {u"ErrGuildInvitedAsGuest", 132},
+    {u"ErrGuildAllianceFull", 134},
+    {u"ErrGuildAllianceAlready", 135},
+    {u"ErrGuildAllianceInviteNotFound", 136},
+    {u"ErrChatTextValidationFailed", 138},
+    {u"ErrGuildLeaveNotAllowedNow", 139},
+    {u"ErrIpAddressInUse", 140},
+    {u"ErrNoAccessRights", 141},
+    {u"ErrStreamInvalid", 160},
+    {u"ErrGuildLeaderCantLeave", 161},
+    {u"ErrGuildHasAlliance", 162},
+    {u"ErrGuildAlliInvitationExceeded", 163},
+    {u"ErrInvalidBuild", 164},
+    {u"ErrInvalidChapter", 165},
+    {u"ErrDownForMaintenance", 167},
+    {u"ErrTimeoutGuildCache", 169},
+    {u"ErrAllianceCantInviteItself", 170},
+    {u"ErrAllianceAlighMismatched", 171},
+    {u"ErrAllianceCantChangeAlign", 172},
+    {u"ErrStreamNotFound", 177},
+    {u"ErrMatchNotFound", 178},
+    {u"ErrFeatureCountExceeded", 180},
+    {u"ErrPartyNotFound", 184},
+    {u"ErrPartyTooLarge", 185},
+    {u"ErrReconnectExpired", 186},
+    {u"ErrExistingConnectionPending", 187},
+    {u"ErrAcctNameOperationFailed", 188},
+    {u"ErrAcctNameAlreadyCreated", 189},
+    {u"ErrAcctNameAlreadyExists", 190},
+    {u"ErrAcctNameRenameFlooding", 191},
+    {u"ErrAcctNameNotFound", 192},
+    {u"ErrAutoTournNoSuchTourn", 193},
+    {u"ErrAutoTournNoSuchParty", 194},
+    {u"ErrAutoTournSignupNotOpen", 195},
+    {u"ErrAcctNameOpponentOffline", 196},
+    {u"ErrAcctNameOpponentQuit", 197},
+    {u"ErrAcctNameWePlayedOpponentRecently", 198},
+    {u"ErrAcctNameOpponentplayedUsRecently", 199},
+    {u"ErrAcctNameGameInProgress", 200},
+    {u"ErrAcctNameCannotChallengeSelf", 201},
+    {u"ErrAcctNameRatingMismatch", 202},
+    {u"ErrAcctNameChallengeMismatch", 203},
+    {u"ErrAutoTournPartyBye", 205},
+    {u"ErrAutoTournPartyAlreadyEntered", 208},
+    {u"ErrAutoTournWrongTournType", 209},
+    {u"ErrAutoTournUnmatched", 210},
+    {u"ErrNotEnoughPointAvailable", 211},
+    {u"ErrAutoTournForfeitWin", 212},
+    {u"ErrAutoTournInvalidUser", 213},
+    {u"ErrAutoTournInternalError", 214},
+    {u"ErrTimeoutAutoTournServer", 215},
+    {u"ErrAutoTournNoEntryPoints", 216},
+    {u"ErrAutoTournNoEntryTickets", 217},
+    {u"ErrAutoTournHardLimit", 218},
+    {u"ErrPrivilegedAccount", 219},
+    {u"ErrIpBlockPermanent", 224},
+    {u"ErrIpBlockTemporary", 225},
+    // The account and messaging back end.
+    {u"ErrSqlFault", 3000},
+    {u"ErrLeaderNotFound", 3001},
+    {u"ErrAccountNotFound", 3002},
+    {u"ErrAccountExists", 3003},
+    {u"ErrRoleNotFound", 3004},
+    {u"ErrFlooding", 3005},
+    {u"ErrTransPending", 3006},
+    {u"ErrUserNotOnline", 3007},
+    {u"ErrChannelNotFound", 3008},
+    {u"ErrTooMuchAppdata", 3009},
+    {u"ErrKeyNotFound", 3010},
+    {u"ErrTooManyMembers", 3011},
+    {u"ErrMemberNotFound", 3012},
+    {u"ErrWatchNotFound", 3013},
+    {u"ErrMemberExists", 3014},
+    {u"ErrUserBlocked", 3015},
+    {u"ErrBadDatacenter", 3016},
+    {u"ErrKeyExists", 3017},
+    {u"ErrClientNotFound", 3018},
+    {u"ErrGroupNotFound", 3019},
+    {u"ErrChannelEmpty", 3020},
+    {u"ErrGroupExists", 3021},
+    {u"ErrServerNotFound", 3022},
+    {u"ErrAccountBanned", 3023},
+    {u"ErrTransDropped", 3024},
+    {u"ErrUserOnline", 3025},
+    {u"ErrMemberPassWrong", 3026},
+    {u"ErrConflict", 3027},
+    {u"ErrProviderNotFound", 3028},
+    {u"ErrServiceNotFound", 3029},
+    {u"ErrBadConfig", 3030},
+    {u"ErrTooManyConns", 3031},
+    {u"ErrConnNotFound", 3032},
+    {u"ErrChannelExists", 3033},
+    {u"ErrBadLoginName", 3034},
+    {u"ErrBadUserName", 3035},
+    {u"ErrFwdNotFound", 3036},
+    {u"ErrCharNotFound", 3037},
+    {u"ErrSameServer", 3038},
+    {u"ErrIpNotWhitelisted", 3039},
+    {u"ErrTooManyMemberships", 3040},
+    {u"ErrProductNotFound", 3041},
+    {u"ErrRoleExists", 3042},
+    // Sessions.
+    {u"ErrSessionTimeout", 3100},
+    {u"ErrBadSession", 3101},
+    {u"ErrSessionNotFound", 3102},
+    // Second-factor tokens and logins.
+    {u"ErrNeedSecondToken", 3300},
+    {u"ErrTokenNotFound", 3301},
+    {u"ErrTokenDisabled", 3302},
+    {u"ErrTokenInvalid", 3303},
+    {u"Err2ndAuthExists", 3304},
+    {u"ErrTokenExists", 3305},
+    {u"ErrGameAssocNotFound", 3306},
+    {u"ErrTooManyGameAssocs", 3307},
+    {u"ErrLoginNotPending", 3308},
+    {u"ErrLoginPending", 3309},
+    {u"Err2ndAuthMismatch", 3310},
+    {u"Err2ndAuthNotFound", 3311},
+    {u"ErrBlacklisted", 3313},
+    {u"ErrTooManyAssocs", 3314},
+    {u"ErrAssocNotFound", 3315},
+    {u"ErrRateLimit", 3316},
+    {u"ErrBadPhoneNumber", 3317},
+    // The database and world servers.
+    {u"ErrSqlTimeout", 900},
+    {u"ErrDbGameNameNotFound", 1000},
+    {u"ErrTimeoutWorldServer", 1001},
+    {u"ErrMsgBodyRequred", 1002},
+    {u"ErrUnexpectedSuccess", 1003},
+    {u"ErrSqlError", 1004},
+    {u"ErrLockPending", 1005},
+    {u"ErrInvalidShardId", 1006},
+    {u"ErrTimeoutDbNameServer", 1007},
+    {u"ErrGameNameNotFound", 1008},
+    {u"ErrLocalGameNameNotFound", 1009},
+    {u"ErrSqlTransactionInProcess", 1010},
+    {u"ErrInvalidNameType", 1011},
+    {u"ErrLockPendingOverwritten", 1012},
+    {u"ErrGameSrvBuildNotFound", 1013},
+    {u"ErrTimeoutVl1HbProxy", 1014},
+    {u"ErrShardClusterConnectFail", 1021},
+    {u"ErrMatchFull", 1025},
+    {u"ErrUnableToCreateMatch", 1026},
+    {u"ErrNotAllowedToJoinMatch", 1027},
+    {u"ErrBlobCorrupted", 1030},
+    {u"ErrInvalidDatacenter", 1031},
+    {u"ErrAccountTransferInProcess", 1032},
+    {u"ErrUserStillPlaying", 1033},
+    {u"ErrAccountTransferReqNotFound", 1034},
+    {u"ErrNoReadyServers", 1042},
+};
+
+constexpr uint32_t NET_ERR_NAME_COUNT = sizeof(s_netErrNames) / sizeof(s_netErrNames[0]);
+
+void NetErrSortTable() {
+    // Insertion sort: a few hundred rows, once.
+    for (uint32_t i = 1; i < NET_ERR_NAME_COUNT; ++i) {
+        const NetErrName row = s_netErrNames[i];
+        uint32_t j = i;
+        for (; j && s_netErrNames[j - 1].code > row.code; --j)
+            s_netErrNames[j] = s_netErrNames[j - 1];
+        s_netErrNames[j] = row;
+    }
+}
+
+}  // namespace
+
+void NetErrSortNames() {
+    // Exactly once, also when a lookup comes first or from another thread.
+    static const bool s_sorted = (NetErrSortTable(), true);
+    (void)s_sorted;
+}
+
+const wchar* NetErrGetName(int32_t code) {
+    NetErrSortNames();
+    // The first row whose code is not below the code sought.
+    uint32_t low = 0;
+    uint32_t high = NET_ERR_NAME_COUNT;
+    while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        if (s_netErrNames[middle].code < code)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < NET_ERR_NAME_COUNT && s_netErrNames[low].code == code)
+        return s_netErrNames[low].name;
+    return u"ErrUnknown";
+}
+
+namespace {
+
+// Start-up registration: the table is sorted before the client starts.
+[[maybe_unused]] const bool s_netErrNamesSortedAtStartup = (NetErrSortNames(), true);
+
+}  // namespace
