@@ -175,3 +175,15 @@ bool StrTokenize(const wchar*& cursor, wchar* dst, uint32_t size, const wchar* s
 // The same into an empty array; a terminator is always appended.
 bool StrTokenizeToArray(TStrArray8* array, const char*& cursor, const char* separators);
 bool StrTokenizeToArray(TStrArray16* array, const wchar*& cursor, const wchar* separators);
+
+//============================================================================
+// Character functions
+//============================================================================
+
+// "0123456789ABCDEF"[value & 15].
+wchar StrHexDigit(uint32_t value);
+// 0 to 15 for a hexadecimal digit of either case, 0 for any other character.
+uint32_t StrHexDigitValue(wchar ch);
+// The C run time's number parsing (strtod rules) of 16-bit text, as a 32-bit
+// float; end (may be null) receives the first character not used.
+float StrToFloat(const wchar* string, const wchar** end);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -483,3 +484,38 @@ TEST(StrTokenize, IntoArrays) {
 }
 
 }  // namespace
+
+TEST(StrNumbers, HexDigitsAndFloats) {
+    const std::u16string digits = u"0123456789ABCDEF";
+    for (uint32_t value = 0; value < 32; ++value)
+        EXPECT_EQ(StrHexDigit(value), digits[value & 15]);
+    EXPECT_EQ(StrHexDigit(0xFFFFFFFAu), u'A');
+    for (uint32_t value = 0; value < 16; ++value) {
+        EXPECT_EQ(StrHexDigitValue(digits[value]), value);
+        if (value >= 10) {
+            EXPECT_EQ(StrHexDigitValue(static_cast<wchar>(digits[value] - u'A' + u'a')), value);
+        }
+    }
+    for (wchar other : {u'g', u'G', u'/', u':', u'@', u'`', u' ', u'\u0660'})
+        EXPECT_EQ(StrHexDigitValue(other), 0u);
+
+    struct Case {
+        const wchar* text;
+        float value;
+        uint32_t used;
+    } cases[] = {
+        {u"1.5e3x", 1500.0f, 5},   {u"  -0.25", -0.25f, 7}, {u"abc", 0.0f, 0},  {u"3\u00e9", 3.0f, 1},
+        {u"0x10", 16.0f, 4},       {u"", 0.0f, 0},          {u"7 8", 7.0f, 1},  {u"1e", 1.0f, 1},
+    };
+    for (const Case& c : cases) {
+        const wchar* end = nullptr;
+        EXPECT_EQ(StrToFloat(c.text, &end), c.value) << testing::PrintToString(U16(c.text));
+        EXPECT_EQ(static_cast<uint32_t>(end - c.text), c.used) << testing::PrintToString(U16(c.text));
+    }
+    EXPECT_TRUE(std::isinf(StrToFloat(u"1e99", nullptr)));
+    // A number longer than any small buffer.
+    std::u16string longNumber = u"0." + std::u16string(300, u'0') + u"1e301;";
+    const wchar* end = nullptr;
+    EXPECT_FLOAT_EQ(StrToFloat(longNumber.c_str(), &end), 1.0f);
+    EXPECT_EQ(*end, u';');
+}

@@ -26,18 +26,6 @@ bool IsBlank(wchar ch) {
     return ch && StrChr(CMD_BLANKS, ch);
 }
 
-// The C library's strtod over the leading ASCII part of the text.
-float CmdStrToFloat(const wchar* text, const wchar** end) {
-    TStrArray8 ascii;
-    for (const wchar* p = text; *p && *p < 0x80; ++p)
-        ascii.Add(static_cast<char>(*p));
-    ascii.Add(0);
-    char* stop = nullptr;
-    const double value = strtod(ascii.Ptr(), &stop);
-    *end = text + (stop - ascii.Ptr());
-    return static_cast<float>(value);
-}
-
 struct CmdEntry {
     uint32_t flags = 0;
     wchar* name = nullptr;
@@ -342,7 +330,7 @@ void CICmdParser::Assign(CmdContext& ctx, CmdEntry& e, const wchar* text) {
                 refused = true;
             break;
         case CMD_ARG_FLOAT:
-            e.value.f = CmdStrToFloat(text, &end);
+            e.value.f = StrToFloat(text, &end);
             refused = *end != 0;
             break;
         case CMD_ARG_INT:

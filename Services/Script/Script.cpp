@@ -168,7 +168,7 @@ uint32_t CContext::GetStackBytes() const {
 }
 
 uint32_t CContext::PeekType() const {
-    return m_stack.used ? m_stack.bytes[m_stack.used - 1] : SCRIPT_TYPE_NONE;
+    return m_stack.used ? uint32_t{m_stack.bytes[m_stack.used - 1]} : uint32_t{SCRIPT_TYPE_NONE};
 }
 
 void CContext::Push(const Value& value) {

@@ -133,7 +133,7 @@ TEST_F(ScriptTest, LoopWithVariablesComputesAFactorial) {
     program.Load(1).Load(0).Op(SCRIPT_OP_MUL).Store(1).Op(SCRIPT_OP_POP);
     program.Load(0).Num(1).Op(SCRIPT_OP_SUB).Store(0);
     program.Jump(SCRIPT_OP_JUMP_NOT_ZERO, loop).Load(1).Op(SCRIPT_OP_END).Num(99);
-    ASSERT_EQ(Run(program), 1u) << std::string(ErrorText(m_context).begin(), ErrorText(m_context).end());
+    ASSERT_EQ(Run(program), 1u);
     EXPECT_EQ(m_context->PopFloat(), 120.0f);
     EXPECT_EQ(m_context->GetStackBytes(), 0u);
 }
@@ -153,10 +153,7 @@ TEST_F(ScriptTest, ConditionalJumpsByValue) {
     };
     for (const Case& c : cases) {
         // Pushes 1 when the jump is taken, 2 when not.
-        CProgram program;
-        program.Num(c.value).Jump(c.opcode, 0);
-        CProgram fallThrough = program;
-        const uint16_t skip = static_cast<uint16_t>(program.Here() + 6 + 1);
+        const uint16_t skip = 6 + 3 + 6 + 1;
         CProgram full;
         full.Num(c.value).Jump(c.opcode, skip).Num(2).Op(SCRIPT_OP_END).Num(1);
         ASSERT_EQ(full.Here(), skip + 6);
@@ -240,8 +237,8 @@ TEST_F(ScriptTest, StackHoldsPackedValuesUpTo128Bytes) {
     for (int i = 24; i >= 0; --i)
         ASSERT_EQ(m_context->PopFloat(), static_cast<float>(i));
 
-    // 12 tokens and 4 numbers fill the stack exactly; a token no longer fits
-    // after 120 bytes.
+    // 12 tokens and 4 numbers fill the stack exactly; at 123 bytes a token no
+    // longer fits but a number does.
     const uint64_t big = 0xF123456789ABCDEFull;
     for (int i = 0; i < 12; ++i)
         m_context->PushToken(big + i);
@@ -390,7 +387,7 @@ TEST(ScriptObjectTest, ContextOwnsPushedObjectsUntilItDies) {
     context->PushObject(&a);
     context->PushObject(&b);
     context->PushObject(nullptr);
-    const uint8_t program[] = {15, 8, 0, 3, 1, 0, 0, 0x80, 0x3F, 11, 5, 11};
+    const uint8_t program[] = {15, 9, 0, 3, 1, 0, 0, 0x80, 0x3F, 11, 5, 11};
     ASSERT_EQ(context->Execute(program, sizeof(program), nullptr), 1u);
     EXPECT_EQ(context->PopFloat(), 1.0f);  // a == a
     EXPECT_EQ(context->GetStackBytes(), 0u);

@@ -655,7 +655,7 @@ void AddressGetLocalList(TNetAddressArray* addrs) {
                 continue;
             sockaddr_in v4addr;
             std::memcpy(&v4addr, info->ai_addr, sizeof(v4addr));
-            ASSERT(v4addr.sin_family == AF_INET);
+            ASSERTMSG(v4addr.sin_family == AF_INET, "v4addr->sin_family == AF_INET");
             NetAddress addr;
             AddressSetIPv4(ntohl(v4addr.sin_addr.s_addr), 0, &addr);
             found.Add(addr);

@@ -4,10 +4,6 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 
 // Copies at most room characters of src (stopping at its terminator or after
@@ -389,53 +385,4 @@ uint32_t PathResolveRelative(wchar* dst, const wchar* base, const wchar* relativ
     if (baseParts.components.Count() && PathComponentIsDots(baseParts.components[0], 2))
         return 0;
     return PathComponentsBuild(baseParts, dst, dstChars);
-}
-
-//============================================================================
-// Character functions
-//============================================================================
-
-wchar StrHexDigit(uint32_t value) {
-    return static_cast<wchar>("0123456789ABCDEF"[value & 15]);
-}
-
-uint32_t StrHexDigitValue(wchar ch) {
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch - u'A' + 10;
-    return 0;
-}
-
-float StrToFloat(const wchar* string, const wchar** end) {
-    // The characters a number can use (signs, digits, '.', exponent, hex,
-    // "inf" and "nan(...)"), narrowed for strtod.
-    auto usable = [](wchar ch) {
-        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') ||
-               ch == u'.' || ch == u'+' || ch == u'-' || ch == u'(' || ch == u')' || ch == u'_' || ch == u' ' ||
-               (ch >= u'\t' && ch <= u'\r');
-    };
-    uint32_t count = 0;
-    while (string[count] && usable(string[count]))
-        ++count;
-    char local[128];
-    char* text = count < sizeof(local) ? local
-                                       : static_cast<char*>(MEM_ALLOC(MEM_ARENA_DEFAULT, count + 1, MEM_CATEGORY_STRING));
-    for (uint32_t i = 0; i < count; ++i)
-        text[i] = static_cast<char>(string[i]);
-    text[count] = 0;
-    char* stop = text;
-    const double value = strtod(text, &stop);
-    if (end)
-        *end = string + (stop - text);
-    if (text != local)
-        MemFree(text);
-    // Out of the float's range: infinity, as the conversion gives in IEEE.
-    if (value > FLT_MAX)
-        return HUGE_VALF;
-    if (value < -FLT_MAX)
-        return -HUGE_VALF;
-    return static_cast<float>(value);
 }

@@ -76,14 +76,3 @@ const wchar* PathSkipUncRoot(const wchar* path);
 // the result would climb above the root, or it does not fit.
 uint32_t PathResolveRelative(wchar* dst, const wchar* base, const wchar* relative, uint32_t dstChars);
 
-//============================================================================
-// Character functions
-//============================================================================
-
-// "0123456789ABCDEF"[value & 15].
-wchar StrHexDigit(uint32_t value);
-// 0 to 15 for a hexadecimal digit of either case, 0 for any other character.
-uint32_t StrHexDigitValue(wchar ch);
-// The C run time's number parsing (strtod rules) of 16-bit text, as a 32-bit
-// float; end (may be null) receives the first character not used.
-float StrToFloat(const wchar* string, const wchar** end);

@@ -225,7 +225,7 @@ void AddressLookupStart() {
     ThreadCreate(AddressLookupThreadProc, &started, u"AddressLookup", &s_lookupThread);
     SignalWait(&started);
     SignalDestroy(&started);
-    ASSERT(__atomic_load_n(&s_lookupRunning, __ATOMIC_ACQUIRE));
+    ASSERTMSG(__atomic_load_n(&s_lookupRunning, __ATOMIC_ACQUIRE), "s_lookupWindow");
     PlatformSetServiceShutdown(PLATFORM_SERVICE_ADDRESS_LOOKUP, AddressLookupShutdown);
 }
 
@@ -243,7 +243,7 @@ void AddressLookupShutdown() {
     {
         CCritSectLock lock(&s_lookupLock);
         s_lookupThread = nullptr;
-        ASSERT(!__atomic_load_n(&s_lookupRunning, __ATOMIC_ACQUIRE));
+        ASSERTMSG(!__atomic_load_n(&s_lookupRunning, __ATOMIC_ACQUIRE), "!s_lookupWindow");
     }
     // The answers are queued to the Compute pool, which stops next.
     for (uint32_t waited = 0; __atomic_load_n(&s_outstanding, __ATOMIC_ACQUIRE) > 0 && waited < LOOKUP_SHUTDOWN_WAIT_MS;
@@ -278,8 +278,8 @@ void AddressLookupAsync(uint32_t* lookupId, const wchar* text, uint16_t defaultP
     }
 
     const uint32_t nameBytes = (textChars + 1) * static_cast<uint32_t>(sizeof(wchar));
-    void* block =
-        MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, static_cast<uint32_t>(sizeof(LookupRequest)) + nameBytes, MEM_CATEGORY_NETWORKING);
+    const uint32_t requestBytes = static_cast<uint32_t>(sizeof(LookupRequest)) + nameBytes;
+    void* block = MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, requestBytes, MEM_CATEGORY_NETWORKING);
     auto* request = ::new (block) LookupRequest();
     wchar* name = reinterpret_cast<wchar*>(request + 1);
     std::memcpy(name, text, nameBytes);

@@ -167,8 +167,10 @@ void CFileBuffer::StartWrite() {
 }
 
 void CFileBuffer::Finish() {
-    __atomic_store_n(&m_state, static_cast<uint32_t>(STATE_DONE), __ATOMIC_RELEASE);
+    // The record's reference goes first, so that whoever sees the buffer done
+    // finds the record held by its users only.
     m_record->Release();
+    __atomic_store_n(&m_state, static_cast<uint32_t>(STATE_DONE), __ATOMIC_RELEASE);
     Release();
 }
 

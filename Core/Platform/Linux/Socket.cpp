@@ -944,8 +944,8 @@ void SocketConnect(uint32_t* connectionId, const NetAddress* remote, ISocketNoti
     else if (AddressIsIPv6(remote))
         family = AF_INET6;
     const int fd = family < 0 ? -1 : socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    CSocket* socket =
-        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_NETWORKING, CSocket)(fd, notify, flags, sendBufferBytes, recvBufferBytes);
+    CSocket* socket = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_NETWORKING, CSocket)(fd, notify, flags, sendBufferBytes,
+                                                                                recvBufferBytes);
     uint32_t id;
     do {
         id = AtomicIncrement(&s_layer.connectionId);
