@@ -12,9 +12,10 @@
 //           CmpDict2Decode(state, last piece of input?) until CmpDict2IsDone
 //           (or 0: corrupt data).
 //
-// Bytes the decoder has not taken stay at state->input / state->inputBytes
-// (at most 3 unless it finished or failed); the caller keeps them in front of
-// the next piece. Missing bits at the end of the final input read as 0.
+// Input is taken in whole 32-bit words. Bytes not taken stay at
+// state->input / state->inputBytes (fewer than 4 when it stopped for input);
+// the caller keeps them in front of the next piece. At the end of the final
+// input the missing bits read as 0; input left over at the end is corrupt.
 
 #include "Core/Basics/Types.h"
 #include "Services/Compress/CmpFormat.h"

@@ -7,9 +7,9 @@
 #include "Services/GameLib/GmCjkSets.h"
 
 // Failure flags of the filter.
-constexpr uint32_t CHAT_TEXT_FAIL_TRUNCATED = 0x01;        // the text was cut to fit
-constexpr uint32_t CHAT_TEXT_FAIL_NO_CLASS = 0x02;         // a character of no script block was replaced
-constexpr uint32_t CHAT_TEXT_FAIL_NOT_ALLOWED = 0x08;      // a character of a refused block was replaced
+constexpr uint32_t CHAT_TEXT_FAIL_TRUNCATED = 0x01;    // the text was cut to fit
+constexpr uint32_t CHAT_TEXT_FAIL_NO_CLASS = 0x02;     // a character of no script block was replaced
+constexpr uint32_t CHAT_TEXT_FAIL_NOT_ALLOWED = 0x08;  // a character of a refused block was replaced
 
 // The error code "ErrChatTextValidationFailed".
 constexpr uint32_t CHAT_TEXT_ERR_VALIDATION_FAILED = 138;

@@ -166,9 +166,7 @@ void* RollingTempHeapAlloc(RollingTempHeap* heap, uint32_t bytes) {
     if (bytes < heap->blockSize) {
         RollingTempHeapBlock* block = heap->current;
         if (!block || block->bytesLeft < bytes) {
-            // A block left with no live allocation would never be freed.
-            if (block && !block->count)
-                FreeRollingBlock(heap, block);
+            // The old block stays in the table until its count returns to 0.
             block = NewRollingBlock(heap, heap->blockSize, ROLLING_TEMP_BLOCK_REGULAR);
             heap->current = block;
         }

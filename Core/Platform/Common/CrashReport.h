@@ -38,7 +38,7 @@ public:
     virtual void ErrorReportSection(const char* name) = 0;
     // Appends formatted text, cut at the capacity; a line feed that does not
     // follow a carriage return becomes a blank.
-    virtual void ErrorReportPrintf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    __attribute__((format(printf, 2, 3))) virtual void ErrorReportPrintf(const char* format, ...) = 0;
 
 protected:
     ~IErrorCustomReport() = default;
@@ -53,7 +53,7 @@ constexpr uint32_t ERROR_REPORT_NAME_CHARS = 64;
 class CErrorReport final : public IErrorCustomReport {
 public:
     void ErrorReportSection(const char* name) override;
-    void ErrorReportPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    __attribute__((format(printf, 2, 3))) void ErrorReportPrintf(const char* format, ...) override;
     void ErrorReportPrintfV(const char* format, va_list args);
 
     const char* GetText() const { return reinterpret_cast<const char*>(this + 1); }

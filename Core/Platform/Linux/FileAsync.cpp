@@ -689,9 +689,10 @@ uint32_t CFileAsync::FileIssueInPieces(IoFileOp* op) {
                 }
                 // The pool's threads try this record and the rest again.
                 Lock();
-                for (uint32_t j = i; j < records.Count(); ++j)
-                    records[j]->type =
-                        records[j]->type == IoFileOp::TYPE_WRITE ? IoFileOp::TYPE_WRITE_ASYNC : IoFileOp::TYPE_READ_ASYNC;
+                for (uint32_t j = i; j < records.Count(); ++j) {
+                    const bool isWrite = records[j]->type == IoFileOp::TYPE_WRITE;
+                    records[j]->type = isWrite ? IoFileOp::TYPE_WRITE_ASYNC : IoFileOp::TYPE_READ_ASYNC;
+                }
                 Unlock();
                 for (uint32_t j = i; j < records.Count(); ++j)
                     Post(records[j], 0);

@@ -500,7 +500,9 @@ protected:
     }
     void TearDown() override { PlatformShutdown(); }
 
-    IFileAsync* OpenSelf() { return FileOpenAsync(W(m_path).c_str(), FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING, nullptr, nullptr); }
+    IFileAsync* OpenSelf() {
+        return FileOpenAsync(W(m_path).c_str(), FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING, nullptr, nullptr);
+    }
 
     std::string m_path;
 };

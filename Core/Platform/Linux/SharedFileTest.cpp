@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +210,21 @@ TEST_F(SharedFileTest, WriteDataReplacesTheWholeFile) {
     EXPECT_EQ(ReadFileText(m_dir.File("n.txt")), "made");
 }
 
+TEST_F(SharedFileTest, AFileTooLargeToHoldIsNotLoaded) {
+    const std::string path = m_dir.File("big.bin");
+    WriteFileText(path, "");
+    ASSERT_EQ(truncate(path.c_str(), 3ll << 30), 0);
+    IFile* file = reinterpret_cast<IFile*>(1);
+    uint32_t error = 0;
+    EXPECT_EQ(Open(path, FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING, &file, &error), 0);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(error, FILE_ERROR_ACCESS);
+    // Without loading, the record is there.
+    ASSERT_EQ(Open(path, FILE_OPEN_WRITE, FILE_MODE_OPEN_EXISTING, &file, &error), 1);
+    EXPECT_EQ(file->LockData(nullptr), nullptr);
+    file->Release();
+}
+
 int FailReads(int isWrite, uint64_t, uint32_t) {
     return isWrite ? 0 : EIO;
 }
@@ -224,7 +240,7 @@ TEST_F(SharedFileTest, AContentThatCannotBeReadComesBackShort) {
     file->Release();
 }
 
-TEST_F(SharedFileTest, MisuseStops) {
+TEST(SharedFileDeathTest, MisuseStops) {
     IFile* file = nullptr;
     EXPECT_DEATH(FileSyncOpen(u"x", FILE_OPEN_WRITE | FILE_OPEN_SHARED, FILE_MODE_OPEN_ALWAYS, &file, nullptr),
                  "\\(flags & WRITE_SHARED_FLAGS\\) != WRITE_SHARED_FLAGS");

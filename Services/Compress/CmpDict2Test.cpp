@@ -1,0 +1,942 @@
+#include "Services/Compress/CmpDict2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+//============================================================================
+// A test-only encoder of the stream format
+//============================================================================
+
+class CBitWriter {
+public:
+    // Appends the low bitCount bits of value, most significant first.
+    void Put(uint32_t value, uint32_t bitCount) {
+        if (!bitCount)
+            return;
+        m_acc = (m_acc << bitCount) | (value & (bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1));
+        m_count += bitCount;
+        while (m_count >= 32) {
+            Emit(static_cast<uint32_t>(m_acc >> (m_count - 32)));
+            m_count -= 32;
+        }
+        m_acc &= (uint64_t(1) << m_count) - 1;
+    }
+    // Stores the last partial word, its unused low bits 0.
+    Bytes Finish() {
+        if (m_count)
+            Emit(static_cast<uint32_t>(m_acc << (32 - m_count)));
+        m_count = 0;
+        m_acc = 0;
+        return m_bytes;
+    }
+
+private:
+    void Emit(uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    }
+    Bytes m_bytes;
+    uint64_t m_acc = 0;
+    uint32_t m_count = 0;
+};
+
+struct Code {
+    uint32_t bits = 0;
+    uint32_t value = 0;
+    bool present = false;
+};
+
+// Canonical codes counted downwards. A lone symbol of length 0 (flagged by
+// zeroBitSymbol) gets a code of no bits.
+std::vector<Code> CanonicalCodes(const std::vector<uint8_t>& lengths, int zeroBitSymbol = -1) {
+    std::vector<Code> codes(lengths.size());
+    if (zeroBitSymbol >= 0) {
+        codes[static_cast<size_t>(zeroBitSymbol)] = {0, 0, true};
+        return codes;
+    }
+    uint64_t c = 1;
+    for (uint32_t len = 1; len <= CMP_MAX_CODE_BITS; ++len) {
+        for (size_t s = 0; s < lengths.size(); ++s) {
+            if (lengths[s] == len) {
+                codes[s] = {len, static_cast<uint32_t>(c), true};
+                --c;
+            }
+        }
+        c = 2 * c + 1;
+    }
+    return codes;
+}
+
+const std::vector<Code>& RunCodes() {
+    static const std::vector<Code> codes =
+        CanonicalCodes(std::vector<uint8_t>(std::begin(CMP_RUN_CODE_BITS), std::end(CMP_RUN_CODE_BITS)));
+    return codes;
+}
+
+// Huffman code lengths; all 0 when at most one symbol is used.
+std::vector<uint8_t> HuffmanLengths(const std::vector<uint32_t>& freq) {
+    std::vector<uint8_t> lengths(freq.size(), 0);
+    using Node = std::pair<uint64_t, size_t>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
+    std::vector<size_t> parent;
+    std::vector<size_t> leaf(freq.size(), SIZE_MAX);
+    for (size_t s = 0; s < freq.size(); ++s) {
+        if (freq[s]) {
+            leaf[s] = parent.size();
+            parent.push_back(SIZE_MAX);
+            queue.push({freq[s], leaf[s]});
+        }
+    }
+    if (queue.size() < 2)
+        return lengths;
+    while (queue.size() > 1) {
+        const Node a = queue.top();
+        queue.pop();
+        const Node b = queue.top();
+        queue.pop();
+        const size_t id = parent.size();
+        parent.push_back(SIZE_MAX);
+        parent[a.second] = id;
+        parent[b.second] = id;
+        queue.push({a.first + b.first, id});
+    }
+    for (size_t s = 0; s < freq.size(); ++s) {
+        if (leaf[s] == SIZE_MAX)
+            continue;
+        uint32_t depth = 0;
+        for (size_t n = leaf[s]; parent[n] != SIZE_MAX; n = parent[n])
+            ++depth;
+        lengths[s] = static_cast<uint8_t>(depth);
+    }
+    return lengths;
+}
+
+// One code table as the decoder will see it: lengths of symbols 0..N-1.
+struct Table {
+    std::vector<uint8_t> lengths;
+    std::vector<Code> codes;
+};
+
+// Builds the table of a block's counts: N = last used symbol + 1; a single
+// used symbol gets a code of no bits.
+Table MakeTable(const std::vector<uint32_t>& freq, const std::vector<uint8_t>* forced = nullptr) {
+    size_t n = freq.size();
+    while (n && !freq[n - 1])
+        --n;
+    Table table;
+    if (forced) {
+        table.lengths = *forced;
+        table.codes = CanonicalCodes(table.lengths);
+        return table;
+    }
+    std::vector<uint32_t> used(freq.begin(), freq.begin() + static_cast<ptrdiff_t>(n));
+    table.lengths = HuffmanLengths(used);
+    const size_t nonzero = static_cast<size_t>(std::count_if(used.begin(), used.end(), [](uint32_t f) { return f; }));
+    table.codes = CanonicalCodes(table.lengths, nonzero == 1 ? static_cast<int>(n - 1) : -1);
+    return table;
+}
+
+class CStreamWriter {
+public:
+    void Header(uint32_t minMatch) {
+        m_bits.Put(CMP_METHOD_WINDOW, CMP_METHOD_BITS);
+        m_bits.Put(minMatch - 1, CMP_MIN_MINUS1_BITS);
+    }
+    void Instruction(uint32_t length, uint32_t repeat) {
+        Put(RunCodes()[(repeat << CMP_RUN_REPEAT_SHIFT) | length]);
+    }
+    // N and the runs of lengths from symbol N - 1 down.
+    void Lengths(const std::vector<uint8_t>& lengths) {
+        const uint32_t n = static_cast<uint32_t>(lengths.size());
+        m_bits.Put(n, CMP_SYMBOL_COUNT_BITS);
+        for (int32_t s = static_cast<int32_t>(n) - 1; s >= 0;) {
+            const uint8_t len = lengths[static_cast<size_t>(s)];
+            uint32_t repeat = 0;
+            while (repeat < 7 && s - static_cast<int32_t>(repeat) - 1 >= 0 &&
+                   lengths[static_cast<size_t>(s - static_cast<int32_t>(repeat) - 1)] == len)
+                ++repeat;
+            Instruction(len, repeat);
+            s -= static_cast<int32_t>(repeat) + 1;
+        }
+    }
+    void Units(uint32_t units) { m_bits.Put(units, CMP_BLOCK_UNITS_BITS); }
+    void Put(const Code& code) {
+        EXPECT_TRUE(code.present);
+        m_bits.Put(code.value, code.bits);
+    }
+    void Bits(uint32_t value, uint32_t count) { m_bits.Put(value, count); }
+    Bytes Finish() { return m_bits.Finish(); }
+
+private:
+    CBitWriter m_bits;
+};
+
+struct Token {
+    uint32_t length;    // 0: a literal
+    uint32_t distance;  // 1..32768
+    uint8_t literal;
+};
+
+uint32_t LengthCode(uint32_t value) {
+    uint32_t c = CMP_LENGTH_CODES - 1;
+    while (CMP_LENGTH_BASE[c] > value)
+        --c;
+    return c;
+}
+
+uint32_t DistanceCode(uint32_t d) {
+    uint32_t c = CMP_WINDOW_DISTANCE_CODES - 1;
+    while (CMP_DISTANCE_BASE[c] > d)
+        --c;
+    return c;
+}
+
+struct EncodeOptions {
+    uint32_t minMatch = 3;
+    bool matches = true;
+    int units = -1;                           // blockUnits of every block; -1: random
+    uint32_t seed = 1;
+    std::vector<uint8_t> literalLengths;      // forced literal/length table when not empty
+};
+
+void WriteBlock(CStreamWriter& w, const Token* tokens, size_t count, uint32_t units, const EncodeOptions& o) {
+    std::vector<uint32_t> litFreq(CMP_LITLEN_SYMBOLS_WINDOW), distFreq(CMP_WINDOW_DISTANCE_CODES);
+    for (size_t i = 0; i < count; ++i) {
+        const Token& t = tokens[i];
+        if (!t.length) {
+            ++litFreq[t.literal];
+        } else {
+            ++litFreq[CMP_LITERALS + LengthCode(t.length - o.minMatch)];
+            ++distFreq[DistanceCode(t.distance - 1)];
+        }
+    }
+    const Table lit = MakeTable(litFreq, o.literalLengths.empty() ? nullptr : &o.literalLengths);
+    const Table dist = MakeTable(distFreq);
+    w.Lengths(lit.lengths);
+    w.Lengths(dist.lengths);
+    w.Units(units);
+    for (size_t i = 0; i < count; ++i) {
+        const Token& t = tokens[i];
+        if (!t.length) {
+            w.Put(lit.codes[t.literal]);
+            continue;
+        }
+        const uint32_t value = t.length - o.minMatch;
+        const uint32_t lc = LengthCode(value);
+        w.Put(lit.codes[CMP_LITERALS + lc]);
+        w.Bits(value - CMP_LENGTH_BASE[lc], s_extraBitsLength[lc]);
+        const uint32_t d = t.distance - 1;
+        const uint32_t dc = DistanceCode(d);
+        w.Put(dist.codes[dc]);
+        w.Bits(d - CMP_DISTANCE_BASE[dc], s_extraBitsDistance[dc]);
+    }
+}
+
+Bytes EncodeTokens(const std::vector<Token>& tokens, const EncodeOptions& o) {
+    CStreamWriter w;
+    w.Header(o.minMatch);
+    std::mt19937 rng(o.seed);
+    for (size_t pos = 0; pos < tokens.size();) {
+        const uint32_t units = o.units >= 0 ? static_cast<uint32_t>(o.units) : rng() % 16;
+        const size_t count = std::min<size_t>(tokens.size() - pos, (units + 1) * CMP_BLOCK_UNIT_SYMBOLS);
+        WriteBlock(w, tokens.data() + pos, count, units, o);
+        pos += count;
+    }
+    return w.Finish();
+}
+
+// Greedy LZ77 with hash chains over the 32 KB window.
+std::vector<Token> Tokenize(const Bytes& data, const EncodeOptions& o) {
+    std::vector<Token> tokens;
+    const size_t n = data.size();
+    std::vector<int64_t> head(1 << 16, -1), prev(n, -1);
+    auto hash = [&](size_t i) { return ((data[i] * 2654435761u) ^ (data[i + 1] * 40503u) ^ data[i + 2]) & 0xFFFF; };
+    auto insert = [&](size_t i) {
+        if (i + 3 <= n) {
+            const uint32_t h = hash(i);
+            prev[i] = head[h];
+            head[h] = static_cast<int64_t>(i);
+        }
+    };
+    const uint32_t minLength = std::max<uint32_t>(o.minMatch, 3);
+    const uint32_t maxLength = o.minMatch + CMP_MAX_LENGTH_VALUE;
+    for (size_t i = 0; i < n;) {
+        uint32_t bestLength = 0, bestDistance = 0;
+        if (o.matches && i + 3 <= n) {
+            int candidates = 0;
+            for (int64_t p = head[hash(i)]; p >= 0 && candidates < 48; p = prev[static_cast<size_t>(p)], ++candidates) {
+                const size_t d = i - static_cast<size_t>(p);
+                if (d > CMP_WINDOW_BYTES)
+                    break;
+                uint32_t len = 0;
+                while (len < maxLength && i + len < n && data[static_cast<size_t>(p) + len] == data[i + len])
+                    ++len;
+                if (len > bestLength) {
+                    bestLength = len;
+                    bestDistance = static_cast<uint32_t>(d);
+                }
+            }
+        }
+        if (bestLength >= minLength) {
+            tokens.push_back({bestLength, bestDistance, 0});
+            for (uint32_t k = 0; k < bestLength; ++k)
+                insert(i + k);
+            i += bestLength;
+        } else {
+            tokens.push_back({0, 0, data[i]});
+            insert(i);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+Bytes Compress(const Bytes& data, const EncodeOptions& o = {}) {
+    return EncodeTokens(Tokenize(data, o), o);
+}
+
+//============================================================================
+// Data
+//============================================================================
+
+Bytes RandomBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(rng());
+    return data;
+}
+
+Bytes TextBytes(size_t n, uint32_t seed) {
+    static const char* const words[] = {"the ", "quick ", "archive ", "entry ", "window ", "of ", "stream ",
+                                        "block ", "Velgrimmar ", "decoder ", "\n", "match ", "literal "};
+    std::mt19937 rng(seed);
+    Bytes data;
+    while (data.size() < n) {
+        const char* w = words[rng() % (sizeof(words) / sizeof(words[0]))];
+        data.insert(data.end(), w, w + std::strlen(w));
+    }
+    data.resize(n);
+    return data;
+}
+
+Bytes RunBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data;
+    while (data.size() < n)
+        data.insert(data.end(), 1 + rng() % 600, static_cast<uint8_t>(rng() % 4));
+    data.resize(n);
+    return data;
+}
+
+// Byte k with probability about 2^-(k+1): long codes.
+Bytes SkewedBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (uint8_t& b : data) {
+        uint32_t k = 0;
+        while (k < 40 && rng() % 2)
+            ++k;
+        b = static_cast<uint8_t>(k);
+    }
+    return data;
+}
+
+// Random pieces that repeat earlier ones from 20000 to 32768 bytes back.
+Bytes FarRepeatBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data = RandomBytes(std::min<size_t>(n, 33000), seed + 1);
+    while (data.size() < n) {
+        const size_t back = 20000 + rng() % (CMP_WINDOW_BYTES - 20000 + 1);
+        const size_t length = 3 + rng() % 300;
+        const size_t from = data.size() - back;
+        for (size_t k = 0; k < length; ++k)
+            data.push_back(data[from + k]);
+        for (uint32_t k = rng() % 20; k > 0; --k)
+            data.push_back(static_cast<uint8_t>(rng()));
+    }
+    data.resize(n);
+    return data;
+}
+
+//============================================================================
+// Driving the decoder
+//============================================================================
+
+enum EOutcome { OUTCOME_DONE, OUTCOME_CORRUPT, OUTCOME_STALLED };
+
+struct DriveResult {
+    EOutcome outcome;
+    Bytes output;
+};
+
+using Step = std::function<uint32_t()>;
+
+// Feeds the stream in pieces and gives output space in steps, each call with
+// buffers of exactly that size, so that any access beyond them or into an
+// earlier call's buffer is caught by the address sanitizer.
+DriveResult Drive(CmpDict2State* state, const Bytes& stream, uint32_t total, const Step& inputStep,
+                  const Step& outputStep) {
+    CmpDict2Reset(state);
+    state->totalUncompressedSize = total;
+    DriveResult result{OUTCOME_STALLED, {}};
+    Bytes pending;
+    size_t fed = 0;
+    const size_t maxCalls = 4 * (stream.size() + total) + 1000;
+    for (size_t call = 0; call < maxCalls; ++call) {
+        const size_t piece = std::min<size_t>(inputStep(), stream.size() - fed);
+        pending.insert(pending.end(), stream.begin() + static_cast<ptrdiff_t>(fed),
+                       stream.begin() + static_cast<ptrdiff_t>(fed + piece));
+        fed += piece;
+        const bool final = fed == stream.size();
+
+        std::unique_ptr<uint8_t[]> in(pending.empty() ? nullptr : new uint8_t[pending.size()]);
+        if (in)
+            std::memcpy(in.get(), pending.data(), pending.size());
+        const uint32_t space = outputStep();
+        std::unique_ptr<uint8_t[]> out(space ? new uint8_t[space] : nullptr);
+        state->input = in.get();
+        state->inputBytes = static_cast<uint32_t>(pending.size());
+        state->output = out.get();
+        state->outputBytes = space;
+
+        const int r = CmpDict2Decode(state, final);
+
+        const uint32_t produced = space - state->outputBytes;
+        const size_t consumed = pending.size() - state->inputBytes;
+        EXPECT_EQ(state->output, out.get() + produced);
+        EXPECT_EQ(state->input, in.get() + consumed);
+        result.output.insert(result.output.end(), out.get(), out.get() + produced);
+        pending.erase(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(consumed));
+        EXPECT_EQ(state->bytesProduced, result.output.size());
+        EXPECT_LE(result.output.size(), total);
+        if (!r) {
+            EXPECT_EQ(CmpDict2Decode(state, final), 0) << "corrupt stays corrupt";
+            result.outcome = OUTCOME_CORRUPT;
+            return result;
+        }
+        if (CmpDict2IsDone(state)) {
+            EXPECT_EQ(result.output.size(), total);
+            result.outcome = OUTCOME_DONE;
+            return result;
+        }
+        if (final && space && !produced && !consumed)
+            return result;  // no progress: stalled
+    }
+    return result;
+}
+
+Step Fixed(uint32_t n) {
+    return [n] { return n; };
+}
+
+Step Sequence(std::vector<uint32_t> steps, uint32_t then) {
+    auto index = std::make_shared<size_t>(0);
+    return [steps, then, index] { return *index < steps.size() ? steps[(*index)++] : then; };
+}
+
+// Mostly small pieces, now and then none or a large one.
+Step RandomSteps(uint32_t seed, uint32_t small, uint32_t large) {
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng, small, large]() -> uint32_t {
+        const uint32_t kind = static_cast<uint32_t>((*rng)() % 10);
+        if (kind == 0)
+            return 0;
+        if (kind == 1)
+            return static_cast<uint32_t>((*rng)() % (large + 1));
+        return static_cast<uint32_t>(1 + (*rng)() % small);
+    };
+}
+
+class CmpDict2Test : public testing::Test {
+protected:
+    std::unique_ptr<CmpDict2State> m_state = std::make_unique<CmpDict2State>();
+
+    DriveResult DecodeWhole(const Bytes& stream, uint32_t total) {
+        return Drive(m_state.get(), stream, total, Fixed(static_cast<uint32_t>(stream.size())), Fixed(total));
+    }
+    void ExpectRoundTrip(const Bytes& data, const Bytes& stream, const Step& in, const Step& out) {
+        const DriveResult r = Drive(m_state.get(), stream, static_cast<uint32_t>(data.size()), in, out);
+        ASSERT_EQ(r.outcome, OUTCOME_DONE);
+        ASSERT_TRUE(r.output == data) << "output differs";
+    }
+};
+
+//============================================================================
+// The format's fixed code
+//============================================================================
+
+TEST(CmpFormatTest, InstructionCodeHasTheCountsAndOrderOfItsDefinition) {
+    // Codes per length from 3 to 16 bits, and the bytes in code order.
+    const uint32_t counts[] = {3, 4, 4, 8, 7, 6, 10, 16, 13, 7, 6, 4, 8, 160};
+    const uint8_t listed[] = {8,   9,   10,  0,   7,   11,  12,  6,   41,  42,  224, 4,   5,   32,  40,  43,
+                              44,  64,  74,  3,   13,  37,  38,  39,  72,  73,  36,  71,  75,  76,  105, 106,
+                              35,  70,  96,  99,  103, 104, 136, 137, 160, 232, 1,   2,   45,  67,  68,  69,
+                              101, 102, 128, 135, 138, 168, 169, 192, 201, 233, 14,  77,  100, 107, 108, 132,
+                              133, 139, 164, 165, 170, 200, 229, 131, 134, 166, 167, 199, 202, 231, 34,  46,
+                              140, 196, 228, 230, 78,  109, 198, 236, 15,  16,  17,  141, 171, 172, 204, 234};
+    std::vector<uint8_t> order(std::begin(listed), std::end(listed));
+    for (uint32_t b = 0; b < 256; ++b) {
+        if (std::find(std::begin(listed), std::end(listed), b) == std::end(listed))
+            order.push_back(static_cast<uint8_t>(b));
+    }
+    std::vector<uint8_t> expectedBits;
+    for (uint32_t i = 0; i < sizeof(counts) / sizeof(counts[0]); ++i)
+        expectedBits.insert(expectedBits.end(), counts[i], static_cast<uint8_t>(3 + i));
+    ASSERT_EQ(order.size(), 256u);
+    ASSERT_EQ(expectedBits.size(), 256u);
+
+    // Sorting the bytes by (code length, byte) gives that order.
+    std::vector<uint8_t> sorted(256);
+    for (uint32_t b = 0; b < 256; ++b)
+        sorted[b] = static_cast<uint8_t>(b);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](uint8_t a, uint8_t b) { return CMP_RUN_CODE_BITS[a] < CMP_RUN_CODE_BITS[b]; });
+    EXPECT_EQ(sorted, order);
+    for (uint32_t i = 0; i < 256; ++i)
+        EXPECT_EQ(CMP_RUN_CODE_BITS[order[i]], expectedBits[i]) << "byte " << int(order[i]);
+
+    // Complete, with the all-ones codes first and all zeros for byte 255.
+    double kraft = 0;
+    for (uint8_t bits : CMP_RUN_CODE_BITS)
+        kraft += 1.0 / double(1u << bits);
+    EXPECT_EQ(kraft, 1.0);
+    const std::vector<Code>& codes = RunCodes();
+    const struct {
+        uint8_t byte;
+        uint32_t bits, value;
+    } known[] = {{8, 3, 0b111}, {9, 3, 0b110}, {10, 3, 0b101}, {0, 4, 0b1001},
+                 {7, 4, 0b1000}, {11, 4, 0b0111}, {12, 4, 0b0110}, {255, 16, 0}};
+    for (const auto& k : known) {
+        EXPECT_EQ(codes[k.byte].bits, k.bits) << int(k.byte);
+        EXPECT_EQ(codes[k.byte].value, k.value) << int(k.byte);
+    }
+}
+
+TEST(CmpFormatTest, MatchTablesFollowTheirRules) {
+    for (uint32_t d = 4; d < CMP_WINDOW_DISTANCE_CODES; ++d) {
+        EXPECT_EQ(CMP_DISTANCE_BASE[d], (2u + (d & 1)) << ((d / 2) - 1));
+        EXPECT_EQ(s_extraBitsDistance[d], d / 2 - 1);
+    }
+    for (uint32_t c = 0; c + 1 < CMP_LENGTH_CODES; ++c)
+        EXPECT_EQ(CMP_LENGTH_BASE[c] + (1u << s_extraBitsLength[c]), c == 27 ? 256u : CMP_LENGTH_BASE[c + 1]);
+    EXPECT_EQ(CMP_DISTANCE_BASE[29] + (1u << s_extraBitsDistance[29]), CMP_WINDOW_BYTES);
+}
+
+//============================================================================
+// Valid streams
+//============================================================================
+
+TEST_F(CmpDict2Test, RoundTripsDataOfEveryKind) {
+    struct Kind {
+        const char* name;
+        Bytes (*make)(size_t, uint32_t);
+    };
+    const Kind kinds[] = {{"random", RandomBytes}, {"text", TextBytes},     {"runs", RunBytes},
+                          {"skewed", SkewedBytes}, {"far", FarRepeatBytes}};
+    const size_t sizes[] = {1, 2, 3, 5, 100, 4096, 65536 + 17, 200000};
+    uint32_t seed = 0;
+    for (const Kind& kind : kinds) {
+        for (size_t size : sizes) {
+            for (uint32_t minMatch : {3u, 1u, 6u, 16u}) {
+                SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(size) + " min " + std::to_string(minMatch));
+                EncodeOptions o;
+                o.minMatch = minMatch;
+                o.seed = ++seed;
+                const Bytes data = kind.make(size, seed);
+                const Bytes stream = Compress(data, o);
+                ASSERT_EQ(stream.size() % 4, 0u);
+                // Whole input, output in 64 KB steps.
+                ExpectRoundTrip(data, stream, Fixed(static_cast<uint32_t>(stream.size())), Fixed(65536));
+                // Pieces and steps of every size.
+                ExpectRoundTrip(data, stream, RandomSteps(seed, 64, 70000), RandomSteps(seed * 3, 300, 70000));
+            }
+        }
+    }
+}
+
+TEST_F(CmpDict2Test, ResumesAtEverySplitOfInputAndOutput) {
+    // Literals, an overlapping run, a far and a near match, long and short codes.
+    Bytes data = TextBytes(120, 5);
+    data.insert(data.end(), 40, 'z');
+    const Bytes tail = TextBytes(60, 9);
+    data.insert(data.end(), tail.begin(), tail.end());
+    const Bytes stream = Compress(data);
+    const uint32_t total = static_cast<uint32_t>(data.size());
+    ASSERT_LT(stream.size(), data.size());
+    for (uint32_t k = 0; k <= stream.size(); ++k) {
+        for (uint32_t m = 0; m <= total; ++m) {
+            SCOPED_TRACE(std::to_string(k) + " / " + std::to_string(m));
+            ExpectRoundTrip(data, stream, Sequence({k}, 1u << 30), Sequence({m}, total));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // A byte of input and a byte of output at a time.
+    ExpectRoundTrip(data, stream, Fixed(1), Fixed(1));
+    ExpectRoundTrip(data, stream, Fixed(1), Fixed(total));
+    ExpectRoundTrip(data, stream, Fixed(static_cast<uint32_t>(stream.size())), Fixed(1));
+}
+
+TEST_F(CmpDict2Test, MatchesReachIntoTheWindowOfEarlierCalls) {
+    const Bytes data = FarRepeatBytes(150000, 77);
+    const Bytes stream = Compress(data);
+    // Output steps that make matches straddle calls and the window wrap.
+    for (uint32_t step : {65536u, 32768u, 32767u, 40000u, 1000u, 7u}) {
+        SCOPED_TRACE(step);
+        ExpectRoundTrip(data, stream, Fixed(4096), Fixed(step));
+    }
+    // The longest distance, reaching exactly to the window's oldest byte.
+    Bytes far = RandomBytes(40000, 3);
+    std::vector<Token> tokens;
+    for (uint8_t b : far)
+        tokens.push_back({0, 0, b});
+    tokens.push_back({258, 32768, 0});
+    for (uint32_t k = 0; k < 258; ++k)
+        far.push_back(far[far.size() - 32768]);
+    const Bytes farStream = EncodeTokens(tokens, {});
+    for (uint32_t step : {65536u, 39999u, 32768u, 30000u, 5000u}) {
+        SCOPED_TRACE(step);
+        ExpectRoundTrip(far, farStream, Fixed(100000), Fixed(step));
+    }
+}
+
+TEST_F(CmpDict2Test, AMatchOfDistanceOneRepeatsTheLastByte) {
+    const Bytes stream = EncodeTokens({{0, 0, 'x'}, {10, 1, 0}}, {});
+    ExpectRoundTrip(Bytes(11, 'x'), stream, Fixed(64), Fixed(64));
+    ExpectRoundTrip(Bytes(11, 'x'), stream, Fixed(1), Fixed(1));
+    // The longest length, 258, with minimum 3.
+    const Bytes longRun = EncodeTokens({{0, 0, 'y'}, {258, 1, 0}, {258, 1, 0}}, {});
+    ExpectRoundTrip(Bytes(517, 'y'), longRun, Fixed(64), Fixed(100));
+}
+
+TEST_F(CmpDict2Test, ASingleSymbolAlphabetCostsNoBits) {
+    EncodeOptions o;
+    o.matches = false;
+    const Bytes data(5000, 'Q');
+    const Bytes stream = Compress(data, o);
+    // Header, two tables and the block units: nothing per symbol.
+    EXPECT_LE(stream.size(), 16u);
+    ExpectRoundTrip(data, stream, Fixed(static_cast<uint32_t>(stream.size())), Fixed(65536));
+    ExpectRoundTrip(data, stream, Fixed(1), Fixed(333));
+}
+
+TEST_F(CmpDict2Test, CodesUpTo31BitsDecode) {
+    // Literal lengths 1, 2, ..., 30, 31, 31: a complete code with the longest codes.
+    EncodeOptions o;
+    o.matches = false;
+    for (uint32_t s = 0; s < 32; ++s)
+        o.literalLengths.push_back(static_cast<uint8_t>(s < 31 ? s + 1 : 31));
+    Bytes data;
+    std::mt19937 rng(4);
+    for (uint32_t i = 0; i < 3000; ++i)
+        data.push_back(static_cast<uint8_t>(rng() % 32));
+    const Bytes stream = Compress(data, o);
+    ExpectRoundTrip(data, stream, Fixed(static_cast<uint32_t>(stream.size())), Fixed(65536));
+    ExpectRoundTrip(data, stream, RandomSteps(1, 9, 100), RandomSteps(2, 9, 100));
+}
+
+TEST_F(CmpDict2Test, BlocksEndOnTheirBudgetAndTheSizeEndsTheLast) {
+    // Blocks of exactly 4096 symbols, the last one cut short by the size.
+    EncodeOptions o;
+    o.units = 0;
+    o.matches = false;
+    const Bytes data = SkewedBytes(4096 * 3 + 100, 8);
+    ExpectRoundTrip(data, Compress(data, o), RandomSteps(3, 100, 5000), Fixed(4096));
+    // The output ends exactly with a block's budget.
+    const Bytes exact = SkewedBytes(4096 * 2, 9);
+    ExpectRoundTrip(exact, Compress(exact, o), Fixed(1 << 20), Fixed(65536));
+}
+
+TEST_F(CmpDict2Test, TheFinalFlagSuppliesMissingBitsAsZero) {
+    EncodeOptions o;
+    o.matches = false;
+    const Bytes data(5000, 'Q');
+    const Bytes stream = Compress(data, o);
+    CmpDict2State* s = m_state.get();
+    Bytes out(65536);
+
+    // All the input, not final: the decoder wants 32 bits ahead of a code and waits.
+    CmpDict2Reset(s);
+    s->totalUncompressedSize = 5000;
+    s->input = stream.data();
+    s->inputBytes = static_cast<uint32_t>(stream.size());
+    s->output = out.data();
+    s->outputBytes = static_cast<uint32_t>(out.size());
+    EXPECT_EQ(CmpDict2Decode(s, 0), 1);
+    EXPECT_FALSE(CmpDict2IsDone(s));
+    EXPECT_EQ(s->inputBytes, 0u);
+    // Final: the missing bits read as 0 and the stream completes.
+    EXPECT_EQ(CmpDict2Decode(s, 1), 1);
+    EXPECT_TRUE(CmpDict2IsDone(s));
+    EXPECT_EQ(s->bytesProduced, 5000u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 5000), data);
+
+    // Two bytes left and not final: nothing is taken; a later piece completes the word.
+    CmpDict2Reset(s);
+    s->totalUncompressedSize = 5000;
+    s->input = stream.data();
+    s->inputBytes = 2;
+    s->output = out.data();
+    s->outputBytes = static_cast<uint32_t>(out.size());
+    EXPECT_EQ(CmpDict2Decode(s, 0), 1);
+    EXPECT_EQ(s->inputBytes, 2u);
+    EXPECT_EQ(s->input, stream.data());
+    EXPECT_EQ(s->bytesProduced, 0u);
+    s->inputBytes = static_cast<uint32_t>(stream.size());
+    EXPECT_EQ(CmpDict2Decode(s, 1), 1);
+    EXPECT_TRUE(CmpDict2IsDone(s));
+}
+
+//============================================================================
+// Corrupt streams
+//============================================================================
+
+struct CorruptCase {
+    const char* name;
+    uint32_t total;
+    std::function<Bytes()> make;
+};
+
+Bytes Finish(CStreamWriter& w) {
+    return w.Finish();
+}
+
+TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
+    const CorruptCase cases[] = {
+        {"repeat below symbol 0", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             w.Bits(1, 16);
+             w.Instruction(0, 1);
+             return Finish(w);
+         }},
+        {"over-subscribed lengths", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             w.Lengths({1, 1, 1});
+             return Finish(w);
+         }},
+        {"more than 512 long codes", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             w.Lengths(std::vector<uint8_t>(600, 10));
+             return Finish(w);
+         }},
+        {"literal/length symbol beyond the match table", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             std::vector<uint8_t> lengths(290, 0);
+             lengths[65] = 1;
+             lengths[289] = 1;
+             w.Lengths(lengths);
+             w.Lengths({});
+             w.Units(0);
+             const std::vector<Code> codes = CanonicalCodes(lengths);
+             w.Put(codes[65]);
+             w.Put(codes[289]);
+             return Finish(w);
+         }},
+        {"distance code 30", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             std::vector<uint8_t> lit(257, 0);
+             lit['a'] = 1;
+             lit[256] = 1;
+             std::vector<uint8_t> dist(31, 0);
+             dist[0] = 1;
+             dist[30] = 1;
+             w.Lengths(lit);
+             w.Lengths(dist);
+             w.Units(0);
+             const std::vector<Code> litCodes = CanonicalCodes(lit), distCodes = CanonicalCodes(dist);
+             w.Put(litCodes['a']);
+             w.Put(litCodes[256]);
+             w.Put(distCodes[30]);
+             return Finish(w);
+         }},
+        {"distance before the start of the output", 10,
+         [] { return EncodeTokens({{0, 0, 'a'}, {3, 2, 0}, {0, 0, 'b'}}, {}); }},
+        {"match past the end of the output", 5,
+         [] { return EncodeTokens({{0, 0, 'a'}, {10, 1, 0}}, {}); }},
+        {"code of an incomplete table", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             w.Lengths({1, 0});  // only code '1' exists
+             w.Lengths({});
+             w.Units(0);
+             w.Bits(0, 8);
+             return Finish(w);
+         }},
+        {"no literal/length code at all", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             w.Lengths({});
+             w.Lengths({});
+             w.Units(0);
+             return Finish(w);
+         }},
+        // One spare word can vanish into the 32 bits read ahead of a code; two cannot.
+        {"two words left over", 11,
+         [] {
+             Bytes b = EncodeTokens({{0, 0, 'x'}, {10, 1, 0}}, {});
+             b.insert(b.end(), 8, 0);
+             return b;
+         }},
+        {"a tail of 3 bytes left over", 11,
+         [] {
+             Bytes b = EncodeTokens({{0, 0, 'x'}, {10, 1, 0}}, {});
+             b.insert(b.end(), 3, 0);
+             return b;
+         }},
+        {"a tail of 1 byte left over", 11,
+         [] {
+             Bytes b = EncodeTokens({{0, 0, 'x'}, {10, 1, 0}}, {});
+             b.push_back(0);
+             return b;
+         }},
+    };
+    for (const CorruptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes stream = c.make();
+        EXPECT_EQ(DecodeWhole(stream, c.total).outcome, OUTCOME_CORRUPT);
+        EXPECT_EQ(m_state->state, CMP_DICT2_CORRUPT);
+        EXPECT_EQ(Drive(m_state.get(), stream, c.total, Fixed(1), Fixed(1)).outcome, OUTCOME_CORRUPT);
+    }
+}
+
+TEST_F(CmpDict2Test, AnAlphabetOfOneSymbolWithALengthIsAllowed) {
+    // N = 1 with a 3-bit code: the code 111 decodes, nothing else does.
+    CStreamWriter w;
+    w.Header(3);
+    w.Lengths({3});
+    w.Lengths({});
+    w.Units(0);
+    w.Bits(0b111, 3);
+    w.Bits(0b111, 3);
+    const Bytes stream = w.Finish();
+    const DriveResult r = DecodeWhole(stream, 2);
+    EXPECT_EQ(r.outcome, OUTCOME_DONE);
+    EXPECT_EQ(r.output, Bytes(2, 0));
+}
+
+//============================================================================
+// Fuzzing: every stream ends in an error or in exactly the size
+//============================================================================
+
+void ExpectEnds(const DriveResult& r, uint32_t total) {
+    ASSERT_NE(r.outcome, OUTCOME_STALLED);
+    if (r.outcome == OUTCOME_DONE) {
+        ASSERT_EQ(r.output.size(), total);
+    }
+}
+
+TEST_F(CmpDict2Test, RandomStreamsEndInAnErrorOrTheSize) {
+    std::mt19937 rng(2024);
+    for (uint32_t i = 0; i < 1500; ++i) {
+        SCOPED_TRACE(i);
+        Bytes stream = RandomBytes(rng() % 400, rng());
+        // Plausible headers and small symbol counts get deeper into the decoder.
+        if (stream.size() >= 8 && rng() % 2) {
+            stream[3] = static_cast<uint8_t>(rng() % 16);
+            stream[2] = 0;
+            stream[1] = static_cast<uint8_t>(rng() % 2);
+        }
+        const uint32_t total = 1 + rng() % 50000;
+        ExpectEnds(Drive(m_state.get(), stream, total, RandomSteps(rng(), 16, 500), RandomSteps(rng(), 500, 70000)),
+                   total);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(CmpDict2Test, MutatedStreamsEndInAnErrorOrTheSize) {
+    std::mt19937 rng(99);
+    struct Sample {
+        Bytes data;
+        Bytes stream;
+    };
+    std::vector<Sample> samples;
+    samples.push_back({TextBytes(20000, 1), {}});
+    samples.push_back({SkewedBytes(9000, 2), {}});
+    samples.push_back({FarRepeatBytes(50000, 3), {}});
+    samples.push_back({RunBytes(30000, 4), {}});
+    for (Sample& s : samples)
+        s.stream = Compress(s.data);
+    for (uint32_t i = 0; i < 1200; ++i) {
+        SCOPED_TRACE(i);
+        const Sample& sample = samples[i % samples.size()];
+        Bytes stream = sample.stream;
+        uint32_t total = static_cast<uint32_t>(sample.data.size());
+        switch (rng() % 5) {
+            case 0:  // flipped bits
+                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
+                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                break;
+            case 1:  // truncated
+                stream.resize(rng() % stream.size());
+                break;
+            case 2:  // bytes inserted
+                stream.insert(stream.begin() + static_cast<ptrdiff_t>(rng() % stream.size()), 1 + rng() % 8,
+                              static_cast<uint8_t>(rng()));
+                break;
+            case 3:  // another size
+                total = 1 + rng() % (2 * total);
+                break;
+            default:  // a run of random bytes
+            {
+                const size_t at = rng() % stream.size();
+                for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 32); ++k)
+                    stream[k] = static_cast<uint8_t>(rng());
+                break;
+            }
+        }
+        const DriveResult r =
+            Drive(m_state.get(), stream, total, RandomSteps(rng(), 4096, 70000), RandomSteps(rng(), 4096, 70000));
+        ExpectEnds(r, total);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(CmpDict2DeathTest, MisuseAsserts) {
+    auto state = std::make_unique<CmpDict2State>();
+    CmpDict2Reset(state.get());
+    uint8_t buffer[8];
+    state->input = nullptr;
+    state->inputBytes = 4;
+    state->output = buffer;
+    state->outputBytes = 8;
+    state->totalUncompressedSize = 8;
+    EXPECT_DEATH(CmpDict2Decode(state.get(), 1), "state->input");
+    state->input = buffer;
+    state->output = nullptr;
+    EXPECT_DEATH(CmpDict2Decode(state.get(), 1), "state->output");
+    state->output = buffer;
+    state->totalUncompressedSize = 0;
+    EXPECT_DEATH(CmpDict2Decode(state.get(), 1), "state->totalUncompressedSize > 0");
+    state->totalUncompressedSize = 8;
+    state->state = 14;
+    EXPECT_DEATH(CmpDict2Decode(state.get(), 1), "No valid case for switch variable 'state->state'");
+}
+
+}  // namespace
