@@ -207,7 +207,8 @@ void MathSphereMerge(const Vec3& centreA, const Vec3& centreB, float radiusA, fl
 float MathSignedAngle(const Vec3& a, const Vec3& b, const Vec3& axis) {
     Vec3 pa = AddScaled(a, axis, -MathDot(axis, a));
     Vec3 pb = AddScaled(b, axis, -MathDot(axis, b));
-    if (!MathNormalize(&pa, 1e-6f) || !MathNormalize(&pb, 1e-6f))
+    // Exact: asin loses precision near a right angle.
+    if (!MathNormalizeMinInPlace(&pa, 1e-6f) || !MathNormalizeMinInPlace(&pb, 1e-6f))
         return 0.0f;
     const Vec3 c = MathCross(pa, pb);
     float theta = std::asin(MathClamp(MathMagnitude(c), -1.0f, 1.0f));

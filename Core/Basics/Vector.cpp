@@ -24,10 +24,6 @@ float RsqrtEstimate(float x) {
     return r * (3.0f - x * (r * r)) * 0.5f;
 }
 
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 Vec3 Scaled(const Vec3& v, float f) {
     return {v.x * f, v.y * f, v.z * f};
 }
@@ -610,7 +606,8 @@ void MathRotationBetween(const Vec3& from, const Vec3& to, Vec3* axis, float* an
     *angle = 0.0f;
     Vec3 f = from;
     Vec3 t = to;
-    if (!MathNormalize(&f, VECTOR_UNIT_EPS) || !MathNormalize(&t, VECTOR_UNIT_EPS))
+    // Exact: asin loses precision near a right angle.
+    if (!MathNormalizeMinInPlace(&f, VECTOR_UNIT_EPS) || !MathNormalizeMinInPlace(&t, VECTOR_UNIT_EPS))
         return;
     const Vec3 n = MathCross(f, t);
     float length = MathMagnitude(n);
@@ -678,8 +675,9 @@ Vec3 MathVec3FromPackedNormal(uint32_t word) {
 }
 
 uint32_t MathVec3ToPacked32(const Vec3& v) {
+    // Exact, so that a unit axis keeps its full 1023 or 511.
     Vec3 n;
-    MathNormalizeTo(&n, v, VECTOR_UNIT_EPS);
+    MathNormalizeMin(&n, v, VECTOR_UNIT_EPS);
     const int32_t x = PackSnorm(n.x, 1023.0f);
     const int32_t y = PackSnorm(n.y, 1023.0f);
     const int32_t z = PackSnorm(n.z, 511.0f);

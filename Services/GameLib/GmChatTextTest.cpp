@@ -1,5 +1,6 @@
 #include "Services/GameLib/GmChatText.h"
 #include "Services/GameLib/GmTextFixup.h"
+#include "Services/Unicode/UnicodeCharClass.h"
 
 #include <gtest/gtest.h>
 

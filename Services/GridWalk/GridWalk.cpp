@@ -64,8 +64,8 @@ void GridWalkInit(GridWalk* walk, const RectF& grid, uint32_t columns, uint32_t 
 
 bool GridWalkStart(GridWalk* walk, const Vec2& from, const Vec2& to) {
     const RectF& grid = walk->grid;
-    // A grid without cells holds no point.
-    if (walk->columns == 0 || walk->rows == 0)
+    // A grid without cells or without area holds no point.
+    if (walk->columns == 0 || walk->rows == 0 || !(grid.x1 > grid.x0 && grid.y1 > grid.y0))
         return false;
 
     Vec3 direction = {to.x - from.x, to.y - from.y, 0.0f};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,7 +319,7 @@ void NativeRecurse(IContext* context, void* argument) {
     state->deepestResult = context->Execute(state->program->Data(), state->program->Size(), argument);
 }
 
-TEST_F(ScriptTest, RunsNestMostThirtyTwoDeep) {
+TEST_F(ScriptTest, RunsNestAtMostThirtyTwoDeep) {
     m_context->RegisterFunction(NativeRecurse);
     CProgram program;
     program.Call(0);
@@ -347,6 +348,32 @@ TEST_F(ScriptTest, NestedFramesRunOutOfSlots) {
     EXPECT_EQ(Run(outer, &state), 0u);
     EXPECT_EQ(state.deepestResult, 0u);
     EXPECT_EQ(ErrorText(m_context), u"Heap memory access violation");
+}
+
+void NativePushNumber(IContext* context, void*) {
+    context->PushFloat(1.0f);
+}
+
+TEST_F(ScriptTest, RandomProgramsEndWithAResult) {
+    // Exactly sized programs, so that a read past the end is caught.
+    m_context->RegisterFunction(NativePushNumber);
+    std::mt19937 random(12345);
+    for (int run = 0; run < 3000; ++run) {
+        std::vector<uint8_t> bytes(random() % 64);
+        for (uint8_t& byte : bytes) {
+            // Mostly valid opcodes and small operands.
+            const uint32_t draw = random();
+            byte = static_cast<uint8_t>(draw % 4 ? draw % 24 : draw >> 8);
+        }
+        const uint32_t result = m_context->Execute(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+        ASSERT_LE(result, 1u);
+        ASSERT_EQ(result == 1, ErrorText(m_context) == u"No script error");
+        ASSERT_LE(m_context->GetStackBytes(), SCRIPT_STACK_BYTES);
+        if (run % 16 == 0) {
+            while (m_context->GetStackBytes())
+                m_context->PopToken();
+        }
+    }
 }
 
 class CCounted : public IRefCount {

@@ -163,7 +163,7 @@ private:
             Advance();
             if (*m_p != '?')
                 return true;
-            const wchar* start = m_p;
+            wchar* start = m_p;
             while (!IsNameEnd(*m_p))
                 Advance();
             if (first) {
@@ -452,6 +452,11 @@ private:
 
 bool XmlTextParse(CXmlDoc* doc, uint32_t bytes, const uint8_t* data) {
     ASSERTMSG(!doc->Root(), "!m_doc->Root()");
+    // The decoded text must fit one buffer.
+    if (bytes >= MAX_ALLOC / sizeof(wchar)) {
+        LogPrintf(LOG_ERROR, "Xml: parse error line %u", 1u);
+        return false;
+    }
     XmlStrBuf* buffer = DecodeText(doc, bytes, data);
     CTextParser parser(doc, buffer);
     return parser.Parse();

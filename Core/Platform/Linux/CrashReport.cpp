@@ -655,7 +655,7 @@ void WriteSystem(CErrorReport* report) {
     report->ErrorReportPrintf("Name: %s\r\n", haveNames && names.nodename[0] ? names.nodename : "*unknown*");
     report->ErrorReportPrintf("IpAddr: %s\r\n", s_facts.ipAddresses);
 
-    char vendor[12] = {};
+    char vendor[13] = {};
     int vendorLength = 0;
     int family = 0;
     int model = 0;
@@ -784,6 +784,9 @@ uint32_t TraceUnwind(CErrorReport* report, const ErrorCpuContext* context, const
         ++first;
     if (first == frames.count)
         return 0;
+    // The outermost frame has no code address.
+    while (frames.count > first + 1 && !frames.ip[frames.count - 1])
+        --frames.count;
     uint32_t written = 0;
     for (uint32_t i = first; i < frames.count && written < ERROR_REPORT_TRACE_FRAMES; ++i, ++written) {
         const uintptr_t returnAddress = i + 1 < frames.count ? frames.ip[i + 1] : 0;

@@ -1,0 +1,16 @@
+#pragma once
+// The log-file sink: every log line goes to each open log file as the
+// severity's name, a colon, a blank and the text. The sink takes the core
+// log's lines only while a file is open.
+
+#include "Core/Basics/Types.h"
+
+// Opens the file for writing, truncating it (the path is taken as UTF-8).
+// Returns its 1-based index, or 0 when it cannot be opened.
+uint32_t LogFileOpen(const wchar* path);
+// Closes the file at that index; the last file takes over the index. No
+// effect for 0 or an index above the count.
+void LogFileClose(uint32_t index);
+// The sink's log callback: "%s: %s\n" with the severity's name and the text
+// in UTF-8, to every open file. Not flushed line by line.
+void LogFileWrite(int severity, const wchar* text);
