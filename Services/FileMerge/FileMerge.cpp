@@ -3,7 +3,7 @@
 #include "Core/Collections/Dictionary.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Services/FileMerge/FileIoBudget.h"
+#include "Services/File3/FileIoBudget.h"
 
 #include <algorithm>
 
@@ -83,7 +83,8 @@ int CopyStream(IArchive* src, IArchive* dst, const Record& record, FileId tempId
 
     FileWaitIoBudget();
     uint32_t error = 0;
-    uint32_t openState = static_cast<uint32_t>(src->OpenStream(srcFileId, stream, nullptr, nullptr, nullptr, 1, &error));
+    uint32_t openState =
+        static_cast<uint32_t>(src->OpenStream(srcFileId, stream, nullptr, nullptr, nullptr, 1, &error));
     if (!openState) {
         LogPrintf(LOG_ERROR, "FileMerge: file 0x%x stream %u cannot be opened (error %u)", srcFileId, stream, error);
         return 0;

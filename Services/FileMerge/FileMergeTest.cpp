@@ -5,7 +5,7 @@
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/ThreadPool.h"
-#include "Services/FileMerge/FileIoBudget.h"
+#include "Services/File3/FileIoBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ struct FakeStream {
 };
 using FakeContent = std::map<uint32_t, FakeStream>;
 
-struct StreamSpec {
+struct StreamDef {
     uint32_t stream;
     std::string stored;
     uint64_t offset;
@@ -241,13 +241,13 @@ public:
     void Unused29() override { Unexpected(); }
 
     // Test side.
-    void Put(std::vector<FileId> ids, std::vector<StreamSpec> streams) {
+    void Put(std::vector<FileId> ids, std::vector<StreamDef> streams) {
         auto content = std::make_shared<FakeContent>();
-        for (const StreamSpec& spec : streams) {
-            FakeStream& s = (*content)[spec.stream];
-            s.stored = spec.stored;
-            s.extraBytes = spec.extraBytes;
-            s.offset = spec.offset;
+        for (const StreamDef& def : streams) {
+            FakeStream& s = (*content)[def.stream];
+            s.stored = def.stored;
+            s.extraBytes = def.extraBytes;
+            s.offset = def.offset;
         }
         for (FileId id : ids)
             m_ids[id] = content;
@@ -297,7 +297,9 @@ public:
     uint64_t m_maxInFlight = 0;
 
 private:
-    static uint32_t Size(const FakeStream& s) { return s.blockBytes ? s.blockBytes : static_cast<uint32_t>(s.stored.size()); }
+    static uint32_t Size(const FakeStream& s) {
+        return s.blockBytes ? s.blockBytes : static_cast<uint32_t>(s.stored.size());
+    }
     int Unexpected() {
         ADD_FAILURE() << "unexpected archive call";
         return 0;

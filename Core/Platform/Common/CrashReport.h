@@ -120,8 +120,9 @@ void ErrorAddReportNote(const wchar* title, const wchar* text);
 
 // The crash dialog and the main window, installed by the layers that have
 // windows. The dialog gets the window title (the executable's file name), the
-// record and the report, and returns the handler's result; without one no
-// dialog is shown and no mail is sent.
+// record and the report, and returns the handler's result; it reads the
+// report flags and the reply address itself. Without one no dialog is shown
+// and no mail is sent.
 using ErrorCrashDialogFn = uint32_t (*)(const char* title, IErrorReportInfo* info,
                                         Error::Linux::CErrorReport* report);
 void ErrorSetCrashDialog(ErrorCrashDialogFn dialog);

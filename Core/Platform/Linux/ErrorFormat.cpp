@@ -162,7 +162,7 @@ int ErrorFormatV(char* dst, uint32_t size, const char* format, va_list args) {
                 if (!text)
                     text = "(null)";
                 int length = 0;
-                while (text[length] && (precision < 0 || length < precision))
+                while ((precision < 0 || length < precision) && text[length])
                     ++length;
                 FormatField(&out, text, length, leftAlign, width, ' ', nullptr);
                 break;

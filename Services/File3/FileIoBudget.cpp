@@ -1,4 +1,4 @@
-#include "Services/FileMerge/FileIoBudget.h"
+#include "Services/File3/FileIoBudget.h"
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/FileAsync.h"
