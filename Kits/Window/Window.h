@@ -1,0 +1,119 @@
+#pragma once
+// Plain self-drawn top-level windows for the start-up and error dialogs: one
+// SDL window each, centred on the screen, painted through a 24-bit back
+// buffer (blue, green, red; rows from the top) that the owner fills, with
+// text measured and drawn by the window's own fonts (FreeType, DejaVu Sans in
+// place of "MS Shell Dlg", DejaVu Sans Mono for fixed-pitch text). Window
+// messages reach the owner through the input layer's translation as input
+// records. Everything runs on the thread that creates the windows.
+
+#include "Core/Basics/Types.h"
+
+struct InputRecord;
+struct WindowMsg;
+class CWindow;
+
+// Text drawing flags.
+constexpr uint32_t WINDOW_TEXT_CENTER = 0x01;
+constexpr uint32_t WINDOW_TEXT_RIGHT = 0x02;
+constexpr uint32_t WINDOW_TEXT_VCENTER = 0x04;
+constexpr uint32_t WINDOW_TEXT_BOTTOM = 0x08;
+// Cut the line at the last blank before the width is reached; not clipped.
+constexpr uint32_t WINDOW_TEXT_WRAP = 0x10;
+
+// Font faces.
+enum EWindowFontFace : uint32_t {
+    WINDOW_FONT_FACE_DIALOG = 0,  // the dialog face (proportional)
+    WINDOW_FONT_FACE_FIXED = 1,   // fixed pitch
+};
+
+// The colour every paint starts from: the button face (blue, green, red).
+constexpr uint8_t WINDOW_BUTTON_FACE_BLUE = 216;
+constexpr uint8_t WINDOW_BUTTON_FACE_GREEN = 233;
+constexpr uint8_t WINDOW_BUTTON_FACE_RED = 236;
+
+// The window-data key under which an SDL window keeps its record index.
+constexpr const char WINDOW_CLASS_NAME[] = "Holbrake_Dialog_Class";
+
+// One line of text to draw (CWindow::DrawText).
+struct WindowTextDraw {
+    uint32_t font;
+    uint8_t color[3];  // blue, green, red
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    uint32_t flags;
+    const char* text;   // UTF-8
+    const char** next;  // optional: where the following line starts
+};
+
+class CWindow {
+public:
+    // Width and height are rounded up to multiples of 4. sysMenu nonzero
+    // gives the window a system menu as well.
+    CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sysMenu);
+    virtual ~CWindow();
+    CWindow(const CWindow&) = delete;
+    CWindow& operator=(const CWindow&) = delete;
+
+    // Called by WindowPumpMessages when no message is waiting.
+    virtual void OnIdle() {}
+    virtual void OnInput(const InputRecord& record) { (void)record; }
+    // pixels: width x height 24-bit pixels, stride = width in pixels.
+    virtual void OnPaint(uint8_t* pixels, uint32_t stride) {
+        (void)pixels;
+        (void)stride;
+    }
+
+    // Destroys the window when there is one; the object stays.
+    void Close();
+    // The SDL window id, 0 once the window is destroyed.
+    uint32_t GetWindow() const;
+    // Timer 1: its ticks reach OnInput as timer records. Starting it again
+    // restarts it with the new period.
+    void StartTimer(uint32_t ms);
+    void StopTimer();
+    // Paints the window at once when it exists.
+    void Redraw();
+    // Resizes the client area (rounded up to multiples of 4), keeping the
+    // window's centre.
+    void Resize(uint32_t width, uint32_t height);
+
+    // A font of height pixels (the sign is ignored): returns its index.
+    uint32_t AddFont(int32_t height, bool bold, bool underline, uint32_t face = WINDOW_FONT_FACE_DIALOG);
+    uint32_t GetFontHeight(uint32_t font) const;
+    // 0, or 1 to 3 by height when the locale's language is French or German:
+    // also the extra pixels to leave between lines of that font.
+    uint32_t GetFontSizeClass(uint32_t font) const;
+    // Only while painting: the width of the text in pixels (0 otherwise).
+    uint32_t MeasureText(uint32_t font, const char* text) const;
+    // Only while painting: draws the text's first line; returns where the
+    // next line starts.
+    const char* DrawText(const WindowTextDraw& draw);
+
+    uint32_t GetWidth() const;
+    uint32_t GetHeight() const;
+    // The back buffer as last painted (null before the first paint).
+    const uint8_t* GetPixels() const;
+    uint32_t GetIndex() const { return m_index; }
+
+private:
+    uint32_t m_index;
+};
+
+// Dispatches one waiting message; when none waits, calls every window's
+// OnIdle and then returns at once (wait 0) or blocks for the next message.
+// Returns 0 when no window exists, else 1.
+int WindowPumpMessages(uint32_t wait);
+
+// The SDL window id of the last created window that still exists, else 0.
+uint32_t WindowGetCurrentDialog();
+
+// The input layer's translation: called with the owner and each message of
+// its window; it calls the owner's OnInput with the record it makes.
+using WindowInputFn = void (*)(CWindow* owner, const WindowMsg& msg);
+void WindowSetInputHook(WindowInputFn hook);
+
+// Whether SDL's video could be started (tried once, at the first window).
+bool WindowVideoAvailable();

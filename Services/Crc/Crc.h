@@ -1,0 +1,22 @@
+#pragma once
+// Cyclic redundancy checks of stored and transferred data: CRC-32 (the
+// reflected polynomial 0xEDB88320 of zlib and IEEE 802.3) and CRC-32C
+// (Castagnoli, reflected 0x82F63B78). They detect damage; neither is keyed.
+//
+// previousCrc is 0 for a whole buffer. Passing one call's result as the next
+// call's previousCrc continues the check over the concatenated data:
+//     CrcCompute(CrcCompute(0, a, na), b, nb) == CRC-32 of a followed by b.
+// data may be null only when bytes is 0; 0 bytes return previousCrc.
+
+#include "Core/Basics/Types.h"
+
+uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes);
+uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes);
+
+// The two CRC-32C paths behind Crc32cCompute, which picks the processor's
+// CRC32 instruction when it has SSE4.2 and the table otherwise. Both give
+// the same results; Crc32cComputeHw may be called only when
+// Crc32cHasHardware() is true.
+bool Crc32cHasHardware();
+uint32_t Crc32cComputeHw(uint32_t previousCrc, const void* data, uint32_t bytes);
+uint32_t Crc32cComputeTable(uint32_t previousCrc, const void* data, uint32_t bytes);
