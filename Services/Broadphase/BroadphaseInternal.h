@@ -9,9 +9,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 
-constexpr uint32_t MAX_UNSIGNED = 0xFFFFFFFFu;
-
 namespace Broadphase {
+
+constexpr uint32_t MAX_UNSIGNED = 0xFFFFFFFFu;
 
 // mark 0: no box in the slot; otherwise the stamp of the last search that
 // looked at the box.

@@ -96,3 +96,52 @@ inline constexpr uint8_t CMP_RUN_CODE_BITS[CMP_RUN_SYMBOLS] = {
     5, 16, 16, 16, 13, 11, 13, 12, 9, 10, 15, 16, 14, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
     16, 16, 16,
 };
+
+// Length value (0..255) to its length code; 255 takes code 28, never code 27
+// with all extra bits set.
+constexpr uint32_t CMP_LENGTH_VALUES = CMP_MAX_LENGTH_VALUE + 1;
+struct CmpLengthCodeTable {
+    uint8_t code[CMP_LENGTH_VALUES];
+};
+constexpr CmpLengthCodeTable CmpMakeLengthCodes() {
+    CmpLengthCodeTable t{};
+    uint32_t c = 0;
+    for (uint32_t v = 0; v < CMP_LENGTH_VALUES; ++v) {
+        while (c + 1 < CMP_LENGTH_CODES && CMP_LENGTH_BASE[c + 1] <= v)
+            ++c;
+        t.code[v] = static_cast<uint8_t>(c);
+    }
+    return t;
+}
+inline constexpr CmpLengthCodeTable s_lengthCodeTable = CmpMakeLengthCodes();
+inline constexpr const uint8_t (&s_codeLength)[CMP_LENGTH_VALUES] = s_lengthCodeTable.code;
+static_assert(s_codeLength[0] == 0 && s_codeLength[8] == 8 && s_codeLength[9] == 8 && s_codeLength[254] == 27 &&
+                  s_codeLength[255] == 28,
+              "length codes");
+
+// Delta distance code c (0..123) of a signed delta offset o: c = 2m + s with
+// s = 1 for o <= 0 (0 is a negative zero) and m the window distance code of
+// |o| continued past 29 by the same rule (m up to 61). |o| is
+// CMP_DELTA_DISTANCE_BASE[c] + s_extraBitsDistanceDelta[c] extra bits; an
+// odd code negates it. The largest magnitude is 2^31 - 1.
+constexpr uint32_t CMP_DELTA_DISTANCE_CODES = CMP_DELTA_DISTANCE_SYMBOLS;
+constexpr uint32_t CMP_DELTA_MAX_MAGNITUDE = 0x7FFFFFFFu;
+struct CmpDeltaTables {
+    uint32_t base[CMP_DELTA_DISTANCE_CODES];
+    uint8_t extraBits[CMP_DELTA_DISTANCE_CODES];
+};
+constexpr CmpDeltaTables CmpMakeDeltaTables() {
+    CmpDeltaTables t{};
+    for (uint32_t c = 0; c < CMP_DELTA_DISTANCE_CODES; ++c) {
+        t.base[c] = c < 2 * CMP_WINDOW_DISTANCE_CODES ? CMP_DISTANCE_BASE[c >> 1] : (4u + (c & 2)) << ((c >> 2) - 2);
+        t.extraBits[c] = static_cast<uint8_t>(c < 8 ? 0 : ((c - 8) >> 2) + 1);
+    }
+    return t;
+}
+inline constexpr CmpDeltaTables s_deltaTables = CmpMakeDeltaTables();
+inline constexpr const uint32_t (&CMP_DELTA_DISTANCE_BASE)[CMP_DELTA_DISTANCE_CODES] = s_deltaTables.base;
+inline constexpr const uint8_t (&s_extraBitsDistanceDelta)[CMP_DELTA_DISTANCE_CODES] = s_deltaTables.extraBits;
+static_assert(s_deltaTables.base[123] + ((1u << s_deltaTables.extraBits[123]) - 1) == CMP_DELTA_MAX_MAGNITUDE,
+              "the largest delta magnitude");
+static_assert(s_deltaTables.base[59] == 24576 && s_deltaTables.extraBits[59] == 13 && s_deltaTables.base[60] == 32768,
+              "delta codes continue the window distance codes");

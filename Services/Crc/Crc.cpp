@@ -120,13 +120,23 @@ constexpr FoldConstants MakeFold(uint32_t bytes, uint32_t poly) {
     return {FoldConstant(8 * bytes + 63, poly), FoldConstant(8 * bytes - 1, poly)};
 }
 
-constexpr FoldConstants s_fold64 = MakeFold(64, CRC32_POLY);
-constexpr FoldConstants s_fold48 = MakeFold(48, CRC32_POLY);
-constexpr FoldConstants s_fold32 = MakeFold(32, CRC32_POLY);
-constexpr FoldConstants s_fold16 = MakeFold(16, CRC32_POLY);
+// The fold distances the loops below use.
+struct FoldSet {
+    FoldConstants k256, k192, k128, k64, k48, k32, k16;
+};
+
+constexpr FoldSet MakeFoldSet(uint32_t poly) {
+    return {MakeFold(256, poly), MakeFold(192, poly), MakeFold(128, poly), MakeFold(64, poly),
+            MakeFold(48, poly),  MakeFold(32, poly),  MakeFold(16, poly)};
+}
+
+constexpr FoldSet s_crc32Fold = MakeFoldSet(CRC32_POLY);
+constexpr FoldSet s_crc32cFold = MakeFoldSet(CRC32C_POLY);
 
 // Below this many bytes the table is as quick.
 constexpr size_t CRC_FOLD_MIN_BYTES = 128;
+// From this many bytes on, 64-byte registers fold 256 bytes per round.
+constexpr size_t CRC_WIDE_MIN_BYTES = 256;
 
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i lane, __m128i k, __m128i next) {
     const __m128i a = _mm_clmulepi64_si128(lane, k, 0x00);  // hi (first 8 bytes) * k.hi
@@ -152,22 +162,81 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Clmul(uint32_t reg, const
     __m128i x3 = Load128(p + 48);
     p += 64;
     bytes -= 64;
-    const __m128i k64 = Constants(s_fold64);
+    const __m128i k64 = Constants(s_crc32Fold.k64);
     for (; bytes >= 64; bytes -= 64, p += 64) {
         x0 = Fold(x0, k64, Load128(p));
         x1 = Fold(x1, k64, Load128(p + 16));
         x2 = Fold(x2, k64, Load128(p + 32));
         x3 = Fold(x3, k64, Load128(p + 48));
     }
-    x3 = Fold(x0, Constants(s_fold48), x3);
-    x3 = Fold(x1, Constants(s_fold32), x3);
-    const __m128i k16 = Constants(s_fold16);
+    x3 = Fold(x0, Constants(s_crc32Fold.k48), x3);
+    x3 = Fold(x1, Constants(s_crc32Fold.k32), x3);
+    const __m128i k16 = Constants(s_crc32Fold.k16);
     x3 = Fold(x2, k16, x3);
     for (; bytes >= 16; bytes -= 16, p += 16)
         x3 = Fold(x3, k16, Load128(p));
     alignas(16) uint8_t lane[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(lane), x3);
     reg = TableUpdate(s_crc32Tables, 0, lane, sizeof(lane));
+    return TableUpdate(s_crc32Tables, reg, p, bytes);
+}
+
+#define CRC_WIDE_TARGET "avx512f,avx512vl,vpclmulqdq,pclmul,sse4.2"
+
+__attribute__((target(CRC_WIDE_TARGET))) inline __m512i Fold512(__m512i lanes, __m512i k, __m512i next) {
+    const __m512i a = _mm512_clmulepi64_epi128(lanes, k, 0x00);
+    const __m512i b = _mm512_clmulepi64_epi128(lanes, k, 0x11);
+    return _mm512_ternarylogic_epi64(a, b, next, 0x96);  // a ^ b ^ next
+}
+
+__attribute__((target(CRC_WIDE_TARGET))) inline __m512i Constants512(const FoldConstants& c) {
+    return _mm512_broadcast_i32x4(Constants(c));
+}
+
+__attribute__((target(CRC_WIDE_TARGET))) inline __m512i Load512(const uint8_t* p) {
+    return _mm512_loadu_si512(p);
+}
+
+// bytes >= CRC_WIDE_MIN_BYTES. Four 64-byte registers (16 lanes) fold 256
+// bytes per round; they fold into one, which takes the remaining 64-byte
+// pieces; its four lanes fold into one, which takes the 16-byte pieces.
+// Returns that lane; p and bytes are left at the last 0 to 15 bytes.
+__attribute__((target(CRC_WIDE_TARGET))) __m128i FoldWide(uint32_t reg, const uint8_t*& p, size_t& bytes,
+                                                        const FoldSet& k) {
+    __m512i x0 = _mm512_xor_si512(Load512(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(reg))));
+    __m512i x1 = Load512(p + 64);
+    __m512i x2 = Load512(p + 128);
+    __m512i x3 = Load512(p + 192);
+    p += 256;
+    bytes -= 256;
+    const __m512i k256 = Constants512(k.k256);
+    for (; bytes >= 256; bytes -= 256, p += 256) {
+        x0 = Fold512(x0, k256, Load512(p));
+        x1 = Fold512(x1, k256, Load512(p + 64));
+        x2 = Fold512(x2, k256, Load512(p + 128));
+        x3 = Fold512(x3, k256, Load512(p + 192));
+    }
+    x3 = Fold512(x0, Constants512(k.k192), x3);
+    x3 = Fold512(x1, Constants512(k.k128), x3);
+    const __m512i k64 = Constants512(k.k64);
+    x3 = Fold512(x2, k64, x3);
+    for (; bytes >= 64; bytes -= 64, p += 64)
+        x3 = Fold512(x3, k64, Load512(p));
+    __m128i lane = _mm512_extracti32x4_epi32(x3, 3);
+    lane = Fold(_mm512_extracti32x4_epi32(x3, 0), Constants(k.k48), lane);
+    lane = Fold(_mm512_extracti32x4_epi32(x3, 1), Constants(k.k32), lane);
+    const __m128i k16 = Constants(k.k16);
+    lane = Fold(_mm512_extracti32x4_epi32(x3, 2), k16, lane);
+    for (; bytes >= 16; bytes -= 16, p += 16)
+        lane = Fold(lane, k16, Load128(p));
+    return lane;
+}
+
+__attribute__((target(CRC_WIDE_TARGET))) uint32_t Crc32Wide(uint32_t reg, const uint8_t* p, size_t bytes) {
+    const __m128i lane = FoldWide(reg, p, bytes, s_crc32Fold);
+    alignas(16) uint8_t last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), lane);
+    reg = TableUpdate(s_crc32Tables, 0, last, sizeof(last));
     return TableUpdate(s_crc32Tables, reg, p, bytes);
 }
 
@@ -232,16 +301,29 @@ __attribute__((target("sse4.2"))) uint32_t Crc32cHwUpdate(uint32_t reg32, const 
     return r;
 }
 
+// The folded lane's CRC, then the last bytes, with the instruction.
+__attribute__((target(CRC_WIDE_TARGET))) uint32_t Crc32cWide(uint32_t reg, const uint8_t* p, size_t bytes) {
+    const __m128i lane = FoldWide(reg, p, bytes, s_crc32cFold);
+    uint64_t r = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(lane)));
+    r = _mm_crc32_u64(r, static_cast<uint64_t>(_mm_extract_epi64(lane, 1)));
+    return Crc32cHwUpdate(static_cast<uint32_t>(r), p, bytes);
+}
+
 struct CpuCrcFeatures {
     bool sse42;
     bool clmul;
+    bool wide;  // 64-byte carry-less multiplication
 };
 
 const CpuCrcFeatures& Features() {
     static const CpuCrcFeatures s_features = [] {
         __builtin_cpu_init();
-        return CpuCrcFeatures{__builtin_cpu_supports("sse4.2") != 0,
-                              __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1")};
+        CpuCrcFeatures f;
+        f.sse42 = __builtin_cpu_supports("sse4.2");
+        f.clmul = f.sse42 && __builtin_cpu_supports("pclmul");
+        f.wide = f.clmul && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                 __builtin_cpu_supports("vpclmulqdq");
+        return f;
     }();
     return s_features;
 }
@@ -251,6 +333,8 @@ const CpuCrcFeatures& Features() {
 uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (bytes >= CRC_WIDE_MIN_BYTES && Features().wide)
+        return ~Crc32Wide(~previousCrc, p, bytes);
     if (bytes >= CRC_FOLD_MIN_BYTES && Features().clmul)
         return ~Crc32Clmul(~previousCrc, p, bytes);
     return ~TableUpdate(s_crc32Tables, ~previousCrc, p, bytes);
@@ -259,6 +343,8 @@ uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
 uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (bytes >= CRC_WIDE_MIN_BYTES && Features().wide)
+        return ~Crc32cWide(~previousCrc, p, bytes);
     if (Features().sse42)
         return ~Crc32cHwUpdate(~previousCrc, p, bytes);
     return ~TableUpdate(s_crc32cTables, ~previousCrc, p, bytes);

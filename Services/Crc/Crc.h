@@ -13,10 +13,12 @@
 uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes);
 uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes);
 
-// The two CRC-32C paths behind Crc32cCompute, which picks the processor's
-// CRC32 instruction when it has SSE4.2 and the table otherwise. Both give
-// the same results; Crc32cComputeHw may be called only when
-// Crc32cHasHardware() is true.
+// Crc32cCompute uses the processor's CRC32 instruction when it has SSE4.2
+// (and folds 256 or more bytes with carry-less multiplication on 64-byte
+// registers where the processor has AVX-512 VPCLMULQDQ), the table otherwise.
+// CrcCompute folds with carry-less multiplication where it can. Every path
+// gives the same results. The two below are the instruction and the table
+// path alone; Crc32cComputeHw may be called only when Crc32cHasHardware().
 bool Crc32cHasHardware();
 uint32_t Crc32cComputeHw(uint32_t previousCrc, const void* data, uint32_t bytes);
 uint32_t Crc32cComputeTable(uint32_t previousCrc, const void* data, uint32_t bytes);

@@ -41,7 +41,7 @@ struct Ofb {
     Crypt::CCryptOfb ofb;
 };
 
-std::vector<uint8_t> Run(Crypt::CCryptOfb& ofb, bool encrypt, const std::vector<uint8_t>& in) {
+std::vector<uint8_t> Cipher(Crypt::CCryptOfb& ofb, bool encrypt, const std::vector<uint8_t>& in) {
     TFArray<uint8_t> out;
     if (encrypt)
         ofb.Encrypt(&out, static_cast<uint32_t>(in.size()), in.data());
@@ -68,9 +68,9 @@ TEST(CryptOfbTest, SetKeyLeavesTheFeedbackStateAlone) {
     Ofb rekeyed;
     rekeyed.ofb.SetKey(1, &k1);
     rekeyed.ofb.SetInitVector(4, IV);
-    std::vector<uint8_t> got = Run(rekeyed.ofb, true, {plain.begin(), plain.begin() + 2});
+    std::vector<uint8_t> got = Cipher(rekeyed.ofb, true, {plain.begin(), plain.begin() + 2});
     rekeyed.ofb.SetKey(1, &k2);
-    const std::vector<uint8_t> tail = Run(rekeyed.ofb, true, {plain.begin() + 2, plain.end()});
+    const std::vector<uint8_t> tail = Cipher(rekeyed.ofb, true, {plain.begin() + 2, plain.end()});
     got.insert(got.end(), tail.begin(), tail.end());
 
     // The rest of the current block still uses the old key stream; only the
@@ -78,7 +78,7 @@ TEST(CryptOfbTest, SetKeyLeavesTheFeedbackStateAlone) {
     Ofb plainKey;
     plainKey.ofb.SetKey(1, &k1);
     plainKey.ofb.SetInitVector(4, IV);
-    const std::vector<uint8_t> reference = Run(plainKey.ofb, true, plain);
+    const std::vector<uint8_t> reference = Cipher(plainKey.ofb, true, plain);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(got[i], reference[i]) << i;
     EXPECT_NE(std::vector<uint8_t>(got.begin() + 4, got.end()),
@@ -96,7 +96,7 @@ TEST(CryptOfbTest, FullBlockFeedbackInAnyPieces) {
     EXPECT_EQ(whole.ofb.GetBlockBytes(), 1u);
     EXPECT_EQ(whole.ofb.GetInitVectorBytes(), 4u);
     whole.ofb.SetInitVector(4, IV);
-    const std::vector<uint8_t> cipher = Run(whole.ofb, true, plain);
+    const std::vector<uint8_t> cipher = Cipher(whole.ofb, true, plain);
 
     // C[i] = P[i] ^ E(C[i-1]) per block, with C[-1] = IV.
     uint8_t previous[4] = {IV[0], IV[1], IV[2], IV[3]};
@@ -113,7 +113,7 @@ TEST(CryptOfbTest, FullBlockFeedbackInAnyPieces) {
     std::vector<uint8_t> joined;
     size_t at = 0;
     for (size_t cut : {1, 3, 4, 9, 6}) {
-        const std::vector<uint8_t> part = Run(pieces.ofb, true, {plain.begin() + at, plain.begin() + at + cut});
+        const std::vector<uint8_t> part = Cipher(pieces.ofb, true, {plain.begin() + at, plain.begin() + at + cut});
         joined.insert(joined.end(), part.begin(), part.end());
         at += cut;
     }
@@ -122,9 +122,9 @@ TEST(CryptOfbTest, FullBlockFeedbackInAnyPieces) {
     Ofb back;
     back.ofb.SetKey(1, &k);
     back.ofb.SetInitVector(4, IV);
-    EXPECT_EQ(Run(back.ofb, false, {cipher.begin(), cipher.begin() + 5}),
+    EXPECT_EQ(Cipher(back.ofb, false, {cipher.begin(), cipher.begin() + 5}),
               std::vector<uint8_t>(plain.begin(), plain.begin() + 5));
-    EXPECT_EQ(Run(back.ofb, false, {cipher.begin() + 5, cipher.end()}),
+    EXPECT_EQ(Cipher(back.ofb, false, {cipher.begin() + 5, cipher.end()}),
               std::vector<uint8_t>(plain.begin() + 5, plain.end()));
 }
 
@@ -132,7 +132,7 @@ TEST(CryptOfbDeathTest, NeedsAVectorOfTheBlockSize) {
     EXPECT_DEATH(
         {
             Ofb o;
-            Run(o.ofb, true, {1});
+            Cipher(o.ofb, true, {1});
         },
         "m_shift.Count\\(\\)");
     EXPECT_DEATH(

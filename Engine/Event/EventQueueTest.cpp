@@ -1,0 +1,226 @@
+#include "Engine/Event/EventQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Event;
+
+namespace {
+
+struct Rec {
+    uint32_t id;
+    uint32_t bytes;
+    bool local;
+    std::string data;
+};
+
+std::vector<Rec> Drain(CIQueue* queue, uint32_t stopAfter = ~0u) {
+    std::vector<Rec> out;
+    CIQueueReader reader;
+    EventQueueTake(&reader, queue);
+    uint32_t id, bytes;
+    bool local;
+    while (out.size() < stopAfter) {
+        const void* data = EventQueueNext(&reader, &id, &bytes, &local);
+        if (!data)
+            break;
+        out.push_back({id, bytes, local, std::string(static_cast<const char*>(data), bytes)});
+    }
+    EventQueueFinish(&reader);
+    return out;
+}
+
+uint32_t BlockCount(const CIQueueNodeList& list) {
+    uint32_t n = 0;
+    for (CIQueueNode* node = list.head; node; node = node->next)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(EventQueue, PostsTwoPiecesAsOneRecordInOrderWithSourceFlag) {
+    CIQueue queue;
+    EXPECT_TRUE(EventQueueIsEmpty(&queue));
+    EXPECT_EQ(1, EventQueuePost(&queue, 3, 3, "abc", 2, "de", true));
+    EXPECT_EQ(1, EventQueuePost(&queue, 9, 0, nullptr, false));
+    EXPECT_EQ(16u, EventQueueBytes(&queue));  // 4 + 5 padded to 12, then 4
+    EventQueueSetLocal(&queue, true);
+    EXPECT_EQ(1, EventQueuePost(&queue, 1, 1, "x"));
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(3u, got[0].id);
+    EXPECT_EQ("abcde", got[0].data);
+    EXPECT_TRUE(got[0].local);
+    EXPECT_EQ(9u, got[1].id);
+    EXPECT_EQ(0u, got[1].bytes);
+    EXPECT_FALSE(got[1].local);
+    EXPECT_TRUE(got[2].local);
+    EXPECT_TRUE(EventQueueIsEmpty(&queue));
+    EXPECT_EQ(1u, BlockCount(queue.spare));
+}
+
+TEST(EventQueue, QuitClosesQueueButIsStillDelivered) {
+    CIQueue queue;
+    EXPECT_EQ(1, EventQueuePost(&queue, 2, 4, "tick"));
+    EXPECT_EQ(1, EventQueuePost(&queue, EVENT_QUIT, 0, nullptr));
+    EXPECT_EQ(0, EventQueuePost(&queue, 2, 4, "late"));
+    const void* pieces[] = {"p"};
+    uint32_t sizes[] = {1};
+    EXPECT_EQ(0, EventQueuePostMessage(&queue, 0, 7, 1, pieces, sizes));
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(EVENT_QUIT, got[1].id);
+}
+
+TEST(EventQueue, LargeRecordGetsOwnBlockRoundedToKiB) {
+    CIQueue queue;
+    std::string small(8188, 's');
+    std::string big(8189, 'b');
+    EventQueuePost(&queue, 4, static_cast<uint32_t>(small.size()), small.data());  // fills 8192 exactly
+    EXPECT_EQ(1u, BlockCount(queue.used));
+    EXPECT_EQ(8192u, queue.used.head->dataSize);
+    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    ASSERT_EQ(2u, BlockCount(queue.used));
+    EXPECT_EQ(9216u, queue.used.tail->dataSize);
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(small, got[0].data);
+    EXPECT_EQ(big, got[1].data);
+    // Both blocks are spare now and are reused, the first large enough one first.
+    EXPECT_EQ(2u, BlockCount(queue.spare));
+    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    EXPECT_EQ(9216u, queue.used.head->dataSize);
+    EXPECT_EQ(1u, BlockCount(queue.spare));
+}
+
+TEST(EventQueue, MessageGathersPiecesAndMovesWholeAcrossBlocks) {
+    CIQueue queue;
+    std::string filler(8192 - 4 - 40, 'f');
+    EventQueuePost(&queue, 4, static_cast<uint32_t>(filler.size()), filler.data());  // leaves 40 bytes
+    std::string a(20, 'a'), b(30, 'b');
+    const void* pieces[] = {a.data(), b.data()};
+    uint32_t sizes[] = {20, 30};
+    EXPECT_EQ(1, EventQueuePostMessage(&queue, 5, 77, 2, pieces, sizes));
+    ASSERT_EQ(2u, BlockCount(queue.used));
+    // The first block ends where the filler ends: no half record is left in it.
+    CIQueueNode* first = queue.used.head;
+    EXPECT_EQ(static_cast<intptr_t>(4 + filler.size()), first->term - first->Data());
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(EVENT_MESSAGE, got[1].id);
+    ASSERT_EQ(12u + 50u, got[1].bytes);
+    EventMessageHead head;
+    memcpy(&head, got[1].data.data(), sizeof(head));
+    EXPECT_EQ(77u, head.code);
+    EXPECT_EQ(5u, head.word);
+    EXPECT_EQ(50u, head.bytes);
+    EXPECT_EQ(a + b, got[1].data.substr(12));
+}
+
+TEST(EventQueue, MessageStartingABlockThatMovesLeavesTheBlockSpare) {
+    CIQueue queue;
+    std::string big(9000, 'z');
+    const void* pieces[] = {"hd", big.data()};
+    uint32_t sizes[] = {2, 9000};
+    EXPECT_EQ(1, EventQueuePostMessage(&queue, 0, 1, 2, pieces, sizes));
+    EXPECT_EQ(1u, BlockCount(queue.used));
+    EXPECT_EQ(1u, BlockCount(queue.spare));
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ("hd" + big, got[0].data.substr(12));
+}
+
+TEST(EventQueue, InterruptedDrainKeepsUnreadAheadOfNewPosts) {
+    CIQueue queue;
+    EventQueuePost(&queue, 1, 1, "a");
+    EventQueuePost(&queue, 1, 1, "b");
+    EventQueuePost(&queue, 1, 1, "c");
+    {
+        CIQueueReader reader;
+        EventQueueTake(&reader, &queue);
+        uint32_t id, bytes;
+        bool local;
+        const void* data = EventQueueNext(&reader, &id, &bytes, &local);
+        ASSERT_TRUE(data);
+        EXPECT_EQ('a', *static_cast<const char*>(data));
+        data = EventQueueNext(&reader, &id, &bytes, &local);
+        EXPECT_EQ('b', *static_cast<const char*>(data));
+        EventQueueUnread(&reader, id, bytes, local);
+        // Posted while the drain runs: goes to a fresh block.
+        EventQueuePost(&queue, 1, 1, "d");
+        EventQueueFinish(&reader);
+    }
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ("b", got[0].data);
+    EXPECT_EQ("c", got[1].data);
+    EXPECT_EQ("d", got[2].data);
+}
+
+namespace {
+
+std::vector<std::pair<uint32_t, float>> s_fired;
+Event::CITimer* s_timers;
+uint32_t s_now;
+
+void TimerHandler(const EventInfo* info, const void* data) {
+    EXPECT_EQ(EVENT_TIMER, info->id);
+    EXPECT_EQ(8u, info->bytes);
+    EXPECT_EQ(0u, info->flags);
+    EXPECT_EQ(nullptr, info->stop);
+    const EventTimerData* timer = static_cast<const EventTimerData*>(data);
+    s_fired.push_back({timer->param, timer->elapsedSeconds});
+    if (timer->param == 100)
+        s_timers->Create(TimerHandler, 101, 0.0f, s_now);
+}
+
+}  // namespace
+
+TEST(EventTimer, FiresOnceInDueOrderAcrossClockWrap) {
+    CITimer timers;
+    s_timers = &timers;
+    s_fired.clear();
+    const uint32_t start = 0xfffff000u;
+    timers.Create(TimerHandler, 2, 5.0f, start);
+    timers.Create(TimerHandler, 1, 1.5f, start);
+    timers.Create(TimerHandler, 3, 0.0f, start);
+    s_now = start;
+    timers.Run(start);
+    ASSERT_EQ(1u, s_fired.size());
+    EXPECT_EQ(3u, s_fired[0].first);
+    s_now = start + 6000;  // wraps past 0
+    timers.Run(s_now);
+    ASSERT_EQ(3u, s_fired.size());
+    EXPECT_EQ(1u, s_fired[1].first);
+    EXPECT_FLOAT_EQ(6.0f, s_fired[1].second);
+    EXPECT_EQ(2u, s_fired[2].first);
+    timers.Run(s_now + 100000);
+    EXPECT_EQ(3u, s_fired.size());
+    EXPECT_EQ(0u, timers.Count());
+}
+
+TEST(EventTimer, ZeroSecondTimerFromHandlerRunsInSameRunAndDestroyFindsFirst) {
+    CITimer timers;
+    s_timers = &timers;
+    s_fired.clear();
+    s_now = 10;
+    timers.Create(TimerHandler, 100, 0.0f, 10);
+    timers.Run(10);
+    ASSERT_EQ(2u, s_fired.size());
+    EXPECT_EQ(101u, s_fired[1].first);
+    // Destroying a timer that fired does nothing; a pending one goes without a call.
+    timers.Destroy(TimerHandler, 100);
+    timers.Create(TimerHandler, 7, 1.0f, 10);
+    timers.Create(TimerHandler, 7, 2.0f, 10);
+    timers.Destroy(TimerHandler, 7);
+    EXPECT_EQ(1u, timers.Count());
+    timers.Run(1010);
+    EXPECT_EQ(2u, s_fired.size());  // the 1-second one was destroyed
+    timers.Run(2010);
+    EXPECT_EQ(3u, s_fired.size());
+    // Pending timers are freed without a call when the set goes.
+    timers.Create(TimerHandler, 8, 1.0f, 0);
+}

@@ -1,0 +1,187 @@
+#include "Engine/Event/Event.h"
+
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Services/TimeEvent/TimeEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<Event::CContext*> s_context;
+std::atomic<int> s_done;
+std::vector<std::string> s_log;
+bool s_created;
+bool s_hookRan;
+bool s_exitRan;
+int s_postAfterQuit = -1;
+uint32_t s_minTick = ~0u;
+uint32_t s_lastCode;
+
+uint32_t Code(const void* data) {
+    return static_cast<const EventMessageHead*>(data)->code;
+}
+
+void HandlerA(const EventInfo* info, const void* data) {
+    s_log.push_back("A" + std::to_string(Code(data)));
+    EXPECT_EQ(EVENT_INFO_FLAG_LOCAL, info->flags);
+    if (Code(data) == 99) {
+        EventPostQuit();
+        s_postAfterQuit = EventPostToContext(EventContextGetActive(), 0, 1, 0, nullptr);
+    }
+}
+
+void HandlerB(const EventInfo*, const void* data) {
+    s_log.push_back("B" + std::to_string(Code(data)));
+    if (Code(data) == 3)
+        EventUnregister(EVENT_MESSAGE, HandlerB);
+}
+
+void HandlerC(const EventInfo* info, const void* data) {
+    s_log.push_back("C" + std::to_string(Code(data)));
+    s_lastCode = Code(data);
+    if (Code(data) == 2)
+        *info->stop = 1;
+    s_done = static_cast<int>(Code(data));
+}
+
+void OnTick(const EventInfo*, const void* data) {
+    uint32_t ms;
+    memcpy(&ms, data, 4);
+    if (ms < s_minTick)
+        s_minTick = ms;
+    if (s_log.empty() || s_log.back() != "tick")
+        s_log.push_back("tick");
+}
+
+void OnAdvance(const EventInfo*, const void*) {
+    if (s_log.back() != "adv")
+        s_log.push_back("adv");
+}
+
+void OnQuit(const EventInfo*, const void*) {
+    s_log.push_back("quit");
+}
+
+void OnTimer(const EventInfo* info, const void* data) {
+    EXPECT_EQ(EVENT_TIMER, info->id);
+    s_log.push_back("timer" + std::to_string(static_cast<const EventTimerData*>(data)->param));
+}
+
+void OnCreate(const EventInfo* info, const void* data) {
+    s_created = true;
+    s_log.push_back("create");
+    EXPECT_EQ(16u + 3u, info->bytes);
+    EXPECT_EQ(0, memcmp(static_cast<const char*>(data) + 16, "abc", 3));
+    EventRegister(EVENT_MESSAGE, HandlerA, 0);
+    EventRegister(EVENT_MESSAGE, HandlerB, 5);
+    EventRegister(EVENT_MESSAGE, HandlerC, 5);
+    EventRegister(EVENT_TICK, OnTick, 0);
+    EventRegister(EVENT_ADVANCE, OnAdvance, 0);
+    EventRegister(EVENT_QUIT, OnQuit, 0);
+    EventTimerCreate(OnTimer, 7, 0.0f);
+    EventAppendEventsString(u"Map", u"a~b");
+    EventAppendEventsStringF(u"n%u", 5u);
+    EXPECT_EQ(std::u16string(u"Map(a>b)~n5"), std::u16string(EventContextGetActive()->m_events.Str()));
+    s_context = EventContextGetActive();
+}
+
+void OnDestroy(Event::CContext*) {
+    s_hookRan = true;
+}
+
+void OnExit(Event::CContext*) {
+    s_exitRan = true;
+}
+
+class EventContextTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+    }
+    void SetUp() override {
+        PlatformResetForTest();
+        EventResetForTest();
+        s_context = nullptr;
+        s_done = 0;
+        s_log.clear();
+        s_created = s_hookRan = s_exitRan = false;
+        s_postAfterQuit = -1;
+        s_minTick = ~0u;
+    }
+    void TearDown() override {
+        EventContextJoin();
+        EventResetForTest();
+    }
+    static void PostAndWait(uint32_t code) {
+        s_done = 0;
+        ASSERT_EQ(1, EventPostToContext(s_context.load(), 0, code, 1, "x"));
+        while (s_done != static_cast<int>(code))
+            ThreadSleep(1);
+    }
+};
+
+TEST_F(EventContextTest, DispatchOrderStopWordSelfUnregisterAndQuit) {
+    EventSetFrameRate(30);
+    EXPECT_EQ(33u, EventGetFramePeriod());
+    EventSetDestroyHook(OnDestroy);
+    EventContextStart(OnCreate, 3, "abc", nullptr, OnExit);
+    while (!s_context)
+        ThreadSleep(1);
+    PostAndWait(1);
+    PostAndWait(2);
+    PostAndWait(3);
+    PostAndWait(4);
+    ASSERT_EQ(1, EventPostToContext(s_context.load(), 0, 99, 0, nullptr));
+    PlatformWaitProcessEvent();
+    EventContextJoin();
+    EXPECT_TRUE(s_hookRan);
+    EXPECT_TRUE(s_exitRan);
+    EXPECT_EQ(0, s_postAfterQuit);
+    std::vector<std::string> messages;
+    for (const std::string& entry : s_log)
+        if (entry[0] == 'A' || entry[0] == 'B' || entry[0] == 'C')
+            messages.push_back(entry);
+    const std::vector<std::string> expected = {"B1", "C1", "A1", "B2", "C2", "B3", "C3",
+                                               "A3", "C4", "A4", "C99", "A99"};
+    EXPECT_EQ(expected, messages);
+    ASSERT_GE(s_log.size(), 4u);
+    EXPECT_EQ("create", s_log[0]);
+    EXPECT_EQ("tick", s_log[1]);
+    // The 0-second timer runs in the first advance pass, just before the advance.
+    auto timer = std::find(s_log.begin(), s_log.end(), "timer7");
+    ASSERT_NE(s_log.end(), timer);
+    EXPECT_EQ(s_log.end(), std::find(s_log.begin(), timer, "adv"));
+    EXPECT_EQ("adv", *(timer + 1));
+    EXPECT_EQ("quit", s_log.back());
+    EXPECT_GE(s_minTick, 33u);
+}
+
+TEST_F(EventContextTest, ExitRequestBeforeStartQuitsWithoutCreate) {
+    EventRequestExit();
+    EventSetDestroyHook(OnDestroy);
+    EventContextStart(OnCreate, 3, "abc", nullptr, OnExit);
+    PlatformWaitProcessEvent();
+    EventContextJoin();
+    EXPECT_FALSE(s_created);
+    EXPECT_TRUE(s_hookRan);
+    EXPECT_TRUE(s_exitRan);
+}
+
+TEST(EventContext, FrameRatePeriodAndPostToNull) {
+    EventSetFrameRate(30);
+    EXPECT_EQ(30u, EventGetFrameRate());
+    EXPECT_EQ(33u, EventGetFramePeriod());
+    EventSetFrameRate(0);
+    EXPECT_EQ(0u, EventGetFramePeriod());
+    EXPECT_EQ(0, EventPostToContext(nullptr, 0, 1, 0, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "Engine/Install/InInstall.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Install/InStr.h"
+#include "Kits/Registry/Registry.h"
+
+namespace {
+
+wchar s_registryFolder[PATH_MAX_CHARS];
+Guid s_gameGuid;
+
+}  // namespace
+
+void InstallInit(const char* const* texts, const Guid& gameGuid) {
+    if (s_registryFolder[0])
+        return;
+    StrCopy(s_registryFolder, u"Software\\Holbrake\\Velgrimmar 2 Demo", arrsize(s_registryFolder));
+    IInStrInit(texts);
+    s_gameGuid = gameGuid;
+}
+
+const wchar* InstallGetRegistryFolder() {
+    return s_registryFolder;
+}
+
+uint32_t InstallGetPath(uint32_t chars, wchar* buffer) {
+    ASSERTMSG(s_registryFolder[0], "s_registryFolder[0]");
+    ASSERTMSG(buffer, "buffer");
+    ASSERTMSG(chars, "chars");
+    wchar path[PATH_MAX_CHARS];
+    if (!RegistryReadString(REGISTRY_ROOT_USER, s_registryFolder, u"Path", arrsize(path), path) || !path[0])
+        RegistryReadString(REGISTRY_ROOT_MACHINE, s_registryFolder, u"Path", arrsize(path), path);
+    if (!path[0] || !PathGetFullPath(path, arrsize(path), path)) {
+        buffer[0] = 0;
+        return 0;
+    }
+    StrCopy(buffer, path, chars);
+    return 1;
+}

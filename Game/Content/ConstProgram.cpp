@@ -1,0 +1,5 @@
+#include "Game/Content/ConstProgram.h"
+
+const wchar* ConstGetProgramName() {
+    return u"VlmDemo";
+}

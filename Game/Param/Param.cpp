@@ -1,0 +1,620 @@
+// The launch parameters: the table, the command-line and program-URL
+// readers, and the password's masking and in-memory encryption.
+
+#include "Game/Param/Param.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
+#include "Core/Platform/Common/CmdLine.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ConstProgram.h"
+#include "Game/Param/ParamInternal.h"
+#include "Services/Cmd/Cmd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sodium.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t CMD_TYPE_MASK = CMD_ARG_TYPE_MASK;
+
+const CmdArgDef s_rows[] = {
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"chatOnJoin", PARAM_STRING_CHAT_ON_JOIN},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"fastCancel", PARAM_FLAG_FAST_CANCEL},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"team", PARAM_STRING_TEAM},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"domainlogin", PARAM_FLAG_DOMAINLOGIN},
+    {CMD_ARG_NAMED | CMD_ARG_UNSIGNED, u"pvpsrv", PARAM_VALUE_PVPSRV},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"assetsrv", PARAM_STRING_ASSETSRV},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"audio", PARAM_STRING_AUDIO},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"authsrv", PARAM_STRING_AUTHSRV},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"autologin", PARAM_FLAG_AUTOLOGIN},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"bmp", PARAM_FLAG_BMP},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"defaultcharname", PARAM_STRING_DEFAULTCHARNAME},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"cinema", PARAM_STRING_CINEMA},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"combatlog", PARAM_STRING_COMBATLOG},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"copydat", PARAM_FLAG_COPYDAT},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"cuda", PARAM_FLAG_CUDA},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"demo", PARAM_FLAG_DEMO},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"demoboss", PARAM_FLAG_DEMOBOSS},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"demoLang", PARAM_STRING_DEMO_LANG},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"demounset", PARAM_STRING_DEMOUNSET},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"dat", PARAM_STRING_DAT},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"diag", PARAM_FLAG_DIAG},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"email", PARAM_STRING_EMAIL},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"enablecommerce", PARAM_FLAG_ENABLECOMMERCE},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"enabledevice", PARAM_FLAG_ENABLEDEVICE},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"enablescripting", PARAM_FLAG_ENABLESCRIPTING},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"exit", PARAM_FLAG_EXIT},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"filesrv", PARAM_STRING_FILESRV},
+    {CMD_ARG_NAMED | CMD_ARG_UNSIGNED, u"fps", PARAM_VALUE_FPS},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"image", PARAM_FLAG_IMAGE},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"localdat", PARAM_FLAG_LOCALDAT},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"map", PARAM_STRING_MAP},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"mce", PARAM_FLAG_MCE},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"multi", PARAM_FLAG_MULTI},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"nodelta", PARAM_FLAG_NODELTA},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"nomusic", PARAM_FLAG_NOMUSIC},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"nopatch", PARAM_FLAG_NOPATCH},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"nopatchui", PARAM_FLAG_NOPATCHUI},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"nosound", PARAM_FLAG_NOSOUND},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"noui", PARAM_FLAG_NOUI},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"password", PARAM_STRING_PASSWORD},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"perf", PARAM_FLAG_PERF},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"portal", PARAM_STRING_PORTAL},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"portalalias", PARAM_STRING_PORTALALIAS},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"pressdemo", PARAM_FLAG_PRESSDEMO},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"pvpdemo", PARAM_FLAG_PVPDEMO},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"repair", PARAM_FLAG_REPAIR},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"shareArchive", PARAM_FLAG_SHARE_ARCHIVE},
+    {CMD_ARG_NAMED | CMD_ARG_UNSIGNED, u"startmap", PARAM_VALUE_STARTMAP},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"token", PARAM_STRING_TOKEN},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"tokenpassword", PARAM_STRING_TOKENPASSWORD},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"uninstall", PARAM_FLAG_UNINSTALL},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"update", PARAM_FLAG_UPDATE},
+    {CMD_ARG_NAMED | CMD_ARG_STRING, u"userid", PARAM_STRING_USERID},
+    {CMD_ARG_NAMED | CMD_ARG_SWITCH, u"windowed", PARAM_FLAG_WINDOWED},
+};
+
+// What a program URL may set: any web page can start the program with one,
+// so nothing that names a server, a file or a program mode. The account
+// password is left out too: a URL is kept in browser histories and its
+// percent-encoded form cannot be masked.
+const uint32_t s_urlParams[] = {
+    PARAM_STRING_EMAIL,  PARAM_STRING_PORTALALIAS, PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD,
+    PARAM_STRING_USERID, PARAM_FLAG_WINDOWED,      PARAM_FLAG_NOSOUND, PARAM_FLAG_NOMUSIC,
+    PARAM_VALUE_FPS,
+};
+
+// Row names as UTF-8, terminator included.
+constexpr uint32_t PARAM_NAME_BYTES = 256;
+// Places of the masked password that are remembered, per kind.
+constexpr uint32_t PARAM_MASK_PLACES = 8;
+// The slot is encrypted but for its last unit, which stays the terminator
+// so that a reader of the encrypted slot never runs past it.
+constexpr uint32_t PARAM_PROTECTED_BYTES = (PARAM_STRING_CHARS - 1) * sizeof(wchar);
+// A password as UTF-8, terminator included.
+constexpr uint32_t PARAM_PASSWORD_UTF8_BYTES = PARAM_STRING_CHARS * 4;
+
+uint32_t s_flags[PARAM_FLAG_TERM - PARAM_FLAG_FIRST];
+wchar s_strings[PARAM_STRING_TERM - PARAM_STRING_FIRST][PARAM_STRING_CHARS];
+uint32_t s_values[PARAM_VALUE_TERM - PARAM_VALUE_FIRST];
+int s_initialised;
+int s_parseError;
+int s_passwordProtected;
+
+// The process command line: its one 16-bit text and the argv strings.
+wchar* s_commandLine;
+int s_argc;
+char** s_argv;
+
+struct ParamMaskedText {
+    wchar* at;
+    uint32_t units;
+};
+struct ParamMaskedArg {
+    char* at;
+    uint32_t bytes;
+};
+ParamMaskedText s_maskedText[PARAM_MASK_PLACES];
+uint32_t s_maskedTextCount;
+ParamMaskedArg s_maskedArg[PARAM_MASK_PLACES];
+uint32_t s_maskedArgCount;
+
+// The key and nonce of the password slot, in locked memory kept out of
+// core dumps.
+struct ParamSecret {
+    uint8_t key[crypto_stream_xchacha20_KEYBYTES];
+    uint8_t nonce[crypto_stream_xchacha20_NONCEBYTES];
+};
+ParamSecret* s_secret;
+
+bool InRange(uint32_t value, uint32_t first, uint32_t term) {
+    return value - first < term - first;
+}
+
+wchar* Slot(uint32_t paramString) {
+    return s_strings[paramString - PARAM_STRING_FIRST];
+}
+
+wchar* ProcessCommandLine() {
+    // The one process command line, as GetCommandLine gives it on Windows:
+    // masking writes into it, so every later reader sees the asterisks.
+    if (!s_commandLine)
+        s_commandLine = const_cast<wchar*>(CmdLineGet());
+    return s_commandLine;
+}
+
+//============================================================================
+// Command-line mode
+//============================================================================
+
+void OnParseError(const wchar*, uint32_t, const wchar*, const wchar*, void*) {
+    // Errors are not shown; the texts may hold a secret.
+    s_parseError = 1;
+}
+
+// The arguments after the program, as the parser skips it.
+const wchar* SkipProgram(const wchar* text) {
+    const auto blank = [](wchar ch) { return ch && StrChr(u" \t\r\n\x1A", ch); };
+    if (*text == u'"') {
+        const wchar* close = StrChr(text + 1, u'"');
+        text = close ? close + 1 : text + StrLen(text);
+    } else {
+        while (*text && !blank(*text))
+            ++text;
+    }
+    while (blank(*text))
+        ++text;
+    return text;
+}
+
+void ReadCommandLine(const wchar* commandLine) {
+    ICmdParser* parser = nullptr;
+    CmdParserCreate(s_rows, arrsize(s_rows), &parser);
+    ASSERTMSG(parser, "parser");
+    parser->Parse(nullptr, nullptr, OnParseError, SkipProgram(commandLine), nullptr);
+
+    for (const CmdArgDef* ptr = s_rows; ptr < s_rows + arrsize(s_rows); ++ptr) {
+        switch (ptr->flags & CMD_TYPE_MASK) {
+            case CMD_ARG_SWITCH:
+                ASSERTMSG(ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags),
+                          "ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)");
+                s_flags[ptr->id - PARAM_FLAG_FIRST] = parser->GetSwitch(ptr->id);
+                break;
+            case CMD_ARG_STRING: {
+                ASSERTMSG(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings),
+                          "ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)");
+                const wchar* text = parser->GetString(ptr->id);
+                wchar* slot = Slot(ptr->id);
+                StrCopy(slot, text ? text : u"", PARAM_STRING_CHARS);
+                if (ptr->id == PARAM_STRING_PASSWORD && slot[0] && text) {
+                    // The parser's copy is its own heap text.
+                    sodium_memzero(const_cast<wchar*>(text), StrLen(text) * sizeof(wchar));
+                }
+                break;
+            }
+            case CMD_ARG_UNSIGNED:
+                ASSERTMSG(ptr->id - PARAM_VALUE_FIRST < arrsize(s_values),
+                          "ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)");
+                s_values[ptr->id - PARAM_VALUE_FIRST] = parser->GetUnsigned(ptr->id);
+                break;
+            default:
+                DEFAULT_FATAL(ptr->flags & CMD_TYPE_MASK);
+                break;
+        }
+    }
+    parser->Release();
+}
+
+//============================================================================
+// Program-URL mode
+//============================================================================
+
+struct ParamUriParam {
+    const char* name;
+    uint32_t nameBytes;
+    const char* value;
+    uint32_t valueBytes;
+};
+
+uint32_t HexValue(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return static_cast<uint32_t>(ch - '0');
+    if (ch >= 'a' && ch <= 'f')
+        return static_cast<uint32_t>(ch - 'a' + 10);
+    if (ch >= 'A' && ch <= 'F')
+        return static_cast<uint32_t>(ch - 'A' + 10);
+    return 16;
+}
+
+// Percent-decodes [text, end) in place, '+' giving a blank, and terminates
+// the result. False on a bad escape.
+bool UriDecode(char* text, const char* end, uint32_t* bytes) {
+    char* out = text;
+    for (const char* in = text; in < end; ++in) {
+        if (*in == '%') {
+            if (end - in < 3)
+                return false;
+            const uint32_t high = HexValue(in[1]);
+            const uint32_t low = HexValue(in[2]);
+            if (high > 15 || low > 15)
+                return false;
+            *out++ = static_cast<char>(high << 4 | low);
+            in += 2;
+        } else {
+            *out++ = *in == '+' ? ' ' : *in;
+        }
+    }
+    *out = 0;
+    *bytes = static_cast<uint32_t>(out - text);
+    return true;
+}
+
+// name=value pairs separated by '&', after one optional '?' and then one
+// optional '&', decoded in place. False when a pair has no '=' or a bad
+// escape.
+bool ParseQuery(char* query, TFArray<ParamUriParam>* params) {
+    char* p = query;
+    if (*p == '?')
+        ++p;
+    if (*p == '&')
+        ++p;
+    while (*p) {
+        char* end = p;
+        while (*end && *end != '&')
+            ++end;
+        const bool more = *end == '&';
+        char* equals = static_cast<char*>(memchr(p, '=', static_cast<size_t>(end - p)));
+        if (!equals)
+            return false;
+        ParamUriParam param;
+        if (!UriDecode(p, equals, &param.nameBytes) || !UriDecode(equals + 1, end, &param.valueBytes))
+            return false;
+        param.name = p;
+        param.value = equals + 1;
+        params->Add(param);
+        p = more ? end + 1 : end;
+    }
+    return true;
+}
+
+const ParamUriParam* FindUriParam(const TFArray<ParamUriParam>& params, const char* name) {
+    const uint32_t bytes = StrLen(name);
+    for (const ParamUriParam& param : params) {
+        if (param.nameBytes == bytes && !memcmp(param.name, name, bytes))
+            return &param;
+    }
+    return nullptr;
+}
+
+void ReadUriParams(const TFArray<ParamUriParam>& params) {
+    for (const CmdArgDef* ptr = s_rows; ptr < s_rows + arrsize(s_rows); ++ptr) {
+        char name[PARAM_NAME_BYTES];
+        StrUtf16ToUtf8(name, ptr->name, PARAM_NAME_BYTES);
+        const ParamUriParam* param = FindUriParam(params, name);
+        if (!ParamIsUrlParam(ptr->id)) {
+            if (param)
+                LogPrintf(LOG_ERROR, "Param: program URL parameter '%s' ignored", name);
+            continue;
+        }
+        switch (ptr->flags & CMD_TYPE_MASK) {
+            case CMD_ARG_SWITCH:
+                ASSERTMSG(ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags),
+                          "ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)");
+                s_flags[ptr->id - PARAM_FLAG_FIRST] = param ? 1 : 0;
+                break;
+            case CMD_ARG_STRING:
+                ASSERTMSG(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings),
+                          "ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)");
+                Slot(ptr->id)[0] = 0;
+                if (param)
+                    StrUtf8ToUtf16(Slot(ptr->id), param->value, PARAM_STRING_CHARS, param->valueBytes);
+                break;
+            case CMD_ARG_UNSIGNED:
+                ASSERTMSG(ptr->id - PARAM_VALUE_FIRST < arrsize(s_values),
+                          "ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)");
+                s_values[ptr->id - PARAM_VALUE_FIRST] = param ? StrToUnsigned(param->value, nullptr, 0) : 0;
+                break;
+            default:
+                DEFAULT_FATAL(ptr->flags & CMD_TYPE_MASK);
+                break;
+        }
+    }
+}
+
+// True when the command line holds a program URL with a query that parses;
+// its parameters are then read.
+bool ReadProgramUrl(const wchar* commandLine) {
+    wchar prefix[64];
+    StrPrintf(prefix, arrsize(prefix), u"%s://", ConstGetProgramName());
+    const wchar* url = StrStrI(commandLine, prefix);
+    if (!url)
+        return false;
+    const wchar* query = StrChr(url + StrLen(prefix), u'?');
+    if (!query)
+        return false;
+
+    const uint32_t bytes = StrUtf8Bytes(query);
+    char* text = static_cast<char*>(MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, MEM_CATEGORY_STRING));
+    StrUtf16ToUtf8(text, query, bytes);
+    TFArray<ParamUriParam> params;
+    const bool parsed = ParseQuery(text, &params);
+    if (parsed)
+        ReadUriParams(params);
+    // Tokens may have come with it.
+    sodium_memzero(text, bytes);
+    MemFree(text);
+    return parsed;
+}
+
+//============================================================================
+// Password protection
+//============================================================================
+
+bool Random(void* buffer, size_t bytes) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (bytes) {
+        const ssize_t got = getrandom(out, bytes, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        bytes -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The per-process key, made on first use.
+bool GetSecret() {
+    if (s_secret)
+        return true;
+    if (sodium_init() < 0)
+        return false;
+    auto* secret = static_cast<ParamSecret*>(sodium_malloc(sizeof(ParamSecret)));
+    if (!secret)
+        return false;
+    // sodium_malloc locks the pages; keep them out of core dumps as well.
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(secret) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(secret) + sizeof(ParamSecret) + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTDUMP);
+    if (!Random(secret->key, sizeof(secret->key))) {
+        sodium_free(secret);
+        return false;
+    }
+    s_secret = secret;
+    return true;
+}
+
+// Proper UTF-8 (surrogate pairs joined), as the process's argv holds it.
+uint32_t PasswordToUtf8(const wchar* text, char* out, uint32_t outBytes) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; text[i]; ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        }
+        uint8_t bytes[4];
+        uint32_t count;
+        if (cp < 0x80) {
+            bytes[0] = static_cast<uint8_t>(cp);
+            count = 1;
+        } else if (cp < 0x800) {
+            bytes[0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
+            bytes[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+            count = 2;
+        } else if (cp < 0x10000) {
+            bytes[0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
+            bytes[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+            bytes[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+            count = 3;
+        } else {
+            bytes[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
+            bytes[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+            bytes[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+            bytes[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+            count = 4;
+        }
+        if (n + count >= outBytes)
+            break;
+        memcpy(out + n, bytes, count);
+        n += count;
+    }
+    out[n] = 0;
+    return n;
+}
+
+// Overwrites every place of the password in the process command line with
+// asterisks, one per unit of the text (one per byte in argv, so that no
+// length changes), and remembers the places.
+void MaskCommandLine(const wchar* password) {
+    const uint32_t units = StrLen(password);
+    if (wchar* line = ProcessCommandLine()) {
+        for (wchar* at = StrStr(line, password); at; at = StrStr(at + units, password)) {
+            if (s_maskedTextCount < PARAM_MASK_PLACES)
+                s_maskedText[s_maskedTextCount++] = {at, units};
+            for (uint32_t i = 0; i < units; ++i)
+                at[i] = u'*';
+        }
+    }
+
+    if (!s_argv) {
+        static bool s_reported;
+        if (!s_reported)
+            LogPrintf(LOG_ERROR, "Param: process arguments unknown, the password stays in the process list");
+        s_reported = true;
+        return;
+    }
+    char utf8[PARAM_PASSWORD_UTF8_BYTES];
+    const uint32_t bytes = PasswordToUtf8(password, utf8, sizeof(utf8));
+    for (int arg = 0; arg < s_argc; ++arg) {
+        if (!s_argv[arg])
+            continue;
+        for (char* at = strstr(s_argv[arg], utf8); at; at = strstr(at + bytes, utf8)) {
+            if (s_maskedArgCount < PARAM_MASK_PLACES)
+                s_maskedArg[s_maskedArgCount++] = {at, bytes};
+            memset(at, '*', bytes);
+        }
+    }
+    sodium_memzero(utf8, sizeof(utf8));
+}
+
+// Puts the password back where it was masked; places masked for a text of
+// another length (the slot was set since) are left alone.
+void RestoreCommandLine(const wchar* password) {
+    const uint32_t units = StrLen(password);
+    for (uint32_t i = 0; i < s_maskedTextCount; ++i) {
+        if (s_maskedText[i].units == units)
+            memcpy(s_maskedText[i].at, password, units * sizeof(wchar));
+    }
+    char utf8[PARAM_PASSWORD_UTF8_BYTES];
+    const uint32_t bytes = PasswordToUtf8(password, utf8, sizeof(utf8));
+    for (uint32_t i = 0; i < s_maskedArgCount; ++i) {
+        if (s_maskedArg[i].bytes == bytes)
+            memcpy(s_maskedArg[i].at, utf8, bytes);
+    }
+    sodium_memzero(utf8, sizeof(utf8));
+}
+
+// Encrypts the slot under a fresh nonce; false when no key could be made.
+bool EncryptPasswordSlot() {
+    if (!GetSecret() || !Random(s_secret->nonce, sizeof(s_secret->nonce)))
+        return false;
+    auto* slot = reinterpret_cast<uint8_t*>(Slot(PARAM_STRING_PASSWORD));
+    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce, s_secret->key);
+    return true;
+}
+
+void DecryptPasswordSlot() {
+    auto* slot = reinterpret_cast<uint8_t*>(Slot(PARAM_STRING_PASSWORD));
+    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce, s_secret->key);
+}
+
+}  // namespace
+
+void ParamSetProcessArgs(int argc, char** argv) {
+    s_argc = argv ? argc : 0;
+    s_argv = argv;
+}
+
+void ParamInit() {
+    if (s_initialised)
+        return;
+    s_initialised = 1;
+
+    const wchar* commandLine = ProcessCommandLine();
+    if (!ReadProgramUrl(commandLine))
+        ReadCommandLine(commandLine);
+
+    if (s_flags[PARAM_FLAG_DEMOBOSS])
+        s_flags[PARAM_FLAG_PRESSDEMO] = 1;
+    if (s_flags[PARAM_FLAG_DEMO])
+        s_flags[PARAM_FLAG_OPTIONS_RESTRICTED] = 1;
+    if (s_flags[PARAM_FLAG_PRESSDEMO])
+        s_flags[PARAM_FLAG_DEMO] = 1;
+    if (s_flags[PARAM_FLAG_PVPDEMO]) {
+        s_flags[PARAM_FLAG_DEMO] = 1;
+        s_flags[PARAM_FLAG_OPTIONS_RESTRICTED] = 1;
+    }
+    if (!Slot(PARAM_STRING_FILESRV)[0] && !Slot(PARAM_STRING_ASSETSRV)[0])
+        StrCopy(Slot(PARAM_STRING_ASSETSRV), u"default", PARAM_STRING_CHARS);
+}
+
+uint32_t ParamGetFlag(uint32_t paramFlag) {
+    ASSERTMSG(InRange(paramFlag, PARAM_FLAG_FIRST, PARAM_FLAG_TERM),
+              "MathInRangeFirstTerm(paramFlag, PARAM_FLAG_FIRST, PARAM_FLAG_TERM)");
+    return s_flags[paramFlag - PARAM_FLAG_FIRST];
+}
+
+const wchar* ParamGetString(uint32_t paramString) {
+    ASSERTMSG(InRange(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM),
+              "MathInRangeFirstTerm(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM)");
+    return Slot(paramString);
+}
+
+uint32_t ParamGetValue(uint32_t paramValue) {
+    ASSERTMSG(InRange(paramValue, PARAM_VALUE_FIRST, PARAM_VALUE_TERM),
+              "MathInRangeFirstTerm(paramValue, PARAM_VALUE_FIRST, PARAM_VALUE_TERM)");
+    return s_values[paramValue - PARAM_VALUE_FIRST];
+}
+
+int ParamIsStringEmpty(uint32_t paramString) {
+    ASSERTMSG(InRange(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM),
+              "MathInRangeFirstTerm(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM)");
+    return Slot(paramString)[0] ? 0 : 1;
+}
+
+void ParamSetString(uint32_t paramString, const wchar* text) {
+    ASSERTMSG(InRange(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM),
+              "MathInRangeFirstTerm(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM)");
+    wchar* slot = Slot(paramString);
+    if (paramString == PARAM_STRING_PASSWORD)
+        sodium_memzero(slot, PARAM_STRING_CHARS * sizeof(wchar));
+    StrCopy(slot, text ? text : u"", PARAM_STRING_CHARS);
+    // An encrypted slot stays encrypted: the new text is encrypted at once.
+    if (paramString == PARAM_STRING_PASSWORD && s_passwordProtected && !EncryptPasswordSlot()) {
+        s_passwordProtected = 0;
+        LogPrintf(LOG_ERROR, "Param: the password could not be protected");
+    }
+}
+
+void ParamProtectPassword() {
+    if (s_passwordProtected)
+        return;
+    const wchar* password = Slot(PARAM_STRING_PASSWORD);
+    if (!password[0])
+        return;
+    MaskCommandLine(password);
+    if (EncryptPasswordSlot())
+        s_passwordProtected = 1;
+    else
+        LogPrintf(LOG_ERROR, "Param: the password could not be protected");
+}
+
+void ParamUnprotectPassword(int restoreCommandLine) {
+    if (s_passwordProtected) {
+        DecryptPasswordSlot();
+        s_passwordProtected = 0;
+    }
+    const wchar* password = Slot(PARAM_STRING_PASSWORD);
+    if (restoreCommandLine && password[0])
+        RestoreCommandLine(password);
+}
+
+const CmdArgDef* ParamGetRows(uint32_t* count) {
+    *count = arrsize(s_rows);
+    return s_rows;
+}
+
+bool ParamIsUrlParam(uint32_t id) {
+    for (uint32_t urlId : s_urlParams) {
+        if (urlId == id)
+            return true;
+    }
+    return false;
+}
+
+int ParamIsPasswordProtected() {
+    return s_passwordProtected;
+}
+
+void ParamResetForTest(wchar* commandLine, int argc, char** argv) {
+    sodium_memzero(s_flags, sizeof(s_flags));
+    sodium_memzero(s_strings, sizeof(s_strings));
+    sodium_memzero(s_values, sizeof(s_values));
+    s_initialised = 0;
+    s_parseError = 0;
+    s_passwordProtected = 0;
+    s_maskedTextCount = 0;
+    s_maskedArgCount = 0;
+    s_commandLine = commandLine;
+    ParamSetProcessArgs(argc, argv);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The parameter module's table and the seams its tests use.
+
+#include "Core/Basics/Types.h"
+
+struct CmdArgDef;
+
+// The rows of the parameter table, in table order.
+const CmdArgDef* ParamGetRows(uint32_t* count);
+// True for the parameters a program URL may set.
+bool ParamIsUrlParam(uint32_t id);
+// Non-zero while the password slot is encrypted.
+int ParamIsPasswordProtected();
+
+// Forgets every parameter and the password's masked places (the slot is
+// wiped), and takes commandLine (writable; null: the process command line)
+// and argv as the process command line for the next ParamInit.
+void ParamResetForTest(wchar* commandLine, int argc, char** argv);

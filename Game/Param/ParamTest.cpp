@@ -1,0 +1,477 @@
+#include "Game/Param/Param.h"
+
+#include "Core/Platform/Common/CmdLine.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Param/ParamInternal.h"
+#include "Services/Cmd/Cmd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The process's own argv, as the C library hands it to initialisers.
+int s_realArgc;
+char** s_realArgv;
+void CaptureArgs(int argc, char** argv, char**) {
+    s_realArgc = argc;
+    s_realArgv = argv;
+}
+__attribute__((section(".init_array"), used)) void (*s_captureArgs)(int, char**, char**) = CaptureArgs;
+
+std::u16string Widen(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::vector<std::string> s_logged;
+void OnLog(int, const wchar* text) {
+    std::string narrow;
+    for (const wchar* p = text; *p; ++p)
+        narrow += static_cast<char>(*p);
+    s_logged.push_back(narrow);
+}
+
+class ParamTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    // Parses line as the process command line; argv holds the same words.
+    void Init(const std::string& line, std::vector<std::string> args = {}) {
+        m_line = Widen(line);
+        m_args = std::move(args);
+        m_argv.clear();
+        for (std::string& arg : m_args)
+            m_argv.push_back(arg.data());
+        m_argv.push_back(nullptr);
+        ParamResetForTest(m_line.data(), static_cast<int>(m_args.size()), m_argv.data());
+        ParamInit();
+    }
+
+    std::u16string Line() const {
+        return m_line.c_str();
+    }
+    static std::u16string Text(uint32_t paramString) {
+        return ParamGetString(paramString);
+    }
+
+    std::u16string m_line;
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+};
+
+TEST(ParamTableTest, RowsCoverTheirIdsOnce) {
+    uint32_t count = 0;
+    const CmdArgDef* rows = ParamGetRows(&count);
+    ASSERT_EQ(count, 54u);
+    uint32_t switches = 0, texts = 0, numbers = 0;
+    std::set<uint32_t> ids;
+    std::set<std::u16string> names;
+    for (uint32_t i = 0; i < count; ++i) {
+        const CmdArgDef& row = rows[i];
+        EXPECT_EQ(row.flags & ~CMD_ARG_TYPE_MASK, 0u) << i;
+        switch (row.flags & CMD_ARG_TYPE_MASK) {
+            case CMD_ARG_SWITCH:
+                ++switches;
+                EXPECT_LT(row.id, uint32_t{PARAM_FLAG_TERM}) << i;
+                break;
+            case CMD_ARG_STRING:
+                ++texts;
+                EXPECT_GE(row.id, uint32_t{PARAM_STRING_FIRST}) << i;
+                EXPECT_LT(row.id, uint32_t{PARAM_STRING_TERM}) << i;
+                break;
+            case CMD_ARG_UNSIGNED:
+                ++numbers;
+                EXPECT_GE(row.id, uint32_t{PARAM_VALUE_FIRST}) << i;
+                EXPECT_LT(row.id, uint32_t{PARAM_VALUE_TERM}) << i;
+                break;
+            default:
+                ADD_FAILURE() << "row " << i << " has type " << row.flags;
+        }
+        EXPECT_TRUE(ids.insert(row.id).second) << "id " << row.id;
+        EXPECT_TRUE(names.insert(row.name).second) << i;
+    }
+    EXPECT_EQ(switches, 31u);
+    EXPECT_EQ(texts, 20u);
+    EXPECT_EQ(numbers, 3u);
+    const std::set<uint32_t> rowless = {0, PARAM_FLAG_OPTIONS_RESTRICTED, 10, 18, 26, 34, 40};
+    for (uint32_t id = 0; id < PARAM_VALUE_TERM; ++id)
+        EXPECT_EQ(ids.count(id), rowless.count(id) ? 0u : 1u) << "id " << id;
+    // Spot checks against the table's order.
+    EXPECT_EQ(std::u16string(rows[0].name), u"chatOnJoin");
+    EXPECT_EQ(rows[39].id, uint32_t{PARAM_STRING_PASSWORD});
+    EXPECT_EQ(std::u16string(rows[53].name), u"windowed");
+}
+
+TEST(ParamTableTest, UrlParamsNameNoServerOrFile) {
+    for (uint32_t id : {PARAM_STRING_AUTHSRV, PARAM_STRING_PORTAL, PARAM_STRING_ASSETSRV, PARAM_STRING_FILESRV,
+                        PARAM_STRING_DAT, PARAM_STRING_COMBATLOG, PARAM_STRING_PASSWORD, PARAM_STRING_CHAT_ON_JOIN}) {
+        EXPECT_FALSE(ParamIsUrlParam(id)) << id;
+    }
+    for (uint32_t id : {PARAM_FLAG_DIAG, PARAM_FLAG_ENABLEDEVICE, PARAM_FLAG_ENABLESCRIPTING, PARAM_FLAG_NOPATCH,
+                        PARAM_FLAG_UNINSTALL, PARAM_FLAG_SHARE_ARCHIVE}) {
+        EXPECT_FALSE(ParamIsUrlParam(id)) << id;
+    }
+    for (uint32_t id : {PARAM_STRING_EMAIL, PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD, PARAM_STRING_USERID,
+                        PARAM_STRING_PORTALALIAS}) {
+        EXPECT_TRUE(ParamIsUrlParam(id)) << id;
+    }
+    for (uint32_t id : {PARAM_FLAG_WINDOWED, PARAM_FLAG_NOSOUND, PARAM_FLAG_NOMUSIC})
+        EXPECT_TRUE(ParamIsUrlParam(id)) << id;
+}
+
+TEST_F(ParamTest, Switches) {
+    struct Case {
+        const char* line;
+        std::vector<uint32_t> on;
+    };
+    const Case cases[] = {
+        {"vl -windowed -nosound", {PARAM_FLAG_WINDOWED, PARAM_FLAG_NOSOUND}},
+        {"vl -WINDOWED", {PARAM_FLAG_WINDOWED}},
+        {"vl /windowed", {PARAM_FLAG_WINDOWED}},
+        {"vl -nosound/nomusic", {PARAM_FLAG_NOSOUND, PARAM_FLAG_NOMUSIC}},
+        {"vl -nosoundmusic", {PARAM_FLAG_NOSOUND, PARAM_FLAG_NOMUSIC}},
+        {"vl -nosound-", {}},
+        {"vl -nosound+", {PARAM_FLAG_NOSOUND}},
+        {"vl -nopatchui", {PARAM_FLAG_NOPATCHUI}},
+        {"vl -nopatch", {PARAM_FLAG_NOPATCH}},
+        {"vl -shareArchive -fastcancel", {PARAM_FLAG_SHARE_ARCHIVE, PARAM_FLAG_FAST_CANCEL}},
+        {"\"/opt/my games/vl\" -perf", {PARAM_FLAG_PERF}},
+        {"vl", {}},
+    };
+    for (const Case& c : cases) {
+        Init(c.line);
+        for (uint32_t id = PARAM_FLAG_FIRST; id < PARAM_FLAG_TERM; ++id) {
+            const bool expected = std::find(c.on.begin(), c.on.end(), id) != c.on.end();
+            EXPECT_EQ(ParamGetFlag(id) != 0, expected) << c.line << " flag " << id;
+        }
+    }
+}
+
+TEST_F(ParamTest, NumberForms) {
+    for (const char* line : {"vl -fps=60", "vl -fps:60", "vl -fps60", "vl -fps 60", "vl -fps 0x3C", "vl -fps 60abc",
+                             "vl -FPS 60", "vl -fps 7 -fps 60"}) {
+        Init(line);
+        EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u) << line;
+    }
+    Init("vl -startmap 585 -pvpsrv=2 -fps");
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_STARTMAP), 585u);
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_PVPSRV), 2u);
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 0u);
+}
+
+TEST_F(ParamTest, Texts) {
+    Init("vl -email a@b -defaultcharname \"Big  Name\" -authsrv=auth.example:6112 -dat:/data/vl.dat");
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"a@b");
+    EXPECT_EQ(Text(PARAM_STRING_DEFAULTCHARNAME), u"Big  Name");
+    EXPECT_EQ(Text(PARAM_STRING_AUTHSRV), u"auth.example:6112");
+    EXPECT_EQ(Text(PARAM_STRING_DAT), u"/data/vl.dat");
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_EMAIL), 0);
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TEAM), 1);
+    EXPECT_EQ(ParamIsStringEmpty(40), 1);
+
+    Init("vl -team " + std::string(300, 'x'));
+    EXPECT_EQ(Text(PARAM_STRING_TEAM), Widen(std::string(255, 'x')));
+
+    ParamSetString(PARAM_STRING_TEAM, Widen(std::string(400, 'y')).c_str());
+    EXPECT_EQ(Text(PARAM_STRING_TEAM), Widen(std::string(255, 'y')));
+}
+
+TEST_F(ParamTest, ErrorEndsTheParse) {
+    for (const char* line : {"vl -email a@b -bogus -windowed", "vl -email a@b word -windowed",
+                             "vl -email a@b # -windowed", "vl -email a@b @/nonexistent/args -windowed"}) {
+        Init(line);
+        EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"a@b") << line;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 0u) << line;
+    }
+}
+
+TEST_F(ParamTest, Derivations) {
+    struct Case {
+        const char* line;
+        uint32_t demo, restricted, pressdemo;
+    };
+    const Case cases[] = {
+        {"vl -pressdemo", 1, 0, 1},
+        {"vl -demo", 1, 1, 0},
+        {"vl -demoboss", 1, 0, 1},
+        {"vl -pvpdemo", 1, 1, 0},
+        {"vl -demo -pressdemo", 1, 1, 1},
+        {"vl", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Init(c.line);
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_DEMO), c.demo) << c.line;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_OPTIONS_RESTRICTED), c.restricted) << c.line;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_PRESSDEMO), c.pressdemo) << c.line;
+    }
+
+    Init("vl");
+    EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"default");
+    Init("vl -filesrv files.example");
+    EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"");
+    Init("vl -assetsrv assets.example");
+    EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"assets.example");
+}
+
+TEST_F(ParamTest, SecondInitDoesNothing) {
+    Init("vl -windowed");
+    m_line = u"vl -nosound";
+    ParamInit();
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 1u);
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 0u);
+}
+
+TEST_F(ParamTest, ProgramUrl) {
+    Init("vl vlmdemo://x?email=a%40b.c&windowed=0");
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"a@b.c");
+    EXPECT_NE(ParamGetFlag(PARAM_FLAG_WINDOWED), 0u);
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 0u);
+    EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"default");
+
+    Init("vl VlmDemo://launch/?&token=t+1&tokenpassword=%7e%7E&userid=42&portalalias=Main&fps=0x3C&nomusic=");
+    EXPECT_EQ(Text(PARAM_STRING_TOKEN), u"t 1");
+    EXPECT_EQ(Text(PARAM_STRING_TOKENPASSWORD), u"~~");
+    EXPECT_EQ(Text(PARAM_STRING_USERID), u"42");
+    EXPECT_EQ(Text(PARAM_STRING_PORTALALIAS), u"Main");
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u);
+    EXPECT_NE(ParamGetFlag(PARAM_FLAG_NOMUSIC), 0u);
+
+    // Names are case-sensitive here; the switches after the URL are not read.
+    Init("vl vlmdemo://x?Email=a&fps=010 -windowed");
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"");
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 8u);
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 0u);
+}
+
+TEST_F(ParamTest, ProgramUrlThatDoesNotParseFallsBack) {
+    // A pair without '=' or a bad escape: the switch parser reads the line
+    // and stops at the URL, a plain word.
+    for (const char* line : {"vl -nosound vlmdemo://x?windowed&email=a -perf",
+                             "vl -nosound vlmdemo://x?email=a%4 -perf", "vl -nosound vlmdemo://x?email=%zz -perf"}) {
+        Init(line);
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 1u) << line;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_PERF), 0u) << line;
+        EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"") << line;
+    }
+    // No query at all: an ordinary command line.
+    Init("vl -windowed -email=vlmdemo://x");
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 1u);
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"vlmdemo://x");
+}
+
+TEST_F(ParamTest, ProgramUrlCannotRedirectOrNameFiles) {
+    s_logged.clear();
+    LogAddCallback(OnLog);
+    Init("vl vlmdemo://x?authsrv=evil.example&portal=evil.example&assetsrv=evil.example&filesrv=evil.example"
+         "&dat=/tmp/x.dat&combatlog=/home/u/.bashrc&password=pw&chatOnJoin=/w&diag=1&enabledevice=1&email=e");
+    LogRemoveCallback(OnLog);
+    for (uint32_t id : {PARAM_STRING_AUTHSRV, PARAM_STRING_PORTAL, PARAM_STRING_FILESRV, PARAM_STRING_DAT,
+                        PARAM_STRING_COMBATLOG, PARAM_STRING_PASSWORD, PARAM_STRING_CHAT_ON_JOIN}) {
+        EXPECT_EQ(Text(id), u"") << id;
+    }
+    EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"default");
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_DIAG), 0u);
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_ENABLEDEVICE), 0u);
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"e");
+
+    std::string all;
+    for (const std::string& line : s_logged)
+        all += line + "\n";
+    for (const char* name : {"authsrv", "portal", "assetsrv", "filesrv", "dat", "combatlog", "password", "diag"})
+        EXPECT_NE(all.find(std::string("'") + name + "' ignored"), std::string::npos) << name;
+    EXPECT_EQ(all.find("'email'"), std::string::npos);
+    EXPECT_EQ(all.find("pw"), std::string::npos);
+    EXPECT_EQ(all.find("evil"), std::string::npos);
+
+    // The ordinary command line still sets them.
+    Init("vl -authsrv auth.example -dat /tmp/x.dat -combatlog /tmp/combat.txt");
+    EXPECT_EQ(Text(PARAM_STRING_AUTHSRV), u"auth.example");
+    EXPECT_EQ(Text(PARAM_STRING_DAT), u"/tmp/x.dat");
+    EXPECT_EQ(Text(PARAM_STRING_COMBATLOG), u"/tmp/combat.txt");
+}
+
+bool HoldsUtf16(const void* data, size_t bytes, const std::u16string& text) {
+    const void* found = memmem(data, bytes, text.data(), text.size() * sizeof(char16_t));
+    return found != nullptr;
+}
+
+TEST_F(ParamTest, PasswordIsMaskedAndEncrypted) {
+    const std::string line = "vl -email a@b -password hunter2 -windowed";
+    Init(line, {"vl", "-email", "a@b", "-password", "hunter2", "-windowed"});
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"hunter2");
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 1u);
+
+    ParamProtectPassword();
+    EXPECT_EQ(ParamIsPasswordProtected(), 1);
+    EXPECT_EQ(Line(), u"vl -email a@b -password ******* -windowed");
+    EXPECT_STREQ(m_argv[4], "*******");
+    EXPECT_STREQ(m_argv[2], "a@b");
+    const wchar* slot = ParamGetString(PARAM_STRING_PASSWORD);
+    EXPECT_FALSE(HoldsUtf16(slot, PARAM_STRING_CHARS * sizeof(wchar), u"hunter2"));
+    EXPECT_EQ(slot[PARAM_STRING_CHARS - 1], 0);
+
+    // A reader unprotects, reads and protects again; the line stays masked.
+    ParamUnprotectPassword(0);
+    EXPECT_EQ(ParamIsPasswordProtected(), 0);
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"hunter2");
+    EXPECT_EQ(Line(), u"vl -email a@b -password ******* -windowed");
+    ParamProtectPassword();
+    ParamProtectPassword();
+    EXPECT_EQ(ParamIsPasswordProtected(), 1);
+    EXPECT_FALSE(HoldsUtf16(slot, PARAM_STRING_CHARS * sizeof(wchar), u"hunter2"));
+
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"hunter2");
+    EXPECT_EQ(Line(), Widen(line));
+    EXPECT_STREQ(m_argv[4], "hunter2");
+}
+
+TEST_F(ParamTest, PasswordIsMaskedWhereverItStands) {
+    const std::string line = "vl -email pw1@x -password=pw1";
+    Init(line, {"vl", "-email", "pw1@x", "-password=pw1"});
+    ParamProtectPassword();
+    EXPECT_EQ(Line(), u"vl -email ***@x -password=***");
+    EXPECT_STREQ(m_argv[2], "***@x");
+    EXPECT_STREQ(m_argv[3], "-password=***");
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Line(), Widen(line));
+    EXPECT_STREQ(m_argv[2], "pw1@x");
+    EXPECT_STREQ(m_argv[3], "-password=pw1");
+
+    // Non-ASCII: one asterisk per unit in the text, per byte in argv.
+    m_line = u"vl -password p\u00e9";
+    m_args = {"vl", "-password", "p\xc3\xa9"};
+    m_argv = {m_args[0].data(), m_args[1].data(), m_args[2].data(), nullptr};
+    ParamResetForTest(m_line.data(), 3, m_argv.data());
+    ParamInit();
+    ParamProtectPassword();
+    EXPECT_EQ(Line(), u"vl -password **");
+    EXPECT_STREQ(m_argv[2], "***");
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Line(), u"vl -password p\u00e9");
+    EXPECT_STREQ(m_argv[2], "p\xc3\xa9");
+}
+
+TEST_F(ParamTest, PasswordNotInTheCommandLineIsNotWrittenBack) {
+    Init("vl -email a@b", {"vl", "-email", "a@b"});
+    ParamSetString(PARAM_STRING_PASSWORD, u"secret");
+    ParamProtectPassword();
+    EXPECT_EQ(ParamIsPasswordProtected(), 1);
+    EXPECT_EQ(Line(), u"vl -email a@b");
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"secret");
+    EXPECT_EQ(Line(), u"vl -email a@b");
+
+    // An empty password is neither masked nor encrypted.
+    Init("vl", {"vl"});
+    ParamProtectPassword();
+    EXPECT_EQ(ParamIsPasswordProtected(), 0);
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"");
+}
+
+TEST_F(ParamTest, SettingAProtectedPasswordKeepsItProtected) {
+    Init("vl -password longpassword", {"vl", "-password", "longpassword"});
+    ParamProtectPassword();
+    ParamSetString(PARAM_STRING_PASSWORD, u"short");
+    EXPECT_EQ(ParamIsPasswordProtected(), 1);
+    EXPECT_FALSE(HoldsUtf16(ParamGetString(PARAM_STRING_PASSWORD), PARAM_STRING_CHARS * sizeof(wchar), u"short"));
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"short");
+    // The masked places were made for another length and stay masked.
+    EXPECT_EQ(Line(), u"vl -password ************");
+    EXPECT_STREQ(m_argv[2], "************");
+}
+
+TEST(ParamDeathTest, IdsOutOfRange) {
+    EXPECT_DEATH(ParamGetFlag(PARAM_FLAG_TERM),
+                 "MathInRangeFirstTerm\\(paramFlag, PARAM_FLAG_FIRST, PARAM_FLAG_TERM\\)");
+    EXPECT_DEATH(ParamGetString(PARAM_STRING_FIRST - 1),
+                 "MathInRangeFirstTerm\\(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM\\)");
+    EXPECT_DEATH(ParamSetString(PARAM_STRING_TERM, u"x"),
+                 "MathInRangeFirstTerm\\(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM\\)");
+    EXPECT_DEATH(ParamGetValue(PARAM_VALUE_TERM),
+                 "MathInRangeFirstTerm\\(paramValue, PARAM_VALUE_FIRST, PARAM_VALUE_TERM\\)");
+    EXPECT_DEATH(ParamGetValue(PARAM_STRING_TEAM),
+                 "MathInRangeFirstTerm\\(paramValue, PARAM_VALUE_FIRST, PARAM_VALUE_TERM\\)");
+}
+
+std::string ReadProcCmdline() {
+    std::string bytes;
+    const int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    ssize_t got;
+    while (fd >= 0 && (got = read(fd, buffer, sizeof(buffer))) > 0)
+        bytes.append(buffer, static_cast<size_t>(got));
+    if (fd >= 0)
+        close(fd);
+    return bytes;
+}
+
+constexpr int PARAM_CHILD_PASSED = 42;
+
+// Runs in a child started by MasksWhatTheProcessListShows, on its real argv.
+TEST(ParamProcessTest, ChildMasksItsOwnArgv) {
+    if (!getenv("VL_PARAM_CHILD"))
+        GTEST_SKIP() << "runs as a child of MasksWhatTheProcessListShows";
+    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
+    ParamInit();
+    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_EMAIL)), u"a@b");
+    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_PASSWORD)), u"hunter2");
+    ASSERT_NE(ReadProcCmdline().find("hunter2"), std::string::npos);
+
+    ParamProtectPassword();
+    const std::string masked = ReadProcCmdline();
+    ASSERT_EQ(masked.find("hunter2"), std::string::npos);
+    ASSERT_NE(masked.find(std::string("-password\0*******", 17)), std::string::npos);
+    ASSERT_EQ(std::u16string(CmdLineGet()).find(u"hunter2"), std::u16string::npos);
+
+    ParamUnprotectPassword(1);
+    ASSERT_NE(ReadProcCmdline().find(std::string("-password\0hunter2", 17)), std::string::npos);
+    ASSERT_NE(std::u16string(CmdLineGet()).find(u"-password hunter2"), std::u16string::npos);
+    fflush(nullptr);
+    _exit(PARAM_CHILD_PASSED);
+}
+
+TEST(ParamProcessTest, MasksWhatTheProcessListShows) {
+    std::string self(4096, 0);
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    ASSERT_GT(length, 0);
+    self.resize(static_cast<size_t>(length));
+
+    std::vector<std::string> args = {self, "-email", "a@b", "-password", "hunter2"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"VL_PARAM_CHILD=1", "GTEST_FILTER=ParamProcessTest.ChildMasksItsOwnArgv"};
+    for (char** e = environ; *e; ++e) {
+        if (strncmp(*e, "GTEST_", 6) && strncmp(*e, "VL_PARAM_CHILD=", 15))
+            env.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), PARAM_CHILD_PASSED);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "Kits/Registry/Registry.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t REGISTRY_PATH_BYTES = 4096;
+// A settings file larger than this is not read.
+constexpr uint32_t REGISTRY_MAX_FILE_BYTES = 1u << 20;
+
+const char* const REGISTRY_FILE_NAMES[] = {"Registry-User.txt", "Registry-Machine.txt"};
+
+// Creates the folder and its missing parents; true when it exists.
+bool MakeFolders(char* path) {
+    for (char* p = path + 1; *p; ++p) {
+        if (*p != '/')
+            continue;
+        *p = 0;
+        const bool ok = mkdir(path, 0700) == 0 || errno == EEXIST;
+        *p = '/';
+        if (!ok)
+            return false;
+    }
+    return mkdir(path, 0700) == 0 || errno == EEXIST;
+}
+
+// The settings folder; false when the environment names no config folder.
+bool GetFolder(char* dst, uint32_t dstBytes) {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    int length;
+    if (config && config[0] == '/') {
+        length = snprintf(dst, dstBytes, "%s/VlmDemo", config);
+    } else {
+        const char* home = getenv("HOME");
+        if (!home || home[0] != '/')
+            return false;
+        length = snprintf(dst, dstBytes, "%s/.config/VlmDemo", home);
+    }
+    return length > 0 && static_cast<uint32_t>(length) < dstBytes;
+}
+
+bool GetFilePath(uint32_t root, char* dst, uint32_t dstBytes) {
+    ASSERTMSG(root < arrsize(REGISTRY_FILE_NAMES), "root < arrsize(REGISTRY_FILE_NAMES)");
+    if (root >= arrsize(REGISTRY_FILE_NAMES) || !GetFolder(dst, dstBytes))
+        return false;
+    const uint32_t used = StrLen(dst);
+    const int length = snprintf(dst + used, dstBytes - used, "/%s", REGISTRY_FILE_NAMES[root]);
+    return length > 0 && static_cast<uint32_t>(length) < dstBytes - used;
+}
+
+// The whole file; an empty array when it is missing or cannot be read.
+void ReadFile(const char* path, TFArray<char>* contents) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= REGISTRY_MAX_FILE_BYTES) {
+        contents->SetCount(static_cast<uint32_t>(info.st_size));
+        uint32_t done = 0;
+        while (done < contents->Count()) {
+            const ssize_t got = read(fd, contents->Ptr() + done, contents->Count() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<uint32_t>(got);
+        }
+        contents->Truncate(done);
+    } else {
+        LogPrintf(LOG_ERROR, "Registry: '%s' is not a readable settings file", path);
+    }
+    close(fd);
+}
+
+// "<key path>\<value name>" as UTF-8; false for names that a line cannot hold.
+bool MakeLineKey(const wchar* keyPath, const wchar* valueName, TFArray<char>* key) {
+    if (!keyPath || !valueName || !valueName[0])
+        return false;
+    for (const wchar* text : {keyPath, valueName}) {
+        for (const wchar* p = text; *p; ++p) {
+            if (*p == '=' || *p == '\n' || *p == '\r')
+                return false;
+        }
+    }
+    const uint32_t pathBytes = StrUtf8Bytes(keyPath) - 1;
+    const uint32_t nameBytes = StrUtf8Bytes(valueName) - 1;
+    key->SetCount(pathBytes + 1 + nameBytes + 1);
+    StrUtf16ToUtf8(key->Ptr(), keyPath, pathBytes + 1);
+    (*key)[pathBytes] = '\\';
+    StrUtf16ToUtf8(key->Ptr() + pathBytes + 1, valueName, nameBytes + 1);
+    key->Truncate(pathBytes + 1 + nameBytes);
+    return true;
+}
+
+// Where the line [start, end) holds the key: the start of its value, else null.
+const char* MatchLine(const char* start, const char* end, const TFArray<char>& key) {
+    const uint32_t keyBytes = key.Count();
+    if (static_cast<uint32_t>(end - start) <= keyBytes || start[keyBytes] != '=')
+        return nullptr;
+    return StrCmpI(start, key.Ptr(), keyBytes) == 0 ? start + keyBytes + 1 : nullptr;
+}
+
+bool WriteAll(int fd, const char* data, uint32_t bytes) {
+    while (bytes) {
+        const ssize_t put = write(fd, data, bytes);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        bytes -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t RegistryReadString(uint32_t root, const wchar* keyPath, const wchar* valueName, uint32_t chars,
+                            wchar* buffer) {
+    ASSERTMSG(buffer, "buffer");
+    ASSERTMSG(chars, "chars");
+    buffer[0] = 0;
+    TFArray<char> key;
+    char path[REGISTRY_PATH_BYTES];
+    if (!MakeLineKey(keyPath, valueName, &key) || !GetFilePath(root, path, sizeof(path)))
+        return 0;
+    TFArray<char> contents;
+    ReadFile(path, &contents);
+    const char* p = contents.Ptr();
+    const char* const term = p + contents.Count();
+    while (p < term) {
+        const char* end = p;
+        while (end < term && *end != '\n')
+            ++end;
+        const char* lineEnd = end > p && end[-1] == '\r' ? end - 1 : end;
+        if (const char* value = MatchLine(p, lineEnd, key)) {
+            const uint32_t units = StrUtf8ToUtf16(buffer, value, chars, static_cast<uint32_t>(lineEnd - value));
+            buffer[units < chars ? units : chars - 1] = 0;
+            return 1;
+        }
+        p = end + 1;
+    }
+    return 0;
+}
+
+uint32_t RegistryWriteString(uint32_t root, const wchar* keyPath, const wchar* valueName, const wchar* value) {
+    ASSERTMSG(value, "value");
+    for (const wchar* p = value; *p; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return 0;
+    }
+    TFArray<char> key;
+    char folder[REGISTRY_PATH_BYTES];
+    char path[REGISTRY_PATH_BYTES];
+    if (!MakeLineKey(keyPath, valueName, &key) || !GetFolder(folder, sizeof(folder)) ||
+        !GetFilePath(root, path, sizeof(path)))
+        return 0;
+    if (!MakeFolders(folder)) {
+        LogPrintf(LOG_ERROR, "Registry: cannot create '%s' (%d)", folder, errno);
+        return 0;
+    }
+
+    // The new line first, then every other line as it was.
+    TFArray<char> contents;
+    ReadFile(path, &contents);
+    TFArray<char> output;
+    output.AddArray(key.Ptr(), key.Count());
+    output.Add('=');
+    const uint32_t valueBytes = StrUtf8Bytes(value);
+    const uint32_t at = output.Count();
+    output.SetCount(at + valueBytes);
+    output.Truncate(at + StrUtf16ToUtf8(output.Ptr() + at, value, valueBytes));
+    output.Add('\n');
+    const char* p = contents.Ptr();
+    const char* const term = p + contents.Count();
+    while (p < term) {
+        const char* end = p;
+        while (end < term && *end != '\n')
+            ++end;
+        const char* lineEnd = end > p && end[-1] == '\r' ? end - 1 : end;
+        if (lineEnd > p && !MatchLine(p, lineEnd, key)) {
+            output.AddArray(p, static_cast<uint32_t>(lineEnd - p));
+            output.Add('\n');
+        }
+        p = end + 1;
+    }
+
+    char temp[REGISTRY_PATH_BYTES + 32];
+    snprintf(temp, sizeof(temp), "%s.%d.tmp", path, static_cast<int>(getpid()));
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", temp, errno);
+        return 0;
+    }
+    const bool written = WriteAll(fd, output.Ptr(), output.Count()) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || rename(temp, path) != 0) {
+        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", path, errno);
+        unlink(temp);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,884 @@
+#include "Kits/Window/Window.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Kits/Window/WindowMsg.h"
+
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char WINDOW_FONT_FOLDER[] = "/usr/share/fonts/truetype/dejavu/";
+// By face, then bold.
+constexpr const char* WINDOW_FONT_FILES[2][2] = {
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+    {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
+};
+constexpr uint32_t WINDOW_FONT_GROW_STEP = 32;
+constexpr uint32_t WINDOW_ADVANCE_CACHE = 256;
+
+struct WindowFont {
+    FT_Face face;  // null when the font could not be created
+    uint32_t height;
+    bool underline;
+    int32_t ascent;
+    int32_t descent;
+    int32_t underlinePos;  // below the baseline
+    int32_t underlineThickness;
+    int16_t advance[WINDOW_ADVANCE_CACHE];  // -1 until measured
+};
+
+// The paint in progress.
+struct WindowPaintDc {
+    uint8_t* pixels;
+    uint32_t width;
+    uint32_t height;
+};
+
+struct WindowRecord {
+    uint8_t* bitmap = nullptr;
+    uint8_t* pixels = nullptr;
+    uint32_t bitmapWidth = 0;
+    uint32_t bitmapHeight = 0;
+    TFArray<WindowFont> fonts;
+    WindowPaintDc* memDc = nullptr;
+    CWindow* owner = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    SDL_Window* window = nullptr;
+    uint32_t windowId = 0;
+    SDL_TimerID timer = 0;
+    uint32_t timerGeneration = 0;
+};
+
+TFArray<WindowRecord> s_windows;
+TFArray<uint32_t> s_freeWindows;
+uint32_t s_currentDialog = 0;
+constinit WindowInputFn s_inputHook = nullptr;
+
+bool s_videoTried = false;
+bool s_videoReady = false;
+uint32_t s_timerEvent = 0;
+FT_Library s_freeType = nullptr;
+bool s_freeTypeTried = false;
+
+uint32_t RoundUp4(uint32_t value) {
+    return (value + 3u) & ~3u;
+}
+
+WindowRecord* GetRecord(uint32_t index) {
+    return index < s_windows.Count() ? &s_windows[index] : nullptr;
+}
+
+WindowRecord* FindRecordById(uint32_t windowId) {
+    if (!windowId)
+        return nullptr;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window)
+        return nullptr;
+    const uintptr_t slot = reinterpret_cast<uintptr_t>(SDL_GetWindowData(window, WINDOW_CLASS_NAME));
+    if (!slot)
+        return nullptr;
+    WindowRecord* rec = GetRecord(static_cast<uint32_t>(slot - 1));
+    return rec && rec->window == window ? rec : nullptr;
+}
+
+bool StartVideo() {
+    if (s_videoTried)
+        return s_videoReady;
+    s_videoTried = true;
+    // The core's handlers own the process's signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Dialogs copy their back buffer into a plain software surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        LogPrintf(LOG_ERROR, "Window: video start failed: %s", SDL_GetError());
+        return false;
+    }
+    s_timerEvent = SDL_RegisterEvents(1);
+    if (s_timerEvent == static_cast<uint32_t>(-1))
+        s_timerEvent = 0;
+    s_videoReady = true;
+    return true;
+}
+
+//============================================================================
+// Locale
+//============================================================================
+
+// The language and code set of the user's messages locale.
+void GetLocale(char* language, uint32_t languageChars, char* codeset, uint32_t codesetChars) {
+    const char* locale = nullptr;
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : names) {
+        const char* value = getenv(name);
+        if (value && value[0]) {
+            locale = value;
+            break;
+        }
+    }
+    language[0] = 0;
+    codeset[0] = 0;
+    if (!locale)
+        return;
+    uint32_t i = 0;
+    while (locale[i] && locale[i] != '_' && locale[i] != '.' && locale[i] != '@' && i + 1 < languageChars) {
+        language[i] = locale[i];
+        ++i;
+    }
+    language[i] = 0;
+    const char* dot = StrChr(locale, '.');
+    if (!dot)
+        return;
+    i = 0;
+    for (const char* p = dot + 1; *p && *p != '@' && i + 1 < codesetChars; ++p)
+        codeset[i++] = *p;
+    codeset[i] = 0;
+}
+
+// The code sets of the Windows code pages 932, 936, 949, 950, 1250, 1251 and
+// 1252, and UTF-8, which covers them all.
+bool IsKnownCodeset(const char* codeset) {
+    static const char* const known[] = {"UTF-8",       "UTF8",     "ISO-8859-1", "ISO8859-1", "ISO-8859-15",
+                                        "ISO8859-15",  "CP1252",   "ISO-8859-2", "ISO8859-2", "CP1250",
+                                        "ISO-8859-5",  "ISO8859-5", "CP1251",    "KOI8-R",    "EUC-JP",
+                                        "EUCJP",       "SJIS",     "SHIFT_JIS",  "GB2312",    "GBK",
+                                        "GB18030",     "EUC-KR",   "EUCKR",      "BIG5",      "BIG5-HKSCS"};
+    if (!codeset[0])
+        return true;  // a locale without a code set uses ISO-8859-1
+    for (const char* name : known) {
+        if (!StrCmpI(codeset, name))
+            return true;
+    }
+    return false;
+}
+
+//============================================================================
+// Fonts and text
+//============================================================================
+
+uint32_t DecodeUtf8(const char*& cursor) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(cursor);
+    const uint32_t lead = p[0];
+    uint32_t count = 0;
+    uint32_t value = lead;
+    if (lead >= 0xF0 && lead < 0xF8) {
+        count = 3;
+        value = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        count = lead < 0xF0 ? 2 : 0;
+        value = lead & 0x0F;
+    } else if (lead >= 0xC2) {
+        count = 1;
+        value = lead & 0x1F;
+    }
+    if (!count || lead >= 0xF8) {
+        ++cursor;
+        return lead;  // ASCII, or a stray byte shown as Latin-1
+    }
+    for (uint32_t i = 1; i <= count; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++cursor;
+            return lead;
+        }
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    cursor += count + 1;
+    return value;
+}
+
+int32_t GlyphAdvance(WindowFont& font, uint32_t codePoint) {
+    if (codePoint < 32 || !font.face)
+        return 0;
+    if (codePoint < WINDOW_ADVANCE_CACHE && font.advance[codePoint] >= 0)
+        return font.advance[codePoint];
+    int32_t advance = 0;
+    if (!FT_Load_Char(font.face, codePoint, FT_LOAD_DEFAULT))
+        advance = static_cast<int32_t>((font.face->glyph->advance.x + 32) >> 6);
+    if (codePoint < WINDOW_ADVANCE_CACHE)
+        font.advance[codePoint] = static_cast<int16_t>(advance);
+    return advance;
+}
+
+int32_t MeasureRange(WindowFont& font, const char* begin, const char* end) {
+    int32_t width = 0;
+    for (const char* p = begin; p < end && *p;)
+        width += GlyphAdvance(font, DecodeUtf8(p));
+    return width;
+}
+
+// Bytes of the range that fit within width pixels, at character boundaries.
+uint32_t FitRange(WindowFont& font, const char* begin, const char* end, int32_t width) {
+    int32_t extent = 0;
+    const char* p = begin;
+    while (p < end && *p) {
+        const char* start = p;
+        extent += GlyphAdvance(font, DecodeUtf8(p));
+        if (extent > width)
+            return static_cast<uint32_t>(start - begin);
+    }
+    return static_cast<uint32_t>(p - begin);
+}
+
+struct WindowClip {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+void BlendCoverage(const WindowPaintDc& dc, const WindowClip& clip, int32_t x, int32_t y, const uint8_t color[3],
+                   uint32_t coverage) {
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || !coverage)
+        return;
+    uint8_t* px = dc.pixels + (static_cast<size_t>(y) * dc.width + static_cast<size_t>(x)) * 3;
+    for (uint32_t c = 0; c < 3; ++c)
+        px[c] = static_cast<uint8_t>((px[c] * (255 - coverage) + color[c] * coverage + 127) / 255);
+}
+
+void DrawRun(const WindowPaintDc& dc, const WindowClip& clip, WindowFont& font, int32_t x, int32_t baseline,
+             const uint8_t color[3], const char* begin, const char* end) {
+    const int32_t startX = x;
+    for (const char* p = begin; p < end && *p;) {
+        const uint32_t codePoint = DecodeUtf8(p);
+        if (codePoint < 32)
+            continue;
+        if (FT_Load_Char(font.face, codePoint, FT_LOAD_RENDER))
+            continue;
+        const FT_GlyphSlot slot = font.face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const int32_t left = x + slot->bitmap_left;
+            const int32_t top = baseline - slot->bitmap_top;
+            for (uint32_t row = 0; row < bitmap.rows; ++row) {
+                const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+                for (uint32_t col = 0; col < bitmap.width; ++col)
+                    BlendCoverage(dc, clip, left + static_cast<int32_t>(col), top + static_cast<int32_t>(row), color,
+                                  src[col]);
+            }
+        }
+        x += static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    }
+    if (font.underline) {
+        for (int32_t t = 0; t < font.underlineThickness; ++t) {
+            for (int32_t px = startX; px < x; ++px)
+                BlendCoverage(dc, clip, px, baseline + font.underlinePos + t, color, 255);
+        }
+    }
+}
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+//============================================================================
+// Painting and the window procedure
+//============================================================================
+
+void Paint(uint32_t index) {
+    WindowRecord* rec = GetRecord(index);
+    if (!rec || !rec->window || rec->memDc)
+        return;
+    const uint32_t width = rec->width;
+    const uint32_t height = rec->height;
+    if (!rec->bitmap || rec->bitmapWidth != width || rec->bitmapHeight != height) {
+        if (rec->bitmap)
+            MemFree(rec->bitmap);
+        rec->bitmap = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, width * height * 3, MEM_CATEGORY_UI));
+        rec->pixels = rec->bitmap;
+        rec->bitmapWidth = width;
+        rec->bitmapHeight = height;
+    }
+    uint8_t* pixels = rec->pixels;
+    for (uint32_t i = 0; i < width * height; ++i) {
+        pixels[i * 3 + 0] = WINDOW_BUTTON_FACE_BLUE;
+        pixels[i * 3 + 1] = WINDOW_BUTTON_FACE_GREEN;
+        pixels[i * 3 + 2] = WINDOW_BUTTON_FACE_RED;
+    }
+    WindowPaintDc dc{pixels, width, height};
+    rec->memDc = &dc;
+    CWindow* owner = rec->owner;
+    owner->OnPaint(pixels, width);
+    // The table may have moved while the owner painted.
+    rec = GetRecord(index);
+    rec->memDc = nullptr;
+    if (!rec->window)
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(rec->window);
+    if (!surface)
+        return;
+    const int32_t copyWidth = surface->w < static_cast<int32_t>(width) ? surface->w : static_cast<int32_t>(width);
+    const int32_t copyHeight = surface->h < static_cast<int32_t>(height) ? surface->h : static_cast<int32_t>(height);
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_ConvertPixels(copyWidth, copyHeight, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(width * 3),
+                      surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(rec->window);
+}
+
+// Whether the calling thread could leave the idle class again: a return to
+// normal scheduling needs the nice limit (or the capability) for nice 0.
+bool CanRestorePriority() {
+    if (geteuid() == 0)
+        return true;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0)
+        return false;
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 20;
+}
+
+// Deactivation lowers the dialog thread to the idle class and activation
+// restores normal scheduling (Linux schedules threads, not processes).
+void SetActivePriority(bool active) {
+    sched_param param{};
+    const int policy = sched_getscheduler(0);
+    if (active) {
+        if (policy == SCHED_IDLE)
+            sched_setscheduler(0, SCHED_OTHER, &param);
+    } else if (policy == SCHED_OTHER && CanRestorePriority()) {
+        sched_setscheduler(0, SCHED_IDLE, &param);
+    }
+}
+
+void WindowProc(uint32_t index, const WindowMsg& msg) {
+    WindowRecord* rec = GetRecord(index);
+    if (!rec || !rec->owner)
+        return;
+    switch (msg.message) {
+        case WINDOW_MSG_PAINT:
+            Paint(index);
+            return;
+        case WINDOW_MSG_ACTIVATEAPP:
+            SetActivePriority(msg.wParam != 0);
+            break;
+        case WINDOW_MSG_SYSCOMMAND:
+            // The Alt key opens no menu.
+            if ((msg.wParam & 0xFFF0) == WINDOW_SC_KEYMENU)
+                return;
+            break;
+        case WINDOW_MSG_LBUTTONDOWN:
+            SDL_CaptureMouse(SDL_TRUE);
+            break;
+        case WINDOW_MSG_LBUTTONUP:
+            SDL_CaptureMouse(SDL_FALSE);
+            break;
+        default:
+            break;
+    }
+    CWindow* owner = rec->owner;
+    if (s_inputHook)
+        s_inputHook(owner, msg);
+    // The owner may have destroyed or deleted itself meanwhile.
+    rec = GetRecord(index);
+    if (!rec || rec->owner != owner)
+        return;
+    if (msg.message == WINDOW_MSG_CLOSE)
+        owner->Close();
+}
+
+//============================================================================
+// SDL events to window messages
+//============================================================================
+
+// US English key positions to virtual keys; bit 31 marks an extended key.
+constexpr uint32_t VK_EXT = 0x80000000u;
+
+uint32_t ScancodeToVirtualKey(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return 0x41 + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return 0x31 + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return WINDOW_VK_F1 + (code - SDL_SCANCODE_F1);
+    const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
+        static const uint32_t navigation[9] = {WINDOW_VK_END,  WINDOW_VK_DOWN,  WINDOW_VK_NEXT,
+                                               WINDOW_VK_LEFT, WINDOW_VK_CLEAR, WINDOW_VK_RIGHT,
+                                               WINDOW_VK_HOME, WINDOW_VK_UP,    WINDOW_VK_PRIOR};
+        const uint32_t i = code - SDL_SCANCODE_KP_1;
+        return numLock ? WINDOW_VK_NUMPAD0 + 1 + i : navigation[i];
+    }
+    switch (code) {
+        case SDL_SCANCODE_0: return 0x30;
+        case SDL_SCANCODE_RETURN: return WINDOW_VK_RETURN;
+        case SDL_SCANCODE_ESCAPE: return WINDOW_VK_ESCAPE;
+        case SDL_SCANCODE_BACKSPACE: return WINDOW_VK_BACK;
+        case SDL_SCANCODE_TAB: return WINDOW_VK_TAB;
+        case SDL_SCANCODE_SPACE: return WINDOW_VK_SPACE;
+        case SDL_SCANCODE_MINUS: return WINDOW_VK_OEM_MINUS;
+        case SDL_SCANCODE_EQUALS: return WINDOW_VK_OEM_PLUS;
+        case SDL_SCANCODE_LEFTBRACKET: return WINDOW_VK_OEM_4;
+        case SDL_SCANCODE_RIGHTBRACKET: return WINDOW_VK_OEM_6;
+        case SDL_SCANCODE_BACKSLASH: return WINDOW_VK_OEM_5;
+        case SDL_SCANCODE_NONUSHASH: return WINDOW_VK_OEM_5;
+        case SDL_SCANCODE_SEMICOLON: return WINDOW_VK_OEM_1;
+        case SDL_SCANCODE_APOSTROPHE: return WINDOW_VK_OEM_7;
+        case SDL_SCANCODE_GRAVE: return WINDOW_VK_OEM_3;
+        case SDL_SCANCODE_COMMA: return WINDOW_VK_OEM_COMMA;
+        case SDL_SCANCODE_PERIOD: return WINDOW_VK_OEM_PERIOD;
+        case SDL_SCANCODE_SLASH: return WINDOW_VK_OEM_2;
+        case SDL_SCANCODE_CAPSLOCK: return WINDOW_VK_CAPITAL;
+        case SDL_SCANCODE_PRINTSCREEN: return WINDOW_VK_SNAPSHOT;
+        case SDL_SCANCODE_SCROLLLOCK: return WINDOW_VK_SCROLL;
+        case SDL_SCANCODE_PAUSE: return WINDOW_VK_PAUSE;
+        case SDL_SCANCODE_INSERT: return VK_EXT | WINDOW_VK_INSERT;
+        case SDL_SCANCODE_HOME: return VK_EXT | WINDOW_VK_HOME;
+        case SDL_SCANCODE_PAGEUP: return VK_EXT | WINDOW_VK_PRIOR;
+        case SDL_SCANCODE_DELETE: return VK_EXT | WINDOW_VK_DELETE;
+        case SDL_SCANCODE_END: return VK_EXT | WINDOW_VK_END;
+        case SDL_SCANCODE_PAGEDOWN: return VK_EXT | WINDOW_VK_NEXT;
+        case SDL_SCANCODE_RIGHT: return VK_EXT | WINDOW_VK_RIGHT;
+        case SDL_SCANCODE_LEFT: return VK_EXT | WINDOW_VK_LEFT;
+        case SDL_SCANCODE_DOWN: return VK_EXT | WINDOW_VK_DOWN;
+        case SDL_SCANCODE_UP: return VK_EXT | WINDOW_VK_UP;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return VK_EXT | WINDOW_VK_NUMLOCK;
+        case SDL_SCANCODE_KP_DIVIDE: return VK_EXT | WINDOW_VK_DIVIDE;
+        case SDL_SCANCODE_KP_MULTIPLY: return WINDOW_VK_MULTIPLY;
+        case SDL_SCANCODE_KP_MINUS: return WINDOW_VK_SUBTRACT;
+        case SDL_SCANCODE_KP_PLUS: return WINDOW_VK_ADD;
+        case SDL_SCANCODE_KP_ENTER: return VK_EXT | WINDOW_VK_RETURN;
+        case SDL_SCANCODE_KP_0: return numLock ? WINDOW_VK_NUMPAD0 : WINDOW_VK_INSERT;
+        case SDL_SCANCODE_KP_PERIOD: return numLock ? WINDOW_VK_DECIMAL : WINDOW_VK_DELETE;
+        case SDL_SCANCODE_NONUSBACKSLASH: return WINDOW_VK_OEM_102;
+        case SDL_SCANCODE_APPLICATION: return VK_EXT | WINDOW_VK_APPS;
+        case SDL_SCANCODE_LCTRL: return WINDOW_VK_CONTROL;
+        case SDL_SCANCODE_LSHIFT: return WINDOW_VK_SHIFT;
+        case SDL_SCANCODE_LALT: return WINDOW_VK_MENU;
+        case SDL_SCANCODE_LGUI: return VK_EXT | WINDOW_VK_LWIN;
+        case SDL_SCANCODE_RCTRL: return VK_EXT | WINDOW_VK_CONTROL;
+        case SDL_SCANCODE_RSHIFT: return WINDOW_VK_SHIFT;
+        case SDL_SCANCODE_RALT: return VK_EXT | WINDOW_VK_MENU;
+        case SDL_SCANCODE_RGUI: return VK_EXT | WINDOW_VK_RWIN;
+        default: return 0;
+    }
+}
+
+void Deliver(uint32_t windowId, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowRecord* rec = FindRecordById(windowId);
+    if (!rec)
+        return;
+    const uint32_t index = static_cast<uint32_t>(rec - s_windows.Ptr());
+    WindowMsg msg{windowId, message, wParam, lParam, 0};
+    WindowProc(index, msg);
+}
+
+void DispatchEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED: Deliver(event.window.windowID, WINDOW_MSG_PAINT, 0, 0); break;
+                case SDL_WINDOWEVENT_CLOSE: Deliver(event.window.windowID, WINDOW_MSG_CLOSE, 0, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Deliver(event.window.windowID, WINDOW_MSG_ACTIVATEAPP, 1, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Deliver(event.window.windowID, WINDOW_MSG_ACTIVATEAPP, 0, 0);
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const uint32_t vk = ScancodeToVirtualKey(event.key.keysym.scancode);
+            if (!vk)
+                break;
+            const bool down = event.type == SDL_KEYDOWN;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || (vk & ~VK_EXT) == WINDOW_VK_MENU;
+            intptr_t lParam = 1;
+            if (vk & VK_EXT)
+                lParam |= WINDOW_KEY_EXTENDED;
+            if (!down)
+                lParam |= WINDOW_KEY_WAS_DOWN | WINDOW_KEY_RELEASED;
+            else if (event.key.repeat)
+                lParam |= WINDOW_KEY_WAS_DOWN;
+            const uint32_t message = down ? (alt ? WINDOW_MSG_SYSKEYDOWN : WINDOW_MSG_KEYDOWN)
+                                          : (alt ? WINDOW_MSG_SYSKEYUP : WINDOW_MSG_KEYUP);
+            Deliver(event.key.windowID, message, vk & ~VK_EXT, lParam);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            wchar units[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+            const uint32_t count = StrUtf8ToUtf16(units, event.text.text, arrsize(units));
+            for (uint32_t i = 0; i < count; ++i)
+                Deliver(event.text.windowID, WINDOW_MSG_CHAR, units[i], 1);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            Deliver(event.motion.windowID, WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            uint32_t message;
+            uintptr_t wParam = 0;
+            switch (event.button.button) {
+                case SDL_BUTTON_LEFT: message = down ? WINDOW_MSG_LBUTTONDOWN : WINDOW_MSG_LBUTTONUP; break;
+                case SDL_BUTTON_RIGHT: message = down ? WINDOW_MSG_RBUTTONDOWN : WINDOW_MSG_RBUTTONUP; break;
+                case SDL_BUTTON_MIDDLE: message = down ? WINDOW_MSG_MBUTTONDOWN : WINDOW_MSG_MBUTTONUP; break;
+                default:
+                    message = down ? WINDOW_MSG_XBUTTONDOWN : WINDOW_MSG_XBUTTONUP;
+                    wParam = static_cast<uintptr_t>(event.button.button == SDL_BUTTON_X1 ? 1 : 2) << 16;
+                    break;
+            }
+            Deliver(event.button.windowID, message, wParam, WindowMakePointParam(event.button.x, event.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int32_t delta = event.wheel.y * WINDOW_WHEEL_DELTA;
+            Deliver(event.wheel.windowID, WINDOW_MSG_MOUSEWHEEL,
+                    static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16, WindowMakePointParam(x, y));
+            break;
+        }
+        default:
+            if (s_timerEvent && event.type == s_timerEvent) {
+                WindowRecord* rec = FindRecordById(event.user.windowID);
+                if (rec && rec->timer && static_cast<uint32_t>(event.user.code) == rec->timerGeneration)
+                    Deliver(event.user.windowID, WINDOW_MSG_TIMER, 1, 0);
+            }
+            break;
+    }
+}
+
+// On SDL's timer thread: posts one tick for the window and generation packed
+// into the parameter.
+uint32_t TimerTick(uint32_t interval, void* param) {
+    const uint64_t packed = reinterpret_cast<uintptr_t>(param);
+    SDL_Event event{};
+    event.type = s_timerEvent;
+    event.user.windowID = static_cast<uint32_t>(packed >> 32);
+    event.user.code = static_cast<int32_t>(packed & 0xFFFFFFFFu);
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+void StopRecordTimer(WindowRecord& rec) {
+    if (rec.timer) {
+        SDL_RemoveTimer(rec.timer);
+        rec.timer = 0;
+    }
+    ++rec.timerGeneration;
+}
+
+void DestroyRecordWindow(WindowRecord& rec) {
+    if (!rec.window)
+        return;
+    StopRecordTimer(rec);
+    SDL_Window* window = rec.window;
+    // What the destroy message does: the current dialog and the handle go.
+    if (s_currentDialog == rec.windowId)
+        s_currentDialog = 0;
+    rec.window = nullptr;
+    rec.windowId = 0;
+    SDL_DestroyWindow(window);
+}
+
+}  // namespace
+
+//============================================================================
+// CWindow
+//============================================================================
+
+CWindow::CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sysMenu) {
+    (void)sysMenu;  // every SDL window carries the window manager's own menu
+    if (s_freeWindows.Count())
+        m_index = s_freeWindows.Pop();
+    else
+        m_index = s_windows.Add(WindowRecord());
+    WindowRecord& rec = s_windows[m_index];
+    rec.bitmap = nullptr;
+    rec.pixels = nullptr;
+    rec.bitmapWidth = 0;
+    rec.bitmapHeight = 0;
+    rec.memDc = nullptr;
+    rec.fonts.SetGrowStep(WINDOW_FONT_GROW_STEP);
+    rec.owner = this;
+    rec.width = RoundUp4(width);
+    rec.height = RoundUp4(height);
+    rec.window = nullptr;
+    rec.windowId = 0;
+    rec.timer = 0;
+    if (!StartVideo())
+        return;
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          static_cast<int>(rec.width), static_cast<int>(rec.height), SDL_WINDOW_SHOWN);
+    if (!window) {
+        LogPrintf(LOG_ERROR, "Window: cannot create \"%s\": %s", title ? title : "", SDL_GetError());
+        return;
+    }
+    // What the create message does: the window keeps its record index and
+    // becomes the current dialog.
+    SDL_SetWindowData(window, WINDOW_CLASS_NAME, reinterpret_cast<void*>(static_cast<uintptr_t>(m_index) + 1));
+    rec.window = window;
+    rec.windowId = SDL_GetWindowID(window);
+    s_currentDialog = rec.windowId;
+}
+
+CWindow::~CWindow() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.bitmap) {
+        MemFree(rec.bitmap);
+        rec.bitmap = nullptr;
+        rec.pixels = nullptr;
+    }
+    for (uint32_t i = rec.fonts.Count(); i-- > 0;) {
+        if (rec.fonts[i].face)
+            FT_Done_Face(rec.fonts[i].face);
+    }
+    rec.fonts.Free();
+    ASSERTMSG(!rec.memDc, "!data->memDc");
+    DestroyRecordWindow(rec);
+    rec.owner = nullptr;
+    s_freeWindows.Add(m_index);
+    if (s_freeWindows.Count() == s_windows.Count()) {
+        s_windows.Free();
+        s_freeWindows.Free();
+    }
+}
+
+void CWindow::Close() {
+    DestroyRecordWindow(s_windows[m_index]);
+}
+
+uint32_t CWindow::GetWindow() const {
+    return s_windows[m_index].windowId;
+}
+
+void CWindow::StartTimer(uint32_t ms) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.window || !s_timerEvent)
+        return;
+    StopRecordTimer(rec);
+    const uint64_t packed = (static_cast<uint64_t>(rec.windowId) << 32) | rec.timerGeneration;
+    rec.timer = SDL_AddTimer(ms ? ms : 1, TimerTick, reinterpret_cast<void*>(static_cast<uintptr_t>(packed)));
+}
+
+void CWindow::StopTimer() {
+    StopRecordTimer(s_windows[m_index]);
+}
+
+void CWindow::Redraw() {
+    Paint(m_index);
+}
+
+void CWindow::Resize(uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    const int32_t newWidth = static_cast<int32_t>(RoundUp4(width));
+    const int32_t newHeight = static_cast<int32_t>(RoundUp4(height));
+    const int32_t growX = newWidth - static_cast<int32_t>(rec.width);
+    const int32_t growY = newHeight - static_cast<int32_t>(rec.height);
+    rec.width = static_cast<uint32_t>(newWidth);
+    rec.height = static_cast<uint32_t>(newHeight);
+    if (!rec.window)
+        return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(rec.window, &x, &y);
+    SDL_SetWindowSize(rec.window, newWidth, newHeight);
+    SDL_SetWindowPosition(rec.window, x - growX / 2, y - growY / 2);
+}
+
+uint32_t CWindow::AddFont(int32_t height, bool bold, bool underline, uint32_t face) {
+    WindowRecord& rec = s_windows[m_index];
+    WindowFont font{};
+    font.height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+    font.underline = underline;
+    for (int16_t& advance : font.advance)
+        advance = -1;
+    if (!s_freeTypeTried) {
+        s_freeTypeTried = true;
+        if (FT_Init_FreeType(&s_freeType))
+            s_freeType = nullptr;
+    }
+    if (s_freeType && font.height) {
+        char path[256];
+        StrPrintf(path, sizeof(path), "%s%s", WINDOW_FONT_FOLDER,
+                  WINDOW_FONT_FILES[face == WINDOW_FONT_FACE_FIXED ? 1 : 0][bold ? 1 : 0]);
+        FT_Face ftFace = nullptr;
+        if (!FT_New_Face(s_freeType, path, 0, &ftFace)) {
+            if (FT_Set_Pixel_Sizes(ftFace, 0, font.height)) {
+                FT_Done_Face(ftFace);
+                ftFace = nullptr;
+            }
+        } else {
+            ftFace = nullptr;
+        }
+        if (ftFace) {
+            const FT_Size_Metrics& metrics = ftFace->size->metrics;
+            font.face = ftFace;
+            font.ascent = static_cast<int32_t>((metrics.ascender + 63) >> 6);
+            font.descent = static_cast<int32_t>((-metrics.descender + 63) >> 6);
+            const FT_Fixed scale = metrics.y_scale;
+            font.underlinePos = static_cast<int32_t>((-FT_MulFix(ftFace->underline_position, scale) + 32) >> 6);
+            font.underlineThickness =
+                static_cast<int32_t>((FT_MulFix(ftFace->underline_thickness, scale) + 32) >> 6);
+            if (font.underlinePos < 1)
+                font.underlinePos = 1;
+            if (font.underlineThickness < 1)
+                font.underlineThickness = 1;
+        }
+    }
+    return rec.fonts.Add(font);
+}
+
+uint32_t CWindow::GetFontHeight(uint32_t font) const {
+    const WindowRecord& rec = s_windows[m_index];
+    ASSERT(font < rec.fonts.Count());
+    return rec.fonts[font].height;
+}
+
+uint32_t CWindow::GetFontSizeClass(uint32_t font) const {
+    const uint32_t height = GetFontHeight(font);
+    char language[16];
+    char codeset[32];
+    GetLocale(language, arrsize(language), codeset, arrsize(codeset));
+    if (!IsKnownCodeset(codeset) || (StrCmp(language, "fr") && StrCmp(language, "de")))
+        return 0;
+    return height <= 11 ? 1 : height <= 17 ? 2 : 3;
+}
+
+uint32_t CWindow::MeasureText(uint32_t font, const char* text) const {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.memDc || font >= rec.fonts.Count() || !text)
+        return 0;
+    return static_cast<uint32_t>(MeasureRange(rec.fonts[font], text, text + StrLen(text)));
+}
+
+const char* CWindow::DrawText(const WindowTextDraw& draw) {
+    WindowRecord& rec = s_windows[m_index];
+    const char* text = draw.text ? draw.text : "";
+    const char* lineEnd = text;
+    while (*lineEnd && *lineEnd != '\n')
+        ++lineEnd;
+    if (!rec.memDc || draw.font >= rec.fonts.Count() || !rec.fonts[draw.font].face) {
+        const char* end = text + StrLen(text);
+        if (draw.next)
+            *draw.next = end;
+        return end;
+    }
+    WindowFont& font = rec.fonts[draw.font];
+    const WindowPaintDc& dc = *rec.memDc;
+
+    const char* cut = lineEnd;
+    if (draw.flags & WINDOW_TEXT_WRAP) {
+        const uint32_t fit = FitRange(font, text, lineEnd, draw.right - draw.left);
+        if (text + fit < lineEnd) {
+            cut = text + fit;
+            if (cut == text) {
+                // Nothing fits: the first character goes on the line anyway.
+                DecodeUtf8(cut);
+            } else {
+                for (const char* p = cut; p > text; --p) {
+                    if (IsBlank(*p) || IsBlank(p[-1])) {
+                        cut = p;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    const int32_t width = MeasureRange(font, text, cut);
+    int32_t x;
+    if (draw.flags & WINDOW_TEXT_RIGHT)
+        x = draw.right - width;
+    else if (draw.flags & WINDOW_TEXT_CENTER)
+        x = (draw.left + draw.right) / 2 - width / 2;
+    else
+        x = draw.left;
+    int32_t baseline;
+    if (draw.flags & WINDOW_TEXT_BOTTOM) {
+        baseline = draw.bottom - font.descent;
+    } else if (draw.flags & WINDOW_TEXT_VCENTER) {
+        const int32_t rectHeight = draw.bottom - draw.top;
+        const int32_t fontHeight = static_cast<int32_t>(font.height);
+        baseline = (fontHeight < rectHeight ? draw.top + (rectHeight - fontHeight) / 2 : draw.top) + font.ascent;
+    } else {
+        baseline = draw.top + font.ascent;
+    }
+    WindowClip clip{0, 0, static_cast<int32_t>(dc.width), static_cast<int32_t>(dc.height)};
+    if (!(draw.flags & WINDOW_TEXT_WRAP)) {
+        clip.left = draw.left > clip.left ? draw.left : clip.left;
+        clip.top = draw.top > clip.top ? draw.top : clip.top;
+        clip.right = draw.right < clip.right ? draw.right : clip.right;
+        clip.bottom = draw.bottom < clip.bottom ? draw.bottom : clip.bottom;
+    }
+    DrawRun(dc, clip, font, x, baseline, draw.color, text, cut);
+
+    const char* next = cut;
+    while (IsBlank(*next))
+        ++next;
+    if (*next == '\n')
+        ++next;
+    if (draw.next)
+        *draw.next = next;
+    return next;
+}
+
+uint32_t CWindow::GetWidth() const {
+    return s_windows[m_index].width;
+}
+
+uint32_t CWindow::GetHeight() const {
+    return s_windows[m_index].height;
+}
+
+const uint8_t* CWindow::GetPixels() const {
+    return s_windows[m_index].pixels;
+}
+
+//============================================================================
+// The message pump
+//============================================================================
+
+int WindowPumpMessages(uint32_t wait) {
+    bool any = false;
+    for (const WindowRecord& rec : s_windows) {
+        if (rec.window) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return 0;
+    SDL_Event event;
+    if (SDL_PollEvent(&event)) {
+        DispatchEvent(event);
+        return 1;
+    }
+    for (uint32_t i = 0; i < s_windows.Count(); ++i) {
+        if (s_windows[i].window && s_windows[i].owner)
+            s_windows[i].owner->OnIdle();
+    }
+    if (!wait)
+        return 1;
+    if (SDL_WaitEvent(&event))
+        DispatchEvent(event);
+    return 1;
+}
+
+uint32_t WindowGetCurrentDialog() {
+    return s_currentDialog;
+}
+
+void WindowSetInputHook(WindowInputFn hook) {
+    s_inputHook = hook;
+}
+
+bool WindowVideoAvailable() {
+    return StartVideo();
+}

@@ -1,0 +1,881 @@
+#include "Services/Archive3/ArchiveTestSupport.h"
+
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+
+using namespace ArchiveTest;
+
+namespace {
+
+// A host over a real file with pread and pwrite; flushes and barriers
+// complete when the test says so.
+class CFileHost {
+public:
+    explicit CFileHost(const std::string& path) : m_path(path) { Reopen(); }
+    ~CFileHost() {
+        if (engine)
+            ArchiveClose(engine, nullptr);
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    void Reopen() {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT, 0644);
+    }
+    uint64_t Size() const { return static_cast<uint64_t>(lseek(m_fd, 0, SEEK_END)); }
+    int Open(bool writable) {
+        return ArchiveOpen(104, writable, Size(), Flush, nullptr, ReadSync, nullptr, Barrier, Write, Write, this,
+                           &engine, nullptr, ARCHIVE_TARGET_DEFAULT, SetAside);
+    }
+    void Drain() {
+        while (!events.empty()) {
+            const uint32_t kind = events.front();
+            events.pop_front();
+            if (kind == ARCHIVE_EVENT_FLUSH)
+                fdatasync(m_fd);
+            ArchiveAdvanceWriteState(engine, kind);
+        }
+    }
+
+    archive* engine = nullptr;
+    std::deque<uint32_t> events;
+
+private:
+    static CFileHost* Self(void* host) { return static_cast<CFileHost*>(host); }
+    static void Flush(void* host) { Self(host)->events.push_back(ARCHIVE_EVENT_FLUSH); }
+    static void Barrier(void* host) { Self(host)->events.push_back(ARCHIVE_EVENT_BARRIER); }
+    static void Write(void* host, const void* data, uint64_t offset, uint32_t bytes) {
+        ASSERT_EQ(pwrite(Self(host)->m_fd, data, bytes, static_cast<off_t>(offset)), static_cast<ssize_t>(bytes));
+    }
+    static uint32_t ReadSync(void* host, void* buffer, uint64_t offset, uint32_t bytes) {
+        const ssize_t n = pread(Self(host)->m_fd, buffer, bytes, static_cast<off_t>(offset));
+        return n > 0 ? static_cast<uint32_t>(n) : 0;
+    }
+    // The old file goes to its name plus ".corrupt", replacing an older one;
+    // an empty file takes its place.
+    static int SetAside(void* host) {
+        CFileHost* self = Self(host);
+        const std::string aside = self->m_path + ".corrupt";
+        if (rename(self->m_path.c_str(), aside.c_str()) != 0)
+            return 0;
+        LogPrintf(LOG_ERROR, "Archive %s renamed to %s", self->m_path.c_str(), aside.c_str());
+        self->Reopen();
+        return 1;
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+};
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes Pattern(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+    return b;
+}
+
+//============================================================================
+// Creating
+//============================================================================
+
+TEST(ArchiveEngine, CreatesANewArchiveInAFile) {
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("Test.dat");
+    {
+        CFileHost host(path);
+        ASSERT_TRUE(host.Open(true));
+        host.Drain();
+        EXPECT_TRUE(ArchiveIsIdle(host.engine));
+        uint64_t end = 0;
+        ArchiveClose(host.engine, &end);
+        host.engine = nullptr;
+        EXPECT_EQ(end, 1024u);
+    }
+    const Bytes image = ReadFile(path);
+    ASSERT_EQ(image.size(), 896u);  // the MFT's 384 bytes at 512
+    const uint8_t header[16] = {0x9A, 0x48, 0x42, 0x1A, 0x28, 0x00, 0x00, 0x00,
+                                0x01, 0x00, 0xBA, 0xCA, 0x00, 0x02, 0x00, 0x00};
+    EXPECT_EQ(0, memcmp(image.data(), header, 16));
+    const ParsedImage parsed = ParseImage(image);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(+parsed.header.mftOffset, 512u);
+    EXPECT_EQ(+parsed.header.mftSize, 384u);
+    EXPECT_EQ(+parsed.header.flags, 0u) << "the in-progress flag is cleared once the commit is durable";
+    EXPECT_EQ(+parsed.header.reserved, 0u);
+    const ArchiveDescriptor& d = parsed.entries[0].descriptor;
+    EXPECT_EQ(+d.signature, SIGNATURE);
+    EXPECT_EQ(+d.generation, 1u);
+    EXPECT_EQ(+d.entryCount, 16u);
+    EXPECT_EQ(+parsed.entries[INDEX_HEADER].alloc.offset, 0u);
+    EXPECT_EQ(+parsed.entries[INDEX_HEADER].alloc.size, 40u);
+    EXPECT_EQ(+parsed.entries[INDEX_DIRECTORY].alloc.size, 0u);
+    EXPECT_EQ(+parsed.entries[INDEX_MFT].alloc.offset, 512u);
+    for (uint32_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(+parsed.entries[i].alloc.flags, FLAGS_RESERVED_ENTRY) << i;
+    for (uint32_t i = 4; i < 16; ++i)
+        EXPECT_EQ(+parsed.entries[i].alloc.size, 0u) << i;
+}
+
+TEST(ArchiveEngine, CommitCycleMovesTheHeaderLast) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    host.Drain();
+    EXPECT_EQ(host.createWrites, 1u);
+    const uint64_t oldMft = host.U64(24);
+
+    host.WriteStream(5, Text("hello"));
+    EXPECT_EQ(host.U32(36), HEADER_FLAG_IN_PROGRESS) << "a modification sets the flag on disk first";
+    EXPECT_EQ(host.U64(24), oldMft) << "the header still names the old MFT";
+    EXPECT_FALSE(ArchiveIsIdle(host.engine));
+    ASSERT_EQ(host.events.size(), 1u);
+
+    // A change while the commit is in flight waits for the next one.
+    host.WriteStream(6, Text("later"));
+    EXPECT_EQ(host.events.size(), 1u);
+
+    ASSERT_TRUE(host.Step());  // MFT flushed: header tail, then flush and barrier
+    const uint64_t newMft = host.U64(24);
+    EXPECT_NE(newMft, oldMft);
+    EXPECT_EQ(host.U32(36), HEADER_FLAG_IN_PROGRESS);
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].kind, ARCHIVE_EVENT_FLUSH);
+    EXPECT_EQ(host.events[1].kind, ARCHIVE_EVENT_BARRIER);
+    ASSERT_TRUE(host.Step());
+    ASSERT_TRUE(host.Step());  // barrier: still dirty, so the next commit starts
+    ASSERT_EQ(host.events.size(), 1u);
+    host.Drain();
+    EXPECT_TRUE(ArchiveIsIdle(host.engine));
+    EXPECT_EQ(host.U32(36), 0u);
+
+    const ParsedImage parsed = ParseImage(host.durable);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(+parsed.entries[0].descriptor.generation, 3u);
+    EXPECT_EQ(parsed.files.at(5).at(0), Text("hello"));
+    EXPECT_EQ(parsed.files.at(6).at(0), Text("later"));
+}
+
+TEST(ArchiveEngine, RewritesNeverLandOnLiveBlocks) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    host.Drain();
+    host.WriteStream(9, Pattern(3000, 1));
+    uint32_t index, size, extra;
+    uint64_t first = 0, second = 0;
+    ArchiveGetStreamInfo(host.engine, 9, 0, &index, &size, &extra, &first);
+    // Rewritten while the first commit is in flight, then once more after it
+    // is durable but before the second commit is.
+    host.WriteStream(9, Pattern(3000, 2));
+    ArchiveGetStreamInfo(host.engine, 9, 0, &index, &size, &extra, &second);
+    EXPECT_TRUE(second >= first + 3072 || second + 3072 <= first);
+    host.Step();
+    host.Step();
+    host.Step();  // second commit queued
+    host.WriteStream(9, Pattern(3000, 3));
+    uint64_t third = 0;
+    ArchiveGetStreamInfo(host.engine, 9, 0, &index, &size, &extra, &third);
+    EXPECT_TRUE(third >= second + 3072 || third + 3072 <= second) << "the second commit is not durable yet";
+    host.Drain();
+    // Once everything is durable the space comes back.
+    const uint64_t end = host.engine->m_space.fileEnd;
+    host.WriteStream(10, Pattern(3000, 4));
+    host.Drain();
+    uint64_t reused = 0;
+    ArchiveGetStreamInfo(host.engine, 10, 0, &index, &size, &extra, &reused);
+    EXPECT_LE(reused + 3072, end);
+    EXPECT_EQ(host.ReadStream(9), Pattern(3000, 3));
+    EXPECT_EQ(host.ReadStream(10), Pattern(3000, 4));
+}
+
+TEST(ArchiveEngine, DeferredCommitsWaitForAutoCommit) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    host.Drain();
+    ArchiveSetAutoCommit(host.engine, 0);
+    const uint32_t flushes = host.flushes;
+    for (FileId id = 20; id < 30; ++id)
+        host.WriteStream(id, Pattern(100, id));
+    EXPECT_EQ(host.flushes, flushes) << "nothing is committed";
+    EXPECT_FALSE(ArchiveIsIdle(host.engine));
+    ArchiveSetAutoCommit(host.engine, 1);
+    EXPECT_EQ(host.flushes, flushes + 1);
+    host.Drain();
+    EXPECT_TRUE(ArchiveIsIdle(host.engine));
+    const ParsedImage parsed = ParseImage(host.durable);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.files.size(), 10u);
+    EXPECT_EQ(+parsed.entries[0].descriptor.generation, 2u);
+}
+
+//============================================================================
+// Files, streams and ids
+//============================================================================
+
+TEST(ArchiveEngine, StreamsAliasesAndDeletes) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    host.WriteStream(5, Text("five"));
+    host.WriteStream(5, Text("five/2"), 2);
+    host.WriteStream(5, Text("five/1"), 1);
+    host.WriteStream(8, Text("eight"));
+    host.Drain();
+
+    uint32_t index = 0;
+    EXPECT_TRUE(ArchiveFindStream(host.engine, 5, 2, &index));
+    EXPECT_GE(index, INDEX_FIRST_FILE);
+    EXPECT_FALSE(ArchiveFindStream(host.engine, 5, 3, &index));
+    EXPECT_EQ(index, 0u);
+    EXPECT_FALSE(ArchiveFindStream(host.engine, 6, 0, &index));
+    uint32_t size = 1, extra = 1;
+    uint64_t offset = 77;
+    EXPECT_FALSE(ArchiveGetStreamInfo(host.engine, 6, 0, &index, &size, &extra, &offset));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(offset, 77u) << "the offset is left as it was";
+
+    const uint32_t flushes = host.flushes;
+    EXPECT_EQ(ArchiveAddAlias(host.engine, 5, 5), 1);
+    EXPECT_EQ(ArchiveAddAlias(host.engine, 9, 404), 0);
+    EXPECT_EQ(host.flushes, flushes) << "no change";
+    EXPECT_TRUE(ArchiveIsIdle(host.engine));
+
+    EXPECT_EQ(ArchiveAddAlias(host.engine, 7, 5), 1);
+    EXPECT_EQ(ArchiveAddAlias(host.engine, 3, 5), 1);
+    FileId low = 0, high = 0;
+    EXPECT_EQ(ArchiveGetIdRange(host.engine, 7, &low, &high), 1);
+    EXPECT_EQ(low, 3u);
+    EXPECT_EQ(high, 7u);
+    EXPECT_EQ(ArchiveGetIdRange(host.engine, 404, &low, &high), 0);
+    EXPECT_EQ(low, 0u);
+
+    TFArray<ArchiveFileListRecord> list;
+    ArchiveListStreams(host.engine, &list);
+    ASSERT_EQ(list.Count(), 4u);
+    EXPECT_GE(list.Capacity(), 65536u);
+    uint32_t fileFive = 0;
+    for (const ArchiveFileListRecord& r : list) {
+        EXPECT_EQ(r.marks, 0u);
+        EXPECT_EQ(r.unused, 0u);
+        if (r.fileId == 3) {
+            EXPECT_EQ(r.contentId, 7u);
+            ++fileFive;
+            uint32_t i, s, e;
+            uint64_t o;
+            ArchiveGetStreamInfo(host.engine, 5, r.stream, &i, &s, &e, &o);
+            EXPECT_EQ(r.offset, o);
+            EXPECT_EQ(r.size, s) << "the stored size, extra bytes included";
+        } else {
+            EXPECT_EQ(r.fileId, 8u);
+            EXPECT_EQ(r.contentId, 8u);
+        }
+    }
+    EXPECT_EQ(fileFive, 3u);
+
+    // The alias keeps the data after the original id goes, also on disk.
+    EXPECT_EQ(ArchiveDeleteFile(host.engine, 5), 1);
+    EXPECT_EQ(ArchiveDeleteFile(host.engine, 5), 0);
+    EXPECT_EQ(ArchiveDeleteFile(host.engine, 3), 1);
+    host.Drain();
+    EXPECT_EQ(host.ReadStream(7), Text("five"));
+    EXPECT_EQ(host.ReadStream(7, 2), Text("five/2"));
+
+    // Aliasing over an existing file drops that file.
+    EXPECT_EQ(ArchiveAddAlias(host.engine, 8, 7), 1);
+    host.Drain();
+    EXPECT_EQ(host.ReadStream(8), Text("five"));
+    ArchiveDeleteFile(host.engine, 7);
+    ArchiveDeleteFile(host.engine, 8);
+    host.Drain();
+
+    host.disk = host.durable;
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_FALSE(host.ReadStream(7).has_value());
+    EXPECT_FALSE(host.ReadStream(8).has_value());
+    TFArray<ArchiveFileListRecord> none;
+    ArchiveListStreams(host.engine, &none);
+    EXPECT_EQ(none.Count(), 0u);
+}
+
+TEST(ArchiveEngine, ReopenReadsWhatWasWritten) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    const Bytes big = Pattern(200000, 9);  // four chunks
+    host.WriteStream(1, big);
+    host.WriteStream(2, Bytes{});
+    host.WriteStream(2, Text("two"), 255);
+    ArchiveAddAlias(host.engine, 1000000, 1);
+    host.Drain();
+    const uint64_t end = host.Close();
+
+    host.disk = host.durable;
+    EXPECT_GE(host.disk.size(), end - 511);
+    CLogCapture log;
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_TRUE(log.Has(LOG_PERF, "Archive has version 1 header"));
+    EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    EXPECT_EQ(host.ReadStream(1), big);
+    EXPECT_EQ(host.ReadStream(1000000), big);
+    EXPECT_EQ(host.ReadStream(2), Bytes{});
+    EXPECT_EQ(host.ReadStream(2, 255), Text("two"));
+
+    // Partial reads stay inside the stream.
+    uint32_t index = 0;
+    ASSERT_TRUE(ArchiveFindStream(host.engine, 2, 255, &index));
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(ArchiveReadSync(host.engine, index, 1, 16, buffer), 6u);
+    EXPECT_EQ(0, memcmp(buffer, "wo", 2));
+    uint32_t crc = 0, bytes = 0;
+    ArchiveReadAsync(host.engine, index, 2, 100, buffer, &crc, &bytes);
+    EXPECT_EQ(bytes, 5u);
+    EXPECT_EQ(crc, +host.engine->m_entryArray[index].alloc.crc);
+    EXPECT_EQ(host.asyncReads, 1u);
+    ArchiveReadAsync(host.engine, index, 7, 100, buffer, &crc, &bytes);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_EQ(host.asyncReads, 1u) << "nothing to read";
+}
+
+//============================================================================
+// Headers
+//============================================================================
+
+Bytes EngineImage(const std::function<void(CMemHost&)>& fill = {}) {
+    CMemHost host;
+    EXPECT_TRUE(host.Open());
+    if (fill)
+        fill(host);
+    host.Drain();
+    return host.durable;
+}
+
+void Put32(Bytes* image, size_t at, uint32_t v) {
+    memcpy(image->data() + at, &v, 4);
+}
+void FixHeaderCrc(Bytes* image) {
+    Put32(image, 16, Crc32cCompute(0, image->data(), 16));
+}
+
+TEST(ArchiveEngine, InvalidHeadersFailTheOpen) {
+    const Bytes good = EngineImage([](CMemHost& h) { h.WriteStream(4, Text("data")); });
+    struct Case {
+        const char* name;
+        std::function<void(Bytes*)> damage;
+        bool message;
+    };
+    const Case cases[] = {
+        {"39 bytes", [](Bytes* b) { b->resize(39); }, false},
+        {"empty", [](Bytes* b) { b->clear(); }, false},
+        {"header crc", [](Bytes* b) { (*b)[16] ^= 1; }, true},
+        {"other program", [](Bytes* b) { Put32(b, 0, HEADER_SIGNATURE_BASE + 105); FixHeaderCrc(b); }, true},
+        {"header size 39", [](Bytes* b) { Put32(b, 4, 39); FixHeaderCrc(b); }, true},
+        {"block size 0", [](Bytes* b) { Put32(b, 12, 0); FixHeaderCrc(b); }, true},
+        {"block size 768", [](Bytes* b) { Put32(b, 12, 768); FixHeaderCrc(b); }, true},
+        {"block size 131072", [](Bytes* b) { Put32(b, 12, 131072); FixHeaderCrc(b); }, true},
+        {"version 0 with a wrong crc", [](Bytes* b) { Put32(b, 8, 0x200); }, true},
+    };
+    for (const Case& c : cases) {
+        Bytes image = good;
+        c.damage(&image);
+        CMemHost host(image);
+        CLogCapture log;
+        EXPECT_EQ(host.Open(false), 0) << c.name;
+        EXPECT_EQ(host.engine, nullptr) << c.name;
+        EXPECT_EQ(log.Has(LOG_ERROR, "Corruption Detected: 0x"), c.message) << c.name;
+        if (!c.message) {
+            EXPECT_TRUE(log.Lines().empty()) << c.name;
+        }
+
+        // Writable: the old file is set aside (unless it is empty) and a new
+        // archive made.
+        CMemHost writer(image);
+        ASSERT_TRUE(writer.Open(true)) << c.name;
+        writer.Drain();
+        EXPECT_EQ(writer.setAsides, image.empty() ? 0u : 1u) << c.name;
+        EXPECT_EQ(writer.asideImage, image.empty() ? Bytes{} : image) << c.name;
+        EXPECT_FALSE(writer.ReadStream(4).has_value()) << c.name;
+        EXPECT_TRUE(ParseImage(writer.durable).ok) << c.name;
+    }
+}
+
+TEST(ArchiveEngine, SetAsideFailureKeepsTheOldFile) {
+    Bytes image = EngineImage();
+    image[16] ^= 1;
+    CMemHost host(image);
+    host.setAsideResult = 0;
+    CLogCapture log;
+    EXPECT_EQ(host.Open(true), 0);
+    EXPECT_EQ(host.setAsides, 1u);
+    EXPECT_EQ(host.disk, image);
+    EXPECT_TRUE(host.writeLog.empty());
+
+    // Without the callback the archive is created over the old file.
+    CMemHost plain(image);
+    ASSERT_TRUE(plain.Open(true, nullptr, 104, false));
+    EXPECT_EQ(plain.createWrites, 1u);
+}
+
+TEST(ArchiveEngine, SetAsideRenamesTheFile) {
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("Game.dat");
+    std::ofstream(dir.File("Game.dat.corrupt")) << "older";
+    std::ofstream(path) << std::string(100, 'x');
+    CLogCapture log;
+    {
+        CFileHost host(path);
+        ASSERT_TRUE(host.Open(true));
+        host.Drain();
+    }
+    EXPECT_EQ(ReadFile(dir.File("Game.dat.corrupt")), Bytes(100, 'x'));
+    EXPECT_TRUE(ParseImage(ReadFile(path)).ok);
+    EXPECT_TRUE(log.Has(LOG_ERROR, "renamed to"));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Archive header is invalid"));
+}
+
+// A version 0 archive made from an engine image: the header in its old
+// form, entry 1 of 32 bytes, and CRC-32 for the tables.
+Bytes ToVersion0(const Bytes& v1) {
+    ParsedImage p = ParseImage(v1);
+    EXPECT_TRUE(p.ok);
+    Bytes image = v1;
+    std::vector<ArchiveEntry> entries = p.entries;
+    entries[INDEX_HEADER].alloc.size = 32;
+    ArchiveAlloc& d = entries[INDEX_DIRECTORY].alloc;
+    d.crc = CrcCompute(0, image.data() + d.offset, d.size);
+    uint32_t crc = CrcCompute(0, entries.data(), 72);
+    crc = CrcCompute(crc, entries.data() + 4, static_cast<uint32_t>((entries.size() - 4) * ENTRY_SIZE));
+    entries[INDEX_MFT].alloc.crc = crc;
+    memcpy(image.data() + p.header.mftOffset, entries.data(), entries.size() * ENTRY_SIZE);
+    ArchiveHeaderV0 h{p.header.signature, 0, 0x200, 0, p.header.mftOffset, p.header.mftSize, 0};
+    h.headerCrc = CrcCompute(0, &h, 12);
+    memset(image.data(), 0, 40);
+    memcpy(image.data(), &h, sizeof(h));
+    return image;
+}
+
+TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
+    const Bytes image = ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }));
+    CMemHost host(image);
+    CLogCapture log;
+    ASSERT_TRUE(host.Open());
+    EXPECT_TRUE(log.Has(LOG_PERF, "Archive has version 0 header"));
+    EXPECT_EQ(host.ReadStream(11), Text("old"));
+    for (int i = 0; i < 3; ++i) {
+        host.WriteStream(12 + i, Text("new"));
+        host.Drain();
+    }
+    EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    // Only the tail at 16 changed; bytes 0..15 and 32..39 are as they were.
+    EXPECT_EQ(0, memcmp(host.durable.data(), image.data(), 16));
+    EXPECT_EQ(0, memcmp(host.durable.data() + 32, image.data() + 32, 8));
+    const ParsedImage p = ParseImage(host.durable);
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.version0);
+    EXPECT_EQ(+p.entries[INDEX_HEADER].alloc.size, 32u);
+    EXPECT_EQ(p.files.at(14).at(0), Text("new"));
+    EXPECT_EQ(p.files.at(11).at(0), Text("old"));
+}
+
+TEST(ArchiveEngine, BigEndianTargetsWriteSwappedTables) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open(true, nullptr, 104, true, 4));
+    host.WriteStream(5, Text("x"));
+    host.Drain();
+    const uint8_t signature[4] = {0x1A, 0x42, 0x48, 0x9A};
+    EXPECT_EQ(0, memcmp(host.durable.data(), signature, 4));
+    uint32_t tag;
+    memcpy(&tag, host.durable.data() + 8, 4);
+    EXPECT_EQ(tag, __builtin_bswap32(HEADER_VERSION_TAG));
+    // The swapped MFT carries the CRC of its own bytes.
+    uint64_t mftOffset;
+    uint32_t mftSize;
+    memcpy(&mftOffset, host.durable.data() + 24, 8);
+    memcpy(&mftSize, host.durable.data() + 32, 4);
+    mftOffset = __builtin_bswap64(mftOffset);
+    mftSize = __builtin_bswap32(mftSize);
+    ASSERT_LE(mftOffset + mftSize, host.durable.size());
+    const uint8_t* mft = host.durable.data() + mftOffset;
+    uint32_t crc = Crc32cCompute(0, mft, 72);
+    crc = Crc32cCompute(crc, mft + 96, mftSize - 96);
+    uint32_t stored;
+    memcpy(&stored, mft + 3 * 24 + 20, 4);
+    EXPECT_EQ(__builtin_bswap32(stored), crc);
+    // The client reads only its own form.
+    CMemHost reader(host.durable);
+    EXPECT_EQ(reader.Open(false), 0);
+}
+
+//============================================================================
+// Loading and the directory cross-check
+//============================================================================
+
+TEST(ArchiveEngine, ReadsArchivesLaidOutFromTheFormat) {
+    CImage img;
+    const uint32_t a = img.AddFile(100, Text("alpha"));
+    img.AddStream(a, Text("alpha-3"), 3);
+    img.AddFile(200, Pattern(70000, 5), 1);
+    img.dir.push_back({300, a});  // alias
+    img.dir.push_back({0, 0});    // free slot
+    img.legacyCrc = true;         // older archives use CRC-32 for the tables
+    img.Commit();
+    CMemHost host(img.bytes);
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_EQ(host.ReadStream(100), Text("alpha"));
+    EXPECT_EQ(host.ReadStream(300, 3), Text("alpha-3"));
+    EXPECT_EQ(host.ReadStream(200, 1), Pattern(70000, 5));
+    FileId low, high;
+    ArchiveGetIdRange(host.engine, 100, &low, &high);
+    EXPECT_EQ(low, 100u);
+    EXPECT_EQ(high, 300u);
+
+    // Writable: new ids take the free slot; the tables go out in CRC-32C.
+    ASSERT_TRUE(host.Open(true));
+    host.WriteStream(400, Text("delta"));
+    host.Drain();
+    const ParsedImage p = ParseImage(host.durable);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.dir.size(), 4u);
+    EXPECT_EQ(+p.dir[3].fileId, 400u);
+    EXPECT_EQ(p.files.at(300).at(3), Text("alpha-3"));
+}
+
+TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
+    CImage img;
+    const uint32_t kept = img.AddFile(1, Text("kept"));
+    const uint32_t orphan = img.AddFile(2, Text("unnamed"));
+    img.dir.pop_back();  // no id names entry `orphan`
+    const uint32_t second = img.AddStream(kept, Text("second"), 1);
+    img.dir.push_back({3, second});       // names a further stream, not a first
+    img.dir.push_back({4, 0x80000000u});  // far outside the MFT
+    img.dir.push_back({5, 9});            // a reserved index
+    img.dir.push_back({6, 4000});         // outside the MFT
+    img.Commit();
+
+    CMemHost host(img.bytes);
+    CLogCapture log;
+    ASSERT_TRUE(host.Open(true));
+    char text[64];
+    snprintf(text, sizeof(text), "Entry %u exists in mft but not directory", orphan);
+    EXPECT_TRUE(log.Has(LOG_ERROR, text));
+    snprintf(text, sizeof(text), "Entry %u exists in directory but not mft", second);
+    EXPECT_TRUE(log.Has(LOG_ERROR, text));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483648 exists in directory but not mft"));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 9 exists in directory but not mft"));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 4000 exists in directory but not mft"));
+    EXPECT_EQ(host.engine->m_mftArray.Count(), host.engine->m_entryArray.Count() + 0u)
+        << "the MFT's entry count sizes the index array";
+    EXPECT_EQ(host.ReadStream(1), Text("kept"));
+    EXPECT_EQ(host.ReadStream(1, 1), Text("second"));
+    for (FileId id : {2u, 3u, 4u, 5u, 6u}) {
+        uint32_t index;
+        EXPECT_FALSE(ArchiveFindStream(host.engine, id, 0, &index)) << id;
+    }
+    // The orphan's space and entry are reused once a commit carries the free.
+    host.WriteStream(7, Text("x"));
+    host.Drain();
+    const ParsedImage p = ParseImage(host.durable);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.files.size(), 2u);
+    EXPECT_EQ(p.files.at(7).at(0), Text("x"));
+}
+
+TEST(ArchiveEngine, DuplicateFileIdsFailTheLoad) {
+    CImage img;
+    img.AddFile(1, Text("a"));
+    img.AddFile(1, Text("b"));
+    img.Commit();
+    CMemHost host(img.bytes);
+    EXPECT_EQ(host.Open(false), 0);
+}
+
+TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(CImage&, uint32_t first, uint32_t second, uint32_t third)> damage;
+    };
+    const Case cases[] = {
+        {"loop", [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = t; }},
+        {"loop back to the second",
+         [](CImage& i, uint32_t, uint32_t s, uint32_t t) { i.entries[t].alloc.nextStream = s; }},
+        {"link into the first entry",
+         [](CImage& i, uint32_t f, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = f; }},
+        {"link below 16", [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = 3; }},
+        {"link past the table",
+         [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = 999; }},
+        {"link to a free entry",
+         [](CImage& i, uint32_t, uint32_t, uint32_t t) {
+             i.entries.push_back(ArchiveEntry{});
+             i.entries[t].alloc.nextStream = static_cast<uint32_t>(i.entries.size() - 1);
+         }},
+        {"repeated stream", [](CImage& i, uint32_t, uint32_t s, uint32_t t) {
+             i.entries[t].alloc.stream = i.entries[s].alloc.stream;
+         }},
+        {"shared tail",
+         [](CImage& i, uint32_t, uint32_t, uint32_t t) {
+             const uint32_t other = i.AddFile(50, Text("other"));
+             i.entries[other].alloc.nextStream = t;
+         }},
+        {"orphan loop",
+         [](CImage& i, uint32_t, uint32_t, uint32_t) {
+             const uint32_t x = i.AddEntry(ArchiveAlloc{0, 0, 0, FLAG_ENTRY_USED, 1, 0, 0});
+             const uint32_t y = i.AddEntry(ArchiveAlloc{0, 0, 0, FLAG_ENTRY_USED, 2, x, 0});
+             i.entries[x].alloc.nextStream = y;
+         }},
+        {"extra bytes past the size",
+         [](CImage& i, uint32_t, uint32_t s, uint32_t) { i.entries[s].alloc.extraBytes = 100; }},
+        {"unaligned range", [](CImage& i, uint32_t, uint32_t s, uint32_t) { i.entries[s].alloc.offset += 8; }},
+        {"overlapping ranges",
+         [](CImage& i, uint32_t f, uint32_t s, uint32_t) { i.entries[s].alloc.offset = i.entries[f].alloc.offset; }},
+        {"range past the file",
+         [](CImage& i, uint32_t, uint32_t s, uint32_t) { i.entries[s].alloc.offset = 1u << 30; }},
+        {"directory missing", [](CImage& i, uint32_t, uint32_t, uint32_t) { i.dir.clear(); }},
+    };
+    for (const Case& c : cases) {
+        CImage img;
+        const uint32_t first = img.AddFile(10, Text("one"));
+        const uint32_t third = img.AddStream(first, Text("three"), 3);
+        const uint32_t second = img.AddStream(first, Text("two"), 2);  // first -> second -> third
+        c.damage(img, first, second, third);
+        img.Commit();
+        CMemHost host(img.bytes);
+        CLogCapture log;
+        EXPECT_EQ(host.Open(false), 0) << c.name;
+        EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive")) << c.name;
+    }
+    // The undamaged form loads.
+    CImage img;
+    const uint32_t first = img.AddFile(10, Text("one"));
+    img.AddStream(first, Text("three"), 3);
+    img.AddStream(first, Text("two"), 2);
+    img.Commit();
+    CMemHost host(img.bytes);
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
+}
+
+//============================================================================
+// Repair
+//============================================================================
+
+TEST(ArchiveEngine, ScanTakesTheNewestGeneration) {
+    for (const bool newerFirst : {false, true}) {
+        CImage img;
+        const uint32_t a = img.AddFile(1, Text("older"));
+        img.generation = newerFirst ? 1 : 0xFFFFFFFEu;
+        img.Commit();
+        img.entries[a].alloc = img.Place(Text("newer"), FLAGS_RESERVED_ENTRY, 0);
+        img.generation = newerFirst ? 0xFFFFFFFEu : 1;
+        img.Commit();
+        img.WriteHeader(0, 0, 0);  // no MFT named
+        CMemHost host(img.bytes);
+        CLogCapture log;
+        ASSERT_TRUE(host.Open(false));
+        EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+        EXPECT_EQ(host.ReadStream(1), Text(newerFirst ? "older" : "newer"))
+            << "generation 1 follows 0xFFFFFFFE";
+        EXPECT_EQ(+host.engine->m_entryArray[0].descriptor.generation, 1u);
+    }
+}
+
+TEST(ArchiveEngine, RepairDropsFilesWhoseBytesChanged) {
+    CImage img;
+    const uint32_t bad = img.AddFile(1, Text("damaged"));
+    img.AddStream(bad, Text("with its streams"), 1);
+    img.dir.push_back({2, bad});
+    img.AddFile(3, Text("intact"));
+    img.Commit(HEADER_FLAG_CORRUPT);
+    img.bytes[img.entries[bad].alloc.offset] ^= 0x20;
+
+    CMemHost host(img.bytes);
+    CLogCapture log;
+    int corrupt = 0;
+    ASSERT_TRUE(host.Open(true, &corrupt));
+    EXPECT_EQ(corrupt, 1);
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Corruption Detected: "));
+    EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_FALSE(host.ReadStream(1).has_value());
+    EXPECT_FALSE(host.ReadStream(2, 1).has_value());
+    EXPECT_EQ(host.ReadStream(3), Text("intact"));
+    // Progress: the MFT loaded, so ten steps over the file's entries.
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(host.progress.front(), std::make_pair(0u, 10u));
+    EXPECT_EQ(host.progress.back(), std::make_pair(10u, 10u));
+    for (size_t i = 1; i < host.progress.size(); ++i)
+        EXPECT_LE(host.progress[i - 1].first, host.progress[i].first);
+
+    // The repair committed: the next open is clean.
+    host.Drain();
+    host.disk = host.durable;
+    log.Clear();
+    corrupt = 1;
+    ASSERT_TRUE(host.Open(false, &corrupt));
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    EXPECT_EQ(host.ReadStream(3), Text("intact"));
+}
+
+TEST(ArchiveEngine, MftPastTheFileIsFoundByTheScan) {
+    CImage img;
+    img.AddFile(1, Text("found"));
+    const uint64_t mft = img.Commit();
+    img.WriteHeader(mft + (1 << 20), img.entries[INDEX_MFT].alloc.size, 0);
+    CMemHost host(img.bytes);
+    CLogCapture log;
+    int corrupt = 0;
+    ASSERT_TRUE(host.Open(false, &corrupt));
+    EXPECT_EQ(corrupt, 1);
+    EXPECT_EQ(host.ReadStream(1), Text("found"));
+    // One MiB piece scanned, then ten steps of verification.
+    EXPECT_EQ(host.progress.front(), std::make_pair(0u, 11u));
+    EXPECT_EQ(host.progress.back(), std::make_pair(11u, 11u));
+}
+
+TEST(ArchiveEngine, MarkCorruptRepairsAtTheNextOpen) {
+    CMemHost host;
+    ASSERT_TRUE(host.Open());
+    host.WriteStream(1, Text("one"));
+    host.Drain();
+    ArchiveMarkCorrupt(host.engine);
+    EXPECT_EQ(host.U32(36), HEADER_FLAG_CORRUPT);
+    host.WriteStream(2, Text("two"));  // the flag stays through later commits
+    host.Drain();
+    EXPECT_EQ(host.U32(36), HEADER_FLAG_CORRUPT);
+
+    host.disk = host.durable;
+    CLogCapture log;
+    int corrupt = 0;
+    ASSERT_TRUE(host.Open(true, &corrupt));
+    EXPECT_EQ(corrupt, 1);
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Corruption Detected: "));
+    EXPECT_TRUE(log.Has(LOG_ERROR, ", 1"));
+    host.Drain();
+    EXPECT_EQ(host.U32(36), 0u);
+    EXPECT_EQ(host.ReadStream(2), Text("two"));
+}
+
+//============================================================================
+// Crashes
+//============================================================================
+
+// Random work with random crash points: whatever the disk kept opens, and
+// holds exactly the state of the commit its header names, never older than
+// the last commit that completed.
+TEST(ArchiveEngine, CrashesLeaveTheLastCommittedState) {
+    std::mt19937 rng(77);
+    using Streams = std::map<uint32_t, Bytes>;
+    using State = std::map<FileId, Streams>;
+    for (int trial = 0; trial < 40; ++trial) {
+        CMemHost host;
+        // Aliased ids share one stored file.
+        std::map<FileId, int> ids;
+        std::map<int, Streams> contents;
+        int nextContent = 0;
+        auto resolve = [&] {
+            State state;
+            for (const auto& [id, content] : ids)
+                state[id] = contents[content];
+            return state;
+        };
+        std::map<uint32_t, State> snapshots;  // generation -> state
+        uint32_t generation = 1;
+        ASSERT_TRUE(host.Open());
+        host.Drain();
+        snapshots[1] = {};
+        uint32_t durableGeneration = 1;
+        host.onCommit = [&] { snapshots[++generation] = resolve(); };
+        ArchiveSetAutoCommit(host.engine, rng() % 4 != 0);
+        const int steps = 5 + static_cast<int>(rng() % 40);
+        for (int step = 0; step < steps; ++step) {
+            const FileId id = 1 + rng() % 12;
+            switch (rng() % 6) {
+                case 0:
+                case 1:
+                case 2: {
+                    const uint32_t stream = rng() % 3;
+                    const Bytes data = Pattern(rng() % (rng() % 8 ? 2000 : 140000), rng());
+                    if (!ids.count(id))
+                        ids[id] = nextContent++;
+                    contents[ids[id]][stream] = data;
+                    host.WriteStream(id, data, stream);
+                    break;
+                }
+                case 3:
+                    if (ids.count(id)) {
+                        ids.erase(id);
+                        ArchiveDeleteFile(host.engine, id);
+                    }
+                    break;
+                case 4:
+                    if (!ids.empty()) {
+                        const FileId to = 20 + rng() % 5;
+                        auto it = ids.begin();
+                        std::advance(it, rng() % ids.size());
+                        const FileId from = it->first;
+                        ids[to] = ids[from];
+                        ArchiveAddAlias(host.engine, to, from);
+                    }
+                    break;
+                default:
+                    if (rng() % 3 == 0)
+                        ArchiveSetAutoCommit(host.engine, 1);
+                    break;
+            }
+            for (uint32_t n = rng() % 4; n; --n) {
+                const bool barrier = !host.events.empty() && host.events.front().kind == ARCHIVE_EVENT_BARRIER;
+                if (!host.Step())
+                    break;
+                if (barrier)
+                    durableGeneration = host.engine->m_entryArray[0].descriptor.generation -
+                                        (host.engine->m_writeState == STATE_WAIT_MFT_FLUSH ? 1 : 0);
+            }
+        }
+        // The crash: what was flushed, and in every other trial any of the
+        // writes in flight as well.
+        Bytes image = host.durable;
+        if (trial % 2) {
+            for (const DiskWrite& w : host.unflushed) {
+                if (rng() % 2)
+                    ApplyWrite(&image, w);
+            }
+        }
+        host.Close();
+        CMemHost after(image);
+        ASSERT_TRUE(after.Open(false)) << "trial " << trial;
+        const uint32_t loaded = after.engine->m_entryArray[0].descriptor.generation;
+        ASSERT_GE(loaded, durableGeneration) << "trial " << trial;
+        ASSERT_TRUE(snapshots.count(loaded)) << "trial " << trial;
+        const State& expected = snapshots[loaded];
+        for (const auto& [fileId, streams] : expected) {
+            for (const auto& [stream, data] : streams) {
+                const auto read = after.ReadStream(fileId, stream);
+                ASSERT_TRUE(read.has_value()) << "trial " << trial << " id " << fileId;
+                ASSERT_EQ(*read, data) << "trial " << trial << " id " << fileId;
+            }
+        }
+        size_t named = 0;
+        for (const ArchiveDirRecord& r : after.engine->m_dirArray)
+            named += r.fileId != 0;
+        EXPECT_EQ(named, expected.size()) << "trial " << trial;
+        TFArray<ArchiveFileListRecord> list;
+        ArchiveListStreams(after.engine, &list);
+        size_t used = 0;
+        for (uint32_t i = INDEX_FIRST_FILE; i < after.engine->m_entryArray.Count(); ++i)
+            used += (after.engine->m_entryArray[i].alloc.flags & FLAG_ENTRY_USED) ? 1 : 0;
+        EXPECT_EQ(list.Count(), used) << "every used entry is listed once";
+        for (const auto& r : list)
+            EXPECT_TRUE(expected.count(r.fileId) && expected.at(r.fileId).count(r.stream)) << "trial " << trial;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+#include "Services/Compress/CmpDecompress.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/Compress/CmpFormat.h"
+
+#include <cstring>
+
+namespace {
+
+//============================================================================
+// Bits
+//============================================================================
+
+// The next bits of the stream at the top of a 64-bit window. After Refill at
+// least 32 are there; past the last whole word the stream reads as 0 bits.
+class CBitReader {
+public:
+    CBitReader(const uint8_t* data, uint32_t words) : m_next(data), m_end(data + 4 * size_t(words)) {}
+
+    void Refill() {
+        if (m_bitCount < 32) {
+            uint32_t word = 0;
+            if (m_next != m_end) {
+                word = static_cast<uint32_t>(m_next[0]) | static_cast<uint32_t>(m_next[1]) << 8 |
+                       static_cast<uint32_t>(m_next[2]) << 16 | static_cast<uint32_t>(m_next[3]) << 24;
+                m_next += 4;
+            }
+            m_window |= static_cast<uint64_t>(word) << (32 - m_bitCount);
+            m_bitCount += 32;
+        }
+    }
+    uint64_t Window() const { return m_window; }
+    void Consume(uint32_t bitCount) {
+        m_window <<= bitCount;
+        m_bitCount -= bitCount;
+    }
+    // bitCount 0..31, after Refill.
+    uint32_t Take(uint32_t bitCount) {
+        const uint32_t value = static_cast<uint32_t>((m_window >> 1) >> (63 - bitCount));
+        Consume(bitCount);
+        return value;
+    }
+
+private:
+    uint64_t m_window = 0;
+    uint32_t m_bitCount = 0;
+    const uint8_t* m_next;
+    const uint8_t* m_end;
+};
+
+//============================================================================
+// Decoding tables
+//============================================================================
+
+// Primary entries: symbol | bit count << 16 for the codes of up to PRIMARY
+// bits; the others mark prefixes of longer codes, or bits that begin no code
+// or the code of a symbol without a value (corrupt data).
+constexpr uint32_t ENTRY_LONG = 1u << 24;
+constexpr uint32_t ENTRY_NONE = 2u << 24;
+constexpr uint32_t SYMBOL_BAD = 0xFFFFFFFFu;
+
+constexpr uint32_t LITLEN_PRIMARY_BITS = 10;
+constexpr uint32_t DISTANCE_PRIMARY_BITS = 8;
+constexpr uint32_t RUN_PRIMARY_BITS = 8;
+
+// The codes of one length above the primary bits, in increasing length:
+// threshold is the smallest code shifted to fill 32 bits, top the largest.
+// The code top - k belongs to the k-th symbol of the length; the first
+// valueCount of them have values, at symbols[first].
+struct CodeGroup {
+    uint32_t threshold;
+    uint32_t top;
+    uint16_t first;
+    uint16_t valueCount;
+    uint32_t bitCount;
+};
+
+// PRIMARY: bits of the primary table; SYMBOLS: the symbols with a value
+// (codes of the symbols above, which a table may transmit, are corrupt).
+template <uint32_t PRIMARY, uint32_t SYMBOLS>
+struct THuffTable {
+    uint32_t primary[1u << PRIMARY];
+    CodeGroup groups[CMP_MAX_CODE_BITS - PRIMARY];
+    uint32_t groupCount;
+    uint16_t symbols[SYMBOLS];
+};
+
+// Builds the table of a canonical code counted downwards. lengths holds the
+// code lengths of the symbols below the smaller of symbolCount and SYMBOLS;
+// outside[L] counts the symbols above them with code length L. False when
+// the lengths over-subscribe the code space.
+template <uint32_t PRIMARY, uint32_t SYMBOLS>
+constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* lengths, uint32_t symbolCount,
+                          const uint32_t* outside) {
+    constexpr uint32_t PRIMARY_ENTRIES = 1u << PRIMARY;
+    const uint32_t valued = symbolCount < SYMBOLS ? symbolCount : SYMBOLS;
+    uint32_t valuedCounts[CMP_MAX_CODE_BITS + 1] = {};
+    for (uint32_t s = 0; s < valued; ++s)
+        ++valuedCounts[lengths[s]];
+
+    for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
+        table->primary[i] = ENTRY_NONE;
+    table->groupCount = 0;
+
+    uint32_t counts[CMP_MAX_CODE_BITS + 1] = {};
+    bool anyCode = false;
+    for (uint32_t len = 1; len <= CMP_MAX_CODE_BITS; ++len) {
+        counts[len] = valuedCounts[len] + outside[len];
+        anyCode = anyCode || counts[len];
+    }
+    if (!anyCode) {
+        // No lengths: symbol N - 1 (the only one when N is 1) has a code of no bits.
+        if (symbolCount && symbolCount - 1 < SYMBOLS) {
+            for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
+                table->primary[i] = symbolCount - 1;
+        }
+        return true;
+    }
+
+    // top[L]: the first (largest) code of length L.
+    int64_t top[CMP_MAX_CODE_BITS + 1] = {};
+    int64_t c = 0;
+    for (uint32_t len = 1; len <= CMP_MAX_CODE_BITS; ++len) {
+        c = 2 * c + 1;
+        if (counts[len] > c + 1)
+            return false;
+        top[len] = c;
+        c -= counts[len];
+    }
+
+    uint32_t first[CMP_MAX_CODE_BITS + 1] = {};
+    uint32_t index = 0;
+    for (uint32_t len = PRIMARY + 1; len <= CMP_MAX_CODE_BITS; ++len) {
+        if (!counts[len])
+            continue;
+        const int64_t smallest = top[len] - counts[len] + 1;
+        CodeGroup& group = table->groups[table->groupCount++];
+        group.threshold = static_cast<uint32_t>(smallest << (32 - len));
+        group.top = static_cast<uint32_t>(top[len]);
+        group.first = static_cast<uint16_t>(index);
+        group.valueCount = static_cast<uint16_t>(valuedCounts[len]);
+        group.bitCount = len;
+        first[len] = index;
+        index += valuedCounts[len];
+        for (int64_t prefix = smallest >> (len - PRIMARY); prefix <= top[len] >> (len - PRIMARY); ++prefix)
+            table->primary[prefix] = ENTRY_LONG;
+    }
+
+    int64_t next[CMP_MAX_CODE_BITS + 1] = {};
+    for (uint32_t len = 1; len <= CMP_MAX_CODE_BITS; ++len)
+        next[len] = top[len];
+    for (uint32_t s = 0; s < valued; ++s) {
+        const uint32_t len = lengths[s];
+        if (!len)
+            continue;
+        const int64_t code = next[len]--;
+        if (len <= PRIMARY) {
+            const uint32_t begin = static_cast<uint32_t>(code) << (PRIMARY - len);
+            const uint32_t end = begin + (1u << (PRIMARY - len));
+            for (uint32_t i = begin; i < end; ++i)
+                table->primary[i] = s | len << 16;
+        } else {
+            table->symbols[first[len] + static_cast<uint32_t>(top[len] - code)] = static_cast<uint16_t>(s);
+        }
+    }
+    return true;
+}
+
+template <uint32_t PRIMARY, uint32_t SYMBOLS>
+uint32_t DecodeLong(const THuffTable<PRIMARY, SYMBOLS>& table, CBitReader& bits) {
+    const uint32_t w = static_cast<uint32_t>(bits.Window() >> 32);
+    for (uint32_t i = 0; i < table.groupCount; ++i) {
+        const CodeGroup& group = table.groups[i];
+        if (w < group.threshold)
+            continue;
+        // A code above top would be a shorter code's; the unsigned difference rejects it.
+        const uint32_t k = group.top - (w >> (32 - group.bitCount));
+        if (k >= group.valueCount)
+            return SYMBOL_BAD;
+        bits.Consume(group.bitCount);
+        return table.symbols[group.first + k];
+    }
+    return SYMBOL_BAD;
+}
+
+// The next symbol (after Refill), or SYMBOL_BAD.
+template <uint32_t PRIMARY, uint32_t SYMBOLS>
+inline uint32_t Decode(const THuffTable<PRIMARY, SYMBOLS>& table, CBitReader& bits) {
+    const uint32_t entry = table.primary[bits.Window() >> (64 - PRIMARY)];
+    if (entry < ENTRY_LONG) {
+        bits.Consume(entry >> 16);
+        return entry & 0xFFFF;
+    }
+    if (entry != ENTRY_LONG)
+        return SYMBOL_BAD;
+    return DecodeLong(table, bits);
+}
+
+using RunTable = THuffTable<RUN_PRIMARY_BITS, CMP_RUN_SYMBOLS>;
+
+struct FixedRunTable {
+    RunTable table;
+    bool valid;
+};
+
+constexpr FixedRunTable MakeRunTable() {
+    FixedRunTable fixed{};
+    const uint32_t outside[CMP_MAX_CODE_BITS + 1] = {};
+    fixed.valid = BuildTable(&fixed.table, CMP_RUN_CODE_BITS, CMP_RUN_SYMBOLS, outside);
+    return fixed;
+}
+
+// The fixed code of the code-length values.
+constexpr FixedRunTable s_runTable = MakeRunTable();
+static_assert(s_runTable.valid, "the code-length code is a prefix code");
+
+// Reads a code table: N, then runs of code lengths from symbol N - 1 down.
+template <uint32_t PRIMARY, uint32_t SYMBOLS>
+bool ReadTable(CBitReader& bits, THuffTable<PRIMARY, SYMBOLS>* table) {
+    bits.Refill();
+    const uint32_t symbolCount = bits.Take(CMP_SYMBOL_COUNT_BITS);
+    uint8_t lengths[SYMBOLS];
+    uint32_t outside[CMP_MAX_CODE_BITS + 1] = {};
+    for (int32_t s = static_cast<int32_t>(symbolCount) - 1; s >= 0;) {
+        bits.Refill();
+        const uint32_t v = Decode(s_runTable.table, bits);
+        if (v == SYMBOL_BAD)
+            return false;
+        const uint8_t len = static_cast<uint8_t>(v & CMP_RUN_LENGTH_MASK);
+        const int32_t repeat = static_cast<int32_t>(v >> CMP_RUN_REPEAT_SHIFT);
+        if (repeat > s)
+            return false;
+        for (int32_t k = 0; k <= repeat; ++k) {
+            const uint32_t symbol = static_cast<uint32_t>(s - k);
+            if (symbol < SYMBOLS)
+                lengths[symbol] = len;
+            else
+                ++outside[len];
+        }
+        s -= repeat + 1;
+    }
+    outside[0] = 0;
+    return BuildTable(table, lengths, symbolCount, outside);
+}
+
+//============================================================================
+// Blocks
+//============================================================================
+
+// Copies a window match of length bytes from distance bytes back; room is
+// the output left from out (at least length). The source may overlap the
+// bytes being written.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, uint32_t room) {
+    const uint8_t* src = out - distance;
+    uint8_t* const end = out + length;
+    if (distance >= 16 && room - length >= 16) {
+        // Whole pieces may run past the match, but not past the output.
+        do {
+            std::memcpy(out, src, 16);
+            out += 16;
+            src += 16;
+        } while (out < end);
+    } else if (distance >= 8 && room - length >= 8) {
+        do {
+            std::memcpy(out, src, 8);
+            out += 8;
+            src += 8;
+        } while (out < end);
+    } else if (distance == 1) {
+        std::memset(out, *src, length);
+    } else {
+        while (out < end)
+            *out++ = *src++;
+    }
+}
+
+constexpr int64_t DELTA_NEAR = CMP_MAX_LENGTH_VALUE;
+
+template <bool DELTA>
+bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const uint8_t* old, uint32_t oldBytes) {
+    bits.Refill();
+    const uint32_t windowMinimum = bits.Take(CMP_MIN_MINUS1_BITS) + 1;
+    const uint32_t deltaMinimum = DELTA ? bits.Take(CMP_MIN_MINUS1_BITS) + 1 : 0;
+
+    THuffTable<LITLEN_PRIMARY_BITS, DELTA ? CMP_LITLEN_SYMBOLS_DELTA : CMP_LITLEN_SYMBOLS_WINDOW> litLen;
+    THuffTable<DISTANCE_PRIMARY_BITS, CMP_WINDOW_DISTANCE_CODES> distance;
+    THuffTable<DISTANCE_PRIMARY_BITS, DELTA ? CMP_DELTA_DISTANCE_CODES : 1> delta;
+
+    uint32_t pos = 0;
+    // The old-source position that goes with pos, and the source of the last delta match.
+    int64_t oldPos = 0;
+    int64_t lastDeltaSource = 0;
+    while (pos < outputBytes) {
+        if (!ReadTable(bits, &litLen) || !ReadTable(bits, &distance))
+            return false;
+        if (DELTA && !ReadTable(bits, &delta))
+            return false;
+        bits.Refill();
+        uint32_t budget = (bits.Take(CMP_BLOCK_UNITS_BITS) + 1) * CMP_BLOCK_UNIT_SYMBOLS;
+        for (; budget; --budget) {
+            bits.Refill();
+            const uint32_t symbol = Decode(litLen, bits);
+            if (symbol < CMP_LITERALS) {
+                out[pos++] = static_cast<uint8_t>(symbol);
+                if (DELTA)
+                    ++oldPos;
+                if (pos == outputBytes)
+                    return true;
+                continue;
+            }
+            if (symbol == SYMBOL_BAD)
+                return false;
+            if (!DELTA || symbol < CMP_LITLEN_SYMBOLS_WINDOW) {
+                const uint32_t code = symbol - CMP_LITERALS;
+                bits.Refill();
+                const uint32_t length = (CMP_LENGTH_BASE[code] | bits.Take(s_extraBitsLength[code])) + windowMinimum;
+                if (length > outputBytes - pos)
+                    return false;
+                bits.Refill();
+                const uint32_t dc = Decode(distance, bits);
+                if (dc == SYMBOL_BAD)
+                    return false;
+                bits.Refill();
+                const uint32_t d = CMP_DISTANCE_BASE[dc] | bits.Take(s_extraBitsDistance[dc]);
+                if (d >= pos)
+                    return false;
+                CopyMatch(out + pos, d + 1, length, outputBytes - pos);
+                pos += length;
+                if (DELTA)
+                    oldPos += length;
+            } else {
+                const uint32_t code = symbol - CMP_LITLEN_SYMBOLS_WINDOW;
+                bits.Refill();
+                const uint32_t length = (CMP_LENGTH_BASE[code] | bits.Take(s_extraBitsLength[code])) + deltaMinimum;
+                if (length > outputBytes - pos)
+                    return false;
+                bits.Refill();
+                const uint32_t dc = Decode(delta, bits);
+                if (dc == SYMBOL_BAD)
+                    return false;
+                bits.Refill();
+                const int64_t magnitude = int64_t(CMP_DELTA_DISTANCE_BASE[dc]) + bits.Take(s_extraBitsDistanceDelta[dc]);
+                const int64_t source = oldPos + ((dc & 1) ? -magnitude : magnitude);
+                if (source < 0 || source + length > oldBytes)
+                    return false;
+                std::memcpy(out + pos, old + source, length);
+                pos += length;
+                // A near source keeps the old data aligned with the new; a far jump does not.
+                const int64_t step = source - lastDeltaSource;
+                const int64_t near = deltaMinimum + DELTA_NEAR;
+                oldPos = (step <= near && step >= -near) ? source + length : oldPos + length;
+                lastDeltaSource = source;
+            }
+            if (pos == outputBytes)
+                return true;
+        }
+    }
+    return true;
+}
+
+bool Overlap(const void* a, uint32_t aBytes, const void* b, uint32_t bBytes) {
+    const uintptr_t a0 = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t b0 = reinterpret_cast<uintptr_t>(b);
+    return aBytes && bBytes && a0 < b0 + bBytes && b0 < a0 + aBytes;
+}
+
+}  // namespace
+
+bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
+                   const void* oldSourceData, uint32_t oldSourceBytes) {
+    ASSERTMSG(outputData || !outputBytes, "outputData || !outputBytes");
+    ASSERTMSG(compressedData || !compressedBytes, "compressedData || !compressedBytes");
+    ASSERTMSG(oldSourceData || !oldSourceBytes, "oldSourceData || !oldSourceBytes");
+    ASSERTMSG(!Overlap(outputData, outputBytes, compressedData, compressedBytes),
+              "the output overlaps the compressed data");
+    ASSERTMSG(!Overlap(outputData, outputBytes, oldSourceData, oldSourceBytes), "the output overlaps the old source");
+    // The sizes come with the data, from outside.
+    if (compressedBytes > outputBytes) {
+        LogPrintf(LOG_ERROR, "CmpDecompress(): compressedBytes <= outputBytes (%u > %u)", compressedBytes,
+                  outputBytes);
+        return false;
+    }
+    if (compressedBytes == outputBytes) {
+        MemCopy(outputData, compressedData, outputBytes);
+        return true;
+    }
+
+    CBitReader bits(static_cast<const uint8_t*>(compressedData), compressedBytes / 4);
+    bits.Refill();
+    const uint32_t method = bits.Take(CMP_METHOD_BITS);
+    uint8_t* const out = static_cast<uint8_t*>(outputData);
+    const uint8_t* const old = static_cast<const uint8_t*>(oldSourceData);
+    bool ok = false;
+    if (method == CMP_METHOD_WINDOW)
+        ok = DecodeStream<false>(bits, out, outputBytes, old, oldSourceBytes);
+    else if (method == CMP_METHOD_DELTA)
+        ok = DecodeStream<true>(bits, out, outputBytes, old, oldSourceBytes);
+    if (!ok)
+        LogPrintf(LOG_ERROR, "CmpDecompress(): corrupt data, Method = %d ", static_cast<int>(method));
+    return ok;
+}
