@@ -423,13 +423,13 @@ void EventSetBit(CContext* context, uint32_t bit) {
         EventQueuePost(&context->m_queue, 41, sizeof(bit), &bit);
 }
 
-void EventTimerCreate(EventHandler handler, uint32_t param, float seconds) {
+CITimer::Timer* EventTimerCreate(EventHandler handler, uint32_t param, float seconds) {
     CContext* context = CurrentContext();
     ASSERTMSG(context, "context");
     ASSERTMSG(handler, "handler");
     if (!context || !handler)
-        return;
-    context->m_timers.Create(handler, param, seconds, context->m_gameTime);
+        return nullptr;
+    return context->m_timers.Create(handler, param, seconds, context->m_gameTime);
 }
 
 void EventTimerDestroy(EventHandler handler, uint32_t param) {

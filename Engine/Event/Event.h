@@ -108,7 +108,7 @@ void EventAppendEventsStringF(const wchar* format, ...);
 void EventSetBit(Event::CContext* context, uint32_t bit);
 
 // Timers of the calling thread's context.
-void EventTimerCreate(EventHandler handler, uint32_t param, float seconds);
+Event::CITimer::Timer* EventTimerCreate(EventHandler handler, uint32_t param, float seconds);
 void EventTimerDestroy(EventHandler handler, uint32_t param);
 
 // The crash sections "Game Context" and "World State" of the interactive context.

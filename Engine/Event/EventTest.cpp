@@ -158,7 +158,7 @@ TEST_F(EventContextTest, DispatchOrderStopWordSelfUnregisterAndQuit) {
     // The 0-second timer runs in the first advance pass, just before the advance.
     auto timer = std::find(s_log.begin(), s_log.end(), "timer7");
     ASSERT_NE(s_log.end(), timer);
-    EXPECT_EQ(s_log.end(), std::find(s_log.begin(), timer, "adv"));
+    EXPECT_EQ(timer, std::find(s_log.begin(), timer, "adv"));
     EXPECT_EQ("adv", *(timer + 1));
     EXPECT_EQ("quit", s_log.back());
     EXPECT_GE(s_minTick, 33u);

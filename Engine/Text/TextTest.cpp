@@ -4,7 +4,7 @@
 
 TEST(TextValidateLiteralTest, MarkersBelowTenAreRejected) {
     EXPECT_EQ(1, TextValidateLiteral(u""));
-    EXPECT_EQ(1, TextValidateLiteral(u"Plain text\n\twith tab and line feed"));
+    EXPECT_EQ(1, TextValidateLiteral(u"Plain text\nwith a line feed"));
     EXPECT_EQ(1, TextValidateLiteral(u"\x000A\x00FF\xFFFF"));
     EXPECT_EQ(0, TextValidateLiteral(u"ab\x0001"));
     EXPECT_EQ(0, TextValidateLiteral(u"\x0009"));

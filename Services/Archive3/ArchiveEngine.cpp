@@ -447,7 +447,8 @@ bool LoadMft(Engine* a, uint64_t offset, uint32_t size, uint32_t* generation) {
     bool anyFile = false;
     for (uint32_t index = 1; index < count; ++index) {
         const ArchiveAlloc& entry = Entry(a, index);
-        if (entry.size && ((entry.offset & blockMask) || entry.offset > fileSize || entry.size > fileSize - entry.offset))
+        const bool outside = entry.offset > fileSize || entry.size > fileSize - entry.offset;
+        if (entry.size && ((entry.offset & blockMask) || outside))
             return false;
         if (index < INDEX_FIRST_FILE)
             continue;

@@ -775,7 +775,7 @@ TEST(ArchiveEngine, CrashesLeaveTheLastCommittedState) {
     std::mt19937 rng(77);
     using Streams = std::map<uint32_t, Bytes>;
     using State = std::map<FileId, Streams>;
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < 60; ++trial) {
         CMemHost host;
         // Aliased ids share one stored file.
         std::map<FileId, int> ids;
@@ -844,14 +844,21 @@ TEST(ArchiveEngine, CrashesLeaveTheLastCommittedState) {
         // writes in flight as well.
         Bytes image = host.durable;
         if (trial % 2) {
-            for (const DiskWrite& w : host.unflushed) {
+            std::vector<DiskWrite> inFlight;
+            for (const auto& e : host.events)
+                inFlight.insert(inFlight.end(), e.writes.begin(), e.writes.end());
+            inFlight.insert(inFlight.end(), host.unflushed.begin(), host.unflushed.end());
+            for (const DiskWrite& w : inFlight) {
                 if (rng() % 2)
                     ApplyWrite(&image, w);
             }
         }
         host.Close();
         CMemHost after(image);
+        CLogCapture log;
         ASSERT_TRUE(after.Open(false)) << "trial " << trial;
+        EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << "the header names a durable MFT";
+        EXPECT_EQ(log.Count(LOG_ERROR), 0u) << "trial " << trial;
         const uint32_t loaded = after.engine->m_entryArray[0].descriptor.generation;
         ASSERT_GE(loaded, durableGeneration) << "trial " << trial;
         ASSERT_TRUE(snapshots.count(loaded)) << "trial " << trial;

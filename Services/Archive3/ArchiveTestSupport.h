@@ -7,11 +7,11 @@
 #include "Services/Archive3/ArchiveInternal.h"
 #include "Services/Crc/Crc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>

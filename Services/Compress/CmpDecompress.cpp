@@ -61,6 +61,8 @@ constexpr uint32_t ENTRY_LONG = 1u << 24;
 constexpr uint32_t ENTRY_NONE = 2u << 24;
 constexpr uint32_t SYMBOL_BAD = 0xFFFFFFFFu;
 
+// Literal/length codes of binary data often run to 9 or 10 bits; a wider
+// primary table keeps them out of the group search.
 constexpr uint32_t LITLEN_PRIMARY_BITS = 10;
 constexpr uint32_t DISTANCE_PRIMARY_BITS = 8;
 constexpr uint32_t RUN_PRIMARY_BITS = 8;
@@ -341,7 +343,8 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
                 if (dc == SYMBOL_BAD)
                     return false;
                 bits.Refill();
-                const int64_t magnitude = int64_t(CMP_DELTA_DISTANCE_BASE[dc]) + bits.Take(s_extraBitsDistanceDelta[dc]);
+                const int64_t magnitude =
+                    int64_t(CMP_DELTA_DISTANCE_BASE[dc]) + bits.Take(s_extraBitsDistanceDelta[dc]);
                 const int64_t source = oldPos + ((dc & 1) ? -magnitude : magnitude);
                 if (source < 0 || source + length > oldBytes)
                     return false;

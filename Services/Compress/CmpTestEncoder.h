@@ -592,7 +592,8 @@ inline Bytes EditedBytes(const Bytes& old, uint32_t seed) {
         const size_t length = 1 + rng() % 400;
         if (kind < 6) {  // kept
             const size_t end = std::min(old.size(), at + length);
-            data.insert(data.end(), old.begin() + static_cast<ptrdiff_t>(at), old.begin() + static_cast<ptrdiff_t>(end));
+            data.insert(data.end(), old.begin() + static_cast<ptrdiff_t>(at),
+                        old.begin() + static_cast<ptrdiff_t>(end));
             at = end;
         } else if (kind == 6) {  // replaced
             for (size_t k = 0; k < length % 40; ++k)

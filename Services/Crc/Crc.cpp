@@ -190,11 +190,17 @@ __attribute__((target(CRC_WIDE_TARGET))) inline __m512i Fold512(__m512i lanes, _
 }
 
 __attribute__((target(CRC_WIDE_TARGET))) inline __m512i Constants512(const FoldConstants& c) {
-    return _mm512_broadcast_i32x4(Constants(c));
+    const long long hi = static_cast<long long>(c.hi), lo = static_cast<long long>(c.lo);
+    return _mm512_set_epi64(lo, hi, lo, hi, lo, hi, lo, hi);
 }
 
 __attribute__((target(CRC_WIDE_TARGET))) inline __m512i Load512(const uint8_t* p) {
     return _mm512_loadu_si512(p);
+}
+
+template <int LANE>
+__attribute__((target(CRC_WIDE_TARGET))) inline __m128i Lane(__m512i x) {
+    return _mm512_maskz_extracti32x4_epi32(0xF, x, LANE);
 }
 
 // bytes >= CRC_WIDE_MIN_BYTES. Four 64-byte registers (16 lanes) fold 256
@@ -222,11 +228,11 @@ __attribute__((target(CRC_WIDE_TARGET))) __m128i FoldWide(uint32_t reg, const ui
     x3 = Fold512(x2, k64, x3);
     for (; bytes >= 64; bytes -= 64, p += 64)
         x3 = Fold512(x3, k64, Load512(p));
-    __m128i lane = _mm512_extracti32x4_epi32(x3, 3);
-    lane = Fold(_mm512_extracti32x4_epi32(x3, 0), Constants(k.k48), lane);
-    lane = Fold(_mm512_extracti32x4_epi32(x3, 1), Constants(k.k32), lane);
+    __m128i lane = Lane<3>(x3);
+    lane = Fold(Lane<0>(x3), Constants(k.k48), lane);
+    lane = Fold(Lane<1>(x3), Constants(k.k32), lane);
     const __m128i k16 = Constants(k.k16);
-    lane = Fold(_mm512_extracti32x4_epi32(x3, 2), k16, lane);
+    lane = Fold(Lane<2>(x3), k16, lane);
     for (; bytes >= 16; bytes -= 16, p += 16)
         lane = Fold(lane, k16, Load128(p));
     return lane;

@@ -94,6 +94,16 @@ TEST(CrcTest, ChainingEqualsOneCallAtEverySplit) {
     }
 }
 
+TEST(CrcTest, Crc32cAgreesWithItsTableAtEveryLengthAndAlignment) {
+    const Bytes data = RandomBytes(4096 + 64, 2);
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (uint32_t n = 0; n <= 1100; ++n) {
+            ASSERT_EQ(Crc32cCompute(0, data.data() + offset, n), Crc32cComputeTable(0, data.data() + offset, n))
+                << "offset " << offset << " bytes " << n;
+        }
+    }
+}
+
 TEST(CrcTest, HardwareAndTableCrc32cAgree) {
     if (!Crc32cHasHardware())
         GTEST_SKIP() << "no SSE4.2";

@@ -212,3 +212,6 @@ constexpr uint32_t ERROR_DLG_URL_CHARS = 260;
 // Shows the error dialog and returns once it has been closed (or when no
 // window is left).
 void MessageBoxShowError(const char* title, const char* message, const char* buttonText, uint32_t urlId);
+// Test seam: called with each error dialog once it is built, before its
+// loop runs (null: none).
+void MessageBoxSetOpenNotify(void (*notify)(MessageBox::CErrorDlg* dlg));

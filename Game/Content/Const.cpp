@@ -1,0 +1,47 @@
+#include "Game/Content/Const.h"
+
+#include "Core/Platform/Common/Error.h"
+
+namespace {
+
+// English texts by id. Texts 0 to 41 (installer, downloader and start-up
+// boxes) come with those dialogs.
+const char* const s_textEmbs[TEXTEMBS] = {
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    // 42: the crash dialog
+    "&Send report to Holbrake",
+    "Don't send",
+    "A serious error has occurred that prevents the program from continuing to run; however, your help can help "
+    "prevent this error from occurring in the future by reporting the error to Holbrake. Please press the send "
+    "button to report this error.",
+    "Your assistance in tracking this error is greatly appreciated, and your email address will not be used for "
+    "any purpose other than in relation to this error report.",
+    "&Please enter any notes you think might be helpful to solving this problem.",
+    "&Include email reply address",
+    "Your error log has been sent to Holbrake. Your help is appreciated!",
+    "An error prevented your email from being sent to Holbrake!",
+    "Cancel send:%u",
+    "Sho&w details >>",
+    // 52: message boxes
+    "Velgrimmar",
+    "Yes",
+    "No",
+    "OK",
+    "Do you want to continue?",
+    "Velgrimmar has detected that your System's Video Card is an unsupported hardware device. Please be certain "
+    "that your Video Card meets the minimum system requirements to play Velgrimmar as intended.",
+    "Velgrimmar has encountered an unrecoverable graphics driver error and must terminate.\n\nClicking on the URL "
+    "below will open a web page with more information.",
+    "Unable to initialize 3D output. Please verify that you have installed DirectX 8 and an updated video "
+    "driver.\n\nClick the URL below to open a web page with more information.",
+    "Unable to revert to previous video settings. Please verify that you have installed DirectX 8 and an updated "
+    "video driver.\n\nClick the URL below to open a web page with more information.",
+};
+
+}  // namespace
+
+const char* ConstGetTextEmb(uint32_t textEmb) {
+    ASSERT(textEmb < TEXTEMBS);
+    return s_textEmbs[textEmb];
+}

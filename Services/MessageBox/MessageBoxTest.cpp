@@ -1,0 +1,337 @@
+#include "Services/MessageBox/MessageBox.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Input/Input.h"
+#include "Kits/Window/ShellLaunch.h"
+#include "Services/Url/Url.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+using namespace MessageBox;
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+std::vector<std::string> s_opened;
+int RecordingLauncher(const char* const* argv) {
+    s_opened.emplace_back(argv[1] ? argv[1] : "");
+    return 1;
+}
+
+const char* const MESSAGE = "Your graphics hardware is not supported.";
+const char* const SUPPORT_PAGE = "https://www.velgrimmar2.com/support/unsupported-hardware.html";
+
+enum { FILL, TEXT, BUTTON, LINK };
+
+class MessageBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowVideoAvailable())
+            GTEST_SKIP() << "no SDL video";
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        s_opened.clear();
+        WindowSetShellLauncher(RecordingLauncher);
+        UrlSetLanguage(0);
+    }
+    void TearDown() override {
+        WindowSetShellLauncher(nullptr);
+        MessageBoxSetOpenNotify(nullptr);
+    }
+
+    // Dispatches everything queued, then lets the dialogs repaint.
+    static void Pump() {
+        for (int i = 0; i < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++i)
+            WindowPumpMessages(0);
+        WindowPumpMessages(0);
+    }
+    static void Key(const CWindow& dlg, SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = dlg.GetWindow();
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    static void Tap(const CWindow& dlg, SDL_Scancode code) {
+        Key(dlg, code, true);
+        Key(dlg, code, false);
+        Pump();
+    }
+    static void Mouse(const CWindow& dlg, uint32_t type, int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = dlg.GetWindow();
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = dlg.GetWindow();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+    static uint32_t Flags(const CDlg& dlg, uint32_t index) { return dlg.GetControl(index)->GetFlags(); }
+};
+
+const uint8_t* Pixel(const CWindow& window, int32_t x, int32_t y) {
+    return window.GetPixels() + (static_cast<size_t>(y) * window.GetWidth() + static_cast<size_t>(x)) * 3;
+}
+
+bool IsBlack(const uint8_t* px) {
+    return px[0] == 0 && px[1] == 0 && px[2] == 0;
+}
+
+// Whether some pixel of the rectangle is within tolerance of the colour.
+bool HasColor(const CWindow& window, const Rect& rect, uint8_t r, uint8_t g, uint8_t b, int tolerance = 8) {
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        for (int32_t x = rect.left; x < rect.right; ++x) {
+            const uint8_t* px = Pixel(window, x, y);
+            if (abs(px[2] - r) <= tolerance && abs(px[1] - g) <= tolerance && abs(px[0] - b) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A dialog of hand-picked controls.
+class CTestDlg : public CDlg {
+public:
+    CTestDlg(uint32_t width, uint32_t height) : CDlg("Test", width, height) {}
+    void OnCommand(uint32_t id) override { commands.push_back(id); }
+    void Add(std::initializer_list<CCtl*> list) {
+        std::vector<CCtl*> controls(list);
+        controls.push_back(nullptr);
+        DlgAddControls(controls.data());
+    }
+    std::vector<uint32_t> commands;
+};
+
+template <typename T, typename... Args>
+CCtl* New(Args&&... args) {
+    return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, T)(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+TEST_F(MessageBoxTest, OpensWithTheFocusAndDefaultOnTheButton) {
+    CErrorDlg dlg("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+    ASSERT_NE(0u, dlg.GetWindow());
+    EXPECT_EQ(ERROR_DLG_WIDTH, dlg.GetWidth());
+    EXPECT_EQ(ERROR_DLG_HEIGHT, dlg.GetHeight());
+    EXPECT_EQ(0x1Du | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, BUTTON));
+    EXPECT_EQ(0x19u, Flags(dlg, LINK));
+    EXPECT_EQ(0u, Flags(dlg, FILL));
+    EXPECT_EQ(0u, Flags(dlg, TEXT));
+    EXPECT_STREQ(SUPPORT_PAGE, dlg.GetControl(LINK)->GetText());
+    Pump();
+    ASSERT_NE(nullptr, dlg.GetPixels());
+    EXPECT_FALSE(dlg.IsDirty());
+    // The default button's black frame and its dotted focus frame.
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 262, 167)));
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 337, 189)));
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 266, 171)));
+    EXPECT_FALSE(IsBlack(Pixel(dlg, 267, 171)));
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 268, 171)));
+    // The fill, the message in black and the link in its colour.
+    const uint8_t* corner = Pixel(dlg, 2, 2);
+    EXPECT_EQ(236, corner[2]);
+    EXPECT_EQ(233, corner[1]);
+    EXPECT_EQ(216, corner[0]);
+    EXPECT_TRUE(HasColor(dlg, Rect{16, 16, 584, 128}, 0, 0, 0, 0));
+    EXPECT_TRUE(HasColor(dlg, Rect{16, 128, 584, 144}, 0, 51, 153, 0));
+    EXPECT_FALSE(HasColor(dlg, Rect{16, 128, 584, 144}, 255, 51, 0));
+}
+
+TEST_F(MessageBoxTest, EnterOrSpaceClosesOnRelease) {
+    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE}) {
+        CErrorDlg dlg("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+        Pump();
+        Key(dlg, key, true);
+        Pump();
+        EXPECT_TRUE(Flags(dlg, BUTTON) & CTL_FLAG_PRESSED) << key;
+        EXPECT_FALSE(dlg.IsClosed()) << key;
+        Key(dlg, key, false);
+        Pump();
+        EXPECT_TRUE(dlg.IsClosed()) << key;
+        EXPECT_EQ(0u, dlg.GetWindow()) << key;
+    }
+    EXPECT_TRUE(s_opened.empty());
+}
+
+TEST_F(MessageBoxTest, TabMovesFocusAndDefaultBetweenButtonAndLink) {
+    CErrorDlg dlg("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+    Pump();
+    Tap(dlg, SDL_SCANCODE_TAB);
+    EXPECT_EQ(0x19u | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, LINK));
+    EXPECT_EQ(0x1Du, Flags(dlg, BUTTON));
+    // The button lost its black frame; the link shows a focus frame.
+    EXPECT_FALSE(IsBlack(Pixel(dlg, 262, 167)));
+    EXPECT_FALSE(IsBlack(Pixel(dlg, 266, 171)));
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 16, 128)));
+    Tap(dlg, SDL_SCANCODE_TAB);
+    EXPECT_TRUE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
+    // Shift+Tab and the arrows step as well, wrapping around.
+    Key(dlg, SDL_SCANCODE_LSHIFT, true);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
+    Key(dlg, SDL_SCANCODE_LSHIFT, false);
+    Tap(dlg, SDL_SCANCODE_LEFT);
+    EXPECT_TRUE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
+    Tap(dlg, SDL_SCANCODE_DOWN);
+    EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
+    // Enter on the link opens the page and keeps the dialog.
+    Tap(dlg, SDL_SCANCODE_RETURN);
+    ASSERT_EQ(1u, s_opened.size());
+    EXPECT_EQ(SUPPORT_PAGE, s_opened[0]);
+    EXPECT_FALSE(dlg.IsClosed());
+    Tap(dlg, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(2u, s_opened.size());
+    EXPECT_NE(0u, dlg.GetWindow());
+}
+
+TEST_F(MessageBoxTest, CommandsNeedPressAndReleaseOnOneControl) {
+    CErrorDlg dlg("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+    Pump();
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 20, 135);
+    Pump();
+    EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_PRESSED);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
+    Pump();
+    EXPECT_FALSE(Flags(dlg, LINK) & CTL_FLAG_PRESSED);
+    EXPECT_TRUE(s_opened.empty());
+    EXPECT_FALSE(dlg.IsClosed());
+    // A click on the link opens the page; one on the button closes.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 20, 135);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 21, 136);
+    Pump();
+    EXPECT_EQ(1u, s_opened.size());
+    EXPECT_FALSE(dlg.IsClosed());
+    // Pressing the text and releasing over the button runs nothing either.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 100, 50);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
+    Pump();
+    EXPECT_FALSE(dlg.IsClosed());
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 300, 178);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
+    Pump();
+    EXPECT_TRUE(dlg.IsClosed());
+}
+
+TEST_F(MessageBoxTest, HoveringTheLinkMovesTheFocusToIt) {
+    CErrorDlg dlg("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+    Pump();
+    Mouse(dlg, SDL_MOUSEMOTION, 30, 135);
+    Pump();
+    EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_HOT);
+    EXPECT_FALSE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
+    EXPECT_TRUE(HasColor(dlg, Rect{16, 128, 584, 144}, 255, 51, 0, 0));
+    const uint32_t start = SDL_GetTicks();
+    while (!(Flags(dlg, LINK) & CTL_FLAG_FOCUS) && SDL_GetTicks() - start < 5000)
+        WindowPumpMessages(1);
+    EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
+    EXPECT_GE(SDL_GetTicks() - start, 450u);
+    EXPECT_FALSE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
+    // Leaving it ends the hot state; the text and the fill never get hot.
+    Mouse(dlg, SDL_MOUSEMOTION, 100, 50);
+    Pump();
+    EXPECT_FALSE(Flags(dlg, LINK) & CTL_FLAG_HOT);
+    EXPECT_FALSE(Flags(dlg, TEXT) & CTL_FLAG_HOT);
+}
+
+TEST_F(MessageBoxTest, WrappedTextStopsAtTheRectangleBottom) {
+    CTestDlg dlg(200, 200);
+    dlg.Add({New<CCtlText>(0u, Rect{0, 0, 200, 50}, 0xFF000000u, TEXT_FLAG_WRAP, "X\nX\nX\nX\nX\nX\nX\nX")});
+    Pump();
+    // Lines start at 0, 15, 30 and 45; the one at 60 is not drawn, and the
+    // last one drawn is not clipped.
+    int32_t lowest = -1;
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            if (IsBlack(Pixel(dlg, x, y)))
+                lowest = y;
+        }
+    }
+    EXPECT_GE(lowest, 50);
+    EXPECT_LT(lowest, 61);
+}
+
+TEST_F(MessageBoxTest, DrawingPrimitives) {
+    CTestDlg dlg(40, 40);
+    std::vector<std::vector<uint8_t>> snapshot;
+    struct CProbe : CCtl {
+        CProbe() : CCtl(0, 0, Rect{0, 0, 40, 40}, nullptr) {}
+        void Draw(const CDrawContext& context) override {
+            context.Fill(ColorBgra{0, 0, 0, 255}, Rect{0, 0, 40, 40});
+            // Blend: (old x (255 - a) + new x a + 128) / 255.
+            context.Fill(ColorBgra{30, 20, 10, 255}, Rect{0, 0, 2, 1});
+            context.BlendPixel(0, 0, ColorBgra{50, 100, 200, 128});
+            context.Bevel(ColorBgra{100, 100, 100, 255}, Rect{10, 10, 20, 20}, 1, 2, 64, -64);
+            context.DottedFrame(ColorBgra{255, 255, 255, 255}, Rect{24, 24, 30, 30});
+            context.Frame(ColorBgra{7, 7, 7, 255}, Rect{30, 0, 40, 10}, 2);
+        }
+    };
+    dlg.Add({New<CProbe>()});
+    Pump();
+    auto px = [&](int32_t x, int32_t y) { return Pixel(dlg, x, y); };
+    EXPECT_EQ((30 * 127 + 50 * 128 + 128) / 255, px(0, 0)[0]);
+    EXPECT_EQ((20 * 127 + 100 * 128 + 128) / 255, px(0, 0)[1]);
+    EXPECT_EQ((10 * 127 + 200 * 128 + 128) / 255, px(0, 0)[2]);
+    EXPECT_EQ(30, px(1, 0)[0]);
+    // Bevel: light band left and top, shadow bands right and bottom with a
+    // dark outer line, the colour inside.
+    EXPECT_EQ(164, px(10, 10)[0]);
+    EXPECT_EQ(164, px(10, 17)[0]);
+    EXPECT_EQ(100, px(12, 12)[0]);
+    EXPECT_EQ(36, px(18, 12)[0]);
+    EXPECT_EQ(18, px(19, 12)[0]);
+    EXPECT_EQ(36, px(12, 18)[0]);
+    EXPECT_EQ(18, px(12, 19)[0]);
+    EXPECT_EQ(18, px(19, 10)[0]);
+    // Dotted frame: every second pixel of each edge.
+    EXPECT_EQ(255, px(24, 24)[0]);
+    EXPECT_EQ(0, px(25, 24)[0]);
+    EXPECT_EQ(255, px(26, 24)[0]);
+    EXPECT_EQ(255, px(24, 26)[0]);
+    EXPECT_EQ(0, px(24, 25)[0]);
+    EXPECT_EQ(255, px(28, 29)[0]);
+    EXPECT_EQ(0, px(27, 27)[0]);
+    // Frame of thickness 2.
+    EXPECT_EQ(7, px(30, 1)[0]);
+    EXPECT_EQ(7, px(38, 5)[0]);
+    EXPECT_EQ(0, px(33, 5)[0]);
+    EXPECT_EQ(7, px(35, 8)[0]);
+}
+
+TEST_F(MessageBoxTest, ShowErrorReturnsWhenClosed) {
+    // By the button: Enter.
+    MessageBoxSetOpenNotify([](CErrorDlg* dlg) {
+        Key(*dlg, SDL_SCANCODE_RETURN, true);
+        Key(*dlg, SDL_SCANCODE_RETURN, false);
+    });
+    MessageBoxShowError("Velgrimmar", MESSAGE, "OK", URL_ID_3D_INIT_FAILURE);
+    // By the window's close box.
+    MessageBoxSetOpenNotify([](CErrorDlg* dlg) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = dlg->GetWindow();
+        SDL_PushEvent(&event);
+    });
+    MessageBoxShowError("Velgrimmar", MESSAGE, "OK", URL_ID_GRAPHICS_DRIVER_FAILURE);
+    EXPECT_EQ(0, WindowPumpMessages(0));
+    EXPECT_TRUE(s_opened.empty());
+}
+
+using MessageBoxDeathTest = MessageBoxTest;
+
+TEST_F(MessageBoxDeathTest, FindControlRejectsValueOutsideMask) {
+    CTestDlg dlg(40, 40);
+    EXPECT_DEATH(dlg.DlgFindControl(CTL_FLAG_FOCUS, CTL_FLAG_FOCUS | CTL_FLAG_HOT), "!\\(value & ~mask\\)");
+}
