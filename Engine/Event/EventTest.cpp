@@ -1,6 +1,7 @@
 #include "Engine/Event/Event.h"
 
 #include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/TimeEvent/TimeEvent.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -23,6 +26,23 @@ bool s_exitRan;
 int s_postAfterQuit = -1;
 uint32_t s_minTick = ~0u;
 uint32_t s_lastCode;
+
+class CFakeReport final : public IErrorCustomReport {
+public:
+    void ErrorReportSection(const char* name) override {
+        text += std::string("*--> ") + name + " <--*\r\n";
+    }
+    void ErrorReportPrintf(const char* format, ...) override {
+        char buffer[2048];
+        va_list args;
+        va_start(args, format);
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        va_end(args);
+        text += buffer;
+    }
+    std::string text;
+};
+std::string s_report;
 
 uint32_t Code(const void* data) {
     return static_cast<const EventMessageHead*>(data)->code;
@@ -89,8 +109,13 @@ void OnCreate(const EventInfo* info, const void* data) {
     EventAppendEventsString(u"Map", u"a~b");
     EventAppendEventsStringF(u"n%u", 5u);
     EXPECT_EQ(std::u16string(u"Map(a>b)~n5"), std::u16string(EventContextGetActive()->m_events.Str()));
+    EventSetMapId(17);
+    CFakeReport report;
+    EventContextWriteReport(&report);
+    s_report = report.text;
     s_context = EventContextGetActive();
 }
+
 
 void OnDestroy(Event::CContext*) {
     s_hookRan = true;
@@ -162,6 +187,9 @@ TEST_F(EventContextTest, DispatchOrderStopWordSelfUnregisterAndQuit) {
     EXPECT_EQ("adv", *(timer + 1));
     EXPECT_EQ("quit", s_log.back());
     EXPECT_GE(s_minTick, 33u);
+    EXPECT_EQ(0u, s_report.find("*--> Game Context <--*\r\nMapId: 17\r\nFlags: 0x41\r\nElapsedTime: 00:00:00\r\n"
+                                "CurrentEventsString: Map(a>b)~n5\r\n\r\n*--> World State <--*\r\n"))
+        << s_report;
 }
 
 TEST_F(EventContextTest, ExitRequestBeforeStartQuitsWithoutCreate) {

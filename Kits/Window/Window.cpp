@@ -758,6 +758,20 @@ uint32_t CWindow::MeasureText(uint32_t font, const char* text) const {
     return static_cast<uint32_t>(MeasureRange(rec.fonts[font], text, text + StrLen(text)));
 }
 
+uint32_t CWindow::GetTextWidth(uint32_t font, const char* text, uint32_t bytes) const {
+    WindowRecord& rec = s_windows[m_index];
+    if (font >= rec.fonts.Count() || !text)
+        return 0;
+    return static_cast<uint32_t>(MeasureRange(rec.fonts[font], text, text + bytes));
+}
+
+uint32_t CWindow::GetFontLineHeight(uint32_t font) const {
+    const WindowRecord& rec = s_windows[m_index];
+    ASSERT(font < rec.fonts.Count());
+    const WindowFont& f = rec.fonts[font];
+    return f.face ? static_cast<uint32_t>(f.ascent + f.descent) : f.height;
+}
+
 const char* CWindow::DrawText(const WindowTextDraw& draw) {
     WindowRecord& rec = s_windows[m_index];
     const char* text = draw.text ? draw.text : "";
@@ -877,6 +891,11 @@ uint32_t WindowGetCurrentDialog() {
 
 void WindowSetInputHook(WindowInputFn hook) {
     s_inputHook = hook;
+}
+
+void WindowShowCursor(bool show) {
+    if (StartVideo())
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool WindowVideoAvailable() {

@@ -88,6 +88,11 @@ public:
     uint32_t GetFontSizeClass(uint32_t font) const;
     // Only while painting: the width of the text in pixels (0 otherwise).
     uint32_t MeasureText(uint32_t font, const char* text) const;
+    // At any time: the width of the first bytes of the text (up to its
+    // terminator), for layouts made before painting.
+    uint32_t GetTextWidth(uint32_t font, const char* text, uint32_t bytes) const;
+    // The height of a line of the font: ascent plus descent.
+    uint32_t GetFontLineHeight(uint32_t font) const;
     // Only while painting: draws the text's first line; returns where the
     // next line starts.
     const char* DrawText(const WindowTextDraw& draw);
@@ -114,6 +119,9 @@ uint32_t WindowGetCurrentDialog();
 // its window; it calls the owner's OnInput with the record it makes.
 using WindowInputFn = void (*)(CWindow* owner, const WindowMsg& msg);
 void WindowSetInputHook(WindowInputFn hook);
+
+// Shows or hides the mouse cursor.
+void WindowShowCursor(bool show);
 
 // Whether SDL's video could be started (tried once, at the first window).
 bool WindowVideoAvailable();

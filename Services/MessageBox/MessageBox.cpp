@@ -88,7 +88,11 @@ uint32_t CDrawContext::FontIndex(uint32_t textFlags) {
 }
 
 void CDrawContext::Text(ColorBgra color, const Rect& rect, uint32_t textFlags, const char* text) const {
-    const uint32_t font = fonts[FontIndex(textFlags)];
+    TextInFont(fonts[FontIndex(textFlags)], color, rect, textFlags, text);
+}
+
+void CDrawContext::TextInFont(uint32_t font, ColorBgra color, const Rect& rect, uint32_t textFlags,
+                              const char* text) const {
     WindowTextDraw draw{};
     draw.font = font;
     draw.color[0] = color.b;

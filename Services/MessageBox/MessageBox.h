@@ -76,6 +76,9 @@ struct CDrawContext {
     void Bevel(ColorBgra color, const Rect& rect, int32_t lightWidth, int32_t shadowWidth, int32_t lightDelta,
                int32_t shadowDelta) const;
     void Text(ColorBgra color, const Rect& rect, uint32_t textFlags, const char* text) const;
+    // The same in a window font of the caller's (the size and style flags
+    // are not used).
+    void TextInFont(uint32_t font, ColorBgra color, const Rect& rect, uint32_t textFlags, const char* text) const;
     // The font id of a set of text flags.
     static uint32_t FontIndex(uint32_t textFlags);
 };
