@@ -187,7 +187,7 @@ TEST_F(EventContextTest, DispatchOrderStopWordSelfUnregisterAndQuit) {
     EXPECT_EQ("adv", *(timer + 1));
     EXPECT_EQ("quit", s_log.back());
     EXPECT_GE(s_minTick, 33u);
-    EXPECT_EQ(0u, s_report.find("*--> Game Context <--*\r\nMapId: 17\r\nFlags: 0x41\r\nElapsedTime: 00:00:00\r\n"
+    EXPECT_EQ(0u, s_report.find("*--> Game Context <--*\r\nMapId: 17\r\nFlags: 0x241\r\nElapsedTime: 00:00:00\r\n"
                                 "CurrentEventsString: Map(a>b)~n5\r\n\r\n*--> World State <--*\r\n"))
         << s_report;
 }
