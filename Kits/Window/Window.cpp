@@ -516,7 +516,8 @@ void DispatchEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            Deliver(event.motion.windowID, WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(event.motion.x, event.motion.y));
+            Deliver(event.motion.windowID, WINDOW_MSG_MOUSEMOVE, 0,
+                    WindowMakePointParam(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

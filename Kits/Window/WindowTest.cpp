@@ -195,7 +195,14 @@ TEST_F(WindowTest, FontsMeasureOnlyWhilePainting) {
     EXPECT_EQ(15u, window.GetFontHeight(normal));
     EXPECT_EQ(12u, window.GetFontHeight(fixed));
     EXPECT_EQ(0u, window.MeasureText(normal, "Hello"));
+    // Layouts measure before painting; the line holds ascent and descent.
+    const uint32_t hello = window.GetTextWidth(normal, "Hello", 5);
+    EXPECT_EQ(window.GetTextWidth(normal, "He", 2) + window.GetTextWidth(normal, "llo", 3), hello);
+    EXPECT_EQ(window.GetTextWidth(normal, "Hello", 99), hello);
+    EXPECT_GT(window.GetFontLineHeight(normal), 15u);
+    EXPECT_LT(window.GetFontLineHeight(normal), 22u);
     window.paint = [&](uint8_t*, uint32_t) {
+        EXPECT_EQ(hello, window.MeasureText(normal, "Hello"));
         const uint32_t ab = window.MeasureText(normal, "ab");
         EXPECT_GT(ab, 0u);
         EXPECT_EQ(ab, window.MeasureText(normal, "a") + window.MeasureText(normal, "b"));
@@ -260,7 +267,9 @@ TEST_F(WindowTest, TextIsClippedUnlessWrapped) {
     // Wrapped text is not clipped: a line too short for one letter still
     // shows that letter whole, and moves on by one.
     const char* next = nullptr;
-    window.paint = [&](uint8_t*, uint32_t) { window.DrawText(Draw(font, 10, 10, 11, 12, WINDOW_TEXT_WRAP, text, &next)); };
+    window.paint = [&](uint8_t*, uint32_t) {
+        window.DrawText(Draw(font, 10, 10, 11, 12, WINDOW_TEXT_WRAP, text, &next));
+    };
     window.Redraw();
     box = Inked(window.GetPixels(), 200, 60);
     EXPECT_GT(box.right, 11);
@@ -314,7 +323,9 @@ TEST_F(WindowTest, UnderlineRunsUnderTheText) {
     const uint32_t underlined = window.AddFont(-15, false, true);
     Box boxes[2];
     for (uint32_t i = 0; i < 2; ++i) {
-        window.paint = [&](uint8_t*, uint32_t) { window.DrawText(Draw(i ? underlined : plain, 10, 5, 190, 35, 0, "acme")); };
+        window.paint = [&](uint8_t*, uint32_t) {
+            window.DrawText(Draw(i ? underlined : plain, 10, 5, 190, 35, 0, "acme"));
+        };
         window.Redraw();
         boxes[i] = Inked(window.GetPixels(), 200, 40);
     }

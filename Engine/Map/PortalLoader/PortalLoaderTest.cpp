@@ -185,7 +185,7 @@ public:
     std::vector<std::string> released;
 };
 
-struct PortalSpec {
+struct PortalEntry {
     uint32_t fileIndex;
     uint32_t key;
     Vec3 centre;
@@ -221,7 +221,7 @@ protected:
     }
 
     // The map's manifest, file index 1: one group per list of portals.
-    CFakePackFile* AddManifest(const std::vector<std::vector<PortalSpec>>& groups) {
+    CFakePackFile* AddManifest(const std::vector<std::vector<PortalEntry>>& groups) {
         CFakePackFile* manifest = AddAsset("map.mfst", 1);
         manifest->chunk = std::make_unique<CChunkBuilder>();
         CChunkBuilder& b = *manifest->chunk;
@@ -233,9 +233,9 @@ protected:
             group.portals.count = static_cast<uint32_t>(groups[i].size());
             group.portals.data = b.Alloc<PortalManifestEntry>(group.portals.count);
             for (size_t j = 0; j < groups[i].size(); ++j) {
-                const PortalSpec& spec = groups[i][j];
+                const PortalEntry& entry = groups[i][j];
                 group.portals.data[j] = PortalManifestEntry{
-                    spec.fileIndex, spec.key, {spec.centre.x, spec.centre.y, spec.centre.z}, spec.radius};
+                    entry.fileIndex, entry.key, {entry.centre.x, entry.centre.y, entry.centre.z}, entry.radius};
             }
         }
         return manifest;

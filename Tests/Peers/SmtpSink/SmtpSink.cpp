@@ -54,6 +54,12 @@ CSmtpSink::~CSmtpSink() {
         close(m_listen);
 }
 
+bool CSmtpSink::WaitConnected(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_doneSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_connected || m_done; }) &&
+           m_connected;
+}
+
 bool CSmtpSink::WaitDone(uint32_t ms) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_doneSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; });
@@ -138,6 +144,11 @@ void CSmtpSink::Run() {
     if (poll(&p, 1, static_cast<int>(m_script.timeoutMs)) > 0)
         fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_connected = true;
+            m_doneSignal.notify_all();
+        }
         std::string pending;
         std::string line;
         if (m_script.silent) {

@@ -37,6 +37,8 @@ public:
     // False when the socket could not be bound (the port is taken).
     bool IsListening() const { return m_listen >= 0; }
     uint16_t GetPort() const { return m_port; }
+    // Waits until a client has connected; false on time-out.
+    bool WaitConnected(uint32_t ms);
     // Waits until the connection has ended; false on time-out.
     bool WaitDone(uint32_t ms);
 
@@ -63,6 +65,7 @@ private:
     uint16_t m_port = 0;
     mutable std::mutex m_lock;
     std::condition_variable m_doneSignal;
+    bool m_connected = false;
     bool m_done = false;
     int m_leadByte = -1;
     std::vector<std::string> m_commands;

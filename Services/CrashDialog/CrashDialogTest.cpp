@@ -1,0 +1,435 @@
+#include "Services/CrashDialog/CrashDialog.h"
+
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/ErrorReport.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Engine/Input/Input.h"
+#include "Services/CrashDialog/CrashDialogWindow.h"
+#include "Services/CrashDialog/CrashMail.h"
+#include "Tests/Peers/SmtpSink/SmtpSink.h"
+#include "Tests/Support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace CrashDialog;
+using Error::Linux::CErrorReport;
+using Peers::CSmtpSink;
+using Peers::SmtpSinkScript;
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+std::vector<std::string> s_notices;
+// Reads the end-of-sending message and closes it with Enter.
+void CloseNotice(MessageBox::CDlg* notice) {
+    s_notices.emplace_back(notice->GetControl(0)->GetText());
+    for (SDL_EventType type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = notice->GetWindow();
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&event);
+    }
+}
+
+class CrashDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowVideoAvailable())
+            GTEST_SKIP() << "no SDL video";
+        // The tests choose the report flags themselves.
+        if (const char* flags = getenv(ERROR_CRASH_FLAGS_VARIABLE))
+            m_savedFlags = flags;
+        unsetenv(ERROR_CRASH_FLAGS_VARIABLE);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        s_notices.clear();
+        CrashDialogSetNoticeNotify(CloseNotice);
+        ErrorSetReportReplyAddress(u"player@home.test");
+        ErrorSetReportMailTimeout(10000);
+        m_info.m_type = ERROR_TYPE_ASSERTION;
+        m_info.m_text = "count < limit";
+        m_info.m_file = "/src/Game/Ui/Widget.cpp";
+        m_info.m_line = 42;
+        m_report = ErrorReportCreate(&m_info, nullptr, nullptr);
+        ASSERT_NE(nullptr, m_report);
+    }
+    void TearDown() override {
+        CrashDialogSetNoticeNotify(nullptr);
+        CrashDialogSetOpenNotify(nullptr);
+        ErrorSetReportMail("", "localhost", "", "");
+        ErrorSetReportMailTimeout(ERROR_MAIL_TIMEOUT_MS);
+        ErrorSetReportReplyAddress(u"");
+        ErrorReportFree(m_report);
+        if (!m_savedFlags.empty())
+            setenv(ERROR_CRASH_FLAGS_VARIABLE, m_savedFlags.c_str(), 1);
+    }
+
+    static void Configure(const std::string& endpoint) {
+        ErrorSetReportMail(endpoint.c_str(), "client.test", "crash@client.test", "dev@x.test");
+    }
+    static std::string Loopback(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+    static void Pump() {
+        for (int i = 0; i < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++i)
+            WindowPumpMessages(0);
+        WindowPumpMessages(0);
+    }
+    // Pumps, waiting, until the condition holds or 10 s have passed.
+    template <typename F>
+    static bool PumpUntil(F done) {
+        const uint32_t start = SDL_GetTicks();
+        while (!done() && SDL_GetTicks() - start < 10000)
+            WindowPumpMessages(1);
+        return done();
+    }
+    static void Key(const CWindow& dlg, SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = dlg.GetWindow();
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    static void Tap(const CWindow& dlg, SDL_Scancode code) {
+        Key(dlg, code, true);
+        Key(dlg, code, false);
+        Pump();
+    }
+    static void Type(const CWindow& dlg, const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = dlg.GetWindow();
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        SDL_PushEvent(&event);
+        Pump();
+    }
+    static void Click(const CCrashDlg& dlg, uint32_t id) {
+        const MessageBox::Rect& rect = dlg.FindId(id)->GetRect();
+        for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = dlg.GetWindow();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = (rect.left + rect.right) / 2;
+            event.button.y = (rect.top + rect.bottom) / 2;
+            SDL_PushEvent(&event);
+        }
+        Pump();
+    }
+    static bool Focused(const CCrashDlg& dlg, uint32_t id) {
+        return dlg.FindId(id)->GetFlags() & MessageBox::CTL_FLAG_FOCUS;
+    }
+    static bool Default(const CCrashDlg& dlg, uint32_t id) {
+        return dlg.FindId(id)->GetFlags() & MessageBox::CTL_FLAG_DEFAULT;
+    }
+    static std::string Notes(const CCrashDlg& dlg) {
+        char text[2048];
+        static_cast<CCrashEdit*>(dlg.FindId(CRASH_ID_NOTES))->GetEditText(text, sizeof(text));
+        return text;
+    }
+    static uint16_t ClosedPort() {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return ntohs(address.sin_port);
+    }
+
+    Platform::CErrorReportInfo m_info;
+    CErrorReport* m_report = nullptr;
+    std::string m_savedFlags;
+};
+
+}  // namespace
+
+TEST_F(CrashDialogTest, OpensOnTheNotesWithSendAsDefault) {
+    CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+    ASSERT_NE(0u, dlg.GetWindow());
+    // 420 x 122 dialog units of the dialog font.
+    EXPECT_EQ((static_cast<uint32_t>(dlg.DluX(420)) + 3) & ~3u, dlg.GetWidth());
+    EXPECT_EQ((static_cast<uint32_t>(dlg.DluY(122)) + 3) & ~3u, dlg.GetHeight());
+    EXPECT_GT(dlg.DluX(420), 500);
+    EXPECT_LT(dlg.DluX(420), 900);
+    EXPECT_TRUE(Focused(dlg, CRASH_ID_NOTES));
+    EXPECT_TRUE(Default(dlg, CRASH_ID_SEND));
+    EXPECT_FALSE(Default(dlg, CRASH_ID_DONT_SEND));
+    EXPECT_TRUE(static_cast<CCrashCheck*>(dlg.FindId(CRASH_ID_REPLY_BOX))->IsChecked());
+    EXPECT_TRUE(dlg.FindId(CRASH_ID_DONT_SEND)->IsEnabled());
+    EXPECT_FALSE(dlg.FindId(CRASH_ID_DETAILS_EDIT)->IsVisible());
+    EXPECT_EQ(dlg.FindId(CRASH_ID_DETAILS_EDIT)->GetRect().right, dlg.FindId(CRASH_ID_DETAILS_EDIT)->GetRect().left);
+    EXPECT_STREQ("&Send report to Holbrake", dlg.FindId(CRASH_ID_SEND)->GetText());
+    EXPECT_STREQ("Sho&w details >>", dlg.FindId(CRASH_ID_DETAILS)->GetText());
+    Pump();
+    ASSERT_NE(nullptr, dlg.GetPixels());
+    // The default button's black frame.
+    const MessageBox::Rect& send = dlg.FindId(CRASH_ID_SEND)->GetRect();
+    const uint8_t* px = dlg.GetPixels() + (send.top * dlg.GetWidth() + send.left) * 3;
+    EXPECT_EQ(0, px[0] | px[1] | px[2]);
+}
+
+TEST_F(CrashDialogTest, TypingGoesIntoTheNotesUpToTheLimit) {
+    CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+    Pump();
+    Type(dlg, "Hello");
+    Tap(dlg, SDL_SCANCODE_RETURN);  // a line break, not the send button
+    Type(dlg, "w\xC3\xB6rld");
+    Tap(dlg, SDL_SCANCODE_BACKSPACE);
+    Tap(dlg, SDL_SCANCODE_SPACE);
+    Type(dlg, " ");
+    EXPECT_EQ("Hello\r\nw\xC3\xB6rl ", Notes(dlg));
+    EXPECT_FALSE(dlg.IsSending());
+    auto* notes = static_cast<CCrashEdit*>(dlg.FindId(CRASH_ID_NOTES));
+    for (int i = 0; i < 600; ++i)
+        notes->Char('x');
+    EXPECT_EQ(CRASH_NOTES_CHARS, notes->CountUnits());
+    EXPECT_FALSE(notes->Char('y'));
+    // The text wraps into lines and the view follows the caret.
+    EXPECT_GT(notes->GetLineCount(), notes->GetVisibleLines());
+    EXPECT_GT(notes->GetTopLine(), 0u);
+    notes->Key(INPUT_KEY_PAGE_UP);
+    notes->Key(INPUT_KEY_PAGE_UP);
+    notes->Key(INPUT_KEY_PAGE_UP);
+    notes->Key(INPUT_KEY_HOME);
+    EXPECT_EQ(0u, notes->GetCaret());
+    EXPECT_EQ(0u, notes->GetTopLine());
+}
+
+TEST_F(CrashDialogTest, TabVisitsTheControlsInTemplateOrder) {
+    CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+    Pump();
+    struct Step {
+        uint32_t focus;
+        uint32_t defaultButton;
+    };
+    const Step steps[] = {
+        {CRASH_ID_DETAILS, CRASH_ID_DETAILS}, {CRASH_ID_SEND, CRASH_ID_SEND},
+        {CRASH_ID_DONT_SEND, CRASH_ID_DONT_SEND}, {CRASH_ID_REPLY_BOX, CRASH_ID_SEND},
+        {CRASH_ID_NOTES, CRASH_ID_SEND},
+    };
+    for (const Step& step : steps) {
+        Tap(dlg, SDL_SCANCODE_TAB);
+        EXPECT_TRUE(Focused(dlg, step.focus)) << step.focus;
+        EXPECT_TRUE(Default(dlg, step.defaultButton)) << step.focus;
+    }
+    // Space on the check box toggles it.
+    Tap(dlg, SDL_SCANCODE_TAB);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    ASSERT_TRUE(Focused(dlg, CRASH_ID_REPLY_BOX));
+    Tap(dlg, SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(static_cast<CCrashCheck*>(dlg.FindId(CRASH_ID_REPLY_BOX))->IsChecked());
+    EXPECT_FALSE(dlg.IsSending());
+}
+
+TEST_F(CrashDialogTest, DontSendEscapeAndClosingSendNothing) {
+    SmtpSinkScript script;
+    script.timeoutMs = 1000;
+    CSmtpSink sink(script);
+    Configure(Loopback(sink.GetPort()));
+    {
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Pump();
+        Click(dlg, CRASH_ID_DONT_SEND);
+        EXPECT_TRUE(dlg.IsEnded());
+        EXPECT_FALSE(dlg.IsSending());
+    }
+    {
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Pump();
+        Tap(dlg, SDL_SCANCODE_ESCAPE);
+        EXPECT_TRUE(dlg.IsEnded());
+    }
+    {
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        CrashDialogSetOpenNotify([](CCrashDlg* opened) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            event.window.windowID = opened->GetWindow();
+            SDL_PushEvent(&event);
+        });
+        EXPECT_EQ(0u, dlg.Run());
+        EXPECT_FALSE(dlg.IsSending());
+    }
+    EXPECT_FALSE(sink.WaitDone(300));
+    EXPECT_TRUE(sink.GetCommands().empty());
+    EXPECT_TRUE(s_notices.empty());
+}
+
+TEST_F(CrashDialogTest, SendMailsTheNotesAndThanks) {
+    for (bool reply : {true, false}) {
+        CSmtpSink sink;
+        Configure(Loopback(sink.GetPort()));
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Pump();
+        Type(dlg, "boom");
+        if (!reply)
+            Click(dlg, CRASH_ID_REPLY_BOX);
+        Click(dlg, CRASH_ID_SEND);
+        ASSERT_TRUE(PumpUntil([&] { return dlg.IsEnded(); })) << reply;
+        ASSERT_EQ(1u, s_notices.size());
+        EXPECT_EQ("Your error log has been sent to Holbrake. Your help is appreciated!", s_notices[0]);
+        s_notices.clear();
+        ASSERT_TRUE(sink.WaitDone(5000));
+        const std::vector<std::string> lines = sink.GetMessageLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_TRUE(lines[2].ends_with("(Widget.cpp:42) (notes)")) << lines[2];
+        const std::string sender = reply ? "player@home.test" : "crash@client.test";
+        EXPECT_TRUE(sink.GetMessage().ends_with("*--> Email from <--*\r\n" + sender + "\r\n\r\nUser notes:\r\nboom"))
+            << sink.GetMessage();
+    }
+}
+
+TEST_F(CrashDialogTest, SendingCountsDownAndCanBeCancelled) {
+    const char* texts[ERROR_CRASH_DIALOG_TEXTS];
+    for (uint32_t i = 0; i < ERROR_CRASH_DIALOG_TEXTS; ++i)
+        texts[i] = ErrorGetCrashDialogText(i);
+    ErrorSetCrashDialogTexts(9, texts);  // ignored
+    std::vector<std::string> copies(texts, texts + ERROR_CRASH_DIALOG_TEXTS);
+    copies[CRASH_TEXT_CANCEL_SEND] = "Stop %s %% in %u s %u";
+    const char* replaced[ERROR_CRASH_DIALOG_TEXTS];
+    for (uint32_t i = 0; i < ERROR_CRASH_DIALOG_TEXTS; ++i)
+        replaced[i] = copies[i].c_str();
+    ErrorSetCrashDialogTexts(ERROR_CRASH_DIALOG_TEXTS, replaced);
+
+    SmtpSinkScript script;
+    script.silent = true;
+    CSmtpSink sink(script);
+    Configure(Loopback(sink.GetPort()));
+    {
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Pump();
+        Click(dlg, CRASH_ID_SEND);
+        EXPECT_TRUE(dlg.IsSending());
+        // The format is the application's text: only the first %u is filled.
+        const std::string label = dlg.FindId(CRASH_ID_SEND)->GetText();
+        EXPECT_TRUE(label.starts_with("Stop %s % in ") && label.ends_with(" s %u")) << label;
+        const int seconds = atoi(label.c_str() + 13);
+        EXPECT_GE(seconds, 5) << label;
+        EXPECT_LE(seconds, 10) << label;
+        EXPECT_FALSE(dlg.FindId(CRASH_ID_DONT_SEND)->IsVisible());
+        EXPECT_FALSE(dlg.FindId(CRASH_ID_REPLY_BOX)->IsVisible());
+        EXPECT_FALSE(dlg.FindId(CRASH_ID_NOTES)->IsEnabled());
+        ASSERT_TRUE(sink.WaitConnected(5000));
+        Click(dlg, CRASH_ID_SEND);
+        EXPECT_TRUE(dlg.IsEnded());
+        EXPECT_TRUE(s_notices.empty());
+    }
+    // The connection goes with the cancelled send.
+    EXPECT_TRUE(sink.WaitDone(2000));
+    texts[CRASH_TEXT_CANCEL_SEND] = "Cancel send:%u";
+    ErrorSetCrashDialogTexts(ERROR_CRASH_DIALOG_TEXTS, texts);
+    EXPECT_STREQ("Cancel send:%u", ErrorGetCrashDialogText(CRASH_TEXT_CANCEL_SEND));
+}
+
+TEST_F(CrashDialogTest, FailedSendingSaysSoAndStaysOpen) {
+    for (bool endpoint : {true, false}) {
+        Configure(endpoint ? Loopback(ClosedPort()) : "");
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Pump();
+        Click(dlg, CRASH_ID_SEND);
+        ASSERT_TRUE(PumpUntil([] { return !s_notices.empty(); })) << endpoint;
+        EXPECT_EQ("An error prevented your email from being sent to Holbrake!", s_notices[0]);
+        s_notices.clear();
+        Pump();
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_FALSE(dlg.FindId(CRASH_ID_SEND)->IsVisible());
+        Tap(dlg, SDL_SCANCODE_ESCAPE);
+        EXPECT_TRUE(dlg.IsEnded());
+    }
+}
+
+TEST_F(CrashDialogTest, DetailsEnlargeTheDialogAndShowTheReport) {
+    CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+    Pump();
+    const uint32_t height = dlg.GetHeight();
+    const auto* details = static_cast<CCrashEdit*>(dlg.FindId(CRASH_ID_DETAILS_EDIT));
+    const int32_t grow = details->GetShownRect().bottom - dlg.FindId(CRASH_ID_NOTES)->GetShownRect().bottom;
+    Click(dlg, CRASH_ID_DETAILS);
+    EXPECT_EQ((height + static_cast<uint32_t>(grow) + 3) & ~3u, dlg.GetHeight());
+    EXPECT_TRUE(details->IsVisible());
+    EXPECT_FALSE(dlg.FindId(CRASH_ID_DETAILS)->IsVisible());
+    EXPECT_TRUE(Focused(dlg, CRASH_ID_DETAILS_EDIT));
+    EXPECT_LE(details->GetRect().bottom, static_cast<int32_t>(dlg.GetHeight()));
+    char text[64];
+    details->GetEditText(text, sizeof(text));
+    EXPECT_EQ(0, strncmp(text, "*--> Crash <--*\r\n", 17)) << text;
+    // Read-only: typing changes nothing.
+    Type(dlg, "x");
+    details->GetEditText(text, sizeof(text));
+    EXPECT_EQ(0, strncmp(text, "*--> Crash <--*\r\n", 17));
+}
+
+TEST_F(CrashDialogTest, FlagsSkipTheDialog) {
+    CSmtpSink sink;
+    Configure(Loopback(sink.GetPort()));
+    setenv(ERROR_CRASH_FLAGS_VARIABLE, "4", 1);
+    EXPECT_EQ(0u, ErrorCrashDialog("Velgrimmar.exe", &m_info, m_report));
+    EXPECT_EQ(0u, WindowGetCurrentDialog());
+    EXPECT_FALSE(sink.WaitDone(200));
+    // 8: the mail at once, with the reply address and no notes.
+    setenv(ERROR_CRASH_FLAGS_VARIABLE, "0x8", 1);
+    EXPECT_EQ(0u, ErrorCrashDialog("Velgrimmar.exe", &m_info, m_report));
+    unsetenv(ERROR_CRASH_FLAGS_VARIABLE);
+    ASSERT_TRUE(sink.WaitDone(5000));
+    const std::string message = sink.GetMessage();
+    EXPECT_TRUE(message.ends_with("*--> Email from <--*\r\nplayer@home.test\r\n")) << message;
+}
+
+using CrashDialogDeathTest = CrashDialogTest;
+
+// The error path reaches the dialog installed at start-up: a failed
+// assertion with flag 8 mails its report.
+TEST_F(CrashDialogDeathTest, AssertionMailsTheReport) {
+    // The child runs this test again up to the statement: it uses the
+    // parent's folder and sink, which only the parent makes.
+    std::optional<TestSupport::CTempDir> folder;
+    std::optional<CSmtpSink> sink;
+    if (!getenv("VL_CRASH_TEST_SINK")) {
+        folder.emplace();
+        sink.emplace();
+        setenv("VL_CRASH_TEST_SINK", std::to_string(sink->GetPort()).c_str(), 1);
+        setenv("VL_CRASH_TEST_FOLDER", folder->Path().c_str(), 1);
+    }
+    const std::string endpoint = Loopback(static_cast<uint16_t>(atoi(getenv("VL_CRASH_TEST_SINK"))));
+    const std::string path = getenv("VL_CRASH_TEST_FOLDER");
+    EXPECT_EXIT(
+        {
+            const std::u16string wide(path.begin(), path.end());
+            ExeSetLogFolder(wide.c_str());
+            static std::string s_dump;
+            s_dump = path + "/Crash.dmp";
+            ErrorSetCrashDumpName(s_dump.c_str());
+            Configure(endpoint);
+            ErrorSetReportIds(77, 104, ERROR_REPORT_FLAG_MAIL_AT_ONCE);
+            ErrorReportInstall();
+            ASSERTMSG(false, "mail me");
+        },
+        testing::ExitedWithCode(1), "");
+    unsetenv("VL_CRASH_TEST_SINK");
+    unsetenv("VL_CRASH_TEST_FOLDER");
+    ASSERT_TRUE(sink->WaitDone(5000));
+    const std::vector<std::string> lines = sink->GetMessageLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_NE(lines[2].find("Subject: Error:Assertion Services_CrashDialog_Tests:77 (CrashDialogTest.cpp:"),
+              std::string::npos)
+        << lines[2];
+    EXPECT_NE(sink->GetMessage().find("mail me"), std::string::npos);
+    // The report went to the crash log as well.
+    EXPECT_NE(TestSupport::ReadFileText(folder->File("Holbrake.log")).find("mail me"), std::string::npos);
+}
