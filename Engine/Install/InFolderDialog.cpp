@@ -96,18 +96,7 @@ struct Painter {
 
 void DrawLine(CWindow& window, uint32_t font, const Rect& rect, const uint8_t color[3], uint32_t flags,
               const char* text) {
-    WindowTextDraw draw{};
-    draw.font = font;
-    draw.color[0] = color[0];
-    draw.color[1] = color[1];
-    draw.color[2] = color[2];
-    draw.left = rect.left;
-    draw.top = rect.top;
-    draw.right = rect.right;
-    draw.bottom = rect.bottom;
-    draw.flags = flags;
-    draw.text = text;
-    window.DrawText(draw);
+    window.DrawText(WindowTextDrawInit(font, color, rect.left, rect.top, rect.right, rect.bottom, flags, text));
 }
 
 void DrawButton(CWindow& window, const Painter& painter, uint32_t font, const Rect& rect, const char* text,

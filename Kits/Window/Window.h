@@ -48,6 +48,23 @@ struct WindowTextDraw {
     const char** next;  // optional: where the following line starts
 };
 
+// A text drawing request for the rectangle (left, top, right, bottom).
+inline WindowTextDraw WindowTextDrawInit(uint32_t font, const uint8_t bgr[3], int32_t left, int32_t top,
+                                         int32_t right, int32_t bottom, uint32_t flags, const char* text) {
+    WindowTextDraw draw{};
+    draw.font = font;
+    draw.color[0] = bgr[0];
+    draw.color[1] = bgr[1];
+    draw.color[2] = bgr[2];
+    draw.left = left;
+    draw.top = top;
+    draw.right = right;
+    draw.bottom = bottom;
+    draw.flags = flags;
+    draw.text = text;
+    return draw;
+}
+
 class CWindow {
 public:
     // Width and height are rounded up to multiples of 4. sysMenu nonzero

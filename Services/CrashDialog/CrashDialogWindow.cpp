@@ -106,18 +106,8 @@ uint32_t EncodeUtf8(uint32_t cp, char* out) {
 }
 
 WindowTextDraw LineDraw(uint32_t font, ColorBgra color, const Rect& rect, uint32_t flags, const char* text) {
-    WindowTextDraw draw{};
-    draw.font = font;
-    draw.color[0] = color.b;
-    draw.color[1] = color.g;
-    draw.color[2] = color.r;
-    draw.left = rect.left;
-    draw.top = rect.top;
-    draw.right = rect.right;
-    draw.bottom = rect.bottom;
-    draw.flags = flags;
-    draw.text = text;
-    return draw;
+    const uint8_t bgr[3] = {color.b, color.g, color.r};
+    return WindowTextDrawInit(font, bgr, rect.left, rect.top, rect.right, rect.bottom, flags, text);
 }
 
 // Wrapped lines, one line height apart, while their tops lie inside.

@@ -93,18 +93,11 @@ void CDrawContext::Text(ColorBgra color, const Rect& rect, uint32_t textFlags, c
 
 void CDrawContext::TextInFont(uint32_t font, ColorBgra color, const Rect& rect, uint32_t textFlags,
                               const char* text) const {
-    WindowTextDraw draw{};
-    draw.font = font;
-    draw.color[0] = color.b;
-    draw.color[1] = color.g;
-    draw.color[2] = color.r;
-    draw.left = rect.left;
-    draw.top = rect.top;
-    draw.right = rect.right;
-    draw.bottom = rect.bottom;
-    draw.flags = textFlags & (TEXT_FLAG_CENTER | TEXT_FLAG_RIGHT | TEXT_FLAG_VCENTER | TEXT_FLAG_BOTTOM |
-                              TEXT_FLAG_WRAP);
-    draw.text = text;
+    const uint8_t bgr[3] = {color.b, color.g, color.r};
+    WindowTextDraw draw = WindowTextDrawInit(
+        font, bgr, rect.left, rect.top, rect.right, rect.bottom,
+        textFlags & (TEXT_FLAG_CENTER | TEXT_FLAG_RIGHT | TEXT_FLAG_VCENTER | TEXT_FLAG_BOTTOM | TEXT_FLAG_WRAP),
+        text);
     const char* next = dlg->DrawText(draw);
     if (!(textFlags & TEXT_FLAG_WRAP))
         return;
