@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Platform.h"
@@ -232,9 +233,12 @@ int EventContextPump() {
     CContext* context = s_interactiveContext;
     if (!context)
         return 0;
-    // A crash inside the pass ends the process from the core's signal handler
-    // after the report (with EventContextWriteReport's sections) is written.
-    if (!EventContextFrame(TimeGetMs(), context)) {
+    // A crash or an assertion inside the pass ends the process from the core's
+    // error path, after the report with the context's sections is written.
+    const ErrorCustomReportFn previous = ErrorSetThreadCustomReport(EventContextWriteReport);
+    const int running = EventContextFrame(TimeGetMs(), context);
+    ErrorSetThreadCustomReport(previous);
+    if (!running) {
         s_interactiveContext = nullptr;
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "Engine/Event/EventOs.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
@@ -8,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -106,6 +109,34 @@ void KeyUp(Event::CIQueue* queue, uint32_t key, uint32_t keyData) {
     PostKey(queue, EVENT_KEY_UP, key, keyData);
 }
 
+// An input-method record's block becomes the event's data (its head, then
+// what follows it); the block is freed.
+void PostBlock(Event::CIQueue* queue, const InputRecord& record) {
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(record.c);
+    if (!head)
+        return;
+    switch (record.type) {
+        case INPUT_EVENT_CANDIDATE_OPEN:
+        case INPUT_EVENT_CANDIDATE_CHANGE:
+            EventQueuePost(queue, record.type == INPUT_EVENT_CANDIDATE_OPEN ? 10 : 12,
+                           INPUT_CANDIDATE_HEAD_WORDS * 4 + head[INPUT_CANDIDATE_HEAD_WORDS - 1], head);
+            break;
+        case INPUT_EVENT_READING:
+            EventQueuePost(queue, 15, INPUT_READING_HEAD_WORDS * 4 + head[INPUT_READING_HEAD_WORDS - 1], head);
+            break;
+        default: {
+            // The head, one word with the byte count of text and clauses, then both.
+            uint32_t first[INPUT_COMPOSITION_HEAD_WORDS + 1];
+            memcpy(first, head, INPUT_COMPOSITION_HEAD_WORDS * 4);
+            const uint32_t bytes = head[INPUT_COMPOSITION_TEXT_BYTES] + head[INPUT_COMPOSITION_CLAUSE_BYTES];
+            first[INPUT_COMPOSITION_HEAD_WORDS] = bytes;
+            EventQueuePost(queue, 18, sizeof(first), first, bytes, head + INPUT_COMPOSITION_HEAD_WORDS);
+            break;
+        }
+    }
+    InputBlockFree(record.c);
+}
+
 void PadPost(Event::CIQueue* queue, uint32_t id, uint32_t device, uint32_t button, float value) {
     if (id == 37 || id == 38) {
         if (button < PAD_BUTTONS)
@@ -159,19 +190,13 @@ void PadAxis(Event::CIQueue* queue, const InputRecord& record) {
     }
 }
 
-uint32_t HatMask(uint32_t angle) {
-    static const uint32_t table[9] = {1, 3, 2, 6, 4, 12, 8, 9, 1};
-    const uint32_t index = (angle + 2250) / 4500;
-    return index >= 9 ? 0 : table[index];
-}
-
 void PadHat(Event::CIQueue* queue, const InputRecord& record) {
     if (record.b < 8 || record.b > 11)
         return;
     const uint32_t base = 44 + (record.b - 8) * 4;
-    const uint32_t now = HatMask(static_cast<uint32_t>(record.x));
-    const uint32_t before = HatMask(static_cast<uint32_t>(record.y));
-    static const uint32_t bits[4] = {1, 4, 2, 8};
+    const uint32_t now = InputHatDirections(static_cast<uint32_t>(record.x));
+    const uint32_t before = InputHatDirections(static_cast<uint32_t>(record.y));
+    static const uint32_t bits[4] = {INPUT_HAT_UP, INPUT_HAT_DOWN, INPUT_HAT_RIGHT, INPUT_HAT_LEFT};
     for (uint32_t i = 0; i < 4; ++i)
         if ((before & bits[i]) && !(now & bits[i]))
             PadPost(queue, 38, record.a, base + i, 0.0f);
@@ -322,6 +347,28 @@ uint32_t EventOsRecordsFromSdl(const SDL_Event& event, InputRecord* records, uin
             }
             break;
         }
+        case SDL_TEXTEDITING: {
+            // The composition so far: one clause-less block, the cursor at
+            // the edit's cursor; an empty text ends the composition.
+            wchar text[SDL_TEXTEDITINGEVENT_TEXT_SIZE];
+            const uint32_t units = StrUtf8ToUtf16(text, event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE);
+            const uint32_t textBytes = (units + 1) * sizeof(wchar);
+            uint32_t* head = InputBlockAlloc(INPUT_COMPOSITION_HEAD_WORDS, textBytes);
+            const uint32_t cursor = std::min<uint32_t>(static_cast<uint32_t>(std::max(event.edit.start, 0)), units);
+            head[INPUT_COMPOSITION_START] = 0;
+            head[INPUT_COMPOSITION_END] = units;
+            head[INPUT_COMPOSITION_CURSOR] = cursor;
+            head[INPUT_COMPOSITION_COMPOSING] = units ? 1 : 0;
+            head[INPUT_COMPOSITION_TEXT_BYTES] = textBytes;
+            memcpy(head + INPUT_COMPOSITION_HEAD_WORDS, text, units * sizeof(wchar));
+            InputRecord record = Make(INPUT_EVENT_COMPOSITION);
+            record.c = reinterpret_cast<uintptr_t>(head);
+            if (n < max)
+                records[n++] = record;
+            else
+                InputBlockFree(record.c);
+            break;
+        }
         case SDL_MOUSEMOTION:
             add(Make(INPUT_EVENT_MOUSE_MOVE, event.motion.x, event.motion.y, static_cast<uint32_t>(event.motion.xrel),
                      static_cast<uint32_t>(event.motion.yrel)));
@@ -417,6 +464,12 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
             EventQueuePost(queue, id, 0, nullptr);
             break;
         }
+        case INPUT_EVENT_CANDIDATE_OPEN:
+        case INPUT_EVENT_CANDIDATE_CHANGE:
+        case INPUT_EVENT_READING:
+        case INPUT_EVENT_COMPOSITION:
+            PostBlock(queue, record);
+            break;
         case 7:
             if (record.a >= 32 && record.a != 127)
                 PostKey(queue, 13, record.a & 0xffff, record.b);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Event;
@@ -229,4 +230,53 @@ TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 31), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 127), &m_queue);
     EXPECT_TRUE(EventQueueIsEmpty(&m_queue));
+}
+
+// Input-method blocks become the event data (the head, then the text) and
+// are freed by the translation; the sanitizers see a leak or double free.
+TEST_F(EventOsTest, InputMethodBlocksBecomeEventData) {
+    SDL_Event edit = {};
+    edit.type = SDL_TEXTEDITING;
+    strcpy(edit.edit.text, "ab\xC3\xA9");  // "abé"
+    edit.edit.start = 2;
+    InputRecord records[4];
+    ASSERT_EQ(1u, EventOsRecordsFromSdl(edit, records, 4));
+    ASSERT_EQ(uint32_t{INPUT_EVENT_COMPOSITION}, records[0].type);
+    EventTranslateInput(records[0], &m_queue);
+
+    uint32_t* candidates = InputBlockAlloc(INPUT_CANDIDATE_HEAD_WORDS, 6);
+    candidates[INPUT_CANDIDATE_HEAD_WORDS - 1] = 6;
+    memcpy(candidates + INPUT_CANDIDATE_HEAD_WORDS, u"xyz", 6);
+    InputRecord open = Rec(INPUT_EVENT_CANDIDATE_OPEN);
+    open.c = reinterpret_cast<uintptr_t>(candidates);
+    EventTranslateInput(open, &m_queue);
+
+    uint32_t* reading = InputBlockAlloc(INPUT_READING_HEAD_WORDS, 2);
+    reading[INPUT_READING_HEAD_WORDS - 1] = 2;
+    InputRecord read = Rec(INPUT_EVENT_READING);
+    read.c = reinterpret_cast<uintptr_t>(reading);
+    EventTranslateInput(read, &m_queue);
+
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{18, 10, 15}), Ids(got));
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(got[0].data.data());
+    ASSERT_EQ(36u + 8u, got[0].data.size());
+    EXPECT_EQ(0u, head[INPUT_COMPOSITION_START]);
+    EXPECT_EQ(3u, head[INPUT_COMPOSITION_END]);
+    EXPECT_EQ(2u, head[INPUT_COMPOSITION_CURSOR]);
+    EXPECT_EQ(1u, head[INPUT_COMPOSITION_COMPOSING]);
+    EXPECT_EQ(8u, head[INPUT_COMPOSITION_TEXT_BYTES]);
+    EXPECT_EQ(8u, head[INPUT_COMPOSITION_HEAD_WORDS]);
+    EXPECT_EQ(0, memcmp(head + 9, u"ab\u00e9", 8));
+    EXPECT_EQ(32u + 6u, got[1].data.size());
+    EXPECT_EQ(0, memcmp(got[1].data.data() + 32, u"xyz", 6));
+    EXPECT_EQ(16u + 2u, got[2].data.size());
+
+    // An empty composition text ends the composition.
+    edit.edit.text[0] = 0;
+    ASSERT_EQ(1u, EventOsRecordsFromSdl(edit, records, 4));
+    EventTranslateInput(records[0], &m_queue);
+    const std::vector<Posted> ended = Drain(&m_queue);
+    ASSERT_EQ(1u, ended.size());
+    EXPECT_EQ(0u, reinterpret_cast<const uint32_t*>(ended[0].data.data())[INPUT_COMPOSITION_COMPOSING]);
 }

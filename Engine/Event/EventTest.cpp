@@ -2,11 +2,14 @@
 
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/TimeEvent/TimeEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdarg>
@@ -210,6 +213,59 @@ TEST(EventContext, FrameRatePeriodAndPostToNull) {
     EventSetFrameRate(0);
     EXPECT_EQ(0u, EventGetFramePeriod());
     EXPECT_EQ(0, EventPostToContext(nullptr, 0, 1, 0, nullptr));
+}
+
+// A report handler that prints the record's custom sections.
+uint32_t PrintCustomSections(IErrorReportInfo* info) {
+    CFakeReport report;
+    if (info->GetCustomReport())
+        info->GetCustomReport()(&report);
+    fprintf(stderr, "report %s\n%s", info->GetErrorText(), report.text.c_str());
+    return 0;
+}
+
+void UseTimeEvents() {
+    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+}
+
+void CrashOnCreate(const EventInfo*, const void*) {
+    raise(SIGSEGV);
+}
+
+void AssertOnCreate(const EventInfo*, const void*) {
+    ASSERTMSG(false, "inside the pass");
+}
+
+// A crash or an assertion in a pass reaches the report with the context's
+// sections; outside a pass the report has none.
+TEST(EventContextDeathTest, FailuresInAPassCarryTheContextSections) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(PrintCustomSections, nullptr, 0, 0);
+            ErrorInstallExceptionFilter();
+            UseTimeEvents();
+            EventContextStart(CrashOnCreate, 0, nullptr, nullptr, nullptr);
+            for (;;)
+                ThreadSleep(10);
+        },
+        testing::ExitedWithCode(1), "report Exception\n\\*--> Game Context <--\\*\r\nMapId: 0\r\nFlags: 0x241\r\n");
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(PrintCustomSections, nullptr, 0, 0);
+            UseTimeEvents();
+            EventContextStart(AssertOnCreate, 0, nullptr, nullptr, nullptr);
+            for (;;)
+                ThreadSleep(10);
+        },
+        testing::ExitedWithCode(1), "report inside the pass\n\\*--> Game Context <--\\*\r\nMapId: 0\r\n.*World State");
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(PrintCustomSections, nullptr, 0, 0);
+            ASSERTMSG(false, "outside");
+        },
+        testing::ExitedWithCode(1), "report outside\n$");
 }
 
 }  // namespace

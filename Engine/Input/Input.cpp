@@ -1,6 +1,7 @@
 #include "Engine/Input/Input.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
 
@@ -197,4 +198,29 @@ int InputTranslateMsg(const WindowMsg& msg, InputRecord* record) {
 
 int InputKeyIsDown(uint32_t key) {
     return key < INPUT_KEYS ? s_keyDown[key] : 0;
+}
+
+uint32_t InputHatDirections(uint32_t angle) {
+    static const uint32_t s_directions[9] = {
+        INPUT_HAT_UP,
+        INPUT_HAT_UP | INPUT_HAT_RIGHT,
+        INPUT_HAT_RIGHT,
+        INPUT_HAT_RIGHT | INPUT_HAT_DOWN,
+        INPUT_HAT_DOWN,
+        INPUT_HAT_DOWN | INPUT_HAT_LEFT,
+        INPUT_HAT_LEFT,
+        INPUT_HAT_LEFT | INPUT_HAT_UP,
+        INPUT_HAT_UP,
+    };
+    const uint32_t index = (angle + 2250) / 4500;
+    return index < 9 ? s_directions[index] : 0;
+}
+
+uint32_t* InputBlockAlloc(uint32_t headWords, uint32_t dataBytes) {
+    return static_cast<uint32_t*>(
+        MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, headWords * 4 + dataBytes, MEM_CATEGORY_STRING));
+}
+
+void InputBlockFree(uintptr_t block) {
+    MemFree(reinterpret_cast<void*>(block));
 }

@@ -10,6 +10,10 @@ struct WindowMsg;
 // Input record types.
 enum EInputEventKind : uint32_t {
     INPUT_EVENT_CHAR = 0,          // a = UTF-16 code unit, b = lParam
+    INPUT_EVENT_CANDIDATE_OPEN = 4,    // c = candidate block
+    INPUT_EVENT_CANDIDATE_CHANGE = 5,  // c = candidate block
+    INPUT_EVENT_READING = 9,           // c = reading block
+    INPUT_EVENT_COMPOSITION = 12,      // c = composition block
     INPUT_EVENT_KEY_DOWN = 13,     // a = key code, b = lParam
     INPUT_EVENT_KEY_UP = 14,       // a = key code, b = lParam
     INPUT_EVENT_KILL_FOCUS = 15,
@@ -113,3 +117,35 @@ int InputTranslateMsg(const WindowMsg& msg, InputRecord* record);
 
 // Nonzero while the key is held (as seen by the translated key records).
 int InputKeyIsDown(uint32_t key);
+
+// The blocks of the input-method records: a head of 32-bit words whose last
+// word is the byte count of what follows (for the composition block, the
+// text's and the clauses' counts are its last two words). The record owns
+// its block until the translation copies and frees it.
+constexpr uint32_t INPUT_CANDIDATE_HEAD_WORDS = 8;
+constexpr uint32_t INPUT_READING_HEAD_WORDS = 4;
+constexpr uint32_t INPUT_COMPOSITION_HEAD_WORDS = 8;
+// Composition head words.
+enum EInputComposition : uint32_t {
+    INPUT_COMPOSITION_START,
+    INPUT_COMPOSITION_END,
+    INPUT_COMPOSITION_CURSOR,
+    INPUT_COMPOSITION_COMPOSING,
+    INPUT_COMPOSITION_KOREAN,
+    INPUT_COMPOSITION_CLAUSES,
+    INPUT_COMPOSITION_TEXT_BYTES,
+    INPUT_COMPOSITION_CLAUSE_BYTES,
+};
+// A block of headWords words followed by dataBytes bytes (zeroed).
+uint32_t* InputBlockAlloc(uint32_t headWords, uint32_t dataBytes);
+void InputBlockFree(uintptr_t block);
+
+// Hat direction bits.
+constexpr uint32_t INPUT_HAT_UP = 1;
+constexpr uint32_t INPUT_HAT_RIGHT = 2;
+constexpr uint32_t INPUT_HAT_DOWN = 4;
+constexpr uint32_t INPUT_HAT_LEFT = 8;
+
+// The directions of a hat angle in hundredths of degrees clockwise from up;
+// 0 (centred) for angles past the last sector, such as 65,535.
+uint32_t InputHatDirections(uint32_t angle);

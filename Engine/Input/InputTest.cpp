@@ -95,3 +95,25 @@ TEST(InputTranslateTest, MouseTimerAndOthers) {
     EXPECT_EQ(0, InputTranslateMsg(Msg(WINDOW_MSG_PAINT, 0, 0), &record));
     EXPECT_EQ(0, InputTranslateMsg(Msg(WINDOW_MSG_CLOSE, 0, 0), &record));
 }
+
+TEST(InputHatTest, AnglesGiveDirectionMasks) {
+    const struct {
+        uint32_t angle;
+        uint32_t mask;
+    } cases[] = {
+        {0, INPUT_HAT_UP},
+        {2249, INPUT_HAT_UP},
+        {2250, INPUT_HAT_UP | INPUT_HAT_RIGHT},
+        {9000, INPUT_HAT_RIGHT},
+        {13500, INPUT_HAT_RIGHT | INPUT_HAT_DOWN},
+        {18000, INPUT_HAT_DOWN},
+        {27000, INPUT_HAT_LEFT},
+        {31500, INPUT_HAT_LEFT | INPUT_HAT_UP},
+        {35999, INPUT_HAT_UP},
+        {38249, INPUT_HAT_UP},
+        {38250, 0},  // past the last sector
+        {65535, 0},  // centred
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mask, InputHatDirections(c.angle)) << c.angle;
+}

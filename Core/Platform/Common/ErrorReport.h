@@ -32,6 +32,11 @@ struct ErrorSite {
 // Adds a module's own text to a crash report.
 using ErrorCustomReportFn = void (*)(IErrorCustomReport* report);
 
+// The custom report of the calling thread's crashes and assertions while it
+// is set (a loop sets its own around the work it guards); returns the one it
+// replaces. nullptr clears it.
+ErrorCustomReportFn ErrorSetThreadCustomReport(ErrorCustomReportFn customReport);
+
 // One thread of a hang report: its OS thread id (gettid) and name.
 struct ErrorHangThread {
     uint32_t id;

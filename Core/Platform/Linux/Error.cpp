@@ -47,6 +47,8 @@ volatile uint32_t s_oomWaitMs = ERROR_OOM_WAIT_MS;
 volatile long s_localOffsetSeconds = 0;
 
 thread_local int t_stackGuarantee = 0;
+// Read in signal handlers: initial-exec TLS of the executable is safe there.
+thread_local ErrorCustomReportFn t_customReport = nullptr;
 thread_local int t_inHandler = 0;
 
 // The parameters of the error path's breakpoints, as the exception record
@@ -343,7 +345,7 @@ void ErrorDispatch(const char* file, const ErrorSite* site, uint32_t type, const
     record.m_threadNames = &threadName;
     record.m_exceptionPointers = &pointers;
     record.m_site = site;
-    record.m_customReport = nullptr;
+    record.m_customReport = t_customReport;
     record.m_reportThreadIndex = -1;
 
     if (behavior == 2 && type != ERROR_TYPE_OUT_OF_MEMORY) {
@@ -458,8 +460,14 @@ int32_t ErrorHandleException(ErrorExceptionPointers* pointers, ErrorCustomReport
     return result == 0 ? 1 : 0;
 }
 
+ErrorCustomReportFn ErrorSetThreadCustomReport(ErrorCustomReportFn customReport) {
+    const ErrorCustomReportFn previous = t_customReport;
+    t_customReport = customReport;
+    return previous;
+}
+
 int32_t ErrorExceptionFilter(ErrorExceptionPointers* pointers) {
-    int32_t result = ErrorHandleException(pointers, nullptr);
+    int32_t result = ErrorHandleException(pointers, t_customReport);
     if (result == 1)
         _exit(1);
     // A handler that was there before ours and returned has dealt with it.
