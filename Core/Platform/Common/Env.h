@@ -24,5 +24,9 @@ void PathGetTempFolder(uint32_t chars, wchar* dest);
 // directory for the duration of the call: start-up use only.
 int PathGetFullPathFrom(const wchar* name, uint32_t bufferChars, wchar* buffer, const wchar* directory);
 int EnvIsVistaOrLater();
+// Fills bytes with the system's cryptographic random bytes; false (with the
+// buffer zeroed) when the system cannot give them all.
+bool EnvRandomFill(void* buffer, uint32_t bytes);
+
 // A random (version 4) GUID; 1 on success, else a zero GUID and 0.
 int GuidCreate(Guid* guid);

@@ -254,11 +254,27 @@ int EnvIsVistaOrLater() {
     return 1;
 }
 
+bool EnvRandomFill(void* buffer, uint32_t bytes) {
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = getrandom(out + done, bytes - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            memset(buffer, 0, bytes);
+            return false;
+        }
+        done += static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
 int GuidCreate(Guid* guid) {
     if (!guid)
         return 0;
     uint8_t bytes[16];
-    if (getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) {
+    if (!EnvRandomFill(bytes, sizeof(bytes))) {
         memset(guid, 0, sizeof(*guid));
         return 0;
     }

@@ -169,7 +169,7 @@ void CSmtpSink::Run() {
                 } else if (StartsWithI(line, "mail from:")) {
                     Send(fd, "250 2.1.0 Ok");
                 } else if (StartsWithI(line, "rcpt to:")) {
-                    Send(fd, "250 2.1.5 Ok");
+                    Send(fd, m_script.rcptReply);
                 } else if (StartsWithI(line, "data") && line.size() == 4) {
                     Send(fd, "354 End data with <CR><LF>.<CR><LF>");
                     bool ended = false;

@@ -18,6 +18,8 @@ struct SmtpSinkScript {
     // The reply to the message (after the final "."); unused when the sink
     // closes the connection there.
     std::string messageReply = "250 2.0.0 Ok: queued";
+    // The reply to each RCPT TO.
+    std::string rcptReply = "250 2.1.5 Ok";
     bool closeAfterMessage = false;
     // Accept the connection and then say nothing.
     bool silent = false;
