@@ -6,6 +6,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/CmdLine.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <sodium.h>
 #include <sys/mman.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 namespace {
@@ -357,20 +357,6 @@ bool ReadProgramUrl(const wchar* commandLine) {
 // Password protection
 //============================================================================
 
-bool Random(void* buffer, size_t bytes) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (bytes) {
-        const ssize_t got = getrandom(out, bytes, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        out += got;
-        bytes -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // The per-process key, made on first use.
 bool GetSecret() {
     if (s_secret)
@@ -385,7 +371,7 @@ bool GetSecret() {
     const uintptr_t first = reinterpret_cast<uintptr_t>(secret) & ~(page - 1);
     const uintptr_t last = (reinterpret_cast<uintptr_t>(secret) + sizeof(ParamSecret) + page - 1) & ~(page - 1);
     madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTDUMP);
-    if (!Random(secret->key, sizeof(secret->key))) {
+    if (!EnvRandomFill(secret->key, sizeof(secret->key))) {
         sodium_free(secret);
         return false;
     }
@@ -486,7 +472,7 @@ void RestoreCommandLine(const wchar* password) {
 
 // Encrypts the slot under a fresh nonce; false when no key could be made.
 bool EncryptPasswordSlot() {
-    if (!GetSecret() || !Random(s_secret->nonce, sizeof(s_secret->nonce)))
+    if (!GetSecret() || !EnvRandomFill(s_secret->nonce, sizeof(s_secret->nonce)))
         return false;
     auto* slot = reinterpret_cast<uint8_t*>(Slot(PARAM_STRING_PASSWORD));
     crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce, s_secret->key);

@@ -97,6 +97,9 @@ public:
     // Hands both arguments to the key; the feedback state stays as it is.
     bool SetKey(uint32_t keyBytes, const void* key) override;
     void SetInitVector(uint32_t initVectorBytes, const void* initVector) override;
+    // Encrypt and Decrypt into the caller's buffer (not overlapping src).
+    void EncryptBytes(uint8_t* out, uint32_t bytes, const void* src);
+    void DecryptBytes(uint8_t* out, uint32_t bytes, const void* src);
 
 private:
     void Advance();

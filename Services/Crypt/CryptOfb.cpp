@@ -83,17 +83,25 @@ void CCryptOfb::Crypt(uint8_t* out, uint32_t bytes, const uint8_t* in, bool encr
 }
 
 void CCryptOfb::Encrypt(TFArray<uint8_t>* dst, uint32_t bytes, const void* src) {
-    ASSERT(m_shift.Count());
-    ASSERT(src || !bytes);
     dst->SetCount(bytes);
-    Crypt(dst->Ptr(), bytes, static_cast<const uint8_t*>(src), true);
+    EncryptBytes(dst->Ptr(), bytes, src);
 }
 
 void CCryptOfb::Decrypt(TFArray<uint8_t>* dst, uint32_t bytes, const void* src) {
+    dst->SetCount(bytes);
+    DecryptBytes(dst->Ptr(), bytes, src);
+}
+
+void CCryptOfb::EncryptBytes(uint8_t* out, uint32_t bytes, const void* src) {
     ASSERT(m_shift.Count());
     ASSERT(src || !bytes);
-    dst->SetCount(bytes);
-    Crypt(dst->Ptr(), bytes, static_cast<const uint8_t*>(src), false);
+    Crypt(out, bytes, static_cast<const uint8_t*>(src), true);
+}
+
+void CCryptOfb::DecryptBytes(uint8_t* out, uint32_t bytes, const void* src) {
+    ASSERT(m_shift.Count());
+    ASSERT(src || !bytes);
+    Crypt(out, bytes, static_cast<const uint8_t*>(src), false);
 }
 
 }  // namespace Crypt
