@@ -1,0 +1,800 @@
+#include "Services/TovekSocket/TovekSocket.h"
+
+#include "Core/Platform/Common/Address.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/Time.h"
+#include "Services/Timer/Timer.h"
+#include "Services/TovekSocket/TovekSocketInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::mutex s_mutex;
+std::condition_variable s_cond;
+
+// Also looks every 10 ms, for conditions that nothing signals.
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::unique_lock<std::mutex> lock(s_mutex);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        s_cond.wait_for(lock, 10ms);
+    }
+    return true;
+}
+
+std::mutex s_logMutex;
+std::vector<std::string> s_logLines;
+void RecordLog(int severity, const wchar* text) {
+    std::string line = std::to_string(severity) + ":";
+    for (const wchar* c = text; *c; ++c)
+        line += static_cast<char>(*c);
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    s_logLines.push_back(line);
+}
+bool LogHas(const std::string& part) {
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    for (const std::string& line : s_logLines) {
+        if (line.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes)
+        out += static_cast<char>(b);
+    return out;
+}
+
+// A long-form header: {0, type, u16 length, u32 build, u32 program} and
+// length - 12 filler bytes.
+std::string LongHeader(uint8_t type, uint16_t length, uint32_t build, uint32_t program) {
+    std::string h = Bytes({0, type, length & 0xFF, length >> 8});
+    for (uint32_t v : {build, program})
+        h += Bytes({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
+                    static_cast<int>(v >> 24)});
+    for (uint32_t i = 12; i < length; ++i)
+        h += '#';
+    return h;
+}
+
+// Records what one notify sees. acceptConsume says how many of the bytes
+// after the header OnAccept takes; readConsume how many of each read.
+class CRecorder : public ITovekSocketNotify {
+public:
+    ~CRecorder() override { ReleaseSocket(); }
+
+    int OnConnect(ITovekSocket* socket, const TovekConnectInfo* info) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        socket->AddRef();
+        m_socket = socket;
+        m_connType = info->connType;
+        ++m_connects;
+        s_cond.notify_all();
+        return 1;
+    }
+    void OnConnectFailed(const TovekConnectInfo*) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        ++m_failures;
+        s_cond.notify_all();
+    }
+    int OnAccept(ITovekSocket* socket, const TovekAcceptInfo* info) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (m_acceptResult && socket) {
+            socket->AddRef();
+            m_socket = socket;
+        }
+        m_accept = *info;
+        m_acceptData.assign(reinterpret_cast<const char*>(info->data), info->bytes);
+        const uint32_t take = m_acceptConsume < info->bytes ? m_acceptConsume : info->bytes;
+        *info->consumed = take;
+        ++m_accepts;
+        s_cond.notify_all();
+        return m_acceptResult;
+    }
+    void OnListenerClosed() override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        ++m_listenerClosed;
+    }
+    void OnDisconnect(ITovekSocket*) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        ++m_disconnects;
+        s_cond.notify_all();
+    }
+    int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        m_reads.emplace_back(static_cast<const char*>(data), bytes);
+        *consumed = m_readConsume < bytes ? m_readConsume : bytes;
+        s_cond.notify_all();
+        return m_readResult;
+    }
+
+    void ReleaseSocket() {
+        ITovekSocket* socket;
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            socket = m_socket;
+            m_socket = nullptr;
+        }
+        if (socket)
+            socket->Release();
+    }
+    ITovekSocket* Socket() {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return m_socket;
+    }
+
+    uint32_t m_acceptConsume = 0;
+    int m_acceptResult = 1;
+    uint32_t m_readConsume = 0xFFFFFFFFu;
+    int m_readResult = 1;
+
+    ITovekSocket* m_socket = nullptr;
+    TovekAcceptInfo m_accept = {};
+    std::string m_acceptData;
+    std::vector<std::string> m_reads;
+    uint32_t m_connType = 0xFFFFFFFFu;
+    int m_connects = 0;
+    int m_failures = 0;
+    int m_accepts = 0;
+    int m_disconnects = 0;
+    int m_listenerClosed = 0;
+};
+
+// A platform socket that records what the Tovek socket asks of it.
+class CFakeSocket final : public ISocket {
+public:
+    void Release() override { --m_refs; }
+    void AddRef() override { ++m_refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(m_refs); }
+    void Close() override { ++m_closes; }
+    void SetDelay(int delay) override { m_delay = delay; }
+    int SendBuffers(uint32_t count, const SocketBuffer* buffers) override {
+        for (uint32_t i = 0; i < count; ++i)
+            m_sent.append(static_cast<const char*>(buffers[i].data), buffers[i].bytes);
+        return 1;
+    }
+    int Send(uint32_t bytes, const void* data) override {
+        const SocketBuffer buffer = {bytes, data};
+        return SendBuffers(1, &buffer);
+    }
+    int SendNoCopy(ISocketSendNotify*, uint32_t, const void*) override { return 1; }
+    int Duplicate(TSocketByteArray*, uint32_t) override { return 0; }
+    void CloseGraceful() override { ++m_graceful; }
+    void Reserved() override {}
+    void OnSendIssued() override {}
+
+    std::atomic<int> m_refs{1};
+    std::atomic<int> m_closes{0};
+    int m_graceful = 0;
+    int m_delay = -1;
+    std::string m_sent;
+};
+
+// A filter that adds 1 to every byte it writes and subtracts 1 from every
+// byte it reads.
+class CShiftFilter final : public ITovekSocketFilter {
+public:
+    explicit CShiftFilter(bool* destroyed) : m_destroyed(destroyed) {}
+    ~CShiftFilter() override { *m_destroyed = true; }
+    void Release() override {
+        if (!--m_refs)
+            delete this;
+    }
+    void AddRef() override { ++m_refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(m_refs); }
+    int Attach(ITovekSocket*, ITovekSocketNotify* notify, ISocket* platformSocket) override {
+        m_attachedNotify = notify;
+        m_attachedSocket = platformSocket;
+        return 7;
+    }
+    int Write(ISocket* platformSocket, uint32_t count, const TovekSocketBuffer* buffers) override {
+        std::string out;
+        for (uint32_t i = 0; i < count; ++i)
+            out.append(static_cast<const char*>(buffers[i].data), buffers[i].bytes);
+        for (char& c : out)
+            ++c;
+        return platformSocket->Send(static_cast<uint32_t>(out.size()), out.data());
+    }
+    int Read(ITovekSocketNotify* notify, ITovekSocket* socket, uint32_t bytes, const void* data,
+             uint32_t* consumed) override {
+        std::string plain(static_cast<const char*>(data), bytes);
+        for (char& c : plain)
+            --c;
+        return notify->OnRead(socket, bytes, plain.data(), consumed);
+    }
+    void Disconnect(ITovekSocketNotify* notify, ITovekSocket* socket) override {
+        ++m_disconnects;
+        notify->OnDisconnect(socket);
+        Release();
+    }
+
+    int m_refs = 1;
+    int m_disconnects = 0;
+    bool* m_destroyed;
+    ITovekSocketNotify* m_attachedNotify = nullptr;
+    ISocket* m_attachedSocket = nullptr;
+};
+
+NetAddress Loopback(uint16_t port) {
+    NetAddress addr;
+    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
+    return addr;
+}
+
+// Wraps a fake platform socket as an accepted connection.
+ISocketNotify* AcceptFake(CFakeSocket* fake, ITovekSocketNotify* notify) {
+    NetAddress addresses[2] = {Loopback(40000), Loopback(8020)};
+    return TovekSocketAccept(fake, 8020, addresses, notify);
+}
+
+// Offers bytes as a platform read.
+int Read(ISocketNotify* socket, const std::string& bytes, uint32_t* consumed) {
+    *consumed = 0;
+    return socket->OnRead(nullptr, static_cast<uint32_t>(bytes.size()), bytes.data(), consumed);
+}
+
+class TovekEnvironment : public testing::Environment {
+public:
+    void SetUp() override { LogAddCallback(RecordLog); }
+    void TearDown() override {
+        PlatformShutdown();
+        LogRemoveCallback(RecordLog);
+    }
+};
+[[maybe_unused]] testing::Environment* const s_environment =
+    testing::AddGlobalTestEnvironment(new TovekEnvironment);
+
+class TovekSocketTest : public testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u);
+        EXPECT_EQ(TovekListenerLiveCountForTest(), 0u);
+    }
+};
+
+//============================================================================
+// The connection header
+//============================================================================
+
+TEST(TovekHeaderTest, ParseForms) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int parsed;
+        TovekHeader header;
+    };
+    const Case cases[] = {
+        {"short", "GET /", 1, {71, 0, 0, 1}},
+        {"long 12", LongHeader(9, 12, 13373, 104), 1, {9, 13373, 104, 12}},
+        {"long 16 with payload", LongHeader(9, 16, 1, 2) + "abc", 1, {9, 1, 2, 16}},
+        {"long, type 0", LongHeader(0, 12, 5, 6), 1, {0, 5, 6, 12}},
+        {"length below 12", LongHeader(9, 12, 1, 2).replace(2, 1, 1, '\x0B'), 0, {}},
+        {"length past the bytes", LongHeader(9, 16, 1, 2).substr(0, 15), 0, {}},
+        {"eleven bytes", LongHeader(9, 12, 1, 2).substr(0, 11), 0, {}},
+        {"one zero byte", std::string(1, '\0'), 0, {}},
+        {"nothing", "", 0, {}},
+    };
+    for (const Case& c : cases) {
+        TovekHeader header;
+        std::memset(&header, 0xCC, sizeof(header));
+        EXPECT_EQ(TovekSocketParseHeader(static_cast<uint32_t>(c.bytes.size()), c.bytes.data(), &header), c.parsed)
+            << c.name;
+        EXPECT_EQ(header.connType, c.header.connType) << c.name;
+        EXPECT_EQ(header.buildId, c.header.buildId) << c.name;
+        EXPECT_EQ(header.programId, c.header.programId) << c.name;
+        EXPECT_EQ(header.headerBytes, c.header.headerBytes) << c.name;
+    }
+}
+
+TEST(TovekHeaderTest, OutgoingConnTypeFromConnectData) {
+    struct Case {
+        std::string data;
+        uint32_t connType;
+    };
+    const Case cases[] = {
+        {"\x05", 5},
+        {"G" + std::string(20, '\0'), 71},
+        {LongHeader(9, 12, 0, 0), 9},
+        // The second byte counts only when there are 12 bytes.
+        {LongHeader(9, 12, 0, 0).substr(0, 11), 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TovekSocketConnTypeFromData(static_cast<uint32_t>(c.data.size()), c.data.data()), c.connType)
+            << c.data.size();
+}
+
+//============================================================================
+// Accepted connections without a notify: the header picks the listener
+//============================================================================
+
+TEST_F(TovekSocketTest, HeaderBytesAcceptAndReadAreConsumedInTurn) {
+    struct Case {
+        const char* name;
+        uint32_t connType, buildId, programId;
+        std::string bytes;
+        uint32_t acceptConsume, readConsume;
+        std::string acceptData;
+        std::vector<std::string> reads;
+        uint32_t consumed;
+    };
+    const Case cases[] = {
+        // The letter G is a one-byte header of type 71.
+        {"short", 71, 0, 0, "GET / HTTP", 2, 0xFFFFFFFFu, "ET / HTTP", {" / HTTP"}, 10},
+        // Four header bytes after the program id are skipped.
+        {"long 16", 9, 13373, 104, LongHeader(9, 16, 13373, 104) + "abcdef", 1, 2, "abcdef", {"bcdef"}, 16 + 1 + 2},
+        {"accept takes all", 9, 0, 0, LongHeader(9, 12, 0, 0) + "xy", 2, 0, "xy", {}, 14},
+        {"header alone", 71, 0, 0, "G", 0, 0, "", {}, 1},
+    };
+    for (const Case& c : cases) {
+        CRecorder listener;
+        listener.m_acceptConsume = c.acceptConsume;
+        listener.m_readConsume = c.readConsume;
+        TovekListenerRegister(c.connType, &listener, c.buildId, c.programId);
+        CFakeSocket fake;
+        ISocketNotify* socket = AcceptFake(&fake, nullptr);
+        ASSERT_NE(socket, nullptr);
+        EXPECT_EQ(TovekSocketNoDataCountForTest(), 1u) << c.name;
+
+        uint32_t consumed = 0;
+        EXPECT_EQ(Read(socket, c.bytes, &consumed), 1) << c.name;
+        EXPECT_EQ(consumed, c.consumed) << c.name;
+        EXPECT_EQ(listener.m_accepts, 1) << c.name;
+        EXPECT_EQ(listener.m_accept.connType, c.connType) << c.name;
+        EXPECT_EQ(listener.m_accept.buildId, c.buildId) << c.name;
+        EXPECT_EQ(listener.m_accept.programId, c.programId) << c.name;
+        EXPECT_EQ(listener.m_accept.listenerValue, 8020u) << c.name;
+        EXPECT_EQ(listener.m_acceptData, c.acceptData) << c.name;
+        EXPECT_EQ(listener.m_reads, c.reads) << c.name;
+        EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u) << c.name;
+
+        // Later reads go straight to the listener's notify.
+        EXPECT_EQ(Read(socket, "more", &consumed), 1) << c.name;
+        EXPECT_EQ(listener.m_reads.back(), "more") << c.name;
+
+        socket->OnClose(nullptr);
+        EXPECT_EQ(listener.m_disconnects, 1) << c.name;
+        listener.ReleaseSocket();
+        EXPECT_EQ(fake.m_refs, 1) << c.name << ": the platform socket's reference is given back";
+        TovekListenerUnregister(c.connType, &listener, c.buildId, c.programId);
+        EXPECT_EQ(listener.m_listenerClosed, 1) << c.name;
+    }
+}
+
+TEST_F(TovekSocketTest, ListenerLookupRules) {
+    struct Entry {
+        uint32_t connType, buildId, programId;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        Entry connection;
+        int expected;  // index of the entry that gets it, -1 for none
+    };
+    const Case cases[] = {
+        {"zero ids serve every build and program", {{9, 0, 0}}, {9, 1, 2}, 0},
+        {"an exact entry serves only its ids", {{9, 5, 7}}, {9, 5, 8}, -1},
+        {"the first that matches, in order", {{9, 5, 0}, {9, 0, 0}}, {9, 6, 2}, 1},
+        {"both ids checked", {{9, 5, 7}, {9, 0, 7}}, {9, 5, 7}, 0},
+        {"type 0 catches the rest", {{0, 0, 0}, {8, 0, 0}}, {9, 1, 2}, 0},
+        {"own type before type 0", {{0, 0, 0}, {9, 0, 0}}, {9, 1, 2}, 1},
+        {"other types never", {{8, 0, 0}}, {9, 0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<CRecorder> notifies(c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i)
+            TovekListenerRegister(c.entries[i].connType, &notifies[i], c.entries[i].buildId, c.entries[i].programId);
+        TovekAcceptInfo info = {};
+        uint32_t consumed = 0;
+        info.connType = c.connection.connType;
+        info.buildId = c.connection.buildId;
+        info.programId = c.connection.programId;
+        info.consumed = &consumed;
+        int result = -5;
+        ITovekSocketNotify* found = TovekListenerDispatch(&result, nullptr, &info);
+        if (c.expected < 0) {
+            EXPECT_EQ(found, nullptr) << c.name;
+            EXPECT_EQ(result, 0) << c.name;
+        } else {
+            EXPECT_EQ(found, &notifies[static_cast<size_t>(c.expected)]) << c.name;
+            EXPECT_EQ(result, 1) << c.name;
+        }
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(notifies[i].m_accepts, static_cast<int>(i) == c.expected ? 1 : 0) << c.name << " " << i;
+            TovekListenerUnregister(c.entries[i].connType, &notifies[i], c.entries[i].buildId,
+                                    c.entries[i].programId);
+        }
+    }
+}
+
+TEST_F(TovekSocketTest, UnregisterNeedsTheExactKeyAndNotify) {
+    CRecorder a, b;
+    TovekListenerRegister(9, &a, 0, 0);
+    TovekListenerRegister(9, &a, 0, 0);  // a second entry
+    EXPECT_EQ(TovekListenerLiveCountForTest(), 2u);
+
+    TovekListenerUnregister(9, &a, 1, 2);  // 0 matches only 0 here
+    TovekListenerUnregister(9, &b, 0, 0);  // another notify
+    EXPECT_EQ(TovekListenerLiveCountForTest(), 2u);
+    EXPECT_EQ(a.m_listenerClosed, 0);
+
+    TovekListenerUnregister(9, &a, 0, 0);
+    EXPECT_EQ(a.m_listenerClosed, 1);
+    EXPECT_EQ(TovekListenerLiveCountForTest(), 1u);
+    TovekListenerUnregister(9, &a, 0, 0);
+    EXPECT_EQ(a.m_listenerClosed, 2);
+    TovekListenerUnregister(9, &a, 0, 0);  // nothing left: ignored
+}
+
+TEST_F(TovekSocketTest, EntryHeldByADispatchClosesWhenTheDispatchEnds) {
+    // An entry unregistered while a connection's accept runs is closed only
+    // after that accept returns.
+    struct CUnregisteringNotify : CRecorder {
+        int OnAccept(ITovekSocket* socket, const TovekAcceptInfo* info) override {
+            TovekListenerUnregister(9, this, 0, 0);
+            closedDuringAccept = m_listenerClosed;
+            return CRecorder::OnAccept(socket, info);
+        }
+        int closedDuringAccept = -1;
+    } notify;
+    TovekListenerRegister(9, &notify, 0, 0);
+    TovekAcceptInfo info = {};
+    uint32_t consumed = 0;
+    info.connType = 9;
+    info.consumed = &consumed;
+    int result = 0;
+    EXPECT_EQ(TovekListenerDispatch(&result, nullptr, &info), &notify);
+    EXPECT_EQ(notify.closedDuringAccept, 0);
+    EXPECT_EQ(notify.m_listenerClosed, 1);
+}
+
+TEST_F(TovekSocketTest, BadHeadersEndTheConnection) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"no listener for the type", "Q", "no listener, connType 81"},
+        {"long header split after its first read", LongHeader(9, 16, 0, 0).substr(0, 14),
+         "incomplete connection header"},
+        {"long header shorter than 12", LongHeader(9, 12, 0, 0).replace(2, 1, 1, '\x08'),
+         "incomplete connection header"},
+    };
+    CRecorder listener;
+    TovekListenerRegister(9, &listener, 0, 0);
+    for (const Case& c : cases) {
+        CFakeSocket fake;
+        ISocketNotify* socket = AcceptFake(&fake, nullptr);
+        uint32_t consumed = 0;
+        EXPECT_EQ(Read(socket, c.bytes, &consumed), 0) << c.name;
+        EXPECT_TRUE(LogHas(c.log)) << c.name;
+        // The platform ends the socket; no notify hears of it.
+        socket->OnClose(nullptr);
+        EXPECT_EQ(fake.m_refs, 1) << c.name;
+    }
+    EXPECT_EQ(listener.m_accepts, 0);
+    EXPECT_EQ(listener.m_disconnects, 0);
+    TovekListenerUnregister(9, &listener, 0, 0);
+}
+
+TEST_F(TovekSocketTest, RefusedHeaderAcceptEndsTheReadAndReportsTheDisconnect) {
+    CRecorder listener;
+    listener.m_acceptResult = 0;
+    TovekListenerRegister(71, &listener, 0, 0);
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, nullptr);
+    uint32_t consumed = 0;
+    EXPECT_EQ(Read(socket, "GET", &consumed), 0);
+    EXPECT_TRUE(listener.m_reads.empty());
+    socket->OnClose(nullptr);
+    EXPECT_EQ(listener.m_disconnects, 1);
+    EXPECT_EQ(fake.m_refs, 1);
+    TovekListenerUnregister(71, &listener, 0, 0);
+}
+
+//============================================================================
+// Accepted connections with a notify
+//============================================================================
+
+TEST_F(TovekSocketTest, NotifyAcceptsAtOnceWithoutHeader) {
+    CRecorder notify;
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, &notify);
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(notify.m_accepts, 1);
+    EXPECT_EQ(notify.m_accept.connType, 0u);
+    EXPECT_EQ(notify.m_accept.bytes, 0u);
+    EXPECT_EQ(notify.m_accept.listenerValue, 8020u);
+    EXPECT_EQ(ntohs(notify.m_accept.remote.port), 40000);
+    EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u);
+    // A header is not parsed: the bytes belong to the notify.
+    uint32_t consumed = 0;
+    EXPECT_EQ(Read(socket, "G12", &consumed), 1);
+    EXPECT_EQ(consumed, 3u);
+    ASSERT_EQ(notify.m_reads.size(), 1u);
+    EXPECT_EQ(notify.m_reads[0], "G12");
+    socket->OnClose(nullptr);
+    notify.ReleaseSocket();
+    EXPECT_EQ(fake.m_refs, 1);
+}
+
+TEST_F(TovekSocketTest, RefusedAcceptDisconnectsAndReturnsNull) {
+    CRecorder notify;
+    notify.m_acceptResult = 0;
+    CFakeSocket fake;
+    EXPECT_EQ(AcceptFake(&fake, &notify), nullptr);
+    EXPECT_EQ(notify.m_accepts, 1);
+    EXPECT_EQ(notify.m_disconnects, 1);
+    EXPECT_EQ(fake.m_refs, 1);
+}
+
+//============================================================================
+// Filters
+//============================================================================
+
+TEST_F(TovekSocketTest, FilterCarriesBothDirectionsAndIsDroppedByTheDisconnect) {
+    CRecorder notify;
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, &notify);
+    ITovekSocket* tovek = notify.Socket();
+    ASSERT_NE(tovek, nullptr);
+
+    bool destroyed = false;
+    auto* filter = new CShiftFilter(&destroyed);
+    EXPECT_EQ(tovek->SetFilter(filter), 7);
+    EXPECT_EQ(filter->m_attachedNotify, &notify);
+    EXPECT_EQ(filter->m_attachedSocket, &fake);
+
+    EXPECT_EQ(tovek->Write(3, "abc"), 1);
+    const TovekSocketBuffer buffers[] = {{2, "de"}, {1, "f"}};
+    EXPECT_EQ(tovek->WriteV(2, buffers), 1);
+    EXPECT_EQ(fake.m_sent, "bcdefg");
+
+    uint32_t consumed = 0;
+    EXPECT_EQ(Read(socket, "IJ", &consumed), 1);
+    EXPECT_EQ(notify.m_reads.back(), "HI");
+    EXPECT_EQ(consumed, 2u);
+
+    socket->OnClose(nullptr);
+    EXPECT_EQ(notify.m_disconnects, 1);
+    EXPECT_TRUE(destroyed);
+    notify.ReleaseSocket();
+    EXPECT_EQ(fake.m_refs, 1);
+}
+
+TEST_F(TovekSocketTest, SocketOperationsReachThePlatform) {
+    CRecorder notify;
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, &notify);
+    ITovekSocket* tovek = notify.Socket();
+    tovek->SetDelay(0);
+    EXPECT_EQ(fake.m_delay, 0);
+    tovek->Write(2, "hi");
+    EXPECT_EQ(fake.m_sent, "hi");
+    tovek->Close();
+    EXPECT_EQ(fake.m_graceful, 1);
+    tovek->Disconnect();
+    EXPECT_EQ(fake.m_closes, 1);
+
+    // A new notify hears the rest.
+    CRecorder other;
+    tovek->SetNotify(&other);
+    socket->OnClose(nullptr);
+    EXPECT_EQ(notify.m_disconnects, 0);
+    EXPECT_EQ(other.m_disconnects, 1);
+    notify.ReleaseSocket();
+    EXPECT_EQ(fake.m_refs, 1);
+}
+
+TEST(TovekSocketDeathTest, Misuse) {
+    EXPECT_DEATH(
+        {
+            CRecorder notify;
+            CFakeSocket fake;
+            AcceptFake(&fake, &notify);
+            notify.Socket()->SetNotify(nullptr);
+        },
+        "notify");
+    EXPECT_DEATH(
+        {
+            CRecorder notify;
+            CFakeSocket fake;
+            AcceptFake(&fake, &notify);
+            bool destroyed = false;
+            notify.Socket()->SetFilter(new CShiftFilter(&destroyed));
+            notify.Socket()->WriteQueued(nullptr, 1, "x");
+        },
+        "!m_filter");
+    EXPECT_DEATH(
+        {
+            // Only the no-data timer may end a socket that waits for its header.
+            CFakeSocket fake;
+            ISocketNotify* socket = AcceptFake(&fake, nullptr);
+            static_cast<TovekSocket::CTovekSocket*>(socket)->Disconnect();
+        },
+        "!m_noDataLink.IsLinked\\(\\)");
+}
+
+//============================================================================
+// The no-data timer
+//============================================================================
+
+std::atomic<uint32_t> s_clock{0};
+uint32_t TestClock() {
+    return s_clock.load();
+}
+
+// Makes the timer thread run a pass at the present test-clock time.
+void PokeTimerThread() {
+    struct CPoke : ITimerNotify {
+        int32_t OnTimer() override {
+            fired = true;
+            return TIMER_DELAY_NONE;
+        }
+        void OnDelete() override {}
+        std::atomic<bool> fired{false};
+    } poke;
+    // Due before any other timer, so that it is the root and wakes the thread.
+    ITimer* timer = nullptr;
+    TimerCreate(&poke, -100000, &timer);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!poke.fired && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(poke.fired);
+    timer->Close();
+    timer->Release();
+}
+
+void At(uint32_t time) {
+    s_clock = time;
+    PokeTimerThread();
+}
+
+TEST_F(TovekSocketTest, SilentSocketsAreDisconnectedTenSecondsAfterAcceptance) {
+    const uint32_t t = 0xFFFFF000u;  // across the clock's wrap
+    s_clock = t;
+    TimeSetTestClock(TestClock);
+    CFakeSocket first, second, third;
+    ISocketNotify* firstSocket = AcceptFake(&first, nullptr);
+    s_clock = t + 500;
+    ISocketNotify* secondSocket = AcceptFake(&second, nullptr);
+    s_clock = t + 7000;
+    ISocketNotify* thirdSocket = AcceptFake(&third, nullptr);
+
+    At(t + 9999);
+    EXPECT_EQ(first.m_closes, 0);
+    At(t + 10000);
+    EXPECT_EQ(first.m_closes, 1);
+    EXPECT_EQ(second.m_closes, 0);
+    // Due 500 ms later, but the next look is at least two seconds away.
+    At(t + 10500);
+    EXPECT_EQ(second.m_closes, 0);
+    At(t + 11999);
+    EXPECT_EQ(second.m_closes, 0);
+    At(t + 12000);
+    EXPECT_EQ(second.m_closes, 1);
+    EXPECT_EQ(third.m_closes, 0);
+    At(t + 17000);
+    EXPECT_EQ(third.m_closes, 1);
+    EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u);
+
+    // A header after that finds the socket already off the list; the
+    // platform ends it.
+    for (ISocketNotify* socket : {firstSocket, secondSocket, thirdSocket})
+        socket->OnClose(nullptr);
+    EXPECT_EQ(first.m_refs + second.m_refs + third.m_refs, 3);
+
+    // An empty list leaves the timer idle until the next acceptance.
+    CFakeSocket later;
+    s_clock = t + 50000;
+    ISocketNotify* laterSocket = AcceptFake(&later, nullptr);
+    At(t + 59999);
+    EXPECT_EQ(later.m_closes, 0);
+    At(t + 60000);
+    EXPECT_EQ(later.m_closes, 1);
+    laterSocket->OnClose(nullptr);
+    TimeSetTestClock(nullptr);
+}
+
+//============================================================================
+// Over loopback
+//============================================================================
+
+class CAcceptor final : public IListenerNotify {
+public:
+    ISocketNotify* OnAccept(ISocket* socket, const NetAddress* addresses) override {
+        return TovekSocketAccept(socket, m_port, addresses, m_notify);
+    }
+    void OnListenerClosed() override {}
+    ITovekSocketNotify* m_notify = nullptr;
+    uint32_t m_port = 0;
+};
+
+TEST_F(TovekSocketTest, LoopbackConnectionRoutedByItsFirstByte) {
+    CRecorder server, otherType;
+    TovekListenerRegister(71, &server, 0, 0);
+    TovekListenerRegister(72, &otherType, 0, 0);
+    CAcceptor acceptor;
+    IListener* listener = nullptr;
+    const NetAddress bind = Loopback(0);
+    ASSERT_EQ(SocketListen(0, &acceptor, &listener, 0, 0, &bind, 0), 1);
+    acceptor.m_port = listener->GetPort();
+
+    CRecorder client;
+    const NetAddress remote = Loopback(static_cast<uint16_t>(acceptor.m_port));
+    const std::string request = "GET / HTTP/1.1\r\n";
+    uint32_t connectId = 0;
+    TovekSocketConnect(&connectId, &remote, &client, static_cast<uint32_t>(request.size()), request.data(), nullptr,
+                       0, 0, 0, 0);
+    EXPECT_NE(connectId, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return client.m_connects == 1 && server.m_accepts == 1; }));
+    EXPECT_EQ(client.m_connType, 71u);
+    {
+        // The accept consumed nothing, so the read at once offers it all again.
+        std::lock_guard<std::mutex> lock(s_mutex);
+        EXPECT_EQ(server.m_accept.connType, 71u);
+        EXPECT_EQ(server.m_accept.listenerValue, acceptor.m_port);
+        EXPECT_EQ(server.m_acceptData, request.substr(1));
+        ASSERT_FALSE(server.m_reads.empty());
+        EXPECT_EQ(server.m_reads[0], request.substr(1));
+    }
+    ITovekSocket* accepted = server.Socket();
+    ASSERT_NE(accepted, nullptr);
+    accepted->Write(5, "hello");
+    ASSERT_TRUE(WaitUntil([&] { return !client.m_reads.empty(); }));
+    client.Socket()->Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return client.m_disconnects == 1 && server.m_disconnects == 1; }));
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        EXPECT_EQ(client.m_reads[0], "hello");
+        EXPECT_EQ(otherType.m_accepts, 0);
+    }
+    client.ReleaseSocket();
+    server.ReleaseSocket();
+    listener->Close();
+    listener->Release();
+    TovekListenerUnregister(71, &server, 0, 0);
+    TovekListenerUnregister(72, &otherType, 0, 0);
+}
+
+TEST_F(TovekSocketTest, FailedConnectReportsOnce) {
+    // A port that nothing listens on: take one and close it again.
+    CAcceptor acceptor;
+    IListener* listener = nullptr;
+    const NetAddress bind = Loopback(0);
+    ASSERT_EQ(SocketListen(0, &acceptor, &listener, 0, 0, &bind, 0), 1);
+    const NetAddress remote = Loopback(static_cast<uint16_t>(listener->GetPort()));
+    listener->Close();
+    listener->Release();
+
+    CRecorder client;
+    TovekSocketConnect(nullptr, &remote, &client, 1, "\x09", nullptr, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client.m_failures == 1; }));
+    std::this_thread::sleep_for(20ms);
+    std::lock_guard<std::mutex> lock(s_mutex);
+    EXPECT_EQ(client.m_connects, 0);
+    EXPECT_EQ(client.m_disconnects, 0);
+}
+
+}  // namespace
