@@ -1,0 +1,402 @@
+// HTTP requests against a local test server: the wire form of a GET, the
+// connection limit, keep-alive and "Connection: close", body and chunk
+// decoding, malformed replies and connection failures.
+
+#include "Services/HttpRequest/HttpRequest.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Tests/Peers/HttpServer/HttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t WAIT_MS = 5000;
+constexpr char TOKEN[] = "0123456789abcdef0123456789abcdef";
+
+struct DataCall {
+    uint32_t flags;
+    std::string data;
+};
+
+// Records what the service tells one request.
+class CRecorder final : public IHttpRequestNotify {
+public:
+    explicit CRecorder(bool gather = false) : m_gather(gather) {}
+
+    void OnResponse(IInetMsg* response, CChunkedBuffer* buffer) override {
+        std::string body(buffer->GetCount(), '\0');
+        buffer->Read(body.data(), 0, buffer->GetCount());
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_response = body;
+        m_status = response->GetStatusCode();
+        ++m_responses;
+    }
+    void OnError(const NetErrInfo* info) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_errors.push_back(info->code);
+        m_errorText = info->text ? info->text : "";
+    }
+    void Release() override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_released;
+        m_signal.notify_all();
+    }
+    void OnData(CChunkedBuffer* buffer, IInetMsg* response, const void* data, uint32_t length,
+                uint32_t flags) override {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_calls.push_back(DataCall{flags, std::string(static_cast<const char*>(data), length)});
+            if (flags & HTTP_DATA_HEAD)
+                m_status = response->GetStatusCode();
+        }
+        if (m_gather)
+            HttpRequestGatherReply(this, buffer, response, data, length, flags);
+    }
+
+    bool WaitReleased(uint32_t ms = WAIT_MS) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_signal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_released > 0; });
+    }
+    std::vector<DataCall> Calls() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_calls;
+    }
+    std::string Body() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::string body;
+        for (const DataCall& call : m_calls)
+            body += call.data;
+        return body;
+    }
+    std::vector<uint32_t> Errors() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_errors;
+    }
+    int Released() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_released;
+    }
+
+    std::string m_response;
+    uint32_t m_status = 0;
+    int m_responses = 0;
+    std::string m_errorText;
+
+private:
+    bool m_gather;
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    std::vector<DataCall> m_calls;
+    std::vector<uint32_t> m_errors;
+    int m_released = 0;
+};
+
+std::atomic<int> g_failures{0};
+void CountFailure() {
+    ++g_failures;
+}
+// Gives up after a failure, as a requester does.
+void FailAllOnFailure() {
+    ++g_failures;
+    HttpRequestFailAll();
+}
+
+std::u16string Host(uint16_t port) {
+    const std::string text = "127.0.0.1:" + std::to_string(port);
+    return std::u16string(text.begin(), text.end());
+}
+
+Peers::HttpServerReply Ok(const std::string& body, const std::string& extra = "") {
+    return {"HTTP/1.1 200 OK\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+            false};
+}
+
+bool WaitFor(const std::function<bool()>& done, uint32_t ms = WAIT_MS) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class HttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_failures = 0;
+        ASSERT_EQ(HttpRequestSetAccessToken(TOKEN), 1);
+    }
+    // Every test leaves no connection behind.
+    void TearDown() override {
+        HttpRequestFailAll();
+        EXPECT_TRUE(WaitFor([] {
+            HttpRequestCloseAll();
+            return HttpRequestConnectionCount() == 0;
+        }));
+    }
+};
+
+std::vector<std::u16string> g_lines;
+std::mutex g_linesLock;
+void KeepLine(int, const wchar* text) {
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    g_lines.emplace_back(text);
+}
+
+}  // namespace
+
+TEST_F(HttpRequestTest, GetWireFormAndTrace) {
+    {
+        std::lock_guard<std::mutex> lock(g_linesLock);
+        g_lines.clear();
+    }
+    LogAddCallback(KeepLine);
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
+    ASSERT_TRUE(server.IsListening());
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder recorder(true);
+    HttpRequestGet("cdn.test", "/manifest/a b.txt", &recorder);
+    ASSERT_TRUE(recorder.WaitReleased());
+    LogRemoveCallback(KeepLine);
+
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].head,
+              std::string("GET /manifest/a%20b.txt HTTP/1.1\r\nHost: cdn.test\r\nConnection: keep-alive\r\n"
+                          "Cookie: sqfjDjiwzj=cnfwjj=/jjqieo/*!/wzkwdkmb/obiwver/*!/program/*~md5=") +
+                  TOKEN + "\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(recorder.m_responses, 1);
+    EXPECT_EQ(recorder.m_response, "abc");
+    // The request is traced, the cookie never.
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    bool traced = false;
+    for (const auto& line : g_lines) {
+        EXPECT_EQ(line.find(u"0123456789abcdef"), std::u16string::npos);
+        EXPECT_EQ(line.find(u"Cookie"), std::u16string::npos);
+        traced = traced || line.find(u"/manifest/a%20b.txt") != std::u16string::npos;
+    }
+    EXPECT_TRUE(traced);
+}
+
+TEST_F(HttpRequestTest, AccessTokenMustBeLowerCaseHex) {
+    EXPECT_EQ(HttpRequestSetAccessToken("0123456789ABCDEF0123456789abcdef"), 0);
+    EXPECT_EQ(HttpRequestSetAccessToken("0123456789abcdef"), 0);
+    EXPECT_EQ(HttpRequestSetAccessToken("0123456789abcdef0123456789abcdefa"), 0);
+    EXPECT_EQ(HttpRequestSetAccessToken("fedcba98765432100123456789abcdef"), 1);
+}
+
+TEST_F(HttpRequestTest, SixRequestsUseAtMostFiveConnections) {
+    // No reply goes out before five requests are in, so five connections
+    // are busy at once and the sixth request has to wait for one of them.
+    Peers::CHttpServer server([](const Peers::HttpServerRequest& r) { return Ok("r" + std::to_string(r.connection)); },
+                              5);
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder recorders[6];
+    for (CRecorder& recorder : recorders)
+        HttpRequestGet("h", "/f", &recorder);
+    EXPECT_LE(HttpRequestConnectionCount(), HTTP_MAX_CONNECTIONS);
+    for (CRecorder& recorder : recorders)
+        ASSERT_TRUE(recorder.WaitReleased());
+    EXPECT_EQ(server.GetAcceptedCount(), 5u);
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_LT(requests[5].connection, 5u);  // sent on a connection already used
+    for (CRecorder& recorder : recorders) {
+        EXPECT_TRUE(recorder.Errors().empty());
+        EXPECT_EQ(recorder.Body().substr(0, 1), "r");
+    }
+    EXPECT_EQ(g_failures, 0);
+}
+
+TEST_F(HttpRequestTest, BodiesAndChunks) {
+    // The reply may arrive in several reads, so data calls are joined; the
+    // head call comes first, and the last call carries the end flag.
+    struct Case {
+        const char* name;
+        std::string reply;
+        uint32_t headFlags;
+        std::string body;
+        bool emptyEndCall;
+    } cases[] = {
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 0x01, "hello",
+         true},
+        {"empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0x03, "", false},
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", 0x01, "body", false},
+        {"hex cases, extensions and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\nContent-Length: 99\r\n\r\n"
+         "A;name=v\r\n0123456789\r\nb \r\nabcdefghijk\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         0x01, "0123456789abcdefghijk", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = c.reply;
+        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
+            return Peers::HttpServerReply{reply, false};
+        });
+        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        CRecorder recorder;
+        HttpRequestGet("h", "/f", &recorder);
+        ASSERT_TRUE(recorder.WaitReleased());
+        const auto calls = recorder.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().flags, c.headFlags);
+        EXPECT_EQ(calls.front().data, "");
+        if (c.headFlags != 0x03) {
+            ASSERT_GE(calls.size(), 2u);
+            EXPECT_EQ(calls.back().flags, HTTP_DATA_COMPLETE);
+            EXPECT_EQ(calls.back().data.empty(), c.emptyEndCall);
+            for (size_t i = 1; i + 1 < calls.size(); ++i)
+                EXPECT_EQ(calls[i].flags, 0u) << i;
+        } else {
+            EXPECT_EQ(calls.size(), 1u);
+        }
+        EXPECT_EQ(recorder.Body(), c.body);
+        EXPECT_TRUE(recorder.Errors().empty());
+        HttpRequestFailAll();
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(HttpRequestTest, KeepAliveAndConnectionClose) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest& r) {
+        // The first connection's first reply closes it.
+        if (r.connection == 0)
+            return Peers::HttpServerReply{Ok("one", "Connection: close\r\n").bytes, false};
+        return Ok("more");
+    });
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder first;
+    HttpRequestGet("h", "/1", &first);
+    ASSERT_TRUE(first.WaitReleased());
+    EXPECT_EQ(first.Body(), "one");
+    ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+
+    CRecorder second, third;
+    HttpRequestGet("h", "/2", &second);
+    ASSERT_TRUE(second.WaitReleased());
+    HttpRequestGet("h", "/3", &third);
+    ASSERT_TRUE(third.WaitReleased());
+    EXPECT_EQ(second.Body(), "more");
+    EXPECT_EQ(third.Body(), "more");
+    EXPECT_EQ(server.GetAcceptedCount(), 2u);  // a new one for /2, kept for /3
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].connection, 1u);
+    EXPECT_EQ(requests[2].connection, 1u);
+}
+
+TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
+    struct Case {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"not HTTP", "HTTP/2.0 200 OK\r\n\r\n"},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nZ\r\n"},
+        {"bad chunk size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\rX"},
+        {"bad chunk data end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabX"},
+        {"bad trailer end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\rX"},
+        {"huge chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = c.reply;
+        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
+            return Peers::HttpServerReply{reply, false};
+        });
+        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        CRecorder recorder;
+        HttpRequestGet("h", "/f", &recorder);
+        ASSERT_TRUE(recorder.WaitReleased());
+        EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+        EXPECT_EQ(recorder.Released(), 1);
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+        HttpRequestFailAll();
+    }
+}
+
+TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
+        return Peers::HttpServerReply{Ok("ok").bytes + "HTTP/1.1 200 OK\r\n", false};
+    });
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder recorder;
+    HttpRequestGet("h", "/f", &recorder);
+    ASSERT_TRUE(recorder.WaitReleased());
+    EXPECT_EQ(recorder.Body(), "ok");
+    EXPECT_TRUE(recorder.Errors().empty());
+    EXPECT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return server.GetOpenCount() == 0; }));
+}
+
+TEST_F(HttpRequestTest, ErrorStatusReachesTheRequester) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
+        return Peers::HttpServerReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", false};
+    });
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder recorder(true);
+    HttpRequestGet("h", "/missing", &recorder);
+    ASSERT_TRUE(recorder.WaitReleased());
+    EXPECT_EQ(recorder.m_responses, 0);
+    EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_BAD_DATA}));
+    EXPECT_EQ(recorder.m_errorText, "server replied with an error status code");
+}
+
+TEST_F(HttpRequestTest, ConnectionFailures) {
+    // A port nobody listens on: take one from a server that is gone.
+    uint16_t deadPort = 0;
+    {
+        Peers::CHttpServer gone([](const Peers::HttpServerRequest&) { return Ok(""); });
+        deadPort = gone.GetPort();
+    }
+    struct Case {
+        const char* name;
+        std::u16string host;
+    } cases[] = {
+        {"refused", Host(deadPort)},
+        {"unknown host", u"no-such-host.invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_failures = 0;
+        HttpRequestSetServer(c.host.c_str(), FailAllOnFailure);
+        CRecorder recorder;
+        HttpRequestGet("h", "/f", &recorder);
+        ASSERT_TRUE(recorder.WaitReleased(10000));
+        EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }, 10000));
+        // One call per attempt (the connection set up with the server, and
+        // at most two made for the waiting request), and none once nothing
+        // waits.
+        const int failures = g_failures;
+        EXPECT_GE(failures, 1);
+        EXPECT_LE(failures, 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(g_failures, failures);
+        EXPECT_EQ(HttpRequestConnectionCount(), 0u);
+    }
+}
+
+TEST_F(HttpRequestTest, FailAllFailsQueuedRequests) {
+    // Requests still queued, and any already sent, fail as disconnected.
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("x"); }, 100);
+    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    CRecorder recorders[7];
+    for (CRecorder& recorder : recorders)
+        HttpRequestGet("h", "/f", &recorder);
+    HttpRequestFailAll();
+    for (CRecorder& recorder : recorders) {
+        ASSERT_TRUE(recorder.WaitReleased());
+        EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+        EXPECT_EQ(recorder.Released(), 1);
+    }
+}
