@@ -1,4 +1,6 @@
 #include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/File3/FileTestSupport.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -50,6 +52,94 @@ TEST(FileHandle, DiskFiles) {
     EXPECT_EQ(memcmp(data, "xy", 2), 0);
     FileReleaseData(handle, data);
     handle->Release();
+}
+
+struct CallbackLog {
+    std::vector<uint32_t> flags;
+    std::vector<uint32_t> sizes;
+    int result = 0;
+};
+
+int LogCallback(const void*, uint32_t bytes, uint32_t offset, uint32_t total, uint32_t flags, void* user) {
+    auto* log = static_cast<CallbackLog*>(user);
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(total, bytes);
+    log->flags.push_back(flags);
+    log->sizes.push_back(bytes);
+    return log->result;
+}
+
+TEST(FileHandle, DiskDataCallbackTakesTheDataAndHearsTheClose) {
+    TestSupport::CTempDir dir;
+    std::ofstream(dir.File("data.bin"), std::ios::binary) << "abcdef";
+    const std::u16string path = Widen(dir.File("data.bin"));
+    for (int result : {0, 1}) {
+        CallbackLog log;
+        log.result = result;
+        File::CFileHandle* handle = FileOpenEx(path.c_str(), FILE_OPEN_READ, LogCallback, nullptr, &log, nullptr);
+        ASSERT_NE(handle, nullptr);
+        uint32_t bytes = 99;
+        const void* data = FileReadAll(handle, &bytes);
+        // A callback that answers nonzero has taken the data.
+        EXPECT_EQ(data == nullptr, result != 0);
+        EXPECT_EQ(bytes, result ? 0u : 6u);
+        FileReleaseData(handle, data);
+        EXPECT_EQ(handle->m_lockCount, 0);
+        HandleRelease(handle);
+        EXPECT_EQ(log.flags, (std::vector<uint32_t>{FILE_EVENT_FIRST | FILE_EVENT_LAST, FILE_EVENT_CLOSE}));
+        EXPECT_EQ(log.sizes, (std::vector<uint32_t>{6, 0}));
+    }
+}
+
+TEST(FileHandle, HandlesBeyondThePoolComeFromTheHeap) {
+    TestSupport::CTempDir dir;
+    std::ofstream(dir.File("data.bin"), std::ios::binary) << "abc";
+    const std::u16string path = Widen(dir.File("data.bin"));
+    std::vector<File::CFileHandle*> handles;
+    for (uint32_t i = 0; i <= FILE_HANDLE_POOL_RECORDS; ++i) {
+        handles.push_back(FileOpen(path.c_str(), FILE_OPEN_READ, nullptr));
+        ASSERT_NE(handles.back(), nullptr) << i;
+    }
+    uint32_t pooled = 0;
+    for (File::CFileHandle* handle : handles)
+        pooled += FileHandleIsPooled(handle);
+    EXPECT_EQ(pooled, FILE_HANDLE_POOL_RECORDS);
+    EXPECT_FALSE(FileHandleIsPooled(handles.back()));
+    uint32_t bytes = 0;
+    const void* data = FileReadAll(handles.back(), &bytes);
+    EXPECT_EQ(bytes, 3u);
+    FileReleaseData(handles.back(), data);
+    for (File::CFileHandle* handle : handles)
+        HandleRelease(handle);
+    // Records went back: the pool serves again.
+    File::CFileHandle* again = FileOpen(path.c_str(), FILE_OPEN_READ, nullptr);
+    EXPECT_TRUE(FileHandleIsPooled(again));
+    HandleRelease(again);
+}
+
+using FileHandleArchive = FileTest::CArchiveFixture;
+
+TEST_F(FileHandleArchive, FileIdPathsNameArchiveStreamsNeverDiskFiles) {
+    // A missing stream is the archive's error, not the disk's.
+    wchar path[FILE_ID_PATH_CHARS];
+    FileMakeIdPath(5, path);
+    uint32_t error = 0;
+    EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_FOUND);
+    EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, nullptr), nullptr);
+    EXPECT_FALSE(FileExists(path));
+
+    WriteStream(5, FileTest::Bytes{1, 2, 3});
+    File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, &error);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->m_file, nullptr);
+    EXPECT_EQ(handle->m_fileId, 5u);
+    uint32_t bytes = 0;
+    const void* data = FileReadAll(handle, &bytes);
+    ASSERT_EQ(bytes, 3u);
+    EXPECT_EQ(static_cast<const uint8_t*>(data)[2], 3);
+    FileReleaseData(handle, data);
+    HandleRelease(handle);
 }
 
 TEST(FileHandleDeathTest, MisuseAsserts) {
