@@ -1,0 +1,40 @@
+#include "Engine/Text/TextFileSet.h"
+
+#include "Services/Packfile/PackFile.h"
+
+#include <cstdlib>
+
+const uint32_t TEXT_FILE_SET_CHUNK_IDS[TEXT_FILE_SET_FILES] = {PackChunkId("txtm"), PackChunkId("txtp"),
+                                                                PackChunkId("vari"), PackChunkId("txtv")};
+
+namespace {
+
+TextFileSet s_set;
+
+struct CTextFileSetStartup {
+    CTextFileSetStartup() {
+        CriticalSectionInit(&s_set.section);
+        for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i) {
+            s_set.data[i] = nullptr;
+            s_set.packFile[i] = nullptr;
+        }
+        atexit(TextFileSetDestroy);
+    }
+} s_startup;
+
+}  // namespace
+
+TextFileSet* TextFileSetGet() {
+    return &s_set;
+}
+
+void TextFileSetDestroy() {
+    for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i) {
+        NPackFile::CPackFile* packFile = s_set.packFile[i];
+        if (!packFile)
+            continue;
+        packFile->UnlockChunk(TEXT_FILE_SET_CHUNK_IDS[i]);
+        packFile->Release();
+    }
+    CriticalSectionDestroy(&s_set.section);
+}

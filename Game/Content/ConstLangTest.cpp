@@ -1,0 +1,57 @@
+#include "Game/Content/ConstLang.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Runs the lookup with the locale variables set as given (null unsets).
+uint32_t LanguageFor(const char* all, const char* messages, const char* lang) {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    const char* values[] = {all, messages, lang};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* old = getenv(names[i]);
+        had[i] = old != nullptr;
+        if (old)
+            saved[i] = old;
+        if (values[i])
+            setenv(names[i], values[i], 1);
+        else
+            unsetenv(names[i]);
+    }
+    const uint32_t language = ConstGetDefaultLanguage();
+    for (int i = 0; i < 3; ++i) {
+        if (had[i])
+            setenv(names[i], saved[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    return language;
+}
+
+}  // namespace
+
+TEST(ConstLangTest, DefaultLanguageFromLocale) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        uint32_t language;
+    } cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", CONST_LANGUAGE_GERMAN},
+        {nullptr, nullptr, "fr_CA", CONST_LANGUAGE_FRENCH},
+        {nullptr, nullptr, "fr", CONST_LANGUAGE_FRENCH},
+        {nullptr, nullptr, "en_US.UTF-8", CONST_LANGUAGE_ENGLISH},
+        {nullptr, nullptr, "fry_NL", CONST_LANGUAGE_ENGLISH},  // Frisian, not French
+        {nullptr, nullptr, nullptr, CONST_LANGUAGE_ENGLISH},
+        {nullptr, "de_AT", "fr_FR", CONST_LANGUAGE_GERMAN},    // LC_MESSAGES before LANG
+        {"fr_BE", "de_AT", "en_GB", CONST_LANGUAGE_FRENCH},    // LC_ALL before both
+        {"", nullptr, "de_CH", CONST_LANGUAGE_GERMAN},         // empty values are skipped
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.language, LanguageFor(c.all, c.messages, c.lang)) << (c.lang ? c.lang : "(none)");
+}

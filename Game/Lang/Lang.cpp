@@ -1,0 +1,1 @@
+#include "Game/Lang/Lang.h"

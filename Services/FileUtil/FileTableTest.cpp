@@ -1,0 +1,162 @@
+#include "Services/FileUtil/FileTable.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Log.h"
+#include "Services/Asset/Asset.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+struct __attribute__((packed)) Entry {
+    uint32_t fileId;
+    const wchar* name;
+};
+struct __attribute__((packed)) Table {
+    PackArray<Entry> entries;
+};
+const PackTypeDef ENTRY_V0[] = {
+    {PACK_DEF_DWORD, "fileId", nullptr, 0, nullptr},
+    {PACK_DEF_WSTRING, "name", nullptr, 0, nullptr},
+    {PACK_DEF_END, "FileNameEntryV0", nullptr, 8, nullptr},
+};
+const PackTypeDef TABLE_V0[] = {
+    {PACK_DEF_ARRAY, "entries", ENTRY_V0, 0, nullptr},
+    {PACK_DEF_END, "FileNameTableV0", nullptr, 8, nullptr},
+};
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+void WriteBytes(const std::string& path, const void* data, size_t bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(data, 1, bytes, f);
+    fclose(f);
+}
+
+std::u16string IdPath(uint32_t fileId) {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileMakeIdPath(fileId, path);
+    return path;
+}
+
+class FileTableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_art = m_dir.Path() + "/art";
+        m_share = m_dir.Path() + "/share";
+        mkdir(m_art.c_str(), 0700);
+        mkdir((m_art + "/maps").c_str(), 0700);
+        mkdir(m_share.c_str(), 0700);
+        WriteBytes(m_art + "/maps/a.dds", "x", 1);
+        setenv("ArtRoot2", m_art.c_str(), 1);
+        ArtRootReset();
+        FileTableSetShareDirectory(Wide(m_share).c_str());
+
+        // Ids ascending; every name begins with the build machines' 32-character root.
+        const std::u16string prefix(32, u'P');
+        m_names = {prefix + u"maps/a.dds", prefix + u"maps/missing.dds", prefix + u"../../etc/passwd", u"short"};
+        Entry entries[] = {{3, m_names[0].c_str()}, {5, m_names[1].c_str()}, {7, m_names[2].c_str()},
+                           {9, m_names[3].c_str()}};
+        Table table{{4, entries}};
+        NPackFile::CPackFile* pf = PackFileCreate(FILE_TABLE_FILE_TYPE);
+        pf->WriteChunk(FILE_TABLE_CHUNK, 0, TABLE_V0, &table);
+        TFArray<uint8_t> out;
+        pf->Write(&out);
+        pf->Release();
+        WriteBytes(m_share + "/FileDb102_data.dat", out.Ptr(), out.Count());
+    }
+    void TearDown() override {
+        FileTableUnload();
+        FileTableSetShareDirectory(nullptr);
+        unsetenv("ArtRoot2");
+        ArtRootReset();
+    }
+
+    TestSupport::CTempDir m_dir;
+    std::string m_art, m_share;
+    std::vector<std::u16string> m_names;
+};
+
+}  // namespace
+
+TEST_F(FileTableTest, ResolvesKnownIdsToExistingLocalFilesOnly) {
+    const std::u16string known = IdPath(3), missing = IdPath(5), outside = IdPath(7), unknown = IdPath(4);
+    EXPECT_EQ(FileTableResolvePath(known.c_str()), known.c_str()) << "nothing loaded yet";
+    if (StrLen(ArtRoot()) > FILE_TABLE_NAME_PREFIX_CHARS)
+        GTEST_SKIP() << "the temporary folder is too deep for an art root";
+
+    FileTableLoad();
+    ASSERT_TRUE(FileTableIsLoaded());
+    const std::u16string local = Wide(m_art) + u"/maps/a.dds";
+    EXPECT_EQ(std::u16string(FileTableResolvePath(known.c_str())), local);
+    EXPECT_EQ(FileTableResolvePath(missing.c_str()), missing.c_str());
+    EXPECT_EQ(std::u16string(FileTableFind(5)), Wide(m_art) + u"/maps/missing.dds");
+    EXPECT_EQ(FileTableFind(7), nullptr) << "a name leading out of the art root is refused";
+    EXPECT_EQ(FileTableFind(9), nullptr) << "a name shorter than its prefix is refused";
+    EXPECT_EQ(FileTableResolvePath(outside.c_str()), outside.c_str());
+    EXPECT_EQ(FileTableResolvePath(unknown.c_str()), unknown.c_str());
+    const std::u16string disk = local;
+    EXPECT_EQ(FileTableResolvePath(disk.c_str()), disk.c_str()) << "disk paths stay";
+    EXPECT_EQ(std::u16string(FileTableResolvePath(u"")), u"");
+
+    FileTableUnload();
+    EXPECT_FALSE(FileTableIsLoaded());
+    EXPECT_EQ(FileTableResolvePath(known.c_str()), known.c_str());
+}
+
+TEST_F(FileTableTest, NothingLoadsUnderALongArtRootOrWithoutADatabase) {
+    const std::string longRoot = "/" + std::string(31, 'a');  // 33 characters with its separator
+    setenv("ArtRoot2", longRoot.c_str(), 1);
+    ArtRootReset();
+    ASSERT_EQ(StrLen(ArtRoot()), 33u);
+    FileTableLoad();
+    EXPECT_FALSE(FileTableIsLoaded());
+
+    setenv("ArtRoot2", m_art.c_str(), 1);
+    ArtRootReset();
+    FileTableSetShareDirectory(Wide(m_dir.Path() + "/nowhere").c_str());
+    FileTableLoad();
+    EXPECT_FALSE(FileTableIsLoaded());
+
+    // A file that is no name database.
+    WriteBytes(m_share + "/FileDb102_data.dat", "PF\0\0\0\0\x0c\0XXXX", 12);
+    FileTableSetShareDirectory(Wide(m_share).c_str());
+    FileTableLoad();
+    EXPECT_FALSE(FileTableIsLoaded());
+}
+
+TEST(FileNameTable, InternKeepsOneCopyPerTextWithoutRegardToCase) {
+    std::unique_ptr<IFileTable> table(FileTableCreate());
+    EXPECT_EQ(table->Intern(nullptr), nullptr);
+    std::u16string name = u"Maps/Town.PF";
+    const wchar* copy = table->Intern(name.c_str());
+    ASSERT_NE(copy, name.c_str());
+    name[0] = u'X';  // the copy is the table's own
+    EXPECT_EQ(std::u16string(copy), u"Maps/Town.PF");
+    EXPECT_EQ(table->Intern(u"maps/town.pf"), copy);
+    EXPECT_NE(table->Intern(u"maps/other.pf"), copy);
+    // Many names across heap blocks stay valid.
+    std::vector<const wchar*> copies;
+    for (int i = 0; i < 200; ++i) {
+        const std::u16string text = u"file" + Wide(std::to_string(i));
+        copies.push_back(table->Intern(text.c_str()));
+    }
+    EXPECT_EQ(std::u16string(copies[17]), u"file17");
+    EXPECT_EQ(table->Intern(u"FILE17"), copies[17]);
+    table->Clear();
+    EXPECT_NE(table->Intern(u"file17"), nullptr);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Work on a chunk's data through its pointer table: changing the width of
+// its pointer slots, turning offsets into addresses, and checking the data
+// against a declaration before anything reads it.
+
+#include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+#include "Services/Packfile/PackTypes.h"
+
+namespace NPackFile {
+
+// Rebuilds the data with every pointer slot listed in the table at
+// tableOffset changed from fromBytes to toBytes wide (4 or 8): the bytes
+// between slots move, the table's entries and the self-relative offsets
+// follow, null stays 0, and a footer's offsets are kept pointing at the same
+// things. False, with a reason in error, when the table, an entry or a
+// target does not fit the data.
+bool PackReslot(const uint8_t* data, uint32_t bytes, uint32_t tableOffset, uint32_t fromBytes, uint32_t toBytes,
+                TFArray<uint8_t>* out, uint32_t* newTableOffset, const char** error);
+
+// Replaces every 8-byte slot listed in the table (checked by PackReslot) by
+// the address of its target, or null.
+void PackFixPointers(uint8_t* data, uint32_t tableOffset);
+
+// Checks data in file form (4-byte self-relative offsets) or, when raw, in
+// memory form (8-byte addresses) against the root declaration: every record
+// inside the data, every pointer field listed in the table and leading inside
+// the data, every count below the limit and within the bytes that remain,
+// every string terminated. False with a reason in error.
+bool PackValidateChunk(const uint8_t* data, uint32_t bytes, uint32_t tableOffset, bool raw, const PackTypeDef* type,
+                       const char** error);
+
+}  // namespace NPackFile
