@@ -7,6 +7,8 @@
 #include "Core/Platform/Linux/SocketInternal.h"
 #include "Services/TovekSocket/TovekSocket.h"
 
+#include "Tests/Support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -39,22 +41,8 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
     return true;
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-bool LogHas(const std::string& line) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const std::string& l : s_logLines) {
-        if (l == line)
-            return true;
-    }
-    return false;
+bool LogHas(const std::string& part) {
+    return TestSupport::CLogLines::Has(part);
 }
 
 NetAddress Loopback(uint16_t port) {
@@ -148,10 +136,10 @@ int32_t SideProc(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void
 
 class IoSocketEnvironment : public testing::Environment {
 public:
-    void SetUp() override { LogAddCallback(RecordLog); }
+    void SetUp() override { TestSupport::CLogLines::Start(); }
     void TearDown() override {
         PlatformShutdown();
-        LogRemoveCallback(RecordLog);
+        TestSupport::CLogLines::Stop();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =

@@ -7,6 +7,8 @@
 #include "Services/Timer/Timer.h"
 #include "Services/TovekSocket/TovekSocketInternal.h"
 
+#include "Tests/Support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -40,22 +42,8 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
     return true;
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
 bool LogHas(const std::string& part) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const std::string& line : s_logLines) {
-        if (line.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
+    return TestSupport::CLogLines::Has(part);
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -255,10 +243,10 @@ int Read(ISocketNotify* socket, const std::string& bytes, uint32_t* consumed) {
 
 class TovekEnvironment : public testing::Environment {
 public:
-    void SetUp() override { LogAddCallback(RecordLog); }
+    void SetUp() override { TestSupport::CLogLines::Start(); }
     void TearDown() override {
         PlatformShutdown();
-        LogRemoveCallback(RecordLog);
+        TestSupport::CLogLines::Stop();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
