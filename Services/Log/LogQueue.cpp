@@ -1,6 +1,7 @@
 #include "Services/Log/LogQueue.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -142,7 +143,19 @@ void LogQueueAddLine(int severity, const wchar* text) {
     if (!text)
         text = u"";
     const LogQueueValidationProc proc = s_validationProc.load(std::memory_order_acquire);
-    ASSERTMSG(!proc || proc(text), "!s_validationProc || s_validationProc(msg)");
+    // Lines carry outside text (arguments, server data): a line the check
+    // refuses has its control characters below 10, the text layer's markers,
+    // shown as '?' instead of ending the process; one still refused is dropped.
+    TFArray<wchar> cleaned;
+    if (proc && !proc(text)) {
+        const uint32_t chars = StrLen(text);
+        cleaned.SetCount(chars + 1);
+        for (uint32_t i = 0; i <= chars; ++i)
+            cleaned[i] = text[i] && text[i] < 10 ? u'?' : text[i];
+        text = cleaned.Ptr();
+        if (!proc(text))
+            return;
+    }
     const uint32_t bytes = StrBytes(text);
     void* block = MEM_ALLOC(MEM_ARENA_DEFAULT, static_cast<uint32_t>(sizeof(LogQueueNode)) + bytes,
                             MEM_CATEGORY_STRING);

@@ -153,17 +153,32 @@ int RejectsBad(const wchar* text) {
     return Narrow(text).find("bad") == std::string::npos;
 }
 
-TEST(LogQueueDeathTest, RejectedLinesAndNullReadersAssert) {
-    EXPECT_EXIT(
-        {
-            ErrorSetReportHandler(PrintHandler, nullptr, 0, 0);
-            LogQueueSetValidationProc(RejectsBad);
-            LogQueue* reader = LogQueueCreate(0);
-            LogPrintf(LOG_DEBUG, "good");
-            LogPrintf(LOG_DEBUG, "bad");
-            LogQueueDestroy(reader);
-        },
-        ExitedWithCode(1), "^assertion: !s_validationProc \\|\\| s_validationProc\\(msg\\)\n$");
+int RejectsMarkers(const wchar* text) {
+    for (; *text; ++text) {
+        if (*text < 10)
+            return 0;
+    }
+    return 1;
+}
+
+// Lines carry outside text: a refused line never ends the process. Control
+// characters below 10 are shown as '?'; a line still refused is dropped.
+TEST(LogQueueTest, RefusedLinesAreCleanedOrDropped) {
+    LogQueueSetValidationProc(RejectsMarkers);
+    LogQueue* reader = LogQueueCreate(0);
+    LogPrintf(LOG_DEBUG, "tab\there");
+    LogQueueSetValidationProc(RejectsBad);
+    LogPrintf(LOG_DEBUG, "good");
+    LogPrintf(LOG_DEBUG, "bad");
+    LogQueueSetValidationProc(nullptr);
+    const Lines lines = Drain(reader);
+    LogQueueDestroy(reader);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("tab?here"));
+    EXPECT_NE(std::string::npos, lines[1].find("good"));
+}
+
+TEST(LogQueueDeathTest, NullReadersAssert) {
     EXPECT_EXIT(
         {
             ErrorSetReportHandler(PrintHandler, nullptr, 0, 0);
