@@ -1,0 +1,175 @@
+#include "Services/StsLib/StsApp.h"
+
+#include "Core/Platform/Common/Address.h"
+#include "Core/Platform/Common/Time.h"
+#include "Services/StsLib/StsPort.h"
+#include "Services/StsLib/StsTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename F>
+bool WaitFor(F cond, int ms = 5000) {
+    for (int i = 0; i < ms; ++i) {
+        if (cond())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return cond();
+}
+
+std::mutex s_eventsMutex;
+std::vector<std::string> s_events;
+void Record(const std::string& event) {
+    std::lock_guard<std::mutex> lock(s_eventsMutex);
+    s_events.push_back(event);
+}
+std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> lock(s_eventsMutex);
+    return s_events;
+}
+
+class CComponent : public IStsAppComponent {
+public:
+    CComponent(const char* name, int clientRefusals, int serverRefusals)
+        : m_name(name), m_clientRefusals(clientRefusals), m_serverRefusals(serverRefusals) {}
+    void Start() override { Record(m_name + ".start"); }
+    void ClientStartCleanup() override { Record(m_name + ".clientCleanup"); }
+    int ClientQueryDestroy() override {
+        ++m_clientAsked;
+        Record(m_name + ".clientQuery");
+        if (m_blockClient.load())
+            return 0;
+        return m_clientRefusals-- > 0 ? 0 : 1;
+    }
+    void ServerStartCleanup() override { Record(m_name + ".serverCleanup"); }
+    int ServerQueryDestroy() override {
+        Record(m_name + ".serverQuery");
+        return m_serverRefusals-- > 0 ? 0 : 1;
+    }
+
+    std::string m_name;
+    int m_clientRefusals;
+    int m_serverRefusals;
+    std::atomic<int> m_clientAsked{0};
+    std::atomic<bool> m_blockClient{false};
+};
+
+class StsAppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        StsAppResetForTest();
+        std::lock_guard<std::mutex> lock(s_eventsMutex);
+        s_events.clear();
+    }
+    void TearDown() override {
+        TimeSetTestClock(nullptr);
+        StsAppSetWatchdogHandlerForTest(nullptr);
+        StsAppResetForTest();
+    }
+};
+
+TEST_F(StsAppTest, ConsoleAppWithoutComponentsStartsAndShutsDown) {
+    StsAppInitConsole(u"PortalClient");
+    EXPECT_EQ(APPMODE_CONSOLE_APPLICATION, StsAppGetMode());
+    EXPECT_TRUE(StsTimerIsRunning());
+    EXPECT_EQ(0u, StsAppWithConfigFiles());
+    EXPECT_EQ(0u, StsAppWithListeners());
+    EXPECT_EQ(0u, StsAppWithPorts());
+    EXPECT_NE(0, StsAppGetProductName()[0]);
+    EXPECT_EQ(static_cast<uint32_t>(getpid()), StsAppGetProcessId());
+    EXPECT_EQ(1u, StsAppGetAppIndex());
+    EXPECT_EQ(1u, StsAppGetStackIndex());
+    EXPECT_EQ(0u, StsAppGetPort());
+    EXPECT_EQ(0u, StsAppGetDeployment());
+    EXPECT_EQ(0u, StsAppGetProductType());
+    // Seconds since 2001: any time after 2020 is well above this.
+    EXPECT_GT(StsAppGetEpoch(), 600000000u);
+    NetAddress local;
+    StsAppGetLocalAddress(&local);
+    EXPECT_FALSE(AddressIsEmpty(&local));
+    // The client reads no configuration: every port has the defaults.
+    StsPortSettings settings;
+    StsPortGetSettings(6112, &settings);
+    EXPECT_EQ(0xFFFFu, settings.connectSendBufferBytes);
+    EXPECT_EQ(0xFFFFu, settings.connectRecvBufferBytes);
+    EXPECT_EQ(0u, settings.connectNagle);
+
+    StsAppShutdownConsole();
+    EXPECT_FALSE(StsTimerIsRunning());
+}
+
+TEST_F(StsAppTest, ComponentsStartInOrderAndCleanUpLastFirst) {
+    CComponent first("A", 0, 0);
+    CComponent second("B", 2, 1);
+    IStsAppComponent* components[] = {&first, &second};
+    StsAppInit(1, u"Service", 7, APPMODE_CONSOLE_APPLICATION, components, 2);
+    StsAppStart();
+    EXPECT_EQ((std::vector<std::string>{"A.start", "B.start"}), Events());
+    EXPECT_EQ(7u, StsAppGetAppIndex());
+
+    StsAppShutdownConsole();
+    // B refuses twice, and A is not asked until B has agreed.
+    const std::vector<std::string> expected = {
+        "A.start",       "B.start",       "B.clientCleanup", "A.clientCleanup", "B.clientQuery",
+        "B.clientQuery", "B.clientQuery", "A.clientQuery",   "B.serverCleanup", "A.serverCleanup",
+        "B.serverQuery", "B.serverQuery", "A.serverQuery",
+    };
+    EXPECT_EQ(expected, Events());
+}
+
+std::atomic<uint32_t> s_offset;
+std::chrono::steady_clock::time_point s_start;
+uint32_t OffsetClock() {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_start);
+    return 5000000u + s_offset.load() + static_cast<uint32_t>(elapsed.count());
+}
+
+std::mutex s_watchdogMutex;
+std::string s_watchdogMessage;
+std::atomic<int> s_watchdogCalls;
+void CaptureWatchdog(const char* message) {
+    std::lock_guard<std::mutex> lock(s_watchdogMutex);
+    if (!s_watchdogCalls++)
+        s_watchdogMessage = message;
+}
+
+TEST_F(StsAppTest, WatchdogNamesTheStepThatHangs) {
+    s_start = std::chrono::steady_clock::now();
+    s_offset = 0;
+    s_watchdogCalls = 0;
+    TimeSetTestClock(OffsetClock);
+    StsAppSetWatchdogHandlerForTest(CaptureWatchdog);
+    CComponent stuck("S", 0, 0);
+    stuck.m_blockClient = true;
+    IStsAppComponent* components[] = {&stuck};
+    StsAppInit(1, u"Service", 1, APPMODE_CONSOLE_APPLICATION, components, 1);
+    StsAppStart();
+
+    std::thread shutdown([] { StsAppShutdownConsole(); });
+    ASSERT_TRUE(WaitFor([&] { return stuck.m_clientAsked.load() >= 2; }));
+    // Asked again every 10 ms; within the timeout plus slack nothing fires.
+    s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS;
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(0, s_watchdogCalls.load());
+    s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS + STS_APP_WATCHDOG_SLACK_MS + 1;
+    EXPECT_TRUE(WaitFor([] { return s_watchdogCalls.load() > 0; }));
+    stuck.m_blockClient = false;
+    shutdown.join();
+    std::lock_guard<std::mutex> lock(s_watchdogMutex);
+    EXPECT_EQ(0u, s_watchdogMessage.find("Shutdown timeout (ClientQueryDestroy), after 125."))
+        << s_watchdogMessage;
+}
+
+}  // namespace
