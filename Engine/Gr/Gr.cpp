@@ -1,6 +1,7 @@
 #include "Engine/Gr/Gr.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/GrDevice.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ bool GrDeviceIsAvailable() {
 }
 
 int GrFlushState() {
+    if (Gr::IDriver* driver = GrGetDriver())
+        return driver->FlushState();
     if (!s_activeDevice)
         return 0;
     ASSERT(!s_activeDevice->InSubFrame());
@@ -25,11 +28,19 @@ int GrFlushState() {
 }
 
 void GrMinimizeWindow() {
+    if (Gr::IDriver* driver = GrGetDriver()) {
+        driver->Minimize();
+        return;
+    }
     ASSERT(s_activeDevice);
     ASSERT(!s_activeDevice->InSubFrame());
 }
 
 void GrSetMode(uint32_t mode) {
+    if (Gr::IDriver* driver = GrGetDriver()) {
+        driver->SetMode(mode);
+        return;
+    }
     ASSERT(s_activeDevice);
     (void)mode;
 }
@@ -49,6 +60,8 @@ AdapterAnswer s_adapter;
 }  // namespace
 
 uint32_t GrGetMetric(uint32_t metric) {
+    if (Gr::IDriver* driver = GrGetDriver())
+        return driver->GetMetric(metric);
     return metric < GR_METRICS ? s_metrics[metric] : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Engine/Input/Input.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/Window.h"
@@ -224,3 +225,14 @@ uint32_t* InputBlockAlloc(uint32_t headWords, uint32_t dataBytes) {
 void InputBlockFree(uintptr_t block) {
     MemFree(reinterpret_cast<void*>(block));
 }
+
+namespace {
+
+// The lookup copy of the key table is sorted before the client starts.
+StartupExitFn InputKeysStartup() {
+    SortTable();
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_ENGINE_INPUT, "Engine.InputKeys", InputKeysStartup);
+
+}  // namespace

@@ -7,8 +7,28 @@ namespace {
 // English texts by id. Texts 0 to 41 (installer, downloader and start-up
 // boxes) come with those dialogs.
 const char* const s_textEmbs[TEXTEMBS] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "",
+    // 10: the archive cannot be opened (with the path), 11: a second copy
+    "Unable to open the game data file %S.\n\nPlease make sure that no other copy of Velgrimmar is running "
+    "and that the file and its folder can be written.",
+    "Another copy of Velgrimmar is already running.",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    // 27: the installer
+    "Velgrimmar",
+    "&Install location:",
+    "&Folders:",
+    "Choose the folder for Velgrimmar",
+    "Invalid folder:",
+    "Unable to create the folder:",
+    "OK",
+    "Cancel",
+    "Velgrimmar is already installed in another folder.",
+    "&Run the installed copy",
+    "&Continue here",
+    "&Uninstall",
+    "The game needs %u MB of free disk space, but only %u MB are available.",
+    "Uninstall Velgrimmar?",
+    "Velgrimmar has been uninstalled.",
     // 42: the crash dialog
     "&Send report to Holbrake",
     "Don't send",

@@ -1,6 +1,7 @@
 #include "Services/Msg/MsgSchema.h"
 
 #include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Address.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
@@ -57,7 +58,8 @@ struct ChannelRegistry {
     CCritSect lock;
     TList<Msg::IMsgChannel> channels{ListLinkOffset(&Msg::IMsgChannel::m_link)};
 
-    ~ChannelRegistry() {
+    ~ChannelRegistry() { ReleaseAll(); }
+    void ReleaseAll() {
         CCritSectLock hold(lock);
         while (Msg::IMsgChannel* channel = channels.Head()) {
             channels.Unlink(channel);
@@ -70,6 +72,17 @@ ChannelRegistry& Registry() {
     static ChannelRegistry s_registry;
     return s_registry;
 }
+
+// The channels go before memory shuts down; the modules that registered
+// their schemas into them are done by then.
+void ReleaseChannels() {
+    Registry().ReleaseAll();
+}
+StartupExitFn MsgChannelStartup() {
+    Registry();
+    return ReleaseChannels;
+}
+STARTUP_INIT(STARTUP_SERVICES_MSG, "Services.MsgChannels", MsgChannelStartup);
 
 // Under the lock.
 Msg::IMsgChannel* FindLocked(uint32_t protocolId, uint32_t side) {

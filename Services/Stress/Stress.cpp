@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Time.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Services/Url/Url.h"
@@ -86,7 +87,7 @@ void StressInit() {
     s_pass = STRESS_PASS_NOT_BUILT;
     if (!s_freeRegistered) {
         s_freeRegistered = true;
-        atexit(StressFree);
+        PlatformAddShutdownCallback(StressFree);
     }
 }
 

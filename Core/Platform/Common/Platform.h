@@ -45,6 +45,8 @@ void PlatformSetServiceShutdown(uint32_t service, PlatformShutdownCallback stop)
 void PlatformAddShutdownCallback(PlatformShutdownCallback callback);
 // Runs the callbacks added so far, in order, once each, and empties the list.
 void PlatformRunShutdownCallbacks();
+// Drops the callbacks not run and frees the list; at exit.
+void PlatformFreeShutdownCallbacks();
 
 // Sets the exit event; it stays set.
 void PlatformSignalExit();

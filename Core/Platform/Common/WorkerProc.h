@@ -30,7 +30,7 @@ class CWorkerProc {
 public:
     // Valid before any constructor runs; the sentinels are made on first use.
     constexpr CWorkerProc() = default;
-    ~CWorkerProc();
+    ~CWorkerProc() { Destroy(); }
     CWorkerProc(const CWorkerProc&) = delete;
     CWorkerProc& operator=(const CWorkerProc&) = delete;
 
@@ -42,6 +42,8 @@ public:
     // result, 0xFFFFFFFF when there is none. A procedure may still be called
     // once by a walk that reached it before it was removed.
     uint32_t Run(uint32_t argument);
+    // Frees every node; the list starts again empty on its next use.
+    void Destroy();
 
 private:
     struct Window;
@@ -61,3 +63,6 @@ private:
 uint32_t WorkerProcAdd(WorkerProcFn workerProc);
 uint32_t WorkerProcRemove(WorkerProcFn workerProc);
 uint32_t WorkerProcRun(uint32_t argument);
+// Frees the process list's nodes; part of the last step of the platform's
+// shutdown, while memory still works.
+void WorkerProcFreeAll();

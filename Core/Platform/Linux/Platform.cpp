@@ -50,11 +50,7 @@ void PlatformStoreState(uint32_t state) {
 
 // Frees a list of callbacks added after the last run, at exit.
 struct CShutdownListOwner {
-    ~CShutdownListOwner() {
-        CCritSectLock lock(&s_shutdownListLock);
-        MemDelete(s_shutdownList);
-        s_shutdownList = nullptr;
-    }
+    ~CShutdownListOwner() { PlatformFreeShutdownCallbacks(); }
 } s_shutdownListOwner;
 
 }  // namespace
@@ -155,6 +151,12 @@ void PlatformRunShutdownCallbacks() {
     for (uint32_t i = 0; i < list->Count(); ++i)
         (*list)[i]();
     MemDelete(list);
+}
+
+void PlatformFreeShutdownCallbacks() {
+    CCritSectLock lock(&s_shutdownListLock);
+    MemDelete(s_shutdownList);
+    s_shutdownList = nullptr;
 }
 
 void PlatformSignalExit() {

@@ -179,7 +179,7 @@ void CWorkerProc::Init() {
         sched_yield();
 }
 
-CWorkerProc::~CWorkerProc() {
+void CWorkerProc::Destroy() {
     if (m_initState != INIT_DONE)
         return;
     for (uintptr_t next = reinterpret_cast<uintptr_t>(m_head); next;) {
@@ -334,6 +334,10 @@ uint32_t WorkerProcAdd(WorkerProcFn workerProc) {
 
 uint32_t WorkerProcRemove(WorkerProcFn workerProc) {
     return s_workerProc.Remove(workerProc);
+}
+
+void WorkerProcFreeAll() {
+    s_workerProc.Destroy();
 }
 
 uint32_t WorkerProcRun(uint32_t argument) {

@@ -1,0 +1,55 @@
+#pragma once
+// The graphics object layer as the view drives it: named performance zones
+// and counters, the model cache's frame steps, scenes, the font list and
+// the font manager. Until the layer is built, the installed objects do
+// nothing and every counter is 0.
+
+#include "Core/Basics/Types.h"
+
+// The performance counter that is nonzero while textures still load.
+constexpr uint32_t GR_PERF_COUNTER_LOADING = 31;
+// Counters of the last frame that the world state records (2 to 19).
+constexpr uint32_t GR_PERF_WORLD_STATE_FIRST = 2;
+constexpr uint32_t GR_PERF_WORLD_STATE_COUNT = 18;
+
+namespace Gr {
+
+class IObjects {
+public:
+    virtual ~IObjects() = default;
+    virtual void PerfTaskBegin(const char* zone) { (void)zone; }
+    virtual void PerfTaskEnd() {}
+    // A counter of the last frame's snapshot.
+    virtual uint32_t PerfCounterFrameDelta(uint32_t counter) {
+        (void)counter;
+        return 0;
+    }
+    virtual void ModelCacheAdvance() {}
+    virtual void ModelCacheEndFrame() {}
+    // Destroys every font of the font list.
+    virtual void FontListDestroy() {}
+    // A new scene for a map load; null when none can be made.
+    virtual void* SceneCreate() { return nullptr; }
+    // The switch that a special render's mode 0x04 turns off and on.
+    virtual void SetSwitch(uint32_t value) { (void)value; }
+    // The font manager.
+    virtual void FontMgrSetPath(const wchar* path) { (void)path; }
+    virtual void FontMgrStart() {}
+    virtual void FontMgrStop() {}
+};
+
+}  // namespace Gr
+
+Gr::IObjects* GrObjects();
+// Installs the objects in place of the built-in ones (null: built-in again).
+void GrObjectsSet(Gr::IObjects* objects);
+
+inline void GrPerfTaskBegin(const char* zone) {
+    GrObjects()->PerfTaskBegin(zone);
+}
+inline void GrPerfTaskEnd() {
+    GrObjects()->PerfTaskEnd();
+}
+inline uint32_t GrPerfCounterFrameDelta(uint32_t counter) {
+    return GrObjects()->PerfCounterFrameDelta(counter);
+}

@@ -1,0 +1,87 @@
+#include "Engine/Install/InShell.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Install/InInstall.h"
+#include "Kits/Registry/Registry.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const wchar* USER_DATA_FOLDER = u"VlmDemo";
+
+// An absolute folder from the environment, widened; 0 when unset or relative.
+uint32_t ReadAbsoluteFolder(const char* variable, wchar* buffer, uint32_t chars) {
+    const char* value = getenv(variable);
+    if (!value || value[0] != '/')
+        return 0;
+    const uint32_t written = StrUtf8ToUtf16(buffer, value, chars);
+    return written + 1 < chars ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars) {
+    ASSERTMSG(buffer && chars, "buffer && chars");
+    if (!buffer || !chars)
+        return 0;
+    wchar base[PATH_MAX_CHARS];
+    if (!ReadAbsoluteFolder("XDG_DATA_HOME", base, arrsize(base))) {
+        wchar home[PATH_MAX_CHARS];
+        if (!ReadAbsoluteFolder("HOME", home, arrsize(home))) {
+            buffer[0] = 0;
+            return 0;
+        }
+        PathAppend(base, home, u".local/share", arrsize(base));
+    }
+    wchar path[PATH_MAX_CHARS];
+    PathAppend(path, base, USER_DATA_FOLDER, arrsize(path));
+    if (StrLen(path) + 1 >= arrsize(path) || StrLen(path) + 1 > chars) {
+        buffer[0] = 0;
+        return 0;
+    }
+    StrCopy(buffer, path, chars);
+    return 1;
+}
+
+uint32_t InstallRegisterShell() {
+    return 1;
+}
+
+uint32_t InstallGetTerritory() {
+    const wchar* folder = InstallGetRegistryFolder();
+    if (!folder[0])
+        return 0;
+    wchar text[16];
+    if (!RegistryReadString(REGISTRY_ROOT_USER, folder, u"Territory", arrsize(text), text))
+        return 0;
+    uint32_t value = 0;
+    for (const wchar* p = text; *p; ++p) {
+        if (*p < u'0' || *p > u'9' || value > 1000)
+            return 0;
+        value = value * 10 + static_cast<uint32_t>(*p - u'0');
+    }
+    return value;
+}
+
+uint32_t InstallSetTerritory(uint32_t territory) {
+    const wchar* folder = InstallGetRegistryFolder();
+    if (!folder[0] || territory < INSTALL_TERRITORY_FIRST || territory > INSTALL_TERRITORY_LAST)
+        return 0;
+    wchar text[16];
+    StrPrintf(text, arrsize(text), u"%u", territory);
+    return RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Territory", text);
+}
+
+uint32_t InstallUninstall() {
+    const wchar* folder = InstallGetRegistryFolder();
+    if (!folder[0])
+        return 0;
+    const uint32_t done = RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Path", u"");
+    if (!done)
+        LogPrintf(LOG_ERROR, "Uninstall: the install location could not be removed");
+    return done;
+}

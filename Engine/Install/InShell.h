@@ -1,0 +1,30 @@
+#pragma once
+// What start-up asks of the installer beyond the install path: the
+// user-data folder, the shell registration, the installed territory and
+// the uninstaller.
+
+#include "Core/Basics/Types.h"
+
+// Territories are 1 to 7; anything else reads as not installed.
+constexpr uint32_t INSTALL_TERRITORY_FIRST = 1;
+constexpr uint32_t INSTALL_TERRITORY_LAST = 7;
+
+// The user-data folder: "VlmDemo" under $XDG_DATA_HOME, else under
+// $HOME/.local/share. 1 and the full path (no trailing separator); 0 and an
+// empty buffer when neither variable gives an absolute folder or the path
+// does not fit.
+uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars);
+
+// The shell registration step. The desktop has nothing to register for a
+// copy started from its build folder, so it always succeeds: 1.
+uint32_t InstallRegisterShell();
+
+// The installed territory (registry value "Territory" of the installer's
+// folder, per-user root); 0 when none or unreadable.
+uint32_t InstallGetTerritory();
+// Stores the territory; 1 on success. Values outside 1 to 7 are refused.
+uint32_t InstallSetTerritory(uint32_t territory);
+
+// The uninstaller: removes the registered install location from the
+// settings store (files are left for the package manager). 1 on success.
+uint32_t InstallUninstall();

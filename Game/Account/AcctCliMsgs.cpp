@@ -1,0 +1,52 @@
+#include "Game/Account/AcctCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the module's own handlers exist:
+// the message is taken as handled.
+int32_t AcctCliRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+constexpr uint32_t MSG_RECV_00[] = {0x6, 0x204, 0x204, 0x204};
+constexpr uint32_t MSG_RECV_01[] = {0x7, 0x7A17};
+
+const MsgCmdRecvDef MSG_RECV[] = {
+    Recv(MSG_RECV_00, AcctCliRecvIgnore),
+    Recv(MSG_RECV_01, AcctCliRecvIgnore),
+};
+
+StartupExitFn AcctCliMsgsStartup() {
+    AcctCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_ACCOUNT, "Game.Account.Msgs", AcctCliMsgsStartup);
+
+}  // namespace
+
+const MsgCmdRecvDef* AcctCliGetMsgRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_RECV));
+    return MSG_RECV;
+}
+
+void AcctCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, nullptr, 0, MSG_RECV,
+                               static_cast<uint32_t>(std::size(MSG_RECV)));
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The character module's life cycle as the view drives it. The view drives it through this context; until the
+// module is built, the installed context is one that does nothing.
+
+#include "Core/Basics/Types.h"
+
+namespace CharModule {
+
+class IContext {
+public:
+    virtual ~IContext() = default;
+    virtual void Start() {}
+    virtual void Stop() {}
+    // The game connection came up or went away.
+    virtual void OnConnect() {}
+    virtual void OnDisconnect() {}
+    // Per-frame advance: (game or real seconds, unscaled seconds).
+    virtual void Advance(float seconds, float unscaledSeconds) {
+        (void)seconds;
+        (void)unscaledSeconds;
+    }
+    // Per-frame advance in milliseconds.
+    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
+    virtual void OnEnterWorld() {}
+    virtual void OnLeaveGame() {}
+    // Whether a controlled character exists.
+    virtual bool HasControlledCharacter() { return false; }
+    // Whether the controlled player refuses input now.
+    virtual bool RefusesInput() { return false; }
+    // Turns the controlled player toward the unit direction at the angle.
+    virtual void TurnControlled(const float* direction, float angle) {
+        (void)direction;
+        (void)angle;
+    }
+};
+
+}  // namespace CharModule
+
+CharModule::IContext* CharModuleContext();
+// Installs a context in place of the built-in one (null: the built-in one again).
+void CharModuleContextSet(CharModule::IContext* context);

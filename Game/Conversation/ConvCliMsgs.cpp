@@ -1,0 +1,82 @@
+#include "Game/Conversation/ConvCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
+    return {cmds, static_cast<uint32_t>(N)};
+}
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the module's own handlers exist:
+// the message is taken as handled.
+int32_t ConvCliRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+constexpr uint32_t MSG_SEND_00[] = {0x4D, 0x404, 0x404};
+constexpr uint32_t MSG_SEND_01[] = {0x4E, 0x404};
+constexpr uint32_t MSG_RECV_00[] = {0x104, 0x404, 0x404, 0x404, 0x404, 0x404, 0x404, 0x404, 0x104, 0x20017};
+constexpr uint32_t MSG_RECV_01[] = {0x105, 0x404, 0x404, 0x404, 0x404, 0x404, 0x104, 0x20017};
+constexpr uint32_t MSG_RECV_02[] = {0x106, 0x404, 0x404, 0x404, 0x104, 0x4017};
+constexpr uint32_t MSG_RECV_03[] = {0x107, 0x404, 0x404, 0x404, 0x404, 0x404, 0x404, 0x20017};
+constexpr uint32_t MSG_RECV_04[] = {0x108, 0x404, 0x404, 0x404, 0x404, 0x104, 0x404, 0x404, 0x404, 0x404, 0x104,
+                                    0x20017, 0x404, 0x404, 0x4017, 0x8017};
+constexpr uint32_t MSG_RECV_05[] = {0x109, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_06[] = {0x10A, 0x404};
+constexpr uint32_t MSG_RECV_07[] = {0x10B, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_08[] = {0x1F5, 0x404, 0x404, 0x404};
+
+const MsgCmdSendDef MSG_SEND[] = {
+    Send(MSG_SEND_00),
+    Send(MSG_SEND_01),
+};
+const MsgCmdRecvDef MSG_RECV[] = {
+    Recv(MSG_RECV_00, ConvCliRecvIgnore),
+    Recv(MSG_RECV_01, ConvCliRecvIgnore),
+    Recv(MSG_RECV_02, ConvCliRecvIgnore),
+    Recv(MSG_RECV_03, ConvCliRecvIgnore),
+    Recv(MSG_RECV_04, ConvCliRecvIgnore),
+    Recv(MSG_RECV_05, ConvCliRecvIgnore),
+    Recv(MSG_RECV_06, ConvCliRecvIgnore),
+    Recv(MSG_RECV_07, ConvCliRecvIgnore),
+    Recv(MSG_RECV_08, ConvCliRecvIgnore),
+};
+
+StartupExitFn ConvCliMsgsStartup() {
+    ConvCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_CONVERSATION, "Game.Conversation.Msgs", ConvCliMsgsStartup);
+
+}  // namespace
+
+const MsgCmdSendDef* ConvCliGetMsgSendTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_SEND));
+    return MSG_SEND;
+}
+
+const MsgCmdRecvDef* ConvCliGetMsgRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_RECV));
+    return MSG_RECV;
+}
+
+void ConvCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
+                               static_cast<uint32_t>(std::size(MSG_RECV)));
+    });
+}

@@ -1,0 +1,88 @@
+#include "Game/Conversation/ConvCliMsgs.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// FNV-1a over each schema's word count and words, in table order.
+template <typename DEF>
+uint32_t Fnv(const DEF* defs, uint32_t count) {
+    uint32_t hash = 0x811C9DC5u;
+    auto mix = [&hash](uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xFF;
+            hash *= 0x01000193u;
+        }
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        mix(defs[i].count);
+        for (uint32_t w = 0; w < defs[i].count; ++w)
+            mix(defs[i].cmds[w]);
+    }
+    return hash;
+}
+
+template <typename DEF>
+std::vector<uint32_t> Ids(const DEF* defs, uint32_t count) {
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < count; ++i)
+        ids.push_back(defs[i].cmds[0]);
+    return ids;
+}
+
+template <typename DEF>
+std::vector<uint32_t> Words(const DEF* defs, uint32_t count, uint32_t msgId) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (defs[i].cmds[0] == msgId)
+            return std::vector<uint32_t>(defs[i].cmds, defs[i].cmds + defs[i].count);
+    return {};
+}
+
+TEST(ConvCliMsgs, TablesInOrderWordForWord) {
+    uint32_t sendCount = 0;
+    const MsgCmdSendDef* send = ConvCliGetMsgSendTable(&sendCount);
+    EXPECT_EQ(2u, sendCount);
+    EXPECT_EQ((std::vector<uint32_t>{0x4D, 0x4E}),
+              Ids(send, sendCount));
+    EXPECT_EQ(0xF7D4E2BFu, Fnv(send, sendCount));
+    uint32_t recvCount = 0;
+    const MsgCmdRecvDef* recv = ConvCliGetMsgRecvTable(&recvCount);
+    EXPECT_EQ(9u, recvCount);
+    EXPECT_EQ((std::vector<uint32_t>{0x104, 0x105, 0x106, 0x107, 0x108, 0x109, 0x10A, 0x10B, 0x1F5}),
+              Ids(recv, recvCount));
+    EXPECT_EQ(0x2F4CDE2Fu, Fnv(recv, recvCount));
+    EXPECT_EQ((std::vector<uint32_t>{0x108, 0x404, 0x404, 0x404, 0x404, 0x104, 0x404, 0x404, 0x404, 0x404, 0x104,
+                                     0x20017, 0x404, 0x404, 0x4017, 0x8017}),
+              Words(recv, recvCount, 0x108));
+}
+
+// Every schema passes the message layer's checks and lands under its id on
+// the game server's channel; a second call registers nothing twice.
+TEST(ConvCliMsgs, RegisterOnTheGameChannelOnce) {
+    ConvCliRegisterMsgs();
+    ConvCliRegisterMsgs();
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
+    uint32_t sendCount = 0;
+    const MsgCmdSendDef* send = ConvCliGetMsgSendTable(&sendCount);
+    for (uint32_t i = 0; i < sendCount; ++i) {
+        const Msg::CmdSendEntry* entry = channel->GetCmdSend(send[i].cmds[0]);
+        ASSERT_NE(nullptr, entry) << i;
+        EXPECT_EQ(send[i].cmds, entry->cmds);
+        EXPECT_EQ(send[i].count, entry->count);
+    }
+    uint32_t recvCount = 0;
+    const MsgCmdRecvDef* recv = ConvCliGetMsgRecvTable(&recvCount);
+    for (uint32_t i = 0; i < recvCount; ++i) {
+        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
+        ASSERT_NE(nullptr, entry) << i;
+        EXPECT_EQ(recv[i].cmds, entry->cmds);
+        EXPECT_EQ(recv[i].count, entry->count);
+        EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
+    }
+    MsgChannelRelease(channel);
+}
+
+}  // namespace

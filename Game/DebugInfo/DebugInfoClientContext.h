@@ -1,0 +1,35 @@
+#pragma once
+// Debug information. The view drives it through this context; until the
+// module is built, the installed context is one that does nothing.
+
+#include "Core/Basics/Types.h"
+
+namespace DebugInfo {
+
+class IContext {
+public:
+    virtual ~IContext() = default;
+    virtual void Start() {}
+    virtual void Stop() {}
+    // The game connection came up or went away.
+    virtual void OnConnect() {}
+    virtual void OnDisconnect() {}
+    // Per-frame advance: (game or real seconds, unscaled seconds).
+    virtual void Advance(float seconds, float unscaledSeconds) {
+        (void)seconds;
+        (void)unscaledSeconds;
+    }
+    // Per-frame advance in milliseconds.
+    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
+    virtual void OnEnterWorld() {}
+    virtual void OnLeaveGame() {}
+    // Nine load intervals in milliseconds.
+    virtual void ReportLoadTimings(const uint32_t* intervals, uint32_t count) { (void)intervals; (void)count; }
+    virtual void ReportMapLoadCounters(uint32_t requested, uint32_t done) { (void)requested; (void)done; }
+};
+
+}  // namespace DebugInfo
+
+DebugInfo::IContext* DebugInfoClientContext();
+// Installs a context in place of the built-in one (null: the built-in one again).
+void DebugInfoClientContextSet(DebugInfo::IContext* context);

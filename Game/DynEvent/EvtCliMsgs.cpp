@@ -1,0 +1,90 @@
+#include "Game/DynEvent/EvtCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the module's own handlers exist:
+// the message is taken as handled.
+int32_t EvtCliRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+constexpr uint32_t MSG_RECV_00[] = {0x117, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_01[] = {0x118, 0x404, 0x404, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_02[] = {0x119, 0x404};
+constexpr uint32_t MSG_RECV_03[] = {0x11A, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_04[] = {0x11B, 0x404};
+constexpr uint32_t MSG_RECV_05[] = {0x11C, 0x404};
+constexpr uint32_t MSG_RECV_06[] = {0x11D};
+constexpr uint32_t MSG_RECV_07[] = {0x11E, 0x404, 0x817, 0x817, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_08[] = {0x3A, 0x404};
+constexpr uint32_t MSG_RECV_09[] = {0x11F, 0x404};
+constexpr uint32_t MSG_RECV_10[] = {0x120, 0x404};
+constexpr uint32_t MSG_RECV_11[] = {0x121, 0x404, 0x3, 0x1, 0x1};
+constexpr uint32_t MSG_RECV_12[] = {0x122, 0x404, 0x3};
+constexpr uint32_t MSG_RECV_13[] = {0x124, 0x404, 0x2, 0x404};
+constexpr uint32_t MSG_RECV_14[] = {0x123, 0x2, 0x2, 0x2, 0x2};
+constexpr uint32_t MSG_RECV_15[] = {0x125, 0x404, 0x3, 0x1};
+constexpr uint32_t MSG_RECV_16[] = {0x126, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_17[] = {0x266, 0x404, 0x817};
+constexpr uint32_t MSG_RECV_18[] = {0x127, 0x404};
+constexpr uint32_t MSG_RECV_19[] = {0x128, 0x817};
+constexpr uint32_t MSG_RECV_20[] = {0x129, 0x404, 0x104};
+
+const MsgCmdRecvDef MSG_RECV[] = {
+    Recv(MSG_RECV_00, EvtCliRecvIgnore),
+    Recv(MSG_RECV_01, EvtCliRecvIgnore),
+    Recv(MSG_RECV_02, EvtCliRecvIgnore),
+    Recv(MSG_RECV_03, EvtCliRecvIgnore),
+    Recv(MSG_RECV_04, EvtCliRecvIgnore),
+    Recv(MSG_RECV_05, EvtCliRecvIgnore),
+    Recv(MSG_RECV_06, EvtCliRecvIgnore),
+    Recv(MSG_RECV_07, EvtCliRecvIgnore),
+    Recv(MSG_RECV_08, EvtCliRecvIgnore),
+    Recv(MSG_RECV_09, EvtCliRecvIgnore),
+    Recv(MSG_RECV_10, EvtCliRecvIgnore),
+    Recv(MSG_RECV_11, EvtCliRecvIgnore),
+    Recv(MSG_RECV_12, EvtCliRecvIgnore),
+    Recv(MSG_RECV_13, EvtCliRecvIgnore),
+    Recv(MSG_RECV_14, EvtCliRecvIgnore),
+    Recv(MSG_RECV_15, EvtCliRecvIgnore),
+    Recv(MSG_RECV_16, EvtCliRecvIgnore),
+    Recv(MSG_RECV_17, EvtCliRecvIgnore),
+    Recv(MSG_RECV_18, EvtCliRecvIgnore),
+    Recv(MSG_RECV_19, EvtCliRecvIgnore),
+    Recv(MSG_RECV_20, EvtCliRecvIgnore),
+};
+
+StartupExitFn EvtCliMsgsStartup() {
+    EvtCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_EVENT, "Game.Event.Msgs", EvtCliMsgsStartup);
+
+}  // namespace
+
+const MsgCmdRecvDef* EvtCliGetMsgRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_RECV));
+    return MSG_RECV;
+}
+
+void EvtCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, nullptr, 0, MSG_RECV,
+                               static_cast<uint32_t>(std::size(MSG_RECV)));
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The event module's messages on the game server's channel (protocol 0, client
+// side): 21 received, none sent, as form B schemas (word 0 the message id, then
+// one field command per field) in table order.
+
+#include "Services/Msg/MsgSchema.h"
+
+const MsgCmdRecvDef* EvtCliGetMsgRecvTable(uint32_t* count);
+
+// Registers the tables with the message layer; later calls do nothing. The
+// module's start-up initialiser calls it.
+void EvtCliRegisterMsgs();

@@ -1,0 +1,102 @@
+// Start-up with the diag flag, in process: the diagnostic runs against
+// loopback only, writes its report into the user-data folder and the
+// start stops before the install check, the archive and the view.
+
+#include "Game/Main/Main.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/DiagLib/DiagLib.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Saves and clears environment variables for the test's duration.
+class CEnvScope {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = getenv(name);
+        m_saved.push_back({name, old ? old : "", old != nullptr});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~CEnvScope() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
+    std::vector<Saved> m_saved;
+};
+
+TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
+    TestSupport::CTempDir dir;
+    CEnvScope env;
+    env.Set("XDG_DATA_HOME", dir.File("data").c_str());
+    env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
+    // No display: the diagnostic runs without its dialog.
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+
+    DiagConfig saved;
+    DiagGetConfig(&saved);
+    DiagConfig config;
+    DiagConfigGetDefault(&config);
+    StrCopy(config.externalAddressHost, "127.0.0.1:9", DIAG_HOST_CHARS);
+    for (char* host : config.serverHosts)
+        StrCopy(host, "127.0.0.1:9", DIAG_HOST_CHARS);
+    StrCopy(config.routeTestHost, "127.0.0.1:9", DIAG_HOST_CHARS);
+    for (uint16_t& port : config.connectPorts)
+        port = 9;
+    for (char* command : {config.adapterCommand, config.connectionsCommand, config.routeCommand,
+                          config.graphicsCommand})
+        StrCopy(command, "true", DIAG_COMMAND_CHARS);
+    config.stepWaitMs = 2000;
+    config.cancelWaitMs = 200;
+    DiagSetConfig(config);
+
+    std::u16string line = u"vl -diag";
+    ParamResetForTest(line.data(), 0, nullptr);
+    MainInit();
+    MainShutdown();
+    ParamResetForTest(nullptr, 0, nullptr);
+    DiagSetConfig(saved);
+
+    const std::string report = TestSupport::ReadFileText(dir.File("data/VlmDemo/NetworkDiag.log"));
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.rfind("Holbrake diagnostic utility [13373]\r\n", 0), 0u) << report;
+    // Six test sections and the closing result.
+    size_t sections = 0;
+    for (size_t at = report.find("\r\n= "); at != std::string::npos; at = report.find("\r\n= ", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 7u) << report;
+    EXPECT_NE(report.find("= Result\r\n"), std::string::npos);
+    const std::string tail = "Test complete\r\n<EOF>\r\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+    // The start stopped before the archive: none was made or opened.
+    EXPECT_EQ(FileGetDefaultArchive(), nullptr);
+    const std::string log = TestSupport::ReadFileText(dir.File("data/VlmDemo/Vl.log"));
+    EXPECT_NE(log.find("Shutdown: closing the log"), std::string::npos) << log;
+}
+
+}  // namespace

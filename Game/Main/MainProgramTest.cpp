@@ -1,0 +1,207 @@
+// Starts the built client program headless and checks how it starts and
+// ends: exit status, the log file and the order of the shutdown steps.
+
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using TestSupport::CTempDir;
+using TestSupport::ReadFileText;
+
+struct ClientRun {
+    int status = -1;     // exit code, or -1 when it did not exit normally
+    bool signaled = false;  // the test had to ask it to end
+    bool timedOut = false;  // still running at the deadline (then killed)
+    std::string output;
+};
+
+class CClientProgramTest : public testing::Test {
+protected:
+    // Runs the client with args in a private home; after askToEndMs (when
+    // not 0) sends SIGTERM, as a closed session does; kills it at
+    // deadlineMs.
+    ClientRun Start(const std::vector<std::string>& args, uint32_t askToEndMs, uint32_t deadlineMs) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            static const char* const replaced[] = {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "TMPDIR=",
+                                                   "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=",
+                                                   "VL_CRASH_REPORT_FLAGS="};
+            bool skip = false;
+            for (const char* prefix : replaced)
+                skip = skip || entry.rfind(prefix, 0) == 0;
+            if (!skip)
+                env.push_back(entry);
+        }
+        mkdir(m_dir.File("tmp").c_str(), 0700);
+        env.push_back("HOME=" + m_dir.Path());
+        env.push_back("XDG_DATA_HOME=" + m_dir.File("data"));
+        env.push_back("XDG_CONFIG_HOME=" + m_dir.File("config"));
+        env.push_back("TMPDIR=" + m_dir.File("tmp"));
+        // No display: the client must choose its headless driver itself.
+        // A crash report never waits for a person.
+        env.push_back("VL_CRASH_REPORT_FLAGS=4");
+
+        std::vector<std::string> argv = {VL_CLIENT_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp, envp;
+        for (std::string& a : argv)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const std::string outPath = m_dir.File("output.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, m_dir.Path().c_str());
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ClientRun run;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argp[0] << ": " << strerror(spawned);
+            return run;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        for (;;) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid)
+                break;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            if (askToEndMs && !run.signaled && ms >= askToEndMs) {
+                kill(pid, SIGTERM);
+                run.signaled = true;
+            }
+            if (ms >= deadlineMs) {
+                run.timedOut = true;
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!run.timedOut && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        run.output = ReadFileText(outPath);
+        return run;
+    }
+
+    std::string Log() const {
+        return ReadFileText(m_dir.File("data/VlmDemo/Vl.log"));
+    }
+
+    // Each line appears, in this order.
+    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = text.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\nin:\n" << text;
+            if (found == std::string::npos)
+                return;
+            at = found + line.size();
+        }
+    }
+
+    static bool Exists(const std::string& path) {
+        struct stat info = {};
+        return stat(path.c_str(), &info) == 0;
+    }
+
+    CTempDir m_dir;
+};
+
+TEST_F(CClientProgramTest, ExitFlagStartsOnlyTheBasicServicesAndEndsCleanly) {
+    const std::string archive = m_dir.File("game/VlmDemoStream.dat");
+    const ClientRun run = Start({"-exit", "-dat=" + archive}, 0, 30000);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = Log();
+    ExpectInOrder(log, {"Debug: Client start, build 13373", "Shutdown: client thread ended",
+                        "Shutdown: view destroyed", "Shutdown: closing the log"});
+    // Nothing past the launch parameters ran: no archive, no asset service.
+    EXPECT_FALSE(Exists(archive));
+    EXPECT_FALSE(Exists(m_dir.File("game")));
+    EXPECT_EQ(log.find("asset service stopped"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+}
+
+TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
+    // Streaming over the local archive is the default; a file server
+    // selects the classic download front end.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* frontEndStopped;
+    } cases[] = {
+        {"streaming", {}, "Shutdown: asset service stopped"},
+        {"classic", {"-filesrv=127.0.0.1:1"}, "Shutdown: download front end stopped"},
+        {"image", {"-image", "-filesrv=127.0.0.1:1"}, "Shutdown: download front end stopped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = m_dir.File(std::string(c.name) + "/VlmDemoStream.dat");
+        // The password must not reach the log or the output.
+        std::vector<std::string> args = {"-multi", "-dat=" + archive, "-email=nobody@example.org",
+                                         "-password=Sw0rdfish!", "-authsrv=127.0.0.1:1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ClientRun run = Start(args, 1500, 60000);
+        ASSERT_FALSE(run.timedOut) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Exists(archive));
+        const std::string log = Log();
+        ExpectInOrder(log, {"Debug: Client start, build 13373", "Shutdown: client thread ended",
+                            "Shutdown: view destroyed", c.frontEndStopped, "Shutdown: closing the log"});
+        EXPECT_EQ(log.find("Sw0rdfish!"), std::string::npos);
+        EXPECT_EQ(run.output.find("Sw0rdfish!"), std::string::npos);
+        EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+        if (!strcmp(c.name, "image")) {
+            // The start ends before the renderer and the view.
+            EXPECT_EQ(log.find("3D output"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(CClientProgramTest, ArchiveThatCannotBeOpenedStopsTheStartAfterTenAttempts) {
+    // A directory stands where the archive file should be.
+    const std::string archive = m_dir.File("VlmDemoStream.dat");
+    ASSERT_EQ(mkdir(archive.c_str(), 0700), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ClientRun run = Start({"-dat=" + archive, "-multi"}, 0, 60000);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    // Ten pauses of 500 ms.
+    EXPECT_GE(ms, 5000);
+    const std::string log = Log();
+    ExpectInOrder(log, {"Error: Unable to open archive " + archive,
+                        "Error: Unable to open the game data file " + archive, "Error: Failed to open archive.",
+                        "Shutdown: client thread ended", "Shutdown: closing the log"});
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "Game/Main/Main.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Event/Event.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/Pref/PrefInternal.h"
+#include "Services/Asset/AssetDownload.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::u16string Wide(const std::string& text) {
+    std::u16string wide(text.size() + 1, u'\0');
+    StrUtf8ToUtf16(wide.data(), text.c_str(), static_cast<uint32_t>(wide.size()));
+    wide.resize(StrLen(wide.c_str()));
+    return wide;
+}
+
+std::string Narrow(const wchar* text) {
+    char buffer[1024];
+    StrUtf16ToUtf8(buffer, text, sizeof(buffer));
+    return buffer;
+}
+
+// What the archive open did, in order.
+std::vector<std::string> s_events;
+
+void RecordSleep(uint32_t ms) {
+    s_events.push_back("sleep " + std::to_string(ms));
+}
+
+void RecordError(const wchar* text) {
+    s_events.push_back("error " + Narrow(text));
+}
+
+class CMainArchiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        s_events.clear();
+        MainSetSleepForTest(RecordSleep);
+        DownloadSetDialogKit(RecordError, nullptr);
+        const char* data = getenv("XDG_DATA_HOME");
+        m_hadData = data != nullptr;
+        if (data)
+            m_data = data;
+        setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
+    }
+
+    void TearDown() override {
+        MainArchiveResetForTest();
+        MainSetSleepForTest(nullptr);
+        DownloadSetDialogKit(nullptr, nullptr);
+        if (m_hadData)
+            setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+    TestSupport::CTempDir m_dir;
+    std::string m_data;
+    bool m_hadData = false;
+};
+
+TEST_F(CMainArchiveTest, SecondOpenReturnsTheSameArchiveWithOneMoreReference) {
+    const std::u16string path = Wide(m_dir.File("nested/deeper/client.dat"));
+    // Even under a umask that lets everyone write.
+    const mode_t mask = umask(0);
+    IArchive* first = MainArchiveOpen(0, path.c_str());
+    umask(mask);
+    ASSERT_NE(first, nullptr);
+    // The missing folders were made, and no attempt failed.
+    EXPECT_TRUE(s_events.empty());
+    struct stat info = {};
+    ASSERT_EQ(stat(m_dir.File("nested/deeper/client.dat").c_str(), &info), 0);
+    // Never writable by other users; the owner's rights stay.
+    EXPECT_EQ(info.st_mode & 0002, 0u);
+    EXPECT_EQ(info.st_mode & 0600, 0600u);
+    EXPECT_EQ(FileGetDefaultArchive(), first);
+    const uint32_t count = first->GetRefCount();
+
+    // A second call ignores its arguments and hands out the same archive.
+    IArchive* second = MainArchiveOpen(MAIN_ARCHIVE_FLAG_LOCALDAT, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->GetRefCount(), count + 1);
+    second->Release();
+    first->Release();
+}
+
+TEST_F(CMainArchiveTest, TenFailedAttemptsPauseAfterEachThenShowTheMessage) {
+    // A directory stands where the archive file should be.
+    const std::string blocked = m_dir.File("blocked.dat");
+    ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
+    EXPECT_EQ(MainArchiveOpen(0, Wide(blocked).c_str()), nullptr);
+
+    ASSERT_EQ(s_events.size(), MAIN_ARCHIVE_OPEN_ATTEMPTS + 1);
+    for (uint32_t i = 0; i < MAIN_ARCHIVE_OPEN_ATTEMPTS; ++i)
+        EXPECT_EQ(s_events[i], "sleep 500") << i;
+    // The dialog comes after the tenth pause and names the file.
+    EXPECT_EQ(s_events.back().rfind("error ", 0), 0u);
+    EXPECT_NE(s_events.back().find(blocked), std::string::npos) << s_events.back();
+
+    // The slot stays empty: a later call tries again.
+    s_events.clear();
+    const std::u16string good = Wide(m_dir.File("good.dat"));
+    IArchive* archive = MainArchiveOpen(0, good.c_str());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(s_events.empty());
+    archive->Release();
+}
+
+TEST_F(CMainArchiveTest, ArchivePathFollowsTheFlags) {
+    wchar exeFolder[PATH_MAX_CHARS];
+    ExeGetFolder(exeFolder, PATH_MAX_CHARS);
+    std::string program = Narrow(exeFolder);
+    if (!program.empty() && program.back() == '/')
+        program.pop_back();
+    const std::string userData = m_dir.File("data") + "/VlmDemo";
+    struct Case {
+        uint32_t flags;
+        const char16_t* given;
+        std::string expected;
+    } cases[] = {
+        {0, nullptr, program + "/VlmDemoStream.dat"},
+        {0, u"", program + "/VlmDemoStream.dat"},
+        {0, u"/srv/game/data.bin", "/srv/game/data.bin"},
+        {MAIN_ARCHIVE_FLAG_SHARE | MAIN_ARCHIVE_FLAG_COPYDAT, u"/srv/game/data.bin", "/srv/game/data.bin"},
+        // localdat wins over a given path.
+        {MAIN_ARCHIVE_FLAG_LOCALDAT, u"/srv/game/data.bin", userData + "/VlmDemoStream.dat"},
+        {MAIN_ARCHIVE_FLAG_LOCALDAT, nullptr, userData + "/VlmDemoStream.dat"},
+    };
+    for (const Case& c : cases) {
+        wchar path[PATH_MAX_CHARS];
+        ASSERT_EQ(MainArchiveGetPath(c.flags, c.given, path, PATH_MAX_CHARS), 1u);
+        EXPECT_EQ(Narrow(path), c.expected) << c.flags;
+    }
+}
+
+TEST(CMainEntryTest, PoolSizesLeaveOneProcessorForTheClient) {
+    struct Case {
+        uint32_t pool, processors, expected;
+    } cases[] = {
+        {0, 8, 7}, {1, 8, 7}, {2, 8, 1}, {0, 2, 1}, {0, 1, 1}, {1, 1, 1}, {0, 0, 1}, {2, 64, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainPoolThreadCount(c.pool, c.processors), c.expected) << c.pool << "/" << c.processors;
+}
+
+void NoTimer(uint32_t, float) {
+}
+
+void NoTimerDestroy(uint32_t) {
+}
+
+class CMainLoginTest : public testing::Test {
+protected:
+    void TearDown() override {
+        PrefContextDestroy();
+        PrefContextSetTimerHooks(nullptr, nullptr);
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    void Start(const char16_t* line) {
+        m_line = line;
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        ParamProtectPassword();
+        PrefResetForTest();
+        PrefContextDestroy();
+        PrefContextSetTimerHooks(NoTimer, NoTimerDestroy);
+        PrefInit();
+    }
+
+    std::u16string m_line;
+};
+
+TEST_F(CMainLoginTest, RecordTakesLaunchTextsAndPreferencesInItsOrder) {
+    Start(u"vl -email=player@example.org -password=hunter2 -multi");
+    PrefSetFlag(PREF_FLAG_SOUND_EAX, 1);
+    PrefSetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS, 1);
+    PrefSetFlag(PREF_FLAG_SOUND_HARDWARE_3D, 0);
+    const uint32_t values[] = {PREF_VALUE_PROP_QUALITY, PREF_VALUE_TEXTURE_LOD, PREF_VALUE_VOL_MASTER,
+                               PREF_VALUE_VOL_MUSIC, PREF_VALUE_VOL_ENVIRONMENT, PREF_VALUE_VOL_DIALOG,
+                               PREF_VALUE_VOL_EFFECT, PREF_VALUE_VOL_UI, PREF_VALUE_SOUND_QUALITY,
+                               PREF_VALUE_SOUND_VOIP_DUCK};
+    // Distinct values, so that a swapped slot shows.
+    for (uint32_t i = 0; i < MAIN_LOGIN_VALUES; ++i)
+        if (values[i] >= PREF_VALUE_VOL_ENVIRONMENT)
+            PrefSetValue(values[i], 10 + i);
+
+    MainLoginData login;
+    MemSet(&login, 0xCC, sizeof(login));
+    MainGetLoginData(&login);
+    EXPECT_EQ(login.reserved, 0u);
+    EXPECT_EQ(Narrow(login.accountName), "player@example.org");
+    EXPECT_EQ(Narrow(login.password), "hunter2");
+    EXPECT_EQ(login.loginFlags, MAIN_LOGIN_FLAG_PREF33 | MAIN_LOGIN_FLAG_PREF34);
+    EXPECT_EQ(login.loginFlags, 0x5u);
+    for (uint32_t i = 0; i < MAIN_LOGIN_VALUES; ++i)
+        EXPECT_EQ(login.values[i], PrefGetValue(values[i])) << i;
+    EXPECT_EQ(login.values[MAIN_LOGIN_VALUE_PREF42], 15u);
+    EXPECT_EQ(login.values[MAIN_LOGIN_VALUE_PREF43], 16u);
+    EXPECT_EQ(login.options[0], PrefGetEnum(PREF_ENUM_REFLECTIONS));
+    EXPECT_EQ(login.options[3], PrefGetEnum(PREF_ENUM_DECAL_QUALITY));
+    EXPECT_EQ(login.safeMode, 0u);
+
+    // The launch password is protected again after the copy.
+    EXPECT_NE(Narrow(ParamGetString(PARAM_STRING_PASSWORD)), "hunter2");
+    ParamUnprotectPassword(0);
+    EXPECT_EQ(Narrow(ParamGetString(PARAM_STRING_PASSWORD)), "hunter2");
+}
+
+TEST_F(CMainLoginTest, AccountFallsBackToTheLastNameAndTextsAreCut) {
+    Start(u"vl");
+    PrefSetString(PREF_STRING_EMAIL, u"last@example.org");
+    MainLoginData login;
+    MainGetLoginData(&login);
+    EXPECT_EQ(Narrow(login.accountName), "last@example.org");
+    EXPECT_EQ(login.password[0], 0);
+
+    // Longer texts than the record holds are cut and terminated.
+    const std::u16string longName(100, u'a');
+    const std::u16string line = u"vl -email=" + longName + u" -password=0123456789abcdefXYZ";
+    Start(line.c_str());
+    MainGetLoginData(&login);
+    EXPECT_EQ(StrLen(login.accountName), MAIN_LOGIN_ACCOUNT_CHARS - 1);
+    EXPECT_EQ(Narrow(login.password), "0123456789abcde");
+}
+
+TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShortBlock) {
+    Start(u"vl -filesrv=127.0.0.1:1 -multi");
+    // A client context on this thread, as the client thread has one.
+    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
+    PropContext* previous = PropContextGet();
+    PropContextSet(context->m_prop);
+
+    // The event-4 block: {u64 file time, u32 ms, u32 size}, then the data.
+    std::vector<uint8_t> block(MAIN_LOGIN_DATA_OFFSET + sizeof(MainLoginData));
+    MainLoginData login = {};
+    StrCopy(login.accountName, u"player@example.org", MAIN_LOGIN_ACCOUNT_CHARS);
+    StrCopy(login.password, u"hunter2", MAIN_LOGIN_PASSWORD_CHARS);
+    const uint32_t size = sizeof(login);
+    MemCopy(block.data() + 12, &size, sizeof(size));
+    MemCopy(block.data() + MAIN_LOGIN_DATA_OFFSET, &login, sizeof(login));
+    EventInfo info = {0, EVENT_CREATE, static_cast<uint32_t>(block.size()), nullptr, nullptr};
+    MainOnCreate(&info, block.data());
+    MainLoginData after;
+    MemCopy(&after, block.data() + MAIN_LOGIN_DATA_OFFSET, sizeof(after));
+    for (wchar ch : after.password)
+        EXPECT_EQ(ch, 0);
+    EXPECT_EQ(Narrow(after.accountName), "player@example.org");
+
+    // A block that holds no login data is refused without reading past it
+    // (the sanitizer would see a read beyond the 16 bytes).
+    std::vector<uint8_t> shortBlock(MAIN_LOGIN_DATA_OFFSET);
+    const uint32_t none = 0;
+    MemCopy(shortBlock.data() + 12, &none, sizeof(none));
+    info.bytes = static_cast<uint32_t>(shortBlock.size());
+    MainOnCreate(&info, shortBlock.data());
+
+    AssetServiceShutdown();
+    EventUnregister(EVENT_QUIT, MainOnQuit);
+    EventUnregister(EVENT_QUIT, MainOnQuit);
+    PropContextDestroy(context->m_prop);
+    PropContextSet(previous);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "Game/Mission/MissionCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
+    return {cmds, static_cast<uint32_t>(N)};
+}
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the module's own handlers exist:
+// the message is taken as handled.
+int32_t MissionCliRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+constexpr uint32_t MSG_SEND_00[] = {0x6A};
+constexpr uint32_t MSG_SEND_01[] = {0x6B};
+constexpr uint32_t MSG_SEND_02[] = {0x6C};
+constexpr uint32_t MSG_SEND_03[] = {0x6D};
+constexpr uint32_t MSG_SEND_04[] = {0x6E, 0x1417, 0x2C05, 0x404, 0x404, 0x404, 0x200B, 0x6, 0x6005};
+constexpr uint32_t MSG_SEND_05[] = {0x6F};
+constexpr uint32_t MSG_SEND_06[] = {0x70};
+constexpr uint32_t MSG_SEND_07[] = {0x71};
+constexpr uint32_t MSG_SEND_08[] = {0x72, 0x404};
+constexpr uint32_t MSG_SEND_09[] = {0x73};
+constexpr uint32_t MSG_SEND_10[] = {0x74, 0x104, 0x104};
+constexpr uint32_t MSG_SEND_11[] = {0x75, 0x4017};
+constexpr uint32_t MSG_SEND_12[] = {0x76, 0x104};
+constexpr uint32_t MSG_SEND_13[] = {0x77, 0x104};
+constexpr uint32_t MSG_SEND_14[] = {0xA1};
+constexpr uint32_t MSG_SEND_15[] = {0x9F, 0x104};
+constexpr uint32_t MSG_SEND_16[] = {0xA0, 0x104};
+constexpr uint32_t MSG_RECV_00[] = {0x173, 0x104};
+constexpr uint32_t MSG_RECV_01[] = {0x174, 0x104};
+constexpr uint32_t MSG_RECV_02[] = {0x175};
+constexpr uint32_t MSG_RECV_03[] = {0x176, 0x104, 0x104, 0x104, 0x104};
+constexpr uint32_t MSG_RECV_04[] = {0x177, 0x1417};
+constexpr uint32_t MSG_RECV_05[] = {0x178, 0x404};
+constexpr uint32_t MSG_RECV_06[] = {0x179, 0x1005, 0x1005, 0x1417, 0x204, 0x4000B, 0x6};
+constexpr uint32_t MSG_RECV_07[] = {0x17A};
+constexpr uint32_t MSG_RECV_08[] = {0x17B};
+constexpr uint32_t MSG_RECV_09[] = {0x17C, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_10[] = {0x17D, 0x104};
+constexpr uint32_t MSG_RECV_11[] = {0x17E};
+constexpr uint32_t MSG_RECV_12[] = {0x17F, 0x804, 0x104, 0x404};
+constexpr uint32_t MSG_RECV_13[] = {0x180, 0x204};
+constexpr uint32_t MSG_RECV_14[] = {0x181};
+constexpr uint32_t MSG_RECV_15[] = {0x187, 0x204};
+constexpr uint32_t MSG_RECV_16[] = {0x182, 0x104};
+constexpr uint32_t MSG_RECV_17[] = {0x184};
+constexpr uint32_t MSG_RECV_18[] = {0x183, 0x12, 0x12, 0x12, 0x204, 0x104};
+constexpr uint32_t MSG_RECV_19[] = {0x185};
+constexpr uint32_t MSG_RECV_20[] = {0x186, 0x50, 0x204, 0x404, 0x104, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_21[] = {0x188, 0x7A17};
+constexpr uint32_t MSG_RECV_22[] = {0x189, 0x404, 0x204, 0x204, 0x104, 0x104, 0x104, 0x20C, 0x104, 0x104, 0x104,
+                                    0x104, 0x104, 0x104, 0x104, 0x204, 0x104, 0x3017};
+constexpr uint32_t MSG_RECV_23[] = {0x18A};
+constexpr uint32_t MSG_RECV_24[] = {0x18B, 0x50, 0x204, 0x404, 0x104, 0x104, 0x12, 0x104, 0x1417};
+constexpr uint32_t MSG_RECV_25[] = {0x18C, 0x1C05, 0x404, 0x404, 0x204, 0x404, 0x204};
+constexpr uint32_t MSG_RECV_26[] = {0x18D, 0x3};
+constexpr uint32_t MSG_RECV_27[] = {0x18E, 0x7A17};
+constexpr uint32_t MSG_RECV_28[] = {0x18F, 0x404};
+constexpr uint32_t MSG_RECV_29[] = {0x190, 0x404};
+constexpr uint32_t MSG_RECV_30[] = {0x230, 0x204};
+constexpr uint32_t MSG_RECV_31[] = {0x231, 0x204, 0x404, 0x104};
+
+const MsgCmdSendDef MSG_SEND[] = {
+    Send(MSG_SEND_00),
+    Send(MSG_SEND_01),
+    Send(MSG_SEND_02),
+    Send(MSG_SEND_03),
+    Send(MSG_SEND_04),
+    Send(MSG_SEND_05),
+    Send(MSG_SEND_06),
+    Send(MSG_SEND_07),
+    Send(MSG_SEND_08),
+    Send(MSG_SEND_09),
+    Send(MSG_SEND_10),
+    Send(MSG_SEND_11),
+    Send(MSG_SEND_12),
+    Send(MSG_SEND_13),
+    Send(MSG_SEND_14),
+    Send(MSG_SEND_15),
+    Send(MSG_SEND_16),
+};
+const MsgCmdRecvDef MSG_RECV[] = {
+    Recv(MSG_RECV_00, MissionCliRecvIgnore),
+    Recv(MSG_RECV_01, MissionCliRecvIgnore),
+    Recv(MSG_RECV_02, MissionCliRecvIgnore),
+    Recv(MSG_RECV_03, MissionCliRecvIgnore),
+    Recv(MSG_RECV_04, MissionCliRecvIgnore),
+    Recv(MSG_RECV_05, MissionCliRecvIgnore),
+    Recv(MSG_RECV_06, MissionCliRecvIgnore),
+    Recv(MSG_RECV_07, MissionCliRecvIgnore),
+    Recv(MSG_RECV_08, MissionCliRecvIgnore),
+    Recv(MSG_RECV_09, MissionCliRecvIgnore),
+    Recv(MSG_RECV_10, MissionCliRecvIgnore),
+    Recv(MSG_RECV_11, MissionCliRecvIgnore),
+    Recv(MSG_RECV_12, MissionCliRecvIgnore),
+    Recv(MSG_RECV_13, MissionCliRecvIgnore),
+    Recv(MSG_RECV_14, MissionCliRecvIgnore),
+    Recv(MSG_RECV_15, MissionCliRecvIgnore),
+    Recv(MSG_RECV_16, MissionCliRecvIgnore),
+    Recv(MSG_RECV_17, MissionCliRecvIgnore),
+    Recv(MSG_RECV_18, MissionCliRecvIgnore),
+    Recv(MSG_RECV_19, MissionCliRecvIgnore),
+    Recv(MSG_RECV_20, MissionCliRecvIgnore),
+    Recv(MSG_RECV_21, MissionCliRecvIgnore),
+    Recv(MSG_RECV_22, MissionCliRecvIgnore),
+    Recv(MSG_RECV_23, MissionCliRecvIgnore),
+    Recv(MSG_RECV_24, MissionCliRecvIgnore),
+    Recv(MSG_RECV_25, MissionCliRecvIgnore),
+    Recv(MSG_RECV_26, MissionCliRecvIgnore),
+    Recv(MSG_RECV_27, MissionCliRecvIgnore),
+    Recv(MSG_RECV_28, MissionCliRecvIgnore),
+    Recv(MSG_RECV_29, MissionCliRecvIgnore),
+    Recv(MSG_RECV_30, MissionCliRecvIgnore),
+    Recv(MSG_RECV_31, MissionCliRecvIgnore),
+};
+
+StartupExitFn MissionCliMsgsStartup() {
+    MissionCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_MISSION, "Game.Mission.Msgs", MissionCliMsgsStartup);
+
+}  // namespace
+
+const MsgCmdSendDef* MissionCliGetMsgSendTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_SEND));
+    return MSG_SEND;
+}
+
+const MsgCmdRecvDef* MissionCliGetMsgRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_RECV));
+    return MSG_RECV;
+}
+
+void MissionCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
+                               static_cast<uint32_t>(std::size(MSG_RECV)));
+    });
+}

@@ -1,0 +1,112 @@
+#include "Game/Mission/MissionCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+// FNV-1a over each schema's word count and words, in table order.
+template <typename DEF>
+uint32_t Fnv(const DEF* defs, uint32_t count) {
+    uint32_t hash = 0x811C9DC5u;
+    auto mix = [&hash](uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xFF;
+            hash *= 0x01000193u;
+        }
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        mix(defs[i].count);
+        for (uint32_t w = 0; w < defs[i].count; ++w)
+            mix(defs[i].cmds[w]);
+    }
+    return hash;
+}
+
+template <typename DEF>
+std::vector<uint32_t> Ids(const DEF* defs, uint32_t count) {
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < count; ++i)
+        ids.push_back(defs[i].cmds[0]);
+    return ids;
+}
+
+template <typename DEF>
+std::vector<uint32_t> Words(const DEF* defs, uint32_t count, uint32_t msgId) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (defs[i].cmds[0] == msgId)
+            return std::vector<uint32_t>(defs[i].cmds, defs[i].cmds + defs[i].count);
+    return {};
+}
+
+TEST(MissionCliMsgs, TablesInOrderWordForWord) {
+    uint32_t sendCount = 0;
+    const MsgCmdSendDef* send = MissionCliGetMsgSendTable(&sendCount);
+    EXPECT_EQ(17u, sendCount);
+    EXPECT_EQ((std::vector<uint32_t>{
+                  0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76,
+                  0x77, 0xA1, 0x9F, 0xA0}),
+              Ids(send, sendCount));
+    EXPECT_EQ(0x0C583CB4u, Fnv(send, sendCount));
+    uint32_t recvCount = 0;
+    const MsgCmdRecvDef* recv = MissionCliGetMsgRecvTable(&recvCount);
+    EXPECT_EQ(32u, recvCount);
+    EXPECT_EQ((std::vector<uint32_t>{
+                  0x173, 0x174, 0x175, 0x176, 0x177, 0x178, 0x179, 0x17A, 0x17B, 0x17C, 0x17D,
+                  0x17E, 0x17F, 0x180, 0x181, 0x187, 0x182, 0x184, 0x183, 0x185, 0x186, 0x188,
+                  0x189, 0x18A, 0x18B, 0x18C, 0x18D, 0x18E, 0x18F, 0x190, 0x230, 0x231}),
+              Ids(recv, recvCount));
+    EXPECT_EQ(0x31142DC6u, Fnv(recv, recvCount));
+    EXPECT_EQ((std::vector<uint32_t>{0x189, 0x404, 0x204, 0x204, 0x104, 0x104, 0x104, 0x20C, 0x104, 0x104, 0x104,
+                                     0x104, 0x104, 0x104, 0x104, 0x204, 0x104, 0x3017}),
+              Words(recv, recvCount, 0x189));
+}
+
+// Every schema passes the message layer's checks and lands under its id on
+// the game server's channel; a second call registers nothing twice.
+TEST(MissionCliMsgs, RegisterOnTheGameChannelOnce) {
+    MissionCliRegisterMsgs();
+    MissionCliRegisterMsgs();
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
+    uint32_t sendCount = 0;
+    const MsgCmdSendDef* send = MissionCliGetMsgSendTable(&sendCount);
+    for (uint32_t i = 0; i < sendCount; ++i) {
+        const Msg::CmdSendEntry* entry = channel->GetCmdSend(send[i].cmds[0]);
+        ASSERT_NE(nullptr, entry) << i;
+        EXPECT_EQ(send[i].cmds, entry->cmds);
+        EXPECT_EQ(send[i].count, entry->count);
+    }
+    uint32_t recvCount = 0;
+    const MsgCmdRecvDef* recv = MissionCliGetMsgRecvTable(&recvCount);
+    for (uint32_t i = 0; i < recvCount; ++i) {
+        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
+        ASSERT_NE(nullptr, entry) << i;
+        EXPECT_EQ(recv[i].cmds, entry->cmds);
+        EXPECT_EQ(recv[i].count, entry->count);
+        EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
+    }
+    MsgChannelRelease(channel);
+}
+
+// The program's start-up registers the tables; run in a child, as the
+// registration lasts for the process.
+TEST(MissionCliMsgsDeathTest, RegisteredAtStartUp) {
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+            const bool ok = channel && channel->GetCmdSend(0x6E) && channel->GetCmdSend(0x6E)->count == 9 &&
+                            channel->GetCmdRecv(0x231) && channel->GetCmdRecv(0x231)->count == 4;
+            MsgChannelRelease(channel);
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

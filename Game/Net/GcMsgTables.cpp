@@ -1,0 +1,179 @@
+#include "Game/Net/GcMsgTables.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
+    return {cmds, static_cast<uint32_t>(N)};
+}
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the connection's own handlers
+// exist: the message is taken as handled.
+int32_t GcMsgRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+// Game server (protocol 0).
+constexpr uint32_t GAME_SEND_00[] = {0x1};
+constexpr uint32_t GAME_SEND_01[] = {0x2, 0x404};
+constexpr uint32_t GAME_RECV_00[] = {0x1, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t GAME_RECV_01[] = {0x2, 0x204, 0x80017};
+constexpr uint32_t GAME_RECV_02[] = {0x1E5, 0x404, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t GAME_RECV_03[] = {0x3};
+constexpr uint32_t GAME_RECV_04[] = {0x4, 0x404};
+constexpr uint32_t GAME_RECV_05[] = {0x5, 0x404};
+
+// Authentication server (protocol 3).
+constexpr uint32_t AUTH_SEND_00[] = {0x0, 0x404};
+constexpr uint32_t AUTH_SEND_01[] = {0x1, 0x2017, 0x2017};
+constexpr uint32_t AUTH_SEND_02[] = {0x2, 0x404, 0x1005};
+constexpr uint32_t AUTH_SEND_03[] = {0xF, 0x5C0B, 0x6, 0x1005};
+constexpr uint32_t AUTH_SEND_04[] = {0x1E, 0x404, 0x404, 0x1A17};
+constexpr uint32_t AUTH_SEND_05[] = {0x35, 0x404, 0x404, 0x4017, 0x1409};
+constexpr uint32_t AUTH_SEND_06[] = {0x3, 0x404, 0x1005, 0x4017, 0x1A17};
+constexpr uint32_t AUTH_SEND_07[] = {0x15, 0x404};
+constexpr uint32_t AUTH_SEND_08[] = {0x32, 0x404};
+constexpr uint32_t AUTH_SEND_09[] = {0x36, 0x404, 0x404, 0x1409, 0x4017};
+constexpr uint32_t AUTH_SEND_10[] = {0x5, 0x404, 0x1005, 0x1005, 0x1417};
+constexpr uint32_t AUTH_SEND_11[] = {0xC, 0x404};
+constexpr uint32_t AUTH_SEND_12[] = {0x22, 0x404};
+constexpr uint32_t AUTH_SEND_13[] = {0x20, 0x404, 0x2000B, 0x6};
+constexpr uint32_t AUTH_SEND_14[] = {0x21, 0x404, 0x404};
+constexpr uint32_t AUTH_SEND_15[] = {0x26, 0x104};
+constexpr uint32_t AUTH_SEND_16[] = {0x28, 0x404, 0x1C17, 0x1C17, 0x2017, 0x2017, 0xC17, 0x1C17, 0x1C17};
+constexpr uint32_t AUTH_SEND_17[] = {0x7, 0x404, 0x1417};
+constexpr uint32_t AUTH_SEND_18[] = {0x8, 0x404, 0x1005, 0x1417};
+constexpr uint32_t AUTH_SEND_19[] = {0x9, 0x404, 0x1417, 0x2000B, 0x6};
+constexpr uint32_t AUTH_SEND_20[] = {0xA, 0x404, 0x1417};
+constexpr uint32_t AUTH_SEND_21[] = {0x2A, 0x404, 0x1417, 0x1417};
+constexpr uint32_t AUTH_SEND_22[] = {0x31, 0x404};
+constexpr uint32_t AUTH_SEND_23[] = {0xB, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t AUTH_SEND_24[] = {0x29, 0x404, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t AUTH_SEND_25[] = {0xD, 0x404};
+constexpr uint32_t AUTH_SEND_26[] = {0x16, 0x404};
+constexpr uint32_t AUTH_SEND_27[] = {0x23, 0x404};
+constexpr uint32_t AUTH_SEND_28[] = {0x10, 0x404};
+constexpr uint32_t AUTH_SEND_29[] = {0x14, 0x404, 0x404, 0x4017, 0x4017, 0x10017};
+constexpr uint32_t AUTH_SEND_30[] = {0x1C, 0x404, 0x1A17};
+constexpr uint32_t AUTH_RECV_00[] = {0x0, 0x404};
+constexpr uint32_t AUTH_RECV_01[] = {0x1, 0x404};
+constexpr uint32_t AUTH_RECV_02[] = {0x3, 0x404, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t AUTH_RECV_03[] = {0x4, 0x404, 0x80017};
+constexpr uint32_t AUTH_RECV_04[] = {0x11, 0x404, 0x1005, 0x1005, 0x404, 0x404, 0x404, 0x404, 0x2005, 0x1901B, 0x6,
+                                     0x2005};
+constexpr uint32_t AUTH_RECV_05[] = {0x16, 0x404, 0x4000B, 0x6};
+constexpr uint32_t AUTH_RECV_06[] = {0x5, 0x404, 0x1C17, 0x1C17, 0x2017, 0x2017, 0xC17, 0x1C17, 0x1C17};
+constexpr uint32_t AUTH_RECV_07[] = {0xE, 0x404, 0x404, 0x101B, 0x6};
+constexpr uint32_t AUTH_RECV_08[] = {0x18, 0x404, 0x1901B, 0x6};
+constexpr uint32_t AUTH_RECV_09[] = {0x27, 0x404, 0x204, 0x204, 0x204, 0x204, 0x2005};
+constexpr uint32_t AUTH_RECV_10[] = {0x25, 0x404, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t AUTH_RECV_11[] = {0x7, 0x404, 0x1005, 0x404, 0x1417, 0x2000B, 0x6};
+constexpr uint32_t AUTH_RECV_12[] = {0x28, 0x404, 0x1005, 0x404, 0x1417, 0x2000B, 0x6};
+constexpr uint32_t AUTH_RECV_13[] = {0x1A, 0x404, 0x40C, 0x104, 0x104};
+constexpr uint32_t AUTH_RECV_14[] = {0x9, 0x404, 0x404, 0x404, 0x404, 0x1C05, 0x404};
+constexpr uint32_t AUTH_RECV_15[] = {0x8, 0x404, 0x404, 0x1C05, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t AUTH_RECV_16[] = {0x1B, 0x404, 0x404, 0x404, 0x204, 0x204, 0x204, 0x204};
+constexpr uint32_t AUTH_RECV_17[] = {0x17, 0x10000B, 0x6};
+constexpr uint32_t AUTH_RECV_18[] = {0x2, 0x404, 0x404};
+constexpr uint32_t AUTH_RECV_19[] = {0x1E};
+constexpr uint32_t AUTH_RECV_20[] = {0x20, 0x404, 0x404, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t AUTH_RECV_21[] = {0x1F};
+
+const MsgCmdSendDef GAME_SEND[] = {
+    Send(GAME_SEND_00),
+    Send(GAME_SEND_01),
+};
+const MsgCmdRecvDef GAME_RECV[] = {
+    Recv(GAME_RECV_00, GcMsgRecvIgnore),
+    Recv(GAME_RECV_01, GcMsgRecvIgnore),
+    Recv(GAME_RECV_02, GcMsgRecvIgnore),
+    Recv(GAME_RECV_03, GcMsgRecvIgnore),
+    Recv(GAME_RECV_04, GcMsgRecvIgnore),
+    Recv(GAME_RECV_05, GcMsgRecvIgnore),
+};
+
+const MsgCmdSendDef AUTH_SEND[] = {
+    Send(AUTH_SEND_00),
+    Send(AUTH_SEND_01),
+    Send(AUTH_SEND_02),
+    Send(AUTH_SEND_03),
+    Send(AUTH_SEND_04),
+    Send(AUTH_SEND_05),
+    Send(AUTH_SEND_06),
+    Send(AUTH_SEND_07),
+    Send(AUTH_SEND_08),
+    Send(AUTH_SEND_09),
+    Send(AUTH_SEND_10),
+    Send(AUTH_SEND_11),
+    Send(AUTH_SEND_12),
+    Send(AUTH_SEND_13),
+    Send(AUTH_SEND_14),
+    Send(AUTH_SEND_15),
+    Send(AUTH_SEND_16),
+    Send(AUTH_SEND_17),
+    Send(AUTH_SEND_18),
+    Send(AUTH_SEND_19),
+    Send(AUTH_SEND_20),
+    Send(AUTH_SEND_21),
+    Send(AUTH_SEND_22),
+    Send(AUTH_SEND_23),
+    Send(AUTH_SEND_24),
+    Send(AUTH_SEND_25),
+    Send(AUTH_SEND_26),
+    Send(AUTH_SEND_27),
+    Send(AUTH_SEND_28),
+    Send(AUTH_SEND_29),
+    Send(AUTH_SEND_30),
+};
+const MsgCmdRecvDef AUTH_RECV[] = {
+    Recv(AUTH_RECV_00, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_01, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_02, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_03, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_04, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_05, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_06, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_07, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_08, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_09, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_10, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_11, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_12, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_13, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_14, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_15, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_16, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_17, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_18, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_19, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_20, GcMsgRecvIgnore),
+    Recv(AUTH_RECV_21, GcMsgRecvIgnore),
+};
+
+}  // namespace
+
+const MsgCmdSendDef* GcMsgGetGameSendTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(GAME_SEND));
+    return GAME_SEND;
+}
+const MsgCmdRecvDef* GcMsgGetGameRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(GAME_RECV));
+    return GAME_RECV;
+}
+const MsgCmdSendDef* GcMsgGetAuthSendTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(AUTH_SEND));
+    return AUTH_SEND;
+}
+const MsgCmdRecvDef* GcMsgGetAuthRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(AUTH_RECV));
+    return AUTH_RECV;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The game-client connection's message tables: form B schemas (word 0 the
+// message id, then one field command per field) of what it sends to and
+// receives from the game server (protocol 0: 2 sent, 6 received) and the
+// authentication server (protocol 3: 31 sent, 22 received), in table order.
+// The connection registers them with the message layer when it connects.
+
+#include "Services/Msg/MsgSchema.h"
+
+const MsgCmdSendDef* GcMsgGetGameSendTable(uint32_t* count);
+const MsgCmdRecvDef* GcMsgGetGameRecvTable(uint32_t* count);
+const MsgCmdSendDef* GcMsgGetAuthSendTable(uint32_t* count);
+const MsgCmdRecvDef* GcMsgGetAuthRecvTable(uint32_t* count);
+
+// The field commands of two more schemas of the connection that its tables
+// do not list.
+inline constexpr uint32_t GC_MSG_FIELDS_ONE[] = {0x404};
+inline constexpr uint32_t GC_MSG_FIELDS_THREE[] = {0x404, 0x804, 0x804};

@@ -1,0 +1,65 @@
+#include "Game/Net/GcPortalPackers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+class CAppDataKey final : public IGcGroupAppDataKeyPacker {};
+class CEventList final : public IGcGroupEventListPacker {};
+class CRoleAppDataKey final : public IGcGroupRoleAppDataKeyPacker {};
+class CUserAppData final : public IGcUserAppDataPacker {};
+
+CAppDataKey s_appDataKey;
+CEventList s_eventList;
+CRoleAppDataKey s_roleAppDataKey;
+CUserAppData s_userAppData;
+
+// Each table refuses a second packer and an unknown group type with its own
+// assertion. Every case runs in a child, so the tables start empty.
+TEST(GcPortalPackersDeathTest, EachTableAssertsItsOwnMisuse) {
+    struct Case {
+        std::function<void(uint32_t)> reg;
+        const char* twice;
+        const char* range;
+    };
+    const Case cases[] = {
+        {[](uint32_t type) { GcRegisterGroupAppDataKeyPacker(type, &s_appDataKey); },
+         "!s_groupAppDataKeyPackers\\[groupType\\]", "groupType < arrsize\\(s_groupAppDataKeyPackers\\)"},
+        {[](uint32_t type) { GcRegisterGroupEventListPacker(type, &s_eventList); },
+         "!s_groupEventListPackers\\[groupType\\]", "groupType < arrsize\\(s_groupEventListPackers\\)"},
+        {[](uint32_t type) { GcRegisterGroupRoleAppDataKeyPacker(type, &s_roleAppDataKey); },
+         "!s_groupRoleAppDataKeyPackers\\[groupType\\]", "groupType < arrsize\\(s_groupRoleAppDataKeyPackers\\)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                c.reg(0);
+                c.reg(0);
+            },
+            c.twice);
+        EXPECT_DEATH(c.reg(1), c.range);
+    }
+    EXPECT_DEATH(
+        {
+            GcRegisterUserAppDataPacker(&s_userAppData);
+            GcRegisterUserAppDataPacker(&s_userAppData);
+        },
+        "!s_userAppDataPacker");
+}
+
+TEST(GcPortalPackersDeathTest, RegisteredPackersAreFound) {
+    EXPECT_EXIT(
+        {
+            GcRegisterGroupAppDataKeyPacker(0, &s_appDataKey);
+            GcRegisterUserAppDataPacker(&s_userAppData);
+            const bool ok = GcGetGroupAppDataKeyPacker(0) == &s_appDataKey && !GcGetGroupEventListPacker(0) &&
+                            !GcGetGroupAppDataKeyPacker(1) && GcGetUserAppDataPacker() == &s_userAppData;
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The UI context's text-style record: the packed tokens of the 14 text-style
+// names, found by token, each standing for its style number 1 to 14.
+
+#include "Core/Basics/Types.h"
+#include "Services/Token/Token.h"
+
+constexpr uint32_t UI_TEXT_STYLES = 14;
+
+// Packed names the world map and the UI context use directly.
+constexpr uint64_t UI_TOKEN_WORLD_MAP_LABEL = TokenFromStringA("WORLD_MAP_LABEL");
+constexpr uint64_t UI_TOKEN_HEADING_C_EM = TokenFromStringA("HEADING_C_EM");
+
+// The style number (1 to 14) of a packed style name, or 0.
+uint32_t UiTextStyleFromToken(uint64_t token);
+// The style number of a style name, or 0.
+uint32_t UiTextStyleFromName(const char* name);

@@ -1,0 +1,93 @@
+#include "Game/Vendor/VendorCliMsgs.h"
+
+#include "Core/Common/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+template <size_t N>
+constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
+    return {cmds, static_cast<uint32_t>(N)};
+}
+template <size_t N>
+constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
+
+// The receive handler of every entry until the module's own handlers exist:
+// the message is taken as handled.
+int32_t VendorCliRecvIgnore(const void* msg, void* userData) {
+    (void)msg;
+    (void)userData;
+    return 1;
+}
+
+constexpr uint32_t MSG_SEND_00[] = {0x86, 0x404, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_SEND_01[] = {0x87, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_SEND_02[] = {0x89, 0x404, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_SEND_03[] = {0x8A, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_SEND_04[] = {0x8B, 0x404};
+constexpr uint32_t MSG_RECV_00[] = {0x1E6, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_01[] = {0x1E7, 0x404, 0x404, 0x404, 0x404, 0x404, 0x104, 0x4017, 0x20017};
+constexpr uint32_t MSG_RECV_02[] = {0x1E8, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_03[] = {0x1E9, 0x404, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_04[] = {0x1EA, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_05[] = {0x1EB, 0x404};
+constexpr uint32_t MSG_RECV_06[] = {0x1EC, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_07[] = {0x1ED, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_08[] = {0x1EE, 0x404};
+constexpr uint32_t MSG_RECV_09[] = {0x1EF, 0x404, 0x404, 0x404};
+constexpr uint32_t MSG_RECV_10[] = {0x1F0, 0x404};
+constexpr uint32_t MSG_RECV_11[] = {0x1F1, 0x404, 0x404, 0x104};
+
+const MsgCmdSendDef MSG_SEND[] = {
+    Send(MSG_SEND_00),
+    Send(MSG_SEND_01),
+    Send(MSG_SEND_02),
+    Send(MSG_SEND_03),
+    Send(MSG_SEND_04),
+};
+const MsgCmdRecvDef MSG_RECV[] = {
+    Recv(MSG_RECV_00, VendorCliRecvIgnore),
+    Recv(MSG_RECV_01, VendorCliRecvIgnore),
+    Recv(MSG_RECV_02, VendorCliRecvIgnore),
+    Recv(MSG_RECV_03, VendorCliRecvIgnore),
+    Recv(MSG_RECV_04, VendorCliRecvIgnore),
+    Recv(MSG_RECV_05, VendorCliRecvIgnore),
+    Recv(MSG_RECV_06, VendorCliRecvIgnore),
+    Recv(MSG_RECV_07, VendorCliRecvIgnore),
+    Recv(MSG_RECV_08, VendorCliRecvIgnore),
+    Recv(MSG_RECV_09, VendorCliRecvIgnore),
+    Recv(MSG_RECV_10, VendorCliRecvIgnore),
+    Recv(MSG_RECV_11, VendorCliRecvIgnore),
+};
+
+StartupExitFn VendorCliMsgsStartup() {
+    VendorCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_VENDOR, "Game.Vendor.Msgs", VendorCliMsgsStartup);
+
+}  // namespace
+
+const MsgCmdSendDef* VendorCliGetMsgSendTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_SEND));
+    return MSG_SEND;
+}
+
+const MsgCmdRecvDef* VendorCliGetMsgRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(MSG_RECV));
+    return MSG_RECV;
+}
+
+void VendorCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
+                               static_cast<uint32_t>(std::size(MSG_RECV)));
+    });
+}

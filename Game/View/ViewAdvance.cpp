@@ -1,0 +1,750 @@
+#include <cmath>
+#include <cstring>
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameSystem.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrObjects.h"
+#include "Engine/Map/MapPortalContext.h"
+#include "Engine/Map/MapWorld.h"
+#include "Engine/Model/ModelRuntime.h"
+#include "Engine/PostProc/PostProcContext.h"
+#include "Engine/Text/TextService.h"
+#include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Char/AlertContext.h"
+#include "Game/Char/CharModuleContext.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Composite/CompositeContext.h"
+#include "Game/Content/Const.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/Effect/EffectContext.h"
+#include "Game/Emblem/EmblemContext.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Hint/HintContext.h"
+#include "Game/Instance/InstanceContext.h"
+#include "Game/Loot/LootClientContext.h"
+#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/Marker/MarkerContext.h"
+#include "Game/MinipetBattle/MinipetBattleContext.h"
+#include "Game/Missile/MissileContext.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Movement/MovementContext.h"
+#include "Game/Net/GcClient.h"
+#include "Game/Param/Param.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/Pvp/PvpContext.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Sequence/SequenceContext.h"
+#include "Game/TimeOfDay/TimeOfDayContext.h"
+#include "Game/Tvt/TvtClientContext.h"
+#include "Game/Ui/Controls/UiContext.h"
+#include "Game/View/ViewInternal.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Game/WorldView/WorldViewContext.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Asset/AssetDownloadAdvance.h"
+#include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/PortalCli/PortalClient.h"
+#include "Services/Stress/Stress.h"
+#include "Services/WorldState/WorldState.h"
+
+namespace View {
+namespace {
+
+// A performance zone around one step.
+class CZone {
+public:
+    explicit CZone(const char* name) { GrPerfTaskBegin(name); }
+    ~CZone() { GrPerfTaskEnd(); }
+    CZone(const CZone&) = delete;
+    CZone& operator=(const CZone&) = delete;
+};
+
+// The budget of one map-loader pump.
+constexpr uint32_t MAP_LOAD_PUMP_MS = 100;
+// How long a loading view waits for texture loads after its agents are in.
+constexpr uint32_t LOAD_WAIT_GAME_LOAD_MS = 30000;
+constexpr uint32_t LOAD_WAIT_VARIANT_MS = 15000;
+// One slice of the stress check, in milliseconds.
+constexpr uint32_t STRESS_SLICE_MS = 5;
+// The map that PvP servers start on, and the fallback start map.
+constexpr uint32_t MAP_PVP_START = 585;
+constexpr uint32_t MAP_DEFAULT_START = 15;
+constexpr uint32_t CONTENT_TYPE_NOT_TRAVELABLE = 13;
+// Archive file 4 keeps the time of a failed stress check.
+constexpr FileId STRESS_FILE_ID = 4;
+
+bool StressRunsInView(uint32_t view) {
+    switch (view) {
+        case 0:
+        case 5:
+        case 7:
+        case 10:
+        case 11:
+        case 14:
+        case 16:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Broadcast(uint32_t msgId, const void* param) {
+    FrameBroadcastMsg(msgId, param, nullptr);
+}
+
+void Normalise(float* v) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length < 1e-6f)
+        length = 1e-6f;
+    for (uint32_t i = 0; i < 3; ++i)
+        v[i] /= length;
+}
+
+}  // namespace
+
+//============================================================================
+// Frame-time smoother
+//============================================================================
+
+float CSmoother::Step(float x) {
+    if (x < 0.25f) {
+        average += (x - average) * 0.125f;
+        seconds = average + carried * 0.125f;
+        carried += x - seconds;
+    } else {
+        seconds = x + carried;
+        carried = 0.0f;
+    }
+    float total = (fractional + seconds) * 1000.0f;
+    if (total < 0.0f)
+        total = 0.0f;
+    ms = static_cast<uint32_t>(std::lround(total));
+    fractional += seconds - static_cast<float>(ms) / 1000.0f;
+    return seconds;
+}
+
+//============================================================================
+// Per-frame advance
+//============================================================================
+
+void CContext::AdvanceFrame(uint32_t elapsedMs) {
+    const float real = static_cast<float>(elapsedMs) / 1000.0f;
+    const float scaled = real * m_timeScale;
+    const uint32_t scaledMs = static_cast<uint32_t>(std::lround(static_cast<float>(elapsedMs) * m_timeScale));
+
+    // 1. Smoother and script.
+    const float game = m_smoother.Step(scaled);
+    const float unscaled = m_timeScale != 0.0f ? game / m_timeScale : game;
+    if (m_script)
+        m_script->OnAdvance(elapsedMs);
+
+    {
+        // 2. The view's own advance.
+        CZone advance("ViewAdvance");
+        AdvanceLoad();
+
+        // 3 and 4. Stress and text.
+        {
+            CZone zone("ViewAdvanceStress");
+            StressStep();
+        }
+        {
+            CZone zone("ViewAdvanceText");
+            TextService()->Advance(elapsedMs);
+        }
+        // 5 to 7. Composite models, alerts, sequences.
+        {
+            CZone zone("ViewAdvanceComposite");
+            CompositeContext()->Advance(real, real);
+        }
+        {
+            CZone zone("ViewAdvanceAlert");
+            AlertContext()->Advance(scaled, scaled);
+        }
+        {
+            CZone zone("ViewAdvanceSequence");
+            SequenceContext()->AdvanceMs(elapsedMs);
+        }
+        // 8 to 10. Audio, map portals, cinema.
+        {
+            CZone zone("ViewAdvanceAudio");
+            AudioContext()->Update();
+            AuContext()->Advance(real, real);
+        }
+        {
+            CZone zone("ViewAdvanceMapPortalLoader");
+            MapPortalContext()->Advance(real, real);
+        }
+        {
+            CZone zone("ViewAdvanceCinema");
+            CinemaContext()->Advance(game, unscaled);
+            CinematicClientContext()->Advance(game, unscaled);
+        }
+        // 11. Models.
+        {
+            CZone zone("ViewAdvanceModel");
+            ModelRuntime()->Advance(real, real != 0.0f ? game / real : 0.0f);
+            GrObjects()->ModelCacheAdvance();
+        }
+        // 12. Emblems, debug, hints, PvP, quality assurance.
+        {
+            CZone zone("ViewAdvanceEmblem");
+            EmblemContext()->AdvanceMs(elapsedMs);
+        }
+        {
+            CZone zone("ViewAdvanceDebug");
+            DebugInfoClientContext()->AdvanceMs(elapsedMs);
+        }
+        {
+            CZone zone("ViewAdvanceHints");
+            HintContext()->Advance(scaled, scaled);
+        }
+        {
+            CZone zone("ViewAdvancePvp");
+            PvpContext()->AdvanceMs(elapsedMs);
+        }
+        {
+            CZone zone("ViewAdvanceQualityAssurance");
+            QualityAssuranceClientContext()->AdvanceMs(elapsedMs);
+        }
+        // 13 and 14. Web browser and the large-scale PvP context.
+        {
+            CZone zone("ViewAdvanceWebBrowser");
+            WebBrowserContext()->Advance(real, real);
+        }
+        {
+            CZone zone("ViewAdvanceTvt");
+            TvtClientContext()->AdvanceMs(scaledMs);
+        }
+
+        if (game > 0.0f) {
+            // 15. The world, only while game time moves.
+            {
+                CZone zone("ViewAdvanceMovement");
+                MovementContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceMissile");
+                MissileContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceCollide");
+                if (MapWorld()->IsMapCreated())
+                    AgentWorld()->CollideAdvance(game);
+            }
+            RecordWorldState(0x38000000);
+            {
+                CZone zone("ViewAdvanceAgentSelect");
+                AgentSelectionContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceAgentView");
+                AgentViewContext()->Advance(game, unscaled);
+            }
+            PostProcContext()->CloudAdvance();
+            {
+                CZone zone("ViewAdvanceEffect");
+                EffectContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceMarker");
+                MarkerContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvaneMapLayout");
+                MapLayoutContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceWorldMapModel");
+                WorldMapModelContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceWorldView");
+                WorldViewContext()->Advance(game, unscaled);
+            }
+            RecordWorldState(3);
+            {
+                CZone zone("ViewAdvanceInstance");
+                InstanceContext()->Advance(game, unscaled);
+            }
+            {
+                CZone zone("ViewAdvanceMinipetBattles");
+                MinipetBattleContext()->Advance(game, unscaled);
+            }
+            GrObjects()->ModelCacheEndFrame();
+            if (!MovementContext()->IsPlayerMoving())
+                m_stillMs = TimeGetMs();
+            {
+                CZone zone("ViewAdvanceUi");
+                UiGetContext()->Advance(game, unscaled);
+                FrameAdvance(game, unscaled, real);
+            }
+        } else {
+            // 16. Without game time only the model cache ends its frame.
+            GrObjects()->ModelCacheEndFrame();
+        }
+
+        // 17. Assets.
+        {
+            CZone zone("AssetPumpNotifications");
+            AssetPumpNotifications();
+        }
+        {
+            CZone zone("AssetDownloadAdvance");
+            AssetDownloadAdvance();
+        }
+        // 18. End of frame.
+        TextService()->EndFrame();
+        GcClient()->Advance();
+    }
+    RecordWorldState(0xFFFFC);
+
+    // 19. Render.
+    RenderPrepare(&m_renderer, game);
+    RenderFrame(&m_renderer);
+    ++m_frameCount;
+}
+
+void CContext::AdvanceLoad() {
+    if (m_view != VIEW_GAME_LOAD && m_view != VIEW_LOADING_VARIANT)
+        return;
+    const uint32_t now = TimeGetMs();
+    if (!(m_flags & FLAG_AGENTS_STARTED)) {
+        MapLoadPump();
+        if (m_mapLoadPending)
+            return;
+        uint32_t requested = 0;
+        uint32_t loaded = 0;
+        ModelRuntime()->GetLoadCounters(&requested, &loaded);
+        if (requested == loaded && m_connectDeadline && static_cast<int32_t>(now - m_connectDeadline) >= 0) {
+            AgentViewContext()->Start();
+            m_flags |= FLAG_AGENTS_STARTED;
+            m_connectDeadline = 0;
+        }
+        return;
+    }
+    if (m_flags & FLAG_READY_SECOND)
+        return;
+    const uint32_t a = AgentViewContext()->GetLoadsRequested();
+    const uint32_t b = AgentViewContext()->GetLoadsDone();
+    if (!(m_loadTiming.setMask & (1u << LOAD_STAMP_MODEL_COUNT))) {
+        uint32_t requested = 0;
+        uint32_t loaded = 0;
+        ModelRuntime()->GetLoadCounters(&requested, &loaded);
+        m_loadTiming.modelLoads = requested;
+        Stamp(LOAD_STAMP_MODEL_COUNT);
+    }
+    if (!(m_loadTiming.setMask & (1u << LOAD_STAMP_AGENT_COUNT))) {
+        m_loadTiming.agentLoads = a;
+        Stamp(LOAD_STAMP_AGENT_COUNT);
+    }
+    const float fraction = a ? static_cast<float>(b) / static_cast<float>(a) : 1.0f;
+    if (m_view == VIEW_GAME_LOAD ? fraction != 1.0f : fraction < 0.25f)
+        return;
+    if (!m_loadWaitStart)
+        m_loadWaitStart = now ? now : 1;
+    if (GrPerfCounterFrameDelta(GR_PERF_COUNTER_LOADING)) {
+        const uint32_t wait = m_view == VIEW_GAME_LOAD ? LOAD_WAIT_GAME_LOAD_MS : LOAD_WAIT_VARIANT_MS;
+        if (now - m_loadWaitStart < wait)
+            return;
+    }
+    if (m_view == VIEW_GAME_LOAD)
+        MissionContext()->OnEnterWorld();
+    else
+        CharModuleContext()->OnEnterWorld();
+    Stamp(LOAD_STAMP_ENTERED);
+    m_flags |= FLAG_READY_SECOND;
+}
+
+void CContext::MapLoadPump() {
+    if (!m_mapLoadPending)
+        return;
+    Map::IContext* map = MapWorld();
+    bool failed = false;
+    if (m_mapLoad.loader) {
+        const uint32_t state = map->LoadState(m_mapLoad.loader);
+        if (state >= 1 && state <= 3) {
+            const ELoadStamp phase = static_cast<ELoadStamp>(LOAD_STAMP_PHASE1 + state - 1);
+            if (!(m_loadTiming.setMask & (1u << phase)))
+                Stamp(phase);
+            map->LoadPump(m_mapLoad.loader, MAP_LOAD_PUMP_MS);
+            return;
+        }
+        failed = state != Map::IContext::LOAD_STATE_CREATED;
+        if (state != Map::IContext::LOAD_STATE_CREATED && state != Map::IContext::LOAD_STATE_FAILED) {
+            map->LoadPump(m_mapLoad.loader, MAP_LOAD_PUMP_MS);
+            return;
+        }
+    } else if (!map->IsMapCreated()) {
+        failed = true;
+    }
+    if (!failed) {
+        map->MakeCurrent();
+        MissionContext()->SetupSky();
+        AgentWorld()->CollideScene(map->GetScene());
+        map->ApplyPrefs();
+        CinemaContext()->SetScene(map->GetScene());
+        WorldViewContext()->PlaceCamera(m_mapLoad.position, m_mapLoad.facing);
+        Stamp(LOAD_STAMP_ATTACH);
+        AgentWorld()->StartMap(m_mapLoad.mapId);
+        TimeOfDayContext()->SetMap(m_mapLoad.mapId);
+        AuContext()->SetSoundSet(59, m_mapLoad.mapId);
+        MapPortalContext()->SetMapId(m_mapLoad.mapId);
+    } else {
+        LogPrintf(LOG_ERROR, u"View: the map %s could not be loaded", m_mapLoad.fileName);
+    }
+    const ViewMapLoadCallback callback = m_mapLoad.callback;
+    if (m_mapLoad.loader)
+        map->LoadRelease(m_mapLoad.loader);
+    m_mapLoad = {};
+    m_mapLoadPending = false;
+    if (callback)
+        callback(failed);
+}
+
+void CContext::StressStep() {
+    if (ParamGetFlag(PARAM_FLAG_DEMO) || ParamGetFlag(PARAM_FLAG_PRESSDEMO) || m_stressFailed)
+        return;
+    if (!StressRunsInView(m_view))
+        return;
+    if (StressRun(STRESS_SLICE_MS))
+        return;
+    m_stressFailed = true;
+    if (FileGetDefaultArchive()) {
+        const uint64_t fileTime = TimeGetSystemFileTime();
+        uint32_t error = 0;
+        if (File::CFileHandle* file = FileOpenStream(nullptr, STRESS_FILE_ID, 0, FILE_OPEN_WRITE, nullptr, nullptr,
+                                                     nullptr, &error)) {
+            FileWrite(file, &fileTime, sizeof(fileTime), 0);
+            HandleRelease(file);
+        }
+    }
+    GrSetMode(GR_MODE_WINDOWED);
+    GrFlushState();
+    StressFail();
+}
+
+void CContext::RecordWorldState(uint32_t mask) {
+    if ((mask & 3) == 3) {
+        float position[3];
+        float direction[3];
+        if (WorldViewContext()->GetCamera(position, direction)) {
+            Normalise(direction);
+            WorldStateSetCameraPos(position[0], position[1], position[2]);
+            WorldStateSetCameraFwd(direction[0], direction[1], direction[2]);
+        }
+    }
+    if ((mask & 0x38000000) == 0x38000000) {
+        float position[3];
+        float facing[3];
+        float velocity[3];
+        if (AgentWorld()->GetControlledAgent(position, facing, velocity)) {
+            WorldStateSetPlayerPos(position[0], position[1], position[2]);
+            WorldStateSetPlayerFacing(facing[0], facing[1], facing[2]);
+            WorldStateSetPlayerVelocity(velocity[0], velocity[1], velocity[2]);
+        }
+    }
+    if ((mask & 0x7F00000) == 0x7F00000)
+        WorldStateSetMapId(MissionContext()->GetCurrentMap());
+    if ((mask & 0xFFFFC) == 0xFFFFC) {
+        using Setter = void (*)(uint32_t);
+        static constexpr Setter SETTERS[GR_PERF_WORLD_STATE_COUNT] = {
+            WorldStateSetBufferCapacity,
+            WorldStateSetBufferUsed,
+            WorldStateSetDrawCalls,
+            WorldStateSetFps,
+            WorldStateSetEffectLights,
+            WorldStateSetImageMemory,
+            WorldStateSetLights,
+            WorldStateSetMaterials,
+            WorldStateSetOcclusionQueriesOccluded,
+            WorldStateSetOcclusionQueriesStalled,
+            WorldStateSetOcclusionQueriesUnoccluded,
+            WorldStateSetParticles,
+            WorldStateSetSubmodels,
+            WorldStateSetTextureLoadsPending,
+            WorldStateSetTextureMemory,
+            WorldStateSetTriangles,
+            WorldStateSetVerticesSoftwareTransformed,
+            WorldStateSetVideoMemoryTotal,
+        };
+        for (uint32_t i = 0; i < GR_PERF_WORLD_STATE_COUNT; ++i)
+            SETTERS[i](GrPerfCounterFrameDelta(GR_PERF_WORLD_STATE_FIRST + i));
+    }
+}
+
+//============================================================================
+// Messages
+//============================================================================
+
+void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(payload);
+    uint16_t error = 0;
+    if (code == VIEW_EVENT_ERROR_RECORD || code == VIEW_EVENT_MESSAGE19 || code == VIEW_EVENT_EULA ||
+        code == VIEW_EVENT_TRAVEL || code == VIEW_EVENT_CREATION) {
+        if (bytes < sizeof(error)) {
+            LogPrintf(LOG_ERROR, "View: message %u is too short (%u bytes)", code, bytes);
+            return;
+        }
+        memcpy(&error, p, sizeof(error));
+    }
+    switch (code) {
+        case VIEW_EVENT_ERROR_RECORD:
+            if (bytes < 8) {
+                LogPrintf(LOG_ERROR, "View: message %u is too short (%u bytes)", code, bytes);
+                return;
+            }
+            Broadcast(VIEW_MSG_NAME_ERROR, p);
+            break;
+        case VIEW_EVENT_MESSAGE19:
+            Broadcast(error ? VIEW_MSG_MESSAGE19_ERROR : VIEW_MSG_MESSAGE19_OK, p);
+            break;
+        case VIEW_EVENT_EULA:
+            if (error) {
+                Broadcast(VIEW_MSG_NAME_ERROR, p);
+                break;
+            }
+            if (bytes < VIEW_EULA_PAYLOAD_MIN) {
+                LogPrintf(LOG_ERROR, "View: EULA message of %u bytes ignored (at least %u needed)", bytes,
+                          VIEW_EULA_PAYLOAD_MIN);
+                return;
+            }
+            m_eulaVersion = p[VIEW_EULA_VERSION_OFFSET];
+            ContentContext()->SetEulaData(p + VIEW_EULA_DATA_OFFSET);
+            break;
+        case VIEW_EVENT_ACCOUNT_LOGIN: {
+            uint32_t state = 0;
+            if (bytes < sizeof(state)) {
+                LogPrintf(LOG_ERROR, "View: message %u is too short (%u bytes)", code, bytes);
+                return;
+            }
+            memcpy(&state, p, sizeof(state));
+            if (state == 1)
+                OnAccountLoggedIn();
+            else if (state == 0)
+                OnAccountLoggedOut();
+            else if (state == 2)
+                PortalClientContext()->OnLoginState(2);
+            break;
+        }
+        case VIEW_EVENT_TRAVEL:
+            if (error)
+                Broadcast(VIEW_MSG_TRAVEL_FAILED, p);
+            else
+                OnMapTravel(p, bytes);
+            break;
+        case VIEW_EVENT_CREATION:
+            if (error)
+                Broadcast(VIEW_MSG_NAME_ERROR, p);
+            else
+                GcClient()->SetCreationRecord(p, bytes);
+            break;
+        default:
+            break;
+    }
+}
+
+void CContext::OnAccountLoggedIn() {
+    const wchar* account = GcClient()->GetAccountName();
+    wchar name[MAIN_LOGIN_ACCOUNT_CHARS];
+    StrCopy(name, account ? account : u"", MAIN_LOGIN_ACCOUNT_CHARS);
+    MissionContext()->SetAccountName(name);
+    PrefResetAccount();
+    PrefContext()->LoadAccount();
+    PrefSetValue(PREF_VALUE_TERRITORY, 1);
+    MissionContext()->OnAccountLoggedIn();
+    GuildClientContext()->Start();
+    PortalClientContext()->Start();
+    ChatClientContext()->Start();
+    if (ParamGetFlag(PARAM_FLAG_ENABLESCRIPTING)) {
+        ASSERTMSG(!m_script, "!m_script");
+        if (!m_script)
+            m_script = ViewScriptCreate();
+    }
+    Broadcast(VIEW_MSG_LOGIN_READY, nullptr);
+    if (!(ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO))) {
+        SetView(VIEW_CHARACTER_SELECT);
+        return;
+    }
+    GcCharacterInfo info;
+    for (uint32_t index = 0; GcApiGetCharacterInfo(index, &info); ++index)
+        QueueCharacterDelete(info.name);
+    RedirectGame();
+}
+
+void CContext::OnAccountLoggedOut() {
+    GuildClientContext()->Stop();
+    PortalClientContext()->Stop();
+    ChatClientContext()->Stop();
+    if (MissionContext()->IsPlayerConnected()) {
+        MissionContext()->Leave();
+    } else {
+        Disconnect();
+        GcClient()->ReleaseSession();
+        AlertContext()->OnLeaveGame();
+        LootClientContext()->OnLeaveGame();
+        SetView(VIEW_LOGIN);
+    }
+    if (m_script) {
+        m_script->Release();
+        m_script = nullptr;
+    }
+}
+
+void CContext::OnMapTravel(const void* payload, uint32_t bytes) {
+    (void)bytes;
+    Broadcast(VIEW_MSG_TRAVEL_DONE, payload);
+    m_notify.ForEach(&IViewContextNotify::OnMapTravelled);
+    if (m_script)
+        m_script->OnMapTravelled(u"");
+    MissionContext()->TakeTravel(payload, u"", nullptr);
+    ChooseStartMap();
+}
+
+void CContext::ChooseStartMap() {
+    if (ParamGetValue(PARAM_VALUE_PVPSRV)) {
+        TravelToMap(MAP_PVP_START);
+        return;
+    }
+    const uint32_t startMap = ParamGetValue(PARAM_VALUE_STARTMAP);
+    if (!ParamGetFlag(PARAM_FLAG_DEMO) && startMap &&
+        ContentContext()->GetMapContentType(startMap) != CONTENT_TYPE_NOT_TRAVELABLE) {
+        TravelToMap(startMap);
+        return;
+    }
+    uint32_t mapId = MissionContext()->GetLastMap();
+    const uint32_t type = mapId ? ContentContext()->GetMapContentType(mapId) : 0;
+    if (mapId && (type == 5 || type == 7)) {
+        TravelToMap(mapId);
+        return;
+    }
+    if (!mapId || !ContentContext()->AcceptsMapType(type))
+        mapId = MAP_DEFAULT_START;
+    ASSERTMSG(mapId, "mapId");
+    TravelToMap(mapId);
+}
+
+void CContext::OnClientSize(uint32_t width, uint32_t height) {
+    const uint32_t mode = GrGetMode();
+    PrefSetFlag(PREF_FLAG_WINDOWED, mode == GR_MODE_WINDOWED);
+    const uint32_t maximized = GrGetModeMetric(mode, GR_MODE_METRIC_MAXIMIZED);
+    PrefSetFlag(PREF_FLAG_WINDOWED_FULLSCREEN, maximized);
+    const uint32_t currentWidth = GrGetModeMetric(mode, GR_MODE_METRIC_CURRENT_WIDTH);
+    const uint32_t currentHeight = GrGetModeMetric(mode, GR_MODE_METRIC_CURRENT_HEIGHT);
+    if (mode != GR_MODE_WINDOWED) {
+        PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, currentWidth);
+        PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, currentHeight);
+    } else if (!maximized) {
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_X, currentWidth);
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, currentHeight);
+    }
+    RenderSetDrawable(&m_renderer, width, height);
+}
+
+void CContext::OnWindowMoved() {
+    if (GrGetMode() != GR_MODE_WINDOWED || GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_MAXIMIZED))
+        return;
+    PrefSetValue(PREF_VALUE_WINDOW_POS_X, GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_X));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_Y));
+}
+
+//============================================================================
+// Event handlers
+//============================================================================
+
+namespace {
+
+constexpr uint32_t EVENT_VIEW_EMPTY_22 = 22;
+constexpr uint32_t EVENT_VIEW_EMPTY_31 = 31;
+constexpr uint32_t EVENT_CLIENT_SIZE = 32;
+
+void OnAdvance(const EventInfo* info, const void* data) {
+    if (!data || info->bytes < sizeof(uint32_t))
+        return;
+    uint32_t elapsed;
+    memcpy(&elapsed, data, sizeof(elapsed));
+    ViewAdvanceFrame(elapsed);
+}
+
+void OnDriverError(const EventInfo*, const void*) {
+    ShowModalMessage(52, 58, 55);
+    LogPrintf(LOG_ERROR, "Driver internal error encountered.");
+    PostQuit();
+}
+
+void OnEmpty(const EventInfo*, const void*) {}
+
+void OnWindowMovedEvent(const EventInfo*, const void*) {
+    if (CContext* context = ViewGetDefaultContext())
+        context->OnWindowMoved();
+}
+
+void OnClientSizeEvent(const EventInfo* info, const void* data) {
+    CContext* context = ViewGetDefaultContext();
+    if (!context || !data || info->bytes < 2 * sizeof(uint32_t))
+        return;
+    uint32_t size[2];
+    memcpy(size, data, sizeof(size));
+    context->OnClientSize(size[0], size[1]);
+}
+
+void OnMessageEvent(const EventInfo* info, const void* data) {
+    CContext* context = ViewGetDefaultContext();
+    if (!context || !data || info->bytes < sizeof(EventMessageHead))
+        return;
+    EventMessageHead head;
+    memcpy(&head, data, sizeof(head));
+    const uint32_t available = info->bytes - static_cast<uint32_t>(sizeof(head));
+    const uint32_t bytes = head.bytes < available ? head.bytes : available;
+    context->OnMessage(head.code, static_cast<const uint8_t*>(data) + sizeof(head), bytes);
+}
+
+struct HandlerRow {
+    uint32_t id;
+    EventHandler handler;
+};
+constexpr HandlerRow HANDLERS[] = {
+    {EVENT_ADVANCE, OnAdvance},
+    {EVENT_DRIVER_ERROR, OnDriverError},
+    {EVENT_VIEW_EMPTY_22, OnEmpty},
+    {EVENT_VIEW_EMPTY_31, OnEmpty},
+    {EVENT_WINDOW_MOVED, OnWindowMovedEvent},
+    {EVENT_MESSAGE, OnMessageEvent},
+    {EVENT_CLIENT_SIZE, OnClientSizeEvent},
+};
+
+}  // namespace
+
+}  // namespace View
+
+void ViewRegisterEvents() {
+    for (const View::HandlerRow& row : View::HANDLERS)
+        EventRegister(row.id, row.handler, 0);
+}
+
+void ViewUnregisterEvents() {
+    for (const View::HandlerRow& row : View::HANDLERS)
+        EventUnregister(row.id, row.handler);
+}
+
+void ViewAdvanceFrame(uint32_t elapsedMs) {
+    if (View::CContext* context = View::ViewGetDefaultContext())
+        context->AdvanceFrame(elapsedMs);
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Event/Event.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewInternal.h"
+#include "Game/View/ViewTestSupport.h"
+
+using namespace ViewTest;
+
+namespace {
+
+class ViewAdvanceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefContextSetTimerHooks([](uint32_t, float) {}, [](uint32_t) {});
+        PrefInit();
+        ViewCreate(VIEW_CONTEXT_DEFAULT);
+        m_context = View::ViewGetDefaultContext();
+        ASSERT_NE(m_context, nullptr);
+        // Gameplay: the stress check does not run there.
+        m_context->SetView(VIEW_GAMEPLAY);
+        Log().clear();
+    }
+    void TearDown() override {
+        ViewDestroy();
+        EventSetFrameRate(0);
+    }
+
+    CFakeWorld m_world;
+    View::CContext* m_context = nullptr;
+};
+
+TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
+    ViewAdvanceFrame(16);
+    const std::vector<std::string> expected = {
+        "+ViewAdvance",
+        "+ViewAdvanceStress", "-",
+        "+ViewAdvanceText", "Text.Advance", "-",
+        "+ViewAdvanceComposite", "Composite.Advance", "-",
+        "+ViewAdvanceAlert", "Alert.Advance", "-",
+        "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
+        "+ViewAdvanceAudio", "Audio.Update", "Au.Advance", "-",
+        "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
+        "+ViewAdvanceCinema", "Cinema.Advance", "CinematicClient.Advance", "-",
+        "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
+        "+ViewAdvanceEmblem", "Emblem.AdvanceMs", "-",
+        "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
+        "+ViewAdvanceHints", "Hint.Advance", "-",
+        "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",
+        "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",
+        "+ViewAdvanceWebBrowser", "Web.Advance", "-",
+        "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
+        "+ViewAdvanceMovement", "Movement.Advance", "-",
+        "+ViewAdvanceMissile", "Missile.Advance", "-",
+        "+ViewAdvanceCollide", "Agent.CollideAdvance", "-",
+        "+ViewAdvanceAgentSelect", "AgentSelection.Advance", "-",
+        "+ViewAdvanceAgentView", "AgentView.Advance", "-",
+        "PostProc.CloudAdvance",
+        "+ViewAdvanceEffect", "Effect.Advance", "-",
+        "+ViewAdvanceMarker", "Marker.Advance", "-",
+        "+ViewAdvaneMapLayout", "MapLayout.Advance", "-",
+        "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
+        "+ViewAdvanceWorldView", "WorldView.Advance", "-",
+        "+ViewAdvanceInstance", "Instance.Advance", "-",
+        "+ViewAdvanceMinipetBattles", "MinipetBattle.Advance", "-",
+        "Gr.ModelCacheEndFrame",
+        "+ViewAdvanceUi", "Ui.Advance", "Frame.Advance", "-",
+        "+AssetPumpNotifications", "Asset.Pump", "-",
+        "+AssetDownloadAdvance", "Asset.Download", "-",
+        "Text.EndFrame", "Gc.Advance",
+        "-",
+        // The render: prepare, the first frame's clear, world, UI, overlay, present.
+        "Frame.PrepareRender", "Gr.Clear", "Gr.Flush", "WorldView.Render", "+ViewUi", "Frame.RenderUi", "-",
+        "Cinema.DrawOverlay", "Gr.Flush", "Gr.Present",
+    };
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(m_context->GetFrameCount(), 1u);
+    EXPECT_EQ(m_world.text.m_ms, 16u);
+}
+
+TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
+    ViewAdvanceFrame(0);
+    for (const char* still : {"Movement.Advance", "Missile.Advance", "Agent.CollideAdvance", "AgentSelection.Advance",
+                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
+                              "MapLayout.Advance", "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
+                              "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
+        EXPECT_EQ(IndexOf(still), -1) << still;
+    for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Advance", "Model.Advance", "Gr.ModelCacheEndFrame",
+                             "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})
+        EXPECT_NE(IndexOf(runs), -1) << runs;
+    // No real time: the model runtime's ratio is 0, not a division by zero.
+    EXPECT_EQ(m_world.model.m_ratio, 0.0f);
+    // A frame of no time draws nothing.
+    EXPECT_EQ(IndexOf("Gr.Present"), -1);
+}
+
+TEST_F(ViewAdvanceTest, CollisionWaitsForAMap) {
+    m_world.map.m_created = false;
+    ViewAdvanceFrame(16);
+    EXPECT_NE(IndexOf("+ViewAdvanceCollide"), -1);
+    EXPECT_EQ(IndexOf("Agent.CollideAdvance"), -1);
+}
+
+TEST_F(ViewAdvanceTest, TimeScaleHalvesTheScaledStepsOnly) {
+    m_context->SetTimeScale(0.5f);
+    // 600 ms scaled to 0.3 s is a long frame: the smoother passes it whole.
+    ViewAdvanceFrame(600);
+    EXPECT_FLOAT_EQ(m_world.composite.m_last.seconds, 0.6f);  // real
+    EXPECT_FLOAT_EQ(m_world.alert.m_last.seconds, 0.3f);      // scaled
+    EXPECT_FLOAT_EQ(m_world.hint.m_last.seconds, 0.3f);       // scaled
+    EXPECT_EQ(m_world.tvt.m_last.ms, 300u);                   // scaled milliseconds
+    EXPECT_EQ(m_world.sequence.m_last.ms, 600u);              // elapsed
+    EXPECT_FLOAT_EQ(m_world.model.m_real, 0.6f);
+    EXPECT_FLOAT_EQ(m_world.model.m_ratio, 0.5f);
+    EXPECT_FLOAT_EQ(m_world.worldView.m_last.seconds, 0.3f);   // game
+    EXPECT_FLOAT_EQ(m_world.worldView.m_last.unscaled, 0.6f);  // unscaled
+    EXPECT_FLOAT_EQ(m_world.ui.m_last.unscaled, 0.6f);
+    EXPECT_FLOAT_EQ(m_world.frame.m_game, 0.3f);
+    EXPECT_FLOAT_EQ(m_world.frame.m_unscaled, 0.6f);
+    EXPECT_FLOAT_EQ(m_world.frame.m_real, 0.6f);
+    // A disconnect puts the scale back to 1.
+    m_context->m_flags |= View::FLAG_CONNECTED;
+    m_context->Disconnect();
+    ViewAdvanceFrame(600);
+    EXPECT_FLOAT_EQ(m_world.alert.m_last.seconds, 0.6f);
+}
+
+TEST(ViewSmoother, LongFramesPassWholeAndShortFramesLoseNoTime) {
+    View::CSmoother smoother;
+    EXPECT_FLOAT_EQ(smoother.Step(0.3f), 0.3f);
+    EXPECT_EQ(smoother.ms, 300u);
+
+    View::CSmoother even;
+    double seconds = 0.0;
+    uint64_t ms = 0;
+    for (int i = 0; i < 1000; ++i) {
+        seconds += even.Step(0.016f);
+        ms += even.ms;
+    }
+    EXPECT_NEAR(seconds, 16.0, 0.001);
+    EXPECT_NEAR(static_cast<double>(ms), 16000.0, 1.0);
+    // Short frames are evened out: the first one is only a part of its time.
+    View::CSmoother first;
+    EXPECT_LT(first.Step(0.016f), 0.016f);
+}
+
+TEST(ViewSmoother, AJitteryRunSumsToItsRealTime) {
+    View::CSmoother smoother;
+    double real = 0.0;
+    double passed = 0.0;
+    const float frames[] = {0.010f, 0.030f, 0.016f, 0.050f, 0.002f, 0.240f, 0.016f, 0.016f};
+    for (int round = 0; round < 200; ++round) {
+        for (float x : frames) {
+            real += x;
+            passed += smoother.Step(x);
+        }
+    }
+    // What is still carried is passed on in the next frames.
+    passed += smoother.carried;
+    EXPECT_NEAR(passed, real, 0.01);
+}
+
+}  // namespace

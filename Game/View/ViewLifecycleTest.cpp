@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Core/Common/PropContext.h"
+#include "Engine/Event/Event.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewInternal.h"
+#include "Game/View/ViewTestSupport.h"
+#include "Tests/Support/TempDir.h"
+
+using namespace ViewTest;
+
+namespace {
+
+// Runs the view's start and stop on an event context of this thread.
+class ViewLifecycleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        EventResetForTest();
+        PrefContextSetTimerHooks([](uint32_t, float) {}, [](uint32_t) {});
+        PrefInit();
+        const std::string path = m_dir.File("Local.dat");
+        m_localPath.assign(path.begin(), path.end());
+        PrefContextSetLocalPath(m_localPath.c_str());
+        m_event = EventContextCreate(nullptr, 0, nullptr);
+        PropContextSet(m_event->m_prop);
+        ViewCreate(VIEW_CONTEXT_DEFAULT);
+        m_context = View::ViewGetDefaultContext();
+        m_login.values[MAIN_LOGIN_VALUE_PREF44] = 50;
+        m_login.values[MAIN_LOGIN_VALUE_PREF37] = 80;
+        memcpy(m_login.password, u"pass-word", sizeof(u"pass-word"));
+        memcpy(m_login.accountName, u"someone@example.test", sizeof(u"someone@example.test"));
+        Log().clear();
+    }
+    void TearDown() override {
+        ViewDestroy();
+        PrefContextSetLocalPath(nullptr);
+        PropContext* prop = m_event->m_prop;
+        PropContextSet(nullptr);
+        PropContextDestroy(prop);
+        EventResetForTest();
+        EventSetFrameRate(0);
+    }
+
+    TestSupport::CTempDir m_dir;
+    std::u16string m_localPath;
+    CFakeWorld m_world;
+    Event::CContext* m_event = nullptr;
+    View::CContext* m_context = nullptr;
+    MainLoginData m_login = {};
+    MainLogRecord m_log = {};
+};
+
+TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScreen) {
+    ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
+    const std::vector<std::string> starts = Filter("");
+    const char* order[] = {"Char.Start",      "Chat.Start",    "Ui.Start",      "Effect.Start", "Composite.Start",
+                           "Animation.Start", "AgentView.Start", "Emote.Start",  "Au.Start",     "WorldView.Start",
+                           "MapPortal.Start", "Cinema.Start",  "Missile.Start", "Alert.Start",  "Qa.Start"};
+    int last = -1;
+    for (const char* name : order) {
+        const int at = IndexOf(name);
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+    EXPECT_EQ(IndexOf("ExtDevice.Start"), -1);
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_INITIALIZED);
+    EXPECT_TRUE(CharClientContext()->IsRegistered(m_context));
+
+    // The stored copy keeps the password sealed; it unseals on request.
+    EXPECT_NE(memcmp(m_context->GetLoginData()->password, u"pass-word", sizeof(u"pass-word")), 0);
+    EXPECT_EQ(memcmp(m_context->GetLoginData()->accountName, m_login.accountName, sizeof(m_login.accountName)), 0);
+    wchar password[MAIN_LOGIN_PASSWORD_CHARS];
+    ViewGetLoginPassword(password);
+    EXPECT_EQ(std::u16string(password), u"pass-word");
+    MemWipe(password, sizeof(password));
+}
+
+TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
+    ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
+    const uint32_t data[8] = {};
+    m_context->OnGameJoin(0, data);
+    Log().clear();
+    m_context->Shutdown();
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Stop",        "DebugInfo.OnDisconnect",
+                           "Emblem.Stop",     "Guild.Stop",    "Chat.Stop",    "Mission.Stop",   "Cinema.Stop",
+                           "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
+                           "Map.Destroy"};
+    int last = -1;
+    for (const char* name : order) {
+        const int at = IndexOf(name);
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+    EXPECT_FALSE(m_context->m_flags & (View::FLAG_INITIALIZED | View::FLAG_CONNECTED));
+    EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
+    const MainLoginData* login = m_context->GetLoginData();
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(login);
+    for (uint32_t i = 0; i < sizeof(*login); ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
+    // A second shutdown has nothing left to do.
+    Log().clear();
+    m_context->Shutdown();
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ViewLifecycleTest, TheViewsEventsReachItThroughTheEventContext) {
+    ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
+    // A client-size event of 0 x 0 makes the window undrawable.
+    const uint32_t size[2] = {0, 0};
+    EventInfo info = {0, 32, sizeof(size), nullptr, nullptr};
+    for (Event::HandlerNode* node = m_event->m_handler[32].head; node; node = node->next) {
+        if (node->handler)
+            node->handler(&info, size);
+    }
+    EXPECT_FALSE(m_context->m_renderer.m_flags & View::RENDER_FLAG_DRAWABLE);
+
+    // A message record whose head claims more than it carries is read only
+    // as far as it goes: the EULA fields are out of reach and ignored.
+    std::vector<uint8_t> record(sizeof(EventMessageHead) + 300, 0);
+    const EventMessageHead head = {VIEW_EVENT_EULA, 0, 4000};
+    memcpy(record.data(), &head, sizeof(head));
+    record[sizeof(head) + VIEW_EULA_VERSION_OFFSET] = 5;
+    EventInfo message = {0, EVENT_MESSAGE, static_cast<uint32_t>(record.size()), nullptr, nullptr};
+    for (Event::HandlerNode* node = m_event->m_handler[EVENT_MESSAGE].head; node; node = node->next) {
+        if (node->handler)
+            node->handler(&message, record.data());
+    }
+    EXPECT_EQ(m_context->m_eulaVersion, 0u);
+    EXPECT_EQ(IndexOf("Content.SetEulaData"), -1);
+    m_context->Shutdown();
+    EXPECT_EQ(m_event->m_handler[32].head, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Event/Event.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewInternal.h"
+#include "Game/View/ViewTestSupport.h"
+
+using namespace ViewTest;
+
+namespace {
+
+uint32_t s_now;
+uint32_t TestClock() {
+    return s_now;
+}
+
+std::vector<bool> s_loaded;
+void OnLoaded(bool failed) {
+    s_loaded.push_back(failed);
+}
+
+class ViewLoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefContextSetTimerHooks([](uint32_t, float) {}, [](uint32_t) {});
+        PrefInit();
+        s_now = 100000;
+        TimeSetTestClock(TestClock);
+        ViewCreate(VIEW_CONTEXT_DEFAULT);
+        m_context = View::ViewGetDefaultContext();
+        s_loaded.clear();
+        Log().clear();
+    }
+    void TearDown() override {
+        ViewDestroy();
+        EventSetFrameRate(0);
+        TimeSetTestClock(nullptr);
+    }
+
+    // A loading view whose agents are in, waiting for their loads.
+    void AgentsIn(uint32_t view) {
+        m_context->SetView(view);
+        m_context->m_flags |= View::FLAG_AGENTS_STARTED;
+        Log().clear();
+    }
+    bool Entered() { return (m_context->m_flags & View::FLAG_READY_SECOND) != 0; }
+
+    CFakeWorld m_world;
+    View::CContext* m_context = nullptr;
+};
+
+TEST_F(ViewLoadTest, GameLoadEntersTheWorldWhenAllAgentLoadsAreDone) {
+    AgentsIn(VIEW_GAME_LOAD);
+    m_world.agentView.m_requested = 4;
+    m_world.agentView.m_done = 3;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    m_world.agentView.m_done = 4;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+    EXPECT_NE(IndexOf("Mission.OnEnterWorld"), -1);
+    EXPECT_EQ(IndexOf("Char.OnEnterWorld"), -1);
+    // Once in, the load phase does nothing more.
+    Log().clear();
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ViewLoadTest, TextureLoadsHoldTheWorldBackForAFixedTime) {
+    struct Case {
+        uint32_t view;
+        uint32_t requested, done;
+        uint32_t waitMs;
+        const char* enteredBy;
+    };
+    const Case cases[] = {
+        {VIEW_GAME_LOAD, 0, 0, 30000, "Mission.OnEnterWorld"},
+        {VIEW_LOADING_VARIANT, 4, 1, 15000, "Char.OnEnterWorld"},
+    };
+    for (const Case& c : cases) {
+        AgentsIn(c.view);
+        m_context->m_flags &= ~View::FLAG_READY_SECOND;
+        m_context->m_loadWaitStart = 0;
+        m_world.agentView.m_requested = c.requested;
+        m_world.agentView.m_done = c.done;
+        m_world.objects.m_loading = 1;
+        m_context->AdvanceLoad();
+        s_now += c.waitMs - 1;
+        m_context->AdvanceLoad();
+        EXPECT_FALSE(Entered()) << c.view;
+        s_now += 1;
+        m_context->AdvanceLoad();
+        EXPECT_TRUE(Entered()) << c.view;
+        EXPECT_NE(IndexOf(c.enteredBy), -1) << c.view;
+        m_context->SetView(VIEW_LOGIN);
+    }
+}
+
+TEST_F(ViewLoadTest, TheVariantLoadNeedsAQuarterOfItsLoads) {
+    AgentsIn(VIEW_LOADING_VARIANT);
+    m_world.agentView.m_requested = 9;
+    m_world.agentView.m_done = 2;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    m_world.agentView.m_done = 3;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+}
+
+TEST_F(ViewLoadTest, AgentsStartOnceTheMapIsInAndTheConnectDeadlinePassed) {
+    m_context->SetView(VIEW_GAME_LOAD);
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_AGENTS_STARTED);
+    m_context->ArmConnectDeadline();
+    s_now += 999;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_AGENTS_STARTED);
+    m_world.model.m_requested = 2;
+    s_now += 1;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_AGENTS_STARTED);
+    m_world.model.m_loaded = 2;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_AGENTS_STARTED);
+    EXPECT_NE(IndexOf("AgentView.Start"), -1);
+    EXPECT_EQ(m_context->m_connectDeadline, 0u);
+
+    // Entering the game load again starts the next load from its first step.
+    m_context->ArmConnectDeadline();
+    m_context->SetView(VIEW_GAME_LOAD);
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_AGENTS_STARTED);
+    EXPECT_EQ(m_context->m_connectDeadline, 0u);
+    EXPECT_EQ(EventGetFrameRate(), VIEW_LOADING_FPS);
+}
+
+TEST_F(ViewLoadTest, EnteringAnUnknownOrUnloadedMapIsRefusedWithoutEndingTheClient) {
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    struct Case {
+        bool known, loaded;
+        uint32_t view;
+    };
+    for (const Case& c : {Case{false, true, VIEW_CHARACTER_SELECT}, Case{true, false, VIEW_CHARACTER_SELECT},
+                          Case{true, true, VIEW_GAME_LOAD}}) {
+        m_world.content.m_mapKnown = c.known;
+        m_world.content.m_mapLoaded = c.loaded;
+        m_context->EnterMap(77);
+        EXPECT_EQ(m_context->GetView(), c.view) << c.known << c.loaded;
+    }
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_MAP_ENTERED);
+    EXPECT_TRUE(m_context->m_loadTiming.setMask & (1u << View::LOAD_STAMP_START));
+}
+
+TEST_F(ViewLoadTest, AMapLoadIsPumpedUntilCreatedThenAttachedAndReported) {
+    m_world.map.m_created = false;
+    const float position[3] = {1, 2, 3};
+    m_context->LoadMap(u"Next.map", 33, position, 0.5f, OnLoaded);
+    EXPECT_NE(IndexOf("Map.LoadStart"), -1);
+    m_context->SetView(VIEW_GAME_LOAD);
+    for (uint32_t state = 1; state <= 3; ++state) {
+        m_world.map.m_state = state;
+        m_context->AdvanceLoad();
+    }
+    EXPECT_EQ(Filter("Map.LoadPump").size(), 3u);
+    EXPECT_EQ(m_world.map.m_budget, 100u);
+    EXPECT_TRUE(s_loaded.empty());
+    m_world.map.m_state = Map::IContext::LOAD_STATE_CREATED;
+    m_world.map.m_created = true;
+    Log().clear();
+    m_context->AdvanceLoad();
+    ASSERT_EQ(s_loaded.size(), 1u);
+    EXPECT_FALSE(s_loaded[0]);
+    EXPECT_EQ(Log().front(), "Map.MakeCurrent");
+    EXPECT_NE(IndexOf("Map.LoadRelease"), -1);
+    EXPECT_FALSE(m_context->m_mapLoadPending);
+    const uint32_t phases = (1u << View::LOAD_STAMP_PHASE1) | (1u << View::LOAD_STAMP_PHASE2) |
+                            (1u << View::LOAD_STAMP_PHASE3) | (1u << View::LOAD_STAMP_ATTACH);
+    EXPECT_EQ(m_context->m_loadTiming.setMask & phases, phases);
+
+    // The same map again restarts it; a failed load reports failure.
+    Log().clear();
+    m_context->LoadMap(u"Next.map", 33, position, 0.5f, OnLoaded);
+    EXPECT_NE(IndexOf("Map.Restart"), -1);
+    EXPECT_EQ(IndexOf("Map.LoadStart"), -1);
+    m_context->AdvanceLoad();
+    ASSERT_EQ(s_loaded.size(), 2u);
+    EXPECT_FALSE(s_loaded[1]);
+
+    m_context->LoadMap(u"Other.map", 34, position, 0.5f, OnLoaded);
+    EXPECT_NE(IndexOf("Map.Destroy"), -1);
+    m_world.map.m_state = Map::IContext::LOAD_STATE_FAILED;
+    m_context->AdvanceLoad();
+    ASSERT_EQ(s_loaded.size(), 3u);
+    EXPECT_TRUE(s_loaded[2]);
+}
+
+}  // namespace

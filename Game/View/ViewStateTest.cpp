@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewInternal.h"
+#include "Game/View/ViewTestSupport.h"
+
+using namespace ViewTest;
+
+namespace {
+
+constexpr uint32_t BROADCASTS[] = {VIEW_MSG_VIEW_CHANGED, VIEW_MSG_JOIN_FAILED, VIEW_MSG_JOIN_DONE,
+                                   VIEW_MSG_DISCONNECT, VIEW_MSG_NAME_ERROR};
+
+class CObserver final : public View::IViewContextNotify {
+public:
+    void OnViewChanged(uint32_t oldView, uint32_t newView) override { changes.push_back({oldView, newView}); }
+    void OnMapTravelled() override {}
+    void OnCharacterNotify(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                           uint32_t) override {}
+    std::vector<std::pair<uint32_t, uint32_t>> changes;
+};
+
+uint32_t s_now;
+uint32_t TestClock() {
+    return s_now;
+}
+
+class ViewStateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefContextSetTimerHooks([](uint32_t, float) {}, [](uint32_t) {});
+        PrefInit();
+        for (uint32_t id : BROADCASTS)
+            FrameRegisterBroadcast(id, RecordBroadcast, nullptr);
+        ViewCreate(VIEW_CONTEXT_DEFAULT);
+        m_context = View::ViewGetDefaultContext();
+        ASSERT_NE(m_context, nullptr);
+        Log().clear();
+    }
+    void TearDown() override {
+        ViewDestroy();
+        for (uint32_t id : BROADCASTS)
+            FrameUnregisterBroadcast(id, RecordBroadcast, nullptr);
+        EventSetFrameRate(0);
+        TimeSetTestClock(nullptr);
+    }
+
+    CFakeWorld m_world;
+    View::CContext* m_context = nullptr;
+};
+
+TEST_F(ViewStateTest, GameLoadCapsTheFrameRateAndLeavingRestoresIt) {
+    struct Case {
+        uint32_t before;
+    };
+    for (const Case& c : {Case{0}, Case{60}}) {
+        EventSetFrameRate(c.before);
+        m_context->SetView(VIEW_LOGIN);
+        m_context->SetView(VIEW_GAME_LOAD);
+        EXPECT_EQ(EventGetFrameRate(), VIEW_LOADING_FPS);
+        // Re-entering keeps the cap and what it will restore.
+        m_context->SetView(VIEW_GAME_LOAD);
+        EXPECT_EQ(EventGetFrameRate(), VIEW_LOADING_FPS);
+        m_context->SetView(VIEW_GAMEPLAY);
+        EXPECT_EQ(EventGetFrameRate(), c.before) << c.before;
+    }
+}
+
+TEST_F(ViewStateTest, SameViewDoesNothingExceptGameLoad) {
+    CObserver observer;
+    m_context->AddNotify(&observer);
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    EXPECT_EQ(Filter("Broadcast 0x10000030").size(), 1u);
+    m_context->SetView(VIEW_GAME_LOAD);
+    m_context->SetView(VIEW_GAME_LOAD);
+    EXPECT_EQ(Filter("Broadcast 0x10000030").size(), 3u);
+    ASSERT_EQ(observer.changes.size(), 3u);
+    EXPECT_EQ(observer.changes[0], std::make_pair(VIEW_NONE, VIEW_CHARACTER_SELECT));
+    EXPECT_EQ(observer.changes[1], std::make_pair(VIEW_CHARACTER_SELECT, VIEW_GAME_LOAD));
+    EXPECT_EQ(observer.changes[2], std::make_pair(VIEW_GAME_LOAD, VIEW_GAME_LOAD));
+    m_context->RemoveNotify(&observer);
+}
+
+TEST_F(ViewStateTest, GameplayStartsAndStopsMovementInputAndLeavingItDropsTheMap) {
+    m_context->SetView(VIEW_GAMEPLAY);
+    EXPECT_NE(IndexOf("Movement.InputStart"), -1);
+    Log().clear();
+    // The point-of-interest view keeps the map.
+    m_context->SetView(VIEW_POINT_OF_INTEREST);
+    EXPECT_EQ(IndexOf("Map.Destroy"), -1);
+    EXPECT_NE(IndexOf("Movement.InputStop"), -1);
+    m_context->SetView(VIEW_GAMEPLAY);
+    Log().clear();
+    m_context->SetView(VIEW_LOGIN);
+    EXPECT_NE(IndexOf("Map.Destroy"), -1);
+}
+
+TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {
+    const uint32_t data[8] = {};
+    m_context->OnGameJoin(0, data);
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
+    const int deleted = IndexOf("Mission.JoinRecordDelete");
+    const int sent = IndexOf("Gc.SendGameBytes");
+    const int joined = IndexOf("Broadcast 0x1000003B");
+    ASSERT_NE(sent, -1);
+    ASSERT_NE(joined, -1);
+    EXPECT_LT(deleted, sent);
+    EXPECT_LT(sent, joined);
+    // The modules learn of the connection before the message goes out.
+    EXPECT_LT(IndexOf("Ui.OnConnect"), sent);
+    EXPECT_LT(IndexOf("Marker.OnConnect"), sent);
+
+    ASSERT_EQ(m_world.gc.m_sent.size(), 132u);
+    uint32_t id;
+    memcpy(&id, m_world.gc.m_sent.data(), 4);
+    EXPECT_EQ(id, 117u);
+    const char16_t* expected = u"player@example.test";
+    for (uint32_t i = 0; i < 64; ++i) {
+        char16_t unit;
+        memcpy(&unit, m_world.gc.m_sent.data() + 4 + 2 * i, 2);
+        const char16_t want = i < 19 ? expected[i] : 0;
+        ASSERT_EQ(unit, want) << i;
+    }
+}
+
+TEST_F(ViewStateTest, FailedJoinDisconnectsToTheLoginScreen) {
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    const uint32_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    m_context->OnGameJoin(5, data);
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003A"), -1);
+    EXPECT_EQ(IndexOf("Broadcast 0x1000003B"), -1);
+    EXPECT_EQ(IndexOf("Gc.SendGameBytes"), -1);
+}
+
+TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
+    m_context->Disconnect();
+    EXPECT_TRUE(Filter("").empty());
+    const uint32_t data[8] = {};
+    m_context->OnGameJoin(0, data);
+    Log().clear();
+    m_context->Disconnect();
+    const std::vector<std::string> told = Filter("");
+    EXPECT_EQ(told.front(), "DebugInfo.OnDisconnect");
+    EXPECT_EQ(told.back(), "Gr.FontListDestroy");
+    EXPECT_EQ(told[told.size() - 2], "MinipetBattle.OnDisconnect");
+    EXPECT_EQ(Filter("Ui.OnDisconnect").size(), 1u);
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
+}
+
+TEST_F(ViewStateTest, GameLeaveDuringALoadScreenNeverEndsTheClient) {
+    struct Case {
+        uint32_t view;
+        bool loadScreen;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        // A loading view waits for the load screen.
+        {VIEW_GAME_LOAD, true, VIEW_GAME_LOAD},
+        // Any other view with a load screen up: logged, back to log-in.
+        {VIEW_GAMEPLAY, true, VIEW_LOGIN},
+        {VIEW_CHARACTER_SELECT, true, VIEW_LOGIN},
+        // No load screen: back to log-in with the disconnect broadcast.
+        {VIEW_GAMEPLAY, false, VIEW_LOGIN},
+        // The ready front end goes to character selection.
+        {VIEW_FRONT_END_READY, false, VIEW_CHARACTER_SELECT},
+    };
+    for (const Case& c : cases) {
+        const uint32_t data[8] = {};
+        m_context->SetView(c.view);
+        m_context->OnGameJoin(0, data);
+        m_world.mission.m_loadScreen = c.loadScreen;
+        m_context->OnGameLeave(3, 0, u"leave");
+        EXPECT_EQ(m_context->GetView(), c.after) << c.view << " " << c.loadScreen;
+        EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED) << c.view;
+        m_context->SetView(VIEW_LOGIN);
+    }
+}
+
+TEST_F(ViewStateTest, EulaMessageShorterThanItsFieldsIsIgnored) {
+    std::vector<uint8_t> payload(VIEW_EULA_PAYLOAD_MIN, 0);
+    payload[VIEW_EULA_VERSION_OFFSET] = 7;
+    for (uint32_t i = 0; i < VIEW_EULA_DATA_BYTES; ++i)
+        payload[VIEW_EULA_DATA_OFFSET + i] = static_cast<uint8_t>(0xA0 + i);
+
+    m_context->OnMessage(VIEW_EVENT_EULA, payload.data(), VIEW_EULA_PAYLOAD_MIN - 1);
+    EXPECT_EQ(IndexOf("Content.SetEulaData"), -1);
+    EXPECT_EQ(m_context->m_eulaVersion, 0u);
+
+    m_context->OnMessage(VIEW_EVENT_EULA, payload.data(), VIEW_EULA_PAYLOAD_MIN);
+    EXPECT_EQ(m_context->m_eulaVersion, 7u);
+    ASSERT_EQ(m_world.content.m_eula.size(), 32u);
+    EXPECT_EQ(m_world.content.m_eula[0], 0xA0);
+    EXPECT_EQ(m_world.content.m_eula[31], 0xBF);
+
+    // An error code broadcasts instead; a payload without one is dropped.
+    payload[0] = 9;
+    m_context->OnMessage(VIEW_EVENT_EULA, payload.data(), 2);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003D"), -1);
+    m_context->OnMessage(VIEW_EVENT_EULA, payload.data(), 1);
+    m_context->OnMessage(VIEW_EVENT_ERROR_RECORD, payload.data(), 7);
+    EXPECT_EQ(Filter("Broadcast 0x1000003D").size(), 1u);
+}
+
+TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScreen) {
+    const uint32_t loggedIn = 1;
+    m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedIn, sizeof(loggedIn));
+    EXPECT_EQ(m_context->GetView(), VIEW_CHARACTER_SELECT);
+    EXPECT_NE(IndexOf("Guild.Start"), -1);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_TERRITORY), 1u);
+    // Not in demo mode: no character is deleted.
+    EXPECT_TRUE(m_world.gc.m_deleted.empty());
+
+    const uint32_t loggedOut = 0;
+    m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedOut, sizeof(loggedOut));
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+    EXPECT_NE(IndexOf("Guild.Stop"), -1);
+    EXPECT_NE(IndexOf("Gc.ReleaseSession"), -1);
+    // A record too short for its state word is dropped.
+    Log().clear();
+    m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedIn, 3);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ViewStateTest, CanLeaveByView) {
+    const bool canLeave[VIEWS] = {true, true, true, true, false, true, true, false, true,
+                                  true, false, false, false, true, false, true, false};
+    for (uint32_t view = 0; view < VIEWS; ++view) {
+        m_context->m_view = view;
+        EXPECT_EQ(m_context->CanLeave() != 0, canLeave[view]) << view;
+    }
+}
+
+TEST_F(ViewStateTest, IdleTimeCountsDownAndStopsAtZero) {
+    s_now = 1000;
+    TimeSetTestClock(TestClock);
+    m_context->StartIdle();
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), VIEW_IDLE_MS);
+    s_now += 60000;
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), VIEW_IDLE_MS - 60000);
+    m_context->SetIdleTimeLeft(5000);
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), 5000u);
+    s_now += 5001;
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), 0u);
+    s_now += 10u * VIEW_IDLE_MS;
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), 0u);
+}
+
+TEST_F(ViewStateTest, CinematicsReturnToTheViewBeforeThem) {
+    m_context->SetView(VIEW_GAMEPLAY);
+    m_context->BeginCinematic();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAME_CINEMATIC);
+    m_context->EndCinematic();
+    EXPECT_EQ(m_context->GetView(), VIEW_AFTER_GAME_CINEMATIC);
+    m_context->AfterCinematic();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
+    EXPECT_EQ(m_context->m_preCinematicView, VIEW_NONE);
+
+    m_context->SetView(VIEW_FRONT_END_READY);
+    m_context->BeginCinematic();
+    EXPECT_EQ(m_context->GetView(), VIEW_FRONT_END_CINEMATIC);
+    m_context->EndCinematic();
+    EXPECT_EQ(m_context->GetView(), VIEW_AFTER_FRONT_END_CINEMATIC);
+}
+
+TEST(ViewLoginSeal, ThePasswordIsSealedAtRestAndUnsealsOnRequest) {
+    MainLoginData login = {};
+    const char16_t password[] = u"hunter2-secret";
+    memcpy(login.password, password, sizeof(password));
+    ASSERT_TRUE(View::SealLoginPassword(&login));
+    EXPECT_NE(memcmp(login.password, password, sizeof(password)), 0);
+    wchar out[MAIN_LOGIN_PASSWORD_CHARS];
+    View::UnsealLoginPassword(&login, out);
+    EXPECT_EQ(memcmp(out, password, sizeof(password)), 0);
+    View::WipeLoginSeal();
+    // Once the key is gone nothing can be read back.
+    View::UnsealLoginPassword(&login, out);
+    for (wchar unit : out)
+        EXPECT_EQ(unit, 0);
+}
+
+TEST(ViewDemoPassword, OnlyTwelvePrintableCharactersAreKept) {
+    wchar out[VIEW_DEMO_PASSWORD_CHARS + 1];
+    EXPECT_FALSE(ViewSetDemoPassword(u"short"));
+    EXPECT_FALSE(ViewSetDemoPassword(u"thirteen-char"));
+    EXPECT_FALSE(ViewSetDemoPassword(u"tab\there-abc"));
+    EXPECT_FALSE(View::GetDemoPassword(out));
+    ASSERT_TRUE(ViewSetDemoPassword(u"Twelve-chars"));
+    ASSERT_TRUE(View::GetDemoPassword(out));
+    EXPECT_EQ(std::u16string(out), u"Twelve-chars");
+    View::WipeDemoPassword();
+    EXPECT_FALSE(View::GetDemoPassword(out));
+}
+
+}  // namespace

@@ -1,0 +1,539 @@
+#pragma once
+// Recording fakes of every module the view drives, for the view's tests.
+// Each call a test cares about appends "Module.Operation" to one log; a
+// performance zone appends "+Name" when it opens and "-" when it closes.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameSystem.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrObjects.h"
+#include "Engine/Map/MapPortalContext.h"
+#include "Engine/Map/MapWorld.h"
+#include "Engine/Model/ModelRuntime.h"
+#include "Engine/PostProc/PostProcContext.h"
+#include "Engine/Text/TextService.h"
+#include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AnimationContext.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Account/AccountContext.h"
+#include "Game/Char/AlertContext.h"
+#include "Game/Char/CharCreateContext.h"
+#include "Game/Char/CharModuleContext.h"
+#include "Game/Char/CombatBuffContext.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Composite/CompositeContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Conversation/ConversationContext.h"
+#include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/DynEvent/DynEventContext.h"
+#include "Game/Effect/EffectContext.h"
+#include "Game/Emblem/EmblemContext.h"
+#include "Game/Emote/EmoteContext.h"
+#include "Game/Environment/EnvironmentContext.h"
+#include "Game/ExtDevice/ExtDeviceContext.h"
+#include "Game/Gadget/GadgetContext.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Hint/HintContext.h"
+#include "Game/Instance/InstanceContext.h"
+#include "Game/Item/ItemClientContext.h"
+#include "Game/Loot/LootClientContext.h"
+#include "Game/Mail/MailClientContext.h"
+#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/Marker/MarkerContext.h"
+#include "Game/MinipetBattle/MinipetBattleContext.h"
+#include "Game/Missile/MissileContext.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Movement/MovementContext.h"
+#include "Game/Net/GcClient.h"
+#include "Game/Objective/ObjectiveContext.h"
+#include "Game/Poi/PoiContext.h"
+#include "Game/Preload/PreloadContext.h"
+#include "Game/Pvp/PvpContext.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Scene/SceneContext.h"
+#include "Game/Script/ScriptContext.h"
+#include "Game/Sector/SectorContext.h"
+#include "Game/Sequence/SequenceContext.h"
+#include "Game/TimeOfDay/TimeOfDayContext.h"
+#include "Game/Tvt/TvtClientContext.h"
+#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Vendor/VendorClientContext.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Game/WorldView/WorldViewContext.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Asset/AssetDownloadAdvance.h"
+
+namespace ViewTest {
+
+inline std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+inline void Rec(const std::string& name, const char* op) {
+    Log().push_back(name + "." + op);
+}
+
+// The arguments of one module's last advance.
+struct LastAdvance {
+    float seconds = -1.0f;
+    float unscaled = -1.0f;
+    uint32_t ms = ~0u;
+};
+
+// A recording fake of one generated module context.
+template <typename I>
+class TFake : public I {
+public:
+    explicit TFake(const char* name) : m_name(name) {}
+    void Start() override { Rec(m_name, "Start"); }
+    void Stop() override { Rec(m_name, "Stop"); }
+    void OnConnect() override { Rec(m_name, "OnConnect"); }
+    void OnDisconnect() override { Rec(m_name, "OnDisconnect"); }
+    void Advance(float seconds, float unscaled) override {
+        Rec(m_name, "Advance");
+        m_last.seconds = seconds;
+        m_last.unscaled = unscaled;
+    }
+    void AdvanceMs(uint32_t ms) override {
+        Rec(m_name, "AdvanceMs");
+        m_last.ms = ms;
+    }
+    void OnEnterWorld() override { Rec(m_name, "OnEnterWorld"); }
+    void OnLeaveGame() override { Rec(m_name, "OnLeaveGame"); }
+
+    std::string m_name;
+    LastAdvance m_last;
+};
+
+class CFakeObjects : public Gr::IObjects {
+public:
+    void PerfTaskBegin(const char* zone) override { Log().push_back(std::string("+") + zone); }
+    void PerfTaskEnd() override { Log().push_back("-"); }
+    uint32_t PerfCounterFrameDelta(uint32_t counter) override {
+        return counter == GR_PERF_COUNTER_LOADING ? m_loading : 0;
+    }
+    void ModelCacheAdvance() override { Rec("Gr", "ModelCacheAdvance"); }
+    void ModelCacheEndFrame() override { Rec("Gr", "ModelCacheEndFrame"); }
+    void FontListDestroy() override { Rec("Gr", "FontListDestroy"); }
+    void SetSwitch(uint32_t value) override { Rec("Gr", value ? "SwitchOn" : "SwitchOff"); }
+    uint32_t m_loading = 0;
+};
+
+class CFakeText : public Text::IService {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("Text", "Advance");
+        m_ms = ms;
+    }
+    void EndFrame() override { Rec("Text", "EndFrame"); }
+    uint32_t m_ms = 0;
+};
+
+class CFakeModel : public NModel::IContext {
+public:
+    void Advance(float real, float ratio) override {
+        Rec("Model", "Advance");
+        m_real = real;
+        m_ratio = ratio;
+    }
+    void GetLoadCounters(uint32_t* requested, uint32_t* loaded) override {
+        *requested = m_requested;
+        *loaded = m_loaded;
+    }
+    float m_real = -1.0f;
+    float m_ratio = -1.0f;
+    uint32_t m_requested = 0;
+    uint32_t m_loaded = 0;
+};
+
+class CFakeMap : public Map::IContext {
+public:
+    bool IsMapCreated() override { return m_created; }
+    const wchar* GetMapFileName() override { return m_created ? m_fileName.c_str() : nullptr; }
+    void Destroy() override {
+        Rec("Map", "Destroy");
+        m_created = false;
+    }
+    void MakeCurrent() override { Rec("Map", "MakeCurrent"); }
+    void Restart() override { Rec("Map", "Restart"); }
+    void* LoadStart(const wchar* fileName, uint32_t, void*) override {
+        Rec("Map", "LoadStart");
+        m_fileName = fileName;
+        return &m_loader;
+    }
+    uint32_t LoadState(void*) override { return m_state; }
+    void LoadPump(void*, uint32_t budgetMs) override {
+        Rec("Map", "LoadPump");
+        m_budget = budgetMs;
+    }
+    void LoadRelease(void*) override { Rec("Map", "LoadRelease"); }
+    bool m_created = true;
+    std::u16string m_fileName = u"Current.map";
+    uint32_t m_state = 1;
+    uint32_t m_budget = 0;
+    int m_loader = 0;
+};
+
+class CFakeAgentView : public TFake<AgentView::IContext> {
+public:
+    CFakeAgentView() : TFake("AgentView") {}
+    uint32_t GetLoadsRequested() override { return m_requested; }
+    uint32_t GetLoadsDone() override { return m_done; }
+    uint32_t m_requested = 0;
+    uint32_t m_done = 0;
+};
+
+class CFakeAgentWorld : public Agent::IContext {
+public:
+    void CollideAdvance(float) override { Rec("Agent", "CollideAdvance"); }
+    void ReleaseCommands() override { Rec("Agent", "ReleaseCommands"); }
+};
+
+class CFakePostProc : public PostProc::IContext {
+public:
+    void CloudAdvance() override { Rec("PostProc", "CloudAdvance"); }
+};
+
+class CFakeAudio : public Audio::IContext {
+public:
+    void Update() override { Rec("Audio", "Update"); }
+};
+
+class CFakeFrame : public Frame::ISystem {
+public:
+    void Advance(float game, float unscaled, float real) override {
+        Rec("Frame", "Advance");
+        m_game = game;
+        m_unscaled = unscaled;
+        m_real = real;
+    }
+    void RenderUi() override { Rec("Frame", "RenderUi"); }
+    void PrepareRender(uint32_t, float, float, float) override { Rec("Frame", "PrepareRender"); }
+    float m_game = -1.0f;
+    float m_unscaled = -1.0f;
+    float m_real = -1.0f;
+};
+
+class CFakeGc : public Gc::IClient {
+public:
+    void CharacterDelete(const wchar* name) override {
+        Rec("Gc", "CharacterDelete");
+        m_deleted.push_back(name);
+    }
+    std::vector<std::u16string> m_deleted;
+    void Advance() override { Rec("Gc", "Advance"); }
+    void ReleaseSession() override { Rec("Gc", "ReleaseSession"); }
+    bool SendGameBytes(const void* data, uint32_t bytes) override {
+        Rec("Gc", "SendGameBytes");
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        m_sent.assign(p, p + bytes);
+        return true;
+    }
+    std::vector<uint8_t> m_sent;
+};
+
+class CFakeMovement : public TFake<Movement::IContext> {
+public:
+    CFakeMovement() : TFake("Movement") {}
+    void InputStart() override { Rec(m_name, "InputStart"); }
+    void InputStop() override { Rec(m_name, "InputStop"); }
+};
+
+class CFakeMission : public TFake<Mission::IContext> {
+public:
+    CFakeMission() : TFake("Mission") {}
+    bool IsLoadScreen() override { return m_loadScreen; }
+    void JoinRecordDelete() override { Rec(m_name, "JoinRecordDelete"); }
+    const wchar* GetAccountName() override { return u"player@example.test"; }
+    bool m_loadScreen = false;
+};
+
+class CFakeChar : public TFake<CharModule::IContext> {
+public:
+    CFakeChar() : TFake("Char") {}
+    bool HasControlledCharacter() override { return true; }
+};
+
+class CFakeWorldView : public TFake<WorldView::IContext> {
+public:
+    CFakeWorldView() : TFake("WorldView") {}
+    void Render(float seconds, uint32_t pass) override {
+        Rec(m_name, "Render");
+        m_renders.push_back({seconds, pass});
+    }
+    void SetViewport(float left, float top, float right, float bottom) override {
+        m_viewports.push_back({left, top, right, bottom});
+    }
+    struct RenderCall {
+        float seconds;
+        uint32_t pass;
+    };
+    struct Viewport {
+        float left, top, right, bottom;
+    };
+    std::vector<RenderCall> m_renders;
+    std::vector<Viewport> m_viewports;
+};
+
+class CFakeCinema : public TFake<Cinema::IContext> {
+public:
+    CFakeCinema() : TFake("Cinema") {}
+    void DrawOverlay(uint32_t) override { Rec(m_name, "DrawOverlay"); }
+};
+
+class CFakeContent : public Content::IContext {
+public:
+    bool HasMapDef(uint32_t) override { return m_mapKnown; }
+    bool IsMapContentLoaded(uint32_t) override { return m_mapLoaded; }
+    bool m_mapKnown = true;
+    bool m_mapLoaded = true;
+    void SetEulaData(const uint8_t* data) override {
+        Rec("Content", "SetEulaData");
+        m_eula.assign(data, data + 32);
+    }
+    std::vector<uint8_t> m_eula;
+};
+
+// A graphics driver with a configurable mode list and a configurable
+// number of failing device creations.
+class CFakeDriver : public Gr::IDriver {
+public:
+    struct Mode {
+        uint32_t width, height, bits, refresh;
+    };
+    struct Attempt {
+        uint32_t mode, width, height, bits, refresh;
+    };
+
+    int CreateObject() override { return m_createObject; }
+    void Release() override { Rec("Gr", "Release"); }
+    int EnumModes(uint32_t adapter, uint32_t index, uint32_t* width, uint32_t* height, uint32_t* bits,
+                  uint32_t* refresh) override {
+        if (adapter || index >= m_modes.size())
+            return 0;
+        *width = m_modes[index].width;
+        *height = m_modes[index].height;
+        *bits = m_modes[index].bits;
+        *refresh = m_modes[index].refresh;
+        return 1;
+    }
+    uint32_t GetMode() override { return m_mode; }
+    void SetMode(uint32_t mode) override { m_mode = mode; }
+    uint32_t GetModeMetric(uint32_t mode, uint32_t metric) override { return m_metric[mode & 3][metric & 31]; }
+    void SetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) override {
+        m_metric[mode & 3][metric & 31] = value;
+    }
+    uint32_t GetMetric(uint32_t metric) override { return metric == GR_METRIC_CAPS ? m_caps : 0; }
+    int FlushState() override {
+        m_attempts.push_back({m_mode, m_metric[0][GR_MODE_METRIC_WIDTH], m_metric[0][GR_MODE_METRIC_HEIGHT],
+                              m_metric[0][GR_MODE_METRIC_BITS], m_metric[0][GR_MODE_METRIC_REFRESH]});
+        if (m_failures) {
+            --m_failures;
+            return 0;
+        }
+        return 1;
+    }
+    void SetTitle(const char* title) override { m_title = title; }
+    void Minimize() override { Rec("Gr", "Minimize"); }
+    void Clear(uint32_t, uint32_t) override { Rec("Gr", "Clear"); }
+    void Flush() override { Rec("Gr", "Flush"); }
+    void Present() override { Rec("Gr", "Present"); }
+    float GetStereoParam() override { return 0.0f; }
+    uint32_t GetTileCount() override { return m_tiles; }
+
+    std::vector<Mode> m_modes;
+    std::vector<Attempt> m_attempts;
+    uint32_t m_metric[4][32] = {};
+    uint32_t m_mode = GR_MODE_WINDOWED;
+    uint32_t m_failures = 0;
+    uint32_t m_caps = GR_CAPS_REQUIRED_A | GR_CAPS_REQUIRED_B;
+    uint32_t m_tiles = 1;
+    int m_createObject = 1;
+    std::string m_title;
+};
+
+// Every fake, installed for the life of the object.
+struct CFakeWorld {
+    CFakeObjects objects;
+    CFakeText text;
+    CFakeModel model;
+    CFakeMap map;
+    CFakeAgentWorld agentWorld;
+    CFakePostProc postProc;
+    CFakeAudio audio;
+    CFakeFrame frame;
+    CFakeGc gc;
+    CFakeContent content;
+    CFakeDriver driver;
+    CFakeMovement movement;
+    CFakeMission mission;
+    CFakeChar character;
+    CFakeWorldView worldView;
+    CFakeCinema cinema;
+    TFake<WorldMapModel::IContext> worldMapModel{"WorldMapModel"};
+    TFake<Tvt::IContext> tvt{"Tvt"};
+    TFake<CharCreate::IContext> charCreate{"CharCreate"};
+    TFake<Alert::IContext> alert{"Alert"};
+    TFake<CombatBuff::IContext> combatBuff{"CombatBuff"};
+    TFake<Account::IContext> account{"Account"};
+    CFakeAgentView agentView;
+    TFake<AgentSelection::IContext> agentSelection{"AgentSelection"};
+    TFake<Animation::IContext> animation{"Animation"};
+    TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
+    TFake<Au::IContext> au{"Au"};
+    TFake<Composite::IContext> composite{"Composite"};
+    TFake<MapPortal::IContext> mapPortal{"MapPortal"};
+    TFake<Missile::IContext> missile{"Missile"};
+    TFake<Emblem::IContext> emblem{"Emblem"};
+    TFake<DynEvent::IContext> dynEvent{"DynEvent"};
+    TFake<Gadget::IContext> gadget{"Gadget"};
+    TFake<Hint::IContext> hint{"Hint"};
+    TFake<Instance::IContext> instance{"Instance"};
+    TFake<MapLayout::IContext> mapLayout{"MapLayout"};
+    TFake<Marker::IContext> marker{"Marker"};
+    TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
+    TFake<Objective::IContext> objective{"Objective"};
+    TFake<Poi::IContext> poi{"Poi"};
+    TFake<Pvp::IContext> pvp{"Pvp"};
+    TFake<Scene::IContext> scene{"Scene"};
+    TFake<Sector::IContext> sector{"Sector"};
+    TFake<TimeOfDay::IContext> timeOfDay{"TimeOfDay"};
+    TFake<Environment::IContext> environment{"Environment"};
+    TFake<Emote::IContext> emote{"Emote"};
+    TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
+    TFake<Preload::IContext> preload{"Preload"};
+    TFake<Effect::IContext> effect{"Effect"};
+    TFake<Script::IContext> script{"Script"};
+    TFake<Conversation::IContext> conversation{"Conversation"};
+    TFake<Sequence::IContext> sequence{"Sequence"};
+    TFake<ChatClient::IContext> chat{"Chat"};
+    TFake<Guild::IContext> guild{"Guild"};
+    TFake<Loot::IContext> loot{"Loot"};
+    TFake<Item::IContext> item{"Item"};
+    TFake<Mail::IContext> mail{"Mail"};
+    TFake<Vendor::IContext> vendor{"Vendor"};
+    TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
+    TFake<Qa::IContext> qa{"Qa"};
+    TFake<Ui::IContext> ui{"Ui"};
+    TFake<TovekWeb::IContext> web{"Web"};
+
+    static void Pump() { Rec("Asset", "Pump"); }
+    static void Download() { Rec("Asset", "Download"); }
+
+    CFakeWorld() { Install(true); }
+    ~CFakeWorld() { Install(false); }
+    CFakeWorld(const CFakeWorld&) = delete;
+    CFakeWorld& operator=(const CFakeWorld&) = delete;
+
+    template <typename T>
+    static T* On(bool on, T* fake) {
+        return on ? fake : nullptr;
+    }
+
+    void Install(bool on) {
+        GrObjectsSet(On(on, &objects));
+        TextServiceSet(On(on, &text));
+        ModelRuntimeSet(On(on, &model));
+        MapWorldSet(On(on, &map));
+        AgentWorldSet(On(on, &agentWorld));
+        PostProcContextSet(On(on, &postProc));
+        AudioContextSet(On(on, &audio));
+        FrameSystemSet(On(on, &frame));
+        GcClientSet(On(on, &gc));
+        ContentContextSet(On(on, &content));
+        GrSetDriver(On(on, &driver));
+        MovementContextSet(On(on, &movement));
+        MissionContextSet(On(on, &mission));
+        CharModuleContextSet(On(on, &character));
+        WorldViewContextSet(On(on, &worldView));
+        CinemaContextSet(On(on, &cinema));
+        WorldMapModelContextSet(On(on, &worldMapModel));
+        TvtClientContextSet(On(on, &tvt));
+        CharCreateContextSet(On(on, &charCreate));
+        AlertContextSet(On(on, &alert));
+        CombatBuffContextSet(On(on, &combatBuff));
+        AccountContextSet(On(on, &account));
+        AgentViewContextSet(On(on, &agentView));
+        AgentSelectionContextSet(On(on, &agentSelection));
+        AnimationContextSet(On(on, &animation));
+        CinematicClientContextSet(On(on, &cinematicClient));
+        AuContextSet(On(on, &au));
+        CompositeContextSet(On(on, &composite));
+        MapPortalContextSet(On(on, &mapPortal));
+        MissileContextSet(On(on, &missile));
+        EmblemContextSet(On(on, &emblem));
+        DynEventContextSet(On(on, &dynEvent));
+        GadgetContextSet(On(on, &gadget));
+        HintContextSet(On(on, &hint));
+        InstanceContextSet(On(on, &instance));
+        MapLayoutContextSet(On(on, &mapLayout));
+        MarkerContextSet(On(on, &marker));
+        MinipetBattleContextSet(On(on, &minipetBattle));
+        ObjectiveContextSet(On(on, &objective));
+        PoiContextSet(On(on, &poi));
+        PvpContextSet(On(on, &pvp));
+        SceneContextSet(On(on, &scene));
+        SectorContextSet(On(on, &sector));
+        TimeOfDayContextSet(On(on, &timeOfDay));
+        EnvironmentContextSet(On(on, &environment));
+        EmoteContextSet(On(on, &emote));
+        ExtDeviceContextSet(On(on, &extDevice));
+        PreloadContextSet(On(on, &preload));
+        EffectContextSet(On(on, &effect));
+        ScriptContextSet(On(on, &script));
+        ConversationContextSet(On(on, &conversation));
+        SequenceContextSet(On(on, &sequence));
+        ChatClientContextSet(On(on, &chat));
+        GuildClientContextSet(On(on, &guild));
+        LootClientContextSet(On(on, &loot));
+        ItemClientContextSet(On(on, &item));
+        MailClientContextSet(On(on, &mail));
+        VendorClientContextSet(On(on, &vendor));
+        DebugInfoClientContextSet(On(on, &debugInfo));
+        QualityAssuranceClientContextSet(On(on, &qa));
+        UiGetContextSet(On(on, &ui));
+        WebBrowserContextSet(On(on, &web));
+        AssetSetLoader(nullptr, nullptr, on ? Pump : nullptr);
+        AssetSetDownloadAdvance(on ? Download : nullptr);
+        Log().clear();
+    }
+};
+
+// Records every broadcast of the listed ids as "Broadcast 0x...".
+inline void RecordBroadcast(uint32_t msgId, const void*, void*) {
+    char text[32];
+    snprintf(text, sizeof(text), "Broadcast 0x%08X", msgId);
+    Log().push_back(text);
+}
+
+// Entries of the log that start with prefix, in order.
+inline std::vector<std::string> Filter(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& entry : Log()) {
+        if (entry.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(entry);
+    }
+    return out;
+}
+
+// The index of the first entry equal to name, or -1.
+inline int IndexOf(const std::string& name) {
+    for (size_t i = 0; i < Log().size(); ++i) {
+        if (Log()[i] == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace ViewTest

@@ -1,0 +1,43 @@
+#pragma once
+// The world view: the camera with its control modes and the game renderer. The view drives it through this context; until the
+// module is built, the installed context is one that does nothing.
+
+#include "Core/Basics/Types.h"
+
+namespace WorldView {
+
+class IContext {
+public:
+    virtual ~IContext() = default;
+    virtual void Start() {}
+    virtual void Stop() {}
+    // The game connection came up or went away.
+    virtual void OnConnect() {}
+    virtual void OnDisconnect() {}
+    // Per-frame advance: (game or real seconds, unscaled seconds).
+    virtual void Advance(float seconds, float unscaledSeconds) {
+        (void)seconds;
+        (void)unscaledSeconds;
+    }
+    // Per-frame advance in milliseconds.
+    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
+    virtual void OnEnterWorld() {}
+    virtual void OnLeaveGame() {}
+    virtual void Render(float frameSeconds, uint32_t pass) { (void)frameSeconds; (void)pass; }
+    virtual void GetProjection(float* value0, float* value1) { *value0 = 0.0f; *value1 = 0.0f; }
+    virtual void SetViewport(float left, float top, float right, float bottom) { (void)left; (void)top; (void)right; (void)bottom; }
+    virtual void PlaceCamera(const float* position, float facing) { (void)position; (void)facing; }
+    virtual void SetCameraMode(uint32_t mode) { (void)mode; }
+    virtual void TurnCamera(float yaw, float pitch) { (void)yaw; (void)pitch; }
+    // Position and view direction of the camera; false when there is none.
+    virtual bool GetCamera(float* position, float* direction) { (void)position; (void)direction; return false; }
+    // Operations 2 and 3 of the world view (view operations 18 and 19).
+    virtual void Operation(uint32_t op) { (void)op; }
+    virtual void OnMapDestroyed() {}
+};
+
+}  // namespace WorldView
+
+WorldView::IContext* WorldViewContext();
+// Installs a context in place of the built-in one (null: the built-in one again).
+void WorldViewContextSet(WorldView::IContext* context);
