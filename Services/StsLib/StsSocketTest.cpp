@@ -1,0 +1,336 @@
+#include "Services/StsLib/StsSocket.h"
+
+#include "Core/Platform/Common/Address.h"
+#include "Core/Platform/Common/Socket.h"
+#include "Core/Platform/Common/Time.h"
+#include "Services/StsLib/StsTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+NetAddress Loopback(uint16_t port) {
+    NetAddress addr;
+    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
+    return addr;
+}
+
+StsServerEntry Entry(uint16_t port, uint32_t productType = 0) {
+    StsServerEntry entry;
+    memset(&entry, 0, sizeof(entry));
+    entry.address = Loopback(port);
+    entry.productType = productType;
+    return entry;
+}
+
+// A port that nothing listens on: taken and closed again.
+uint16_t ClosedPort() {
+    class CNone final : public IListenerNotify {
+    public:
+        ISocketNotify* OnAccept(ISocket*, const NetAddress*) override { return nullptr; }
+        void OnListenerClosed() override {}
+    } none;
+    IListener* listener = nullptr;
+    const NetAddress bind = Loopback(0);
+    EXPECT_EQ(SocketListen(0, &none, &listener, 0, 0, &bind, 0), 1);
+    const uint16_t port = static_cast<uint16_t>(listener->GetPort());
+    listener->Close();
+    listener->Release();
+    return port;
+}
+
+// What the manager's sockets report.
+struct Journal {
+    std::mutex mutex;
+    std::vector<uint16_t> attempts;  // port of each ConnectNeeded
+    std::vector<uint32_t> attemptTimes;
+    std::string received;
+    std::atomic<int> connected{0};
+    std::atomic<int> closed{0};
+    std::atomic<int> failed{0};
+
+    size_t Attempts() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return attempts.size();
+    }
+};
+
+class CTestNotify final : public IStsSocketNotify {
+public:
+    explicit CTestNotify(Journal* journal) : m_journal(journal) {}
+    void ConnectNeeded() override {
+        StsServerEntry entry;
+        m_socket->GetServerEntry(&entry);
+        {
+            std::lock_guard<std::mutex> lock(m_journal->mutex);
+            m_journal->attempts.push_back(AddressGetPort(&entry.address));
+            m_journal->attemptTimes.push_back(TimeGetMs());
+        }
+        m_socket->Continue(6, "\x09hello");
+    }
+    int OnData(const StsSocketData& data) override {
+        std::lock_guard<std::mutex> lock(m_journal->mutex);
+        m_journal->received.append(static_cast<const char*>(data.data), data.bytes);
+        *data.used = data.bytes;
+        return 1;
+    }
+    void OnConnected() override { ++m_journal->connected; }
+    void OnConnectFailed() override { ++m_journal->failed; }
+    void OnClosed() override {
+        ++m_journal->closed;
+        delete this;
+    }
+
+private:
+    Journal* m_journal;
+};
+
+class CTestManager final : public CStsSocketManager {
+public:
+    CTestManager(uint32_t flags, Journal* journal) : CStsSocketManager(u"StsSocketTest", flags), m_journal(journal) {}
+    void CreateSocket(const StsServerEntry& entry, ITovekSocket* conn, CStsSocket** socket,
+                      IStsSocketNotify** notify) override {
+        CStsSocket* created = new CStsSocket(this, entry, conn);
+        CTestNotify* testNotify = new CTestNotify(m_journal);
+        created->AddRef();
+        testNotify->m_socket = created;
+        *socket = created;
+        *notify = testNotify;
+    }
+
+private:
+    Journal* m_journal;
+};
+
+class CCountSockets final : public IStsSocketEnum {
+public:
+    void OnSocket(const NetAddress& remote, IStsSocketNotify*, IStsSocket*) override {
+        ports.push_back(AddressGetPort(&remote));
+    }
+    std::vector<uint16_t> ports;
+};
+
+// A Tovek server for connection type 9: records what arrives and can answer.
+class CServer final : public ITovekSocketNotify, public IListenerNotify {
+public:
+    CServer() {
+        TovekListenerRegister(9, this, 0, 0);
+        const NetAddress bind = Loopback(0);
+        EXPECT_EQ(SocketListen(0, this, &m_listener, 0, 0, &bind, 0), 1);
+        port = static_cast<uint16_t>(m_listener->GetPort());
+    }
+    ~CServer() override {
+        m_listener->Close();
+        m_listener->Release();
+        TovekListenerUnregister(9, this, 0, 0);
+        if (m_socket)
+            m_socket->Release();
+    }
+    ISocketNotify* OnAccept(ISocket* socket, const NetAddress* addresses) override {
+        return TovekSocketAccept(socket, port, addresses, nullptr);
+    }
+    void OnListenerClosed() override {}
+    int OnAccept(ITovekSocket* socket, const TovekAcceptInfo* info) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        socket->AddRef();
+        if (m_socket)
+            m_socket->Release();
+        m_socket = socket;
+        received.append(reinterpret_cast<const char*>(info->data), info->bytes);
+        *info->consumed = info->bytes;
+        ++accepts;
+        return 1;
+    }
+    int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        received.append(static_cast<const char*>(data), bytes);
+        *consumed = bytes;
+        return 1;
+    }
+    void OnDisconnect(ITovekSocket*) override { ++disconnects; }
+    std::string Received() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return received;
+    }
+    void Write(const std::string& text) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_socket->Write(static_cast<uint32_t>(text.size()), text.data());
+    }
+
+    uint16_t port = 0;
+    std::atomic<int> accepts{0};
+    std::atomic<int> disconnects{0};
+
+private:
+    std::mutex m_mutex;
+    IListener* m_listener = nullptr;
+    ITovekSocket* m_socket = nullptr;
+    std::string received;
+};
+
+class StsSocketTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(nullptr);
+        StsTimerStart();
+    }
+    void TearDown() override { StsTimerStop(); }
+
+    static void StopAndDelete(CTestManager* manager) {
+        manager->Stop();
+        EXPECT_TRUE(WaitUntil([&] { return manager->QueryStopped() != 0; }));
+        delete manager;
+    }
+};
+
+TEST(StsShuffleTest, PermutesDeterministicallyAndLeavesShortListsAlone) {
+    std::vector<uint32_t> one = {7};
+    StsShuffle(123, 1, sizeof(uint32_t), one.data());
+    EXPECT_EQ(one, std::vector<uint32_t>{7});
+
+    std::vector<uint32_t> a(50), b(50);
+    std::iota(a.begin(), a.end(), 0u);
+    std::iota(b.begin(), b.end(), 0u);
+    StsShuffle(99, 50, sizeof(uint32_t), a.data());
+    StsShuffle(99, 50, sizeof(uint32_t), b.data());
+    EXPECT_EQ(a, b);
+    std::vector<uint32_t> sorted = a;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<uint32_t> expected(50);
+    std::iota(expected.begin(), expected.end(), 0u);
+    EXPECT_EQ(sorted, expected);
+    EXPECT_NE(a, expected);
+    std::vector<uint32_t> c(50);
+    std::iota(c.begin(), c.end(), 0u);
+    StsShuffle(100, 50, sizeof(uint32_t), c.data());
+    EXPECT_NE(a, c);
+}
+
+TEST_F(StsSocketTest, DuplicateEntriesShareOneSocketAndDroppedEntriesClose) {
+    Journal journal;
+    CTestManager* manager = new CTestManager(0, &journal);
+    const uint16_t p1 = ClosedPort(), p2 = ClosedPort();
+    const StsServerEntry list[] = {Entry(p1), Entry(p2), Entry(p1), Entry(p2, 5), Entry(p1)};
+    manager->ConnectServers(5, list, 0);
+    CCountSockets all;
+    EXPECT_EQ(manager->Enum(&all, 0, 0), 3u);
+
+    // A list without p2's entries closes their sockets; the keep flag would
+    // have left them.
+    manager->ConnectServers(1, list, 1);
+    CCountSockets kept;
+    EXPECT_EQ(manager->Enum(&kept, 0, 0), 3u);
+    manager->ConnectServers(1, list, 0);
+    EXPECT_TRUE(WaitUntil([&] { return journal.closed == 2; }));
+    CCountSockets left;
+    EXPECT_TRUE(WaitUntil([&] { return manager->Enum(&left, 0, 0) == 1; }));
+    ASSERT_EQ(left.ports.size(), 1u);
+    EXPECT_EQ(left.ports[0], p1);
+    StopAndDelete(manager);
+    EXPECT_EQ(journal.closed, 3);
+}
+
+TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
+    Journal journal;
+    CTestManager* manager = new CTestManager(STS_MGR_FLAG_SINGLE_SERVER, &journal);
+    const uint16_t ports[] = {ClosedPort(), ClosedPort(), ClosedPort()};
+    const StsServerEntry list[] = {Entry(ports[0]), Entry(ports[1]), Entry(ports[2])};
+    manager->ConnectServers(3, list, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 4; }));
+    std::vector<uint16_t> attempts;
+    {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        attempts = journal.attempts;
+    }
+    // One server at a time: every server once, then the first again.
+    std::vector<uint16_t> firstThree(attempts.begin(), attempts.begin() + 3);
+    std::sort(firstThree.begin(), firstThree.end());
+    std::vector<uint16_t> expected(ports, ports + 3);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(firstThree, expected);
+    EXPECT_EQ(attempts[3], attempts[0]);
+    CCountSockets live;
+    manager->Enum(&live, 0, 0);
+    EXPECT_LE(live.ports.size(), 2u);
+    StopAndDelete(manager);
+}
+
+TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
+    Journal journal;
+    CTestManager* manager = new CTestManager(0, &journal);
+    const StsServerEntry entry = Entry(ClosedPort());
+    manager->ConnectServers(1, &entry, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 2; }, 9000ms));
+    {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        EXPECT_GE(journal.attemptTimes[1] - journal.attemptTimes[0], STS_SOCKET_RECONNECT_SPACING_MS - 20)
+            << "ports " << journal.attempts[0] << ", " << journal.attempts[1] << " connected " << journal.connected
+            << " failed " << journal.failed << " times " << journal.attemptTimes[0] << " " << journal.attemptTimes[1]
+            << " now " << TimeGetMs();
+    }
+    EXPECT_GE(journal.failed, 1);
+    StopAndDelete(manager);
+}
+
+TEST_F(StsSocketTest, ConnectedSocketCarriesBytesBothWaysAndDropsThemWhileDown) {
+    Journal journal;
+    CTestManager* manager = new CTestManager(0, &journal);
+    // Nothing connected: the bytes go nowhere.
+    manager->SendFirst(4, "lost");
+    manager->SendAll(4, "lost");
+
+    CServer server;
+    const StsServerEntry entry = Entry(server.port);
+    manager->ConnectServers(1, &entry, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.connected == 1 && server.accepts == 1; }));
+    manager->SendFirst(5, " one;");
+    manager->SendAll(5, " all;");
+    ASSERT_TRUE(WaitUntil([&] { return server.Received() == "hello one; all;"; }));
+    server.Write("back");
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        return journal.received == "back";
+    }));
+
+    CCountSockets connected;
+    EXPECT_EQ(manager->Enum(&connected, 1, 0), 1u);
+    StsSocketInfo info;
+    struct CInfo final : IStsSocketEnum {
+        void OnSocket(const NetAddress&, IStsSocketNotify*, IStsSocket* socket) override { socket->GetInfo(out); }
+        StsSocketInfo* out;
+    } getInfo;
+    getInfo.out = &info;
+    manager->Enum(&getInfo, 1, 0);
+    EXPECT_EQ(info.state, STS_SOCKET_STATE_CONNECTED);
+    EXPECT_EQ(info.lastReceiveMs & 1, 1u);
+    EXPECT_EQ(info.listening, 0u);
+    StopAndDelete(manager);
+    EXPECT_TRUE(WaitUntil([&] { return server.disconnects == 1; }));
+}
+
+}  // namespace
