@@ -1,5 +1,7 @@
 #include "Game/Account/AcctCliMsgs.h"
 
+#include "Game/Char/CharClient.h"
+
 #include "Core/Common/Startup.h"
 
 #include <cstddef>
@@ -7,11 +9,6 @@
 #include <mutex>
 
 namespace {
-
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
 
 // The receive handler of every entry until the module's own handlers exist:
 // the message is taken as handled.
@@ -25,8 +22,8 @@ constexpr uint32_t MSG_RECV_00[] = {0x6, 0x204, 0x204, 0x204};
 constexpr uint32_t MSG_RECV_01[] = {0x7, 0x7A17};
 
 const MsgCmdRecvDef MSG_RECV[] = {
-    Recv(MSG_RECV_00, AcctCliRecvIgnore),
-    Recv(MSG_RECV_01, AcctCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, AcctCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_01, AcctCliRecvText),
 };
 
 StartupExitFn AcctCliMsgsStartup() {

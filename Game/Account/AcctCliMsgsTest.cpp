@@ -1,44 +1,18 @@
 #include "Game/Account/AcctCliMsgs.h"
 
+#include "Game/Char/CharClient.h"
+
+#include "Tests/Support/MsgTableCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-// FNV-1a over each schema's word count and words, in table order.
-template <typename DEF>
-uint32_t Fnv(const DEF* defs, uint32_t count) {
-    uint32_t hash = 0x811C9DC5u;
-    auto mix = [&hash](uint32_t word) {
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (word >> (8 * i)) & 0xFF;
-            hash *= 0x01000193u;
-        }
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        mix(defs[i].count);
-        for (uint32_t w = 0; w < defs[i].count; ++w)
-            mix(defs[i].cmds[w]);
-    }
-    return hash;
-}
-
-template <typename DEF>
-std::vector<uint32_t> Ids(const DEF* defs, uint32_t count) {
-    std::vector<uint32_t> ids;
-    for (uint32_t i = 0; i < count; ++i)
-        ids.push_back(defs[i].cmds[0]);
-    return ids;
-}
-
-template <typename DEF>
-std::vector<uint32_t> Words(const DEF* defs, uint32_t count, uint32_t msgId) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (defs[i].cmds[0] == msgId)
-            return std::vector<uint32_t>(defs[i].cmds, defs[i].cmds + defs[i].count);
-    return {};
-}
+using TestSupport::Fnv;
+using TestSupport::Ids;
+using TestSupport::Words;
 
 TEST(AcctCliMsgs, TablesInOrderWordForWord) {
     uint32_t recvCount = 0;
@@ -65,8 +39,13 @@ TEST(AcctCliMsgs, RegisterOnTheGameChannelOnce) {
         ASSERT_NE(nullptr, entry) << i;
         EXPECT_EQ(recv[i].cmds, entry->cmds);
         EXPECT_EQ(recv[i].count, entry->count);
-        EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
     }
+    // The text of message 7 goes to the character client's handler, into a
+    // structure of the id and 122 characters.
+    const Msg::CmdRecvEntry* text = channel->GetCmdRecv(ACCT_CLI_MSG_TEXT);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(AcctCliRecvText, text->dispatch);
+    EXPECT_EQ(sizeof(AcctCliTextMsg), text->structBytes);
     MsgChannelRelease(channel);
 }
 

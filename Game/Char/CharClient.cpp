@@ -39,10 +39,3 @@ int32_t AcctCliRecvText(const void* received, void* user) {
     FrameBroadcastMsg(FRAME_MSG_ACCT_CLI_TEXT, msg->text, nullptr);
     return 1;
 }
-
-void AcctCliRegisterMessages() {
-    static const MsgCmdRecvDef s_recv[] = {
-        {ACCT_CLI_TEXT_CMDS, arrsize(ACCT_CLI_TEXT_CMDS), AcctCliRecvText},
-    };
-    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, nullptr, 0, s_recv, arrsize(s_recv));
-}

@@ -62,6 +62,3 @@ struct AcctCliTextMsg {
 // it copies it) and returns 1, so that the message counts as handled.
 int32_t AcctCliRecvText(const void* received, void* user);
 
-// Registers the handler of message 7 with the game server's client channel.
-// Once per process.
-void AcctCliRegisterMessages();

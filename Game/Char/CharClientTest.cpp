@@ -29,16 +29,3 @@ TEST(AcctCliTest, TextMessageBroadcastsTheReceivedText) {
     EXPECT_EQ(static_cast<const void*>(msg.text), s_address);
     FrameUnregisterBroadcast(FRAME_MSG_ACCT_CLI_TEXT, OnText, nullptr);
 }
-
-TEST(AcctCliTest, TextMessageIsRegisteredOnTheGameChannel) {
-    AcctCliRegisterMessages();
-    uint32_t maxRecvBytes = 0;
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, &maxRecvBytes);
-    ASSERT_NE(nullptr, channel);
-    const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(ACCT_CLI_MSG_TEXT);
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(AcctCliRecvText, entry->dispatch);
-    // The received structure: the id and the text of 122 characters.
-    EXPECT_EQ(sizeof(AcctCliTextMsg), entry->structBytes);
-    MsgChannelRelease(channel);
-}

@@ -8,15 +8,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
-    return {cmds, static_cast<uint32_t>(N)};
-}
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
-
 // The receive handler of every entry until the module's own handlers exist:
 // the message is taken as handled.
 int32_t ConvCliRecvIgnore(const void* msg, void* userData) {
@@ -39,19 +30,19 @@ constexpr uint32_t MSG_RECV_07[] = {0x10B, 0x404, 0x404, 0x404, 0x404};
 constexpr uint32_t MSG_RECV_08[] = {0x1F5, 0x404, 0x404, 0x404};
 
 const MsgCmdSendDef MSG_SEND[] = {
-    Send(MSG_SEND_00),
-    Send(MSG_SEND_01),
+    MsgCmdSend(MSG_SEND_00),
+    MsgCmdSend(MSG_SEND_01),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    Recv(MSG_RECV_00, ConvCliRecvIgnore),
-    Recv(MSG_RECV_01, ConvCliRecvIgnore),
-    Recv(MSG_RECV_02, ConvCliRecvIgnore),
-    Recv(MSG_RECV_03, ConvCliRecvIgnore),
-    Recv(MSG_RECV_04, ConvCliRecvIgnore),
-    Recv(MSG_RECV_05, ConvCliRecvIgnore),
-    Recv(MSG_RECV_06, ConvCliRecvIgnore),
-    Recv(MSG_RECV_07, ConvCliRecvIgnore),
-    Recv(MSG_RECV_08, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_01, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_02, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_03, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_04, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_05, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_06, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_07, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_08, ConvCliRecvIgnore),
 };
 
 StartupExitFn ConvCliMsgsStartup() {

@@ -8,11 +8,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
-
 // The receive handler of every entry until the module's own handlers exist:
 // the message is taken as handled.
 int32_t EvtCliRecvIgnore(const void* msg, void* userData) {
@@ -44,27 +39,27 @@ constexpr uint32_t MSG_RECV_19[] = {0x128, 0x817};
 constexpr uint32_t MSG_RECV_20[] = {0x129, 0x404, 0x104};
 
 const MsgCmdRecvDef MSG_RECV[] = {
-    Recv(MSG_RECV_00, EvtCliRecvIgnore),
-    Recv(MSG_RECV_01, EvtCliRecvIgnore),
-    Recv(MSG_RECV_02, EvtCliRecvIgnore),
-    Recv(MSG_RECV_03, EvtCliRecvIgnore),
-    Recv(MSG_RECV_04, EvtCliRecvIgnore),
-    Recv(MSG_RECV_05, EvtCliRecvIgnore),
-    Recv(MSG_RECV_06, EvtCliRecvIgnore),
-    Recv(MSG_RECV_07, EvtCliRecvIgnore),
-    Recv(MSG_RECV_08, EvtCliRecvIgnore),
-    Recv(MSG_RECV_09, EvtCliRecvIgnore),
-    Recv(MSG_RECV_10, EvtCliRecvIgnore),
-    Recv(MSG_RECV_11, EvtCliRecvIgnore),
-    Recv(MSG_RECV_12, EvtCliRecvIgnore),
-    Recv(MSG_RECV_13, EvtCliRecvIgnore),
-    Recv(MSG_RECV_14, EvtCliRecvIgnore),
-    Recv(MSG_RECV_15, EvtCliRecvIgnore),
-    Recv(MSG_RECV_16, EvtCliRecvIgnore),
-    Recv(MSG_RECV_17, EvtCliRecvIgnore),
-    Recv(MSG_RECV_18, EvtCliRecvIgnore),
-    Recv(MSG_RECV_19, EvtCliRecvIgnore),
-    Recv(MSG_RECV_20, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_01, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_02, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_03, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_04, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_05, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_06, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_07, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_08, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_09, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_10, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_11, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_12, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_13, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_14, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_15, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_16, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_17, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_18, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_19, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_20, EvtCliRecvIgnore),
 };
 
 StartupExitFn EvtCliMsgsStartup() {

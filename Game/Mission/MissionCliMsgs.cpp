@@ -8,15 +8,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
-    return {cmds, static_cast<uint32_t>(N)};
-}
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
-
 // The receive handler of every entry until the module's own handlers exist:
 // the message is taken as handled.
 int32_t MissionCliRecvIgnore(const void* msg, void* userData) {
@@ -77,57 +68,57 @@ constexpr uint32_t MSG_RECV_30[] = {0x230, 0x204};
 constexpr uint32_t MSG_RECV_31[] = {0x231, 0x204, 0x404, 0x104};
 
 const MsgCmdSendDef MSG_SEND[] = {
-    Send(MSG_SEND_00),
-    Send(MSG_SEND_01),
-    Send(MSG_SEND_02),
-    Send(MSG_SEND_03),
-    Send(MSG_SEND_04),
-    Send(MSG_SEND_05),
-    Send(MSG_SEND_06),
-    Send(MSG_SEND_07),
-    Send(MSG_SEND_08),
-    Send(MSG_SEND_09),
-    Send(MSG_SEND_10),
-    Send(MSG_SEND_11),
-    Send(MSG_SEND_12),
-    Send(MSG_SEND_13),
-    Send(MSG_SEND_14),
-    Send(MSG_SEND_15),
-    Send(MSG_SEND_16),
+    MsgCmdSend(MSG_SEND_00),
+    MsgCmdSend(MSG_SEND_01),
+    MsgCmdSend(MSG_SEND_02),
+    MsgCmdSend(MSG_SEND_03),
+    MsgCmdSend(MSG_SEND_04),
+    MsgCmdSend(MSG_SEND_05),
+    MsgCmdSend(MSG_SEND_06),
+    MsgCmdSend(MSG_SEND_07),
+    MsgCmdSend(MSG_SEND_08),
+    MsgCmdSend(MSG_SEND_09),
+    MsgCmdSend(MSG_SEND_10),
+    MsgCmdSend(MSG_SEND_11),
+    MsgCmdSend(MSG_SEND_12),
+    MsgCmdSend(MSG_SEND_13),
+    MsgCmdSend(MSG_SEND_14),
+    MsgCmdSend(MSG_SEND_15),
+    MsgCmdSend(MSG_SEND_16),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    Recv(MSG_RECV_00, MissionCliRecvIgnore),
-    Recv(MSG_RECV_01, MissionCliRecvIgnore),
-    Recv(MSG_RECV_02, MissionCliRecvIgnore),
-    Recv(MSG_RECV_03, MissionCliRecvIgnore),
-    Recv(MSG_RECV_04, MissionCliRecvIgnore),
-    Recv(MSG_RECV_05, MissionCliRecvIgnore),
-    Recv(MSG_RECV_06, MissionCliRecvIgnore),
-    Recv(MSG_RECV_07, MissionCliRecvIgnore),
-    Recv(MSG_RECV_08, MissionCliRecvIgnore),
-    Recv(MSG_RECV_09, MissionCliRecvIgnore),
-    Recv(MSG_RECV_10, MissionCliRecvIgnore),
-    Recv(MSG_RECV_11, MissionCliRecvIgnore),
-    Recv(MSG_RECV_12, MissionCliRecvIgnore),
-    Recv(MSG_RECV_13, MissionCliRecvIgnore),
-    Recv(MSG_RECV_14, MissionCliRecvIgnore),
-    Recv(MSG_RECV_15, MissionCliRecvIgnore),
-    Recv(MSG_RECV_16, MissionCliRecvIgnore),
-    Recv(MSG_RECV_17, MissionCliRecvIgnore),
-    Recv(MSG_RECV_18, MissionCliRecvIgnore),
-    Recv(MSG_RECV_19, MissionCliRecvIgnore),
-    Recv(MSG_RECV_20, MissionCliRecvIgnore),
-    Recv(MSG_RECV_21, MissionCliRecvIgnore),
-    Recv(MSG_RECV_22, MissionCliRecvIgnore),
-    Recv(MSG_RECV_23, MissionCliRecvIgnore),
-    Recv(MSG_RECV_24, MissionCliRecvIgnore),
-    Recv(MSG_RECV_25, MissionCliRecvIgnore),
-    Recv(MSG_RECV_26, MissionCliRecvIgnore),
-    Recv(MSG_RECV_27, MissionCliRecvIgnore),
-    Recv(MSG_RECV_28, MissionCliRecvIgnore),
-    Recv(MSG_RECV_29, MissionCliRecvIgnore),
-    Recv(MSG_RECV_30, MissionCliRecvIgnore),
-    Recv(MSG_RECV_31, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_01, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_02, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_03, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_04, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_05, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_06, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_07, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_08, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_09, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_10, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_11, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_12, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_13, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_14, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_15, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_16, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_17, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_18, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_19, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_20, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_21, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_22, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_23, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_24, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_25, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_26, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_27, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_28, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_29, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_30, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_31, MissionCliRecvIgnore),
 };
 
 StartupExitFn MissionCliMsgsStartup() {

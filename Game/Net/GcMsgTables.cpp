@@ -5,15 +5,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
-    return {cmds, static_cast<uint32_t>(N)};
-}
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
-
 // The receive handler of every entry until the connection's own handlers
 // exist: the message is taken as handled.
 int32_t GcMsgRecvIgnore(const void* msg, void* userData) {
@@ -89,74 +80,74 @@ constexpr uint32_t AUTH_RECV_20[] = {0x20, 0x404, 0x404, 0x404, 0x404, 0x404, 0x
 constexpr uint32_t AUTH_RECV_21[] = {0x1F};
 
 const MsgCmdSendDef GAME_SEND[] = {
-    Send(GAME_SEND_00),
-    Send(GAME_SEND_01),
+    MsgCmdSend(GAME_SEND_00),
+    MsgCmdSend(GAME_SEND_01),
 };
 const MsgCmdRecvDef GAME_RECV[] = {
-    Recv(GAME_RECV_00, GcMsgRecvIgnore),
-    Recv(GAME_RECV_01, GcMsgRecvIgnore),
-    Recv(GAME_RECV_02, GcMsgRecvIgnore),
-    Recv(GAME_RECV_03, GcMsgRecvIgnore),
-    Recv(GAME_RECV_04, GcMsgRecvIgnore),
-    Recv(GAME_RECV_05, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_00, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_01, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_02, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_03, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_04, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_05, GcMsgRecvIgnore),
 };
 
 const MsgCmdSendDef AUTH_SEND[] = {
-    Send(AUTH_SEND_00),
-    Send(AUTH_SEND_01),
-    Send(AUTH_SEND_02),
-    Send(AUTH_SEND_03),
-    Send(AUTH_SEND_04),
-    Send(AUTH_SEND_05),
-    Send(AUTH_SEND_06),
-    Send(AUTH_SEND_07),
-    Send(AUTH_SEND_08),
-    Send(AUTH_SEND_09),
-    Send(AUTH_SEND_10),
-    Send(AUTH_SEND_11),
-    Send(AUTH_SEND_12),
-    Send(AUTH_SEND_13),
-    Send(AUTH_SEND_14),
-    Send(AUTH_SEND_15),
-    Send(AUTH_SEND_16),
-    Send(AUTH_SEND_17),
-    Send(AUTH_SEND_18),
-    Send(AUTH_SEND_19),
-    Send(AUTH_SEND_20),
-    Send(AUTH_SEND_21),
-    Send(AUTH_SEND_22),
-    Send(AUTH_SEND_23),
-    Send(AUTH_SEND_24),
-    Send(AUTH_SEND_25),
-    Send(AUTH_SEND_26),
-    Send(AUTH_SEND_27),
-    Send(AUTH_SEND_28),
-    Send(AUTH_SEND_29),
-    Send(AUTH_SEND_30),
+    MsgCmdSend(AUTH_SEND_00),
+    MsgCmdSend(AUTH_SEND_01),
+    MsgCmdSend(AUTH_SEND_02),
+    MsgCmdSend(AUTH_SEND_03),
+    MsgCmdSend(AUTH_SEND_04),
+    MsgCmdSend(AUTH_SEND_05),
+    MsgCmdSend(AUTH_SEND_06),
+    MsgCmdSend(AUTH_SEND_07),
+    MsgCmdSend(AUTH_SEND_08),
+    MsgCmdSend(AUTH_SEND_09),
+    MsgCmdSend(AUTH_SEND_10),
+    MsgCmdSend(AUTH_SEND_11),
+    MsgCmdSend(AUTH_SEND_12),
+    MsgCmdSend(AUTH_SEND_13),
+    MsgCmdSend(AUTH_SEND_14),
+    MsgCmdSend(AUTH_SEND_15),
+    MsgCmdSend(AUTH_SEND_16),
+    MsgCmdSend(AUTH_SEND_17),
+    MsgCmdSend(AUTH_SEND_18),
+    MsgCmdSend(AUTH_SEND_19),
+    MsgCmdSend(AUTH_SEND_20),
+    MsgCmdSend(AUTH_SEND_21),
+    MsgCmdSend(AUTH_SEND_22),
+    MsgCmdSend(AUTH_SEND_23),
+    MsgCmdSend(AUTH_SEND_24),
+    MsgCmdSend(AUTH_SEND_25),
+    MsgCmdSend(AUTH_SEND_26),
+    MsgCmdSend(AUTH_SEND_27),
+    MsgCmdSend(AUTH_SEND_28),
+    MsgCmdSend(AUTH_SEND_29),
+    MsgCmdSend(AUTH_SEND_30),
 };
 const MsgCmdRecvDef AUTH_RECV[] = {
-    Recv(AUTH_RECV_00, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_01, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_02, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_03, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_04, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_05, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_06, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_07, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_08, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_09, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_10, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_11, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_12, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_13, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_14, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_15, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_16, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_17, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_18, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_19, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_20, GcMsgRecvIgnore),
-    Recv(AUTH_RECV_21, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_00, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_01, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_02, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_03, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_04, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_05, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_06, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_07, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_08, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_09, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_10, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_11, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_12, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_13, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_14, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_15, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_16, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_17, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_18, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_19, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_20, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_21, GcMsgRecvIgnore),
 };
 
 }  // namespace

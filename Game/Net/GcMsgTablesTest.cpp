@@ -1,5 +1,7 @@
 #include "Game/Net/GcMsgTables.h"
 
+#include "Tests/Support/MsgTableCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -7,39 +9,9 @@
 
 namespace {
 
-// FNV-1a over each schema's word count and words, in table order.
-template <typename DEF>
-uint32_t Fnv(const DEF* defs, uint32_t count) {
-    uint32_t hash = 0x811C9DC5u;
-    auto mix = [&hash](uint32_t word) {
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (word >> (8 * i)) & 0xFF;
-            hash *= 0x01000193u;
-        }
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        mix(defs[i].count);
-        for (uint32_t w = 0; w < defs[i].count; ++w)
-            mix(defs[i].cmds[w]);
-    }
-    return hash;
-}
-
-template <typename DEF>
-std::vector<uint32_t> Ids(const DEF* defs, uint32_t count) {
-    std::vector<uint32_t> ids;
-    for (uint32_t i = 0; i < count; ++i)
-        ids.push_back(defs[i].cmds[0]);
-    return ids;
-}
-
-template <typename DEF>
-std::vector<uint32_t> Words(const DEF* defs, uint32_t count, uint32_t msgId) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (defs[i].cmds[0] == msgId)
-            return std::vector<uint32_t>(defs[i].cmds, defs[i].cmds + defs[i].count);
-    return {};
-}
+using TestSupport::Fnv;
+using TestSupport::Ids;
+using TestSupport::Words;
 
 TEST(GcMsgTables, TablesInOrderWordForWord) {
     uint32_t count = 0;

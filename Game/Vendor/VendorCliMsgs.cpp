@@ -8,15 +8,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr MsgCmdSendDef Send(const uint32_t (&cmds)[N]) {
-    return {cmds, static_cast<uint32_t>(N)};
-}
-template <size_t N>
-constexpr MsgCmdRecvDef Recv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
-    return {cmds, static_cast<uint32_t>(N), handler};
-}
-
 // The receive handler of every entry until the module's own handlers exist:
 // the message is taken as handled.
 int32_t VendorCliRecvIgnore(const void* msg, void* userData) {
@@ -44,25 +35,25 @@ constexpr uint32_t MSG_RECV_10[] = {0x1F0, 0x404};
 constexpr uint32_t MSG_RECV_11[] = {0x1F1, 0x404, 0x404, 0x104};
 
 const MsgCmdSendDef MSG_SEND[] = {
-    Send(MSG_SEND_00),
-    Send(MSG_SEND_01),
-    Send(MSG_SEND_02),
-    Send(MSG_SEND_03),
-    Send(MSG_SEND_04),
+    MsgCmdSend(MSG_SEND_00),
+    MsgCmdSend(MSG_SEND_01),
+    MsgCmdSend(MSG_SEND_02),
+    MsgCmdSend(MSG_SEND_03),
+    MsgCmdSend(MSG_SEND_04),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    Recv(MSG_RECV_00, VendorCliRecvIgnore),
-    Recv(MSG_RECV_01, VendorCliRecvIgnore),
-    Recv(MSG_RECV_02, VendorCliRecvIgnore),
-    Recv(MSG_RECV_03, VendorCliRecvIgnore),
-    Recv(MSG_RECV_04, VendorCliRecvIgnore),
-    Recv(MSG_RECV_05, VendorCliRecvIgnore),
-    Recv(MSG_RECV_06, VendorCliRecvIgnore),
-    Recv(MSG_RECV_07, VendorCliRecvIgnore),
-    Recv(MSG_RECV_08, VendorCliRecvIgnore),
-    Recv(MSG_RECV_09, VendorCliRecvIgnore),
-    Recv(MSG_RECV_10, VendorCliRecvIgnore),
-    Recv(MSG_RECV_11, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_01, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_02, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_03, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_04, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_05, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_06, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_07, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_08, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_09, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_10, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_11, VendorCliRecvIgnore),
 };
 
 StartupExitFn VendorCliMsgsStartup() {

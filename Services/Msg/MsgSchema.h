@@ -16,6 +16,8 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 
+#include <cstddef>
+
 struct MsgConn;
 
 //============================================================================
@@ -131,6 +133,16 @@ struct MsgCmdRecvDef {
     uint32_t count;
     MsgCmdHandler dispatch;
 };
+
+// Table entries from a schema's command array.
+template <size_t N>
+constexpr MsgCmdSendDef MsgCmdSend(const uint32_t (&cmds)[N]) {
+    return {cmds, static_cast<uint32_t>(N)};
+}
+template <size_t N>
+constexpr MsgCmdRecvDef MsgCmdRecv(const uint32_t (&cmds)[N], MsgCmdHandler handler) {
+    return {cmds, static_cast<uint32_t>(N), handler};
+}
 
 // The largest form B field of a protocol and side in one direction.
 uint32_t MsgMaxFieldBytes(uint32_t protocolId, uint32_t side, bool send);

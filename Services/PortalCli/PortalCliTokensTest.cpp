@@ -3,30 +3,13 @@
 #include "Core/Basics/Str.h"
 #include "Services/PortalCli/PortalCliTokenRows.h"
 
+#include "Tests/Support/TokenTableCheck.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Every row is found by its keyword and by its value; where rows share a
-// keyword or a value the first one wins.
-template <typename C, size_t N>
-void ExpectRows(const TTokenTable<C>* table, const TTokenPair<C> (&rows)[N], size_t expectedRows) {
-    EXPECT_EQ(expectedRows, N);
-    for (size_t i = 0; i < N; ++i) {
-        size_t byKey = 0;
-        while (StrCmpI(rows[byKey].string, rows[i].string))
-            ++byKey;
-        size_t byValue = 0;
-        while (rows[byValue].value != rows[i].value)
-            ++byValue;
-        uint32_t value = 0;
-        EXPECT_TRUE(TokenTableFind(table, rows[i].string, &value)) << i;
-        EXPECT_EQ(rows[byKey].value, value) << i;
-        const C* key = nullptr;
-        EXPECT_TRUE(TokenTableFindName(table, rows[i].value, &key)) << i;
-        EXPECT_EQ(rows[byValue].string, key) << i;
-    }
-}
+using TestSupport::ExpectRows;
 
 TEST(PortalCliTokens, EveryTableHasItsRows) {
     ExpectRows(PortalCliGetAccountRequestTable(), PORTAL_CLI_ACCOUNT_REQUEST_ROWS, 30);
