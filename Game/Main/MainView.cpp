@@ -2,20 +2,6 @@
 #include "Game/Main/MainInternal.h"
 #include "Game/View/View.h"
 
-namespace {
-
-// Operation 1 takes the safe-mode word of the login data where the view
-// asks for it.
-template <typename T>
-int StartRenderer(T* view, uint32_t safeMode) {
-    if constexpr (requires { view->StartRenderer(safeMode); })
-        return view->StartRenderer(safeMode);
-    else
-        return view->StartRenderer();
-}
-
-}  // namespace
-
 void MainViewCreate() {
     ViewCreate(VIEW_CONTEXT_DEFAULT);
 }
@@ -26,7 +12,7 @@ void MainViewDestroy() {
 
 uint32_t MainViewStartRenderer(uint32_t safeMode) {
     View::IContext* view = ViewGetContext();
-    return view && StartRenderer(view, safeMode) ? 1 : 0;
+    return view && view->StartRenderer(safeMode) ? 1 : 0;
 }
 
 uint32_t MainViewInitialize(const MainLogRecord* log, const MainLoginData* login) {
