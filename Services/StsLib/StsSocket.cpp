@@ -27,6 +27,19 @@ TList<CStsSocketManager>& Managers() {
     return *s_managers;
 }
 
+// A reference on a socket found in a manager's tables (under the manager
+// lock). A socket whose last reference is already gone stays in the tables
+// until its destructor gets the lock to unlink it; it is not taken back.
+bool AddRefIfAlive(CStsSocket* socket) {
+    for (;;) {
+        const uint32_t count = socket->m_refCount.count;
+        if (!count)
+            return false;
+        if (AtomicCompareExchange(&socket->m_refCount.count, count, count + 1))
+            return true;
+    }
+}
+
 // Bytewise order of whole entries.
 int CompareEntries(const StsServerEntry& a, const StsServerEntry& b) {
     return memcmp(&a, &b, sizeof(StsServerEntry));
@@ -653,15 +666,15 @@ uint32_t CStsSocketManager::Enum(IStsSocketEnum* enumerator, int all, uint32_t m
         for (CStsSocket* socket = m_socketsConnected.Head(); socket; socket = m_socketsConnected.Next(socket)) {
             if (maximum && sockets.Count() >= maximum)
                 break;
-            socket->AddRef();
-            sockets.Add(socket);
+            if (AddRefIfAlive(socket))
+                sockets.Add(socket);
         }
     } else {
         for (CStsSocket* socket = m_connsByAddress.Head(); socket; socket = m_connsByAddress.Next(socket)) {
             if (maximum && sockets.Count() >= maximum)
                 break;
-            socket->AddRef();
-            sockets.Add(socket);
+            if (AddRefIfAlive(socket))
+                sockets.Add(socket);
         }
     }
     Unlock();

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <string>
@@ -73,6 +75,8 @@ struct Journal {
     std::atomic<int> connected{0};
     std::atomic<int> closed{0};
     std::atomic<int> failed{0};
+    // Runs in OnClosed before the notify goes (and drops its reference).
+    std::function<void(IStsSocket*)> beforeClose;
 
     size_t Attempts() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -102,6 +106,8 @@ public:
     void OnConnected() override { ++m_journal->connected; }
     void OnConnectFailed() override { ++m_journal->failed; }
     void OnClosed() override {
+        if (m_journal->beforeClose)
+            m_journal->beforeClose(m_socket);
         ++m_journal->closed;
         delete this;
     }
@@ -110,12 +116,28 @@ private:
     Journal* m_journal;
 };
 
+// Sockets whose memory is not yet freed.
+std::atomic<int> s_liveSockets{0};
+
+class CTestSocket final : public CStsSocket {
+public:
+    CTestSocket(CStsSocketManager* manager, const StsServerEntry& entry, ITovekSocket* conn)
+        : CStsSocket(manager, entry, conn) {
+        ++s_liveSockets;
+    }
+    // Runs once the whole destructor chain has finished.
+    static void operator delete(void* ptr) {
+        ::operator delete(ptr);
+        --s_liveSockets;
+    }
+};
+
 class CTestManager final : public CStsSocketManager {
 public:
     CTestManager(uint32_t flags, Journal* journal) : CStsSocketManager(u"StsSocketTest", flags), m_journal(journal) {}
     void CreateSocket(const StsServerEntry& entry, ITovekSocket* conn, CStsSocket** socket,
                       IStsSocketNotify** notify) override {
-        CStsSocket* created = new CStsSocket(this, entry, conn);
+        CStsSocket* created = new CTestSocket(this, entry, conn);
         CTestNotify* testNotify = new CTestNotify(m_journal);
         created->AddRef();
         testNotify->m_socket = created;
@@ -193,19 +215,52 @@ private:
     std::string received;
 };
 
+// Each test ends with its manager stopped and deleted, every socket of it
+// freed and the timers stopped, also when the test body returned early.
 class StsSocketTest : public testing::Test {
 protected:
     void SetUp() override {
         TimeSetTestClock(nullptr);
+        ASSERT_EQ(s_liveSockets, 0);
         StsTimerStart();
     }
-    void TearDown() override { StsTimerStop(); }
-
-    static void StopAndDelete(CTestManager* manager) {
-        manager->Stop();
-        EXPECT_TRUE(WaitUntil([&] { return manager->QueryStopped() != 0; }));
-        delete manager;
+    void TearDown() override {
+        StopManager();
+        if (m_server) {
+            EXPECT_TRUE(WaitUntil([&] { return m_server->disconnects >= m_server->accepts; }));
+            m_server.reset();
+        }
+        StsTimerStop();
     }
+
+    CTestManager* NewManager(uint32_t flags) {
+        m_manager = new CTestManager(flags, m_journal.get());
+        return m_manager;
+    }
+
+    // Stops and deletes the manager, then waits until its sockets are freed.
+    void StopManager() {
+        if (!m_manager)
+            return;
+        m_manager->Stop();
+        const bool stopped = WaitUntil([&] { return m_manager->QueryStopped() != 0; });
+        if (!stopped) {
+            // Live sockets still use the manager, the journal and the
+            // server: leave them to the process rather than freeing them.
+            ADD_FAILURE() << "manager did not stop";
+            m_manager = nullptr;
+            (void)m_journal.release();
+            (void)m_server.release();
+            return;
+        }
+        delete m_manager;
+        m_manager = nullptr;
+        EXPECT_TRUE(WaitUntil([] { return s_liveSockets == 0; })) << s_liveSockets << " sockets left";
+    }
+
+    std::unique_ptr<Journal> m_journal = std::make_unique<Journal>();
+    CTestManager* m_manager = nullptr;
+    std::unique_ptr<CServer> m_server;
 };
 
 TEST(StsShuffleTest, PermutesDeterministicallyAndLeavesShortListsAlone) {
@@ -231,33 +286,110 @@ TEST(StsShuffleTest, PermutesDeterministicallyAndLeavesShortListsAlone) {
     EXPECT_NE(a, c);
 }
 
+// "port/productType/state" of each listed socket, sorted.
+class CSocketStates final : public IStsSocketEnum {
+public:
+    void OnSocket(const NetAddress&, IStsSocketNotify*, IStsSocket* socket) override {
+        StsSocketInfo info;
+        socket->GetInfo(&info);
+        rows.push_back(Row(AddressGetPort(&info.identity.address), info.identity.productType, info.state));
+    }
+    std::vector<std::string> Sorted() const {
+        std::vector<std::string> sorted = rows;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    static std::string Row(uint16_t port, uint32_t productType, uint32_t state) {
+        return std::to_string(port) + "/" + std::to_string(productType) + "/" + std::to_string(state);
+    }
+    std::vector<std::string> rows;
+};
+
 TEST_F(StsSocketTest, DuplicateEntriesShareOneSocketAndDroppedEntriesClose) {
-    Journal journal;
-    CTestManager* manager = new CTestManager(0, &journal);
+    Journal& journal = *m_journal;
+    CTestManager* manager = NewManager(0);
     const uint16_t p1 = ClosedPort(), p2 = ClosedPort();
     const StsServerEntry list[] = {Entry(p1), Entry(p2), Entry(p1), Entry(p2, 5), Entry(p1)};
+    auto expect = [&](uint32_t p2State) {
+        std::vector<std::string> rows = {CSocketStates::Row(p1, 0, STS_SOCKET_STATE_NOT_CONNECTED),
+                                         CSocketStates::Row(p2, 0, p2State), CSocketStates::Row(p2, 5, p2State)};
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    // The held lock keeps the sockets' timers from running between the
+    // steps: a kept but deactivated socket would close after its next
+    // failed attempt, which makes the counts depend on timing.
+    manager->Lock();
     manager->ConnectServers(5, list, 0);
-    CCountSockets all;
+    CSocketStates all;
     EXPECT_EQ(manager->Enum(&all, 0, 0), 3u);
+    EXPECT_EQ(all.Sorted(), expect(STS_SOCKET_STATE_NOT_CONNECTED));
 
-    // A list without p2's entries closes their sockets; the keep flag would
-    // have left them.
+    // A list without p2's entries closes their sockets; the keep flag only
+    // deactivates them.
     manager->ConnectServers(1, list, 1);
-    CCountSockets kept;
+    CSocketStates kept;
     EXPECT_EQ(manager->Enum(&kept, 0, 0), 3u);
+    EXPECT_EQ(kept.Sorted(), expect(STS_SOCKET_STATE_DEACTIVATED));
     manager->ConnectServers(1, list, 0);
+    CSocketStates dropped;
+    EXPECT_EQ(manager->Enum(&dropped, 0, 0), 3u);
+    EXPECT_EQ(dropped.Sorted(), expect(STS_SOCKET_STATE_CLOSED));
+    manager->Unlock();
+
     EXPECT_TRUE(WaitUntil([&] { return journal.closed == 2; }));
     CCountSockets left;
-    EXPECT_TRUE(WaitUntil([&] { return manager->Enum(&left, 0, 0) == 1; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        left.ports.clear();
+        return manager->Enum(&left, 0, 0) == 1;
+    }));
     ASSERT_EQ(left.ports.size(), 1u);
     EXPECT_EQ(left.ports[0], p1);
-    StopAndDelete(manager);
+    StopManager();
     EXPECT_EQ(journal.closed, 3);
 }
 
+// The last reference of a closing socket goes on the timer thread while the
+// socket is still in the manager's table; its destructor then waits for the
+// manager lock. An enumeration holding the lock meanwhile must not take the
+// socket back (its release would free it under the waiting destructor).
+TEST_F(StsSocketTest, EnumSkipsASocketWhoseLastReferenceIsGone) {
+    Journal& journal = *m_journal;
+    // Shared with the hook, which may outlive the test body when it fails.
+    struct Handshake {
+        std::atomic<IStsSocket*> closing{nullptr};
+        std::atomic<bool> held{false};
+    };
+    const auto shake = std::make_shared<Handshake>();
+    std::atomic<IStsSocket*>& closing = shake->closing;
+    std::atomic<bool>& held = shake->held;
+    journal.beforeClose = [shake](IStsSocket* socket) {
+        shake->closing = socket;
+        WaitUntil([&] { return shake->held.load(); }, 5000ms);
+    };
+    CTestManager* manager = NewManager(0);
+    const StsServerEntry entry = Entry(ClosedPort());
+    manager->ConnectServers(1, &entry, 0);
+    manager->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return closing.load() != nullptr; }));
+
+    manager->Lock();
+    held = true;
+    // The destructor cannot get past the lock, so the socket stays readable.
+    const bool dying = WaitUntil([&] { return closing.load()->GetRefCount() == 0; }, 5000ms);
+    CCountSockets seen;
+    const uint32_t count = manager->Enum(&seen, 0, 0);
+    manager->Unlock();
+    EXPECT_TRUE(dying);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(seen.ports.empty());
+    EXPECT_TRUE(WaitUntil([&] { return manager->QueryStopped() != 0; }));
+    EXPECT_EQ(journal.closed, 1);
+}
+
 TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
-    Journal journal;
-    CTestManager* manager = new CTestManager(STS_MGR_FLAG_SINGLE_SERVER, &journal);
+    Journal& journal = *m_journal;
+    CTestManager* manager = NewManager(STS_MGR_FLAG_SINGLE_SERVER);
     const uint16_t ports[] = {ClosedPort(), ClosedPort(), ClosedPort()};
     const StsServerEntry list[] = {Entry(ports[0]), Entry(ports[1]), Entry(ports[2])};
     manager->ConnectServers(3, list, 0);
@@ -274,18 +406,32 @@ TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(firstThree, expected);
     EXPECT_EQ(attempts[3], attempts[0]);
-    CCountSockets live;
+    // Sockets of servers left behind close on their timers, so how many are
+    // still listed depends on timing; open ones are never more than one (a
+    // closed socket does not reopen).
+    struct COpen final : IStsSocketEnum {
+        void OnSocket(const NetAddress&, IStsSocketNotify*, IStsSocket* socket) override {
+            StsSocketInfo info;
+            socket->GetInfo(&info);
+            ++listed;
+            open += info.state != STS_SOCKET_STATE_CLOSED;
+        }
+        uint32_t listed = 0;
+        uint32_t open = 0;
+    } live;
     manager->Enum(&live, 0, 0);
-    EXPECT_LE(live.ports.size(), 2u);
-    StopAndDelete(manager);
+    EXPECT_GE(live.listed, 1u);
+    EXPECT_LE(live.open, 1u);
+    StopManager();
 }
 
 TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
-    Journal journal;
-    CTestManager* manager = new CTestManager(0, &journal);
+    Journal& journal = *m_journal;
+    CTestManager* manager = NewManager(0);
     const StsServerEntry entry = Entry(ClosedPort());
     manager->ConnectServers(1, &entry, 0);
-    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 2; }, 9000ms));
+    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 2; }, 9000ms))
+        << "connected " << journal.connected << " failed " << journal.failed;
     {
         std::lock_guard<std::mutex> lock(journal.mutex);
         EXPECT_GE(journal.attemptTimes[1] - journal.attemptTimes[0], STS_SOCKET_RECONNECT_SPACING_MS - 20)
@@ -294,17 +440,18 @@ TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
             << " now " << TimeGetMs();
     }
     EXPECT_GE(journal.failed, 1);
-    StopAndDelete(manager);
+    StopManager();
 }
 
 TEST_F(StsSocketTest, ConnectedSocketCarriesBytesBothWaysAndDropsThemWhileDown) {
-    Journal journal;
-    CTestManager* manager = new CTestManager(0, &journal);
+    Journal& journal = *m_journal;
+    CTestManager* manager = NewManager(0);
     // Nothing connected: the bytes go nowhere.
     manager->SendFirst(4, "lost");
     manager->SendAll(4, "lost");
 
-    CServer server;
+    m_server = std::make_unique<CServer>();
+    CServer& server = *m_server;
     const StsServerEntry entry = Entry(server.port);
     manager->ConnectServers(1, &entry, 0);
     ASSERT_TRUE(WaitUntil([&] { return journal.connected == 1 && server.accepts == 1; }));
@@ -329,7 +476,7 @@ TEST_F(StsSocketTest, ConnectedSocketCarriesBytesBothWaysAndDropsThemWhileDown) 
     EXPECT_EQ(info.state, STS_SOCKET_STATE_CONNECTED);
     EXPECT_EQ(info.lastReceiveMs & 1, 1u);
     EXPECT_EQ(info.listening, 0u);
-    StopAndDelete(manager);
+    StopManager();
     EXPECT_TRUE(WaitUntil([&] { return server.disconnects == 1; }));
 }
 
