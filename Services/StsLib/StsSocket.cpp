@@ -268,6 +268,7 @@ int32_t CStsSocket::OnTimer() {
         if (!listening) {
             ASSERTMSG(!m_connectId, "!m_connectId");
             m_lastAttempt = TimeGetMs() | 1;
+            m_manager->NoteAttempt(m_entry, m_lastAttempt);
             IStsSocketNotify* notify = m_notify;
             Unlock();
             m_needContinue = 1;
@@ -609,6 +610,16 @@ void CStsSocketManager::ConnectTo(uint32_t count, const StsServerEntry* entries,
         CreateSocket(entries[i], nullptr, &socket, &notify);
         socket->SetNotify(notify);
         m_connsByAddress.Add(socket, CStsSocket::KeyHash(entries[i]));
+        // A server tried moments ago by an earlier socket waits out the spacing.
+        if (const uint32_t last = LastAttempt(entries[i])) {
+            int32_t since = static_cast<int32_t>(TimeGetMs() - last);
+            if (since < 0)
+                since = 0;
+            if (static_cast<uint32_t>(since) < STS_SOCKET_RECONNECT_SPACING_MS) {
+                socket->m_lastAttempt = last;
+                StsTimerSet(socket, static_cast<int32_t>(STS_SOCKET_RECONNECT_SPACING_MS) - since);
+            }
+        }
     }
     if (!(keep & 1)) {
         for (CStsSocket* socket = m_connsByAddress.Head(); socket; socket = m_connsByAddress.Next(socket)) {
@@ -617,6 +628,24 @@ void CStsSocketManager::ConnectTo(uint32_t count, const StsServerEntry* entries,
         }
     }
     Unlock();
+}
+
+void CStsSocketManager::NoteAttempt(const StsServerEntry& entry, uint32_t time) {
+    for (ServerAttempt& attempt : m_attempts) {
+        if (StsServerEntryEqual(&attempt.entry, &entry)) {
+            attempt.time = time;
+            return;
+        }
+    }
+    m_attempts.Add(ServerAttempt{entry, time});
+}
+
+uint32_t CStsSocketManager::LastAttempt(const StsServerEntry& entry) const {
+    for (const ServerAttempt& attempt : m_attempts) {
+        if (StsServerEntryEqual(&attempt.entry, &entry))
+            return attempt.time;
+    }
+    return 0;
 }
 
 uint32_t CStsSocketManager::QueryReconnect(CStsSocket* socket, int established) {

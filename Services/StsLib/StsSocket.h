@@ -341,6 +341,16 @@ protected:
     THash<CStsSocket> m_connsByAddress;
     TList<CStsSocket> m_socketsConnected;
     TFArray<StsServerEntry> m_servers;
+    // The last connect attempt to each server, so that a socket made anew
+    // for a server (failing over around the list) keeps the spacing.
+    struct ServerAttempt {
+        StsServerEntry entry;
+        uint32_t time;
+    };
+    TFArray<ServerAttempt> m_attempts;
+    friend class CStsSocket;
+    void NoteAttempt(const StsServerEntry& entry, uint32_t time);  // under the lock
+    uint32_t LastAttempt(const StsServerEntry& entry) const;       // under the lock
     CCritSect m_lock;
 };
 

@@ -395,10 +395,15 @@ TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
     manager->ConnectServers(3, list, 0);
     ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 4; }));
     std::vector<uint16_t> attempts;
+    std::vector<uint32_t> times;
     {
         std::lock_guard<std::mutex> lock(journal.mutex);
         attempts = journal.attempts;
+        times = journal.attemptTimes;
     }
+    // Going round the list does not shorten the spacing of one server's attempts.
+    ASSERT_GE(times.size(), 4u);
+    EXPECT_GE(times[3] - times[0], STS_SOCKET_RECONNECT_SPACING_MS - 20);
     // One server at a time: every server once, then the first again.
     std::vector<uint16_t> firstThree(attempts.begin(), attempts.begin() + 3);
     std::sort(firstThree.begin(), firstThree.end());
