@@ -1,6 +1,7 @@
 #include "Services/JobManager/JobManager.h"
 
 #include "Core/Platform/Common/Cpu.h"
+#include "Core/Platform/Common/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -179,8 +180,18 @@ TEST_F(JobManagerTest, WorkersAreNamedAndEndAtShutdown) {
     EXPECT_EQ(names.count("JobWorker_3"), 0u);
     JmShutdown();
     m_started = false;
-    names = ThreadNames();
-    for (const std::string& name : names)
+    // A joined thread can still be listed for a moment while the kernel
+    // finishes its exit.
+    auto workerLeft = [] {
+        for (const std::string& name : ThreadNames()) {
+            if (name.rfind("JobWorker", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 200 && workerLeft(); ++i)
+        ThreadSleep(10);
+    for (const std::string& name : ThreadNames())
         EXPECT_NE(name.rfind("JobWorker", 0), 0u) << name;
 }
 
