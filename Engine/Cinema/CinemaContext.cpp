@@ -1,16 +1,17 @@
 #include "Engine/Cinema/CinemaContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Cinema::IContext s_builtIn;
-Cinema::IContext* s_context = &s_builtIn;
+TContextSlot<Cinema::IContext> s_slot;
 
 }  // namespace
 
 Cinema::IContext* CinemaContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CinemaContextSet(Cinema::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

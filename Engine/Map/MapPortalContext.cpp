@@ -1,16 +1,17 @@
 #include "Engine/Map/MapPortalContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-MapPortal::IContext s_builtIn;
-MapPortal::IContext* s_context = &s_builtIn;
+TContextSlot<MapPortal::IContext> s_slot;
 
 }  // namespace
 
 MapPortal::IContext* MapPortalContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MapPortalContextSet(MapPortal::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

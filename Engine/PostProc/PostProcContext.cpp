@@ -1,16 +1,17 @@
 #include "Engine/PostProc/PostProcContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-PostProc::IContext s_builtIn;
-PostProc::IContext* s_context = &s_builtIn;
+TContextSlot<PostProc::IContext> s_slot;
 
 }  // namespace
 
 PostProc::IContext* PostProcContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void PostProcContextSet(PostProc::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

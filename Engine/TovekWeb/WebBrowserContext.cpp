@@ -1,16 +1,17 @@
 #include "Engine/TovekWeb/WebBrowserContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-TovekWeb::IContext s_builtIn;
-TovekWeb::IContext* s_context = &s_builtIn;
+TContextSlot<TovekWeb::IContext> s_slot;
 
 }  // namespace
 
 TovekWeb::IContext* WebBrowserContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void WebBrowserContextSet(TovekWeb::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

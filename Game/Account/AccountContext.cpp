@@ -1,16 +1,17 @@
 #include "Game/Account/AccountContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Account::IContext s_builtIn;
-Account::IContext* s_context = &s_builtIn;
+TContextSlot<Account::IContext> s_slot;
 
 }  // namespace
 
 Account::IContext* AccountContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AccountContextSet(Account::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

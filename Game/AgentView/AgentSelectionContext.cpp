@@ -1,16 +1,17 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-AgentSelection::IContext s_builtIn;
-AgentSelection::IContext* s_context = &s_builtIn;
+TContextSlot<AgentSelection::IContext> s_slot;
 
 }  // namespace
 
 AgentSelection::IContext* AgentSelectionContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AgentSelectionContextSet(AgentSelection::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

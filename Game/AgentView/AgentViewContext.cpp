@@ -1,16 +1,17 @@
 #include "Game/AgentView/AgentViewContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-AgentView::IContext s_builtIn;
-AgentView::IContext* s_context = &s_builtIn;
+TContextSlot<AgentView::IContext> s_slot;
 
 }  // namespace
 
 AgentView::IContext* AgentViewContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AgentViewContextSet(AgentView::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/AgentView/AnimationContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Animation::IContext s_builtIn;
-Animation::IContext* s_context = &s_builtIn;
+TContextSlot<Animation::IContext> s_slot;
 
 }  // namespace
 
 Animation::IContext* AnimationContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AnimationContextSet(Animation::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/AgentView/AuContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Au::IContext s_builtIn;
-Au::IContext* s_context = &s_builtIn;
+TContextSlot<Au::IContext> s_slot;
 
 }  // namespace
 
 Au::IContext* AuContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AuContextSet(Au::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

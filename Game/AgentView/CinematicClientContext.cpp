@@ -1,16 +1,17 @@
 #include "Game/AgentView/CinematicClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-CinematicClient::IContext s_builtIn;
-CinematicClient::IContext* s_context = &s_builtIn;
+TContextSlot<CinematicClient::IContext> s_slot;
 
 }  // namespace
 
 CinematicClient::IContext* CinematicClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CinematicClientContextSet(CinematicClient::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

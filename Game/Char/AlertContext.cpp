@@ -1,16 +1,17 @@
 #include "Game/Char/AlertContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Alert::IContext s_builtIn;
-Alert::IContext* s_context = &s_builtIn;
+TContextSlot<Alert::IContext> s_slot;
 
 }  // namespace
 
 Alert::IContext* AlertContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AlertContextSet(Alert::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

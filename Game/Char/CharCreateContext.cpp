@@ -1,16 +1,17 @@
 #include "Game/Char/CharCreateContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-CharCreate::IContext s_builtIn;
-CharCreate::IContext* s_context = &s_builtIn;
+TContextSlot<CharCreate::IContext> s_slot;
 
 }  // namespace
 
 CharCreate::IContext* CharCreateContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CharCreateContextSet(CharCreate::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Char/CharModuleContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-CharModule::IContext s_builtIn;
-CharModule::IContext* s_context = &s_builtIn;
+TContextSlot<CharModule::IContext> s_slot;
 
 }  // namespace
 
 CharModule::IContext* CharModuleContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CharModuleContextSet(CharModule::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Char/CombatBuffContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-CombatBuff::IContext s_builtIn;
-CombatBuff::IContext* s_context = &s_builtIn;
+TContextSlot<CombatBuff::IContext> s_slot;
 
 }  // namespace
 
 CombatBuff::IContext* CombatBuffContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CombatBuffContextSet(CombatBuff::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

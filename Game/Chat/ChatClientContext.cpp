@@ -1,16 +1,17 @@
 #include "Game/Chat/ChatClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-ChatClient::IContext s_builtIn;
-ChatClient::IContext* s_context = &s_builtIn;
+TContextSlot<ChatClient::IContext> s_slot;
 
 }  // namespace
 
 ChatClient::IContext* ChatClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ChatClientContextSet(ChatClient::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

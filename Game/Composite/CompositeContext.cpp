@@ -1,16 +1,17 @@
 #include "Game/Composite/CompositeContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Composite::IContext s_builtIn;
-Composite::IContext* s_context = &s_builtIn;
+TContextSlot<Composite::IContext> s_slot;
 
 }  // namespace
 
 Composite::IContext* CompositeContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void CompositeContextSet(Composite::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Content/ContentContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Content::IContext s_builtIn;
-Content::IContext* s_context = &s_builtIn;
+TContextSlot<Content::IContext> s_slot;
 
 }  // namespace
 
 Content::IContext* ContentContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ContentContextSet(Content::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Conversation/ConversationContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Conversation::IContext s_builtIn;
-Conversation::IContext* s_context = &s_builtIn;
+TContextSlot<Conversation::IContext> s_slot;
 
 }  // namespace
 
 Conversation::IContext* ConversationContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ConversationContextSet(Conversation::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

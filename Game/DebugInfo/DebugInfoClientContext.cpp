@@ -1,16 +1,17 @@
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-DebugInfo::IContext s_builtIn;
-DebugInfo::IContext* s_context = &s_builtIn;
+TContextSlot<DebugInfo::IContext> s_slot;
 
 }  // namespace
 
 DebugInfo::IContext* DebugInfoClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void DebugInfoClientContextSet(DebugInfo::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/DynEvent/DynEventContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-DynEvent::IContext s_builtIn;
-DynEvent::IContext* s_context = &s_builtIn;
+TContextSlot<DynEvent::IContext> s_slot;
 
 }  // namespace
 
 DynEvent::IContext* DynEventContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void DynEventContextSet(DynEvent::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

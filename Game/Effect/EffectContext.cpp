@@ -1,16 +1,17 @@
 #include "Game/Effect/EffectContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Effect::IContext s_builtIn;
-Effect::IContext* s_context = &s_builtIn;
+TContextSlot<Effect::IContext> s_slot;
 
 }  // namespace
 
 Effect::IContext* EffectContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void EffectContextSet(Effect::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

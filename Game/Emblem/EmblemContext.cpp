@@ -1,16 +1,17 @@
 #include "Game/Emblem/EmblemContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Emblem::IContext s_builtIn;
-Emblem::IContext* s_context = &s_builtIn;
+TContextSlot<Emblem::IContext> s_slot;
 
 }  // namespace
 
 Emblem::IContext* EmblemContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void EmblemContextSet(Emblem::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

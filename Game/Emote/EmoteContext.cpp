@@ -1,16 +1,17 @@
 #include "Game/Emote/EmoteContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Emote::IContext s_builtIn;
-Emote::IContext* s_context = &s_builtIn;
+TContextSlot<Emote::IContext> s_slot;
 
 }  // namespace
 
 Emote::IContext* EmoteContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void EmoteContextSet(Emote::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

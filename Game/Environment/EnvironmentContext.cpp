@@ -1,16 +1,17 @@
 #include "Game/Environment/EnvironmentContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Environment::IContext s_builtIn;
-Environment::IContext* s_context = &s_builtIn;
+TContextSlot<Environment::IContext> s_slot;
 
 }  // namespace
 
 Environment::IContext* EnvironmentContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void EnvironmentContextSet(Environment::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/ExtDevice/ExtDeviceContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-ExtDevice::IContext s_builtIn;
-ExtDevice::IContext* s_context = &s_builtIn;
+TContextSlot<ExtDevice::IContext> s_slot;
 
 }  // namespace
 
 ExtDevice::IContext* ExtDeviceContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ExtDeviceContextSet(ExtDevice::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

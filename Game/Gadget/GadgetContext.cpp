@@ -1,16 +1,17 @@
 #include "Game/Gadget/GadgetContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Gadget::IContext s_builtIn;
-Gadget::IContext* s_context = &s_builtIn;
+TContextSlot<Gadget::IContext> s_slot;
 
 }  // namespace
 
 Gadget::IContext* GadgetContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void GadgetContextSet(Gadget::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Guild/GuildClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Guild::IContext s_builtIn;
-Guild::IContext* s_context = &s_builtIn;
+TContextSlot<Guild::IContext> s_slot;
 
 }  // namespace
 
 Guild::IContext* GuildClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void GuildClientContextSet(Guild::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

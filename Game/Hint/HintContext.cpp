@@ -1,16 +1,17 @@
 #include "Game/Hint/HintContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Hint::IContext s_builtIn;
-Hint::IContext* s_context = &s_builtIn;
+TContextSlot<Hint::IContext> s_slot;
 
 }  // namespace
 
 Hint::IContext* HintContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void HintContextSet(Hint::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

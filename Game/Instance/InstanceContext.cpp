@@ -1,16 +1,17 @@
 #include "Game/Instance/InstanceContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Instance::IContext s_builtIn;
-Instance::IContext* s_context = &s_builtIn;
+TContextSlot<Instance::IContext> s_slot;
 
 }  // namespace
 
 Instance::IContext* InstanceContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void InstanceContextSet(Instance::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

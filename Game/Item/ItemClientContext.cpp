@@ -1,16 +1,17 @@
 #include "Game/Item/ItemClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Item::IContext s_builtIn;
-Item::IContext* s_context = &s_builtIn;
+TContextSlot<Item::IContext> s_slot;
 
 }  // namespace
 
 Item::IContext* ItemClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ItemClientContextSet(Item::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Loot/LootClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Loot::IContext s_builtIn;
-Loot::IContext* s_context = &s_builtIn;
+TContextSlot<Loot::IContext> s_slot;
 
 }  // namespace
 
 Loot::IContext* LootClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void LootClientContextSet(Loot::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Mail/MailClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Mail::IContext s_builtIn;
-Mail::IContext* s_context = &s_builtIn;
+TContextSlot<Mail::IContext> s_slot;
 
 }  // namespace
 
 Mail::IContext* MailClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MailClientContextSet(Mail::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/MapLayout/MapLayoutContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-MapLayout::IContext s_builtIn;
-MapLayout::IContext* s_context = &s_builtIn;
+TContextSlot<MapLayout::IContext> s_slot;
 
 }  // namespace
 
 MapLayout::IContext* MapLayoutContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MapLayoutContextSet(MapLayout::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Marker/MarkerContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Marker::IContext s_builtIn;
-Marker::IContext* s_context = &s_builtIn;
+TContextSlot<Marker::IContext> s_slot;
 
 }  // namespace
 
 Marker::IContext* MarkerContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MarkerContextSet(Marker::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

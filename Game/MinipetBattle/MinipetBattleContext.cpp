@@ -1,16 +1,17 @@
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-MinipetBattle::IContext s_builtIn;
-MinipetBattle::IContext* s_context = &s_builtIn;
+TContextSlot<MinipetBattle::IContext> s_slot;
 
 }  // namespace
 
 MinipetBattle::IContext* MinipetBattleContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MinipetBattleContextSet(MinipetBattle::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

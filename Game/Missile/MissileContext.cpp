@@ -1,16 +1,17 @@
 #include "Game/Missile/MissileContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Missile::IContext s_builtIn;
-Missile::IContext* s_context = &s_builtIn;
+TContextSlot<Missile::IContext> s_slot;
 
 }  // namespace
 
 Missile::IContext* MissileContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MissileContextSet(Missile::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Mission/MissionContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Mission::IContext s_builtIn;
-Mission::IContext* s_context = &s_builtIn;
+TContextSlot<Mission::IContext> s_slot;
 
 }  // namespace
 
 Mission::IContext* MissionContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MissionContextSet(Mission::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Movement/MovementContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Movement::IContext s_builtIn;
-Movement::IContext* s_context = &s_builtIn;
+TContextSlot<Movement::IContext> s_slot;
 
 }  // namespace
 
 Movement::IContext* MovementContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MovementContextSet(Movement::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

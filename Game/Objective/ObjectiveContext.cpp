@@ -1,16 +1,17 @@
 #include "Game/Objective/ObjectiveContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Objective::IContext s_builtIn;
-Objective::IContext* s_context = &s_builtIn;
+TContextSlot<Objective::IContext> s_slot;
 
 }  // namespace
 
 Objective::IContext* ObjectiveContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ObjectiveContextSet(Objective::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

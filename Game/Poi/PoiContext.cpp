@@ -1,16 +1,17 @@
 #include "Game/Poi/PoiContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Poi::IContext s_builtIn;
-Poi::IContext* s_context = &s_builtIn;
+TContextSlot<Poi::IContext> s_slot;
 
 }  // namespace
 
 Poi::IContext* PoiContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void PoiContextSet(Poi::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Preload/PreloadContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Preload::IContext s_builtIn;
-Preload::IContext* s_context = &s_builtIn;
+TContextSlot<Preload::IContext> s_slot;
 
 }  // namespace
 
 Preload::IContext* PreloadContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void PreloadContextSet(Preload::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

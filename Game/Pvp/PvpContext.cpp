@@ -1,16 +1,17 @@
 #include "Game/Pvp/PvpContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Pvp::IContext s_builtIn;
-Pvp::IContext* s_context = &s_builtIn;
+TContextSlot<Pvp::IContext> s_slot;
 
 }  // namespace
 
 Pvp::IContext* PvpContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void PvpContextSet(Pvp::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

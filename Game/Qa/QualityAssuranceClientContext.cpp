@@ -1,16 +1,17 @@
 #include "Game/Qa/QualityAssuranceClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Qa::IContext s_builtIn;
-Qa::IContext* s_context = &s_builtIn;
+TContextSlot<Qa::IContext> s_slot;
 
 }  // namespace
 
 Qa::IContext* QualityAssuranceClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void QualityAssuranceClientContextSet(Qa::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Scene/SceneContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Scene::IContext s_builtIn;
-Scene::IContext* s_context = &s_builtIn;
+TContextSlot<Scene::IContext> s_slot;
 
 }  // namespace
 
 Scene::IContext* SceneContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void SceneContextSet(Scene::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Script/ScriptContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Script::IContext s_builtIn;
-Script::IContext* s_context = &s_builtIn;
+TContextSlot<Script::IContext> s_slot;
 
 }  // namespace
 
 Script::IContext* ScriptContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ScriptContextSet(Script::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

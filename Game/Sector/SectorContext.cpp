@@ -1,16 +1,17 @@
 #include "Game/Sector/SectorContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Sector::IContext s_builtIn;
-Sector::IContext* s_context = &s_builtIn;
+TContextSlot<Sector::IContext> s_slot;
 
 }  // namespace
 
 Sector::IContext* SectorContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void SectorContextSet(Sector::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

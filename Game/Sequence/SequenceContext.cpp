@@ -1,16 +1,17 @@
 #include "Game/Sequence/SequenceContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Sequence::IContext s_builtIn;
-Sequence::IContext* s_context = &s_builtIn;
+TContextSlot<Sequence::IContext> s_slot;
 
 }  // namespace
 
 Sequence::IContext* SequenceContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void SequenceContextSet(Sequence::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

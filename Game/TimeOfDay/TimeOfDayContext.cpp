@@ -1,16 +1,17 @@
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-TimeOfDay::IContext s_builtIn;
-TimeOfDay::IContext* s_context = &s_builtIn;
+TContextSlot<TimeOfDay::IContext> s_slot;
 
 }  // namespace
 
 TimeOfDay::IContext* TimeOfDayContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void TimeOfDayContextSet(TimeOfDay::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Tvt/TvtClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Tvt::IContext s_builtIn;
-Tvt::IContext* s_context = &s_builtIn;
+TContextSlot<Tvt::IContext> s_slot;
 
 }  // namespace
 
 Tvt::IContext* TvtClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void TvtClientContextSet(Tvt::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/Vendor/VendorClientContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Vendor::IContext s_builtIn;
-Vendor::IContext* s_context = &s_builtIn;
+TContextSlot<Vendor::IContext> s_slot;
 
 }  // namespace
 
 Vendor::IContext* VendorClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void VendorClientContextSet(Vendor::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

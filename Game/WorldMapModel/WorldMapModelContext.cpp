@@ -1,16 +1,17 @@
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-WorldMapModel::IContext s_builtIn;
-WorldMapModel::IContext* s_context = &s_builtIn;
+TContextSlot<WorldMapModel::IContext> s_slot;
 
 }  // namespace
 
 WorldMapModel::IContext* WorldMapModelContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void WorldMapModelContextSet(WorldMapModel::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,16 +1,17 @@
 #include "Game/WorldView/WorldViewContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-WorldView::IContext s_builtIn;
-WorldView::IContext* s_context = &s_builtIn;
+TContextSlot<WorldView::IContext> s_slot;
 
 }  // namespace
 
 WorldView::IContext* WorldViewContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void WorldViewContextSet(WorldView::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

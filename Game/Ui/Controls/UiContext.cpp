@@ -1,16 +1,17 @@
 #include "Game/Ui/Controls/UiContext.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Ui::IContext s_builtIn;
-Ui::IContext* s_context = &s_builtIn;
+TContextSlot<Ui::IContext> s_slot;
 
 }  // namespace
 
 Ui::IContext* UiGetContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void UiGetContextSet(Ui::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }
