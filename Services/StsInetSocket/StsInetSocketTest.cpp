@@ -526,9 +526,12 @@ TEST_F(StsInetLoopbackTest, ConnectComesFirstAndQueuedRequestsFollowInOrder) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(requests[i].name, "Echo");
         EXPECT_EQ(requests[i].body, "body " + std::to_string(i));
-        // Queued requests go out with the time their transactions have left.
-        EXPECT_GT(requests[i].timeout, 25000u);
-        EXPECT_LE(requests[i].timeout, 30000u);
+        // Queued requests go out with the time their transactions have left;
+        // a request sent within the same millisecond carries the default,
+        // which the wire leaves out.
+        const uint32_t timeout = requests[i].timeout ? requests[i].timeout : STS_INET_DEFAULT_TIMEOUT_MS;
+        EXPECT_GT(timeout, 25000u);
+        EXPECT_LE(timeout, 30000u);
         const std::vector<Reply> replies = trans[i].Replies();
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_EQ(replies[0].code, 0u);

@@ -736,7 +736,7 @@ TEST_F(TovekSocketTest, LoopbackConnectionRoutedByItsFirstByte) {
     TovekSocketConnect(&connectId, &remote, &client, static_cast<uint32_t>(request.size()), request.data(), nullptr,
                        0, 0, 0, 0);
     EXPECT_NE(connectId, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return client.m_connects == 1 && server.m_accepts == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.m_connects == 1 && server.m_accepts == 1 && !server.m_reads.empty(); }));
     EXPECT_EQ(client.m_connType, 71u);
     {
         // The accept consumed nothing, so the read at once offers it all again.
