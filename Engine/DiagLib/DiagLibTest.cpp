@@ -297,7 +297,13 @@ TEST(DiagCommand, OutputErrorsAndExitCodeJoinTheReport) {
     CommandRun(script.c_str(), nullptr, &report, nullptr);
     const std::string text = Text(report);
     EXPECT_EQ(text.rfind("*--> " + script + " <--*\n", 0), 0u) << text;
-    EXPECT_NE(text.find("out one\nout two\n"), std::string::npos) << text;
+    // Standard output and standard error are read by two threads, so their
+    // lines interleave as they come; each stream keeps its own order.
+    const size_t outOne = text.find("out one\n");
+    const size_t outTwo = text.find("out two\n");
+    EXPECT_NE(outOne, std::string::npos) << text;
+    EXPECT_NE(outTwo, std::string::npos) << text;
+    EXPECT_LT(outOne, outTwo) << text;
     EXPECT_NE(text.find("err one\n"), std::string::npos) << text;
     // The exit code closes the output, without a line feed.
     const std::string tail = "'" + script + "' exit code 3";
