@@ -171,14 +171,45 @@ void ClientRecvError(MsgResult* result, MsgConn* mc, const uint8_t* packet, void
 
 constexpr RawHandler s_rawHandlers[RAW_TYPES] = {RecvInvalid, ClientRecvEncrypt, ClientRecvError};
 
+// The bytes a raw packet needs, judged from the first `have` of them (at
+// least 1): 2 while its length is still to come, -1 when they already
+// refuse it.
+int32_t RawPacketNeeds(const uint8_t* packet, uint32_t have) {
+    if (packet[0] >= RAW_TYPES)
+        return -1;
+    if (have < 2)
+        return 2;
+    return packet[1] ? packet[1] : -1;
+}
+
 // Walks the raw packets at the start of the bytes; returns how many bytes
-// they took, or -1 after a failure.
+// they took, or -1 after a failure. A packet that the bytes end inside is
+// kept, and the next read completes it.
 int64_t RawDispatch(MsgResult* result, MsgConn* mc, const uint8_t* bytes, uint32_t count, void* userData) {
     uint32_t pos = 0;
     while (mc->mode == MSGCONN_MODE_CLIENT_START && pos < count) {
-        const uint32_t left = count - pos;
         const uint8_t* packet = bytes + pos;
-        bool ok = left >= 2 && packet[1] && packet[1] <= left && packet[0] < RAW_TYPES;
+        uint32_t have = count - pos;
+        const bool kept = mc->rawPartBytes != 0;
+        if (kept) {
+            for (;;) {
+                const int32_t needs = RawPacketNeeds(mc->rawPart, mc->rawPartBytes);
+                if (needs < 0 || mc->rawPartBytes >= static_cast<uint32_t>(needs) || pos == count)
+                    break;
+                mc->rawPart[mc->rawPartBytes++] = bytes[pos++];
+            }
+            packet = mc->rawPart;
+            have = mc->rawPartBytes;
+        }
+        const int32_t needs = RawPacketNeeds(packet, have);
+        if (needs > 0 && have < static_cast<uint32_t>(needs)) {
+            if (!kept) {
+                memcpy(mc->rawPart, packet, have);
+                mc->rawPartBytes = have;
+            }
+            return count;
+        }
+        bool ok = needs > 0;
         if (ok) {
             MsgResult handled;
             s_rawHandlers[packet[0]](&handled, mc, packet, userData);
@@ -188,11 +219,16 @@ int64_t RawDispatch(MsgResult* result, MsgConn* mc, const uint8_t* bytes, uint32
             else
                 LogPrintf(LOG_ERROR, "MsgConnDispatch: raw packet %u refused: %s", packet[0], handled.error);
         }
+        if (kept) {
+            MemWipe(mc->rawPart, mc->rawPartBytes);
+            mc->rawPartBytes = 0;
+        } else if (ok) {
+            pos += packet[1];
+        }
         if (!ok) {
             Msg::ResultSet(result, mc, "Raw dispatch failed", FUNC_DISPATCH, __FILE__, __LINE__);
             return -1;
         }
-        pos += packet[1];
     }
     return pos;
 }
@@ -344,6 +380,7 @@ void MsgConnDestroy(MsgConn* mc, bool destroySocket, uint32_t playerId) {
         LogPrintf(LOG_PERF, "recvChargeHighwater %u", mc->recvChargeHighwater);
     mc->queueLink.Unlink();
     MemWipe(mc->keyValue, sizeof(mc->keyValue));
+    MemWipe(mc->rawPart, sizeof(mc->rawPart));
     Msg::MsgRc4Init(&mc->recvCipher, 0, nullptr);
     Msg::MsgRc4Init(&mc->sendCipher, 0, nullptr);
     MemWipe(mc->sendBuffer, sizeof(mc->sendBuffer));
