@@ -99,7 +99,9 @@ void ClientStart(MsgConn* mc, uint32_t keyParamBytes, const void* keyParams) {
     if (agreed) {
         uint32_t n = 0;
         const uint8_t* bytes = BigGetBytes(shared, &n);
-        memcpy(mc->keyValue, bytes, n < MSG_KEY_VALUE_BYTES ? n : MSG_KEY_VALUE_BYTES);
+        // A shared value of 0 has no bytes: the key value stays all zero.
+        if (n)
+            memcpy(mc->keyValue, bytes, n < MSG_KEY_VALUE_BYTES ? n : MSG_KEY_VALUE_BYTES);
     }
     BigClearWords(&shared);
     BigFree(&shared);
@@ -518,6 +520,32 @@ const MsgKeyParams* MsgKeyParamsGet(uint32_t* bytes) {
     return &s_keyParams;
 }
 
-void MsgKeyParamsSet(const MsgKeyParams* params) {
+bool MsgKeyParamsSet(const MsgKeyParams* params, const char* setting) {
+    // With a server value of 0 or 1 the shared value is that, whatever the
+    // exponent. Without a modulus there is no agreement anyway (KeyAgree).
+    if (params->type == MSG_KEY_PARAMS_TYPE) {
+        BigInt n, s, r;
+        BigInitBytes(&n, params->modulus, sizeof(params->modulus));
+        BigInitBytes(&s, params->serverPublic, sizeof(params->serverPublic));
+        BigInit(&r);
+        int refused = -1;
+        if (BigCompareU32(n, 0)) {
+            BigMod(&r, s, n);
+            if (BigCompareU32(r, 0) == 0)
+                refused = 0;
+            else if (BigCompareU32(r, 1) == 0)
+                refused = 1;
+        }
+        BigFree(&r);
+        BigFree(&s);
+        BigFree(&n);
+        if (refused >= 0) {
+            LogPrintf(LOG_ERROR, "MsgKeyParamsSet: %s: the server value is %d modulo the modulus, so no secret is "
+                      "agreed; the connections go without key parameters", setting, refused);
+            memset(&s_keyParams, 0, sizeof(s_keyParams));
+            return false;
+        }
+    }
     memcpy(&s_keyParams, params, sizeof(s_keyParams));
+    return true;
 }

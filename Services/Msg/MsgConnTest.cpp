@@ -180,6 +180,93 @@ TEST_F(MsgConnTest, ConnectPacketFollowsTheSeed) {
     EXPECT_EQ(Writes()[0], (Bytes{0, 2}));
 }
 
+// The server's key parameters with another server value: 0, 1, or a value
+// added to the modulus (little-endian, 64 bytes).
+MsgKeyParams WithServerValue(const uint8_t* params, bool addModulus, uint8_t low) {
+    MsgKeyParams out;
+    memcpy(&out, params, sizeof(out));
+    uint32_t carry = low;
+    for (int i = 0; i < 64; ++i) {
+        carry += addModulus ? out.modulus[i] : 0;
+        out.serverPublic[i] = static_cast<uint8_t>(carry);
+        carry >>= 8;
+    }
+    return out;
+}
+
+TEST_F(MsgConnTest, SharedValueZeroGivesAnAllZeroKeyValue) {
+    Peers::CMsgServer server;
+    for (bool addModulus : {false, true}) {
+        const MsgKeyParams params = WithServerValue(server.GetKeyParams(), addModulus, 0);
+        Writes().clear();
+        MsgConn* mc = MsgConnCreateClient(nullptr, PROTO_SIDE_TESTS, MsgTest::RecordEncrypt, sizeof(params), &params,
+                                          20, CConn::SEED);
+        ASSERT_NE(mc, nullptr);
+        ASSERT_EQ(Writes().size(), 1u);
+        EXPECT_GE(Writes()[0].size(), 2u + 56u);  // the public value still goes out
+        // With an all-zero key value the encrypt packet's payload is the key.
+        MsgTest::EncryptRecord record;
+        uintptr_t user[2] = {0, reinterpret_cast<uintptr_t>(&record)};
+        Bytes wire = {1, 22};
+        wire.insert(wire.end(), CConn::KEY, CConn::KEY + 20);
+        Bytes message = TextMessage(8, u"zero");
+        Crypt::CKeyRc4 toClient;
+        Msg::MsgRc4Init(&toClient, 20, CConn::KEY);
+        toClient.Process(message.data(), static_cast<uint32_t>(message.size()), message.data());
+        wire.insert(wire.end(), message.begin(), message.end());
+        s_recv = Received();
+        MsgResult result{};
+        MsgConnDispatch(&result, mc, wire.data(), static_cast<uint32_t>(wire.size()), user);
+        EXPECT_TRUE(result.IsSuccess());
+        EXPECT_EQ(s_recv.text, u"zero");
+        MsgConnDestroy(mc, false, 0);
+    }
+}
+
+TEST_F(MsgConnTest, KeyParamsWhoseServerValueAgreesOnNothingAreRefused) {
+    Peers::CMsgServer server;
+    const MsgKeyParams good = WithServerValue(server.GetKeyParams(), false, 5);
+    struct Case {
+        const char* what;
+        MsgKeyParams params;
+        bool taken;
+    };
+    MsgKeyParams own;
+    memcpy(&own, server.GetKeyParams(), sizeof(own));
+    MsgKeyParams evenModulus = good;
+    evenModulus.modulus[0] &= 0xFE;
+    const Case cases[] = {
+        {"zero", WithServerValue(server.GetKeyParams(), false, 0), false},
+        {"one", WithServerValue(server.GetKeyParams(), false, 1), false},
+        {"the modulus", WithServerValue(server.GetKeyParams(), true, 0), false},
+        {"the modulus and one", WithServerValue(server.GetKeyParams(), true, 1), false},
+        {"five", good, true},
+        {"the peer's own", own, true},
+        {"an even modulus", evenModulus, true},
+    };
+    for (const Case& c : cases) {
+        MsgKeyParamsSet(&good, "msg.keyParams");
+        {
+            std::lock_guard<std::mutex> lock(s_logMutex);
+            s_logLines.clear();
+        }
+        EXPECT_EQ(MsgKeyParamsSet(&c.params, "msg.keyParams"), c.taken) << c.what;
+        uint32_t bytes = 0;
+        const MsgKeyParams* stored = MsgKeyParamsGet(&bytes);
+        EXPECT_EQ(bytes, 136u);
+        if (c.taken) {
+            EXPECT_EQ(memcmp(stored, &c.params, sizeof(c.params)), 0) << c.what;
+            EXPECT_FALSE(LogHas("msg.keyParams")) << c.what;
+        } else {
+            // The connection then goes without key parameters.
+            EXPECT_EQ(stored->type, 0u) << c.what;
+            EXPECT_TRUE(LogHas("msg.keyParams")) << c.what;
+        }
+    }
+    const MsgKeyParams none = {};
+    EXPECT_TRUE(MsgKeyParamsSet(&none, "msg.keyParams"));
+}
+
 TEST_F(MsgConnTest, SeedFromTheEntropyPoolDiffers) {
     Peers::CMsgServer server;
     Bytes packets[2];
