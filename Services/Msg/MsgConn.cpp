@@ -99,7 +99,9 @@ void ClientStart(MsgConn* mc, uint32_t keyParamBytes, const void* keyParams) {
     if (agreed) {
         uint32_t n = 0;
         const uint8_t* bytes = BigGetBytes(shared, &n);
-        memcpy(mc->keyValue, bytes, n < MSG_KEY_VALUE_BYTES ? n : MSG_KEY_VALUE_BYTES);
+        // A shared value of 0 has no bytes: the key value stays all zero.
+        if (n)
+            memcpy(mc->keyValue, bytes, n < MSG_KEY_VALUE_BYTES ? n : MSG_KEY_VALUE_BYTES);
     }
     BigClearWords(&shared);
     BigFree(&shared);
@@ -171,14 +173,45 @@ void ClientRecvError(MsgResult* result, MsgConn* mc, const uint8_t* packet, void
 
 constexpr RawHandler s_rawHandlers[RAW_TYPES] = {RecvInvalid, ClientRecvEncrypt, ClientRecvError};
 
+// The bytes a raw packet needs, judged from the first `have` of them (at
+// least 1): 2 while its length is still to come, -1 when they already
+// refuse it.
+int32_t RawPacketNeeds(const uint8_t* packet, uint32_t have) {
+    if (packet[0] >= RAW_TYPES)
+        return -1;
+    if (have < 2)
+        return 2;
+    return packet[1] ? packet[1] : -1;
+}
+
 // Walks the raw packets at the start of the bytes; returns how many bytes
-// they took, or -1 after a failure.
+// they took, or -1 after a failure. A packet that the bytes end inside is
+// kept, and the next read completes it.
 int64_t RawDispatch(MsgResult* result, MsgConn* mc, const uint8_t* bytes, uint32_t count, void* userData) {
     uint32_t pos = 0;
     while (mc->mode == MSGCONN_MODE_CLIENT_START && pos < count) {
-        const uint32_t left = count - pos;
         const uint8_t* packet = bytes + pos;
-        bool ok = left >= 2 && packet[1] && packet[1] <= left && packet[0] < RAW_TYPES;
+        uint32_t have = count - pos;
+        const bool kept = mc->rawPartBytes != 0;
+        if (kept) {
+            for (;;) {
+                const int32_t needs = RawPacketNeeds(mc->rawPart, mc->rawPartBytes);
+                if (needs < 0 || mc->rawPartBytes >= static_cast<uint32_t>(needs) || pos == count)
+                    break;
+                mc->rawPart[mc->rawPartBytes++] = bytes[pos++];
+            }
+            packet = mc->rawPart;
+            have = mc->rawPartBytes;
+        }
+        const int32_t needs = RawPacketNeeds(packet, have);
+        if (needs > 0 && have < static_cast<uint32_t>(needs)) {
+            if (!kept) {
+                memcpy(mc->rawPart, packet, have);
+                mc->rawPartBytes = have;
+            }
+            return count;
+        }
+        bool ok = needs > 0;
         if (ok) {
             MsgResult handled;
             s_rawHandlers[packet[0]](&handled, mc, packet, userData);
@@ -188,11 +221,16 @@ int64_t RawDispatch(MsgResult* result, MsgConn* mc, const uint8_t* bytes, uint32
             else
                 LogPrintf(LOG_ERROR, "MsgConnDispatch: raw packet %u refused: %s", packet[0], handled.error);
         }
+        if (kept) {
+            MemWipe(mc->rawPart, mc->rawPartBytes);
+            mc->rawPartBytes = 0;
+        } else if (ok) {
+            pos += packet[1];
+        }
         if (!ok) {
             Msg::ResultSet(result, mc, "Raw dispatch failed", FUNC_DISPATCH, __FILE__, __LINE__);
             return -1;
         }
-        pos += packet[1];
     }
     return pos;
 }
@@ -344,6 +382,7 @@ void MsgConnDestroy(MsgConn* mc, bool destroySocket, uint32_t playerId) {
         LogPrintf(LOG_PERF, "recvChargeHighwater %u", mc->recvChargeHighwater);
     mc->queueLink.Unlink();
     MemWipe(mc->keyValue, sizeof(mc->keyValue));
+    MemWipe(mc->rawPart, sizeof(mc->rawPart));
     Msg::MsgRc4Init(&mc->recvCipher, 0, nullptr);
     Msg::MsgRc4Init(&mc->sendCipher, 0, nullptr);
     MemWipe(mc->sendBuffer, sizeof(mc->sendBuffer));
@@ -481,6 +520,32 @@ const MsgKeyParams* MsgKeyParamsGet(uint32_t* bytes) {
     return &s_keyParams;
 }
 
-void MsgKeyParamsSet(const MsgKeyParams* params) {
+bool MsgKeyParamsSet(const MsgKeyParams* params, const char* setting) {
+    // With a server value of 0 or 1 the shared value is that, whatever the
+    // exponent. Without a modulus there is no agreement anyway (KeyAgree).
+    if (params->type == MSG_KEY_PARAMS_TYPE) {
+        BigInt n, s, r;
+        BigInitBytes(&n, params->modulus, sizeof(params->modulus));
+        BigInitBytes(&s, params->serverPublic, sizeof(params->serverPublic));
+        BigInit(&r);
+        int refused = -1;
+        if (BigCompareU32(n, 0)) {
+            BigMod(&r, s, n);
+            if (BigCompareU32(r, 0) == 0)
+                refused = 0;
+            else if (BigCompareU32(r, 1) == 0)
+                refused = 1;
+        }
+        BigFree(&r);
+        BigFree(&s);
+        BigFree(&n);
+        if (refused >= 0) {
+            LogPrintf(LOG_ERROR, "MsgKeyParamsSet: %s: the server value is %d modulo the modulus, so no secret is "
+                      "agreed; the connections go without key parameters", setting, refused);
+            memset(&s_keyParams, 0, sizeof(s_keyParams));
+            return false;
+        }
+    }
     memcpy(&s_keyParams, params, sizeof(s_keyParams));
+    return true;
 }

@@ -89,4 +89,8 @@ void MsgQueueFlush(MsgQueue* queue);
 
 // The deployment's key parameters (all zero until set) and their size.
 const MsgKeyParams* MsgKeyParamsGet(uint32_t* bytes);
-void MsgKeyParamsSet(const MsgKeyParams* params);
+// Stores the key parameters read from the named setting. Parameters whose
+// server value is 0 or 1 modulo the modulus agree on no secret: they are
+// refused with a log line, and the stored ones become all zero (no key
+// agreement). False when refused.
+bool MsgKeyParamsSet(const MsgKeyParams* params, const char* setting);

@@ -180,6 +180,93 @@ TEST_F(MsgConnTest, ConnectPacketFollowsTheSeed) {
     EXPECT_EQ(Writes()[0], (Bytes{0, 2}));
 }
 
+// The server's key parameters with another server value: 0, 1, or a value
+// added to the modulus (little-endian, 64 bytes).
+MsgKeyParams WithServerValue(const uint8_t* params, bool addModulus, uint8_t low) {
+    MsgKeyParams out;
+    memcpy(&out, params, sizeof(out));
+    uint32_t carry = low;
+    for (int i = 0; i < 64; ++i) {
+        carry += addModulus ? out.modulus[i] : 0;
+        out.serverPublic[i] = static_cast<uint8_t>(carry);
+        carry >>= 8;
+    }
+    return out;
+}
+
+TEST_F(MsgConnTest, SharedValueZeroGivesAnAllZeroKeyValue) {
+    Peers::CMsgServer server;
+    for (bool addModulus : {false, true}) {
+        const MsgKeyParams params = WithServerValue(server.GetKeyParams(), addModulus, 0);
+        Writes().clear();
+        MsgConn* mc = MsgConnCreateClient(nullptr, PROTO_SIDE_TESTS, MsgTest::RecordEncrypt, sizeof(params), &params,
+                                          20, CConn::SEED);
+        ASSERT_NE(mc, nullptr);
+        ASSERT_EQ(Writes().size(), 1u);
+        EXPECT_GE(Writes()[0].size(), 2u + 56u);  // the public value still goes out
+        // With an all-zero key value the encrypt packet's payload is the key.
+        MsgTest::EncryptRecord record;
+        uintptr_t user[2] = {0, reinterpret_cast<uintptr_t>(&record)};
+        Bytes wire = {1, 22};
+        wire.insert(wire.end(), CConn::KEY, CConn::KEY + 20);
+        Bytes message = TextMessage(8, u"zero");
+        Crypt::CKeyRc4 toClient;
+        Msg::MsgRc4Init(&toClient, 20, CConn::KEY);
+        toClient.Process(message.data(), static_cast<uint32_t>(message.size()), message.data());
+        wire.insert(wire.end(), message.begin(), message.end());
+        s_recv = Received();
+        MsgResult result{};
+        MsgConnDispatch(&result, mc, wire.data(), static_cast<uint32_t>(wire.size()), user);
+        EXPECT_TRUE(result.IsSuccess());
+        EXPECT_EQ(s_recv.text, u"zero");
+        MsgConnDestroy(mc, false, 0);
+    }
+}
+
+TEST_F(MsgConnTest, KeyParamsWhoseServerValueAgreesOnNothingAreRefused) {
+    Peers::CMsgServer server;
+    const MsgKeyParams good = WithServerValue(server.GetKeyParams(), false, 5);
+    struct Case {
+        const char* what;
+        MsgKeyParams params;
+        bool taken;
+    };
+    MsgKeyParams own;
+    memcpy(&own, server.GetKeyParams(), sizeof(own));
+    MsgKeyParams evenModulus = good;
+    evenModulus.modulus[0] &= 0xFE;
+    const Case cases[] = {
+        {"zero", WithServerValue(server.GetKeyParams(), false, 0), false},
+        {"one", WithServerValue(server.GetKeyParams(), false, 1), false},
+        {"the modulus", WithServerValue(server.GetKeyParams(), true, 0), false},
+        {"the modulus and one", WithServerValue(server.GetKeyParams(), true, 1), false},
+        {"five", good, true},
+        {"the peer's own", own, true},
+        {"an even modulus", evenModulus, true},
+    };
+    for (const Case& c : cases) {
+        MsgKeyParamsSet(&good, "msg.keyParams");
+        {
+            std::lock_guard<std::mutex> lock(s_logMutex);
+            s_logLines.clear();
+        }
+        EXPECT_EQ(MsgKeyParamsSet(&c.params, "msg.keyParams"), c.taken) << c.what;
+        uint32_t bytes = 0;
+        const MsgKeyParams* stored = MsgKeyParamsGet(&bytes);
+        EXPECT_EQ(bytes, 136u);
+        if (c.taken) {
+            EXPECT_EQ(memcmp(stored, &c.params, sizeof(c.params)), 0) << c.what;
+            EXPECT_FALSE(LogHas("msg.keyParams")) << c.what;
+        } else {
+            // The connection then goes without key parameters.
+            EXPECT_EQ(stored->type, 0u) << c.what;
+            EXPECT_TRUE(LogHas("msg.keyParams")) << c.what;
+        }
+    }
+    const MsgKeyParams none = {};
+    EXPECT_TRUE(MsgKeyParamsSet(&none, "msg.keyParams"));
+}
+
 TEST_F(MsgConnTest, SeedFromTheEntropyPoolDiffers) {
     Peers::CMsgServer server;
     Bytes packets[2];
@@ -203,17 +290,14 @@ TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
     encrypt21.resize(21, 7);
     Bytes encrypt23 = {1, 23};
     encrypt23.resize(23, 7);
-    Bytes encrypt22Short = {1, 22};
-    encrypt22Short.resize(21, 7);
     Bytes error9 = {2, 9, 1, 0, 2, 0, 3, 0, 4};
     const Case cases[] = {
         {"encrypt packet of 21", encrypt21},
         {"encrypt packet of 23", encrypt23},
-        {"length beyond the bytes at hand", encrypt22Short},
         {"error packet of 9", error9},
-        {"one byte", {1}},
         {"length 0", {1, 0, 5, 5}},
         {"type 3", {3, 2}},
+        {"type 3, alone", {3}},
         {"a connect packet from the server", {0, 2}},
     };
     for (const Case& c : cases) {
@@ -224,6 +308,57 @@ TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
         EXPECT_STREQ(result.function, "MsgConnDispatch") << c.what;
         EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START) << c.what;
         EXPECT_EQ(conn.EncryptCalls().calls, 0) << c.what;
+    }
+}
+
+// TCP may cut a packet anywhere: the part waits for the rest.
+TEST_F(MsgConnTest, RawPacketsCutAcrossReadsWaitForTheirRest) {
+    Bytes encrypt = {1, 22};
+    encrypt.insert(encrypt.end(), CConn::KEY, CConn::KEY + 20);
+    Bytes message = TextMessage(5, u"after");
+    Crypt::CKeyRc4 toClient;
+    Msg::MsgRc4Init(&toClient, 20, CConn::KEY);
+    toClient.Process(message.data(), static_cast<uint32_t>(message.size()), message.data());
+    Bytes wire = encrypt;
+    wire.insert(wire.end(), message.begin(), message.end());
+    const std::vector<std::vector<size_t>> cuts = {{1}, {2}, {21}, {1, 2}, {1, 5, 21}, {22}, {23}};
+    for (const std::vector<size_t>& cut : cuts) {
+        s_recv = Received();
+        CConn conn(PROTO_SIDE_TESTS, false);
+        size_t from = 0;
+        for (size_t to : cut) {
+            const MsgResult part = conn.Raw(Bytes(wire.begin() + from, wire.begin() + to));
+            EXPECT_TRUE(part.IsSuccess()) << to;
+            from = to;
+        }
+        EXPECT_EQ(conn.EncryptCalls().calls, cut.back() >= 22 ? 1 : 0) << cut.back();
+        const MsgResult rest = conn.Raw(Bytes(wire.begin() + from, wire.end()));
+        EXPECT_TRUE(rest.IsSuccess()) << cut.back();
+        EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_ENCRYPTED);
+        EXPECT_EQ(conn.EncryptCalls().calls, 1);
+        EXPECT_EQ(s_recv.calls, 1) << cut.back();
+        EXPECT_EQ(s_recv.text, u"after") << cut.back();
+    }
+
+    // An error packet in two reads reports the server's status once whole.
+    CConn error(PROTO_SIDE_TESTS, false);
+    EXPECT_TRUE(error.Raw({2, 12, 7, 0}).IsSuccess());
+    EXPECT_EQ(error.EncryptCalls().calls, 0);
+    EXPECT_STREQ(error.Raw({0x30, 0, 0x58, 0x1B, 1, 0, 0xEE, 0xEE}).error, "Raw dispatch failed");
+    ASSERT_EQ(error.EncryptCalls().calls, 1);
+    EXPECT_EQ(error.EncryptCalls().status[0], 7u);
+
+    // What is known of a cut packet is checked at once.
+    struct Bad {
+        Bytes first, second;
+    };
+    const Bad bad[] = {{{1}, {0, 1}}, {{1, 23}, Bytes(21, 0)}, {{0}, {2}}};
+    for (const Bad& b : bad) {
+        CConn conn(PROTO_SIDE_TESTS, false);
+        EXPECT_TRUE(conn.Raw(b.first).IsSuccess());
+        EXPECT_STREQ(conn.Raw(b.second).error, "Raw dispatch failed");
+        EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START);
+        EXPECT_EQ(conn.EncryptCalls().calls, 0);
     }
 }
 
@@ -457,8 +592,9 @@ protected:
     }
 
     // Creates the connection and runs the handshake; the server's first
-    // message follows the encrypt packet in the same write.
-    void Handshake(const Bytes& firstMessage) {
+    // message follows the encrypt packet in the same write, or the server
+    // writes the first `cut` bytes alone.
+    void Handshake(const Bytes& firstMessage, size_t cut = 0) {
         m_mc = MsgConnCreateClient(m_side.socket, MSG_PROTOCOL_GAME, MsgTest::RecordEncrypt,
                                    Peers::CMsgServer::KEY_PARAMS_BYTES, m_server.GetKeyParams(), 0, nullptr);
         ASSERT_NE(m_mc, nullptr);
@@ -470,10 +606,19 @@ protected:
         Bytes write = m_server.MakeEncryptPacket();
         const Bytes enciphered = m_server.Encipher(firstMessage);
         write.insert(write.end(), enciphered.begin(), enciphered.end());
+        MsgResult result{};
+        if (cut) {
+            ASSERT_TRUE(m_server.Send(Bytes(write.begin(), write.begin() + static_cast<long>(cut))));
+            Bytes part;
+            ASSERT_TRUE(TakeReceived(m_side, cut, &part));
+            MsgConnDispatch(&result, m_mc, part.data(), static_cast<uint32_t>(part.size()), m_user);
+            ASSERT_TRUE(result.IsSuccess()) << result.error;
+            EXPECT_EQ(MsgConnGetMode(m_mc), MSGCONN_MODE_CLIENT_START);
+            write.erase(write.begin(), write.begin() + static_cast<long>(cut));
+        }
         ASSERT_TRUE(m_server.Send(write));
         Bytes received;
         ASSERT_TRUE(TakeReceived(m_side, write.size(), &received));
-        MsgResult result{};
         MsgConnDispatch(&result, m_mc, received.data(), static_cast<uint32_t>(received.size()), m_user);
         ASSERT_TRUE(result.IsSuccess()) << (result.error ? result.error : "");
         EXPECT_EQ(MsgConnGetMode(m_mc), MSGCONN_MODE_ENCRYPTED);
@@ -553,6 +698,12 @@ TEST_F(MsgConnLoopbackTest, HandshakeAndMessagesBothWays) {
     const MsgResult noHandler = Dispatch(unknown);
     EXPECT_STREQ(noHandler.error, "ERR_NO_HANDLER");
     EXPECT_EQ(noHandler.msgId, 4321);
+}
+
+TEST_F(MsgConnLoopbackTest, EncryptPacketCutByTheNetwork) {
+    Handshake(TextMessage(3, u"late"), 9);
+    ASSERT_EQ(s_recv.calls, 1);
+    EXPECT_EQ(s_recv.text, u"late");
 }
 
 TEST_F(MsgConnLoopbackTest, TextCountAtTheMaximumIsRefused) {

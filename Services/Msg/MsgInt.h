@@ -68,6 +68,9 @@ struct MsgConn {
     uint32_t mode = MSGCONN_MODE_CLIENT_START;
     MsgEncryptCallback encryptCallback = nullptr;
     uint8_t keyValue[MSG_KEY_VALUE_BYTES] = {};
+    // A raw packet that a read cut short, until the rest arrives.
+    uint8_t rawPart[255] = {};
+    uint32_t rawPartBytes = 0;
 
     Crypt::CKeyRc4 recvCipher;
     Crypt::CKeyRc4 sendCipher;

@@ -560,7 +560,7 @@ int CStsInetSocketManager::QueryStopped() {
     if (!CStsSocketManager::QueryStopped())
         return 0;
     Lock();
-    const int empty = !m_transTimeout.Count() && !m_transCancel.Count();
+    const int empty = !m_transTimeout.Count() && !m_transCancel.Count() && !m_transHeld;
     Unlock();
     return empty;
 }

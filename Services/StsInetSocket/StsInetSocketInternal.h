@@ -107,8 +107,11 @@ public:
     StsInet::StsInetQueuedMsg* m_queued = nullptr;
     // The table it lives in (a socket's or the manager's), or null.
     THash<CStsInetTransaction>* m_table = nullptr;
-    // Set while a reply is delivered; EndTransaction sets the flag.
-    volatile int* m_endedFlag = nullptr;
+    // Receivers handling a reply to it. While any holds it, it is in no
+    // queue (Arm only records its due time) and EndTransaction leaves the
+    // delete to the last of them.
+    uint32_t m_holds = 0;
+    bool m_ended = false;
     bool m_notifyDelete = false;
     StsInet::TIncompleteTable m_incompletes;
 };
@@ -272,6 +275,11 @@ public:
     void EndTransaction(CStsInetTransaction* txn, IStsInetTransNotify* notify);  // without the lock
     void FailTransaction(CStsInetTransaction* txn, bool fromCancel);            // leaves the lock meanwhile
     void DetachFromSocket(CStsInetTransaction* txn);
+    // A receiver's hold on a transaction it handles a reply to: out of its
+    // queue until let go, then back with the time it has left (requeue),
+    // or deleted when it ended meanwhile. Let go leaves the lock.
+    void HoldTransaction(CStsInetTransaction* txn);
+    void LetGoTransaction(CStsInetTransaction* txn, bool requeue);
     void SocketLost(CStsInetSocket* socket);  // takes the lock
     void ReceiveReply(CStsInetSocket* socket, IInetMsg* msg);  // without the lock
     // A routing manager's waiter for a received request; the new id.
@@ -297,6 +305,7 @@ public:
     uint32_t m_nextManagerTxnId = 0;
     TPriQ<CStsInetTransaction> m_transCancel;
     TPriQ<CStsInetTransaction> m_transTimeout;
+    uint32_t m_transHeld = 0;  // transactions out of both queues while a reply is handled
     THash<StsInetTransReplyTo> m_waiters;
     TPriQ<StsInetTransReplyTo> m_waiterQueue;
     TIncompleteTable m_incompletes;
@@ -347,3 +356,7 @@ void ListenClose(uint32_t connType, uint32_t managerFlags);
 // the last dump file written.
 void StsInetReportResetForTest();
 void StsInetReportLastFileForTest(char* out, uint32_t chars);
+// Called, without the lock, just before a reply fragment is joined to its
+// transaction.
+using StsInetReplyFragmentHook = void (*)();
+void StsInetSetReplyFragmentHookForTest(StsInetReplyFragmentHook hook);

@@ -218,6 +218,20 @@ public:
             CXorFilter* filter = new CXorFilter;
             filter->AddRef();
             m_socket->SetFilter(filter);
+        } else if (name == "Partial") {
+            CInetMsgOut out(form);
+            out.Append("p1", 2);
+            m_socket->SendReply(id, pending, &out);
+        } else if (name == "Piece") {
+            // The first third of a final reply, never followed by the rest.
+            CInetMsgOut out(form);
+            out.StartReplyLine(200, "OK");
+            out.SetTxnReply(id, 1, 0);
+            out.BeginHeader("n", 1);
+            out.AddValue("bytes 0-9/30");
+            out.EndHeader();
+            out.Append("0123456789", 10);
+            m_socket->Send(&out);
         } else if (name == "Skip") {
             CInetMsgOut out(form);
             out.StartReplyLine(200, "OK");
@@ -700,6 +714,102 @@ TEST_F(StsInetLoopbackTest, LargeBodiesTravelInFragmentsBothWays) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].code, 0u);
     EXPECT_TRUE(replies[0].body == body);
+}
+
+// A reply that reaches the client while its time-out passes is handled to
+// its end before the time-out is delivered; the time-out is not lost.
+std::atomic<CTrans*> s_stallFor{nullptr};
+std::atomic<int> s_doneWhileStalled{-1};
+
+void StallPastTheTimeout() {
+    CTrans* trans = s_stallFor.exchange(nullptr);
+    if (!trans)
+        return;
+    WaitUntil([&] { return trans->done.load() != 0; }, 800ms);
+    s_doneWhileStalled = trans->done.load();
+}
+
+TEST_F(StsInetLoopbackTest, ReplyFragmentHandledWhileItsTimeoutPasses) {
+    StartServer();
+    StartClient();
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.connected == 1; }));
+    CTrans trans;
+    s_doneWhileStalled = -1;
+    s_stallFor = &trans;
+    StsInetSetReplyFragmentHookForTest(StallPastTheTimeout);
+    Request("Piece", &trans, 300);
+    const bool done = WaitUntil([&] { return trans.done == 1; }, 5000ms);
+    StsInetSetReplyFragmentHookForTest(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(s_doneWhileStalled, 0);
+    const std::vector<Reply> replies = trans.Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].code, 42u);
+}
+
+TEST_F(StsInetLoopbackTest, IncompleteReplyStillTimesOutWithTheTimeItHad) {
+    StartServer();
+    StartClient();
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.connected == 1; }));
+    CTrans trans;
+    const uint32_t start = TimeGetMs();
+    Request("Piece", &trans, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }, 6000ms));
+    const std::vector<Reply> replies = trans.Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].code, 42u);
+    const uint32_t after = trans.LastTime() - start;
+    EXPECT_GE(after, 1400u);
+    EXPECT_LT(after, 3000u);
+}
+
+// A notify that takes its time over a partial reply.
+class CSlowTrans final : public IStsInetTransNotify {
+public:
+    void OnTransReply(const NetErrInfo& error, IInetMsg*) override {
+        if (++m_inside > 1)
+            overlapped = true;
+        if (error.code == static_cast<uint32_t>(NET_ERR_PENDING))
+            std::this_thread::sleep_for(800ms);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            codes.push_back(error.code);
+        }
+        --m_inside;
+    }
+    void OnTransDone() override {
+        if (m_inside)
+            overlapped = true;
+        ++done;
+    }
+    std::vector<uint32_t> Codes() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return codes;
+    }
+    std::atomic<int> done{0};
+    std::atomic<bool> overlapped{false};
+
+private:
+    std::atomic<int> m_inside{0};
+    std::mutex m_mutex;
+    std::vector<uint32_t> codes;
+};
+
+TEST_F(StsInetLoopbackTest, TimeoutWaitsForThePartialReplyBeingDelivered) {
+    StartServer();
+    StartClient();
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.connected == 1; }));
+    CSlowTrans trans;
+    CInetMsgOut msg;
+    msg.StartRequest("Partial", "Test");
+    m_client->SendRequest(&msg, &trans, 300);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }, 5000ms));
+    EXPECT_FALSE(trans.overlapped);
+    const uint32_t pending = static_cast<uint32_t>(NET_ERR_PENDING);
+    EXPECT_EQ(trans.Codes(), (std::vector<uint32_t>{pending, 42u}));
 }
 
 //============================================================================

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/StsLib/StsApp.h"
 
+#include <atomic>
 #include <cstring>
 
 //============================================================================
@@ -102,6 +103,16 @@ void IStsInetTransNotifyNone::OnTransMessage(IInetMsg*) {
     ASSERTMSG(false, "!\"IStsInetTransNotify::OnTransMessage not implemented\"");
 }
 
+namespace {
+
+std::atomic<StsInetReplyFragmentHook> s_replyFragmentHook{nullptr};
+
+}  // namespace
+
+void StsInetSetReplyFragmentHookForTest(StsInetReplyFragmentHook hook) {
+    s_replyFragmentHook.store(hook);
+}
+
 namespace StsInet {
 
 namespace {
@@ -173,6 +184,8 @@ void CStsInetSocketManager::Arm(CStsInetTransaction* txn, int32_t timeoutMs) {
         timeoutMs = 1;
     const uint32_t due = TimeGetMs() + static_cast<uint32_t>(timeoutMs);
     txn->m_priority.SetTime(due);
+    if (txn->m_holds)
+        return;
     (txn->m_done ? m_transCancel : m_transTimeout).Add(txn);
     ArmTimer(due);
 }
@@ -204,10 +217,31 @@ void CStsInetSocketManager::EndTransaction(CStsInetTransaction* txn, IStsInetTra
     DetachFromSocket(txn);
     if (StsInetQueuedMsg* queued = txn->m_queued)
         DropQueuedMsg(queued, false);
-    if (txn->m_endedFlag)
-        *txn->m_endedFlag = 1;
+    txn->m_ended = true;
+    const bool held = txn->m_holds != 0;
     Unlock();
-    delete txn;
+    if (!held)
+        delete txn;
+}
+
+void CStsInetSocketManager::HoldTransaction(CStsInetTransaction* txn) {
+    if (txn->m_priority.IsLinked())
+        txn->m_priority.GetQueue()->Remove(txn->m_priority.GetIndex());
+    ++txn->m_holds;
+    ++m_transHeld;
+}
+
+void CStsInetSocketManager::LetGoTransaction(CStsInetTransaction* txn, bool requeue) {
+    --m_transHeld;
+    bool last = false;
+    if (!--txn->m_holds) {
+        last = txn->m_ended;
+        if (!last && requeue && !txn->m_priority.IsLinked())
+            Arm(txn, TimeLeft(txn->m_priority.GetTime(), TimeGetMs()));
+    }
+    Unlock();
+    if (last)
+        delete txn;
 }
 
 void CStsInetSocketManager::FailTransaction(CStsInetTransaction* txn, bool fromCancel) {
@@ -696,22 +730,31 @@ void CStsInetSocketManager::ReceiveReply(CStsInetSocket* socket, IInetMsg* msg) 
         EndTransaction(txn, notify);
         return;
     }
+    // The lock is left while the reply is handled: the hold keeps its
+    // time-out (or a stop) from ending the transaction meanwhile.
+    HoldTransaction(txn);
     StsInetMsgIncomplete* joined = nullptr;
     if (msg->FindHeader(INET_CONTENT_RANGE)) {
         bool pending = false, refused = false;
         Unlock();
+        if (StsInetReplyFragmentHook hook = s_replyFragmentHook.load())
+            hook();
         joined = JoinFragment(socket, msg, &txn->m_incompletes, false, &pending, &refused);
         Lock();
+        if (txn->m_ended) {  // another reply ended it meanwhile
+            LetGoTransaction(txn, false);
+            if (joined)
+                FreeIncomplete(joined);
+            return;
+        }
         if (refused) {
             if (txn->m_table) {
                 txn->m_table->Remove(txn);
                 txn->m_table = nullptr;
             }
-            if (txn->m_priority.IsLinked())
-                txn->m_priority.GetQueue()->Remove(txn->m_priority.GetIndex());
             txn->m_done = true;
             txn->m_notify = nullptr;
-            Unlock();
+            LetGoTransaction(txn, false);
             ReportProtocolErrorF(msg, NET_ERR_BAD_PARAM, "StsInetSocket: invalid or overlapping message fragment");
             NetErrInfoInit(&record, NET_ERR_BAD_DATA);
             record.module = STS_INET_MODULE_SOCKET;
@@ -720,20 +763,16 @@ void CStsInetSocketManager::ReceiveReply(CStsInetSocket* socket, IInetMsg* msg) 
             return;
         }
         if (pending) {
-            if (final && !txn->m_table) {
+            // Still incomplete: back into its table and its queue, with the
+            // time it has left.
+            if (final && !txn->m_table && !txn->m_done) {
                 table->Add(txn, CStsInetTransaction::KeyHash({txn->m_id, 0, nullptr, nullptr}));
                 txn->m_table = table;
             }
-            Unlock();
+            LetGoTransaction(txn, true);
             return;
         }
     }
-    volatile int ended = 0;
-    txn->m_endedFlag = &ended;
-    // A final reply ends the transaction here: its timeout may not fail it
-    // while the reply is delivered.
-    if (final && txn->m_priority.IsLinked())
-        txn->m_priority.GetQueue()->Remove(txn->m_priority.GetIndex());
     if (status < 400) {
         NetErrInfoInit(&record, final ? NET_SUCCESS : static_cast<uint32_t>(NET_ERR_PENDING));
         if (final)
@@ -749,12 +788,11 @@ void CStsInetSocketManager::ReceiveReply(CStsInetSocket* socket, IInetMsg* msg) 
     if (joined)
         FreeIncomplete(joined);
     Lock();
-    if (!ended) {
-        txn->m_endedFlag = nullptr;
-        if (seq)
-            ++txn->m_replyCount;
-    }
-    Unlock();
+    const bool ended = txn->m_ended;
+    if (!ended && seq)
+        ++txn->m_replyCount;
+    // A partial reply leaves it waiting for the rest with the time it had.
+    LetGoTransaction(txn, !final);
     if (!ended && final)
         EndTransaction(txn, notify);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Str.h"
+#include "Core/Basics/StrBuf.h"
 #include "Core/Collections/List.h"
 #include "Core/Platform/Common/ChangeMonitor.h"
 #include "Core/Platform/Common/Error.h"
@@ -12,6 +13,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Config/Config.h"
+#include "Services/Profile/Profile.h"
 #include "Services/StsLib/StsApp.h"
 #include "Services/StsLib/StsTimer.h"
 #include "Services/Xml/RapidXml.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr wchar BYTE_ORDER_MARK = 0xFEFF;
 constexpr uint32_t XML_POOL_BYTES = 50000;
 constexpr uint32_t OS_PATH_BYTES = PATH_MAX_CHARS * 3 + 1;
 
@@ -402,29 +403,24 @@ int StsFileText(const wchar* path, TStsWideText* out, uint32_t maxBytes) {
     }
     const uint8_t* data = bytes.Ptr();
     const uint32_t size = bytes.Count();
-    out->Add(BYTE_ORDER_MARK);
-    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
-        const bool bigEndian = data[0] == 0xFE;
-        for (uint32_t i = 2; i + 1 < size; i += 2) {
-            const wchar ch = bigEndian ? static_cast<wchar>(data[i] << 8 | data[i + 1])
-                                       : static_cast<wchar>(data[i + 1] << 8 | data[i]);
-            out->Add(ch);
+    TStrBuf<wchar> text;
+    TextDecodeToWide(data, size, &text);
+    // Without a mark a file is 8-bit text, whose bytes from 0x80 up the
+    // decoder drops (up to the first zero byte, where it stops).
+    const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    const bool utf8 = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    if (!utf16 && !utf8) {
+        for (uint32_t i = 0; i < size && data[i]; ++i) {
+            if (data[i] >= 0x80) {
+                LogPrintf(LOG_ERROR,
+                          "StsFileText: bytes from 0x80 up dropped from an 8-bit file (UTF-8 needs its "
+                          "byte-order mark), {%S}",
+                          path);
+                break;
+            }
         }
-    } else if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-        TFArray<char> utf8;
-        utf8.SetCount(size - 3 + 1);
-        for (uint32_t i = 3; i < size; ++i)
-            utf8[i - 3] = static_cast<char>(data[i]);
-        utf8[size - 3] = 0;
-        const uint32_t chars = size - 3 + 1;
-        out->SetCount(1 + chars);
-        const uint32_t written = StrUtf8ToUtf16(out->Ptr() + 1, utf8.Ptr(), chars);
-        out->SetCount(1 + written);
-    } else {
-        for (uint32_t i = 0; i < size; ++i)
-            out->Add(static_cast<wchar>(data[i]));
     }
-    out->Add(0);
+    out->AddArray(text.Str(), StrLen(text.Str()) + 1);
     return 1;
 }
 

@@ -62,6 +62,10 @@ void CaptureLog(int, const wchar* text) {
     std::lock_guard<std::mutex> lock(s_logMutex);
     s_log.push_back(Narrow(text));
 }
+void ClearLog() {
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    s_log.clear();
+}
 bool Logged(const std::string& needle) {
     std::lock_guard<std::mutex> lock(s_logMutex);
     for (const std::string& line : s_log) {
@@ -222,16 +226,20 @@ TEST_F(StsConfigMonitorTest, XmlFilesAreParsedAsXml) {
 
 TEST(StsFileText, DecodesEveryTextForm) {
     CTempDir dir;
+    LogAddCallback(CaptureLog);
     struct Case {
         const char* name;
         std::string bytes;
         std::u16string text;
+        bool dropped = false;
     };
     const Case cases[] = {
         {"utf16le", std::string("\xFF\xFE" "A\0\xE9\0", 6), u"A\u00E9"},
         {"utf16be", std::string("\xFE\xFF\0A\0\xE9", 6), u"A\u00E9"},
         {"utf8", "\xEF\xBB\xBF" "A\xC3\xA9", u"A\u00E9"},
-        {"8-bit", "A\xE9", u"A\u00E9"},
+        {"8-bit", "A=1", u"A=1"},
+        // Bytes from 0x80 up in a file without a mark are dropped, and said so.
+        {"8-bit, high", "A\xE9=\x80" "1", u"A=1", true},
         {"empty", "", u""},
     };
     for (const Case& c : cases) {
@@ -239,10 +247,13 @@ TEST(StsFileText, DecodesEveryTextForm) {
         const std::string path = dir.File(c.name);
         WriteFile(path, c.bytes);
         TStsWideText text;
+        ClearLog();
         ASSERT_EQ(1, StsFileText(Wide(path).c_str(), &text, 1024));
         ASSERT_GE(text.Count(), 2u);
         EXPECT_EQ(0xFEFF, text[0]);
         EXPECT_EQ(c.text, std::u16string(text.Ptr() + 1));
+        EXPECT_EQ(c.dropped, Logged("StsFileText: bytes from 0x80 up dropped from an 8-bit file"));
+        EXPECT_EQ(c.dropped, Logged(path));
         TStsByteText utf8;
         ASSERT_EQ(1, StsFileTextUtf8(Wide(path).c_str(), &utf8, 1024));
     }
@@ -255,6 +266,7 @@ TEST(StsFileText, DecodesEveryTextForm) {
     EXPECT_EQ(0u, text.Count());
     EXPECT_EQ(0, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 4));
     EXPECT_STREQ("", utf8.Ptr());
+    LogRemoveCallback(CaptureLog);
 }
 
 }  // namespace

@@ -253,7 +253,10 @@ int CTovekSocket::OnFirstRead(uint32_t bytes, const uint8_t* data, uint32_t* con
     const int parsed = TovekSocketParseHeader(bytes, data, &header);
     *consumed = header.headerBytes;
 
-    CTovekListener* listener = TovekListenerFind(header.connType, header.buildId, header.programId);
+    // A header that is not whole ends the connection, even where a type-0
+    // listener would take what it names: its bytes are no one's protocol.
+    CTovekListener* listener =
+        parsed ? TovekListenerFind(header.connType, header.buildId, header.programId) : nullptr;
     if (!listener) {
         LogPrintf(LOG_ERROR, "TovekSocket: %s, connType %u buildId %u programId %u (%u bytes)",
                   parsed ? "no listener" : "incomplete connection header", header.connType, header.buildId,

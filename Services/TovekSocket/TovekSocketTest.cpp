@@ -486,6 +486,44 @@ TEST_F(TovekSocketTest, BadHeadersEndTheConnection) {
     TovekListenerUnregister(9, &listener, 0, 0);
 }
 
+// A listener for type 0 takes every complete header that names no other
+// type, but a header that is not complete is no one's protocol.
+TEST_F(TovekSocketTest, IncompleteHeaderEndsTheConnectionEvenWithATypeZeroListener) {
+    const std::string incomplete[] = {
+        LongHeader(9, 16, 0, 0).substr(0, 14),
+        LongHeader(0, 12, 5, 6).substr(0, 11),
+        LongHeader(0, 12, 5, 6).replace(2, 1, 1, '\x08'),
+        std::string(1, '\0'),
+    };
+    CRecorder catchAll;
+    TovekListenerRegister(0, &catchAll, 0, 0);
+    for (const std::string& bytes : incomplete) {
+        CFakeSocket fake;
+        ISocketNotify* socket = AcceptFake(&fake, nullptr);
+        uint32_t consumed = 0;
+        EXPECT_EQ(Read(socket, bytes, &consumed), 0) << bytes.size() << " bytes";
+        EXPECT_EQ(consumed, 0u);
+        socket->OnClose(nullptr);
+        EXPECT_EQ(fake.m_refs, 1);
+    }
+    EXPECT_TRUE(LogHas("incomplete connection header, connType 0 buildId 0 programId 0 (14 bytes)"));
+    EXPECT_EQ(catchAll.m_accepts, 0);
+    EXPECT_EQ(catchAll.m_disconnects, 0);
+
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, nullptr);
+    uint32_t consumed = 0;
+    EXPECT_EQ(Read(socket, LongHeader(0, 12, 5, 6) + "abc", &consumed), 1);
+    EXPECT_EQ(catchAll.m_accepts, 1);
+    EXPECT_EQ(catchAll.m_accept.buildId, 5u);
+    EXPECT_EQ(catchAll.m_accept.programId, 6u);
+    EXPECT_EQ(catchAll.m_acceptData, "abc");
+    catchAll.ReleaseSocket();
+    socket->OnClose(nullptr);
+    EXPECT_EQ(catchAll.m_disconnects, 1);
+    TovekListenerUnregister(0, &catchAll, 0, 0);
+}
+
 TEST_F(TovekSocketTest, RefusedHeaderAcceptEndsTheReadAndReportsTheDisconnect) {
     CRecorder listener;
     listener.m_acceptResult = 0;
