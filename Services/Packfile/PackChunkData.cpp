@@ -401,15 +401,17 @@ private:
                 return;
             }
             case PACK_DEF_VARIANT: {
+                // The writer copies the index also when the pointer is null.
                 const uint32_t index = LoadU32(m_data + field);
                 const int64_t target = Target(field + 4);
-                if (target < 0)
+                if (target == -2)
                     return;
                 if (index >= member->arrayCount) {
                     Fail("an alternative index is out of range");
                     return;
                 }
-                Push(static_cast<uint64_t>(target), PackDefAlternatives(member)[index]);
+                if (target >= 0)
+                    Push(static_cast<uint64_t>(target), PackDefAlternatives(member)[index]);
                 return;
             }
             default:

@@ -972,6 +972,7 @@ struct EveryLayout {
     static constexpr size_t LEAVES_COUNT = 1 + 2 + 8 + 12 + 16;
     static constexpr size_t LEAVES_PTR = LEAVES_COUNT + 4;
     static constexpr size_t NAME_PTR = LEAVES_COUNT + 8 + 8 + 4;
+    static constexpr size_t ALT_INDEX = NAME_PTR + 4 + 4 + 4 + 4 + 8 + 16 + 12;
 };
 
 EveryLayout MakeEvery() {
@@ -1047,6 +1048,33 @@ TEST_F(PackFileTest, CraftedChunksAreRefusedWithALogLine) {
             s_log.clear();
             EXPECT_FALSE(LoadsAndLocks(file, false)) << c.what << " (lock alone)";
         }
+    }
+}
+
+TEST_F(PackFileTest, AlternativeIndicesAreCheckedAlsoWhenThePointerIsNull) {
+    const PackFilterVersion twoVersions[] = {{EVERYTHING_V0, nullptr, 0}, {EVERYTHING_V0, nullptr, 0}};
+    const PackFilterRow convertRow = {CHUNK_EVERY, 2, twoVersions};
+    for (const bool nullTarget : {false, true}) {
+        EverythingFixture fx;
+        if (nullTarget)
+            fx.root.alt.data = nullptr;
+        std::vector<uint8_t> file = WriteFile(CHUNK_EVERY, EVERYTHING_V0, &fx.root);
+        ASSERT_EQ(U32At(file, EveryLayout::DATA + EveryLayout::ALT_INDEX), 0u);
+        PutU32(file, EveryLayout::DATA + EveryLayout::ALT_INDEX, 2);
+        s_log.clear();
+        EXPECT_FALSE(LoadsAndLocks(file)) << nullTarget;
+        EXPECT_EQ(LogLinesWith(u"alternative index"), 1u) << nullTarget;
+
+        // Converting and rewriting check the same way instead of writing the index.
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        EXPECT_EQ(pf->ApplyFilters(1, &convertRow, nullptr), 0u) << nullTarget;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 1, nullptr), nullptr) << nullTarget;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << nullTarget;
+        pf->Release();
+        pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        EXPECT_EQ(pf->RewriteChunks(nullptr, 1, &EVERY_ROW), 1u);
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << nullTarget;
+        pf->Release();
     }
 }
 
