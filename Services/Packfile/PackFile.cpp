@@ -633,15 +633,19 @@ uint32_t CPackFile::StripChunks(PackPathResolveFn resolve, const wchar* basePath
 
 bool CPackFile::Save(TFArray<uint8_t>* out, uint32_t rootCount, const PackSaveRoot* roots) {
     AssertReady(m_ready);
+    bool refused = false;
     for (uint32_t i = 0; i < rootCount; ++i) {
         PackChunk* chunk = Find(roots[i].chunkId);
         if (!chunk || !(chunk->flags & CHUNK_FLAG_RAW_POINTERS))
             continue;
         ASSERTMSG(chunk->version == roots[i].version, "chunk->version == root.version");
         ASSERTMSG(!chunk->readLock, "!chunk->readLock");
-        WriteChunk(roots[i].chunkId, roots[i].version, roots[i].rootType, chunk->data);
+        // A chunk locked without filters meets its declaration here first.
+        if (!ValidateAs(chunk, roots[i].rootType) ||
+            !WriteChunk(roots[i].chunkId, roots[i].version, roots[i].rootType, chunk->data))
+            refused = true;
     }
-    return Write(out);
+    return !refused && Write(out);
 }
 
 bool CPackFile::Write(TFArray<uint8_t>* out) {

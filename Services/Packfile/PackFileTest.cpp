@@ -792,6 +792,11 @@ TEST_F(PackFileTest, SaveWritesLockedChunksAgainFromTheirRecords) {
     ASSERT_NE(e, nullptr);
     e->leaves.data[1].id = 1234;
     e->name = "renamed";
+    // Objects of the caller's own replace the chunk's.
+    Leaf more[4] = {{40, 0.0f}, {41, 0.0f}, {42, 0.0f}, {43, 0.0f}};
+    e->nodes.data[1].next = nullptr;
+    LeafRef morePtrs[1] = {{&more[3]}};
+    e->leafPtrs = {1, morePtrs};
     pf->UnlockChunk(CHUNK_EVERY);
     const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
     TFArray<uint8_t> out;
@@ -804,6 +809,9 @@ TEST_F(PackFileTest, SaveWritesLockedChunksAgainFromTheirRecords) {
     EXPECT_EQ(b->leaves.data[1].id, 1234u);
     EXPECT_EQ(b->single->id, 1u);
     EXPECT_STREQ(b->name, "renamed");
+    ASSERT_EQ(b->leafPtrs.count, 1u);
+    EXPECT_EQ(b->leafPtrs.data[0].p->id, 43u);
+    EXPECT_EQ(b->nodes.data[1].next, nullptr);
     back->UnlockChunk(CHUNK_EVERY);
     back->Release();
 }
@@ -1110,6 +1118,119 @@ TEST_F(PackFileTest, MutatedFilesNeverReadOutsideTheirData) {
     }
     EXPECT_GT(locked, 0u) << "some mutations leave the data usable";
     EXPECT_LT(locked, 600u);
+}
+
+namespace {
+
+// Loads, locks without filters, unlocks and saves; the saved file is loaded
+// again and read through. True when Save wrote a file.
+bool LocksAndSaves(const std::vector<uint8_t>& file) {
+    if (!PackFileGetType(static_cast<uint32_t>(file.size()), file.data()))
+        return false;
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    if (!pf)
+        return false;
+    if (pf->LockChunk(CHUNK_EVERY, 0, nullptr))
+        pf->UnlockChunk(CHUNK_EVERY);
+    const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
+    TFArray<uint8_t> out;
+    out.Add(0x5A);
+    const bool saved = pf->Save(&out, 1, &root);
+    pf->Release();
+    EXPECT_TRUE(saved || out.Count() == 1) << "a refused save writes nothing";
+    if (saved) {
+        std::vector<uint8_t> again(out.Ptr() + 1, out.Ptr() + out.Count());
+        LoadsAndLocks(again);
+    }
+    return saved;
+}
+
+// As LocksAndSaves, with RewriteChunks and Write in place of Save.
+bool LocksAndRewrites(const std::vector<uint8_t>& file) {
+    if (!PackFileGetType(static_cast<uint32_t>(file.size()), file.data()))
+        return false;
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    if (!pf)
+        return false;
+    const bool locked = pf->LockChunk(CHUNK_EVERY, 0, nullptr) != nullptr;
+    if (locked)
+        pf->UnlockChunk(CHUNK_EVERY);
+    if (pf->GetFlags() & PACKFILE_FLAG_STRIPPED) {
+        pf->Release();
+        return false;
+    }
+    pf->RewriteChunks(nullptr, 1, &EVERY_ROW);
+    TFArray<uint8_t> out;
+    pf->Write(&out);
+    pf->Release();
+    std::vector<uint8_t> again(out.Ptr(), out.Ptr() + out.Count());
+    return locked && LoadsAndLocks(again);
+}
+
+}  // namespace
+
+TEST_F(PackFileTest, SaveChecksChunksLockedWithoutFilters) {
+    const EveryLayout good = MakeEvery();
+    ASSERT_TRUE(LocksAndSaves(good.file));
+    const size_t table = EveryLayout::DATA + good.tableOffset;
+    uint32_t count;
+    memcpy(&count, good.file.data() + table, 4);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    // Each passes the lock, which has no declaration to check against.
+    const Case cases[] = {
+        {"array count past the data", EveryLayout::DATA + EveryLayout::LEAVES_COUNT, 100000},
+        {"array count above the limit", EveryLayout::DATA + EveryLayout::LEAVES_COUNT, 0x2000000},
+        {"array with elements but null data", EveryLayout::DATA + EveryLayout::LEAVES_PTR, 0},
+        {"alternative index out of range", EveryLayout::DATA + EveryLayout::ALT_INDEX, 2},
+        {"pointer field missing from the table", table, count - 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = good.file;
+        PutU32(file, c.at, c.value);
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << c.what;
+        pf->UnlockChunk(CHUNK_EVERY);
+        s_log.clear();
+        const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
+        TFArray<uint8_t> out;
+        EXPECT_FALSE(pf->Save(&out, 1, &root)) << c.what;
+        EXPECT_EQ(out.Count(), 0u) << c.what;
+        EXPECT_EQ(LogLinesWith(u"refused"), 1u) << c.what;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << c.what;
+        pf->Release();
+    }
+}
+
+TEST_F(PackFileTest, MutatedFilesLockedWithoutFiltersSaveAndRewriteSafely) {
+    const EveryLayout good = MakeEvery();
+    std::mt19937 random(54321);
+    uint32_t saved = 0;
+    uint32_t rewritten = 0;
+    constexpr int ROUNDS = 400;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<uint8_t> file = good.file;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < edits; ++i) {
+            // Most edits go into the root record and the objects behind it.
+            const size_t span = random() % 2 ? good.tableOffset : file.size() - EveryLayout::DATA;
+            const size_t at = EveryLayout::DATA + random() % span;
+            if (random() % 2)
+                file[at] = static_cast<uint8_t>(random());
+            else if (at + 4 <= file.size())
+                PutU32(file, at, static_cast<uint32_t>(random() % 3 ? random() % 64 : random()));
+        }
+        // Sanitizers fail the test on any read outside the buffers.
+        saved += LocksAndSaves(file) ? 1 : 0;
+        rewritten += LocksAndRewrites(file) ? 1 : 0;
+    }
+    EXPECT_GT(saved, 0u);
+    EXPECT_LT(saved, static_cast<uint32_t>(ROUNDS));
+    EXPECT_GT(rewritten, 0u);
+    EXPECT_LT(rewritten, static_cast<uint32_t>(ROUNDS));
 }
 
 //----------------------------------------------------------------------------
