@@ -449,6 +449,15 @@ uint32_t CPackFile::WriteChunk(uint32_t chunkId, uint32_t version, const PackTyp
     return Cost(chunk);
 }
 
+void CPackFile::DropData(PackChunk* chunk) {
+    chunk->buffer.SetCount(0);
+    chunk->data = chunk->buffer.Ptr();
+    chunk->bytes = 0;
+    chunk->pointerTableOffset = 0;
+    chunk->flags &= ~CHUNK_FLAG_RAW_POINTERS;
+    chunk->state = CHUNK_STATE_DAMAGED;
+}
+
 bool CPackFile::ValidateAs(PackChunk* chunk, const PackTypeDef* type) {
     if (chunk->state == CHUNK_STATE_VALID)
         return true;
@@ -459,14 +468,9 @@ bool CPackFile::ValidateAs(PackChunk* chunk, const PackTypeDef* type) {
     if (!PackValidateChunk(chunk->data, chunk->bytes, chunk->pointerTableOffset, raw, type, &error)) {
         LogPrintf(LOG_ERROR, "PackFile: chunk '%s' refused: %s", ChunkName(chunk->chunkId).text, error);
         chunk->state = CHUNK_STATE_DAMAGED;
-        if (raw) {
-            // Widened data cannot be written back; the chunk is dropped.
-            chunk->buffer.SetCount(0);
-            chunk->data = chunk->buffer.Ptr();
-            chunk->bytes = 0;
-            chunk->pointerTableOffset = 0;
-            chunk->flags &= ~CHUNK_FLAG_RAW_POINTERS;
-        }
+        // Widened data cannot be written back; the chunk is dropped.
+        if (raw)
+            DropData(chunk);
         return false;
     }
     chunk->state = CHUNK_STATE_VALID;
@@ -487,8 +491,20 @@ bool CPackFile::Convert(PackChunk* chunk, const PackTypeDef* sourceType, const P
     TFArray<uint8_t> bytes;
     bytes.SetGrowStep(CHUNK_BUFFER_GROW_STEP);
     uint32_t tableOffset = 0;
+    // The widened data cannot be written back: a chunk that fails here is dropped.
     if (!PackWriteRoot(&bytes, sourceType, chunk->data, destType, options, &tableOffset)) {
         LogPrintf(LOG_ERROR, "PackFile: chunk '%s' could not be converted", ChunkName(chunk->chunkId).text);
+        DropData(chunk);
+        return false;
+    }
+    // What a conversion wrote is checked before a lock hands it out; the
+    // swapped byte order is for writing only.
+    const char* error = nullptr;
+    if (!PackFileTargetIsSwapped(m_target) &&
+        !PackValidateChunk(bytes.Ptr(), bytes.Count(), tableOffset, false, destType, &error)) {
+        LogPrintf(LOG_ERROR, "PackFile: chunk '%s' refused after conversion: %s", ChunkName(chunk->chunkId).text,
+                  error);
+        DropData(chunk);
         return false;
     }
     SetChunkData(chunk, &bytes, tableOffset);

@@ -10,10 +10,11 @@
 // 4-byte self-relative offsets, widened on the first lock through the chunk's
 // pointer table. Nothing in a file ends the process. A chunk is checked
 // against a declaration by ApplyFilters, RewriteChunks, StripChunks and Save,
-// which refuse a damaged one with a log line. LockChunk has no declaration:
-// it refuses what those checks found and a pointer table that does not fit
-// the data (logged), but hands out a chunk whose records were never checked,
-// so readers run ApplyFilters first or check what they read.
+// which refuse a damaged one with a log line, and what a conversion wrote is
+// checked against the new declaration. LockChunk has no declaration: it
+// refuses what those checks found and a pointer table that does not fit the
+// data (logged), and hands out a chunk that was never checked as it is, so
+// readers run ApplyFilters first or check what they read.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
@@ -198,6 +199,8 @@ private:
     bool Convert(PackChunk* chunk, const PackTypeDef* sourceType, const PackTypeDef* destType,
                  PackPathTransformFn transform, PackPathResolveFn resolve, const wchar* basePath, bool stripped);
     bool ValidateAs(PackChunk* chunk, const PackTypeDef* type);
+    // Drops a chunk's data and marks it damaged.
+    void DropData(PackChunk* chunk);
     void ReleaseFileBuffer();
     void SetChunkData(PackChunk* chunk, TFArray<uint8_t>* data, uint32_t pointerTableOffset);
     void Rewrite(PackPathTransformFn transform, PackPathResolveFn resolve, const wchar* basePath,

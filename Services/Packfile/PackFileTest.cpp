@@ -360,7 +360,7 @@ TEST_F(PackFileTest, EveryMemberKindSurvivesWriteAndLock) {
     EXPECT_EQ(e->leaves.data[2].id, 3u);
     EXPECT_EQ(e->leaves.data[2].value, 3.5f);
     ASSERT_EQ(e->leafPtrs.count, 3u);
-    EXPECT_NE(e->leafPtrs.data[0].p, &e->leaves.data[1]) << "an element's address is no object of its own";
+    EXPECT_EQ(e->leafPtrs.data[0].p, &e->leaves.data[1]) << "a pointer to an element points into its array";
     EXPECT_EQ(e->leafPtrs.data[0].p->id, 2u);
     EXPECT_EQ(e->leafPtrs.data[1].p, nullptr);
     EXPECT_EQ(e->leafPtrs.data[2].p->id, 7u);
@@ -485,6 +485,106 @@ TEST_F(PackFileTest, SharedTargetsAreWrittenOnceWithBackwardOffsets) {
     EXPECT_EQ(U32At(data, 28), 4u);
     EXPECT_EQ(U32At(data, 32), 12u);
     EXPECT_EQ(U32At(data, 36), 20u);
+}
+
+namespace {
+
+// Pointers to elements of arrays, some reached before their array.
+struct __attribute__((packed)) Holder {
+    Leaf* first;  // element 0, reached before the array
+    Leaf* third;  // element 2, reached before the array
+    Node* head;   // element 0 of the chain, reached before it
+    PackArray<Leaf> all;
+    PackArray<Node> chain;
+    Leaf* last;   // element 3, reached after the array
+};
+const PackTypeDef HOLDER_V0[] = {
+    {PACK_DEF_PTR, "first", LEAF_V0, 0, nullptr},
+    {PACK_DEF_PTR, "third", LEAF_V0, 0, nullptr},
+    {PACK_DEF_PTR, "head", NODE_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "all", LEAF_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "chain", NODE_V0, 0, nullptr},
+    {PACK_DEF_PTR, "last", LEAF_V0, 0, nullptr},
+    {PACK_DEF_END, "HolderV0", nullptr, 32, nullptr},
+};
+// The next version: larger elements, members in another order.
+struct __attribute__((packed)) LeafV1 {
+    float value;
+    uint32_t id;
+    uint32_t extra;
+};
+const PackTypeDef LEAF_V1[] = {
+    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "id", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "extra", nullptr, 0, nullptr},
+    {PACK_DEF_END, "LeafV1", nullptr, 12, nullptr},
+};
+struct __attribute__((packed)) HolderV1 {
+    Node* head;
+    LeafV1* third;
+    LeafV1* first;
+    PackArray<Node> chain;
+    PackArray<LeafV1> all;
+    LeafV1* last;
+};
+const PackTypeDef HOLDER_V1[] = {
+    {PACK_DEF_PTR, "head", NODE_V0, 0, nullptr},
+    {PACK_DEF_PTR, "third", LEAF_V1, 0, nullptr},
+    {PACK_DEF_PTR, "first", LEAF_V1, 0, nullptr},
+    {PACK_DEF_ARRAY, "chain", NODE_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "all", LEAF_V1, 0, nullptr},
+    {PACK_DEF_PTR, "last", LEAF_V1, 0, nullptr},
+    {PACK_DEF_END, "HolderV1", nullptr, 32, nullptr},
+};
+
+template <typename H>
+void ExpectElementsShared(const H* h) {
+    ASSERT_EQ(h->all.count, 4u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(h->all.data[i].id, i + 1) << i;
+    EXPECT_EQ(h->first, &h->all.data[0]);
+    EXPECT_EQ(h->third, &h->all.data[2]);
+    EXPECT_EQ(h->last, &h->all.data[3]);
+    ASSERT_EQ(h->chain.count, 3u);
+    EXPECT_EQ(h->head, &h->chain.data[0]);
+    EXPECT_EQ(h->chain.data[0].next, &h->chain.data[2]);
+    EXPECT_EQ(h->chain.data[2].next, &h->chain.data[1]);
+    EXPECT_EQ(h->chain.data[1].next, nullptr);
+    EXPECT_EQ(h->chain.data[2].value, 30u);
+}
+
+}  // namespace
+
+TEST_F(PackFileTest, ArraysAreWrittenWholeAndPointersToTheirElementsPointIntoThem) {
+    Leaf leaves[4] = {{1, 0.5f}, {2, 1.5f}, {3, 2.5f}, {4, 3.5f}};
+    Node nodes[3] = {{10, &nodes[2]}, {20, nullptr}, {30, &nodes[1]}};
+    Holder holder{&leaves[0], &leaves[2], &nodes[0], {4, leaves}, {3, nodes}, &leaves[3]};
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("hold"), HOLDER_V0, &holder);
+
+    // The program's own check accepts what it wrote.
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    const PackFilterVersion one[] = {{HOLDER_V0, nullptr, 0}};
+    const PackFilterRow oneRow = {PackChunkId("hold"), 1, one};
+    EXPECT_EQ(pf->ApplyFilters(1, &oneRow, nullptr), 0u);
+    const Holder* h = static_cast<const Holder*>(pf->LockChunk(PackChunkId("hold"), 0, nullptr));
+    ASSERT_NE(h, nullptr);
+    ExpectElementsShared(h);
+    pf->UnlockChunk(PackChunkId("hold"));
+    pf->Release();
+
+    // Converted to larger elements, the pointers still name the same elements.
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    const PackFilterVersion two[] = {{HOLDER_V0, nullptr, 0}, {HOLDER_V1, nullptr, 0}};
+    const PackFilterRow twoRows = {PackChunkId("hold"), 2, two};
+    EXPECT_EQ(pf->ApplyFilters(1, &twoRows, nullptr), 1u);
+    const HolderV1* v1 = static_cast<const HolderV1*>(pf->LockChunk(PackChunkId("hold"), 1, nullptr));
+    ASSERT_NE(v1, nullptr);
+    ExpectElementsShared(v1);
+    EXPECT_EQ(v1->all.data[3].value, 3.5f);
+    EXPECT_EQ(v1->all.data[3].extra, 0u);
+    pf->UnlockChunk(PackChunkId("hold"));
+    pf->Release();
+    EXPECT_EQ(LogLinesWith(u"refused"), 0u);
 }
 
 TEST_F(PackFileTest, StringPoolsHoldEachTextOnce) {
