@@ -1507,6 +1507,18 @@ TEST_F(PackFileTest, ByteOrderRoutinesConvertTheWrittenCopyForSwappedTargets) {
     EXPECT_EQ(pf->WriteChunk(PackChunkId("blob"), 0, BLOB_V0, &blob), 0u) << "a refused value writes no chunk";
     EXPECT_EQ(pf->GetBytes(), 12u);
     pf->Release();
+
+    // Saved for a swapped target, a refused value fails the save.
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("blob"), BLOB_V0, &blob);
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    pf->SetTarget(PACKFILE_TARGET_SWAPPED_A);
+    ASSERT_NE(pf->LockChunk(PackChunkId("blob"), 0, nullptr), nullptr);
+    pf->UnlockChunk(PackChunkId("blob"));
+    const PackSaveRoot root = {PackChunkId("blob"), 0, BLOB_V0};
+    TFArray<uint8_t> out;
+    EXPECT_FALSE(pf->Save(&out, 1, &root));
+    EXPECT_EQ(out.Count(), 0u);
+    pf->Release();
 }
 
 TEST_F(PackFileTest, RemovingAChunkKeepsTheOthersUsable) {
