@@ -1519,6 +1519,19 @@ TEST_F(PackFileTest, ByteOrderRoutinesConvertTheWrittenCopyForSwappedTargets) {
     EXPECT_FALSE(pf->Save(&out, 1, &root));
     EXPECT_EQ(out.Count(), 0u);
     pf->Release();
+
+    // Converted for a swapped target, the refused chunk is dropped and the rest is written.
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    pf->SetTarget(PACKFILE_TARGET_SWAPPED_A);
+    const PackFilterVersion versions[] = {{BLOB_V0, nullptr, 0}, {BLOB_V0, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("blob"), 2, versions};
+    s_log.clear();
+    pf->ApplyFilters(1, &row, nullptr);
+    EXPECT_EQ(LogLinesWith(u"could not be converted"), 1u);
+    EXPECT_EQ(pf->LockChunk(PackChunkId("blob"), 1, nullptr), nullptr);
+    EXPECT_TRUE(pf->Write(&out));
+    EXPECT_EQ(out.Count(), 12u);
+    pf->Release();
 }
 
 TEST_F(PackFileTest, RemovingAChunkKeepsTheOthersUsable) {
