@@ -160,9 +160,11 @@ namespace {
 class CValidator {
 public:
     CValidator(const uint8_t* data, uint32_t bytes, uint32_t tableOffset, bool raw)
-        : m_data(data), m_limit(tableOffset ? tableOffset : bytes), m_raw(raw), m_pointerBytes(raw ? 8 : 4) {
-        (void)bytes;
-    }
+        : m_data(data),
+          m_bytes(bytes),
+          m_limit(tableOffset ? tableOffset : bytes),
+          m_raw(raw),
+          m_pointerBytes(raw ? 8 : 4) {}
 
     bool Run(const PackTypeDef* type, uint32_t bytes, uint32_t tableOffset, const char** error) {
         if (tableOffset && !ReadTable(m_data, bytes, tableOffset, m_pointerBytes, &m_entries, error))
@@ -238,28 +240,39 @@ private:
             m_work.emplace_back(static_cast<uint32_t>(offset), type);
     }
 
-    // The target offset of the pointer field at field: -1 for null, -2 when refused.
+    static constexpr int64_t NO_TARGET = -1;
+    static constexpr int64_t REFUSED = -2;
+    // In memory form, an address outside the chunk: an object that the
+    // holder of a lock put there. The file's pointers all lead inside (the
+    // pointer fix-up checks them), so it is not file data and not followed.
+    static constexpr int64_t FOREIGN = -3;
+
+    // The target offset of the pointer field at field, or one of the above.
     int64_t Target(uint32_t field) {
         if (!std::binary_search(m_entries.begin(), m_entries.end(), field)) {
             Fail("a pointer field is missing from the pointer table");
-            return -2;
+            return REFUSED;
         }
         int64_t target;
         if (m_raw) {
             const uint8_t* address;
             memcpy(&address, m_data + field, sizeof(address));
             if (!address)
-                return -1;
-            target = address - m_data;
+                return NO_TARGET;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(m_data);
+            if (at < begin || at - begin >= m_bytes)
+                return FOREIGN;
+            target = static_cast<int64_t>(at - begin);
         } else {
             const int32_t value = LoadI32(m_data + field);
             if (!value)
-                return -1;
+                return NO_TARGET;
             target = static_cast<int64_t>(field) + value;
         }
         if (target < 0 || target >= m_limit) {
             Fail("a pointer leads outside the data");
-            return -2;
+            return REFUSED;
         }
         return target;
     }
@@ -304,13 +317,13 @@ private:
             case PACK_DEF_POINTER_ARRAY: {
                 const uint32_t count = LoadU32(m_data + field);
                 const int64_t target = Target(field + 4);
-                if (target == -2)
+                if (target == REFUSED)
                     return;
                 if (count >= PACK_MAX_VARIABLE_ARRAY_COUNT) {
                     Fail("an array count is above the limit");
                     return;
                 }
-                if (!count)
+                if (!count || target == FOREIGN)
                     return;
                 if (target < 0) {
                     Fail("an array with elements has no data");
@@ -343,15 +356,15 @@ private:
                 const uint32_t count = LoadU32(m_data + field);
                 const int64_t fields = Target(field + 4);
                 const int64_t records = Target(field + 4 + P);
-                if (fields == -2 || records == -2)
+                if (fields == REFUSED || records == REFUSED)
                     return;
                 if (count >= PACK_MAX_VARIABLE_ARRAY_COUNT) {
                     Fail("a table count is above the limit");
                     return;
                 }
-                if (!count)
+                if (!count || fields == FOREIGN)
                     return;
-                if (fields < 0 || records < 0) {
+                if (fields == NO_TARGET || records == NO_TARGET) {
                     Fail("a table with records has no data");
                     return;
                 }
@@ -364,7 +377,7 @@ private:
                     }
                     const uint32_t fieldCode = PACK_DEF_TYPE(LoadU32(m_data + at));
                     const int64_t name = Target(static_cast<uint32_t>(at + 4));
-                    if (name == -2)
+                    if (name == REFUSED)
                         return;
                     if (name >= 0)
                         CheckString(name, 1);
@@ -380,6 +393,8 @@ private:
                 }
                 AddRegion(static_cast<uint64_t>(fields), at - static_cast<uint64_t>(fields),
                           (at - static_cast<uint64_t>(fields)) / (4 + P));
+                if (records == FOREIGN)
+                    return;
                 if (!Fits(static_cast<uint64_t>(records), count * recordSize))
                     Fail("a table's records pass the end of the data");
                 AddRegion(static_cast<uint64_t>(records), count * recordSize, 0);
@@ -401,15 +416,17 @@ private:
                 return;
             }
             case PACK_DEF_VARIANT: {
+                // The writer copies the index also when the pointer is null.
                 const uint32_t index = LoadU32(m_data + field);
                 const int64_t target = Target(field + 4);
-                if (target < 0)
+                if (target == REFUSED)
                     return;
                 if (index >= member->arrayCount) {
                     Fail("an alternative index is out of range");
                     return;
                 }
-                Push(static_cast<uint64_t>(target), PackDefAlternatives(member)[index]);
+                if (target >= 0)
+                    Push(static_cast<uint64_t>(target), PackDefAlternatives(member)[index]);
                 return;
             }
             default:
@@ -418,6 +435,7 @@ private:
     }
 
     const uint8_t* m_data;
+    uint32_t m_bytes;
     uint32_t m_limit;
     bool m_raw;
     uint32_t m_pointerBytes;

@@ -26,7 +26,10 @@ void PackFixPointers(uint8_t* data, uint32_t tableOffset);
 // memory form (8-byte addresses) against the root declaration: every record
 // inside the data, every pointer field listed in the table and leading inside
 // the data, every count below the limit and within the bytes that remain,
-// every string terminated. False with a reason in error.
+// every alternative index in range (null pointer or not), every string
+// terminated. In memory form a pointer to an address outside the data is an
+// object put there while the chunk was locked and is not followed. False
+// with a reason in error.
 bool PackValidateChunk(const uint8_t* data, uint32_t bytes, uint32_t tableOffset, bool raw, const PackTypeDef* type,
                        const char** error);
 

@@ -449,6 +449,15 @@ uint32_t CPackFile::WriteChunk(uint32_t chunkId, uint32_t version, const PackTyp
     return Cost(chunk);
 }
 
+void CPackFile::DropData(PackChunk* chunk) {
+    chunk->buffer.SetCount(0);
+    chunk->data = chunk->buffer.Ptr();
+    chunk->bytes = 0;
+    chunk->pointerTableOffset = 0;
+    chunk->flags &= ~CHUNK_FLAG_RAW_POINTERS;
+    chunk->state = CHUNK_STATE_DAMAGED;
+}
+
 bool CPackFile::ValidateAs(PackChunk* chunk, const PackTypeDef* type) {
     if (chunk->state == CHUNK_STATE_VALID)
         return true;
@@ -459,14 +468,9 @@ bool CPackFile::ValidateAs(PackChunk* chunk, const PackTypeDef* type) {
     if (!PackValidateChunk(chunk->data, chunk->bytes, chunk->pointerTableOffset, raw, type, &error)) {
         LogPrintf(LOG_ERROR, "PackFile: chunk '%s' refused: %s", ChunkName(chunk->chunkId).text, error);
         chunk->state = CHUNK_STATE_DAMAGED;
-        if (raw) {
-            // Widened data cannot be written back; the chunk is dropped.
-            chunk->buffer.SetCount(0);
-            chunk->data = chunk->buffer.Ptr();
-            chunk->bytes = 0;
-            chunk->pointerTableOffset = 0;
-            chunk->flags &= ~CHUNK_FLAG_RAW_POINTERS;
-        }
+        // Widened data cannot be written back; the chunk is dropped.
+        if (raw)
+            DropData(chunk);
         return false;
     }
     chunk->state = CHUNK_STATE_VALID;
@@ -487,8 +491,20 @@ bool CPackFile::Convert(PackChunk* chunk, const PackTypeDef* sourceType, const P
     TFArray<uint8_t> bytes;
     bytes.SetGrowStep(CHUNK_BUFFER_GROW_STEP);
     uint32_t tableOffset = 0;
+    // The widened data cannot be written back: a chunk that fails here is dropped.
     if (!PackWriteRoot(&bytes, sourceType, chunk->data, destType, options, &tableOffset)) {
         LogPrintf(LOG_ERROR, "PackFile: chunk '%s' could not be converted", ChunkName(chunk->chunkId).text);
+        DropData(chunk);
+        return false;
+    }
+    // What a conversion wrote is checked before a lock hands it out; the
+    // swapped byte order is for writing only.
+    const char* error = nullptr;
+    if (!PackFileTargetIsSwapped(m_target) &&
+        !PackValidateChunk(bytes.Ptr(), bytes.Count(), tableOffset, false, destType, &error)) {
+        LogPrintf(LOG_ERROR, "PackFile: chunk '%s' refused after conversion: %s", ChunkName(chunk->chunkId).text,
+                  error);
+        DropData(chunk);
         return false;
     }
     SetChunkData(chunk, &bytes, tableOffset);
@@ -633,15 +649,19 @@ uint32_t CPackFile::StripChunks(PackPathResolveFn resolve, const wchar* basePath
 
 bool CPackFile::Save(TFArray<uint8_t>* out, uint32_t rootCount, const PackSaveRoot* roots) {
     AssertReady(m_ready);
+    bool refused = false;
     for (uint32_t i = 0; i < rootCount; ++i) {
         PackChunk* chunk = Find(roots[i].chunkId);
         if (!chunk || !(chunk->flags & CHUNK_FLAG_RAW_POINTERS))
             continue;
         ASSERTMSG(chunk->version == roots[i].version, "chunk->version == root.version");
         ASSERTMSG(!chunk->readLock, "!chunk->readLock");
-        WriteChunk(roots[i].chunkId, roots[i].version, roots[i].rootType, chunk->data);
+        // A chunk locked without filters meets its declaration here first.
+        if (!ValidateAs(chunk, roots[i].rootType) ||
+            !WriteChunk(roots[i].chunkId, roots[i].version, roots[i].rootType, chunk->data))
+            refused = true;
     }
-    return Write(out);
+    return !refused && Write(out);
 }
 
 bool CPackFile::Write(TFArray<uint8_t>* out) {

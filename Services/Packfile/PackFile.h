@@ -8,8 +8,13 @@
 //
 // In memory a locked chunk is laid out with 8-byte pointers; the file keeps
 // 4-byte self-relative offsets, widened on the first lock through the chunk's
-// pointer table. Damaged or crafted chunks are refused: LockChunk gives null
-// and logs, and nothing in a file ends the process.
+// pointer table. Nothing in a file ends the process. A chunk is checked
+// against a declaration by ApplyFilters, RewriteChunks, StripChunks and Save,
+// which refuse a damaged one with a log line, and what a conversion wrote is
+// checked against the new declaration. LockChunk has no declaration: it
+// refuses what those checks found and a pointer table that does not fit the
+// data (logged), and hands out a chunk that was never checked as it is, so
+// readers run ApplyFilters first or check what they read.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
@@ -109,15 +114,19 @@ public:
     virtual int32_t GetChunkVersion(uint32_t chunkId) = 0;
     virtual uint32_t GetFileType() = 0;
     // The chunk's root record in place, or null (bytes 0) when the chunk is
-    // absent, empty or damaged (logged). bytes may be null. Locks must be
-    // balanced.
+    // absent, empty, of another version or found damaged (logged). bytes may
+    // be null. Locks must be balanced.
     virtual void* LockChunk(uint32_t chunkId, uint32_t version, uint32_t* bytes) = 0;
     virtual void UnlockChunk(uint32_t chunkId) = 0;
     virtual void RemoveChunk(uint32_t chunkId) = 0;
     // Writes every chunk again in its own version's layout with type
     // information, file references passed through the transform. 1.
     virtual uint32_t RewriteChunks(PackPathTransformFn transform, uint32_t rowCount, const PackFilterRow* rows) = 0;
-    // Writes the locked chunks of the roots again from their records, then Write.
+    // Writes the locked chunks of the roots again from their records, then
+    // Write. A chunk not yet checked against its root's declaration is
+    // checked first (pointers to objects outside the chunk, put there while
+    // it was locked, are the caller's); false, with out unchanged, when one
+    // is refused (its data is dropped) or cannot be written.
     virtual bool Save(TFArray<uint8_t>* out, uint32_t rootCount, const PackSaveRoot* roots) = 0;
     // Appends the whole file to the byte array; true. A chunk with pointers
     // that was locked must be written again first (Save).
@@ -190,6 +199,8 @@ private:
     bool Convert(PackChunk* chunk, const PackTypeDef* sourceType, const PackTypeDef* destType,
                  PackPathTransformFn transform, PackPathResolveFn resolve, const wchar* basePath, bool stripped);
     bool ValidateAs(PackChunk* chunk, const PackTypeDef* type);
+    // Drops a chunk's data and marks it damaged.
+    void DropData(PackChunk* chunk);
     void ReleaseFileBuffer();
     void SetChunkData(PackChunk* chunk, TFArray<uint8_t>* data, uint32_t pointerTableOffset);
     void Rewrite(PackPathTransformFn transform, PackPathResolveFn resolve, const wchar* basePath,

@@ -360,7 +360,7 @@ TEST_F(PackFileTest, EveryMemberKindSurvivesWriteAndLock) {
     EXPECT_EQ(e->leaves.data[2].id, 3u);
     EXPECT_EQ(e->leaves.data[2].value, 3.5f);
     ASSERT_EQ(e->leafPtrs.count, 3u);
-    EXPECT_NE(e->leafPtrs.data[0].p, &e->leaves.data[1]) << "an element's address is no object of its own";
+    EXPECT_EQ(e->leafPtrs.data[0].p, &e->leaves.data[1]) << "a pointer to an element points into its array";
     EXPECT_EQ(e->leafPtrs.data[0].p->id, 2u);
     EXPECT_EQ(e->leafPtrs.data[1].p, nullptr);
     EXPECT_EQ(e->leafPtrs.data[2].p->id, 7u);
@@ -485,6 +485,106 @@ TEST_F(PackFileTest, SharedTargetsAreWrittenOnceWithBackwardOffsets) {
     EXPECT_EQ(U32At(data, 28), 4u);
     EXPECT_EQ(U32At(data, 32), 12u);
     EXPECT_EQ(U32At(data, 36), 20u);
+}
+
+namespace {
+
+// Pointers to elements of arrays, some reached before their array.
+struct __attribute__((packed)) Holder {
+    Leaf* first;  // element 0, reached before the array
+    Leaf* third;  // element 2, reached before the array
+    Node* head;   // element 0 of the chain, reached before it
+    PackArray<Leaf> all;
+    PackArray<Node> chain;
+    Leaf* last;   // element 3, reached after the array
+};
+const PackTypeDef HOLDER_V0[] = {
+    {PACK_DEF_PTR, "first", LEAF_V0, 0, nullptr},
+    {PACK_DEF_PTR, "third", LEAF_V0, 0, nullptr},
+    {PACK_DEF_PTR, "head", NODE_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "all", LEAF_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "chain", NODE_V0, 0, nullptr},
+    {PACK_DEF_PTR, "last", LEAF_V0, 0, nullptr},
+    {PACK_DEF_END, "HolderV0", nullptr, 32, nullptr},
+};
+// The next version: larger elements, members in another order.
+struct __attribute__((packed)) LeafV1 {
+    float value;
+    uint32_t id;
+    uint32_t extra;
+};
+const PackTypeDef LEAF_V1[] = {
+    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "id", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "extra", nullptr, 0, nullptr},
+    {PACK_DEF_END, "LeafV1", nullptr, 12, nullptr},
+};
+struct __attribute__((packed)) HolderV1 {
+    Node* head;
+    LeafV1* third;
+    LeafV1* first;
+    PackArray<Node> chain;
+    PackArray<LeafV1> all;
+    LeafV1* last;
+};
+const PackTypeDef HOLDER_V1[] = {
+    {PACK_DEF_PTR, "head", NODE_V0, 0, nullptr},
+    {PACK_DEF_PTR, "third", LEAF_V1, 0, nullptr},
+    {PACK_DEF_PTR, "first", LEAF_V1, 0, nullptr},
+    {PACK_DEF_ARRAY, "chain", NODE_V0, 0, nullptr},
+    {PACK_DEF_ARRAY, "all", LEAF_V1, 0, nullptr},
+    {PACK_DEF_PTR, "last", LEAF_V1, 0, nullptr},
+    {PACK_DEF_END, "HolderV1", nullptr, 32, nullptr},
+};
+
+template <typename H>
+void ExpectElementsShared(const H* h) {
+    ASSERT_EQ(h->all.count, 4u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(h->all.data[i].id, i + 1) << i;
+    EXPECT_EQ(h->first, &h->all.data[0]);
+    EXPECT_EQ(h->third, &h->all.data[2]);
+    EXPECT_EQ(h->last, &h->all.data[3]);
+    ASSERT_EQ(h->chain.count, 3u);
+    EXPECT_EQ(h->head, &h->chain.data[0]);
+    EXPECT_EQ(h->chain.data[0].next, &h->chain.data[2]);
+    EXPECT_EQ(h->chain.data[2].next, &h->chain.data[1]);
+    EXPECT_EQ(h->chain.data[1].next, nullptr);
+    EXPECT_EQ(h->chain.data[2].value, 30u);
+}
+
+}  // namespace
+
+TEST_F(PackFileTest, ArraysAreWrittenWholeAndPointersToTheirElementsPointIntoThem) {
+    Leaf leaves[4] = {{1, 0.5f}, {2, 1.5f}, {3, 2.5f}, {4, 3.5f}};
+    Node nodes[3] = {{10, &nodes[2]}, {20, nullptr}, {30, &nodes[1]}};
+    Holder holder{&leaves[0], &leaves[2], &nodes[0], {4, leaves}, {3, nodes}, &leaves[3]};
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("hold"), HOLDER_V0, &holder);
+
+    // The program's own check accepts what it wrote.
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    const PackFilterVersion one[] = {{HOLDER_V0, nullptr, 0}};
+    const PackFilterRow oneRow = {PackChunkId("hold"), 1, one};
+    EXPECT_EQ(pf->ApplyFilters(1, &oneRow, nullptr), 0u);
+    const Holder* h = static_cast<const Holder*>(pf->LockChunk(PackChunkId("hold"), 0, nullptr));
+    ASSERT_NE(h, nullptr);
+    ExpectElementsShared(h);
+    pf->UnlockChunk(PackChunkId("hold"));
+    pf->Release();
+
+    // Converted to larger elements, the pointers still name the same elements.
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    const PackFilterVersion two[] = {{HOLDER_V0, nullptr, 0}, {HOLDER_V1, nullptr, 0}};
+    const PackFilterRow twoRows = {PackChunkId("hold"), 2, two};
+    EXPECT_EQ(pf->ApplyFilters(1, &twoRows, nullptr), 1u);
+    const HolderV1* v1 = static_cast<const HolderV1*>(pf->LockChunk(PackChunkId("hold"), 1, nullptr));
+    ASSERT_NE(v1, nullptr);
+    ExpectElementsShared(v1);
+    EXPECT_EQ(v1->all.data[3].value, 3.5f);
+    EXPECT_EQ(v1->all.data[3].extra, 0u);
+    pf->UnlockChunk(PackChunkId("hold"));
+    pf->Release();
+    EXPECT_EQ(LogLinesWith(u"refused"), 0u);
 }
 
 TEST_F(PackFileTest, StringPoolsHoldEachTextOnce) {
@@ -792,6 +892,11 @@ TEST_F(PackFileTest, SaveWritesLockedChunksAgainFromTheirRecords) {
     ASSERT_NE(e, nullptr);
     e->leaves.data[1].id = 1234;
     e->name = "renamed";
+    // Objects of the caller's own replace the chunk's.
+    Leaf more[4] = {{40, 0.0f}, {41, 0.0f}, {42, 0.0f}, {43, 0.0f}};
+    e->nodes.data[1].next = nullptr;
+    LeafRef morePtrs[1] = {{&more[3]}};
+    e->leafPtrs = {1, morePtrs};
     pf->UnlockChunk(CHUNK_EVERY);
     const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
     TFArray<uint8_t> out;
@@ -804,6 +909,9 @@ TEST_F(PackFileTest, SaveWritesLockedChunksAgainFromTheirRecords) {
     EXPECT_EQ(b->leaves.data[1].id, 1234u);
     EXPECT_EQ(b->single->id, 1u);
     EXPECT_STREQ(b->name, "renamed");
+    ASSERT_EQ(b->leafPtrs.count, 1u);
+    EXPECT_EQ(b->leafPtrs.data[0].p->id, 43u);
+    EXPECT_EQ(b->nodes.data[1].next, nullptr);
     back->UnlockChunk(CHUNK_EVERY);
     back->Release();
 }
@@ -972,6 +1080,7 @@ struct EveryLayout {
     static constexpr size_t LEAVES_COUNT = 1 + 2 + 8 + 12 + 16;
     static constexpr size_t LEAVES_PTR = LEAVES_COUNT + 4;
     static constexpr size_t NAME_PTR = LEAVES_COUNT + 8 + 8 + 4;
+    static constexpr size_t ALT_INDEX = NAME_PTR + 4 + 4 + 4 + 4 + 8 + 16 + 12;
 };
 
 EveryLayout MakeEvery() {
@@ -1050,6 +1159,33 @@ TEST_F(PackFileTest, CraftedChunksAreRefusedWithALogLine) {
     }
 }
 
+TEST_F(PackFileTest, AlternativeIndicesAreCheckedAlsoWhenThePointerIsNull) {
+    const PackFilterVersion twoVersions[] = {{EVERYTHING_V0, nullptr, 0}, {EVERYTHING_V0, nullptr, 0}};
+    const PackFilterRow convertRow = {CHUNK_EVERY, 2, twoVersions};
+    for (const bool nullTarget : {false, true}) {
+        EverythingFixture fx;
+        if (nullTarget)
+            fx.root.alt.data = nullptr;
+        std::vector<uint8_t> file = WriteFile(CHUNK_EVERY, EVERYTHING_V0, &fx.root);
+        ASSERT_EQ(U32At(file, EveryLayout::DATA + EveryLayout::ALT_INDEX), 0u);
+        PutU32(file, EveryLayout::DATA + EveryLayout::ALT_INDEX, 2);
+        s_log.clear();
+        EXPECT_FALSE(LoadsAndLocks(file)) << nullTarget;
+        EXPECT_EQ(LogLinesWith(u"alternative index"), 1u) << nullTarget;
+
+        // Converting and rewriting check the same way instead of writing the index.
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        EXPECT_EQ(pf->ApplyFilters(1, &convertRow, nullptr), 0u) << nullTarget;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 1, nullptr), nullptr) << nullTarget;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << nullTarget;
+        pf->Release();
+        pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        EXPECT_EQ(pf->RewriteChunks(nullptr, 1, &EVERY_ROW), 1u);
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << nullTarget;
+        pf->Release();
+    }
+}
+
 TEST_F(PackFileTest, MutatedFilesNeverReadOutsideTheirData) {
     const EveryLayout good = MakeEvery();
     std::mt19937 random(12345);
@@ -1082,6 +1218,119 @@ TEST_F(PackFileTest, MutatedFilesNeverReadOutsideTheirData) {
     }
     EXPECT_GT(locked, 0u) << "some mutations leave the data usable";
     EXPECT_LT(locked, 600u);
+}
+
+namespace {
+
+// Loads, locks without filters, unlocks and saves; the saved file is loaded
+// again and read through. True when Save wrote a file.
+bool LocksAndSaves(const std::vector<uint8_t>& file) {
+    if (!PackFileGetType(static_cast<uint32_t>(file.size()), file.data()))
+        return false;
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    if (!pf)
+        return false;
+    if (pf->LockChunk(CHUNK_EVERY, 0, nullptr))
+        pf->UnlockChunk(CHUNK_EVERY);
+    const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
+    TFArray<uint8_t> out;
+    out.Add(0x5A);
+    const bool saved = pf->Save(&out, 1, &root);
+    pf->Release();
+    EXPECT_TRUE(saved || out.Count() == 1) << "a refused save writes nothing";
+    if (saved) {
+        std::vector<uint8_t> again(out.Ptr() + 1, out.Ptr() + out.Count());
+        LoadsAndLocks(again);
+    }
+    return saved;
+}
+
+// As LocksAndSaves, with RewriteChunks and Write in place of Save.
+bool LocksAndRewrites(const std::vector<uint8_t>& file) {
+    if (!PackFileGetType(static_cast<uint32_t>(file.size()), file.data()))
+        return false;
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    if (!pf)
+        return false;
+    const bool locked = pf->LockChunk(CHUNK_EVERY, 0, nullptr) != nullptr;
+    if (locked)
+        pf->UnlockChunk(CHUNK_EVERY);
+    if (pf->GetFlags() & PACKFILE_FLAG_STRIPPED) {
+        pf->Release();
+        return false;
+    }
+    pf->RewriteChunks(nullptr, 1, &EVERY_ROW);
+    TFArray<uint8_t> out;
+    pf->Write(&out);
+    pf->Release();
+    std::vector<uint8_t> again(out.Ptr(), out.Ptr() + out.Count());
+    return locked && LoadsAndLocks(again);
+}
+
+}  // namespace
+
+TEST_F(PackFileTest, SaveChecksChunksLockedWithoutFilters) {
+    const EveryLayout good = MakeEvery();
+    ASSERT_TRUE(LocksAndSaves(good.file));
+    const size_t table = EveryLayout::DATA + good.tableOffset;
+    uint32_t count;
+    memcpy(&count, good.file.data() + table, 4);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    // Each passes the lock, which has no declaration to check against.
+    const Case cases[] = {
+        {"array count past the data", EveryLayout::DATA + EveryLayout::LEAVES_COUNT, 100000},
+        {"array count above the limit", EveryLayout::DATA + EveryLayout::LEAVES_COUNT, 0x2000000},
+        {"array with elements but null data", EveryLayout::DATA + EveryLayout::LEAVES_PTR, 0},
+        {"alternative index out of range", EveryLayout::DATA + EveryLayout::ALT_INDEX, 2},
+        {"pointer field missing from the table", table, count - 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = good.file;
+        PutU32(file, c.at, c.value);
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << c.what;
+        pf->UnlockChunk(CHUNK_EVERY);
+        s_log.clear();
+        const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
+        TFArray<uint8_t> out;
+        EXPECT_FALSE(pf->Save(&out, 1, &root)) << c.what;
+        EXPECT_EQ(out.Count(), 0u) << c.what;
+        EXPECT_EQ(LogLinesWith(u"refused"), 1u) << c.what;
+        EXPECT_EQ(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << c.what;
+        pf->Release();
+    }
+}
+
+TEST_F(PackFileTest, MutatedFilesLockedWithoutFiltersSaveAndRewriteSafely) {
+    const EveryLayout good = MakeEvery();
+    std::mt19937 random(54321);
+    uint32_t saved = 0;
+    uint32_t rewritten = 0;
+    constexpr int ROUNDS = 400;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<uint8_t> file = good.file;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < edits; ++i) {
+            // Most edits go into the root record and the objects behind it.
+            const size_t span = random() % 2 ? good.tableOffset : file.size() - EveryLayout::DATA;
+            const size_t at = EveryLayout::DATA + random() % span;
+            if (random() % 2)
+                file[at] = static_cast<uint8_t>(random());
+            else if (at + 4 <= file.size())
+                PutU32(file, at, static_cast<uint32_t>(random() % 3 ? random() % 64 : random()));
+        }
+        // Sanitizers fail the test on any read outside the buffers.
+        saved += LocksAndSaves(file) ? 1 : 0;
+        rewritten += LocksAndRewrites(file) ? 1 : 0;
+    }
+    EXPECT_GT(saved, 0u);
+    EXPECT_LT(saved, static_cast<uint32_t>(ROUNDS));
+    EXPECT_GT(rewritten, 0u);
+    EXPECT_LT(rewritten, static_cast<uint32_t>(ROUNDS));
 }
 
 //----------------------------------------------------------------------------
@@ -1257,6 +1506,31 @@ TEST_F(PackFileTest, ByteOrderRoutinesConvertTheWrittenCopyForSwappedTargets) {
     CPackFile* pf = PackFileCreateForTarget(FILE_TEST, PACKFILE_TARGET_SWAPPED_A);
     EXPECT_EQ(pf->WriteChunk(PackChunkId("blob"), 0, BLOB_V0, &blob), 0u) << "a refused value writes no chunk";
     EXPECT_EQ(pf->GetBytes(), 12u);
+    pf->Release();
+
+    // Saved for a swapped target, a refused value fails the save.
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("blob"), BLOB_V0, &blob);
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    pf->SetTarget(PACKFILE_TARGET_SWAPPED_A);
+    ASSERT_NE(pf->LockChunk(PackChunkId("blob"), 0, nullptr), nullptr);
+    pf->UnlockChunk(PackChunkId("blob"));
+    const PackSaveRoot root = {PackChunkId("blob"), 0, BLOB_V0};
+    TFArray<uint8_t> out;
+    EXPECT_FALSE(pf->Save(&out, 1, &root));
+    EXPECT_EQ(out.Count(), 0u);
+    pf->Release();
+
+    // Converted for a swapped target, the refused chunk is dropped and the rest is written.
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    pf->SetTarget(PACKFILE_TARGET_SWAPPED_A);
+    const PackFilterVersion versions[] = {{BLOB_V0, nullptr, 0}, {BLOB_V0, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("blob"), 2, versions};
+    s_log.clear();
+    pf->ApplyFilters(1, &row, nullptr);
+    EXPECT_EQ(LogLinesWith(u"could not be converted"), 1u);
+    EXPECT_EQ(pf->LockChunk(PackChunkId("blob"), 1, nullptr), nullptr);
+    EXPECT_TRUE(pf->Write(&out));
+    EXPECT_EQ(out.Count(), 12u);
     pf->Release();
 }
 

@@ -9,8 +9,10 @@
 #include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +61,38 @@ struct PendingRef {
     const PackTypeDef* destField;
     const PackTypeDef* owner;  // the destination record holding the member
     const uint8_t* extra;      // code 4: the field list
+    uint32_t use;              // codes 2, 16 and 28: the pointer field's entry in the use list
+};
+
+// The element layouts of a record or array on both sides.
+struct ElementKey {
+    const PackTypeDef* source;
+    const PackTypeDef* dest;
+    bool operator==(const ElementKey& other) const { return source == other.source && dest == other.dest; }
+};
+struct ElementKeyHash {
+    size_t operator()(const ElementKey& key) const {
+        return std::hash<const void*>()(key.source) * 31 + std::hash<const void*>()(key.dest);
+    }
+};
+
+// A record or an array of records written once. An array written after
+// records of its own that lie inside it takes them in: pointers to them
+// point into the array from then on.
+struct Placement {
+    const uint8_t* start;
+    uint64_t sourceBytes;
+    uint32_t sourceStride;
+    uint32_t destStride;
+    uint32_t out;
+    Placement* takenInBy;
+};
+
+// A pointer field to a record or array, and the object that holds its target.
+struct PointerUse {
+    uint32_t field;
+    const uint8_t* target;
+    Placement* placement;
 };
 
 // One string pool: each distinct text once, in the order first met.
@@ -122,6 +156,18 @@ private:
 
     bool Place(const void* address, bool align);
     void PutPointer(const void* target, bool listed);
+    // Records and arrays: a pointer field to count elements laid out by key
+    // (single: a record, which may share an object of another layout that
+    // starts at its address). Its entry in the use list.
+    uint32_t PutUse(const uint8_t* target, uint32_t count, const ElementKey& key, bool single);
+    // The object that already holds the target, or null.
+    Placement* Holder(const uint8_t* target, uint32_t count, const ElementKey& key, bool single) const;
+    // Places count elements laid out by key at the current end.
+    Placement* PlaceElements(const uint8_t* start, uint32_t count, const ElementKey& key);
+    void Resolve(uint32_t use, Placement* placement);
+    static uint32_t OffsetOf(const uint8_t* target, const Placement* placement);
+    // Writes the record behind the use unless an object holds it already.
+    void WriteRecord(uint32_t use, const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
     void WriteStruct(const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
     void WriteMember(const PackTypeDef* dest, const PackTypeDef* owner, const PackTypeDef* sourceField,
                      const uint8_t* data);
@@ -137,6 +183,14 @@ private:
     const PackWriteOptions& m_options;
     std::unordered_map<const void*, uint32_t> m_placed;
     std::unordered_map<const void*, std::vector<uint32_t>> m_pending;
+    // Records and arrays: every one placed, the ones not taken in by an
+    // array per layout by source address, and the first placed at each
+    // address.
+    std::deque<Placement> m_placements;
+    std::unordered_map<ElementKey, std::map<const uint8_t*, Placement*>, ElementKeyHash> m_live;
+    std::unordered_map<const void*, Placement*> m_firstAt;
+    std::vector<PointerUse> m_uses;
+    bool m_takenIn = false;
     std::vector<uint32_t> m_pointers;
     std::deque<PendingRef> m_queue;
     StringPool m_pools[2];
@@ -177,6 +231,96 @@ void TDataWriter<SWAP>::PutPointer(const void* target, bool listed) {
     }
     PutU32(PACK_MARK_OFFSET);
     m_pending[target].push_back(here);
+}
+
+template <bool SWAP>
+Placement* TDataWriter<SWAP>::Holder(const uint8_t* target, uint32_t count, const ElementKey& key,
+                                     bool single) const {
+    auto live = m_live.find(key);
+    if (live != m_live.end()) {
+        auto next = live->second.upper_bound(target);
+        if (next != live->second.begin()) {
+            Placement* p = std::prev(next)->second;
+            const uint64_t offset = reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(p->start);
+            const bool onElement = p->sourceStride ? offset % p->sourceStride == 0 : offset == 0;
+            if (onElement && offset + static_cast<uint64_t>(count) * p->sourceStride <= p->sourceBytes)
+                return p;
+        }
+    }
+    if (single) {
+        auto first = m_firstAt.find(target);
+        if (first != m_firstAt.end())
+            return first->second;
+    }
+    return nullptr;
+}
+
+template <bool SWAP>
+uint32_t TDataWriter<SWAP>::OffsetOf(const uint8_t* target, const Placement* p) {
+    while (p->takenInBy)
+        p = p->takenInBy;
+    const uint64_t offset = reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(p->start);
+    return p->out + (p->sourceStride ? static_cast<uint32_t>(offset / p->sourceStride) * p->destStride : 0);
+}
+
+template <bool SWAP>
+void TDataWriter<SWAP>::Resolve(uint32_t use, Placement* placement) {
+    PointerUse& u = m_uses[use];
+    u.placement = placement;
+    StoreU32(u.field, OffsetOf(u.target, placement) - u.field);
+}
+
+template <bool SWAP>
+uint32_t TDataWriter<SWAP>::PutUse(const uint8_t* target, uint32_t count, const ElementKey& key, bool single) {
+    const uint32_t here = Pos();
+    m_pointers.push_back(here);
+    const uint32_t use = static_cast<uint32_t>(m_uses.size());
+    m_uses.push_back({here, target, nullptr});
+    PutU32(PACK_MARK_OFFSET);
+    if (Placement* holder = Holder(target, count, key, single))
+        Resolve(use, holder);
+    return use;
+}
+
+template <bool SWAP>
+Placement* TDataWriter<SWAP>::PlaceElements(const uint8_t* start, uint32_t count, const ElementKey& key) {
+    Pad4();
+    const uint32_t sourceStride = PackDefSize(key.source, P_MEM);
+    const uint64_t bytes = static_cast<uint64_t>(count) * sourceStride;
+    m_placements.push_back(
+        {start, bytes, sourceStride, PackDefSize(key.dest, PACK_FILE_POINTER_BYTES), Pos(), nullptr});
+    Placement* placed = &m_placements.back();
+    std::map<const uint8_t*, Placement*>& live = m_live[key];
+    // Records and arrays of this layout written before and lying inside.
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+    for (auto it = live.lower_bound(start); it != live.end() && reinterpret_cast<uintptr_t>(it->first) < end;) {
+        Placement* inside = it->second;
+        const uint64_t offset = reinterpret_cast<uintptr_t>(inside->start) - reinterpret_cast<uintptr_t>(start);
+        if (sourceStride && offset % sourceStride == 0 && offset + inside->sourceBytes <= bytes) {
+            inside->takenInBy = placed;
+            m_takenIn = true;
+            it = live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    live[start] = placed;
+    m_firstAt.emplace(start, placed);
+    return placed;
+}
+
+template <bool SWAP>
+void TDataWriter<SWAP>::WriteRecord(uint32_t use, const PackTypeDef* dest, const PackTypeDef* source,
+                                    const uint8_t* data) {
+    if (m_uses[use].placement)
+        return;
+    const ElementKey key{source, dest};
+    if (Placement* holder = Holder(data, 1, key, true)) {
+        Resolve(use, holder);
+        return;
+    }
+    Resolve(use, PlaceElements(data, 1, key));
+    WriteStruct(dest, source, data);
 }
 
 // The member of the source record that feeds dest: the same position when
@@ -258,8 +402,13 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
                 return;
             }
             ASSERTMSG(target, "data");
-            m_queue.push_back({count, target, s, d, owner, nullptr});
-            PutPointer(target, true);
+            if (code == PACK_DEF_POINTER_ARRAY) {
+                m_queue.push_back({count, target, s, d, owner, nullptr, 0});
+                PutPointer(target, true);
+                return;
+            }
+            const uint32_t use = PutUse(target, count, {s->referenceType, d->referenceType}, false);
+            m_queue.push_back({count, target, s, d, owner, nullptr, use});
             return;
         }
         case PACK_DEF_TABLE: {
@@ -275,17 +424,28 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             }
             ASSERTMSG(fields, "type");
             ASSERTMSG(records, "data");
-            m_queue.push_back({count, records, s, d, owner, fields});
+            m_queue.push_back({count, records, s, d, owner, fields, 0});
             PutPointer(fields, true);
             PutPointer(records, true);
             return;
         }
-        case PACK_DEF_PTR:
+        case PACK_DEF_PTR: {
+            const uint8_t* target = LoadPtr(data);
+            if (!target) {
+                PutPointer(nullptr, true);
+                return;
+            }
+            ASSERTMSG(s->referenceType, "r.sourceType->referenceType");
+            ASSERTMSG(d->referenceType, "r.destType->referenceType");
+            const uint32_t use = PutUse(target, 1, {s->referenceType, d->referenceType}, true);
+            m_queue.push_back({0, target, s, d, owner, nullptr, use});
+            return;
+        }
         case PACK_DEF_WSTRING:
         case PACK_DEF_STRING: {
             const uint8_t* target = LoadPtr(data);
             if (target)
-                m_queue.push_back({0, target, s, d, owner, nullptr});
+                m_queue.push_back({0, target, s, d, owner, nullptr, 0});
             PutPointer(target, true);
             return;
         }
@@ -294,9 +454,16 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             ASSERTMSG(index < s->arrayCount, "type < sourceType[match].arrayCount");
             PutU32(index);
             const uint8_t* target = LoadPtr(data + 4);
-            if (target)
-                m_queue.push_back({index, target, s, d, owner, nullptr});
-            PutPointer(target, true);
+            if (!target) {
+                PutPointer(nullptr, true);
+                return;
+            }
+            ASSERTMSG(s->referenceType, "r.sourceType->referenceType");
+            ASSERTMSG(d->referenceType, "r.destType->referenceType");
+            ASSERTMSG(d->arrayCount >= s->arrayCount, "r.destType->arrayCount >= r.sourceType->arrayCount");
+            const ElementKey key{PackDefAlternatives(s)[index], PackDefAlternatives(d)[index]};
+            const uint32_t use = PutUse(target, 1, key, true);
+            m_queue.push_back({index, target, s, d, owner, nullptr, use});
             return;
         }
         case PACK_DEF_FILENAME:
@@ -351,11 +518,19 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
     const uint32_t code = PACK_DEF_TYPE(r.destField->type);
     switch (code) {
         case PACK_DEF_ARRAY: {
-            if (!Place(r.data, true))
+            // An array is written whole unless one already written holds all
+            // of it, also when a record of it was written on its own before.
+            if (m_uses[r.use].placement)
                 return true;
-            const uint32_t start = Pos();
             const PackTypeDef* sourceElem = r.sourceField->referenceType;
             const PackTypeDef* destElem = r.destField->referenceType;
+            const ElementKey key{sourceElem, destElem};
+            if (Placement* holder = Holder(r.data, r.count, key, false)) {
+                Resolve(r.use, holder);
+                return true;
+            }
+            Resolve(r.use, PlaceElements(r.data, r.count, key));
+            const uint32_t start = Pos();
             const uint32_t sourceSize = PackDefSize(sourceElem, P_MEM);
             if (!SWAP && sourceElem == destElem && PackDefIsFlat(destElem)) {
                 PutBytes(r.data, sourceSize * r.count);
@@ -378,13 +553,18 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
         case PACK_DEF_POINTER_ARRAY: {
             if (!Place(r.data, true))
                 return true;
-            for (uint32_t i = 0; i < r.count; ++i)
-                PutPointer(LoadPtr(r.data + static_cast<size_t>(i) * P_MEM), true);
+            const ElementKey key{r.sourceField->referenceType, r.destField->referenceType};
+            std::vector<uint32_t> uses(r.count, UINT32_MAX);
             for (uint32_t i = 0; i < r.count; ++i) {
                 const uint8_t* element = LoadPtr(r.data + static_cast<size_t>(i) * P_MEM);
-                if (element && Place(element, true))
-                    WriteStruct(r.destField->referenceType, r.sourceField->referenceType, element);
+                if (element)
+                    uses[i] = PutUse(element, 1, key, true);
+                else
+                    PutPointer(nullptr, true);
             }
+            for (uint32_t i = 0; i < r.count; ++i)
+                if (uses[i] != UINT32_MAX)
+                    WriteRecord(uses[i], key.dest, key.source, m_uses[uses[i]].target);
             return true;
         }
         case PACK_DEF_TABLE: {
@@ -425,10 +605,7 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
             return true;
         }
         case PACK_DEF_PTR:
-            ASSERTMSG(r.sourceField->referenceType, "r.sourceType->referenceType");
-            ASSERTMSG(r.destField->referenceType, "r.destType->referenceType");
-            if (Place(r.data, true))
-                WriteStruct(r.destField->referenceType, r.sourceField->referenceType, r.data);
+            WriteRecord(r.use, r.destField->referenceType, r.sourceField->referenceType, r.data);
             return true;
         case PACK_DEF_WSTRING:
             if (Place(r.data, false))
@@ -439,14 +616,9 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
                 PutString8(reinterpret_cast<const char*>(r.data));
             return true;
         case PACK_DEF_VARIANT:
-            ASSERTMSG(r.sourceField->referenceType, "r.sourceType->referenceType");
-            ASSERTMSG(r.destField->referenceType, "r.destType->referenceType");
             ASSERTMSG(r.count < r.sourceField->arrayCount, "r.count < r.sourceType->arrayCount");
-            ASSERTMSG(r.destField->arrayCount >= r.sourceField->arrayCount,
-                      "r.destType->arrayCount >= r.sourceType->arrayCount");
-            if (Place(r.data, true))
-                WriteStruct(PackDefAlternatives(r.destField)[r.count], PackDefAlternatives(r.sourceField)[r.count],
-                            r.data);
+            WriteRecord(r.use, PackDefAlternatives(r.destField)[r.count], PackDefAlternatives(r.sourceField)[r.count],
+                        r.data);
             return true;
         default:
             FATAL("No valid case for switch variable 'PACK_DEF_TYPE(r.destType->type)'");
@@ -489,14 +661,20 @@ template <bool SWAP>
 bool TDataWriter<SWAP>::WriteRoot(const PackTypeDef* sourceType, const void* source, const PackTypeDef* destType,
                                   uint32_t* pointerTableOffset) {
     ASSERT(sourceType && destType && source);
-    Place(source, true);
-    PendingRef root{0, static_cast<const uint8_t*>(source), nullptr, nullptr, destType, nullptr};
-    WriteStruct(destType, sourceType, root.data);
+    const uint8_t* root = static_cast<const uint8_t*>(source);
+    PlaceElements(root, 1, {sourceType, destType});
+    WriteStruct(destType, sourceType, root);
     while (!m_queue.empty()) {
         const PendingRef ref = m_queue.front();
         m_queue.pop_front();
         if (!WorkOff(ref))
             return false;
+    }
+    // Pointers to records that an array took in later point into the array.
+    for (const PointerUse& use : m_uses) {
+        ASSERTMSG(use.placement, "!m_pointerOffsets.Head()");
+        if (m_takenIn)
+            StoreU32(use.field, OffsetOf(use.target, use.placement) - use.field);
     }
 
     uint32_t poolOffset = 0;

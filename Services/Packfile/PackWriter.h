@@ -4,6 +4,10 @@
 // to, the string pools, the pointer table and, unless stripped, the type
 // information and footer). Given a different destination declaration it
 // writes the source in that layout, matching members by name and kind.
+//
+// Each object is written once, by address. An array is written whole, and a
+// pointer to one of its elements (of the array's own element type) points
+// into it, also when that element was reached first and written on its own.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
