@@ -175,8 +175,8 @@ void CChildServer::Stop() {
     }
 }
 
-std::string CChildServer::Log() const {
-    std::ifstream in(File("child.log"), std::ios::binary);
+std::string CChildServer::ReadFile(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

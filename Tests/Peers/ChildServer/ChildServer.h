@@ -25,6 +25,8 @@ public:
     std::string File(const std::string& name) const { return m_folder + "/" + name; }
     // Writes a file into the folder; false when it could not be written.
     bool WriteFile(const std::string& name, const std::string& text, bool executable = false) const;
+    // A file of the folder; empty when it cannot be read.
+    std::string ReadFile(const std::string& name) const;
 
     // A port of 127.0.0.1 that nobody listens on now; the one Start uses
     // unless it is given another.
@@ -40,7 +42,7 @@ public:
     void Stop();
     bool IsRunning();
     // The child's output so far, for failure messages.
-    std::string Log() const;
+    std::string Log() const { return ReadFile("child.log"); }
 
 private:
     std::string m_folder;
