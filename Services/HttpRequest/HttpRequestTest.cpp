@@ -137,6 +137,23 @@ std::string Pattern(size_t bytes, uint32_t seed = 1) {
     return text;
 }
 
+// Every request gets the same bytes.
+Peers::CHttpServer::Handler Always(const std::string& bytes, bool closeAfter = false) {
+    return [bytes, closeAfter](const Peers::HttpServerRequest&) { return Peers::HttpServerReply{bytes, closeAfter}; };
+}
+
+void UseServer(uint16_t port) {
+    HttpRequestSetServer(Host(port).c_str(), CountFailure);
+}
+
+// "/1", and "/2" once the first has ended.
+void GetOneAfterTheOther(CRecorder& first, CRecorder& second) {
+    HttpRequestGet("h", "/1", &first);
+    ASSERT_TRUE(first.WaitReleased());
+    HttpRequestGet("h", "/2", &second);
+    ASSERT_TRUE(second.WaitReleased());
+}
+
 bool WaitFor(const std::function<bool()>& done, uint32_t ms = WAIT_MS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -180,7 +197,7 @@ TEST_F(HttpRequestTest, GetWireFormAndTrace) {
     LogAddCallback(KeepLine);
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
     ASSERT_TRUE(server.IsListening());
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("cdn.test", "/manifest/a b.txt", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -217,7 +234,7 @@ TEST_F(HttpRequestTest, SixRequestsUseAtMostFiveConnections) {
     // are busy at once and the sixth request has to wait for one of them.
     Peers::CHttpServer server([](const Peers::HttpServerRequest& r) { return Ok("r" + std::to_string(r.connection)); },
                               5);
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorders[6];
     for (CRecorder& recorder : recorders)
         HttpRequestGet("h", "/f", &recorder);
@@ -256,11 +273,8 @@ TEST_F(HttpRequestTest, BodiesAndChunks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = c.reply;
-        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
-            return Peers::HttpServerReply{reply, false};
-        });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.reply));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -291,7 +305,7 @@ TEST_F(HttpRequestTest, KeepAliveAndConnectionClose) {
             return Peers::HttpServerReply{Ok("one", "Connection: close\r\n").bytes, false};
         return Ok("more");
     });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder first;
     HttpRequestGet("h", "/1", &first);
     ASSERT_TRUE(first.WaitReleased());
@@ -326,11 +340,8 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = c.reply;
-        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
-            return Peers::HttpServerReply{reply, false};
-        });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.reply));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -342,10 +353,8 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
 }
 
 TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {
-    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
-        return Peers::HttpServerReply{Ok("ok").bytes + "HTTP/1.1 200 OK\r\n", false};
-    });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    Peers::CHttpServer server(Always(Ok("ok").bytes + "HTTP/1.1 200 OK\r\n"));
+    UseServer(server.GetPort());
     CRecorder recorder;
     HttpRequestGet("h", "/f", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -356,10 +365,8 @@ TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {
 }
 
 TEST_F(HttpRequestTest, ErrorStatusReachesTheRequester) {
-    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
-        return Peers::HttpServerReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", false};
-    });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    Peers::CHttpServer server(Always("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope"));
+    UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("h", "/missing", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -406,7 +413,7 @@ TEST_F(HttpRequestTest, ConnectionFailures) {
 TEST_F(HttpRequestTest, FailAllFailsQueuedRequests) {
     // Requests still queued, and any already sent, fail as disconnected.
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("x"); }, 100);
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorders[7];
     for (CRecorder& recorder : recorders)
         HttpRequestGet("h", "/f", &recorder);
@@ -437,12 +444,9 @@ TEST_F(HttpRequestTest, WhichRepliesKeepTheirConnection) {
         SCOPED_TRACE(c.name);
         const Case copy = c;
         Peers::CHttpServer server([copy](const Peers::HttpServerRequest&) { return Ok("x", copy.extra, copy.version); });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        UseServer(server.GetPort());
         CRecorder first, second;
-        HttpRequestGet("h", "/1", &first);
-        ASSERT_TRUE(first.WaitReleased());
-        HttpRequestGet("h", "/2", &second);
-        ASSERT_TRUE(second.WaitReleased());
+        GetOneAfterTheOther(first, second);
         EXPECT_EQ(first.Body(), "x");
         EXPECT_EQ(second.Body(), "x");
         EXPECT_TRUE(second.Errors().empty());
@@ -465,12 +469,9 @@ TEST_F(HttpRequestTest, AnUnansweredGetIsSentOnceMore) {
                 return Peers::HttpServerReply{"", true};
             return Ok(r.connection ? "again" : "first");
         });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        UseServer(server.GetPort());
         CRecorder first, second;
-        HttpRequestGet("h", "/1", &first);
-        ASSERT_TRUE(first.WaitReleased());
-        HttpRequestGet("h", "/2", &second);
-        ASSERT_TRUE(second.WaitReleased());
+        GetOneAfterTheOther(first, second);
         EXPECT_EQ(first.Body(), "first");
         EXPECT_TRUE(second.Errors().empty());
         EXPECT_EQ(second.Body(), "again");
@@ -494,9 +495,8 @@ TEST_F(HttpRequestTest, AnUnansweredGetIsSentOnceMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = c.reply;
-        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) { return Peers::HttpServerReply{reply, true}; });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.reply, true));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -527,11 +527,8 @@ TEST_F(HttpRequestTest, ABodyWithoutLengthEndsAtClose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Case copy = c;
-        Peers::CHttpServer server([copy](const Peers::HttpServerRequest&) {
-            return Peers::HttpServerReply{copy.head + copy.body, copy.close};
-        });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.head + c.body, c.close));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -552,10 +549,8 @@ TEST_F(HttpRequestTest, ABodyWithoutLengthEndsAtClose) {
 TEST_F(HttpRequestTest, OurOwnCloseDoesNotEndABodyWithoutLength) {
     // The server sends part of a close-delimited body and waits; the client
     // gives up, which must not pass the part off as the whole reply.
-    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
-        return Peers::HttpServerReply{"HTTP/1.0 200 OK\r\n\r\npart of it", false};
-    });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    Peers::CHttpServer server(Always("HTTP/1.0 200 OK\r\n\r\npart of it"));
+    UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("h", "/f", &recorder);
     ASSERT_TRUE(WaitFor([&] { return recorder.Body() == "part of it"; }));
@@ -585,7 +580,7 @@ TEST_F(HttpRequestTest, AgainstPythonsHttpServer) {
     ASSERT_TRUE(python.Start({"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "--cgi", "--directory",
                               "{dir}/www", "{port}"}))
         << python.Log();
-    HttpRequestSetServer(Host(python.GetPort()).c_str(), CountFailure);
+    UseServer(python.GetPort());
 
     // Back to back, each request once the one before has ended.
     int failed = 0;
