@@ -100,7 +100,8 @@ uint16_t CChildServer::PickPort() {
 
 bool CChildServer::Start(const std::vector<std::string>& argv, uint32_t waitMs) {
     Stop();
-    if (m_folder.empty() || argv.empty() || (!m_port && !PickPort()))
+    // A port someone already listens on would pass for the child's.
+    if (m_folder.empty() || argv.empty() || (!m_port && !PickPort()) || Accepts(m_port))
         return false;
     std::vector<std::string> args;
     for (const std::string& arg : argv)

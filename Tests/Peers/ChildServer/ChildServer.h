@@ -28,15 +28,16 @@ public:
     // A file of the folder; empty when it cannot be read.
     std::string ReadFile(const std::string& name) const;
 
-    // A port of 127.0.0.1 that nobody listens on now; the one Start uses
-    // unless it is given another.
+    // A port of 127.0.0.1 that nobody listens on now, for Start (which picks
+    // one itself when none was picked).
     uint16_t PickPort();
     uint16_t GetPort() const { return m_port; }
 
     // Runs argv (argv[0] a full path) in the folder, with "{port}" and
     // "{dir}" in its arguments replaced, its output going to "child.log" in
     // the folder, and waits up to waitMs until the port takes connections.
-    // False when the child ended or did not listen in time (it is stopped).
+    // False when the port was taken already, or the child ended or did not
+    // listen in time (it is stopped).
     bool Start(const std::vector<std::string>& argv, uint32_t waitMs = 10000);
     // Ends the child: SIGTERM, then SIGKILL after a bounded wait.
     void Stop();
