@@ -2,7 +2,8 @@
 // A real server program (Python's HTTP server, an SMTP server, nginx) run as
 // a child process for tests and benchmarks: it gets a temporary folder of its
 // own, listens on a free port of 127.0.0.1, and is stopped by its process id
-// when the object goes. Every wait is bounded.
+// when the object goes, or gets SIGTERM when the thread that started it ends
+// (a test that dies leaves no server behind). Every wait is bounded.
 
 #include <sys/types.h>
 
