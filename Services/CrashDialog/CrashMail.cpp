@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/ErrorReport.h"
+#include "Services/Mail/MailBody.h"
 
 #include <atomic>
 #include <errno.h>
@@ -248,80 +249,10 @@ ESmtpReply SmtpReadReply(const char* pattern, SmtpConn& conn) {
     }
 }
 
-// The message text: line ends become CRLF, and a line that begins with '.'
-// gets a second one, so that no text of the report or the notes can end the
-// message early.
-class CSmtpBody {
-public:
-    explicit CSmtpBody(SmtpConn& conn) : m_conn(conn) {}
-
-    void Text(const char* text) {
-        for (; *text && m_ok; ++text)
-            Char(*text);
-    }
-    // A header field's value: kept on its line.
-    void Value(const char* text) {
-        for (; *text && m_ok; ++text) {
-            if (*text != '\r' && *text != '\n')
-                Char(*text);
-        }
-    }
-    // Ends the last line and the message.
-    bool Finish() {
-        if (m_pendingCr) {
-            m_pendingCr = false;
-            EndLine();
-        }
-        if (!m_lineStart)
-            EndLine();
-        for (const char* p = ".\r\n"; *p; ++p)
-            Put(*p);
-        return Flush();
-    }
-
-private:
-    void Char(char ch) {
-        if (m_pendingCr) {
-            m_pendingCr = false;
-            EndLine();
-            if (ch == '\n')
-                return;
-        }
-        if (ch == '\r') {
-            m_pendingCr = true;
-        } else if (ch == '\n') {
-            EndLine();
-        } else {
-            if (m_lineStart && ch == '.')
-                Put('.');
-            Put(ch);
-            m_lineStart = false;
-        }
-    }
-    void EndLine() {
-        Put('\r');
-        Put('\n');
-        m_lineStart = true;
-    }
-    void Put(char ch) {
-        if (m_count == sizeof(m_buffer))
-            Flush();
-        m_buffer[m_count++] = ch;
-    }
-    bool Flush() {
-        if (m_ok && m_count)
-            m_ok = SendBytes(m_conn, m_buffer, m_count);
-        m_count = 0;
-        return m_ok;
-    }
-
-    SmtpConn& m_conn;
-    char m_buffer[2048];
-    uint32_t m_count = 0;
-    bool m_lineStart = true;
-    bool m_pendingCr = false;
-    bool m_ok = true;
-};
+// The mail writer's sink: the connection.
+bool SendToConn(void* context, const char* data, uint32_t bytes) {
+    return SendBytes(*static_cast<SmtpConn*>(context), data, bytes);
+}
 
 enum ESmtpStep {
     SMTP_STEP_HELO = 0,
@@ -403,21 +334,35 @@ bool SmtpSendMail(SmtpConn& conn, const ErrorMailBlock& block, SmtpState& state)
             return SmtpSendStrings(conn, pieces);
         }
         case SMTP_STEP_MESSAGE: {
-            CSmtpBody body(conn);
-            body.Text("From: ");
-            body.Value(block.from);
-            body.Text("\r\nTo: ");
-            body.Value(block.recipients);
-            body.Text("\r\nSubject: ");
-            body.Value(block.subject);
-            body.Text("\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n");
-            body.Text(block.report);
-            body.Text("\r\n*--> Email from <--*\r\n");
-            body.Text(block.sender);
-            body.Text("\r\n\r\n");
-            body.Text(block.notes);
+            // Line ends become CRLF and a line that begins with '.' gets a
+            // second one, so that no text of the report or the notes can end
+            // the message early; a line too long for a server makes the
+            // body quoted-printable.
+            const char* const body[] = {block.report, "\r\n*--> Email from <--*\r\n", block.sender, "\r\n\r\n",
+                                        block.notes};
+            CMailLineMeter meter;
+            for (const char* piece : body)
+                meter.Add(piece);
+            const bool quoted = meter.Longest() > MAIL_LINE_LIMIT;
+            CMailTextWriter text(SendToConn, &conn);
+            text.Text("From: ");
+            text.Value(block.from);
+            text.Text("\r\nTo: ");
+            text.Value(block.recipients);
+            text.Text("\r\nSubject: ");
+            text.Value(block.subject);
+            if (quoted)
+                text.Text("\r\nMIME-Version: 1.0");
+            text.Text("\r\nContent-Type: text/plain; charset=\"utf-8\"");
+            if (quoted)
+                text.Text("\r\nContent-Transfer-Encoding: quoted-printable");
+            text.Text("\r\n\r\n");
+            if (quoted)
+                text.StartQuotedPrintable();
+            for (const char* piece : body)
+                text.Text(piece);
             ++state.step;
-            return body.Finish();
+            return text.Finish();
         }
         case SMTP_STEP_QUIT: {
             const char* pieces[] = {"quit\r\n", nullptr};

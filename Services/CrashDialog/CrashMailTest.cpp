@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/ErrorReport.h"
+#include "Services/Mail/MailBody.h"
+#include "Tests/Peers/SmtpSink/SmtpServer.h"
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +309,46 @@ TEST_F(CrashMailTest, KillEndsTheConnection) {
     ErrorMailThreadKill(thread);
     // The sink sees the client go well before either time-out.
     EXPECT_TRUE(sink.WaitDone(2000));
+}
+
+TEST_F(CrashMailTest, LongLinesReachARealServer) {
+    // A report line of 5,000 bytes (a long call stack, a dump) and notes
+    // with a long line of their own: a real server refuses any line over
+    // 998 bytes, so the body goes quoted-printable and reads back unchanged.
+    std::string longLine;
+    for (int i = 0; longLine.size() < 5000; ++i)
+        longLine += i % 5 ? "frame=0x7f00 " : ". \xC3\xA9 ";
+    const std::string notes = "It broke " + std::string(1200, 'n') + "\r\nwhen I jumped";
+    CReport report("/src/Game/Ui/Widget.cpp", ("\r\n" + longLine + "\r\n").c_str());
+    Peers::CSmtpServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    Configure(Loopback(server.GetPort()));
+    EXPECT_EQ(0u, Mail(report, notes.c_str())) << server.Log();
+    ASSERT_TRUE(server.WaitMessages(1, 5000)) << server.Log();
+    const Peers::SmtpServerMessage stored = server.GetMessage(0);
+    EXPECT_EQ(std::vector<std::string>({"a@x.test", "b@x.test", "c@x.test"}), stored.recipients);
+    EXPECT_NE(stored.content.find("\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
+                                  "Content-Transfer-Encoding: quoted-printable\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(stored.body.find("\r\n" + longLine + "\r\n"), std::string::npos) << stored.body;
+    EXPECT_TRUE(stored.body.ends_with("\r\n*--> Email from <--*\r\nplayer@home.test\r\n\r\nUser notes:\r\n" +
+                                      notes + "\r\n"))
+        << stored.body;
+
+    // On the wire every line is short.
+    CSmtpSink sink;
+    Configure(Loopback(sink.GetPort()));
+    EXPECT_EQ(0u, Mail(report, notes.c_str()));
+    ASSERT_TRUE(sink.WaitDone(5000));
+    EXPECT_GT(sink.GetMessageLines().size(), 40u);
+    EXPECT_LE(sink.GetLongestBodyLine(), MAIL_QP_LINE_CHARS);
+
+    // A report without such a line goes as it is.
+    CReport plain;
+    Configure(Loopback(server.GetPort()));
+    EXPECT_EQ(0u, Mail(plain, "short notes"));
+    ASSERT_TRUE(server.WaitMessages(2, 5000));
+    const Peers::SmtpServerMessage second = server.GetMessage(1);
+    EXPECT_EQ(second.content.find("quoted-printable"), std::string::npos);
+    EXPECT_TRUE(second.content.ends_with("\r\n\r\nUser notes:\r\nshort notes\r\n")) << second.content;
 }

@@ -34,6 +34,9 @@ enum EReplyState : uint32_t {
     REPLY_TRAILER_LF = 9,
     REPLY_LINE_START = 10,
     REPLY_END_LF = 11,
+    // A body with neither a length nor chunks: it ends when the server
+    // closes the connection.
+    REPLY_BODY_TO_CLOSE = 12,
 };
 
 // Larger chunk sizes are refused rather than overflowing.
@@ -43,6 +46,9 @@ struct RequestRecord {
     TLink<RequestRecord> link;
     uint32_t length;
     IHttpRequestNotify* notify;
+    // Sent once already on a connection that closed before any byte of
+    // the reply came.
+    bool resent;
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
@@ -155,6 +161,7 @@ public:
             for (uint32_t i = 0; i < count; ++i)
                 buffers.Add(SocketBuffer{pieces[i].length, pieces[i].data});
             m_current = record;
+            m_replyStarted = false;
             LogPrintf(LOG_DEBUG, "HTTP GET %s", m_request->GetUri());
             if (buffers.Count())
                 m_socket->SendBuffers(buffers.Count(), buffers.Ptr());
@@ -194,6 +201,22 @@ public:
     void OnClose(ISocket*) override {
         {
             CCritSectLock lock(Svc().lock);
+            // The server closed (not we): that ends a body without length,
+            // and a GET that got no byte of its reply goes out once more,
+            // since a server may close an idle connection just as a request
+            // is on its way.
+            if (m_current && !m_closing) {
+                if (m_state == REPLY_BODY_TO_CLOSE) {
+                    Deliver(nullptr, 0, HTTP_DATA_COMPLETE);
+                    m_closing = true;
+                    CompleteReply();
+                } else if (!m_replyStarted && !m_current->resent) {
+                    RequestRecord* record = m_current;
+                    m_current = nullptr;
+                    record->resent = true;
+                    Svc().queue.InsertHead(record);
+                }
+            }
             m_closing = true;
             RemoveFromList();
         }
@@ -250,15 +273,24 @@ private:
         m_current->notify->OnData(&m_buffer, m_reply, data, length, flags);
     }
 
-    // The current request is done: the next may go out.
-    void CompleteReply() {
-        bool close = false;
+    // Whether the connection ends with this reply: "Connection: close", or
+    // an HTTP/1.0 reply without "keep-alive".
+    bool ClosesAfterReply() const {
+        bool close = m_reply->GetMajorVersion() == 1 && m_reply->GetMinorVersion() == 0;
         if (IInetHeader* connection = m_reply->FindHeader("Connection")) {
             for (IInetValue* value = connection->GetFirstValue(); value; value = value->GetNext()) {
-                if (StrCmp(value->GetText(), "close") == 0)
-                    close = true;
+                if (StrCmpI(value->GetText(), "close") == 0)
+                    return true;
+                if (StrCmpI(value->GetText(), "keep-alive") == 0)
+                    close = false;
             }
         }
+        return close;
+    }
+
+    // The current request is done: the next may go out.
+    void CompleteReply() {
+        const bool close = ClosesAfterReply();
         m_reply->Reset();
         m_buffer.Clear();
         m_state = REPLY_HEAD;
@@ -278,6 +310,7 @@ private:
         while (p < bytes) {
             if (!m_current)
                 return 0;
+            m_replyStarted = true;
             const uint8_t ch = data[p];
             switch (m_state) {
                 case REPLY_HEAD: {
@@ -296,8 +329,12 @@ private:
                         chunked = last && StrCmpI(last->GetText(), "chunked") == 0;
                     }
                     m_chunkSize = 0;
+                    const uint32_t status = m_reply->GetStatusCode();
                     if (chunked) {
                         m_state = REPLY_CHUNK_SIZE;
+                        Deliver(nullptr, 0, HTTP_DATA_HEAD);
+                    } else if (!m_reply->HasContentLength() && status != 204 && status != 304) {
+                        m_state = REPLY_BODY_TO_CLOSE;
                         Deliver(nullptr, 0, HTTP_DATA_HEAD);
                     } else {
                         m_state = REPLY_BODY;
@@ -311,6 +348,10 @@ private:
                     }
                     break;
                 }
+                case REPLY_BODY_TO_CLOSE:
+                    Deliver(data + p, bytes - p, 0);
+                    p = bytes;
+                    break;
                 case REPLY_BODY: {
                     const uint32_t n = bytes - p < m_remaining ? bytes - p : m_remaining;
                     m_remaining -= n;
@@ -431,6 +472,8 @@ private:
     ISocket* m_socket = nullptr;
     bool m_lookupFailed = false;
     bool m_closing = false;
+    // A byte of the current request's reply has come.
+    bool m_replyStarted = false;
     IInetMsg* m_request = nullptr;
     IInetMsg* m_reply = nullptr;
     uint32_t m_state = REPLY_HEAD;
@@ -510,6 +553,7 @@ void HttpRequestGet(const char* host, const char* path, IHttpRequestNotify* noti
     RequestRecord* record = ::new (memory) RequestRecord();
     record->length = length;
     record->notify = notify;
+    record->resent = false;
     out.CopyOut(record->Bytes(), length);
     svc.queue.InsertTail(record);
     Pump();

@@ -2,7 +2,11 @@
 // HTTP GET requests to one configured web server over at most five
 // keep-alive connections. Requests wait in one queue; each connection sends
 // one at a time and streams the reply back to the requester's notify object
-// as it arrives, decoding chunked bodies itself.
+// as it arrives, decoding chunked bodies itself. A connection ends after a
+// reply with "Connection: close" or an HTTP/1.0 reply without keep-alive; a
+// body with neither length nor chunks ends when the server closes; a GET
+// whose connection the server closes before any byte of the reply goes out
+// once more on a new connection before it fails.
 //
 // Every call back into a notify object runs under the service's lock, on the
 // platform's I/O threads or inside the call that triggered it.

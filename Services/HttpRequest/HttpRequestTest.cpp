@@ -1,10 +1,13 @@
-// HTTP requests against a local test server: the wire form of a GET, the
-// connection limit, keep-alive and "Connection: close", body and chunk
-// decoding, malformed replies and connection failures.
+// HTTP requests against a local test server and a real HTTP/1.0 server:
+// the wire form of a GET, the connection limit, keep-alive, "Connection:
+// close" and HTTP/1.0 closes, the one retry of an unanswered GET, body,
+// chunk and close-delimited decoding, malformed replies and connection
+// failures.
 
 #include "Services/HttpRequest/HttpRequest.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Peers/ChildServer/ChildServer.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -115,9 +119,39 @@ std::u16string Host(uint16_t port) {
     return std::u16string(text.begin(), text.end());
 }
 
-Peers::HttpServerReply Ok(const std::string& body, const std::string& extra = "") {
-    return {"HTTP/1.1 200 OK\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+Peers::HttpServerReply Ok(const std::string& body, const std::string& extra = "",
+                          const std::string& version = "HTTP/1.1") {
+    return {version + " 200 OK\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
             false};
+}
+
+// Bytes that differ from one offset to the next, so a lost or repeated piece
+// shows.
+std::string Pattern(size_t bytes, uint32_t seed = 1) {
+    std::string text(bytes, '\0');
+    uint32_t x = seed;
+    for (size_t i = 0; i < bytes; ++i) {
+        x = x * 1103515245u + 12345u;
+        text[i] = static_cast<char>('a' + (x >> 16) % 26);
+    }
+    return text;
+}
+
+// Every request gets the same bytes.
+Peers::CHttpServer::Handler Always(const std::string& bytes, bool closeAfter = false) {
+    return [bytes, closeAfter](const Peers::HttpServerRequest&) { return Peers::HttpServerReply{bytes, closeAfter}; };
+}
+
+void UseServer(uint16_t port) {
+    HttpRequestSetServer(Host(port).c_str(), CountFailure);
+}
+
+// "/1", and "/2" once the first has ended.
+void GetOneAfterTheOther(CRecorder& first, CRecorder& second) {
+    HttpRequestGet("h", "/1", &first);
+    ASSERT_TRUE(first.WaitReleased());
+    HttpRequestGet("h", "/2", &second);
+    ASSERT_TRUE(second.WaitReleased());
 }
 
 bool WaitFor(const std::function<bool()>& done, uint32_t ms = WAIT_MS) {
@@ -163,7 +197,7 @@ TEST_F(HttpRequestTest, GetWireFormAndTrace) {
     LogAddCallback(KeepLine);
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
     ASSERT_TRUE(server.IsListening());
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("cdn.test", "/manifest/a b.txt", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -200,7 +234,7 @@ TEST_F(HttpRequestTest, SixRequestsUseAtMostFiveConnections) {
     // are busy at once and the sixth request has to wait for one of them.
     Peers::CHttpServer server([](const Peers::HttpServerRequest& r) { return Ok("r" + std::to_string(r.connection)); },
                               5);
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorders[6];
     for (CRecorder& recorder : recorders)
         HttpRequestGet("h", "/f", &recorder);
@@ -239,11 +273,8 @@ TEST_F(HttpRequestTest, BodiesAndChunks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = c.reply;
-        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
-            return Peers::HttpServerReply{reply, false};
-        });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.reply));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -274,7 +305,7 @@ TEST_F(HttpRequestTest, KeepAliveAndConnectionClose) {
             return Peers::HttpServerReply{Ok("one", "Connection: close\r\n").bytes, false};
         return Ok("more");
     });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder first;
     HttpRequestGet("h", "/1", &first);
     ASSERT_TRUE(first.WaitReleased());
@@ -309,11 +340,8 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = c.reply;
-        Peers::CHttpServer server([reply](const Peers::HttpServerRequest&) {
-            return Peers::HttpServerReply{reply, false};
-        });
-        HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+        Peers::CHttpServer server(Always(c.reply));
+        UseServer(server.GetPort());
         CRecorder recorder;
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased());
@@ -325,10 +353,8 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
 }
 
 TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {
-    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
-        return Peers::HttpServerReply{Ok("ok").bytes + "HTTP/1.1 200 OK\r\n", false};
-    });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    Peers::CHttpServer server(Always(Ok("ok").bytes + "HTTP/1.1 200 OK\r\n"));
+    UseServer(server.GetPort());
     CRecorder recorder;
     HttpRequestGet("h", "/f", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -339,10 +365,8 @@ TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {
 }
 
 TEST_F(HttpRequestTest, ErrorStatusReachesTheRequester) {
-    Peers::CHttpServer server([](const Peers::HttpServerRequest&) {
-        return Peers::HttpServerReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", false};
-    });
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    Peers::CHttpServer server(Always("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope"));
+    UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("h", "/missing", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
@@ -389,7 +413,7 @@ TEST_F(HttpRequestTest, ConnectionFailures) {
 TEST_F(HttpRequestTest, FailAllFailsQueuedRequests) {
     // Requests still queued, and any already sent, fail as disconnected.
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("x"); }, 100);
-    HttpRequestSetServer(Host(server.GetPort()).c_str(), CountFailure);
+    UseServer(server.GetPort());
     CRecorder recorders[7];
     for (CRecorder& recorder : recorders)
         HttpRequestGet("h", "/f", &recorder);
@@ -399,4 +423,200 @@ TEST_F(HttpRequestTest, FailAllFailsQueuedRequests) {
         EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
         EXPECT_EQ(recorder.Released(), 1);
     }
+}
+
+TEST_F(HttpRequestTest, WhichRepliesKeepTheirConnection) {
+    // The server never closes: whether the second request goes out on the
+    // first connection is the client's choice.
+    struct Case {
+        const char* name;
+        std::string version;
+        std::string extra;
+        bool kept;
+    } cases[] = {
+        {"HTTP/1.1", "HTTP/1.1", "", true},
+        {"HTTP/1.1 with close in capitals", "HTTP/1.1", "Connection: Close\r\n", false},
+        {"HTTP/1.0", "HTTP/1.0", "", false},
+        {"HTTP/1.0 with keep-alive", "HTTP/1.0", "Connection: Keep-Alive\r\n", true},
+        {"HTTP/1.0 with another option", "HTTP/1.0", "Connection: x-other\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Case copy = c;
+        Peers::CHttpServer server([copy](const Peers::HttpServerRequest&) { return Ok("x", copy.extra, copy.version); });
+        UseServer(server.GetPort());
+        CRecorder first, second;
+        GetOneAfterTheOther(first, second);
+        EXPECT_EQ(first.Body(), "x");
+        EXPECT_EQ(second.Body(), "x");
+        EXPECT_TRUE(second.Errors().empty());
+        const auto requests = server.GetRequests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].connection, c.kept ? 0u : 1u);
+        HttpRequestFailAll();
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(HttpRequestTest, AnUnansweredGetIsSentOnceMore) {
+    // The first connection answers one request and then closes on the next
+    // without a byte, as a server does that ends an idle keep-alive
+    // connection while the request is on its way.
+    {
+        auto count = std::make_shared<std::atomic<int>>(0);
+        Peers::CHttpServer server([count](const Peers::HttpServerRequest& r) {
+            if (r.connection == 0 && (*count)++ > 0)
+                return Peers::HttpServerReply{"", true};
+            return Ok(r.connection ? "again" : "first");
+        });
+        UseServer(server.GetPort());
+        CRecorder first, second;
+        GetOneAfterTheOther(first, second);
+        EXPECT_EQ(first.Body(), "first");
+        EXPECT_TRUE(second.Errors().empty());
+        EXPECT_EQ(second.Body(), "again");
+        const auto requests = server.GetRequests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[2].connection, 1u);
+        EXPECT_EQ(requests[2].head, requests[1].head);
+        HttpRequestFailAll();
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+    }
+    // Once only: a server that never answers fails the request after two
+    // connections; one that closes inside a reply fails it at once.
+    struct Case {
+        const char* name;
+        std::string reply;
+        size_t attempts;
+    } cases[] = {
+        {"no byte twice", "", 2},
+        {"closed inside the head", "HTTP/1.1 200 OK\r\nContent-", 1},
+        {"closed inside the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peers::CHttpServer server(Always(c.reply, true));
+        UseServer(server.GetPort());
+        CRecorder recorder;
+        HttpRequestGet("h", "/f", &recorder);
+        ASSERT_TRUE(recorder.WaitReleased());
+        EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(server.GetRequests().size(), c.attempts);
+        EXPECT_EQ(server.GetAcceptedCount(), c.attempts);
+        HttpRequestFailAll();
+    }
+}
+
+TEST_F(HttpRequestTest, ABodyWithoutLengthEndsAtClose) {
+    const std::string big = Pattern(200000);
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string body;
+        bool close;
+        uint32_t headFlags;
+    } cases[] = {
+        {"HTTP/1.0", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n", "short body", true, HTTP_DATA_HEAD},
+        {"HTTP/1.1, many reads", "HTTP/1.1 200 OK\r\n\r\n", big, true, HTTP_DATA_HEAD},
+        {"nothing before the close", "HTTP/1.0 200 OK\r\n\r\n", "", true, HTTP_DATA_HEAD},
+        // These have no body whatever the server does next.
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n", "", false, HTTP_DATA_HEAD | HTTP_DATA_COMPLETE},
+        {"304", "HTTP/1.1 304 Not Modified\r\n\r\n", "", false, HTTP_DATA_HEAD | HTTP_DATA_COMPLETE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peers::CHttpServer server(Always(c.head + c.body, c.close));
+        UseServer(server.GetPort());
+        CRecorder recorder;
+        HttpRequestGet("h", "/f", &recorder);
+        ASSERT_TRUE(recorder.WaitReleased());
+        EXPECT_TRUE(recorder.Errors().empty());
+        const auto calls = recorder.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().flags, c.headFlags);
+        // The close ends the body: an empty call with the end flag.
+        EXPECT_EQ(calls.back().flags, c.headFlags == HTTP_DATA_HEAD ? HTTP_DATA_COMPLETE : c.headFlags);
+        EXPECT_TRUE(calls.back().data.empty());
+        EXPECT_EQ(recorder.Body().size(), c.body.size());
+        EXPECT_TRUE(recorder.Body() == c.body);
+        HttpRequestFailAll();
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(HttpRequestTest, OurOwnCloseDoesNotEndABodyWithoutLength) {
+    // The server sends part of a close-delimited body and waits; the client
+    // gives up, which must not pass the part off as the whole reply.
+    Peers::CHttpServer server(Always("HTTP/1.0 200 OK\r\n\r\npart of it"));
+    UseServer(server.GetPort());
+    CRecorder recorder(true);
+    HttpRequestGet("h", "/f", &recorder);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Body() == "part of it"; }));
+    HttpRequestFailAll();
+    ASSERT_TRUE(recorder.WaitReleased());
+    EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+    EXPECT_EQ(recorder.m_responses, 0);
+    for (const DataCall& call : recorder.Calls())
+        EXPECT_EQ(call.flags & HTTP_DATA_COMPLETE, 0u);
+}
+
+TEST_F(HttpRequestTest, AgainstPythonsHttpServer) {
+    // Python's server speaks HTTP/1.0 and closes after every reply; its CGI
+    // replies carry no Content-Length.
+    Peers::CChildServer python;
+    constexpr int FILES = 30;
+    for (int i = 0; i < FILES; ++i)
+        ASSERT_TRUE(python.WriteFile("www/f" + std::to_string(i) + ".txt", Pattern(1000 + 997 * i, i + 1)));
+    const std::string cgiBody = Pattern(70000, 99);
+    ASSERT_TRUE(python.WriteFile("www/cgi-bin/body.py",
+                                 "#!/usr/bin/python3\n"
+                                 "import sys\n"
+                                 "sys.stdout.buffer.write(b'Content-Type: text/plain\\r\\n\\r\\n')\n"
+                                 "sys.stdout.buffer.write(open('cgi.txt', 'rb').read())\n",
+                                 true));
+    ASSERT_TRUE(python.WriteFile("cgi.txt", cgiBody));
+    ASSERT_TRUE(python.Start({"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "--cgi", "--directory",
+                              "{dir}/www", "{port}"}))
+        << python.Log();
+    UseServer(python.GetPort());
+
+    // Back to back, each request once the one before has ended.
+    int failed = 0;
+    for (int i = 0; i < FILES; ++i) {
+        CRecorder recorder(true);
+        HttpRequestGet("127.0.0.1", ("/f" + std::to_string(i) + ".txt").c_str(), &recorder);
+        ASSERT_TRUE(recorder.WaitReleased());
+        if (!recorder.Errors().empty() || recorder.m_response != Pattern(1000 + 997 * i, i + 1))
+            ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+
+    // All at once, over the five connections.
+    {
+        CRecorder recorders[FILES];
+        for (int i = 0; i < FILES; ++i)
+            HttpRequestGet("127.0.0.1", ("/f" + std::to_string(i) + ".txt").c_str(), &recorders[i]);
+        for (int i = 0; i < FILES; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(recorders[i].WaitReleased(20000));
+            EXPECT_TRUE(recorders[i].Errors().empty());
+            EXPECT_TRUE(recorders[i].Body() == Pattern(1000 + 997 * i, i + 1));
+        }
+    }
+
+    CRecorder cgi(true);
+    HttpRequestGet("127.0.0.1", "/cgi-bin/body.py", &cgi);
+    ASSERT_TRUE(cgi.WaitReleased(20000));
+    EXPECT_TRUE(cgi.Errors().empty()) << python.Log();
+    EXPECT_EQ(cgi.m_status, 200u);
+    EXPECT_EQ(cgi.m_response.size(), cgiBody.size());
+    EXPECT_TRUE(cgi.m_response == cgiBody);
+
+    CRecorder missing(true);
+    HttpRequestGet("127.0.0.1", "/no-such-file", &missing);
+    ASSERT_TRUE(missing.WaitReleased());
+    EXPECT_EQ(missing.Errors(), std::vector<uint32_t>({NET_ERR_BAD_DATA}));
+    EXPECT_EQ(g_failures, 0);
 }

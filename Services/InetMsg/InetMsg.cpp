@@ -202,6 +202,7 @@ void CInetMsg::Reset() {
     m_finalReply = 0;
     m_replySeq = 0;
     m_contentLength = -1;
+    m_lengthSeen = 0;
     m_body = nullptr;
     m_bodyLength = 0;
     m_pendingBody = nullptr;
@@ -429,6 +430,7 @@ int CInetMsg::ParseHeadText(char* head, uint32_t length) {
             return 0;
     }
     const bool seenLength = m_contentLength != -1;
+    m_lengthSeen = seenLength ? 1 : 0;
     if (!seenLength || (IsHttp() && FindHeader(INET_TRANSFER_ENCODING)))
         m_contentLength = 0;
     return 1;

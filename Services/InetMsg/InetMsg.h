@@ -233,6 +233,9 @@ public:
     virtual RapidXml::CXParser* GetParser() = 0;
     virtual int32_t GetContentLength() const = 0;
     virtual int IsComplete() const = 0;
+    // 1 when the parsed head carried a Content-Length header (GetContentLength
+    // gives 0 for a head without one, and for one with Transfer-Encoding).
+    virtual int HasContentLength() const = 0;
 };
 
 // One allocation (arena 2, 16-byte aligned) for the message and the first

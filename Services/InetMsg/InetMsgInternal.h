@@ -107,6 +107,7 @@ public:
     RapidXml::CXParser* GetParser() override { return &m_parser; }
     int32_t GetContentLength() const override { return m_contentLength; }
     int IsComplete() const override { return m_state == STATE_COMPLETE; }
+    int HasContentLength() const override { return m_lengthSeen; }
 
     // For the writer.
     bool IsBodyPending() const { return m_bodyPending; }
@@ -176,6 +177,7 @@ private:
 
     // Body.
     int32_t m_contentLength = -1;
+    int m_lengthSeen = 0;
     const char* m_body = nullptr;
     uint32_t m_bodyLength = 0;
     const char* m_pendingBody = nullptr;

@@ -318,11 +318,14 @@ TEST(InetMsg, BodyLengthRules) {
     struct Case {
         const char* head;
         int32_t length;
+        int hasLength;  // a reader tells a missing length from 0 by it
     } cases[] = {
-        {"P /a STS/1.0\r\n\r\n", 0},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n", 0},
-        {"STS/1.0 200 OK\r\nx: chunked\r\nl: 3\r\n\r\n", 3},  // not HTTP: the length holds
-        {"P /a STS/1.0\r\nContent-Length:\r\n\r\n", 0},
+        {"P /a STS/1.0\r\n\r\n", 0, 0},
+        {"HTTP/1.0 200 OK\r\n\r\n", 0, 0},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0, 1},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n", 0, 1},
+        {"STS/1.0 200 OK\r\nx: chunked\r\nl: 3\r\n\r\n", 3, 1},  // not HTTP: the length holds
+        {"P /a STS/1.0\r\nContent-Length:\r\n\r\n", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
@@ -332,6 +335,7 @@ TEST(InetMsg, BodyLengthRules) {
         ASSERT_EQ(ParseAll(msg.get(), text, &complete), 1) << msg->GetError();
         EXPECT_EQ(complete, 1);
         EXPECT_EQ(msg->GetContentLength(), c.length);
+        EXPECT_EQ(msg->HasContentLength(), c.hasLength);
     }
     // The largest body passes, one more byte fails.
     MsgPtr big = NewMsg();

@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Socket.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Services/Mail/MailBody.h"
 
 #include <cstring>
 #include <mutex>
@@ -46,25 +47,51 @@ std::string HeaderText(const char* text, bool list) {
     return out;
 }
 
-// The body with every line ending as CR LF and a dot doubled at the start of
-// a line, so that no body line ends the mail early.
-std::string BodyText(const char* body) {
+bool AppendText(void* context, const char* data, uint32_t bytes) {
+    static_cast<std::string*>(context)->append(data, bytes);
+    return true;
+}
+
+// The body as the DATA phase sends it, with the final "." line: line ends
+// as CR LF, a dot doubled at the start of a line so that no body line ends
+// the mail early, quoted-printable when asked.
+std::string BodyText(const char* body, bool quoted) {
     std::string out;
-    bool lineStart = true;
-    for (const char* p = body ? body : ""; *p; ++p) {
-        if (*p == '\r' && p[1] == '\n')
-            continue;  // the LF that follows ends the line
-        if (*p == '\r' || *p == '\n') {
-            out += "\r\n";
-            lineStart = true;
-            continue;
-        }
-        if (lineStart && *p == '.')
-            out += '.';
-        out += *p;
-        lineStart = false;
-    }
+    CMailTextWriter writer(AppendText, &out);
+    if (quoted)
+        writer.StartQuotedPrintable();
+    writer.Text(body);
+    writer.Finish();
     return out;
+}
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// The next recipient of a comma-separated list from offset on, without the
+// blanks around it, passing over empty entries: [*start, *end), and in
+// *next the offset behind its comma. False when none is left.
+bool NextRecipient(const std::string& list, size_t offset, size_t* start, size_t* end, size_t* next) {
+    while (offset < list.size()) {
+        size_t comma = list.find(',', offset);
+        if (comma == std::string::npos)
+            comma = list.size();
+        size_t first = offset;
+        size_t last = comma;
+        while (first < last && IsBlank(list[first]))
+            ++first;
+        while (last > first && IsBlank(list[last - 1]))
+            --last;
+        offset = comma + 1;
+        if (first < last) {
+            *start = first;
+            *end = last;
+            *next = offset;
+            return true;
+        }
+    }
+    return false;
 }
 
 class CMailTransaction;
@@ -78,8 +105,9 @@ class CMailTransaction final : public ISocketNotify, public IAddressNotify {
 public:
     TLink<CMailTransaction> m_link;
 
+    // quoted: the body has a line too long for a server.
     CMailTransaction(const char* relay, const char* from, const char* to, const char* replyTo, const char* subject,
-                     const char* boundary, const char* body, uint32_t charsetKind, MailCallback callback,
+                     const char* boundary, const char* body, bool quoted, uint32_t charsetKind, MailCallback callback,
                      void* userData)
         : m_relay(relay ? relay : ""),
           m_from(HeaderText(from, true)),
@@ -87,7 +115,8 @@ public:
           m_replyTo(HeaderText(replyTo, true)),
           m_subject(HeaderText(subject, false)),
           m_boundary(HeaderText(boundary, false)),
-          m_body(BodyText(body)),
+          m_body(BodyText(body, quoted)),
+          m_quoted(quoted),
           m_utf8(charsetKind == MAIL_CHARSET_UTF8),
           m_callback(callback),
           m_userData(userData) {}
@@ -205,17 +234,15 @@ private:
                 m_step = 3;
                 break;
             case 3: {
-                size_t start = m_recipient;
-                while (start < m_to.size() && m_to[start] == ' ')
-                    ++start;
-                const size_t comma = m_to.find(',', start);
-                const size_t end = comma == std::string::npos ? m_to.size() : comma;
+                // MailSend made sure that the list names one at least.
+                size_t start = 0, end = 0, next = 0;
+                NextRecipient(m_to, m_recipient, &start, &end, &next);
                 Send(socket, "rcpt to:<" + m_to.substr(start, end - start) + ">\r\n");
-                if (comma == std::string::npos) {
+                if (NextRecipient(m_to, next, &start, &end, &next)) {
+                    m_recipient = start;
+                } else {
                     m_recipient = 0;
                     m_step = 4;
-                } else {
-                    m_recipient = comma + 1;
                 }
                 break;
             }
@@ -224,7 +251,7 @@ private:
                 m_step = 5;
                 break;
             case 5:
-                Send(socket, MailText() + "\r\n.\r\n");
+                Send(socket, MailText() + m_body);
                 m_step = 6;
                 break;
             case 6:
@@ -245,12 +272,15 @@ private:
         if (!m_boundary.empty()) {
             text += "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative;\r\n     boundary=\"" + m_boundary +
                     "\"\r\n\r\n";
-        } else if (m_utf8) {
-            text += "\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n";
-        } else {
-            text += "\r\n\r\n";
+            return text;
         }
-        return text + m_body;
+        if (m_quoted)
+            text += "\r\nMIME-Version: 1.0";
+        if (m_utf8)
+            text += "\r\nContent-Type: text/plain; charset=\"utf-8\"";
+        if (m_quoted)
+            text += "\r\nContent-Transfer-Encoding: quoted-printable";
+        return text + "\r\n\r\n";
     }
 
     void ReleaseSocket() {
@@ -282,7 +312,9 @@ private:
     std::string m_replyTo;
     std::string m_subject;
     std::string m_boundary;
+    // The body as sent, with its final "." line.
     std::string m_body;
+    bool m_quoted;
     bool m_utf8;
     MailCallback m_callback;
     void* m_userData;
@@ -310,16 +342,25 @@ TList<CMailTransaction>& Transactions() {
 void MailSend(const char* relay, const char* from, const char* to, const char* replyTo, const char* subject,
               const char* boundary, const char* body, const char* auth, uint32_t charsetKind, MailCallback callback,
               void* userData) {
-    if (auth && *auth) {
-        // The relay is reached without TLS: credentials would travel in clear.
-        LogPrintf(LOG_ERROR, "Mail: credentials are not sent over a plain connection, relay: %s, subject: %s",
-                  relay ? relay : "", subject ? subject : "");
+    // A line over the limit goes quoted-printable; a multipart body carries
+    // its own part headers and cannot be encoded whole.
+    const bool tooLong = MailLongestLine(body) > MAIL_LINE_LIMIT;
+    size_t start, end, next;
+    const char* refusal = nullptr;
+    if (auth && *auth)
+        refusal = "credentials are not sent over a plain connection";  // the relay is reached without TLS
+    else if (tooLong && !HeaderText(boundary, false).empty())
+        refusal = "a multipart body has a line of more than 998 characters";
+    else if (!NextRecipient(HeaderText(to, true), 0, &start, &end, &next))
+        refusal = "no recipient";
+    if (refusal) {
+        LogPrintf(LOG_ERROR, "Mail: %s, relay: %s, subject: %s", refusal, relay ? relay : "", subject ? subject : "");
         if (callback)
             callback(MAIL_RESULT_NOT_ACCEPTED, userData);
         return;
     }
-    CMailTransaction* transaction =
-        new CMailTransaction(relay, from, to, replyTo, subject, boundary, body, charsetKind, callback, userData);
+    CMailTransaction* transaction = new CMailTransaction(relay, from, to, replyTo, subject, boundary, body, tooLong,
+                                                         charsetKind, callback, userData);
     transaction->Start();
 }
 

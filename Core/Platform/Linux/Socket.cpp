@@ -220,6 +220,8 @@ CSocket::CSocket(int handle, ISocketNotify* notify, uint32_t flags, uint32_t sen
 
 CSocket::~CSocket() {
     FreeOverflow();
+    if (m_bulk)
+        MemFree(m_bulk);
     if (m_handle >= 0)
         SocketCloseFd(m_handle, true);
     PerfDecrement(PERF_SOCKET_OBJECTS);
@@ -405,11 +407,7 @@ void CSocket::OnReactorEvent(uint32_t events) {
         m_armedOut = nullptr;
     }
     if (in) {
-        const uint32_t space = SOCKET_READ_BUFFER_BYTES - m_bytesLeft;
-        ssize_t got;
-        do {
-            got = recv(m_handle, m_readBuffer + m_bytesLeft, space, 0);
-        } while (got < 0 && errno == EINTR);
+        const int got = Receive();
         if (got >= 0) {
             Post(in, static_cast<uint32_t>(got));
         } else if (WouldBlock(errno)) {
@@ -654,13 +652,13 @@ void CSocket::StartAccepted(const NetAddress* local, IListenerNotify* listenerNo
     if (!bytes) {
         IssueRead();
     } else {
-        if (bytes > SOCKET_READ_BUFFER_BYTES) {
+        if (bytes > m_readCapacity) {
             m_overflowArena = MEM_ARENA_DEFAULT;
             m_overflow = static_cast<uint8_t*>(MEM_ALLOC(m_overflowArena, bytes, MEM_CATEGORY_NETWORKING));
             m_overflowBytes = bytes;
             std::memcpy(m_overflow, data, bytes);
         } else {
-            std::memcpy(m_readBuffer, data, bytes);
+            std::memcpy(m_readData, data, bytes);
         }
         AddIoRef();
         Post(&m_readOp, bytes);
@@ -685,14 +683,10 @@ void CSocket::IssueRead() {
         Unlock();
         return;
     }
-    const uint32_t space = SOCKET_READ_BUFFER_BYTES - m_bytesLeft;
-    if (!space) {
+    if (m_bytesLeft >= m_readCapacity) {
         release = true;
     } else {
-        ssize_t got;
-        do {
-            got = recv(m_handle, m_readBuffer + m_bytesLeft, space, 0);
-        } while (got < 0 && errno == EINTR);
+        const int got = Receive();
         if (got >= 0)
             Post(&m_readOp, static_cast<uint32_t>(got));
         else if (WouldBlock(errno))
@@ -705,28 +699,28 @@ void CSocket::IssueRead() {
         ReleaseIoRef();
 }
 
-void CSocket::SocketDispatchRead(uint32_t bytes) {
-    if (!bytes) {
-        ReleaseIoRef();
-        return;
-    }
-    // The data lies in the overflow copy of first bytes, or in the buffer
-    // behind what is held.
-    const uint32_t limit = m_overflow ? m_overflowBytes : SOCKET_READ_BUFFER_BYTES;
-    if (bytes > limit - m_bytesLeft) {
-        LogPrintf(LOG_ERROR, "SocketDispatchRead error for %p: %d %d %d\r\n", static_cast<void*>(m_notify),
+int CSocket::Receive() {
+    const uint32_t space = m_readCapacity - m_bytesLeft;
+    ssize_t got;
+    do {
+        got = recv(m_handle, m_readData + m_bytesLeft, space, 0);
+    } while (got < 0 && errno == EINTR);
+    // The socket held at least what the small buffer takes: more may follow.
+    if (got == static_cast<ssize_t>(space) && !m_bulk)
+        m_wantBulk = true;
+    return static_cast<int>(got);
+}
+
+bool CSocket::OfferOverflow(ISocketNotify* notify, uint32_t bytes) {
+    if (bytes > m_overflowBytes - m_bytesLeft) {
+        LogPrintf(LOG_ERROR, "SocketDispatchRead error for %p: %d %d %d\r\n", static_cast<void*>(notify),
                   static_cast<int>(m_bytesLeft), static_cast<int>(bytes), 0);
-        ReleaseIoRef();
-        return;
+        return false;
     }
     m_bytesLeft += bytes;
-    const uint8_t* data = m_overflow ? m_overflow : m_readBuffer;
-    ISocketNotify* notify = m_notify;
     uint32_t bytesProcessed = 0;
-    if (!notify || !notify->OnRead(this, m_bytesLeft, data, &bytesProcessed)) {
-        ReleaseIoRef();
-        return;
-    }
+    if (!notify || !notify->OnRead(this, m_bytesLeft, m_overflow, &bytesProcessed))
+        return false;
     ASSERTMSG(bytesProcessed <= m_bytesLeft, "bytesProcessed <= m_bytesLeft");
     if (bytesProcessed > m_bytesLeft)
         bytesProcessed = m_bytesLeft;
@@ -736,16 +730,78 @@ void CSocket::SocketDispatchRead(uint32_t bytes) {
         if (m_bytesLeft > SOCKET_READ_BUFFER_BYTES || total > SOCKET_READ_BUFFER_BYTES) {
             LogPrintf(LOG_ERROR, "SocketDispatchRead error for %p: %d %d %d\r\n", static_cast<void*>(notify),
                       static_cast<int>(m_bytesLeft), static_cast<int>(bytes), static_cast<int>(bytesProcessed));
-            ReleaseIoRef();
-            return;
+            return false;
         }
-        if (m_bytesLeft == SOCKET_READ_BUFFER_BYTES) {
-            ReleaseIoRef();
-            return;
-        }
-        std::memmove(m_readBuffer, data + bytesProcessed, m_bytesLeft);
+        if (m_bytesLeft == SOCKET_READ_BUFFER_BYTES)
+            return false;
+        std::memmove(m_readData, m_overflow + bytesProcessed, m_bytesLeft);
     }
     FreeOverflow();
+    return true;
+}
+
+bool CSocket::OfferHeld(ISocketNotify* notify) {
+    // The held bytes lie at the start of the buffer; offset counts those
+    // consumed in this completion.
+    uint32_t offset = 0;
+    bool reading = true;
+    while (m_bytesLeft) {
+        const uint32_t offered = std::min(m_bytesLeft, SOCKET_READ_BUFFER_BYTES);
+        uint32_t bytesProcessed = 0;
+        if (!notify || !notify->OnRead(this, offered, m_readData + offset, &bytesProcessed)) {
+            reading = false;
+            break;
+        }
+        ASSERTMSG(bytesProcessed <= offered, "bytesProcessed <= m_bytesLeft");
+        if (bytesProcessed > offered)
+            bytesProcessed = offered;
+        offset += bytesProcessed;
+        m_bytesLeft -= bytesProcessed;
+        const uint32_t rest = offered - bytesProcessed;
+        // A full offer that was not touched: nothing more can come of it.
+        if (rest == SOCKET_READ_BUFFER_BYTES) {
+            reading = false;
+            break;
+        }
+        // The notify waits for more than the socket held: read on.
+        if (rest && rest == m_bytesLeft)
+            break;
+    }
+    if (m_bytesLeft && offset)
+        std::memmove(m_readData, m_readData + offset, m_bytesLeft);
+    return reading;
+}
+
+void CSocket::SocketDispatchRead(uint32_t bytes) {
+    if (!bytes) {
+        ReleaseIoRef();
+        return;
+    }
+    ++m_readCompletions;
+    ISocketNotify* notify = m_notify;
+    bool reading;
+    if (m_overflow) {
+        reading = OfferOverflow(notify, bytes);
+    } else if (bytes > m_readCapacity - m_bytesLeft) {
+        LogPrintf(LOG_ERROR, "SocketDispatchRead error for %p: %d %d %d\r\n", static_cast<void*>(notify),
+                  static_cast<int>(m_bytesLeft), static_cast<int>(bytes), 0);
+        reading = false;
+    } else {
+        m_bytesLeft += bytes;
+        reading = OfferHeld(notify);
+    }
+    if (!reading) {
+        ReleaseIoRef();
+        return;
+    }
+    // No read is outstanding: the buffer may change.
+    if (m_wantBulk && !m_bulk) {
+        m_wantBulk = false;
+        m_bulk = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, SOCKET_READ_BULK_BYTES, MEM_CATEGORY_NETWORKING));
+        std::memcpy(m_bulk, m_readData, m_bytesLeft);
+        m_readData = m_bulk;
+        m_readCapacity = SOCKET_READ_BULK_BYTES;
+    }
     IssueRead();
     ReleaseIoRef();
 }

@@ -23,6 +23,11 @@
 
 namespace Platform {
 
+// A socket whose reads fill the 1,460-byte buffer moves to a buffer of this
+// size, so that one completion takes what the socket holds; the notify is
+// still offered at most SOCKET_READ_BUFFER_BYTES unconsumed bytes at a time.
+constexpr uint32_t SOCKET_READ_BULK_BYTES = 128u * 1024u;
+
 class CSocket;
 class CListener;
 
@@ -110,6 +115,8 @@ public:
 
     // Test seams: the read state and the operation list.
     uint32_t GetBytesLeft() const { return m_bytesLeft; }
+    // Completed reads that brought bytes.
+    uint32_t GetReadCompletions() const { return m_readCompletions; }
     uint32_t GetCreateTime() const { return m_createTime; }
     uint32_t IsClosed() const { return m_closed; }
 
@@ -120,7 +127,16 @@ private:
     };
 
     void IssueRead();
+    // Under the lock: receives into the read buffer behind the held bytes;
+    // the count, or -1 with errno.
+    int Receive();
     void SocketDispatchRead(uint32_t bytes);
+    // Offers the held bytes to the notify, at most SOCKET_READ_BUFFER_BYTES
+    // unconsumed ones at a time; false when the socket is to stop reading.
+    bool OfferHeld(ISocketNotify* notify);
+    // The first data of an accepted socket that did not fit the buffer,
+    // offered whole.
+    bool OfferOverflow(ISocketNotify* notify, uint32_t bytes);
     // Under the lock: queues bytes behind the outstanding writes; 0 when the
     // backlog rule closed the socket.
     int QueueWrite(uint32_t bytes, const uint8_t* data, SocketWriteOp** created);
@@ -149,6 +165,13 @@ private:
     uint32_t m_bytesLeft = 0;
     SocketOp m_readOp;
     uint8_t m_readBuffer[SOCKET_READ_BUFFER_BYTES];
+    // The buffer reads go to: m_readBuffer, or the bulk buffer once a read
+    // filled that.
+    uint8_t* m_readData = m_readBuffer;
+    uint32_t m_readCapacity = SOCKET_READ_BUFFER_BYTES;
+    uint8_t* m_bulk = nullptr;
+    bool m_wantBulk = false;
+    uint32_t m_readCompletions = 0;
     uint32_t m_overflowArena = MEM_ARENA_DEFAULT;
     uint8_t* m_overflow = nullptr;
     uint32_t m_overflowBytes = 0;

@@ -107,6 +107,9 @@ public:
         Signal();
     }
     int OnRead(ISocket*, uint32_t bytes, const void* data, uint32_t* bytesProcessed) override {
+        if (m_beforeRead)
+            m_beforeRead(m_readCalls);
+        ++m_readCalls;
         std::lock_guard<std::mutex> lock(s_mutex);
         const std::string offered(static_cast<const char*>(data), bytes);
         m_offers.push_back(offered);
@@ -139,6 +142,10 @@ public:
 
     int m_readOnConnect = 1;
     int m_keepReading = 1;
+    // Called first in OnRead, without s_mutex, with the count of earlier
+    // calls.
+    std::function<void(size_t)> m_beforeRead;
+    size_t m_readCalls = 0;
     std::function<uint32_t(const std::string&)> m_consume;
     ISocket* m_socket = nullptr;
     std::string m_remote;
@@ -779,4 +786,94 @@ TEST_F(SocketTest, FirstBytesBeyondTheBufferAreBoundsChecked) {
         server.ReleaseSocket();
     }
     close(listenFd);
+}
+
+TEST_F(SocketTest, WhatTheSocketHoldsIsOfferedFromFewReads) {
+    // The first offer holds the socket up while 60,000 bytes arrive; then
+    // they come from a read or two, yet the notify still sees at most 1,460
+    // unconsumed bytes at a time, oldest first.
+    constexpr size_t HELD = 60000;
+    const std::string data = Pattern(HELD);
+    struct Case {
+        const char* name;
+        // Bytes taken of an offer, by call (call 0 is the lead byte, always
+        // taken).
+        std::function<uint32_t(size_t call, const std::string& offered)> consume;
+        int stopAtCall;  // OnRead returns 0 there; -1 never
+        bool all;        // every byte arrives
+    } cases[] = {
+        {"everything", [](size_t, const std::string& o) { return static_cast<uint32_t>(o.size()); }, -1, true},
+        {"whole messages of 1,000 bytes",
+         [](size_t call, const std::string& o) {
+             return call ? static_cast<uint32_t>(o.size() / 1000 * 1000) : static_cast<uint32_t>(o.size());
+         },
+         -1, true},
+        {"nothing of a full offer",
+         [](size_t call, const std::string& o) { return call < 2 ? static_cast<uint32_t>(o.size()) : 0u; }, -1, false},
+        {"a zero result", [](size_t, const std::string& o) { return static_cast<uint32_t>(o.size()); }, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> lock(s_logMutex);
+            s_logLines.clear();
+        }
+        CListenRecorder listenNotify;
+        CSocketRecorder server;
+        std::atomic<bool> entered{false}, open{false};
+        server.m_beforeRead = [&](size_t call) {
+            if (call == 0) {
+                entered = true;
+                while (!open)
+                    std::this_thread::sleep_for(1ms);
+            }
+            if (static_cast<int>(call) == c.stopAtCall)
+                server.m_keepReading = 0;
+        };
+        server.m_consume = [&](const std::string& offered) { return c.consume(server.m_readCalls - 1, offered); };
+        listenNotify.m_accepted.push_back(&server);
+        IListener* listener = Listen(&listenNotify);
+        ASSERT_NE(nullptr, listener);
+        const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+        ASSERT_GE(fd, 0);
+        RawSend(fd, "L");
+        ASSERT_TRUE(PollUntil([&] { return entered.load(); }));
+        RawSend(fd, data);
+        std::this_thread::sleep_for(50ms);
+        open = true;
+        if (c.all) {
+            ASSERT_TRUE(WaitUntil([&] { return server.m_received.size() == HELD + 1; }));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+        }
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            for (const std::string& offer : server.m_offers)
+                ASSERT_LE(offer.size(), SOCKET_READ_BUFFER_BYTES);
+            EXPECT_TRUE(server.m_received == "L" + data.substr(0, server.m_received.size() - 1));
+        }
+        auto* socket = static_cast<Platform::CSocket*>(server.Socket());
+        ASSERT_NE(nullptr, socket);
+        if (c.all) {
+            // The lead byte, a full small buffer, then the rest in one go or
+            // a few: not one read per 1,460 bytes.
+            EXPECT_LE(socket->GetReadCompletions(), 5u);
+            close(fd);
+            ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
+        } else if (c.stopAtCall >= 0) {
+            // Reading stopped at once, with what the socket held kept.
+            std::lock_guard<std::mutex> lock(s_mutex);
+            EXPECT_EQ(server.m_offers.size(), 3u);
+            EXPECT_EQ(socket->GetBytesLeft(), HELD - SOCKET_READ_BUFFER_BYTES);
+        } else {
+            // A full offer left as it was ends the socket without a word.
+            std::lock_guard<std::mutex> lock(s_mutex);
+            EXPECT_EQ(data.substr(SOCKET_READ_BUFFER_BYTES, SOCKET_READ_BUFFER_BYTES), server.m_offers.back());
+        }
+        EXPECT_FALSE(LogHas(LOG_ERROR, "SocketDispatchRead error"));
+        if (!c.all)
+            close(fd);
+        server.ReleaseSocket();
+        CloseListener(listener, &listenNotify);
+    }
 }

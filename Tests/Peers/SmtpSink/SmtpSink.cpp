@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -78,6 +79,18 @@ std::vector<std::string> CSmtpSink::GetCommands() const {
 std::vector<std::string> CSmtpSink::GetMessageLines() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_message;
+}
+
+size_t CSmtpSink::GetLongestBodyLine() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t longest = 0;
+    bool body = false;
+    for (const std::string& line : m_message) {
+        if (body)
+            longest = std::max(longest, line.size() - (line.compare(0, 2, "..") == 0 ? 1 : 0));
+        body = body || line.empty();
+    }
+    return longest;
 }
 
 std::string CSmtpSink::GetMessage() const {

@@ -51,6 +51,8 @@ public:
     // The message lines as sent (dot-stuffed, without CRLF), up to the
     // terminating ".".
     std::vector<std::string> GetMessageLines() const;
+    // The longest message line after the head (dot-stuffing not counted).
+    size_t GetLongestBodyLine() const;
     // The message with one leading dot taken from each line, lines joined by
     // CRLF, as a server stores it.
     std::string GetMessage() const;
