@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/DiagLib/DiagInternal.h"
+#include "Engine/Input/Input.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Kits/Window/Window.h"
 #include "Services/MessageBox/MessageBox.h"
@@ -714,6 +715,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         s_opened.clear();
         WindowSetShellLauncher(RecordingLauncher);
+        InputInstallWindowHooks();
         s_seen = &m_seen;
         SetInteractiveForTest(1);
     }

@@ -1,7 +1,10 @@
 #include "Engine/Gr/GrDevice.h"
 
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/Gr.h"
+#include "Services/MessageBox/MessageBox.h"
 
 namespace {
 
@@ -179,3 +182,30 @@ void GrConfigureAdapter(int succeeds, uint32_t value, uint64_t videoMemoryBytes)
 uint64_t GrGetVideoMemory() {
     return s_adapter.succeeds ? s_adapter.videoMemoryBytes : 0;
 }
+
+void GrMinimizeGameWindow() {
+    if (GrDeviceIsAvailable())
+        GrMinimizeWindow();
+}
+
+void GrHideFullScreenWindow() {
+    if (GrDeviceIsAvailable() && GrGetMode() == GR_MODE_FULLSCREEN)
+        GrMinimizeWindow();
+}
+
+namespace {
+
+// The layers below reach the device's window through these hooks.
+void GrWindowHooksExit() {
+    MessageBoxSetMinimizeGameWindowHook(nullptr);
+    ErrorSetHideMainWindow(nullptr);
+}
+
+StartupExitFn GrWindowHooksStartup() {
+    MessageBoxSetMinimizeGameWindowHook(GrMinimizeGameWindow);
+    ErrorSetHideMainWindow(GrHideFullScreenWindow);
+    return GrWindowHooksExit;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrWindowHooks", GrWindowHooksStartup);
+
+}  // namespace
