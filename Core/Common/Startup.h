@@ -43,6 +43,10 @@ enum EStartupGroup : uint32_t {
 enum EStartupOrder : uint32_t {
     // The priority group.
     STARTUP_PLATFORM_EARLY = STARTUP_GROUP_PRIORITY * STARTUP_GROUP_SIZE,
+    // The crash dialog right after the error path it serves, and the input
+    // layer under its window.
+    STARTUP_SERVICES_CRASH_DIALOG,
+    STARTUP_ENGINE_INPUT_HOOKS,
     STARTUP_PLATFORM_SHUTDOWN_LOCK,
     STARTUP_PLATFORM_SHUTDOWN_LIST,
 

@@ -191,16 +191,6 @@ uint32_t ReaderProc(IThreadContext*, void* param) {
     return 0;
 }
 
-void AppendFailure(TStrArray8* report, CCritSect* lock, const char* function, int error, const char* program) {
-    char message[128];
-    if (error == ENOENT && program)
-        StrPrintf(message, sizeof(message), "'%s' not found", program);
-    else
-        StrCopy(message, strerror(error), sizeof(message));
-    CCritSectLock hold(*lock);
-    StrPrintfAppend(report, "%s() failed %u\n%s\n", function, static_cast<uint32_t>(error), message);
-}
-
 void ClosePipe(int* fds) {
     for (int i = 0; i < 2; ++i) {
         if (fds[i] >= 0) {
@@ -387,6 +377,19 @@ void CommandRun(const char* command, const char* extraArgument, TStrArray8* repo
         if (code)
             StrPrintfAppend(report, "'%s' exit code %d", argv[0], code);
     }
+}
+
+void AppendFailure(TStrArray8* report, CCritSect* lock, const char* function, int error, const char* program) {
+    char message[128];
+    if (error == ENOENT && program)
+        StrPrintf(message, sizeof(message), "'%s' not found", program);
+    else
+        StrCopy(message, strerror(error), sizeof(message));
+    if (lock)
+        lock->Enter();
+    StrPrintfAppend(report, "%s() failed %u\n%s\n", function, static_cast<uint32_t>(error), message);
+    if (lock)
+        lock->Leave();
 }
 
 }  // namespace Diag

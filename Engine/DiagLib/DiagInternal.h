@@ -61,6 +61,10 @@ constexpr uint32_t DIAG_READ_BYTES = 8192;
 constexpr uint32_t DIAG_MAX_ARGS = 32;
 void CommandRun(const char* command, const char* extraArgument, TStrArray8* report, CEvent* cancel,
                 int stdoutFd = -1);
+// Appends "<function>() failed <error>", a line feed and the system's text
+// for error (for ENOENT with a program: "'<program>' not found"), under lock
+// when one is given.
+void AppendFailure(TStrArray8* report, CCritSect* lock, const char* function, int error, const char* program);
 
 // The external-address reply: the text between "<body>" and the "</body>"
 // after it (either case); false when there is no such pair.

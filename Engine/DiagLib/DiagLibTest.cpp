@@ -1,6 +1,8 @@
 #include "Core/Platform/Common/Lookup.h"
 #include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/DiagLib/DiagInternal.h"
+#include "Engine/Input/Input.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Kits/Window/Window.h"
 #include "Services/MessageBox/MessageBox.h"
@@ -16,8 +18,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -492,6 +496,18 @@ TEST_F(DiagStepTest, RouteTraceRunsTheToolPerAddress) {
     EXPECT_EQ(Text(m_report), "*--> " + script + " -n 127.0.0.1 <--*\nhop 1 -n 127.0.0.1\n");
 }
 
+// A thread that does not start leaves its address's failure in the report,
+// in address order, and the other addresses still run.
+TEST_F(DiagStepTest, RouteTraceReportsAThreadThatDoesNotStart) {
+    TestSupport::CTempDir dir;
+    const std::string script = WriteScript(dir, "trace", "echo \"hop 1 $*\"\n");
+    StrCopy(m_config.routeCommand, script.c_str(), DIAG_COMMAND_CHARS);
+    ThreadFailStartsForTest(EAGAIN);
+    StepRouteTrace(m_config, "127.0.0.1:9", &m_report);
+    ThreadFailStartsForTest(0);
+    EXPECT_EQ(Text(m_report), "ThreadCreate() failed " + std::to_string(EAGAIN) + "\n" + strerror(EAGAIN) + "\n");
+}
+
 TEST_F(DiagStepTest, GraphicsSummaryComesThroughATemporaryFile) {
     TestSupport::CTempDir dir;
     TestSupport::CTempDir temp;
@@ -705,6 +721,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         s_opened.clear();
         WindowSetShellLauncher(RecordingLauncher);
+        InputInstallWindowHooks();
         s_seen = &m_seen;
         SetInteractiveForTest(1);
     }

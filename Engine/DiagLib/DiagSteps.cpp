@@ -336,7 +336,10 @@ void StepRouteTrace(const DiagConfig& config, const char* host, TStrArray8* repo
         IoAddressToString(&result->addresses[i], text, DIAG_ADDRESS_TEXT_CHARS, IO_ADDRESS_FORMAT_ADDRESS);
         StrUtf16ToUtf8(jobs[i].address, text, sizeof(jobs[i].address));
         threads[i] = nullptr;
-        ThreadCreate(ExecProc, &jobs[i], u"Exec", &threads[i]);
+        // The address's own buffer: no thread writes it when none started.
+        if (!ThreadCreate(ExecProc, &jobs[i], u"Exec", &threads[i]))
+            AppendFailure(&jobs[i].output, nullptr, "ThreadCreate", static_cast<int>(ThreadGetCreateError()),
+                          nullptr);
     }
     delete result;
     for (uint32_t i = 0; i < count; ++i) {

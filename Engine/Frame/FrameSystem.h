@@ -1,7 +1,8 @@
 #pragma once
 // The frame system's start and stop, per-frame advance and UI render as the
 // view drives them. Until the frame system is built, the installed system
-// only keeps the device reference it is given.
+// draws nothing; its start says so once in the log and still succeeds,
+// since a failed start ends the client.
 
 #include "Core/Basics/Types.h"
 
@@ -12,10 +13,7 @@ public:
     virtual ~ISystem() = default;
     // Starts on the graphics device (flags 3) and registers the frame
     // system's input handlers; 0 on failure.
-    virtual int Start(uint32_t flags) {
-        (void)flags;
-        return 1;
-    }
+    virtual int Start(uint32_t flags);
     // Destroys the root frame and releases the device.
     virtual void Stop() {}
     virtual void ModelsReset() {}

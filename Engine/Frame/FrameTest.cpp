@@ -1,4 +1,7 @@
 #include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameSystem.h"
+
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -53,3 +56,21 @@ TEST(FrameBroadcastDeathTest, IdsBelowTheBroadcastRangeAssert) {
     int value = 0;
     EXPECT_DEATH(FrameBroadcastMsg(66, &value, nullptr), "msgId >= FRAME_MSG_EX");
 }
+
+namespace {
+
+// The built-in system starts (a 0 would end the client) but says once that
+// nothing is drawn.
+TEST(FrameSystemTest, BuiltInStartSaysOnceThatItIsNotBuilt) {
+    TestSupport::CLogLines::Clear();
+    TestSupport::CLogLines::Start();
+    EXPECT_EQ(FrameSystemStart(3), 1);
+    EXPECT_EQ(FrameSystemStart(3), 1);
+    TestSupport::CLogLines::Stop();
+    size_t lines = 0;
+    for (const std::string& line : TestSupport::CLogLines::Lines())
+        lines += line.find("Frame system: not built") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// The graphics device front end: the active device and its state.
-// Until a device driver is built, no device is ever active.
+// The graphics device front end: the active device and its state. The
+// active device is the installed driver (GrDevice.h), or the null device once
+// the device object is created without one; until then none is active.
 
 #include "Core/Basics/Types.h"
 
@@ -11,10 +12,12 @@ bool GrDeviceIsAvailable();
 // active device or the submission fails.
 int GrFlushState();
 
-// Submits pending device state, then minimises the device window.
+// Submits pending device state, then minimises the device window. Asserts
+// that a device is active.
 void GrMinimizeWindow();
 
-// Selects a display mode of the active device.
+// Selects a display mode of the active device. Asserts that a device is
+// active.
 void GrSetMode(uint32_t mode);
 
 // A metric of the current device mode; 0 when absent. Until a device

@@ -1,5 +1,11 @@
 #include "Engine/Gr/GrDevice.h"
 
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Gr.h"
+#include "Services/MessageBox/MessageBox.h"
+
 namespace {
 
 // The device that creation falls back to while no device driver is
@@ -39,7 +45,18 @@ private:
 };
 
 CNullDriver s_nullDriver;
+// The active device: the installed driver, or the null device once created.
 Gr::IDriver* s_driver;
+
+constexpr uint32_t GR_METRICS = 64;
+uint32_t s_metrics[GR_METRICS];
+
+struct AdapterAnswer {
+    int succeeds;
+    uint32_t value;
+    uint64_t videoMemoryBytes;
+};
+AdapterAnswer s_adapter;
 
 void CNullDriver::Release() {
     if (s_driver == this)
@@ -112,3 +129,83 @@ float GrGetStereoParam() {
 uint32_t GrGetTileCount() {
     return s_driver ? s_driver->GetTileCount() : 1;
 }
+
+bool GrDeviceIsAvailable() {
+    return s_driver != nullptr;
+}
+
+int GrFlushState() {
+    return s_driver ? s_driver->FlushState() : 0;
+}
+
+void GrMinimizeWindow() {
+    ASSERTMSG(s_driver, "s_activeDevice");
+    if (s_driver)
+        s_driver->Minimize();
+}
+
+void GrSetMode(uint32_t mode) {
+    ASSERTMSG(s_driver, "s_activeDevice");
+    if (s_driver)
+        s_driver->SetMode(mode);
+}
+
+uint32_t GrGetMetric(uint32_t metric) {
+    if (s_driver)
+        return s_driver->GetMetric(metric);
+    return metric < GR_METRICS ? s_metrics[metric] : 0;
+}
+
+void GrConfigureMetric(uint32_t metric, uint32_t value) {
+    ASSERTMSG(metric < GR_METRICS, "metric < GR_METRICS");
+    if (metric < GR_METRICS)
+        s_metrics[metric] = value;
+}
+
+int GrQueryAdapter(uint32_t adapter, uint32_t mode, uint32_t count, const void* reserved, uint32_t* value,
+                   uint64_t* videoMemoryBytes) {
+    (void)mode;
+    (void)count;
+    (void)reserved;
+    const bool ok = adapter == 0 && s_adapter.succeeds;
+    if (value)
+        *value = ok ? s_adapter.value : 0;
+    if (videoMemoryBytes)
+        *videoMemoryBytes = ok ? s_adapter.videoMemoryBytes : 0;
+    return ok ? 1 : 0;
+}
+
+void GrConfigureAdapter(int succeeds, uint32_t value, uint64_t videoMemoryBytes) {
+    s_adapter = {succeeds, value, videoMemoryBytes};
+}
+
+uint64_t GrGetVideoMemory() {
+    return s_adapter.succeeds ? s_adapter.videoMemoryBytes : 0;
+}
+
+void GrMinimizeGameWindow() {
+    if (GrDeviceIsAvailable())
+        GrMinimizeWindow();
+}
+
+void GrHideFullScreenWindow() {
+    if (GrDeviceIsAvailable() && GrGetMode() == GR_MODE_FULLSCREEN)
+        GrMinimizeWindow();
+}
+
+namespace {
+
+// The layers below reach the device's window through these hooks.
+void GrWindowHooksExit() {
+    MessageBoxSetMinimizeGameWindowHook(nullptr);
+    ErrorSetHideMainWindow(nullptr);
+}
+
+StartupExitFn GrWindowHooksStartup() {
+    MessageBoxSetMinimizeGameWindowHook(GrMinimizeGameWindow);
+    ErrorSetHideMainWindow(GrHideFullScreenWindow);
+    return GrWindowHooksExit;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrWindowHooks", GrWindowHooksStartup);
+
+}  // namespace

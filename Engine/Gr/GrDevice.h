@@ -81,3 +81,10 @@ void GrFlush();
 void GrPresent();
 float GrGetStereoParam();
 uint32_t GrGetTileCount();
+
+// What the message boxes and the crash report ask of the device's window,
+// installed as their hooks at start-up: minimise it when a device is active
+// (before a link opens the browser), and get a full-screen one out of the
+// way of the crash dialog.
+void GrMinimizeGameWindow();
+void GrHideFullScreenWindow();

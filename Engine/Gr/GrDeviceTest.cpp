@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/CrashReport.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDevice.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,45 @@ TEST(GrDevice, CreatingTheDeviceWithoutADriverGivesTheNullDeviceUntilReleased) {
     GrDeviceRelease();
     EXPECT_EQ(GrGetDriver(), nullptr);
     EXPECT_EQ(GrFlushState(), 0);
+}
+
+// Only an active device has a window to minimise, and only a full-screen
+// one stands in the crash dialog's way.
+TEST(GrDevice, TheWindowHooksActOnTheActiveDevice) {
+    GrMinimizeGameWindow();
+    GrHideFullScreenWindow();
+    CCountingDriver driver;
+    GrSetDriver(&driver);
+    driver.mode = GR_MODE_WINDOWED;
+    GrHideFullScreenWindow();
+    EXPECT_EQ(driver.minimized, 0);
+    GrMinimizeGameWindow();
+    EXPECT_EQ(driver.minimized, 1);
+    driver.mode = GR_MODE_FULLSCREEN;
+    GrHideFullScreenWindow();
+    EXPECT_EQ(driver.minimized, 2);
+    GrSetDriver(nullptr);
+}
+
+// The program's start-up installs them where the crash report and the
+// message boxes call; in a child, since the table runs once per process.
+TEST(GrDeviceDeathTest, StartUpInstallsTheWindowHooks) {
+    EXPECT_EXIT(
+        {
+            CCountingDriver driver;
+            driver.mode = GR_MODE_FULLSCREEN;
+            GrSetDriver(&driver);
+            ErrorHideMainWindow();
+            bool ok = driver.minimized == 0;
+            StartupRun();
+            ErrorHideMainWindow();
+            ok = ok && driver.minimized == 1;
+            StartupExit();
+            ErrorHideMainWindow();
+            ok = ok && driver.minimized == 1;
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

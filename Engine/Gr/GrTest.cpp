@@ -1,8 +1,21 @@
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrDevice.h"
 
 #include <gtest/gtest.h>
 
-TEST(GrDeviceTest, NoDeviceMeansNothingToFlush) {
+// A device is active from its creation to its release, and only then is
+// there state to flush or a window to minimise.
+TEST(GrDeviceTest, TheDeviceIsAvailableFromCreationToRelease) {
+    ASSERT_EQ(GrGetDriver(), nullptr);
+    EXPECT_FALSE(GrDeviceIsAvailable());
+    EXPECT_EQ(0, GrFlushState());
+    ASSERT_EQ(1, GrDeviceCreateObject());
+    EXPECT_TRUE(GrDeviceIsAvailable());
+    EXPECT_EQ(1, GrFlushState());
+    GrMinimizeWindow();
+    GrSetMode(GR_MODE_FULLSCREEN);
+    EXPECT_EQ(GrGetMode(), GR_MODE_FULLSCREEN);
+    GrDeviceRelease();
     EXPECT_FALSE(GrDeviceIsAvailable());
     EXPECT_EQ(0, GrFlushState());
 }

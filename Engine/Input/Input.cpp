@@ -53,8 +53,6 @@ void InputDeliver(CWindow* owner, const WindowMsg& msg) {
         owner->OnInput(record);
 }
 
-[[maybe_unused]] const bool s_hooked = (WindowSetInputHook(InputDeliver), true);
-
 }  // namespace
 
 const InputKeyPair InputKeyTable[INPUT_KEY_TABLE_SIZE] = {
@@ -201,6 +199,11 @@ int InputKeyIsDown(uint32_t key) {
     return key < INPUT_KEYS ? s_keyDown[key] : 0;
 }
 
+void InputInstallWindowHooks() {
+    WindowSetInputHook(InputDeliver);
+    WindowSetKeyStateHook(InputKeyIsDown);
+}
+
 uint32_t InputHatDirections(uint32_t angle) {
     static const uint32_t s_directions[9] = {
         INPUT_HAT_UP,
@@ -234,5 +237,12 @@ StartupExitFn InputKeysStartup() {
     return nullptr;
 }
 STARTUP_INIT(STARTUP_ENGINE_INPUT, "Engine.InputKeys", InputKeysStartup);
+
+// The crash dialog, shown from the first entries on, needs them too.
+StartupExitFn InputHooksStartup() {
+    InputInstallWindowHooks();
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_ENGINE_INPUT_HOOKS, "Engine.InputHooks", InputHooksStartup);
 
 }  // namespace

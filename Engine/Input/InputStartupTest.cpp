@@ -1,24 +1,67 @@
 #include "Core/Common/Startup.h"
 #include "Engine/Input/Input.h"
+#include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
-TEST(InputStartup, KeyTableIsSortedBeforeTheClientStarts) {
-    const CStartupEntry* entry = StartupTable()->Find("Engine.InputKeys");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_ENGINE_INPUT, entry->Order());
-    EXPECT_EQ(nullptr, entry->Init()());
-    // The sorted copy serves lookups by OS key; a second run keeps it.
-    const InputKeyPair& first = InputKeyTable[0];
-    const uint32_t found = InputKeyFromMessage(first.osKey & ~INPUT_VK_EXTENDED,
-                                               (first.osKey & INPUT_VK_EXTENDED) ? WINDOW_KEY_EXTENDED : 0);
-    EXPECT_NE(static_cast<uint32_t>(INPUT_KEY_OTHER), found);
-    EXPECT_EQ(nullptr, entry->Init()());
-    EXPECT_EQ(found, InputKeyFromMessage(first.osKey & ~INPUT_VK_EXTENDED,
-                                         (first.osKey & INPUT_VK_EXTENDED) ? WINDOW_KEY_EXTENDED : 0));
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+class CRecordingWindow : public CWindow {
+public:
+    CRecordingWindow() : CWindow("Input", 40, 40, 0) {}
+    void OnInput(const InputRecord& record) override {
+        if (record.type == INPUT_EVENT_KEY_DOWN && record.a == INPUT_KEY_TAB)
+            ++tabs;
+    }
+    int tabs = 0;
+};
+
+// Whether a dialog window receives a Tab key press as an input record.
+bool WindowGetsTab() {
+    CRecordingWindow window;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = window.GetWindow();
+    event.key.keysym.scancode = SDL_SCANCODE_TAB;
+    SDL_PushEvent(&event);
+    for (int i = 0; i < 100 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++i)
+        WindowPumpMessages(0);
+    return window.tabs == 1;
+}
+
+// Shift goes down as the input layer sees it.
+bool PressShift() {
+    WindowMsg shift{};
+    shift.window = 1;
+    shift.message = WINDOW_MSG_KEYDOWN;
+    shift.wParam = WINDOW_VK_SHIFT;
+    InputRecord record;
+    return InputTranslateMsg(shift, &record) != 0;
+}
+
+// The program's start-up sorts the key table and puts the input layer under
+// the windows: before it, a window hears nothing and the dialogs see no held
+// key. In a child, since the table runs once per process.
+TEST(InputStartupDeathTest, StartUpSortsTheKeysAndInstallsTheHooks) {
+    EXPECT_EXIT(
+        {
+            const bool video = WindowVideoAvailable();
+            bool ok = PressShift() && InputKeyIsDown(INPUT_KEY_SHIFT) && !WindowKeyIsDown(INPUT_KEY_SHIFT) &&
+                      (!video || !WindowGetsTab());
+            const CStartupEntry* keys = StartupTable()->Find("Engine.InputKeys");
+            StartupRun();
+            ok = ok && keys && keys->HasRun() && WindowKeyIsDown(INPUT_KEY_SHIFT) &&
+                 (!video || WindowGetsTab());
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

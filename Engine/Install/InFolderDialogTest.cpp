@@ -1,6 +1,7 @@
 #include "Engine/Install/InFolderDialog.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Install/InFolder.h"
 #include "Engine/Install/InStr.h"
 #include "Kits/Window/Window.h"
@@ -86,6 +87,7 @@ protected:
         if (!WindowVideoAvailable())
             GTEST_SKIP() << "no SDL video";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        InputInstallWindowHooks();
         IInStrInit(TEXTS);
         fs::create_directories(m_dir.Path() + "/alpha");
         fs::create_directories(m_dir.Path() + "/beta/gamma");

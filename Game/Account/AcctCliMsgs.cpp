@@ -3,6 +3,7 @@
 #include "Game/Char/CharClient.h"
 
 #include "Core/Common/Startup.h"
+#include "Game/Net/MsgNotBuilt.h"
 
 #include <cstddef>
 #include <iterator>
@@ -10,19 +11,17 @@
 
 namespace {
 
-// The receive handler of every entry until the module's own handlers exist:
-// the message is taken as handled.
-int32_t AcctCliRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Account");
+int32_t AcctCliRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 constexpr uint32_t MSG_RECV_00[] = {0x6, 0x204, 0x204, 0x204};
 constexpr uint32_t MSG_RECV_01[] = {0x7, 0x7A17};
 
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, AcctCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, AcctCliRecvNotBuilt),
     MsgCmdRecv(MSG_RECV_01, AcctCliRecvText),
 };
 

@@ -22,9 +22,12 @@ public:
         (void)mapId;
         return 0;
     }
+    // Whether the content accepts a map of this type as the place to start
+    // from; without content definitions none is accepted (the view then
+    // starts on its default map).
     virtual bool AcceptsMapType(uint32_t type) {
         (void)type;
-        return true;
+        return false;
     }
     // The 32 EULA bytes of the account.
     virtual void SetEulaData(const uint8_t* data) { (void)data; }

@@ -1,6 +1,7 @@
 #include "Game/Conversation/ConvCliMsgs.h"
 
 #include "Core/Common/Startup.h"
+#include "Game/Net/MsgNotBuilt.h"
 
 #include <cstddef>
 #include <iterator>
@@ -8,12 +9,10 @@
 
 namespace {
 
-// The receive handler of every entry until the module's own handlers exist:
-// the message is taken as handled.
-int32_t ConvCliRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Conversation");
+int32_t ConvCliRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 constexpr uint32_t MSG_SEND_00[] = {0x4D, 0x404, 0x404};
@@ -34,15 +33,15 @@ const MsgCmdSendDef MSG_SEND[] = {
     MsgCmdSend(MSG_SEND_01),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_01, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_02, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_03, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_04, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_05, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_06, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_07, ConvCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_08, ConvCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_01, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_02, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_03, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_04, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_05, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_06, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_07, ConvCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_08, ConvCliRecvNotBuilt),
 };
 
 StartupExitFn ConvCliMsgsStartup() {

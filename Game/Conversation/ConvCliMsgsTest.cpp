@@ -52,7 +52,7 @@ TEST(ConvCliMsgs, RegisterOnTheGameChannelOnce) {
         ASSERT_NE(nullptr, entry) << i;
         EXPECT_EQ(recv[i].cmds, entry->cmds);
         EXPECT_EQ(recv[i].count, entry->count);
-        EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
+        EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
     }
     MsgChannelRelease(channel);
 }

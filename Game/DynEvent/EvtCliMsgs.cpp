@@ -1,6 +1,7 @@
 #include "Game/DynEvent/EvtCliMsgs.h"
 
 #include "Core/Common/Startup.h"
+#include "Game/Net/MsgNotBuilt.h"
 
 #include <cstddef>
 #include <iterator>
@@ -8,12 +9,10 @@
 
 namespace {
 
-// The receive handler of every entry until the module's own handlers exist:
-// the message is taken as handled.
-int32_t EvtCliRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Event");
+int32_t EvtCliRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 constexpr uint32_t MSG_RECV_00[] = {0x117, 0x404, 0x404};
@@ -39,27 +38,27 @@ constexpr uint32_t MSG_RECV_19[] = {0x128, 0x817};
 constexpr uint32_t MSG_RECV_20[] = {0x129, 0x404, 0x104};
 
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_01, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_02, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_03, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_04, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_05, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_06, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_07, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_08, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_09, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_10, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_11, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_12, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_13, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_14, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_15, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_16, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_17, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_18, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_19, EvtCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_20, EvtCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_01, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_02, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_03, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_04, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_05, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_06, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_07, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_08, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_09, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_10, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_11, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_12, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_13, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_14, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_15, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_16, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_17, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_18, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_19, EvtCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_20, EvtCliRecvNotBuilt),
 };
 
 StartupExitFn EvtCliMsgsStartup() {

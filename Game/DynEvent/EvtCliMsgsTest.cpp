@@ -39,7 +39,7 @@ TEST(EvtCliMsgs, RegisterOnTheGameChannelOnce) {
         ASSERT_NE(nullptr, entry) << i;
         EXPECT_EQ(recv[i].cmds, entry->cmds);
         EXPECT_EQ(recv[i].count, entry->count);
-        EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
+        EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
     }
     MsgChannelRelease(channel);
 }

@@ -91,10 +91,4 @@ TEST(GuildDefaultsDeathTest, ProgramStartUpRegistersThePackers) {
         testing::ExitedWithCode(0), "");
 }
 
-TEST(GuildDefaultsStartup, IsRegistered) {
-    const CStartupEntry* entry = StartupTable()->Find("Game.Guild");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GROUP_GAME_MODULES, entry->Group());
-}
-
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace {
@@ -49,10 +51,19 @@ TEST_F(ItemRarity, UnknownRarityGivesTheFirstEntry) {
     EXPECT_EQ(ItemGetRarityColor(0, false, true), ItemGetRarityColor(0xFFFFFFFFu, false, true));
 }
 
-TEST(ItemRarityStartup, IsRegistered) {
-    const CStartupEntry* entry = StartupTable()->Find("Game.ItemRarity");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GROUP_GAME_MODULES, entry->Group());
+// The program's start-up writes the colour texts; in a child, since the
+// table runs once per process.
+TEST(ItemRarityStartupDeathTest, StartUpWritesTheTexts) {
+    EXPECT_EXIT(
+        {
+            bool ok = !ItemGetRarityColor(2, false, false)->text[0];
+            StartupRun();
+            ok = ok && Narrow(ItemGetRarityColor(2, false, false)->text) == "#4F9DFE" &&
+                 Narrow(ItemGetRarityColor(0, true, true)->text) == "#A973C2";
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

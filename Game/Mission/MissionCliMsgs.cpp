@@ -1,6 +1,7 @@
 #include "Game/Mission/MissionCliMsgs.h"
 
 #include "Core/Common/Startup.h"
+#include "Game/Net/MsgNotBuilt.h"
 
 #include <cstddef>
 #include <iterator>
@@ -8,12 +9,10 @@
 
 namespace {
 
-// The receive handler of every entry until the module's own handlers exist:
-// the message is taken as handled.
-int32_t MissionCliRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Mission");
+int32_t MissionCliRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 constexpr uint32_t MSG_SEND_00[] = {0x6A};
@@ -87,38 +86,38 @@ const MsgCmdSendDef MSG_SEND[] = {
     MsgCmdSend(MSG_SEND_16),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_01, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_02, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_03, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_04, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_05, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_06, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_07, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_08, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_09, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_10, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_11, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_12, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_13, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_14, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_15, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_16, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_17, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_18, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_19, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_20, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_21, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_22, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_23, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_24, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_25, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_26, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_27, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_28, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_29, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_30, MissionCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_31, MissionCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_01, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_02, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_03, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_04, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_05, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_06, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_07, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_08, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_09, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_10, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_11, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_12, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_13, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_14, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_15, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_16, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_17, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_18, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_19, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_20, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_21, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_22, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_23, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_24, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_25, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_26, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_27, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_28, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_29, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_30, MissionCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_31, MissionCliRecvNotBuilt),
 };
 
 StartupExitFn MissionCliMsgsStartup() {

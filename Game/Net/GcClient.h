@@ -29,11 +29,9 @@ public:
         (void)flags;
     }
     // Account server command 38; the connection's error record when there
-    // is no connection, else null.
-    virtual const NetErrInfo* AccountCommand38(uint8_t value) {
-        (void)value;
-        return nullptr;
-    }
+    // is no connection, else null. Without a connection layer there is
+    // never a connection: the record says "disconnected".
+    virtual const NetErrInfo* AccountCommand38(uint8_t value);
     // Cancels all pending transactions (kind 0), or those of one kind.
     virtual void CancelTransactions(uint32_t kind) { (void)kind; }
     virtual void CancelTransactionsByClass(uint32_t classMask) { (void)classMask; }

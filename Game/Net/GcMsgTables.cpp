@@ -1,16 +1,16 @@
 #include "Game/Net/GcMsgTables.h"
 
+#include "Game/Net/MsgNotBuilt.h"
+
 #include <cstddef>
 #include <iterator>
 
 namespace {
 
-// The receive handler of every entry until the connection's own handlers
-// exist: the message is taken as handled.
-int32_t GcMsgRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Game client");
+int32_t GcMsgRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 // Game server (protocol 0).
@@ -84,12 +84,12 @@ const MsgCmdSendDef GAME_SEND[] = {
     MsgCmdSend(GAME_SEND_01),
 };
 const MsgCmdRecvDef GAME_RECV[] = {
-    MsgCmdRecv(GAME_RECV_00, GcMsgRecvIgnore),
-    MsgCmdRecv(GAME_RECV_01, GcMsgRecvIgnore),
-    MsgCmdRecv(GAME_RECV_02, GcMsgRecvIgnore),
-    MsgCmdRecv(GAME_RECV_03, GcMsgRecvIgnore),
-    MsgCmdRecv(GAME_RECV_04, GcMsgRecvIgnore),
-    MsgCmdRecv(GAME_RECV_05, GcMsgRecvIgnore),
+    MsgCmdRecv(GAME_RECV_00, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_01, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_02, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_03, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_04, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_05, GcMsgRecvNotBuilt),
 };
 
 const MsgCmdSendDef AUTH_SEND[] = {
@@ -126,28 +126,28 @@ const MsgCmdSendDef AUTH_SEND[] = {
     MsgCmdSend(AUTH_SEND_30),
 };
 const MsgCmdRecvDef AUTH_RECV[] = {
-    MsgCmdRecv(AUTH_RECV_00, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_01, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_02, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_03, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_04, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_05, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_06, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_07, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_08, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_09, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_10, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_11, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_12, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_13, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_14, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_15, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_16, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_17, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_18, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_19, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_20, GcMsgRecvIgnore),
-    MsgCmdRecv(AUTH_RECV_21, GcMsgRecvIgnore),
+    MsgCmdRecv(AUTH_RECV_00, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_01, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_02, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_03, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_04, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_05, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_06, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_07, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_08, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_09, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_10, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_11, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_12, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_13, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_14, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_15, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_16, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_17, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_18, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_19, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_20, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_21, GcMsgRecvNotBuilt),
 };
 
 }  // namespace

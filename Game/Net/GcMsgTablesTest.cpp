@@ -94,7 +94,7 @@ TEST(GcMsgTables, RegisterOnBothChannels) {
             const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(c.recv[i].cmds[0]);
             ASSERT_NE(nullptr, entry);
             EXPECT_EQ(c.recv[i].cmds, entry->cmds);
-            EXPECT_EQ(1, entry->dispatch(nullptr, nullptr));
+            EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
         }
         MsgChannelRelease(channel);
     }

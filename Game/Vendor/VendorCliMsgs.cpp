@@ -1,6 +1,7 @@
 #include "Game/Vendor/VendorCliMsgs.h"
 
 #include "Core/Common/Startup.h"
+#include "Game/Net/MsgNotBuilt.h"
 
 #include <cstddef>
 #include <iterator>
@@ -8,12 +9,10 @@
 
 namespace {
 
-// The receive handler of every entry until the module's own handlers exist:
-// the message is taken as handled.
-int32_t VendorCliRecvIgnore(const void* msg, void* userData) {
-    (void)msg;
-    (void)userData;
-    return 1;
+// The receive handler of every entry until the module's own handlers exist.
+CMsgNotBuilt s_notBuilt("Vendor");
+int32_t VendorCliRecvNotBuilt(const void* msg, void*) {
+    return s_notBuilt.Handle(msg);
 }
 
 constexpr uint32_t MSG_SEND_00[] = {0x86, 0x404, 0x404, 0x404, 0x404, 0x404};
@@ -42,18 +41,18 @@ const MsgCmdSendDef MSG_SEND[] = {
     MsgCmdSend(MSG_SEND_04),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_01, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_02, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_03, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_04, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_05, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_06, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_07, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_08, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_09, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_10, VendorCliRecvIgnore),
-    MsgCmdRecv(MSG_RECV_11, VendorCliRecvIgnore),
+    MsgCmdRecv(MSG_RECV_00, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_01, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_02, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_03, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_04, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_05, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_06, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_07, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_08, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_09, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_10, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_11, VendorCliRecvNotBuilt),
 };
 
 StartupExitFn VendorCliMsgsStartup() {

@@ -1,8 +1,11 @@
 #include "Game/WebBrowser/WebPageFunctions.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +44,19 @@ TEST_F(WebPageFunctions, FindIsExact) {
     EXPECT_EQ(nullptr, WebPageFunctionFind(nullptr));
 }
 
-TEST(WebPageFunctionsStartup, IsRegistered) {
-    const CStartupEntry* entry = StartupTable()->Find("Game.WebPageFunctions");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GAME_WEB_BROWSER, entry->Order());
+// The program's start-up sorts the table before the browser may look a
+// function up; in a child, since the table runs once per process.
+TEST(WebPageFunctionsStartupDeathTest, StartUpSortsTheTable) {
+    EXPECT_EXIT(
+        {
+            bool ok = !StrCmp(WebPageFunctionGet(0)->name, "GetInventory");
+            StartupRun();
+            ok = ok && !StrCmp(WebPageFunctionGet(0)->name, "BuyKarmaItem") &&
+                 WebPageFunctionFind("SellItem") && !StrCmp(WebPageFunctionFind("SellItem")->name, "SellItem");
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

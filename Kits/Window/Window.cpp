@@ -65,6 +65,7 @@ TFArray<WindowRecord> s_windows;
 TFArray<uint32_t> s_freeWindows;
 uint32_t s_currentDialog = 0;
 constinit WindowInputFn s_inputHook = nullptr;
+constinit WindowKeyStateFn s_keyStateHook = nullptr;
 
 bool s_videoTried = false;
 bool s_videoReady = false;
@@ -892,6 +893,15 @@ uint32_t WindowGetCurrentDialog() {
 
 void WindowSetInputHook(WindowInputFn hook) {
     s_inputHook = hook;
+}
+
+void WindowSetKeyStateHook(WindowKeyStateFn hook) {
+    s_keyStateHook = hook;
+}
+
+int WindowKeyIsDown(uint32_t key) {
+    const WindowKeyStateFn keyState = s_keyStateHook;
+    return keyState ? keyState(key) : 0;
 }
 
 void WindowShowCursor(bool show) {

@@ -136,6 +136,11 @@ uint32_t WindowGetCurrentDialog();
 // its window; it calls the owner's OnInput with the record it makes.
 using WindowInputFn = void (*)(CWindow* owner, const WindowMsg& msg);
 void WindowSetInputHook(WindowInputFn hook);
+// The input layer's held-key state, for the dialogs' Shift+Tab: nonzero
+// while the key (an engine key code) is held. Without the hook no key is.
+using WindowKeyStateFn = int (*)(uint32_t key);
+void WindowSetKeyStateHook(WindowKeyStateFn hook);
+int WindowKeyIsDown(uint32_t key);
 
 // Shows or hides the mouse cursor.
 void WindowShowCursor(bool show);

@@ -1,6 +1,7 @@
 #include "Services/CrashDialog/CrashDialog.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Services/CrashDialog/CrashDialogWindow.h"
@@ -50,8 +51,12 @@ void SleepMs(uint32_t ms) {
     }
 }
 
-// The error path shows this dialog from start-up on.
-[[maybe_unused]] const bool s_installed = (ErrorSetCrashDialog(ErrorCrashDialog), true);
+// The error path shows this dialog from the first start-up entry on.
+StartupExitFn CrashDialogStartup() {
+    ErrorSetCrashDialog(ErrorCrashDialog);
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_SERVICES_CRASH_DIALOG, "Services.CrashDialog", CrashDialogStartup);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Services/CrashDialog/CrashDialog.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/ExeFolders.h"
@@ -53,6 +54,7 @@ protected:
             m_savedFlags = flags;
         unsetenv(ERROR_CRASH_FLAGS_VARIABLE);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        InputInstallWindowHooks();
         s_notices.clear();
         CrashDialogSetNoticeNotify(CloseNotice);
         ErrorSetReportReplyAddress(u"player@home.test");
@@ -393,8 +395,8 @@ TEST_F(CrashDialogTest, FlagsSkipTheDialog) {
 
 using CrashDialogDeathTest = CrashDialogTest;
 
-// The error path reaches the dialog installed at start-up: a failed
-// assertion with flag 8 mails its report.
+// The error path reaches the dialog that the program's start-up installs:
+// a failed assertion with flag 8 mails its report.
 TEST_F(CrashDialogDeathTest, AssertionMailsTheReport) {
     // The child runs this test again up to the statement: it uses the
     // parent's folder and sink, which only the parent makes.
@@ -410,6 +412,7 @@ TEST_F(CrashDialogDeathTest, AssertionMailsTheReport) {
     const std::string path = getenv("VL_CRASH_TEST_FOLDER");
     EXPECT_EXIT(
         {
+            StartupRun();
             const std::u16string wide(path.begin(), path.end());
             ExeSetLogFolder(wide.c_str());
             static std::string s_dump;
@@ -417,7 +420,6 @@ TEST_F(CrashDialogDeathTest, AssertionMailsTheReport) {
             ErrorSetCrashDumpName(s_dump.c_str());
             Configure(endpoint);
             ErrorSetReportIds(77, 104, ERROR_REPORT_FLAG_MAIL_AT_ONCE);
-            ErrorReportInstall();
             ASSERTMSG(false, "mail me");
         },
         testing::ExitedWithCode(1), "");

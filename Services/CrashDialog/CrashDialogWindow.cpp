@@ -3,7 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Input/Input.h"
+#include "Kits/Window/InputRecord.h"
 #include "Kits/Window/WindowMsg.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
@@ -733,7 +733,7 @@ void CCrashDlg::OnInput(const InputRecord& record) {
             }
             if (record.a == INPUT_KEY_TAB) {
                 if (!DlgFindControl(CTL_FLAG_PRESSED, CTL_FLAG_PRESSED))
-                    DlgMoveFocus(1, InputKeyIsDown(INPUT_KEY_SHIFT) != 0);
+                    DlgMoveFocus(1, WindowKeyIsDown(INPUT_KEY_SHIFT) != 0);
                 return;
             }
             if (edit && edit->Key(record.a)) {

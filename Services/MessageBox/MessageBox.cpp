@@ -3,9 +3,14 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Gr/Gr.h"
-#include "Engine/Input/Input.h"
+#include "Kits/Window/InputRecord.h"
 #include "Services/Url/Url.h"
+
+namespace {
+
+MessageBoxMinimizeGameWindowFn volatile s_minimizeGameWindow = nullptr;
+
+}  // namespace
 
 namespace MessageBox {
 
@@ -356,7 +361,7 @@ void CDlg::OnInput(const InputRecord& record) {
                         break;
                     bool backward;
                     if (record.a == INPUT_KEY_TAB)
-                        backward = InputKeyIsDown(INPUT_KEY_SHIFT) != 0;
+                        backward = WindowKeyIsDown(INPUT_KEY_SHIFT) != 0;
                     else
                         backward = record.a == INPUT_KEY_LEFT || record.a == INPUT_KEY_UP;
                     DlgMoveFocus(1, backward);
@@ -437,8 +442,8 @@ CErrorDlg::CErrorDlg(const char* title, const char* message, const char* buttonT
 void CErrorDlg::OnCommand(uint32_t id) {
     switch (id) {
         case ERROR_DLG_ID_LINK:
-            if (GrDeviceIsAvailable())
-                GrMinimizeWindow();
+            if (MessageBoxMinimizeGameWindowFn minimize = s_minimizeGameWindow)
+                minimize();
             UrlOpen(m_urlId);
             break;
         case ERROR_DLG_ID_BUTTON:
@@ -467,4 +472,8 @@ void MessageBoxShowError(const char* title, const char* message, const char* but
     // The dialog also ends when its window is gone some other way.
     while (!dlg.IsClosed() && dlg.GetWindow() && WindowPumpMessages(1)) {
     }
+}
+
+void MessageBoxSetMinimizeGameWindowHook(MessageBoxMinimizeGameWindowFn hook) {
+    s_minimizeGameWindow = hook;
 }

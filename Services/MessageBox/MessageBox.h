@@ -218,3 +218,9 @@ void MessageBoxShowError(const char* title, const char* message, const char* but
 // Test seam: called with each error dialog once it is built, before its
 // loop runs (null: none).
 void MessageBoxSetOpenNotify(void (*notify)(MessageBox::CErrorDlg* dlg));
+
+// Minimises the game's window before a link opens the browser: installed at
+// start-up by the layer that has the window. Without it (null) there is no
+// game window.
+using MessageBoxMinimizeGameWindowFn = void (*)();
+void MessageBoxSetMinimizeGameWindowHook(MessageBoxMinimizeGameWindowFn hook);

@@ -38,10 +38,12 @@ protected:
         s_opened.clear();
         WindowSetShellLauncher(RecordingLauncher);
         UrlSetLanguage(0);
+        InputInstallWindowHooks();
     }
     void TearDown() override {
         WindowSetShellLauncher(nullptr);
         MessageBoxSetOpenNotify(nullptr);
+        MessageBoxSetMinimizeGameWindowHook(nullptr);
     }
 
     // Dispatches everything queued, then lets the dialogs repaint.
@@ -186,13 +188,20 @@ TEST_F(MessageBoxTest, TabMovesFocusAndDefaultBetweenButtonAndLink) {
     EXPECT_TRUE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
     Tap(dlg, SDL_SCANCODE_DOWN);
     EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
-    // Enter on the link opens the page and keeps the dialog.
+    // Enter on the link opens the page and keeps the dialog; the game's
+    // window, where the layer above has one, is minimised first.
+    static int s_minimized = 0;
+    s_minimized = 0;
+    MessageBoxSetMinimizeGameWindowHook([] { s_minimized += s_opened.empty() ? 1 : 100; });
     Tap(dlg, SDL_SCANCODE_RETURN);
     ASSERT_EQ(1u, s_opened.size());
     EXPECT_EQ(SUPPORT_PAGE, s_opened[0]);
+    EXPECT_EQ(1, s_minimized);
     EXPECT_FALSE(dlg.IsClosed());
+    MessageBoxSetMinimizeGameWindowHook(nullptr);
     Tap(dlg, SDL_SCANCODE_SPACE);
     EXPECT_EQ(2u, s_opened.size());
+    EXPECT_EQ(1, s_minimized);
     EXPECT_NE(0u, dlg.GetWindow());
 }
 

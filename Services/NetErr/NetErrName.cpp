@@ -312,10 +312,3 @@ const wchar* NetErrGetName(int32_t code) {
         return s_netErrNames[low].name;
     return u"ErrUnknown";
 }
-
-namespace {
-
-// Start-up registration: the table is sorted before the client starts.
-[[maybe_unused]] const bool s_netErrNamesSortedAtStartup = (NetErrSortNames(), true);
-
-}  // namespace

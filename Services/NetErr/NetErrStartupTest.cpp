@@ -4,14 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
-TEST(NetErrStartup, SortsTheNamesBeforeTheClientStarts) {
-    const CStartupEntry* entry = StartupTable()->Find("Services.NetErrNames");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_SERVICES_NET_ERR, entry->Order());
-    EXPECT_EQ(nullptr, entry->Init()());
-    EXPECT_EQ(0, StrCmp(u"ErrLockPending", NetErrGetName(1005)));
+// The program's start-up sorts the table, so that lookups from any thread
+// find it sorted; in a child, since the table runs once per process.
+TEST(NetErrStartupDeathTest, SortsTheNamesBeforeTheClientStarts) {
+    EXPECT_EXIT(
+        {
+            const CStartupEntry* entry = StartupTable()->Find("Services.NetErrNames");
+            bool ok = entry && !entry->HasRun();
+            StartupRun();
+            ok = ok && entry->HasRun() && !StrCmp(u"ErrLockPending", NetErrGetName(1005)) &&
+                 !StrCmp(u"ErrUnknown", NetErrGetName(1004000));
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

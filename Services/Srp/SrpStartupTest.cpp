@@ -3,16 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
-TEST(SrpStartup, GroupValuesAreBuiltBeforeTheClientStarts) {
-    const CStartupEntry* entry = StartupTable()->Find("Services.SrpGroup");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_SERVICES_SRP, entry->Order());
-    EXPECT_EQ(STARTUP_GROUP_LATE, entry->Group());
-    // Idempotent: a client made afterwards uses the same group.
-    EXPECT_EQ(nullptr, entry->Init()());
-    EXPECT_EQ(nullptr, entry->Init()());
+// The program's start-up (as far as this program links it) builds the group
+// itself, so that no login pays for it; in a child, since the table runs
+// once per process.
+TEST(SrpStartupDeathTest, GroupValuesAreBuiltBeforeTheClientStarts) {
+    EXPECT_EXIT(
+        {
+            const CStartupEntry* entry = StartupTable()->Find("Services.SrpGroup");
+            bool ok = entry && !entry->HasRun();
+            StartupRun();
+            ok = ok && entry->HasRun();
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // a hash over every word that pins a whole table.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace TestSupport {
@@ -39,6 +40,17 @@ std::vector<uint32_t> Words(const DEF* defs, uint32_t count, uint32_t msgId) {
         if (defs[i].cmds[0] == msgId)
             return std::vector<uint32_t>(defs[i].cmds, defs[i].cmds + defs[i].count);
     return {};
+}
+
+// Hands the entry's handler a message of only its id (the rest of the
+// structure zero), as the message layer does; the handler's result.
+template <typename ENTRY>
+int32_t DispatchIdOnly(const ENTRY* entry) {
+    alignas(8) static uint8_t s_structure[8192];
+    memset(s_structure, 0, sizeof(s_structure));
+    const uint32_t msgId = entry->cmds[0];
+    memcpy(s_structure, &msgId, sizeof(msgId));
+    return entry->dispatch(s_structure, nullptr);
 }
 
 }  // namespace TestSupport

@@ -133,10 +133,18 @@ private:
 }  // namespace Platform
 
 // Creating threads. Both return 1 (the suspend count the thread resumed from).
+// A start the system refuses is logged and asserted; should the assertion
+// return, the result is 0 and ThreadGetCreateError tells why.
 uint32_t ThreadCreate(ThreadProc proc, void* param, const wchar* name, IThread** out = nullptr);
 // stackBytes is not used: the thread gets the process's default stack.
 uint32_t ThreadCreateWithStack(ThreadProc proc, void* param, const wchar* name, uint32_t stackBytes,
                                IThread** out = nullptr);
+// The error number (errno values) the calling thread's last failed start was
+// refused with; 0 while none failed.
+uint32_t ThreadGetCreateError();
+// Test seam: every start fails with error (an errno value; 0 lets them start
+// again). Such a failure is logged, and its assertion returns.
+void ThreadFailStartsForTest(int error);
 
 // Sleeps without running queued calls; asserts "AssertCanWait" on a thread
 // marked as one that must not wait.

@@ -21,9 +21,14 @@ char s_raw[CMDLINE_RAW_BYTES];
 wchar s_argument[CMDLINE_MAX_CHARS];
 std::once_flag s_commandLineOnce;
 
-// UTF-8 to UTF-16 over bytes bytes, with surrogate pairs; malformed bytes
-// become U+FFFD. Returns the units written (no terminator), or -1 when
-// they do not fit dstChars.
+// The smallest value of a sequence with that many continuation bytes: a
+// smaller one is an overlong form.
+constexpr uint32_t UTF8_SMALLEST[4] = {0, 0x80, 0x800, 0x10000};
+
+// UTF-8 to UTF-16 over bytes bytes, with surrogate pairs; malformed bytes,
+// overlong forms, surrogates and values above U+10FFFF become U+FFFD.
+// Returns the units written (no terminator), or -1 when they do not fit
+// dstChars.
 int32_t Widen(const char* src, uint32_t bytes, wchar* dst, uint32_t dstChars) {
     const auto* s = reinterpret_cast<const uint8_t*>(src);
     uint32_t out = 0;
@@ -50,7 +55,7 @@ int32_t Widen(const char* src, uint32_t bytes, wchar* dst, uint32_t dstChars) {
             }
             cp = (cp << 6) | (s[i++] & 0x3F);
         }
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (cp < UTF8_SMALLEST[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = 0xFFFD;
         if (cp >= 0x10000) {
             if (out + 2 > dstChars)

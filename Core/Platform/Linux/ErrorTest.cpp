@@ -74,10 +74,6 @@ TEST(ErrorTest, TypeNames) {
         EXPECT_STREQ(ErrorTypeName(type), names[type]);
 }
 
-TEST(ErrorTest, NotifyDoesNothingUntilInstalled) {
-    ErrorNotify("ignored");
-}
-
 TEST_F(ErrorDeathTest, DefaultHandlerAppendsToTheCrashLogAndEnds) {
     const char* expected =
         "App: Core_Tests\r\nFatal error \\(0\\): x\r\nWhen: [0-9]+/[0-9]+/[0-9]+ "
@@ -116,9 +112,12 @@ TEST_F(ErrorDeathTest, ReportHandlerIsInstalledOnce) {
                 "exceptBehavior < ERROR_EXCEPT_BEHAVIORS");
 }
 
-TEST_F(ErrorDeathTest, NotifyReachesTheInstalledRoutine) {
+// Until the handler is installed a notify goes nowhere (nor is it kept for
+// later); afterwards it reaches the installed routine.
+TEST_F(ErrorDeathTest, NotifyReachesTheInstalledRoutineOnceInstalled) {
     EXPECT_EXIT(
         {
+            ErrorNotify("before");
             ErrorSetReportHandler(PrintHandler, RecordNotify, 0, 0);
             ErrorNotify("line one");
             _exit(s_notified == "line one" ? 4 : 5);

@@ -52,6 +52,10 @@ CThreadList* ThreadList() {
 thread_local CThread* t_currentThread = nullptr;
 thread_local uintptr_t t_failWaitCall = 0;
 thread_local wchar t_nameCopy[THREAD_NAME_CHARS + 1];
+// What the calling thread's last failed start was refused with.
+thread_local uint32_t t_createError = 0;
+// Test seam: the error every start fails with (0: none).
+volatile int s_failStartsWith = 0;
 
 // Cleared for good when a thread fails to get its alternate signal stack.
 volatile int32_t s_stackGuaranteeAvailable = 1;
@@ -151,15 +155,23 @@ uint32_t CThread::Create(ThreadProc proc, void* param, const wchar* name, uint32
         ASSERTMSG(false, "CreateEvent m_pauseSignal");
     }
 
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    if (stackBytes)
-        pthread_attr_setstacksize(&attr, stackBytes);
-    const int rc = pthread_create(&thread->m_handle, &attr, ThreadStart, thread);
-    pthread_attr_destroy(&attr);
+    const int failWith = s_failStartsWith;
+    int rc = failWith;
+    if (!failWith) {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        if (stackBytes)
+            pthread_attr_setstacksize(&attr, stackBytes);
+        rc = pthread_create(&thread->m_handle, &attr, ThreadStart, thread);
+        pthread_attr_destroy(&attr);
+    }
     if (rc) {
+        t_createError = static_cast<uint32_t>(rc);
         LogPrintf(LOG_ERROR, "ThreadCreate failed (%d)", rc);
-        ASSERTMSG(false, "_beginthreadex");
+        // A start the test seam refused is no broken invariant: the
+        // assertion returns there, as it does when a debugger continues it.
+        if (!failWith)
+            ASSERTMSG(false, "_beginthreadex");
         MemDelete(thread);
         return 0;
     }
@@ -276,6 +288,14 @@ void CThread::StampRunning() {
 
 uint32_t ThreadCreate(ThreadProc proc, void* param, const wchar* name, IThread** out) {
     return CThread::Create(proc, param, name, THREAD_STACK_DEFAULT, out);
+}
+
+uint32_t ThreadGetCreateError() {
+    return t_createError;
+}
+
+void ThreadFailStartsForTest(int error) {
+    s_failStartsWith = error;
 }
 
 uint32_t ThreadCreateWithStack(ThreadProc proc, void* param, const wchar* name, uint32_t stackBytes,

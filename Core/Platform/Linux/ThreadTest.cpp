@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <pthread.h>
@@ -160,6 +161,26 @@ TEST(ThreadTest, ThreadWithoutCallerReferenceFreesItself) {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Detached"), 1u);
     ASSERT_TRUE(WaitFor([&] { return ran == 8 && ThreadListGetCount() == listed; }));
+}
+
+// A refused start gives 0, no thread and the system's reason, and leaves
+// the list as it was; the reason is the calling thread's own.
+TEST(ThreadTest, RefusedStartKeepsItsErrorNumber) {
+    std::atomic<int> ran{0};
+    const uint32_t listed = ThreadListGetCount();
+    ThreadFailStartsForTest(EAGAIN);
+    IThread* thread = reinterpret_cast<IThread*>(1);
+    const uint32_t result = ThreadCreate(ReturnAtOnce, &ran, u"Refused", &thread);
+    ThreadFailStartsForTest(0);
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(thread, nullptr);
+    EXPECT_EQ(ThreadGetCreateError(), static_cast<uint32_t>(EAGAIN));
+    uint32_t otherThreadSees = 1;
+    std::thread([&] { otherThreadSees = ThreadGetCreateError(); }).join();
+    EXPECT_EQ(otherThreadSees, 0u);
+    EXPECT_EQ(ThreadListGetCount(), listed);
+    EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Started"), 1u);
+    ASSERT_TRUE(WaitFor([&] { return ran == 1; }));
 }
 
 struct StackRecord {

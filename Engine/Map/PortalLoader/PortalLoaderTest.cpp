@@ -461,11 +461,18 @@ TEST_F(PortalLoaderTest, ReleasingWithNothingHeldAsserts) {
     EXPECT_DEATH(manager.ReleaseModel(u"m"), "m_modelCache > 0");
 }
 
-TEST(MapPortalLoader, WithoutAMapNothingLoads) {
+// The map world's loader has no map yet: it opens no packfile, before or
+// after a map change.
+TEST_F(PortalLoaderTest, WithoutAMapNothingLoads) {
+    MapPortalLoader::CQuery query;
+    uint32_t fileIndex = 7;
+    EXPECT_FALSE(query.HasManifest(&fileIndex));
+    EXPECT_EQ(fileIndex, 0u);
     MapPortalLoader::CLoader loader;
     loader.Update({0, 0, 0}, 0.1f);
     loader.OnMapChange();
     loader.Update({0, 0, 0}, 0.1f);
+    EXPECT_TRUE(s_opened.empty());
 }
 
 TEST(FileTable, EqualNamesSharePointers) {
