@@ -502,6 +502,8 @@ TEST_F(DiagStepTest, RouteTraceReportsAThreadThatDoesNotStart) {
     TestSupport::CTempDir dir;
     const std::string script = WriteScript(dir, "trace", "echo \"hop 1 $*\"\n");
     StrCopy(m_config.routeCommand, script.c_str(), DIAG_COMMAND_CHARS);
+    // The pools start their threads first; only the step's own start fails.
+    PlatformInit();
     ThreadFailStartsForTest(EAGAIN);
     StepRouteTrace(m_config, "127.0.0.1:9", &m_report);
     ThreadFailStartsForTest(0);
