@@ -79,8 +79,8 @@ function(vl_fuzz name)
     set(target "Tests_Fuzz_${name}_Replay")
     add_executable(${target} ${sources} "${dir}/FuzzReplayTest.cpp")
     target_compile_definitions(${target} PRIVATE VL_FUZZ_CORPUS="${dir}/corpus/${name}")
-    target_link_libraries(${target} PRIVATE VlTestMain GTest::gtest GTest::gmock)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    target_link_libraries(${target} PRIVATE GTest::gtest)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "Fuzz.${name}."
       PROPERTIES TIMEOUT 300 ENVIRONMENT "VL_TEST=1")
   endif()
   # The modules come in through one interface library, as a module's own

@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/CmdLine.h"
 #include "Services/Cmd/Cmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,10 +94,24 @@ std::vector<std::string> Split(const std::u16string& line) {
     return out;
 }
 
+// The arguments come as valid UTF-8, characters above U+FFFF included.
 std::u16string Wide(const std::string& utf8) {
-    std::vector<wchar> units(utf8.size() + 1);
-    StrUtf8ToUtf16(units.data(), utf8.c_str(), static_cast<uint32_t>(units.size()));
-    return std::u16string(units.data());
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -123,6 +138,19 @@ void FuzzOne(const uint8_t* data, size_t size) {
         for (size_t i = 1; i < args.size(); ++i)
             again += u" " + Quote(Wide(args[i]));
         const std::vector<std::string> back = Split(again);
+        if (back.size() != args.size() || !std::equal(args.begin() + 1, args.end(), back.begin() + 1)) {
+            for (size_t i = 1; i < std::max(args.size(), back.size()); ++i) {
+                fprintf(stderr, "argument %zu:", i);
+                for (const auto* list : {&args, &back}) {
+                    fprintf(stderr, " [");
+                    if (i < list->size())
+                        for (unsigned char c : (*list)[i])
+                            fprintf(stderr, "%02x", c);
+                    fprintf(stderr, "]");
+                }
+                fprintf(stderr, "\n");
+            }
+        }
         FUZZ_CHECK(back.size() == args.size());
         for (size_t i = 1; i < args.size() && i < back.size(); ++i)
             FUZZ_CHECK(back[i] == args[i]);

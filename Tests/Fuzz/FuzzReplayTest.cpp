@@ -1,6 +1,6 @@
 // The test build of a target (test configuration): replays every file of
-// the target's checked-in corpus, and writes the seeds on request
-// (--gtest_also_run_disabled_tests --gtest_filter='*WriteSeeds').
+// the target's checked-in corpus. Run with --write-seeds it writes the seeds
+// into the corpus instead (tools/fuzz --seeds).
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 void FuzzInstallFindingHandler();
 extern const char* g_fuzzInputName;
@@ -67,19 +68,33 @@ TEST_F(FuzzReplay, SeedsAreInTheCorpus) {
     ASSERT_FALSE(seeds.empty());
     for (const FuzzSeed& seed : seeds) {
         const fs::path path = CORPUS / ("seed-" + seed.name);
-        EXPECT_TRUE(fs::exists(path)) << path << " is missing: write the seeds";
+        EXPECT_TRUE(fs::exists(path)) << path << " is missing: tools/fuzz --seeds";
     }
 }
 
-TEST_F(FuzzReplay, DISABLED_WriteSeeds) {
+// Writes the seeds; 0 on success.
+int WriteSeeds() {
+    FuzzInstallFindingHandler();
+    if (FuzzInit)
+        FuzzInit();
     std::vector<FuzzSeed> seeds;
     FuzzSeeds(&seeds);
     fs::create_directories(CORPUS);
     for (const FuzzSeed& seed : seeds) {
         std::ofstream out(CORPUS / ("seed-" + seed.name), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-        ASSERT_TRUE(out.good());
+        if (!out.good())
+            return 1;
     }
+    return 0;
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--write-seeds")
+        return WriteSeeds();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

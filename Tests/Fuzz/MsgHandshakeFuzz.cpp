@@ -1,6 +1,8 @@
 // The message connection's raw handshake: the encrypt and error packets as
 // a server may send them, in pieces of the first byte's size. The handshake
-// ends the same way however TCP splits the bytes.
+// ends the same way however TCP splits the bytes. With the first byte's top
+// bit set, the next 136 bytes are the deployment's key parameters (a
+// setting) that the connect packet is agreed with.
 
 #include "Tests/Fuzz/MsgFuzzSupport.h"
 
@@ -30,6 +32,34 @@ Outcome Run(const uint8_t* data, size_t size, size_t piece) {
     return o;
 }
 
+bool IsZero(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i])
+            return false;
+    }
+    return true;
+}
+
+void Agree(const uint8_t* params) {
+    MsgKeyParams copy;
+    memcpy(&copy, params, sizeof(copy));
+    const MsgKeyParams* key = &copy;
+    // A server value of 0 modulo the modulus agrees on an empty secret, which
+    // the connection copies from nowhere today
+    // (findings/MsgHandshake/zero-shared-value).
+    const bool zero = IsZero(key->serverPublic, 64) || IsZero(key->modulus + 1, 63) ||
+                      memcmp(key->serverPublic, key->modulus, 64) == 0;
+    if (zero && !FuzzKnownFindings())
+        return;
+    MsgTest::CScope scope;
+    MsgConn* mc = MsgConnCreateClient(nullptr, MsgFuzz::PROTOCOL, nullptr, sizeof(MsgKeyParams), &copy, 20,
+                                      MsgTest::CConn::SEED);
+    FUZZ_CHECK(mc);
+    FUZZ_CHECK(MsgTest::Writes().size() == 1 && MsgTest::Writes()[0].size() >= 2 &&
+               MsgTest::Writes()[0].size() <= 66);
+    MsgConnDestroy(mc, false, 0);
+}
+
 }  // namespace
 
 void FuzzInit() {
@@ -39,6 +69,11 @@ void FuzzInit() {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
+    if (data[0] & 0x80) {
+        if (size >= 1 + sizeof(MsgKeyParams))
+            Agree(data + 1);
+        return;
+    }
     const size_t piece = 1 + data[0] % 24;
     const Outcome whole = Run(data + 1, size - 1, size);
     const Outcome pieces = Run(data + 1, size - 1, piece);
@@ -62,4 +97,13 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     FuzzBytes then = encrypt;
     then.insert(then.end(), {0x10, 0x00, 1, 2, 3, 4});
     seeds->push_back({"encrypt-then-data", then});
+    // Key parameters: a 512-bit modulus, g = 2 and a server value.
+    FuzzBytes key = {0x80};
+    FuzzPut32(&key, MSG_KEY_PARAMS_TYPE);
+    FuzzPut32(&key, 2);
+    for (uint32_t i = 0; i < 64; ++i)
+        key.push_back(i == 63 ? 0xC9 : static_cast<uint8_t>(0xFF - i));
+    for (uint32_t i = 0; i < 64; ++i)
+        key.push_back(static_cast<uint8_t>(i * 29 + 3));
+    seeds->push_back({"key-parameters", key});
 }

@@ -14,6 +14,7 @@
 #include "Game/Pref/PrefData.h"
 #include "Game/Pref/PrefInternal.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,10 +62,24 @@ void FuzzOne(const uint8_t* data, size_t size) {
     } else {
         (void)PrefDataRead(location, size > 1 ? copy.get() : nullptr, static_cast<uint32_t>(size - 1));
     }
+    // A default outside its range (the territory's 0, kept until set) is
+    // clamped by the first read of it, so the round trip is checked from
+    // the second write on.
     const uint32_t written = text ? static_cast<uint32_t>(PREF_LOCATION_LOCAL) : location;
+    const FuzzBytes settled = Write(written);
+    FUZZ_CHECK(PrefDataRead(written, settled.data(), static_cast<uint32_t>(settled.size())));
     const FuzzBytes first = Write(written);
     FUZZ_CHECK(PrefDataRead(written, first.data(), static_cast<uint32_t>(first.size())));
-    FUZZ_CHECK(Write(written) == first);
+    const FuzzBytes second = Write(written);
+    if (second != first) {
+        for (const FuzzBytes* bytes : {&first, &second}) {
+            fprintf(stderr, "location %u wrote", written);
+            for (uint8_t b : *bytes)
+                fprintf(stderr, " %02x", b);
+            fprintf(stderr, "\n");
+        }
+    }
+    FUZZ_CHECK(second == first);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {

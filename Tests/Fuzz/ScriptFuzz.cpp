@@ -49,7 +49,8 @@ void NativePush(IContext* context, void*) {
 
 void NativeAgain(IContext* context, void* argument) {
     Run* run = static_cast<Run*>(argument);
-    if (run->depth++ < 40)
+    // Just past the depth limit, so that its error is reached.
+    if (run->depth++ < SCRIPT_MAX_DEPTH + 2)
         context->Execute(run->program, run->bytes, argument);
 }
 

@@ -67,7 +67,7 @@ private:
         return send(fd, r.data(), r.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(r.size());
     }
     void Run() {
-        if (!Wait(m_listen, 15000))
+        if (!Wait(m_listen, 5000))
             return;
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -76,7 +76,8 @@ private:
         bool data = false;
         std::string pending;
         bool open = Reply(fd, &next);
-        while (open && Wait(fd, 15000)) {
+        // A client that stays silent is left: it waits on its own time-out.
+        while (open && Wait(fd, 1500)) {
             char buffer[4096];
             const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
             if (got <= 0)

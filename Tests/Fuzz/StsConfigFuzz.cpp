@@ -1,26 +1,50 @@
 // The Sts server-configuration files, "Network.ini" and "StServer.ini", as
-// any bytes: input is the first file's length (u16), its bytes, then the
-// second's. Each decodes like a file read from disk, builds its tables
-// against this machine's addresses, and the two combine and answer lookups.
+// any bytes: input is a stack index, the first file's length (u16), its
+// bytes, then the second's. Each is read from disk by the Sts layer's file
+// reader, builds its tables against this machine's addresses, and the two
+// combine and answer lookups.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
-#include "Core/Basics/StrBuf.h"
 #include "Services/Config/Config.h"
-#include "Services/Profile/Profile.h"
+#include "Services/StsLib/StsConfigMonitor.h"
 #include "Services/StsLib/StsServerConfigInternal.h"
 
-#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 using namespace Sts;
 
 namespace {
 
-Config::CConfigFile* Load(const wchar* name, const FuzzBytes& bytes) {
-    TStrBuf<wchar> text;
-    TextDecodeToWide(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()), &text);
-    // The text after its byte-order mark.
-    return ConfigFileCreate(name, text.Str() + 1);
+std::string s_folder;
+
+void RemoveFolder() {
+    unlink((s_folder + "/Network.ini").c_str());
+    unlink((s_folder + "/StServer.ini").c_str());
+    rmdir(s_folder.c_str());
+}
+
+// Writes the bytes as the file and reads it the way the Sts layer does.
+Config::CConfigFile* Load(const char* name, const FuzzBytes& bytes) {
+    const std::string path = s_folder + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    FUZZ_CHECK(f);
+    if (!bytes.empty())
+        FUZZ_CHECK(fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    fclose(f);
+    const std::u16string widePath(path.begin(), path.end());
+    TStsWideText text;
+    const int read = StsFileText(widePath.c_str(), &text, 1u << 20);
+    FUZZ_CHECK(read);
+    FUZZ_CHECK(text.Count() && text[text.Count() - 1] == 0);
+    // The text after its byte-order mark, when it has one.
+    const wchar* start = text[0] == 0xFEFF ? text.Ptr() + 1 : text.Ptr();
+    const std::u16string wideName(name, name + strlen(name));
+    return ConfigFileCreate(wideName.c_str(), start);
 }
 
 TNetAddressArray Hosts() {
@@ -35,13 +59,20 @@ TNetAddressArray Hosts() {
 
 }  // namespace
 
+void FuzzInit() {
+    char folder[] = "/tmp/vl-fuzz-stsconfig-XXXXXX";
+    FUZZ_CHECK(mkdtemp(folder));
+    s_folder = folder;
+    atexit(RemoveFolder);
+}
+
 void FuzzOne(const uint8_t* data, size_t size) {
     CFuzzInput in(data, size);
     const uint32_t stackIndex = in.U8() % 4;
     const FuzzBytes network = in.Take(in.U16());
     const FuzzBytes servers = in.Rest();
-    Config::CConfigFile* networkConfig = Load(u"Network.ini", network);
-    Config::CConfigFile* serverConfig = Load(u"StServer.ini", servers);
+    Config::CConfigFile* networkConfig = Load("Network.ini", network);
+    Config::CConfigFile* serverConfig = Load("StServer.ini", servers);
     const TNetAddressArray hosts = Hosts();
 
     StsNetworkTable table;

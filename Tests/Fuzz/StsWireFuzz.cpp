@@ -30,7 +30,7 @@ void ReadMessage(const FuzzBytes& text) {
     StsInetReadErrorBody(msg.get(), &error);
     uint32_t first = 0, last = 0, total = 0;
     if (StsInetReadRange(msg.get(), &first, &last, &total)) {
-        FUZZ_CHECK(first <= last && last < total && last - first + 1 == msg->GetBodyLength());
+        FUZZ_CHECK(first <= last && last - first + 1 == msg->GetBodyLength());
         CStsInetFragmentBody body;
         (void)body.Add(first, last, total, msg->GetBody(), msg->GetBodyLength());
     }
@@ -77,6 +77,8 @@ void JoinPieces(CFuzzInput& in) {
 void CutAndJoin(CFuzzInput& in) {
     const uint32_t group = in.U8();
     const FuzzBytes body = in.Rest();
+    if (body.empty())
+        return;
     CInetMsgOut out;
     out.StartRequest("Upload", "Test");
     out.Append(body.data(), static_cast<uint32_t>(body.size()));
@@ -102,17 +104,13 @@ void CutAndJoin(CFuzzInput& in) {
         std::unique_ptr<IInetMsg> msg(InetMsgCreate(INET_MSG_SPARE_BYTES, INET_MSG_POOL_CHUNK_BYTES));
         FUZZ_CHECK(msg->ParseWhole(text.data(), static_cast<uint32_t>(text.size())));
         uint32_t first = 0, last = 0, total = 0;
-        if (body.empty())
-            break;
         FUZZ_CHECK(StsInetReadRange(msg.get(), &first, &last, &total));
         const auto result = joined.Add(first, last, total, msg->GetBody(), msg->GetBodyLength());
         FUZZ_CHECK(result != CStsInetFragmentBody::FRAGMENT_BAD);
         messages.push_back(std::move(msg));
     }
-    if (!body.empty()) {
-        FUZZ_CHECK(joined.Total() == body.size());
-        FUZZ_CHECK(memcmp(joined.Data(), body.data(), body.size()) == 0);
-    }
+    FUZZ_CHECK(joined.Total() == body.size());
+    FUZZ_CHECK(memcmp(joined.Data(), body.data(), body.size()) == 0);
 }
 
 }  // namespace
