@@ -59,3 +59,36 @@ function(vl_bench name)
   target_link_libraries(${name} PRIVATE ${VB_LIBS} benchmark::benchmark Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VL_BENCHMARKS ${name})
 endfunction()
+
+# vl_fuzz(<Name> DEPS <module>... [LIBS <library>...] [SOURCES <file>...])
+#
+# The fuzz target Tests/Fuzz/<Name>Fuzz.cpp (one function of bytes, see
+# Tests/Fuzz/FuzzTarget.h). Under the fuzz configuration it builds into the
+# libFuzzer program fuzz_<Name>; under the test configuration into the test
+# program Tests_Fuzz_<Name>_Replay, which replays Tests/Fuzz/corpus/<Name>.
+function(vl_fuzz name)
+  cmake_parse_arguments(VF "" "" "DEPS;LIBS;SOURCES" ${ARGN})
+  set(dir "${CMAKE_SOURCE_DIR}/Tests/Fuzz")
+  set(sources "${dir}/${name}Fuzz.cpp" "${dir}/FuzzSupport.cpp" ${VF_SOURCES})
+  if(VL_CONFIG STREQUAL "fuzz")
+    set(target "fuzz_${name}")
+    add_executable(${target} ${sources} "${dir}/FuzzMain.cpp")
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY VL_FUZZ_TARGETS ${target})
+  else()
+    set(target "Tests_Fuzz_${name}_Replay")
+    add_executable(${target} ${sources} "${dir}/FuzzReplayTest.cpp")
+    target_compile_definitions(${target} PRIVATE VL_FUZZ_CORPUS="${dir}/corpus/${name}")
+    target_link_libraries(${target} PRIVATE GTest::gtest)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "Fuzz.${name}."
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "VL_TEST=1")
+  endif()
+  # The modules come in through one interface library, as a module's own
+  # dependencies do, so that one reached twice is linked once.
+  add_library(${target}_Deps INTERFACE)
+  foreach(dep IN LISTS VF_DEPS)
+    string(REPLACE "." "_" d "${dep}")
+    target_link_libraries(${target}_Deps INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${target}_Deps ${VF_LIBS} Threads::Threads)
+endfunction()
