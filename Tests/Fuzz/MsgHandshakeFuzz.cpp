@@ -32,25 +32,10 @@ Outcome Run(const uint8_t* data, size_t size, size_t piece) {
     return o;
 }
 
-bool IsZero(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i])
-            return false;
-    }
-    return true;
-}
-
 void Agree(const uint8_t* params) {
     MsgKeyParams copy;
     memcpy(&copy, params, sizeof(copy));
-    const MsgKeyParams* key = &copy;
-    // A server value of 0 modulo the modulus agrees on an empty secret, which
-    // the connection copies from nowhere today
-    // (findings/MsgHandshake/zero-shared-value).
-    const bool zero = IsZero(key->serverPublic, 64) || IsZero(key->modulus + 1, 63) ||
-                      memcmp(key->serverPublic, key->modulus, 64) == 0;
-    if (zero && !FuzzKnownFindings())
-        return;
+    // A server value of 0 modulo the modulus agrees on an all-zero key value.
     MsgTest::CScope scope;
     MsgConn* mc = MsgConnCreateClient(nullptr, MsgFuzz::PROTOCOL, nullptr, sizeof(MsgKeyParams), &copy, 20,
                                       MsgTest::CConn::SEED);
@@ -78,12 +63,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
     const Outcome whole = Run(data + 1, size - 1, size);
     const Outcome pieces = Run(data + 1, size - 1, piece);
     FUZZ_CHECK(whole.encryptCalls <= 1 && pieces.encryptCalls <= 1);
-    // A packet split across reads waits for its rest; today it fails the
-    // handshake (findings/MsgHandshake/split-packet).
-    if (FuzzKnownFindings()) {
-        FUZZ_CHECK(whole.mode == pieces.mode && whole.encryptCalls == pieces.encryptCalls);
-        FUZZ_CHECK(memcmp(whole.status, pieces.status, sizeof(whole.status)) == 0);
-    }
+    // A packet split across reads waits for its rest.
+    FUZZ_CHECK(whole.mode == pieces.mode && whole.encryptCalls == pieces.encryptCalls);
+    FUZZ_CHECK(memcmp(whole.status, pieces.status, sizeof(whole.status)) == 0);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {

@@ -317,11 +317,8 @@ void ConvertLockAndSave(const uint8_t* data, size_t size) {
 }
 
 // A lock without filters, then Save by the file's own version: Save checks
-// what it writes and refuses a damaged chunk. Today it reads outside the
-// chunk (findings/Packfile/save-after-raw-lock-*).
+// what it writes and refuses a damaged chunk.
 void LockAndSaveRaw(const uint8_t* data, size_t size) {
-    if (!FuzzKnownFindings())
-        return;
     CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(size), data);
     if (!pf)
         return;

@@ -134,10 +134,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
         accepts += l.accepts;
         if (l.accepts) {
             FUZZ_CHECK(l.accepts == 1);
-            // A partial header reaches no listener, even one of type 0
-            // (findings/TovekHeader/partial-long-header).
-            if (FuzzKnownFindings() || complete)
-                FUZZ_CHECK(complete && l.accept.connType == seen.connType);
+            // A partial header reaches no listener, even one of type 0.
+            FUZZ_CHECK(complete && l.accept.connType == seen.connType);
             if (complete) {
                 FUZZ_CHECK(TYPES[i] == seen.connType || TYPES[i] == 0);
                 FUZZ_CHECK(l.data == std::string(reinterpret_cast<const char*>(bytes) + seen.headerBytes,
