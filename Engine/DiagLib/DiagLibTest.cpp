@@ -6,6 +6,7 @@
 #include "Kits/Window/ShellLaunch.h"
 #include "Kits/Window/Window.h"
 #include "Services/MessageBox/MessageBox.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -565,6 +566,31 @@ protected:
     std::string m_log = m_dir.File("NetworkDiag.log");
     DiagConfig m_saved{};
 };
+
+// Hosts are deployment settings: each test that has none says so in the
+// report and once in the log, and the run goes on.
+TEST_F(DiagWorkerTest, TestsWithoutAHostSayNoneIsConfigured) {
+    DiagSetConfig(QuietConfig());
+    TestSupport::CLogLines::Clear();
+    TestSupport::CLogLines::Start();
+    PostLog log;
+    const std::string text = RunAndRead(log);
+    TestSupport::CLogLines::Stop();
+    const std::string separator(78, '=');
+    for (uint32_t test : {2u, 3u, 4u}) {
+        EXPECT_NE(text.find(std::string("= ") + DIAG_TEST_LABELS[test] + "\r\n" + separator +
+                            "\r\nNo host is configured for this test\r\nCompleted in "),
+                  std::string::npos)
+            << text;
+        size_t lines = 0;
+        for (const std::string& line : TestSupport::CLogLines::Lines())
+            lines += line.find(std::string("Diag: no host is configured for \"") + DIAG_TEST_LABELS[test]) !=
+                     std::string::npos;
+        EXPECT_EQ(lines, 1u) << test;
+    }
+    EXPECT_EQ(CountOf(text, "No host is configured"), 3u);
+    EXPECT_NE(text.find("Test complete\r\n<EOF>\r\n"), std::string::npos);
+}
 
 TEST_F(DiagWorkerTest, FullRunWritesSixSectionsAndTheResult) {
     CListener listener;
