@@ -185,13 +185,31 @@ public:
     // The same, but a file that others may read is passed over (and named in
     // the log).
     bool FindSecret(uint32_t key, CFound* found) { return FindIn(key, found, true); }
+    // Wipes every value of the key in both files' texts, where the parse
+    // left the only copies.
+    void WipeValues(uint32_t key) {
+        wchar section[SETTINGS_NAME_CHARS];
+        wchar name[SETTINGS_NAME_CHARS];
+        KeyNames(key, section, name);
+        for (CSource& source : m_sources) {
+            for (const Config::CConfigOccurrence* occurrence = ConfigFileFind(source.config, section, name, nullptr);
+                 occurrence; occurrence = ConfigFileFindNext(occurrence, nullptr)) {
+                for (uint32_t i = 0; const wchar* value = ConfigFileGetString(occurrence, i, nullptr); ++i)
+                    MemWipe(const_cast<wchar*>(value), StrLen(value) * static_cast<uint32_t>(sizeof(wchar)));
+            }
+        }
+    }
 
 private:
+    static void KeyNames(uint32_t key, wchar* section, wchar* name) {
+        StrUtf8ToUtf16(section, SETTINGS_KEYS[key].section, SETTINGS_NAME_CHARS);
+        StrUtf8ToUtf16(name, SETTINGS_KEYS[key].key, SETTINGS_NAME_CHARS);
+    }
+
     bool FindIn(uint32_t key, CFound* found, bool secret) {
         wchar section[SETTINGS_NAME_CHARS];
         wchar name[SETTINGS_NAME_CHARS];
-        StrUtf8ToUtf16(section, SETTINGS_KEYS[key].section, SETTINGS_NAME_CHARS);
-        StrUtf8ToUtf16(name, SETTINGS_KEYS[key].key, SETTINGS_NAME_CHARS);
+        KeyNames(key, section, name);
         for (CSource& source : m_sources) {
             uint32_t line = 0;
             const Config::CConfigOccurrence* occurrence = ConfigFileFind(source.config, section, name, &line);
@@ -427,14 +445,10 @@ void ApplyKeyParams(CReader& reader) {
 
 void ApplyDemoPassword(CReader& reader) {
     CFound found;
-    if (!reader.FindSecret(KEY_VIEW_PASSWORD, &found))
-        return;
-    const wchar* value = found.Value(0);
-    if (!value)
-        return;
-    ViewSetDemoPassword(value);
-    // The parsed copy in the file's text is the only one left: wipe it.
-    MemWipe(const_cast<wchar*>(value), StrLen(value) * static_cast<uint32_t>(sizeof(wchar)));
+    if (reader.FindSecret(KEY_VIEW_PASSWORD, &found) && found.Value(0))
+        ViewSetDemoPassword(found.Value(0));
+    // Taken or not, no copy of the secret stays behind.
+    reader.WipeValues(KEY_VIEW_PASSWORD);
 }
 
 void ApplyBaseDomains(CReader& reader) {
