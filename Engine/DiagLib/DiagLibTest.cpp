@@ -7,6 +7,7 @@
 #include "Kits/Window/Window.h"
 #include "Services/MessageBox/MessageBox.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -86,38 +87,7 @@ bool WaitFor(const std::string& path, std::chrono::milliseconds limit) {
     return true;
 }
 
-// A loopback listener run on a plain socket, so that connects complete from
-// the backlog without any accept.
-class CListener {
-public:
-    CListener() {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-        EXPECT_EQ(listen(m_fd, 64), 0);
-        socklen_t length = sizeof(addr);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~CListener() { Close(); }
-    CListener(const CListener&) = delete;
-    CListener& operator=(const CListener&) = delete;
-    void Close() {
-        if (m_fd >= 0) {
-            shutdown(m_fd, SHUT_RDWR);  // wakes a thread waiting in accept
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-    uint16_t Port() const { return m_port; }
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-};
+using CListener = TestSupport::CLoopbackListener;
 
 // A loopback port that nothing listens on.
 uint16_t ClosedPort() {

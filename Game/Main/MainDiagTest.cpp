@@ -10,16 +10,14 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,29 +51,7 @@ private:
     std::vector<Saved> m_saved;
 };
 
-// A loopback listener that takes connections into its backlog.
-class CListener {
-public:
-    CListener() {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(m_fd, 16), 0);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~CListener() { close(m_fd); }
-    CListener(const CListener&) = delete;
-    CListener& operator=(const CListener&) = delete;
-    uint16_t Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-};
+using CListener = TestSupport::CLoopbackListener;
 
 // The diagnostic takes its hosts and ports from the user's settings file.
 TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {

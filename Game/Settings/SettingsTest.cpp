@@ -14,19 +14,17 @@
 #include "Services/Msg/MsgConn.h"
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <netinet/in.h>
 #include <optional>
 #include <strings.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,29 +61,7 @@ size_t LinesWith(const std::vector<std::string>& parts) {
     return count;
 }
 
-// A loopback listener that takes connections into its backlog.
-class CListener {
-public:
-    CListener() {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(m_fd, 16), 0);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~CListener() { close(m_fd); }
-    CListener(const CListener&) = delete;
-    CListener& operator=(const CListener&) = delete;
-    uint16_t Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-};
+using CListener = TestSupport::CLoopbackListener;
 
 // Each test starts from no settings and leaves none behind.
 class SettingsTest : public testing::Test {
