@@ -467,7 +467,7 @@ TEST_F(DiagStepTest, RouteTraceReportsAThreadThatDoesNotStart) {
     TestSupport::CTempDir dir;
     const std::string script = WriteScript(dir, "trace", "echo \"hop 1 $*\"\n");
     StrCopy(m_config.routeCommand, script.c_str(), DIAG_COMMAND_CHARS);
-    ThreadFailStartsForTest(EAGAIN);
+    ThreadFailStartsForTest(EAGAIN, u"Exec");
     StepRouteTrace(m_config, "127.0.0.1:9", &m_report);
     ThreadFailStartsForTest(0);
     EXPECT_EQ(Text(m_report), "ThreadCreate() failed " + std::to_string(EAGAIN) + "\n" + strerror(EAGAIN) + "\n");
