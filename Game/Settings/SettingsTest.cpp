@@ -238,7 +238,7 @@ TEST_F(SettingsTest, TheDemoPasswordNeedsAPrivateFile) {
         if (!shared) {
             EXPECT_EQ(std::u16string(password), u"Twelve,chars");
         }
-        char modeText[8];
+        char modeText[16];
         snprintf(modeText, sizeof(modeText), "%03o", static_cast<unsigned>(mode));
         EXPECT_EQ(LinesWith({"2:Settings: " + path + " has mode " + modeText, "secrets are not taken"}),
                   shared ? 1u : 0u);
