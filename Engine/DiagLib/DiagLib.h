@@ -45,8 +45,9 @@ constexpr uint16_t DIAG_DEFAULT_CONNECT_PORTS[DIAG_CONNECT_PORTS] = {6600, 6112,
 constexpr uint32_t DIAG_DEFAULT_STEP_WAIT_MS = 10000;
 constexpr uint32_t DIAG_DEFAULT_CANCEL_WAIT_MS = 1000;
 
-// The defaults: the game's hosts, the ports above, "ip addr", "ss -n",
-// "tracepath -n" and "glxinfo -B".
+// The defaults: no hosts (they are deployment settings: a test without one
+// says in the report that none is configured), the ports above, "ip addr",
+// "ss -n", "tracepath -n" and "glxinfo -B".
 void DiagConfigGetDefault(DiagConfig* config);
 // The settings in force (the defaults until set). A run works on a copy
 // taken when it starts.

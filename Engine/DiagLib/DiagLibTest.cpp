@@ -6,6 +6,8 @@
 #include "Kits/Window/ShellLaunch.h"
 #include "Kits/Window/Window.h"
 #include "Services/MessageBox/MessageBox.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -85,38 +87,7 @@ bool WaitFor(const std::string& path, std::chrono::milliseconds limit) {
     return true;
 }
 
-// A loopback listener run on a plain socket, so that connects complete from
-// the backlog without any accept.
-class CListener {
-public:
-    CListener() {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-        EXPECT_EQ(listen(m_fd, 64), 0);
-        socklen_t length = sizeof(addr);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~CListener() { Close(); }
-    CListener(const CListener&) = delete;
-    CListener& operator=(const CListener&) = delete;
-    void Close() {
-        if (m_fd >= 0) {
-            shutdown(m_fd, SHUT_RDWR);  // wakes a thread waiting in accept
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-    uint16_t Port() const { return m_port; }
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-};
+using CListener = TestSupport::CLoopbackListener;
 
 // A loopback port that nothing listens on.
 uint16_t ClosedPort() {
@@ -502,9 +473,7 @@ TEST_F(DiagStepTest, RouteTraceReportsAThreadThatDoesNotStart) {
     TestSupport::CTempDir dir;
     const std::string script = WriteScript(dir, "trace", "echo \"hop 1 $*\"\n");
     StrCopy(m_config.routeCommand, script.c_str(), DIAG_COMMAND_CHARS);
-    // The pools start their threads first; only the step's own start fails.
-    PlatformInit();
-    ThreadFailStartsForTest(EAGAIN);
+    ThreadFailStartsForTest(EAGAIN, u"Exec");
     StepRouteTrace(m_config, "127.0.0.1:9", &m_report);
     ThreadFailStartsForTest(0);
     EXPECT_EQ(Text(m_report), "ThreadCreate() failed " + std::to_string(EAGAIN) + "\n" + strerror(EAGAIN) + "\n");
@@ -573,6 +542,31 @@ protected:
     std::string m_log = m_dir.File("NetworkDiag.log");
     DiagConfig m_saved{};
 };
+
+// Hosts are deployment settings: each test that has none says so in the
+// report and once in the log, and the run goes on.
+TEST_F(DiagWorkerTest, TestsWithoutAHostSayNoneIsConfigured) {
+    DiagSetConfig(QuietConfig());
+    TestSupport::CLogLines::Clear();
+    TestSupport::CLogLines::Start();
+    PostLog log;
+    const std::string text = RunAndRead(log);
+    TestSupport::CLogLines::Stop();
+    const std::string separator(78, '=');
+    for (uint32_t test : {2u, 3u, 4u}) {
+        EXPECT_NE(text.find(std::string("= ") + DIAG_TEST_LABELS[test] + "\r\n" + separator +
+                            "\r\nNo host is configured for this test\r\nCompleted in "),
+                  std::string::npos)
+            << text;
+        size_t lines = 0;
+        for (const std::string& line : TestSupport::CLogLines::Lines())
+            lines += line.find(std::string("Diag: no host is configured for \"") + DIAG_TEST_LABELS[test]) !=
+                     std::string::npos;
+        EXPECT_EQ(lines, 1u) << test;
+    }
+    EXPECT_EQ(CountOf(text, "No host is configured"), 3u);
+    EXPECT_NE(text.find("Test complete\r\n<EOF>\r\n"), std::string::npos);
+}
 
 TEST_F(DiagWorkerTest, FullRunWritesSixSectionsAndTheResult) {
     CListener listener;

@@ -125,6 +125,12 @@ uint32_t WorkerProc(IThreadContext*, void* param) {
         const uint32_t start = TimeGetMs();
         const char* arguments[DIAG_SERVER_HOSTS];
         const uint32_t count = GetArguments(config, test, arguments);
+        if (!count) {
+            // Hosts are deployment settings: without one the test says so.
+            StrPrintfAppend(&report, "No host is configured for this test\n");
+            LogPrintf(LOG_ERROR, "Diag: no host is configured for \"%s\" (the settings file's [Engine.DiagLib])",
+                      DIAG_TEST_LABELS[test]);
+        }
         for (uint32_t i = 0; i < count && !TestsIsCanceled(); ++i)
             RunStep(config, test, arguments[i], &report);
         StrPrintfAppend(&report, "Completed in %3.2f seconds\n\n", (TimeGetMs() - start) / 1000.0);

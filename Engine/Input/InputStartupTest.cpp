@@ -1,13 +1,12 @@
-#include "Core/Common/Startup.h"
 #include "Engine/Input/Input.h"
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -48,20 +47,17 @@ bool PressShift() {
 
 // The program's start-up sorts the key table and puts the input layer under
 // the windows: before it, a window hears nothing and the dialogs see no held
-// key. In a child, since the table runs once per process.
+// key.
 TEST(InputStartupDeathTest, StartUpSortsTheKeysAndInstallsTheHooks) {
-    EXPECT_EXIT(
-        {
-            const bool video = WindowVideoAvailable();
-            bool ok = PressShift() && InputKeyIsDown(INPUT_KEY_SHIFT) && !WindowKeyIsDown(INPUT_KEY_SHIFT) &&
-                      (!video || !WindowGetsTab());
-            const CStartupEntry* keys = StartupTable()->Find("Engine.InputKeys");
-            StartupRun();
-            ok = ok && keys && keys->HasRun() && WindowKeyIsDown(INPUT_KEY_SHIFT) &&
-                 (!video || WindowGetsTab());
-            _exit(ok ? 0 : 1);
+    TestSupport::ExpectStartUpBuilds(
+        [] {
+            return PressShift() && InputKeyIsDown(INPUT_KEY_SHIFT) && !WindowKeyIsDown(INPUT_KEY_SHIFT) &&
+                   (!WindowVideoAvailable() || !WindowGetsTab());
         },
-        testing::ExitedWithCode(0), "");
+        [] {
+            return TestSupport::StartUpEntryRan("Engine.InputKeys") && WindowKeyIsDown(INPUT_KEY_SHIFT) &&
+                   (!WindowVideoAvailable() || WindowGetsTab());
+        });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Content/ConstIndex.h"
 
 #include "Core/Common/Startup.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,14 @@ TEST(ConstIndex, FullIndexLookupEnds) {
     EXPECT_EQ(&records[N - 1], index->Find(7, IdIs, &last));
 }
 
-TEST(ConstIndex, ProgramIndexIsBuiltAtStartUp) {
-    const CStartupEntry* entry = StartupTable()->Find("Game.ConstIndex");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GROUP_GAME, entry->Group());
-    EXPECT_EQ(nullptr, ConstCommandFind(u"wave"));
-    EXPECT_EQ(nullptr, ConstCommandFind(nullptr));
+// The program's index holds no commands yet: built at start-up, it finds
+// none.
+TEST(ConstIndexStartupDeathTest, ProgramIndexIsBuiltAtStartUp) {
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Game.ConstIndex"); },
+                                     [] {
+                                         return TestSupport::StartUpEntryRan("Game.ConstIndex") &&
+                                                !ConstCommandFind(u"wave") && !ConstCommandFind(nullptr);
+                                     });
 }
 
 }  // namespace

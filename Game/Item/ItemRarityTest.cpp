@@ -1,7 +1,7 @@
 #include "Game/Item/ItemRarity.h"
 
 #include "Core/Basics/Str.h"
-#include "Core/Common/Startup.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +51,13 @@ TEST_F(ItemRarity, UnknownRarityGivesTheFirstEntry) {
     EXPECT_EQ(ItemGetRarityColor(0, false, true), ItemGetRarityColor(0xFFFFFFFFu, false, true));
 }
 
-// The program's start-up writes the colour texts; in a child, since the
-// table runs once per process.
+// The program's start-up writes the colour texts.
 TEST(ItemRarityStartupDeathTest, StartUpWritesTheTexts) {
-    EXPECT_EXIT(
-        {
-            bool ok = !ItemGetRarityColor(2, false, false)->text[0];
-            StartupRun();
-            ok = ok && Narrow(ItemGetRarityColor(2, false, false)->text) == "#4F9DFE" &&
-                 Narrow(ItemGetRarityColor(0, true, true)->text) == "#A973C2";
-            StartupExit();
-            _exit(ok ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    TestSupport::ExpectStartUpBuilds([] { return !ItemGetRarityColor(2, false, false)->text[0]; },
+                                     [] {
+                                         return Narrow(ItemGetRarityColor(2, false, false)->text) == "#4F9DFE" &&
+                                                Narrow(ItemGetRarityColor(0, true, true)->text) == "#A973C2";
+                                     });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Lang/LangTable.h"
 
 #include "Core/Common/Startup.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,11 @@ TEST(LangTable, ValidationFallsBackToTheUserLanguage) {
     EXPECT_EQ(209114u, LangGetNameTextId(4));
 }
 
-TEST(LangTable, IsBuiltAtStartUp) {
-    const CStartupEntry* entry = StartupTable()->Find("Game.Lang");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GROUP_GAME_MODULES, entry->Group());
+// The program's start-up orders the languages for the user's locale.
+TEST(LangTableStartupDeathTest, IsBuiltAtStartUp) {
+    CLocale locale("de_DE.UTF-8");
+    TestSupport::ExpectStartUpBuilds([] { return LangGetOrderedLanguage(0) == 0; },
+                                     [] { return LangGetOrderedLanguage(0) == 3 && LangGetOrderedLanguage(1) == 0; });
 }
 
 TEST(LangTableDeathTest, IndexPastTheTableAsserts) {

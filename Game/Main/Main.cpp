@@ -30,6 +30,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/Settings/Settings.h"
 #include "Services/Asset/AssetDownload.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/DnsName/DnsName.h"
@@ -266,6 +267,8 @@ void MainInit() {
         Stop();
         return;
     }
+    // The deployment's settings, which the diagnostic needs too.
+    SettingsLoad();
     if (ParamGetFlag(PARAM_FLAG_DIAG)) {
         RunDiagnostic();
         Stop();

@@ -1,10 +1,11 @@
 #pragma once
 // Program entry, start-up and shutdown: the main thread sizes the worker
-// pools, brings up the basic services, the log file and the launch
-// parameters, chooses between the network diagnostic, the patch front end
-// and the game, opens the local archive, creates the view and the
-// preferences, gathers the login data and starts the client thread; then it
-// sleeps until the client ends and shuts everything down in a fixed order.
+// pools, brings up the basic services, the log file, the launch parameters
+// and the deployment's settings, chooses between the network diagnostic, the
+// patch front end and the game, opens the local archive, creates the view
+// and the preferences, gathers the login data and starts the client thread;
+// then it sleeps until the client ends and shuts everything down in a fixed
+// order.
 
 #include "Core/Basics/Types.h"
 #include "Game/Main/MainLoginData.h"

@@ -1,6 +1,7 @@
 // Start-up with the diag flag, in process: the diagnostic runs against
-// loopback only, writes its report into the user-data folder and the
-// start stops before the install check, the archive and the view.
+// loopback only, as the user's settings file says, writes its report into
+// the user-data folder and the start stops before the install check, the
+// archive and the view.
 
 #include "Game/Main/Main.h"
 
@@ -9,13 +10,16 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,11 +51,15 @@ private:
     std::vector<Saved> m_saved;
 };
 
+using CListener = TestSupport::CLoopbackListener;
+
+// The diagnostic takes its hosts and ports from the user's settings file.
 TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
     TestSupport::CTempDir dir;
     CEnvScope env;
     env.Set("XDG_DATA_HOME", dir.File("data").c_str());
     env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
+    env.Set("XDG_CONFIG_DIRS", dir.File("system").c_str());
     // No display: the diagnostic runs without its dialog.
     env.Set("DISPLAY", nullptr);
     env.Set("WAYLAND_DISPLAY", nullptr);
@@ -59,20 +67,24 @@ TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
 
     DiagConfig saved;
     DiagGetConfig(&saved);
-    DiagConfig config;
-    DiagConfigGetDefault(&config);
-    StrCopy(config.externalAddressHost, "127.0.0.1:9", DIAG_HOST_CHARS);
-    for (char* host : config.serverHosts)
-        StrCopy(host, "127.0.0.1:9", DIAG_HOST_CHARS);
-    StrCopy(config.routeTestHost, "127.0.0.1:9", DIAG_HOST_CHARS);
-    for (uint16_t& port : config.connectPorts)
-        port = 9;
-    for (char* command : {config.adapterCommand, config.connectionsCommand, config.routeCommand,
-                          config.graphicsCommand})
-        StrCopy(command, "true", DIAG_COMMAND_CHARS);
-    config.stepWaitMs = 2000;
-    config.cancelWaitMs = 200;
-    DiagSetConfig(config);
+    CListener listener;
+    const std::string server = "127.0.0.1:" + std::to_string(listener.Port());
+    mkdir(dir.File("config").c_str(), 0700);
+    mkdir(dir.File("config/VlmDemo").c_str(), 0700);
+    std::ofstream(dir.File("config/VlmDemo/Settings.ini"))
+        << "[Engine.DiagLib]\n"
+           "externalAddressHost = 127.0.0.1:9\n"
+           "serverHosts = 127.0.0.1\n"
+           "routeTestHost = 127.0.0.1:9\n"
+           "connectPorts = "
+        << listener.Port()
+        << ", 0, 0\n"
+           "adapterCommand = true\n"
+           "connectionsCommand = true\n"
+           "routeCommand = true\n"
+           "graphicsCommand = true\n"
+           "stepWaitMs = 2000\n"
+           "cancelWaitMs = 200\n";
 
     std::u16string line = u"vl -diag";
     ParamResetForTest(line.data(), 0, nullptr);
@@ -90,6 +102,9 @@ TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
         ++sections;
     EXPECT_EQ(sections, 7u) << report;
     EXPECT_NE(report.find("= Result\r\n"), std::string::npos);
+    EXPECT_NE(report.find(std::string(20 - server.size(), ' ') + server + " - connect succeeded\r\n"),
+              std::string::npos)
+        << report;
     const std::string tail = "Test complete\r\n<EOF>\r\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);

@@ -1,6 +1,7 @@
 #include "Game/Movement/MovementConst.h"
 
 #include "Core/Common/Startup.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,9 @@
 
 namespace {
 
-TEST(MovementConst, AnglesAreSetAtStartUp) {
+TEST(MovementConst, AnglesHaveTheirValues) {
     const CStartupEntry* entry = StartupTable()->Find("Game.MovementConst");
     ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(STARTUP_GROUP_GAME_MODULES, entry->Group());
     entry->Init()();
     const MovementAngles* a = MovementGetAngles();
     const struct {
@@ -26,6 +26,11 @@ TEST(MovementConst, AnglesAreSetAtStartUp) {
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.expected, c.value, 1e-6) << c.name;
+}
+
+TEST(MovementConstStartupDeathTest, StartUpSetsTheAngles) {
+    TestSupport::ExpectStartUpBuilds([] { return MovementGetAngles()->cos45 == 0.0f; },
+                                     [] { return std::fabs(MovementGetAngles()->cos45 - 0.70710678) < 1e-6; });
 }
 
 }  // namespace

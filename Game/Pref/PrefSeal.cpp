@@ -2,7 +2,10 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
 #include "Services/Base64/Base64.h"
 
 #include <sodium.h>
@@ -39,41 +42,14 @@ bool FillRandom(uint8_t* out, uint32_t bytes) {
     return true;
 }
 
-bool MakeFolders(char* path) {
-    for (char* p = path + 1; *p; ++p) {
-        if (*p != '/')
-            continue;
-        *p = 0;
-        const bool ok = mkdir(path, 0700) == 0 || errno == EEXIST;
-        *p = '/';
-        if (!ok)
-            return false;
-    }
-    return mkdir(path, 0700) == 0 || errno == EEXIST;
-}
-
-// The key file's folder and path; false when the environment names no
-// config folder.
-bool KeyPaths(char* folder, char* path) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    int length;
-    if (config && config[0] == '/') {
-        length = snprintf(folder, PATH_BYTES, "%s/VlmDemo", config);
-    } else {
-        const char* home = getenv("HOME");
-        if (!home || home[0] != '/')
-            return false;
-        length = snprintf(folder, PATH_BYTES, "%s/.config/VlmDemo", home);
-    }
-    if (length <= 0 || length >= static_cast<int>(PATH_BYTES))
+// The key file's folder (wide, for its creation) and path; false when the
+// environment names no config folder.
+bool KeyPaths(wchar* folder, char* path) {
+    if (!ExeGetUserConfigFolder(folder, PATH_MAX_CHARS))
         return false;
-    StrCopy(path, folder, PATH_BYTES);
-    const uint32_t used = StrLen(path);
-    const char* name = "/PrefSeal.key";
-    if (used + StrLen(name) >= PATH_BYTES)
-        return false;
-    StrCopy(path + used, name, PATH_BYTES - used);
-    return true;
+    wchar file[PATH_MAX_CHARS];
+    PathAppend(file, folder, u"PrefSeal.key", PATH_MAX_CHARS);
+    return file[0] && StrUtf8Bytes(file) <= PATH_BYTES && StrUtf16ToUtf8(path, file, PATH_BYTES);
 }
 
 bool ReadKey(int fd, const char* path, uint8_t* key) {
@@ -99,7 +75,7 @@ bool ReadKey(int fd, const char* path, uint8_t* key) {
 
 // The user's key; made on first use when create is set.
 bool GetKey(uint8_t* key, bool create) {
-    char folder[PATH_BYTES];
+    wchar folder[PATH_MAX_CHARS];
     char path[PATH_BYTES];
     if (!KeyPaths(folder, path)) {
         LogPrintf(LOG_ERROR, "Pref: no config folder for the key file");
@@ -116,8 +92,8 @@ bool GetKey(uint8_t* key, bool create) {
             LogPrintf(LOG_ERROR, "Pref: cannot open '%s'", path);
         return false;
     }
-    if (!MakeFolders(folder)) {
-        LogPrintf(LOG_ERROR, "Pref: cannot make '%s'", folder);
+    if (PathCreateDirectoryTree(folder, 0, PATH_DIR_MODE_PRIVATE) != PATH_DIR_CREATED) {
+        LogPrintf(LOG_ERROR, u"Pref: cannot make '%s'", folder);
         return false;
     }
     if (!FillRandom(key, KEY_BYTES)) {

@@ -1,7 +1,7 @@
 #include "Game/WebBrowser/WebPageFunctions.h"
 
 #include "Core/Basics/Str.h"
-#include "Core/Common/Startup.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +45,14 @@ TEST_F(WebPageFunctions, FindIsExact) {
 }
 
 // The program's start-up sorts the table before the browser may look a
-// function up; in a child, since the table runs once per process.
+// function up.
 TEST(WebPageFunctionsStartupDeathTest, StartUpSortsTheTable) {
-    EXPECT_EXIT(
-        {
-            bool ok = !StrCmp(WebPageFunctionGet(0)->name, "GetInventory");
-            StartupRun();
-            ok = ok && !StrCmp(WebPageFunctionGet(0)->name, "BuyKarmaItem") &&
-                 WebPageFunctionFind("SellItem") && !StrCmp(WebPageFunctionFind("SellItem")->name, "SellItem");
-            StartupExit();
-            _exit(ok ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    TestSupport::ExpectStartUpBuilds([] { return !StrCmp(WebPageFunctionGet(0)->name, "GetInventory"); },
+                                     [] {
+                                         const WebPageFunction* sell = WebPageFunctionFind("SellItem");
+                                         return !StrCmp(WebPageFunctionGet(0)->name, "BuyKarmaItem") && sell &&
+                                                !StrCmp(sell->name, "SellItem");
+                                     });
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,42 +23,23 @@ constexpr uint32_t REGISTRY_MAX_FILE_BYTES = 1u << 20;
 
 const char* const REGISTRY_FILE_NAMES[] = {"Registry-User.txt", "Registry-Machine.txt"};
 
-// Creates the folder and its missing parents; true when it exists.
-bool MakeFolders(char* path) {
-    for (char* p = path + 1; *p; ++p) {
-        if (*p != '/')
-            continue;
-        *p = 0;
-        const bool ok = mkdir(path, 0700) == 0 || errno == EEXIST;
-        *p = '/';
-        if (!ok)
-            return false;
-    }
-    return mkdir(path, 0700) == 0 || errno == EEXIST;
-}
-
-// The settings folder; false when the environment names no config folder.
-bool GetFolder(char* dst, uint32_t dstBytes) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    int length;
-    if (config && config[0] == '/') {
-        length = snprintf(dst, dstBytes, "%s/VlmDemo", config);
-    } else {
-        const char* home = getenv("HOME");
-        if (!home || home[0] != '/')
-            return false;
-        length = snprintf(dst, dstBytes, "%s/.config/VlmDemo", home);
-    }
-    return length > 0 && static_cast<uint32_t>(length) < dstBytes;
-}
-
-bool GetFilePath(uint32_t root, char* dst, uint32_t dstBytes) {
+// The root's file in the user's settings folder (and the folder itself,
+// when asked for); false when the environment names no config folder.
+bool GetFilePath(uint32_t root, char* dst, uint32_t dstBytes, wchar* folder = nullptr) {
     ASSERTMSG(root < arrsize(REGISTRY_FILE_NAMES), "root < arrsize(REGISTRY_FILE_NAMES)");
-    if (root >= arrsize(REGISTRY_FILE_NAMES) || !GetFolder(dst, dstBytes))
+    wchar config[PATH_MAX_CHARS];
+    if (root >= arrsize(REGISTRY_FILE_NAMES) || !ExeGetUserConfigFolder(config, PATH_MAX_CHARS))
         return false;
-    const uint32_t used = StrLen(dst);
-    const int length = snprintf(dst + used, dstBytes - used, "/%s", REGISTRY_FILE_NAMES[root]);
-    return length > 0 && static_cast<uint32_t>(length) < dstBytes - used;
+    wchar name[PATH_MAX_CHARS];
+    StrUtf8ToUtf16(name, REGISTRY_FILE_NAMES[root], PATH_MAX_CHARS);
+    wchar file[PATH_MAX_CHARS];
+    PathAppend(file, config, name, PATH_MAX_CHARS);
+    if (!file[0] || StrUtf8Bytes(file) > dstBytes)
+        return false;
+    StrUtf16ToUtf8(dst, file, dstBytes);
+    if (folder)
+        StrCopy(folder, config, PATH_MAX_CHARS);
+    return true;
 }
 
 // The whole file; an empty array when it is missing or cannot be read.
@@ -158,13 +142,13 @@ uint32_t RegistryWriteString(uint32_t root, const wchar* keyPath, const wchar* v
             return 0;
     }
     TFArray<char> key;
-    char folder[REGISTRY_PATH_BYTES];
+    wchar folder[PATH_MAX_CHARS];
     char path[REGISTRY_PATH_BYTES];
-    if (!MakeLineKey(keyPath, valueName, &key) || !GetFolder(folder, sizeof(folder)) ||
-        !GetFilePath(root, path, sizeof(path)))
+    if (!MakeLineKey(keyPath, valueName, &key) || !GetFilePath(root, path, sizeof(path), folder))
         return 0;
-    if (!MakeFolders(folder)) {
-        LogPrintf(LOG_ERROR, "Registry: cannot create '%s' (%d)", folder, errno);
+    const uint32_t made = PathCreateDirectoryTree(folder, 0, PATH_DIR_MODE_PRIVATE);
+    if (made != PATH_DIR_CREATED) {
+        LogPrintf(LOG_ERROR, u"Registry: cannot create '%s' (%u)", folder, made);
         return 0;
     }
 

@@ -378,7 +378,10 @@ void TextDecodeToWide(const void* bytes, uint32_t length, TStrBuf<wchar>* buffer
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     if (!b)
         length = 0;
+    // Sized once and wiped after the copy: the text may hold a secret.
     TFArray<wchar> text;
+    if (length < MAX_ALLOC / sizeof(wchar) - 2)
+        text.Reserve(length + 2);
     if (length >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         text.SetCount(length / 2);
         for (uint32_t i = 0; i < length / 2; ++i)
@@ -400,4 +403,5 @@ void TextDecodeToWide(const void* bytes, uint32_t length, TStrBuf<wchar>* buffer
     }
     text.Add(0);
     buffer->AssignSubstring(text.Ptr(), STR_NO_LIMIT, 0);
+    MemWipe(text.Ptr(), text.Count() * static_cast<uint32_t>(sizeof(wchar)));
 }

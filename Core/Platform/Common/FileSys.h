@@ -82,8 +82,13 @@ uint32_t PathCopyFile(const wchar* src, const wchar* dst, PathCopyProgress progr
 
 // Creates that one directory; a directory result.
 uint32_t PathCreateDirectorySingle(const wchar* path, uint32_t failIfExists);
-// Creates the directory and every missing parent; a directory result.
-uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists);
+// Folder modes: the usual one, and one for folders that hold a user's
+// settings and keys.
+constexpr uint32_t PATH_DIR_MODE_DEFAULT = 0755;
+constexpr uint32_t PATH_DIR_MODE_PRIVATE = 0700;
+// Creates the directory and every missing parent, with mode (less the
+// process's umask); a directory result. Folders that exist keep their mode.
+uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists, uint32_t mode = PATH_DIR_MODE_DEFAULT);
 // Removes an existing empty directory that is not a link; 1 on success.
 uint32_t PathRemoveDirectory(const wchar* path);
 

@@ -142,9 +142,10 @@ uint32_t ThreadCreateWithStack(ThreadProc proc, void* param, const wchar* name, 
 // The error number (errno values) the calling thread's last failed start was
 // refused with; 0 while none failed.
 uint32_t ThreadGetCreateError();
-// Test seam: every start fails with error (an errno value; 0 lets them start
-// again). Such a failure is logged, and its assertion returns.
-void ThreadFailStartsForTest(int error);
+// Test seam: starts of threads of that name (null: every start) fail with
+// error (an errno value; 0 lets them start again). Such a failure is logged,
+// and its assertion returns.
+void ThreadFailStartsForTest(int error, const wchar* name = nullptr);
 
 // Sleeps without running queued calls; asserts "AssertCanWait" on a thread
 // marked as one that must not wait.

@@ -5,6 +5,10 @@
 #include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Path.h"
 
+#include "Core/Basics/Str.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 
 namespace {
@@ -63,4 +67,38 @@ void ExeGetLogFolder(wchar* dst, uint32_t dstChars) {
 
 void ExeGetFolder(wchar* dst, uint32_t dstChars) {
     ExeCopyFolder(dst, dstChars, s_exeFolder);
+}
+
+bool ExeGetUserConfigFolder(wchar* dst, uint32_t dstChars) {
+    if (!dstChars)
+        return false;
+    dst[0] = 0;
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const char* home = getenv("HOME");
+    const char* base = nullptr;
+    const char* below = "";
+    if (config && config[0] == '/') {
+        base = config;
+    } else if (home && home[0] == '/') {
+        base = home;
+        below = "/.config";
+    } else {
+        return false;
+    }
+    char utf8[PATH_MAX_CHARS * 3];
+    const int length = snprintf(utf8, sizeof(utf8), "%s%s/", base, below);
+    if (length <= 0 || static_cast<uint32_t>(length) >= sizeof(utf8))
+        return false;
+    wchar folder[PATH_MAX_CHARS];
+    const uint32_t used = StrUtf8ToUtf16(folder, utf8, PATH_MAX_CHARS);
+    if (used + 1 >= PATH_MAX_CHARS)
+        return false;
+    const uint32_t name = StrLen(EXE_CONFIG_FOLDER_NAME);
+    if (used + name + 2 > dstChars || used + name + 2 > PATH_MAX_CHARS)
+        return false;
+    StrCopy(dst, folder, dstChars);
+    StrCopy(dst + used, EXE_CONFIG_FOLDER_NAME, dstChars - used);
+    dst[used + name] = u'/';
+    dst[used + name + 1] = 0;
+    return true;
 }

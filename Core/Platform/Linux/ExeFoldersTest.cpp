@@ -71,3 +71,42 @@ TEST(ExeFolders, LogFolderIsMadeFullAndCreated) {
     ExeSetLogFolder(previous.c_str());
     EXPECT_EQ(LogFolder(), previous);
 }
+
+// $XDG_CONFIG_HOME when it is absolute, else ~/.config; neither gives none.
+TEST(ExeFolders, UserConfigFolder) {
+    const char* savedConfig = getenv("XDG_CONFIG_HOME");
+    const char* savedHome = getenv("HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    const std::string home = savedHome ? savedHome : "";
+    struct Case {
+        const char* config;
+        const char* home;
+        const char16_t* expected;  // null: none
+    } cases[] = {
+        {"/cfg", "/home/u", u"/cfg/VlmDemo/"},
+        {"/cfg/", "/home/u", u"/cfg//VlmDemo/"},
+        {"relative", "/home/u", u"/home/u/.config/VlmDemo/"},
+        {"", "/home/u", u"/home/u/.config/VlmDemo/"},
+        {nullptr, "/home/u", u"/home/u/.config/VlmDemo/"},
+        {nullptr, "relative", nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        wchar folder[PATH_MAX_CHARS] = u"x";
+        const bool found = ExeGetUserConfigFolder(folder, PATH_MAX_CHARS);
+        EXPECT_EQ(found, c.expected != nullptr) << (c.config ? c.config : "-");
+        EXPECT_EQ(std::u16string(folder), c.expected ? c.expected : u"") << (c.config ? c.config : "-");
+    }
+    // A folder that does not fit is none.
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    wchar small[10];
+    EXPECT_FALSE(ExeGetUserConfigFolder(small, 10));
+    EXPECT_EQ(small[0], 0);
+    setenv("XDG_CONFIG_HOME", ("/" + std::string(PATH_MAX_CHARS, 'a')).c_str(), 1);
+    wchar folder[PATH_MAX_CHARS];
+    EXPECT_FALSE(ExeGetUserConfigFolder(folder, PATH_MAX_CHARS));
+    savedConfig ? setenv("XDG_CONFIG_HOME", config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}

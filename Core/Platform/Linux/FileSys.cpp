@@ -22,7 +22,7 @@ constexpr uint32_t FULL_PATH_WORK_CHARS = 4096;
 // A path of PATH_MAX_CHARS characters as UTF-8, terminator included.
 constexpr uint32_t NATIVE_PATH_BYTES = PATH_MAX_CHARS * 3 + 1;
 constexpr uint32_t COPY_CHUNK_BYTES = 64 * 1024;
-constexpr mode_t DIRECTORY_MODE = 0755;
+constexpr mode_t DIRECTORY_MODE = PATH_DIR_MODE_DEFAULT;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr int64_t FILETIME_UNIX_EPOCH_SECONDS = 11644473600ll;
 constexpr int64_t FILETIME_PER_SECOND = 10000000ll;
@@ -446,7 +446,7 @@ uint32_t PathCreateDirectorySingle(const wchar* path, uint32_t failIfExists) {
     return FileSysDirResult(native, errno, failIfExists);
 }
 
-uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists) {
+uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists, uint32_t mode) {
     char native[NATIVE_PATH_BYTES];
     if (!FileSysResolve(path, native))
         return PATH_DIR_FAILED;
@@ -459,10 +459,10 @@ uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists) {
         if (native[i] != '/')
             continue;
         native[i] = 0;
-        mkdir(native, DIRECTORY_MODE);
+        mkdir(native, static_cast<mode_t>(mode));
         native[i] = '/';
     }
-    if (mkdir(native, DIRECTORY_MODE) == 0)
+    if (mkdir(native, static_cast<mode_t>(mode)) == 0)
         return PATH_DIR_CREATED;
     return FileSysDirResult(native, errno, failIfExists);
 }

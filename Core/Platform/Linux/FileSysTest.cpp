@@ -290,6 +290,12 @@ TEST(FileSys, CopyFile) {
     EXPECT_DEATH(PathCopyFile(src.c_str(), nullptr, nullptr), "dst");
 }
 
+static mode_t CurrentUmask() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
 TEST(FileSys, CreateDirectory) {
     TestSupport::CTempDir dir;
     WriteFile(dir.File("file"), "x");
@@ -327,6 +333,17 @@ TEST(FileSys, CreateDirectory) {
     }
     EXPECT_EQ(PathCreateDirectorySingle((root + u"/single").c_str(), 1), uint32_t(PATH_DIR_CREATED));
     EXPECT_TRUE(fs::is_directory(dir.File("single")));
+
+    // A private tree: every folder made gets the mode; one that exists
+    // keeps its own.
+    EXPECT_EQ(PathCreateDirectoryTree((root + u"/one/private/keys").c_str(), 0, PATH_DIR_MODE_PRIVATE),
+              uint32_t(PATH_DIR_CREATED));
+    for (const char* made : {"/one/private", "/one/private/keys"}) {
+        ASSERT_EQ(stat((dir.Path() + made).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    ASSERT_EQ(stat(dir.File("one").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0755u & 0077 & ~CurrentUmask());
 }
 
 TEST(FileSys, CreateDirectoryAccessDenied) {

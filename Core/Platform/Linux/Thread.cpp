@@ -54,8 +54,10 @@ thread_local uintptr_t t_failWaitCall = 0;
 thread_local wchar t_nameCopy[THREAD_NAME_CHARS + 1];
 // What the calling thread's last failed start was refused with.
 thread_local uint32_t t_createError = 0;
-// Test seam: the error every start fails with (0: none).
+// Test seam: the error that starts fail with (0: none), and the name of the
+// threads it applies to (empty: every thread).
 volatile int s_failStartsWith = 0;
+wchar s_failStartsOf[THREAD_NAME_CHARS + 1];
 
 // Cleared for good when a thread fails to get its alternate signal stack.
 volatile int32_t s_stackGuaranteeAvailable = 1;
@@ -155,7 +157,8 @@ uint32_t CThread::Create(ThreadProc proc, void* param, const wchar* name, uint32
         ASSERTMSG(false, "CreateEvent m_pauseSignal");
     }
 
-    const int failWith = s_failStartsWith;
+    const int failWith =
+        s_failStartsWith && (!s_failStartsOf[0] || !StrCmp(s_failStartsOf, thread->m_name)) ? s_failStartsWith : 0;
     int rc = failWith;
     if (!failWith) {
         pthread_attr_t attr;
@@ -294,7 +297,8 @@ uint32_t ThreadGetCreateError() {
     return t_createError;
 }
 
-void ThreadFailStartsForTest(int error) {
+void ThreadFailStartsForTest(int error, const wchar* name) {
+    StrCopy(s_failStartsOf, name ? name : u"", arrsize(s_failStartsOf));
     s_failStartsWith = error;
 }
 

@@ -168,19 +168,22 @@ TEST(ThreadTest, ThreadWithoutCallerReferenceFreesItself) {
 TEST(ThreadTest, RefusedStartKeepsItsErrorNumber) {
     std::atomic<int> ran{0};
     const uint32_t listed = ThreadListGetCount();
-    ThreadFailStartsForTest(EAGAIN);
+    ThreadFailStartsForTest(EAGAIN, u"Refused");
     IThread* thread = reinterpret_cast<IThread*>(1);
     const uint32_t result = ThreadCreate(ReturnAtOnce, &ran, u"Refused", &thread);
+    // Threads of other names still start.
+    EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Other"), 1u);
     ThreadFailStartsForTest(0);
+    ASSERT_TRUE(WaitFor([&] { return ran == 1; }));
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(thread, nullptr);
     EXPECT_EQ(ThreadGetCreateError(), static_cast<uint32_t>(EAGAIN));
     uint32_t otherThreadSees = 1;
     std::thread([&] { otherThreadSees = ThreadGetCreateError(); }).join();
     EXPECT_EQ(otherThreadSees, 0u);
-    EXPECT_EQ(ThreadListGetCount(), listed);
+    ASSERT_TRUE(WaitFor([&] { return ThreadListGetCount() == listed; }));
     EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Started"), 1u);
-    ASSERT_TRUE(WaitFor([&] { return ran == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ran == 2; }));
 }
 
 struct StackRecord {

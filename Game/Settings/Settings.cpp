@@ -1,0 +1,549 @@
+#include "Game/Settings/Settings.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Basics/StrBuf.h"
+#include "Core/Collections/Array.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/DiagLib/DiagLib.h"
+#include "Game/View/View.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Base64/Base64.h"
+#include "Services/Config/Config.h"
+#include "Services/CrashDialog/CrashMail.h"
+#include "Services/DnsName/DnsName.h"
+#include "Services/Msg/MsgConn.h"
+#include "Services/Profile/Profile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum ESettingsKey : uint32_t {
+    KEY_MAIL_ENDPOINT,
+    KEY_MAIL_DOMAIN,
+    KEY_MAIL_SENDER,
+    KEY_MAIL_RECIPIENTS,
+    KEY_DIAG_EXTERNAL_ADDRESS_HOST,
+    KEY_DIAG_SERVER_HOSTS,
+    KEY_DIAG_ROUTE_TEST_HOST,
+    KEY_DIAG_CONNECT_PORTS,
+    KEY_DIAG_ADAPTER_COMMAND,
+    KEY_DIAG_CONNECTIONS_COMMAND,
+    KEY_DIAG_ROUTE_COMMAND,
+    KEY_DIAG_GRAPHICS_COMMAND,
+    KEY_DIAG_STEP_WAIT_MS,
+    KEY_DIAG_CANCEL_WAIT_MS,
+    KEY_MSG_PARAMS,
+    KEY_VIEW_PASSWORD,
+    KEY_DNS_BASE_NAME,
+    KEY_ASSET_DIRECTORY,
+    KEY_COUNT,
+};
+
+const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
+    {"Services.CrashDialog", "endpoint"},
+    {"Services.CrashDialog", "domain"},
+    {"Services.CrashDialog", "sender"},
+    {"Services.CrashDialog", "recipients"},
+    {"Engine.DiagLib", "externalAddressHost"},
+    {"Engine.DiagLib", "serverHosts"},
+    {"Engine.DiagLib", "routeTestHost"},
+    {"Engine.DiagLib", "connectPorts"},
+    {"Engine.DiagLib", "adapterCommand"},
+    {"Engine.DiagLib", "connectionsCommand"},
+    {"Engine.DiagLib", "routeCommand"},
+    {"Engine.DiagLib", "graphicsCommand"},
+    {"Engine.DiagLib", "stepWaitMs"},
+    {"Engine.DiagLib", "cancelWaitMs"},
+    {"Services.Msg", "params"},
+    {"Game.View", "password"},
+    {"Services.DnsName", "baseName"},
+    {"Services.Asset", "directory"},
+};
+
+constexpr uint32_t SETTINGS_NAME_CHARS = 64;
+
+// Bits of a file's mode that let its group or others read it.
+constexpr uint32_t SETTINGS_SHARED_READ = S_IRGRP | S_IROTH;
+
+// One settings file as read.
+struct CSource {
+    wchar path[PATH_MAX_CHARS] = {};
+    Config::CConfigFile* config = nullptr;
+    uint32_t mode = 0;
+    bool refusalLogged = false;
+};
+
+// A key as found: its values, the file and the line.
+struct CFound {
+    const Config::CConfigOccurrence* occurrence = nullptr;
+    CSource* source = nullptr;
+    uint32_t line = 0;
+
+    const wchar* Value(uint32_t index) const { return ConfigFileGetString(occurrence, index, nullptr); }
+};
+
+// The bytes of a file; false (and nothing read) when it is missing or no
+// settings file.
+bool ReadBytes(const wchar* path, TFArray<uint8_t>* bytes, uint32_t* mode) {
+    char native[PATH_MAX_CHARS * 3];
+    StrUtf16ToUtf8(native, path, sizeof(native));
+    const int fd = open(native, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            LogPrintf(LOG_ERROR, u"Settings: cannot open %s (error %u)", path, static_cast<uint32_t>(errno));
+        return false;
+    }
+    struct stat info = {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= SETTINGS_MAX_FILE_BYTES;
+    if (!ok) {
+        LogPrintf(LOG_ERROR, u"Settings: %s is not a settings file of at most %u bytes", path,
+                  SETTINGS_MAX_FILE_BYTES);
+    } else {
+        bytes->SetCount(static_cast<uint32_t>(info.st_size));
+        uint32_t done = 0;
+        while (ok && done < bytes->Count()) {
+            const ssize_t got = read(fd, bytes->Ptr() + done, bytes->Count() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                LogPrintf(LOG_ERROR, u"Settings: cannot read %s", path);
+                ok = false;
+            } else {
+                done += static_cast<uint32_t>(got);
+            }
+        }
+        *mode = static_cast<uint32_t>(info.st_mode & 0777);
+    }
+    close(fd);
+    if (!ok && bytes->Count())
+        MemWipe(bytes->Ptr(), bytes->Count());
+    return ok;
+}
+
+// 8-bit text keeps only the bytes below 0x80: say so, since a value changes.
+void CheckEightBit(const wchar* path, const TFArray<uint8_t>& bytes) {
+    const uint8_t* b = bytes.Ptr();
+    const uint32_t n = bytes.Count();
+    if ((n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
+        (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+        return;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (b[i] >= 0x80) {
+            LogPrintf(LOG_ERROR,
+                      u"Settings: %s has no byte-order mark: its bytes from 0x80 up were dropped (save it as UTF-8 "
+                      u"with its mark)",
+                      path);
+            return;
+        }
+    }
+}
+
+bool ReadSource(const wchar* path, CSource* source) {
+    if (!path || !path[0])
+        return false;
+    TFArray<uint8_t> bytes;
+    uint32_t mode = 0;
+    if (!ReadBytes(path, &bytes, &mode))
+        return false;
+    CheckEightBit(path, bytes);
+    TStrBuf<wchar> text;
+    TextDecodeToWide(bytes.Ptr(), bytes.Count(), &text);
+    if (bytes.Count())
+        MemWipe(bytes.Ptr(), bytes.Count());
+    StrCopy(source->path, path, PATH_MAX_CHARS);
+    source->config = ConfigFileCreate(path, text.Ptr());
+    source->mode = mode;
+    if (text.Ptr())
+        MemWipe(text.Ptr(), text.Alloc() * static_cast<uint32_t>(sizeof(wchar)));
+    return true;
+}
+
+class CReader {
+public:
+    CReader(const wchar* systemPath, const wchar* userPath) {
+        ReadSource(userPath, &m_sources[0]);
+        ReadSource(systemPath, &m_sources[1]);
+    }
+    ~CReader() {
+        for (CSource& source : m_sources)
+            ConfigFileFree(source.config);
+    }
+    CReader(const CReader&) = delete;
+    CReader& operator=(const CReader&) = delete;
+
+    // The key in the user's file, else in the system's.
+    bool Find(uint32_t key, CFound* found) { return FindIn(key, found, false); }
+    // The same, but a file that others may read is passed over (and named in
+    // the log).
+    bool FindSecret(uint32_t key, CFound* found) { return FindIn(key, found, true); }
+    // Wipes every value of the key in both files' texts, where the parse
+    // left the only copies.
+    void WipeValues(uint32_t key) {
+        wchar section[SETTINGS_NAME_CHARS];
+        wchar name[SETTINGS_NAME_CHARS];
+        KeyNames(key, section, name);
+        for (CSource& source : m_sources) {
+            for (const Config::CConfigOccurrence* occurrence = ConfigFileFind(source.config, section, name, nullptr);
+                 occurrence; occurrence = ConfigFileFindNext(occurrence, nullptr)) {
+                for (uint32_t i = 0; const wchar* value = ConfigFileGetString(occurrence, i, nullptr); ++i)
+                    MemWipe(const_cast<wchar*>(value), StrLen(value) * static_cast<uint32_t>(sizeof(wchar)));
+            }
+        }
+    }
+
+private:
+    static void KeyNames(uint32_t key, wchar* section, wchar* name) {
+        StrUtf8ToUtf16(section, SETTINGS_KEYS[key].section, SETTINGS_NAME_CHARS);
+        StrUtf8ToUtf16(name, SETTINGS_KEYS[key].key, SETTINGS_NAME_CHARS);
+    }
+
+    bool FindIn(uint32_t key, CFound* found, bool secret) {
+        wchar section[SETTINGS_NAME_CHARS];
+        wchar name[SETTINGS_NAME_CHARS];
+        KeyNames(key, section, name);
+        for (CSource& source : m_sources) {
+            uint32_t line = 0;
+            const Config::CConfigOccurrence* occurrence = ConfigFileFind(source.config, section, name, &line);
+            if (!occurrence)
+                continue;
+            if (secret && (source.mode & SETTINGS_SHARED_READ)) {
+                if (!source.refusalLogged)
+                    LogPrintf(LOG_ERROR, u"Settings: %s has mode %03o, so others may read it: its secrets are not taken",
+                              source.path, source.mode);
+                source.refusalLogged = true;
+                continue;
+            }
+            found->occurrence = occurrence;
+            found->source = &source;
+            found->line = line;
+            return true;
+        }
+        return false;
+    }
+
+    // The user's file first: its keys override the system's.
+    CSource m_sources[2];
+};
+
+void LogBadValue(uint32_t key, const CFound& found, const char* problem) {
+    LogPrintf(LOG_ERROR, u"Settings: %s:%u: [%S] %S: %S", found.source->path, found.line, SETTINGS_KEYS[key].section,
+              SETTINGS_KEYS[key].key, problem);
+}
+
+void LogNotConfigured(uint32_t key, const char* consequence) {
+    LogPrintf(LOG_ERROR, "Settings: [%s] %s is not configured: %s", SETTINGS_KEYS[key].section,
+              SETTINGS_KEYS[key].key, consequence);
+}
+
+// A value as UTF-8 into dst (dstBytes); false, logged, when it is longer.
+bool ValueText(uint32_t key, const CFound& found, const wchar* value, char* dst, uint32_t dstBytes) {
+    if (StrUtf8Bytes(value) > dstBytes) {
+        LogBadValue(key, found, "the value is too long");
+        return false;
+    }
+    StrUtf16ToUtf8(dst, value, dstBytes);
+    return true;
+}
+
+// The first value as text of at most dstBytes - 1 bytes; false when the key
+// is missing or its value is refused (logged).
+bool FindText(CReader& reader, uint32_t key, char* dst, uint32_t dstBytes) {
+    CFound found;
+    if (!reader.Find(key, &found))
+        return false;
+    const wchar* value = found.Value(0);
+    if (found.Value(1))
+        LogBadValue(key, found, "only the first value is used");
+    return ValueText(key, found, value ? value : u"", dst, dstBytes);
+}
+
+// A whole decimal or 0x hexadecimal number up to maximum.
+bool ParseNumber(const wchar* value, uint32_t maximum, uint32_t* number) {
+    if (!value || value[0] < u'0' || value[0] > u'9')
+        return false;
+    const wchar* end = nullptr;
+    const uint64_t parsed = StrToUnsigned64(value, &end, 0);
+    if (*end || parsed > maximum)
+        return false;
+    *number = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+//============================================================================
+// The settings of each module
+//============================================================================
+
+void ApplyCrashMail(CReader& reader) {
+    char endpoint[ERROR_MAIL_ENDPOINT_CHARS];
+    char domain[ERROR_MAIL_HOST_CHARS];
+    char sender[ERROR_MAIL_ADDRESS_CHARS];
+    const bool hasDomain = FindText(reader, KEY_MAIL_DOMAIN, domain, sizeof(domain));
+    const bool hasSender = FindText(reader, KEY_MAIL_SENDER, sender, sizeof(sender));
+    bool hasEndpoint = false;
+    CFound found;
+    if (FindText(reader, KEY_MAIL_ENDPOINT, endpoint, sizeof(endpoint))) {
+        char host[ERROR_MAIL_HOST_CHARS];
+        uint32_t port = 0;
+        hasEndpoint = ErrorMailParseEndpoint(endpoint, host, sizeof(host), &port);
+        if (!hasEndpoint && reader.Find(KEY_MAIL_ENDPOINT, &found))
+            LogBadValue(KEY_MAIL_ENDPOINT, found, "not a host or host:port (port 1 to 65535)");
+    }
+    // The recipients: one or more values, joined the way the mail takes them.
+    char recipients[ERROR_MAIL_RECIPIENTS_CHARS] = "";
+    bool hasRecipients = false;
+    if (reader.Find(KEY_MAIL_RECIPIENTS, &found)) {
+        uint32_t used = 0;
+        bool fits = true;
+        for (uint32_t i = 0; const wchar* value = found.Value(i); ++i) {
+            if (!value[0])
+                continue;
+            char address[ERROR_MAIL_ADDRESS_CHARS];
+            if (!ValueText(KEY_MAIL_RECIPIENTS, found, value, address, sizeof(address))) {
+                fits = false;
+                break;
+            }
+            const uint32_t bytes = StrLen(address);
+            if (used + bytes + 2 > sizeof(recipients)) {
+                LogBadValue(KEY_MAIL_RECIPIENTS, found, "the list is too long");
+                fits = false;
+                break;
+            }
+            if (used)
+                recipients[used++] = ';';
+            MemCopy(recipients + used, address, bytes + 1);
+            used += bytes;
+        }
+        hasRecipients = fits && used;
+    }
+    ErrorSetReportMail(hasEndpoint ? endpoint : nullptr, hasDomain ? domain : nullptr,
+                       hasSender ? sender : nullptr, hasRecipients ? recipients : nullptr);
+    if (!ErrorGetMailEndpointCount()) {
+        LogNotConfigured(KEY_MAIL_ENDPOINT, "crash reports are not mailed");
+        return;
+    }
+    if (hasEndpoint && !hasRecipients)
+        LogNotConfigured(KEY_MAIL_RECIPIENTS, "crash reports have nobody to go to");
+    if (hasEndpoint && !hasSender)
+        LogNotConfigured(KEY_MAIL_SENDER, "crash reports have no sender");
+}
+
+// A host setting of the diagnostic: dst is left as it is when the key is
+// missing or refused.
+void DiagHost(CReader& reader, uint32_t key, char* dst) {
+    char host[DIAG_HOST_CHARS];
+    if (FindText(reader, key, host, sizeof(host)))
+        StrCopy(dst, host, DIAG_HOST_CHARS);
+}
+
+void DiagCommand(CReader& reader, uint32_t key, char* dst) {
+    char command[DIAG_COMMAND_CHARS];
+    if (FindText(reader, key, command, sizeof(command)))
+        StrCopy(dst, command, DIAG_COMMAND_CHARS);
+}
+
+void DiagWait(CReader& reader, uint32_t key, uint32_t* dst) {
+    CFound found;
+    if (!reader.Find(key, &found))
+        return;
+    uint32_t ms = 0;
+    if (ParseNumber(found.Value(0), 0xFFFFFFFFu, &ms) && ms)
+        *dst = ms;
+    else
+        LogBadValue(key, found, "not a number of milliseconds above 0");
+}
+
+void ApplyDiagnostic(CReader& reader) {
+    DiagConfig config;
+    DiagGetConfig(&config);
+    DiagHost(reader, KEY_DIAG_EXTERNAL_ADDRESS_HOST, config.externalAddressHost);
+    DiagHost(reader, KEY_DIAG_ROUTE_TEST_HOST, config.routeTestHost);
+    CFound found;
+    if (reader.Find(KEY_DIAG_SERVER_HOSTS, &found)) {
+        char hosts[DIAG_SERVER_HOSTS][DIAG_HOST_CHARS] = {};
+        bool ok = true;
+        for (uint32_t i = 0; ok && found.Value(i); ++i) {
+            if (i == DIAG_SERVER_HOSTS) {
+                LogBadValue(KEY_DIAG_SERVER_HOSTS, found, "more than six hosts");
+                ok = false;
+            } else {
+                ok = ValueText(KEY_DIAG_SERVER_HOSTS, found, found.Value(i), hosts[i], DIAG_HOST_CHARS);
+            }
+        }
+        if (ok)
+            MemCopy(config.serverHosts, hosts, sizeof(hosts));
+    }
+    if (reader.Find(KEY_DIAG_CONNECT_PORTS, &found)) {
+        uint16_t ports[DIAG_CONNECT_PORTS] = {};
+        bool ok = true;
+        for (uint32_t i = 0; ok && found.Value(i); ++i) {
+            uint32_t port = 0;
+            if (i == DIAG_CONNECT_PORTS) {
+                LogBadValue(KEY_DIAG_CONNECT_PORTS, found, "more than three ports");
+                ok = false;
+            } else if (!ParseNumber(found.Value(i), 65535, &port)) {
+                LogBadValue(KEY_DIAG_CONNECT_PORTS, found, "a port is not a number from 0 to 65535");
+                ok = false;
+            } else {
+                ports[i] = static_cast<uint16_t>(port);
+            }
+        }
+        if (ok)
+            MemCopy(config.connectPorts, ports, sizeof(ports));
+    }
+    DiagCommand(reader, KEY_DIAG_ADAPTER_COMMAND, config.adapterCommand);
+    DiagCommand(reader, KEY_DIAG_CONNECTIONS_COMMAND, config.connectionsCommand);
+    DiagCommand(reader, KEY_DIAG_ROUTE_COMMAND, config.routeCommand);
+    DiagCommand(reader, KEY_DIAG_GRAPHICS_COMMAND, config.graphicsCommand);
+    DiagWait(reader, KEY_DIAG_STEP_WAIT_MS, &config.stepWaitMs);
+    DiagWait(reader, KEY_DIAG_CANCEL_WAIT_MS, &config.cancelWaitMs);
+    DiagSetConfig(config);
+}
+
+// Strict Base64: whole groups of the standard alphabet, '=' only at the end.
+bool IsBase64(const wchar* text) {
+    const uint32_t chars = StrLen(text);
+    if (!chars || chars % 4)
+        return false;
+    for (uint32_t i = 0; i < chars; ++i) {
+        const wchar c = text[i];
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                            c == u'+' || c == u'/';
+        const bool padding = c == u'=' && i >= chars - 2 && (i == chars - 1 || text[chars - 1] == u'=');
+        if (!letter && !padding)
+            return false;
+    }
+    return true;
+}
+
+void ApplyKeyParams(CReader& reader) {
+    CFound found;
+    if (!reader.Find(KEY_MSG_PARAMS, &found)) {
+        LogNotConfigured(KEY_MSG_PARAMS, "message connections go without key parameters");
+        return;
+    }
+    const wchar* value = found.Value(0);
+    TFArray<uint8_t> bytes;
+    if (value && IsBase64(value))
+        Base64Decode(value, -1, &bytes);
+    if (bytes.Count() != sizeof(MsgKeyParams)) {
+        LogBadValue(KEY_MSG_PARAMS, found, "not the Base64 text of 136 bytes");
+        return;
+    }
+    MsgKeyParams params;
+    MemCopy(&params, bytes.Ptr(), sizeof(params));
+    MsgKeyParamsSet(&params);
+}
+
+void ApplyDemoPassword(CReader& reader) {
+    CFound found;
+    if (reader.FindSecret(KEY_VIEW_PASSWORD, &found) && found.Value(0))
+        ViewSetDemoPassword(found.Value(0));
+    // Taken or not, no copy of the secret stays behind.
+    reader.WipeValues(KEY_VIEW_PASSWORD);
+}
+
+void ApplyBaseDomains(CReader& reader) {
+    CFound found;
+    if (!reader.Find(KEY_DNS_BASE_NAME, &found)) {
+        LogNotConfigured(KEY_DNS_BASE_NAME, "the game's service host names have no domain");
+        return;
+    }
+    for (uint32_t base = 0; const wchar* value = found.Value(base); ++base) {
+        char name[DNS_NAME_BASE_CHARS];
+        if (base == DNS_NAME_BASES) {
+            LogBadValue(KEY_DNS_BASE_NAME, found, "more than two base domains");
+            break;
+        }
+        if (ValueText(KEY_DNS_BASE_NAME, found, value, name, sizeof(name)))
+            DnsNameSetBase(base, name);
+    }
+}
+
+void ApplyArtRoot(CReader& reader) {
+    CFound found;
+    if (!reader.Find(KEY_ASSET_DIRECTORY, &found))
+        return;
+    const wchar* value = found.Value(0);
+    if (!value || StrLen(value) >= ART_ROOT_CHARS) {
+        LogBadValue(KEY_ASSET_DIRECTORY, found, "not a folder of fewer than 260 characters");
+        return;
+    }
+    ArtRootSetDefault(value);
+}
+
+}  // namespace
+
+void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
+    CReader reader(systemPath, userPath);
+    ApplyCrashMail(reader);
+    ApplyDiagnostic(reader);
+    ApplyKeyParams(reader);
+    ApplyDemoPassword(reader);
+    ApplyBaseDomains(reader);
+    ApplyArtRoot(reader);
+}
+
+void SettingsLoad() {
+    wchar systemPath[PATH_MAX_CHARS];
+    wchar userPath[PATH_MAX_CHARS];
+    SettingsGetSystemPath(systemPath, PATH_MAX_CHARS);
+    SettingsGetUserPath(userPath, PATH_MAX_CHARS);
+    SettingsLoadFiles(systemPath, userPath);
+}
+
+void SettingsGetSystemPath(wchar* dst, uint32_t dstChars) {
+    dst[0] = 0;
+    wchar folder[PATH_MAX_CHARS];
+    ExeGetFolder(folder, PATH_MAX_CHARS);
+    PathAppend(dst, folder, SETTINGS_FILE_NAME, dstChars);
+    if (dst[0] && PathFileExists(dst))
+        return;
+    // The folders of $XDG_CONFIG_DIRS in order of preference.
+    const char* dirs = getenv("XDG_CONFIG_DIRS");
+    if (!dirs || !dirs[0])
+        dirs = "/etc/xdg";
+    for (const char* start = dirs; *start;) {
+        const char* end = start;
+        while (*end && *end != ':')
+            ++end;
+        char base[PATH_MAX_CHARS * 3];
+        const uint32_t bytes = static_cast<uint32_t>(end - start);
+        if (start[0] == '/' && bytes < sizeof(base)) {
+            MemCopy(base, start, bytes);
+            base[bytes] = 0;
+            wchar wide[PATH_MAX_CHARS];
+            StrUtf8ToUtf16(wide, base, PATH_MAX_CHARS);
+            wchar below[PATH_MAX_CHARS];
+            PathAppend(below, wide, EXE_CONFIG_FOLDER_NAME, PATH_MAX_CHARS);
+            PathAppend(dst, below, SETTINGS_FILE_NAME, dstChars);
+            if (dst[0] && PathFileExists(dst))
+                return;
+        }
+        start = *end ? end + 1 : end;
+    }
+    dst[0] = 0;
+}
+
+void SettingsGetUserPath(wchar* dst, uint32_t dstChars) {
+    dst[0] = 0;
+    wchar folder[PATH_MAX_CHARS];
+    if (ExeGetUserConfigFolder(folder, PATH_MAX_CHARS))
+        PathAppend(dst, folder, SETTINGS_FILE_NAME, dstChars);
+}
+
+uint32_t SettingsGetKeyCount() {
+    return KEY_COUNT;
+}
+
+const SettingsKey& SettingsGetKey(uint32_t index) {
+    return SETTINGS_KEYS[index < KEY_COUNT ? index : 0];
+}

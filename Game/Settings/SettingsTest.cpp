@@ -1,0 +1,385 @@
+#include "Game/Settings/Settings.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/ErrorReport.h"
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/DiagLib/DiagLib.h"
+#include "Game/View/ViewInternal.h"
+#include "Services/Base64/Base64.h"
+#include "Services/CrashDialog/CrashDialog.h"
+#include "Services/CrashDialog/CrashMail.h"
+#include "Services/Msg/MsgConn.h"
+#include "Tests/Peers/SmtpSink/SmtpSink.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/LoopbackListener.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <strings.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using TestSupport::CLogLines;
+using TestSupport::CTempDir;
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+std::u16string Widen(const std::string& text) {
+    std::u16string wide(text.size() * 2 + 1, u'\0');
+    wide.resize(StrUtf8ToUtf16(wide.data(), text.c_str(), static_cast<uint32_t>(wide.size())));
+    return wide;
+}
+
+void Write(const std::string& path, const std::string& text, mode_t mode = 0600) {
+    std::ofstream(path, std::ios::binary) << text;
+    chmod(path.c_str(), mode);
+}
+
+// The recorded lines that contain every part.
+size_t LinesWith(const std::vector<std::string>& parts) {
+    size_t count = 0;
+    for (const std::string& line : CLogLines::Lines()) {
+        bool all = true;
+        for (const std::string& part : parts)
+            all = all && line.find(part) != std::string::npos;
+        count += all;
+    }
+    return count;
+}
+
+using CListener = TestSupport::CLoopbackListener;
+
+// Each test starts from no settings and leaves none behind.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DiagGetConfig(&m_diag);
+        MsgKeyParamsGet(&m_keyParamBytes);
+        MemCopy(&m_keyParams, MsgKeyParamsGet(nullptr), sizeof(m_keyParams));
+        DiagConfig none;
+        DiagConfigGetDefault(&none);
+        DiagSetConfig(none);
+        ErrorSetReportMail("", "", "", "");
+        CLogLines::Clear();
+        CLogLines::Start();
+    }
+    void TearDown() override {
+        CLogLines::Stop();
+        DiagSetConfig(m_diag);
+        MsgKeyParamsSet(&m_keyParams);
+        ErrorSetReportMail("", "", "", "");
+        View::WipeDemoPassword();
+    }
+
+    std::u16string Path(const std::string& name) const { return Widen(m_dir.File(name)); }
+    static DiagConfig Diag() {
+        DiagConfig config;
+        DiagGetConfig(&config);
+        return config;
+    }
+
+    CTempDir m_dir;
+    DiagConfig m_diag;
+    MsgKeyParams m_keyParams;
+    uint32_t m_keyParamBytes = 0;
+};
+
+// The acceptance path: the client's crash mail goes where the file says. In
+// a child, as a crash ends the process; the parent owns the sink and the
+// file, which the child finds through its environment.
+TEST_F(SettingsTest, CrashMailFromTheFileReachesTheMailServer) {
+    std::optional<Peers::CSmtpSink> sink;
+    if (!getenv("VL_SETTINGS_TEST_FILE")) {
+        sink.emplace();
+        Write(m_dir.File("Settings.ini"), BOM +
+                                              "; test settings\n"
+                                              "[Services.CrashDialog]\n"
+                                              "endpoint = 127.0.0.1:" +
+                                              std::to_string(sink->GetPort()) +
+                                              "\n"
+                                              "domain = client.test\n"
+                                              "sender = crash@client.test\n"
+                                              "recipients = dev@x.test, qa@x.test\n");
+        setenv("VL_SETTINGS_TEST_FILE", m_dir.File("Settings.ini").c_str(), 1);
+        setenv("VL_SETTINGS_TEST_FOLDER", m_dir.Path().c_str(), 1);
+    }
+    const std::u16string file = Widen(getenv("VL_SETTINGS_TEST_FILE"));
+    const std::u16string folder = Widen(getenv("VL_SETTINGS_TEST_FOLDER"));
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            unsetenv(ERROR_CRASH_FLAGS_VARIABLE);
+            ExeSetLogFolder(folder.c_str());
+            ErrorSetCrashDumpName(nullptr);
+            SettingsLoadFiles(nullptr, file.c_str());
+            ErrorSetReportIds(77, 104, ERROR_REPORT_FLAG_MAIL_AT_ONCE);
+            ASSERTMSG(false, "settings mail");
+        },
+        testing::ExitedWithCode(1), "");
+    unsetenv("VL_SETTINGS_TEST_FILE");
+    unsetenv("VL_SETTINGS_TEST_FOLDER");
+    ASSERT_TRUE(sink->WaitDone(10000));
+    const std::vector<std::string> commands = sink->GetCommands();
+    const std::vector<std::string> expected = {"RCPT TO:<dev@x.test>", "RCPT TO:<qa@x.test>"};
+    for (const std::string& command : expected) {
+        bool seen = false;
+        for (const std::string& sent : commands)
+            seen = seen || !strcasecmp(sent.c_str(), command.c_str());
+        EXPECT_TRUE(seen) << command;
+    }
+    EXPECT_NE(sink->GetMessage().find("settings mail"), std::string::npos);
+}
+
+// The acceptance path of the diagnostic: its connectivity test reaches the
+// loopback listener on the port the file names.
+TEST_F(SettingsTest, DiagnosticConnectsWhereTheFileSays) {
+    CListener listener;
+    Write(m_dir.File("Settings.ini"), BOM +
+                                          "[Engine.DiagLib]\n"
+                                          "serverHosts = 127.0.0.1\n"
+                                          "connectPorts = " +
+                                          std::to_string(listener.Port()) +
+                                          ", 0, 0\n"
+                                          "adapterCommand = true\n"
+                                          "connectionsCommand = true\n"
+                                          "graphicsCommand = true\n"
+                                          "stepWaitMs = 3000\n");
+    SettingsLoadFiles(nullptr, Path("Settings.ini").c_str());
+    DiagRunDialog(Path("NetworkDiag.log").c_str());
+    const std::string report = TestSupport::ReadFileText(m_dir.File("NetworkDiag.log"));
+    const std::string address = "127.0.0.1:" + std::to_string(listener.Port());
+    EXPECT_NE(report.find(std::string(20 - address.size(), ' ') + address + " - connect succeeded\r\n"),
+              std::string::npos)
+        << report;
+    // The tests without a host say that none is configured.
+    EXPECT_NE(report.find("= Discovering external address\r\n" + std::string(78, '=') +
+                          "\r\nNo host is configured for this test\r\n"),
+              std::string::npos)
+        << report;
+}
+
+// The user's file overrides the system's key by key; a key of either is
+// taken when the other lacks it.
+TEST_F(SettingsTest, TheUsersFileOverridesTheSystemsKeyByKey) {
+    Write(m_dir.File("system.ini"),
+          "[Engine.DiagLib]\nrouteTestHost = system.test\nexternalAddressHost = address.test\n"
+          "[Services.CrashDialog]\nendpoint = system.test:2525\n");
+    Write(m_dir.File("user.ini"), "[engine.diaglib]\nROUTETESTHOST = user.test\n");
+    SettingsLoadFiles(Path("system.ini").c_str(), Path("user.ini").c_str());
+    EXPECT_STREQ(Diag().routeTestHost, "user.test");
+    EXPECT_STREQ(Diag().externalAddressHost, "address.test");
+    ASSERT_EQ(ErrorGetMailEndpointCount(), 1u);
+    EXPECT_STREQ(ErrorGetMailEndpoint(0)->address, "system.test:2525");
+    // Missing files are no error and change nothing.
+    CLogLines::Clear();
+    SettingsLoadFiles(Path("none.ini").c_str(), nullptr);
+    EXPECT_STREQ(Diag().routeTestHost, "user.test");
+    EXPECT_EQ(LinesWith({"none.ini"}), 0u);
+}
+
+// A line that cannot be parsed, or a value that cannot be used, is logged
+// with the file and its line; everything else is taken.
+TEST_F(SettingsTest, ProblemsAreLoggedWithFileAndLineAndTheRestIsRead) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path,
+          "[Engine.DiagLib]\n"          // 1
+          "routeTestHost = route.test\n"  // 2
+          "this line has no equals\n"     // 3
+          "connectPorts = 80, 70000\n"    // 4
+          "stepWaitMs = soon\n"           // 5
+          "[Services.Msg]\n"              // 6
+          "params = bm90IGtleSBwYXJhbXM=\n"  // 7
+          "[Services.CrashDialog]\n"      // 8
+          "endpoint = :25\n"              // 9
+          "[Engine.DiagLib]\n"            // 10
+          "externalAddressHost = address.test\n");
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_EQ(LinesWith({"2:Config: bad key at " + path + ":3"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: " + path + ":4: [Engine.DiagLib] connectPorts:"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: " + path + ":5: [Engine.DiagLib] stepWaitMs:"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: " + path + ":7: [Services.Msg] params: not the Base64 text of 136 bytes"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: " + path + ":9: [Services.CrashDialog] endpoint:"}), 1u);
+    const DiagConfig config = Diag();
+    EXPECT_STREQ(config.routeTestHost, "route.test");
+    EXPECT_STREQ(config.externalAddressHost, "address.test");
+    // A refused value leaves the setting as it was.
+    EXPECT_EQ(config.connectPorts[0], DIAG_DEFAULT_CONNECT_PORTS[0]);
+    EXPECT_EQ(config.stepWaitMs, DIAG_DEFAULT_STEP_WAIT_MS);
+    EXPECT_EQ(ErrorGetMailEndpointCount(), 0u);
+}
+
+// A secret is taken only from a file that neither its group nor others may
+// read; such a file's other settings are still taken.
+TEST_F(SettingsTest, TheDemoPasswordNeedsAPrivateFile) {
+    const std::string path = m_dir.File("Settings.ini");
+    for (const mode_t mode : {0644, 0640, 0604, 0600, 0400}) {
+        SCOPED_TRACE(mode);
+        View::WipeDemoPassword();
+        CLogLines::Clear();
+        Write(path, "[Game.View]\npassword = \"Twelve,chars\"\n[Engine.DiagLib]\nrouteTestHost = r.test\n", mode);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        wchar password[VIEW_DEMO_PASSWORD_CHARS + 1] = {};
+        const bool shared = mode & 044;
+        EXPECT_EQ(View::GetDemoPassword(password), !shared);
+        if (!shared) {
+            EXPECT_EQ(std::u16string(password), u"Twelve,chars");
+        }
+        char modeText[16];
+        snprintf(modeText, sizeof(modeText), "%03o", static_cast<unsigned>(mode));
+        EXPECT_EQ(LinesWith({"2:Settings: " + path + " has mode " + modeText, "secrets are not taken"}),
+                  shared ? 1u : 0u);
+        EXPECT_STREQ(Diag().routeTestHost, "r.test");
+        // The secret never reaches the log.
+        EXPECT_EQ(LinesWith({"Twelve"}), 0u);
+    }
+    // The system's private file still gives it when the user's is shared.
+    View::WipeDemoPassword();
+    Write(m_dir.File("system.ini"), "[Game.View]\npassword = System-chars\n", 0600);
+    Write(path, "[Game.View]\npassword = Twelve-chars\n", 0644);
+    SettingsLoadFiles(Path("system.ini").c_str(), Widen(path).c_str());
+    wchar password[VIEW_DEMO_PASSWORD_CHARS + 1] = {};
+    ASSERT_TRUE(View::GetDemoPassword(password));
+    EXPECT_EQ(std::u16string(password), u"System-chars");
+}
+
+// The key parameters are 136 bytes in Base64; anything else is refused.
+TEST_F(SettingsTest, KeyParametersAreBase64) {
+    MsgKeyParams params = {};
+    params.type = MSG_KEY_PARAMS_TYPE;
+    params.g = 2;
+    for (uint32_t i = 0; i < sizeof(params.modulus); ++i) {
+        params.modulus[i] = static_cast<uint8_t>(0x80 + i * 7);
+        params.serverPublic[i] = static_cast<uint8_t>(i * 13 + 5);
+    }
+    params.modulus[0] |= 1;
+    params.serverPublic[sizeof(params.serverPublic) - 1] = 0;
+    char text[Base64EncodeSize(sizeof(params))];
+    Base64Encode(&params, sizeof(params), text, sizeof(text));
+    const std::string path = m_dir.File("Settings.ini");
+    const std::string good = text;
+    const std::string cases[] = {good.substr(0, good.size() - 4), good + "AAAA", good.substr(0, 10) + "*" +
+                                                                                      good.substr(11)};
+    for (const std::string& bad : cases) {
+        CLogLines::Clear();
+        Write(path, "[Services.Msg]\nparams = " + bad + "\n");
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_EQ(LinesWith({"[Services.Msg] params: not the Base64 text of 136 bytes"}), 1u) << bad;
+        EXPECT_NE(memcmp(MsgKeyParamsGet(nullptr), &params, sizeof(params)), 0);
+    }
+    Write(path, "[Services.Msg]\nparams = " + good + "\n");
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    uint32_t bytes = 0;
+    EXPECT_EQ(memcmp(MsgKeyParamsGet(&bytes), &params, sizeof(params)), 0);
+    EXPECT_EQ(bytes, sizeof(params));
+}
+
+// Each feature without its settings says so once.
+TEST_F(SettingsTest, MissingSettingsSayWhatIsNotConfigured) {
+    SettingsLoadFiles(nullptr, nullptr);
+    EXPECT_EQ(LinesWith({"2:Settings: [Services.CrashDialog] endpoint is not configured: crash reports are not "
+                         "mailed"}),
+              1u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Services.Msg] params is not configured"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Services.DnsName] baseName is not configured"}), 1u);
+    EXPECT_EQ(LinesWith({"not configured"}), 3u);
+    // An endpoint without recipients is named too.
+    CLogLines::Clear();
+    Write(m_dir.File("Settings.ini"), "[Services.CrashDialog]\nendpoint = mail.test\nsender = a@b.test\n");
+    SettingsLoadFiles(nullptr, Path("Settings.ini").c_str());
+    EXPECT_EQ(LinesWith({"[Services.CrashDialog] recipients is not configured"}), 1u);
+    EXPECT_EQ(LinesWith({"[Services.CrashDialog] endpoint is not configured"}), 0u);
+}
+
+// Text keeps what is above 0x7F only with a byte-order mark; without one
+// the file is named.
+TEST_F(SettingsTest, EightBitFilesDropWhatIsAboveAsciiAndSaySo) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path, BOM + "[Engine.DiagLib]\nrouteTestHost = h\xC3\xB4te.test\n");
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_STREQ(Diag().routeTestHost, "h\xC3\xB4te.test");
+    EXPECT_EQ(LinesWith({"has no byte-order mark"}), 0u);
+    Write(path, "[Engine.DiagLib]\nrouteTestHost = h\xC3\xB4te.test\n");
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_STREQ(Diag().routeTestHost, "hte.test");
+    EXPECT_EQ(LinesWith({"2:Settings: " + path + " has no byte-order mark"}), 1u);
+    // UTF-16 by its mark.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[Engine.DiagLib]\nrouteTestHost = wide.test\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    Write(path, utf16);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_STREQ(Diag().routeTestHost, "wide.test");
+}
+
+// Beside the program, else the first folder of $XDG_CONFIG_DIRS that has
+// one; the user's in the user's settings folder.
+TEST_F(SettingsTest, WhereTheFilesAre) {
+    const char* savedDirs = getenv("XDG_CONFIG_DIRS");
+    const char* savedHome = getenv("XDG_CONFIG_HOME");
+    const std::string dirs = savedDirs ? savedDirs : "";
+    const std::string home = savedHome ? savedHome : "";
+    mkdir(m_dir.File("first").c_str(), 0700);
+    mkdir(m_dir.File("second").c_str(), 0700);
+    mkdir(m_dir.File("second/VlmDemo").c_str(), 0700);
+    Write(m_dir.File("second/VlmDemo/Settings.ini"), "");
+    setenv("XDG_CONFIG_DIRS", (m_dir.File("first") + ":relative:" + m_dir.File("second")).c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_dir.File("home").c_str(), 1);
+    wchar path[PATH_MAX_CHARS];
+    SettingsGetSystemPath(path, PATH_MAX_CHARS);
+    EXPECT_EQ(std::u16string(path), Path("second/VlmDemo/Settings.ini"));
+    SettingsGetUserPath(path, PATH_MAX_CHARS);
+    EXPECT_EQ(std::u16string(path), Path("home/VlmDemo/Settings.ini"));
+    setenv("XDG_CONFIG_DIRS", m_dir.File("first").c_str(), 1);
+    SettingsGetSystemPath(path, PATH_MAX_CHARS);
+    EXPECT_EQ(std::u16string(path), u"");
+    savedDirs ? setenv("XDG_CONFIG_DIRS", dirs.c_str(), 1) : unsetenv("XDG_CONFIG_DIRS");
+    savedHome ? setenv("XDG_CONFIG_HOME", home.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
+// The shipped example: UTF-8 with its mark and saying so first, every key
+// under its section, commented out, and nothing it would set.
+TEST_F(SettingsTest, TheShippedExampleListsEveryKeyAndSetsNothing) {
+    const std::string text = TestSupport::ReadFileText(VL_SETTINGS_EXAMPLE);
+    ASSERT_EQ(text.rfind(BOM + ";", 0), 0u);
+    const std::string first = text.substr(BOM.size(), text.find('\n') - BOM.size());
+    EXPECT_NE(first.find("UTF-8"), std::string::npos) << first;
+    EXPECT_NE(first.find("byte-order mark"), std::string::npos) << first;
+    for (uint32_t i = 0; i < SettingsGetKeyCount(); ++i) {
+        const SettingsKey& key = SettingsGetKey(i);
+        const size_t section = text.find(std::string("\n[") + key.section + "]\n");
+        ASSERT_NE(section, std::string::npos) << key.section;
+        const size_t next = text.find("\n[", section + 1);
+        const size_t line = text.find(std::string("\n; ") + key.key + " = ", section);
+        EXPECT_TRUE(line != std::string::npos && line < next) << key.section << " " << key.key;
+    }
+    SettingsLoadFiles(nullptr, Widen(VL_SETTINGS_EXAMPLE).c_str());
+    EXPECT_EQ(ErrorGetMailEndpointCount(), 0u);
+    const DiagConfig config = Diag();
+    EXPECT_STREQ(config.externalAddressHost, "");
+    EXPECT_STREQ(config.routeTestHost, "");
+    for (const char* host : config.serverHosts)
+        EXPECT_STREQ(host, "");
+    EXPECT_EQ(config.connectPorts[0], DIAG_DEFAULT_CONNECT_PORTS[0]);
+    wchar password[VIEW_DEMO_PASSWORD_CHARS + 1];
+    EXPECT_FALSE(View::GetDemoPassword(password));
+    EXPECT_EQ(LinesWith({"2:Config:"}), 0u);
+    EXPECT_EQ(LinesWith({"2:Settings: /"}), 0u);
+}
+
+}  // namespace
