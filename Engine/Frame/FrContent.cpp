@@ -538,8 +538,8 @@ void FrameAddArt(FrameId frameId, const RectF& rect, const wchar* artFilename, u
     const float bx = static_cast<float>(artWidth) / 3.0f;
     const float by = static_cast<float>(artHeight) / 3.0f;
     const float borders[4] = {bx, by, bx, by};
+    // No model when the art cannot be loaded (logged): the frame shows none.
     CIGrModel* model = FrModelArt(FrSnapUp(rect), borders, artFilename, artWidth, artHeight);
-    ASSERTMSG(model, "model");
     if (model)
         AddModels(frame, layer, &model, 1, CONTENT_KIND_OWNED, 255);
 }
