@@ -159,6 +159,8 @@ void RebuildOverlay(CDimOverlay* overlay) {
     if (overlay->m_model) {
         gr->HandleRelease(overlay->m_model);
         overlay->m_model = nullptr;
+        // The draw commands may still name the released model.
+        FrCacheDropCommands();
     }
     const Vec2 root = FrRootSize();
     overlay->m_model = FrModelTexturedQuad({0.0f, 0.0f, root.x, root.y}, {0.0f, 0.0f}, {1.0f, 1.0f}, s_material);

@@ -281,3 +281,16 @@ TEST(FrameContentDeathTest, MisuseIsFatal) {
         },
         "targetOpacity <= 1.0f");
 }
+
+TEST_F(FrameContentTest, ARebuiltOverlayIsNeverDrawnFromTheOldBatch) {
+    const FrameId top = Create(0, {}, {});
+    const FrameId modal = Create(top, {0, 0, 100, 100}, {}, FRAME_STYLE_MODAL | FRAME_STYLE_POPUP);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    const Object* first = ui.gr.m_batches[0].models[0];
+    FrameInvalidateContent(modal);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    EXPECT_NE(first, ui.gr.m_batches[0].models[0]);
+    EXPECT_GT(ui.gr.m_batches[0].models[0]->refs, 0);
+}
