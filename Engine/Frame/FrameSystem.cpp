@@ -1,26 +1,42 @@
 #include "Engine/Frame/FrameSystem.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrInternal.h"
 
 namespace {
 
-Frame::ISystem s_builtIn;
-Frame::ISystem* s_system = &s_builtIn;
-uint32_t s_startLogged;
+// The frame system as the view drives it.
+class CSystem final : public Frame::ISystem {
+public:
+    int Start(uint32_t defaultTextStyle) override {
+        CRefObject* device = Frame::FrGraphics()->ActiveDevice();
+        if (!device)
+            LogPrintf(LOG_ERROR, "Frame: the graphics device object is not built; the frame system starts without one");
+        return Frame::FrStart(device, static_cast<int32_t>(defaultTextStyle));
+    }
+    void Stop() override { Frame::FrStop(); }
+    void ModelsReset() override { Frame::FrModelFlush(); }
+    void Advance(float gameSeconds, float unscaledSeconds, float realSeconds) override {
+        FrameSystemAdvance(gameSeconds, unscaledSeconds, realSeconds);
+    }
+    void RenderUi() override { FrameSystemRender(); }
+    void PrepareRender(uint32_t texture, float projection0, float projection1, float stereo) override {
+        // Post-processing hands out texture ids, not texture objects, until
+        // the graphics object layer is built: the UI draws without a target.
+        (void)texture;
+        FrameSetRenderTarget(nullptr, projection0, projection1, stereo);
+    }
+};
+
+CSystem s_system;
+Frame::ISystem* s_installed = &s_system;
 
 }  // namespace
 
 Frame::ISystem* FrameSystem() {
-    return s_system;
+    return s_installed;
 }
 
 void FrameSystemSet(Frame::ISystem* system) {
-    s_system = system ? system : &s_builtIn;
-}
-
-int Frame::ISystem::Start(uint32_t flags) {
-    (void)flags;
-    if (!__atomic_exchange_n(&s_startLogged, 1, __ATOMIC_RELAXED))
-        LogPrintf(LOG_ERROR, "Frame system: not built; the interface is not drawn");
-    return 1;
+    s_installed = system ? system : &s_system;
 }

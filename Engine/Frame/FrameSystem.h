@@ -1,21 +1,52 @@
 #pragma once
-// The frame system's start and stop, per-frame advance and UI render as the
-// view drives them. Until the frame system is built, the installed system
-// draws nothing; its start says so once in the log and still succeeds,
-// since a failed start ends the client.
+// The frame system as a whole: start on the graphics device, one advance and
+// one render per client frame, the UI render target, the language and font
+// option, stop.
+//
+// The view drives it through Frame::ISystem; the installed system is the
+// frame system itself unless a test installs another.
 
 #include "Core/Basics/Types.h"
+
+class CRefObject;
+class CIGrTexture;
+
+// Starts the frame system on the device; the root frame is made.
+int FrameSystemStart(CRefObject* device, int32_t defaultTextStyle);
+// One advance: ids released, relayout after a resize, FRAME_MSG_ADVANCE,
+// fades and deferred destroys, the layout pass. Timers, cursors and the
+// mouse re-evaluation belong to layers not built yet.
+void FrameSystemAdvance(float step, float step2, float realSeconds);
+// Draws the UI through the draw cache, writes the frame capture, then
+// broadcasts FRAME_MSG_RENDERED.
+void FrameSystemRender();
+// The UI render target (held by one reference; null: none, and the depth
+// range becomes 1 to 2), the UI depth range and the cursor depth; rebuilds
+// the content queued for rebuild.
+void FrameSetRenderTarget(CIGrTexture* texture, float nearZ, float farZ, float cursorDepth);
+bool FrameHasWindowFocus();
+// Stores the UI language; unless flags bit 0, hands it to the font manager
+// and lays the tree out again; then FRAME_MSG_TEXT_RELOAD {language, bit 1}.
+void FrameSetLanguage(int32_t language, uint32_t flags);
+void FrameReloadText();
+void FrameSetFontOption(int32_t value);
+int32_t FrameGetFontManagerValue();
+int32_t FrameGetDefaultTextStyle();
 
 namespace Frame {
 
 class ISystem {
 public:
     virtual ~ISystem() = default;
-    // Starts on the graphics device (flags 3) and registers the frame
-    // system's input handlers; 0 on failure.
-    virtual int Start(uint32_t flags);
-    // Destroys the root frame and releases the device.
+    // Starts on the graphics device with the default text style; 0 on
+    // failure.
+    virtual int Start(uint32_t defaultTextStyle) {
+        (void)defaultTextStyle;
+        return 1;
+    }
+    // Destroys every frame and releases the render target.
     virtual void Stop() {}
+    // Releases the models kept for frame content.
     virtual void ModelsReset() {}
     virtual void Advance(float gameSeconds, float unscaledSeconds, float realSeconds) {
         (void)gameSeconds;
@@ -34,11 +65,11 @@ public:
 }  // namespace Frame
 
 Frame::ISystem* FrameSystem();
-// Installs a system in place of the built-in one (null: built-in again).
+// Installs a system in place of the frame system (null: the frame system again).
 void FrameSystemSet(Frame::ISystem* system);
 
-inline int FrameSystemStart(uint32_t flags) {
-    return FrameSystem()->Start(flags);
+inline int FrameSystemStart(uint32_t defaultTextStyle) {
+    return FrameSystem()->Start(defaultTextStyle);
 }
 inline void FrameSystemStop() {
     FrameSystem()->Stop();
@@ -55,3 +86,7 @@ inline void FrameRenderUi() {
 inline void FramePrepareRender(uint32_t texture, float projection0, float projection1, float stereo) {
     FrameSystem()->PrepareRender(texture, projection0, projection1, stereo);
 }
+
+// Test seam: gives back the device the frame system handed to the event
+// layer, so that a later start may hand another.
+void FrameSystemReleaseDeviceForTest();

@@ -1,0 +1,140 @@
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+
+#include <gtest/gtest.h>
+
+using FrTest::CHarness;
+using FrTest::CProcs;
+
+namespace {
+
+class FrameRelationTest : public testing::Test {
+protected:
+    CProcs procs;
+    CHarness ui;
+
+    FrameId Create(FrameId parent, int32_t code, uint32_t styles = 0, uint32_t proc = 0) {
+        return FrameCreate(parent, styles, code, CProcs::Proc(proc), 0);
+    }
+    static std::vector<FrameId> DepthOrder(FrameId parent) {
+        std::vector<FrameId> ids;
+        for (FrameId id = FrameGetRelative(parent, FRAME_REL_FIRST_DEPTH, 0); id;
+             id = FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, id))
+            ids.push_back(id);
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameRelationTest, ChildCodesParentsAndCreationOrder) {
+    const FrameId a = Create(0, 5);
+    const FrameId b = Create(0, 5);
+    const FrameId c = Create(a, 9);
+    const FrameId root = FrameGetParent(a);
+    EXPECT_NE(0u, root);
+    EXPECT_EQ(0u, FrameGetParent(root));
+    EXPECT_EQ(a, FrameGetChild(0, 5));  // the earliest of one code
+    EXPECT_EQ(a, FrameGetChild(root, 5));
+    EXPECT_EQ(c, FrameGetChild(a, 9));
+    EXPECT_EQ(0u, FrameGetChild(b, 9));
+    EXPECT_EQ(9, FrameGetChildCode(c));
+    EXPECT_TRUE(FrameIsAncestor(root, c));
+    EXPECT_TRUE(FrameIsAncestor(c, c));
+    EXPECT_FALSE(FrameIsAncestor(b, c));
+    EXPECT_FALSE(FrameIsAncestor(0, c));
+    FrameDestroy(a);
+    EXPECT_EQ(b, FrameGetChild(0, 5));
+
+    EXPECT_EQ(b, FrameGetRelative(root, FRAME_REL_FIRST_CREATED, 0));
+    EXPECT_EQ(0u, FrameGetRelative(root, FRAME_REL_NEXT_CREATED, b));
+    EXPECT_EQ(0u, FrameGetRelative(root, FRAME_REL_PREV_CREATED, b));
+
+    // Moved to the back of the creation order: found by code 3 and
+    // destroyed first.
+    const FrameId parent = Create(0, 1);
+    const FrameId x = Create(parent, 1);
+    const FrameId y = Create(parent, 2);
+    FrameSetSiblingOrder(x, 1, 0);
+    EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_LAST_CREATED, 0));
+    EXPECT_EQ(y, FrameGetRelative(parent, FRAME_REL_PREV_CREATED, x));
+    FrameSetSiblingOrder(x, 0, 0);
+    EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_FIRST_CREATED, 0));
+    FrameSetSiblingOrder(x, 0, y);
+    EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_LAST_CREATED, 0));
+    procs.Watch({FRAME_MSG_DESTROY});
+    FrameDestroyChildren(parent);
+    EXPECT_EQ((std::vector<std::string>{"0:" + std::to_string(x) + ":12", "0:" + std::to_string(y) + ":12"}),
+              procs.Lines());
+}
+
+TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
+    const FrameId parent = Create(0, 1);
+    const FrameId a = Create(parent, 1);
+    const FrameId b = Create(parent, 2);
+    const FrameId c = Create(parent, 3);
+    EXPECT_EQ(a, FrameGetRelative(parent, FRAME_REL_FIRST_DEPTH, 0));
+    EXPECT_EQ(c, FrameGetRelative(parent, FRAME_REL_LAST_DEPTH, 0));
+    FrameSetZOrder(a, 0);
+    EXPECT_EQ((std::vector<FrameId>{a, b, c}), DepthOrder(parent));
+    FrameSetZOrder(a, 1);
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
+    EXPECT_EQ(1, FrameGetZOrder(a));
+    FrameSetZOrder(a, 0);
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
+    FrameSetZOrder(b, FrameGetZOrder(c) + 1);
+    EXPECT_EQ(b, FrameGetRelative(parent, FRAME_REL_LAST_DEPTH, 0));
+    EXPECT_EQ(c, FrameGetRelative(parent, FRAME_REL_PREV_DEPTH, a));
+    EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
+}
+
+TEST_F(FrameRelationTest, PopupsActivateInOrderAndTipsStayOnTop) {
+    procs.Watch({FRAME_MSG_POPUP_ACTIVE});
+    const FrameId a = Create(0, 1, FRAME_STYLE_POPUP);
+    const FrameId b = Create(0, 2, FRAME_STYLE_POPUP);
+    // a became active while its procs were not yet created, so only b's
+    // creation reaches it: deactivated.
+    EXPECT_EQ((std::vector<std::string>{"0:" + std::to_string(a) + ":2"}), procs.Lines());
+    EXPECT_EQ(0u, procs.m_log[0].p1);
+    procs.Watch({FRAME_MSG_POPUP_ACTIVE});
+    FrameDestroy(b);
+    ASSERT_EQ(1u, procs.m_log.size());
+    EXPECT_EQ(a, procs.m_log[0].hdr.frameId);
+    EXPECT_EQ(1u, procs.m_log[0].p1);
+
+    // A tip popup stays above ordinary popups opened later; activating one
+    // inside a popup activates the popup.
+    const FrameId tip = Create(0, 3, FRAME_STYLE_POPUP | FRAME_STYLE_TIP);
+    const FrameId c = Create(0, 4, FRAME_STYLE_POPUP);
+    const FrameId inside = Create(a, 1);
+    ui.Frame();
+    std::vector<FrameId> order = ui.DrawList();
+    auto position = [&order](FrameId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    EXPECT_LT(position(c), position(tip));
+    FrameActivatePopup(inside);
+    order = ui.DrawList();
+    EXPECT_LT(position(c), position(a));
+    EXPECT_LT(position(a), position(tip));
+}
+
+TEST_F(FrameRelationTest, ASecondTipClosesTheFirst) {
+    const FrameId anchor = Create(0, 1);
+    const FrameId first = Create(anchor, 1, FRAME_STYLE_TIP);
+    EXPECT_TRUE(FrameTestStyles(first, FRAME_STYLE_PARENT_LAYOUT));
+    const FrameId second = Create(anchor, 2, FRAME_STYLE_TIP);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_TRUE(FrameIsValid(second));
+    FrameDestroy(second);
+    Create(anchor, 3, FRAME_STYLE_TIP);  // no stale tip to close
+}
+
+TEST(FrameRelationDeathTest, UnknownRelationCodeIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CHarness ui;
+            const FrameId id = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+            FrameGetRelative(id, 8, 0);
+        },
+        "No valid case for switch variable 'relation'");
+}

@@ -1,0 +1,277 @@
+#include "Engine/Gr/GrFrameLeast.h"
+
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrDevice.h"
+
+#include <cstdio>
+
+namespace {
+
+// The objects handed out while the object layer is not built: counted, and
+// nothing else.
+class CLeastObject final : public CRefObject {};
+
+CLeastObject* NewObject() {
+    CLeastObject* object = new CLeastObject;
+    object->AddRef();
+    return object;
+}
+
+bool s_drawLogged;
+
+void LogDrawingNotBuilt() {
+    if (s_drawLogged)
+        return;
+    s_drawLogged = true;
+    LogPrintf(LOG_ERROR, "Gr: the UI drawing layer is not built; frames are laid out but not drawn");
+}
+
+Gr::CFrameGraphicsLeast s_least;
+Gr::IFrameGraphics* s_graphics = &s_least;
+
+constexpr uint32_t BMP_FILE_HEADER_BYTES = 14;
+constexpr uint32_t BMP_INFO_HEADER_BYTES = 40;
+
+void Put16(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+    Put16(at, value);
+    Put16(at + 2, value >> 16);
+}
+
+bool HasExtension(const wchar* name, const wchar* extension) {
+    const uint32_t length = StrLen(name);
+    const uint32_t extLength = StrLen(extension);
+    return length >= extLength && !StrCmpI(name + length - extLength, extension);
+}
+
+// A 24-bit bottom-up bitmap of rows given top first, in either of the two
+// formats the layer offers (bytes blue, green, red[, alpha]).
+int WriteBmp(const wchar* fileName, const uint8_t* bits, uint32_t format, uint32_t width, uint32_t height) {
+    const uint32_t pixelBytes = GrImageFormatBytes(format);
+    if (!pixelBytes || !width || !height || width > 0x4000 || height > 0x4000) {
+        LogPrintf(LOG_ERROR, "GrImageWriteFile: cannot write a %ux%u image of format %u as a bitmap", width, height,
+                  format);
+        return 0;
+    }
+    char path[1024];
+    if (StrUtf8Bytes(fileName) > sizeof(path)) {
+        LogPrintf(LOG_ERROR, "GrImageWriteFile: the file name is too long");
+        return 0;
+    }
+    StrUtf16ToUtf8(path, fileName, sizeof(path));
+    for (char* c = path; *c; ++c) {
+        if (*c == '\\')
+            *c = '/';
+    }
+    FILE* file = fopen(path, "wb");
+    if (!file) {
+        LogPrintf(LOG_ERROR, "GrImageWriteFile: cannot create \"%s\"", path);
+        return 0;
+    }
+    const uint32_t rowBytes = (width * 3 + 3) & ~3u;
+    const uint32_t imageBytes = rowBytes * height;
+    uint8_t header[BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header + 2, sizeof(header) + imageBytes);
+    Put32(header + 10, sizeof(header));
+    uint8_t* info = header + BMP_FILE_HEADER_BYTES;
+    Put32(info, BMP_INFO_HEADER_BYTES);
+    Put32(info + 4, width);
+    Put32(info + 8, height);
+    Put16(info + 12, 1);
+    Put16(info + 14, 24);
+    Put32(info + 20, imageBytes);
+    Put32(info + 24, 2835);
+    Put32(info + 28, 2835);
+    bool ok = fwrite(header, sizeof(header), 1, file) == 1;
+    uint8_t* row = static_cast<uint8_t*>(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, rowBytes, MEM_CATEGORY_UNCATEGORIZED));
+    for (uint32_t y = height; ok && y-- > 0;) {
+        const uint8_t* source = bits + static_cast<size_t>(y) * width * pixelBytes;
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = source[x * pixelBytes];
+            row[x * 3 + 1] = source[x * pixelBytes + 1];
+            row[x * 3 + 2] = source[x * pixelBytes + 2];
+        }
+        ok = fwrite(row, rowBytes, 1, file) == 1;
+    }
+    MemFree(row);
+    if (fclose(file) != 0)
+        ok = false;
+    if (!ok)
+        LogPrintf(LOG_ERROR, "GrImageWriteFile: writing \"%s\" failed", path);
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t GrImageFormatBytes(uint32_t format) {
+    switch (format) {
+        case GR_FORMAT_ARGB_8888:
+            return 4;
+        case GR_FORMAT_RGB_888:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+Gr::IFrameGraphics* GrFrameGraphics() {
+    return s_graphics;
+}
+
+void GrFrameGraphicsSet(Gr::IFrameGraphics* graphics) {
+    s_graphics = graphics ? graphics : &s_least;
+}
+
+namespace Gr {
+
+CRefObject* CFrameGraphicsLeast::ActiveDevice() {
+    return nullptr;
+}
+
+void CFrameGraphicsLeast::GrSetMode(uint32_t mode) {
+    ::GrSetMode(mode);
+}
+
+void CFrameGraphicsLeast::GrSetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) {
+    ::GrSetModeMetric(mode, metric, value);
+}
+
+int CFrameGraphicsLeast::GrFlushState() {
+    return ::GrFlushState();
+}
+
+void CFrameGraphicsLeast::GrSetViewport(const RectF&) {}
+
+void CFrameGraphicsLeast::GrDrawModels(uint32_t count, CIGrModel* const*, CIGrTexture*, uint32_t) {
+    if (count)
+        LogDrawingNotBuilt();
+}
+
+int CFrameGraphicsLeast::GrReadPixels(uint32_t, uint32_t, uint32_t, void*) {
+    LogDrawingNotBuilt();
+    return 0;
+}
+
+float CFrameGraphicsLeast::FontMgrGetUiScale() {
+    return 1.0f;
+}
+
+int32_t CFrameGraphicsLeast::FontMgrGetScaleSetting() {
+    return 0;
+}
+
+void CFrameGraphicsLeast::FontMgrSetLanguage(int32_t) {}
+
+void CFrameGraphicsLeast::FontMgrSetScaleSetting(int32_t) {}
+
+void CFrameGraphicsLeast::HandleAddRef(void* object) {
+    ASSERTMSG(object, "object");
+    static_cast<CLeastObject*>(object)->AddRef();
+}
+
+void CFrameGraphicsLeast::HandleRelease(void* object) {
+    ASSERTMSG(object, "object");
+    static_cast<CLeastObject*>(object)->Release();
+}
+
+CIGrGeoset* CFrameGraphicsLeast::GrGeosetCreateMulti(uint32_t, const uint32_t*, uint32_t, const void*, uint32_t,
+                                                     const uint16_t*, uint32_t) {
+    return reinterpret_cast<CIGrGeoset*>(NewObject());
+}
+
+CIGrModel* CFrameGraphicsLeast::GrModelCreate(uint32_t, CIGrGeoset* const*, CIGrMaterial* const*) {
+    return reinterpret_cast<CIGrModel*>(NewObject());
+}
+
+void CFrameGraphicsLeast::GrModelSetTag(CIGrModel*, uint32_t, uint32_t) {}
+void CFrameGraphicsLeast::GrModelSetKind(CIGrModel*, uint32_t) {}
+void CFrameGraphicsLeast::GrModelSetOpacity(CIGrModel*, uint32_t) {}
+void CFrameGraphicsLeast::GrModelSetColor(CIGrModel*, const uint8_t*) {}
+void CFrameGraphicsLeast::GrModelSetMaterial(CIGrModel*, CIGrMaterial*) {}
+void CFrameGraphicsLeast::GrModelSetConstant(CIGrModel*, uint32_t, const float*) {}
+void CFrameGraphicsLeast::GrModelSetStereoDepth(CIGrModel*, float) {}
+void CFrameGraphicsLeast::GrModelSetTextureTransform(CIGrModel*, uint32_t, const float*) {}
+void CFrameGraphicsLeast::GrModelSetWorldTransform(CIGrModel*, uint32_t) {}
+void CFrameGraphicsLeast::GrModelSetCurrentFrustum(CIGrModel*) {}
+
+CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTextured(CIGrTexture*, uint32_t, uint32_t, uint32_t) {
+    return reinterpret_cast<CIGrMaterial*>(NewObject());
+}
+
+CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTexturedEx(CIGrTexture*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    return reinterpret_cast<CIGrMaterial*>(NewObject());
+}
+
+CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t*, uint32_t, uint32_t) {
+    return reinterpret_cast<CIGrTexture*>(NewObject());
+}
+
+CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar*, uint32_t, uint32_t) {
+    return reinterpret_cast<CIGrTexture*>(NewObject());
+}
+
+void CFrameGraphicsLeast::GrTransIdentity(uint32_t) {}
+void CFrameGraphicsLeast::GrTransOrtho(uint32_t, const RectF&, float, float) {}
+void CFrameGraphicsLeast::GrTransRotate(uint32_t, const Vec3&, float) {}
+void CFrameGraphicsLeast::GrTransTranslate(uint32_t, const Vec3&) {}
+void CFrameGraphicsLeast::GrTransScaleTranslate(uint32_t, const Vec3&, const Vec3&) {}
+
+void* CFrameGraphicsLeast::GrImageAlloc(uint32_t format, uint32_t width, uint32_t height, uint32_t) {
+    const uint32_t pixelBytes = GrImageFormatBytes(format);
+    ASSERTMSG(pixelBytes, "GrImageFormatBytes(format)");
+    ASSERTMSG(width && height && width <= 0x4000 && height <= 0x4000, "dims");
+    return MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, width * height * pixelBytes, 39);
+}
+
+void CFrameGraphicsLeast::GrImageFree(void* image) {
+    MemFree(image);
+}
+
+int CFrameGraphicsLeast::GrImageBlt(void* dest, uint32_t destFormat, const void* source, uint32_t sourceFormat,
+                                    uint32_t width, uint32_t height, uint32_t, uint32_t) {
+    ASSERTMSG(dest, "dest");
+    ASSERTMSG(source, "source");
+    const uint32_t destBytes = GrImageFormatBytes(destFormat);
+    const uint32_t sourceBytes = GrImageFormatBytes(sourceFormat);
+    if (!destBytes || !sourceBytes) {
+        LogPrintf(LOG_ERROR, "GrImageBlt: no conversion from format %u to %u", sourceFormat, destFormat);
+        return 0;
+    }
+    uint8_t* to = static_cast<uint8_t*>(dest);
+    const uint8_t* from = static_cast<const uint8_t*>(source);
+    const size_t pixels = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < pixels; ++i) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        if (destBytes == 4)
+            to[3] = sourceBytes == 4 ? from[3] : 0xFF;
+        to += destBytes;
+        from += sourceBytes;
+    }
+    return 1;
+}
+
+int CFrameGraphicsLeast::GrImageWriteFile(const wchar* fileName, const void* bits, uint32_t format, uint32_t width,
+                                          uint32_t height, uint32_t, uint32_t, uint32_t) {
+    ASSERTMSG(fileName, "fileName");
+    ASSERTMSG(bits, "bits");
+    if (!HasExtension(fileName, u".bmp")) {
+        LogPrintf(LOG_ERROR, "GrImageWriteFile: only bitmap files can be written yet");
+        return 0;
+    }
+    return WriteBmp(fileName, static_cast<const uint8_t*>(bits), format, width, height);
+}
+
+}  // namespace Gr
