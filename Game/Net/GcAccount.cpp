@@ -598,6 +598,15 @@ void GcAccountLoadDatacenterRecord() {
     GcConnRememberChoice(choice);
 }
 
+bool GcAccountGetDatacenterRecordForTest(uint32_t* datacenter, NetAddress* address) {
+    ReadDatacenterRecord();
+    if (!s_datacenterValid)
+        return false;
+    *datacenter = s_datacenter.datacenter;
+    *address = s_datacenter.address;
+    return true;
+}
+
 void GcAccountForgetLocalRecordsForTest() {
     s_datacenterRead = false;
     s_datacenterValid = false;

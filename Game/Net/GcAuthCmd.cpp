@@ -314,7 +314,10 @@ void FinishServerData(AuthRecord* record) {
                 !size || CmpDecompress(file.Ptr(), size, collected.Ptr() + 8, collected.Count() - 8, nullptr, 0);
             if (unpacked && CrcCompute(0, file.Ptr(), size) == crc) {
                 if (size) {
-                    File::CFileHandle* handle = FileOpenId(SERVER_DATA_FILE, FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr);
+                    File::CFileHandle* handle =
+                        FileGetDefaultArchive()
+                            ? FileOpenId(SERVER_DATA_FILE, FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr)
+                            : nullptr;
                     if (handle) {
                         FileWrite(handle, file.Ptr(), size, 0);
                         HandleRelease(handle);
@@ -559,7 +562,7 @@ MsgConn* GcAuthGetConn() {
 
 void GcAuthRegister() {
     GcMsgRegisterAuth();
-    if (!s_serverDataHandle && !s_serverDataCrcKnown)
+    if (!s_serverDataHandle && !s_serverDataCrcKnown && FileGetDefaultArchive())
         s_serverDataHandle = FileOpenId(SERVER_DATA_FILE, FILE_OPEN_READ, nullptr);
 }
 

@@ -55,8 +55,10 @@ void GcAccountReset();
 int32_t GcAccountGetConfigDataError();
 // Reads the cached datacenter record once and remembers its choice.
 void GcAccountLoadDatacenterRecord();
-// Test seam: the local records are read again on next use.
+// Test seams: the local records are read again on next use; the cached
+// datacenter record as it was read.
 void GcAccountForgetLocalRecordsForTest();
+bool GcAccountGetDatacenterRecordForTest(uint32_t* datacenter, NetAddress* address);
 
 //============================================================================
 // Authentication session (GcAuthCmd)

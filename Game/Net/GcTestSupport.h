@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
 #include "Game/Net/GcApi.h"
+#include "Services/TimeEvent/TimeEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ inline void RecordMessage(const EventInfo* info, const void* data) {
 class CEventScope {
 public:
     CEventScope() {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
         EventResetForTest();
         m_previous = PropContextGet();
         m_context = EventContextCreate(nullptr, 0, nullptr);
