@@ -1,64 +1,153 @@
 #include "Game/Net/GcApi.h"
 
+#include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Core/Platform/Common/Mem.h"
-#include "Services/NetErr/NetErrName.h"
-
-#include <cstring>
+#include "Engine/Event/Event.h"
+#include "Game/Net/GcInternal.h"
+#include "Game/Net/GcPortal.h"
+#include "Game/Net/GcTrans.h"
+#include "Game/Net/NetMon.h"
+#include "Services/Msg/MsgConn.h"
+#include "Services/Msg/MsgSchema.h"
 
 namespace {
 
-// The held copy and the state of the last request; client thread only.
-uint8_t s_configData[GC_CONFIG_DATA_BYTES];
-uint32_t s_configDataBytes;
-int32_t s_configDataError = NET_SUCCESS;
-GcConfigDataSendHook s_sendHook;
+// The poll group's pass period.
+constexpr uint32_t GC_POLL_PERIOD_MS = 50;
+// Connection events are handled before the client's own handlers.
+constexpr int32_t GC_EVENT_PRIORITY = 1000;
+
+Event::CContext* s_eventContext;
+MsgQueue* s_pollGroup;
+bool s_initialized;
+uint32_t s_loggedIn;
+
+void OnMessage(const EventInfo* info, const void* data) {
+    if (info->bytes < sizeof(EventMessageHead))
+        return;
+    const EventMessageHead* head = static_cast<const EventMessageHead*>(data);
+    const uint8_t* payload = static_cast<const uint8_t*>(data) + sizeof(EventMessageHead);
+    uint32_t bytes = head->bytes;
+    if (bytes > info->bytes - sizeof(EventMessageHead))
+        bytes = info->bytes - sizeof(EventMessageHead);
+    if (GcSrvOnEvent(head->code, head->word, payload, bytes)) {
+        if (info->stop)
+            *info->stop = 1;
+        GcTransPump();
+    }
+}
 
 }  // namespace
 
-void GcApiGetConfigData(TFArray<uint8_t>* data) {
-    ASSERTMSG(data, "data");
-    ASSERTMSG(s_configDataError != GC_NET_PENDING, "s_configDataError != NET_PENDING");
-    if (!data)
+Event::CContext* GcGetEventContext() {
+    return s_eventContext;
+}
+
+void GcSetEventContext(Event::CContext* context) {
+    s_eventContext = context;
+}
+
+int GcPostEvent(uint32_t code, const void* data, uint32_t bytes, uint32_t word) {
+    return EventPostToContext(s_eventContext, word, code, bytes, data);
+}
+
+int GcPostEventParts(uint32_t code, uint32_t count, const void* const* data, const uint32_t* sizes, uint32_t word) {
+    return EventPostToContext(s_eventContext, word, code, count, data, sizes);
+}
+
+MsgQueue* GcGetPollGroup() {
+    return s_pollGroup;
+}
+
+void GcApiUpdateLoggedIn() {
+    uint8_t userId[16];
+    GcApiGetPortalUserId(userId);
+    const uint32_t loggedIn = (!GcIdIsZero(userId) && GcAuthIsLoggedIn()) ? 1 : 0;
+    if (loggedIn == s_loggedIn)
         return;
-    data->SetCount(0);
-    data->AddArray(s_configData, s_configDataBytes);
+    s_loggedIn = loggedIn;
+    if (loggedIn && GcAccountGetConfigDataError() == CLIENT_ERR_PENDING)
+        LogPrintf(LOG_ERROR, "GcApi: logged in before the account's configuration data arrived");
+    GcPostEvent(GC_API_EVENT_LOGGED_IN, &loggedIn, sizeof(loggedIn));
 }
 
-int GcApiSetConfigData(uint32_t bytes, const void* data) {
-    if (s_configDataError == GC_NET_PENDING)
-        return 0;
-    if (bytes == s_configDataBytes && (!bytes || memcmp(s_configData, data, bytes) == 0))
-        return 1;
-    ASSERTMSG(bytes <= sizeof(s_configData), "bytes <= sizeof(trans->m_configData)");
-    if (bytes > sizeof(s_configData))
-        return 0;
-    if (bytes)
-        MemCopy(s_configData, data, bytes);
-    s_configDataBytes = bytes;
-    if (s_sendHook) {
-        s_configDataError = GC_NET_PENDING;
-        s_sendHook(bytes, s_configData);
-    }
-    return 1;
+uint32_t GcApiIsLoggedIn() {
+    return s_loggedIn;
 }
 
-void GcApiReceiveConfigData(uint32_t bytes, const void* data) {
-    if (bytes > sizeof(s_configData)) {
-        LogPrintf(LOG_ERROR, "GcApi: account configuration data of %u bytes refused", bytes);
-        bytes = 0;
-    }
-    if (bytes)
-        MemCopy(s_configData, data, bytes);
-    s_configDataBytes = bytes;
-    s_configDataError = NET_SUCCESS;
+void GcApiInit(uint16_t port) {
+    ASSERTMSG(!s_initialized, "!s_initialized");
+    if (s_initialized)
+        return;
+    s_initialized = true;
+    s_eventContext = EventContextGetActive();
+    s_pollGroup = MsgQueueCreate(GC_POLL_PERIOD_MS);
+    s_loggedIn = 0;
+    GcAccountReset();
+    GcAuthRegister();
+    GcGameRegister();
+    GcConnInit(port);
+    EventRegister(EVENT_MESSAGE, OnMessage, GC_EVENT_PRIORITY);
+    GcPortalInit();
+    if (NetMonIsSwitchedOn())
+        NetMonOpen();
+    GcAccountLoadDatacenterRecord();
 }
 
-void GcApiSetConfigDataSendHook(GcConfigDataSendHook hook) {
-    s_sendHook = hook;
+void GcApiDestroy() {
+    if (!s_initialized)
+        return;
+    GcTransDeleteAll();
+    if (MsgQueueGetWait(s_pollGroup) >= 0)
+        MsgQueueFlush(s_pollGroup);
+    GcSrvDisconnectAll();
+    GcConnShutdown();
+    GcPortalShutdown();
+    NetMonStopTimer();
+    GcSrvDestroyAll();
+    GcConnDestroy();
+    GcAuthUnregister();
+    GcGameUnregister();
+    GcAuthReset();
+    GcGameReset();
+    NetMonClose();
+    EventUnregister(EVENT_MESSAGE, OnMessage);
+    MsgQueueDestroy(s_pollGroup);
+    s_pollGroup = nullptr;
+    s_eventContext = nullptr;
+    s_loggedIn = 0;
+    s_initialized = false;
 }
 
-void GcApiConfigDataRequestDone(int32_t result) {
-    s_configDataError = result == GC_NET_PENDING ? NET_SUCCESS : result;
+bool GcApiIsInitialized() {
+    return s_initialized;
+}
+
+void GcApiPoll() {
+    if (!s_pollGroup)
+        return;
+    const int32_t wait = MsgQueueGetWait(s_pollGroup);
+    if (wait == 0)
+        MsgQueueFlush(s_pollGroup);
+    else if (wait < 0)
+        MsgScratchRecycle(MsgPropGet());
+}
+
+void GcApiCancelKind(uint32_t kind) {
+    GcTransCancel(kind & 0xFFFF);
+    GcTransPump();
+}
+
+void GcApiLogout() {
+    GcTransCancel(0xFFFFFFFFu);
+    GcTransPump();
+    GcAuthLogout(0);
+    GcPortalLogout();
+    GcAccountReset();
+    GcApiUpdateLoggedIn();
+}
+
+int GcApiSetAuthServer(const wchar* text) {
+    return GcConnSetAuthServer(text);
 }

@@ -1,17 +1,12 @@
 #include "Game/Net/GcMsgTables.h"
 
-#include "Game/Net/MsgNotBuilt.h"
+#include "Game/Net/GcInternal.h"
 
 #include <cstddef>
 #include <iterator>
+#include <mutex>
 
 namespace {
-
-// The receive handler of every entry until the module's own handlers exist.
-CMsgNotBuilt s_notBuilt("Game client");
-int32_t GcMsgRecvNotBuilt(const void* msg, void*) {
-    return s_notBuilt.Handle(msg);
-}
 
 // Game server (protocol 0).
 constexpr uint32_t GAME_SEND_00[] = {0x1};
@@ -84,12 +79,12 @@ const MsgCmdSendDef GAME_SEND[] = {
     MsgCmdSend(GAME_SEND_01),
 };
 const MsgCmdRecvDef GAME_RECV[] = {
-    MsgCmdRecv(GAME_RECV_00, GcMsgRecvNotBuilt),
-    MsgCmdRecv(GAME_RECV_01, GcMsgRecvNotBuilt),
-    MsgCmdRecv(GAME_RECV_02, GcMsgRecvNotBuilt),
-    MsgCmdRecv(GAME_RECV_03, GcMsgRecvNotBuilt),
-    MsgCmdRecv(GAME_RECV_04, GcMsgRecvNotBuilt),
-    MsgCmdRecv(GAME_RECV_05, GcMsgRecvNotBuilt),
+    MsgCmdRecv(GAME_RECV_00, GcGameOnMessage),
+    MsgCmdRecv(GAME_RECV_01, GcGameOnMessage),
+    MsgCmdRecv(GAME_RECV_02, GcGameOnMessage),
+    MsgCmdRecv(GAME_RECV_03, GcGameOnMessage),
+    MsgCmdRecv(GAME_RECV_04, GcGameOnMessage),
+    MsgCmdRecv(GAME_RECV_05, GcGameOnMessage),
 };
 
 const MsgCmdSendDef AUTH_SEND[] = {
@@ -126,28 +121,28 @@ const MsgCmdSendDef AUTH_SEND[] = {
     MsgCmdSend(AUTH_SEND_30),
 };
 const MsgCmdRecvDef AUTH_RECV[] = {
-    MsgCmdRecv(AUTH_RECV_00, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_01, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_02, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_03, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_04, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_05, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_06, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_07, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_08, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_09, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_10, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_11, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_12, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_13, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_14, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_15, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_16, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_17, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_18, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_19, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_20, GcMsgRecvNotBuilt),
-    MsgCmdRecv(AUTH_RECV_21, GcMsgRecvNotBuilt),
+    MsgCmdRecv(AUTH_RECV_00, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_01, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_02, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_03, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_04, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_05, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_06, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_07, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_08, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_09, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_10, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_11, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_12, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_13, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_14, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_15, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_16, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_17, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_18, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_19, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_20, GcAuthOnMessage),
+    MsgCmdRecv(AUTH_RECV_21, GcAuthOnMessage),
 };
 
 }  // namespace
@@ -167,4 +162,20 @@ const MsgCmdSendDef* GcMsgGetAuthSendTable(uint32_t* count) {
 const MsgCmdRecvDef* GcMsgGetAuthRecvTable(uint32_t* count) {
     *count = static_cast<uint32_t>(std::size(AUTH_RECV));
     return AUTH_RECV;
+}
+
+void GcMsgRegisterAuth() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, AUTH_SEND, static_cast<uint32_t>(std::size(AUTH_SEND)), AUTH_RECV,
+                               static_cast<uint32_t>(std::size(AUTH_RECV)));
+    });
+}
+
+void GcMsgRegisterGame() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, GAME_SEND, static_cast<uint32_t>(std::size(GAME_SEND)), GAME_RECV,
+                               static_cast<uint32_t>(std::size(GAME_RECV)));
+    });
 }

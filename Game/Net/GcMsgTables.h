@@ -3,7 +3,8 @@
 // message id, then one field command per field) of what it sends to and
 // receives from the game server (protocol 0: 2 sent, 6 received) and the
 // authentication server (protocol 3: 31 sent, 22 received), in table order.
-// The connection registers them with the message layer when it connects.
+// GcApiInit registers them with the message layer, once per process (the
+// message layer keeps a channel's schemas for the process's life).
 
 #include "Services/Msg/MsgSchema.h"
 
@@ -11,6 +12,9 @@ const MsgCmdSendDef* GcMsgGetGameSendTable(uint32_t* count);
 const MsgCmdRecvDef* GcMsgGetGameRecvTable(uint32_t* count);
 const MsgCmdSendDef* GcMsgGetAuthSendTable(uint32_t* count);
 const MsgCmdRecvDef* GcMsgGetAuthRecvTable(uint32_t* count);
+
+void GcMsgRegisterAuth();
+void GcMsgRegisterGame();
 
 // The field commands of two more schemas of the connection that its tables
 // do not list.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -81,8 +82,11 @@ TEST(GcMsgTables, RegisterOnBothChannels) {
     channels[1].protocolId = MSG_PROTOCOL_AUTH;
     channels[1].send = GcMsgGetAuthSendTable(&channels[1].sendCount);
     channels[1].recv = GcMsgGetAuthRecvTable(&channels[1].recvCount);
+    GcMsgRegisterGame();
+    GcMsgRegisterAuth();
+    // Once per process: a second call registers nothing twice.
+    GcMsgRegisterAuth();
     for (const Channel& c : channels) {
-        MsgChannelRegisterCmds(c.protocolId, 0, c.send, c.sendCount, c.recv, c.recvCount);
         Msg::IMsgChannel* channel = MsgChannelFind(c.protocolId, 0, nullptr);
         ASSERT_NE(nullptr, channel);
         for (uint32_t i = 0; i < c.sendCount; ++i) {
@@ -94,7 +98,10 @@ TEST(GcMsgTables, RegisterOnBothChannels) {
             const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(c.recv[i].cmds[0]);
             ASSERT_NE(nullptr, entry);
             EXPECT_EQ(c.recv[i].cmds, entry->cmds);
-            EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
+            // Every handler takes an all-zero message without a connection.
+            std::vector<uint8_t> msg(entry->structBytes);
+            memcpy(msg.data(), &c.recv[i].cmds[0], 4);
+            EXPECT_EQ(1, entry->dispatch(msg.data(), nullptr)) << c.recv[i].cmds[0];
         }
         MsgChannelRelease(channel);
     }

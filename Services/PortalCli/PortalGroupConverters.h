@@ -1,16 +1,14 @@
 #pragma once
 // The history-list converters of the portal group service: per group type,
-// what turns a group's history list into the module's records. Only group
-// type 0 exists.
+// what names a group's watched history lists. Only group type 0 exists.
+// The registry is the portal helpers' one.
 
 #include "Core/Basics/Types.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
 
-constexpr uint32_t PORTAL_GROUP_TYPES = 1;
+constexpr uint32_t PORTAL_GROUP_TYPES = NET_PORTAL_GROUP_TYPES;
 
-class IPortalGroupHistoryListConverter {
-public:
-    virtual ~IPortalGroupHistoryListConverter() = default;
-};
+using IPortalGroupHistoryListConverter = IPhGroupHistoryListConverter;
 
 // Asserts a converter, an empty entry and a known group type; at start-up.
 void PortalGroupRegisterHistoryListConverter(uint32_t groupType, IPortalGroupHistoryListConverter* converter);

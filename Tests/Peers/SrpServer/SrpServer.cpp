@@ -128,6 +128,12 @@ CSrpServer::CSrpServer(const std::string& user, const std::string& password, con
     BN_free(saltInt);
 }
 
+CSrpServer* CSrpServer::FromVerifier(const std::string& user, const Bytes& verifier, const Bytes& salt) {
+    CSrpServer* server = new CSrpServer(user, std::string(), salt);
+    BN_lebin2bn(verifier.data(), static_cast<int>(verifier.size()), server->m_numbers->v);
+    return server;
+}
+
 CSrpServer::~CSrpServer() {
     delete m_numbers;
 }

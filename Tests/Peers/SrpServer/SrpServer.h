@@ -12,6 +12,10 @@ namespace TestPeers {
 class CSrpServer {
 public:
     CSrpServer(const std::string& user, const std::string& password, const std::vector<uint8_t>& salt);
+    // The server of a user whose verifier (little-endian over its
+    // significant words) and salt the client registered.
+    static CSrpServer* FromVerifier(const std::string& user, const std::vector<uint8_t>& verifier,
+                                    const std::vector<uint8_t>& salt);
     ~CSrpServer();
     CSrpServer(const CSrpServer&) = delete;
     CSrpServer& operator=(const CSrpServer&) = delete;

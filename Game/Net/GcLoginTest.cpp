@@ -1,0 +1,331 @@
+#include "Core/Common/PropContext.h"
+#include "Game/Content/ConstProgram.h"
+#include "Game/Net/GcLoopbackSupport.h"
+#include "Game/Net/GcTrans.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GcTest::Bytes16;
+using GcTest::CountPosted;
+using GcTest::FindPosted;
+using GcTest::Tokens;
+using Peers::CGcMsgBuilder;
+using Peers::CGcServer;
+using Peers::GcWireMsg;
+
+class CPlatformEnvironment final : public testing::Environment {
+public:
+    void TearDown() override { PlatformShutdown(); }
+};
+[[maybe_unused]] testing::Environment* const s_platform = testing::AddGlobalTestEnvironment(new CPlatformEnvironment);
+
+std::vector<uint32_t> Ids(const std::vector<GcWireMsg>& msgs) {
+    std::vector<uint32_t> ids;
+    for (const GcWireMsg& msg : msgs)
+        ids.push_back(msg.id);
+    return ids;
+}
+
+class GcLoginTest : public GcTest::CLoopback {
+protected:
+    // Logs in and waits for event 14; the server side answers with the
+    // replies of a successful login.
+    void LogIn(const std::vector<uint8_t>& config) {
+        m_auth.Run([this, config](CGcServer& s) {
+            if (!OpenSession(s, &m_opening, &m_seen))
+                return false;
+            GcWireMsg login;
+            if (!s.ReadUntil(5, &login, &m_seen)) {
+                s.Fail("login request");
+                return false;
+            }
+            m_login = login;
+            if (!s.SendAll(LoginReplies(login.U32(0), config)))
+                return false;
+            GcWireMsg sysInfo;
+            if (!s.ReadUntil(15, &sysInfo)) {
+                s.Fail("system information");
+                return false;
+            }
+            m_sysInfo = sysInfo;
+            return true;
+        });
+        GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
+        ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+        ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    }
+
+    std::vector<uint8_t> m_opening;
+    std::vector<GcWireMsg> m_seen;
+    GcWireMsg m_login;
+    GcWireMsg m_sysInfo;
+};
+
+TEST_F(GcLoginTest, AccountLoginOverLoopback) {
+    const std::vector<uint8_t> config = {'c', 'f', 'g'};
+    LogIn(config);
+
+    // The opening record: 00 04 0C00 build program 04000000.
+    ASSERT_EQ(16u, m_opening.size());
+    const uint32_t build = BuildGetId();
+    const uint32_t program = ConstGetProgramId();
+    std::vector<uint8_t> expected = {0, 4, 12, 0};
+    for (uint32_t word : {build, program, 4u})
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    EXPECT_EQ(expected, m_opening);
+
+    // Greeting, then the session start's keep-alive and data CRC (no data file).
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 35}), Ids(m_seen));
+    EXPECT_EQ(build, m_seen[1].U32(0));
+    EXPECT_EQ(1u, m_seen[2].U32(0) & 1);
+    EXPECT_EQ(0u, m_seen[3].U32(0));
+    // The login: portal user id, game token, no last character name.
+    EXPECT_EQ(Bytes16(0x40), m_login.fields[1]);
+    EXPECT_EQ(Bytes16(0x50), m_login.fields[2]);
+    EXPECT_EQ(u"", m_login.Text(3));
+    // The system information block goes once, 92 bytes.
+    EXPECT_EQ(92u, m_sysInfo.fields[1].size());
+
+    const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    ASSERT_EQ(sizeof(GcLoginResult), event->data.size());
+    const GcLoginResult result = event->As<GcLoginResult>();
+    EXPECT_EQ(0u, result.errInfo.error);
+    EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(result.alias));
+    EXPECT_EQ(std::u16string(u"Hero"), std::u16string(result.characterName));
+    EXPECT_EQ(0, memcmp(result.accountId, Bytes16(0xA0).data(), 16));
+    EXPECT_EQ(0, memcmp(result.characterId, Bytes16(0xB0).data(), 16));
+    EXPECT_EQ(3u, result.valueC);
+    EXPECT_EQ(4u, result.valueD);
+    EXPECT_EQ(5u, result.valueE);
+    EXPECT_EQ(6u, result.valueF);
+    EXPECT_EQ(8u, result.finished[0]);
+    EXPECT_EQ(9u, result.finished[1]);
+
+    // The account state: features (80 bytes = 5 entries), characters, data.
+    EXPECT_EQ(102u, GcApiGetAccountFeature(12));
+    EXPECT_EQ(0u, GcApiGetAccountFeature(15));
+    GcCharacterRecord record;
+    ASSERT_EQ(1, GcApiGetCharacterInfo(0, &record));
+    EXPECT_EQ(std::u16string(u"Hero"), std::u16string(record.name));
+    EXPECT_EQ(3u, record.dataBytes);
+    EXPECT_EQ(77u, record.value);
+    EXPECT_EQ(0, GcApiGetCharacterInfo(1, &record));
+    wchar alias[GC_ACCOUNT_ALIAS_CHARS];
+    GcApiGetAccountAlias(alias, GC_ACCOUNT_ALIAS_CHARS);
+    EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(alias));
+    TFArray<uint8_t> held;
+    GcApiGetConfigData(&held);
+    EXPECT_EQ(config, std::vector<uint8_t>(held.Ptr(), held.Ptr() + held.Count()));
+
+    // Logged in: portal user id and session.
+    const GcTest::PostedEvent* loggedIn = FindPosted(GC_API_EVENT_LOGGED_IN);
+    ASSERT_NE(nullptr, loggedIn);
+    EXPECT_EQ(1u, loggedIn->As<uint32_t>());
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
+}
+
+TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
+    LogIn({1});
+    // At most 1,024 bytes are stored; 1,000 go as 512 and 488.
+    std::vector<uint8_t> data(1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+    std::vector<GcWireMsg> sent;
+    m_auth.Run([&sent](CGcServer& s) {
+        GcWireMsg msg;
+        if (!s.ReadUntil(33, &msg))
+            return false;
+        sent.push_back(msg);
+        for (int i = 0; i < 2; ++i) {
+            if (!s.Read(&msg))
+                return false;
+            sent.push_back(msg);
+        }
+        return s.Send(CGcMsgBuilder(27).U32(msg.U32(0)).U32(0).U32(0).Err(0, 0, 0, 0));
+    });
+    EXPECT_EQ(1, GcApiSetConfigData(static_cast<uint32_t>(data.size()), data.data()));
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CONFIG_DATA_STORED) != nullptr; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_EQ(1000u, sent[0].U32(1));
+    std::vector<uint8_t> joined;
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(32u, sent[i].id);
+        joined.insert(joined.end(), sent[i].fields[2].begin(), sent[i].fields[2].end());
+    }
+    EXPECT_EQ(512u, sent[1].fields[2].size());
+    EXPECT_EQ(488u, sent[2].fields[2].size());
+    EXPECT_EQ(data, joined);
+    EXPECT_EQ(0u, FindPosted(GC_API_EVENT_CONFIG_DATA_STORED)->As<ClientErrInfo>().error);
+
+    // Equal data: nothing is sent and no event follows.
+    EXPECT_EQ(1, GcApiSetConfigData(static_cast<uint32_t>(data.size()), data.data()));
+    EXPECT_EQ(0u, GcTransCount());
+    m_events.Pump();
+    EXPECT_EQ(1u, CountPosted(GC_API_EVENT_CONFIG_DATA_STORED));
+}
+
+// A failure at the server leads to a new game token with the datacenters
+// tried so far; only the third failure is told, with its error.
+TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        if (!OpenSession(s, &opening, &seen))
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            GcWireMsg login;
+            if (!s.ReadUntil(5, &login))
+                return false;
+            if (!s.Send(CGcMsgBuilder(3).U32(login.U32(0)).Err(40 + attempt, 2, 3, 4)))
+                return false;
+        }
+        return true;
+    });
+    uint32_t bits = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", bits);
+        if (attempt < 2) {
+            ASSERT_TRUE(m_events.PumpUntil([&] { return Tokens().bits.size() == static_cast<size_t>(attempt + 1); }));
+            bits = Tokens().bits.back();
+            EXPECT_EQ(attempt + 1, __builtin_popcount(bits));
+            EXPECT_EQ(0u, bits & 1u);
+            EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+        }
+    }
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    EXPECT_EQ(2u, Tokens().bits.size());
+    const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(42, 2, 3, 4), result.errInfo));
+}
+
+TEST_F(GcLoginTest, CharacterDeleteAndSelect) {
+    LogIn({});
+    m_auth.Run([](CGcServer& s) {
+        GcWireMsg msg;
+        if (!s.ReadUntil(7, &msg) || msg.Text(1) != u"Hero")
+            return false;
+        if (!s.Send(CGcMsgBuilder(27).U32(msg.U32(0)).U32(0).U32(0).Err(0, 0, 0, 0)))
+            return false;
+        if (!s.ReadUntil(10, &msg) || msg.Text(1) != u"Other")
+            return false;
+        const std::vector<uint8_t> id = Bytes16(0xC0);
+        NetAddress address;
+        AddressSetIPv4(0x7F000001, 1234, &address);
+        return s.SendAll({CGcMsgBuilder(17)
+                              .U32(msg.U32(0))
+                              .Zeros(16)
+                              .Block(id.data(), 16)
+                              .U32(0)
+                              .U32(0)
+                              .U32(0)
+                              .U32(0)
+                              .Zeros(32)
+                              .U16(0)
+                              .Zeros(32)
+                              .Bytes(),
+                          CGcMsgBuilder(8).U32(msg.U32(0)).U32(55).Block(&address, 28).Err(0, 0, 0, 0).Bytes()});
+    });
+    GcApiCharacterDelete(u"Hero");
+    // Deleting the last character clears the name at once.
+    EXPECT_EQ(std::u16string(), std::u16string(GcApiGetLastCharacterName()));
+    GcApiCharacterSelect(u"Other");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    const GcDeleteResult deleted = FindPosted(GC_API_EVENT_CHARACTER_DELETE)->As<GcDeleteResult>();
+    EXPECT_EQ(0u, deleted.errInfo.error);
+    EXPECT_EQ(std::u16string(u"Hero"), std::u16string(deleted.name));
+    GcCharacterRecord record;
+    ASSERT_EQ(1, GcApiGetCharacterInfo(0, &record));
+    EXPECT_EQ(GC_CHARACTER_STATE_DELETED, record.state);
+
+    const GcSelectResult selected = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
+    EXPECT_EQ(0u, selected.errInfo.error);
+    EXPECT_EQ(55u, selected.value);
+    EXPECT_EQ(1234u, AddressGetPort(&selected.address));
+    EXPECT_EQ(0, memcmp(selected.characterId, Bytes16(0xC0).data(), 16));
+    uint8_t current[16];
+    GcApiGetCurrentCharacterId(current);
+    EXPECT_EQ(0, memcmp(current, Bytes16(0xC0).data(), 16));
+}
+
+// A logged-in session that drops asks for a new game token (no datacenter
+// bits) and forgets the account and character ids.
+TEST_F(GcLoginTest, LostLoggedInSessionAsksForANewToken) {
+    LogIn({});
+    m_auth.Close();
+    ASSERT_TRUE(m_events.PumpUntil([] { return !Tokens().bits.empty(); }));
+    EXPECT_EQ(0u, Tokens().bits[0]);
+    uint8_t id[16];
+    GcApiGetCurrentCharacterId(id);
+    EXPECT_EQ(1, GcIdIsZero(id));
+    EXPECT_EQ(0u, GcApiIsLoggedIn());
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_LOGGED_IN) == 2; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A session that ends before its login reply leaves {58, 0, 0, 425}, which
+// ends the request waiting on it.
+TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        if (!OpenSession(s, &opening, &seen))
+            return false;
+        GcWireMsg msg;
+        if (!s.ReadUntil(10, &msg))
+            return false;
+        s.Close();
+        return true;
+    });
+    GcApiCharacterSelect(u"Someone");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    const GcSelectResult result = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 425), result.errInfo));
+    EXPECT_TRUE(Tokens().bits.empty());
+}
+
+// A connection that fails is tried once more; then its error ends the
+// request, and a later request makes a new connection instead of taking
+// the old error.
+TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
+    // Nobody listens on port 1.
+    ASSERT_EQ(1, GcApiSetAuthServer(u"127.0.0.1:1"));
+    GcApiCharacterSelect(u"x");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    const GcSelectResult first = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 1051), first.errInfo));
+
+    // The server is there now.
+    const std::u16string good = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
+    ASSERT_EQ(1, GcApiSetAuthServer(good.c_str()));
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        if (!OpenSession(s, &opening, &seen))
+            return false;
+        GcWireMsg msg;
+        if (!s.ReadUntil(10, &msg))
+            return false;
+        return s.Send(CGcMsgBuilder(3).U32(msg.U32(0)).Err(33, 1, 2, 3));
+    });
+    GcApiCharacterSelect(u"y");
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_CHARACTER_SELECT) == 2; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    const GcSelectResult second = FindPosted(GC_API_EVENT_CHARACTER_SELECT, 1)->As<GcSelectResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(33, 1, 2, 3), second.errInfo));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#pragma once
+// The loopback fixture of the connection layer's tests: fake authentication
+// and game servers on 127.0.0.1, the layer started on the test's thread
+// with the authentication server as its explicit server.
+
+#include "Core/Platform/Common/Platform.h"
+#include "Game/Net/GcApi.h"
+#include "Game/Net/GcInternal.h"
+#include "Game/Net/GcMsgTables.h"
+#include "Game/Net/GcPortal.h"
+#include "Game/Net/GcTestSupport.h"
+#include "Services/Msg/MsgConn.h"
+#include "Tests/Peers/GcServer/GcServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace GcTest {
+
+inline void SetClientSchemas(Peers::CGcServer& server, const MsgCmdSendDef* table, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        server.SetClientSchema(table[i].cmds[0],
+                               std::vector<uint32_t>(table[i].cmds + 1, table[i].cmds + table[i].count));
+}
+
+inline std::vector<uint8_t> Bytes16(uint8_t first) {
+    std::vector<uint8_t> id(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        id[i] = static_cast<uint8_t>(first + i);
+    return id;
+}
+
+struct TokenRequests {
+    std::vector<uint32_t> bits;
+    int logouts = 0;
+};
+
+inline TokenRequests& Tokens() {
+    static TokenRequests s_tokens;
+    return s_tokens;
+}
+
+class CLoopback : public testing::Test {
+protected:
+    void SetUp() override {
+        Tokens() = TokenRequests();
+        static const GcPortalTestHooks s_hooks = {[](uint32_t bits) { Tokens().bits.push_back(bits); },
+                                                  [] { ++Tokens().logouts; }};
+        GcPortalSetTestHooks(&s_hooks);
+        GcPortalSetUserIdForTest(Bytes16(0x40).data());
+        MsgKeyParams params;
+        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
+        MsgKeyParamsSet(&params, "test.keyParams");
+        uint32_t count = 0;
+        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
+        SetClientSchemas(m_auth, auth, count);
+        const MsgCmdSendDef* game = GcMsgGetGameSendTable(&count);
+        SetClientSchemas(m_game, game, count);
+        GcApiInit(m_game.GetPort());
+        const std::u16string address = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
+        ASSERT_EQ(1, GcApiSetAuthServer(address.c_str()));
+    }
+    void TearDown() override {
+        GcApiDestroy();
+        GcPortalSetTestHooks(nullptr);
+        const uint8_t zero[16] = {};
+        GcPortalSetUserIdForTest(zero);
+        m_auth.Close();
+        m_game.Close();
+        EXPECT_TRUE(m_auth.Failure().empty()) << m_auth.Failure();
+        EXPECT_TRUE(m_game.Failure().empty()) << m_game.Failure();
+    }
+
+    static std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+    // The server side of a connection up to the session start: the opening
+    // record, the handshake with message 1, the greeting (1, 2) and the
+    // keep-alive (0) and data CRC (35) that the session start brings.
+    static bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening, std::vector<Peers::GcWireMsg>* seen) {
+        if (!s.Accept(16, opening)) {
+            s.Fail("accept");
+            return false;
+        }
+        if (!s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
+            s.Fail("handshake");
+            return false;
+        }
+        Peers::GcWireMsg msg;
+        if (!s.ReadUntil(35, &msg, seen)) {
+            s.Fail("greeting");
+            return false;
+        }
+        seen->push_back(msg);
+        return true;
+    }
+
+    // The replies of a successful login: 17, one character 7, 22 and 27.
+    static std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId, const std::vector<uint8_t>& config) {
+        std::vector<uint8_t> features(80);
+        for (uint32_t i = 0; i < 5; ++i) {
+            features[i * 16] = static_cast<uint8_t>(10 + i);
+            features[i * 16 + 2] = static_cast<uint8_t>(100 + i);
+        }
+        const std::vector<uint8_t> accountId = Bytes16(0xA0);
+        const std::vector<uint8_t> characterId = Bytes16(0xB0);
+        std::vector<uint8_t> data = {1, 2, 3};
+        return {
+            Peers::CGcMsgBuilder(17)
+                .U32(transId)
+                .Block(accountId.data(), 16)
+                .Block(characterId.data(), 16)
+                .U32(3)
+                .U32(4)
+                .U32(5)
+                .U32(6)
+                .Zeros(32)
+                .Buffer(features.data(), features.size(), 2)
+                .Zeros(32)
+                .Bytes(),
+            Peers::CGcMsgBuilder(7)
+                .U32(transId)
+                .Block(characterId.data(), 16)
+                .U32(77)
+                .Text(u"Hero")
+                .Buffer(data.data(), data.size())
+                .Bytes(),
+            Peers::CGcMsgBuilder(22).U32(transId).Buffer(config.data(), config.size()).Bytes(),
+            Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
+        };
+    }
+
+    CEventScope m_events;
+    Peers::CGcServer m_auth;
+    Peers::CGcServer m_game;
+};
+
+}  // namespace GcTest

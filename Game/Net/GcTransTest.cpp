@@ -1,0 +1,203 @@
+#include "Game/Net/GcTrans.h"
+
+#include "Game/Net/GcInternal.h"
+#include "Game/Net/GcMsgs.h"
+#include "Game/Net/GcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Gc::GcTrans;
+
+std::vector<std::string> s_log;
+ClientErrInfo s_authStatus;
+uint32_t s_authConnId;
+
+ClientErrInfo AuthStatus(uint32_t* connId) {
+    *connId = s_authConnId;
+    return s_authStatus;
+}
+
+ClientErrInfo GameStatus(uint32_t* connId) {
+    *connId = 0;
+    return ClientErr(0, CLIENT_PRODUCT_GC, 3, 351);
+}
+
+// A transaction that logs what the driver asks of it.
+class CFakeTrans final : public GcTrans {
+public:
+    CFakeTrans(const std::string& name, uint32_t kind, uint32_t flags, uint32_t protocolId = Gc::GC_PROTOCOL_AUTH)
+        : GcTrans(kind | flags | Gc::GC_TRANS_FLAG_ANY, protocolId), m_name(name) {}
+    ~CFakeTrans() override { s_log.push_back(m_name + " deleted"); }
+    int Start() override {
+        s_log.push_back(m_name + " start");
+        return m_startResult;
+    }
+    void Send() override { s_log.push_back(m_name + " send"); }
+    void Complete() override {
+        s_log.push_back(m_name + " complete " + std::to_string(m_errInfo.error) + "/" +
+                        std::to_string(m_errInfo.line));
+    }
+    int m_startResult = 1;
+
+private:
+    std::string m_name;
+};
+
+class GcTransTest : public testing::Test {
+protected:
+    void SetUp() override {
+        s_log.clear();
+        s_authStatus = ClientErr(0, 0, 0, 1101);
+        s_authConnId = 7;
+        GcTransSetStatusSourcesForTest(AuthStatus, GameStatus);
+        GcSetEventContext(m_events.Context());
+    }
+    void TearDown() override {
+        GcTransDeleteAll();
+        GcTransSetStatusSourcesForTest(nullptr, nullptr);
+        GcSetEventContext(nullptr);
+        GcGameSetStatusForTest(ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 3, 0));
+    }
+
+    GcTest::CEventScope m_events;
+};
+
+TEST_F(GcTransTest, RequestsRunOneAtATimeInOrder) {
+    CFakeTrans* first = new CFakeTrans("a", 1, 0);
+    GcTransAdd(first);
+    CFakeTrans* second = new CFakeTrans("b", 2, 0);
+    GcTransAdd(second);
+    EXPECT_EQ((std::vector<std::string>{"a start", "a send"}), s_log);
+    EXPECT_EQ(static_cast<uint32_t>(Gc::GC_TRANS_STATE_WAIT_REPLY), first->m_state);
+    EXPECT_EQ(static_cast<uint32_t>(Gc::GC_TRANS_STATE_NEW), second->m_state);
+    EXPECT_EQ(7u, first->m_connId);
+
+    // The reply ends the first; the second starts on the same pump.
+    s_log.clear();
+    GcTransReply(first, ClientErr(0, 0, 0, 9));
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a complete 0/9", "a deleted", "b start", "b send"}), s_log);
+    EXPECT_EQ(second, GcTransHead());
+}
+
+TEST_F(GcTransTest, StartThatWaitsIsAskedAgainAndAPendingConnectionWaits) {
+    CFakeTrans* trans = new CFakeTrans("a", 1, 0);
+    trans->m_startResult = 0;
+    GcTransAdd(trans);
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a start", "a start"}), s_log);
+    s_log.clear();
+    trans->m_startResult = 1;
+    s_authStatus = ClientErr(CLIENT_ERR_PENDING, 0, 0, 1110);
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a start"}), s_log);
+    EXPECT_EQ(static_cast<uint32_t>(Gc::GC_TRANS_STATE_WAIT_CONN), trans->m_state);
+    // A connection that fails for good ends it with the layer's record.
+    s_log.clear();
+    s_authStatus = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 11, 5, 490);
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a complete 58/490", "a deleted"}), s_log);
+}
+
+// A connection that went and came back with another id, or that is being
+// made again, ends a waiting transaction with ErrDisconnected.
+TEST_F(GcTransTest, LostConnectionWhileWaitingForTheReply) {
+    GcTransAdd(new CFakeTrans("a", 1, 0));
+    s_authConnId = 8;
+    s_log.clear();
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a complete 7/598", "a deleted"}), s_log);
+
+    s_authConnId = 8;
+    GcTransAdd(new CFakeTrans("b", 1, 0));
+    s_authStatus = ClientErr(CLIENT_ERR_PENDING, 0, 0, 1110);
+    s_log.clear();
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"b complete 7/602", "b deleted"}), s_log);
+}
+
+TEST_F(GcTransTest, CancelMasks) {
+    struct Case {
+        uint32_t mask;
+        bool redirectCancelled;
+        bool loginCancelled;
+        bool gameClosed;
+    };
+    const Case cases[] = {
+        {0xDFFFFFFFu, true, true, false},
+        {0x60000000u, true, false, true},
+        {0xFFFFFFFFu, true, true, true},
+    };
+    for (const Case& c : cases) {
+        GcGameSetStatusForTest(ClientErr(0, CLIENT_PRODUCT_GC, 3, 351));
+        CFakeTrans* login = new CFakeTrans("login", Gc::GC_TRANS_ACCOUNT_LOGIN, 0);
+        GcTransAdd(login);
+        CFakeTrans* redirect = new CFakeTrans("redirect", Gc::GC_TRANS_GAME_REDIRECT, Gc::GC_TRANS_FLAG_GAME);
+        GcTransAdd(redirect);
+        GcTransCancel(c.mask);
+        EXPECT_EQ(c.loginCancelled, login->m_errInfo.error == CLIENT_ERR_CANCELED) << std::hex << c.mask;
+        EXPECT_EQ(c.redirectCancelled, redirect->m_errInfo.error == CLIENT_ERR_CANCELED) << std::hex << c.mask;
+        if (c.redirectCancelled) {
+            EXPECT_EQ(465u, redirect->m_errInfo.line);
+        }
+        uint32_t connId = 0;
+        const ClientErrInfo game = GcGameGetStatus(&connId);
+        if (c.gameClosed) {
+            EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_CANCELED, CLIENT_PRODUCT_GC, 3, 397), game));
+        } else {
+            EXPECT_EQ(0u, game.error) << std::hex << c.mask;
+        }
+        // The cancelled ones complete on the next pump.
+        s_log.clear();
+        GcTransPump();
+        GcTransDeleteAll();
+    }
+
+    // A kind alone: line 467.
+    CFakeTrans* trans = new CFakeTrans("kind", 19, 0);
+    GcTransAdd(trans);
+    s_log.clear();
+    GcApiCancelKind(19);
+    EXPECT_EQ((std::vector<std::string>{"kind complete 1/467", "kind deleted"}), s_log);
+}
+
+TEST_F(GcTransTest, RepliesFindTheirTransactionByIdKindAndState) {
+    GcTransSetNextIdForTest(0xFFFFFFFEu);
+    CFakeTrans* first = new CFakeTrans("a", 5, 0);
+    GcTransAdd(first);
+    CFakeTrans* second = new CFakeTrans("b", 6, 0);
+    GcTransAdd(second);
+    // The counter skips 0 when it wraps.
+    EXPECT_EQ(0xFFFFFFFFu, first->m_transId);
+    EXPECT_EQ(1u, second->m_transId);
+
+    EXPECT_EQ(first, GcTransFindWaiting(0xFFFFFFFFu, 5));
+    EXPECT_EQ(nullptr, GcTransFindWaiting(0xFFFFFFFFu, 6));
+    // Not yet waiting for its reply.
+    EXPECT_EQ(nullptr, GcTransFindWaiting(1, 0));
+    EXPECT_EQ(nullptr, GcTransFindWaiting(2, 0));
+
+    // A login-finished reply for an unknown id changes nothing.
+    Gc::MsgAuthFinished unknown = {};
+    unknown.id = 27;
+    unknown.transId = 42;
+    unknown.err.error = 99;
+    s_log.clear();
+    EXPECT_EQ(1, GcAuthOnMessage(&unknown, nullptr));
+    GcTransPump();
+    EXPECT_TRUE(s_log.empty());
+    // The right id ends it with the server's record.
+    Gc::MsgAuthFinished reply = unknown;
+    reply.transId = 0xFFFFFFFFu;
+    reply.err = {0, 11, 2, 77};
+    GcAuthOnMessage(&reply, nullptr);
+    GcTransPump();
+    EXPECT_EQ((std::vector<std::string>{"a complete 0/77", "a deleted", "b start", "b send"}), s_log);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "Game/Portal/PortalUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PortalUtil, PrefixesCountWithinEightCharacters) {
+    EXPECT_TRUE(PortalNameHasScope(u"abc:name"));
+    // The first ':' as the ninth character is no scope.
+    EXPECT_FALSE(PortalNameHasScope(u"abcdefgh:name"));
+    EXPECT_TRUE(PortalNameHasScope(u"abcdefg:name"));
+    EXPECT_EQ(std::u16string(u"name"), std::u16string(PortalNameSkipScope(u"abc:name")));
+    EXPECT_EQ(std::u16string(u"abcdefghi$x"), std::u16string(PortalNameSkipDataCenter(u"abcdefghi$x")));
+    EXPECT_EQ(std::u16string(u"room"), std::u16string(PortalNameSkipDataCenter(u"12$room")));
+    EXPECT_FALSE(PortalNameHasDataCenter(nullptr));
+
+    wchar local[PORTAL_USER_LOCAL_NAME_LENGTH];
+    PortalMakeLocalUserName(u"Hero", local, PORTAL_USER_LOCAL_NAME_LENGTH);
+    EXPECT_EQ(std::u16string(u"vlm:Hero"), std::u16string(local));
+    PortalMakeLocalUserName(u"grp:Hero", local, PORTAL_USER_LOCAL_NAME_LENGTH);
+    EXPECT_EQ(std::u16string(u"grp:Hero"), std::u16string(local));
+    PortalMakeLocalUserName(nullptr, local, PORTAL_USER_LOCAL_NAME_LENGTH);
+    EXPECT_EQ(0, local[0]);
+}
+
+TEST(PortalUtil, Conversions) {
+    EXPECT_EQ(static_cast<uint32_t>(PORTAL_STATUS_ONLINE), PortalStatusFromNet(0));
+    EXPECT_EQ(static_cast<uint32_t>(PORTAL_STATUS_OFFLINE), PortalStatusFromNet(1));
+    EXPECT_EQ(static_cast<uint32_t>(PORTAL_STATUS_AWAY), PortalStatusFromNet(2));
+    EXPECT_EQ(0u, PortalStatusToNet(PORTAL_STATUS_LOOKING_FOR_GROUP));
+    EXPECT_EQ(2u, PortalStatusToNet(PORTAL_STATUS_AWAY));
+    EXPECT_TRUE(PortalStatusIsOnline(PORTAL_STATUS_LOOKING_FOR_GROUP));
+    EXPECT_FALSE(PortalStatusIsOnline(PORTAL_STATUS_OFFLINE));
+    EXPECT_EQ(0u, PortalUserPartsToNet(0x01));
+    EXPECT_EQ(0x41u, PortalUserPartsToNet(0x83));
+    EXPECT_EQ(0x5u, PortalGroupPartsToNet(0xFD));
+    EXPECT_EQ(0x101u, PortalRoleFlagsToNet(0x301));
+    EXPECT_TRUE(PortalChannelRoleIsMember(4));
+    EXPECT_TRUE(PortalChannelRoleIsPending(1));
+    EXPECT_EQ(0x1Au, PortalLeaderForbiddenFlags());
+}
+
+TEST(PortalUtil, RoleTexts) {
+    EXPECT_TRUE(PortalRoleIsPending(u"applied"));
+    EXPECT_FALSE(PortalRoleIsPending(u"Applied"));
+    EXPECT_TRUE(PortalRoleIsNone(u""));
+    EXPECT_TRUE(PortalRoleIsNone(nullptr));
+    EXPECT_TRUE(PortalRoleIsNone(u"none", 5));
+    EXPECT_FALSE(PortalRoleIsNone(u"none", 4));
+    EXPECT_TRUE(PortalRoleIsReal(u"officer"));
+    EXPECT_FALSE(PortalRoleIsReal(u"invited"));
+    EXPECT_EQ(std::u16string(u"leader"), std::u16string(PortalRoleNameLeader()));
+}
+
+TEST(PortalUtilDeathTest, UnknownWireValuesStop) {
+    EXPECT_DEATH(PortalStatusFromNet(3), "ENetPortalPresStatus");
+    EXPECT_DEATH(PortalStatusToNet(4), "EPortalStatus");
+    EXPECT_DEATH(PortalGroupTypeFromNet(1), "ENetPortalGroupType");
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "Services/PortalCli/PortalCli.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Services/InetMsg/InetMsg.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
+#include "Services/Xml/RapidXml.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class CStsEnvironment final : public testing::Environment {
+public:
+    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
+    void TearDown() override {
+        Peers::CPortalServer::StopStsForTests();
+        PlatformShutdown();
+    }
+};
+[[maybe_unused]] testing::Environment* const s_environment = testing::AddGlobalTestEnvironment(new CStsEnvironment);
+
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+std::string Text(const Guid& guid) {
+    char text[37];
+    PhFormatGuid(text, guid);
+    return text;
+}
+
+// Records what the portal client tells a login and its listeners.
+class CRecorder final : public IPortalCliLoginNotify,
+                        public IPortalCliListGameAccountsNotify,
+                        public IPortalCliRequestGameTokenNotify,
+                        public IPortalCliResultNotify,
+                        public IPortalCliEventNotify {
+public:
+    void OnRequestEnded() override { Add("ended"); }
+    void OnError(const ClientErrInfo& e) override {
+        Add("error " + std::to_string(e.error) + "/" + std::to_string(e.product) + "/" + std::to_string(e.module) +
+            "/" + std::to_string(e.line));
+    }
+    void OnLoginSucceeded(const Guid& id) override { Add("login " + Text(id)); }
+    void OnSecondFactor(uint32_t type) override { Add("second factor " + std::to_string(type)); }
+    void OnGameAccounts(const wchar* aliases) override {
+        std::string line = "accounts";
+        for (const wchar* a = aliases; *a; a += StrLen(a) + 1)
+            line += " " + std::string(a, a + StrLen(a));
+        Add(line);
+    }
+    void OnGameToken(const Guid& token) override { Add("token " + Text(token)); }
+    void OnResult(IInetMsg*, const RapidXml::IXElem* body) override {
+        Add(body ? std::string("result ") + body->GetName() : "result none");
+    }
+    void OnLogin(const Guid& id) override { Add("listener login " + Text(id)); }
+    void OnLogout() override { Add("listener logout"); }
+    void OnRelogin() override { Add("listener relogin"); }
+    void OnChannelTalk(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("talk ") + msg->GetRequest());
+    }
+    void OnChannelOther(IInetMsg*, const RapidXml::IXElem*) override { Add("channel other"); }
+
+    bool Wait(const std::string& line, std::chrono::milliseconds limit = 10000ms) {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, limit, [&] {
+            for (const std::string& l : m_lines) {
+                if (l == line)
+                    return true;
+            }
+            return false;
+        });
+    }
+    bool Has(const std::string& line) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        for (const std::string& l : m_lines) {
+            if (l == line)
+                return true;
+        }
+        return false;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_lines;
+    }
+
+private:
+    void Add(const std::string& line) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_lines.push_back(line);
+        m_changed.notify_all();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
+};
+
+const uint8_t USER_ID[16] = {0x11, 0x22, 0x33, 0x44, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const char* const USER_TEXT = "44332211-0605-0807-090A-0B0C0D0E0F10";
+
+class PortalCliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0u, m_server.GetPort());
+        Peers::PortalAccount account;
+        account.password = "secret-pw";
+        memcpy(account.userId, USER_ID, 16);
+        account.aliases = {"First", "Second"};
+        m_server.AddAccount("ann@example.test", account);
+        NetAddress gate;
+        AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+        PortalCliInit(104, &gate, nullptr);
+        PortalCliAddEventNotify(&m_events);
+    }
+    void TearDown() override {
+        PortalCliRemoveEventNotify(&m_events);
+        PortalCliDestroy();
+    }
+
+    void LogIn() {
+        PortalCliLogin(u"ann@example.test", u"secret-pw", 0, &m_login);
+        ASSERT_TRUE(m_login.Wait(std::string("login ") + USER_TEXT)) << m_login.Lines().size();
+        ASSERT_TRUE(m_events.Wait(std::string("listener login ") + USER_TEXT));
+        ASSERT_TRUE(WaitUntil([&] {
+            Guid id, secret;
+            return PortalCliGetTokenForTest(&id, &secret);
+        }));
+    }
+
+    Peers::CPortalServer m_server;
+    CRecorder m_login;
+    CRecorder m_events;
+};
+
+TEST_F(PortalCliTest, SrpLoginEnciphersTheConnectionAndRegistersAToken) {
+    LogIn();
+    EXPECT_EQ(std::string(USER_TEXT), Text(PortalCliGetUserId()));
+    EXPECT_TRUE(m_server.HasToken());
+    // The start names the login, the finish carries the status.
+    const std::vector<Peers::PortalRequest> requests = m_server.Requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ("LoginSrpStart", requests[0].name);
+    EXPECT_EQ("Auth", requests[0].service);
+    EXPECT_NE(std::string::npos, requests[0].body.find("<LoginName>ann@example.test</LoginName>")) << requests[0].body;
+    EXPECT_EQ(std::string::npos, requests[0].body.find("TokenId"));
+    EXPECT_EQ("LoginSrpKeyData", requests[1].name);
+    EXPECT_EQ("LoginSrpFinish", requests[2].name);
+    EXPECT_NE(std::string::npos, requests[2].body.find("<Status>online</Status>"));
+
+    // Requests after the login travel enciphered both ways.
+    CRecorder accounts;
+    EXPECT_NE(0u, PortalCliListMyGameAccounts(u"vlm", &accounts));
+    ASSERT_TRUE(accounts.Wait("accounts First Second"));
+    ASSERT_TRUE(accounts.Wait("ended"));
+    CRecorder token;
+    PortalCliRequestGameToken(u"vlm", u"First", &token);
+    ASSERT_TRUE(token.Wait("token 73727170-7574-7776-7879-7A7B7C7D7E7F"));
+    ASSERT_TRUE(token.Wait("ended"));
+    const std::vector<Peers::PortalRequest> later = m_server.Requests();
+    EXPECT_NE(std::string::npos, later.back().body.find("<AccountAlias>First</AccountAlias>"));
+    EXPECT_NE(std::string::npos, later.back().body.find("<GameCode>vlm</GameCode>"));
+}
+
+TEST_F(PortalCliTest, LoginFailures) {
+    // Neither password, credential nor token: refused at once.
+    CRecorder none;
+    PortalCliLogin(u"ann@example.test", nullptr, 3, &none);
+    EXPECT_EQ((std::vector<std::string>{"error 10/1000/7005/2062", "ended"}), none.Lines());
+    // A wrong password: the server refuses the key data.
+    CRecorder wrong;
+    PortalCliLogin(u"ann@example.test", u"not-it", 3, &wrong);
+    ASSERT_TRUE(wrong.Wait("ended"));
+    EXPECT_EQ(0u, wrong.Lines()[0].find("error 11/")) << wrong.Lines()[0];
+    EXPECT_EQ(0u, m_server.CountRequests("LoginSrpFinish"));
+    // A domain name goes to SSPI, which this system does not offer.
+    CRecorder domain;
+    PortalCliLogin(u"CORP\\ann;12", u"pw", 3, &domain);
+    ASSERT_TRUE(domain.Wait("ended"));
+    const std::string error = domain.Lines()[0];
+    EXPECT_EQ(0u, error.find("error ")) << error;
+    EXPECT_NE(std::string::npos, error.find("/1000/7005/")) << error;
+    EXPECT_EQ(0u, m_server.CountRequests("LoginAdStart"));
+}
+
+TEST_F(PortalCliTest, SecondFactorEndsTheLoginThere) {
+    Peers::PortalAccount account;
+    account.password = "pw2";
+    memcpy(account.userId, USER_ID, 16);
+    account.authType = 1;
+    m_server.AddAccount("bob@example.test", account);
+    CRecorder login;
+    PortalCliLogin(u"bob@example.test", u"pw2", 3, &login);
+    ASSERT_TRUE(login.Wait("ended"));
+    EXPECT_EQ((std::vector<std::string>{"second factor 1", "ended"}), login.Lines());
+    EXPECT_FALSE(m_events.Has(std::string("listener login ") + USER_TEXT));
+}
+
+TEST_F(PortalCliTest, StoredCredentialLogsIn) {
+    char credential[64];
+    ASSERT_TRUE(PortalCliMakeCredential(u"ann@example.test", u"secret-pw", credential, sizeof(credential)));
+    std::u16string wide(credential, credential + StrLen(credential));
+    CRecorder login;
+    PortalCliLoginWithCredential(u"ann@example.test", wide.c_str(), 3, &login);
+    ASSERT_TRUE(login.Wait(std::string("login ") + USER_TEXT));
+    ASSERT_TRUE(login.Wait("ended"));
+}
+
+TEST_F(PortalCliTest, LostConnectionLogsInAgainWithTheToken) {
+    LogIn();
+    m_server.DropClient();
+    ASSERT_TRUE(m_events.Wait("listener relogin"));
+    // The re-login's start names the user and the token.
+    std::vector<Peers::PortalRequest> requests = m_server.Requests();
+    const Peers::PortalRequest* start = nullptr;
+    for (size_t i = requests.size(); i-- > 0;) {
+        if (requests[i].name == "LoginSrpStart") {
+            start = &requests[i];
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, start);
+    EXPECT_NE(std::string::npos, start->body.find(std::string("<UserId>") + USER_TEXT + "</UserId>"));
+    EXPECT_NE(std::string::npos, start->body.find("<TokenId>"));
+    EXPECT_EQ(std::string::npos, start->body.find("LoginName"));
+    EXPECT_EQ(2u, m_server.Logins());
+}
+
+TEST_F(PortalCliTest, PasswordChange) {
+    LogIn();
+    // More than 15 bytes would be cut by the server: refused before sending.
+    CRecorder tooLong;
+    PortalCliChangePassword(u"secret-pw", u"a-new-password-of-20", static_cast<IPortalCliLoginNotify*>(&tooLong));
+    ASSERT_EQ(2u, tooLong.Lines().size());
+    EXPECT_EQ(0u, tooLong.Lines()[0].find("error 10/1000/7005/"));
+    EXPECT_EQ(0u, m_server.CountRequests("ChangeMyPassword"));
+    m_server.SetReply("ChangeMyPassword", "");
+    CRecorder change;
+    PortalCliChangePassword(u"secret-pw", u"fifteen-bytes!!", static_cast<IPortalCliLoginNotify*>(&change));
+    ASSERT_TRUE(change.Wait("error 0/1000/7005/2884"));
+    ASSERT_TRUE(change.Wait("ended"));
+    const std::vector<Peers::PortalRequest> requests = m_server.Requests();
+    const std::string& body = requests.back().body;
+    EXPECT_NE(std::string::npos, body.find("<Salt>"));
+    EXPECT_NE(std::string::npos, body.find("<Verifier>"));
+    EXPECT_NE(std::string::npos, body.find("<OldPasswordHash>"));
+}
+
+TEST_F(PortalCliTest, EventsGoToListenersByServiceAndName) {
+    LogIn();
+    ASSERT_TRUE(m_server.SendEvent("Channel", "Talk", "$44332211-0605-0807-090A-0B0C0D0E0F10;ann", "room",
+                                   "<Event><Text>hi</Text></Event>"));
+    ASSERT_TRUE(m_events.Wait("talk Talk"));
+    // Another service with the same name, or no body: nothing.
+    m_server.SendEvent("Chat", "Talk", "", "", "<Event/>");
+    m_server.SendEvent("Channel", "Shout", "", "", "");
+    m_server.SendEvent("Channel", "Shout", "", "", "<Event/>");
+    ASSERT_TRUE(m_events.Wait("channel other"));
+    size_t talks = 0;
+    for (const std::string& line : m_events.Lines())
+        talks += line == "talk Talk" ? 1 : 0;
+    EXPECT_EQ(1u, talks);
+}
+
+TEST_F(PortalCliTest, AccountListWithoutAnAliasFailsWhole) {
+    Peers::PortalAccount account;
+    account.password = "pw3";
+    memcpy(account.userId, USER_ID, 16);
+    m_server.AddAccount("cat@example.test", account);
+    CRecorder login;
+    PortalCliLogin(u"cat@example.test", u"pw3", 3, &login);
+    ASSERT_TRUE(login.Wait(std::string("login ") + USER_TEXT));
+    ASSERT_TRUE(login.Wait("ended"));
+    m_server.SetReply("ListMyGameAccounts", "<Reply><Account><Alias>A</Alias></Account><Account/></Reply>");
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(accounts.Wait("ended"));
+    EXPECT_EQ(0u, accounts.Lines()[0].find("error 63/1000/"));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "Services/PortalHelpers/PortalHelpers.h"
+
+#include "Core/Basics/Str.h"
+#include "Services/InetMsg/InetMsgOut.h"
+#include "Services/Xml/RapidXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Guid SampleGuid() {
+    Guid guid;
+    const uint8_t bytes[16] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                               0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+    memcpy(&guid, bytes, 16);
+    return guid;
+}
+
+std::string Text(CInetMsgOut& msg) {
+    msg.EndHead();
+    std::string text(msg.TotalBytes(), '\0');
+    msg.CopyOut(text.data(), static_cast<uint32_t>(text.size()));
+    return text;
+}
+
+// The body without the builder's line breaks.
+std::string BodyOf(const std::string& message) {
+    const size_t at = message.find("\r\n\r\n");
+    std::string body = at == std::string::npos ? std::string() : message.substr(at + 4);
+    std::string out;
+    for (char c : body) {
+        if (c != '\n')
+            out += c;
+    }
+    return out;
+}
+
+TEST(PortalHelpers, GuidAndReferenceTexts) {
+    char guid[37];
+    PhFormatGuid(guid, SampleGuid());
+    // The first four bytes and the next two pairs little-endian, then single bytes.
+    EXPECT_STREQ("04030201-0605-0807-090A-0B0C0D0E0F10", guid);
+
+    char text[PH_USER_REF_CHARS];
+    PhFormatUserRef(text, PhUserRef{"Ann", SampleGuid()});
+    EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10;Ann", text);
+    PhFormatUserRef(text, PhUserRef{"Ann", Guid{}});
+    EXPECT_STREQ("@Ann", text);
+    PhFormatUserRef(text, PhUserRef{nullptr, SampleGuid()});
+    EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10", text);
+    PhFormatChannelRef(text, PhChannelRef{{nullptr, SampleGuid()}, ""});
+    EXPECT_STREQ("@user:$04030201-0605-0807-090A-0B0C0D0E0F10", text);
+    PhFormatChannelRef(text, PhChannelRef{{nullptr, Guid{}}, "vlm:party"});
+    EXPECT_STREQ("$vlm:party", text);
+    char group[PH_GROUP_REF_CHARS];
+    PhFormatGroupRef(group, SampleGuid());
+    EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10", group);
+    char scope[16];
+    PhFormatScope(scope, sizeof(scope), 3);
+    EXPECT_STREQ("vlm.3", scope);
+    PhFormatScope(scope, sizeof(scope), 0);
+    EXPECT_STREQ("vlm", scope);
+}
+
+TEST(PortalHelpersDeathTest, InvalidReferencesAndValuesAreRefused) {
+    char text[PH_USER_REF_CHARS];
+    EXPECT_DEATH(PhFormatUserRef(text, PhUserRef{"", Guid{}}), "userRef.IsValid\\(\\)");
+    CInetMsgOut msg;
+    // Channel type 7 has no name.
+    EXPECT_DEATH(PhWriteChannelInvite(&msg, 0, PhChannelRef{{nullptr, Guid{}}, "c"}, PhUserRef{"a", Guid{}},
+                                      PhUserRef{"b", Guid{}}, 7, nullptr, nullptr),
+                 "type < NET_PORTAL_CHANNEL_TYPES");
+    EXPECT_DEATH(PhWriteGetGroupInfo(&msg, 0, Guid{}, 1), "!m_groupId.IsZero\\(\\)");
+}
+
+// Names are cut at a character boundary, never inside a sequence.
+TEST(PortalHelpers, Utf8LimitsCutWholeCharacters) {
+    char out[16];
+    // "aé" is 3 bytes; a limit of 2 keeps only "a".
+    EXPECT_EQ(1u, PhUtf8Limited(out, sizeof(out), u"a\u00e9", 2));
+    EXPECT_STREQ("a", out);
+    EXPECT_EQ(3u, PhUtf8Limited(out, sizeof(out), u"a\u00e9", 3));
+    // A 3-byte character at the limit goes whole.
+    EXPECT_EQ(2u, PhUtf8Limited(out, sizeof(out), u"ab\u20ac", 4));
+    EXPECT_STREQ("ab", out);
+    char text[] = "xy\xe2\x82\xac";
+    PhUtf8Cut(text, 4);
+    EXPECT_STREQ("xy", text);
+}
+
+TEST(PortalHelpers, PresenceBodies) {
+    CInetMsgOut status;
+    PhWriteSetStatus(&status, 5, PhUserRef{"me", Guid{}}, NET_PORTAL_PRES_STATUS_AWAY, "");
+    const std::string text = Text(status);
+    EXPECT_EQ(0u, text.find("P /Presence/SetStatus "));
+    EXPECT_NE(std::string::npos, text.find("\r\nm:5\r\n"));
+    EXPECT_NE(std::string::npos, text.find("\r\nt:@me\r\n"));
+    EXPECT_EQ("<Request><Status>away</Status></Request>", BodyOf(text));
+
+    // Relation 0 writes no element; 0x28 writes Follow, then Follower.
+    CInetMsgOut none;
+    PhWriteSetContactRelation(&none, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0, nullptr);
+    const std::string noneText = Text(none);
+    EXPECT_EQ(std::string::npos, noneText.find("\r\nm:"));
+    EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(noneText));
+    CInetMsgOut relation;
+    PhWriteSetContactRelation(&relation, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 2, 0x28, "hi");
+    EXPECT_EQ("<Request><UserName>you</UserName><DataCenter>2</DataCenter><Relation><Follow/><Follower/></Relation>"
+              "<Text>hi</Text></Request>",
+              BodyOf(Text(relation)));
+
+    CInetMsgOut info;
+    PhWriteGetUserInfo(&info, 0, PhUserRef{nullptr, SampleGuid()}, 0x21);
+    EXPECT_EQ("<Request><Parts><Status/><Groups/></Parts></Request>", BodyOf(Text(info)));
+}
+
+TEST(PortalHelpers, ChannelAndGroupBodies) {
+    CInetMsgOut invite;
+    PhWriteChannelInvite(&invite, 0, PhChannelRef{{nullptr, Guid{}}, "room"}, PhUserRef{nullptr, SampleGuid()},
+                         PhUserRef{"pal", Guid{}}, 6, nullptr, nullptr);
+    const std::string inviteText = Text(invite);
+    EXPECT_EQ(0u, inviteText.find("P /Channel/Invite "));
+    EXPECT_NE(std::string::npos, inviteText.find("\r\nt:$room\r\n"));
+    EXPECT_NE(std::string::npos, inviteText.find("\r\nf:$04030201-0605-0807-090A-0B0C0D0E0F10\r\n"));
+    EXPECT_EQ("<Request><UserName>pal</UserName><Type>vlm:Tvt?</Type></Request>", BodyOf(inviteText));
+
+    // Flags 0x100: none; rank 0: none; an empty new name is an empty element.
+    CInetMsgOut role;
+    PhWriteSetRoleData(&role, 0, SampleGuid(), "officer", "", 0, PH_ROLE_FLAGS_UNCHANGED, nullptr);
+    EXPECT_EQ("<Request><Name>officer</Name><NewName/></Request>", BodyOf(Text(role)));
+    CInetMsgOut flags;
+    PhWriteSetRoleData(&flags, 0, SampleGuid(), "lead", nullptr, 3, 0x81, nullptr);
+    EXPECT_EQ("<Request><Name>lead</Name><Rank>3</Rank><Flags><Admin/><Talk/></Flags></Request>",
+              BodyOf(Text(flags)));
+
+    CInetMsgOut group;
+    PhWriteGetGroupInfo(&group, 0, SampleGuid(), 0x5);
+    EXPECT_EQ("<Request><AppData/><Rules/></Request>", BodyOf(Text(group)));
+}
+
+TEST(PortalHelpers, ReadersAndNames) {
+    char xml[] = "<Reply><Status>Away</Status><Relation><Block/><Inviter/><Other/></Relation>"
+                 "<Flags><PeerAdmin/><Join/></Flags></Reply>";
+    RapidXml::CXParser parser(4096, 4096);
+    RapidXml::IXElem* root = parser.Parse(xml);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(NET_PORTAL_PRES_STATUS_AWAY, PhReadStatus(root));
+    EXPECT_EQ(PH_RELATION_BLOCK | PH_RELATION_INVITER, PhReadRelation(root));
+    EXPECT_EQ(0x50u, PhReadRoleFlags(root->GetFirstChild("Flags")));
+    char none[] = "<Reply><Status>busy</Status></Reply>";
+    RapidXml::CXParser other(4096, 4096);
+    RapidXml::IXElem* busy = other.Parse(none);
+    EXPECT_EQ(NET_PORTAL_PRES_STATUSES, PhReadStatus(busy));
+    EXPECT_EQ(0u, PhReadRelation(busy));
+
+    EXPECT_STREQ("Game.vlm.Guild", PortalServiceName(7));
+    EXPECT_STREQ("Invalid", PortalServiceName(12));
+    EXPECT_EQ(8u, PortalServiceFromName("presence"));
+    EXPECT_EQ(11u, PortalServiceFromName("Nope"));
+    EXPECT_EQ(6u, PhChannelTypeFromName("vlm:Tvt?"));
+    EXPECT_EQ(7u, PhChannelTypeFromName("vlm:Tvt"));
+    EXPECT_EQ(4u, PhChannelRoleFromName("admin"));
+    EXPECT_EQ(2u, PhChannelEventFromName("Talk"));
+    EXPECT_EQ(0u, PhChannelEventFromName("Shout"));
+    EXPECT_STREQ("Invalid", PhChannelRequestName(7));
+
+    const wchar* name = nullptr;
+    EXPECT_EQ(1, ServerTypeName(1000, &name));
+    EXPECT_EQ(std::u16string(u"Client"), std::u16string(name));
+    EXPECT_EQ(0, ServerTypeName(60, &name));
+    EXPECT_EQ(std::u16string(u"(UnknownSrv)"), std::u16string(name));
+    EXPECT_EQ(1, ServerTypeName(4, &name));
+    EXPECT_EQ(std::u16string(u"AuthSrv"), std::u16string(name));
+    EXPECT_EQ(1, ServerTypeName(1033, &name));
+}
+
+}  // namespace
