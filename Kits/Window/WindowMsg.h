@@ -18,16 +18,24 @@ struct WindowMsg {
 // Message ids.
 constexpr uint32_t WINDOW_MSG_CREATE = 0x0001;
 constexpr uint32_t WINDOW_MSG_DESTROY = 0x0002;
+constexpr uint32_t WINDOW_MSG_MOVE = 0x0003;
+constexpr uint32_t WINDOW_MSG_SIZE = 0x0005;
 constexpr uint32_t WINDOW_MSG_SETFOCUS = 0x0007;
 constexpr uint32_t WINDOW_MSG_KILLFOCUS = 0x0008;
 constexpr uint32_t WINDOW_MSG_PAINT = 0x000F;
 constexpr uint32_t WINDOW_MSG_CLOSE = 0x0010;
+constexpr uint32_t WINDOW_MSG_ERASEBKGND = 0x0014;
 constexpr uint32_t WINDOW_MSG_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WINDOW_MSG_SETCURSOR = 0x0020;
+constexpr uint32_t WINDOW_MSG_GETOBJECT = 0x003D;
+constexpr uint32_t WINDOW_MSG_DISPLAYCHANGE = 0x007E;
+constexpr uint32_t WINDOW_MSG_NCHITTEST = 0x0084;
 constexpr uint32_t WINDOW_MSG_KEYDOWN = 0x0100;
 constexpr uint32_t WINDOW_MSG_KEYUP = 0x0101;
 constexpr uint32_t WINDOW_MSG_CHAR = 0x0102;
 constexpr uint32_t WINDOW_MSG_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WINDOW_MSG_SYSKEYUP = 0x0105;
+constexpr uint32_t WINDOW_MSG_SYSCHAR = 0x0106;
 constexpr uint32_t WINDOW_MSG_SYSCOMMAND = 0x0112;
 constexpr uint32_t WINDOW_MSG_TIMER = 0x0113;
 constexpr uint32_t WINDOW_MSG_MOUSEMOVE = 0x0200;
@@ -41,8 +49,19 @@ constexpr uint32_t WINDOW_MSG_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WINDOW_MSG_XBUTTONDOWN = 0x020B;
 constexpr uint32_t WINDOW_MSG_XBUTTONUP = 0x020C;
 
-// WINDOW_MSG_SYSCOMMAND: (wParam & 0xFFF0) for the menu opened by a key.
+// WINDOW_MSG_SYSCOMMAND: (wParam & 0xFFF0) for the menu opened by a key
+// (lParam: the key) and for maximising.
 constexpr uintptr_t WINDOW_SC_KEYMENU = 0xF100;
+constexpr uintptr_t WINDOW_SC_MAXIMIZE = 0xF030;
+
+// WINDOW_MSG_SIZE: wParam is how the window was sized, lParam the client
+// size (width low, height high, as a point parameter).
+constexpr uintptr_t WINDOW_SIZE_RESTORED = 0;
+constexpr uintptr_t WINDOW_SIZE_MINIMIZED = 1;
+constexpr uintptr_t WINDOW_SIZE_MAXIMIZED = 2;
+
+// WINDOW_MSG_NCHITTEST: the answer for the client area.
+constexpr intptr_t WINDOW_HT_CLIENT = 1;
 
 // Key messages: lParam bit 24 marks an extended key, bit 30 a key that was
 // already down (an automatic repeat), bit 31 a release.

@@ -1,0 +1,341 @@
+#pragma once
+// The rendering device layer the graphics device is built on: one display
+// adapter object (IDirect) that describes the adapters, their display modes
+// and capabilities and makes devices and device windows; the device
+// (IDevice) with its back buffer, depth buffer, clears, viewport, present,
+// gamma, clip planes, read-back and occlusion queries; the device window
+// (IWindow). Two back ends implement it: OpenGL 3.3 core through SDL2 and
+// libepoxy, and a recording device that draws nothing, logs every call and
+// answers from a script (Rd9Record.h).
+//
+// Everything but Create runs on the thread that made the device; results
+// are RESULT_OK (0), RESULT_FALSE (1: not yet) or a negative failure.
+
+#include "Core/Basics/Types.h"
+
+struct WindowMsg;
+
+namespace rd9 {
+
+using Result = int32_t;
+constexpr Result RESULT_OK = 0;
+constexpr Result RESULT_FALSE = 1;
+constexpr Result RESULT_FAIL = -1;
+constexpr Result RESULT_INVALID_CALL = -2;
+constexpr Result RESULT_DEVICE_LOST = -3;
+constexpr Result RESULT_DEVICE_NOT_RESET = -4;
+constexpr Result RESULT_NOT_AVAILABLE = -5;
+constexpr Result RESULT_DRIVER_INTERNAL_ERROR = -6;
+constexpr Result RESULT_OUT_OF_VIDEO_MEMORY = -7;
+inline bool Failed(Result result) {
+    return result < 0;
+}
+
+// Pixel formats of surfaces and display modes.
+enum EFormat : uint32_t {
+    FORMAT_UNKNOWN = 0,
+    FORMAT_R8G8B8,
+    FORMAT_A8R8G8B8,
+    FORMAT_X8R8G8B8,
+    FORMAT_R5G6B5,
+    FORMAT_X1R5G5B5,
+    FORMAT_A1R5G5B5,
+    FORMAT_A4R4G4B4,
+    FORMAT_X4R4G4B4,
+    FORMAT_D24S8,
+    FORMAT_D16,
+    // A colour target without storage, for depth-only rendering.
+    FORMAT_NULL,
+};
+// Formats named by four characters in format checks (alpha to coverage,
+// instancing).
+constexpr uint32_t FourCc(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+}
+constexpr uint32_t FORMAT_CHECK_ATOC = FourCc('A', 'T', 'O', 'C');
+constexpr uint32_t FORMAT_CHECK_INST = FourCc('I', 'N', 'S', 'T');
+
+const char* FormatName(uint32_t format);
+// Bits per pixel of a colour or depth format; 0 for others.
+uint32_t FormatBits(uint32_t format);
+
+constexpr uint32_t DEVICE_TYPE_HARDWARE = 1;
+constexpr uint32_t DEVICE_TYPE_REFERENCE = 2;
+
+// CreateDevice flags.
+constexpr uint32_t CREATE_FPU_PRESERVE = 0x02;
+constexpr uint32_t CREATE_PURE_DEVICE = 0x10;
+constexpr uint32_t CREATE_SOFTWARE_VERTEX_PROCESSING = 0x20;
+constexpr uint32_t CREATE_HARDWARE_VERTEX_PROCESSING = 0x40;
+
+// Clear flags.
+constexpr uint32_t CLEAR_TARGET = 1;
+constexpr uint32_t CLEAR_ZBUFFER = 2;
+constexpr uint32_t CLEAR_STENCIL = 4;
+
+enum EPresentInterval : uint32_t {
+    PRESENT_INTERVAL_DEFAULT = 0,
+    PRESENT_INTERVAL_ONE = 1,
+    PRESENT_INTERVAL_IMMEDIATE = 2,
+};
+
+constexpr uint32_t PRESENT_FLAG_LOCKABLE_BACKBUFFER = 1;
+constexpr uint32_t MULTISAMPLE_NONE = 0;
+constexpr uint32_t MULTISAMPLE_NONMASKABLE = 1;
+
+enum ERenderState : uint32_t {
+    RENDER_STATE_DITHER_ENABLE = 0,
+    RENDER_STATE_CLIP_PLANE_ENABLE = 1,
+};
+
+// Caps::flags.
+constexpr uint32_t CAPS_HW_RASTERIZATION = 0x1;
+constexpr uint32_t CAPS_FULLSCREEN_GAMMA = 0x2;
+constexpr uint32_t CAPS_TEXTURE_POW2 = 0x4;
+constexpr uint32_t CAPS_TEXTURE_NONPOW2_CONDITIONAL = 0x8;
+constexpr uint32_t CAPS_FILTER_MIN_ANISOTROPIC = 0x10;
+constexpr uint32_t CAPS_FILTER_MIP_LINEAR = 0x20;
+constexpr uint32_t CAPS_CUBE_FILTER_MIP_POINT = 0x40;
+
+// What an adapter can do, as far as the device layer asks.
+struct Caps {
+    uint32_t deviceType;
+    uint32_t flags;
+    uint32_t maxUserClipPlanes;
+    // 0xFFFF0000 + major * 256 + minor, and 0xFFFE0000 + ... for vertex shaders.
+    uint32_t pixelShaderVersion;
+    uint32_t vertexShaderVersion;
+    uint32_t maxVertexShaderConst;
+    uint32_t maxTextureBlendStages;
+    uint32_t maxSimultaneousTextures;
+    uint32_t maxAnisotropy;
+};
+
+constexpr uint32_t ADAPTER_DESCRIPTION_CHARS = 512;
+
+struct AdapterIdentifier {
+    char description[ADAPTER_DESCRIPTION_CHARS];
+    // product, version, subversion, build from the highest 16 bits down.
+    uint64_t driverVersion;
+    uint32_t vendorId;
+    uint32_t deviceId;
+};
+
+struct DisplayMode {
+    uint32_t width;
+    uint32_t height;
+    uint32_t refreshRate;  // 0: not known
+    uint32_t format;
+};
+
+struct Rect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+struct PresentParameters {
+    uint32_t backBufferWidth;
+    uint32_t backBufferHeight;
+    uint32_t backBufferFormat;
+    uint32_t backBufferCount;
+    uint32_t multiSampleType;
+    uint32_t multiSampleQuality;
+    uint32_t window;  // the device window's id
+    uint32_t windowed;
+    uint32_t enableAutoDepthStencil;
+    uint32_t autoDepthStencilFormat;
+    uint32_t flags;
+    uint32_t fullScreenRefreshRate;
+    uint32_t presentInterval;
+};
+
+struct Viewport {
+    uint32_t x;
+    uint32_t y;
+    uint32_t width;
+    uint32_t height;
+    float minZ;
+    float maxZ;
+};
+
+struct GammaRamp {
+    uint16_t red[256];
+    uint16_t green[256];
+    uint16_t blue[256];
+};
+
+// The fixed-function material: diffuse, ambient, specular, emissive (r, g,
+// b, a each) and the specular power.
+struct Material {
+    float diffuse[4];
+    float ambient[4];
+    float specular[4];
+    float emissive[4];
+    float power;
+};
+
+enum ESurfacePool : uint32_t {
+    SURFACE_POOL_DEFAULT = 0,
+    SURFACE_POOL_SYSTEM_MEMORY = 1,
+};
+
+struct SurfaceDesc {
+    uint32_t format;
+    uint32_t width;
+    uint32_t height;
+    uint32_t pool;
+};
+
+struct LockedRect {
+    int32_t pitch;
+    void* bits;
+};
+
+class IObject {
+public:
+    virtual void AddRef() = 0;
+    // Drops a reference; the object goes away with the last one.
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IObject() = default;
+};
+
+// The back buffer, the depth buffer, or a plain surface in system memory
+// that read-backs copy into.
+class ISurface : public IObject {
+public:
+    virtual void GetDesc(SurfaceDesc* desc) = 0;
+    // Only system-memory surfaces can be locked; rows from the top.
+    virtual Result LockRect(LockedRect* locked, bool readOnly) = 0;
+    virtual void UnlockRect() = 0;
+};
+
+constexpr uint32_t ISSUE_BEGIN = 2;
+constexpr uint32_t ISSUE_END = 1;
+constexpr uint32_t GET_DATA_FLUSH = 1;
+
+// An occlusion query: the samples that passed between begin and end.
+class IQuery : public IObject {
+public:
+    virtual Result Issue(uint32_t flags) = 0;
+    // RESULT_OK with the count, RESULT_FALSE while not answered, or a failure.
+    virtual Result GetData(uint32_t* samples, uint32_t flags) = 0;
+};
+
+class IDevice : public IObject {
+public:
+    // RESULT_OK, or RESULT_DEVICE_LOST / RESULT_DEVICE_NOT_RESET.
+    virtual Result TestCooperativeLevel() = 0;
+    virtual Result Reset(PresentParameters* params) = 0;
+    // Shows the back buffer; waits for the display's next refresh where
+    // the presentation does not.
+    virtual Result Present() = 0;
+    // Waits for the display's next refresh without presenting.
+    virtual void WaitForVerticalBlank() = 0;
+    virtual Result BeginScene() = 0;
+    virtual Result EndScene() = 0;
+    virtual Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
+    virtual Result SetViewport(const Viewport& viewport) = 0;
+    virtual Result GetBackBuffer(ISurface** surface) = 0;
+    virtual Result GetDepthStencilSurface(ISurface** surface) = 0;
+    virtual Result SetRenderTarget(uint32_t index, ISurface* surface) = 0;
+    virtual Result SetDepthStencilSurface(ISurface* surface) = 0;
+    virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
+                                              ISurface** surface) = 0;
+    // Copies a render target into a system-memory surface of its size and format.
+    virtual Result GetRenderTargetData(ISurface* target, ISurface* destination) = 0;
+    virtual Result StretchRect(ISurface* source, ISurface* destination) = 0;
+    virtual void SetGammaRamp(const GammaRamp& ramp) = 0;
+    virtual void GetGammaRamp(GammaRamp* ramp) = 0;
+    virtual Result SetClipPlane(uint32_t index, const float plane[4]) = 0;
+    virtual Result SetRenderState(uint32_t state, uint32_t value) = 0;
+    virtual Result SetMaterial(const Material& material) = 0;
+    virtual Result SetDialogBoxMode(bool enable) = 0;
+    virtual Result GetDisplayMode(DisplayMode* mode) = 0;
+    virtual Result CreateQuery(IQuery** query) = 0;
+};
+
+// Window styles.
+enum EWindowStyle : uint32_t {
+    WINDOW_STYLE_FRAMED = 0,
+    WINDOW_STYLE_BORDERLESS = 1,
+    WINDOW_STYLE_FULLSCREEN = 2,
+};
+
+// A window's message procedure: returns 1 when it handled the message.
+using WindowProc = int (*)(void* context, const WindowMsg& msg, intptr_t* result);
+
+// The device window. Its messages reach the procedure on the thread that
+// made the window, while that thread pumps events.
+class IWindow : public IObject {
+public:
+    virtual uint32_t GetId() = 0;
+    virtual void SetProc(WindowProc proc, void* context) = 0;
+    virtual void SetTitle(const char* title) = 0;
+    virtual void SetStyle(uint32_t style, bool topmost) = 0;
+    // Client area position (screen) and size.
+    virtual void Move(int32_t x, int32_t y, uint32_t width, uint32_t height) = 0;
+    virtual void Show(bool show) = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+    virtual bool IsMinimized() = 0;
+    // The client area and the whole window with its frame, in screen
+    // coordinates.
+    virtual void GetClientRect(Rect* rect) = 0;
+    virtual void GetWindowRect(Rect* rect) = 0;
+    // A 32 x 32 colour cursor (ARGB words, rows from the top), or none.
+    virtual void SetCursor(const uint32_t* argb, int32_t hotX, int32_t hotY) = 0;
+    virtual void ClipCursor(bool clip) = 0;
+    // Destroys the window; the procedure gets WINDOW_MSG_DESTROY first.
+    virtual void Destroy() = 0;
+    virtual bool Exists() = 0;
+};
+
+constexpr uint32_t CURSOR_SIZE = 32;
+
+class IDirect : public IObject {
+public:
+    virtual uint32_t GetAdapterCount() = 0;
+    virtual Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier* identifier) = 0;
+    virtual uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) = 0;
+    virtual Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) = 0;
+    virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) = 0;
+    virtual Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) = 0;
+    virtual Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                     uint32_t checkFormat) = 0;
+    virtual Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
+                                              uint32_t windowed, uint32_t samples, uint32_t* qualityLevels) = 0;
+    virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, uint32_t window, uint32_t flags,
+                                PresentParameters* params, IDevice** device) = 0;
+    // The video memory the driver reports through its memory extension, in
+    // bytes; 0 when it reports none.
+    virtual uint64_t GetDriverVideoMemory() = 0;
+    // The desktop's work area of the primary display.
+    virtual void GetWorkArea(Rect* area) = 0;
+    // A hidden window with the title whose client area is the rectangle.
+    virtual Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) = 0;
+};
+
+enum EBackend : uint32_t {
+    BACKEND_GL = 0,
+    BACKEND_RECORD = 1,
+};
+
+// The adapter object of a back end (one reference), or null when it cannot
+// be had: no video, no OpenGL 3.3, or a missing library simulated with
+// SetMissingForTest.
+IDirect* Create(uint32_t backend);
+void SetMissingForTest(bool missing);
+
+// The PCI vendor and device ids of the first display device the kernel
+// lists, 0 when they cannot be read.
+void SysGetPciIds(uint32_t* vendorId, uint32_t* deviceId);
+// The video memory the kernel reports for the first display device, in
+// bytes; 0 when it reports none.
+uint64_t SysGetVideoMemory();
+
+}  // namespace rd9

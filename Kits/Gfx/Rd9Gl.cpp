@@ -1,0 +1,864 @@
+// The OpenGL back end: SDL2 windows with an OpenGL 3.3 core context through
+// libepoxy. The back buffer is a framebuffer object of the size and format
+// the present parameters ask for (so that read-backs and viewports follow
+// the device, not the window); a present scales it into the window and
+// swaps. Without a display to wait on (SDL's offscreen or dummy driver, or
+// a swap interval the driver refuses) presents are paced to the refresh
+// rate. The GL device is never lost.
+
+#include "Core/Platform/Common/Atomic.h"
+#include "Core/Platform/Common/Log.h"
+#include "Kits/Gfx/Rd9Internal.h"
+#include "Kits/Gfx/Rd9Pacer.h"
+#include "Kits/Window/WindowMsg.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
+#include <set>
+#include <string>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace rd9 {
+namespace {
+
+constexpr GLenum GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM = 0x9047;
+constexpr GLenum GL_TEXTURE_FREE_MEMORY = 0x87FC;
+constexpr GLenum GL_MAX_ANISOTROPY = 0x84FF;
+constexpr uint32_t GL_MAX_CLIP_PLANES_USED = 6;
+
+template <typename I>
+class TCounted : public I {
+public:
+    void AddRef() override { AtomicIncrement(&m_refs); }
+    void Release() override {
+        if (!AtomicDecrement(&m_refs))
+            delete this;
+    }
+
+protected:
+    volatile uint32_t m_refs = 1;
+};
+
+uint32_t FormatFromSdl(uint32_t sdlFormat) {
+    switch (SDL_BITSPERPIXEL(sdlFormat)) {
+        case 15: return FORMAT_X1R5G5B5;
+        case 16: return FORMAT_R5G6B5;
+        default: return FORMAT_X8R8G8B8;
+    }
+}
+
+bool DriverHasNoDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+}
+
+// product.version.subversion.build from the numbers that follow the GL
+// version in the version string ("4.5 (Core Profile) Mesa 22.3.6").
+uint64_t DriverVersionFromString(const char* text) {
+    if (!text)
+        return 0;
+    const char* p = strchr(text, ' ');
+    uint32_t parts[4] = {};
+    uint32_t n = 0;
+    while (p && *p && n < 4) {
+        if (*p == '(') {
+            p = strchr(p, ')');
+            continue;
+        }
+        if (isdigit(static_cast<unsigned char>(*p))) {
+            char* end = nullptr;
+            parts[n++] = static_cast<uint32_t>(strtoul(p, &end, 10)) & 0xFFFF;
+            p = end;
+            if (*p != '.')
+                break;
+        }
+        ++p;
+    }
+    return static_cast<uint64_t>(parts[0]) << 48 | static_cast<uint64_t>(parts[1]) << 32 |
+           static_cast<uint64_t>(parts[2]) << 16 | parts[3];
+}
+
+struct GlFacts {
+    AdapterIdentifier identifier;
+    uint64_t videoMemory;
+    uint32_t maxClipPlanes;
+    uint32_t textureUnits;
+    uint32_t maxAnisotropy;
+    uint32_t maxSamples;
+};
+
+class CGlWindow;
+
+class CGlSurface final : public TCounted<ISurface> {
+public:
+    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN };
+    CGlSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
+        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
+        if (kind == PLAIN)
+            m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
+    }
+    void GetDesc(SurfaceDesc* desc) override {
+        *desc = {m_format, m_width, m_height, m_kind == PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
+    }
+    Result LockRect(LockedRect* locked, bool) override {
+        if (m_kind != PLAIN) {
+            *locked = {0, nullptr};
+            return RESULT_INVALID_CALL;
+        }
+        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
+        return RESULT_OK;
+    }
+    void UnlockRect() override {}
+    uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
+
+    uint32_t m_kind;
+    uint32_t m_format;
+    uint32_t m_width;
+    uint32_t m_height;
+    std::vector<uint8_t> m_bytes;
+};
+
+class CGlQuery final : public TCounted<IQuery> {
+public:
+    CGlQuery() { glGenQueries(1, &m_query); }
+    ~CGlQuery() override { glDeleteQueries(1, &m_query); }
+    Result Issue(uint32_t flags) override {
+        if (flags == ISSUE_BEGIN)
+            glBeginQuery(GL_SAMPLES_PASSED, m_query);
+        else
+            glEndQuery(GL_SAMPLES_PASSED);
+        return RESULT_OK;
+    }
+    Result GetData(uint32_t* samples, uint32_t flags) override {
+        GLuint available = 0;
+        glGetQueryObjectuiv(m_query, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) {
+            if (flags & GET_DATA_FLUSH)
+                glFlush();
+            return RESULT_FALSE;
+        }
+        GLuint count = 0;
+        glGetQueryObjectuiv(m_query, GL_QUERY_RESULT, &count);
+        *samples = count;
+        return RESULT_OK;
+    }
+
+private:
+    GLuint m_query = 0;
+};
+
+class CGlWindow final : public TCounted<IWindow> {
+public:
+    CGlWindow(SDL_Window* window) : m_window(window), m_id(SDL_GetWindowID(window)), m_thread(gettid()) {
+        SDL_AddEventWatch(Watch, this);
+    }
+    ~CGlWindow() override { Destroy(); }
+
+    uint32_t GetId() override { return m_id; }
+    void SetProc(WindowProc proc, void* context) override {
+        m_proc = proc;
+        m_context = context;
+    }
+    void SetTitle(const char* title) override {
+        if (m_window)
+            SDL_SetWindowTitle(m_window, title);
+    }
+    void SetStyle(uint32_t style, bool) override {
+        m_style = style;
+        if (!m_window)
+            return;
+        if (style != WINDOW_STYLE_FULLSCREEN) {
+            SDL_SetWindowFullscreen(m_window, 0);
+            SDL_SetWindowBordered(m_window, style == WINDOW_STYLE_FRAMED ? SDL_TRUE : SDL_FALSE);
+        }
+    }
+    void Move(int32_t x, int32_t y, uint32_t width, uint32_t height) override {
+        if (!m_window)
+            return;
+        if (m_style == WINDOW_STYLE_FULLSCREEN) {
+            SDL_DisplayMode mode = {};
+            mode.w = static_cast<int>(width);
+            mode.h = static_cast<int>(height);
+            SDL_SetWindowDisplayMode(m_window, &mode);
+            SDL_SetWindowSize(m_window, mode.w, mode.h);
+            if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
+                LogPrintf(LOG_ERROR, "Gfx: full screen %ux%u refused: %s", width, height, SDL_GetError());
+            return;
+        }
+        SDL_SetWindowPosition(m_window, x, y);
+        SDL_SetWindowSize(m_window, static_cast<int>(width ? width : 1), static_cast<int>(height ? height : 1));
+    }
+    void Show(bool show) override {
+        if (!m_window)
+            return;
+        if (show)
+            SDL_ShowWindow(m_window);
+        else
+            SDL_HideWindow(m_window);
+    }
+    void Minimize() override {
+        if (m_window)
+            SDL_MinimizeWindow(m_window);
+    }
+    void Restore() override {
+        if (m_window)
+            SDL_RestoreWindow(m_window);
+    }
+    bool IsMinimized() override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED); }
+    void GetClientRect(Rect* rect) override {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (m_window) {
+            SDL_GetWindowPosition(m_window, &x, &y);
+            SDL_GetWindowSize(m_window, &w, &h);
+        }
+        *rect = {x, y, x + w, y + h};
+    }
+    void GetWindowRect(Rect* rect) override {
+        GetClientRect(rect);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (m_window && SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0) {
+            rect->left -= left;
+            rect->top -= top;
+            rect->right += right;
+            rect->bottom += bottom;
+        }
+    }
+    void SetCursor(const uint32_t* argb, int32_t hotX, int32_t hotY) override {
+        SDL_Cursor* old = m_cursor;
+        m_cursor = nullptr;
+        if (argb) {
+            memcpy(m_cursorPixels, argb, sizeof(m_cursorPixels));
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                m_cursorPixels, CURSOR_SIZE, CURSOR_SIZE, 32, CURSOR_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                m_cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+                SDL_FreeSurface(surface);
+            }
+        }
+        SDL_SetCursor(m_cursor ? m_cursor : SDL_GetDefaultCursor());
+        if (old)
+            SDL_FreeCursor(old);
+    }
+    void ClipCursor(bool clip) override {
+        if (m_window)
+            SDL_SetWindowGrab(m_window, clip ? SDL_TRUE : SDL_FALSE);
+    }
+    void Destroy() override {
+        if (!m_window)
+            return;
+        SDL_DelEventWatch(Watch, this);
+        Send(WINDOW_MSG_DESTROY, 0, 0);
+        if (m_cursor) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(m_cursor);
+            m_cursor = nullptr;
+        }
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    bool Exists() override { return m_window != nullptr; }
+
+    SDL_Window* Sdl() const { return m_window; }
+
+private:
+    void Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        if (!m_proc)
+            return;
+        intptr_t result = 0;
+        WindowMsg msg = {m_id, message, wParam, lParam, 0};
+        m_proc(m_context, msg, &result);
+    }
+
+    // SDL's events for this window, as the window messages the device
+    // window answers. Events pumped on another thread (a dialog's loop)
+    // are not the device's to answer.
+    static int Watch(void* data, SDL_Event* event) {
+        CGlWindow* self = static_cast<CGlWindow*>(data);
+        if (static_cast<uint32_t>(gettid()) != self->m_thread)
+            return 0;
+        switch (event->type) {
+            case SDL_WINDOWEVENT:
+                if (event->window.windowID != self->m_id)
+                    break;
+                switch (event->window.event) {
+                    case SDL_WINDOWEVENT_MOVED:
+                        self->Send(WINDOW_MSG_MOVE, 0, WindowMakePointParam(event->window.data1, event->window.data2));
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        self->Send(WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED,
+                                   WindowMakePointParam(event->window.data1, event->window.data2));
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: self->Send(WINDOW_MSG_SIZE, WINDOW_SIZE_MINIMIZED, 0); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED: self->Send(WINDOW_MSG_SIZE, WINDOW_SIZE_MAXIMIZED, 0); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: self->Send(WINDOW_MSG_ACTIVATEAPP, 1, 0); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: self->Send(WINDOW_MSG_ACTIVATEAPP, 0, 0); break;
+                    case SDL_WINDOWEVENT_CLOSE: self->Send(WINDOW_MSG_CLOSE, 0, 0); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event->key.windowID == self->m_id && event->key.keysym.sym == SDLK_RETURN &&
+                    (event->key.keysym.mod & KMOD_ALT) && !event->key.repeat)
+                    self->Send(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event->motion.windowID == self->m_id)
+                    self->Send(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(event->motion.x, event->motion.y));
+                break;
+            case SDL_DISPLAYEVENT: self->Send(WINDOW_MSG_DISPLAYCHANGE, 0, 0); break;
+            default: break;
+        }
+        return 0;
+    }
+
+    SDL_Window* m_window;
+    uint32_t m_id;
+    uint32_t m_thread;
+    uint32_t m_style = WINDOW_STYLE_FRAMED;
+    WindowProc m_proc = nullptr;
+    void* m_context = nullptr;
+    SDL_Cursor* m_cursor = nullptr;
+    uint32_t m_cursorPixels[CURSOR_SIZE * CURSOR_SIZE] = {};
+};
+
+class CGlDevice final : public TCounted<IDevice> {
+public:
+    CGlDevice(SDL_Window* window, SDL_GLContext context, uint32_t maxClipPlanes)
+        : m_window(window), m_context(context), m_maxClipPlanes(maxClipPlanes) {
+        glGenFramebuffers(1, &m_fbo);
+        glGenRenderbuffers(1, &m_color);
+        glGenRenderbuffers(1, &m_depth);
+        glGenVertexArrays(1, &m_vao);
+        glBindVertexArray(m_vao);
+        for (uint32_t i = 0; i < 256; ++i)
+            m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<uint16_t>(i * 257);
+    }
+    ~CGlDevice() override {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteRenderbuffers(1, &m_depth);
+        glDeleteRenderbuffers(1, &m_color);
+        glDeleteFramebuffers(1, &m_fbo);
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+    }
+
+    // Sizes the back buffer and its depth buffer; false when the
+    // framebuffer is incomplete.
+    bool Apply(const PresentParameters& params) {
+        m_params = params;
+        const GLsizei w = static_cast<GLsizei>(params.backBufferWidth ? params.backBufferWidth : 1);
+        const GLsizei h = static_cast<GLsizei>(params.backBufferHeight ? params.backBufferHeight : 1);
+        m_params.backBufferWidth = static_cast<uint32_t>(w);
+        m_params.backBufferHeight = static_cast<uint32_t>(h);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, params.backBufferFormat == FORMAT_R5G6B5 ? GL_RGB565 : GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+        m_hasStencil = false;
+        if (params.enableAutoDepthStencil) {
+            glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+            m_hasStencil = params.autoDepthStencilFormat == FORMAT_D24S8;
+            glRenderbufferStorage(GL_RENDERBUFFER, m_hasStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, w, h);
+            AttachDepth(true);
+        } else {
+            AttachDepth(false);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_viewport = {0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0.0f, 1.0f};
+        glViewport(0, 0, w, h);
+        // A display without vertical sync, or a driver that refuses the
+        // interval, leaves the waiting to the pacer.
+        const int interval = params.presentInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
+        m_pace = DriverHasNoDisplay() || (SDL_GL_SetSwapInterval(interval) != 0 && interval);
+        return complete;
+    }
+
+    Result TestCooperativeLevel() override { return RESULT_OK; }
+    Result Reset(PresentParameters* params) override {
+        MakeCurrent();
+        return Apply(*params) ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result Present() override {
+        MakeCurrent();
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(m_window);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        if (m_pace)
+            m_pacer.WaitNext(RefreshRate());
+        return RESULT_OK;
+    }
+    void WaitForVerticalBlank() override { m_pacer.WaitNext(RefreshRate()); }
+    Result BeginScene() override {
+        if (m_inScene)
+            return RESULT_INVALID_CALL;
+        m_inScene = true;
+        return RESULT_OK;
+    }
+    Result EndScene() override {
+        if (!m_inScene)
+            return RESULT_INVALID_CALL;
+        m_inScene = false;
+        return RESULT_OK;
+    }
+    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+        MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        // Clears cover the viewport, as the device's callers expect.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(m_viewport.x), GlY(m_viewport.y, m_viewport.height),
+                  static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
+        GLbitfield bits = 0;
+        if (flags & CLEAR_TARGET) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                         (argb >> 24) / 255.0f);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & CLEAR_ZBUFFER) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(z);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if ((flags & CLEAR_STENCIL) && m_hasStencil) {
+            glStencilMask(0xFF);
+            glClearStencil(static_cast<GLint>(stencil));
+            bits |= GL_STENCIL_BUFFER_BIT;
+        }
+        if (bits)
+            glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+        return RESULT_OK;
+    }
+    Result SetViewport(const Viewport& viewport) override {
+        if (viewport.x + viewport.width > m_params.backBufferWidth ||
+            viewport.y + viewport.height > m_params.backBufferHeight)
+            return RESULT_INVALID_CALL;
+        MakeCurrent();
+        m_viewport = viewport;
+        // The device's y runs down from the top; OpenGL's up from the bottom.
+        glViewport(static_cast<GLint>(viewport.x), GlY(viewport.y, viewport.height),
+                   static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+        glDepthRange(viewport.minZ, viewport.maxZ);
+        return RESULT_OK;
+    }
+    Result GetBackBuffer(ISurface** surface) override {
+        *surface = new CGlSurface(CGlSurface::BACK_BUFFER, m_params.backBufferFormat, m_params.backBufferWidth,
+                                  m_params.backBufferHeight);
+        return RESULT_OK;
+    }
+    Result GetDepthStencilSurface(ISurface** surface) override {
+        if (!m_params.enableAutoDepthStencil) {
+            *surface = nullptr;
+            return RESULT_NOT_AVAILABLE;
+        }
+        *surface = new CGlSurface(CGlSurface::DEPTH, m_params.autoDepthStencilFormat, m_params.backBufferWidth,
+                                  m_params.backBufferHeight);
+        return RESULT_OK;
+    }
+    Result SetRenderTarget(uint32_t index, ISurface* surface) override {
+        CGlSurface* target = static_cast<CGlSurface*>(surface);
+        if (index == 0 && (!target || target->m_kind != CGlSurface::BACK_BUFFER))
+            return RESULT_INVALID_CALL;
+        if (index != 0)
+            return target ? RESULT_NOT_AVAILABLE : RESULT_OK;
+        MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        return RESULT_OK;
+    }
+    Result SetDepthStencilSurface(ISurface* surface) override {
+        MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        AttachDepth(surface != nullptr && m_params.enableAutoDepthStencil);
+        return RESULT_OK;
+    }
+    Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
+                                      ISurface** surface) override {
+        if (!width || !height || !FormatBits(format)) {
+            *surface = nullptr;
+            return RESULT_INVALID_CALL;
+        }
+        *surface = new CGlSurface(CGlSurface::PLAIN, format, width, height);
+        return RESULT_OK;
+    }
+    Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
+        CGlSurface* source = static_cast<CGlSurface*>(target);
+        CGlSurface* dest = static_cast<CGlSurface*>(destination);
+        if (source->m_kind != CGlSurface::BACK_BUFFER || dest->m_kind != CGlSurface::PLAIN ||
+            dest->m_width != m_params.backBufferWidth || dest->m_height != m_params.backBufferHeight ||
+            dest->m_format != m_params.backBufferFormat)
+            return RESULT_INVALID_CALL;
+        GLenum format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
+        if (dest->m_format == FORMAT_R5G6B5) {
+            format = GL_RGB;
+            type = GL_UNSIGNED_SHORT_5_6_5;
+        } else if (dest->m_format != FORMAT_X8R8G8B8 && dest->m_format != FORMAT_A8R8G8B8) {
+            return RESULT_NOT_AVAILABLE;
+        }
+        MakeCurrent();
+        const uint32_t pitch = dest->Pitch();
+        std::vector<uint8_t> rows(static_cast<size_t>(pitch) * dest->m_height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, static_cast<GLsizei>(dest->m_width), static_cast<GLsizei>(dest->m_height), format, type,
+                     rows.data());
+        // OpenGL's rows run from the bottom.
+        for (uint32_t y = 0; y < dest->m_height; ++y)
+            memcpy(&dest->m_bytes[static_cast<size_t>(y) * pitch],
+                   &rows[static_cast<size_t>(dest->m_height - 1 - y) * pitch], pitch);
+        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
+    }
+    Result StretchRect(ISurface* source, ISurface* destination) override {
+        CGlSurface* s = static_cast<CGlSurface*>(source);
+        CGlSurface* d = static_cast<CGlSurface*>(destination);
+        if (!s || !d)
+            return RESULT_INVALID_CALL;
+        return s->m_kind == CGlSurface::BACK_BUFFER && d->m_kind == CGlSurface::BACK_BUFFER ? RESULT_OK
+                                                                                            : RESULT_NOT_AVAILABLE;
+    }
+    void SetGammaRamp(const GammaRamp& ramp) override {
+        m_gamma = ramp;
+        // Without a display (and under Xvfb) the ramp has no effect.
+        SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
+    }
+    void GetGammaRamp(GammaRamp* ramp) override {
+        if (SDL_GetWindowGammaRamp(m_window, ramp->red, ramp->green, ramp->blue) != 0)
+            *ramp = m_gamma;
+    }
+    Result SetClipPlane(uint32_t index, const float plane[4]) override {
+        if (index >= GL_MAX_CLIP_PLANES_USED)
+            return RESULT_INVALID_CALL;
+        memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+        return RESULT_OK;
+    }
+    Result SetRenderState(uint32_t state, uint32_t value) override {
+        MakeCurrent();
+        switch (state) {
+            case RENDER_STATE_DITHER_ENABLE:
+                if (value)
+                    glEnable(GL_DITHER);
+                else
+                    glDisable(GL_DITHER);
+                return RESULT_OK;
+            case RENDER_STATE_CLIP_PLANE_ENABLE:
+                for (uint32_t i = 0; i < m_maxClipPlanes; ++i) {
+                    if (value & (1u << i))
+                        glEnable(GL_CLIP_DISTANCE0 + i);
+                    else
+                        glDisable(GL_CLIP_DISTANCE0 + i);
+                }
+                return RESULT_OK;
+            default: return RESULT_INVALID_CALL;
+        }
+    }
+    Result SetMaterial(const Material& material) override {
+        m_material = material;
+        return RESULT_OK;
+    }
+    Result SetDialogBoxMode(bool) override { return RESULT_OK; }
+    Result GetDisplayMode(DisplayMode* mode) override {
+        SDL_DisplayMode m = {};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        const int got = m_params.windowed ? SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &m)
+                                          : SDL_GetWindowDisplayMode(m_window, &m);
+        if (got != 0)
+            return RESULT_FAIL;
+        *mode = {static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h), static_cast<uint32_t>(m.refresh_rate),
+                 FormatFromSdl(m.format)};
+        return RESULT_OK;
+    }
+    Result CreateQuery(IQuery** query) override {
+        MakeCurrent();
+        *query = new CGlQuery;
+        return RESULT_OK;
+    }
+
+private:
+    void MakeCurrent() {
+        if (SDL_GL_GetCurrentContext() != m_context)
+            SDL_GL_MakeCurrent(m_window, m_context);
+    }
+    void AttachDepth(bool attach) {
+        const GLuint rb = attach ? m_depth : 0;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, attach && m_hasStencil ? rb : 0);
+    }
+    GLint GlY(uint32_t y, uint32_t height) const {
+        return static_cast<GLint>(m_params.backBufferHeight) - static_cast<GLint>(y + height);
+    }
+    uint32_t RefreshRate() const {
+        if (!m_params.windowed && m_params.fullScreenRefreshRate)
+            return m_params.fullScreenRefreshRate;
+        SDL_DisplayMode mode = {};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+            return static_cast<uint32_t>(mode.refresh_rate);
+        return PACER_DEFAULT_HZ;
+    }
+
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    uint32_t m_maxClipPlanes;
+    PresentParameters m_params = {};
+    GLuint m_fbo = 0;
+    GLuint m_color = 0;
+    GLuint m_depth = 0;
+    GLuint m_vao = 0;
+    bool m_hasStencil = false;
+    bool m_inScene = false;
+    bool m_pace = false;
+    Viewport m_viewport = {};
+    GammaRamp m_gamma = {};
+    Material m_material = {};
+    float m_clipPlanes[GL_MAX_CLIP_PLANES_USED][4] = {};
+    CPacer m_pacer;
+};
+
+class CGlDirect final : public TCounted<IDirect> {
+public:
+    explicit CGlDirect(const GlFacts& facts) : m_facts(facts) {}
+    ~CGlDirect() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+
+    uint32_t GetAdapterCount() override { return 1; }
+    Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier* identifier) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        *identifier = m_facts.identifier;
+        return RESULT_OK;
+    }
+    uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override {
+        if (adapter)
+            return 0;
+        uint32_t count = 0;
+        const int n = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < n; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) == 0 && FormatFromSdl(m.format) == format)
+                ++count;
+        }
+        return count;
+    }
+    Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        const int n = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < n; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) != 0 || FormatFromSdl(m.format) != format)
+                continue;
+            if (index-- == 0) {
+                *mode = {static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
+                         static_cast<uint32_t>(m.refresh_rate), format};
+                return RESULT_OK;
+            }
+        }
+        return RESULT_INVALID_CALL;
+    }
+    Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
+        SDL_DisplayMode m;
+        if (adapter || SDL_GetDesktopDisplayMode(0, &m) != 0)
+            return RESULT_DEVICE_LOST;
+        *mode = {static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h), static_cast<uint32_t>(m.refresh_rate),
+                 FormatFromSdl(m.format)};
+        return RESULT_OK;
+    }
+    Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        *caps = {};
+        caps->deviceType = deviceType;
+        caps->flags = CAPS_FULLSCREEN_GAMMA | CAPS_FILTER_MIP_LINEAR | CAPS_CUBE_FILTER_MIP_POINT;
+        if (deviceType == DEVICE_TYPE_HARDWARE)
+            caps->flags |= CAPS_HW_RASTERIZATION;
+        if (m_facts.maxAnisotropy)
+            caps->flags |= CAPS_FILTER_MIN_ANISOTROPIC;
+        caps->maxUserClipPlanes = m_facts.maxClipPlanes;
+        caps->pixelShaderVersion = 0xFFFF0300;
+        caps->vertexShaderVersion = 0xFFFE0300;
+        caps->maxVertexShaderConst = 256;
+        caps->maxTextureBlendStages = 8;
+        caps->maxSimultaneousTextures = m_facts.textureUnits < 8 ? m_facts.textureUnits : 8;
+        caps->maxAnisotropy = m_facts.maxAnisotropy;
+        return RESULT_OK;
+    }
+    Result CheckDeviceFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t checkFormat) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        if (checkFormat == FORMAT_CHECK_ATOC || checkFormat == FORMAT_CHECK_INST)
+            return RESULT_OK;
+        return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
+                                      uint32_t* qualityLevels) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        if (samples == MULTISAMPLE_NONMASKABLE) {
+            if (qualityLevels)
+                *qualityLevels = m_facts.maxSamples > 1 ? 1 : 0;
+            return m_facts.maxSamples > 1 ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        }
+        if (qualityLevels)
+            *qualityLevels = 1;
+        return samples <= m_facts.maxSamples ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CreateDevice(uint32_t adapter, uint32_t, uint32_t window, uint32_t, PresentParameters* params,
+                        IDevice** device) override {
+        *device = nullptr;
+        SDL_Window* sdl = SDL_GetWindowFromID(window);
+        if (adapter || !sdl)
+            return RESULT_INVALID_CALL;
+        SDL_GLContext context = SDL_GL_CreateContext(sdl);
+        if (!context) {
+            LogPrintf(LOG_ERROR, "Gfx: no OpenGL context for the device window: %s", SDL_GetError());
+            return RESULT_NOT_AVAILABLE;
+        }
+        CGlDevice* made = new CGlDevice(sdl, context, m_facts.maxClipPlanes);
+        if (!made->Apply(*params)) {
+            made->Release();
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *device = made;
+        return RESULT_OK;
+    }
+    uint64_t GetDriverVideoMemory() override { return m_facts.videoMemory; }
+    void GetWorkArea(Rect* area) override {
+        SDL_Rect r = {0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+            SDL_GetDisplayBounds(0, &r);
+        *area = {r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
+        *window = nullptr;
+        const int w = client.right > client.left ? client.right - client.left : 1;
+        const int h = client.bottom > client.top ? client.bottom - client.top : 1;
+        SDL_Window* sdl = SDL_CreateWindow(title, client.left, client.top, w, h,
+                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!sdl) {
+            LogPrintf(LOG_ERROR, "Gfx: the device window could not be made: %s", SDL_GetError());
+            return RESULT_FAIL;
+        }
+        *window = new CGlWindow(sdl);
+        return RESULT_OK;
+    }
+
+private:
+    GlFacts m_facts;
+};
+
+int AddModule(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_name && info->dlpi_name[0])
+        static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+    return 0;
+}
+
+std::set<std::string> LoadedModules() {
+    std::set<std::string> modules;
+    dl_iterate_phdr(AddModule, &modules);
+    return modules;
+}
+
+// The video and GL driver modules that the start loaded stay loaded for the
+// process's life: unloading them at the last release and loading them again
+// at the next start gains nothing, and the leak checker cannot name what an
+// unloaded module allocated.
+void PinModulesLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedModules()) {
+        if (before.count(name))
+            continue;
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+    }
+}
+
+// What the driver says of itself, read through a short-lived hidden window
+// and context; the modules loaded since before are pinned while the
+// context holds them.
+bool Probe(GlFacts* facts, const std::set<std::string>& before) {
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        LogPrintf(LOG_ERROR, "Gfx: no OpenGL window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        LogPrintf(LOG_ERROR, "Gfx: no OpenGL 3.3 core context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    *facts = {};
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    snprintf(facts->identifier.description, sizeof(facts->identifier.description), "%s %s", vendor ? vendor : "",
+             renderer ? renderer : "");
+    facts->identifier.driverVersion = DriverVersionFromString(version);
+    SysGetPciIds(&facts->identifier.vendorId, &facts->identifier.deviceId);
+    GLint value = 0;
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        glGetIntegerv(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM, &value);
+        facts->videoMemory = static_cast<uint64_t>(value > 0 ? value : 0) * 1024;
+    } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        GLint free[4] = {};
+        glGetIntegerv(GL_TEXTURE_FREE_MEMORY, free);
+        facts->videoMemory = static_cast<uint64_t>(free[0] > 0 ? free[0] : 0) * 1024;
+    }
+    glGetIntegerv(GL_MAX_CLIP_DISTANCES, &value);
+    facts->maxClipPlanes = static_cast<uint32_t>(value < 0 ? 0 : value);
+    if (facts->maxClipPlanes > GL_MAX_CLIP_PLANES_USED)
+        facts->maxClipPlanes = GL_MAX_CLIP_PLANES_USED;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
+    facts->textureUnits = static_cast<uint32_t>(value < 0 ? 0 : value);
+    if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        GLfloat anisotropy = 0.0f;
+        glGetFloatv(GL_MAX_ANISOTROPY, &anisotropy);
+        facts->maxAnisotropy = static_cast<uint32_t>(anisotropy);
+    }
+    glGetIntegerv(GL_MAX_SAMPLES, &value);
+    facts->maxSamples = static_cast<uint32_t>(value < 0 ? 0 : value);
+    PinModulesLoadedSince(before);
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return true;
+}
+
+}  // namespace
+
+IDirect* GlCreate() {
+    const std::set<std::string> before = LoadedModules();
+    // The core's handlers own the process's signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogPrintf(LOG_ERROR, "Gfx: video start failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    GlFacts facts;
+    if (!Probe(&facts, before)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    return new CGlDirect(facts);
+}
+
+}  // namespace rd9

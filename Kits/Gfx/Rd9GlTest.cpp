@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Kits/Gfx/Rd9.h"
+
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+namespace {
+
+// Headless: SDL's offscreen driver gives a real OpenGL context through
+// Mesa, unless the caller chose a driver.
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+class Rd9GlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_direct = rd9::Create(rd9::BACKEND_GL);
+        ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+        ASSERT_EQ(m_direct->CreateDeviceWindow("gl", {0, 0, 800, 600}, &m_window), rd9::RESULT_OK);
+        rd9::PresentParameters p = {};
+        p.backBufferWidth = 800;
+        p.backBufferHeight = 600;
+        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
+        p.backBufferCount = 1;
+        p.window = m_window->GetId();
+        p.windowed = 1;
+        p.enableAutoDepthStencil = 1;
+        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
+        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(),
+                                         rd9::CREATE_HARDWARE_VERTEX_PROCESSING, &p, &m_device),
+                  rd9::RESULT_OK);
+    }
+    void TearDown() override {
+        if (m_device)
+            m_device->Release();
+        if (m_window) {
+            m_window->Destroy();
+            m_window->Release();
+        }
+        if (m_direct)
+            m_direct->Release();
+    }
+
+    // The back buffer as ARGB words, rows from the top.
+    std::vector<uint32_t> ReadBack() {
+        rd9::ISurface* back = nullptr;
+        rd9::ISurface* plain = nullptr;
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
+        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(800, 600, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
+        if (back && plain && m_device->GetRenderTargetData(back, plain) == rd9::RESULT_OK) {
+            rd9::LockedRect locked;
+            plain->LockRect(&locked, true);
+            for (uint32_t y = 0; y < 600; ++y) {
+                const uint32_t* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+                pixels.insert(pixels.end(), row, row + 800);
+            }
+            plain->UnlockRect();
+        }
+        if (plain)
+            plain->Release();
+        if (back)
+            back->Release();
+        return pixels;
+    }
+
+    rd9::IDirect* m_direct = nullptr;
+    rd9::IWindow* m_window = nullptr;
+    rd9::IDevice* m_device = nullptr;
+};
+
+TEST_F(Rd9GlTest, TheAdapterDescribesTheDriver) {
+    rd9::AdapterIdentifier id;
+    ASSERT_EQ(m_direct->GetAdapterIdentifier(0, &id), rd9::RESULT_OK);
+    EXPECT_NE(id.description[0], 0);
+    rd9::Caps caps;
+    ASSERT_EQ(m_direct->GetDeviceCaps(0, rd9::DEVICE_TYPE_HARDWARE, &caps), rd9::RESULT_OK);
+    EXPECT_EQ(caps.pixelShaderVersion, 0xFFFF0300u);
+    EXPECT_EQ(caps.vertexShaderVersion, 0xFFFE0300u);
+    EXPECT_TRUE(caps.flags & rd9::CAPS_HW_RASTERIZATION);
+    rd9::DisplayMode desktop;
+    ASSERT_EQ(m_direct->GetAdapterDisplayMode(0, &desktop), rd9::RESULT_OK);
+    EXPECT_GT(desktop.width, 0u);
+    EXPECT_EQ(m_direct->GetAdapterIdentifier(1, &id), rd9::RESULT_INVALID_CALL);
+}
+
+// The device's viewport is measured from the top; OpenGL's from the bottom.
+TEST_F(Rd9GlTest, ViewportsAndClearsLandWhereTheDeviceSaysFromTheTop) {
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({200, 0, 400, 300, 0.0f, 1.0f}), rd9::RESULT_OK);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 200);
+    EXPECT_EQ(viewport[1], 300);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0), rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    EXPECT_EQ(pixels[0 * 800 + 200] | 0xFF000000u, 0xFF00FF00u);    // top edge of the viewport
+    EXPECT_EQ(pixels[299 * 800 + 599] | 0xFF000000u, 0xFF00FF00u);  // its bottom right
+    EXPECT_EQ(pixels[300 * 800 + 200] | 0xFF000000u, 0xFF0000FFu);  // below it
+    EXPECT_EQ(pixels[0 * 800 + 199] | 0xFF000000u, 0xFF0000FFu);    // left of it
+    EXPECT_EQ(m_device->Present(), rd9::RESULT_OK);
+}
+
+TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
+    rd9::IQuery* query = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(&query), rd9::RESULT_OK);
+    query->Issue(rd9::ISSUE_BEGIN);
+    query->Issue(rd9::ISSUE_END);
+    uint32_t samples = 7;
+    rd9::Result result = rd9::RESULT_FALSE;
+    for (int i = 0; i < 1000 && result == rd9::RESULT_FALSE; ++i)
+        result = query->GetData(&samples, rd9::GET_DATA_FLUSH);
+    EXPECT_EQ(result, rd9::RESULT_OK);
+    EXPECT_EQ(samples, 0u);  // nothing drawn
+    query->Release();
+}
+
+}  // namespace

@@ -1,0 +1,625 @@
+#include "Kits/Gfx/Rd9Record.h"
+
+#include "Core/Platform/Common/Atomic.h"
+#include "Kits/Gfx/Rd9Internal.h"
+#include "Kits/Gfx/Rd9Pacer.h"
+#include "Kits/Window/WindowMsg.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace rd9 {
+namespace {
+
+RecordScript s_script;
+std::vector<std::string> s_log;
+bool s_scriptReady;
+
+void EnsureScript() {
+    if (!s_scriptReady) {
+        s_scriptReady = true;
+        s_script.adapters.push_back(RecordDefaultAdapter());
+    }
+}
+
+__attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    s_log.emplace_back(line);
+    if (s_script.logHook)
+        s_script.logHook(line);
+}
+
+// Reference counting shared by the record objects.
+template <typename I>
+class TCounted : public I {
+public:
+    void AddRef() override { AtomicIncrement(&m_refs); }
+    void Release() override {
+        if (!AtomicDecrement(&m_refs))
+            delete this;
+    }
+
+protected:
+    volatile uint32_t m_refs = 1;
+};
+
+class CRecordWindow;
+class CRecordDevice;
+CRecordWindow* s_window;
+CRecordDevice* s_device;
+uint32_t s_nextWindowId = 1000;
+
+class CRecordWindow final : public TCounted<IWindow> {
+public:
+    CRecordWindow(const char* title, const Rect& client) : m_id(s_nextWindowId++), m_title(title), m_client(client) {
+        s_window = this;
+    }
+    ~CRecordWindow() override {
+        if (s_window == this)
+            s_window = nullptr;
+    }
+
+    uint32_t GetId() override { return m_id; }
+    void SetProc(WindowProc proc, void* context) override {
+        m_proc = proc;
+        m_context = context;
+    }
+    void SetTitle(const char* title) override {
+        Log("Window.SetTitle(%s)", title);
+        m_title = title;
+    }
+    void SetStyle(uint32_t style, bool topmost) override {
+        Log("Window.SetStyle(%u, %d)", style, topmost ? 1 : 0);
+        m_style = style;
+        m_topmost = topmost;
+    }
+    void Move(int32_t x, int32_t y, uint32_t width, uint32_t height) override {
+        Log("Window.Move(%d, %d, %u, %u)", x, y, width, height);
+        m_client = {x, y, x + static_cast<int32_t>(width), y + static_cast<int32_t>(height)};
+    }
+    void Show(bool show) override {
+        Log("Window.Show(%d)", show ? 1 : 0);
+        m_shown = show;
+    }
+    void Minimize() override {
+        Log("Window.Minimize()");
+        m_minimized = true;
+    }
+    void Restore() override {
+        Log("Window.Restore()");
+        m_minimized = false;
+    }
+    bool IsMinimized() override { return m_minimized; }
+    void GetClientRect(Rect* rect) override { *rect = m_client; }
+    void GetWindowRect(Rect* rect) override {
+        *rect = m_client;
+        if (m_style == WINDOW_STYLE_FRAMED) {
+            rect->left -= s_script.frame.left;
+            rect->top -= s_script.frame.top;
+            rect->right += s_script.frame.right;
+            rect->bottom += s_script.frame.bottom;
+        }
+    }
+    void SetCursor(const uint32_t* argb, int32_t hotX, int32_t hotY) override {
+        Log("Window.SetCursor(%s, %d, %d)", argb ? "image" : "none", hotX, hotY);
+        m_hasCursor = argb != nullptr;
+        if (argb)
+            memcpy(m_cursor, argb, sizeof(m_cursor));
+        m_hotX = hotX;
+        m_hotY = hotY;
+    }
+    void ClipCursor(bool clip) override { m_clipped = clip; }
+    void Destroy() override {
+        if (!m_exists)
+            return;
+        Log("Window.Destroy()");
+        intptr_t result = 0;
+        Send(WINDOW_MSG_DESTROY, 0, 0, &result);
+        m_exists = false;
+    }
+    bool Exists() override { return m_exists; }
+
+    int Send(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) {
+        if (!m_exists || !m_proc)
+            return 0;
+        WindowMsg msg = {m_id, message, wParam, lParam, 0};
+        return m_proc(m_context, msg, result);
+    }
+
+    RecordWindowState State() const {
+        RecordWindowState state = {};
+        state.exists = m_exists;
+        state.title = m_title;
+        state.style = m_style;
+        state.topmost = m_topmost;
+        state.shown = m_shown;
+        state.minimized = m_minimized;
+        state.cursorClipped = m_clipped;
+        state.client = m_client;
+        state.hasCursor = m_hasCursor;
+        state.hotX = m_hotX;
+        state.hotY = m_hotY;
+        memcpy(state.cursor, m_cursor, sizeof(m_cursor));
+        return state;
+    }
+
+private:
+    uint32_t m_id;
+    std::string m_title;
+    Rect m_client;
+    uint32_t m_style = WINDOW_STYLE_FRAMED;
+    bool m_topmost = false;
+    bool m_shown = false;
+    bool m_minimized = false;
+    bool m_clipped = false;
+    bool m_exists = true;
+    bool m_hasCursor = false;
+    int32_t m_hotX = 0;
+    int32_t m_hotY = 0;
+    uint32_t m_cursor[CURSOR_SIZE * CURSOR_SIZE] = {};
+    WindowProc m_proc = nullptr;
+    void* m_context = nullptr;
+};
+
+enum ESurfaceKind : uint32_t {
+    SURFACE_BACK_BUFFER,
+    SURFACE_DEPTH,
+    SURFACE_PLAIN,
+};
+
+class CRecordSurface final : public TCounted<ISurface> {
+public:
+    CRecordSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
+        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
+        if (kind == SURFACE_PLAIN)
+            m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
+    }
+
+    void GetDesc(SurfaceDesc* desc) override {
+        *desc = {m_format, m_width, m_height, m_kind == SURFACE_PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
+    }
+    Result LockRect(LockedRect* locked, bool) override {
+        if (m_kind != SURFACE_PLAIN) {
+            *locked = {0, nullptr};
+            return RESULT_INVALID_CALL;
+        }
+        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
+        return RESULT_OK;
+    }
+    void UnlockRect() override {}
+
+    uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
+
+    uint32_t m_kind;
+    uint32_t m_format;
+    uint32_t m_width;
+    uint32_t m_height;
+    std::vector<uint8_t> m_bytes;
+};
+
+class CRecordQuery final : public TCounted<IQuery> {
+public:
+    explicit CRecordQuery(CRecordDevice* device) : m_device(device) {}
+    Result Issue(uint32_t flags) override;
+    Result GetData(uint32_t* samples, uint32_t flags) override;
+
+private:
+    CRecordDevice* m_device;
+    bool m_answered = true;
+    RecordQueryAnswer m_answer = {0, 0};
+};
+
+class CRecordDevice final : public TCounted<IDevice> {
+public:
+    CRecordDevice(uint32_t adapter, const PresentParameters& params) : m_adapter(adapter) {
+        Apply(params);
+        s_device = this;
+        for (uint32_t i = 0; i < 256; ++i)
+            m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<uint16_t>(i * 257);
+    }
+    ~CRecordDevice() override {
+        Log("Device.Release()");
+        if (s_device == this)
+            s_device = nullptr;
+    }
+
+    Result TestCooperativeLevel() override {
+        if (!m_lost)
+            return RESULT_OK;
+        if (s_script.lostChecks) {
+            --s_script.lostChecks;
+            return RESULT_DEVICE_LOST;
+        }
+        return RESULT_DEVICE_NOT_RESET;
+    }
+    Result Reset(PresentParameters* params) override {
+        Log("Reset(%s)", Describe(*params).c_str());
+        if (s_script.failReset) {
+            --s_script.failReset;
+            return RESULT_DEVICE_LOST;
+        }
+        if (s_script.acceptDevice && !s_script.acceptDevice(*params))
+            return RESULT_INVALID_CALL;
+        Apply(*params);
+        m_lost = false;
+        m_inScene = false;
+        return RESULT_OK;
+    }
+    Result Present() override {
+        Log("Present()");
+        if (s_script.pace)
+            m_pacer.WaitNext(s_script.refreshRate);
+        return m_lost ? RESULT_DEVICE_LOST : RESULT_OK;
+    }
+    void WaitForVerticalBlank() override {
+        if (s_script.pace)
+            m_pacer.WaitNext(s_script.refreshRate);
+    }
+    Result BeginScene() override {
+        Log("BeginScene()");
+        if (m_inScene)
+            return RESULT_INVALID_CALL;
+        m_inScene = true;
+        return RESULT_OK;
+    }
+    Result EndScene() override {
+        Log("EndScene()");
+        if (!m_inScene)
+            return RESULT_INVALID_CALL;
+        m_inScene = false;
+        return RESULT_OK;
+    }
+    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+        Log("Clear(%u, 0x%08X, %g, %u)", flags, argb, static_cast<double>(z), stencil);
+        if (flags & CLEAR_TARGET) {
+            const uint32_t x1 = m_viewport.x + m_viewport.width, y1 = m_viewport.y + m_viewport.height;
+            for (uint32_t y = m_viewport.y; y < y1 && y < m_params.backBufferHeight; ++y)
+                for (uint32_t x = m_viewport.x; x < x1 && x < m_params.backBufferWidth; ++x)
+                    m_pixels[static_cast<size_t>(y) * m_params.backBufferWidth + x] = argb;
+        }
+        return RESULT_OK;
+    }
+    Result SetViewport(const Viewport& viewport) override {
+        Log("SetViewport(%u, %u, %u, %u)", viewport.x, viewport.y, viewport.width, viewport.height);
+        if (viewport.x + viewport.width > m_params.backBufferWidth ||
+            viewport.y + viewport.height > m_params.backBufferHeight)
+            return RESULT_INVALID_CALL;
+        m_viewport = viewport;
+        return RESULT_OK;
+    }
+    Result GetBackBuffer(ISurface** surface) override {
+        *surface = new CRecordSurface(SURFACE_BACK_BUFFER, m_params.backBufferFormat, m_params.backBufferWidth,
+                                      m_params.backBufferHeight);
+        return RESULT_OK;
+    }
+    Result GetDepthStencilSurface(ISurface** surface) override {
+        if (!m_params.enableAutoDepthStencil) {
+            *surface = nullptr;
+            return RESULT_NOT_AVAILABLE;
+        }
+        *surface = new CRecordSurface(SURFACE_DEPTH, m_params.autoDepthStencilFormat, m_params.backBufferWidth,
+                                      m_params.backBufferHeight);
+        return RESULT_OK;
+    }
+    Result SetRenderTarget(uint32_t index, ISurface* surface) override {
+        Log("SetRenderTarget(%u, %s)", index, surface ? "surface" : "none");
+        if (!surface && index == 0)
+            return RESULT_INVALID_CALL;
+        return RESULT_OK;
+    }
+    Result SetDepthStencilSurface(ISurface* surface) override {
+        Log("SetDepthStencilSurface(%s)", surface ? "surface" : "none");
+        return RESULT_OK;
+    }
+    Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
+                                      ISurface** surface) override {
+        Log("CreateOffscreenPlainSurface(%u, %u, %s)", width, height, FormatName(format));
+        if (!width || !height || !FormatBits(format)) {
+            *surface = nullptr;
+            return RESULT_INVALID_CALL;
+        }
+        *surface = new CRecordSurface(SURFACE_PLAIN, format, width, height);
+        return RESULT_OK;
+    }
+    Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
+        Log("GetRenderTargetData()");
+        CRecordSurface* source = static_cast<CRecordSurface*>(target);
+        CRecordSurface* dest = static_cast<CRecordSurface*>(destination);
+        if (m_lost)
+            return RESULT_DEVICE_LOST;
+        if (source->m_kind != SURFACE_BACK_BUFFER || dest->m_kind != SURFACE_PLAIN ||
+            dest->m_width != m_params.backBufferWidth || dest->m_height != m_params.backBufferHeight ||
+            dest->m_format != m_params.backBufferFormat)
+            return RESULT_INVALID_CALL;
+        const uint32_t bytes = FormatBits(dest->m_format) / 8;
+        for (uint32_t y = 0; y < dest->m_height; ++y)
+            for (uint32_t x = 0; x < dest->m_width; ++x)
+                PackPixel(dest->m_format, m_pixels[static_cast<size_t>(y) * dest->m_width + x],
+                          &dest->m_bytes[static_cast<size_t>(y) * dest->Pitch() + x * bytes]);
+        return RESULT_OK;
+    }
+    Result StretchRect(ISurface* source, ISurface* destination) override {
+        Log("StretchRect()");
+        return source && destination ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    void SetGammaRamp(const GammaRamp& ramp) override {
+        Log("SetGammaRamp(%u, %u, %u)", ramp.red[1], ramp.red[128], ramp.red[255]);
+        m_gamma = ramp;
+    }
+    void GetGammaRamp(GammaRamp* ramp) override { *ramp = m_gamma; }
+    Result SetClipPlane(uint32_t index, const float plane[4]) override {
+        Log("SetClipPlane(%u, %g, %g, %g, %g)", index, static_cast<double>(plane[0]), static_cast<double>(plane[1]),
+            static_cast<double>(plane[2]), static_cast<double>(plane[3]));
+        return RESULT_OK;
+    }
+    Result SetRenderState(uint32_t state, uint32_t value) override {
+        Log("SetRenderState(%u, %u)", state, value);
+        return RESULT_OK;
+    }
+    Result SetMaterial(const Material& material) override {
+        Log("SetMaterial(%g, %g)", static_cast<double>(material.diffuse[0]), static_cast<double>(material.power));
+        return RESULT_OK;
+    }
+    Result SetDialogBoxMode(bool enable) override {
+        Log("SetDialogBoxMode(%d)", enable ? 1 : 0);
+        return RESULT_OK;
+    }
+    Result GetDisplayMode(DisplayMode* mode) override {
+        if (m_params.windowed) {
+            *mode = s_script.adapters[m_adapter].desktop;
+        } else {
+            *mode = {m_params.backBufferWidth, m_params.backBufferHeight, m_params.fullScreenRefreshRate,
+                     m_params.backBufferFormat};
+        }
+        return RESULT_OK;
+    }
+    Result CreateQuery(IQuery** query) override {
+        Log("CreateQuery()");
+        *query = new CRecordQuery(this);
+        return RESULT_OK;
+    }
+
+    static std::string Describe(const PresentParameters& p) {
+        char text[256];
+        snprintf(text, sizeof(text), "%ux%u %s %s depth %s interval %u refresh %u", p.backBufferWidth,
+                 p.backBufferHeight, FormatName(p.backBufferFormat), p.windowed ? "windowed" : "full screen",
+                 p.enableAutoDepthStencil ? FormatName(p.autoDepthStencilFormat) : "none", p.presentInterval,
+                 p.fullScreenRefreshRate);
+        return text;
+    }
+
+    void Apply(const PresentParameters& params) {
+        m_params = params;
+        m_pixels.assign(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0);
+        m_viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
+    }
+
+    uint32_t m_adapter;
+    PresentParameters m_params = {};
+    std::vector<uint32_t> m_pixels;
+    Viewport m_viewport = {};
+    GammaRamp m_gamma = {};
+    bool m_lost = false;
+    bool m_inScene = false;
+    CPacer m_pacer;
+};
+
+Result CRecordQuery::Issue(uint32_t flags) {
+    Log("Query.Issue(%s)", flags == ISSUE_BEGIN ? "begin" : "end");
+    if (flags == ISSUE_END) {
+        m_answered = false;
+        m_answer = {0, 0};
+        if (!s_script.queryAnswers.empty()) {
+            m_answer = s_script.queryAnswers.front();
+            s_script.queryAnswers.pop_front();
+        }
+    }
+    return RESULT_OK;
+}
+
+Result CRecordQuery::GetData(uint32_t* samples, uint32_t) {
+    if (m_device->m_lost)
+        return RESULT_DEVICE_LOST;
+    if (!m_answered && m_answer.notReadyReads) {
+        --m_answer.notReadyReads;
+        return RESULT_FALSE;
+    }
+    m_answered = true;
+    *samples = m_answer.samples;
+    return RESULT_OK;
+}
+
+class CRecordDirect final : public TCounted<IDirect> {
+public:
+    CRecordDirect() { Log("Create()"); }
+    ~CRecordDirect() override { Log("Release()"); }
+
+    uint32_t GetAdapterCount() override { return static_cast<uint32_t>(s_script.adapters.size()); }
+    Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier* identifier) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        *identifier = s_script.adapters[adapter].identifier;
+        return RESULT_OK;
+    }
+    uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override {
+        if (adapter >= GetAdapterCount())
+            return 0;
+        uint32_t count = 0;
+        for (const DisplayMode& mode : s_script.adapters[adapter].modes)
+            count += mode.format == format ? 1 : 0;
+        return count;
+    }
+    Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        for (const DisplayMode& m : s_script.adapters[adapter].modes) {
+            if (m.format == format && index-- == 0) {
+                *mode = m;
+                return RESULT_OK;
+            }
+        }
+        return RESULT_INVALID_CALL;
+    }
+    Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        *mode = s_script.adapters[adapter].desktop;
+        return RESULT_OK;
+    }
+    Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        *caps = s_script.adapters[adapter].caps;
+        caps->deviceType = deviceType;
+        if (deviceType != DEVICE_TYPE_HARDWARE)
+            caps->flags &= ~CAPS_HW_RASTERIZATION;
+        return RESULT_OK;
+    }
+    Result CheckDeviceFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t checkFormat) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        const RecordAdapter& a = s_script.adapters[adapter];
+        if (checkFormat == FORMAT_CHECK_ATOC)
+            return a.formatAtoc ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        if (checkFormat == FORMAT_CHECK_INST)
+            return a.formatInst ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
+                                      uint32_t* qualityLevels) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        const RecordAdapter& a = s_script.adapters[adapter];
+        if (samples == MULTISAMPLE_NONMASKABLE) {
+            if (qualityLevels)
+                *qualityLevels = a.nonMaskableQualities;
+            return a.nonMaskableQualities ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        }
+        if (qualityLevels)
+            *qualityLevels = 1;
+        return samples < 32 && (a.multisampleMask & (1u << samples)) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CreateDevice(uint32_t adapter, uint32_t deviceType, uint32_t window, uint32_t flags,
+                        PresentParameters* params, IDevice** device) override {
+        *device = nullptr;
+        Log("CreateDevice(%u, %u, 0x%X, %s)", adapter, deviceType, flags, CRecordDevice::Describe(*params).c_str());
+        if (adapter >= GetAdapterCount() || !s_window || !s_window->Exists() || s_window->GetId() != window)
+            return RESULT_INVALID_CALL;
+        if (s_script.failCreateDevice) {
+            --s_script.failCreateDevice;
+            return RESULT_FAIL;
+        }
+        if (s_script.acceptDevice && !s_script.acceptDevice(*params))
+            return RESULT_FAIL;
+        *device = new CRecordDevice(adapter, *params);
+        return RESULT_OK;
+    }
+    uint64_t GetDriverVideoMemory() override { return s_script.driverVideoMemory; }
+    void GetWorkArea(Rect* area) override { *area = s_script.workArea; }
+    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
+        Log("Window.Create(%s, %d, %d, %d, %d)", title, client.left, client.top, client.right, client.bottom);
+        if (s_script.failWindow) {
+            *window = nullptr;
+            return RESULT_FAIL;
+        }
+        *window = new CRecordWindow(title, client);
+        return RESULT_OK;
+    }
+};
+
+}  // namespace
+
+IDirect* RecordCreate() {
+    EnsureScript();
+    return new CRecordDirect;
+}
+
+RecordScript& RecordGetScript() {
+    EnsureScript();
+    return s_script;
+}
+
+RecordAdapter RecordDefaultAdapter() {
+    RecordAdapter a = {};
+    snprintf(a.identifier.description, sizeof(a.identifier.description), "Recording device");
+    a.identifier.driverVersion = 0x0001000000000000ull;
+    a.caps.flags = CAPS_HW_RASTERIZATION | CAPS_FULLSCREEN_GAMMA | CAPS_FILTER_MIN_ANISOTROPIC |
+                   CAPS_FILTER_MIP_LINEAR | CAPS_CUBE_FILTER_MIP_POINT;
+    a.caps.maxUserClipPlanes = 6;
+    a.caps.pixelShaderVersion = 0xFFFF0300;
+    a.caps.vertexShaderVersion = 0xFFFE0300;
+    a.caps.maxVertexShaderConst = 256;
+    a.caps.maxTextureBlendStages = 8;
+    a.caps.maxSimultaneousTextures = 8;
+    a.caps.maxAnisotropy = 16;
+    a.desktop = {1024, 768, 60, FORMAT_X8R8G8B8};
+    return a;
+}
+
+void RecordReset() {
+    s_script = RecordScript();
+    s_scriptReady = false;
+    EnsureScript();
+    s_log.clear();
+}
+
+const std::vector<std::string>& RecordLog() {
+    return s_log;
+}
+
+void RecordClearLog() {
+    s_log.clear();
+}
+
+std::vector<std::string> RecordLines(const char* prefix) {
+    std::vector<std::string> lines;
+    const size_t n = strlen(prefix);
+    for (const std::string& line : s_log)
+        if (line.compare(0, n, prefix) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+void RecordLoseDevice() {
+    if (s_device)
+        s_device->m_lost = true;
+}
+
+bool RecordDeviceExists() {
+    return s_device != nullptr;
+}
+
+uint32_t RecordBackBufferPixel(uint32_t x, uint32_t y) {
+    if (!s_device || x >= s_device->m_params.backBufferWidth || y >= s_device->m_params.backBufferHeight)
+        return 0;
+    return s_device->m_pixels[static_cast<size_t>(y) * s_device->m_params.backBufferWidth + x];
+}
+
+PresentParameters RecordLastParameters() {
+    return s_device ? s_device->m_params : PresentParameters{};
+}
+
+GammaRamp RecordGammaRamp() {
+    GammaRamp ramp = {};
+    if (s_device)
+        ramp = s_device->m_gamma;
+    return ramp;
+}
+
+RecordWindowState RecordWindow() {
+    if (!s_window)
+        return RecordWindowState{};
+    return s_window->State();
+}
+
+int RecordSendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) {
+    intptr_t ignored = 0;
+    return s_window ? s_window->Send(message, wParam, lParam, result ? result : &ignored) : 0;
+}
+
+}  // namespace rd9

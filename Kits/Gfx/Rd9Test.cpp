@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9Internal.h"
+#include "Kits/Gfx/Rd9Pacer.h"
+#include "Kits/Gfx/Rd9Record.h"
+#include "Kits/Window/WindowMsg.h"
+
+namespace {
+
+// Ticks keep their phase: a wait always ends at the first tick after now,
+// whatever the time of the call.
+TEST(Rd9Pacer, WaitsEndOnTheTicksOfAFixedPhaseClock) {
+    rd9::CPacer pacer;
+    const uint64_t period = 1000000000ull / 50;
+    EXPECT_EQ(pacer.NextTick(1000, 50), 1000 + period);
+    EXPECT_EQ(pacer.NextTick(1000 + 1, 50), 1000 + period);
+    EXPECT_EQ(pacer.NextTick(1000 + period - 1, 50), 1000 + period);
+    EXPECT_EQ(pacer.NextTick(1000 + period, 50), 1000 + 2 * period);
+    // A late caller skips the ticks it missed instead of catching up.
+    EXPECT_EQ(pacer.NextTick(1000 + 7 * period + 5, 50), 1000 + 8 * period);
+    // No rate known: 60 Hz.
+    rd9::CPacer other;
+    EXPECT_EQ(other.NextTick(0 + 1, 0), 1 + 1000000000ull / 60);
+}
+
+TEST(Rd9Pacer, TenWaitsAt200HzTakeAboutTenPeriods) {
+    rd9::CPacer pacer;
+    const uint64_t start = rd9::PacerNowNs();
+    for (int i = 0; i < 10; ++i)
+        pacer.WaitNext(200);
+    const uint64_t elapsed = rd9::PacerNowNs() - start;
+    EXPECT_GE(elapsed, 9 * 5000000ull);
+    EXPECT_LT(elapsed, 400000000ull);
+}
+
+TEST(Rd9, PixelsArePackedInTheFormatsByteOrder) {
+    struct Case {
+        uint32_t format;
+        uint32_t argb;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {rd9::FORMAT_A8R8G8B8, 0x80102030, {0x30, 0x20, 0x10, 0x80}},
+        {rd9::FORMAT_X8R8G8B8, 0x00102030, {0x30, 0x20, 0x10, 0xFF}},
+        {rd9::FORMAT_R8G8B8, 0xFF102030, {0x30, 0x20, 0x10}},
+        {rd9::FORMAT_R5G6B5, 0xFFFF0000, {0x00, 0xF8}},
+        {rd9::FORMAT_R5G6B5, 0xFF00FF00, {0xE0, 0x07}},
+        {rd9::FORMAT_A1R5G5B5, 0x800000FF, {0x1F, 0x80}},
+        {rd9::FORMAT_A4R4G4B4, 0xF0F00000, {0x00, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[4] = {};
+        rd9::PackPixel(c.format, c.argb, out);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + c.bytes.size()), c.bytes) << rd9::FormatName(c.format);
+        EXPECT_EQ(rd9::FormatBits(c.format), c.bytes.size() * 8) << rd9::FormatName(c.format);
+    }
+}
+
+TEST(Rd9, AMissingLibraryGivesNoAdapterObject) {
+    rd9::SetMissingForTest(true);
+    EXPECT_EQ(rd9::Create(rd9::BACKEND_RECORD), nullptr);
+    rd9::SetMissingForTest(false);
+    rd9::IDirect* direct = rd9::Create(rd9::BACKEND_RECORD);
+    ASSERT_NE(direct, nullptr);
+    direct->Release();
+    EXPECT_EQ(rd9::Create(77), nullptr);
+}
+
+class Rd9RecordTest : public testing::Test {
+protected:
+    void SetUp() override {
+        rd9::RecordReset();
+        rd9::RecordGetScript().pace = false;
+        m_direct = rd9::Create(rd9::BACKEND_RECORD);
+        ASSERT_NE(m_direct, nullptr);
+        ASSERT_EQ(m_direct->CreateDeviceWindow("t", {0, 0, 64, 32}, &m_window), rd9::RESULT_OK);
+    }
+    void TearDown() override {
+        if (m_device)
+            m_device->Release();
+        m_window->Destroy();
+        m_window->Release();
+        m_direct->Release();
+        rd9::RecordReset();
+    }
+    rd9::PresentParameters Params(uint32_t w, uint32_t h) {
+        rd9::PresentParameters p = {};
+        p.backBufferWidth = w;
+        p.backBufferHeight = h;
+        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
+        p.backBufferCount = 1;
+        p.window = m_window->GetId();
+        p.windowed = 1;
+        p.enableAutoDepthStencil = 1;
+        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
+        return p;
+    }
+    void MakeDevice(uint32_t w, uint32_t h) {
+        rd9::PresentParameters p = Params(w, h);
+        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(), 0, &p, &m_device),
+                  rd9::RESULT_OK);
+    }
+
+    rd9::IDirect* m_direct = nullptr;
+    rd9::IWindow* m_window = nullptr;
+    rd9::IDevice* m_device = nullptr;
+};
+
+// A clear fills the viewport only, and a read-back copies the back buffer
+// in the surface's format.
+TEST_F(Rd9RecordTest, ClearsFillTheViewportAndReadBacksCopyTheBackBuffer) {
+    MakeDevice(8, 4);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({2, 1, 3, 2, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(2, 1), 0xFF00FF00u);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(4, 2), 0xFF00FF00u);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(5, 2), 0xFF0000FFu);
+    EXPECT_EQ(rd9::RecordLines("Clear").back(), "Clear(3, 0xFF00FF00, 1, 0)");
+    // A viewport beyond the target is refused.
+    EXPECT_EQ(m_device->SetViewport({6, 0, 3, 1, 0.0f, 1.0f}), rd9::RESULT_INVALID_CALL);
+
+    rd9::ISurface* back = nullptr;
+    rd9::ISurface* plain = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(back, plain), rd9::RESULT_OK);
+    rd9::LockedRect locked;
+    ASSERT_EQ(plain->LockRect(&locked, true), rd9::RESULT_OK);
+    const uint8_t* row1 = static_cast<const uint8_t*>(locked.bits) + locked.pitch;
+    EXPECT_EQ(row1[2 * 4 + 1], 0xFF);  // green of (2, 1)
+    EXPECT_EQ(row1[0], 0xFF);          // blue of (0, 1)
+    plain->UnlockRect();
+    plain->Release();
+    // A surface of another size is refused.
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 4, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(back, plain), rd9::RESULT_INVALID_CALL);
+    plain->Release();
+    back->Release();
+}
+
+TEST_F(Rd9RecordTest, ALostDeviceAnswersLostThenNotResetUntilItIsReset) {
+    MakeDevice(8, 4);
+    rd9::RecordGetScript().lostChecks = 2;
+    rd9::RecordLoseDevice();
+    EXPECT_EQ(m_device->Present(), rd9::RESULT_DEVICE_LOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), rd9::RESULT_DEVICE_LOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), rd9::RESULT_DEVICE_LOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), rd9::RESULT_DEVICE_NOT_RESET);
+    rd9::RecordGetScript().failReset = 1;
+    rd9::PresentParameters p = Params(16, 16);
+    EXPECT_NE(m_device->Reset(&p), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->Reset(&p), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->Present(), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 16u);
+}
+
+TEST_F(Rd9RecordTest, CreationFailsAsScriptedAndForAWindowThatIsGone) {
+    rd9::RecordGetScript().failCreateDevice = 1;
+    rd9::PresentParameters p = Params(8, 8);
+    EXPECT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(), 0, &p, &m_device),
+              rd9::RESULT_FAIL);
+    EXPECT_EQ(m_device, nullptr);
+    EXPECT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId() + 1, 0, &p, &m_device),
+              rd9::RESULT_INVALID_CALL);
+    MakeDevice(8, 8);
+    EXPECT_TRUE(rd9::RecordDeviceExists());
+}
+
+TEST_F(Rd9RecordTest, QueriesAnswerFromTheScript) {
+    MakeDevice(8, 8);
+    rd9::RecordGetScript().queryAnswers = {{2, 77}, {0, 5}};
+    rd9::IQuery* query = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(&query), rd9::RESULT_OK);
+    query->Issue(rd9::ISSUE_BEGIN);
+    query->Issue(rd9::ISSUE_END);
+    uint32_t samples = 9;
+    EXPECT_EQ(query->GetData(&samples, rd9::GET_DATA_FLUSH), rd9::RESULT_FALSE);
+    EXPECT_EQ(query->GetData(&samples, rd9::GET_DATA_FLUSH), rd9::RESULT_FALSE);
+    EXPECT_EQ(query->GetData(&samples, rd9::GET_DATA_FLUSH), rd9::RESULT_OK);
+    EXPECT_EQ(samples, 77u);
+    query->Issue(rd9::ISSUE_END);
+    EXPECT_EQ(query->GetData(&samples, 0), rd9::RESULT_OK);
+    EXPECT_EQ(samples, 5u);
+    query->Release();
+}
+
+int s_handled;
+int CountingProc(void* context, const WindowMsg& msg, intptr_t* result) {
+    ++*static_cast<int*>(context);
+    *result = msg.message == WINDOW_MSG_CLOSE ? 0 : 1;
+    return 1;
+}
+
+TEST_F(Rd9RecordTest, WindowsPassMessagesToTheirProcedureAndDestroyLast) {
+    m_window->SetProc(CountingProc, &s_handled);
+    s_handled = 0;
+    intptr_t result = 9;
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_CLOSE, 0, 0, &result), 1);
+    EXPECT_EQ(result, 0);
+    m_window->SetStyle(rd9::WINDOW_STYLE_FRAMED, false);
+    m_window->Move(10, 20, 100, 50);
+    rd9::Rect r;
+    m_window->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 10 - 4);
+    EXPECT_EQ(r.top, 20 - 24);
+    m_window->SetStyle(rd9::WINDOW_STYLE_BORDERLESS, false);
+    m_window->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 10);
+    m_window->Destroy();
+    EXPECT_EQ(s_handled, 2);  // the close and the destroy
+    EXPECT_FALSE(rd9::RecordWindow().exists);
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_CLOSE, 0, 0, &result), 0);
+}
+
+}  // namespace
