@@ -440,7 +440,9 @@ void ApplyKeyParams(CReader& reader) {
     }
     MsgKeyParams params;
     MemCopy(&params, bytes.Ptr(), sizeof(params));
-    MsgKeyParamsSet(&params);
+    char name[96];
+    StrPrintf(name, sizeof(name), "[%s] %s", SETTINGS_KEYS[KEY_MSG_PARAMS].section, SETTINGS_KEYS[KEY_MSG_PARAMS].key);
+    MsgKeyParamsSet(&params, name);
 }
 
 void ApplyDemoPassword(CReader& reader) {

@@ -80,7 +80,7 @@ protected:
     void TearDown() override {
         CLogLines::Stop();
         DiagSetConfig(m_diag);
-        MsgKeyParamsSet(&m_keyParams);
+        MsgKeyParamsSet(&m_keyParams, "test");
         ErrorSetReportMail("", "", "", "");
         View::WipeDemoPassword();
     }
