@@ -331,7 +331,8 @@ void FrContentAdvance(float seconds) {
         if (frame->fadeElapsed < frame->fadeDuration) {
             frame->fadeElapsed += seconds;
             const float t = std::fmin(frame->fadeElapsed / frame->fadeDuration, 1.0f);
-            frame->opacity = frame->fadeSource + (frame->fadeTarget - frame->fadeSource) * t;
+            frame->opacity =
+                MathClamp(frame->fadeSource + (frame->fadeTarget - frame->fadeSource) * t, 0.0f, 1.0f);
             ApplyOpacity(frame, EffectiveOpacity(frame));
             frame = FrFind(id);
             if (!frame || !frame->fadeLink.IsLinked())

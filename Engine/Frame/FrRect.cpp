@@ -125,9 +125,7 @@ RectF LaidOutRect(CFrame* frame) {
     const float parentX = parent->rect.x0 + static_cast<float>(parent->scroll[0]);
     const float parentY = parent->rect.y0 + static_cast<float>(parent->scroll[1]);
     if (frame->styles & FRAME_STYLE_FILL_PARENT)
-        return {parent->rect.x0 + static_cast<float>(parent->scroll[0]),
-                parent->rect.y0 + static_cast<float>(parent->scroll[1]),
-                parent->rect.x1 + static_cast<float>(parent->scroll[0]),
+        return {parentX, parentY, parent->rect.x1 + static_cast<float>(parent->scroll[0]),
                 parent->rect.y1 + static_cast<float>(parent->scroll[1])};
     const RectF placed = PlacementRect(frame);
     Vec2 size = Size(placed);

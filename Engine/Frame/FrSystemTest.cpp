@@ -186,3 +186,55 @@ TEST(FrameCapture, NeedsTheCaptureEntryAndTheContextFlag) {
     ui.Frame();
     EXPECT_EQ(0u, ui.gr.m_readBacks);
 }
+
+TEST(FrameHarness, InputGoesThroughTheEventLayer) {
+    static std::vector<uint32_t> s_seen;
+    s_seen.clear();
+    CHarness ui;
+    auto record = [](const EventInfo* info, const void*) { s_seen.push_back(info->id); };
+    EventRegister(EVENT_KEY_DOWN, record, 0);
+    EventRegister(EVENT_CHAR, record, 0);
+    ui.PostKey(EVENT_KEY_DOWN, 12);
+    ui.PostChar(u'x');
+    EXPECT_TRUE(EventIsKeyDown(12));
+    ui.PostKey(EVENT_KEY_UP, 12);
+    EXPECT_FALSE(EventIsKeyDown(12));
+    ui.PostMouse(26, 5, 0.5f, 0.25f);
+    float x = 0, y = 0;
+    EventGetMousePos(&x, &y);
+    EXPECT_EQ(0.5f, x);
+    EXPECT_EQ(0.25f, y);
+    EXPECT_EQ((std::vector<uint32_t>{EVENT_KEY_DOWN, EVENT_CHAR}), s_seen);
+    EventUnregister(EVENT_KEY_DOWN, record);
+    EventUnregister(EVENT_CHAR, record);
+}
+
+TEST(FrameSystem, ContentAndTextMessagesCarryTheirRecords) {
+    CProcs procs;
+    CHarness ui;
+    const FrameId id = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    FrameContentPieceRec piece = {};
+    procs.On(0, FRAME_MSG_CONTENT_PIECE, [&piece](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        piece = *p1.As<FrameContentPieceRec>();
+        return 4;
+    });
+    FrameTextDrawRec text = {};
+    procs.On(0, FRAME_MSG_EX + 2, [&text](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        text = *p1.As<FrameTextDrawRec>();
+        return 6;
+    });
+    const float rect[4] = {1, 2, 3, 4};
+    EXPECT_EQ(4, FrameSendContentMsg(id, 7, 8, rect, 9));
+    EXPECT_EQ(7, piece.piece);
+    EXPECT_EQ(8, piece.value);
+    EXPECT_EQ(4.0f, piece.y1);
+    EXPECT_EQ(9, piece.layer);
+    const int params = 0;
+    EXPECT_EQ(6, FrameSendTextMsg(id, FRAME_MSG_EX + 2, u"abc", -1, rect, 0x10, 0x20, 30, &params));
+    EXPECT_EQ(std::u16string(u"abc"), text.text);
+    EXPECT_EQ(-1, text.charCount);
+    EXPECT_EQ(3.0f, text.x1);
+    EXPECT_EQ(0x20u, text.styleFlags);
+    EXPECT_EQ(30, text.extra);
+    EXPECT_EQ(&params, text.textParams);
+}

@@ -4,8 +4,8 @@
 // handling, broadcasts and notifications; creation, close and destroy; the
 // state word and its small services. Client thread only.
 //
-// Layout, content and drawing are declared in FrRect.h, FrContent.h and
-// FrameSystem.h.
+// Layout, content, the draw cache and the system cycle are declared in
+// FrRect.h, FrContent.h, FrCache.h and FrameSystem.h.
 
 #include "Core/Basics/Types.h"
 
