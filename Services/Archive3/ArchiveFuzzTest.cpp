@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 using namespace ArchiveTest;
 
@@ -48,6 +49,14 @@ void Put(Bytes* image, uint64_t at, const void* data, size_t n) {
         memcpy(image->data() + at, data, n);
 }
 
+// Writes the entries back as the MFT with its CRC mended.
+void PutEntries(Bytes* image, const ArchiveHeader& h, std::vector<ArchiveEntry>* entries) {
+    uint32_t crc = Crc32cCompute(0, entries->data(), 72);
+    crc = Crc32cCompute(crc, entries->data() + 4, static_cast<uint32_t>((entries->size() - 4) * 24));
+    (*entries)[INDEX_MFT].alloc.crc = crc;
+    Put(image, h.mftOffset, entries->data(), h.mftSize);
+}
+
 // Mutates fields of the tables and then repairs their CRCs, so that the
 // checks behind the CRCs are reached.
 void MutateTables(Bytes* image, std::mt19937& rng) {
@@ -80,10 +89,36 @@ void MutateTables(Bytes* image, std::mt19937& rng) {
     }
     if (d.offset + d.size <= image->size())
         d.crc = Crc32cCompute(0, image->data() + d.offset, d.size);
-    uint32_t crc = Crc32cCompute(0, entries.data(), 72);
-    crc = Crc32cCompute(crc, entries.data() + 4, static_cast<uint32_t>((entries.size() - 4) * 24));
-    entries[INDEX_MFT].alloc.crc = crc;
-    Put(image, h.mftOffset, entries.data(), h.mftSize);
+    PutEntries(image, h, &entries);
+}
+
+// Rewires the chains only: links into first, free or shared entries, loops,
+// entries made free or used, repeated streams.
+void MutateChains(Bytes* image, std::mt19937& rng) {
+    ArchiveHeader h;
+    memcpy(&h, image->data(), sizeof(h));
+    if (h.mftOffset + h.mftSize > image->size() || h.mftSize <= 384 || h.mftSize % 24)
+        return;
+    std::vector<ArchiveEntry> entries(h.mftSize / 24);
+    memcpy(entries.data(), image->data() + h.mftOffset, h.mftSize);
+    const uint32_t files = static_cast<uint32_t>(entries.size()) - INDEX_FIRST_FILE;
+    for (uint32_t m = 2 + rng() % 4; m; --m) {
+        ArchiveAlloc& e = entries[INDEX_FIRST_FILE + rng() % files].alloc;
+        switch (rng() % 3) {
+            case 0:
+                e.nextStream = rng() % 4 ? INDEX_FIRST_FILE + rng() % files : 0;
+                break;
+            case 1: {
+                static const uint8_t FLAGS[] = {0, FLAG_ENTRY_USED, FLAGS_RESERVED_ENTRY};
+                e.flags = FLAGS[rng() % 3];
+                break;
+            }
+            default:
+                e.stream = static_cast<uint8_t>(rng() % 4);
+                break;
+        }
+    }
+    PutEntries(image, h, &entries);
 }
 
 void MutateBytes(Bytes* image, std::mt19937& rng) {
@@ -119,16 +154,28 @@ void MutateBytes(Bytes* image, std::mt19937& rng) {
     }
 }
 
-// Drives an opened archive through every operation.
+using Reads = std::map<std::pair<FileId, uint32_t>, std::optional<Bytes>>;
+
+// What every listed stream reads, by the lowest and by the highest id.
+Reads ReadAll(CMemHost& host) {
+    Reads reads;
+    TFArray<ArchiveFileListRecord> list;
+    ArchiveListStreams(host.engine, &list);
+    for (const ArchiveFileListRecord& r : list) {
+        reads[{r.fileId, r.stream}] = host.ReadStream(r.fileId, r.stream);
+        reads[{r.contentId, r.stream}] = host.ReadStream(r.contentId, r.stream);
+        FileId low, high;
+        ArchiveGetIdRange(host.engine, r.contentId, &low, &high);
+    }
+    return reads;
+}
+
+// Drives an opened archive through every operation. The changes leave the
+// bookkeeping sound and every stored file they do not touch as it was.
 void Exercise(CMemHost& host, std::mt19937& rng) {
     archive* a = host.engine;
-    TFArray<ArchiveFileListRecord> list;
-    ArchiveListStreams(a, &list);
-    for (const ArchiveFileListRecord& r : list) {
-        (void)host.ReadStream(r.fileId, r.stream);
-        FileId low, high;
-        ArchiveGetIdRange(a, r.contentId, &low, &high);
-    }
+    ASSERT_EQ(CheckEngine(a), "");
+    const Reads before = ReadAll(host);
     for (FileId id = 0; id < 8; ++id) {
         uint32_t index, size, extra;
         uint64_t offset;
@@ -141,12 +188,30 @@ void Exercise(CMemHost& host, std::mt19937& rng) {
     }
     if (!a->m_writable)
         return;
-    host.WriteStream(1 + rng() % 8, Text("fuzz"), rng() % 3);
-    ArchiveAddAlias(a, 200, 1 + rng() % 8);
-    ArchiveDeleteFile(a, 1 + rng() % 8);
+    const FileId written = 1 + rng() % 8;
+    const FileId aliased = 1 + rng() % 8;
+    const FileId deleted = 1 + rng() % 8;
+    std::set<uint32_t> touched;  // first entries of the files changed
+    for (FileId id : {written, aliased, deleted, FileId(200)})
+        touched.insert(ArchiveGetFirstEntry(a, id));
+    std::map<FileId, uint32_t> firstBefore;
+    for (const auto& entry : before)
+        firstBefore[entry.first.first] = ArchiveGetFirstEntry(a, entry.first.first);
+    host.WriteStream(written, Text("fuzz"), rng() % 3);
+    ASSERT_EQ(CheckEngine(a), "");
+    ArchiveAddAlias(a, 200, aliased);
+    ArchiveDeleteFile(a, deleted);
+    ASSERT_EQ(CheckEngine(a), "");
     ArchiveMarkCorrupt(a);
     host.Drain();
     ASSERT_TRUE(ArchiveIsIdle(a));
+    ASSERT_EQ(CheckEngine(a), "");
+    for (const auto& [key, data] : before) {
+        const FileId id = key.first;
+        if (touched.count(firstBefore.at(id)))
+            continue;
+        ASSERT_EQ(host.ReadStream(id, key.second), data) << "file " << id << " stream " << key.second;
+    }
     // What was written opens again.
     CMemHost again(host.durable);
     ASSERT_TRUE(again.Open(false));
@@ -158,13 +223,16 @@ TEST(ArchiveFuzz, MutatedImagesNeverCrash) {
     std::mt19937 rng(20240607);
     const int rounds = 1500;
     int opened = 0;
+    int irregular = 0;  // chains of other shapes than the program writes
     for (int round = 0; round < rounds; ++round) {
         Bytes image = seed;
-        const uint32_t kind = rng() % 3;
+        const uint32_t kind = rng() % 4;
         if (kind == 0 || kind == 2)
             MutateTables(&image, rng);
         if (kind == 1 || kind == 2)
             MutateBytes(&image, rng);
+        if (kind == 3)
+            MutateChains(&image, rng);
         if (image.empty())
             image.push_back(0);
         CLogCapture quiet;
@@ -178,12 +246,14 @@ TEST(ArchiveFuzz, MutatedImagesNeverCrash) {
             if (!ok)
                 continue;
             opened += !writable;
+            irregular += !writable && !host.engine->m_privateChains;
             Exercise(host, rng);
             if (::testing::Test::HasFatalFailure())
                 FAIL() << "round " << round;
         }
     }
     EXPECT_GT(opened, rounds / 10) << "the mutations should leave many images readable";
+    EXPECT_GT(irregular, rounds / 20) << "and many with chains of other shapes";
 }
 
 }  // namespace

@@ -84,6 +84,16 @@ uint8_t* MakeStored(const uint8_t* header, uint32_t headerBytes, const uint8_t* 
     return stored;
 }
 
+// Whether the object at the stream's entry serves this file id too: an alias
+// of its own. An entry that another writer's archive gives to several stored
+// files serves only the one that opened it.
+bool ServesFile(CArchive* archive, const CStreamedFile* file, FileId fileId) {
+    if (file->m_fileId == fileId || !ArchiveEntryIsShared(archive->m_engine, file->m_mftIndex))
+        return true;
+    const uint32_t first = ArchiveGetFirstEntry(archive->m_engine, fileId);
+    return first && first == ArchiveGetFirstEntry(archive->m_engine, file->m_fileId);
+}
+
 CStreamedFile* FindByName(CArchive* archive, FileId fileId, uint32_t stream) {
     uint32_t mftIndex = 0;
     if (ArchiveFindStream(archive->m_engine, fileId, stream, &mftIndex)) {
@@ -99,7 +109,7 @@ CStreamedFile* FindByName(CArchive* archive, FileId fileId, uint32_t stream) {
     }
     if (mftIndex) {
         CStreamedFile* const* found = archive->m_openStreams.Find(mftIndex);
-        return found ? *found : nullptr;
+        return found && ServesFile(archive, *found, fileId) ? *found : nullptr;
     }
     return nullptr;
 }
@@ -533,8 +543,10 @@ int CArchive::OpenStream(FileId fileId, uint32_t stream, FileDataCallback dataCa
         file->Release();
     }
     if (file) {
-        // A second form or a second set of callbacks cannot share the read.
-        if (dataCallback || readyCallback || file->m_dataCallback || (file->m_raw != 0) != (storedForm != 0)) {
+        // A second form, a second set of callbacks or another stored file
+        // cannot share the read.
+        if (dataCallback || readyCallback || file->m_dataCallback || (file->m_raw != 0) != (storedForm != 0) ||
+            !ServesFile(this, file, fileId)) {
             LogPrintfAt(LOG_PERF, __FILE__, __LINE__,
                         "Failed to open file [%d,%d] because it's already open and cannot be shared. Try again.",
                         static_cast<int>(fileId), static_cast<int>(stream));

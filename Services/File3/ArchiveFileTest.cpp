@@ -1,4 +1,5 @@
 #include "Services/Archive3/ArchiveFormat.h"
+#include "Services/Archive3/ArchiveTestSupport.h"
 #include "Services/Compress/CmpTestEncoder.h"
 #include "Services/File3/ArchiveFileInternal.h"
 #include "Services/File3/File.h"
@@ -412,6 +413,57 @@ TEST_F(ArchiveFile, ADataCallbackThatStopsTheReadGetsTheClosingCall) {
         HandleRelease(handle);
         EXPECT_EQ(calls.flags, (std::vector<uint32_t>{FILE_EVENT_FIRST, FILE_EVENT_CLOSE})) << c.answer;
     }
+}
+
+// Files 40 and 50 read one stored entry as their stream 1 (another writer's
+// archive). Writes and deletes through the file layer keep them apart, also
+// while the other file's stream is open.
+TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
+    const Bytes shared = Pattern(70000, 40);
+    ArchiveTest::CImage img;
+    const uint32_t p = img.AddFile(40, ArchiveTest::Text("forty"));
+    const uint32_t x = img.AddStream(p, shared, 1);
+    const uint32_t q = img.AddFile(50, ArchiveTest::Text("fifty"));
+    img.entries[q].alloc.nextStream = x;
+    img.Commit();
+    Close();
+    WriteDisk(Path(), img.bytes);
+    CLogCapture log;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ReadStream(40, 1), shared);
+
+    wchar path[FILE_ID_PATH_CHARS];
+    FileMakeIdStreamPath(50, 1, path);
+    File::CFileHandle* reader = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(reader, nullptr);
+    uint32_t bytes = 0;
+    const void* lent = FileReadAll(reader, &bytes);
+    ASSERT_EQ(bytes, shared.size());
+    FileReleaseData(reader, lent);
+
+    // Another file's open of the entry waits until this one is closed.
+    uint32_t error = 0;
+    FileMakeIdStreamPath(40, 1, path);
+    EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
+
+    const Bytes rewritten = Pattern(5000, 41);
+    WriteStream(40, rewritten, 1);
+    EXPECT_EQ(ReadStream(40, 1), rewritten);
+    EXPECT_EQ(ReadStream(50, 1), shared);
+    lent = FileReadAll(reader, &bytes);
+    ASSERT_EQ(bytes, shared.size());
+    EXPECT_EQ(memcmp(lent, shared.data(), bytes), 0);
+    FileReleaseData(reader, lent);
+    HandleRelease(reader);
+
+    WriteStream(50, ArchiveTest::Text("fifty, rewritten"), 0);
+    EXPECT_TRUE(m_archive->DeleteFile(40));
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(ReadStream(50, 1), shared);
+    EXPECT_EQ(ReadStream(50, 0), ArchiveTest::Text("fifty, rewritten"));
+    EXPECT_FALSE(m_archive->StreamExists(40, 1));
+    EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive"));
 }
 
 TEST_F(ArchiveFile, AnArchiveWithADamagedHeaderIsSetAsideNotOverwritten) {
