@@ -379,7 +379,9 @@ bool LoadDirectory(Engine* a, uint64_t offset, uint32_t size, uint32_t crc) {
         const ArchiveDirRecord record = a->m_dirArray[slot];
         if (record.fileId == FILE_ID_UNUSED) {
             a->m_dirFreeSlots.Add(slot);
-        } else if (!record.mftIndex || record.mftIndex >= count) {
+        } else if (static_cast<int32_t>(record.mftIndex) <= 0) {
+            // Not above 0 as a signed value: names nothing and is not entered.
+        } else if (record.mftIndex >= count) {
             outside.Add(slot);
         } else {
             if (ArchiveDirFind(a, record.fileId))

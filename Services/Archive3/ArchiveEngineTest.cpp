@@ -557,9 +557,14 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     img.dir.pop_back();  // no id names entry `orphan`
     const uint32_t second = img.AddStream(kept, Text("second"), 1);
     img.dir.push_back({3, second});       // names a further stream, not a first
-    img.dir.push_back({4, 0x80000000u});  // far outside the MFT
     img.dir.push_back({5, 9});            // a reserved index
     img.dir.push_back({6, 4000});         // outside the MFT
+    img.dir.push_back({8, 0x7FFFFFFFu});  // the highest index above 0 as a signed value
+    // Indexes that are not above 0 as signed values name nothing: the records
+    // are not entered, and not reported.
+    img.dir.push_back({4, 0x80000000u});
+    img.dir.push_back({9, 0});
+    img.dir.push_back({10, 0xFFFFFFFFu});
     img.Commit();
 
     CMemHost host(img.bytes);
@@ -570,14 +575,15 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     EXPECT_TRUE(log.Has(LOG_ERROR, text));
     snprintf(text, sizeof(text), "Entry %u exists in directory but not mft", second);
     EXPECT_TRUE(log.Has(LOG_ERROR, text));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483648 exists in directory but not mft"));
     EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 9 exists in directory but not mft"));
     EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 4000 exists in directory but not mft"));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483647 exists in directory but not mft"));
+    EXPECT_EQ(log.Count(LOG_ERROR), 5u) << "the records of 0 and beyond 0x7FFFFFFF are not reported";
     EXPECT_EQ(host.engine->m_mftArray.Count(), host.engine->m_entryArray.Count() + 0u)
         << "the MFT's entry count sizes the index array";
     EXPECT_EQ(host.ReadStream(1), Text("kept"));
     EXPECT_EQ(host.ReadStream(1, 1), Text("second"));
-    for (FileId id : {2u, 3u, 4u, 5u, 6u}) {
+    for (FileId id : {2u, 3u, 4u, 5u, 6u, 8u, 9u, 10u}) {
         uint32_t index;
         EXPECT_FALSE(ArchiveFindStream(host.engine, id, 0, &index)) << id;
     }
@@ -588,6 +594,10 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.files.size(), 2u);
     EXPECT_EQ(p.files.at(7).at(0), Text("x"));
+    size_t unentered = 0;
+    for (const ArchiveDirRecord& r : p.dir)
+        unentered += r.fileId == 4 || r.fileId == 9 || r.fileId == 10;
+    EXPECT_EQ(unentered, 3u) << "records that name nothing stay as they are";
 }
 
 TEST(ArchiveEngine, DuplicateFileIdsFailTheLoad) {

@@ -479,8 +479,8 @@ inline ParsedImage ParseImage(const Bytes& image) {
     if (d.size)
         memcpy(p.dir.data(), image.data() + d.offset, d.size);
     for (const ArchiveDirRecord& r : p.dir) {
-        if (!r.fileId)
-            continue;
+        if (!r.fileId || !r.mftIndex || r.mftIndex >= 0x80000000u)
+            continue;  // names nothing
         if (r.mftIndex >= p.entries.size())
             return p;
         for (uint32_t i = r.mftIndex, guard = 0; i && guard < p.entries.size(); ++guard) {
