@@ -828,19 +828,20 @@ using File::CArchiveLockScope;
 // File-id paths
 //============================================================================
 
-void FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]) {
-    ASSERTMSG(fileId, "fileId");
-    path[0] = static_cast<wchar>((fileId - 1) % FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
-    path[1] = static_cast<wchar>((fileId - 1) / FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
-    path[2] = 0;
+bool FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]) {
+    return FileMakeIdStreamPath(fileId, 0, path);
 }
 
-void FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]) {
-    FileMakeIdPath(fileId, path);
-    if (stream) {
-        path[2] = static_cast<wchar>(stream + FILE_ID_PATH_BASE);
-        path[3] = 0;
+bool FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]) {
+    if (!fileId || fileId > FILE_ID_PATH_MAX_ID || stream > FILE_ID_PATH_MAX_STREAM) {
+        path[0] = 0;
+        return false;
     }
+    path[0] = static_cast<wchar>((fileId - 1) % FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
+    path[1] = static_cast<wchar>((fileId - 1) / FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
+    path[2] = stream ? static_cast<wchar>(stream + FILE_ID_PATH_BASE) : 0;
+    path[3] = 0;
+    return true;
 }
 
 FileId FileConvertPathToId(const wchar* path, uint32_t* stream) {
@@ -948,6 +949,12 @@ File::CFileHandle* FileOpenStream(IArchive* archive, FileId fileId, uint32_t str
     *error = 0;
     ASSERTMSG(fileId, "fileId");
     archive = ArchiveOrDefault(archive);
+    if (stream > FILE_ID_PATH_MAX_STREAM) {
+        // A file-id path may name one; archive streams are 8-bit.
+        *error = (openFlags & (FILE_OPEN_READ | FILE_OPEN_WRITE)) ? FILE_ARCHIVE_ERROR_NOT_FOUND
+                                                                   : FILE_ARCHIVE_ERROR_NO_STREAM;
+        return nullptr;
+    }
     if (__atomic_load_n(&File::s_readOnly, __ATOMIC_ACQUIRE) && (openFlags & FILE_OPEN_WRITE)) {
         *error = FILE_ARCHIVE_ERROR_READ_ONLY;
         return nullptr;

@@ -36,14 +36,32 @@ TEST(FileIdPath, MakeAndConvertBack) {
     };
     for (const Case& c : cases) {
         wchar path[FILE_ID_PATH_CHARS] = {1, 1, 1, 1};
-        FileMakeIdStreamPath(c.fileId, c.stream, path);
+        EXPECT_TRUE(FileMakeIdStreamPath(c.fileId, c.stream, path));
         EXPECT_EQ(std::u16string(path), c.path) << c.fileId;
         uint32_t stream = 99;
         EXPECT_EQ(FileConvertPathToId(path, &stream), c.fileId);
         EXPECT_EQ(stream, c.stream);
         if (!c.stream) {
-            FileMakeIdPath(c.fileId, path);
+            EXPECT_TRUE(FileMakeIdPath(c.fileId, path));
             EXPECT_EQ(std::u16string(path), c.path);
+        }
+    }
+
+    // No path names these: a cut one would name another file (0xFFFFFFFF's
+    // characters cut to 16 bits are 0x00FFFFFF's) or another stream.
+    struct Refused {
+        FileId fileId;
+        uint32_t stream;
+    };
+    for (const Refused r : {Refused{0, 0}, Refused{65280u * 65280u + 1, 0}, Refused{0xFFFFFFFFu, 0},
+                            Refused{1, 256}, Refused{65280u * 65280u, 65535}}) {
+        wchar path[FILE_ID_PATH_CHARS] = {1, 1, 1, 1};
+        EXPECT_FALSE(FileMakeIdStreamPath(r.fileId, r.stream, path)) << r.fileId << " " << r.stream;
+        EXPECT_EQ(path[0], 0) << r.fileId << " " << r.stream;
+        if (!r.stream) {
+            path[0] = 1;
+            EXPECT_FALSE(FileMakeIdPath(r.fileId, path)) << r.fileId;
+            EXPECT_EQ(path[0], 0) << r.fileId;
         }
     }
 
@@ -105,7 +123,7 @@ TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     EXPECT_FALSE(m_archive->GetStreamSize(13, 0, &size));
 
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(10, path);
+    ASSERT_TRUE(FileMakeIdPath(10, path));
     EXPECT_TRUE(FileExists(path));
     EXPECT_TRUE(FileDelete(path));
     EXPECT_FALSE(FileExists(path));
@@ -232,7 +250,7 @@ TEST_F(ArchiveFile, OpensShareOneReadUnlessCallbacksAsk) {
     WriteStream(50, data);
     ASSERT_TRUE(Reopen());
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(50, path);
+    ASSERT_TRUE(FileMakeIdPath(50, path));
     File::CFileHandle* a = FileOpen(path, FILE_OPEN_READ, nullptr);
     File::CFileHandle* b = FileOpen(path, FILE_OPEN_READ, nullptr);
     ASSERT_TRUE(a && b);
@@ -277,7 +295,7 @@ TEST_F(ArchiveFile, LentDataOutlivesAWriteOfTheSameStream) {
     const Bytes second = Pattern(3000, 2);
     WriteStream(60, first);
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(60, path);
+    ASSERT_TRUE(FileMakeIdPath(60, path));
     File::CFileHandle* reader = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr);
     ASSERT_NE(reader, nullptr);
     uint32_t bytes = 0;
@@ -306,7 +324,7 @@ TEST_F(ArchiveFile, LentDataOutlivesAWriteOfTheSameStream) {
 
 TEST_F(ArchiveFile, ReadWriteOpenOfAMissingStreamWritesIt) {
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(70, path);
+    ASSERT_TRUE(FileMakeIdPath(70, path));
     uint32_t error = 99;
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
     ASSERT_NE(handle, nullptr);
@@ -325,7 +343,7 @@ TEST_F(ArchiveFile, ReadWriteOpenOfAMissingStreamWritesIt) {
 TEST_F(ArchiveFile, IsReadyWithoutWaitAnswersAtOnceWhileTheArchiveIsBusy) {
     WriteStream(80, Pattern(100, 1));
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(80, path);
+    ASSERT_TRUE(FileMakeIdPath(80, path));
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, nullptr);
     ASSERT_NE(handle, nullptr);
     uint32_t bytes = 0;
@@ -433,7 +451,7 @@ TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
     EXPECT_EQ(ReadStream(40, 1), shared);
 
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdStreamPath(50, 1, path);
+    ASSERT_TRUE(FileMakeIdStreamPath(50, 1, path));
     File::CFileHandle* reader = FileOpen(path, FILE_OPEN_READ, nullptr);
     ASSERT_NE(reader, nullptr);
     uint32_t bytes = 0;
@@ -443,7 +461,7 @@ TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
 
     // Another file's open of the entry waits until this one is closed.
     uint32_t error = 0;
-    FileMakeIdStreamPath(40, 1, path);
+    ASSERT_TRUE(FileMakeIdStreamPath(40, 1, path));
     EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
 
