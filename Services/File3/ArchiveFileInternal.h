@@ -227,4 +227,9 @@ void ArchiveWaitForWrite_CS(CArchive* archive, uint32_t mftIndex);
 // The engine's read routed to the random-access operation that asked.
 void ArchiveRandomAccessRead(CArchiveFileRandomAccessOp* op, void* buffer, uint64_t offset, uint32_t bytes);
 
+// Called between the two steps that publish a random-access operation's
+// completion (its flag and its signal), where a test widens the window.
+using ArchiveRandomAccessHook = void (*)();
+void ArchiveRandomAccessSetCompleteHookForTest(ArchiveRandomAccessHook hook);
+
 }  // namespace File
