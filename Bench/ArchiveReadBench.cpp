@@ -5,7 +5,8 @@
 //
 // The corpus is a few hundred MB of files of mixed sizes (4 KiB to 8 MiB):
 // text, tables of game records and already-compressed data. The stored case
-// reads them as they are stored (chunk CRC-32C checks included); the
+// reads them as they are stored (chunk CRC-32C checks included), and so does
+// the small-stored case with 16 MB of files of 1 to 32 KiB; the
 // compressed case reads text and records stored compressed, beside cat of
 // their plain bytes and beside the streaming decoder alone (CmpDict2 taking
 // the same compressed bytes in the archive's chunk pieces, with room for the
@@ -37,6 +38,7 @@ using BenchCorpus::Bytes;
 
 constexpr size_t STORED_BYTES = size_t(192) << 20;
 constexpr size_t COMPRESSED_BYTES = size_t(48) << 20;
+constexpr size_t SMALL_BYTES = size_t(16) << 20;
 constexpr size_t POOL_BYTES = size_t(12) << 20;
 constexpr size_t CAT_BUFFER = 128 << 10;
 constexpr uint32_t PAYLOAD = Archive3::CHUNK_PAYLOAD;
@@ -55,6 +57,7 @@ struct Corpus {
     IArchive* archive = nullptr;
     std::vector<Entry> stored;
     std::vector<Entry> compressed;
+    std::vector<Entry> small;
     size_t storedBytes = 0;
     size_t compressedBytes = 0;
     bool ok = false;
@@ -69,18 +72,19 @@ void WritePlain(const std::string& path, const uint8_t* data, size_t bytes) {
     std::fclose(f);
 }
 
-// Files drawn from pools of each kind, log-uniform in size.
-void AddFiles(Corpus* c, std::vector<Entry>* files, size_t total, bool compress, std::mt19937& rng,
-              const Bytes* const* pools, size_t kinds) {
+// Files drawn from pools of each kind, log-uniform in size between least
+// and most bytes.
+void AddFiles(Corpus* c, std::vector<Entry>* files, size_t total, double least, double most, bool compress,
+              std::mt19937& rng, const Bytes* const* pools, size_t kinds) {
     uint32_t openState = 0;
     for (size_t done = 0, n = 0; done < total; ++n) {
-        const double scale = std::uniform_real_distribution<double>(std::log(4096.0), std::log(8388608.0))(rng);
+        const double scale = std::uniform_real_distribution<double>(std::log(least), std::log(most))(rng);
         const size_t bytes = std::min(static_cast<size_t>(std::exp(scale)), total - done);
         const Bytes& pool = *pools[n % kinds];
         const size_t at = rng() % (pool.size() - bytes + 1);
         const uint8_t* data = pool.data() + at;
         Entry f;
-        f.id = static_cast<FileId>(1 + c->stored.size() + c->compressed.size() + files->size());
+        f.id = static_cast<FileId>(1 + c->stored.size() + c->compressed.size() + c->small.size());
         f.bytes = bytes;
         f.crc = Crc32cCompute(0, data, static_cast<uint32_t>(bytes));
         f.plainPath = c->dir + "/" + std::to_string(f.id) + ".bin";
@@ -105,7 +109,7 @@ Corpus s_corpus;
 
 // The files go with the process; the archive is idle by then.
 void RemoveCorpus() {
-    for (const std::vector<Entry>* files : {&s_corpus.stored, &s_corpus.compressed})
+    for (const std::vector<Entry>* files : {&s_corpus.stored, &s_corpus.compressed, &s_corpus.small})
         for (const Entry& f : *files)
             unlink(f.plainPath.c_str());
     unlink((s_corpus.dir + "/Local.dat").c_str());
@@ -141,9 +145,10 @@ const Corpus& Get() {
     const Bytes packed = BenchCorpus::Compressed(POOL_BYTES);
     std::mt19937 rng(2024);
     const Bytes* storedPools[] = {&text, &records, &packed};
-    AddFiles(&c, &c.stored, STORED_BYTES, false, rng, storedPools, 3);
+    AddFiles(&c, &c.stored, STORED_BYTES, 4096, 8388608, false, rng, storedPools, 3);
     const Bytes* compressedPools[] = {&text, &records};
-    AddFiles(&c, &c.compressed, COMPRESSED_BYTES, true, rng, compressedPools, 2);
+    AddFiles(&c, &c.compressed, COMPRESSED_BYTES, 4096, 8388608, true, rng, compressedPools, 2);
+    AddFiles(&c, &c.small, SMALL_BYTES, 1024, 32768, false, rng, storedPools, 3);
     c.archive->SetAutoCommit(1);
     for (int i = 0; i < 10000 && !c.archive->IsIdle(); ++i)
         usleep(1000);
@@ -260,13 +265,15 @@ uint32_t CheckDecoder(const Entry& f, size_t* bytes) {
     return DecodeFile(f, t_decoder, true, bytes);
 }
 
-void Archive(benchmark::State& state, bool compressed) {
+using Set = std::vector<Entry> Corpus::*;
+
+void Archive(benchmark::State& state, Set set) {
     const Corpus& c = Get();
     if (!c.ok) {
         state.SkipWithError("no corpus");
         return;
     }
-    const std::vector<Entry>& files = compressed ? c.compressed : c.stored;
+    const std::vector<Entry>& files = c.*set;
     if (!Check(state, files, CheckArchive))
         return;
     size_t total = 0;
@@ -281,13 +288,13 @@ void Archive(benchmark::State& state, bool compressed) {
     state.SetBytesProcessed(static_cast<int64_t>(total));
 }
 
-void Cat(benchmark::State& state, bool compressed) {
+void Cat(benchmark::State& state, Set set) {
     const Corpus& c = Get();
     if (!c.ok) {
         state.SkipWithError("no corpus");
         return;
     }
-    const std::vector<Entry>& files = compressed ? c.compressed : c.stored;
+    const std::vector<Entry>& files = c.*set;
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[CAT_BUFFER]);
     t_catBuffer = buffer.get();
     if (!Check(state, files, CheckCat))
@@ -327,19 +334,25 @@ void DecoderAlone(benchmark::State& state) {
 }
 
 void StoredOurs(benchmark::State& state) {
-    Archive(state, false);
+    Archive(state, &Corpus::stored);
 }
 void StoredCat(benchmark::State& state) {
-    Cat(state, false);
+    Cat(state, &Corpus::stored);
 }
 void CompressedOurs(benchmark::State& state) {
-    Archive(state, true);
+    Archive(state, &Corpus::compressed);
 }
 void CompressedCat(benchmark::State& state) {
-    Cat(state, true);
+    Cat(state, &Corpus::compressed);
 }
 void CompressedOursBesideDecoder(benchmark::State& state) {
-    Archive(state, true);
+    Archive(state, &Corpus::compressed);
+}
+void SmallOurs(benchmark::State& state) {
+    Archive(state, &Corpus::small);
+}
+void SmallCat(benchmark::State& state) {
+    Cat(state, &Corpus::small);
 }
 
 // Ours runs on more than one thread: real time on both sides.
@@ -351,7 +364,8 @@ void CompressedOursBesideDecoder(benchmark::State& state) {
     };
     for (const Pair& p : {Pair{"ArchiveRead/stored", StoredOurs, StoredCat},
                           Pair{"ArchiveRead/compressed", CompressedOurs, CompressedCat},
-                          Pair{"ArchiveRead/compressed-vs-decoder", CompressedOursBesideDecoder, DecoderAlone}}) {
+                          Pair{"ArchiveRead/compressed-vs-decoder", CompressedOursBesideDecoder, DecoderAlone},
+                          Pair{"ArchiveRead/small-stored", SmallOurs, SmallCat}}) {
         benchmark::RegisterBenchmark((std::string(p.name) + "/ours").c_str(), p.ours)->UseRealTime();
         benchmark::RegisterBenchmark((std::string(p.name) + "/yardstick").c_str(), p.yardstick)->UseRealTime();
     }

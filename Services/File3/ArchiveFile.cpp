@@ -179,6 +179,8 @@ void CIoScheduler::Enqueue(IIoRequest* request) {
             m_queue.InsertTail(node);
     }
     Pump();
+    if (m_active && m_active != request)
+        m_active->Wake();
 }
 
 void CIoScheduler::MoveToHead(IIoRequest* request) {
@@ -295,8 +297,8 @@ CArchive::~CArchive() {
         ArchiveClose(m_engine, nullptr);
     if (m_file)
         m_file->CloseKeepSize();
-    if (m_syncFd >= 0)
-        close(m_syncFd);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 void CArchive::AddRef() {
@@ -317,6 +319,48 @@ void ArchiveWaitForWrite_CS(CArchive* archive, uint32_t mftIndex) {
         file->Wait_CS();
         file->Release();
     }
+}
+
+uint32_t CArchive::ReadNow(uint64_t offset, uint32_t bytes, void* buffer) {
+    if (m_fd < 0)
+        return m_file->Read(offset, bytes, buffer);
+    uint32_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = pread(m_fd, static_cast<uint8_t*>(buffer) + done, bytes - done,
+                                static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<uint32_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            if (n < 0)
+                LogPrintf(LOG_ERROR, u"Disk read failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
+            break;
+        }
+    }
+    return done;
+}
+
+uint32_t CArchive::ReadVectorNow(uint64_t offset, iovec* pieces, uint32_t count) {
+    uint32_t done = 0;
+    while (count) {
+        const ssize_t n = preadv(m_fd, pieces, static_cast<int>(count), static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                LogPrintf(LOG_ERROR, u"Disk read failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
+            break;
+        }
+        done += static_cast<uint32_t>(n);
+        // Past the pieces filled, and into the one filled in part.
+        size_t left = static_cast<size_t>(n);
+        for (; count && left >= pieces->iov_len; ++pieces, --count)
+            left -= pieces->iov_len;
+        if (count && left) {
+            pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
+    }
+    return done;
 }
 
 CStreamedFile* CArchive::FindOpen(uint32_t mftIndex) {
@@ -356,7 +400,7 @@ void CArchive::EngineBarrier(void* host) {
 
 void CArchive::OnSetSize(IFileAsync*, uint32_t, uint32_t, uint32_t) {
     // Every write before the flush is in the file; make it durable.
-    if (m_syncFd >= 0 && fdatasync(m_syncFd) != 0)
+    if (m_fd >= 0 && fdatasync(m_fd) != 0)
         LogPrintf(LOG_ERROR, u"Archive flush failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
     CArchiveLockScope lock;
     ArchiveAdvanceWriteState(m_engine, ARCHIVE_EVENT_FLUSH);
@@ -432,9 +476,9 @@ int CArchive::EngineSetAside(void* host) {
     }
     if (!renamed || !self->m_file || size)
         return 0;
-    if (self->m_syncFd >= 0)
-        close(self->m_syncFd);
-    self->m_syncFd = open(path, O_RDONLY | O_CLOEXEC);
+    if (self->m_fd >= 0)
+        close(self->m_fd);
+    self->m_fd = open(path, O_RDONLY | O_CLOEXEC);
     return 1;
 }
 
@@ -617,6 +661,7 @@ int CArchive::IsReady(FileId fileId, uint32_t stream, int noWait, uint32_t* erro
     }
     if ((file->State() & STREAM_STATE_STALE) && !file->IsWriting_CS())
         file->Reread_CS();
+    file->Wake();  // a read held back for its reader begins
     const int ready = file->m_op == OP_DONE;
     if (error)
         *error = file->m_error;
@@ -660,6 +705,7 @@ void ReadyForData(CArchive* archive, CStreamedFile* file, bool moveToHead) {
         file->Reread_CS();
     if (moveToHead && file->m_schedulerEntry)
         archive->m_scheduler->MoveToHead(file);
+    file->ReadHere_CS();
     file->Wait_CS();
 }
 
@@ -893,11 +939,9 @@ IArchive* FileArchiveOpen(const wchar* path, uint32_t programId, uint32_t openFl
         return nullptr;
     CArchiveLockScope lock;
     CArchive* archive = MEM_NEW(MEM_ARENA_DEFAULT, File::FILE_ARCHIVE_MEM_CATEGORY, CArchive)(file, openFlags, full);
-    if (writable) {
-        char utf8[File::PATH_UTF8_BYTES];
-        StrUtf16ToUtf8(utf8, full, sizeof(utf8));
-        archive->m_syncFd = open(utf8, O_RDONLY | O_CLOEXEC);
-    }
+    char utf8[File::PATH_UTF8_BYTES];
+    StrUtf16ToUtf8(utf8, full, sizeof(utf8));
+    archive->m_fd = open(utf8, O_RDONLY | O_CLOEXEC);
     Archive3::archive* engine = nullptr;
     Archive3::ArchiveOpen(programId, writable ? 1 : 0, size, writable ? CArchive::EngineFlush : nullptr,
                           CArchive::EngineReadAsync,

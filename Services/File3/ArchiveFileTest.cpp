@@ -212,6 +212,70 @@ TEST_F(ArchiveFile, IncompressibleDataIsStoredWithoutExtraBytes) {
     EXPECT_EQ(ReadStream(30), data);
 }
 
+// Uncompressed streams are read several chunks at a time; every chunk's CRC
+// is checked, a damaged one anywhere ends the read.
+TEST_F(ArchiveFile, LongStreamsReadBackAndEveryChunkIsChecked) {
+    const uint32_t P = Archive3::CHUNK_PAYLOAD;
+    const uint32_t sizes[] = {16 * P - 1, 16 * P, 16 * P + 1, 40 * P + 7};
+    for (uint32_t i = 0; i < 4; ++i)
+        WriteStream(200 + i, Pattern(sizes[i], 200 + i));
+    ASSERT_TRUE(Reopen());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadStream(200 + i), Pattern(sizes[i], 200 + i)) << sizes[i];
+
+    // Damage chunk 20 (in the second batch) of one stream and the last chunk
+    // of another.
+    const uint64_t long_ = StoredOffset(203);
+    const uint64_t edge = StoredOffset(202);
+    Close();
+    Bytes disk = ReadDisk(Path());
+    disk[long_ + 20 * Archive3::CHUNK_SIZE + 100] ^= 1;
+    disk[edge + 16 * Archive3::CHUNK_SIZE] ^= 1;
+    WriteDisk(Path(), disk);
+    ASSERT_TRUE(Open(FILE_OPEN_READ));
+    CLogCapture log;
+    EXPECT_TRUE(ReadStream(203).empty());
+    EXPECT_TRUE(log.Has(LOG_ERROR, "File 0xcb stream 0x0 is corrupt"));
+    EXPECT_TRUE(ReadStream(202).empty());
+    EXPECT_EQ(ReadStream(201), Pattern(sizes[1], 201));
+}
+
+// A stream opened without callbacks is read when its data is asked for; it
+// holds up neither a poll of its own readiness nor the reads queued after it.
+TEST_F(ArchiveFile, AnOpenStreamNobodyReadsHoldsUpNothing) {
+    WriteStream(210, Pattern(100000, 1));
+    WriteStream(211, Pattern(5000, 2));
+    ASSERT_TRUE(Reopen());
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(210, path));
+
+    File::CFileHandle* polled = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(polled, nullptr);
+    uint32_t error = 1;
+    int isReady = 0;
+    for (int i = 0; i < 2000 && !(isReady = FileIsReady(polled, 1, &error)); ++i)
+        ThreadSleep(1);
+    EXPECT_EQ(isReady, 1) << "polling gets the data read";
+    EXPECT_EQ(error, 0u);
+    HandleRelease(polled);
+
+    File::CFileHandle* idle = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(idle, nullptr);
+    std::atomic<int> ready{0};
+    auto onReady = [](void* user) { static_cast<std::atomic<int>*>(user)->store(1); };
+    File::CFileHandle* next = FileOpenStream(nullptr, 211, 0, FILE_OPEN_READ, nullptr, onReady, &ready, nullptr);
+    ASSERT_NE(next, nullptr);
+    for (int i = 0; i < 2000 && !ready.load(); ++i)
+        ThreadSleep(1);
+    EXPECT_EQ(ready.load(), 1) << "the read queued behind ran";
+    uint32_t bytes = 0;
+    const void* data = FileReadAll(idle, &bytes);
+    EXPECT_EQ(bytes, 100000u);
+    FileReleaseData(idle, data);
+    HandleRelease(next);
+    HandleRelease(idle);
+}
+
 TEST_F(ArchiveFile, CorruptChunkIsReportedMarkedAndRepaired) {
     const Bytes data = Pattern(3 * Archive3::CHUNK_PAYLOAD, 4);
     const Bytes other = Pattern(1000, 5);
