@@ -240,135 +240,75 @@ uint32_t DecodeFile(const Entry& f, Decoder* d, bool check, size_t* bytesOut) {
     return check ? Crc32cCompute(0, d->output.data(), static_cast<uint32_t>(produced)) : 0;
 }
 
-// Every reader gives every file's bytes before anything is timed.
-bool Check(benchmark::State& state, const std::vector<Entry>& files, uint32_t (*read)(const Entry&, size_t*)) {
-    for (const Entry& f : files) {
-        size_t bytes = 0;
-        if (read(f, &bytes) != f.crc || bytes != f.bytes) {
-            state.SkipWithError(("file " + std::to_string(f.id) + " reads back wrong").c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-thread_local uint8_t* t_catBuffer;
-thread_local Decoder* t_decoder;
-
-uint32_t CheckArchive(const Entry& f, size_t* bytes) {
-    return ReadArchiveFile(f, true, bytes);
-}
-uint32_t CheckCat(const Entry& f, size_t* bytes) {
-    return CatFile(f, t_catBuffer, true, bytes);
-}
-uint32_t CheckDecoder(const Entry& f, size_t* bytes) {
-    return DecodeFile(f, t_decoder, true, bytes);
-}
-
 using Set = std::vector<Entry> Corpus::*;
 
-void Archive(benchmark::State& state, Set set) {
+const std::vector<Entry>* Files(benchmark::State& state, Set set) {
     const Corpus& c = Get();
     if (!c.ok) {
         state.SkipWithError("no corpus");
-        return;
+        return nullptr;
     }
-    const std::vector<Entry>& files = c.*set;
-    if (!Check(state, files, CheckArchive))
-        return;
+    return &(c.*set);
+}
+
+// The reader must give every file's bytes before anything is timed; then it
+// reads all the files in each iteration.
+template <typename Read>
+void Run(benchmark::State& state, const std::vector<Entry>& files, Read read) {
+    for (const Entry& f : files) {
+        size_t bytes = 0;
+        if (read(f, true, &bytes) != f.crc || bytes != f.bytes) {
+            state.SkipWithError(("file " + std::to_string(f.id) + " reads back wrong").c_str());
+            return;
+        }
+    }
     size_t total = 0;
     for (auto _ : state) {
         for (const Entry& f : files) {
             size_t bytes = 0;
-            ReadArchiveFile(f, false, &bytes);
+            read(f, false, &bytes);
             total += bytes;
         }
     }
     benchmark::DoNotOptimize(total);
     state.SetBytesProcessed(static_cast<int64_t>(total));
+}
+
+void Archive(benchmark::State& state, Set set) {
+    if (const std::vector<Entry>* files = Files(state, set))
+        Run(state, *files, ReadArchiveFile);
 }
 
 void Cat(benchmark::State& state, Set set) {
-    const Corpus& c = Get();
-    if (!c.ok) {
-        state.SkipWithError("no corpus");
-        return;
-    }
-    const std::vector<Entry>& files = c.*set;
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[CAT_BUFFER]);
-    t_catBuffer = buffer.get();
-    if (!Check(state, files, CheckCat))
-        return;
-    size_t total = 0;
-    for (auto _ : state) {
-        for (const Entry& f : files) {
-            size_t bytes = 0;
-            CatFile(f, buffer.get(), false, &bytes);
-            total += bytes;
-        }
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetBytesProcessed(static_cast<int64_t>(total));
+    if (const std::vector<Entry>* files = Files(state, set))
+        Run(state, *files, [&](const Entry& f, bool check, size_t* bytes) {
+            return CatFile(f, buffer.get(), check, bytes);
+        });
 }
 
 void DecoderAlone(benchmark::State& state) {
-    const Corpus& c = Get();
-    if (!c.ok) {
-        state.SkipWithError("no corpus");
-        return;
-    }
     std::unique_ptr<Decoder> decoder(new Decoder);
-    t_decoder = decoder.get();
-    if (!Check(state, c.compressed, CheckDecoder))
-        return;
-    size_t total = 0;
-    for (auto _ : state) {
-        for (const Entry& f : c.compressed) {
-            size_t bytes = 0;
-            DecodeFile(f, decoder.get(), false, &bytes);
-            total += bytes;
-        }
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetBytesProcessed(static_cast<int64_t>(total));
-}
-
-void StoredOurs(benchmark::State& state) {
-    Archive(state, &Corpus::stored);
-}
-void StoredCat(benchmark::State& state) {
-    Cat(state, &Corpus::stored);
-}
-void CompressedOurs(benchmark::State& state) {
-    Archive(state, &Corpus::compressed);
-}
-void CompressedCat(benchmark::State& state) {
-    Cat(state, &Corpus::compressed);
-}
-void CompressedOursBesideDecoder(benchmark::State& state) {
-    Archive(state, &Corpus::compressed);
-}
-void SmallOurs(benchmark::State& state) {
-    Archive(state, &Corpus::small);
-}
-void SmallCat(benchmark::State& state) {
-    Cat(state, &Corpus::small);
+    if (const std::vector<Entry>* files = Files(state, &Corpus::compressed))
+        Run(state, *files, [&](const Entry& f, bool check, size_t* bytes) {
+            return DecodeFile(f, decoder.get(), check, bytes);
+        });
 }
 
 // Ours runs on more than one thread: real time on both sides.
 [[maybe_unused]] const bool s_registered = [] {
     struct Pair {
         const char* name;
-        void (*ours)(benchmark::State&);
-        void (*yardstick)(benchmark::State&);
+        Set set;
     };
-    for (const Pair& p : {Pair{"ArchiveRead/stored", StoredOurs, StoredCat},
-                          Pair{"ArchiveRead/compressed", CompressedOurs, CompressedCat},
-                          Pair{"ArchiveRead/compressed-vs-decoder", CompressedOursBesideDecoder, DecoderAlone},
-                          Pair{"ArchiveRead/small-stored", SmallOurs, SmallCat}}) {
-        benchmark::RegisterBenchmark((std::string(p.name) + "/ours").c_str(), p.ours)->UseRealTime();
-        benchmark::RegisterBenchmark((std::string(p.name) + "/yardstick").c_str(), p.yardstick)->UseRealTime();
+    for (const Pair& p : {Pair{"ArchiveRead/stored", &Corpus::stored}, Pair{"ArchiveRead/compressed", &Corpus::compressed},
+                          Pair{"ArchiveRead/small-stored", &Corpus::small}}) {
+        benchmark::RegisterBenchmark((std::string(p.name) + "/ours").c_str(), Archive, p.set)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(p.name) + "/yardstick").c_str(), Cat, p.set)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("ArchiveRead/compressed-vs-decoder/ours", Archive, &Corpus::compressed)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ArchiveRead/compressed-vs-decoder/yardstick", DecoderAlone)->UseRealTime();
     return true;
 }();
 

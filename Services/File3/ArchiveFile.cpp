@@ -633,8 +633,10 @@ void CArchive::CloseStream(FileId fileId, uint32_t stream, uint32_t* openState) 
                 m_openStreams.Remove(file->m_mftIndex);
         }
         file->StateSet(STREAM_STATE_STOP);
-        if (file->m_active)
+        if (file->m_active) {
+            file->ReadHere_CS();  // a read that nobody began ends here at once
             file->Wait_CS();
+        }
         if (file->State() & STREAM_STATE_CLOSE_CALL) {
             file->StateClear(STREAM_STATE_CLOSE_CALL);
             file->m_dataCallback(nullptr, 0, 0, 0, STREAM_EVENT_CLOSE, file->m_userValue);

@@ -211,7 +211,7 @@ void CStreamedFile::ReadChunks_CS() {
     // Without a data callback, uncompressed data is read straight into the
     // whole-file buffer, several chunks at a time, each chunk's CRC beside.
     const bool inPlace = !m_dataCallback && (m_raw || !m_extraBytes) && owner->m_fd >= 0;
-    if (inPlace) {
+    if (inPlace && !(State() & STREAM_STATE_STOP)) {
         m_total = m_raw ? m_size : ArchiveLogicalSize(m_size);
         const uint32_t depth = lock.LeaveAll();
         SharedBuffer* buffer = SharedBufferNew(m_total);
