@@ -68,7 +68,8 @@ void LocalPath(wchar path[FILE_ID_PATH_CHARS], const wchar** use) {
         *use = s_localPath;
         return;
     }
-    FileMakeIdPath(PREF_LOCAL_FILE_ID, path);
+    const bool made = FileMakeIdPath(PREF_LOCAL_FILE_ID, path);
+    ASSERTMSG(made, "FileMakeIdPath(PREF_LOCAL_FILE_ID)");
     *use = path;
 }
 

@@ -45,6 +45,15 @@ void Rebucket(archive* archive, uint32_t buckets) {
     archive->m_hashBuckets = table;
 }
 
+// Makes room in the per-entry id lists up to the index.
+void GrowMftArray(archive* archive, uint32_t mftIndex) {
+    if (mftIndex < archive->m_mftArray.Count())
+        return;
+    const uint32_t old = archive->m_mftArray.Count();
+    archive->m_mftArray.SetCount(mftIndex + 1);
+    MemZero(archive->m_mftArray.Ptr() + old, (mftIndex + 1 - old) * static_cast<uint32_t>(sizeof(ArchiveMftRef)));
+}
+
 }  // namespace
 
 void ArchiveDirInit(archive* archive) {
@@ -147,11 +156,7 @@ void ArchiveDirLink(archive* archive, FileId fileId, uint32_t slot, uint32_t mft
     ArchiveHashNode* node = archive->m_hashUnusedList;
     archive->m_hashUnusedList = node->nextInBucket;
 
-    if (mftIndex >= archive->m_mftArray.Count()) {
-        const uint32_t old = archive->m_mftArray.Count();
-        archive->m_mftArray.SetCount(mftIndex + 1);
-        MemZero(archive->m_mftArray.Ptr() + old, (mftIndex + 1 - old) * static_cast<uint32_t>(sizeof(ArchiveMftRef)));
-    }
+    GrowMftArray(archive, mftIndex);
     ArchiveMftRef& mft = archive->m_mftArray[mftIndex];
 
     node->fileId = fileId;
@@ -201,6 +206,21 @@ uint32_t ArchiveDirRemove(archive* archive, FileId fileId) {
         archive->m_dirFreeSlots.Add(slot);
 
     return --mft.refCount ? 0 : deleteMftIndex;
+}
+
+void ArchiveDirMove(archive* archive, uint32_t fromMftIndex, uint32_t toMftIndex) {
+    ASSERTMSG(fromMftIndex < archive->m_mftArray.Count(), "fromMftIndex < m_mftArray.Count()");
+    ASSERTMSG(toMftIndex, "toMftIndex");
+    GrowMftArray(archive, toMftIndex);
+    ArchiveMftRef& from = archive->m_mftArray[fromMftIndex];
+    ArchiveMftRef& to = archive->m_mftArray[toMftIndex];
+    ASSERTMSG(!to.head && !to.refCount, "!to.head");
+    for (ArchiveHashNode* node = from.head; node; node = node->nextInMft) {
+        node->mftIndex = toMftIndex;
+        archive->m_dirArray[node->dirIndex].mftIndex = toMftIndex;
+    }
+    to = from;
+    from = ArchiveMftRef{};
 }
 
 }  // namespace Archive3

@@ -142,6 +142,23 @@ void SetEntryRange(Engine* a, uint32_t mftIndex, uint32_t size, uint32_t extraBy
     entry.crc = crc;
 }
 
+// Frees an entry that no stored file's chain runs through: its range, and
+// its index for reuse. The table shrinks only where no link can be left
+// naming the entry (mayShrink and every chain private).
+void FreeEntry(Engine* a, uint32_t index, bool mayShrink = true) {
+    ArchiveAlloc& entry = Entry(a, index);
+    if (entry.size)
+        ArchiveSpaceFree(&a->m_space, entry.offset, entry.size);
+    entry = ArchiveAlloc{};
+    a->m_chainRefs[index] = 0;
+    if (mayShrink && a->m_privateChains && index + 1 == a->m_entryArray.Count()) {
+        a->m_entryArray.Truncate(index);
+        a->m_chainRefs.Truncate(index);
+    } else {
+        a->m_entryFreeStack.Add(index);
+    }
+}
+
 // A new entry: a new file's first entry when firstMftIndex is 0, else a
 // stream linked in right after the file's first entry.
 uint32_t NewEntry(Engine* a, uint32_t firstMftIndex, uint32_t stream) {
@@ -164,20 +181,28 @@ uint32_t NewEntry(Engine* a, uint32_t firstMftIndex, uint32_t stream) {
     if (a->m_entryFreeStack.Count()) {
         index = a->m_entryFreeStack.Pop();
         ASSERTMSG(index >= INDEX_FIRST_FILE && index < a->m_entryArray.Count(), "free entry index");
+        ASSERTMSG(!a->m_chainRefs[index], "!m_chainRefs[index]");
+        // A free entry of a damaged table may still hold a range.
+        const ArchiveAlloc& stale = Entry(a, index);
+        if (stale.size)
+            ArchiveSpaceFree(&a->m_space, stale.offset, stale.size);
     } else {
         ASSERTMSG(a->m_entryArray.Count() < MFT_MAX_ENTRIES, "m_entryArray.Count() < MFT_MAX_ENTRIES");
         index = a->m_entryArray.Add(ArchiveEntry{});
+        a->m_chainRefs.Add(0);
     }
     ArchiveAlloc& entry = Entry(a, index);
     entry = ArchiveAlloc{};
     entry.stream = static_cast<uint8_t>(stream);
     if (!firstMftIndex) {
         entry.flags = FLAGS_RESERVED_ENTRY;
+        a->m_chainRefs[index] = 1;
     } else {
         ArchiveAlloc& first = Entry(a, firstMftIndex);
         entry.flags = FLAG_ENTRY_USED;
         entry.nextStream = first.nextStream;
         first.nextStream = index;
+        a->m_chainRefs[index] = a->m_chainRefs[firstMftIndex];
     }
     return index;
 }
@@ -194,20 +219,20 @@ uint32_t FindInChain(Engine* a, uint32_t firstMftIndex, uint32_t stream) {
     return 0;
 }
 
-void FreeChain(Engine* a, uint32_t firstMftIndex) {
-    uint32_t index = firstMftIndex;
-    for (uint32_t guard = a->m_entryArray.Count(); index && index < a->m_entryArray.Count() && guard; --guard) {
-        ArchiveAlloc& entry = Entry(a, index);
-        const uint32_t next = entry.nextStream;
-        if (entry.size)
-            ArchiveSpaceFree(&a->m_space, entry.offset, entry.size);
-        entry = ArchiveAlloc{};
-        if (index + 1 == a->m_entryArray.Count())
-            a->m_entryArray.Truncate(index);
-        else
-            a->m_entryFreeStack.Add(index);
+// Takes a stored file's chain away: the entries that no other file's chain
+// runs through are freed. A first entry that another chain still runs
+// through stays as a further entry of that chain.
+void ReleaseChain(Engine* a, uint32_t firstMftIndex) {
+    for (uint32_t index = firstMftIndex, guard = a->m_entryArray.Count();
+         index && index < a->m_entryArray.Count() && guard; --guard) {
+        const uint32_t next = Entry(a, index).nextStream;
+        ASSERTMSG(a->m_chainRefs[index], "m_chainRefs[index]");
+        if (!--a->m_chainRefs[index])
+            FreeEntry(a, index);
         index = next;
     }
+    if (firstMftIndex < a->m_entryArray.Count() && a->m_chainRefs[firstMftIndex])
+        Entry(a, firstMftIndex).flags &= static_cast<uint8_t>(~FLAG_FIRST_STREAM);
 }
 
 // Removes every file id naming the MFT index.
@@ -219,7 +244,36 @@ void RemoveAllIds(Engine* a, uint32_t mftIndex) {
 // Removes one file id, and the stored file with its last name.
 void RemoveFileId(Engine* a, FileId fileId) {
     if (const uint32_t mftIndex = ArchiveDirRemove(a, fileId))
-        FreeChain(a, mftIndex);
+        ReleaseChain(a, mftIndex);
+}
+
+// The entry that a write of the file's stream goes to, such that no other
+// file's bytes change: the stream's own entry when only this file's chain
+// runs through it; a new entry after the first one when the stream is new
+// and only this chain runs through the first entry; otherwise a new first
+// entry in front of the chain, which the file's ids then name.
+uint32_t EntryForWrite(Engine* a, FileId fileId, uint32_t stream) {
+    const ArchiveHashNode* node = ArchiveDirFind(a, fileId);
+    if (!node) {
+        const uint32_t index = NewEntry(a, 0, stream);
+        ArchiveDirAdd(a, fileId, index);
+        return index;
+    }
+    const uint32_t first = node->mftIndex;
+    const uint32_t found = FindInChain(a, first, stream);
+    if (found && a->m_chainRefs[found] == 1) {
+        ArchiveAlloc& entry = Entry(a, found);
+        if (!(entry.flags & FLAG_ENTRY_USED))
+            entry.flags = FLAG_ENTRY_USED;  // a free entry that the chain links into
+        return found;
+    }
+    if (!found && a->m_chainRefs[first] == 1)
+        return NewEntry(a, first, stream);
+    const uint32_t index = NewEntry(a, 0, stream);
+    Entry(a, index).nextStream = first;
+    Entry(a, first).flags &= static_cast<uint8_t>(~FLAG_FIRST_STREAM);
+    ArchiveDirMove(a, first, index);
+    return index;
 }
 
 //============================================================================
@@ -325,7 +379,9 @@ bool LoadDirectory(Engine* a, uint64_t offset, uint32_t size, uint32_t crc) {
         const ArchiveDirRecord record = a->m_dirArray[slot];
         if (record.fileId == FILE_ID_UNUSED) {
             a->m_dirFreeSlots.Add(slot);
-        } else if (!record.mftIndex || record.mftIndex >= count) {
+        } else if (static_cast<int32_t>(record.mftIndex) <= 0) {
+            // Not above 0 as a signed value: names nothing and is not entered.
+        } else if (record.mftIndex >= count) {
             outside.Add(slot);
         } else {
             if (ArchiveDirFind(a, record.fileId))
@@ -344,7 +400,7 @@ bool LoadDirectory(Engine* a, uint64_t offset, uint32_t size, uint32_t crc) {
             RemoveAllIds(a, index);
         } else if (isFile && !named) {
             LogPrintf(LOG_ERROR, "Entry %u exists in mft but not directory", index);
-            FreeChain(a, index);
+            ReleaseChain(a, index);
         }
     }
     for (uint32_t i = 0; i < outside.Count(); ++i) {
@@ -356,10 +412,11 @@ bool LoadDirectory(Engine* a, uint64_t offset, uint32_t size, uint32_t crc) {
     return true;
 }
 
-// Every chain from a used first-stream entry runs through used further
-// entries inside [16, count), each reached once, with distinct streams, and
-// ends; further entries that no first entry reaches form chains that end.
-bool CheckChains(Engine* a) {
+// Whether the chains have the shape that the program writes: every chain
+// from a used first-stream entry runs through used further entries inside
+// [16, count), each reached once, with distinct streams, and ends; further
+// entries that no first entry reaches form chains that end.
+bool ChainsArePrivate(Engine* a) {
     const uint32_t count = a->m_entryArray.Count();
     TFArray<uint8_t> linked;  // 1: named by a link, 2: reached by a walk
     linked.SetCount(count);
@@ -404,6 +461,66 @@ bool CheckChains(Engine* a) {
     return true;
 }
 
+// Every chain from a used entry stays inside [16, count) and ends. Each
+// entry is walked once: a walk stops where an earlier one ended well.
+bool ChainsEnd(Engine* a) {
+    const uint32_t count = a->m_entryArray.Count();
+    TFArray<uint8_t> state;  // 0 not walked, 1 on the walk under way, 2 ends
+    state.SetCount(count);
+    MemZero(state.Ptr(), count);
+    for (uint32_t start = INDEX_FIRST_FILE; start < count; ++start) {
+        if (!(Entry(a, start).flags & FLAG_ENTRY_USED) || state[start])
+            continue;
+        uint32_t at = start;
+        while (at && !state[at]) {
+            state[at] = 1;
+            const uint32_t next = Entry(a, at).nextStream;
+            if (next && (next < INDEX_FIRST_FILE || next >= count))
+                return false;
+            at = next;
+        }
+        if (at && state[at] == 1)
+            return false;  // back into the walk under way: a loop
+        for (at = start; at && state[at] == 1; at = Entry(a, at).nextStream)
+            state[at] = 2;
+    }
+    return true;
+}
+
+// How many stored files' chains run through each entry: one from each used
+// first-stream entry, passed on along the links (in link order, so that an
+// entry has its count before it passes it on).
+void CountChains(Engine* a) {
+    const uint32_t count = a->m_entryArray.Count();
+    a->m_chainRefs.SetCount(count);
+    MemZero(a->m_chainRefs.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
+    TFArray<uint32_t> linksIn;
+    linksIn.SetCount(count);
+    MemZero(linksIn.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
+    for (uint32_t index = INDEX_FIRST_FILE; index < count; ++index) {
+        const uint32_t next = Entry(a, index).nextStream;
+        if (next >= INDEX_FIRST_FILE && next < count)
+            ++linksIn[next];
+    }
+    TFArray<uint32_t> ready;
+    for (uint32_t index = INDEX_FIRST_FILE; index < count; ++index) {
+        if (IsFileEntry(Entry(a, index)))
+            a->m_chainRefs[index] = 1;
+        if (!linksIn[index])
+            ready.Add(index);
+    }
+    // Entries on a loop are never ready; only free entries can be on one.
+    while (ready.Count()) {
+        const uint32_t index = ready.Pop();
+        const uint32_t next = Entry(a, index).nextStream;
+        if (next < INDEX_FIRST_FILE || next >= count)
+            continue;
+        a->m_chainRefs[next] += a->m_chainRefs[index];
+        if (!--linksIn[next])
+            ready.Add(next);
+    }
+}
+
 uint32_t MftCrc(const ArchiveEntry* entries, uint32_t count, uint32_t (*compute)(uint32_t, const void*, uint32_t)) {
     const uint32_t crc = compute(0, entries, INDEX_MFT * ENTRY_SIZE);
     return compute(crc, entries + INDEX_MFT + 1, (count - INDEX_MFT - 1) * ENTRY_SIZE);
@@ -434,6 +551,7 @@ bool LoadMft(Engine* a, uint64_t offset, uint32_t size, uint32_t* generation) {
         return false;
 
     a->m_entryArray.SetCount(count);
+    a->m_chainRefs.SetCount(0);
     a->m_entryFreeStack.SetCount(0);
     MemCopy(a->m_entryArray.Ptr(), head, MFT_HEAD_BYTES);
     if (!ReadExact(a, a->m_entryArray.Ptr() + MFT_MIN_ENTRIES, offset + MFT_HEAD_BYTES, size - MFT_HEAD_BYTES))
@@ -450,18 +568,18 @@ bool LoadMft(Engine* a, uint64_t offset, uint32_t size, uint32_t* generation) {
         const bool outside = entry.offset > fileSize || entry.size > fileSize - entry.offset;
         if (entry.size && ((entry.offset & blockMask) || outside))
             return false;
-        if (index < INDEX_FIRST_FILE)
-            continue;
-        if (entry.flags & FLAG_ENTRY_USED) {
-            if (entry.extraBytes > entry.size)
-                return false;
+        if (index >= INDEX_FIRST_FILE && (entry.flags & FLAG_ENTRY_USED))
             anyFile = true;
-        } else {
-            a->m_entryFreeStack.Add(index);
-        }
     }
-    if (!CheckChains(a))
+    if (!ChainsEnd(a))
         return false;
+    a->m_privateChains = ChainsArePrivate(a);
+    CountChains(a);
+    // Free entries that a chain links into stay out of reach.
+    for (uint32_t index = INDEX_FIRST_FILE; index < count; ++index) {
+        if (!(Entry(a, index).flags & FLAG_ENTRY_USED) && !a->m_chainRefs[index])
+            a->m_entryFreeStack.Add(index);
+    }
 
     // Free space from the used ranges in offset order.
     TFArray<ArchiveFreeRange> ranges;
@@ -545,18 +663,104 @@ bool ScanForMft(Engine* a, uint8_t* buffer, uint32_t* numerator, uint32_t denomi
     return true;
 }
 
+// For each entry, the entries whose link names it: head[n] is the first,
+// next[p] the one after p (0 ends).
+struct Predecessors {
+    TFArray<uint32_t> head;
+    TFArray<uint32_t> next;
+};
+
+void FindPredecessors(Engine* a, Predecessors* preds) {
+    const uint32_t count = a->m_entryArray.Count();
+    preds->head.SetCount(count);
+    preds->next.SetCount(count);
+    MemZero(preds->head.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
+    MemZero(preds->next.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
+    for (uint32_t index = INDEX_FIRST_FILE; index < count; ++index) {
+        const uint32_t next = Entry(a, index).nextStream;
+        if (next >= INDEX_FIRST_FILE && next < count) {
+            preds->next[index] = preds->head[next];
+            preds->head[next] = index;
+        }
+    }
+}
+
+// Whether the file reads the entry: no entry before it on the chain from
+// the first one holds its stream number.
+bool FileReadsEntry(Engine* a, uint32_t first, uint32_t index) {
+    const uint32_t stream = Entry(a, index).stream;
+    for (uint32_t at = first, guard = a->m_entryArray.Count(); at != index && at && guard; --guard) {
+        if (Entry(a, at).stream == stream)
+            return false;
+        at = Entry(a, at).nextStream;
+    }
+    return true;
+}
+
+// Frees the entries of a chain that no file's chain runs through, up to the
+// first one that a file's chain does.
+void FreeUnreadChain(Engine* a, uint32_t index) {
+    for (uint32_t guard = a->m_entryArray.Count(); index && index < a->m_entryArray.Count() && guard; --guard) {
+        const ArchiveAlloc& entry = Entry(a, index);
+        if (!(entry.flags & FLAG_ENTRY_USED) || a->m_chainRefs[index])
+            return;
+        const uint32_t next = entry.nextStream;
+        FreeEntry(a, index);
+        index = next;
+    }
+}
+
+// Drops what a damaged entry spoils: every file that reads it, with all its
+// ids, and the chains that lead to it and that no file reads. The entry
+// goes with the last chain through it.
+void DropDamaged(Engine* a, uint32_t damaged, const Predecessors& preds, TFArray<uint32_t>* visited,
+                 uint32_t stamp) {
+    TFArray<uint32_t> pending;
+    TFArray<uint32_t> files;
+    TFArray<uint32_t> heads;
+    pending.Add(damaged);
+    (*visited)[damaged] = stamp;
+    while (pending.Count()) {
+        const uint32_t at = pending.Pop();
+        bool linked = false;
+        for (uint32_t p = preds.head[at]; p; p = preds.next[p]) {
+            if (p >= a->m_entryArray.Count() || Entry(a, p).nextStream != at)
+                continue;
+            linked = true;
+            if ((*visited)[p] != stamp) {
+                (*visited)[p] = stamp;
+                pending.Add(p);
+            }
+        }
+        if (IsFileEntry(Entry(a, at)))
+            files.Add(at);
+        else if (!linked)
+            heads.Add(at);
+    }
+    for (uint32_t i = 0; i < files.Count(); ++i) {
+        const uint32_t first = files[i];
+        if (first < a->m_entryArray.Count() && IsFileEntry(Entry(a, first)) && FileReadsEntry(a, first, damaged)) {
+            RemoveAllIds(a, first);
+            ReleaseChain(a, first);
+        }
+    }
+    for (uint32_t i = 0; i < heads.Count(); ++i)
+        FreeUnreadChain(a, heads[i]);
+    if (damaged < a->m_entryArray.Count() && (Entry(a, damaged).flags & FLAG_ENTRY_USED) &&
+        !a->m_chainRefs[damaged])
+        FreeEntry(a, damaged, false);
+}
+
 // Drops every stored file whose bytes no longer match their CRC.
 void VerifyEntries(Engine* a, uint8_t* buffer, uint32_t* numerator, uint32_t denominator, uint32_t base,
                    uint32_t fileSteps) {
     const uint32_t count = a->m_entryArray.Count();
-    TFArray<uint32_t> previous;  // the entry whose nextStream names this one
-    previous.SetCount(count);
-    MemZero(previous.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
-    for (uint32_t index = INDEX_FIRST_FILE; index < count; ++index) {
-        const ArchiveAlloc& entry = Entry(a, index);
-        if ((entry.flags & FLAG_ENTRY_USED) && entry.nextStream)
-            previous[entry.nextStream] = index;
-    }
+    Predecessors preds;
+    FindPredecessors(a, &preds);
+    TFArray<uint32_t> visited;
+    visited.SetCount(count);
+    MemZero(visited.Ptr(), count * static_cast<uint32_t>(sizeof(uint32_t)));
+    uint32_t stamp = 0;
     for (uint32_t index = INDEX_FIRST_FILE; index < a->m_entryArray.Count(); ++index) {
         while (*numerator < denominator &&
                uint64_t(index) * PROGRESS_SCALE / count >= uint64_t(*numerator - base) * PROGRESS_SCALE / fileSteps) {
@@ -581,11 +785,7 @@ void VerifyEntries(Engine* a, uint8_t* buffer, uint32_t* numerator, uint32_t den
         }
         if (crc32c == entry.crc || crc32 == entry.crc)
             continue;
-        uint32_t first = index;
-        for (uint32_t guard = count; previous[first] && guard; --guard)
-            first = previous[first];
-        RemoveAllIds(a, first);
-        FreeChain(a, first);
+        DropDamaged(a, index, preds, &visited, ++stamp);
     }
 }
 
@@ -626,7 +826,9 @@ void ResetTables(Engine* a) {
     ArchiveSpaceClear(&a->m_space);
     ArchiveDirClear(a);
     a->m_entryArray.SetCount(0);
+    a->m_chainRefs.SetCount(0);
     a->m_entryFreeStack.SetCount(0);
+    a->m_privateChains = true;
 }
 
 // False when the archive must be created anew; headerInvalid tells why.
@@ -662,6 +864,8 @@ void Create(Engine* a) {
     a->m_space.m_blockSize = BLOCK_SIZE_DEFAULT;
     a->m_entryArray.SetCount(MFT_MIN_ENTRIES);
     MemZero(a->m_entryArray.Ptr(), MFT_HEAD_BYTES);
+    a->m_chainRefs.SetCount(MFT_MIN_ENTRIES);
+    MemZero(a->m_chainRefs.Ptr(), MFT_MIN_ENTRIES * static_cast<uint32_t>(sizeof(uint32_t)));
     ArchiveDescriptor& descriptor = a->m_entryArray[INDEX_DESCRIPTOR].descriptor;
     descriptor.signature = SIGNATURE;
     descriptor.generation = 0;
@@ -779,6 +983,14 @@ int ArchiveGetStreamInfo(archive* archive, FileId fileId, uint32_t stream, uint3
         return 0;
     }
     const ArchiveAlloc& entry = Entry(archive, index);
+    if (entry.extraBytes > entry.size) {
+        LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x has %u extra bytes in %u stored bytes", fileId, stream,
+                  entry.extraBytes, entry.size);
+        *mftIndex = 0;
+        *size = 0;
+        *extraBytes = 0;
+        return 0;
+    }
     *mftIndex = index;
     *size = entry.size;
     *extraBytes = entry.extraBytes;
@@ -803,6 +1015,17 @@ int ArchiveGetIdRange(archive* archive, FileId fileId, FileId* lowest, FileId* h
     *lowest = low;
     *highest = high;
     return 1;
+}
+
+uint32_t ArchiveGetFirstEntry(archive* archive, FileId fileId) {
+    ASSERTMSG(archive, "archive");
+    const ArchiveHashNode* node = ArchiveDirFind(archive, fileId);
+    return node ? node->mftIndex : 0;
+}
+
+int ArchiveEntryIsShared(archive* archive, uint32_t mftIndex) {
+    ASSERTMSG(archive, "archive");
+    return mftIndex < archive->m_chainRefs.Count() && archive->m_chainRefs[mftIndex] > 1;
 }
 
 uint32_t ArchiveReadSync(archive* archive, uint32_t mftIndex, uint32_t offset, uint32_t bytes, void* buffer) {
@@ -833,16 +1056,7 @@ void ArchiveWriteStream(archive* archive, FileId fileId, uint32_t stream, uint32
     ASSERTMSG(fileId != FILE_ID_UNUSED, "fileId != FILE_ID_UNUSED");
     ASSERTMSG(data || !bytes, "data || !bytes");
     MarkChanged(archive);
-    uint32_t index;
-    if (const ArchiveHashNode* node = ArchiveDirFind(archive, fileId)) {
-        const uint32_t first = node->mftIndex;
-        index = FindInChain(archive, first, stream);
-        if (!index)
-            index = NewEntry(archive, first, stream);
-    } else {
-        index = NewEntry(archive, 0, stream);
-        ArchiveDirAdd(archive, fileId, index);
-    }
+    const uint32_t index = EntryForWrite(archive, fileId, stream);
     SetEntryRange(archive, index, bytes, extraBytes, Crc32cCompute(0, data, bytes));
     if (bytes)
         archive->m_write(archive->m_host, data, Entry(archive, index).offset, bytes);
@@ -898,9 +1112,15 @@ void ArchiveListStreams(archive* archive, TFArray<ArchiveFileListRecord>* files)
             low = std::min(low, n->fileId);
             high = std::max(high, n->fileId);
         }
+        // The streams the file reads: the first entry of each number.
+        uint32_t listed[8] = {};
         for (uint32_t index = first, guard = count; index && index < count && guard; --guard) {
             const ArchiveAlloc& entry = Entry(archive, index);
-            files->Add(ArchiveFileListRecord{entry.offset, entry.size, entry.stream, 0, 0, low, high});
+            const uint32_t bit = 1u << (entry.stream & 31);
+            if (!(listed[entry.stream >> 5] & bit)) {
+                listed[entry.stream >> 5] |= bit;
+                files->Add(ArchiveFileListRecord{entry.offset, entry.size, entry.stream, 0, 0, low, high});
+            }
             index = entry.nextStream;
         }
     }

@@ -66,12 +66,18 @@ void ArchiveClose(archive* archive, uint64_t* fileEnd);
 
 int ArchiveFindStream(archive* archive, FileId fileId, uint32_t stream, uint32_t* mftIndex);
 // The stream's entry values; offset is all ones for a stream of size 0.
-// When not found: 0, with mftIndex, size and extraBytes 0 and offset as it
-// was.
+// When not found, or when no reader can use the entry (more extra bytes than
+// stored bytes; logged): 0, with mftIndex, size and extraBytes 0 and offset
+// as it was.
 int ArchiveGetStreamInfo(archive* archive, FileId fileId, uint32_t stream, uint32_t* mftIndex, uint32_t* size,
                          uint32_t* extraBytes, uint64_t* offset);
 // The lowest and highest file ids naming the same stored file.
 int ArchiveGetIdRange(archive* archive, FileId fileId, FileId* lowest, FileId* highest);
+// The first entry of the stored file that the id names, or 0.
+uint32_t ArchiveGetFirstEntry(archive* archive, FileId fileId);
+// Whether more than one stored file's chain runs through the entry, so that
+// the stream it holds may be another file's too.
+int ArchiveEntryIsShared(archive* archive, uint32_t mftIndex);
 
 // Reads bytes of the stream at an offset within it; the range is cut to the
 // stream. Returns the bytes read.

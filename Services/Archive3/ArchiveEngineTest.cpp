@@ -557,9 +557,14 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     img.dir.pop_back();  // no id names entry `orphan`
     const uint32_t second = img.AddStream(kept, Text("second"), 1);
     img.dir.push_back({3, second});       // names a further stream, not a first
-    img.dir.push_back({4, 0x80000000u});  // far outside the MFT
     img.dir.push_back({5, 9});            // a reserved index
     img.dir.push_back({6, 4000});         // outside the MFT
+    img.dir.push_back({8, 0x7FFFFFFFu});  // the highest index above 0 as a signed value
+    // Indexes that are not above 0 as signed values name nothing: the records
+    // are not entered, and not reported.
+    img.dir.push_back({4, 0x80000000u});
+    img.dir.push_back({9, 0});
+    img.dir.push_back({10, 0xFFFFFFFFu});
     img.Commit();
 
     CMemHost host(img.bytes);
@@ -570,14 +575,15 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     EXPECT_TRUE(log.Has(LOG_ERROR, text));
     snprintf(text, sizeof(text), "Entry %u exists in directory but not mft", second);
     EXPECT_TRUE(log.Has(LOG_ERROR, text));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483648 exists in directory but not mft"));
     EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 9 exists in directory but not mft"));
     EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 4000 exists in directory but not mft"));
+    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483647 exists in directory but not mft"));
+    EXPECT_EQ(log.Count(LOG_ERROR), 5u) << "the records of 0 and beyond 0x7FFFFFFF are not reported";
     EXPECT_EQ(host.engine->m_mftArray.Count(), host.engine->m_entryArray.Count() + 0u)
         << "the MFT's entry count sizes the index array";
     EXPECT_EQ(host.ReadStream(1), Text("kept"));
     EXPECT_EQ(host.ReadStream(1, 1), Text("second"));
-    for (FileId id : {2u, 3u, 4u, 5u, 6u}) {
+    for (FileId id : {2u, 3u, 4u, 5u, 6u, 8u, 9u, 10u}) {
         uint32_t index;
         EXPECT_FALSE(ArchiveFindStream(host.engine, id, 0, &index)) << id;
     }
@@ -588,6 +594,10 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.files.size(), 2u);
     EXPECT_EQ(p.files.at(7).at(0), Text("x"));
+    size_t unentered = 0;
+    for (const ArchiveDirRecord& r : p.dir)
+        unentered += r.fileId == 4 || r.fileId == 9 || r.fileId == 10;
+    EXPECT_EQ(unentered, 3u) << "records that name nothing stay as they are";
 }
 
 TEST(ArchiveEngine, DuplicateFileIdsFailTheLoad) {
@@ -608,32 +618,21 @@ TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
         {"loop", [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = t; }},
         {"loop back to the second",
          [](CImage& i, uint32_t, uint32_t s, uint32_t t) { i.entries[t].alloc.nextStream = s; }},
-        {"link into the first entry",
-         [](CImage& i, uint32_t f, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = f; }},
         {"link below 16", [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = 3; }},
+        {"loop through a free entry",
+         [](CImage& i, uint32_t, uint32_t s, uint32_t t) {
+             const uint32_t free = i.AddEntry(ArchiveAlloc{});
+             i.entries[t].alloc.nextStream = free;
+             i.entries[free].alloc.nextStream = s;
+         }},
         {"link past the table",
          [](CImage& i, uint32_t, uint32_t, uint32_t t) { i.entries[t].alloc.nextStream = 999; }},
-        {"link to a free entry",
-         [](CImage& i, uint32_t, uint32_t, uint32_t t) {
-             i.entries.push_back(ArchiveEntry{});
-             i.entries[t].alloc.nextStream = static_cast<uint32_t>(i.entries.size() - 1);
-         }},
-        {"repeated stream", [](CImage& i, uint32_t, uint32_t s, uint32_t t) {
-             i.entries[t].alloc.stream = i.entries[s].alloc.stream;
-         }},
-        {"shared tail",
-         [](CImage& i, uint32_t, uint32_t, uint32_t t) {
-             const uint32_t other = i.AddFile(50, Text("other"));
-             i.entries[other].alloc.nextStream = t;
-         }},
         {"orphan loop",
          [](CImage& i, uint32_t, uint32_t, uint32_t) {
              const uint32_t x = i.AddEntry(ArchiveAlloc{0, 0, 0, FLAG_ENTRY_USED, 1, 0, 0});
              const uint32_t y = i.AddEntry(ArchiveAlloc{0, 0, 0, FLAG_ENTRY_USED, 2, x, 0});
              i.entries[x].alloc.nextStream = y;
          }},
-        {"extra bytes past the size",
-         [](CImage& i, uint32_t, uint32_t s, uint32_t) { i.entries[s].alloc.extraBytes = 100; }},
         {"unaligned range", [](CImage& i, uint32_t, uint32_t s, uint32_t) { i.entries[s].alloc.offset += 8; }},
         {"overlapping ranges",
          [](CImage& i, uint32_t f, uint32_t s, uint32_t) { i.entries[s].alloc.offset = i.entries[f].alloc.offset; }},
@@ -662,6 +661,270 @@ TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
     CMemHost host(img.bytes);
     ASSERT_TRUE(host.Open(false));
     EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
+}
+
+//============================================================================
+// Chains of other shapes: shared entries, links into first or free entries,
+// repeated streams
+//============================================================================
+
+using View = std::map<uint32_t, Bytes>;  // stream -> data
+
+// The files of an image: what each id reads, and the ids that name one
+// stored file together.
+struct ShapeFiles {
+    std::map<FileId, View> views;
+    std::vector<std::vector<FileId>> groups;
+
+    std::vector<FileId>& GroupOf(FileId id) {
+        for (auto& group : groups) {
+            if (std::find(group.begin(), group.end(), id) != group.end())
+                return group;
+        }
+        ADD_FAILURE() << "no file " << id;
+        return groups.front();
+    }
+    void Add(std::vector<FileId> ids, const View& view) {
+        for (FileId id : ids)
+            views[id] = view;
+        groups.push_back(std::move(ids));
+    }
+    void Write(FileId id, uint32_t stream, const Bytes& data) {
+        for (FileId member : GroupOf(id))
+            views[member][stream] = data;
+    }
+    void Delete(FileId id) {
+        auto& group = GroupOf(id);
+        group.erase(std::find(group.begin(), group.end(), id));
+        views.erase(id);
+        groups.erase(std::remove_if(groups.begin(), groups.end(), [](const auto& g) { return g.empty(); }),
+                     groups.end());
+    }
+};
+
+// Every file reads its bytes, the stream list names exactly the streams the
+// files read, deleted ids read nothing, and the bookkeeping holds.
+void ExpectFiles(CMemHost& host, const ShapeFiles& files, const std::set<FileId>& gone, const std::string& what) {
+    EXPECT_EQ(CheckEngine(host.engine), "") << what;
+    for (const auto& [id, view] : files.views) {
+        for (const auto& [stream, data] : view)
+            EXPECT_EQ(host.ReadStream(id, stream), data) << what << ": file " << id << " stream " << stream;
+    }
+    for (FileId id : gone) {
+        uint32_t index;
+        EXPECT_FALSE(ArchiveFindStream(host.engine, id, 0, &index)) << what << ": file " << id;
+    }
+    TFArray<ArchiveFileListRecord> list;
+    ArchiveListStreams(host.engine, &list);
+    size_t expected = 0;
+    for (const auto& group : files.groups)
+        expected += files.views.at(group.front()).size();
+    EXPECT_EQ(list.Count(), expected) << what;
+    for (const ArchiveFileListRecord& r : list) {
+        EXPECT_TRUE(files.views.count(r.fileId) && files.views.at(r.fileId).count(r.stream))
+            << what << ": listed " << r.fileId << " stream " << +r.stream;
+    }
+}
+
+struct ChainShape {
+    const char* name;
+    std::function<void(CImage&, ShapeFiles&)> build;
+};
+
+const ChainShape CHAIN_SHAPES[] = {
+    {"link into a free entry",
+     [](CImage& img, ShapeFiles& files) {
+         const uint32_t a = img.AddFile(10, Text("ten"));
+         const uint32_t b = img.AddStream(a, Text("ten/2"), 2);
+         const uint32_t tail = img.AddEntry(img.Place(Text("ten/3"), FLAG_ENTRY_USED, 3));
+         const uint32_t free = img.AddEntry(ArchiveAlloc{});  // stream 0: the first entry's stream comes first
+         img.entries[b].alloc.nextStream = free;
+         img.entries[free].alloc.nextStream = tail;
+         files.Add({10}, {{0, Text("ten")}, {2, Text("ten/2")}, {3, Text("ten/3")}});
+     }},
+    {"link into another file's first entry",
+     [](CImage& img, ShapeFiles& files) {
+         const uint32_t t = img.AddFile(30, Text("thirty/2"), 2);
+         img.AddStream(t, Text("thirty/3"), 3);
+         img.dir.push_back({31, t});
+         const uint32_t w = img.AddFile(20, Text("twenty"));
+         const uint32_t w1 = img.AddStream(w, Text("twenty/1"), 1);
+         img.entries[w1].alloc.nextStream = t;
+         files.Add({30, 31}, {{2, Text("thirty/2")}, {3, Text("thirty/3")}});
+         files.Add({20}, {{0, Text("twenty")}, {1, Text("twenty/1")}, {2, Text("thirty/2")}, {3, Text("thirty/3")}});
+     }},
+    {"an entry in two chains",
+     [](CImage& img, ShapeFiles& files) {
+         const uint32_t p = img.AddFile(40, Text("forty"));
+         const uint32_t x = img.AddStream(p, Pattern(70000, 4), 1);
+         const uint32_t q = img.AddFile(50, Text("fifty"));
+         img.dir.push_back({51, q});
+         img.entries[q].alloc.nextStream = x;
+         files.Add({40}, {{0, Text("forty")}, {1, Pattern(70000, 4)}});
+         files.Add({50, 51}, {{0, Text("fifty")}, {1, Pattern(70000, 4)}});
+     }},
+    {"a repeated stream",
+     [](CImage& img, ShapeFiles& files) {
+         const uint32_t s = img.AddFile(60, Text("sixty"));
+         img.AddStream(s, Text("sixty/2, later"), 2);
+         img.AddStream(s, Text("sixty/2"), 2);  // goes in front of the other
+         files.Add({60}, {{0, Text("sixty")}, {2, Text("sixty/2")}});
+     }},
+};
+
+// Each shape loads as it is, and stays sound through a writable open, a
+// rewrite of every stream, a new stream and a delete of each file: no other
+// file's bytes change, nothing is freed twice or handed out while a chain
+// still uses it, and what is committed opens again as it was left.
+TEST(ArchiveEngine, ChainsOfOtherShapesStaySoundThroughChanges) {
+    enum class Change { None, Rewrite, NewStream, Delete };
+    for (const ChainShape& shape : CHAIN_SHAPES) {
+        ShapeFiles base;
+        CImage probe;
+        shape.build(probe, base);
+        std::vector<std::pair<Change, FileId>> changes{{Change::None, 0}};
+        for (const auto& [id, view] : base.views) {
+            for (Change change : {Change::Rewrite, Change::NewStream, Change::Delete})
+                changes.emplace_back(change, id);
+        }
+        for (const auto& [change, target] : changes) {
+            const std::string what = std::string(shape.name) + ", change " +
+                                     std::to_string(static_cast<int>(change)) + " of " + std::to_string(target);
+            CImage img;
+            ShapeFiles files;
+            const uint32_t by = img.AddFile(90, Pattern(70000, 90));
+            img.AddStream(by, Text("ninety/4"), 4);
+            img.dir.push_back({91, by});
+            files.Add({90, 91}, {{0, Pattern(70000, 90)}, {4, Text("ninety/4")}});
+            shape.build(img, files);
+            img.Commit();
+            std::set<FileId> gone;
+
+            CLogCapture log;
+            {
+                CMemHost reader(img.bytes);
+                ASSERT_TRUE(reader.Open(false)) << what;
+                ExpectFiles(reader, files, gone, what + ", read-only");
+            }
+            CMemHost host(img.bytes);
+            ASSERT_TRUE(host.Open(true)) << what;
+            EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << what;
+            EXPECT_EQ(log.Count(LOG_ERROR), 0u) << what;
+            ExpectFiles(host, files, gone, what + ", opened");
+
+            switch (change) {
+                case Change::None:
+                    break;
+                case Change::Rewrite: {
+                    const View view = files.views.at(target);
+                    for (const auto& entry : view) {
+                        const Bytes data = Pattern(300 + entry.first * 50, target * 16 + entry.first);
+                        host.WriteStream(target, data, entry.first);
+                        files.Write(target, entry.first, data);
+                    }
+                    break;
+                }
+                case Change::NewStream:
+                    host.WriteStream(target, Text("seven"), 7);
+                    files.Write(target, 7, Text("seven"));
+                    break;
+                case Change::Delete:
+                    EXPECT_EQ(ArchiveDeleteFile(host.engine, target), 1);
+                    files.Delete(target);
+                    gone.insert(target);
+                    break;
+            }
+            host.Drain();
+            ExpectFiles(host, files, gone, what + ", changed");
+
+            // Freed entries and space are handed out again: to new files only.
+            for (int round = 0; round < 2; ++round) {
+                for (FileId id = 300; id < 304; ++id) {
+                    const Bytes data = Pattern(900 + 700 * (id - 300), id + round);
+                    host.WriteStream(id, data, round);
+                    if (!round)
+                        files.Add({id}, {{0, data}});
+                    else
+                        files.Write(id, 1, data);
+                }
+                host.Drain();
+            }
+            ExpectFiles(host, files, gone, what + ", reused");
+
+            log.Clear();
+            CMemHost again(host.durable);
+            ASSERT_TRUE(again.Open(false)) << what;
+            EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << what;
+            EXPECT_EQ(log.Count(LOG_ERROR), 0u) << what;
+            ExpectFiles(again, files, gone, what + ", reopened");
+        }
+    }
+}
+
+// The directory cross-check and the repair take away what no file reads,
+// and only that.
+TEST(ArchiveEngine, CrossCheckAndRepairKeepWhatOtherChainsUse) {
+    CImage img;
+    // An unnamed first entry whose chain runs into file 20's.
+    const uint32_t named = img.AddFile(20, Text("twenty"));
+    const uint32_t kept = img.AddStream(named, Text("twenty/1"), 1);
+    const uint32_t orphan = img.AddFile(21, Text("unnamed"));
+    img.dir.pop_back();
+    img.entries[orphan].alloc.nextStream = kept;
+    // File 30's damaged stream lies in file 40's chain too, behind 40's own
+    // stream of that number; file 50 reads it.
+    const uint32_t bad = img.AddFile(30, Text("damaged"), 2);
+    const uint32_t forty = img.AddFile(40, Text("forty"));
+    const uint32_t fortyTwo = img.AddStream(forty, Text("forty/2"), 2);
+    img.entries[fortyTwo].alloc.nextStream = bad;
+    const uint32_t fifty = img.AddFile(50, Text("fifty"));
+    img.entries[fifty].alloc.nextStream = bad;
+    img.Commit(HEADER_FLAG_CORRUPT);
+    img.bytes[img.entries[bad].alloc.offset] ^= 1;
+
+    CMemHost host(img.bytes);
+    CLogCapture log;
+    ASSERT_TRUE(host.Open(true));
+    EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    char text[64];
+    snprintf(text, sizeof(text), "Entry %u exists in mft but not directory", orphan);
+    EXPECT_TRUE(log.Has(LOG_ERROR, text));
+    EXPECT_EQ(CheckEngine(host.engine), "");
+    EXPECT_EQ(host.engine->m_entryArray[orphan].alloc.flags, 0u) << "the unnamed entry itself is freed";
+    EXPECT_EQ(host.ReadStream(20, 1), Text("twenty/1"));
+    EXPECT_FALSE(host.ReadStream(30, 2).has_value());
+    EXPECT_FALSE(host.ReadStream(50).has_value()) << "file 50 read the damaged stream";
+    EXPECT_EQ(host.ReadStream(40), Text("forty"));
+    EXPECT_EQ(host.ReadStream(40, 2), Text("forty/2"));
+    host.Drain();
+    CMemHost again(host.durable);
+    log.Clear();
+    ASSERT_TRUE(again.Open(true));
+    EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    EXPECT_EQ(again.ReadStream(40, 2), Text("forty/2"));
+    EXPECT_EQ(again.ReadStream(20, 1), Text("twenty/1"));
+}
+
+// An entry with more extra bytes than stored bytes is refused when it is
+// read; the rest of the archive is not lost, and a write mends the stream.
+TEST(ArchiveEngine, AnUnreadableEntryIsRefusedWhenRead) {
+    CImage img;
+    const uint32_t odd = img.AddFile(70, Text("seventy"));
+    img.entries[odd].alloc.extraBytes = 100;
+    img.AddFile(71, Text("seventy-one"));
+    img.Commit();
+    CMemHost host(img.bytes);
+    CLogCapture log;
+    ASSERT_TRUE(host.Open(true));
+    EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_EQ(host.ReadStream(71), Text("seventy-one"));
+    EXPECT_FALSE(host.ReadStream(70).has_value());
+    EXPECT_TRUE(log.Has(LOG_ERROR, "File 0x46 stream 0x0 has 100 extra bytes in 11 stored bytes"));
+    uint32_t index = 0;
+    EXPECT_TRUE(ArchiveFindStream(host.engine, 70, 0, &index)) << "the stream is there, not readable";
+    host.WriteStream(70, Text("mended"));
+    host.Drain();
+    EXPECT_EQ(host.ReadStream(70), Text("mended"));
 }
 
 //============================================================================

@@ -113,6 +113,16 @@ struct archive {
     TFArray<ArchiveEntry> m_entryArrayByteSwappedCopy;
     TFArray<ArchiveDirRecord> m_dirByteSwappedCopy;
     TFArray<uint32_t> m_entryFreeStack;
+    // Per entry: how many stored files' chains run through it. The format
+    // lets chains share entries, link into another file's first entry or
+    // into a free entry; a file reads, per stream, the first entry of that
+    // number in its chain. An entry is freed when no chain runs through it,
+    // and written in place only when one chain does.
+    TFArray<uint32_t> m_chainRefs;
+    // Every link names a used further entry that nothing else links to, so
+    // freeing a chain in order leaves no link behind and the table may
+    // shrink; false when the loaded MFT had any other shape.
+    bool m_privateChains = true;
 
     // Host.
     ArchiveFlushFn m_flush = nullptr;
@@ -146,5 +156,7 @@ void ArchiveDirLink(archive* archive, FileId fileId, uint32_t slot, uint32_t mft
 // Removes a present file id; returns the MFT index when no file id names it
 // any more, else 0.
 uint32_t ArchiveDirRemove(archive* archive, FileId fileId);
+// Every file id naming fromMftIndex names toMftIndex (named by none) instead.
+void ArchiveDirMove(archive* archive, uint32_t fromMftIndex, uint32_t toMftIndex);
 
 }  // namespace Archive3

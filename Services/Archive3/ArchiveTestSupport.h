@@ -261,6 +261,81 @@ private:
 };
 
 //============================================================================
+// The engine's bookkeeping
+//============================================================================
+
+// What the engine's state must hold whatever the chains look like: the
+// chains of named files stay inside the table and end; the free entry stack
+// holds free entries that no such chain runs through, each once; the used
+// ranges, the free ranges and the frees that wait for a commit never
+// overlap. The first fault found, or "".
+inline std::string CheckEngine(archive* a) {
+    const uint32_t count = a->m_entryArray.Count();
+    auto entry = [&](uint32_t i) -> const ArchiveAlloc& { return a->m_entryArray[i].alloc; };
+    std::vector<uint8_t> inChain(count, 0);
+    for (uint32_t first = 0; first < a->m_mftArray.Count(); ++first) {
+        if (!a->m_mftArray[first].refCount)
+            continue;
+        if (first < INDEX_FIRST_FILE || first >= count)
+            return "a file id names entry " + std::to_string(first);
+        uint32_t steps = 0;
+        for (uint32_t i = first; i; i = entry(i).nextStream) {
+            if (i < INDEX_FIRST_FILE || i >= count)
+                return "the chain of " + std::to_string(first) + " leaves the table";
+            if (++steps > count)
+                return "the chain of " + std::to_string(first) + " does not end";
+            inChain[i] = 1;
+        }
+    }
+    std::vector<uint8_t> stacked(count, 0);
+    for (uint32_t i : a->m_entryFreeStack) {
+        if (i < INDEX_FIRST_FILE || i >= count)
+            return "free stack holds " + std::to_string(i);
+        if (stacked[i]++)
+            return "free stack holds " + std::to_string(i) + " twice";
+        if (entry(i).flags & FLAG_ENTRY_USED)
+            return "free stack holds used entry " + std::to_string(i);
+        if (inChain[i])
+            return "free stack holds entry " + std::to_string(i) + " of a file's chain";
+    }
+    struct Range {
+        uint64_t offset;
+        uint64_t end;
+        std::string what;
+    };
+    std::vector<Range> ranges;
+    const uint64_t mask = a->m_space.m_blockSize - 1;
+    auto add = [&](uint64_t offset, uint64_t size, std::string what) {
+        if (size)
+            ranges.push_back({offset, (offset + size + mask) & ~mask, std::move(what)});
+    };
+    for (uint32_t i = 1; i < count; ++i)
+        add(entry(i).offset, entry(i).size, "entry " + std::to_string(i));
+    size_t bySize = 0;
+    BtreeIter iter;
+    for (auto* r = static_cast<const ArchiveFreeRange*>(BtreeIterBegin(&iter, &a->m_space.byOffset)); r;
+         r = static_cast<const ArchiveFreeRange*>(BtreeIterNext(&iter)))
+        add(r->offset, r->size, "free range");
+    for (void* r = BtreeIterBegin(&iter, &a->m_space.bySize); r; r = BtreeIterNext(&iter))
+        ++bySize;
+    for (const ArchiveFreeNode* n = a->m_space.pending.head; n; n = n->next)
+        add(n->offset, n->size, "pending free");
+    for (const ArchiveFreeNode* n = a->m_space.committed.head; n; n = n->next)
+        add(n->offset, n->size, "committed free");
+    std::sort(ranges.begin(), ranges.end(), [](const Range& x, const Range& y) { return x.offset < y.offset; });
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].offset < ranges[i - 1].end)
+            return ranges[i - 1].what + " overlaps " + ranges[i].what;
+    }
+    size_t byOffset = 0;
+    for (const Range& r : ranges)
+        byOffset += r.what == "free range";
+    if (byOffset != bySize)
+        return "the free-range trees differ";
+    return "";
+}
+
+//============================================================================
 // Image builder: lays out an archive from the format, without the engine
 //============================================================================
 
@@ -404,8 +479,8 @@ inline ParsedImage ParseImage(const Bytes& image) {
     if (d.size)
         memcpy(p.dir.data(), image.data() + d.offset, d.size);
     for (const ArchiveDirRecord& r : p.dir) {
-        if (!r.fileId)
-            continue;
+        if (!r.fileId || !r.mftIndex || r.mftIndex >= 0x80000000u)
+            continue;  // names nothing
         if (r.mftIndex >= p.entries.size())
             return p;
         for (uint32_t i = r.mftIndex, guard = 0; i && guard < p.entries.size(); ++guard) {

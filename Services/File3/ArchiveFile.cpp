@@ -84,6 +84,16 @@ uint8_t* MakeStored(const uint8_t* header, uint32_t headerBytes, const uint8_t* 
     return stored;
 }
 
+// Whether the object at the stream's entry serves this file id too: an alias
+// of its own. An entry that another writer's archive gives to several stored
+// files serves only the one that opened it.
+bool ServesFile(CArchive* archive, const CStreamedFile* file, FileId fileId) {
+    if (file->m_fileId == fileId || !ArchiveEntryIsShared(archive->m_engine, file->m_mftIndex))
+        return true;
+    const uint32_t first = ArchiveGetFirstEntry(archive->m_engine, fileId);
+    return first && first == ArchiveGetFirstEntry(archive->m_engine, file->m_fileId);
+}
+
 CStreamedFile* FindByName(CArchive* archive, FileId fileId, uint32_t stream) {
     uint32_t mftIndex = 0;
     if (ArchiveFindStream(archive->m_engine, fileId, stream, &mftIndex)) {
@@ -99,7 +109,7 @@ CStreamedFile* FindByName(CArchive* archive, FileId fileId, uint32_t stream) {
     }
     if (mftIndex) {
         CStreamedFile* const* found = archive->m_openStreams.Find(mftIndex);
-        return found ? *found : nullptr;
+        return found && ServesFile(archive, *found, fileId) ? *found : nullptr;
     }
     return nullptr;
 }
@@ -169,6 +179,8 @@ void CIoScheduler::Enqueue(IIoRequest* request) {
             m_queue.InsertTail(node);
     }
     Pump();
+    if (m_active && m_active != request)
+        m_active->Wake();
 }
 
 void CIoScheduler::MoveToHead(IIoRequest* request) {
@@ -285,8 +297,8 @@ CArchive::~CArchive() {
         ArchiveClose(m_engine, nullptr);
     if (m_file)
         m_file->CloseKeepSize();
-    if (m_syncFd >= 0)
-        close(m_syncFd);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 void CArchive::AddRef() {
@@ -307,6 +319,48 @@ void ArchiveWaitForWrite_CS(CArchive* archive, uint32_t mftIndex) {
         file->Wait_CS();
         file->Release();
     }
+}
+
+uint32_t CArchive::ReadNow(uint64_t offset, uint32_t bytes, void* buffer) {
+    if (m_fd < 0)
+        return m_file->Read(offset, bytes, buffer);
+    uint32_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = pread(m_fd, static_cast<uint8_t*>(buffer) + done, bytes - done,
+                                static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<uint32_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            if (n < 0)
+                LogPrintf(LOG_ERROR, u"Disk read failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
+            break;
+        }
+    }
+    return done;
+}
+
+uint32_t CArchive::ReadVectorNow(uint64_t offset, iovec* pieces, uint32_t count) {
+    uint32_t done = 0;
+    while (count) {
+        const ssize_t n = preadv(m_fd, pieces, static_cast<int>(count), static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                LogPrintf(LOG_ERROR, u"Disk read failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
+            break;
+        }
+        done += static_cast<uint32_t>(n);
+        // Past the pieces filled, and into the one filled in part.
+        size_t left = static_cast<size_t>(n);
+        for (; count && left >= pieces->iov_len; ++pieces, --count)
+            left -= pieces->iov_len;
+        if (count && left) {
+            pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
+    }
+    return done;
 }
 
 CStreamedFile* CArchive::FindOpen(uint32_t mftIndex) {
@@ -346,7 +400,7 @@ void CArchive::EngineBarrier(void* host) {
 
 void CArchive::OnSetSize(IFileAsync*, uint32_t, uint32_t, uint32_t) {
     // Every write before the flush is in the file; make it durable.
-    if (m_syncFd >= 0 && fdatasync(m_syncFd) != 0)
+    if (m_fd >= 0 && fdatasync(m_fd) != 0)
         LogPrintf(LOG_ERROR, u"Archive flush failed %u: file '%S'", static_cast<unsigned>(errno), m_path);
     CArchiveLockScope lock;
     ArchiveAdvanceWriteState(m_engine, ARCHIVE_EVENT_FLUSH);
@@ -422,9 +476,9 @@ int CArchive::EngineSetAside(void* host) {
     }
     if (!renamed || !self->m_file || size)
         return 0;
-    if (self->m_syncFd >= 0)
-        close(self->m_syncFd);
-    self->m_syncFd = open(path, O_RDONLY | O_CLOEXEC);
+    if (self->m_fd >= 0)
+        close(self->m_fd);
+    self->m_fd = open(path, O_RDONLY | O_CLOEXEC);
     return 1;
 }
 
@@ -533,8 +587,10 @@ int CArchive::OpenStream(FileId fileId, uint32_t stream, FileDataCallback dataCa
         file->Release();
     }
     if (file) {
-        // A second form or a second set of callbacks cannot share the read.
-        if (dataCallback || readyCallback || file->m_dataCallback || (file->m_raw != 0) != (storedForm != 0)) {
+        // A second form, a second set of callbacks or another stored file
+        // cannot share the read.
+        if (dataCallback || readyCallback || file->m_dataCallback || (file->m_raw != 0) != (storedForm != 0) ||
+            !ServesFile(this, file, fileId)) {
             LogPrintfAt(LOG_PERF, __FILE__, __LINE__,
                         "Failed to open file [%d,%d] because it's already open and cannot be shared. Try again.",
                         static_cast<int>(fileId), static_cast<int>(stream));
@@ -577,8 +633,10 @@ void CArchive::CloseStream(FileId fileId, uint32_t stream, uint32_t* openState) 
                 m_openStreams.Remove(file->m_mftIndex);
         }
         file->StateSet(STREAM_STATE_STOP);
-        if (file->m_active)
+        if (file->m_active) {
+            file->ReadHere_CS();  // a read that nobody began ends here at once
             file->Wait_CS();
+        }
         if (file->State() & STREAM_STATE_CLOSE_CALL) {
             file->StateClear(STREAM_STATE_CLOSE_CALL);
             file->m_dataCallback(nullptr, 0, 0, 0, STREAM_EVENT_CLOSE, file->m_userValue);
@@ -605,6 +663,7 @@ int CArchive::IsReady(FileId fileId, uint32_t stream, int noWait, uint32_t* erro
     }
     if ((file->State() & STREAM_STATE_STALE) && !file->IsWriting_CS())
         file->Reread_CS();
+    file->Wake();  // a read held back for its reader begins
     const int ready = file->m_op == OP_DONE;
     if (error)
         *error = file->m_error;
@@ -648,6 +707,7 @@ void ReadyForData(CArchive* archive, CStreamedFile* file, bool moveToHead) {
         file->Reread_CS();
     if (moveToHead && file->m_schedulerEntry)
         archive->m_scheduler->MoveToHead(file);
+    file->ReadHere_CS();
     file->Wait_CS();
 }
 
@@ -816,19 +876,20 @@ using File::CArchiveLockScope;
 // File-id paths
 //============================================================================
 
-void FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]) {
-    ASSERTMSG(fileId, "fileId");
-    path[0] = static_cast<wchar>((fileId - 1) % FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
-    path[1] = static_cast<wchar>((fileId - 1) / FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
-    path[2] = 0;
+bool FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]) {
+    return FileMakeIdStreamPath(fileId, 0, path);
 }
 
-void FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]) {
-    FileMakeIdPath(fileId, path);
-    if (stream) {
-        path[2] = static_cast<wchar>(stream + FILE_ID_PATH_BASE);
-        path[3] = 0;
+bool FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]) {
+    if (!fileId || fileId > FILE_ID_PATH_MAX_ID || stream > FILE_ID_PATH_MAX_STREAM) {
+        path[0] = 0;
+        return false;
     }
+    path[0] = static_cast<wchar>((fileId - 1) % FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
+    path[1] = static_cast<wchar>((fileId - 1) / FILE_ID_PATH_SPAN + FILE_ID_PATH_BASE);
+    path[2] = stream ? static_cast<wchar>(stream + FILE_ID_PATH_BASE) : 0;
+    path[3] = 0;
+    return true;
 }
 
 FileId FileConvertPathToId(const wchar* path, uint32_t* stream) {
@@ -880,11 +941,9 @@ IArchive* FileArchiveOpen(const wchar* path, uint32_t programId, uint32_t openFl
         return nullptr;
     CArchiveLockScope lock;
     CArchive* archive = MEM_NEW(MEM_ARENA_DEFAULT, File::FILE_ARCHIVE_MEM_CATEGORY, CArchive)(file, openFlags, full);
-    if (writable) {
-        char utf8[File::PATH_UTF8_BYTES];
-        StrUtf16ToUtf8(utf8, full, sizeof(utf8));
-        archive->m_syncFd = open(utf8, O_RDONLY | O_CLOEXEC);
-    }
+    char utf8[File::PATH_UTF8_BYTES];
+    StrUtf16ToUtf8(utf8, full, sizeof(utf8));
+    archive->m_fd = open(utf8, O_RDONLY | O_CLOEXEC);
     Archive3::archive* engine = nullptr;
     Archive3::ArchiveOpen(programId, writable ? 1 : 0, size, writable ? CArchive::EngineFlush : nullptr,
                           CArchive::EngineReadAsync,
@@ -936,6 +995,12 @@ File::CFileHandle* FileOpenStream(IArchive* archive, FileId fileId, uint32_t str
     *error = 0;
     ASSERTMSG(fileId, "fileId");
     archive = ArchiveOrDefault(archive);
+    if (stream > FILE_ID_PATH_MAX_STREAM) {
+        // A file-id path may name one; archive streams are 8-bit.
+        *error = (openFlags & (FILE_OPEN_READ | FILE_OPEN_WRITE)) ? FILE_ARCHIVE_ERROR_NOT_FOUND
+                                                                   : FILE_ARCHIVE_ERROR_NO_STREAM;
+        return nullptr;
+    }
     if (__atomic_load_n(&File::s_readOnly, __ATOMIC_ACQUIRE) && (openFlags & FILE_OPEN_WRITE)) {
         *error = FILE_ARCHIVE_ERROR_READ_ONLY;
         return nullptr;

@@ -13,6 +13,8 @@
 #include "Services/File3/Archive.h"
 #include "Services/SpareList/SpareList.h"
 
+#include <sys/uio.h>
+
 namespace File {
 
 // The memory category named "Archive".
@@ -86,6 +88,9 @@ int ArchiveLockedWait(Signal* signal, uint32_t timeoutMs);
 //============================================================================
 
 constexpr uint32_t FILE_CHUNK_BUFFERS = 2;
+// Chunks of uncompressed data read at a time straight into a whole-file
+// buffer.
+constexpr uint32_t FILE_READ_BATCH_CHUNKS = 16;
 
 class IIoRequest {
 public:
@@ -96,6 +101,9 @@ public:
     virtual void SetSchedulerEntry(void* entry) = 0;
     virtual void* GetSchedulerEntry() = 0;
     virtual uint64_t GetSortKey() = 0;
+    // Another request waits behind this active one: a read held back until
+    // someone asks for its data begins now.
+    virtual void Wake() {}
 };
 
 class CIoScheduler {
@@ -193,6 +201,10 @@ public:
     static void EngineCreateWrite(void* host, const void* data, uint64_t offset, uint32_t bytes);
     static int EngineSetAside(void* host);
 
+    // Read now on the calling thread; the bytes read. The scattering read
+    // needs m_fd.
+    uint32_t ReadNow(uint64_t offset, uint32_t bytes, void* buffer);
+    uint32_t ReadVectorNow(uint64_t offset, iovec* pieces, uint32_t count);
     CStreamedFile* FindOpen(uint32_t mftIndex);
     void MarkModified() { m_modified = 1; }
     void BeginIo();
@@ -217,7 +229,9 @@ public:
     uint64_t m_fileSize = 0;
     // For durable flushes and for setting a damaged file aside.
     wchar m_path[260];
-    int m_syncFd = -1;
+    // The disk file beside m_file: durable flushes, and the chunk reads of
+    // streams, which the reading thread makes itself.
+    int m_fd = -1;
 };
 
 // Returns once no write of the stream's entry is in flight; the disk may
@@ -226,5 +240,10 @@ void ArchiveWaitForWrite_CS(CArchive* archive, uint32_t mftIndex);
 
 // The engine's read routed to the random-access operation that asked.
 void ArchiveRandomAccessRead(CArchiveFileRandomAccessOp* op, void* buffer, uint64_t offset, uint32_t bytes);
+
+// Called between the two steps that publish a random-access operation's
+// completion (its flag and its signal), where a test widens the window.
+using ArchiveRandomAccessHook = void (*)();
+void ArchiveRandomAccessSetCompleteHookForTest(ArchiveRandomAccessHook hook);
 
 }  // namespace File

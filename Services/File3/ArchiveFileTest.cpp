@@ -1,4 +1,5 @@
 #include "Services/Archive3/ArchiveFormat.h"
+#include "Services/Archive3/ArchiveTestSupport.h"
 #include "Services/Compress/CmpTestEncoder.h"
 #include "Services/File3/ArchiveFileInternal.h"
 #include "Services/File3/File.h"
@@ -35,14 +36,32 @@ TEST(FileIdPath, MakeAndConvertBack) {
     };
     for (const Case& c : cases) {
         wchar path[FILE_ID_PATH_CHARS] = {1, 1, 1, 1};
-        FileMakeIdStreamPath(c.fileId, c.stream, path);
+        EXPECT_TRUE(FileMakeIdStreamPath(c.fileId, c.stream, path));
         EXPECT_EQ(std::u16string(path), c.path) << c.fileId;
         uint32_t stream = 99;
         EXPECT_EQ(FileConvertPathToId(path, &stream), c.fileId);
         EXPECT_EQ(stream, c.stream);
         if (!c.stream) {
-            FileMakeIdPath(c.fileId, path);
+            EXPECT_TRUE(FileMakeIdPath(c.fileId, path));
             EXPECT_EQ(std::u16string(path), c.path);
+        }
+    }
+
+    // No path names these: a cut one would name another file (0xFFFFFFFF's
+    // characters cut to 16 bits are 0x00FFFFFF's) or another stream.
+    struct Refused {
+        FileId fileId;
+        uint32_t stream;
+    };
+    for (const Refused r : {Refused{0, 0}, Refused{65280u * 65280u + 1, 0}, Refused{0xFFFFFFFFu, 0},
+                            Refused{1, 256}, Refused{65280u * 65280u, 65535}}) {
+        wchar path[FILE_ID_PATH_CHARS] = {1, 1, 1, 1};
+        EXPECT_FALSE(FileMakeIdStreamPath(r.fileId, r.stream, path)) << r.fileId << " " << r.stream;
+        EXPECT_EQ(path[0], 0) << r.fileId << " " << r.stream;
+        if (!r.stream) {
+            path[0] = 1;
+            EXPECT_FALSE(FileMakeIdPath(r.fileId, path)) << r.fileId;
+            EXPECT_EQ(path[0], 0) << r.fileId;
         }
     }
 
@@ -104,7 +123,7 @@ TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     EXPECT_FALSE(m_archive->GetStreamSize(13, 0, &size));
 
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(10, path);
+    ASSERT_TRUE(FileMakeIdPath(10, path));
     EXPECT_TRUE(FileExists(path));
     EXPECT_TRUE(FileDelete(path));
     EXPECT_FALSE(FileExists(path));
@@ -193,6 +212,70 @@ TEST_F(ArchiveFile, IncompressibleDataIsStoredWithoutExtraBytes) {
     EXPECT_EQ(ReadStream(30), data);
 }
 
+// Uncompressed streams are read several chunks at a time; every chunk's CRC
+// is checked, a damaged one anywhere ends the read.
+TEST_F(ArchiveFile, LongStreamsReadBackAndEveryChunkIsChecked) {
+    const uint32_t P = Archive3::CHUNK_PAYLOAD;
+    const uint32_t sizes[] = {16 * P - 1, 16 * P, 16 * P + 1, 40 * P + 7};
+    for (uint32_t i = 0; i < 4; ++i)
+        WriteStream(200 + i, Pattern(sizes[i], 200 + i));
+    ASSERT_TRUE(Reopen());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadStream(200 + i), Pattern(sizes[i], 200 + i)) << sizes[i];
+
+    // Damage chunk 20 (in the second batch) of one stream and the last chunk
+    // of another.
+    const uint64_t long_ = StoredOffset(203);
+    const uint64_t edge = StoredOffset(202);
+    Close();
+    Bytes disk = ReadDisk(Path());
+    disk[long_ + 20 * Archive3::CHUNK_SIZE + 100] ^= 1;
+    disk[edge + 16 * Archive3::CHUNK_SIZE] ^= 1;
+    WriteDisk(Path(), disk);
+    ASSERT_TRUE(Open(FILE_OPEN_READ));
+    CLogCapture log;
+    EXPECT_TRUE(ReadStream(203).empty());
+    EXPECT_TRUE(log.Has(LOG_ERROR, "File 0xcb stream 0x0 is corrupt"));
+    EXPECT_TRUE(ReadStream(202).empty());
+    EXPECT_EQ(ReadStream(201), Pattern(sizes[1], 201));
+}
+
+// A stream opened without callbacks is read when its data is asked for; it
+// holds up neither a poll of its own readiness nor the reads queued after it.
+TEST_F(ArchiveFile, AnOpenStreamNobodyReadsHoldsUpNothing) {
+    WriteStream(210, Pattern(100000, 1));
+    WriteStream(211, Pattern(5000, 2));
+    ASSERT_TRUE(Reopen());
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(210, path));
+
+    File::CFileHandle* polled = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(polled, nullptr);
+    uint32_t error = 1;
+    int isReady = 0;
+    for (int i = 0; i < 2000 && !(isReady = FileIsReady(polled, 1, &error)); ++i)
+        ThreadSleep(1);
+    EXPECT_EQ(isReady, 1) << "polling gets the data read";
+    EXPECT_EQ(error, 0u);
+    HandleRelease(polled);
+
+    File::CFileHandle* idle = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(idle, nullptr);
+    std::atomic<int> ready{0};
+    auto onReady = [](void* user) { static_cast<std::atomic<int>*>(user)->store(1); };
+    File::CFileHandle* next = FileOpenStream(nullptr, 211, 0, FILE_OPEN_READ, nullptr, onReady, &ready, nullptr);
+    ASSERT_NE(next, nullptr);
+    for (int i = 0; i < 2000 && !ready.load(); ++i)
+        ThreadSleep(1);
+    EXPECT_EQ(ready.load(), 1) << "the read queued behind ran";
+    uint32_t bytes = 0;
+    const void* data = FileReadAll(idle, &bytes);
+    EXPECT_EQ(bytes, 100000u);
+    FileReleaseData(idle, data);
+    HandleRelease(next);
+    HandleRelease(idle);
+}
+
 TEST_F(ArchiveFile, CorruptChunkIsReportedMarkedAndRepaired) {
     const Bytes data = Pattern(3 * Archive3::CHUNK_PAYLOAD, 4);
     const Bytes other = Pattern(1000, 5);
@@ -231,7 +314,7 @@ TEST_F(ArchiveFile, OpensShareOneReadUnlessCallbacksAsk) {
     WriteStream(50, data);
     ASSERT_TRUE(Reopen());
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(50, path);
+    ASSERT_TRUE(FileMakeIdPath(50, path));
     File::CFileHandle* a = FileOpen(path, FILE_OPEN_READ, nullptr);
     File::CFileHandle* b = FileOpen(path, FILE_OPEN_READ, nullptr);
     ASSERT_TRUE(a && b);
@@ -276,7 +359,7 @@ TEST_F(ArchiveFile, LentDataOutlivesAWriteOfTheSameStream) {
     const Bytes second = Pattern(3000, 2);
     WriteStream(60, first);
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(60, path);
+    ASSERT_TRUE(FileMakeIdPath(60, path));
     File::CFileHandle* reader = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr);
     ASSERT_NE(reader, nullptr);
     uint32_t bytes = 0;
@@ -305,7 +388,7 @@ TEST_F(ArchiveFile, LentDataOutlivesAWriteOfTheSameStream) {
 
 TEST_F(ArchiveFile, ReadWriteOpenOfAMissingStreamWritesIt) {
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(70, path);
+    ASSERT_TRUE(FileMakeIdPath(70, path));
     uint32_t error = 99;
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
     ASSERT_NE(handle, nullptr);
@@ -324,7 +407,7 @@ TEST_F(ArchiveFile, ReadWriteOpenOfAMissingStreamWritesIt) {
 TEST_F(ArchiveFile, IsReadyWithoutWaitAnswersAtOnceWhileTheArchiveIsBusy) {
     WriteStream(80, Pattern(100, 1));
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(80, path);
+    ASSERT_TRUE(FileMakeIdPath(80, path));
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, nullptr);
     ASSERT_NE(handle, nullptr);
     uint32_t bytes = 0;
@@ -412,6 +495,57 @@ TEST_F(ArchiveFile, ADataCallbackThatStopsTheReadGetsTheClosingCall) {
         HandleRelease(handle);
         EXPECT_EQ(calls.flags, (std::vector<uint32_t>{FILE_EVENT_FIRST, FILE_EVENT_CLOSE})) << c.answer;
     }
+}
+
+// Files 40 and 50 read one stored entry as their stream 1 (another writer's
+// archive). Writes and deletes through the file layer keep them apart, also
+// while the other file's stream is open.
+TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
+    const Bytes shared = Pattern(70000, 40);
+    ArchiveTest::CImage img;
+    const uint32_t p = img.AddFile(40, ArchiveTest::Text("forty"));
+    const uint32_t x = img.AddStream(p, shared, 1);
+    const uint32_t q = img.AddFile(50, ArchiveTest::Text("fifty"));
+    img.entries[q].alloc.nextStream = x;
+    img.Commit();
+    Close();
+    WriteDisk(Path(), img.bytes);
+    CLogCapture log;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ReadStream(40, 1), shared);
+
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdStreamPath(50, 1, path));
+    File::CFileHandle* reader = FileOpen(path, FILE_OPEN_READ, nullptr);
+    ASSERT_NE(reader, nullptr);
+    uint32_t bytes = 0;
+    const void* lent = FileReadAll(reader, &bytes);
+    ASSERT_EQ(bytes, shared.size());
+    FileReleaseData(reader, lent);
+
+    // Another file's open of the entry waits until this one is closed.
+    uint32_t error = 0;
+    ASSERT_TRUE(FileMakeIdStreamPath(40, 1, path));
+    EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
+
+    const Bytes rewritten = Pattern(5000, 41);
+    WriteStream(40, rewritten, 1);
+    EXPECT_EQ(ReadStream(40, 1), rewritten);
+    EXPECT_EQ(ReadStream(50, 1), shared);
+    lent = FileReadAll(reader, &bytes);
+    ASSERT_EQ(bytes, shared.size());
+    EXPECT_EQ(memcmp(lent, shared.data(), bytes), 0);
+    FileReleaseData(reader, lent);
+    HandleRelease(reader);
+
+    WriteStream(50, ArchiveTest::Text("fifty, rewritten"), 0);
+    EXPECT_TRUE(m_archive->DeleteFile(40));
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(ReadStream(50, 1), shared);
+    EXPECT_EQ(ReadStream(50, 0), ArchiveTest::Text("fifty, rewritten"));
+    EXPECT_FALSE(m_archive->StreamExists(40, 1));
+    EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive"));
 }
 
 TEST_F(ArchiveFile, AnArchiveWithADamagedHeaderIsSetAsideNotOverwritten) {

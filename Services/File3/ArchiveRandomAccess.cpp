@@ -28,6 +28,13 @@ inline uint32_t LoadU32(const uint8_t* p) {
     return value;
 }
 
+ArchiveRandomAccessHook s_completeHook = nullptr;
+
+void CompleteHook() {
+    if (ArchiveRandomAccessHook hook = __atomic_load_n(&s_completeHook, __ATOMIC_ACQUIRE))
+        hook();
+}
+
 // Waits until the flag is set; 0 when the time ran out first.
 int WaitForFlag(volatile uint32_t* flag, Signal* signal, uint32_t timeoutMs) {
     const uint32_t start = TimeGetMs();
@@ -162,18 +169,12 @@ public:
     void DestroyReader() {
         ASSERTMSG(m_close, "m_close");
         ASSERTMSG(m_closeComplete, "m_closeComplete");
-        {
-            CArchiveLockScope lock;
-            m_archive->Release();
-        }
-        MemDelete(this);
+        ReleaseReader();
     }
     // A read operation went.
     void ReadDestroyed() {
-        if (!AtomicDecrement(&m_outstanding) && __atomic_load_n(&m_close, __ATOMIC_ACQUIRE)) {
-            __atomic_store_n(&m_closeComplete, 1u, __ATOMIC_RELEASE);
-            SignalSet(&m_closeSignal);
-        }
+        if (!AtomicDecrement(&m_outstanding))
+            CompleteClose();
     }
 
     CArchive* m_archive;
@@ -183,12 +184,34 @@ public:
     uint32_t m_fileSize;
     uint32_t m_position = 0;
     uint64_t m_storedOffset;
-    volatile uint32_t m_outstanding = 0;
+    // Read operations not yet destroyed, and 1 until the close.
+    volatile uint32_t m_outstanding = 1;
     volatile uint32_t m_close = 0;
     volatile uint32_t m_closeComplete = 0;
     Signal m_closeSignal;
 
 private:
+    // Whoever brings the operations outstanding to 0 completes the close. The
+    // waiter may destroy the reader as soon as it sees the flag, and the close
+    // signal is auto-reset (so it cannot go first): the reader stays alive
+    // until its signal has been set.
+    void CompleteClose() {
+        AtomicIncrement(&m_refs);
+        __atomic_store_n(&m_closeComplete, 1u, __ATOMIC_RELEASE);
+        CompleteHook();
+        SignalSet(&m_closeSignal);
+        ReleaseReader();
+    }
+    void ReleaseReader() {
+        if (AtomicDecrement(&m_refs))
+            return;
+        {
+            CArchiveLockScope lock;
+            m_archive->Release();
+        }
+        MemDelete(this);
+    }
+
     IFileRandomAccessOp* Read(uint32_t bytes, void* buffer, FileDataCallback callback, void* userValue);
     static uint32_t WaitAndDestroy(IFileRandomAccessOp* op) {
         uint32_t error = 0;
@@ -196,6 +219,9 @@ private:
         op->Destroy();
         return error;
     }
+
+    // The close operation's, and the close completion's while it runs.
+    volatile uint32_t m_refs = 1;
 };
 
 //============================================================================
@@ -384,8 +410,16 @@ void CArchiveFileRandomAccessOp::MaybeComplete_CS() {
     if (m_readsPending || (m_chunksDone < m_chunkCount && !m_error))
         return;
     m_owner->m_archive->m_scheduler->Finish(this);
-    __atomic_store_n(m_complete, 1u, __ATOMIC_RELEASE);
+    // The signal first: the waiter returns on the flag and may destroy the
+    // operation, its signal with it, at once. The signal is manual-reset, so
+    // a waiter woken before the flag waits again and returns on the flag.
     SignalSet(m_signal);
+    CompleteHook();
+    __atomic_store_n(m_complete, 1u, __ATOMIC_RELEASE);
+}
+
+void ArchiveRandomAccessSetCompleteHookForTest(ArchiveRandomAccessHook hook) {
+    __atomic_store_n(&s_completeHook, hook, __ATOMIC_RELEASE);
 }
 
 void ArchiveRandomAccessRead(CArchiveFileRandomAccessOp* op, void* buffer, uint64_t offset, uint32_t bytes) {
@@ -415,9 +449,8 @@ IFileRandomAccessOp* CArchiveFileRandomAccess::Close() {
     auto* op = MEM_NEW(MEM_ARENA_DEFAULT, FILE_ARCHIVE_MEM_CATEGORY, CArchiveFileRandomAccessOp)(
         RA_OP_CLOSE, this, 0, 0, nullptr, nullptr, nullptr);
     __atomic_store_n(&m_close, 1u, __ATOMIC_RELEASE);
-    if (!__atomic_load_n(&m_outstanding, __ATOMIC_ACQUIRE) &&
-        !__atomic_exchange_n(&m_closeComplete, 1u, __ATOMIC_ACQ_REL))
-        SignalSet(&m_closeSignal);
+    if (!AtomicDecrement(&m_outstanding))
+        CompleteClose();
     return op;
 }
 

@@ -1,11 +1,13 @@
 #include "Services/Archive3/ArchiveFormat.h"
 #include "Services/Compress/CmpTestEncoder.h"
+#include "Services/File3/ArchiveFileInternal.h"
 #include "Services/File3/FileRandomAccess.h"
 #include "Services/File3/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -153,6 +155,57 @@ TEST_F(RandomAccess, ClosingWaitsForOutstandingReads) {
     EXPECT_TRUE(close->IsComplete());
     close->Destroy();
     EXPECT_EQ(out, Bytes(m_data.begin(), m_data.begin() + 5000));
+}
+
+// The side that completes an operation holds it up between its steps, while
+// the waiter destroys what it waited for at once: nothing of the operation or
+// the reader may be touched after the waiter can have freed it.
+class RandomAccessRace : public RandomAccess {
+protected:
+    void SetUp() override {
+        RandomAccess::SetUp();
+        File::ArchiveRandomAccessSetCompleteHookForTest(Stall);
+    }
+    void TearDown() override {
+        File::ArchiveRandomAccessSetCompleteHookForTest(nullptr);
+        RandomAccess::TearDown();
+    }
+    static void Stall() { ThreadSleep(20); }
+};
+
+TEST_F(RandomAccessRace, AReadIsFreedOnlyAfterItsCompletionIsPublished) {
+    IFileRandomAccess* reader = OpenReader();
+    for (int i = 0; i < 5; ++i) {
+        Bytes out(100);
+        IFileRandomAccessOp* read = reader->ReadBuffer(100, out.data());
+        ThreadSleep(5);  // the read completes meanwhile, and is held up there
+        uint32_t error = 1;
+        read->Wait(&error);
+        EXPECT_EQ(error, 0u);
+        read->Destroy();
+        EXPECT_EQ(out, Bytes(m_data.begin() + 100 * i, m_data.begin() + 100 * (i + 1)));
+    }
+    EXPECT_EQ(reader->CloseAndWait(), 0u);
+}
+
+TEST_F(RandomAccessRace, TheReaderOutlivesTheCloseSignalOfItsLastRead) {
+    for (int i = 0; i < 5; ++i) {
+        IFileRandomAccess* reader = OpenReader();
+        Bytes out(100);
+        IFileRandomAccessOp* read = reader->ReadBuffer(100, out.data());
+        uint32_t error = 0;
+        read->Wait(&error);
+        ThreadSleep(50);  // the read's own completion is over
+        IFileRandomAccessOp* close = reader->Close();
+        // The last read goes on another thread, which completes the close
+        // and is held up there.
+        std::thread destroyer([read] { read->Destroy(); });
+        ThreadSleep(5);
+        close->Wait(&error);
+        close->Destroy();
+        destroyer.join();
+        EXPECT_EQ(out, Bytes(m_data.begin(), m_data.begin() + 100));
+    }
 }
 
 TEST_F(RandomAccess, CompressedOrMissingStreamsAreRefused) {

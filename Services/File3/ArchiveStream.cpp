@@ -65,7 +65,6 @@ CStreamedFile::CStreamedFile(CArchive* owner, FileId fileId, uint32_t stream, ui
     m_sortKey = (offset & ((uint64_t(1) << FILE_ARCHIVE_INDEX_SHIFT) - 1)) |
                 (uint64_t(owner->m_archiveIndex) << FILE_ARCHIVE_INDEX_SHIFT);
     SignalCreate(&m_doneSignal, 0, 1, nullptr);
-    SignalCreate(&m_bufferFreeSignal, 1, 0, nullptr);
 }
 
 CStreamedFile::~CStreamedFile() {
@@ -76,7 +75,6 @@ CStreamedFile::~CStreamedFile() {
     SharedBufferRelease(m_entireFileBuffer);
     MemFree(m_writeBuffer);
     SignalDestroy(&m_doneSignal);
-    SignalDestroy(&m_bufferFreeSignal);
 }
 
 CStreamedFile* CStreamedFile::New(CArchive* owner, FileId fileId, uint32_t stream, uint32_t mftIndex, uint32_t size,
@@ -99,6 +97,7 @@ void CStreamedFile::Release() {
 }
 
 void CStreamedFile::Wait_CS() {
+    Wake();
     uint32_t timeouts = 0;
     while (m_op != OP_DONE) {
         if (!ArchiveLockedWait(&m_doneSignal, FILE_WAIT_STEP_MS))
@@ -164,93 +163,166 @@ void CStreamedFile::Start(CmpDict2State* decoder, uint8_t* const* chunkBuffers) 
         Done_CS();
         return;
     }
-    IssueChunkRead_CS();
+    // The Compute pool reads the stream, unless a reader that waits for the
+    // data takes the work over first. Without callbacks the read waits to be
+    // asked for (ReadAll, IsReady, a wait, or a request queued behind), so
+    // that a reader at hand reads it itself.
+    __atomic_store_n(&m_claimed, 0u, __ATOMIC_RELEASE);
+    m_held = !m_dataCallback && !m_readyCallback;
+    if (!m_held)
+        QueueRead_CS();
 }
 
-void CStreamedFile::IssueChunkRead_CS() {
-    ++m_activeReadCount;
-    CArchive* owner = m_owner;
-    ASSERTMSG(!(owner->m_activeFile || owner->m_activeRandomAccessReadOp),
-              "!(m_activeFile || m_activeRandomAccessReadOp)");
-    owner->m_activeFile = this;
-    uint32_t crc = 0;
-    uint32_t bytes = 0;
-    ArchiveReadAsync(owner->m_engine, m_mftIndex, m_bytesRead, CHUNK_SIZE, m_chunkBuffers[1], &crc, &bytes);
-    owner->m_activeFile = nullptr;
-    m_chunkAsked = bytes;
-    if (!bytes) {
-        // The entry no longer holds what the read expects.
-        LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x: stored data ends at %u of %u bytes", m_fileId, m_stream,
-                  m_bytesRead, m_size);
-        --m_activeReadCount;
-        SetCorrupt();
-        AfterChunk_CS(false);
-    }
+void CStreamedFile::QueueRead_CS() {
+    m_held = false;
+    AddRef();  // the work item's
+    ThreadPoolQueueCompute(ReadWorker, this);
 }
 
-void CStreamedFile::AsyncRead(void* buffer, uint64_t offset, uint32_t bytes) {
-    ASSERTMSG(m_op == OP_READY, "m_op == OP_READY");
-    m_op = OP_READING;
-    AddRef();  // the read's
-    m_owner->m_file->ReadAsync(offset, bytes, buffer, this, &m_ioId);
+void CStreamedFile::Wake() {
+    if (m_held)
+        QueueRead_CS();
 }
 
-void CStreamedFile::OnRead(IFileAsync*, uint32_t ioId, uint32_t, uint32_t, uint32_t bytes, void*) {
-    // The work goes to the Compute pool; the I/O thread goes back at once.
-    m_completionIoId = ioId;
-    m_completionBytes = bytes;
-    ThreadPoolQueueCompute(ChunkWorker, this);
+bool CStreamedFile::Claim() {
+    return !__atomic_exchange_n(&m_claimed, 1u, __ATOMIC_ACQ_REL);
 }
 
-void CStreamedFile::ChunkWorker(void* data) {
+void CStreamedFile::ReadWorker(void* data) {
     auto* self = static_cast<CStreamedFile*>(data);
-    CArchiveLock& lock = ArchiveLock();
-    lock.Enter();
-    const bool stopped = (self->State() & STREAM_STATE_STOP) != 0;
-    uint8_t* chunk = nullptr;
-    uint32_t chunkBytes = 0;
-    bool first = false;
-    bool last = false;
-    if (!stopped) {
-        ASSERTMSG(self->m_completionIoId == self->m_ioId, "ioId == m_ioId");
-        ASSERTMSG(self->m_op == OP_READING, "m_op == OP_READING");
+    if (self->Claim()) {
+        CArchiveLockScope lock;
+        self->ReadChunks_CS();
     }
-    self->m_op = OP_READY;
-    if (!stopped) {
-        std::swap(self->m_chunkBuffers[0], self->m_chunkBuffers[1]);
-        chunk = self->m_chunkBuffers[0];
-        chunkBytes = self->m_completionBytes;
-        first = self->m_bytesRead == 0;
-        self->m_bytesRead += self->m_chunkAsked;
-        last = self->m_bytesRead >= self->m_size;
-        while (!self->m_bufferFree)
-            ArchiveLockedWait(&self->m_bufferFreeSignal, SIGNAL_INFINITE);
-        self->m_bufferFree = false;
-        SignalReset(&self->m_bufferFreeSignal);
-        // The chunk before may have stopped the read meanwhile.
-        const bool stoppedNow = (self->State() & STREAM_STATE_STOP) != 0;
-        const bool complete = chunkBytes == self->m_chunkAsked;
-        if (!stoppedNow && !complete) {
-            LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x: read %u of %u bytes at %u", self->m_fileId, self->m_stream,
-                      chunkBytes, self->m_chunkAsked, self->m_bytesRead - self->m_chunkAsked);
-            self->SetCorrupt();
-        } else if (!stoppedNow && !last) {
-            // One chunk of read-ahead.
-            self->IssueChunkRead_CS();
-        }
-        if (complete && !stoppedNow) {
-            lock.Leave();
-            self->ProcessChunk(chunk, chunkBytes, first, last);
-            lock.Enter();
-        }
-        ++self->m_chunksDone;
-        self->m_bufferFree = true;
-        SignalSet(&self->m_bufferFreeSignal);
-    }
-    --self->m_activeReadCount;
-    self->AfterChunk_CS(last);
-    lock.Leave();
     self->Release();
+}
+
+void CStreamedFile::ReadHere_CS() {
+    // Callbacks run on the Compute pool, as they always do.
+    if (m_active && !m_dataCallback && !m_readyCallback && Claim()) {
+        m_held = false;
+        ReadChunks_CS();
+    }
+}
+
+void CStreamedFile::ReadChunks_CS() {
+    CArchiveLock& lock = ArchiveLock();
+    CArchive* owner = m_owner;
+    // Without a data callback, uncompressed data is read straight into the
+    // whole-file buffer, several chunks at a time, each chunk's CRC beside.
+    const bool inPlace = !m_dataCallback && (m_raw || !m_extraBytes) && owner->m_fd >= 0;
+    if (inPlace && !(State() & STREAM_STATE_STOP)) {
+        m_total = m_raw ? m_size : ArchiveLogicalSize(m_size);
+        const uint32_t depth = lock.LeaveAll();
+        SharedBuffer* buffer = SharedBufferNew(m_total);
+        lock.Restore(depth);
+        if (buffer) {
+            SharedBufferRelease(m_entireFileBuffer);
+            m_entireFileBuffer = buffer;
+        } else {
+            LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x: no memory for %u bytes", m_fileId, m_stream, m_total);
+            SetCorrupt();
+        }
+    }
+    const uint32_t most = inPlace ? FILE_READ_BATCH_CHUNKS * CHUNK_SIZE : CHUNK_SIZE;
+    bool last = false;
+    while (!last && !(State() & STREAM_STATE_STOP)) {
+        uint8_t* target = m_chunkBuffers[0];
+        ++m_activeReadCount;
+        ASSERTMSG(!(owner->m_activeFile || owner->m_activeRandomAccessReadOp),
+                  "!(m_activeFile || m_activeRandomAccessReadOp)");
+        owner->m_activeFile = this;
+        uint32_t crc = 0;
+        uint32_t bytes = 0;
+        ArchiveReadAsync(owner->m_engine, m_mftIndex, m_bytesRead, most, target, &crc, &bytes);
+        owner->m_activeFile = nullptr;
+        const uint32_t place = m_raw ? m_bytesRead : m_delivered;
+        const uint32_t crcBytes = m_raw ? 0 : CHUNK_CRC_SIZE * ((bytes + CHUNK_SIZE - 1) / CHUNK_SIZE);
+        if (!bytes || (inPlace && (bytes < crcBytes || uint64_t(place) + bytes - crcBytes > m_total))) {
+            // The entry no longer holds what the read expects.
+            LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x: stored data ends at %u of %u bytes", m_fileId, m_stream,
+                      m_bytesRead, m_size);
+            m_op = OP_READY;
+            --m_activeReadCount;
+            SetCorrupt();
+            break;
+        }
+        const bool first = m_bytesRead == 0;
+        const uint64_t offset = m_readOffset;
+        m_bytesRead += bytes;
+        last = m_bytesRead >= m_size;
+        const uint32_t depth = lock.LeaveAll();
+        uint32_t got;
+        if (inPlace) {
+            got = ReadInPlace(offset, bytes, m_entireFileBuffer->Data() + place);
+        } else {
+            got = owner->ReadNow(offset, bytes, target);
+            if (got == bytes)
+                ProcessChunk(target, bytes, first, last);
+        }
+        lock.Restore(depth);
+        m_op = OP_READY;
+        --m_activeReadCount;
+        m_chunksDone += (bytes + CHUNK_SIZE - 1) / CHUNK_SIZE;
+        if (got != bytes) {
+            if (!(State() & STREAM_STATE_STOP))
+                LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x: read %u of %u bytes at %u", m_fileId, m_stream, got,
+                          bytes, m_bytesRead - bytes);
+            SetCorrupt();
+        }
+    }
+    AfterChunk_CS(last);
+}
+
+uint32_t CStreamedFile::ReadInPlace(uint64_t offset, uint32_t bytes, uint8_t* destination) {
+    const uint32_t chunks = (bytes + CHUNK_SIZE - 1) / CHUNK_SIZE;
+    uint32_t crcs[FILE_READ_BATCH_CHUNKS];
+    uint32_t got;
+    if (m_raw) {
+        got = m_owner->ReadNow(offset, bytes, destination);
+    } else {
+        // Each chunk's payload at its place, its CRC beside.
+        iovec pieces[2 * FILE_READ_BATCH_CHUNKS];
+        uint32_t count = 0;
+        for (uint32_t k = 0, left = bytes; k < chunks; ++k) {
+            const uint32_t stored = std::min(left, CHUNK_SIZE);
+            if (stored < CHUNK_CRC_SIZE)
+                return 0;
+            pieces[count++] = {destination + size_t(k) * CHUNK_PAYLOAD, stored - CHUNK_CRC_SIZE};
+            pieces[count++] = {&crcs[k], CHUNK_CRC_SIZE};
+            left -= stored;
+        }
+        got = m_owner->ReadVectorNow(offset, pieces, count);
+    }
+    if (got != bytes)
+        return got;
+    for (uint32_t k = 0, left = bytes; k < chunks; ++k) {
+        const uint32_t stored = std::min(left, CHUNK_SIZE);
+        if (m_raw) {
+            const uint8_t* chunk = destination + size_t(k) * CHUNK_SIZE;
+            if (stored < CHUNK_CRC_SIZE ||
+                Crc32cCompute(0, chunk, stored - CHUNK_CRC_SIZE) != LoadU32(chunk + stored - CHUNK_CRC_SIZE)) {
+                SetCorrupt();
+                return got;
+            }
+            m_delivered += stored;
+        } else {
+            if (Crc32cCompute(0, destination + size_t(k) * CHUNK_PAYLOAD, stored - CHUNK_CRC_SIZE) != crcs[k]) {
+                SetCorrupt();
+                return got;
+            }
+            m_delivered += stored - CHUNK_CRC_SIZE;
+        }
+        left -= stored;
+    }
+    return got;
+}
+
+void CStreamedFile::AsyncRead(void*, uint64_t offset, uint32_t) {
+    ASSERTMSG(m_op == OP_READY, "m_op == OP_READY");
+    // Read by the reading thread once the lock is given up.
+    m_op = OP_READING;
+    m_readOffset = offset;
 }
 
 void CStreamedFile::SetCorrupt() {
@@ -322,26 +394,37 @@ bool CStreamedFile::Decode(uint8_t* payload, uint32_t bytes, bool last) {
     uint32_t inputBytes = bytes + m_carryBytes;
     m_carryBytes = 0;
     CmpDict2State* state = m_decoder;
+    // Without a data callback the decoder writes into the whole-file buffer
+    // itself; else into its window, whose pieces go to the callback.
+    const bool direct = !m_dataCallback;
     for (;;) {
         if (CmpDict2IsDone(state))
             return true;  // anything after the end is not data
         state->input = input;
         state->inputBytes = inputBytes;
-        state->output = m_output + m_outputFill;
-        state->outputBytes = CHUNK_SIZE - m_outputFill;
+        if (direct) {
+            state->output = m_entireFileBuffer->Data() + m_delivered;
+            state->outputBytes = m_total - m_delivered;
+        } else {
+            state->output = m_output + m_outputFill;
+            state->outputBytes = CHUNK_SIZE - m_outputFill;
+        }
         const uint32_t space = state->outputBytes;
         const int ok = CmpDict2Decode(state, last ? 1 : 0);
         const uint32_t produced = space - state->outputBytes;
         const uint32_t consumed = inputBytes - state->inputBytes;
         input = const_cast<uint8_t*>(state->input);
         inputBytes = state->inputBytes;
-        m_outputFill += produced;
+        if (direct)
+            m_delivered += produced;
+        else
+            m_outputFill += produced;
         if (!ok) {
             SetCorrupt();
             return false;
         }
         const bool done = CmpDict2IsDone(state);
-        if (m_outputFill == CHUNK_SIZE || (done && m_outputFill)) {
+        if (!direct && (m_outputFill == CHUNK_SIZE || (done && m_outputFill))) {
             const uint32_t fill = m_outputFill;
             m_outputFill = 0;
             if (!Deliver(m_output, fill, done))

@@ -1,6 +1,10 @@
 #pragma once
 // File::CStreamedFile: one stream of one archive file while it is open, read
-// or written. Reads run chunk by chunk on the archive's scheduler; writes
+// or written. Reads run one stream at a time on the archive's scheduler: the
+// reading thread (the Compute pool, or a reader that waits for the data)
+// reads the chunks in order with the archive lock given up, checks each
+// chunk's CRC and delivers it; uncompressed data is read straight into the
+// whole-file buffer and compressed data decoded straight into it. Writes
 // hand the stored form to the engine.
 
 #include "Services/File3/ArchiveFileInternal.h"
@@ -65,10 +69,9 @@ public:
     void SetSchedulerEntry(void* entry) override { m_schedulerEntry = entry; }
     void* GetSchedulerEntry() override { return m_schedulerEntry; }
     uint64_t GetSortKey() override { return m_sortKey; }
+    void Wake() override;
 
     // IFileNotify
-    void OnRead(IFileAsync* file, uint32_t ioId, uint32_t offsetLow, uint32_t offsetHigh, uint32_t bytes,
-                void* buffer) override;
     void OnWrite(IFileAsync* file, uint32_t ioId, uint32_t offsetLow, uint32_t offsetHigh, uint32_t bytes,
                  const void* buffer) override;
 
@@ -82,6 +85,9 @@ public:
     void Wait_CS();
     // Queues the read again after a write replaced the data.
     void Reread_CS();
+    // A reader that waits for the data of the active read runs it itself
+    // unless the Compute pool has begun it.
+    void ReadHere_CS();
     // The engine's routed read and write of this stream.
     void AsyncRead(void* buffer, uint64_t offset, uint32_t bytes);
     void AsyncWrite(const void* data, uint64_t offset, uint32_t bytes);
@@ -114,8 +120,6 @@ public:
     Signal m_doneSignal;
     CmpDict2State* m_decoder = nullptr;
     uint8_t* m_chunkBuffers[FILE_CHUNK_BUFFERS] = {};
-    bool m_bufferFree = true;
-    Signal m_bufferFreeSignal;
     uint64_t m_sortKey;
     void* m_schedulerEntry = nullptr;
     bool m_active = false;
@@ -133,8 +137,16 @@ public:
     TFArray<Lent> m_lent;
 
 private:
-    static void ChunkWorker(void* data);
-    void IssueChunkRead_CS();
+    static void ReadWorker(void* data);
+    void QueueRead_CS();
+    // Whether this thread is the one to run the active read.
+    bool Claim();
+    // Reads the chunks in order: each is read and checked with the lock
+    // given up, and delivered.
+    void ReadChunks_CS();
+    // Reads chunks of uncompressed data straight into their places and
+    // checks them; the bytes read.
+    uint32_t ReadInPlace(uint64_t offset, uint32_t bytes, uint8_t* destination);
     void ProcessChunk(uint8_t* chunk, uint32_t bytes, bool first, bool last);
     bool Deliver(const uint8_t* data, uint32_t bytes, bool last);
     bool Decode(uint8_t* payload, uint32_t bytes, bool last);
@@ -143,10 +155,10 @@ private:
     void Done_CS();
     void GiveBack_CS();
 
-    // Of the chunk read in flight.
-    uint32_t m_chunkAsked = 0;
-    uint32_t m_completionIoId = 0;
-    uint32_t m_completionBytes = 0;
+    // Of the active read.
+    volatile uint32_t m_claimed = 0;
+    bool m_held = false;  // started, and waiting to be asked for
+    uint64_t m_readOffset = 0;  // of the chunk being read, in the disk file
     // Of the delivery.
     uint32_t m_total = 0;
     uint32_t m_delivered = 0;

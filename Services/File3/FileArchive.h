@@ -32,12 +32,18 @@ constexpr uint32_t FILE_WRITE_BIG_ENDIAN = 1u << 1;
 constexpr uint32_t FILE_ID_PATH_CHARS = 4;
 constexpr uint32_t FILE_ID_PATH_SPAN = 65280;
 constexpr wchar FILE_ID_PATH_BASE = 256;
+// The largest file id and stream that a file-id path holds.
+constexpr FileId FILE_ID_PATH_MAX_ID = FILE_ID_PATH_SPAN * FILE_ID_PATH_SPAN;
+constexpr uint32_t FILE_ID_PATH_MAX_STREAM = 255;
 
 // Repair progress of FileArchiveOpen.
 using FileArchiveProgress = void (*)(uint32_t numerator, uint32_t denominator);
 
-void FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]);
-void FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]);
+// The file-id path of a file id (and stream). False, with an empty path, for
+// an id of 0 or above FILE_ID_PATH_MAX_ID, or a stream above 255: no path
+// names them, and a cut one would name another file.
+[[nodiscard]] bool FileMakeIdPath(FileId fileId, wchar path[FILE_ID_PATH_CHARS]);
+[[nodiscard]] bool FileMakeIdStreamPath(FileId fileId, uint32_t stream, wchar path[FILE_ID_PATH_CHARS]);
 // The file id of a file-id path (stream, when not null, receives its
 // stream), else 0.
 FileId FileConvertPathToId(const wchar* path, uint32_t* stream);

@@ -122,7 +122,7 @@ using FileHandleArchive = FileTest::CArchiveFixture;
 TEST_F(FileHandleArchive, FileIdPathsNameArchiveStreamsNeverDiskFiles) {
     // A missing stream is the archive's error, not the disk's.
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(5, path);
+    ASSERT_TRUE(FileMakeIdPath(5, path));
     uint32_t error = 0;
     EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_FOUND);
@@ -140,6 +140,21 @@ TEST_F(FileHandleArchive, FileIdPathsNameArchiveStreamsNeverDiskFiles) {
     EXPECT_EQ(static_cast<const uint8_t*>(data)[2], 3);
     FileReleaseData(handle, data);
     HandleRelease(handle);
+
+    // A file-id path with a stream character beyond 8 bits names no stream:
+    // 256 + 300 would be stream 44 once cut to the archive's 8 bits.
+    const wchar wide[] = {256 + 4, 256, 256 + 300, 0};
+    uint32_t stream = 0;
+    ASSERT_EQ(FileConvertPathToId(wide, &stream), 5u);
+    EXPECT_EQ(stream, 300u);
+    for (const uint32_t flags : {FILE_OPEN_WRITE, FILE_OPEN_READ | FILE_OPEN_WRITE, FILE_OPEN_READ}) {
+        EXPECT_EQ(FileOpen(wide, flags, &error), nullptr) << flags;
+        EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_FOUND) << flags;
+    }
+    EXPECT_EQ(FileOpen(wide, 0, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NO_STREAM);
+    EXPECT_FALSE(FileExists(wide));
+    EXPECT_FALSE(m_archive->StreamExists(5, 44));
 }
 
 TEST(FileHandleDeathTest, MisuseAsserts) {

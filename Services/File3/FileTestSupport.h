@@ -125,7 +125,10 @@ protected:
     // The whole contents of a stream, or nothing when it cannot be opened.
     Bytes ReadStream(FileId fileId, uint32_t stream = 0, uint32_t* error = nullptr) {
         wchar path[FILE_ID_PATH_CHARS];
-        FileMakeIdStreamPath(fileId, stream, path);
+        if (!FileMakeIdStreamPath(fileId, stream, path)) {
+            ADD_FAILURE() << "no path for " << fileId << " stream " << stream;
+            return {};
+        }
         File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, error);
         if (!handle)
             return {};
@@ -140,7 +143,7 @@ protected:
     }
     void WriteStream(FileId fileId, const Bytes& bytes, uint32_t stream = 0) {
         wchar path[FILE_ID_PATH_CHARS];
-        FileMakeIdStreamPath(fileId, stream, path);
+        ASSERT_TRUE(FileMakeIdStreamPath(fileId, stream, path));
         File::CFileHandle* handle = FileOpen(path, FILE_OPEN_WRITE, nullptr);
         ASSERT_NE(handle, nullptr);
         FileWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);

@@ -49,7 +49,7 @@ void WriteBytes(const std::string& path, const void* data, size_t bytes) {
 
 std::u16string IdPath(uint32_t fileId) {
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdPath(fileId, path);
+    EXPECT_TRUE(FileMakeIdPath(fileId, path));
     return path;
 }
 

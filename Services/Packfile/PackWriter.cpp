@@ -172,6 +172,7 @@ private:
     void WriteMember(const PackTypeDef* dest, const PackTypeDef* owner, const PackTypeDef* sourceField,
                      const uint8_t* data);
     void WriteFileRef(const PackTypeDef* dest, const uint8_t* data);
+    bool m_fileRefFailed = false;  // a resolved reference had no file-id path
     bool WorkOff(const PendingRef& ref);
     void WriteTypeInfo(const PackTypeDef* def);
     void PutString8(const char* text) { PutBytes(text, StrLen(text) + 1); }
@@ -506,7 +507,14 @@ void TDataWriter<SWAP>::WriteFileRef(const PackTypeDef* d, const uint8_t* data) 
         const uint32_t fileId = m_options.resolve(path);
         if (fileId == 1 && PACK_DEF_TYPE(d->type) == PACK_DEF_FILENAME)
             LogPrintf(LOG_ERROR, "Unable to resolve Id for '%S', packfile type '%s'", path, d->name);
-        FileMakeIdPath(fileId, idPath);
+        if (!FileMakeIdPath(fileId, idPath)) {
+            // No path names the id; a cut one would name another file.
+            LogPrintf(LOG_ERROR, "File id 0x%x of '%S' has no file-id path, packfile type '%s'", fileId, path,
+                      d->name);
+            m_fileRefFailed = true;
+            PutPointer(nullptr, true);
+            return;
+        }
         path = idPath;
     }
     StringPool& pool = m_pools[PACK_DEF_TYPE(d->type) == PACK_DEF_FILENAME ? 0 : 1];
@@ -676,6 +684,8 @@ bool TDataWriter<SWAP>::WriteRoot(const PackTypeDef* sourceType, const void* sou
         if (m_takenIn)
             StoreU32(use.field, OffsetOf(use.target, use.placement) - use.field);
     }
+    if (m_fileRefFailed)
+        return false;
 
     uint32_t poolOffset = 0;
     if (!m_pools[0].texts.empty() || !m_pools[1].texts.empty()) {

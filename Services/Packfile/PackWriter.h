@@ -33,7 +33,8 @@ struct PackWriteOptions {
 
 // Writes the chunk data into out (emptied first) and its pointer-table
 // offset (0 for none). False, with out emptied, when a declared type's
-// byte-order routine refused its value.
+// byte-order routine refused its value or a resolved file reference has no
+// file-id path.
 bool PackWriteRoot(TFArray<uint8_t>* out, const PackTypeDef* sourceType, const void* source,
                    const PackTypeDef* destType, const PackWriteOptions& options, uint32_t* pointerTableOffset);
 

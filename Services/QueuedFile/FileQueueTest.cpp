@@ -98,7 +98,7 @@ TEST_F(FileQueue, DeliversArchiveAndDiskReadsOnTheOwnerThread) {
     const std::u16string disk = Widen(m_dir.File("disk.bin"));
     const std::u16string missing = Widen(m_dir.File("missing.bin"));
     wchar idPath[FILE_ID_PATH_CHARS];
-    FileMakeIdStreamPath(1, 2, idPath);
+    ASSERT_TRUE(FileMakeIdStreamPath(1, 2, idPath));
     ASSERT_NE(queue.QueueReadId(1, 0, FILE_OPEN_READ, &m_recorders[0]), nullptr);
     ASSERT_NE(queue.QueueReadPath(disk.c_str(), &m_recorders[1]), nullptr);
     ASSERT_NE(queue.QueueReadPath(idPath, &m_recorders[2]), nullptr);
