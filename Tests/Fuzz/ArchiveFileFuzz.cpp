@@ -64,7 +64,7 @@ int CountPieces(const void*, uint32_t, uint32_t, uint32_t, uint32_t, void* userV
 
 void ReadBack(uint32_t extraBytes, const FuzzBytes& stored) {
     wchar path[FILE_ID_PATH_CHARS];
-    FileMakeIdStreamPath(FUZZ_FILE, 0, path);
+    FUZZ_CHECK(FileMakeIdStreamPath(FUZZ_FILE, 0, path));
     uint32_t error = 0;
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, &error);
     if (handle) {
