@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Event/Event.h"
+#include "Game/Net/GcAuthServer.h"
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
@@ -31,6 +32,12 @@ void OnMessage(const EventInfo* info, const void* data) {
     uint32_t bytes = head->bytes;
     if (bytes > info->bytes - sizeof(EventMessageHead))
         bytes = info->bytes - sizeof(EventMessageHead);
+    if (head->code == GC_EVENT_PORTAL_STATE) {
+        if (info->stop)
+            *info->stop = 1;
+        GcApiUpdateLoggedIn();
+        return;
+    }
     if (GcSrvOnEvent(head->code, head->word, payload, bytes)) {
         if (info->stop)
             *info->stop = 1;
@@ -88,6 +95,8 @@ void GcApiInit(uint16_t port) {
     GcAuthRegister();
     GcGameRegister();
     GcConnInit(port);
+    if (const wchar* authServer = GcGetAuthServer(); authServer && authServer[0])
+        GcConnSetAuthServer(authServer);
     EventRegister(EVENT_MESSAGE, OnMessage, GC_EVENT_PRIORITY);
     GcPortalInit();
     if (NetMonIsSwitchedOn())

@@ -2,6 +2,7 @@
 #include "Game/Content/ConstProgram.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Net/GcTrans.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,15 @@ using Peers::CGcMsgBuilder;
 using Peers::CGcServer;
 using Peers::GcWireMsg;
 
+// The process's Sts library runs in a server mode, so that the fake portal
+// may listen; the portal client then runs over it.
 class CPlatformEnvironment final : public testing::Environment {
 public:
-    void TearDown() override { PlatformShutdown(); }
+    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
+    void TearDown() override {
+        Peers::CPortalServer::StopStsForTests();
+        PlatformShutdown();
+    }
 };
 [[maybe_unused]] testing::Environment* const s_platform = testing::AddGlobalTestEnvironment(new CPlatformEnvironment);
 
