@@ -187,7 +187,8 @@ public:
             return;
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_USER_INFO, GamePortalEventPackUserInfo(body, m_tag, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackUserInfo(body, m_tag, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_USER_INFO, packed, bytes);
     }
 };
 
@@ -210,8 +211,8 @@ public:
     void OnError(const ClientErrInfo& error) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_TALK_FAILURE, GamePortalEventPackTalkFailure(m_channel, error, &buffer, &bytes),
-                   bytes);
+        const uint8_t* packed = GamePortalEventPackTalkFailure(m_channel, error, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_TALK_FAILURE, packed, bytes);
     }
     void OnResult(IInetMsg*, const RapidXml::IXElem*) override {}
 
@@ -234,8 +235,8 @@ private:
     void Post(const RapidXml::IXElem* body, const ClientErrInfo* error) {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_WHISPER_RESULT,
-                   GamePortalEventPackWhisperResult(body, error, m_id, m_name, m_text, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackWhisperResult(body, error, m_id, m_name, m_text, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_WHISPER_RESULT, packed, bytes);
     }
     uint8_t m_id[16];
     wchar m_name[64];
@@ -273,33 +274,39 @@ public:
     void OnChannelInfo(IInetMsg* msg, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_CHANNEL_INFO, GamePortalEventPackChannelInfo(msg, body, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackChannelInfo(msg, body, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_CHANNEL_INFO, packed, bytes);
     }
     void OnChannelTalk(IInetMsg* msg, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_CHANNEL_TALK, GamePortalEventPackTalk(msg, body, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackTalk(msg, body, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_CHANNEL_TALK, packed, bytes);
     }
     void OnGroupInfo(IInetMsg*, const RapidXml::IXElem* body) override { GamePortalEventPostGroup(body); }
     void OnPresenceBroadcast(IInetMsg* msg, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_BROADCAST, GamePortalEventPackMessage(msg, body, false, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackMessage(msg, body, false, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_BROADCAST, packed, bytes);
     }
     void OnContactInfo(IInetMsg*, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_CONTACT_INFO, GamePortalEventPackContactInfo(body, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackContactInfo(body, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_CONTACT_INFO, packed, bytes);
     }
     void OnUserInfo(IInetMsg*, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_USER_INFO, GamePortalEventPackUserInfo(body, 0, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackUserInfo(body, 0, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_USER_INFO, packed, bytes);
     }
     void OnWhisper(IInetMsg* msg, const RapidXml::IXElem* body) override {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
-        PostPacked(GC_PORTAL_EVENT_WHISPER, GamePortalEventPackMessage(msg, body, true, &buffer, &bytes), bytes);
+        const uint8_t* packed = GamePortalEventPackMessage(msg, body, true, &buffer, &bytes);
+        PostPacked(GC_PORTAL_EVENT_WHISPER, packed, bytes);
     }
 };
 
