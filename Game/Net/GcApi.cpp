@@ -102,11 +102,13 @@ void GcApiInit(uint16_t port) {
     if (NetMonIsSwitchedOn())
         NetMonOpen();
     GcAccountLoadDatacenterRecord();
+    GcClientConnInstall(true);
 }
 
 void GcApiDestroy() {
     if (!s_initialized)
         return;
+    GcClientConnInstall(false);
     GcTransDeleteAll();
     if (MsgQueueGetWait(s_pollGroup) >= 0)
         MsgQueueFlush(s_pollGroup);
