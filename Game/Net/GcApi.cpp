@@ -138,6 +138,7 @@ bool GcApiIsInitialized() {
 void GcApiPoll() {
     if (!s_pollGroup)
         return;
+    NetMonPoll();
     const int32_t wait = MsgQueueGetWait(s_pollGroup);
     if (wait == 0)
         MsgQueueFlush(s_pollGroup);
