@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Event/Event.h"
+#include "Game/Net/GcAuthServer.h"
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
@@ -31,6 +32,12 @@ void OnMessage(const EventInfo* info, const void* data) {
     uint32_t bytes = head->bytes;
     if (bytes > info->bytes - sizeof(EventMessageHead))
         bytes = info->bytes - sizeof(EventMessageHead);
+    if (head->code == GC_EVENT_PORTAL_STATE) {
+        if (info->stop)
+            *info->stop = 1;
+        GcApiUpdateLoggedIn();
+        return;
+    }
     if (GcSrvOnEvent(head->code, head->word, payload, bytes)) {
         if (info->stop)
             *info->stop = 1;
@@ -88,16 +95,20 @@ void GcApiInit(uint16_t port) {
     GcAuthRegister();
     GcGameRegister();
     GcConnInit(port);
+    if (const wchar* authServer = GcGetAuthServer(); authServer && authServer[0])
+        GcConnSetAuthServer(authServer);
     EventRegister(EVENT_MESSAGE, OnMessage, GC_EVENT_PRIORITY);
     GcPortalInit();
     if (NetMonIsSwitchedOn())
         NetMonOpen();
     GcAccountLoadDatacenterRecord();
+    GcClientConnInstall(true);
 }
 
 void GcApiDestroy() {
     if (!s_initialized)
         return;
+    GcClientConnInstall(false);
     GcTransDeleteAll();
     if (MsgQueueGetWait(s_pollGroup) >= 0)
         MsgQueueFlush(s_pollGroup);
@@ -127,6 +138,7 @@ bool GcApiIsInitialized() {
 void GcApiPoll() {
     if (!s_pollGroup)
         return;
+    NetMonPoll();
     const int32_t wait = MsgQueueGetWait(s_pollGroup);
     if (wait == 0)
         MsgQueueFlush(s_pollGroup);

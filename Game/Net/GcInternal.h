@@ -29,6 +29,8 @@ int GcPostEventParts(uint32_t code, uint32_t count, const void* const* data, con
 void GcApiUpdateLoggedIn();
 // The poll group of the server connections.
 MsgQueue* GcGetPollGroup();
+// Installs the view's client over this layer (GcApiInit), or takes it away.
+void GcClientConnInstall(bool on);
 
 //============================================================================
 // Account state (GcAccount)

@@ -1,7 +1,9 @@
 #include "Core/Common/PropContext.h"
 #include "Game/Content/ConstProgram.h"
+#include "Game/Net/GcClient.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Net/GcTrans.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,15 @@ using Peers::CGcMsgBuilder;
 using Peers::CGcServer;
 using Peers::GcWireMsg;
 
+// The process's Sts library runs in a server mode, so that the fake portal
+// may listen; the portal client then runs over it.
 class CPlatformEnvironment final : public testing::Environment {
 public:
-    void TearDown() override { PlatformShutdown(); }
+    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
+    void TearDown() override {
+        Peers::CPortalServer::StopStsForTests();
+        PlatformShutdown();
+    }
 };
 [[maybe_unused]] testing::Environment* const s_platform = testing::AddGlobalTestEnvironment(new CPlatformEnvironment);
 
@@ -326,6 +334,27 @@ TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
     ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
     const GcSelectResult second = FindPosted(GC_API_EVENT_CHARACTER_SELECT, 1)->As<GcSelectResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(33, 1, 2, 3), second.errInfo));
+}
+
+}  // namespace
+
+namespace {
+
+// The view's client over the layer: no session answers with the status
+// record; a session sends message 38 and answers null.
+TEST_F(GcLoginTest, ViewClientCommand38) {
+    const NetErrInfo* status = GcClient()->AccountCommand38(1);
+    ASSERT_NE(nullptr, status);
+    EXPECT_NE(0u, status->code);
+    EXPECT_FALSE(GcClient()->SendGameBytes("abcd", 4));
+    LogIn({});
+    m_auth.Run([](CGcServer& s) {
+        GcWireMsg msg;
+        return s.ReadUntil(38, &msg) && msg.U32(0) == 1;
+    });
+    EXPECT_EQ(nullptr, GcClient()->AccountCommand38(1));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(GcClient()->GetAccountName()));
 }
 
 }  // namespace

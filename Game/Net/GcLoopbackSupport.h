@@ -43,6 +43,63 @@ inline TokenRequests& Tokens() {
     return s_tokens;
 }
 
+// The server side of a connection up to the session start: the opening
+// record, the handshake with message 1, the greeting (1, 2) and the
+// keep-alive (0) and data CRC (35) that the session start brings.
+inline bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening, std::vector<Peers::GcWireMsg>* seen) {
+    if (!s.Accept(16, opening)) {
+        s.Fail("accept");
+        return false;
+    }
+    if (!s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
+        s.Fail("handshake");
+        return false;
+    }
+    Peers::GcWireMsg msg;
+    if (!s.ReadUntil(35, &msg, seen)) {
+        s.Fail("greeting");
+        return false;
+    }
+    seen->push_back(msg);
+    return true;
+}
+
+// The replies of a successful login: 17, one character 7, 22 and 27.
+inline std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId, const std::vector<uint8_t>& config) {
+    std::vector<uint8_t> features(80);
+    for (uint32_t i = 0; i < 5; ++i) {
+        features[i * 16] = static_cast<uint8_t>(10 + i);
+        features[i * 16 + 2] = static_cast<uint8_t>(100 + i);
+    }
+    const std::vector<uint8_t> accountId = Bytes16(0xA0);
+    const std::vector<uint8_t> characterId = Bytes16(0xB0);
+    std::vector<uint8_t> data = {1, 2, 3};
+    return {
+        Peers::CGcMsgBuilder(17)
+            .U32(transId)
+            .Block(accountId.data(), 16)
+            .Block(characterId.data(), 16)
+            .U32(3)
+            .U32(4)
+            .U32(5)
+            .U32(6)
+            .Zeros(32)
+            .Buffer(features.data(), features.size(), 2)
+            .Zeros(32)
+            .Bytes(),
+        Peers::CGcMsgBuilder(7)
+            .U32(transId)
+            .Block(characterId.data(), 16)
+            .U32(77)
+            .Text(u"Hero")
+            .Buffer(data.data(), data.size())
+            .Bytes(),
+        Peers::CGcMsgBuilder(22).U32(transId).Buffer(config.data(), config.size()).Bytes(),
+        Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
+    };
+}
+
+
 class CLoopback : public testing::Test {
 protected:
     void SetUp() override {
@@ -76,60 +133,12 @@ protected:
 
     static std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-    // The server side of a connection up to the session start: the opening
-    // record, the handshake with message 1, the greeting (1, 2) and the
-    // keep-alive (0) and data CRC (35) that the session start brings.
-    static bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening, std::vector<Peers::GcWireMsg>* seen) {
-        if (!s.Accept(16, opening)) {
-            s.Fail("accept");
-            return false;
-        }
-        if (!s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
-            s.Fail("handshake");
-            return false;
-        }
-        Peers::GcWireMsg msg;
-        if (!s.ReadUntil(35, &msg, seen)) {
-            s.Fail("greeting");
-            return false;
-        }
-        seen->push_back(msg);
-        return true;
+    static bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening,
+                            std::vector<Peers::GcWireMsg>* seen) {
+        return GcTest::OpenSession(s, opening, seen);
     }
-
-    // The replies of a successful login: 17, one character 7, 22 and 27.
     static std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId, const std::vector<uint8_t>& config) {
-        std::vector<uint8_t> features(80);
-        for (uint32_t i = 0; i < 5; ++i) {
-            features[i * 16] = static_cast<uint8_t>(10 + i);
-            features[i * 16 + 2] = static_cast<uint8_t>(100 + i);
-        }
-        const std::vector<uint8_t> accountId = Bytes16(0xA0);
-        const std::vector<uint8_t> characterId = Bytes16(0xB0);
-        std::vector<uint8_t> data = {1, 2, 3};
-        return {
-            Peers::CGcMsgBuilder(17)
-                .U32(transId)
-                .Block(accountId.data(), 16)
-                .Block(characterId.data(), 16)
-                .U32(3)
-                .U32(4)
-                .U32(5)
-                .U32(6)
-                .Zeros(32)
-                .Buffer(features.data(), features.size(), 2)
-                .Zeros(32)
-                .Bytes(),
-            Peers::CGcMsgBuilder(7)
-                .U32(transId)
-                .Block(characterId.data(), 16)
-                .U32(77)
-                .Text(u"Hero")
-                .Buffer(data.data(), data.size())
-                .Bytes(),
-            Peers::CGcMsgBuilder(22).U32(transId).Buffer(config.data(), config.size()).Bytes(),
-            Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
-        };
+        return GcTest::LoginReplies(transId, config);
     }
 
     CEventScope m_events;

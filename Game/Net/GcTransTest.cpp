@@ -201,3 +201,43 @@ TEST_F(GcTransTest, RepliesFindTheirTransactionByIdKindAndState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shard entries fill the working table within its 1024 entries; an index
+// from the server beyond it is dropped; the published copy follows message
+// 31.
+TEST(GcAuthMessages, ShardEntriesStayInTheTable) {
+    const Gc::MsgU32 clear = {30, 0};
+    GcAuthOnMessage(&clear, nullptr);
+    for (uint32_t index : {3u, 1023u, 1024u, 5000u, 0xFFFFFFFFu}) {
+        const Gc::MsgAuthShardEntry entry = {32, index, 100 + index, 2, 3, 4, 5};
+        EXPECT_EQ(1, GcAuthOnMessage(&entry, nullptr));
+    }
+    uint32_t shard[5];
+    GcAuthGetShard(3, shard);
+    EXPECT_EQ(0u, shard[0]);  // not published yet
+    const Gc::MsgU32 publish = {31, 0};
+    GcAuthOnMessage(&publish, nullptr);
+    GcAuthGetShard(3, shard);
+    EXPECT_EQ((std::vector<uint32_t>{103, 2, 4, 5, 3}), std::vector<uint32_t>(shard, shard + 5));
+    GcAuthGetShard(1023, shard);
+    EXPECT_EQ(1123u, shard[0]);
+}
+
+// Configuration data that have not arrived (a login that ended without
+// them) give no data and an Error line, and are not overwritten.
+TEST(GcAccountState, PendingConfigurationDataAreNotReadNorOverwritten) {
+    GcAccountReset();
+    EXPECT_EQ(static_cast<int32_t>(CLIENT_ERR_PENDING), GcAccountGetConfigDataError());
+    TFArray<uint8_t> data;
+    data.Add(9);
+    GcApiGetConfigData(&data);
+    EXPECT_EQ(0u, data.Count());
+    const uint8_t bytes[] = {1, 2};
+    EXPECT_EQ(0, GcApiSetConfigData(sizeof(bytes), bytes));
+    EXPECT_EQ(0u, GcTransCount());
+    GcApiReceiveConfigData(0, nullptr);
+}
+
+}  // namespace

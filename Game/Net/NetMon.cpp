@@ -1,10 +1,171 @@
+// The network usage panel: per message id, the messages and bytes received
+// per second, sampled every five seconds from the message layer's receive
+// counters of the client thread.
+
 #include "Game/Net/NetMon.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Time.h"
+#include "Services/IoTimer/IoTimer.h"
+#include "Services/Msg/MsgPerf.h"
+#include "Services/Panel/Panel.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace Gc {
+
+class CCanvas final : public IPanelCanvasNotify {
+public:
+    void OnSize(IPanelCanvas*, float width, float height) override {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        m_width = width;
+        m_height = height;
+    }
+    void OnMouseMove(IPanelCanvas*, uint32_t x, uint32_t y) override {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+    void OnPaint(IPanelCanvas* canvas) override;
+
+    // One sample from the counters as they stand now.
+    void Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs);
+
+    std::recursive_mutex m_lock;
+    std::atomic<bool> m_sampleDue{false};
+    uint32_t m_busiest = 0;
+    uint32_t m_msgScale = 1;
+    uint32_t m_byteScale = 1;
+    uint32_t m_msgScaleAge = 0;
+    uint32_t m_byteScaleAge = 0;
+    float m_elapsed = 0.0f;
+    uint32_t m_mouseX = 0;
+    uint32_t m_mouseY = 0;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    TFArray<MsgPerfCount> m_counters;  // deltas of the last sample
+    TFArray<MsgPerfCount> m_previous;
+    uint32_t m_lastSampleMs = 0;
+    uint32_t m_totalMessages = 0;
+    uint32_t m_totalBytes = 0;
+};
+
+}  // namespace Gc
 
 namespace {
 
+constexpr int32_t SAMPLE_MS = 5000;
+constexpr uint32_t SCALE_MAX_AGE = 10;
+constexpr uint32_t BAR_COLORS[4] = {0xFF4080C0, 0xFF40C080, 0xFFC08040, 0xFF8040C0};
+constexpr uint32_t HOVER_COLOR = 0xFFFFFF40;
+constexpr uint32_t GRID_COLOR = 0xFF404040;
+constexpr uint32_t TEXT_COLOR = 0xFFFFFFFF;
+constexpr uint32_t CAPTION_CHARS = 128;
+
 bool s_switch;
+Gc::CCanvas s_canvas;
+Panel* s_panel;
+IPanelCanvas* s_panelCanvas;
+IoTimer* s_timer;
+
+int32_t SampleTimer(void*) {
+    s_canvas.m_sampleDue = true;
+    return SAMPLE_MS;
+}
+
+void UpdateScale(uint32_t largest, uint32_t* scale, uint32_t* age) {
+    if (largest > *scale || *age > SCALE_MAX_AGE) {
+        *scale = largest ? largest : 1;
+        *age = 0;
+    } else {
+        ++*age;
+    }
+}
 
 }  // namespace
+
+namespace Gc {
+
+void CCanvas::Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    while (m_previous.Count() < count)
+        m_previous.Add(MsgPerfCount{0, 0});
+    m_counters.SetCount(count);
+    uint32_t largestMessages = 0;
+    uint32_t largestBytes = 0;
+    m_totalMessages = 0;
+    m_totalBytes = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const MsgPerfCount delta = {current[i].count - m_previous[i].count, current[i].bytes - m_previous[i].bytes};
+        m_counters[i] = delta;
+        m_previous[i] = current[i];
+        m_totalMessages += delta.count;
+        m_totalBytes += delta.bytes;
+        if (delta.count > largestMessages) {
+            largestMessages = delta.count;
+            m_busiest = i;
+        }
+        if (delta.bytes > largestBytes)
+            largestBytes = delta.bytes;
+    }
+    UpdateScale(largestMessages, &m_msgScale, &m_msgScaleAge);
+    UpdateScale(largestBytes, &m_byteScale, &m_byteScaleAge);
+    m_elapsed = m_lastSampleMs ? static_cast<float>(nowMs - m_lastSampleMs) / 1000.0f : SAMPLE_MS / 1000.0f;
+    m_lastSampleMs = nowMs;
+}
+
+void CCanvas::OnPaint(IPanelCanvas* canvas) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const uint32_t ids = m_counters.Count();
+    const float seconds = m_elapsed > 0.0f ? m_elapsed : 1.0f;
+    const float half = m_height / 2.0f;
+    char text[CAPTION_CHARS];
+    // Grid lines every 10 messages and every 100 bytes per second.
+    const float msgRateScale = static_cast<float>(m_msgScale) / seconds;
+    const float byteRateScale = static_cast<float>(m_byteScale) / seconds;
+    for (float rate = 10.0f; rate < msgRateScale; rate += 10.0f) {
+        const float y = half + rate / msgRateScale * half;
+        canvas->Line(0.0f, y, m_width, y, GRID_COLOR);
+        StrPrintf(text, CAPTION_CHARS, "%u", static_cast<uint32_t>(rate));
+        canvas->Text(0.0f, y, text, GRID_COLOR);
+    }
+    for (float rate = 100.0f; rate < byteRateScale; rate += 100.0f) {
+        const float y = rate / byteRateScale * half;
+        canvas->Line(0.0f, y, m_width, y, GRID_COLOR);
+        StrPrintf(text, CAPTION_CHARS, "%u", static_cast<uint32_t>(rate));
+        canvas->Text(0.0f, y, text, GRID_COLOR);
+    }
+    int32_t hovered = -1;
+    for (uint32_t i = 0; i < ids; ++i) {
+        const float x0 = m_width * static_cast<float>(i) / static_cast<float>(ids);
+        const float x1 = m_width * static_cast<float>(i + 1) / static_cast<float>(ids);
+        const bool hover = static_cast<float>(m_mouseX) >= x0 && static_cast<float>(m_mouseX) < x1;
+        if (hover)
+            hovered = static_cast<int32_t>(i);
+        const uint32_t color = hover ? HOVER_COLOR : BAR_COLORS[i % 4];
+        float msgHeight = static_cast<float>(m_counters[i].count) / static_cast<float>(m_msgScale) * half;
+        float byteHeight = static_cast<float>(m_counters[i].bytes) / static_cast<float>(m_byteScale) * half;
+        msgHeight = msgHeight < 1.0f ? 1.0f : msgHeight;
+        byteHeight = byteHeight < 1.0f ? 1.0f : byteHeight;
+        canvas->FillRect(x0, half, x1, half + msgHeight, color);
+        canvas->FillRect(x0, 0.0f, x1, byteHeight, color);
+    }
+    StrPrintf(text, CAPTION_CHARS, "%4.2f Messages Recv/sec (scale:%4.2f)",
+              static_cast<double>(m_totalMessages) / seconds, static_cast<double>(m_msgScale));
+    canvas->Text(2.0f, m_height - 14.0f, text, TEXT_COLOR);
+    StrPrintf(text, CAPTION_CHARS, "%4.2f Bytes Recv/sec (scale:%4.2f)", static_cast<double>(m_totalBytes) / seconds,
+              static_cast<double>(m_byteScale));
+    canvas->Text(2.0f, half - 14.0f, text, TEXT_COLOR);
+    if (hovered >= 0) {
+        const MsgPerfCount& count = m_counters[static_cast<uint32_t>(hovered)];
+        StrPrintf(text, CAPTION_CHARS, "MsgId:%u -  %4.2f Msg/sec %4.2f Bytes/sec", static_cast<uint32_t>(hovered),
+                  static_cast<double>(count.count) / seconds, static_cast<double>(count.bytes) / seconds);
+        canvas->Text(2.0f, m_height - 28.0f, text, TEXT_COLOR);
+    }
+}
+
+}  // namespace Gc
 
 bool NetMonIsSwitchedOn() {
     return s_switch;
@@ -14,8 +175,43 @@ void NetMonSetSwitch(bool on) {
     s_switch = on;
 }
 
-void NetMonOpen() {}
+void NetMonOpen() {
+    if (s_panel)
+        return;
+    s_panel = PanelCreate(u"Network Usage", 500, 1000);
+    s_panelCanvas = PanelCanvasCreate(s_panel, &s_canvas);
+    IoTimerAdd(&s_timer, SampleTimer, SAMPLE_MS, "..\\..\\..\\Game\\Net\\Cli\\NetMon.cpp:286", nullptr);
+}
 
-void NetMonStopTimer() {}
+void NetMonPoll() {
+    if (!s_panelCanvas || !s_canvas.m_sampleDue.exchange(false))
+        return;
+    TFArray<MsgPerfCount> current;
+    MsgPerfCopyRecv(&current);
+    s_canvas.Sample(current.Ptr(), current.Count(), TimeGetMs());
+    s_panelCanvas->Invalidate();
+}
 
-void NetMonClose() {}
+void NetMonStopTimer() {
+    if (s_timer)
+        IoTimerDeleteWait(s_timer, IO_TIMER_DELETE_WAIT_CALLBACK);
+    s_timer = nullptr;
+}
+
+void NetMonClose() {
+    NetMonStopTimer();
+    PanelCanvasDestroy(s_panelCanvas);
+    s_panelCanvas = nullptr;
+    PanelClose(s_panel);
+    s_panel = nullptr;
+}
+
+IPanelCanvas* NetMonGetCanvasForTest() {
+    return s_panelCanvas;
+}
+
+void NetMonSampleForTest(const MsgPerfCount* counts, uint32_t count, uint32_t nowMs) {
+    s_canvas.Sample(counts, count, nowMs);
+    if (s_panelCanvas)
+        s_panelCanvas->Invalidate();
+}

@@ -1,0 +1,307 @@
+#include "Game/Net/GamePortalEvent.h"
+
+#include "Core/Basics/Str.h"
+#include "Game/Net/GcInternal.h"
+#include "Game/Net/GcPortalPackers.h"
+#include "Game/Net/GcTestSupport.h"
+#include "Services/InetMsg/InetMsg.h"
+#include "Services/Msg/MsgPack.h"
+#include "Services/Xml/RapidXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A received portal message from its text; the body refers to the text,
+// which lives as long as the message.
+struct CMessage {
+    std::string text;
+    std::unique_ptr<IInetMsg> msg;
+    IInetMsg* get() const { return msg.get(); }
+    IInetMsg* operator->() const { return msg.get(); }
+};
+
+std::unique_ptr<CMessage> Message(const std::string& service, const std::string& name, const std::string& headers,
+                                  const std::string& body) {
+    const std::string xml = body + "\n";
+    auto message = std::make_unique<CMessage>();
+    message->text = "P /" + service + "/" + name + " STS/1.0\r\n" + headers + "l:" + std::to_string(xml.size()) +
+                    "\r\n\r\n" + xml;
+    message->msg.reset(InetMsgCreate(INET_MSG_SPARE_BYTES, INET_MSG_POOL_CHUNK_BYTES));
+    EXPECT_EQ(1, message->msg->ParseWhole(message->text.data(), static_cast<uint32_t>(message->text.size())))
+        << message->msg->GetError();
+    return message;
+}
+
+// Reads a packed record back: a cursor over the structure the schema
+// unpacks to (fields packed, strings and arrays by pointer).
+class CReader {
+public:
+    explicit CReader(const uint8_t* p) : m_p(p) {}
+    uint32_t U8() { return Take(1); }
+    uint32_t U16() { return Take(2); }
+    uint32_t U32() { return Take(4); }
+    uint64_t U64() {
+        uint64_t v;
+        memcpy(&v, m_p, 8);
+        m_p += 8;
+        return v;
+    }
+    Bytes Id16() {
+        Bytes id(m_p, m_p + 16);
+        m_p += 16;
+        return id;
+    }
+    std::u16string Str() {
+        const wchar* text;
+        memcpy(&text, m_p, sizeof(text));
+        m_p += sizeof(text);
+        return text ? std::u16string(text) : std::u16string();
+    }
+    const uint8_t* Ptr() {
+        const uint8_t* p;
+        memcpy(&p, m_p, sizeof(p));
+        m_p += sizeof(p);
+        return p;
+    }
+
+private:
+    uint32_t Take(uint32_t bytes) {
+        uint32_t v = 0;
+        memcpy(&v, m_p, bytes);
+        m_p += bytes;
+        return v;
+    }
+    const uint8_t* m_p;
+};
+
+const uint8_t* Unpack(TFArray<uint8_t>* out, uint32_t event, const uint8_t* packed, uint32_t bytes) {
+    return static_cast<const uint8_t*>(MsgUnpackFromBuffer(out, GamePortalEventSchema(event), packed, bytes));
+}
+
+const char* const SENDER = "$04030201-0605-0807-090A-0B0C0D0E0F10;Sandra";
+
+TEST(GamePortalEvent, TalkNeedsItsSenderAndKeepsTheChannelFromV) {
+    auto msg = Message("Channel", "Talk", std::string("f:") + SENDER + "\r\nv:party-7\r\n",
+                       "<Event><Text>hello there</Text></Event>");
+    TFArray<uint8_t> buffer;
+    uint32_t bytes = 0;
+    const uint8_t* packed = GamePortalEventPackTalk(msg->get(), (*msg)->GetXml(), &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    // The record's id field is -1.
+    EXPECT_EQ(0xFF, packed[0]);
+    EXPECT_EQ(0xFF, packed[1]);
+    TFArray<uint8_t> out;
+    const uint8_t* record = Unpack(&out, GC_PORTAL_EVENT_CHANNEL_TALK, packed, bytes);
+    ASSERT_NE(nullptr, record);
+    CReader r(record);
+    EXPECT_EQ(0xFFFFu, r.U16());
+    EXPECT_EQ(u"party-7", r.Str());
+    EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}), r.Id16());
+    EXPECT_EQ(u"Sandra", r.Str());
+    EXPECT_EQ(u"hello there", r.Str());
+
+    // No "f": no record; a broadcast takes an empty sender.
+    auto anonymous = Message("Channel", "Talk", "", "<Event><Text>x</Text></Event>");
+    EXPECT_EQ(nullptr, GamePortalEventPackTalk(anonymous->get(), (*anonymous)->GetXml(), &buffer, &bytes));
+    auto broadcast = Message("Presence", "Broadcast", "", "<Event><Text>news</Text></Event>");
+    packed = GamePortalEventPackMessage(broadcast->get(), (*broadcast)->GetXml(), false, &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader b(Unpack(&out, GC_PORTAL_EVENT_BROADCAST, packed, bytes));
+    b.U16();
+    EXPECT_EQ(Bytes(16, 0), b.Id16());
+    EXPECT_EQ(u"", b.Str());
+    EXPECT_EQ(u"news", b.Str());
+}
+
+TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
+    struct Case {
+        const char* appData;
+        uint32_t flags;
+        std::vector<std::u16string> names;
+        uint32_t lastByte;
+    };
+    const Case cases[] = {
+        {"", 0, {}, 0},
+        // V2, one whole entry, then a name and a single number: one entry.
+        {"<AppData><_W>V2,ann,1A,ff,3,bob,2</_W></AppData>", 1, {u"ann"}, 3},
+        {"<AppData><GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId><_W>ann,1,2,cat,3,4</_W></AppData>",
+         1,
+         {u"ann", u"cat"},
+         0},
+    };
+    for (const Case& c : cases) {
+        auto msg = Message("Channel", "ChannelInfo", "",
+                           std::string("<Event><Channel>room</Channel><Type>vlm:Squad?</Type>") + c.appData +
+                               "</Event>");
+        TFArray<uint8_t> buffer;
+        uint32_t bytes = 0;
+        const uint8_t* packed = GamePortalEventPackChannelInfo(msg->get(), (*msg)->GetXml(), &buffer, &bytes);
+        ASSERT_NE(nullptr, packed) << c.appData;
+        TFArray<uint8_t> out;
+        CReader r(Unpack(&out, GC_PORTAL_EVENT_CHANNEL_INFO, packed, bytes));
+        r.U16();
+        EXPECT_EQ(u"room", r.Str());
+        EXPECT_EQ(4u, r.U8());
+        const Bytes group = r.Id16();
+        EXPECT_EQ(c.flags, r.U8()) << c.appData;
+        const uint32_t count = r.U8();
+        ASSERT_EQ(c.names.size(), count) << c.appData;
+        CReader item(r.Ptr());
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(c.names[i], item.Str());
+            item.U32();
+            item.U32();
+            const uint32_t last = item.U8();
+            if (i == 0) {
+                EXPECT_EQ(c.lastByte, last);
+            }
+        }
+        if (std::string(c.appData).find("GroupId") != std::string::npos) {
+            EXPECT_EQ(1u, group[0]);
+        } else {
+            EXPECT_EQ(Bytes(16, 0), group);
+        }
+    }
+}
+
+TEST(GamePortalEvent, UserInformationKeepsKnownChannelsAndGuildGroups) {
+    const std::string body =
+        "<Reply><UserId>04030201-0605-0807-090A-0B0C0D0E0F10</UserId><UserName>Sandra</UserName>"
+        "<Status>away</Status>"
+        "<Channel><Name>p1</Name><Type>vlm:Party.Ui?</Type><Role>admin</Role>"
+        "<Vote><UserId>04030201-0605-0807-090A-0B0C0D0E0F11</UserId><Role>member</Role></Vote></Channel>"
+        "<Channel><Name>x</Name><Type>other</Type></Channel>"
+        "<Group><Type>vlm:Guild</Type><Name>vlm:$04030201-0605-0807-090A-0B0C0D0E0F12;Knights</Name>"
+        "<Role>officer</Role></Group>"
+        "<Group><Type>vlm:Club</Type><Name>c</Name></Group></Reply>";
+    auto msg = Message("Presence", "GetUserInfo", "", body);
+    TFArray<uint8_t> buffer;
+    uint32_t bytes = 0;
+    const uint8_t* packed = GamePortalEventPackUserInfo((*msg)->GetXml(), 77, &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    TFArray<uint8_t> out;
+    CReader r(Unpack(&out, GC_PORTAL_EVENT_USER_INFO, packed, bytes));
+    r.U16();
+    r.Id16();
+    EXPECT_EQ(u"Sandra", r.Str());
+    EXPECT_EQ(2u, r.U8());
+    ASSERT_EQ(1u, r.U8());
+    CReader channel(r.Ptr());
+    EXPECT_EQ(u"p1", channel.Str());
+    EXPECT_EQ(2u, channel.U8());
+    EXPECT_EQ(4u, channel.U8());
+    EXPECT_EQ(0x11u, channel.Id16()[15]);
+    EXPECT_EQ(3u, channel.U8());
+    ASSERT_EQ(1u, r.U8());
+    CReader group(r.Ptr());
+    EXPECT_EQ(0x12u, group.Id16()[15]);
+    EXPECT_EQ(u"$04030201-0605-0807-090A-0B0C0D0E0F12;Knights", group.Str());
+    EXPECT_EQ(u"officer", group.Str());
+    EXPECT_EQ(0u, r.U16());  // no application data without a packer
+    r.Ptr();
+    EXPECT_EQ(77u, r.U32());
+}
+
+// The user's application data come from the registered packer; more than
+// 65535 bytes cannot be counted, so they are dropped and the rest is kept.
+class CBigUserPacker final : public IGcUserAppDataPacker {
+public:
+    bool Pack(uint32_t, const RapidXml::IXElem* appData, TFArray<uint8_t>* buffer, ITempHeap*, const void** data,
+              uint32_t* bytes) override {
+        const uint32_t size = appData->GetChildInt("Size", 0);
+        buffer->SetCount(size);
+        memset(buffer->Ptr(), 0x5A, size);
+        *data = buffer->Ptr();
+        *bytes = size;
+        return true;
+    }
+};
+
+TEST(GamePortalEvent, UserDataOverTheCountLimitAreDropped) {
+    static CBigUserPacker s_packer;
+    GamePortalEventSetUserAppDataPacker(&s_packer);
+    for (uint32_t size : {100u, 65535u, 65636u}) {
+        auto msg = Message("Presence", "UserInfo", "",
+                           "<Event><UserName>u</UserName><AppData><Size>" + std::to_string(size) +
+                               "</Size></AppData></Event>");
+        TFArray<uint8_t> buffer;
+        uint32_t bytes = 0;
+        const uint8_t* packed = GamePortalEventPackUserInfo((*msg)->GetXml(), 0, &buffer, &bytes);
+        ASSERT_NE(nullptr, packed) << size;
+        TFArray<uint8_t> out;
+        CReader r(Unpack(&out, GC_PORTAL_EVENT_USER_INFO, packed, bytes));
+        r.U16();
+        r.Id16();
+        EXPECT_EQ(u"u", r.Str());
+        r.U8();
+        r.U8();
+        r.Ptr();
+        r.U8();
+        r.Ptr();
+        EXPECT_EQ(size <= 65535 ? size : 0u, r.U16()) << size;
+    }
+}
+
+TEST(GamePortalEvent, GroupEventsOfTheGuildTypeOnly) {
+    GcTest::CEventScope events;
+    GcSetEventContext(events.Context());
+    const std::string group =
+        "<GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId><GroupName>vlm:Knights</GroupName>"
+        "<FullMembers>2</FullMembers><Rules><Name>std</Name><MaxFullMembers>50</MaxFullMembers>"
+        "<Roles><Role><Name>leader</Name><Rank>1</Rank><Flags><Admin/><Talk/></Flags></Role></Roles></Rules>"
+        "<Members><Member><UserId>04030201-0605-0807-090A-0B0C0D0E0F11</UserId><UserName>ann</UserName>"
+        "<UserRole>leader</UserRole></Member></Members>";
+    auto other = Message("Group", "GroupInfo", "", "<Event><Type>vlm:Club</Type>" + group + "</Event>");
+    GamePortalEventPostGroup((*other)->GetXml());
+    events.Pump();
+    EXPECT_TRUE(GcTest::Posted().empty());
+
+    auto guild = Message("Group", "GroupInfo", "", "<Event><Type>VLM:guild</Type>" + group + "</Event>");
+    GamePortalEventPostGroup((*guild)->GetXml());
+    events.Pump();
+    ASSERT_EQ(2u, GcTest::Posted().size());
+    const GcTest::PostedEvent& info = GcTest::Posted()[0];
+    EXPECT_EQ(static_cast<uint32_t>(GC_PORTAL_EVENT_GROUP_INFO), info.code);
+    // Two parts: the group id and the byte count, then the packed record.
+    ASSERT_GT(info.data.size(), 20u);
+    EXPECT_EQ(1u, info.data[0]);
+    uint32_t packedBytes = 0;
+    memcpy(&packedBytes, info.data.data() + 16, 4);
+    ASSERT_EQ(info.data.size(), 20u + packedBytes);
+    TFArray<uint8_t> out;
+    CReader r(Unpack(&out, GC_PORTAL_EVENT_GROUP_INFO, info.data.data() + 20, packedBytes));
+    r.U16();
+    EXPECT_EQ(u"Knights", r.Str());
+    EXPECT_EQ(0u, r.U8());
+    EXPECT_EQ(2u, r.U16());
+    ASSERT_EQ(1u, r.U8());
+    CReader member(r.Ptr());
+    member.Id16();
+    EXPECT_EQ(u"ann", member.Str());
+    EXPECT_EQ(u"leader", member.Str());
+    CReader rules(r.Ptr());
+    EXPECT_EQ(0u, rules.U16());
+    EXPECT_EQ(u"std", rules.Str());
+    EXPECT_EQ(50u, rules.U32());
+    EXPECT_EQ(0u, rules.U32());
+    ASSERT_EQ(1u, rules.U8());
+    CReader role(rules.Ptr());
+    EXPECT_EQ(0x81u, role.U16());
+    EXPECT_EQ(u"leader", role.Str());
+    EXPECT_EQ(1u, role.U8());
+    // Last, event 108 with the group id and no bytes.
+    const GcTest::PostedEvent& done = GcTest::Posted()[1];
+    EXPECT_EQ(static_cast<uint32_t>(GC_PORTAL_EVENT_GROUP_DONE), done.code);
+    EXPECT_EQ(20u, done.data.size());
+    GcSetEventContext(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The portal wrappers against the fake portal, and the whole login road:
+// portal login to a game token, then the account login with that token.
+
+#include "Core/Basics/Str.h"
+#include "Game/Net/GamePortalEvent.h"
+#include "Game/Net/GcLoopbackSupport.h"
+#include "Game/Param/Param.h"
+#include "Services/Msg/MsgPack.h"
+#include "Services/PortalCli/PortalCli.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GcTest::CountPosted;
+using GcTest::FindPosted;
+using Peers::CGcMsgBuilder;
+using Peers::CGcServer;
+using Peers::GcWireMsg;
+
+const uint8_t USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
+                             0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F};
+
+// The preference store as a test keeps it.
+struct FakePrefs {
+    bool remember = false;
+    std::string credential;
+    int stores = 0;
+};
+FakePrefs& Prefs() {
+    static FakePrefs s_prefs;
+    return s_prefs;
+}
+const GcPortalPrefs PREF_HOOKS = {
+    [] { return Prefs().remember; },
+    [](const char* credential) {
+        Prefs().credential = credential ? credential : "";
+        ++Prefs().stores;
+    },
+    [](char* out, uint32_t chars) {
+        if (Prefs().credential.empty())
+            return false;
+        StrCopy(out, Prefs().credential.c_str(), chars);
+        return true;
+    },
+};
+
+class GcPortalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Prefs() = FakePrefs();
+        GcPortalSetPrefs(&PREF_HOOKS);
+        ASSERT_NE(0u, m_portal.GetPort());
+        Peers::PortalAccount account;
+        account.password = "pw-1";
+        memcpy(account.userId, USER_ID, 16);
+        account.aliases = {"Main", "Alt"};
+        m_portal.AddAccount("ann@example.test", account);
+        Peers::PortalAccount empty;
+        empty.password = "pw-2";
+        memcpy(empty.userId, USER_ID, 16);
+        m_portal.AddAccount("none@example.test", empty);
+        const std::string gate = "127.0.0.1:" + std::to_string(m_portal.GetPort());
+        const std::u16string wide(gate.begin(), gate.end());
+        ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
+        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
+        MsgKeyParams params;
+        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
+        MsgKeyParamsSet(&params, "test.keyParams");
+        uint32_t count = 0;
+        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
+        GcTest::SetClientSchemas(m_auth, auth, count);
+        GcApiInit(m_auth.GetPort());
+        const std::string address = "127.0.0.1:" + std::to_string(m_auth.GetPort());
+        const std::u16string authWide(address.begin(), address.end());
+        ASSERT_EQ(1, GcApiSetAuthServer(authWide.c_str()));
+    }
+    void TearDown() override {
+        GcApiDestroy();
+        GcPortalSetPrefs(nullptr);
+        ParamSetString(PARAM_STRING_PORTAL, u"");
+        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
+        m_auth.Close();
+        EXPECT_TRUE(m_auth.Failure().empty()) << m_auth.Failure();
+    }
+
+    GcPortalLoginResult PortalLogin(const char16_t* name, const char16_t* password) {
+        GcApiPortalLogin(name, password, 0);
+        EXPECT_TRUE(m_events.PumpUntil([] {
+            return FindPosted(GC_API_EVENT_PORTAL_LOGIN) || FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+        }));
+        const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_PORTAL_LOGIN);
+        return event ? event->As<GcPortalLoginResult>() : GcPortalLoginResult{};
+    }
+
+    GcTest::CEventScope m_events;
+    Peers::CPortalServer m_portal;
+    CGcServer m_auth;
+};
+
+TEST_F(GcPortalTest, WholeLoginRoadFromPortalToAccount) {
+    const GcPortalLoginResult portal = PortalLogin(u"ann@example.test", u"pw-1");
+    const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_PORTAL_LOGIN);
+    ASSERT_NE(nullptr, event);
+    ASSERT_EQ(172u, event->data.size());
+    EXPECT_TRUE(ClientErrEqual(ClientErr(0, 11, 4, 1359), portal.errInfo));
+    EXPECT_EQ(0, memcmp(portal.portalUserId, USER_ID, 16));
+    // Two accounts and no launch string 52: the first.
+    EXPECT_EQ(std::u16string(u"Main"), std::u16string(portal.alias));
+    uint8_t userId[16];
+    GcApiGetPortalUserId(userId);
+    EXPECT_EQ(0, memcmp(userId, USER_ID, 16));
+    // Without the remember flag nothing is stored.
+    EXPECT_EQ(0, Prefs().stores);
+
+    // The client answers event 91 with the account login.
+    m_auth.Run([&portal](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        if (!GcTest::OpenSession(s, &opening, &seen))
+            return false;
+        GcWireMsg login;
+        if (!s.ReadUntil(5, &login))
+            return false;
+        if (login.fields[1] != std::vector<uint8_t>(portal.portalUserId, portal.portalUserId + 16) ||
+            login.fields[2] != std::vector<uint8_t>(portal.gameToken, portal.gameToken + 16)) {
+            s.Fail("login ids");
+            return false;
+        }
+        return s.SendAll(GcTest::LoginReplies(login.U32(0), {7}));
+    });
+    GcApiAccountLogin(portal.portalUserId, portal.gameToken, portal.alias, portal.datacenterBits);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    const GcLoginResult account = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
+    EXPECT_EQ(0u, account.errInfo.error);
+    EXPECT_EQ(std::u16string(u"Main"), std::u16string(account.alias));
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_LOGGED_IN) != nullptr; }));
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
+}
+
+TEST_F(GcPortalTest, LaunchStringChoosesTheAliasEvenWhenNotListed) {
+    ParamSetString(PARAM_STRING_PORTALALIAS, u"Elsewhere");
+    const GcPortalLoginResult portal = PortalLogin(u"ann@example.test", u"pw-1");
+    EXPECT_EQ(std::u16string(u"Elsewhere"), std::u16string(portal.alias));
+    const std::vector<Peers::PortalRequest> requests = m_portal.Requests();
+    EXPECT_NE(std::string::npos, requests.back().body.find("<AccountAlias>Elsewhere</AccountAlias>"));
+}
+
+TEST_F(GcPortalTest, AccountWithoutGameAccountsEndsWith1038) {
+    PortalLogin(u"none@example.test", u"pw-2");
+    const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    ASSERT_NE(nullptr, event);
+    ASSERT_EQ(sizeof(GcLoginResult), event->data.size());
+    const GcLoginResult result = event->As<GcLoginResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_NO_GAME_ACCOUNT, 11, 4, 1301), result.errInfo));
+    EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_PORTAL_LOGIN));
+}
+
+TEST_F(GcPortalTest, RememberedCredentialLogsInWithoutThePassword) {
+    Prefs().remember = true;
+    PortalLogin(u"ann@example.test", u"pw-1");
+    ASSERT_EQ(1, Prefs().stores);
+    const std::string stored = Prefs().credential;
+    EXPECT_FALSE(stored.empty());
+    // Never the password itself.
+    EXPECT_EQ(std::string::npos, stored.find("pw-1"));
+
+    GcTest::Posted().clear();
+    PortalLogin(u"ann@example.test", u"");
+    ASSERT_NE(nullptr, FindPosted(GC_API_EVENT_PORTAL_LOGIN));
+    // An empty password leaves the stored credential alone.
+    EXPECT_EQ(1, Prefs().stores);
+    EXPECT_EQ(stored, Prefs().credential);
+}
+
+TEST_F(GcPortalTest, EventsAndResultsArePostedToTheClientThread) {
+    PortalLogin(u"ann@example.test", u"pw-1");
+    ASSERT_TRUE(m_portal.SendEvent("Channel", "Talk", "$43424140-4544-4746-4849-4A4B4C4D4E4F;ann", "room",
+                                   "<Event><Text>hi all</Text></Event>"));
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_PORTAL_EVENT_CHANNEL_TALK) != nullptr; })) << [] {
+        std::string codes;
+        for (const GcTest::PostedEvent& e : GcTest::Posted())
+            codes += std::to_string(e.code) + " ";
+        return codes;
+    }();
+    const GcTest::PostedEvent* talk = FindPosted(GC_PORTAL_EVENT_CHANNEL_TALK);
+    TFArray<uint8_t> out;
+    const uint8_t* record = static_cast<const uint8_t*>(MsgUnpackFromBuffer(
+        &out, GamePortalEventSchema(GC_PORTAL_EVENT_CHANNEL_TALK), talk->data.data(),
+        static_cast<uint32_t>(talk->data.size())));
+    ASSERT_NE(nullptr, record);
+
+    // An operation's success carries its tag and line; its failure the error.
+    m_portal.SetReply("SetStatus", "");
+    GcPortalPresSetStatus(41, 2, u"away for a bit");
+    m_portal.SetErrorReply("SetContactData", 3007);
+    PortalCliUser contact = {};
+    contact.name = u"pal";
+    GcPortalPresSetContactData(42, contact, 0, u"buddy");
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_PORTAL_OP_FAILED) == 2; }));
+    for (size_t i = 0; i < 2; ++i) {
+        const GcPortalOpResult result = FindPosted(GC_API_EVENT_PORTAL_OP_FAILED, i)->As<GcPortalOpResult>();
+        if (result.tag == 41) {
+            EXPECT_TRUE(ClientErrEqual(ClientErr(0, 11, 4, 1115), result.errInfo));
+        } else {
+            EXPECT_EQ(42u, result.tag);
+            EXPECT_EQ(3007u, result.errInfo.error);
+        }
+    }
+}
+
+TEST_F(GcPortalTest, PasswordChangeIsTold) {
+    PortalLogin(u"ann@example.test", u"pw-1");
+    GcApiPortalChangePassword(u"pw-1", u"a-password-of-sixteen");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_PASSWORD_CHANGED) != nullptr; }));
+    const ClientErrInfo refused = FindPosted(GC_API_EVENT_PASSWORD_CHANGED)->As<ClientErrInfo>();
+    EXPECT_EQ(CLIENT_ERR_BAD_PARAM, refused.error);
+    EXPECT_EQ(0u, m_portal.CountRequests("ChangeMyPassword"));
+}
+
+}  // namespace
