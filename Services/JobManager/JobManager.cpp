@@ -235,6 +235,10 @@ void* JmWorkerProc(void*) {
             SignalWait(&s_wakeSignal);
         }
     }
+    // A worker that quits wakes the next, so that shutdown's one wake
+    // reaches every idle worker.
+    if (!s_spin)
+        SignalSet(&s_wakeSignal);
     return nullptr;
 }
 

@@ -799,6 +799,13 @@ uint32_t PackFileStripData(const wchar* name, uint32_t bytes, const void* data, 
     CPackFile* packfile = new CPackFile(0, MEM_ARENA_DEFAULT, NPackFile::PACKFILE_MEM_CATEGORY, target);
     uint32_t result = 0;
     if (packfile->Parse(0, bytes, const_cast<void*>(data))) {
+        // Stripping drops the type information it works from: a second
+        // strip has nothing to go on.
+        if (packfile->GetFlags() & NPackFile::PACKFILE_FLAG_STRIPPED) {
+            LogPrintf(LOG_ERROR, "File '%S' is already stripped.", name);
+            packfile->Release();
+            return 0;
+        }
         if (fileTypeOverride)
             packfile->SetFileType(fileTypeOverride);
         if (packfile->StripChunks(resolve, name, rowCount, rows))

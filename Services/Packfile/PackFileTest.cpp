@@ -613,6 +613,48 @@ TEST_F(PackFileTest, StringPoolsHoldEachTextOnce) {
     EXPECT_EQ(U32At(data, footer), 12u) << "the footer names the pool";
 }
 
+TEST_F(PackFileTest, ObjectsThatStartAtOneAddressEachReadBackTheirOwnBytes) {
+    struct __attribute__((packed)) Overlap {
+        const char* narrow;
+        const wchar* wide;
+        PackTable table;
+        const wchar* again;
+    };
+    const PackTypeDef OVERLAP_V0[] = {
+        {PACK_DEF_STRING, "narrow", nullptr, 0, nullptr},
+        {PACK_DEF_WSTRING, "wide", nullptr, 0, nullptr},
+        {PACK_DEF_TABLE, "table", nullptr, 0, nullptr},
+        {PACK_DEF_WSTRING, "again", nullptr, 0, nullptr},
+        {PACK_DEF_END, "OverlapV0", nullptr, 0, nullptr},
+    };
+    // One buffer read as "h" and as u"hi"; the table's records start at the
+    // name of its first field ("bb").
+    alignas(2) const uint8_t text[] = {'h', 0, 'i', 0, 0, 0};
+    alignas(4) const char shared[8] = {'b', 'b', 0, 0, 7, 0, 0, 0};
+    PackTableField fields[] = {{PACK_DEF_DWORD, shared}, {PACK_DEF_WORD, "c"}, {PACK_DEF_END, nullptr}};
+    const wchar* wide = reinterpret_cast<const wchar*>(text);
+    Overlap root{reinterpret_cast<const char*>(text), wide, {1, fields, const_cast<char*>(shared)}, wide};
+
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("ovlp"), OVERLAP_V0, &root);
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    ASSERT_NE(pf, nullptr);
+    const Overlap* r = static_cast<const Overlap*>(pf->LockChunk(PackChunkId("ovlp"), 0, nullptr));
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->narrow, "h");
+    EXPECT_EQ(Text(r->wide), u"hi");
+    EXPECT_EQ(r->again, r->wide) << "one wide string is still written once";
+    ASSERT_EQ(r->table.count, 1u);
+    EXPECT_STREQ(r->table.fields[0].name, "bb");
+    uint32_t dword;
+    uint16_t word;
+    memcpy(&dword, r->table.records, 4);
+    memcpy(&word, static_cast<const uint8_t*>(r->table.records) + 4, 2);
+    EXPECT_EQ(dword, 0x6262u);
+    EXPECT_EQ(word, 7u);
+    pf->UnlockChunk(PackChunkId("ovlp"));
+    pf->Release();
+}
+
 TEST_F(PackFileTest, SwappedTargetsReverseEveryUnitButPlainBytes) {
     struct __attribute__((packed)) Mixed {
         uint8_t b;
@@ -971,6 +1013,15 @@ TEST_F(PackFileTest, RewriteTransformsAndStripResolvesFileReferences) {
     EXPECT_EQ(Text(r->a), id) << "file id 65,281 as its id path";
     stripped->UnlockChunk(PackChunkId("refs"));
     stripped->Release();
+
+    // A file that is stripped already is refused, not stripped again.
+    const std::vector<uint8_t> once(out.Ptr(), out.Ptr() + out.Count());
+    TFArray<uint8_t> twice;
+    EXPECT_EQ(PackFileStripData(u"once.pf", static_cast<uint32_t>(once.size()), once.data(), &twice, 0, ResolveTest,
+                                1, &row, PACKFILE_TARGET_DEFAULT),
+              0u);
+    EXPECT_EQ(LogLinesWith(u"File 'once.pf' is already stripped."), 1u);
+    EXPECT_EQ(twice.Count(), 0u);
 
     refs = {u"lost.dds", nullptr};
     const std::vector<uint8_t> lost = WriteFile(PackChunkId("refs"), REFS_V0, &refs);

@@ -95,6 +95,40 @@ struct PointerUse {
     Placement* placement;
 };
 
+// An object placed by the address it is read from, with what is read there:
+// objects of different kinds or extents that start at one address (a wide
+// and a narrow string, table records over a field name) are written apart,
+// so each reads back its own bytes.
+enum EPlaceKind : uint32_t {
+    PLACE_STRING8,
+    PLACE_STRING16,
+    PLACE_POINTER_ARRAY,  // count, element layouts of both sides
+    PLACE_TABLE_FIELDS,
+    PLACE_TABLE_RECORDS,  // count, field list
+    PLACE_TYPE_DEF,
+    PLACE_ALTERNATIVES,
+};
+struct PlaceKey {
+    const void* address;
+    uint32_t kind;
+    uint32_t count = 0;
+    const void* shape = nullptr;
+    const void* destShape = nullptr;
+    bool operator==(const PlaceKey& other) const {
+        return address == other.address && kind == other.kind && count == other.count && shape == other.shape &&
+               destShape == other.destShape;
+    }
+};
+struct PlaceKeyHash {
+    size_t operator()(const PlaceKey& key) const {
+        size_t h = std::hash<const void*>()(key.address);
+        h = h * 31 + key.kind;
+        h = h * 31 + key.count;
+        h = h * 31 + std::hash<const void*>()(key.shape);
+        return h * 31 + std::hash<const void*>()(key.destShape);
+    }
+};
+
 // One string pool: each distinct text once, in the order first met.
 struct StringPool {
     std::map<std::u16string, const char16_t*> index;
@@ -154,8 +188,10 @@ private:
         return SWAP ? __builtin_bswap32(value) : value;
     }
 
-    bool Place(const void* address, bool align);
-    void PutPointer(const void* target, bool listed);
+    bool Place(const PlaceKey& key, bool align);
+    bool IsPlaced(const PlaceKey& key) const { return m_placed.count(key) != 0; }
+    void PutPointer(const PlaceKey& target, bool listed);
+    void PutNull(bool listed) { PutPointer({nullptr, 0}, listed); }
     // Records and arrays: a pointer field to count elements laid out by key
     // (single: a record, which may share an object of another layout that
     // starts at its address). Its entry in the use list.
@@ -182,8 +218,8 @@ private:
     }
 
     const PackWriteOptions& m_options;
-    std::unordered_map<const void*, uint32_t> m_placed;
-    std::unordered_map<const void*, std::vector<uint32_t>> m_pending;
+    std::unordered_map<PlaceKey, uint32_t, PlaceKeyHash> m_placed;
+    std::unordered_map<PlaceKey, std::vector<uint32_t>, PlaceKeyHash> m_pending;
     // Records and arrays: every one placed, the ones not taken in by an
     // array per layout by source address, and the first placed at each
     // address.
@@ -198,7 +234,7 @@ private:
 };
 
 template <bool SWAP>
-bool TDataWriter<SWAP>::Place(const void* address, bool align) {
+bool TDataWriter<SWAP>::Place(const PlaceKey& address, bool align) {
     if (m_placed.count(address))
         return false;
     if (align)
@@ -217,11 +253,11 @@ bool TDataWriter<SWAP>::Place(const void* address, bool align) {
 }
 
 template <bool SWAP>
-void TDataWriter<SWAP>::PutPointer(const void* target, bool listed) {
+void TDataWriter<SWAP>::PutPointer(const PlaceKey& target, bool listed) {
     const uint32_t here = Pos();
     if (listed)
         m_pointers.push_back(here);
-    if (!target) {
+    if (!target.address) {
         PutU32(0);
         return;
     }
@@ -399,13 +435,13 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             PutU32(count);
             const uint8_t* target = LoadPtr(data + 4);
             if (!count) {
-                PutPointer(nullptr, true);
+                PutNull(true);
                 return;
             }
             ASSERTMSG(target, "data");
             if (code == PACK_DEF_POINTER_ARRAY) {
                 m_queue.push_back({count, target, s, d, owner, nullptr, 0});
-                PutPointer(target, true);
+                PutPointer({target, PLACE_POINTER_ARRAY, count, s->referenceType, d->referenceType}, true);
                 return;
             }
             const uint32_t use = PutUse(target, count, {s->referenceType, d->referenceType}, false);
@@ -419,21 +455,21 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             const uint8_t* records = LoadPtr(data + 4 + P_MEM);
             PutU32(count);
             if (!count) {
-                PutPointer(nullptr, true);
-                PutPointer(nullptr, true);
+                PutNull(true);
+                PutNull(true);
                 return;
             }
             ASSERTMSG(fields, "type");
             ASSERTMSG(records, "data");
             m_queue.push_back({count, records, s, d, owner, fields, 0});
-            PutPointer(fields, true);
-            PutPointer(records, true);
+            PutPointer({fields, PLACE_TABLE_FIELDS}, true);
+            PutPointer({records, PLACE_TABLE_RECORDS, count, fields}, true);
             return;
         }
         case PACK_DEF_PTR: {
             const uint8_t* target = LoadPtr(data);
             if (!target) {
-                PutPointer(nullptr, true);
+                PutNull(true);
                 return;
             }
             ASSERTMSG(s->referenceType, "r.sourceType->referenceType");
@@ -447,7 +483,7 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             const uint8_t* target = LoadPtr(data);
             if (target)
                 m_queue.push_back({0, target, s, d, owner, nullptr, 0});
-            PutPointer(target, true);
+            PutPointer({target, code == PACK_DEF_WSTRING ? PLACE_STRING16 : PLACE_STRING8}, true);
             return;
         }
         case PACK_DEF_VARIANT: {
@@ -456,7 +492,7 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
             PutU32(index);
             const uint8_t* target = LoadPtr(data + 4);
             if (!target) {
-                PutPointer(nullptr, true);
+                PutNull(true);
                 return;
             }
             ASSERTMSG(s->referenceType, "r.sourceType->referenceType");
@@ -484,7 +520,7 @@ template <bool SWAP>
 void TDataWriter<SWAP>::WriteFileRef(const PackTypeDef* d, const uint8_t* data) {
     const uint8_t* source = LoadPtr(data);
     if (!source) {
-        PutPointer(nullptr, true);
+        PutNull(true);
         return;
     }
     const std::u16string text = ReadWide(source);
@@ -518,7 +554,7 @@ void TDataWriter<SWAP>::WriteFileRef(const PackTypeDef* d, const uint8_t* data) 
         path = idPath;
     }
     StringPool& pool = m_pools[PACK_DEF_TYPE(d->type) == PACK_DEF_FILENAME ? 0 : 1];
-    PutPointer(pool.Enter(path), true);
+    PutPointer({pool.Enter(path), PLACE_STRING16}, true);
 }
 
 template <bool SWAP>
@@ -559,7 +595,8 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
             return true;
         }
         case PACK_DEF_POINTER_ARRAY: {
-            if (!Place(r.data, true))
+            if (!Place({r.data, PLACE_POINTER_ARRAY, r.count, r.sourceField->referenceType, r.destField->referenceType},
+                       true))
                 return true;
             const ElementKey key{r.sourceField->referenceType, r.destField->referenceType};
             std::vector<uint32_t> uses(r.count, UINT32_MAX);
@@ -568,7 +605,7 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
                 if (element)
                     uses[i] = PutUse(element, 1, key, true);
                 else
-                    PutPointer(nullptr, true);
+                    PutNull(true);
             }
             for (uint32_t i = 0; i < r.count; ++i)
                 if (uses[i] != UINT32_MAX)
@@ -585,19 +622,19 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
                 ASSERTMSG(PackTypeSize(fieldCode), "s_typeSize[PACK_DEF_TYPE(def->type)] != 0");
                 recordSize += PackTypeSize(fieldCode);
             }
-            if (Place(r.extra, true)) {
+            if (Place({r.extra, PLACE_TABLE_FIELDS}, true)) {
                 for (uint32_t i = 0; i <= fieldCount; ++i) {
                     const uint8_t* f = r.extra + i * sizeof(PackTableField);
                     PutU32(LoadU32(f));
-                    PutPointer(LoadPtr(f + 4), true);
+                    PutPointer({LoadPtr(f + 4), PLACE_STRING8}, true);
                 }
                 for (uint32_t i = 0; i <= fieldCount; ++i) {
                     const char* name = reinterpret_cast<const char*>(LoadPtr(r.extra + i * sizeof(PackTableField) + 4));
-                    if (name && Place(name, true))
+                    if (name && Place({name, PLACE_STRING8}, true))
                         PutString8(name);
                 }
             }
-            if (!Place(r.data, true))
+            if (!Place({r.data, PLACE_TABLE_RECORDS, r.count, r.extra}, true))
                 return true;
             const uint8_t* record = r.data;
             for (uint32_t n = 0; n < r.count; ++n) {
@@ -616,11 +653,11 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
             WriteRecord(r.use, r.destField->referenceType, r.sourceField->referenceType, r.data);
             return true;
         case PACK_DEF_WSTRING:
-            if (Place(r.data, false))
+            if (Place({r.data, PLACE_STRING16}, false))
                 PutString16(reinterpret_cast<const char16_t*>(r.data));
             return true;
         case PACK_DEF_STRING:
-            if (Place(r.data, false))
+            if (Place({r.data, PLACE_STRING8}, false))
                 PutString8(reinterpret_cast<const char*>(r.data));
             return true;
         case PACK_DEF_VARIANT:
@@ -636,27 +673,31 @@ bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
 
 template <bool SWAP>
 void TDataWriter<SWAP>::WriteTypeInfo(const PackTypeDef* def) {
-    if (!Place(def, true))
+    if (!Place({def, PLACE_TYPE_DEF}, true))
         return;
     const uint32_t members = PackDefMemberCount(def);
+    auto referenceKey = [](const PackTypeDef& member) -> PlaceKey {
+        const bool variant = PACK_DEF_TYPE(member.type) == PACK_DEF_VARIANT;
+        return {member.referenceType, variant ? PLACE_ALTERNATIVES : PLACE_TYPE_DEF};
+    };
     for (uint32_t m = 0; m <= members; ++m) {
         ASSERTMSG(def[m].name, "def[m].name");
         PutU32(def[m].type);
-        PutPointer(def[m].name, false);
-        PutPointer(def[m].referenceType, false);
+        PutPointer({def[m].name, PLACE_STRING8}, false);
+        PutPointer(referenceKey(def[m]), false);
         PutU32(def[m].arrayCount);
     }
     for (uint32_t m = 0; m <= members; ++m) {
-        if (Place(def[m].name, false))
+        if (Place({def[m].name, PLACE_STRING8}, false))
             PutString8(def[m].name);
         const PackTypeDef* reference = def[m].referenceType;
-        if (!reference || m_placed.count(reference))
+        if (!reference || IsPlaced(referenceKey(def[m])))
             continue;
         if (PACK_DEF_TYPE(def[m].type) == PACK_DEF_VARIANT) {
             const PackTypeDef* const* alternatives = PackDefAlternatives(&def[m]);
-            Place(reference, true);
+            Place(referenceKey(def[m]), true);
             for (uint32_t i = 0; i < def[m].arrayCount; ++i)
-                PutPointer(alternatives[i], false);
+                PutPointer({alternatives[i], PLACE_TYPE_DEF}, false);
             for (uint32_t i = 0; i < def[m].arrayCount; ++i)
                 WriteTypeInfo(alternatives[i]);
         } else {
@@ -691,12 +732,12 @@ bool TDataWriter<SWAP>::WriteRoot(const PackTypeDef* sourceType, const void* sou
     if (!m_pools[0].texts.empty() || !m_pools[1].texts.empty()) {
         poolOffset = Pos();
         for (const std::u16string& text : m_pools[0].texts)
-            if (Place(text.c_str(), false))
+            if (Place({text.c_str(), PLACE_STRING16}, false))
                 PutString16(text.c_str());
         if (!m_pools[1].texts.empty()) {
             PutU16(0xFFFF);
             for (const std::u16string& text : m_pools[1].texts)
-                if (Place(text.c_str(), false))
+                if (Place({text.c_str(), PLACE_STRING16}, false))
                     PutString16(text.c_str());
         }
         PutU16(0);

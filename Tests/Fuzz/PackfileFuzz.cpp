@@ -306,11 +306,7 @@ void ConvertLockAndSave(const uint8_t* data, size_t size) {
         const uint32_t index = lockedRoots[i].chunkId == CHUNK_ROOT ? 0 : 1;
         void* root = again->LockChunk(lockedRoots[i].chunkId, lockedRoots[i].version, nullptr);
         FUZZ_CHECK(root);
-        // A string that overlaps another comes back as other bytes today
-        // (findings/Packfile/save-roundtrip-string-changes).
-        const uint32_t digest = CWalker().Walk(root, lockedRoots[i].rootType);
-        if (FuzzKnownFindings())
-            FUZZ_CHECK(digest == digests[index]);
+        FUZZ_CHECK(CWalker().Walk(root, lockedRoots[i].rootType) == digests[index]);
         again->UnlockChunk(lockedRoots[i].chunkId);
     }
     again->Release();
@@ -369,13 +365,11 @@ void TypesRewriteAndStrip(const uint8_t* data, size_t size) {
     }
     pf->Release();
 
-    // The strip tool takes files from disk; a stripped one ends it on an
-    // assertion today (findings/Packfile/strip-data-of-a-stripped-file).
-    if (!stripped || FuzzKnownFindings()) {
-        TFArray<uint8_t> out;
-        (void)PackFileStripData(u"fuzz", static_cast<uint32_t>(size), data, &out, 0, Resolve, 2, ROWS,
-                                PACKFILE_TARGET_DEFAULT);
-    }
+    // The strip tool takes files from disk, stripped ones too.
+    TFArray<uint8_t> out;
+    const bool strippedAgain = PackFileStripData(u"fuzz", static_cast<uint32_t>(size), data, &out, 0, Resolve, 2,
+                                                 ROWS, PACKFILE_TARGET_DEFAULT);
+    FUZZ_CHECK(!stripped || !strippedAgain);
 }
 
 }  // namespace

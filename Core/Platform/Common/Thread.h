@@ -150,6 +150,10 @@ void ThreadFailStartsForTest(int error, const wchar* name = nullptr);
 // Sleeps without running queued calls; asserts "AssertCanWait" on a thread
 // marked as one that must not wait.
 void ThreadSleep(uint32_t ms);
+// Waits until no Platform::CThread is alive (performance counter 0), for at
+// most timeoutMs; woken by each thread that ends. False on time-out. Asserts
+// "AssertCanWait" as ThreadSleep does.
+bool ThreadWaitForNoneAlive(uint32_t timeoutMs);
 // Waits until ms have passed; returns at once for 0. Window messages do not
 // end the wait early yet.
 void ThreadWaitForMessages(uint32_t ms);

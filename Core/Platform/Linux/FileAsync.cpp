@@ -20,6 +20,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
+#include "Core/Platform/Linux/Futex.h"
 
 #include <cerrno>
 #include <climits>
@@ -73,11 +74,19 @@ constexpr uint32_t IOFILEOP_SIZE_BYTES = offsetof(IoFileOp, bytes);
 CriticalSection s_openFilesLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 // Fence and size operations not yet executed.
 volatile int32_t s_pendingBarriers = 0;
+// Counts operations retired (a fence, a size change, a transfer), so that
+// the shutdown's wait for none pending is woken.
+volatile uint32_t s_retired = 0;
 // Size operations executed; every 256th flushes the file first.
 volatile uint32_t s_sizeOpsExecuted = 0;
 // Cleared by the first disk error that is logged.
 volatile int32_t s_logFirstDiskError = 1;
 FileAsyncFailHook volatile s_failHook = nullptr;
+
+void FileNoteRetired() {
+    AtomicIncrement(&s_retired);
+    FutexWake(&s_retired, INT32_MAX);
+}
 
 uint64_t FileTimeFromTimespec(const timespec& time) {
     const int64_t ticks = static_cast<int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100;
@@ -730,6 +739,7 @@ int CFileAsync::OnIoComplete(IoOp* ioOp, uint32_t bytes) {
             if (fileOp->notify)
                 fileOp->notify->OnFence(this, fileOp->op.ioId);
             AtomicDecrement(&s_pendingBarriers);
+            FileNoteRetired();
             return 1;
         case IoFileOp::TYPE_SET_SIZE:
             return OnSetSizeDone(fileOp);
@@ -779,6 +789,7 @@ int CFileAsync::OnTransferDone(IoFileOp* op, uint32_t bytes) {
                                static_cast<uint32_t>(op->offset >> 32), op->complete, op->buffer);
     }
     PerfSubtract(isWrite ? PERF_FILE_WRITE_BYTES : PERF_FILE_READ_BYTES, op->chunk);
+    FileNoteRetired();
     // Pieces carry no I/O id and do not count as requests.
     if (op->op.ioId)
         PerfDecrement(isWrite ? PERF_FILE_WRITES : PERF_FILE_READS);
@@ -819,6 +830,7 @@ int CFileAsync::OnSetSizeDone(IoFileOp* op) {
         op->notify->OnSetSize(this, op->op.ioId, static_cast<uint32_t>(op->offset),
                               static_cast<uint32_t>(op->offset >> 32));
     AtomicDecrement(&s_pendingBarriers);
+    FileNoteRetired();
     return 1;
 }
 
@@ -918,9 +930,15 @@ IFileAsync* FileOpenAsync(const wchar* path, uint32_t flags, uint32_t openMode, 
 }
 
 void FileAsyncShutdown() {
-    while (__atomic_load_n(&s_pendingBarriers, __ATOMIC_ACQUIRE) || PerfGet(PERF_FILE_READ_BYTES) ||
-           PerfGet(PERF_FILE_WRITE_BYTES))
-        ThreadSleep(FILE_POLL_MS);
+    // Woken by each retired operation; the poll interval bounds each wait.
+    for (;;) {
+        const uint32_t retired = __atomic_load_n(&s_retired, __ATOMIC_ACQUIRE);
+        if (!__atomic_load_n(&s_pendingBarriers, __ATOMIC_ACQUIRE) && !PerfGet(PERF_FILE_READ_BYTES) &&
+            !PerfGet(PERF_FILE_WRITE_BYTES))
+            break;
+        ThreadAssertCanWait();
+        FutexWaitTimeout(&s_retired, retired, FILE_POLL_MS);
+    }
     CFileAsync* file;
     {
         CCritSectLock lock(&s_openFilesLock);

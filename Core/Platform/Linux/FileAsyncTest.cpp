@@ -337,6 +337,33 @@ TEST_F(FileAsyncTest, WaitIoWaitsForAnOutstandingOperation) {
     file->CloseKeepSize();
 }
 
+TEST_F(FileAsyncTest, ShutdownWaitsForTransfersStillInTheirNotify) {
+    const std::string path = m_dir.File("s.bin");
+    WriteFileText(path, "0123456789");
+    IFileAsync* file = Open(path, FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING);
+    ASSERT_NE(file, nullptr);
+    CRecorder recorder;
+    recorder.HoldReadAt(0);
+    char buffer[4];
+    file->ReadAsync(0, 4, buffer, &recorder, nullptr);
+    ASSERT_TRUE(recorder.WaitHolding());
+    // Delivered, so it may be closed; its bytes still count as pending.
+    file->CloseKeepSize();
+    std::atomic<bool> let{false};
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        let = true;
+        recorder.Let();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    FileAsyncShutdown();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(let);
+    EXPECT_EQ(PerfGet(PERF_FILE_READ_BYTES), 0);
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    release.join();
+}
+
 TEST_F(FileAsyncTest, WritesBehindASizeChangeWaitForItAndReadsDoNot) {
     const std::string path = m_dir.File("e.bin");
     WriteFileText(path, std::string(100, 'a'));

@@ -4,6 +4,7 @@
 #include "Core/Basics/Types.h"
 
 #include <cerrno>
+#include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +14,15 @@
 // otherwise the error.
 inline int FutexWait(volatile uint32_t* word, uint32_t expected) {
     if (syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0) == 0)
+        return 0;
+    const int error = errno;
+    return error == EAGAIN || error == EINTR ? 0 : error;
+}
+
+// As FutexWait, for at most ms milliseconds; ETIMEDOUT when they passed.
+inline int FutexWaitTimeout(volatile uint32_t* word, uint32_t expected, uint32_t ms) {
+    const timespec limit{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
+    if (syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, expected, &limit, nullptr, 0) == 0)
         return 0;
     const int error = errno;
     return error == EAGAIN || error == EINTR ? 0 : error;

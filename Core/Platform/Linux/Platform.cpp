@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Linux/Event.h"
+#include "Core/Platform/Linux/Futex.h"
 
 #include <cstdlib>
 #include <new>
@@ -23,6 +24,8 @@ using ShutdownList = TFArray<PlatformShutdownCallback>;
 // also from static constructors.
 CriticalSection s_platformLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 CriticalSection s_shutdownListLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
+
+constexpr uint32_t PLATFORM_SHUTDOWN_POLL_MS = 10;
 
 volatile uint32_t s_platformState = PLATFORM_STATE_NOT_STARTED;
 bool s_earlyInitDone = false;
@@ -44,8 +47,10 @@ uint32_t PlatformLoadState() {
     return __atomic_load_n(&s_platformState, __ATOMIC_ACQUIRE);
 }
 
+// A thread waiting for another's shutdown is woken by the change.
 void PlatformStoreState(uint32_t state) {
     __atomic_store_n(&s_platformState, state, __ATOMIC_RELEASE);
+    FutexWake(&s_platformState, INT32_MAX);
 }
 
 // Frees a list of callbacks added after the last run, at exit.
@@ -116,9 +121,12 @@ void PlatformShutdown() {
         PlatformStoreState(PLATFORM_STATE_SHUT_DOWN);
         return;
     }
-    // Another thread is shutting down: wait for it to finish.
-    while (PlatformLoadState() == PLATFORM_STATE_SHUTTING_DOWN)
-        ThreadSleep(10);
+    // Another thread is shutting down: wait for it to finish, woken when the
+    // state changes (the poll interval bounds each wait).
+    while (PlatformLoadState() == PLATFORM_STATE_SHUTTING_DOWN) {
+        ThreadAssertCanWait();
+        FutexWaitTimeout(&s_platformState, PLATFORM_STATE_SHUTTING_DOWN, PLATFORM_SHUTDOWN_POLL_MS);
+    }
 }
 
 void PlatformExit() {

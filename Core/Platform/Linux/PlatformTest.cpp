@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -171,13 +172,21 @@ TEST_F(PlatformTest, ASecondShutdownWaitsForTheFirstToFinish) {
     PlatformInit();
     s_slowStarted = false;
     PlatformAddShutdownCallback(SlowCallback);
-    std::thread first([] { PlatformShutdown(); });
+    std::atomic<int64_t> firstDone{0};
+    auto now = [] { return Clock::now().time_since_epoch() / std::chrono::microseconds(1); };
+    std::thread first([&] {
+        PlatformShutdown();
+        firstDone = now();
+    });
     while (!s_slowStarted)
         std::this_thread::yield();
     EXPECT_EQ(PlatformGetState(), PLATFORM_STATE_SHUTTING_DOWN);
     PlatformShutdown();
+    const int64_t secondDone = now();
     EXPECT_EQ(PlatformGetState(), PLATFORM_STATE_SHUT_DOWN);
     first.join();
+    // The waiting one is woken by the change, not left to its poll.
+    EXPECT_LT(std::abs(secondDone - firstDone), 1000000);
 }
 
 TEST_F(PlatformTest, WaitingForTheExitEventEndsOnlyOnceItIsSignalled) {

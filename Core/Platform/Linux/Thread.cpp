@@ -54,6 +54,8 @@ thread_local uintptr_t t_failWaitCall = 0;
 thread_local wchar t_nameCopy[THREAD_NAME_CHARS + 1];
 // What the calling thread's last failed start was refused with.
 thread_local uint32_t t_createError = 0;
+// Counts threads that ended, so that a wait for none alive is woken.
+volatile uint32_t s_threadEnds = 0;
 // Test seam: the error that starts fail with (0: none), and the name of the
 // threads it applies to (empty: every thread).
 volatile int s_failStartsWith = 0;
@@ -226,6 +228,8 @@ void* CThread::ThreadStart(void* arg) {
     }
     thread->Release();
     PerfDecrement(THREAD_PERF_ALIVE);
+    AtomicIncrement(&s_threadEnds);
+    FutexWake(&s_threadEnds, INT32_MAX);
     thread->Release();
     return reinterpret_cast<void*>(static_cast<uintptr_t>(exitCode));
 }
@@ -327,6 +331,21 @@ void ThreadSleep(uint32_t ms) {
         return;
     }
     ThreadNanosleep(ms);
+}
+
+bool ThreadWaitForNoneAlive(uint32_t timeoutMs) {
+    ThreadAssertCanWait();
+    const uint32_t start = TimeGetMs();
+    for (;;) {
+        // Read before the count: an end after this wakes the wait below.
+        const uint32_t ends = __atomic_load_n(&s_threadEnds, __ATOMIC_ACQUIRE);
+        if (!PerfGet(THREAD_PERF_ALIVE))
+            return true;
+        const uint32_t waited = TimeGetMs() - start;
+        if (waited >= timeoutMs)
+            return false;
+        FutexWaitTimeout(&s_threadEnds, ends, timeoutMs - waited);
+    }
 }
 
 void ThreadWaitForMessages(uint32_t ms) {

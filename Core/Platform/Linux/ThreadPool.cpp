@@ -25,7 +25,6 @@ using Platform::CThread;
 
 namespace {
 
-constexpr uint32_t THREAD_PERF_ALIVE = 0;
 constexpr uint32_t THREAD_POOL_COMPUTE_STACK_BYTES = (1u << 20) - 4096u;
 constexpr uint32_t THREAD_POOL_WAIT_MS = 1000;
 constexpr uint32_t THREAD_POOL_MAX_REMOVE = 8;
@@ -33,7 +32,6 @@ constexpr uint32_t THREAD_POOL_WAKE_UP_MS = 40;
 constexpr uint32_t THREAD_POOL_STATS_MS = 1000;
 constexpr uint32_t THREAD_POOL_PEAK_WINDOW_MS = 60000;
 constexpr uint32_t THREAD_POOL_WAKE_ALL_WAIT_MS = 1000;
-constexpr uint32_t THREAD_POOL_SHUTDOWN_POLL_MS = 10;
 constexpr uint32_t THREAD_POOL_SHUTDOWN_WAIT_MS = 10000;
 
 struct alignas(64) ThreadPoolSlot {
@@ -483,9 +481,7 @@ void ThreadPoolsShutdown() {
     }
     ThreadMonitorStop();
 
-    const uint32_t waitMs = s_shutdownWaitMs;
-    for (uint32_t waited = 0; PerfGet(THREAD_PERF_ALIVE) && waited < waitMs; waited += THREAD_POOL_SHUTDOWN_POLL_MS)
-        ThreadSleep(THREAD_POOL_SHUTDOWN_POLL_MS);
+    ThreadWaitForNoneAlive(s_shutdownWaitMs);
     {
         CCritSectLock lock(ThreadListGetLock());
         if (ThreadListGetCount()) {

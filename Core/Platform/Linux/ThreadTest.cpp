@@ -91,6 +91,41 @@ TEST(ThreadTest, WaitResultsAndStopWaitsForTheProcedure) {
     thread->Release();
 }
 
+uint32_t WaitForWakeProc(IThreadContext* context, void* param) {
+    *static_cast<std::atomic<bool>*>(param) = true;
+    context->Wait(0xFFFFFFFFu);
+    return 0;
+}
+
+// In a child process, where no other thread of the platform lives.
+TEST(ThreadTest, WaitForNoneAliveEndsOnTimeOutOrWhenTheLastThreadEnds) {
+    EXPECT_EXIT(
+        {
+            IThread* thread = nullptr;
+            std::atomic<bool> running{false};
+            ThreadCreate(WaitForWakeProc, &running, u"WaitForWake", &thread);
+            while (!running)
+                std::this_thread::yield();
+            Clock::time_point start = Clock::now();
+            const bool early = ThreadWaitForNoneAlive(100);
+            const int64_t timedOutAfter = MsSince(start);
+            std::thread wake([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                thread->Wake();
+            });
+            start = Clock::now();
+            const bool ended = ThreadWaitForNoneAlive(10000);
+            const int64_t endedAfter = MsSince(start);
+            wake.join();
+            thread->Stop();
+            thread->Release();
+            fprintf(stderr, "early=%d timedOut=%d ended=%d prompt=%d\n", early, timedOutAfter >= 95, ended,
+                    endedAfter >= 25 && endedAfter < 2000);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "early=0 timedOut=1 ended=1 prompt=1");
+}
+
 struct NameRecord {
     std::atomic<int> ready{0};
     char osName[32] = {};
