@@ -548,7 +548,7 @@ void TDataWriter<SWAP>::WriteFileRef(const PackTypeDef* d, const uint8_t* data) 
             LogPrintf(LOG_ERROR, "File id 0x%x of '%S' has no file-id path, packfile type '%s'", fileId, path,
                       d->name);
             m_fileRefFailed = true;
-            PutPointer(nullptr, true);
+            PutNull(true);
             return;
         }
         path = idPath;
