@@ -1349,13 +1349,7 @@ uint32_t ErrorReportHandler(IErrorReportInfo* info) {
 void ErrorReportRecentLog(const char* text) {
     if (!text)
         return;
-    uint32_t count = static_cast<uint32_t>(strnlen(text, ERROR_REPORT_RECENT_LINE_CHARS + 1));
-    if (count > ERROR_REPORT_RECENT_LINE_CHARS) {
-        count = ERROR_REPORT_RECENT_LINE_CHARS;
-        // Never cut a character in half.
-        while (count && (static_cast<uint8_t>(text[count]) & 0xC0) == 0x80)
-            --count;
-    }
+    const uint32_t count = StrUtf8FitBytes(text, ERROR_REPORT_RECENT_LINE_CHARS);
     constexpr uint32_t maxLength = ERROR_REPORT_RECENT_LOG_CHARS - 1;
     pthread_mutex_lock(&s_recentLock);
     uint32_t length = s_recentLength;
