@@ -3,6 +3,8 @@
 
 #include "Core/Platform/Common/CrashReport.h"
 
+#include "Core/Platform/Linux/ErrorInternal.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -16,22 +18,6 @@ const char* const s_secretParams[] = {"password", "token", "tokenpassword", "use
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
-
-struct TextOut {
-    char* dst;
-    uint32_t size;
-    uint32_t length;
-
-    void Put(char c) {
-        if (length + 1 < size)
-            dst[length++] = c;
-    }
-    void Put(const char* text, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            Put(text[i]);
-    }
-    void Put(const char* text) { Put(text, strlen(text)); }
-};
 
 // The length of the longest secret parameter name that begins the text (up
 // to end), compared without case; 0 when none does.
@@ -52,7 +38,7 @@ bool IsSecretName(const char* text, const char* end) {
 }
 
 // One argument; sets redactNext when its value is the next argument.
-void FormatArgument(TextOut* out, const char* arg, const char* end, bool* redactNext) {
+void FormatArgument(ErrorTextOut* out, const char* arg, const char* end, bool* redactNext) {
     if (arg < end && (*arg == '-' || *arg == '/')) {
         // Switches: names after '-' or '/'; a value follows a secret name in
         // the same argument (after '=' or ':', or straight on) or is the next.
@@ -104,7 +90,7 @@ void FormatArgument(TextOut* out, const char* arg, const char* end, bool* redact
 }  // namespace
 
 uint32_t ErrorReportFormatCmdline(char* dst, uint32_t size, const char* args, uint32_t bytes) {
-    TextOut out{dst, size, 0};
+    ErrorTextOut out{dst, size, 0};
     if (!size)
         return 0;
     bool redactNext = false;
