@@ -609,6 +609,27 @@ uint32_t StrUtf8Bytes(const wchar* src, uint32_t count) {
     return bytes;
 }
 
+uint32_t StrUtf8FitBytes(const char* text, uint32_t maxBytes) {
+    uint32_t count = 0;
+    while (count <= maxBytes && text[count])
+        ++count;
+    if (count > maxBytes) {
+        count = maxBytes;
+        while (count && (static_cast<uint8_t>(text[count]) & 0xC0) == 0x80)
+            --count;
+    }
+    return count;
+}
+
+uint32_t StrCopyUtf8Cut(char* dst, const char* src, uint32_t dstBytes) {
+    if (!dstBytes)
+        return 0;
+    const uint32_t count = StrUtf8FitBytes(src, dstBytes - 1);
+    MemCopy(dst, src, count);
+    dst[count] = 0;
+    return count;
+}
+
 void StrCopyUtf8(char* dst, const char* src, uint32_t dstBytes, uint32_t srcBytes) {
     const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
     uint32_t written = 0;

@@ -102,6 +102,12 @@ uint32_t StrUtf16ToUtf8(char* dst, const wchar* src, uint32_t dstBytes, uint32_t
 uint32_t StrUtf8ToUtf16(wchar* dst, const char* src, uint32_t dstChars, uint32_t srcBytes = STR_NO_LIMIT);
 // Bytes StrUtf16ToUtf8 needs for the string, terminator included.
 uint32_t StrUtf8Bytes(const wchar* src, uint32_t count = STR_NO_LIMIT);
+// Bytes of the UTF-8 text that fit in maxBytes without cutting a character;
+// reads at most maxBytes + 1 bytes.
+uint32_t StrUtf8FitBytes(const char* text, uint32_t maxBytes);
+// Copies as much of the UTF-8 text as fits dstBytes with its terminator,
+// never half a character; returns the bytes written, terminator not counted.
+uint32_t StrCopyUtf8Cut(char* dst, const char* src, uint32_t dstBytes);
 // Copies whole UTF-8 sequences of up to 3 bytes; stops at anything else.
 void StrCopyUtf8(char* dst, const char* src, uint32_t dstBytes, uint32_t srcBytes = STR_NO_LIMIT);
 

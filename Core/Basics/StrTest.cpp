@@ -265,6 +265,43 @@ TEST(StrUtf8, CopiesWholeSequences) {
     EXPECT_STREQ(dst, "");
 }
 
+TEST(StrUtf8, CutsAtACharacter) {
+    struct Case {
+        const char* text;
+        uint32_t dstBytes;
+        const char* expect;
+    };
+    // "a", e-acute (2 bytes), euro sign (3 bytes), four-byte emoji.
+    const char* const text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const Case cases[] = {
+        {text, 1, ""},
+        {text, 2, "a"},
+        {text, 3, "a"},
+        {text, 4, "a\xC3\xA9"},
+        {text, 6, "a\xC3\xA9"},
+        {text, 7, "a\xC3\xA9\xE2\x82\xAC"},
+        {text, 10, "a\xC3\xA9\xE2\x82\xAC"},
+        {text, 11, text},
+        {text, 64, text},
+        {"", 4, ""},
+    };
+    for (const Case& c : cases) {
+        char dst[64];
+        memset(dst, 'x', sizeof(dst));
+        const uint32_t written = StrCopyUtf8Cut(dst, c.text, c.dstBytes);
+        EXPECT_STREQ(dst, c.expect) << c.dstBytes;
+        EXPECT_EQ(written, strlen(c.expect)) << c.dstBytes;
+        EXPECT_EQ(StrUtf8FitBytes(c.text, c.dstBytes - 1), written) << c.dstBytes;
+    }
+    // Nothing is written to an empty buffer, and the fit reads no further
+    // than one byte past its limit.
+    char none = 'x';
+    EXPECT_EQ(StrCopyUtf8Cut(&none, text, 0), 0u);
+    EXPECT_EQ(none, 'x');
+    const char unterminated[3] = {'a', 'b', 'c'};
+    EXPECT_EQ(StrUtf8FitBytes(unterminated, 2), 2u);
+}
+
 //============================================================================
 // Numbers
 //============================================================================

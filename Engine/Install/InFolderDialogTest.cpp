@@ -4,6 +4,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Install/InFolder.h"
 #include "Engine/Install/InStr.h"
+#include "Engine/Install/InstallTestSupport.h"
 #include "Kits/Window/Window.h"
 #include "Tests/Support/TempDir.h"
 
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -23,35 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const TEXTS[INSTALL_STRING_COUNT] = {
-    "Velgrimmar",
-    "&Location",
-    "&Folders",
-    "Select installation folder",
-    "Invalid folder name",
-    "Error: unable to create folder.",
-    "OK",
-    "Cancel",
-    "Velgrimmar",
-    "Web",
-    "Support",
-    "http://web",
-    "http://support",
-    "Not enough disk space: %u MB needed, %u MB available.",
-    "Uninstall Successful",
-};
-
-std::u16string Widen(const std::string& text) {
-    wchar buffer[1024];
-    StrUtf8ToUtf16(buffer, text.c_str(), 1024);
-    return buffer;
-}
-
-std::string Narrow(const wchar* text) {
-    char buffer[1024];
-    StrUtf16ToUtf8(buffer, text, 1024);
-    return buffer;
-}
+using InstallTest::Narrow;
+using InstallTest::TEXTS;
+using InstallTest::Widen;
 
 // The keys each dialog window gets once it is open.
 std::vector<SDL_Scancode> s_dialogKeys;
@@ -104,11 +78,7 @@ protected:
         InFolderDialogSetTestRoot(nullptr);
         InFolderSetDialogKit(nullptr, nullptr);
     }
-    bool HasRoom() const {
-        struct statvfs info;
-        return statvfs(m_dir.Path().c_str(), &info) == 0 &&
-               static_cast<uint64_t>(info.f_bavail) * info.f_frsize >= 3600000000ull;
-    }
+    bool HasRoom() const { return InstallTest::HasRoomForGame(m_dir.Path()); }
     // Browses from initial with the keys; returns the result and the path.
     uint32_t Browse(const std::string& initial, std::vector<SDL_Scancode> keys, std::string* path) {
         s_dialogKeys = std::move(keys);

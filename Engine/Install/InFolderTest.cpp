@@ -5,6 +5,7 @@
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InStr.h"
 #include "Kits/Registry/Registry.h"
+#include "Engine/Install/InstallTestSupport.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,42 +15,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const TEXTS[INSTALL_STRING_COUNT] = {
-    "Velgrimmar",
-    "&Location",
-    "&Folders",
-    "Select installation folder",
-    "Invalid folder name",
-    "Error: unable to create folder.",
-    "OK",
-    "Cancel",
-    "Velgrimmar",
-    "Web",
-    "Support",
-    "http://web",
-    "http://support",
-    "Not enough disk space: %u MB needed, %u MB available.",
-    "Uninstall Successful",
-};
-
-std::u16string Widen(const std::string& text) {
-    wchar buffer[1024];
-    StrUtf8ToUtf16(buffer, text.c_str(), 1024);
-    return buffer;
-}
-
-std::string Narrow(const std::u16string& text) {
-    char buffer[1024];
-    StrUtf16ToUtf8(buffer, text.c_str(), 1024);
-    return buffer;
-}
+using InstallTest::Narrow;
+using InstallTest::TEXTS;
+using InstallTest::Widen;
 
 struct ShownMessage {
     std::string text;
@@ -82,11 +56,7 @@ protected:
         return valid;
     }
     // Whether the temp folder's file system has room for the game.
-    bool HasRoom() {
-        struct statvfs info;
-        return statvfs(m_dir.Path().c_str(), &info) == 0 &&
-               static_cast<uint64_t>(info.f_bavail) * info.f_frsize >= 3600000000ull;
-    }
+    bool HasRoom() const { return InstallTest::HasRoomForGame(m_dir.Path()); }
 
     TestSupport::CTempDir m_dir;
     TestSupport::CTempDir m_config;

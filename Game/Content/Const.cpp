@@ -1,8 +1,11 @@
 #include "Game/Content/Const.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Services/CrashDialog/CrashDialogTexts.h"
 
 namespace {
+
+static_assert(TEXTEMB_CRASH_DIALOG_COUNT == ERROR_CRASH_DIALOG_TEXTS);
 
 // English texts by id. Texts 0 to 41 (installer, downloader and start-up
 // boxes) come with those dialogs.
@@ -30,19 +33,16 @@ const char* const s_textEmbs[TEXTEMBS] = {
     "Uninstall Velgrimmar?",
     "Velgrimmar has been uninstalled.",
     // 42: the crash dialog
-    "&Send report to Holbrake",
-    "Don't send",
-    "A serious error has occurred that prevents the program from continuing to run; however, your help can help "
-    "prevent this error from occurring in the future by reporting the error to Holbrake. Please press the send "
-    "button to report this error.",
-    "Your assistance in tracking this error is greatly appreciated, and your email address will not be used for "
-    "any purpose other than in relation to this error report.",
-    "&Please enter any notes you think might be helpful to solving this problem.",
-    "&Include email reply address",
-    "Your error log has been sent to Holbrake. Your help is appreciated!",
-    "An error prevented your email from being sent to Holbrake!",
-    "Cancel send:%u",
-    "Sho&w details >>",
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[0],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[1],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[2],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[3],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[4],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[5],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[6],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[7],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[8],
+    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[9],
     // 52: message boxes
     "Velgrimmar",
     "Yes",

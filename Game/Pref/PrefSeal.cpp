@@ -1,6 +1,7 @@
 #include "Game/Pref/PrefSeal.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/FileSys.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,20 +27,6 @@ constexpr uint32_t MAC_BYTES = crypto_secretbox_MACBYTES;
 constexpr uint32_t SEALED_MAX_BYTES = (PREF_FILE_STRING_MAX_CHARS / 4) * 3;
 constexpr uint32_t PLAIN_MAX_BYTES = SEALED_MAX_BYTES - NONCE_BYTES - MAC_BYTES;
 constexpr uint32_t PATH_BYTES = 4096;
-
-bool FillRandom(uint8_t* out, uint32_t bytes) {
-    uint32_t done = 0;
-    while (done < bytes) {
-        const ssize_t got = getrandom(out + done, bytes - done, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<uint32_t>(got);
-    }
-    return true;
-}
 
 // The key file's folder (wide, for its creation) and path; false when the
 // environment names no config folder.
@@ -96,7 +82,7 @@ bool GetKey(uint8_t* key, bool create) {
         LogPrintf(LOG_ERROR, u"Pref: cannot make '%s'", folder);
         return false;
     }
-    if (!FillRandom(key, KEY_BYTES)) {
+    if (!EnvRandomFill(key, KEY_BYTES)) {
         LogPrintf(LOG_ERROR, "Pref: no random bytes for a key");
         return false;
     }
@@ -141,7 +127,7 @@ bool PrefSealText(const wchar* text, wchar* sealed, uint32_t sealedChars) {
     uint8_t box[SEALED_MAX_BYTES];
     if (plainBytes > PLAIN_MAX_BYTES) {
         LogPrintf(LOG_ERROR, "Pref: a secret text of %u bytes is too long to keep", plainBytes);
-    } else if (!FillRandom(box, NONCE_BYTES)) {
+    } else if (!EnvRandomFill(box, NONCE_BYTES)) {
         LogPrintf(LOG_ERROR, "Pref: no random bytes for a nonce");
     } else if (GetKey(key, true)) {
         crypto_secretbox_easy(box + NONCE_BYTES, reinterpret_cast<const uint8_t*>(plain), plainBytes, box, key);

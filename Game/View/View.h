@@ -119,9 +119,9 @@ class IContext {
 public:
     virtual ~IContext() = default;
     // The creation handler starts the renderer before Initialize stores
-    // the login data: this form hands over their safe-mode word first.
-    int StartRenderer(uint32_t safeMode);
-    virtual int StartRenderer() = 0;
+    // the login data, so it hands over their safe-mode word here; it adds
+    // to the stored login data's.
+    virtual int StartRenderer(uint32_t safeMode) = 0;
     virtual int Initialize(const MainLogRecord* log, const MainLoginData* login) = 0;
     virtual void Shutdown() = 0;
     virtual const NetErrInfo* RequestAccountCommand() = 0;
@@ -132,14 +132,18 @@ public:
     virtual void PortalLogin(const wchar* name, const wchar* password, const wchar* extra, uint32_t value) = 0;
     virtual void CancelPortalTransactions() = 0;
     virtual void LoginDemo() = 0;
+    // Unused12 and Unused39 have no work in this client (the first does
+    // nothing, the second answers 0); they keep their places so that the
+    // interface lists the view's operations in their full order.
     virtual void Unused12() = 0;
     virtual void SelectCreatedCharacter() = 0;
     virtual void RedirectGame() = 0;
     virtual void LeaveMission() = 0;
     virtual void DeleteCharacter(const wchar* name) = 0;
     virtual void SelectCharacter(const wchar* name) = 0;
-    virtual void WorldViewOperation2() = 0;
-    virtual void WorldViewOperation3() = 0;
+    // Counted: the world is drawn while every disable has had its enable.
+    virtual void DisableWorldRender() = 0;
+    virtual void EnableWorldRender() = 0;
     virtual void AddNotify(IViewContextNotify* handler) = 0;
     virtual void RemoveNotify(IViewContextNotify* handler) = 0;
     virtual void SetRenderCallback(ViewRenderCallback onRendered, uint32_t flags) = 0;

@@ -142,16 +142,8 @@ uint64_t SystemMemoryMb() {
 }
 
 ViewModalMessageProc s_modalProc;
-uint32_t s_rendererSafeMode;
 
 }  // namespace
-
-int IContext::StartRenderer(uint32_t safeMode) {
-    s_rendererSafeMode = safeMode;
-    const int started = StartRenderer();
-    s_rendererSafeMode = 0;
-    return started;
-}
 
 CContext* ViewGetDefaultContext() {
     return s_default;
@@ -200,8 +192,8 @@ CContext::~CContext() {
 // Renderer and initialisation
 //============================================================================
 
-int CContext::StartRenderer() {
-    if (!RenderStart(&m_renderer, m_login.safeMode | s_rendererSafeMode))
+int CContext::StartRenderer(uint32_t safeMode) {
+    if (!RenderStart(&m_renderer, m_login.safeMode | safeMode))
         return 0;
     StoreDisplayPrefs();
     if (!FrameSystemStart(3)) {
@@ -465,12 +457,12 @@ void CContext::SelectCharacter(const wchar* name) {
     GcClient()->CharacterSelect(copy);
 }
 
-void CContext::WorldViewOperation2() {
-    WorldViewContext()->Operation(2);
+void CContext::DisableWorldRender() {
+    WorldViewContext()->DisableWorldRender();
 }
 
-void CContext::WorldViewOperation3() {
-    WorldViewContext()->Operation(3);
+void CContext::EnableWorldRender() {
+    WorldViewContext()->EnableWorldRender();
 }
 
 void CContext::AddNotify(IViewContextNotify* handler) {

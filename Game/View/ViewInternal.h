@@ -127,8 +127,7 @@ public:
     CContext();
     ~CContext() override;
 
-    using IContext::StartRenderer;
-    int StartRenderer() override;
+    int StartRenderer(uint32_t safeMode) override;
     int Initialize(const MainLogRecord* log, const MainLoginData* login) override;
     void Shutdown() override;
     const NetErrInfo* RequestAccountCommand() override;
@@ -145,8 +144,8 @@ public:
     void LeaveMission() override;
     void DeleteCharacter(const wchar* name) override;
     void SelectCharacter(const wchar* name) override;
-    void WorldViewOperation2() override;
-    void WorldViewOperation3() override;
+    void DisableWorldRender() override;
+    void EnableWorldRender() override;
     void AddNotify(IViewContextNotify* handler) override;
     void RemoveNotify(IViewContextNotify* handler) override;
     void SetRenderCallback(ViewRenderCallback onRendered, uint32_t flags) override;

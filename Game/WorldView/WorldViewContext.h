@@ -31,8 +31,10 @@ public:
     virtual void TurnCamera(float yaw, float pitch) { (void)yaw; (void)pitch; }
     // Position and view direction of the camera; false when there is none.
     virtual bool GetCamera(float* position, float* direction) { (void)position; (void)direction; return false; }
-    // Operations 2 and 3 of the world view (view operations 18 and 19).
-    virtual void Operation(uint32_t op) { (void)op; }
+    // Counted: the world is drawn only while every disable has had its
+    // enable.
+    virtual void DisableWorldRender() {}
+    virtual void EnableWorldRender() {}
     virtual void OnMapDestroyed() {}
 };
 

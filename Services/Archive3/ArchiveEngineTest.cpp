@@ -269,8 +269,8 @@ TEST(ArchiveEngine, StreamsAliasesAndDeletes) {
     for (const ArchiveFileListRecord& r : list) {
         EXPECT_EQ(r.marks, 0u);
         EXPECT_EQ(r.unused, 0u);
-        if (r.fileId == 3) {
-            EXPECT_EQ(r.contentId, 7u);
+        if (r.lowFileId == 3) {
+            EXPECT_EQ(r.highFileId, 7u);
             ++fileFive;
             uint32_t i, s, e;
             uint64_t o;
@@ -278,8 +278,8 @@ TEST(ArchiveEngine, StreamsAliasesAndDeletes) {
             EXPECT_EQ(r.offset, o);
             EXPECT_EQ(r.size, s) << "the stored size, extra bytes included";
         } else {
-            EXPECT_EQ(r.fileId, 8u);
-            EXPECT_EQ(r.contentId, 8u);
+            EXPECT_EQ(r.lowFileId, 8u);
+            EXPECT_EQ(r.highFileId, 8u);
         }
     }
     EXPECT_EQ(fileFive, 3u);
@@ -721,8 +721,8 @@ void ExpectFiles(CMemHost& host, const ShapeFiles& files, const std::set<FileId>
         expected += files.views.at(group.front()).size();
     EXPECT_EQ(list.Count(), expected) << what;
     for (const ArchiveFileListRecord& r : list) {
-        EXPECT_TRUE(files.views.count(r.fileId) && files.views.at(r.fileId).count(r.stream))
-            << what << ": listed " << r.fileId << " stream " << +r.stream;
+        EXPECT_TRUE(files.views.count(r.lowFileId) && files.views.at(r.lowFileId).count(r.stream))
+            << what << ": listed " << r.lowFileId << " stream " << +r.stream;
     }
 }
 
@@ -1144,7 +1144,7 @@ TEST(ArchiveEngine, CrashesLeaveTheLastCommittedState) {
             used += (after.engine->m_entryArray[i].alloc.flags & FLAG_ENTRY_USED) ? 1 : 0;
         EXPECT_EQ(list.Count(), used) << "every used entry is listed once";
         for (const auto& r : list)
-            EXPECT_TRUE(expected.count(r.fileId) && expected.at(r.fileId).count(r.stream)) << "trial " << trial;
+            EXPECT_TRUE(expected.count(r.lowFileId) && expected.at(r.lowFileId).count(r.stream)) << "trial " << trial;
     }
 }
 

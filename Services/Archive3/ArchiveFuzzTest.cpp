@@ -162,10 +162,10 @@ Reads ReadAll(CMemHost& host) {
     TFArray<ArchiveFileListRecord> list;
     ArchiveListStreams(host.engine, &list);
     for (const ArchiveFileListRecord& r : list) {
-        reads[{r.fileId, r.stream}] = host.ReadStream(r.fileId, r.stream);
-        reads[{r.contentId, r.stream}] = host.ReadStream(r.contentId, r.stream);
+        reads[{r.lowFileId, r.stream}] = host.ReadStream(r.lowFileId, r.stream);
+        reads[{r.highFileId, r.stream}] = host.ReadStream(r.highFileId, r.stream);
         FileId low, high;
-        ArchiveGetIdRange(host.engine, r.contentId, &low, &high);
+        ArchiveGetIdRange(host.engine, r.highFileId, &low, &high);
     }
     return reads;
 }

@@ -4,6 +4,7 @@
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Services/CrashDialog/CrashDialogTexts.h"
 #include "Services/CrashDialog/CrashDialogWindow.h"
 #include "Services/CrashDialog/CrashMail.h"
 
@@ -14,36 +15,9 @@ namespace {
 
 constexpr uint32_t MAIL_WAIT_STEP_MS = 100;
 
-const char* const s_defaultTexts[ERROR_CRASH_DIALOG_TEXTS] = {
-    "&Send report to Holbrake",
-    "Don't send",
-    "A serious error has occurred that prevents the program from continuing to run; however, your help can help "
-    "prevent this error from occurring in the future by reporting the error to Holbrake. Please press the send "
-    "button to report this error.",
-    "Your assistance in tracking this error is greatly appreciated, and your email address will not be used for "
-    "any purpose other than in relation to this error report.",
-    "&Please enter any notes you think might be helpful to solving this problem.",
-    "&Include email reply address",
-    "Your error log has been sent to Holbrake. Your help is appreciated!",
-    "An error prevented your email from being sent to Holbrake!",
-    "Cancel send:%u",
-    "Sho&w details >>",
-};
-
 // Copies, so that the texts stay whatever becomes of the caller's.
 char s_texts[ERROR_CRASH_DIALOG_TEXTS][ERROR_CRASH_DIALOG_TEXT_BYTES];
 bool s_textsSet = false;
-
-void CopyText(char* dst, const char* src) {
-    uint32_t n = StrLen(src);
-    if (n + 1 > ERROR_CRASH_DIALOG_TEXT_BYTES) {
-        n = ERROR_CRASH_DIALOG_TEXT_BYTES - 1;
-        while (n && (static_cast<uint8_t>(src[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    MemCopy(dst, src, n);
-    dst[n] = 0;
-}
 
 void SleepMs(uint32_t ms) {
     timespec delay{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
@@ -64,14 +38,14 @@ void ErrorSetCrashDialogTexts(uint32_t count, const char* const* texts) {
     if (count != ERROR_CRASH_DIALOG_TEXTS || !texts)
         return;
     for (uint32_t i = 0; i < ERROR_CRASH_DIALOG_TEXTS; ++i)
-        CopyText(s_texts[i], texts[i] ? texts[i] : "");
+        StrCopyUtf8Cut(s_texts[i], texts[i] ? texts[i] : "", ERROR_CRASH_DIALOG_TEXT_BYTES);
     s_textsSet = true;
 }
 
 const char* ErrorGetCrashDialogText(uint32_t index) {
     if (index >= ERROR_CRASH_DIALOG_TEXTS)
         return "";
-    return s_textsSet ? s_texts[index] : s_defaultTexts[index];
+    return s_textsSet ? s_texts[index] : ERROR_CRASH_DIALOG_DEFAULT_TEXTS[index];
 }
 
 uint32_t ErrorCrashReportFlags() {

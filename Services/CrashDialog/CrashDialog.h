@@ -6,13 +6,13 @@
 // the dialog into the error path at start-up.
 
 #include "Core/Basics/Types.h"
+#include "Services/CrashDialog/CrashDialogTexts.h"
 
 class IErrorReportInfo;
 namespace Error::Linux {
 class CErrorReport;
 }
 
-constexpr uint32_t ERROR_CRASH_DIALOG_TEXTS = 10;
 // The dialog's texts, by index.
 enum ECrashDialogText : uint32_t {
     CRASH_TEXT_SEND = 0,

@@ -91,18 +91,6 @@ void CopyOneLine(char* dst, uint32_t chars, const char* src) {
         dst[n] = 0;
 }
 
-// Cuts UTF-8 text to fit chars bytes with its terminator, at a character.
-void CopyUtf8(char* dst, uint32_t chars, const char* src) {
-    uint32_t n = StrLen(src);
-    if (n + 1 > chars) {
-        n = chars - 1;
-        while (n && (static_cast<uint8_t>(src[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    MemCopy(dst, src, n);
-    dst[n] = 0;
-}
-
 //============================================================================
 // The connection
 //============================================================================
@@ -575,7 +563,7 @@ ErrorMailThread* ErrorReportMail(const ErrorMailEndpoint* endpoint, IErrorReport
               static_cast<int>(report->GetBuild()), file, record ? record->GetLine() : 0u, hasNotes ? " (notes)" : "");
     if (hasNotes) {
         char cut[ERROR_MAIL_NOTES_BYTES];
-        CopyUtf8(cut, arrsize(cut) - 16, notes);
+        StrCopyUtf8Cut(cut, notes, arrsize(cut) - 16);
         StrPrintf(block->notes, arrsize(block->notes), "User notes:\r\n%s\r\n", cut);
     } else {
         block->notes[0] = 0;

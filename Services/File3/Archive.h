@@ -18,13 +18,13 @@ constexpr FileId FILE_ID_UNUSED = 0;
 // be named by several file ids (aliases); every stream record of a content
 // carries the lowest and the highest of them.
 struct ArchiveFileListRecord {
-    uint64_t offset;   // where the stream's data lies in the archive
-    uint32_t size;     // stored bytes, the extra-bytes header included
-    uint8_t stream;    // stream number within the file
-    uint8_t marks;     // 0 from the archive; free for the caller
-    uint16_t unused;   // 0
-    FileId fileId;     // the lowest file id naming the content
-    FileId contentId;  // the highest file id naming the content
+    uint64_t offset;    // where the stream's data lies in the archive
+    uint32_t size;      // stored bytes, the extra-bytes header included
+    uint8_t stream;     // stream number within the file
+    uint8_t marks;      // 0 from the archive; free for the caller
+    uint16_t unused;    // 0
+    FileId lowFileId;   // the lowest file id naming the content
+    FileId highFileId;  // the highest file id naming the content
 };
 static_assert(sizeof(ArchiveFileListRecord) == 24, "ArchiveFileListRecord");
 

@@ -154,7 +154,7 @@ protected:
         TFArray<ArchiveFileListRecord> files;
         m_archive->ListStreams(&files);
         for (const ArchiveFileListRecord& r : files) {
-            if (r.fileId <= fileId && fileId <= r.contentId && r.stream == stream)
+            if (r.lowFileId <= fileId && fileId <= r.highFileId && r.stream == stream)
                 return r.offset;
         }
         ADD_FAILURE() << "no stream " << fileId;

@@ -35,7 +35,7 @@ uint64_t MarkFiles(TFArray<Record>* files, const TFArray<Record>& dstFiles) {
     for (uint32_t first = 0; first < count;) {
         const Record& head = records[first];
         uint32_t end = first + 1;
-        while (end < count && records[end].fileId == head.fileId && records[end].contentId == head.contentId)
+        while (end < count && records[end].lowFileId == head.lowFileId && records[end].highFileId == head.highFileId)
             ++end;
 
         uint32_t held = 0;
@@ -45,14 +45,14 @@ uint64_t MarkFiles(TFArray<Record>* files, const TFArray<Record>& dstFiles) {
                 ++cursor;
             if (cursor < dstCount && !FileMergeLessById(records[i], dstFiles[cursor])) {
                 ++held;
-                if (records[i].contentId < dstFiles[cursor].contentId)
+                if (records[i].highFileId < dstFiles[cursor].highFileId)
                     dstNewer = true;
                 ++cursor;
             }
         }
         bool copy = !dstNewer && held < end - first;
-        if (head.fileId == FILE_ID_UNUSED || head.contentId == FILE_ID_UNUSED) {
-            LogPrintf(LOG_ERROR, "FileMerge: source file 0x%x with content 0x%x skipped", head.fileId, head.contentId);
+        if (head.lowFileId == FILE_ID_UNUSED || head.highFileId == FILE_ID_UNUSED) {
+            LogPrintf(LOG_ERROR, "FileMerge: source file 0x%x with content 0x%x skipped", head.lowFileId, head.highFileId);
             copy = false;
         }
 
@@ -75,7 +75,7 @@ uint64_t MarkFiles(TFArray<Record>* files, const TFArray<Record>& dstFiles) {
 // Copies one stream, in stored form, from the source's content to the
 // temporary id. 0 when the source cannot give the stream as listed.
 int CopyStream(IArchive* src, IArchive* dst, const Record& record, FileId tempId) {
-    const FileId srcFileId = record.contentId;
+    const FileId srcFileId = record.highFileId;
     const FileId dstFileId = tempId;
     ASSERTMSG(srcFileId, "srcFileId");
     ASSERTMSG(dstFileId, "dstFileId");
@@ -134,8 +134,8 @@ void SwapIn(IArchive* dst, FileId fileId, FileId contentId, FileId tempId) {
 }  // namespace
 
 int FileMergeLessById(const ArchiveFileListRecord& a, const ArchiveFileListRecord& b) {
-    if (a.fileId != b.fileId)
-        return a.fileId < b.fileId;
+    if (a.lowFileId != b.lowFileId)
+        return a.lowFileId < b.lowFileId;
     return a.stream < b.stream;
 }
 
@@ -177,9 +177,9 @@ int FileMerge(IArchive* srcArchive, IArchive* dstArchive, TFArray<ArchiveFileLis
         offset = cur->offset;
         if (!(cur->marks & FILE_MERGE_MARK_COPY))
             continue;
-        const FileId tempId = cur->contentId | FILE_MERGE_TEMP_ID_BIT;
-        if (!damaged.Find(cur->contentId) && !CopyStream(srcArchive, dstArchive, *cur, tempId))
-            damaged.Set(cur->contentId, 1u);
+        const FileId tempId = cur->highFileId | FILE_MERGE_TEMP_ID_BIT;
+        if (!damaged.Find(cur->highFileId) && !CopyStream(srcArchive, dstArchive, *cur, tempId))
+            damaged.Set(cur->highFileId, 1u);
         done += cur->size;
         if (!progress(progressData, done, total)) {
             *canceled = 1;
@@ -187,11 +187,11 @@ int FileMerge(IArchive* srcArchive, IArchive* dstArchive, TFArray<ArchiveFileLis
         }
         if (!(cur->marks & FILE_MERGE_MARK_LAST))
             continue;
-        if (damaged.Remove(cur->contentId)) {
+        if (damaged.Remove(cur->highFileId)) {
             dstArchive->DeleteFile(tempId);
-            LogPrintf(LOG_ERROR, "FileMerge: file 0x%x not merged", cur->fileId);
+            LogPrintf(LOG_ERROR, "FileMerge: file 0x%x not merged", cur->lowFileId);
         } else {
-            SwapIn(dstArchive, cur->fileId, cur->contentId, tempId);
+            SwapIn(dstArchive, cur->lowFileId, cur->highFileId, tempId);
         }
     }
     FileSetIoBudget(0);

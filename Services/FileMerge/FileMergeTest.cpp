@@ -103,8 +103,8 @@ public:
                 record.offset = s.offset;
                 record.size = Size(s);
                 record.stream = static_cast<uint8_t>(stream);
-                record.fileId = lowest;
-                record.contentId = highest;
+                record.lowFileId = lowest;
+                record.highFileId = highest;
                 files->Add(record);
             }
         }
@@ -586,8 +586,8 @@ TEST_F(FileMergeTest, UnusableListsAreErrorsNotAssertions) {
     TFArray<Record> files;
     m_src.ListStreams(&files);
     for (Record& record : files)
-        if (record.fileId == 50)
-            record.fileId = FILE_ID_UNUSED;
+        if (record.lowFileId == 50)
+            record.lowFileId = FILE_ID_UNUSED;
     EXPECT_EQ(FileMerge(&m_src, &m_dst, &files, ReportProgress, &m_progress, &m_canceled), 1);
     EXPECT_EQ(m_errors, (std::vector<std::string>{"FileMerge: source file 0x0 with content 0x32 skipped"}));
     EXPECT_EQ(Opened(), (Opens{{51, 0}}));

@@ -8,6 +8,7 @@
 #include "Services/TovekSocket/TovekSocket.h"
 
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::mutex s_mutex;
-std::condition_variable s_cond;
-
-// Also looks every 10 ms, for conditions that nothing signals.
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    std::unique_lock<std::mutex> lock(s_mutex);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        s_cond.wait_for(lock, 10ms);
-    }
-    return true;
-}
-
-bool LogHas(const std::string& part) {
-    return TestSupport::CLogLines::Has(part);
-}
-
-NetAddress Loopback(uint16_t port) {
-    NetAddress addr;
-    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
-    return addr;
-}
+TestSupport::CWaitSignal s_signal;
 
 // What one side of a connection saw through its procedure.
 struct CSide {
@@ -77,7 +54,7 @@ struct CSide {
 CSide* s_acceptSide;
 
 int32_t SideProc(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void** userWord) {
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     CSide* side = static_cast<CSide*>(*userWord);
     int32_t result = 1;
     switch (event) {
@@ -130,7 +107,7 @@ int32_t SideProc(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void
             }
             break;
     }
-    s_cond.notify_all();
+    s_signal.cond.notify_all();
     return result;
 }
 
@@ -155,7 +132,7 @@ uint16_t ClosedPort() {
 }
 
 TEST(IoSocketTest, ConnectionIdsAreNeverZeroAcrossTheWrap) {
-    const NetAddress remote = Loopback(ClosedPort());
+    const NetAddress remote = TestSupport::Loopback(ClosedPort());
     CSide side;
     IoSocketSetConnectionIdForTest(0xFFFFFFFEu);
     std::vector<IoSocketConnectionId> ids;
@@ -165,8 +142,8 @@ TEST(IoSocketTest, ConnectionIdsAreNeverZeroAcrossTheWrap) {
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<IoSocketConnectionId>{0xFFFFFFFFu, 1, 2}));
-    ASSERT_TRUE(WaitUntil([&] { return side.failedIds.size() == 3; }));
-    std::lock_guard<std::mutex> lock(s_mutex);
+    ASSERT_TRUE(s_signal.Until([&] { return side.failedIds.size() == 3; }));
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     std::vector<IoSocketConnectionId> failed = side.failedIds;
     std::sort(failed.begin(), failed.end());
     EXPECT_EQ(failed, (std::vector<IoSocketConnectionId>{1, 2, 0xFFFFFFFFu}));
@@ -179,19 +156,19 @@ TEST(IoSocketTest, EventsOfAConnection) {
     CSide server;
     server.firstReadConsume = 2;
     s_acceptSide = &server;
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     Io::CPortListenerNotify* listener = IoSocketListen(0, SideProc, 0, 0, &bind);
     ASSERT_NE(listener, nullptr);
     const uint16_t port = static_cast<uint16_t>(IoSocketListenGetPort(listener));
     ASSERT_NE(port, 0);
 
     CSide client;
-    const NetAddress remote = Loopback(port);
+    const NetAddress remote = TestSupport::Loopback(port);
     IoSocketConnectionId id = 0;
     IoSocketConnect(&id, &remote, SideProc, &client, "\x05hello", 6, nullptr, 0, 0, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return client.connects == 1 && server.accepts == 1 && !server.offers.empty(); }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.connects == 1 && server.accepts == 1 && !server.offers.empty(); }));
     {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(client.connect.connectionId, id);
         EXPECT_EQ(client.connect.userValue, &client);
         EXPECT_EQ(client.connect.connType, 5u);
@@ -208,18 +185,18 @@ TEST(IoSocketTest, EventsOfAConnection) {
     // What the first read left comes again first.
     IoSocketSetDelay(client.handle, 0);
     EXPECT_EQ(IoSocketWrite(client.handle, " world", 6), 1);
-    ASSERT_TRUE(WaitUntil([&] { return server.received == "\x05h" "ello world"; }));
+    ASSERT_TRUE(s_signal.Until([&] { return server.received == "\x05h" "ello world"; }));
     {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         ASSERT_GE(server.offers.size(), 2u);
         EXPECT_EQ(server.offers[1].substr(0, 4), "ello");
     }
     EXPECT_EQ(IoSocketWrite(server.handle, "ok", 2), 1);
-    ASSERT_TRUE(WaitUntil([&] { return client.received == "ok"; }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.received == "ok"; }));
 
     IoSocketDisconnect(client.handle);
-    ASSERT_TRUE(WaitUntil([&] { return client.disconnects == 1 && server.disconnects == 1; }));
-    std::lock_guard<std::mutex> lock(s_mutex);
+    ASSERT_TRUE(s_signal.Until([&] { return client.disconnects == 1 && server.disconnects == 1; }));
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     EXPECT_TRUE(client.userWordKept);
     EXPECT_TRUE(server.userWordKept);
     IoSocketListenStop(listener);
@@ -233,17 +210,17 @@ TEST(IoSocketTest, ConnectionHeaderPicksTheAcceptRoute) {
     routes.AddRoute(71, 0, 0, SideProc, &routed);
     TovekListenerRegister(71, &routes, 0, 0);
     TovekListenerRegister(52, &routes, 0, 0);  // no route for this one
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     Io::CPortListenerNotify* listener = IoSocketListen(0, nullptr, 0, 0, &bind);
     ASSERT_NE(listener, nullptr);
-    const NetAddress remote = Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
+    const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
 
     CSide client, unrouted;
     IoSocketConnect(nullptr, &remote, SideProc, &client, "GET /x", 6, nullptr, 0, 0, 0, 0);
     IoSocketConnect(nullptr, &remote, SideProc, &unrouted, "4xyz", 4, nullptr, 0, 0, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return routed.accepts == 1 && !routed.offers.empty() && unrouted.disconnects == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return routed.accepts == 1 && !routed.offers.empty() && unrouted.disconnects == 1; }));
     {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(routed.accept.userValue, &routed);
         EXPECT_EQ(routed.accept.connType, 71u);
         EXPECT_EQ(routed.acceptData, "ET /x");
@@ -251,10 +228,10 @@ TEST(IoSocketTest, ConnectionHeaderPicksTheAcceptRoute) {
         EXPECT_EQ(client.connect.connType, 71u);
         EXPECT_EQ(unrouted.connect.connType, 52u);
     }
-    EXPECT_TRUE(LogHas("0:Socket OnSocketAccept can't find connType 52 buildId 0 programId 0"));
+    EXPECT_TRUE(TestSupport::CLogLines::Has("0:Socket OnSocketAccept can't find connType 52 buildId 0 programId 0"));
 
     IoSocketDisconnect(client.handle);
-    ASSERT_TRUE(WaitUntil([&] { return client.disconnects == 1 && routed.disconnects == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.disconnects == 1 && routed.disconnects == 1; }));
     IoSocketListenStop(listener);
     TovekListenerUnregister(71, &routes, 0, 0);
     TovekListenerUnregister(52, &routes, 0, 0);
@@ -268,10 +245,10 @@ TEST(IoSocketTest, CancelEndsOnlyTheMatchingPendingConnects) {
     const uint32_t socketsBefore = PerfGet(PERF_SOCKET_OBJECTS);
     CSide server;
     s_acceptSide = &server;
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     Io::CPortListenerNotify* listener = IoSocketListen(0, SideProc, 0, 0, &bind);
     ASSERT_NE(listener, nullptr);
-    const NetAddress remote = Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
+    const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
 
     CSide first, second, other;
     IoSocketConnectionId firstId = 0, secondId = 0;
@@ -285,14 +262,14 @@ TEST(IoSocketTest, CancelEndsOnlyTheMatchingPendingConnects) {
         IoSocketCancelConnect(OtherProc, secondId);  // another procedure's id: nothing
         IoSocketCancelConnect(SideProc, secondId);
     }
-    ASSERT_TRUE(WaitUntil([&] { return second.failedIds.size() == 1 && first.connects == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return second.failedIds.size() == 1 && first.connects == 1; }));
     {
         CCritSectLock lock(&SocketLayer().lock);
         IoSocketCancelConnect(SideProc, 0);  // none pending any more
     }
-    ASSERT_TRUE(WaitUntil([&] { return other.connects == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return other.connects == 1; }));
     {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(second.failedIds[0], secondId);
         EXPECT_EQ(second.connects, 0);
         EXPECT_TRUE(first.failedIds.empty());
@@ -307,20 +284,20 @@ TEST(IoSocketTest, CancelEndsOnlyTheMatchingPendingConnects) {
         IoSocketConnect(nullptr, &remote, SideProc, &fourth, nullptr, 0, nullptr, 0, 0, 0, 0);
         IoSocketCancelConnect(SideProc, 0);
     }
-    ASSERT_TRUE(WaitUntil([&] { return third.failedIds.size() == 1 && fourth.failedIds.size() == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return third.failedIds.size() == 1 && fourth.failedIds.size() == 1; }));
 
     IoSocketDisconnect(first.handle);
     IoSocketDisconnect(other.handle);
     // A cancelled connect may still have reached the listener before it was
     // ended; each accepted record is destroyed at its disconnect.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(s_signal.Until([&] {
         return first.disconnects == 1 && other.disconnects == 1 && server.accepts >= 2 &&
                server.disconnects == server.accepts && PerfGet(PERF_SOCKET_OBJECTS) <= socketsBefore;
     })) << first.disconnects << " " << other.disconnects << " " << server.accepts << " " << server.disconnects << " "
         << PerfGet(PERF_SOCKET_OBJECTS) << " " << socketsBefore;
     IoSocketListenStop(listener);
     s_acceptSide = nullptr;
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     EXPECT_EQ(third.connects + fourth.connects, 0);
 }
 
@@ -328,18 +305,18 @@ TEST(IoSocketTest, RefusedAcceptIsFollowedByTheDisconnect) {
     CSide server;
     server.acceptResult = 0;
     s_acceptSide = &server;
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     Io::CPortListenerNotify* listener = IoSocketListen(0, SideProc, 0, 0, &bind);
     ASSERT_NE(listener, nullptr);
-    const NetAddress remote = Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
+    const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
     CSide client;
     IoSocketConnect(nullptr, &remote, SideProc, &client, "x", 1, nullptr, 0, 0, 0, 0);
     // The client's end: a reset, or a failed connect when the reset came
     // before its first bytes were out.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(s_signal.Until([&] {
         return server.disconnects == 1 && client.disconnects + static_cast<int>(client.failedIds.size()) == 1;
     })) << server.disconnects << " " << client.connects << " " << client.disconnects << " " << client.failedIds.size();
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     EXPECT_EQ(server.accepts, 1);
     EXPECT_TRUE(server.offers.empty());
     IoSocketListenStop(listener);
@@ -351,12 +328,12 @@ TEST(IoSocketDeathTest, DestroyBeforeTheDisconnect) {
         {
             CSide server;
             s_acceptSide = &server;
-            const NetAddress bind = Loopback(0);
+            const NetAddress bind = TestSupport::Loopback(0);
             Io::CPortListenerNotify* listener = IoSocketListen(0, SideProc, 0, 0, &bind);
-            const NetAddress remote = Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
+            const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(IoSocketListenGetPort(listener)));
             CSide client;
             IoSocketConnect(nullptr, &remote, SideProc, &client, nullptr, 0, nullptr, 0, 0, 0, 0);
-            WaitUntil([&] { return client.connects == 1; });
+            s_signal.Until([&] { return client.connects == 1; });
             IoSocketDestroy(client.handle);
         },
         "!m_connected");

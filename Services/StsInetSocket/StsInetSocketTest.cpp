@@ -11,6 +11,7 @@
 #include "Services/StsLib/StsConfigMonitor.h"
 #include "Services/StsLib/StsServerConfig.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,24 +31,10 @@
 using namespace std::chrono_literals;
 using TestSupport::CLogLines;
 
+using TestSupport::Loopback;
+using TestSupport::WaitUntil;
+
 namespace {
-
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-NetAddress Loopback(uint16_t port) {
-    NetAddress addr;
-    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
-    return addr;
-}
 
 std::string Body(IInetMsg* msg) {
     return msg && msg->GetBody() ? std::string(msg->GetBody(), msg->GetBodyLength()) : std::string();

@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/StsLib/StsTimer.h"
 
+#include "Tests/Support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -23,24 +25,10 @@
 
 using namespace std::chrono_literals;
 
+using TestSupport::Loopback;
+using TestSupport::WaitUntil;
+
 namespace {
-
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-NetAddress Loopback(uint16_t port) {
-    NetAddress addr;
-    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
-    return addr;
-}
 
 StsServerEntry Entry(uint16_t port, uint32_t productType = 0) {
     StsServerEntry entry;

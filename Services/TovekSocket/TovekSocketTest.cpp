@@ -8,6 +8,7 @@
 #include "Services/TovekSocket/TovekSocketInternal.h"
 
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +27,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::mutex s_mutex;
-std::condition_variable s_cond;
-
-// Also looks every 10 ms, for conditions that nothing signals.
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    std::unique_lock<std::mutex> lock(s_mutex);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        s_cond.wait_for(lock, 10ms);
-    }
-    return true;
-}
-
-bool LogHas(const std::string& part) {
-    return TestSupport::CLogLines::Has(part);
-}
+TestSupport::CWaitSignal s_signal;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string out;
@@ -72,21 +55,21 @@ public:
     ~CRecorder() override { ReleaseSocket(); }
 
     int OnConnect(ITovekSocket* socket, const TovekConnectInfo* info) override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         socket->AddRef();
         m_socket = socket;
         m_connType = info->connType;
         ++m_connects;
-        s_cond.notify_all();
+        s_signal.cond.notify_all();
         return 1;
     }
     void OnConnectFailed(const TovekConnectInfo*) override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         ++m_failures;
-        s_cond.notify_all();
+        s_signal.cond.notify_all();
     }
     int OnAccept(ITovekSocket* socket, const TovekAcceptInfo* info) override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         if (m_acceptResult && socket) {
             socket->AddRef();
             m_socket = socket;
@@ -96,30 +79,30 @@ public:
         const uint32_t take = m_acceptConsume < info->bytes ? m_acceptConsume : info->bytes;
         *info->consumed = take;
         ++m_accepts;
-        s_cond.notify_all();
+        s_signal.cond.notify_all();
         return m_acceptResult;
     }
     void OnListenerClosed() override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         ++m_listenerClosed;
     }
     void OnDisconnect(ITovekSocket*) override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         ++m_disconnects;
-        s_cond.notify_all();
+        s_signal.cond.notify_all();
     }
     int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         m_reads.emplace_back(static_cast<const char*>(data), bytes);
         *consumed = m_readConsume < bytes ? m_readConsume : bytes;
-        s_cond.notify_all();
+        s_signal.cond.notify_all();
         return m_readResult;
     }
 
     void ReleaseSocket() {
         ITovekSocket* socket;
         {
-            std::lock_guard<std::mutex> lock(s_mutex);
+            std::lock_guard<std::mutex> lock(s_signal.mutex);
             socket = m_socket;
             m_socket = nullptr;
         }
@@ -127,7 +110,7 @@ public:
             socket->Release();
     }
     ITovekSocket* Socket() {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         return m_socket;
     }
 
@@ -223,15 +206,9 @@ public:
     ISocket* m_attachedSocket = nullptr;
 };
 
-NetAddress Loopback(uint16_t port) {
-    NetAddress addr;
-    AddressSetIPv4(INADDR_LOOPBACK, port, &addr);
-    return addr;
-}
-
 // Wraps a fake platform socket as an accepted connection.
 ISocketNotify* AcceptFake(CFakeSocket* fake, ITovekSocketNotify* notify) {
-    NetAddress addresses[2] = {Loopback(40000), Loopback(8020)};
+    NetAddress addresses[2] = {TestSupport::Loopback(40000), TestSupport::Loopback(8020)};
     return TovekSocketAccept(fake, 8020, addresses, notify);
 }
 
@@ -476,7 +453,7 @@ TEST_F(TovekSocketTest, BadHeadersEndTheConnection) {
         ISocketNotify* socket = AcceptFake(&fake, nullptr);
         uint32_t consumed = 0;
         EXPECT_EQ(Read(socket, c.bytes, &consumed), 0) << c.name;
-        EXPECT_TRUE(LogHas(c.log)) << c.name;
+        EXPECT_TRUE(TestSupport::CLogLines::Has(c.log)) << c.name;
         // The platform ends the socket; no notify hears of it.
         socket->OnClose(nullptr);
         EXPECT_EQ(fake.m_refs, 1) << c.name;
@@ -506,7 +483,7 @@ TEST_F(TovekSocketTest, IncompleteHeaderEndsTheConnectionEvenWithATypeZeroListen
         socket->OnClose(nullptr);
         EXPECT_EQ(fake.m_refs, 1);
     }
-    EXPECT_TRUE(LogHas("incomplete connection header, connType 0 buildId 0 programId 0 (14 bytes)"));
+    EXPECT_TRUE(TestSupport::CLogLines::Has("incomplete connection header, connType 0 buildId 0 programId 0 (14 bytes)"));
     EXPECT_EQ(catchAll.m_accepts, 0);
     EXPECT_EQ(catchAll.m_disconnects, 0);
 
@@ -763,22 +740,22 @@ TEST_F(TovekSocketTest, LoopbackConnectionRoutedByItsFirstByte) {
     TovekListenerRegister(72, &otherType, 0, 0);
     CAcceptor acceptor;
     IListener* listener = nullptr;
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     ASSERT_EQ(SocketListen(0, &acceptor, &listener, 0, 0, &bind, 0), 1);
     acceptor.m_port = listener->GetPort();
 
     CRecorder client;
-    const NetAddress remote = Loopback(static_cast<uint16_t>(acceptor.m_port));
+    const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(acceptor.m_port));
     const std::string request = "GET / HTTP/1.1\r\n";
     uint32_t connectId = 0;
     TovekSocketConnect(&connectId, &remote, &client, static_cast<uint32_t>(request.size()), request.data(), nullptr,
                        0, 0, 0, 0);
     EXPECT_NE(connectId, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return client.m_connects == 1 && server.m_accepts == 1 && !server.m_reads.empty(); }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.m_connects == 1 && server.m_accepts == 1 && !server.m_reads.empty(); }));
     EXPECT_EQ(client.m_connType, 71u);
     {
         // The accept consumed nothing, so the read at once offers it all again.
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(server.m_accept.connType, 71u);
         EXPECT_EQ(server.m_accept.listenerValue, acceptor.m_port);
         EXPECT_EQ(server.m_acceptData, request.substr(1));
@@ -788,11 +765,11 @@ TEST_F(TovekSocketTest, LoopbackConnectionRoutedByItsFirstByte) {
     ITovekSocket* accepted = server.Socket();
     ASSERT_NE(accepted, nullptr);
     accepted->Write(5, "hello");
-    ASSERT_TRUE(WaitUntil([&] { return !client.m_reads.empty(); }));
+    ASSERT_TRUE(s_signal.Until([&] { return !client.m_reads.empty(); }));
     client.Socket()->Disconnect();
-    ASSERT_TRUE(WaitUntil([&] { return client.m_disconnects == 1 && server.m_disconnects == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.m_disconnects == 1 && server.m_disconnects == 1; }));
     {
-        std::lock_guard<std::mutex> lock(s_mutex);
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(client.m_reads[0], "hello");
         EXPECT_EQ(otherType.m_accepts, 0);
     }
@@ -808,17 +785,17 @@ TEST_F(TovekSocketTest, FailedConnectReportsOnce) {
     // A port that nothing listens on: take one and close it again.
     CAcceptor acceptor;
     IListener* listener = nullptr;
-    const NetAddress bind = Loopback(0);
+    const NetAddress bind = TestSupport::Loopback(0);
     ASSERT_EQ(SocketListen(0, &acceptor, &listener, 0, 0, &bind, 0), 1);
-    const NetAddress remote = Loopback(static_cast<uint16_t>(listener->GetPort()));
+    const NetAddress remote = TestSupport::Loopback(static_cast<uint16_t>(listener->GetPort()));
     listener->Close();
     listener->Release();
 
     CRecorder client;
     TovekSocketConnect(nullptr, &remote, &client, 1, "\x09", nullptr, 0, 0, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return client.m_failures == 1; }));
+    ASSERT_TRUE(s_signal.Until([&] { return client.m_failures == 1; }));
     std::this_thread::sleep_for(20ms);
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_signal.mutex);
     EXPECT_EQ(client.m_connects, 0);
     EXPECT_EQ(client.m_disconnects, 0);
 }

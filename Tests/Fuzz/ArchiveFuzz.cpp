@@ -57,9 +57,9 @@ void Exercise(CMemHost& host, std::mt19937& rng) {
     TFArray<ArchiveFileListRecord> list;
     ArchiveListStreams(a, &list);
     for (const ArchiveFileListRecord& r : list) {
-        (void)host.ReadStream(r.fileId, r.stream);
+        (void)host.ReadStream(r.lowFileId, r.stream);
         FileId low, high;
-        ArchiveGetIdRange(a, r.contentId, &low, &high);
+        ArchiveGetIdRange(a, r.highFileId, &low, &high);
     }
     for (FileId id = 0; id < 8; ++id) {
         uint32_t index, size, extra;

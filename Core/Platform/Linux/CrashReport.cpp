@@ -1,7 +1,8 @@
 // The crash report. Everything reached from ErrorReportHandler may run in a
 // signal handler: it takes no lock, allocates only from the OS (mmap), uses
 // the error path's formatter and reads memory through the kernel. What needs
-// the C library is gathered beforehand by ErrorReportStartup.
+// the C library is gathered beforehand by ErrorReportStartup. The command
+// line and the dump have files of their own (CrashCmdline, CrashDump).
 
 #include "Core/Platform/Common/CrashReport.h"
 
@@ -9,6 +10,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Core/Platform/Linux/CrashReportInternal.h"
 #include "Core/Platform/Linux/ErrorInternal.h"
 #include "Core/Basics/Str.h"
 
@@ -39,6 +41,7 @@
 #endif
 
 using Error::Linux::CErrorReport;
+using namespace Error::Linux::Report;
 
 namespace {
 
@@ -50,13 +53,8 @@ constexpr uint32_t ERROR_REPORT_IP_CHARS = 256;
 constexpr uint64_t ERROR_REPORT_NOTES_BYTES = 1024 * 1024;
 // Frames of the error path and the handler above the code that failed.
 constexpr uint32_t ERROR_REPORT_UNWIND_FRAMES = ERROR_REPORT_TRACE_FRAMES + 64;
-constexpr uint32_t ERROR_REPORT_DUMP_STACK_BYTES = 64 * 1024;
 constexpr uint64_t ERROR_SECONDS_1601_TO_1970 = 11644473600ull;
 constexpr uint32_t ERROR_CODE_ACCESS_VIOLATION = 0xC0000005u;
-const char ERROR_REPORT_REDACTED[] = "*****";
-
-// Launch parameters whose values are secret: account names and credentials.
-const char* const s_secretParams[] = {"password", "token", "tokenpassword", "userid", "email"};
 
 // Gathered at start-up, read by reports.
 struct ErrorReportFacts {
@@ -100,7 +98,11 @@ ErrorCrashDialogFn volatile s_crashDialog = nullptr;
 ErrorHideMainWindowFn volatile s_hideMainWindow = nullptr;
 const char* volatile s_dumpName = "Crash.dmp";
 
+}  // namespace
+
 // Small helpers, all safe in a signal handler.
+
+namespace Error::Linux::Report {
 
 uint32_t CopyText(char* dst, uint32_t size, const char* src) {
     if (!size)
@@ -110,10 +112,6 @@ uint32_t CopyText(char* dst, uint32_t size, const char* src) {
         dst[length] = src[length];
     dst[length] = 0;
     return length;
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 const char* FileNamePart(const char* path) {
@@ -128,6 +126,15 @@ void EnsureExePath() {
     s_facts.exePath[length > 0 ? length : 0] = 0;
     CopyText(s_facts.exeName, sizeof(s_facts.exeName), FileNamePart(s_facts.exePath));
 }
+
+const char* ExePath() {
+    EnsureExePath();
+    return s_facts.exePath;
+}
+
+}  // namespace Error::Linux::Report
+
+namespace {
 
 // Reads a whole (small) file; returns its length, 0 when it cannot be read.
 uint32_t ReadSmallFile(const char* path, char* dst, uint32_t size) {
@@ -283,7 +290,11 @@ bool FindMappedFile(uintptr_t address, char* path, uint32_t size) {
     return false;
 }
 
+}  // namespace
+
 // Context registers.
+
+namespace Error::Linux::Report {
 
 uintptr_t ContextPc(const ErrorCpuContext* context) {
 #if defined(__x86_64__)
@@ -371,6 +382,10 @@ uint32_t ExceptionCode(const ErrorExceptionPointers* pointers) {
             return info->si_signo == ErrorHangSignal() ? 0xC0000194u : static_cast<uint32_t>(info->si_signo);
     }
 }
+
+}  // namespace Error::Linux::Report
+
+namespace {
 
 const char* SignalName(int signal) {
     switch (signal) {
@@ -894,92 +909,6 @@ void WriteThread(CErrorReport* report, IErrorReportInfo* info, uint32_t index, b
     ErrorReportDumpDwords(report, ContextSp(context), 1024);
 }
 
-// The command line.
-
-struct TextOut {
-    char* dst;
-    uint32_t size;
-    uint32_t length;
-
-    void Put(char c) {
-        if (length + 1 < size)
-            dst[length++] = c;
-    }
-    void Put(const char* text, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            Put(text[i]);
-    }
-    void Put(const char* text) { Put(text, strlen(text)); }
-};
-
-// The length of the longest secret parameter name that begins the text (up
-// to end), compared without case; 0 when none does.
-uint32_t SecretPrefix(const char* text, const char* end) {
-    uint32_t best = 0;
-    for (const char* name : s_secretParams) {
-        uint32_t i = 0;
-        while (name[i] && text + i < end && LowerAscii(text[i]) == name[i])
-            ++i;
-        if (!name[i] && i > best)
-            best = i;
-    }
-    return best;
-}
-
-bool IsSecretName(const char* text, const char* end) {
-    return SecretPrefix(text, end) == static_cast<uint32_t>(end - text);
-}
-
-// One argument; sets redactNext when its value is the next argument.
-void FormatArgument(TextOut* out, const char* arg, const char* end, bool* redactNext) {
-    if (arg < end && (*arg == '-' || *arg == '/')) {
-        // Switches: names after '-' or '/'; a value follows a secret name in
-        // the same argument (after '=' or ':', or straight on) or is the next.
-        const char* p = arg;
-        while (p < end) {
-            while (p < end && (*p == '-' || *p == '/'))
-                out->Put(*p++);
-            const uint32_t secret = SecretPrefix(p, end);
-            if (secret) {
-                out->Put(p, secret);
-                p += secret;
-                if (p < end && (*p == '=' || *p == ':'))
-                    out->Put(*p++);
-                if (p < end)
-                    out->Put(ERROR_REPORT_REDACTED);
-                else
-                    *redactNext = true;
-                return;
-            }
-            while (p < end && *p != '-' && *p != '/')
-                out->Put(*p++);
-        }
-        return;
-    }
-    const char* query = static_cast<const char*>(memchr(arg, '?', static_cast<size_t>(end - arg)));
-    if (!query) {
-        out->Put(arg, static_cast<size_t>(end - arg));
-        return;
-    }
-    // A program URL: name=value pairs after '?', separated by '&'.
-    out->Put(arg, static_cast<size_t>(query - arg) + 1);
-    for (const char* p = query + 1; p < end;) {
-        const char* amp = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)));
-        if (!amp)
-            amp = end;
-        const char* eq = static_cast<const char*>(memchr(p, '=', static_cast<size_t>(amp - p)));
-        if (eq && IsSecretName(p, eq)) {
-            out->Put(p, static_cast<size_t>(eq - p) + 1);
-            out->Put(ERROR_REPORT_REDACTED);
-        } else {
-            out->Put(p, static_cast<size_t>(amp - p));
-        }
-        p = amp;
-        if (p < end)
-            out->Put(*p++);
-    }
-}
-
 }  // namespace
 
 // The report object.
@@ -1083,40 +1012,6 @@ void ErrorReportDumpAround(CErrorReport* report, const char* name, uintptr_t val
     }
 }
 
-uint32_t ErrorReportFormatCmdline(char* dst, uint32_t size, const char* args, uint32_t bytes) {
-    TextOut out{dst, size, 0};
-    if (!size)
-        return 0;
-    bool redactNext = false;
-    bool first = true;
-    uint32_t index = 0;
-    for (uint32_t offset = 0; offset < bytes; ++index) {
-        const char* arg = args + offset;
-        const char* nul = static_cast<const char*>(memchr(arg, 0, bytes - offset));
-        const char* end = nul ? nul : args + bytes;
-        offset = static_cast<uint32_t>(end - args) + 1;
-        if (index == 0)
-            continue;  // the program itself
-        if (!first)
-            out.Put(' ');
-        first = false;
-        if (redactNext) {
-            out.Put(ERROR_REPORT_REDACTED);
-            redactNext = false;
-            continue;
-        }
-        const bool quote = arg == end || memchr(arg, ' ', static_cast<size_t>(end - arg)) ||
-                           memchr(arg, '\t', static_cast<size_t>(end - arg));
-        if (quote)
-            out.Put('"');
-        FormatArgument(&out, arg, end, &redactNext);
-        if (quote)
-            out.Put('"');
-    }
-    dst[out.length] = 0;
-    return out.length;
-}
-
 // Building and writing reports.
 
 CErrorReport* ErrorReportCreate(IErrorReportInfo* info, const char* recentLog, const wchar* dumpName) {
@@ -1210,119 +1105,6 @@ void ErrorReportAppendToLog(CErrorReport* report, const char* fileName) {
     close(fd);
 }
 
-// The dump.
-
-namespace {
-
-void DumpWrite(int fd, const void* data, uint32_t bytes) {
-    ErrorWriteAll(fd, static_cast<const char*>(data), bytes);
-}
-
-// Writes a stream header with a size to be filled in; returns its offset.
-off_t DumpBeginStream(int fd, uint32_t type) {
-    const off_t at = lseek(fd, 0, SEEK_CUR);
-    const uint32_t head[2] = {type, 0};
-    const uint64_t bytes = 0;
-    DumpWrite(fd, head, sizeof(head));
-    DumpWrite(fd, &bytes, sizeof(bytes));
-    return at;
-}
-
-void DumpEndStream(int fd, off_t at) {
-    const off_t end = lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || end < at)
-        return;
-    const uint64_t bytes = static_cast<uint64_t>(end - at) - 16;
-    if (pwrite(fd, &bytes, sizeof(bytes), at + 8) != static_cast<ssize_t>(sizeof(bytes)))
-        return;
-}
-
-}  // namespace
-
-void ErrorWriteCrashDump(IErrorReportInfo* info, const char* fileName) {
-    const ErrorExceptionPointers* pointers = info->GetExceptionPointers();
-    if (!fileName || !pointers || !pointers->context || !info->GetThreadCount())
-        return;
-    char path[PATH_MAX];
-    if (strchr(fileName, '/')) {
-        CopyText(path, sizeof(path), fileName);
-    } else {
-        EnsureExePath();
-        const char* name = FileNamePart(s_facts.exePath);
-        const uint32_t folderLength = static_cast<uint32_t>(name - s_facts.exePath);
-        memcpy(path, s_facts.exePath, folderLength);
-        CopyText(path + folderLength, sizeof(path) - folderLength, fileName);
-    }
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-
-    const char header[16] = {'V', 'L', 'C', 'D', 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
-    DumpWrite(fd, header, sizeof(header));
-
-    off_t at = DumpBeginStream(fd, 1);
-    struct {
-        uint32_t threadId;
-        int32_t signal;
-        int32_t code;
-        uint32_t exceptionCode;
-        uint64_t faultAddress;
-    } exception = {info->GetThreadId(0), pointers->info ? pointers->info->si_signo : 0,
-                   pointers->info ? pointers->info->si_code : 0, pointers->info ? ExceptionCode(pointers) : 0,
-                   pointers->info ? reinterpret_cast<uint64_t>(pointers->info->si_addr) : 0};
-    static_assert(sizeof(exception) == 24);
-    DumpWrite(fd, &exception, sizeof(exception));
-    DumpEndStream(fd, at);
-
-    at = DumpBeginStream(fd, 2);
-#if defined(__x86_64__)
-    const uint32_t machine[2] = {EM_X86_64, NGREG};
-    DumpWrite(fd, machine, sizeof(machine));
-    DumpWrite(fd, pointers->context->uc_mcontext.gregs, sizeof(pointers->context->uc_mcontext.gregs));
-#elif defined(__aarch64__)
-    const uint32_t machine[2] = {EM_AARCH64, 34};
-    DumpWrite(fd, machine, sizeof(machine));
-    DumpWrite(fd, pointers->context->uc_mcontext.regs, sizeof(pointers->context->uc_mcontext.regs));
-    DumpWrite(fd, &pointers->context->uc_mcontext.sp, 8);
-    DumpWrite(fd, &pointers->context->uc_mcontext.pc, 8);
-    DumpWrite(fd, &pointers->context->uc_mcontext.pstate, 8);
-#else
-    const uint32_t machine[2] = {0, 0};
-    DumpWrite(fd, machine, sizeof(machine));
-#endif
-    DumpEndStream(fd, at);
-
-    at = DumpBeginStream(fd, 3);
-    const uint64_t sp = ContextSp(pointers->context);
-    DumpWrite(fd, &sp, sizeof(sp));
-    char chunk[4096];
-    for (uint64_t address = sp; address - sp < ERROR_REPORT_DUMP_STACK_BYTES;) {
-        // To the end of the page, then page by page.
-        const uint32_t bytes = static_cast<uint32_t>(sizeof(chunk) - (address & (sizeof(chunk) - 1)));
-        if (!ErrorReportReadMemory(chunk, static_cast<uintptr_t>(address), bytes))
-            break;
-        DumpWrite(fd, chunk, bytes);
-        address += bytes;
-    }
-    DumpEndStream(fd, at);
-
-    at = DumpBeginStream(fd, 4);
-    const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (maps >= 0) {
-        for (;;) {
-            const ssize_t got = read(maps, chunk, sizeof(chunk));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            DumpWrite(fd, chunk, static_cast<uint32_t>(got));
-        }
-        close(maps);
-    }
-    DumpEndStream(fd, at);
-    close(fd);
-}
-
 void ErrorSetCrashDumpName(const char* name) {
     s_dumpName = name;
 }
@@ -1349,13 +1131,7 @@ uint32_t ErrorReportHandler(IErrorReportInfo* info) {
 void ErrorReportRecentLog(const char* text) {
     if (!text)
         return;
-    uint32_t count = static_cast<uint32_t>(strnlen(text, ERROR_REPORT_RECENT_LINE_CHARS + 1));
-    if (count > ERROR_REPORT_RECENT_LINE_CHARS) {
-        count = ERROR_REPORT_RECENT_LINE_CHARS;
-        // Never cut a character in half.
-        while (count && (static_cast<uint8_t>(text[count]) & 0xC0) == 0x80)
-            --count;
-    }
+    const uint32_t count = StrUtf8FitBytes(text, ERROR_REPORT_RECENT_LINE_CHARS);
     constexpr uint32_t maxLength = ERROR_REPORT_RECENT_LOG_CHARS - 1;
     pthread_mutex_lock(&s_recentLock);
     uint32_t length = s_recentLength;

@@ -1,25 +1,11 @@
 // A printf subset for the error path: no allocation, no lock, no locale.
 
 #include "Core/Platform/Common/ErrorReport.h"
+#include "Core/Platform/Linux/ErrorInternal.h"
 
 namespace {
 
-struct FormatOut {
-    char* dst;
-    uint32_t size;
-    uint32_t length;
-
-    void Put(char c) {
-        if (length + 1 < size)
-            dst[length++] = c;
-    }
-    void Repeat(char c, int count) {
-        for (int i = 0; i < count; ++i)
-            Put(c);
-    }
-};
-
-void FormatField(FormatOut* out, const char* text, int textLength, bool leftAlign, int width, char pad,
+void FormatField(ErrorTextOut* out, const char* text, int textLength, bool leftAlign, int width, char pad,
                  const char* prefix) {
     int prefixLength = 0;
     while (prefix && prefix[prefixLength])
@@ -53,7 +39,7 @@ int FormatUnsigned(char* digits, unsigned long long value, unsigned base, bool u
 }  // namespace
 
 int ErrorFormatV(char* dst, uint32_t size, const char* format, va_list args) {
-    FormatOut out{dst, size, 0};
+    ErrorTextOut out{dst, size, 0};
     if (!size)
         return 0;
     for (const char* p = format; *p; ++p) {

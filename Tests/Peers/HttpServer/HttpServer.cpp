@@ -1,5 +1,7 @@
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
+#include "Tests/Peers/PeerListen.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,23 +19,9 @@ constexpr int SLICE_MS = 20;
 }  // namespace
 
 CHttpServer::CHttpServer(Handler handler, uint32_t holdUntil) : m_handler(std::move(handler)), m_holdUntil(holdUntil) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = ListenLoopback(0, 16, true, &m_port);
     if (m_listen < 0)
         return;
-    const int yes = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listen, 16) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(m_listen);
-        m_listen = -1;
-        return;
-    }
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { Run(); });
 }
 

@@ -1,5 +1,7 @@
 #include "Tests/Peers/MsgServer/MsgServer.h"
 
+#include "Tests/Peers/PeerListen.h"
+
 #include <arpa/inet.h>
 #include <gmp.h>
 #include <netinet/in.h>
@@ -126,21 +128,9 @@ CMsgServer::CMsgServer() {
     ExportLe(priv, m_private.data(), m_private.size());
     mpz_clears(n, priv, pub, g, nullptr);
 
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = ListenLoopback(0, 1, false, &m_port);
     if (m_listen < 0)
         return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listen, 1) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(m_listen);
-        m_listen = -1;
-        return;
-    }
-    m_port = ntohs(address.sin_port);
 }
 
 CMsgServer::~CMsgServer() {

@@ -1,5 +1,7 @@
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
 
+#include "Tests/Peers/PeerListen.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,23 +28,9 @@ bool StartsWithI(const std::string& line, const char* prefix) {
 }  // namespace
 
 CSmtpSink::CSmtpSink(const SmtpSinkScript& script) : m_script(script) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = ListenLoopback(m_script.port, 1, true, &m_port);
     if (m_listen < 0)
         return;
-    const int yes = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(m_script.port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listen, 1) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(m_listen);
-        m_listen = -1;
-        return;
-    }
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { Run(); });
 }
 
