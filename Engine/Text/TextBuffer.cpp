@@ -29,9 +29,12 @@ void BufferDelete(TextBuffer* buffer) {
 
 CContext::CContext() {
     (void)s_propSlotRegistered;
+    payload.SetGrowStep(256);
+    decoded.SetGrowStep(TEXT_BUFFER_GROW_STEP);
 }
 
 CContext::~CContext() {
+    CacheDestroy(cache);
     for (TextBuffer* buffer : inUse)
         BufferDelete(buffer);
     for (TextBuffer* buffer : freeList)

@@ -5,6 +5,9 @@
 
 namespace Text {
 
+struct CCache;
+void CacheDestroy(CCache* cache);
+
 struct CContext {
     CContext();
     ~CContext();
@@ -15,6 +18,12 @@ struct CContext {
     TFArray<TextBuffer*> inUse;
     TFArray<TextBuffer*> freeList;
     uint32_t m_freeCount = 0;
+
+    // The string cache, made on first use.
+    CCache* cache = nullptr;
+    // Record payloads and decoded records.
+    TFArray<uint8_t> payload;
+    TextBuffer decoded;
 };
 
 // A fresh empty buffer of the pool.
