@@ -78,6 +78,7 @@ struct CCache {
     std::list<CFileRecord*> loadQueue;
     // Requests for texts outside the string files, completed empty.
     std::vector<std::pair<IStringWaiter*, uint32_t>> missing;
+    bool advancing = false;
 
     ~CCache() { Clear(); }
 
@@ -193,6 +194,26 @@ struct CCache {
 
     void Advance(uint32_t ms) {
         clock += ms;
+        // A waiter that starts a decode runs the advance again from inside a
+        // callback: then only the answers are given, the lists stay put.
+        const bool nested = advancing;
+        advancing = true;
+        if (!nested)
+            EvictAndLoad(ms);
+        while (!readyList.empty()) {
+            CEntry* entry = readyList.front();
+            readyList.pop_front();
+            entry->ready = false;
+            CallWaiters(entry);
+        }
+        std::vector<std::pair<IStringWaiter*, uint32_t>> done;
+        done.swap(missing);
+        for (auto& [waiter, textId] : done)
+            waiter->OnStringLoaded(textId, nullptr);
+        advancing = nested;
+    }
+
+    void EvictAndLoad(uint32_t ms) {
         uint32_t evicted = 0;
         while (!useList.empty() && evicted < TEXT_EVICT_PER_ADVANCE) {
             CEntry* entry = useList.front();
@@ -208,16 +229,6 @@ struct CCache {
             CFileRecord* file = *it;
             it = FileStep(file, ms) ? loadQueue.erase(it) : std::next(it);
         }
-        while (!readyList.empty()) {
-            CEntry* entry = readyList.front();
-            readyList.pop_front();
-            entry->ready = false;
-            CallWaiters(entry);
-        }
-        std::vector<std::pair<IStringWaiter*, uint32_t>> done;
-        done.swap(missing);
-        for (auto& [waiter, textId] : done)
-            waiter->OnStringLoaded(textId, nullptr);
     }
 };
 
