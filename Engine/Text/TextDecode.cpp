@@ -2,6 +2,7 @@
 
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextContext.h"
+#include "Engine/Text/TextKeys.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -24,6 +25,8 @@ struct CSettings {
     uint32_t gender = 0;
     bool showIds = false;
     std::unordered_map<uint32_t, uint64_t> keys;
+    // The slots made room for by the key message.
+    uint32_t keyCapacity = 0;
 };
 
 thread_local CSettings t_settings;
@@ -324,10 +327,8 @@ void CRequest::OnStringLoaded(uint32_t textId, const uint8_t* record) {
     ASSERTMSG(CParser::Validate(source->Ptr(), source->Term(), true) == source->Term(),
               "CParser::Validate(sourceBuffer.Ptr(), sourceBuffer.Term(), true ) == sourceBuffer.Term()");
     uint64_t key = WrittenKey(source->Ptr(), textId);
-    if (!key) {
-        auto it = t_settings.keys.find(textId);
-        key = it == t_settings.keys.end() ? 0 : it->second;
-    }
+    if (!key)
+        key = TextKeyGet(textId);
     std::u16string text = TextDecodeRecord(textId, record, key);
     if (t_settings.showIds) {
         char id[16];
@@ -462,6 +463,26 @@ void TextSetShowIds(bool on) {
 
 void TextKeySet(uint32_t textId, uint64_t key) {
     t_settings.keys[textId] = key;
+}
+
+void TextKeysReserve(uint32_t count) {
+    const size_t needed = count + t_settings.keys.size();
+    size_t capacity = 8;
+    while (capacity < needed)
+        capacity *= 2;
+    if (t_settings.keyCapacity < capacity) {
+        t_settings.keyCapacity = static_cast<uint32_t>(capacity);
+        t_settings.keys.reserve(capacity);
+    }
+}
+
+uint64_t TextKeyGet(uint32_t textId) {
+    auto it = t_settings.keys.find(textId);
+    return it == t_settings.keys.end() ? 0 : it->second;
+}
+
+uint32_t TextKeysCapacity() {
+    return t_settings.keyCapacity;
 }
 
 uint32_t TextDecodeActiveCount() {

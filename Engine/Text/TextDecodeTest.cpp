@@ -1,5 +1,8 @@
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextKeys.h"
 #include "Engine/Text/TextTestSupport.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,36 @@ TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {
     EXPECT_EQ(u"actor", Fixup(u"actor[f:\"actress\"]", 0, 0));
     EXPECT_EQ(u"actress", Fixup(u"actor[f:\"actress\"]", 0, 1));
     EXPECT_EQ(u"actor", Fixup(u"[g0]actor[f:\"actress\"]", 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextKeysTest, KeyMessageMakesRoomThenStoresAndReplaces) {
+    struct __attribute__((packed)) Item {
+        uint32_t textId;
+        uint64_t key;
+    };
+    static_assert(sizeof(Item) == 12);
+    std::vector<Item> items(64);
+    for (uint32_t i = 0; i < 64; ++i)
+        items[i] = {1000 + i, 0xABC0ull + i};
+    uint8_t msg[3 + sizeof(void*)] = {};
+    msg[0] = static_cast<uint8_t>(TEXT_MSG_KEYS);
+    msg[1] = static_cast<uint8_t>(TEXT_MSG_KEYS >> 8);
+    msg[2] = 64;
+    const Item* pointer = items.data();
+    memcpy(msg + 3, &pointer, sizeof(pointer));
+    EXPECT_EQ(1, TextKeysRecv(0, msg));
+    EXPECT_GE(TextKeysCapacity(), 64u);
+    EXPECT_EQ(0xABC0ull + 63, TextKeyGet(1063));
+    items[0].key = 0x5555;
+    msg[2] = 1;
+    EXPECT_EQ(1, TextKeysRecv(0, msg));
+    EXPECT_GE(TextKeysCapacity(), 128u);
+    EXPECT_EQ(0x5555u, TextKeyGet(1000));
+    EXPECT_EQ(0xABC1u, TextKeyGet(1001));
 }
 
 }  // namespace
