@@ -1,0 +1,64 @@
+#pragma once
+// Frame text layout: line breaking with the East Asian line rules,
+// alignment and the optional outputs, over a font behind a small interface
+// until the font layer serves the frame system.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+
+constexpr uint32_t FRAME_TEXT_CENTER = 0x01;
+constexpr uint32_t FRAME_TEXT_RIGHT = 0x02;
+constexpr uint32_t FRAME_TEXT_VCENTER = 0x04;
+constexpr uint32_t FRAME_TEXT_BOTTOM = 0x08;
+constexpr uint32_t FRAME_TEXT_SINGLE_LINE = 0x10;
+
+constexpr uint32_t FRAME_TEXT_OUT_BOUNDS = 0x01;
+constexpr uint32_t FRAME_TEXT_OUT_CHARS = 0x02;
+constexpr uint32_t FRAME_TEXT_OUT_LINES = 0x04;
+constexpr uint32_t FRAME_TEXT_OUT_PEN = 0x10;
+
+namespace Frame {
+
+// What the layout asks of a font.
+class ITextFont {
+public:
+    virtual ~ITextFont() = default;
+    virtual float Height() const = 0;
+    // How many of the count characters at text fit into width, and their width.
+    virtual uint32_t Fit(const wchar* text, uint32_t count, float width, float* used) const = 0;
+};
+
+}  // namespace Frame
+
+struct FrameTextLine {
+    const wchar* text;
+    uint32_t visible;
+    uint32_t consumed;
+    RectF box;
+};
+
+struct FrameTextParams {
+    uint32_t mask;
+    RectF* bounds;
+    uint32_t* chars;
+    TFArray<FrameTextLine>* lineData;
+    const void* materialData;
+    uint32_t materialByteCount;
+    float* pen;
+    float stereoDepth;
+};
+
+// Whether a line may begin or end with the character, and whether it is
+// ideographic (a break is allowed next to it).
+bool FrameTextNoLineStart(wchar c);
+bool FrameTextNoLineEnd(wchar c);
+bool FrameTextIsIdeographic(wchar c);
+
+// Lays the text (at most length characters, ending at its zero) out in
+// rect; the lines in order, with their boxes (y-up: the first line on top).
+void FrameTextLayout(const Frame::ITextFont& font, const wchar* text, uint32_t length, const RectF& rect,
+                     uint32_t layoutFlags, FrameTextParams* params, TFArray<FrameTextLine>* lines);
+// The size of the laid-out text's bounds, {0, 0} when no line was laid out.
+Vec2 FrameTextMeasure(const Frame::ITextFont& font, const wchar* text, uint32_t length, const RectF& rect,
+                      uint32_t layoutFlags, const FrameTextParams* params);

@@ -1,0 +1,101 @@
+#include "Engine/Frame/FrText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every character 10 wide, lines 20 high.
+class CFixedFont final : public Frame::ITextFont {
+public:
+    float Height() const override { return 20; }
+    uint32_t Fit(const wchar* text, uint32_t count, float width, float* used) const override {
+        uint32_t fit = 0;
+        while (fit < count && text[fit] && (fit + 1) * 10.0f <= width)
+            ++fit;
+        *used = fit * 10.0f;
+        return fit;
+    }
+};
+
+std::vector<std::u16string> Lines(const wchar* text, const RectF& rect, uint32_t flags = 0,
+                                  FrameTextParams* params = nullptr) {
+    TFArray<FrameTextLine> lines;
+    FrameTextLayout(CFixedFont(), text, 0xFFFFFFFFu, rect, flags, params, &lines);
+    std::vector<std::u16string> out;
+    for (const FrameTextLine& line : lines)
+        out.emplace_back(line.text, line.visible);
+    return out;
+}
+
+using Strings = std::vector<std::u16string>;
+
+TEST(FrameTextLayoutTest, BreaksAtWordsAndCutsLongWords) {
+    EXPECT_EQ((Strings{u"hello", u"world"}), Lines(u"hello world", {0, 0, 80, 100}));
+    EXPECT_EQ((Strings{u"abcdefgh", u"ij"}), Lines(u"abcdefghij", {0, 0, 80, 100}));
+    EXPECT_EQ((Strings{u"one", u"", u"two"}), Lines(u"one\n\ntwo", {0, 0, 80, 100}));
+    // "(" may not end a line, so the space after it is no break position.
+    EXPECT_EQ((Strings{u"ab", u"( cd"}), Lines(u"ab ( cd", {0, 0, 50, 100}));
+    EXPECT_EQ((Strings{u"one two"}), Lines(u"one\ntwo", {0, 0, 200, 100}, FRAME_TEXT_SINGLE_LINE));
+    // Nothing fits: one empty line, not a line per row of the rect.
+    EXPECT_EQ((Strings{u""}), Lines(u"abc", {0, 0, 5, 1000}));
+}
+
+TEST(FrameTextLayoutTest, LineLimitFromTheRectHeight) {
+    const wchar* text = u"a b c d e f";
+    EXPECT_EQ(3u, Lines(text, {0, 0, 10, 68}).size());   // 3.4 line heights
+    EXPECT_EQ(1u, Lines(text, {0, 0, 10, 8}).size());    // 0.4
+    uint32_t chars = 0;
+    FrameTextParams params{FRAME_TEXT_OUT_CHARS, nullptr, &chars, nullptr, nullptr, 0, nullptr, 0};
+    Lines(text, {0, 0, 10, 68}, 0, &params);
+    EXPECT_EQ(6u, chars);
+}
+
+TEST(FrameTextLayoutTest, IndentedFirstLineMovesALongWordWhole) {
+    float pen[2] = {30, 0};
+    FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
+    EXPECT_EQ((Strings{u"", u"abcdefg"}), Lines(u"abcdefg", {0, 0, 80, 100}, 0, &params));
+}
+
+TEST(FrameTextLayoutTest, JapaneseLineRules) {
+    // Kana break anywhere, but not before U+3002 or U+30FC.
+    const wchar text[] = {0x3042, 0x3044, 0x3046, 0x3002, 0x3048, 0x30FC, 0x304A, 0};
+    const Strings lines = Lines(text, {0, 0, 30, 200});
+    for (const std::u16string& line : lines) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_NE(0x3002, line[0]);
+        EXPECT_NE(0x30FC, line[0]);
+    }
+    EXPECT_EQ((Strings{std::u16string(text, 2), std::u16string(text + 2, 2), std::u16string(text + 4, 3)}), lines);
+}
+
+TEST(FrameTextLayoutTest, AlignmentBoxesAndBounds) {
+    FrameTextParams params{FRAME_TEXT_OUT_LINES, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
+    TFArray<FrameTextLine> lineData;
+    params.lineData = &lineData;
+    Lines(u"aa bb cc", {0, 0, 20, 100}, FRAME_TEXT_BOTTOM | FRAME_TEXT_RIGHT, &params);
+    ASSERT_EQ(3u, lineData.Count());
+    EXPECT_FLOAT_EQ(0, lineData[2].box.y0);
+    EXPECT_FLOAT_EQ(40, lineData[0].box.y0);
+    EXPECT_FLOAT_EQ(0, lineData[0].box.x0);
+    const Vec2 size = FrameTextMeasure(CFixedFont(), u"aaa", 3, {0, 0, 100, 100}, FRAME_TEXT_CENTER, nullptr);
+    EXPECT_FLOAT_EQ(30, size.x);
+    EXPECT_FLOAT_EQ(20, size.y);
+    const Vec2 none = FrameTextMeasure(CFixedFont(), u"", 0, {0, 0, 100, 100}, 0, nullptr);
+    EXPECT_FLOAT_EQ(0, none.x);
+}
+
+TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
+    EXPECT_TRUE(FrameTextNoLineStart(0x3002));
+    EXPECT_TRUE(FrameTextNoLineStart(0xFFE0));
+    EXPECT_TRUE(FrameTextNoLineStart(0x0021));
+    EXPECT_TRUE(FrameTextNoLineEnd(0x300C));
+    EXPECT_TRUE(FrameTextNoLineEnd(0xFFE6));
+    EXPECT_FALSE(FrameTextNoLineEnd(u'a'));
+    EXPECT_TRUE(FrameTextIsIdeographic(0x4E00));
+    EXPECT_FALSE(FrameTextIsIdeographic(u'A'));
+}
+
+}  // namespace
