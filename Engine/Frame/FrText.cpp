@@ -1,9 +1,13 @@
 #include "Engine/Frame/FrText.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/TextDecode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -212,4 +216,61 @@ Vec2 FrameTextMeasure(const Frame::ITextFont& font, const wchar* text, uint32_t 
     if (b.x1 < b.x0 || b.y1 < b.y0)
         return {0, 0};
     return {b.x1 - b.x0, b.y1 - b.y0};
+}
+
+//============================================================================
+// Decoding on behalf of frames
+//============================================================================
+
+namespace {
+
+struct CTextRequest {
+    uint32_t frameId;
+    uint32_t userValue;
+};
+
+// Few requests are pending at a time: a list searched by key.
+std::vector<CTextRequest*> s_requests;
+
+void RemoveRequest(CTextRequest* request) {
+    s_requests.erase(std::find(s_requests.begin(), s_requests.end(), request));
+}
+
+void OnTextDecoded(void* userData, const wchar* text) {
+    CTextRequest* request = static_cast<CTextRequest*>(userData);
+    FrameTextMsgRec rec = {request->userValue, text};
+    const FrameId frameId = request->frameId;
+    RemoveRequest(request);
+    delete request;
+    if (Frame::CFrame* frame = Frame::FrFind(frameId))
+        Frame::FrSend(frame, FRAME_MSG_TEXT, &rec, 0);
+}
+
+void CancelWhere(uint32_t frameId, const uint32_t* userValue) {
+    for (size_t i = s_requests.size(); i-- > 0;) {
+        CTextRequest* request = s_requests[i];
+        if (request->frameId != frameId || (userValue && request->userValue != *userValue))
+            continue;
+        TextDecodeCancel(OnTextDecoded, request);
+        s_requests.erase(s_requests.begin() + static_cast<std::ptrdiff_t>(i));
+        delete request;
+    }
+}
+
+}  // namespace
+
+void FrameDecodeText(uint32_t frameId, const wchar* codedString, uint32_t userValue) {
+    ASSERTMSG(codedString, "string");
+    CancelWhere(frameId, &userValue);
+    CTextRequest* request = new CTextRequest{frameId, userValue};
+    s_requests.push_back(request);
+    TextDecodeCoded(codedString, OnTextDecoded, request);
+}
+
+void FrameTextCancelFrame(uint32_t frameId) {
+    CancelWhere(frameId, nullptr);
+}
+
+uint32_t FrameTextPendingCount() {
+    return static_cast<uint32_t>(s_requests.size());
 }

@@ -62,3 +62,18 @@ void FrameTextLayout(const Frame::ITextFont& font, const wchar* text, uint32_t l
 // The size of the laid-out text's bounds, {0, 0} when no line was laid out.
 Vec2 FrameTextMeasure(const Frame::ITextFont& font, const wchar* text, uint32_t length, const RectF& rect,
                       uint32_t layoutFlags, const FrameTextParams* params);
+
+// FRAME_MSG_TEXT's record: p1 of the message points at it.
+struct FrameTextMsgRec {
+    uint32_t userValue;
+    const wchar* text;
+};
+
+// Decodes the coded string for the frame; the frame gets FRAME_MSG_TEXT with
+// the text. A request still pending for the same frame and user value is
+// cancelled first.
+void FrameDecodeText(uint32_t frameId, const wchar* codedString, uint32_t userValue);
+// Cancels and frees the frame's pending requests (frame destruction).
+void FrameTextCancelFrame(uint32_t frameId);
+// Pending requests of all frames (for tests).
+uint32_t FrameTextPendingCount();

@@ -99,3 +99,52 @@ TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
 }
 
 }  // namespace
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextTestSupport.h"
+
+namespace {
+
+TEST(FrameDecodeTextTest, OneMessagePerFrameAndValueAndNoneAfterDestroy) {
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    TextTest::CMemorySource source;
+    source.files[u"s"].bytes = TextTest::StringFile({{u"Hello", 0, false}});
+    source.files[u"s"].notReady = 100;
+    TextCacheSetFileSource(&source);
+    ASSERT_TRUE(TextCacheAddLanguage(0, 1, {u"s"}));
+    std::vector<std::pair<uint32_t, std::u16string>> got;
+    procs.On(0, FRAME_MSG_TEXT, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameTextMsgRec* rec = p1.As<FrameTextMsgRec>();
+        got.emplace_back(rec->userValue, rec->text);
+        return 1;
+    });
+    const FrameId frame = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    FrameDecodeText(frame, TextEncodeId(0), 7);
+    FrameDecodeText(frame, TextEncodeId(0), 7);
+    FrameDecodeText(frame, TextEncodeId(0), 8);
+    EXPECT_EQ(2u, FrameTextPendingCount());
+    source.files[u"s"].notReady = 0;
+    TextAdvance(40);
+    using Got = std::vector<std::pair<uint32_t, std::u16string>>;
+    // The cache answers an entry's waiters last to first.
+    EXPECT_EQ((Got{{8, u"Hello"}, {7, u"Hello"}}), got);
+    EXPECT_EQ(0u, FrameTextPendingCount());
+
+    TextCacheReset();
+    source.files[u"s"].notReady = 100;
+    ASSERT_TRUE(TextCacheAddLanguage(0, 1, {u"s"}));
+    FrameDecodeText(frame, TextEncodeId(0), 9);
+    FrameDestroy(frame);
+    EXPECT_EQ(0u, FrameTextPendingCount());
+    source.files[u"s"].notReady = 0;
+    TextAdvance(40);
+    EXPECT_EQ(2u, got.size());
+    TextCacheSetFileSource(nullptr);
+    TextBuffersRecycle();
+}
+
+}  // namespace
