@@ -98,7 +98,7 @@ void LogContext(const char* message, const wchar* context) {
     }
     if (line.size() > 1023)
         line.resize(1023);
-    LogPrintf(LOG_ERROR, u"%S", line.c_str());
+    LogPrintf(LOG_ERROR, u"%s", line.c_str());
 }
 
 const wchar* SkipToBlankOrClose(const wchar* p) {

@@ -54,6 +54,29 @@ std::vector<std::u16string> Texts(const Recorder& r) {
 
 using Strings = std::vector<std::u16string>;
 
+std::vector<std::u16string> s_log;
+void OnLog(int severity, const wchar* text) {
+    if (severity == LOG_ERROR)
+        s_log.emplace_back(text);
+}
+
+// Error lines logged while it lives.
+struct CLogCapture {
+    CLogCapture() {
+        s_log.clear();
+        LogAddCallback(OnLog);
+    }
+    ~CLogCapture() { LogRemoveCallback(OnLog); }
+};
+
+bool Logged(const std::u16string& line) {
+    for (const std::u16string& logged : s_log) {
+        if (logged.find(line) != std::u16string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(CtlTextMarkupTest, LiteralSpansPagesAndInsertions) {
     EXPECT_EQ((Strings{u"<zz", u"a"}), Texts(Run_(u"<quote=3><zza")));
     EXPECT_EQ((Strings{u"x<br>y"}), Texts(Run_(u"<quote>x<br>y")));
@@ -95,7 +118,16 @@ TEST(CtlTextMarkupTest, ImagesStartALineAndBadOnesPlaceNothing) {
     ASSERT_EQ(2u, r.pens.size());
     EXPECT_FLOAT_EQ(0, r.pens[1].x);
     EXPECT_FLOAT_EQ(-52, r.pens[1].y);
-    EXPECT_TRUE(Run_(u"<img size=(32,32)>").images.empty());
+    {
+        CLogCapture log;
+        EXPECT_TRUE(Run_(u"<img size=(32,32)>x").images.empty());
+        EXPECT_TRUE(Logged(u"CtlText::MarkupTagImage() ERROR: The image index of an image tag must be specified. "
+                           u"Example: \"img=3\". Context: \"<img size=(32,32)>\"."));
+        Run_(u"<b>");
+        EXPECT_TRUE(Logged(u"CtlText::Markup() ERROR: Invalid tag name detected. Context: \"<b>\"."));
+        Run_(u"<a halign=top>");
+        EXPECT_TRUE(Logged(u"A vertical alignment was detected where a horizontal alignment was expected"));
+    }
     EXPECT_TRUE(Run_(u"<img=1 size=(0,32)>").images.empty());
     EXPECT_TRUE(Run_(u"<img=1>").images.empty());
     // Dimensions past the frame system's limit are refused.

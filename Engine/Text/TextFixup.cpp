@@ -183,12 +183,14 @@ private:
             if (!span.row) {
                 std::u16string head(span.start, span.end + 1 - span.start);
                 head.resize(head.size() < 15 ? head.size() : 15);
-                LogPrintf(LOG_ERROR, u"Invalid text fixup %S hash %u language %u position %u", head.c_str(),
+                LogPrintf(LOG_ERROR, u"Invalid text fixup %s hash %u language %u position %u", head.c_str(),
                           StrHashI(span.token.c_str()), m_language, position);
                 std::u16string text;
-                for (const wchar* c = m_source; *c; ++c)
-                    text += *c >= STRING_CHAR_FIRST ? *c : u' ';
-                LogPrintf(LOG_ERROR, u"in text string \"%S\"", text.c_str());
+                for (const wchar* c = m_source; *c; ++c) {
+                    if (*c >= STRING_CHAR_FIRST)
+                        text += *c;
+                }
+                LogPrintf(LOG_ERROR, u"in text string \"%s\"", text.c_str());
             }
         }
     }
