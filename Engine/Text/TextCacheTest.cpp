@@ -104,10 +104,13 @@ TEST_F(TextCacheTest, IdsOutsideTheFilesCompleteEmpty) {
 
 std::vector<uint8_t> Record(uint16_t base, uint8_t bits, std::vector<uint8_t> payload) {
     const uint16_t size = static_cast<uint16_t>(6 + payload.size());
-    std::vector<uint8_t> r = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(base),
-                              static_cast<uint8_t>(base >> 8), bits, 0};
-    r.insert(r.end(), payload.begin(), payload.end());
-    return r;
+    payload.insert(payload.begin(), 6, 0);
+    payload[0] = static_cast<uint8_t>(size);
+    payload[1] = static_cast<uint8_t>(size >> 8);
+    payload[2] = static_cast<uint8_t>(base);
+    payload[3] = static_cast<uint8_t>(base >> 8);
+    payload[4] = bits;
+    return payload;
 }
 
 TEST(TextDecodeRecordTest, RawBitStreamAndBrokenRecords) {
@@ -142,8 +145,17 @@ TEST(TextDecodeRecordTest, WriterRoundTripsPlainPackedAndKeyed) {
 }
 
 TEST(TextDecodeRecordTest, KeyedRecordMatchesOpenSslRc4) {
-    OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER_load(nullptr, "default");
+    // RC4 lives in OpenSSL 3's legacy provider; both go again at the end.
+    struct CProviders {
+        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
+        ~CProviders() {
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (base)
+                OSSL_PROVIDER_unload(base);
+        }
+    } providers;
     EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
     if (!rc4)
         GTEST_SKIP() << "OpenSSL has no RC4 here";

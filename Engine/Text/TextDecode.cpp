@@ -19,6 +19,7 @@ namespace Text {
 namespace {
 
 constexpr uint32_t NO_ID = 0xFFFFFFFFu;
+constexpr uint32_t OUTSIDE_ID = 0xFFFFFFFEu;
 
 struct CSettings {
     uint32_t language = 0;
@@ -130,6 +131,9 @@ private:
             m_dest->Add(CONCAT_CODED);
         uint64_t id = 0, key = 0;
         p = Number(p, &id);
+        // An id beyond 32 bits lies outside every pack.
+        if (id > OUTSIDE_ID)
+            id = OUTSIDE_ID;
         if (*p & WORD_BIT_MORE)
             p = Number(p, &key);
         if (id == m_keyId)

@@ -131,6 +131,13 @@ TEST_F(TextDecodeTest, KeysFromTheStringAndFromTheDictionary) {
     TextKeySet(T_KEYED, 0);
 }
 
+TEST_F(TextDecodeTest, IdsBeyondThirtyTwoBitsDecodeEmpty) {
+    // 32512^3: an id no pack holds, followed by a text that decodes.
+    const wchar coded[] = {0x8101, 0x8100, 0x8100, 0x0100, 2, 0x0100 + T_PLAIN, 0};
+    ASSERT_TRUE(TextValidateCoded(coded));
+    EXPECT_EQ(u"Plain", Decode(coded));
+}
+
 TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
     EXPECT_EQ(u"", Decode(TextEncodeId(T_CONTROL)));
     TextCacheReset();
