@@ -1,6 +1,7 @@
 #include "Engine/Frame/FrText.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/TextDecode.h"
@@ -273,4 +274,100 @@ void FrameTextCancelFrame(uint32_t frameId) {
 
 uint32_t FrameTextPendingCount() {
     return static_cast<uint32_t>(s_requests.size());
+}
+
+//============================================================================
+// Text styles
+//============================================================================
+
+namespace {
+
+struct CTextStyle {
+    uint32_t value = 0;
+    uint32_t styleFlags = 0;
+    uint32_t color = 0xFFFFFFFFu;
+    FrameFontKey fontKey = {0, 0};
+};
+
+class CNoFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
+        if (!m_said) {
+            m_said = true;
+            LogPrintf(LOG_ERROR, "Frame text: no font layer yet; texts are neither measured nor drawn");
+        }
+        *fontFlags = 0;
+        return nullptr;
+    }
+    void Release(const Frame::ITextFont*) override {}
+
+private:
+    bool m_said = false;
+};
+
+CNoFonts s_noFonts;
+Frame::ITextFontManager* s_fonts = &s_noFonts;
+std::vector<CTextStyle> s_styleData;
+int32_t s_defaultStyle = 0;
+
+const CTextStyle& StyleLookup(int32_t style) {
+    static const CTextStyle s_builtIn;
+    if (style < 0)
+        style = s_defaultStyle;
+    if (s_styleData.empty())
+        return s_builtIn;
+    size_t i = std::min(static_cast<size_t>(style < 0 ? 0 : style), s_styleData.size() - 1);
+    while (i > 0 && !(s_styleData[i].color >> 24))
+        --i;
+    ASSERTMSG(s_styleData[i].color >> 24, "s_styleData[style].color.a != 0");
+    return s_styleData[i];
+}
+
+}  // namespace
+
+void FrameTextSetFontManager(Frame::ITextFontManager* manager) {
+    s_fonts = manager ? manager : &s_noFonts;
+}
+
+void FrameTextSetDefaultStyle(int32_t style) {
+    s_defaultStyle = style;
+}
+
+void FrameTextStyleSet(uint32_t style, uint32_t value, uint32_t styleFlags, FrameFontKey fontKey, uint32_t argb) {
+    ASSERTMSG(argb >> 24, "color.a != 0");
+    if (s_styleData.size() <= style)
+        s_styleData.resize(style + 1, CTextStyle{});
+    s_styleData[style] = {value, styleFlags, argb, fontKey};
+}
+
+float FrameTextStyleLineHeight(int32_t style) {
+    uint32_t fontFlags = 0;
+    const Frame::ITextFont* font = s_fonts->Acquire(StyleLookup(style).fontKey, &fontFlags);
+    const float height = font ? font->Height() : 0;
+    if (font)
+        s_fonts->Release(font);
+    return height;
+}
+
+uint32_t FrameTextCombineStyleFlags(uint32_t flags) {
+    constexpr uint32_t EXCLUSIVE[4] = {0x01, 0x08, 0x40, 0x10};
+    for (uint32_t bit : EXCLUSIVE) {
+        if (flags & bit)
+            return (flags & ~(0x01u | 0x08u | 0x10u | 0x40u)) | bit;
+    }
+    return flags;
+}
+
+Vec2 FrameMeasureText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
+                      int32_t style, uint32_t extraStyleFlags, const FrameTextParams* params) {
+    ASSERTMSG(frameId, "frameId");
+    ASSERTMSG(text, "text");
+    (void)extraStyleFlags;
+    uint32_t fontFlags = 0;
+    const Frame::ITextFont* font = s_fonts->Acquire(StyleLookup(style).fontKey, &fontFlags);
+    if (!font)
+        return {0, 0};
+    const Vec2 size = FrameTextMeasure(*font, text, length, rect, layoutFlags, params);
+    s_fonts->Release(font);
+    return size;
 }

@@ -77,3 +77,41 @@ void FrameDecodeText(uint32_t frameId, const wchar* codedString, uint32_t userVa
 void FrameTextCancelFrame(uint32_t frameId);
 // Pending requests of all frames (for tests).
 uint32_t FrameTextPendingCount();
+
+//============================================================================
+// Text styles
+//============================================================================
+
+struct FrameFontKey {
+    uintptr_t font;
+    uint32_t param;
+};
+
+namespace Frame {
+
+// Turns a style's font key into a font until the font layer serves it.
+class ITextFontManager {
+public:
+    virtual ~ITextFontManager() = default;
+    // The font of the key (null when there is none) and its own style flags.
+    virtual const ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) = 0;
+    virtual void Release(const ITextFont* font) = 0;
+};
+
+}  // namespace Frame
+
+// Installs the font manager (null: the built-in one, which has no fonts,
+// lays out nothing and says so once in the log).
+void FrameTextSetFontManager(Frame::ITextFontManager* manager);
+// The style used for style -1.
+void FrameTextSetDefaultStyle(int32_t style);
+
+void FrameTextStyleSet(uint32_t style, uint32_t value, uint32_t styleFlags, FrameFontKey fontKey, uint32_t argb);
+// The font height of the style's font; 0 without a font.
+float FrameTextStyleLineHeight(int32_t style);
+// The style flags a layout hands to the font: of 0x01, 0x08, 0x40 and 0x10
+// only the first set, in that order, survives.
+uint32_t FrameTextCombineStyleFlags(uint32_t flags);
+// Lays the text out in the style's font and returns the bounds' size.
+Vec2 FrameMeasureText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
+                      int32_t style, uint32_t extraStyleFlags, const FrameTextParams* params);

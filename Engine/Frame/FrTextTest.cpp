@@ -148,3 +148,43 @@ TEST(FrameDecodeTextTest, OneMessagePerFrameAndValueAndNoneAfterDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+class CFixedFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) override {
+        *fontFlags = 0;
+        if (!key.font)
+            return nullptr;
+        ++acquired;
+        return &font;
+    }
+    void Release(const Frame::ITextFont*) override { --acquired; }
+    CFixedFont font;
+    int acquired = 0;
+};
+
+TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(-1));  // no font layer: nothing
+    CFixedFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
+    FrameTextStyleSet(3, 0, 0, {0, 0}, 0xFF00FF00);
+    EXPECT_FLOAT_EQ(20, FrameTextStyleLineHeight(0));
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(3));    // a style without a font
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(99));   // clamped to the last entry
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(2));    // entries made by growing have no font
+    const Vec2 size = FrameMeasureText(1, u"abc", 3, {0, 0, 100, 100}, 0, -1, 0, nullptr);
+    EXPECT_FLOAT_EQ(30, size.x);
+    EXPECT_EQ(0, fonts.acquired);
+    FrameTextSetFontManager(nullptr);
+    EXPECT_EQ(0x08u | 0x100u, FrameTextCombineStyleFlags(0x08 | 0x10 | 0x40 | 0x100));
+    EXPECT_EQ(0x01u, FrameTextCombineStyleFlags(0x01 | 0x08));
+}
+
+TEST(FrameTextStyleDeathTest, TransparentStyleIsRefused) {
+    EXPECT_DEATH(FrameTextStyleSet(1, 0, 0, {0, 0}, 0x00FFFFFF), "color.a != 0");
+}
+
+}  // namespace
