@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrText.h"
 
 namespace Frame {
 
@@ -385,6 +386,7 @@ uint32_t FrameAddClass(FrameId frameId, FrameProc proc, uint32_t flags) {
 }
 
 void Frame::FrDestroyChain(CFrame* frame) {
+    FrameTextCancelFrame(frame->id);
     for (uint32_t i = frame->classes.Count(); i-- > 0;) {
         ClassEntry& entry = frame->classes[i];
         if (!entry.proc)

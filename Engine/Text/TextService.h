@@ -1,6 +1,6 @@
 #pragma once
-// The text service's per-frame steps as the view drives them. Until the
-// service is built, the installed one does nothing.
+// The text service's per-frame steps as the view drives them: the string
+// cache's advance and the end of the advance's coded strings.
 
 #include "Core/Basics/Types.h"
 

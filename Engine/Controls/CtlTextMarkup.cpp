@@ -1,0 +1,598 @@
+#include "Engine/Controls/CtlTextMarkup.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrRect.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr uint32_t TAG_UNKNOWN = 11;
+constexpr uint32_t TAG_SCOPED = 0x40000000u;
+constexpr uint32_t TAG_CLOSING = 0x80000000u;
+constexpr uint32_t TAG_ID_MASK = ~(TAG_SCOPED | TAG_CLOSING);
+enum : uint32_t {
+    TAG_BR = 0,
+    TAG_BRX = 1,
+    TAG_IMG = 2,
+    TAG_ONOMA_OPEN = 3,
+    TAG_ONOMA_CLOSE = 4,
+    TAG_PG = 5,
+    TAG_P = 6,
+    TAG_INS = 7,
+    TAG_QUOTE = 8,
+    TAG_A = 9,
+    TAG_C = 10,
+};
+
+struct Token {
+    const char* text;
+    uint32_t value;
+};
+
+const Token TAGS[] = {
+    {"<brx", 1},          {"<br", 0},           {"<img", 2},          {"<ins", 7},          {"<onoma", 3},
+    {"</onoma", 4},       {"<pg", 5},           {"<p", 6},            {"<quote", 8},        {"<a", 0x40000009},
+    {"</a", 0xC0000009},  {"<c", 0x4000000A},   {"</c", 0xC000000A},
+};
+const Token PARAM_NAMES[] = {
+    {"halign=", 0}, {"valign=", 1}, {"artSize=", 2}, {"color=", 3}, {"size=", 4},
+    {"hoverColor=", 5}, {"viewPos=", 6}, {"viewSize=", 7}, {"=", 8},
+};
+const Token ALIGNMENTS[] = {{"bottom", 0}, {"center", 1}, {"left", 2}, {"right", 3}, {"top", 4}};
+const Token NAMED_COLORS[] = {{"AbilityType", 0xFFF8C56E}, {"Flavor", 0xFF9BE8E4}, {"Reminder", 0xFFB0B0B0},
+                              {"Quest", 0xFF00FF00},       {"Task", 0xFFFFC957},   {"Warning", 0xFFED0002}};
+const Token INSERTIONS[] = {{"ellipsis", 0x2026}, {"emdash", 0x2014}, {"music", 0x266A}};
+
+wchar Lower(wchar c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<wchar>(c - u'A' + u'a') : c;
+}
+
+// The first entry whose text is a prefix of text; its length in *length.
+template <size_t N>
+const Token* MatchPrefix(const Token (&table)[N], const wchar* text, uint32_t* length) {
+    for (const Token& token : table) {
+        uint32_t i = 0;
+        while (token.text[i] && Lower(text[i]) == Lower(static_cast<wchar>(token.text[i])))
+            ++i;
+        if (!token.text[i]) {
+            *length = i;
+            return &token;
+        }
+    }
+    return nullptr;
+}
+
+template <size_t N>
+const Token* MatchWord(const Token (&table)[N], const wchar* word, uint32_t count) {
+    for (const Token& token : table) {
+        uint32_t i = 0;
+        while (i < count && token.text[i] && Lower(word[i]) == Lower(static_cast<wchar>(token.text[i])))
+            ++i;
+        if (i == count && !token.text[i])
+            return &token;
+    }
+    return nullptr;
+}
+
+bool IsBlank(wchar c) {
+    return c == u' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+// One log line: the message with its context, the text from there cut after the first '>'.
+void LogContext(const char* message, const wchar* context) {
+    std::u16string line;
+    for (const char* m = message; *m; ++m) {
+        if (m[0] == '%' && m[1] == 's') {
+            for (const wchar* c = context; *c && line.size() < 1000; ++c) {
+                line += *c;
+                if (*c == u'>')
+                    break;
+            }
+            ++m;
+        } else {
+            line += static_cast<wchar>(*m);
+        }
+    }
+    if (line.size() > 1023)
+        line.resize(1023);
+    LogPrintf(LOG_ERROR, u"%s", line.c_str());
+}
+
+const wchar* SkipToBlankOrClose(const wchar* p) {
+    while (*p && !IsBlank(*p) && *p != u'>')
+        ++p;
+    return p;
+}
+
+uint32_t RaiseChannel(uint32_t color, uint32_t shift) {
+    const uint32_t channel = (color >> shift) & 0xFF;
+    return (channel > 225 ? 255 : channel + 30) << shift;
+}
+
+struct StackEntry {
+    uint32_t tagId;
+    CtlTextTagParams params;
+};
+
+TFArray<StackEntry> s_tagStack;
+CtlTextRenderState s_state;
+
+void RebuildState(const CtlTextRenderState& base) {
+    s_state = base;
+    for (const StackEntry& entry : s_tagStack) {
+        const CtlTextTagParams& p = entry.params;
+        if (entry.tagId == TAG_A) {
+            s_state.inLink = 1;
+            s_state.linkId = p.Has(TAG_PARAM_UNSIGNED) ? static_cast<int32_t>(p.unnamedAsUnsigned) : -1;
+            if (p.Has(TAG_PARAM_COLOR)) {
+                s_state.linkColor = p.color;
+                s_state.linkHoverColor = (p.color & 0xFF000000u) | RaiseChannel(p.color, 16) |
+                                         RaiseChannel(p.color, 8) | RaiseChannel(p.color, 0);
+            }
+            if (p.Has(TAG_PARAM_HOVER_COLOR))
+                s_state.linkHoverColor = p.hoverColor;
+        } else if (entry.tagId == TAG_C) {
+            s_state.textColor = p.Has(TAG_PARAM_UNSIGNED) ? p.unnamedAsUnsigned : 0xFFFFFFFFu;
+        }
+    }
+}
+
+float RoundUpToPixel(float v) {
+    // The frame system's pixel grid; one unit until the view scale reaches here.
+    const float pixel = 1.0f;
+    return std::ceil(v / pixel - 0.01f) * pixel;
+}
+
+void MarkupTagImage(const CtlTextTagParams& params, float h, const RectF& rect, Vec2* pen, RectF* bounds,
+                    const wchar* context, CtlTextImageFunc imageFunc, void* userData) {
+    if (!params.Has(TAG_PARAM_UNSIGNED)) {
+        LogContext("CtlText::MarkupTagImage() ERROR: The image index of an image tag must be specified. Example: "
+                   "\"img=3\". Context: \"%s\".",
+                   context);
+        return;
+    }
+    if (!params.Has(TAG_PARAM_SIZE)) {
+        LogContext("CtlText::MarkupTagImage() ERROR: The placement size of an image tag must be specified. Example: "
+                   "\"size=(32,32)\". Context: \"%s\".",
+                   context);
+        return;
+    }
+    CtlTextTagParams p;
+    p.specifiedParams = params.specifiedParams;
+    p.artSize = params.artSize;
+    p.halign = params.halign;
+    p.size = params.size;
+    p.viewPos = params.viewPos;
+    p.viewSize = params.viewSize;
+    if (p.Has(TAG_PARAM_VIEW_SIZE) && !p.Has(TAG_PARAM_ART_SIZE))
+        LogContext("CtlText::MarkupTagImage() WARNING: It does not make sense to specify a view size without also "
+                   "specifying the artwork size. Context: \"%s\".",
+                   context);
+    if (!p.Has(TAG_PARAM_HALIGN))
+        p.halign = CTL_ALIGN_LEFT;
+    if (!p.Has(TAG_PARAM_ART_SIZE))
+        p.artSize = p.size;
+    if (!p.Has(TAG_PARAM_VIEW_POS))
+        p.viewPos = {0, 0};
+    if (!p.Has(TAG_PARAM_VIEW_SIZE))
+        p.viewSize = p.size;
+    if (p.size.x <= 0 || p.size.y <= 0 || p.artSize.x <= 0 || p.artSize.y <= 0 || p.viewSize.x <= 0 ||
+        p.viewSize.y <= 0) {
+        LogContext("CtlText::MarkupTagImage() ERROR: All size parameters must have dimensions greater than zero. "
+                   "Context: \"%s\".",
+                   context);
+        return;
+    }
+    if (pen->x > 0) {
+        pen->x = 0;
+        pen->y -= h;
+    }
+    Vec2 position;
+    position.y = rect.y1 + pen->y - p.size.y;
+    position.x = p.halign == CTL_ALIGN_CENTER  ? (rect.x0 + rect.x1) / 2 - p.size.x / 2
+                 : p.halign == CTL_ALIGN_RIGHT ? rect.x1 - p.size.x
+                                               : 0;
+    imageFunc(s_state, params.unnamedAsUnsigned, position, p.size, p.artSize, p.viewPos, p.viewSize, userData);
+    *bounds = {position.x, position.y, position.x + p.size.x, position.y + p.size.y};
+    pen->y -= p.size.y;
+}
+
+void Snippet(const wchar* text, uint32_t n, const RectF& rect, Vec2* pen, RectF* bounds, float h,
+             CtlTextSnippetFunc snippetFunc, void* userData, uint32_t* consumed) {
+    uint32_t count = n;
+    snippetFunc(s_state, rect, pen, bounds, &count, text, userData);
+    ASSERTMSG(count <= n, "outputSnippetCharCount <= idealSnippetCharCount");
+    if (count > n)
+        count = n;
+    if (count && text[count - 1] == u'\n') {
+        pen->x = 0;
+        pen->y -= h + 2;
+        bounds->y0 -= h + 2;
+    }
+    *consumed = count;
+}
+
+}  // namespace
+
+const wchar* ConvertParamUnsigned(const wchar* text, uint32_t* value, bool separatorWarning) {
+    ASSERTMSG(value, "value");
+    const wchar* p = text;
+    if (*p == u'#') {
+        uint32_t rgb = 0;
+        for (uint32_t i = 1; i <= 6; ++i) {
+            const wchar c = Lower(p[i]);
+            const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+            if (digit < 0) {
+                LogContext("CtlText::ConvertParamUnsigned() ERROR: A non-hex character was found in some text that "
+                           "should be a set of six hex digits. Both upper and lower case letters are accepted. "
+                           "Example of a correct number: \"#32F00d\". Context: \"%s\".",
+                           text);
+                *value = 0xFFFFFFFFu;
+                return nullptr;
+            }
+            rgb = rgb * 16 + static_cast<uint32_t>(digit);
+        }
+        *value = 0xFF000000u + rgb;
+        return p + 7;
+    }
+    if (*p == u'@') {
+        const wchar* end = p + 1;
+        while (*end && *end != u' ' && *end != u'>' && end - p <= 80)
+            ++end;
+        const Token* color = MatchWord(NAMED_COLORS, p + 1, static_cast<uint32_t>(end - p - 1));
+        if (!color) {
+            *value = 0xFFFFFFFFu;
+            return nullptr;
+        }
+        *value = color->value;
+        return end;
+    }
+    if (*p >= u'0' && *p <= u'9') {
+        uint32_t v = 0;
+        for (; *p >= u'0' && *p <= u'9'; ++p)
+            v = v * 10 + static_cast<uint32_t>(*p - u'0');
+        if (separatorWarning && (*p == u',' || *p == u'.'))
+            LogContext("CtlText::ConvertParamUnsigned() WARNING: An unexpected digit separator was found inside of "
+                       "text for an unsigned integer. If this is because of a numerical substitution being made "
+                       "during text decoding, please use \"[nosep]\" to remove these digit serperators. Context: "
+                       "\"%s\".",
+                       text);
+        *value = v;
+        return p;
+    }
+    *value = 0xFFFFFFFFu;
+    return nullptr;
+}
+
+const wchar* ConvertParamCoordinateFloat(float* out, const wchar* coordinateStart, uint32_t dimensions) {
+    ASSERTMSG(coordinateStart, "coordinateStart");
+    const wchar* p = coordinateStart;
+    if (*p != u'(') {
+        LogContext("CtlText::ConvertParamCoordinateFloat() ERROR: Coordinates must begin with a left parenthesis. "
+                   "Example: \"(200, 100)\". Context: \"%s\".",
+                   coordinateStart);
+        for (uint32_t i = 0; i < dimensions; ++i)
+            out[i] = 0;
+        return nullptr;
+    }
+    ++p;
+    for (uint32_t d = 0; d < dimensions; ++d) {
+        while (IsBlank(*p))
+            ++p;
+        uint32_t value = 0;
+        const wchar* next = (*p && *p != u')' && *p != u'>') ? ConvertParamUnsigned(p, &value, false) : nullptr;
+        if (!next) {
+            char message[256];
+            snprintf(message, sizeof(message),
+                     "CtlText::ConvertParamCoordinateFloat() ERROR: %u dimensions were expected, but only %u "
+                     "dimension(s) could be parsed out. Context: \"%%s\".",
+                     dimensions, d);
+            LogContext(message, coordinateStart);
+            for (uint32_t i = d; i < dimensions; ++i)
+                out[i] = 0;
+            return nullptr;
+        }
+        out[d] = static_cast<float>(value);
+        p = next;
+        while (IsBlank(*p))
+            ++p;
+        if (d + 1 < dimensions) {
+            if (*p != u',') {
+                LogContext("CtlText::ConvertParamCoordinateFloat() ERROR: A dimension delimeter was expected, but "
+                           "could not be found. Context: \"%s\".",
+                           coordinateStart);
+                for (uint32_t i = d + 1; i < dimensions; ++i)
+                    out[i] = 0;
+                return nullptr;
+            }
+            ++p;
+        }
+    }
+    if (*p == u')' || *p == u'>')
+        return p + 1;
+    if (!*p)
+        return p;
+    char message[256];
+    snprintf(message, sizeof(message),
+             "CtlText::ConvertParamCoordinateFloat() ERROR: %u dimensions were expected, but the coordinate's end "
+             "was not found after %u dimensions were parsed out. Context: \"%%s\".",
+             dimensions, dimensions);
+    LogContext(message, coordinateStart);
+    return nullptr;
+}
+
+const wchar* ConvertParamString(const wchar* text, TFArray<wchar>* value) {
+    ASSERTMSG(value, "value");
+    value->SetCount(0);
+    value->Reserve(25);
+    const wchar* p = text;
+    if (*p == u'"') {
+        for (++p; *p != u'"'; ++p) {
+            if (!*p) {
+                LogContext("CtlText::ConvertParamString() ERROR: A quoted string is missing its terminating "
+                           "quotation mark. Example of a correct quoted string: \"Hello World!\". Context: \"%s\".",
+                           text);
+                value->Free();
+                return nullptr;
+            }
+            if (*p == u'\\') {
+                if (p[1] != u'\\' && p[1] != u'"') {
+                    LogContext("CtlText::ConvertParamString() ERROR: An invalid escape sequence was found in a "
+                               "quoted string. Examples of correct escpae sequences: \"Slash: \\\\ and Quote: "
+                               "\\\"\". Context: \"%s\".",
+                               text);
+                    value->Free();
+                    return nullptr;
+                }
+                ++p;
+            }
+            value->Add(*p);
+        }
+        value->Add(0);
+        return p + 1;
+    }
+    const wchar* end = SkipToBlankOrClose(p);
+    if (end == p) {
+        LogContext("CtlText::ConvertParamString() ERROR: A one-word string was immediately terminated by the end of "
+                   "the tag or a space. More text is needed. Context: \"%s\".",
+                   text);
+        value->Free();
+        return nullptr;
+    }
+    value->AddArray(p, static_cast<uint32_t>(end - p));
+    value->Add(0);
+    return end;
+}
+
+const wchar* ConvertParamSeries(const wchar* paramSeries, CtlTextTagParams* params) {
+    ASSERTMSG(paramSeries, "paramSeries");
+    params->specifiedParams = 0;
+    const wchar* p = paramSeries;
+    while (*p && *p != u'>') {
+        if (IsBlank(*p)) {
+            ++p;
+            continue;
+        }
+        uint32_t length = 0;
+        const Token* name = MatchPrefix(PARAM_NAMES, p, &length);
+        if (!name) {
+            LogContext("CtlText::ConvertParamSeries() ERROR: Invalid parameter name detected. Context: \"%s\".", p);
+            p = SkipToBlankOrClose(p);
+            continue;
+        }
+        const uint32_t param = name->value;
+        ASSERTMSG(param < TAG_PARAMS, "tagParam < TAG_PARAMS");
+        const wchar* value = p + length;
+        if (params->Has(param)) {
+            LogContext("CtlText::ConvertParamSeries() WARNING: Redundant tag parameter found and ignored. Full "
+                       "Context: \"%s\".",
+                       paramSeries);
+            p = SkipToBlankOrClose(value);
+            continue;
+        }
+        const wchar* next = nullptr;
+        const char* failure = nullptr;
+        switch (param) {
+        case TAG_PARAM_COLOR:
+        case TAG_PARAM_HOVER_COLOR:
+            next = ConvertParamUnsigned(value, param == TAG_PARAM_COLOR ? &params->color : &params->hoverColor, true);
+            failure = "CtlText::ConvertParamSeries() ERROR: Invalid color detected. Context: \"%s\".";
+            break;
+        case TAG_PARAM_STRING:
+            next = ConvertParamString(value, &params->unnamedAsString);
+            failure = "CtlText::ConvertParamSeries() ERROR: Invalid string detected. Context: \"%s\".";
+            break;
+        case TAG_PARAM_HALIGN:
+        case TAG_PARAM_VALIGN: {
+            uint32_t alignLength = 0;
+            const Token* align = MatchPrefix(ALIGNMENTS, value, &alignLength);
+            if (!align) {
+                failure = "CtlText::ConvertParamSeries() ERROR: Unknown alignment name detected. Context: \"%s\".";
+            } else if (param == TAG_PARAM_HALIGN && (align->value == CTL_ALIGN_BOTTOM || align->value == CTL_ALIGN_TOP)) {
+                failure = "CtlText::ConvertParamSeries() ERROR: A vertical alignment was detected where a horizontal "
+                          "alignment was expected. Context: \"%s\".";
+            } else if (param == TAG_PARAM_VALIGN &&
+                       (align->value == CTL_ALIGN_LEFT || align->value == CTL_ALIGN_RIGHT)) {
+                failure = "CtlText::ConvertParamSeries() ERROR: A horizontal alignment was detected where a vertical "
+                          "alignment was expected. Context: \"%s\".";
+            } else {
+                (param == TAG_PARAM_HALIGN ? params->halign : params->valign) = align->value;
+                next = value + alignLength;
+            }
+            break;
+        }
+        default: {
+            Vec2* target = param == TAG_PARAM_ART_SIZE  ? &params->artSize
+                           : param == TAG_PARAM_SIZE    ? &params->size
+                           : param == TAG_PARAM_VIEW_POS ? &params->viewPos
+                                                         : &params->viewSize;
+            float xy[2];
+            next = ConvertParamCoordinateFloat(xy, value, 2);
+            failure = "CtlText::ConvertParamSeries() ERROR: Invalid coordinate format detected. Context: \"%s\".";
+            // Dimensions from outside text must stay placeable.
+            if (next && (xy[0] > SIZE_LIMIT || xy[1] > SIZE_LIMIT)) {
+                LogContext("CtlText::ConvertParamSeries() ERROR: A coordinate is too large. Context: \"%s\".", p);
+                next = nullptr;
+                failure = nullptr;
+            }
+            if (next) {
+                *target = {xy[0], xy[1]};
+                // A '>' that ended the coordinate is the tag's own.
+                if (next[-1] == u'>')
+                    --next;
+            }
+            break;
+        }
+        }
+        if (!next) {
+            if (failure)
+                LogContext(failure, p);
+            p = SkipToBlankOrClose(value);
+            continue;
+        }
+        params->specifiedParams |= 1u << param;
+        p = next;
+    }
+    if (params->Has(TAG_PARAM_STRING)) {
+        uint32_t value = 0;
+        const wchar* end = ConvertParamUnsigned(params->unnamedAsString.Ptr(), &value, true);
+        if (end && !*end) {
+            params->unnamedAsUnsigned = value;
+            params->specifiedParams |= 1u << TAG_PARAM_UNSIGNED;
+        }
+    }
+    return p;
+}
+
+void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* unionRect, const wchar* text,
+            CtlTextImageFunc imageFunc, CtlTextSnippetFunc snippetFunc, void* userData) {
+    s_tagStack.SetCount(0);
+    s_state = base;
+    RectF unionOut = {0, 0, 0, 0};
+    Vec2 pen = {0, 0};
+    uint32_t literal = base.noMarkup ? 0xFFFFFFFFu : 0;
+    bool stackChanged = false;
+    const wchar* p = text;
+    bool ended = false;
+    while (*p && !ended) {
+        if (stackChanged) {
+            RebuildState(base);
+            stackChanged = false;
+        }
+        RectF bounds = {0, 0, 0, 0};
+        if (*p != u'<' || literal) {
+            uint32_t remaining = 0;
+            while (p[remaining])
+                ++remaining;
+            uint32_t n;
+            if (literal) {
+                n = literal < remaining ? literal : remaining;
+                if (literal != 0xFFFFFFFFu)
+                    literal -= n;
+            } else {
+                n = 0;
+                while (p[n] && p[n] != u'<')
+                    ++n;
+            }
+            uint32_t consumed = 0;
+            Snippet(p, n, rect, &pen, &bounds, h, snippetFunc, userData, &consumed);
+            p += consumed;
+            if (consumed < n)
+                ended = true;
+        } else {
+            uint32_t length = 0;
+            const Token* tag = MatchPrefix(TAGS, p, &length);
+            const wchar* context = p;
+            if (!tag || tag->value == TAG_UNKNOWN) {
+                LogContext("CtlText::Markup() ERROR: Invalid tag name detected. Context: \"%s\".", context);
+                while (*p && *p != u'>')
+                    ++p;
+                if (*p)
+                    ++p;
+                continue;
+            }
+            CtlTextTagParams params;
+            p = ConvertParamSeries(p + length, &params);
+            if (*p) {
+                ASSERTMSG(*p == u'>', "L'>' == *text");
+                ++p;
+            }
+            const uint32_t id = tag->value & TAG_ID_MASK;
+            if ((tag->value & TAG_SCOPED) && !(tag->value & TAG_CLOSING)) {
+                s_tagStack.Add(StackEntry{id, std::move(params)});
+                stackChanged = true;
+            } else if (tag->value & TAG_CLOSING) {
+                for (uint32_t i = s_tagStack.Count(); i-- > 0;) {
+                    if (s_tagStack[i].tagId == id) {
+                        s_tagStack.RemoveAt(i);
+                        stackChanged = true;
+                        break;
+                    }
+                }
+            } else {
+                uint32_t consumed = 0;
+                switch (id) {
+                case TAG_BR:
+                    pen = {0, pen.y - h};
+                    break;
+                case TAG_BRX:
+                    pen = {0, pen.y - RoundUpToPixel(1.5f * h)};
+                    break;
+                case TAG_IMG:
+                    if (imageFunc)
+                        MarkupTagImage(params, h, rect, &pen, &bounds, context, imageFunc, userData);
+                    break;
+                case TAG_ONOMA_OPEN:
+                case TAG_ONOMA_CLOSE: {
+                    const wchar mark[2] = {id == TAG_ONOMA_OPEN ? wchar{0x14EC} : wchar{0x1552}, 0};
+                    Snippet(mark, 1, rect, &pen, &bounds, h, snippetFunc, userData, &consumed);
+                    break;
+                }
+                case TAG_PG:
+                    if (pen.x != 0 || pen.y != 0)
+                        ended = true;
+                    break;
+                case TAG_P:
+                    pen = {0, pen.y - 2 * h};
+                    break;
+                case TAG_INS: {
+                    if (!params.Has(TAG_PARAM_STRING)) {
+                        LogContext("CtlText::MarkupTagInsertion() ERROR: The name of what text to insert must be "
+                                   "specified. Example: \"<ins=ellipsis>\". Context: \"%s\".",
+                                   context);
+                        break;
+                    }
+                    ASSERTMSG(params.unnamedAsString.Count(), "baseParams.unnamedAsString.Count()");
+                    const Token* insertion = MatchWord(INSERTIONS, params.unnamedAsString.Ptr(),
+                                                       params.unnamedAsString.Count() - 1);
+                    if (!insertion) {
+                        LogContext("CtlText::MarkupTagInsertion() ERROR: The name of what text to insert was not "
+                                   "recognized. Example: \"<ins=ellipsis>\". Context: \"%s\".",
+                                   context);
+                        break;
+                    }
+                    const wchar symbol[2] = {static_cast<wchar>(insertion->value), 0};
+                    Snippet(symbol, 1, rect, &pen, &bounds, h, snippetFunc, userData, &consumed);
+                    break;
+                }
+                case TAG_QUOTE:
+                    literal = params.Has(TAG_PARAM_UNSIGNED) ? params.unnamedAsUnsigned : 0xFFFFFFFFu;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        if (bounds.x0 < bounds.x1 && bounds.y0 < bounds.y1) {
+            const bool empty = !unionOut.x0 && !unionOut.y0 && !unionOut.x1 && !unionOut.y1;
+            unionOut = empty ? bounds
+                             : RectF{std::fmin(unionOut.x0, bounds.x0), std::fmin(unionOut.y0, bounds.y0),
+                                     std::fmax(unionOut.x1, bounds.x1), std::fmax(unionOut.y1, bounds.y1)};
+        }
+    }
+    if (unionRect)
+        *unionRect = unionOut;
+}

@@ -1,0 +1,166 @@
+#include "Engine/Controls/CtlTextMarkup.h"
+
+#include "Core/Platform/Common/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    std::u16string text;
+    CtlTextRenderState state;
+};
+
+struct Recorder {
+    std::vector<Run> runs;
+    std::vector<uint32_t> images;
+    std::vector<Vec2> imagePositions;
+    std::vector<Vec2> pens;
+};
+
+// Every character 10 wide: the run is placed at the pen and the pen moves on.
+void Snippet(const CtlTextRenderState& state, const RectF&, Vec2* pen, RectF* bounds, uint32_t* count,
+             const wchar* text, void* userData) {
+    Recorder* r = static_cast<Recorder*>(userData);
+    r->runs.push_back({std::u16string(text, *count), state});
+    r->pens.push_back(*pen);
+    *bounds = {pen->x, pen->y - 20, pen->x + 10.0f * *count, pen->y};
+    pen->x += 10.0f * *count;
+}
+
+void Image(const CtlTextRenderState&, uint32_t index, Vec2 position, Vec2, Vec2, Vec2, Vec2, void* userData) {
+    Recorder* r = static_cast<Recorder*>(userData);
+    r->images.push_back(index);
+    r->imagePositions.push_back(position);
+}
+
+const CtlTextRenderState BASE = {0, 0, -1, 0xFF0000FF, 0, 0xFF0000FF, 0, 0};
+
+Recorder Run_(const wchar* text, CtlTextRenderState base = BASE) {
+    Recorder r;
+    Markup(base, 20, {0, 0, 400, 400}, nullptr, text, Image, Snippet, &r);
+    return r;
+}
+
+std::vector<std::u16string> Texts(const Recorder& r) {
+    std::vector<std::u16string> out;
+    for (const Run& run : r.runs)
+        out.push_back(run.text);
+    return out;
+}
+
+using Strings = std::vector<std::u16string>;
+
+std::vector<std::u16string> s_log;
+void OnLog(int severity, const wchar* text) {
+    if (severity == LOG_ERROR)
+        s_log.emplace_back(text);
+}
+
+// Error lines logged while it lives.
+struct CLogCapture {
+    CLogCapture() {
+        s_log.clear();
+        LogAddCallback(OnLog);
+    }
+    ~CLogCapture() { LogRemoveCallback(OnLog); }
+};
+
+bool Logged(const std::u16string& line) {
+    for (const std::u16string& logged : s_log) {
+        if (logged.find(line) != std::u16string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(CtlTextMarkupTest, LiteralSpansPagesAndInsertions) {
+    EXPECT_EQ((Strings{u"<zz", u"a"}), Texts(Run_(u"<quote=3><zza")));
+    EXPECT_EQ((Strings{u"x<br>y"}), Texts(Run_(u"<quote>x<br>y")));
+    CtlTextRenderState literal = BASE;
+    literal.noMarkup = 1;
+    EXPECT_EQ((Strings{u"<c>a"}), Texts(Run_(u"<c>a", literal)));
+    EXPECT_EQ((Strings{u"a"}), Texts(Run_(u"<pg>a<pg>b")));
+    EXPECT_EQ((Strings{u"\u2014", u"\u14EC", u"\u1552"}), Texts(Run_(u"<ins=emdash><onoma></onoma>")));
+    EXPECT_EQ((Strings{u"a", u"b"}), Texts(Run_(u"a<ins><ins=nothing><bogus>b")));
+}
+
+TEST(CtlTextMarkupTest, LinksAndColourSpansSetTheRunState) {
+    Recorder r = Run_(u"<a=7>x</a><a>y</a><a=1,2>z</a></a>w");
+    ASSERT_EQ(4u, r.runs.size());
+    EXPECT_EQ(7, r.runs[0].state.linkId);
+    EXPECT_EQ(1u, r.runs[0].state.inLink);
+    EXPECT_EQ(-1, r.runs[1].state.linkId);
+    EXPECT_EQ(-1, r.runs[2].state.linkId);  // a separator: not one whole number
+    EXPECT_EQ(0u, r.runs[3].state.inLink);
+
+    r = Run_(u"<a=1><a=2 color=#404040>i</a></a><a color=#F0E6E2>j</a>");
+    EXPECT_EQ(2, r.runs[0].state.linkId);
+    EXPECT_EQ(0xFF404040u, r.runs[0].state.linkColor);
+    EXPECT_EQ(0xFF5E5E5Eu, r.runs[0].state.linkHoverColor);
+    EXPECT_EQ(0xFFFFFFFFu, r.runs[1].state.linkHoverColor);
+
+    r = Run_(u"<c=@Quest>q</c><c=#FF0000>r</c><c>s</c>t");
+    EXPECT_EQ(0xFF00FF00u, r.runs[0].state.textColor);
+    EXPECT_EQ(0xFFFF0000u, r.runs[1].state.textColor);
+    EXPECT_EQ(0xFFFFFFFFu, r.runs[2].state.textColor);
+    EXPECT_EQ(0u, r.runs[3].state.textColor);
+}
+
+TEST(CtlTextMarkupTest, ImagesStartALineAndBadOnesPlaceNothing) {
+    Recorder r = Run_(u"ab<img=2 size=(32,32)>cd");
+    ASSERT_EQ(std::vector<uint32_t>{2}, r.images);
+    EXPECT_FLOAT_EQ(0, r.imagePositions[0].x);
+    EXPECT_FLOAT_EQ(400 - 20 - 32, r.imagePositions[0].y);
+    ASSERT_EQ(2u, r.pens.size());
+    EXPECT_FLOAT_EQ(0, r.pens[1].x);
+    EXPECT_FLOAT_EQ(-52, r.pens[1].y);
+    {
+        CLogCapture log;
+        EXPECT_TRUE(Run_(u"<img size=(32,32)>x").images.empty());
+        EXPECT_TRUE(Logged(u"CtlText::MarkupTagImage() ERROR: The image index of an image tag must be specified. "
+                           u"Example: \"img=3\". Context: \"<img size=(32,32)>\"."));
+        Run_(u"<b>");
+        EXPECT_TRUE(Logged(u"CtlText::Markup() ERROR: Invalid tag name detected. Context: \"<b>\"."));
+        Run_(u"<a halign=top>");
+        EXPECT_TRUE(Logged(u"A vertical alignment was detected where a horizontal alignment was expected"));
+    }
+    EXPECT_TRUE(Run_(u"<img=1 size=(0,32)>").images.empty());
+    EXPECT_TRUE(Run_(u"<img=1>").images.empty());
+    // Dimensions past the frame system's limit are refused.
+    EXPECT_TRUE(Run_(u"<img=1 size=(4294967295,32)>").images.empty());
+}
+
+TEST(CtlTextMarkupTest, ParameterSeries) {
+    CtlTextTagParams params;
+    const wchar* series = u" halign=left halign=right valign=right size=(3, 4) =\"a\\\"b\">";
+    const wchar* end = ConvertParamSeries(series, &params);
+    EXPECT_EQ(u'>', *end);
+    EXPECT_EQ(uint32_t{CTL_ALIGN_LEFT}, params.halign);
+    EXPECT_FALSE(params.Has(TAG_PARAM_VALIGN));
+    EXPECT_FLOAT_EQ(4, params.size.y);
+    EXPECT_EQ(u"a\"b", std::u16string(params.unnamedAsString.Ptr()));
+    EXPECT_FALSE(params.Has(TAG_PARAM_UNSIGNED));
+
+    uint32_t value = 0;
+    EXPECT_EQ(nullptr, ConvertParamUnsigned(u"#12345G", &value, false));
+    EXPECT_EQ(0xFFFFFFFFu, value);
+    EXPECT_EQ(nullptr, ConvertParamUnsigned(u"@Nope>", &value, false));
+    float xy[2] = {9, 9};
+    EXPECT_EQ(nullptr, ConvertParamCoordinateFloat(xy, u"(5)", 2));
+    EXPECT_FLOAT_EQ(0, xy[1]);
+    TFArray<wchar> string;
+    EXPECT_EQ(nullptr, ConvertParamString(u"\"open", &string));
+    EXPECT_EQ(nullptr, ConvertParamString(u">", &string));
+}
+
+TEST(CtlTextMarkupTest, LineFeedRunsMoveThePenDown) {
+    Recorder r = Run_(u"a\n<br>b");
+    ASSERT_EQ(2u, r.pens.size());
+    EXPECT_FLOAT_EQ(-(20 + 2) - 20, r.pens[1].y);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "Engine/Frame/FrText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every character 10 wide, lines 20 high.
+class CFixedFont final : public Frame::ITextFont {
+public:
+    float Height() const override { return 20; }
+    uint32_t Fit(const wchar* text, uint32_t count, float width, float* used) const override {
+        uint32_t fit = 0;
+        while (fit < count && text[fit] && (fit + 1) * 10.0f <= width)
+            ++fit;
+        *used = fit * 10.0f;
+        return fit;
+    }
+};
+
+std::vector<std::u16string> Lines(const wchar* text, const RectF& rect, uint32_t flags = 0,
+                                  FrameTextParams* params = nullptr) {
+    TFArray<FrameTextLine> lines;
+    FrameTextLayout(CFixedFont(), text, 0xFFFFFFFFu, rect, flags, params, &lines);
+    std::vector<std::u16string> out;
+    for (const FrameTextLine& line : lines)
+        out.emplace_back(line.text, line.visible);
+    return out;
+}
+
+using Strings = std::vector<std::u16string>;
+
+TEST(FrameTextLayoutTest, BreaksAtWordsAndCutsLongWords) {
+    EXPECT_EQ((Strings{u"hello", u"world"}), Lines(u"hello world", {0, 0, 80, 100}));
+    EXPECT_EQ((Strings{u"abcdefgh", u"ij"}), Lines(u"abcdefghij", {0, 0, 80, 100}));
+    EXPECT_EQ((Strings{u"one", u"", u"two"}), Lines(u"one\n\ntwo", {0, 0, 80, 100}));
+    // "(" may not end a line, so the space after it is no break position.
+    EXPECT_EQ((Strings{u"ab", u"( cd"}), Lines(u"ab ( cd", {0, 0, 50, 100}));
+    EXPECT_EQ((Strings{u"one two"}), Lines(u"one\ntwo", {0, 0, 200, 100}, FRAME_TEXT_SINGLE_LINE));
+    // Nothing fits: one empty line, not a line per row of the rect.
+    EXPECT_EQ((Strings{u""}), Lines(u"abc", {0, 0, 5, 1000}));
+}
+
+TEST(FrameTextLayoutTest, LineLimitFromTheRectHeight) {
+    const wchar* text = u"a b c d e f";
+    EXPECT_EQ(3u, Lines(text, {0, 0, 10, 68}).size());   // 3.4 line heights
+    EXPECT_EQ(1u, Lines(text, {0, 0, 10, 8}).size());    // 0.4
+    uint32_t chars = 0;
+    FrameTextParams params{FRAME_TEXT_OUT_CHARS, nullptr, &chars, nullptr, nullptr, 0, nullptr, 0};
+    Lines(text, {0, 0, 10, 68}, 0, &params);
+    EXPECT_EQ(6u, chars);
+}
+
+TEST(FrameTextLayoutTest, IndentedFirstLineMovesALongWordWhole) {
+    float pen[2] = {30, 0};
+    FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
+    EXPECT_EQ((Strings{u"", u"abcdefg"}), Lines(u"abcdefg", {0, 0, 80, 100}, 0, &params));
+}
+
+TEST(FrameTextLayoutTest, JapaneseLineRules) {
+    // Kana break anywhere, but not before U+3002 or U+30FC.
+    const wchar text[] = {0x3042, 0x3044, 0x3046, 0x3002, 0x3048, 0x30FC, 0x304A, 0};
+    const Strings lines = Lines(text, {0, 0, 30, 200});
+    for (const std::u16string& line : lines) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_NE(0x3002, line[0]);
+        EXPECT_NE(0x30FC, line[0]);
+    }
+    EXPECT_EQ((Strings{std::u16string(text, 2), std::u16string(text + 2, 2), std::u16string(text + 4, 3)}), lines);
+}
+
+TEST(FrameTextLayoutTest, AlignmentBoxesAndBounds) {
+    FrameTextParams params{FRAME_TEXT_OUT_LINES, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
+    TFArray<FrameTextLine> lineData;
+    params.lineData = &lineData;
+    Lines(u"aa bb cc", {0, 0, 20, 100}, FRAME_TEXT_BOTTOM | FRAME_TEXT_RIGHT, &params);
+    ASSERT_EQ(3u, lineData.Count());
+    EXPECT_FLOAT_EQ(0, lineData[2].box.y0);
+    EXPECT_FLOAT_EQ(40, lineData[0].box.y0);
+    EXPECT_FLOAT_EQ(0, lineData[0].box.x0);
+    const Vec2 size = FrameTextMeasure(CFixedFont(), u"aaa", 3, {0, 0, 100, 100}, FRAME_TEXT_CENTER, nullptr);
+    EXPECT_FLOAT_EQ(30, size.x);
+    EXPECT_FLOAT_EQ(20, size.y);
+    const Vec2 none = FrameTextMeasure(CFixedFont(), u"", 0, {0, 0, 100, 100}, 0, nullptr);
+    EXPECT_FLOAT_EQ(0, none.x);
+}
+
+TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
+    EXPECT_TRUE(FrameTextNoLineStart(0x3002));
+    EXPECT_TRUE(FrameTextNoLineStart(0xFFE0));
+    EXPECT_TRUE(FrameTextNoLineStart(0x0021));
+    EXPECT_TRUE(FrameTextNoLineEnd(0x300C));
+    EXPECT_TRUE(FrameTextNoLineEnd(0xFFE6));
+    EXPECT_FALSE(FrameTextNoLineEnd(u'a'));
+    EXPECT_TRUE(FrameTextIsIdeographic(0x4E00));
+    EXPECT_FALSE(FrameTextIsIdeographic(u'A'));
+}
+
+}  // namespace
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextTestSupport.h"
+
+namespace {
+
+TEST(FrameDecodeTextTest, OneMessagePerFrameAndValueAndNoneAfterDestroy) {
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    TextTest::CMemorySource source;
+    source.files[u"s"].bytes = TextTest::StringFile({{u"Hello", 0, false}});
+    source.files[u"s"].notReady = 100;
+    TextCacheSetFileSource(&source);
+    ASSERT_TRUE(TextCacheAddLanguage(0, 1, {u"s"}));
+    std::vector<std::pair<uint32_t, std::u16string>> got;
+    procs.On(0, FRAME_MSG_TEXT, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameTextMsgRec* rec = p1.As<FrameTextMsgRec>();
+        got.emplace_back(rec->userValue, rec->text);
+        return 1;
+    });
+    const FrameId frame = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    FrameDecodeText(frame, TextEncodeId(0), 7);
+    FrameDecodeText(frame, TextEncodeId(0), 7);
+    FrameDecodeText(frame, TextEncodeId(0), 8);
+    EXPECT_EQ(2u, FrameTextPendingCount());
+    source.files[u"s"].notReady = 0;
+    TextAdvance(40);
+    using Got = std::vector<std::pair<uint32_t, std::u16string>>;
+    // The cache answers an entry's waiters last to first.
+    EXPECT_EQ((Got{{8, u"Hello"}, {7, u"Hello"}}), got);
+    EXPECT_EQ(0u, FrameTextPendingCount());
+
+    TextCacheReset();
+    source.files[u"s"].notReady = 100;
+    ASSERT_TRUE(TextCacheAddLanguage(0, 1, {u"s"}));
+    FrameDecodeText(frame, TextEncodeId(0), 9);
+    FrameDestroy(frame);
+    EXPECT_EQ(0u, FrameTextPendingCount());
+    source.files[u"s"].notReady = 0;
+    TextAdvance(40);
+    EXPECT_EQ(2u, got.size());
+    TextCacheSetFileSource(nullptr);
+    TextBuffersRecycle();
+}
+
+}  // namespace
+
+namespace {
+
+class CFixedFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) override {
+        *fontFlags = 0;
+        if (!key.font)
+            return nullptr;
+        ++acquired;
+        return &font;
+    }
+    void Release(const Frame::ITextFont*) override { --acquired; }
+    CFixedFont font;
+    int acquired = 0;
+};
+
+TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(-1));  // no font layer: nothing
+    CFixedFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
+    FrameTextStyleSet(3, 0, 0, {0, 0}, 0xFF00FF00);
+    EXPECT_FLOAT_EQ(20, FrameTextStyleLineHeight(0));
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(3));    // a style without a font
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(99));   // clamped to the last entry
+    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(2));    // entries made by growing have no font
+    const Vec2 size = FrameMeasureText(1, u"abc", 3, {0, 0, 100, 100}, 0, -1, 0, nullptr);
+    EXPECT_FLOAT_EQ(30, size.x);
+    EXPECT_EQ(0, fonts.acquired);
+    FrameTextSetFontManager(nullptr);
+    EXPECT_EQ(0x08u | 0x100u, FrameTextCombineStyleFlags(0x08 | 0x10 | 0x40 | 0x100));
+    EXPECT_EQ(0x01u, FrameTextCombineStyleFlags(0x01 | 0x08));
+}
+
+TEST(FrameTextStyleDeathTest, TransparentStyleIsRefused) {
+    EXPECT_DEATH(FrameTextStyleSet(1, 0, 0, {0, 0}, 0x00FFFFFF), "color.a != 0");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextKeys.h"
+#include "Engine/Text/TextTestSupport.h"
+
+#include <cstring>
+
+#include "Core/Platform/Common/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TextTest::StringFile;
+
+std::vector<std::u16string> s_results;
+
+void Collect(void* userData, const wchar* text) {
+    s_results.push_back(text);
+    (void)userData;
+}
+
+// Text ids of the test pack, four per file.
+enum : uint32_t {
+    T_PLAIN,
+    T_COUNT,      // "%num1% item[s]"
+    T_WRAP,       // "(%str1%)"
+    T_PERCENT,    // "100%% sure %num2% left"
+    T_UNCLOSED,   // "cut %num1"
+    T_KEYED,      // enciphered with KEY
+    T_CONTROL,    // holds a BEL
+    T_ARTICLE,    // "[an] %str1%"
+};
+constexpr uint64_t KEY = 0x1122334455667788ull;
+
+class TextDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_results.clear();
+        TextCacheSetFileSource(&m_source);
+        m_source.files[u"a"].bytes = StringFile({{u"Plain", 0, false},
+                                                 {u"%num1% item[s]", 0, false},
+                                                 {u"(%STR1%)", 0, false},
+                                                 {u"100%% sure %num2%", 0, false}});
+        m_source.files[u"b"].bytes = StringFile({{u"cut %num1", 0, false},
+                                                 {u"Secret", KEY, true},
+                                                 {u"bell \x0007", 0, false},
+                                                 {u"[an] %str1%", 0, false}});
+        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
+        ASSERT_TRUE(TextCacheAddLanguage(3, 4, {u"a", u"b"}));
+        TextSetLanguage(0);
+    }
+    void TearDown() override {
+        TextBuffersRecycle();
+        TextSetLanguage(0);
+        TextCacheSetFileSource(nullptr);
+    }
+
+    std::u16string Decode(const wchar* coded) {
+        s_results.clear();
+        TextDecodeCoded(coded, Collect, this);
+        for (int i = 0; i < 4 && s_results.empty(); ++i)
+            TextAdvance(0);
+        return s_results.empty() ? u"(pending)" : s_results.back();
+    }
+
+    TextTest::CMemorySource m_source;
+};
+
+TEST_F(TextDecodeTest, CachedTextsCallBackInsideTheDecode) {
+    EXPECT_EQ(u"Plain", Decode(TextEncodeId(T_PLAIN)));
+    s_results.clear();
+    TextDecodeCoded(TextEncodeId(T_PLAIN), Collect, this);
+    EXPECT_EQ(std::vector<std::u16string>{u"Plain"}, s_results);
+    EXPECT_EQ(0u, TextDecodeActiveCount());
+}
+
+TEST_F(TextDecodeTest, ParametersNumbersAndPlaceholders) {
+    struct Case {
+        const wchar* coded;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 1)}), u"1 item"},
+        {TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 0)}), u"0 items"},
+        {TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 1000)}), u"1,000 items"},
+        {TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 0xFFFFFFFFu)}), u"4,294,967,295 items"},
+        {TextEncodeIdArgs(T_WRAP, {TextParamString(7, u"lit")}), u"(lit)"},
+        {TextEncodeIdArgs(T_WRAP, {TextParamString(13, TextEncodeId(T_PLAIN))}), u"(Plain)"},
+        {TextEncodeIdArgs(T_WRAP, {}), u"()"},
+        {TextEncodeIdArgs(T_PERCENT, {TextParamNumber(2, 5)}), u"100% sure 5"},
+        {TextEncodeIdArgs(T_UNCLOSED, {TextParamNumber(1, 5)}), u"cut "},
+        {TextAppendId(TextEncodeId(T_PLAIN), T_PLAIN), u"PlainPlain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, Decode(c.coded));
+}
+
+TEST_F(TextDecodeTest, NestedTextsResolveInnermostFirst) {
+    const wchar* inner = TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 2)});
+    const wchar* middle = TextEncodeIdArgs(T_WRAP, {TextParamString(13, inner)});
+    EXPECT_EQ(u"((2 items))", Decode(TextEncodeIdArgs(T_WRAP, {TextParamString(13, middle)})));
+    // From a file that is not ready yet: nothing until it is read.
+    TextCacheReset();
+    m_source.files[u"a"].notReady = 1;
+    ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
+    s_results.clear();
+    TextDecodeCoded(TextEncodeIdArgs(T_WRAP, {TextParamString(13, TextEncodeId(T_PLAIN))}), Collect, this);
+    EXPECT_TRUE(s_results.empty());
+    TextAdvance(40);
+    EXPECT_EQ(std::vector<std::u16string>{u"(Plain)"}, s_results);
+}
+
+TEST_F(TextDecodeTest, KeysFromTheStringAndFromTheDictionary) {
+    EXPECT_EQ(u"", Decode(TextEncodeId(T_KEYED)));
+    // The id's words, then the key as a number with a leading zero digit.
+    std::vector<wchar> keyed = {static_cast<wchar>(0x100 + T_KEYED)};
+    std::vector<wchar> digits;
+    for (uint64_t k = KEY; k; k /= 0x7F00)
+        digits.insert(digits.begin(), static_cast<wchar>(k % 0x7F00 + 0x100));
+    for (size_t i = 0; i + 1 < digits.size(); ++i)
+        digits[i] |= 0x8000;
+    keyed.insert(keyed.end(), digits.begin(), digits.end());
+    keyed.push_back(0);
+    ASSERT_TRUE(TextValidateCoded(keyed.data()));
+    EXPECT_EQ(u"Secret", Decode(keyed.data()));
+    TextKeySet(T_KEYED, KEY);
+    EXPECT_EQ(u"Secret", Decode(TextEncodeId(T_KEYED)));
+    TextKeySet(T_KEYED, 0);
+}
+
+TEST_F(TextDecodeTest, IdsBeyondThirtyTwoBitsDecodeEmpty) {
+    // 32512^3: an id no pack holds, followed by a text that decodes.
+    const wchar coded[] = {0x8101, 0x8100, 0x8100, 0x0100, 2, 0x0100 + T_PLAIN, 0};
+    ASSERT_TRUE(TextValidateCoded(coded));
+    EXPECT_EQ(u"Plain", Decode(coded));
+}
+
+TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
+    EXPECT_EQ(u"", Decode(TextEncodeId(T_CONTROL)));
+    TextCacheReset();
+    ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
+    m_source.files[u"a"].notReady = 1;
+    s_results.clear();
+    TextDecodeCoded(TextEncodeId(T_PLAIN), Collect, this);
+    EXPECT_EQ(1u, TextDecodeActiveCount());
+    TextDecodeCancel(Collect, this);
+    TextAdvance(40);
+    EXPECT_TRUE(s_results.empty());
+    EXPECT_EQ(0u, TextDecodeActiveCount());
+}
+
+TEST_F(TextDecodeTest, GermanNumbersAndArticlesThroughTheDecode) {
+    TextSetLanguage(3);
+    EXPECT_EQ(u"1.000 items", Decode(TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 1000)})));
+    TextSetLanguage(0);
+    EXPECT_EQ(u"an apple", Decode(TextEncodeIdArgs(T_ARTICLE, {TextParamString(7, u"apple")})));
+    // Brackets in a literal parameter are escaped, so no fixup is read there.
+    EXPECT_EQ(u"a [sword]", Decode(TextEncodeIdArgs(T_ARTICLE, {TextParamString(7, u"[sword]")})));
+}
+
+std::u16string Fixup(const wchar* text, uint32_t language, uint32_t gender = 0) {
+    std::vector<wchar> coded = {CONCAT_LITERAL};
+    for (const wchar* c = text; *c; ++c)
+        coded.push_back(*c);
+    coded.push_back(TERM_INTERMEDIATE);
+    coded.push_back(TERM_FINAL);
+    TextBuffer out;
+    TextFixupApply(&out, coded.data(), language, gender);
+    return out.Ptr();
+}
+
+TEST(TextFixupTest, TokensByLanguage) {
+    struct Case {
+        const wchar* text;
+        uint32_t language;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {u"[an] apple", 0, u"an apple"},
+        {u"[an] sword", 0, u"a sword"},
+        {u"[an] 8 bows", 0, u"an 8 bows"},
+        {u"take [an]", 0, u"take a(n)"},
+        {u"[the] [proper]Bob", 0, u"Bob"},
+        {u"[An] Egg", 0, u"an Egg"},
+        {u"1[sep]000[plur]", 0, u"1,000"},
+        {u"1[sep]000[plur]", 3, u"1.000"},
+        {u"[nosep]1[sep]000[plur]", 0, u"1000"},
+        {u"[einen] [m]Hund", 3, u"einen Hund"},
+        {u"[einen] [p]Hunde hier", 3, u"Hunde hier"},
+        {u"[der] [f]Frau", 3, u"die Frau"},
+        {u"[ein] [proper][n]Berlin", 3, u"das Berlin"},
+        {u"[the] 2[plur] sword[s]", 0, u"the 2 swords"},
+        {u"[the] 1[sing] sword[s]", 0, u"the 1 sword"},
+        {u"[the] sword[s]", 0, u"the sword"},
+        {u"3[plur] mouse[\"mice\"]", 0, u"3 mice"},
+        {u"3[plur] mouse[pl:\"mice\"]", 0, u"3 mice"},
+        {u"\\[the\\]", 0, u"[the]"},
+        {u"[le] [m]arbre", 2, u"l'arbre"},
+        {u"[un] [f]maison", 2, u"une maison"},
+        {u"[le] 2[plur] cheval[al]", 2, u"les 2 chevaux"},
+        {u"\uD55C\uAD6D[\uC774\uAC00]", 1, u"\uD55C\uAD6D\uC774"},
+        {u"\uD55C\uAD6D\uC5B4\uC0AC[\uC774\uAC00]", 1, u"\uD55C\uAD6D\uC5B4\uC0AC\uAC00"},
+        {u"Bob[\uC774\uAC00]", 1, u"Bob\uC774(\uAC00)"},
+        {u"9[\uC73C\uB85C\uB85C]", 1, u"9\uB85C"},
+        {u"x[lbracket]y[rbracket][null][b]", 0, u"x[y]"},
+        {u"what[zork] now", 0, u"what now"},
+        {u"<c=@Quest>[an] orb</c>", 0, u"<c=@Quest>an orb</c>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, Fixup(c.text, c.language)) << ::testing::PrintToString(std::u16string(c.text));
+}
+
+std::vector<std::u16string> s_log;
+void OnLog(int severity, const wchar* text) {
+    if (severity == LOG_ERROR)
+        s_log.emplace_back(text);
+}
+
+TEST(TextFixupTest, UnknownTokensLogTwoLinesAndTheRestIsWritten) {
+    s_log.clear();
+    LogAddCallback(OnLog);
+    EXPECT_EQ(u"what now", Fixup(u"what[zork] now", 0));
+    LogRemoveCallback(OnLog);
+    ASSERT_EQ(2u, s_log.size());
+    EXPECT_EQ(0u, s_log[0].find(u"Invalid text fixup [zork] hash "));
+    EXPECT_NE(std::u16string::npos, s_log[0].find(u" language 0 position 1"));
+    EXPECT_EQ(u"in text string \"what[zork] now\"", s_log[1]);
+}
+
+TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {
+    EXPECT_EQ(u"actor", Fixup(u"actor[f:\"actress\"]", 0, 0));
+    EXPECT_EQ(u"actress", Fixup(u"actor[f:\"actress\"]", 0, 1));
+    EXPECT_EQ(u"actor", Fixup(u"[g0]actor[f:\"actress\"]", 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextKeysTest, KeyMessageMakesRoomThenStoresAndReplaces) {
+    struct __attribute__((packed)) Item {
+        uint32_t textId;
+        uint64_t key;
+    };
+    static_assert(sizeof(Item) == 12);
+    std::vector<Item> items(64);
+    for (uint32_t i = 0; i < 64; ++i)
+        items[i] = {1000 + i, 0xABC0ull + i};
+    uint8_t msg[3 + sizeof(void*)] = {};
+    msg[0] = static_cast<uint8_t>(TEXT_MSG_KEYS);
+    msg[1] = static_cast<uint8_t>(TEXT_MSG_KEYS >> 8);
+    msg[2] = 64;
+    const Item* pointer = items.data();
+    memcpy(msg + 3, &pointer, sizeof(pointer));
+    EXPECT_EQ(1, TextKeysRecv(0, msg));
+    EXPECT_GE(TextKeysCapacity(), 64u);
+    EXPECT_EQ(0xABC0ull + 63, TextKeyGet(1063));
+    items[0].key = 0x5555;
+    msg[2] = 1;
+    EXPECT_EQ(1, TextKeysRecv(0, msg));
+    EXPECT_GE(TextKeysCapacity(), 128u);
+    EXPECT_EQ(0x5555u, TextKeyGet(1000));
+    EXPECT_EQ(0xABC1u, TextKeyGet(1001));
+}
+
+}  // namespace
