@@ -218,7 +218,10 @@ TEST(IoSocketTest, ConnectionHeaderPicksTheAcceptRoute) {
     CSide client, unrouted;
     IoSocketConnect(nullptr, &remote, SideProc, &client, "GET /x", 6, nullptr, 0, 0, 0, 0);
     IoSocketConnect(nullptr, &remote, SideProc, &unrouted, "4xyz", 4, nullptr, 0, 0, 0, 0);
-    ASSERT_TRUE(s_signal.Until([&] { return routed.accepts == 1 && !routed.offers.empty() && unrouted.disconnects == 1; }));
+    // The client's own connect event may come after the server side's.
+    ASSERT_TRUE(s_signal.Until([&] {
+        return routed.accepts == 1 && !routed.offers.empty() && unrouted.disconnects == 1 && client.connects == 1;
+    }));
     {
         std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(routed.accept.userValue, &routed);
