@@ -22,7 +22,7 @@ inline uint32_t Min(uint32_t a, uint32_t b) {
 constexpr bool BuildTable(CmpDict2Table* table, const uint16_t* heads, const uint16_t* next, const uint32_t* counts,
                           uint32_t symbolCount) {
     for (uint32_t i = 0; i < CMP_DICT2_FAST_ENTRIES; ++i)
-        table->fast[i] = {CMP_DICT2_CODE_NONE, 0};
+        table->fast[i] = {0, 0};
     table->rangeCount = 0;
 
     // a: the next code to hand out at the current length.
@@ -134,8 +134,8 @@ inline uint32_t Take(CmpDict2State* s, uint32_t bitCount) {
     return value;
 }
 
-// Decodes the code at the top of the buffer (32 bits ensured); -1 when no
-// code of the table begins there.
+// Decodes the code at the top of the buffer (32 bits ensured); -1 when the
+// bits begin a long code but match none.
 inline int32_t DecodeSymbol(CmpDict2State* s, const CmpDict2Table* table) {
     const uint32_t w = static_cast<uint32_t>(s->bitBuffer >> 32);
     const CmpDict2FastEntry entry = table->fast[w >> (32 - CMP_DICT2_FAST_BITS)];
@@ -143,8 +143,6 @@ inline int32_t DecodeSymbol(CmpDict2State* s, const CmpDict2Table* table) {
         Drop(s, static_cast<uint32_t>(entry.bits));
         return entry.symbol;
     }
-    if (entry.bits != CMP_DICT2_CODE_LONG)
-        return -1;
     for (uint32_t i = 0; i < table->rangeCount; ++i) {
         const CmpDict2Range& range = table->ranges[i];
         if (range.threshold > w)

@@ -45,9 +45,9 @@ enum ECmpDict2State : uint32_t {
     CMP_DICT2_CORRUPT = 13,
 };
 
-// Fast-table entry lengths beside 0..8.
-constexpr int8_t CMP_DICT2_CODE_LONG = -1;   // the code is longer than 8 bits
-constexpr int8_t CMP_DICT2_CODE_NONE = -2;   // no code begins with these bits
+// Fast-table entry length beside 0..8. An entry that no code fills is
+// {0, 0}: it yields symbol 0 and takes no bits.
+constexpr int8_t CMP_DICT2_CODE_LONG = -1;  // the code is longer than 8 bits
 
 struct CmpDict2FastEntry {
     int8_t bits;

@@ -420,25 +420,18 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
          [] { return EncodeTokens({{0, 0, 'a'}, {3, 2, 0}, {0, 0, 'b'}}, {}); }},
         {"match past the end of the output", 5,
          [] { return EncodeTokens({{0, 0, 'a'}, {10, 1, 0}}, {}); }},
-        {"code of an incomplete table", 10,
+        {"long-code bits that match no code", 10,
          [] {
              CStreamWriter w;
              w.Header(3);
-             w.Lengths({1, 0});  // only code '1' exists
+             w.Lengths({1, 12});  // codes 1 and 011111111111
              w.Lengths({});
              w.Units(0);
-             w.Bits(0, 8);
+             w.Bits(0b011111111110, 12);
              return Finish(w);
          }},
-        {"no literal/length code at all", 10,
-         [] {
-             CStreamWriter w;
-             w.Header(3);
-             w.Lengths({});
-             w.Lengths({});
-             w.Units(0);
-             return Finish(w);
-         }},
+        {"bits that begin no code, then input left over", 16,
+         [] { return Bytes{0x06, 0x02, 0x00, 0x02, 0x3c, 0x00, 0x00, 0xa4, 0, 0, 0, 0, 0, 0, 0, 0}; }},
         // One spare word can vanish into the 32 bits read ahead of a code; two cannot.
         {"two words left over", 11,
          [] {
@@ -466,6 +459,23 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
         EXPECT_EQ(m_state->state, CMP_DICT2_CORRUPT);
         EXPECT_EQ(Drive(m_state.get(), stream, c.total, Fixed(1), Fixed(1)).outcome, OUTCOME_CORRUPT);
     }
+}
+
+TEST_F(CmpDict2Test, BitsThatBeginNoCodeGiveSymbol0AndTakeNone) {
+    // N = 2 with only symbol 1 coded: 1, 1, then bits that begin no code.
+    const Bytes incomplete = {0x06, 0x02, 0x00, 0x02, 0x3c, 0x00, 0x00, 0xa4};
+    Bytes expected(16, 0);
+    expected[0] = expected[1] = 1;
+    ExpectRoundTrip(expected, incomplete, Fixed(8), Fixed(16));
+    ExpectRoundTrip(expected, incomplete, Fixed(1), Fixed(1));
+    // An empty literal/length alphabet: zero bytes up to the size.
+    CStreamWriter w;
+    w.Header(3);
+    w.Lengths({});
+    w.Lengths({});
+    w.Units(0);
+    const Bytes empty = w.Finish();
+    ExpectRoundTrip(Bytes(70000, 0), empty, Fixed(1), RandomSteps(5, 300, 70000));
 }
 
 TEST_F(CmpDict2Test, AnAlphabetOfOneSymbolWithALengthIsAllowed) {
