@@ -967,6 +967,63 @@ TEST(CmpCompress, OutputIsDeterministic) {
     }
 }
 
+// Data that puts many orderings of a few bytes in one bucket, and records.
+Bytes FewLetters(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (uint8_t& b : data)
+        b = "acgt"[rng() % 4];
+    return data;
+}
+
+Bytes Records(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data;
+    for (uint32_t id = 1000; data.size() < n; ++id) {
+        uint8_t record[24] = {};
+        std::memcpy(record, &id, 4);
+        record[4] = static_cast<uint8_t>(rng() % 5);
+        const uint32_t value = 100 * (rng() % 50);
+        std::memcpy(record + 8, &value, 4);
+        data.insert(data.end(), record, record + sizeof(record));
+    }
+    data.resize(n);
+    return data;
+}
+
+// The window method on every kind of data and every table size, pinned: the
+// match finder may get faster, never find other matches.
+TEST(CmpCompress, WindowOutputIsPinned) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        uint32_t bytes;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {"text 500", CmpTest::TextBytes(500, 31), 184, 0xE407D746},
+        {"text 1000", CmpTest::TextBytes(1000, 32), 280, 0xA5DDD4DA},
+        {"text 4000", CmpTest::TextBytes(4000, 33), 756, 0xA461936D},
+        {"text 8000", CmpTest::TextBytes(8000, 34), 1344, 0x314C1861},
+        {"text 16000", CmpTest::TextBytes(16000, 35), 2496, 0x76037D6C},
+        {"text 300000", CmpTest::TextBytes(300000, 36), 42432, 0x1B836AB0},
+        {"skewed", CmpTest::SkewedBytes(200000, 37), 65252, 0x5B9C5F95},
+        {"runs", CmpTest::RunBytes(200000, 38), 1148, 0xDF556301},
+        {"far repeats", CmpTest::FarRepeatBytes(200000, 39), 47060, 0x5A4DD476},
+        {"few letters", FewLetters(200000, 40), 61216, 0x27D55210},
+        {"few letters 3000", FewLetters(3000, 41), 1024, 0xBAF739F0},
+        {"records", Records(200000, 42), 34736, 0x7469D093},
+        {"zeros", Bytes(100000, 0), 84, 0x381AC53C},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Compressed a = Compress(c.data);
+        ASSERT_FALSE(IsStored(a, c.data));
+        EXPECT_EQ(a.bytes.size(), c.bytes);
+        EXPECT_EQ(Crc(a.bytes), c.crc);
+    }
+}
+
 //============================================================================
 // Preconditions
 //============================================================================
