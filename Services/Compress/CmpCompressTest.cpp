@@ -837,6 +837,17 @@ Found FindAt(const Bytes& data, uint32_t pos) {
     table.Insert(data.data(), n, 0, pos, &ring);
     Found f{0, 0};
     table.FindMatch(data.data(), n, pos, ring.Hash(3), &f.length, &f.distance);
+    // The compressor's finder, with its chains and without, finds the same.
+    for (uint32_t chainsOn : {0u, 1u << 30}) {
+        CDictWindowFinder<32768> finder(chainsOn, 0);
+        finder.Insert(data.data(), n, 0, pos);
+        Found g{0, 0};
+        finder.FindMatch(data.data(), n, pos, ring.Hash(3), &g.length, &g.distance);
+        EXPECT_EQ(g.length, f.length) << "chains " << (chainsOn == 0);
+        if (f.length) {
+            EXPECT_EQ(g.distance, f.distance) << "chains " << (chainsOn == 0);
+        }
+    }
     return f;
 }
 
@@ -965,6 +976,74 @@ TEST(CmpCompress, OutputIsDeterministic) {
         EXPECT_EQ(a.bytes.size(), c.bytes);
         EXPECT_EQ(Crc(a.bytes), c.crc);
     }
+}
+
+// The window finder against the bucket walk it stands for: every position
+// searched (before it is inserted) gives the same match.
+template <uint32_t SIZE>
+void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    TDictHashTable<3, SIZE> reference;
+    CDictWindowFinder<SIZE> finder(chainsOn, chainsOff);
+    CCmpHashRing ring(data.data(), n);
+    for (uint32_t pos = 0; pos + 3 <= n; ++pos) {
+        const uint32_t hash = ring.Hash(3);
+        ASSERT_EQ(CDictWindowFinder<SIZE>::Hash(data.data() + pos), hash);
+        uint32_t length[2] = {};
+        uint32_t distance[2] = {};
+        reference.FindMatch(data.data(), n, pos, hash, &length[0], &distance[0]);
+        finder.FindMatch(data.data(), n, pos, hash, &length[1], &distance[1]);
+        ASSERT_EQ(length[1], length[0]) << "at " << pos;
+        if (length[0]) {
+            ASSERT_EQ(distance[1], distance[0]) << "at " << pos;
+        }
+        reference.Insert(data.data(), n, pos, 1, &ring);
+        finder.Insert(data.data(), n, pos, 1);
+    }
+}
+
+Bytes FewLetters(size_t n, uint32_t seed);
+Bytes Records(size_t n, uint32_t seed);
+
+TEST(CmpDictHash, TheWindowFinderFindsTheBucketWalksMatches) {
+    // Long walks and short ones in turn, so that the chains come and go.
+    Bytes turns;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const Bytes text = CmpTest::TextBytes(60000, 50 + k);
+        const Bytes noise = CmpTest::RandomBytes(50000, 60 + k);
+        turns.insert(turns.end(), text.begin(), text.end());
+        turns.insert(turns.end(), noise.begin(), noise.end());
+    }
+    const struct {
+        const char* name;
+        Bytes data;
+    } samples[] = {
+        {"text", CmpTest::TextBytes(200000, 51)},
+        {"turns", turns},
+        {"few letters", FewLetters(150000, 52)},
+        {"runs", CmpTest::RunBytes(150000, 53)},
+        {"far repeats", CmpTest::FarRepeatBytes(150000, 54)},
+        {"records", Records(150000, 55)},
+        {"zeros", Bytes(70000, 0)},
+        {"skewed", CmpTest::SkewedBytes(100000, 56)},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        // As the compressor runs it, with the chains always, and never.
+        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{8, 4}, {0, 0}, {1u << 30, 0}}) {
+            SCOPED_TRACE(on);
+            ExpectFindersAgree<32768>(sample.data, on, off);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+    // The smaller tables, whose walks reach back SIZE bytes.
+    const Bytes text = CmpTest::TextBytes(40000, 57);
+    ExpectFindersAgree<512>(text, 0, 0);
+    ExpectFindersAgree<1024>(text, 0, 0);
+    ExpectFindersAgree<4096>(text, 0, 0);
+    ExpectFindersAgree<8192>(FewLetters(40000, 58), 0, 0);
+    ExpectFindersAgree<16384>(CmpTest::RunBytes(40000, 59), 0, 0);
 }
 
 // Data that puts many orderings of a few bytes in one bucket, and records.
