@@ -839,7 +839,7 @@ Found FindAt(const Bytes& data, uint32_t pos) {
     table.FindMatch(data.data(), n, pos, ring.Hash(3), &f.length, &f.distance);
     // The compressor's finder, with its chains and without, finds the same.
     for (uint32_t chainsOn : {0u, 1u << 30}) {
-        CDictWindowFinder<32768> finder(chainsOn, 0);
+        CDictWindowFinder<32768> finder(chainsOn, 0, chainsOn == 0);
         finder.Insert(data.data(), n, 0, pos);
         Found g{0, 0};
         finder.FindMatch(data.data(), n, pos, ring.Hash(3), &g.length, &g.distance);
@@ -981,10 +981,10 @@ TEST(CmpCompress, OutputIsDeterministic) {
 // The window finder against the bucket walk it stands for: every position
 // searched (before it is inserted) gives the same match.
 template <uint32_t SIZE>
-void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff) {
+void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff, bool chainsAtStart = true) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     TDictHashTable<3, SIZE> reference;
-    CDictWindowFinder<SIZE> finder(chainsOn, chainsOff);
+    CDictWindowFinder<SIZE> finder(chainsOn, chainsOff, chainsAtStart);
     CCmpHashRing ring(data.data(), n);
     for (uint32_t pos = 0; pos + 3 <= n; ++pos) {
         const uint32_t hash = ring.Hash(3);
@@ -1032,7 +1032,7 @@ TEST(CmpDictHash, TheWindowFinderFindsTheBucketWalksMatches) {
         // As the compressor runs it, with the chains always, and never.
         for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{8, 4}, {0, 0}, {1u << 30, 0}}) {
             SCOPED_TRACE(on);
-            ExpectFindersAgree<32768>(sample.data, on, off);
+            ExpectFindersAgree<32768>(sample.data, on, off, on < (1u << 30));
             if (testing::Test::HasFatalFailure())
                 return;
         }

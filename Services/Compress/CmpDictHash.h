@@ -282,15 +282,17 @@ public:
     static constexpr uint32_t HASH_BITS = SIZE_BITS > 13 ? 13 : SIZE_BITS;
     static constexpr uint32_t HEADS = 1u << HASH_BITS;
     // Every this many searches the finder looks at the bucket walks' mean
-    // length: the chains are kept from this mean on, and dropped below the
-    // other.
+    // length: the chains are kept from the start and from this mean on, and
+    // dropped below the other.
     static constexpr uint32_t REVIEW_SEARCHES = 4096;
     static constexpr uint32_t CHAINS_ON = 8;
     static constexpr uint32_t CHAINS_OFF = 4;
 
-    // chainsOn 0 keeps the chains from the start, chainsOff 0 never drops them.
-    explicit CDictWindowFinder(uint32_t chainsOn = CHAINS_ON, uint32_t chainsOff = CHAINS_OFF)
-        : m_chainsOn(chainsOn), m_chainsOff(chainsOff), m_chains(chainsOn == 0) {
+    // The chains are kept from the start when chainsAtStart; chainsOff 0
+    // never drops them.
+    explicit CDictWindowFinder(uint32_t chainsOn = CHAINS_ON, uint32_t chainsOff = CHAINS_OFF,
+                               bool chainsAtStart = true)
+        : m_chainsOn(chainsOn), m_chainsOff(chainsOff), m_chains(chainsAtStart) {
         m_head.SetCapacity(SIZE, SIZE);
         std::fill(m_head.begin(), m_head.end(), EMPTY);
         for (TFArray<uint32_t>* heads : {&m_head4, &m_head8}) {
@@ -317,7 +319,8 @@ public:
         *length = 0;
         if (uint64_t(pos) + N - 1 >= n)
             return;
-        const bool chains = m_chains && pos - m_chainsFrom >= SIZE;
+        // The chains serve once they hold every position within reach.
+        const bool chains = m_chains && (!m_chainsFrom || pos - m_chainsFrom >= SIZE);
         const uint32_t walked = chains ? WalkChains(data, n, pos, hash, length, distance)
                                        : WalkBucket(data, n, pos, hash, length, distance);
         m_walked += walked;
@@ -327,7 +330,7 @@ public:
         const uint32_t mean = m_walked / REVIEW_SEARCHES;
         if (!m_chains && mean >= m_chainsOn) {
             m_chains = true;
-            m_chainsFrom = pos;
+            m_chainsFrom = std::max(pos, 1u);
         } else if (m_chains && mean < m_chainsOff) {
             m_chains = false;
         }
@@ -432,6 +435,7 @@ private:
         uint32_t found = 0;
         uint32_t at = 0;
         uint32_t lastCount = 0;
+        uint32_t unchecked = 0;
         // The bucket walk's count at the head: known from the first candidate
         // taken from another chain, whose place follows from its rank.
         uint32_t countBase = 0;
@@ -449,13 +453,22 @@ private:
                 continue;
             }
             // The candidate's place in the bucket walk, from 1; that walk
-            // stops at a mark of 64 passed since the last candidate.
-            const uint32_t count = level == 3 ? lastCount + 1 : static_cast<uint16_t>(countBase - rank[slot]);
-            if (count / CMP_DICT_CHECK_CANDIDATES != lastCount / CMP_DICT_CHECK_CANDIDATES &&
-                (count >= CMP_DICT_MAX_CANDIDATES || best > N + CMP_DICT_GOOD_EXTRA))
-                break;
-            lastCount = count;
-            if (Begins(data + p, here, best)) {
+            // stops at a mark of 64 passed since the last candidate counted.
+            // From the other chains only a candidate that may be longer needs
+            // its place (best does not change before it); the others are
+            // counted now and then, to end the walk near where it ends.
+            const bool may = Begins(data + p, here, best);
+            uint32_t count = lastCount + 1;
+            if (level == 3 || may || ++unchecked == 8) {
+                unchecked = 0;
+                if (level != 3)
+                    count = static_cast<uint16_t>(countBase - rank[slot]);
+                if (count / CMP_DICT_CHECK_CANDIDATES != lastCount / CMP_DICT_CHECK_CANDIDATES &&
+                    (count >= CMP_DICT_MAX_CANDIDATES || best > N + CMP_DICT_GOOD_EXTRA))
+                    break;
+                lastCount = count;
+            }
+            if (may) {
                 const uint32_t matched = Extend(data + p, here, room);
                 if (matched > best) {
                     best = found = matched;
@@ -545,7 +558,7 @@ private:
     uint32_t m_chainsOn;
     uint32_t m_chainsOff;
     bool m_chains;
-    uint32_t m_chainsFrom = 0;  // the first position inserted with the chains
+    uint32_t m_chainsFrom = 0;  // the first position inserted with the chains, 0 at the start
     uint32_t m_searches = 0;
     uint32_t m_walked = 0;
 };
