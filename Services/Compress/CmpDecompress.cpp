@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Compress/CmpFormat.h"
+#include "Services/Compress/CmpMatchCopy.h"
 
 #include <cstring>
 
@@ -264,27 +265,10 @@ bool ReadTable(CBitReader& bits, THuffTable<PRIMARY, SYMBOLS>* table) {
 // the output left from out (at least length). The source may overlap the
 // bytes being written.
 inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, uint32_t room) {
-    const uint8_t* src = out - distance;
-    uint8_t* const end = out + length;
-    if (distance >= 16 && room - length >= 16) {
-        // Whole pieces may run past the match, but not past the output.
-        do {
-            std::memcpy(out, src, 16);
-            out += 16;
-            src += 16;
-        } while (out < end);
-    } else if (distance >= 8 && room - length >= 8) {
-        do {
-            std::memcpy(out, src, 8);
-            out += 8;
-            src += 8;
-        } while (out < end);
-    } else if (distance == 1) {
-        std::memset(out, *src, length);
-    } else {
-        while (out < end)
-            *out++ = *src++;
-    }
+    if (room - length >= CMP_COPY_SLACK)
+        CmpCopyMatchWide(out, distance, length);
+    else
+        CmpCopyMatchBytes(out, distance, length);
 }
 
 constexpr int64_t DELTA_NEAR = CMP_MAX_LENGTH_VALUE;
