@@ -259,9 +259,8 @@ private:
 //
 // Where bucket walks run long, this finder also keeps hash chains of the
 // positions by their first 4 and first 8 bytes, and each position's rank in
-// its bucket. It then walks the bucket until it holds a match; from there
-// the 4-byte sharers (from the candidate at hand when it is one, else from
-// the newest), and from one that shares 8 the 8-byte sharers. The ranks give
+// its bucket. It then walks the bucket until it holds a match, from there
+// the 4-byte sharers, and from a best of 7 on the 8-byte sharers. The ranks give
 // each candidate's place in the bucket walk, so the candidate limits apply
 // as there: the walk ends where the bucket walk would have ended, with the
 // same match. Where walks are short (data with few repeats) those chains
@@ -477,19 +476,24 @@ private:
                         break;
                 }
             }
-            if (level == 3) {
-                if (!found) {
-                    p = chain[slot];
-                    continue;
-                }
-                if (left < 4)
-                    break;
-                level = 4;
-                countBase = count + rank[slot];
-                p = Load32(data + p) == here4 ? Older(p, link4[slot]) : m_head4.Ptr()[Hash4(here4)];
-            } else if (level == 4 && best >= 7 && left >= 8 && Load64(data + p) == here8) {
-                level = 8;
-                p = Older(p, link8[slot]);
+            if (level == 3 && !found) {
+                p = chain[slot];
+                continue;
+            }
+            // Only sharers of best + 1 bytes may be longer. When best has
+            // just grown past a chain's length, the walk goes on in that
+            // chain: from p when p shares its bytes, else from the chain's
+            // newest sharer, which is older than p (a newer one would have
+            // been looked at and given a longer match than best had).
+            const uint32_t target = best >= 7 ? 8 : 4;
+            if (target > level) {
+                if (level == 3)
+                    countBase = count + rank[slot];
+                level = target;
+                if (target == 8)
+                    p = Load64(data + p) == here8 ? Older(p, link8[slot]) : m_head8.Ptr()[Hash8(here8)];
+                else
+                    p = Load32(data + p) == here4 ? Older(p, link4[slot]) : m_head4.Ptr()[Hash4(here4)];
             } else {
                 p = Older(p, level == 4 ? link4[slot] : link8[slot]);
             }
