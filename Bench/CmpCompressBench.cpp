@@ -1,7 +1,10 @@
-// CmpCompress beside zlib's deflate at levels 6 and 1, and CmpDecompress
-// beside inflate, on a corpus generated here the same way on every machine:
-// text, binary tables and already-compressed data, 1 MiB each. Throughput
-// counts source bytes; the "ratio" counter is compressed / source size.
+// CmpCompress beside zlib's deflate at levels 6 and 1, on the corpora of
+// BenchCorpus.h. Throughput counts source bytes; the "ratio" counter is the
+// compressed size over the source size (for ours, the size the archive
+// stores: the source itself when compression does not pay). Both outputs
+// are decoded and compared with the source before timing. zlib runs on one
+// z_stream that is reset for each buffer, as a program that compresses many
+// files uses it.
 
 #include "Bench/Support/BenchCorpus.h"
 #include "Bench/Support/BenchMain.h"
@@ -10,117 +13,83 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-using namespace BenchCorpus;
+using BenchCorpus::Bytes;
 
-constexpr size_t CORPUS_BYTES = size_t(1) << 20;
+void Done(benchmark::State& state, const Bytes& data, size_t compressedBytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    state.counters["ratio"] = double(compressedBytes) / double(data.size());
+}
 
-struct Sample {
-    Bytes data;
-    Bytes ours;
-    Bytes level6;
-};
-
-Bytes Ours(const Bytes& data) {
-    Bytes out(data.size());
+void CompressOurs(benchmark::State& state, size_t corpus) {
+    const Bytes& data = BenchCorpus::All()[corpus].data;
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    Bytes out(n);
     uint32_t bytes = 0;
-    CmpCompress(out.data(), &bytes, data.data(), static_cast<uint32_t>(data.size()), nullptr, 0, 0, nullptr);
-    out.resize(bytes);
-    return out;
-}
-
-const Sample& Get(const std::string& kind) {
-    static std::map<std::string, Sample> s_samples;
-    Sample& s = s_samples[kind];
-    if (s.data.empty()) {
-        s.data = kind == "text" ? Text(CORPUS_BYTES, 7) : kind == "binary" ? Binary(CORPUS_BYTES)
-                                                                          : Compressed(CORPUS_BYTES);
-        s.ours = Ours(s.data);
-        s.level6 = Deflate(s.data, 6);
-    }
-    return s;
-}
-
-void Done(benchmark::State& state, const Sample& s, size_t compressedBytes) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.data.size()));
-    state.counters["ratio"] = double(compressedBytes) / double(s.data.size());
-}
-
-void CompressOurs(benchmark::State& state, const std::string& kind) {
-    const Sample& s = Get(kind);
-    Bytes out(s.data.size());
-    uint32_t bytes = 0;
-    for (auto _ : state) {
-        CmpCompress(out.data(), &bytes, s.data.data(), static_cast<uint32_t>(s.data.size()), nullptr, 0, 0, nullptr);
-        benchmark::ClobberMemory();
-    }
-    Done(state, s, bytes);
-}
-
-void CompressZlib(benchmark::State& state, const std::string& kind, int level) {
-    const Sample& s = Get(kind);
-    Bytes out(compressBound(static_cast<uLong>(s.data.size())));
-    uLongf bytes = 0;
-    for (auto _ : state) {
-        bytes = static_cast<uLongf>(out.size());
-        benchmark::DoNotOptimize(
-            compress2(out.data(), &bytes, s.data.data(), static_cast<uLong>(s.data.size()), level));
-        benchmark::ClobberMemory();
-    }
-    Done(state, s, bytes);
-}
-
-void DecompressOurs(benchmark::State& state, const std::string& kind) {
-    const Sample& s = Get(kind);
-    Bytes out(s.data.size());
-    if (!CmpDecompress(out.data(), static_cast<uint32_t>(out.size()), s.ours.data(),
-                       static_cast<uint32_t>(s.ours.size()), nullptr, 0) ||
-        out != s.data) {
+    CmpCompress(out.data(), &bytes, data.data(), n, nullptr, 0, 0, nullptr);
+    Bytes back(n);
+    if (!CmpDecompress(back.data(), n, out.data(), bytes, nullptr, 0) || back != data) {
         state.SkipWithError("round trip failed");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CmpDecompress(out.data(), static_cast<uint32_t>(out.size()), s.ours.data(),
-                                               static_cast<uint32_t>(s.ours.size()), nullptr, 0));
+        CmpCompress(out.data(), &bytes, data.data(), n, nullptr, 0, 0, nullptr);
+        benchmark::DoNotOptimize(bytes);
         benchmark::ClobberMemory();
     }
-    Done(state, s, s.ours.size());
+    Done(state, data, bytes);
 }
 
-void DecompressZlib(benchmark::State& state, const std::string& kind) {
-    const Sample& s = Get(kind);
-    Bytes out(s.data.size());
+void CompressZlib(benchmark::State& state, size_t corpus, int level) {
+    const Bytes& data = BenchCorpus::All()[corpus].data;
+    z_stream stream{};
+    if (deflateInit(&stream, level) != Z_OK) {
+        state.SkipWithError("deflateInit failed");
+        return;
+    }
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    size_t bytes = 0;
+    const auto compress = [&] {
+        deflateReset(&stream);
+        stream.next_in = const_cast<Bytef*>(data.data());
+        stream.avail_in = static_cast<uInt>(data.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = deflate(&stream, Z_FINISH);
+        bytes = out.size() - stream.avail_out;
+        return result == Z_STREAM_END;
+    };
+    Bytes back(data.size());
+    uLongf backBytes = static_cast<uLongf>(back.size());
+    if (!compress() || uncompress(back.data(), &backBytes, out.data(), static_cast<uLong>(bytes)) != Z_OK ||
+        back != data) {
+        deflateEnd(&stream);
+        state.SkipWithError("round trip failed");
+        return;
+    }
     for (auto _ : state) {
-        uLongf bytes = static_cast<uLongf>(out.size());
-        benchmark::DoNotOptimize(uncompress(out.data(), &bytes, s.level6.data(), static_cast<uLong>(s.level6.size())));
+        benchmark::DoNotOptimize(compress());
         benchmark::ClobberMemory();
     }
-    Done(state, s, s.level6.size());
+    deflateEnd(&stream);
+    Done(state, data, bytes);
 }
 
 [[maybe_unused]] const bool s_registered = [] {
-    for (const char* kind : {"text", "binary", "compressed"}) {
-        const std::string k = kind;
-        for (int level : {6, 1}) {
-            const std::string name = "Compress/" + k + "/zlib" + std::to_string(level);
-            benchmark::RegisterBenchmark((name + "/ours").c_str(), CompressOurs, k)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "/yardstick").c_str(), CompressZlib, k, level)
+    const std::vector<BenchCorpus::Corpus>& all = BenchCorpus::All();
+    for (int level : {6, 1}) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::string name = "Compress/zlib" + std::to_string(level) + "/" + all[i].name;
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), CompressOurs, i)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/yardstick").c_str(), CompressZlib, i, level)
                 ->Unit(benchmark::kMillisecond);
         }
-        const std::string name = "Decompress/" + k + "/zlib6";
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), DecompressOurs, k)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/yardstick").c_str(), DecompressZlib, k)->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

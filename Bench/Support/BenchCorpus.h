@@ -1,7 +1,12 @@
 #pragma once
-// Corpora of the compression benchmarks, the same on every machine: made-up
-// text, tables of game records, and already-compressed data.
+// Corpora of the compression benchmarks: generated ones, the same on every
+// machine (made-up text, tables of game records, already-compressed data,
+// random bytes, and a mix with an incompressible part), and real files of
+// this machine (the license texts, part of the package documentation as a
+// tar, the shell's binary).
 
+#include <stdlib.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +117,117 @@ inline Bytes Compressed(size_t n) {
     }
     data.resize(n);
     return data;
+}
+
+inline Bytes Random(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(rng() >> 24);
+    return data;
+}
+
+// Text, then random bytes, then records: a middle third that no coder shrinks.
+inline Bytes Mixed(size_t n) {
+    const size_t third = n / 3;
+    Bytes data = Text(third, 21);
+    const Bytes noise = Random(third, 22);
+    const Bytes records = Binary(n - 2 * third);
+    data.insert(data.end(), noise.begin(), noise.end());
+    data.insert(data.end(), records.begin(), records.end());
+    return data;
+}
+
+inline Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The license texts, each file once (not the links between them), by name.
+inline Bytes Licenses() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/common-licenses", error)) {
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    Bytes data;
+    for (const auto& file : files) {
+        const Bytes text = ReadFile(file);
+        data.insert(data.end(), text.begin(), text.end());
+    }
+    return data;
+}
+
+// A tar (made now, in a temporary folder) of the first package folders of
+// /usr/share/doc by name, up to about `bytes` of files.
+inline Bytes DocTar(size_t bytes) {
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/doc", error)) {
+        if (entry.is_directory() && !entry.is_symlink())
+            folders.push_back(entry.path().filename().string());
+    }
+    std::sort(folders.begin(), folders.end());
+    std::string command = "tar -cf \"$VL_TAR\" --sort=name -C /usr/share/doc";
+    size_t total = 0;
+    for (const std::string& folder : folders) {
+        if (total >= bytes)
+            break;
+        if (folder.find('\'') != std::string::npos)
+            continue;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator("/usr/share/doc/" + folder, error)) {
+            if (entry.is_regular_file() && !entry.is_symlink())
+                total += entry.file_size();
+        }
+        command += " '" + folder + "'";
+    }
+    char folder[] = "/tmp/vl-doc-tar-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    const std::string tar = std::string(folder) + "/doc.tar";
+    setenv("VL_TAR", tar.c_str(), 1);
+    const int status = std::system(command.c_str());
+    const Bytes data = status == 0 ? ReadFile(tar) : Bytes();
+    std::filesystem::remove_all(folder, error);
+    if (data.empty()) {
+        std::fprintf(stderr, "no tar of /usr/share/doc\n");
+        std::abort();
+    }
+    return data;
+}
+
+struct Corpus {
+    std::string name;
+    Bytes data;
+};
+
+// Every corpus, made once.
+inline const std::vector<Corpus>& All() {
+    static const std::vector<Corpus> s_all = [] {
+        constexpr size_t MIB = size_t(1) << 20;
+        std::vector<Corpus> all;
+        all.push_back({"text", Text(2 * MIB, 7)});
+        all.push_back({"binary", Binary(2 * MIB)});
+        all.push_back({"compressed", Compressed(2 * MIB)});
+        all.push_back({"random", Random(2 * MIB, 5)});
+        all.push_back({"mixed", Mixed(3 * MIB)});
+        all.push_back({"licenses", Licenses()});
+        all.push_back({"doctar", DocTar(8 * MIB)});
+        all.push_back({"bash", ReadFile("/usr/bin/bash")});
+        for (const Corpus& c : all) {
+            if (c.data.empty()) {
+                std::fprintf(stderr, "corpus %s is empty\n", c.name.c_str());
+                std::abort();
+            }
+        }
+        return all;
+    }();
+    return s_all;
 }
 
 }  // namespace BenchCorpus

@@ -68,26 +68,33 @@ public:
         ClearCounts();
     }
 
+    // Symbols go in as lvalues: TFArray's Add of an lvalue skips the growth
+    // check while there is room.
     void Literal(uint8_t byte) {
-        m_symbols.Add(byte);
+        const uint16_t symbol = byte;
+        m_symbols.Add(symbol);
         ++m_litLenFreq[byte];
         Added();
     }
     void Window(uint32_t length, uint32_t d) {
         const uint32_t value = length - MIN_LENGTH;
-        m_symbols.Add(static_cast<uint16_t>(SYMBOL_WINDOW + value));
+        const uint16_t symbol = static_cast<uint16_t>(SYMBOL_WINDOW + value);
+        const uint16_t distance = static_cast<uint16_t>(d);
+        m_symbols.Add(symbol);
         ++m_litLenFreq[CMP_LITERALS + s_codeLength[value]];
         ++m_distWindowFreq[CmpDistanceCode(d)];
-        m_windowDistances.Add(static_cast<uint16_t>(d));
+        m_windowDistances.Add(distance);
         ++m_matches;
         Added();
     }
     void Delta(uint32_t length, int32_t offset) {
         const uint32_t value = length - DELTA_MIN_LENGTH;
-        m_symbols.Add(static_cast<uint16_t>(SYMBOL_DELTA + value));
+        const uint16_t symbol = static_cast<uint16_t>(SYMBOL_DELTA + value);
+        const uint32_t coded = static_cast<uint32_t>(offset);
+        m_symbols.Add(symbol);
         ++m_litLenFreq[CMP_LITLEN_SYMBOLS_WINDOW + s_codeLength[value]];
         ++m_distDeltaFreq[CmpDeltaCode(offset)];
-        m_deltaOffsets.Add(static_cast<uint32_t>(offset));
+        m_deltaOffsets.Add(coded);
         ++m_matches;
         Added();
     }
@@ -189,19 +196,22 @@ void CBlockCoder::WriteBlock() {
 // one position and is dropped for a longer one found at i + 1.
 template <uint32_t SIZE>
 void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
-    TDictHashTable<MIN_LENGTH, SIZE> table;
-    CCmpHashRing ring(data, n);
+    static_assert(MIN_LENGTH == 3, "the window finder matches 3 bytes");
+    using Finder = CDictWindowFinder<SIZE>;
+    Finder table;
     uint32_t prevLen = 0;
     uint32_t prevD = 0;
     for (uint32_t i = 0; i < n;) {
         uint32_t spanLength = 0;
         uint32_t d = 0;
-        if (uint64_t(i) + MIN_LENGTH <= n)
-            table.FindMatch(data, n, i, ring.Hash(MIN_LENGTH), &spanLength, &d);
+        const bool room = uint64_t(i) + MIN_LENGTH <= n;
+        const uint32_t hash = room ? Finder::Hash(data + i) : 0;
+        if (room)
+            table.FindMatch(data, n, i, hash, &spanLength, &d);
         ASSERTMSG(!spanLength || (spanLength >= MIN_LENGTH), "!spanLength || (spanLength >= MIN_LENGTH)");
         if (prevLen && prevLen >= spanLength) {
             coder->Window(prevLen, prevD);
-            table.Insert(data, n, i, prevLen - 1, &ring);
+            table.Insert(data, n, i, prevLen - 1);
             i += prevLen - 1;
             prevLen = 0;
             continue;
@@ -210,7 +220,9 @@ void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
             coder->Literal(data[i - 1]);
         else if (!spanLength)
             coder->Literal(data[i]);
-        table.Insert(data, n, i, 1, &ring);
+        // The last N positions are never inserted.
+        if (uint64_t(i) + MIN_LENGTH < n)
+            table.InsertOne(data, n, i, hash);
         prevLen = spanLength;
         prevD = d;
         ++i;
@@ -223,7 +235,7 @@ void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
 // the decoder tracks it.
 void CmpEncodeDelta(const uint8_t* data, uint32_t n, const uint8_t* old, uint32_t oldBytes,
                     const TDictHashTableBase<DELTA_MIN_LENGTH>& oldTable, CBlockCoder* coder) {
-    TDictHashTable<MIN_LENGTH, CMP_WINDOW_BYTES> window;
+    CDictWindowFinder<CMP_WINDOW_BYTES> window;
     CCmpHashRing ring(data, n);
     int64_t oldPos = 0;
     int64_t lastDeltaSource = 0;

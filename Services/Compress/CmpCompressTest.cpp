@@ -837,6 +837,17 @@ Found FindAt(const Bytes& data, uint32_t pos) {
     table.Insert(data.data(), n, 0, pos, &ring);
     Found f{0, 0};
     table.FindMatch(data.data(), n, pos, ring.Hash(3), &f.length, &f.distance);
+    // The compressor's finder, with its chains and without, finds the same.
+    for (uint32_t chainsOn : {0u, 1u << 30}) {
+        CDictWindowFinder<32768> finder(chainsOn, 0, chainsOn == 0);
+        finder.Insert(data.data(), n, 0, pos);
+        Found g{0, 0};
+        finder.FindMatch(data.data(), n, pos, ring.Hash(3), &g.length, &g.distance);
+        EXPECT_EQ(g.length, f.length) << "chains " << (chainsOn == 0);
+        if (f.length) {
+            EXPECT_EQ(g.distance, f.distance) << "chains " << (chainsOn == 0);
+        }
+    }
     return f;
 }
 
@@ -962,6 +973,131 @@ TEST(CmpCompress, OutputIsDeterministic) {
         const Compressed a = Compress(c.data, c.old.empty() ? nullptr : &c.old);
         const Compressed b = Compress(c.data, c.old.empty() ? nullptr : &c.old);
         EXPECT_TRUE(a.bytes == b.bytes);
+        EXPECT_EQ(a.bytes.size(), c.bytes);
+        EXPECT_EQ(Crc(a.bytes), c.crc);
+    }
+}
+
+// The window finder against the bucket walk it stands for: every position
+// searched (before it is inserted) gives the same match.
+template <uint32_t SIZE>
+void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff, bool chainsAtStart = true) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    TDictHashTable<3, SIZE> reference;
+    CDictWindowFinder<SIZE> finder(chainsOn, chainsOff, chainsAtStart);
+    CCmpHashRing ring(data.data(), n);
+    for (uint32_t pos = 0; pos + 3 <= n; ++pos) {
+        const uint32_t hash = ring.Hash(3);
+        ASSERT_EQ(CDictWindowFinder<SIZE>::Hash(data.data() + pos), hash);
+        uint32_t length[2] = {};
+        uint32_t distance[2] = {};
+        reference.FindMatch(data.data(), n, pos, hash, &length[0], &distance[0]);
+        finder.FindMatch(data.data(), n, pos, hash, &length[1], &distance[1]);
+        ASSERT_EQ(length[1], length[0]) << "at " << pos;
+        if (length[0]) {
+            ASSERT_EQ(distance[1], distance[0]) << "at " << pos;
+        }
+        reference.Insert(data.data(), n, pos, 1, &ring);
+        finder.Insert(data.data(), n, pos, 1);
+    }
+}
+
+Bytes FewLetters(size_t n, uint32_t seed);
+Bytes Records(size_t n, uint32_t seed);
+
+TEST(CmpDictHash, TheWindowFinderFindsTheBucketWalksMatches) {
+    // Long walks and short ones in turn, so that the chains come and go.
+    Bytes turns;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const Bytes text = CmpTest::TextBytes(60000, 50 + k);
+        const Bytes noise = CmpTest::RandomBytes(50000, 60 + k);
+        turns.insert(turns.end(), text.begin(), text.end());
+        turns.insert(turns.end(), noise.begin(), noise.end());
+    }
+    const struct {
+        const char* name;
+        Bytes data;
+    } samples[] = {
+        {"text", CmpTest::TextBytes(200000, 51)},
+        {"turns", turns},
+        {"few letters", FewLetters(150000, 52)},
+        {"runs", CmpTest::RunBytes(150000, 53)},
+        {"far repeats", CmpTest::FarRepeatBytes(150000, 54)},
+        {"records", Records(150000, 55)},
+        {"zeros", Bytes(70000, 0)},
+        {"skewed", CmpTest::SkewedBytes(100000, 56)},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        // As the compressor runs it, with the chains always, and never.
+        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{8, 4}, {0, 0}, {1u << 30, 0}}) {
+            SCOPED_TRACE(on);
+            ExpectFindersAgree<32768>(sample.data, on, off, on < (1u << 30));
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+    // The smaller tables, whose walks reach back SIZE bytes.
+    const Bytes text = CmpTest::TextBytes(40000, 57);
+    ExpectFindersAgree<512>(text, 0, 0);
+    ExpectFindersAgree<1024>(text, 0, 0);
+    ExpectFindersAgree<4096>(text, 0, 0);
+    ExpectFindersAgree<8192>(FewLetters(40000, 58), 0, 0);
+    ExpectFindersAgree<16384>(CmpTest::RunBytes(40000, 59), 0, 0);
+}
+
+// Data that puts many orderings of a few bytes in one bucket, and records.
+Bytes FewLetters(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (uint8_t& b : data)
+        b = "acgt"[rng() % 4];
+    return data;
+}
+
+Bytes Records(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data;
+    for (uint32_t id = 1000; data.size() < n; ++id) {
+        uint8_t record[24] = {};
+        std::memcpy(record, &id, 4);
+        record[4] = static_cast<uint8_t>(rng() % 5);
+        const uint32_t value = 100 * (rng() % 50);
+        std::memcpy(record + 8, &value, 4);
+        data.insert(data.end(), record, record + sizeof(record));
+    }
+    data.resize(n);
+    return data;
+}
+
+// The window method on every kind of data and every table size, pinned: the
+// match finder may get faster, never find other matches.
+TEST(CmpCompress, WindowOutputIsPinned) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        uint32_t bytes;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {"text 500", CmpTest::TextBytes(500, 31), 184, 0xE407D746},
+        {"text 1000", CmpTest::TextBytes(1000, 32), 280, 0xA5DDD4DA},
+        {"text 4000", CmpTest::TextBytes(4000, 33), 756, 0xA461936D},
+        {"text 8000", CmpTest::TextBytes(8000, 34), 1344, 0x314C1861},
+        {"text 16000", CmpTest::TextBytes(16000, 35), 2496, 0x76037D6C},
+        {"text 300000", CmpTest::TextBytes(300000, 36), 42432, 0x1B836AB0},
+        {"skewed", CmpTest::SkewedBytes(200000, 37), 65252, 0x5B9C5F95},
+        {"runs", CmpTest::RunBytes(200000, 38), 1148, 0xDF556301},
+        {"far repeats", CmpTest::FarRepeatBytes(200000, 39), 47060, 0x5A4DD476},
+        {"few letters", FewLetters(200000, 40), 61216, 0x27D55210},
+        {"few letters 3000", FewLetters(3000, 41), 1024, 0xBAF739F0},
+        {"records", Records(200000, 42), 34736, 0x7469D093},
+        {"zeros", Bytes(100000, 0), 84, 0x381AC53C},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Compressed a = Compress(c.data);
+        ASSERT_FALSE(IsStored(a, c.data));
         EXPECT_EQ(a.bytes.size(), c.bytes);
         EXPECT_EQ(Crc(a.bytes), c.crc);
     }

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Compress/CmpFormat.h"
+#include "Services/Compress/CmpMatchCopy.h"
 
 #include <cstring>
 
@@ -55,10 +56,13 @@ private:
 //============================================================================
 
 // Primary entries: symbol | bit count << 16 for the codes of up to PRIMARY
-// bits; the others mark prefixes of longer codes, or bits that begin no code
-// or the code of a symbol without a value (corrupt data).
+// bits; the others mark prefixes of longer codes, or the code of a symbol
+// without a value and bits that begin a longer code but match none (corrupt
+// data). Where the first 8 bits begin no code at all, the entry is 0:
+// symbol 0, taking no bits.
 constexpr uint32_t ENTRY_LONG = 1u << 24;
 constexpr uint32_t ENTRY_NONE = 2u << 24;
+constexpr uint32_t NO_CODE_BITS = 8;
 constexpr uint32_t SYMBOL_BAD = 0xFFFFFFFFu;
 
 // Literal/length codes of binary data often run to 9 or 10 bits; a wider
@@ -102,8 +106,6 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
     for (uint32_t s = 0; s < valued; ++s)
         ++valuedCounts[lengths[s]];
 
-    for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
-        table->primary[i] = ENTRY_NONE;
     table->groupCount = 0;
 
     uint32_t counts[CMP_MAX_CODE_BITS + 1] = {};
@@ -113,23 +115,31 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         anyCode = anyCode || counts[len];
     }
     if (!anyCode) {
-        // No lengths: symbol N - 1 (the only one when N is 1) has a code of no bits.
-        if (symbolCount && symbolCount - 1 < SYMBOLS) {
-            for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
-                table->primary[i] = symbolCount - 1;
-        }
+        // No lengths: symbol N - 1 (the only one when N is 1) has a code of no
+        // bits; with N = 0 no code begins anywhere.
+        const uint32_t entry = !symbolCount ? 0 : symbolCount - 1 < SYMBOLS ? symbolCount - 1 : ENTRY_NONE;
+        for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
+            table->primary[i] = entry;
         return true;
     }
 
-    // top[L]: the first (largest) code of length L.
+    // top[L]: the first (largest) code of length L. The codes fill the space
+    // from the top down to lowest (taken to 32 bits).
     int64_t top[CMP_MAX_CODE_BITS + 1] = {};
     int64_t c = 0;
+    uint64_t lowest = 0;
     for (uint32_t len = 1; len <= CMP_MAX_CODE_BITS; ++len) {
         c = 2 * c + 1;
         if (counts[len] > c + 1)
             return false;
         top[len] = c;
         c -= counts[len];
+        if (counts[len])
+            lowest = static_cast<uint64_t>(c + 1) << (32 - len);
+    }
+    for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i) {
+        const uint64_t prefixEnd = uint64_t((i >> (PRIMARY - NO_CODE_BITS)) + 1) << (32 - NO_CODE_BITS);
+        table->primary[i] = prefixEnd <= lowest ? 0 : ENTRY_NONE;
     }
 
     uint32_t first[CMP_MAX_CODE_BITS + 1] = {};
@@ -255,27 +265,10 @@ bool ReadTable(CBitReader& bits, THuffTable<PRIMARY, SYMBOLS>* table) {
 // the output left from out (at least length). The source may overlap the
 // bytes being written.
 inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, uint32_t room) {
-    const uint8_t* src = out - distance;
-    uint8_t* const end = out + length;
-    if (distance >= 16 && room - length >= 16) {
-        // Whole pieces may run past the match, but not past the output.
-        do {
-            std::memcpy(out, src, 16);
-            out += 16;
-            src += 16;
-        } while (out < end);
-    } else if (distance >= 8 && room - length >= 8) {
-        do {
-            std::memcpy(out, src, 8);
-            out += 8;
-            src += 8;
-        } while (out < end);
-    } else if (distance == 1) {
-        std::memset(out, *src, length);
-    } else {
-        while (out < end)
-            *out++ = *src++;
-    }
+    if (room - length >= CMP_COPY_SLACK)
+        CmpCopyMatchWide(out, distance, length);
+    else
+        CmpCopyMatchBytes(out, distance, length);
 }
 
 constexpr int64_t DELTA_NEAR = CMP_MAX_LENGTH_VALUE;

@@ -412,8 +412,11 @@ TEST_F(CmpDecompressTest, CorruptStreamsFail) {
              lengths.insert(lengths.end(), 2049, 12);  // 2048 fit beside the 1-bit code
              return LiteralCodes(lengths, {});
          }},
-        {"no literal/length code at all", 1000, 0, [] { return LiteralCodes({}, {}); }},
-        {"bits that begin no code", 1000, 0, [] { return LiteralCodes({1, 0}, {{1, 0, true}}); }},
+        {"a pattern of the wide primary table below every code", 1000, 0,
+         [] {
+             // Codes 1 (symbol 0) and 0111111111 (symbol 1); 0111111110 is none.
+             return LiteralCodes({1, 10}, {{10, 0b0111111110, true}});
+         }},
         {"a long pattern below every code of its length", 1000, 0,
          [] {
              // Codes 1 (symbol 0) and 011111111111 (symbol 1); 011111111110 is none.
@@ -493,6 +496,45 @@ TEST_F(CmpDecompressTest, CorruptStreamsFail) {
     // A delta match that ends exactly at the old source's end is fine.
     const std::vector<Token> last = {Literal('a'), Delta(250, 750), Literal('b')};
     ExpectRoundTrip(Expand(last, old), EncodeTokens(last, deltaOptions), old);
+}
+
+TEST_F(CmpDecompressTest, BitsThatBeginNoCodeGiveSymbol0AndTakeNone) {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Bytes expected;
+    };
+    Bytes twoOnes(16, 0);
+    twoOnes[0] = twoOnes[1] = 1;
+    Bytes afterB(1000, 0);
+    afterB[0] = 'b';
+    // Codes 1 ('a') and 0111111111 ('b'): no code begins with 00000000.
+    std::vector<uint8_t> lengths('b' + 1, 0);
+    lengths['a'] = 1;
+    lengths['b'] = 10;
+    const Case cases[] = {
+        // N = 2 with only symbol 1 coded: 1, 1, then bits that begin no code.
+        {"only the last of two symbols coded", {0x06, 0x02, 0x00, 0x02, 0x3c, 0x00, 0x00, 0xa4}, twoOnes},
+        {"an empty literal/length alphabet", LiteralCodes({}, {}), Bytes(1000, 0)},
+        {"no code begins with the first bits", LiteralCodes(lengths, {}), Bytes(1000, 0)},
+        {"a long code, then bits that begin none", LiteralCodes(lengths, {{10, 0b0111111111, true}}), afterB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRoundTrip(c.expected, c.stream);
+        // The streaming decoder gives the same bytes.
+        auto state = std::make_unique<CmpDict2State>();
+        CmpDict2Reset(state.get());
+        state->totalUncompressedSize = static_cast<uint32_t>(c.expected.size());
+        Bytes out(c.expected.size());
+        state->input = c.stream.data();
+        state->inputBytes = static_cast<uint32_t>(c.stream.size());
+        state->output = out.data();
+        state->outputBytes = static_cast<uint32_t>(out.size());
+        EXPECT_EQ(CmpDict2Decode(state.get(), 1), 1);
+        EXPECT_TRUE(CmpDict2IsDone(state.get()));
+        EXPECT_EQ(out, c.expected);
+    }
 }
 
 TEST_F(CmpDecompressTest, MoreValuelessSymbolsThanTheAlphabetAreAllowedUnused) {

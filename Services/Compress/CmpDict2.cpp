@@ -2,6 +2,10 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Compress/CmpMatchCopy.h"
+
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -22,7 +26,7 @@ inline uint32_t Min(uint32_t a, uint32_t b) {
 constexpr bool BuildTable(CmpDict2Table* table, const uint16_t* heads, const uint16_t* next, const uint32_t* counts,
                           uint32_t symbolCount) {
     for (uint32_t i = 0; i < CMP_DICT2_FAST_ENTRIES; ++i)
-        table->fast[i] = {CMP_DICT2_CODE_NONE, 0};
+        table->fast[i] = {0, 0};
     table->rangeCount = 0;
 
     // a: the next code to hand out at the current length.
@@ -95,6 +99,69 @@ constexpr FixedTable s_runTable = MakeRunTable();
 static_assert(s_runTable.valid, "the instruction code is a prefix code");
 
 //============================================================================
+// Wide tables
+//============================================================================
+
+// Wide entries: the code's bits in the low byte, the extra bits that follow
+// it in the next, two flags, and the value in the top 16 bits: the literal,
+// the match length without its extra bits (the base plus the minimum), or
+// the distance without its extra bits (the base plus 1). A slow entry leaves
+// the code to DecodeSymbol: a longer code, bits that match none, or a symbol
+// outside the match tables.
+constexpr uint32_t WIDE_LITERAL = 1u << 14;
+constexpr uint32_t WIDE_SLOW = 1u << 15;
+
+constexpr uint32_t WideEntry(uint32_t bits, uint32_t extra, uint32_t value) {
+    return bits | extra << 8 | value << 16;
+}
+
+struct LitLenEntry {
+    uint32_t minMatch;
+    uint32_t operator()(uint32_t symbol, uint32_t bits) const {
+        if (symbol < CMP_LITERALS)
+            return WIDE_LITERAL | WideEntry(bits, 0, symbol);
+        if (symbol >= CMP_LITLEN_SYMBOLS_WINDOW)
+            return WIDE_SLOW;
+        const uint32_t code = symbol - CMP_LITERALS;
+        return WideEntry(bits, s_extraBitsLength[code], CMP_LENGTH_BASE[code] + minMatch);
+    }
+};
+
+struct DistEntry {
+    uint32_t operator()(uint32_t symbol, uint32_t bits) const {
+        if (symbol >= CMP_WINDOW_DISTANCE_CODES)
+            return WIDE_SLOW;
+        return WideEntry(bits, s_extraBitsDistance[symbol], CMP_DISTANCE_BASE[symbol] + 1u);
+    }
+};
+
+// Fills a wide table of BITS bits from a decoding table: what the fast
+// entry of its first 8 bits gives (also a cleared entry's symbol 0 of no
+// bits), and the long codes of up to BITS bits.
+template <uint32_t BITS, typename Make>
+void BuildWide(uint32_t* wide, const CmpDict2Table& table, const Make& make) {
+    constexpr uint32_t SPAN = 1u << (BITS - CMP_DICT2_FAST_BITS);
+    for (uint32_t p = 0; p < CMP_DICT2_FAST_ENTRIES; ++p) {
+        const CmpDict2FastEntry fast = table.fast[p];
+        const uint32_t entry = fast.bits < 0 ? WIDE_SLOW : make(fast.symbol, static_cast<uint32_t>(fast.bits));
+        for (uint32_t k = 0; k < SPAN; ++k)
+            wide[p * SPAN + k] = entry;
+    }
+    // The ranges come in increasing code length.
+    for (uint32_t r = 0; r < table.rangeCount && table.ranges[r].bits <= BITS; ++r) {
+        const CmpDict2Range& range = table.ranges[r];
+        const uint32_t first = range.threshold >> (32 - range.bits);
+        const uint32_t span = 1u << (BITS - range.bits);
+        for (uint32_t k = 0; k <= static_cast<uint32_t>(range.lastIndex - range.firstIndex); ++k) {
+            const uint32_t entry = make(table.longSymbols[range.lastIndex - k], range.bits);
+            uint32_t* at = wide + ((first + k) << (BITS - range.bits));
+            for (uint32_t j = 0; j < span; ++j)
+                at[j] = entry;
+        }
+    }
+}
+
+//============================================================================
 // Bits
 //============================================================================
 
@@ -134,8 +201,8 @@ inline uint32_t Take(CmpDict2State* s, uint32_t bitCount) {
     return value;
 }
 
-// Decodes the code at the top of the buffer (32 bits ensured); -1 when no
-// code of the table begins there.
+// Decodes the code at the top of the buffer (32 bits ensured); -1 when the
+// bits begin a long code but match none.
 inline int32_t DecodeSymbol(CmpDict2State* s, const CmpDict2Table* table) {
     const uint32_t w = static_cast<uint32_t>(s->bitBuffer >> 32);
     const CmpDict2FastEntry entry = table->fast[w >> (32 - CMP_DICT2_FAST_BITS)];
@@ -143,8 +210,6 @@ inline int32_t DecodeSymbol(CmpDict2State* s, const CmpDict2Table* table) {
         Drop(s, static_cast<uint32_t>(entry.bits));
         return entry.symbol;
     }
-    if (entry.bits != CMP_DICT2_CODE_LONG)
-        return -1;
     for (uint32_t i = 0; i < table->rangeCount; ++i) {
         const CmpDict2Range& range = table->ranges[i];
         if (range.threshold > w)
@@ -210,6 +275,193 @@ EStep ReadLengths(CmpDict2State* s, CmpDict2Table* table, bool final) {
 }
 
 //============================================================================
+// The decoding loop
+//============================================================================
+
+inline uint32_t LoadWord(const uint8_t* in) {
+    uint32_t word;
+    std::memcpy(&word, in, 4);
+    return word;
+}
+static_assert(std::endian::native == std::endian::little, "input words are read in host order");
+
+// The bit reader of the loop: Ensure(32) with the input known to be there.
+// The next code's table index is taken from the bits before the refill (at
+// least 16 of them remain after any wide code with its extra bits), so the
+// refill stays off the chain from one code to the next; the words are taken
+// exactly when Ensure takes them.
+struct CLoopBits {
+    uint64_t buffer;
+    uint32_t count;
+    const uint8_t* in;
+
+    void Refill() {
+#if 0
+        if (count < 32) {
+            buffer |= static_cast<uint64_t>(LoadWord(in)) << (32 - count);
+            in += 4;
+            count += 32;
+        }
+#else
+        // The word's top bits also land below the count when no word is due:
+        // they are the bits it will bring, and an exit clears them.
+        buffer |= (static_cast<uint64_t>(LoadWord(in)) << 32) >> count;
+        in += ((63 - count) >> 5) << 2;
+        count |= 32;
+#endif
+    }
+    // The bits of a wide entry's code and of the extra bits behind it; gives
+    // the entry's value plus the extra bits.
+    uint32_t Take(uint32_t entry) {
+        const uint32_t codeBits = entry & 0xFF;
+        const uint32_t extra = (entry >> 8) & 0xFF;
+        buffer <<= codeBits;
+        const uint32_t value = (entry >> 16) + static_cast<uint32_t>((buffer >> 32) >> (32 - extra));
+        buffer <<= extra;
+        count -= codeBits + extra;
+        return value;
+    }
+    template <uint32_t BITS>
+    uint32_t Index() const {
+        return static_cast<uint32_t>(buffer >> (64 - BITS));
+    }
+};
+
+// Copies the first bytes of a match whose source starts back bytes before
+// this call's output, from the history window; the rest of the match comes
+// from this call's output. Room for the wide copy's slack is there.
+inline void CopyFromHistory(const CmpDict2State* s, uint8_t* out, uint32_t back, uint32_t bytes) {
+    const uint32_t index = (s->windowPos - back) & WINDOW_MASK;
+    const uint8_t* src = s->window + index;
+    if (index + bytes + CMP_COPY_SLACK <= CMP_WINDOW_BYTES) {
+        uint8_t* const end = out + bytes;
+        do {
+            std::memcpy(out, src, 16);
+            out += 16;
+            src += 16;
+        } while (out < end);
+        return;
+    }
+    const uint32_t first = Min(bytes, CMP_WINDOW_BYTES - index);
+    std::memcpy(out, src, first);
+    std::memcpy(out + first, s->window, bytes - first);
+}
+
+// Decodes symbols while the input holds a whole symbol and the block, the
+// size and the output space have room, with the state in locals: the steps
+// of the state machine. Stops where the state machine takes over: in state
+// 6 before a code the wide tables do not give, in state 8 before such a
+// distance code, in state 10 before a match that does not fit the space
+// with the wide copy's slack, or at the end of the input, block, size or
+// space. False on corrupt data.
+bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
+    // A refill takes at most 4 bytes. At the start of every literal/length
+    // code the input holds 8 more, for the refill before a distance code and
+    // the one before the next symbol.
+    constexpr uint32_t SYMBOL_INPUT = 8;
+    const uint32_t sizeLeft = s->totalUncompressedSize - s->bytesProduced;
+    if (s->inputBytes < SYMBOL_INPUT + 4 || !s->outputBytes || !sizeLeft || !s->blockSymbolsLeft)
+        return true;
+    CLoopBits bits{s->bitBuffer, s->bitCount, s->input};
+    const uint8_t* const inLast = s->input + (s->inputBytes - SYMBOL_INPUT);
+    uint8_t* out = s->output;
+    uint8_t* const outStart = out;
+    uint8_t* const spaceEnd = out + s->outputBytes;
+    uint8_t* const sizeEnd = out + sizeLeft;
+    uint8_t* const outEnd = spaceEnd < sizeEnd ? spaceEnd : sizeEnd;
+    const uint32_t producedBefore = s->bytesProduced;
+    uint32_t left = s->blockSymbolsLeft;
+    const uint32_t* const litLen = s->litLenWide;
+    const uint32_t* const dist = s->distWide;
+    bool ok = true;
+    bits.Refill();
+    uint32_t entry = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
+    for (;;) {
+        if (entry & WIDE_LITERAL) {
+            // A run of literals counts down one budget for the block, the
+            // output and the input (a refill per literal at most).
+            const uint32_t inRoom = static_cast<uint32_t>(inLast - bits.in) / 4 + 1;  // refills before codes
+            uint32_t budget = Min(Min(left, static_cast<uint32_t>(outEnd - out)), inRoom);
+            uint8_t* const runStart = out;
+            uint32_t next;
+            do {
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                bits.buffer <<= entry & 0xFF;
+                bits.count -= entry & 0xFF;
+                next = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
+                if (!--budget)
+                    break;
+                bits.Refill();
+                entry = next;
+            } while (entry & WIDE_LITERAL);
+            left -= static_cast<uint32_t>(out - runStart);
+            if (!budget) {
+                if (!left || out == outEnd || inLast - bits.in < 4)
+                    break;
+                bits.Refill();
+                entry = next;
+                continue;
+            }
+        }
+        if (entry & WIDE_SLOW)
+            break;
+        const uint32_t length = bits.Take(entry);
+        --left;
+        // A match may not run past the end of the output.
+        if (length > static_cast<uint32_t>(sizeEnd - out)) {
+            ok = false;
+            break;
+        }
+        const uint32_t distEntry = dist[bits.Index<CMP_DICT2_DIST_WIDE_BITS>()];
+        bits.Refill();
+        if (distEntry & WIDE_SLOW) {
+            s->pending = length;
+            s->state = CMP_DICT2_DISTANCE;
+            break;
+        }
+        const uint32_t distance = bits.Take(distEntry);
+        const uint32_t thisCall = static_cast<uint32_t>(out - callStart);
+        if (distance > thisCall) {
+            // A match may not reach before the start of the output.
+            if (distance > producedBefore + static_cast<uint32_t>(out - outStart)) {
+                ok = false;
+                break;
+            }
+        }
+        if (length + CMP_COPY_SLACK > static_cast<uint32_t>(spaceEnd - out)) {
+            s->pending = length;
+            s->pendingDistance = distance;
+            s->state = CMP_DICT2_COPY;
+            break;
+        }
+        if (distance <= thisCall) {
+            CmpCopyMatchWide(out, distance, length);
+        } else {
+            const uint32_t back = distance - thisCall;
+            const uint32_t fromHistory = Min(length, back);
+            CopyFromHistory(s, out, back, fromHistory);
+            if (length > fromHistory)
+                CmpCopyMatchWide(out + fromHistory, distance, length - fromHistory);
+        }
+        out += length;
+        if (!left || out == outEnd || inLast - bits.in < 4)
+            break;
+        bits.Refill();
+        entry = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
+    }
+    const uint32_t produced = static_cast<uint32_t>(out - outStart);
+    s->bitBuffer = bits.count ? bits.buffer & (~uint64_t(0) << (64 - bits.count)) : 0;
+    s->bitCount = bits.count;
+    s->inputBytes -= static_cast<uint32_t>(bits.in - s->input);
+    s->input = bits.in;
+    s->output = out;
+    s->outputBytes -= produced;
+    s->bytesProduced += produced;
+    s->blockSymbolsLeft = left;
+    return ok;
+}
+
+//============================================================================
 // Output
 //============================================================================
 
@@ -267,6 +519,8 @@ int Corrupt(CmpDict2State* s) {
     return 0;
 }
 
+// FAST: symbols go through the decoding loop where it can take them.
+template <bool FAST>
 int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
     for (;;) {
         switch (s->state) {
@@ -293,12 +547,17 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
             }
             case CMP_DICT2_LITLEN_LENGTHS:
             case CMP_DICT2_DIST_LENGTHS: {
-                CmpDict2Table* table = s->state == CMP_DICT2_LITLEN_LENGTHS ? &s->litLenTable : &s->distTable;
+                const bool litLen = s->state == CMP_DICT2_LITLEN_LENGTHS;
+                CmpDict2Table* table = litLen ? &s->litLenTable : &s->distTable;
                 const EStep step = ReadLengths(s, table, final);
                 if (step == STEP_NEED_INPUT)
                     return 1;
                 if (step == STEP_CORRUPT)
                     return Corrupt(s);
+                if (litLen)
+                    BuildWide<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide, *table, LitLenEntry{s->minMatchLength});
+                else
+                    BuildWide<CMP_DICT2_DIST_WIDE_BITS>(s->distWide, *table, DistEntry{});
                 ++s->state;
                 break;
             }
@@ -316,6 +575,13 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
                 if (s->bytesProduced >= s->totalUncompressedSize) {
                     s->state = CMP_DICT2_DONE;
                     break;
+                }
+                if (FAST) {
+                    if (!DecodeFast(s, callStart))
+                        return Corrupt(s);
+                    if (s->state != CMP_DICT2_SYMBOL || !s->blockSymbolsLeft ||
+                        s->bytesProduced >= s->totalUncompressedSize)
+                        break;
                 }
                 if (!Ensure(s, 32, final))
                     return 1;
@@ -410,14 +676,27 @@ void CmpDict2Reset(CmpDict2State* state) {
     state->symbolsWithLength = 0;
 }
 
-int CmpDict2Decode(CmpDict2State* state, int inputIsFinal) {
+namespace {
+
+template <bool FAST>
+int Decode(CmpDict2State* state, int inputIsFinal) {
     ASSERTMSG(state->input || !state->inputBytes, "state->input");
     ASSERTMSG(state->output || !state->outputBytes, "state->output");
     ASSERTMSG(state->totalUncompressedSize > 0, "state->totalUncompressedSize > 0");
     uint8_t* const callStart = state->output;
-    const int result = Run(state, inputIsFinal != 0, callStart);
+    const int result = Run<FAST>(state, inputIsFinal != 0, callStart);
     AppendWindow(state, callStart, static_cast<uint32_t>(state->output - callStart));
     return result;
+}
+
+}  // namespace
+
+int CmpDict2Decode(CmpDict2State* state, int inputIsFinal) {
+    return Decode<true>(state, inputIsFinal);
+}
+
+int CmpDict2DecodeOneStepAtATime(CmpDict2State* state, int inputIsFinal) {
+    return Decode<false>(state, inputIsFinal);
 }
 
 bool CmpDict2IsDone(const CmpDict2State* state) {

@@ -45,9 +45,9 @@ enum ECmpDict2State : uint32_t {
     CMP_DICT2_CORRUPT = 13,
 };
 
-// Fast-table entry lengths beside 0..8.
-constexpr int8_t CMP_DICT2_CODE_LONG = -1;   // the code is longer than 8 bits
-constexpr int8_t CMP_DICT2_CODE_NONE = -2;   // no code begins with these bits
+// Fast-table entry length beside 0..8. An entry that no code fills is
+// {0, 0}: it yields symbol 0 and takes no bits.
+constexpr int8_t CMP_DICT2_CODE_LONG = -1;  // the code is longer than 8 bits
 
 struct CmpDict2FastEntry {
     int8_t bits;
@@ -69,6 +69,13 @@ struct CmpDict2Table {
     uint32_t rangeCount;
     uint16_t longSymbols[CMP_DICT2_MAX_LONG_CODES];
 };
+
+// Wider look-up tables for the decoding loop: one entry gives a code of up to
+// this many bits with what it means (the literal; the match length's base
+// and extra bits; the distance's base and extra bits); longer codes, and
+// bits that match none, go through the table above.
+constexpr uint32_t CMP_DICT2_LITLEN_WIDE_BITS = 11;
+constexpr uint32_t CMP_DICT2_DIST_WIDE_BITS = 10;
 
 struct CmpDict2State {
     // Set by the caller before each call; advanced by the decoder.
@@ -94,6 +101,8 @@ struct CmpDict2State {
 
     CmpDict2Table litLenTable;
     CmpDict2Table distTable;
+    uint32_t litLenWide[1u << CMP_DICT2_LITLEN_WIDE_BITS];
+    uint32_t distWide[1u << CMP_DICT2_DIST_WIDE_BITS];
 
     // Scratch while a code table is read.
     uint32_t symbolCount;
@@ -108,4 +117,8 @@ void CmpDict2Reset(CmpDict2State* state);
 // Decodes as far as input and output space allow. 1 when it stopped for more
 // input or space, or finished; 0 on corrupt data (and on every later call).
 int CmpDict2Decode(CmpDict2State* state, int inputIsFinal);
+// The same decoder taking every symbol one state at a time, without its
+// decoding loop: the same results, outputs and input taken on every call.
+// It is there to check that loop against.
+int CmpDict2DecodeOneStepAtATime(CmpDict2State* state, int inputIsFinal);
 bool CmpDict2IsDone(const CmpDict2State* state);

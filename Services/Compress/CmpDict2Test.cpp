@@ -420,25 +420,18 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
          [] { return EncodeTokens({{0, 0, 'a'}, {3, 2, 0}, {0, 0, 'b'}}, {}); }},
         {"match past the end of the output", 5,
          [] { return EncodeTokens({{0, 0, 'a'}, {10, 1, 0}}, {}); }},
-        {"code of an incomplete table", 10,
+        {"long-code bits that match no code", 10,
          [] {
              CStreamWriter w;
              w.Header(3);
-             w.Lengths({1, 0});  // only code '1' exists
+             w.Lengths({1, 12});  // codes 1 and 011111111111
              w.Lengths({});
              w.Units(0);
-             w.Bits(0, 8);
+             w.Bits(0b011111111110, 12);
              return Finish(w);
          }},
-        {"no literal/length code at all", 10,
-         [] {
-             CStreamWriter w;
-             w.Header(3);
-             w.Lengths({});
-             w.Lengths({});
-             w.Units(0);
-             return Finish(w);
-         }},
+        {"bits that begin no code, then input left over", 16,
+         [] { return Bytes{0x06, 0x02, 0x00, 0x02, 0x3c, 0x00, 0x00, 0xa4, 0, 0, 0, 0, 0, 0, 0, 0}; }},
         // One spare word can vanish into the 32 bits read ahead of a code; two cannot.
         {"two words left over", 11,
          [] {
@@ -466,6 +459,23 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
         EXPECT_EQ(m_state->state, CMP_DICT2_CORRUPT);
         EXPECT_EQ(Drive(m_state.get(), stream, c.total, Fixed(1), Fixed(1)).outcome, OUTCOME_CORRUPT);
     }
+}
+
+TEST_F(CmpDict2Test, BitsThatBeginNoCodeGiveSymbol0AndTakeNone) {
+    // N = 2 with only symbol 1 coded: 1, 1, then bits that begin no code.
+    const Bytes incomplete = {0x06, 0x02, 0x00, 0x02, 0x3c, 0x00, 0x00, 0xa4};
+    Bytes expected(16, 0);
+    expected[0] = expected[1] = 1;
+    ExpectRoundTrip(expected, incomplete, Fixed(8), Fixed(16));
+    ExpectRoundTrip(expected, incomplete, Fixed(1), Fixed(1));
+    // An empty literal/length alphabet: zero bytes up to the size.
+    CStreamWriter w;
+    w.Header(3);
+    w.Lengths({});
+    w.Lengths({});
+    w.Units(0);
+    const Bytes empty = w.Finish();
+    ExpectRoundTrip(Bytes(70000, 0), empty, Fixed(1), RandomSteps(5, 300, 70000));
 }
 
 TEST_F(CmpDict2Test, AnAlphabetOfOneSymbolWithALengthIsAllowed) {
@@ -558,6 +568,164 @@ TEST_F(CmpDict2Test, MutatedStreamsEndInAnErrorOrTheSize) {
             Drive(m_state.get(), stream, total, RandomSteps(rng(), 4096, 70000), RandomSteps(rng(), 4096, 70000));
         ExpectEnds(r, total);
         if (HasFatalFailure())
+            return;
+    }
+}
+
+//============================================================================
+// The decoding loop against the decoder one state at a time
+//============================================================================
+
+// Drives the decoder and its one-step form through the same calls (the same
+// pieces of input and output space, fresh buffers of exactly that size) and
+// requires the same outcome of every call: result, input taken, bytes
+// written, and the decoder's state. Returns the outcome.
+EOutcome ExpectSameAsOneStep(const Bytes& stream, uint32_t total, const Step& inputStep, const Step& outputStep) {
+    auto fast = std::make_unique<CmpDict2State>();
+    auto slow = std::make_unique<CmpDict2State>();
+    for (CmpDict2State* s : {fast.get(), slow.get()}) {
+        CmpDict2Reset(s);
+        s->totalUncompressedSize = total;
+    }
+    Bytes pending;
+    size_t fed = 0;
+    const size_t maxCalls = 4 * (stream.size() + total) + 1000;
+    for (size_t call = 0; call < maxCalls; ++call) {
+        const size_t piece = std::min<size_t>(inputStep(), stream.size() - fed);
+        pending.insert(pending.end(), stream.begin() + static_cast<ptrdiff_t>(fed),
+                       stream.begin() + static_cast<ptrdiff_t>(fed + piece));
+        fed += piece;
+        const bool final = fed == stream.size();
+        const uint32_t space = outputStep();
+        int results[2];
+        Bytes written[2];
+        size_t consumed[2];
+        CmpDict2State* states[2] = {fast.get(), slow.get()};
+        for (int k = 0; k < 2; ++k) {
+            std::unique_ptr<uint8_t[]> in(pending.empty() ? nullptr : new uint8_t[pending.size()]);
+            if (in)
+                std::memcpy(in.get(), pending.data(), pending.size());
+            std::unique_ptr<uint8_t[]> out(space ? new uint8_t[space] : nullptr);
+            CmpDict2State* s = states[k];
+            s->input = in.get();
+            s->inputBytes = static_cast<uint32_t>(pending.size());
+            s->output = out.get();
+            s->outputBytes = space;
+            results[k] = k == 0 ? CmpDict2Decode(s, final) : CmpDict2DecodeOneStepAtATime(s, final);
+            consumed[k] = pending.size() - s->inputBytes;
+            written[k].assign(out.get(), out.get() + (space - s->outputBytes));
+            s->input = nullptr;
+            s->output = nullptr;
+        }
+        const CmpDict2State& a = *fast;
+        const CmpDict2State& b = *slow;
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_EQ(consumed[0], consumed[1]);
+        EXPECT_TRUE(written[0] == written[1]) << "output differs";
+        EXPECT_EQ(a.state, b.state);
+        EXPECT_EQ(a.bytesProduced, b.bytesProduced);
+        EXPECT_EQ(a.bitCount, b.bitCount);
+        EXPECT_EQ(a.bitBuffer, b.bitBuffer);
+        EXPECT_EQ(a.blockSymbolsLeft, b.blockSymbolsLeft);
+        if (a.state == CMP_DICT2_COPY || a.state == CMP_DICT2_LITERAL) {
+            EXPECT_EQ(a.pending, b.pending);
+        }
+        if (a.state == CMP_DICT2_COPY) {
+            EXPECT_EQ(a.pendingDistance, b.pendingDistance);
+        }
+        if (testing::Test::HasFailure())
+            return OUTCOME_STALLED;
+        pending.erase(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(consumed[0]));
+        if (!results[0])
+            return OUTCOME_CORRUPT;
+        if (CmpDict2IsDone(fast.get()))
+            return OUTCOME_DONE;
+        if (final && space && written[0].empty() && !consumed[0])
+            return OUTCOME_STALLED;
+    }
+    return OUTCOME_STALLED;
+}
+
+TEST(CmpDict2LoopTest, GivesWhatTheStepsGiveOnEveryKindOfStream) {
+    struct Sample {
+        const char* name;
+        Bytes data;
+        EncodeOptions options;
+    };
+    std::vector<Sample> samples;
+    samples.push_back({"text", TextBytes(300000, 1), {}});
+    samples.push_back({"skewed", SkewedBytes(100000, 2), {}});
+    samples.push_back({"far repeats", FarRepeatBytes(200000, 3), {}});
+    samples.push_back({"runs", RunBytes(100000, 4), {}});
+    samples.push_back({"random", RandomBytes(70000, 5), {}});
+    EncodeOptions longest;
+    longest.minMatch = 16;
+    samples.push_back({"minimum 16", TextBytes(100000, 6), longest});
+    EncodeOptions longCodes;
+    longCodes.matches = false;
+    for (uint32_t k = 0; k < 32; ++k)
+        longCodes.literalLengths.push_back(static_cast<uint8_t>(k < 31 ? k + 1 : 31));
+    Bytes small;
+    std::mt19937 rng(7);
+    for (uint32_t i = 0; i < 60000; ++i)
+        small.push_back(static_cast<uint8_t>(rng() % 32));
+    samples.push_back({"codes of up to 31 bits", small, longCodes});
+    uint32_t seed = 10;
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        const Bytes stream = Compress(sample.data, sample.options);
+        const uint32_t total = static_cast<uint32_t>(sample.data.size());
+        const uint32_t streamBytes = static_cast<uint32_t>(stream.size());
+        // As the archive file layer reads: chunks of input, a 64 KiB window.
+        EXPECT_EQ(ExpectSameAsOneStep(stream, total, Fixed(65532), Fixed(65536)), OUTCOME_DONE);
+        EXPECT_EQ(ExpectSameAsOneStep(stream, total, Fixed(streamBytes), Fixed(total)), OUTCOME_DONE);
+        for (int k = 0; k < 3; ++k) {
+            ++seed;
+            EXPECT_EQ(ExpectSameAsOneStep(stream, total, RandomSteps(seed, 300, 70000), RandomSteps(seed + 1, 600, 70000)),
+                      OUTCOME_DONE);
+        }
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(CmpDict2LoopTest, GivesWhatTheStepsGiveOnDamagedStreams) {
+    std::mt19937 rng(5);
+    const Bytes text = TextBytes(100000, 8);
+    const Bytes streams[] = {Compress(text), Compress(FarRepeatBytes(100000, 9)), Compress(RunBytes(50000, 10))};
+    for (uint32_t i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        Bytes stream = streams[i % 3];
+        uint32_t total = i % 3 == 0 ? 100000 : i % 3 == 1 ? 100000 : 50000;
+        switch (i % 6) {
+            case 0:  // words and tails left over
+                stream.insert(stream.end(), 1 + rng() % 12, static_cast<uint8_t>(rng()));
+                break;
+            case 1:  // flipped bits
+                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
+                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                break;
+            case 2:  // truncated
+                stream.resize(rng() % stream.size());
+                break;
+            case 3:  // another size
+                total = 1 + rng() % (2 * total);
+                break;
+            case 4:  // a run of random bytes
+            {
+                const size_t at = rng() % stream.size();
+                for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 64); ++k)
+                    stream[k] = static_cast<uint8_t>(rng());
+                break;
+            }
+            default:  // a random stream
+                stream = RandomBytes(4 + rng() % 3000, rng());
+                stream[3] = static_cast<uint8_t>(rng() % 16);
+                stream[2] = 0;
+                break;
+        }
+        ExpectSameAsOneStep(stream, total, RandomSteps(rng(), 2000, 70000), RandomSteps(rng(), 3000, 70000));
+        if (testing::Test::HasFailure())
             return;
     }
 }

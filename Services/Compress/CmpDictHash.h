@@ -13,6 +13,10 @@
 // walk at most 255 candidates, stop at each 64-candidate mark once a match of
 // more than N + 6 bytes is known, and keep the first longest match of at
 // least N bytes (at most N + 255).
+//
+// CDictWindowFinder<SIZE> finds exactly the window matches of
+// TDictHashTable<3, SIZE>, faster: it skips the candidates that cannot be
+// longer than the best so far (see there).
 
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Types.h"
@@ -47,6 +51,12 @@ public:
     // The hash of the count (1..7) bytes at the current offset.
     uint32_t Hash(uint32_t count) const {
         return m_sum[(m_offset + count) & (CMP_DICT_RING - 1)] - m_sum[m_offset & (CMP_DICT_RING - 1)];
+    }
+    // The hash of the count bytes ahead bytes on (count + ahead up to 7);
+    // near the end of the data it may be stale, good only for a prefetch.
+    uint32_t HashAhead(uint32_t count, uint32_t ahead) const {
+        return m_sum[(m_offset + ahead + count) & (CMP_DICT_RING - 1)] -
+               m_sum[(m_offset + ahead) & (CMP_DICT_RING - 1)];
     }
     // Moves past the current offset; S(i + 8) is only known while i + 7 < n.
     void Advance(const uint8_t* data, uint32_t n) {
@@ -235,4 +245,324 @@ private:
     TFArray<uint32_t> m_chain;
     uint32_t* m_headData;
     uint32_t* m_chainData;
+};
+
+//============================================================================
+// The window finder
+//============================================================================
+
+// CDictWindowFinder<SIZE> finds exactly the matches of TDictHashTable<3,
+// SIZE>::FindMatch. That walk looks at every position of the bucket in turn,
+// newest first, though only a candidate that shares more bytes with pos
+// than the best match so far can replace it: once it holds a match, only
+// those sharing 4 bytes, and from a best of 7 on only those sharing 8.
+//
+// Where bucket walks run long, this finder also keeps hash chains of the
+// positions by their first 4 and first 8 bytes, and each position's rank in
+// its bucket. It then walks the bucket until it holds a match, from there
+// the 4-byte sharers, and from a best of 7 on the 8-byte sharers. The ranks give
+// each candidate's place in the bucket walk, so the candidate limits apply
+// as there: the walk ends where the bucket walk would have ended, with the
+// same match. Where walks are short (data with few repeats) those chains
+// cost more than they save: the finder stops keeping them, walks buckets as
+// TDictHashTable does, and starts again when walks grow; the chains serve
+// once they hold every position within reach.
+template <uint32_t SIZE>
+class CDictWindowFinder {
+public:
+    static_assert(SIZE && SIZE <= 32768 && !(SIZE & (SIZE - 1)), "SIZE is a power of two up to 32768");
+    static constexpr uint32_t N = 3;
+    static constexpr uint32_t EMPTY = ~SIZE;
+    static constexpr uint32_t MAX_LENGTH = N + CMP_DICT_MAX_EXTRA;
+    static constexpr uint32_t MASK = SIZE - 1;
+    // The 4- and 8-byte chains have fewer heads than positions: the tables
+    // stay small, and the verified walk passes the few that collide.
+    static constexpr uint32_t SIZE_BITS = static_cast<uint32_t>(__builtin_ctz(SIZE));
+    static constexpr uint32_t HASH_BITS = SIZE_BITS > 13 ? 13 : SIZE_BITS;
+    static constexpr uint32_t HEADS = 1u << HASH_BITS;
+    // Every this many searches the finder looks at the bucket walks' mean
+    // length: the chains are kept from the start and from this mean on, and
+    // dropped below the other.
+    static constexpr uint32_t REVIEW_SEARCHES = 4096;
+    static constexpr uint32_t CHAINS_ON = 8;
+    static constexpr uint32_t CHAINS_OFF = 4;
+
+    // The chains are kept from the start when chainsAtStart; chainsOff 0
+    // never drops them.
+    explicit CDictWindowFinder(uint32_t chainsOn = CHAINS_ON, uint32_t chainsOff = CHAINS_OFF,
+                               bool chainsAtStart = true)
+        : m_chainsOn(chainsOn), m_chainsOff(chainsOff), m_chains(chainsAtStart) {
+        m_head.SetCapacity(SIZE, SIZE);
+        std::fill(m_head.begin(), m_head.end(), EMPTY);
+        for (TFArray<uint32_t>* heads : {&m_head4, &m_head8}) {
+            heads->SetCapacity(HEADS, HEADS);
+            std::fill(heads->begin(), heads->end(), EMPTY);
+        }
+        m_bucketCount.SetCapacity(SIZE, SIZE);
+        std::fill(m_bucketCount.begin(), m_bucketCount.end(), uint16_t(0));
+        m_chain.SetCapacity(SIZE, SIZE);
+        for (TFArray<uint16_t>* slots : {&m_rank, &m_link4, &m_link8})
+            slots->SetCapacity(SIZE, SIZE);
+    }
+    CDictWindowFinder(const CDictWindowFinder&) = delete;
+    CDictWindowFinder& operator=(const CDictWindowFinder&) = delete;
+
+    // The bucket hash of the 3 bytes at p: S(p + 3) - S(p) of CCmpHashRing.
+    static uint32_t Hash(const uint8_t* p) {
+        return HASH_BYTE_TABLE[p[0]] + HASH_BYTE_TABLE[p[1]] + HASH_BYTE_TABLE[p[2]];
+    }
+
+    // As TDictHashTable<3, SIZE>::FindMatch; hash is Hash(data + pos).
+    __attribute__((always_inline)) void FindMatch(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash,
+                                                  uint32_t* length, uint32_t* distance) {
+        *length = 0;
+        if (uint64_t(pos) + N - 1 >= n)
+            return;
+        // The chains serve once they hold every position within reach.
+        const bool chains = m_chains && (!m_chainsFrom || pos - m_chainsFrom >= SIZE);
+        const uint32_t walked = chains ? WalkChains(data, n, pos, hash, length, distance)
+                                       : WalkBucket(data, n, pos, hash, length, distance);
+        m_walked += walked;
+        if (++m_searches < REVIEW_SEARCHES)
+            return;
+        // Keep the chains from the next position on, or drop them.
+        const uint32_t mean = m_walked / REVIEW_SEARCHES;
+        if (!m_chains && mean >= m_chainsOn) {
+            m_chains = true;
+            m_chainsFrom = std::max(pos, 1u);
+        } else if (m_chains && mean < m_chainsOff) {
+            m_chains = false;
+        }
+        m_searches = 0;
+        m_walked = 0;
+    }
+
+    // As TDictHashTable<3, SIZE>::Insert, without a ring: inserts positions
+    // pos .. pos + count - 1, never one of the last N.
+    void Insert(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t count) {
+        if (n <= N)
+            return;
+        const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(pos) + count, n - N));
+        for (uint32_t i = pos; i < end; ++i)
+            InsertOne(data, n, i, Hash(data + i));
+    }
+    // The same, moving the ring past each position inserted.
+    void Insert(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t count, CCmpHashRing* ring) {
+        if (n <= N)
+            return;
+        const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(pos) + count, n - N));
+        if (pos >= end)
+            return;
+        ASSERTMSG(pos == ring->Offset(), "offset == m_offset");
+        for (uint32_t i = pos; i < end; ++i) {
+            InsertOne(data, n, i, Hash(data + i));
+            ring->Advance(data, n);
+        }
+    }
+    // Inserts position i (i + N < n) of bucket hash Hash(data + i).
+    __attribute__((always_inline)) void InsertOne(const uint8_t* data, uint32_t n, uint32_t i, uint32_t hash) {
+        uint32_t* const head = m_head.Ptr();
+        const uint32_t slot = i & MASK;
+        const uint32_t bucket = hash & MASK;
+        // The bucket head of a position a few on, ahead of its search.
+        if (uint64_t(i) + AHEAD + N <= n)
+            __builtin_prefetch(&head[Hash(data + i + AHEAD) & MASK], 1);
+        m_chain.Ptr()[slot] = head[bucket];
+        head[bucket] = i;
+        if (m_chains)
+            InsertChains(data, n, i, slot, bucket);
+    }
+
+private:
+    static constexpr uint32_t AHEAD = 4;
+
+    // Ranks and the 4- and 8-byte chains of position i.
+    void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot, uint32_t bucket) {
+        m_rank.Ptr()[slot] = m_bucketCount.Ptr()[bucket]++;
+        m_link4.Ptr()[slot] = Link(i, &m_head4.Ptr()[Hash4(Load32(data + i))]);
+        m_link8.Ptr()[slot] = uint64_t(i) + 8 <= n ? Link(i, &m_head8.Ptr()[Hash8(Load64(data + i))]) : 0;
+    }
+
+    // TDictHashTable's walk (pos + N - 1 < n); returns the candidates looked at.
+    __attribute__((always_inline)) uint32_t WalkBucket(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash, uint32_t* length,
+                        uint32_t* distance) const {
+        uint32_t best = N - 1;
+        const uint8_t* here = data + pos;
+        const uint32_t room = std::min(n - pos, MAX_LENGTH);
+        const uint32_t* const chain = m_chain.Ptr();
+        uint32_t found = 0;
+        uint32_t at = 0;
+        uint32_t count = 0;
+        for (uint32_t p = m_head.Ptr()[hash & MASK];; p = chain[p & MASK]) {
+            const uint32_t d = pos - p;
+            if (d > SIZE || p == EMPTY)
+                break;
+            ++count;
+            if (!(count % CMP_DICT_CHECK_CANDIDATES) &&
+                (count >= CMP_DICT_MAX_CANDIDATES || best > N + CMP_DICT_GOOD_EXTRA))
+                break;
+            if (Begins(data + p, here, best)) {
+                const uint32_t matched = Extend(data + p, here, room);
+                if (matched > best) {
+                    best = found = matched;
+                    at = d - 1;
+                    if (best == MAX_LENGTH || pos + best >= n)
+                        break;
+                }
+            }
+        }
+        *length = found;
+        if (found)
+            *distance = at;
+        return count;
+    }
+
+    // The same walk through the chains; returns the bucket walk's length to
+    // the last candidate looked at.
+    __attribute__((noinline)) uint32_t WalkChains(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash, uint32_t* length,
+                        uint32_t* distance) const {
+        uint32_t best = N - 1;
+        const uint8_t* here = data + pos;
+        const uint32_t left = n - pos;
+        const uint32_t room = std::min(left, MAX_LENGTH);
+        const uint32_t* const chain = m_chain.Ptr();
+        const uint16_t* const rank = m_rank.Ptr();
+        const uint16_t* const link4 = m_link4.Ptr();
+        const uint16_t* const link8 = m_link8.Ptr();
+        const uint32_t here4 = left >= 4 ? Load32(here) : 0;
+        const uint64_t here8 = left >= 8 ? Load64(here) : 0;
+        uint32_t found = 0;
+        uint32_t at = 0;
+        uint32_t lastCount = 0;
+        uint32_t unchecked = 0;
+        // The bucket walk's count at the head: known from the first candidate
+        // taken from another chain, whose place follows from its rank.
+        uint32_t countBase = 0;
+        // 3: the bucket chain; 4 and 8: the chains of that many bytes.
+        uint32_t level = 3;
+        uint32_t p = m_head.Ptr()[hash & MASK];
+        while (p != EMPTY && pos - p <= SIZE) {
+            const uint32_t slot = p & MASK;
+            if (level == 4 && Load32(data + p) != here4) {
+                p = Older(p, link4[slot]);
+                continue;
+            }
+            if (level == 8 && Load64(data + p) != here8) {
+                p = Older(p, link8[slot]);
+                continue;
+            }
+            // The candidate's place in the bucket walk, from 1; that walk
+            // stops at a mark of 64 passed since the last candidate counted.
+            // From the other chains only a candidate that may be longer needs
+            // its place (best does not change before it); the others are
+            // counted now and then, to end the walk near where it ends.
+            const bool may = Begins(data + p, here, best);
+            uint32_t count = lastCount + 1;
+            if (level == 3 || may || ++unchecked == 8) {
+                unchecked = 0;
+                if (level != 3)
+                    count = static_cast<uint16_t>(countBase - rank[slot]);
+                if (count / CMP_DICT_CHECK_CANDIDATES != lastCount / CMP_DICT_CHECK_CANDIDATES &&
+                    (count >= CMP_DICT_MAX_CANDIDATES || best > N + CMP_DICT_GOOD_EXTRA))
+                    break;
+                lastCount = count;
+            }
+            if (may) {
+                const uint32_t matched = Extend(data + p, here, room);
+                if (matched > best) {
+                    best = found = matched;
+                    at = pos - p - 1;
+                    if (best == MAX_LENGTH || pos + best >= n)
+                        break;
+                }
+            }
+            if (level == 3 && !found) {
+                p = chain[slot];
+                continue;
+            }
+            // Only sharers of best + 1 bytes may be longer. When best has
+            // just grown past a chain's length, the walk goes on in that
+            // chain: from p when p shares its bytes, else from the chain's
+            // newest sharer, which is older than p (a newer one would have
+            // been looked at and given a longer match than best had).
+            const uint32_t target = best >= 7 ? 8 : 4;
+            if (target > level) {
+                if (level == 3)
+                    countBase = count + rank[slot];
+                level = target;
+                if (target == 8)
+                    p = Load64(data + p) == here8 ? Older(p, link8[slot]) : m_head8.Ptr()[Hash8(here8)];
+                else
+                    p = Load32(data + p) == here4 ? Older(p, link4[slot]) : m_head4.Ptr()[Hash4(here4)];
+            } else {
+                p = Older(p, level == 4 ? link4[slot] : link8[slot]);
+            }
+        }
+        *length = found;
+        if (found)
+            *distance = at;
+        return lastCount;
+    }
+
+    static uint32_t Hash4(uint32_t v) { return (v * 2654435761u) >> (32 - HASH_BITS); }
+    static uint32_t Hash8(uint64_t v) {
+        return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
+    }
+    // The chains of 4 and 8 bytes hold how far back the previous position
+    // lies: 0 when none lies within SIZE.
+    static uint32_t Older(uint32_t p, uint32_t link) { return link ? p - link : EMPTY; }
+    // Puts i at the head of a chain; the link to the previous head.
+    static uint16_t Link(uint32_t i, uint32_t* head) {
+        const uint32_t previous = *head;
+        *head = i;
+        return previous != EMPTY && i - previous <= SIZE ? static_cast<uint16_t>(i - previous) : 0;
+    }
+    static uint32_t Load32(const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    static uint64_t Load64(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    // As TDictHashTableBase<3>::Begins and Extend.
+    static bool Begins(const uint8_t* a, const uint8_t* b, uint32_t best) {
+        if (best >= 3) {
+            if (Load32(a + best - 3) != Load32(b + best - 3))
+                return false;
+        } else if (a[best] != b[best]) {
+            return false;
+        }
+        return !std::memcmp(a, b, N);
+    }
+    static uint32_t Extend(const uint8_t* a, const uint8_t* b, uint32_t maxLength) {
+        uint32_t length = N;
+        while (length + 8 <= maxLength) {
+            const uint64_t x = Load64(a + length);
+            const uint64_t y = Load64(b + length);
+            if (x != y)
+                return length + static_cast<uint32_t>(__builtin_ctzll(x ^ y)) / 8;
+            length += 8;
+        }
+        while (length < maxLength && a[length] == b[length])
+            ++length;
+        return length;
+    }
+
+    TFArray<uint32_t> m_head;
+    TFArray<uint32_t> m_chain;
+    TFArray<uint32_t> m_head4;
+    TFArray<uint32_t> m_head8;
+    TFArray<uint16_t> m_bucketCount;
+    TFArray<uint16_t> m_rank;
+    TFArray<uint16_t> m_link4;
+    TFArray<uint16_t> m_link8;
+    uint32_t m_chainsOn;
+    uint32_t m_chainsOff;
+    bool m_chains;
+    uint32_t m_chainsFrom = 0;  // the first position inserted with the chains, 0 at the start
+    uint32_t m_searches = 0;
+    uint32_t m_walked = 0;
 };
