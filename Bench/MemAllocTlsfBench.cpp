@@ -1,14 +1,13 @@
-// The TLSF allocator, behind one process-wide lock as the arena front end
-// calls it, against glibc malloc/free. Workload: a steady live set of about
-// 10,000 blocks; each step frees a random live block and allocates a new one
-// of a random size from 16 bytes to 64 KiB (each power of two equally likely),
-// then writes its first word. With several threads the live set is split
-// between them and all share the one allocator and its lock.
+// One TLSF pool on its own, called directly on one thread (no arena front
+// end, no thread heaps), against glibc malloc/free: the cost of the pool's
+// structure. Workload: a steady live set of 10,000 blocks; each step frees a
+// random live block and allocates a new one of a random size from 16 bytes to
+// 64 KiB (each power of two equally likely), then writes its first word.
+// MemAllocBench times the front end the program calls, on several threads.
 #include "Bench/Support/BenchMain.h"
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/MemAllocTlsf.h"
-#include "Core/Platform/Common/Sync.h"
 
 #include <cstdlib>
 #include <random>
@@ -48,23 +47,16 @@ Workload MakeWorkload(uint32_t seed, uint32_t liveBlocks) {
 class CTlsfHeap {
 public:
     static void* Alloc(uint32_t bytes) {
-        CCritSectLock lock(s_lock);
         return Tlsf().Alloc(bytes, 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, MEM_FLAG_MAY_FAIL);
     }
-    static void Free(void* ptr) {
-        CCritSectLock lock(s_lock);
-        Tlsf().FreeIfOwned(ptr);
-    }
+    static void Free(void* ptr) { Tlsf().FreeIfOwned(ptr); }
 
 private:
     static MemAllocTlsf::CTLSFAllocator& Tlsf() {
         static MemAllocTlsf::CTLSFAllocator tlsf(BENCH_ARENA, 0xFFFFFFFFu, POOL_BYTES);
         return tlsf;
     }
-    static CCritSect s_lock;
 };
-
-CCritSect CTlsfHeap::s_lock;
 
 class CGlibcHeap {
 public:
@@ -74,8 +66,8 @@ public:
 
 template <class Heap>
 void Mixed(benchmark::State& state) {
-    const uint32_t liveBlocks = LIVE_BLOCKS / static_cast<uint32_t>(state.threads());
-    const Workload w = MakeWorkload(1234u + static_cast<uint32_t>(state.thread_index()), liveBlocks);
+    const uint32_t liveBlocks = LIVE_BLOCKS;
+    const Workload w = MakeWorkload(1234u, liveBlocks);
     std::vector<void*> live(liveBlocks);
     for (uint32_t i = 0; i < liveBlocks; ++i) {
         live[i] = Heap::Alloc(w.initialSizes[i]);
@@ -100,16 +92,8 @@ void Mixed(benchmark::State& state) {
 }
 
 void Register() {
-    for (int threads : {1, 8}) {
-        benchmark::RegisterBenchmark("mixed_16B_64KiB/ours", Mixed<CTlsfHeap>)
-            ->Threads(threads)
-            ->UseRealTime()
-            ->MinTime(0.5);
-        benchmark::RegisterBenchmark("mixed_16B_64KiB/yardstick", Mixed<CGlibcHeap>)
-            ->Threads(threads)
-            ->UseRealTime()
-            ->MinTime(0.5);
-    }
+    VlBenchRegister("TlsfPool/mixed_16B_64KiB/ours", Mixed<CTlsfHeap>)->UseRealTime()->MinTime(0.5);
+    VlBenchRegister("TlsfPool/mixed_16B_64KiB/yardstick", Mixed<CGlibcHeap>)->UseRealTime()->MinTime(0.5);
 }
 
 [[maybe_unused]] const int s_registered = (Register(), 0);

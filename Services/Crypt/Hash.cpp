@@ -2,11 +2,17 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Crypt/HashPaths.h"
 
+#include <atomic>
 #include <cstring>
 
-// The compression functions are also built for processors with BMI2 (its
-// rotates that keep their source) and picked at load time.
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+// The portable compression functions are also built for processors with
+// BMI2 (its rotates that keep their source) and picked at load time.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define HASH_CLONES __attribute__((target_clones("arch=haswell", "default")))
 #else
@@ -63,7 +69,9 @@ const uint32_t SHA1_INIT[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476
 
 #define SHA1_W_PLAIN(t) w[(t)]
 
-HASH_CLONES void Sha1Compress(uint32_t* digest, const uint8_t* block, uint32_t blocks) {
+}  // namespace
+
+HASH_CLONES void HashPaths::Sha1CompressPortable(uint32_t* digest, const uint8_t* block, size_t blocks) {
     uint32_t h0 = digest[0], h1 = digest[1], h2 = digest[2], h3 = digest[3], h4 = digest[4];
     for (; blocks; --blocks, block += 64) {
         uint32_t w[16];
@@ -108,7 +116,7 @@ HASH_CLONES void Sha1Compress(uint32_t* digest, const uint8_t* block, uint32_t b
 // SHA-256
 //============================================================================
 
-const uint32_t SHA256_K[64] = {
+const uint32_t HashPaths::SHA256_K[64] = {
     0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u, 0xab1c5ed5u,
     0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu, 0x9bdc06a7u, 0xc19bf174u,
     0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu, 0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau,
@@ -118,6 +126,10 @@ const uint32_t SHA256_K[64] = {
     0x19a4c116u, 0x1e376c08u, 0x2748774cu, 0x34b0bcb5u, 0x391c0cb3u, 0x4ed8aa4au, 0x5b9cca4fu, 0x682e6ff3u,
     0x748f82eeu, 0x78a5636fu, 0x84c87814u, 0x8cc70208u, 0x90befffau, 0xa4506cebu, 0xbef9a3f7u, 0xc67178f2u,
 };
+
+namespace {
+
+using HashPaths::SHA256_K;
 
 const uint32_t SHA256_INIT[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
                                  0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
@@ -150,7 +162,9 @@ const uint32_t SHA256_INIT[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff5
     SHA256_STEP(c, d, e, f, g, h, a, b, (t) + 6, W((t) + 6)); \
     SHA256_STEP(b, c, d, e, f, g, h, a, (t) + 7, W((t) + 7))
 
-HASH_CLONES void Sha256Compress(uint32_t* state, const uint8_t* block, size_t blocks) {
+}  // namespace
+
+HASH_CLONES void HashPaths::Sha256CompressPortable(uint32_t* state, const uint8_t* block, size_t blocks) {
     for (; blocks; --blocks, block += 64) {
         uint32_t w[16];
         for (int i = 0; i < 16; ++i)
@@ -174,6 +188,68 @@ HASH_CLONES void Sha256Compress(uint32_t* state, const uint8_t* block, size_t bl
         state[6] += g;
         state[7] += h;
     }
+}
+
+namespace {
+
+//============================================================================
+// Choosing a path
+//============================================================================
+
+struct HashPathFns {
+    HashPaths::CompressFn sha1;
+    HashPaths::CompressFn sha256;
+};
+
+const HashPathFns HASH_PATH_FNS[] = {
+    {HashPaths::Sha1CompressPortable, HashPaths::Sha256CompressPortable},
+#if defined(__x86_64__)
+    {HashPaths::Sha1CompressSsse3, HashPaths::Sha256CompressSsse3},
+    {HashPaths::Sha1CompressShaNi, HashPaths::Sha256CompressShaNi},
+#endif
+};
+constexpr uint32_t HASH_PATH_COUNT = sizeof(HASH_PATH_FNS) / sizeof(HASH_PATH_FNS[0]);
+constexpr uint32_t HASH_PATH_NONE = 0xFFFFFFFFu;
+
+// Constant-initialised, so that hashing works before any constructor runs.
+std::atomic<uint32_t> s_hashPath{HASH_PATH_NONE};
+
+bool PathAvailable(uint32_t path) {
+    if (path >= HASH_PATH_COUNT)
+        return false;
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (path >= HASH_PATH_SSSE3) {
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSSE3))
+            return false;
+        if (path == HASH_PATH_SHA_NI) {
+            if (!(ecx & bit_SSE4_1))
+                return false;
+            if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) || !(ebx & bit_SHA))
+                return false;
+        }
+    }
+#endif
+    return true;
+}
+
+const HashPathFns& Path() {
+    uint32_t path = s_hashPath.load(std::memory_order_relaxed);
+    if (path == HASH_PATH_NONE) {
+        path = HASH_PATH_COUNT - 1;
+        while (path && !PathAvailable(path))
+            --path;
+        s_hashPath.store(path, std::memory_order_relaxed);
+    }
+    return HASH_PATH_FNS[path];
+}
+
+inline void Sha1Compress(uint32_t* digest, const uint8_t* block, size_t blocks) {
+    Path().sha1(digest, block, blocks);
+}
+
+inline void Sha256Compress(uint32_t* state, const uint8_t* block, size_t blocks) {
+    Path().sha256(state, block, blocks);
 }
 
 struct Sha256Context {
@@ -323,4 +399,14 @@ void Sha256ComputeV(uint8_t* output, uint32_t count, const void* const* pointers
         Sha256Add(&ctx, static_cast<const uint8_t*>(pointers[i]), lengths[i]);
     }
     Sha256End(&ctx, output);
+}
+
+bool HashPathAvailable(EHashPath path) {
+    return PathAvailable(path);
+}
+
+EHashPath HashUsePath(EHashPath path) {
+    ASSERTMSG(PathAvailable(path), "HashPathAvailable(path)");
+    Path();
+    return static_cast<EHashPath>(s_hashPath.exchange(path, std::memory_order_relaxed));
 }

@@ -506,7 +506,46 @@ void MemWipe(void* buffer, uint32_t bytes) {
 
 namespace {
 
+// Benchmarks route global new of a thread to the C heap (MemSetGlobalNewToSystem).
+thread_local bool t_newToSystem = false;
+std::atomic<bool> s_newToSystemUsed{false};
+
+void* MemSystemBlock(size_t bytes, size_t alignment, bool nothrow) {
+    void* block = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+        block = std::malloc(bytes ? bytes : 1);
+    else if (posix_memalign(&block, alignment, bytes ? bytes : 1) != 0)
+        block = nullptr;
+    if (!block && !nothrow)
+        throw std::bad_alloc();
+    return block;
+}
+
+// Blocks of the arenas: in a pool's range, or with arena 0's header.
+bool MemIsArenaBlock(const void* ptr) {
+    {
+        CMemLock lock;
+        for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 1;) {
+            const MemArenaRecord& record = s_arenas[arena];
+            if (record.registered && record.allocator && record.allocator->Owns(ptr))
+                return true;
+        }
+    }
+    return Platform::CWin32HeapAllocator::HasBlockHeader(ptr);
+}
+
+void MemDeleteBlock(void* ptr) {
+    if (ptr && s_newToSystemUsed.load(std::memory_order_relaxed) && MemState() == MEM_STATE_RUNNING &&
+        !MemIsArenaBlock(ptr)) {
+        std::free(ptr);
+        return;
+    }
+    MemFree(ptr);
+}
+
 void* MemNewBlock(size_t bytes, size_t alignment, bool nothrow) {
+    if (t_newToSystem)
+        return MemSystemBlock(bytes, alignment, nothrow);
     if (bytes >= MAX_ALLOC) {
         if (nothrow)
             return nullptr;
@@ -528,6 +567,14 @@ void* MemNewBlock(size_t bytes, size_t alignment, bool nothrow) {
 }
 
 }  // namespace
+
+bool MemSetGlobalNewToSystem(bool system) {
+    const bool previous = t_newToSystem;
+    if (system)
+        s_newToSystemUsed.store(true, std::memory_order_relaxed);
+    t_newToSystem = system;
+    return previous;
+}
 
 void* operator new(size_t bytes) {
     return MemNewBlock(bytes, 0, false);
@@ -555,40 +602,46 @@ void* operator new[](size_t bytes, std::align_val_t alignment, const std::nothro
 }
 
 void operator delete(void* ptr) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, size_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, size_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, size_t, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, size_t, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
+}
+
+#else
+
+bool MemSetGlobalNewToSystem(bool) {
+    return false;
 }
 
 #endif
