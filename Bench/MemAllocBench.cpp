@@ -5,7 +5,9 @@
 // random size, each power of two of the range equally likely, then writes its
 // first word. Two ranges: 16 bytes to 64 KiB (buffers and objects), and
 // 16 bytes to 1 KiB (objects only). The steps are drawn before timing and
-// replayed.
+// replayed. A third case runs the small range on arena 0, the C heap behind
+// the one memory lock, where a full arena's overflow goes: the cost of that
+// lock.
 #include "Bench/Support/BenchMain.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -43,9 +45,10 @@ Workload MakeWorkload(uint32_t seed, uint32_t octaves) {
     return w;
 }
 
+template <uint32_t ARENA>
 struct ArenaHeap {
     static void* Alloc(uint32_t bytes) {
-        return MemAlloc(MEM_ARENA_DEFAULT, bytes, 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
+        return MemAlloc(ARENA, bytes, 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
     }
     static void Free(void* ptr) { MemFree(ptr); }
     static bool Fits(void* ptr, uint32_t bytes) { return MemSize(ptr) >= bytes; }
@@ -84,20 +87,24 @@ void Mixed(benchmark::State& state, uint32_t octaves) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void Register() {
-    for (uint32_t octaves : {12u, 6u}) {
-        const std::string name = octaves == 12 ? "MemAlloc/mixed_16B_64KiB" : "MemAlloc/mixed_16B_1KiB";
-        for (int threads : {1, 4, 14}) {
-            VlBenchRegister(name + "/ours", [octaves](benchmark::State& s) { Mixed<ArenaHeap>(s, octaves); })
-                ->Threads(threads)
-                ->UseRealTime()
-                ->MinTime(0.5);
-            VlBenchRegister(name + "/yardstick", [octaves](benchmark::State& s) { Mixed<GlibcHeap>(s, octaves); })
-                ->Threads(threads)
-                ->UseRealTime()
-                ->MinTime(0.5);
-        }
+template <class Ours>
+void RegisterCase(const std::string& name, uint32_t octaves) {
+    for (int threads : {1, 4, 14}) {
+        VlBenchRegister(name + "/ours", [octaves](benchmark::State& s) { Mixed<Ours>(s, octaves); })
+            ->Threads(threads)
+            ->UseRealTime()
+            ->MinTime(0.5);
+        VlBenchRegister(name + "/yardstick", [octaves](benchmark::State& s) { Mixed<GlibcHeap>(s, octaves); })
+            ->Threads(threads)
+            ->UseRealTime()
+            ->MinTime(0.5);
     }
+}
+
+void Register() {
+    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_64KiB", 12);
+    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_1KiB", 6);
+    RegisterCase<ArenaHeap<MEM_ARENA_FALLBACK>>("MemAlloc/arena0_mixed_16B_1KiB", 6);
 }
 
 [[maybe_unused]] const int s_registered = (Register(), 0);
