@@ -3,6 +3,7 @@
 // rounds. Hash.cpp chooses between these and the portable code.
 
 #include "Services/Crypt/HashPaths.h"
+#include "Services/Crypt/HashRounds.h"
 
 #if defined(__x86_64__)
 
@@ -14,14 +15,6 @@ namespace {
 
 #define HASH_SSSE3 __attribute__((target("ssse3")))
 #define HASH_SHA_NI __attribute__((target("sha,sse4.1,ssse3")))
-
-inline uint32_t Rol(uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
-}
-
-inline uint32_t Ror(uint32_t x, int n) {
-    return (x >> n) | (x << (32 - n));
-}
 
 // Big-endian 32-bit words to host order, in each of four lanes.
 HASH_SSSE3 inline __m128i LoadWords(const uint8_t* p) {
@@ -49,22 +42,13 @@ HASH_SSSE3 inline void Store(uint32_t* p, __m128i v) {
 // SHA-1, SSSE3 schedule
 //============================================================================
 
-#define SHA1_F0(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define SHA1_F1(b, c, d) ((b) ^ (c) ^ (d))
-#define SHA1_F2(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-
-#define SHA1_WK_STEP(F, a, b, c, d, e, t)          \
-    do {                                           \
-        (e) += Rol((a), 5) + F((b), (c), (d)) + wk[t]; \
-        (b) = Rol((b), 30);                        \
-    } while (0)
-
-#define SHA1_WK_FIVE(F, t)                         \
-    SHA1_WK_STEP(F, a, b, c, d, e, (t));           \
-    SHA1_WK_STEP(F, e, a, b, c, d, (t) + 1);       \
-    SHA1_WK_STEP(F, d, e, a, b, c, (t) + 2);       \
-    SHA1_WK_STEP(F, c, d, e, a, b, (t) + 3);       \
-    SHA1_WK_STEP(F, b, c, d, e, a, (t) + 4)
+// The message words of the schedule below, round constants included.
+#define SHA1_WK(t) wk[(t)]
+// The twenty steps that share a round function.
+#define SHA1_WK_TWENTY(F, first)                       \
+    _Pragma("GCC unroll 4") for (int t = (first); t < (first) + 20; t += 5) { \
+        SHA1_FIVE(F, 0u, t, SHA1_WK);                  \
+    }
 
 HASH_SSSE3 void Sha1CompressSsse3(uint32_t* state, const uint8_t* block, size_t count) {
     static const uint32_t K[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
@@ -93,22 +77,10 @@ HASH_SSSE3 void Sha1CompressSsse3(uint32_t* state, const uint8_t* block, size_t 
             x3 = w;
         }
         uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
-        SHA1_WK_FIVE(SHA1_F0, 0);
-        SHA1_WK_FIVE(SHA1_F0, 5);
-        SHA1_WK_FIVE(SHA1_F0, 10);
-        SHA1_WK_FIVE(SHA1_F0, 15);
-        SHA1_WK_FIVE(SHA1_F1, 20);
-        SHA1_WK_FIVE(SHA1_F1, 25);
-        SHA1_WK_FIVE(SHA1_F1, 30);
-        SHA1_WK_FIVE(SHA1_F1, 35);
-        SHA1_WK_FIVE(SHA1_F2, 40);
-        SHA1_WK_FIVE(SHA1_F2, 45);
-        SHA1_WK_FIVE(SHA1_F2, 50);
-        SHA1_WK_FIVE(SHA1_F2, 55);
-        SHA1_WK_FIVE(SHA1_F1, 60);
-        SHA1_WK_FIVE(SHA1_F1, 65);
-        SHA1_WK_FIVE(SHA1_F1, 70);
-        SHA1_WK_FIVE(SHA1_F1, 75);
+        SHA1_WK_TWENTY(SHA1_F0, 0);
+        SHA1_WK_TWENTY(SHA1_F1, 20);
+        SHA1_WK_TWENTY(SHA1_F2, 40);
+        SHA1_WK_TWENTY(SHA1_F1, 60);
         h0 += a;
         h1 += b;
         h2 += c;
@@ -126,27 +98,8 @@ HASH_SSSE3 void Sha1CompressSsse3(uint32_t* state, const uint8_t* block, size_t 
 // SHA-256, SSSE3 schedule
 //============================================================================
 
-#define SHA256_S0(x) (Ror((x), 2) ^ Ror((x), 13) ^ Ror((x), 22))
-#define SHA256_S1(x) (Ror((x), 6) ^ Ror((x), 11) ^ Ror((x), 25))
-#define SHA256_CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define SHA256_MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
-
-#define SHA256_WK_STEP(a, b, c, d, e, f, g, h, t)                             \
-    do {                                                                      \
-        const uint32_t t1 = (h) + SHA256_S1(e) + SHA256_CH(e, f, g) + wk[t]; \
-        (d) += t1;                                                            \
-        (h) = t1 + SHA256_S0(a) + SHA256_MAJ(a, b, c);                        \
-    } while (0)
-
-#define SHA256_WK_EIGHT(t)                                  \
-    SHA256_WK_STEP(a, b, c, d, e, f, g, h, (t));            \
-    SHA256_WK_STEP(h, a, b, c, d, e, f, g, (t) + 1);        \
-    SHA256_WK_STEP(g, h, a, b, c, d, e, f, (t) + 2);        \
-    SHA256_WK_STEP(f, g, h, a, b, c, d, e, (t) + 3);        \
-    SHA256_WK_STEP(e, f, g, h, a, b, c, d, (t) + 4);        \
-    SHA256_WK_STEP(d, e, f, g, h, a, b, c, (t) + 5);        \
-    SHA256_WK_STEP(c, d, e, f, g, h, a, b, (t) + 6);        \
-    SHA256_WK_STEP(b, c, d, e, f, g, h, a, (t) + 7)
+// Round constants plus message words, made by the schedule below.
+#define SHA256_WK(t) wk[(t)]
 
 namespace {
 
@@ -188,14 +141,10 @@ HASH_SSSE3 void Sha256CompressSsse3(uint32_t* state, const uint8_t* block, size_
         }
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        SHA256_WK_EIGHT(0);
-        SHA256_WK_EIGHT(8);
-        SHA256_WK_EIGHT(16);
-        SHA256_WK_EIGHT(24);
-        SHA256_WK_EIGHT(32);
-        SHA256_WK_EIGHT(40);
-        SHA256_WK_EIGHT(48);
-        SHA256_WK_EIGHT(56);
+#pragma GCC unroll 8
+        for (int t = 0; t < 64; t += 8) {
+            SHA256_EIGHT(t, SHA256_WK);
+        }
         state[0] += a;
         state[1] += b;
         state[2] += c;

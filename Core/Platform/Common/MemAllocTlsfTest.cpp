@@ -142,6 +142,19 @@ public:
         uint32_t second = 0, bytes2 = 0;
         GetStats(count, &second, bytes, &bytes2);
     }
+
+    // Nothing is live, and once the empty spans are given back the pool is
+    // as it was made.
+    testing::AssertionResult AllReturned() {
+        uint32_t count = 1, bytes = 1;
+        Stats(&count, &bytes);
+        if (count || bytes)
+            return testing::AssertionFailure() << count << " blocks of " << bytes << " bytes still counted";
+        ReleaseEmptySpans();
+        if (const uint32_t spans = GetSpanCount())
+            return testing::AssertionFailure() << spans << " spans still taken";
+        return IsPristine();
+    }
 };
 
 uint32_t FreeBlockAt(const CTlsfProbe& probe, uint32_t offset) {
@@ -617,14 +630,9 @@ TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
     EXPECT_EQ(tlsf.Size(d), 408u);
     for (void* p : {a, b, c, d})
         tlsf.Free(p);
-    tlsf.Stats(&count, &bytes);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(bytes, 0u);
     // The span allocation starts at stays until it is asked for.
     EXPECT_EQ(tlsf.GetSpanCount(), 1u);
-    tlsf.ReleaseEmptySpans();
-    EXPECT_EQ(tlsf.GetSpanCount(), 0u);
-    EXPECT_TRUE(tlsf.IsPristine());
+    EXPECT_TRUE(tlsf.AllReturned());
 }
 
 // Threads allocate, check, resize and free at once, and hand a third of
@@ -719,14 +727,8 @@ TEST(MemAllocTlsfHeaps, ManyThreadsWithBlocksFreedByOthers) {
     }
     for (int t = 0; t < THREADS; ++t)
         EXPECT_EQ(bad[t], 0) << t;
-    uint32_t count = 1, bytes = 1;
-    tlsf.Stats(&count, &bytes);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(bytes, 0u);
     EXPECT_GT(tlsf.GetSpanCount(), 0u);
-    tlsf.ReleaseEmptySpans();
-    EXPECT_EQ(tlsf.GetSpanCount(), 0u);
-    EXPECT_TRUE(tlsf.IsPristine());
+    EXPECT_TRUE(tlsf.AllReturned());
 }
 
 // A pool is full only when neither the pool nor any span can serve: empty
@@ -770,7 +772,6 @@ TEST(MemAllocTlsfHeaps, FullMeansFullEverywhere) {
     tlsf.Free(first);
     for (void* p : blocks)
         tlsf.Free(p);
-    tlsf.ReleaseEmptySpans();
-    EXPECT_TRUE(tlsf.IsPristine());
+    EXPECT_TRUE(tlsf.AllReturned());
 }
 
