@@ -2,9 +2,11 @@
 // of global new and of the containers) against glibc malloc and free, at 1, 4
 // and 14 threads. Each thread keeps a live set of 1,000 blocks
 // (Support/AllocWorkload.h). Two ranges: 16 bytes to 64 KiB (buffers and
-// objects), and 16 bytes to 1 KiB (objects only). A third case runs the
-// small range on arena 0, the C heap behind the one memory lock, where a full
-// arena's overflow goes: the cost of that lock.
+// objects), and 16 bytes to 1 KiB (objects only). Two more show what the
+// locks that remain cost: 64 KiB to 1 MiB (64 live blocks a thread), which
+// the pool serves itself, behind its one lock, and the small range on arena
+// 0, the C heap behind the one memory lock, where a full arena's overflow
+// goes.
 #include "Bench/Support/AllocWorkload.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr uint32_t LIVE_BLOCKS = 1000;
+constexpr uint32_t LIVE_LARGE_BLOCKS = 64;
 
 template <uint32_t ARENA>
 struct ArenaHeap {
@@ -23,13 +26,13 @@ struct ArenaHeap {
 };
 
 template <class Ours>
-void RegisterCase(const std::string& name, uint32_t octaves) {
+void RegisterCase(const std::string& name, uint32_t live, uint32_t first, uint32_t octaves) {
     for (int threads : {1, 4, 14}) {
-        VlBenchRegister(name + "/ours", AllocWorkload::Run<Ours>, LIVE_BLOCKS, octaves)
+        VlBenchRegister(name + "/ours", AllocWorkload::Run<Ours>, live, first, octaves)
             ->Threads(threads)
             ->UseRealTime()
             ->MinTime(0.5);
-        VlBenchRegister(name + "/yardstick", AllocWorkload::Run<AllocWorkload::GlibcHeap>, LIVE_BLOCKS, octaves)
+        VlBenchRegister(name + "/yardstick", AllocWorkload::Run<AllocWorkload::GlibcHeap>, live, first, octaves)
             ->Threads(threads)
             ->UseRealTime()
             ->MinTime(0.5);
@@ -37,9 +40,10 @@ void RegisterCase(const std::string& name, uint32_t octaves) {
 }
 
 void Register() {
-    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_64KiB", 12);
-    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_1KiB", 6);
-    RegisterCase<ArenaHeap<MEM_ARENA_FALLBACK>>("MemAlloc/arena0_mixed_16B_1KiB", 6);
+    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_64KiB", LIVE_BLOCKS, 0, 12);
+    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/mixed_16B_1KiB", LIVE_BLOCKS, 0, 6);
+    RegisterCase<ArenaHeap<MEM_ARENA_DEFAULT>>("MemAlloc/pool_lock_64KiB_1MiB", LIVE_LARGE_BLOCKS, 12, 4);
+    RegisterCase<ArenaHeap<MEM_ARENA_FALLBACK>>("MemAlloc/arena0_mixed_16B_1KiB", LIVE_BLOCKS, 0, 6);
 }
 
 [[maybe_unused]] const int s_registered = (Register(), 0);

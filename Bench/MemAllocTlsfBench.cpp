@@ -28,11 +28,11 @@ struct TlsfHeap {
 };
 
 void Register() {
-    VlBenchRegister("TlsfPool/mixed_16B_64KiB/ours", AllocWorkload::Run<TlsfHeap>, LIVE_BLOCKS, 12u)
+    VlBenchRegister("TlsfPool/mixed_16B_64KiB/ours", AllocWorkload::Run<TlsfHeap>, LIVE_BLOCKS, 0u, 12u)
         ->UseRealTime()
         ->MinTime(0.5);
     VlBenchRegister("TlsfPool/mixed_16B_64KiB/yardstick", AllocWorkload::Run<AllocWorkload::GlibcHeap>, LIVE_BLOCKS,
-                    12u)
+                    0u, 12u)
         ->UseRealTime()
         ->MinTime(0.5);
 }

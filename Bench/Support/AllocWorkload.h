@@ -20,19 +20,20 @@ struct Steps {
     std::vector<uint32_t> slots;
 };
 
-// octaves 12 reaches 64 KiB, 6 reaches 1 KiB.
-inline uint32_t DrawSize(std::mt19937& rng, uint32_t octaves) {
-    const uint32_t low = 16u << (rng() % octaves);
+// Sizes from 16 << first to 32 << (first + octaves - 1): first 0 with 12
+// octaves reaches 64 KiB, with 6 octaves 1 KiB.
+inline uint32_t DrawSize(std::mt19937& rng, uint32_t first, uint32_t octaves) {
+    const uint32_t low = 16u << (first + rng() % octaves);
     return low + rng() % (low + 1);
 }
 
-inline Steps Make(uint32_t seed, uint32_t liveBlocks, uint32_t octaves) {
+inline Steps Make(uint32_t seed, uint32_t liveBlocks, uint32_t first, uint32_t octaves) {
     std::mt19937 rng(seed);
     Steps w;
     for (uint32_t i = 0; i < liveBlocks; ++i)
-        w.initialSizes.push_back(DrawSize(rng, octaves));
+        w.initialSizes.push_back(DrawSize(rng, first, octaves));
     for (uint32_t i = 0; i < STEP_COUNT; ++i) {
-        w.sizes.push_back(DrawSize(rng, octaves));
+        w.sizes.push_back(DrawSize(rng, first, octaves));
         w.slots.push_back(rng() % liveBlocks);
     }
     return w;
@@ -40,8 +41,8 @@ inline Steps Make(uint32_t seed, uint32_t liveBlocks, uint32_t octaves) {
 
 // Each thread of the benchmark runs its own live set.
 template <class Heap>
-void Run(benchmark::State& state, uint32_t liveBlocks, uint32_t octaves) {
-    const Steps w = Make(1234u + static_cast<uint32_t>(state.thread_index()), liveBlocks, octaves);
+void Run(benchmark::State& state, uint32_t liveBlocks, uint32_t first, uint32_t octaves) {
+    const Steps w = Make(1234u + static_cast<uint32_t>(state.thread_index()), liveBlocks, first, octaves);
     std::vector<void*> live(liveBlocks);
     bool fits = true;
     for (uint32_t i = 0; i < liveBlocks; ++i) {
