@@ -80,11 +80,11 @@ enum EArenaAccess : uint32_t {
 // left in place after the arena goes, for a caller that read the word just
 // before.
 struct MemArenaAccess {
-    std::atomic<uint32_t> access;
+    std::atomic<uint32_t> access{ARENA_ACCESS_NONE};
 #if !defined(VL_SYSTEM_MALLOC)
-    MemAllocTlsf::CTLSFAllocator* pool;
-    unsigned_ptr begin;
-    unsigned_ptr end;  // the last address of the range
+    MemAllocTlsf::CTLSFAllocator* pool = nullptr;
+    unsigned_ptr begin = 0;
+    unsigned_ptr end = 0;  // the last address of the range
 #endif
 };
 constinit MemArenaAccess s_arenaAccess[MAX_MEM_ARENA_COUNT];

@@ -97,17 +97,17 @@ static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 byt
 // and the counters of the blocks in them.
 struct alignas(64) TlsfHeapSlot {
     CTlsfLock lock;
-    TlsfSpan* spans;
-    std::atomic<uint32_t> blockCount;
-    std::atomic<uint32_t> liveBytes;
+    TlsfSpan* spans = nullptr;
+    std::atomic<uint32_t> blockCount{0};
+    std::atomic<uint32_t> liveBytes{0};
 };
 
 // Static, so that a call racing with the allocator's destruction still finds
 // its locks and the span table.
 struct TlsfHeapDirectory {
-    std::atomic<uint32_t> inUse;
+    std::atomic<uint32_t> inUse{0};
     TlsfHeapSlot slots[TLSF_HEAP_SLOT_COUNT];
-    std::atomic<uint8_t> granuleSlot[MAX_GRANULES];  // 0: no span; else slot + 1
+    std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
 };
 
 namespace {
