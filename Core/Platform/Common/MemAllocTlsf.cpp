@@ -404,6 +404,13 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
         BlockHeader* block = FindFree(static_cast<uint32_t>(blockSize));
         if (!block)
             return nullptr;
+        // The headers the unlink and the trim write are far apart in a
+        // large pool: ask for them together.
+        const char* at = reinterpret_cast<const char*>(block);
+        __builtin_prefetch(at + blockSize, 1);
+        __builtin_prefetch(at + BlockBytes(block), 1);
+        if (const uint32_t next = AsFree(block)->nextFree)
+            __builtin_prefetch(BlockAt(next), 1);
         RemoveFree(block);
         Split(block, static_cast<uint32_t>(blockSize), false);
         return block;
