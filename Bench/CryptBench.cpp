@@ -1,7 +1,9 @@
 // SHA-1, SHA-256, AES-256 in full-block cipher feedback (the mode of the
 // socket crypt filter) and RC4 beside OpenSSL's EVP functions, on 64-byte
 // and 1 MiB inputs. Cipher states persist across iterations on both sides,
-// as a connection's do; only the processing is timed.
+// as a connection's do; only the processing is timed. OpenSSL hashes with
+// one reused context. Each case first checks that both sides give the same
+// output.
 
 #include "Bench/Support/BenchMain.h"
 #include "Services/Crypt/Crypt.h"
@@ -10,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -44,8 +47,53 @@ void Done(benchmark::State& state, size_t bytes) {
 // Hashes
 //============================================================================
 
+// One digest of our code, in the usual byte form.
+std::vector<uint8_t> OurDigest(bool sha256, const uint8_t* data, size_t bytes) {
+    std::vector<uint8_t> out(sha256 ? SHA256_DIGEST_BYTES : SHA1_DIGEST_BYTES);
+    if (sha256) {
+        Sha256Compute(out.data(), data, static_cast<uint32_t>(bytes));
+    } else {
+        uint32_t digest[SHA1_DIGEST_WORDS];
+        Sha1Compute(digest, static_cast<uint32_t>(bytes), data);
+        for (uint32_t i = 0; i < SHA1_DIGEST_WORDS; ++i)
+            for (uint32_t k = 0; k < 4; ++k)
+                out[4 * i + k] = static_cast<uint8_t>(digest[i] >> (24 - 8 * k));
+    }
+    return out;
+}
+
+// OpenSSL as its users hash: one context, reused for every message.
+class COpenSslDigest {
+public:
+    explicit COpenSslDigest(bool sha256) : m_md(sha256 ? EVP_sha256() : EVP_sha1()), m_ctx(EVP_MD_CTX_new()) {}
+    ~COpenSslDigest() { EVP_MD_CTX_free(m_ctx); }
+    COpenSslDigest(const COpenSslDigest&) = delete;
+    COpenSslDigest& operator=(const COpenSslDigest&) = delete;
+    const uint8_t* Digest(const uint8_t* data, size_t bytes) {
+        unsigned outBytes = 0;
+        EVP_DigestInit_ex(m_ctx, m_md, nullptr);
+        EVP_DigestUpdate(m_ctx, data, bytes);
+        EVP_DigestFinal_ex(m_ctx, m_out, &outBytes);
+        return m_out;
+    }
+
+private:
+    const EVP_MD* m_md;
+    EVP_MD_CTX* m_ctx;
+    uint8_t m_out[EVP_MAX_MD_SIZE];
+};
+
+bool DigestsAgree(bool sha256, size_t bytes) {
+    const std::vector<uint8_t>& d = Data(bytes);
+    const std::vector<uint8_t> ours = OurDigest(sha256, d.data(), bytes);
+    COpenSslDigest openSsl(sha256);
+    return std::memcmp(ours.data(), openSsl.Digest(d.data(), bytes), ours.size()) == 0;
+}
+
 template <size_t BYTES>
 void Sha1Ours(benchmark::State& state) {
+    if (!DigestsAgree(false, BYTES))
+        return state.SkipWithError("digests differ");
     const std::vector<uint8_t>& d = Data(BYTES);
     uint32_t digest[SHA1_DIGEST_WORDS];
     for (auto _ : state) {
@@ -55,21 +103,10 @@ void Sha1Ours(benchmark::State& state) {
     Done(state, BYTES);
 }
 
-template <size_t BYTES, bool SHA256>
-void DigestOpenSsl(benchmark::State& state) {
-    const std::vector<uint8_t>& d = Data(BYTES);
-    const EVP_MD* md = SHA256 ? EVP_sha256() : EVP_sha1();
-    uint8_t out[32];
-    unsigned outBytes = 0;
-    for (auto _ : state) {
-        EVP_Digest(d.data(), BYTES, out, &outBytes, md, nullptr);
-        benchmark::DoNotOptimize(out);
-    }
-    Done(state, BYTES);
-}
-
 template <size_t BYTES>
 void Sha256Ours(benchmark::State& state) {
+    if (!DigestsAgree(true, BYTES))
+        return state.SkipWithError("digests differ");
     const std::vector<uint8_t>& d = Data(BYTES);
     uint8_t out[SHA256_DIGEST_BYTES];
     for (auto _ : state) {
@@ -79,16 +116,75 @@ void Sha256Ours(benchmark::State& state) {
     Done(state, BYTES);
 }
 
+template <size_t BYTES, bool SHA256>
+void DigestOpenSsl(benchmark::State& state) {
+    if (!DigestsAgree(SHA256, BYTES))
+        return state.SkipWithError("digests differ");
+    const std::vector<uint8_t>& d = Data(BYTES);
+    COpenSslDigest digest(SHA256);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(digest.Digest(d.data(), BYTES));
+    Done(state, BYTES);
+}
+
 //============================================================================
 // Ciphers
 //============================================================================
 
+using CfbPtr = std::unique_ptr<Crypt::CCryptOfb, void (*)(Crypt::CCryptOfb*)>;
+
+CfbPtr MakeCfb() {
+    CfbPtr cfb(CryptCreateOfb(CryptCreateAes(32, KEY)), MemDelete<Crypt::CCryptOfb>);
+    cfb->SetInitVector(16, IV);
+    return cfb;
+}
+
+EVP_CIPHER* FetchRc4() {
+    static EVP_CIPHER* s_rc4 = [] {
+        OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER_load(nullptr, "default");
+        return EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
+    }();
+    return s_rc4;
+}
+
+EVP_CIPHER_CTX* MakeOpenSslCipher(const EVP_CIPHER* cipher, int keyBytes, bool encrypt) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, encrypt);
+    EVP_CIPHER_CTX_set_key_length(ctx, keyBytes);
+    EVP_CipherInit_ex(ctx, nullptr, nullptr, KEY, IV, encrypt);
+    return ctx;
+}
+
+// The first output of fresh states on both sides, compared.
+bool CiphersAgree(const EVP_CIPHER* cipher, int keyBytes, bool encrypt, size_t bytes) {
+    const std::vector<uint8_t>& d = Data(bytes);
+    TFArray<uint8_t> ours;
+    if (cipher == FetchRc4()) {
+        Crypt::CKeyRc4 rc4;
+        rc4.SetKey(static_cast<uint32_t>(keyBytes), KEY);
+        rc4.Encrypt(&ours, static_cast<uint32_t>(bytes), d.data());
+    } else {
+        CfbPtr cfb = MakeCfb();
+        if (encrypt)
+            cfb->Encrypt(&ours, static_cast<uint32_t>(bytes), d.data());
+        else
+            cfb->Decrypt(&ours, static_cast<uint32_t>(bytes), d.data());
+    }
+    std::vector<uint8_t> theirs(bytes + 32);
+    EVP_CIPHER_CTX* ctx = MakeOpenSslCipher(cipher, keyBytes, encrypt);
+    int n = 0;
+    EVP_CipherUpdate(ctx, theirs.data(), &n, d.data(), static_cast<int>(bytes));
+    EVP_CIPHER_CTX_free(ctx);
+    return n == static_cast<int>(bytes) && ours.Count() == bytes && std::memcmp(ours.Ptr(), theirs.data(), bytes) == 0;
+}
+
 template <size_t BYTES, bool ENCRYPT>
 void AesCfbOurs(benchmark::State& state) {
+    if (!CiphersAgree(EVP_aes_256_cfb128(), 32, ENCRYPT, BYTES))
+        return state.SkipWithError("outputs differ");
     const std::vector<uint8_t>& d = Data(BYTES);
-    std::unique_ptr<Crypt::CCryptOfb, void (*)(Crypt::CCryptOfb*)> cfb(CryptCreateOfb(CryptCreateAes(32, KEY)),
-                                                                        MemDelete<Crypt::CCryptOfb>);
-    cfb->SetInitVector(16, IV);
+    CfbPtr cfb = MakeCfb();
     TFArray<uint8_t> out;
     out.SetCount(static_cast<uint32_t>(BYTES));
     for (auto _ : state) {
@@ -103,6 +199,10 @@ void AesCfbOurs(benchmark::State& state) {
 
 template <size_t BYTES>
 void Rc4Ours(benchmark::State& state) {
+    if (!FetchRc4())
+        return state.SkipWithError("OpenSSL cannot run RC4 here");
+    if (!CiphersAgree(FetchRc4(), 20, true, BYTES))
+        return state.SkipWithError("outputs differ");
     const std::vector<uint8_t>& d = Data(BYTES);
     Crypt::CKeyRc4 rc4;
     rc4.SetKey(20, KEY);
@@ -115,26 +215,14 @@ void Rc4Ours(benchmark::State& state) {
     Done(state, BYTES);
 }
 
-EVP_CIPHER* FetchRc4() {
-    static EVP_CIPHER* s_rc4 = [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-        return EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
-    }();
-    return s_rc4;
-}
-
 void CipherOpenSsl(benchmark::State& state, const EVP_CIPHER* cipher, size_t bytes, int keyBytes, bool encrypt) {
-    if (!cipher) {
-        state.SkipWithError("OpenSSL cannot run this cipher here");
-        return;
-    }
+    if (!cipher)
+        return state.SkipWithError("OpenSSL cannot run this cipher here");
+    if (!CiphersAgree(cipher, keyBytes, encrypt, bytes))
+        return state.SkipWithError("outputs differ");
     const std::vector<uint8_t>& d = Data(bytes);
     std::vector<uint8_t> out(bytes + 32);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, encrypt);
-    EVP_CIPHER_CTX_set_key_length(ctx, keyBytes);
-    EVP_CipherInit_ex(ctx, nullptr, nullptr, KEY, IV, encrypt);
+    EVP_CIPHER_CTX* ctx = MakeOpenSslCipher(cipher, keyBytes, encrypt);
     int n = 0;
     for (auto _ : state) {
         EVP_CipherUpdate(ctx, out.data(), &n, d.data(), static_cast<int>(bytes));
@@ -155,26 +243,26 @@ void Rc4OpenSsl(benchmark::State& state) {
 }
 
 [[maybe_unused]] const bool s_registered = [] {
-    benchmark::RegisterBenchmark("Sha1/64B/ours", Sha1Ours<BENCH_SMALL>);
-    benchmark::RegisterBenchmark("Sha1/64B/yardstick", DigestOpenSsl<BENCH_SMALL, false>);
-    benchmark::RegisterBenchmark("Sha1/1MiB/ours", Sha1Ours<BENCH_LARGE>);
-    benchmark::RegisterBenchmark("Sha1/1MiB/yardstick", DigestOpenSsl<BENCH_LARGE, false>);
-    benchmark::RegisterBenchmark("Sha256/64B/ours", Sha256Ours<BENCH_SMALL>);
-    benchmark::RegisterBenchmark("Sha256/64B/yardstick", DigestOpenSsl<BENCH_SMALL, true>);
-    benchmark::RegisterBenchmark("Sha256/1MiB/ours", Sha256Ours<BENCH_LARGE>);
-    benchmark::RegisterBenchmark("Sha256/1MiB/yardstick", DigestOpenSsl<BENCH_LARGE, true>);
-    benchmark::RegisterBenchmark("AesCfbEncrypt/64B/ours", AesCfbOurs<BENCH_SMALL, true>);
-    benchmark::RegisterBenchmark("AesCfbEncrypt/64B/yardstick", AesCfbOpenSsl<BENCH_SMALL, true>);
-    benchmark::RegisterBenchmark("AesCfbEncrypt/1MiB/ours", AesCfbOurs<BENCH_LARGE, true>);
-    benchmark::RegisterBenchmark("AesCfbEncrypt/1MiB/yardstick", AesCfbOpenSsl<BENCH_LARGE, true>);
-    benchmark::RegisterBenchmark("AesCfbDecrypt/64B/ours", AesCfbOurs<BENCH_SMALL, false>);
-    benchmark::RegisterBenchmark("AesCfbDecrypt/64B/yardstick", AesCfbOpenSsl<BENCH_SMALL, false>);
-    benchmark::RegisterBenchmark("AesCfbDecrypt/1MiB/ours", AesCfbOurs<BENCH_LARGE, false>);
-    benchmark::RegisterBenchmark("AesCfbDecrypt/1MiB/yardstick", AesCfbOpenSsl<BENCH_LARGE, false>);
-    benchmark::RegisterBenchmark("Rc4/64B/ours", Rc4Ours<BENCH_SMALL>);
-    benchmark::RegisterBenchmark("Rc4/64B/yardstick", Rc4OpenSsl<BENCH_SMALL>);
-    benchmark::RegisterBenchmark("Rc4/1MiB/ours", Rc4Ours<BENCH_LARGE>);
-    benchmark::RegisterBenchmark("Rc4/1MiB/yardstick", Rc4OpenSsl<BENCH_LARGE>);
+    VlBenchRegister(std::string("Sha1/64B/ours"), Sha1Ours<BENCH_SMALL>);
+    VlBenchRegister(std::string("Sha1/64B/yardstick"), DigestOpenSsl<BENCH_SMALL, false>);
+    VlBenchRegister(std::string("Sha1/1MiB/ours"), Sha1Ours<BENCH_LARGE>);
+    VlBenchRegister(std::string("Sha1/1MiB/yardstick"), DigestOpenSsl<BENCH_LARGE, false>);
+    VlBenchRegister(std::string("Sha256/64B/ours"), Sha256Ours<BENCH_SMALL>);
+    VlBenchRegister(std::string("Sha256/64B/yardstick"), DigestOpenSsl<BENCH_SMALL, true>);
+    VlBenchRegister(std::string("Sha256/1MiB/ours"), Sha256Ours<BENCH_LARGE>);
+    VlBenchRegister(std::string("Sha256/1MiB/yardstick"), DigestOpenSsl<BENCH_LARGE, true>);
+    VlBenchRegister(std::string("AesCfbEncrypt/64B/ours"), AesCfbOurs<BENCH_SMALL, true>);
+    VlBenchRegister(std::string("AesCfbEncrypt/64B/yardstick"), AesCfbOpenSsl<BENCH_SMALL, true>);
+    VlBenchRegister(std::string("AesCfbEncrypt/1MiB/ours"), AesCfbOurs<BENCH_LARGE, true>);
+    VlBenchRegister(std::string("AesCfbEncrypt/1MiB/yardstick"), AesCfbOpenSsl<BENCH_LARGE, true>);
+    VlBenchRegister(std::string("AesCfbDecrypt/64B/ours"), AesCfbOurs<BENCH_SMALL, false>);
+    VlBenchRegister(std::string("AesCfbDecrypt/64B/yardstick"), AesCfbOpenSsl<BENCH_SMALL, false>);
+    VlBenchRegister(std::string("AesCfbDecrypt/1MiB/ours"), AesCfbOurs<BENCH_LARGE, false>);
+    VlBenchRegister(std::string("AesCfbDecrypt/1MiB/yardstick"), AesCfbOpenSsl<BENCH_LARGE, false>);
+    VlBenchRegister(std::string("Rc4/64B/ours"), Rc4Ours<BENCH_SMALL>);
+    VlBenchRegister(std::string("Rc4/64B/yardstick"), Rc4OpenSsl<BENCH_SMALL>);
+    VlBenchRegister(std::string("Rc4/1MiB/ours"), Rc4Ours<BENCH_LARGE>);
+    VlBenchRegister(std::string("Rc4/1MiB/yardstick"), Rc4OpenSsl<BENCH_LARGE>);
     return true;
 }();
 

@@ -2,8 +2,11 @@
 // lookups that miss, and erase by key, over 1,000 and 1,000,000 keys, with
 // 32-bit keys and string keys.
 //
-// THash nodes are intrusive, so they are made once outside the timed loop;
-// the yardstick allocates a node per insert, as it must. String keys point at
+// THash nodes are intrusive, so they are made once per case outside the timed
+// loop; the yardstick allocates a node per insert, as it must, from the C
+// heap as its users' programs do. TDictionary is timed in the arena the
+// program gives it and again with its table on the C heap (arena 0). Before
+// timing, each case checks its lookups against the key set. String keys point at
 // strings held elsewhere on both sides (std::string_view in the yardstick).
 // Hit lookups go through the keys in an order other than the insertion order,
 // so that neither side walks its nodes in allocation order.
@@ -114,11 +117,21 @@ void SetNodeKey(Node& node, typename Node::KeyArg key) {
         node.SetString(key);
 }
 
+// The nodes of a case, made once and linked again by every table.
+template <typename Node>
+Node* Nodes(uint32_t count) {
+    static std::map<uint32_t, std::unique_ptr<Node[]>> s_nodes;
+    std::unique_ptr<Node[]>& nodes = s_nodes[count];
+    if (!nodes)
+        nodes.reset(new Node[count]);
+    return nodes.get();
+}
+
 template <typename Node>
 class CHashSide {
 public:
     using Key = typename Node::KeyArg;
-    explicit CHashSide(uint32_t count) : m_nodes(new Node[count]), m_table(BENCH_MAX_SLOTS) {
+    explicit CHashSide(uint32_t count) : m_nodes(Nodes<Node>(count)), m_table(BENCH_MAX_SLOTS) {
         m_table.Init(ListLinkOffset(&Node::m_hashNode), nullptr, 8);
     }
     void Insert(uint32_t index, Key key) {
@@ -137,15 +150,15 @@ public:
     }
 
 private:
-    std::unique_ptr<Node[]> m_nodes;
+    Node* m_nodes;
     THash<Node> m_table;
 };
 
-template <typename K, typename H = TDictionaryKey<K>>
+template <typename K, typename H = TDictionaryKey<K>, int32_t ARENA = MEM_ARENA_DEFAULT>
 class CDictSide {
 public:
     using Key = K;
-    explicit CDictSide(uint32_t) {
+    explicit CDictSide(uint32_t) : m_dict(DICTIONARY_DEFAULT_CAPACITY, ARENA) {
     }
     ~CDictSide() {
         m_dict.Clear();
@@ -254,6 +267,13 @@ void BenchLookup(benchmark::State& state, uint32_t count, bool hit) {
     Side side(count);
     Fill(side, HitKeys<K>(set));
     const std::vector<K>& keys = hit ? ProbeKeys<K>(set) : MissKeys<K>(set);
+    // Hits (every inserted key once) find their insertion indexes, misses nothing.
+    const uint32_t expected = hit ? static_cast<uint32_t>(uint64_t(count) * (count - 1) / 2) : 0;
+    uint32_t check = 0;
+    for (const K& key : keys)
+        check += side.Lookup(SideKey<Side>(key));
+    if (check != expected)
+        return state.SkipWithError("lookups found the wrong values");
     for (auto _ : state) {
         uint32_t sum = 0;
         for (const K& key : keys)
@@ -286,16 +306,13 @@ void RegisterOne(const std::string& name, const char* op, uint32_t count) {
     benchmark::internal::Benchmark* b;
     const std::string op_ = op;
     if (op_ == "insert")
-        b = benchmark::RegisterBenchmark(name.c_str(),
-                                         [count](benchmark::State& s) { BenchInsert<Side, K>(s, count); });
+        b = VlBenchRegister(name, [count](benchmark::State& s) { BenchInsert<Side, K>(s, count); });
     else if (op_ == "hit")
-        b = benchmark::RegisterBenchmark(name.c_str(),
-                                         [count](benchmark::State& s) { BenchLookup<Side, K>(s, count, true); });
+        b = VlBenchRegister(name, [count](benchmark::State& s) { BenchLookup<Side, K>(s, count, true); });
     else if (op_ == "miss")
-        b = benchmark::RegisterBenchmark(name.c_str(),
-                                         [count](benchmark::State& s) { BenchLookup<Side, K>(s, count, false); });
+        b = VlBenchRegister(name, [count](benchmark::State& s) { BenchLookup<Side, K>(s, count, false); });
     else
-        b = benchmark::RegisterBenchmark(name.c_str(), [count](benchmark::State& s) { BenchErase<Side, K>(s, count); });
+        b = VlBenchRegister(name, [count](benchmark::State& s) { BenchErase<Side, K>(s, count); });
     // The million-key cases run a few whole passes each.
     if (count > 10000)
         b->Iterations(op_ == "hit" || op_ == "miss" ? 5 : 2);
@@ -303,13 +320,16 @@ void RegisterOne(const std::string& name, const char* op, uint32_t count) {
         b->MinTime(0.05);
 }
 
-// "<container>/<keys>/<op>/<count>/ours" beside ".../yardstick", pair by pair.
-template <typename Ours, typename K>
+// "<container>/<keys>/<op>/<count>/ours" beside ".../yardstick", pair by
+// pair, with ".../ours_sys" between them when the container has a C-heap form.
+template <typename Ours, typename K, typename OursSys = void>
 void RegisterPairs(const char* container, const char* keys, uint32_t count) {
     using Yard = CStdSide<std::conditional_t<std::is_same_v<K, uint32_t>, uint32_t, std::string_view>>;
     for (const char* op : {"insert", "hit", "miss", "erase"}) {
         const std::string base = std::string(container) + "/" + keys + "/" + op + "/" + std::to_string(count);
         RegisterOne<Ours, K>(base + "/ours", op, count);
+        if constexpr (!std::is_void_v<OursSys>)
+            RegisterOne<OursSys, K>(base + "/ours_sys", op, count);
         RegisterOne<Yard, K>(base + "/yardstick", op, count);
     }
 }
@@ -317,9 +337,11 @@ void RegisterPairs(const char* container, const char* keys, uint32_t count) {
 const bool s_registered = [] {
     for (uint32_t count : {1000u, 1000000u}) {
         RegisterPairs<CHashSide<CU32Node>, uint32_t>("THash", "u32", count);
-        RegisterPairs<CDictSide<uint32_t>, uint32_t>("TDictionary", "u32", count);
+        RegisterPairs<CDictSide<uint32_t>, uint32_t, CDictSide<uint32_t, TDictionaryKey<uint32_t>, MEM_ARENA_FALLBACK>>(
+            "TDictionary", "u32", count);
         RegisterPairs<CHashSide<CStrNode>, const char*>("THash", "str", count);
-        RegisterPairs<CDictSide<const char*, StrKeyTraits>, const char*>("TDictionary", "str", count);
+        RegisterPairs<CDictSide<const char*, StrKeyTraits>, const char*,
+                      CDictSide<const char*, StrKeyTraits, MEM_ARENA_FALLBACK>>("TDictionary", "str", count);
     }
     return true;
 }();

@@ -45,7 +45,9 @@ public:
 private:
     uint32_t m_i = 0;
     uint32_t m_j = 0;
-    uint8_t m_s[256] = {};
+    // The permutation of the 256 byte values, one per 32-bit word: the key
+    // stream runs faster on words than on bytes.
+    uint32_t m_s[256] = {};
 };
 
 // The AES block cipher with 128-, 192- and 256-bit keys. Encrypt and Decrypt

@@ -1,8 +1,13 @@
 #include "Services/Crypt/Crypt.h"
 
+#include "Services/Crypt/CryptRc4Paths.h"
+
 #include "Core/Platform/Common/Mem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -122,6 +127,34 @@ TEST(Rc4Test, PublishedKeyStreams) {
         // Re-keying restarts the stream; Decrypt is the same operation.
         rc4->SetKey(static_cast<uint32_t>(key.size()), key.data());
         EXPECT_EQ(Cipher(*rc4, false, Bytes(16, 0)), FromHex(v.stream)) << v.key;
+    }
+}
+
+// The fast loop against the portable one, from every position of the index
+// within a round of 8 and over runs that cross the index wrap, into a second
+// buffer and in place; the states must end equal too.
+TEST(Rc4Test, FastLoopMatchesThePortableOne) {
+    std::mt19937 rng(44);
+    uint32_t start[256];
+    for (uint32_t n = 0; n < 256; ++n)
+        start[n] = n;
+    std::shuffle(start, start + 256, rng);
+    for (uint32_t i0 = 0; i0 < 16; ++i0) {
+        for (size_t bytes : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 300, 1000}) {
+            const Bytes data = RandomBytes(bytes, rng);
+            uint32_t sa[256], sb[256];
+            std::memcpy(sa, start, sizeof(sa));
+            std::memcpy(sb, start, sizeof(sb));
+            uint32_t ia = (250 + i0) & 255, ja = rng() & 255;
+            uint32_t ib = ia, jb = ja;
+            Bytes expected(bytes), got = data;
+            Crypt::Rc4ProcessPortable(sa, &ia, &ja, expected.data(), data.data(), bytes);
+            Crypt::Rc4ProcessFast(sb, &ib, &jb, got.data(), got.data(), bytes);
+            ASSERT_EQ(got, expected) << i0 << " " << bytes;
+            ASSERT_EQ(ia, ib) << i0 << " " << bytes;
+            ASSERT_EQ(ja, jb) << i0 << " " << bytes;
+            ASSERT_EQ(std::memcmp(sa, sb, sizeof(sa)), 0) << i0 << " " << bytes;
+        }
     }
 }
 

@@ -2,11 +2,18 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Crypt/HashPaths.h"
+#include "Services/Crypt/HashRounds.h"
 
+#include <atomic>
 #include <cstring>
 
-// The compression functions are also built for processors with BMI2 (its
-// rotates that keep their source) and picked at load time.
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+// The portable compression functions are also built for processors with
+// BMI2 (its rotates that keep their source) and picked at load time.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define HASH_CLONES __attribute__((target_clones("arch=haswell", "default")))
 #else
@@ -15,13 +22,8 @@
 
 namespace {
 
-inline uint32_t Rol(uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
-}
-
-inline uint32_t Ror(uint32_t x, int n) {
-    return (x >> n) | (x << (32 - n));
-}
+using HashPaths::Rol;
+using HashPaths::Ror;
 
 inline uint32_t LoadBe32(const uint8_t* p) {
     uint32_t v;
@@ -40,30 +42,14 @@ inline void StoreBe32(uint8_t* p, uint32_t v) {
 
 const uint32_t SHA1_INIT[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
 
-// One round step; w is the message word of the step. The working variables
-// are renamed between steps rather than moved.
-#define SHA1_STEP(f, k, a, b, c, d, e, w)             \
-    do {                                              \
-        (e) += Rol((a), 5) + (f) + (k) + (w);         \
-        (b) = Rol((b), 30);                           \
-    } while (0)
-#define SHA1_F0(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define SHA1_F1(b, c, d) ((b) ^ (c) ^ (d))
-#define SHA1_F2(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-
 // The message schedule in a ring of 16 words.
 #define SHA1_W(t) (w[(t) & 15] = Rol(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15], 1))
 
-#define SHA1_FIVE(F, K, t, W)                                   \
-    SHA1_STEP(F(b, c, d), K, a, b, c, d, e, W(t));              \
-    SHA1_STEP(F(a, b, c), K, e, a, b, c, d, W((t) + 1));        \
-    SHA1_STEP(F(e, a, b), K, d, e, a, b, c, W((t) + 2));        \
-    SHA1_STEP(F(d, e, a), K, c, d, e, a, b, W((t) + 3));        \
-    SHA1_STEP(F(c, d, e), K, b, c, d, e, a, W((t) + 4))
-
 #define SHA1_W_PLAIN(t) w[(t)]
 
-HASH_CLONES void Sha1Compress(uint32_t* digest, const uint8_t* block, uint32_t blocks) {
+}  // namespace
+
+HASH_CLONES void HashPaths::Sha1CompressPortable(uint32_t* digest, const uint8_t* block, size_t blocks) {
     uint32_t h0 = digest[0], h1 = digest[1], h2 = digest[2], h3 = digest[3], h4 = digest[4];
     for (; blocks; --blocks, block += 64) {
         uint32_t w[16];
@@ -108,7 +94,7 @@ HASH_CLONES void Sha1Compress(uint32_t* digest, const uint8_t* block, uint32_t b
 // SHA-256
 //============================================================================
 
-const uint32_t SHA256_K[64] = {
+const uint32_t HashPaths::SHA256_K[64] = {
     0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u, 0xab1c5ed5u,
     0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu, 0x9bdc06a7u, 0xc19bf174u,
     0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu, 0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau,
@@ -119,52 +105,39 @@ const uint32_t SHA256_K[64] = {
     0x748f82eeu, 0x78a5636fu, 0x84c87814u, 0x8cc70208u, 0x90befffau, 0xa4506cebu, 0xbef9a3f7u, 0xc67178f2u,
 };
 
+namespace {
+
+using HashPaths::SHA256_K;
+
 const uint32_t SHA256_INIT[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
                                  0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
 
-#define SHA256_S0(x) (Ror((x), 2) ^ Ror((x), 13) ^ Ror((x), 22))
-#define SHA256_S1(x) (Ror((x), 6) ^ Ror((x), 11) ^ Ror((x), 25))
 #define SHA256_G0(x) (Ror((x), 7) ^ Ror((x), 18) ^ ((x) >> 3))
 #define SHA256_G1(x) (Ror((x), 17) ^ Ror((x), 19) ^ ((x) >> 10))
-#define SHA256_CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define SHA256_MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 
-#define SHA256_STEP(a, b, c, d, e, f, g, h, t, W)                                        \
-    do {                                                                                 \
-        const uint32_t t1 = (h) + SHA256_S1(e) + SHA256_CH(e, f, g) + SHA256_K[t] + (W); \
-        (d) += t1;                                                                       \
-        (h) = t1 + SHA256_S0(a) + SHA256_MAJ(a, b, c);                                   \
-    } while (0)
+// The round constant plus the message word: the first 16 words as loaded,
+// then the schedule in a ring of 16.
+#define SHA256_KWP(t) (SHA256_K[t] + w[(t)])
+#define SHA256_KWX(t) \
+    (SHA256_K[t] + (w[(t) & 15] += SHA256_G1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + SHA256_G0(w[((t) - 15) & 15])))
 
-#define SHA256_WP(t) w[(t)]
-#define SHA256_WX(t) \
-    (w[(t) & 15] += SHA256_G1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + SHA256_G0(w[((t) - 15) & 15]))
+}  // namespace
 
-#define SHA256_EIGHT(t, W)                               \
-    SHA256_STEP(a, b, c, d, e, f, g, h, (t), W(t));      \
-    SHA256_STEP(h, a, b, c, d, e, f, g, (t) + 1, W((t) + 1)); \
-    SHA256_STEP(g, h, a, b, c, d, e, f, (t) + 2, W((t) + 2)); \
-    SHA256_STEP(f, g, h, a, b, c, d, e, (t) + 3, W((t) + 3)); \
-    SHA256_STEP(e, f, g, h, a, b, c, d, (t) + 4, W((t) + 4)); \
-    SHA256_STEP(d, e, f, g, h, a, b, c, (t) + 5, W((t) + 5)); \
-    SHA256_STEP(c, d, e, f, g, h, a, b, (t) + 6, W((t) + 6)); \
-    SHA256_STEP(b, c, d, e, f, g, h, a, (t) + 7, W((t) + 7))
-
-HASH_CLONES void Sha256Compress(uint32_t* state, const uint8_t* block, size_t blocks) {
+HASH_CLONES void HashPaths::Sha256CompressPortable(uint32_t* state, const uint8_t* block, size_t blocks) {
     for (; blocks; --blocks, block += 64) {
         uint32_t w[16];
         for (int i = 0; i < 16; ++i)
             w[i] = LoadBe32(block + 4 * i);
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        SHA256_EIGHT(0, SHA256_WP);
-        SHA256_EIGHT(8, SHA256_WP);
-        SHA256_EIGHT(16, SHA256_WX);
-        SHA256_EIGHT(24, SHA256_WX);
-        SHA256_EIGHT(32, SHA256_WX);
-        SHA256_EIGHT(40, SHA256_WX);
-        SHA256_EIGHT(48, SHA256_WX);
-        SHA256_EIGHT(56, SHA256_WX);
+        SHA256_EIGHT(0, SHA256_KWP);
+        SHA256_EIGHT(8, SHA256_KWP);
+        SHA256_EIGHT(16, SHA256_KWX);
+        SHA256_EIGHT(24, SHA256_KWX);
+        SHA256_EIGHT(32, SHA256_KWX);
+        SHA256_EIGHT(40, SHA256_KWX);
+        SHA256_EIGHT(48, SHA256_KWX);
+        SHA256_EIGHT(56, SHA256_KWX);
         state[0] += a;
         state[1] += b;
         state[2] += c;
@@ -174,6 +147,68 @@ HASH_CLONES void Sha256Compress(uint32_t* state, const uint8_t* block, size_t bl
         state[6] += g;
         state[7] += h;
     }
+}
+
+namespace {
+
+//============================================================================
+// Choosing a path
+//============================================================================
+
+struct HashPathFns {
+    HashPaths::CompressFn sha1;
+    HashPaths::CompressFn sha256;
+};
+
+const HashPathFns HASH_PATH_FNS[] = {
+    {HashPaths::Sha1CompressPortable, HashPaths::Sha256CompressPortable},
+#if defined(__x86_64__)
+    {HashPaths::Sha1CompressSsse3, HashPaths::Sha256CompressSsse3},
+    {HashPaths::Sha1CompressShaNi, HashPaths::Sha256CompressShaNi},
+#endif
+};
+constexpr uint32_t HASH_PATH_COUNT = sizeof(HASH_PATH_FNS) / sizeof(HASH_PATH_FNS[0]);
+constexpr uint32_t HASH_PATH_NONE = 0xFFFFFFFFu;
+
+// Constant-initialised, so that hashing works before any constructor runs.
+std::atomic<uint32_t> s_hashPath{HASH_PATH_NONE};
+
+bool PathAvailable(uint32_t path) {
+    if (path >= HASH_PATH_COUNT)
+        return false;
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (path >= HASH_PATH_SSSE3) {
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSSE3))
+            return false;
+        if (path == HASH_PATH_SHA_NI) {
+            if (!(ecx & bit_SSE4_1))
+                return false;
+            if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) || !(ebx & bit_SHA))
+                return false;
+        }
+    }
+#endif
+    return true;
+}
+
+const HashPathFns& Path() {
+    uint32_t path = s_hashPath.load(std::memory_order_relaxed);
+    if (path == HASH_PATH_NONE) {
+        path = HASH_PATH_COUNT - 1;
+        while (path && !PathAvailable(path))
+            --path;
+        s_hashPath.store(path, std::memory_order_relaxed);
+    }
+    return HASH_PATH_FNS[path];
+}
+
+inline void Sha1Compress(uint32_t* digest, const uint8_t* block, size_t blocks) {
+    Path().sha1(digest, block, blocks);
+}
+
+inline void Sha256Compress(uint32_t* state, const uint8_t* block, size_t blocks) {
+    Path().sha256(state, block, blocks);
 }
 
 struct Sha256Context {
@@ -323,4 +358,14 @@ void Sha256ComputeV(uint8_t* output, uint32_t count, const void* const* pointers
         Sha256Add(&ctx, static_cast<const uint8_t*>(pointers[i]), lengths[i]);
     }
     Sha256End(&ctx, output);
+}
+
+bool HashPathAvailable(EHashPath path) {
+    return PathAvailable(path);
+}
+
+EHashPath HashUsePath(EHashPath path) {
+    ASSERTMSG(PathAvailable(path), "HashPathAvailable(path)");
+    Path();
+    return static_cast<EHashPath>(s_hashPath.exchange(path, std::memory_order_relaxed));
 }

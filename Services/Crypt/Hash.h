@@ -30,3 +30,16 @@ void Sha1Compute(uint32_t* digest, uint32_t bytes, const void* buffer);
 void Sha256Compute(uint8_t* output, const void* data, uint32_t bytes);
 // SHA-256 of the concatenation of count buffers, in order.
 void Sha256ComputeV(uint8_t* output, uint32_t count, const void* const* pointers, const uint32_t* lengths);
+
+// The compression paths. Every path gives the same digests; by default the
+// fastest the processor has is used: the SHA extensions, else an SSSE3
+// message schedule, else portable code.
+enum EHashPath : uint32_t {
+    HASH_PATH_PORTABLE = 0,
+    HASH_PATH_SSSE3 = 1,
+    HASH_PATH_SHA_NI = 2,
+};
+bool HashPathAvailable(EHashPath path);
+// Test seam: SHA-1 and SHA-256 take path (which must be available) from now
+// on; returns the path used before.
+EHashPath HashUsePath(EHashPath path);

@@ -1,5 +1,7 @@
 #include "Services/Crypt/Hash.h"
 
+#include "Services/Crypt/HashPaths.h"
+
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
@@ -49,7 +51,34 @@ Bytes Sha1Standard(const uint32_t* digest) {
 
 const char* const ALPHABET56 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 
-TEST(Sha256Test, StandardVectors) {
+// Each test below runs once per compression path the processor has.
+class HashPathTest : public testing::TestWithParam<EHashPath> {
+protected:
+    void SetUp() override {
+        if (!HashPathAvailable(GetParam()))
+            GTEST_SKIP() << "this processor lacks the path";
+        m_previous = HashUsePath(GetParam());
+        m_set = true;
+    }
+    void TearDown() override {
+        if (m_set)
+            HashUsePath(m_previous);
+    }
+
+private:
+    EHashPath m_previous = HASH_PATH_PORTABLE;
+    bool m_set = false;
+};
+
+std::string PathName(const testing::TestParamInfo<EHashPath>& info) {
+    static const char* const NAMES[] = {"Portable", "Ssse3", "ShaNi"};
+    return NAMES[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HashPathTest,
+                         testing::Values(HASH_PATH_PORTABLE, HASH_PATH_SSSE3, HASH_PATH_SHA_NI), PathName);
+
+TEST_P(HashPathTest, Sha256StandardVectors) {
     EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Sha256Hex(ALPHABET56), "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
@@ -63,7 +92,7 @@ TEST(Sha256Test, StandardVectors) {
     EXPECT_EQ(Hex(out, sizeof(out)), Sha256Hex("abc"));
 }
 
-TEST(Sha256Test, MatchesOpenSslInOneBufferAndInPieces) {
+TEST_P(HashPathTest, Sha256MatchesOpenSslInOneBufferAndInPieces) {
     std::mt19937 rng(256);
     std::vector<size_t> sizes;
     for (size_t n = 0; n <= 200; ++n)
@@ -95,7 +124,7 @@ TEST(Sha256Test, MatchesOpenSslInOneBufferAndInPieces) {
     }
 }
 
-TEST(Sha1Test, DigestWordsAreInHostOrder) {
+TEST_P(HashPathTest, Sha1DigestWordsAreInHostOrder) {
     uint32_t digest[SHA1_DIGEST_WORDS];
     Sha1Compute(digest, 3, "abc");
     const uint32_t abc[5] = {0xA9993E36u, 0x4706816Au, 0xBA3E2571u, 0x7850C26Cu, 0x9CD0D89Du};
@@ -120,7 +149,7 @@ TEST(Sha1Test, DigestWordsAreInHostOrder) {
     }
 }
 
-TEST(Sha1Test, MatchesOpenSslInOneCallAndInPieces) {
+TEST_P(HashPathTest, Sha1MatchesOpenSslInOneCallAndInPieces) {
     std::mt19937 rng(1);
     std::vector<size_t> sizes;
     for (size_t n = 0; n <= 200; ++n)
@@ -180,6 +209,47 @@ TEST(Sha1Test, BitCountCarriesIntoTheHighWord) {
         EXPECT_EQ(Sha1Standard(digest), Bytes(expected, expected + 20)) << tail;
     }
 }
+
+#if defined(__x86_64__)
+// Every path's compression against the portable one, from random states
+// over runs of 1 to 9 blocks, so that a state carried badly from one block
+// to the next shows.
+TEST(HashPaths, CompressionMatchesThePortablePath) {
+    struct Path {
+        EHashPath path;
+        HashPaths::CompressFn sha1;
+        HashPaths::CompressFn sha256;
+    };
+    const Path paths[] = {
+        {HASH_PATH_SSSE3, HashPaths::Sha1CompressSsse3, HashPaths::Sha256CompressSsse3},
+        {HASH_PATH_SHA_NI, HashPaths::Sha1CompressShaNi, HashPaths::Sha256CompressShaNi},
+    };
+    std::mt19937 rng(7);
+    int checked = 0;
+    for (const Path& p : paths) {
+        if (!HashPathAvailable(p.path))
+            continue;
+        for (size_t blocks = 1; blocks <= 9; ++blocks) {
+            const Bytes data = RandomBytes(64 * blocks, rng);
+            uint32_t expected[8], state[8];
+            for (uint32_t& w : expected)
+                w = rng();
+            std::memcpy(state, expected, sizeof(state));
+            HashPaths::Sha1CompressPortable(expected, data.data(), blocks);
+            p.sha1(state, data.data(), blocks);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_EQ(state[i], expected[i]) << "SHA-1 path " << p.path << " blocks " << blocks;
+            HashPaths::Sha256CompressPortable(expected, data.data(), blocks);
+            p.sha256(state, data.data(), blocks);
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ(state[i], expected[i]) << "SHA-256 path " << p.path << " blocks " << blocks;
+        }
+        ++checked;
+    }
+    if (!checked)
+        GTEST_SKIP() << "no vector path here";
+}
+#endif
 
 TEST(HashDeathTest, NullArguments) {
     ShsInfo info;

@@ -1,7 +1,8 @@
 #pragma once
 // The interface through which the arena front end reaches each arena's
-// allocator. It is always called under the memory lock, so allocators take
-// no lock of their own.
+// allocator. It calls it under the memory lock, so allocators take no lock of
+// their own; the pool allocator (MemAllocTlsf) is the exception: it takes its
+// own locks and is called without the memory lock.
 
 #include "Core/Basics/Types.h"
 
@@ -39,7 +40,7 @@ public:
 
 // What every allocator shares: the arena it serves, the arena that backs it
 // (-1 for none) and its counters. The counters are plain 32-bit values
-// updated under the memory lock; they wrap silently.
+// updated under the lock that serialises the allocator; they wrap silently.
 class CBaseAllocator : public IAllocator {
 public:
     static constexpr uint32_t NO_PARENT_ARENA = 0xFFFFFFFFu;

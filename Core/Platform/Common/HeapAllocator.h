@@ -31,6 +31,11 @@ public:
     uint32_t Size(const void* ptr) override;
     uint32_t Owns(const void* ptr) override;
     void Dump(IMemDumpNotify* notify) override;
+
+    // True when ptr has the header this allocator writes below its blocks
+    // (the heap's address 16 to 31 bytes below it). A block straight from
+    // malloc has the heap's own size word there instead.
+    static bool HasBlockHeader(const void* ptr);
 };
 
 }  // namespace Platform

@@ -31,6 +31,12 @@
 // still free after the last explicit step. Once MemShutdown has run, frees are
 // ignored (the arenas and their memory are gone) and the lock stays valid, so
 // late callers on any thread neither crash nor touch a destroyed lock.
+//
+// The pool allocators serialise their own calls (per pool and per thread
+// heap), so allocation, release, size and resize on their arenas take no
+// memory lock: the owner of an address is found by the pools' ranges, fixed
+// when they are made. The other allocators (arena 0, tracking) and the
+// tables are served under the lock.
 
 namespace {
 
@@ -61,6 +67,27 @@ struct alignas(std::max_align_t) MemAllocatorStorage {
 };
 
 MemArenaRecord s_arenas[MAX_MEM_ARENA_COUNT];
+
+// How an arena's allocator is called, read without the lock (constinit:
+// memory is used from static constructors of other files).
+enum EArenaAccess : uint32_t {
+    ARENA_ACCESS_NONE = 0,    // no allocator bound
+    ARENA_ACCESS_LOCKED = 1,  // under the memory lock
+    ARENA_ACCESS_POOL = 2,    // a pool allocator, which takes its own locks
+};
+// For a pool, its allocator and its range, side by side for the owner
+// search; they are set before the access word says ARENA_ACCESS_POOL, and
+// left in place after the arena goes, for a caller that read the word just
+// before.
+struct MemArenaAccess {
+    std::atomic<uint32_t> access{ARENA_ACCESS_NONE};
+#if !defined(VL_SYSTEM_MALLOC)
+    MemAllocTlsf::CTLSFAllocator* pool = nullptr;
+    unsigned_ptr begin = 0;
+    unsigned_ptr end = 0;  // the last address of the range
+#endif
+};
+constinit MemArenaAccess s_arenaAccess[MAX_MEM_ARENA_COUNT];
 MemAllocatorStorage s_allocatorStorage[MAX_MEM_ARENA_COUNT];
 MemCategoryRecord s_categories[MAX_MEM_CATEGORY_COUNT];
 uint32_t s_vramPairs[MAX_MEM_ARENA_COUNT];
@@ -97,15 +124,36 @@ inline bool MemAcceptsFrees() {
     return state == MEM_STATE_RUNNING || (state == MEM_STATE_STARTING && t_memStarting);
 }
 
-// Asks the arenas from 9 down to 0; arena 0 claims every address.
-Platform::IAllocator* MemFindOwner(const void* ptr) {
+#if !defined(VL_SYSTEM_MALLOC)
+// The pool arena whose range holds ptr, when it is one, else null.
+inline MemAllocTlsf::CTLSFAllocator* MemPoolOf(uint32_t arena, const void* ptr) {
+    const MemArenaAccess& entry = s_arenaAccess[arena];
+    if (entry.access.load(std::memory_order_acquire) != ARENA_ACCESS_POOL)
+        return nullptr;
+    const auto address = reinterpret_cast<unsigned_ptr>(ptr);
+    return address >= entry.begin && address <= entry.end ? entry.pool : nullptr;
+}
+#endif
+
+// Asks the arenas from 9 down to 0 (arena 0 claims every address) and calls
+// fn with the first allocator that owns ptr: a pool without the lock, any
+// other under it.
+template <typename Fn>
+uint32_t MemWithOwner(const void* ptr, Fn&& fn) {
     for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
+#if !defined(VL_SYSTEM_MALLOC)
+        if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr))
+            return fn(pool);
+#endif
+        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+            continue;
+        CMemLock lock;
         const MemArenaRecord& record = s_arenas[arena];
         if (record.registered && record.allocator && record.allocator->Owns(ptr))
-            return record.allocator;
+            return fn(record.allocator);
     }
     ASSERTMSG(false, "No allocator exists for the given address.");
-    return nullptr;
+    return 0;
 }
 
 Platform::IAllocator* MemArenaAllocator(uint32_t memArena) {
@@ -190,6 +238,8 @@ void MemArenaSetAllocator(uint32_t memArena, Platform::IAllocator* allocator) {
     ASSERTMSG(s_arenas[memArena].registered, "Cannot set the allocator for an unregistered memory arena.");
     ASSERTMSG(!s_arenas[memArena].allocator, "Memory arena already has an allocator.");
     s_arenas[memArena].allocator = allocator;
+    s_arenaAccess[memArena].access.store(allocator ? ARENA_ACCESS_LOCKED : ARENA_ACCESS_NONE,
+                                         std::memory_order_release);
 }
 
 void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
@@ -207,11 +257,18 @@ void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentAre
 #if defined(VL_SYSTEM_MALLOC)
     Platform::IAllocator* allocator =
         MemConstructAllocator<Platform::CSystemAllocator>(storage, memArena, parentArena, capacity);
-#else
-    Platform::IAllocator* allocator =
-        MemConstructAllocator<MemAllocTlsf::CTLSFAllocator>(storage, memArena, parentArena, capacity);
-#endif
     MemArenaSetAllocator(memArena, allocator);
+#else
+    MemAllocTlsf::CTLSFAllocator* pool =
+        MemConstructAllocator<MemAllocTlsf::CTLSFAllocator>(storage, memArena, parentArena, capacity);
+    // Large arenas serve small blocks from per-thread spans.
+    pool->EnableThreadHeaps();
+    MemArenaSetAllocator(memArena, pool);
+    MemArenaAccess& entry = s_arenaAccess[memArena];
+    entry.pool = pool;
+    pool->GetRange(&entry.begin, &entry.end);
+    entry.access.store(ARENA_ACCESS_POOL, std::memory_order_release);
+#endif
 }
 
 void MemArenaCreateTracking(const wchar* name, uint32_t memArena) {
@@ -226,6 +283,7 @@ void MemArenaDestroy(uint32_t memArena) {
     CMemLock lock;
     MemArenaRecord& record = s_arenas[memArena];
     ASSERTMSG(record.registered, "Cannot destroy an arena that has not been created.");
+    s_arenaAccess[memArena].access.store(ARENA_ACCESS_NONE, std::memory_order_release);
     MemLeakCheck(memArena);
     record.registered = 0;
     Platform::IAllocator* allocator = record.allocator;
@@ -310,9 +368,21 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
                unsigned line, uint32_t category, uint32_t flags) {
     ASSERT(bytes < MAX_ALLOC);
     MemEnsureStarted();
-    CMemLock lock;
-    Platform::IAllocator* allocator = MemArenaAllocator(memArena);
-    void* block = allocator->Alloc(bytes, alignment, zeroFill, file, line, category, flags | MEM_FLAG_MAY_FAIL);
+    ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
+    void* block;
+#if !defined(VL_SYSTEM_MALLOC)
+    if (s_arenaAccess[memArena].access.load(std::memory_order_acquire) == ARENA_ACCESS_POOL) {
+        // Called by name: no virtual call, also on a pool being destroyed.
+        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::Alloc(bytes, alignment, zeroFill, file,
+                                                                                 line, category,
+                                                                                 flags | MEM_FLAG_MAY_FAIL);
+    } else
+#endif
+    {
+        CMemLock lock;
+        block = MemArenaAllocator(memArena)->Alloc(bytes, alignment, zeroFill, file, line, category,
+                                                    flags | MEM_FLAG_MAY_FAIL);
+    }
     if (block || (flags & MEM_FLAG_MAY_FAIL))
         return block;
 
@@ -320,6 +390,7 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
     // arena 0. The warning is logged with this call's hold on the lock
     // released, so that a log that allocates under a lock of its own cannot
     // deadlock against another thread that allocates while logging.
+    CMemLock lock;
     if (!(s_capacityWarned & (1u << memArena))) {
         s_capacityWarned |= 1u << memArena;
         const wchar* arenaName = s_arenas[memArena].name;
@@ -344,10 +415,18 @@ void MemFree(void* ptr) {
     // Before start-up no block can be ours; after shutdown the arenas are gone.
     if (!ptr || !MemAcceptsFrees())
         return;
-    CMemLock lock;
-    if (MemState() == MEM_STATE_SHUT_DOWN)
-        return;
     for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
+#if !defined(VL_SYSTEM_MALLOC)
+        if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {
+            pool->MemAllocTlsf::CTLSFAllocator::Free(ptr);
+            return;
+        }
+#endif
+        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+            continue;
+        CMemLock lock;
+        if (MemState() == MEM_STATE_SHUT_DOWN)
+            return;
         const MemArenaRecord& record = s_arenas[arena];
         if (record.registered && record.allocator && record.allocator->FreeIfOwned(ptr))
             return;
@@ -359,16 +438,12 @@ uint32_t MemResizeInPlace(void* userPtr, uint32_t bytes) {
     ASSERT(userPtr);
     ASSERT(bytes < MAX_ALLOC);
     MemEnsureStarted();
-    CMemLock lock;
-    Platform::IAllocator* owner = MemFindOwner(userPtr);
-    return owner ? owner->ResizeInPlace(userPtr, bytes) : 0;
+    return MemWithOwner(userPtr, [&](Platform::IAllocator* owner) { return owner->ResizeInPlace(userPtr, bytes); });
 }
 
 uint32_t MemSize(const void* ptr) {
     MemEnsureStarted();
-    CMemLock lock;
-    Platform::IAllocator* owner = MemFindOwner(ptr);
-    return owner ? owner->Size(ptr) : 0;
+    return MemWithOwner(ptr, [&](Platform::IAllocator* owner) { return owner->Size(ptr); });
 }
 
 void* MemRealloc(uint32_t memArena, void* ptr, uint32_t bytes, const char* file, unsigned line, uint32_t category,
@@ -400,11 +475,11 @@ void MemUntrack(const void* ptr) {
     if (!ptr)
         return;
     MemEnsureStarted();
-    CMemLock lock;
-    Platform::IAllocator* owner = MemFindOwner(ptr);
-    uint32_t out = 0;
-    if (owner)
+    MemWithOwner(ptr, [&](Platform::IAllocator* owner) {
+        uint32_t out = 0;
         owner->Untrack(ptr, &out);
+        return 0u;
+    });
 }
 
 //============================================================================
@@ -506,7 +581,42 @@ void MemWipe(void* buffer, uint32_t bytes) {
 
 namespace {
 
+// Benchmarks route global new of a thread to the C heap (MemSetGlobalNewToSystem).
+thread_local bool t_newToSystem = false;
+std::atomic<bool> s_newToSystemUsed{false};
+
+void* MemSystemBlock(size_t bytes, size_t alignment, bool nothrow) {
+    void* block = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+        block = std::malloc(bytes ? bytes : 1);
+    else if (posix_memalign(&block, alignment, bytes ? bytes : 1) != 0)
+        block = nullptr;
+    if (!block && !nothrow)
+        throw std::bad_alloc();
+    return block;
+}
+
+// Blocks of the arenas: in a pool's range, or with arena 0's header.
+bool MemIsArenaBlock(const void* ptr) {
+    for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 1;) {
+        if (MemPoolOf(arena, ptr))
+            return true;
+    }
+    return Platform::CWin32HeapAllocator::HasBlockHeader(ptr);
+}
+
+void MemDeleteBlock(void* ptr) {
+    if (ptr && s_newToSystemUsed.load(std::memory_order_relaxed) && MemState() == MEM_STATE_RUNNING &&
+        !MemIsArenaBlock(ptr)) {
+        std::free(ptr);
+        return;
+    }
+    MemFree(ptr);
+}
+
 void* MemNewBlock(size_t bytes, size_t alignment, bool nothrow) {
+    if (t_newToSystem)
+        return MemSystemBlock(bytes, alignment, nothrow);
     if (bytes >= MAX_ALLOC) {
         if (nothrow)
             return nullptr;
@@ -528,6 +638,14 @@ void* MemNewBlock(size_t bytes, size_t alignment, bool nothrow) {
 }
 
 }  // namespace
+
+bool MemSetGlobalNewToSystem(bool system) {
+    const bool previous = t_newToSystem;
+    if (system)
+        s_newToSystemUsed.store(true, std::memory_order_relaxed);
+    t_newToSystem = system;
+    return previous;
+}
 
 void* operator new(size_t bytes) {
     return MemNewBlock(bytes, 0, false);
@@ -555,40 +673,46 @@ void* operator new[](size_t bytes, std::align_val_t alignment, const std::nothro
 }
 
 void operator delete(void* ptr) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, size_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, size_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, size_t, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, size_t, std::align_val_t) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
 }
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept {
-    MemFree(ptr);
+    MemDeleteBlock(ptr);
+}
+
+#else
+
+bool MemSetGlobalNewToSystem(bool) {
+    return false;
 }
 
 #endif

@@ -92,6 +92,12 @@ void MemTrack(const void* ptr, uint32_t memArena, uint32_t bytes, const char* fi
               uint32_t category);
 void MemUntrack(const void* ptr);
 
+// Benchmarks: while set on a thread, global new there takes its blocks from
+// malloc, as in a program that does not replace it; global delete frees such
+// blocks on any thread, set or not. Returns the previous setting. Where the
+// arenas do not replace global new (VL_SYSTEM_MALLOC) it changes nothing.
+bool MemSetGlobalNewToSystem(bool system);
+
 // Support for the allocators and the error path.
 [[noreturn]] void MemOutOfMemory(Platform::IAllocator* allocator, uint32_t bytes, uint32_t alignment,
                                  uint32_t category, const char* file, unsigned line, const wchar* note);

@@ -2,16 +2,30 @@
 // A two-level segregated-fit allocator over one fixed, contiguous pool. Free
 // blocks sit in 24 x 32 size-class lists found through two levels of bitmaps,
 // so allocation and release take constant time; neighbouring free blocks are
-// always merged. The pool never grows. It takes no lock: the arena front end
-// serialises every call.
+// always merged. The pool never grows.
 //
 // Layout: every block starts 8 bytes before a 16-byte boundary with an 8-byte
 // header (size and flags, offset of the previous block in memory), so user
 // addresses are 16-byte aligned. Links inside the pool are 32-bit offsets from
 // the pool start (the pool is at most 4 GiB), which keeps the header at 8 bytes
 // and the smallest block, a free block with its two list links, at 16 bytes.
+//
+// Threads: the allocator takes its own locks, so the arena front end calls it
+// without the memory lock. The pool has one lock. With thread heaps enabled
+// (large arenas), requests of up to 64 KiB are served from spans: 1 MiB blocks
+// of the pool, each a small pool of its own owned by one heap slot, with one
+// lock per slot. A thread keeps its slot while it lives, so its allocations
+// and frees take an uncontended lock; a block freed by another thread takes
+// the owner's slot lock. The owner of an address is found without a lock: the
+// pool's range is fixed at construction and a table per 1 MiB says which slot,
+// if any, holds it. Counters, budget and reports are those of one pool: the
+// live blocks and bytes are those of the callers' blocks wherever they lie,
+// and spans that hold nothing go back to the pool before the pool says it is
+// full.
 
 #include "Core/Platform/Common/Allocator.h"
+
+#include <atomic>
 
 namespace MemAllocTlsf {
 
@@ -29,6 +43,13 @@ constexpr uint32_t TLSF_LIST_COUNT = TLSF_FIRST_LEVEL_COUNT * TLSF_SECOND_LEVEL_
 constexpr uint32_t TLSF_BLOCK_FREE = 0x1;
 constexpr uint32_t TLSF_BLOCK_HEADER_BYTES = 8;
 constexpr uint32_t TLSF_MIN_BLOCK_BYTES = 16;
+
+// Thread heaps: span size (and alignment), the largest request they serve,
+// the smallest pool that has them, and the number of heap slots.
+constexpr uint32_t TLSF_SPAN_BYTES = 1u << 20;
+constexpr uint32_t TLSF_HEAP_MAX_REQUEST = 64u << 10;
+constexpr uint32_t TLSF_HEAP_MIN_CAPACITY = 32u << 20;
+constexpr uint32_t TLSF_HEAP_SLOT_COUNT = 64;
 
 // A block header; the block's user memory follows it. Offsets are from the
 // pool start; 0 is null (the allocation table lives there, never a block).
@@ -76,14 +97,81 @@ struct TlsfMapping {
     uint32_t Index() const { return firstLevel * TLSF_SECOND_LEVEL_COUNT + secondLevel; }
 };
 
-class CTLSFAllocator : public Platform::CBaseAllocator {
+// A re-entrant lock: the error path may allocate while an assertion fires
+// inside the allocator. Uncontended, one compare-exchange to enter and one
+// exchange to leave; waiters spin briefly, then sleep on a futex.
+class CTlsfLock {
+public:
+    void Enter();
+    void Leave();
+
+private:
+    void Wait();
+
+    std::atomic<uint32_t> m_word{0};  // 0 free, 1 held, 2 held with waiters
+    uint32_t m_depth = 0;
+    std::atomic<uintptr_t> m_owner{0};
+};
+
+// One pool's structure, without a lock: the arena's pool and every span.
+class CTlsfPool {
+public:
+    // memory is 16-byte aligned; the range is capacity rounded down to 64, minus 8.
+    void Init(void* memory, uint32_t capacity);
+    // Null when no free block is large enough.
+    BlockHeader* AllocBlock(uint64_t bytes, uint32_t align);
+    // Checks the block (a corrupt or foreign address fails an assertion), merges and inserts it.
+    BlockHeader* ValidateUsed(void* memory);
+    void FreeBlock(BlockHeader* block);
+    // 1 with the old and new usable sizes when the block now holds bytes, else 0.
+    uint32_t ResizeBlock(void* ptr, uint32_t bytes, uint32_t* oldUsable, uint32_t* newUsable);
+    // Bit f set when some free block has first level f.
+    uint32_t FirstLevels() const { return m_allocTable->firstLevelBitmap; }
+    bool Contains(const void* ptr) const {
+        const auto address = reinterpret_cast<unsigned_ptr>(ptr);
+        const auto pool = reinterpret_cast<unsigned_ptr>(m_allocTable);
+        return address >= pool && address <= pool + m_addressableRange;
+    }
+
+protected:
+    BlockHeader* BlockAt(uint32_t offset) const {
+        return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(m_allocTable) + offset);
+    }
+    uint32_t OffsetOf(const void* block) const {
+        return static_cast<uint32_t>(static_cast<const char*>(block) - reinterpret_cast<const char*>(m_allocTable));
+    }
+
+    AllocationTable* m_allocTable = nullptr;
+    uint32_t m_addressableRange = 0;
+
+private:
+    void InitPool();
+    void InsertFree(BlockHeader* block);
+    void RemoveFree(BlockHeader* block);
+    void MergeAndInsert(BlockHeader* block);
+    BlockHeader* FindFree(uint32_t blockSize);
+    void Split(BlockHeader* block, uint32_t blockSize, bool merge);
+};
+
+struct TlsfSpan;
+struct TlsfHeapDirectory;
+
+class CTLSFAllocator : public Platform::CBaseAllocator, protected CTlsfPool {
 public:
     // parentArena -1: the pool is reserved and committed from the OS;
     // otherwise it is one block of the parent arena.
     CTLSFAllocator(uint32_t memArena, uint32_t parentArena, uint32_t capacity);
+    // Waits for calls in flight on other threads; later calls do nothing
+    // (allocations return null).
     ~CTLSFAllocator() override;
     CTLSFAllocator(const CTLSFAllocator&) = delete;
     CTLSFAllocator& operator=(const CTLSFAllocator&) = delete;
+
+    // Serves small requests from per-thread spans from now on; false when the
+    // pool is too small or every heap directory is taken. Call before the
+    // first allocation.
+    bool EnableThreadHeaps();
+    bool HasThreadHeaps() const { return m_heaps != nullptr; }
 
     void* AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
                      uint32_t category, uint32_t flags, uint32_t* usable) override;
@@ -96,29 +184,41 @@ public:
     uint32_t Size(const void* ptr) override;
     uint32_t Owns(const void* ptr) override;
     void Dump(Platform::IMemDumpNotify* notify) override;
+    // The callers' blocks in the pool and in every span.
+    void GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) override;
+
+    // The pool's first and last address, for the front end's owner search.
+    void GetRange(unsigned_ptr* begin, unsigned_ptr* end) const {
+        *begin = reinterpret_cast<unsigned_ptr>(m_allocTable);
+        *end = *begin + m_addressableRange;
+    }
+    // Gives every span that holds no block back to the pool.
+    void ReleaseEmptySpans();
+    // Spans taken from the pool (tests).
+    uint32_t GetSpanCount();
 
 protected:
-    BlockHeader* BlockAt(uint32_t offset) const {
-        return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(m_allocTable) + offset);
-    }
-    uint32_t OffsetOf(const void* block) const {
-        return static_cast<uint32_t>(static_cast<const char*>(block) - reinterpret_cast<const char*>(m_allocTable));
-    }
-
-    AllocationTable* m_allocTable = nullptr;
-    uint32_t m_addressableRange;
     uint32_t m_capacity;
 
 private:
-    void InitPool();
-    void InsertFree(BlockHeader* block);
-    void RemoveFree(BlockHeader* block);
-    void MergeAndInsert(BlockHeader* block);
-    BlockHeader* FindFree(uint32_t blockSize);
-    // Null when no free block is large enough.
-    BlockHeader* AllocBlock(uint64_t bytes, uint32_t align);
-    void Split(BlockHeader* block, uint32_t blockSize, bool merge);
-    BlockHeader* ValidateUsed(void* memory);
+    void* AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable, uint32_t category,
+                        const char* file, unsigned line, bool mayTakeSpan);
+    void* AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* usable, uint32_t category, const char* file,
+                        unsigned line);
+    TlsfSpan* TakeSpan(uint32_t slot);
+    // The slot lock is held; the pool lock is taken.
+    void GiveBackSpan(uint32_t slot, TlsfSpan* span);
+    void FlushFreeSpans();
+    // 0 when the address is in no span, else slot + 1.
+    uint32_t SpanSlotOf(const void* ptr) const;
+    bool Closed() const { return m_closed.load(std::memory_order_relaxed) != 0; }
+
+    CTlsfLock m_lock;  // the pool, the free spans and the base counters
+    TlsfHeapDirectory* m_heaps = nullptr;
+    unsigned_ptr m_granuleBase = 0;
+    TlsfSpan* m_freeSpans = nullptr;  // spans that hold nothing, kept for reuse
+    uint32_t m_spanCount = 0;         // spans taken from the pool, free ones included
+    std::atomic<uint32_t> m_closed{0};
 };
 
 }  // namespace MemAllocTlsf

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace MemAllocTlsf;
@@ -139,6 +141,19 @@ public:
     void Stats(uint32_t* count, uint32_t* bytes) {
         uint32_t second = 0, bytes2 = 0;
         GetStats(count, &second, bytes, &bytes2);
+    }
+
+    // Nothing is live, and once the empty spans are given back the pool is
+    // as it was made.
+    testing::AssertionResult AllReturned() {
+        uint32_t count = 1, bytes = 1;
+        Stats(&count, &bytes);
+        if (count || bytes)
+            return testing::AssertionFailure() << count << " blocks of " << bytes << " bytes still counted";
+        ReleaseEmptySpans();
+        if (const uint32_t spans = GetSpanCount())
+            return testing::AssertionFailure() << spans << " spans still taken";
+        return IsPristine();
     }
 };
 
@@ -566,3 +581,197 @@ TEST(MemAllocTlsf, RandomAgainstShadow) {
     EXPECT_EQ(bytes, 0u);
     EXPECT_TRUE(tlsf.IsPristine());
 }
+
+//============================================================================
+// Thread heaps
+//============================================================================
+
+// Small requests come from a span, large ones from the pool; the counters
+// see both; spans that hold nothing go back and leave the pool as it was.
+TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
+    CTlsfProbe small(1 << 20);
+    EXPECT_FALSE(small.EnableThreadHeaps());
+
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    void* a = tlsf.Take(100);
+    void* b = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1);
+    void* c = tlsf.Take(5000, 4096);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    EXPECT_EQ(tlsf.Size(a), 104u);
+    EXPECT_EQ(tlsf.Size(c), 5000u);
+    EXPECT_EQ(reinterpret_cast<unsigned_ptr>(c) % 4096, 0u);
+    // The span is one block of the pool, at a multiple of its size; a and c
+    // lie in it, b is the pool's other block.
+    std::vector<CTlsfProbe::Block> used = tlsf.Walk();
+    std::erase_if(used, [](const CTlsfProbe::Block& block) { return block.free; });
+    ASSERT_EQ(used.size(), 2u);
+    if (used[0].size != TLSF_SPAN_BYTES)
+        std::swap(used[0], used[1]);
+    EXPECT_EQ(used[0].size, TLSF_SPAN_BYTES);
+    const unsigned_ptr span = reinterpret_cast<unsigned_ptr>(tlsf.Table()) + used[0].offset + 8;
+    EXPECT_EQ(span % TLSF_SPAN_BYTES, 0u);
+    for (void* p : {a, c}) {
+        EXPECT_GT(reinterpret_cast<unsigned_ptr>(p), span);
+        EXPECT_LT(reinterpret_cast<unsigned_ptr>(p), span + TLSF_SPAN_BYTES);
+    }
+    EXPECT_EQ(tlsf.Offset(b), used[1].offset);
+    EXPECT_TRUE(tlsf.Check());
+
+    uint32_t count = 0, bytes = 0;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(bytes, 104u + (TLSF_HEAP_MAX_REQUEST + 8) + 5000u);
+
+    // Growing in place works inside a span as in the pool.
+    void* d = tlsf.Take(40);
+    EXPECT_EQ(tlsf.ResizeInPlace(d, 400), 1u);
+    EXPECT_EQ(tlsf.Size(d), 408u);
+    for (void* p : {a, b, c, d})
+        tlsf.Free(p);
+    // The span allocation starts at stays until it is asked for.
+    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// Threads allocate, check, resize and free at once, and hand a third of
+// their blocks to other threads to free: every block keeps its bytes, and at
+// the end the counters are zero and the pool is whole again.
+TEST(MemAllocTlsfHeaps, ManyThreadsWithBlocksFreedByOthers) {
+    CTlsfProbe tlsf(64u << 20);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    struct Handed {
+        unsigned char* p;
+        uint32_t bytes;
+        unsigned char tag;
+    };
+    std::mutex handMutex;
+    std::vector<Handed> handed;
+    auto intact = [](const Handed& h) {
+        for (uint32_t i = 0; i < h.bytes; i += 7)
+            if (h.p[i] != static_cast<unsigned char>(h.tag + i))
+                return false;
+        return true;
+    };
+    constexpr int THREADS = 8;
+    std::vector<int> bad(THREADS, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(100 + t);
+            std::vector<Handed> live;
+            for (int step = 0; step < 20000; ++step) {
+                const uint32_t op = rng() % 100;
+                if ((op < 50 && live.size() < 300) || live.empty()) {
+                    const uint32_t bytes = rng() % (1u << (rng() % 18));
+                    const uint32_t align = rng() % 8 == 0 ? 16u << (rng() % 6) : 0;
+                    auto* p = static_cast<unsigned char*>(tlsf.Take(bytes, align, MEM_FLAG_MAY_FAIL));
+                    if (!p || tlsf.Size(p) < bytes || reinterpret_cast<unsigned_ptr>(p) % (align ? align : 16)) {
+                        bad[t] = 1;
+                        continue;
+                    }
+                    const auto tag = static_cast<unsigned char>(rng());
+                    for (uint32_t i = 0; i < bytes; i += 7)
+                        p[i] = static_cast<unsigned char>(tag + i);
+                    live.push_back({p, bytes, tag});
+                } else if (op < 95) {
+                    const size_t index = rng() % live.size();
+                    const Handed h = live[index];
+                    live[index] = live.back();
+                    live.pop_back();
+                    if (!intact(h))
+                        bad[t] = 1;
+                    if (op < 65) {
+                        std::lock_guard<std::mutex> lock(handMutex);
+                        handed.push_back(h);
+                    } else {
+                        tlsf.Free(h.p);
+                    }
+                } else {
+                    Handed& h = live[rng() % live.size()];
+                    const uint32_t bytes = rng() % 2000;
+                    if (tlsf.ResizeInPlace(h.p, bytes)) {
+                        if (tlsf.Size(h.p) < bytes)
+                            bad[t] = 1;
+                        h.bytes = std::min(h.bytes, bytes);
+                        if (!intact(h))
+                            bad[t] = 1;
+                    }
+                }
+                if (step % 16 == 0) {
+                    std::vector<Handed> mine;
+                    {
+                        std::lock_guard<std::mutex> lock(handMutex);
+                        mine.swap(handed);
+                    }
+                    for (const Handed& h : mine) {
+                        if (!intact(h))
+                            bad[t] = 1;
+                        tlsf.Free(h.p);
+                    }
+                }
+            }
+            for (const Handed& h : live) {
+                if (!intact(h))
+                    bad[t] = 1;
+                tlsf.Free(h.p);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Handed& h : handed) {
+        EXPECT_TRUE(intact(h));
+        tlsf.Free(h.p);
+    }
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(bad[t], 0) << t;
+    EXPECT_GT(tlsf.GetSpanCount(), 0u);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// A pool is full only when neither the pool nor any span can serve: empty
+// spans go back to the pool for a large request, and a small one takes room
+// in another thread's span.
+TEST(MemAllocTlsfHeaps, FullMeansFullEverywhere) {
+    const uint32_t capacity = TLSF_HEAP_MIN_CAPACITY;
+    CTlsfProbe tlsf(capacity);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+
+    // Small blocks over many spans, all freed again: the spans stay taken
+    // until the pool needs their room.
+    std::vector<void*> blocks;
+    while (void* p = tlsf.Take(60000, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    EXPECT_GT(blocks.size(), size_t(capacity / 65536));
+    for (void* p : blocks)
+        tlsf.Free(p);
+    blocks.clear();
+    EXPECT_GT(tlsf.GetSpanCount(), 0u);
+    void* huge = tlsf.Take(capacity - (2u << 20), 0, MEM_FLAG_MAY_FAIL);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(tlsf.GetSpanCount(), 0u);
+    tlsf.Free(huge);
+
+    // One thread holds a span with room, then the pool is filled with large
+    // blocks; another thread still gets a small block.
+    void* first = nullptr;
+    std::thread([&] { first = tlsf.Take(100); }).join();
+    ASSERT_TRUE(first);
+    while (void* p = tlsf.Take(TLSF_HEAP_MAX_REQUEST * 2, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    while (void* p = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1000, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    void* other = nullptr;
+    std::thread([&] { other = tlsf.Take(100, 0, MEM_FLAG_MAY_FAIL); }).join();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(reinterpret_cast<unsigned_ptr>(other) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1),
+              reinterpret_cast<unsigned_ptr>(first) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1));
+    tlsf.Free(other);
+    tlsf.Free(first);
+    for (void* p : blocks)
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+

@@ -101,4 +101,11 @@ uint32_t CWin32HeapAllocator::Owns(const void*) {
 
 void CWin32HeapAllocator::Dump(IMemDumpNotify*) {}
 
+bool CWin32HeapAllocator::HasBlockHeader(const void* ptr) {
+    const HeapBlockHeader* header = HeaderOf(ptr);
+    const auto user = reinterpret_cast<unsigned_ptr>(ptr);
+    const auto heap = reinterpret_cast<unsigned_ptr>(header->heap);
+    return header->unused == 0 && heap <= user - HEADER_BYTES && heap > user - 2 * HEADER_BYTES;
+}
+
 }  // namespace Platform
