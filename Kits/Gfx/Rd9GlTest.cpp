@@ -3,6 +3,7 @@
 #include "Kits/Gfx/Rd9.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <epoxy/gl.h>
 
 namespace {
@@ -113,8 +114,12 @@ TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
     query->Issue(rd9::ISSUE_END);
     uint32_t samples = 7;
     rd9::Result result = rd9::RESULT_FALSE;
-    for (int i = 0; i < 1000 && result == rd9::RESULT_FALSE; ++i)
+    // The driver answers within moments; two seconds bound the wait.
+    for (int i = 0; i < 2000 && result == rd9::RESULT_FALSE; ++i) {
         result = query->GetData(&samples, rd9::GET_DATA_FLUSH);
+        if (result == rd9::RESULT_FALSE)
+            usleep(1000);
+    }
     EXPECT_EQ(result, rd9::RESULT_OK);
     EXPECT_EQ(samples, 0u);  // nothing drawn
     query->Release();
