@@ -211,13 +211,13 @@ TEST_F(CPrefStoreTest, HardwareDefaultsFollowTheVideoMemory) {
     EXPECT_EQ(1u, PrefGetEnum(PREF_ENUM_SHADOW_QUALITY));
     EXPECT_EQ(0u, PrefGetEnum(PREF_ENUM_REFLECTIONS));
     EXPECT_EQ(2u, PrefGetValue(PREF_VALUE_DEPTH_EFFECT));
-    GrConfigureAdapter(1, 0, 128ull << 20);
+    GrTestDescribeAdapter(true, 128ull << 20);
     PrefReinit();
     EXPECT_EQ(2u, PrefGetValue(PREF_VALUE_TEXTURE_LOD));
     EXPECT_EQ(0u, PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY));
     EXPECT_EQ(0u, PrefGetEnum(PREF_ENUM_SHADOW_QUALITY));
     // A failed adapter query counts as no memory.
-    GrConfigureAdapter(0, 0, 0);
+    GrTestDescribeAdapter(false, 0);
     PrefReinit();
     EXPECT_EQ(2u, PrefGetValue(PREF_VALUE_TEXTURE_LOD));
 }
@@ -236,10 +236,11 @@ TEST_F(CPrefStoreTest, RecommendationFromDeviceMetrics) {
         {3, 0, 2048, {1, 1, 7, 7, 2, 0, 3, 0, 0, 0}},
         {2, 1, 100, {1, 0, 7, 7, 2, 1, 3, 0, 0, 2}},
     };
+    CGrTestDevice device;
     for (const Case& c : cases) {
-        GrConfigureMetric(23, c.levelA);
-        GrConfigureMetric(24, c.levelB);
-        GrConfigureMetric(27, c.memoryMb << 20);
+        GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_FAMILY_LEVEL_A, c.levelA, 0);
+        GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_FAMILY_LEVEL_B, c.levelB, 0);
+        GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, c.memoryMb << 20, 0);
         PrefGraphicsSettings settings;
         memset(&settings, 0, sizeof(settings));
         settings.presetSwitch3 = settings.presetSwitch4 = 7;
@@ -248,8 +249,6 @@ TEST_F(CPrefStoreTest, RecommendationFromDeviceMetrics) {
             << c.levelA << "/" << c.levelB << "/" << c.memoryMb << ": shadow " << settings.shadowQuality
             << " texture " << settings.textureLod << " composites " << settings.compositeHighRes;
     }
-    for (uint32_t metric : {23u, 24u, 27u})
-        GrConfigureMetric(metric, 0);
 }
 
 TEST_F(CPrefStoreTest, PresetSettings) {

@@ -4,7 +4,7 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Frame/Frame.h"
-#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Pref/Pref.h"
@@ -97,7 +97,7 @@ protected:
         TimeSetTestClock(TestClock);
         for (uint32_t msgId : {PREF_MSG_FLAG_CHANGED, PREF_MSG_VALUE_CHANGED, PREF_MSG_WINDOW_CHANGED})
             FrameRegisterBroadcast(msgId, OnBroadcast, nullptr);
-        GrConfigureAdapter(1, 0, 1024ull << 20);
+        GrTestDescribeAdapter(true, 1024ull << 20);
         PrefInit();
         PrefRegisterNotify(&m_recorder);
         Clear();
@@ -110,7 +110,7 @@ protected:
         PrefContextDestroy();
         PrefContextSetTimerHooks(nullptr, nullptr);
         TimeSetTestClock(nullptr);
-        GrConfigureAdapter(0, 0, 0);
+        GrTestDescribeAdapter(true, 0);
         PrefResetForTest();
         ParamResetForTest(nullptr, 0, nullptr);
         if (m_hadLocale)

@@ -644,10 +644,10 @@ void CContext::ChooseStartMap() {
 void CContext::OnClientSize(uint32_t width, uint32_t height) {
     const uint32_t mode = GrGetMode();
     PrefSetFlag(PREF_FLAG_WINDOWED, mode == GR_MODE_WINDOWED);
-    const uint32_t maximized = GrGetModeMetric(mode, GR_MODE_METRIC_MAXIMIZED);
+    const uint32_t maximized = GrGetModeMetric(mode, GR_METRIC_BORDERLESS);
     PrefSetFlag(PREF_FLAG_WINDOWED_FULLSCREEN, maximized);
-    const uint32_t currentWidth = GrGetModeMetric(mode, GR_MODE_METRIC_CURRENT_WIDTH);
-    const uint32_t currentHeight = GrGetModeMetric(mode, GR_MODE_METRIC_CURRENT_HEIGHT);
+    const uint32_t currentWidth = GrGetModeMetric(mode, GR_METRIC_WIDTH);
+    const uint32_t currentHeight = GrGetModeMetric(mode, GR_METRIC_HEIGHT);
     if (mode != GR_MODE_WINDOWED) {
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, currentWidth);
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, currentHeight);
@@ -659,10 +659,10 @@ void CContext::OnClientSize(uint32_t width, uint32_t height) {
 }
 
 void CContext::OnWindowMoved() {
-    if (GrGetMode() != GR_MODE_WINDOWED || GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_MAXIMIZED))
+    if (GrGetMode() != GR_MODE_WINDOWED || GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS))
         return;
-    PrefSetValue(PREF_VALUE_WINDOW_POS_X, GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_X));
-    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, GrGetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_Y));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_X, GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y));
 }
 
 //============================================================================

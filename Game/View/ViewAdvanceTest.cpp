@@ -70,9 +70,10 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+AssetDownloadAdvance", "Asset.Download", "-",
         "Text.EndFrame", "Gc.Advance",
         "-",
-        // The render: prepare, the first frame's clear, world, UI, overlay, present.
-        "Frame.PrepareRender", "Gr.Clear", "Gr.Flush", "WorldView.Render", "+ViewUi", "Frame.RenderUi", "-",
-        "Cinema.DrawOverlay", "Gr.Flush", "Gr.Present",
+        // The render: prepare, the first frame's clear (flushed at once), world,
+        // UI, overlay, and the present with its two performance zones.
+        "Frame.PrepareRender", "Gr.Clear", "WorldView.Render", "+ViewUi", "Frame.RenderUi", "-",
+        "Cinema.DrawOverlay", "+GrPresent", "Gr.Present", "-", "+GrCheckPending", "-",
     };
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(m_context->GetFrameCount(), 1u);

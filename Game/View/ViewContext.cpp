@@ -251,8 +251,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         textureLevel = 1;
         LogPrintf(LOG_PERF, "Texture Lod Capped at Medium due to Memory Constraints.");
     }
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_TEXTURE_LEVEL, textureLevel);
-    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_TEXTURE_LEVEL, textureLevel);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL, textureLevel);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_DETAIL, textureLevel);
 
     // 5. Collision, post-processing, UI and effects.
     AgentWorld()->CollideThreadStart();
@@ -318,6 +318,7 @@ void CContext::Shutdown() {
     if (!(m_flags & FLAG_INITIALIZED)) {
         if (m_flags & FLAG_RENDERER_STARTED) {
             FrameSystemStop();
+            RenderReleaseDevice(&m_renderer);
             m_flags &= ~FLAG_RENDERER_STARTED;
         }
         return;
@@ -334,6 +335,7 @@ void CContext::Shutdown() {
     GuildClientContext()->Stop();
     ChatClientContext()->Stop();
     FrameSystemStop();
+    RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
     MissionContext()->Stop();
     CinemaContext()->Stop();

@@ -7,6 +7,8 @@
 #include "Game/View/View.h"
 #include "Services/TagList/TagList.h"
 
+class CIGrDevice;
+
 namespace View {
 
 // Flags of CContext::m_flags.
@@ -61,11 +63,15 @@ struct CRenderer {
     uint32_t m_savedFrameRate = 0;
     ViewRenderCallback m_onRendered = nullptr;
     CDisplayModes* m_modes;
+    // The graphics device's reference from RenderStart until the shutdown.
+    CIGrDevice* m_device = nullptr;
 };
 
-// Creates the graphics device; 1 with the device, 0 after the failure
-// message and EVENT_QUIT.
+// Creates the graphics device (kept in m_device); 1 with the device, 0
+// after the failure message and EVENT_QUIT.
 int RenderStart(CRenderer* renderer, uint32_t safeMode);
+// Drops the renderer's reference to the device.
+void RenderReleaseDevice(CRenderer* renderer);
 void RenderPrepare(CRenderer* renderer, float gameSeconds);
 void RenderFrame(CRenderer* renderer);
 void RenderSetDrawable(CRenderer* renderer, uint32_t width, uint32_t height);

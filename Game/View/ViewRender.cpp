@@ -8,7 +8,7 @@
 #include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/PostProc/PostProcContext.h"
@@ -91,7 +91,15 @@ private:
 CRenderer::CRenderer() : m_modes(new CDisplayModes) {}
 
 CRenderer::~CRenderer() {
+    RenderReleaseDevice(this);
     delete m_modes;
+}
+
+void RenderReleaseDevice(CRenderer* renderer) {
+    if (CIGrDevice* device = renderer->m_device) {
+        renderer->m_device = nullptr;
+        device->Release();
+    }
 }
 
 bool RenderHasMode(const CRenderer* renderer, const DisplayModeKey& key, uint32_t refresh) {
@@ -110,10 +118,10 @@ bool RenderHasMode(const CRenderer* renderer, const DisplayModeKey& key, uint32_
 namespace {
 
 void SetFullscreenMode(uint32_t width, uint32_t height, uint32_t bits, uint32_t refresh) {
-    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_WIDTH, width);
-    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_HEIGHT, height);
-    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_BITS, bits);
-    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_REFRESH, refresh);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, width);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, height);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, bits);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, refresh);
 }
 
 bool TryMode(uint32_t mode) {
@@ -121,8 +129,8 @@ bool TryMode(uint32_t mode) {
     return GrFlushState() != 0;
 }
 
-int FailStart() {
-    GrDeviceRelease();
+int FailStart(CRenderer* renderer) {
+    RenderReleaseDevice(renderer);
     ShowModalMessage(52, 59, 55);
     PostQuit();
     return 0;
@@ -145,8 +153,10 @@ void RenderScene(CRenderer* renderer, uint32_t pass, float seconds, bool withOve
 
 int RenderStart(CRenderer* renderer, uint32_t safeMode) {
     // 1. The device object.
-    if (!GrDeviceCreateObject())
-        return FailStart();
+    RenderReleaseDevice(renderer);
+    renderer->m_device = GrDeviceCreate(0, 0);
+    if (!renderer->m_device)
+        return FailStart(renderer);
 
     // 2. The display modes of adapter 0.
     renderer->m_modes->Clear();
@@ -154,7 +164,7 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
     uint32_t height;
     uint32_t bits;
     uint32_t refresh;
-    for (uint32_t index = 0; GrEnumModes(0, index, &width, &height, &bits, &refresh); ++index)
+    for (uint32_t index = 0; GrGetDisplayMode(0, index, &width, &height, &bits, &refresh); ++index)
         renderer->m_modes->Add({width, height, bits}, refresh);
 
     // 3. The full-screen mode from the preferences.
@@ -170,26 +180,26 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
     }
 
     // 4. The device's settings for both passes.
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_X, PrefGetValue(PREF_VALUE_WINDOW_POS_X));
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_Y, PrefGetValue(PREF_VALUE_WINDOW_POS_Y));
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_WIDTH, PrefGetValue(PREF_VALUE_WINDOW_SIZE_X));
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_HEIGHT, PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y));
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_MAXIMIZED, PrefGetFlag(PREF_FLAG_WINDOWED_FULLSCREEN));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, PrefGetValue(PREF_VALUE_WINDOW_POS_X));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y, PrefGetValue(PREF_VALUE_WINDOW_POS_Y));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, PrefGetValue(PREF_VALUE_WINDOW_SIZE_X));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, PrefGetFlag(PREF_FLAG_WINDOWED_FULLSCREEN));
     SetFullscreenMode(width, height, FULLSCREEN_BITS, refresh);
     PostProcContext()->Start();
     PostProcContext()->SetLevel(PrefGetValue(PREF_VALUE_DEPTH_EFFECT));
     for (uint32_t mode : {GR_MODE_WINDOWED, GR_MODE_FULLSCREEN}) {
-        GrSetModeMetric(mode, GR_MODE_METRIC_ENABLED, 1);
-        GrSetModeMetric(mode, GR_MODE_METRIC_4, PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA));
-        GrSetModeMetric(mode, GR_MODE_METRIC_17, PrefGetFlag(PREF_FLAG_VERTICAL_SYNC));
-        GrSetModeMetric(mode, GR_MODE_METRIC_5, PrefGetEnum(PREF_ENUM_MULTI_SAMPLE));
-        GrSetModeMetric(mode, GR_MODE_METRIC_10, PrefGetEnum(PREF_ENUM_SHADER_QUALITY));
+        GrSetModeMetric(mode, GR_METRIC_BUFFER_PREALLOC, 1);
+        GrSetModeMetric(mode, GR_METRIC_GAMMA, PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA));
+        GrSetModeMetric(mode, GR_METRIC_VSYNC, PrefGetFlag(PREF_FLAG_VERTICAL_SYNC));
+        GrSetModeMetric(mode, GR_METRIC_MULTISAMPLE, PrefGetEnum(PREF_ENUM_MULTI_SAMPLE));
+        GrSetModeMetric(mode, GR_METRIC_SHADER_QUALITY, PrefGetEnum(PREF_ENUM_SHADER_QUALITY));
     }
     if (PrefGetValue(PREF_VALUE_ANTI_ALIAS))
         PostProcContext()->EnableFlags(POSTPROC_FEATURE_ANTI_ALIAS);
     else
         PostProcContext()->DisableFlags(POSTPROC_FEATURE_ANTI_ALIAS);
-    GrSetTitle("Velgrimmar 2");
+    GrSetWindowTitle(u"Velgrimmar 2");
 
     // 5 and 6. Full screen first unless windowed; windowed falls back to
     // safe full-screen modes.
@@ -200,7 +210,7 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
         created = TryMode(GR_MODE_WINDOWED);
     if (!created) {
         for (uint32_t mode : {GR_MODE_WINDOWED, GR_MODE_FULLSCREEN})
-            GrSetModeMetric(mode, GR_MODE_METRIC_5, 0);
+            GrSetModeMetric(mode, GR_METRIC_MULTISAMPLE, 0);
         for (const FallbackMode& fallback : FALLBACK_MODES) {
             SetFullscreenMode(fallback.width, fallback.height, fallback.bits, 0);
             if (TryMode(GR_MODE_FULLSCREEN)) {
@@ -211,15 +221,15 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
     }
     if (!created) {
         LogPrintf(LOG_ERROR, "View: no graphics device could be created in any mode");
-        return FailStart();
+        return FailStart(renderer);
     }
 
     // 7. The capabilities the renderer needs.
-    const uint32_t caps = GrGetMetric(GR_METRIC_CAPS);
-    if (!(caps & GR_CAPS_REQUIRED_A) || !(caps & GR_CAPS_REQUIRED_B)) {
+    const uint32_t caps = GrGetMetric(GR_METRIC_DEVICE_CAPS);
+    if (!(caps & GR_DEVCAP_PS_2_0) || !(caps & GR_DEVCAP_VS_2_0)) {
         GrMinimizeWindow();
         ShowModalMessage(52, 57, 55);
-        GrDeviceRelease();
+        RenderReleaseDevice(renderer);
         PostQuit();
         return 0;
     }
@@ -247,8 +257,11 @@ void RenderPrepare(CRenderer* renderer, float gameSeconds) {
 }
 
 void RenderFrame(CRenderer* renderer) {
-    if (!(renderer->m_flags & RENDER_FLAG_DRAWABLE) || renderer->m_frameSeconds <= 0.0f)
+    // Nothing to draw: the frame still waits for the display's next refresh.
+    if (!(renderer->m_flags & RENDER_FLAG_DRAWABLE) || renderer->m_frameSeconds <= 0.0f) {
+        GrWaitForVerticalBlank();
         return;
+    }
     if (renderer->m_flags & RENDER_FLAG_CLEAR) {
         GrClear(GR_MODE_WINDOWED, 0);
         GrFlush();

@@ -32,6 +32,8 @@ protected:
         ViewSetModalMessageProc(RecordModal);
         s_messages.clear();
         s_calls.clear();
+        // The renderer's start makes its own device.
+        m_world.driver.Deactivate();
         Log().clear();
     }
     void TearDown() override {
@@ -41,6 +43,10 @@ protected:
     }
 
     const CFakeDriver::Attempt& FirstAttempt() { return m_world.driver.m_attempts.front(); }
+    int Start(View::CRenderer* renderer, uint32_t safeMode) {
+        m_world.driver.Apply();
+        return View::RenderStart(renderer, safeMode);
+    }
 
     CFakeWorld m_world;
     View::CRenderer m_renderer;
@@ -57,22 +63,25 @@ TEST_F(ViewRenderTest, TheStoredFullScreenModeIsUsedOnlyWhenOffered) {
         {"offered", {{1280, 1024, 24, 60}, {1280, 1024, 24, 75}}, 0, 1280, 1024, 75},
         {"refresh not offered", {{1280, 1024, 24, 60}}, 0, 1280, 1024, 0},
         {"size not offered", {{1024, 768, 24, 75}}, 0, 800, 600, 0},
-        {"offered only at 32 bits", {{1280, 1024, 32, 75}}, 0, 800, 600, 0},
+        // The device reports its 32-bit modes as 24 bits and leaves others out.
+        {"offered only at 16 bits", {{1280, 1024, 16, 75}}, 0, 800, 600, 0},
         {"Alt, Ctrl and Shift held", {{1280, 1024, 24, 75}}, 1, 800, 600, 0},
     };
     for (const Case& c : cases) {
         m_world.driver.m_modes = c.modes;
         m_world.driver.m_attempts.clear();
         View::CRenderer renderer;
-        ASSERT_EQ(View::RenderStart(&renderer, c.safeMode), 1) << c.name;
+        ASSERT_EQ(Start(&renderer, c.safeMode), 1) << c.name;
         ASSERT_FALSE(m_world.driver.m_attempts.empty());
         EXPECT_EQ(FirstAttempt().mode, GR_MODE_FULLSCREEN) << c.name;
         EXPECT_EQ(FirstAttempt().width, c.width) << c.name;
         EXPECT_EQ(FirstAttempt().height, c.height) << c.name;
-        EXPECT_EQ(FirstAttempt().bits, 24u) << c.name;
+        // Colour depth 24 is a 32-bit back buffer.
+        EXPECT_EQ(FirstAttempt().bits, 32u) << c.name;
         EXPECT_EQ(FirstAttempt().refresh, c.refresh) << c.name;
+        EXPECT_STREQ(GrGetWindowTitle(), "Velgrimmar 2");
+        EXPECT_EQ(rd9::RecordWindow().title, "Velgrimmar 2");
     }
-    EXPECT_EQ(m_world.driver.m_title, "Velgrimmar 2");
 }
 
 TEST_F(ViewRenderTest, AFailedWindowedDeviceFallsBackThroughTheSafeModes) {
@@ -80,7 +89,7 @@ TEST_F(ViewRenderTest, AFailedWindowedDeviceFallsBackThroughTheSafeModes) {
     m_world.driver.m_modes = {{1280, 1024, 24, 75}};
     // Windowed, then all five safe modes fail.
     m_world.driver.m_failures = 6;
-    EXPECT_EQ(View::RenderStart(&m_renderer, 0), 0);
+    EXPECT_EQ(Start(&m_renderer, 0), 0);
     const std::vector<CFakeDriver::Attempt>& attempts = m_world.driver.m_attempts;
     ASSERT_EQ(attempts.size(), 6u);
     EXPECT_EQ(attempts[0].mode, GR_MODE_WINDOWED);
@@ -92,15 +101,14 @@ TEST_F(ViewRenderTest, AFailedWindowedDeviceFallsBackThroughTheSafeModes) {
         EXPECT_EQ(attempts[i + 1].bits, chain[i][2]) << i;
         EXPECT_EQ(attempts[i + 1].refresh, 0u) << i;
     }
-    EXPECT_EQ(m_world.driver.m_metric[GR_MODE_FULLSCREEN][GR_MODE_METRIC_5], 0u);
     ASSERT_EQ(s_messages.size(), 1u);
-    EXPECT_NE(IndexOf("Gr.Release"), -1);
+    EXPECT_FALSE(GrDeviceIsAvailable());
 
     // The third safe mode works: the chain stops there.
     m_world.driver.m_attempts.clear();
     m_world.driver.m_failures = 3;
     View::CRenderer renderer;
-    EXPECT_EQ(View::RenderStart(&renderer, 0), 1);
+    EXPECT_EQ(Start(&renderer, 0), 1);
     ASSERT_EQ(m_world.driver.m_attempts.size(), 4u);
     EXPECT_EQ(m_world.driver.m_attempts.back().width, 800u);
     EXPECT_EQ(m_world.driver.m_attempts.back().bits, 32u);
@@ -109,28 +117,35 @@ TEST_F(ViewRenderTest, AFailedWindowedDeviceFallsBackThroughTheSafeModes) {
 TEST_F(ViewRenderTest, FullScreenFailureGoesOnWindowed) {
     m_world.driver.m_modes = {{1280, 1024, 24, 75}};
     m_world.driver.m_failures = 1;
-    EXPECT_EQ(View::RenderStart(&m_renderer, 0), 1);
+    EXPECT_EQ(Start(&m_renderer, 0), 1);
     ASSERT_EQ(m_world.driver.m_attempts.size(), 2u);
     EXPECT_EQ(m_world.driver.m_attempts[0].mode, GR_MODE_FULLSCREEN);
     EXPECT_EQ(m_world.driver.m_attempts[1].mode, GR_MODE_WINDOWED);
 }
 
-TEST_F(ViewRenderTest, MissingCapabilitiesOrNoDeviceObjectFailWithTheirMessage) {
-    m_world.driver.m_caps = GR_CAPS_REQUIRED_A;
-    EXPECT_EQ(View::RenderStart(&m_renderer, 0), 0);
-    EXPECT_NE(IndexOf("Gr.Minimize"), -1);
+// The device itself refuses an adapter below shader model 3 in every mode,
+// so the renderer's own capability check never fails behind it: such an
+// adapter ends with the no-device message, as does a missing library.
+TEST_F(ViewRenderTest, AnAdapterBelowShaderModelThreeOrNoLibraryFailWithTheNoDeviceMessage) {
+    m_world.driver.m_pixelShaderVersion = 0xFFFF0200;
+    EXPECT_EQ(Start(&m_renderer, 0), 0);
+    EXPECT_EQ(m_world.driver.m_attempts.size(), 7u);
     ASSERT_EQ(s_messages.size(), 1u);
+    EXPECT_FALSE(GrDeviceIsAvailable());
 
-    m_world.driver.m_caps = GR_CAPS_REQUIRED_A | GR_CAPS_REQUIRED_B;
+    m_world.driver.m_pixelShaderVersion = 0xFFFF0300;
     m_world.driver.m_createObject = 0;
+    m_world.driver.m_attempts.clear();
     View::CRenderer renderer;
-    EXPECT_EQ(View::RenderStart(&renderer, 0), 0);
-    EXPECT_EQ(s_messages.size(), 2u);
-    EXPECT_NE(s_messages[0], s_messages[1]);
+    EXPECT_EQ(Start(&renderer, 0), 0);
+    EXPECT_TRUE(m_world.driver.m_attempts.empty());
+    ASSERT_EQ(s_messages.size(), 2u);
+    EXPECT_EQ(s_messages[0], s_messages[1]);
 }
 
 TEST_F(ViewRenderTest, ATiledRenderCallsBackOncePerTileInRowOrder) {
-    m_world.driver.m_tiles = 3;
+    m_world.driver.Activate();
+    GrSetTileCount(3);
     View::CContext context;
     context.SetRenderCallback(OnRendered, VIEW_RENDER_TILED | VIEW_RENDER_SWITCH);
     View::RenderPrepare(&context.m_renderer, 0.016f);
@@ -155,9 +170,11 @@ TEST_F(ViewRenderTest, ATiledRenderCallsBackOncePerTileInRowOrder) {
     View::RenderPrepare(&context.m_renderer, 0.016f);
     View::RenderFrame(&context.m_renderer);
     EXPECT_TRUE(s_calls.empty());
+    GrSetTileCount(1);
 }
 
 TEST_F(ViewRenderTest, AStereoPairRendersBothEyes) {
+    m_world.driver.Activate();
     View::CContext context;
     context.SetRenderCallback(OnRendered, VIEW_RENDER_STEREO);
     View::RenderPrepare(&context.m_renderer, 0.016f);
@@ -172,6 +189,7 @@ TEST_F(ViewRenderTest, AStereoPairRendersBothEyes) {
 }
 
 TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) {
+    m_world.driver.Activate();
     View::RenderPrepare(&m_renderer, 0.016f);
     View::RenderFrame(&m_renderer);
     Log().clear();
@@ -199,7 +217,7 @@ TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) 
 
 TEST_F(ViewRenderTest, TheDisplayModeTableKeepsEachRefreshRateOnce) {
     m_world.driver.m_modes = {{800, 600, 24, 60}, {800, 600, 24, 75}, {800, 600, 24, 60}, {1024, 768, 24, 60}};
-    ASSERT_EQ(View::RenderStart(&m_renderer, 0), 1);
+    ASSERT_EQ(Start(&m_renderer, 0), 1);
     EXPECT_TRUE(View::RenderHasMode(&m_renderer, {800, 600, 24}, 75));
     EXPECT_TRUE(View::RenderHasMode(&m_renderer, {800, 600, 24}, 0));
     EXPECT_FALSE(View::RenderHasMode(&m_renderer, {800, 600, 24}, 85));
@@ -207,20 +225,21 @@ TEST_F(ViewRenderTest, TheDisplayModeTableKeepsEachRefreshRateOnce) {
     EXPECT_TRUE(View::RenderHasMode(&m_renderer, {1024, 768, 24}, 60));
 }
 
-TEST_F(ViewRenderTest, WithoutADeviceDriverTheNullDeviceLetsTheClientRun) {
-    GrSetDriver(nullptr);
-    ASSERT_EQ(View::RenderStart(&m_renderer, 0), 1);
+TEST_F(ViewRenderTest, ADeviceWithoutDisplayModesLetsTheClientRun) {
+    ASSERT_EQ(Start(&m_renderer, 0), 1);
     EXPECT_TRUE(s_messages.empty());
     // The stored 1280 x 1024 is not offered by a device without modes.
-    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_WIDTH), 800u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 800u);
     View::RenderPrepare(&m_renderer, 0.016f);
     View::RenderFrame(&m_renderer);
-    GrDeviceRelease();
-    EXPECT_EQ(GrGetDriver(), nullptr);
+    EXPECT_NE(IndexOf("Gr.Present"), -1);
+    View::RenderReleaseDevice(&m_renderer);
+    EXPECT_FALSE(GrDeviceIsAvailable());
 }
 
 TEST_F(ViewRenderTest, TheSafeModeWordGivenToTheRendererStartWins) {
     m_world.driver.m_modes = {{1280, 1024, 24, 75}};
+    m_world.driver.Apply();
     ViewCreate(VIEW_CONTEXT_DEFAULT);
     ASSERT_EQ(ViewGetContext()->StartRenderer(1), 1);
     EXPECT_EQ(FirstAttempt().width, 800u);

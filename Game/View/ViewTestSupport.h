@@ -4,6 +4,7 @@
 // performance zone appends "+Name" when it opens and "-" when it closes.
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Map/MapPortalContext.h"
 #include "Engine/Map/MapWorld.h"
@@ -305,62 +306,98 @@ public:
     std::vector<uint8_t> m_eula;
 };
 
-// A graphics driver with a configurable mode list and a configurable
-// number of failing device creations.
-class CFakeDriver : public Gr::IDriver {
+// The graphics device over the recording back end, with the display modes,
+// the device creations that fail and the pixel shader version a test sets.
+// The device's clears, presents and minimisations reach the log as
+// "Gr.Clear", "Gr.Present" and "Gr.Minimize"; each distinct set of
+// parameters the device is made or reset with is an attempt.
+class CFakeDriver {
 public:
     struct Mode {
         uint32_t width, height, bits, refresh;
     };
     struct Attempt {
         uint32_t mode, width, height, bits, refresh;
+        bool operator==(const Attempt&) const = default;
     };
 
-    int CreateObject() override { return m_createObject; }
-    void Release() override { Rec("Gr", "Release"); }
-    int EnumModes(uint32_t adapter, uint32_t index, uint32_t* width, uint32_t* height, uint32_t* bits,
-                  uint32_t* refresh) override {
-        if (adapter || index >= m_modes.size())
-            return 0;
-        *width = m_modes[index].width;
-        *height = m_modes[index].height;
-        *bits = m_modes[index].bits;
-        *refresh = m_modes[index].refresh;
-        return 1;
-    }
-    uint32_t GetMode() override { return m_mode; }
-    void SetMode(uint32_t mode) override { m_mode = mode; }
-    uint32_t GetModeMetric(uint32_t mode, uint32_t metric) override { return m_metric[mode & 3][metric & 31]; }
-    void SetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) override {
-        m_metric[mode & 3][metric & 31] = value;
-    }
-    uint32_t GetMetric(uint32_t metric) override { return metric == GR_METRIC_CAPS ? m_caps : 0; }
-    int FlushState() override {
-        m_attempts.push_back({m_mode, m_metric[0][GR_MODE_METRIC_WIDTH], m_metric[0][GR_MODE_METRIC_HEIGHT],
-                              m_metric[0][GR_MODE_METRIC_BITS], m_metric[0][GR_MODE_METRIC_REFRESH]});
-        if (m_failures) {
-            --m_failures;
-            return 0;
+    void Install(bool on) {
+        if (!on) {
+            Deactivate();
+            rd9::RecordGetScript().logHook = nullptr;
+            rd9::RecordGetScript().acceptDevice = nullptr;
+            rd9::SetMissingForTest(false);
+            Self() = nullptr;
+            return;
         }
-        return 1;
+        m_setup = std::make_unique<CGrTestDevice>(false);
+        Self() = this;
+        rd9::RecordGetScript().logHook = Hook;
+        rd9::RecordGetScript().acceptDevice = Accept;
+        Activate();
     }
-    void SetTitle(const char* title) override { m_title = title; }
-    void Minimize() override { Rec("Gr", "Minimize"); }
-    void Clear(uint32_t, uint32_t) override { Rec("Gr", "Clear"); }
-    void Flush() override { Rec("Gr", "Flush"); }
-    void Present() override { Rec("Gr", "Present"); }
-    float GetStereoParam() override { return 0.0f; }
-    uint32_t GetTileCount() override { return m_tiles; }
+    // A windowed device for the tests that render without the renderer's
+    // start; RenderStart makes its own.
+    void Activate() {
+        Deactivate();
+        Apply();
+        m_setup->Create();
+        m_attempts.clear();
+        m_failing = false;
+        m_last = {};
+    }
+    void Deactivate() {
+        if (m_setup)
+            m_setup->Release();
+    }
+    // The modes, the shader version and a missing library, for the next
+    // creation.
+    void Apply() {
+        rd9::RecordAdapter& adapter = rd9::RecordGetScript().adapters[0];
+        adapter.modes.clear();
+        for (const Mode& m : m_modes)
+            adapter.modes.push_back({m.width, m.height, m.refresh,
+                                     m.bits == 16 ? static_cast<uint32_t>(rd9::FORMAT_R5G6B5)
+                                                  : static_cast<uint32_t>(rd9::FORMAT_X8R8G8B8)});
+        adapter.caps.pixelShaderVersion = m_pixelShaderVersion;
+        rd9::SetMissingForTest(!m_createObject);
+    }
 
     std::vector<Mode> m_modes;
     std::vector<Attempt> m_attempts;
-    uint32_t m_metric[4][32] = {};
-    uint32_t m_mode = GR_MODE_WINDOWED;
     uint32_t m_failures = 0;
-    uint32_t m_caps = GR_CAPS_REQUIRED_A | GR_CAPS_REQUIRED_B;
-    uint32_t m_tiles = 1;
+    uint32_t m_pixelShaderVersion = 0xFFFF0300;
     int m_createObject = 1;
-    std::string m_title;
+
+private:
+    static CFakeDriver*& Self() {
+        static CFakeDriver* s_self;
+        return s_self;
+    }
+    static void Hook(const char* line) {
+        for (const char* call : {"Clear", "Present", "Window.Minimize"}) {
+            const size_t n = strlen(call);
+            if (!strncmp(line, call, n) && line[n] == '(')
+                Rec("Gr", strchr(call, '.') ? strchr(call, '.') + 1 : call);
+        }
+    }
+    static int Accept(const rd9::PresentParameters& p) {
+        CFakeDriver* self = Self();
+        const Attempt attempt = {p.windowed ? GR_MODE_WINDOWED : GR_MODE_FULLSCREEN, p.backBufferWidth,
+                                 p.backBufferHeight, rd9::FormatBits(p.backBufferFormat), p.fullScreenRefreshRate};
+        if (self->m_attempts.empty() || !(attempt == self->m_last)) {
+            self->m_attempts.push_back(attempt);
+            self->m_last = attempt;
+            self->m_failing = self->m_failures > 0;
+            if (self->m_failing)
+                --self->m_failures;
+        }
+        return self->m_failing ? 0 : 1;
+    }
+
+    std::unique_ptr<CGrTestDevice> m_setup;
+    Attempt m_last = {};
+    bool m_failing = false;
 };
 
 // Every fake, installed for the life of the object.
@@ -452,7 +489,6 @@ struct CFakeWorld {
         FrameSystemSet(On(on, &frame));
         GcClientSet(On(on, &gc));
         ContentContextSet(On(on, &content));
-        GrSetDriver(On(on, &driver));
         MovementContextSet(On(on, &movement));
         MissionContextSet(On(on, &mission));
         CharModuleContextSet(On(on, &character));
@@ -506,6 +542,7 @@ struct CFakeWorld {
         WebBrowserContextSet(On(on, &web));
         AssetSetLoader(nullptr, nullptr, on ? Pump : nullptr);
         AssetSetDownloadAdvance(on ? Download : nullptr);
+        driver.Install(on);
         Log().clear();
     }
 };

@@ -4,7 +4,8 @@
 // the device, not the window); a present scales it into the window and
 // swaps. Without a display to wait on (SDL's offscreen or dummy driver, or
 // a swap interval the driver refuses) presents are paced to the refresh
-// rate. The GL device is never lost.
+// rate; without any display they show nothing and only wait. The GL device
+// is never lost.
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Log.h"
@@ -378,7 +379,8 @@ public:
         // A display without vertical sync, or a driver that refuses the
         // interval, leaves the waiting to the pacer.
         const int interval = params.presentInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
-        m_pace = DriverHasNoDisplay() || (SDL_GL_SetSwapInterval(interval) != 0 && interval);
+        m_noDisplay = DriverHasNoDisplay();
+        m_pace = m_noDisplay || (SDL_GL_SetSwapInterval(interval) != 0 && interval);
         return complete;
     }
 
@@ -388,6 +390,12 @@ public:
         return Apply(*params) ? RESULT_OK : RESULT_INVALID_CALL;
     }
     Result Present() override {
+        // Without a display nobody sees the window: the back buffer stays
+        // as it is (read-backs read it) and only the refresh is waited for.
+        if (m_noDisplay) {
+            m_pacer.WaitNext(RefreshRate());
+            return RESULT_OK;
+        }
         MakeCurrent();
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m_window, &dw, &dh);
@@ -621,6 +629,7 @@ private:
     bool m_hasStencil = false;
     bool m_inScene = false;
     bool m_pace = false;
+    bool m_noDisplay = false;
     Viewport m_viewport = {};
     GammaRamp m_gamma = {};
     Material m_material = {};
@@ -631,7 +640,7 @@ private:
 class CGlDirect final : public TCounted<IDirect> {
 public:
     explicit CGlDirect(const GlFacts& facts) : m_facts(facts) {}
-    ~CGlDirect() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    ~CGlDirect() override { QuitVideo(); }
 
     uint32_t GetAdapterCount() override { return 1; }
     Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier* identifier) override {
@@ -771,11 +780,17 @@ std::set<std::string> LoadedModules() {
     return modules;
 }
 
-// The video and GL driver modules that the start loaded stay loaded for the
-// process's life: unloading them at the last release and loading them again
-// at the next start gains nothing, and the leak checker cannot name what an
-// unloaded module allocated.
+// Under the sanitizers (the system allocator) the video and GL driver
+// modules that the start loaded stay loaded for the process's life, so that
+// the leak checker can name what they allocated. With the program's own
+// allocator they must unload with the last context instead: their static
+// destructors free through global delete, which must run before the
+// program's memory shuts down.
 void PinModulesLoadedSince(const std::set<std::string>& before) {
+#if !defined(VL_SYSTEM_MALLOC)
+    (void)before;
+    return;
+#endif
     for (const std::string& name : LoadedModules()) {
         if (before.count(name))
             continue;
@@ -783,6 +798,18 @@ void PinModulesLoadedSince(const std::set<std::string>& before) {
             dlclose(handle);
     }
 }
+
+}  // namespace
+
+// Stops the video this layer started; when no part of SDL runs any more,
+// SDL's own globals (hints, the event queue) are freed as well.
+void QuitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!SDL_WasInit(0))
+        SDL_Quit();
+}
+
+namespace {
 
 // What the driver says of itself, read through a short-lived hidden window
 // and context; the modules loaded since before are pinned while the
@@ -855,7 +882,7 @@ IDirect* GlCreate() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     GlFacts facts;
     if (!Probe(&facts, before)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        QuitVideo();
         return nullptr;
     }
     return new CGlDirect(facts);

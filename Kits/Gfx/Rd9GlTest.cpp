@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Kits/Gfx/Rd9.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <epoxy/gl.h>
 
 namespace {
@@ -116,11 +114,11 @@ TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
     query->Issue(rd9::ISSUE_END);
     uint32_t samples = 7;
     rd9::Result result = rd9::RESULT_FALSE;
-    // A software rasteriser under load may take a while to answer.
+    // A software rasteriser under load may take a while; five seconds bound the wait.
     for (int i = 0; i < 5000 && result == rd9::RESULT_FALSE; ++i) {
         result = query->GetData(&samples, rd9::GET_DATA_FLUSH);
         if (result == rd9::RESULT_FALSE)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            usleep(1000);
     }
     EXPECT_EQ(result, rd9::RESULT_OK);
     EXPECT_EQ(samples, 0u);  // nothing drawn

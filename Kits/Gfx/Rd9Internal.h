@@ -7,6 +7,7 @@ namespace rd9 {
 
 IDirect* RecordCreate();
 IDirect* GlCreate();
+void QuitVideo();
 
 // Writes an ARGB colour in the format's packing (FormatBits / 8 bytes,
 // little-endian).

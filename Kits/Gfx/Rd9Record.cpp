@@ -12,15 +12,25 @@
 namespace rd9 {
 namespace {
 
-RecordScript s_script;
-std::vector<std::string> s_log;
-bool s_scriptReady;
+// Made on first use and kept for the process's life: the program never
+// uses the recording device, so it never holds memory at exit.
+struct RecordState {
+    RecordScript script;
+    std::vector<std::string> log;
+    RecordState() { script.adapters.push_back(RecordDefaultAdapter()); }
+};
 
-void EnsureScript() {
-    if (!s_scriptReady) {
-        s_scriptReady = true;
-        s_script.adapters.push_back(RecordDefaultAdapter());
-    }
+RecordState& State() {
+    static RecordState* s_state = new RecordState;
+    return *s_state;
+}
+
+RecordScript& Script() {
+    return State().script;
+}
+
+std::vector<std::string>& Lines() {
+    return State().log;
 }
 
 __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
@@ -29,9 +39,9 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
     va_start(args, format);
     vsnprintf(line, sizeof(line), format, args);
     va_end(args);
-    s_log.emplace_back(line);
-    if (s_script.logHook)
-        s_script.logHook(line);
+    Lines().emplace_back(line);
+    if (Script().logHook)
+        Script().logHook(line);
 }
 
 // Reference counting shared by the record objects.
@@ -99,10 +109,10 @@ public:
     void GetWindowRect(Rect* rect) override {
         *rect = m_client;
         if (m_style == WINDOW_STYLE_FRAMED) {
-            rect->left -= s_script.frame.left;
-            rect->top -= s_script.frame.top;
-            rect->right += s_script.frame.right;
-            rect->bottom += s_script.frame.bottom;
+            rect->left -= Script().frame.left;
+            rect->top -= Script().frame.top;
+            rect->right += Script().frame.right;
+            rect->bottom += Script().frame.bottom;
         }
     }
     void SetCursor(const uint32_t* argb, int32_t hotX, int32_t hotY) override {
@@ -231,19 +241,19 @@ public:
     Result TestCooperativeLevel() override {
         if (!m_lost)
             return RESULT_OK;
-        if (s_script.lostChecks) {
-            --s_script.lostChecks;
+        if (Script().lostChecks) {
+            --Script().lostChecks;
             return RESULT_DEVICE_LOST;
         }
         return RESULT_DEVICE_NOT_RESET;
     }
     Result Reset(PresentParameters* params) override {
         Log("Reset(%s)", Describe(*params).c_str());
-        if (s_script.failReset) {
-            --s_script.failReset;
+        if (Script().failReset) {
+            --Script().failReset;
             return RESULT_DEVICE_LOST;
         }
-        if (s_script.acceptDevice && !s_script.acceptDevice(*params))
+        if (Script().acceptDevice && !Script().acceptDevice(*params))
             return RESULT_INVALID_CALL;
         Apply(*params);
         m_lost = false;
@@ -252,13 +262,13 @@ public:
     }
     Result Present() override {
         Log("Present()");
-        if (s_script.pace)
-            m_pacer.WaitNext(s_script.refreshRate);
+        if (Script().pace)
+            m_pacer.WaitNext(Script().refreshRate);
         return m_lost ? RESULT_DEVICE_LOST : RESULT_OK;
     }
     void WaitForVerticalBlank() override {
-        if (s_script.pace)
-            m_pacer.WaitNext(s_script.refreshRate);
+        if (Script().pace)
+            m_pacer.WaitNext(Script().refreshRate);
     }
     Result BeginScene() override {
         Log("BeginScene()");
@@ -371,7 +381,7 @@ public:
     }
     Result GetDisplayMode(DisplayMode* mode) override {
         if (m_params.windowed) {
-            *mode = s_script.adapters[m_adapter].desktop;
+            *mode = Script().adapters[m_adapter].desktop;
         } else {
             *mode = {m_params.backBufferWidth, m_params.backBufferHeight, m_params.fullScreenRefreshRate,
                      m_params.backBufferFormat};
@@ -414,9 +424,9 @@ Result CRecordQuery::Issue(uint32_t flags) {
     if (flags == ISSUE_END) {
         m_answered = false;
         m_answer = {0, 0};
-        if (!s_script.queryAnswers.empty()) {
-            m_answer = s_script.queryAnswers.front();
-            s_script.queryAnswers.pop_front();
+        if (!Script().queryAnswers.empty()) {
+            m_answer = Script().queryAnswers.front();
+            Script().queryAnswers.pop_front();
         }
     }
     return RESULT_OK;
@@ -439,25 +449,25 @@ public:
     CRecordDirect() { Log("Create()"); }
     ~CRecordDirect() override { Log("Release()"); }
 
-    uint32_t GetAdapterCount() override { return static_cast<uint32_t>(s_script.adapters.size()); }
+    uint32_t GetAdapterCount() override { return static_cast<uint32_t>(Script().adapters.size()); }
     Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier* identifier) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        *identifier = s_script.adapters[adapter].identifier;
+        *identifier = Script().adapters[adapter].identifier;
         return RESULT_OK;
     }
     uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override {
         if (adapter >= GetAdapterCount())
             return 0;
         uint32_t count = 0;
-        for (const DisplayMode& mode : s_script.adapters[adapter].modes)
+        for (const DisplayMode& mode : Script().adapters[adapter].modes)
             count += mode.format == format ? 1 : 0;
         return count;
     }
     Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        for (const DisplayMode& m : s_script.adapters[adapter].modes) {
+        for (const DisplayMode& m : Script().adapters[adapter].modes) {
             if (m.format == format && index-- == 0) {
                 *mode = m;
                 return RESULT_OK;
@@ -468,13 +478,13 @@ public:
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        *mode = s_script.adapters[adapter].desktop;
+        *mode = Script().adapters[adapter].desktop;
         return RESULT_OK;
     }
     Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        *caps = s_script.adapters[adapter].caps;
+        *caps = Script().adapters[adapter].caps;
         caps->deviceType = deviceType;
         if (deviceType != DEVICE_TYPE_HARDWARE)
             caps->flags &= ~CAPS_HW_RASTERIZATION;
@@ -483,7 +493,7 @@ public:
     Result CheckDeviceFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t checkFormat) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        const RecordAdapter& a = s_script.adapters[adapter];
+        const RecordAdapter& a = Script().adapters[adapter];
         if (checkFormat == FORMAT_CHECK_ATOC)
             return a.formatAtoc ? RESULT_OK : RESULT_NOT_AVAILABLE;
         if (checkFormat == FORMAT_CHECK_INST)
@@ -494,7 +504,7 @@ public:
                                       uint32_t* qualityLevels) override {
         if (adapter >= GetAdapterCount())
             return RESULT_INVALID_CALL;
-        const RecordAdapter& a = s_script.adapters[adapter];
+        const RecordAdapter& a = Script().adapters[adapter];
         if (samples == MULTISAMPLE_NONMASKABLE) {
             if (qualityLevels)
                 *qualityLevels = a.nonMaskableQualities;
@@ -510,20 +520,20 @@ public:
         Log("CreateDevice(%u, %u, 0x%X, %s)", adapter, deviceType, flags, CRecordDevice::Describe(*params).c_str());
         if (adapter >= GetAdapterCount() || !s_window || !s_window->Exists() || s_window->GetId() != window)
             return RESULT_INVALID_CALL;
-        if (s_script.failCreateDevice) {
-            --s_script.failCreateDevice;
+        if (Script().failCreateDevice) {
+            --Script().failCreateDevice;
             return RESULT_FAIL;
         }
-        if (s_script.acceptDevice && !s_script.acceptDevice(*params))
+        if (Script().acceptDevice && !Script().acceptDevice(*params))
             return RESULT_FAIL;
         *device = new CRecordDevice(adapter, *params);
         return RESULT_OK;
     }
-    uint64_t GetDriverVideoMemory() override { return s_script.driverVideoMemory; }
-    void GetWorkArea(Rect* area) override { *area = s_script.workArea; }
+    uint64_t GetDriverVideoMemory() override { return Script().driverVideoMemory; }
+    void GetWorkArea(Rect* area) override { *area = Script().workArea; }
     Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
         Log("Window.Create(%s, %d, %d, %d, %d)", title, client.left, client.top, client.right, client.bottom);
-        if (s_script.failWindow) {
+        if (Script().failWindow) {
             *window = nullptr;
             return RESULT_FAIL;
         }
@@ -535,13 +545,11 @@ public:
 }  // namespace
 
 IDirect* RecordCreate() {
-    EnsureScript();
     return new CRecordDirect;
 }
 
 RecordScript& RecordGetScript() {
-    EnsureScript();
-    return s_script;
+    return Script();
 }
 
 RecordAdapter RecordDefaultAdapter() {
@@ -562,24 +570,23 @@ RecordAdapter RecordDefaultAdapter() {
 }
 
 void RecordReset() {
-    s_script = RecordScript();
-    s_scriptReady = false;
-    EnsureScript();
-    s_log.clear();
+    Script() = RecordScript();
+    Script().adapters.push_back(RecordDefaultAdapter());
+    Lines().clear();
 }
 
 const std::vector<std::string>& RecordLog() {
-    return s_log;
+    return Lines();
 }
 
 void RecordClearLog() {
-    s_log.clear();
+    Lines().clear();
 }
 
 std::vector<std::string> RecordLines(const char* prefix) {
     std::vector<std::string> lines;
     const size_t n = strlen(prefix);
-    for (const std::string& line : s_log)
+    for (const std::string& line : Lines())
         if (line.compare(0, n, prefix) == 0)
             lines.push_back(line);
     return lines;

@@ -6,6 +6,7 @@
 #include "Game/Param/Param.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -63,5 +64,13 @@ int main(int argc, char** argv) {
     StartExitSignalThread();
     const int result = ClientMain();
     StartupExit();
+#if !defined(VL_SYSTEM_MALLOC)
+    // The program's memory is returned to the system by now, but libraries
+    // the graphics driver loaded (its shader compiler among them) keep
+    // objects in it that their exit-time destructors would walk: leave
+    // without running them.
+    fflush(nullptr);
+    _exit(result);
+#endif
     return result;
 }

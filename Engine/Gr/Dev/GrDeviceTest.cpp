@@ -1,0 +1,703 @@
+#include <gtest/gtest.h>
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Kits/Window/WindowMsg.h"
+
+#include <cmath>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+size_t Count(const char* prefix) {
+    return rd9::RecordLines(prefix).size();
+}
+
+uint32_t QueueBytes(uint32_t queue) {
+    return GrGetActiveDevice()->m_queues[queue].Count();
+}
+
+class GrDeviceTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_device.Create()); }
+
+    CGrTestDevice m_device{false};
+};
+
+// The headless frame: one clear of colour and depth, one present.
+TEST_F(GrDeviceTest, AFrameClearsOnceAndPresentsOnce) {
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+    GrPresent();
+    ASSERT_EQ(Count("Clear"), 1u);
+    EXPECT_EQ(rd9::RecordLines("Clear")[0], "Clear(3, 0xFF00FF00, 1, 0)");
+    EXPECT_EQ(Count("Present"), 1u);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(0, 0), 0xFF00FF00u);
+    // The frame is closed again.
+    EXPECT_FALSE(GrGetActiveDevice()->InFrame());
+}
+
+TEST_F(GrDeviceTest, CreationSetsTheDefaultShaderConstantsAndTheDefaultMetrics) {
+    float value[4];
+    ASSERT_EQ(GrGetShaderConstant(0xBE40D849, value), 1);
+    EXPECT_EQ(value[1], 0.5f);
+    EXPECT_EQ(value[2], 1.0f);
+    ASSERT_EQ(GrGetShaderConstant(0xC04DF0F8, value), 1);
+    EXPECT_EQ(value[0], 1.0f);
+    for (uint32_t id : {0x8D43A284u, 0x3482C79Bu, 0x3D55A0CCu, 0x462879FDu, 0x368BB955u, 0x60DCCD5Eu})
+        EXPECT_EQ(GrGetShaderConstant(id, value), 1) << std::hex << id;
+    EXPECT_EQ(GrGetShaderConstant(0x12345678, value), 0);
+    for (uint32_t mode = 0; mode < GR_MODES; ++mode) {
+        EXPECT_EQ(GrGetModeMetric(mode, GR_METRIC_OCCLUSION), 1u);
+        EXPECT_EQ(GrGetModeMetric(mode, GR_METRIC_SHADER_QUALITY), 3u);
+    }
+    // A constant set again keeps one entry, in id order.
+    const float two[4] = {2, 2, 2, 2};
+    GrSetShaderConstant(0x00000001, two);
+    GrSetShaderConstant(0x00000001, two);
+    ASSERT_EQ(GrGetShaderConstant(1, value), 1);
+    EXPECT_EQ(value[3], 2.0f);
+}
+
+TEST_F(GrDeviceTest, TheSameTextureQueuesOnceUntilThePresentForgetsTheStages) {
+    CIGrTexture texture = {7, nullptr, 0, 0};
+    GrFlush();
+    GrSetTexture(&texture, 3);
+    GrSetTexture(&texture, 3);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), sizeof(GrCmdTexture));
+    GrSetTexture(nullptr, 3);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 2 * sizeof(GrCmdTexture));
+    GrPresent();
+    GrSetTexture(nullptr, 3);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), sizeof(GrCmdTexture));
+}
+
+TEST_F(GrDeviceTest, MetricFiveIsNeverStoredAndOnlyTheCurrentModeMarksDirty) {
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_MULTISAMPLE, 4);
+    uint32_t value = 9;
+    EXPECT_EQ(GrGetMetricIfPresent(GR_METRIC_MULTISAMPLE, &value), 0);
+    EXPECT_EQ(GrGetMetric(GR_METRIC_MULTISAMPLE), 0u);
+    CIGrDevice* device = GrGetActiveDevice();
+    ASSERT_EQ(device->m_dirty, 0u);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 640);
+    EXPECT_EQ(device->m_dirty, 0u);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 1);
+    EXPECT_EQ(device->m_dirty, 0x1200u);
+    GrSetMode(GR_MODE_FULLSCREEN);
+    EXPECT_EQ(device->m_dirty, 0xFFFFFFFFu);
+}
+
+// Until a mode is chosen the current mode has no metrics: reading them
+// answers absent rather than reading past the table.
+TEST(GrDeviceNoMode, MetricsOfNoModeAreAbsent) {
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    CIGrDevice* active = GrGetActiveDevice();
+    uint32_t mode = 7, value = 7;
+    EXPECT_EQ(GrGetModeIfValid(&mode), 0);
+    EXPECT_EQ(GrGetMetricIfPresent(GR_METRIC_OCCLUSION, &value), 0);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_NONE, GR_METRIC_OCCLUSION), 0u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRICS + 3), 0u);
+    active->Release();
+    EXPECT_FALSE(GrDeviceIsAvailable());
+}
+
+TEST(GrDeviceCreation, AMissingLibraryLeavesNoDevice) {
+    CGrTestDevice device(false);
+    rd9::SetMissingForTest(true);
+    EXPECT_EQ(GrDeviceCreate(0, 0), nullptr);
+    EXPECT_FALSE(GrDeviceIsAvailable());
+    EXPECT_EQ(GrFlushState(), 0);
+    uint32_t caps = 9;
+    uint64_t memory = 9;
+    EXPECT_EQ(GrQueryAdapter(0, 0, 0, nullptr, &caps, &memory), 0);
+    EXPECT_EQ(caps, 0u);
+    EXPECT_EQ(memory, 0u);
+    rd9::SetMissingForTest(false);
+    // The binding is released with the failed context: the next creation
+    // works.
+    EXPECT_TRUE(device.Create());
+    EXPECT_EQ(IDxBindGetUserCount(), 1u);
+}
+
+TEST(GrDeviceCreation, ReleasingTheLastReferenceTearsTheDeviceSideDown) {
+    CGrTestDevice device;
+    EXPECT_TRUE(rd9::RecordDeviceExists());
+    EXPECT_TRUE(rd9::RecordWindow().exists);
+    EXPECT_TRUE(GrCloudRenderIsStarted());
+    const uint32_t transRefs = GrTransGetRefCount();
+    device.Release();
+    EXPECT_FALSE(GrDeviceIsAvailable());
+    EXPECT_FALSE(rd9::RecordDeviceExists());
+    EXPECT_FALSE(rd9::RecordWindow().exists);
+    EXPECT_FALSE(GrCloudRenderIsStarted());
+    EXPECT_EQ(GrTransGetRefCount(), transRefs - 1);
+    EXPECT_EQ(IDxBindGetUserCount(), 0u);
+    EXPECT_EQ(Dx9GetDdi(), nullptr);
+}
+
+//============================================================================
+// The queue
+//============================================================================
+
+// The read-back's callback runs while queue 2 executes: what it queues for
+// queue 2 waits for the next submission.
+int s_queuedFromCallback;
+void QueueFromCallback(void*, uint32_t, const uint32_t*, const void*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    GrDevCommand* cmd = static_cast<GrDevCommand*>(GrQueueAlloc(GR_QUEUE_MAIN, sizeof(GrDevCommand)));
+    cmd->type = GR_CMD_PERF_END;
+    GrQueueCommit(GR_QUEUE_MAIN);
+    ++s_queuedFromCallback;
+}
+
+TEST_F(GrDeviceTest, ARecordQueuedWhileItsQueueExecutesRunsAtTheNextSubmission) {
+    CIGrDevice* device = GrGetActiveDevice();
+    uint32_t pixel = 0;
+    GrCmdReadPixels* cmd = static_cast<GrCmdReadPixels*>(GrQueueAlloc(GR_QUEUE_MAIN, sizeof(GrCmdReadPixels)));
+    cmd->type = GR_CMD_READ_PIXELS;
+    cmd->callback.Set(reinterpret_cast<const void*>(&QueueFromCallback));
+    cmd->format = GR_FORMAT_ARGB_8888;
+    cmd->width = cmd->height = 1;
+    cmd->bits.Set(&pixel);
+    s_queuedFromCallback = 0;
+    EXPECT_EQ(device->SubmitQueues(), 1);
+    EXPECT_EQ(s_queuedFromCallback, 1);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_RELEASE), sizeof(GrDevCommand));
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 0u);
+    EXPECT_EQ(device->SubmitQueues(), 1);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_RELEASE), 0u);
+    EXPECT_EQ(device->m_queueFlushing, GR_QUEUES);
+}
+
+TEST_F(GrDeviceTest, TheSubmissionReportsTheLastQueueThatHeldRecords) {
+    CIGrDevice* device = GrGetActiveDevice();
+    auto queue = [](uint32_t q, uint32_t type) {
+        GrDevCommand* cmd = static_cast<GrDevCommand*>(GrQueueAlloc(q, sizeof(GrDevCommand)));
+        cmd->type = type;
+    };
+    constexpr uint32_t NOT_EXECUTED = 7;
+    queue(GR_QUEUE_HUD, NOT_EXECUTED);
+    queue(GR_QUEUE_MAIN, GR_CMD_PERF_END);
+    EXPECT_EQ(device->SubmitQueues(), 1);
+    queue(GR_QUEUE_HUD, GR_CMD_PERF_END);
+    queue(GR_QUEUE_MAIN, NOT_EXECUTED);
+    EXPECT_EQ(device->SubmitQueues(), 0);
+    EXPECT_EQ(device->SubmitQueues(), 1);  // nothing queued
+}
+
+TEST_F(GrDeviceTest, PerfMarkerRecordsHoldTheirNameAndTerminator) {
+    GrFlush();
+    const uint8_t color[4] = {0, 0, 0, 255};
+    GrQueuePerfBegin("abcd", color);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 20u);
+    GrQueuePerfBegin("abcde", color);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 44u);
+    const uint8_t* first = GrGetActiveDevice()->m_queues[GR_QUEUE_MAIN].Ptr();
+    EXPECT_EQ(first[8 + 3], 255);
+    EXPECT_STREQ(reinterpret_cast<const char*>(first + 12), "abcd");
+    GrQueuePerfEnd();
+    EXPECT_EQ(GrFlush(), 1);
+}
+
+struct Records {
+    uint8_t bytes[256];
+    uint32_t used = 0;
+    template <typename T>
+    T* Add(uint32_t type, uint32_t size = sizeof(T)) {
+        T* cmd = reinterpret_cast<T*>(bytes + used);
+        memset(cmd, 0, size);
+        cmd->size = size;
+        cmd->type = type;
+        used += size;
+        return cmd;
+    }
+};
+
+TEST_F(GrDeviceTest, UnknownAndPlatformlessTypesAreNotExecuted) {
+    for (uint32_t type : {7u, 9u, 25u, 26u, 27u, 28u, 29u, 45u, 47u, 1000u}) {
+        Records r;
+        r.Add<GrDevCommand>(type);
+        EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), static_cast<uint32_t>(GR_RESULT_NOT_EXECUTED)) << type;
+    }
+}
+
+// A batch skipped while the device is lost consumes exactly its bytes: the
+// clear behind it runs, the draw record inside it is not met on its own.
+TEST_F(GrDeviceTest, ASkippedBatchConsumesExactlyItsBytes) {
+    s_dxContext->devLost = true;
+    Records r;
+    r.Add<GrCmdDrawBatch>(GR_CMD_DRAW_BATCH)->totalBytes = sizeof(GrCmdDrawBatch) + 16;
+    r.Add<GrDevCommand>(GR_CMD_BATCH_SET_COLLAGE, 16);
+    r.Add<GrCmdWord>(GR_CMD_SET_DRAW_FLAGS)->value = 5;
+    s_dxContext->drawFlags = 0;
+    EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), static_cast<uint32_t>(GR_RESULT_OK));
+    s_dxContext->devLost = false;
+    EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), static_cast<uint32_t>(GR_RESULT_OK));
+    EXPECT_EQ(s_dxContext->drawFlags, 5u);
+}
+
+TEST(GrDeviceDeathTest, DrawRecordsOutsideABatchAndBadInputMethodCommandsStop) {
+    CGrTestDevice device;
+    for (uint32_t type : {34u, 35u, 36u, 37u, 38u}) {
+        Records r;
+        r.Add<GrDevCommand>(type, 16);
+        EXPECT_DEATH(Dx9ExecuteCommands(r.used, r.bytes), "Encountered draw command outside of draw batch") << type;
+    }
+    EXPECT_DEATH(GrQueueInputMethod(7, 0, 0), "No valid case for switch variable 'command'");
+    GrQueueInputMethod(1, 0, 0);
+}
+
+// The adapter query may come from another thread than the device's; after
+// it (and after a shutdown) the next thread that executes becomes the device
+// thread, and until then only the recorded one may.
+TEST(GrDeviceDeathTest, TheAdapterQueryAndTheShutdownFreeTheDeviceThread) {
+    CGrTestDevice device(false);
+    uint32_t caps = 0;
+    uint64_t memory = 0;
+    ASSERT_EQ(GrQueryAdapter(0, 0, 0, nullptr, &caps, &memory), 1);
+    EXPECT_EQ(Dx9GetDeviceThread(), 0u);
+    bool created = false;
+    std::thread other([&] {
+        created = device.Create();
+        device.Release();
+    });
+    other.join();
+    EXPECT_TRUE(created);
+    EXPECT_EQ(Dx9GetDeviceThread(), 0u);
+    Records r;
+    r.Add<GrDevCommand>(GR_CMD_PERF_END);
+    EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), 0u);
+    const uint32_t self = static_cast<uint32_t>(gettid());
+    EXPECT_EQ(Dx9GetDeviceThread(), self);
+    EXPECT_DEATH(std::thread([&] { Dx9ExecuteCommands(r.used, r.bytes); }).join(), "s_mainThreadId == threadId");
+}
+
+//============================================================================
+// The device context
+//============================================================================
+
+TEST(GrDx9Context, ViewportsAreRoundedPixelsOfTheTargetMeasuredFromTheBottom) {
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const rd9::Viewport v = Dx9ViewportPixels(rect, 800, 600);
+    EXPECT_EQ(v.x, 200u);
+    EXPECT_EQ(v.y, 0u);
+    EXPECT_EQ(v.width, 400u);
+    EXPECT_EQ(v.height, 300u);
+    const float odd[4] = {0.1f, 0.0f, 0.3f, 0.5f};
+    const rd9::Viewport o = Dx9ViewportPixels(odd, 5, 5);
+    EXPECT_EQ(o.x, 1u);      // 0.5 rounds up
+    EXPECT_EQ(o.width, 1u);  // round(1.5) - 1
+    EXPECT_EQ(o.y, 3u);      // round(2.5)
+    EXPECT_EQ(o.height, 2u);
+}
+
+TEST(GrDx9Context, AViewportReachesTheDeviceInPixels) {
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 800);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 600);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 800u);
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrSetViewport({0.25f, 0.5f, 0.75f, 1.0f});
+    GrFlush();
+    EXPECT_EQ(rd9::RecordLines("SetViewport").back(), "SetViewport(200, 0, 400, 300)");
+    // Outside a frame the viewport waits for the next application of state.
+    GrPresent();
+    rd9::RecordClearLog();
+    GrSetViewport({0.0f, 0.0f, 0.5f, 0.5f});
+    EXPECT_EQ(Count("SetViewport"), 0u);
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLines("SetViewport").back(), "SetViewport(0, 300, 400, 300)");
+    GrGetActiveDevice()->Release();
+}
+
+TEST(GrDx9Context, TheVerticalSyncMetricChoosesThePresentationInterval) {
+    struct Case {
+        bool set;
+        uint32_t value;
+        uint32_t interval;
+    };
+    for (const Case& c : {Case{false, 0, rd9::PRESENT_INTERVAL_DEFAULT}, Case{true, 0, rd9::PRESENT_INTERVAL_IMMEDIATE},
+                          Case{true, 1, rd9::PRESENT_INTERVAL_ONE}}) {
+        CGrTestDevice device(false);
+        ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+        if (c.set)
+            GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_VSYNC, c.value);
+        GrSetMode(GR_MODE_WINDOWED);
+        ASSERT_EQ(GrFlushState(), 1);
+        EXPECT_EQ(rd9::RecordLastParameters().presentInterval, c.interval) << c.set << c.value;
+        GrGetActiveDevice()->Release();
+    }
+}
+
+TEST(GrDx9Context, FullScreenColourDepthFollowsTheMetricOrTheDesktop) {
+    struct Case {
+        uint32_t desktop;
+        bool set;
+        uint32_t bits;
+        uint32_t format;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {rd9::FORMAT_R5G6B5, false, 0, rd9::FORMAT_R5G6B5, 16},
+        {rd9::FORMAT_X8R8G8B8, false, 0, rd9::FORMAT_X8R8G8B8, 32},
+        {rd9::FORMAT_R5G6B5, true, 24, rd9::FORMAT_X8R8G8B8, 32},
+        {rd9::FORMAT_X8R8G8B8, true, 15, rd9::FORMAT_R5G6B5, 16},
+    };
+    for (const Case& c : cases) {
+        CGrTestDevice device(false);
+        rd9::RecordGetScript().adapters[0].desktop.format = c.desktop;
+        ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+        if (c.set)
+            GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, c.bits);
+        GrSetMode(GR_MODE_FULLSCREEN);
+        ASSERT_EQ(GrFlushState(), 1);
+        EXPECT_EQ(rd9::RecordLastParameters().backBufferFormat, c.format);
+        EXPECT_EQ(rd9::RecordLastParameters().windowed, 0u);
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS), c.stored);
+        EXPECT_TRUE(rd9::RecordWindow().topmost);
+        GrGetActiveDevice()->Release();
+    }
+}
+
+TEST_F(GrDeviceTest, TheFrameCountSkipsZero) {
+    s_dxContext->frameCount = 0xFFFFFFFFu;
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(s_dxContext->frameCount, 1u);
+    GrSetFrameCounterForTest(0xFFFFFFFFu);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(GrGetFrameCounter(), 1u);
+}
+
+TEST_F(GrDeviceTest, TheDeviceReadsBackInTheCallersFormat) {
+    GrClear(GR_CLEAR_COLOR, 0xFF102030);
+    GrFlush();
+    uint32_t argb[4] = {};
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, argb), 1);
+    EXPECT_EQ(argb[3], 0xFF102030u);
+    uint16_t rgb565[4] = {};
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_RGB_565, 2, 2, rgb565), 1);
+    EXPECT_EQ(rgb565[0], (0x10 >> 3) << 11 | (0x20 >> 2) << 5 | (0x30 >> 3));
+}
+
+// The reset happens while the next frame's records execute; the present
+// after it carries the reset flag and shows nothing.
+TEST(GrDx9Context, ALostDeviceIsResetAtTheNextSceneAndThePresentAfterItShowsNothing) {
+    CGrTestDevice device;
+    GrClear(GR_CLEAR_COLOR, 0);
+    rd9::RecordLoseDevice();
+    GrPresent();
+    EXPECT_TRUE(s_dxContext->devLost);
+    // While lost the commands are dropped without an error.
+    EXPECT_EQ(GrFlush(), 1);
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR, 0xFF0000FF);
+    GrPresent();
+    EXPECT_EQ(Count("Reset"), 1u);
+    EXPECT_EQ(GrGetDeviceResetCount(), 1u);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(0, 0), 0xFF0000FFu);
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(Count("Present"), 0u);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(Count("Present"), 1u);
+}
+
+TEST(GrDx9Context, AFailedCreationKeepsTheDirtyStateForTheNextTry) {
+    CGrTestDevice device(false);
+    rd9::RecordGetScript().failCreateDevice = 6;
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetMode(GR_MODE_WINDOWED);
+    EXPECT_EQ(GrFlushState(), 0);
+    EXPECT_NE(GrGetActiveDevice()->m_dirty, 0u);
+    EXPECT_TRUE(s_dxContext->devLost);
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(GrGetActiveDevice()->m_dirty, 0u);
+    GrGetActiveDevice()->Release();
+}
+
+TEST(GrDx9Context, ShaderModelThreeIsRequired) {
+    CGrTestDevice device(false);
+    rd9::RecordGetScript().adapters[0].caps.pixelShaderVersion = 0xFFFF0200;
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetMode(GR_MODE_WINDOWED);
+    EXPECT_EQ(GrFlushState(), 0);
+    EXPECT_TRUE(s_dxContext->devLost);
+    GrGetActiveDevice()->Release();
+}
+
+// Windowed devices prefer 24-bit depth with stencil and fall back to 16-bit;
+// stencil is published with the capabilities only when the depth has it.
+TEST(GrDx9Context, DepthFallsBackToSixteenBitsWithoutStencil) {
+    CGrTestDevice device(false);
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+        return p.autoDepthStencilFormat == rd9::FORMAT_D16 ? 1 : 0;
+    };
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLastParameters().autoDepthStencilFormat, static_cast<uint32_t>(rd9::FORMAT_D16));
+    EXPECT_FALSE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_STENCIL);
+    EXPECT_TRUE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_PS_3_0);
+    // Clearing stencil on a 16-bit depth buffer clears none.
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH | GR_CLEAR_STENCIL, 0);
+    GrFlush();
+    EXPECT_EQ(rd9::RecordLines("Clear").back(), "Clear(3, 0x00000000, 1, 0)");
+    GrGetActiveDevice()->Release();
+}
+
+TEST(GrDx9Context, GammaRampsFollowTheMetricAndAnUnchangedOneFlipsItsLastBit) {
+    rd9::GammaRamp identity, ramp;
+    for (uint32_t i = 0; i < 256; ++i)
+        identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<uint16_t>(i * 257);
+    Dx9BuildGammaRamp(0, identity, &ramp);
+    for (uint32_t i = 0; i < 255; ++i)
+        ASSERT_EQ(ramp.red[i], identity.red[i]) << i;
+    EXPECT_EQ(ramp.red[255], 65534);
+    EXPECT_EQ(ramp.green[255], 65534);
+    EXPECT_EQ(ramp.blue[255], 65534);
+    Dx9BuildGammaRamp(2 << 16, identity, &ramp);
+    EXPECT_EQ(ramp.red[128], static_cast<uint16_t>(floor(pow(128.0 / 255.0, 0.5) * 65535.0)));
+    EXPECT_EQ(ramp.red[255], 65535);
+
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_GAMMA, 2 << 16);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordGammaRamp().red[128], ramp.red[128]);
+    GrGetActiveDevice()->Release();
+}
+
+TEST(GrDx9Context, TheCrashReportTextDescribesTheAdapter) {
+    Dx9DeviceDesc desc = {};
+    desc.compatFlags = 0x208;
+    rd9::AdapterIdentifier id = {};
+    snprintf(id.description, sizeof(id.description), "Card");
+    id.vendorId = 0x10DE;
+    id.deviceId = 0x300;
+    id.driverVersion = Dx9DriverVersion(6, 14, 10, 5672);
+    wchar text[512];
+    Dx9FormatDeviceInfo(desc, id, (256u << 20) + 0x7FFFF, text, 512);
+    char narrow[512];
+    StrUtf16ToUtf8(narrow, text, sizeof(narrow));
+    EXPECT_STREQ(narrow,
+                 "VendorId    = 0x10de\r\nDeviceId    = 0x0300\r\nVersion     = 6.14.0010.5672\r\n"
+                 "Description = Card\r\nCompat      = 0x00000208\r\nVidMem      = 256 MB\r\n");
+    Dx9FormatDeviceInfo(desc, id, (256u << 20) + 0x80000, text, 512);
+    StrUtf16ToUtf8(narrow, text, sizeof(narrow));
+    EXPECT_NE(strstr(narrow, "VidMem      = 257 MB"), nullptr);
+}
+
+TEST_F(GrDeviceTest, CommandsStoreTheirValuesForTheShaders) {
+    GrFlush();
+    const float a[4] = {5, 6, 7, 8}, b[4] = {1, 2, 3, 4}, c[4] = {9, 9, 9, 9};
+    const float r0[2] = {2, 4}, r1[2] = {1, 1};
+    GrQueueEnvParams1(a, b, c, r0, r1, 0.5f);
+    const float v[3] = {3, 0, 4};
+    GrQueueDirection(v, 10.0f);
+    GrFlush();
+    EXPECT_EQ(s_dxContext->envKind, 1u);
+    EXPECT_EQ(s_dxContext->envBlock[0][0], 4.0f);  // A - B
+    EXPECT_EQ(s_dxContext->envBlock[3][2], 0.5f);
+    EXPECT_EQ(s_dxContext->envScale[0], 0.5f);
+    EXPECT_EQ(s_dxContext->envOffset[0], -1.0f);
+    EXPECT_EQ(s_dxContext->envScale[1], 0.0f);  // an empty range
+    EXPECT_EQ(s_dxContext->envScale[2], 0.5f);  // the first range again
+    EXPECT_EQ(s_dxContext->directionLength, 5.0f);
+    EXPECT_FLOAT_EQ(s_dxContext->directionScaled[0], 6.0f);
+}
+
+TEST_F(GrDeviceTest, RemovingCapabilitiesRepublishesMetricTwentyOne) {
+    Records r;
+    r.Add<GrCmdWord>(GR_CMD_DISABLE_CAPS)->value = GR_DEVCAP_PS_1_1;
+    ASSERT_TRUE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_PS_1_1);
+    EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), 0u);
+    EXPECT_FALSE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_PS_1_1);
+    EXPECT_TRUE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_STENCIL);
+}
+
+//============================================================================
+// The device window
+//============================================================================
+
+TEST_F(GrDeviceTest, WindowMessagesWriteThePlacementBack) {
+    CIGrDevice* device = GrGetActiveDevice();
+    intptr_t result = 9;
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_MOVE, 0, WindowMakePointParam(-20, 30), &result), 0);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X), static_cast<uint32_t>(-20));
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y), 30u);
+    EXPECT_EQ(device->m_dirty, 0u);  // read back: applied
+    EXPECT_EQ(rd9::RecordWindow().client.left, -20);
+    const uint32_t width = GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH);
+    rd9::RecordSendMessage(WINDOW_MSG_SIZE, WINDOW_SIZE_MAXIMIZED, WindowMakePointParam(50, 60), &result);
+    EXPECT_EQ(device->m_dirty, 0u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH), width);
+    rd9::RecordSendMessage(WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, WindowMakePointParam(640, 480), &result);
+    EXPECT_EQ(device->m_dirty, 0x1000u);
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 640u);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferHeight, 480u);
+    // Closing the window is swallowed.
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_CLOSE, 0, 0, &result), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(rd9::RecordWindow().exists);
+}
+
+TEST_F(GrDeviceTest, AWindowedDeviceIsKeptInsideTheWorkAreaLessItsFrame) {
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 5000);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 5000);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, 0);
+    ASSERT_EQ(GrFlushState(), 1);
+    const rd9::RecordScript& script = rd9::RecordGetScript();
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH), 1920u - script.frame.left - script.frame.right);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT), 1040u - script.frame.top - script.frame.bottom);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X), static_cast<uint32_t>(script.frame.left));
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 1920u - 8u);
+}
+
+TEST_F(GrDeviceTest, AltEnterSwitchesBetweenFullScreenAndWindowed) {
+    intptr_t result = 0;
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result), 1);
+    EXPECT_EQ(GrGetMode(), GR_MODE_FULLSCREEN);
+    EXPECT_EQ(rd9::RecordLastParameters().windowed, 0u);
+    EXPECT_EQ(rd9::RecordWindow().style, static_cast<uint32_t>(rd9::WINDOW_STYLE_FULLSCREEN));
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result), 1);
+    EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+    EXPECT_EQ(rd9::RecordLastParameters().windowed, 1u);
+    // Another menu key is swallowed and changes nothing.
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, 'F', &result), 1);
+    EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+}
+
+// A full screen the device refuses is tried once more without the refresh
+// rate, then the old mode comes back.
+TEST_F(GrDeviceTest, AFullScreenSwitchTheDeviceRefusesGoesBack) {
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 75);
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) { return p.windowed ? 1 : 0; };
+    rd9::RecordClearLog();
+    intptr_t result = 0;
+    rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result);
+    const std::vector<std::string> resets = rd9::RecordLines("Reset");
+    ASSERT_GE(resets.size(), 3u);
+    EXPECT_NE(resets[0].find("refresh 75"), std::string::npos);
+    EXPECT_NE(resets[resets.size() - 2].find("refresh 0"), std::string::npos);
+    EXPECT_NE(resets.back().find("windowed"), std::string::npos);
+    EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE), 75u);
+}
+
+TEST(GrDx9Window, AltEnterInHiddenModeIsSwallowed) {
+    CGrTestDevice device(false);
+    ASSERT_TRUE(device.Create(GR_MODE_HIDDEN));
+    EXPECT_FALSE(rd9::RecordWindow().shown);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 256u);
+    intptr_t result = 0;
+    rd9::RecordClearLog();
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result), 1);
+    EXPECT_EQ(GrGetMode(), GR_MODE_HIDDEN);
+    EXPECT_EQ(Count("Reset"), 0u);
+}
+
+TEST_F(GrDeviceTest, TheColourCursorIsMadeFromA32By32Image) {
+    IGrDdi* ddi = Dx9GetDdi();
+    uint32_t image[32 * 32];
+    for (uint32_t i = 0; i < 32 * 32; ++i)
+        image[i] = 0xFF000000u | i;
+    ddi->SetCursorImage(image, GR_FORMAT_ARGB_8888, 32, 32);
+    ddi->SetCursorHotspot(3, 4);
+    rd9::RecordWindowState window = rd9::RecordWindow();
+    EXPECT_TRUE(window.hasCursor);
+    EXPECT_EQ(window.hotX, 3);
+    EXPECT_EQ(window.cursor[33], 0xFF000021u);
+    // Without pixels the colour cursor is off; the image stays for later.
+    ddi->SetCursorImage(nullptr, 0, 0, 0);
+    ddi->SetCursorHotspot(3, 4);
+    EXPECT_FALSE(rd9::RecordWindow().hasCursor);
+}
+
+TEST(GrDx9WindowDeathTest, ACursorImageMustBe32By32) {
+    CGrTestDevice device;
+    uint32_t image[16 * 16] = {};
+    EXPECT_DEATH(Dx9GetDdi()->SetCursorImage(image, GR_FORMAT_ARGB_8888, 16, 16), "DDI_TEXDIMS_CURSOR_CX");
+}
+
+// The crash report's hook: a full-screen window is minimised on the device
+// thread, nothing happens from another thread or for a windowed one.
+TEST(GrDx9Window, TheCrashHookMinimisesOnlyAFullScreenWindowOnTheDeviceThread) {
+    CGrTestDevice device(false);
+    ErrorHideMainWindow();
+    ASSERT_TRUE(device.Create(GR_MODE_WINDOWED));
+    ErrorHideMainWindow();
+    EXPECT_FALSE(rd9::RecordWindow().minimized);
+    GrSetMode(GR_MODE_FULLSCREEN);
+    ASSERT_EQ(GrFlushState(), 1);
+    std::thread([] { ErrorHideMainWindow(); }).join();
+    EXPECT_FALSE(rd9::RecordWindow().minimized);
+    ErrorHideMainWindow();
+    EXPECT_TRUE(rd9::RecordWindow().minimized);
+    device.Release();
+    ErrorHideMainWindow();
+}
+
+//============================================================================
+// The driver interface
+//============================================================================
+
+TEST_F(GrDeviceTest, QueriesAreCreatedByIndexAndEmptySlotsAnswerNothing) {
+    IGrDdi* ddi = Dx9GetDdi();
+    ASSERT_EQ(ddi->CreateQuery(5), 1u);
+    uint32_t pixels = 9;
+    for (uint32_t empty = 0; empty < 5; ++empty) {
+        ddi->EndQuery(empty);
+        EXPECT_EQ(ddi->GetQueryResult(empty, 1, &pixels), 0u);
+        EXPECT_EQ(pixels, 0u);
+        ddi->ReleaseQuery(empty);
+    }
+    rd9::RecordGetScript().queryAnswers = {{1, 40}};
+    EXPECT_EQ(ddi->BeginQuery(5), 1u);
+    ddi->EndQuery(5);
+    EXPECT_EQ(ddi->GetQueryResult(5, 0, &pixels), 0u);
+    EXPECT_EQ(ddi->GetQueryResult(5, 0, &pixels), 1u);
+    EXPECT_EQ(pixels, 40u);
+}
+
+TEST_F(GrDeviceTest, AQueryThatAnswersTooLateIsGivenUpForTheFrame) {
+    IGrDdi* ddi = Dx9GetDdi();
+    Dx9DdiSetQueryWaitLimitForTest(0.02);
+    ASSERT_EQ(ddi->CreateQuery(0), 1u);
+    ASSERT_EQ(ddi->CreateQuery(1), 1u);
+    rd9::RecordGetScript().queryAnswers = {{0xFFFFFFFFu, 40}, {0xFFFFFFFFu, 50}};
+    ddi->BeginQuery(0);
+    ddi->EndQuery(0);
+    ddi->BeginQuery(1);
+    ddi->EndQuery(1);
+    const uint32_t spins = Dx9DdiGetQueryCounter(15);
+    uint32_t pixels = 9;
+    EXPECT_EQ(ddi->GetQueryResult(0, 1, &pixels), 1u);
+    EXPECT_EQ(pixels, 0u);
+    EXPECT_EQ(Dx9DdiGetQueryCounter(15), spins + 1);
+    // Later waits in the same frame return at once.
+    const uint64_t start = TimeGetPerfCounter();
+    EXPECT_EQ(ddi->GetQueryResult(1, 1, &pixels), 1u);
+    EXPECT_EQ(pixels, 0u);
+    EXPECT_LT(TimePerfTicksToSeconds(TimeGetPerfCounter() - start), 0.02f);
+    Dx9DdiSetQueryWaitLimitForTest(1.0);
+}
+
+}  // namespace

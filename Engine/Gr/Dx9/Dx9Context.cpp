@@ -1,0 +1,802 @@
+// The device context: the rendering device and its window, made from the
+// front end's metrics, reset when they change or the device was lost, and
+// the commands that concern the device as a whole.
+//
+// The textures, buffers, vertex declarations, shaders, stereo and the
+// performance HUD keep their state in the same context once they are
+// built; until then the steps that would release or restore them have
+// nothing to do.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrId.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Input/InputWindow.h"
+
+#include <cmath>
+#include <cstdio>
+
+Dx9Context* s_dxContext;
+bool s_updating;
+uint32_t s_liveWindows;
+
+
+namespace {
+
+bool s_deviceInfoWritten;
+
+constexpr uint64_t TIME_VALUE_PERIOD = 288000000000ull;
+
+// The metric of the device's mode, read without applying anything.
+bool Metric(const Dx9Context* context, uint32_t metric, uint32_t* value) {
+    return GrGetModeMetricIfPresent(context->devMode, metric, value) != 0;
+}
+
+uint32_t MetricOr(const Dx9Context* context, uint32_t metric, uint32_t fallback) {
+    uint32_t value;
+    return Metric(context, metric, &value) ? value : fallback;
+}
+
+void SetMetricAllModes(uint32_t metric, uint32_t value) {
+    for (uint32_t mode = 0; mode < GR_MODES; ++mode)
+        GrSetModeMetricEx(mode, metric, value, 0);
+}
+
+bool Is32Bit(uint32_t format) {
+    return format == rd9::FORMAT_R8G8B8 || format == rd9::FORMAT_A8R8G8B8 || format == rd9::FORMAT_X8R8G8B8;
+}
+
+void ReleaseSurface(rd9::ISurface** surface) {
+    if (*surface) {
+        (*surface)->Release();
+        *surface = nullptr;
+    }
+}
+
+void DropCachedSurfaces(Dx9Context* context) {
+    ReleaseSurface(&context->backBuffer);
+    ReleaseSurface(&context->depthSurface);
+}
+
+void TakeCachedSurfaces(Dx9Context* context) {
+    if (!context->backBuffer && context->device) {
+        context->device->GetBackBuffer(&context->backBuffer);
+        if (context->backBuffer)
+            context->backBuffer->GetDesc(&context->backBufferDesc);
+    }
+    if (!context->depthSurface && context->device)
+        context->device->GetDepthStencilSurface(&context->depthSurface);
+}
+
+// Releases what the device holds before a creation, a reset or the end.
+void ReleaseResources(Dx9Context* context, bool full) {
+    if (context->devWindow && context->hasColorCursor)
+        context->devWindow->SetCursor(nullptr, 0, 0);
+    Dx9ReleaseQueries();
+    ReleaseSurface(&context->readBack);
+    if (full) {
+        DropCachedSurfaces(context);
+        if (rd9::IDevice* device = context->device) {
+            context->device = nullptr;
+            device->Release();
+        }
+    }
+}
+
+void WriteDeviceInfoOnce(Dx9Context* context) {
+    if (s_deviceInfoWritten)
+        return;
+    rd9::IDirect* d3d = IDxBindGetD3d();
+    rd9::AdapterIdentifier id;
+    if (!d3d || rd9::Failed(d3d->GetAdapterIdentifier(context->desc.adapter, &id)))
+        return;
+    s_deviceInfoWritten = true;
+    wchar text[1024];
+    Dx9FormatDeviceInfo(context->desc, id, context->desc.videoMemory, text, 1024);
+    ErrorAddReportNote(u"DirectX Device Info", text);
+}
+
+void SetGamma(Dx9Context* context) {
+    uint32_t gamma;
+    if (!(context->desc.devCaps & GR_DEVCAP_GAMMA) || !Metric(context, GR_METRIC_GAMMA, &gamma) || !context->device)
+        return;
+    rd9::GammaRamp current, ramp;
+    context->device->GetGammaRamp(&current);
+    Dx9BuildGammaRamp(gamma, current, &ramp);
+    context->device->SetGammaRamp(ramp);
+}
+
+void SetClipPlanesNow(Dx9Context* context, const float (*matrix)[4]) {
+    if (!context->device || (context->desc.compatFlags & COMPAT_DISABLE_CLIP_PLANES))
+        return;
+    if (!matrix)
+        context->frustumId = DDI_INVALID_ID;
+    for (uint32_t i = 0; i < context->clipPlaneCount; ++i) {
+        float plane[4];
+        const float* p = context->clipPlanes[i];
+        for (uint32_t j = 0; j < 4; ++j)
+            plane[j] = matrix ? p[0] * matrix[0][j] + p[1] * matrix[1][j] + p[2] * matrix[2][j] + p[3] * matrix[3][j]
+                              : p[j];
+        context->device->SetClipPlane(i, plane);
+    }
+    context->device->SetRenderState(rd9::RENDER_STATE_CLIP_PLANE_ENABLE, (1u << context->clipPlaneCount) - 1);
+}
+
+bool MakeOrReset(Dx9Context* context);
+
+// Metric 21 of the device's mode: the capabilities, with stencil when the
+// depth buffer has it.
+void PublishCaps(Dx9Context* context) {
+    const uint32_t stencil = context->depthHasStencil ? static_cast<uint32_t>(GR_DEVCAP_STENCIL) : 0u;
+    GrSetModeMetricEx(context->devMode, GR_METRIC_DEVICE_CAPS, context->desc.devCaps | stencil, 0);
+}
+
+}  // namespace
+
+//============================================================================
+// Pure parts (tests pin them)
+//============================================================================
+
+rd9::Viewport Dx9ViewportPixels(const float rect[4], uint32_t width, uint32_t height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const auto round = [](float value) { return static_cast<uint32_t>(floorf(value + 0.5f)); };
+    rd9::Viewport viewport;
+    viewport.x = round(rect[0] * w);
+    viewport.y = round((1.0f - rect[3]) * h);
+    viewport.width = round(rect[2] * w) - viewport.x;
+    viewport.height = round((1.0f - rect[1]) * h) - viewport.y;
+    viewport.minZ = 0.0f;
+    viewport.maxZ = 1.0f;
+    return viewport;
+}
+
+void Dx9BuildGammaRamp(uint32_t gamma, const rd9::GammaRamp& current, rd9::GammaRamp* ramp) {
+    const double g = gamma ? gamma / 65536.0 : 1.0;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint16_t value = static_cast<uint16_t>(floor(pow(i / 255.0, 1.0 / g) * 65535.0));
+        ramp->red[i] = ramp->green[i] = ramp->blue[i] = value;
+    }
+    // The driver ignores a ramp equal to the current one.
+    if (!MemCompare(ramp, &current, sizeof(*ramp))) {
+        ramp->red[255] ^= 1;
+        ramp->green[255] ^= 1;
+        ramp->blue[255] ^= 1;
+    }
+}
+
+void Dx9FormatDeviceInfo(const Dx9DeviceDesc& desc, const rd9::AdapterIdentifier& id, uint32_t videoMemory,
+                         wchar* text, uint32_t chars) {
+    char narrow[rd9::ADAPTER_DESCRIPTION_CHARS + 256];
+    const uint64_t v = id.driverVersion;
+    StrPrintf(narrow, sizeof(narrow),
+              "VendorId    = 0x%04x\r\nDeviceId    = 0x%04x\r\nVersion     = %u.%u.%04u.%04u\r\nDescription = "
+              "%s\r\nCompat      = 0x%08x\r\nVidMem      = %u MB\r\n",
+              id.vendorId, id.deviceId, static_cast<uint32_t>(v >> 48), static_cast<uint32_t>(v >> 32) & 0xFFFF,
+              static_cast<uint32_t>(v >> 16) & 0xFFFF, static_cast<uint32_t>(v) & 0xFFFF, id.description,
+              desc.compatFlags, (videoMemory + 0x80000) >> 20);
+    StrUtf8ToUtf16(text, narrow, chars);
+}
+
+//============================================================================
+// Creation and destruction
+//============================================================================
+
+uint32_t Dx9ContextCreate(uint32_t deviceIndex) {
+    ASSERTMSG(!s_dxContext, "!s_dxContext");
+    Dx9Context* context = static_cast<Dx9Context*>(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, sizeof(Dx9Context), 33));
+    context->devMode = GR_MODE_HIDDEN;
+    if (!IDxBindAcquire()) {
+        MemFree(context);
+        return GR_RESULT_NO_DIRECT;
+    }
+    if (!Dx9EnumGetDevice(deviceIndex, &context->desc) || !Dx9WindowCreate(context)) {
+        IDxBindRelease();
+        MemFree(context);
+        return GR_RESULT_NO_DEVICE;
+    }
+    s_dxContext = context;
+    ++s_liveWindows;
+    context->frameCount = 1;
+    context->frustumId = DDI_INVALID_ID;
+    context->devMode = GR_MODE_WINDOWED;
+    context->viewport[2] = context->viewport[3] = 1.0f;
+    context->qualityLevel = 3;
+    if (context->desc.devCaps & GR_DEVCAP_VS_1_1)
+        context->boneLimit = (context->desc.vertexConstants - 61) / 3;
+    Dx9DdiCreate();
+    return GR_RESULT_OK;
+}
+
+void Dx9ContextDestroy() {
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return;
+    ASSERTMSG(!s_updating, "!s_updating");
+    s_updating = true;
+    ReleaseResources(context, true);
+    InputReleaseWindow();
+    if (context->devWindow) {
+        Dx9WindowDestroy(context);
+        ASSERTMSG(!context->devWindow, "!context->devWindow");
+    } else {
+        ASSERTMSG(context->devMode == GR_MODE_HIDDEN, "context->devMode == GR_MODE_HIDDEN");
+    }
+    s_updating = false;
+    s_dxContext = nullptr;
+    MemFree(context);
+    IDxBindRelease();
+}
+
+//============================================================================
+// Applying the metrics
+//============================================================================
+
+void Dx9ReadDesktopMode(Dx9Context* context) {
+    rd9::IDirect* d3d = IDxBindGetD3d();
+    ASSERTMSG(d3d, "d3d");
+    if (!d3d)
+        return;
+    const rd9::Result result = d3d->GetAdapterDisplayMode(context->desc.adapter, &context->desktopMode);
+    if (result == rd9::RESULT_DEVICE_LOST)
+        context->desktopMode = {1024, 768, 0, rd9::FORMAT_X8R8G8B8};
+    else if (rd9::Failed(result))
+        DxReportFailure(result, __FILE__, __LINE__);
+    d3d->GetWorkArea(&context->workArea);
+}
+
+int Dx9Apply(Dx9Context* context, uint32_t mask) {
+    if (!context->devWindow)
+        return 0;
+    Dx9EndScene(context);
+    ASSERTMSG(!s_updating, "!s_updating");
+    s_updating = true;
+    if (context->devMode == GR_MODE_WINDOWED)
+        Dx9ReadDesktopMode(context);
+    uint32_t mode;
+    if (GrGetModeIfValid(&mode)) {
+        // A hidden window does not count as a live one.
+        if (context->devMode == GR_MODE_HIDDEN && mode != GR_MODE_HIDDEN)
+            ++s_liveWindows;
+        else if (context->devMode != GR_MODE_HIDDEN && mode == GR_MODE_HIDDEN)
+            --s_liveWindows;
+        context->devMode = mode;
+        GrSetModeEx(mode, 0);
+    }
+    if (mask & GR_DIRTY_TITLE)
+        context->devWindow->SetTitle(GrGetWindowTitle());
+    if ((mask & 0x15CD) && !context->devWindow->IsMinimized()) {
+        Dx9WindowSetStyle(context);
+        Dx9WindowComputeRect(context);
+        const bool made = MakeOrReset(context);
+        uint32_t width = 0, height = 0;
+        if (context->device) {
+            rd9::ISurface* back = nullptr;
+            if (!rd9::Failed(context->device->GetBackBuffer(&back)) && back) {
+                rd9::SurfaceDesc desc;
+                back->GetDesc(&desc);
+                width = desc.width;
+                height = desc.height;
+                back->Release();
+            }
+        }
+        GrSetModeMetricEx(context->devMode, GR_METRIC_WIDTH, width, 0);
+        GrSetModeMetricEx(context->devMode, GR_METRIC_HEIGHT, height, 0);
+        if (!made) {
+            ASSERTMSG(context->devLost, "context->devLost");
+            s_updating = false;
+            return 0;
+        }
+        Dx9WindowMove(context);
+        context->devWindow->Show(context->devMode != GR_MODE_HIDDEN);
+    } else if (mask & 0x200) {
+        Dx9WindowComputeRect(context);
+        Dx9WindowMove(context);
+    }
+    if (!context->devLost && context->device) {
+        if (mask & 0x1042)
+            SetClipPlanesNow(context, nullptr);
+        if (mask & 0x1040)
+            Dx9CursorUpdate(context);
+        if (mask & 0x1060)
+            SetGamma(context);
+        if (mask & 0x21040)
+            Dx9SetViewportRect(context, context->viewport, true);
+    }
+    if (mask & 0x800)
+        context->qualityLevel = MetricOr(context, GR_METRIC_SHADER_QUALITY, 3);
+    if (mask & 0x14000)
+        context->trilinearWanted =
+            MetricOr(context, GR_METRIC_TRILINEAR, 0) && (context->desc.devCaps & GR_DEVCAP_TRILINEAR);
+    s_updating = false;
+    return 1;
+}
+
+namespace {
+
+bool CreateDeviceWith(Dx9Context* context, rd9::PresentParameters* params) {
+    rd9::IDirect* d3d = IDxBindGetD3d();
+    const bool software = (context->desc.compatFlags & COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING) ||
+                          !(context->desc.devCaps & GR_DEVCAP_VS_1_1);
+    const uint32_t processing =
+        software ? rd9::CREATE_SOFTWARE_VERTEX_PROCESSING : rd9::CREATE_HARDWARE_VERTEX_PROCESSING;
+    const uint32_t window = context->devWindow->GetId();
+    if (context->desc.deviceType == rd9::DEVICE_TYPE_HARDWARE) {
+        const uint32_t tries[2] = {processing | rd9::CREATE_PURE_DEVICE | rd9::CREATE_FPU_PRESERVE,
+                                   processing | rd9::CREATE_FPU_PRESERVE};
+        for (uint32_t flags : tries) {
+            if (!rd9::Failed(d3d->CreateDevice(context->desc.adapter, context->desc.deviceType, window, flags, params,
+                                               &context->device)) &&
+                context->device) {
+                context->softwareVertexProcessing = software;
+                return true;
+            }
+        }
+    }
+    if (!rd9::Failed(d3d->CreateDevice(context->desc.adapter, context->desc.deviceType, window,
+                                       rd9::CREATE_SOFTWARE_VERTEX_PROCESSING | rd9::CREATE_FPU_PRESERVE, params,
+                                       &context->device)) &&
+        context->device) {
+        context->softwareVertexProcessing = true;
+        return true;
+    }
+    context->device = nullptr;
+    return false;
+}
+
+bool MakeOrReset(Dx9Context* context) {
+    ReleaseResources(context, false);
+    rd9::IDirect* d3d = IDxBindGetD3d();
+    ASSERTMSG(d3d, "d3d");
+    if (!d3d)
+        return false;
+    const bool fullScreen = context->devMode == GR_MODE_FULLSCREEN;
+    uint32_t format = context->desktopMode.format;
+    uint32_t refresh = 0;
+    if (fullScreen) {
+        uint32_t bits;
+        if (!Metric(context, GR_METRIC_COLOR_BITS, &bits))
+            bits = Is32Bit(context->desktopMode.format) ? 32 : 16;
+        bits = bits > 16 ? 32 : 16;
+        GrSetModeMetricEx(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, bits, 0);
+        format = bits == 32 ? rd9::FORMAT_X8R8G8B8 : rd9::FORMAT_R5G6B5;
+        refresh = MetricOr(context, GR_METRIC_REFRESH_RATE, 0);
+    }
+    uint32_t interval = rd9::PRESENT_INTERVAL_DEFAULT;
+    uint32_t vsync;
+    if (Metric(context, GR_METRIC_VSYNC, &vsync))
+        interval = vsync ? rd9::PRESENT_INTERVAL_ONE : rd9::PRESENT_INTERVAL_IMMEDIATE;
+    // Dialog-box mode is for systems before version 6 only.
+    const uint32_t dialogBoxMode = 0;
+    ImeSetDeviceMode(dialogBoxMode, fullScreen ? 1 : 0);
+
+    rd9::PresentParameters params = {};
+    const int32_t width = context->devRect.right - context->devRect.left;
+    const int32_t height = context->devRect.bottom - context->devRect.top;
+    params.backBufferWidth = width > 0 ? static_cast<uint32_t>(width) : 1;
+    params.backBufferHeight = height > 0 ? static_cast<uint32_t>(height) : 1;
+    params.backBufferFormat = format;
+    params.backBufferCount = 1;
+    params.multiSampleType = rd9::MULTISAMPLE_NONE;
+    params.multiSampleQuality = 0;
+    params.window = context->devWindow->GetId();
+    params.windowed = fullScreen ? 0 : 1;
+    params.fullScreenRefreshRate = refresh;
+    params.enableAutoDepthStencil = 1;
+    params.flags = dialogBoxMode ? rd9::PRESENT_FLAG_LOCKABLE_BACKBUFFER : 0;
+    params.presentInterval = interval;
+
+    const bool d16Only = !fullScreen && (context->desc.compatFlags & COMPAT_PREFER_D16_WINDOWED);
+    const uint32_t depthTries[2] = {rd9::FORMAT_D24S8, rd9::FORMAT_D16};
+    const bool reset = context->device != nullptr;
+    bool made = false;
+    uint32_t depthFormat = 0;
+    for (uint32_t i = d16Only ? 1 : 0; i < 2 && !made; ++i) {
+        params.autoDepthStencilFormat = depthTries[i];
+        if (reset) {
+            DropCachedSurfaces(context);
+            if (context->device->TestCooperativeLevel() != rd9::RESULT_DEVICE_LOST)
+                made = !rd9::Failed(context->device->Reset(&params));
+        } else {
+            made = CreateDeviceWith(context, &params);
+        }
+        if (made)
+            depthFormat = depthTries[i];
+    }
+    if (!made) {
+        context->devLost = true;
+        return false;
+    }
+    if (!reset) {
+        for (uint32_t metric : {GR_METRIC_VIDEO_MEMORY, GR_METRIC_FAMILY_LEVEL_A, GR_METRIC_FAMILY_LEVEL_B,
+                                GR_METRIC_DEVICE_ID, GR_METRIC_VENDOR_ID}) {
+            const uint32_t value = metric == GR_METRIC_VIDEO_MEMORY     ? context->desc.videoMemory
+                                   : metric == GR_METRIC_FAMILY_LEVEL_A ? context->desc.familyLevelA
+                                   : metric == GR_METRIC_FAMILY_LEVEL_B ? context->desc.familyLevelB
+                                   : metric == GR_METRIC_DEVICE_ID      ? context->desc.deviceId
+                                                                        : context->desc.vendorId;
+            SetMetricAllModes(metric, value);
+        }
+        WriteDeviceInfoOnce(context);
+    }
+    context->depthHasStencil = depthFormat == rd9::FORMAT_D24S8;
+    context->devLost = false;
+    if (!(context->desc.devCaps & GR_DEVCAP_VS_3_0) || !(context->desc.devCaps & GR_DEVCAP_PS_3_0)) {
+        LogPrintf(LOG_ERROR, "Shader model 3.0 is required ");
+        context->devLost = true;
+        return false;
+    }
+    rd9::IDevice* device = context->device;
+    if (fullScreen)
+        device->SetDialogBoxMode(dialogBoxMode != 0);
+    device->GetDisplayMode(&context->currentMode);
+    context->depthFormat = depthFormat;
+    context->backBufferFormat = format;
+    context->videoMemory = context->desc.videoMemory;
+    context->multiSampleType = params.multiSampleType;
+    context->multiSampleQuality = params.multiSampleQuality;
+    device->SetRenderState(rd9::RENDER_STATE_DITHER_ENABLE, format == rd9::FORMAT_R5G6B5 ? 1 : 0);
+    rd9::Material material = {};
+    for (uint32_t i = 0; i < 4; ++i)
+        material.diffuse[i] = material.ambient[i] = 1.0f;
+    device->SetMaterial(material);
+    SetGamma(context);
+    PublishCaps(context);
+    if (reset) {
+        InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
+        GrNoteDeviceReset();
+    }
+    return true;
+}
+
+uint32_t RequireDevice(Dx9Context* context) {
+    ASSERTMSG(context && context->device, "context->device");
+    return context && context->device ? GR_RESULT_OK : GR_RESULT_NO_DEVICE;
+}
+
+}  // namespace
+
+//============================================================================
+// Scenes
+//============================================================================
+
+uint32_t Dx9BeginScene(Dx9Context* context) {
+    if (context->inScene)
+        return GR_RESULT_OK;
+    if (context->devLost && (s_updating || !Dx9Apply(context, 0x40)))
+        return GR_RESULT_LOST;
+    if (!context->device || rd9::Failed(context->device->BeginScene()))
+        return GR_RESULT_LOST;
+    context->inScene = true;
+    return GR_RESULT_OK;
+}
+
+void Dx9EndScene(Dx9Context* context) {
+    if (!context->inScene)
+        return;
+    context->inScene = false;
+    if (context->device)
+        context->device->EndScene();
+}
+
+void Dx9RequestReset(Dx9Context* context) {
+    context->resetRequested = true;
+}
+
+//============================================================================
+// Commands
+//============================================================================
+
+uint32_t Dx9CmdApplyState(const GrCmdWord& cmd) {
+    Dx9Context* context = s_dxContext;
+    ASSERTMSG(IDxBindGetD3d(), "d3d");
+    if (!context || !context->devWindow)
+        return GR_RESULT_OK;
+    return Dx9Apply(context, cmd.value) ? GR_RESULT_OK : GR_RESULT_APPLY_FAILED;
+}
+
+uint32_t Dx9CmdClear(const GrCmdClear& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (const uint32_t scene = Dx9BeginScene(context))
+        return scene;
+    uint32_t flags = 0;
+    if (cmd.flags & GR_CLEAR_COLOR)
+        flags |= rd9::CLEAR_TARGET;
+    if (cmd.flags & GR_CLEAR_DEPTH) {
+        ASSERTMSG(!context->depthDisabled, "!context->depthDisabled");
+        flags |= rd9::CLEAR_ZBUFFER;
+    }
+    if ((cmd.flags & GR_CLEAR_STENCIL) && context->depthHasStencil) {
+        ASSERTMSG(!context->depthDisabled, "!context->depthDisabled");
+        flags |= rd9::CLEAR_STENCIL;
+    }
+    const rd9::Result result = context->device->Clear(flags, cmd.color, 1.0f, 0);
+    return rd9::Failed(result) ? static_cast<uint32_t>(result) : GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdClipPlanes(const GrCmdClipPlanes& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    const uint32_t count = cmd.count < DX9_MAX_CLIP_PLANES ? cmd.count : DX9_MAX_CLIP_PLANES;
+    if (cmd.size < sizeof(cmd) + 16 * count)
+        return GR_RESULT_INVALID;
+    MemCopy(context->clipPlanes, &cmd + 1, 16 * count);
+    context->clipPlaneCount = count;
+    if (cmd.inFrame && !context->devLost)
+        SetClipPlanesNow(context, nullptr);
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdDisableCaps(const GrCmdWord& cmd) {
+    Dx9Context* context = s_dxContext;
+    const uint32_t allowDisable = GR_DEVCAP_PS_1_1 | GR_DEVCAP_VS_1_1;
+    ASSERTMSG(cmd.value & allowDisable, "cmd.disabledDevCaps & allowDisable");
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    context->desc.devCaps &= ~(cmd.value & allowDisable);
+    PublishCaps(context);
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdEnvParams(const GrCmdEnvParams& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    for (uint32_t i = 0; i < 4; ++i) {
+        context->envBlock[0][i] = cmd.a[i] - cmd.b[i];
+        context->envBlock[1][i] = cmd.b[i];
+        context->envBlock[2][i] = cmd.c[i];
+        context->envBlock[3][i] = cmd.s;
+    }
+    context->envKind = cmd.kind;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const float span = cmd.range[i][1] - cmd.range[i][0];
+        context->envScale[i] = span != 0.0f ? 1.0f / span : 0.0f;
+        context->envOffset[i] = -cmd.range[i][0] * context->envScale[i];
+    }
+    context->envZero[0] = context->envZero[1] = 0;
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdAdapterId(const GrCmdAdapterId& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    if (uint32_t* vendor = cmd.vendor.Get<uint32_t>())
+        *vendor = context->desc.vendorId;
+    if (uint32_t* version = cmd.driverVersion.Get<uint32_t>()) {
+        version[0] = static_cast<uint32_t>(context->desc.driverVersion);
+        version[1] = static_cast<uint32_t>(context->desc.driverVersion >> 32);
+    }
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdReset() {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    Dx9EndScene(context);
+    if (!context->devLost && !(context->desc.compatFlags & COMPAT_NO_RESET_ON_REQUEST)) {
+        ASSERTMSG(!s_updating, "!s_updating");
+        s_updating = true;
+        Dx9WindowComputeRect(context);
+        MakeOrReset(context);
+        s_updating = false;
+    }
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (!context->devWindow)
+        return GR_RESULT_OK;
+    Dx9EndScene(context);
+    // What the frame kept in memory.
+    const uint32_t bytesPerPixel = Is32Bit(context->currentMode.format) ? 4 : 2;
+    TakeCachedSurfaces(context);
+    uint64_t frameBytes =
+        static_cast<uint64_t>(context->backBufferDesc.width) * context->backBufferDesc.height * bytesPerPixel;
+    frameBytes += static_cast<uint64_t>(context->backBufferDesc.width) * context->backBufferDesc.height *
+                  rd9::FormatBits(context->backBufferDesc.format) / 8;
+    if (context->depthSurface) {
+        rd9::SurfaceDesc depth;
+        context->depthSurface->GetDesc(&depth);
+        frameBytes += static_cast<uint64_t>(depth.width) * depth.height * rd9::FormatBits(depth.format) / 8;
+        context->device->SetDepthStencilSurface(context->depthSurface);
+    }
+    GrPerfCounterAdd(33, context->textureBytes);
+    GrPerfCounterAdd(52, context->frameTextureBytes);
+    GrPerfCounterAdd(53, frameBytes + context->frameTextureBytes);
+    DropCachedSurfaces(context);
+    if (!cmd.value && !context->devLost) {
+        if (context->device->Present() == rd9::RESULT_DEVICE_LOST)
+            context->devLost = true;
+    }
+    if (!++context->frameCount)
+        context->frameCount = 1;
+    context->frameTextureBytes = 0;
+    context->timeValue = static_cast<float>(static_cast<double>(TimeGetFileTime() % TIME_VALUE_PERIOD) / 10000000.0);
+    InputWindowFrame(context->devWindow->GetId());
+    if (context->resetRequested) {
+        context->resetRequested = false;
+        InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET_REQUESTED, 0, 0);
+    }
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    Dx9EndScene(context);
+    GrReadPixelsFn callback = reinterpret_cast<GrReadPixelsFn>(cmd.callback.Get<void>());
+    const uint32_t dims[2] = {cmd.width, cmd.height};
+    if (context->renderTarget) {
+        // Render-target textures come with the device textures.
+        return GR_RESULT_NOT_EXECUTED;
+    }
+    TakeCachedSurfaces(context);
+    const rd9::SurfaceDesc& mode = context->backBufferDesc;
+    if (!mode.width || !mode.height || !context->backBuffer)
+        return GR_RESULT_OK;
+    uint32_t imageFormat = 0;
+    switch (mode.format) {
+        case rd9::FORMAT_R8G8B8: imageFormat = GR_FORMAT_RGB_888; break;
+        case rd9::FORMAT_A8R8G8B8:
+        case rd9::FORMAT_X8R8G8B8: imageFormat = GR_FORMAT_ARGB_8888; break;
+        case rd9::FORMAT_R5G6B5: imageFormat = GR_FORMAT_RGB_565; break;
+        case rd9::FORMAT_X1R5G5B5:
+        case rd9::FORMAT_A1R5G5B5: imageFormat = GR_FORMAT_ARGB_1555; break;
+        case rd9::FORMAT_A4R4G4B4:
+        case rd9::FORMAT_X4R4G4B4: imageFormat = GR_FORMAT_ARGB_4444; break;
+        default: AssertFail("No valid case for switch variable 'mode.Format'", __FILE__, __LINE__); return GR_RESULT_INVALID;
+    }
+    rd9::SurfaceDesc held = {};
+    if (context->readBack)
+        context->readBack->GetDesc(&held);
+    if (!context->readBack || held.width != mode.width || held.height != mode.height || held.format != mode.format) {
+        ReleaseSurface(&context->readBack);
+        const rd9::Result made =
+            context->device->CreateOffscreenPlainSurface(mode.width, mode.height, mode.format, &context->readBack);
+        if (made == rd9::RESULT_INVALID_CALL)
+            LogPrintf(LOG_ERROR, "(%u, %u, %u)\n", mode.width, mode.height, mode.format);
+        if (rd9::Failed(made))
+            DxReportFailure(made, __FILE__, __LINE__);
+        if (!context->readBack)
+            return GR_RESULT_INVALID;
+    }
+    const rd9::Result copied = context->device->GetRenderTargetData(context->backBuffer, context->readBack);
+    if (copied == rd9::RESULT_DEVICE_LOST)
+        return GR_RESULT_LOST;
+    if (copied == rd9::RESULT_NOT_AVAILABLE)
+        return GR_RESULT_INVALID;
+    if (rd9::Failed(copied))
+        return GR_RESULT_NOT_EXECUTED;
+    rd9::LockedRect locked;
+    const bool locked_ok = !rd9::Failed(context->readBack->LockRect(&locked, true));
+    if (callback)
+        callback(cmd.bits.Get<void>(), cmd.format, dims, locked_ok ? locked.bits : nullptr, imageFormat, mode.width,
+                 mode.height, locked_ok ? static_cast<uint32_t>(locked.pitch) : 0);
+    if (locked_ok)
+        context->readBack->UnlockRect();
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    TakeCachedSurfaces(context);
+    void* first = cmd.count ? cmd.texture[0].Get<void>() : nullptr;
+    if (first || cmd.depth.Get<void>()) {
+        // Render-target and depth textures come with the device textures.
+        return GR_RESULT_NOT_EXECUTED;
+    }
+    context->renderTarget = nullptr;
+    context->depthDisabled = false;
+    context->device->SetRenderTarget(0, context->backBuffer);
+    for (uint32_t i = 1; i < cmd.count && i < GR_MAX_RENDER_TARGETS; ++i)
+        context->device->SetRenderTarget(i, nullptr);
+    context->device->SetDepthStencilSurface(context->depthSurface);
+    Dx9SetViewportRect(context, context->viewport, true);
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9SetViewportRect(Dx9Context* context, const float rect[4], bool applyNow) {
+    for (uint32_t i = 0; i < 4; ++i)
+        context->viewport[i] = rect[i];
+    if (!applyNow)
+        return GR_RESULT_OK;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_OK;
+    TakeCachedSurfaces(context);
+    const uint32_t width = context->backBufferDesc.width, height = context->backBufferDesc.height;
+    if (static_cast<int32_t>(width) < 0 || static_cast<int32_t>(height) < 0) {
+        LogPrintf(LOG_ERROR, "rt 0x%x, width %u, height %u, bb width %u, bb height %u", 0u, width, height, width,
+                  height);
+        ASSERTMSG(static_cast<int32_t>(width) >= 0, "(int)width >= 0");
+        ASSERTMSG(static_cast<int32_t>(height) >= 0, "(int)height >= 0");
+        return GR_RESULT_INVALID;
+    }
+    const rd9::Viewport viewport = Dx9ViewportPixels(context->viewport, width, height);
+    return rd9::Failed(context->device->SetViewport(viewport)) ? GR_RESULT_INVALID : GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdViewport(const GrCmdViewport& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    // The device measures y upward from the bottom.
+    const float rect[4] = {cmd.x0, cmd.y0, cmd.x1, cmd.y1};
+    return Dx9SetViewportRect(context, rect, cmd.inFrame != 0);
+}
+
+uint32_t Dx9CmdDirection(const GrCmdDirection& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    const float length = sqrtf(cmd.v[0] * cmd.v[0] + cmd.v[1] * cmd.v[1] + cmd.v[2] * cmd.v[2]);
+    for (uint32_t i = 0; i < 3; ++i) {
+        context->direction[i] = cmd.v[i];
+        context->directionScaled[i] = length > 0.0f ? cmd.v[i] / length * cmd.s : 0.0f;
+    }
+    context->directionLength = length;
+    context->directionStrength = cmd.s;
+    return GR_RESULT_OK;
+}
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface&) {
+    Dx9Context* context = s_dxContext;
+    if (!context || !context->device)
+        return GR_RESULT_NO_DEVICE;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    // Copies need the device textures.
+    return GR_RESULT_NOT_EXECUTED;
+}
+
+uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth&) {
+    Dx9Context* context = s_dxContext;
+    if (!context || !context->device)
+        return GR_RESULT_NO_DEVICE;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    return GR_RESULT_NOT_EXECUTED;
+}
+
+uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_OK;
+    // Until device textures exist, nothing is bound, so unbinding is done;
+    // binding one is the device textures' work.
+    return cmd.texture.Get<void>() ? GR_RESULT_NOT_EXECUTED : GR_RESULT_OK;
+}
+
+void Dx9WaitForVerticalBlank() {
+    if (s_dxContext && s_dxContext->device)
+        s_dxContext->device->WaitForVerticalBlank();
+}
+
+rd9::IDevice* Dx9GetDevice() {
+    return s_dxContext ? s_dxContext->device : nullptr;
+}

@@ -1,0 +1,323 @@
+// The device driver interface: immediate debug drawing, the frame's light
+// and wind tables, occlusion queries and a few device services; the release
+// of device objects by id (command 41); the services the occlusion layer is
+// given; and the global shader constant table.
+
+#include "Core/Collections/Array.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrId.h"
+
+#include <sched.h>
+
+namespace {
+
+constexpr uint32_t QUERY_GROW_STEP = 64;
+constexpr uint32_t QUERY_MAX_TRIES = 1000000;
+
+uint32_t s_queryCounters[3];
+double s_queryWaitLimit = 1.0;
+
+void CountQuery(uint32_t counter) {
+    s_queryCounters[counter - 14]++;
+    GrPerfCounterAdd(counter, 1);
+}
+
+class CDx9Ddi final : public IGrDdi {
+public:
+    CDx9Ddi() : m_secondsPerTick(1.0 / static_cast<double>(TimeGetPerfFrequency())) {
+        m_queries.SetGrowStep(QUERY_GROW_STEP);
+        for (uint32_t i = 0; i < 4; ++i)
+            m_debugMatrix[i][i] = 1.0f;
+    }
+    ~CDx9Ddi() override { ReleaseAll(); }
+
+    uint32_t DrawLines(uint32_t, const void*) override { return Unbuilt(); }
+    void ClearLights() override { MemZero(s_dxContext->lights, sizeof(s_dxContext->lights)); }
+    void SetPointLight(uint32_t index, const GrDdiLightRecord& light) override { SetLight(index, DDI_LIGHT_POINT, light); }
+    void SetShLight(uint32_t index, const GrDdiLightRecord& light) override { SetLight(index, DDI_LIGHT_SH, light); }
+    void SetWind(uint32_t index, const GrDdiWind& wind) override {
+        ASSERTMSG(index < DX9_WINDS, "index < arrsize(s_dxContext->effectWind)");
+        if (index >= DX9_WINDS)
+            return;
+        s_dxContext->effectWind[index] = wind;
+        s_dxContext->effectWind[index].kind = 0;
+    }
+    uint32_t BeginQuery(uint32_t index) override {
+        ASSERTMSG(index < m_queries.Count(), "index < m_count");
+        if (index >= m_queries.Count())
+            return 0;
+        if (!m_queries[index] && !CreateQuery(index))
+            return 0;
+        return rd9::Failed(m_queries[index]->Issue(rd9::ISSUE_BEGIN)) ? 0 : 1;
+    }
+    uint32_t CreateQuery(uint32_t index) override {
+        if (index >= m_queries.Count()) {
+            const uint32_t old = m_queries.Count();
+            m_queries.SetCount(index + 1);
+            for (uint32_t i = old; i <= index; ++i)
+                m_queries[i] = nullptr;
+        }
+        ASSERTMSG(!m_queries[index], "!m_queries[index]");
+        rd9::IDevice* device = s_dxContext ? s_dxContext->device : nullptr;
+        rd9::IQuery* query = nullptr;
+        if (!device || rd9::Failed(device->CreateQuery(&query)) || !query)
+            return 0;
+        m_queries[index] = query;
+        return 1;
+    }
+    void ReleaseQuery(uint32_t index) override {
+        ASSERTMSG(index < m_queries.Count(), "index < m_count");
+        if (index < m_queries.Count() && m_queries[index]) {
+            m_queries[index]->Release();
+            m_queries[index] = nullptr;
+        }
+    }
+    uint32_t DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override { return Unbuilt(); }
+    void EndQuery(uint32_t index) override {
+        ASSERTMSG(index < m_queries.Count(), "index < m_count");
+        if (index < m_queries.Count() && m_queries[index])
+            m_queries[index]->Issue(rd9::ISSUE_END);
+    }
+    uint32_t GetQueryResult(uint32_t index, uint32_t wait, uint32_t* pixels) override {
+        *pixels = 0;
+        ASSERTMSG(index < m_queries.Count(), "index < m_count");
+        if (index >= m_queries.Count() || !m_queries[index])
+            return 0;
+        rd9::IQuery* query = m_queries[index];
+        if (!wait) {
+            if (query->GetData(pixels, rd9::GET_DATA_FLUSH) != rd9::RESULT_OK)
+                return 0;
+            CountQuery(*pixels ? 16 : 14);
+            return 1;
+        }
+        const uint32_t frame = s_dxContext ? s_dxContext->frameCount : 0;
+        const uint64_t start = TimeGetPerfCounter();
+        bool spun = false;
+        bool abandoned = false;
+        for (uint32_t tries = 0; query->GetData(pixels, rd9::GET_DATA_FLUSH) == rd9::RESULT_FALSE; ++tries) {
+            spun = true;
+            // A wait already given up in this frame is not tried again.
+            if (m_abandonedFrame == frame) {
+                abandoned = true;
+                break;
+            }
+            if (static_cast<double>(TimeGetPerfCounter() - start) * m_secondsPerTick >= s_queryWaitLimit) {
+                m_abandonedFrame = frame;
+                abandoned = true;
+                break;
+            }
+            if (tries >= QUERY_MAX_TRIES)
+                break;
+            sched_yield();
+        }
+        if (abandoned)
+            *pixels = 0;
+        if (spun)
+            CountQuery(15);
+        CountQuery(*pixels ? 16 : 14);
+        return 1;
+    }
+    void SetDebugMatrix(const float view[4][4], const float projection[4][4]) override {
+        float product[4][4];
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c) {
+                product[r][c] = 0.0f;
+                for (uint32_t k = 0; k < 4; ++k)
+                    product[r][c] += view[r][k] * projection[k][c];
+            }
+        // Transposed: the rows are the vertex constants.
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c)
+                m_debugMatrix[r][c] = product[c][r];
+    }
+    uint32_t ShaderCommand(uint32_t) override { return Unbuilt(); }
+    uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return Unbuilt(); }
+    uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return Unbuilt(); }
+    uint32_t DrawUi(const void*) override { return Unbuilt(); }
+    uint32_t DrawUiBuffered(const void*) override { return Unbuilt(); }
+    void GetViewport(float rect[4]) override {
+        for (uint32_t i = 0; i < 4; ++i)
+            rect[i] = s_dxContext->viewport[i];
+    }
+    void SetUiTransform(const float a[4][4], const float b[4][4]) override {
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (uint32_t k = 0; k < 4; ++k)
+                    sum += a[r][k] * b[k][c];
+                s_dxContext->uiTransform[r][c] = sum;
+            }
+    }
+    void SetViewportNow(const float rect[4]) override { Dx9SetViewportRect(s_dxContext, rect, true); }
+    void SetCursorImage(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
+        Dx9CursorSetImage(pixels, format, width, height);
+    }
+    void SetCursorHotspot(int32_t x, int32_t y) override { Dx9CursorSetHotspot(x, y); }
+
+    void ReleaseAll() {
+        for (uint32_t i = 0; i < m_queries.Count(); ++i)
+            if (m_queries[i]) {
+                m_queries[i]->Release();
+                m_queries[i] = nullptr;
+            }
+    }
+    const float (*DebugMatrix() const)[4] { return m_debugMatrix; }
+
+private:
+    // Drawing through the driver interface needs the shaders and vertex
+    // formats of the draw submission.
+    static uint32_t Unbuilt() { return GR_RESULT_NOT_EXECUTED; }
+
+    static void SetLight(uint32_t index, uint32_t kind, const GrDdiLightRecord& light) {
+        ASSERTMSG(index < DX9_LIGHTS, "index < arrsize(s_dxContext->lights)");
+        if (index >= DX9_LIGHTS)
+            return;
+        s_dxContext->lights[index].kind = kind;
+        s_dxContext->lights[index].record = light;
+    }
+
+    double m_secondsPerTick;
+    TFArray<rd9::IQuery*> m_queries;
+    uint32_t m_abandonedFrame = 0;
+    float m_debugMatrix[4][4] = {};
+};
+
+CDx9Ddi* s_ddi;
+
+// The services the occlusion layer is given: its log, its memory and its
+// occlusion queries through the driver interface.
+class CIGrServices {
+public:
+    virtual ~CIGrServices() = default;
+    virtual void Report(const char* text) { LogPrintf(LOG_ERROR, "%s", text); }
+    virtual void* Allocate(size_t bytes) {
+        return MemAlloc(MEM_ARENA_DEFAULT, static_cast<uint32_t>(bytes), 0, 0, __FILE__, __LINE__, 47, 0);
+    }
+    virtual void Free(void* block) { MemFree(block); }
+    virtual bool CreateOcclusionQuery(int32_t index) {
+        ASSERTMSG(index >= 0, "index >= 0");
+        IGrDdi* ddi = Dx9GetDdi();
+        return index >= 0 && ddi && ddi->CreateQuery(static_cast<uint32_t>(index));
+    }
+    virtual void ReleaseOcclusionQuery(int32_t index) {
+        ASSERTMSG(index >= 0, "index >= 0");
+        if (IGrDdi* ddi = Dx9GetDdi(); ddi && index >= 0)
+            ddi->ReleaseQuery(static_cast<uint32_t>(index));
+    }
+};
+
+CIGrServices* s_services;
+
+void ServicesExit() {
+    delete s_services;
+    s_services = nullptr;
+}
+
+StartupExitFn ServicesStartup() {
+    s_services = new CIGrServices;
+    return ServicesExit;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrServices", ServicesStartup);
+
+// The global shader constants in ascending id order.
+struct GlobalConstant {
+    uint32_t id;
+    float value[4];
+};
+TFArray<GlobalConstant>* s_constants;
+
+uint32_t LowerBound(uint32_t id) {
+    uint32_t lo = 0, hi = s_constants->Count();
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi) / 2;
+        if ((*s_constants)[mid].id < id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void ConstantsExit() {
+    if (s_constants) {
+        MemDelete(s_constants);
+        s_constants = nullptr;
+    }
+}
+
+StartupExitFn ConstantsStartup() {
+    if (!s_constants)
+        s_constants = MEM_NEW(MEM_ARENA_DEFAULT, 50, TFArray<GlobalConstant>)();
+    return ConstantsExit;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.Dx9GlobalConstants", ConstantsStartup);
+
+}  // namespace
+
+IGrDdi* Dx9GetDdi() {
+    Dx9CheckThread();
+    return s_ddi;
+}
+
+void Dx9DdiCreate() {
+    ASSERTMSG(!s_ddi, "!s_ddi");
+    s_ddi = new CDx9Ddi;
+}
+
+void Dx9DdiDestroy() {
+    delete s_ddi;
+    s_ddi = nullptr;
+}
+
+void Dx9ReleaseQueries() {
+    if (s_ddi)
+        s_ddi->ReleaseAll();
+}
+
+uint32_t Dx9DdiGetQueryCounter(uint32_t counter) {
+    return counter >= 14 && counter <= 16 ? s_queryCounters[counter - 14] : 0;
+}
+
+void Dx9DdiSetQueryWaitLimitForTest(double seconds) {
+    s_queryWaitLimit = seconds;
+}
+
+uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
+    switch (cmd.kind) {
+        case DDI_ID_GEOSET:
+        case DDI_ID_BUFFER:
+        case DDI_ID_PERF_GRAPH:
+        case DDI_ID_SHADER:
+            // The buffers, HUD graphs and shader binaries made for ids come
+            // with their parts; none is made yet, so none is left to free.
+            return GR_RESULT_OK;
+        case DDI_ID_TEXTURE: AssertFail("0", __FILE__, __LINE__); return GR_RESULT_INVALID;
+        default: AssertFail("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__); return GR_RESULT_INVALID;
+    }
+}
+
+void Dx9SetGlobalConstant(uint32_t id, const float value[4]) {
+    ConstantsStartup();
+    const uint32_t at = LowerBound(id);
+    if (at == s_constants->Count() || (*s_constants)[at].id != id) {
+        GlobalConstant entry = {id, {0, 0, 0, 0}};
+        s_constants->InsertAt(entry, at);
+    }
+    MemCopy((*s_constants)[at].value, value, sizeof((*s_constants)[at].value));
+}
+
+int Dx9GetGlobalConstant(uint32_t id, float value[4]) {
+    if (!s_constants)
+        return 0;
+    const uint32_t at = LowerBound(id);
+    if (at == s_constants->Count() || (*s_constants)[at].id != id)
+        return 0;
+    MemCopy(value, (*s_constants)[at].value, sizeof((*s_constants)[at].value));
+    return 1;
+}

@@ -1,0 +1,91 @@
+#include "Engine/Gr/GrDeviceObjects.h"
+
+#include "Core/Platform/Common/Atomic.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Services/JobManager/JobManager.h"
+
+namespace {
+
+volatile uint32_t s_transRefs;
+JmGroup* s_jobGroup;
+uint32_t s_frameCounter = 1;
+
+}  // namespace
+
+void GrTransAddRef() {
+    AtomicIncrement(&s_transRefs);
+}
+
+void GrTransRelease() {
+    ASSERTMSG(s_transRefs, "s_refCount");
+    AtomicDecrement(&s_transRefs);
+}
+
+uint32_t GrTransGetRefCount() {
+    return s_transRefs;
+}
+
+void GrModelSystemStart() {}
+void GrModelSystemStop() {}
+void GrOcclusionStart() {}
+void GrOcclusionFrame() {}
+void GrOcclusionShutdown() {}
+
+void GrCloudRenderInit() {
+    ASSERTMSG(!s_jobGroup, "!s_jobGroup");
+    s_jobGroup = JmGroupCreate();
+}
+
+void GrCloudRenderSync() {
+    if (s_jobGroup)
+        JmGroupWait(s_jobGroup);
+}
+
+void GrCloudRenderShutdown() {
+    if (JmGroup* group = s_jobGroup) {
+        s_jobGroup = nullptr;
+        JmGroupDestroy(group);
+    }
+}
+
+bool GrCloudRenderIsStarted() {
+    return s_jobGroup != nullptr;
+}
+
+void GrFrameCounterAdvance() {
+    if (!++s_frameCounter)
+        s_frameCounter = 1;
+}
+
+uint32_t GrGetFrameCounter() {
+    return s_frameCounter;
+}
+
+void GrSetFrameCounterForTest(uint32_t value) {
+    s_frameCounter = value;
+}
+
+void GrFontFrameUpdate() {}
+void GrTextureFrameStats() {}
+void GrMaterialUpdate() {}
+void GrTextureUpdate() {}
+void GrTextureSetLod(uint32_t) {}
+void FontColorRampsRelease(uint32_t) {}
+void GrPerfFrameEnd() {}
+void GrPerfCounterAdd(uint32_t, uint64_t) {}
+
+uint32_t GrTextureGetId(const CIGrTexture* texture) {
+    return texture ? texture->dataId : 0xFFFFFFFFu;
+}
+
+void* GrTextureGetDeviceTexture(const CIGrTexture* texture) {
+    return texture ? texture->deviceTexture : nullptr;
+}
+
+void GrTextureGetTargetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height) {
+    if (texture && texture->targetWidth && texture->targetHeight) {
+        *width = texture->targetWidth;
+        *height = texture->targetHeight;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the device front end asks of the object layer and the graphics
+// effects at its creation, each present and its release. The object layer
+// (models, fonts, materials, textures, performance counters) and the
+// occlusion kit are not built yet: until they are, these do nothing and
+// report nothing. The job group of the per-frame graphics jobs and the
+// graphics frame counter are real.
+
+#include "Core/Basics/Types.h"
+
+struct CIGrTexture;
+
+// The transform module's references (the device holds one).
+void GrTransAddRef();
+void GrTransRelease();
+uint32_t GrTransGetRefCount();
+
+// The model system and the occlusion kit.
+void GrModelSystemStart();
+void GrModelSystemStop();
+void GrOcclusionStart();
+void GrOcclusionFrame();
+void GrOcclusionShutdown();
+
+// The job group of the per-frame graphics jobs (clouds and other effects):
+// made by the device, waited for before drawing, destroyed with the device.
+void GrCloudRenderInit();
+void GrCloudRenderSync();
+void GrCloudRenderShutdown();
+bool GrCloudRenderIsStarted();
+
+// The graphics frame counter: raised at every present, 0 skipped on wrap.
+void GrFrameCounterAdvance();
+uint32_t GrGetFrameCounter();
+void GrSetFrameCounterForTest(uint32_t value);
+
+// The per-frame updates of the object layer.
+void GrFontFrameUpdate();
+void GrTextureFrameStats();
+void GrMaterialUpdate();
+void GrTextureUpdate();
+void GrTextureSetLod(uint32_t level);
+void FontColorRampsRelease(uint32_t all);
+void GrPerfFrameEnd();
+void GrPerfCounterAdd(uint32_t counter, uint64_t value);
+
+// Texture handles.
+uint32_t GrTextureGetId(const CIGrTexture* texture);
+void* GrTextureGetDeviceTexture(const CIGrTexture* texture);
+// The size a target texture renders at; the defaults when it has none.
+void GrTextureGetTargetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height);
