@@ -45,7 +45,6 @@ void FuzzInit() {
     PrefContextDestroy();
     PrefContextSetTimerHooks(NoTimer, NoTimerDestroy);
     TimeSetTestClock(FixedClock);
-    GrConfigureAdapter(1, 0, 1024ull << 20);
     PrefInit();
 }
 
