@@ -88,7 +88,7 @@ TEST_F(GcGameTest, JoinOpensTheGameConnectionWithItsRecord) {
     EXPECT_EQ(std::vector<uint8_t>(Bytes16(0x40)), std::vector<uint8_t>(m_opening.begin() + 64, m_opening.begin() + 80));
     EXPECT_EQ(44u, U32At(m_opening, 80));
 
-    ASSERT_TRUE(m_game.Join()) << m_game.Failure();
+    ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
     m_game.Close();
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_CLOSED) != nullptr; }));
     // 5001 was dropped but still told; 40 and 60 average to 50.
@@ -122,7 +122,7 @@ TEST_F(GcGameTest, DisconnectSaysGoodbyeAndTheNextJoinWaits) {
     });
     ASSERT_NE(nullptr, GcApiGetGameConn());
     GcGameDisconnect();
-    ASSERT_TRUE(m_game.Join()) << m_game.Failure();
+    ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_CLOSED) != nullptr; }));
     const GcDisconnectReport report = FindPosted(GC_API_EVENT_GAME_CLOSED)->As<GcDisconnectReport>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_CANCELED, CLIENT_PRODUCT_GC, 3, 397), report.errInfo));
@@ -168,7 +168,7 @@ TEST_F(GcGameTest, RedirectTakesTheServersAnswer) {
     GcApiGameRedirectTo(7, 8, params);
     EXPECT_EQ(std::u16string(u"Hero"), std::u16string(GcApiGetLastCharacterName()));
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_REDIRECT) != nullptr; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     const GcRedirectResult result = FindPosted(GC_API_EVENT_GAME_REDIRECT)->As<GcRedirectResult>();
     EXPECT_EQ(0u, result.errInfo.error);
     EXPECT_EQ((std::vector<uint32_t>{101, 102, 103, 10}), std::vector<uint32_t>(result.r, result.r + 4));

@@ -66,7 +66,7 @@ protected:
         });
         GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
         ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
-        ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+        ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     }
 
     std::vector<uint8_t> m_opening;
@@ -160,7 +160,7 @@ TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
     });
     EXPECT_EQ(1, GcApiSetConfigData(static_cast<uint32_t>(data.size()), data.data()));
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CONFIG_DATA_STORED) != nullptr; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     ASSERT_EQ(3u, sent.size());
     EXPECT_EQ(1000u, sent[0].U32(1));
     std::vector<uint8_t> joined;
@@ -209,7 +209,7 @@ TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
         }
     }
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(2u, Tokens().bits.size());
     const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(42, 2, 3, 4), result.errInfo));
@@ -247,7 +247,7 @@ TEST_F(GcLoginTest, CharacterDeleteAndSelect) {
     EXPECT_EQ(std::u16string(), std::u16string(GcApiGetLastCharacterName()));
     GcApiCharacterSelect(u"Other");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     const GcDeleteResult deleted = FindPosted(GC_API_EVENT_CHARACTER_DELETE)->As<GcDeleteResult>();
     EXPECT_EQ(0u, deleted.errInfo.error);
     EXPECT_EQ(std::u16string(u"Hero"), std::u16string(deleted.name));
@@ -299,7 +299,7 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
     });
     GcApiCharacterSelect(u"Someone");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     const GcSelectResult result = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 425), result.errInfo));
     EXPECT_TRUE(Tokens().bits.empty());
@@ -331,7 +331,7 @@ TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
     });
     GcApiCharacterSelect(u"y");
     ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_CHARACTER_SELECT) == 2; }));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     const GcSelectResult second = FindPosted(GC_API_EVENT_CHARACTER_SELECT, 1)->As<GcSelectResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(33, 1, 2, 3), second.errInfo));
 }
@@ -353,7 +353,7 @@ TEST_F(GcLoginTest, ViewClientCommand38) {
         return s.ReadUntil(38, &msg) && msg.U32(0) == 1;
     });
     EXPECT_EQ(nullptr, GcClient()->AccountCommand38(1));
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(GcClient()->GetAccountName()));
 }
 

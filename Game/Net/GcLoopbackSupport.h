@@ -131,6 +131,13 @@ protected:
         EXPECT_TRUE(m_game.Failure().empty()) << m_game.Failure();
     }
 
+    // Waits for a server's script while the client's events are pumped, so
+    // that a reply the script waits for is never held back by the test.
+    bool Finish(Peers::CGcServer& server) {
+        m_events.PumpUntil([&] { return server.Ended(); }, 10000);
+        return server.Join();
+    }
+
     static std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
     static bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening,

@@ -236,7 +236,7 @@ protected:
         // Any transaction makes the connection.
         GcApiCharacterSelect(u"x");
         ASSERT_TRUE(m_events.PumpUntil([&] { return CountPosted(GC_API_EVENT_SERVER_DATA) == transfers.size(); }));
-        ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
+        ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     }
 
     CArchive m_archive;

@@ -216,7 +216,11 @@ void CGcServer::Close() {
 
 void CGcServer::Run(std::function<bool(CGcServer&)> script) {
     m_ok = false;
-    m_thread = std::thread([this, script] { m_ok = script(*this); });
+    m_ended = false;
+    m_thread = std::thread([this, script] {
+        m_ok = script(*this);
+        m_ended = true;
+    });
 }
 
 bool CGcServer::Join() {

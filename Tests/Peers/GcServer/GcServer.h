@@ -8,6 +8,7 @@
 
 #include "Tests/Peers/MsgServer/MsgServer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -80,6 +81,8 @@ public:
     // whether it ran to its end (a script returns false where it failed).
     void Run(std::function<bool(CGcServer&)> script);
     bool Join();
+    // Whether the script has returned (Join then does not block).
+    bool Ended() const { return m_ended.load(); }
     // What the script noted where it failed.
     std::string Failure();
     void Fail(const std::string& what);
@@ -91,6 +94,7 @@ private:
     std::map<uint32_t, std::vector<uint32_t>> m_schemas;
     std::thread m_thread;
     bool m_ok = false;
+    std::atomic<bool> m_ended{false};
     std::mutex m_mutex;
     std::string m_failure;
 };
