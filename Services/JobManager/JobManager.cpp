@@ -62,9 +62,11 @@ struct JmPool {
 JmPool s_jobPool;
 JmPool s_groupPool;
 
-// The work queue: first in, first out, over job-count nodes.
+// The work queue: first in, first out, over job-count nodes; further nodes
+// come from the heap.
 CCritSect s_queueLock;
 JmNode* s_queueNodes = nullptr;
+uint32_t s_queueNodesCount = 0;
 JmNode* s_queueFree = nullptr;
 JmNode* s_queueHead = nullptr;
 JmNode* s_queueTail = nullptr;
@@ -166,20 +168,32 @@ JmGroup* JmGroupLastStage(JmGroup* group) {
     return group;
 }
 
+bool JmQueueNodePooled(const JmNode* node) {
+    return s_queueNodes && node >= s_queueNodes && node < s_queueNodes + s_queueNodesCount;
+}
+
 // The first queued job, or null. more tells whether others are waiting.
 JmJob* JmQueuePop(bool* more) {
-    CCritSectLock lock(s_queueLock);
-    JmNode* node = s_queueHead;
-    *more = false;
-    if (!node)
-        return nullptr;
-    s_queueHead = node->next;
-    if (!s_queueHead)
-        s_queueTail = nullptr;
-    *more = s_queueHead != nullptr;
-    node->next = s_queueFree;
-    s_queueFree = node;
-    return static_cast<JmJob*>(node->record);
+    JmNode* node;
+    {
+        CCritSectLock lock(s_queueLock);
+        node = s_queueHead;
+        *more = false;
+        if (!node)
+            return nullptr;
+        s_queueHead = node->next;
+        if (!s_queueHead)
+            s_queueTail = nullptr;
+        *more = s_queueHead != nullptr;
+        if (JmQueueNodePooled(node)) {
+            node->next = s_queueFree;
+            s_queueFree = node;
+            return static_cast<JmJob*>(node->record);
+        }
+    }
+    JmJob* job = static_cast<JmJob*>(node->record);
+    MemFree(node);
+    return job;
 }
 
 // The stage's count came to 0: start the stages after it that are ready,
@@ -282,6 +296,7 @@ void JmStartup(const JmSetupData* setup) {
     {
         CCritSectLock lock(s_queueLock);
         s_queueHead = s_queueTail = s_queueFree = nullptr;
+        s_queueNodesCount = setup->jobCount;
         if (setup->jobCount) {
             s_queueNodes = static_cast<JmNode*>(
                 MEM_ALLOC(MEM_ARENA_DEFAULT, setup->jobCount * sizeof(JmNode), MEM_CATEGORY_JOBS));
@@ -346,8 +361,14 @@ void JmShutdown() {
 
     {
         CCritSectLock lock(s_queueLock);
+        while (JmNode* node = s_queueHead) {
+            s_queueHead = node->next;
+            if (!JmQueueNodePooled(node))
+                MemFree(node);
+        }
         MemFree(s_queueNodes);
         s_queueNodes = s_queueFree = s_queueHead = s_queueTail = nullptr;
+        s_queueNodesCount = 0;
     }
     for (uint32_t i = 0; i < s_groupPool.count; ++i)
         SignalDestroy(&reinterpret_cast<JmGroup*>(s_groupPool.block)[i].done);
@@ -377,12 +398,20 @@ void JmJobSetProc(JmJob* job, JmJobProc callback) {
 void JmJobQueue(JmJob* job) {
     if (!AtomicCompareExchange(&job->queued, 0, 1))
         return;
-    // Every node in use: a worker frees one when it takes a job.
+    // With every pooled node in use, take one from the heap: the queuer may
+    // be a worker, and waiting for a node could leave no worker to free one.
+    JmNode* spare = nullptr;
     for (;;) {
         {
             CCritSectLock lock(s_queueLock);
-            if (JmNode* node = s_queueFree) {
+            JmNode* node = s_queueFree;
+            if (node) {
                 s_queueFree = node->next;
+            } else {
+                node = spare;
+                spare = nullptr;
+            }
+            if (node) {
                 node->next = nullptr;
                 node->record = job;
                 if (s_queueTail)
@@ -393,8 +422,9 @@ void JmJobQueue(JmJob* job) {
                 break;
             }
         }
-        sched_yield();
+        spare = static_cast<JmNode*>(MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(JmNode), MEM_CATEGORY_JOBS));
     }
+    MemFree(spare);
     if (!s_spin)
         SignalSet(&s_wakeSignal);
 }
@@ -413,8 +443,10 @@ void JmGroupAddJob(JmGroup* group, JmJob* job) {
     JmGroup* stage = JmGroupLastStage(group);
     job->group = stage;
     job->next = stage->jobs;
-    JmStore(&stage->jobs, job);
+    // Count the job before it is listed: once listed, the worker that starts
+    // the stage may queue and run it, and its decrement must not come first.
     AtomicIncrement(&stage->pending);
+    JmStore(&stage->jobs, job);
     if (__atomic_load_n(&stage->started, __ATOMIC_SEQ_CST))
         JmJobQueue(job);
 }

@@ -414,6 +414,85 @@ TEST_F(JobManagerTest, PoolsOverflowToTheHeap) {
         JmGroupDestroy(group);
 }
 
+// Several threads fill and wait on groups at once, with tiny pools: stages
+// start while their jobs are still being added, workers that start a stage
+// queue more jobs than there are queue nodes, and records come and go from the
+// heap. Every job runs once, after the stage before it, and each wait returns
+// only when all of its jobs have finished.
+TEST_F(JobManagerTest, ManyThreadsFillStagedGroupsWithTinyPools) {
+    Start(MakeSetup(3, 6, 2));
+    constexpr int STAGES = 4;
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 150;
+    struct Counts {
+        std::atomic<int> finished[STAGES];
+        int perStage[STAGES];
+        std::atomic<int> bad{0};
+    };
+    struct StageJob {
+        Counts* counts;
+        int stage;
+        std::atomic<int> runs;
+    };
+    static_assert(sizeof(StageJob) <= sizeof(JmJob::data));
+    auto proc = [](JmJob* job) {
+        StageJob* data = reinterpret_cast<StageJob*>(job->data);
+        Counts* counts = data->counts;
+        if (data->runs.fetch_add(1) != 0 ||
+            (data->stage > 0 && counts->finished[data->stage - 1].load() != counts->perStage[data->stage - 1]))
+            counts->bad.fetch_add(1);
+        counts->finished[data->stage].fetch_add(1);
+    };
+    std::atomic<int> failures{0};
+    auto fill = [&](int thread) {
+        for (int round = 0; round < ROUNDS; ++round) {
+            Counts counts;
+            for (int stage = 0; stage < STAGES; ++stage) {
+                counts.finished[stage] = 0;
+                // A short first stage ends while the next one is filled.
+                counts.perStage[stage] = stage == 0 ? 1 : 4 + (round + thread + stage) % 13;
+            }
+            std::vector<JmJob*> jobs;
+            JmGroup* group = JmGroupCreate();
+            for (int stage = 0; stage < STAGES; ++stage) {
+                for (int i = 0; i < counts.perStage[stage]; ++i) {
+                    JmJob* job = JmJobAlloc();
+                    JmJobSetProc(job, proc);
+                    job->queued = 0;
+                    StageJob* data = reinterpret_cast<StageJob*>(job->data);
+                    data->counts = &counts;
+                    data->stage = stage;
+                    new (&data->runs) std::atomic<int>(0);
+                    jobs.push_back(job);
+                    JmGroupAddJob(group, job);
+                }
+                JmGroupAddStage(group);
+            }
+            JmGroupWait(group);
+            bool good = counts.bad.load() == 0;
+            for (int stage = 0; stage < STAGES; ++stage)
+                good = good && counts.finished[stage].load() == counts.perStage[stage];
+            for (JmJob* job : jobs)
+                good = good && reinterpret_cast<StageJob*>(job->data)->runs.load() == 1;
+            if (!good)
+                failures.fetch_add(1);
+            JmGroupDestroy(group);
+            for (JmJob* job : jobs)
+                JmJobFree(job);
+        }
+    };
+    ASSERT_TRUE(FinishesWithin(
+        [&] {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < THREADS; ++t)
+                threads.emplace_back(fill, t);
+            for (std::thread& thread : threads)
+                thread.join();
+        },
+        30s));
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST_F(JobManagerTest, SpinningWorkers) {
     Start(MakeSetup(2, 1280, 1024, 1));
     Record record;
