@@ -100,12 +100,13 @@ public:
             const wchar word = *p;
             if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
                 m_dest->Add(word);
-                return p + 1;
+                // A final word ends every enclosing walk too.
+                return word == TERM_FINAL ? p : p + 1;
             }
             if (word == CONCAT_LITERAL) {
                 do
                     m_dest->Add(*p);
-                while (*p++ != TERM_INTERMEDIATE);
+                while (*p != TERM_FINAL && *p++ != TERM_INTERMEDIATE);
                 continue;
             }
             const bool concat = word == CONCAT_CODED;
@@ -154,7 +155,7 @@ private:
             } else {
                 do
                     m_dest->Add(*p);
-                while (*p++ != TERM_INTERMEDIATE);
+                while (*p != TERM_FINAL && *p++ != TERM_INTERMEDIATE);
             }
         }
         if (id == m_id && !nestedNow) {
@@ -193,7 +194,7 @@ private:
             if (number == n)
                 return p - 1;
             if (IsParamNumeric(word)) {
-                while (*p++ & WORD_BIT_MORE) {
+                while (*p && (*p++ & WORD_BIT_MORE)) {
                 }
             } else if (IsParamSegment(word)) {
                 // Literal runs inside end in TERM_INTERMEDIATE too: walk it.
@@ -203,7 +204,7 @@ private:
                 bool items;
                 p = walker.Segment(p, &items);
             } else {
-                while (*p++ != TERM_INTERMEDIATE) {
+                while (*p != TERM_FINAL && *p++ != TERM_INTERMEDIATE) {
                 }
             }
         }
@@ -249,12 +250,13 @@ private:
                 WriteNumber(m_dest, static_cast<uint32_t>(value));
             } else if (IsParamSegment(word)) {
                 while (*param == CONCAT_LITERAL) {
-                    for (++param; *param != TERM_INTERMEDIATE; ++param)
+                    for (++param; *param && *param != TERM_INTERMEDIATE; ++param)
                         m_dest->Add(*param);
-                    ++param;
+                    if (*param)
+                        ++param;
                 }
             } else {
-                for (; *param != TERM_INTERMEDIATE; ++param)
+                for (; *param && *param != TERM_INTERMEDIATE; ++param)
                     m_dest->Add(*param);
             }
         }
