@@ -304,7 +304,14 @@ private:
                         break;
                     }
                 }
-                ASSERTMSG(*p >= STRING_CHAR_FIRST, "ch >= STRING_CHAR_FIRST");
+                if (*p < STRING_CHAR_FIRST) {
+                    // Server text that is no character: dropped, said once.
+                    if (!m_badWordLogged)
+                        LogPrintf(LOG_ERROR, "Text fixup: word 0x%x is no character (ch >= STRING_CHAR_FIRST); dropped",
+                                  static_cast<uint32_t>(*p));
+                    m_badWordLogged = true;
+                    continue;
+                }
                 m_dest->Add(*p);
             }
             return;
@@ -467,6 +474,7 @@ private:
     std::vector<Span> m_spans;
     size_t m_index = 0;
     bool m_skipSpace = false;
+    bool m_badWordLogged = false;
 };
 
 }  // namespace
