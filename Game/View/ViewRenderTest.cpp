@@ -194,11 +194,14 @@ TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) 
     View::RenderFrame(&m_renderer);
     Log().clear();
     View::RenderSetDrawable(&m_renderer, 0, 0);
+    rd9::RecordClearLog();
     for (int i = 0; i < 3; ++i) {
         View::RenderPrepare(&m_renderer, 0.5f);
         View::RenderFrame(&m_renderer);
     }
     EXPECT_EQ(IndexOf("Gr.Present"), -1);
+    // Each frame that draws nothing still waits for the display's refresh.
+    EXPECT_EQ(rd9::RecordLines("WaitForVerticalBlank").size(), 3u);
     View::RenderSetDrawable(&m_renderer, 640, 480);
     m_world.worldView.m_renders.clear();
     View::RenderPrepare(&m_renderer, 0.5f);

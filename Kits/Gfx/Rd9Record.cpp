@@ -267,6 +267,7 @@ public:
         return m_lost ? RESULT_DEVICE_LOST : RESULT_OK;
     }
     void WaitForVerticalBlank() override {
+        Log("WaitForVerticalBlank()");
         if (Script().pace)
             m_pacer.WaitNext(Script().refreshRate);
     }

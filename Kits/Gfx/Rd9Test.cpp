@@ -170,6 +170,20 @@ TEST_F(Rd9RecordTest, CreationFailsAsScriptedAndForAWindowThatIsGone) {
     EXPECT_TRUE(rd9::RecordDeviceExists());
 }
 
+// Without vertical sync to wait on, presents keep to the refresh rate, as
+// do the waits of frames that present nothing.
+TEST_F(Rd9RecordTest, PresentsAndVerticalBlankWaitsKeepToTheRefreshRate) {
+    MakeDevice(4, 4);
+    rd9::RecordGetScript().pace = true;
+    rd9::RecordGetScript().refreshRate = 100;
+    const uint64_t start = rd9::PacerNowNs();
+    for (int i = 0; i < 5; ++i)
+        m_device->Present();
+    for (int i = 0; i < 5; ++i)
+        m_device->WaitForVerticalBlank();
+    EXPECT_GE(rd9::PacerNowNs() - start, 9 * 10000000ull);
+}
+
 TEST_F(Rd9RecordTest, QueriesAnswerFromTheScript) {
     MakeDevice(8, 8);
     rd9::RecordGetScript().queryAnswers = {{2, 77}, {0, 5}};

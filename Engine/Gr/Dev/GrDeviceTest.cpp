@@ -523,6 +523,45 @@ TEST_F(GrDeviceTest, CommandsStoreTheirValuesForTheShaders) {
     EXPECT_FLOAT_EQ(s_dxContext->directionScaled[0], 6.0f);
 }
 
+TEST_F(GrDeviceTest, ClipPlanesAreSetAtOnceInAFrameAndGoThroughTheFrustumMatrix) {
+    const float plane[4] = {1, 2, 3, 4};
+    GrClear(GR_CLEAR_COLOR, 0);
+    rd9::RecordClearLog();
+    GrSetClipPlanes(1, plane);
+    GrFlush();
+    EXPECT_EQ(rd9::RecordLines("SetClipPlane").back(), "SetClipPlane(0, 1, 2, 3, 4)");
+    EXPECT_EQ(rd9::RecordLines("SetRenderState(1").back(), "SetRenderState(1, 1)");
+    // Each plane is a row vector times the matrix.
+    const float matrix[4][4] = {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 10, 1}};
+    Dx9SetFrustum(5, matrix);
+    EXPECT_EQ(Dx9GetFrustumId(), 5u);
+    EXPECT_EQ(rd9::RecordLines("SetClipPlane").back(), "SetClipPlane(0, 2, 2, 43, 4)");
+    Dx9SetFrustum(DDI_INVALID_ID, nullptr);
+    EXPECT_EQ(rd9::RecordLines("SetClipPlane").back(), "SetClipPlane(0, 1, 2, 3, 4)");
+    // Outside a frame the planes wait for the dirty state.
+    GrPresent();
+    rd9::RecordClearLog();
+    GrSetClipPlanes(0, nullptr);
+    EXPECT_EQ(GrGetActiveDevice()->m_dirty, GR_DIRTY_CLIP_PLANES);
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLines("SetRenderState(1").back(), "SetRenderState(1, 0)");
+    // A device without user clip planes never sets any.
+    s_dxContext->desc.compatFlags |= COMPAT_DISABLE_CLIP_PLANES;
+    rd9::RecordClearLog();
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrSetClipPlanes(1, plane);
+    GrFlush();
+    EXPECT_EQ(Count("SetClipPlane"), 0u);
+}
+
+TEST_F(GrDeviceTest, TheEndOfAFrameSetsTheStereoParameterOfADisplayWithoutStereo) {
+    EXPECT_EQ(GrGetStereoParam(), 0.0f);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(GrGetStereoParam(), 1.0f);
+    EXPECT_EQ(Dx9GetDisplayFormat(), static_cast<uint32_t>(rd9::FORMAT_X8R8G8B8));
+}
+
 TEST_F(GrDeviceTest, RemovingCapabilitiesRepublishesMetricTwentyOne) {
     Records r;
     r.Add<GrCmdWord>(GR_CMD_DISABLE_CAPS)->value = GR_DEVCAP_PS_1_1;

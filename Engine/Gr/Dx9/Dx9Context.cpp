@@ -623,6 +623,8 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
         if (context->device->Present() == rd9::RESULT_DEVICE_LOST)
             context->devLost = true;
     }
+    // One display and no stereo driver: the stereo parameter is 1.
+    GrSetStereoParam(1.0f);
     if (!++context->frameCount)
         context->frameCount = 1;
     context->frameTextureBytes = 0;
@@ -790,6 +792,26 @@ uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {
     // Until device textures exist, nothing is bound, so unbinding is done;
     // binding one is the device textures' work.
     return cmd.texture.Get<void>() ? GR_RESULT_NOT_EXECUTED : GR_RESULT_OK;
+}
+
+uint32_t Dx9GetDisplayFormat() {
+    return s_dxContext ? s_dxContext->currentMode.format : 0;
+}
+
+void Dx9SetFrustum(uint32_t frustumId, const float (*matrix)[4]) {
+    ASSERTMSG(frustumId == DDI_INVALID_ID || matrix, "frustumId == DDI_INVALID_ID || matrix");
+    Dx9Context* context = s_dxContext;
+    if (!context)
+        return;
+    context->frustumId = frustumId;
+    if (matrix)
+        MemCopy(context->frustumMatrix, matrix, sizeof(context->frustumMatrix));
+    if (!context->devLost)
+        SetClipPlanesNow(context, matrix);
+}
+
+uint32_t Dx9GetFrustumId() {
+    return s_dxContext ? s_dxContext->frustumId : DDI_INVALID_ID;
 }
 
 void Dx9WaitForVerticalBlank() {

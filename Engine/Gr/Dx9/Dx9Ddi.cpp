@@ -288,6 +288,25 @@ void Dx9DdiSetQueryWaitLimitForTest(double seconds) {
     s_queryWaitLimit = seconds;
 }
 
+void* Dx9AllocGeosetMemory(uint32_t size, void* memory, uint32_t category) {
+    return Dx9AllocBufferMemory(size, memory, category, -1);
+}
+
+void* Dx9AllocBufferMemory(uint32_t size, void* memory, uint32_t category, int32_t arena) {
+    if (memory)
+        return memory;
+    const uint32_t from = arena < 0 ? static_cast<uint32_t>(MEM_ARENA_DEFAULT) : static_cast<uint32_t>(arena);
+    return MemAlloc(from, size, 0, 0, __FILE__, __LINE__, category, 0);
+}
+
+void Dx9CollageCreateHook(const void* platformData) {
+    ASSERTMSG(!platformData, "collage == NULL");
+}
+
+void Dx9ShaderDataCreateHook(const void* platformData) {
+    ASSERTMSG(!platformData, "shaderData == NULL");
+}
+
 uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
     switch (cmd.kind) {
         case DDI_ID_GEOSET:

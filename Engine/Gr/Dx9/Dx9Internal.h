@@ -224,6 +224,12 @@ uint32_t Dx9CmdDirection(const GrCmdDirection& cmd);
 uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd);
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth& cmd);
 uint32_t Dx9CmdTexture(const GrCmdTexture& cmd);
+// The format of the device's display mode.
+uint32_t Dx9GetDisplayFormat();
+// The frustum the clip planes are given in (DDI_INVALID_ID with no matrix:
+// the planes as they are), and the current one.
+void Dx9SetFrustum(uint32_t frustumId, const float (*matrix)[4]);
+uint32_t Dx9GetFrustumId();
 // The viewport handler of command 31 (applyNow set).
 uint32_t Dx9SetViewportRect(Dx9Context* context, const float rect[4], bool applyNow);
 // The gamma ramp metric 4 asks for; the lowest bit of each channel's last
@@ -299,5 +305,12 @@ void Dx9ReleaseQueries();
 uint32_t Dx9DdiGetQueryCounter(uint32_t counter);
 // The seconds a blocking query wait may take in a frame (test seam).
 void Dx9DdiSetQueryWaitLimitForTest(double seconds);
+// Memory of geosets and buffers: the caller's, or size bytes of the arena
+// (-1: arena 2) with the category.
+void* Dx9AllocGeosetMemory(uint32_t size, void* memory, uint32_t category);
+void* Dx9AllocBufferMemory(uint32_t size, void* memory, uint32_t category, int32_t arena);
+// Collages and shader data have no device data on this device.
+void Dx9CollageCreateHook(const void* platformData);
+void Dx9ShaderDataCreateHook(const void* platformData);
 // Command 41: releases the device object made for an id.
 uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd);

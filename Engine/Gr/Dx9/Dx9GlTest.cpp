@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+namespace {
+
+// Headless: SDL's offscreen driver gives a real OpenGL context through
+// Mesa, unless the caller chose a driver.
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+// The whole path over OpenGL: the front end's records, the device context,
+// the GL device; what was cleared is read back in the caller's format.
+class Dx9GlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Dx9BindSetBackend(rd9::BACKEND_GL);
+        Dx9BindResetForTest();
+        m_device = GrDeviceCreate(0, 0);
+        ASSERT_NE(m_device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 800);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 600);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, 0);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y, 0);
+        GrSetMode(GR_MODE_WINDOWED);
+        ASSERT_EQ(GrFlushState(), 1);
+    }
+    void TearDown() override {
+        if (m_device)
+            m_device->Release();
+        Dx9BindSetBackend(rd9::BACKEND_RECORD);
+        Dx9BindResetForTest();
+    }
+
+    CGrTestDevice m_setup{false};
+    CIGrDevice* m_device = nullptr;
+};
+
+TEST_F(Dx9GlTest, AClearedFrameReadsBackInTheCallersFormat) {
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH), 800u);
+    EXPECT_TRUE(GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_PS_3_0);
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF336699);
+    GrPresent();
+    std::vector<uint32_t> pixels(800 * 600);
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, 800, 600, pixels.data()), 1);
+    EXPECT_EQ(pixels[0] | 0xFF000000u, 0xFF336699u);
+    EXPECT_EQ(pixels[599 * 800 + 799] | 0xFF000000u, 0xFF336699u);
+}
+
+TEST_F(Dx9GlTest, TheViewportReachesOpenGLFromTheBottomLeft) {
+    GrClear(GR_CLEAR_COLOR, 0xFF000000);
+    GrSetViewport({0.25f, 0.5f, 0.75f, 1.0f});
+    GrClear(GR_CLEAR_COLOR, 0xFF00FF00);
+    GrFlush();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 200);
+    EXPECT_EQ(viewport[1], 300);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
+    GrPresent();
+    std::vector<uint32_t> pixels(800 * 600);
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, 800, 600, pixels.data()), 1);
+    // The viewport is the top half's middle: (200, 0) to (600, 300).
+    EXPECT_EQ(pixels[0 * 800 + 200] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_EQ(pixels[299 * 800 + 599] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_EQ(pixels[300 * 800 + 200] | 0xFF000000u, 0xFF000000u);
+}
+
+}  // namespace
