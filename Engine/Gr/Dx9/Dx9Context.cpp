@@ -433,6 +433,9 @@ bool MakeOrReset(Dx9Context* context) {
         return false;
     }
     rd9::IDevice* device = context->device;
+    LogPrintf(LOG_DEBUG, "Graphics device %s: %ux%u %s, %s, depth %s", reset ? "reset" : "made",
+              params.backBufferWidth, params.backBufferHeight, rd9::FormatName(format),
+              fullScreen ? "full screen" : "windowed", rd9::FormatName(depthFormat));
     if (fullScreen)
         device->SetDialogBoxMode(dialogBoxMode != 0);
     device->GetDisplayMode(&context->currentMode);
