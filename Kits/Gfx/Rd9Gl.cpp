@@ -116,12 +116,16 @@ private:
 
 class CGlWindow final : public TCounted<IWindow> {
 public:
-    CGlWindow(SDL_Window* window) : m_window(window), m_id(SDL_GetWindowID(window)), m_thread(gettid()) {
+    CGlWindow(SDL_Window* window, const char* className)
+        : m_window(window), m_id(SDL_GetWindowID(window)), m_thread(gettid()) {
+        snprintf(m_className, sizeof(m_className), "%s", className);
+        SDL_SetWindowData(window, m_className, this);
         SDL_AddEventWatch(Watch, this);
     }
     ~CGlWindow() override { Destroy(); }
 
     uint32_t GetId() override { return m_id; }
+    const char* GetClassName() override { return m_className; }
     void SetProc(WindowProc proc, void* context) override {
         m_proc = proc;
         m_context = context;
@@ -281,6 +285,7 @@ private:
     SDL_Window* m_window;
     uint32_t m_id;
     uint32_t m_thread;
+    char m_className[64];
     uint32_t m_style = WINDOW_STYLE_FRAMED;
     WindowProc m_proc = nullptr;
     void* m_context = nullptr;
@@ -690,7 +695,8 @@ public:
             SDL_GetDisplayBounds(0, &r);
         *area = {r.x, r.y, r.x + r.w, r.y + r.h};
     }
-    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
+    Result CreateDeviceWindow(const char* className, const char* title, const Rect& client,
+                              IWindow** window) override {
         *window = nullptr;
         const int w = client.right > client.left ? client.right - client.left : 1;
         const int h = client.bottom > client.top ? client.bottom - client.top : 1;
@@ -700,7 +706,7 @@ public:
             LogPrintf(LOG_ERROR, "Gfx: the device window could not be made: %s", SDL_GetError());
             return RESULT_FAIL;
         }
-        *window = new CGlWindow(sdl);
+        *window = new CGlWindow(sdl, className);
         return RESULT_OK;
     }
 

@@ -52,7 +52,8 @@ uint32_t s_nextWindowId = 1000;
 
 class CRecordWindow final : public TCounted<IWindow> {
 public:
-    CRecordWindow(const char* title, const Rect& client) : m_id(s_nextWindowId++), m_title(title), m_client(client) {
+    CRecordWindow(const char* className, const char* title, const Rect& client)
+        : m_id(s_nextWindowId++), m_className(className), m_title(title), m_client(client) {
         s_window = this;
     }
     ~CRecordWindow() override {
@@ -61,6 +62,7 @@ public:
     }
 
     uint32_t GetId() override { return m_id; }
+    const char* GetClassName() override { return m_className.c_str(); }
     void SetProc(WindowProc proc, void* context) override {
         m_proc = proc;
         m_context = context;
@@ -130,6 +132,7 @@ public:
     RecordWindowState State() const {
         RecordWindowState state = {};
         state.exists = m_exists;
+        state.className = m_className;
         state.title = m_title;
         state.style = m_style;
         state.topmost = m_topmost;
@@ -146,6 +149,7 @@ public:
 
 private:
     uint32_t m_id;
+    std::string m_className;
     std::string m_title;
     Rect m_client;
     uint32_t m_style = WINDOW_STYLE_FRAMED;
@@ -464,13 +468,15 @@ public:
     }
     uint64_t GetDriverVideoMemory() override { return Script().driverVideoMemory; }
     void GetWorkArea(Rect* area) override { *area = Script().workArea; }
-    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
-        Log("Window.Create(%s, %d, %d, %d, %d)", title, client.left, client.top, client.right, client.bottom);
+    Result CreateDeviceWindow(const char* className, const char* title, const Rect& client,
+                              IWindow** window) override {
+        Log("Window.Create(%s, %s, %d, %d, %d, %d)", className, title, client.left, client.top, client.right,
+            client.bottom);
         if (Script().failWindow) {
             *window = nullptr;
             return RESULT_FAIL;
         }
-        *window = new CRecordWindow(title, client);
+        *window = new CRecordWindow(className, title, client);
         return RESULT_OK;
     }
 };

@@ -157,6 +157,10 @@ rd9::Viewport Dx9ViewportPixels(const float rect[4], uint32_t width, uint32_t he
     return viewport;
 }
 
+float Dx9TimeValue(uint64_t fileTime) {
+    return static_cast<float>(static_cast<double>(fileTime % TIME_VALUE_PERIOD) / 10000000.0);
+}
+
 void Dx9BuildGammaRamp(uint32_t gamma, const rd9::GammaRamp& current, rd9::GammaRamp* ramp) {
     const double g = gamma ? gamma / 65536.0 : 1.0;
     for (uint32_t i = 0; i < 256; ++i) {
@@ -631,7 +635,7 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     if (!++context->frameCount)
         context->frameCount = 1;
     context->frameTextureBytes = 0;
-    context->timeValue = static_cast<float>(static_cast<double>(TimeGetFileTime() % TIME_VALUE_PERIOD) / 10000000.0);
+    context->timeValue = Dx9TimeValue(TimeGetFileTime());
     InputWindowFrame(context->devWindow->GetId());
     if (context->resetRequested) {
         context->resetRequested = false;
