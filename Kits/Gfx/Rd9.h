@@ -274,6 +274,7 @@ using WindowProc = int (*)(void* context, const WindowMsg& msg, intptr_t* result
 class IWindow : public IObject {
 public:
     virtual uint32_t GetId() = 0;
+    virtual const char* GetClassName() = 0;
     virtual void SetProc(WindowProc proc, void* context) = 0;
     virtual void SetTitle(const char* title) = 0;
     virtual void SetStyle(uint32_t style, bool topmost) = 0;
@@ -316,8 +317,11 @@ public:
     virtual uint64_t GetDriverVideoMemory() = 0;
     // The desktop's work area of the primary display.
     virtual void GetWorkArea(Rect* area) = 0;
-    // A hidden window with the title whose client area is the rectangle.
-    virtual Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) = 0;
+    // A hidden window of the class with the title whose client area is the
+    // rectangle. The class is the key under which the window keeps its
+    // object in SDL's window data.
+    virtual Result CreateDeviceWindow(const char* className, const char* title, const Rect& client,
+                                      IWindow** window) = 0;
 };
 
 enum EBackend : uint32_t {

@@ -7,7 +7,6 @@
 // rate; without any display they show nothing and only wait. The GL device
 // is never lost.
 
-#include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9Pacer.h"
@@ -35,18 +34,6 @@ constexpr GLenum GL_TEXTURE_FREE_MEMORY = 0x87FC;
 constexpr GLenum GL_MAX_ANISOTROPY = 0x84FF;
 constexpr uint32_t GL_MAX_CLIP_PLANES_USED = 6;
 
-template <typename I>
-class TCounted : public I {
-public:
-    void AddRef() override { AtomicIncrement(&m_refs); }
-    void Release() override {
-        if (!AtomicDecrement(&m_refs))
-            delete this;
-    }
-
-protected:
-    volatile uint32_t m_refs = 1;
-};
 
 uint32_t FormatFromSdl(uint32_t sdlFormat) {
     switch (SDL_BITSPERPIXEL(sdlFormat)) {
@@ -98,35 +85,6 @@ struct GlFacts {
 
 class CGlWindow;
 
-class CGlSurface final : public TCounted<ISurface> {
-public:
-    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN };
-    CGlSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
-        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
-        if (kind == PLAIN)
-            m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
-    }
-    void GetDesc(SurfaceDesc* desc) override {
-        *desc = {m_format, m_width, m_height, m_kind == PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
-    }
-    Result LockRect(LockedRect* locked, bool) override {
-        if (m_kind != PLAIN) {
-            *locked = {0, nullptr};
-            return RESULT_INVALID_CALL;
-        }
-        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
-        return RESULT_OK;
-    }
-    void UnlockRect() override {}
-    uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
-
-    uint32_t m_kind;
-    uint32_t m_format;
-    uint32_t m_width;
-    uint32_t m_height;
-    std::vector<uint8_t> m_bytes;
-};
-
 class CGlQuery final : public TCounted<IQuery> {
 public:
     CGlQuery() { glGenQueries(1, &m_query); }
@@ -158,12 +116,16 @@ private:
 
 class CGlWindow final : public TCounted<IWindow> {
 public:
-    CGlWindow(SDL_Window* window) : m_window(window), m_id(SDL_GetWindowID(window)), m_thread(gettid()) {
+    CGlWindow(SDL_Window* window, const char* className)
+        : m_window(window), m_id(SDL_GetWindowID(window)), m_thread(gettid()) {
+        snprintf(m_className, sizeof(m_className), "%s", className);
+        SDL_SetWindowData(window, m_className, this);
         SDL_AddEventWatch(Watch, this);
     }
     ~CGlWindow() override { Destroy(); }
 
     uint32_t GetId() override { return m_id; }
+    const char* GetClassName() override { return m_className; }
     void SetProc(WindowProc proc, void* context) override {
         m_proc = proc;
         m_context = context;
@@ -323,6 +285,7 @@ private:
     SDL_Window* m_window;
     uint32_t m_id;
     uint32_t m_thread;
+    char m_className[64];
     uint32_t m_style = WINDOW_STYLE_FRAMED;
     WindowProc m_proc = nullptr;
     void* m_context = nullptr;
@@ -464,23 +427,11 @@ public:
         glDepthRange(viewport.minZ, viewport.maxZ);
         return RESULT_OK;
     }
-    Result GetBackBuffer(ISurface** surface) override {
-        *surface = new CGlSurface(CGlSurface::BACK_BUFFER, m_params.backBufferFormat, m_params.backBufferWidth,
-                                  m_params.backBufferHeight);
-        return RESULT_OK;
-    }
-    Result GetDepthStencilSurface(ISurface** surface) override {
-        if (!m_params.enableAutoDepthStencil) {
-            *surface = nullptr;
-            return RESULT_NOT_AVAILABLE;
-        }
-        *surface = new CGlSurface(CGlSurface::DEPTH, m_params.autoDepthStencilFormat, m_params.backBufferWidth,
-                                  m_params.backBufferHeight);
-        return RESULT_OK;
-    }
+    Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
+    Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
-        CGlSurface* target = static_cast<CGlSurface*>(surface);
-        if (index == 0 && (!target || target->m_kind != CGlSurface::BACK_BUFFER))
+        CSurface* target = static_cast<CSurface*>(surface);
+        if (index == 0 && (!target || target->m_kind != CSurface::BACK_BUFFER))
             return RESULT_INVALID_CALL;
         if (index != 0)
             return target ? RESULT_NOT_AVAILABLE : RESULT_OK;
@@ -496,19 +447,13 @@ public:
     }
     Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
                                       ISurface** surface) override {
-        if (!width || !height || !FormatBits(format)) {
-            *surface = nullptr;
-            return RESULT_INVALID_CALL;
-        }
-        *surface = new CGlSurface(CGlSurface::PLAIN, format, width, height);
-        return RESULT_OK;
+        return MakePlainSurface(width, height, format, surface);
     }
     Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
-        CGlSurface* source = static_cast<CGlSurface*>(target);
-        CGlSurface* dest = static_cast<CGlSurface*>(destination);
-        if (source->m_kind != CGlSurface::BACK_BUFFER || dest->m_kind != CGlSurface::PLAIN ||
-            dest->m_width != m_params.backBufferWidth || dest->m_height != m_params.backBufferHeight ||
-            dest->m_format != m_params.backBufferFormat)
+        CSurface* source = static_cast<CSurface*>(target);
+        CSurface* dest = static_cast<CSurface*>(destination);
+        if (source->m_kind != CSurface::BACK_BUFFER ||
+            !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
             return RESULT_INVALID_CALL;
         GLenum format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
         if (dest->m_format == FORMAT_R5G6B5) {
@@ -531,11 +476,11 @@ public:
         return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
     Result StretchRect(ISurface* source, ISurface* destination) override {
-        CGlSurface* s = static_cast<CGlSurface*>(source);
-        CGlSurface* d = static_cast<CGlSurface*>(destination);
+        CSurface* s = static_cast<CSurface*>(source);
+        CSurface* d = static_cast<CSurface*>(destination);
         if (!s || !d)
             return RESULT_INVALID_CALL;
-        return s->m_kind == CGlSurface::BACK_BUFFER && d->m_kind == CGlSurface::BACK_BUFFER ? RESULT_OK
+        return s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER ? RESULT_OK
                                                                                             : RESULT_NOT_AVAILABLE;
     }
     void SetGammaRamp(const GammaRamp& ramp) override {
@@ -750,7 +695,8 @@ public:
             SDL_GetDisplayBounds(0, &r);
         *area = {r.x, r.y, r.x + r.w, r.y + r.h};
     }
-    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
+    Result CreateDeviceWindow(const char* className, const char* title, const Rect& client,
+                              IWindow** window) override {
         *window = nullptr;
         const int w = client.right > client.left ? client.right - client.left : 1;
         const int h = client.bottom > client.top ? client.bottom - client.top : 1;
@@ -760,7 +706,7 @@ public:
             LogPrintf(LOG_ERROR, "Gfx: the device window could not be made: %s", SDL_GetError());
             return RESULT_FAIL;
         }
-        *window = new CGlWindow(sdl);
+        *window = new CGlWindow(sdl, className);
         return RESULT_OK;
     }
 

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         m_direct = rd9::Create(rd9::BACKEND_GL);
         ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        ASSERT_EQ(m_direct->CreateDeviceWindow("gl", {0, 0, 800, 600}, &m_window), rd9::RESULT_OK);
+        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, 800, 600}, &m_window), rd9::RESULT_OK);
         rd9::PresentParameters p = {};
         p.backBufferWidth = 800;
         p.backBufferHeight = 600;

@@ -1,7 +1,10 @@
 #pragma once
 // What the back ends of the rendering device layer share.
 
+#include "Core/Platform/Common/Atomic.h"
 #include "Kits/Gfx/Rd9.h"
+
+#include <vector>
 
 namespace rd9 {
 
@@ -12,5 +15,79 @@ void QuitVideo();
 // Writes an ARGB colour in the format's packing (FormatBits / 8 bytes,
 // little-endian).
 void PackPixel(uint32_t format, uint32_t argb, uint8_t* out);
+
+// The reference count of the back ends' objects.
+template <typename I>
+class TCounted : public I {
+public:
+    void AddRef() override { AtomicIncrement(&m_refs); }
+    void Release() override {
+        if (!AtomicDecrement(&m_refs))
+            delete this;
+    }
+
+protected:
+    volatile uint32_t m_refs = 1;
+};
+
+// A surface of a back end: the back buffer or the depth buffer (device
+// memory, which cannot be locked), or a plain surface in system memory
+// (rows from the top, pitch rounded up to 4 bytes).
+class CSurface final : public TCounted<ISurface> {
+public:
+    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN };
+
+    CSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
+        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
+        if (kind == PLAIN)
+            m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
+    }
+    void GetDesc(SurfaceDesc* desc) override {
+        *desc = {m_format, m_width, m_height, m_kind == PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
+    }
+    Result LockRect(LockedRect* locked, bool) override {
+        if (m_kind != PLAIN) {
+            *locked = {0, nullptr};
+            return RESULT_INVALID_CALL;
+        }
+        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
+        return RESULT_OK;
+    }
+    void UnlockRect() override {}
+    uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
+    // Whether a plain surface can take a copy of a back buffer of that
+    // size and format.
+    bool TakesBackBuffer(uint32_t width, uint32_t height, uint32_t format) const {
+        return m_kind == PLAIN && m_width == width && m_height == height && m_format == format;
+    }
+
+    uint32_t m_kind;
+    uint32_t m_format;
+    uint32_t m_width;
+    uint32_t m_height;
+    std::vector<uint8_t> m_bytes;
+};
+
+// The surfaces a device hands out for its present parameters.
+inline Result MakeBackBufferSurface(const PresentParameters& p, ISurface** surface) {
+    *surface = new CSurface(CSurface::BACK_BUFFER, p.backBufferFormat, p.backBufferWidth, p.backBufferHeight);
+    return RESULT_OK;
+}
+inline Result MakeDepthSurface(const PresentParameters& p, ISurface** surface) {
+    if (!p.enableAutoDepthStencil) {
+        *surface = nullptr;
+        return RESULT_NOT_AVAILABLE;
+    }
+    *surface = new CSurface(CSurface::DEPTH, p.autoDepthStencilFormat, p.backBufferWidth, p.backBufferHeight);
+    return RESULT_OK;
+}
+inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format, ISurface** surface) {
+    if (!width || !height || !FormatBits(format)) {
+        *surface = nullptr;
+        return RESULT_INVALID_CALL;
+    }
+    *surface = new CSurface(CSurface::PLAIN, format, width, height);
+    return RESULT_OK;
+}
 
 }  // namespace rd9

@@ -1,6 +1,5 @@
 #include "Kits/Gfx/Rd9Record.h"
 
-#include "Core/Platform/Common/Atomic.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9Pacer.h"
 #include "Kits/Window/WindowMsg.h"
@@ -44,19 +43,6 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
         Script().logHook(line);
 }
 
-// Reference counting shared by the record objects.
-template <typename I>
-class TCounted : public I {
-public:
-    void AddRef() override { AtomicIncrement(&m_refs); }
-    void Release() override {
-        if (!AtomicDecrement(&m_refs))
-            delete this;
-    }
-
-protected:
-    volatile uint32_t m_refs = 1;
-};
 
 class CRecordWindow;
 class CRecordDevice;
@@ -66,7 +52,8 @@ uint32_t s_nextWindowId = 1000;
 
 class CRecordWindow final : public TCounted<IWindow> {
 public:
-    CRecordWindow(const char* title, const Rect& client) : m_id(s_nextWindowId++), m_title(title), m_client(client) {
+    CRecordWindow(const char* className, const char* title, const Rect& client)
+        : m_id(s_nextWindowId++), m_className(className), m_title(title), m_client(client) {
         s_window = this;
     }
     ~CRecordWindow() override {
@@ -75,6 +62,7 @@ public:
     }
 
     uint32_t GetId() override { return m_id; }
+    const char* GetClassName() override { return m_className.c_str(); }
     void SetProc(WindowProc proc, void* context) override {
         m_proc = proc;
         m_context = context;
@@ -144,6 +132,7 @@ public:
     RecordWindowState State() const {
         RecordWindowState state = {};
         state.exists = m_exists;
+        state.className = m_className;
         state.title = m_title;
         state.style = m_style;
         state.topmost = m_topmost;
@@ -160,6 +149,7 @@ public:
 
 private:
     uint32_t m_id;
+    std::string m_className;
     std::string m_title;
     Rect m_client;
     uint32_t m_style = WINDOW_STYLE_FRAMED;
@@ -174,42 +164,6 @@ private:
     uint32_t m_cursor[CURSOR_SIZE * CURSOR_SIZE] = {};
     WindowProc m_proc = nullptr;
     void* m_context = nullptr;
-};
-
-enum ESurfaceKind : uint32_t {
-    SURFACE_BACK_BUFFER,
-    SURFACE_DEPTH,
-    SURFACE_PLAIN,
-};
-
-class CRecordSurface final : public TCounted<ISurface> {
-public:
-    CRecordSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
-        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
-        if (kind == SURFACE_PLAIN)
-            m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
-    }
-
-    void GetDesc(SurfaceDesc* desc) override {
-        *desc = {m_format, m_width, m_height, m_kind == SURFACE_PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
-    }
-    Result LockRect(LockedRect* locked, bool) override {
-        if (m_kind != SURFACE_PLAIN) {
-            *locked = {0, nullptr};
-            return RESULT_INVALID_CALL;
-        }
-        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
-        return RESULT_OK;
-    }
-    void UnlockRect() override {}
-
-    uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
-
-    uint32_t m_kind;
-    uint32_t m_format;
-    uint32_t m_width;
-    uint32_t m_height;
-    std::vector<uint8_t> m_bytes;
 };
 
 class CRecordQuery final : public TCounted<IQuery> {
@@ -303,20 +257,8 @@ public:
         m_viewport = viewport;
         return RESULT_OK;
     }
-    Result GetBackBuffer(ISurface** surface) override {
-        *surface = new CRecordSurface(SURFACE_BACK_BUFFER, m_params.backBufferFormat, m_params.backBufferWidth,
-                                      m_params.backBufferHeight);
-        return RESULT_OK;
-    }
-    Result GetDepthStencilSurface(ISurface** surface) override {
-        if (!m_params.enableAutoDepthStencil) {
-            *surface = nullptr;
-            return RESULT_NOT_AVAILABLE;
-        }
-        *surface = new CRecordSurface(SURFACE_DEPTH, m_params.autoDepthStencilFormat, m_params.backBufferWidth,
-                                      m_params.backBufferHeight);
-        return RESULT_OK;
-    }
+    Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
+    Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
         Log("SetRenderTarget(%u, %s)", index, surface ? "surface" : "none");
         if (!surface && index == 0)
@@ -330,22 +272,16 @@ public:
     Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
                                       ISurface** surface) override {
         Log("CreateOffscreenPlainSurface(%u, %u, %s)", width, height, FormatName(format));
-        if (!width || !height || !FormatBits(format)) {
-            *surface = nullptr;
-            return RESULT_INVALID_CALL;
-        }
-        *surface = new CRecordSurface(SURFACE_PLAIN, format, width, height);
-        return RESULT_OK;
+        return MakePlainSurface(width, height, format, surface);
     }
     Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
         Log("GetRenderTargetData()");
-        CRecordSurface* source = static_cast<CRecordSurface*>(target);
-        CRecordSurface* dest = static_cast<CRecordSurface*>(destination);
+        CSurface* source = static_cast<CSurface*>(target);
+        CSurface* dest = static_cast<CSurface*>(destination);
         if (m_lost)
             return RESULT_DEVICE_LOST;
-        if (source->m_kind != SURFACE_BACK_BUFFER || dest->m_kind != SURFACE_PLAIN ||
-            dest->m_width != m_params.backBufferWidth || dest->m_height != m_params.backBufferHeight ||
-            dest->m_format != m_params.backBufferFormat)
+        if (source->m_kind != CSurface::BACK_BUFFER ||
+            !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
             return RESULT_INVALID_CALL;
         const uint32_t bytes = FormatBits(dest->m_format) / 8;
         for (uint32_t y = 0; y < dest->m_height; ++y)
@@ -532,13 +468,15 @@ public:
     }
     uint64_t GetDriverVideoMemory() override { return Script().driverVideoMemory; }
     void GetWorkArea(Rect* area) override { *area = Script().workArea; }
-    Result CreateDeviceWindow(const char* title, const Rect& client, IWindow** window) override {
-        Log("Window.Create(%s, %d, %d, %d, %d)", title, client.left, client.top, client.right, client.bottom);
+    Result CreateDeviceWindow(const char* className, const char* title, const Rect& client,
+                              IWindow** window) override {
+        Log("Window.Create(%s, %s, %d, %d, %d, %d)", className, title, client.left, client.top, client.right,
+            client.bottom);
         if (Script().failWindow) {
             *window = nullptr;
             return RESULT_FAIL;
         }
-        *window = new CRecordWindow(title, client);
+        *window = new CRecordWindow(className, title, client);
         return RESULT_OK;
     }
 };

@@ -80,6 +80,7 @@ GammaRamp RecordGammaRamp();
 
 struct RecordWindowState {
     bool exists;
+    std::string className;
     std::string title;
     uint32_t style;
     bool topmost;

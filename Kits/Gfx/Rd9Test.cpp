@@ -74,7 +74,7 @@ protected:
         rd9::RecordGetScript().pace = false;
         m_direct = rd9::Create(rd9::BACKEND_RECORD);
         ASSERT_NE(m_direct, nullptr);
-        ASSERT_EQ(m_direct->CreateDeviceWindow("t", {0, 0, 64, 32}, &m_window), rd9::RESULT_OK);
+        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "t", {0, 0, 64, 32}, &m_window), rd9::RESULT_OK);
     }
     void TearDown() override {
         if (m_device)

@@ -93,6 +93,47 @@ TEST_F(GrDeviceTest, MetricFiveIsNeverStoredAndOnlyTheCurrentModeMarksDirty) {
     EXPECT_EQ(device->m_dirty, 0xFFFFFFFFu);
 }
 
+TEST_F(GrDeviceTest, EachMetricOfTheCurrentModeSetsItsOwnDirtyBits) {
+    constexpr uint32_t DIRTY[GR_METRICS] = {0x1,    0,       0x4,   0x8,    0x20, 0, 0, 0x200, 0x200, 0x400,
+                                            0x800,  0x1000,  0x1000, 0x2000, 0x4000, 0, 0x10000, 0x400, 0x1200, 0,
+                                            0,      0,       0,     0,      0,    0, 0, 0};
+    CIGrDevice* device = GrGetActiveDevice();
+    for (uint32_t metric = 0; metric < GR_METRICS; ++metric) {
+        if (metric == GR_METRIC_TEXTURE_MAX_CX || metric == GR_METRIC_TEXTURE_MAX_CY)
+            continue;
+        device->m_dirty = 0;
+        GrSetModeMetric(GR_MODE_WINDOWED, metric, 1);
+        EXPECT_EQ(device->m_dirty, DIRTY[metric]) << metric;
+    }
+    device->m_dirty = 0;
+    GrSetWindowTitle(u"T");
+    EXPECT_EQ(device->m_dirty, GR_DIRTY_TITLE);
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordWindow().title, "T");
+    EXPECT_EQ(rd9::RecordWindow().className, "Holbrake_Dx_Window_Class");
+}
+
+TEST(GrDx9Context, TheTimeValueIsTheSecondsWithinEightHours) {
+    EXPECT_FLOAT_EQ(Dx9TimeValue(0), 0.0f);
+    EXPECT_FLOAT_EQ(Dx9TimeValue(288000000000ull * 5 + 123450000ull), 12.345f);
+    EXPECT_FLOAT_EQ(Dx9TimeValue(288000000000ull - 10000000ull), 28799.0f);
+}
+
+TEST(GrDx9Context, ASixteenBitBackBufferReadsBackThroughItsFormat) {
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, 16);
+    GrSetMode(GR_MODE_FULLSCREEN);
+    ASSERT_EQ(GrFlushState(), 1);
+    ASSERT_EQ(rd9::RecordLastParameters().backBufferFormat, static_cast<uint32_t>(rd9::FORMAT_R5G6B5));
+    GrClear(GR_CLEAR_COLOR, 0xFFFF0000);
+    GrFlush();
+    uint32_t argb[4] = {};
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, argb), 1);
+    EXPECT_EQ(argb[0], 0xFFFF0000u);
+    GrGetActiveDevice()->Release();
+}
+
 // Until a mode is chosen the current mode has no metrics: reading them
 // answers absent rather than reading past the table.
 TEST(GrDeviceNoMode, MetricsOfNoModeAreAbsent) {

@@ -157,6 +157,10 @@ rd9::Viewport Dx9ViewportPixels(const float rect[4], uint32_t width, uint32_t he
     return viewport;
 }
 
+float Dx9TimeValue(uint64_t fileTime) {
+    return static_cast<float>(static_cast<double>(fileTime % TIME_VALUE_PERIOD) / 10000000.0);
+}
+
 void Dx9BuildGammaRamp(uint32_t gamma, const rd9::GammaRamp& current, rd9::GammaRamp* ramp) {
     const double g = gamma ? gamma / 65536.0 : 1.0;
     for (uint32_t i = 0; i < 256; ++i) {
@@ -433,6 +437,9 @@ bool MakeOrReset(Dx9Context* context) {
         return false;
     }
     rd9::IDevice* device = context->device;
+    LogPrintf(LOG_DEBUG, "Graphics device %s: %ux%u %s, %s, depth %s", reset ? "reset" : "made",
+              params.backBufferWidth, params.backBufferHeight, rd9::FormatName(format),
+              fullScreen ? "full screen" : "windowed", rd9::FormatName(depthFormat));
     if (fullScreen)
         device->SetDialogBoxMode(dialogBoxMode != 0);
     device->GetDisplayMode(&context->currentMode);
@@ -628,7 +635,7 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     if (!++context->frameCount)
         context->frameCount = 1;
     context->frameTextureBytes = 0;
-    context->timeValue = static_cast<float>(static_cast<double>(TimeGetFileTime() % TIME_VALUE_PERIOD) / 10000000.0);
+    context->timeValue = Dx9TimeValue(TimeGetFileTime());
     InputWindowFrame(context->devWindow->GetId());
     if (context->resetRequested) {
         context->resetRequested = false;

@@ -237,6 +237,8 @@ uint32_t Dx9SetViewportRect(Dx9Context* context, const float rect[4], bool apply
 void Dx9BuildGammaRamp(uint32_t gamma, const rd9::GammaRamp& current, rd9::GammaRamp* ramp);
 // The viewport in pixels of a target of width x height.
 rd9::Viewport Dx9ViewportPixels(const float rect[4], uint32_t width, uint32_t height);
+// The shaders' time value of a UTC file time: seconds within 8 hours.
+float Dx9TimeValue(uint64_t fileTime);
 // The crash-report text of the device.
 void Dx9FormatDeviceInfo(const Dx9DeviceDesc& desc, const rd9::AdapterIdentifier& id, uint32_t videoMemory,
                          wchar* text, uint32_t chars);

@@ -78,7 +78,7 @@ int Dx9WindowCreate(Dx9Context* context) {
         title[i] = source[i];
     title[i] = 0;
     rd9::IWindow* window = nullptr;
-    if (rd9::Failed(d3d->CreateDeviceWindow(title, context->workArea, &window)) || !window)
+    if (rd9::Failed(d3d->CreateDeviceWindow(DX9_WINDOW_CLASS, title, context->workArea, &window)) || !window)
         return 0;
     window->SetProc(Dx9WindowProc, context);
     context->devWindow = window;
