@@ -771,23 +771,25 @@ uint32_t Dx9CmdDirection(const GrCmdDirection& cmd) {
     return GR_RESULT_OK;
 }
 
-uint32_t Dx9CmdCopySurface(const GrCmdCopySurface&) {
-    Dx9Context* context = s_dxContext;
+namespace {
+
+// Copies need the device textures: without a device or with a lost one they
+// say so, otherwise they are not executed.
+uint32_t CopyNotBuilt() {
+    const Dx9Context* context = s_dxContext;
     if (!context || !context->device)
         return GR_RESULT_NO_DEVICE;
-    if (context->devLost)
-        return GR_RESULT_LOST;
-    // Copies need the device textures.
-    return GR_RESULT_NOT_EXECUTED;
+    return context->devLost ? GR_RESULT_LOST : GR_RESULT_NOT_EXECUTED;
+}
+
+}  // namespace
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface&) {
+    return CopyNotBuilt();
 }
 
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth&) {
-    Dx9Context* context = s_dxContext;
-    if (!context || !context->device)
-        return GR_RESULT_NO_DEVICE;
-    if (context->devLost)
-        return GR_RESULT_LOST;
-    return GR_RESULT_NOT_EXECUTED;
+    return CopyNotBuilt();
 }
 
 uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {
