@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,38 @@ TEST_F(TextDecodeTest, IdsBeyondThirtyTwoBitsDecodeEmpty) {
     const wchar coded[] = {0x8101, 0x8100, 0x8100, 0x0100, 2, 0x0100 + T_PLAIN, 0};
     ASSERT_TRUE(TextValidateCoded(coded));
     EXPECT_EQ(u"Plain", Decode(coded));
+}
+
+TEST_F(TextDecodeTest, LongNumbersAreReadWholeAsTheParserReadsThem) {
+    // Id T_COUNT after nine leading zero digits, then numeric parameter 1 = 5.
+    std::vector<wchar> coded(9, 0x8100);
+    for (wchar w : {wchar(0x0100 + T_COUNT), wchar(0x0101), wchar(0x0105), wchar(0)})
+        coded.push_back(w);
+    ASSERT_TRUE(TextValidateCoded(coded.data()));
+    EXPECT_EQ(u"5 items", Decode(coded.data()));
+}
+
+TEST_F(TextDecodeTest, InvalidCodedStringsFailTheirDecodeWithOneErrorLine) {
+    const std::vector<std::vector<wchar>> cases = {
+        {CONCAT_LITERAL, u'a', TERM_INTERMEDIATE, 0},  // starts with a literal run
+        {0x0100 + T_PLAIN, 0x0200, 0},                  // a word that is no parameter
+        {0x0100 + T_COUNT, 0x0101, 0x8105, 0},          // a number cut by the end
+        {0},                                            // empty
+    };
+    TestSupport::CLogLines::Start();
+    for (const std::vector<wchar>& coded : cases) {
+        TestSupport::CLogLines::Clear();
+        s_results.clear();
+        TextDecodeCoded(coded.data(), Collect, this);
+        EXPECT_EQ(std::vector<std::u16string>{u""}, s_results);
+        uint32_t errors = 0;
+        for (const std::string& line : TestSupport::CLogLines::Lines())
+            errors += line.find("Text: a coded string to decode is not valid") != std::string::npos;
+        EXPECT_EQ(1u, errors);
+        EXPECT_EQ(1u, TestSupport::CLogLines::Lines().size());
+    }
+    TestSupport::CLogLines::Stop();
+    EXPECT_EQ(0u, TextDecodeActiveCount());
 }
 
 TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
