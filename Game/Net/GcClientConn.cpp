@@ -49,6 +49,7 @@ public:
         return m_alias;
     }
     void ReleaseSession() override { GcApiLogout(); }
+    void ReleaseResources() override { GcApiDestroy(); }
     void Advance() override { GcApiPoll(); }
     bool GetCharacterInfo(uint32_t index, GcCharacterInfo* info) override {
         GcCharacterRecord record;
