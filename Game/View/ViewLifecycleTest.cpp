@@ -181,6 +181,17 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
         ASSERT_TRUE(GcPostEvent(code, data, bytes));
         EventContextFrame(TimeGetMs(), m_event);
     };
+    // The broadcasts of a result posted without an error, then with one.
+    using Seen = std::vector<std::vector<std::string>>;
+    const auto results = [&](uint32_t code, auto record) {
+        Seen seen;
+        for (uint16_t error : {0, 7}) {
+            record.errInfo.error = error;
+            post(code, &record, sizeof(record));
+            seen.push_back(Filter("Broadcast"));
+        }
+        return seen;
+    };
     ErrorSetReportReplyAddress(u"");
 
     // The portal login's result goes back to the connection whole.
@@ -192,12 +203,7 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     EXPECT_EQ(0, memcmp(m_world.gc.m_creation.data(), &portal, sizeof(portal)));
     EXPECT_TRUE(Filter("Broadcast").empty());
     // The account login's result: only an error is shown.
-    GcLoginResult login = {};
-    post(GC_API_EVENT_ACCOUNT_LOGIN, &login, sizeof(login));
-    EXPECT_TRUE(Filter("Broadcast").empty());
-    login.errInfo.error = 1038;
-    post(GC_API_EVENT_ACCOUNT_LOGIN, &login, sizeof(login));
-    EXPECT_EQ(Filter("Broadcast"), std::vector<std::string>{"Broadcast 0x1000003D"});
+    EXPECT_EQ(results(GC_API_EVENT_ACCOUNT_LOGIN, GcLoginResult{}), (Seen{{}, {"Broadcast 0x1000003D"}}));
 
     // Logged in: character selection, with the account's name for crash
     // reports and territory 1.
@@ -209,12 +215,8 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     EXPECT_EQ(InstallGetTerritory(), 1u);
 
     // A character selected travels on; a failed select is shown.
-    GcSelectResult select = {};
-    post(GC_API_EVENT_CHARACTER_SELECT, &select, sizeof(select));
-    EXPECT_EQ(Filter("Broadcast"), std::vector<std::string>{"Broadcast 0x10000036"});
-    select.errInfo.error = 7;
-    post(GC_API_EVENT_CHARACTER_SELECT, &select, sizeof(select));
-    EXPECT_EQ(Filter("Broadcast"), std::vector<std::string>{"Broadcast 0x10000035"});
+    EXPECT_EQ(results(GC_API_EVENT_CHARACTER_SELECT, GcSelectResult{}),
+              (Seen{{"Broadcast 0x10000036"}, {"Broadcast 0x10000035"}}));
 
     const uint32_t loggedOut = 0;
     post(GC_API_EVENT_LOGGED_IN, &loggedOut, sizeof(loggedOut));
