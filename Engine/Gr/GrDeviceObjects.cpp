@@ -1,30 +1,15 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 
-#include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Services/JobManager/JobManager.h"
 
 namespace {
 
-volatile uint32_t s_transRefs;
 JmGroup* s_jobGroup;
 uint32_t s_frameCounter = 1;
 
 }  // namespace
-
-void GrTransAddRef() {
-    AtomicIncrement(&s_transRefs);
-}
-
-void GrTransRelease() {
-    ASSERTMSG(s_transRefs, "s_refCount");
-    AtomicDecrement(&s_transRefs);
-}
-
-uint32_t GrTransGetRefCount() {
-    return s_transRefs;
-}
 
 void GrModelSystemStart() {}
 void GrModelSystemStop() {}

@@ -7,13 +7,9 @@
 // graphics frame counter are real.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/GrTransform.h"
 
 struct CIGrTexture;
-
-// The transform module's references (the device holds one).
-void GrTransAddRef();
-void GrTransRelease();
-uint32_t GrTransGetRefCount();
 
 // The model system and the occlusion kit.
 void GrModelSystemStart();
