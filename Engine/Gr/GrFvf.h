@@ -62,6 +62,17 @@ constexpr uint32_t GrFvfCalcStride(uint32_t fvf) {
 // and without bits 24, 25 and 27.
 uint32_t GrFvfCalcFieldOffset(uint32_t fvf, uint32_t field);
 
+// Where the weights lie (and, without weights, the group): after the
+// position in either precision and bit 27's bytes. The group follows the
+// weights.
+constexpr uint32_t GrFvfCalcWeightsOffset(uint32_t fvf) {
+    return (fvf & GR_FVF_POSITION ? 12u : 0u) + (fvf & GR_FVF_POSITION_COMPRESSED ? 6u : 0u) +
+           (fvf & GR_FVF_BIT27 ? 16u : 0u);
+}
+constexpr uint32_t GrFvfCalcGroupOffset(uint32_t fvf) {
+    return GrFvfCalcWeightsOffset(fvf) + (fvf & GR_FVF_WEIGHTS ? 4u : 0u);
+}
+
 // A short zero-terminated name for trace lines ("pn1", "pintb2"); the
 // capacity must be at least 11.
 void GrFvfGetName(char* buffer, uint32_t capacity, uint32_t fvf);
