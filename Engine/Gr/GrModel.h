@@ -185,6 +185,10 @@ bool GrModelIsDirty(const CIGrModel* model);
 const BoundsBox& GetTransformedBounds(CIGrModel* model);
 void GrModelGetWorldBox(CIGrModel* model, Vec3* min, Vec3* max);
 void GrModelsGetBounds(uint32_t count, CIGrModel* const* models, BoundsVec4* center, BoundsVec4* extent);
+// Writes the submodel's vertices in the format, placed by its group
+// transforms; false (the buffer sized but not filled) when the conversion
+// is not one the converter offers.
+bool GrModelOutputVertices(CIGrModel* model, uint32_t submodel, uint32_t fvf, TFArray<uint8_t>* out);
 
 // Queueing and queries; lists has GR_SORTS entries.
 void QueueRender(CIGrModel* model, uint32_t submodelIndex, CIGrFrustum* frustum, uint32_t passStamp,
@@ -209,3 +213,8 @@ void GrUpdateModels();
 void GrFrustumGetGroupDepthRows(uint32_t frustumId, uint32_t modelId, uint32_t submodel, const float (**rows)[4]);
 uint32_t GrModelGetGroupMatrices(uint32_t modelId, uint32_t submodel, const Mat34** matrices);
 CIGrModel* GrModelLookUp(uint32_t modelId);
+void GrModelGetSubmodelGroupsById(uint32_t modelId, uint32_t submodel, uint32_t* groupCount,
+                                  const uint32_t** transformIndex, uint32_t* transformCount, const Mat34** transforms);
+void GrModelGetGroupTransform4x4ById(Mat44* out, uint32_t modelId, uint32_t submodel, uint32_t groupOffset);
+void GrModelGetInstanceInfoById(uint32_t modelId, uint32_t* count, const Mat34** matrices, uint32_t* visibleCount,
+                                uint32_t** instanceBits, const uint32_t** words);

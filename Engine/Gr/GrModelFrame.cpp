@@ -11,6 +11,8 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFrustum.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrFvfConvert.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -490,6 +492,27 @@ void GrModelsGetBounds(uint32_t count, CIGrModel* const* models, BoundsVec4* cen
         *extent = all.extent;
 }
 
+bool GrModelOutputVertices(CIGrModel* model, uint32_t submodel, uint32_t fvf, TFArray<uint8_t>* out) {
+    GrSubmodel& sub = GrModelChecked(model)->Sub(submodel);
+    if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
+        FATAL("No valid case for switch variable 'submodel->type'");
+        return false;
+    }
+    CIGrGeoset* geoset = sub.pointer.geoset.active;
+    const uint32_t count = GrGeosetGetVertexCount(geoset);
+    out->SetCount(count * GrFvfCalcStride(fvf));
+    uint32_t groups, transformCount, sourceFvf;
+    const uint32_t* table;
+    const Mat34* transforms;
+    GrModelGetSubmodelGroups(model, submodel, &groups, &table, &transformCount, &transforms);
+    void* vertices;
+    uint16_t* indices;
+    GrGeosetLock(geoset, &sourceFvf, &vertices, &indices);
+    const bool done = ConvertFvf(out->Ptr(), fvf, vertices, sourceFvf, count, table, transforms, 0);
+    GrGeosetUnlock(geoset);
+    return done;
+}
+
 //============================================================================
 // Queueing
 //============================================================================
@@ -733,7 +756,6 @@ void GrFrustumGetGroupDepthRows(uint32_t frustumId, uint32_t modelId, uint32_t s
 
 uint32_t GrModelGetGroupMatrices(uint32_t modelId, uint32_t submodel, const Mat34** matrices) {
     static TFArray<Mat34> s_matrices;
-    s_matrices.SetGrowStep(64 / 12 + 1);
     CIGrModel* model = GrModelLookUp(modelId);
     uint32_t groups, transformCount;
     const uint32_t* table;
@@ -744,4 +766,18 @@ uint32_t GrModelGetGroupMatrices(uint32_t modelId, uint32_t submodel, const Mat3
         s_matrices[g] = transforms[table[g]];
     *matrices = s_matrices.Ptr();
     return groups;
+}
+
+void GrModelGetSubmodelGroupsById(uint32_t modelId, uint32_t submodel, uint32_t* groupCount,
+                                  const uint32_t** transformIndex, uint32_t* transformCount, const Mat34** transforms) {
+    GrModelGetSubmodelGroups(GrModelLookUp(modelId), submodel, groupCount, transformIndex, transformCount, transforms);
+}
+
+void GrModelGetGroupTransform4x4ById(Mat44* out, uint32_t modelId, uint32_t submodel, uint32_t groupOffset) {
+    GrModelGetGroupTransform4x4(out, GrModelLookUp(modelId), submodel, groupOffset);
+}
+
+void GrModelGetInstanceInfoById(uint32_t modelId, uint32_t* count, const Mat34** matrices, uint32_t* visibleCount,
+                                uint32_t** instanceBits, const uint32_t** words) {
+    GrModelGetInstanceInfo(GrModelLookUp(modelId), count, matrices, visibleCount, instanceBits, words);
 }

@@ -483,3 +483,33 @@ TEST(GrSubmodelRenderData, ConstantsStaySortedById) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GrModelF, OutputVerticesAndDeviceReaders) {
+    CIGrModel* model = Model(1, 0);
+    PlaceAt(model, {0, 0, 7});
+    GrUpdateModels();
+    TFArray<uint8_t> bytes;
+    EXPECT_TRUE(GrModelOutputVertices(model, 0, 1, &bytes));
+    ASSERT_EQ(8u * 12, bytes.Count());
+    float first[3];
+    std::memcpy(first, bytes.Ptr(), sizeof(first));
+    EXPECT_EQ(-1.0f, first[0]);
+    // A conversion the converter does not offer yet says so.
+    EXPECT_FALSE(GrModelOutputVertices(model, 0, 0x9, &bytes));
+    EXPECT_TRUE(Logged("ConvertFvf(): conversion from 'p' to 'pn'"));
+    const Mat34* matrices;
+    EXPECT_EQ(1u, GrModelGetGroupMatrices(model->GetId(), 0, &matrices));
+    EXPECT_EQ(7.0f, matrices[0].m[11]);
+    // The depth row of the frustum in the group's space: w of (0, 0, 0) is
+    // the group's depth 7 over the far distance 100.
+    const CIGrFrustum* frustum = GrTransGetCurrentFrustum();
+    const float(*rows)[4];
+    GrFrustumGetGroupDepthRows(frustum->GetId(), model->GetId(), 0, &rows);
+    EXPECT_FLOAT_EQ(0.07f, rows[0][3]);
+    EXPECT_FLOAT_EQ(0.01f, rows[0][2]);
+    model->Release();
+}
+
+}  // namespace
