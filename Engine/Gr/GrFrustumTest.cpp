@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrFrustum.h"
 
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ class GrFrustumF : public ::testing::Test {
 protected:
     void SetUp() override {
         GrTransAddRef();
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t) {
-            if (const uint32_t pushed = GrTransGetState(t)->pushIndex)
-                GrTransPop(t, pushed);
-            GrTransIdentity(t);
-        }
+        GrTransResetForTest();
     }
     void TearDown() override { GrTransRelease(); }
 

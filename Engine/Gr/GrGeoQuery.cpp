@@ -20,6 +20,8 @@ constexpr uint8_t ALL_CODES = 0x3F;
 // Shared by every query; the queries are not re-entrant.
 TFArray<Vec3> s_positions;
 TFArray<uint8_t> s_codes;
+// The untransformed positions of the box query.
+TFArray<Vec3> s_local;
 
 enum class EShape { Ray, Cone, Capsule };
 
@@ -300,7 +302,7 @@ void GrGeosetCollectInBox(CIGrGeoset* geoset, const Mat34& toBox, TFArray<Vec3>*
     const uint32_t count = buffer->m_count;
     s_positions.SetCount(count);
     s_codes.SetCount(count);
-    TFArray<Vec3> local;
+    TFArray<Vec3>& local = s_local;
     local.SetCount(count);
     GrGeosetReadPositions(buffer, buffer->Lock(), local.Ptr());
     Vec3* p = s_positions.Ptr();

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,12 @@
 
 namespace {
 
-std::vector<std::string> s_errors;
-
-void CaptureErrors(int severity, const wchar* text) {
-    if (severity != LOG_ERROR)
-        return;
-    std::string line;
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    s_errors.push_back(line);
-}
-
 class GrGeo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        s_errors.clear();
-        LogAddCallback(CaptureErrors);
-    }
-    void TearDown() override { LogRemoveCallback(CaptureErrors); }
+    const std::vector<std::string>& Errors() const { return m_log.Errors(); }
 
     CGrTestDevice m_device;
+    CGrLogCapture m_log;
 };
 
 struct GroupedVertex {
@@ -77,15 +64,15 @@ TEST_F(GrGeo, GroupCountsFromTheGroupField) {
     for (uint32_t i = 0; i < 10; ++i)
         EXPECT_EQ(expected[i], g->m_groupVertexCount[i]) << i;
     g->Release();
-    EXPECT_TRUE(s_errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(GrGeo, BadGroupDataFailsTheCreationWithALog) {
     const uint16_t indices[3] = {0, 1, 2};
     const GroupedVertex grouped[2] = {{0, 0, 0, {0}}, {1, 0, 0, {2}}};
     EXPECT_EQ(nullptr, GrGeosetCreateGrouped(2, FVF_GROUPED, grouped, 3, indices, 2, nullptr, 0, nullptr, 66));
-    ASSERT_EQ(1u, s_errors.size());
-    EXPECT_NE(std::string::npos, s_errors[0].find("group 2 of 2"));
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("group 2 of 2"));
     // A zero weight does not count its index.
     const WeightedVertex weighted[1] = {{0, 0, 0, {255, 0, 0, 0}, {1, 200, 0, 0}}};
     CIGrGeoset* g = GrGeosetCreateGrouped(1, FVF_WEIGHTED, weighted, 3, indices, 2, nullptr, 0, nullptr, 66);
@@ -98,7 +85,7 @@ TEST_F(GrGeo, BadGroupDataFailsTheCreationWithALog) {
     EXPECT_EQ(nullptr, GrGeosetCreateGrouped(3, GR_FVF_POSITION, plain, 3, indices, 2, nullptr, 0, nullptr, 66));
     const uint32_t none[1] = {0};
     EXPECT_EQ(nullptr, GrGeosetCreateGrouped(3, GR_FVF_POSITION, plain, 3, indices, 1, none, 0, nullptr, 66));
-    EXPECT_EQ(4u, s_errors.size());
+    EXPECT_EQ(4u, Errors().size());
 }
 
 TEST_F(GrGeo, DefaultGroupsBuffersAndLocks) {

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 
@@ -21,35 +22,12 @@
 
 namespace {
 
-std::vector<std::string> s_lines;
-
-void Capture(int, const wchar* text) {
-    std::string line;
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    s_lines.push_back(line);
-}
-
-bool Logged(const char* text) {
-    for (const std::string& line : s_lines) {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // A device, a unit-cube geoset (12 triangles around the origin, 2 units a
 // side), a ready material and a centred perspective looking along +z.
 class GrModelF : public ::testing::Test {
 protected:
     void SetUp() override {
-        s_lines.clear();
-        LogAddCallback(Capture);
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t) {
-            if (const uint32_t pushed = GrTransGetState(t)->pushIndex)
-                GrTransPop(t, pushed);
-            GrTransIdentity(t);
-        }
+        GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 0.1f, 100);
         const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
@@ -61,7 +39,6 @@ protected:
     void TearDown() override {
         m_geoset->Release();
         m_material->Release();
-        LogRemoveCallback(Capture);
     }
 
     static CIGrMaterial* Material(uint32_t sortOrder, uint32_t flags = 0) {
@@ -86,7 +63,10 @@ protected:
     }
 
     static constexpr uint32_t GR_FVF_POSITION_BIT = 1;
+    bool Logged(const char* text) const { return m_log.Logged(text); }
+
     CGrTestDevice m_device;
+    CGrLogCapture m_log;
     CIGrGeoset* m_geoset = nullptr;
     CIGrMaterial* m_material = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ class GrTrans : public ::testing::Test {
 protected:
     void SetUp() override {
         GrTransAddRef();
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t) {
-            if (const uint32_t pushed = GrTransGetState(t)->pushIndex)
-                GrTransPop(t, pushed);
-            GrTransIdentity(t);
-        }
+        GrTransResetForTest();
     }
     void TearDown() override { GrTransRelease(); }
 };
