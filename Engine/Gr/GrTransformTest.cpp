@@ -157,14 +157,27 @@ TEST_F(GrTrans, LookAtLooksAlongZ) {
 
 TEST_F(GrTrans, FieldOfViewClampsTheVerticalExtentAt16By9) {
     CGrTestDevice device;
-    const float aspect = GrGetAspectRatio();
     const float fov = 1.0f, farZ = 100.0f;
-    GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, fov, farZ / 1024, farZ);
-    const float e = std::fmin(aspect, 1.777778f);
-    const float v = std::tan(fov / 2) * farZ / std::sqrt(e * e + 1);
-    const GrMatrix* m = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
-    EXPECT_NEAR(1.0f / v, m->m[1][1], 1e-6f);
-    EXPECT_NEAR(1.0f / (aspect * v), m->m[0][0], 1e-6f);
+    const float v169 = std::tan(fov / 2) * farZ / std::sqrt(1.777778f * 1.777778f + 1);
+    const struct {
+        uint32_t width, height;
+        float v;
+    } cases[] = {
+        {1600, 900, v169},
+        {2100, 900, v169},  // wider: the vertical extent of 16:9
+        {1200, 900, std::tan(fov / 2) * farZ / std::sqrt((4.0f / 3) * (4.0f / 3) + 1)},
+    };
+    for (const auto& c : cases) {
+        device.Get()->m_renderWidth = c.width;
+        device.Get()->m_renderHeight = c.height;
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, fov, farZ / 1024, farZ);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        const GrMatrix* m = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
+        EXPECT_NEAR(1.0f / c.v, m->m[1][1], 1e-6f) << c.width;
+        EXPECT_NEAR(1.0f / (aspect * c.v), m->m[0][0], 1e-6f) << c.width;
+    }
+    device.Get()->m_renderWidth = device.Get()->m_renderHeight = 0;
 }
 
 TEST_F(GrTrans, UnprojectAtFarGivesThePointOnTheAxis) {
