@@ -33,6 +33,7 @@ void UpdatePlacement(CIGrCompute* compute) {
 }  // namespace
 
 CIGrCompute::~CIGrCompute() {
+    m_sceneLink.Unlink();
     if (CIGrScene* scene = m_scene) {
         m_scene = nullptr;
         scene->Release();

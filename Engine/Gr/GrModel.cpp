@@ -220,6 +220,8 @@ CIGrModel::~CIGrModel() {
         GrDevReleaseObject(sub.mirror);
         sub.occlusion = sub.mirror = nullptr;
     }
+    // Off the scene's list before the scene can go.
+    m_sceneLink.Unlink();
     if (CIGrScene* scene = m_scene) {
         m_scene = nullptr;
         scene->Release();

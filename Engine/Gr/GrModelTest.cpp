@@ -417,6 +417,16 @@ TEST_F(GrModelF, SceneAndComputeFollowTheModel) {
     compute->Release();
     model->Release();
     scene->Release();
+
+    // The last holders of a scene can be the model and its compute object.
+    scene = GrSceneCreate();
+    model = Model();
+    compute = GrComputeCreate([](void*) {}, nullptr, 0);
+    GrModelAttachCompute(model, compute);
+    GrModelSetScene(model, scene);
+    compute->Release();
+    scene->Release();
+    model->Release();
 }
 
 TEST_F(GrModelF, BoundingSphereAndCylinderOfModels) {
