@@ -20,16 +20,22 @@ void GrFvfGetName(char* buffer, uint32_t capacity, uint32_t fvf) {
         {GR_FVF_NORMAL, 'n'},    {GR_FVF_DIFFUSE, 'c'},   {GR_FVF_TANGENT, 't'},
         {GR_FVF_BITANGENT, 'b'}, {GR_FVF_TANGENT_FRAME, 'f'}, {GR_FVF_TANGENT_FRAME_DEC3, 'F'},
     };
-    char* out = buffer;
+    // A format with every letter and both kinds of sets (no valid one has
+    // them all) is cut to the buffer.
+    char name[16];
+    uint32_t length = 0;
     for (const auto& entry : s_letters) {
         if (fvf & entry.bit)
-            *out++ = entry.letter;
+            name[length++] = entry.letter;
     }
     if (const uint32_t sets = GR_FVF_TEXCOORD_COUNT(fvf))
-        *out++ = static_cast<char>('0' + sets);
+        name[length++] = static_cast<char>('0' + sets);
     if (const uint32_t sets = GR_FVF_TEXCOORD_COUNT_F16(fvf))
-        *out++ = static_cast<char>('0' + sets);
-    *out = 0;
+        name[length++] = static_cast<char>('0' + sets);
+    length = length < capacity ? length : capacity - 1;
+    for (uint32_t i = 0; i < length; ++i)
+        buffer[i] = name[i];
+    buffer[length] = 0;
 }
 
 namespace {

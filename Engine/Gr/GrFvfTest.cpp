@@ -44,6 +44,12 @@ TEST(GrFvf, StridesOffsetsAndNames) {
     EXPECT_DEATH(GrFvfCalcFieldOffset(0x119, 0x18), "MathBitCount");
     char small[10];
     EXPECT_DEATH(GrFvfGetName(small, sizeof(small), 1), "count >= 11");
+    // Every bit at once stays inside an 11-character buffer.
+    char exact[12];
+    exact[11] = 'x';
+    GrFvfGetName(exact, 11, 0xFFFFFFFFu);
+    EXPECT_STREQ("pwinctbfF8", exact);
+    EXPECT_EQ('x', exact[11]);
 }
 
 float Bits(uint32_t bits) {

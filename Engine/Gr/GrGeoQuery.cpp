@@ -103,10 +103,22 @@ struct Triangle {
     float zMax;
 };
 
-// Candidates computed in floats may stray outside the triangle's depth
-// span on near-degenerate triangles; they are held inside it.
+constexpr float TOLERANCE = 0.1f;
+
+// A ray's plane depth computed in floats may stray outside the triangle's
+// depth span on near-degenerate triangles; it is held inside it.
 float Clamp(const Triangle& t, float z) {
     return std::min(std::max(z, t.zMin), t.zMax);
+}
+
+// The same for the swept shapes, whose contact may lie a little before the
+// nearest corner: a result more than the tolerance before it is held at
+// it, and a result that is not a number leaves the best distance as it was.
+void HoldToSpan(const Triangle& t, float before, float* best) {
+    if (std::isnan(*best))
+        *best = before;
+    else if (*best + TOLERANCE < t.zMin)
+        *best = t.zMin;
 }
 
 void RayTriangle(const Triangle& t, float* best) {
@@ -203,16 +215,19 @@ void SweptTriangle(const Triangle& t, EShape shape, float size, float* best) {
         if (!(point.z < *best))
             return;
         if (ContainsAxis(t.a, t.b, t.c, point.x, point.y)) {
-            *best = Clamp(t, point.z);
+            const float before = *best;
+            *best = point.z;
+            HoldToSpan(t, before, best);
             return;
         }
     }
+    const float before = *best;
     float z;
     for (int i = 0; i < 3; ++i) {
         if (SweepEdge(*v[i], *v[(i + 1) % 3], shape, size, &z))
             *best = std::min(*best, z);
     }
-    *best = std::max(*best, t.zMin);
+    HoldToSpan(t, before, best);
 }
 
 uint32_t Sweep(CIGrGeoset* geoset, const Mat34* groupMatrices, const uint32_t* groupIndex, const float (*base)[4],
