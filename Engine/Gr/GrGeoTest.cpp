@@ -86,6 +86,18 @@ TEST_F(GrGeo, BadGroupDataFailsTheCreationWithALog) {
     const uint32_t none[1] = {0};
     EXPECT_EQ(nullptr, GrGeosetCreateGrouped(3, GR_FVF_POSITION, plain, 3, indices, 1, none, 0, nullptr, 66));
     EXPECT_EQ(4u, Errors().size());
+
+    // A group that no vertex weights gets a unit box with a log, no stop.
+    const WeightedVertex two[2] = {{4, 0, 0, {255, 0, 0, 0}, {0, 0, 0, 0}}, {6, 0, 0, {255, 0, 0, 0}, {1, 0, 0, 0}}};
+    g = GrGeosetCreateGrouped(2, FVF_WEIGHTED, two, 3, indices, 3, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    GrPackedBox boxes[3];
+    GrGeosetGetGroupBounds(g, boxes);
+    EXPECT_EQ(5u, Errors().size());
+    EXPECT_EQ(6.0f, BoundsUnpack(boxes[1]).center.x);
+    EXPECT_EQ(0.0f, BoundsUnpack(boxes[2]).center.x);
+    EXPECT_EQ(1.0f, BoundsUnpack(boxes[2]).extent.x);
+    g->Release();
 }
 
 TEST_F(GrGeo, DefaultGroupsBuffersAndLocks) {
