@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 
 #include <algorithm>
@@ -207,6 +208,7 @@ void FrCacheDropFrames() {
     cache.frames.SetCount(0);
     cache.commands.SetCount(0);
     ++cache.generation;
+    FrMouseSetDirty();
 }
 
 void FrCacheDropCommands() {
