@@ -245,6 +245,11 @@ void OnImeComposition(const EventInfo* info, const void* data) {
     const uint32_t textBytes = std::min(head[INPUT_COMPOSITION_TEXT_BYTES], available) & ~1u;
     const uint32_t clauseCount =
         std::min(head[INPUT_COMPOSITION_CLAUSES], (available - textBytes) / uint32_t(sizeof(FrameImeClause)));
+    // The clauses follow the text at any alignment.
+    TFArray<FrameImeClause> clauses;
+    clauses.SetCount(clauseCount);
+    if (clauseCount)
+        MemCopy(clauses.Ptr(), rest + textBytes, clauseCount * uint32_t(sizeof(FrameImeClause)));
     FrameImeCompositionMsg msg = {head[INPUT_COMPOSITION_START],
                                   head[INPUT_COMPOSITION_END],
                                   head[INPUT_COMPOSITION_CURSOR],
@@ -252,7 +257,7 @@ void OnImeComposition(const EventInfo* info, const void* data) {
                                   head[INPUT_COMPOSITION_KOREAN],
                                   reinterpret_cast<const wchar*>(rest),
                                   textBytes / 2,
-                                  clauseCount ? reinterpret_cast<const FrameImeClause*>(rest + textBytes) : nullptr,
+                                  clauseCount ? clauses.Ptr() : nullptr,
                                   clauseCount};
     FrSend(focus, FRAME_MSG_IME_COMPOSITION, &msg, 0);
 }
