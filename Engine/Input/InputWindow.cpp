@@ -1,5 +1,7 @@
 #include "Engine/Input/InputWindow.h"
 
+#include "Engine/Input/ImeInput.h"
+
 namespace {
 
 uint32_t s_window;
@@ -33,10 +35,24 @@ void* ImeInputCreate() {
 void ImeAttachWindow(uint32_t) {}
 void ImeDetachWindow(void*) {}
 void ImeSetDeviceMode(uint32_t, uint32_t) {}
-void ImeDisable(uint32_t) {}
-void ImeEnable(uint32_t) {}
-void ImeCloseCandidateList(uint32_t) {}
-void ImeSelectCandidate(uint32_t, uint32_t, uint32_t) {}
-void ImeSelectCandidatePage(uint32_t, uint32_t, uint32_t) {}
-void ImeCancelComposition(uint32_t) {}
-void ImeCompleteComposition(uint32_t) {}
+void ImeDisable(uint32_t) {
+    ImeCommand(IME_COMMAND_DISABLE, 0, 0);
+}
+void ImeEnable(uint32_t) {
+    ImeCommand(IME_COMMAND_ENABLE, 0, 0);
+}
+void ImeCloseCandidateList(uint32_t) {
+    ImeCommand(IME_COMMAND_CLOSE_CANDIDATES, 0, 0);
+}
+void ImeSelectCandidate(uint32_t, uint32_t a, uint32_t b) {
+    ImeCommand(IME_COMMAND_SELECT_CANDIDATE, a, b);
+}
+void ImeSelectCandidatePage(uint32_t, uint32_t a, uint32_t b) {
+    ImeCommand(IME_COMMAND_SELECT_CANDIDATE_PAGE, a, b);
+}
+void ImeCancelComposition(uint32_t) {
+    ImeCommand(IME_COMMAND_CANCEL_COMPOSITION, 0, 0);
+}
+void ImeCompleteComposition(uint32_t) {
+    ImeCommand(IME_COMMAND_COMPLETE_COMPOSITION, 0, 0);
+}
