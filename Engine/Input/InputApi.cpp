@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputJoy.h"
 
 #include <SDL.h>
 
@@ -257,11 +258,13 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
         case SDL_JOYDEVICEADDED:
             if (SDL_WasInit(SDL_INIT_JOYSTICK))
                 SDL_JoystickOpen(event.jdevice.which);
+            InputDevicesChanged();
             add(Make(INPUT_EVENT_PAD_DEVICES));
             break;
         case SDL_JOYDEVICEREMOVED:
             if (SDL_Joystick* stick = SDL_JoystickFromInstanceID(event.jdevice.which))
                 SDL_JoystickClose(stick);
+            InputDevicesChanged();
             add(Make(INPUT_EVENT_PAD_DEVICES));
             break;
         case SDL_JOYAXISMOTION: {
