@@ -289,3 +289,16 @@ TEST_F(FrameKeyTest, InputMethodEventsReachTheFocusFrameAsMessages) {
     EXPECT_EQ((std::vector<std::string>{"0>4"}), languages);
     EXPECT_EQ(4u, FrameKeyGetImeLanguage());
 }
+
+TEST_F(FrameKeyTest, RegistrationsDrawnAtTheSameOrderKeepTheEarlierOne) {
+    const FrameId lower = Create();
+    const FrameId first = Create();
+    const FrameId second = Create();
+    FrameSetZOrder(first, 1);
+    FrameSetZOrder(second, 1);
+    FrameKeyRegister(second, KEY_A, 0);
+    FrameKeyRegister(first, KEY_A, 0);
+    FrameKeyRegister(lower, KEY_A, 0);
+    Press(KEY_A);
+    EXPECT_EQ((std::vector<std::string>{Got(second, FRAME_MSG_KEY_DOWN, KEY_A)}), seen);
+}
