@@ -371,17 +371,11 @@ void EventPumpOs(Event::CIQueue* queue) {
         return;
     SDL_PumpEvents();
     bool quit = false;
-    SDL_Event event;
-    while (!quit && SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            quit = true;
-            break;
-        }
-        InputRecord records[8];
-        const uint32_t n = EventOsRecordsFromSdl(event, records, 8);
-        for (uint32_t i = 0; i < n; ++i)
-            EventTranslateInput(records[i], queue);
+    while (!quit && InputPumpMessage(&quit)) {
     }
+    InputRecord record;
+    while (InputGetNextRecord(&record))
+        EventTranslateInput(record, queue);
     if (quit)
         EventQueuePost(queue, EVENT_QUIT, 0, nullptr);
 }

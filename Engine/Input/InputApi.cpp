@@ -1,6 +1,7 @@
 #include "Engine/Input/InputApi.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Input/Input.h"
@@ -155,6 +156,33 @@ int SendKey(SDL_Scancode scancode) {
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     return SDL_PushEvent(&event) == 1 ? 1 : 0;
+}
+
+// The record queue: records from s_read on are unread; the marks are the
+// queue's end at the last two frame ends, used alternately.
+TFArray<InputRecord> s_queue;
+uint32_t s_read;
+uint32_t s_marks[2];
+uint32_t s_markIndex;
+
+void FreeBlock(const InputRecord& record) {
+    switch (record.type) {
+        case INPUT_EVENT_CANDIDATE_OPEN:
+        case INPUT_EVENT_CANDIDATE_CHANGE:
+        case INPUT_EVENT_READING:
+        case INPUT_EVENT_COMPOSITION:
+            if (record.c)
+                InputBlockFree(record.c);
+            break;
+        default:
+            break;
+    }
+}
+
+void QueueEmpty() {
+    s_queue.SetCount(0);
+    s_read = 0;
+    s_marks[0] = s_marks[1] = 0;
 }
 
 }  // namespace
@@ -319,6 +347,69 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             break;
     }
     return n;
+}
+
+int InputPumpMessage(bool* quit) {
+    ASSERTMSG(quit, "quit");
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return 0;
+    SDL_Event event;
+    if (!SDL_PollEvent(&event))
+        return 0;
+    if (event.type == SDL_QUIT) {
+        if (quit)
+            *quit = true;
+        return 1;
+    }
+    InputRecord records[8];
+    const uint32_t n = InputRecordsFromSdl(event, records, 8);
+    for (uint32_t i = 0; i < n; ++i)
+        InputQueueRecord(records[i]);
+    return 1;
+}
+
+void InputQueueRecord(const InputRecord& record) {
+    s_queue.Add(record);
+}
+
+int InputGetNextRecord(InputRecord* record) {
+    ASSERTMSG(record, "osMsg");
+    if (!record)
+        return 0;
+    if (s_read < s_queue.Count()) {
+        *record = s_queue[s_read++];
+        if (s_read == s_queue.Count())
+            QueueEmpty();
+        return 1;
+    }
+    return InputJoyGetRecord(record);
+}
+
+void InputQueueEndFrame(uint32_t) {
+    const uint32_t old = s_marks[s_markIndex];
+    s_marks[s_markIndex] = s_queue.Count();
+    s_markIndex ^= 1;
+    const uint32_t cut = std::min(std::max(old, s_read), s_queue.Count());
+    if (!cut)
+        return;
+    for (uint32_t i = s_read; i < cut; ++i)
+        FreeBlock(s_queue[i]);
+    s_queue.Move(0, cut, s_queue.Count() - cut);
+    s_queue.SetCount(s_queue.Count() - cut);
+    s_read = s_read > cut ? s_read - cut : 0;
+    for (uint32_t& mark : s_marks)
+        mark = mark > cut ? mark - cut : 0;
+}
+
+uint32_t InputQueueCount() {
+    return s_queue.Count() - s_read;
+}
+
+void InputQueueRelease() {
+    for (uint32_t i = s_read; i < s_queue.Count(); ++i)
+        FreeBlock(s_queue[i]);
+    QueueEmpty();
+    s_queue.Free();
 }
 
 wchar InputKeyGetChar(uint32_t key) {

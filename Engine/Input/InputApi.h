@@ -22,6 +22,19 @@ uint32_t InputScancodeTableSize();
 // most max). Input-method records own their blocks.
 uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint32_t max);
 
+// The queue of records between the window's events and the event layer.
+// Pumping takes one SDL event (quit set for SDL_QUIT) and queues its
+// records; 1 when an event was taken.
+int InputPumpMessage(bool* quit);
+// Queues a finished record (the device's private messages).
+void InputQueueRecord(const InputRecord& record);
+// The next queued record, else the joystick layer's; 0 when there is none.
+int InputGetNextRecord(InputRecord* record);
+// Once per presented frame: a record left unread since two calls ago is
+// dropped (its block freed).
+void InputQueueEndFrame(uint32_t window);
+uint32_t InputQueueCount();
+
 // The character the user's current layout gives at the key's position (upper
 // case for letters); 0 for a key without one.
 wchar InputKeyGetChar(uint32_t key);
@@ -49,4 +62,6 @@ int InputSendPageUp();
 // Test seams: forget the previous game-pad values and the lock; set the lock
 // flag without a window.
 void InputResetForTest();
+// Drops every queued record and frees the queue (program exit, tests).
+void InputQueueRelease();
 void InputMouseSetLockedForTest(bool locked);

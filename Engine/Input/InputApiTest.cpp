@@ -1,5 +1,6 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputApi.h"
+#include "Engine/Input/InputWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -132,4 +133,37 @@ TEST_F(InputApiTest, KeyCharactersComeFromTheLayoutAndPageKeysAreQueued) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ((std::vector<uint32_t>{13026, 14026, 13027, 14027}), seen);
+}
+
+TEST_F(InputApiTest, UnreadRecordsLiveUntilTheSecondFrameEndAndTheirBlocksAreFreed) {
+    InputQueueRelease();
+    InputRecord record = {};
+    record.type = INPUT_EVENT_KEY_DOWN;
+    InputQueueRecord(record);
+    InputQueueEndFrame(1);  // the first end after the key record
+    record.type = INPUT_EVENT_COMPOSITION;
+    record.c = reinterpret_cast<uintptr_t>(InputBlockAlloc(INPUT_COMPOSITION_HEAD_WORDS, 2));
+    InputQueueRecord(record);
+    InputQueueEndFrame(1);  // the second: both still kept
+    EXPECT_EQ(2u, InputQueueCount());
+    InputQueueEndFrame(1);  // past the key record's second end: dropped
+    EXPECT_EQ(1u, InputQueueCount());
+    InputQueueEndFrame(1);  // past the composition's: dropped, its block freed
+    EXPECT_EQ(0u, InputQueueCount());
+    InputRecord got;
+    EXPECT_EQ(0, InputGetNextRecord(&got));
+
+    // Records read in time come out in order, and the device's messages join them.
+    record = {};
+    record.type = INPUT_EVENT_CHAR;
+    record.a = 'x';
+    InputQueueRecord(record);
+    InputHandleWindowMessage(1, INPUT_MSG_DEVICE_RESET_REQUESTED, 0, 0);
+    InputQueueEndFrame(1);
+    ASSERT_EQ(1, InputGetNextRecord(&got));
+    EXPECT_EQ(uint32_t{'x'}, got.a);
+    ASSERT_EQ(1, InputGetNextRecord(&got));
+    EXPECT_EQ(uint32_t{INPUT_EVENT_REDRAW}, got.type);
+    EXPECT_EQ(0, InputGetNextRecord(&got));
+    InputQueueRelease();
 }

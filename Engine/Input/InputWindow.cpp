@@ -1,6 +1,7 @@
 #include "Engine/Input/InputWindow.h"
 
 #include "Engine/Input/ImeInput.h"
+#include "Engine/Input/InputApi.h"
 
 namespace {
 
@@ -8,11 +9,19 @@ uint32_t s_window;
 
 }  // namespace
 
-int InputHandleWindowMessage(uint32_t, uint32_t, uintptr_t, intptr_t) {
+int InputHandleWindowMessage(uint32_t, uint32_t message, uintptr_t, intptr_t) {
+    // The device's own messages become records 2 and 3; nothing is consumed.
+    if (message == INPUT_MSG_DEVICE_RESET_REQUESTED || message == INPUT_MSG_DEVICE_RESET) {
+        InputRecord record = {};
+        record.type = message == INPUT_MSG_DEVICE_RESET_REQUESTED ? INPUT_EVENT_REDRAW : INPUT_EVENT_PRIVATE_3;
+        InputQueueRecord(record);
+    }
     return 0;
 }
 
-void InputWindowFrame(uint32_t) {}
+void InputWindowFrame(uint32_t window) {
+    InputQueueEndFrame(window);
+}
 
 void InputPrepare() {}
 
