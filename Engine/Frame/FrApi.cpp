@@ -473,6 +473,7 @@ void FrameSystemRender() {
     if (!FrIsStarted())
         return;
     FrCacheDraw(s_renderTarget);
+    FrCursorDraw(s_renderTarget);
     if (s_captureBits)
         CaptureFrame();
     FrBroadcast(FRAME_MSG_RENDERED, 0, 0);

@@ -21,7 +21,20 @@ struct Art {
     TFArray<wchar> fileName;
     int32_t hotspotX = 0;
     int32_t hotspotY = 0;
+    CIGrMaterial* material = nullptr;  // made from the file's texture on first use
 };
+
+// A texture loaded for a cursor file, shared by every art naming the file.
+struct CursorTexture {
+    TFArray<wchar> fileName;
+    CIGrTexture* texture;
+};
+
+// Texture and material flags and memory category of cursor images.
+constexpr uint32_t CURSOR_TEXTURE_FLAGS = 106;
+constexpr uint32_t CURSOR_MATERIAL_FLAGS = 0x5e000;
+constexpr uint32_t CURSOR_CATEGORY = 72;
+constexpr float CURSOR_TEXELS = 32.0f;
 
 struct FrameArt {
     FrameId frame;
@@ -32,7 +45,7 @@ Art s_sysArt[FRAME_CURSORS];
 TFArray<FrameArt> s_frameArts;
 uint32_t s_sysCursor;
 int32_t s_displayCount;
-const Art* s_activeArt = &s_sysArt[0];
+Art* s_activeArt = &s_sysArt[0];
 FrameId s_activeFrame;
 Vec2 s_mouse;
 float s_depthTarget;
@@ -40,6 +53,37 @@ float s_depthStart;
 float s_easeTime = 1.0f;
 FrameId s_dragFrame;
 Vec2 s_dragOffset;
+TFArray<CursorTexture> s_textures;
+CIGrModel* s_swModel;
+float s_swModelPixel;
+
+void ReleaseMaterial(Art* art) {
+    if (art->material) {
+        FrGraphics()->HandleRelease(art->material);
+        art->material = nullptr;
+    }
+}
+
+CIGrTexture* CursorTextureFor(const wchar* fileName) {
+    for (const CursorTexture& entry : s_textures)
+        if (StrCmpI(entry.fileName.Ptr(), fileName) == 0)
+            return entry.texture;
+    CIGrTexture* texture = FrGraphics()->GrTex2dCreateFromFile(fileName, CURSOR_TEXTURE_FLAGS, CURSOR_CATEGORY);
+    if (!texture)
+        return nullptr;
+    const uint32_t at = s_textures.Add(CursorTexture{TFArray<wchar>(), texture});
+    s_textures[at].fileName.AddArray(fileName, StrLen(fileName) + 1);
+    return texture;
+}
+
+// The art's material; null for the built-in image or a file that cannot load.
+CIGrMaterial* MaterialOf(Art* art) {
+    if (!art->material && art->fileName.Count()) {
+        if (CIGrTexture* texture = CursorTextureFor(art->fileName.Ptr()))
+            art->material = FrGraphics()->GrMaterialCreateTextured(texture, 0, CURSOR_MATERIAL_FLAGS, 0);
+    }
+    return art->material;
+}
 
 const wchar* Name(const Art& art) {
     return art.fileName.Count() ? art.fileName.Ptr() : u"";
@@ -53,6 +97,7 @@ bool SameName(const Art& art, const wchar* fileName) {
 bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY) {
     if (fileName && SameName(*art, fileName) && art->hotspotX == hotspotX && art->hotspotY == hotspotY)
         return false;
+    ReleaseMaterial(art);
     art->fileName.SetCount(0);
     if (fileName && *fileName)
         art->fileName.AddArray(fileName, StrLen(fileName) + 1);
@@ -80,7 +125,7 @@ Art* EnsureFrameArt(FrameId frameId) {
     return art;
 }
 
-void Activate(const Art* art) {
+void Activate(Art* art) {
     s_activeArt = art;
 }
 
@@ -129,6 +174,7 @@ void FrCursorDestroy(CFrame* frame) {
             Activate(&s_sysArt[s_sysCursor]);
         }
         s_frameArts.RemoveAt(index);
+        ReleaseMaterial(art);
         art->~Art();
         MemFree(art);
     }
@@ -164,14 +210,62 @@ CFrame* FrCursorDragFrame() {
     return s_dragFrame ? FrFind(s_dragFrame) : nullptr;
 }
 
+void FrCursorDraw(CIGrTexture* target) {
+    if (s_displayCount < 0)
+        return;
+    CIGrMaterial* material = MaterialOf(s_activeArt);
+    if (!material)
+        return;
+    Gr::IFrameGraphics* gr = FrGraphics();
+    const float size = CURSOR_TEXELS * FrPixelSize();
+    if (s_swModel && s_swModelPixel != FrPixelSize()) {
+        gr->HandleRelease(s_swModel);
+        s_swModel = nullptr;
+    }
+    if (!s_swModel) {
+        s_swModel = FrModelTexturedQuad({0.0f, 0.0f, size, size}, {0.0f, 0.0f}, {1.0f, 1.0f}, material);
+        s_swModelPixel = FrPixelSize();
+    }
+    gr->GrModelSetMaterial(s_swModel, material);
+    // The centre of the hotspot texel sits on the pointer; image rows run
+    // downwards, UI space upwards.
+    const float hx = static_cast<float>(s_activeArt->hotspotX);
+    const float hy = static_cast<float>(s_activeArt->hotspotY);
+    CFrame* root = FrRoot();
+    FrContentTransformSetup(root, 0.0f, 1.0f);
+    const Vec2 rootSize = FrRootSize();
+    gr->GrTransTranslate(GR_TRANSFORM_VIEW, {rootSize.x * s_mouse.x, rootSize.y * s_mouse.y, 0.0f});
+    gr->GrTransIdentity(GR_TRANSFORM_WORLD);
+    gr->GrTransTranslate(GR_TRANSFORM_WORLD,
+                         {-(hx / CURSOR_TEXELS + 1.0f / 64.0f) * size,
+                          -(1.0f - hy / CURSOR_TEXELS - 1.0f / 64.0f) * size, 0.0f});
+    gr->GrModelSetWorldTransform(s_swModel, 0);
+    gr->GrModelSetCurrentFrustum(s_swModel);
+    gr->GrModelSetStereoDepth(s_swModel, CurrentDepth());
+    gr->GrDrawModels(1, &s_swModel, target, 0);
+}
+
 void FrCursorStop() {
+    Gr::IFrameGraphics* gr = FrGraphics();
     for (FrameArt& entry : s_frameArts) {
+        ReleaseMaterial(entry.art);
         entry.art->~Art();
         MemFree(entry.art);
     }
     s_frameArts.Free();
-    for (Art& art : s_sysArt)
+    for (Art& art : s_sysArt) {
+        ReleaseMaterial(&art);
         art.fileName.Free();
+    }
+    for (CursorTexture& entry : s_textures) {
+        gr->HandleRelease(entry.texture);
+        entry.fileName.Free();
+    }
+    s_textures.Free();
+    if (s_swModel) {
+        gr->HandleRelease(s_swModel);
+        s_swModel = nullptr;
+    }
     s_sysCursor = 0;
     s_displayCount = 0;
     s_activeArt = &s_sysArt[0];

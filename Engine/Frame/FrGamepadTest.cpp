@@ -226,3 +226,34 @@ TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {
     EXPECT_FALSE(FrameIsValid(drag));
     EXPECT_EQ(0u, FrameGetDragFrame());
 }
+
+TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
+    CProcs procs;
+    CHarness ui;
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_batches.empty());  // the built-in image draws nothing
+    FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
+    ui.PostMouse(26, 5, 0.5f, 0.25f);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    const FrTest::Object* model = ui.gr.m_batches[0].models[0];
+    ASSERT_NE(nullptr, model->material);
+    ASSERT_NE(nullptr, model->material->texture);
+    EXPECT_EQ(u"Arrow.tga", model->material->texture->fileName);
+    const float s = 32.0f * FrameGetPixelSize();
+    // The image's top-left texel centre, in model space (v runs downwards).
+    Vec3 at = FrTest::CFakeGrDevice::Placed(model, {s * 0.5f / 32.0f, s * (1.0f - 0.5f / 32.0f), 0.0f});
+    EXPECT_NEAR(512.0f, at.x, 1e-3f);
+    EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    FrameSetSysCursorFile(0, u"Cross.tga", 16, 8);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    model = ui.gr.m_batches[0].models[0];
+    at = FrTest::CFakeGrDevice::Placed(model, {s * 16.5f / 32.0f, s * (1.0f - 8.5f / 32.0f), 0.0f});
+    EXPECT_NEAR(512.0f, at.x, 1e-3f);
+    EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    FrameShowCursor(false);
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_batches.empty());
+    FrameShowCursor(true);
+}

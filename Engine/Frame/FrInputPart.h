@@ -5,6 +5,8 @@
 #include "Core/Basics/Types.h"
 #include "Engine/Event/EventOs.h"
 
+class CIGrTexture;
+
 namespace Frame {
 
 struct CFrame;
@@ -67,6 +69,8 @@ void FrDialogStop();
 void FrCursorDestroy(CFrame* frame);
 void FrCursorAdvance(float step);
 void FrCursorPrepare(float cursorDepth);
+// Draws the software cursor over the UI while it is shown and has an image.
+void FrCursorDraw(CIGrTexture* target);
 void FrCursorSelect(CFrame* frame);
 void FrCursorMouseMoved(float x, float y);
 CFrame* FrCursorDragFrame();
