@@ -55,13 +55,6 @@ uint32_t s_stampCounter;
 TFArray<Registration> s_registrations;  // registration order
 TFArray<Press> s_pressed;
 
-CFrame* Validate(FrameId frameId) {
-    ASSERTMSG(frameId, "frameId");
-    CFrame* frame = frameId ? FrFind(frameId) : nullptr;
-    ASSERTMSG(frame, "Validate(id)");
-    return frame;
-}
-
 Chord* FindChord(uint32_t button) {
     for (Chord& chord : s_chords)
         if (chord.button == button)
@@ -280,7 +273,7 @@ float FrameGamepadFilter(float value, float deadZone) {
 }
 
 void FrameGamepadRegister(FrameId frameId, uint32_t button) {
-    if (!Validate(frameId))
+    if (!FrInputValidate(frameId))
         return;
     for (const Registration& reg : s_registrations)
         if (reg.frame == frameId && reg.button == button)
@@ -290,7 +283,7 @@ void FrameGamepadRegister(FrameId frameId, uint32_t button) {
 }
 
 void FrameGamepadUnregister(FrameId frameId, uint32_t button) {
-    if (!Validate(frameId))
+    if (!FrInputValidate(frameId))
         return;
     for (uint32_t i = s_registrations.Count(); i-- > 0;)
         if (s_registrations[i].frame == frameId && s_registrations[i].button == button)
@@ -299,7 +292,7 @@ void FrameGamepadUnregister(FrameId frameId, uint32_t button) {
 }
 
 void FrameGamepadUnregisterAll(FrameId frameId) {
-    if (!Validate(frameId))
+    if (!FrInputValidate(frameId))
         return;
     for (uint32_t i = s_registrations.Count(); i-- > 0;)
         if (s_registrations[i].frame == frameId)

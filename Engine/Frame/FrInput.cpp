@@ -2,9 +2,24 @@
 // system cycle call them.
 
 #include "Engine/Frame/FrInputPart.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Frame/FrInternal.h"
 
 namespace Frame {
+
+CFrame* FrInputValidate(FrameId frameId) {
+    ASSERTMSG(frameId, "frameId");
+    CFrame* frame = frameId ? FrFind(frameId) : nullptr;
+    ASSERTMSG(frame, "Validate(id)");
+    return frame;
+}
+
+void FrInputHandled(const EventInfo* info, int32_t result) {
+    if (result && info && info->stop)
+        *info->stop = 1;
+}
 
 void FrInputStart() {
     FrKeyStart();

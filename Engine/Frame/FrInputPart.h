@@ -4,6 +4,9 @@
 
 #include "Core/Basics/Types.h"
 #include "Engine/Event/EventOs.h"
+#include "Engine/Frame/Frame.h"
+
+struct EventInfo;
 
 class CIGrTexture;
 
@@ -20,6 +23,11 @@ void FrInputAttach(CFrame* frame);
 // timers go; may send messages to it.
 void FrInputDestroy(CFrame* frame);
 void FrInputStateChanged(CFrame* frame, uint32_t oldState, uint32_t newState);
+// The live record of an id given to a public function ("frameId" for 0,
+// "Validate(id)" for a stale one), or null.
+CFrame* FrInputValidate(FrameId frameId);
+// Ends the event's dispatch when the result says it was handled.
+void FrInputHandled(const EventInfo* info, int32_t result);
 // The draw list was dropped: the mouse focus is worked out again.
 void FrMouseSetDirty();
 

@@ -60,13 +60,6 @@ TFArray<FrameId> s_modalStack;
 TFArray<FrameId> s_savedFocus;
 uint32_t s_imeLanguage;
 
-CFrame* Validate(FrameId frameId) {
-    ASSERTMSG(frameId, "frameId");
-    CFrame* frame = frameId ? FrFind(frameId) : nullptr;
-    ASSERTMSG(frame, "Validate(id)");
-    return frame;
-}
-
 bool Eligible(FrameId frameId) {
     CFrame* frame = FrFind(frameId);
     if (!frame || !FrIsEffectivelyEnabled(frame))
@@ -126,11 +119,6 @@ void RemoveRegistration(uint32_t key, uint32_t index) {
     s_registrations[key].RemoveAt(index);
 }
 
-void Handled(const EventInfo* info, int32_t result) {
-    if (result && info && info->stop)
-        *info->stop = 1;
-}
-
 // The focus frame when it may take keyboard input.
 CFrame* EligibleFocus() {
     const FrameId focus = FrameGetFocusFrame();
@@ -138,7 +126,7 @@ CFrame* EligibleFocus() {
 }
 
 void OnKeyDown(const EventInfo* info, const void* data) {
-    Handled(info, FrKeyDown(*static_cast<const EventKeyData*>(data)) ? 1 : 0);
+    FrInputHandled(info, FrKeyDown(*static_cast<const EventKeyData*>(data)) ? 1 : 0);
 }
 
 void OnKeyUp(const EventInfo*, const void* data) {
@@ -151,7 +139,7 @@ void OnChar(const EventInfo* info, const void* data) {
         return;
     FrameKeyMsg msg;
     MemCopy(&msg, data, sizeof(msg));
-    Handled(info, FrSend(focus, FRAME_MSG_CHAR, &msg, 0));
+    FrInputHandled(info, FrSend(focus, FRAME_MSG_CHAR, &msg, 0));
 }
 
 void OnImeChar(const EventInfo*, const void* data) {
@@ -392,7 +380,7 @@ void FrKeyStop() {
 using namespace Frame;
 
 void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags) {
-    if (!Validate(frameId))
+    if (!FrInputValidate(frameId))
         return;
     ASSERTMSG(key < KEYS, "key < KEYS");
     if (key >= KEYS)
@@ -411,7 +399,7 @@ void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags) {
 }
 
 void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags) {
-    if (!Validate(frameId) || key >= KEYS)
+    if (!FrInputValidate(frameId) || key >= KEYS)
         return;
     TFArray<Registration>& list = s_registrations[key];
     for (uint32_t i = list.Count(); i-- > 0;)

@@ -52,13 +52,6 @@ Vec2 s_broadcastAt = {INFINITY, INFINITY};
 TFArray<Dispatch> s_dispatch;
 bool s_dirty;
 
-CFrame* Validate(FrameId frameId) {
-    ASSERTMSG(frameId, "frameId");
-    CFrame* frame = frameId ? FrFind(frameId) : nullptr;
-    ASSERTMSG(frame, "Validate(id)");
-    return frame;
-}
-
 Vec2 UiPoint(const EventMouseData& e) {
     const Vec2 root = FrRootSize();
     return {e.x * root.x, e.y * root.y};
@@ -291,11 +284,6 @@ EventKeyData ButtonKey(const EventMouseData& e) {
     return {FRAME_KEY_MOUSE_FIRST + static_cast<uint32_t>(e.button), 0, 0, e.modifiers};
 }
 
-void Handled(const EventInfo* info, int32_t result) {
-    if (result && info && info->stop)
-        *info->stop = 1;
-}
-
 void OnMove(const EventInfo*, const void* data) {
     const EventMouseData e = *static_cast<const EventMouseData*>(data);
     const float dx = e.x - s_broadcastAt.x;
@@ -313,7 +301,7 @@ void OnDown(const EventInfo* info, const void* data) {
     const EventMouseData e = *static_cast<const EventMouseData*>(data);
     BroadcastInput();
     if (e.button == BUTTON_EXTRA1 || e.button == BUTTON_EXTRA2) {
-        Handled(info, FrKeyDown(ButtonKey(e)) ? 1 : 0);
+        FrInputHandled(info, FrKeyDown(ButtonKey(e)) ? 1 : 0);
         return;
     }
     ASSERTMSG(e.button >= 0 && e.button < static_cast<int32_t>(BUTTON_EXTRA1), "(mouseButtonFlag & ~FRAME_MOUSE_ENABLE_BUTTONS) == 0");
@@ -322,7 +310,7 @@ void OnDown(const EventInfo* info, const void* data) {
     const uint32_t flag = 1u << e.button;
     s_last.buttonState |= flag;
     if (s_dragSource && DragButtonRule(e)) {
-        Handled(info, 1);
+        FrInputHandled(info, 1);
         return;
     }
     int32_t element = 0;
@@ -345,7 +333,7 @@ void OnDown(const EventInfo* info, const void* data) {
     s_dispatch.Add({static_cast<uint32_t>(e.button), focusId});
     focus->mouseButtons |= flag;
     FrameMouseMsg msg = MouseMsg(focus, e, e.button, true);
-    Handled(info, FrSend(focus, FRAME_MSG_MOUSE_DOWN, &msg, 0) ? 1 : 0);
+    FrInputHandled(info, FrSend(focus, FRAME_MSG_MOUSE_DOWN, &msg, 0) ? 1 : 0);
     if (s_focus == focusId && FrFind(focusId))
         FrDialogPress(e, element);
 }
@@ -394,7 +382,7 @@ void OnWheel(const EventInfo* info, const void* data) {
     const FrameId target = HitTest(e, FRAME_MOUSE_ENABLE_WHEEL, &element);
     if (CFrame* frame = target ? FrFind(target) : nullptr) {
         FrameMouseMsg msg = MouseMsg(frame, e, e.button, true);
-        Handled(info, FrSend(frame, FRAME_MSG_MOUSE_WHEEL, &msg, 0) ? 1 : 0);
+        FrInputHandled(info, FrSend(frame, FRAME_MSG_MOUSE_WHEEL, &msg, 0) ? 1 : 0);
     }
 }
 
@@ -560,14 +548,14 @@ void FrMouseStop() {
 using namespace Frame;
 
 void FrameMouseEnable(FrameId frameId, uint32_t bits) {
-    if (CFrame* frame = Validate(frameId)) {
+    if (CFrame* frame = FrInputValidate(frameId)) {
         frame->mouseEnable = bits & 0x3F;
         s_dirty = true;
     }
 }
 
 uint32_t FrameMouseGetEnable(FrameId frameId) {
-    CFrame* frame = Validate(frameId);
+    CFrame* frame = FrInputValidate(frameId);
     return frame ? frame->mouseEnable : 0;
 }
 
@@ -582,7 +570,7 @@ Vec2 FrameGetMousePos() {
 void FrameDragStart(FrameId sourceFrameId, uint32_t button, uint32_t flags, uint32_t type, const void* data,
                     uint32_t byteCount) {
     ASSERTMSG(sourceFrameId, "sourceFrameId");
-    if (!Validate(sourceFrameId))
+    if (!FrInputValidate(sourceFrameId))
         return;
     if (s_dragSource) {
         s_drag.accept = 0;
