@@ -462,6 +462,10 @@ void EventSetLayout(uint32_t first, uint32_t second) {
     s_mirror.layout[1] = second;
 }
 
+void EvtOsSetImeState(const EvtOsImeState& state) {
+    EventSetLayout(state.open, state.mode);
+}
+
 void EventGetClientSize(uint32_t* width, uint32_t* height) {
     *width = s_mirror.width;
     *height = s_mirror.height;

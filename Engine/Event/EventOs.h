@@ -64,6 +64,13 @@ int EventIsKeyDown(uint32_t key);
 int EventIsKeyDownNow(uint32_t key);
 void EventGetLayout(uint32_t* first, uint32_t* second);
 void EventSetLayout(uint32_t first, uint32_t second);
+// The input-method state {open, mode} an edit control publishes: the pair
+// EventGetLayout returns; nothing else.
+struct EvtOsImeState {
+    uint32_t open;
+    uint32_t mode;
+};
+void EvtOsSetImeState(const EvtOsImeState& state);
 void EventGetClientSize(uint32_t* width, uint32_t* height);
 void EventGetMousePos(float* x, float* y);
 uint32_t EventGetButtonState();

@@ -290,3 +290,12 @@ TEST_F(EventOsTest, DoubleClickReachesTheButtonDownEvent) {
     EXPECT_EQ(0u, got[0].As<EventMouseData>().zero);
     EXPECT_EQ(1u, got[2].As<EventMouseData>().zero);
 }
+
+TEST_F(EventOsTest, InputMethodStateIsThePairTheLayoutGettersReturn) {
+    EvtOsSetImeState({1, 4});
+    uint32_t open = 0;
+    uint32_t mode = 0;
+    EventGetLayout(&open, &mode);
+    EXPECT_EQ(1u, open);
+    EXPECT_EQ(4u, mode);
+}
