@@ -31,6 +31,11 @@ void AddListener(TTagList<T>* list, T* notify) {
         list->InsertAfter(notify, nullptr);
 }
 
+void EmptyList(CTagList* list) {
+    while (!list->IsEmpty())
+        list->Erase(list->Head());
+}
+
 void OnEngineMessage(const EventInfo* info, const void* data) {
     if (!data || info->bytes < sizeof(EventMessageHead))
         return;
@@ -125,6 +130,10 @@ CContext::~CContext() {
         Disconnect();
     Reset();
     m_clientUser.Set(nullptr);
+    EmptyList(&m_notify);
+    EmptyList(&m_groupNotify);
+    EmptyList(&m_partyNotify);
+    EmptyList(&m_squadNotify);
 }
 
 uint32_t CContext::NextRequestId() {
@@ -441,7 +450,7 @@ uint32_t CContext::CreateParty() {
     if (m_pendingPartyRequest)
         return m_pendingPartyRequest;
     const uint32_t requestId = NextRequestId();
-    m_send->ChannelJoin(requestId, PortalCliChannel{PortalCliUser{client->m_guid, nullptr}, nullptr},
+    m_send->ChannelJoin(requestId, PortalCliChannel{PortalCliUser{Guid{}, nullptr}, nullptr},
                         PORTAL_CHANNEL_ROLE_ADMIN, PORTAL_CHANNEL_TYPE_PARTY, false);
     m_pendingPartyRequest = requestId;
     return requestId;
