@@ -268,7 +268,7 @@ public:
             }
         }
 
-        std::vector<CUser*> dropped;
+        std::vector<Guid> dropped;
         for (uint32_t i = 0; i < channelCount; ++i) {
             const wchar* rawName = channels.Str();
             const uint32_t type = channels.U8();
@@ -347,8 +347,12 @@ public:
         if (requestId)
             c.m_notify.ForEach(&PortalClient::IContextNotify::OnUserInfoReply, requestId, static_cast<IUser*>(user));
 
-        for (CUser* other : dropped) {
-            if (other != user && c.FindUserObject(other->m_guid) == other)
+        // Members the client's leaving took out go too when nothing holds
+        // them; they are found again by id, as a listener may have changed
+        // the tables meanwhile.
+        for (const Guid& id : dropped) {
+            CUser* other = c.FindUserObject(id);
+            if (other && other != user)
                 c.MaybeRelease(other);
         }
         c.MaybeRelease(user);

@@ -414,7 +414,7 @@ private:
     // Channels.
     CChannel* CreateChannel(const wchar* name, uint32_t type);
     void DestroyChannel(CChannel* channel);
-    void UpdateMembership(CUser* user, CChannel* channel, uint32_t role, std::vector<CUser*>* dropped);
+    void UpdateMembership(CUser* user, CChannel* channel, uint32_t role, std::vector<Guid>* dropped);
     void MakeCurrent(CUser* user, CChannel* channel);
     void RemoveMembership(CUser* user, CChannel* channel);
     void FireMemberActive(CChannel* channel, CUser* user, uint32_t role);

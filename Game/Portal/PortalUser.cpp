@@ -493,7 +493,7 @@ void CContext::RemoveMembership(CUser* user, CChannel* channel) {
     }
 }
 
-void CContext::UpdateMembership(CUser* user, CChannel* channel, uint32_t role, std::vector<CUser*>* dropped) {
+void CContext::UpdateMembership(CUser* user, CChannel* channel, uint32_t role, std::vector<Guid>* dropped) {
     ChannelMembership* membership = user->FindMembership(channel);
     if (role && !membership) {
         user->m_channels.push_back({channel, role});
@@ -525,7 +525,7 @@ void CContext::UpdateMembership(CUser* user, CChannel* channel, uint32_t role, s
                     continue;
                 RemoveMembership(other, channel);
                 if (dropped)
-                    dropped->push_back(other);
+                    dropped->push_back(other->m_guid);
             }
         }
         RemoveMembership(user, channel);
