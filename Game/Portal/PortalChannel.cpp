@@ -40,30 +40,15 @@ uint32_t CChannel::CountedRole(CUser* user) const {
 }
 
 IUser* CChannel::EnumMembers(uint32_t* cursor) const {
-    ASSERTMSG(cursor, "index");
-    if (!cursor || *cursor >= m_members.size())
-        return nullptr;
-    return m_members[(*cursor)++];
+    return NextMember(m_members, cursor, [](CUser*) { return true; });
 }
 
 IUser* CChannel::EnumPendingMembers(uint32_t* cursor) const {
-    ASSERTMSG(cursor, "index");
-    while (cursor && *cursor < m_members.size()) {
-        CUser* user = m_members[(*cursor)++];
-        if (PortalChannelRoleIsPending(CountedRole(user)))
-            return user;
-    }
-    return nullptr;
+    return NextMember(m_members, cursor, [this](CUser* user) { return PortalChannelRoleIsPending(CountedRole(user)); });
 }
 
 IUser* CChannel::EnumActiveMembers(uint32_t* cursor) const {
-    ASSERTMSG(cursor, "index");
-    while (cursor && *cursor < m_members.size()) {
-        CUser* user = m_members[(*cursor)++];
-        if (PortalChannelRoleIsMember(CountedRole(user)))
-            return user;
-    }
-    return nullptr;
+    return NextMember(m_members, cursor, [this](CUser* user) { return PortalChannelRoleIsMember(CountedRole(user)); });
 }
 
 uint32_t CChannel::CountPendingMembers() const {

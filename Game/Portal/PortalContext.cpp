@@ -394,18 +394,19 @@ void CContext::RepresentGuild(const Guid* guildId) {
     m_send->GameMessage(&msg, sizeof(msg));
 }
 
-uint32_t CContext::InviteToGuildByName(const wchar* userName) {
+uint32_t CContext::InviteToGuild(const Guid& userId, const wchar* userName) {
     CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
     const CharClient::PlayerGuild* guild = player ? player->GetGuild() : nullptr;
     ASSERTMSG(guild, "guild");
-    return guild ? InviteToGroup(guild->guildId, Guid{}, userName) : 0;
+    return guild ? InviteToGroup(guild->guildId, userId, userName) : 0;
+}
+
+uint32_t CContext::InviteToGuildByName(const wchar* userName) {
+    return InviteToGuild(Guid{}, userName);
 }
 
 uint32_t CContext::InviteToGuildById(const Guid& userId) {
-    CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
-    const CharClient::PlayerGuild* guild = player ? player->GetGuild() : nullptr;
-    ASSERTMSG(guild, "guild");
-    return guild ? InviteToGroup(guild->guildId, userId, nullptr) : 0;
+    return InviteToGuild(userId, nullptr);
 }
 
 uint32_t CContext::RequestUserInfoByName(const wchar* name, uint32_t parts) {

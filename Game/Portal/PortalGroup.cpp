@@ -145,20 +145,12 @@ IRole* CGroup::FindRole(const wchar* name, int32_t chars) const {
 }
 
 IUser* CGroup::EnumMembers(uint32_t* cursor) const {
-    ASSERTMSG(cursor, "index");
-    if (!cursor || *cursor >= m_members.size())
-        return nullptr;
-    return m_members[(*cursor)++];
+    return NextMember(m_members, cursor, [](CUser*) { return true; });
 }
 
 IUser* CGroup::EnumActiveMembers(uint32_t* cursor) const {
-    ASSERTMSG(cursor, "index");
-    while (cursor && *cursor < m_members.size()) {
-        CUser* user = m_members[(*cursor)++];
-        if (PortalRoleIsReal(user->GetGroupRole(this, nullptr)))
-            return user;
-    }
-    return nullptr;
+    return NextMember(m_members, cursor,
+                      [this](CUser* user) { return PortalRoleIsReal(user->GetGroupRole(this, nullptr)); });
 }
 
 IRole* CGroup::EnumRoles(const IRole* previous) const {
@@ -176,19 +168,45 @@ void CGroup::DestroyRole(CRole* role) {
     delete role;
 }
 
+namespace {
+
+// One more reference of the key's entry, inserted with none first; true
+// when the entry is new.
+template <typename Ref, typename Key>
+bool AddReference(std::vector<Ref>* refs, Key key) {
+    auto at = std::lower_bound(refs->begin(), refs->end(), key, [](const Ref& ref, Key k) { return ref.key < k; });
+    const bool inserted = at == refs->end() || at->key != key;
+    if (inserted)
+        at = refs->insert(at, Ref{key, 0});
+    ++at->references;
+    return inserted;
+}
+
+// One reference less; true when the entry went. A key without an entry, or
+// with no references, is a caller's fault.
+template <typename Ref, typename Key>
+bool DropReference(std::vector<Ref>* refs, Key key, const char* missing) {
+    auto at = std::lower_bound(refs->begin(), refs->end(), key, [](const Ref& ref, Key k) { return ref.key < k; });
+    const bool found = at != refs->end() && at->key == key && at->references;
+    ASSERTMSG(found, missing);
+    if (!found || --at->references)
+        return false;
+    refs->erase(at);
+    return true;
+}
+
+uint64_t ListKey(uint32_t scope, uint32_t listId) {
+    return (static_cast<uint64_t>(scope) << 32) | listId;
+}
+
+}  // namespace
+
 void CGroup::Watch(uint32_t flags) {
     ASSERTMSG(flags, "watchFlags");
     bool changed = false;
     for (uint32_t bit = 0; bit < 32; ++bit) {
-        if (!(flags & (1u << bit)))
-            continue;
-        auto at = std::lower_bound(m_watchFlags.begin(), m_watchFlags.end(), bit,
-                                   [](const WatchFlagRef& ref, uint32_t b) { return ref.bit < b; });
-        if (at == m_watchFlags.end() || at->bit != bit) {
-            at = m_watchFlags.insert(at, WatchFlagRef{bit, 0});
-            changed = true;
-        }
-        ++at->references;
+        if (flags & (1u << bit))
+            changed |= AddReference(&m_watchFlags, bit);
     }
     if (changed)
         SendWatch();
@@ -197,18 +215,8 @@ void CGroup::Watch(uint32_t flags) {
 void CGroup::Unwatch(uint32_t flags) {
     bool changed = false;
     for (uint32_t bit = 0; bit < 32; ++bit) {
-        if (!(flags & (1u << bit)))
-            continue;
-        auto at = std::lower_bound(m_watchFlags.begin(), m_watchFlags.end(), bit,
-                                   [](const WatchFlagRef& ref, uint32_t b) { return ref.bit < b; });
-        const bool found = at != m_watchFlags.end() && at->bit == bit;
-        ASSERTMSG(found && at->references, "watchFlagRefs->references");
-        if (!found)
-            continue;
-        if (!--at->references) {
-            m_watchFlags.erase(at);
-            changed = true;
-        }
+        if (flags & (1u << bit))
+            changed |= DropReference(&m_watchFlags, bit, "watchFlagRefs->references");
     }
     if (changed)
         SendWatch();
@@ -216,42 +224,18 @@ void CGroup::Unwatch(uint32_t flags) {
 
 void CGroup::WatchEventLists(uint32_t scope, uint32_t count, const uint32_t* listIds) {
     ASSERTMSG(count && listIds, "eventListIdsCount && eventListIds");
-    if (!count || !listIds)
-        return;
     bool changed = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t key = (static_cast<uint64_t>(scope) << 32) | listIds[i];
-        auto at = std::lower_bound(m_watchLists.begin(), m_watchLists.end(), key,
-                                   [](const WatchListRef& ref, uint64_t k) { return ref.key < k; });
-        if (at == m_watchLists.end() || at->key != key) {
-            at = m_watchLists.insert(at, WatchListRef{key, 0});
-            changed = true;
-        }
-        ++at->references;
-    }
+    for (uint32_t i = 0; listIds && i < count; ++i)
+        changed |= AddReference(&m_watchLists, ListKey(scope, listIds[i]));
     if (changed)
         SendWatch();
 }
 
 void CGroup::UnwatchEventLists(uint32_t scope, uint32_t count, const uint32_t* listIds) {
     ASSERTMSG(count && listIds, "eventListIdsCount && eventListIds");
-    if (!count || !listIds)
-        return;
     bool changed = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t key = (static_cast<uint64_t>(scope) << 32) | listIds[i];
-        auto at = std::lower_bound(m_watchLists.begin(), m_watchLists.end(), key,
-                                   [](const WatchListRef& ref, uint64_t k) { return ref.key < k; });
-        const bool found = at != m_watchLists.end() && at->key == key;
-        ASSERTMSG(found, "eventListRefs");
-        ASSERTMSG(!found || at->references, "eventListRefs->references");
-        if (!found)
-            continue;
-        if (!--at->references) {
-            m_watchLists.erase(at);
-            changed = true;
-        }
-    }
+    for (uint32_t i = 0; listIds && i < count; ++i)
+        changed |= DropReference(&m_watchLists, ListKey(scope, listIds[i]), "eventListRefs->references");
     if (changed)
         SendWatch();
 }
@@ -259,7 +243,7 @@ void CGroup::UnwatchEventLists(uint32_t scope, uint32_t count, const uint32_t* l
 void CGroup::SendWatch() {
     uint32_t parts = 0;
     for (const WatchFlagRef& ref : m_watchFlags)
-        parts |= 1u << ref.bit;
+        parts |= 1u << ref.key;
     std::vector<PortalCliEventList> lists;
     for (const WatchListRef& ref : m_watchLists) {
         const uint32_t scope = static_cast<uint32_t>(ref.key >> 32);

@@ -34,6 +34,19 @@ protected:
     explicit CHashKeyGuid(const Guid& guid) : m_guid(guid) {}
 };
 
+// The next member from the index cursor that match accepts; null after the
+// last.
+template <typename Member, typename Match>
+Member* NextMember(const std::vector<Member*>& members, uint32_t* cursor, Match match) {
+    ASSERTMSG(cursor, "index");
+    while (cursor && *cursor < members.size()) {
+        Member* member = members[(*cursor)++];
+        if (match(member))
+            return member;
+    }
+    return nullptr;
+}
+
 struct GroupMembership {
     CGroup* group;
     std::u16string role;
@@ -245,7 +258,7 @@ public:
 };
 
 struct WatchFlagRef {
-    uint32_t bit;
+    uint32_t key;  // the flag's bit index
     uint32_t references;
 };
 struct WatchListRef {
@@ -396,6 +409,7 @@ private:
     friend class CContextEvents;
 
     uint32_t InviteToParty(const Guid& userId, const wchar* userName);
+    uint32_t InviteToGuild(const Guid& userId, const wchar* userName);
     uint32_t InviteToSquad(const Guid& userId, const wchar* userName);
     uint32_t JoinPartyOf(const Guid& userId, const wchar* userName);
     uint32_t SetRelation(const Guid& userId, const wchar* userName, uint32_t relation);

@@ -156,6 +156,9 @@ public:
     }
 
     static std::string R(uint32_t role) { return std::to_string(role); }
+    void Member(const char* what, IChannel* c, IUser* u, uint32_t r) {
+        Add(std::string(what) + " " + Name(c) + " " + Name(u) + " " + R(r));
+    }
 
     // IContextNotify
     void OnChannelAdd(IChannel* c) override { Add("ChannelAdd " + Name(c)); }
@@ -166,15 +169,9 @@ public:
     void OnChannelTalkFailed(IChannel* c, const ClientErrInfo& e) override {
         Add("ChannelTalkFailed " + Name(c) + " " + std::to_string(e.error));
     }
-    void OnChannelMemberPending(IChannel* c, IUser* u, uint32_t r) override {
-        Add("MemberPending " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnChannelMemberAdd(IChannel* c, IUser* u, uint32_t r) override {
-        Add("MemberAdd " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnChannelMemberRemove(IChannel* c, IUser* u, uint32_t r) override {
-        Add("MemberRemove " + Name(c) + " " + Name(u) + " " + R(r));
-    }
+    void OnChannelMemberPending(IChannel* c, IUser* u, uint32_t r) override { Member("MemberPending", c, u, r); }
+    void OnChannelMemberAdd(IChannel* c, IUser* u, uint32_t r) override { Member("MemberAdd", c, u, r); }
+    void OnChannelMemberRemove(IChannel* c, IUser* u, uint32_t r) override { Member("MemberRemove", c, u, r); }
     void OnChannelTalk(IChannel* c, IUser* u, const wchar* t) override {
         Add("Talk " + Name(c) + " " + Name(u) + " " + Narrow(t));
     }
@@ -182,9 +179,7 @@ public:
         Add("Vote " + Name(c) + " " + Name(v.member) + " " + Name(v.vote) + " " + R(v.role));
     }
     void OnReset() override { Add("Reset"); }
-    void OnClientChannelJoin(IChannel* c, IUser* u, uint32_t r) override {
-        Add("ClientChannelJoin " + Name(c) + " " + Name(u) + " " + R(r));
-    }
+    void OnClientChannelJoin(IChannel* c, IUser* u, uint32_t r) override { Member("ClientChannelJoin", c, u, r); }
     void OnClientChannelLeave(IChannel* c) override { Add("ClientChannelLeave " + Name(c)); }
     void OnClientGuildChange(const void* g) override { Add(std::string("ClientGuildChange ") + (g ? "guild" : "none")); }
     void OnContactAdd(IContact* c) override { Add("ContactAdd " + std::to_string(c->GetKind())); }
@@ -250,38 +245,20 @@ public:
     }
 
     // IPartyNotify
-    void OnClientPartyJoin(IChannel* c, IUser* u, uint32_t r) override {
-        Add("ClientPartyJoin " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnClientPartyLeave(IChannel* c, IUser* u, uint32_t r) override {
-        Add("ClientPartyLeave " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnPartyMemberPending(IChannel* c, IUser* u, uint32_t r) override {
-        Add("PartyMemberPending " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnPartyMemberAdd(IChannel* c, IUser* u, uint32_t r) override {
-        Add("PartyMemberAdd " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnPartyMemberRemove(IChannel* c, IUser* u, uint32_t r) override {
-        Add("PartyMemberRemove " + Name(c) + " " + Name(u) + " " + R(r));
-    }
+    void OnClientPartyJoin(IChannel* c, IUser* u, uint32_t r) override { Member("ClientPartyJoin", c, u, r); }
+    void OnClientPartyLeave(IChannel* c, IUser* u, uint32_t r) override { Member("ClientPartyLeave", c, u, r); }
+    void OnPartyMemberPending(IChannel* c, IUser* u, uint32_t r) override { Member("PartyMemberPending", c, u, r); }
+    void OnPartyMemberAdd(IChannel* c, IUser* u, uint32_t r) override { Member("PartyMemberAdd", c, u, r); }
+    void OnPartyMemberRemove(IChannel* c, IUser* u, uint32_t r) override { Member("PartyMemberRemove", c, u, r); }
     void OnPartyTalk(IChannel* c, IUser* u, const wchar* t) override {
         Add("PartyTalk " + Name(c) + " " + Name(u) + " " + Narrow(t));
     }
 
     // ISquadNotify
-    void OnClientSquadJoin(IChannel* c, IUser* u, uint32_t r) override {
-        Add("ClientSquadJoin " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnClientSquadLeave(IChannel* c, IUser* u, uint32_t r) override {
-        Add("ClientSquadLeave " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnSquadMemberAdd(IChannel* c, IUser* u, uint32_t r) override {
-        Add("SquadMemberAdd " + Name(c) + " " + Name(u) + " " + R(r));
-    }
-    void OnSquadMemberRemove(IChannel* c, IUser* u, uint32_t r) override {
-        Add("SquadMemberRemove " + Name(c) + " " + Name(u) + " " + R(r));
-    }
+    void OnClientSquadJoin(IChannel* c, IUser* u, uint32_t r) override { Member("ClientSquadJoin", c, u, r); }
+    void OnClientSquadLeave(IChannel* c, IUser* u, uint32_t r) override { Member("ClientSquadLeave", c, u, r); }
+    void OnSquadMemberAdd(IChannel* c, IUser* u, uint32_t r) override { Member("SquadMemberAdd", c, u, r); }
+    void OnSquadMemberRemove(IChannel* c, IUser* u, uint32_t r) override { Member("SquadMemberRemove", c, u, r); }
 };
 
 // A parsed XML element for the packers.

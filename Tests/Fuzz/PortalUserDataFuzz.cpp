@@ -78,17 +78,26 @@ void Check(CContext* context) {
     }
 }
 
-// A user-info body packed from XML by the game-client layer, with app data
-// through the registered packer.
-FuzzBytes UserInfoSeed(const std::string& inner) {
-    std::string text = "<Event><UserId>00000000-0000-0000-0000-000000000005</UserId><UserName>ann</UserName>"
-                       "<Status>online</Status>" + inner + "</Event>";
+// The bytes a packer of the game-client layer makes of an XML text; none
+// when it does not parse or pack.
+template <typename Pack>
+FuzzBytes FromXml(std::string text, Pack pack) {
     RapidXml::CXParser parser(16384, 16384);
     const RapidXml::IXElem* root = parser.Parse(text.data());
     TFArray<uint8_t> buffer;
     uint32_t bytes = 0;
-    const uint8_t* packed = root ? GamePortalEventPackUserInfo(root, 3, &buffer, &bytes) : nullptr;
+    const uint8_t* packed = root ? pack(root, &buffer, &bytes) : nullptr;
     return packed ? FuzzBytes(packed, packed + bytes) : FuzzBytes();
+}
+
+// A user-info body packed from XML by the game-client layer, with app data
+// through the registered packer.
+FuzzBytes UserInfoSeed(const std::string& inner, const char* id) {
+    return FromXml(std::string("<Event><UserId>00000000-0000-0000-0000-0000000000") + id +
+                       "</UserId><UserName>ann</UserName><Status>online</Status>" + inner + "</Event>",
+                   [](const RapidXml::IXElem* root, TFArray<uint8_t>* buffer, uint32_t* bytes) {
+                       return GamePortalEventPackUserInfo(root, 3, buffer, bytes);
+                   });
 }
 
 FuzzBytes WithMode(uint8_t mode, const FuzzBytes& body) {
@@ -100,21 +109,13 @@ FuzzBytes WithMode(uint8_t mode, const FuzzBytes& body) {
 }  // namespace
 
 // The client user (id 1) in a party channel and a guild, with user data.
-const FuzzBytes& Prime() {
-    static const FuzzBytes s_prime = [] {
-        std::string inner = "<AppData><CN>Me</CN><CS>1,2,3,4,5,6,7,8</CS></AppData>"
-                            "<Channel><Name>vlm:p</Name><Type>vlm:Party.Ui?</Type><Role>admin</Role></Channel>"
-                            "<Group><Type>vlm:Guild</Type><Name>vlm:$00000000-0000-0000-0000-00000000001E;K</Name>"
-                            "<Role>member</Role></Group>";
-        std::string text = "<Event><UserId>00000000-0000-0000-0000-000000000001</UserId><UserName>me</UserName>"
-                           "<Status>online</Status>" + inner + "</Event>";
-        RapidXml::CXParser parser(16384, 16384);
-        const RapidXml::IXElem* root = parser.Parse(text.data());
-        TFArray<uint8_t> buffer;
-        uint32_t bytes = 0;
-        const uint8_t* packed = root ? GamePortalEventPackUserInfo(root, 0, &buffer, &bytes) : nullptr;
-        return packed ? FuzzBytes(packed, packed + bytes) : FuzzBytes();
-    }();
+static const FuzzBytes& Prime() {
+    static const FuzzBytes s_prime =
+        UserInfoSeed("<AppData><CN>Me</CN><CS>1,2,3,4,5,6,7,8</CS></AppData>"
+                     "<Channel><Name>vlm:p</Name><Type>vlm:Party.Ui?</Type><Role>admin</Role></Channel>"
+                     "<Group><Type>vlm:Guild</Type><Name>vlm:$00000000-0000-0000-0000-00000000001E;K</Name>"
+                     "<Role>member</Role></Group>",
+                     "01");
     return s_prime;
 }
 
@@ -162,16 +163,14 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     };
     int n = 0;
     for (const char* inner : appData) {
-        std::string text = std::string("<AppData>") + inner + "</AppData>";
-        RapidXml::CXParser parser(16384, 16384);
-        const RapidXml::IXElem* root = parser.Parse(text.data());
-        TFArray<uint8_t> buffer;
-        const void* packed = nullptr;
-        uint32_t bytes = 0;
-        if (root && PlPack(0, root, &buffer, nullptr, &packed, &bytes)) {
-            const uint8_t* p = static_cast<const uint8_t*>(packed);
-            seeds->push_back({"record-" + std::to_string(++n), WithMode(0, FuzzBytes(p, p + bytes))});
-        }
+        const FuzzBytes record =
+            FromXml(std::string("<AppData>") + inner + "</AppData>",
+                    [](const RapidXml::IXElem* root, TFArray<uint8_t>* buffer, uint32_t* bytes) {
+                        const void* data = nullptr;
+                        return PlPack(0, root, buffer, nullptr, &data, bytes) ? static_cast<const uint8_t*>(data)
+                                                                              : nullptr;
+                    });
+        seeds->push_back({"record-" + std::to_string(++n), WithMode(0, record)});
         seeds->push_back({"userinfo-" + std::to_string(n),
                           WithMode(1, UserInfoSeed(std::string("<AppData>") + inner + "</AppData>"
                                                    "<Channel><Name>vlm:p</Name><Type>vlm:Party.Ui?</Type>"
@@ -180,30 +179,24 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
                                                    "<Role>member</Role></Vote></Channel>"
                                                    "<Group><Type>vlm:Guild</Type><Name>vlm:$"
                                                    "00000000-0000-0000-0000-00000000001E;Knights</Name>"
-                                                   "<Role>member</Role></Group>"))});
+                                                   "<Role>member</Role></Group>",
+                                                   "05"))});
     }
-    {
-        std::string text = "<Event><OwnerId>00000000-0000-0000-0000-000000000001</OwnerId><UserId>"
-                           "00000000-0000-0000-0000-000000000007</UserId><Relation><Follow/></Relation>"
-                           "<Alias>pal</Alias></Event>";
-        RapidXml::CXParser parser(16384, 16384);
-        const RapidXml::IXElem* root = parser.Parse(text.data());
-        TFArray<uint8_t> buffer;
-        uint32_t bytes = 0;
-        if (const uint8_t* packed = root ? GamePortalEventPackContactInfo(root, &buffer, &bytes) : nullptr)
-            seeds->push_back({"contact", WithMode(2, FuzzBytes(packed, packed + bytes))});
-    }
-    {
-        std::string text = "<Event><Channel>vlm:p</Channel><Type>vlm:Party</Type><AppData><GroupId>"
-                           "00000000-0000-0000-0000-00000000001E</GroupId><_W>V2,a,1,2,0,b,3,4,4</_W></AppData>"
-                           "</Event>";
-        RapidXml::CXParser parser(16384, 16384);
-        const RapidXml::IXElem* root = parser.Parse(text.data());
-        TFArray<uint8_t> buffer;
-        uint32_t bytes = 0;
-        if (const uint8_t* packed = root ? GamePortalEventPackChannelInfo(nullptr, root, &buffer, &bytes) : nullptr)
-            seeds->push_back({"channelinfo", WithMode(3, FuzzBytes(packed, packed + bytes))});
-    }
+    seeds->push_back({"contact", WithMode(2, FromXml("<Event><OwnerId>00000000-0000-0000-0000-000000000001</OwnerId>"
+                                                     "<UserId>00000000-0000-0000-0000-000000000007</UserId>"
+                                                     "<Relation><Follow/></Relation><Alias>pal</Alias></Event>",
+                                                     [](const RapidXml::IXElem* root, TFArray<uint8_t>* buffer,
+                                                        uint32_t* bytes) {
+                                                         return GamePortalEventPackContactInfo(root, buffer, bytes);
+                                                     }))});
+    seeds->push_back(
+        {"channelinfo",
+         WithMode(3, FromXml("<Event><Channel>vlm:p</Channel><Type>vlm:Party</Type><AppData><GroupId>"
+                             "00000000-0000-0000-0000-00000000001E</GroupId><_W>V2,a,1,2,0,b,3,4,4</_W></AppData>"
+                             "</Event>",
+                             [](const RapidXml::IXElem* root, TFArray<uint8_t>* buffer, uint32_t* bytes) {
+                                 return GamePortalEventPackChannelInfo(nullptr, root, buffer, bytes);
+                             }))});
     {
         TFArray<uint8_t> buffer;
         uint32_t bytes = 0;
