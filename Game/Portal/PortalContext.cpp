@@ -595,16 +595,15 @@ uint32_t CContext::BlockUser(const Guid& userId) {
 
 void CContext::RequestResult(uint32_t requestId, const ClientErrInfo& error) {
     if (requestId && requestId == m_pendingPartyRequest) {
+        m_pendingPartyRequest = 0;
         if (static_cast<int16_t>(error.error) > 0 && m_pendingInviteRequest) {
             // The invitation waited for this party; it fails with it, and
             // its caller hears so once.
             const uint32_t invite = m_pendingInviteRequest;
             m_hasPendingInvite = false;
             m_pendingInviteRequest = 0;
-            m_pendingPartyRequest = 0;
             m_notify.ForEach(&PortalClient::IContextNotify::OnRequestResult, invite, error);
         }
-        m_pendingPartyRequest = 0;
     }
     if (requestId && requestId == m_pendingInviteRequest) {
         m_hasPendingInvite = false;
