@@ -1,3 +1,4 @@
+#include "Game/Net/GcTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
 
 namespace PortalTest {
@@ -297,6 +298,28 @@ TEST_F(PortalContext, UnknownEventsAndBodiesThatDoNotReadChangeNothing) {
     // a user or channel of a body that is not whole.
     EXPECT_EQ(0u, listener.Count("UserAdd"));
     EXPECT_TRUE(HasError("Portal: user info event of"));
+}
+
+TEST_F(PortalContext, GameMessage446IsTheContextsRequestResult) {
+    GcTest::CEventScope events;
+    EXPECT_EQ(nullptr, PortalModelContext());
+    PortalMsgRequestResult msg{PORTAL_MSG_REQUEST_RESULT, 9, 0, 0, 0, 0};
+    EXPECT_EQ(1, PortalCliRecvRequestResult(&msg, nullptr));
+    EXPECT_TRUE(listener.lines.empty());
+    PropSetSlot(PROP_SLOT_PORTAL_CLIENT, context.get());
+    ASSERT_EQ(context.get(), static_cast<CContext*>(PortalModelContext()));
+    msg.error = 5;
+    EXPECT_EQ(1, PortalCliRecvRequestResult(&msg, nullptr));
+    PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"RequestResult 9 5"}, listener.lines);
+}
+
+TEST_F(PortalContext, ChannelNamesMatchWithoutRegardToCase) {
+    User(5, "ann", ChannelXml("vlm:Party", 2, 3));
+    User(6, "bob", ChannelXml("VLM:PARTY", 2, 3));
+    ASSERT_EQ(context->FindChannel(u"vlm:party"), Find(6)->GetPartyChannel());
+    EXPECT_EQ(2u, context->FindChannel(u"vlm:party")->CountActiveMembers());
+    EXPECT_EQ(1u, listener.Count("ChannelAdd"));
 }
 
 }  // namespace
