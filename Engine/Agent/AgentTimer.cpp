@@ -99,9 +99,11 @@ void CAgentTimerQueue::ScheduleAt(uint32_t key, uint32_t dueMs, IParam* param) {
         }
         entry->due = dueMs;
     }
-    // Before the first entry due at the same time or later.
+    // Before the first other entry due at the same time or later; the entry
+    // itself is passed over, so that a first entry moved later does not stay
+    // in front of earlier ones.
     Entry* at = m_entries.Head();
-    while (at && at->due < dueMs)
+    while (at && (at == entry || at->due < dueMs))
         at = m_entries.Next(at);
     if (at != entry) {
         if (at)
