@@ -29,7 +29,8 @@ bool AngleIsNone(float radians) {
 }
 
 int16_t AngleEncode(float radians) {
-    if (AngleIsNone(radians) || std::isnan(radians))
+    // No angle, and anything that is not a number of radians.
+    if (!std::isfinite(radians))
         return AGENT_ANGLE_NONE_CODE;
     // Far outside one turn, the wrap below would take too many steps; such
     // angles reduce by whole turns first.

@@ -23,7 +23,7 @@ TEST(AgentAngles, EncodeWrapsRoundsAndMarksNone) {
     };
     const Case cases[] = {
         {PI, 32766},           {-PI, -32766},       {3.0f * PI / 2.0f, -16383}, {0.0f, 0},
-        {PI / 2.0f, 16383},    {AGENT_ANGLE_NONE, 0x7FFF}, {NAN, 0x7FFF},
+        {PI / 2.0f, 16383},    {AGENT_ANGLE_NONE, 0x7FFF}, {NAN, 0x7FFF}, {-AGENT_ANGLE_NONE, 0x7FFF},
         {5.0f * PI, 32766},
     };
     for (const Case& c : cases)

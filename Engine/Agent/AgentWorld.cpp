@@ -238,26 +238,33 @@ void CWorld::IssueCommand(CCommand* command) {
     Schedule(command, m_timeMs);
 }
 
+// Server ticks are outside data: the tick arithmetic wraps in 32 bits as
+// the signed differences it stands for, never overflows.
+static int32_t Wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 uint32_t CWorld::ComputeServerDelay(uint32_t tick, uint32_t serverTick) {
     AgentDelayState& s = m_delay;
     const int32_t d = static_cast<int32_t>(tick - serverTick);
     if (s.lastTick == 0) {
-        s.offset = d + DELAY_START_TICKS;
+        s.offset = Wrap(static_cast<int64_t>(d) + DELAY_START_TICKS);
     } else if (d >= s.offset) {
-        const int32_t climb = d - s.offset;
-        s.offset += climb < DELAY_CLIMB_TICKS ? climb : DELAY_CLIMB_TICKS;
+        const int64_t climb = static_cast<int64_t>(d) - s.offset;
+        s.offset = Wrap(s.offset + (climb < DELAY_CLIMB_TICKS ? climb : DELAY_CLIMB_TICKS));
         s.slack = 0;
     } else {
         s.slack += tick - s.lastTick;
         if (s.slack >= DELAY_SLACK_TICKS) {
-            s.offset -= 1;
+            s.offset = Wrap(static_cast<int64_t>(s.offset) - 1);
             s.slack = 0;
         }
     }
-    int32_t delayTicks = s.offset - d > 0 ? s.offset - d : 0;
+    const int32_t ahead = Wrap(static_cast<int64_t>(s.offset) - d);
+    int32_t delayTicks = ahead > 0 ? ahead : 0;
     s.lastTick = tick;
     if (delayTicks > DELAY_MAX_TICKS || (tick < DELAY_WARMUP_TICKS && delayTicks > DELAY_START_TICKS)) {
-        s.offset = d + DELAY_START_TICKS;
+        s.offset = Wrap(static_cast<int64_t>(d) + DELAY_START_TICKS);
         delayTicks = DELAY_START_TICKS;
         s.slack = 0;
     }
@@ -268,11 +275,9 @@ uint32_t CWorld::ComputeServerDelay(uint32_t tick, uint32_t serverTick) {
         delayTicks = left > 0 ? left : 0;
     }
     s.lastTarget = target;
-    uint32_t delayMs = static_cast<uint32_t>(delayTicks) * AGENT_STEP_MS;
-    if (delayMs > AGENT_DELAY_MAX_MS)
-        delayMs = AGENT_DELAY_MAX_MS;
-    s.delayMs = delayMs;
-    return delayMs;
+    const uint64_t delayMs = static_cast<uint64_t>(delayTicks) * AGENT_STEP_MS;
+    s.delayMs = delayMs > AGENT_DELAY_MAX_MS ? AGENT_DELAY_MAX_MS : static_cast<uint32_t>(delayMs);
+    return s.delayMs;
 }
 
 void CWorld::SendDelayReport() {

@@ -138,6 +138,14 @@ TEST(AgentWorld, DelayEstimatorFollowsTheSpecifiedSteps) {
     EXPECT_EQ(w->ComputeServerDelay(101, 92), 120u);
 }
 
+TEST(AgentWorld, ServerTicksFarFromOursDoNotOverflowTheEstimate) {
+    CWorldScope scope;
+    CWorld* w = scope.World();
+    EXPECT_EQ(w->ComputeServerDelay(2000, 2000u - 0x7FFFFFFFu), 120u);
+    EXPECT_EQ(w->ComputeServerDelay(2001, 2001u + 0x7FFFFFFFu), 80u);  // not before tick 2003
+    EXPECT_LE(w->ComputeServerDelay(2002, 2002u - 0x7FFFFFFFu), AGENT_DELAY_MAX_MS);
+}
+
 TEST(AgentWorld, DecreasingServerTicksRunInArrivalOrder) {
     CWorldScope scope;
     scope.Create(2, AGENT_CATEGORY_DYNAMIC);
