@@ -82,12 +82,19 @@ public:
     virtual uint32_t GetMedium() = 0;
     virtual IAgentNotify* GetNotify() = 0;
     virtual void GetPosition(Point3f* out) = 0;
-    virtual void GetSimulatedPosition(Point3f* out) = 0;
+    virtual void GetInterpolatedPosition(Point3f* out) = 0;
+    virtual void GetCenter(Point3f* out) = 0;
+    virtual void GetInterpolatedCenter(Point3f* out) = 0;
     virtual float GetRadius() = 0;
     virtual EAgentType GetAgentType() = 0;
     virtual void CollectVisibleAgents(TFArray<IAgent*>* out) = 0;
+    virtual void GetSimulatedPosition(Point3f* out) = 0;
+    virtual void GetInterpolatedBodyPosition(Point3f* out) = 0;
+    virtual void GetSimulatedCenter(Point3f* out) = 0;
+    virtual void GetInterpolatedBodyCenter(Point3f* out) = 0;
     virtual bool IsDestroying() = 0;
     virtual bool IsInWorld() = 0;
+    virtual bool HasPlatform() = 0;
     virtual bool TestAgentBit(uint32_t index) = 0;
     virtual bool TestAgentFlag01() = 0;
 };
@@ -220,18 +227,17 @@ public:
     }
     uint32_t GetCreationWord() override { return m_creationWord; }
     IAgentNotify* GetNotify() override { return m_notify; }
-    void GetPosition(Point3f* out) override {
-        if (m_collider)
-            m_collider->GetPosition(out);
-        else
-            *out = Point3f{};
+    void GetPosition(Point3f* out) override { FromCollider(&ICollider::GetPosition, out); }
+    void GetInterpolatedPosition(Point3f* out) override { FromCollider(&ICollider::GetInterpolatedPosition, out); }
+    void GetSimulatedPosition(Point3f* out) override { FromCollider(&ICollider::GetSimulatedPosition, out); }
+    void GetInterpolatedBodyPosition(Point3f* out) override {
+        FromCollider(&ICollider::GetInterpolatedBodyPosition, out);
     }
-    void GetSimulatedPosition(Point3f* out) override {
-        if (m_collider)
-            m_collider->GetSimulatedPosition(out);
-        else
-            *out = Point3f{};
-    }
+    void GetCenter(Point3f* out) override { Center(&IAgent::GetPosition, out); }
+    void GetInterpolatedCenter(Point3f* out) override { Center(&IAgent::GetInterpolatedPosition, out); }
+    void GetSimulatedCenter(Point3f* out) override { Center(&IAgent::GetSimulatedPosition, out); }
+    void GetInterpolatedBodyCenter(Point3f* out) override { Center(&IAgent::GetInterpolatedBodyPosition, out); }
+    bool HasPlatform() override { return m_collider && m_collider->HasPlatform(); }
     float GetRadius() override { return m_radius; }
     EAgentType GetAgentType() override { return m_agentType; }
     void CollectVisibleAgents(TFArray<IAgent*>* out) override;
@@ -244,6 +250,20 @@ public:
     bool TestAgentFlag01() override { return TestFlags(AGENT_FLAG_CREATED); }
 
 private:
+    void FromCollider(void (ICollider::*get)(Point3f*), Point3f* out) {
+        if (m_collider)
+            (m_collider->*get)(out);
+        else
+            *out = Point3f{};
+    }
+    // A character's center is half its height above its position (map z
+    // grows downward); other agents' centers are their positions.
+    void Center(void (IAgent::*get)(Point3f*), Point3f* out) {
+        (this->*get)(out);
+        if (m_category == AGENT_CATEGORY_CHAR)
+            out->z -= this->GetHeight() * 0.5f;
+    }
+
     TRef<IAgent>* m_refFirst = nullptr;
 };
 

@@ -140,6 +140,14 @@ TEST_F(AgentScene, VisibleNeighboursAreThoseEnteredAndRevealed) {
     ASSERT_EQ(out.Count(), 1u);
     EXPECT_EQ(out[0], static_cast<IAgent*>(other));
     EXPECT_EQ(AgentFromCollider(other->m_collider), static_cast<IAgent*>(other));
+    // Centers: a character's is half its height (2) up, map z growing downward.
+    static_cast<CFakeCollider*>(me->m_collider)->position = Point3f{0, 0, 5, 0};
+    static_cast<CFakeCollider*>(other->m_collider)->position = Point3f{0, 0, 5, 0};
+    Point3f c;
+    me->GetSimulatedCenter(&c);
+    EXPECT_EQ(c.z, 4.0f);
+    other->GetSimulatedCenter(&c);
+    EXPECT_EQ(c.z, 5.0f);
 }
 
 TEST_F(AgentScene, DestroyingAnEnteredAgentLeavesTheWorldFirstAndClearsReferences) {
