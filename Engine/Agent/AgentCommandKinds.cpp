@@ -23,11 +23,6 @@ void HeaderWhere(CFieldIo& io, CommandWhere& where) {
     io.Vec(where.velocity);
 }
 
-void Refresh(CAgentBase* agent, CommandWhere& where) {
-    if (agent)
-        agent->GetPositionAndVelocity(&where.position, &where.velocity);
-}
-
 uint32_t CapDuration(uint32_t durationMs) {
     return durationMs > DURATION_LOCAL_MAX ? DURATION_LOCAL_MAX : durationMs;
 }
@@ -51,14 +46,14 @@ uint32_t TicksFromNow(const CWorld* world, uint32_t tickAbsolute) {
 CCommandAbort::CCommandAbort(uint32_t withPosition) : m_withPosition(withPosition) {}
 
 CCommandAbort::CCommandAbort(CWorld* world, CAgentBase* agent, uint32_t flags, uint32_t withPosition)
-    : TCommandKind(world, agent, flags, nullptr), m_withPosition(withPosition) {}
+    : TReportsWhere(world, agent, flags, nullptr), m_withPosition(withPosition) {}
 
 void CCommandAbort::PrepareSend() {
     if (!m_withPosition)
         return;
     ASSERTMSG(m_agent && m_agent->m_category == AGENT_CATEGORY_CHAR,
               "m_agent->GetCategory() == AGENT_CATEGORY_CHAR");
-    Refresh(m_agent, m_where);
+    TReportsWhere::PrepareSend();
 }
 
 void CCommandAbort::Fields(CFieldIo& io) {
@@ -80,10 +75,6 @@ bool CCommandAction::CheckReceived() {
         return true;
     LogPrintf(LOG_ERROR, "Agent: an action without a duration (command->m_durationMs); dropped");
     return false;
-}
-
-void CCommandActionChar::PrepareSend() {
-    Refresh(m_agent, m_where);
 }
 
 void CCommandActionChar::Fields(CFieldIo& io) {
@@ -194,17 +185,9 @@ void CCommandDestroy::Execute() {
 // Movement
 //============================================================================
 
-void CCommandJump::PrepareSend() {
-    Refresh(m_agent, m_where);
-}
-
 void CCommandJump::Fields(CFieldIo& io) {
     io.Behavior(m_behavior);
     HeaderWhere(io, m_where);
-}
-
-void CCommandJumpCustom::PrepareSend() {
-    Refresh(m_agent, m_where);
 }
 
 void CCommandJumpCustom::Fields(CFieldIo& io) {
@@ -213,19 +196,11 @@ void CCommandJumpCustom::Fields(CFieldIo& io) {
     io.U16(m_jumpParam);
 }
 
-void CCommandMoveDirection::PrepareSend() {
-    Refresh(m_agent, m_where);
-}
-
 void CCommandMoveDirection::Fields(CFieldIo& io) {
     io.Behavior(m_behavior);
     HeaderWhere(io, m_where);
     io.Vec(m_direction);
     io.Facing(m_facing);
-}
-
-void CCommandMoveDirectionTimed::PrepareSend() {
-    Refresh(m_agent, m_where);
 }
 
 void CCommandMoveDirectionTimed::Fields(CFieldIo& io) {
@@ -240,7 +215,7 @@ void CCommandMoveDirectionTimed::Fields(CFieldIo& io) {
 
 CCommandMoveOnPath::CCommandMoveOnPath(CWorld* world, CAgentBase* agent, CAgentPath* path, float speed,
                                        uint32_t durationMs, uint32_t flags, const AgentBehavior* behavior)
-    : TCommandKindWithEnd(world, agent, flags, behavior),
+    : TReportsWhere(world, agent, flags, behavior),
       m_path(path),
       m_speed(speed),
       m_durationMs(CapDuration(durationMs)) {
@@ -249,10 +224,6 @@ CCommandMoveOnPath::CCommandMoveOnPath(CWorld* world, CAgentBase* agent, CAgentP
 
 CCommandMoveOnPath::~CCommandMoveOnPath() {
     RefCountPtrRelease(m_path);
-}
-
-void CCommandMoveOnPath::PrepareSend() {
-    Refresh(m_agent, m_where);
 }
 
 void CCommandMoveOnPath::Fields(CFieldIo& io) {
@@ -357,15 +328,11 @@ bool CCommandMoveTeleport::CheckReceived() {
 CCommandMoveToPoint::CCommandMoveToPoint(CWorld* world, CAgentBase* agent, const Point3f& target, float speed,
                                          uint32_t durationMs, uint32_t moveOption, uint32_t flags,
                                          const AgentBehavior* behavior)
-    : TCommandKindWithEnd(world, agent, flags, behavior),
+    : TReportsWhere(world, agent, flags, behavior),
       m_target(target),
       m_durationMs(CapDuration(durationMs)),
       m_speed(speed),
       m_moveOption(moveOption) {}
-
-void CCommandMoveToPoint::PrepareSend() {
-    Refresh(m_agent, m_where);
-}
 
 void CCommandMoveToPoint::Fields(CFieldIo& io) {
     io.Behavior(m_behavior);

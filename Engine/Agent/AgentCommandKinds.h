@@ -50,7 +50,19 @@ struct CommandWhere {
     Vec3 velocity{};
 };
 
-class CCommandAbort : public TCommandKind<0, 0x208800, 3, 8, ANY> {
+// A kind whose message reports where its agent is when it is sent.
+template <typename K>
+class TReportsWhere : public K {
+public:
+    using K::K;
+    void PrepareSend() override {
+        if (this->m_agent)
+            this->m_agent->GetPositionAndVelocity(&m_where.position, &m_where.velocity);
+    }
+    CommandWhere m_where;
+};
+
+class CCommandAbort : public TReportsWhere<TCommandKind<0, 0x208800, 3, 8, ANY>> {
 public:
     explicit CCommandAbort(uint32_t withPosition);
     CCommandAbort(CWorld* world, CAgentBase* agent, uint32_t flags, uint32_t withPosition);
@@ -60,7 +72,6 @@ public:
     void PrepareSend() override;
     void Fields(CFieldIo& io) override;
     uint32_t m_withPosition;
-    CommandWhere m_where;
 };
 
 class CCommandAction : public TCommandKind<1, 0x201000, 5, 10, ANY> {
@@ -74,10 +85,9 @@ public:
     uint32_t m_durationMs = 0;
 };
 
-class CCommandActionChar : public TCommandKind<2, 0x201000, 6, 11, CHAR> {
+class CCommandActionChar : public TReportsWhere<TCommandKind<2, 0x201000, 6, 11, CHAR>> {
 public:
-    using TCommandKind::TCommandKind;
-    void PrepareSend() override;
+    using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
     uint32_t m_durationMs = 0;
     Vec3 m_facing{};
@@ -161,39 +171,31 @@ public:
     bool HasFlagsByte() const override { return false; }
 };
 
-class CCommandJump : public TCommandKind<10, 0x8000, 7, 24, CHAR> {
+class CCommandJump : public TReportsWhere<TCommandKind<10, 0x8000, 7, 24, CHAR>> {
 public:
-    using TCommandKind::TCommandKind;
-    void PrepareSend() override;
+    using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
-    CommandWhere m_where;
 };
 
-class CCommandJumpCustom : public TCommandKind<11, 0x8000, 0, 563, CHAR> {
+class CCommandJumpCustom : public TReportsWhere<TCommandKind<11, 0x8000, 0, 563, CHAR>> {
 public:
-    using TCommandKind::TCommandKind;
-    void PrepareSend() override;
+    using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
-    CommandWhere m_where;
     uint32_t m_jumpParam = 0;
 };
 
-class CCommandMoveDirection : public TCommandKind<12, 0x2C1000, 8, 25, CHAR> {
+class CCommandMoveDirection : public TReportsWhere<TCommandKind<12, 0x2C1000, 8, 25, CHAR>> {
 public:
-    using TCommandKind::TCommandKind;
-    void PrepareSend() override;
+    using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
-    CommandWhere m_where;
     Vec3 m_direction{};
     Vec3 m_facing{};
 };
 
-class CCommandMoveDirectionTimed : public TCommandKindWithEnd<13, 0x2C1000, 9, 26, CHAR> {
+class CCommandMoveDirectionTimed : public TReportsWhere<TCommandKindWithEnd<13, 0x2C1000, 9, 26, CHAR>> {
 public:
-    using TCommandKindWithEnd::TCommandKindWithEnd;
-    void PrepareSend() override;
+    using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
-    CommandWhere m_where;
     Vec3 m_direction{};
     Point3f m_target = PositionNone();
     Vec3 m_facing{};
@@ -201,16 +203,14 @@ public:
     uint32_t m_durationMs = 0;
 };
 
-class CCommandMoveOnPath : public TCommandKindWithEnd<14, 0xC1200, 0, 27, CHAR> {
+class CCommandMoveOnPath : public TReportsWhere<TCommandKindWithEnd<14, 0xC1200, 0, 27, CHAR>> {
 public:
     CCommandMoveOnPath() = default;
     CCommandMoveOnPath(CWorld* world, CAgentBase* agent, CAgentPath* path, float speed, uint32_t durationMs,
                        uint32_t flags, const AgentBehavior* behavior);
     ~CCommandMoveOnPath() override;
-    void PrepareSend() override;
     void Fields(CFieldIo& io) override;
     CAgentPath* m_path = nullptr;
-    CommandWhere m_where;
     Point3f m_target = PositionNone();
     float m_speed = 0.0f;
     uint32_t m_durationMs = 0;
@@ -284,15 +284,13 @@ public:
     uint32_t m_replace = 0;
 };
 
-class CCommandMoveToPoint : public TCommandKindWithEnd<21, 0xC1200, 12, 31, ANY> {
+class CCommandMoveToPoint : public TReportsWhere<TCommandKindWithEnd<21, 0xC1200, 12, 31, ANY>> {
 public:
     CCommandMoveToPoint() = default;
     CCommandMoveToPoint(CWorld* world, CAgentBase* agent, const Point3f& target, float speed, uint32_t durationMs,
                         uint32_t moveOption, uint32_t flags, const AgentBehavior* behavior);
-    void PrepareSend() override;
     void Fields(CFieldIo& io) override;
     void SetSegmentTarget(const Point3f& position) { m_segmentTarget = position; }
-    CommandWhere m_where;
     Point3f m_target = PositionNone();
     Point3f m_segmentTarget = PositionNone();
     uint32_t m_durationMs = 0;
