@@ -196,6 +196,7 @@ class CCommandMoveDirectionTimed : public TReportsWhere<TCommandKindWithEnd<13, 
 public:
     using TReportsWhere::TReportsWhere;
     void Fields(CFieldIo& io) override;
+    void SetSegmentTarget(const Point3f& position) { m_target = position; }
     Vec3 m_direction{};
     Point3f m_target = PositionNone();
     Vec3 m_facing{};
@@ -210,6 +211,7 @@ public:
                        uint32_t flags, const AgentBehavior* behavior);
     ~CCommandMoveOnPath() override;
     void Fields(CFieldIo& io) override;
+    void SetSegmentTarget(const Point3f& position) { m_target = position; }
     CAgentPath* m_path = nullptr;
     Point3f m_target = PositionNone();
     float m_speed = 0.0f;
