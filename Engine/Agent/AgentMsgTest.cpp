@@ -107,8 +107,41 @@ TEST_F(AgentMsgFeed, CreationBuildsTheAgentAtOnceAndReportsTheDelay) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"12:created"}));
     const std::vector<uint8_t> sent = conn.Sent();
     EXPECT_EQ(sent, (std::vector<uint8_t>{0x8E, 0x00, 0x78, 0x00}));
-    const CCommandCreateChar* carried = nullptr;
-    (void)carried;
+}
+
+TEST_F(AgentMsgFeed, CharacterFlagsLoseBitSevenAndTeleportsMayReplace) {
+    static uint32_t s_charFlags;
+    static Vec3 s_facing;
+    AgentSetClassCreate(AGENT_CATEGORY_CHAR, [](CWorld* w, const AgentCreateParams& p, const AgentBehavior& b) {
+        const CCommandCreateChar* c = static_cast<const CCommandCreateChar*>(p.command);
+        s_charFlags = c->m_charFlags;
+        s_facing = c->m_facing;
+        return CreateTestAgent<AGENT_CATEGORY_CHAR>(w, p, b);
+    });
+    CCommandCreateChar create;
+    CharAt(create, 12);
+    create.m_facing = Vec3{0, 1, 0};
+    FeedCommand(create);
+    EXPECT_EQ(s_charFlags, 0x01u);
+    EXPECT_NEAR(s_facing.y, 1.0f, 1e-4f);
+    InstallTestClasses();
+    // A teleport with its replace byte ends the active command.
+    CAgentBase* agent = world.World()->GetAgent(12);
+    agent->EnterWorld(0.0f);
+    CCommandAction* action = new CCommandAction();
+    action->m_durationMs = 5000;
+    action->m_flags |= CMD_FLAG_OVERRIDE;
+    world.World()->QueueServerCommand(0, 12, 0, action);
+    world.StepTo(10);
+    ASSERT_NE(agent->m_commandActive, nullptr);
+    Take();
+    CCommandMoveTeleport teleport(world.World(), agent, Point3f{}, Vec3{1, 0, 0}, 1, 0, nullptr);
+    teleport.m_behavior.id = 55;
+    FeedCommand(teleport);
+    world.StepTo(20);
+    EXPECT_EQ(agent->m_commandActive, nullptr);
+    // It is the active command for the moment it runs.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"12:replaced 0", "12:kind 20", "12:begin 55", "12:end 55"}));
 }
 
 TEST_F(AgentMsgFeed, BadCreationsAreDroppedAndTheWorldStaysAsItWas) {

@@ -35,7 +35,9 @@ public:
     CAgentTimer() = default;
     ~CAgentTimer() override = default;
 
-    // Called after the world took the timer out of its heap.
+    // Called after the world took the timer out of its heap. A timer that
+    // schedules itself at or before the current time from here fires again
+    // in the same pass: one that always does so keeps the step from ending.
     virtual void OnTimer() = 0;
 
     // Due at the current world time plus delayMs.
