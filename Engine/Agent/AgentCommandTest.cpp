@@ -192,10 +192,14 @@ TEST(AgentCommand, ExecuteForTheWrongCategoryReleasesTheCommandUnrun) {
     CWorldScope scope;
     scope.Create(2, AGENT_CATEGORY_DYNAMIC);
     Take();
+    CErrorLog log;
     scope.World()->QueueServerCommand(0, 2, 0, new CCommandJump());
     scope.StepTo(10);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(scope.World()->TimerCount(), 0u);
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("needs category 0"), std::string::npos) << lines[0];
 }
 
 TEST(AgentCommand, BehaviourRecordsKeepTheirBytes) {

@@ -146,25 +146,29 @@ TEST_F(AgentMsgFeed, CharacterFlagsLoseBitSevenAndTeleportsMayReplace) {
 
 TEST_F(AgentMsgFeed, BadCreationsAreDroppedAndTheWorldStaysAsItWas) {
     struct Case {
-        const char* what;
+        const char* logged;
         void (*spoil)(CCommandCreateChar&);
     };
     const Case cases[] = {
-        {"no facing", [](CCommandCreateChar& c) { c.m_facing = Vec3{0, 0, 0}; }},
-        {"radius 0", [](CCommandCreateChar& c) { c.m_radius = 0.0f; }},
-        {"radius NaN", [](CCommandCreateChar& c) { c.m_radius = NAN; }},
-        {"no factory", [](CCommandCreateChar& c) { c.m_agentType = 200; }},
+        {"MathIsUnitVector(facing, 0.01f)", [](CCommandCreateChar& c) { c.m_facing = Vec3{0, 0, 0}; }},
+        {"radiusCollision > 0", [](CCommandCreateChar& c) { c.m_radius = 0.0f; }},
+        {"radiusCollision > 0", [](CCommandCreateChar& c) { c.m_radius = NAN; }},
+        {"factory", [](CCommandCreateChar& c) { c.m_agentType = 200; }},
         {"agent id 0", [](CCommandCreateChar& c) { c.m_headerAgentId = 0; }},
-        {"entered flag", [](CCommandCreateChar& c) { c.m_agentFlags = AGENT_FLAG_ENTERED_WORLD; }},
-        {"deleting flag", [](CCommandCreateChar& c) { c.m_agentFlags = AGENT_FLAG_DELETING; }},
+        {"only the world sets", [](CCommandCreateChar& c) { c.m_agentFlags = AGENT_FLAG_ENTERED_WORLD; }},
+        {"only the world sets", [](CCommandCreateChar& c) { c.m_agentFlags = AGENT_FLAG_DELETING; }},
     };
+    CErrorLog log;
     for (const Case& c : cases) {
         CCommandCreateChar create;
         CharAt(create, 12);
         c.spoil(create);
         FeedCommand(create);
-        EXPECT_EQ(world.World()->AgentSlots(), 0u) << c.what;
-        EXPECT_EQ(world.World()->TimerCount(), 0u) << c.what;
+        EXPECT_EQ(world.World()->AgentSlots(), 0u) << c.logged;
+        EXPECT_EQ(world.World()->TimerCount(), 0u) << c.logged;
+        const std::vector<std::string> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u) << c.logged;
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
     }
     EXPECT_TRUE(Take().empty());
 }
@@ -202,6 +206,7 @@ TEST_F(AgentMsgFeed, ControlMessagesSetTheirValues) {
 }
 
 TEST_F(AgentMsgFeed, DestroyOfAMissingAgentIsDropped) {
+    CErrorLog log;
     std::vector<uint8_t> destroy;
     Put16(destroy, 15);
     Put16(destroy, 44);
@@ -209,6 +214,20 @@ TEST_F(AgentMsgFeed, DestroyOfAMissingAgentIsDropped) {
     destroy.push_back(0);
     Feed(destroy);
     EXPECT_EQ(world.World()->TimerCount(), 0u);
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("agent 44"), std::string::npos) << lines[0];
+}
+
+TEST_F(AgentMsgFeed, MessagesForAStoppedWorldAreDropped) {
+    AgentWorldStop();
+    CErrorLog log;
+    CCommandCreateChar create;
+    CharAt(create, 12);
+    FeedCommand(create);
+    EXPECT_EQ(world.World()->AgentSlots(), 0u);
+    EXPECT_EQ(log.Take().size(), 1u);
+    AgentWorldStart();
 }
 
 TEST_F(AgentMsgFeed, DestroyWaitsForDynamicAgentsOnly) {

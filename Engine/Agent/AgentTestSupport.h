@@ -7,6 +7,7 @@
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Engine/Agent/AgentMsg.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Core/Platform/Common/Log.h"
 #include "Services/Msg/MsgTestConn.h"
 
 #include <string>
@@ -126,6 +127,39 @@ inline void RemoveTestClasses() {
 // The agent types with a factory in a CWorldScope.
 constexpr uint32_t TYPE_CHAR = 1;
 constexpr uint32_t TYPE_OTHER = 2;
+
+// The Error lines logged while a CErrorLog lives.
+class CErrorLog {
+public:
+    CErrorLog() {
+        Lines().clear();
+        LogAddCallback(Record);
+    }
+    ~CErrorLog() { LogRemoveCallback(Record); }
+    CErrorLog(const CErrorLog&) = delete;
+    CErrorLog& operator=(const CErrorLog&) = delete;
+
+    // Takes the lines logged so far.
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        out.swap(Lines());
+        return out;
+    }
+
+private:
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> s_lines;
+        return s_lines;
+    }
+    static void Record(int severity, const wchar* text) {
+        if (severity != LOG_ERROR)
+            return;
+        std::string line;
+        for (const wchar* c = text; *c; ++c)
+            line += static_cast<char>(*c);
+        Lines().push_back(line);
+    }
+};
 
 // A client prop context (with the write capture) whose agent world is
 // started, the test classes and a factory for two agent types.
