@@ -88,6 +88,13 @@ public:
 class CCommandActionChar : public TReportsWhere<TCommandKind<2, 0x201000, 6, 11, CHAR>> {
 public:
     using TReportsWhere::TReportsWhere;
+    CCommandActionChar() = default;
+    CCommandActionChar(CWorld* world, CAgentBase* agent, uint32_t durationMs, uint32_t flags,
+                       const AgentBehavior* behavior)
+        : TReportsWhere(world, agent, flags, behavior), m_durationMs(durationMs) {}
+    CCommandActionChar(CWorld* world, CAgentBase* agent, const Vec3& facing, uint32_t durationMs, uint32_t flags,
+                       const AgentBehavior* behavior)
+        : TReportsWhere(world, agent, flags, behavior), m_durationMs(durationMs), m_facing(facing) {}
     void Fields(CFieldIo& io) override;
     uint32_t m_durationMs = 0;
     Vec3 m_facing{};
@@ -180,6 +187,10 @@ public:
 class CCommandJumpCustom : public TReportsWhere<TCommandKind<11, 0x8000, 0, 563, CHAR>> {
 public:
     using TReportsWhere::TReportsWhere;
+    CCommandJumpCustom() = default;
+    CCommandJumpCustom(CWorld* world, CAgentBase* agent, uint32_t jumpParam, uint32_t flags,
+                       const AgentBehavior* behavior)
+        : TReportsWhere(world, agent, flags, behavior), m_jumpParam(jumpParam) {}
     void Fields(CFieldIo& io) override;
     uint32_t m_jumpParam = 0;
 };
@@ -187,6 +198,10 @@ public:
 class CCommandMoveDirection : public TReportsWhere<TCommandKind<12, 0x2C1000, 8, 25, CHAR>> {
 public:
     using TReportsWhere::TReportsWhere;
+    CCommandMoveDirection() = default;
+    CCommandMoveDirection(CWorld* world, CAgentBase* agent, const Vec3& direction, const Vec3& facing, uint32_t flags,
+                          const AgentBehavior* behavior)
+        : TReportsWhere(world, agent, flags, behavior), m_direction(direction), m_facing(facing) {}
     void Fields(CFieldIo& io) override;
     Vec3 m_direction{};
     Vec3 m_facing{};
@@ -195,6 +210,14 @@ public:
 class CCommandMoveDirectionTimed : public TReportsWhere<TCommandKindWithEnd<13, 0x2C1000, 9, 26, CHAR>> {
 public:
     using TReportsWhere::TReportsWhere;
+    CCommandMoveDirectionTimed() = default;
+    CCommandMoveDirectionTimed(CWorld* world, CAgentBase* agent, const Vec3& direction, uint32_t durationMs,
+                               const Vec3& facing, float speed, uint32_t flags, const AgentBehavior* behavior)
+        : TReportsWhere(world, agent, flags, behavior),
+          m_direction(direction),
+          m_facing(facing),
+          m_speed(speed),
+          m_durationMs(durationMs) {}
     void Fields(CFieldIo& io) override;
     void SetSegmentTarget(const Point3f& position) { m_target = position; }
     Vec3 m_direction{};
@@ -251,6 +274,10 @@ public:
 class CCommandMoveRotate : public TCommandKind<17, 0x241000, 10, 28, CHAR> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandMoveRotate() = default;
+    CCommandMoveRotate(CWorld* world, CAgentBase* agent, float turnRate, const Vec3& facing, uint32_t flags,
+                       const AgentBehavior* behavior)
+        : TCommandKind(world, agent, flags, behavior), m_facing(facing), m_turnRate(turnRate) {}
     void Fields(CFieldIo& io) override;
     Vec3 m_facing{};
     float m_turnRate = 0.0f;
@@ -259,6 +286,13 @@ public:
 class CCommandMoveRotateToFace : public TCommandKindWithEnd<18, 0x41000, 0, 524, CHAR> {
 public:
     using TCommandKindWithEnd::TCommandKindWithEnd;
+    CCommandMoveRotateToFace() = default;
+    CCommandMoveRotateToFace(CWorld* world, CAgentBase* agent, uint32_t durationMs, const Vec3& startFacing,
+                             const Vec3& endFacing, uint32_t flags, const AgentBehavior* behavior)
+        : TCommandKindWithEnd(world, agent, flags, behavior),
+          m_startFacing(startFacing),
+          m_endFacing(endFacing),
+          m_durationMs(durationMs) {}
     void Fields(CFieldIo& io) override;
     Vec3 m_startFacing{};
     Vec3 m_endFacing{};
@@ -338,6 +372,10 @@ public:
 class CCommandSetFacing : public TCommandKind<26, 0x8000, 15, 35, CHAR> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandSetFacing() = default;
+    CCommandSetFacing(CWorld* world, CAgentBase* agent, const Vec3& facing, uint32_t flags,
+                      const AgentBehavior* behavior)
+        : TCommandKind(world, agent, flags, behavior), m_facing(facing) {}
     void Fields(CFieldIo& io) override;
     Vec3 m_facing{};
 };
@@ -345,6 +383,10 @@ public:
 class CCommandSetRotation : public TCommandKind<27, 0x8000, 0, 36, STATIC> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandSetRotation() = default;
+    CCommandSetRotation(CWorld* world, CAgentBase* agent, const float (&rotation)[3], uint32_t flags,
+                        const AgentBehavior* behavior)
+        : TCommandKind(world, agent, flags, behavior), m_rotation{rotation[0], rotation[1], rotation[2]} {}
     void Fields(CFieldIo& io) override;
     float m_rotation[3] = {};
 };
@@ -352,6 +394,10 @@ public:
 class CCommandSetSequence : public TCommandKind<28, 0x8000, 0, 37, STATIC> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandSetSequence() = default;
+    CCommandSetSequence(CWorld* world, CAgentBase* agent, uint32_t value1, uint32_t value2, uint32_t flags,
+                        const AgentBehavior* behavior)
+        : TCommandKind(world, agent, flags, behavior), m_value1(value1), m_value2(value2) {}
     void Fields(CFieldIo& io) override;
     uint32_t m_value1 = 0;
     uint32_t m_value2 = 0;
@@ -367,6 +413,9 @@ public:
 class CCommandSyncPos : public TCommandKind<30, 0x18000, 17, 40, ANY> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandSyncPos() = default;
+    CCommandSyncPos(CWorld* world, CAgentBase* agent, uint32_t flags, const Point3f& position)
+        : TCommandKind(world, agent, flags, nullptr), m_position(position) {}
     void Fields(CFieldIo& io) override { io.Pos(m_position); }
     Point3f m_position{};
 };
@@ -401,6 +450,15 @@ public:
 class CCommandWorldEnterDynamic : public TCommandKind<34, 0x8000, 0, 19, ANY> {
 public:
     using TCommandKind::TCommandKind;
+    CCommandWorldEnterDynamic() = default;
+    CCommandWorldEnterDynamic(CWorld* world, CAgentBase* agent, const Point3f& position, uint32_t value16,
+                              float value, uint32_t local)
+        : TCommandKind(world, agent, 0, nullptr), m_position(position), m_value16(value16), m_float(value),
+          m_local(local) {}
+    CCommandWorldEnterDynamic(CWorld* world, CAgentBase* agent, const Point3f& position, const Point3f& position2,
+                              float value, uint32_t local)
+        : TCommandKind(world, agent, 0, nullptr), m_position(position), m_position2(position2), m_float(value),
+          m_local(local) {}
     void Fields(CFieldIo& io) override;
     bool CheckReceived() override;
     Point3f m_position{};

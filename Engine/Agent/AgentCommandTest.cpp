@@ -1,4 +1,5 @@
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Services/Msg/MsgPack.h"
 
 #include <cmath>
 #include <cstring>
@@ -219,6 +220,64 @@ TEST(AgentCommand, BehaviourRecordsKeepTheirBytes) {
     EXPECT_DEATH(AgentBehaviorSetData(&b, 1, bytes), "!m_bigEndian");
     AgentBehaviorFree(&a);
     AgentBehaviorFree(&b);
+}
+
+}  // namespace
+
+namespace {
+
+// A client message read back by the server layout of the same kind.
+template <typename T>
+void ReadBack(const std::vector<uint8_t>& wire, uint32_t serverId, T* out) {
+    std::vector<uint8_t> bytes = wire;
+    bytes[0] = static_cast<uint8_t>(serverId);
+    bytes[1] = static_cast<uint8_t>(serverId >> 8);
+    TFArray<uint8_t> buffer;
+    MsgFieldDef* schema = AgentMsgRecvSchema(serverId);
+    const void* record = MsgUnpackFromBuffer(&buffer, schema, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(record, nullptr);
+    CFieldIo io(static_cast<const uint8_t*>(record), schema[0].defSize);
+    uint32_t id = 0, agentId = 0, tick = 0, flags = 0;
+    io.MsgId(id);
+    io.U16(agentId);
+    io.U32(tick);
+    io.U8(flags);
+    out->Fields(io);
+    EXPECT_TRUE(io.Ok()) << io.Error();
+    EXPECT_EQ(io.Used(), schema[0].defSize);
+}
+
+TEST(AgentCommand, LocalCommandsTravelAsTheServerLayout) {
+    CWorldScope scope;
+    CTestAgent* me = scope.Create(4, AGENT_CATEGORY_CHAR);
+    CCommandMoveDirectionTimed sent(scope.World(), me, Vec3{1, 0, 0}, 500, Vec3{0, 1, 0}, 2.5f, 0x10, nullptr);
+    const std::vector<uint8_t> wire = SendWire(&sent, CONTEXT_TYPE_CLIENT);
+    ASSERT_EQ(wire.size(), 80u);
+    EXPECT_EQ(wire[8], 0x10);  // the flags byte
+    CCommandMoveDirectionTimed got;
+    ReadBack(wire, 26, &got);
+    EXPECT_EQ(got.m_durationMs, 500u);
+    EXPECT_EQ(got.m_speed, 2.5f);
+    EXPECT_NEAR(got.m_facing.y, 1.0f, 1e-4f);
+    EXPECT_EQ(got.m_where.velocity.z, 3.0f);  // the character's velocity when sent
+    EXPECT_TRUE(PositionIsNone(got.m_target));
+
+    CCommandMoveRotate rotate(scope.World(), me, 1.25f, Vec3{0, 0, 1}, 0, nullptr);
+    CCommandMoveRotate rotated;
+    ReadBack(SendWire(&rotate, CONTEXT_TYPE_CLIENT), 28, &rotated);
+    EXPECT_EQ(rotated.m_turnRate, 1.25f);
+    EXPECT_NEAR(rotated.m_facing.z, 1.0f, 1e-4f);
+
+    CCommandUpdateFlagsChar flags(scope.World(), me, 0x0F, 0xFF);
+    CCommandUpdateFlagsChar read;
+    const std::vector<uint8_t> flagWire = [&] {
+        CCaptureSender sender;
+        flags.Send(CONTEXT_TYPE_SERVER, &sender);
+        return Wire(AgentMsgRecvSchema(41), sender.records.at(0));
+    }();
+    ReadBack(flagWire, 41, &read);
+    EXPECT_EQ(read.m_mask, 0x0Fu);
+    EXPECT_EQ(read.m_values, 0x0Fu);  // masked when sent
 }
 
 }  // namespace
