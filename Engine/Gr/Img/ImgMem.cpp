@@ -284,10 +284,14 @@ ImgBits ImgMemSetLevelCount(ImgBits block, uint32_t format, Coord2u dims, uint32
         uint32_t arrayBytes = 0;
         ImgMemCalcLayout(&slots, IMG_MEM_ALIGNMENT, bitCount, blockSize, dims, levels, &total, &arrayBytes);
         const uint32_t oldSize = MemSize(block);
+        // An allocator that keeps the old size after shrinking would leave
+        // a block that no longer validates: copy such a block instead.
         if (total < MAX_ALLOC && arrayBytes == oldArray && MemResizeInPlace(block, static_cast<uint32_t>(total))) {
-            AddTotal(static_cast<int64_t>(MemSize(block)) - oldSize);
-            ImgMemSetLevelPointers(block, bitCount, blockSize, dims, levels, slots, arrayBytes);
-            return block;
+            if (MemSize(block) <= total + IMG_MEM_VALIDATE_SLACK) {
+                AddTotal(static_cast<int64_t>(MemSize(block)) - oldSize);
+                ImgMemSetLevelPointers(block, bitCount, blockSize, dims, levels, slots, arrayBytes);
+                return block;
+            }
         }
     }
     ImgBits fresh = ImgMemAllocLevels(bitCount, blockSize, dims, levels, IMG_MEM_CATEGORY, MEM_ARENA_DEFAULT);

@@ -75,7 +75,7 @@ int32_t ImgMemGetTotal();
 // The block holding levels levels whose level 0 has the new dims, keeping
 // the smallest levels: the same block resized in place, or a new one.
 ImgBits ImgMemSetLevelCount(ImgBits block, uint32_t format, Coord2u dims, uint32_t levels);
-// The leading non-null level pointers of a block.
+// The leading non-null level pointers of a whole allocated block.
 uint32_t ImgMemCountLevels(const void* block);
 
 // 1 when a block handed in has the layout of these arguments.
