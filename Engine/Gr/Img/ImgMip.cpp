@@ -477,10 +477,11 @@ struct DxtMipJobData {
     volatile int32_t* finished;
     DxtCodec codec;
     uint32_t firstRow;
-    uint32_t sourceRowBytes;  // source bytes per destination block row
-    uint32_t destRowBytes;
+    uint32_t sourcePitch;  // bytes per source block row
+    uint32_t destPitch;
     uint32_t rows;
     uint32_t width, height;  // the destination level
+    bool horz, vert;         // the directions that halve
 };
 static_assert(sizeof(DxtMipJobData) <= sizeof(JmJob::data));
 
@@ -499,10 +500,8 @@ void ImgMipJobProc(JmJob* job) {
 
 void ImgDxtMipJobProc(JmJob* job) {
     const DxtMipJobData* d = JobData<DxtMipJobData>(job);
-    // Two source block rows per destination block row, so the source pitch
-    // is half the bytes per destination row.
-    ShrinkDxtRows<CDownsampleBgra32>(d->codec, d->dest, d->destRowBytes, d->source, d->sourceRowBytes / 2, d->width,
-                                     d->height, d->firstRow, d->rows, true, true);
+    ShrinkDxtRows<CDownsampleBgra32>(d->codec, d->dest, d->destPitch, d->source, d->sourcePitch, d->width, d->height,
+                                     d->firstRow, d->rows, d->horz, d->vert);
     if (d->finished)
         AtomicIncrement(d->finished);
 }
@@ -521,30 +520,35 @@ JmJob* NewJob(JmJobProc proc) {
     return job;
 }
 
-// Queues the jobs of one DXT level; returns the position after them.
+// Queues the jobs of one DXT level; returns the position after them. A
+// level only halves in the directions the level loop halves it, so a level
+// one pixel wide or high never averages in the padding of its blocks.
 JmJob** ImgDxtMipPush(ImgBits bits, uint32_t format, Coord2u dims, uint32_t level, const uint32_t* pitches,
                       JmGroup* group, JmJob** jobs, volatile int32_t* finished) {
     const Coord2u prev = ImgLevelDims(dims, level - 1);
     const Coord2u next = ImgLevelDims(dims, level);
     const DxtCodec codec = format == GR_FORMAT_DXT1 ? CODEC_DXT1 : CODEC_DXT5;
-    const uint32_t destRow = pitches && pitches[level] ? pitches[level] : BlocksOf(next.x) * codec.blockBytes;
-    // Two source block rows, each as wide as the source level's blocks.
-    const uint32_t sourceRow =
-        2 * (pitches && pitches[level - 1] ? pitches[level - 1] : BlocksOf(prev.x) * codec.blockBytes);
+    const uint32_t destPitch = pitches && pitches[level] ? pitches[level] : BlocksOf(next.x) * codec.blockBytes;
+    // Tight source rows are as wide as the source level's own blocks.
+    const uint32_t sourcePitch =
+        pitches && pitches[level - 1] ? pitches[level - 1] : BlocksOf(prev.x) * codec.blockBytes;
+    const bool horz = next.x < prev.x, vert = next.y < prev.y;
     const uint32_t blockRows = next.y >> 2 ? next.y >> 2 : 1;
     for (uint32_t first = 0; first < blockRows; first += 4) {
         JmJob* job = NewJob(ImgDxtMipJobProc);
         DxtMipJobData* d = JobData<DxtMipJobData>(job);
-        d->source = bits[level - 1] + static_cast<size_t>(first) * sourceRow;
-        d->dest = bits[level] + static_cast<size_t>(first) * destRow;
+        d->source = bits[level - 1] + static_cast<size_t>(first) * (vert ? 2 : 1) * sourcePitch;
+        d->dest = bits[level] + static_cast<size_t>(first) * destPitch;
         d->finished = finished;
         d->codec = codec;
         d->firstRow = first;
-        d->sourceRowBytes = sourceRow;
-        d->destRowBytes = destRow;
+        d->sourcePitch = sourcePitch;
+        d->destPitch = destPitch;
         d->rows = blockRows - first < 4 ? blockRows - first : 4;
         d->width = next.x;
         d->height = next.y;
+        d->horz = horz;
+        d->vert = vert;
         JmGroupAddJob(group, job);
         *jobs++ = job;
     }
