@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgMip.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Services/JobManager/JobManager.h"
 
@@ -24,12 +25,8 @@ class ImgMip : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ImgShrinkRegisterAll();
-        JmSetupData setup;
-        JmGetDefaultSetup(&setup);
-        setup.threadCount = 3;
-        JmStartup(&setup);
+        GrTestStartJobs();
     }
-    static void TearDownTestSuite() { JmShutdown(); }
 
     // One pixel of a 32-bit level.
     static uint32_t Pixel(ImgBits bits, uint32_t level, uint32_t width, uint32_t x, uint32_t y) {
