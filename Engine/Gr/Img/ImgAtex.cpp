@@ -576,8 +576,10 @@ uint32_t ImgAtexDecode(ImgDecoder* decoder) {
                 d->state = S_RAW;
                 break;
             }
-            // A packed level never needs much more than its blocks.
-            if (dataBytes > 2 * levelSize + 256)
+            // A packed level is never much larger than its blocks (literal
+            // common-block runs add a byte per block half), nor than what is
+            // left of the file.
+            if (dataBytes > levelSize + levelSize / 8 + 128 || dataBytes > decoder->fileSize - decoder->totalIn)
                 return Fail(decoder, d, "byte count for AtexLevel is too large");
             d->packed.resize(dataBytes);
             d->state = S_PACKED;

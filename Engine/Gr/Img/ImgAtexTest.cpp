@@ -379,6 +379,16 @@ TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
     Level(&file, ATEX_LEVEL_TRANSPARENT_RUNS, words);
     EXPECT_EQ(0u, Decode(file).ok);
     EXPECT_TRUE(CLogLines::Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
+    // A level that claims more bytes than its blocks could need, or than the
+    // file holds.
+    for (uint32_t bytes : {8u + 1000u, 0xFFFFFFF0u}) {
+        Bytes big = Header(GR_FORMAT_DXT1, 64, 64);
+        Level(&big, 0, Bytes(600, 0));
+        ImgStoreU32(big.data() + 12, bytes);
+        CLogLines::Clear();
+        EXPECT_EQ(0u, Decode(big).ok);
+        EXPECT_TRUE(CLogLines::Has("Image is corrupt: byte count for AtexLevel is too large.")) << bytes;
+    }
     // A colour-run level whose stream ends before its runs do.
     Bytes empty = Header(GR_FORMAT_DXT1, 4, 4);
     Level(&empty, ATEX_LEVEL_COLOR_RUNS, Bytes());

@@ -177,3 +177,16 @@ void TImgConverterTable<T>::AddSse2(T* object) {
     if (ImgCpuHasSse2())
         Add(object);
 }
+
+// The cloth renderer's vertex writers, one per (count 0-4, flag, flag); the
+// writing operations are the renderer's own.
+class CClothOutput : public CClothOutputHashKey {
+public:
+    explicit CClothOutput(Key key) : CClothOutputHashKey(key) {}
+    virtual ~CClothOutput() = default;
+    THashNode<CClothOutput> m_hashNode;
+};
+// Start-up only, in the renderer's order.
+void ImgClothOutputRegister(CClothOutput* output);
+// Null when no writer has the key.
+const CClothOutput* ImgClothOutputFind(uint32_t count, uint32_t flag0, uint32_t flag1);

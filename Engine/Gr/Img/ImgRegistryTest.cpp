@@ -98,6 +98,16 @@ TEST(ImgRegistry, KeyHashesAreTheFamiliesOwn) {
     EXPECT_EQ(nullptr, table.Find({1, 4}));
 }
 
+TEST(ImgRegistry, ClothWritersAreFoundByTheirWholeKey) {
+    CClothOutput plain({2, 0, 0}), both({2, 1, 1});
+    ImgClothOutputRegister(&plain);
+    ImgClothOutputRegister(&both);
+    EXPECT_EQ(&plain, ImgClothOutputFind(2, 0, 0));
+    EXPECT_EQ(&both, ImgClothOutputFind(2, 1, 1));
+    EXPECT_EQ(nullptr, ImgClothOutputFind(2, 1, 0));
+    EXPECT_EQ(nullptr, ImgClothOutputFind(3, 0, 0));
+}
+
 TEST(ImgShrinkers, EveryFormatThatCarriesMipsHasOne) {
     ImgShrinkRegisterAll();
     ImgShrinkRegisterAll();
