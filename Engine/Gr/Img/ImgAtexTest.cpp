@@ -4,6 +4,8 @@
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Tests/Support/LogLines.h"
 
+#include "Engine/Gr/Img/ImgTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,15 +16,6 @@ namespace {
 
 using TestSupport::CLogLines;
 using Bytes = std::vector<uint8_t>;
-
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
-uint32_t Next(uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
 
 class ImgAtex : public testing::Test {
 protected:
@@ -171,7 +164,7 @@ TEST_F(ImgAtex, AnL8FileKeepsItsCodeAndWrongCodesAreRefused) {
 
 TEST_F(ImgAtex, ATransparentDxt1LevelIsAllRuns) {
     const Coord2u dims(64, 64);
-    ImgBits bits = Blocks(GR_FORMAT_DXT1, dims, 1, [](uint32_t, uint32_t) { return Argb(0, 40, 80, 120); });
+    ImgBits bits = Blocks(GR_FORMAT_DXT1, dims, 1, [](uint32_t, uint32_t) { return ImgTestArgb(0, 40, 80, 120); });
     const Bytes file = Write(bits, GR_FORMAT_DXT1, dims, 1);
     EXPECT_EQ(ATEX_LEVEL_TRANSPARENT_RUNS, Word(file, 16));
     // 256 blocks: 14 runs of 18 and one of 4, 3 bits each or 7: two words.
@@ -190,7 +183,7 @@ TEST_F(ImgAtex, ATransparentDxt1LevelIsAllRuns) {
 TEST_F(ImgAtex, RunsAreUsedOnlyWhenTheyPay) {
     const Coord2u dims(32, 32);
     // One flat opaque colour and one alpha.
-    ImgBits flat = Blocks(GR_FORMAT_DXT5, dims, 1, [](uint32_t, uint32_t) { return Argb(0x80, 0xFF, 0, 0); });
+    ImgBits flat = Blocks(GR_FORMAT_DXT5, dims, 1, [](uint32_t, uint32_t) { return ImgTestArgb(0x80, 0xFF, 0, 0); });
     Bytes file = Write(flat, GR_FORMAT_DXT5, dims, 1);
     EXPECT_EQ(ATEX_LEVEL_ALPHA8_RUNS | ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
     Decoded d = Decode(file);
@@ -199,7 +192,7 @@ TEST_F(ImgAtex, RunsAreUsedOnlyWhenTheyPay) {
     ImgMemFree(d.bits);
     // Noise: no half repeats, so every half is raw and the level is its size.
     uint32_t state = 99;
-    ImgBits noise = Blocks(GR_FORMAT_DXT5, dims, 1, [&state](uint32_t, uint32_t) { return Next(&state) | Next(&state) << 24; });
+    ImgBits noise = Blocks(GR_FORMAT_DXT5, dims, 1, [&state](uint32_t, uint32_t) { return ImgTestNext(&state) | ImgTestNext(&state) << 24; });
     file = Write(noise, GR_FORMAT_DXT5, dims, 1);
     EXPECT_EQ(0u, Word(file, 16));
     EXPECT_EQ(8u + 64u * 16u, Word(file, 12));
@@ -218,11 +211,11 @@ TEST_F(ImgAtex, EveryBlockFormatRoundTrips) {
         uint32_t state = format;
         ImgBits bits = Blocks(format, dims, 0, [&state](uint32_t block, uint32_t i) {
             switch (block % 5) {
-            case 0: return Argb(0, 1, 2, 3);                        // transparent
-            case 1: return Argb(255, 0x20, 0x40, 0x60);             // flat and opaque
-            case 2: return Argb(0x77, 0x20, 0x40, 0x60);            // one alpha
-            case 3: return Argb(17 * (i % 16), 10 * i, 255 - 9 * i, 7 * i);
-            default: return Next(&state) | Next(&state) << 24;
+            case 0: return ImgTestArgb(0, 1, 2, 3);                        // transparent
+            case 1: return ImgTestArgb(255, 0x20, 0x40, 0x60);             // flat and opaque
+            case 2: return ImgTestArgb(0x77, 0x20, 0x40, 0x60);            // one alpha
+            case 3: return ImgTestArgb(17 * (i % 16), 10 * i, 255 - 9 * i, 7 * i);
+            default: return ImgTestNext(&state) | ImgTestNext(&state) << 24;
             }
         });
         const uint32_t levels = ImgMemCountLevels(bits);
@@ -264,7 +257,7 @@ TEST_F(ImgAtex, UncompressedLevelsForABigEndianTargetAreSwapped) {
 TEST_F(ImgAtex, OneBytePerCallReadsLikeAWholeWindow) {
     const Coord2u dims(32, 32);
     ImgBits bits = Blocks(GR_FORMAT_DXT5, dims, 0, [](uint32_t b, uint32_t i) {
-        return b % 3 ? Argb(255, 9, 9, 9) : Argb(i * 16, 100, b, 7);
+        return b % 3 ? ImgTestArgb(255, 9, 9, 9) : ImgTestArgb(i * 16, 100, b, 7);
     });
     const Bytes file = Write(bits, GR_FORMAT_DXT5, dims, ImgMemCountLevels(bits));
     ImgDecoder decoder;

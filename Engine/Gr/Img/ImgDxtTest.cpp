@@ -3,16 +3,14 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgPrec.h"
 
+#include "Engine/Gr/Img/ImgTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
 
 void Fill(uint32_t* px, uint32_t value) {
     for (uint32_t i = 0; i < 16; ++i)
@@ -27,15 +25,9 @@ uint32_t Rgb565(uint32_t argb) {
     return ImgFmtConvertColor(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_8888, argb);
 }
 
-// A small deterministic generator for test blocks.
-uint32_t Next(uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
-
 TEST(ImgDxt, AllTransparentDxt1IsPixelZerosColourWithIndicesThree) {
     uint32_t px[16];
-    const uint32_t colour = Argb(0x40, 0xFF, 0x80, 0x10);
+    const uint32_t colour = ImgTestArgb(0x40, 0xFF, 0x80, 0x10);
     Fill(px, colour);
     uint32_t words[4], count = 0;
     ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
@@ -52,14 +44,14 @@ TEST(ImgDxt, AllTransparentDxt1IsPixelZerosColourWithIndicesThree) {
 TEST(ImgDxt, Dxt1ModesFollowTransparency) {
     uint32_t px[16];
     for (uint32_t i = 0; i < 16; ++i)
-        px[i] = i % 5 == 0 ? Argb(0x20, 10, 20, 30) : Argb(0xFF, 16 * i, 255 - 16 * i, 100);
+        px[i] = i % 5 == 0 ? ImgTestArgb(0x20, 10, 20, 30) : ImgTestArgb(0xFF, 16 * i, 255 - 16 * i, 100);
     uint32_t words[4], count = 0;
     ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
     EXPECT_LE(words[0] & 0xFFFF, words[0] >> 16);  // three-colour mode
     for (uint32_t i = 0; i < 16; ++i)
         EXPECT_EQ(i % 5 == 0, (words[1] >> (2 * i) & 3) == 3) << i;
     // A flat opaque colour still gets four-colour end points one apart.
-    for (uint32_t colour : {0xFF000000u, 0xFFFFFFFFu, Argb(255, 100, 150, 200), Argb(255, 255, 0, 0)}) {
+    for (uint32_t colour : {0xFF000000u, 0xFFFFFFFFu, ImgTestArgb(255, 100, 150, 200), ImgTestArgb(255, 255, 0, 0)}) {
         Fill(px, colour);
         ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
         EXPECT_GT(words[0] & 0xFFFF, words[0] >> 16) << std::hex << colour;
@@ -75,14 +67,14 @@ TEST(ImgDxt, ThreeColourIndexThreeDecodesToTheHalfwayColourTransparent) {
     const uint8_t block[8] = {0x00, 0x00, 0x1F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};  // black, blue; all index 3
     uint32_t px[16];
     ImgDxtDecodeBlock(px, block, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
-    EXPECT_EQ(Argb(0, 0, 0, 128), px[0]);
+    EXPECT_EQ(ImgTestArgb(0, 0, 0, 128), px[0]);
     // Four-colour mode: red over blue, entries 2 and 3 a third of the way.
     const uint8_t four[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0};  // indices 0, 1, 2, 3 then 0
     ImgDxtDecodeBlock(px, four, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
-    EXPECT_EQ(Argb(255, 255, 0, 0), px[0]);
-    EXPECT_EQ(Argb(255, 0, 0, 255), px[1]);
-    EXPECT_EQ(Argb(255, 170, 0, 85), px[2]);
-    EXPECT_EQ(Argb(255, 85, 0, 170), px[3]);
+    EXPECT_EQ(ImgTestArgb(255, 255, 0, 0), px[0]);
+    EXPECT_EQ(ImgTestArgb(255, 0, 0, 255), px[1]);
+    EXPECT_EQ(ImgTestArgb(255, 170, 0, 85), px[2]);
+    EXPECT_EQ(ImgTestArgb(255, 85, 0, 170), px[3]);
 }
 
 TEST(ImgDxt, InterpolatedAlphaEndPoints) {
@@ -155,7 +147,7 @@ TEST(ImgDxt, SolidColourBlocks) {
     // Whatever the colour, the block decodes near it.
     uint32_t state = 7;
     for (int i = 0; i < 200; ++i) {
-        const uint32_t rgb = Next(&state) & 0xFFFFFF;
+        const uint32_t rgb = ImgTestNext(&state) & 0xFFFFFF;
         for (bool halfway : {false, true}) {
             ImgDxtEncodeSolidColor(&block, rgb, halfway);
             uint32_t palette[4];
@@ -171,7 +163,7 @@ TEST(ImgDxt, SolidColourBlocks) {
 TEST(ImgDxt, PremultipliedAndScaledColourDecodeBack) {
     // DXTL: alpha holds the largest channel, colour is divided by it.
     uint32_t px[16];
-    Fill(px, Argb(255, 100, 50, 25));
+    Fill(px, ImgTestArgb(255, 100, 50, 25));
     uint32_t words[4], count = 0;
     ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_SCALED);
     ASSERT_EQ(4u, count);
@@ -183,7 +175,7 @@ TEST(ImgDxt, PremultipliedAndScaledColourDecodeBack) {
     EXPECT_NEAR(25, static_cast<int>(Ch(out[0], 0)), 3);
     // DXT4: straight colour in, straight colour out; alpha 0 pixels untouched.
     for (uint32_t i = 0; i < 16; ++i)
-        px[i] = i < 8 ? Argb(128, 200, 100, 40) : Argb(0, 0, 0, 0);
+        px[i] = i < 8 ? ImgTestArgb(128, 200, 100, 40) : ImgTestArgb(0, 0, 0, 0);
     ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_PREMULT);
     ImgDxtDecodeBlock(out, words, DXT_ALPHA_INTERP, DXT_COLOR_PREMULT);
     EXPECT_EQ(128u, out[0] >> 24);
@@ -193,7 +185,7 @@ TEST(ImgDxt, PremultipliedAndScaledColourDecodeBack) {
     EXPECT_EQ(0u, out[15] >> 24);
     // DXT2: explicit alpha in steps of 17.
     for (uint32_t i = 0; i < 16; ++i)
-        px[i] = Argb(17 * i, 255, 255, 255);
+        px[i] = ImgTestArgb(17 * i, 255, 255, 255);
     ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_EXPLICIT, DXT_COLOR_STRAIGHT);
     EXPECT_EQ(0x76543210u, words[0]);
     EXPECT_EQ(0xFEDCBA98u, words[1]);
@@ -216,13 +208,13 @@ TEST(ImgDxt, RoundTripsStayCloseToTheSource) {
     uint32_t state = 12345;
     for (int block = 0; block < 300; ++block) {
         uint32_t px[16], src[16];
-        const uint32_t base = Next(&state), step = Next(&state);
+        const uint32_t base = ImgTestNext(&state), step = ImgTestNext(&state);
         for (uint32_t i = 0; i < 16; ++i) {
             const uint32_t t = (i % 4 + i / 4) * 20;
             const uint32_t r = (Ch(base, 16) * (120 - t) + Ch(step, 16) * t) / 120;
             const uint32_t g = (Ch(base, 8) * (120 - t) + Ch(step, 8) * t) / 120;
             const uint32_t b = (Ch(base, 0) * (120 - t) + Ch(step, 0) * t) / 120;
-            src[i] = Argb(255 - 7 * i, r, g, b);
+            src[i] = ImgTestArgb(255 - 7 * i, r, g, b);
         }
         memcpy(px, src, sizeof(px));
         uint8_t bytes[16];
@@ -262,7 +254,7 @@ TEST(ImgDxt, RoundTripsStayCloseToTheSource) {
 TEST(ImgDxt, ThreeDcKeepsGreenInTheFirstHalfAndRedInTheSecond) {
     uint32_t px[16], src[16];
     for (uint32_t i = 0; i < 16; ++i)
-        src[i] = Argb(255, 10 * i, 250 - 12 * i, 0);
+        src[i] = ImgTestArgb(255, 10 * i, 250 - 12 * i, 0);
     memcpy(px, src, sizeof(px));
     uint8_t bytes[16];
     ImgDxtEncodeFormatBlock(GR_FORMAT_3DC, bytes, px);

@@ -104,6 +104,26 @@ bool CheckPlain(const void* block, uint32_t blockBytes, uint32_t bitCount, Coord
     return PointersMatch(block, bitCount, blockSize, dims, levels, slots, arrayBytes);
 }
 
+struct BlockGeometry {
+    uint32_t bitCount;
+    Coord2u blockSize;
+    uint32_t levels;  // limited as for allocation
+    uint32_t size;    // the allocator's size of the block
+};
+
+// False for a null block or one too small for its level pointers after a
+// header of headerBytes.
+bool CheckedGeometry(const void* block, uint32_t format, Coord2u dims, uint32_t levels, uint32_t headerBytes,
+                     BlockGeometry* g) {
+    if (!block)
+        return false;
+    g->bitCount = ImgFmtGetBitCount(format);
+    g->blockSize = ImgFmtGetBlockDims(format);
+    g->levels = LimitLevels(g->blockSize, dims, levels);
+    g->size = MemSize(block);
+    return static_cast<uint64_t>(g->levels) * PTR + headerBytes + PTR < g->size;
+}
+
 }  // namespace
 
 uint64_t ImgCalcLevelSize(uint32_t bitCount, Coord2u blockSize, Coord2u dims, uint32_t level) {
@@ -309,30 +329,23 @@ ImgBits ImgMemSetLevelCount(ImgBits block, uint32_t format, Coord2u dims, uint32
 }
 
 uint32_t ImgMemValidate(const void* block, uint32_t format, Coord2u dims, uint32_t levels) {
-    if (!block)
-        return 0;
-    const uint32_t bitCount = ImgFmtGetBitCount(format);
-    const Coord2u blockSize = ImgFmtGetBlockDims(format);
-    levels = LimitLevels(blockSize, dims, levels);
-    const uint32_t size = MemSize(block);
-    if (static_cast<uint64_t>(levels) * PTR + PTR >= size)
+    BlockGeometry g;
+    if (!CheckedGeometry(block, format, dims, levels, 0, &g))
         return 0;
     uint64_t total = 0;
-    if (!CheckPlain(block, size, bitCount, blockSize, dims, levels, &total))
+    if (!CheckPlain(block, g.size, g.bitCount, g.blockSize, dims, g.levels, &total))
         return 0;
-    return size >= total && size <= total + IMG_MEM_VALIDATE_SLACK;
+    return g.size >= total && g.size <= total + IMG_MEM_VALIDATE_SLACK;
 }
 
 uint32_t ImgMemValidateCube(const void* block, uint32_t format, Coord2u dims, uint32_t levels) {
     ASSERTMSG(!(ImgFmtClassify(format) & IMG_FMT_PALETTED), "!(ImgFmtClassify(format) & IMG_FMT_PALETTED)");
-    if (!block)
+    BlockGeometry g;
+    if (!CheckedGeometry(block, format, dims, levels, IMG_MEM_CUBE_HEADER, &g))
         return 0;
-    const uint32_t bitCount = ImgFmtGetBitCount(format);
-    const Coord2u blockSize = ImgFmtGetBlockDims(format);
-    levels = LimitLevels(blockSize, dims, levels);
-    const uint32_t size = MemSize(block);
-    if (static_cast<uint64_t>(levels) * PTR + IMG_MEM_CUBE_HEADER + PTR >= size)
-        return 0;
+    const uint32_t bitCount = g.bitCount, size = g.size;
+    const Coord2u blockSize = g.blockSize;
+    levels = g.levels;
     const PlainLayout layout = CalcPlain(bitCount, blockSize, dims, levels);
     const uint64_t faceBytes = Round16(layout.totalBytes);
     const uint64_t cubeBytes = IMG_MEM_CUBE_HEADER + faceBytes * IMG_CUBE_FACES;

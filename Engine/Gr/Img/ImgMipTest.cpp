@@ -5,21 +5,14 @@
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Services/JobManager/JobManager.h"
 
+#include "Engine/Gr/Img/ImgTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
-uint32_t Next(uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
 
 class ImgMip : public testing::Test {
 protected:
@@ -46,7 +39,7 @@ protected:
         for (uint32_t i = 0; i < blocks; ++i) {
             uint32_t px[16];
             for (uint32_t p = 0; p < 16; ++p)
-                px[p] = Next(&seed) | (Next(&seed) & 0xFF) << 24;
+                px[p] = ImgTestNext(&seed) | (ImgTestNext(&seed) & 0xFF) << 24;
             ImgDxtEncodeFormatBlock(format, bits[0] + i * modes.blockBytes, px);
         }
         return bits;
@@ -56,12 +49,12 @@ protected:
 TEST_F(ImgMip, AFourByOneImageHalvesHorizontallyAndAOneByEightVertically) {
     ImgBits row = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(4, 1), 0, IMG_MEM_CATEGORY);
     ASSERT_EQ(3u, ImgMemCountLevels(row));
-    const uint32_t px[4] = {Argb(255, 10, 0, 0), Argb(255, 20, 0, 0), Argb(255, 30, 0, 0), Argb(255, 41, 0, 0)};
+    const uint32_t px[4] = {ImgTestArgb(255, 10, 0, 0), ImgTestArgb(255, 20, 0, 0), ImgTestArgb(255, 30, 0, 0), ImgTestArgb(255, 41, 0, 0)};
     memcpy(row[0], px, sizeof(px));
     ImgMipGenerateLevels(row, GR_FORMAT_ARGB_8888, Coord2u(4, 1), nullptr, 1, 3);
-    EXPECT_EQ(Argb(255, 15, 0, 0), Pixel(row, 1, 2, 0, 0));
-    EXPECT_EQ(Argb(255, 36, 0, 0), Pixel(row, 1, 2, 1, 0));  // (30 + 41 + 1) >> 1
-    EXPECT_EQ(Argb(255, 26, 0, 0), Pixel(row, 2, 1, 0, 0));
+    EXPECT_EQ(ImgTestArgb(255, 15, 0, 0), Pixel(row, 1, 2, 0, 0));
+    EXPECT_EQ(ImgTestArgb(255, 36, 0, 0), Pixel(row, 1, 2, 1, 0));  // (30 + 41 + 1) >> 1
+    EXPECT_EQ(ImgTestArgb(255, 26, 0, 0), Pixel(row, 2, 1, 0, 0));
     ImgMemFree(row);
 
     ImgBits column = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(1, 8), 0, IMG_MEM_CATEGORY);
@@ -83,11 +76,11 @@ TEST_F(ImgMip, AlphaWeightedAveragesAndTheOneBitRules) {
         uint32_t out;
     };
     const Case cases[] = {
-        {GR_FORMAT_ARGB_8888, 4, {Argb(255, 200, 0, 0), 0, Argb(0, 100, 0, 0), Argb(0, 100, 0, 0)}, Argb(63, 200, 0, 0)},
-        {GR_FORMAT_ARGB_8888, 4, {Argb(255, 1, 0, 0), Argb(255, 2, 0, 0), Argb(255, 2, 0, 0), Argb(255, 2, 0, 0)},
-         Argb(255, 2, 0, 0)},
+        {GR_FORMAT_ARGB_8888, 4, {ImgTestArgb(255, 200, 0, 0), 0, ImgTestArgb(0, 100, 0, 0), ImgTestArgb(0, 100, 0, 0)}, ImgTestArgb(63, 200, 0, 0)},
+        {GR_FORMAT_ARGB_8888, 4, {ImgTestArgb(255, 1, 0, 0), ImgTestArgb(255, 2, 0, 0), ImgTestArgb(255, 2, 0, 0), ImgTestArgb(255, 2, 0, 0)},
+         ImgTestArgb(255, 2, 0, 0)},
         // The unused byte of XRGB takes the part of alpha.
-        {GR_FORMAT_XRGB_8888, 4, {Argb(255, 200, 0, 0), 0, Argb(0, 100, 0, 0), Argb(0, 100, 0, 0)}, Argb(63, 200, 0, 0)},
+        {GR_FORMAT_XRGB_8888, 4, {ImgTestArgb(255, 200, 0, 0), 0, ImgTestArgb(0, 100, 0, 0), ImgTestArgb(0, 100, 0, 0)}, ImgTestArgb(63, 200, 0, 0)},
         // 1:5:5:5: one opaque pixel gives a transparent one of its colour.
         {GR_FORMAT_ARGB_1555, 2, {0x8000 | 31 << 10, 0, 0, 0}, 31 << 10},
         // Two opaque ones: opaque with their average colour.
@@ -121,7 +114,7 @@ TEST_F(ImgMip, PitchesLeaveTheBytesBetweenRowsAlone) {
     std::vector<uint8_t> level0(4 * 32, 0xEE), level1(2 * 16, 0xEE);
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x) {
-            const uint32_t v = Argb(255, 16 * x, 16 * y, 0);
+            const uint32_t v = ImgTestArgb(255, 16 * x, 16 * y, 0);
             memcpy(&level0[y * 32 + 4 * x], &v, 4);
         }
     uint8_t* levels[2] = {level0.data(), level1.data()};
@@ -129,7 +122,7 @@ TEST_F(ImgMip, PitchesLeaveTheBytesBetweenRowsAlone) {
     ImgMipShrinkLevels(GR_FORMAT_ARGB_8888, 2, 4, 4, levels, pitches, 1);
     uint32_t v;
     memcpy(&v, &level1[16 + 4], 4);
-    EXPECT_EQ(Argb(255, 40, 40, 0), v);
+    EXPECT_EQ(ImgTestArgb(255, 40, 40, 0), v);
     for (uint32_t i = 8; i < 16; ++i)
         EXPECT_EQ(0xEE, level1[i]);
     EXPECT_EQ(0xEE, level1[31]);
@@ -153,9 +146,9 @@ TEST_F(ImgMip, Dxt1GroupsFollowTheOneBitRule) {
     for (uint32_t b = 0; b < 4; ++b) {
         uint32_t px[16];
         for (uint32_t p = 0; p < 16; ++p)
-            px[p] = Argb(0, 0, 0, 0);
-        px[0] = Argb(255, 255, 0, 0);  // group (0,0): one opaque
-        px[2] = px[3] = Argb(255, 0, 0, 255);  // group (1,0): two opaque
+            px[p] = ImgTestArgb(0, 0, 0, 0);
+        px[0] = ImgTestArgb(255, 255, 0, 0);  // group (0,0): one opaque
+        px[2] = px[3] = ImgTestArgb(255, 0, 0, 255);  // group (1,0): two opaque
         ImgDxtEncodeFormatBlock(GR_FORMAT_DXT1, bits[0] + 8 * b, px);
     }
     ImgMipGenerateLevels(bits, GR_FORMAT_DXT1, Coord2u(8, 8), nullptr, 1, 2);
@@ -242,7 +235,7 @@ TEST_F(ImgMip, ThreeDcChannelsKeepTheirOrder) {
     for (uint32_t b = 0; b < 4; ++b) {
         uint32_t px[16];
         for (uint32_t p = 0; p < 16; ++p)
-            px[p] = Argb(255, 200, 40, 0);  // red 200, green 40
+            px[p] = ImgTestArgb(255, 200, 40, 0);  // red 200, green 40
         ImgDxtEncodeFormatBlock(GR_FORMAT_3DC, bits[0] + 16 * b, px);
     }
     ImgMipGenerateLevels(bits, GR_FORMAT_3DC, Coord2u(8, 8), nullptr, 1, 2);
