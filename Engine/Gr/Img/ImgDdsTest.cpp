@@ -293,6 +293,20 @@ TEST_F(ImgDds, HalvingAOneLevelFileBuildsItsSecondLevel) {
     ImgMemFree(bits);
 }
 
+// A size that is not a power of two counts a last 1 x 1 level twice: the
+// decode builds what it can and keeps the file's levels.
+TEST_F(ImgDds, BuildingMipsOfANonPowerOfTwoChainStopsAtOneByOne) {
+    const Coord2u dims(4, 12);
+    ImgBits bits = Pattern(GR_FORMAT_VU_88, dims, 0);
+    const Bytes file = Encode(bits, GR_FORMAT_VU_88, dims, 4);
+    Decoded d = Decode(file, IMG_DECODE_FLAG_BUILD_MIPS);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(4u, d.levels);
+    EXPECT_EQ(1u, ImgMemValidate(d.bits, GR_FORMAT_VU_88, dims, 4));
+    ImgMemFree(d.bits);
+    ImgMemFree(bits);
+}
+
 TEST_F(ImgDds, HeaderOnlyVolumesCubesAndBigEndianFiles) {
     ImgBits bits = Pattern(GR_FORMAT_RGB_565, Coord2u(8, 8), 0);
     Bytes file = Encode(bits, GR_FORMAT_RGB_565, Coord2u(8, 8), 4);

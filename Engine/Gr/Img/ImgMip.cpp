@@ -635,7 +635,9 @@ void ImgShrinkRegisterAll() {
 bool ImgMipCanShrink(Coord2u dims, uint32_t levelsProvided, uint32_t levelsRequested) {
     for (uint32_t level = levelsProvided ? levelsProvided : 1; level < levelsRequested; ++level) {
         const Coord2u prev = ImgLevelDims(dims, level - 1);
-        if ((prev.x != 1 && (prev.x & 1)) || (prev.y != 1 && (prev.y & 1)))
+        // A 1 x 1 level has nothing to halve: the chain of a size that is
+        // not a power of two can count one level more than it can make.
+        if ((prev.x != 1 && (prev.x & 1)) || (prev.y != 1 && (prev.y & 1)) || (prev.x == 1 && prev.y == 1))
             return false;
     }
     return true;

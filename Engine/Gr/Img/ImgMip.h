@@ -40,7 +40,7 @@ const CShrinkInterface* ImgShrinkFind(uint32_t format);
 void ImgShrinkRegisterAll();
 
 // Whether every level from levelsProvided to levelsRequested - 1 halves
-// an even size (or 1) in each direction.
+// an even size (or 1) in each direction, and at least one of them.
 bool ImgMipCanShrink(Coord2u dims, uint32_t levelsProvided, uint32_t levelsRequested);
 
 // Writes levels levelsProvided .. levelsRequested - 1 and returns when they

@@ -250,6 +250,9 @@ TEST_F(ImgMip, OddLevelsAreAssertions) {
     ImgBits bits = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(6, 4), 0, IMG_MEM_CATEGORY);
     EXPECT_FALSE(ImgMipCanShrink(Coord2u(6, 4), 1, 3));
     EXPECT_TRUE(ImgMipCanShrink(Coord2u(8, 1), 1, 4));
+    // 4 x 12 counts five levels, the last two 1 x 1.
+    ASSERT_EQ(5u, ImgCalcFmtLevels(GR_FORMAT_L_8, Coord2u(4, 12)));
+    EXPECT_FALSE(ImgMipCanShrink(Coord2u(4, 12), 4, 5));
     EXPECT_DEATH(ImgMipShrinkLevels(GR_FORMAT_L_8, 3, 6, 4, bits, nullptr, 1), "prevDims.x & 1");
     ImgMemFree(bits);
 }
