@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Peers/ChildServer/ChildServer.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -180,28 +181,17 @@ protected:
     }
 };
 
-std::vector<std::u16string> g_lines;
-std::mutex g_linesLock;
-void KeepLine(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(g_linesLock);
-    g_lines.emplace_back(text);
-}
-
 }  // namespace
 
 TEST_F(HttpRequestTest, GetWireFormAndTrace) {
-    {
-        std::lock_guard<std::mutex> lock(g_linesLock);
-        g_lines.clear();
-    }
-    LogAddCallback(KeepLine);
+    TestSupport::CLogLines log;
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
     ASSERT_TRUE(server.IsListening());
     UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("cdn.test", "/manifest/a b.txt", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
-    LogRemoveCallback(KeepLine);
+    const std::vector<std::u16string> lines = log.Texts();
 
     const auto requests = server.GetRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -212,9 +202,8 @@ TEST_F(HttpRequestTest, GetWireFormAndTrace) {
     EXPECT_EQ(recorder.m_responses, 1);
     EXPECT_EQ(recorder.m_response, "abc");
     // The request is traced, the cookie never.
-    std::lock_guard<std::mutex> lock(g_linesLock);
     bool traced = false;
-    for (const auto& line : g_lines) {
+    for (const auto& line : lines) {
         EXPECT_EQ(line.find(u"0123456789abcdef"), std::u16string::npos);
         EXPECT_EQ(line.find(u"Cookie"), std::u16string::npos);
         traced = traced || line.find(u"/manifest/a%20b.txt") != std::u16string::npos;

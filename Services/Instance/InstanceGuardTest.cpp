@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Window/ShellLaunch.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,21 +70,10 @@ struct CHolderMode {
     }
 } s_holderMode;
 
-std::mutex s_logMutex;
-std::vector<std::string> s_errors;
-void RecordLog(int severity, const wchar* text) {
-    if (severity != LOG_ERROR)
-        return;
-    std::string narrow;
-    for (; *text; ++text)
-        narrow += static_cast<char>(*text);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_errors.push_back(narrow);
-}
-
+std::mutex s_raisedMutex;
 std::vector<std::string> s_raised;
 int FoundWhenAsked(const char* title) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
+    std::lock_guard<std::mutex> lock(s_raisedMutex);
     s_raised.emplace_back(title);
     return 1;
 }
@@ -111,12 +101,10 @@ protected:
         InstanceGuardSetFallbackBaseForTest(m_fallback.Path().c_str());
         InstanceGuardSetWaitForTest(2000);
         InstanceGuardSetRaiseHandler(nullptr);
-        s_errors.clear();
         s_raised.clear();
-        LogAddCallback(RecordLog);
+        m_log.Clear();
     }
     void TearDown() override {
-        LogRemoveCallback(RecordLog);
         StopHolder();
         InstanceGuardResetForTest();
         InstanceGuardSetRaiseHandler(nullptr);
@@ -148,15 +136,9 @@ protected:
             m_holder = 0;
         }
     }
-    static bool Logged(const std::string& text) {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        for (const std::string& line : s_errors) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return m_log.Has(text, LOG_ERROR); }
 
+    TestSupport::CLogLines m_log;
     TestSupport::CTempDir m_runtime;
     TestSupport::CTempDir m_fallback;
     pid_t m_holder = 0;

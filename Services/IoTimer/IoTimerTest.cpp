@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,22 +27,8 @@ uint32_t TestClock() {
     return s_clock.load();
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLogLines(const std::string& line) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t count = 0;
-    for (const std::string& l : s_logLines)
-        count += l == line;
-    return count;
-}
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -105,14 +93,12 @@ void At(uint32_t time) {
 
 class IoTimerEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
-        LogAddCallback(CaptureLog);
-    }
+    void SetUp() override { s_log.emplace(); }
     // Stops the thread, so that the program ends cleanly.
     void TearDown() override {
         PlatformRunShutdownCallbacks();
         TimeSetTestClock(nullptr);
-        LogRemoveCallback(CaptureLog);
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -166,7 +152,7 @@ TEST_F(IoTimerTest, NegativeSleepIsReportedOnceAndWaitsTwoMinutes) {
     EXPECT_EQ(user.fires, 2);
     At(t + 240000);
     ASSERT_TRUE(WaitFor([&] { return user.fires == 3; }));
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    EXPECT_EQ(s_log->Count(expected), 1u);
     DeleteAndWait(timer, user);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -129,12 +130,6 @@ std::vector<std::string> WaitForResult(const std::string& path) {
 
 using F = std::vector<std::string>;
 
-std::vector<std::u16string> s_errors;
-void CaptureLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errors.push_back(text);
-}
-
 TEST(Launch, ArgumentsArriveAsWritten) {
     TestSupport::CTempDir dir;
     const std::string out = dir.File("args");
@@ -150,12 +145,10 @@ TEST(Launch, ArgumentsArriveAsWritten) {
 }
 
 TEST(Launch, FailureIsLoggedAndReported) {
-    s_errors.clear();
-    LogAddCallback(CaptureLog);
+    TestSupport::CLogLines log;
     EXPECT_EQ(LaunchApplication(u"/nonexistent/program", u"program a"), 0);
-    LogRemoveCallback(CaptureLog);
-    ASSERT_EQ(s_errors.size(), 1u);
-    EXPECT_EQ(s_errors[0], u"LaunchApplication failed for /nonexistent/program with error 2 (program a)");
+    EXPECT_EQ(log.Texts(LOG_ERROR),
+              std::vector<std::u16string>{u"LaunchApplication failed for /nonexistent/program with error 2 (program a)"});
 }
 
 TEST(Launch, AtExitLaunchRunsWhenTheProcessEnds) {

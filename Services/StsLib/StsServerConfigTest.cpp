@@ -10,6 +10,7 @@
 #include "Services/StsLib/StsPortInternal.h"
 #include "Services/StsLib/StsServerConfigInternal.h"
 #include "Services/StsLib/StsTimer.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -75,29 +76,11 @@ private:
     Config::CConfigFile* m_config;
 };
 
-std::mutex s_logMutex;
-std::vector<std::string> s_log;
-void CaptureLog(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_log.push_back(Narrow(text));
-}
-
 class StsServerConfigTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        s_log.clear();
-        LogAddCallback(CaptureLog);
-    }
-    void TearDown() override { LogRemoveCallback(CaptureLog); }
-    static bool Logged(const std::string& needle) {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        for (const std::string& line : s_log) {
-            if (line.find(needle) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& needle) const { return m_log.Has(needle); }
+
+    TestSupport::CLogLines m_log;
 };
 
 std::string RangeText(const StsNetworkTable& table, const StsAddressRange& range) {
@@ -362,7 +345,7 @@ TEST_F(StsServerConfigTest, PostProcessingGivesLocalRangesRightsAndLocalities) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.flags));
-        s_log.clear();
+        m_log.Clear();
         const std::u16string group = Wide(c.group);
         const uint32_t hits = StsLookupIn(config, networks, centers, 4, group.c_str(), c.flags,
                                           c.logged ? u"Ctx" : nullptr, c.appIndex);

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -223,34 +224,13 @@ TEST_F(StsTimerTest, DueTimesOrderAcrossTheClockWrap) {
     EXPECT_EQ(1u, middle.Calls());
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int, const wchar* text) {
-    std::string line;
-    for (const wchar* p = text; *p; ++p)
-        line += static_cast<char>(*p < 128 ? *p : '?');
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLines(const char* needle) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t n = 0;
-    for (const std::string& line : s_logLines)
-        n += line.find(needle) != std::string::npos;
-    return n;
-}
-
 std::atomic<uint32_t> s_jumpClock;
 uint32_t JumpClock() {
     return s_jumpClock.load();
 }
 
 TEST_F(StsTimerTest, NegativeSleepIsLoggedOnceAndBecomesTwoMinutes) {
-    {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        s_logLines.clear();
-    }
-    LogAddCallback(CaptureLog);
+    TestSupport::CLogLines log;
     s_jumpClock = 1000;
     TimeSetTestClock(JumpClock);
     CScripted timer({-5, -5, STS_TIMER_DISARM});
@@ -266,8 +246,7 @@ TEST_F(StsTimerTest, NegativeSleepIsLoggedOnceAndBecomesTwoMinutes) {
     s_jumpClock = 1000 + STS_TIMER_NEGATIVE_SLEEP_MS;
     StsTimerSet(&waker, 0);
     ASSERT_TRUE(WaitFor([&] { return timer.Calls() == 2; }));
-    LogRemoveCallback(CaptureLog);
-    EXPECT_EQ(1u, CountLines("StsTimer: negative sleep from"));
+    EXPECT_EQ(1u, log.Count("StsTimer: negative sleep from"));
 }
 
 TEST(StsTimerStopped, TimersAfterStopAreFreedAtOnceAndNeverRun) {

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,22 +28,8 @@ uint32_t TestClock() {
     return s_clock.load();
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLogLines(const std::string& line) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t count = 0;
-    for (const std::string& l : s_logLines)
-        count += l == line;
-    return count;
-}
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -102,14 +90,12 @@ void At(uint32_t time) {
 
 class TimerEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
-        LogAddCallback(CaptureLog);
-    }
+    void SetUp() override { s_log.emplace(); }
     // Stops the timer thread, so that the program ends cleanly.
     void TearDown() override {
         PlatformRunShutdownCallbacks();
         TimeSetTestClock(nullptr);
-        LogRemoveCallback(CaptureLog);
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -143,13 +129,13 @@ TEST_F(TimerTest, NegativeSleepIsReportedOnceAndWaitsTwoMinutes) {
     ASSERT_TRUE(WaitFor([&] { return notify.fires == 2; }));
     At(start + 240000);
     ASSERT_TRUE(WaitFor([&] { return notify.fires == 3; }));
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    EXPECT_EQ(s_log->Count(expected), 1u);
 
     // From Set as well, and again only once for the timer.
     timer->Set(-7, false);
     At(start + 240000 + 119999);
     EXPECT_EQ(notify.fires, 3);
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    EXPECT_EQ(s_log->Count(expected), 1u);
     CloseAndRelease(timer);
     EXPECT_EQ(notify.deletes, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +32,6 @@ std::string Narrow(const std::u16string& text) {
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
-
-// Error lines logged while the object lives.
-class CErrorLog {
-public:
-    CErrorLog() {
-        s_lines.clear();
-        LogAddCallback(Record);
-    }
-    ~CErrorLog() {
-        LogRemoveCallback(Record);
-    }
-    const std::vector<std::u16string>& Lines() const {
-        return s_lines;
-    }
-
-private:
-    static void Record(int severity, const wchar* text) {
-        if (severity == LOG_ERROR)
-            s_lines.push_back(text);
-    }
-    static inline std::vector<std::u16string> s_lines;
-};
 
 // Restores the current directory.
 class CCurrentDir {
@@ -422,7 +401,7 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(FileFind, PatternsAndFlags) {
-    CErrorLog log;
+    TestSupport::CLogLines log;
     struct Case {
         const char* pattern;
         uint32_t flags;
@@ -452,7 +431,7 @@ TEST_F(FileFind, PatternsAndFlags) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Find(root, c.pattern, c.flags), c.expected) << c.pattern << " " << c.flags;
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.Texts(LOG_ERROR).empty());
 }
 
 TEST_F(FileFind, EntriesAndOrder) {
@@ -515,14 +494,14 @@ TEST_F(FileFind, NamesItCannotAddressAreSkipped) {
 
 TEST_F(FileFind, FailureIsLoggedAndLeavesErrno) {
     fs::create_symlink(root + "/loop", root + "/loop");
-    CErrorLog log;
+    TestSupport::CLogLines log;
     CCollect collect;
     errno = 0;
     FileFindFiles(Widen(root + "/loop/*").c_str(), FILE_FIND_FILES | FILE_FIND_RECURSE, &collect);
     EXPECT_EQ(errno, ELOOP);
     EXPECT_TRUE(collect.found.empty());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], Widen("FileFindFiles(" + root + "/loop/*) failed 0x28"));
+    ASSERT_EQ(log.Texts(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(log.Texts(LOG_ERROR)[0], Widen("FileFindFiles(" + root + "/loop/*) failed 0x28"));
 
     // A directory too long for the program's parts is not searched as the
     // shorter directory it would be cut to.
@@ -533,8 +512,8 @@ TEST_F(FileFind, FailureIsLoggedAndLeavesErrno) {
     FileFindFiles(Widen(cut + "zz/*.t").c_str(), FILE_FIND_FILES, &collect);
     EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_TRUE(collect.found.empty());
-    ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[1], Widen("FileFindFiles(" + cut + "zz/*.t) failed 0x24"));
+    ASSERT_EQ(log.Texts(LOG_ERROR).size(), 2u);
+    EXPECT_EQ(log.Texts(LOG_ERROR)[1], Widen("FileFindFiles(" + cut + "zz/*.t) failed 0x24"));
     FileFindFiles(Widen(cut + "/*.t").c_str(), FILE_FIND_FILES, &collect);
     EXPECT_EQ(collect.found.size(), 1u);
 
