@@ -34,12 +34,7 @@ TEST(AcctCliMsgs, RegisterOnTheGameChannelOnce) {
     ASSERT_NE(nullptr, channel);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = AcctCliGetMsgRecvTable(&recvCount);
-    for (uint32_t i = 0; i < recvCount; ++i) {
-        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
-        ASSERT_NE(nullptr, entry) << i;
-        EXPECT_EQ(recv[i].cmds, entry->cmds);
-        EXPECT_EQ(recv[i].count, entry->count);
-    }
+    TestSupport::ExpectOnChannel(channel, recv, recvCount, false);
     // The text of message 7 goes to the character client's handler, into a
     // structure of the id and 122 characters.
     const Msg::CmdRecvEntry* text = channel->GetCmdRecv(ACCT_CLI_MSG_TEXT);
