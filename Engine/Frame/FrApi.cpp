@@ -12,7 +12,7 @@
 #include "Engine/Event/EvtGr.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -23,7 +23,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-TEST(PathDir, CreateDirectory) {
+TEST(Directory, CreateDirectory) {
     TestSupport::CTempDir dir;
     WriteFile(dir.File("file"), "x");
     const std::u16string nested = Widen(dir.Path() + "/a/b");
@@ -48,7 +48,7 @@ TEST(PathDir, CreateDirectory) {
     }
 }
 
-TEST(PathDir, FullPathAndExeFolder) {
+TEST(Directory, FullPathAndExeFolder) {
     wchar buffer[PATH_MAX_CHARS] = u"/a/b/../c";
     EXPECT_EQ(PathMakeFullPath(buffer, buffer, PATH_MAX_CHARS), 1u);
     EXPECT_EQ(std::u16string(buffer), u"/a/c");
@@ -70,7 +70,7 @@ TEST(PathDir, FullPathAndExeFolder) {
     EXPECT_DEATH(PathGetExeFolder(dst, 0), "dstChars");
 }
 
-TEST(PathDir, RemoveDirectoryEx) {
+TEST(Directory, RemoveDirectoryEx) {
     TestSupport::CTempDir dir;
     const std::string a = dir.File("a");
     auto build = [&] {
@@ -120,7 +120,7 @@ TEST(PathDir, RemoveDirectoryEx) {
     EXPECT_TRUE(fs::is_symlink(a + "/link"));
 }
 
-TEST(PathDir, FindFiles) {
+TEST(Directory, FindFiles) {
     TestSupport::CTempDir dir;
     fs::create_directories(dir.Path() + "/sub");
     WriteFile(dir.File("a.txt"), "abc");
