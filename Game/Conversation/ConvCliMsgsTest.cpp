@@ -35,14 +35,11 @@ TEST(ConvCliMsgs, TablesInOrderWordForWord) {
 TEST(ConvCliMsgs, RegisterOnTheGameChannelOnce) {
     ConvCliRegisterMsgs();
     ConvCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t sendCount = 0;
     const MsgCmdSendDef* send = ConvCliGetMsgSendTable(&sendCount);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = ConvCliGetMsgRecvTable(&recvCount);
-    TestSupport::ExpectOnChannel(channel, send, sendCount, recv, recvCount, true);
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, send, sendCount, recv, recvCount, true);
 }
 
 }  // namespace

@@ -30,12 +30,9 @@ TEST(EvtCliMsgs, TablesInOrderWordForWord) {
 TEST(EvtCliMsgs, RegisterOnTheGameChannelOnce) {
     EvtCliRegisterMsgs();
     EvtCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = EvtCliGetMsgRecvTable(&recvCount);
-    TestSupport::ExpectOnChannel(channel, recv, recvCount, true);
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, recv, recvCount, true);
 }
 
 }  // namespace

@@ -43,14 +43,11 @@ TEST(MissionCliMsgs, TablesInOrderWordForWord) {
 TEST(MissionCliMsgs, RegisterOnTheGameChannelOnce) {
     MissionCliRegisterMsgs();
     MissionCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t sendCount = 0;
     const MsgCmdSendDef* send = MissionCliGetMsgSendTable(&sendCount);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = MissionCliGetMsgRecvTable(&recvCount);
-    TestSupport::ExpectOnChannel(channel, send, sendCount, recv, recvCount, true);
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, send, sendCount, recv, recvCount, true);
 }
 
 // The program's start-up registers the tables; run in a child, as the

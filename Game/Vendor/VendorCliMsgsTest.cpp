@@ -36,14 +36,11 @@ TEST(VendorCliMsgs, TablesInOrderWordForWord) {
 TEST(VendorCliMsgs, RegisterOnTheGameChannelOnce) {
     VendorCliRegisterMsgs();
     VendorCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t sendCount = 0;
     const MsgCmdSendDef* send = VendorCliGetMsgSendTable(&sendCount);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = VendorCliGetMsgRecvTable(&recvCount);
-    TestSupport::ExpectOnChannel(channel, send, sendCount, recv, recvCount, true);
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, send, sendCount, recv, recvCount, true);
 }
 
 }  // namespace

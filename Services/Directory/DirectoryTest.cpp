@@ -11,21 +11,19 @@
 
 namespace {
 
+using TestSupport::WriteFileText;
+
 namespace fs = std::filesystem;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 }  // namespace
 
 TEST(Directory, CreateDirectory) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("file"), "x");
+    WriteFileText(dir.File("file"), "x");
     const std::u16string nested = Widen(dir.Path() + "/a/b");
 
     // A missing parent: only PATH_CREATE_PARENTS gets past it.
@@ -75,7 +73,7 @@ TEST(Directory, RemoveDirectoryEx) {
     const std::string a = dir.File("a");
     auto build = [&] {
         fs::create_directories(a + "/b/c");
-        WriteFile(a + "/other", "x");
+        WriteFileText(a + "/other", "x");
     };
 
     // b holds only c, a holds a file: c and b go, a stays, and the walk
@@ -123,9 +121,9 @@ TEST(Directory, RemoveDirectoryEx) {
 TEST(Directory, FindFiles) {
     TestSupport::CTempDir dir;
     fs::create_directories(dir.Path() + "/sub");
-    WriteFile(dir.File("a.txt"), "abc");
-    WriteFile(dir.File("sub/b.txt"), "b");
-    WriteFile(dir.File("c.bin"), "c");
+    WriteFileText(dir.File("a.txt"), "abc");
+    WriteFileText(dir.File("sub/b.txt"), "b");
+    WriteFileText(dir.File("c.bin"), "c");
 
     TFileFindArray array;
     array.SetGrowStep(4);

@@ -29,6 +29,8 @@ bool operator==(const StsPortSettings& a, const StsPortSettings& b) {
 
 namespace {
 
+using TestSupport::WriteFileText;
+
 using namespace Sts;
 
 std::u16string Wide(const std::string& text) {
@@ -402,15 +404,10 @@ TEST_F(StsServerConfigTest, TcpipLinesMakeThePortTable) {
     StsPortResetForTest();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 // A server-mode application in a folder that holds both files.
 TEST_F(StsServerConfigTest, ServerModeStartLoadsBothFilesAndAnswersSettings) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("Network.ini"),
+    WriteFileText(dir.File("Network.ini"),
               "[Datacenters]\ncenter = Berlin, 5\n[Addresses]\nAddr = Berlin, lan, 10.1.2.*\n");
     StsAppResetForTest();
     StsAppInit(1, u"Svc", 1, APPMODE_SERVER_NO_PORTS, nullptr, 0);
@@ -419,7 +416,7 @@ TEST_F(StsServerConfigTest, ServerModeStartLoadsBothFilesAndAnswersSettings) {
     wchar exe[260];
     ExeGetModulePath(260, exe);
     std::string product = Narrow(PathFindFileName(exe));
-    WriteFile(dir.File("StServer.ini"),
+    WriteFileText(dir.File("StServer.ini"),
               "[Program]\nSource = Override, 4242\n"
               "[Systems]\nAddr = 127.0.0.1, Svc, 1\n"
               "[Systems.Svc]\n" + product + " = 6112, 1, main\n"

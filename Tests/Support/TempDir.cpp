@@ -28,4 +28,9 @@ std::string ReadFileText(const std::string& path) {
     return s.str();
 }
 
+void WriteFileText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
 }  // namespace TestSupport

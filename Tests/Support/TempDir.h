@@ -21,5 +21,7 @@ private:
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
+// Writes a whole file, replacing what it held.
+void WriteFileText(const std::string& path, const std::string& text);
 
 }  // namespace TestSupport

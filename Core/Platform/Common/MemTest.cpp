@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/MemCategories.h"
 #include "Core/Platform/Common/MemDump.h"
 #include "Core/Platform/Common/SystemAllocator.h"
+#include "Tests/Support/Literal.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,7 @@ constexpr uint32_t TEST_ARENA = 6;
 constexpr uint32_t TEST_ARENA_2 = 7;
 constexpr uint32_t FROM_OS = 0xFFFFFFFFu;
 
-// A regular expression that matches the text literally.
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+using TestSupport::Literal;
 
 std::u16string Wide(const wchar* text) {
     return text ? std::u16string(text) : std::u16string();
