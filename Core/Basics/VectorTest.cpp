@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/VecNear.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 constexpr float TOL = 1e-5f;
-
-#define EXPECT_VEC_NEAR(v, ex, ey, ez, tol)          \
-    do {                                             \
-        const Vec3 actual_ = (v);                    \
-        EXPECT_NEAR(actual_.x, (ex), (tol)) << "x"; \
-        EXPECT_NEAR(actual_.y, (ey), (tol)) << "y"; \
-        EXPECT_NEAR(actual_.z, (ez), (tol)) << "z"; \
-    } while (0)
 
 void ExpectMat34Near(const Mat34& a, const Mat34& b, float tol) {
     for (uint32_t k = 0; k < 12; ++k)

@@ -607,31 +607,16 @@ TEST_F(CmpDecompressFuzzTest, MutatedAndTruncatedStreamsEndInFalseOrTheOutput) {
         Bytes stream = sample.stream;
         uint32_t outputBytes = static_cast<uint32_t>(sample.data.size());
         Bytes old = sample.old;
-        switch (rng() % 6) {
-            case 0:  // flipped bits
-                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
-                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-                break;
-            case 1:  // truncated
-                stream.resize(rng() % stream.size());
-                break;
-            case 2:  // bytes inserted
-                stream.insert(stream.begin() + static_cast<ptrdiff_t>(rng() % stream.size()), 1 + rng() % 8,
-                              static_cast<uint8_t>(rng()));
-                break;
+        switch (const uint32_t kind = rng() % 6) {
             case 3:  // another size
                 outputBytes = static_cast<uint32_t>(stream.size() + 1 + rng() % (2 * outputBytes));
                 break;
             case 4:  // another old source, shorter or longer
                 old = RandomBytes(rng() % (2 * (sample.old.size() + 1)), rng());
                 break;
-            default:  // a run of random bytes
-            {
-                const size_t at = rng() % stream.size();
-                for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 32); ++k)
-                    stream[k] = static_cast<uint8_t>(rng());
+            default:  // flipped bits, a cut, inserted bytes or a run of random bytes
+                DamageStream(stream, rng, kind);
                 break;
-            }
         }
         if (stream.size() >= outputBytes)
             continue;

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,7 @@ namespace {
 //                                copy writes ARGS to OUT
 constexpr const char* LAUNCH_SELF_ENV = "VL_LAUNCH_SELF_RESTARTED";
 
-std::vector<std::string> OwnArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        args.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return args;
-}
+using TestSupport::OwnArguments;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());

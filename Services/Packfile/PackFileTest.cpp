@@ -145,16 +145,8 @@ struct EverythingFixture {
     }
 };
 
-// Text of a UTF-16 string, which chunks may hold at odd addresses.
 std::u16string Text(const wchar* s) {
-    std::u16string text;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(s);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
-        if (!c)
-            return text;
-        text += c;
-    }
+    return PackReadString(s);
 }
 
 class PackFileTest : public testing::Test {

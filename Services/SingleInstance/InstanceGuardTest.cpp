@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,7 @@ namespace {
 //   --instance-holder TITLE MARKER found|hidden
 // it takes the guard for TITLE, answers raise requests for it as found or
 // not, writes its result to MARKER and waits to be killed.
-std::vector<std::string> OwnArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        args.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return args;
-}
+using TestSupport::OwnArguments;
 
 int AlwaysFound(const char*) {
     return 1;

@@ -7,6 +7,7 @@
 #include "Services/Xml/RapidXml.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,10 @@
 
 namespace {
 
+using TestSupport::WaitUntil;
+
 using namespace std::chrono_literals;
 using TestSupport::CTempDir;
-
-template <typename F>
-bool WaitFor(F cond, int ms = 5000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return cond();
-}
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -84,7 +77,7 @@ public:
         return m_events;
     }
     bool WaitCount(size_t n) {
-        return WaitFor([&] { return Events().size() >= n; });
+        return WaitUntil([&] { return Events().size() >= n; });
     }
     bool WaitHeld() {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -186,7 +179,7 @@ TEST_F(StsConfigMonitorTest, TooLargeFileIsRefusedAndTheLastConfigurationStays) 
     std::string big = "[S]\nv = big\n";
     big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ';');
     WriteFile(path, big);
-    ASSERT_TRUE(WaitFor([this] { return Logged("StsFileText: file too large, {"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
     handle->Refresh();
     ASSERT_TRUE(watcher.WaitCount(2));
     EXPECT_EQ((std::vector<std::string>{"small", "small"}), watcher.Events());

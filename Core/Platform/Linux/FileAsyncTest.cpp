@@ -39,7 +39,6 @@ uint64_t FileSizeOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : ~uint64_t(0);
 }
 
-
 // What a notify heard, in order: kind (R, W, S, F), I/O id, offset and bytes.
 struct Heard {
     char kind;

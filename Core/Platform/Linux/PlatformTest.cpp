@@ -19,7 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -211,7 +211,6 @@ public:
     int m_calls = 0;
 };
 
-
 // Raw peers on the other side of the tested socket.
 int RawConnect(const NetAddress& addr, int recvBuffer = 0) {
     const int fd = socket(AddressIsIPv4(&addr) ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);

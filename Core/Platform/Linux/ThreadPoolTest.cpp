@@ -54,7 +54,6 @@ bool WaitFor(F condition) {
     return true;
 }
 
-
 // Each test starts from a platform that is not started and stops it again.
 class ThreadPoolTest : public ::testing::Test {
 protected:
