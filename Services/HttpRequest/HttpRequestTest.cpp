@@ -10,6 +10,7 @@
 #include "Tests/Peers/ChildServer/ChildServer.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -155,14 +156,10 @@ void GetOneAfterTheOther(CRecorder& first, CRecorder& second) {
     ASSERT_TRUE(second.WaitReleased());
 }
 
-bool WaitFor(const std::function<bool()>& done, uint32_t ms = WAIT_MS) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+// Waits up to WAIT_MS, or limit, for done.
+template <typename Pred>
+bool WaitFor(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(WAIT_MS)) {
+    return TestSupport::WaitUntil(done, limit);
 }
 
 class HttpRequestTest : public ::testing::Test {
@@ -386,7 +383,7 @@ TEST_F(HttpRequestTest, ConnectionFailures) {
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased(10000));
         EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
-        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }, 10000));
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }, std::chrono::seconds(10)));
         // One call per attempt (the connection set up with the server, and
         // at most two made for the waiting request), and none once nothing
         // waits.
