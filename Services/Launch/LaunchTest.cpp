@@ -109,14 +109,7 @@ std::vector<std::string> WaitForResult(const std::string& path) {
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const std::string raw = TestSupport::ReadFileText(path);
-    std::vector<std::string> fields;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        fields.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return fields;
+    return TestSupport::SplitAtNul(TestSupport::ReadFileText(path));
 }
 
 using F = std::vector<std::string>;

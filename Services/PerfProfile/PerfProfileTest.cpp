@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <link.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+using TestSupport::ListFolder;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -157,18 +158,6 @@ uint32_t FakeClock() {
     return s_now;
 }
 
-std::vector<std::string> ListDir(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 class PerfProfileTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -283,7 +272,7 @@ TEST_F(PerfProfileTest, HitchInsideTheWindowWritesADumpAndLogs) {
     s_now += 250;
     PerfEvent(PERF_EVENT_FRAME_END, 0);
 
-    const std::vector<std::string> files = ListDir(m_dir.File("hitches"));
+    const std::vector<std::string> files = ListFolder(m_dir.File("hitches"));
     ASSERT_EQ(files.size(), 1u);
     CPerfFile file(m_dir.File("hitches/" + files[0]));
     const PerfContents dump = ReadDump(file, false);
@@ -310,12 +299,12 @@ TEST_F(PerfProfileTest, FramesOnOrOutsideTheWindowAreNoHitch) {
         s_now += duration;
         PerfEvent(PERF_EVENT_FRAME_END, 0);
     }
-    EXPECT_TRUE(ListDir(m_dir.File("hitches")).empty());
+    EXPECT_TRUE(ListFolder(m_dir.File("hitches")).empty());
     EXPECT_EQ(m_log.Size(), 0u);
     PerfEvent(PERF_EVENT_FRAME_BEGIN, 0);
     s_now += 101;
     PerfEvent(PERF_EVENT_FRAME_END, 0);
-    EXPECT_EQ(ListDir(m_dir.File("hitches")).size(), 1u);
+    EXPECT_EQ(ListFolder(m_dir.File("hitches")).size(), 1u);
 }
 
 TEST_F(PerfProfileTest, StopTrimsAnUnwrappedRingAndIgnoresLaterEvents) {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -30,10 +29,7 @@ extern char** environ;
 
 namespace {
 
-// The test program doubles as another instance. Started as
-//   --instance-holder TITLE MARKER found|hidden
-// it takes the guard for TITLE, answers raise requests for it as found or
-// not, writes its result to MARKER and waits to be killed.
+using TestSupport::ListFolder;
 using TestSupport::OwnArguments;
 
 int AlwaysFound(const char*) {
@@ -43,6 +39,10 @@ int NeverFound(const char*) {
     return 0;
 }
 
+// The test program doubles as another instance. Started as
+//   --instance-holder TITLE MARKER found|hidden
+// it takes the guard for TITLE, answers raise requests for it as found or
+// not, writes its result to MARKER and waits to be killed.
 struct CHolderMode {
     CHolderMode() {
         const std::vector<std::string> args = OwnArguments();
@@ -67,18 +67,6 @@ int FoundWhenAsked(const char* title) {
     std::lock_guard<std::mutex> lock(s_raisedMutex);
     s_raised.emplace_back(title);
     return 1;
-}
-
-std::vector<std::string> ListFolder(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
 }
 
 class InstanceGuardTest : public ::testing::Test {

@@ -61,12 +61,9 @@ public:
     }
     // The texts, cut to 8 bits, of the lines of that severity (or all).
     std::vector<std::string> NarrowTexts(int severity = ANY) const {
-        std::lock_guard<std::mutex> lock(TheHub().mutex);
         std::vector<std::string> texts;
-        for (const Line& line : m_lines) {
-            if (severity == ANY || line.severity == severity)
-                texts.push_back(Narrow(line.text));
-        }
+        for (const std::u16string& text : Texts(severity))
+            texts.push_back(Narrow(text));
         return texts;
     }
     // Every line as "severity:text".
