@@ -13,7 +13,7 @@
 #include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <new>

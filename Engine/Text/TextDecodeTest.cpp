@@ -246,21 +246,14 @@ TEST(TextFixupTest, TokensByLanguage) {
         EXPECT_EQ(c.out, Fixup(c.text, c.language)) << ::testing::PrintToString(std::u16string(c.text));
 }
 
-std::vector<std::u16string> s_log;
-void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_log.emplace_back(text);
-}
-
 TEST(TextFixupTest, UnknownTokensLogTwoLinesAndTheRestIsWritten) {
-    s_log.clear();
-    LogAddCallback(OnLog);
+    TestSupport::CLogLines log;
     EXPECT_EQ(u"what now", Fixup(u"what[zork] now", 0));
-    LogRemoveCallback(OnLog);
-    ASSERT_EQ(2u, s_log.size());
-    EXPECT_EQ(0u, s_log[0].find(u"Invalid text fixup [zork] hash "));
-    EXPECT_NE(std::u16string::npos, s_log[0].find(u" language 0 position 1"));
-    EXPECT_EQ(u"in text string \"what[zork] now\"", s_log[1]);
+    const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_EQ(0u, errors[0].find(u"Invalid text fixup [zork] hash "));
+    EXPECT_NE(std::u16string::npos, errors[0].find(u" language 0 position 1"));
+    EXPECT_EQ(u"in text string \"what[zork] now\"", errors[1]);
 }
 
 TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {

@@ -38,11 +38,11 @@
 #include "Services/Archive3/ArchiveEngine.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/HttpRequest/HttpRequest.h"
-#include "Services/Instance/Instance.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Log/LogFile.h"
 #include "Services/Log/LogQueue.h"
 #include "Services/Ring/Ring.h"
+#include "Services/SingleInstance/SingleInstance.h"
 #include "Services/TlsResource/TlsResource.h"
 
 #include <cerrno>

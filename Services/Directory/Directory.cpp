@@ -1,4 +1,4 @@
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Env.h"

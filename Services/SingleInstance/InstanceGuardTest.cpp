@@ -1,12 +1,13 @@
-#include "Services/Instance/Instance.h"
+#include "Services/SingleInstance/SingleInstance.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Window/ShellLaunch.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -28,21 +29,8 @@ extern char** environ;
 
 namespace {
 
-// The test program doubles as another instance. Started as
-//   --instance-holder TITLE MARKER found|hidden
-// it takes the guard for TITLE, answers raise requests for it as found or
-// not, writes its result to MARKER and waits to be killed.
-std::vector<std::string> OwnArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        args.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return args;
-}
+using TestSupport::ListFolder;
+using TestSupport::OwnArguments;
 
 int AlwaysFound(const char*) {
     return 1;
@@ -51,6 +39,10 @@ int NeverFound(const char*) {
     return 0;
 }
 
+// The test program doubles as another instance. Started as
+//   --instance-holder TITLE MARKER found|hidden
+// it takes the guard for TITLE, answers raise requests for it as found or
+// not, writes its result to MARKER and waits to be killed.
 struct CHolderMode {
     CHolderMode() {
         const std::vector<std::string> args = OwnArguments();
@@ -69,35 +61,12 @@ struct CHolderMode {
     }
 } s_holderMode;
 
-std::mutex s_logMutex;
-std::vector<std::string> s_errors;
-void RecordLog(int severity, const wchar* text) {
-    if (severity != LOG_ERROR)
-        return;
-    std::string narrow;
-    for (; *text; ++text)
-        narrow += static_cast<char>(*text);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_errors.push_back(narrow);
-}
-
+std::mutex s_raisedMutex;
 std::vector<std::string> s_raised;
 int FoundWhenAsked(const char* title) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
+    std::lock_guard<std::mutex> lock(s_raisedMutex);
     s_raised.emplace_back(title);
     return 1;
-}
-
-std::vector<std::string> ListFolder(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
 }
 
 class InstanceGuardTest : public ::testing::Test {
@@ -111,12 +80,10 @@ protected:
         InstanceGuardSetFallbackBaseForTest(m_fallback.Path().c_str());
         InstanceGuardSetWaitForTest(2000);
         InstanceGuardSetRaiseHandler(nullptr);
-        s_errors.clear();
         s_raised.clear();
-        LogAddCallback(RecordLog);
+        m_log.Clear();
     }
     void TearDown() override {
-        LogRemoveCallback(RecordLog);
         StopHolder();
         InstanceGuardResetForTest();
         InstanceGuardSetRaiseHandler(nullptr);
@@ -148,15 +115,9 @@ protected:
             m_holder = 0;
         }
     }
-    static bool Logged(const std::string& text) {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        for (const std::string& line : s_errors) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return m_log.Has(text, LOG_ERROR); }
 
+    TestSupport::CLogLines m_log;
     TestSupport::CTempDir m_runtime;
     TestSupport::CTempDir m_fallback;
     pid_t m_holder = 0;

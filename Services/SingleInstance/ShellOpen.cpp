@@ -1,4 +1,4 @@
-#include "Services/Instance/Instance.h"
+#include "Services/SingleInstance/SingleInstance.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"

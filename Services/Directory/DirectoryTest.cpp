@@ -1,4 +1,4 @@
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -11,21 +11,19 @@
 
 namespace {
 
+using TestSupport::WriteFileText;
+
 namespace fs = std::filesystem;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 }  // namespace
 
-TEST(PathDir, CreateDirectory) {
+TEST(Directory, CreateDirectory) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("file"), "x");
+    WriteFileText(dir.File("file"), "x");
     const std::u16string nested = Widen(dir.Path() + "/a/b");
 
     // A missing parent: only PATH_CREATE_PARENTS gets past it.
@@ -48,7 +46,7 @@ TEST(PathDir, CreateDirectory) {
     }
 }
 
-TEST(PathDir, FullPathAndExeFolder) {
+TEST(Directory, FullPathAndExeFolder) {
     wchar buffer[PATH_MAX_CHARS] = u"/a/b/../c";
     EXPECT_EQ(PathMakeFullPath(buffer, buffer, PATH_MAX_CHARS), 1u);
     EXPECT_EQ(std::u16string(buffer), u"/a/c");
@@ -70,12 +68,12 @@ TEST(PathDir, FullPathAndExeFolder) {
     EXPECT_DEATH(PathGetExeFolder(dst, 0), "dstChars");
 }
 
-TEST(PathDir, RemoveDirectoryEx) {
+TEST(Directory, RemoveDirectoryEx) {
     TestSupport::CTempDir dir;
     const std::string a = dir.File("a");
     auto build = [&] {
         fs::create_directories(a + "/b/c");
-        WriteFile(a + "/other", "x");
+        WriteFileText(a + "/other", "x");
     };
 
     // b holds only c, a holds a file: c and b go, a stays, and the walk
@@ -120,12 +118,12 @@ TEST(PathDir, RemoveDirectoryEx) {
     EXPECT_TRUE(fs::is_symlink(a + "/link"));
 }
 
-TEST(PathDir, FindFiles) {
+TEST(Directory, FindFiles) {
     TestSupport::CTempDir dir;
     fs::create_directories(dir.Path() + "/sub");
-    WriteFile(dir.File("a.txt"), "abc");
-    WriteFile(dir.File("sub/b.txt"), "b");
-    WriteFile(dir.File("c.bin"), "c");
+    WriteFileText(dir.File("a.txt"), "abc");
+    WriteFileText(dir.File("sub/b.txt"), "b");
+    WriteFileText(dir.File("c.bin"), "c");
 
     TFileFindArray array;
     array.SetGrowStep(4);
