@@ -155,19 +155,18 @@ TEST_F(TextDecodeTest, InvalidCodedStringsFailTheirDecodeWithOneErrorLine) {
         {0x0100 + T_COUNT, 0x0101, 0x8105, 0},          // a number cut by the end
         {0},                                            // empty
     };
-    TestSupport::CLogLines::Start();
+    TestSupport::CLogLines log;
     for (const std::vector<wchar>& coded : cases) {
-        TestSupport::CLogLines::Clear();
+        log.Clear();
         s_results.clear();
         TextDecodeCoded(coded.data(), Collect, this);
         EXPECT_EQ(std::vector<std::u16string>{u""}, s_results);
         uint32_t errors = 0;
-        for (const std::string& line : TestSupport::CLogLines::Lines())
+        for (const std::string& line : log.Lines())
             errors += line.find("Text: a coded string to decode is not valid") != std::string::npos;
         EXPECT_EQ(1u, errors);
-        EXPECT_EQ(1u, TestSupport::CLogLines::Lines().size());
+        EXPECT_EQ(1u, log.Lines().size());
     }
-    TestSupport::CLogLines::Stop();
     EXPECT_EQ(0u, TextDecodeActiveCount());
 }
 

@@ -368,11 +368,9 @@ protected:
         context->AddGroupNotify(&listener);
         context->AddPartyNotify(&listener);
         context->AddSquadNotify(&listener);
-        TestSupport::CLogLines::Clear();
-        TestSupport::CLogLines::Start();
+        m_log.Clear();
     }
     void TearDown() override {
-        TestSupport::CLogLines::Stop();
         context.reset();
         MissionContextSet(nullptr);
         GcPortalSetUserIdForTest(nullptr);
@@ -383,7 +381,9 @@ protected:
         Event(GC_PORTAL_EVENT_USER_INFO, UserInfo(id, name, status, inner));
     }
     CUser* Find(uint8_t id) { return context->FindUserObject(Id(id)); }
-    static bool HasError(const std::string& part) { return TestSupport::CLogLines::Has("2:" + part); }
+    bool HasError(const std::string& part) const { return m_log.Has("2:" + part); }
+
+    TestSupport::CLogLines m_log;
 
     CMission mission;
     CSendLog sent;

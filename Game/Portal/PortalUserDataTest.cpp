@@ -87,8 +87,7 @@ TEST(PortalUserData, UnknownKeysAreCountedUpTo255AndLongNamesStillPack) {
 }
 
 TEST(PortalUserData, UnpackRefusesBytesThatAreNotOneRecord) {
-    TestSupport::CLogLines::Clear();
-    TestSupport::CLogLines::Start();
+    TestSupport::CLogLines log;
     Bytes packed;
     PackAndRead("<CN>a</CN><CS>1,2,3,4,5,6,7,8</CS>", &packed);
     PlRecord r;
@@ -96,8 +95,7 @@ TEST(PortalUserData, UnpackRefusesBytesThatAreNotOneRecord) {
         EXPECT_FALSE(PlUnpack(packed.data(), static_cast<uint32_t>(cut), &r)) << cut;
     EXPECT_TRUE(PlUnpack(packed.data(), static_cast<uint32_t>(packed.size()), &r));
     EXPECT_FALSE(PlUnpack(nullptr, 4, &r));
-    TestSupport::CLogLines::Stop();
-    EXPECT_TRUE(TestSupport::CLogLines::Has("2:Portal: user data of"));
+    EXPECT_TRUE(log.Has("2:Portal: user data of"));
 }
 
 class PortalUserDataApply : public CPortalFixture {
@@ -189,7 +187,7 @@ TEST_F(PortalUserDataApply, AppDataThatDoNotUnpackAreSkippedAndTheRestApplies) {
     for (size_t at = body.size() / 2; at < body.size() && !skipped; ++at) {
         Bytes copy = body;
         copy[at] ^= 0xFF;
-        TestSupport::CLogLines::Clear();
+        m_log.Clear();
         Event(GC_PORTAL_EVENT_USER_INFO, copy);
         skipped = HasError("Portal: user data of");
     }

@@ -25,7 +25,7 @@ TEST_F(PortalUser, ASecondPartyKeepsTheFirstAndLogsTheConflict) {
     CUser* ann = Find(5);
     ASSERT_NE(nullptr, ann->GetPartyChannel());
     EXPECT_EQ("vlm:p1", Name(ann->GetPartyChannel()));
-    EXPECT_TRUE(TestSupport::CLogLines::Has("2:Portal channel conflict: 'ann' (" + IdText(5) +
+    EXPECT_TRUE(m_log.Has("2:Portal channel conflict: 'ann' (" + IdText(5) +
                                             ") is in party channel (vlm:p1) and is now joining (vlm:p2)."));
     // The second one counts no active member where it is not current.
     CChannel* p2 = context->FindChannel(u"vlm:p2");

@@ -19,11 +19,9 @@ using Bytes = std::vector<uint8_t>;
 
 class ImgAtex : public testing::Test {
 protected:
+    CLogLines m_log;
     void SetUp() override {
-        CLogLines::Clear();
-        CLogLines::Start();
     }
-    void TearDown() override { CLogLines::Stop(); }
 
     // A block image whose every block is made from pixels of pixelFn(block, i).
     template <typename Fn>
@@ -154,10 +152,10 @@ TEST_F(ImgAtex, AnL8FileKeepsItsCodeAndWrongCodesAreRefused) {
     for (const Case& c : cases) {
         Bytes bad = file;
         ImgStoreU32(bad.data() + c.offset, c.value);
-        CLogLines::Clear();
+        m_log.Clear();
         Decoded e = Decode(bad);
         EXPECT_EQ(0u, e.ok) << c.message;
-        EXPECT_TRUE(CLogLines::Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
+        EXPECT_TRUE(m_log.Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
     }
     ImgMemFree(bits);
 }
@@ -312,7 +310,7 @@ TEST_F(ImgAtex, AFirstLevelBelowOneBlockYieldsNoLevels) {
     Bytes file = Header(GR_FORMAT_DXT1, 2, 2);
     Level(&file, 0, Bytes(8, 0));
     EXPECT_EQ(0u, Decode(file).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: the file holds no level."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: the file holds no level."));
 }
 
 TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
@@ -352,16 +350,16 @@ TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
     for (const Case& c : cases) {
         Bytes bad = file;
         bad[20 + c.at] = c.value;
-        CLogLines::Clear();
+        m_log.Clear();
         Decoded e = Decode(bad);
         EXPECT_EQ(0u, e.ok) << c.message;
-        EXPECT_TRUE(CLogLines::Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
+        EXPECT_TRUE(m_log.Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
     }
     Bytes cut = file;
     cut.resize(cut.size() - 1);
     ImgStoreU32(cut.data() + 12, Word(file, 12) - 1);
     EXPECT_EQ(0u, Decode(cut).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: AtexLevel data ends early."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: AtexLevel data ends early."));
 }
 
 TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
@@ -371,22 +369,22 @@ TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
     ImgStoreU32(words.data(), 0x40000000u | 0x20000000u);  // "01" = 18, kind 1
     Level(&file, ATEX_LEVEL_TRANSPARENT_RUNS, words);
     EXPECT_EQ(0u, Decode(file).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
     // A level that claims more bytes than its blocks could need, or than the
     // file holds.
     for (uint32_t bytes : {8u + 1000u, 0xFFFFFFF0u}) {
         Bytes big = Header(GR_FORMAT_DXT1, 64, 64);
         Level(&big, 0, Bytes(600, 0));
         ImgStoreU32(big.data() + 12, bytes);
-        CLogLines::Clear();
+        m_log.Clear();
         EXPECT_EQ(0u, Decode(big).ok);
-        EXPECT_TRUE(CLogLines::Has("Image is corrupt: byte count for AtexLevel is too large.")) << bytes;
+        EXPECT_TRUE(m_log.Has("Image is corrupt: byte count for AtexLevel is too large.")) << bytes;
     }
     // A colour-run level whose stream ends before its runs do.
     Bytes empty = Header(GR_FORMAT_DXT1, 4, 4);
     Level(&empty, ATEX_LEVEL_COLOR_RUNS, Bytes());
     EXPECT_EQ(0u, Decode(empty).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: AtexLevel data ends early."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: AtexLevel data ends early."));
 }
 
 TEST_F(ImgAtex, TerrainBordersAreMirroredFromThreeBlocksIn) {

@@ -17,12 +17,10 @@ using Bytes = std::vector<uint8_t>;
 
 class ImgDds : public testing::Test {
 protected:
+    CLogLines m_log;
     void SetUp() override {
         ImgShrinkRegisterAll();
-        CLogLines::Clear();
-        CLogLines::Start();
     }
-    void TearDown() override { CLogLines::Stop(); }
 
     static ImgBits Pattern(uint32_t format, Coord2u dims, uint32_t levels) {
         ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
@@ -161,11 +159,11 @@ TEST_F(ImgDds, HeaderChecksNameWhatIsWrong) {
     for (const Case& c : cases) {
         Bytes file = good;
         Put32(&file, c.offset, c.value);
-        CLogLines::Clear();
+        m_log.Clear();
         Decoded d = Decode(file);
         EXPECT_EQ(c.message ? 0u : 1u, d.ok) << c.offset << " " << c.value;
         if (c.message) {
-            EXPECT_TRUE(CLogLines::Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
+            EXPECT_TRUE(m_log.Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
         }
         ImgMemFree(d.bits);
     }
@@ -173,16 +171,16 @@ TEST_F(ImgDds, HeaderChecksNameWhatIsWrong) {
     Put32(&file, 80, 0x4);
     Put32(&file, 84, 0x12345678);
     EXPECT_EQ(0u, Decode(file).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: unknown DDS fourCC."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: unknown DDS fourCC."));
     file = good;
     Put32(&file, 80, 0x80000);
     EXPECT_EQ(0u, Decode(file).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: invalid dUdV format."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: invalid dUdV format."));
     file = good;
     file[0] = 'D';
     file[3] = 'X';  // no longer DDS: a picture file nobody recognises
     EXPECT_EQ(0u, Decode(file).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: Unknown image file format."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: Unknown image file format."));
 }
 
 TEST_F(ImgDds, MasksChooseTheFormat) {
@@ -241,7 +239,7 @@ TEST_F(ImgDds, OneBytePerCallReadsLikeAWholeWindow) {
                                      IMG_DECODE_LEVEL_DONE, IMG_DECODE_NEED_INPUT}),
               Results(truncated, 7, &cut));
     EXPECT_EQ(0u, Decode(truncated).ok);
-    EXPECT_TRUE(CLogLines::Has("EOF while trying to read an image."));
+    EXPECT_TRUE(m_log.Has("EOF while trying to read an image."));
     ImgMemFree(bits);
     ImgMemFree(whole);
     ImgMemFree(bytewise);
@@ -321,7 +319,7 @@ TEST_F(ImgDds, HeaderOnlyVolumesCubesAndBigEndianFiles) {
     Put32(&volume, 112, 0x200000);
     Put32(&volume, 24, 1);
     EXPECT_EQ(0u, Decode(volume).ok);
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: volume images are not supported."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: volume images are not supported."));
     // A cube of six faces: the first face is decoded.
     Bytes cube = file;
     Put32(&cube, 112, 0x200 | 0xFC00);
@@ -359,7 +357,7 @@ TEST_F(ImgDds, InPlaceDecodingNeedsAFittingBlock) {
     inOut = small;
     EXPECT_EQ(0u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &inOut, nullptr, nullptr, nullptr,
                                 IMG_MEM_CATEGORY, nullptr, 1, IMG_DECODE_FLAG_IN_PLACE));
-    EXPECT_TRUE(CLogLines::Has("Image is corrupt: the image does not fit the destination."));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: the image does not fit the destination."));
     ImgMemFree(small);
     ImgMemFree(target);
     ImgMemFree(bits);
