@@ -224,8 +224,13 @@ void CContext::Reset() {
 void CContext::Start() {
     if (m_clientUser)
         return;
+    // The portal's logout clears the id on its own thread, so a logged-in
+    // state may arrive here after it: that start waits for the next one.
     const Guid id = GetClientUserId();
-    ASSERTMSG(GuidNotEqual(id, Guid{}), "!guid.IsZero()");
+    if (!GuidNotEqual(id, Guid{})) {
+        LogPrintf(LOG_ERROR, "Portal: start without a portal user id");
+        return;
+    }
     if (CUser* user = FindUserObject(id))
         m_clientUser.Set(user);
 }

@@ -310,6 +310,20 @@ TEST_F(PortalContext, UnknownEventsAndBodiesThatDoNotReadChangeNothing) {
     EXPECT_TRUE(HasError("Portal: user info event of"));
 }
 
+// Start makes the known user of the account's portal id the client user;
+// without an id (the portal logged out since) it only says so.
+TEST_F(PortalContext, StartFindsTheClientUserAndWaitsWithoutAPortalId) {
+    GcPortalSetUserIdForTest(nullptr);
+    context->Start();
+    EXPECT_TRUE(HasError("Portal: start without a portal user id"));
+    User(1, "self", ChannelXml("vlm:c", 0, 3));
+    EXPECT_EQ(nullptr, context->GetClientUser());
+    const Guid self = Id(1);
+    GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+    context->Start();
+    EXPECT_EQ(context->FindUser(self), context->GetClientUser());
+}
+
 // Message 446 as the game server sends it, unpacked by its registered schema
 // and dispatched to its registered handler; -1 when it is not registered.
 int32_t Receive446(uint32_t requestId, uint32_t error) {
