@@ -21,7 +21,7 @@ using Peers::CGcMsgBuilder;
 using Peers::CGcServer;
 using Peers::GcWireMsg;
 
-[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new GcTest::CStsEnvironment);
+[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new Peers::CStsEnvironment);
 
 std::vector<uint32_t> Ids(const std::vector<GcWireMsg>& msgs) {
     std::vector<uint32_t> ids;

@@ -14,6 +14,7 @@
 #include "Services/Msg/MsgConn.h"
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
+#include "Tests/Peers/PortalServer/StsEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,17 @@ inline void SetClientSchemas(Peers::CGcServer& server, const MsgCmdSendDef* tabl
     for (uint32_t i = 0; i < count; ++i)
         server.SetClientSchema(table[i].cmds[0],
                                std::vector<uint32_t>(table[i].cmds + 1, table[i].cmds + table[i].count));
+}
+
+// The fake authentication server's key parameters for the client's
+// handshakes, and the client's schemas for the server to read them by.
+inline void UseAuthServer(Peers::CGcServer& auth) {
+    MsgKeyParams params;
+    memcpy(&params, auth.GetKeyParams(), sizeof(params));
+    MsgKeyParamsSet(&params, "test.keyParams");
+    uint32_t count = 0;
+    const MsgCmdSendDef* table = GcMsgGetAuthSendTable(&count);
+    SetClientSchemas(auth, table, count);
 }
 
 inline std::vector<uint8_t> Bytes16(uint8_t first) {
@@ -112,12 +124,8 @@ protected:
                                                   [] { ++Tokens().logouts; }};
         GcPortalSetTestHooks(&s_hooks);
         GcPortalSetUserIdForTest(Bytes16(0x40).data());
-        MsgKeyParams params;
-        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
-        MsgKeyParamsSet(&params, "test.keyParams");
+        UseAuthServer(m_auth);
         uint32_t count = 0;
-        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
-        SetClientSchemas(m_auth, auth, count);
         const MsgCmdSendDef* game = GcMsgGetGameSendTable(&count);
         SetClientSchemas(m_game, game, count);
         GcApiInit(m_game.GetPort());
@@ -179,17 +187,6 @@ protected:
     std::vector<uint8_t> m_opening;
 };
 
-// The process's Sts library runs in a server mode, so that the fake portal
-// may listen; the portal client then runs over it. One per test program.
-class CStsEnvironment final : public testing::Environment {
-public:
-    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
-    void TearDown() override {
-        Peers::CPortalServer::StopStsForTests();
-        PlatformShutdown();
-    }
-};
-
 // The portal road: a fake portal as the gate (launch string 51, no alias
 // chosen) and a fake authentication server, the layer started on the
 // test's thread. Tests add the portal's accounts.
@@ -201,12 +198,7 @@ protected:
         const std::u16string wide(gate.begin(), gate.end());
         ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
         ParamSetString(PARAM_STRING_PORTALALIAS, u"");
-        MsgKeyParams params;
-        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
-        MsgKeyParamsSet(&params, "test.keyParams");
-        uint32_t count = 0;
-        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
-        SetClientSchemas(m_auth, auth, count);
+        UseAuthServer(m_auth);
         GcApiInit(m_auth.GetPort());
     }
     void TearDown() override {

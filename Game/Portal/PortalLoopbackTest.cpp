@@ -12,7 +12,7 @@ namespace {
 
 using GcTest::FindPosted;
 
-[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new GcTest::CStsEnvironment);
+[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new Peers::CStsEnvironment);
 
 const uint8_t USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
                              0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F};

@@ -13,27 +13,14 @@ namespace {
 
 class CViewContext final : public PortalCli::IContext {
 public:
-    void Start() override {
-        if (PortalClient::IContext* model = PortalModelContext())
-            model->Start();
-    }
-    void Stop() override {
-        if (PortalClient::IContext* model = PortalModelContext())
-            model->Stop();
-    }
-    void OnConnect() override {
-        if (PortalClient::IContext* model = PortalModelContext())
-            model->Connect();
-    }
-    void OnDisconnect() override {
-        if (PortalClient::IContext* model = PortalModelContext())
-            model->Disconnect();
-    }
+    void Start() override { Call(&PortalClient::IContext::Start); }
+    void Stop() override { Call(&PortalClient::IContext::Stop); }
+    void OnConnect() override { Call(&PortalClient::IContext::Connect); }
+    void OnDisconnect() override { Call(&PortalClient::IContext::Disconnect); }
     // State 2 resets the model; 1 and 0 arrive as Start and Stop.
     void OnLoginState(uint32_t state) override {
-        PortalClient::IContext* model = PortalModelContext();
-        if (model && state == 2)
-            model->Reset();
+        if (state == 2)
+            Call(&PortalClient::IContext::Reset);
     }
     // The view's portal log-in: user id, token id and secret texts, and the
     // presence status.
@@ -42,6 +29,13 @@ public:
     }
     void ChangePassword(const wchar* oldPassword, const wchar* newPassword) override {
         GcApiPortalChangePassword(oldPassword, newPassword);
+    }
+
+private:
+    // The model of this thread's slot, when it has one.
+    static void Call(void (PortalClient::IContext::*operation)()) {
+        if (PortalClient::IContext* model = PortalModelContext())
+            (model->*operation)();
     }
 };
 
