@@ -80,11 +80,16 @@ TEST_F(PortalLoopback, RequestsGoToThePortalAndResultsAndEventsComeBack) {
     EXPECT_TRUE(Pump("PartyTalk vlm:p ann hi all"));
 }
 
-// The view's password request goes to the portal through the wrappers, and
-// its result comes back as the view's event.
-TEST_F(PortalLoopback, TheViewsPasswordChangeReachesThePortalClient) {
+// The view's password and token log-in requests go to the portal client
+// through the wrappers, and their results come back as the view's events:
+// here both are refused before they leave.
+TEST_F(PortalLoopback, TheViewsPortalRequestsReachThePortalClient) {
     PortalViewContext()->ChangePassword(u"pw-1", u"a-password-of-sixteen");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_PASSWORD_CHANGED) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_BAD_PARAM, FindPosted(GC_API_EVENT_PASSWORD_CHANGED)->As<ClientErrInfo>().error);
+    PortalViewContext()->Login(u"not an id", u"", u"", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_BAD_PARAM, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<ClientErrInfo>().error);
 }
 
 }  // namespace
