@@ -26,30 +26,7 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset) {
     return value;
 }
 
-class GcGameTest : public GcTest::CLoopback {
-protected:
-    // Joins the game server: the server reads the opening record, runs the
-    // handshake, and then the rest of the script.
-    void Join(std::function<bool(CGcServer&)> rest) {
-        m_game.Run([this, rest](CGcServer& s) {
-            if (!s.Accept(84, &m_opening)) {
-                s.Fail("accept");
-                return false;
-            }
-            if (!s.Handshake()) {
-                s.Fail("handshake");
-                return false;
-            }
-            return rest(s);
-        });
-        NetAddress address;
-        AddressSetIPv4(0x7F000001, 1, &address);  // the layer's port replaces 1
-        GcApiGameJoin(11, 22, address, 33, 44);
-        ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_JOIN) != nullptr; }));
-    }
-
-    std::vector<uint8_t> m_opening;
-};
+class GcGameTest : public GcTest::CLoopback {};
 
 TEST_F(GcGameTest, JoinOpensTheGameConnectionWithItsRecord) {
     Join([](CGcServer& s) {

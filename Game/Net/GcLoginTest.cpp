@@ -3,7 +3,6 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Net/GcTrans.h"
-#include "Tests/Peers/PortalServer/PortalServer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +21,7 @@ using Peers::CGcMsgBuilder;
 using Peers::CGcServer;
 using Peers::GcWireMsg;
 
-// The process's Sts library runs in a server mode, so that the fake portal
-// may listen; the portal client then runs over it.
-class CPlatformEnvironment final : public testing::Environment {
-public:
-    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
-    void TearDown() override {
-        Peers::CPortalServer::StopStsForTests();
-        PlatformShutdown();
-    }
-};
-[[maybe_unused]] testing::Environment* const s_platform = testing::AddGlobalTestEnvironment(new CPlatformEnvironment);
+[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new Peers::CStsEnvironment);
 
 std::vector<uint32_t> Ids(const std::vector<GcWireMsg>& msgs) {
     std::vector<uint32_t> ids;

@@ -1,9 +1,11 @@
 #pragma once
-// The loopback fixture of the connection layer's tests: fake authentication
-// and game servers on 127.0.0.1, the layer started on the test's thread
-// with the authentication server as its explicit server.
+// The loopback fixtures of the connection layer's tests: fake
+// authentication and game servers on 127.0.0.1, the layer started on the
+// test's thread with the authentication server as its explicit server; and
+// the portal road, a fake portal at the gate with the layer started.
 
 #include "Core/Platform/Common/Platform.h"
+#include "Game/Param/Param.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcMsgTables.h"
@@ -11,10 +13,13 @@
 #include "Game/Net/GcTestSupport.h"
 #include "Services/Msg/MsgConn.h"
 #include "Tests/Peers/GcServer/GcServer.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
+#include "Tests/Peers/PortalServer/StsEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,17 @@ inline void SetClientSchemas(Peers::CGcServer& server, const MsgCmdSendDef* tabl
     for (uint32_t i = 0; i < count; ++i)
         server.SetClientSchema(table[i].cmds[0],
                                std::vector<uint32_t>(table[i].cmds + 1, table[i].cmds + table[i].count));
+}
+
+// The fake authentication server's key parameters for the client's
+// handshakes, and the client's schemas for the server to read them by.
+inline void UseAuthServer(Peers::CGcServer& auth) {
+    MsgKeyParams params;
+    memcpy(&params, auth.GetKeyParams(), sizeof(params));
+    MsgKeyParamsSet(&params, "test.keyParams");
+    uint32_t count = 0;
+    const MsgCmdSendDef* table = GcMsgGetAuthSendTable(&count);
+    SetClientSchemas(auth, table, count);
 }
 
 inline std::vector<uint8_t> Bytes16(uint8_t first) {
@@ -108,15 +124,12 @@ protected:
                                                   [] { ++Tokens().logouts; }};
         GcPortalSetTestHooks(&s_hooks);
         GcPortalSetUserIdForTest(Bytes16(0x40).data());
-        MsgKeyParams params;
-        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
-        MsgKeyParamsSet(&params, "test.keyParams");
+        UseAuthServer(m_auth);
         uint32_t count = 0;
-        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
-        SetClientSchemas(m_auth, auth, count);
         const MsgCmdSendDef* game = GcMsgGetGameSendTable(&count);
         SetClientSchemas(m_game, game, count);
         GcApiInit(m_game.GetPort());
+        GcMsgRegisterPortal();
         const std::u16string address = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
         ASSERT_EQ(1, GcApiSetAuthServer(address.c_str()));
     }
@@ -148,9 +161,56 @@ protected:
         return GcTest::LoginReplies(transId, config);
     }
 
+    // Joins the game server: the server reads the opening record, runs the
+    // handshake, and then the rest of the script.
+    void Join(std::function<bool(Peers::CGcServer&)> rest) {
+        m_game.Run([this, rest](Peers::CGcServer& s) {
+            if (!s.Accept(84, &m_opening)) {
+                s.Fail("accept");
+                return false;
+            }
+            if (!s.Handshake()) {
+                s.Fail("handshake");
+                return false;
+            }
+            return rest(s);
+        });
+        NetAddress address;
+        AddressSetIPv4(0x7F000001, 1, &address);  // the layer's port replaces 1
+        GcApiGameJoin(11, 22, address, 33, 44);
+        ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_JOIN) != nullptr; }));
+    }
+
     CEventScope m_events;
     Peers::CGcServer m_auth;
     Peers::CGcServer m_game;
+    std::vector<uint8_t> m_opening;
+};
+
+// The portal road: a fake portal as the gate (launch string 51, no alias
+// chosen) and a fake authentication server, the layer started on the
+// test's thread. Tests add the portal's accounts.
+class CPortalLoopback : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0u, m_portal.GetPort());
+        const std::string gate = "127.0.0.1:" + std::to_string(m_portal.GetPort());
+        const std::u16string wide(gate.begin(), gate.end());
+        ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
+        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
+        UseAuthServer(m_auth);
+        GcApiInit(m_auth.GetPort());
+    }
+    void TearDown() override {
+        GcApiDestroy();
+        ParamSetString(PARAM_STRING_PORTAL, u"");
+        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
+        m_auth.Close();
+    }
+
+    CEventScope m_events;
+    Peers::CPortalServer m_portal;
+    Peers::CGcServer m_auth;
 };
 
 }  // namespace GcTest

@@ -1,7 +1,10 @@
 #include "Game/Net/GcMsgTables.h"
 
+#include "Core/Common/Startup.h"
 #include "Game/Net/GcInternal.h"
+#include "Game/Net/GcMsgs.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <mutex>
@@ -145,6 +148,63 @@ const MsgCmdRecvDef AUTH_RECV[] = {
     MsgCmdRecv(AUTH_RECV_21, GcAuthOnMessage),
 };
 
+// The portal context's messages (protocol 0, first schema form).
+MsgFieldDef PORTAL_SEND_RESERVED[] = {
+    {MP_MSGID, u"", Gc::GC_PORTAL_MSG_RESERVED, nullptr, 0, 0},
+    {MP_DWORD, u"value", 0, nullptr, 0, 0},
+    {MP_BYTES16, u"first", 0, nullptr, 0, 0},
+    {MP_BYTES16, u"second", 0, nullptr, 0, 0},
+    {MP_BUFFER_VAR_SMALL, u"data", 120, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef PORTAL_SEND_REPRESENT_GUILD[] = {
+    {MP_MSGID, u"", Gc::GC_PORTAL_MSG_REPRESENT_GUILD, nullptr, 0, 0},
+    {MP_BYTES16, u"guildId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef PORTAL_SEND_LOOKING_FOR_GROUP[] = {
+    {MP_MSGID, u"", Gc::GC_PORTAL_MSG_LOOKING_FOR_GROUP, nullptr, 0, 0},
+    {MP_BYTE, u"lookingForGroup", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef PORTAL_SEND_CREATE_SQUAD[] = {
+    {MP_MSGID, u"", Gc::GC_PORTAL_MSG_CREATE_SQUAD, nullptr, 0, 0},
+    {MP_DWORD, u"requestId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef PORTAL_RECV_REQUEST_RESULT[] = {
+    {MP_MSGID, u"", Gc::GC_PORTAL_MSG_REQUEST_RESULT, nullptr, 0, 0},
+    {MP_DWORD, u"requestId", 0, nullptr, 0, 0},
+    {MP_WORD, u"error", 0, nullptr, 0, 0},
+    {MP_WORD, u"product", 0, nullptr, 0, 0},
+    {MP_WORD, u"module", 0, nullptr, 0, 0},
+    {MP_WORD, u"line", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+
+std::atomic<MsgRecvHandler> s_portalResultHandler{nullptr};
+
+int32_t GcGameOnPortalResult(uintptr_t userWord, void* msg) {
+    const MsgRecvHandler handler = s_portalResultHandler.load(std::memory_order_acquire);
+    return handler ? handler(userWord, msg) : 1;
+}
+
+MsgFieldDef* const PORTAL_SEND[] = {
+    PORTAL_SEND_RESERVED,
+    PORTAL_SEND_REPRESENT_GUILD,
+    PORTAL_SEND_LOOKING_FOR_GROUP,
+    PORTAL_SEND_CREATE_SQUAD,
+};
+const MsgRecvDef PORTAL_RECV[] = {
+    {PORTAL_RECV_REQUEST_RESULT, GcGameOnPortalResult},
+};
+
+StartupExitFn PortalSchemasStartup() {
+    GcMsgRegisterPortal();
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_GAME_NET_SCHEMAS, "Game.Net.PortalSchemas", PortalSchemasStartup);
+
 }  // namespace
 
 const MsgCmdSendDef* GcMsgGetGameSendTable(uint32_t* count) {
@@ -178,4 +238,25 @@ void GcMsgRegisterGame() {
         MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, GAME_SEND, static_cast<uint32_t>(std::size(GAME_SEND)), GAME_RECV,
                                static_cast<uint32_t>(std::size(GAME_RECV)));
     });
+}
+
+MsgFieldDef* const* GcMsgGetPortalSendSchemas(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(PORTAL_SEND));
+    return PORTAL_SEND;
+}
+const MsgRecvDef* GcMsgGetPortalRecvTable(uint32_t* count) {
+    *count = static_cast<uint32_t>(std::size(PORTAL_RECV));
+    return PORTAL_RECV;
+}
+
+void GcMsgRegisterPortal() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, static_cast<uint32_t>(std::size(PORTAL_SEND)), PORTAL_SEND,
+                           static_cast<uint32_t>(std::size(PORTAL_RECV)), PORTAL_RECV);
+    });
+}
+
+void GcMsgSetPortalResultHandler(MsgRecvHandler handler) {
+    s_portalResultHandler.store(handler, std::memory_order_release);
 }

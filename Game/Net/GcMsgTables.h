@@ -16,6 +16,18 @@ const MsgCmdRecvDef* GcMsgGetAuthRecvTable(uint32_t* count);
 void GcMsgRegisterAuth();
 void GcMsgRegisterGame();
 
+// The portal context's game messages, registered on the game server's
+// channel in the first schema form: sent 128, 130, 140 and 123 (in that
+// order), received 446. Their structures are the MsgPortal* records of
+// GcMsgs.h. The layer's start-up initialiser registers them once per
+// process; later calls do nothing.
+MsgFieldDef* const* GcMsgGetPortalSendSchemas(uint32_t* count);
+const MsgRecvDef* GcMsgGetPortalRecvTable(uint32_t* count);
+void GcMsgRegisterPortal();
+// Message 446 belongs to the portal context: its module installs the
+// handler that the message reaches (null: none, and the message is dropped).
+void GcMsgSetPortalResultHandler(MsgRecvHandler handler);
+
 // The field commands of two more schemas of the connection that its tables
 // do not list.
 inline constexpr uint32_t GC_MSG_FIELDS_ONE[] = {0x404};

@@ -1,5 +1,9 @@
 #include "Game/Net/GcMsgTables.h"
 
+#include "Game/Net/GcMsgs.h"
+#include "Services/Msg/MsgPack.h"
+#include "Tests/Peers/GcServer/GcServer.h"
+
 #include "Tests/Support/MsgTableCheck.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +114,41 @@ TEST(GcMsgTables, RegisterOnBothChannels) {
     EXPECT_NE(nullptr, auth->GetCmdSend(0));
     EXPECT_NE(nullptr, auth->GetCmdRecv(0));
     MsgChannelRelease(auth);
+}
+
+// The portal context's messages, in the first schema form, sit beside the
+// game tables on the game channel; 446 reaches the installed handler with
+// its fields where the record puts them, and is dropped without one.
+TEST(GcMsgTables, PortalMessagesOnTheGameChannel) {
+    GcMsgRegisterGame();
+    GcMsgRegisterPortal();
+    GcMsgRegisterPortal();
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
+    for (uint32_t id : {128u, 130u, 140u, 123u})
+        EXPECT_NE(nullptr, channel->GetSend(id)) << id;
+    EXPECT_NE(nullptr, channel->GetCmdSend(Gc::GC_GAME_MSG_FRAME_RATE));
+    const MsgRecvDef* entry = channel->GetRecv(Gc::GC_PORTAL_MSG_REQUEST_RESULT);
+    ASSERT_NE(nullptr, entry);
+    const std::vector<uint8_t> wire = Peers::CGcMsgBuilder(446).U32(0x12345678).Err(0xFFFE, 1000, 7, 66).Bytes();
+    TFArray<uint8_t> buffer;
+    void* msg = MsgUnpackFromBuffer(&buffer, entry->defArray, wire.data(), static_cast<uint32_t>(wire.size()));
+    ASSERT_NE(nullptr, msg);
+
+    static Gc::MsgPortalRequestResult s_seen;
+    s_seen = {};
+    EXPECT_EQ(1, entry->dispatch(0, msg));
+    EXPECT_EQ(0u, s_seen.id);
+    GcMsgSetPortalResultHandler([](uintptr_t, void* received) -> int32_t {
+        memcpy(&s_seen, received, sizeof(s_seen));
+        return 1;
+    });
+    EXPECT_EQ(1, entry->dispatch(0, msg));
+    GcMsgSetPortalResultHandler(nullptr);
+    MsgChannelRelease(channel);
+    EXPECT_EQ(446u, s_seen.id);
+    EXPECT_EQ(0x12345678u, s_seen.requestId);
+    EXPECT_TRUE(ClientErrEqual(ClientErr(0xFFFE, 1000, 7, 66), s_seen.Err()));
 }
 
 }  // namespace

@@ -187,6 +187,44 @@ struct MsgGameJoined {  // 485
     MsgErrSlots err;
 };
 
+// The portal context's game messages, in the first schema form: the 16-bit
+// id, then the fields packed without padding, as MsgSendRaw takes them and
+// the receive dispatch hands them over. 128 is registered and never sent.
+enum EGcPortalMsg : uint16_t {
+    GC_PORTAL_MSG_CREATE_SQUAD = 123,
+    GC_PORTAL_MSG_RESERVED = 128,
+    GC_PORTAL_MSG_REPRESENT_GUILD = 130,
+    GC_PORTAL_MSG_LOOKING_FOR_GROUP = 140,
+    GC_PORTAL_MSG_REQUEST_RESULT = 446,
+};
+struct __attribute__((packed)) MsgPortalCreateSquad {  // 123
+    uint16_t id;
+    uint32_t requestId;
+};
+struct __attribute__((packed)) MsgPortalRepresentGuild {  // 130; a zero id for none
+    uint16_t id;
+    uint8_t guildId[16];
+};
+struct __attribute__((packed)) MsgPortalLookingForGroup {  // 140
+    uint16_t id;
+    uint8_t lookingForGroup;
+};
+// Received: the outcome of a portal request that the game server carried.
+struct __attribute__((packed)) MsgPortalRequestResult {  // 446
+    uint16_t id;
+    uint32_t requestId;
+    uint16_t error;
+    uint16_t product;
+    uint16_t module;
+    uint16_t line;
+
+    ClientErrInfo Err() const { return ClientErrInfo{error, product, module, line}; }
+};
+static_assert(sizeof(MsgPortalCreateSquad) == 6, "message 123");
+static_assert(sizeof(MsgPortalRepresentGuild) == 18, "message 130");
+static_assert(sizeof(MsgPortalLookingForGroup) == 3, "message 140");
+static_assert(sizeof(MsgPortalRequestResult) == 14, "message 446");
+
 // Blocks 1 and 2 as the greeting sends them.
 struct MsgAuthGreetingNames {
     uint32_t id;

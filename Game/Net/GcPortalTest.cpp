@@ -50,12 +50,12 @@ const GcPortalPrefs PREF_HOOKS = {
     },
 };
 
-class GcPortalTest : public testing::Test {
+class GcPortalTest : public GcTest::CPortalLoopback {
 protected:
     void SetUp() override {
         Prefs() = FakePrefs();
         GcPortalSetPrefs(&PREF_HOOKS);
-        ASSERT_NE(0u, m_portal.GetPort());
+        CPortalLoopback::SetUp();
         Peers::PortalAccount account;
         account.password = "pw-1";
         memcpy(account.userId, USER_ID, 16);
@@ -65,27 +65,13 @@ protected:
         empty.password = "pw-2";
         memcpy(empty.userId, USER_ID, 16);
         m_portal.AddAccount("none@example.test", empty);
-        const std::string gate = "127.0.0.1:" + std::to_string(m_portal.GetPort());
-        const std::u16string wide(gate.begin(), gate.end());
-        ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
-        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
-        MsgKeyParams params;
-        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
-        MsgKeyParamsSet(&params, "test.keyParams");
-        uint32_t count = 0;
-        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
-        GcTest::SetClientSchemas(m_auth, auth, count);
-        GcApiInit(m_auth.GetPort());
         const std::string address = "127.0.0.1:" + std::to_string(m_auth.GetPort());
         const std::u16string authWide(address.begin(), address.end());
         ASSERT_EQ(1, GcApiSetAuthServer(authWide.c_str()));
     }
     void TearDown() override {
-        GcApiDestroy();
+        CPortalLoopback::TearDown();
         GcPortalSetPrefs(nullptr);
-        ParamSetString(PARAM_STRING_PORTAL, u"");
-        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
-        m_auth.Close();
         EXPECT_TRUE(m_auth.Failure().empty()) << m_auth.Failure();
     }
 
@@ -97,10 +83,6 @@ protected:
         const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_PORTAL_LOGIN);
         return event ? event->As<GcPortalLoginResult>() : GcPortalLoginResult{};
     }
-
-    GcTest::CEventScope m_events;
-    Peers::CPortalServer m_portal;
-    CGcServer m_auth;
 };
 
 TEST_F(GcPortalTest, WholeLoginRoadFromPortalToAccount) {

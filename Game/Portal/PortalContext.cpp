@@ -7,6 +7,8 @@
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Net/GcMsgTables.h"
+#include "Game/Net/GcMsgs.h"
 #include "Game/Portal/PortalInternal.h"
 #include "Game/Portal/PortalTokens.h"
 #include "Game/Pvp/PvpUtConfig.h"
@@ -66,7 +68,8 @@ void SlotDestroy(void* value) {
 StartupExitFn Startup() {
     PropSetCreateFunc(PROP_SLOT_PORTAL_CLIENT, SlotCreate);
     PropSetDestroyFunc(PROP_SLOT_PORTAL_CLIENT, SlotDestroy);
-    return nullptr;
+    GcMsgSetPortalResultHandler(PortalCliRecvRequestResult);
+    return [] { GcMsgSetPortalResultHandler(nullptr); };
 }
 
 STARTUP_INIT(STARTUP_GAME_PORTAL, "Game.Portal.Context", Startup);
@@ -221,8 +224,13 @@ void CContext::Reset() {
 void CContext::Start() {
     if (m_clientUser)
         return;
+    // The portal's logout clears the id on its own thread, so a logged-in
+    // state may arrive here after it: that start waits for the next one.
     const Guid id = GetClientUserId();
-    ASSERTMSG(GuidNotEqual(id, Guid{}), "!guid.IsZero()");
+    if (!GuidNotEqual(id, Guid{})) {
+        LogPrintf(LOG_ERROR, "Portal: start without a portal user id");
+        return;
+    }
     if (CUser* user = FindUserObject(id))
         m_clientUser.Set(user);
 }
@@ -299,8 +307,8 @@ uint32_t CContext::SetStatus(uint32_t status) {
         return 0;
     const uint32_t requestId = NextRequestId();
     if (MissionIsPlayerConnected()) {
-        PortalMsgLookingForGroup msg{PORTAL_MSG_LOOKING_FOR_GROUP,
-                                     static_cast<uint8_t>(status == PORTAL_STATUS_LOOKING_FOR_GROUP ? 1 : 0)};
+        const Gc::MsgPortalLookingForGroup msg{
+            Gc::GC_PORTAL_MSG_LOOKING_FOR_GROUP, static_cast<uint8_t>(status == PORTAL_STATUS_LOOKING_FOR_GROUP ? 1 : 0)};
         m_send->GameMessage(&msg, sizeof(msg));
     }
     m_send->PresSetStatus(requestId, PortalStatusToNet(status));
@@ -388,7 +396,7 @@ void CContext::SetGroupMemberRole(const Guid& groupId, const Guid& userId, const
 }
 
 void CContext::RepresentGuild(const Guid* guildId) {
-    PortalMsgRepresentGuild msg{PORTAL_MSG_REPRESENT_GUILD, {}};
+    Gc::MsgPortalRepresentGuild msg{Gc::GC_PORTAL_MSG_REPRESENT_GUILD, {}};
     if (guildId)
         memcpy(msg.guildId, guildId, sizeof(msg.guildId));
     m_send->GameMessage(&msg, sizeof(msg));
@@ -535,7 +543,7 @@ void CContext::CreateSquad() {
     CUser* client = ClientUser();
     if (client && client->m_squad)
         return;
-    PortalMsgCreateSquad msg{PORTAL_MSG_CREATE_SQUAD, NextRequestId()};
+    const Gc::MsgPortalCreateSquad msg{Gc::GC_PORTAL_MSG_CREATE_SQUAD, NextRequestId()};
     m_send->GameMessage(&msg, sizeof(msg));
 }
 
@@ -626,15 +634,13 @@ PortalClient::IContext* PortalModelContext() {
     return prop ? static_cast<PortalClient::CContext*>(prop->slot[PROP_SLOT_PORTAL_CLIENT]) : nullptr;
 }
 
-int32_t PortalCliRecvRequestResult(const void* received, void* user) {
-    (void)user;
+int32_t PortalCliRecvRequestResult(uintptr_t userWord, void* received) {
+    (void)userWord;
     if (!received)
         return 1;
-    PortalClient::PortalMsgRequestResult msg;
+    Gc::MsgPortalRequestResult msg;
     memcpy(&msg, received, sizeof(msg));
-    if (PortalClient::IContext* model = PortalModelContext()) {
-        const ClientErrInfo error{msg.error, msg.product, msg.module, msg.line};
-        static_cast<PortalClient::CContext*>(model)->OnRequestResultMsg(msg.requestId, error);
-    }
+    if (PortalClient::IContext* model = PortalModelContext())
+        static_cast<PortalClient::CContext*>(model)->OnRequestResultMsg(msg.requestId, msg.Err());
     return 1;
 }

@@ -1,5 +1,14 @@
+#include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
+#include "Game/Net/GcMsgTables.h"
+#include "Game/Net/GcMsgs.h"
 #include "Game/Net/GcTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
+#include "Services/Msg/MsgPack.h"
+#include "Services/PortalCli/PortalClient.h"
+#include "Tests/Peers/GcServer/GcServer.h"
+
+#include <unistd.h>
 
 namespace PortalTest {
 namespace {
@@ -66,10 +75,10 @@ TEST_F(PortalContext, SetStatusMapsToThePresenceStatusAndSkipsTheCurrentOne) {
             EXPECT_TRUE(sent.gameMessages.empty()) << c.status;
         } else {
             ASSERT_EQ(1u, sent.gameMessages.size());
-            PortalMsgLookingForGroup msg;
+            Gc::MsgPortalLookingForGroup msg;
             ASSERT_EQ(sizeof(msg), sent.gameMessages[0].size());
             memcpy(&msg, sent.gameMessages[0].data(), sizeof(msg));
-            EXPECT_EQ(PORTAL_MSG_LOOKING_FOR_GROUP, msg.msgId);
+            EXPECT_EQ(Gc::GC_PORTAL_MSG_LOOKING_FOR_GROUP, msg.id);
             EXPECT_EQ(c.lfgByte, msg.lookingForGroup) << c.status;
         }
     }
@@ -140,8 +149,8 @@ TEST_F(PortalContext, AFailedInvitationMakesTheClientLeaveThePartyItMadeForIt) {
     EXPECT_EQ("SetRole 3 [vlm:party1 /0] 1 0", sent.lines[0]);
     // The game server's message 446 is read as the same result.
     listener.lines.clear();
-    PortalMsgRequestResult msg{PORTAL_MSG_REQUEST_RESULT, 3, 0, 11, 0, 0};
-    context->OnRequestResultMsg(msg.requestId, ClientErrInfo{msg.error, msg.product, msg.module, msg.line});
+    const Gc::MsgPortalRequestResult msg{Gc::GC_PORTAL_MSG_REQUEST_RESULT, 3, 0, 11, 0, 0};
+    context->OnRequestResultMsg(msg.requestId, msg.Err());
     EXPECT_EQ(std::vector<std::string>{"RequestResult 3 0"}, listener.lines);
 }
 
@@ -155,17 +164,18 @@ TEST_F(PortalContext, PartyOperationsWithoutAPartySendNothing) {
     // A squad is asked of the game server.
     context->CreateSquad();
     ASSERT_EQ(1u, sent.gameMessages.size());
-    PortalMsgCreateSquad msg;
+    Gc::MsgPortalCreateSquad msg;
+    ASSERT_EQ(sizeof(msg), sent.gameMessages[0].size());
     memcpy(&msg, sent.gameMessages[0].data(), sizeof(msg));
-    EXPECT_EQ(PORTAL_MSG_CREATE_SQUAD, msg.msgId);
+    EXPECT_EQ(Gc::GC_PORTAL_MSG_CREATE_SQUAD, msg.id);
     EXPECT_EQ(1u, msg.requestId);
     const Guid guild = Id(40);
     context->RepresentGuild(&guild);
     context->RepresentGuild(nullptr);
     ASSERT_EQ(3u, sent.gameMessages.size());
-    EXPECT_EQ(20u, sent.gameMessages[1].size());
-    EXPECT_EQ(40u, sent.gameMessages[1][4 + 15]);
-    EXPECT_EQ(std::vector<uint8_t>(16, 0), std::vector<uint8_t>(sent.gameMessages[2].begin() + 4, sent.gameMessages[2].end()));
+    ASSERT_EQ(sizeof(Gc::MsgPortalRepresentGuild), sent.gameMessages[1].size());
+    EXPECT_EQ(40u, sent.gameMessages[1][2 + 15]);
+    EXPECT_EQ(std::vector<uint8_t>(16, 0), std::vector<uint8_t>(sent.gameMessages[2].begin() + 2, sent.gameMessages[2].end()));
 }
 
 TEST_F(PortalContext, ContactRequestsNameTheLocalUserAndTheRelation) {
@@ -300,18 +310,73 @@ TEST_F(PortalContext, UnknownEventsAndBodiesThatDoNotReadChangeNothing) {
     EXPECT_TRUE(HasError("Portal: user info event of"));
 }
 
-TEST_F(PortalContext, GameMessage446IsTheContextsRequestResult) {
+// Start makes the known user of the account's portal id the client user;
+// without an id (the portal logged out since) it only says so.
+TEST_F(PortalContext, StartFindsTheClientUserAndWaitsWithoutAPortalId) {
+    GcPortalSetUserIdForTest(nullptr);
+    context->Start();
+    EXPECT_TRUE(HasError("Portal: start without a portal user id"));
+    User(1, "self", ChannelXml("vlm:c", 0, 3));
+    EXPECT_EQ(nullptr, context->GetClientUser());
+    const Guid self = Id(1);
+    GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+    context->Start();
+    EXPECT_EQ(context->FindUser(self), context->GetClientUser());
+}
+
+// Message 446 as the game server sends it, unpacked by its registered schema
+// and dispatched to its registered handler; -1 when it is not registered.
+int32_t Receive446(uint32_t requestId, uint32_t error) {
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    const MsgRecvDef* entry = channel ? channel->GetRecv(Gc::GC_PORTAL_MSG_REQUEST_RESULT) : nullptr;
+    const std::vector<uint8_t> wire =
+        Peers::CGcMsgBuilder(Gc::GC_PORTAL_MSG_REQUEST_RESULT).U32(requestId).Err(error, 1000, 2, 3).Bytes();
+    TFArray<uint8_t> buffer;
+    void* msg = entry ? MsgUnpackFromBuffer(&buffer, entry->defArray, wire.data(), static_cast<uint32_t>(wire.size()))
+                      : nullptr;
+    const int32_t result = msg ? entry->dispatch(0, msg) : -1;
+    MsgChannelRelease(channel);
+    return result;
+}
+
+// It reaches the context of slot 40, and nothing without one.
+TEST_F(PortalContext, GameMessage446ReachesTheContextOfTheSlot) {
     GcTest::CEventScope events;
-    EXPECT_EQ(nullptr, PortalModelContext());
-    PortalMsgRequestResult msg{PORTAL_MSG_REQUEST_RESULT, 9, 0, 0, 0, 0};
-    EXPECT_EQ(1, PortalCliRecvRequestResult(&msg, nullptr));
+    GcMsgRegisterPortal();
+    GcMsgSetPortalResultHandler(PortalCliRecvRequestResult);
+    EXPECT_EQ(1, Receive446(9, 0));
     EXPECT_TRUE(listener.lines.empty());
     PropSetSlot(PROP_SLOT_PORTAL_CLIENT, context.get());
     ASSERT_EQ(context.get(), static_cast<CContext*>(PortalModelContext()));
-    msg.error = 5;
-    EXPECT_EQ(1, PortalCliRecvRequestResult(&msg, nullptr));
+    EXPECT_EQ(1, Receive446(0x1ABCDEF0, 5));
     PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
-    EXPECT_EQ(std::vector<std::string>{"RequestResult 9 5"}, listener.lines);
+    GcMsgSetPortalResultHandler(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"RequestResult 448585456 5"}, listener.lines);
+}
+
+// The program's start-up installs the module: the context of slot 40 that
+// message 446 reaches, and the view's portal context. Run in a child, as
+// it lasts for the process.
+TEST(PortalContextDeathTest, InstalledAtStartUp) {
+    EXPECT_EXIT(
+        {
+            bool ok = PortalClientContext() != PortalViewContext() && Receive446(1, 0) == -1;
+            StartupRun();
+            ok = ok && PortalClientContext() == PortalViewContext();
+            {
+                GcTest::CEventScope events;
+                IContext* model = PortalModelContext();
+                CListener listener;
+                if (model)
+                    model->AddNotify(&listener);
+                ok = ok && model && Receive446(9, 5) == 1 &&
+                     listener.lines == std::vector<std::string>{"RequestResult 9 5"};
+                if (model)
+                    model->RemoveNotify(&listener);
+            }
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PortalContext, ChannelNamesMatchWithoutRegardToCase) {

@@ -468,4 +468,4 @@ private:
 }  // namespace PortalClient
 
 // The event handler and the game message handler of the module.
-int32_t PortalCliRecvRequestResult(const void* received, void* user);
+int32_t PortalCliRecvRequestResult(uintptr_t userWord, void* received);

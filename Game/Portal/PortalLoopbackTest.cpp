@@ -4,51 +4,29 @@
 
 #include "Core/Common/PropContext.h"
 #include "Game/Net/GcLoopbackSupport.h"
-#include "Game/Param/Param.h"
 #include "Game/Portal/PortalTestSupport.h"
-#include "Tests/Peers/PortalServer/PortalServer.h"
+#include "Services/PortalCli/PortalClient.h"
 
 namespace PortalTest {
 namespace {
 
 using GcTest::FindPosted;
 
-// The process's Sts library runs in a server mode, so that the fake portal
-// may listen; the portal client then runs over it.
-class CPlatformEnvironment final : public testing::Environment {
-public:
-    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
-    void TearDown() override {
-        Peers::CPortalServer::StopStsForTests();
-        PlatformShutdown();
-    }
-};
-[[maybe_unused]] testing::Environment* const s_platform = testing::AddGlobalTestEnvironment(new CPlatformEnvironment);
+[[maybe_unused]] testing::Environment* const s_sts = testing::AddGlobalTestEnvironment(new Peers::CStsEnvironment);
 
 const uint8_t USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
                              0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F};
 const char* const USER_TEXT = "43424140-4544-4746-4849-4A4B4C4D4E4F";
 
-class PortalLoopback : public testing::Test {
+class PortalLoopback : public GcTest::CPortalLoopback {
 protected:
     void SetUp() override {
-        ASSERT_NE(0u, m_portal.GetPort());
+        CPortalLoopback::SetUp();
         Peers::PortalAccount account;
         account.password = "pw-1";
         memcpy(account.userId, USER_ID, 16);
         account.aliases = {"Main"};
         m_portal.AddAccount("ann@example.test", account);
-        const std::string gate = "127.0.0.1:" + std::to_string(m_portal.GetPort());
-        const std::u16string wide(gate.begin(), gate.end());
-        ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
-        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
-        MsgKeyParams params;
-        memcpy(&params, m_auth.GetKeyParams(), sizeof(params));
-        MsgKeyParamsSet(&params, "test.keyParams");
-        uint32_t count = 0;
-        const MsgCmdSendDef* auth = GcMsgGetAuthSendTable(&count);
-        GcTest::SetClientSchemas(m_auth, auth, count);
-        GcApiInit(m_auth.GetPort());
         GcApiPortalLogin(u"ann@example.test", u"pw-1", 0);
         ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_PORTAL_LOGIN) != nullptr; }));
 
@@ -62,19 +40,13 @@ protected:
     void TearDown() override {
         PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
         m_context.reset();
-        GcApiDestroy();
-        ParamSetString(PARAM_STRING_PORTAL, u"");
-        ParamSetString(PARAM_STRING_PORTALALIAS, u"");
-        m_auth.Close();
+        CPortalLoopback::TearDown();
     }
 
     bool Pump(const std::string& line) {
         return m_events.PumpUntil([&] { return m_listener.Has(line); });
     }
 
-    GcTest::CEventScope m_events;
-    Peers::CPortalServer m_portal;
-    Peers::CGcServer m_auth;
     CListener m_listener;
     std::unique_ptr<CContext> m_context;
 };
@@ -106,6 +78,18 @@ TEST_F(PortalLoopback, RequestsGoToThePortalAndResultsAndEventsComeBack) {
     ASSERT_TRUE(m_portal.SendEvent("Channel", "Talk", std::string("$") + USER_TEXT + ";ann", "vlm:p",
                                    "<Event><Text>hi all</Text></Event>"));
     EXPECT_TRUE(Pump("PartyTalk vlm:p ann hi all"));
+}
+
+// The view's password and token log-in requests go to the portal client
+// through the wrappers, and their results come back as the view's events:
+// here both are refused before they leave.
+TEST_F(PortalLoopback, TheViewsPortalRequestsReachThePortalClient) {
+    PortalViewContext()->ChangePassword(u"pw-1", u"a-password-of-sixteen");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_PASSWORD_CHANGED) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_BAD_PARAM, FindPosted(GC_API_EVENT_PASSWORD_CHANGED)->As<ClientErrInfo>().error);
+    PortalViewContext()->Login(u"not an id", u"", u"", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_BAD_PARAM, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<ClientErrInfo>().error);
 }
 
 }  // namespace

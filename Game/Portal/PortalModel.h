@@ -13,6 +13,9 @@
 namespace CharClient {
 class CPlayer;
 }
+namespace PortalCli {
+class IContext;
+}
 
 namespace PortalClient {
 
@@ -298,3 +301,6 @@ protected:
 
 // The context of module slot 40 (null while the slot holds none).
 PortalClient::IContext* PortalModelContext();
+// The module as the view drives it; the start-up initialiser installs it
+// as PortalClientContext.
+PortalCli::IContext* PortalViewContext();

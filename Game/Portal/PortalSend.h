@@ -33,39 +33,12 @@ public:
     virtual void PresSetContactRelation(uint32_t tag, const PortalCliUser& contact, uint32_t relation) = 0;
     virtual void PresGetUserInfo(uint32_t tag, const PortalCliUser& user, uint32_t parts) = 0;
     virtual void PresSetStatus(uint32_t tag, uint32_t netStatus) = 0;
-    // A game-server message in its structure form (its id first).
+    // A game-server message as its packed structure (Gc::MsgPortal*, its
+    // 16-bit id first).
     virtual void GameMessage(const void* msg, uint32_t bytes) = 0;
 };
 
 // Sends through the portal wrappers and the current game connection.
 ISend* PortalSendDefault();
-
-// Game-server messages of the portal module (protocol 0).
-constexpr uint32_t PORTAL_MSG_CREATE_SQUAD = 123;
-constexpr uint32_t PORTAL_MSG_REPRESENT_GUILD = 130;
-constexpr uint32_t PORTAL_MSG_LOOKING_FOR_GROUP = 140;
-constexpr uint32_t PORTAL_MSG_REQUEST_RESULT = 446;
-
-struct PortalMsgCreateSquad {
-    uint32_t msgId;
-    uint32_t requestId;
-};
-struct PortalMsgRepresentGuild {
-    uint32_t msgId;
-    uint8_t guildId[16];
-};
-struct PortalMsgLookingForGroup {
-    uint32_t msgId;
-    uint8_t lookingForGroup;
-};
-// Received: the outcome of a request that the game server carried.
-struct PortalMsgRequestResult {
-    uint32_t msgId;
-    uint32_t requestId;
-    uint16_t error;
-    uint16_t product;
-    uint16_t module;
-    uint16_t line;
-};
 
 }  // namespace PortalClient

@@ -130,10 +130,15 @@ public:
     void GameMessage(const void* msg, uint32_t bytes) override {
         const uint8_t* p = static_cast<const uint8_t*>(msg);
         gameMessages.emplace_back(p, p + bytes);
-        uint32_t id = 0;
-        memcpy(&id, p, 4);
+        uint16_t id = 0;
+        if (bytes >= sizeof(id))
+            memcpy(&id, p, sizeof(id));
         Add("Game " + std::to_string(id));
+        if (gameRoad)
+            gameRoad->GameMessage(msg, bytes);
     }
+    // When set, game messages also go out through it.
+    ISend* gameRoad = nullptr;
 };
 
 // Every notification, as one line.

@@ -13,10 +13,13 @@
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InShell.h"
 #include "Game/Net/GcInternal.h"
+#include "Game/Net/GcPortal.h"
+#include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/PortalCli/PortalClient.h"
 #include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/TempDir.h"
 
@@ -226,6 +229,54 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     for (uint32_t id : {VIEW_MSG_NAME_ERROR, VIEW_MSG_TRAVEL_FAILED, VIEW_MSG_TRAVEL_DONE})
         FrameUnregisterBroadcast(id, RecordBroadcast, nullptr);
     ErrorSetReportReplyAddress(u"");
+    m_context->Shutdown();
+}
+
+// The view drives the portal model: the logged-in state starts and stops
+// it (state 2 resets it), and the game connection connects and disconnects
+// it from the character client.
+TEST_F(ViewLifecycleTest, TheLoggedInStateAndTheConnectionDriveThePortalModel) {
+    ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
+    GcSetEventContext(m_event);
+    PortalClientContextSet(PortalViewContext());
+    PortalTest::CListener listener;
+    PortalClient::CContext model;
+    PropSetSlot(PROP_SLOT_PORTAL_CLIENT, &model);
+    model.AddNotify(&listener);
+    // The model knows user 1, a member of a channel, before the account's
+    // portal user id says it is the client's own.
+    const Guid other = PortalTest::Id(2);
+    const Guid self = PortalTest::Id(1);
+    GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&other));
+    const PortalTest::Bytes info = PortalTest::UserInfo(1, "self", "online", PortalTest::ChannelXml("vlm:c", 0, 3));
+    model.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, info.data(), static_cast<uint32_t>(info.size()));
+    ASSERT_NE(nullptr, model.FindUser(self));
+    ASSERT_EQ(nullptr, model.GetClientUser());
+    GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+    const auto post = [this](uint32_t state) {
+        ASSERT_TRUE(GcPostEvent(GC_API_EVENT_LOGGED_IN, &state, sizeof(state)));
+        EventContextFrame(TimeGetMs(), m_event);
+    };
+
+    post(1);
+    EXPECT_EQ(model.FindUser(self), model.GetClientUser());
+    const uint32_t data[8] = {};
+    m_context->OnGameJoin(0, data);
+    EXPECT_TRUE(CharClientContext()->IsRegistered(&model));
+
+    // Logged out, and not on a map: stopped, then disconnected.
+    post(0);
+    EXPECT_TRUE(listener.Has("Reset"));
+    EXPECT_EQ(nullptr, model.EnumUsers(nullptr));
+    EXPECT_FALSE(CharClientContext()->IsRegistered(&model));
+    listener.lines.clear();
+    post(2);
+    EXPECT_EQ(std::vector<std::string>{"Reset"}, listener.lines);
+
+    PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
+    PortalClientContextSet(nullptr);
+    GcPortalSetUserIdForTest(nullptr);
+    GcSetEventContext(nullptr);
     m_context->Shutdown();
 }
 

@@ -6,6 +6,7 @@
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/Xml/RapidXml.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
+#include "Tests/Peers/PortalServer/StsEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class CStsEnvironment final : public testing::Environment {
-public:
-    void SetUp() override { Peers::CPortalServer::StartStsForTests(); }
-    void TearDown() override {
-        Peers::CPortalServer::StopStsForTests();
-        PlatformShutdown();
-    }
-};
-[[maybe_unused]] testing::Environment* const s_environment = testing::AddGlobalTestEnvironment(new CStsEnvironment);
+[[maybe_unused]] testing::Environment* const s_environment =
+    testing::AddGlobalTestEnvironment(new Peers::CStsEnvironment);
 
 template <typename Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {

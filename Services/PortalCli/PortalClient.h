@@ -1,6 +1,6 @@
 #pragma once
-// The portal module. The view drives it through this
-// context; until the module is built, the installed one does nothing.
+// The portal module as the view drives it, through this context. The
+// portal module installs its own at start-up; the built-in one does nothing.
 
 #include "Core/Basics/Types.h"
 
