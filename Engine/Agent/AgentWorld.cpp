@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentWorld.h"
 
+#include "Core/Common/ContextSlot.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -433,18 +434,17 @@ bool IContext::GetControlledAgent(float* position, float* facing, float* velocit
 
 namespace {
 
-Agent::IContext s_builtIn;
-Agent::IContext* s_context = &s_builtIn;
+TContextSlot<Agent::IContext> s_slot;
 ICollideScene* s_collideScene = nullptr;
 
 }  // namespace
 
 Agent::IContext* AgentWorld() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AgentWorldSet(Agent::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }
 
 ICollideScene* MapCollideScene() {
