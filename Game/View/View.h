@@ -56,7 +56,9 @@ constexpr uint32_t VIEW_MSG_MESSAGE19_OK = 0x10000042;
 // portal login's result that the connection turns into the account login.
 constexpr uint32_t VIEW_EVENT_ERROR_RECORD = GC_API_EVENT_ACCOUNT_LOGIN;
 constexpr uint32_t VIEW_EVENT_MESSAGE19 = GC_API_EVENT_PASSWORD_CHANGED;
-constexpr uint32_t VIEW_EVENT_EULA = 33;
+// The connection posts its character-delete result under this code too;
+// only a record long enough for the EULA fields carries them.
+constexpr uint32_t VIEW_EVENT_EULA = GC_API_EVENT_CHARACTER_DELETE;
 constexpr uint32_t VIEW_EVENT_ACCOUNT_LOGIN = GC_API_EVENT_LOGGED_IN;
 constexpr uint32_t VIEW_EVENT_TRAVEL = GC_API_EVENT_CHARACTER_SELECT;
 constexpr uint32_t VIEW_EVENT_CREATION = GC_API_EVENT_PORTAL_LOGIN;

@@ -525,6 +525,9 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
                 Broadcast(VIEW_MSG_NAME_ERROR, p);
                 break;
             }
+            // A character-delete result: nothing for the view to keep.
+            if (bytes == sizeof(GcDeleteResult))
+                break;
             if (bytes < VIEW_EULA_PAYLOAD_MIN) {
                 LogPrintf(LOG_ERROR, "View: EULA message of %u bytes ignored (at least %u needed)", bytes,
                           VIEW_EULA_PAYLOAD_MIN);

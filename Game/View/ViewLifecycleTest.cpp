@@ -21,6 +21,7 @@
 #include "Game/View/ViewTestSupport.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/TimeEvent/TimeEvent.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 using namespace ViewTest;
@@ -220,6 +221,13 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     // A character selected travels on; a failed select is shown.
     EXPECT_EQ(results(GC_API_EVENT_CHARACTER_SELECT, GcSelectResult{}),
               (Seen{{"Broadcast 0x10000036"}, {"Broadcast 0x10000035"}}));
+    // A character deleted: only a failure is shown; a success is no broken
+    // EULA record.
+    {
+        TestSupport::CLogLines lines;
+        EXPECT_EQ(results(GC_API_EVENT_CHARACTER_DELETE, GcDeleteResult{}), (Seen{{}, {"Broadcast 0x1000003D"}}));
+        EXPECT_EQ(lines.Count(LOG_ERROR), 0u) << ::testing::PrintToString(lines.Lines());
+    }
 
     const uint32_t loggedOut = 0;
     post(GC_API_EVENT_LOGGED_IN, &loggedOut, sizeof(loggedOut));
