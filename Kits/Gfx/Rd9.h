@@ -226,6 +226,96 @@ public:
     virtual Result GetData(uint32_t* samples, uint32_t flags) = 0;
 };
 
+
+// Vertex declarations: elements (stream, offset, type, method, usage,
+// usage index) ended by DECL_END. Each usage and index has a fixed
+// attribute location that the shader translator uses too.
+enum EDeclType : uint8_t {
+    DECLTYPE_FLOAT1 = 0,
+    DECLTYPE_FLOAT2 = 1,
+    DECLTYPE_FLOAT3 = 2,
+    DECLTYPE_FLOAT4 = 3,
+    DECLTYPE_D3DCOLOR = 4,  // bytes B, G, R, A read as normalised R, G, B, A
+    DECLTYPE_UBYTE4 = 5,    // four bytes read as floats, not normalised
+    DECLTYPE_FLOAT16_2 = 15,
+    DECLTYPE_UNUSED = 17,
+};
+enum EDeclUsage : uint8_t {
+    DECLUSAGE_POSITION = 0,
+    DECLUSAGE_BLENDWEIGHT = 1,
+    DECLUSAGE_BLENDINDICES = 2,
+    DECLUSAGE_NORMAL = 3,
+    DECLUSAGE_TEXCOORD = 5,
+    DECLUSAGE_TANGENT = 6,
+    DECLUSAGE_BINORMAL = 7,
+    DECLUSAGE_COLOR = 10,
+};
+constexpr uint8_t DECLMETHOD_DEFAULT = 0;
+
+struct VertexElement {
+    uint16_t stream;
+    uint16_t offset;
+    uint8_t type;
+    uint8_t method;
+    uint8_t usage;
+    uint8_t usageIndex;
+};
+static_assert(sizeof(VertexElement) == 8);
+constexpr VertexElement DECL_END = {0xFF, 0, DECLTYPE_UNUSED, 0, 0, 0};
+constexpr uint32_t MAX_DECL_ELEMENTS = 64;
+// Stream 1 advances once per instance.
+constexpr uint32_t MAX_STREAMS = 2;
+constexpr uint32_t MAX_VERTEX_ATTRIBUTES = 16;
+
+// The attribute location of a usage and index, -1 for none: position 0,
+// blend weight 1, blend indices 2, normal 3, colours 0 and 1 at 4 and 5,
+// tangent 6, binormal 7, texture coordinates 0 to 7 at 8 to 15.
+int32_t AttributeLocation(uint32_t usage, uint32_t usageIndex);
+// The elements before DECL_END, 0 when the list is not one a device takes
+// (no end within MAX_DECL_ELEMENTS, an unknown type, a stream beyond 1, a
+// usage without a location or a location twice).
+uint32_t DeclarationCount(const VertexElement* elements);
+
+class IVertexDeclaration : public IObject {
+public:
+    // The elements without the end.
+    virtual uint32_t GetElements(const VertexElement** elements) = 0;
+};
+
+// Vertex and index buffers. Locks return memory the caller writes; the
+// unlock hands the locked range to the device.
+constexpr uint32_t USAGE_WRITE_ONLY = 0x8;
+constexpr uint32_t USAGE_DYNAMIC = 0x200;
+constexpr uint32_t LOCK_READ_ONLY = 0x10;
+constexpr uint32_t LOCK_NO_OVERWRITE = 0x1000;
+constexpr uint32_t LOCK_DISCARD = 0x2000;
+
+enum EPool : uint32_t {
+    POOL_DEFAULT = 0,
+    POOL_MANAGED = 1,
+    POOL_SYSTEM_MEMORY = 2,
+};
+enum EBufferKind : uint32_t {
+    BUFFER_VERTEX = 0,
+    BUFFER_INDEX16 = 1,  // 16-bit indices
+};
+
+struct BufferDesc {
+    uint32_t kind;
+    uint32_t size;
+    uint32_t usage;
+    uint32_t pool;
+};
+
+class IBuffer : public IObject {
+public:
+    virtual void GetDesc(BufferDesc* desc) = 0;
+    // size 0 locks to the end; a range outside the buffer or a second lock
+    // is RESULT_INVALID_CALL.
+    virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
+    virtual Result Unlock() = 0;
+};
+
 class IDevice : public IObject {
 public:
     // RESULT_OK, or RESULT_DEVICE_LOST / RESULT_DEVICE_NOT_RESET.
@@ -257,6 +347,14 @@ public:
     virtual Result SetDialogBoxMode(bool enable) = 0;
     virtual Result GetDisplayMode(DisplayMode* mode) = 0;
     virtual Result CreateQuery(IQuery** query) = 0;
+    virtual Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) = 0;
+    virtual Result SetVertexDeclaration(IVertexDeclaration* declaration) = 0;
+    // A buffer of size bytes; RESULT_OUT_OF_VIDEO_MEMORY when the device
+    // has no room (system memory always has).
+    virtual Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) = 0;
+    virtual Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual Result SetIndices(IBuffer* buffer) = 0;
+    virtual Result EvictManagedResources() = 0;
 };
 
 // Window styles.

@@ -539,12 +539,43 @@ public:
         *query = new CGlQuery;
         return RESULT_OK;
     }
+    Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) override {
+        MakeCurrent();
+        return GlCreateDeclaration(this, elements, declaration);
+    }
+    Result SetVertexDeclaration(IVertexDeclaration* declaration) override {
+        MakeCurrent();
+        GlBindDeclaration(declaration, m_vao);
+        return RESULT_OK;
+    }
+    Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) override {
+        MakeCurrent();
+        return GlCreateBuffer(this, {kind, size, usage, pool}, buffer);
+    }
+    // The draw binds the streams' attribute pointers and the indices.
+    Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) override {
+        if (stream >= MAX_STREAMS)
+            return RESULT_INVALID_CALL;
+        m_streams[stream] = {buffer, offset, stride};
+        return RESULT_OK;
+    }
+    Result SetIndices(IBuffer* buffer) override {
+        m_indices = buffer;
+        return RESULT_OK;
+    }
+    Result EvictManagedResources() override { return RESULT_OK; }
 
-private:
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)
             SDL_GL_MakeCurrent(m_window, m_context);
     }
+
+private:
+    struct Stream {
+        IBuffer* buffer;
+        uint32_t offset;
+        uint32_t stride;
+    };
     void AttachDepth(bool attach) {
         const GLuint rb = attach ? m_depth : 0;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
@@ -579,8 +610,18 @@ private:
     GammaRamp m_gamma = {};
     Material m_material = {};
     float m_clipPlanes[GL_MAX_CLIP_PLANES_USED][4] = {};
+    Stream m_streams[MAX_STREAMS] = {};
+    IBuffer* m_indices = nullptr;
     CPacer m_pacer;
 };
+
+}  // namespace
+
+void GlMakeCurrent(IDevice* device) {
+    static_cast<CGlDevice*>(device)->MakeCurrent();
+}
+
+namespace {
 
 class CGlDirect final : public TCounted<IDirect> {
 public:

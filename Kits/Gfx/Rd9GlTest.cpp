@@ -126,3 +126,73 @@ TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rd9GlTest, ADeclarationIsAVertexArrayWithItsAttributesAtTheirLocations) {
+    const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+                                           {0, 12, rd9::DECLTYPE_D3DCOLOR, 0, rd9::DECLUSAGE_COLOR, 0},
+                                           {0, 16, rd9::DECLTYPE_FLOAT16_2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+                                           {1, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 1},
+                                           rd9::DECL_END};
+    rd9::IVertexDeclaration* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), rd9::RESULT_OK);
+    GLint vao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_NE(vao, 0);
+    const struct {
+        GLuint location;
+        GLint enabled, divisor;
+    } expected[] = {{0, 1, 0}, {4, 1, 0}, {8, 1, 0}, {9, 1, 1}, {3, 0, 0}};
+    for (const auto& e : expected) {
+        GLint enabled = -1, divisor = -1;
+        glGetVertexAttribiv(e.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(e.location, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        EXPECT_EQ(e.enabled, enabled) << e.location;
+        EXPECT_EQ(e.divisor, divisor) << e.location;
+    }
+    ASSERT_EQ(m_device->SetVertexDeclaration(nullptr), rd9::RESULT_OK);
+    GLint back = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &back);
+    EXPECT_NE(back, vao);
+    declaration->Release();
+    const rd9::VertexElement bad[] = {{3, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0}, rd9::DECL_END};
+    EXPECT_EQ(m_device->CreateVertexDeclaration(bad, &declaration), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(declaration, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// What a lock writes reaches the GL buffer at its unlock, also after a
+// discarding lock; system memory has no GL buffer.
+TEST_F(Rd9GlTest, UnlockedRangesReachTheBuffer) {
+    rd9::IBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, 64, rd9::USAGE_DYNAMIC | rd9::USAGE_WRITE_ONLY,
+                                     rd9::POOL_DEFAULT, &buffer),
+              rd9::RESULT_OK);
+    void* data;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, rd9::LOCK_DISCARD), rd9::RESULT_OK);
+    for (uint32_t i = 0; i < 64; ++i)
+        static_cast<uint8_t*>(data)[i] = static_cast<uint8_t>(i);
+    ASSERT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    ASSERT_EQ(buffer->Lock(16, 4, &data, rd9::LOCK_NO_OVERWRITE), rd9::RESULT_OK);
+    static_cast<uint8_t*>(data)[0] = 0xEE;
+    ASSERT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    GLint bound = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &bound);
+    ASSERT_NE(bound, 0);
+    uint8_t read[64] = {};
+    glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, 64, read);
+    EXPECT_EQ(read[15], 15);
+    EXPECT_EQ(read[16], 0xEE);
+    EXPECT_EQ(read[63], 63);
+    buffer->Release();
+
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, 8, 0, rd9::POOL_SYSTEM_MEMORY, &buffer), rd9::RESULT_OK);
+    ASSERT_EQ(buffer->Lock(0, 8, &data, 0), rd9::RESULT_OK);
+    EXPECT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    buffer->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

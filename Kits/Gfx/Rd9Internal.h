@@ -90,4 +90,49 @@ inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format,
     return RESULT_OK;
 }
 
+// The bytes of a declaration type, 0 for an unknown one.
+uint32_t DeclTypeSize(uint32_t type);
+
+// A vertex declaration of a back end: its elements (the end dropped).
+template <typename Base = IVertexDeclaration>
+class TDeclaration : public TCounted<Base> {
+public:
+    TDeclaration(const VertexElement* elements, uint32_t count) : m_elements(elements, elements + count) {}
+    uint32_t GetElements(const VertexElement** elements) override {
+        *elements = m_elements.data();
+        return static_cast<uint32_t>(m_elements.size());
+    }
+
+    std::vector<VertexElement> m_elements;
+};
+
+// A buffer kept in memory; a back end uploads each unlocked range.
+class CShadowBuffer : public TCounted<IBuffer> {
+public:
+    CShadowBuffer(const BufferDesc& desc) : m_desc(desc), m_bytes(desc.size) {}
+    void GetDesc(BufferDesc* desc) override { *desc = m_desc; }
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
+    Result Unlock() override;
+    const uint8_t* Bytes() const { return m_bytes.data(); }
+
+protected:
+    virtual void Upload(uint32_t offset, uint32_t size, uint32_t flags) = 0;
+
+    BufferDesc m_desc;
+    std::vector<uint8_t> m_bytes;
+    bool m_locked = false;
+    uint32_t m_lockOffset = 0;
+    uint32_t m_lockSize = 0;
+    uint32_t m_lockFlags = 0;
+};
+
+// The OpenGL back end's vertex input (Rd9GlVertex.cpp), called with the
+// device's context current. Declarations and buffers hold a reference to
+// their device, so that its context outlives their GL objects.
+void GlMakeCurrent(IDevice* device);
+Result GlCreateDeclaration(IDevice* device, const VertexElement* elements, IVertexDeclaration** declaration);
+// Binds a declaration's vertex array (null: the device's own, vao).
+void GlBindDeclaration(IVertexDeclaration* declaration, unsigned vao);
+Result GlCreateBuffer(IDevice* device, const BufferDesc& desc, IBuffer** buffer);
+
 }  // namespace rd9

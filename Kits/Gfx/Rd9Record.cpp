@@ -46,6 +46,20 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
 
 class CRecordWindow;
 class CRecordDevice;
+
+// A buffer in memory; each lock and its release are logged.
+class CRecordBuffer final : public CShadowBuffer {
+public:
+    using CShadowBuffer::CShadowBuffer;
+    ~CRecordBuffer() override { Log("Buffer.Release(%p)", static_cast<void*>(this)); }
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+        Log("Buffer.Lock(%p, %u, %u, 0x%x)", static_cast<void*>(this), offset, size, flags);
+        return CShadowBuffer::Lock(offset, size, data, flags);
+    }
+
+private:
+    void Upload(uint32_t, uint32_t, uint32_t) override {}
+};
 CRecordWindow* s_window;
 CRecordDevice* s_device;
 uint32_t s_nextWindowId = 1000;
@@ -328,6 +342,53 @@ public:
     Result CreateQuery(IQuery** query) override {
         Log("CreateQuery()");
         *query = new CRecordQuery(this);
+        return RESULT_OK;
+    }
+    Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) override {
+        *declaration = nullptr;
+        const uint32_t count = DeclarationCount(elements);
+        std::string text;
+        for (uint32_t i = 0; i < count; ++i) {
+            char e[32];
+            snprintf(e, sizeof(e), "%s%u:%u:%u:%u:%u", i ? " " : "", elements[i].stream, elements[i].offset,
+                     elements[i].type, elements[i].usage, elements[i].usageIndex);
+            text += e;
+        }
+        Log("CreateVertexDeclaration(%s)", count ? text.c_str() : "invalid");
+        if (!count || Script().failDeclarations) {
+            if (count)
+                --Script().failDeclarations;
+            return RESULT_INVALID_CALL;
+        }
+        *declaration = new TDeclaration<>(elements, count);
+        return RESULT_OK;
+    }
+    Result SetVertexDeclaration(IVertexDeclaration* declaration) override {
+        Log("SetVertexDeclaration(%p)", static_cast<void*>(declaration));
+        return RESULT_OK;
+    }
+    Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) override {
+        Log("CreateBuffer(%s, %u, 0x%x, %u)", kind == BUFFER_INDEX16 ? "index16" : "vertex", size, usage, pool);
+        *buffer = nullptr;
+        if (!size || kind > BUFFER_INDEX16)
+            return RESULT_INVALID_CALL;
+        if (pool != POOL_SYSTEM_MEMORY && Script().failBuffers) {
+            --Script().failBuffers;
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *buffer = new CRecordBuffer({kind, size, usage, pool});
+        return RESULT_OK;
+    }
+    Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) override {
+        Log("SetStreamSource(%u, %p, %u, %u)", stream, static_cast<void*>(buffer), offset, stride);
+        return stream < MAX_STREAMS ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetIndices(IBuffer* buffer) override {
+        Log("SetIndices(%p)", static_cast<void*>(buffer));
+        return RESULT_OK;
+    }
+    Result EvictManagedResources() override {
+        Log("EvictManagedResources()");
         return RESULT_OK;
     }
 

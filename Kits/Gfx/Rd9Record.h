@@ -52,6 +52,10 @@ struct RecordScript {
     // lost for lostChecks tests, then not reset until a reset.
     uint32_t lostChecks = 0;
     std::deque<RecordQueryAnswer> queryAnswers;
+    // Valid declarations and device-memory buffers that fail (out of
+    // video memory) before the next one succeeds.
+    uint32_t failDeclarations = 0;
+    uint32_t failBuffers = 0;
     uint32_t refreshRate = 0;
     bool pace = true;
     // Every log line is also handed here.
