@@ -81,7 +81,9 @@ void ReleaseResources(Dx9Context* context, bool full) {
         context->devWindow->SetCursor(nullptr, 0, 0);
     Dx9ReleaseQueries();
     ReleaseSurface(&context->readBack);
+    Dx9ResetCurrentFvf(context);
     if (full) {
+        Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;

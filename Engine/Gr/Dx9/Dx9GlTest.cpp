@@ -71,4 +71,20 @@ TEST_F(Dx9GlTest, TheViewportReachesOpenGLFromTheBottomLeft) {
     EXPECT_EQ(pixels[300 * 800 + 200] | 0xFF000000u, 0xFF000000u);
 }
 
+// A skinned, framed format on OpenGL: blend weights and indices, three
+// frame words and two sets at their locations; the declaration goes with
+// the device.
+TEST_F(Dx9GlTest, ADeclaredFormatEnablesItsAttributes) {
+    ASSERT_EQ(Dx9FvfSetVertexFormat(s_dxContext, Dx9FvfFromGrFvf(0x387)), rd9::RESULT_OK);
+    for (GLuint location : {0u, 1u, 2u, 3u, 6u, 7u, 8u, 9u}) {
+        GLint enabled = 0;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 1) << location;
+    }
+    GLint colour = -1;
+    glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &colour);
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(Dx9FvfDeclarationCount(s_dxContext), 1u);
+}
+
 }  // namespace
