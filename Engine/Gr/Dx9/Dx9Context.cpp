@@ -13,6 +13,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -82,6 +83,7 @@ void ReleaseResources(Dx9Context* context, bool full) {
     Dx9ReleaseQueries();
     ReleaseSurface(&context->readBack);
     Dx9ResetCurrentFvf(context);
+    Dx9BufferDestroyAll(context);
     if (full) {
         Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
@@ -627,6 +629,7 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     GrPerfCounterAdd(33, context->textureBytes);
     GrPerfCounterAdd(52, context->frameTextureBytes);
     GrPerfCounterAdd(53, frameBytes + context->frameTextureBytes);
+    Dx9BufferFrameEnd(context);
     DropCachedSurfaces(context);
     if (!cmd.value && !context->devLost) {
         if (context->device->Present() == rd9::RESULT_DEVICE_LOST)

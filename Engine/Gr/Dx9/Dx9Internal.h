@@ -135,6 +135,7 @@ struct GrDdiWind {
 };
 
 struct Dx9FvfCache;
+struct Dx9BufferAllocator;
 
 struct Dx9Context {
     Dx9DeviceDesc desc;
@@ -199,6 +200,7 @@ struct Dx9Context {
     // (0: none set since the last state reset).
     Dx9FvfCache* fvfCache;
     uint32_t currentFvf;
+    Dx9BufferAllocator* bufferAllocator;
 };
 
 extern Dx9Context* s_dxContext;
