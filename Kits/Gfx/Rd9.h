@@ -46,6 +46,32 @@ enum EFormat : uint32_t {
     FORMAT_D16,
     // A colour target without storage, for depth-only rendering.
     FORMAT_NULL,
+    // Texture formats.
+    FORMAT_A16B16G16R16F,
+    FORMAT_A2B10G10R10,
+    FORMAT_G16R16,
+    FORMAT_G16R16F,
+    FORMAT_G32R32F,
+    FORMAT_R16F,
+    FORMAT_R32F,
+    FORMAT_A8L8,
+    FORMAT_A4L4,
+    FORMAT_L8,
+    FORMAT_A8,
+    FORMAT_V8U8,
+    FORMAT_DXT1,
+    FORMAT_DXT2,
+    FORMAT_DXT3,
+    FORMAT_DXT4,
+    FORMAT_DXT5,
+    FORMAT_ATI2,  // two-channel block compression
+    // Depth textures the shaders sample, and the shadow-map depth format.
+    FORMAT_INTZ,
+    FORMAT_RAWZ,
+    FORMAT_DF24,
+    FORMAT_DF16,
+    FORMAT_D24X8,
+    FORMAT_COUNT,
 };
 // Formats named by four characters in format checks (alpha to coverage,
 // instancing).
@@ -284,8 +310,15 @@ public:
 
 // Vertex and index buffers. Locks return memory the caller writes; the
 // unlock hands the locked range to the device.
+constexpr uint32_t USAGE_RENDER_TARGET = 0x1;
+constexpr uint32_t USAGE_DEPTH_STENCIL = 0x2;
 constexpr uint32_t USAGE_WRITE_ONLY = 0x8;
 constexpr uint32_t USAGE_DYNAMIC = 0x200;
+constexpr uint32_t USAGE_AUTOGEN_MIPMAP = 0x400;
+// Format checks only: blending after the pixel shader, sampling in vertex
+// shaders.
+constexpr uint32_t USAGE_QUERY_POST_PIXEL_SHADER_BLENDING = 0x80000;
+constexpr uint32_t USAGE_QUERY_VERTEX_TEXTURE = 0x100000;
 constexpr uint32_t LOCK_READ_ONLY = 0x10;
 constexpr uint32_t LOCK_NO_OVERWRITE = 0x1000;
 constexpr uint32_t LOCK_DISCARD = 0x2000;
@@ -406,6 +439,14 @@ public:
     virtual Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) = 0;
     virtual Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                      uint32_t checkFormat) = 0;
+    // Whether a texture of the format can be made with the usage (0, or one
+    // of render target, depth stencil and the two queries): RESULT_OK or
+    // RESULT_NOT_AVAILABLE.
+    virtual Result CheckTextureFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                      uint32_t format) = 0;
+    // Whether a render target of the format can be drawn with the depth format.
+    virtual Result CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                          uint32_t renderTargetFormat, uint32_t depthFormat) = 0;
     virtual Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
                                               uint32_t windowed, uint32_t samples, uint32_t* qualityLevels) = 0;
     virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, uint32_t window, uint32_t flags,

@@ -697,6 +697,21 @@ public:
             return RESULT_OK;
         return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
     }
+    Result CheckTextureFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t usage, uint32_t format) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+        return TextureFormatSupported(usage, format, s3tc) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDepthStencilMatch(uint32_t adapter, uint32_t, uint32_t, uint32_t renderTargetFormat,
+                                  uint32_t depthFormat) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        return TextureFormatSupported(USAGE_RENDER_TARGET, renderTargetFormat, false) &&
+                       (depthFormat == FORMAT_D24S8 || depthFormat == FORMAT_D16)
+                   ? RESULT_OK
+                   : RESULT_NOT_AVAILABLE;
+    }
     Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
                                       uint32_t* qualityLevels) override {
         if (adapter)

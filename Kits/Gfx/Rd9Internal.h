@@ -90,6 +90,10 @@ inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format,
     return RESULT_OK;
 }
 
+// The OpenGL back end's capability table of texture formats by usage
+// (s3tc: the driver has the DXT extension).
+bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
+
 // The bytes of a declaration type, 0 for an unknown one.
 uint32_t DeclTypeSize(uint32_t type);
 

@@ -498,6 +498,22 @@ public:
             return a.formatInst ? RESULT_OK : RESULT_NOT_AVAILABLE;
         return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
     }
+    Result CheckTextureFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t usage, uint32_t format) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        const bool yes = Script().textureFormat ? Script().textureFormat(usage, format) != 0
+                                                : TextureFormatSupported(usage, format, true);
+        return yes ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDepthStencilMatch(uint32_t adapter, uint32_t, uint32_t, uint32_t renderTargetFormat,
+                                  uint32_t depthFormat) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        if (Script().depthMatch)
+            return Script().depthMatch(renderTargetFormat, depthFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        return TextureFormatSupported(USAGE_RENDER_TARGET, renderTargetFormat, true) ? RESULT_OK
+                                                                                     : RESULT_NOT_AVAILABLE;
+    }
     Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
                                       uint32_t* qualityLevels) override {
         if (adapter >= GetAdapterCount())

@@ -47,6 +47,36 @@ uint32_t DeclarationCount(const VertexElement* elements) {
     return 0;
 }
 
+bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc) {
+    const bool blockCompressed = format >= FORMAT_DXT1 && format <= FORMAT_DXT5;
+    const bool depthTexture = format >= FORMAT_INTZ && format <= FORMAT_D24X8;
+    switch (usage) {
+        case 0:
+            if (blockCompressed)
+                return s3tc;
+            return format != FORMAT_UNKNOWN && format < FORMAT_COUNT && format != FORMAT_NULL &&
+                   format != FORMAT_D24S8 && format != FORMAT_D16 && !(format >= FORMAT_INTZ);
+        case USAGE_DEPTH_STENCIL:
+            // Depth textures are sampled as depth; RAWZ's raw words have no counterpart.
+            return depthTexture && format != FORMAT_RAWZ;
+        case USAGE_RENDER_TARGET:
+            switch (format) {
+                case FORMAT_A8R8G8B8: case FORMAT_X8R8G8B8: case FORMAT_R5G6B5: case FORMAT_A1R5G5B5:
+                case FORMAT_X1R5G5B5: case FORMAT_A4R4G4B4: case FORMAT_A16B16G16R16F: case FORMAT_A2B10G10R10:
+                case FORMAT_G16R16: case FORMAT_G16R16F: case FORMAT_G32R32F: case FORMAT_R16F: case FORMAT_R32F:
+                case FORMAT_NULL: return true;
+                default: return false;
+            }
+        case USAGE_QUERY_POST_PIXEL_SHADER_BLENDING:
+            return format == FORMAT_A16B16G16R16F || format == FORMAT_A2B10G10R10 || format == FORMAT_A8R8G8B8 ||
+                   format == FORMAT_X8R8G8B8;
+        case USAGE_QUERY_VERTEX_TEXTURE:
+            return format == FORMAT_A16B16G16R16F || format == FORMAT_G16R16F || format == FORMAT_G32R32F ||
+                   format == FORMAT_R16F || format == FORMAT_R32F || format == FORMAT_A8R8G8B8;
+        default: return false;
+    }
+}
+
 Result CShadowBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
     *data = nullptr;
     const uint32_t total = static_cast<uint32_t>(m_bytes.size());
