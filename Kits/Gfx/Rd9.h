@@ -349,6 +349,53 @@ public:
     virtual Result Unlock() = 0;
 };
 
+// Textures: 2-D, volume or cube, with their levels kept in memory; an
+// unlocked level reaches the device. Block formats lock by rows of 4 x 4
+// blocks.
+enum ETextureType : uint32_t {
+    TEXTURE_2D = 0,
+    TEXTURE_VOLUME = 1,
+    TEXTURE_CUBE = 2,
+};
+constexpr uint32_t CUBE_FACES = 6;
+// Vertex-shader samplers are numbered from here.
+constexpr uint32_t VERTEX_SAMPLER_0 = 257;
+constexpr uint32_t MAX_PIXEL_SAMPLERS = 16;
+constexpr uint32_t MAX_VERTEX_SAMPLERS = 4;
+
+struct TextureDesc {
+    uint32_t type;
+    uint32_t format;
+    uint32_t width;
+    uint32_t height;
+    uint32_t depth;
+    uint32_t levels;
+    uint32_t usage;
+    uint32_t pool;
+};
+
+struct LockedBox {
+    int32_t rowPitch;
+    int32_t slicePitch;
+    void* bits;
+};
+
+class ITexture : public IObject {
+public:
+    virtual void GetDesc(TextureDesc* desc) = 0;
+    // face: 0 to 5 for a cube, else 0. RESULT_INVALID_CALL for a level or
+    // face the texture lacks, a level already locked, or a texture of the
+    // default pool that is not a plain texture (render targets and depth
+    // textures are not locked).
+    virtual Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) = 0;
+    virtual Result UnlockLevel(uint32_t face, uint32_t level) = 0;
+};
+
+// Bytes of one row of a level of the format (a row of blocks for block
+// formats) and the rows of the level.
+uint32_t TextureRowBytes(uint32_t format, uint32_t width);
+uint32_t TextureRows(uint32_t format, uint32_t height);
+
 class IDevice : public IObject {
 public:
     // RESULT_OK, or RESULT_DEVICE_LOST / RESULT_DEVICE_NOT_RESET.
@@ -388,6 +435,13 @@ public:
     virtual Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
     virtual Result SetIndices(IBuffer* buffer) = 0;
     virtual Result EvictManagedResources() = 0;
+    // levels 0 makes the full chain. RESULT_NOT_AVAILABLE for a format the
+    // device does not take with the usage.
+    virtual Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                 uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) = 0;
+    // Pixel samplers 0 to 15, vertex samplers from VERTEX_SAMPLER_0; null
+    // clears the sampler.
+    virtual Result SetTexture(uint32_t sampler, ITexture* texture) = 0;
 };
 
 // Window styles.

@@ -564,6 +564,19 @@ public:
         return RESULT_OK;
     }
     Result EvictManagedResources() override { return RESULT_OK; }
+    Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                         uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) override {
+        MakeCurrent();
+        return GlCreateTexture(this, {type, format, width, height, depth, levels, usage, pool}, texture);
+    }
+    Result SetTexture(uint32_t sampler, ITexture* texture) override {
+        if (sampler >= MAX_PIXEL_SAMPLERS &&
+            (sampler < VERTEX_SAMPLER_0 || sampler >= VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS))
+            return RESULT_INVALID_CALL;
+        MakeCurrent();
+        GlBindTexture(sampler, texture);
+        return RESULT_OK;
+    }
 
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)

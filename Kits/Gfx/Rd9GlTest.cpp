@@ -196,3 +196,62 @@ TEST_F(Rd9GlTest, UnlockedRangesReachTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a level's lock wrote is the GL level after the unlock; luminance
+// reads through its swizzle; a format the device does not take is refused.
+TEST_F(Rd9GlTest, TextureLevelsReachOpenGL) {
+    rd9::ITexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 8, 4, 1, 0, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                      &texture),
+              rd9::RESULT_OK);
+    rd9::TextureDesc desc;
+    texture->GetDesc(&desc);
+    EXPECT_EQ(desc.levels, 4u);
+    rd9::LockedBox box;
+    ASSERT_EQ(texture->LockLevel(0, 1, &box), rd9::RESULT_OK);
+    EXPECT_EQ(box.rowPitch, 16);
+    for (uint32_t i = 0; i < 8; ++i)
+        static_cast<uint32_t*>(box.bits)[i] = 0xFF102030u + i;
+    EXPECT_EQ(texture->LockLevel(0, 1, &box), rd9::RESULT_INVALID_CALL);
+    ASSERT_EQ(texture->UnlockLevel(0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(3, texture), rd9::RESULT_OK);
+    glActiveTexture(GL_TEXTURE3);
+    uint32_t read[8] = {};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(read[0], 0xFF102030u);
+    EXPECT_EQ(read[7], 0xFF102037u);
+    texture->Release();
+
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_CUBE, 4, 4, 1, 1, 0, rd9::FORMAT_L8, rd9::POOL_MANAGED, &texture),
+              rd9::RESULT_OK);
+    ASSERT_EQ(texture->LockLevel(5, 0, &box), rd9::RESULT_OK);
+    static_cast<uint8_t*>(box.bits)[0] = 0x80;
+    ASSERT_EQ(texture->UnlockLevel(5, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(rd9::VERTEX_SAMPLER_0, texture), rd9::RESULT_OK);
+    glActiveTexture(GL_TEXTURE16);
+    GLint swizzle[4] = {};
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    uint8_t texel[16] = {};
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RED, GL_UNSIGNED_BYTE, texel);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(swizzle[1], GL_RED);
+    EXPECT_EQ(swizzle[3], GL_ONE);
+    EXPECT_EQ(texel[0], 0x80);
+    texture->Release();
+
+    EXPECT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, rd9::USAGE_RENDER_TARGET, rd9::FORMAT_L8,
+                                      rd9::POOL_DEFAULT, &texture),
+              rd9::RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(texture, nullptr);
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 64, 64, 1, 1, rd9::USAGE_DEPTH_STENCIL, rd9::FORMAT_D24X8,
+                                      rd9::POOL_DEFAULT, &texture),
+              rd9::RESULT_OK);
+    EXPECT_EQ(texture->LockLevel(0, 0, &box), rd9::RESULT_INVALID_CALL);
+    texture->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

@@ -47,6 +47,16 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
 class CRecordWindow;
 class CRecordDevice;
 
+// A texture in memory; its creation is logged by the device, its release here.
+class CRecordTexture final : public CShadowTexture {
+public:
+    using CShadowTexture::CShadowTexture;
+    ~CRecordTexture() override { Log("Texture.Release(%p)", static_cast<void*>(this)); }
+
+private:
+    void Upload(uint32_t, uint32_t) override {}
+};
+
 // A buffer in memory; each lock and its release are logged.
 class CRecordBuffer final : public CShadowBuffer {
 public:
@@ -389,6 +399,29 @@ public:
     }
     Result EvictManagedResources() override {
         Log("EvictManagedResources()");
+        return RESULT_OK;
+    }
+    Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                         uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) override {
+        Log("CreateTexture(%u, %ux%ux%u, %u levels, 0x%x, %s, %u)", type, width, height, depth, levels, usage,
+            FormatName(format), pool);
+        *texture = nullptr;
+        if (!width || !height || type > TEXTURE_CUBE || (type == TEXTURE_VOLUME && !depth))
+            return RESULT_INVALID_CALL;
+        const uint32_t kind = usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
+        const bool yes = Script().textureFormat ? Script().textureFormat(kind, format) != 0
+                                                : TextureFormatSupported(kind, format, true);
+        if (!yes)
+            return RESULT_NOT_AVAILABLE;
+        if (Script().failTextures) {
+            --Script().failTextures;
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *texture = new CRecordTexture({type, format, width, height, depth, levels, usage, pool});
+        return RESULT_OK;
+    }
+    Result SetTexture(uint32_t sampler, ITexture* texture) override {
+        Log("SetTexture(%u, %p)", sampler, static_cast<void*>(texture));
         return RESULT_OK;
     }
 

@@ -61,6 +61,7 @@ struct RecordScript {
     int (*textureFormat)(uint32_t usage, uint32_t format) = nullptr;
     int (*depthMatch)(uint32_t renderTargetFormat, uint32_t depthFormat) = nullptr;
     uint32_t failBuffers = 0;
+    uint32_t failTextures = 0;
     uint32_t refreshRate = 0;
     bool pace = true;
     // Every log line is also handed here.

@@ -54,6 +54,8 @@ bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc) {
         case 0:
             if (blockCompressed)
                 return s3tc;
+            if (format == FORMAT_A4L4)  // no OpenGL counterpart: falls back
+                return false;
             return format != FORMAT_UNKNOWN && format < FORMAT_COUNT && format != FORMAT_NULL &&
                    format != FORMAT_D24S8 && format != FORMAT_D16 && !(format >= FORMAT_INTZ);
         case USAGE_DEPTH_STENCIL:
@@ -75,6 +77,74 @@ bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc) {
                    format == FORMAT_R16F || format == FORMAT_R32F || format == FORMAT_A8R8G8B8;
         default: return false;
     }
+}
+
+uint32_t TextureRowBytes(uint32_t format, uint32_t width) {
+    if (format >= FORMAT_DXT1 && format <= FORMAT_ATI2)
+        return ((width + 3) / 4) * (format == FORMAT_DXT1 ? 8 : 16);
+    return width * FormatBits(format) / 8;
+}
+
+uint32_t TextureRows(uint32_t format, uint32_t height) {
+    return format >= FORMAT_DXT1 && format <= FORMAT_ATI2 ? (height + 3) / 4 : height;
+}
+
+uint32_t CShadowTexture::FullChain(uint32_t width, uint32_t height, uint32_t depth) {
+    uint32_t largest = std::max({width, height, depth, 1u});
+    uint32_t levels = 1;
+    while (largest > 1) {
+        largest >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+CShadowTexture::CShadowTexture(const TextureDesc& desc) : m_desc(desc) {
+    const uint32_t full = FullChain(desc.width, desc.height, desc.type == TEXTURE_VOLUME ? desc.depth : 1);
+    if (!m_desc.levels || m_desc.levels > full)
+        m_desc.levels = full;
+    if (m_desc.type != TEXTURE_VOLUME)
+        m_desc.depth = 1;
+    for (uint32_t level = 0; level < m_desc.levels; ++level) {
+        m_levelOffsets.push_back(m_faceBytes);
+        m_faceBytes += LevelBytes(level);
+    }
+    // Render targets and depth textures live on the device only.
+    const uint32_t faces = m_desc.type == TEXTURE_CUBE ? CUBE_FACES : 1;
+    if (!(desc.usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL)))
+        m_bytes.assign(m_faceBytes * faces, 0);
+    m_locked.assign(static_cast<size_t>(faces) * m_desc.levels, 0);
+}
+
+uint32_t CShadowTexture::LevelBytes(uint32_t level) const {
+    return TextureRowBytes(m_desc.format, LevelWidth(level)) * TextureRows(m_desc.format, LevelHeight(level)) *
+           (m_desc.type == TEXTURE_VOLUME ? LevelDepth(level) : 1);
+}
+
+size_t CShadowTexture::Offset(uint32_t face, uint32_t level) const {
+    return face * m_faceBytes + m_levelOffsets[level];
+}
+
+Result CShadowTexture::LockLevel(uint32_t face, uint32_t level, LockedBox* locked) {
+    *locked = {0, 0, nullptr};
+    const uint32_t faces = m_desc.type == TEXTURE_CUBE ? CUBE_FACES : 1;
+    if (m_bytes.empty() || face >= faces || level >= m_desc.levels || m_locked[face * m_desc.levels + level])
+        return RESULT_INVALID_CALL;
+    m_locked[face * m_desc.levels + level] = 1;
+    const uint32_t rowBytes = TextureRowBytes(m_desc.format, LevelWidth(level));
+    *locked = {static_cast<int32_t>(rowBytes),
+               static_cast<int32_t>(rowBytes * TextureRows(m_desc.format, LevelHeight(level))),
+               m_bytes.data() + Offset(face, level)};
+    return RESULT_OK;
+}
+
+Result CShadowTexture::UnlockLevel(uint32_t face, uint32_t level) {
+    const uint32_t faces = m_desc.type == TEXTURE_CUBE ? CUBE_FACES : 1;
+    if (face >= faces || level >= m_desc.levels || !m_locked[face * m_desc.levels + level])
+        return RESULT_INVALID_CALL;
+    m_locked[face * m_desc.levels + level] = 0;
+    Upload(face, level);
+    return RESULT_OK;
 }
 
 Result CShadowBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
