@@ -15,6 +15,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
@@ -84,7 +85,9 @@ void ReleaseResources(Dx9Context* context, bool full) {
     ReleaseSurface(&context->readBack);
     Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
+    Dx9TexReleaseDefaultPool(context);
     if (full) {
+        Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
@@ -458,6 +461,7 @@ bool MakeOrReset(Dx9Context* context) {
         material.diffuse[i] = material.ambient[i] = 1.0f;
     device->SetMaterial(material);
     SetGamma(context);
+    Dx9TexRestore(context);
     PublishCaps(context);
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);

@@ -136,6 +136,7 @@ struct GrDdiWind {
 
 struct Dx9FvfCache;
 struct Dx9BufferAllocator;
+struct Dx9TexState;
 
 struct Dx9Context {
     Dx9DeviceDesc desc;
@@ -201,6 +202,7 @@ struct Dx9Context {
     Dx9FvfCache* fvfCache;
     uint32_t currentFvf;
     Dx9BufferAllocator* bufferAllocator;
+    Dx9TexState* texState;
 };
 
 extern Dx9Context* s_dxContext;

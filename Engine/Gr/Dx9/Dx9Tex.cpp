@@ -6,6 +6,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -196,4 +197,360 @@ void Dx9TexSortForRestore(Dx9TexRestoreEntry* entries, uint32_t count) {
             return group(a.flags) < group(b.flags);
         return a.byteSize > b.byteSize;
     });
+}
+
+//============================================================================
+// Device texture records
+//============================================================================
+
+#include "Core/Collections/List.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+
+#include <vector>
+
+constexpr uint32_t DX9_TEXTURE_MEMORY_CATEGORY = 51;
+constexpr uint32_t DX9_BUILTINS = 3;
+
+struct Dx9Texture {
+    TLink<Dx9Texture> link;
+    ITexture* m_buffer;
+    Dx9Context* context;
+    uint32_t m_devicePool;
+    uint32_t width, height, depth;
+    uint32_t m_flags;
+    uint32_t m_format;
+    uint32_t bits;
+    uint32_t lastBound;
+    uint32_t m_levels;
+    void* m_texture;
+    uint32_t ownerId;
+    uint32_t m_type;
+    uint64_t byteSize;
+    bool counted;  // in the context's texture bytes
+};
+
+struct Dx9TexState {
+    TList<Dx9Texture> textures;
+    Dx9TexFormats formats = {};
+    Dx9Texture* builtins[DX9_BUILTINS] = {};
+    Dx9Texture* pixel[MAX_PIXEL_SAMPLERS] = {};
+    uint32_t pixelUsed = 0;
+    Dx9Texture* vertex[MAX_VERTEX_SAMPLERS] = {};
+    uint32_t vertexUsed = 0;
+    bool destroying = false;
+
+    Dx9TexState() { textures.SetLinkOffset(ListLinkOffset(&Dx9Texture::link)); }
+};
+
+namespace {
+
+Dx9TexState* State(Dx9Context* context) {
+    if (!context->texState)
+        context->texState = MEM_NEW(MEM_ARENA_DEFAULT, DX9_TEXTURE_MEMORY_CATEGORY, Dx9TexState)();
+    return context->texState;
+}
+
+void DropDevice(Dx9Texture* t) {
+    if (!t->m_buffer)
+        return;
+    if (t->counted) {
+        t->context->textureBytes -= static_cast<uint32_t>(t->byteSize);
+        t->counted = false;
+    }
+    t->m_buffer->Release();
+    t->m_buffer = nullptr;
+}
+
+void Borrow(Dx9Texture* t, uint32_t builtin) {
+    const Dx9Texture* from = t->context->texState->builtins[builtin];
+    if (!from || !from->m_buffer)
+        return;
+    from->m_buffer->AddRef();
+    t->m_buffer = from->m_buffer;
+    // Not the built-in flag: the borrower is freed like any other record.
+    t->m_flags = (from->m_flags & ~DDI_TEXTURE_BUILTIN) | DDI_TEXTURE_BORROWED;
+    t->width = from->width;
+    t->height = from->height;
+    t->depth = from->depth;
+    t->m_levels = from->m_levels;
+    t->m_format = from->m_format;
+    t->bits = from->bits;
+    t->m_type = from->m_type;
+    t->m_devicePool = from->m_devicePool;
+    t->byteSize = from->byteSize;
+}
+
+// Makes the device texture; false when it could not be made.
+bool CreateDevice(Dx9Texture* t) {
+    ASSERTMSG(!t->m_buffer, "!m_buffer");
+    Dx9Context* context = t->context;
+    if (!context->device)
+        return false;
+    uint32_t usage = 0;
+    if (t->m_flags & DDI_TEXTURE_DEPTH)
+        usage = USAGE_DEPTH_STENCIL;
+    else if (t->m_flags & DDI_TEXTURE_RENDER_TARGET)
+        usage = USAGE_RENDER_TARGET;
+    if (t->m_flags & DDI_TEXTURE_AUTOGEN_MIPMAPS)
+        usage |= USAGE_AUTOGEN_MIPMAP;
+    const uint32_t device = Dx9TexDeviceFormat(context->texState->formats, t->m_format);
+    const uint32_t edge = t->m_type == DDI_TEXTURE_CUBE ? t->width : t->height;
+    auto attempt = [&] {
+        return !Failed(context->device->CreateTexture(t->m_type, t->width, edge, t->depth, t->m_levels, usage, device,
+                                                      t->m_devicePool, &t->m_buffer));
+    };
+    bool made = attempt();
+    if (!made && (t->m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH))) {
+        context->device->EvictManagedResources();
+        Dx9BufferDestroyAll(context);
+        made = attempt();
+    }
+    if (!made) {
+        t->m_buffer = nullptr;
+        return false;
+    }
+    t->byteSize = Dx9TexByteSize(t->width, edge, t->depth, t->m_levels, t->m_type, t->bits);
+    if (t->m_devicePool != POOL_SYSTEM_MEMORY) {
+        context->textureBytes += static_cast<uint32_t>(t->byteSize);
+        t->counted = true;
+    }
+    return true;
+}
+
+void FillBuiltin(Dx9Texture* t, uint32_t index) {
+    LockedBox locked;
+    uint32_t format;
+    if (!Dx9TexLock(t, 0, 0, &locked, &format))
+        return;
+    uint16_t texels[16];
+    Dx9TexCheckerTexels(index, texels);
+    for (uint32_t y = 0; y < 4; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.rowPitch, texels + 4 * y, 8);
+    Dx9TexUnlock(t, 0, 0);
+}
+
+uint32_t LevelsOfSide(uint32_t side) {
+    uint32_t levels = 1;
+    while (side > 1) {
+        side >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+}  // namespace
+
+Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                             uint32_t format, uint32_t type, uint32_t flags, uint32_t category, int32_t arena) {
+    (void)category;
+    (void)arena;
+    Dx9TexState* state = State(context);
+    Dx9Texture* t = MEM_NEW(MEM_ARENA_DEFAULT, DX9_TEXTURE_MEMORY_CATEGORY, Dx9Texture)();
+    state->textures.InsertTail(t);
+    t->context = context;
+    t->m_devicePool = POOL_MANAGED;
+    t->width = width;
+    t->height = height;
+    t->depth = depth ? depth : 1;
+    t->m_flags = flags;
+    t->m_levels = levels;
+    t->m_type = type;
+    // The first bind, even in this frame, counts.
+    t->lastBound = context->frameCount - 1;
+    if (flags & DDI_TEXTURE_BACKBUFFER_SIZE) {
+        ASSERTMSG(flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH),
+                  "m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)");
+        t->width = GrGetMetric(GR_METRIC_WIDTH);
+        t->height = GrGetMetric(GR_METRIC_HEIGHT);
+    }
+    if (type == DDI_TEXTURE_CUBE && !(context->desc.devCaps & GR_DEVCAP_CUBE_MIPMAP))
+        t->m_levels = 1;
+    t->m_format = Dx9TexChooseFormat(state->formats, format, flags);
+    if (t->m_format == DX9_TEX_NO_FORMAT || Dx9TexDeviceFormat(state->formats, t->m_format) == FORMAT_UNKNOWN) {
+        t->m_format = DX9_TEX_NO_FORMAT;
+        Borrow(t, 0);
+        return t;
+    }
+    t->bits = ImgFmtBitsPerPixel(t->m_format);
+    if (t->m_format == GR_FORMAT_3DC) {
+        const uint32_t most = LevelsOfSide(std::min(t->width, t->height) / 4);
+        if (!t->m_levels || t->m_levels > most)
+            t->m_levels = most;
+    }
+    if (!t->m_levels)
+        t->m_levels = LevelsOfSide(std::max({t->width, t->height, t->m_type == DDI_TEXTURE_3D ? t->depth : 1u}));
+    if (flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH))
+        t->m_devicePool = POOL_DEFAULT;
+    GrPerfCounterAdd(32, 1);
+    if (!CreateDevice(t) && !(flags & DDI_TEXTURE_BUILTIN))
+        Borrow(t, 1);
+    return t;
+}
+
+void Dx9TextureFree(Dx9Texture* t) {
+    if (!t || ((t->m_flags & DDI_TEXTURE_BUILTIN) && !t->context->texState->destroying))
+        return;
+    ASSERTMSG(!(t->m_flags & DDI_TEXTURE_LOCKED), "!(m_flags & DDI_TEXTURE_LOCKED)");
+    Dx9TexState* state = t->context->texState;
+    for (auto& slot : state->pixel)
+        if (slot == t)
+            slot = nullptr;
+    for (auto& slot : state->vertex)
+        if (slot == t)
+            slot = nullptr;
+    DropDevice(t);
+    state->textures.Unlink(t);
+    MemDelete(t);
+}
+
+void Dx9TextureSetOwner(Dx9Texture* t, void* owner, uint32_t ownerId) {
+    if (t->m_flags & DDI_TEXTURE_BUILTIN)
+        return;
+    ASSERTMSG(!t->m_texture, "m_texture == NULL");
+    t->m_texture = owner;
+    t->ownerId = ownerId;
+}
+
+void Dx9TextureGetSize(const Dx9Texture* t, uint32_t* width, uint32_t* height) {
+    *width = t->width;
+    *height = t->height;
+}
+
+Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* t) {
+    return {t->m_flags, t->m_format, t->m_levels, t->m_devicePool, t->byteSize, t->m_buffer};
+}
+
+void Dx9TexReleaseDefaultPool(Dx9Context* context) {
+    Dx9TexState* state = context->texState;
+    if (!state)
+        return;
+    for (Dx9Texture* t = state->textures.Head(); t; t = state->textures.Next(t)) {
+        if (t->m_devicePool == POOL_DEFAULT && !(t->m_flags & (DDI_TEXTURE_LOCKED | DDI_TEXTURE_BORROWED)))
+            DropDevice(t);
+    }
+    for (auto& slot : state->pixel)
+        slot = nullptr;
+    for (auto& slot : state->vertex)
+        slot = nullptr;
+    state->pixelUsed = state->vertexUsed = 0;
+}
+
+void Dx9TexRestore(Dx9Context* context) {
+    Dx9TexState* state = State(context);
+    Dx9TexDetectFormats(context, context->currentMode.format, context->depthFormat, &state->formats);
+    std::vector<Dx9TexRestoreEntry> entries;
+    for (Dx9Texture* t = state->textures.Head(); t; t = state->textures.Next(t)) {
+        if (!t->m_buffer && t->m_format != DX9_TEX_NO_FORMAT && t->m_devicePool == POOL_DEFAULT)
+            entries.push_back({t->m_flags, Dx9TexByteSize(t->width, t->height, t->depth, t->m_levels, t->m_type, t->bits), t});
+    }
+    Dx9TexSortForRestore(entries.data(), static_cast<uint32_t>(entries.size()));
+    for (const Dx9TexRestoreEntry& e : entries) {
+        Dx9Texture* t = static_cast<Dx9Texture*>(e.record);
+        ASSERTMSG(t->m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH),
+                  "m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)");
+        CreateDevice(t);
+    }
+    for (uint32_t i = 0; i < DX9_BUILTINS; ++i) {
+        if (state->builtins[i])
+            continue;
+        state->builtins[i] = Dx9TextureCreate(context, 4, 4, 1, 1, GR_FORMAT_ARGB_4444, DDI_TEXTURE_2D,
+                                              DDI_TEXTURE_BUILTIN, DX9_TEXTURE_MEMORY_CATEGORY, MEM_ARENA_DEFAULT);
+        FillBuiltin(state->builtins[i], i);
+    }
+}
+
+void Dx9TexDestroyAll(Dx9Context* context) {
+    Dx9TexState* state = context->texState;
+    if (!state)
+        return;
+    state->destroying = true;
+    for (Dx9Texture*& builtin : state->builtins) {
+        Dx9TextureFree(builtin);
+        builtin = nullptr;
+    }
+    // Records their owners still hold keep no device texture and leave the list.
+    while (Dx9Texture* t = state->textures.Head()) {
+        DropDevice(t);
+        state->textures.Unlink(t);
+    }
+    MemDelete(state);
+    context->texState = nullptr;
+}
+
+const Dx9TexFormats* Dx9TexGetFormats(const Dx9Context* context) {
+    return context->texState ? &context->texState->formats : nullptr;
+}
+
+Dx9Texture* Dx9TexGetBuiltin(const Dx9Context* context, uint32_t index) {
+    return context->texState && index < DX9_BUILTINS ? context->texState->builtins[index] : nullptr;
+}
+
+void Dx9TexBind(Dx9Texture* t, uint32_t sampler) {
+    Dx9Context* context = t->context;
+    if (t->m_flags & DDI_TEXTURE_LOCKED) {
+        LogPrintf(LOG_ERROR, "Texture %u is bound while a level is locked", t->ownerId);
+        return;
+    }
+    if (t->lastBound != context->frameCount) {
+        t->lastBound = context->frameCount;
+        context->frameTextureBytes += static_cast<uint32_t>(t->byteSize);
+    }
+    if (t->m_buffer && context->device)
+        context->device->SetTexture(sampler, t->m_buffer);
+}
+
+void Dx9TexBindSlot(Dx9Context* context, bool vertex, uint32_t slot, Dx9Texture* t) {
+    if (context->devLost || !context->device)
+        return;
+    const uint32_t sampler = vertex ? VERTEX_SAMPLER_0 + DX9_VERTEX_SLOT_SAMPLERS[slot] : DX9_PIXEL_SLOT_SAMPLERS[slot];
+    if (t)
+        Dx9TexBind(t, sampler);
+    else
+        context->device->SetTexture(sampler, nullptr);
+}
+
+void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t pixelCount,
+                       Dx9Texture* const* vertex, uint32_t vertexCount) {
+    ASSERTMSG(pixelCount <= MAX_PIXEL_SAMPLERS, "samplerCount <= SHADER_MAX_SAMPLERS");
+    ASSERTMSG(vertexCount <= MAX_VERTEX_SAMPLERS, "vertexSamplerCount <= MAX_VERTEX_SAMPLERS");
+    Dx9TexState* state = State(context);
+    auto apply = [&](Dx9Texture** cache, uint32_t* used, Dx9Texture* const* wanted, uint32_t count, uint32_t base) {
+        for (uint32_t i = *used; i-- > 0;) {
+            if (cache[i] && (i >= count || !wanted[i])) {
+                context->device->SetTexture(base + i, nullptr);
+                cache[i] = nullptr;
+            }
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            if (wanted[i] && wanted[i] != cache[i]) {
+                Dx9TexBind(wanted[i], base + i);
+                cache[i] = wanted[i];
+            }
+        }
+        *used = count;
+    };
+    apply(state->pixel, &state->pixelUsed, pixel, pixelCount, 0);
+    apply(state->vertex, &state->vertexUsed, vertex, vertexCount, VERTEX_SAMPLER_0);
+}
+
+bool Dx9TexLock(Dx9Texture* t, uint32_t face, uint32_t level, LockedBox* locked, uint32_t* format) {
+    if (!t->m_buffer || t->m_devicePool != POOL_MANAGED || level >= t->m_levels)
+        return false;
+    if (Failed(t->m_buffer->LockLevel(face, level, locked)))
+        return false;
+    if (t->m_format == GR_FORMAT_3DC)
+        locked->rowPitch = locked->slicePitch = static_cast<int32_t>(std::max(t->width >> level, 4u) * 4);
+    *format = t->m_format;
+    return true;
+}
+
+void Dx9TexUnlock(Dx9Texture* t, uint32_t face, uint32_t level) {
+    if (t->m_buffer) {
+        const Result result = t->m_buffer->UnlockLevel(face, level);
+        if (Failed(result))
+            DxReportFailure(result, __FILE__, __LINE__);
+    }
 }

@@ -72,3 +72,60 @@ struct Dx9TexRestoreEntry {
 // Depth textures first, then render targets, then the rest; larger byte
 // sizes first within each.
 void Dx9TexSortForRestore(Dx9TexRestoreEntry* entries, uint32_t count);
+
+//============================================================================
+// Device texture records
+//============================================================================
+
+namespace rd9 {
+class ITexture;
+struct LockedBox;
+}
+struct Dx9Texture;
+
+// A record with its device texture. A format without device format, or a
+// creation that fails (render targets and depth textures after evicting
+// what the device manages and the buffers), borrows a checker texture.
+// Render targets and depth textures live in the default pool, the rest in
+// the managed pool.
+Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                             uint32_t format, uint32_t type, uint32_t flags, uint32_t category, int32_t arena);
+// Nothing for a built-in record.
+void Dx9TextureFree(Dx9Texture* texture);
+void Dx9TextureSetOwner(Dx9Texture* texture, void* owner, uint32_t ownerId);
+void Dx9TextureGetSize(const Dx9Texture* texture, uint32_t* width, uint32_t* height);
+
+struct Dx9TextureInfo {
+    uint32_t flags;
+    uint32_t format;  // DX9_TEX_NO_FORMAT: none
+    uint32_t levels;
+    uint32_t pool;
+    uint64_t byteSize;
+    rd9::ITexture* device;
+};
+Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* texture);
+
+// Default-pool records drop their device textures before a reset; after a
+// creation or reset the formats are detected again, the records without
+// device texture are made again (depth textures, then render targets, then
+// the rest, larger first) and the built-in checkers made when missing.
+void Dx9TexReleaseDefaultPool(Dx9Context* context);
+void Dx9TexRestore(Dx9Context* context);
+// At the context's full release: every device texture and the built-ins go.
+void Dx9TexDestroyAll(Dx9Context* context);
+const Dx9TexFormats* Dx9TexGetFormats(const Dx9Context* context);
+Dx9Texture* Dx9TexGetBuiltin(const Dx9Context* context, uint32_t index);
+
+// Binds to a sampler (rd9 numbering); the first bind in a frame counts the
+// bytes in the frame's texture bytes. A record still locked is not bound.
+void Dx9TexBind(Dx9Texture* texture, uint32_t sampler);
+// The global slots: pixel slots 0 to 6, vertex slots 0 and 1 (null clears).
+void Dx9TexBindSlot(Dx9Context* context, bool vertex, uint32_t slot, Dx9Texture* texture);
+// The samplers of a draw: those now beyond the counts or null are cleared,
+// changed ones bound.
+void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t pixelCount,
+                       Dx9Texture* const* vertex, uint32_t vertexCount);
+// A level of a managed record (face for cubes): its bytes, pitches and
+// image format; false when it cannot be locked.
+bool Dx9TexLock(Dx9Texture* texture, uint32_t face, uint32_t level, rd9::LockedBox* locked, uint32_t* format);
+void Dx9TexUnlock(Dx9Texture* texture, uint32_t face, uint32_t level);

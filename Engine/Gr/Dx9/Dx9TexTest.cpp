@@ -5,6 +5,17 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 
+#include <string>
+#include <vector>
+
+// The recording device's default answers.
+namespace rd9 {
+bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
+}
+inline bool TextureFormatSupportedForTest(uint32_t usage, uint32_t format) {
+    return rd9::TextureFormatSupported(usage, format, true);
+}
+
 namespace {
 
 using namespace rd9;
@@ -139,6 +150,133 @@ TEST(Dx9Tex, SizesCheckersAndRestoreOrder) {
     EXPECT_EQ(14u, DX9_PIXEL_SLOT_SAMPLERS[0]);
     EXPECT_EQ(10u, DX9_PIXEL_SLOT_SAMPLERS[6]);
     EXPECT_EQ(2u, DX9_VERTEX_SLOT_SAMPLERS[1]);
+}
+
+}  // namespace
+
+namespace {
+
+int NoV8U8(uint32_t usage, uint32_t format) {
+    return format != FORMAT_V8U8 && TextureFormatSupportedForTest(usage, format);
+}
+
+class Dx9TexRecordF : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_dxContext);
+        m_context = s_dxContext;
+    }
+    void TearDown() override {
+        for (Dx9Texture* t : m_made)
+            Dx9TextureFree(t);
+        RecordGetScript().textureFormat = nullptr;
+    }
+    Dx9Texture* Make(uint32_t w, uint32_t h, uint32_t format, uint32_t flags, uint32_t levels = 1) {
+        Dx9Texture* t = Dx9TextureCreate(m_context, w, h, 1, levels, format, DDI_TEXTURE_2D, flags, 51, -1);
+        m_made.push_back(t);
+        return t;
+    }
+    void Reset() {
+        Dx9RequestReset(m_context);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, ++m_width);
+        ASSERT_EQ(1, GrFlushState());
+    }
+
+    CGrTestDevice m_device;
+    Dx9Context* m_context = nullptr;
+    std::vector<Dx9Texture*> m_made;
+    uint32_t m_width = 300;
+};
+
+TEST_F(Dx9TexRecordF, TheBuiltInCheckersStandInForTexturesThatCannotExist) {
+    Dx9Texture* red = Dx9TexGetBuiltin(m_context, 0);
+    ASSERT_NE(nullptr, red);
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(red, 0, 0, &locked, &format));
+    EXPECT_EQ(GR_FORMAT_ARGB_4444, format);
+    EXPECT_EQ(0xF0F0, static_cast<const uint16_t*>(locked.bits)[1]);
+    Dx9TexUnlock(red, 0, 0);
+
+    // Without V8U8 the detection leaves "VU 88" out, and it has no fallback.
+    RecordGetScript().textureFormat = NoV8U8;
+    Reset();
+    Dx9Texture* vu = Make(16, 16, GR_FORMAT_VU_88, 0);
+    Dx9TextureInfo info = Dx9TextureGetInfo(vu);
+    EXPECT_TRUE(info.flags & DDI_TEXTURE_BORROWED);
+    EXPECT_FALSE(info.flags & DDI_TEXTURE_BUILTIN);
+    EXPECT_EQ(Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 0)).device, info.device);
+
+    // A creation that fails borrows the green-blue one.
+    RecordGetScript().failTextures = 1;
+    Dx9Texture* failed = Make(16, 16, GR_FORMAT_ARGB_8888, 0);
+    EXPECT_EQ(Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 1)).device, Dx9TextureGetInfo(failed).device);
+    // Built-ins are not freed by their users.
+    Dx9TextureFree(Dx9TexGetBuiltin(m_context, 2));
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 2)).device);
+}
+
+TEST_F(Dx9TexRecordF, DepthTexturesComeBackFirstAndLargestFirstAfterAReset) {
+    Dx9Texture* colour = Make(512, 512, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* small = Make(256, 256, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* big = Make(2048, 2048, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* managed = Make(64, 64, GR_FORMAT_DXT1, 0, 0);
+    ASSERT_NE(nullptr, Dx9TextureGetInfo(big).device);
+    EXPECT_EQ(POOL_DEFAULT, Dx9TextureGetInfo(colour).pool);
+    EXPECT_EQ(POOL_MANAGED, Dx9TextureGetInfo(managed).pool);
+    EXPECT_EQ(7u, Dx9TextureGetInfo(managed).levels);
+    ITexture* kept = Dx9TextureGetInfo(managed).device;
+    RecordClearLog();
+    Reset();
+    const std::vector<std::string> made = RecordLines("CreateTexture(");
+    ASSERT_EQ(3u, made.size());  // the managed one and the built-ins survive
+    EXPECT_NE(std::string::npos, made[0].find("2048x2048x1")) << made[0];
+    EXPECT_NE(std::string::npos, made[1].find("256x256x1")) << made[1];
+    EXPECT_NE(std::string::npos, made[2].find("512x512x1")) << made[2];
+    EXPECT_EQ(kept, Dx9TextureGetInfo(managed).device);
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(small).device);
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(colour).device);
+}
+
+TEST_F(Dx9TexRecordF, BindingTwiceInAFrameCountsOnceAndSamplersFollowTheDraw) {
+    Dx9Texture* a = Make(64, 64, GR_FORMAT_ARGB_8888, 0);
+    Dx9Texture* b = Make(32, 32, GR_FORMAT_ARGB_8888, 0);
+    const uint32_t before = m_context->frameTextureBytes;
+    Dx9TexBind(a, 0);
+    Dx9TexBind(a, 1);
+    EXPECT_EQ(before + 64u * 64 * 4, m_context->frameTextureBytes);
+    RecordClearLog();
+    Dx9Texture* const pixel[3] = {a, b, a};
+    Dx9TexSetSamplers(m_context, pixel, 3, nullptr, 0);
+    EXPECT_EQ(3u, RecordLines("SetTexture(").size());
+    Dx9Texture* const fewer[2] = {a, nullptr};
+    RecordClearLog();
+    Dx9TexSetSamplers(m_context, fewer, 2, nullptr, 0);
+    // Samplers 2 and 1 are cleared; 0 stays.
+    const std::vector<std::string> lines = RecordLines("SetTexture(");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("SetTexture(2, ")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("SetTexture(1, ")) << lines[1];
+    RecordClearLog();
+    Dx9TexBindSlot(m_context, false, 6, a);
+    Dx9TexBindSlot(m_context, true, 0, nullptr);
+    const std::vector<std::string> slots = RecordLines("SetTexture(");
+    ASSERT_EQ(2u, slots.size());
+    EXPECT_EQ(0u, slots[0].find("SetTexture(10, "));
+    EXPECT_EQ(0u, slots[1].find("SetTexture(260, "));
+}
+
+TEST_F(Dx9TexRecordF, ThreeDcKeepsLevelsDownToFourTexelsAndReportsItsPitch) {
+    Dx9Texture* t = Make(64, 16, GR_FORMAT_3DC, 0, 7);
+    EXPECT_EQ(3u, Dx9TextureGetInfo(t).levels);
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(t, 0, 2, &locked, &format));
+    EXPECT_EQ(16 * 4, locked.rowPitch);
+    Dx9TexUnlock(t, 0, 2);
+    EXPECT_FALSE(Dx9TexLock(t, 0, 3, &locked, &format));
+    Dx9Texture* target = Make(64, 64, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    EXPECT_FALSE(Dx9TexLock(target, 0, 0, &locked, &format));
 }
 
 }  // namespace
