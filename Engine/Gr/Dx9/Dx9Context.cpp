@@ -807,9 +807,11 @@ uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {
         return missing;
     if (context->devLost)
         return GR_RESULT_OK;
-    // Until device textures exist, nothing is bound, so unbinding is done;
-    // binding one is the device textures' work.
-    return cmd.texture.Get<void>() ? GR_RESULT_NOT_EXECUTED : GR_RESULT_OK;
+    const bool vertex = cmd.type == GR_CMD_SET_VERTEX_TEXTURE;
+    if (cmd.stage >= (vertex ? 2u : 7u))
+        return GR_RESULT_INVALID;
+    Dx9TexBindSlot(context, vertex, cmd.stage, cmd.texture.Get<Dx9Texture>());
+    return GR_RESULT_OK;
 }
 
 uint32_t Dx9GetDisplayFormat() {

@@ -264,6 +264,16 @@ TEST_F(Dx9TexRecordF, BindingTwiceInAFrameCountsOnceAndSamplersFollowTheDraw) {
     ASSERT_EQ(2u, slots.size());
     EXPECT_EQ(0u, slots[0].find("SetTexture(10, "));
     EXPECT_EQ(0u, slots[1].find("SetTexture(260, "));
+    // The front end's set-texture records reach the slots.
+    GrCmdTexture cmd = {};
+    cmd.type = GR_CMD_SET_VERTEX_TEXTURE;
+    cmd.stage = 1;
+    cmd.texture.Set(b);
+    RecordClearLog();
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdTexture(cmd));
+    EXPECT_EQ(0u, RecordLines("SetTexture(")[0].find("SetTexture(259, "));
+    cmd.stage = 2;
+    EXPECT_EQ(GR_RESULT_INVALID, Dx9CmdTexture(cmd));
 }
 
 TEST_F(Dx9TexRecordF, ThreeDcKeepsLevelsDownToFourTexelsAndReportsItsPitch) {
