@@ -7,6 +7,9 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrFvfConvert.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <algorithm>
@@ -62,6 +65,19 @@ struct Dx9BufferAllocator {
     uint32_t streamHighWater = 0;
     uint32_t streamUsed = 0;
     bool streamLocked = false;
+    // Kept geoset data: indices by geoset id, vertices by vertex-buffer id.
+    struct GeosetIb {
+        DxBufferAlloc* index;
+        uint32_t count;
+    };
+    struct GeosetVb {
+        DxBufferAlloc* vertex;
+        uint32_t code;
+        uint32_t grFvf;
+        bool blended;
+    };
+    std::vector<GeosetIb> geosetIb;
+    std::vector<GeosetVb> geosetVb;
 
     Dx9BufferAllocator() {
         for (auto& kind : pools)
@@ -617,4 +633,131 @@ void Dx9InstanceStreamUnlock(Dx9Context* context) {
 
 rd9::IBuffer* Dx9InstanceStreamGetBuffer(const Dx9Context* context) {
     return context->bufferAllocator ? context->bufferAllocator->stream : nullptr;
+}
+
+bool Dx9BufferPrepareGeoset(Dx9Context* context, uint32_t frustumId, uint32_t modelId, uint32_t submodel,
+                            uint32_t geosetId, uint32_t vertexBufferId, uint32_t shaderNeeds, uint32_t drawFlags,
+                            Dx9GeosetOutput* out) {
+    *out = {};
+    if (!context->device)
+        return false;
+    Dx9BufferAllocator* allocator = Allocator(context);
+    if (allocator->geosetIb.size() <= geosetId)
+        allocator->geosetIb.resize(geosetId + 1, {nullptr, 0});
+    if (allocator->geosetVb.size() <= vertexBufferId)
+        allocator->geosetVb.resize(vertexBufferId + 1, {nullptr, 0, 0, false});
+
+    uint32_t vertexCount, fvf;
+    const void* vertices;
+    GrGeosetGetVertexData(geosetId, &vertexCount, &vertices, &fvf);
+    uint32_t deviceGr = Dx9FvfForShader(fvf, shaderNeeds, drawFlags);
+    bool blended = false;
+    if ((fvf & GR_FVF_GROUP) && ((context->desc.compatFlags & COMPAT_SOFTWARE_SKINNING) ||
+                                 GrGeosetGetGroupCount(geosetId) >= context->boneLimit)) {
+        deviceGr &= ~(GR_FVF_WEIGHTS | GR_FVF_GROUP);
+        blended = true;
+    }
+
+    auto& vb = allocator->geosetVb[vertexBufferId];
+    if (vb.vertex) {
+        ASSERTMSG(vb.vertex->guardValue == BUFFER_GUARD_VALUE, "vbAlloc->guardValue == BUFFER_GUARD_VALUE");
+        ASSERTMSG(vb.vertex->fvf != 0, "vbAlloc->fvf != 0");
+        if (blended || !vb.vertex->buffer || (vb.grFvf & deviceGr) != deviceGr) {
+            Dx9BufferFreeLater(context, vb.vertex);
+            vb = {nullptr, 0, 0, false};
+        }
+    }
+    const bool sorted = drawFlags & DX9_DRAW_SORT_TRIANGLES;
+    auto& ib = allocator->geosetIb[geosetId];
+    if (ib.index) {
+        ASSERTMSG(ib.index->guardValue == BUFFER_GUARD_VALUE, "ibAlloc->guardValue == BUFFER_GUARD_VALUE");
+        ASSERTMSG(ib.index->fvf == 0, "ibAlloc->fvf == 0");
+        if (sorted || blended || !ib.index->buffer) {
+            Dx9BufferFreeLater(context, ib.index);
+            ib = {nullptr, 0};
+        }
+    }
+
+    if (vb.vertex) {
+        *out = {vb.vertex, vb.code, vb.blended, nullptr, 0};
+    } else {
+        const uint32_t code = Dx9FvfFromGrFvf(deviceGr);
+        if (!code)
+            return false;
+        DxBufferAlloc* alloc = Dx9BufferAllocVertices(context, code, GrFvfCalcStride(deviceGr), vertexCount, blended);
+        void* data = alloc ? Dx9BufferLock(context, alloc) : nullptr;
+        if (!data) {
+            if (alloc)
+                Dx9BufferFree(context, alloc);
+            return false;
+        }
+        uint32_t groups = 0, transformCount = 0;
+        const uint32_t* table = nullptr;
+        const Mat34* transforms = nullptr;
+        if (blended)
+            GrModelGetSubmodelGroupsById(modelId, submodel, &groups, &table, &transformCount, &transforms);
+        const bool converted = ConvertFvf(data, deviceGr, vertices, fvf, vertexCount, table, transforms, 0);
+        Dx9BufferUnlock(context, alloc);
+        if (!converted) {
+            Dx9BufferFree(context, alloc);
+            return false;
+        }
+        if (!blended)
+            vb = {alloc, code, deviceGr, false};
+        *out = {alloc, code, blended, nullptr, 0};
+    }
+
+    if (ib.index) {
+        out->indices = ib.index;
+        out->indexCount = ib.count;
+    } else {
+        const uint16_t* indices;
+        uint32_t indexCount, indexVertices;
+        GrGeosetGetIndexData(geosetId, &indices, &indexCount, &indexVertices);
+        static std::vector<uint16_t> s_sorted;
+        static std::vector<float> s_depths;
+        if (sorted && (fvf & GR_FVF_POSITION)) {
+            s_sorted.assign(indices, indices + indexCount);
+            s_depths.resize(vertexCount);
+            const float(*rows)[4] = nullptr;
+            GrFrustumGetGroupDepthRows(frustumId, modelId, submodel, &rows);
+            GrFvfCalcVertexDepths(s_depths.data(), vertices, fvf, vertexCount, rows);
+            if (Dx9BufferSortTriangles(s_sorted.data(), indexCount / 3, s_depths.data(), vertexCount, drawFlags))
+                indices = s_sorted.data();
+        }
+        const bool dynamic = sorted || blended;
+        DxBufferAlloc* alloc = Dx9BufferAlloc(context, true, 2, indexCount, dynamic);
+        void* data = alloc ? Dx9BufferLock(context, alloc) : nullptr;
+        if (!data) {
+            if (alloc)
+                Dx9BufferFree(context, alloc);
+            return false;
+        }
+        std::memcpy(data, indices, static_cast<size_t>(indexCount) * 2);
+        Dx9BufferUnlock(context, alloc);
+        if (!dynamic)
+            ib = {alloc, indexCount};
+        out->indices = alloc;
+        out->indexCount = indexCount;
+    }
+    GrPerfCounterAdd(blended ? 51 : 50, vertexCount);
+    Dx9BufferTouch(context, out->vertices);
+    Dx9BufferTouch(context, out->indices);
+    return true;
+}
+
+void Dx9BufferFreeGeosetIndices(Dx9Context* context, uint32_t geosetId) {
+    Dx9BufferAllocator* allocator = context->bufferAllocator;
+    if (!allocator || geosetId >= allocator->geosetIb.size() || !allocator->geosetIb[geosetId].index)
+        return;
+    Dx9BufferFreeLater(context, allocator->geosetIb[geosetId].index);
+    allocator->geosetIb[geosetId] = {nullptr, 0};
+}
+
+void Dx9BufferFreeGeosetVertices(Dx9Context* context, uint32_t vertexBufferId) {
+    Dx9BufferAllocator* allocator = context->bufferAllocator;
+    if (!allocator || vertexBufferId >= allocator->geosetVb.size() || !allocator->geosetVb[vertexBufferId].vertex)
+        return;
+    Dx9BufferFreeLater(context, allocator->geosetVb[vertexBufferId].vertex);
+    allocator->geosetVb[vertexBufferId] = {nullptr, 0, 0, false};
 }

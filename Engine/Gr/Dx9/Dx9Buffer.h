@@ -99,6 +99,27 @@ constexpr uint32_t DX9_SORT_MASK = DX9_SORT_MIN | DX9_SORT_SUM | DX9_SORT_MAX;
 bool Dx9BufferSortTriangles(uint16_t* indices, uint32_t triangleCount, const float* depths, uint32_t vertexCount,
                             uint32_t flags);
 
+// The device vertices and indices of a geoset for a draw: its format
+// widened for the shader, skinned vertices blended on the processor when
+// the compatibility flags or the bone limit say so (then dynamic, not
+// kept), indices sorted back to front when the draw flags ask (then
+// dynamic). Static results are kept by geoset and vertex-buffer id and
+// reused while they keep their place. false when nothing can be drawn.
+struct Dx9GeosetOutput {
+    DxBufferAlloc* vertices;
+    uint32_t deviceFvf;  // device vertex-format code
+    bool blended;
+    DxBufferAlloc* indices;
+    uint32_t indexCount;
+};
+constexpr uint32_t DX9_DRAW_SORT_TRIANGLES = 0x3800000;
+bool Dx9BufferPrepareGeoset(Dx9Context* context, uint32_t frustumId, uint32_t modelId, uint32_t submodel,
+                            uint32_t geosetId, uint32_t vertexBufferId, uint32_t shaderNeeds, uint32_t drawFlags,
+                            Dx9GeosetOutput* out);
+// The kept allocations of a freed id go at the end of a later frame.
+void Dx9BufferFreeGeosetIndices(Dx9Context* context, uint32_t geosetId);
+void Dx9BufferFreeGeosetVertices(Dx9Context* context, uint32_t vertexBufferId);
+
 // The per-frame vertex stream for instance data: Append hands out bytes
 // after those used this frame (growing the buffer as needed), locked until
 // Unlock. false when there is no room.

@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 
@@ -269,6 +270,51 @@ TEST_F(Dx9BufferF, StreamsAndIndicesAreBoundOnlyWhenTheyChange) {
     EXPECT_EQ(1u, rd9::RecordLines("SetStreamSource(0,").size());
     EXPECT_EQ(1u, rd9::RecordLines("SetIndices(").size());
     EXPECT_EQ(16u, state.stride0);
+}
+
+// A geoset's device data is made once and kept while its format still
+// serves the shader; a freed id lets it go.
+TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
+    const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    CIGrGeoset* geoset = GrGeosetCreate(4, GR_FVF_POSITION, positions, 6, indices, 66);
+    ASSERT_NE(nullptr, geoset);
+    uint32_t geosetId, vertexBufferId;
+    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    Dx9GeosetOutput out;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
+    EXPECT_FALSE(out.blended);
+    EXPECT_EQ(6u, out.indexCount);
+    void* data = Dx9BufferLock(m_context, out.vertices);
+    ASSERT_NE(nullptr, data);
+    float vertex[6];
+    std::memcpy(vertex, static_cast<uint8_t*>(data) + 3 * 24, sizeof(vertex));
+    Dx9BufferUnlock(m_context, out.vertices);
+    EXPECT_EQ(1.0f, vertex[1]);
+    EXPECT_EQ(1.0f, vertex[3]);  // the default normal
+    uint16_t copied[6];
+    std::memcpy(copied, Dx9BufferLock(m_context, out.indices), sizeof(copied));
+    Dx9BufferUnlock(m_context, out.indices);
+    EXPECT_EQ(0, std::memcmp(indices, copied, sizeof(copied)));
+
+    rd9::RecordClearLog();
+    Dx9GeosetOutput again;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &again));
+    EXPECT_EQ(out.vertices, again.vertices);
+    EXPECT_EQ(out.indices, again.indices);
+    EXPECT_TRUE(rd9::RecordLines("Buffer.Lock(").empty());
+    // A shader that also wants a colour gets new vertices; the indices stay.
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0xA00, 0, &again));
+    EXPECT_NE(out.vertices, again.vertices);
+    EXPECT_EQ(out.indices, again.indices);
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE), again.deviceFvf);
+
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    Frames(5);
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    geoset->Release();
 }
 
 TEST(Dx9BufferSort, TrianglesGoFromFarToNearWithEqualKeysInIndexOrder) {
