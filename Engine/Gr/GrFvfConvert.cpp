@@ -366,11 +366,28 @@ const CFvfInterface* const* Converters() {
     return table;
 }
 
-struct FvfRegistry {
-    FvfConverterTable table;
-    FvfRegistry() {
-        table.Init(ListLinkOffset(&CFvfInterface::m_hashNode), nullptr, 16);
-        FvfConvertersRegister(&table);
+// The lookup ConvertFvf uses: open addressing over the converters' key
+// hashes. It leaves the converters' hash nodes to the registry they are
+// registered in.
+struct FvfLookup {
+    static constexpr uint32_t SLOTS = 256;
+    uint8_t slot[SLOTS];  // converter index + 1, 0 when empty
+    FvfLookup() {
+        std::memset(slot, 0, sizeof(slot));
+        for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
+            uint32_t at = CFvfHashKey::KeyHash(*Converters()[i]) & (SLOTS - 1);
+            while (slot[at])
+                at = (at + 1) & (SLOTS - 1);
+            slot[at] = static_cast<uint8_t>(i + 1);
+        }
+    }
+    const CFvfInterface* Find(const CFvfHashKey& key) const {
+        for (uint32_t at = CFvfHashKey::KeyHash(key) & (SLOTS - 1); slot[at]; at = (at + 1) & (SLOTS - 1)) {
+            const CFvfInterface* c = Converters()[slot[at] - 1];
+            if (c->KeyEquals(key))
+                return c;
+        }
+        return nullptr;
     }
 };
 
@@ -427,8 +444,8 @@ void FvfConvertersRegister(FvfConverterTable* table) {
 }
 
 const CFvfInterface* FvfFindConverter(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform) {
-    static const FvfRegistry registry;
-    return registry.table.Find(CFvfHashKey{destFvf, sourceFvf, transform});
+    static const FvfLookup lookup;
+    return lookup.Find(CFvfHashKey{destFvf, sourceFvf, transform});
 }
 
 bool GrFvfIsConvertible(uint32_t fvf) {

@@ -82,8 +82,9 @@ uint32_t FvfConverterCount();
 const CFvfInterface* FvfConverterGet(uint32_t index);
 
 // Adds every compiled converter to a registry (a table initialised on the
-// node's m_hashNode). Until the image library's registry takes them,
-// ConvertFvf looks them up in one of its own.
+// node's m_hashNode); a converter's node belongs to one registry. ConvertFvf
+// finds the converters through a lookup of its own, which leaves the nodes
+// free.
 void FvfConvertersRegister(FvfConverterTable* table);
 const CFvfInterface* FvfFindConverter(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform);
 

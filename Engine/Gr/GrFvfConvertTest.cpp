@@ -94,6 +94,15 @@ TEST(GrFvfConvert, EveryCompiledConverterMatchesTheGenericLoop) {
 
 TEST(GrFvfConvert, KeyHashAndLookup) {
     EXPECT_EQ((0x9u >> 4) ^ (0xDu * 2) ^ 0x9u ^ 1u, CFvfHashKey::KeyHash({0x9, 0xD, 1}));
+    // A registry of the core's hash table finds every converter by its key.
+    FvfConverterTable registry;
+    registry.Init(ListLinkOffset(&CFvfInterface::m_hashNode), nullptr, 16);
+    FvfConvertersRegister(&registry);
+    for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
+        const CFvfInterface* c = FvfConverterGet(i);
+        EXPECT_EQ(c, registry.Find(*c));
+    }
+    registry.Destroy();
     EXPECT_NE(nullptr, FvfFindConverter(0x387, 0x36F, 0));
     EXPECT_EQ(nullptr, FvfFindConverter(0x387, 0x36F, 1));
     EXPECT_EQ(nullptr, FvfFindConverter(0x5, 0x1, 0));
