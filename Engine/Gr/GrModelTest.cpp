@@ -486,9 +486,12 @@ TEST_F(GrModelF, OutputVerticesAndDeviceReaders) {
     float first[3];
     std::memcpy(first, bytes.Ptr(), sizeof(first));
     EXPECT_EQ(-1.0f, first[0]);
-    // A conversion the converter does not offer yet says so.
-    EXPECT_FALSE(GrModelOutputVertices(model, 0, 0x9, &bytes));
-    EXPECT_TRUE(Logged("ConvertFvf(): conversion from 'p' to 'pn'"));
+    // A format the geoset lacks fields of gets the converter's defaults.
+    EXPECT_TRUE(GrModelOutputVertices(model, 0, 0x9, &bytes));
+    ASSERT_EQ(8u * 24, bytes.Count());
+    float normal[3];
+    std::memcpy(normal, bytes.Ptr() + 12, sizeof(normal));
+    EXPECT_EQ(1.0f, normal[0]);
     const Mat34* matrices;
     EXPECT_EQ(1u, GrModelGetGroupMatrices(model->GetId(), 0, &matrices));
     EXPECT_EQ(7.0f, matrices[0].m[11]);

@@ -21,7 +21,12 @@ struct FormatInfo {
 constexpr FormatInfo FORMATS[] = {
     {"UNKNOWN", 0},  {"R8G8B8", 24},   {"A8R8G8B8", 32}, {"X8R8G8B8", 32}, {"R5G6B5", 16}, {"X1R5G5B5", 16},
     {"A1R5G5B5", 16}, {"A4R4G4B4", 16}, {"X4R4G4B4", 16}, {"D24S8", 32},    {"D16", 16},    {"NULL", 0},
+    {"A16B16G16R16F", 64}, {"A2B10G10R10", 32}, {"G16R16", 32}, {"G16R16F", 32}, {"G32R32F", 64},
+    {"R16F", 16}, {"R32F", 32}, {"A8L8", 16}, {"A4L4", 8}, {"L8", 8}, {"A8", 8}, {"V8U8", 16},
+    {"DXT1", 4}, {"DXT2", 8}, {"DXT3", 8}, {"DXT4", 8}, {"DXT5", 8}, {"ATI2", 8},
+    {"INTZ", 32}, {"RAWZ", 32}, {"DF24", 32}, {"DF16", 16}, {"D24X8", 32},
 };
+static_assert(sizeof(FORMATS) / sizeof(FORMATS[0]) == FORMAT_COUNT);
 
 // Reads a file of one hexadecimal or decimal number; 0 when it cannot.
 uint64_t ReadNumber(const char* path) {

@@ -46,6 +46,32 @@ enum EFormat : uint32_t {
     FORMAT_D16,
     // A colour target without storage, for depth-only rendering.
     FORMAT_NULL,
+    // Texture formats.
+    FORMAT_A16B16G16R16F,
+    FORMAT_A2B10G10R10,
+    FORMAT_G16R16,
+    FORMAT_G16R16F,
+    FORMAT_G32R32F,
+    FORMAT_R16F,
+    FORMAT_R32F,
+    FORMAT_A8L8,
+    FORMAT_A4L4,
+    FORMAT_L8,
+    FORMAT_A8,
+    FORMAT_V8U8,
+    FORMAT_DXT1,
+    FORMAT_DXT2,
+    FORMAT_DXT3,
+    FORMAT_DXT4,
+    FORMAT_DXT5,
+    FORMAT_ATI2,  // two-channel block compression
+    // Depth textures the shaders sample, and the shadow-map depth format.
+    FORMAT_INTZ,
+    FORMAT_RAWZ,
+    FORMAT_DF24,
+    FORMAT_DF16,
+    FORMAT_D24X8,
+    FORMAT_COUNT,
 };
 // Formats named by four characters in format checks (alpha to coverage,
 // instancing).
@@ -226,6 +252,150 @@ public:
     virtual Result GetData(uint32_t* samples, uint32_t flags) = 0;
 };
 
+
+// Vertex declarations: elements (stream, offset, type, method, usage,
+// usage index) ended by DECL_END. Each usage and index has a fixed
+// attribute location that the shader translator uses too.
+enum EDeclType : uint8_t {
+    DECLTYPE_FLOAT1 = 0,
+    DECLTYPE_FLOAT2 = 1,
+    DECLTYPE_FLOAT3 = 2,
+    DECLTYPE_FLOAT4 = 3,
+    DECLTYPE_D3DCOLOR = 4,  // bytes B, G, R, A read as normalised R, G, B, A
+    DECLTYPE_UBYTE4 = 5,    // four bytes read as floats, not normalised
+    DECLTYPE_FLOAT16_2 = 15,
+    DECLTYPE_UNUSED = 17,
+};
+enum EDeclUsage : uint8_t {
+    DECLUSAGE_POSITION = 0,
+    DECLUSAGE_BLENDWEIGHT = 1,
+    DECLUSAGE_BLENDINDICES = 2,
+    DECLUSAGE_NORMAL = 3,
+    DECLUSAGE_TEXCOORD = 5,
+    DECLUSAGE_TANGENT = 6,
+    DECLUSAGE_BINORMAL = 7,
+    DECLUSAGE_COLOR = 10,
+};
+constexpr uint8_t DECLMETHOD_DEFAULT = 0;
+
+struct VertexElement {
+    uint16_t stream;
+    uint16_t offset;
+    uint8_t type;
+    uint8_t method;
+    uint8_t usage;
+    uint8_t usageIndex;
+};
+static_assert(sizeof(VertexElement) == 8);
+constexpr VertexElement DECL_END = {0xFF, 0, DECLTYPE_UNUSED, 0, 0, 0};
+constexpr uint32_t MAX_DECL_ELEMENTS = 64;
+// Stream 1 advances once per instance.
+constexpr uint32_t MAX_STREAMS = 2;
+constexpr uint32_t MAX_VERTEX_ATTRIBUTES = 16;
+
+// The attribute location of a usage and index, -1 for none: position 0,
+// blend weight 1, blend indices 2, normal 3, colours 0 and 1 at 4 and 5,
+// tangent 6, binormal 7, texture coordinates 0 to 7 at 8 to 15.
+int32_t AttributeLocation(uint32_t usage, uint32_t usageIndex);
+// The elements before DECL_END, 0 when the list is not one a device takes
+// (no end within MAX_DECL_ELEMENTS, an unknown type, a stream beyond 1, a
+// usage without a location or a location twice).
+uint32_t DeclarationCount(const VertexElement* elements);
+
+class IVertexDeclaration : public IObject {
+public:
+    // The elements without the end.
+    virtual uint32_t GetElements(const VertexElement** elements) = 0;
+};
+
+// Vertex and index buffers. Locks return memory the caller writes; the
+// unlock hands the locked range to the device.
+constexpr uint32_t USAGE_RENDER_TARGET = 0x1;
+constexpr uint32_t USAGE_DEPTH_STENCIL = 0x2;
+constexpr uint32_t USAGE_WRITE_ONLY = 0x8;
+constexpr uint32_t USAGE_DYNAMIC = 0x200;
+constexpr uint32_t USAGE_AUTOGEN_MIPMAP = 0x400;
+// Format checks only: blending after the pixel shader, sampling in vertex
+// shaders.
+constexpr uint32_t USAGE_QUERY_POST_PIXEL_SHADER_BLENDING = 0x80000;
+constexpr uint32_t USAGE_QUERY_VERTEX_TEXTURE = 0x100000;
+constexpr uint32_t LOCK_READ_ONLY = 0x10;
+constexpr uint32_t LOCK_NO_OVERWRITE = 0x1000;
+constexpr uint32_t LOCK_DISCARD = 0x2000;
+
+enum EPool : uint32_t {
+    POOL_DEFAULT = 0,
+    POOL_MANAGED = 1,
+    POOL_SYSTEM_MEMORY = 2,
+};
+enum EBufferKind : uint32_t {
+    BUFFER_VERTEX = 0,
+    BUFFER_INDEX16 = 1,  // 16-bit indices
+};
+
+struct BufferDesc {
+    uint32_t kind;
+    uint32_t size;
+    uint32_t usage;
+    uint32_t pool;
+};
+
+class IBuffer : public IObject {
+public:
+    virtual void GetDesc(BufferDesc* desc) = 0;
+    // size 0 locks to the end; a range outside the buffer or a second lock
+    // is RESULT_INVALID_CALL.
+    virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
+    virtual Result Unlock() = 0;
+};
+
+// Textures: 2-D, volume or cube, with their levels kept in memory; an
+// unlocked level reaches the device. Block formats lock by rows of 4 x 4
+// blocks.
+enum ETextureType : uint32_t {
+    TEXTURE_2D = 0,
+    TEXTURE_VOLUME = 1,
+    TEXTURE_CUBE = 2,
+};
+constexpr uint32_t CUBE_FACES = 6;
+// Vertex-shader samplers are numbered from here.
+constexpr uint32_t VERTEX_SAMPLER_0 = 257;
+constexpr uint32_t MAX_PIXEL_SAMPLERS = 16;
+constexpr uint32_t MAX_VERTEX_SAMPLERS = 4;
+
+struct TextureDesc {
+    uint32_t type;
+    uint32_t format;
+    uint32_t width;
+    uint32_t height;
+    uint32_t depth;
+    uint32_t levels;
+    uint32_t usage;
+    uint32_t pool;
+};
+
+struct LockedBox {
+    int32_t rowPitch;
+    int32_t slicePitch;
+    void* bits;
+};
+
+class ITexture : public IObject {
+public:
+    virtual void GetDesc(TextureDesc* desc) = 0;
+    // face: 0 to 5 for a cube, else 0. RESULT_INVALID_CALL for a level or
+    // face the texture lacks, a level already locked, or a texture of the
+    // default pool that is not a plain texture (render targets and depth
+    // textures are not locked).
+    virtual Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) = 0;
+    virtual Result UnlockLevel(uint32_t face, uint32_t level) = 0;
+};
+
+// Bytes of one row of a level of the format (a row of blocks for block
+// formats) and the rows of the level.
+uint32_t TextureRowBytes(uint32_t format, uint32_t width);
+uint32_t TextureRows(uint32_t format, uint32_t height);
+
 class IDevice : public IObject {
 public:
     // RESULT_OK, or RESULT_DEVICE_LOST / RESULT_DEVICE_NOT_RESET.
@@ -257,6 +427,21 @@ public:
     virtual Result SetDialogBoxMode(bool enable) = 0;
     virtual Result GetDisplayMode(DisplayMode* mode) = 0;
     virtual Result CreateQuery(IQuery** query) = 0;
+    virtual Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) = 0;
+    virtual Result SetVertexDeclaration(IVertexDeclaration* declaration) = 0;
+    // A buffer of size bytes; RESULT_OUT_OF_VIDEO_MEMORY when the device
+    // has no room (system memory always has).
+    virtual Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) = 0;
+    virtual Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual Result SetIndices(IBuffer* buffer) = 0;
+    virtual Result EvictManagedResources() = 0;
+    // levels 0 makes the full chain. RESULT_NOT_AVAILABLE for a format the
+    // device does not take with the usage.
+    virtual Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                 uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) = 0;
+    // Pixel samplers 0 to 15, vertex samplers from VERTEX_SAMPLER_0; null
+    // clears the sampler.
+    virtual Result SetTexture(uint32_t sampler, ITexture* texture) = 0;
 };
 
 // Window styles.
@@ -308,6 +493,14 @@ public:
     virtual Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) = 0;
     virtual Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                      uint32_t checkFormat) = 0;
+    // Whether a texture of the format can be made with the usage (0, or one
+    // of render target, depth stencil and the two queries): RESULT_OK or
+    // RESULT_NOT_AVAILABLE.
+    virtual Result CheckTextureFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                      uint32_t format) = 0;
+    // Whether a render target of the format can be drawn with the depth format.
+    virtual Result CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                          uint32_t renderTargetFormat, uint32_t depthFormat) = 0;
     virtual Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
                                               uint32_t windowed, uint32_t samples, uint32_t* qualityLevels) = 0;
     virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, uint32_t window, uint32_t flags,

@@ -539,12 +539,56 @@ public:
         *query = new CGlQuery;
         return RESULT_OK;
     }
+    Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) override {
+        MakeCurrent();
+        return GlCreateDeclaration(this, elements, declaration);
+    }
+    Result SetVertexDeclaration(IVertexDeclaration* declaration) override {
+        MakeCurrent();
+        GlBindDeclaration(declaration, m_vao);
+        return RESULT_OK;
+    }
+    Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) override {
+        MakeCurrent();
+        return GlCreateBuffer(this, {kind, size, usage, pool}, buffer);
+    }
+    // The draw binds the streams' attribute pointers and the indices.
+    Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) override {
+        if (stream >= MAX_STREAMS)
+            return RESULT_INVALID_CALL;
+        m_streams[stream] = {buffer, offset, stride};
+        return RESULT_OK;
+    }
+    Result SetIndices(IBuffer* buffer) override {
+        m_indices = buffer;
+        return RESULT_OK;
+    }
+    Result EvictManagedResources() override { return RESULT_OK; }
+    Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                         uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) override {
+        MakeCurrent();
+        return GlCreateTexture(this, {type, format, width, height, depth, levels, usage, pool}, texture);
+    }
+    Result SetTexture(uint32_t sampler, ITexture* texture) override {
+        if (sampler >= MAX_PIXEL_SAMPLERS &&
+            (sampler < VERTEX_SAMPLER_0 || sampler >= VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS))
+            return RESULT_INVALID_CALL;
+        MakeCurrent();
+        GlBindTexture(sampler, texture);
+        return RESULT_OK;
+    }
 
-private:
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)
             SDL_GL_MakeCurrent(m_window, m_context);
     }
+
+private:
+    struct Stream {
+        IBuffer* buffer;
+        uint32_t offset;
+        uint32_t stride;
+    };
     void AttachDepth(bool attach) {
         const GLuint rb = attach ? m_depth : 0;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
@@ -579,8 +623,18 @@ private:
     GammaRamp m_gamma = {};
     Material m_material = {};
     float m_clipPlanes[GL_MAX_CLIP_PLANES_USED][4] = {};
+    Stream m_streams[MAX_STREAMS] = {};
+    IBuffer* m_indices = nullptr;
     CPacer m_pacer;
 };
+
+}  // namespace
+
+void GlMakeCurrent(IDevice* device) {
+    static_cast<CGlDevice*>(device)->MakeCurrent();
+}
+
+namespace {
 
 class CGlDirect final : public TCounted<IDirect> {
 public:
@@ -655,6 +709,21 @@ public:
         if (checkFormat == FORMAT_CHECK_ATOC || checkFormat == FORMAT_CHECK_INST)
             return RESULT_OK;
         return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckTextureFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t usage, uint32_t format) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+        return TextureFormatSupported(usage, format, s3tc) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDepthStencilMatch(uint32_t adapter, uint32_t, uint32_t, uint32_t renderTargetFormat,
+                                  uint32_t depthFormat) override {
+        if (adapter)
+            return RESULT_INVALID_CALL;
+        return TextureFormatSupported(USAGE_RENDER_TARGET, renderTargetFormat, false) &&
+                       (depthFormat == FORMAT_D24S8 || depthFormat == FORMAT_D16)
+                   ? RESULT_OK
+                   : RESULT_NOT_AVAILABLE;
     }
     Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
                                       uint32_t* qualityLevels) override {

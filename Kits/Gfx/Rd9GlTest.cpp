@@ -126,3 +126,132 @@ TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rd9GlTest, ADeclarationIsAVertexArrayWithItsAttributesAtTheirLocations) {
+    const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+                                           {0, 12, rd9::DECLTYPE_D3DCOLOR, 0, rd9::DECLUSAGE_COLOR, 0},
+                                           {0, 16, rd9::DECLTYPE_FLOAT16_2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+                                           {1, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 1},
+                                           rd9::DECL_END};
+    rd9::IVertexDeclaration* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), rd9::RESULT_OK);
+    GLint vao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_NE(vao, 0);
+    const struct {
+        GLuint location;
+        GLint enabled, divisor;
+    } expected[] = {{0, 1, 0}, {4, 1, 0}, {8, 1, 0}, {9, 1, 1}, {3, 0, 0}};
+    for (const auto& e : expected) {
+        GLint enabled = -1, divisor = -1;
+        glGetVertexAttribiv(e.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(e.location, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        EXPECT_EQ(e.enabled, enabled) << e.location;
+        EXPECT_EQ(e.divisor, divisor) << e.location;
+    }
+    ASSERT_EQ(m_device->SetVertexDeclaration(nullptr), rd9::RESULT_OK);
+    GLint back = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &back);
+    EXPECT_NE(back, vao);
+    declaration->Release();
+    const rd9::VertexElement bad[] = {{3, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0}, rd9::DECL_END};
+    EXPECT_EQ(m_device->CreateVertexDeclaration(bad, &declaration), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(declaration, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// What a lock writes reaches the GL buffer at its unlock, also after a
+// discarding lock; system memory has no GL buffer.
+TEST_F(Rd9GlTest, UnlockedRangesReachTheBuffer) {
+    rd9::IBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, 64, rd9::USAGE_DYNAMIC | rd9::USAGE_WRITE_ONLY,
+                                     rd9::POOL_DEFAULT, &buffer),
+              rd9::RESULT_OK);
+    void* data;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, rd9::LOCK_DISCARD), rd9::RESULT_OK);
+    for (uint32_t i = 0; i < 64; ++i)
+        static_cast<uint8_t*>(data)[i] = static_cast<uint8_t>(i);
+    ASSERT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    ASSERT_EQ(buffer->Lock(16, 4, &data, rd9::LOCK_NO_OVERWRITE), rd9::RESULT_OK);
+    static_cast<uint8_t*>(data)[0] = 0xEE;
+    ASSERT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    GLint bound = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &bound);
+    ASSERT_NE(bound, 0);
+    uint8_t read[64] = {};
+    glGetBufferSubData(GL_COPY_WRITE_BUFFER, 0, 64, read);
+    EXPECT_EQ(read[15], 15);
+    EXPECT_EQ(read[16], 0xEE);
+    EXPECT_EQ(read[63], 63);
+    buffer->Release();
+
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, 8, 0, rd9::POOL_SYSTEM_MEMORY, &buffer), rd9::RESULT_OK);
+    ASSERT_EQ(buffer->Lock(0, 8, &data, 0), rd9::RESULT_OK);
+    EXPECT_EQ(buffer->Unlock(), rd9::RESULT_OK);
+    buffer->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// What a level's lock wrote is the GL level after the unlock; luminance
+// reads through its swizzle; a format the device does not take is refused.
+TEST_F(Rd9GlTest, TextureLevelsReachOpenGL) {
+    rd9::ITexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 8, 4, 1, 0, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                      &texture),
+              rd9::RESULT_OK);
+    rd9::TextureDesc desc;
+    texture->GetDesc(&desc);
+    EXPECT_EQ(desc.levels, 4u);
+    rd9::LockedBox box;
+    ASSERT_EQ(texture->LockLevel(0, 1, &box), rd9::RESULT_OK);
+    EXPECT_EQ(box.rowPitch, 16);
+    for (uint32_t i = 0; i < 8; ++i)
+        static_cast<uint32_t*>(box.bits)[i] = 0xFF102030u + i;
+    EXPECT_EQ(texture->LockLevel(0, 1, &box), rd9::RESULT_INVALID_CALL);
+    ASSERT_EQ(texture->UnlockLevel(0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(3, texture), rd9::RESULT_OK);
+    glActiveTexture(GL_TEXTURE3);
+    uint32_t read[8] = {};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(read[0], 0xFF102030u);
+    EXPECT_EQ(read[7], 0xFF102037u);
+    texture->Release();
+
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_CUBE, 4, 4, 1, 1, 0, rd9::FORMAT_L8, rd9::POOL_MANAGED, &texture),
+              rd9::RESULT_OK);
+    ASSERT_EQ(texture->LockLevel(5, 0, &box), rd9::RESULT_OK);
+    static_cast<uint8_t*>(box.bits)[0] = 0x80;
+    ASSERT_EQ(texture->UnlockLevel(5, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(rd9::VERTEX_SAMPLER_0, texture), rd9::RESULT_OK);
+    glActiveTexture(GL_TEXTURE16);
+    GLint swizzle[4] = {};
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    uint8_t texel[16] = {};
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RED, GL_UNSIGNED_BYTE, texel);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(swizzle[1], GL_RED);
+    EXPECT_EQ(swizzle[3], GL_ONE);
+    EXPECT_EQ(texel[0], 0x80);
+    texture->Release();
+
+    EXPECT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, rd9::USAGE_RENDER_TARGET, rd9::FORMAT_L8,
+                                      rd9::POOL_DEFAULT, &texture),
+              rd9::RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(texture, nullptr);
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 64, 64, 1, 1, rd9::USAGE_DEPTH_STENCIL, rd9::FORMAT_D24X8,
+                                      rd9::POOL_DEFAULT, &texture),
+              rd9::RESULT_OK);
+    EXPECT_EQ(texture->LockLevel(0, 0, &box), rd9::RESULT_INVALID_CALL);
+    texture->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Atomic.h"
 #include "Kits/Gfx/Rd9.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace rd9 {
@@ -89,5 +90,84 @@ inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format,
     *surface = new CSurface(CSurface::PLAIN, format, width, height);
     return RESULT_OK;
 }
+
+// The OpenGL back end's capability table of texture formats by usage
+// (s3tc: the driver has the DXT extension).
+bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
+
+// The bytes of a declaration type, 0 for an unknown one.
+uint32_t DeclTypeSize(uint32_t type);
+
+// A vertex declaration of a back end: its elements (the end dropped).
+template <typename Base = IVertexDeclaration>
+class TDeclaration : public TCounted<Base> {
+public:
+    TDeclaration(const VertexElement* elements, uint32_t count) : m_elements(elements, elements + count) {}
+    uint32_t GetElements(const VertexElement** elements) override {
+        *elements = m_elements.data();
+        return static_cast<uint32_t>(m_elements.size());
+    }
+
+    std::vector<VertexElement> m_elements;
+};
+
+// A buffer kept in memory; a back end uploads each unlocked range.
+class CShadowBuffer : public TCounted<IBuffer> {
+public:
+    CShadowBuffer(const BufferDesc& desc) : m_desc(desc), m_bytes(desc.size) {}
+    void GetDesc(BufferDesc* desc) override { *desc = m_desc; }
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
+    Result Unlock() override;
+    const uint8_t* Bytes() const { return m_bytes.data(); }
+
+protected:
+    virtual void Upload(uint32_t offset, uint32_t size, uint32_t flags) = 0;
+
+    BufferDesc m_desc;
+    std::vector<uint8_t> m_bytes;
+    bool m_locked = false;
+    uint32_t m_lockOffset = 0;
+    uint32_t m_lockSize = 0;
+    uint32_t m_lockFlags = 0;
+};
+
+// A texture kept in memory, level by level (cube faces one after another);
+// a back end uploads each unlocked level.
+class CShadowTexture : public TCounted<ITexture> {
+public:
+    explicit CShadowTexture(const TextureDesc& desc);
+    void GetDesc(TextureDesc* desc) override { *desc = m_desc; }
+    Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) override;
+    Result UnlockLevel(uint32_t face, uint32_t level) override;
+    // The full chain's length for a size.
+    static uint32_t FullChain(uint32_t width, uint32_t height, uint32_t depth);
+    uint32_t LevelWidth(uint32_t level) const { return std::max(m_desc.width >> level, 1u); }
+    uint32_t LevelHeight(uint32_t level) const { return std::max(m_desc.height >> level, 1u); }
+    uint32_t LevelDepth(uint32_t level) const { return std::max(m_desc.depth >> level, 1u); }
+    uint32_t LevelBytes(uint32_t level) const;
+    const uint8_t* LevelData(uint32_t face, uint32_t level) const { return m_bytes.data() + Offset(face, level); }
+
+protected:
+    virtual void Upload(uint32_t face, uint32_t level) = 0;
+    size_t Offset(uint32_t face, uint32_t level) const;
+
+    TextureDesc m_desc;
+    std::vector<size_t> m_levelOffsets;  // per level, of face 0
+    size_t m_faceBytes = 0;
+    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_locked;  // per face and level
+};
+
+// The OpenGL back end's vertex input (Rd9GlVertex.cpp), called with the
+// device's context current. Declarations and buffers hold a reference to
+// their device, so that its context outlives their GL objects.
+void GlMakeCurrent(IDevice* device);
+Result GlCreateDeclaration(IDevice* device, const VertexElement* elements, IVertexDeclaration** declaration);
+// Binds a declaration's vertex array (null: the device's own, vao).
+void GlBindDeclaration(IVertexDeclaration* declaration, unsigned vao);
+Result GlCreateBuffer(IDevice* device, const BufferDesc& desc, IBuffer** buffer);
+Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** texture);
+// Binds a texture to a sampler's texture unit (null: none).
+void GlBindTexture(uint32_t sampler, ITexture* texture);
 
 }  // namespace rd9

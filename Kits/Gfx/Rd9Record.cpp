@@ -46,6 +46,30 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
 
 class CRecordWindow;
 class CRecordDevice;
+
+// A texture in memory; its creation is logged by the device, its release here.
+class CRecordTexture final : public CShadowTexture {
+public:
+    using CShadowTexture::CShadowTexture;
+    ~CRecordTexture() override { Log("Texture.Release(%p)", static_cast<void*>(this)); }
+
+private:
+    void Upload(uint32_t, uint32_t) override {}
+};
+
+// A buffer in memory; each lock and its release are logged.
+class CRecordBuffer final : public CShadowBuffer {
+public:
+    using CShadowBuffer::CShadowBuffer;
+    ~CRecordBuffer() override { Log("Buffer.Release(%p)", static_cast<void*>(this)); }
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+        Log("Buffer.Lock(%p, %u, %u, 0x%x)", static_cast<void*>(this), offset, size, flags);
+        return CShadowBuffer::Lock(offset, size, data, flags);
+    }
+
+private:
+    void Upload(uint32_t, uint32_t, uint32_t) override {}
+};
 CRecordWindow* s_window;
 CRecordDevice* s_device;
 uint32_t s_nextWindowId = 1000;
@@ -330,6 +354,76 @@ public:
         *query = new CRecordQuery(this);
         return RESULT_OK;
     }
+    Result CreateVertexDeclaration(const VertexElement* elements, IVertexDeclaration** declaration) override {
+        *declaration = nullptr;
+        const uint32_t count = DeclarationCount(elements);
+        std::string text;
+        for (uint32_t i = 0; i < count; ++i) {
+            char e[32];
+            snprintf(e, sizeof(e), "%s%u:%u:%u:%u:%u", i ? " " : "", elements[i].stream, elements[i].offset,
+                     elements[i].type, elements[i].usage, elements[i].usageIndex);
+            text += e;
+        }
+        Log("CreateVertexDeclaration(%s)", count ? text.c_str() : "invalid");
+        if (!count || Script().failDeclarations) {
+            if (count)
+                --Script().failDeclarations;
+            return RESULT_INVALID_CALL;
+        }
+        *declaration = new TDeclaration<>(elements, count);
+        return RESULT_OK;
+    }
+    Result SetVertexDeclaration(IVertexDeclaration* declaration) override {
+        Log("SetVertexDeclaration(%p)", static_cast<void*>(declaration));
+        return RESULT_OK;
+    }
+    Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) override {
+        Log("CreateBuffer(%s, %u, 0x%x, %u)", kind == BUFFER_INDEX16 ? "index16" : "vertex", size, usage, pool);
+        *buffer = nullptr;
+        if (!size || kind > BUFFER_INDEX16)
+            return RESULT_INVALID_CALL;
+        if (pool != POOL_SYSTEM_MEMORY && Script().failBuffers) {
+            --Script().failBuffers;
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *buffer = new CRecordBuffer({kind, size, usage, pool});
+        return RESULT_OK;
+    }
+    Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) override {
+        Log("SetStreamSource(%u, %p, %u, %u)", stream, static_cast<void*>(buffer), offset, stride);
+        return stream < MAX_STREAMS ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetIndices(IBuffer* buffer) override {
+        Log("SetIndices(%p)", static_cast<void*>(buffer));
+        return RESULT_OK;
+    }
+    Result EvictManagedResources() override {
+        Log("EvictManagedResources()");
+        return RESULT_OK;
+    }
+    Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                         uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) override {
+        Log("CreateTexture(%u, %ux%ux%u, %u levels, 0x%x, %s, %u)", type, width, height, depth, levels, usage,
+            FormatName(format), pool);
+        *texture = nullptr;
+        if (!width || !height || type > TEXTURE_CUBE || (type == TEXTURE_VOLUME && !depth))
+            return RESULT_INVALID_CALL;
+        const uint32_t kind = usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
+        const bool yes = Script().textureFormat ? Script().textureFormat(kind, format) != 0
+                                                : TextureFormatSupported(kind, format, true);
+        if (!yes)
+            return RESULT_NOT_AVAILABLE;
+        if (Script().failTextures) {
+            --Script().failTextures;
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *texture = new CRecordTexture({type, format, width, height, depth, levels, usage, pool});
+        return RESULT_OK;
+    }
+    Result SetTexture(uint32_t sampler, ITexture* texture) override {
+        Log("SetTexture(%u, %p)", sampler, static_cast<void*>(texture));
+        return RESULT_OK;
+    }
 
     static std::string Describe(const PresentParameters& p) {
         char text[256];
@@ -436,6 +530,22 @@ public:
         if (checkFormat == FORMAT_CHECK_INST)
             return a.formatInst ? RESULT_OK : RESULT_NOT_AVAILABLE;
         return FormatBits(checkFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckTextureFormat(uint32_t adapter, uint32_t, uint32_t, uint32_t usage, uint32_t format) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        const bool yes = Script().textureFormat ? Script().textureFormat(usage, format) != 0
+                                                : TextureFormatSupported(usage, format, true);
+        return yes ? RESULT_OK : RESULT_NOT_AVAILABLE;
+    }
+    Result CheckDepthStencilMatch(uint32_t adapter, uint32_t, uint32_t, uint32_t renderTargetFormat,
+                                  uint32_t depthFormat) override {
+        if (adapter >= GetAdapterCount())
+            return RESULT_INVALID_CALL;
+        if (Script().depthMatch)
+            return Script().depthMatch(renderTargetFormat, depthFormat) ? RESULT_OK : RESULT_NOT_AVAILABLE;
+        return TextureFormatSupported(USAGE_RENDER_TARGET, renderTargetFormat, true) ? RESULT_OK
+                                                                                     : RESULT_NOT_AVAILABLE;
     }
     Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t, uint32_t, uint32_t, uint32_t samples,
                                       uint32_t* qualityLevels) override {

@@ -52,6 +52,16 @@ struct RecordScript {
     // lost for lostChecks tests, then not reset until a reset.
     uint32_t lostChecks = 0;
     std::deque<RecordQueryAnswer> queryAnswers;
+    // Valid declarations and device-memory buffers that fail (out of
+    // video memory) before the next one succeeds.
+    uint32_t failDeclarations = 0;
+    // Texture format checks (usage, format: non-zero when supported) and
+    // render-target and depth matches; null answers like the OpenGL back
+    // end with the DXT extension.
+    int (*textureFormat)(uint32_t usage, uint32_t format) = nullptr;
+    int (*depthMatch)(uint32_t renderTargetFormat, uint32_t depthFormat) = nullptr;
+    uint32_t failBuffers = 0;
+    uint32_t failTextures = 0;
     uint32_t refreshRate = 0;
     bool pace = true;
     // Every log line is also handed here.

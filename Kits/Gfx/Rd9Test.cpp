@@ -231,3 +231,52 @@ TEST_F(Rd9RecordTest, WindowsPassMessagesToTheirProcedureAndDestroyLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rd9, DeclarationsAreCheckedBeforeADeviceTakesThem) {
+    using rd9::VertexElement;
+    const VertexElement good[] = {{0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+                                  {0, 12, rd9::DECLTYPE_D3DCOLOR, 0, rd9::DECLUSAGE_COLOR, 0},
+                                  {1, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 7},
+                                  rd9::DECL_END};
+    EXPECT_EQ(3u, rd9::DeclarationCount(good));
+    const VertexElement twice[] = {{0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_NORMAL, 0},
+                                   {0, 12, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_NORMAL, 0},
+                                   rd9::DECL_END};
+    const VertexElement noLocation[] = {{0, 0, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 8}, rd9::DECL_END};
+    const VertexElement stream2[] = {{2, 0, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 0}, rd9::DECL_END};
+    const VertexElement badType[] = {{0, 0, 9, 0, rd9::DECLUSAGE_POSITION, 0}, rd9::DECL_END};
+    for (const VertexElement* list : {twice, noLocation, stream2, badType})
+        EXPECT_EQ(0u, rd9::DeclarationCount(list));
+    VertexElement endless[rd9::MAX_DECL_ELEMENTS + 1];
+    for (uint32_t i = 0; i <= rd9::MAX_DECL_ELEMENTS; ++i)
+        endless[i] = {0, 0, rd9::DECLTYPE_FLOAT1, 0, rd9::DECLUSAGE_POSITION, 0};
+    endless[rd9::MAX_DECL_ELEMENTS] = rd9::DECL_END;
+    EXPECT_EQ(0u, rd9::DeclarationCount(endless));
+}
+
+}  // namespace
+
+TEST_F(Rd9RecordTest, BuffersLockWithinTheirBytesAndFailAsScripted) {
+    MakeDevice(64, 32);
+    rd9::IBuffer* buffer = nullptr;
+    ASSERT_EQ(rd9::RESULT_OK, m_device->CreateBuffer(rd9::BUFFER_VERTEX, 100, rd9::USAGE_DYNAMIC,
+                                                     rd9::POOL_DEFAULT, &buffer));
+    void* data;
+    EXPECT_EQ(rd9::RESULT_INVALID_CALL, buffer->Lock(90, 11, &data, 0));
+    EXPECT_EQ(nullptr, data);
+    ASSERT_EQ(rd9::RESULT_OK, buffer->Lock(90, 0, &data, rd9::LOCK_DISCARD));
+    EXPECT_EQ(rd9::RESULT_INVALID_CALL, buffer->Lock(0, 4, &data, 0));
+    EXPECT_EQ(rd9::RESULT_OK, buffer->Unlock());
+    EXPECT_EQ(rd9::RESULT_INVALID_CALL, buffer->Unlock());
+    buffer->Release();
+    EXPECT_EQ(1u, rd9::RecordLines("Buffer.Release(").size());
+
+    rd9::RecordGetScript().failBuffers = 1;
+    EXPECT_EQ(rd9::RESULT_OUT_OF_VIDEO_MEMORY,
+              m_device->CreateBuffer(rd9::BUFFER_INDEX16, 64, 0, rd9::POOL_DEFAULT, &buffer));
+    EXPECT_EQ(nullptr, buffer);
+    ASSERT_EQ(rd9::RESULT_OK, m_device->CreateBuffer(rd9::BUFFER_INDEX16, 64, 0, rd9::POOL_DEFAULT, &buffer));
+    buffer->Release();
+}

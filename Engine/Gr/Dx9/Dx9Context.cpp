@@ -13,7 +13,9 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
@@ -81,7 +83,12 @@ void ReleaseResources(Dx9Context* context, bool full) {
         context->devWindow->SetCursor(nullptr, 0, 0);
     Dx9ReleaseQueries();
     ReleaseSurface(&context->readBack);
+    Dx9ResetCurrentFvf(context);
+    Dx9BufferDestroyAll(context);
+    Dx9TexReleaseDefaultPool(context);
     if (full) {
+        Dx9TexDestroyAll(context);
+        Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;
@@ -454,6 +461,7 @@ bool MakeOrReset(Dx9Context* context) {
         material.diffuse[i] = material.ambient[i] = 1.0f;
     device->SetMaterial(material);
     SetGamma(context);
+    Dx9TexRestore(context);
     PublishCaps(context);
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
@@ -625,6 +633,7 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     GrPerfCounterAdd(33, context->textureBytes);
     GrPerfCounterAdd(52, context->frameTextureBytes);
     GrPerfCounterAdd(53, frameBytes + context->frameTextureBytes);
+    Dx9BufferFrameEnd(context);
     DropCachedSurfaces(context);
     if (!cmd.value && !context->devLost) {
         if (context->device->Present() == rd9::RESULT_DEVICE_LOST)
@@ -798,9 +807,11 @@ uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {
         return missing;
     if (context->devLost)
         return GR_RESULT_OK;
-    // Until device textures exist, nothing is bound, so unbinding is done;
-    // binding one is the device textures' work.
-    return cmd.texture.Get<void>() ? GR_RESULT_NOT_EXECUTED : GR_RESULT_OK;
+    const bool vertex = cmd.type == GR_CMD_SET_VERTEX_TEXTURE;
+    if (cmd.stage >= (vertex ? 2u : 7u))
+        return GR_RESULT_INVALID;
+    Dx9TexBindSlot(context, vertex, cmd.stage, cmd.texture.Get<Dx9Texture>());
+    return GR_RESULT_OK;
 }
 
 uint32_t Dx9GetDisplayFormat() {

@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
@@ -310,11 +311,17 @@ void Dx9ShaderDataCreateHook(const void* platformData) {
 uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
     switch (cmd.kind) {
         case DDI_ID_GEOSET:
+            if (s_dxContext)
+                Dx9BufferFreeGeosetIndices(s_dxContext, cmd.id);
+            return GR_RESULT_OK;
         case DDI_ID_BUFFER:
+            if (s_dxContext)
+                Dx9BufferFreeGeosetVertices(s_dxContext, cmd.id);
+            return GR_RESULT_OK;
         case DDI_ID_PERF_GRAPH:
         case DDI_ID_SHADER:
-            // The buffers, HUD graphs and shader binaries made for ids come
-            // with their parts; none is made yet, so none is left to free.
+            // The HUD graphs and shader binaries made for ids come with their
+            // parts; none is made yet, so none is left to free.
             return GR_RESULT_OK;
         case DDI_ID_TEXTURE: AssertFail("0", __FILE__, __LINE__); return GR_RESULT_INVALID;
         default: AssertFail("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__); return GR_RESULT_INVALID;

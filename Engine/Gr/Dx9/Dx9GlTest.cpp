@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 
@@ -69,6 +70,37 @@ TEST_F(Dx9GlTest, TheViewportReachesOpenGLFromTheBottomLeft) {
     EXPECT_EQ(pixels[0 * 800 + 200] | 0xFF000000u, 0xFF00FF00u);
     EXPECT_EQ(pixels[299 * 800 + 599] | 0xFF000000u, 0xFF00FF00u);
     EXPECT_EQ(pixels[300 * 800 + 200] | 0xFF000000u, 0xFF000000u);
+}
+
+// A skinned, framed format on OpenGL: blend weights and indices, three
+// frame words and two sets at their locations; the declaration goes with
+// the device.
+TEST_F(Dx9GlTest, ADeclaredFormatEnablesItsAttributes) {
+    ASSERT_EQ(Dx9FvfSetVertexFormat(s_dxContext, Dx9FvfFromGrFvf(0x387)), rd9::RESULT_OK);
+    for (GLuint location : {0u, 1u, 2u, 3u, 6u, 7u, 8u, 9u}) {
+        GLint enabled = 0;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 1) << location;
+    }
+    GLint colour = -1;
+    glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &colour);
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(Dx9FvfDeclarationCount(s_dxContext), 1u);
+}
+
+// The OpenGL capability table: float render targets, a depth texture to
+// sample, shadow maps.
+TEST_F(Dx9GlTest, TextureFormatsOfTheOpenGLDevice) {
+    Dx9TexFormats formats;
+    ASSERT_TRUE(Dx9TexDetectFormats(s_dxContext, rd9::FORMAT_X8R8G8B8, rd9::FORMAT_D24S8, &formats));
+    EXPECT_TRUE(formats.renderTargets & 1u << GR_FORMAT_ARGB_16161616F);
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_3DC);
+    EXPECT_EQ(formats.depthTexture, static_cast<uint32_t>(rd9::FORMAT_INTZ));
+    const uint32_t caps = s_dxContext->desc.devCaps;
+    EXPECT_TRUE(caps & GR_DEVCAP_SHADOWMAP);
+    EXPECT_TRUE(caps & GR_DEVCAP_BLEND_FLOAT16);
+    EXPECT_EQ(Dx9TexChooseFormat(formats, GR_FORMAT_RGB_888, DDI_TEXTURE_RENDER_TARGET),
+              static_cast<uint32_t>(GR_FORMAT_ARGB_8888));
 }
 
 }  // namespace

@@ -134,6 +134,10 @@ struct GrDdiWind {
     float strength;
 };
 
+struct Dx9FvfCache;
+struct Dx9BufferAllocator;
+struct Dx9TexState;
+
 struct Dx9Context {
     Dx9DeviceDesc desc;
     bool depthDisabled;
@@ -193,6 +197,12 @@ struct Dx9Context {
     GrDdiWind effectWind[DX9_WINDS];
     float debugMatrix[4][4];
     float uiTransform[4][4];
+    // The declarations by device vertex-format code, and the current code
+    // (0: none set since the last state reset).
+    Dx9FvfCache* fvfCache;
+    uint32_t currentFvf;
+    Dx9BufferAllocator* bufferAllocator;
+    Dx9TexState* texState;
 };
 
 extern Dx9Context* s_dxContext;
@@ -242,6 +252,43 @@ float Dx9TimeValue(uint64_t fileTime);
 // The crash-report text of the device.
 void Dx9FormatDeviceInfo(const Dx9DeviceDesc& desc, const rd9::AdapterIdentifier& id, uint32_t videoMemory,
                          wchar* text, uint32_t chars);
+
+//============================================================================
+// Device vertex formats and declarations
+//============================================================================
+
+constexpr uint32_t D3DFVF_XYZ = 0x0002;
+constexpr uint32_t D3DFVF_XYZB1 = 0x0006;
+constexpr uint32_t D3DFVF_POSITION_MASK = 0x400E;
+constexpr uint32_t D3DFVF_NORMAL = 0x0010;
+constexpr uint32_t D3DFVF_DIFFUSE = 0x0040;
+constexpr uint32_t D3DFVF_TEXCOUNT_MASK = 0x0F00;
+constexpr uint32_t D3DFVF_TEXCOUNT_SHIFT = 8;
+constexpr uint32_t D3DFVF_LASTBETA_D3DCOLOR = 0x8000;
+constexpr uint32_t D3DFVF_TANGENT = 0x10000;
+constexpr uint32_t D3DFVF_BITANGENT = 0x20000;
+constexpr uint32_t D3DFVF_TANGENT_FRAME = 0x40000;
+constexpr uint32_t D3DFVF_WEIGHTS4 = 0x80000;
+constexpr uint32_t D3DFVF_INSTANCE_MATRIX = 0x200000;
+constexpr uint32_t D3DFVF_INSTANCE_COLOR = 0x400000;
+constexpr uint32_t D3DFVF_TEXCOUNT_F16_SHIFT = 24;
+
+// The device code of a vertex-format word; 0 with an Error line for a word
+// no declaration can describe (compressed fields, bits 24, 25, 27 or the
+// 11-11-10 frame, a group without a position, float and half sets
+// together, a frame beside a normal, tangent or bitangent).
+uint32_t Dx9FvfFromGrFvf(uint32_t grfvf);
+// The elements of a code's declaration, the end included; returns their
+// count (at most rd9::MAX_DECL_ELEMENTS).
+uint32_t Dx9FvfBuildElements(uint32_t code, rd9::VertexElement* elements);
+rd9::IVertexDeclaration* Dx9FvfCreateDeclaration(Dx9Context* context, uint32_t code);
+// Makes a code's declaration current, creating and caching it on first
+// use; a declaration the device refuses is not cached and leaves the
+// device's as it was (RESULT_OK).
+rd9::Result Dx9FvfSetVertexFormat(Dx9Context* context, uint32_t code);
+uint32_t Dx9FvfDeclarationCount(const Dx9Context* context);
+void Dx9FvfDestroyDeclarations(Dx9Context* context);
+void Dx9ResetCurrentFvf(Dx9Context* context);
 
 //============================================================================
 // The device window

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Dx9BufferF : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_dxContext);
+        m_context = s_dxContext;
+        rd9::RecordClearLog();
+    }
+    void TearDown() override {
+        if (s_dxContext)
+            Dx9BufferDestroyAll(s_dxContext);
+    }
+    DxBufferAlloc* Static(uint32_t bytes, uint32_t stride = 4) {
+        return Dx9BufferAllocVertices(m_context, 0x2, stride, bytes / stride, false);
+    }
+    void Frames(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            Dx9BufferFrameEnd(m_context);
+    }
+    // The flags of the last buffer lock on the recording device.
+    static uint32_t LastLockFlags() {
+        const std::vector<std::string> lines = rd9::RecordLines("Buffer.Lock(");
+        if (lines.empty())
+            return 0xFFFFFFFFu;
+        return static_cast<uint32_t>(std::stoul(lines.back().substr(lines.back().rfind("0x")), nullptr, 16));
+    }
+
+    CGrTestDevice m_device;
+    CGrLogCapture m_log;
+    Dx9Context* m_context = nullptr;
+};
+
+TEST_F(Dx9BufferF, RequestsGoToTheSmallestPoolThatHoldsThem) {
+    DxBufferAlloc* dynamic = Dx9BufferAlloc(m_context, true, 2, 50, true);
+    ASSERT_NE(nullptr, dynamic);
+    EXPECT_EQ(7, Dx9BufferGetPool(dynamic));
+    EXPECT_EQ(262144u / 32, dynamic->size);
+    DxBufferAlloc* small = Static(100);
+    EXPECT_EQ(0, Dx9BufferGetPool(small));
+    // Exactly 32 slots fit an empty buffer of the pool.
+    DxBufferAlloc* whole = Static(2048);
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(0, Dx9BufferGetPool(whole));
+    EXPECT_EQ(0u, whole->offset);
+    EXPECT_EQ(0xFFFFFFFFu, whole->bitMask);
+    EXPECT_EQ(3u, Dx9BufferGetStats(m_context).buffers);
+    EXPECT_EQ(50u * 2 + 100 + 2048, Dx9BufferGetStats(m_context).allocatedBytes);
+    // Index and vertex allocations never share a buffer.
+    EXPECT_NE(Dx9BufferGetObject(small), Dx9BufferGetObject(Dx9BufferAlloc(m_context, true, 2, 10, false)));
+    EXPECT_EQ(nullptr, Dx9BufferAlloc(m_context, false, 12, 0, false));
+}
+
+TEST_F(Dx9BufferF, StartsArePaddedToTheStride) {
+    DxBufferAlloc* first = Static(64);
+    EXPECT_EQ(0x1u, first->bitMask);
+    // Slot 1 starts at 64; 8 more bytes reach a multiple of 12.
+    DxBufferAlloc* padded = Dx9BufferAllocVertices(m_context, 0x2, 12, 4, false);
+    ASSERT_NE(nullptr, padded);
+    EXPECT_EQ(72u, padded->offset);
+    EXPECT_EQ(0x2u, padded->bitMask);
+    uint32_t firstVertex, count;
+    Dx9BufferGetRange(padded, &firstVertex, &count);
+    EXPECT_EQ(6u, firstVertex);
+    EXPECT_EQ(4u, count);
+    // Five vertices and the pad do not fit one slot at 64: the next slot
+    // where they do is taken.
+    DxBufferAlloc* longer = Dx9BufferAllocVertices(m_context, 0x2, 12, 5, false);
+    EXPECT_EQ(132u, longer->offset);
+    EXPECT_EQ(0, longer->offset % 12);
+}
+
+TEST_F(Dx9BufferF, ALargeAllocationHasItsOwnBufferUntilItIsFreed) {
+    DxBufferAlloc* big = Static(600000);
+    ASSERT_NE(nullptr, big);
+    EXPECT_EQ(static_cast<int32_t>(BUFFER_POOL_UNPACKED), Dx9BufferGetPool(big));
+    EXPECT_EQ(600000u, big->size);
+    EXPECT_EQ(1u, rd9::RecordLines("CreateBuffer(vertex, 600000,").size());
+    EXPECT_EQ(600000u, Dx9BufferGetStats(m_context).bufferBytes);
+    Dx9BufferFree(m_context, big);
+    EXPECT_EQ(BUFFER_GUARD_FREED, big->guardValue);
+    EXPECT_EQ(1u, rd9::RecordLines("Buffer.Release(").size());
+    const Dx9BufferStats stats = Dx9BufferGetStats(m_context);
+    EXPECT_EQ(0u, stats.buffers);
+    EXPECT_EQ(0u, stats.bufferBytes);
+    EXPECT_EQ(0u, stats.allocatedBytes);
+}
+
+TEST_F(Dx9BufferF, DynamicBuffersAreDiscardedOncePerFrame) {
+    DxBufferAlloc* a = Dx9BufferAlloc(m_context, false, 16, 4, true);
+    DxBufferAlloc* b = Dx9BufferAlloc(m_context, false, 16, 4, true);
+    ASSERT_EQ(Dx9BufferGetObject(a), Dx9BufferGetObject(b));
+    ASSERT_NE(nullptr, Dx9BufferLock(m_context, a));
+    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    Dx9BufferUnlock(m_context, a);
+    ASSERT_NE(nullptr, Dx9BufferLock(m_context, b));
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    Dx9BufferUnlock(m_context, b);
+    // Dynamic allocations end with their frame.
+    Frames(1);
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    DxBufferAlloc* c = Dx9BufferAlloc(m_context, false, 16, 4, true);
+    ASSERT_NE(nullptr, Dx9BufferLock(m_context, c));
+    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    Dx9BufferUnlock(m_context, c);
+
+    DxBufferAlloc* s = Static(64);
+    ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    Dx9BufferUnlock(m_context, s);
+    m_context->desc.compatFlags |= COMPAT_NO_LOCK_HINTS;
+    ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
+    EXPECT_EQ(0u, LastLockFlags());
+    Dx9BufferUnlock(m_context, s);
+    m_context->desc.compatFlags &= ~COMPAT_NO_LOCK_HINTS;
+}
+
+TEST_F(Dx9BufferF, FreeLaterWaitsMoreThanThreeFramesAfterTheLastUse) {
+    DxBufferAlloc* a = Static(64);
+    Dx9BufferFreeLater(m_context, a);
+    Frames(4);
+    EXPECT_EQ(BUFFER_GUARD_VALUE, a->guardValue);
+    EXPECT_EQ(1u, Dx9BufferGetStats(m_context).allocations);
+    Frames(1);
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+}
+
+TEST_F(Dx9BufferF, AnAllocationUnusedFor1801FramesLosesItsBuffer) {
+    DxBufferAlloc* used = Static(64);
+    DxBufferAlloc* idle = Static(64);
+    void* data = Dx9BufferLock(m_context, idle);
+    ASSERT_NE(nullptr, data);
+    Dx9BufferUnlock(m_context, idle);
+    for (uint32_t i = 0; i < 1801; ++i) {
+        Dx9BufferTouch(m_context, used);
+        Frames(1);
+    }
+    EXPECT_EQ(0, Dx9BufferGetPool(idle));
+    Dx9BufferTouch(m_context, used);
+    Frames(1);
+    EXPECT_EQ(-1, Dx9BufferGetPool(idle));
+    EXPECT_EQ(nullptr, Dx9BufferLock(m_context, idle));
+    EXPECT_EQ(0, Dx9BufferGetPool(used));
+    // Its owner rebuilds it.
+    Dx9BufferFree(m_context, idle);
+    DxBufferAlloc* again = Static(64);
+    EXPECT_NE(nullptr, Dx9BufferLock(m_context, again));
+    Dx9BufferUnlock(m_context, again);
+    EXPECT_EQ(1u, Dx9BufferGetStats(m_context).buffers);
+}
+
+TEST_F(Dx9BufferF, StaticRequestsTakeThePlaceOfOldAllocationsWhenPoolsAreFull) {
+    DxBufferAlloc* a = Static(1000);
+    DxBufferAlloc* b = Static(1000);
+    ASSERT_EQ(Dx9BufferGetObject(a), Dx9BufferGetObject(b));
+    // Recently used allocations keep their places: a new buffer is made.
+    DxBufferAlloc* c = Static(1000);
+    EXPECT_NE(Dx9BufferGetObject(a), Dx9BufferGetObject(c));
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).buffers);
+    Dx9BufferFree(m_context, c);
+    Frames(31);
+    Dx9BufferTouch(m_context, b);
+    rd9::IBuffer* shared = Dx9BufferGetObject(a);
+    // Fill the second buffer, so that only a steal finds room.
+    DxBufferAlloc* filler = Static(2048);
+    ASSERT_NE(shared, Dx9BufferGetObject(filler));
+    DxBufferAlloc* d = Static(1000);
+    EXPECT_EQ(shared, Dx9BufferGetObject(d));
+    EXPECT_EQ(nullptr, a->buffer);
+    EXPECT_EQ(0u, d->offset);
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).buffers);
+    // Dynamic requests never steal.
+    DxBufferAlloc* e = Dx9BufferAlloc(m_context, false, 4, 250, true);
+    EXPECT_NE(shared, Dx9BufferGetObject(e));
+}
+
+TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
+    rd9::RecordGetScript().failBuffers = 1;
+    ASSERT_NE(nullptr, Static(64));
+    EXPECT_TRUE(m_log.Logged("Unable to allocate Dx9 buffer, evicting managed resources."));
+    EXPECT_EQ(1u, rd9::RecordLines("EvictManagedResources(").size());
+    Dx9BufferDestroyAll(m_context);
+    rd9::RecordClearLog();
+    rd9::RecordGetScript().failBuffers = 2;
+    ASSERT_NE(nullptr, Static(64));
+    EXPECT_TRUE(m_log.Logged("Placing buffer in system memory."));
+    const std::vector<std::string> made = rd9::RecordLines("CreateBuffer(");
+    ASSERT_EQ(3u, made.size());
+    EXPECT_NE(std::string::npos, made[2].find(", 2)"));
+}
+
+TEST_F(Dx9BufferF, BuffersAboveSixtyFourMegabytesAreTrimmedOnePerFrame) {
+    std::vector<DxBufferAlloc*> allocs;
+    for (uint32_t i = 0; i < 129; ++i)
+        allocs.push_back(Static(300000));
+    EXPECT_EQ(129u * 524288, Dx9BufferGetStats(m_context).bufferBytes);
+    for (DxBufferAlloc* a : allocs)
+        Dx9BufferFree(m_context, a);
+    Frames(31);
+    EXPECT_EQ(129u, Dx9BufferGetStats(m_context).buffers);
+    Frames(1);
+    EXPECT_EQ(128u, Dx9BufferGetStats(m_context).buffers);
+    Frames(1);
+    EXPECT_EQ(128u, Dx9BufferGetStats(m_context).buffers);  // at 64 MB exactly: no more
+}
+
+TEST_F(Dx9BufferF, ADeviceResetReleasesEveryBuffer) {
+    Static(64);
+    Dx9InstanceStreamInit(m_context);
+    EXPECT_EQ(1u, Dx9BufferGetStats(m_context).buffers);
+    Dx9RequestReset(m_context);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 320);
+    ASSERT_EQ(1, GrFlushState());
+    EXPECT_EQ(nullptr, m_context->bufferAllocator);
+    EXPECT_EQ(2u, rd9::RecordLines("Buffer.Release(").size());
+}
+
+TEST_F(Dx9BufferF, TheInstanceStreamGrowsAndKeepsItsBytes) {
+    void* data;
+    uint32_t offset = 7;
+    ASSERT_TRUE(Dx9InstanceStreamAppend(m_context, 1000, &data, &offset));
+    EXPECT_EQ(0u, offset);
+    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    std::memset(data, 0xAB, 1000);
+    ASSERT_TRUE(Dx9InstanceStreamAppend(m_context, 16, &data, &offset));
+    EXPECT_EQ(1000u, offset);
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    Dx9InstanceStreamUnlock(m_context);
+    rd9::IBuffer* before = Dx9InstanceStreamGetBuffer(m_context);
+    ASSERT_TRUE(Dx9InstanceStreamAppend(m_context, 600000, &data, &offset));
+    EXPECT_EQ(1016u, offset);
+    Dx9InstanceStreamUnlock(m_context);
+    rd9::IBuffer* after = Dx9InstanceStreamGetBuffer(m_context);
+    EXPECT_NE(before, after);
+    rd9::BufferDesc desc;
+    after->GetDesc(&desc);
+    EXPECT_EQ(2u << 20, desc.size);
+    void* read;
+    ASSERT_EQ(rd9::RESULT_OK, after->Lock(0, 1000, &read, rd9::LOCK_READ_ONLY));
+    EXPECT_EQ(0xAB, static_cast<uint8_t*>(read)[999]);
+    after->Unlock();
+    Frames(1);
+    ASSERT_TRUE(Dx9InstanceStreamAppend(m_context, 8, &data, &offset));
+    EXPECT_EQ(0u, offset);
+    Dx9InstanceStreamUnlock(m_context);
+}
+
+TEST_F(Dx9BufferF, StreamsAndIndicesAreBoundOnlyWhenTheyChange) {
+    DxBufferAlloc* v = Static(64, 16);
+    DxBufferAlloc* i = Dx9BufferAlloc(m_context, true, 2, 6, false);
+    Dx9StreamState state = {};
+    Dx9BufferSetStream(m_context, &state, v);
+    Dx9BufferSetStream(m_context, &state, v);
+    Dx9BufferSetIndices(m_context, &state, i);
+    Dx9BufferSetIndices(m_context, &state, i);
+    EXPECT_EQ(1u, rd9::RecordLines("SetStreamSource(0,").size());
+    EXPECT_EQ(1u, rd9::RecordLines("SetIndices(").size());
+    EXPECT_EQ(16u, state.stride0);
+}
+
+// A geoset's device data is made once and kept while its format still
+// serves the shader; a freed id lets it go.
+TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
+    const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    CIGrGeoset* geoset = GrGeosetCreate(4, GR_FVF_POSITION, positions, 6, indices, 66);
+    ASSERT_NE(nullptr, geoset);
+    uint32_t geosetId, vertexBufferId;
+    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    Dx9GeosetOutput out;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
+    EXPECT_FALSE(out.blended);
+    EXPECT_EQ(6u, out.indexCount);
+    void* data = Dx9BufferLock(m_context, out.vertices);
+    ASSERT_NE(nullptr, data);
+    float vertex[6];
+    std::memcpy(vertex, static_cast<uint8_t*>(data) + 3 * 24, sizeof(vertex));
+    Dx9BufferUnlock(m_context, out.vertices);
+    EXPECT_EQ(1.0f, vertex[1]);
+    EXPECT_EQ(1.0f, vertex[3]);  // the default normal
+    uint16_t copied[6];
+    std::memcpy(copied, Dx9BufferLock(m_context, out.indices), sizeof(copied));
+    Dx9BufferUnlock(m_context, out.indices);
+    EXPECT_EQ(0, std::memcmp(indices, copied, sizeof(copied)));
+
+    rd9::RecordClearLog();
+    Dx9GeosetOutput again;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &again));
+    EXPECT_EQ(out.vertices, again.vertices);
+    EXPECT_EQ(out.indices, again.indices);
+    EXPECT_TRUE(rd9::RecordLines("Buffer.Lock(").empty());
+    // A shader that also wants a colour gets new vertices; the indices stay.
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0xA00, 0, &again));
+    EXPECT_NE(out.vertices, again.vertices);
+    EXPECT_EQ(out.indices, again.indices);
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE), again.deviceFvf);
+
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    Frames(5);
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    geoset->Release();
+}
+
+TEST(Dx9BufferSort, TrianglesGoFromFarToNearWithEqualKeysInIndexOrder) {
+    const float depths[6] = {5, 1, 3, 3, 9, 0};
+    // Keys by maximum: (0,1,2) 5, (3,1,5) 3, (2,3,5) 3, (4,0,1) 9.
+    uint16_t indices[12] = {0, 1, 2, 3, 1, 5, 2, 3, 5, 4, 0, 1};
+    ASSERT_TRUE(Dx9BufferSortTriangles(indices, 4, depths, 6, DX9_SORT_MAX));
+    const uint16_t byMax[12] = {4, 0, 1, 0, 1, 2, 2, 3, 5, 3, 1, 5};
+    EXPECT_EQ(0, std::memcmp(byMax, indices, sizeof(indices)));
+    // By minimum every key but the last triangle's is 0 or 1.
+    uint16_t equal[9] = {3, 5, 1, 2, 5, 0, 1, 5, 4};
+    ASSERT_TRUE(Dx9BufferSortTriangles(equal, 3, depths, 6, DX9_SORT_MIN));
+    const uint16_t byMin[9] = {1, 5, 4, 2, 5, 0, 3, 5, 1};
+    EXPECT_EQ(0, std::memcmp(byMin, equal, sizeof(equal)));
+    // Sums, a depth that is not a number, an index past the vertices and no key.
+    const float odd[3] = {1, NAN, 2};
+    uint16_t withNan[6] = {0, 1, 2, 0, 2, 2};
+    ASSERT_TRUE(Dx9BufferSortTriangles(withNan, 2, odd, 3, DX9_SORT_SUM));
+    EXPECT_EQ(0, withNan[0]);
+    EXPECT_EQ(2, withNan[1]);
+    CGrLogCapture log;
+    uint16_t bad[6] = {0, 1, 2, 0, 1, 7};
+    EXPECT_FALSE(Dx9BufferSortTriangles(bad, 2, depths, 6, DX9_SORT_SUM));
+    EXPECT_EQ(7, bad[5]);
+    EXPECT_FALSE(Dx9BufferSortTriangles(bad, 2, depths, 6, 0));
+    EXPECT_EQ(2u, log.Errors().size());
+}
+
+TEST(Dx9BufferFvf, ShadersWidenTheFormat) {
+    const struct {
+        uint32_t fvf, needs, flags, expected;
+    } cases[] = {
+        {0x101, 0x200, 0, 0x111},
+        {0x111, 0x200, 0, 0x111},
+        {0x101, 0x800, 0, 0x109},
+        {0x181, 0x800, 0, 0x181},
+        {0x169, 0x1000, 0, 0x181},
+        {0x169, 0x1000, 0x40000000, 0x169},
+        {0x101, 0x1000, 0, 0x181},
+        {0x109, 0x1A00, 0, 0x191},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Dx9FvfForShader(c.fvf, c.needs, c.flags)) << std::hex << c.fvf << " " << c.needs;
+}
+
+}  // namespace

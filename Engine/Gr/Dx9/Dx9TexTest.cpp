@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+
+#include <string>
+#include <vector>
+
+// The recording device's default answers.
+namespace rd9 {
+bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
+}
+inline bool TextureFormatSupportedForTest(uint32_t usage, uint32_t format) {
+    return rd9::TextureFormatSupported(usage, format, true);
+}
+
+namespace {
+
+using namespace rd9;
+
+uint32_t s_missingFormat = FORMAT_UNKNOWN;
+uint32_t s_missingFormat2 = FORMAT_UNKNOWN;
+int WithoutFormats(uint32_t usage, uint32_t format) {
+    if (format == s_missingFormat || format == s_missingFormat2)
+        return 0;
+    return usage == USAGE_DEPTH_STENCIL ? format == FORMAT_RAWZ || format == FORMAT_D24X8
+                                        : format != FORMAT_INTZ && format != FORMAT_DF24 && format != FORMAT_DF16;
+}
+
+class Dx9TexF : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(nullptr, s_dxContext); }
+    void TearDown() override {
+        RecordGetScript().textureFormat = nullptr;
+        s_missingFormat = s_missingFormat2 = FORMAT_UNKNOWN;
+    }
+    Dx9TexFormats Detect() {
+        Dx9TexFormats formats;
+        EXPECT_TRUE(Dx9TexDetectFormats(s_dxContext, FORMAT_X8R8G8B8, FORMAT_D24S8, &formats));
+        return formats;
+    }
+    CGrTestDevice m_device;
+};
+
+TEST_F(Dx9TexF, MissingFormatsFallBackInOrder) {
+    RecordGetScript().textureFormat = WithoutFormats;
+    s_missingFormat = FORMAT_R8G8B8;
+    s_missingFormat2 = FORMAT_V8U8;
+    Dx9TexFormats formats = Detect();
+    EXPECT_EQ(GR_FORMAT_ARGB_8888, Dx9TexChooseFormat(formats, GR_FORMAT_RGB_888, 0));
+    // No fallback for "VU 88": the record borrows the red-green checker.
+    EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexChooseFormat(formats, GR_FORMAT_VU_88, 0));
+    EXPECT_EQ(GR_FORMAT_DXT1, Dx9TexChooseFormat(formats, GR_FORMAT_DXT1, 0));
+    s_missingFormat = FORMAT_DXT1;
+    formats = Detect();
+    EXPECT_EQ(GR_FORMAT_DXT3, Dx9TexChooseFormat(formats, GR_FORMAT_DXT1, 0));
+    // Render targets choose from their own set: no block formats there.
+    EXPECT_EQ(GR_FORMAT_ARGB_4444, Dx9TexChooseFormat(formats, GR_FORMAT_DXT5, DDI_TEXTURE_RENDER_TARGET));
+    EXPECT_EQ(GR_FORMAT_RG_1616F, Dx9TexChooseFormat(formats, GR_FORMAT_RG_1616F, DDI_TEXTURE_VERTEX));
+    // The depth texture found is RAWZ here.
+    EXPECT_EQ(FORMAT_RAWZ, Dx9TexDeviceFormat(formats, GR_FORMAT_D24));
+    const uint32_t caps = s_dxContext->desc.devCaps;
+    EXPECT_TRUE(caps & GR_DEVCAP_DEPTH_TEXTURE);
+    EXPECT_TRUE(caps & GR_DEVCAP_DEPTH_TEXTURE_RAWZ);
+    EXPECT_TRUE(caps & GR_DEVCAP_SHADOWMAP);
+    EXPECT_TRUE(caps & GR_DEVCAP_RENDER_TARGET_ALPHA);
+    EXPECT_TRUE(caps & GR_DEVCAP_VERTEX_TEXTURE_RG16F);
+    EXPECT_TRUE(formats.depthTextures & 1u << GR_FORMAT_D24);
+}
+
+TEST_F(Dx9TexF, DetectionFollowsTheCompatibilityFlags) {
+    s_dxContext->desc.compatFlags |= COMPAT_LIMIT_TEXTURE_FORMATS | COMPAT_NO_RENDER_TARGET_FORMATS;
+    const Dx9TexFormats formats = Detect();
+    EXPECT_FALSE(formats.textures & (1u << GR_FORMAT_ARGB_8888 | 1u << GR_FORMAT_XRGB_8888 | 1u << GR_FORMAT_RGB_888));
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_ARGB_4444);
+    EXPECT_EQ(0u, formats.renderTargets);
+    EXPECT_FALSE(s_dxContext->desc.devCaps & GR_DEVCAP_RENDER_TARGETS);
+    EXPECT_EQ(FORMAT_INTZ, formats.depthTexture);
+    EXPECT_FALSE(s_dxContext->desc.devCaps & GR_DEVCAP_DEPTH_TEXTURE_RAWZ);
+    s_dxContext->desc.compatFlags &= ~(COMPAT_LIMIT_TEXTURE_FORMATS | COMPAT_NO_RENDER_TARGET_FORMATS);
+}
+
+TEST(Dx9Tex, FallbackOrders) {
+    const struct {
+        uint32_t format;
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {GR_FORMAT_RGB_888, {GR_FORMAT_ARGB_8888, GR_FORMAT_RGB_565, GR_FORMAT_RGB_555, GR_FORMAT_ARGB_4444}},
+        {GR_FORMAT_ARGB_8888, {GR_FORMAT_ARGB_4444}},
+        {GR_FORMAT_XRGB_8888,
+         {GR_FORMAT_RGB_565, GR_FORMAT_RGB_555, GR_FORMAT_ARGB_4444, GR_FORMAT_RGB_888, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_RGB_555,
+         {GR_FORMAT_ARGB_1555, GR_FORMAT_RGB_565, GR_FORMAT_ARGB_4444, GR_FORMAT_RGB_888, GR_FORMAT_XRGB_8888,
+          GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_L_8, {GR_FORMAT_AL_88, GR_FORMAT_RGB_565, GR_FORMAT_RGB_555, GR_FORMAT_ARGB_4444,
+                         GR_FORMAT_RGB_888, GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_DXT1, {GR_FORMAT_DXT3, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_VU_88, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.format, Dx9TexFallbackFormat(0, c.format));
+        for (uint32_t n = 0; n < c.order.size(); ++n)
+            EXPECT_EQ(c.order[n], Dx9TexFallbackFormat(n + 1, c.format)) << ImgFmtName(c.format) << " " << n;
+        EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexFallbackFormat(static_cast<uint32_t>(c.order.size()) + 1, c.format));
+    }
+    // Formats with alpha never fall back to formats without it.
+    for (uint32_t f = 0; f < GR_FORMATS; ++f) {
+        if (!(ImgFmtClassify(f) & IMG_FMT_ALPHA))
+            continue;
+        for (uint32_t n = 1, g; (g = Dx9TexFallbackFormat(n, f)) != DX9_TEX_NO_FORMAT; ++n)
+            EXPECT_TRUE(ImgFmtClassify(g) & IMG_FMT_ALPHA) << ImgFmtName(f) << " -> " << ImgFmtName(g);
+    }
+}
+
+TEST(Dx9Tex, SizesCheckersAndRestoreOrder) {
+    EXPECT_EQ((64u * 64 + 32 * 32 + 16 * 16) * 4, Dx9TexByteSize(64, 64, 1, 3, DDI_TEXTURE_2D, 32));
+    EXPECT_EQ(6u * (8 * 8 + 4 * 4) * 2, Dx9TexByteSize(8, 8, 1, 2, DDI_TEXTURE_CUBE, 16));
+    EXPECT_EQ((4u * 4 * 4 + 2 * 2 * 2) * 1, Dx9TexByteSize(4, 4, 4, 2, DDI_TEXTURE_3D, 8));
+    // Levels below a texel count nothing; blocks are not rounded up.
+    EXPECT_EQ((16u + 4 + 1) * 4 / 8, Dx9TexByteSize(4, 4, 1, 5, DDI_TEXTURE_2D, 4));
+    EXPECT_EQ(4u, Dx9FormatBits(FORMAT_DXT1));
+    EXPECT_EQ(64u, Dx9FormatBits(FORMAT_G32R32F));
+    EXPECT_EQ(0u, Dx9FormatBits(FORMAT_A8L8));
+
+    uint16_t texels[16];
+    Dx9TexCheckerTexels(0, texels);
+    EXPECT_EQ(0xFF00, texels[0]);
+    EXPECT_EQ(0xF0F0, texels[1]);
+    EXPECT_EQ(0xF0F0, texels[4]);
+    EXPECT_EQ(0xFF00, texels[5]);
+    Dx9TexCheckerTexels(1, texels);
+    EXPECT_EQ(0xF00F, texels[15 - 1]);
+    Dx9TexCheckerTexels(2, texels);
+    EXPECT_EQ(0xFF0F, texels[15]);
+
+    int colour = 1, small = 2, big = 3, plain = 4;
+    Dx9TexRestoreEntry entries[] = {
+        {DDI_TEXTURE_RENDER_TARGET, Dx9TexByteSize(512, 512, 1, 1, DDI_TEXTURE_2D, 32), &colour},
+        {DDI_TEXTURE_DEPTH, Dx9TexByteSize(256, 256, 1, 1, DDI_TEXTURE_2D, 32), &small},
+        {0, 1u << 30, &plain},
+        {DDI_TEXTURE_DEPTH | DDI_TEXTURE_RENDER_TARGET, Dx9TexByteSize(2048, 2048, 1, 1, DDI_TEXTURE_2D, 32), &big},
+    };
+    Dx9TexSortForRestore(entries, 4);
+    EXPECT_EQ(&big, entries[0].record);
+    EXPECT_EQ(&small, entries[1].record);
+    EXPECT_EQ(&colour, entries[2].record);
+    EXPECT_EQ(&plain, entries[3].record);
+    EXPECT_EQ(14u, DX9_PIXEL_SLOT_SAMPLERS[0]);
+    EXPECT_EQ(10u, DX9_PIXEL_SLOT_SAMPLERS[6]);
+    EXPECT_EQ(2u, DX9_VERTEX_SLOT_SAMPLERS[1]);
+}
+
+}  // namespace
+
+namespace {
+
+int NoV8U8(uint32_t usage, uint32_t format) {
+    return format != FORMAT_V8U8 && TextureFormatSupportedForTest(usage, format);
+}
+
+class Dx9TexRecordF : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_dxContext);
+        m_context = s_dxContext;
+    }
+    void TearDown() override {
+        for (Dx9Texture* t : m_made)
+            Dx9TextureFree(t);
+        RecordGetScript().textureFormat = nullptr;
+    }
+    Dx9Texture* Make(uint32_t w, uint32_t h, uint32_t format, uint32_t flags, uint32_t levels = 1) {
+        Dx9Texture* t = Dx9TextureCreate(m_context, w, h, 1, levels, format, DDI_TEXTURE_2D, flags, 51, -1);
+        m_made.push_back(t);
+        return t;
+    }
+    void Reset() {
+        Dx9RequestReset(m_context);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, ++m_width);
+        ASSERT_EQ(1, GrFlushState());
+    }
+
+    CGrTestDevice m_device;
+    Dx9Context* m_context = nullptr;
+    std::vector<Dx9Texture*> m_made;
+    uint32_t m_width = 300;
+};
+
+TEST_F(Dx9TexRecordF, TheBuiltInCheckersStandInForTexturesThatCannotExist) {
+    Dx9Texture* red = Dx9TexGetBuiltin(m_context, 0);
+    ASSERT_NE(nullptr, red);
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(red, 0, 0, &locked, &format));
+    EXPECT_EQ(GR_FORMAT_ARGB_4444, format);
+    EXPECT_EQ(0xF0F0, static_cast<const uint16_t*>(locked.bits)[1]);
+    Dx9TexUnlock(red, 0, 0);
+
+    // Without V8U8 the detection leaves "VU 88" out, and it has no fallback.
+    RecordGetScript().textureFormat = NoV8U8;
+    Reset();
+    Dx9Texture* vu = Make(16, 16, GR_FORMAT_VU_88, 0);
+    Dx9TextureInfo info = Dx9TextureGetInfo(vu);
+    EXPECT_TRUE(info.flags & DDI_TEXTURE_BORROWED);
+    EXPECT_FALSE(info.flags & DDI_TEXTURE_BUILTIN);
+    EXPECT_EQ(Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 0)).device, info.device);
+
+    // A creation that fails borrows the green-blue one.
+    RecordGetScript().failTextures = 1;
+    Dx9Texture* failed = Make(16, 16, GR_FORMAT_ARGB_8888, 0);
+    EXPECT_EQ(Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 1)).device, Dx9TextureGetInfo(failed).device);
+    // Built-ins are not freed by their users.
+    Dx9TextureFree(Dx9TexGetBuiltin(m_context, 2));
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 2)).device);
+}
+
+TEST_F(Dx9TexRecordF, DepthTexturesComeBackFirstAndLargestFirstAfterAReset) {
+    Dx9Texture* colour = Make(512, 512, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* small = Make(256, 256, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* big = Make(2048, 2048, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* managed = Make(64, 64, GR_FORMAT_DXT1, 0, 0);
+    ASSERT_NE(nullptr, Dx9TextureGetInfo(big).device);
+    EXPECT_EQ(POOL_DEFAULT, Dx9TextureGetInfo(colour).pool);
+    EXPECT_EQ(POOL_MANAGED, Dx9TextureGetInfo(managed).pool);
+    EXPECT_EQ(7u, Dx9TextureGetInfo(managed).levels);
+    ITexture* kept = Dx9TextureGetInfo(managed).device;
+    RecordClearLog();
+    Reset();
+    const std::vector<std::string> made = RecordLines("CreateTexture(");
+    ASSERT_EQ(3u, made.size());  // the managed one and the built-ins survive
+    EXPECT_NE(std::string::npos, made[0].find("2048x2048x1")) << made[0];
+    EXPECT_NE(std::string::npos, made[1].find("256x256x1")) << made[1];
+    EXPECT_NE(std::string::npos, made[2].find("512x512x1")) << made[2];
+    EXPECT_EQ(kept, Dx9TextureGetInfo(managed).device);
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(small).device);
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(colour).device);
+}
+
+TEST_F(Dx9TexRecordF, BindingTwiceInAFrameCountsOnceAndSamplersFollowTheDraw) {
+    Dx9Texture* a = Make(64, 64, GR_FORMAT_ARGB_8888, 0);
+    Dx9Texture* b = Make(32, 32, GR_FORMAT_ARGB_8888, 0);
+    const uint32_t before = m_context->frameTextureBytes;
+    Dx9TexBind(a, 0);
+    Dx9TexBind(a, 1);
+    EXPECT_EQ(before + 64u * 64 * 4, m_context->frameTextureBytes);
+    RecordClearLog();
+    Dx9Texture* const pixel[3] = {a, b, a};
+    Dx9TexSetSamplers(m_context, pixel, 3, nullptr, 0);
+    EXPECT_EQ(3u, RecordLines("SetTexture(").size());
+    Dx9Texture* const fewer[2] = {a, nullptr};
+    RecordClearLog();
+    Dx9TexSetSamplers(m_context, fewer, 2, nullptr, 0);
+    // Samplers 2 and 1 are cleared; 0 stays.
+    const std::vector<std::string> lines = RecordLines("SetTexture(");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("SetTexture(2, ")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("SetTexture(1, ")) << lines[1];
+    RecordClearLog();
+    Dx9TexBindSlot(m_context, false, 6, a);
+    Dx9TexBindSlot(m_context, true, 0, nullptr);
+    const std::vector<std::string> slots = RecordLines("SetTexture(");
+    ASSERT_EQ(2u, slots.size());
+    EXPECT_EQ(0u, slots[0].find("SetTexture(10, "));
+    EXPECT_EQ(0u, slots[1].find("SetTexture(260, "));
+    // The front end's set-texture records reach the slots.
+    GrCmdTexture cmd = {};
+    cmd.type = GR_CMD_SET_VERTEX_TEXTURE;
+    cmd.stage = 1;
+    cmd.texture.Set(b);
+    RecordClearLog();
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdTexture(cmd));
+    EXPECT_EQ(0u, RecordLines("SetTexture(")[0].find("SetTexture(259, "));
+    cmd.stage = 2;
+    EXPECT_EQ(GR_RESULT_INVALID, Dx9CmdTexture(cmd));
+}
+
+TEST_F(Dx9TexRecordF, ThreeDcKeepsLevelsDownToFourTexelsAndReportsItsPitch) {
+    Dx9Texture* t = Make(64, 16, GR_FORMAT_3DC, 0, 7);
+    EXPECT_EQ(3u, Dx9TextureGetInfo(t).levels);
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(t, 0, 2, &locked, &format));
+    EXPECT_EQ(16 * 4, locked.rowPitch);
+    Dx9TexUnlock(t, 0, 2);
+    EXPECT_FALSE(Dx9TexLock(t, 0, 3, &locked, &format));
+    Dx9Texture* target = Make(64, 64, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    EXPECT_FALSE(Dx9TexLock(target, 0, 0, &locked, &format));
+}
+
+}  // namespace
