@@ -374,7 +374,7 @@ Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t heigh
         Borrow(t, 0);
         return t;
     }
-    t->bits = ImgFmtBitsPerPixel(t->m_format);
+    t->bits = ImgFmtGetBitCount(t->m_format);
     if (t->m_format == GR_FORMAT_3DC) {
         const uint32_t most = LevelsOfSide(std::min(t->width, t->height) / 4);
         if (!t->m_levels || t->m_levels > most)

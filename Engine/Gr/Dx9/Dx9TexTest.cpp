@@ -102,7 +102,7 @@ TEST(Dx9Tex, FallbackOrders) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.format, Dx9TexFallbackFormat(0, c.format));
         for (uint32_t n = 0; n < c.order.size(); ++n)
-            EXPECT_EQ(c.order[n], Dx9TexFallbackFormat(n + 1, c.format)) << ImgFmtName(c.format) << " " << n;
+            EXPECT_EQ(c.order[n], Dx9TexFallbackFormat(n + 1, c.format)) << "format " << c.format << " " << n;
         EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexFallbackFormat(static_cast<uint32_t>(c.order.size()) + 1, c.format));
     }
     // Formats with alpha never fall back to formats without it.
@@ -110,7 +110,7 @@ TEST(Dx9Tex, FallbackOrders) {
         if (!(ImgFmtClassify(f) & IMG_FMT_ALPHA))
             continue;
         for (uint32_t n = 1, g; (g = Dx9TexFallbackFormat(n, f)) != DX9_TEX_NO_FORMAT; ++n)
-            EXPECT_TRUE(ImgFmtClassify(g) & IMG_FMT_ALPHA) << ImgFmtName(f) << " -> " << ImgFmtName(g);
+            EXPECT_TRUE(ImgFmtClassify(g) & IMG_FMT_ALPHA) << "format " << f << " -> " << g;
     }
 }
 
