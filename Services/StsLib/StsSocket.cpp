@@ -12,6 +12,7 @@
 #include "Services/StsLib/StsPort.h"
 #include "Services/StsLib/StsServerConfig.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -267,6 +268,13 @@ int32_t CStsSocket::OnTimer() {
         }
         if (!listening) {
             ASSERTMSG(!m_connectId, "!m_connectId");
+            // Decided here, under the lock, whatever armed the timer: a
+            // socket made anew for a server that an earlier socket tried
+            // moments ago waits out the rest of the spacing too.
+            if (const uint32_t left = SpacingLeft()) {
+                Unlock();
+                return static_cast<int32_t>(left);
+            }
             m_lastAttempt = TimeGetMs() | 1;
             m_manager->NoteAttempt(m_entry, m_lastAttempt);
             IStsSocketNotify* notify = m_notify;
@@ -317,16 +325,23 @@ void CStsSocket::ScheduleReconnect() {
         StsTimerSet(this, 0);
         return;
     }
-    int32_t sleepMs = 0;
-    if (m_lastAttempt) {
-        // The stored time has bit 0 set, so it may lie 1 ms ahead of now.
-        int32_t since = static_cast<int32_t>(TimeGetMs() - m_lastAttempt);
+    StsTimerSet(this, static_cast<int32_t>(SpacingLeft()));
+}
+
+uint32_t CStsSocket::SpacingLeft() const {
+    const uint32_t now = TimeGetMs();
+    uint32_t left = 0;
+    for (const uint32_t last : {m_lastAttempt, m_manager->LastAttempt(m_entry)}) {
+        if (!last)
+            continue;
+        // A stored time has bit 0 set, so it may lie 1 ms ahead of now.
+        int32_t since = static_cast<int32_t>(now - last);
         if (since < 0)
             since = 0;
         if (static_cast<uint32_t>(since) < STS_SOCKET_RECONNECT_SPACING_MS)
-            sleepMs = static_cast<int32_t>(STS_SOCKET_RECONNECT_SPACING_MS) - since;
+            left = std::max(left, STS_SOCKET_RECONNECT_SPACING_MS - static_cast<uint32_t>(since));
     }
-    StsTimerSet(this, sleepMs);
+    return left;
 }
 
 int CStsSocket::OnConnect(ITovekSocket* socket, const TovekConnectInfo* info) {
@@ -610,16 +625,6 @@ void CStsSocketManager::ConnectTo(uint32_t count, const StsServerEntry* entries,
         CreateSocket(entries[i], nullptr, &socket, &notify);
         socket->SetNotify(notify);
         m_connsByAddress.Add(socket, CStsSocket::KeyHash(entries[i]));
-        // A server tried moments ago by an earlier socket waits out the spacing.
-        if (const uint32_t last = LastAttempt(entries[i])) {
-            int32_t since = static_cast<int32_t>(TimeGetMs() - last);
-            if (since < 0)
-                since = 0;
-            if (static_cast<uint32_t>(since) < STS_SOCKET_RECONNECT_SPACING_MS) {
-                socket->m_lastAttempt = last;
-                StsTimerSet(socket, static_cast<int32_t>(STS_SOCKET_RECONNECT_SPACING_MS) - since);
-            }
-        }
     }
     if (!(keep & 1)) {
         for (CStsSocket* socket = m_connsByAddress.Head(); socket; socket = m_connsByAddress.Next(socket)) {

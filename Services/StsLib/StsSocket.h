@@ -227,6 +227,9 @@ public:
 protected:
     friend class CStsSocketManager;
     void ScheduleReconnect();  // under the lock
+    // Under the lock: ms until the server may be tried again (0: now), from
+    // this socket's last attempt and the manager's last attempt to the server.
+    uint32_t SpacingLeft() const;
 
     StsServerEntry m_entry;
     volatile uint32_t m_lastReceive = 0;

@@ -58,7 +58,7 @@ uint16_t ClosedPort() {
 struct Journal {
     std::mutex mutex;
     std::vector<uint16_t> attempts;  // port of each ConnectNeeded
-    std::vector<uint32_t> attemptTimes;
+    std::vector<uint32_t> attemptTimes;  // as the socket stored it
     std::string received;
     std::atomic<int> connected{0};
     std::atomic<int> closed{0};
@@ -72,6 +72,30 @@ struct Journal {
     }
 };
 
+// Sockets whose memory is not yet freed.
+std::atomic<int> s_liveSockets{0};
+
+class CTestSocket final : public CStsSocket {
+public:
+    CTestSocket(CStsSocketManager* manager, const StsServerEntry& entry, ITovekSocket* conn)
+        : CStsSocket(manager, entry, conn) {
+        ++s_liveSockets;
+    }
+    // Runs once the whole destructor chain has finished.
+    static void operator delete(void* ptr) {
+        ::operator delete(ptr);
+        --s_liveSockets;
+    }
+    int32_t OnTimer() override {
+        timerBegan = true;
+        return CStsSocket::OnTimer();
+    }
+    // The time the socket stored for the attempt under way.
+    uint32_t AttemptTime() const { return m_lastAttempt; }
+
+    std::atomic<bool> timerBegan{false};
+};
+
 class CTestNotify final : public IStsSocketNotify {
 public:
     explicit CTestNotify(Journal* journal) : m_journal(journal) {}
@@ -81,7 +105,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_journal->mutex);
             m_journal->attempts.push_back(AddressGetPort(&entry.address));
-            m_journal->attemptTimes.push_back(TimeGetMs());
+            m_journal->attemptTimes.push_back(static_cast<CTestSocket*>(m_socket)->AttemptTime());
         }
         m_socket->Continue(6, "\x09hello");
     }
@@ -104,34 +128,33 @@ private:
     Journal* m_journal;
 };
 
-// Sockets whose memory is not yet freed.
-std::atomic<int> s_liveSockets{0};
-
-class CTestSocket final : public CStsSocket {
-public:
-    CTestSocket(CStsSocketManager* manager, const StsServerEntry& entry, ITovekSocket* conn)
-        : CStsSocket(manager, entry, conn) {
-        ++s_liveSockets;
-    }
-    // Runs once the whole destructor chain has finished.
-    static void operator delete(void* ptr) {
-        ::operator delete(ptr);
-        --s_liveSockets;
-    }
-};
-
 class CTestManager final : public CStsSocketManager {
 public:
     CTestManager(uint32_t flags, Journal* journal) : CStsSocketManager(u"StsSocketTest", flags), m_journal(journal) {}
     void CreateSocket(const StsServerEntry& entry, ITovekSocket* conn, CStsSocket** socket,
                       IStsSocketNotify** notify) override {
-        CStsSocket* created = new CTestSocket(this, entry, conn);
+        const bool hold = holdUntilFirstTimer.exchange(false);
+        // The timers stop while the socket is made, so that its first
+        // callback, armed by the constructor, runs on the whole object.
+        if (hold)
+            StsTimerStop();
+        CTestSocket* created = new CTestSocket(this, entry, conn);
+        if (hold)
+            StsTimerStart();
         CTestNotify* testNotify = new CTestNotify(m_journal);
         created->AddRef();
         testNotify->m_socket = created;
         *socket = created;
         *notify = testNotify;
+        // The caller holds the manager lock, so the callback, once begun,
+        // waits for the lock until the caller is done.
+        if (hold)
+            sawFirstTimer = WaitUntil([&] { return created->timerBegan.load(); }, 5000ms);
     }
+
+    // Set: the next socket made returns only once its timer callback began.
+    std::atomic<bool> holdUntilFirstTimer{false};
+    std::atomic<bool> sawFirstTimer{false};
 
 private:
     Journal* m_journal;
@@ -391,7 +414,7 @@ TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
     }
     // Going round the list does not shorten the spacing of one server's attempts.
     ASSERT_GE(times.size(), 4u);
-    EXPECT_GE(times[3] - times[0], STS_SOCKET_RECONNECT_SPACING_MS - 20);
+    EXPECT_GE(times[3] - times[0], STS_SOCKET_RECONNECT_SPACING_MS);
     // One server at a time: every server once, then the first again.
     std::vector<uint16_t> firstThree(attempts.begin(), attempts.begin() + 3);
     std::sort(firstThree.begin(), firstThree.end());
@@ -427,12 +450,36 @@ TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
         << "connected " << journal.connected << " failed " << journal.failed;
     {
         std::lock_guard<std::mutex> lock(journal.mutex);
-        EXPECT_GE(journal.attemptTimes[1] - journal.attemptTimes[0], STS_SOCKET_RECONNECT_SPACING_MS - 20)
+        EXPECT_GE(journal.attemptTimes[1] - journal.attemptTimes[0], STS_SOCKET_RECONNECT_SPACING_MS)
             << "ports " << journal.attempts[0] << ", " << journal.attempts[1] << " connected " << journal.connected
             << " failed " << journal.failed << " times " << journal.attemptTimes[0] << " " << journal.attemptTimes[1]
             << " now " << TimeGetMs();
     }
     EXPECT_GE(journal.failed, 1);
+    StopManager();
+}
+
+// A server dropped from the list and given again gets a new socket, whose
+// first timer callback may begin before the list change is done; it still
+// waits out the spacing after the old socket's attempt.
+TEST_F(StsSocketTest, ServerGivenAgainWaitsOutTheSpacingWhenItsNewTimerRunsAtOnce) {
+    Journal& journal = *m_journal;
+    CTestManager* manager = NewManager(0);
+    const StsServerEntry entry = Entry(ClosedPort());
+    manager->ConnectServers(1, &entry, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.failed >= 1; }));
+    manager->ConnectServers(0, nullptr, 0);
+    // No timer of the old socket is left to hold up the one below.
+    ASSERT_TRUE(WaitUntil([&] { return journal.closed == 1 && s_liveSockets == 0; }));
+
+    manager->holdUntilFirstTimer = true;
+    manager->ConnectServers(1, &entry, 0);
+    ASSERT_TRUE(manager->sawFirstTimer);
+    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 2; }));
+    {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        EXPECT_GE(journal.attemptTimes[1] - journal.attemptTimes[0], STS_SOCKET_RECONNECT_SPACING_MS);
+    }
     StopManager();
 }
 
