@@ -21,6 +21,7 @@ class CGrLogCapture {
 public:
     CGrLogCapture() {
         Lines().clear();
+        Lines(LOG_ERROR).clear();
         LogAddCallback(Capture);
     }
     ~CGrLogCapture() { LogRemoveCallback(Capture); }
