@@ -11,70 +11,7 @@
 
 namespace {
 
-// Old layouts as a tool of their time wrote them.
-struct __attribute__((packed)) PassV0 {
-    PackArray<uint32_t> renderState;
-    PackArray<uint32_t> samplerIndex;
-    uint32_t pixelShader;
-    uint32_t vertexShader;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-    uint32_t vsGenFlags;
-    uint32_t passFlags;
-};
-struct __attribute__((packed)) EffectV2 {
-    PackArray<uint32_t> renderStates;
-    PackArray<uint32_t> samplerIndex;
-    uint32_t pixelShader;
-    uint32_t vertexShader;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-    uint32_t vsGenFlags;
-    uint32_t passFlags;
-};
-struct __attribute__((packed)) PassV2 {
-    EffectV2 effects[7];
-};
-struct __attribute__((packed)) PassV8 {
-    PackArray<EffectV2*> effects;
-};
-template <typename Pass>
-struct __attribute__((packed)) TechniqueOld {
-    const char* name;
-    uint32_t sortTri;
-    PackArray<Pass> passes;
-    uint16_t vs;
-    uint16_t ps;
-};
-template <typename Pass>
-struct __attribute__((packed)) TechniqueNew {
-    const char* name;
-    PackArray<Pass> passes;
-    uint16_t vs;
-    uint16_t ps;
-};
-template <typename Technique>
-struct __attribute__((packed)) MaterialOf {
-    PackArray<DxStateBlock> samplers;
-    PackArray<DxShaderCode> shaders;
-    PackArray<Technique> techniques;
-};
-struct __attribute__((packed)) ToolTextureV0 {
-    const wchar* texName;
-    const wchar* texDefaultFile;
-    uint32_t flags;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-};
-struct __attribute__((packed)) ToolV0 {
-    const wchar* description;
-    uint32_t flags;
-    const char* text;
-    uint8_t texCoordCount;
-    uint8_t texTransformCount;
-    PackArray<AmatToolConstant> constants;
-    PackArray<ToolTextureV0> textures;
-};
+using namespace AmatTest::Old;
 
 // A material file with a current GRMT chunk and one chunk of another version.
 std::vector<uint8_t> FileWith(uint32_t chunkId, uint32_t version, const PackTypeDef* type, const void* root,

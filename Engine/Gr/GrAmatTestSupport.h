@@ -96,4 +96,104 @@ inline std::vector<uint8_t> Write(Material& m) {
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
 
+namespace Old {
+
+// Old layouts as a tool of their time wrote them.
+struct __attribute__((packed)) PassV0 {
+    PackArray<uint32_t> renderState;
+    PackArray<uint32_t> samplerIndex;
+    uint32_t pixelShader;
+    uint32_t vertexShader;
+    PackArray<uint32_t> texGen;
+    PackArray<uint32_t> texTransform;
+    uint32_t vsGenFlags;
+    uint32_t passFlags;
+};
+struct __attribute__((packed)) EffectV2 {
+    PackArray<uint32_t> renderStates;
+    PackArray<uint32_t> samplerIndex;
+    uint32_t pixelShader;
+    uint32_t vertexShader;
+    PackArray<uint32_t> texGen;
+    PackArray<uint32_t> texTransform;
+    uint32_t vsGenFlags;
+    uint32_t passFlags;
+};
+struct __attribute__((packed)) PassV2 {
+    EffectV2 effects[7];
+};
+struct __attribute__((packed)) PassV8 {
+    PackArray<EffectV2*> effects;
+};
+template <typename Pass>
+struct __attribute__((packed)) TechniqueOld {
+    const char* name;
+    uint32_t sortTri;
+    PackArray<Pass> passes;
+    uint16_t vs;
+    uint16_t ps;
+};
+template <typename Pass>
+struct __attribute__((packed)) TechniqueNew {
+    const char* name;
+    PackArray<Pass> passes;
+    uint16_t vs;
+    uint16_t ps;
+};
+struct __attribute__((packed)) ShaderV0 {
+    PackArray<uint32_t> shader;
+    PackArray<uint32_t> constRegisters;
+    PackArray<uint32_t> constTokens;
+};
+template <typename Technique>
+struct __attribute__((packed)) MaterialOf {
+    PackArray<DxStateBlock> samplers;
+    PackArray<ShaderV0> shaders;
+    PackArray<Technique> techniques;
+};
+struct __attribute__((packed)) ToolTextureV0 {
+    const wchar* texName;
+    const wchar* texDefaultFile;
+    uint32_t flags;
+    PackArray<uint32_t> texGen;
+    PackArray<uint32_t> texTransform;
+};
+struct __attribute__((packed)) ToolV0 {
+    const wchar* description;
+    uint32_t flags;
+    const char* text;
+    uint8_t texCoordCount;
+    uint8_t texTransformCount;
+    PackArray<AmatToolConstant> constants;
+    PackArray<ToolTextureV0> textures;
+};
+
+}  // namespace Old
+
+// A file with a current GRMT chunk and one chunk of any version.
+inline std::vector<uint8_t> WriteWith(uint32_t chunkId, uint32_t version, const PackTypeDef* type, const void* root) {
+    const AmatGr grmt = {1, 1, 0, 1, 0, 0, 0, 0, 0, {0, 0, 1, 1}};
+    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
+    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
+    ok = ok && pack->WriteChunk(chunkId, version, type, root) != 0;
+    TFArray<uint8_t> out;
+    if (ok)
+        pack->Write(&out);
+    pack->Release();
+    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
+// A version-0 shader chunk of one pass.
+inline std::vector<uint8_t> WriteDx9sV0() {
+    using namespace Old;
+    std::vector<uint32_t> states = {0x08000000u, 0, 1};
+    std::vector<uint32_t> texGen = {7, 9};
+    std::vector<uint32_t> tokens = {0xFFFF0200u, 0x0000FFFFu};
+    ShaderV0 code = {{2, tokens.data()}, {0, nullptr}, {0, nullptr}};
+    PassV0 pass = {{3, states.data()}, {0, nullptr}, 0, 0xFFFFFFFFu, {2, texGen.data()}, {0, nullptr}, 0x40, 0x1};
+    TechniqueOld<PassV0> technique = {"high", 1, {1, &pass}, 0x200, 0x200};
+    MaterialOf<TechniqueOld<PassV0>> root = {{0, nullptr}, {1, &code}, {1, &technique}};
+    return WriteWith(AMAT_CHUNK_DX9S, 0, AmatDx9sType(0), &root);
+}
+
 }  // namespace AmatTest
