@@ -6,7 +6,11 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Core/Platform/Common/SharedFile.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/ThreadPool.h"
 #include "Services/Crc/Crc.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -36,6 +40,7 @@ struct Registry {
     std::unordered_multimap<uint32_t, CIGrShader*> shaders;
     std::unordered_multimap<uint32_t, CIGrMaterial*> materials;
     std::vector<LockedChunk> locked;
+    std::unordered_map<std::u16string, CIGrMaterialFile*> files;
 };
 
 Registry& Reg() {
@@ -244,6 +249,10 @@ CIGrShaderData::~CIGrShaderData() {
     }
     if (m_packfile)
         m_packfile->Release();
+    if (m_file) {
+        m_file->m_data = nullptr;
+        m_file->Release();
+    }
 }
 
 CIGrShaderData* GrShaderDataFromBytes(uint32_t bytes, const void* data) {
@@ -392,9 +401,22 @@ CIGrMaterial::~CIGrMaterial() {
 }
 
 void CIGrMaterial::Resolve() {
+    CIGrShaderData* data = m_shader->m_data;
+    // A file material waits for its file's load to end.
+    for (;;) {
+        {
+            CCritSectLock lock(Reg().lock);
+            if (data->m_loaded || !data->m_file || data->m_file->m_failed)
+                break;
+        }
+        ThreadSleep(10);
+    }
     Parsed parsed;
     if (!ParseParams(m_shader, &parsed)) {
-        LogPrintf(LOG_ERROR, "Failed to load material from data");
+        if (data->m_file)
+            LogPrintf(LOG_ERROR, "Failed to load material from file '%S'", data->m_file->m_path.c_str());
+        else
+            LogPrintf(LOG_ERROR, "Failed to load material from data");
         m_valid = false;
         m_resolved = true;
         return;
@@ -405,7 +427,8 @@ void CIGrMaterial::Resolve() {
     if (count != parsed.texCount) {
         LogPrintf(LOG_DEBUG, "Material expected %u textures but got %u.", parsed.texCount, count);
         if (count < parsed.texCount) {
-            LogPrintf(LOG_DEBUG, u"Material '%S' is missing textures.", u"<memory>");
+            LogPrintf(LOG_DEBUG, "Material '%S' is missing textures.",
+                      data->m_file ? data->m_file->m_path.c_str() : u"<memory>");
             m_valid = false;
             m_resolved = true;
             return;
@@ -447,6 +470,11 @@ uint32_t CIGrMaterial::IsLoaded() {
     }
     if (m_resolved)
         return 1;
+    if (CIGrMaterialFile* file = m_shader->m_data->m_file) {
+        CCritSectLock lock(Reg().lock);
+        if (!file->IsLoaded())
+            return 0;
+    }
     Resolve();
     return m_resolved && m_valid ? 1 : 0;
 }
@@ -484,4 +512,125 @@ void GrMaterialMarkUsed(CIGrMaterial* material, uint32_t pass, float depth) {
             vertexMask |= 1ull << i;
     const uint64_t mask = (pass < 4 ? material->m_shader->m_data->m_textureMasks[pass] : 0) | vertexMask;
     GrIdMarkUsed(static_cast<uint32_t>(collage->m_textureIds.size()), collage->m_textureIds.data(), mask, depth);
+}
+
+//============================================================================
+// Material files
+//============================================================================
+
+namespace {
+
+void LoadCallback(uintptr_t value) {
+    auto* file = reinterpret_cast<CIGrMaterialFile*>(value);
+    Registry& reg = Reg();
+    uint32_t error = 0;
+    File::CFileHandle* handle = FileOpen(file->m_path.c_str(), FILE_OPEN_READ, &error);
+    bool failed = true;
+    if (handle) {
+        uint32_t bytes = 0;
+        const void* data = FileReadAll(handle, &bytes);
+        if (data && bytes > 1) {
+            if (PackFileGetType(bytes, data) == AMAT_FILE_TYPE) {
+                CCritSectLock lock(reg.lock);
+                if (file->m_data)
+                    failed = !file->m_data->LoadFromBytes(bytes, data);
+            } else {
+                LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path.c_str(),
+                          "not a material file");
+            }
+        } else {
+            LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path.c_str(),
+                      "No or insufficient data");
+        }
+        FileReleaseData(handle, data);
+        HandleRelease(handle);
+    } else {
+        LogPrintf(LOG_ERROR, "Material '%S' file not found", file->m_path.c_str());
+    }
+    {
+        CCritSectLock lock(reg.lock);
+        file->m_failed = failed;
+        file->m_pending = false;
+        file->m_loading = false;
+    }
+    file->Release();
+}
+
+// Queues the file's load unless it is loaded or already on its way.
+void RequestLoad(CIGrMaterialFile* file) {
+    if (!file->m_pending || file->m_loading.exchange(true))
+        return;
+    file->AddRef();  // held by the load
+    ThreadQueueApc(LoadCallback, reinterpret_cast<uintptr_t>(file));
+}
+
+}  // namespace
+
+void CIGrMaterialFile::AddRef() {
+    CCritSectLock lock(Reg().lock);
+    ++m_refCount;
+}
+
+void CIGrMaterialFile::Release() {
+    Registry& reg = Reg();
+    CCritSectLock lock(reg.lock);
+    ASSERTMSG(m_refCount, "m_refCount.count");
+    if (--m_refCount)
+        return;
+    auto it = reg.files.find(m_path);
+    if (it != reg.files.end() && it->second == this)
+        reg.files.erase(it);
+    delete this;
+}
+
+bool CIGrMaterialFile::IsLoaded() const {
+    return !m_loading && !m_pending;
+}
+
+CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrTexture* const* textures,
+                             uint32_t flags, uint32_t sortOrder) {
+    ASSERTMSG(filename, "filename");
+    ASSERTMSG(!textureCount || textures, "!textureCount || texture");
+    ASSERTMSG(sortOrder < GR_SORTS, "sortOrder < GR_SORTS");
+    Registry& reg = Reg();
+    CIGrShaderData* shaderData;
+    {
+        CCritSectLock lock(reg.lock);
+        auto it = reg.files.find(filename);
+        if (it != reg.files.end() && it->second->m_data) {
+            shaderData = it->second->m_data;
+            shaderData->AddRef();
+        } else {
+            shaderData = new CIGrShaderData;
+            shaderData->AddRef();
+            auto* file = new CIGrMaterialFile;
+            file->m_path = filename;
+            file->m_data = shaderData;
+            reg.files[file->m_path] = file;
+            ASSERTMSG(!shaderData->m_file, "!m_file");
+            shaderData->m_file = file;
+            file->AddRef();
+            RequestLoad(file);
+        }
+    }
+    CIGrCollage* collage = GrCollageGet(textureCount, textures);
+    CIGrShader* shader = GrShaderGet(shaderData, flags, sortOrder);
+    CIGrMaterial* material;
+    {
+        CCritSectLock lock(reg.lock);
+        material = MaterialGet(collage, shader, flags, 2);
+        material->AddRef();
+    }
+    collage->Release();
+    shaderData->Release();
+    shader->Release();
+    return material;
+}
+
+// Once per frame: asks for the load of every material file still waiting.
+void GrMaterialUpdate() {
+    Registry& reg = Reg();
+    CCritSectLock lock(reg.lock);
+    for (auto& [path, file] : reg.files)
+        RequestLoad(file);
 }

@@ -14,6 +14,8 @@
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrId.h"
 
+#include <atomic>
+#include <string>
 #include <vector>
 
 struct CIGrTexture;
@@ -42,6 +44,8 @@ public:
     bool m_allLoaded = false;
 };
 
+class CIGrMaterialFile;
+
 class CIGrShaderData final : public CIGrIdObject {
 public:
     CIGrShaderData() : CIGrIdObject(DDI_ID_SHADER_DATA) {}
@@ -57,6 +61,24 @@ public:
     uint32_t m_textureMasks[4] = {};
     uint32_t m_crc = 0;
     bool m_inDictionary = false;
+    CIGrMaterialFile* m_file = nullptr;  // one reference; none for data from bytes
+};
+
+// A material file by path: loaded once on the compute wake-up thread, its
+// shader data shared by every material made from it.
+class CIGrMaterialFile {
+public:
+    void AddRef();
+    void Release();
+    // Neither loading nor waiting for its load.
+    bool IsLoaded() const;
+
+    std::u16string m_path;
+    uint32_t m_refCount = 0;
+    CIGrShaderData* m_data = nullptr;
+    std::atomic<bool> m_loading{false};
+    bool m_failed = false;
+    bool m_pending = true;
 };
 
 class CIGrShader final : public CIGrIdObject {
@@ -97,6 +119,10 @@ public:
 // every texture handle must be set.
 CIGrMaterial* GrMaterialCreate(uint32_t bytes, const void* data, uint32_t textureCount,
                                CIGrTexture* const* textures, uint32_t flags, uint32_t sortOrder);
+// A material from a material file by path, one reference for the caller;
+// the file loads in the background and the material resolves once it has.
+CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrTexture* const* textures,
+                             uint32_t flags, uint32_t sortOrder);
 // The shared core of GrMaterialCreate: the material without a reference
 // added for the caller (a new one has none).
 CIGrMaterial* GrMaterialCreateFromData(uint32_t bytes, const void* data, uint32_t textureCount,

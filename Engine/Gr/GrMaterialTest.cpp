@@ -3,9 +3,14 @@
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrTestSupport.h"
 
+#include "Tests/Support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <vector>
 
@@ -142,6 +147,49 @@ TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
     EXPECT_EQ(GrShaderGetDx9Chunk(info.shaderId, &flags), nullptr);
     material->Release();
     plain->Release();
+}
+
+std::u16string Wide(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
+    TestSupport::CTempDir dir;
+    AmatTest::Material m;
+    m.grmt.sortOrder = 3;
+    const std::vector<uint8_t> bytes = File(m);
+    {
+        std::ofstream out(dir.File("a.amat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    {
+        std::ofstream out(dir.File("empty.amat"), std::ios::binary);
+    }
+    const std::u16string path = Wide(dir.File("a.amat"));
+    CIGrMaterial* a = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[0]}.data(), 0, 0);
+    CIGrMaterial* b = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[1]}.data(), 0, 0);
+    EXPECT_EQ(a->m_shader->m_data, b->m_shader->m_data);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(a, &info);  // blocks until the file has loaded
+    EXPECT_TRUE(GrMaterialIsValid(a));
+    EXPECT_EQ(info.sortOrder, 6u);
+    for (int i = 0; i < 500 && !GrMaterialIsLoaded(b); ++i)
+        ThreadSleep(10);
+    EXPECT_EQ(GrMaterialIsLoaded(b), 1u);
+
+    const std::u16string missing = Wide(dir.File("missing.amat"));
+    const std::u16string empty = Wide(dir.File("empty.amat"));
+    CIGrMaterial* c = GrMaterialLoad(missing.c_str(), 0, nullptr, 0, 0);
+    CIGrMaterial* d = GrMaterialLoad(empty.c_str(), 0, nullptr, 0, 0);
+    GrMaterialGetDrawInfo(c, &info);
+    GrMaterialGetDrawInfo(d, &info);
+    EXPECT_FALSE(GrMaterialIsValid(c));
+    EXPECT_FALSE(GrMaterialIsValid(d));
+    EXPECT_TRUE(m_log.Logged("file not found"));
+    EXPECT_TRUE(m_log.Logged("No or insufficient data"));
+    EXPECT_TRUE(m_log.Logged("Failed to load material from file"));
+    for (CIGrMaterial* x : {a, b, c, d})
+        x->Release();
 }
 
 }  // namespace
