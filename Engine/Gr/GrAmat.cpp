@@ -441,8 +441,14 @@ void ForEachTexGen(const void* newRoot, Fn fn) {
     const auto* to = static_cast<const ToolV0*>(newRoot);
     for (uint32_t t = 0; t < to->textures.count; ++t) {
         const ToolTextureV0& texture = to->textures.data[t];
-        for (uint32_t i = 0; i < texture.texGen.count; ++i)
-            texture.texGen.data[i] = fn(texture.texGen.data[i]);
+        // Words of a file may sit at any offset.
+        auto* words = reinterpret_cast<uint8_t*>(texture.texGen.data);
+        for (uint32_t i = 0; i < texture.texGen.count; ++i) {
+            uint32_t w;
+            std::memcpy(&w, words + 4 * i, 4);
+            w = fn(w);
+            std::memcpy(words + 4 * i, &w, 4);
+        }
     }
 }
 

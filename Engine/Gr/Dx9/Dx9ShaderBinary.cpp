@@ -28,6 +28,12 @@ uint32_t Bits(uint32_t mask) {
     return static_cast<uint32_t>(std::popcount(mask));
 }
 
+// Word arrays the writer makes are 4-byte aligned; others are refused
+// rather than read.
+bool Aligned(const PackArray<uint32_t>& words) {
+    return !words.count || (words.data && reinterpret_cast<uintptr_t>(words.data) % alignof(uint32_t) == 0);
+}
+
 bool Refuse(uint32_t shaderId, const char* what, uint32_t value) {
     LogPrintf(LOG_ERROR, "Shader %u: invalid shader data: %s (%u)", shaderId, what, value);
     return false;
@@ -125,6 +131,8 @@ bool CDxShaderBinary::Check(const DxShaderFileData* data) const {
     const uint32_t shaders = data->shaders.count;
     for (uint32_t s = 0; s < data->samplers.count; ++s) {
         const PackArray<uint32_t>& state = data->samplers.data[s].state;
+        if (!Aligned(state))
+            return Refuse(m_shaderId, "misaligned sampler block", s);
         if (!state.count || !state.data || state.count != 1 + Bits(state.data[0]))
             return Refuse(m_shaderId, "sampler block count does not match its mask", s);
     }
@@ -137,6 +145,8 @@ bool CDxShaderBinary::Check(const DxShaderFileData* data) const {
                 const DxEffect* e = AmatRef(effects, k);
                 if (!e)
                     return Refuse(m_shaderId, "empty effect reference", k);
+                if (!Aligned(e->renderStates) || !Aligned(e->samplerIndex) || !Aligned(e->texGen))
+                    return Refuse(m_shaderId, "misaligned effect words", k);
                 const PackArray<uint32_t>& rs = e->renderStates;
                 if (rs.count < 2 || !rs.data || rs.count != 2 + Bits(rs.data[0]) + Bits(rs.data[1]))
                     return Refuse(m_shaderId, "render-state block count does not match its masks", rs.count);
@@ -161,6 +171,8 @@ bool CDxShaderBinary::Check(const DxShaderFileData* data) const {
         if (use[s] == 3)
             return Refuse(m_shaderId, "shader code used as pixel and vertex shader", s);
         const DxShaderCode& code = data->shaders.data[s];
+        if (!Aligned(code.shader) || !Aligned(code.constRegisters) || !Aligned(code.constTokens))
+            return Refuse(m_shaderId, "misaligned shader code", s);
         const char* reason = nullptr;
         if (!DxCheckTokens(code.shader.data, code.shader.count, use[s] == 1, &reason)) {
             LogPrintf(LOG_ERROR, "Shader %u: invalid shader code %u: %s", m_shaderId, s, reason);
