@@ -308,13 +308,18 @@ void ForEachPass(void* context, const void* oldRoot, void* newRoot, Fn fn) {
     }
 }
 
+// Heap blocks aligned for any element, references included.
+void* HeapAlloc(TempHeap* heap, uint32_t bytes) {
+    return TempHeapAllocAligned(heap, bytes, alignof(void*));
+}
+
 template <typename T>
 PackArray<T> CopyArray(TempHeap* heap, const PackArray<T>& from) {
     PackArray<T> out = {0, nullptr};
     if (!from.count || !from.data)
         return out;
     out.count = from.count;
-    out.data = static_cast<T*>(TempHeapAlloc(heap, from.count * sizeof(T)));
+    out.data = static_cast<T*>(HeapAlloc(heap, from.count * sizeof(T)));
     std::memcpy(out.data, from.data, from.count * sizeof(T));
     return out;
 }
@@ -323,9 +328,10 @@ PackArray<T> CopyArray(TempHeap* heap, const PackArray<T>& from) {
 void Dx9sV1(void* context, const void* oldRoot, void* newRoot, TempHeap* heap) {
     ForEachPass<TechniqueOld<PassV0>, TechniqueOld<PassV1>>(
         context, oldRoot, newRoot, [heap](const PassV0& from, PassV1& to) {
-            auto* record = static_cast<RenderStatesV1*>(TempHeapAllocZero(heap, sizeof(RenderStatesV1)));
+            auto* record = static_cast<RenderStatesV1*>(HeapAlloc(heap, sizeof(RenderStatesV1)));
+            std::memset(record, 0, sizeof(*record));
             record->renderStates = CopyArray(heap, from.renderState);
-            auto** refs = static_cast<RenderStatesV1**>(TempHeapAlloc(heap, 5 * sizeof(RenderStatesV1*)));
+            auto** refs = static_cast<RenderStatesV1**>(HeapAlloc(heap, 5 * sizeof(RenderStatesV1*)));
             for (uint32_t k = 0; k < 5; ++k) {
                 refs[k] = record;
                 to.pixelShader[k] = from.pixelShader;
@@ -391,9 +397,9 @@ void Dx9sV7(void* context, const void* oldRoot, void* newRoot, TempHeap*) {
 void Dx9sV8(void* context, const void* oldRoot, void* newRoot, TempHeap* heap) {
     ForEachPass<TechniqueNew<PassInline<8>>, TechniqueNew<PassV8>>(
         context, oldRoot, newRoot, [heap](const PassInline<8>& from, PassV8& to) {
-            auto** refs = static_cast<EffectV2**>(TempHeapAlloc(heap, 8 * sizeof(EffectV2*)));
+            auto** refs = static_cast<EffectV2**>(HeapAlloc(heap, 8 * sizeof(EffectV2*)));
             for (uint32_t k = 0; k < 8; ++k) {
-                auto* e = static_cast<EffectV2*>(TempHeapAlloc(heap, sizeof(EffectV2)));
+                auto* e = static_cast<EffectV2*>(HeapAlloc(heap, sizeof(EffectV2)));
                 *e = from.effects[k];
                 e->renderStates = CopyArray(heap, from.effects[k].renderStates);
                 e->samplerIndex = CopyArray(heap, from.effects[k].samplerIndex);
@@ -474,7 +480,7 @@ void ToolV3(void*, const void* oldRoot, void* newRoot, TempHeap* heap) {
     to->compressedText = {0, nullptr};
     if (!length)
         return;
-    auto* out = static_cast<uint8_t*>(TempHeapAlloc(heap, length));
+    auto* out = static_cast<uint8_t*>(HeapAlloc(heap, length));
     uint32_t outBytes = length;
     CmpCompress(out, &outBytes, from->text, length, nullptr, 0, 0, nullptr);
     to->compressedText = {outBytes, out};
