@@ -11,7 +11,8 @@
 
 namespace {
 
-using namespace AmatTest::Old;
+using namespace AmatOld;
+using PassV2 = PassInline<7>;
 
 // A material file with a current GRMT chunk and one chunk of another version.
 std::vector<uint8_t> FileWith(uint32_t chunkId, uint32_t version, const PackTypeDef* type, const void* root,

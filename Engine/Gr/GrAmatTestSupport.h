@@ -3,6 +3,7 @@
 // packfile writer: a GRMT chunk and a DX9S chunk described by plain vectors.
 
 #include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/GrAmatOld.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -96,79 +97,6 @@ inline std::vector<uint8_t> Write(Material& m) {
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
 
-namespace Old {
-
-// Old layouts as a tool of their time wrote them.
-struct __attribute__((packed)) PassV0 {
-    PackArray<uint32_t> renderState;
-    PackArray<uint32_t> samplerIndex;
-    uint32_t pixelShader;
-    uint32_t vertexShader;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-    uint32_t vsGenFlags;
-    uint32_t passFlags;
-};
-struct __attribute__((packed)) EffectV2 {
-    PackArray<uint32_t> renderStates;
-    PackArray<uint32_t> samplerIndex;
-    uint32_t pixelShader;
-    uint32_t vertexShader;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-    uint32_t vsGenFlags;
-    uint32_t passFlags;
-};
-struct __attribute__((packed)) PassV2 {
-    EffectV2 effects[7];
-};
-struct __attribute__((packed)) PassV8 {
-    PackArray<EffectV2*> effects;
-};
-template <typename Pass>
-struct __attribute__((packed)) TechniqueOld {
-    const char* name;
-    uint32_t sortTri;
-    PackArray<Pass> passes;
-    uint16_t vs;
-    uint16_t ps;
-};
-template <typename Pass>
-struct __attribute__((packed)) TechniqueNew {
-    const char* name;
-    PackArray<Pass> passes;
-    uint16_t vs;
-    uint16_t ps;
-};
-struct __attribute__((packed)) ShaderV0 {
-    PackArray<uint32_t> shader;
-    PackArray<uint32_t> constRegisters;
-    PackArray<uint32_t> constTokens;
-};
-template <typename Technique>
-struct __attribute__((packed)) MaterialOf {
-    PackArray<DxStateBlock> samplers;
-    PackArray<ShaderV0> shaders;
-    PackArray<Technique> techniques;
-};
-struct __attribute__((packed)) ToolTextureV0 {
-    const wchar* texName;
-    const wchar* texDefaultFile;
-    uint32_t flags;
-    PackArray<uint32_t> texGen;
-    PackArray<uint32_t> texTransform;
-};
-struct __attribute__((packed)) ToolV0 {
-    const wchar* description;
-    uint32_t flags;
-    const char* text;
-    uint8_t texCoordCount;
-    uint8_t texTransformCount;
-    PackArray<AmatToolConstant> constants;
-    PackArray<ToolTextureV0> textures;
-};
-
-}  // namespace Old
 
 // A file with a current GRMT chunk and one chunk of any version.
 inline std::vector<uint8_t> WriteWith(uint32_t chunkId, uint32_t version, const PackTypeDef* type, const void* root) {
@@ -185,7 +113,7 @@ inline std::vector<uint8_t> WriteWith(uint32_t chunkId, uint32_t version, const 
 
 // A version-0 shader chunk of one pass.
 inline std::vector<uint8_t> WriteDx9sV0() {
-    using namespace Old;
+    using namespace AmatOld;
     std::vector<uint32_t> states = {0x08000000u, 0, 1};
     std::vector<uint32_t> texGen = {7, 9};
     std::vector<uint32_t> tokens = {0xFFFF0200u, 0x0000FFFFu};
