@@ -15,7 +15,14 @@ namespace {
 // Records what reaches the device; creation can be scripted to fail.
 class CFakeDevice final : public IDxShaderDevice {
 public:
-    uint32_t CreatePixelShader(const uint32_t*, uint32_t) override { return ++created; }
+    uint32_t CreatePixelShader(const uint32_t*, uint32_t) override {
+        ++pixelAttempts;
+        if (failPixel) {
+            --failPixel;
+            return 0;
+        }
+        return ++created;
+    }
     uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) override {
         vertexAttempts.push_back(std::vector<uint32_t>(tokens, tokens + count));
         if (failVertex) {
@@ -50,6 +57,8 @@ public:
     uint32_t created = 0;
     uint32_t released = 0;
     uint32_t failVertex = 0;
+    uint32_t failPixel = 0;
+    uint32_t pixelAttempts = 0;
     std::vector<std::vector<uint32_t>> vertexAttempts;
     std::vector<std::string> calls;
 };
@@ -277,6 +286,26 @@ TEST_F(Dx9ShaderTest, IdenticalShaderCodesShareOneIdUntilBothRelease) {
     // The freed id goes to the next new code.
     std::vector<uint32_t> third = {DX_PS_2_0, 0x01000001, 0x800F0000, VS_TOKENS_END};
     EXPECT_EQ(cache.AddShaderData({{4, third.data()}, {0, nullptr}, {0, nullptr}, 0}), first);
+}
+
+TEST_F(Dx9ShaderTest, RefusedPixelShaderIsTriedAgainWithoutGrowingItsMap) {
+    std::vector<uint32_t> tokens = {DX_PS_2_0, VS_TOKENS_END};
+    std::vector<uint32_t> registers = {2 | 1u << 16};
+    std::vector<uint32_t> names = {0x12345678};
+    const DxShaderCode code = {{2, tokens.data()}, {1, registers.data()}, {1, names.data()}, 0};
+    CDxShaderCache& cache = *context.cache;
+    const uint32_t id = cache.AddShaderData(code);
+    device.failPixel = 2;
+    const DxConstantMap* map = nullptr;
+    EXPECT_EQ(cache.GetPixelShader(id, &map), 0u);
+    EXPECT_EQ(cache.GetPixelShader(id, &map), 0u);
+    const uint32_t shader = cache.GetPixelShader(id, &map);
+    EXPECT_NE(shader, 0u);
+    EXPECT_EQ(device.pixelAttempts, 3u);
+    EXPECT_EQ(map->size(), 1u);
+    EXPECT_EQ(cache.GetPixelShader(id, &map), shader);
+    EXPECT_EQ(device.pixelAttempts, 3u);
+    cache.ReleaseShaderData(id);
 }
 
 TEST_F(Dx9ShaderTest, ConstantIdsComeFromTheTableOnlyForTheirResidues) {
