@@ -204,6 +204,18 @@ CIGrCollage* GrCollageGet(uint32_t count, CIGrTexture* const* textures) {
     return c;
 }
 
+uint32_t GrCollageGetDeviceTextures(uint32_t collageId, std::vector<void*>* textures, uint64_t* vertexMask) {
+    const auto* collage = static_cast<const CIGrCollage*>(GrIdLookup(DDI_ID_COLLAGE, collageId));
+    textures->clear();
+    *vertexMask = 0;
+    for (uint32_t i = 0; i < collage->m_textures.size(); ++i) {
+        textures->push_back(GrTextureGetDeviceTexture(collage->m_textures[i]));
+        if (i < 64 && TextureIsVertex(collage->m_textures[i]))
+            *vertexMask |= 1ull << i;
+    }
+    return static_cast<uint32_t>(textures->size());
+}
+
 CIGrCollage::~CIGrCollage() {
     Registry& reg = Reg();
     CCritSectLock lock(reg.lock);

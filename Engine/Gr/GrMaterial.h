@@ -142,6 +142,10 @@ CIGrCollage* GrCollageGet(uint32_t count, CIGrTexture* const* textures);
 CIGrShaderData* GrShaderDataFromBytes(uint32_t bytes, const void* data);
 CIGrShader* GrShaderGet(CIGrShaderData* data, uint32_t materialFlags, uint32_t sortParam);
 
+// The device textures of a collage (read from its handles now), their
+// count and the mask of vertex textures.
+uint32_t GrCollageGetDeviceTextures(uint32_t collageId, std::vector<void*>* textures, uint64_t* vertexMask);
+
 // By id, for the device side. The chunk of a shader's data (with its shader
 // flags), or null before the file is loaded; it stays locked while the
 // shader data lives.

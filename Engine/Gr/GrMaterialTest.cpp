@@ -30,7 +30,8 @@ CIGrMaterial* Create(const std::vector<uint8_t>& bytes, std::vector<CIGrTexture*
 
 class GrMaterialF : public testing::Test {
 protected:
-    CIGrTexture m_textures[3] = {{1, nullptr, 0, 0}, {2, nullptr, 0, 0}, {3, nullptr, 0, 0}};
+    int m_device[3] = {};
+    CIGrTexture m_textures[3] = {{1, &m_device[0], 0, 0}, {2, &m_device[1], 0, 0}, {3, &m_device[2], 0, 0}};
     CGrLogCapture m_log;
 };
 
@@ -47,6 +48,14 @@ TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
     EXPECT_NE(c->m_collage, a->m_collage);
     EXPECT_TRUE(GrMaterialIsValid(a));
     EXPECT_EQ(GrMaterialIsLoaded(a), 1u);
+    // The device reads the collage's textures by its id.
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(c, &info);
+    std::vector<void*> deviceTextures;
+    uint64_t vertexMask = 1;
+    EXPECT_EQ(GrCollageGetDeviceTextures(info.collageId, &deviceTextures, &vertexMask), 1u);
+    EXPECT_EQ(deviceTextures[0], m_textures[1].deviceTexture);
+    EXPECT_EQ(vertexMask, 0u);
     a->Release();
     b->Release();
     c->Release();
