@@ -51,7 +51,6 @@ void GrSetFrameCounterForTest(uint32_t value) {
 
 void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
-void GrMaterialUpdate() {}
 void GrTextureUpdate() {}
 void GrTextureSetLod(uint32_t) {}
 void FontColorRampsRelease(uint32_t) {}

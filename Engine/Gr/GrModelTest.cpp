@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -41,12 +42,19 @@ protected:
         m_material->Release();
     }
 
+    // A material file without textures, drawn at the sort order.
     static CIGrMaterial* Material(uint32_t sortOrder, uint32_t flags = 0) {
-        GrMaterialDrawInfo info = {};
-        info.shaderId = 5;
-        info.sortOrder = sortOrder;
-        info.materialFlags = flags;
-        return GrMaterialCreateFromDrawInfo(info);
+        AmatTest::Material file;
+        file.grmt.texCount = 0;
+        if (sortOrder >= 5)
+            file.grmt.flags = 0x80;  // translucent
+        const std::vector<uint8_t> bytes = AmatTest::Write(file);
+        return GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 0, nullptr, flags, sortOrder);
+    }
+    static uint32_t ShaderIdOf(CIGrMaterial* material) {
+        GrMaterialDrawInfo info;
+        GrMaterialGetDrawInfo(material, &info);
+        return info.shaderId;
     }
 
     CIGrModel* Model(uint32_t count = 1, uint32_t reserve = 0) {
@@ -87,7 +95,7 @@ TEST_F(GrModelF, CreationDefaults) {
     EXPECT_EQ(0xFFFFFFFFu, a.frustumId);
     EXPECT_EQ(model->GetId(), b.modelId);
     EXPECT_EQ(1u, b.index);
-    EXPECT_EQ(5u, a.shaderId);
+    EXPECT_EQ(ShaderIdOf(m_material), a.shaderId);
     uint8_t colour[4];
     GrSubmodelRenderDataGetColour(b.renderData, colour);
     EXPECT_EQ(8, colour[3]);
@@ -100,9 +108,9 @@ TEST_F(GrModelF, CreationDefaults) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&a), a.occlusion->user);
     EXPECT_TRUE(GrModelIsDirty(model));
     EXPECT_EQ(1u, GrModelAreMaterialsReady(model));
-    m_material->m_loaded = false;
+    m_material->m_valid = false;
     EXPECT_EQ(0u, GrModelAreMaterialsReady(model));
-    m_material->m_loaded = true;
+    m_material->m_valid = true;
     model->Release();
 }
 
@@ -212,9 +220,9 @@ TEST_F(GrModelF, QueueSortsAndCounts) {
         list.SetCount(0);
     GrModelEnableSubmodel(model, 0, 0);
     GrModelSetSubmodelMaterial(model, 1, m_material);
-    m_material->m_loaded = false;
+    m_material->m_valid = false;
     GrModelQueueAll(model, frustum, 8, 0, 0xFF, lists);
-    m_material->m_loaded = true;
+    m_material->m_valid = true;
     PlaceAt(model, {0, 0, -50});
     GrModelEnable(model, 1);
     GrModelQueueAll(model, frustum, 9, 0, 0xFF, lists);

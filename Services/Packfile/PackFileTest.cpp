@@ -1610,3 +1610,64 @@ TEST_F(PackFileTest, RemovingAChunkKeepsTheOthersUsable) {
     back->UnlockChunk(CHUNK_EVERY);
     back->Release();
 }
+
+namespace {
+
+const PackTypeDef GROWN_DWORD[] = {
+    {PACK_DEF_DWORD, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "GrownDword", nullptr, 4, nullptr},
+};
+const PackTypeDef GROWN_V0[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_END, "GrownV0", nullptr, 4, nullptr},
+};
+const PackTypeDef GROWN_INNER[] = {
+    {PACK_DEF_STRING, "name", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "b", nullptr, 0, nullptr},
+    {PACK_DEF_END, "GrownInner", nullptr, 8, nullptr},
+};
+// Version 1 adds members that hold pointers, inline and in a fixed array.
+const PackTypeDef GROWN_V1[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "list", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
+    {PACK_DEF_FIXED_ARRAY, "inner", GROWN_INNER, 2, nullptr},
+    {PACK_DEF_END, "GrownV1", nullptr, 32, nullptr},
+};
+// Version 2 gives the fixed array a third element.
+const PackTypeDef GROWN_V2[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "list", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
+    {PACK_DEF_FIXED_ARRAY, "inner", GROWN_INNER, 3, nullptr},
+    {PACK_DEF_END, "GrownV2", nullptr, 40, nullptr},
+};
+struct __attribute__((packed)) GrownV1 {
+    uint32_t a;
+    PackArray<uint32_t> list;
+    const wchar* text;
+    struct __attribute__((packed)) {
+        const char* name;
+        uint32_t b;
+    } inner[2];
+};
+
+}  // namespace
+
+TEST_F(PackFileTest, MembersANewVersionAddsWithPointersConvertToNulls) {
+    const uint32_t a = 42;
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("grow"), GROWN_V0, &a);
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    const PackFilterVersion versions[] = {{GROWN_V0, nullptr, 0}, {GROWN_V1, nullptr, 0}, {GROWN_V2, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("grow"), 3, versions};
+    EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 1u);
+    const auto* g = static_cast<const GrownV1*>(pf->LockChunk(PackChunkId("grow"), 2, nullptr));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->a, 42u);
+    EXPECT_EQ(g->list.count, 0u);
+    EXPECT_EQ(g->list.data, nullptr);
+    EXPECT_EQ(g->text, nullptr);
+    EXPECT_EQ(g->inner[1].name, nullptr);
+    pf->UnlockChunk(PackChunkId("grow"));
+    pf->Release();
+}

@@ -194,6 +194,9 @@ private:
     // Writes the record behind the use unless an object holds it already.
     void WriteRecord(uint32_t use, const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
     void WriteStruct(const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
+    // A member the source lacks: zeros, with its pointer slots listed as null.
+    void PutDefault(const PackTypeDef* member);
+    void PutDefaultStruct(const PackTypeDef* def);
     void WriteMember(const PackTypeDef* dest, const PackTypeDef* owner, const PackTypeDef* sourceField,
                      const uint8_t* data);
     void WriteFileRef(const PackTypeDef* dest, const uint8_t* data);
@@ -383,10 +386,50 @@ void TDataWriter<SWAP>::WriteStruct(const PackTypeDef* dest, const PackTypeDef* 
         uint32_t offset = 0;
         const PackTypeDef* s = FindSource(d, dest, source, &offset);
         if (!s) {
-            PutZeros(PackDefMemberSize(d, PACK_FILE_POINTER_BYTES));
+            PutDefault(d);
             continue;
         }
         WriteMember(d, dest, s, data + offset);
+    }
+}
+
+template <bool SWAP>
+void TDataWriter<SWAP>::PutDefaultStruct(const PackTypeDef* def) {
+    for (const PackTypeDef* m = def; m && PACK_DEF_TYPE(m->type) != PACK_DEF_END; ++m)
+        PutDefault(m);
+}
+
+template <bool SWAP>
+void TDataWriter<SWAP>::PutDefault(const PackTypeDef* d) {
+    switch (PACK_DEF_TYPE(d->type)) {
+        case PACK_DEF_FIXED_ARRAY:
+            for (uint32_t i = 0; i < d->arrayCount; ++i)
+                PutDefaultStruct(d->referenceType);
+            return;
+        case PACK_DEF_STRUCT:
+        case PACK_DEF_EMBED:
+            PutDefaultStruct(d->referenceType);
+            return;
+        case PACK_DEF_ARRAY:
+        case PACK_DEF_POINTER_ARRAY:
+        case PACK_DEF_VARIANT:
+            PutU32(0);
+            PutNull(true);
+            return;
+        case PACK_DEF_TABLE:
+            PutU32(0);
+            PutNull(true);
+            PutNull(true);
+            return;
+        case PACK_DEF_PTR:
+        case PACK_DEF_STRING:
+        case PACK_DEF_WSTRING:
+        case PACK_DEF_FILENAME:
+        case PACK_DEF_FILENAME_OPT:
+            PutNull(true);
+            return;
+        default:
+            PutZeros(PackDefMemberSize(d, PACK_FILE_POINTER_BYTES));
     }
 }
 
@@ -405,7 +448,7 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
                 if (i < s->arrayCount)
                     WriteStruct(d->referenceType, s->referenceType, data + i * sourceSize);
                 else
-                    PutZeros(PackDefSize(d->referenceType, PACK_FILE_POINTER_BYTES));
+                    PutDefaultStruct(d->referenceType);
             }
             return;
         }

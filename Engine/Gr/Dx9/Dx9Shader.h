@@ -1,0 +1,287 @@
+#pragma once
+// Shaders of the Direct3D 9 device: the shader chunk of a material ("DX9S")
+// turned into techniques, passes and effects that can be applied; the
+// shader cache that shares shader codes and keeps every vertex shader used;
+// and the caches of render, sampler and texture-stage states behind compact
+// state blocks.
+//
+// Shader data comes from material files, so every chunk is checked before
+// anything is created from it: a chunk that fails leaves its shader without
+// passes (logged), and no shader code reaches the device unchecked.
+
+#include "Core/Basics/Types.h"
+#include "Engine/Gr/GrAmat.h"
+
+#include <utility>
+#include <vector>
+
+//============================================================================
+// The device the shaders talk to
+//============================================================================
+
+// Device shader objects are handles; 0 is none.
+class IDxShaderDevice {
+public:
+    virtual uint32_t CreatePixelShader(const uint32_t* tokens, uint32_t count) = 0;
+    virtual uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) = 0;
+    virtual void ReleaseShader(uint32_t shader) = 0;
+    // False when the device refused.
+    virtual bool SetPixelShader(uint32_t shader) = 0;
+    virtual bool SetVertexShader(uint32_t shader) = 0;
+    virtual void SetRenderState(uint32_t state, uint32_t value) = 0;
+    virtual void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) = 0;
+    virtual void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) = 0;
+    virtual void SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) = 0;
+    virtual void SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) = 0;
+
+protected:
+    virtual ~IDxShaderDevice() = default;
+};
+
+//============================================================================
+// Constants
+//============================================================================
+
+constexpr uint32_t DX_CONST_COUNT = 62;
+constexpr uint32_t DX_CONST_BONES = 61;
+constexpr uint32_t DX_MAX_TEXGEN = 14;
+constexpr uint32_t DX_MAX_SAMPLERS = 16;
+constexpr uint32_t DX_MAX_LIGHT_COUNT_POINT = 8;
+constexpr uint32_t DX_INVALID = 0xFFFFFFFFu;
+constexpr uint32_t DX_VS_CONSTANTS = 61;
+constexpr uint32_t DX_PS_CONSTANTS = 32;
+
+// Cull modes.
+constexpr uint32_t DX_CULL_NONE = 1;
+constexpr uint32_t DX_CULL_CW = 2;
+constexpr uint32_t DX_CULL_CCW = 3;
+
+// Device state numbers the shaders use.
+constexpr uint32_t DX_RS_ZENABLE = 7;
+constexpr uint32_t DX_RS_ZWRITEENABLE = 14;
+constexpr uint32_t DX_RS_SRCBLEND = 19;
+constexpr uint32_t DX_RS_DESTBLEND = 20;
+constexpr uint32_t DX_RS_CULLMODE = 22;
+constexpr uint32_t DX_RS_ALPHABLENDENABLE = 27;
+constexpr uint32_t DX_RS_LIGHTING = 137;
+constexpr uint32_t DX_RS_COLORWRITEENABLE = 168;
+constexpr uint32_t SHADER_RS_COUNT = 64;
+constexpr uint32_t SHADER_SAMPLER_STATE_COUNT = 32;
+constexpr uint32_t SHADER_TSS_COUNT = 32;
+constexpr uint32_t DX_SAMPLERS = 16;
+constexpr uint32_t DX_STAGES = 8;
+
+// The effect keys with a meaning of their own (high:low).
+constexpr uint64_t DX_EFFECT_KEY_DEFAULT = 0x000000000002CC22ull;
+
+// The id of a constant name token: the built-in id when the token is one of
+// the table, else the token itself.
+uint32_t DxConstIdFromToken(uint32_t token);
+// The token of a built-in id, 0 for an id not in the table.
+uint32_t DxConstTokenFromId(uint32_t id);
+// Registers of a register word (first | count << 16).
+inline uint32_t DxConstRegisterCount(uint32_t word) {
+    return word >> 16;
+}
+
+// (constant id, register word) pairs sorted by id.
+using DxConstantMap = std::vector<std::pair<uint32_t, uint32_t>>;
+
+//============================================================================
+// Token streams
+//============================================================================
+
+constexpr uint32_t DX_PS_2_0 = 0xFFFF0200u;
+constexpr uint32_t DX_PS_3_0 = 0xFFFF0300u;
+constexpr uint32_t DX_VS_2_0 = 0xFFFE0200u;
+constexpr uint32_t DX_VS_3_0 = 0xFFFE0300u;
+constexpr uint32_t DX_END_TOKEN = 0x0000FFFFu;
+
+// The structural check of a shader token stream from data: a shader-model
+// 2 or 3 version token of the wanted kind, every instruction's length within
+// the stream, comments within the stream and an end token as the last
+// token. False with a reason.
+bool DxCheckTokens(const uint32_t* tokens, uint32_t count, bool pixel, const char** reason);
+
+//============================================================================
+// The shader cache
+//============================================================================
+
+struct DxShaderData;
+struct DxVertexShaderRecord;
+
+// Builds a generated vertex shader into tokens and map; false when it
+// cannot (the key asks for more than the generator has).
+using DxVertexShaderGenerator = bool (*)(uint32_t key, uint32_t formatCode, uint32_t texGenCount,
+                                         const uint32_t* texGen, uint32_t boneCount, uint32_t fileId, uint32_t version,
+                                         std::vector<uint32_t>* tokens, DxConstantMap* map);
+
+class CDxShaderCache {
+public:
+    explicit CDxShaderCache(IDxShaderDevice* device);
+    ~CDxShaderCache();
+    CDxShaderCache(const CDxShaderCache&) = delete;
+    CDxShaderCache& operator=(const CDxShaderCache&) = delete;
+
+    // The id of the shared data of a (checked) shader code, one reference added.
+    uint32_t AddShaderData(const DxShaderCode& code);
+    void ReleaseShaderData(uint32_t id);
+    // The device pixel shader of a data id (0 when it could not be made) and
+    // its constant map.
+    uint32_t GetPixelShader(uint32_t id, const DxConstantMap** map);
+    // The vertex shader of a data id, or a generated one for DX_INVALID.
+    uint32_t GetVertexShader(const DxConstantMap** map, uint32_t vertexShaderId, uint32_t key, uint32_t formatCode,
+                             uint32_t texGenCount, const uint32_t* texGen, uint32_t boneCount, uint32_t fileId,
+                             uint32_t version);
+    void SetGenerator(DxVertexShaderGenerator generator) { m_generator = generator; }
+    // Live data ids (for tests).
+    uint32_t GetDataCount() const;
+    uint32_t GetRefCount(uint32_t id) const;
+
+private:
+    DxShaderData* Find(const DxShaderCode& code, bool pixel) const;
+
+    IDxShaderDevice* m_device;
+    DxVertexShaderGenerator m_generator = nullptr;
+    std::vector<DxShaderData*> m_shaderData;
+    std::vector<uint32_t> m_freeIds;
+    std::vector<DxVertexShaderRecord*> m_records;
+    std::vector<uint32_t> m_tokens;
+};
+
+// The constant map of a shader code; false (logged) when its tables do not
+// agree or a count is outside 1..4 for a constant other than the bones.
+bool DxBuildConstantMap(const uint32_t* registers, uint32_t registerCount, const uint32_t* tokens,
+                        uint32_t tokenCount, DxConstantMap* map);
+// The byte hash of a shader code (tokens, register words, constant tokens).
+uint32_t DxShaderDataHash(const DxShaderCode& code);
+
+//============================================================================
+// The shader context of a device
+//============================================================================
+
+class CDxShaderBinary;
+
+// The chunk of a shader id and its shader flags; null while there is none.
+// The chunk stays valid while the shader lives.
+using DxShaderChunkSource = const DxShaderFileData* (*)(uint32_t shaderId, uint32_t* shaderFlags);
+
+struct DxShaderContext {
+    IDxShaderDevice* device = nullptr;
+    uint32_t vsVersion = 0x300;
+    uint32_t psVersion = 0x300;
+    int32_t quality = -1;            // device metric 10; -1 unset
+    bool forcedAnisotropy = false;   // device metric 14 equal to 1
+    uint32_t boneCount = 0;
+    uint32_t drawFlags2 = 0;
+    uint32_t hazeKind = 0;
+    uint32_t devCaps = 0;
+    DxShaderChunkSource chunkSource = nullptr;
+    CDxShaderCache* cache = nullptr;
+    std::vector<CDxShaderBinary*> shaderArray;
+    // State caches.
+    uint32_t rsMask[2] = {0, 0};
+    uint32_t rsValues[SHADER_RS_COUNT] = {};
+    uint32_t samplerMask[DX_SAMPLERS] = {};
+    uint32_t samplerValues[DX_SAMPLERS][SHADER_SAMPLER_STATE_COUNT] = {};
+    uint32_t stageMask[DX_STAGES] = {};
+    uint32_t stageValues[DX_STAGES][SHADER_TSS_COUNT] = {};
+    uint32_t pixelShader = 0;
+    uint32_t vertexShader = 0;
+    uint32_t formatCode = 0;
+    float vsConstants[DX_VS_CONSTANTS][4] = {};
+    float psConstants[DX_PS_CONSTANTS][4] = {};
+};
+
+// The outputs of a pass that was applied.
+struct DxPassOutputs {
+    const DxConstantMap* pixelConstants = nullptr;
+    uint32_t samplerCount = 0;
+    const uint32_t* samplerLayers = nullptr;
+    uint32_t texGenCount = 0;
+    const uint32_t* texGen = nullptr;
+    uint32_t effectFlags = 0;
+};
+
+class CDxShaderBinary {
+public:
+    CDxShaderBinary(DxShaderContext* context, uint32_t shaderId);
+    ~CDxShaderBinary();
+    CDxShaderBinary(const CDxShaderBinary&) = delete;
+    CDxShaderBinary& operator=(const CDxShaderBinary&) = delete;
+
+    // 1 when the pass was applied; 0 when the pass is beyond the count or no
+    // effect applies. flags 0x8000 forces no culling.
+    uint32_t ApplyPass(uint32_t passIndex, uint32_t keyLow, uint32_t keyHigh, uint32_t flags, DxPassOutputs* out);
+    uint32_t GetPassCount() const { return static_cast<uint32_t>(m_passes.size()); }
+    uint32_t GetPixelCost() const { return m_cost; }
+    // False when no effect of the pass applies to the key.
+    bool GetPassVertexShader(uint32_t passIndex, uint32_t keyLow, uint32_t keyHigh, uint32_t* vertexShaderId,
+                             uint32_t* vertexFlags, uint32_t* texGenCount, const uint32_t** texGen,
+                             uint32_t* version);
+    bool HasEffect(uint32_t keyLow, uint32_t keyHigh) const;
+    bool IsValid() const { return m_technique != DX_INVALID; }
+    uint32_t GetTechnique() const { return m_technique; }
+
+    struct PassEffect {
+        uint64_t key;
+        uint32_t cull;
+        uint32_t pixelShaderId;
+        uint32_t vertexShaderId;
+        uint32_t vertexFlags;
+        std::vector<uint32_t> samplerLayers;
+        std::vector<uint32_t> samplerProgram;
+    };
+
+private:
+    bool Check(const DxShaderFileData* data) const;
+    void BuildPassEffects(uint32_t shaderFlags);
+    const DxEffect* FindEffect(const DxPass& pass, uint64_t key) const;
+    const PassEffect* FindRunTime(uint32_t passIndex, uint64_t key, bool fallBackToDefault) const;
+    void Forget();
+
+    DxShaderContext* m_context;
+    const DxShaderFileData* m_data = nullptr;
+    uint32_t m_shaderId;
+    uint32_t m_technique = DX_INVALID;
+    uint32_t m_cost = 0;
+    std::vector<std::vector<PassEffect>> m_passes;
+};
+
+// The sampler program of an effect's state blocks: the count n, n offsets,
+// then per sampler its mask and values; forced anisotropy merges bits 6, 7
+// and 10 with the values 3, 2 and 4.
+void DxBuildSamplerProgram(const DxShaderFileData& data, const DxEffect& effect, bool forcedAnisotropy,
+                           std::vector<uint32_t>* program);
+
+//============================================================================
+// Binding
+//============================================================================
+
+void Dx9ShaderInit(DxShaderContext* context);
+void Dx9ShaderShutdown(DxShaderContext* context);
+// The state blocks; false (logged) for a block whose count does not agree
+// with its masks.
+bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block);
+bool Dx9SetSamplerStates(DxShaderContext* context, uint32_t sampler, uint32_t count, const uint32_t* block);
+bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t count, const uint32_t* block);
+// The shader object of an id, made on first use; one without passes stays
+// (invalid) so that the draw is skipped rather than retried.
+CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId);
+uint32_t Dx9ShaderGetPassCount(DxShaderContext* context, uint32_t shaderId);
+uint32_t Dx9ShaderGetCost(DxShaderContext* context, uint32_t shaderId);
+// 0 for a shader that can be drawn, 7 for one that cannot.
+uint32_t Dx9ShaderValidate(DxShaderContext* context, uint32_t shaderId);
+uint32_t Dx9ShaderApplyPass(DxShaderContext* context, uint32_t shaderId, uint32_t passIndex, uint32_t keyLow,
+                            uint32_t keyHigh, uint32_t flags, DxPassOutputs* out, uint32_t* isLastPass);
+// The named constant's value: the draw's list, then the global table, else
+// zero (logged).
+void DxFindNamedConstant(uint32_t token, uint32_t namedCount, const uint32_t* namedTokens,
+                         const float (*namedValues)[4], uint32_t fileId, float value[4]);
+// Sets the vertex shader of a draw and fills the built-in register table
+// (DX_CONST_COUNT words); false when the draw cannot be made (no shader).
+bool Dx9ShaderSetVertexShader(DxShaderContext* context, uint32_t shaderId, uint32_t keyLow, uint32_t keyHigh,
+                              uint32_t drawFlags, uint32_t passIndex, uint32_t formatCode, uint32_t pointLights,
+                              uint32_t sphereBits, uint32_t namedCount, const uint32_t* namedTokens,
+                              const float (*namedValues)[4], uint32_t texTransformCount, uint32_t* registers,
+                              uint32_t fileId);

@@ -1,0 +1,302 @@
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/GrDevice.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t NODEF = 0xFFFFFFFFu;
+
+uint32_t RenderDefault(uint32_t state) {
+    switch (state) {
+        case 8: return 3;    // FILLMODE
+        case 15: return 0;   // ALPHATESTENABLE
+        case 19: return 2;   // SRCBLEND
+        case 20: return 1;   // DESTBLEND
+        case 24: return 0;   // ALPHAREF
+        case 25: return 8;   // ALPHAFUNC
+        case 27: return 0;   // ALPHABLENDENABLE
+        case 34: return 0;   // FOGCOLOR
+        case 55: return 1;   // STENCILPASS
+        case 56: return 8;   // STENCILFUNC
+        default: return NODEF;
+    }
+}
+
+uint32_t SamplerDefault(uint32_t state) {
+    switch (state) {
+        case 1: return 1;   // ADDRESSU
+        case 2: return 1;   // ADDRESSV
+        case 5: return 1;   // MAGFILTER
+        case 6: return 1;   // MINFILTER
+        case 7: return 0;   // MIPFILTER
+        case 8: return 0;   // MIPMAPLODBIAS
+        case 10: return 1;  // MAXANISOTROPY
+        default: return NODEF;
+    }
+}
+
+uint32_t StageDefault(uint32_t stage, uint32_t state) {
+    const bool first = stage == 0;
+    switch (state) {
+        case 1: return first ? 4 : 1;  // COLOROP
+        case 2: return 2;              // COLORARG1
+        case 3: return 1;              // COLORARG2
+        case 4: return first ? 2 : 1;  // ALPHAOP
+        case 5: return 2;              // ALPHAARG1
+        case 6: return 1;              // ALPHAARG2
+        case 7:
+        case 8:
+        case 9:
+        case 10: return 0;      // BUMPENVMAT
+        case 11: return stage;  // TEXCOORDINDEX
+        case 24: return 0;      // TEXTURETRANSFORMFLAGS
+        default: return NODEF;
+    }
+}
+
+// One register file of state blocks: masks of the block applied last and a
+// value per state.
+template <uint32_t WORDS, typename Defaults, typename Send>
+bool ApplyBlock(uint32_t* masks, uint32_t* values, uint32_t count, const uint32_t* block, Defaults defaults,
+                Send send, const char* what) {
+    uint32_t bits = 0;
+    if (count >= WORDS)
+        for (uint32_t w = 0; w < WORDS; ++w)
+            bits += static_cast<uint32_t>(std::popcount(block[w]));
+    if (count < WORDS || count != WORDS + bits) {
+        LogPrintf(LOG_ERROR, "Shader: %s block of %u words does not match its masks", what, count);
+        return false;
+    }
+    // States the last block set and this one does not go back to their defaults.
+    for (uint32_t w = 0; w < WORDS; ++w) {
+        uint32_t dropped = masks[w] & ~block[w];
+        while (dropped) {
+            const uint32_t state = w * 32 + static_cast<uint32_t>(std::countr_zero(dropped));
+            dropped &= dropped - 1;
+            const uint32_t value = defaults(state);
+            if (value == NODEF) {
+                // Data may leave such a state set; it stays as it is.
+                LogPrintf(LOG_ERROR, "Shader: %s state without a default dropped: index %u", what, state);
+                continue;
+            }
+            if (values[state] != value) {
+                send(state, value);
+                values[state] = value;
+            }
+        }
+    }
+    const uint32_t* value = block + WORDS;
+    for (uint32_t w = 0; w < WORDS; ++w) {
+        uint32_t set = block[w];
+        while (set) {
+            const uint32_t state = w * 32 + static_cast<uint32_t>(std::countr_zero(set));
+            set &= set - 1;
+            if (!(masks[w] & (1u << (state % 32))) || values[state] != *value) {
+                send(state, *value);
+                values[state] = *value;
+            }
+            ++value;
+        }
+    }
+    for (uint32_t w = 0; w < WORDS; ++w)
+        masks[w] = block[w];
+    return true;
+}
+
+}  // namespace
+
+bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block) {
+    return ApplyBlock<2>(
+        context->rsMask, context->rsValues, count, block, RenderDefault,
+        [context](uint32_t state, uint32_t value) { context->device->SetRenderState(state, value); }, "render-state");
+}
+
+bool Dx9SetSamplerStates(DxShaderContext* context, uint32_t sampler, uint32_t count, const uint32_t* block) {
+    ASSERTMSG(sampler < DX_SAMPLERS, "sampler < DX_SAMPLERS");
+    return ApplyBlock<1>(
+        &context->samplerMask[sampler], context->samplerValues[sampler], count, block, SamplerDefault,
+        [context, sampler](uint32_t state, uint32_t value) { context->device->SetSamplerState(sampler, state, value); },
+        "sampler");
+}
+
+bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t count, const uint32_t* block) {
+    ASSERTMSG(stage < DX_STAGES, "stage < DX_STAGES");
+    return ApplyBlock<1>(
+        &context->stageMask[stage], context->stageValues[stage], count, block,
+        [stage](uint32_t state) { return StageDefault(stage, state); },
+        [context, stage](uint32_t state, uint32_t value) {
+            context->device->SetTextureStageState(stage, state, value);
+        },
+        "texture-stage");
+}
+
+void Dx9ShaderInit(DxShaderContext* context) {
+    std::fill(std::begin(context->rsMask), std::end(context->rsMask), 0u);
+    std::fill(std::begin(context->samplerMask), std::end(context->samplerMask), 0u);
+    std::fill(std::begin(context->stageMask), std::end(context->stageMask), 0u);
+    std::fill(std::begin(context->rsValues), std::end(context->rsValues), 0u);
+    if (!context->cache)
+        context->cache = new CDxShaderCache(context->device);
+    IDxShaderDevice* device = context->device;
+    for (uint32_t state = 0; state < SHADER_RS_COUNT; ++state)
+        if (const uint32_t value = RenderDefault(state); value != NODEF) {
+            device->SetRenderState(state, value);
+            context->rsValues[state] = value;
+        }
+    for (uint32_t stage = 0; stage < DX_STAGES; ++stage)
+        for (uint32_t state = 0; state < 32; ++state) {
+            if (const uint32_t value = SamplerDefault(state); value != NODEF) {
+                device->SetSamplerState(stage, state, value);
+                context->samplerValues[stage][state] = value;
+            }
+            if (const uint32_t value = StageDefault(stage, state); value != NODEF) {
+                device->SetTextureStageState(stage, state, value);
+                context->stageValues[stage][state] = value;
+            }
+        }
+    // Fixed samplers: address U and V, magnification, minification and mip filter.
+    static const uint32_t FIXED[6][3] = {{3, 1, 1}, {1, 2, 1}, {1, 2, 2}, {1, 2, 2}, {3, 2, 2}, {1, 2, 1}};
+    for (uint32_t i = 0; i < 6; ++i) {
+        const uint32_t sampler = 10 + i;
+        const uint32_t values[5] = {FIXED[i][0], FIXED[i][0], FIXED[i][1], FIXED[i][1], FIXED[i][2]};
+        const uint32_t states[5] = {1, 2, 5, 6, 7};
+        for (uint32_t s = 0; s < 5; ++s) {
+            device->SetSamplerState(sampler, states[s], values[s]);
+            context->samplerValues[sampler][states[s]] = values[s];
+        }
+    }
+    device->SetPixelShaderConstantF(0, &context->psConstants[0][0], DX_PS_CONSTANTS);
+    device->SetVertexShaderConstantF(0, &context->vsConstants[0][0], DX_VS_CONSTANTS);
+}
+
+void Dx9ShaderShutdown(DxShaderContext* context) {
+    for (CDxShaderBinary* shader : std::vector<CDxShaderBinary*>(context->shaderArray))
+        delete shader;
+    context->shaderArray.clear();
+    delete context->cache;
+    context->cache = nullptr;
+    context->pixelShader = 0;
+    context->vertexShader = 0;
+}
+
+CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId) {
+    if (shaderId >= context->shaderArray.size())
+        context->shaderArray.resize(shaderId + 1, nullptr);
+    if (CDxShaderBinary* shader = context->shaderArray[shaderId])
+        return shader;
+    return new CDxShaderBinary(context, shaderId);
+}
+
+uint32_t Dx9ShaderGetPassCount(DxShaderContext* context, uint32_t shaderId) {
+    return Dx9ShaderGetBinary(context, shaderId)->GetPassCount();
+}
+
+uint32_t Dx9ShaderGetCost(DxShaderContext* context, uint32_t shaderId) {
+    return Dx9ShaderGetBinary(context, shaderId)->GetPixelCost();
+}
+
+uint32_t Dx9ShaderValidate(DxShaderContext* context, uint32_t shaderId) {
+    return Dx9ShaderGetBinary(context, shaderId)->IsValid() ? 0 : 7;
+}
+
+uint32_t Dx9ShaderApplyPass(DxShaderContext* context, uint32_t shaderId, uint32_t passIndex, uint32_t keyLow,
+                            uint32_t keyHigh, uint32_t flags, DxPassOutputs* out, uint32_t* isLastPass) {
+    CDxShaderBinary* shader = Dx9ShaderGetBinary(context, shaderId);
+    const uint32_t passes = shader->GetPassCount();
+    if (!passes)
+        return 0;
+    *isLastPass = passIndex == passes - 1;
+    return shader->ApplyPass(passIndex, keyLow, keyHigh, flags, out);
+}
+
+void DxFindNamedConstant(uint32_t token, uint32_t namedCount, const uint32_t* namedTokens,
+                         const float (*namedValues)[4], uint32_t fileId, float value[4]) {
+    ASSERTMSG(token >= DX_CONST_COUNT, "token >= DX_CONST_COUNT");
+    const uint32_t* end = namedTokens + namedCount;
+    const uint32_t* at = namedCount ? std::lower_bound(namedTokens, end, token) : end;
+    if (at != end && *at == token) {
+        std::memcpy(value, namedValues[at - namedTokens], 4 * sizeof(float));
+        return;
+    }
+    if (Dx9GetGlobalConstant(token, value))
+        return;
+    LogPrintf(LOG_ERROR, "File '0x%x': Shader constant 0x%08x has not been set.", fileId, token);
+    std::fill(value, value + 4, 0.0f);
+}
+
+bool Dx9ShaderSetVertexShader(DxShaderContext* context, uint32_t shaderId, uint32_t keyLow, uint32_t keyHigh,
+                              uint32_t drawFlags, uint32_t passIndex, uint32_t formatCode, uint32_t pointLights,
+                              uint32_t sphereBits, uint32_t namedCount, const uint32_t* namedTokens,
+                              const float (*namedValues)[4], uint32_t texTransformCount, uint32_t* registers,
+                              uint32_t fileId) {
+    CDxShaderBinary* shader = Dx9ShaderGetBinary(context, shaderId);
+    ASSERTMSG(pointLights <= DX_MAX_LIGHT_COUNT_POINT, "lightPointCount <= DX_MAX_LIGHT_COUNT_POINT");
+    std::fill(registers, registers + DX_CONST_COUNT, DX_INVALID);
+    uint32_t vertexShaderId = DX_INVALID, v = 0, texGenCount = 0, version = 0;
+    const uint32_t* texGen = nullptr;
+    if (!shader->GetPassVertexShader(passIndex, keyLow, keyHigh, &vertexShaderId, &v, &texGenCount, &texGen,
+                                     &version))
+        return false;
+    if (drawFlags & 0x200000)
+        v |= 0x2;
+    if (context->drawFlags2) {
+        if (drawFlags & 0x4)
+            v |= 0x100;
+        else if (drawFlags & 0x2)
+            v |= 0x80;
+        else if (drawFlags & 0x80000000u)
+            v |= 0x4000;
+        // The ground-cover wind texture needs vertex textures of two channels.
+        if ((drawFlags & 0x10000000) &&
+            (context->devCaps & (GR_DEVCAP_VERTEX_TEXTURE_RG16F | GR_DEVCAP_VERTEX_TEXTURE_RG32F)))
+            v |= 0x400;
+    }
+    if (drawFlags & 0x20)
+        v |= 0x800;
+    else if (drawFlags & 0x10)
+        v |= 0x1000;
+    if (drawFlags & 0x4000000)
+        v |= 0x1;
+    if (drawFlags & 0x40000000)
+        v |= 0x200;
+    if (drawFlags & 0x20000000)
+        v |= 0x2000;
+    const uint32_t haze = (drawFlags & 0x10000) ? 0 : context->hazeKind;
+    const uint32_t key = (sphereBits & 0x7) | pointLights << 3 | texTransformCount << 8 | haze << 12 | v << 14;
+    const DxConstantMap* map = nullptr;
+    const uint32_t vertexShader = context->cache->GetVertexShader(&map, vertexShaderId, key, formatCode, texGenCount,
+                                                                  texGen, context->boneCount, fileId, version);
+    if (!vertexShader)
+        return false;
+    if (vertexShader != context->vertexShader) {
+        const bool set = context->device->SetVertexShader(vertexShader);
+        ASSERTMSG(set, "!FAILED(result)");
+        context->vertexShader = vertexShader;
+    }
+    context->formatCode = formatCode;
+    for (const auto& [id, word] : *map) {
+        if (id < DX_CONST_COUNT) {
+            registers[id] = word;
+            continue;
+        }
+        float value[4];
+        DxFindNamedConstant(id, namedCount, namedTokens, namedValues, fileId, value);
+        const uint32_t reg = word & 0xFFFF;
+        if (reg >= DX_VS_CONSTANTS) {
+            context->device->SetVertexShaderConstantF(reg, value, 1);
+            continue;
+        }
+        if (std::memcmp(context->vsConstants[reg], value, sizeof(value))) {
+            std::memcpy(context->vsConstants[reg], value, sizeof(value));
+            context->device->SetVertexShaderConstantF(reg, value, 1);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,454 @@
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+
+#include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what reaches the device; creation can be scripted to fail.
+class CFakeDevice final : public IDxShaderDevice {
+public:
+    uint32_t CreatePixelShader(const uint32_t*, uint32_t) override {
+        ++pixelAttempts;
+        if (failPixel) {
+            --failPixel;
+            return 0;
+        }
+        return ++created;
+    }
+    uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) override {
+        vertexAttempts.push_back(std::vector<uint32_t>(tokens, tokens + count));
+        if (failVertex) {
+            --failVertex;
+            return 0;
+        }
+        return ++created;
+    }
+    void ReleaseShader(uint32_t) override { ++released; }
+    bool SetPixelShader(uint32_t shader) override {
+        calls.push_back("ps " + std::to_string(shader));
+        return true;
+    }
+    bool SetVertexShader(uint32_t shader) override {
+        calls.push_back("vs " + std::to_string(shader));
+        return true;
+    }
+    void SetRenderState(uint32_t state, uint32_t value) override {
+        calls.push_back("rs " + std::to_string(state) + "=" + std::to_string(value));
+    }
+    void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override {
+        calls.push_back("ss" + std::to_string(sampler) + " " + std::to_string(state) + "=" + std::to_string(value));
+    }
+    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override {
+        calls.push_back("ts" + std::to_string(stage) + " " + std::to_string(state) + "=" + std::to_string(value));
+    }
+    void SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t) override {
+        calls.push_back("vc" + std::to_string(first) + " " + std::to_string(values[0]));
+    }
+    void SetPixelShaderConstantF(uint32_t, const float*, uint32_t) override {}
+
+    uint32_t created = 0;
+    uint32_t released = 0;
+    uint32_t failVertex = 0;
+    uint32_t failPixel = 0;
+    uint32_t pixelAttempts = 0;
+    std::vector<std::vector<uint32_t>> vertexAttempts;
+    std::vector<std::string> calls;
+};
+
+// Shader chunks by shader id, from material files written and loaded by
+// the program's own writer and reader.
+struct Chunk {
+    NPackFile::CPackFile* pack = nullptr;
+    const DxShaderFileData* data = nullptr;
+    uint32_t flags = 0;
+};
+std::map<uint32_t, Chunk>& Chunks() {
+    static std::map<uint32_t, Chunk> s_chunks;
+    return s_chunks;
+}
+const DxShaderFileData* ChunkOf(uint32_t shaderId, uint32_t* flags) {
+    auto it = Chunks().find(shaderId);
+    if (it == Chunks().end())
+        return nullptr;
+    *flags = it->second.flags;
+    return it->second.data;
+}
+
+constexpr uint32_t VS_TOKENS_END = 0x0000FFFFu;
+
+class Dx9ShaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        context.device = &device;
+        context.chunkSource = ChunkOf;
+        Dx9ShaderInit(&context);
+        device.calls.clear();
+    }
+    void TearDown() override {
+        Dx9ShaderShutdown(&context);
+        for (auto& [id, chunk] : Chunks()) {
+            chunk.pack->UnlockChunk(AMAT_CHUNK_DX9S);
+            chunk.pack->Release();
+        }
+        Chunks().clear();
+    }
+    void Add(uint32_t shaderId, AmatTest::Material m, uint32_t flags = 0) {
+        const std::vector<uint8_t> bytes = AmatTest::Write(m);
+        ASSERT_FALSE(bytes.empty());
+        Chunk chunk;
+        chunk.pack = AmatLoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(chunk.pack);
+        chunk.data =
+            static_cast<const DxShaderFileData*>(chunk.pack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
+        ASSERT_TRUE(chunk.data);
+        chunk.flags = flags;
+        Chunks()[shaderId] = chunk;
+    }
+    static AmatTest::Technique Technique(const char* name, uint16_t vs = 0x200) {
+        AmatTest::Technique t;
+        t.name = name;
+        t.minVs = vs;
+        return t;
+    }
+    bool Sent(const std::string& call) const {
+        return std::find(device.calls.begin(), device.calls.end(), call) != device.calls.end();
+    }
+
+    CFakeDevice device;
+    DxShaderContext context;
+};
+
+TEST_F(Dx9ShaderTest, TechniqueFollowsQualityAndDeviceVersions) {
+    AmatTest::Material m;
+    m.techniques = {Technique("high"), Technique("medium"), Technique("low")};
+    struct Case {
+        int32_t quality;
+        uint32_t vs;
+        uint32_t want;
+    } cases[] = {{-1, 0x300, 0}, {3, 0x300, 0}, {2, 0x300, 1}, {1, 0x300, 2}, {0, 0x300, 2}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        context.quality = c.quality;
+        context.vsVersion = c.vs;
+        Add(id, m);
+        EXPECT_EQ(Dx9ShaderGetBinary(&context, id)->GetTechnique(), c.want) << c.quality;
+        ++id;
+    }
+    // A technique the device cannot run is never a candidate, not even the last.
+    AmatTest::Material sm3;
+    sm3.techniques = {Technique("high", 0x300), Technique("low"), Technique("xtra", 0x300)};
+    context.quality = 0;
+    context.vsVersion = 0x200;
+    Add(id, sm3);
+    EXPECT_EQ(Dx9ShaderGetBinary(&context, id)->GetTechnique(), 1u);
+    ++id;
+    // An unknown tier letter is taken at once.
+    CGrLogCapture log;
+    context.quality = 0;
+    sm3.techniques = {Technique("low"), Technique("xtra"), Technique("high")};
+    context.vsVersion = 0x300;
+    Add(id, sm3);
+    EXPECT_EQ(Dx9ShaderGetBinary(&context, id)->GetTechnique(), 1u);
+    EXPECT_TRUE(log.Logged("Invalid shader technique name 'xtra'."));
+}
+
+TEST_F(Dx9ShaderTest, EffectKeysFallBackThroughTheListThenTheDefault) {
+    AmatTest::Material m;
+    AmatTest::Effect fallback;
+    fallback.key = 0x005de40a268a40a4ull;
+    fallback.flags = 0x10;
+    AmatTest::Effect deflt;
+    deflt.flags = 0x20;
+    m.techniques[0].passes = {{deflt, fallback}, {fallback}};
+    Add(1, m);
+    DxPassOutputs out;
+    uint32_t last = 0;
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x028991ec, 0x00001779, 0, &out, &last), 1u);
+    EXPECT_EQ(out.effectFlags, 0x10u);
+    EXPECT_EQ(last, 0u);
+    // An unlisted key takes the default effect.
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x12345678, 0, 0, &out, &last), 1u);
+    EXPECT_EQ(out.effectFlags, 0x20u);
+    // The second pass has no default: nothing applies.
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 1, 0x12345678, 0, 0, &out, &last), 0u);
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 1, 0x028991ec, 0x00001779, 0, &out, &last), 1u);
+    EXPECT_EQ(last, 1u);
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 2, 0x0002cc22, 0, 0, &out, &last), 0u);
+    EXPECT_TRUE(Dx9ShaderGetBinary(&context, 1)->HasEffect(0x268a40a4, 0x005de40a));
+    EXPECT_FALSE(Dx9ShaderGetBinary(&context, 1)->HasEffect(0x028991ec, 0x00001779));
+}
+
+TEST_F(Dx9ShaderTest, CullModeShaderFlagsWinOverEffectFlags) {
+    AmatTest::Material m;
+    m.techniques[0].passes[0][0].flags = 0x1;  // counter-clockwise
+    Add(1, m, 0x8);
+    Add(2, m, 0);
+    DxPassOutputs out;
+    uint32_t last;
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    EXPECT_TRUE(Sent("rs 22=2"));
+    device.calls.clear();
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 2, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    EXPECT_TRUE(Sent("rs 22=3"));
+    device.calls.clear();
+    // The cached value is not sent again; 0x8000 forces no culling.
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 2, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    EXPECT_FALSE(Sent("rs 22=3"));
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 2, 0, 0x0002cc22, 0, 0x8000, &out, &last), 1u);
+    EXPECT_TRUE(Sent("rs 22=1"));
+}
+
+TEST_F(Dx9ShaderTest, SamplerProgramMergesForcedAnisotropy) {
+    AmatTest::Material m;
+    // Address U 3, min filter 2 and mip filter 1 (bits 1, 6, 7).
+    m.samplers = {{5, {0xC2, 3, 2, 1}}, {7, {0x0}}};
+    m.techniques[0].passes[0][0].samplers = {1, 0};
+    context.forcedAnisotropy = true;
+    Add(1, m);
+    DxPassOutputs out;
+    uint32_t last;
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    ASSERT_EQ(out.samplerCount, 2u);
+    EXPECT_EQ(out.samplerLayers[0], 7u);
+    EXPECT_EQ(out.samplerLayers[1], 5u);
+    EXPECT_TRUE(Sent("ss1 1=3"));
+    EXPECT_TRUE(Sent("ss1 6=3"));
+    EXPECT_TRUE(Sent("ss0 6=3"));
+    EXPECT_TRUE(Sent("ss0 10=4"));
+
+    std::vector<uint32_t> program;
+    DxEffect effect = {};
+    uint32_t index = 0;
+    effect.samplerIndex = {1, &index};
+    DxStateBlock block = {0, {4, m.samplers[0].state.data()}};
+    DxShaderFileData data = {{1, &block}, {0, nullptr}, {0, nullptr}};
+    DxBuildSamplerProgram(data, effect, true, &program);
+    // Count, offset, mask, then U, min, mip and anisotropy in bit order.
+    EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 0x4C2, 3, 3, 2, 4}));
+    DxBuildSamplerProgram(data, effect, false, &program);
+    EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 0xC2, 3, 2, 1}));
+}
+
+TEST_F(Dx9ShaderTest, RenderStateBlocksSendOnlyChangesAndRestoreDefaults) {
+    const uint32_t blend[] = {1u << 27 | 1u << 19, 0, 5, 1};  // SRCBLEND 5, ALPHABLENDENABLE 1
+    const uint32_t fill[] = {1u << 8, 0, 2};                   // FILLMODE 2
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 4, blend));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"rs 19=5", "rs 27=1"}));
+    device.calls.clear();
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 4, blend));
+    EXPECT_TRUE(device.calls.empty());
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 3, fill));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"rs 19=2", "rs 27=0", "rs 8=2"}));
+    // A block whose count does not match its masks changes nothing.
+    device.calls.clear();
+    CGrLogCapture log;
+    EXPECT_FALSE(Dx9SetRenderStates(&context, 4, fill));
+    EXPECT_FALSE(Dx9SetRenderStates(&context, 1, fill));
+    EXPECT_TRUE(device.calls.empty());
+    EXPECT_EQ(log.Errors().size(), 2u);
+    // A state without a default that a block drops is logged and kept.
+    const uint32_t z[] = {1u << 7, 0, 0};
+    const uint32_t none[] = {0, 0};
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 3, z));
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 2, none));
+    EXPECT_TRUE(log.Logged("index 7"));
+    // Texture stages: the coordinate index defaults to the stage's number.
+    const uint32_t tci[] = {1u << 11, 0};
+    const uint32_t empty[] = {0};
+    ASSERT_TRUE(Dx9SetTextureStageStates(&context, 3, 2, tci));
+    device.calls.clear();
+    ASSERT_TRUE(Dx9SetTextureStageStates(&context, 3, 1, empty));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"ts3 11=3"}));
+}
+
+TEST_F(Dx9ShaderTest, IdenticalShaderCodesShareOneIdUntilBothRelease) {
+    CDxShaderCache& cache = *context.cache;
+    std::vector<uint32_t> tokens = {DX_PS_2_0, VS_TOKENS_END};
+    std::vector<uint32_t> other = {DX_PS_3_0, VS_TOKENS_END};
+    const DxShaderCode a = {{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0};
+    const DxShaderCode b = {{2, other.data()}, {0, nullptr}, {0, nullptr}, 0};
+    const uint32_t first = cache.AddShaderData(a);
+    EXPECT_EQ(cache.AddShaderData(a), first);
+    const uint32_t second = cache.AddShaderData(b);
+    EXPECT_NE(second, first);
+    cache.ReleaseShaderData(first);
+    EXPECT_EQ(cache.GetRefCount(first), 1u);
+    cache.ReleaseShaderData(first);
+    EXPECT_EQ(cache.GetRefCount(first), 0u);
+    // The freed id goes to the next new code.
+    std::vector<uint32_t> third = {DX_PS_2_0, 0x01000001, 0x800F0000, VS_TOKENS_END};
+    EXPECT_EQ(cache.AddShaderData({{4, third.data()}, {0, nullptr}, {0, nullptr}, 0}), first);
+}
+
+TEST_F(Dx9ShaderTest, RefusedPixelShaderIsTriedAgainWithoutGrowingItsMap) {
+    std::vector<uint32_t> tokens = {DX_PS_2_0, VS_TOKENS_END};
+    std::vector<uint32_t> registers = {2 | 1u << 16};
+    std::vector<uint32_t> names = {0x12345678};
+    const DxShaderCode code = {{2, tokens.data()}, {1, registers.data()}, {1, names.data()}, 0};
+    CDxShaderCache& cache = *context.cache;
+    const uint32_t id = cache.AddShaderData(code);
+    device.failPixel = 2;
+    const DxConstantMap* map = nullptr;
+    EXPECT_EQ(cache.GetPixelShader(id, &map), 0u);
+    EXPECT_EQ(cache.GetPixelShader(id, &map), 0u);
+    const uint32_t shader = cache.GetPixelShader(id, &map);
+    EXPECT_NE(shader, 0u);
+    EXPECT_EQ(device.pixelAttempts, 3u);
+    EXPECT_EQ(map->size(), 1u);
+    EXPECT_EQ(cache.GetPixelShader(id, &map), shader);
+    EXPECT_EQ(device.pixelAttempts, 3u);
+    cache.ReleaseShaderData(id);
+}
+
+TEST_F(Dx9ShaderTest, ConstantIdsComeFromTheTableOnlyForTheirResidues) {
+    for (uint32_t id = 0; id < DX_CONST_COUNT; ++id) {
+        const uint32_t token = DxConstTokenFromId(id);
+        const bool mapped = id != 30 && id != 32 && id != 34 && id != 36;
+        EXPECT_EQ(DxConstIdFromToken(token), mapped ? id : token) << id;
+    }
+    EXPECT_EQ(DxConstTokenFromId(62), 0u);
+    // Residue 6 but not in the table: a named constant.
+    const uint32_t named = 0x30000000u + 23 * 1000 + 6;
+    EXPECT_EQ(DxConstIdFromToken(named), named);
+    // Maps sort by id; a count outside 1..4 is refused unless it is the bones.
+    const uint32_t tokens[] = {0x12345678, DxConstTokenFromId(5), DxConstTokenFromId(DX_CONST_BONES)};
+    const uint32_t registers[] = {20 | 1u << 16, 4 | 4u << 16, 61 | 48u << 16};
+    DxConstantMap map;
+    ASSERT_TRUE(DxBuildConstantMap(registers, 3, tokens, 3, &map));
+    EXPECT_EQ(map, (DxConstantMap{{5, 4 | 4u << 16}, {61, 61 | 48u << 16}, {0x12345678, 20 | 1u << 16}}));
+    const uint32_t five[] = {20 | 5u << 16};
+    CGrLogCapture log;
+    map.clear();
+    EXPECT_FALSE(DxBuildConstantMap(five, 1, tokens, 1, &map));
+    EXPECT_FALSE(DxBuildConstantMap(five, 1, tokens, 2, &map));
+    EXPECT_TRUE(map.empty());
+}
+
+bool s_generated = true;
+bool Generate(uint32_t key, uint32_t, uint32_t, const uint32_t*, uint32_t, uint32_t, uint32_t,
+              std::vector<uint32_t>* tokens, DxConstantMap* map) {
+    *tokens = {DX_VS_2_0, key, VS_TOKENS_END};
+    map->push_back({5, key});
+    return s_generated;
+}
+
+TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
+    CDxShaderCache& cache = *context.cache;
+    cache.SetGenerator(Generate);
+    device.failVertex = 6;
+    const DxConstantMap* map = nullptr;
+    // Spheres 3, point lights 2, haze 1.
+    const uint32_t key = 3 | 2 << 3 | 1 << 12;
+    const uint32_t shader = cache.GetVertexShader(&map, DX_INVALID, key, 7, 0, nullptr, 0, 0, 0x200);
+    EXPECT_NE(shader, 0u);
+    std::vector<uint32_t> keys;
+    for (const auto& attempt : device.vertexAttempts)
+        keys.push_back(attempt[1]);
+    EXPECT_EQ(keys, (std::vector<uint32_t>{key, 2 | 2 << 3 | 1 << 12, 1 | 2 << 3 | 1 << 12, 2 << 3 | 1 << 12,
+                                           1 << 3 | 1 << 12, 1 << 12, 0}));
+    ASSERT_EQ(map->size(), 1u);  // only the shader that was made
+    // The record stays under the key asked for.
+    EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, key, 7, 0, nullptr, 0, 0, 0x200), shader);
+    EXPECT_EQ(device.vertexAttempts.size(), 7u);
+    // Without a way to make one: no shader, the draw is skipped.
+    device.failVertex = 100;
+    EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 0, nullptr, 0, 0, 0x200), 0u);
+}
+
+TEST_F(Dx9ShaderTest, DataThatDoesNotFitMakesAnInvalidShader) {
+    struct Case {
+        const char* what;
+        void (*spoil)(AmatTest::Material*);
+    } cases[] = {
+        {"sampler index", [](AmatTest::Material* m) { m->techniques[0].passes[0][0].samplers = {0}; }},
+        {"pixel shader", [](AmatTest::Material* m) { m->techniques[0].passes[0][0].pixelShader = 1; }},
+        {"texgen", [](AmatTest::Material* m) { m->techniques[0].passes[0][0].texGen.assign(15, 0); }},
+        {"render states", [](AmatTest::Material* m) { m->techniques[0].passes[0][0].renderStates = {1, 0}; }},
+        {"no end token", [](AmatTest::Material* m) { m->shaders[0].tokens = {DX_PS_2_0, 0x01000001}; }},
+        {"vertex version", [](AmatTest::Material* m) { m->shaders[0].tokens = {DX_VS_2_0, VS_TOKENS_END}; }},
+        {"long instruction",
+         [](AmatTest::Material* m) { m->shaders[0].tokens = {DX_PS_2_0, 0x05000051, 0, VS_TOKENS_END}; }},
+        {"constant count",
+         [](AmatTest::Material* m) {
+             m->shaders[0].constRegisters = {0 | 5u << 16};
+             m->shaders[0].constTokens = {0x12345678};
+         }},
+        {"constant tables",
+         [](AmatTest::Material* m) { m->shaders[0].constRegisters = {0 | 1u << 16}; }},
+        {"sampler block", [](AmatTest::Material* m) { m->samplers = {{0, {0x3, 1}}}; }},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        AmatTest::Material m;
+        c.spoil(&m);
+        Add(id, m);
+        CGrLogCapture log;
+        EXPECT_EQ(Dx9ShaderValidate(&context, id), 7u) << c.what;
+        EXPECT_EQ(Dx9ShaderGetPassCount(&context, id), 0u) << c.what;
+        EXPECT_FALSE(log.Errors().empty()) << c.what;
+        DxPassOutputs out;
+        uint32_t last;
+        EXPECT_EQ(Dx9ShaderApplyPass(&context, id, 0, 0x0002cc22, 0, 0, &out, &last), 0u);
+        ++id;
+    }
+    EXPECT_EQ(device.created, 0u);
+    // Sound data with a vertex shader code is valid.
+    AmatTest::Material m;
+    m.shaders.push_back({{DX_VS_3_0, VS_TOKENS_END}, {}, {}, 0});
+    m.techniques[0].passes[0][0].vertexShader = 1;
+    Add(id, m);
+    EXPECT_EQ(Dx9ShaderValidate(&context, id), 0u);
+    // No chunk at all.
+    EXPECT_EQ(Dx9ShaderValidate(&context, 999), 7u);
+}
+
+TEST_F(Dx9ShaderTest, PixelCostIsTheLargerOfTheTwoKeySums) {
+    AmatTest::Material m;
+    m.shaders = {{{DX_PS_2_0, VS_TOKENS_END}, {}, {}, 10}, {{DX_PS_3_0, VS_TOKENS_END}, {}, {}, 25}};
+    AmatTest::Effect a;
+    a.key = 0x0914c6a8a883b1eeull;
+    a.pixelShader = 1;
+    AmatTest::Effect b;
+    b.key = 0x00006584d816c9eeull;
+    m.techniques[0].passes = {{AmatTest::Effect{}, a}, {b, a}};
+    Add(1, m);
+    EXPECT_EQ(Dx9ShaderGetCost(&context, 1), 50u);
+}
+
+TEST_F(Dx9ShaderTest, VertexShaderNamedConstantsTakeTheDrawsValueFirst) {
+    AmatTest::Material m;
+    const uint32_t named = 0x11111111, global = 0x22222222;
+    m.shaders.push_back({{DX_VS_2_0, VS_TOKENS_END},
+                         {10 | 1u << 16, 11 | 1u << 16, 0 | 4u << 16},
+                         {named, global, DxConstTokenFromId(5)},
+                         0});
+    m.techniques[0].passes[0][0].vertexShader = 1;
+    Add(1, m);
+    const float globalValue[4] = {7, 0, 0, 0};
+    Dx9SetGlobalConstant(named, globalValue);
+    Dx9SetGlobalConstant(global, globalValue);
+    const uint32_t tokens[] = {named};
+    const float values[1][4] = {{3, 0, 0, 0}};
+    uint32_t registers[DX_CONST_COUNT];
+    ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
+                                         0));
+    EXPECT_EQ(registers[5], 0 | 4u << 16);
+    EXPECT_EQ(registers[0], DX_INVALID);
+    EXPECT_TRUE(Sent("vc10 3.000000"));
+    EXPECT_TRUE(Sent("vc11 7.000000"));
+    device.calls.clear();
+    // Unchanged values are not sent again.
+    ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
+                                         0));
+    EXPECT_TRUE(device.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "Engine/Gr/GrMaterial.h"
+
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> File(AmatTest::Material m) {
+    std::vector<uint8_t> bytes = AmatTest::Write(m);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
+}
+
+CIGrMaterial* Create(const std::vector<uint8_t>& bytes, std::vector<CIGrTexture*> textures, uint32_t flags = 0,
+                     uint32_t sortOrder = 0) {
+    return GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(),
+                            static_cast<uint32_t>(textures.size()), textures.data(), flags, sortOrder);
+}
+
+class GrMaterialF : public testing::Test {
+protected:
+    int m_device[3] = {};
+    CIGrTexture m_textures[3] = {{1, &m_device[0], 0, 0}, {2, &m_device[1], 0, 0}, {3, &m_device[2], 0, 0}};
+    CGrLogCapture m_log;
+};
+
+TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
+    const std::vector<uint8_t> bytes = File({});
+    CIGrMaterial* a = Create(bytes, {&m_textures[0]});
+    CIGrMaterial* b = Create(bytes, {&m_textures[0]});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->GetRefCount(), 2u);
+    // Another texture list: another collage, the same shader.
+    CIGrMaterial* c = Create(bytes, {&m_textures[1]});
+    EXPECT_NE(c, a);
+    EXPECT_EQ(c->m_shader, a->m_shader);
+    EXPECT_NE(c->m_collage, a->m_collage);
+    EXPECT_TRUE(GrMaterialIsValid(a));
+    EXPECT_EQ(GrMaterialIsLoaded(a), 1u);
+    // The device reads the collage's textures by its id.
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(c, &info);
+    std::vector<void*> deviceTextures;
+    uint64_t vertexMask = 1;
+    EXPECT_EQ(GrCollageGetDeviceTextures(info.collageId, &deviceTextures, &vertexMask), 1u);
+    EXPECT_EQ(deviceTextures[0], m_textures[1].deviceTexture);
+    EXPECT_EQ(vertexMask, 0u);
+    a->Release();
+    b->Release();
+    c->Release();
+    EXPECT_TRUE(m_log.Errors().empty());
+}
+
+TEST_F(GrMaterialF, TextureCountsAreCheckedAgainstTheFile) {
+    AmatTest::Material m;
+    m.grmt.texCount = 2;
+    const std::vector<uint8_t> bytes = File(m);
+    CIGrMaterial* few = Create(bytes, {&m_textures[0]});
+    EXPECT_TRUE(m_log.Logged("Material expected 2 textures but got 1."));
+    EXPECT_TRUE(m_log.Logged("is missing textures."));
+    EXPECT_FALSE(GrMaterialIsValid(few));
+    EXPECT_EQ(GrMaterialIsLoaded(few), 0u);
+    CGrLogCapture log;
+    CIGrMaterial* many = Create(bytes, {&m_textures[0], &m_textures[1], &m_textures[2]});
+    EXPECT_TRUE(log.Logged("Material expected 2 textures but got 3."));
+    EXPECT_FALSE(log.Logged("is missing textures."));
+    EXPECT_TRUE(GrMaterialIsValid(many));
+    few->Release();
+    many->Release();
+}
+
+TEST_F(GrMaterialF, BytesThatAreNoMaterialFileMakeAnInvalidMaterial) {
+    const std::vector<uint8_t> junk(64, 0x5A);
+    AmatTest::Material noGrmt;
+    noGrmt.withGrmt = false;
+    AmatTest::Material badRange;
+    badRange.grmt.texArrayRange = 9;
+    for (const std::vector<uint8_t>& bytes : {junk, File(noGrmt), File(badRange)}) {
+        CGrLogCapture log;
+        CIGrMaterial* m = Create(bytes, {&m_textures[0]});
+        EXPECT_FALSE(GrMaterialIsValid(m));
+        EXPECT_EQ(GrMaterialIsLoaded(m), 0u);
+        EXPECT_FALSE(log.Errors().empty());
+        m->Release();
+    }
+}
+
+TEST_F(GrMaterialF, SortOrdersAndFlagsComeFromTheFile) {
+    AmatTest::Material m;
+    m.grmt.sortOrder = 8;   // file order 8 is material order 12
+    m.grmt.flags = 0x980;   // translucent; 0x800 and 0x100 render flags
+    m.grmt.sortTri = 2;
+    m.grmt.procAnim = 5;
+    m.grmt.debugFlags = 0x1F;
+    const std::vector<uint8_t> bytes = File(m);
+    CIGrMaterial* a = Create(bytes, {&m_textures[0]});
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(a, &info);
+    EXPECT_EQ(info.sortOrder, 12u);
+    EXPECT_EQ(info.shaderFlags & GR_SHADER_FLAG_TRANSLUCENT, GR_SHADER_FLAG_TRANSLUCENT);
+    EXPECT_EQ(info.materialFlags, 0x1000000u | 0x80000000u | 0x80000u | 0x100000u);
+    EXPECT_EQ(info.debugFlags, 0xFu);
+    // The same shader on another texture list starts at the translucent order.
+    CGrLogCapture log;
+    CIGrMaterial* b = Create(bytes, {&m_textures[1]});
+    EXPECT_EQ(b->m_shader, a->m_shader);
+    EXPECT_TRUE(log.Logged("Sort order 2 not valid for translucent material"));
+    GrMaterialGetDrawInfo(b, &info);
+    EXPECT_EQ(info.sortOrder, 12u);
+    // A sort parameter given at creation wins over the file's.
+    CIGrMaterial* c = Create(bytes, {&m_textures[2]}, 0, 9);
+    GrMaterialGetDrawInfo(c, &info);
+    EXPECT_EQ(info.sortOrder, 9u);
+    a->Release();
+    b->Release();
+    c->Release();
+    struct Case {
+        uint32_t file, want;
+    } cases[] = {{0, 1}, {3, 6}, {8, 12}, {14, 7}, {15, 2}, {200, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GrMaterialFileSortOrder(c.file), c.want) << c.file;
+    EXPECT_EQ(GrMaterialShaderFlags(0x8000 | 0x1 | 0x4000), 0x10u | 0x2u | 0x40u);
+    EXPECT_EQ(GrMaterialShaderFlags(0x2), 0u);
+}
+
+TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
+    AmatTest::Material m;
+    m.techniques[0].passes[0][0].flags = 0x2;
+    const std::vector<uint8_t> bytes = File(m);
+    CIGrMaterial* material = Create(bytes, {&m_textures[0]});
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(material, &info);
+    uint32_t flags = 99;
+    const DxShaderFileData* chunk = GrShaderGetDx9Chunk(info.shaderId, &flags);
+    ASSERT_TRUE(chunk);
+    EXPECT_EQ(flags, info.shaderFlags);
+    ASSERT_EQ(chunk->techniques.count, 1u);
+    EXPECT_EQ(AmatRef(chunk->techniques.data[0].passes.data[0].effects, 0)->passFlags, 0x2u);
+    EXPECT_EQ(GrShaderGetDataId(info.shaderId), material->m_shader->m_data->GetId());
+    // A file without shader data gives none.
+    AmatTest::Material noShaders;
+    noShaders.withDx9s = false;
+    CIGrMaterial* plain = Create(File(noShaders), {&m_textures[0]});
+    GrMaterialGetDrawInfo(plain, &info);
+    EXPECT_EQ(GrShaderGetDx9Chunk(info.shaderId, &flags), nullptr);
+    material->Release();
+    plain->Release();
+}
+
+std::u16string Wide(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
+    TestSupport::CTempDir dir;
+    AmatTest::Material m;
+    m.grmt.sortOrder = 3;
+    const std::vector<uint8_t> bytes = File(m);
+    {
+        std::ofstream out(dir.File("a.amat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    {
+        std::ofstream out(dir.File("empty.amat"), std::ios::binary);
+    }
+    const std::u16string path = Wide(dir.File("a.amat"));
+    CIGrMaterial* a = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[0]}.data(), 0, 0);
+    CIGrMaterial* b = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[1]}.data(), 0, 0);
+    EXPECT_EQ(a->m_shader->m_data, b->m_shader->m_data);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(a, &info);  // blocks until the file has loaded
+    EXPECT_TRUE(GrMaterialIsValid(a));
+    EXPECT_EQ(info.sortOrder, 6u);
+    for (int i = 0; i < 500 && !GrMaterialIsLoaded(b); ++i)
+        ThreadSleep(10);
+    EXPECT_EQ(GrMaterialIsLoaded(b), 1u);
+
+    const std::u16string missing = Wide(dir.File("missing.amat"));
+    const std::u16string empty = Wide(dir.File("empty.amat"));
+    CIGrMaterial* c = GrMaterialLoad(missing.c_str(), 0, nullptr, 0, 0);
+    CIGrMaterial* d = GrMaterialLoad(empty.c_str(), 0, nullptr, 0, 0);
+    GrMaterialGetDrawInfo(c, &info);
+    GrMaterialGetDrawInfo(d, &info);
+    EXPECT_FALSE(GrMaterialIsValid(c));
+    EXPECT_FALSE(GrMaterialIsValid(d));
+    EXPECT_TRUE(m_log.Logged("file not found"));
+    EXPECT_TRUE(m_log.Logged("No or insufficient data"));
+    EXPECT_TRUE(m_log.Logged("Failed to load material from file"));
+    for (CIGrMaterial* x : {a, b, c, d})
+        x->Release();
+}
+
+}  // namespace
