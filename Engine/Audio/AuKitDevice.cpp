@@ -695,6 +695,7 @@ private:
 };
 
 CKitDevice s_device;
+IDevice* s_testDevice = nullptr;
 int s_updateActive = 0;
 uint32_t s_threadId = 0;
 
@@ -718,7 +719,11 @@ Audio::IDevice* AudioDevice() {
         ASSERT(id == Audio::s_threadId);
     else
         Audio::s_threadId = id;
-    return &Audio::s_device;
+    return Audio::s_testDevice ? Audio::s_testDevice : &Audio::s_device;
+}
+
+void AudioDeviceSetForTest(Audio::IDevice* device) {
+    Audio::s_testDevice = device;
 }
 
 void AudioDeviceSetUpdateActive(int active) {
