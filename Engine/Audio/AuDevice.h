@@ -201,7 +201,8 @@ void AudioDeviceSetUpdateActive(int active);
 void AudioDeviceSetOutput(Audio::EDeviceOutput output, const char* wavPath = nullptr);
 // The program's effects: processFn runs a unit's effect by id (null: none).
 void AudioDeviceSetEffectProcessor(Audio::DeviceEffectProcessFn processFn);
-// Tests: a device in place of the kit's (null: the kit's again).
+// Tests: a device in place of the kit's (null: the kit's again); either
+// way the thread binding is dropped.
 void AudioDeviceSetForTest(Audio::IDevice* device);
 // Mixes frames at once (null and WAV outputs); for tests.
 void AudioDeviceMixForTest(uint32_t frames);

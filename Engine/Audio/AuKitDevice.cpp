@@ -724,6 +724,7 @@ Audio::IDevice* AudioDevice() {
 
 void AudioDeviceSetForTest(Audio::IDevice* device) {
     Audio::s_testDevice = device;
+    Audio::s_threadId = 0;
 }
 
 void AudioDeviceSetUpdateActive(int active) {
