@@ -29,3 +29,16 @@ inline std::vector<uint8_t> AuTestWav(uint32_t channels, uint32_t rate, uint32_t
         put(uint16_t(value), 2);
     return v;
 }
+
+#include "Engine/Audio/AuSettingsSchema.h"
+#include "Services/Packfile/PackFile.h"
+
+// A one-chunk AMSP file of the given version written from root.
+inline std::vector<uint8_t> AuTestAmspFile(const void* root, uint32_t version = Audio::AMSP_VERSION) {
+    NPackFile::CPackFile* packfile = PackFileCreate(Audio::AMSP_CHUNK_ID);
+    packfile->WriteChunk(Audio::AMSP_CHUNK_ID, version, Audio::AmspRootType(version), root);
+    TFArray<uint8_t> out;
+    packfile->Write(&out);
+    packfile->Release();
+    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}
