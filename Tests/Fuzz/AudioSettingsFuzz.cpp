@@ -25,6 +25,8 @@ void FuzzInit() {
 namespace {
 
 void ReadAsScript(const uint8_t* data, size_t size) {
+    if (!data || !size)
+        return;
     NPackFile::CPackFile* packfile = PackFileFromMemory(0, uint32_t(size), data);
     if (!packfile)
         return;
@@ -59,6 +61,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
         MixerStopSnapshot(&tracker);
         AudioSettingsUnload();
     }
+    // The categories' volume groups live until the engine stops.
+    FreeVolumeGroups();
+    CreateMasterGroup();
     ReadAsScript(data, size);
 }
 
