@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuSettings.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
@@ -42,6 +43,7 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     state.worldScale = root->distanceScale > 0.0f ? 1.0f / root->distanceScale : 1.0f;
     AudioDevice()->SetDopplerScale(root->dopplerScale);
     CreateCategories(root);
+    BankIndexLoad(root->bankIndexFileName, root->bankScriptFileName);
     MixerInit(root);
 }
 
@@ -117,6 +119,7 @@ void AudioSettingsUnload() {
     MusicStackShutdown();
     DestroyCategories();
     MixerDestroyBusses();
+    BankIndexUnload();
     if (state.packfile) {
         state.packfile->UnlockChunk(AMSP_CHUNK_ID);
         state.packfile->Release();
