@@ -15,16 +15,6 @@ using namespace Audio;
 
 namespace {
 
-std::vector<uint8_t> WritePack(uint32_t fileType, uint32_t chunkId, uint32_t version, const PackTypeDef* type,
-                               const void* root) {
-    NPackFile::CPackFile* packfile = PackFileCreate(fileType);
-    packfile->WriteChunk(chunkId, version, type, root);
-    TFArray<uint8_t> out;
-    packfile->Write(&out);
-    packfile->Release();
-    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
-}
-
 class BankTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,7 +30,7 @@ protected:
         m_rows[1].bankFileName = {1, m_row1};
         m_rows[2].bankFileName = {1, m_row2};
         BankIndexData index = {{3, m_rows}};
-        const std::vector<uint8_t> file = WritePack(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
+        const std::vector<uint8_t> file = AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
         BankIndexLoadMemory(file.data(), uint32_t(file.size()), u"/voice/default.amsp");
     }
     void TearDown() override {
@@ -82,7 +72,7 @@ TEST_F(BankTest, MissingIndexChunkAndScriptNameAreLogged) {
     BankIndexLoadMemory(junk, sizeof(junk), nullptr);
     EXPECT_EQ(VoiceBankFileName(0, 1), nullptr);
     BankIndexData index = {{1, m_rows}};
-    const std::vector<uint8_t> file = WritePack(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
+    const std::vector<uint8_t> file = AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
     BankIndexLoadMemory(file.data(), uint32_t(file.size()), nullptr);
     TStrArray16 text;
     AudioLogTakeText(&text);
@@ -95,7 +85,7 @@ TEST(Bank, FindsTheFirstPlayableEntryAndHandsOutItsWaveform) {
     const std::vector<uint8_t> audio = AuTestWav(1, 8000, 200, 5);
     WaveformData waveform = {};
     waveform.audioData = {uint32_t(audio.size()), const_cast<uint8_t*>(audio.data())};
-    std::vector<uint8_t> asnd = WritePack(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    std::vector<uint8_t> asnd = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
     uint8_t junk[8] = {1, 2, 3};
     AsndFileData voices[4] = {};
     voices[0] = {12, 0, 0, 0, 1.0f, 0, {0, nullptr}};  // no data: skipped
@@ -103,7 +93,7 @@ TEST(Bank, FindsTheFirstPlayableEntryAndHandsOutItsWaveform) {
     voices[2] = {13, VOICE_WITHDRAWN, 0, 0, 3.0f, 0, {uint32_t(asnd.size()), asnd.data()}};
     voices[3] = {14, 0, 0, 0, 4.0f, 0, {sizeof(junk), junk}};
     BankFileData bank = {0, 0, {4, voices}};
-    const std::vector<uint8_t> file = WritePack(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &bank);
+    const std::vector<uint8_t> file = AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &bank);
     CBankHeaderData header;
     header.Parse(file.data(), uint32_t(file.size()), u"b.abnk", 0);
     EXPECT_TRUE(header.IsDefaultRow());

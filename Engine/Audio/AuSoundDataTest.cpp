@@ -26,15 +26,6 @@ void Capture(int severity, const wchar* text) {
         s_errors.emplace_back(text);
 }
 
-std::vector<uint8_t> WriteAsnd(uint32_t version, const void* root, uint32_t chunkId = ASND_CHUNK_ID) {
-    NPackFile::CPackFile* packfile = PackFileCreate(ASND_FILE_TYPE);
-    packfile->WriteChunk(chunkId, version, AsndRootType(version), root);
-    TFArray<uint8_t> out;
-    packfile->Write(&out);
-    packfile->Release();
-    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
-}
-
 class SoundDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +48,7 @@ protected:
         waveform.loopEnd = 100;
         waveform.format = 2;
         waveform.audioData = {uint32_t(m_audio.size()), m_audio.data()};
-        return WriteAsnd(1, &waveform);
+        return AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
     }
     std::u16string AudioLog() {
         TStrArray16 text;
@@ -122,7 +113,7 @@ TEST_F(SoundDataTest, ShortForeignOrChunklessInputFails) {
     EXPECT_EQ(AudioLog().find(u"Error"), std::u16string::npos);  // silently
     WaveformData waveform = {};
     waveform.audioData = {uint32_t(m_audio.size()), m_audio.data()};
-    const std::vector<uint8_t> chunkless = WriteAsnd(1, &waveform, PackChunkId("XXXX"));
+    const std::vector<uint8_t> chunkless = AuTestPackFile(ASND_FILE_TYPE, PackChunkId("XXXX"), 1, AsndRootType(1), &waveform);
     EXPECT_FALSE(data.Parse(chunkless.data(), uint32_t(chunkless.size()), u"c.asnd"));
     EXPECT_NE(AudioLog().find(u"Error: Could not create source c.asnd.  Pack file read error."), std::u16string::npos);
     EXPECT_EQ(data.Data(), nullptr);

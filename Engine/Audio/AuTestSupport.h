@@ -33,12 +33,18 @@ inline std::vector<uint8_t> AuTestWav(uint32_t channels, uint32_t rate, uint32_t
 #include "Engine/Audio/AuSettingsSchema.h"
 #include "Services/Packfile/PackFile.h"
 
-// A one-chunk AMSP file of the given version written from root.
-inline std::vector<uint8_t> AuTestAmspFile(const void* root, uint32_t version = Audio::AMSP_VERSION) {
-    NPackFile::CPackFile* packfile = PackFileCreate(Audio::AMSP_CHUNK_ID);
-    packfile->WriteChunk(Audio::AMSP_CHUNK_ID, version, Audio::AmspRootType(version), root);
+// A one-chunk packfile written from root by the packfile writer.
+inline std::vector<uint8_t> AuTestPackFile(uint32_t fileType, uint32_t chunkId, uint32_t version,
+                                           const PackTypeDef* type, const void* root) {
+    NPackFile::CPackFile* packfile = PackFileCreate(fileType);
+    packfile->WriteChunk(chunkId, version, type, root);
     TFArray<uint8_t> out;
     packfile->Write(&out);
     packfile->Release();
     return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}
+
+// A one-chunk AMSP file of the given version written from root.
+inline std::vector<uint8_t> AuTestAmspFile(const void* root, uint32_t version = Audio::AMSP_VERSION) {
+    return AuTestPackFile(Audio::AMSP_CHUNK_ID, Audio::AMSP_CHUNK_ID, version, Audio::AmspRootType(version), root);
 }

@@ -27,35 +27,22 @@ void FuzzOne(const uint8_t* data, size_t size) {
         bank.FindVoice(voice, nullptr, nullptr, &sink);
 }
 
-namespace {
-
-FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const PackTypeDef* type, const void* root) {
-    NPackFile::CPackFile* packfile = PackFileCreate(fileType);
-    packfile->WriteChunk(chunkId, version, type, root);
-    TFArray<uint8_t> out;
-    packfile->Write(&out);
-    packfile->Release();
-    return FuzzBytes(out.Ptr(), out.Ptr() + out.Count());
-}
-
-}  // namespace
-
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     BankFileNameData names[2] = {{u"/banks/a.abnk"}, {u""}};
     BankLanguageData rows[2] = {{{2, names}}, {{1, names}}};
     BankIndexData index = {{2, rows}};
-    seeds->push_back({"index", Write(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index)});
+    seeds->push_back({"index", AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index)});
 
     std::vector<uint8_t> audio = AuTestWav(1, 8000, 64, 3);
     WaveformData waveform = {};
     waveform.audioData = {uint32_t(audio.size()), audio.data()};
-    FuzzBytes asnd = Write(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    FuzzBytes asnd = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
     AsndFileData voices[3] = {};
     voices[0] = {1, 0, 0, 0, 1.0f, 0, {uint32_t(asnd.size()), asnd.data()}};
     voices[1] = {2, VOICE_WITHDRAWN, 0, 0, 1.0f, 0, {uint32_t(asnd.size()), asnd.data()}};
     uint8_t junk[6] = {9, 9, 9};
     voices[2] = {3, 0, 0, 0, 1.0f, 0, {sizeof(junk), junk}};
     BankFileData bank = {0, 0, {3, voices}};
-    seeds->push_back({"bank-v1", Write(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &bank)});
-    seeds->push_back({"bank-v0", Write(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 0, BkckRootType(0), &bank)});
+    seeds->push_back({"bank-v1", AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &bank)});
+    seeds->push_back({"bank-v0", AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 0, BkckRootType(0), &bank)});
 }

@@ -18,19 +18,6 @@ void FuzzOne(const uint8_t* data, size_t size) {
         CrcCompute(0, audio, sound.GetSize());
 }
 
-namespace {
-
-FuzzBytes Write(uint32_t version, const void* root) {
-    NPackFile::CPackFile* packfile = PackFileCreate(ASND_FILE_TYPE);
-    packfile->WriteChunk(ASND_CHUNK_ID, version, AsndRootType(version), root);
-    TFArray<uint8_t> out;
-    packfile->Write(&out);
-    packfile->Release();
-    return FuzzBytes(out.Ptr(), out.Ptr() + out.Count());
-}
-
-}  // namespace
-
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     std::vector<uint8_t> audio = AuTestWav(1, 8000, 150, 99);
     WaveformData waveform = {};
@@ -40,11 +27,11 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     waveform.audioData = {uint32_t(audio.size()), audio.data()};
     uint8_t other[4] = {1, 2, 3, 4};
     waveform.otherData = {4, other};
-    seeds->push_back({"v1-crc", Write(1, &waveform)});
+    seeds->push_back({"v1-crc", AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform)});
     waveform.crc = 0;
-    seeds->push_back({"v1-plain", Write(1, &waveform)});
+    seeds->push_back({"v1-plain", AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform)});
     WaveformDataV0 old = {};
     old.data = {uint32_t(audio.size()), audio.data()};
     old.waveformDataType = 2;
-    seeds->push_back({"v0", Write(0, &old)});
+    seeds->push_back({"v0", AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 0, AsndRootType(0), &old)});
 }
