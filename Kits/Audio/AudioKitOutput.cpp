@@ -104,6 +104,9 @@ public:
         Stop();
         if (m_subsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL keeps its error text per thread; the calling thread is not
+        // SDL's, so nothing else frees it.
+        SDL_TLSCleanup();
     }
     bool PullsItself() const override { return true; }
     void Start(PullFn pull, void* user) override {
