@@ -120,7 +120,7 @@ const wchar* VoiceBankFileName(int row, uint32_t voiceId) {
     const uint32_t bank = voiceId / VOICES_PER_BANK;
     if (bank >= language.bankFileName.count)
         return nullptr;
-    const wchar* name = language.bankFileName.data[bank].fileName;
+    const wchar* name = AudioDataText(language.bankFileName.data[bank].fileName);
     return name && name[0] ? name : nullptr;
 }
 

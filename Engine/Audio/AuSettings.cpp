@@ -43,7 +43,7 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     state.worldScale = root->distanceScale > 0.0f ? 1.0f / root->distanceScale : 1.0f;
     AudioDevice()->SetDopplerScale(root->dopplerScale);
     CreateCategories(root);
-    BankIndexLoad(root->bankIndexFileName, root->bankScriptFileName);
+    BankIndexLoad(AudioDataText(root->bankIndexFileName), AudioDataText(root->bankScriptFileName));
     MixerInit(root);
 }
 

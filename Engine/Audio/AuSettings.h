@@ -16,6 +16,11 @@ void AudioSettingsUpdate();
 // 1 / distanceScale of the settings; 1 without settings.
 float AudioWorldScale();
 const AudioSettingsData* AudioSettingsGet();
+// A text of a data file, or null when it is missing or not on a character
+// boundary (damaged data).
+inline const wchar* AudioDataText(const wchar* text) {
+    return text && !(reinterpret_cast<uintptr_t>(text) & (alignof(wchar) - 1)) ? text : nullptr;
+}
 // A file-id path becomes its file name; a relative path is joined to root
 // (the art root when root is null or empty). Always terminated.
 void AudioResolvePath(const wchar* path, wchar* out, uint32_t capacity, const wchar* root);
