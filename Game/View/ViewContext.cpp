@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Core/Common/PropContext.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Event/Event.h"
@@ -275,9 +276,9 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 8. Audio.
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND))
-        AudioContext()->Start(ParamGetString(PARAM_STRING_AUDIO));
+        AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), nullptr, nullptr);
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
-        AudioContext()->SetSetting(Audio::IContext::SETTING_MUSIC_OFF, 1);
+        AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);
     AuContext()->Start();
     if (ParamGetFlag(PARAM_FLAG_DEMO)) {
         AuContext()->SelectDemoSet();
@@ -288,7 +289,10 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         };
         for (uint32_t channel = 0; channel < 6; ++channel)
             AuContext()->SetChannelVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
-        AudioContext()->SetMasterVolume(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f);
+        if (!m_masterVolume)
+            m_masterVolume = AudioContext()->CreateVolumeControl(Audio::MASTER_VOLUME_TOKEN);
+        if (m_masterVolume)
+            m_masterVolume->SetVolume(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f, 0.0f);
     }
 
     // 9. Fonts, world view, map portals, cinema, missiles and alerts.
@@ -352,7 +356,11 @@ void CContext::Shutdown() {
     ModelRuntime()->Stop();
     PostProcContext()->Stop();
     AuContext()->Stop();
-    AudioContext()->Stop();
+    if (m_masterVolume) {
+        m_masterVolume->Release();
+        m_masterVolume = nullptr;
+    }
+    AudioContext()->Shutdown();
     AlertContext()->Stop();
     ViewUnregisterEvents();
     FileTableUnload();

@@ -9,6 +9,10 @@
 
 class CIGrDevice;
 
+namespace Audio {
+class IVolumeControl;
+}
+
 namespace View {
 
 // Flags of CContext::m_flags.
@@ -233,6 +237,7 @@ public:
     uint32_t m_frameCount = 0;
     uint32_t m_flags = 0;
     bool m_stressFailed = false;
+    Audio::IVolumeControl* m_masterVolume = nullptr;
     bool m_worldStateCommand = false;
     ViewAgentCommand m_savedCommand = {};
 };

@@ -1,0 +1,160 @@
+#include "Engine/Audio/AuCache.h"
+
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuUtil.h"
+
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+using namespace Audio;
+
+namespace {
+
+uint32_t s_now;
+uint32_t TestClock() {
+    return s_now;
+}
+
+int s_destroyed;
+
+class CObject final : public ICacheable {
+public:
+    CObject(const wchar* name, uint32_t size) : m_size(size) {
+        SetKey(CACHE_SOUND_DATA, name, 0, 0, 0);
+        AddRef();  // the creator's
+    }
+    bool IsReady() override { return m_ready; }
+    uint32_t GetSize() override { return m_size; }
+    void Destroy() override {
+        ++s_destroyed;
+        delete this;
+    }
+    uint32_t m_size;
+    bool m_ready = true;
+};
+
+constexpr uint64_t MIB = 1048576;
+
+class CacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(TestClock);
+        s_now = 1000;
+        AudioClockStart();
+        s_destroyed = 0;
+        CacheInit();
+    }
+    void TearDown() override {
+        CacheFlush();
+        TimeSetTestClock(nullptr);
+    }
+    // One pass of frame time ms (at most 200 ms count) with external bytes.
+    void Pass(uint32_t ms, uint64_t external) {
+        s_now += ms;
+        AudioClockTick();
+        CacheSetExternalBytes(external);
+        CacheUpdate();
+    }
+    void Age(float seconds, uint64_t external) {
+        for (float t = 0; t < seconds; t += 0.2f)
+            Pass(200, external);
+    }
+    // An object given to the cache; the creator's reference is dropped.
+    CObject* Add(const wchar* name, uint32_t size) {
+        auto* object = new CObject(name, size);
+        CacheAdd(object, false);
+        object->Release();
+        return object;
+    }
+};
+
+}  // namespace
+
+TEST_F(CacheTest, BelowTheLowWaterMarkNothingIsEvicted) {
+    Add(u"a.asnd", 1000);
+    Age(200.0f, 26 * MIB);
+    EXPECT_EQ(s_destroyed, 0);
+    float cached = 0;
+    CacheGetStats(nullptr, &cached, nullptr, nullptr);
+    EXPECT_NEAR(cached, 1000.0f / MIB, 1e-6);
+}
+
+TEST_F(CacheTest, BetweenTheMarksIdleObjectsGoAfter120Seconds) {
+    Add(u"a.asnd", 1000);
+    Age(119.0f, 30 * MIB);
+    EXPECT_EQ(s_destroyed, 0);
+    Age(1.4f, 30 * MIB);
+    EXPECT_EQ(s_destroyed, 1);
+    float age = 0;
+    CacheGetStats(nullptr, nullptr, nullptr, &age);
+    EXPECT_GE(age, 120.0f);
+}
+
+TEST_F(CacheTest, AtTheCeilingAnyIdleObjectGoesAtOnce) {
+    Add(u"a.asnd", 1000);
+    Pass(33, 36 * MIB);  // age 0 in this pass: kept
+    EXPECT_EQ(s_destroyed, 0);
+    Pass(33, 36 * MIB);
+    EXPECT_EQ(s_destroyed, 1);
+}
+
+TEST_F(CacheTest, HeldAndLoadingObjectsSurvive) {
+    CObject* loading = Add(u"b.asnd", 10);
+    loading->m_ready = false;
+    CObject* held = Add(u"c.asnd", 10);
+    ICacheable* mine = CacheAcquire(CACHE_SOUND_DATA, u"c.asnd", 0, 0, 0);
+    ASSERT_EQ(mine, held);
+    Pass(33, 40 * MIB);
+    Pass(33, 40 * MIB);
+    EXPECT_EQ(s_destroyed, 0);  // held: out of the cache but alive
+    EXPECT_EQ(CacheAcquire(CACHE_SOUND_DATA, u"c.asnd", 0, 0, 0), nullptr);
+    CacheRelease(mine);  // back into the list, not the table
+    mine->Release();
+    Pass(33, 40 * MIB);
+    Pass(33, 40 * MIB);
+    EXPECT_EQ(s_destroyed, 1);
+    loading->m_ready = true;
+    Pass(33, 40 * MIB);
+    EXPECT_EQ(s_destroyed, 2);
+}
+
+TEST_F(CacheTest, KeysMatchWhateverTheCaseOfTheName) {
+    CObject* object = Add(u"Sfx/Door.ASND", 10);
+    ICacheable* hit = CacheAcquire(CACHE_SOUND_DATA, u"sfx/door.asnd", 0, 0, 0);
+    EXPECT_EQ(hit, object);
+    EXPECT_EQ(CacheAcquire(CACHE_SOUND_DATA, u"sfx/door.asnd", 1, 0, 0), nullptr);
+    EXPECT_EQ(CacheAcquire(CACHE_BANK, u"sfx/door.asnd", 0, 0, 0), nullptr);
+    float misses = 0;
+    CacheGetStats(nullptr, nullptr, &misses, nullptr);
+    EXPECT_EQ(misses, 2.0f);
+    hit->Release();
+    CCacheKey a, b;
+    a.SetKey(CACHE_SOUND_DATA, u"X", 7, 9, 0);
+    b.SetKey(CACHE_SOUND_DATA, u"x", 7, 9, 0);
+    EXPECT_EQ(a.KeyHash(), b.KeyHash());
+}
+
+TEST_F(CacheTest, DisabledCacheTakesNothingAndEvictsEveryIdleObject) {
+    Add(u"a.asnd", 10);
+    Pass(33, 0);
+    CacheDisable();
+    auto* late = new CObject(u"late.asnd", 10);
+    CacheAdd(late, false);
+    EXPECT_EQ(CacheAcquire(CACHE_SOUND_DATA, u"late.asnd", 0, 0, 0), nullptr);
+    late->Release();
+    EXPECT_EQ(s_destroyed, 1);
+    Pass(33, 0);
+    EXPECT_EQ(s_destroyed, 2);
+}
+
+TEST_F(CacheTest, FlushKeepsAnObjectStillLoadingUntilItIsReady) {
+    AudioLogResetForTest();
+    CObject* loading = Add(u"slow.asnd", 10);
+    loading->m_ready = false;
+    CacheFlush();  // waits, then keeps it
+    EXPECT_EQ(s_destroyed, 0);
+    loading->m_ready = true;
+    Pass(33, 0);
+    EXPECT_EQ(s_destroyed, 1);
+}

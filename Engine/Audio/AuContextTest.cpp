@@ -1,0 +1,204 @@
+#include "Engine/Audio/AuContext.h"
+
+#include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuLog.h"
+
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace Audio;
+
+namespace {
+
+class CObserver : public IContextNotify {
+public:
+    uint64_t GetEnvironment(const float*) override {
+        ++m_environmentCalls;
+        return 0xE;
+    }
+    std::atomic<int> m_environmentCalls{0};
+};
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+class ContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioLogResetForTest();
+        AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
+        m_folder = testing::TempDir() + "au_context";
+        ExeSetLogFolder(Wide(m_folder).c_str());
+    }
+    void TearDown() override {
+        m_context.Shutdown();
+        CContext::SetVoiceChatNamesForTest(nullptr);
+        AudioDeviceSetOutput(DEVICE_OUTPUT_SDL);
+        AudioLogResetForTest();
+    }
+    // Collects the in-memory log until it holds text (bounded).
+    bool WaitForLog(const std::u16string& text) {
+        for (int i = 0; i < 400; ++i) {
+            TStrArray16 chunk;
+            m_context.TakeLogText(&chunk);
+            m_log.append(chunk.Ptr(), chunk.Count());
+            if (m_log.find(text) != std::u16string::npos)
+                return true;
+            ThreadSleep(5);
+        }
+        return false;
+    }
+    std::string FileLog() {
+        std::ifstream file(m_folder + "/Audio.log");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    CContext m_context;
+    CObserver m_observer;
+    std::string m_folder;
+    std::u16string m_log;
+};
+
+}  // namespace
+
+TEST_F(ContextTest, OptionsSelectLoggingAndNoDspAndMusicPrioritiesBecomeCues) {
+    m_context.Initialize(u"x LOG y NoDsp", u"audio/settings.amsp", &m_observer);
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    EXPECT_EQ(m_context.NoDsp(), 1);
+    EXPECT_EQ(m_context.ForceStereo(), 0);
+    EXPECT_EQ(AudioLogGetLevel(), 1);
+    EXPECT_EQ(FileLog().rfind("Info: Initializing audio log.\n", 0), 0u);
+
+    m_context.PlayMusic(0x1234, 9);
+    m_context.PlayMusic(0x1234, 4);
+    ASSERT_TRUE(WaitForLog(u"priority = PRIORITY_HIGHEST)"));
+    EXPECT_NE(m_log.find(u"Warning: Invalid music priority, setting to normal"), std::u16string::npos);
+    const size_t normal = m_log.find(u"priority = PRIORITY_NORMAL)");
+    ASSERT_NE(normal, std::u16string::npos);
+    EXPECT_LT(normal, m_log.find(u"priority = PRIORITY_HIGHEST)"));
+    EXPECT_NE(m_log.find(u"Could not load audio settings from file audio/settings.amsp"), std::u16string::npos);
+
+    m_context.Update();
+    EXPECT_EQ(m_context.ListenerEnvironment(), 0xEu);
+    m_context.Shutdown();
+    EXPECT_EQ(m_context.IsInitialized(), 0);
+    const std::string file = FileLog();
+    EXPECT_NE(file.find("Info: Audio engine shut down\n"), std::string::npos);
+    // After the engine stopped, cues are dropped and reads answer nothing.
+    m_context.PlayMusic(0x1234, 2);
+    EXPECT_EQ(m_context.CueCount(), 0u);
+    float value = 5.0f;
+    EXPECT_EQ(m_context.GetPropertyFloat(1, &value), 0);
+    EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(ContextTest, NullOptionsLeaveEveryFlagClear) {
+    m_context.Initialize(nullptr, nullptr, nullptr);
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    EXPECT_EQ(m_context.NoDsp(), 0);
+    EXPECT_EQ(m_context.LargeBuffer(), 0);
+    EXPECT_EQ(AudioLogGetLevel(), 0);
+}
+
+TEST_F(ContextTest, SettingsReloadKeepsTheOptionsAndTheObserver) {
+    m_context.Initialize(u"nodsp largebuffer", nullptr, &m_observer);
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    const uint8_t image[4] = {1, 2, 3, 4};
+    m_context.LoadSettingsFromMemory(image, sizeof(image));
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    EXPECT_EQ(m_context.NoDsp(), 1);
+    EXPECT_EQ(m_context.LargeBuffer(), 1);
+    m_context.Update();
+    EXPECT_EQ(m_observer.m_environmentCalls, 1);
+}
+
+TEST_F(ContextTest, DeviceThatCannotStartLeavesTheContextUninitialised) {
+    AudioLogSetLevel(3);
+    AudioDeviceSetOutput(DEVICE_OUTPUT_WAV, "/nonexistent-folder/out.wav");
+    m_context.Initialize(nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_context.IsInitialized(), 0);
+    TStrArray16 text;
+    m_context.TakeLogText(&text);
+    const std::u16string log(text.Ptr(), text.Count());
+    EXPECT_NE(log.find(u"Error: Audio initialization failed. Could not initialize audio device."),
+              std::u16string::npos);
+    EXPECT_NE(log.find(u"Error: Audio engine initialization failed!"), std::u16string::npos);
+    m_context.StartSnapshot(5);
+    EXPECT_EQ(m_context.CueCount(), 0u);
+    m_context.Shutdown();
+    // A later start with a working device runs.
+    AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
+    m_context.Initialize(nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_context.IsInitialized(), 1);
+}
+
+TEST_F(ContextTest, VoiceChatDucksAndMuteSilencesTheMaster) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    self[length] = 0;
+    static std::string s_name;
+    s_name = std::strrchr(self, '/') + 1;
+    static const char* s_names[2];
+    s_names[0] = s_name.c_str();
+    CContext::SetVoiceChatNamesForTest(s_names);
+    m_context.Initialize(nullptr, nullptr, nullptr);
+    ASSERT_EQ(m_context.IsVoiceChatRunning(), 1);
+    m_context.SetVoiceChatVolume(0.3f);
+    auto waitForMaster = [](float wanted) {
+        for (int i = 0; i < 400; ++i) {
+            if (std::abs(GetGroupValue(nullptr) - wanted) < 1e-6f)
+                return true;
+            ThreadSleep(5);
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitForMaster(0.3f));
+    m_context.SetMute(1);
+    EXPECT_TRUE(waitForMaster(0.0f));
+}
+
+TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
+    m_context.Initialize(nullptr, nullptr, nullptr);
+    m_context.SetPropertyFloat(0x10, 2.5f);
+    m_context.SetPropertyToken(0x11, 0x99);
+    m_context.SetPropertyToken(0x10, 0x77);  // the float goes to 0
+    float value = 1.0f;
+    uint64_t token = 0;
+    EXPECT_EQ(m_context.GetPropertyFloat(0x10, &value), 1);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(m_context.GetPropertyToken(0x10, &token), 1);
+    EXPECT_EQ(token, 0x77u);
+    EXPECT_EQ(m_context.GetPropertyToken(0x12, &token), 0);
+    EXPECT_EQ(token, 0u);
+    EXPECT_EQ(m_context.GetPropertyCount(), 2);
+    EXPECT_EQ(m_context.GetPropertyName(1), 0x11u);
+    EXPECT_EQ(m_context.GetPropertyName(2), 0u);
+
+    std::vector<float> spectrum(512, 7.0f);
+    m_context.GetSpectrum(spectrum.data(), 512);
+    EXPECT_EQ(spectrum[0], 0.0f);
+    EXPECT_EQ(spectrum[511], 0.0f);
+    EXPECT_EQ(m_context.GetOutputLevel(7), 0.0f);
+    TStrArray16 text;
+    text.Add(u'x');
+    m_context.GetMusicStackText(&text);
+    ASSERT_EQ(text.Count(), 1u);
+    EXPECT_EQ(text[0], 0);
+    EXPECT_GE(text.Capacity(), 1024u);
+    float stats[CONTEXT_STAT_COUNT];
+    m_context.GetStats(stats);
+    EXPECT_GE(stats[4], 0.0f);
+}

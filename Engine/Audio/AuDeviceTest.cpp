@@ -1,0 +1,168 @@
+#include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Audio;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
+        AudioDeviceSetUpdateActive(1);
+        m_device = AudioDevice();
+        ASSERT_EQ(m_device->Init(0, 0), 1);
+    }
+    void TearDown() override {
+        for (HSound sound : m_sounds)
+            m_device->ReleaseSound(sound);
+        m_device->Shutdown();
+        AudioDeviceSetUpdateActive(0);
+    }
+    HSound Sound(uint32_t frames, uint8_t flags = SOUND_FLAG_DECODE) {
+        m_wavs.push_back(AuTestWav(1, 48000, frames, 8192));
+        HSound sound = nullptr;
+        EXPECT_EQ(m_device->CreateSoundFromMemory(m_wavs.back().data(), uint32_t(m_wavs.back().size()), flags, &sound),
+                  1);
+        m_sounds.push_back(sound);
+        return sound;
+    }
+
+    IDevice* m_device = nullptr;
+    std::vector<std::vector<uint8_t>> m_wavs;
+    std::vector<HSound> m_sounds;
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, PlaySoundPausedReportsCategoryLimitAndOtherRefusals) {
+    HSoundGroup group = nullptr;
+    ASSERT_EQ(m_device->CreateSoundGroup(&group), 1);
+    m_device->SetSoundGroupMaxAudible(group, 1);
+    HSound sound = Sound(4800);
+    m_device->SetSoundGroup(sound, group);
+    HChannel channel = reinterpret_cast<HChannel>(1);
+    int error = -1;
+    ASSERT_EQ(m_device->PlaySoundPaused(sound, nullptr, &channel, &error), 1);
+    EXPECT_EQ(error, PLAY_ERROR_NONE);
+    EXPECT_TRUE(m_device->IsChannelPaused(channel));
+    EXPECT_EQ(m_device->GetChannelPlayState(channel), PLAY_PLAYING);
+    EXPECT_EQ(m_device->GetSoundGroupPlayingCount(group), 1);
+
+    HChannel second = reinterpret_cast<HChannel>(1);
+    EXPECT_EQ(m_device->PlaySoundPaused(sound, nullptr, &second, &error), 0);
+    EXPECT_EQ(error, PLAY_ERROR_CATEGORY_LIMIT);
+    EXPECT_EQ(second, nullptr);
+
+    // A null sound leaves the error untouched.
+    error = 77;
+    EXPECT_EQ(m_device->PlaySoundPaused(nullptr, nullptr, &second, &error), 0);
+    EXPECT_EQ(error, 77);
+
+    m_device->StopChannel(channel);
+    EXPECT_EQ(m_device->GetChannelPlayState(channel), PLAY_NO_CHANNEL);
+    EXPECT_EQ(m_device->GetChannelPlayState(nullptr), PLAY_NO_CHANNEL);
+    m_device->ReleaseSoundGroup(group);
+}
+
+TEST_F(DeviceTest, HighestPriorityIsTheMostImportant) {
+    // Fill every channel; the one at the highest level survives any steal.
+    HSound sound = Sound(48000);
+    HChannel keep = nullptr;
+    int error = 0;
+    ASSERT_EQ(m_device->PlaySoundPaused(sound, nullptr, &keep, &error), 1);
+    m_device->SetChannelPriority(keep, PRIORITY_HIGHEST);
+    for (int i = 0; i < 499; ++i) {
+        HChannel channel = nullptr;
+        ASSERT_EQ(m_device->PlaySoundPaused(sound, nullptr, &channel, &error), 1);
+        m_device->SetChannelPriority(channel, PRIORITY_NORMAL);
+    }
+    for (int i = 0; i < 499; ++i) {
+        HChannel channel = nullptr;
+        ASSERT_EQ(m_device->PlaySoundPaused(sound, nullptr, &channel, &error), 1);
+    }
+    EXPECT_EQ(m_device->GetChannelPlayState(keep), PLAY_PLAYING);
+}
+
+TEST_F(DeviceTest, ReverbUnitIsFoundOnceAndForgottenAtShutdown) {
+    HDsp reverb = reinterpret_cast<HDsp>(0x5);
+    m_device->GetReverbDsp(&reverb);
+    EXPECT_EQ(reverb, reinterpret_cast<HDsp>(0x5));  // none yet: untouched
+
+    HDsp unit = nullptr, headInput = nullptr;
+    ASSERT_EQ(m_device->CreateDsp(&unit, DSP_SFX_REVERB, 0), 1);
+    ASSERT_EQ(m_device->GetDspHeadInput(&headInput), 0);
+    ASSERT_EQ(m_device->AddDspInput(headInput, unit), 1);
+    m_device->GetReverbDsp(&reverb);
+    EXPECT_EQ(reverb, unit);
+    // Cached: found again after it left the network.
+    m_device->DisconnectDspFrom(headInput, unit);
+    HDsp again = nullptr;
+    m_device->GetReverbDsp(&again);
+    EXPECT_EQ(again, unit);
+
+    m_device->Shutdown();
+    ASSERT_EQ(m_device->Init(0, 0), 1);
+    HDsp afterRestart = reinterpret_cast<HDsp>(0x5);
+    m_device->GetReverbDsp(&afterRestart);
+    EXPECT_EQ(afterRestart, reinterpret_cast<HDsp>(0x5));
+}
+
+TEST_F(DeviceTest, LoopModeAndPitchAndVolumeReachTheMix) {
+    HSound inPlace = Sound(480, 0);  // played in place: compressed form
+    HChannel channel = nullptr;
+    int error = 0;
+    ASSERT_EQ(m_device->PlaySoundPaused(inPlace, nullptr, &channel, &error), 1);
+    m_device->SetChannelLoopMode(channel, LOOP_BIDI);  // forward only in place
+    m_device->SetChannelVolume(channel, 0.5f);
+    m_device->SetChannelPitch(channel, 2.0f);
+    m_device->StartChannel(channel);
+    AudioDeviceMixForTest(4800);
+    EXPECT_EQ(m_device->GetChannelPlayState(channel), PLAY_PLAYING);
+    float wave[2] = {};
+    ASSERT_EQ(m_device->GetWaveData(wave, 2, 0), 1);
+    EXPECT_NEAR(wave[1], 0.125f, 1e-4);
+    m_device->SetChannelLoopMode(channel, LOOP_NONE);
+    AudioDeviceMixForTest(480);
+    EXPECT_EQ(m_device->GetChannelPlayState(channel), PLAY_NO_CHANNEL);
+    EXPECT_EQ(m_device->GetSoundMemory(inPlace), 0u);
+    EXPECT_EQ(m_device->GetSoundMemory(Sound(100)), 200u);
+}
+
+TEST_F(DeviceTest, PlaylistEntriesDropHighBytes) {
+    const std::string path = testing::TempDir() + "au_device_list.m3u";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("#EXTM3U\n/music/one.ogg\r\n#comment\n/music/t\xC3\xA9st.wav\n", file);
+    std::fclose(file);
+    std::u16string wide(path.begin(), path.end());
+    HSound list = nullptr;
+    ASSERT_EQ(m_device->OpenSoundFile(wide.c_str(), &list), 1);
+    ASSERT_EQ(m_device->GetPlaylistEntryCount(list), 2);
+    wchar name[8];
+    m_device->GetPlaylistEntry(list, 1, name, 8);
+    EXPECT_EQ(std::u16string(name), u"/music/");  // cut to the capacity
+    wchar full[64];
+    m_device->GetPlaylistEntry(list, 1, full, 64);
+    EXPECT_EQ(std::u16string(full), u"/music/tst.wav");
+    m_device->GetPlaylistEntry(list, 2, full, 64);
+    EXPECT_EQ(full[0], 0);
+    m_device->CloseSoundFile(list);
+    std::remove(path.c_str());
+}
+
+TEST_F(DeviceTest, FirstCallAfterShutdownBindsTheCallingThread) {
+    m_device->Shutdown();
+    std::thread other([] {
+        IDevice* device = AudioDevice();  // binds this thread
+        EXPECT_EQ(device->Init(0, 0), 1);
+        device->Shutdown();  // unbinds again
+    });
+    other.join();
+    EXPECT_EQ(AudioDevice(), m_device);
+    ASSERT_EQ(m_device->Init(0, 0), 1);
+}

@@ -1,0 +1,237 @@
+#include "Engine/Audio/AuSettings.h"
+
+#include "Engine/Audio/AuCategory.h"
+#include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuSettingsSchema.h"
+#include "Engine/Audio/AuTestSupport.h"
+
+#include "Services/Packfile/PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace Audio;
+
+TEST(AmspLayout, RecordSizesInTheFileAndInMemory) {
+    struct Case {
+        const char* name;
+        uint32_t fileBytes;
+        size_t memoryBytes;
+    };
+    const Case cases[] = {
+        {"DspData", 16, sizeof(DspData)},
+        {"BussDynamicData", 24, sizeof(BussDynamicData)},
+        {"BussData", 24, sizeof(BussData)},
+        {"EnvelopePointData", 8, sizeof(EnvelopePointData)},
+        {"EnvelopeData", 17, sizeof(EnvelopeData)},
+        {"RangeData", 9, sizeof(RangeData)},
+        {"RandomParamData", 18, sizeof(RandomParamData)},
+        {"DynamicParamData", 13, sizeof(DynamicParamData)},
+        {"AttenuationData", 95, sizeof(AttenuationData)},
+        {"CategoryDynamicData", 36, sizeof(CategoryDynamicData)},
+        {"CategoryData", 45, sizeof(CategoryData)},
+        {"MusicConditionData", 20, sizeof(MusicConditionData)},
+        {"FileNameData", 29, sizeof(FileNameData)},
+        {"MusicPlaylistData", 93, sizeof(MusicPlaylistData)},
+        {"ReverbData", 80, sizeof(ReverbData)},
+        {"SnapshotData", 37, sizeof(SnapshotData)},
+        {"AudioSettingsData", 88, sizeof(AudioSettingsData)},
+        {"HandlerData", 20, sizeof(HandlerData)},
+        {"MetaSoundData", 253, sizeof(MetaSoundData)},
+        {"ScriptRefData", 12, sizeof(ScriptRefData)},
+        {"TriggerMarkerData", 21, sizeof(TriggerMarkerData)},
+        {"TriggerKeyData", 16, sizeof(TriggerKeyData)},
+        {"ScriptFileData", 81, sizeof(ScriptFileData)},
+    };
+    for (const Case& c : cases) {
+        const PackTypeDef* def = AmspRecordType(c.name);
+        ASSERT_NE(def, nullptr) << c.name;
+        EXPECT_EQ(PackDefSize(def, 4), c.fileBytes) << c.name;
+        EXPECT_EQ(PackDefSize(def, 8), c.memoryBytes) << c.name;
+    }
+    // Field order of a range: max, min, distribution.
+    EXPECT_EQ(offsetof(RangeData, max), 0u);
+    EXPECT_EQ(offsetof(RangeData, min), 4u);
+    EXPECT_EQ(offsetof(RangeData, distribution), 8u);
+    EXPECT_EQ(PackDefSize(AmspRootType(6), 4), 81u);
+}
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
+        AudioDeviceSetUpdateActive(1);
+        ASSERT_EQ(AudioDevice()->Init(0, 0), 1);
+        CreateMasterGroup();
+    }
+    void TearDown() override {
+        AudioSettingsUnload();
+        FreeVolumeGroups();
+        AudioDevice()->Shutdown();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetOutput(DEVICE_OUTPUT_SDL);
+        AudioLogResetForTest();
+    }
+    std::u16string Log() {
+        TStrArray16 text;
+        AudioLogTakeText(&text);
+        return std::u16string(text.Ptr(), text.Count());
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, SettingsFileBuildsCategoriesAndBusses) {
+    CategoryData categories[2] = {};
+    categories[0].name = 0xC1;
+    categories[0].maxAudible = 3;
+    categories[1].name = 0xC2;
+    BussData busses[2] = {{0xB1, 0, 0, nullptr}, {0xB2, 0, 0xB1, nullptr}};
+    AudioSettingsData settings = {};
+    settings.distanceScale = 0.5f;
+    settings.dopplerScale = 1.0f;
+    settings.category = {2, categories};
+    settings.buss = {2, busses};
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    const std::vector<uint8_t> file = AuTestAmspFile(&root);
+
+    AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
+    ASSERT_NE(AudioSettingsGet(), nullptr);
+    EXPECT_FLOAT_EQ(AudioWorldScale(), 2.0f);
+    EXPECT_NE(FindCategory(0xC1), nullptr);
+    EXPECT_NE(FindCategory(0xC2), nullptr);
+    EXPECT_EQ(FindCategory(0xC1)->GetSettings()->maxAudible, 3u);
+    EXPECT_NE(MixerBussGroup(0xB2), nullptr);
+    EXPECT_TRUE(MixerHasMasterBuss());
+    AudioSettingsUnload();
+    EXPECT_EQ(AudioSettingsGet(), nullptr);
+    EXPECT_EQ(FindCategory(0xC1), nullptr);
+    EXPECT_EQ(MixerBussGroup(0xB2), nullptr);
+}
+
+TEST_F(SettingsTest, UnusableSourcesLogAndLeaveNoSettings) {
+    ScriptFileData root = {};  // a script file: no settings pointer
+    const std::vector<uint8_t> script = AuTestAmspFile(&root);
+    AudioSettingsLoadMemory(script.data(), uint32_t(script.size()));
+    EXPECT_EQ(AudioSettingsGet(), nullptr);
+    EXPECT_NE(Log().find(u"Error: Error reading audio settings data file"), std::u16string::npos);
+
+    const uint8_t junk[32] = {1, 2, 3};
+    AudioSettingsLoadMemory(junk, sizeof(junk));
+    EXPECT_NE(Log().find(u"Error: Could not load audio settings from memory buffer"), std::u16string::npos);
+    AudioSettingsLoadFile(u"/nonexistent/settings.amsp");
+    EXPECT_NE(Log().find(u"Error: Could not load audio settings from file /nonexistent/settings.amsp"),
+              std::u16string::npos);
+    EXPECT_EQ(AudioSettingsGet(), nullptr);
+}
+
+namespace {
+
+// Reads a one-chunk AMSP file as version 22.
+struct ReadBack {
+    explicit ReadBack(const std::vector<uint8_t>& file) {
+        packfile = PackFileFromMemory(0, uint32_t(file.size()), file.data());
+        packfile->ApplyFilters(1, AmspFilterRow(), nullptr);
+        root = static_cast<ScriptFileData*>(packfile->LockChunk(AMSP_CHUNK_ID, AMSP_VERSION, nullptr));
+    }
+    ~ReadBack() {
+        if (root)
+            packfile->UnlockChunk(AMSP_CHUNK_ID);
+        packfile->Release();
+    }
+    NPackFile::CPackFile* packfile;
+    ScriptFileData* root;
+};
+
+}  // namespace
+
+TEST(AmspVersions, Version7FixUpGivesEveryAttenuationVolumeB) {
+    // Run on the root converted to the version 7 layout.
+    AttenuationData soundAttenuation = {}, categoryAttenuation = {};
+    MetaSoundData sounds[2] = {};
+    sounds[0].attenuation = &soundAttenuation;
+    CategoryData category = {};
+    category.attenuation = &categoryAttenuation;
+    AudioSettingsData settings = {};
+    settings.category = {1, &category};
+    ScriptFileData root = {};
+    root.metaSound = {2, sounds};
+    root.audioSettings = &settings;
+    const PackFilterVersion& step = AmspFilterRow()->versions[7];
+    ASSERT_NE(step.filterFunc, nullptr);
+    step.filterFunc(nullptr, nullptr, &root, nullptr);
+    EXPECT_FLOAT_EQ(soundAttenuation.volumeB.value, 1.0f);
+    EXPECT_FLOAT_EQ(categoryAttenuation.volumeB.value, 1.0f);
+    EXPECT_EQ(AmspFilterRow()->versionCount, 23u);
+}
+
+TEST(AmspVersions, Version11ScriptLosesItsMusicCueAndGetsPriorityLevels) {
+    MetaSoundData sounds[2] = {};
+    sounds[0].channelPriority = 255;
+    sounds[1].channelPriority = 100;  // no level: unchanged
+    ScriptFileData root = {};
+    root.musicCue = 0x42;
+    root.metaSound = {2, sounds};
+    const ReadBack read(AuTestAmspFile(&root, 11));
+    ASSERT_NE(read.root, nullptr);
+    EXPECT_EQ(read.root->musicCue, 0u);
+    EXPECT_EQ(read.root->metaSound.data[0].channelPriority, 0);
+    EXPECT_EQ(read.root->metaSound.data[1].channelPriority, 100);
+}
+
+TEST(AmspVersions, Version18RenumbersEnvelopesAndFlags) {
+    EnvelopeData envelopes[4] = {};
+    const uint8_t before[4] = {2, 3, 128, 7};
+    MetaSoundData sound = {};
+    DynamicParamData* params[4] = {&sound.depth, &sound.pan, &sound.pitch, &sound.volume};
+    for (int i = 0; i < 4; ++i) {
+        envelopes[i].offsetType = before[i];
+        params[i]->type = 2;
+        params[i]->envelopeData = &envelopes[i];
+    }
+    sound.flags = 0x21;
+    sound.channelPriority = 196;
+    ScriptFileData root = {};
+    root.metaSound = {1, &sound};
+    root.musicCuePriority = 64;
+    const ReadBack read(AuTestAmspFile(&root, 17));
+    ASSERT_NE(read.root, nullptr);
+    const MetaSoundData& out = read.root->metaSound.data[0];
+    EXPECT_EQ(out.depth.envelopeData->offsetType, 1);
+    EXPECT_EQ(out.pan.envelopeData->offsetType, 2);
+    EXPECT_EQ(out.pitch.envelopeData->offsetType, 3);
+    EXPECT_EQ(out.volume.envelopeData->offsetType, 7);
+    EXPECT_EQ(out.flags, 0x3F81u);
+    EXPECT_EQ(out.channelPriority, 1);
+    EXPECT_EQ(read.root->musicCuePriority, 3);
+}
+
+TEST(AmspVersions, Version19LeavesSettingsFilesAlone) {
+    AudioSettingsData settings = {};
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    root.musicCuePriority = 255;
+    const ReadBack read(AuTestAmspFile(&root, 18));
+    ASSERT_NE(read.root, nullptr);
+    EXPECT_EQ(read.root->musicCuePriority, 255);
+}
+
+TEST(AudioResolve, RelativePathsJoinTheRoot) {
+    wchar out[64];
+    AudioResolvePath(u"sfx/../music/a.amsp", out, 64, u"/art/");
+    EXPECT_EQ(std::u16string(out), u"/art/music/a.amsp");
+    AudioResolvePath(u"/abs/b.amsp", out, 64, u"/art/");
+    EXPECT_EQ(std::u16string(out), u"/abs/b.amsp");
+    AudioResolvePath(u"/a/very/long/path/name", out, 8, nullptr);
+    EXPECT_EQ(std::u16string(out).size(), 7u);
+}

@@ -1,0 +1,128 @@
+#include "Engine/Audio/AuSoundData.h"
+
+#include "Engine/Audio/AuLog.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/Crc/Crc.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
+
+#include <cstring>
+
+namespace Audio {
+
+namespace {
+
+constexpr uint32_t AUDIO_MEM_CATEGORY = 29;
+
+#define M(kind, name, type) {PACK_DEF_##kind, name, type, 0, nullptr}
+const PackTypeDef WAVEFORM_DATA_V1[] = {
+    M(FLOAT, "length", nullptr),       M(FLOAT, "offset", nullptr),       M(DWORD, "crc", nullptr),
+    M(DWORD, "numSamples", nullptr),   M(DWORD, "loopStart", nullptr),    M(DWORD, "loopEnd", nullptr),
+    M(DWORD, "flags", nullptr),        M(BYTE, "format", nullptr),        M(BYTE, "noteBase", nullptr),
+    M(BYTE, "noteHigh", nullptr),      M(BYTE, "noteLow", nullptr),       M(BYTE, "numChannels", nullptr),
+    M(BYTE, "reserved1", nullptr),     M(BYTE, "reserved2", nullptr),     M(BYTE, "reserved3", nullptr),
+    M(ARRAY, "audioData", PACK_TYPE_BYTE), M(ARRAY, "otherData", PACK_TYPE_BYTE),
+    {PACK_DEF_END, "WaveformData", nullptr, 52, nullptr},
+};
+const PackTypeDef WAVEFORM_DATA_V0[] = {
+    M(ARRAY, "data", PACK_TYPE_BYTE),  M(DWORD, "flags", nullptr),        M(FLOAT, "length", nullptr),
+    M(BYTE, "noteBase", nullptr),      M(BYTE, "noteHigh", nullptr),      M(BYTE, "noteLow", nullptr),
+    M(BYTE, "numChannels", nullptr),   M(DWORD, "numSamples", nullptr),   M(BYTE, "waveformDataType", nullptr),
+    {PACK_DEF_END, "WaveformData0", nullptr, 25, nullptr},
+};
+#undef M
+
+// Version 0 to 1: the bytes and the encoding move to their new names; the
+// note fields start at 0.
+void ConvertVersion1(void*, const void* oldRoot, void* newRoot, TempHeap* heap) {
+    const auto* old = static_cast<const WaveformDataV0*>(oldRoot);
+    auto* now = static_cast<WaveformData*>(newRoot);
+    now->format = old->waveformDataType;
+    now->noteBase = now->noteHigh = now->noteLow = 0;
+    now->reserved1 = now->reserved2 = now->reserved3 = 0;
+    now->otherData = {0, nullptr};
+    now->audioData = {0, nullptr};
+    if (old->data.count && old->data.data) {
+        auto* copy = static_cast<uint8_t*>(TempHeapAlloc(heap, old->data.count));
+        if (copy) {
+            std::memcpy(copy, old->data.data, old->data.count);
+            now->audioData = {old->data.count, copy};
+        }
+    }
+}
+
+const PackFilterVersion ASND_VERSIONS[] = {{WAVEFORM_DATA_V0, nullptr, 0}, {WAVEFORM_DATA_V1, ConvertVersion1, 0}};
+const PackFilterRow ASND_ROW = {ASND_CHUNK_ID, 2, ASND_VERSIONS};
+
+}  // namespace
+
+const PackFilterRow* AsndFilterRow() {
+    return &ASND_ROW;
+}
+
+const PackTypeDef* AsndRootType(uint32_t version) {
+    return version <= ASND_VERSION ? ASND_VERSIONS[version].rootType : nullptr;
+}
+
+CSoundData::~CSoundData() {
+    Release();
+}
+
+void CSoundData::Release() {
+    if (m_packfile) {
+        if (m_waveform)
+            m_packfile->UnlockChunk(ASND_CHUNK_ID);
+        m_packfile->Release();
+    }
+    m_packfile = nullptr;
+    m_waveform = nullptr;
+    m_size = 0;
+}
+
+bool CSoundData::Parse(const void* bytes, uint32_t size, const wchar* name) {
+    Release();
+    StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
+    if (!bytes || size < ASND_MIN_BYTES || PackFileGetType(size, bytes) != ASND_FILE_TYPE)
+        return false;
+    m_packfile = PackFileFromMemoryEx(0, size, bytes, MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY);
+    if (!m_packfile) {
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file creation error.", m_name);
+        return false;
+    }
+    m_packfile->ApplyFilters(1, &ASND_ROW, nullptr);
+    m_waveform = static_cast<const WaveformData*>(m_packfile->LockChunk(ASND_CHUNK_ID, ASND_VERSION, nullptr));
+    if (!m_waveform) {
+        Release();
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.", m_name);
+        return false;
+    }
+    m_size = m_waveform->audioData.count;
+    CheckIntegrity();
+    return true;
+}
+
+bool CSoundData::CheckIntegrity() {
+    if (!m_waveform || !m_waveform->crc)
+        return true;
+    const PackArray<uint8_t> audio = m_waveform->audioData;
+    if (CrcCompute(0, audio.data, audio.count) == m_waveform->crc)
+        return true;
+    if (const FileId id = FileConvertPathToId(m_name, nullptr))
+        LogPrintf(LOG_ERROR, "Waveform data CRC error for file id: 0x%x", id);
+    else
+        LogPrintf(LOG_ERROR, u"Waveform data CRC error for file: %s", m_name);
+    return false;
+}
+
+const uint8_t* CSoundData::Data() {
+    if (!m_waveform)
+        return nullptr;
+    CheckIntegrity();
+    return m_waveform->audioData.data;
+}
+
+}  // namespace Audio

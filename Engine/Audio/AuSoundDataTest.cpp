@@ -1,0 +1,145 @@
+#include "Engine/Audio/AuSoundData.h"
+
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuTestSupport.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Services/Crc/Crc.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
+#include "Core/Platform/Common/Mem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+std::vector<std::u16string> s_errors;
+void Capture(int severity, const wchar* text) {
+    if (severity == LOG_ERROR)
+        s_errors.emplace_back(text);
+}
+
+class SoundDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_errors.clear();
+        LogAddCallback(Capture);
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        m_audio = AuTestWav(1, 8000, 200, 77);
+    }
+    void TearDown() override {
+        LogRemoveCallback(Capture);
+        AudioLogResetForTest();
+    }
+    std::vector<uint8_t> Version1(uint32_t crc) {
+        WaveformData waveform = {};
+        waveform.length = 0.025f;
+        waveform.offset = 0.5f;
+        waveform.crc = crc;
+        waveform.loopEnd = 100;
+        waveform.format = 2;
+        waveform.audioData = {uint32_t(m_audio.size()), m_audio.data()};
+        return AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    }
+    std::u16string AudioLog() {
+        TStrArray16 text;
+        AudioLogTakeText(&text);
+        return std::u16string(text.Ptr(), text.Count());
+    }
+    std::vector<uint8_t> m_audio;
+};
+
+}  // namespace
+
+TEST(AsndLayout, RecordSizes) {
+    EXPECT_EQ(PackDefSize(AsndRootType(1), 4), 52u);
+    EXPECT_EQ(PackDefSize(AsndRootType(0), 4), 25u);
+    EXPECT_EQ(PackDefSize(AsndRootType(1), 8), sizeof(WaveformData));
+    EXPECT_EQ(PackDefSize(AsndRootType(0), 8), sizeof(WaveformDataV0));
+    EXPECT_EQ(offsetof(WaveformData, format), 28u);
+}
+
+TEST_F(SoundDataTest, ParsesVersion1AndChecksTheCrc) {
+    const std::vector<uint8_t> file = Version1(CrcCompute(0, m_audio.data(), uint32_t(m_audio.size())));
+    CSoundData data;
+    ASSERT_TRUE(data.Parse(file.data(), uint32_t(file.size()), u"sfx/a.asnd"));
+    EXPECT_EQ(data.GetSize(), m_audio.size());
+    EXPECT_FLOAT_EQ(data.Offset(), 0.5f);
+    EXPECT_EQ(data.Format(), 2);
+    EXPECT_TRUE(data.HasLoopPoints());
+    ASSERT_NE(data.Data(), nullptr);
+    EXPECT_EQ(std::memcmp(data.Data(), m_audio.data(), m_audio.size()), 0);
+    EXPECT_TRUE(s_errors.empty());
+}
+
+TEST_F(SoundDataTest, AlteredAudioBytesLogTheCrcErrorByNameOrFileId) {
+    const uint32_t crc = CrcCompute(0, m_audio.data(), uint32_t(m_audio.size()));
+    m_audio[100] ^= 0x40;
+    const std::vector<uint8_t> file = Version1(crc);
+    CSoundData byName;
+    ASSERT_TRUE(byName.Parse(file.data(), uint32_t(file.size()), u"sfx/a.asnd"));
+    ASSERT_EQ(s_errors.size(), 1u);
+    EXPECT_NE(s_errors[0].find(u"Waveform data CRC error for file: sfx/a.asnd"), std::u16string::npos);
+    EXPECT_NE(byName.Data(), nullptr);  // checked again when handed out
+    EXPECT_EQ(s_errors.size(), 2u);
+
+    wchar idPath[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, idPath));
+    CSoundData byId;
+    ASSERT_TRUE(byId.Parse(file.data(), uint32_t(file.size()), idPath));
+    ASSERT_EQ(s_errors.size(), 3u);
+    EXPECT_NE(s_errors[2].find(u"Waveform data CRC error for file id: 0x1234"), std::u16string::npos);
+
+    // A crc of 0 is never checked.
+    const std::vector<uint8_t> unchecked = Version1(0);
+    CSoundData plain;
+    ASSERT_TRUE(plain.Parse(unchecked.data(), uint32_t(unchecked.size()), u"b"));
+    EXPECT_EQ(s_errors.size(), 3u);
+}
+
+TEST_F(SoundDataTest, ShortForeignOrChunklessInputFails) {
+    const std::vector<uint8_t> file = Version1(0);
+    CSoundData data;
+    EXPECT_FALSE(data.Parse(file.data(), 255, u"short"));
+    EXPECT_EQ(AudioLog().find(u"Error"), std::u16string::npos);  // silently
+    WaveformData waveform = {};
+    waveform.audioData = {uint32_t(m_audio.size()), m_audio.data()};
+    const std::vector<uint8_t> chunkless = AuTestPackFile(ASND_FILE_TYPE, PackChunkId("XXXX"), 1, AsndRootType(1), &waveform);
+    EXPECT_FALSE(data.Parse(chunkless.data(), uint32_t(chunkless.size()), u"c.asnd"));
+    EXPECT_NE(AudioLog().find(u"Error: Could not create source c.asnd.  Pack file read error."), std::u16string::npos);
+    EXPECT_EQ(data.Data(), nullptr);
+    EXPECT_EQ(data.Format(), 1);  // the default while nothing is parsed
+}
+
+TEST_F(SoundDataTest, Version0ConversionMovesTheBytesAndTheEncoding) {
+    // The step's filter, on the record converted by name: the fields of the
+    // same name are already copied.
+    WaveformDataV0 old = {};
+    old.data = {uint32_t(m_audio.size()), m_audio.data()};
+    old.noteBase = 9;
+    old.waveformDataType = 3;
+    WaveformData now = {};
+    now.noteBase = 9;
+    now.otherData = {4, m_audio.data()};
+    TempHeap heap;
+    TempHeapInit(&heap, MEM_ARENA_AUDIO, 29);
+    const PackFilterVersion& step = AsndFilterRow()->versions[1];
+    ASSERT_NE(step.filterFunc, nullptr);
+    step.filterFunc(nullptr, &old, &now, &heap);
+    EXPECT_EQ(now.format, 3);
+    EXPECT_EQ(now.noteBase, 0);
+    EXPECT_EQ(now.otherData.count, 0u);
+    ASSERT_EQ(now.audioData.count, m_audio.size());
+    EXPECT_NE(now.audioData.data, m_audio.data());  // a copy
+    EXPECT_EQ(std::memcmp(now.audioData.data, m_audio.data(), m_audio.size()), 0);
+    TempHeapReset(&heap);
+}

@@ -1,0 +1,188 @@
+#include "Engine/Audio/AuUtil.h"
+
+#include "Engine/Audio/AuLog.h"
+
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+uint32_t s_now;
+uint32_t TestClock() {
+    return s_now;
+}
+
+struct TestClockScope {
+    TestClockScope() { TimeSetTestClock(TestClock); }
+    ~TestClockScope() { TimeSetTestClock(nullptr); }
+};
+
+}  // namespace
+
+TEST(AuClock, FrameTimeIsLimitedAndWrapSafe) {
+    TestClockScope scope;
+    s_now = 0xFFFFFFF0u;
+    AudioClockStart();
+    s_now = 0x10u;  // 32 ms later, across the wrap
+    AudioClockTick();
+    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.032f);
+    s_now += 5000;
+    AudioClockTick();
+    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.2f);
+    AudioClockTick();
+    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.0001f);
+    EXPECT_FLOAT_EQ(AudioTotalTime(), 0.2321f);
+}
+
+TEST(AuRamp, RampsToItsTargetWithoutPassingIt) {
+    AuRamp ramp;
+    ramp.Init(1.0f);
+    ramp.Start(0.0f, 0.5f);
+    ramp.Advance(0.25f);
+    EXPECT_FLOAT_EQ(ramp.current, 0.5f);
+    ramp.Advance(0.4f);
+    EXPECT_FLOAT_EQ(ramp.current, 0.0f);
+    ramp.Advance(0.1f);
+    EXPECT_FALSE(ramp.Changed());
+
+    ramp.Start(0.7f, 0.0f);  // at once: changed until the next advance
+    EXPECT_FLOAT_EQ(ramp.current, 0.7f);
+    EXPECT_TRUE(ramp.Changed());
+    ramp.Advance(0.1f);
+    EXPECT_FALSE(ramp.Changed());
+    EXPECT_FLOAT_EQ(ramp.current, 0.7f);
+}
+
+TEST(AuRandom, DistributionsStayInTheirRanges) {
+    EXPECT_FLOAT_EQ(AudioRandomRange({2.0f, 2.0f, 0}), 2.0f);
+    EXPECT_FLOAT_EQ(AudioRandomRange({5.0f, 1.0f, 7}), 0.0f);
+    for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
+        float sum = 0.0f;
+        for (int i = 0; i < 2000; ++i) {
+            const float v = AudioRandomRange({10.0f, 2.0f, distribution});
+            ASSERT_GE(v, 2.0f) << int(distribution);
+            ASSERT_LE(v, 10.0f) << int(distribution);
+            sum += v;
+        }
+        const float mean = sum / 2000.0f;
+        // c = u^3 averages 1/4: 1 leans low, 3 high, 2 to the middle.
+        const float expected[] = {6.0f, 4.0f, 6.0f, 8.0f, 0.0f};
+        if (distribution < 4) {
+            EXPECT_NEAR(mean, expected[distribution], 0.4f) << int(distribution);
+        }
+    }
+    float offset[3] = {1, 1, 1};
+    AudioRandomOffset({0, 0, 0}, {0, 0, 0}, offset);
+    EXPECT_EQ(offset[0], 0.0f);
+    AudioRandomOffset({90.0f, 90.0f, 0}, {3.0f, 3.0f, 0}, offset);
+    EXPECT_NEAR(offset[0], -3.0f, 1e-5);
+    EXPECT_NEAR(offset[1], 0.0f, 1e-5);
+}
+
+TEST(AuUnits, Conversions) {
+    EXPECT_FLOAT_EQ(AudioGainToMillibels(0.0000009f), -10000.0f);
+    EXPECT_FLOAT_EQ(AudioGainToMillibels(1.0f), 0.0f);
+    EXPECT_NEAR(AudioGainToMillibels(0.1f), -2000.0f, 0.01f);
+    EXPECT_NEAR(AudioDecibelsToGain(-20.0f), 0.1f, 1e-6);
+    EXPECT_NEAR(AudioSemitonesToRatio(12.0f), 2.0f, 1e-6);
+    EXPECT_FLOAT_EQ(AudioHighPassCutoff(1.0f), 20000.0f);
+    EXPECT_FLOAT_EQ(AudioHighPassCutoff(3.0f), 20000.0f);
+    EXPECT_NEAR(AudioHighPassCutoff(0.9f), 8000.0f, 0.1f);
+    EXPECT_FLOAT_EQ(AudioHighPassCutoff(-1.0f), 0.0f);
+}
+
+TEST(AuEnvelope, InterpolatesBetweenPoints) {
+    EnvelopePointData points[] = {{0.0f, 1.0f}, {10.0f, 0.0f}, {20.0f, 0.5f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {3, points};
+    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 5.0f), 0.5f);
+    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 15.0f), 0.25f);
+    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 30.0f), 0.5f);
+    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, -1.0f), 1.0f);
+    envelope.envelopePoint = {0, nullptr};
+    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 3.0f), 0.0f);
+}
+
+namespace {
+
+std::vector<int> Picks(uint32_t files, uint8_t mode, int count, CFileIterator* iterator = nullptr) {
+    static FileNameData s_files[70];
+    for (uint32_t i = 0; i < 70; ++i)
+        s_files[i].weight = 1.0f;
+    CFileIterator local;
+    CFileIterator& it = iterator ? *iterator : local;
+    it.Init(s_files, files, mode, 0, nullptr);
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(it.Next());
+        out.push_back(int(it.Current() - s_files));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(AuFileIteration, Modes) {
+    EXPECT_EQ(Picks(3, FILE_ITERATE_SEQUENTIAL, 4), (std::vector<int>{0, 1, 2, 0}));
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(Picks(5, FILE_ITERATE_SHUFFLE_FIRST, 1)[0], 0);
+        // A shuffle plays every file once per cycle.
+        std::vector<int> cycle = Picks(5, FILE_ITERATE_SHUFFLE, 5);
+        std::sort(cycle.begin(), cycle.end());
+        EXPECT_EQ(cycle, (std::vector<int>{0, 1, 2, 3, 4}));
+        // Weighted picks never repeat the current file.
+        std::vector<int> weighted = Picks(3, FILE_ITERATE_WEIGHTED, 10);
+        for (size_t i = 1; i < weighted.size(); ++i)
+            EXPECT_NE(weighted[i], weighted[i - 1]);
+    }
+    CFileIterator it;
+    Picks(65, FILE_ITERATE_SHUFFLE, 1, &it);
+    EXPECT_EQ(it.Mode(), FILE_ITERATE_WEIGHTED);
+    Picks(2, FILE_ITERATE_SHUFFLE_FIRST, 1, &it);
+    EXPECT_EQ(it.Mode(), FILE_ITERATE_SEQUENTIAL);
+}
+
+TEST(AuFileIteration, ModeFromDataOutsideTheFiveIsLoggedAndSequential) {
+    AudioLogResetForTest();
+    AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+    AudioLogSetLevel(1);
+    CFileIterator it;
+    EXPECT_EQ(Picks(3, 9, 4, &it), (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(it.Mode(), FILE_ITERATE_SEQUENTIAL);
+    TStrArray16 text;
+    AudioLogTakeText(&text);
+    ASSERT_GT(text.Count(), 0u);
+    EXPECT_NE(std::u16string(text.Ptr(), text.Count()).find(u"Error: Invalid file iteration mode 9"),
+              std::u16string::npos);
+    AudioLogResetForTest();
+}
+
+TEST(AuFileIteration, ConditionRefusalReportsNoFile) {
+    struct Refuse : IFileCondition {
+        bool Check(uint64_t condition) override { return condition != 7; }
+    } refuse;
+    FileNameData files[2] = {};
+    files[1].condition = 7;
+    CFileIterator it;
+    it.Init(files, 2, FILE_ITERATE_SEQUENTIAL, 0, &refuse);
+    EXPECT_TRUE(it.Next());
+    EXPECT_FALSE(it.Next());
+}
+
+TEST(AuVelocity, LargeJumpsKeepTheVelocity) {
+    AuVelocityTracker tracker;
+    const float a[3] = {1, 0, 0}, b[3] = {2, 0, 0}, far[3] = {1002, 0, 0};
+    tracker.SetPosition(a);
+    tracker.Update(1.0f, 1.0f);
+    tracker.SetPosition(b);
+    tracker.Update(1.5f, 1.0f);
+    EXPECT_FLOAT_EQ(tracker.velocity[0], 2.0f);
+    tracker.SetPosition(far);
+    tracker.Update(2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(tracker.velocity[0], 2.0f);
+}

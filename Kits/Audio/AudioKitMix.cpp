@@ -1,0 +1,564 @@
+// Sounds and the mixer's inner loops. A sound's samples are read in their
+// stored form (8-, 16-, 24-bit integer or float, one or two channels), in
+// place or from the kit's copy; one loop per form and channel count resamples
+// linearly and adds into the group buffer with the channel's two gains.
+
+#include "Kits/Audio/AudioKitImpl.h"
+#include "Kits/Audio/AudioKitOutput.h"
+
+#include "Core/Platform/Common/Time.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace AudioKit {
+
+namespace {
+
+template <ESampleFormat F>
+inline float ReadSample(const uint8_t* p) {
+    if constexpr (F == FMT_U8) {
+        return (float(p[0]) - 128.0f) * (1.0f / 128.0f);
+    } else if constexpr (F == FMT_S16) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return float(v) * (1.0f / 32768.0f);
+    } else if constexpr (F == FMT_S24) {
+        const int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        return float(v) * (1.0f / 8388608.0f);
+    } else {
+        float v;
+        std::memcpy(&v, p, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
+}
+
+constexpr uint32_t FormatBytes(ESampleFormat format) {
+    return format == FMT_U8 ? 1 : format == FMT_S16 ? 2 : format == FMT_S24 ? 3 : 4;
+}
+
+struct RenderArgs {
+    const uint8_t* data;
+    uint32_t frames;  // frames in data
+    bool loops;
+    bool bidi;
+    float gainLeft;
+    float gainRight;
+    double step;
+};
+
+// Adds up to count frames into dst; returns false when the sound ended.
+template <ESampleFormat F, uint32_t CH>
+bool RenderPcm(Channel& c, const RenderArgs& a, float* dst, uint32_t count) {
+    constexpr uint32_t frameBytes = FormatBytes(F) * CH;
+    const uint32_t last = a.loops ? std::min(c.loopEnd, a.frames - 1) : a.frames - 1;
+    const uint32_t first = a.loops ? std::min(c.loopStart, last) : 0;
+    double cursor = c.cursor;
+    for (uint32_t n = 0; n < count; ++n) {
+        if (cursor > double(last) + (a.loops && !a.bidi ? 0.999999 : 0.0) || cursor < 0.0) {
+            if (!a.loops || c.loopCount == 0) {
+                c.cursor = cursor;
+                return false;
+            }
+            const double span = double(last - first + 1);
+            if (a.bidi) {
+                if (c.direction > 0) {
+                    cursor = std::max(double(first), 2.0 * last - cursor);
+                    c.direction = -1;
+                } else {
+                    cursor = std::min(double(last), 2.0 * first - cursor);
+                    c.direction = 1;
+                    if (c.loopCount > 0)
+                        --c.loopCount;
+                }
+            } else {
+                while (cursor > double(last) + 0.999999)
+                    cursor -= span;
+                if (c.loopCount > 0)
+                    --c.loopCount;
+            }
+            if (cursor < double(first))
+                cursor = double(first);
+        }
+        if (a.bidi && c.direction < 0 && cursor < double(first)) {
+            cursor = double(first);
+        }
+        const uint32_t i = uint32_t(cursor);
+        const float t = float(cursor - double(i));
+        uint32_t next = i + 1;
+        if (next > last)
+            next = a.loops && !a.bidi ? first : i;
+        const uint8_t* p0 = a.data + size_t(i) * frameBytes;
+        const uint8_t* p1 = a.data + size_t(next) * frameBytes;
+        const float l0 = ReadSample<F>(p0), l1 = ReadSample<F>(p1);
+        const float left = l0 + (l1 - l0) * t;
+        float right = left;
+        if constexpr (CH == 2) {
+            const float r0 = ReadSample<F>(p0 + FormatBytes(F)), r1 = ReadSample<F>(p1 + FormatBytes(F));
+            right = r0 + (r1 - r0) * t;
+        }
+        dst[2 * n] += left * a.gainLeft;
+        dst[2 * n + 1] += right * a.gainRight;
+        cursor += a.step * c.direction;
+    }
+    c.cursor = cursor;
+    return true;
+}
+
+using RenderFn = bool (*)(Channel&, const RenderArgs&, float*, uint32_t);
+
+RenderFn SelectRender(ESampleFormat format, uint32_t channels) {
+    static constexpr RenderFn TABLE[4][2] = {
+        {RenderPcm<FMT_U8, 1>, RenderPcm<FMT_U8, 2>},
+        {RenderPcm<FMT_S16, 1>, RenderPcm<FMT_S16, 2>},
+        {RenderPcm<FMT_S24, 1>, RenderPcm<FMT_S24, 2>},
+        {RenderPcm<FMT_F32, 1>, RenderPcm<FMT_F32, 2>},
+    };
+    return TABLE[format][channels - 1];
+}
+
+float Dot(const float* a, const float* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+}  // namespace
+
+void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
+    uint32_t offset = 0;
+    if (c.startClock > dspClock) {
+        if (c.startClock >= dspClock + frames)
+            return;
+        offset = uint32_t(c.startClock - dspClock);
+    }
+    if (c.ended) {
+        if (c.endDelay <= frames)
+            EndChannel(c);
+        else
+            c.endDelay -= frames;
+        return;
+    }
+    Sound& s = *c.sound;
+    float volume = c.muted ? 0.0f : c.volume * (1.0f - c.direct);
+    if (s.group)
+        volume *= s.group->volume;
+    float left, right;
+    if (c.hasSpeakerMix) {
+        const float* m = c.speakerMix;
+        left = volume * (m[0] + 0.7071f * m[2] + 0.7071f * (m[4] + m[6]));
+        right = volume * (m[1] + 0.7071f * m[2] + 0.7071f * (m[5] + m[7]));
+    } else {
+        float pan = c.pan;
+        if (c.mode & KIT_MODE_3D) {
+            float rel[3] = {c.position[0], c.position[1], c.position[2]};
+            if (!(c.mode & KIT_MODE_HEAD_RELATIVE)) {
+                for (int i = 0; i < 3; ++i)
+                    rel[i] -= listener[i];
+            }
+            const float* f = listener + 6;
+            const float* u = listener + 9;
+            const float side[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
+            const float length = std::sqrt(Dot(rel, rel)) * std::sqrt(Dot(side, side));
+            const float pan3d = length > 1e-6f ? Dot(rel, side) / length : 0.0f;
+            pan = std::clamp(pan * (1.0f - c.panLevel) + pan3d * c.panLevel * (1.0f - c.spread / 360.0f), -1.0f, 1.0f);
+        }
+        left = volume * std::min(1.0f, 1.0f - pan);
+        right = volume * std::min(1.0f, 1.0f + pan);
+    }
+    const uint32_t count = frames - offset;
+    ChannelGroup* group = c.group ? c.group : master;
+    float* dst = group->buffer + offset * KIT_OUT_CHANNELS;
+    float* target = dst;
+    if (c.chainCount) {
+        target = scratch;
+        std::memset(target, 0, sizeof(float) * count * KIT_OUT_CHANNELS);
+    }
+    RenderArgs args;
+    args.gainLeft = left;
+    args.gainRight = right;
+    args.step = double(c.frequency) / KIT_RATE;
+    bool playing;
+    if (s.read) {
+        // A generated stream: the program fills exactly what this block uses.
+        const uint32_t needed = std::max<uint32_t>(1, uint32_t(std::ceil(c.cursor + count * args.step)));
+        if (needed > streamFrames) {
+            void* grown = KitRealloc(streamBuffer, sizeof(int16_t) * needed * s.channels, KIT_MEMORY_OTHER);
+            if (!grown)
+                return;
+            streamBuffer = static_cast<int16_t*>(grown);
+            streamFrames = needed;
+        }
+        s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
+        args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
+        args.frames = needed;
+        args.loops = false;
+        args.bidi = false;
+        c.direction = 1;
+        SelectRender(FMT_S16, s.channels)(c, args, target, count);
+        c.cursor = std::max(0.0, c.cursor - double(needed));
+        playing = true;
+    } else {
+        const uint32_t loopBits = c.mode & KIT_MODE_LOOP_MASK;
+        args.data = s.samples;
+        args.frames = s.frames;
+        args.loops = loopBits == KIT_MODE_LOOP_NORMAL || loopBits == KIT_MODE_LOOP_BIDI;
+        args.bidi = loopBits == KIT_MODE_LOOP_BIDI;
+        playing = SelectRender(s.format, s.channels)(c, args, target, count);
+    }
+    if (c.chainCount) {
+        for (uint32_t i = 0; i < c.chainCount; ++i)
+            RunDsp(c.chain[i], target, count);
+        for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
+            dst[i] += target[i];
+    }
+    if (!playing) {
+        c.ended = true;
+        if (!c.endDelay)
+            EndChannel(c);
+    }
+}
+
+void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
+    if (!dsp->active)
+        return;
+    switch (dsp->type) {
+        case KIT_DSP_LOWPASS:
+        case KIT_DSP_LOWPASS_SIMPLE:
+        case KIT_DSP_HIGHPASS:
+        case KIT_DSP_HIGHPASS_SIMPLE: {
+            // One pole per output channel.
+            const float cutoff = std::clamp(dsp->params[0], 10.0f, 22000.0f);
+            const float k = 1.0f - std::exp(-2.0f * float(M_PI) * cutoff / KIT_RATE);
+            const bool high = dsp->type == KIT_DSP_HIGHPASS || dsp->type == KIT_DSP_HIGHPASS_SIMPLE;
+            for (uint32_t ch = 0; ch < KIT_OUT_CHANNELS; ++ch) {
+                float state = dsp->state[ch];
+                for (uint32_t n = 0; n < frames; ++n) {
+                    float& x = buffer[n * KIT_OUT_CHANNELS + ch];
+                    state += k * (x - state);
+                    x = high ? x - state : state;
+                }
+                dsp->state[ch] = state;
+            }
+            break;
+        }
+        case KIT_DSP_PROGRAM: {
+            float out[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+            if (dsp->read(dsp->user, buffer, out, frames, KIT_OUT_CHANNELS, KIT_OUT_CHANNELS) == KIT_OK)
+                std::memcpy(buffer, out, sizeof(float) * frames * KIT_OUT_CHANNELS);
+            break;
+        }
+        default:
+            break;  // pass-through
+    }
+}
+
+void CSystem::Impl::FoldGroup(ChannelGroup* group, uint32_t frames, int depth) {
+    const uint32_t samples = frames * KIT_OUT_CHANNELS;
+    if (depth < 32) {
+        for (uint32_t i = 0; i < group->children.Count(); ++i) {
+            ChannelGroup* child = group->children[i];
+            FoldGroup(child, frames, depth + 1);
+            const float* src = child->buffer;
+            float* dst = group->buffer;
+            for (uint32_t n = 0; n < samples; ++n)
+                dst[n] += src[n];
+        }
+    }
+    for (uint32_t i = 0; i < group->chain.Count(); ++i)
+        RunDsp(group->chain[i], group->buffer, frames);
+    if (group->volume != 1.0f) {
+        const float volume = group->volume;
+        for (uint32_t n = 0; n < samples; ++n)
+            group->buffer[n] *= volume;
+    }
+}
+
+void CSystem::Impl::MixBlock(float* out, uint32_t frames) {
+    const uint64_t start = TimeGetPerfCounter();
+    for (uint32_t g = 0; g < groups.Count(); ++g)
+        std::memset(groups[g]->buffer, 0, sizeof(float) * frames * KIT_OUT_CHANNELS);
+    for (int i = 0; i < channelCount; ++i) {
+        Channel& c = channels[i];
+        if (c.inUse && !c.paused)
+            RenderChannel(c, frames);
+    }
+    FoldGroup(master, frames, 0);
+    std::memcpy(out, master->buffer, sizeof(float) * frames * KIT_OUT_CHANNELS);
+    for (uint32_t n = 0; n < frames; ++n) {
+        history[historyPos * KIT_OUT_CHANNELS] = out[n * KIT_OUT_CHANNELS];
+        history[historyPos * KIT_OUT_CHANNELS + 1] = out[n * KIT_OUT_CHANNELS + 1];
+        historyPos = (historyPos + 1) % KIT_WAVE_HISTORY;
+    }
+    dspClock += frames;
+    mixedFrames += frames;
+    mixTicks += TimeGetPerfCounter() - start;
+}
+
+// ---------------------------------------------------------------------------
+// Sounds.
+
+void KitDeleteSound(Sound* sound) {
+    KitFree(sound->owned);
+    sound->~Sound();
+    KitFree(sound);
+}
+
+namespace {
+
+Sound* NewSound() {
+    void* block = KitAlloc(sizeof(Sound), KIT_MEMORY_OTHER);
+    if (!block)
+        return nullptr;
+    auto* sound = new (block) Sound();
+    sound->mode = 0;
+    sound->channels = 0;
+    sound->rate = 0;
+    sound->format = FMT_S16;
+    sound->bytesPerFrame = 0;
+    sound->samples = nullptr;
+    sound->frames = 0;
+    sound->owned = nullptr;
+    sound->ownedBytes = 0;
+    sound->read = nullptr;
+    sound->user = nullptr;
+    sound->group = nullptr;
+    sound->rolloffCount = 0;
+    return sound;
+}
+
+EResult SetPcm(Sound* sound, const WavInfo& wav, bool inPlace) {
+    sound->channels = wav.channels;
+    sound->rate = wav.rate;
+    sound->format = wav.isFloat ? FMT_F32 : wav.bitsPerSample == 8 ? FMT_U8 : wav.bitsPerSample == 16 ? FMT_S16 : FMT_S24;
+    sound->bytesPerFrame = wav.channels * wav.bitsPerSample / 8;
+    sound->frames = wav.dataBytes / sound->bytesPerFrame;
+    if (inPlace) {
+        sound->samples = wav.data;
+        return KIT_OK;
+    }
+    sound->owned = static_cast<uint8_t*>(KitAlloc(wav.dataBytes, KIT_MEMORY_SOUND_DATA));
+    if (!sound->owned)
+        return KIT_ERR_MEMORY;
+    std::memcpy(sound->owned, wav.data, wav.dataBytes);
+    sound->ownedBytes = wav.dataBytes;
+    sound->samples = sound->owned;
+    return KIT_OK;
+}
+
+bool AddTag(Sound* sound, const char* text, size_t length) {
+    while (length && (text[length - 1] == '\r' || text[length - 1] == ' ' || text[length - 1] == '\t'))
+        --length;
+    while (length && (*text == ' ' || *text == '\t')) {
+        ++text;
+        --length;
+    }
+    if (!length || sound->tags.Count() >= KIT_MAX_TAGS)
+        return true;
+    Tag tag = {};
+    std::memcpy(tag.name, "FILE", 5);
+    std::memcpy(tag.text, text, std::min(length, size_t(KIT_TAG_TEXT - 1)));
+    return sound->tags.Add(tag);
+}
+
+// Playlists: M3U (one file a line, '#' lines are comments) and PLS
+// ("FileN=path" lines).
+bool ParsePlaylist(Sound* sound, const char* text, size_t size) {
+    const bool pls = size >= 10 && std::memcmp(text, "[playlist]", 10) == 0;
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && text[end] != '\n')
+            ++end;
+        const char* line = text + at;
+        const size_t length = end - at;
+        if (pls) {
+            if (length > 4 && std::memcmp(line, "File", 4) == 0) {
+                const char* eq = static_cast<const char*>(std::memchr(line, '=', length));
+                if (eq && !AddTag(sound, eq + 1, length - size_t(eq + 1 - line)))
+                    return false;
+            }
+        } else if (length && line[0] != '#' && !AddTag(sound, line, length)) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+bool LooksLikePlaylist(const char* path, const uint8_t* data, size_t size) {
+    const size_t length = std::strlen(path);
+    auto endsWith = [&](const char* ext) {
+        const size_t n = std::strlen(ext);
+        if (length < n)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(path[length - n + i])) != ext[i])
+                return false;
+        }
+        return true;
+    };
+    return endsWith(".m3u") || endsWith(".pls") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0) ||
+           (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0);
+}
+
+}  // namespace
+
+EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateInfo& info, Sound** out) {
+    CCritSectLock lock(m_impl->lock);
+    if (!out)
+        return KIT_ERR_INVALID_PARAM;
+    *out = nullptr;
+    if (!m_impl->initialized)
+        return KIT_ERR_NOT_INITIALIZED;
+    Sound* sound = NewSound();
+    if (!sound)
+        return KIT_ERR_MEMORY;
+    sound->mode = info.mode;
+    EResult result = KIT_OK;
+    if (info.mode & KIT_MODE_USER) {
+        if (!info.read || info.channels < 1 || info.channels > 2 || info.rate < 1000 || info.rate > 192000)
+            result = KIT_ERR_INVALID_PARAM;
+        sound->channels = info.channels;
+        sound->rate = info.rate;
+        sound->read = info.read;
+        sound->user = info.user;
+    } else {
+        WavInfo wav;
+        result = KitParseWav(data, bytes, &wav);
+        if (result == KIT_OK)
+            result = SetPcm(sound, wav, (info.mode & KIT_MODE_IN_PLACE) != 0);
+    }
+    if (result == KIT_OK && !m_impl->sounds.Add(sound))
+        result = KIT_ERR_MEMORY;
+    if (result != KIT_OK) {
+        KitDeleteSound(sound);
+        return result;
+    }
+    *out = sound;
+    return KIT_OK;
+}
+
+EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** out) {
+    if (!out || !path)
+        return KIT_ERR_INVALID_PARAM;
+    *out = nullptr;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return KIT_ERR_FILE;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length > 0 && length < (1L << 30) && std::fseek(file, 0, SEEK_SET) == 0) {
+            data = static_cast<uint8_t*>(KitAlloc(size_t(length), KIT_MEMORY_OTHER));
+            if (data)
+                size = std::fread(data, 1, size_t(length), file);
+        }
+    }
+    std::fclose(file);
+    if (!data)
+        return KIT_ERR_FILE;
+    EResult result;
+    if (LooksLikePlaylist(path, data, size)) {
+        CCritSectLock lock(m_impl->lock);
+        Sound* sound = NewSound();
+        result = !sound ? KIT_ERR_MEMORY : KIT_OK;
+        if (sound && !ParsePlaylist(sound, reinterpret_cast<const char*>(data), size)) {
+            KitDeleteSound(sound);
+            result = KIT_ERR_MEMORY;
+        } else if (sound && !m_impl->sounds.Add(sound)) {
+            KitDeleteSound(sound);
+            result = KIT_ERR_MEMORY;
+        } else if (sound) {
+            sound->mode = mode;
+            *out = sound;
+        }
+    } else {
+        SoundCreateInfo info;
+        info.mode = mode & ~uint32_t(KIT_MODE_IN_PLACE);
+        result = CreateSound(data, size, info, out);
+    }
+    KitFree(data);
+    return result;
+}
+
+EResult CSystem::ReleaseSound(Sound* sound) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound)
+        return KIT_ERR_INVALID_PARAM;
+    for (int i = 0; i < m_impl->channelCount; ++i) {
+        Channel& c = m_impl->channels[i];
+        if (c.inUse && c.sound == sound)
+            m_impl->EndChannel(c);
+    }
+    m_impl->sounds.Remove(sound);
+    KitDeleteSound(sound);
+    return KIT_OK;
+}
+
+EResult CSystem::SetRolloff(Sound* sound, const RolloffPoint* points, uint32_t count) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || (count && !points) || count > KIT_MAX_ROLLOFF)
+        return KIT_ERR_INVALID_PARAM;
+    std::memcpy(sound->rolloff, points, sizeof(RolloffPoint) * count);
+    sound->rolloffCount = count;
+    return KIT_OK;
+}
+
+EResult CSystem::SetSoundGroup(Sound* sound, SoundGroup* group) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound)
+        return KIT_ERR_INVALID_PARAM;
+    sound->group = group;
+    return KIT_OK;
+}
+
+EResult CSystem::GetSoundFrequency(Sound* sound, float* frequency) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !frequency)
+        return KIT_ERR_INVALID_PARAM;
+    *frequency = float(sound->rate);
+    return KIT_OK;
+}
+
+EResult CSystem::GetSoundChannels(Sound* sound, int* channels) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !channels)
+        return KIT_ERR_INVALID_PARAM;
+    *channels = int(sound->channels);
+    return KIT_OK;
+}
+
+EResult CSystem::GetSoundUser(Sound* sound, void** user) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !user)
+        return KIT_ERR_INVALID_PARAM;
+    *user = sound->user;
+    return KIT_OK;
+}
+
+uint32_t CSystem::GetSoundMemory(Sound* sound) {
+    CCritSectLock lock(m_impl->lock);
+    return sound ? uint32_t(sound->ownedBytes) : 0;
+}
+
+EResult CSystem::GetSoundTag(Sound* sound, const char* name, int index, const char** text) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !name || !text || index < 0)
+        return KIT_ERR_INVALID_PARAM;
+    int seen = 0;
+    for (uint32_t i = 0; i < sound->tags.Count(); ++i) {
+        if (std::strcmp(sound->tags[i].name, name) != 0)
+            continue;
+        if (seen++ == index) {
+            *text = sound->tags[i].text;
+            return KIT_OK;
+        }
+    }
+    return KIT_ERR_TAG_NOT_FOUND;
+}
+
+}  // namespace AudioKit

@@ -1,0 +1,335 @@
+#include "Kits/Audio/AudioKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace AudioKit;
+
+namespace {
+
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i)
+        v.push_back(uint8_t(x >> (8 * i)));
+}
+
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+
+// A 16-bit PCM WAV of frames frames, every sample value.
+std::vector<uint8_t> MakeWav(uint32_t channels, uint32_t rate, uint32_t frames, int16_t value) {
+    std::vector<uint8_t> v;
+    const uint32_t dataBytes = frames * channels * 2;
+    v.insert(v.end(), {'R', 'I', 'F', 'F'});
+    Put32(v, 36 + dataBytes);
+    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(v, 16);
+    Put16(v, 1);
+    Put16(v, uint16_t(channels));
+    Put32(v, rate);
+    Put32(v, rate * channels * 2);
+    Put16(v, uint16_t(channels * 2));
+    Put16(v, 16);
+    v.insert(v.end(), {'d', 'a', 't', 'a'});
+    Put32(v, dataBytes);
+    for (uint32_t i = 0; i < frames * channels; ++i)
+        Put16(v, uint16_t(value));
+    return v;
+}
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(CSystem::Create(&m_system), KIT_OK);
+        ASSERT_EQ(m_system->SetOutput(KIT_OUTPUT_NOSOUND), KIT_OK);
+        ASSERT_EQ(m_system->Init(16, 0), KIT_OK);
+    }
+    void TearDown() override { m_system->Release(); }
+
+    Sound* MakeSound(uint32_t frames, int16_t value, uint32_t mode = 0, uint32_t channels = 1) {
+        m_wavs.push_back(MakeWav(channels, KIT_RATE, frames, value));
+        SoundCreateInfo info;
+        info.mode = mode;
+        Sound* sound = nullptr;
+        EXPECT_EQ(m_system->CreateSound(m_wavs.back().data(), m_wavs.back().size(), info, &sound), KIT_OK);
+        return sound;
+    }
+    float LastOutput(uint32_t channel) {
+        float value = -9.0f;
+        EXPECT_EQ(m_system->GetWaveData(&value, 1, channel), KIT_OK);
+        return value;
+    }
+
+    CSystem* m_system = nullptr;
+    std::vector<std::vector<uint8_t>> m_wavs;
+};
+
+}  // namespace
+
+TEST(KitWav, RejectsMalformedInput) {
+    const std::vector<uint8_t> good = MakeWav(2, 44100, 10, 100);
+    WavInfo info;
+    ASSERT_EQ(KitParseWav(good.data(), good.size(), &info), KIT_OK);
+    EXPECT_EQ(info.channels, 2u);
+    EXPECT_EQ(info.rate, 44100u);
+    EXPECT_EQ(info.dataBytes, 40u);
+
+    struct Case {
+        const char* name;
+        size_t offset;  // byte changed
+        uint8_t value;
+        size_t cut;  // bytes kept (0: all)
+    };
+    const Case cases[] = {
+        {"bad magic", 0, 'X', 0},
+        {"fmt size past the end", 16, 0xFF, 0},
+        {"fmt too small", 16, 8, 0},
+        {"compressed tag", 20, 2, 0},
+        {"three channels", 22, 3, 0},
+        {"odd bit depth", 34, 12, 0},
+        {"no data chunk", 0, 'R', 36},
+        {"header only", 0, 'R', 11},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.offset] = c.value;
+        if (c.cut)
+            bad.resize(c.cut);
+        EXPECT_NE(KitParseWav(bad.data(), bad.size(), &info), KIT_OK) << c.name;
+    }
+    // A data chunk cut short plays the whole frames that are there.
+    std::vector<uint8_t> cut(good.begin(), good.end() - 5);
+    ASSERT_EQ(KitParseWav(cut.data(), cut.size(), &info), KIT_OK);
+    EXPECT_EQ(info.dataBytes, 32u);
+}
+
+TEST_F(KitTest, MixesChannelThroughGroupsWithVolumeAndPan) {
+    Sound* sound = MakeSound(4800, 16384, KIT_MODE_LOOP_NORMAL);  // 0.5
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(m_system->CreateChannelGroup(&parent), KIT_OK);
+    ASSERT_EQ(m_system->CreateChannelGroup(&child), KIT_OK);
+    ASSERT_EQ(m_system->AddGroup(parent, child), KIT_OK);
+    EXPECT_NE(m_system->AddGroup(child, parent), KIT_OK);  // no loops
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+    ASSERT_EQ(m_system->SetChannelGroup(channel, child), KIT_OK);
+    m_system->SetVolume(channel, 0.5f);
+    m_system->SetGroupVolume(parent, 0.5f);
+    m_system->MixFrames(256);
+    EXPECT_EQ(LastOutput(0), 0.0f);  // paused
+    m_system->SetPaused(channel, false);
+    m_system->MixFrames(256);
+    EXPECT_NEAR(LastOutput(0), 0.125f, 1e-4);
+    EXPECT_NEAR(LastOutput(1), 0.125f, 1e-4);
+    m_system->SetPan(channel, 1.0f);
+    m_system->MixFrames(256);
+    EXPECT_NEAR(LastOutput(0), 0.0f, 1e-6);
+    EXPECT_NEAR(LastOutput(1), 0.125f, 1e-4);
+    // Releasing the group moves its channel up to the master group.
+    m_system->ReleaseChannelGroup(child);
+    m_system->ReleaseChannelGroup(parent);
+    m_system->MixFrames(256);
+    EXPECT_NEAR(LastOutput(1), 0.25f, 1e-4);
+    EXPECT_EQ(m_system->GetChannelsPlaying(), 1);
+    m_system->ReleaseSound(sound);
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+}
+
+TEST_F(KitTest, ChannelEndsAtSoundEndAndItsHandleGoesStale) {
+    Sound* once = MakeSound(300, 8192);
+    Sound* loop = MakeSound(300, 8192, KIT_MODE_LOOP_NORMAL);
+    ChannelHandle a = 0, b = 0;
+    ASSERT_EQ(m_system->PlaySound(once, false, &a), KIT_OK);
+    ASSERT_EQ(m_system->PlaySound(loop, false, &b), KIT_OK);
+    bool playing = false;
+    ASSERT_EQ(m_system->IsPlaying(a, &playing), KIT_OK);
+    EXPECT_TRUE(playing);
+    m_system->MixFrames(1024);
+    EXPECT_EQ(m_system->IsPlaying(a, &playing), KIT_ERR_INVALID_HANDLE);
+    EXPECT_EQ(m_system->IsPlaying(b, &playing), KIT_OK);
+    EXPECT_NEAR(LastOutput(0), 0.25f, 1e-4);
+    // A new channel in the ended one's slot does not answer to the old handle.
+    ChannelHandle c = 0;
+    ASSERT_EQ(m_system->PlaySound(once, true, &c), KIT_OK);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(m_system->SetVolume(a, 0.1f), KIT_ERR_INVALID_HANDLE);
+    // A loop count of 1 plays the loop once more, then ends.
+    ASSERT_EQ(m_system->SetLoopCount(b, 1), KIT_OK);
+    m_system->MixFrames(1024);
+    EXPECT_FALSE(m_system->IsChannelValid(b));
+}
+
+TEST_F(KitTest, SoundGroupLimitRefusesMutesOrSteals) {
+    SoundGroup* group = nullptr;
+    ASSERT_EQ(m_system->CreateSoundGroup(&group), KIT_OK);
+    Sound* sound = MakeSound(4800, 8192, KIT_MODE_LOOP_NORMAL);
+    m_system->SetSoundGroup(sound, group);
+    m_system->SetSoundGroupMaxAudible(group, 1);
+    ChannelHandle first = 0, second = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &first), KIT_OK);
+    EXPECT_EQ(m_system->PlaySound(sound, false, &second), KIT_ERR_MAX_AUDIBLE);
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(m_system->GetSoundGroupPlaying(group), 1);
+
+    m_system->SetSoundGroupBehavior(group, 2);  // steal
+    ASSERT_EQ(m_system->PlaySound(sound, false, &second), KIT_OK);
+    EXPECT_FALSE(m_system->IsChannelValid(first));
+    EXPECT_EQ(m_system->GetSoundGroupPlaying(group), 1);
+
+    m_system->SetSoundGroupBehavior(group, 1);  // mute
+    ChannelHandle third = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &third), KIT_OK);
+    m_system->SetSoundGroupVolume(group, 0.5f);
+    m_system->MixFrames(256);
+    EXPECT_NEAR(LastOutput(0), 0.125f, 1e-4);  // one audible sound at half volume
+    m_system->ReleaseSoundGroup(group);
+    m_system->ReleaseSound(sound);
+}
+
+TEST_F(KitTest, TakesTheLeastImportantChannelWhenAllAreBusy) {
+    Sound* sound = MakeSound(4800, 100, KIT_MODE_LOOP_NORMAL);
+    std::vector<ChannelHandle> channels(16);
+    for (uint32_t i = 0; i < 16; ++i) {
+        ASSERT_EQ(m_system->PlaySound(sound, true, &channels[i]), KIT_OK);
+        m_system->SetPriority(channels[i], i == 5 ? 200 : 0);
+    }
+    ChannelHandle extra = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, true, &extra), KIT_OK);
+    EXPECT_FALSE(m_system->IsChannelValid(channels[5]));
+    m_system->SetPriority(extra, 0);
+    EXPECT_EQ(m_system->PlaySound(sound, true, &extra), KIT_ERR_CHANNEL_ALLOC);
+    m_system->ReleaseSound(sound);
+}
+
+TEST_F(KitTest, ResamplesByChannelFrequency) {
+    // A ramp played at double speed reaches its end in half the frames.
+    std::vector<uint8_t> wav = MakeWav(1, KIT_RATE, 1000, 0);
+    int16_t* samples = reinterpret_cast<int16_t*>(wav.data() + 44);
+    for (int i = 0; i < 1000; ++i)
+        samples[i] = int16_t(i * 30);
+    Sound* sound = nullptr;
+    SoundCreateInfo info;
+    ASSERT_EQ(m_system->CreateSound(wav.data(), wav.size(), info, &sound), KIT_OK);
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->SetFrequency(channel, 2.0f * KIT_RATE);
+    m_system->MixFrames(250);
+    EXPECT_NEAR(LastOutput(0), 498 * 30 / 32768.0f, 1e-4);
+    m_system->MixFrames(260);
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+    m_system->ReleaseSound(sound);
+}
+
+TEST_F(KitTest, GeneratedStreamAndProgramDsp) {
+    struct Stream {
+        uint32_t calls = 0;
+        static void Read(void* user, uint32_t channels, int16_t* buffer, uint32_t bytes) {
+            static_cast<Stream*>(user)->calls++;
+            for (uint32_t i = 0; i < bytes / 2; ++i)
+                buffer[i] = channels == 2 ? 8192 : 0;
+        }
+    } stream;
+    SoundCreateInfo info;
+    info.mode = KIT_MODE_USER | KIT_MODE_STREAM | KIT_MODE_LOOP_NORMAL;
+    info.channels = 2;
+    info.rate = KIT_RATE;
+    info.read = &Stream::Read;
+    info.user = &stream;
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_system->CreateSound(nullptr, 0, info, &sound), KIT_OK);
+    void* user = nullptr;
+    m_system->GetSoundUser(sound, &user);
+    EXPECT_EQ(user, &stream);
+    Dsp* dsp = nullptr;
+    ASSERT_EQ(m_system->CreateProgramDsp(
+                  [](intptr_t id, const float* in, float* out, uint32_t frames, int, int) {
+                      for (uint32_t i = 0; i < frames * 2; ++i)
+                          out[i] = in[i] * float(id);
+                      return KIT_OK;
+                  },
+                  3, &dsp),
+              KIT_OK);
+    ChannelGroup* master = m_system->GetMasterChannelGroup();
+    m_system->AddGroupDsp(master, dsp);
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(512);
+    EXPECT_EQ(stream.calls, 2u);
+    EXPECT_NEAR(LastOutput(0), 0.75f, 1e-4);
+    m_system->ReleaseDsp(dsp);
+    m_system->MixFrames(256);
+    EXPECT_NEAR(LastOutput(0), 0.25f, 1e-4);
+    m_system->ReleaseSound(sound);
+}
+
+TEST(KitWavOutput, WritesTheMixAsAReadableWavFile) {
+    char path[] = "/tmp/kit_wav_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    CSystem* system = nullptr;
+    ASSERT_EQ(CSystem::Create(&system), KIT_OK);
+    ASSERT_EQ(system->SetOutput(KIT_OUTPUT_WAV, path), KIT_OK);
+    ASSERT_EQ(system->Init(4, 0), KIT_OK);
+    const std::vector<uint8_t> wav = MakeWav(1, 24000, 2400, 16384);
+    SoundCreateInfo info;
+    info.mode = KIT_MODE_IN_PLACE;
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->CreateSound(wav.data(), wav.size(), info, &sound), KIT_OK);
+    EXPECT_EQ(system->GetSoundMemory(sound), 0u);  // played in place
+    ChannelHandle channel = 0;
+    ASSERT_EQ(system->PlaySound(sound, false, &channel), KIT_OK);
+    system->MixFrames(KIT_RATE / 4);
+    system->ReleaseSound(sound);
+    system->Release();
+
+    FILE* file = std::fopen(path, "rb");
+    ASSERT_TRUE(file);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    std::remove(path);
+    WavInfo out;
+    ASSERT_EQ(KitParseWav(bytes.data(), bytes.size(), &out), KIT_OK);
+    EXPECT_EQ(out.rate, KIT_RATE);
+    EXPECT_EQ(out.channels, 2u);
+    EXPECT_EQ(out.dataBytes, KIT_RATE / 4 * 4);
+    int16_t first, afterEnd;
+    std::memcpy(&first, out.data, 2);
+    std::memcpy(&afterEnd, out.data + 4 * 4900, 2);  // 0.1 s of sound at 24 kHz ends at 4800
+    EXPECT_NEAR(first, 16383, 2);
+    EXPECT_EQ(afterEnd, 0);
+}
+
+TEST(KitMemory, RoutesThroughCallbacksAndCountsSoundData) {
+    static int64_t s_live = 0;
+    MemoryCallbacks callbacks = {
+        [](size_t bytes, uint32_t) -> void* { ++s_live; return std::malloc(bytes); },
+        [](void* block, size_t bytes, uint32_t) -> void* { return std::realloc(block, bytes); },
+        [](void* block) { --s_live; std::free(block); },
+    };
+    ASSERT_EQ(KitSetMemoryCallbacks(&callbacks), KIT_OK);
+    CSystem* system = nullptr;
+    ASSERT_EQ(CSystem::Create(&system), KIT_OK);
+    EXPECT_NE(KitSetMemoryCallbacks(nullptr), KIT_OK);  // not while a system exists
+    ASSERT_EQ(system->Init(4, 0), KIT_OK);
+    const uint64_t before = system->GetMemoryUsed(KIT_MEMORY_SOUND_DATA);
+    const std::vector<uint8_t> wav = MakeWav(1, 8000, 1000, 1);
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->CreateSound(wav.data(), wav.size(), SoundCreateInfo(), &sound), KIT_OK);
+    EXPECT_EQ(system->GetMemoryUsed(KIT_MEMORY_SOUND_DATA) - before, 2000u);
+    EXPECT_EQ(system->GetSoundMemory(sound), 2000u);
+    EXPECT_GT(s_live, 0);
+    system->ReleaseSound(sound);
+    system->Release();
+    EXPECT_EQ(s_live, 0);
+    ASSERT_EQ(KitSetMemoryCallbacks(nullptr), KIT_OK);
+}
