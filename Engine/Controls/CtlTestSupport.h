@@ -112,6 +112,21 @@ protected:
         FrameKeyMsg msg = {key, 0, 0, modifiers};
         return Send(id, msgId, &msg, 0);
     }
+    // The colours (0xAARRGGBB) of the solid-colour quads drawn by the last
+    // Frame(), in draw order.
+    std::vector<uint32_t> DrawnColours() const {
+        std::vector<uint32_t> out;
+        for (const FrTest::Batch& batch : ui.gr.m_batches) {
+            for (const FrTest::Object* model : batch.models) {
+                const FrTest::Object* texture = model->material ? model->material->texture : nullptr;
+                if (!texture || !texture->fileName.empty())
+                    continue;
+                const uint8_t* c = texture->texColour;
+                out.push_back(uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24);
+            }
+        }
+        return out;
+    }
     std::vector<uint32_t> NoticeIds() const {
         std::vector<uint32_t> ids;
         for (const Notice& n : notices)
