@@ -66,7 +66,7 @@ void CTextStore::Resize(uint32_t count) {
         grown.SetGrowStep(m_text.GrowStep());
         grown.SetCapacity(count, 0);
         grown.AddArray(m_text.Ptr(), m_text.Count());
-        Free();
+        FreeArray();
         m_text = static_cast<TFArray<wchar>&&>(grown);
     }
     if (m_wipe && count < m_text.Count())
@@ -132,10 +132,15 @@ void CTextStore::ReplaceShown(const TFArray<wchar>& text) {
     m_text[start + length] = 0;
 }
 
-void CTextStore::Free() {
+void CTextStore::FreeArray() {
     if (m_wipe && m_text.Capacity())
         WipeChars(m_text.Ptr(), m_text.Capacity());
     m_text.Free();
+}
+
+void CTextStore::Clear() {
+    FreeArray();
+    m_offset = -1;
 }
 
 //============================================================================

@@ -18,7 +18,7 @@ namespace Ctl {
 class CTextStore {
 public:
     CTextStore() { m_text.SetGrowStep(128); }
-    ~CTextStore() { Free(); }
+    ~CTextStore() { FreeArray(); }
     CTextStore(const CTextStore&) = delete;
     CTextStore& operator=(const CTextStore&) = delete;
 
@@ -48,9 +48,11 @@ public:
     void ReplaceShown(const TFArray<wchar>& text);
     // Wipes the characters before freeing them when set (password texts).
     void SetWipe(bool wipe) { m_wipe = wipe; }
-    void Free();
+    // Empty, offset -1.
+    void Clear();
 
 private:
+    void FreeArray();
     void Resize(uint32_t count);
 
     TFArray<wchar> m_text;

@@ -76,6 +76,7 @@ protected:
         parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
     }
     void TearDown() override {
+        onNotice = nullptr;
         FrameDestroy(parent);
         if (!m_texts.empty()) {
             TextCacheReset();
