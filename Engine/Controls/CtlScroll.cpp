@@ -414,7 +414,8 @@ void AddPart(FrameId id, bool horizontal, const RectF& axis, const RectF& part, 
     Ctl::AddColorQuad(id, r, argb, layer);
 }
 
-uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+// An opaque colour from its bytes in memory order: blue, green, red.
+uint32_t Rgb(uint32_t b, uint32_t g, uint32_t r) {
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 

@@ -175,7 +175,7 @@ TEST_F(CtlScrollTest, DefaultLookColoursThePressedArrowAndTurnsForHorizontalBars
     Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 5);
     Frame();
     // Track pieces, low arrow (pressed and hovered), high arrow, thumb.
-    EXPECT_EQ((std::vector<uint32_t>{0xFF404040u, 0xFF404040u, 0xFFC06060u, 0xFF808080u, 0xFF808080u}),
+    EXPECT_EQ((std::vector<uint32_t>{0xFF404040u, 0xFF404040u, 0xFF6060C0u, 0xFF808080u, 0xFF808080u}),
               DrawnColours());
     const FrameId bar = Make(CTL_SCROLL_STYLE_HORIZONTAL, {400, 20});
     SetRange(bar, 0, 1000, 100);

@@ -89,6 +89,7 @@ int32_t CtlSetMsg77(FrameId frameId, FrameParam p1);
 int32_t CtlSetMsg78(FrameId frameId, FrameParam p1);
 int32_t CtlSetMsg79(FrameId frameId, FrameParam p1);
 int32_t CtlSetMsg80(FrameId frameId, FrameParam p1);
+int32_t CtlSetMsg81(FrameId frameId, FrameParam p1);
 int32_t CtlSetMsg82(FrameId frameId, FrameParam p1);
 int32_t CtlSetMsg83(FrameId frameId, FrameParam p1);
 uint32_t CtlGetMsg71(FrameId frameId);
