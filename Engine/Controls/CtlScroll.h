@@ -44,6 +44,8 @@ constexpr uint32_t CTL_SCROLL_NOTIFY_POSITION = 7;
 constexpr uint32_t CTL_SCROLL_STYLE_HORIZONTAL = 0x100;
 constexpr float CTL_SCROLL_MIN_THUMB = 64.0f;
 constexpr float CTL_SCROLL_SMOOTH_TIME = 0.08f;
+// The default look's thickness across the bar (its native size).
+constexpr float CTL_SCROLL_LOOK_THICKNESS = 16.0f;
 
 struct CtlScrollRange {
     int32_t min;
