@@ -1,0 +1,112 @@
+#include "Engine/Controls/CtlImageList.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrImgList.h"
+#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrRect.h"
+
+#include <new>
+
+namespace {
+
+struct ImageListRecord {
+    FrameId frame;
+    IFrame::CImgList* list;
+    int32_t index;
+};
+
+void SetImage(ImageListRecord* rec, const CtlImageListImage* image) {
+    ASSERTMSG(image && image->imageList, "image.imageList");
+    if (!image || !image->imageList)
+        return;
+    image->imageList->AddRef();
+    if (rec->list)
+        rec->list->Release();
+    rec->list = image->imageList;
+    rec->index = image->imageIndex;
+    FrameInvalidateContent(rec->frame);
+}
+
+}  // namespace
+
+int32_t CtlImageListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    ImageListRecord* rec = hdr.param ? static_cast<ImageListRecord*>(*hdr.param) : nullptr;
+    const FrameId id = hdr.frameId;
+    switch (hdr.msgId) {
+        case FRAME_MSG_CREATE: {
+            ASSERTMSG(hdr.param && !*hdr.param, "!obj");
+            void* memory =
+                MemAlloc(MEM_ARENA_DEFAULT, sizeof(ImageListRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
+            rec = ::new (memory) ImageListRecord{id, nullptr, -1};
+            *hdr.param = rec;
+            FrameMouseEnable(id, 0);
+            if (const FrameParam* param = p1.As<const FrameParam>(); param && *param)
+                SetImage(rec, param->As<const CtlImageListImage>());
+            break;
+        }
+        case FRAME_MSG_DESTROY:
+            ASSERTMSG(rec, "obj");
+            if (rec) {
+                if (rec->list)
+                    rec->list->Release();
+                FrameFreeObject(rec, sizeof(ImageListRecord));
+                *hdr.param = nullptr;
+            }
+            break;
+        case FRAME_MSG_BUILD_CONTENT: {
+            const FrameBuildContentRec* area = p1.As<const FrameBuildContentRec>();
+            if (rec && area && rec->list && rec->index >= 0)
+                FrameAddImgListImage(id, {0, 0, area->width, area->height}, rec->list,
+                                     static_cast<uint32_t>(rec->index), 5);
+            break;
+        }
+        case FRAME_MSG_MOUSE_DOWN:
+            FrameNotifyParent(id, 4, 0, p1.As<void>());
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            FrameNotifyParent(id, 3, p1.U32(), nullptr);
+            break;
+        case FRAME_MSG_DRAG_END:
+            FrameNotifyParent(id, 5, p1.U32(), nullptr);
+            break;
+        case FRAME_MSG_NATIVE_SIZE: {
+            FrameDefProc(hdr, p1, p2);
+            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+            if (rec && query && query->nativeSize)
+                *query->nativeSize =
+                    rec->list && rec->index >= 0 ? FrameImgListGetImgDims(rec->list) : Vec2{0.0f, 0.0f};
+            return 0;
+        }
+        case CTL_IMAGE_LIST_MSG_GET_IMAGE: {
+            CtlImageListImage* out = p2.As<CtlImageListImage>();
+            ASSERTMSG(out, "image");
+            if (rec && out) {
+                if (rec->list)
+                    rec->list->AddRef();
+                *out = {rec->list, rec->index};
+            }
+            break;
+        }
+        case CTL_IMAGE_LIST_MSG_GET_INDEX:
+            ASSERTMSG(p2.As<void>(), "imageIndex");
+            if (int32_t* out = p2.As<int32_t>(); rec && out)
+                *out = rec->index;
+            break;
+        case CTL_IMAGE_LIST_MSG_SET_INDEX:
+            if (rec) {
+                ASSERTMSG(rec->list, "m_imageList");
+                rec->index = p1.I32();
+                FrameInvalidateContent(id);
+            }
+            break;
+        case CTL_IMAGE_LIST_MSG_SET_IMAGE:
+            if (rec)
+                SetImage(rec, p1.As<const CtlImageListImage>());
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
