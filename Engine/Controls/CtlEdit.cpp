@@ -1,6 +1,8 @@
 #include "Engine/Controls/CtlEdit.h"
 
 #include "Engine/Controls/CtlEditInternal.h"
+#include "Engine/Controls/CtlIme.h"
+#include "Engine/Input/InputImeLeast.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Dictionary.h"
@@ -36,6 +38,11 @@ CCtlEdit::CCtlEdit(FrameId frameId, uint32_t styles) : m_frame(frameId), m_style
 }
 
 CCtlEdit::~CCtlEdit() {
+    if (m_flags & FLAG_IME_ENABLED) {
+        if (Composing())
+            ImeCommand(IME_CMD_CANCEL, 0);
+        ImeCommand(IME_CMD_DISABLE, 0);
+    }
     if (s_imeOwner == m_frame)
         s_imeOwner = 0;
     if (Has(CTL_EDIT_STYLE_PASSWORD) && m_text.Capacity())
@@ -188,6 +195,7 @@ void CCtlEdit::TypeChar(wchar c) {
     if (!c)
         return;
     const FrameId frame = m_frame;
+    ImeComplete();
     DeleteSelection();
     if (!FrameIsValid(frame))
         return;
@@ -203,6 +211,7 @@ void CCtlEdit::TypeChar(wchar c) {
 bool CCtlEdit::InsertText(const wchar* text) {
     if (ReadOnly() || Has(CTL_EDIT_STYLE_NO_INSERT))
         return false;
+    ImeComplete();
     const uint32_t room = Room();
     if (!room)
         return false;
@@ -229,6 +238,7 @@ void CCtlEdit::SetText(const wchar* text) {
     m_text[0] = 0;
     InsertChars(0, text, length);
     m_cursor = m_selection = Length();
+    ImeComplete();
     const FrameId frame = m_frame;
     Normalise(false, true);
     if (FrameIsValid(frame))
@@ -420,8 +430,12 @@ void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
 
 void CCtlEdit::OnMouseDown(const FrameMouseMsg* mouse) {
     FrameSetFocus(m_frame);
-    if (!FrameIsValid(m_frame) || !mouse || Composing())
+    if (!FrameIsValid(m_frame) || !mouse)
         return;
+    if (Composing()) {
+        ImeComplete();
+        return;
+    }
     if (mouse->button != 0)
         return;
     m_press = {mouse->x, mouse->y};
@@ -448,10 +462,16 @@ void CCtlEdit::FocusChanged(bool gained) {
         Invalidate();
         m_flags |= FLAG_CARET_ON;
         FrameTimerSet(frame, TIMER_CARET, CARET_SECONDS);
-        Notify(CTL_EDIT_NOTIFY_FOCUS_GAINED);
+        if (!Notify(CTL_EDIT_NOTIFY_FOCUS_GAINED))
+            return;
+        if (Has(CTL_EDIT_STYLE_ENABLE_IME))
+            ImeEnable();
     } else {
         if (s_imeOwner == frame)
             s_imeOwner = 0;
+        ImeRelease();
+        if (!FrameIsValid(frame))
+            return;
         if (!Has(CTL_EDIT_STYLE_KEEP_SELECTION))
             m_selection = m_cursor;
         Invalidate();
@@ -711,6 +731,10 @@ void CCtlEdit::BuildContent(const FrameBuildContentRec* area) {
         o = std::min(o, R);
     }
     m_origin = o;
+    if (m_imeLanguage) {
+        m_imeAnchor = {o + xc, 0};
+        ImePlaceWindows();
+    }
     const float textRect[4] = {o, 0, W, H};
     FrameSendTextMsg(frame, CTL_EDIT_MSG_DRAW_TEXT, display.Ptr(), -1, textRect, SINGLE_LINE_FLAGS, 0, hint ? 1 : 0,
                      nullptr);
@@ -813,6 +837,54 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
         case FRAME_MSG_KEY_DOWN:
             OnKeyDown(p1.As<const FrameKeyMsg>());
             return 1;
+        case FRAME_MSG_IME_CANDIDATES_CHANGED:
+            if (const FrameId child = FrameGetChild(frame, CHILD_IME_CANDIDATES))
+                FrameSendMsg(child, CTL_IME_MSG_UPDATE, p1, 0);
+            return 0;
+        case FRAME_MSG_IME_CANDIDATES_CLOSED:
+            if (const FrameId child = FrameGetChild(frame, CHILD_IME_CANDIDATES))
+                FrameDestroy(child);
+            return 0;
+        case FRAME_MSG_IME_CANDIDATES_OPENED:
+        case FRAME_MSG_IME_READING: {
+            const bool candidates = hdr.msgId == FRAME_MSG_IME_CANDIDATES_OPENED;
+            const int32_t code = candidates ? CHILD_IME_CANDIDATES : CHILD_IME_READING;
+            FrameId child = FrameGetChild(frame, code);
+            if (!child) {
+                struct {
+                    FrameProc candidates, reading, scroll;
+                } procs = {CtlImeCandProc, CtlImeReadingProc, nullptr};
+                FrameSendMsg(frame, CTL_EDIT_MSG_GET_CHILD_PROCS, 0, &procs);
+                if (!FrameIsValid(frame))
+                    return 0;
+                child = FrameCreate(frame, 0x14, code, candidates ? procs.candidates : procs.reading, 0);
+            }
+            if (child)
+                FrameSendMsg(child, CTL_IME_MSG_UPDATE, p1, 0);
+            return 0;
+        }
+        case FRAME_MSG_IME_READING_END:
+            if (const FrameId child = FrameGetChild(frame, CHILD_IME_READING))
+                FrameDestroy(child);
+            return 0;
+        case FRAME_MSG_IME_STATE: {
+            const uint32_t* words = p1.As<const uint32_t>();
+            if (words)
+                ImeState(words[0], static_cast<int32_t>(words[1]));
+            return 0;
+        }
+        case FRAME_MSG_IME_SELECTION: {
+            const uint32_t* words = p1.As<const uint32_t>();
+            if (!words)
+                return 0;
+            m_cursor = std::min(words[0], Length());
+            m_selection = std::min(words[2] == words[0] ? words[1] : words[2], Length());
+            Invalidate();
+            return 0;
+        }
+        case FRAME_MSG_IME_COMPOSITION:
+            ImeComposition(p1.As<const CtlImeComposition>());
+            return 0;
         case FRAME_MSG_FOCUS:
             FocusChanged(p1.Value() != 0);
             return 0;
@@ -947,6 +1019,7 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             return 0;
         }
         case CTL_EDIT_MSG_SET_READ_ONLY:
+            ImeComplete();
             if (p1.Value())
                 m_flags |= FLAG_READ_ONLY;
             else
@@ -987,6 +1060,96 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             return 0;
         default:
             return 0;
+    }
+}
+
+//============================================================================
+// Input method
+//============================================================================
+
+bool CCtlEdit::ImeOwner() const {
+    return s_imeOwner == m_frame;
+}
+
+void CCtlEdit::ImeEnable() {
+    if (!(m_flags & FLAG_IME_ENABLED)) {
+        m_flags |= FLAG_IME_ENABLED;
+        ImeCommand(IME_CMD_ENABLE, 0);
+    }
+}
+
+void CCtlEdit::ImeRelease() {
+    if (!(m_flags & FLAG_IME_ENABLED))
+        return;
+    const FrameId frame = m_frame;
+    if (Composing()) {
+        m_flags &= ~FLAG_COMPOSING;
+        m_clauses.SetCount(0);
+        ImeCommand(IME_CMD_CANCEL, 0);
+    }
+    if (const FrameId candidates = FrameGetChild(frame, CHILD_IME_CANDIDATES)) {
+        FrameDestroy(candidates);
+        ImeCommand(IME_CMD_CLOSE_CANDIDATES, 0);
+    }
+    if (const FrameId reading = FrameGetChild(frame, CHILD_IME_READING))
+        FrameDestroy(reading);
+    m_flags &= ~FLAG_IME_ENABLED;
+    ImeCommand(IME_CMD_DISABLE, 0);
+    m_imeLanguage = 0;
+    if (FrameIsValid(frame))
+        Invalidate();
+}
+
+void CCtlEdit::ImeComplete() {
+    if (ImeOwner() && (m_flags & FLAG_IME_ENABLED) && Composing())
+        ImeCommand(IME_CMD_COMPLETE, 0);
+}
+
+void CCtlEdit::ImeState(uint32_t open, int32_t language) {
+    const bool wasOpen = (m_flags & FLAG_IME_OPEN) != 0;
+    if (wasOpen == (open != 0) && language == m_imeLanguage)
+        return;
+    if (open)
+        m_flags |= FLAG_IME_OPEN;
+    else
+        m_flags &= ~FLAG_IME_OPEN;
+    m_imeLanguage = language;
+    Invalidate();
+}
+
+void CCtlEdit::ImeComposition(const CtlImeComposition* rec) {
+    if (!rec || ReadOnly() || m_imeLanguage == 0)
+        return;
+    m_flags = rec->composing ? m_flags | FLAG_COMPOSING : m_flags & ~FLAG_COMPOSING;
+    m_flags = rec->korean ? m_flags | FLAG_IME_BLOCK : m_flags & ~FLAG_IME_BLOCK;
+    Truncate(1);
+    m_text[0] = 0;
+    if (rec->text && rec->textCount)
+        InsertChars(0, rec->text, Ctl::StrLenMax(rec->text, rec->textCount));
+    m_cursor = std::min(rec->start, Length());
+    m_selection = std::min(rec->end, Length());
+    m_clauses.SetCount(0);
+    if (rec->clauses && rec->clauseCount)
+        m_clauses.AddArray(rec->clauses, rec->clauseCount * 3);
+    const FrameId frame = m_frame;
+    Normalise(true, false);
+    if (!FrameIsValid(frame))
+        return;
+    Invalidate();
+    Notify(CTL_EDIT_NOTIFY_CHANGED);
+}
+
+void CCtlEdit::ImePlaceWindows() {
+    const float width = Ctl::OwnRect(m_frame).x1;
+    float x = m_imeAnchor.x;
+    for (int32_t code : {CHILD_IME_READING, CHILD_IME_CANDIDATES}) {
+        const FrameId child = FrameGetChild(m_frame, code);
+        if (!child)
+            continue;
+        const Vec2 size = FrameMeasureNativeSize(child, {0, 0});
+        const float cx = std::max(0.0f, std::min(x, width - size.x));
+        FrameSetPlacement(child, {cx, m_imeAnchor.y - size.y}, size);
+        x = cx + size.x;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Dictionary.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlIme.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInputLeast.h"
@@ -20,6 +21,11 @@ namespace CtlEditInt {
 constexpr uint32_t FLAG_READ_ONLY = 0x01;
 constexpr uint32_t FLAG_CARET_ON = 0x02;
 constexpr uint32_t FLAG_COMPOSING = 0x04;
+constexpr uint32_t FLAG_IME_ENABLED = 0x08;
+constexpr uint32_t FLAG_IME_BLOCK = 0x10;
+constexpr uint32_t FLAG_IME_OPEN = 0x20;
+constexpr int32_t CHILD_IME_CANDIDATES = 1;
+constexpr int32_t CHILD_IME_READING = 2;
 
 constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CTRL = 2;
@@ -133,6 +139,17 @@ protected:
     void PaintPiece(const FrameContentPieceRec* piece);
     Vec2 NativeSize(const FrameNativeSizeRec* query) const;
 
+    // Input method.
+    bool ImeOwner() const;
+    void ImeEnable();
+    void ImeRelease();
+    void ImeComplete();
+    void ImeComposition(const CtlImeComposition* rec);
+    void ImeState(uint32_t open, int32_t language);
+    void ImePlaceWindows();
+
+    TFArray<uint32_t> m_clauses;
+    Vec2 m_imeAnchor = {0, 0};
     uint32_t m_flags = FLAG_CARET_ON;
     FrameId m_frame;
     uint32_t m_styles;
