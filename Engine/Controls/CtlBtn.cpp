@@ -193,10 +193,7 @@ int32_t CtlBtnProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     BtnRecord* rec = hdr.param ? static_cast<BtnRecord*>(*hdr.param) : nullptr;
     const FrameId id = hdr.frameId;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(BtnRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) BtnRecord();
-        *hdr.param = rec;
+        rec = Ctl::NewSlotRecord<BtnRecord>(hdr);
         if (hdr.styles & CTL_BTN_STYLE_ENTER) {
             FrameKeyRegister(id, KEY_ENTER, 0);
             FrameKeyRegister(id, KEY_NUMPAD_ENTER, 0);
@@ -216,9 +213,7 @@ int32_t CtlBtnProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         return 0;
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            rec->~BtnRecord();
-            FrameFreeObject(rec, sizeof(BtnRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             return 0;
         case FRAME_MSG_ENABLED:
         case FRAME_MSG_MOUSE_OVER:
@@ -292,12 +287,8 @@ uint32_t Grey(uint32_t level) {
 int32_t CtlBtnDefaultLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId id = hdr.frameId;
     switch (hdr.msgId) {
-        case FRAME_MSG_CLASS_INFO: {
-            FrameClassInfo* info = p1.As<FrameClassInfo>();
-            if (info && info->baseProc)
-                *info->baseProc = CtlBtnProc;
-            return 0;
-        }
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlBtnProc);
         case FRAME_MSG_BUILD_CONTENT: {
             const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>();
             if (!content)

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrContent.h"
@@ -286,11 +287,8 @@ int32_t CtlDropListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     DropRecord* rec = hdr.param ? static_cast<DropRecord*>(*hdr.param) : nullptr;
     const FrameId frame = hdr.frameId;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(DropRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) DropRecord();
+        rec = Ctl::NewSlotRecord<DropRecord>(hdr);
         rec->frame = frame;
-        *hdr.param = rec;
         FrameMouseEnable(frame, 0x11);
         return FrameDefProc(hdr, p1, p2);
     }
@@ -300,9 +298,7 @@ int32_t CtlDropListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         case FRAME_MSG_DESTROY:
             for (Node* node : rec->entries)
                 FreeNode(node);
-            rec->~DropRecord();
-            FrameFreeObject(rec, sizeof(DropRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_ENABLED:
         case FRAME_MSG_SHOWN:

@@ -280,29 +280,20 @@ void Layout(AutoRecord* rec, const FrameLayoutRec* area) {
 int32_t CtlEditAutoCompleteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     AutoRecord* rec = hdr.param ? static_cast<AutoRecord*>(*hdr.param) : nullptr;
     switch (hdr.msgId) {
-        case FRAME_MSG_CLASS_INFO: {
-            FrameClassInfo* info = p1.As<FrameClassInfo>();
-            if (info && info->baseProc)
-                *info->baseProc = CtlEditProc;
-            return 0;
-        }
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlEditProc);
         case FRAME_MSG_CREATE: {
-            ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-            void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(AutoRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-            rec = ::new (memory) AutoRecord();
+            rec = Ctl::NewSlotRecord<AutoRecord>(hdr);
             rec->frame = hdr.frameId;
             rec->previous.SetGrowStep(128);
             rec->previous.Add(0);
-            *hdr.param = rec;
             return FrameDefProc(hdr, p1, p2);
         }
         case FRAME_MSG_DESTROY:
             if (rec) {
                 for (Candidate* c : rec->candidates)
                     MemDelete(c);
-                rec->~AutoRecord();
-                FrameFreeObject(rec, sizeof(AutoRecord));
-                *hdr.param = nullptr;
+                Ctl::FreeSlotRecord(hdr, rec);
             }
             return FrameDefProc(hdr, p1, p2);
         default:

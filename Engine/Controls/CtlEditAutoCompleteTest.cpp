@@ -27,17 +27,6 @@ protected:
             buffer.AddArray(s.c_str(), static_cast<uint32_t>(s.size() + 1));
         CtlEditAutoCompleteSetCandidates(id, &buffer);
     }
-    static void Type(FrameId id, const std::u16string& text) {
-        for (char16_t c : text) {
-            const uint32_t rec[4] = {c, 0, 0, 0};
-            Send(id, FRAME_MSG_CHAR, rec);
-        }
-    }
-    static std::u16string Text(FrameId id) {
-        TFArray<wchar> text;
-        CtlEditGetTextToArray(id, &text);
-        return Str(text);
-    }
     static std::vector<std::u16string> Items(FrameId list, bool shownOnly) {
         std::vector<std::u16string> out;
         for (FrameId c = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); c;

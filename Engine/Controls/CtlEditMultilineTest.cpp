@@ -22,17 +22,6 @@ protected:
         Frame();
         return id;
     }
-    static std::u16string Text(FrameId id) {
-        TFArray<wchar> text;
-        CtlEditGetTextToArray(id, &text);
-        return Str(text);
-    }
-    static void Type(FrameId id, const std::u16string& text) {
-        for (char16_t c : text) {
-            const uint32_t rec[4] = {c, 0, 0, 0};
-            Send(id, FRAME_MSG_CHAR, rec);
-        }
-    }
     // Where the caret is: a typed character lands there.
     static size_t Caret(FrameId id) {
         Type(id, u"#");

@@ -26,17 +26,6 @@ protected:
         FrameSetPlacement(id, {0, 0}, {200, 20});
         return id;
     }
-    static void Type(FrameId id, const std::u16string& text) {
-        for (char16_t c : text) {
-            const uint32_t rec[4] = {c, 0, 0, 0};
-            Send(id, FRAME_MSG_CHAR, rec);
-        }
-    }
-    static std::u16string Text(FrameId id) {
-        TFArray<wchar> text;
-        CtlEditGetTextToArray(id, &text);
-        return Str(text);
-    }
     static std::u16string Display(FrameId id) {
         wchar buffer[256] = {};
         CtlEditGetDisplayText(id, 256, buffer);

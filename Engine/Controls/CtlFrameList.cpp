@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/FrRect.h"
 
@@ -25,19 +26,9 @@ struct SelectRecord {
 
 template <typename T>
 T* NewRecord(const FrameMsgHdr& hdr) {
-    ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-    void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(T), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-    T* rec = ::new (memory) T();
+    T* rec = Ctl::NewSlotRecord<T>(hdr);
     rec->frame = hdr.frameId;
-    *hdr.param = rec;
     return rec;
-}
-
-template <typename T>
-void FreeRecord(const FrameMsgHdr& hdr, T* rec) {
-    rec->~T();
-    FrameFreeObject(rec, sizeof(T));
-    *hdr.param = nullptr;
 }
 
 // The items in child order (the order sibling moves change).
@@ -451,7 +442,7 @@ int32_t CtlFrameListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         return 0;
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            FreeRecord(hdr, rec);
+            Ctl::FreeSlotRecord(hdr, rec);
             return 0;
         case FRAME_MSG_CHILD_NOTIFY: {
             const FrameNotifyRec* n = p1.As<const FrameNotifyRec>();
@@ -479,18 +470,14 @@ int32_t CtlFrameListSelectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam
     SelectRecord* sel = hdr.param ? static_cast<SelectRecord*>(*hdr.param) : nullptr;
     const FrameId list = hdr.frameId;
     switch (hdr.msgId) {
-        case FRAME_MSG_CLASS_INFO: {
-            FrameClassInfo* info = p1.As<FrameClassInfo>();
-            if (info && info->baseProc)
-                *info->baseProc = CtlFrameListProc;
-            return 0;
-        }
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlFrameListProc);
         case FRAME_MSG_CREATE:
             NewRecord<SelectRecord>(hdr);
             return FrameDefProc(hdr, p1, p2);
         case FRAME_MSG_DESTROY:
             if (sel)
-                FreeRecord(hdr, sel);
+                Ctl::FreeSlotRecord(hdr, sel);
             return FrameDefProc(hdr, p1, p2);
         default:
             break;

@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlImageList.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
@@ -36,11 +37,7 @@ int32_t CtlImageListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId id = hdr.frameId;
     switch (hdr.msgId) {
         case FRAME_MSG_CREATE: {
-            ASSERTMSG(hdr.param && !*hdr.param, "!obj");
-            void* memory =
-                MemAlloc(MEM_ARENA_DEFAULT, sizeof(ImageListRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-            rec = ::new (memory) ImageListRecord{id, nullptr, -1};
-            *hdr.param = rec;
+            rec = Ctl::NewSlotRecord<ImageListRecord>(hdr, id, nullptr, -1);
             FrameMouseEnable(id, 0);
             if (const FrameParam* param = p1.As<const FrameParam>(); param && *param)
                 SetImage(rec, param->As<const CtlImageListImage>());
@@ -51,8 +48,7 @@ int32_t CtlImageListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (rec) {
                 if (rec->list)
                     rec->list->Release();
-                FrameFreeObject(rec, sizeof(ImageListRecord));
-                *hdr.param = nullptr;
+                Ctl::FreeSlotRecord(hdr, rec);
             }
             break;
         case FRAME_MSG_BUILD_CONTENT: {

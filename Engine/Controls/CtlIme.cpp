@@ -55,10 +55,10 @@ constexpr wchar NEXT_LABEL[] = u">";
 constexpr wchar PREV_LABEL[] = u"<";
 
 struct CandRecord {
-    FrameId frame;
-    uint32_t pageStart;
-    int32_t highlighted;
-    uint32_t vertical;
+    FrameId frame = 0;
+    uint32_t pageStart = 0;
+    int32_t highlighted = -1;
+    uint32_t vertical = 0;
 };
 
 CtlImeCandSettings Settings(FrameId frame) {
@@ -374,17 +374,14 @@ int32_t CtlImeCandProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId frame = hdr.frameId;
     switch (hdr.msgId) {
         case FRAME_MSG_CREATED: {
-            void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(CandRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-            rec = ::new (memory) CandRecord{frame, 0, -1, 0};
-            *hdr.param = rec;
+            rec = Ctl::NewSlotRecord<CandRecord>(hdr);
+            rec->frame = frame;
             CreateChildren(frame);
             break;
         }
         case FRAME_MSG_DESTROY:
-            if (rec) {
-                FrameFreeObject(rec, sizeof(CandRecord));
-                *hdr.param = nullptr;
-            }
+            if (rec)
+                Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* area = p1.As<const FrameBuildContentRec>())
@@ -422,22 +419,16 @@ int32_t CtlImeReadingProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
     const FrameId frame = hdr.frameId;
     switch (hdr.msgId) {
         case FRAME_MSG_CREATE: {
-            void* memory =
-                MemAlloc(MEM_ARENA_DEFAULT, sizeof(ReadingRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-            rec = ::new (memory) ReadingRecord();
+            rec = Ctl::NewSlotRecord<ReadingRecord>(hdr);
             for (TFArray<wchar>& s : rec->strings) {
                 s.SetGrowStep(128);
                 s.Add(0);
             }
-            *hdr.param = rec;
             break;
         }
         case FRAME_MSG_DESTROY:
-            if (rec) {
-                rec->~ReadingRecord();
-                FrameFreeObject(rec, sizeof(ReadingRecord));
-                *hdr.param = nullptr;
-            }
+            if (rec)
+                Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_CONTENT_PIECE: {
             const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>();

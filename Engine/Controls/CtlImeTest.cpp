@@ -41,11 +41,6 @@ protected:
         const uint32_t words[2] = {open, language};
         Send(id, FRAME_MSG_IME_STATE, words);
     }
-    static std::u16string Text(FrameId id) {
-        TFArray<wchar> text;
-        CtlEditGetTextToArray(id, &text);
-        return Str(text);
-    }
     using Commands = std::vector<std::pair<uint32_t, uint32_t>>;
 };
 

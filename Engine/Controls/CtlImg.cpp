@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Vector.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInputLeast.h"
@@ -13,11 +14,11 @@
 namespace {
 
 struct ImgRecord {
-    Vec2 nativeSize;
-    RectF drawRect;
-    CIGrMaterial* material;
-    Vec2 textureSize;
-    Vec2 texturePos;
+    Vec2 nativeSize = {0, 0};
+    RectF drawRect = {0, 0, 0, 0};
+    CIGrMaterial* material = nullptr;
+    Vec2 textureSize = {0, 0};
+    Vec2 texturePos = {0, 0};
 };
 
 void SetImage(FrameId frameId, ImgRecord* rec, const CtlImgImage* image) {
@@ -87,10 +88,7 @@ int32_t CtlImgProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     ImgRecord* rec = hdr.param ? static_cast<ImgRecord*>(*hdr.param) : nullptr;
     switch (hdr.msgId) {
         case FRAME_MSG_CREATE: {
-            ASSERTMSG(hdr.param && !*hdr.param, "!obj");
-            void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(ImgRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-            rec = ::new (memory) ImgRecord{{0, 0}, {0, 0, 0, 0}, nullptr, {0, 0}, {0, 0}};
-            *hdr.param = rec;
+            rec = Ctl::NewSlotRecord<ImgRecord>(hdr);
             FrameMouseEnable(hdr.frameId, 0);
             if (const FrameParam* param = p1.As<const FrameParam>(); param && *param)
                 SetImage(hdr.frameId, rec, param->As<const CtlImgImage>());
@@ -100,8 +98,7 @@ int32_t CtlImgProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (rec) {
                 if (rec->material)
                     GrFrameGraphics()->HandleRelease(rec->material);
-                FrameFreeObject(rec, sizeof(ImgRecord));
-                *hdr.param = nullptr;
+                Ctl::FreeSlotRecord(hdr, rec);
             }
             return 0;
         case FRAME_MSG_BUILD_CONTENT: {

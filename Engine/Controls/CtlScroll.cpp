@@ -428,12 +428,8 @@ int32_t CtlScrollProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 int32_t CtlScrollLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId id = hdr.frameId;
     switch (hdr.msgId) {
-        case FRAME_MSG_CLASS_INFO: {
-            FrameClassInfo* info = p1.As<FrameClassInfo>();
-            if (info && info->baseProc)
-                *info->baseProc = CtlScrollProc;
-            return 0;
-        }
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlScrollProc);
         case CTL_SCROLL_MSG_LOW_ARROW_RECT:
         case CTL_SCROLL_MSG_HIGH_ARROW_RECT:
         case CTL_SCROLL_MSG_TRACK_RECT:

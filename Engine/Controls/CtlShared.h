@@ -6,7 +6,12 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/Frame.h"
+
+#include <new>
+#include <utility>
 
 struct FrameTextParams;
 
@@ -72,6 +77,32 @@ Vec2 AddText(FrameId frameId, const wchar* text, int32_t length, const RectF& re
              int32_t style, uint32_t extraStyleFlags, uint32_t argb, uint32_t layer, const FrameTextParams* params);
 // How many times AddText was asked to draw (for tests).
 uint32_t AddTextCalls();
+
+// The record a proc-based control keeps in its chain slot: made at
+// FRAME_MSG_CREATE (the slot must be empty) and freed at FRAME_MSG_DESTROY.
+template <typename T, typename... Args>
+T* NewSlotRecord(const FrameMsgHdr& hdr, Args&&... args) {
+    ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
+    void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(T), alignof(T) > 16 ? alignof(T) : 0, 0, __FILE__, __LINE__,
+                            MEM_CATEGORY_UI, 0);
+    T* rec = ::new (memory) T(std::forward<Args>(args)...);
+    if (hdr.param)
+        *hdr.param = rec;
+    return rec;
+}
+template <typename T>
+void FreeSlotRecord(const FrameMsgHdr& hdr, T* rec) {
+    rec->~T();
+    FrameFreeObject(rec, sizeof(T));
+    *hdr.param = nullptr;
+}
+// The answer to FRAME_MSG_CLASS_INFO of a proc derived from base.
+inline int32_t AnswerBase(FrameParam p1, FrameProc base) {
+    FrameClassInfo* info = p1.As<FrameClassInfo>();
+    if (info && info->baseProc)
+        *info->baseProc = base;
+    return 0;
+}
 
 // Length of a terminated 16-bit string with at most limit characters.
 uint32_t StrLenMax(const wchar* text, uint32_t limit);

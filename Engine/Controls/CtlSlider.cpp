@@ -146,10 +146,7 @@ int32_t CtlSliderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     SliderRecord* rec = hdr.param ? static_cast<SliderRecord*>(*hdr.param) : nullptr;
     const FrameId id = hdr.frameId;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(SliderRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) SliderRecord();
-        *hdr.param = rec;
+        rec = Ctl::NewSlotRecord<SliderRecord>(hdr);
         rec->frame = id;
         if (const FrameParam* param = p1.As<const FrameParam>(); param && *param) {
             const CtlSliderRange* range = param->As<const CtlSliderRange>();
@@ -162,9 +159,7 @@ int32_t CtlSliderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         return FrameDefProc(hdr, p1, p2);
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            rec->~SliderRecord();
-            FrameFreeObject(rec, sizeof(SliderRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_CONTENT_PIECE: {
             const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>();

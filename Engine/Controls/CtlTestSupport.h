@@ -4,6 +4,7 @@
 // memory that decode at Decode(), frame messages sent straight to a frame's
 // procs, and a parent that records its children's notifications.
 
+#include "Engine/Controls/CtlEdit.h"
 #include "Engine/Frame/FrInputLeast.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
@@ -127,6 +128,19 @@ protected:
             }
         }
         return out;
+    }
+    // Types the characters into the frame (FRAME_MSG_CHAR).
+    static void Type(FrameId id, const std::u16string& text) {
+        for (char16_t c : text) {
+            const uint32_t rec[4] = {c, 0, 0, 0};
+            Send(id, FRAME_MSG_CHAR, rec);
+        }
+    }
+    // An edit control's text.
+    static std::u16string Text(FrameId id) {
+        TFArray<wchar> text;
+        CtlEditGetTextToArray(id, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
     }
     std::vector<uint32_t> NoticeIds() const {
         std::vector<uint32_t> ids;

@@ -116,10 +116,7 @@ int32_t CtlTextBtnProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId id = hdr.frameId;
     const bool clickOnDown = (hdr.styles & CTL_TEXT_BTN_STYLE_CLICK_ON_DOWN) != 0;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(BtnRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) BtnRecord();
-        *hdr.param = rec;
+        rec = Ctl::NewSlotRecord<BtnRecord>(hdr);
         if (const FrameParam* param = p1.As<const FrameParam>(); param && *param) {
             rec->text.SetCoded(param->As<const wchar>());
             FrameDecodeText(id, rec->text.Coded(), 0);
@@ -133,9 +130,7 @@ int32_t CtlTextBtnProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         return 0;
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            rec->~BtnRecord();
-            FrameFreeObject(rec, sizeof(BtnRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             return 0;
         case FRAME_MSG_BUILD_CONTENT: {
             const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>();

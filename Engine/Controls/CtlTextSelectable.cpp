@@ -245,10 +245,7 @@ int32_t CtlTextSelectableProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam 
     SelRecord* rec = hdr.param ? static_cast<SelRecord*>(*hdr.param) : nullptr;
     const FrameId id = hdr.frameId;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(SelRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) SelRecord();
-        *hdr.param = rec;
+        rec = Ctl::NewSlotRecord<SelRecord>(hdr);
         rec->frame = id;
         rec->layoutFlags = (hdr.styles & CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE) ? FRAME_TEXT_SINGLE_LINE : 0;
         if (const FrameParam* param = p1.As<const FrameParam>(); param && *param)
@@ -263,9 +260,7 @@ int32_t CtlTextSelectableProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam 
     const bool clickOnUp = (hdr.styles & CTL_TEXT_SELECTABLE_STYLE_CLICK_ON_UP) != 0;
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            rec->~SelRecord();
-            FrameFreeObject(rec, sizeof(SelRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_BUILD_CONTENT:
             Content(hdr, rec, p1);

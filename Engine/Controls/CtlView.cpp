@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlView.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Frame/FrInputLeast.h"
@@ -376,17 +377,14 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     ViewRecord* rec = hdr.param ? static_cast<ViewRecord*>(*hdr.param) : nullptr;
     const FrameId view = hdr.frameId;
     if (hdr.msgId == FRAME_MSG_CREATE) {
-        ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
         ASSERTMSG(!((hdr.styles & CTL_VIEW_STYLE_SCROLL_ON_LEFT) && (hdr.styles & CTL_VIEW_STYLE_SCROLL_ON_RIGHT)),
                   "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_LEFT) && FrameTestStyles(m_frame, "
                   "CTL_VIEW_STYLE_SCROLL_ON_RIGHT))");
         ASSERTMSG(!((hdr.styles & CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && (hdr.styles & CTL_VIEW_STYLE_SCROLL_ON_TOP)),
                   "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && FrameTestStyles(m_frame, "
                   "CTL_VIEW_STYLE_SCROLL_ON_TOP))");
-        void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(ViewRecord), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-        rec = ::new (memory) ViewRecord();
+        rec = Ctl::NewSlotRecord<ViewRecord>(hdr);
         rec->frame = view;
-        *hdr.param = rec;
         const FrameId host = FrameCreate(view, CHILD_STYLES, CTL_VIEW_CHILD_HOST, HostProc, 0);
         if (host) {
             FrameSetScrollOffset(host, {0, 0});
@@ -404,9 +402,7 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         return FrameDefProc(hdr, p1, p2);
     switch (hdr.msgId) {
         case FRAME_MSG_DESTROY:
-            rec->~ViewRecord();
-            FrameFreeObject(rec, sizeof(ViewRecord));
-            *hdr.param = nullptr;
+            Ctl::FreeSlotRecord(hdr, rec);
             break;
         case FRAME_MSG_ENABLED:
             if (const FrameId page = Page(view))
