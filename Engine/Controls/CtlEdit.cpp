@@ -707,18 +707,26 @@ void CCtlEdit::BuildContent(const FrameBuildContentRec* area) {
     BuildDisplay(&display, &positions);
     const bool hint = HintShown();
     const uint32_t count = display.Count() - 1;
-    const uint32_t cursorPos = hint ? 0 : positions[m_cursor];
-    const uint32_t selectionPos = hint ? 0 : positions[m_selection];
+    // Outside a composition both focus positions are the cursor.
+    uint32_t drawnCursor = m_cursor, drawnSelection = m_selection, primary = m_cursor, secondary = m_cursor;
+    bool selectionBlinks = false, caretHidden = false;
+    if (Composing())
+        CompositionPositions(&drawnCursor, &drawnSelection, &primary, &secondary, &selectionBlinks, &caretHidden);
+    auto at = [&](uint32_t index) { return hint ? 0u : positions[std::min(index, Length())]; };
+    const uint32_t cursorPos = at(drawnCursor);
+    const uint32_t selectionPos = at(drawnSelection);
     const float E = MeasureWidth(display.Ptr(), count);
     const float xc = MeasureWidth(display.Ptr(), cursorPos);
     const float xs = MeasureWidth(display.Ptr(), selectionPos);
+    const float xPrimary = MeasureWidth(display.Ptr(), at(primary));
+    const float xSecondary = MeasureWidth(display.Ptr(), at(secondary));
     const float lineHeight = FrameTextStyleLineHeight(m_textStyle);
     const float R = m_imeLanguage ? 1.5f * lineHeight : 0.0f;
     float o = m_origin;
     if (W - R > E) {
         o = R;
     } else {
-        const float x2 = xc, x1 = xc;
+        const float x2 = xSecondary, x1 = xPrimary;
         if (o + x2 > W)
             o -= std::ceil((o + x2 - W) / CTL_EDIT_SCROLL_STEP) * CTL_EDIT_SCROLL_STEP;
         else if (R - (o + x2) > 0)
@@ -741,7 +749,7 @@ void CCtlEdit::BuildContent(const FrameBuildContentRec* area) {
     if (!FrameIsValid(frame))
         return;
     if (FrameHasFocus(frame)) {
-        if (cursorPos != selectionPos) {
+        if (cursorPos != selectionPos && (!selectionBlinks || (m_flags & FLAG_CARET_ON))) {
             const float lo = std::min(xc, xs), hi = std::max(xc, xs);
             const float rect[4] = {std::max(0.0f, o + lo), 0, std::min(W, o + hi), H};
             FrameSendContentMsg(frame, PIECE_SELECTION, 0, rect, 7);
@@ -749,7 +757,7 @@ void CCtlEdit::BuildContent(const FrameBuildContentRec* area) {
                 return;
         }
         const bool caretShown = !ReadOnly() && FrameHasWindowFocus();
-        if (caretShown && (m_flags & FLAG_CARET_ON)) {
+        if (caretShown && !caretHidden && (m_flags & FLAG_CARET_ON)) {
             const float s = GrFrameGraphics()->FontMgrGetUiScale();
             float x0 = o + xc - s, x1 = o + xc + s;
             if (x0 < area->content.x0) {
@@ -764,6 +772,23 @@ void CCtlEdit::BuildContent(const FrameBuildContentRec* area) {
             if (!FrameIsValid(frame))
                 return;
         }
+    }
+    if (m_imeLanguage) {
+        const float side = std::max(lineHeight, 16.0f * GrFrameGraphics()->FontMgrGetUiScale());
+        const float y0 = 0.5f * (H - side);
+        const float rect[4] = {area->content.x0 + 1, y0, area->content.x0 + 1 + side, y0 + side};
+        FrameSendContentMsg(frame, PIECE_INDICATOR, 0, rect, 9);
+        if (!FrameIsValid(frame))
+            return;
+    }
+    // Composition clauses, moved in by 1 at their ends.
+    for (uint32_t i = 0; i + 2 < m_clauses.Count() && !hint; i += 3) {
+        const float a = MeasureWidth(display.Ptr(), at(m_clauses[i]));
+        const float b = MeasureWidth(display.Ptr(), at(m_clauses[i + 1]));
+        const float rect[4] = {o + a + 1, -1, o + b - 1, H + 1};
+        FrameSendContentMsg(frame, static_cast<int32_t>(m_clauses[i + 2] + 5), 0, rect, 4);
+        if (!FrameIsValid(frame))
+            return;
     }
     // Character classes: one rect per run of one non-zero class.
     const uint32_t classes = std::min(m_classes.Count(), Length());
@@ -1137,6 +1162,32 @@ void CCtlEdit::ImeComposition(const CtlImeComposition* rec) {
         return;
     Invalidate();
     Notify(CTL_EDIT_NOTIFY_CHANGED);
+}
+
+void CCtlEdit::CompositionPositions(uint32_t* cursor, uint32_t* selection, uint32_t* primary, uint32_t* secondary,
+                                    bool* selectionBlinks, bool* caretHidden) const {
+    if (m_flags & FLAG_IME_BLOCK) {
+        // The composed syllable is a blinking block.
+        *cursor = m_selection;
+        *selection = m_cursor;
+        *primary = m_selection;
+        *secondary = m_cursor;
+        *selectionBlinks = true;
+        *caretHidden = true;
+        return;
+    }
+    bool found = false;
+    for (uint32_t i = 0; i + 2 < m_clauses.Count(); i += 3) {
+        const uint32_t attribute = m_clauses[i + 2];
+        if (attribute != 1 && attribute != 3)
+            continue;
+        if (!found)
+            *cursor = m_clauses[i];
+        found = true;
+        *selection = m_clauses[i + 1];
+    }
+    *primary = found ? *cursor : m_cursor;
+    *secondary = found ? *selection : m_selection;
 }
 
 void CCtlEdit::ImePlaceWindows() {

@@ -147,6 +147,10 @@ protected:
     void ImeComposition(const CtlImeComposition* rec);
     void ImeState(uint32_t open, int32_t language);
     void ImePlaceWindows();
+    // Where a composition draws the caret and selection, and the positions
+    // the text scrolls to show.
+    void CompositionPositions(uint32_t* cursor, uint32_t* selection, uint32_t* primary, uint32_t* secondary,
+                              bool* selectionBlinks, bool* caretHidden) const;
 
     TFArray<uint32_t> m_clauses;
     Vec2 m_imeAnchor = {0, 0};

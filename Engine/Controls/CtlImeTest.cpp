@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,28 @@ TEST_F(CtlImeTest, TypingDuringACompositionCompletesItFirst) {
     const uint32_t rec[4] = {u'x', 0, 0, 0};
     Send(id, FRAME_MSG_CHAR, rec);
     EXPECT_EQ((Commands{{IME_CMD_COMPLETE, 0}}), s_commands);
+}
+
+TEST_F(CtlImeTest, CompositionPaintsItsClausesAndSelectsTheTargetClause) {
+    const FrameId id = MakeEdit();
+    FrameSetFocus(id);
+    State(id, 1, 3);
+    // "abcd": clause "ab" input (0), clause "cd" the converted target (1).
+    const uint32_t clauses[6] = {0, 2, 0, 2, 4, 1};
+    CtlImeComposition comp = {4, 4, 4, 1, 0, u"abcd", 5, clauses, 2};
+    Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
+    Frame();
+    const std::vector<uint32_t> colours = DrawnColours();
+    auto has = [&](uint32_t c) { return std::find(colours.begin(), colours.end(), c) != colours.end(); };
+    EXPECT_TRUE(has(0x80C8C832u));  // clause attribute 0
+    EXPECT_TRUE(has(0xFF64C864u));  // clause attribute 1
+    EXPECT_TRUE(has(0x60A096DCu));  // the target clause drawn as the selection
+    // A Korean composition shows a blinking block and no caret.
+    CtlImeComposition korean = {0, 1, 1, 1, 1, u"\uAC00", 2, nullptr, 0};
+    Send(id, FRAME_MSG_IME_COMPOSITION, &korean);
+    Frame();
+    const std::vector<uint32_t> block = DrawnColours();
+    EXPECT_EQ(std::find(block.begin(), block.end(), 0xFFF0F0F0u), block.end());
 }
 
 TEST_F(CtlImeTest, CandidateRowsAreLabelledAndAClickPicksFromThePage) {
