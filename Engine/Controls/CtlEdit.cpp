@@ -287,6 +287,8 @@ void CCtlEdit::Paste() {
     ClipboardGetText(room + 1, &text);
     if (text.Count() > 1)
         InsertText(text.Ptr());
+    if (Has(CTL_EDIT_STYLE_PASSWORD) && text.Capacity())
+        Ctl::WipeChars(text.Ptr(), text.Capacity());
 }
 
 uint32_t CCtlEdit::WordLeft(uint32_t i) const {
