@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlScroll.h"
@@ -86,10 +87,15 @@ void Show(FrameId child, bool show) {
 void Update(CandRecord* rec, const CtlImeCandidates* c) {
     if (!c)
         return;
-    ASSERTMSG(CTL_IME_CAND_CHILD_FIRST + c->curPageSize <= CTL_IME_CAND_CHILD_TERM,
-              "(CHILD_CANDIDATE_FIRST + candidates.curPageSize) <= CHILD_CANDIDATE_TERM");
-    ASSERTMSG(CTL_IME_CAND_CHILD_FIRST + c->pageSize <= CTL_IME_CAND_CHILD_TERM,
-              "(CHILD_CANDIDATE_FIRST + candidates.pageSize) <= CHILD_CANDIDATE_TERM");
+    // The list comes from the system's input method: a page of more rows
+    // than the window has is refused, not fatal.
+    const uint32_t rows = CTL_IME_CAND_CHILD_TERM - CTL_IME_CAND_CHILD_FIRST;
+    if (c->curPageSize > rows || c->pageSize > rows) {
+        LogPrintf(LOG_ERROR,
+                  "CtlImeCand: a candidate page of %u rows (%u on this page) exceeds the %u rows shown; ignored",
+                  c->pageSize, c->curPageSize, rows);
+        return;
+    }
     const FrameId frame = rec->frame;
     const bool selected = c->selected >= 0;
     const wchar* next = c->strings;

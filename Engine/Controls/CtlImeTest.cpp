@@ -119,6 +119,17 @@ TEST_F(CtlImeTest, CandidateRowsAreLabelledAndAClickPicksFromThePage) {
     EXPECT_EQ((Commands{{IME_CMD_SELECT_CANDIDATE, 23}, {IME_CMD_CLOSE_CANDIDATES, 0}}), s_commands);
 }
 
+TEST_F(CtlImeTest, APageOfMoreRowsThanTheWindowHasIsIgnored) {
+    const FrameId cand = FrameCreate(parent, 0, 7, CtlImeCandProc, 0);
+    CtlImeCandidates ok = {0, 3, 1, 0, 0, 3, 3, 0, u"a\0b\0c\0"};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &ok, 0);
+    CtlImeCandidates big = {0, 30, 1, 0, 0, 11, 11, 0, u"a\0"};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &big, 0);
+    // The rows of the last good page stay.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 2)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 3)));
+}
+
 TEST_F(CtlImeTest, PageTextCountsPagesAndAnEmptyPageSizeShowsNone) {
     struct Case {
         int32_t selected;
