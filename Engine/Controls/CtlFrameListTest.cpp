@@ -123,6 +123,35 @@ TEST_F(CtlFrameListTest, ItemsStackTopDownAndHiddenOnesTakeNoSpace) {
     EXPECT_EQ(0, code);
 }
 
+uint32_t s_layoutCalls;
+void CountingLayout(const TFArray<FrameId>& items, const FrameLayoutRec*) {
+    s_layoutCalls += items.Count();
+}
+
+TEST_F(CtlFrameListTest, MovesFollowTheRelationsAndAHandlerTakesOverTheLayout) {
+    const FrameId list = MakeList(0, CtlFrameListProc);
+    Add(list, 1, u"a");
+    Add(list, 2, u"b");
+    Add(list, 3, u"c");
+    CtlFrameListMoveRec move = {1, CTL_FRAME_LIST_NEXT, 3};
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    EXPECT_EQ((std::vector<std::u16string>{u"b", u"c", u"a"}), Order(list));
+    move = {1, CTL_FRAME_LIST_PREV, 2};
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    EXPECT_EQ((std::vector<std::u16string>{u"a", u"b", u"c"}), Order(list));
+    move = {3, CTL_FRAME_LIST_FIRST, 0};
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    move = {1, CTL_FRAME_LIST_LAST, 0};
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    EXPECT_EQ((std::vector<std::u16string>{u"c", u"b", u"a"}), Order(list));
+    s_layoutCalls = 0;
+    CtlSetMsg83(list, reinterpret_cast<void*>(CountingLayout));
+    Frame();
+    EXPECT_EQ(3u, s_layoutCalls);
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_CLEAR, 0, 0);
+    EXPECT_EQ(1u, CtlFrameListIsEmpty(list));
+}
+
 TEST_F(CtlFrameListTest, NativeWidthStyleTakesTheWidestItem) {
     const FrameId list = MakeList(CTL_FRAME_LIST_STYLE_NATIVE_WIDTH, CtlFrameListProc);
     Add(list, 1, u"abc");
