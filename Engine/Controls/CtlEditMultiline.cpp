@@ -312,6 +312,54 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
                 return;
         }
     }
+    if (m_imeLanguage) {
+        const float side = std::max(lineHeight, 16.0f * GrFrameGraphics()->FontMgrGetUiScale());
+        const float r[4] = {area->content.x0, area->content.y1 - side, area->content.x0 + side, area->content.y1};
+        FrameSendContentMsg(frame, 12, 0, r, 9);
+        if (!FrameIsValid(frame))
+            return;
+        const bool caretShownHere = n && m_displayed.Holds(p);
+        const float lineTopY = n ? box.y1 - (top(current) - top(u0)) : box.y1;
+        m_imeAnchor = caretShownHere ? Vec2{box.x0 + caretX, lineTopY - lineHeight} : Vec2{box.x0 + caretX, box.y0};
+        ImePlaceWindows();
+    }
+    // Character classes and clauses: one rect per displayed line a span touches.
+    auto span = [&](uint32_t a, uint32_t b, int32_t piece, float inset) {
+        for (uint32_t i = u0; i < u1; ++i) {
+            const uint32_t lineStart = lines[i].start, lineEnd = lines[i].start + cnt(i);
+            const uint32_t from = std::max(a, lineStart), to = std::min(b, lineEnd);
+            if (from >= to)
+                continue;
+            const float ly = box.y1 - (top(i) - top(u0));
+            float x0 = box.x0 + MeasureWidth(display.Ptr() + lineStart, from - lineStart);
+            float x1 = box.x0 + MeasureWidth(display.Ptr() + lineStart, to - lineStart);
+            if (from == a)
+                x0 += inset;
+            if (to == b)
+                x1 -= inset;
+            const float r[4] = {x0, ly - lineHeight - 1, x1, ly + 1};
+            FrameSendContentMsg(frame, piece, 0, r, 4);
+            if (!FrameIsValid(frame))
+                return false;
+        }
+        return true;
+    };
+    if (!hint) {
+        const uint32_t classes = std::min(m_classes.Count(), Length());
+        for (uint32_t i = 0; i < classes;) {
+            const uint32_t v = m_classes[i];
+            uint32_t j = i + 1;
+            while (j < classes && m_classes[j] == v)
+                ++j;
+            if (v && !span(i, j, static_cast<int32_t>(v + 2), 0.0f))
+                return;
+            i = j;
+        }
+        for (uint32_t i = 0; i + 2 < m_clauses.Count(); i += 3) {
+            if (!span(m_clauses[i], m_clauses[i + 1], static_cast<int32_t>(m_clauses[i + 2] + 5), 1.0f))
+                return;
+        }
+    }
     if (m_caretXDirty) {
         m_caretXDirty = 0;
         m_caretX = caretX;

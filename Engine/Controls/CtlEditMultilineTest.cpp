@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using CtlTest::Str;
@@ -96,6 +97,17 @@ TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) 
     // The scroll bar can be hidden by style.
     const FrameId bare = Make(CTL_EDIT_STYLE_NO_SCROLL_BAR);
     EXPECT_FALSE(FrameIsShown(Bar(bare)));
+}
+
+TEST_F(CtlEditMultilineTest, ACharacterClassSpanPaintsOneRectPerLine) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"abc\ndef");
+    const uint32_t classes[7] = {1, 1, 1, 1, 1, 1, 1};
+    CtlEditCharClasses rec = {7, classes};
+    FrameSendMsg(id, CTL_EDIT_MSG_SET_CHAR_CLASSES, &rec, 0);
+    Frame();
+    const std::vector<uint32_t> colours = DrawnColours();
+    EXPECT_EQ(2, std::count(colours.begin(), colours.end(), 0x80FA3232u));
 }
 
 TEST_F(CtlEditMultilineTest, ClickPlacesTheCaretOnTheLineUnderThePointer) {
