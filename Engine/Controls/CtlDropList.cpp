@@ -347,13 +347,10 @@ int32_t CtlDropListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (const FrameLayoutRec* layout = p1.As<const FrameLayoutRec>())
                 Layout(rec, layout);
             break;
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (query && query->nativeSize)
-                *query->nativeSize = NativeSize(rec, hdr.styles, query);
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec& query) {
+                return NativeSize(rec, hdr.styles, &query);
+            });
         case CTL_DROP_LIST_MSG_ADD_TEXT_ENTRY: {
             const CtlDropListTextEntry* text = p1.As<const CtlDropListTextEntry>();
             if (!text || !text->codedText)

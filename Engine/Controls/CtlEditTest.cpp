@@ -64,7 +64,8 @@ TEST_F(CtlEditTest, FilterTable) {
         {CTL_EDIT_STYLE_ALPHA, 0x00E9, 0, 0, 0x00E9},  {CTL_EDIT_STYLE_NO_WHITESPACE, u' ', u'a', u'b', 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.out, CtlEditFilterChar(c.styles, c.c, c.prev, c.next)) << std::hex << c.styles << " " << uint32_t(c.c);
+        EXPECT_EQ(c.out, CtlEditFilterChar(c.styles, c.c, c.prev, c.next))
+            << std::hex << c.styles << " " << uint32_t(c.c);
 }
 
 TEST_F(CtlEditTest, MaximumCountsTheTerminator) {

@@ -85,7 +85,8 @@ struct CtlFrameListSelection {
 int32_t CtlFrameListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t CtlFrameListSelectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
-FrameId CtlFrameListAddItem(FrameId frameId, uint32_t styles, int32_t entryCode, FrameProc proc, FrameParam createParam);
+FrameId CtlFrameListAddItem(FrameId frameId, uint32_t styles, int32_t entryCode, FrameProc proc,
+                            FrameParam createParam);
 void CtlFrameListGetRelatedItem(FrameId frameId, uint32_t relation, int32_t entryCode, FrameId* outFrameId,
                                 int32_t* outEntryCode);
 void CtlFrameListGetRelatedShownItem(FrameId frameId, uint32_t relation, int32_t entryCode, FrameId* outFrameId,

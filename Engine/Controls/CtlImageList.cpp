@@ -67,14 +67,12 @@ int32_t CtlImageListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         case FRAME_MSG_DRAG_END:
             FrameNotifyParent(id, 5, p1.U32(), nullptr);
             break;
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (rec && query && query->nativeSize)
-                *query->nativeSize =
-                    rec->list && rec->index >= 0 ? FrameImgListGetImgDims(rec->list) : Vec2{0.0f, 0.0f};
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            if (!rec)
+                break;
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec&) {
+                return rec->list && rec->index >= 0 ? FrameImgListGetImgDims(rec->list) : Vec2{0.0f, 0.0f};
+            });
         case CTL_IMAGE_LIST_MSG_GET_IMAGE: {
             CtlImageListImage* out = p2.As<CtlImageListImage>();
             ASSERTMSG(out, "image");

@@ -401,13 +401,12 @@ int32_t CtlImeCandProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (const FrameLayoutRec* layout = p1.As<const FrameLayoutRec>(); rec && layout)
                 CandLayout(rec, layout->width, layout->height);
             break;
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (rec && query && query->nativeSize)
-                *query->nativeSize = CandNativeSize(rec, {query->availableWidth, query->availableHeight});
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            if (!rec)
+                break;
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec& query) {
+                return CandNativeSize(rec, {query.availableWidth, query.availableHeight});
+            });
         case CTL_IME_MSG_UPDATE:
             if (rec)
                 Update(rec, p1.As<const CtlImeCandidates>());
@@ -447,13 +446,12 @@ int32_t CtlImeReadingProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             if (const FrameBuildContentRec* area = p1.As<const FrameBuildContentRec>(); rec && area)
                 ReadingContent(frame, rec, area);
             break;
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (rec && query && query->nativeSize)
-                *query->nativeSize = ReadingNativeSize(frame, rec);
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            if (!rec)
+                break;
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec&) {
+                return ReadingNativeSize(frame, rec);
+            });
         case CTL_IME_MSG_UPDATE: {
             const CtlImeReadingRec* reading = p1.As<const CtlImeReadingRec>();
             if (!rec || !reading)

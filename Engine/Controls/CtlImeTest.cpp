@@ -136,7 +136,8 @@ TEST_F(CtlImeTest, PageTextCountsPagesAndAnEmptyPageSizeShowsNone) {
         uint32_t count, pageStart, pageSize;
         const wchar* text;
     };
-    const Case cases[] = {{4, 30, 0, 9, u"5/30"}, {-1, 30, 9, 9, u"2/4"}, {-1, 30, 0, 0, u"0/0"}, {-1, 0, 0, 9, u"1/0"}};
+    const Case cases[] = {
+        {4, 30, 0, 9, u"5/30"}, {-1, 30, 9, 9, u"2/4"}, {-1, 30, 0, 0, u"0/0"}, {-1, 0, 0, 9, u"1/0"}};
     for (const Case& k : cases) {
         CtlImeCandidates c = {0, k.count, 1, k.selected, k.pageStart, k.pageSize, k.pageSize, 0, nullptr};
         wchar out[31];

@@ -436,15 +436,12 @@ int32_t CtlScrollLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
         case CTL_SCROLL_MSG_THUMB_RECT:
             // The base measures the default parts.
             return FrameDefProc(hdr, p1, p2);
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (query && query->nativeSize)
-                *query->nativeSize = (hdr.styles & CTL_SCROLL_STYLE_HORIZONTAL)
-                                         ? Vec2{query->availableWidth, CTL_SCROLL_LOOK_THICKNESS}
-                                         : Vec2{CTL_SCROLL_LOOK_THICKNESS, query->availableHeight};
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec& query) {
+                return (hdr.styles & CTL_SCROLL_STYLE_HORIZONTAL)
+                           ? Vec2{query.availableWidth, CTL_SCROLL_LOOK_THICKNESS}
+                           : Vec2{CTL_SCROLL_LOOK_THICKNESS, query.availableHeight};
+            });
         case FRAME_MSG_BUILD_CONTENT: {
             const bool horizontal = (hdr.styles & CTL_SCROLL_STYLE_HORIZONTAL) != 0;
             const RectF own = Ctl::OwnRect(id);

@@ -8,6 +8,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 
 #include <new>
@@ -101,6 +102,17 @@ inline int32_t AnswerBase(FrameParam p1, FrameProc base) {
     FrameClassInfo* info = p1.As<FrameClassInfo>();
     if (info && info->baseProc)
         *info->baseProc = base;
+    return 0;
+}
+
+// FRAME_MSG_NATIVE_SIZE of a control: the base answers first, then
+// measure(query) gives the size.
+template <typename F>
+int32_t AnswerNativeSize(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2, F measure) {
+    FrameDefProc(hdr, p1, p2);
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = measure(*query);
     return 0;
 }
 

@@ -308,7 +308,8 @@ int32_t OwnMessage(const FrameMsgHdr& hdr, ViewRecord* rec, FrameParam p1, Frame
             const FrameId page = Page(view);
             const float H = page ? std::round(FrameGetSize(page).y) : 0.0f;
             CtlScrollRange hx = {static_cast<int32_t>(std::floor(r->x0)), static_cast<int32_t>(std::ceil(r->x1))};
-            CtlScrollRange vy = {static_cast<int32_t>(H - std::ceil(r->y1)), static_cast<int32_t>(H - std::floor(r->y0))};
+            CtlScrollRange vy = {static_cast<int32_t>(H - std::ceil(r->y1)),
+                                 static_cast<int32_t>(H - std::floor(r->y0))};
             if (const FrameId h = FrameGetChild(view, CTL_VIEW_CHILD_HBAR))
                 FrameSendMsg(h, CTL_SCROLL_MSG_SHOW_RANGE, &hx, 0);
             if (const FrameId v = FrameIsValid(view) ? FrameGetChild(view, CTL_VIEW_CHILD_VBAR) : 0)
@@ -415,8 +416,8 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
                 bar = FrameGetChild(view, CTL_VIEW_CHILD_HBAR);
             if (mouse && bar) {
                 const int32_t p = static_cast<int32_t>(Get(bar, CTL_SCROLL_MSG_GET_POSITION));
-                FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, mouse->button <= 0 ? p + rec->lineStep : p - rec->lineStep,
-                             0);
+                const int32_t step = mouse->button <= 0 ? rec->lineStep : -rec->lineStep;
+                FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, p + step, 0);
             }
             break;
         }
@@ -438,13 +439,10 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (!FrameIsValid(view))
                 return 0;
             break;
-        case FRAME_MSG_NATIVE_SIZE: {
-            FrameDefProc(hdr, p1, p2);
-            const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-            if (query && query->nativeSize)
-                *query->nativeSize = NativeSize(view, hdr.styles, {query->availableWidth, query->availableHeight});
-            return 0;
-        }
+        case FRAME_MSG_NATIVE_SIZE:
+            return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec& query) {
+                return NativeSize(view, hdr.styles, {query.availableWidth, query.availableHeight});
+            });
         case FRAME_MSG_HOVER_CHANGED: {
             const uint32_t hot = UnderView(view, p1.U32()) ? 1 : 0;
             for (int32_t code : {CTL_VIEW_CHILD_HBAR, CTL_VIEW_CHILD_VBAR}) {
