@@ -151,7 +151,7 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
     FrameSetPlacement(id, {0, 0}, {100, 50});
     Frame();
     EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);
-    EXPECT_EQ(0u, FrameMouseGetEnabled(id));
+    EXPECT_EQ(0u, FrameMouseGetEnable(id));
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
     // Setting an image leaves the native size to its owner to drop.
     EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);

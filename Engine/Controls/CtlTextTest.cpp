@@ -206,8 +206,8 @@ TEST_F(CtlTextTest, ImagesInLinksActivateTheLinkAndOutOfRangeIndexGivesAnEmptyFr
     const std::vector<FrameId> plain = Children(id, CTL_TEXT_CHILD_IMAGE);
     ASSERT_EQ(1u, linked.size());
     ASSERT_EQ(1u, plain.size());
-    EXPECT_EQ(0x17u, FrameMouseGetEnabled(linked[0]));
-    EXPECT_EQ(0u, FrameMouseGetEnabled(plain[0]));
+    EXPECT_EQ(0x17u, FrameMouseGetEnable(linked[0]));
+    EXPECT_EQ(0u, FrameMouseGetEnable(plain[0]));
     EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).x);
     EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).y);
 

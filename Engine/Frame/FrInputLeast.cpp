@@ -58,7 +58,7 @@ void FrameMouseEnable(FrameId frameId, uint32_t bits) {
     SetValue(&s_mouse, frameId, static_cast<float>(bits & 0x3F));
 }
 
-uint32_t FrameMouseGetEnabled(FrameId frameId) {
+uint32_t FrameMouseGetEnable(FrameId frameId) {
     const FrameValue* v = FindValue(&s_mouse, frameId);
     return v ? static_cast<uint32_t>(v->value) : 0;
 }

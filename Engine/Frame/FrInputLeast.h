@@ -32,17 +32,17 @@ struct FrameTimerMsg {
     float elapsed;
 };
 
-// Mouse-enable bits: bit b < 5 accepts mouse button b; 0x10 hovering;
-// 0x20 the wheel.
-constexpr uint32_t FRAME_MOUSE_HOVER = 0x10;
-constexpr uint32_t FRAME_MOUSE_WHEEL = 0x20;
+// Mouse-enable bits: 0x01, 0x02, 0x04 the left, middle and right buttons;
+// 0x10 hovering; 0x20 the wheel.
+constexpr uint32_t FRAME_MOUSE_ENABLE_HOVER = 0x10;
+constexpr uint32_t FRAME_MOUSE_ENABLE_WHEEL = 0x20;
 
 // Key registration flags.
 constexpr uint32_t FRAME_KEY_PRIORITY = 0x01;
 constexpr uint32_t FRAME_KEY_ALT = 0x02;
 
 void FrameMouseEnable(FrameId frameId, uint32_t bits);
-uint32_t FrameMouseGetEnabled(FrameId frameId);
+uint32_t FrameMouseGetEnable(FrameId frameId);
 
 void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags);
 void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags);
