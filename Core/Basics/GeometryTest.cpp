@@ -1,5 +1,7 @@
 #include "Core/Basics/Geometry.h"
 
+#include "Tests/Support/VecNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,14 +9,6 @@
 namespace {
 
 constexpr float PI = 3.14159265f;
-
-#define EXPECT_VEC_NEAR(v, ex, ey, ez, tol)          \
-    do {                                             \
-        const Vec3 actual_ = (v);                    \
-        EXPECT_NEAR(actual_.x, (ex), (tol)) << "x"; \
-        EXPECT_NEAR(actual_.y, (ey), (tol)) << "y"; \
-        EXPECT_NEAR(actual_.z, (ez), (tol)) << "z"; \
-    } while (0)
 
 TEST(Geometry, TriangleNormalAndPlane) {
     const Vec3 a = {0.0f, 0.0f, 2.0f};

@@ -1,6 +1,8 @@
 #include "Core/Basics/Vector.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/VecNear.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +15,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 constexpr float TOL = 1e-5f;
-
-#define EXPECT_VEC_NEAR(v, ex, ey, ez, tol)          \
-    do {                                             \
-        const Vec3 actual_ = (v);                    \
-        EXPECT_NEAR(actual_.x, (ex), (tol)) << "x"; \
-        EXPECT_NEAR(actual_.y, (ey), (tol)) << "y"; \
-        EXPECT_NEAR(actual_.z, (ez), (tol)) << "z"; \
-    } while (0)
 
 void ExpectMat34Near(const Mat34& a, const Mat34& b, float tol) {
     for (uint32_t k = 0; k < 12; ++k)
@@ -54,20 +48,11 @@ Mat34 SampleAffine() {
     return m;
 }
 
-std::vector<std::u16string> s_lines;
-
-void CaptureLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_lines.emplace_back(text);
-}
-
 class VectorLogTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_lines.clear();
-        LogAddCallback(CaptureLog);
-    }
-    void TearDown() override { LogRemoveCallback(CaptureLog); }
+    std::vector<std::u16string> Errors() const { return m_log.Texts(LOG_ERROR); }
+
+    TestSupport::CLogLines m_log;
 };
 
 //============================================================================
@@ -421,7 +406,7 @@ TEST_F(VectorLogTest, Mat34InverseAndValidity) {
     MathMat34Identity(&expected);
     ExpectMat34Near(product, expected, 1e-5f);
     EXPECT_TRUE(MathMat34IsValid(a));
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_TRUE(Errors().empty());
 
     // A zero column: logged, and the identity comes back.
     Mat34 singular = a;
@@ -429,8 +414,7 @@ TEST_F(VectorLogTest, Mat34InverseAndValidity) {
     EXPECT_FALSE(MathMat34IsValid(singular));
     MathMat34Inverse(&singular);
     ExpectMat34Near(singular, expected, 0.0f);
-    ASSERT_EQ(s_lines.size(), 1u);
-    EXPECT_EQ(s_lines[0], u"Matrix is not invertible.");
+    EXPECT_EQ(Errors(), std::vector<std::u16string>{u"Matrix is not invertible."});
 
     Mat34 far;
     MathMat34FromTranslation(&far, Vec3{1e10f, 0.0f, 0.0f});
@@ -534,15 +518,14 @@ TEST_F(VectorLogTest, Mat44Inverse) {
     ExpectMat44Near(product, identity, 1e-5f);
     MathMat44Multiply(&product, inv, general);
     ExpectMat44Near(product, identity, 1e-5f);
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_TRUE(Errors().empty());
 
     Mat44 singular = general;
     for (uint32_t i = 0; i < 4; ++i)
         singular.m[4 * i + 1] = 0.0f;  // a zero column
     MathMat44Inverse(&singular);
     ExpectMat44Near(singular, identity, 0.0f);
-    ASSERT_EQ(s_lines.size(), 1u);
-    EXPECT_EQ(s_lines[0], u"Matrix is not invertible.");
+    EXPECT_EQ(Errors(), std::vector<std::u16string>{u"Matrix is not invertible."});
 }
 
 //============================================================================

@@ -1,16 +1,17 @@
 #include "Engine/Audio/AudioDevice.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Audio::IContext s_builtIn;
-Audio::IContext* s_context = &s_builtIn;
+TContextSlot<Audio::IContext> s_slot;
 
 }  // namespace
 
 Audio::IContext* AudioContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void AudioContextSet(Audio::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

@@ -1,9 +1,7 @@
 #include "Engine/Controls/CtlTextTokens.h"
 
-#include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlTextTokenRows.h"
-
-#include <mutex>
+#include "Services/TokenTable/TokenTableSet.h"
 
 namespace {
 
@@ -12,51 +10,31 @@ TokenTable s_align;
 TokenTable s_class;
 TokenTable s_symbol;
 TokenTable s_tag;
-std::once_flag s_built;
+constinit const CTokenTableEntry s_rows[] = {
+    {&s_attr, CTL_TEXT_ATTR_ROWS},
+    {&s_align, CTL_TEXT_ALIGN_ROWS},
+    {&s_class, CTL_TEXT_CLASS_ROWS},
+    {&s_symbol, CTL_TEXT_SYMBOL_ROWS},
+    {&s_tag, CTL_TEXT_TAG_ROWS},
+};
+constinit CTokenTableSet s_tables(s_rows);
 
-void Build() {
-    TokenTableInit(&s_attr, CTL_TEXT_ATTR_ROWS);
-    TokenTableInit(&s_align, CTL_TEXT_ALIGN_ROWS);
-    TokenTableInit(&s_class, CTL_TEXT_CLASS_ROWS);
-    TokenTableInit(&s_symbol, CTL_TEXT_SYMBOL_ROWS);
-    TokenTableInit(&s_tag, CTL_TEXT_TAG_ROWS);
-}
-
-void Free() {
-    s_attr.Free();
-    s_align.Free();
-    s_class.Free();
-    s_symbol.Free();
-    s_tag.Free();
-}
-
-StartupExitFn Startup() {
-    std::call_once(s_built, Build);
-    return Free;
-}
-
-STARTUP_INIT(STARTUP_ENGINE_CONTROLS, "Engine.Controls.CtlTextTokens", Startup);
-
-template <typename T>
-const T* Built(const T* table) {
-    std::call_once(s_built, Build);
-    return table;
-}
+TOKEN_TABLE_SET_STARTUP(STARTUP_ENGINE_CONTROLS, "Engine.Controls.CtlTextTokens", s_tables);
 
 }  // namespace
 
 const TokenTable* CtlTextGetAttrTable() {
-    return Built(&s_attr);
+    return s_tables.Built(&s_attr);
 }
 const TokenTable* CtlTextGetAlignTable() {
-    return Built(&s_align);
+    return s_tables.Built(&s_align);
 }
 const TokenTable* CtlTextGetClassTable() {
-    return Built(&s_class);
+    return s_tables.Built(&s_class);
 }
 const TokenTable* CtlTextGetSymbolTable() {
-    return Built(&s_symbol);
+    return s_tables.Built(&s_symbol);
 }
 const TokenTable* CtlTextGetTagTable() {
-    return Built(&s_tag);
+    return s_tables.Built(&s_tag);
 }

@@ -547,22 +547,17 @@ protected:
 // report and once in the log, and the run goes on.
 TEST_F(DiagWorkerTest, TestsWithoutAHostSayNoneIsConfigured) {
     DiagSetConfig(QuietConfig());
-    TestSupport::CLogLines::Clear();
-    TestSupport::CLogLines::Start();
+    TestSupport::CLogLines logLines;
     PostLog log;
     const std::string text = RunAndRead(log);
-    TestSupport::CLogLines::Stop();
     const std::string separator(78, '=');
     for (uint32_t test : {2u, 3u, 4u}) {
         EXPECT_NE(text.find(std::string("= ") + DIAG_TEST_LABELS[test] + "\r\n" + separator +
                             "\r\nNo host is configured for this test\r\nCompleted in "),
                   std::string::npos)
             << text;
-        size_t lines = 0;
-        for (const std::string& line : TestSupport::CLogLines::Lines())
-            lines += line.find(std::string("Diag: no host is configured for \"") + DIAG_TEST_LABELS[test]) !=
-                     std::string::npos;
-        EXPECT_EQ(lines, 1u) << test;
+        EXPECT_EQ(logLines.Count(std::string("Diag: no host is configured for \"") + DIAG_TEST_LABELS[test]), 1u)
+            << test;
     }
     EXPECT_EQ(CountOf(text, "No host is configured"), 3u);
     EXPECT_NE(text.find("Test complete\r\n<EOF>\r\n"), std::string::npos);

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Input/InputApi.h"
 
 #include <SDL.h>
 
@@ -74,8 +75,8 @@ void AbsolutePos(int32_t px, int32_t py, float* x, float* y) {
     *y = s_state.height ? 1.0f - static_cast<float>(py) / static_cast<float>(s_state.height) : 0.0f;
 }
 
-void PostMouse(Event::CIQueue* queue, uint32_t id, int32_t button, float x, float y) {
-    EventMouseData data = {button, 0, x, y, s_state.buttonState, Modifiers()};
+void PostMouse(Event::CIQueue* queue, uint32_t id, int32_t button, float x, float y, uint32_t flags = 0) {
+    EventMouseData data = {button, flags, x, y, s_state.buttonState, Modifiers()};
     EventQueuePost(queue, id, sizeof(data), &data);
 }
 
@@ -205,249 +206,10 @@ void PadHat(Event::CIQueue* queue, const InputRecord& record) {
             PadPost(queue, 37, record.a, base + i, PAD_SLIDER_SCALE * 65535.0f);
 }
 
-uint32_t KeyFromScancode(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-        return INPUT_KEY_A + (code - SDL_SCANCODE_A);
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
-        return INPUT_KEY_0 + 1 + (code - SDL_SCANCODE_1);
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
-        return INPUT_KEY_F1 + (code - SDL_SCANCODE_F1);
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
-        return INPUT_KEY_PAD_0 + 1 + (code - SDL_SCANCODE_KP_1);
-    switch (code) {
-        case SDL_SCANCODE_0: return INPUT_KEY_0;
-        case SDL_SCANCODE_KP_0: return INPUT_KEY_PAD_0;
-        case SDL_SCANCODE_LALT: return INPUT_KEY_ALT;
-        case SDL_SCANCODE_RALT: return INPUT_KEY_RIGHT_ALT;
-        case SDL_SCANCODE_LCTRL: return INPUT_KEY_CTRL;
-        case SDL_SCANCODE_RCTRL: return INPUT_KEY_RIGHT_CTRL;
-        case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT: return INPUT_KEY_SHIFT;
-        case SDL_SCANCODE_APOSTROPHE: return INPUT_KEY_QUOTE;
-        case SDL_SCANCODE_BACKSLASH: return INPUT_KEY_BACKSLASH;
-        case SDL_SCANCODE_CAPSLOCK: return INPUT_KEY_CAPS_LOCK;
-        case SDL_SCANCODE_COMMA: return INPUT_KEY_COMMA;
-        case SDL_SCANCODE_MINUS: return INPUT_KEY_MINUS;
-        case SDL_SCANCODE_EQUALS: return INPUT_KEY_EQUALS;
-        case SDL_SCANCODE_ESCAPE: return INPUT_KEY_ESCAPE;
-        case SDL_SCANCODE_LEFTBRACKET: return INPUT_KEY_LEFT_BRACKET;
-        case SDL_SCANCODE_NUMLOCKCLEAR: return INPUT_KEY_NUM_LOCK;
-        case SDL_SCANCODE_PERIOD: return INPUT_KEY_PERIOD;
-        case SDL_SCANCODE_RIGHTBRACKET: return INPUT_KEY_RIGHT_BRACKET;
-        case SDL_SCANCODE_SEMICOLON: return INPUT_KEY_SEMICOLON;
-        case SDL_SCANCODE_SLASH: return INPUT_KEY_SLASH;
-        case SDL_SCANCODE_PRINTSCREEN: return INPUT_KEY_PRINT_SCREEN;
-        case SDL_SCANCODE_GRAVE: return INPUT_KEY_BACK_QUOTE;
-        case SDL_SCANCODE_BACKSPACE: return INPUT_KEY_BACKSPACE;
-        case SDL_SCANCODE_DELETE: return INPUT_KEY_DELETE;
-        case SDL_SCANCODE_RETURN: return INPUT_KEY_ENTER;
-        case SDL_SCANCODE_SPACE: return INPUT_KEY_SPACE;
-        case SDL_SCANCODE_TAB: return INPUT_KEY_TAB;
-        case SDL_SCANCODE_END: return INPUT_KEY_END;
-        case SDL_SCANCODE_HOME: return INPUT_KEY_HOME;
-        case SDL_SCANCODE_INSERT: return INPUT_KEY_INSERT;
-        case SDL_SCANCODE_PAGEDOWN: return INPUT_KEY_PAGE_DOWN;
-        case SDL_SCANCODE_PAGEUP: return INPUT_KEY_PAGE_UP;
-        case SDL_SCANCODE_DOWN: return INPUT_KEY_DOWN;
-        case SDL_SCANCODE_LEFT: return INPUT_KEY_LEFT;
-        case SDL_SCANCODE_RIGHT: return INPUT_KEY_RIGHT;
-        case SDL_SCANCODE_UP: return INPUT_KEY_UP;
-        case SDL_SCANCODE_KP_PLUS: return INPUT_KEY_PAD_PLUS;
-        case SDL_SCANCODE_KP_PERIOD: return INPUT_KEY_PAD_DECIMAL;
-        case SDL_SCANCODE_KP_DIVIDE: return INPUT_KEY_PAD_SLASH;
-        case SDL_SCANCODE_KP_MULTIPLY: return INPUT_KEY_PAD_STAR;
-        case SDL_SCANCODE_KP_ENTER: return INPUT_KEY_PAD_ENTER;
-        case SDL_SCANCODE_KP_MINUS: return INPUT_KEY_PAD_MINUS;
-        default: return INPUT_KEY_OTHER;
-    }
-}
-
-uint32_t ButtonFromSdl(uint8_t button) {
-    switch (button) {
-        case SDL_BUTTON_LEFT: return INPUT_BUTTON_LEFT;
-        case SDL_BUTTON_MIDDLE: return INPUT_BUTTON_MIDDLE;
-        case SDL_BUTTON_RIGHT: return INPUT_BUTTON_RIGHT;
-        case SDL_BUTTON_X1: return INPUT_BUTTON_EXTRA1;
-        case SDL_BUTTON_X2: return INPUT_BUTTON_EXTRA2;
-        default: return EVENT_MOUSE_BUTTONS;
-    }
-}
-
-constexpr uint32_t PAD_DEVICES = 8;
-constexpr uint32_t PAD_AXES = 8;
-constexpr uint32_t PAD_HATS = 4;
-constexpr int32_t HAT_CENTRED = 0xffff;
-int32_t s_padAxis[PAD_DEVICES][PAD_AXES];
-int32_t s_padHat[PAD_DEVICES][PAD_HATS] = {
-    {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}, {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED},
-    {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}, {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED},
-    {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}, {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED},
-    {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}, {HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED},
-};
-
-// SDL hat bits to an angle in hundredths of degrees, clockwise from up.
-int32_t HatAngle(uint8_t value) {
-    switch (value) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return HAT_CENTRED;
-    }
-}
-
-InputRecord Make(uint32_t type, int32_t x = 0, int32_t y = 0, uint32_t a = 0, uint32_t b = 0) {
-    InputRecord record = {};
-    record.type = type;
-    record.x = x;
-    record.y = y;
-    record.a = a;
-    record.b = b;
-    return record;
-}
-
 }  // namespace
 
 uint32_t EventOsRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint32_t max) {
-    uint32_t n = 0;
-    auto add = [&](const InputRecord& record) {
-        if (n < max)
-            records[n++] = record;
-    };
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const uint32_t keyData = 1u | (event.key.repeat ? (1u << 30) : 0u) |
-                                     (event.type == SDL_KEYUP ? (3u << 30) : 0u);
-            add(Make(event.type == SDL_KEYDOWN ? INPUT_EVENT_KEY_DOWN : INPUT_EVENT_KEY_UP, 0, 0,
-                     KeyFromScancode(event.key.keysym.scancode), keyData));
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            // UTF-8 to UTF-16 code units.
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(event.text.text);
-            while (*p) {
-                uint32_t cp = *p++;
-                uint32_t extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-                if (extra)
-                    cp &= 0x3F >> extra;
-                for (; extra && (*p & 0xC0) == 0x80; --extra)
-                    cp = (cp << 6) | (*p++ & 0x3F);
-                if (cp >= 0x10000) {
-                    cp -= 0x10000;
-                    add(Make(INPUT_EVENT_CHAR, 0, 0, 0xD800 + (cp >> 10), 1));
-                    add(Make(INPUT_EVENT_CHAR, 0, 0, 0xDC00 + (cp & 0x3FF), 1));
-                } else {
-                    add(Make(INPUT_EVENT_CHAR, 0, 0, cp, 1));
-                }
-            }
-            break;
-        }
-        case SDL_TEXTEDITING: {
-            // The composition so far: one clause-less block, the cursor at
-            // the edit's cursor; an empty text ends the composition.
-            wchar text[SDL_TEXTEDITINGEVENT_TEXT_SIZE];
-            const uint32_t units = StrUtf8ToUtf16(text, event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE);
-            const uint32_t textBytes = (units + 1) * sizeof(wchar);
-            uint32_t* head = InputBlockAlloc(INPUT_COMPOSITION_HEAD_WORDS, textBytes);
-            const uint32_t cursor = std::min<uint32_t>(static_cast<uint32_t>(std::max(event.edit.start, 0)), units);
-            head[INPUT_COMPOSITION_START] = 0;
-            head[INPUT_COMPOSITION_END] = units;
-            head[INPUT_COMPOSITION_CURSOR] = cursor;
-            head[INPUT_COMPOSITION_COMPOSING] = units ? 1 : 0;
-            head[INPUT_COMPOSITION_TEXT_BYTES] = textBytes;
-            memcpy(head + INPUT_COMPOSITION_HEAD_WORDS, text, units * sizeof(wchar));
-            InputRecord record = Make(INPUT_EVENT_COMPOSITION);
-            record.c = reinterpret_cast<uintptr_t>(head);
-            if (n < max)
-                records[n++] = record;
-            else
-                InputBlockFree(record.c);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            add(Make(INPUT_EVENT_MOUSE_MOVE, event.motion.x, event.motion.y, static_cast<uint32_t>(event.motion.xrel),
-                     static_cast<uint32_t>(event.motion.yrel)));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const uint32_t button = ButtonFromSdl(event.button.button);
-            if (button < EVENT_MOUSE_BUTTONS)
-                add(Make(event.type == SDL_MOUSEBUTTONDOWN ? INPUT_EVENT_MOUSE_DOWN : INPUT_EVENT_MOUSE_UP,
-                         event.button.x, event.button.y, button, event.button.clicks == 2 ? 1u : 0u));
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            int32_t x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            add(Make(INPUT_EVENT_MOUSE_WHEEL, x, y, static_cast<uint32_t>(event.wheel.y * 120)));
-            break;
-        }
-        case SDL_JOYDEVICEADDED:
-            if (SDL_WasInit(SDL_INIT_JOYSTICK))
-                SDL_JoystickOpen(event.jdevice.which);
-            add(Make(33));
-            break;
-        case SDL_JOYDEVICEREMOVED:
-            if (SDL_Joystick* stick = SDL_JoystickFromInstanceID(event.jdevice.which))
-                SDL_JoystickClose(stick);
-            add(Make(33));
-            break;
-        case SDL_JOYAXISMOTION: {
-            const uint32_t device = static_cast<uint32_t>(event.jaxis.which);
-            const uint32_t axis = event.jaxis.axis;
-            if (device >= PAD_DEVICES || axis >= PAD_AXES)
-                break;
-            // Sliders report unsigned 16-bit values.
-            const int32_t raw = axis >= 6 ? event.jaxis.value + 32768 : event.jaxis.value;
-            add(Make(INPUT_EVENT_PAD_AXIS, raw, s_padAxis[device][axis], device, axis));
-            s_padAxis[device][axis] = raw;
-            break;
-        }
-        case SDL_JOYHATMOTION: {
-            const uint32_t device = static_cast<uint32_t>(event.jhat.which);
-            const uint32_t hat = event.jhat.hat;
-            if (device >= PAD_DEVICES || hat >= PAD_HATS)
-                break;
-            const int32_t angle = HatAngle(event.jhat.value);
-            add(Make(INPUT_EVENT_PAD_HAT, angle, s_padHat[device][hat], device, 8 + hat));
-            s_padHat[device][hat] = angle;
-            break;
-        }
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-            add(Make(event.type == SDL_JOYBUTTONDOWN ? INPUT_EVENT_PAD_DOWN : INPUT_EVENT_PAD_UP,
-                     event.type == SDL_JOYBUTTONDOWN ? 65535 : 0, 0, static_cast<uint32_t>(event.jbutton.which),
-                     event.jbutton.button));
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_MOVED: add(Make(INPUT_EVENT_MOVE, event.window.data1, event.window.data2)); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    add(Make(INPUT_EVENT_SIZE, event.window.data1, event.window.data2));
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    add(Make(INPUT_EVENT_ACTIVATE_APP, 0, 0, 1));
-                    add(Make(INPUT_EVENT_ACTIVATE, 0, 0, 1));
-                    add(Make(INPUT_EVENT_SET_FOCUS));
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    add(Make(INPUT_EVENT_KILL_FOCUS));
-                    add(Make(INPUT_EVENT_ACTIVATE, 0, 0, 0));
-                    add(Make(INPUT_EVENT_ACTIVATE_APP, 0, 0, 0));
-                    break;
-                case SDL_WINDOWEVENT_LEAVE: add(Make(INPUT_EVENT_MOUSE_LEAVE)); break;
-                default: break;
-            }
-            break;
-        default:
-            break;
-    }
-    return n;
+    return InputRecordsFromSdl(event, records, max);
 }
 
 void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
@@ -501,7 +263,7 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
             else
                 AbsolutePos(record.x, record.y, &s_state.x, &s_state.y);
             s_state.buttonState |= 1u << b;
-            PostMouse(queue, 24, static_cast<int32_t>(b), s_state.x, s_state.y);
+            PostMouse(queue, 24, static_cast<int32_t>(b), s_state.x, s_state.y, record.b & 1);
             break;
         }
         case INPUT_EVENT_MOUSE_LEAVE:
@@ -609,17 +371,11 @@ void EventPumpOs(Event::CIQueue* queue) {
         return;
     SDL_PumpEvents();
     bool quit = false;
-    SDL_Event event;
-    while (!quit && SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            quit = true;
-            break;
-        }
-        InputRecord records[8];
-        const uint32_t n = EventOsRecordsFromSdl(event, records, 8);
-        for (uint32_t i = 0; i < n; ++i)
-            EventTranslateInput(records[i], queue);
+    while (!quit && InputPumpMessage(&quit)) {
     }
+    InputRecord record;
+    while (InputGetNextRecord(&record))
+        EventTranslateInput(record, queue);
     if (quit)
         EventQueuePost(queue, EVENT_QUIT, 0, nullptr);
 }
@@ -706,6 +462,10 @@ void EventSetLayout(uint32_t first, uint32_t second) {
     s_mirror.layout[1] = second;
 }
 
+void EvtOsSetImeState(const EvtOsImeState& state) {
+    EventSetLayout(state.open, state.mode);
+}
+
 void EventGetClientSize(uint32_t* width, uint32_t* height) {
     *width = s_mirror.width;
     *height = s_mirror.height;
@@ -723,12 +483,7 @@ uint32_t EventGetButtonState() {
 void EventOsResetForTest() {
     s_state = {};
     s_mirror = {};
-    for (auto& device : s_padAxis)
-        for (int32_t& axis : device)
-            axis = 0;
-    for (auto& device : s_padHat)
-        for (int32_t& hat : device)
-            hat = HAT_CENTRED;
+    InputResetForTest();
 }
 
 void EventOsSetCaptureQueue(Event::CIQueue* queue) {

@@ -9,17 +9,7 @@
 
 union SDL_Event;
 
-// Input record types beyond the input layer's own (InputRecord fields given).
-constexpr uint32_t INPUT_EVENT_CAPTURE_LOST = 20;
-constexpr uint32_t INPUT_EVENT_MOVE = 22;         // x, y: the window's position
-constexpr uint32_t INPUT_EVENT_ACTIVATE = 24;     // a = 1 when active
-constexpr uint32_t INPUT_EVENT_SIZE = 26;         // x, y: the client size
-constexpr uint32_t INPUT_EVENT_PAD_AXIS = 29;     // a = device, b = axis; x new, y previous raw value
-constexpr uint32_t INPUT_EVENT_PAD_HAT = 30;      // a = device, b = axis 8-11; x new, y previous angle
-constexpr uint32_t INPUT_EVENT_PAD_DOWN = 31;     // a = device, b = button id, x = pressure * 65,535
-constexpr uint32_t INPUT_EVENT_PAD_UP = 32;
-constexpr uint32_t INPUT_EVENT_TYPES = 34;
-// Mouse moves: a and b carry the relative motion (signed).
+// Mouse move records: a and b carry the relative motion (signed).
 
 constexpr uint32_t KEYS = INPUT_KEYS;
 constexpr uint32_t EVENT_MOUSE_BUTTONS = 5;
@@ -41,7 +31,7 @@ struct EventKeyData {
 // Data of the mouse events (23, 24, 26, 27, 28).
 struct EventMouseData {
     int32_t button;  // 0-4, 5 for a move, the signed delta for the wheel
-    uint32_t zero;
+    uint32_t zero;   // bit 0: a button-down is a double click
     float x;
     float y;
     uint32_t buttonState;
@@ -74,6 +64,13 @@ int EventIsKeyDown(uint32_t key);
 int EventIsKeyDownNow(uint32_t key);
 void EventGetLayout(uint32_t* first, uint32_t* second);
 void EventSetLayout(uint32_t first, uint32_t second);
+// The input-method state {open, mode} an edit control publishes: the pair
+// EventGetLayout returns; nothing else.
+struct EvtOsImeState {
+    uint32_t open;
+    uint32_t mode;
+};
+void EvtOsSetImeState(const EvtOsImeState& state);
 void EventGetClientSize(uint32_t* width, uint32_t* height);
 void EventGetMousePos(float* x, float* y);
 uint32_t EventGetButtonState();

@@ -280,3 +280,22 @@ TEST_F(EventOsTest, InputMethodBlocksBecomeEventData) {
     ASSERT_EQ(1u, ended.size());
     EXPECT_EQ(0u, reinterpret_cast<const uint32_t*>(ended[0].data.data())[INPUT_COMPOSITION_COMPOSING]);
 }
+
+TEST_F(EventOsTest, DoubleClickReachesTheButtonDownEvent) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT, 0), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 10, 10, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT, 1), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{24, 27, 24}), Ids(got));
+    EXPECT_EQ(0u, got[0].As<EventMouseData>().zero);
+    EXPECT_EQ(1u, got[2].As<EventMouseData>().zero);
+}
+
+TEST_F(EventOsTest, InputMethodStateIsThePairTheLayoutGettersReturn) {
+    EvtOsSetImeState({1, 4});
+    uint32_t open = 0;
+    uint32_t mode = 0;
+    EventGetLayout(&open, &mode);
+    EXPECT_EQ(1u, open);
+    EXPECT_EQ(4u, mode);
+}

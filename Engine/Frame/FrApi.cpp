@@ -10,9 +10,10 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventOs.h"
 #include "Engine/Event/EvtGr.h"
+#include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Services/Path/PathDir.h"
+#include "Services/Directory/Directory.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <new>
@@ -194,6 +195,9 @@ void DestroyInternal(CFrame* frame) {
             break;
     }
 
+    FrInputDestroy(frame);
+    if (!FrFind(id))
+        return;
     frame->destroyRunning = true;
     s_teardown.Add(frame);
     FrTipForget(frame);
@@ -337,6 +341,7 @@ int FrStart(CRefObject* device, int32_t defaultTextStyle) {
     }
     for (const EventBinding& binding : EVENT_BINDINGS)
         EventRegister(binding.id, binding.handler, 0);
+    FrInputStart();
     uint32_t width = 0;
     uint32_t height = 0;
     EventGetClientSize(&width, &height);
@@ -361,6 +366,7 @@ void FrStop() {
     FrModelFlush();
     for (const EventBinding& binding : EVENT_BINDINGS)
         EventUnregister(binding.id, binding.handler);
+    FrInputStop();
     FrRelationReset();
     s_focus = 0;
     s_flags &= ~(FLAG_INITIALIZED | FLAG_RELAYOUT);
@@ -456,14 +462,18 @@ void FrameSystemAdvance(float step, float step2, float realSeconds) {
     }
     const float times[3] = {step, step2, realSeconds};
     FrBroadcast(FRAME_MSG_ADVANCE, times, 0);
+    FrTimerAdvance(step);
     FrContentAdvance(step);
+    FrCursorAdvance(step);
     FrLayoutPass();
+    FrMouseReplay();
 }
 
 void FrameSystemRender() {
     if (!FrIsStarted())
         return;
     FrCacheDraw(s_renderTarget);
+    FrCursorDraw(s_renderTarget);
     if (s_captureBits)
         CaptureFrame();
     FrBroadcast(FRAME_MSG_RENDERED, 0, 0);
@@ -485,6 +495,7 @@ void FrameSetRenderTarget(CIGrTexture* texture, float nearZ, float farZ, float c
     gr->GrFlushState();
     FrContentUpdate(nearZ, farZ);
     s_cursorDepth = cursorDepth;
+    FrCursorPrepare(cursorDepth);
 }
 
 void FrameSystemReleaseDeviceForTest() {
@@ -610,11 +621,6 @@ void FrameKillFocus(FrameId frameId) {
 
 FrameId FrameGetFocusFrame() {
     return s_focus;
-}
-
-FrameId FrameGetMouseFocusFrame() {
-    // The mouse layer that tracks the frame under the mouse is not built.
-    return 0;
 }
 
 void FrameSetUserData(FrameId frameId, void* userData) {

@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 
 #include <algorithm>
@@ -40,12 +41,15 @@ int32_t Visit(CFrame* frame, int32_t order) {
     int32_t subtreeMax = order;
     bool first = true;
     int32_t previousDepth = 0;
+    int32_t previousOrder = order + 1;
     for (CFrame* child = frame->depthList.Head(); child; child = frame->depthList.Next(child)) {
         if (child->styles & FRAME_STYLE_POPUP_OR_TIP)
             continue;
-        const int32_t childOrder = first || child->depth == previousDepth ? order + 1 : subtreeMax + 1;
+        // A sibling of the same depth shares the previous sibling's order.
+        const int32_t childOrder = first ? order + 1 : child->depth == previousDepth ? previousOrder : subtreeMax + 1;
         subtreeMax = std::max(subtreeMax, Visit(child, childOrder));
         previousDepth = child->depth;
+        previousOrder = childOrder;
         first = false;
     }
     return subtreeMax;
@@ -207,6 +211,7 @@ void FrCacheDropFrames() {
     cache.frames.SetCount(0);
     cache.commands.SetCount(0);
     ++cache.generation;
+    FrMouseSetDirty();
 }
 
 void FrCacheDropCommands() {

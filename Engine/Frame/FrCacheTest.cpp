@@ -94,6 +94,19 @@ TEST_F(FrameCacheTest, AHigherSiblingDrawsAfterTheWholeSubtreeBeforeIt) {
     EXPECT_EQ((std::vector<std::vector<std::string>>{{N(a, 0), N(b, 0)}, {N(inner, 0)}}), Batches());
 }
 
+TEST_F(FrameCacheTest, SiblingsSharingARaisedDepthAllDrawAfterTheLowerOnes) {
+    const FrameId top = Create(0, {}, {});
+    const FrameId low = Create(top, {0, 0, 50, 50}, {0});
+    const FrameId inner = Create(low, {0, 0, 10, 10}, {0});
+    const FrameId first = Create(top, {60, 0, 110, 50}, {0}, 1);
+    const FrameId second = Create(top, {120, 0, 170, 50}, {0}, 1);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{N(low, 0)}, {N(inner, 0)}, {N(first, 0), N(second, 0)}}),
+              Batches());
+    EXPECT_EQ(FrameCacheGetDrawOrder(first), FrameCacheGetDrawOrder(second));
+    EXPECT_GT(FrameCacheGetDrawOrder(second), FrameCacheGetDrawOrder(inner));
+}
+
 TEST_F(FrameCacheTest, ClipChangesSetViewportsAndOwnBatchFramesAreCalledInPlace) {
     const FrameId top = Create(0, {}, {});
     const FrameId view = Create(top, {256, 192, 768, 576}, {});

@@ -98,6 +98,10 @@ struct CFrame {
     FrameId id = 0;
     TList<CBroadcastNode> registrations{ListLinkOffset(&CBroadcastNode::ownerLink)};
 
+    // input
+    uint32_t mouseButtons = 0;  // buttons that went down on the frame and are still held
+    uint32_t mouseEnable = 0;   // FRAME_MOUSE_ENABLE_*
+
     uint32_t state = FRAME_STATE_INITIAL;
     bool destroyRunning = false;  // its destroy has reached the destroy messages
     uint32_t styles = 0;

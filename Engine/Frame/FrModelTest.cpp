@@ -194,10 +194,8 @@ TEST_F(FrameModelTest, ArtIsANineCellMeshOverOneTexturePerFile) {
 TEST_F(FrameModelTest, MissingArtIsLoggedAndDrawsNothing) {
     ui.gr.m_missingFiles.push_back(u"Art/Gone.tga");
     Frame({0, 0, 100, 100}, [](FrameId frame) { FrameAddArt(frame, {0, 0, 64, 64}, u"Art/Gone.tga", 64, 64, 0); });
-    CLogLines::Start();
+    CLogLines log;
     ui.Frame();
-    CLogLines::Stop();
-    EXPECT_TRUE(CLogLines::Has("Art/Gone.tga\" cannot be loaded"));
-    CLogLines::Clear();
+    EXPECT_TRUE(log.Has("Art/Gone.tga\" cannot be loaded"));
     EXPECT_TRUE(ui.gr.m_batches.empty());
 }

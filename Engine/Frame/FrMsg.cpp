@@ -4,6 +4,7 @@
 #include "Core/Basics/Hash.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrText.h"
 
@@ -126,7 +127,16 @@ void ClassEnd() {
         procs[i](hdr, 0, 0);
 }
 
-uint32_t s_keyMap[FRAME_KEY_BINDINGS];
+// Every key acts as itself until a table is set.
+struct CKeyMap {
+    uint32_t keys[FRAME_KEY_BINDINGS];
+    constexpr CKeyMap() : keys() {
+        for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+            keys[k] = k;
+    }
+};
+CKeyMap s_keyMapTable;
+uint32_t (&s_keyMap)[FRAME_KEY_BINDINGS] = s_keyMapTable.keys;
 
 CBroadcastNode* NewNode(CFrame* frame, uint32_t msgId, FrameMsgHandler handler, void* user) {
     CBroadcastNode* node = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CBroadcastNode)();
@@ -356,6 +366,7 @@ void Frame::FrAttachProc(CFrame* frame, FrameProc proc, FrameParam createParam) 
     FrContentAttach(frame);
     FrRectParentReact(frame);
     FrPopupAttach(frame);
+    FrInputAttach(frame);
 
     for (uint32_t i = 0; i < count; ++i) {
         ClassEntry& entry = frame->classes[i];
@@ -550,6 +561,7 @@ void Frame::FrSetState(CFrame* frame, uint32_t set, uint32_t clear, uint32_t tog
         return;
     FrCacheStateChanged(frame, now, changed);
     FrContentStateChanged(frame, now, changed);
+    FrInputStateChanged(frame, old, now);
     if (((old & FRAME_STATE_HIDE_MASK) != 0) != ((now & FRAME_STATE_HIDE_MASK) != 0))
         FrSend(frame, FRAME_MSG_VISIBLE, FrIsVisible(frame) ? 1 : 0, 0);
 }

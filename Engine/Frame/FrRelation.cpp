@@ -1,6 +1,7 @@
 // The frame tree: parents, child codes, creation and depth order, popups.
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 
 namespace Frame {
@@ -179,9 +180,8 @@ CFrame* FrPopupActive() {
     return s_activePopup;
 }
 
-bool FrIsDragFrame(const CFrame*) {
-    // The drag frame belongs to the cursor layer, which makes none yet.
-    return false;
+bool FrIsDragFrame(const CFrame* frame) {
+    return frame && frame == FrCursorDragFrame();
 }
 
 void FrRelationReset() {

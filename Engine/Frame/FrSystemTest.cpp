@@ -164,12 +164,10 @@ TEST(FrameCapture, EachRenderWritesTheNextBitmapIntoCapture) {
 
     // A back buffer that cannot be read writes nothing.
     ui.gr.m_readBackWorks = false;
-    CLogLines::Start();
+    CLogLines log;
     ui.Frame();
-    CLogLines::Stop();
-    EXPECT_TRUE(CLogLines::Has("00000003.bmp is not written"));
+    EXPECT_TRUE(log.Has("00000003.bmp is not written"));
     EXPECT_TRUE(TestSupport::ReadFileText(work.Dir().File("Capture/00000003.bmp")).empty());
-    CLogLines::Clear();
 }
 
 TEST(FrameCapture, NeedsTheCaptureEntryAndTheContextFlag) {

@@ -350,5 +350,5 @@ constexpr uint32_t FRAME_KEY_BINDINGS = 117;
 // Stores count (FRAME_KEY_BINDINGS) key codes as the key map and broadcasts
 // FRAME_MSG_KEY_REMAP (p1: the stored table).
 void FrameKeySetRemapTable(uint32_t count, const uint32_t* keys);
-// The stored key map (FRAME_KEY_BINDINGS codes, 0 until set).
+// The stored key map (FRAME_KEY_BINDINGS codes; each key is itself until set).
 const uint32_t* FrameKeyGetRemapTable();

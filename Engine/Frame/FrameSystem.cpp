@@ -1,5 +1,6 @@
 #include "Engine/Frame/FrameSystem.h"
 
+#include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInternal.h"
 
@@ -28,15 +29,14 @@ public:
     }
 };
 
-CSystem s_system;
-Frame::ISystem* s_installed = &s_system;
+TContextSlot<Frame::ISystem, CSystem> s_slot;
 
 }  // namespace
 
 Frame::ISystem* FrameSystem() {
-    return s_installed;
+    return s_slot.Get();
 }
 
 void FrameSystemSet(Frame::ISystem* system) {
-    s_installed = system ? system : &s_system;
+    s_slot.Set(system);
 }

@@ -14,8 +14,8 @@ class CIGrTexture;
 // Starts the frame system on the device; the root frame is made.
 int FrameSystemStart(CRefObject* device, int32_t defaultTextStyle);
 // One advance: ids released, relayout after a resize, FRAME_MSG_ADVANCE,
-// fades and deferred destroys, the layout pass. Timers, cursors and the
-// mouse re-evaluation belong to layers not built yet.
+// frame timers, fades and deferred destroys, the cursor ease, the layout
+// pass, the mouse re-evaluation.
 void FrameSystemAdvance(float step, float step2, float realSeconds);
 // Draws the UI through the draw cache, writes the frame capture, then
 // broadcasts FRAME_MSG_RENDERED.

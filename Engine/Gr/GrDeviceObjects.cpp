@@ -1,33 +1,16 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 
-#include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Services/JobManager/JobManager.h"
 
 namespace {
 
-volatile uint32_t s_transRefs;
 JmGroup* s_jobGroup;
 uint32_t s_frameCounter = 1;
 
 }  // namespace
 
-void GrTransAddRef() {
-    AtomicIncrement(&s_transRefs);
-}
-
-void GrTransRelease() {
-    ASSERTMSG(s_transRefs, "s_refCount");
-    AtomicDecrement(&s_transRefs);
-}
-
-uint32_t GrTransGetRefCount() {
-    return s_transRefs;
-}
-
-void GrModelSystemStart() {}
-void GrModelSystemStop() {}
 void GrOcclusionStart() {}
 void GrOcclusionFrame() {}
 void GrOcclusionShutdown() {}
@@ -73,7 +56,18 @@ void GrTextureUpdate() {}
 void GrTextureSetLod(uint32_t) {}
 void FontColorRampsRelease(uint32_t) {}
 void GrPerfFrameEnd() {}
-void GrPerfCounterAdd(uint32_t, uint64_t) {}
+namespace {
+uint64_t s_perfTotals[64];
+}  // namespace
+
+void GrPerfCounterAdd(uint32_t counter, uint64_t value) {
+    if (counter < 64)
+        s_perfTotals[counter] += value;
+}
+
+uint64_t GrPerfCounterGetTotal(uint32_t counter) {
+    return counter < 64 ? s_perfTotals[counter] : 0;
+}
 
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
     return texture ? texture->dataId : 0xFFFFFFFFu;

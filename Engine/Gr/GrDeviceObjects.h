@@ -7,13 +7,9 @@
 // graphics frame counter are real.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/GrTransform.h"
 
 struct CIGrTexture;
-
-// The transform module's references (the device holds one).
-void GrTransAddRef();
-void GrTransRelease();
-uint32_t GrTransGetRefCount();
 
 // The model system and the occlusion kit.
 void GrModelSystemStart();
@@ -43,6 +39,9 @@ void GrTextureSetLod(uint32_t level);
 void FontColorRampsRelease(uint32_t all);
 void GrPerfFrameEnd();
 void GrPerfCounterAdd(uint32_t counter, uint64_t value);
+// What the counter has summed since the start (until the counters are built,
+// nothing reads frame values of them).
+uint64_t GrPerfCounterGetTotal(uint32_t counter);
 
 // Texture handles.
 uint32_t GrTextureGetId(const CIGrTexture* texture);

@@ -15,6 +15,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Gr/GrTransform.h"
 
 class CRefObject;
 class CIGrModel;
@@ -25,11 +26,6 @@ class CIGrGeoset;
 // Image formats (image library ids).
 constexpr uint32_t GR_FORMAT_ARGB_8888 = 2;
 constexpr uint32_t GR_FORMAT_RGB_888 = 6;
-
-// Transforms of the transform stack.
-constexpr uint32_t GR_TRANSFORM_PROJECTION = 0;
-constexpr uint32_t GR_TRANSFORM_VIEW = 1;
-constexpr uint32_t GR_TRANSFORM_WORLD = 2;
 
 // Vertex formats: position with one, and with four, texture coordinate sets.
 constexpr uint32_t GR_FVF_XYZ_TEX1 = 0x101;

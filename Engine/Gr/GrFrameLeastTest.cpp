@@ -12,16 +12,13 @@ using TestSupport::CLogLines;
 TEST(GrFrameLeast, DrawsAndReadsNothingAndSaysSo) {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
     EXPECT_EQ(nullptr, gr->ActiveDevice());
-    CLogLines::Clear();
-    CLogLines::Start();
+    CLogLines log;
     uint8_t bits[16] = {};
     EXPECT_EQ(0, gr->GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, bits));
     CIGrModel* model = gr->GrModelCreate(1, nullptr, nullptr);
     gr->GrDrawModels(1, &model, nullptr, 0);
-    CLogLines::Stop();
-    EXPECT_EQ(1u, CLogLines::Lines().size());  // once
-    EXPECT_TRUE(CLogLines::Has("not built"));
-    CLogLines::Clear();
+    EXPECT_EQ(1u, log.Size());  // once
+    EXPECT_TRUE(log.Has("not built"));
     gr->HandleAddRef(model);
     gr->HandleRelease(model);
     gr->HandleRelease(model);
@@ -42,12 +39,9 @@ TEST(GrFrameLeast, ConvertsAndWritesBitmapsOnly) {
     ASSERT_EQ(54u + 8u, file.size());  // one row of 6 bytes padded to 8
     EXPECT_EQ(0, memcmp("\x01\x02\x03\x05\x06\x07\x00\x00", file.data() + 54, 8));
 
-    CLogLines::Clear();
-    CLogLines::Start();
+    CLogLines log;
     EXPECT_EQ(0, gr->GrImageWriteFile(u"x.png", rgb, GR_FORMAT_RGB_888, 2, 1, 1, 0, 0));
     EXPECT_EQ(0, gr->GrImageBlt(rgb, 99, argb, GR_FORMAT_ARGB_8888, 2, 1, 1, 0));
-    CLogLines::Stop();
-    EXPECT_EQ(2u, CLogLines::Lines().size());
-    CLogLines::Clear();
+    EXPECT_EQ(2u, log.Size());
     gr->GrImageFree(rgb);
 }

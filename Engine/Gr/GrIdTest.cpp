@@ -9,9 +9,13 @@
 
 namespace {
 
+// A kind no other test of this program creates, so that the id order seen
+// here does not depend on the tests run before.
+constexpr uint32_t TEST_KIND = DDI_ID_PERF_GRAPH;
+
 class CGeoset final : public CIGrIdObject {
 public:
-    CGeoset() : CIGrIdObject(DDI_ID_GEOSET) {}
+    CGeoset() : CIGrIdObject(TEST_KIND) {}
 };
 
 class CDynaset final : public CIGrIdObject {
@@ -34,7 +38,7 @@ TEST(GrId, IdsAreDensePerKindAndReusedLastFreedFirst) {
     const uint32_t first = objects[0]->GetId();
     for (uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(objects[i]->GetId(), first + i);
-    EXPECT_EQ(GrIdLookup(DDI_ID_GEOSET, first + 4), objects[4]);
+    EXPECT_EQ(GrIdLookup(TEST_KIND, first + 4), objects[4]);
     objects[5]->Release();
     objects[3]->Release();
     CGeoset* a = new CGeoset;
@@ -60,22 +64,22 @@ TEST(GrId, OnlyALiveIdQueuesItsReleaseAheadOfEverythingElse) {
 
     CGeoset* live = new CGeoset;
     live->AddRef();
-    GrIdMarkLive(DDI_ID_GEOSET, live->GetId());
-    EXPECT_TRUE(GrIdIsLive(DDI_ID_GEOSET, live->GetId()));
+    GrIdMarkLive(TEST_KIND, live->GetId());
+    EXPECT_TRUE(GrIdIsLive(TEST_KIND, live->GetId()));
     const uint32_t id = live->GetId();
     live->Release();
     ASSERT_EQ(active->m_queues[GR_QUEUE_RELEASE].Count(), sizeof(GrCmdReleaseId));
     const GrCmdReleaseId* cmd = reinterpret_cast<const GrCmdReleaseId*>(active->m_queues[GR_QUEUE_RELEASE].Ptr());
     EXPECT_EQ(cmd->type, static_cast<uint32_t>(GR_CMD_RELEASE_ID));
-    EXPECT_EQ(cmd->kind, static_cast<uint32_t>(DDI_ID_GEOSET));
+    EXPECT_EQ(cmd->kind, TEST_KIND);
     EXPECT_EQ(cmd->id, id);
-    EXPECT_FALSE(GrIdIsLive(DDI_ID_GEOSET, id));
+    EXPECT_FALSE(GrIdIsLive(TEST_KIND, id));
     EXPECT_EQ(GrFlush(), 1);
     // A cleared mark queues nothing.
     CGeoset* cleared = new CGeoset;
     cleared->AddRef();
-    GrIdMarkLive(DDI_ID_GEOSET, cleared->GetId());
-    GrIdClearLive(DDI_ID_GEOSET, cleared->GetId());
+    GrIdMarkLive(TEST_KIND, cleared->GetId());
+    GrIdClearLive(TEST_KIND, cleared->GetId());
     cleared->Release();
     EXPECT_EQ(active->m_queues[GR_QUEUE_RELEASE].Count(), 0u);
 }
@@ -98,7 +102,7 @@ TEST(GrIdDeathTest, LookupsCheckTheKindAndTheObject) {
     ASSERT_EQ(dynaset->GetId(), 0u);
     dynaset->Release();
     EXPECT_DEATH(GrIdLookup(DDI_ID_DYNASET, 0), "Dereferenced id object of type 2 is null");
-    EXPECT_DEATH(GrIdCheck(geoset, DDI_ID_MODEL), "Unexpected type on id object.  Expected 7, got 4.");
+    EXPECT_DEATH(GrIdCheck(geoset, DDI_ID_MODEL), "Unexpected type on id object.  Expected 7, got 8.");
     EXPECT_DEATH(GrIdCheck(geoset, DDI_ID_MODEL), "ptr->m_type == type");
     EXPECT_DEATH(GrIdMarkUsed(1, nullptr, 0, -1.0f), "depth >= 0");
     EXPECT_DEATH(GrIdMarkUsed(1, nullptr, 0, NAN), "depth >= 0");

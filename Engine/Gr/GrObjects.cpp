@@ -1,16 +1,17 @@
 #include "Engine/Gr/GrObjects.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Gr::IObjects s_builtIn;
-Gr::IObjects* s_objects = &s_builtIn;
+TContextSlot<Gr::IObjects> s_slot;
 
 }  // namespace
 
 Gr::IObjects* GrObjects() {
-    return s_objects;
+    return s_slot.Get();
 }
 
 void GrObjectsSet(Gr::IObjects* objects) {
-    s_objects = objects ? objects : &s_builtIn;
+    s_slot.Set(objects);
 }

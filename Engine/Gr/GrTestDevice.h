@@ -17,14 +17,19 @@ inline void GrTestDescribeAdapter(bool present, uint64_t videoMemory) {
     Dx9BindResetForTest();
 }
 
+// Starts the job manager once per test program; it runs until the end.
+inline void GrTestStartJobs() {
+    static const bool s_jobs = (JmStartup(nullptr), true);
+    (void)s_jobs;
+}
+
 class CGrTestDevice {
 public:
     // Resets the recording device's script (presents unpaced) and selects
     // the recording back end; with create, makes a windowed device and
     // applies its state.
     explicit CGrTestDevice(bool create = true) {
-        static const bool s_jobs = (JmStartup(nullptr), true);
-        (void)s_jobs;
+        GrTestStartJobs();
         rd9::RecordReset();
         rd9::RecordGetScript().pace = false;
         rd9::SetMissingForTest(false);

@@ -1,5 +1,7 @@
 #include "Engine/Input/Input.h"
 
+#include "Engine/Input/InputApi.h"
+
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
@@ -231,10 +233,11 @@ void InputBlockFree(uintptr_t block) {
 
 namespace {
 
-// The lookup copy of the key table is sorted before the client starts.
+// The lookup copy of the key table is sorted before the client starts; the
+// record queue goes at exit.
 StartupExitFn InputKeysStartup() {
     SortTable();
-    return nullptr;
+    return InputQueueRelease;
 }
 STARTUP_INIT(STARTUP_ENGINE_INPUT, "Engine.InputKeys", InputKeysStartup);
 

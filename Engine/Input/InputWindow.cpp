@@ -1,16 +1,27 @@
 #include "Engine/Input/InputWindow.h"
 
+#include "Engine/Input/ImeInput.h"
+#include "Engine/Input/InputApi.h"
+
 namespace {
 
 uint32_t s_window;
 
 }  // namespace
 
-int InputHandleWindowMessage(uint32_t, uint32_t, uintptr_t, intptr_t) {
+int InputHandleWindowMessage(uint32_t, uint32_t message, uintptr_t, intptr_t) {
+    // The device's own messages become records 2 and 3; nothing is consumed.
+    if (message == INPUT_MSG_DEVICE_RESET_REQUESTED || message == INPUT_MSG_DEVICE_RESET) {
+        InputRecord record = {};
+        record.type = message == INPUT_MSG_DEVICE_RESET_REQUESTED ? INPUT_EVENT_REDRAW : INPUT_EVENT_PRIVATE_3;
+        InputQueueRecord(record);
+    }
     return 0;
 }
 
-void InputWindowFrame(uint32_t) {}
+void InputWindowFrame(uint32_t window) {
+    InputQueueEndFrame(window);
+}
 
 void InputPrepare() {}
 
@@ -33,10 +44,24 @@ void* ImeInputCreate() {
 void ImeAttachWindow(uint32_t) {}
 void ImeDetachWindow(void*) {}
 void ImeSetDeviceMode(uint32_t, uint32_t) {}
-void ImeDisable(uint32_t) {}
-void ImeEnable(uint32_t) {}
-void ImeCloseCandidateList(uint32_t) {}
-void ImeSelectCandidate(uint32_t, uint32_t, uint32_t) {}
-void ImeSelectCandidatePage(uint32_t, uint32_t, uint32_t) {}
-void ImeCancelComposition(uint32_t) {}
-void ImeCompleteComposition(uint32_t) {}
+void ImeDisable(uint32_t) {
+    ImeCommand(IME_COMMAND_DISABLE, 0, 0);
+}
+void ImeEnable(uint32_t) {
+    ImeCommand(IME_COMMAND_ENABLE, 0, 0);
+}
+void ImeCloseCandidateList(uint32_t) {
+    ImeCommand(IME_COMMAND_CLOSE_CANDIDATES, 0, 0);
+}
+void ImeSelectCandidate(uint32_t, uint32_t a, uint32_t b) {
+    ImeCommand(IME_COMMAND_SELECT_CANDIDATE, a, b);
+}
+void ImeSelectCandidatePage(uint32_t, uint32_t a, uint32_t b) {
+    ImeCommand(IME_COMMAND_SELECT_CANDIDATE_PAGE, a, b);
+}
+void ImeCancelComposition(uint32_t) {
+    ImeCommand(IME_COMMAND_CANCEL_COMPOSITION, 0, 0);
+}
+void ImeCompleteComposition(uint32_t) {
+    ImeCommand(IME_COMMAND_COMPLETE_COMPOSITION, 0, 0);
+}

@@ -2,9 +2,9 @@
 // What the graphics device's window asks of the input layer: its messages,
 // the per-frame work, the attachment of the window and the input-method
 // operations. Keyboard, mouse and text input reach the client through the
-// event layer's SDL translation; the input layer's window-message handler
-// and its input-method object are not built yet, so it takes no message and
-// the input-method operations do nothing.
+// input layer's SDL translation, which the event layer pumps, so the window
+// hands it no message; the input-method operations go to the input-method
+// backend (ImeInput.h).
 
 #include "Core/Basics/Types.h"
 

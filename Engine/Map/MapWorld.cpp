@@ -1,16 +1,17 @@
 #include "Engine/Map/MapWorld.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-Map::IContext s_builtIn;
-Map::IContext* s_context = &s_builtIn;
+TContextSlot<Map::IContext> s_slot;
 
 }  // namespace
 
 Map::IContext* MapWorld() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void MapWorldSet(Map::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

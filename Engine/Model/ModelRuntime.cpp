@@ -1,16 +1,17 @@
 #include "Engine/Model/ModelRuntime.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-NModel::IContext s_builtIn;
-NModel::IContext* s_context = &s_builtIn;
+TContextSlot<NModel::IContext> s_slot;
 
 }  // namespace
 
 NModel::IContext* ModelRuntime() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void ModelRuntimeSet(NModel::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

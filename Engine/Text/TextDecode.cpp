@@ -79,6 +79,15 @@ uint32_t PlaceholderNumber(const wchar* name) {
     return 0;
 }
 
+// Reads the number at *p, however many words it has, as the parser does
+// (leading zero digits included); stops at the terminator of an unfinished one.
+void ReadNumber(const wchar** p, uint64_t* value) {
+    const wchar* end = *p;
+    while (*end & WORD_BIT_MORE)
+        ++end;
+    ParserReadNumber(p, end + 1, value);
+}
+
 // The walk of a coded string for collection and substitution.
 class CWalker {
 public:
@@ -121,7 +130,7 @@ public:
 private:
     const wchar* Number(const wchar* p, uint64_t* value) {
         const wchar* start = p;
-        ParserReadNumber(&p, p + 8, value);
+        ReadNumber(&p, value);
         m_dest->AddArray(start, static_cast<uint32_t>(p - start));
         return p;
     }
@@ -246,7 +255,7 @@ private:
             const wchar word = *param++;
             if (IsParamNumeric(word)) {
                 uint64_t value = 0;
-                ParserReadNumber(&param, param + 8, &value);
+                ReadNumber(&param, &value);
                 WriteNumber(m_dest, static_cast<uint32_t>(value));
             } else if (IsParamSegment(word)) {
                 while (*param == CONCAT_LITERAL) {
@@ -291,6 +300,9 @@ public:
     uint32_t gender = 0;
     uint32_t m_pendingCount = 0;
     bool badText = false;
+    // A step made a coded string that does not parse: nothing more is
+    // walked, and the decode ends with the empty text.
+    bool broken = false;
 
     CRequest() {
         one.SetGrowStep(128);
@@ -326,12 +338,24 @@ void CRequest::Request(TFArray<uint32_t>& ids) {
     }
 }
 
+// Whether the buffer holds one full coded string; else one Error line.
+bool Parses(const TextBuffer& buffer, uint32_t textId, const char* what) {
+    if (CParser::Validate(buffer.Ptr(), buffer.Term(), false) == buffer.Term())
+        return true;
+    LogPrintf(LOG_ERROR, "Text: the %s of text %u is no valid coded string; the decode gives the empty text", what,
+              textId);
+    return false;
+}
+
 void CRequest::OnStringLoaded(uint32_t textId, const uint8_t* record) {
     TextBuffer* source = current;
     TextBuffer* dest = current == &one ? &two : &one;
+    if (broken || !Parses(*source, textId, "source")) {
+        broken = true;
+        FinishStep();
+        return;
+    }
     dest->SetCount(0);
-    ASSERTMSG(CParser::Validate(source->Ptr(), source->Term(), true) == source->Term(),
-              "CParser::Validate(sourceBuffer.Ptr(), sourceBuffer.Term(), true ) == sourceBuffer.Term()");
     uint64_t key = WrittenKey(source->Ptr(), textId);
     if (!key)
         key = TextKeyGet(textId);
@@ -350,8 +374,12 @@ void CRequest::OnStringLoaded(uint32_t textId, const uint8_t* record) {
     bool items;
     walker.Segment(source->Ptr(), &items);
     badText = badText || walker.BadText();
-    ASSERTMSG(CParser::Validate(dest->Ptr(), dest->Term(), true) == dest->Term(),
-              "CParser::Validate(destBuffer.Ptr(), destBuffer.Term(), true ) == destBuffer.Term()");
+    if (!Parses(*dest, textId, "substitution")) {
+        broken = true;
+        collect.SetCount(0);
+        FinishStep();
+        return;
+    }
     current = dest;
     Request(collect);
     FinishStep();
@@ -363,7 +391,10 @@ void CRequest::FinishStep() {
         return;
     TextBuffer* out = current == &one ? &two : &one;
     out->SetCount(0);
-    TextFixupApply(out, current->Ptr(), language, gender);
+    if (broken)
+        out->Add(0);
+    else
+        TextFixupApply(out, current->Ptr(), language, gender);
     uint32_t kept = 0;
     for (uint32_t i = 0; i < out->Count(); ++i) {
         if ((*out)[i] != 13)
@@ -407,13 +438,15 @@ using namespace Text;
 
 void TextDecodeCoded(const wchar* codedString, TextResultFunc resultFunc, void* userData) {
     ASSERTMSG(codedString, "codedString");
-    ASSERTMSG(codedString[0], "codedString[0]");
     ASSERTMSG(resultFunc, "resultFunc");
-    ASSERTMSG((codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE,
-              "(codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE");
+    // Coded strings come from servers too: one that does not parse fails
+    // its decode, as a text that does not decode does.
+    if (!TextValidateCoded(codedString)) {
+        LogPrintf(LOG_ERROR, "Text: a coded string to decode is not valid; the decode gives the empty text");
+        resultFunc(userData, u"");
+        return;
+    }
     const wchar* codedStringTerm = codedString + StrLen(codedString) + 1;
-    ASSERTMSG(CParser::Validate(codedString, codedStringTerm, true) == codedStringTerm,
-              "CParser::Validate(codedString, codedStringTerm, true ) == codedStringTerm");
     CRequests& requests = t_requests;
     CRequest* request;
     if (!requests.freeList.empty()) {
@@ -434,6 +467,7 @@ void TextDecodeCoded(const wchar* codedString, TextResultFunc resultFunc, void* 
     request->gender = t_settings.gender;
     request->m_pendingCount = 1;
     request->badText = false;
+    request->broken = false;
     TFArray<uint32_t>& collect = requests.decodeIdArray;
     ASSERTMSG(!collect.Count(), "!context->decodeIdArray.Count()");
     TextBuffer scratch;

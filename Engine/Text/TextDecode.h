@@ -9,7 +9,8 @@
 using TextResultFunc = void (*)(void* userData, const wchar* text);
 
 // Starts a decode; when every string is cached, resultFunc runs before the
-// call returns. The coded string must be valid (TextValidateCoded).
+// call returns. A coded string that is not valid (TextValidateCoded), or a
+// step that makes one, logs an Error line and gives the empty text.
 void TextDecodeCoded(const wchar* codedString, TextResultFunc resultFunc, void* userData);
 // Stops every request of exactly this pair; none of them calls back.
 void TextDecodeCancel(TextResultFunc resultFunc, void* userData);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,37 @@ TEST_F(TextDecodeTest, IdsBeyondThirtyTwoBitsDecodeEmpty) {
     EXPECT_EQ(u"Plain", Decode(coded));
 }
 
+TEST_F(TextDecodeTest, LongNumbersAreReadWholeAsTheParserReadsThem) {
+    // Id T_COUNT after nine leading zero digits, then numeric parameter 1 = 5.
+    std::vector<wchar> coded(9, 0x8100);
+    for (wchar w : {wchar(0x0100 + T_COUNT), wchar(0x0101), wchar(0x0105), wchar(0)})
+        coded.push_back(w);
+    ASSERT_TRUE(TextValidateCoded(coded.data()));
+    EXPECT_EQ(u"5 items", Decode(coded.data()));
+}
+
+TEST_F(TextDecodeTest, InvalidCodedStringsFailTheirDecodeWithOneErrorLine) {
+    const std::vector<std::vector<wchar>> cases = {
+        {CONCAT_LITERAL, u'a', TERM_INTERMEDIATE, 0},  // starts with a literal run
+        {0x0100 + T_PLAIN, 0x0200, 0},                  // a word that is no parameter
+        {0x0100 + T_COUNT, 0x0101, 0x8105, 0},          // a number cut by the end
+        {0},                                            // empty
+    };
+    TestSupport::CLogLines log;
+    for (const std::vector<wchar>& coded : cases) {
+        log.Clear();
+        s_results.clear();
+        TextDecodeCoded(coded.data(), Collect, this);
+        EXPECT_EQ(std::vector<std::u16string>{u""}, s_results);
+        uint32_t errors = 0;
+        for (const std::string& line : log.Lines())
+            errors += line.find("Text: a coded string to decode is not valid") != std::string::npos;
+        EXPECT_EQ(1u, errors);
+        EXPECT_EQ(1u, log.Lines().size());
+    }
+    EXPECT_EQ(0u, TextDecodeActiveCount());
+}
+
 TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
     EXPECT_EQ(u"", Decode(TextEncodeId(T_CONTROL)));
     TextCacheReset();
@@ -213,21 +245,14 @@ TEST(TextFixupTest, TokensByLanguage) {
         EXPECT_EQ(c.out, Fixup(c.text, c.language)) << ::testing::PrintToString(std::u16string(c.text));
 }
 
-std::vector<std::u16string> s_log;
-void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_log.emplace_back(text);
-}
-
 TEST(TextFixupTest, UnknownTokensLogTwoLinesAndTheRestIsWritten) {
-    s_log.clear();
-    LogAddCallback(OnLog);
+    TestSupport::CLogLines log;
     EXPECT_EQ(u"what now", Fixup(u"what[zork] now", 0));
-    LogRemoveCallback(OnLog);
-    ASSERT_EQ(2u, s_log.size());
-    EXPECT_EQ(0u, s_log[0].find(u"Invalid text fixup [zork] hash "));
-    EXPECT_NE(std::u16string::npos, s_log[0].find(u" language 0 position 1"));
-    EXPECT_EQ(u"in text string \"what[zork] now\"", s_log[1]);
+    const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_EQ(0u, errors[0].find(u"Invalid text fixup [zork] hash "));
+    EXPECT_NE(std::u16string::npos, errors[0].find(u" language 0 position 1"));
+    EXPECT_EQ(u"in text string \"what[zork] now\"", errors[1]);
 }
 
 TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {

@@ -32,6 +32,7 @@ private:
 };
 
 TEST(TextFileSetTest, TeardownUnlocksAndReleasesTheFilesThatAreSetInOrder) {
+    s_calls.clear();
     TextFileSet* set = TextFileSetGet();
     for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i)
         EXPECT_EQ(nullptr, set->packFile[i]);

@@ -1,5 +1,6 @@
 #include "Engine/Text/TextService.h"
 
+#include "Core/Common/ContextSlot.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextCache.h"
 
@@ -13,15 +14,14 @@ public:
     void EndFrame() override { TextBuffersRecycle(); }
 };
 
-CTextService s_builtIn;
-Text::IService* s_service = &s_builtIn;
+TContextSlot<Text::IService, CTextService> s_slot;
 
 }  // namespace
 
 Text::IService* TextService() {
-    return s_service;
+    return s_slot.Get();
 }
 
 void TextServiceSet(Text::IService* service) {
-    s_service = service ? service : &s_builtIn;
+    s_slot.Set(service);
 }

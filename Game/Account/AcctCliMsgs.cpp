@@ -2,12 +2,8 @@
 
 #include "Game/Char/CharClient.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Net/MsgNotBuilt.h"
-
-#include <cstddef>
-#include <iterator>
-#include <mutex>
+#include "Services/Msg/MsgCmdTables.h"
 
 namespace {
 
@@ -25,24 +21,16 @@ const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_01, AcctCliRecvText),
 };
 
-StartupExitFn AcctCliMsgsStartup() {
-    AcctCliRegisterMsgs();
-    return nullptr;
-}
+constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_RECV);
 
-STARTUP_INIT(STARTUP_GAME_ACCOUNT, "Game.Account.Msgs", AcctCliMsgsStartup);
+MSG_CMD_TABLES_STARTUP(STARTUP_GAME_ACCOUNT, "Game.Account.Msgs", s_tables);
 
 }  // namespace
 
 const MsgCmdRecvDef* AcctCliGetMsgRecvTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_RECV));
-    return MSG_RECV;
+    return s_tables.Recv(count);
 }
 
 void AcctCliRegisterMsgs() {
-    static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, nullptr, 0, MSG_RECV,
-                               static_cast<uint32_t>(std::size(MSG_RECV)));
-    });
+    s_tables.Register();
 }

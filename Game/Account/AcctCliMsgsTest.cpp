@@ -30,16 +30,11 @@ TEST(AcctCliMsgs, TablesInOrderWordForWord) {
 TEST(AcctCliMsgs, RegisterOnTheGameChannelOnce) {
     AcctCliRegisterMsgs();
     AcctCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = AcctCliGetMsgRecvTable(&recvCount);
-    for (uint32_t i = 0; i < recvCount; ++i) {
-        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
-        ASSERT_NE(nullptr, entry) << i;
-        EXPECT_EQ(recv[i].cmds, entry->cmds);
-        EXPECT_EQ(recv[i].count, entry->count);
-    }
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, recv, recvCount, false);
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
     // The text of message 7 goes to the character client's handler, into a
     // structure of the id and 122 characters.
     const Msg::CmdRecvEntry* text = channel->GetCmdRecv(ACCT_CLI_MSG_TEXT);

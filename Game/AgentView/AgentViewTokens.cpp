@@ -1,38 +1,18 @@
 #include "Game/AgentView/AgentViewTokens.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/AgentView/AgentViewTokenRows.h"
-
-#include <mutex>
+#include "Services/TokenTable/TokenTableSet.h"
 
 namespace {
 
 TokenTable s_testCmd;
-std::once_flag s_built;
+constinit const CTokenTableEntry s_rows[] = {{&s_testCmd, AGENT_VIEW_TEST_CMD_ROWS}};
+constinit CTokenTableSet s_tables(s_rows);
 
-void Build() {
-    TokenTableInit(&s_testCmd, AGENT_VIEW_TEST_CMD_ROWS);
-}
-
-void Free() {
-    s_testCmd.Free();
-}
-
-StartupExitFn Startup() {
-    std::call_once(s_built, Build);
-    return Free;
-}
-
-STARTUP_INIT(STARTUP_GAME_AGENT_VIEW, "Game.AgentView.Tokens", Startup);
-
-template <typename T>
-const T* Built(const T* table) {
-    std::call_once(s_built, Build);
-    return table;
-}
+TOKEN_TABLE_SET_STARTUP(STARTUP_GAME_AGENT_VIEW, "Game.AgentView.Tokens", s_tables);
 
 }  // namespace
 
 const TokenTable* AgentViewGetTestCmdTable() {
-    return Built(&s_testCmd);
+    return s_tables.Built(&s_testCmd);
 }

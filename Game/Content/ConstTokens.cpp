@@ -1,38 +1,18 @@
 #include "Game/Content/ConstTokens.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Content/ConstTokenRows.h"
-
-#include <mutex>
+#include "Services/TokenTable/TokenTableSet.h"
 
 namespace {
 
 TokenTable s_mapType;
-std::once_flag s_built;
+constinit const CTokenTableEntry s_rows[] = {{&s_mapType, CONST_MAP_TYPE_ROWS}};
+constinit CTokenTableSet s_tables(s_rows);
 
-void Build() {
-    TokenTableInit(&s_mapType, CONST_MAP_TYPE_ROWS);
-}
-
-void Free() {
-    s_mapType.Free();
-}
-
-StartupExitFn Startup() {
-    std::call_once(s_built, Build);
-    return Free;
-}
-
-STARTUP_INIT(STARTUP_GAME_CONST, "Game.Const.Tokens", Startup);
-
-template <typename T>
-const T* Built(const T* table) {
-    std::call_once(s_built, Build);
-    return table;
-}
+TOKEN_TABLE_SET_STARTUP(STARTUP_GAME_CONST, "Game.Const.Tokens", s_tables);
 
 }  // namespace
 
 const TokenTable* ConstGetMapTypeTable() {
-    return Built(&s_mapType);
+    return s_tables.Built(&s_mapType);
 }

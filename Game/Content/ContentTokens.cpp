@@ -1,42 +1,34 @@
 #include "Game/Content/ContentTokens.h"
 
-#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Game/Content/ContentTokenRows.h"
+#include "Services/TokenTable/TokenTableSet.h"
 
+#include <array>
 #include <iterator>
-#include <mutex>
 
 namespace {
 
 static_assert(std::size(Content::TOKEN_TABLE_DEFS) == CONTENT_TOKEN_TABLES);
 
 TokenTable s_tables[CONTENT_TOKEN_TABLES];
-std::once_flag s_built;
 
-void Build() {
+constexpr std::array<CTokenTableEntry, CONTENT_TOKEN_TABLES> Rows() {
+    std::array<CTokenTableEntry, CONTENT_TOKEN_TABLES> rows;
     for (uint32_t i = 0; i < CONTENT_TOKEN_TABLES; ++i)
-        TokenTableInit(&s_tables[i], Content::TOKEN_TABLE_DEFS[i].count, Content::TOKEN_TABLE_DEFS[i].rows);
+        rows[i] = CTokenTableEntry(&s_tables[i], Content::TOKEN_TABLE_DEFS[i].count, Content::TOKEN_TABLE_DEFS[i].rows);
+    return rows;
 }
+constinit const std::array<CTokenTableEntry, CONTENT_TOKEN_TABLES> s_rows = Rows();
+constinit CTokenTableSet s_set(s_rows.data(), s_rows.size());
 
-void Free() {
-    for (TokenTable& table : s_tables)
-        table.Free();
-}
-
-StartupExitFn Startup() {
-    std::call_once(s_built, Build);
-    return Free;
-}
-
-STARTUP_INIT(STARTUP_GAME_CONTENT, "Game.Content.Tokens", Startup);
+TOKEN_TABLE_SET_STARTUP(STARTUP_GAME_CONTENT, "Game.Content.Tokens", s_set);
 
 }  // namespace
 
 const TokenTable* ContentGetTokenTable(uint32_t index) {
     ASSERTMSG(index < CONTENT_TOKEN_TABLES, "index < CONTENT_TOKEN_TABLES");
-    std::call_once(s_built, Build);
-    return &s_tables[index];
+    return s_set.Built(&s_tables[index]);
 }
 
 const TokenTable* ContentGetScopeTable() {

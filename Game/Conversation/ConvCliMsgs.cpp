@@ -1,11 +1,7 @@
 #include "Game/Conversation/ConvCliMsgs.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Net/MsgNotBuilt.h"
-
-#include <cstddef>
-#include <iterator>
-#include <mutex>
+#include "Services/Msg/MsgCmdTables.h"
 
 namespace {
 
@@ -44,29 +40,20 @@ const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_08, ConvCliRecvNotBuilt),
 };
 
-StartupExitFn ConvCliMsgsStartup() {
-    ConvCliRegisterMsgs();
-    return nullptr;
-}
+constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_SEND, MSG_RECV);
 
-STARTUP_INIT(STARTUP_GAME_CONVERSATION, "Game.Conversation.Msgs", ConvCliMsgsStartup);
+MSG_CMD_TABLES_STARTUP(STARTUP_GAME_CONVERSATION, "Game.Conversation.Msgs", s_tables);
 
 }  // namespace
 
 const MsgCmdSendDef* ConvCliGetMsgSendTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_SEND));
-    return MSG_SEND;
+    return s_tables.Send(count);
 }
 
 const MsgCmdRecvDef* ConvCliGetMsgRecvTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_RECV));
-    return MSG_RECV;
+    return s_tables.Recv(count);
 }
 
 void ConvCliRegisterMsgs() {
-    static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
-                               static_cast<uint32_t>(std::size(MSG_RECV)));
-    });
+    s_tables.Register();
 }

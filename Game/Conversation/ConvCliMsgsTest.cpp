@@ -35,26 +35,11 @@ TEST(ConvCliMsgs, TablesInOrderWordForWord) {
 TEST(ConvCliMsgs, RegisterOnTheGameChannelOnce) {
     ConvCliRegisterMsgs();
     ConvCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t sendCount = 0;
     const MsgCmdSendDef* send = ConvCliGetMsgSendTable(&sendCount);
-    for (uint32_t i = 0; i < sendCount; ++i) {
-        const Msg::CmdSendEntry* entry = channel->GetCmdSend(send[i].cmds[0]);
-        ASSERT_NE(nullptr, entry) << i;
-        EXPECT_EQ(send[i].cmds, entry->cmds);
-        EXPECT_EQ(send[i].count, entry->count);
-    }
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = ConvCliGetMsgRecvTable(&recvCount);
-    for (uint32_t i = 0; i < recvCount; ++i) {
-        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
-        ASSERT_NE(nullptr, entry) << i;
-        EXPECT_EQ(recv[i].cmds, entry->cmds);
-        EXPECT_EQ(recv[i].count, entry->count);
-        EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
-    }
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, send, sendCount, recv, recvCount, true);
 }
 
 }  // namespace

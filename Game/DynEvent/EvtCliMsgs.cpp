@@ -1,11 +1,7 @@
 #include "Game/DynEvent/EvtCliMsgs.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Net/MsgNotBuilt.h"
-
-#include <cstddef>
-#include <iterator>
-#include <mutex>
+#include "Services/Msg/MsgCmdTables.h"
 
 namespace {
 
@@ -61,24 +57,16 @@ const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_20, EvtCliRecvNotBuilt),
 };
 
-StartupExitFn EvtCliMsgsStartup() {
-    EvtCliRegisterMsgs();
-    return nullptr;
-}
+constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_RECV);
 
-STARTUP_INIT(STARTUP_GAME_EVENT, "Game.Event.Msgs", EvtCliMsgsStartup);
+MSG_CMD_TABLES_STARTUP(STARTUP_GAME_EVENT, "Game.Event.Msgs", s_tables);
 
 }  // namespace
 
 const MsgCmdRecvDef* EvtCliGetMsgRecvTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_RECV));
-    return MSG_RECV;
+    return s_tables.Recv(count);
 }
 
 void EvtCliRegisterMsgs() {
-    static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, nullptr, 0, MSG_RECV,
-                               static_cast<uint32_t>(std::size(MSG_RECV)));
-    });
+    s_tables.Register();
 }

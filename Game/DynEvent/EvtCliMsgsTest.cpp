@@ -30,18 +30,9 @@ TEST(EvtCliMsgs, TablesInOrderWordForWord) {
 TEST(EvtCliMsgs, RegisterOnTheGameChannelOnce) {
     EvtCliRegisterMsgs();
     EvtCliRegisterMsgs();
-    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
-    ASSERT_NE(nullptr, channel);
     uint32_t recvCount = 0;
     const MsgCmdRecvDef* recv = EvtCliGetMsgRecvTable(&recvCount);
-    for (uint32_t i = 0; i < recvCount; ++i) {
-        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
-        ASSERT_NE(nullptr, entry) << i;
-        EXPECT_EQ(recv[i].cmds, entry->cmds);
-        EXPECT_EQ(recv[i].count, entry->count);
-        EXPECT_EQ(1, TestSupport::DispatchIdOnly(entry));
-    }
-    MsgChannelRelease(channel);
+    TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, recv, recvCount, true);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // The id of the guild the player currently represents; false when none.
+    virtual bool GetCurrentGuildId(Guid* id) {
+        (void)id;
+        return false;
+    }
 };
 
 }  // namespace Guild

@@ -26,6 +26,7 @@
 #include "Game/Content/ConstProgram.h"
 #include "Game/Lang/LangCurrent.h"
 #include "Game/Main/MainInternal.h"
+#include "Game/Net/GcApi.h"
 #include "Game/Net/GcAuthServer.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
@@ -37,11 +38,11 @@
 #include "Services/Archive3/ArchiveEngine.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/HttpRequest/HttpRequest.h"
-#include "Services/Instance/Instance.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Log/LogFile.h"
 #include "Services/Log/LogQueue.h"
 #include "Services/Ring/Ring.h"
+#include "Services/SingleInstance/SingleInstance.h"
 #include "Services/TlsResource/TlsResource.h"
 
 #include <cerrno>
@@ -432,6 +433,9 @@ void MainOnCreate(const EventInfo*, const void* data) {
     EventRegister(EVENT_QUIT, MainOnQuit, 0);
     const uint32_t t = TimeGetMs();
     RandomSeed(HashU32((t << 16) ^ ~t));
+    // The game-client connection posts to this thread; the view drives it.
+    GcApiInit(GC_AUTH_DEFAULT_PORT);
+    LogPrintf(LOG_DEBUG, "Start: game-client connection up");
 
     const uint32_t territory = InstallGetTerritory();
     if (territory < INSTALL_TERRITORY_FIRST || territory > INSTALL_TERRITORY_LAST)
@@ -476,6 +480,10 @@ void MainOnCreate(const EventInfo*, const void* data) {
 
 void MainOnQuit(const EventInfo*, const void*) {
     MainViewShutdown();
+    // The view's shutdown releases the connection; a view that never
+    // started leaves that to here.
+    GcApiDestroy();
+    LogPrintf(LOG_DEBUG, "Shutdown: game-client connection down");
     HttpRequestFailAll();
 }
 

@@ -174,7 +174,8 @@ TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(Exists(archive));
         const std::string log = Log();
-        ExpectInOrder(log, {"Debug: Client start, build 13373", "Shutdown: client thread ended",
+        ExpectInOrder(log, {"Debug: Client start, build 13373", "Start: game-client connection up",
+                            "Shutdown: game-client connection down", "Shutdown: client thread ended",
                             "Shutdown: view destroyed", c.frontEndStopped, "Shutdown: closing the log"});
         EXPECT_EQ(log.find("Sw0rdfish!"), std::string::npos);
         EXPECT_EQ(run.output.find("Sw0rdfish!"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
+#include "Game/Net/GcApi.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Pref/Pref.h"
@@ -258,6 +259,7 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     MemCopy(block.data() + MAIN_LOGIN_DATA_OFFSET, &login, sizeof(login));
     EventInfo info = {0, EVENT_CREATE, static_cast<uint32_t>(block.size()), nullptr, nullptr};
     MainOnCreate(&info, block.data());
+    GcApiDestroy();
     MainLoginData after;
     MemCopy(&after, block.data() + MAIN_LOGIN_DATA_OFFSET, sizeof(after));
     for (wchar ch : after.password)
@@ -271,6 +273,7 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     MemCopy(shortBlock.data() + 12, &none, sizeof(none));
     info.bytes = static_cast<uint32_t>(shortBlock.size());
     MainOnCreate(&info, shortBlock.data());
+    GcApiDestroy();
 
     AssetServiceShutdown();
     EventUnregister(EVENT_QUIT, MainOnQuit);

@@ -1,11 +1,7 @@
 #include "Game/Mission/MissionCliMsgs.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Net/MsgNotBuilt.h"
-
-#include <cstddef>
-#include <iterator>
-#include <mutex>
+#include "Services/Msg/MsgCmdTables.h"
 
 namespace {
 
@@ -120,29 +116,20 @@ const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_31, MissionCliRecvNotBuilt),
 };
 
-StartupExitFn MissionCliMsgsStartup() {
-    MissionCliRegisterMsgs();
-    return nullptr;
-}
+constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_SEND, MSG_RECV);
 
-STARTUP_INIT(STARTUP_GAME_MISSION, "Game.Mission.Msgs", MissionCliMsgsStartup);
+MSG_CMD_TABLES_STARTUP(STARTUP_GAME_MISSION, "Game.Mission.Msgs", s_tables);
 
 }  // namespace
 
 const MsgCmdSendDef* MissionCliGetMsgSendTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_SEND));
-    return MSG_SEND;
+    return s_tables.Send(count);
 }
 
 const MsgCmdRecvDef* MissionCliGetMsgRecvTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_RECV));
-    return MSG_RECV;
+    return s_tables.Recv(count);
 }
 
 void MissionCliRegisterMsgs() {
-    static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
-                               static_cast<uint32_t>(std::size(MSG_RECV)));
-    });
+    s_tables.Register();
 }

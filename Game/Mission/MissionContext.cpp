@@ -15,3 +15,7 @@ Mission::IContext* MissionContext() {
 void MissionContextSet(Mission::IContext* context) {
     s_slot.Set(context);
 }
+
+bool MissionIsPlayerConnected() {
+    return MissionContext()->IsPlayerConnected();
+}

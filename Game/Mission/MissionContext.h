@@ -49,3 +49,6 @@ public:
 Mission::IContext* MissionContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
 void MissionContextSet(Mission::IContext* context);
+
+// Whether the player is connected to a map.
+bool MissionIsPlayerConnected();

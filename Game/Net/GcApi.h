@@ -138,9 +138,14 @@ static_assert(sizeof(GcPortalOpResult) == 12, "GcPortalOpResult is 12 bytes");
 // Start, stop, poll, cancel (transactions)
 //============================================================================
 
+// The authentication servers' port.
+constexpr uint16_t GC_AUTH_DEFAULT_PORT = 6112;
+
 // Takes the calling thread's event context, registers the message tables,
 // starts the connection layer with the authentication servers' port and the
-// portal wrappers.
+// portal wrappers. The client's creation handler calls it, before the view
+// starts; GcApiDestroy runs when the view releases the connection's
+// resources at its shutdown (and at quit, when the view never started).
 void GcApiInit(uint16_t port);
 void GcApiDestroy();
 bool GcApiIsInitialized();

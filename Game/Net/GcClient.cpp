@@ -1,22 +1,22 @@
 #include "Game/Net/GcClient.h"
 
+#include "Core/Common/ContextSlot.h"
 #include "Services/NetErr/NetErrInfo.h"
 
 namespace {
 
 const NetErrInfo s_disconnected = {NET_ERR_DISCONNECTED, 0, 0, 0, nullptr};
 
-Gc::IClient s_builtIn;
-Gc::IClient* s_client = &s_builtIn;
+TContextSlot<Gc::IClient> s_slot;
 
 }  // namespace
 
 Gc::IClient* GcClient() {
-    return s_client;
+    return s_slot.Get();
 }
 
 void GcClientSet(Gc::IClient* client) {
-    s_client = client ? client : &s_builtIn;
+    s_slot.Set(client);
 }
 
 const NetErrInfo* Gc::IClient::AccountCommand38(uint8_t value) {

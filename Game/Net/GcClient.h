@@ -43,6 +43,8 @@ public:
     virtual void ReleaseResources() {}
     virtual void Advance() {}
     virtual void SetFileClientHandle(void* handle) { (void)handle; }
+    // The portal login's result (event 91), from which the connection
+    // starts the account login.
     virtual void SetCreationRecord(const void* data, uint32_t bytes) {
         (void)data;
         (void)bytes;

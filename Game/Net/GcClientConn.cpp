@@ -4,6 +4,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Net/GcInternal.h"
@@ -49,6 +50,19 @@ public:
         return m_alias;
     }
     void ReleaseSession() override { GcApiLogout(); }
+    void ReleaseResources() override { GcApiDestroy(); }
+    void SetCreationRecord(const void* data, uint32_t bytes) override {
+        GcPortalLoginResult result;
+        if (!data || bytes < sizeof(result)) {
+            LogPrintf(LOG_ERROR, "GcClient: portal login result of %u bytes ignored (%u needed)", bytes,
+                      static_cast<uint32_t>(sizeof(result)));
+            return;
+        }
+        memcpy(&result, data, sizeof(result));
+        result.alias[GC_ACCOUNT_ALIAS_CHARS - 1] = 0;
+        GcApiAccountLogin(result.portalUserId, result.gameToken, result.alias, result.datacenterBits);
+        MemWipe(&result, sizeof(result));
+    }
     void Advance() override { GcApiPoll(); }
     bool GetCharacterInfo(uint32_t index, GcCharacterInfo* info) override {
         GcCharacterRecord record;

@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
+#include "Game/Net/GcApi.h"
 #include "Services/IoSocket/IoSocket.h"
 #include "Services/PortalCli/ClientErr.h"
 
@@ -110,7 +111,6 @@ void GcGameSetStatusForTest(const ClientErrInfo& status);
 
 constexpr uint32_t GC_DATACENTERS = 4;
 constexpr uint32_t GC_DATACENTER_NONE = 4;
-constexpr uint16_t GC_AUTH_DEFAULT_PORT = 6112;
 
 struct GcDatacenterChoice {
     uint32_t datacenter;  // 1..3, or GC_DATACENTER_NONE

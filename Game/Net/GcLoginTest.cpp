@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ std::vector<uint32_t> Ids(const std::vector<GcWireMsg>& msgs) {
 class GcLoginTest : public GcTest::CLoopback {
 protected:
     // Logs in and waits for event 14; the server side answers with the
-    // replies of a successful login.
-    void LogIn(const std::vector<uint8_t>& config) {
+    // replies of a successful login. start begins the login (default: the
+    // account login with fixed ids and alias).
+    void LogIn(const std::vector<uint8_t>& config, const std::function<void()>& start = nullptr) {
         m_auth.Run([this, config](CGcServer& s) {
             if (!OpenSession(s, &m_opening, &m_seen))
                 return false;
@@ -64,7 +66,10 @@ protected:
             m_sysInfo = sysInfo;
             return true;
         });
-        GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
+        if (start)
+            start();
+        else
+            GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
         ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
         ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     }
@@ -355,6 +360,25 @@ TEST_F(GcLoginTest, ViewClientCommand38) {
     EXPECT_EQ(nullptr, GcClient()->AccountCommand38(1));
     ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(GcClient()->GetAccountName()));
+}
+
+// The view hands the portal login's result (event 91) to its client, which
+// logs in to the account with its user id, token and alias.
+TEST_F(GcLoginTest, ViewClientLogsInWithThePortalLoginResult) {
+    GcPortalLoginResult portal = {};
+    portal.errInfo = {0, 11, 4, 1359};
+    memcpy(portal.portalUserId, Bytes16(0x60).data(), 16);
+    memcpy(portal.gameToken, Bytes16(0x70).data(), 16);
+    memcpy(portal.alias, u"Portal Alias", sizeof(u"Portal Alias"));
+    // A record cut short starts nothing.
+    GcClient()->SetCreationRecord(&portal, sizeof(portal) - 1);
+    EXPECT_EQ(0u, GcTransCount());
+    LogIn({}, [&] { GcClient()->SetCreationRecord(&portal, sizeof(portal)); });
+    EXPECT_EQ(Bytes16(0x60), m_login.fields[1]);
+    EXPECT_EQ(Bytes16(0x70), m_login.fields[2]);
+    const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
+    EXPECT_EQ(0u, result.errInfo.error);
+    EXPECT_EQ(std::u16string(u"Portal Alias"), std::u16string(result.alias));
 }
 
 }  // namespace

@@ -10,26 +10,17 @@ namespace {
 
 using TestSupport::CLogLines;
 
-size_t CountLines(const std::string& part) {
-    size_t count = 0;
-    for (const std::string& line : CLogLines::Lines())
-        count += line.find(part) != std::string::npos;
-    return count;
-}
-
 // Every message is taken as handled (0 would close the connection), and the
 // first of each id says that its handler is missing.
 TEST(MsgNotBuilt, LogsEachMessageIdOnceAndTakesEveryMessage) {
     static CMsgNotBuilt s_table("Sample");
-    CLogLines::Clear();
-    CLogLines::Start();
+    CLogLines log;
     const uint32_t messages[][2] = {{0x117, 7}, {0x117, 8}, {0x1E5, 0}, {0x0, 0}, {0xFFFF, 1}, {0x1E5, 2}};
     for (const auto& msg : messages)
         EXPECT_EQ(1, s_table.Handle(msg));
-    CLogLines::Stop();
-    EXPECT_EQ(CountLines("Sample: message "), 4u);
+    EXPECT_EQ(log.Count("Sample: message "), 4u);
     for (const uint32_t id : {0x117u, 0x1E5u, 0x0u, 0xFFFFu})
-        EXPECT_EQ(CountLines("2:Sample: message " + std::to_string(id) + " received, but its handler is not built"),
+        EXPECT_EQ(log.Count("2:Sample: message " + std::to_string(id) + " received, but its handler is not built"),
                   1u)
             << id;
 }

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/Cmd/Cmd.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,6 @@ __attribute__((section(".init_array"), used)) void (*s_captureArgs)(int, char**,
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-std::vector<std::string> s_logged;
-void OnLog(int, const wchar* text) {
-    std::string narrow;
-    for (const wchar* p = text; *p; ++p)
-        narrow += static_cast<char>(*p);
-    s_logged.push_back(narrow);
 }
 
 class ParamTest : public testing::Test {
@@ -273,11 +266,9 @@ TEST_F(ParamTest, ProgramUrlThatDoesNotParseFallsBack) {
 }
 
 TEST_F(ParamTest, ProgramUrlCannotRedirectOrNameFiles) {
-    s_logged.clear();
-    LogAddCallback(OnLog);
+    TestSupport::CLogLines log;
     Init("vl vlmdemo://x?authsrv=evil.example&portal=evil.example&assetsrv=evil.example&filesrv=evil.example"
          "&dat=/tmp/x.dat&combatlog=/home/u/.bashrc&password=pw&chatOnJoin=/w&diag=1&enabledevice=1&email=e");
-    LogRemoveCallback(OnLog);
     for (uint32_t id : {PARAM_STRING_AUTHSRV, PARAM_STRING_PORTAL, PARAM_STRING_FILESRV, PARAM_STRING_DAT,
                         PARAM_STRING_COMBATLOG, PARAM_STRING_PASSWORD, PARAM_STRING_CHAT_ON_JOIN}) {
         EXPECT_EQ(Text(id), u"") << id;
@@ -288,7 +279,7 @@ TEST_F(ParamTest, ProgramUrlCannotRedirectOrNameFiles) {
     EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"e");
 
     std::string all;
-    for (const std::string& line : s_logged)
+    for (const std::string& line : log.Lines())
         all += line + "\n";
     for (const char* name : {"authsrv", "portal", "assetsrv", "filesrv", "dat", "combatlog", "password", "diag"})
         EXPECT_NE(all.find(std::string("'") + name + "' ignored"), std::string::npos) << name;

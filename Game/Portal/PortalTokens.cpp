@@ -1,38 +1,18 @@
 #include "Game/Portal/PortalTokens.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Portal/PortalTokenRows.h"
-
-#include <mutex>
+#include "Services/TokenTable/TokenTableSet.h"
 
 namespace {
 
 TokenTable s_cmd;
-std::once_flag s_built;
+constinit const CTokenTableEntry s_rows[] = {{&s_cmd, PORTAL_CMD_ROWS}};
+constinit CTokenTableSet s_tables(s_rows);
 
-void Build() {
-    TokenTableInit(&s_cmd, PORTAL_CMD_ROWS);
-}
-
-void Free() {
-    s_cmd.Free();
-}
-
-StartupExitFn Startup() {
-    std::call_once(s_built, Build);
-    return Free;
-}
-
-STARTUP_INIT(STARTUP_GAME_PORTAL, "Game.Portal.Tokens", Startup);
-
-template <typename T>
-const T* Built(const T* table) {
-    std::call_once(s_built, Build);
-    return table;
-}
+TOKEN_TABLE_SET_STARTUP(STARTUP_GAME_PORTAL, "Game.Portal.Tokens", s_tables);
 
 }  // namespace
 
 const TokenTable* PortalGetCmdTable() {
-    return Built(&s_cmd);
+    return s_tables.Built(&s_cmd);
 }

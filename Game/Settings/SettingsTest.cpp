@@ -49,18 +49,6 @@ void Write(const std::string& path, const std::string& text, mode_t mode = 0600)
     chmod(path.c_str(), mode);
 }
 
-// The recorded lines that contain every part.
-size_t LinesWith(const std::vector<std::string>& parts) {
-    size_t count = 0;
-    for (const std::string& line : CLogLines::Lines()) {
-        bool all = true;
-        for (const std::string& part : parts)
-            all = all && line.find(part) != std::string::npos;
-        count += all;
-    }
-    return count;
-}
-
 using CListener = TestSupport::CLoopbackListener;
 
 // Each test starts from no settings and leaves none behind.
@@ -74,11 +62,9 @@ protected:
         DiagConfigGetDefault(&none);
         DiagSetConfig(none);
         ErrorSetReportMail("", "", "", "");
-        CLogLines::Clear();
-        CLogLines::Start();
+        m_log.Clear();
     }
     void TearDown() override {
-        CLogLines::Stop();
         DiagSetConfig(m_diag);
         MsgKeyParamsSet(&m_keyParams, "test");
         ErrorSetReportMail("", "", "", "");
@@ -86,6 +72,17 @@ protected:
     }
 
     std::u16string Path(const std::string& name) const { return Widen(m_dir.File(name)); }
+    // The recorded lines that contain every part.
+    size_t LinesWith(const std::vector<std::string>& parts) const {
+        size_t count = 0;
+        for (const std::string& line : m_log.Lines()) {
+            bool all = true;
+            for (const std::string& part : parts)
+                all = all && line.find(part) != std::string::npos;
+            count += all;
+        }
+        return count;
+    }
     static DiagConfig Diag() {
         DiagConfig config;
         DiagGetConfig(&config);
@@ -96,6 +93,7 @@ protected:
     DiagConfig m_diag;
     MsgKeyParams m_keyParams;
     uint32_t m_keyParamBytes = 0;
+    CLogLines m_log;
 };
 
 // The acceptance path: the client's crash mail goes where the file says. In
@@ -185,7 +183,7 @@ TEST_F(SettingsTest, TheUsersFileOverridesTheSystemsKeyByKey) {
     ASSERT_EQ(ErrorGetMailEndpointCount(), 1u);
     EXPECT_STREQ(ErrorGetMailEndpoint(0)->address, "system.test:2525");
     // Missing files are no error and change nothing.
-    CLogLines::Clear();
+    m_log.Clear();
     SettingsLoadFiles(Path("none.ini").c_str(), nullptr);
     EXPECT_STREQ(Diag().routeTestHost, "user.test");
     EXPECT_EQ(LinesWith({"none.ini"}), 0u);
@@ -229,7 +227,7 @@ TEST_F(SettingsTest, TheDemoPasswordNeedsAPrivateFile) {
     for (const mode_t mode : {0644, 0640, 0604, 0600, 0400}) {
         SCOPED_TRACE(mode);
         View::WipeDemoPassword();
-        CLogLines::Clear();
+        m_log.Clear();
         Write(path, "[Game.View]\npassword = \"Twelve,chars\"\n[Engine.DiagLib]\nrouteTestHost = r.test\n", mode);
         SettingsLoadFiles(nullptr, Widen(path).c_str());
         wchar password[VIEW_DEMO_PASSWORD_CHARS + 1] = {};
@@ -274,7 +272,7 @@ TEST_F(SettingsTest, KeyParametersAreBase64) {
     const std::string cases[] = {good.substr(0, good.size() - 4), good + "AAAA", good.substr(0, 10) + "*" +
                                                                                       good.substr(11)};
     for (const std::string& bad : cases) {
-        CLogLines::Clear();
+        m_log.Clear();
         Write(path, "[Services.Msg]\nparams = " + bad + "\n");
         SettingsLoadFiles(nullptr, Widen(path).c_str());
         EXPECT_EQ(LinesWith({"[Services.Msg] params: not the Base64 text of 136 bytes"}), 1u) << bad;
@@ -297,7 +295,7 @@ TEST_F(SettingsTest, MissingSettingsSayWhatIsNotConfigured) {
     EXPECT_EQ(LinesWith({"2:Settings: [Services.DnsName] baseName is not configured"}), 1u);
     EXPECT_EQ(LinesWith({"not configured"}), 3u);
     // An endpoint without recipients is named too.
-    CLogLines::Clear();
+    m_log.Clear();
     Write(m_dir.File("Settings.ini"), "[Services.CrashDialog]\nendpoint = mail.test\nsender = a@b.test\n");
     SettingsLoadFiles(nullptr, Path("Settings.ini").c_str());
     EXPECT_EQ(LinesWith({"[Services.CrashDialog] recipients is not configured"}), 1u);

@@ -1,11 +1,7 @@
 #include "Game/Vendor/VendorCliMsgs.h"
 
-#include "Core/Common/Startup.h"
 #include "Game/Net/MsgNotBuilt.h"
-
-#include <cstddef>
-#include <iterator>
-#include <mutex>
+#include "Services/Msg/MsgCmdTables.h"
 
 namespace {
 
@@ -55,29 +51,20 @@ const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_11, VendorCliRecvNotBuilt),
 };
 
-StartupExitFn VendorCliMsgsStartup() {
-    VendorCliRegisterMsgs();
-    return nullptr;
-}
+constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_SEND, MSG_RECV);
 
-STARTUP_INIT(STARTUP_GAME_VENDOR, "Game.Vendor.Msgs", VendorCliMsgsStartup);
+MSG_CMD_TABLES_STARTUP(STARTUP_GAME_VENDOR, "Game.Vendor.Msgs", s_tables);
 
 }  // namespace
 
 const MsgCmdSendDef* VendorCliGetMsgSendTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_SEND));
-    return MSG_SEND;
+    return s_tables.Send(count);
 }
 
 const MsgCmdRecvDef* VendorCliGetMsgRecvTable(uint32_t* count) {
-    *count = static_cast<uint32_t>(std::size(MSG_RECV));
-    return MSG_RECV;
+    return s_tables.Recv(count);
 }
 
 void VendorCliRegisterMsgs() {
-    static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, MSG_SEND, static_cast<uint32_t>(std::size(MSG_SEND)), MSG_RECV,
-                               static_cast<uint32_t>(std::size(MSG_RECV)));
-    });
+    s_tables.Register();
 }

@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Game/Main/MainLoginData.h"
+#include "Game/Net/GcApi.h"
 
 struct NetErrInfo;
 
@@ -48,13 +49,17 @@ constexpr uint32_t VIEW_MSG_CHANGE_PASSWORD = 0x10000040;
 constexpr uint32_t VIEW_MSG_MESSAGE19_ERROR = 0x10000041;
 constexpr uint32_t VIEW_MSG_MESSAGE19_OK = 0x10000042;
 
-// EVENT_MESSAGE codes the view handles.
-constexpr uint32_t VIEW_EVENT_ERROR_RECORD = 14;
-constexpr uint32_t VIEW_EVENT_MESSAGE19 = 19;
+// EVENT_MESSAGE codes the view handles, as the game-client connection
+// posts them: the account login's result (an error is broadcast), the
+// password change, the logged-in state word (1 in, 0 out, 2 for the
+// portal), the character select that leads to the map travel, and the
+// portal login's result that the connection turns into the account login.
+constexpr uint32_t VIEW_EVENT_ERROR_RECORD = GC_API_EVENT_ACCOUNT_LOGIN;
+constexpr uint32_t VIEW_EVENT_MESSAGE19 = GC_API_EVENT_PASSWORD_CHANGED;
 constexpr uint32_t VIEW_EVENT_EULA = 33;
-constexpr uint32_t VIEW_EVENT_ACCOUNT_LOGIN = 35;
-constexpr uint32_t VIEW_EVENT_TRAVEL = 43;
-constexpr uint32_t VIEW_EVENT_CREATION = 91;
+constexpr uint32_t VIEW_EVENT_ACCOUNT_LOGIN = GC_API_EVENT_LOGGED_IN;
+constexpr uint32_t VIEW_EVENT_TRAVEL = GC_API_EVENT_CHARACTER_SELECT;
+constexpr uint32_t VIEW_EVENT_CREATION = GC_API_EVENT_PORTAL_LOGIN;
 // Payload of code 33: the EULA version byte and the 32 EULA bytes.
 constexpr uint32_t VIEW_EULA_VERSION_OFFSET = 272;
 constexpr uint32_t VIEW_EULA_DATA_OFFSET = 284;

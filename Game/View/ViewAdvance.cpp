@@ -2,12 +2,14 @@
 #include <cstring>
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Install/InShell.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameSystem.h"
@@ -511,7 +513,9 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
                 LogPrintf(LOG_ERROR, "View: message %u is too short (%u bytes)", code, bytes);
                 return;
             }
-            Broadcast(VIEW_MSG_NAME_ERROR, p);
+            // The account login reports its success here too.
+            if (error)
+                Broadcast(VIEW_MSG_NAME_ERROR, p);
             break;
         case VIEW_EVENT_MESSAGE19:
             Broadcast(error ? VIEW_MSG_MESSAGE19_ERROR : VIEW_MSG_MESSAGE19_OK, p);
@@ -566,8 +570,10 @@ void CContext::OnAccountLoggedIn() {
     wchar name[MAIN_LOGIN_ACCOUNT_CHARS];
     StrCopy(name, account ? account : u"", MAIN_LOGIN_ACCOUNT_CHARS);
     MissionContext()->SetAccountName(name);
+    ErrorSetReportReplyAddress(name);
     PrefResetAccount();
     PrefContext()->LoadAccount();
+    InstallSetTerritory(1);
     PrefSetValue(PREF_VALUE_TERRITORY, 1);
     MissionContext()->OnAccountLoggedIn();
     GuildClientContext()->Start();

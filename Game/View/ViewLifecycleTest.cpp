@@ -1,19 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Install/InInstall.h"
+#include "Engine/Install/InShell.h"
+#include "Game/Net/GcInternal.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/TempDir.h"
 
 using namespace ViewTest;
 
 namespace {
+
+// The installed territory lives in the settings store under the user's
+// config folder: a private one for this program's tests.
+class CConfigHome final : public testing::Environment {
+public:
+    void SetUp() override {
+        m_dir = std::make_unique<TestSupport::CTempDir>();
+        setenv("XDG_CONFIG_HOME", m_dir->Path().c_str(), 1);
+        static const char* const texts[15] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+        InstallInit(texts, Guid{});
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        m_dir.reset();
+    }
+
+private:
+    std::unique_ptr<TestSupport::CTempDir> m_dir;
+};
+[[maybe_unused]] testing::Environment* const s_configHome = testing::AddGlobalTestEnvironment(new CConfigHome);
 
 // Runs the view's start and stop on an event context of this thread.
 class ViewLifecycleTest : public testing::Test {
@@ -25,6 +54,9 @@ protected:
         const std::string path = m_dir.File("Local.dat");
         m_localPath.assign(path.begin(), path.end());
         PrefContextSetLocalPath(m_localPath.c_str());
+        // Frames of the context keep their time in its time-event slot.
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
         m_event = EventContextCreate(nullptr, 0, nullptr);
         PropContextSet(m_event->m_prop);
         ViewCreate(VIEW_CONTEXT_DEFAULT);
@@ -134,6 +166,67 @@ TEST_F(ViewLifecycleTest, TheViewsEventsReachItThroughTheEventContext) {
     EXPECT_EQ(IndexOf("Content.SetEulaData"), -1);
     m_context->Shutdown();
     EXPECT_EQ(m_event->m_handler[32].head, nullptr);
+}
+
+// The game-client connection posts its results to the client thread; the
+// view reads each code as the connection means it.
+TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
+    ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
+    FrameRegisterBroadcast(VIEW_MSG_NAME_ERROR, RecordBroadcast, nullptr);
+    FrameRegisterBroadcast(VIEW_MSG_TRAVEL_FAILED, RecordBroadcast, nullptr);
+    FrameRegisterBroadcast(VIEW_MSG_TRAVEL_DONE, RecordBroadcast, nullptr);
+    GcSetEventContext(m_event);
+    const auto post = [this](uint32_t code, const void* data, uint32_t bytes) {
+        Log().clear();
+        ASSERT_TRUE(GcPostEvent(code, data, bytes));
+        EventContextFrame(TimeGetMs(), m_event);
+    };
+    // The broadcasts of a result posted without an error, then with one.
+    using Seen = std::vector<std::vector<std::string>>;
+    const auto results = [&](uint32_t code, auto record) {
+        Seen seen;
+        for (uint16_t error : {0, 7}) {
+            record.errInfo.error = error;
+            post(code, &record, sizeof(record));
+            seen.push_back(Filter("Broadcast"));
+        }
+        return seen;
+    };
+    ErrorSetReportReplyAddress(u"");
+
+    // The portal login's result goes back to the connection whole.
+    GcPortalLoginResult portal = {};
+    portal.errInfo = {0, 11, 4, 1359};
+    portal.datacenterBits = 2;
+    post(GC_API_EVENT_PORTAL_LOGIN, &portal, sizeof(portal));
+    ASSERT_EQ(m_world.gc.m_creation.size(), sizeof(portal));
+    EXPECT_EQ(0, memcmp(m_world.gc.m_creation.data(), &portal, sizeof(portal)));
+    EXPECT_TRUE(Filter("Broadcast").empty());
+    // The account login's result: only an error is shown.
+    EXPECT_EQ(results(GC_API_EVENT_ACCOUNT_LOGIN, GcLoginResult{}), (Seen{{}, {"Broadcast 0x1000003D"}}));
+
+    // Logged in: character selection, with the account's name for crash
+    // reports and territory 1.
+    const uint32_t loggedIn = 1;
+    post(GC_API_EVENT_LOGGED_IN, &loggedIn, sizeof(loggedIn));
+    EXPECT_EQ(m_context->GetView(), VIEW_CHARACTER_SELECT);
+    EXPECT_NE(IndexOf("Guild.Start"), -1);
+    EXPECT_STREQ(ErrorGetReportReplyAddress(), "hero@example.test");
+    EXPECT_EQ(InstallGetTerritory(), 1u);
+
+    // A character selected travels on; a failed select is shown.
+    EXPECT_EQ(results(GC_API_EVENT_CHARACTER_SELECT, GcSelectResult{}),
+              (Seen{{"Broadcast 0x10000036"}, {"Broadcast 0x10000035"}}));
+
+    const uint32_t loggedOut = 0;
+    post(GC_API_EVENT_LOGGED_IN, &loggedOut, sizeof(loggedOut));
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+
+    GcSetEventContext(nullptr);
+    for (uint32_t id : {VIEW_MSG_NAME_ERROR, VIEW_MSG_TRAVEL_FAILED, VIEW_MSG_TRAVEL_DONE})
+        FrameUnregisterBroadcast(id, RecordBroadcast, nullptr);
+    ErrorSetReportReplyAddress(u"");
+    m_context->Shutdown();
 }
 
 }  // namespace

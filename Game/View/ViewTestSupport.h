@@ -233,6 +233,13 @@ public:
         m_deleted.push_back(name);
     }
     std::vector<std::u16string> m_deleted;
+    const wchar* GetAccountName() override { return u"hero@example.test"; }
+    void SetCreationRecord(const void* data, uint32_t bytes) override {
+        Rec("Gc", "SetCreationRecord");
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        m_creation.assign(p, p + bytes);
+    }
+    std::vector<uint8_t> m_creation;
     void Advance() override { Rec("Gc", "Advance"); }
     void ReleaseSession() override { Rec("Gc", "ReleaseSession"); }
     bool SendGameBytes(const void* data, uint32_t bytes) override {

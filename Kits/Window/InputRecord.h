@@ -9,9 +9,17 @@
 // Input record types.
 enum EInputEventKind : uint32_t {
     INPUT_EVENT_CHAR = 0,          // a = UTF-16 code unit, b = lParam
+    INPUT_EVENT_DEVICE_CHANGE = 1,     // a = 1 when a device arrived
+    INPUT_EVENT_REDRAW = 2,
+    INPUT_EVENT_PRIVATE_3 = 3,
     INPUT_EVENT_CANDIDATE_OPEN = 4,    // c = candidate block
     INPUT_EVENT_CANDIDATE_CHANGE = 5,  // c = candidate block
+    INPUT_EVENT_CANDIDATE_CLOSE = 6,
+    INPUT_EVENT_IME_CHAR = 7,          // a = UTF-16 code unit, b = lParam
+    INPUT_EVENT_IME_STATE = 8,         // x = source, a = open-state word, b = language
     INPUT_EVENT_READING = 9,           // c = reading block
+    INPUT_EVENT_READING_CLOSE = 10,
+    INPUT_EVENT_IME_SELECTION = 11,    // x = active end, a = start, b = end
     INPUT_EVENT_COMPOSITION = 12,      // c = composition block
     INPUT_EVENT_KEY_DOWN = 13,     // a = key code, b = lParam
     INPUT_EVENT_KEY_UP = 14,       // a = key code, b = lParam
@@ -20,10 +28,21 @@ enum EInputEventKind : uint32_t {
     INPUT_EVENT_MOUSE_LEAVE = 17,
     INPUT_EVENT_MOUSE_MOVE = 18,   // x, y
     INPUT_EVENT_MOUSE_UP = 19,     // x, y; a = button
+    INPUT_EVENT_CAPTURE_LOST = 20,
     INPUT_EVENT_MOUSE_WHEEL = 21,  // x, y; a = signed wheel delta
+    INPUT_EVENT_MOVE = 22,         // x, y: the window's position
     INPUT_EVENT_ACTIVATE_APP = 23, // a = 1 when activated
+    INPUT_EVENT_ACTIVATE = 24,     // a = 1 when active
     INPUT_EVENT_SET_FOCUS = 25,
+    INPUT_EVENT_SIZE = 26,         // x, y: the client size
     INPUT_EVENT_TIMER = 27,
+    INPUT_EVENT_TABLET = 28,       // x, y: position; a = cursor (| 0x100 eraser), b = pressure 0..65535
+    INPUT_EVENT_PAD_AXIS = 29,     // a = device, b = axis; x new, y previous raw value
+    INPUT_EVENT_PAD_HAT = 30,      // a = device, b = axis 8-11; x new, y previous angle
+    INPUT_EVENT_PAD_DOWN = 31,     // a = device, b = button id, x = pressure * 65,535
+    INPUT_EVENT_PAD_UP = 32,
+    INPUT_EVENT_PAD_DEVICES = 33,  // the devices changed
+    INPUT_EVENT_TYPES = 34,
 };
 
 // Mouse buttons (field a of the mouse button records).

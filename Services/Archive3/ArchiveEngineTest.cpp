@@ -1,5 +1,6 @@
 #include "Services/Archive3/ArchiveTestSupport.h"
 
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -322,9 +323,9 @@ TEST(ArchiveEngine, ReopenReadsWhatWasWritten) {
 
     host.disk = host.durable;
     EXPECT_GE(host.disk.size(), end - 511);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(host.Open(false));
-    EXPECT_TRUE(log.Has(LOG_PERF, "Archive has version 1 header"));
+    EXPECT_TRUE(log.Has("Archive has version 1 header", LOG_PERF));
     EXPECT_EQ(log.Count(LOG_ERROR), 0u);
     EXPECT_EQ(host.ReadStream(1), big);
     EXPECT_EQ(host.ReadStream(1000000), big);
@@ -389,10 +390,10 @@ TEST(ArchiveEngine, InvalidHeadersFailTheOpen) {
         Bytes image = good;
         c.damage(&image);
         CMemHost host(image);
-        CLogCapture log;
+        TestSupport::CLogLines log;
         EXPECT_EQ(host.Open(false), 0) << c.name;
         EXPECT_EQ(host.engine, nullptr) << c.name;
-        EXPECT_EQ(log.Has(LOG_ERROR, "Corruption Detected: 0x"), c.message) << c.name;
+        EXPECT_EQ(log.Has("Corruption Detected: 0x", LOG_ERROR), c.message) << c.name;
         if (!c.message) {
             EXPECT_TRUE(log.Lines().empty()) << c.name;
         }
@@ -414,7 +415,7 @@ TEST(ArchiveEngine, SetAsideFailureKeepsTheOldFile) {
     image[16] ^= 1;
     CMemHost host(image);
     host.setAsideResult = 0;
-    CLogCapture log;
+    TestSupport::CLogLines log;
     EXPECT_EQ(host.Open(true), 0);
     EXPECT_EQ(host.setAsides, 1u);
     EXPECT_EQ(host.disk, image);
@@ -431,7 +432,7 @@ TEST(ArchiveEngine, SetAsideRenamesTheFile) {
     const std::string path = dir.File("Game.dat");
     std::ofstream(dir.File("Game.dat.corrupt")) << "older";
     std::ofstream(path) << std::string(100, 'x');
-    CLogCapture log;
+    TestSupport::CLogLines log;
     {
         CFileHost host(path);
         ASSERT_TRUE(host.Open(true));
@@ -439,8 +440,8 @@ TEST(ArchiveEngine, SetAsideRenamesTheFile) {
     }
     EXPECT_EQ(ReadFile(dir.File("Game.dat.corrupt")), Bytes(100, 'x'));
     EXPECT_TRUE(ParseImage(ReadFile(path)).ok);
-    EXPECT_TRUE(log.Has(LOG_ERROR, "renamed to"));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Archive header is invalid"));
+    EXPECT_TRUE(log.Has("renamed to", LOG_ERROR));
+    EXPECT_TRUE(log.Has("Archive header is invalid", LOG_ERROR));
 }
 
 // A version 0 archive made from an engine image: the header in its old
@@ -467,9 +468,9 @@ Bytes ToVersion0(const Bytes& v1) {
 TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
     const Bytes image = ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }));
     CMemHost host(image);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(host.Open());
-    EXPECT_TRUE(log.Has(LOG_PERF, "Archive has version 0 header"));
+    EXPECT_TRUE(log.Has("Archive has version 0 header", LOG_PERF));
     EXPECT_EQ(host.ReadStream(11), Text("old"));
     for (int i = 0; i < 3; ++i) {
         host.WriteStream(12 + i, Text("new"));
@@ -568,16 +569,16 @@ TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     img.Commit();
 
     CMemHost host(img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(host.Open(true));
     char text[64];
     snprintf(text, sizeof(text), "Entry %u exists in mft but not directory", orphan);
-    EXPECT_TRUE(log.Has(LOG_ERROR, text));
+    EXPECT_TRUE(log.Has(text, LOG_ERROR));
     snprintf(text, sizeof(text), "Entry %u exists in directory but not mft", second);
-    EXPECT_TRUE(log.Has(LOG_ERROR, text));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 9 exists in directory but not mft"));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 4000 exists in directory but not mft"));
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Entry 2147483647 exists in directory but not mft"));
+    EXPECT_TRUE(log.Has(text, LOG_ERROR));
+    EXPECT_TRUE(log.Has("Entry 9 exists in directory but not mft", LOG_ERROR));
+    EXPECT_TRUE(log.Has("Entry 4000 exists in directory but not mft", LOG_ERROR));
+    EXPECT_TRUE(log.Has("Entry 2147483647 exists in directory but not mft", LOG_ERROR));
     EXPECT_EQ(log.Count(LOG_ERROR), 5u) << "the records of 0 and beyond 0x7FFFFFFF are not reported";
     EXPECT_EQ(host.engine->m_mftArray.Count(), host.engine->m_entryArray.Count() + 0u)
         << "the MFT's entry count sizes the index array";
@@ -648,9 +649,9 @@ TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
         c.damage(img, first, second, third);
         img.Commit();
         CMemHost host(img.bytes);
-        CLogCapture log;
+        TestSupport::CLogLines log;
         EXPECT_EQ(host.Open(false), 0) << c.name;
-        EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive")) << c.name;
+        EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF)) << c.name;
     }
     // The undamaged form loads.
     CImage img;
@@ -800,7 +801,7 @@ TEST(ArchiveEngine, ChainsOfOtherShapesStaySoundThroughChanges) {
             img.Commit();
             std::set<FileId> gone;
 
-            CLogCapture log;
+            TestSupport::CLogLines log;
             {
                 CMemHost reader(img.bytes);
                 ASSERT_TRUE(reader.Open(false)) << what;
@@ -808,7 +809,7 @@ TEST(ArchiveEngine, ChainsOfOtherShapesStaySoundThroughChanges) {
             }
             CMemHost host(img.bytes);
             ASSERT_TRUE(host.Open(true)) << what;
-            EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << what;
+            EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF)) << what;
             EXPECT_EQ(log.Count(LOG_ERROR), 0u) << what;
             ExpectFiles(host, files, gone, what + ", opened");
 
@@ -854,7 +855,7 @@ TEST(ArchiveEngine, ChainsOfOtherShapesStaySoundThroughChanges) {
             log.Clear();
             CMemHost again(host.durable);
             ASSERT_TRUE(again.Open(false)) << what;
-            EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << what;
+            EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF)) << what;
             EXPECT_EQ(log.Count(LOG_ERROR), 0u) << what;
             ExpectFiles(again, files, gone, what + ", reopened");
         }
@@ -883,12 +884,12 @@ TEST(ArchiveEngine, CrossCheckAndRepairKeepWhatOtherChainsUse) {
     img.bytes[img.entries[bad].alloc.offset] ^= 1;
 
     CMemHost host(img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(host.Open(true));
-    EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
     char text[64];
     snprintf(text, sizeof(text), "Entry %u exists in mft but not directory", orphan);
-    EXPECT_TRUE(log.Has(LOG_ERROR, text));
+    EXPECT_TRUE(log.Has(text, LOG_ERROR));
     EXPECT_EQ(CheckEngine(host.engine), "");
     EXPECT_EQ(host.engine->m_entryArray[orphan].alloc.flags, 0u) << "the unnamed entry itself is freed";
     EXPECT_EQ(host.ReadStream(20, 1), Text("twenty/1"));
@@ -914,12 +915,12 @@ TEST(ArchiveEngine, AnUnreadableEntryIsRefusedWhenRead) {
     img.AddFile(71, Text("seventy-one"));
     img.Commit();
     CMemHost host(img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(host.Open(true));
-    EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_EQ(host.ReadStream(71), Text("seventy-one"));
     EXPECT_FALSE(host.ReadStream(70).has_value());
-    EXPECT_TRUE(log.Has(LOG_ERROR, "File 0x46 stream 0x0 has 100 extra bytes in 11 stored bytes"));
+    EXPECT_TRUE(log.Has("File 0x46 stream 0x0 has 100 extra bytes in 11 stored bytes", LOG_ERROR));
     uint32_t index = 0;
     EXPECT_TRUE(ArchiveFindStream(host.engine, 70, 0, &index)) << "the stream is there, not readable";
     host.WriteStream(70, Text("mended"));
@@ -942,9 +943,9 @@ TEST(ArchiveEngine, ScanTakesTheNewestGeneration) {
         img.Commit();
         img.WriteHeader(0, 0, 0);  // no MFT named
         CMemHost host(img.bytes);
-        CLogCapture log;
+        TestSupport::CLogLines log;
         ASSERT_TRUE(host.Open(false));
-        EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+        EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
         EXPECT_EQ(host.ReadStream(1), Text(newerFirst ? "older" : "newer"))
             << "generation 1 follows 0xFFFFFFFE";
         EXPECT_EQ(+host.engine->m_entryArray[0].descriptor.generation, 1u);
@@ -961,12 +962,12 @@ TEST(ArchiveEngine, RepairDropsFilesWhoseBytesChanged) {
     img.bytes[img.entries[bad].alloc.offset] ^= 0x20;
 
     CMemHost host(img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     int corrupt = 0;
     ASSERT_TRUE(host.Open(true, &corrupt));
     EXPECT_EQ(corrupt, 1);
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Corruption Detected: "));
-    EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_TRUE(log.Has("Corruption Detected: ", LOG_ERROR));
+    EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_FALSE(host.ReadStream(1).has_value());
     EXPECT_FALSE(host.ReadStream(2, 1).has_value());
     EXPECT_EQ(host.ReadStream(3), Text("intact"));
@@ -994,7 +995,7 @@ TEST(ArchiveEngine, MftPastTheFileIsFoundByTheScan) {
     const uint64_t mft = img.Commit();
     img.WriteHeader(mft + (1 << 20), img.entries[INDEX_MFT].alloc.size, 0);
     CMemHost host(img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     int corrupt = 0;
     ASSERT_TRUE(host.Open(false, &corrupt));
     EXPECT_EQ(corrupt, 1);
@@ -1016,12 +1017,12 @@ TEST(ArchiveEngine, MarkCorruptRepairsAtTheNextOpen) {
     EXPECT_EQ(host.U32(36), HEADER_FLAG_CORRUPT);
 
     host.disk = host.durable;
-    CLogCapture log;
+    TestSupport::CLogLines log;
     int corrupt = 0;
     ASSERT_TRUE(host.Open(true, &corrupt));
     EXPECT_EQ(corrupt, 1);
-    EXPECT_TRUE(log.Has(LOG_ERROR, "Corruption Detected: "));
-    EXPECT_TRUE(log.Has(LOG_ERROR, ", 1"));
+    EXPECT_TRUE(log.Has("Corruption Detected: ", LOG_ERROR));
+    EXPECT_TRUE(log.Has(", 1", LOG_ERROR));
     host.Drain();
     EXPECT_EQ(host.U32(36), 0u);
     EXPECT_EQ(host.ReadStream(2), Text("two"));
@@ -1118,9 +1119,9 @@ TEST(ArchiveEngine, CrashesLeaveTheLastCommittedState) {
         }
         host.Close();
         CMemHost after(image);
-        CLogCapture log;
+        TestSupport::CLogLines log;
         ASSERT_TRUE(after.Open(false)) << "trial " << trial;
-        EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive")) << "the header names a durable MFT";
+        EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF)) << "the header names a durable MFT";
         EXPECT_EQ(log.Count(LOG_ERROR), 0u) << "trial " << trial;
         const uint32_t loaded = after.engine->m_entryArray[0].descriptor.generation;
         ASSERT_GE(loaded, durableGeneration) << "trial " << trial;

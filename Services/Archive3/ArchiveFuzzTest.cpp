@@ -3,6 +3,7 @@
 // or end in an assertion; run under the sanitizers.
 
 #include "Services/Archive3/ArchiveTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(ArchiveFuzz, MutatedImagesNeverCrash) {
             MutateChains(&image, rng);
         if (image.empty())
             image.push_back(0);
-        CLogCapture quiet;
+        TestSupport::CLogLines quiet;
         for (const bool writable : {false, true}) {
             CMemHost host(image);
             int corrupt = 0;

@@ -60,45 +60,6 @@ inline std::optional<Bytes> Logical(const Bytes& stored) {
 }
 
 //============================================================================
-// Log capture
-//============================================================================
-
-class CLogCapture {
-public:
-    CLogCapture() {
-        Lines().clear();
-        LogAddCallback(Record);
-    }
-    ~CLogCapture() { LogRemoveCallback(Record); }
-    static std::vector<std::pair<int, std::string>>& Lines() {
-        static std::vector<std::pair<int, std::string>> lines;
-        return lines;
-    }
-    bool Has(int severity, const std::string& text) const {
-        for (const auto& line : Lines()) {
-            if (line.first == severity && line.second.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    size_t Count(int severity) const {
-        size_t n = 0;
-        for (const auto& line : Lines())
-            n += line.first == severity;
-        return n;
-    }
-    void Clear() { Lines().clear(); }
-
-private:
-    static void Record(int severity, const wchar* text) {
-        std::string s;
-        for (; *text; ++text)
-            s.push_back(*text < 128 ? static_cast<char>(*text) : '?');
-        Lines().emplace_back(severity, s);
-    }
-};
-
-//============================================================================
 // In-memory disk host
 //============================================================================
 

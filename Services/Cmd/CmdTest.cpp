@@ -1,5 +1,6 @@
 #include "Services/Cmd/Cmd.h"
 
+#include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -298,14 +299,10 @@ TEST_F(CmdTest, OddTokens) {
 TEST_F(CmdTest, ProcessCommandLine) {
     // The test program's own arguments are unknown options here, each handed
     // to the extra-argument callback as one token.
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> args = TestSupport::OwnArguments();
     std::vector<std::u16string> expected;
-    for (size_t start = raw.find('\0') + 1; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        expected.push_back(Widen(raw.substr(start, end - start)));
-        start = end + 1;
-    }
+    for (size_t i = 1; i < args.size(); ++i)
+        expected.push_back(Widen(args[i]));
     for (const std::u16string& arg : expected) {
         if (arg.find_first_of(u" \t\"#@") != std::u16string::npos)
             GTEST_SKIP() << "arguments the tokenizer would split";

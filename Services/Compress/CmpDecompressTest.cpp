@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Services/Compress/CmpDict2.h"
 #include "Services/Compress/CmpTestEncoder.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,6 @@ using namespace CmpTest;
 //============================================================================
 // Driving the decoder
 //============================================================================
-
-struct LogLine {
-    int severity;
-    std::string text;
-};
-
-std::vector<LogLine>& LogLines() {
-    static std::vector<LogLine> lines;
-    return lines;
-}
-
-void RecordLog(int severity, const wchar* text) {
-    char utf8[LOG_LINE_CHARS * 3];
-    StrUtf16ToUtf8(utf8, text, sizeof(utf8));
-    LogLines().push_back({severity, utf8});
-}
 
 // A copy of exactly the given size, so that the address sanitizer catches
 // every access beyond it.
@@ -65,27 +50,22 @@ Result Decode(const Bytes& stream, uint32_t outputBytes, const Bytes& old = {}, 
 
 class CmpDecompressTest : public testing::Test {
 protected:
-    void SetUp() override {
-        LogLines().clear();
-        LogAddCallback(RecordLog);
-    }
-    void TearDown() override { LogRemoveCallback(RecordLog); }
-
     void ExpectRoundTrip(const Bytes& data, const Bytes& stream, const Bytes& old = {}) {
         ASSERT_LT(stream.size(), data.size()) << "not the stored form";
-        LogLines().clear();
+        m_log.Clear();
         const Result r = Decode(stream, static_cast<uint32_t>(data.size()), old);
         ASSERT_TRUE(r.ok);
         ASSERT_TRUE(r.output == data) << "output differs";
-        EXPECT_TRUE(LogLines().empty());
+        EXPECT_EQ(m_log.Size(), 0u);
     }
     void ExpectCorrupt(const Bytes& stream, uint32_t outputBytes, int method, const Bytes& old = {}) {
-        LogLines().clear();
+        m_log.Clear();
         EXPECT_FALSE(Decode(stream, outputBytes, old).ok);
-        ASSERT_EQ(LogLines().size(), 1u);
-        EXPECT_EQ(LogLines()[0].severity, LOG_ERROR);
-        EXPECT_EQ(LogLines()[0].text, "CmpDecompress(): corrupt data, Method = " + std::to_string(method) + " ");
+        EXPECT_EQ(m_log.Lines(),
+                  std::vector<std::string>{"2:CmpDecompress(): corrupt data, Method = " + std::to_string(method) + " "});
     }
+
+    TestSupport::CLogLines m_log;
 };
 
 // Old data whose every 4-byte piece tells its position.
@@ -122,7 +102,7 @@ TEST_F(CmpDecompressTest, EqualSizesAreAPlainCopy) {
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.output, data);
     }
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(CmpDecompressTest, MethodsAbove1AreCorrupt) {
@@ -139,8 +119,8 @@ TEST_F(CmpDecompressTest, MethodsAbove1AreCorrupt) {
 TEST_F(CmpDecompressTest, LargerCompressedThanOutputSizeFails) {
     const Result r = Decode(Bytes(8, 0), 4);
     EXPECT_FALSE(r.ok);
-    ASSERT_EQ(LogLines().size(), 1u);
-    EXPECT_EQ(LogLines()[0].severity, LOG_ERROR);
+    ASSERT_EQ(m_log.Size(), 1u);
+    EXPECT_EQ(m_log.Entries()[0].severity, LOG_ERROR);
 }
 
 //============================================================================
@@ -627,31 +607,16 @@ TEST_F(CmpDecompressFuzzTest, MutatedAndTruncatedStreamsEndInFalseOrTheOutput) {
         Bytes stream = sample.stream;
         uint32_t outputBytes = static_cast<uint32_t>(sample.data.size());
         Bytes old = sample.old;
-        switch (rng() % 6) {
-            case 0:  // flipped bits
-                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
-                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-                break;
-            case 1:  // truncated
-                stream.resize(rng() % stream.size());
-                break;
-            case 2:  // bytes inserted
-                stream.insert(stream.begin() + static_cast<ptrdiff_t>(rng() % stream.size()), 1 + rng() % 8,
-                              static_cast<uint8_t>(rng()));
-                break;
+        switch (const uint32_t kind = rng() % 6) {
             case 3:  // another size
                 outputBytes = static_cast<uint32_t>(stream.size() + 1 + rng() % (2 * outputBytes));
                 break;
             case 4:  // another old source, shorter or longer
                 old = RandomBytes(rng() % (2 * (sample.old.size() + 1)), rng());
                 break;
-            default:  // a run of random bytes
-            {
-                const size_t at = rng() % stream.size();
-                for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 32); ++k)
-                    stream[k] = static_cast<uint8_t>(rng());
+            default:  // flipped bits, a cut, inserted bytes or a run of random bytes
+                DamageStream(stream, rng, kind);
                 break;
-            }
         }
         if (stream.size() >= outputBytes)
             continue;

@@ -541,28 +541,13 @@ TEST_F(CmpDict2Test, MutatedStreamsEndInAnErrorOrTheSize) {
         const Sample& sample = samples[i % samples.size()];
         Bytes stream = sample.stream;
         uint32_t total = static_cast<uint32_t>(sample.data.size());
-        switch (rng() % 5) {
-            case 0:  // flipped bits
-                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
-                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-                break;
-            case 1:  // truncated
-                stream.resize(rng() % stream.size());
-                break;
-            case 2:  // bytes inserted
-                stream.insert(stream.begin() + static_cast<ptrdiff_t>(rng() % stream.size()), 1 + rng() % 8,
-                              static_cast<uint8_t>(rng()));
-                break;
+        switch (const uint32_t kind = rng() % 5) {
             case 3:  // another size
                 total = 1 + rng() % (2 * total);
                 break;
-            default:  // a run of random bytes
-            {
-                const size_t at = rng() % stream.size();
-                for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 32); ++k)
-                    stream[k] = static_cast<uint8_t>(rng());
+            default:  // flipped bits, a cut, inserted bytes or a run of random bytes
+                DamageStream(stream, rng, kind);
                 break;
-            }
         }
         const DriveResult r =
             Drive(m_state.get(), stream, total, RandomSteps(rng(), 4096, 70000), RandomSteps(rng(), 4096, 70000));
@@ -702,16 +687,15 @@ TEST(CmpDict2LoopTest, GivesWhatTheStepsGiveOnDamagedStreams) {
                 stream.insert(stream.end(), 1 + rng() % 12, static_cast<uint8_t>(rng()));
                 break;
             case 1:  // flipped bits
-                for (uint32_t k = 1 + rng() % 3; k > 0; --k)
-                    stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                DamageStream(stream, rng, 0);
                 break;
             case 2:  // truncated
-                stream.resize(rng() % stream.size());
+                DamageStream(stream, rng, 1);
                 break;
             case 3:  // another size
                 total = 1 + rng() % (2 * total);
                 break;
-            case 4:  // a run of random bytes
+            case 4:  // a longer run of random bytes
             {
                 const size_t at = rng() % stream.size();
                 for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 64); ++k)

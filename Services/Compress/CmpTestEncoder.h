@@ -521,6 +521,32 @@ inline Bytes Expand(const std::vector<Token>& tokens, const Bytes& old = {}, uin
 // Data
 //============================================================================
 
+// Damages a stream as the robustness tests do: kind 0 flips one to three
+// bits, 1 cuts the stream, 2 inserts bytes, any other overwrites a run of
+// random bytes. The stream is not empty.
+template <typename Rng>
+void DamageStream(Bytes& stream, Rng& rng, uint32_t kind) {
+    switch (kind) {
+        case 0:
+            for (uint32_t k = 1 + rng() % 3; k > 0; --k)
+                stream[rng() % stream.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            break;
+        case 1:
+            stream.resize(rng() % stream.size());
+            break;
+        case 2:
+            stream.insert(stream.begin() + static_cast<ptrdiff_t>(rng() % stream.size()), 1 + rng() % 8,
+                          static_cast<uint8_t>(rng()));
+            break;
+        default: {
+            const size_t at = rng() % stream.size();
+            for (size_t k = at; k < std::min(stream.size(), at + 1 + rng() % 32); ++k)
+                stream[k] = static_cast<uint8_t>(rng());
+            break;
+        }
+    }
+}
+
 inline Bytes RandomBytes(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes data(n);

@@ -1,6 +1,7 @@
 #include "Services/Config/Config.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,9 @@
 
 namespace {
 
-std::vector<std::u16string> s_errors;
-void CaptureLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errors.push_back(text);
-}
-
 class ConfigTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_errors.clear();
-        LogAddCallback(CaptureLog);
-    }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
         ConfigFileFree(m_config);
     }
     Config::CConfigFile* Load(const char16_t* text) {
@@ -44,6 +34,7 @@ protected:
     }
 
     Config::CConfigFile* m_config = nullptr;
+    TestSupport::CLogLines m_log;
 };
 
 using V = std::vector<std::u16string>;
@@ -68,10 +59,10 @@ TEST_F(ConfigTest, ValueSyntax) {
         {u"k=a\r", {u"a"}},
     };
     for (const Case& c : cases) {
-        s_errors.clear();
+        m_log.Clear();
         Load((std::u16string(u"[S]\n") + c.line).c_str());
         EXPECT_EQ(Values(u"S", u"k"), c.values) << static_cast<int>(&c - cases);
-        EXPECT_TRUE(s_errors.empty());
+        EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
     }
 }
 
@@ -82,7 +73,7 @@ TEST_F(ConfigTest, SectionsAndKeysIgnoreCaseAndKeepOccurrences) {
          u"[ports]\r\n"
          u"PORT=2,3\r\n"
          u"Other=x\r\n");
-    EXPECT_TRUE(s_errors.empty());
+    EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
     uint32_t line = 99;
     const Config::CConfigOccurrence* first = ConfigFileFind(m_config, u"PORTS", u"port", &line);
     ASSERT_NE(first, nullptr);
@@ -147,9 +138,9 @@ TEST_F(ConfigTest, MalformedLinesAreLoggedWithTheirLine) {
         {u"[S]\r\na=\"x\"\"\r\n", {u"Config: unterminated quote at Test.ini:2"}},
     };
     for (const Case& c : cases) {
-        s_errors.clear();
+        m_log.Clear();
         Load(c.text);
-        EXPECT_EQ(s_errors, c.messages) << static_cast<int>(&c - cases);
+        EXPECT_EQ(m_log.Texts(LOG_ERROR), c.messages) << static_cast<int>(&c - cases);
     }
     // The unterminated value is dropped; the next line still reads.
     Load(u"[S]\nk=a,\"abc\nj=2\n");
@@ -171,7 +162,7 @@ TEST_F(ConfigTest, OddTexts) {
         big += u"v,";
     Load(big.c_str());
     EXPECT_EQ(Values(u"S", u"k").size(), 5001u);
-    EXPECT_TRUE(s_errors.empty());
+    EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
     // The section name is taken exactly as written between the brackets.
     Load(u"[ A b ]\nk=1\n");
     EXPECT_EQ(ConfigFileGetKeyUInt(m_config, u" a B ", u"k", 0, 0), 1u);

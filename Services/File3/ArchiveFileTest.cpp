@@ -5,6 +5,7 @@
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/File3/FileTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +191,9 @@ TEST_F(ArchiveFile, CompressedStreamsDecompressWhileTheyStream) {
     m_archive->WriteCompressed(21, 0, static_cast<uint32_t>(compressed.size()), compressed.data(),
                                static_cast<uint32_t>(data.size() + 1), 0, &openState);
     m_archive->CloseStream(21, 0, &openState);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     EXPECT_TRUE(ReadStream(21).empty());
-    EXPECT_TRUE(log.Has(LOG_ERROR, "is corrupt"));
+    EXPECT_TRUE(log.Has("is corrupt", LOG_ERROR));
 }
 
 TEST_F(ArchiveFile, IncompressibleDataIsStoredWithoutExtraBytes) {
@@ -233,9 +234,9 @@ TEST_F(ArchiveFile, LongStreamsReadBackAndEveryChunkIsChecked) {
     disk[edge + 16 * Archive3::CHUNK_SIZE] ^= 1;
     WriteDisk(Path(), disk);
     ASSERT_TRUE(Open(FILE_OPEN_READ));
-    CLogCapture log;
+    TestSupport::CLogLines log;
     EXPECT_TRUE(ReadStream(203).empty());
-    EXPECT_TRUE(log.Has(LOG_ERROR, "File 0xcb stream 0x0 is corrupt"));
+    EXPECT_TRUE(log.Has("File 0xcb stream 0x0 is corrupt", LOG_ERROR));
     EXPECT_TRUE(ReadStream(202).empty());
     EXPECT_EQ(ReadStream(201), Pattern(sizes[1], 201));
 }
@@ -290,9 +291,9 @@ TEST_F(ArchiveFile, CorruptChunkIsReportedMarkedAndRepaired) {
     ASSERT_TRUE(Open());
 
     {
-        CLogCapture log;
+        TestSupport::CLogLines log;
         EXPECT_TRUE(ReadStream(40).empty());
-        EXPECT_TRUE(log.Has(LOG_ERROR, "File 0x28 stream 0x0 is corrupt"));
+        EXPECT_TRUE(log.Has("File 0x28 stream 0x0 is corrupt", LOG_ERROR));
     }
     Close();
     uint32_t flags = 0;
@@ -300,11 +301,11 @@ TEST_F(ArchiveFile, CorruptChunkIsReportedMarkedAndRepaired) {
     memcpy(&flags, marked.data() + 36, 4);
     EXPECT_TRUE(flags & Archive3::HEADER_FLAG_CORRUPT);
 
-    CLogCapture log;
+    TestSupport::CLogLines log;
     int corrupt = 0;
     ASSERT_TRUE(Open(FILE_OPEN_READ | FILE_OPEN_WRITE, &corrupt));
     EXPECT_TRUE(corrupt);
-    EXPECT_TRUE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_FALSE(m_archive->StreamExists(40, 0));
     EXPECT_EQ(ReadStream(41), other);
 }
@@ -325,12 +326,12 @@ TEST_F(ArchiveFile, OpensShareOneReadUnlessCallbacksAsk) {
     EXPECT_EQ(dataA, dataB);
     EXPECT_EQ(bytesA, data.size());
 
-    CLogCapture log;
+    TestSupport::CLogLines log;
     uint32_t error = 0;
     auto callback = [](const void*, uint32_t, uint32_t, uint32_t, uint32_t, void*) -> int { return 0; };
     EXPECT_EQ(FileOpenEx(path, FILE_OPEN_READ, callback, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
-    EXPECT_TRUE(log.Has(LOG_PERF, "because it's already open and cannot be shared"));
+    EXPECT_TRUE(log.Has("because it's already open and cannot be shared", LOG_PERF));
     // The stored form is another read: not shared either.
     uint32_t openState = 0;
     EXPECT_FALSE(m_archive->OpenStream(50, 0, nullptr, nullptr, nullptr, 1, &error));
@@ -510,7 +511,7 @@ TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
     img.Commit();
     Close();
     WriteDisk(Path(), img.bytes);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(Open());
     EXPECT_EQ(ReadStream(40, 1), shared);
 
@@ -545,14 +546,14 @@ TEST_F(ArchiveFile, FilesThatShareAnEntryStayApartThroughWrites) {
     EXPECT_EQ(ReadStream(50, 1), shared);
     EXPECT_EQ(ReadStream(50, 0), ArchiveTest::Text("fifty, rewritten"));
     EXPECT_FALSE(m_archive->StreamExists(40, 1));
-    EXPECT_FALSE(log.Has(LOG_PERF, "Repairing corrupt archive"));
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
 }
 
 TEST_F(ArchiveFile, AnArchiveWithADamagedHeaderIsSetAsideNotOverwritten) {
     Close();
     const Bytes garbage = Pattern(5000, 12);
     WriteDisk(Path(), garbage);
-    CLogCapture log;
+    TestSupport::CLogLines log;
     // Read-only: the open fails and the file stays.
     uint32_t error = 0;
     const std::u16string path = Widen(Path());
@@ -562,7 +563,7 @@ TEST_F(ArchiveFile, AnArchiveWithADamagedHeaderIsSetAsideNotOverwritten) {
     // Writable: a new archive, the old file kept beside it.
     ASSERT_TRUE(Open());
     EXPECT_EQ(ReadDisk(Path() + ".corrupt"), garbage);
-    EXPECT_TRUE(log.Has(LOG_ERROR, "renamed to"));
+    EXPECT_TRUE(log.Has("renamed to", LOG_ERROR));
     WriteStream(1, Pattern(10, 1));
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(ReadStream(1), Pattern(10, 1));

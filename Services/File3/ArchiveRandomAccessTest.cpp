@@ -3,6 +3,7 @@
 #include "Services/File3/ArchiveFileInternal.h"
 #include "Services/File3/FileRandomAccess.h"
 #include "Services/File3/FileTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -236,14 +237,14 @@ TEST_F(RandomAccess, ACorruptChunkEndsTheReadAfterTheEarlierChunks) {
     WriteDisk(Path(), disk);
     ASSERT_TRUE(Open());
     IFileRandomAccess* reader = OpenReader();
-    CLogCapture log;
+    TestSupport::CLogLines log;
     Collector collector;
     EXPECT_EQ(reader->ReadCallbackAndWait(static_cast<uint32_t>(m_data.size()), Collect, &collector),
               FILE_RA_ERROR_READ);
     ASSERT_EQ(collector.pieces.size(), 1u);
     EXPECT_EQ(collector.pieces[0].bytes, CHUNK_PAYLOAD);
     EXPECT_EQ(collector.closes.size(), 1u);
-    EXPECT_TRUE(log.Has(LOG_ERROR, "is corrupt"));
+    EXPECT_TRUE(log.Has("is corrupt", LOG_ERROR));
 
     // Chunk 0 alone still reads, and a whole-stream read queued behind runs.
     reader->Seek(0);

@@ -46,44 +46,6 @@ inline void WriteDisk(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class CLogCapture {
-public:
-    CLogCapture() {
-        Clear();
-        LogAddCallback(Record);
-    }
-    ~CLogCapture() { LogRemoveCallback(Record); }
-    static void Clear() {
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().clear();
-    }
-    static bool Has(int severity, const std::string& text) {
-        std::lock_guard<std::mutex> lock(Mutex());
-        for (const auto& line : Lines()) {
-            if (line.first == severity && line.second.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static std::mutex& Mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::pair<int, std::string>>& Lines() {
-        static std::vector<std::pair<int, std::string>> lines;
-        return lines;
-    }
-    static void Record(int severity, const wchar* text) {
-        std::string narrow;
-        for (const wchar* p = text; *p; ++p)
-            narrow.push_back(*p < 128 ? static_cast<char>(*p) : '?');
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().emplace_back(severity, narrow);
-    }
-};
-
 // An archive file in a temporary directory, open as the default archive.
 class CArchiveFixture : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -60,18 +61,6 @@ const PackTypeDef FC_DEPENDENCY_FILE_DATA_V0[] = {
 };
 const PackFilterVersion ARCH_VERSIONS[] = {{FC_DEPENDENCY_FILE_DATA_V0, nullptr, 0}};
 const PackFilterRow ARCH_ROW = {FILEDEPS_CHUNK_ARCH, 1, ARCH_VERSIONS};
-
-// A UTF-16 string that may lie at an odd address.
-std::u16string ReadWide(const void* text) {
-    std::u16string copy;
-    for (const uint8_t* p = static_cast<const uint8_t*>(text);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
-        if (!c)
-            return copy;
-        copy += c;
-    }
-}
 
 struct FileRecord {
     uint32_t fileId;
@@ -254,7 +243,7 @@ public:
                 result = FILEDEPS_OK;
                 for (uint32_t g = 0; g < root->groups.count; ++g) {
                     const FcDepenencyGroupDataV0& group = root->groups.data[g];
-                    const std::u16string name = group.name ? ReadWide(group.name) : std::u16string();
+                    const std::u16string name = group.name ? NPackFile::PackReadString(group.name) : std::u16string();
                     const uint32_t index = MergeGroup(name.c_str(), group.flags);
                     for (uint32_t f = 0; f < group.files.count; ++f) {
                         const FcDependecyDataV0& file = group.files.data[f];

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,19 @@
 
 namespace {
 
-std::vector<std::u16string> s_log;
-void CaptureLog(int severity, const wchar* text) {
-    if (severity >= LOG_ERROR)
-        s_log.emplace_back(text);
-}
-
 class FileDepsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_log.clear();
-        LogAddCallback(CaptureLog);
+    // The texts of the Error lines and those above.
+    std::vector<std::u16string> Errors() const {
+        std::vector<std::u16string> errors;
+        for (const TestSupport::CLogLines::Line& line : m_log.Entries()) {
+            if (line.severity >= LOG_ERROR)
+                errors.push_back(line.text);
+        }
+        return errors;
     }
-    void TearDown() override { LogRemoveCallback(CaptureLog); }
+
+    TestSupport::CLogLines m_log;
 };
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
@@ -180,7 +181,7 @@ TEST_F(FileDepsTest, PackfileTablesOfAnotherVersionOrDamagedAreRefused) {
     table = Load(bytes, &error);
     EXPECT_EQ(error, FILEDEPS_ERROR_VERSION);
     EXPECT_EQ(table->GetFileId(1), FILEDEPS_UNKNOWN_FILE);
-    EXPECT_FALSE(s_log.empty());
+    EXPECT_FALSE(Errors().empty());
 }
 
 TEST_F(FileDepsTest, ResolvingExpandsEachFileOnceAndSurvivesBrokenTables) {
@@ -209,17 +210,17 @@ TEST_F(FileDepsTest, ResolvingExpandsEachFileOnceAndSurvivesBrokenTables) {
         TFArray<FileDepPair> pairs;
         for (uint32_t baseId : c.wanted)
             pairs.Add({0, baseId});
-        s_log.clear();
+        m_log.Clear();
         table->ResolveDependencies(&pairs, c.onlyGiven);
         EXPECT_EQ(BaseIds(pairs), c.result) << c.what;
         for (const FileDepPair& pair : pairs)
             EXPECT_EQ(pair.fileId, pair.baseId + 10) << c.what;
     }
     TFArray<FileDepPair> broken = Wanted({7});
-    s_log.clear();
+    m_log.Clear();
     table->ResolveDependencies(&broken, false);
-    ASSERT_EQ(s_log.size(), 1u);
-    EXPECT_NE(s_log[0].find(u"FcDep (0x63, 0x11:0x7)"), std::u16string::npos);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(u"FcDep (0x63, 0x11:0x7)"), std::u16string::npos);
 }
 
 TEST_F(FileDepsTest, MergeCombinesGroupsAndKeepsTheFirstOfADuplicate) {
@@ -242,7 +243,7 @@ TEST_F(FileDepsTest, MergeCombinesGroupsAndKeepsTheFirstOfADuplicate) {
     uint32_t group = 0;
     EXPECT_EQ(mine->GetFileIdAndGroup(20, &group), 200u);
     EXPECT_EQ(group, index);
-    EXPECT_EQ(s_log.size(), 1u);
+    EXPECT_EQ(Errors().size(), 1u);
 
     // Into a legacy table everything goes into its one group.
     uint32_t error;

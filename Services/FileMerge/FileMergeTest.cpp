@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Services/File3/FileIoBudget.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -326,26 +327,9 @@ int ReportProgress(void* data, uint64_t done, uint64_t total) {
     return progress->calls.size() == progress->cancelAt ? 0 : 1;
 }
 
-std::vector<std::string>* s_errors = nullptr;
-
-void CaptureLog(int severity, const wchar* text) {
-    if (severity != LOG_ERROR || !s_errors)
-        return;
-    std::string line;
-    for (; *text; ++text)
-        line += static_cast<char>(*text);
-    s_errors->push_back(line);
-}
-
 class FileMergeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        s_errors = &m_errors;
-        LogAddCallback(CaptureLog);
-    }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
-        s_errors = nullptr;
         EXPECT_TRUE(m_src.Idle()) << "a source stream left open or lent";
         EXPECT_TRUE(m_dst.Idle()) << "a destination write left open";
     }
@@ -366,7 +350,9 @@ protected:
     CFakeArchive m_dst;
     Progress m_progress;
     int m_canceled = -1;
-    std::vector<std::string> m_errors;
+    std::vector<std::string> Errors() const { return m_log.NarrowTexts(LOG_ERROR); }
+
+    TestSupport::CLogLines m_log;
 };
 
 using Ids = std::vector<FileId>;
@@ -406,7 +392,7 @@ TEST_F(FileMergeTest, CopiesMissingFilesInOffsetOrderAndSkipsHeldOnes) {
     EXPECT_LT(m_dst.CallIndex("write 8000000b/0"), m_dst.CallIndex("alias b 8000000b"));
     EXPECT_LT(m_dst.CallIndex("alias b 8000000b"), m_dst.CallIndex("write 8000000a/0"));
     EXPECT_LT(m_dst.CallIndex("write 8000000a/0"), m_dst.CallIndex("alias a 8000000a"));
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(FileMergeTest, NothingToCopyReportsNoProgressAndStillCommits) {
@@ -546,7 +532,7 @@ TEST_F(FileMergeTest, DamagedSourceStreamLeavesTheOldFile) {
         src.Put({31}, {{0, "ok", 15}});
         c.damage(*src.Find(30, 1));
         dst.Put({30}, {{0, "old0", 0}});
-        m_errors.clear();
+        m_log.Clear();
         Progress progress;
         TFArray<Record> files;
         src.ListStreams(&files);
@@ -554,9 +540,9 @@ TEST_F(FileMergeTest, DamagedSourceStreamLeavesTheOldFile) {
         EXPECT_EQ(FileMerge(&src, &dst, &files, ReportProgress, &progress, &canceled), 1);
 
         EXPECT_EQ(canceled, 0);
-        ASSERT_FALSE(m_errors.empty());
-        EXPECT_EQ(m_errors.front().rfind("FileMerge: file 0x1e stream 1", 0), 0u) << m_errors.front();
-        EXPECT_EQ(m_errors.back(), "FileMerge: file 0x1e not merged");
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_EQ(Errors().front().rfind("FileMerge: file 0x1e stream 1", 0), 0u) << Errors().front();
+        EXPECT_EQ(Errors().back(), "FileMerge: file 0x1e not merged");
         // Nothing more of the damaged file is read; its bytes count as done.
         std::vector<std::pair<FileId, uint32_t>> opened;
         for (const OpenCall& call : src.m_opens)
@@ -577,10 +563,10 @@ TEST_F(FileMergeTest, UnusableListsAreErrorsNotAssertions) {
     EXPECT_EQ(FileMerge(&m_src, &m_dst, &empty, ReportProgress, &m_progress, &m_canceled), 0);
     EXPECT_EQ(m_canceled, 0);
     EXPECT_TRUE(m_dst.m_calls.empty());
-    EXPECT_EQ(m_errors, (std::vector<std::string>{"FileMerge: the source archive lists no files"}));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"FileMerge: the source archive lists no files"}));
 
     // A record naming no file is skipped; the rest is merged.
-    m_errors.clear();
+    m_log.Clear();
     m_src.Put({50}, {{0, "zero", 10}});
     m_src.Put({51}, {{0, "fine", 20}});
     TFArray<Record> files;
@@ -589,7 +575,7 @@ TEST_F(FileMergeTest, UnusableListsAreErrorsNotAssertions) {
         if (record.lowFileId == 50)
             record.lowFileId = FILE_ID_UNUSED;
     EXPECT_EQ(FileMerge(&m_src, &m_dst, &files, ReportProgress, &m_progress, &m_canceled), 1);
-    EXPECT_EQ(m_errors, (std::vector<std::string>{"FileMerge: source file 0x0 with content 0x32 skipped"}));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"FileMerge: source file 0x0 with content 0x32 skipped"}));
     EXPECT_EQ(Opened(), (Opens{{51, 0}}));
     EXPECT_EQ(m_dst.Ids(), (Ids{51}));
 }

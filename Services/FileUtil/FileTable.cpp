@@ -9,6 +9,7 @@
 #include "Services/Asset/Asset.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 
@@ -52,17 +53,6 @@ struct LocalName {
 wchar s_shareDirectory[FILE_TABLE_PATH_CHARS];
 bool s_loaded;
 std::vector<LocalName> s_names;  // in the database's order, by file id
-
-std::u16string ReadWide(const void* text) {
-    std::u16string copy;
-    for (const uint8_t* p = static_cast<const uint8_t*>(text);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
-        if (!c)
-            return copy;
-        copy += c;
-    }
-}
 
 // The stored name with the build machines' root replaced by the local art
 // root; empty when the name cannot be used.
@@ -113,7 +103,8 @@ void FileTableLoad() {
         s_names.reserve(root->entries.count);
         for (uint32_t i = 0; i < root->entries.count; ++i) {
             const FileNameEntry& entry = root->entries.data[i];
-            s_names.push_back({entry.fileId, entry.name ? LocalNameOf(ReadWide(entry.name), entry.fileId) : u""});
+            s_names.push_back(
+                {entry.fileId, entry.name ? LocalNameOf(NPackFile::PackReadString(entry.name), entry.fileId) : u""});
         }
         s_loaded = true;
         packfile->UnlockChunk(FILE_TABLE_CHUNK);

@@ -9,6 +9,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Peers/ChildServer/ChildServer.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +156,10 @@ void GetOneAfterTheOther(CRecorder& first, CRecorder& second) {
     ASSERT_TRUE(second.WaitReleased());
 }
 
-bool WaitFor(const std::function<bool()>& done, uint32_t ms = WAIT_MS) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+// Waits up to WAIT_MS, or limit, for done.
+template <typename Pred>
+bool WaitFor(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(WAIT_MS)) {
+    return TestSupport::WaitUntil(done, limit);
 }
 
 class HttpRequestTest : public ::testing::Test {
@@ -180,28 +178,17 @@ protected:
     }
 };
 
-std::vector<std::u16string> g_lines;
-std::mutex g_linesLock;
-void KeepLine(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(g_linesLock);
-    g_lines.emplace_back(text);
-}
-
 }  // namespace
 
 TEST_F(HttpRequestTest, GetWireFormAndTrace) {
-    {
-        std::lock_guard<std::mutex> lock(g_linesLock);
-        g_lines.clear();
-    }
-    LogAddCallback(KeepLine);
+    TestSupport::CLogLines log;
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
     ASSERT_TRUE(server.IsListening());
     UseServer(server.GetPort());
     CRecorder recorder(true);
     HttpRequestGet("cdn.test", "/manifest/a b.txt", &recorder);
     ASSERT_TRUE(recorder.WaitReleased());
-    LogRemoveCallback(KeepLine);
+    const std::vector<std::u16string> lines = log.Texts();
 
     const auto requests = server.GetRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -212,9 +199,8 @@ TEST_F(HttpRequestTest, GetWireFormAndTrace) {
     EXPECT_EQ(recorder.m_responses, 1);
     EXPECT_EQ(recorder.m_response, "abc");
     // The request is traced, the cookie never.
-    std::lock_guard<std::mutex> lock(g_linesLock);
     bool traced = false;
-    for (const auto& line : g_lines) {
+    for (const auto& line : lines) {
         EXPECT_EQ(line.find(u"0123456789abcdef"), std::u16string::npos);
         EXPECT_EQ(line.find(u"Cookie"), std::u16string::npos);
         traced = traced || line.find(u"/manifest/a%20b.txt") != std::u16string::npos;
@@ -397,7 +383,7 @@ TEST_F(HttpRequestTest, ConnectionFailures) {
         HttpRequestGet("h", "/f", &recorder);
         ASSERT_TRUE(recorder.WaitReleased(10000));
         EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
-        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }, 10000));
+        ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }, std::chrono::seconds(10)));
         // One call per attempt (the connection set up with the server, and
         // at most two made for the waiting request), and none once nothing
         // waits.

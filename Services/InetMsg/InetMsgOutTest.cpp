@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,6 @@ std::string HeadText(const CInetMsgOut& out) {
     std::string text(head.GetCount(), '\0');
     head.Read(text.data(), 0, head.GetCount());
     return text;
-}
-
-std::u16string g_lastError;
-void KeepError(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        g_lastError = text;
 }
 
 }  // namespace
@@ -118,8 +113,11 @@ TEST(InetMsgOut, TransactionHeaderIsRewrittenInPlace) {
 }
 
 TEST(InetMsgOut, HeadersAndQuoting) {
-    g_lastError.clear();
-    LogAddCallback(KeepError);
+    TestSupport::CLogLines log;
+    const auto lastError = [&log] {
+        const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+        return errors.empty() ? std::u16string() : errors.back();
+    };
     CInetMsgOut out(INET_OUT_HTTP);
     out.StartRequestLine("GET", "/x", nullptr);
     out.BeginHeader("l", 1);
@@ -141,15 +139,14 @@ TEST(InetMsgOut, HeadersAndQuoting) {
     out.BeginHeader("Bad Name");
     out.AddValue("x");
     out.EndHeader();
-    EXPECT_EQ(g_lastError, u"InetMsgOut: invalid header text, Bad Name");
+    EXPECT_EQ(lastError(), u"InetMsgOut: invalid header text, Bad Name");
     out.AddHeaderLine("X-Ctl", "a\r\nInjected: 1");
-    EXPECT_EQ(g_lastError, u"InetMsgOut: invalid header text, a\r\nInjected: 1");
+    EXPECT_EQ(lastError(), u"InetMsgOut: invalid header text, a\r\nInjected: 1");
     out.BeginHeader("Accept");
     out.AddValue("ok\x01");
     out.EndHeader();
-    EXPECT_EQ(g_lastError, u"InetMsgOut: unquotable content, ok\x01");
+    EXPECT_EQ(lastError(), u"InetMsgOut: unquotable content, ok\x01");
     out.EndHead();
-    LogRemoveCallback(KeepError);
 
     EXPECT_EQ(Text(out),
               "GET /x HTTP/1.1\r\n"

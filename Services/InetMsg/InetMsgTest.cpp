@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -57,29 +58,6 @@ std::vector<std::string> Segments(IInetMsg* msg) {
         out.emplace_back(msg->GetPathSegment(i));
     return out;
 }
-
-// Collects Error log lines.
-std::vector<std::u16string> g_errors;
-void CollectErrors(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        g_errors.emplace_back(text);
-}
-
-class LogCapture {
-public:
-    LogCapture() {
-        g_errors.clear();
-        LogAddCallback(CollectErrors);
-    }
-    ~LogCapture() { LogRemoveCallback(CollectErrors); }
-    bool Contains(const char16_t* part) const {
-        for (const auto& line : g_errors) {
-            if (line.find(part) != std::u16string::npos)
-                return true;
-        }
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -261,7 +239,7 @@ TEST(InetMsg, TransactionHeader) {
 }
 
 TEST(InetMsg, HeaderKindsAndRepeats) {
-    LogCapture log;
+    TestSupport::CLogLines log;
     MsgPtr msg = NewMsg();
     // The log drops a line repeated within seconds: each run names its own.
     static int s_run = 0;
@@ -280,7 +258,7 @@ TEST(InetMsg, HeaderKindsAndRepeats) {
     EXPECT_EQ(Values(msg.get(), "X-Foo"), std::vector<std::string>({"a  "}));
     EXPECT_EQ(Values(msg.get(), dup.c_str()), std::vector<std::string>({"a"}));
     const std::string line = "InetMsg: duplicate header '" + dup + "'";
-    EXPECT_TRUE(log.Contains(std::u16string(line.begin(), line.end()).c_str()));
+    EXPECT_TRUE(log.Has(std::u16string(line.begin(), line.end()), LOG_ERROR));
     // Lists: both lines add values, quoted elements are unquoted.
     EXPECT_EQ(Values(msg.get(), "To"), std::vector<std::string>({"a", "b", "c,\"d", "e"}));
     EXPECT_EQ(Values(msg.get(), "t"), Values(msg.get(), "TO"));

@@ -31,8 +31,10 @@ private:
 
 namespace {
 
+// The table holds storage only while a lookup is pending, so that none is
+// left when the program ends (the memory system is shut down before the
+// exit-time destructors run).
 struct PendingLookups {
-    PendingLookups() { table.Init(ListLinkOffset(&IoAddressLookup::m_hashNode), nullptr, HASH_MIN_SLOTS); }
     THash<IoAddressLookup> table;
 };
 PendingLookups& Pending() {
@@ -44,7 +46,10 @@ PendingLookups& Pending() {
 
 void IoAddressLookup::OnLookup(const wchar* name, uint32_t addressCount, const NetAddress* addresses) {
     CriticalSectionEnter(&s_addressLock);
-    Pending().table.Remove(this);
+    THash<IoAddressLookup>& table = Pending().table;
+    table.Remove(this);
+    if (!table.Head())
+        table.Destroy();
     CriticalSectionLeave(&s_addressLock);
     GetValue()(m_userData, name, addressCount, addressCount ? addresses : nullptr);
     MemDelete(this);
@@ -79,7 +84,10 @@ void IoAddressLookupStart(uint32_t* lookupId, IoAddressLookupCallback callback, 
     IoAddressLookup* lookup =
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_NETWORKING, IoAddressLookup)(callback, userData);
     CCritSectLock lock(&s_addressLock);
-    Pending().table.Add(lookup, IoAddressLookup::KeyHash(callback));
+    THash<IoAddressLookup>& table = Pending().table;
+    if (!table.SlotCount())
+        table.Init(ListLinkOffset(&IoAddressLookup::m_hashNode), nullptr, HASH_MIN_SLOTS);
+    table.Add(lookup, IoAddressLookup::KeyHash(callback));
     uint32_t id = 0;
     AddressLookupAsync(&id, hostText, defaultPort, lookup);
     // A numeric address has completed (and freed the record) by now and
@@ -93,6 +101,8 @@ void IoAddressLookupStart(uint32_t* lookupId, IoAddressLookupCallback callback, 
 void IoAddressLookupCancel(IoAddressLookupCallback callback, uint32_t lookupId) {
     CCritSectLock lock(&s_addressLock);
     THash<IoAddressLookup>& table = Pending().table;
+    if (!table.SlotCount())
+        return;
     const uint32_t hash = IoAddressLookup::KeyHash(callback);
     const TList<IoAddressLookup>& slot = table.Slot(hash & table.SlotMask());
     // The cancel completes each lookup later, on the platform's thread, so

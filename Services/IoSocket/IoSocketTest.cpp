@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,12 +112,15 @@ int32_t SideProc(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void
     return result;
 }
 
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
+
 class IoSocketEnvironment : public testing::Environment {
 public:
-    void SetUp() override { TestSupport::CLogLines::Start(); }
+    void SetUp() override { s_log.emplace(); }
     void TearDown() override {
         PlatformShutdown();
-        TestSupport::CLogLines::Stop();
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -231,7 +235,7 @@ TEST(IoSocketTest, ConnectionHeaderPicksTheAcceptRoute) {
         EXPECT_EQ(client.connect.connType, 71u);
         EXPECT_EQ(unrouted.connect.connType, 52u);
     }
-    EXPECT_TRUE(TestSupport::CLogLines::Has("0:Socket OnSocketAccept can't find connType 52 buildId 0 programId 0"));
+    EXPECT_TRUE(s_log->Has("0:Socket OnSocketAccept can't find connType 52 buildId 0 programId 0"));
 
     IoSocketDisconnect(client.handle);
     ASSERT_TRUE(s_signal.Until([&] { return client.disconnects == 1 && routed.disconnects == 1; }));

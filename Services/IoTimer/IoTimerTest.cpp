@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,43 +16,22 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using TestSupport::WaitUntil;
+
 std::atomic<uint32_t> s_clock{0};
 uint32_t TestClock() {
     return s_clock.load();
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLogLines(const std::string& line) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t count = 0;
-    for (const std::string& l : s_logLines)
-        count += l == line;
-    return count;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
 
 std::u16string CurrentThreadName() {
     return ThreadGetName(static_cast<uint32_t>(gettid()));
@@ -85,7 +66,7 @@ void UserDeleteCallback(void* userObject) {
 void DeleteAndWait(IoTimer* timer, User& user) {
     const int before = user.deletes;
     IoTimerDelete(timer, UserDeleteCallback);
-    EXPECT_TRUE(WaitFor([&] { return user.deletes == before + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return user.deletes == before + 1; }));
 }
 
 // Makes the thread run a pass at the present test-clock time: a timer due
@@ -94,7 +75,7 @@ void Poke() {
     User poke;
     IoTimer* timer = nullptr;
     IoTimerAdd(&timer, UserCallback, -0x40000000, "poke", &poke);
-    EXPECT_TRUE(WaitFor([&] { return poke.fires == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return poke.fires == 1; }));
     DeleteAndWait(timer, poke);
 }
 
@@ -105,14 +86,12 @@ void At(uint32_t time) {
 
 class IoTimerEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
-        LogAddCallback(CaptureLog);
-    }
+    void SetUp() override { s_log.emplace(); }
     // Stops the thread, so that the program ends cleanly.
     void TearDown() override {
         PlatformRunShutdownCallbacks();
         TimeSetTestClock(nullptr);
-        LogRemoveCallback(CaptureLog);
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -134,7 +113,7 @@ TEST_F(IoTimerTest, MinusOneStopsUntilSetRearms) {
     User user;
     IoTimer* timer = nullptr;
     IoTimerAdd(&timer, UserCallback, 0, "stopper", &user);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 1; }));
     EXPECT_EQ(user.fireThread, u"IoTimer");
     At(t + 1000000);
     EXPECT_EQ(user.fires, 1);
@@ -142,7 +121,7 @@ TEST_F(IoTimerTest, MinusOneStopsUntilSetRearms) {
     At(t + 1000009);
     EXPECT_EQ(user.fires, 1);
     At(t + 1000010);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 2; }));
     DeleteAndWait(timer, user);
     EXPECT_EQ(user.fires, 2);
 }
@@ -156,17 +135,17 @@ TEST_F(IoTimerTest, NegativeSleepIsReportedOnceAndWaitsTwoMinutes) {
               reinterpret_cast<void*>(UserCallback));
     IoTimer* timer = nullptr;
     IoTimerAdd(&timer, UserCallback, 0, "sleeper", &user);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 1; }));
     At(t + 119999);
     EXPECT_EQ(user.fires, 1);
     At(t + 120000);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 2; }));
     IoTimerSet(timer, -3, 0);  // again only the one report
     At(t + 239999);
     EXPECT_EQ(user.fires, 2);
     At(t + 240000);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 3; }));
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 3; }));
+    EXPECT_EQ(s_log->Count(expected), 1u);
     DeleteAndWait(timer, user);
 }
 
@@ -182,7 +161,7 @@ TEST_F(IoTimerTest, SetRules) {
     At(t + 99);
     EXPECT_EQ(user.fires, 0);
     At(t + 100);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 1; }));
 
     // Without bit 0 a later time moves it; an earlier one with bit 0 moves it.
     s_clock = t;
@@ -195,7 +174,7 @@ TEST_F(IoTimerTest, SetRules) {
     At(t + 199);
     EXPECT_EQ(user.fires, 1);
     At(t + 200);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 2; }));
 
     // -1 without bit 0 stops it.
     IoTimerSet(timer, 10, 0);
@@ -222,11 +201,11 @@ TEST_F(IoTimerTest, RearmDuringCallbackKeepsTheEarlierTime) {
         };
         IoTimerAdd(&timer, UserCallback, IO_TIMER_DELAY_NONE, "rearm", &user);
         IoTimerSet(timer, 0, 0);
-        ASSERT_TRUE(WaitFor([&] { return user.fires == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return user.fires == 1; }));
         At(t + static_cast<uint32_t>(c.expectedNext) - 1);
         EXPECT_EQ(user.fires, 1) << c.setDelay << " " << c.returned;
         At(t + static_cast<uint32_t>(c.expectedNext));
-        EXPECT_TRUE(WaitFor([&] { return user.fires == 2; })) << c.setDelay << " " << c.returned;
+        EXPECT_TRUE(WaitUntil([&] { return user.fires == 2; })) << c.setDelay << " " << c.returned;
         DeleteAndWait(timer, user);
         s_clock = t + 5000;
     }
@@ -242,7 +221,7 @@ TEST(IoTimerThreadTest, DeleteCallbackRunsOnceOnTheThreadBeforeTheFree) {
         IoTimerSet(timer, 5, 0);
     };
     IoTimerDelete(timer, UserDeleteCallback);
-    ASSERT_TRUE(WaitFor([&] { return user.deletes == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.deletes == 1; }));
     EXPECT_EQ(user.deleteThread, u"IoTimer");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(user.deletes, 1);
@@ -261,7 +240,7 @@ TEST(IoTimerThreadTest, DeleteWaitReturnsOnlyAfterTheRunningCallback) {
     };
     IoTimer* timer = nullptr;
     IoTimerAdd(&timer, UserCallback, 0, "waited", &user);
-    ASSERT_TRUE(WaitFor([&] { return inCallback.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return inCallback.load(); }));
     std::thread waiter([&] {
         IoTimerDeleteWait(timer, IO_TIMER_DELETE_WAIT_CALLBACK);
         EXPECT_TRUE(returned);
@@ -281,7 +260,7 @@ TEST(IoTimerThreadTest, RealClockDelay) {
     IoTimer* timer = nullptr;
     const auto start = std::chrono::steady_clock::now();
     IoTimerAdd(&timer, UserCallback, 30, "real", &user);
-    ASSERT_TRUE(WaitFor([&] { return user.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return user.fires == 1; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
     IoTimerDeleteWait(timer, IO_TIMER_DELETE_WAIT_CALLBACK);
 }

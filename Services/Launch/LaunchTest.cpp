@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +32,7 @@ namespace {
 //                                copy writes ARGS to OUT
 constexpr const char* LAUNCH_SELF_ENV = "VL_LAUNCH_SELF_RESTARTED";
 
-std::vector<std::string> OwnArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        args.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return args;
-}
+using TestSupport::OwnArguments;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -117,23 +109,10 @@ std::vector<std::string> WaitForResult(const std::string& path) {
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const std::string raw = TestSupport::ReadFileText(path);
-    std::vector<std::string> fields;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        fields.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return fields;
+    return TestSupport::SplitAtNul(TestSupport::ReadFileText(path));
 }
 
 using F = std::vector<std::string>;
-
-std::vector<std::u16string> s_errors;
-void CaptureLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errors.push_back(text);
-}
 
 TEST(Launch, ArgumentsArriveAsWritten) {
     TestSupport::CTempDir dir;
@@ -150,12 +129,10 @@ TEST(Launch, ArgumentsArriveAsWritten) {
 }
 
 TEST(Launch, FailureIsLoggedAndReported) {
-    s_errors.clear();
-    LogAddCallback(CaptureLog);
+    TestSupport::CLogLines log;
     EXPECT_EQ(LaunchApplication(u"/nonexistent/program", u"program a"), 0);
-    LogRemoveCallback(CaptureLog);
-    ASSERT_EQ(s_errors.size(), 1u);
-    EXPECT_EQ(s_errors[0], u"LaunchApplication failed for /nonexistent/program with error 2 (program a)");
+    EXPECT_EQ(log.Texts(LOG_ERROR),
+              std::vector<std::u16string>{u"LaunchApplication failed for /nonexistent/program with error 2 (program a)"});
 }
 
 TEST(Launch, AtExitLaunchRunsWhenTheProcessEnds) {

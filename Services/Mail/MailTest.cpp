@@ -181,16 +181,14 @@ TEST(MailTest, LongLinesGoQuotedPrintable) {
 }
 
 TEST(MailTest, MultipartWithALongLineIsNotSent) {
-    TestSupport::CLogLines::Clear();
-    TestSupport::CLogLines::Start();
+    TestSupport::CLogLines log;
     Peers::SmtpSinkScript script;
     script.timeoutMs = 300;
     Peers::CSmtpSink sink(script);
     const std::string body = "--b0\r\nContent-Type: text/plain\r\n\r\n" + LongLine() + "\r\n--b0--\r\n";
     EXPECT_EQ(MAIL_RESULT_NOT_ACCEPTED, Send(Relay(sink), "a@x.test", body, "b0"));
-    TestSupport::CLogLines::Stop();
     EXPECT_FALSE(sink.WaitConnected(100));
-    EXPECT_TRUE(TestSupport::CLogLines::Has("Mail: a multipart body has a line of more than 998 characters"));
+    EXPECT_TRUE(log.Has("Mail: a multipart body has a line of more than 998 characters"));
     EXPECT_EQ(0u, MailPendingCount());
 }
 

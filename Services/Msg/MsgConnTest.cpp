@@ -8,6 +8,7 @@
 #include "Services/Msg/MsgPerf.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Peers/MsgServer/MsgServer.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,29 +36,14 @@ constexpr uint32_t CMD(uint32_t type, uint32_t sizeLog2, uint32_t count) {
     return MSG_FIELD_CMD(type, sizeLog2, count);
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void RecordLog(int, const wchar* text) {
-    std::string line;
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-bool LogHas(const std::string& part) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const std::string& line : s_logLines) {
-        if (line.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
 
 class MsgConnEnvironment : public testing::Environment {
 public:
-    void SetUp() override { LogAddCallback(RecordLog); }
+    void SetUp() override { s_log.emplace(); }
     void TearDown() override {
-        LogRemoveCallback(RecordLog);
+        s_log.reset();
         PlatformShutdown();
     }
 };
@@ -246,21 +233,18 @@ TEST_F(MsgConnTest, KeyParamsWhoseServerValueAgreesOnNothingAreRefused) {
     };
     for (const Case& c : cases) {
         MsgKeyParamsSet(&good, "msg.keyParams");
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
+        s_log->Clear();
         EXPECT_EQ(MsgKeyParamsSet(&c.params, "msg.keyParams"), c.taken) << c.what;
         uint32_t bytes = 0;
         const MsgKeyParams* stored = MsgKeyParamsGet(&bytes);
         EXPECT_EQ(bytes, 136u);
         if (c.taken) {
             EXPECT_EQ(memcmp(stored, &c.params, sizeof(c.params)), 0) << c.what;
-            EXPECT_FALSE(LogHas("msg.keyParams")) << c.what;
+            EXPECT_FALSE(s_log->Has("msg.keyParams")) << c.what;
         } else {
             // The connection then goes without key parameters.
             EXPECT_EQ(stored->type, 0u) << c.what;
-            EXPECT_TRUE(LogHas("msg.keyParams")) << c.what;
+            EXPECT_TRUE(s_log->Has("msg.keyParams")) << c.what;
         }
     }
     const MsgKeyParams none = {};
@@ -482,7 +466,7 @@ TEST_F(MsgConnTest, ReceiveChargeHighWaterIsLoggedOutsideInteractiveContexts) {
     }
     TimeSetTestClock(nullptr);
     // Three messages in the first window, and the one that found it over.
-    EXPECT_TRUE(LogHas("recvChargeHighwater 4"));
+    EXPECT_TRUE(s_log->Has("recvChargeHighwater 4"));
 }
 
 TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {

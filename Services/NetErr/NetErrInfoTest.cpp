@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Services/Xml/RapidXml.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,7 @@ TEST_F(NetErrInfoXmlTest, ReadingFindsTheChildOrZeroesTheRecord) {
 // Rate-limited log
 //============================================================================
 
-std::vector<std::string> s_lines;
 uint32_t s_now;
-
-void CaptureLog(int severity, const wchar* text) {
-    char line[LOG_LINE_CHARS * 3];
-    StrUtf16ToUtf8(line, text, sizeof(line));
-    s_lines.push_back(std::to_string(severity) + ":" + line);
-}
 
 uint32_t TestClock() {
     return s_now;
@@ -131,16 +125,13 @@ uint32_t TestClock() {
 class NetErrInfoLogTest : public testing::Test {
 protected:
     void SetUp() override {
-        s_lines.clear();
         // Far from any earlier line of this process.
         s_now = 0x40000000u;
         TimeSetTestClock(TestClock);
-        LogAddCallback(CaptureLog);
     }
-    void TearDown() override {
-        LogRemoveCallback(CaptureLog);
-        TimeSetTestClock(nullptr);
-    }
+    void TearDown() override { TimeSetTestClock(nullptr); }
+
+    TestSupport::CLogLines m_log;
 };
 
 TEST_F(NetErrInfoLogTest, OneLinePerMinuteAndNoRepeatAmongTheLastFour) {
@@ -148,43 +139,43 @@ TEST_F(NetErrInfoLogTest, OneLinePerMinuteAndNoRepeatAmongTheLastFour) {
     const NetErrInfo second = {4, 1, 9001, 300, "bad data"};
 
     NetErrInfoLog(LOG_ERROR, &first, nullptr);
-    ASSERT_EQ(s_lines, std::vector<std::string>{"2:7 (1:9001:120): connection lost"});
+    ASSERT_EQ(m_log.Lines(), std::vector<std::string>{"2:7 (1:9001:120): connection lost"});
 
     s_now += 1000;
     NetErrInfoLog(LOG_ERROR, &second, nullptr);  // within the minute
-    EXPECT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(m_log.Size(), 1u);
 
     s_now += NET_ERR_LOG_INTERVAL_MS;
     NetErrInfoLog(LOG_ERROR, &first, nullptr);   // still among the last four
     NetErrInfoLog(LOG_ERROR, &second, nullptr);  // and so is this one
-    EXPECT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(m_log.Size(), 1u);
 
     // The same record with another message is another error.
     NetErrInfoLog(LOG_DEBUG, &first, "retry %d of %s", 3, "login");
-    ASSERT_EQ(s_lines.size(), 2u);
-    EXPECT_EQ(s_lines[1], "0:7 (1:9001:120): retry 3 of login");
+    ASSERT_EQ(m_log.Size(), 2u);
+    EXPECT_EQ(m_log.Lines()[1], "0:7 (1:9001:120): retry 3 of login");
 
     // Four newer errors push the first one out of the ring.
     for (uint32_t line = 1; line <= 3; ++line) {
         const NetErrInfo other = {7, 1, 9001, 120 + line, "connection lost"};
         NetErrInfoLog(LOG_ERROR, &other, nullptr);
     }
-    EXPECT_EQ(s_lines.size(), 2u);
+    EXPECT_EQ(m_log.Size(), 2u);
     s_now += NET_ERR_LOG_INTERVAL_MS;
     NetErrInfoLog(LOG_ERROR, &first, nullptr);
-    ASSERT_EQ(s_lines.size(), 3u);
-    EXPECT_EQ(s_lines[2], s_lines[0]);
+    ASSERT_EQ(m_log.Size(), 3u);
+    EXPECT_EQ(m_log.Lines()[2], m_log.Lines()[0]);
 
     // The minute is counted across the wrap of the millisecond clock.
     const NetErrInfo third = {11, 0, 0, 0, nullptr};
     s_now = 0xFFFFFFF0u;
     NetErrInfoLog(LOG_ERROR, &third, nullptr);
-    ASSERT_EQ(s_lines.size(), 4u);
-    EXPECT_EQ(s_lines[3], "2:11 (0:0:0): ");
+    ASSERT_EQ(m_log.Size(), 4u);
+    EXPECT_EQ(m_log.Lines()[3], "2:11 (0:0:0): ");
     s_now = NET_ERR_LOG_INTERVAL_MS - 0x20u;
     const NetErrInfo fourth = {12, 0, 0, 0, nullptr};
     NetErrInfoLog(LOG_ERROR, &fourth, nullptr);
-    EXPECT_EQ(s_lines.size(), 4u);
+    EXPECT_EQ(m_log.Size(), 4u);
 }
 
 // A caller that arrives while another is inside (here: from the log
@@ -206,14 +197,14 @@ TEST_F(NetErrInfoLogTest, CallersInsideAnotherCallSkipLogging) {
     NetErrInfoLog(LOG_ERROR, &outer, nullptr);
     LogRemoveCallback(ReenteringLog);
     EXPECT_FALSE(s_reenter);
-    EXPECT_EQ(s_lines, std::vector<std::string>{"2:20 (0:0:0): outer"});
+    EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:20 (0:0:0): outer"});
 
     // The inner error was not remembered, so it logs once the minute is over.
     s_now += NET_ERR_LOG_INTERVAL_MS;
     const NetErrInfo inner = {21, 0, 0, 0, "inner"};
     NetErrInfoLog(LOG_ERROR, &inner, nullptr);
-    ASSERT_EQ(s_lines.size(), 2u);
-    EXPECT_EQ(s_lines[1], "2:21 (0:0:0): inner");
+    ASSERT_EQ(m_log.Size(), 2u);
+    EXPECT_EQ(m_log.Lines()[1], "2:21 (0:0:0): inner");
 }
 
 }  // namespace

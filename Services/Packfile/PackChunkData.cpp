@@ -11,6 +11,17 @@
 
 namespace NPackFile {
 
+std::u16string PackReadString(const void* text) {
+    std::u16string copy;
+    for (const uint8_t* p = static_cast<const uint8_t*>(text);; p += 2) {
+        char16_t c;
+        memcpy(&c, p, 2);
+        if (!c)
+            return copy;
+        copy += c;
+    }
+}
+
 namespace {
 
 uint32_t LoadU32(const uint8_t* at) {

@@ -7,7 +7,13 @@
 #include "Core/Collections/Array.h"
 #include "Services/Packfile/PackTypes.h"
 
+#include <string>
+
 namespace NPackFile {
+
+// A copy of the 16-bit string at text, which chunk data may hold at an odd
+// address.
+std::u16string PackReadString(const void* text);
 
 // Rebuilds the data with every pointer slot listed in the table at
 // tableOffset changed from fromBytes to toBytes wide (4 or 8): the bytes

@@ -7,6 +7,7 @@
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackWriter.h"
 #include "Services/TempHeap/TempHeap.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -144,38 +145,17 @@ struct EverythingFixture {
     }
 };
 
-// Log lines captured while a test runs.
-std::vector<std::u16string> s_log;
-void CaptureLog(int severity, const wchar* text) {
-    if (severity >= LOG_PERF)
-        s_log.emplace_back(text);
-}
-// Text of a UTF-16 string, which chunks may hold at odd addresses.
 std::u16string Text(const wchar* s) {
-    std::u16string text;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(s);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
-        if (!c)
-            return text;
-        text += c;
-    }
-}
-
-size_t LogLinesWith(const std::u16string& part) {
-    size_t n = 0;
-    for (const auto& line : s_log)
-        n += line.find(part) != std::u16string::npos;
-    return n;
+    return PackReadString(s);
 }
 
 class PackFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_log.clear();
-        LogAddCallback(CaptureLog);
-    }
-    void TearDown() override { LogRemoveCallback(CaptureLog); }
+    // The test's log lines above Debug: those with part, and all.
+    size_t LogLinesWith(const std::u16string& part) const { return m_log.Count(part) - m_log.Count(part, LOG_DEBUG); }
+    size_t LogLineCount() const { return m_log.Size() - m_log.Count(LOG_DEBUG); }
+
+    TestSupport::CLogLines m_log;
 };
 
 std::vector<uint8_t> Bytes(TFArray<uint8_t>& array) {
@@ -887,7 +867,7 @@ TEST_F(PackFileTest, FilterTableMismatchesAreEachLogged) {
         {PackChunkId("aaaa"), 1, v}, {PackChunkId("cccc"), 1, v}, {PackChunkId("dddd"), 1, v}};
     EXPECT_EQ(pf->ValidateFilterTable(1, rows), 0u);
     EXPECT_EQ(LogLinesWith(u"Chunk 'bbbb' present in packfile but not in filter table."), 1u);
-    s_log.clear();
+    m_log.Clear();
     EXPECT_EQ(pf->ValidateFilterTable(3, rows), 0u);
     EXPECT_EQ(LogLinesWith(u"present in filter table but not in packfile"), 2u);
     const PackFilterRow both[] = {{PackChunkId("aaaa"), 1, v}, {PackChunkId("bbbb"), 1, v}};
@@ -1200,11 +1180,11 @@ TEST_F(PackFileTest, CraftedChunksAreRefusedWithALogLine) {
     for (const Case& c : cases) {
         std::vector<uint8_t> file = good.file;
         PutU32(file, c.at, c.value);
-        s_log.clear();
+        m_log.Clear();
         EXPECT_FALSE(LoadsAndLocks(file)) << c.what;
         EXPECT_GE(LogLinesWith(u"refused"), 1u) << c.what;
         if (!c.filtered) {
-            s_log.clear();
+            m_log.Clear();
             EXPECT_FALSE(LoadsAndLocks(file, false)) << c.what << " (lock alone)";
         }
     }
@@ -1220,7 +1200,7 @@ TEST_F(PackFileTest, AlternativeIndicesAreCheckedAlsoWhenThePointerIsNull) {
         std::vector<uint8_t> file = WriteFile(CHUNK_EVERY, EVERYTHING_V0, &fx.root);
         ASSERT_EQ(U32At(file, EveryLayout::DATA + EveryLayout::ALT_INDEX), 0u);
         PutU32(file, EveryLayout::DATA + EveryLayout::ALT_INDEX, 2);
-        s_log.clear();
+        m_log.Clear();
         EXPECT_FALSE(LoadsAndLocks(file)) << nullTarget;
         EXPECT_EQ(LogLinesWith(u"alternative index"), 1u) << nullTarget;
 
@@ -1345,7 +1325,7 @@ TEST_F(PackFileTest, SaveChecksChunksLockedWithoutFilters) {
         CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
         ASSERT_NE(pf->LockChunk(CHUNK_EVERY, 0, nullptr), nullptr) << c.what;
         pf->UnlockChunk(CHUNK_EVERY);
-        s_log.clear();
+        m_log.Clear();
         const PackSaveRoot root = {CHUNK_EVERY, 0, EVERYTHING_V0};
         TFArray<uint8_t> out;
         EXPECT_FALSE(pf->Save(&out, 1, &root)) << c.what;
@@ -1412,15 +1392,15 @@ TEST_F(PackFileTest, LoadReadsFilesAndRefusesWhatDoesNotOpenOrIsNoPackfile) {
     pf->UnlockChunk(CHUNK_EVERY);
     pf->Release();
 
-    s_log.clear();
+    m_log.Clear();
     const std::u16string missing = good + u".missing";
     EXPECT_EQ(PackFileLoadDefault(missing.c_str(), 0, nullptr), nullptr);
     EXPECT_EQ(LogLinesWith(u"PackFileLoad 0 failed to load with error code 2."), 1u);
-    EXPECT_EQ(s_log.size(), 1u);
+    EXPECT_EQ(LogLineCount(), 1u);
 
-    s_log.clear();
+    m_log.Clear();
     EXPECT_EQ(PackFileLoadDefault(short11.c_str(), 0, nullptr), nullptr);
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(LogLineCount(), 0u);
 }
 
 namespace {
@@ -1471,7 +1451,7 @@ TEST_F(PackFileTest, AsyncLoadsParseOnlyWhatArrived) {
 
     for (const bool fail : {false, true}) {
         s_assets.fail = fail;
-        s_log.clear();
+        m_log.Clear();
         LoadNotify notify;
         CPackFile* pf = PackFileLoadAsync(u"asset.pf", 0, MEM_ARENA_DEFAULT, 17, &notify);
         ASSERT_NE(pf, nullptr);
@@ -1576,7 +1556,7 @@ TEST_F(PackFileTest, ByteOrderRoutinesConvertTheWrittenCopyForSwappedTargets) {
     pf->SetTarget(PACKFILE_TARGET_SWAPPED_A);
     const PackFilterVersion versions[] = {{BLOB_V0, nullptr, 0}, {BLOB_V0, nullptr, 0}};
     const PackFilterRow row = {PackChunkId("blob"), 2, versions};
-    s_log.clear();
+    m_log.Clear();
     pf->ApplyFilters(1, &row, nullptr);
     EXPECT_EQ(LogLinesWith(u"could not be converted"), 1u);
     EXPECT_EQ(pf->LockChunk(PackChunkId("blob"), 1, nullptr), nullptr);

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
@@ -38,18 +39,6 @@ uint32_t LoadU32(const uint8_t* at) {
     uint32_t value;
     memcpy(&value, at, 4);
     return value;
-}
-
-// A UTF-16 string that may lie at an odd address (chunk strings do).
-std::u16string ReadWide(const void* text) {
-    std::u16string copy;
-    for (const uint8_t* p = static_cast<const uint8_t*>(text);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
-        if (!c)
-            return copy;
-        copy += c;
-    }
 }
 
 // A reference waiting in the queue: the target's source address and the
@@ -213,7 +202,7 @@ private:
     void WriteTypeInfo(const PackTypeDef* def);
     void PutString8(const char* text) { PutBytes(text, StrLen(text) + 1); }
     void PutString16(const char16_t* text) {
-        const std::u16string copy = ReadWide(text);
+        const std::u16string copy = PackReadString(text);
         PutUnits(reinterpret_cast<const uint8_t*>(copy.c_str()), static_cast<uint32_t>(copy.size() + 1) * 2, 2);
     }
 
@@ -523,7 +512,7 @@ void TDataWriter<SWAP>::WriteFileRef(const PackTypeDef* d, const uint8_t* data) 
         PutNull(true);
         return;
     }
-    const std::u16string text = ReadWide(source);
+    const std::u16string text = PackReadString(source);
     const wchar* path = text.c_str();
     wchar transformed[PATH_CHARS];
     if (m_options.transform) {

@@ -1,5 +1,6 @@
 #include "Core/Platform/Common/Log.h"
 #include "Services/Packfile/PackWriter.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,17 @@ uint32_t Resolve(const wchar*) {
     return s_resolvedId;
 }
 
-std::vector<std::u16string> s_errors;
-void Record(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errors.emplace_back(text);
-}
-
 // A resolved id that no file-id path can hold fails the chunk's write, with
 // its id in the log: a path cut to 16-bit characters would name another
 // file (0xFFFFFFFF that of 0x00FFFFFF).
 TEST(PackWriterFileRef, AnIdBeyondTheFileIdPathsFailsTheWrite) {
-    LogAddCallback(Record);
+    TestSupport::CLogLines log;
     struct Case {
         uint32_t id;
         bool written;
     };
     for (const Case c : {Case{65280u * 65280u, true}, Case{65280u * 65280u + 1, false}, Case{0xFFFFFFFFu, false}}) {
-        s_errors.clear();
+        log.Clear();
         s_resolvedId = c.id;
         const Ref ref{u"art/a.dds"};
         PackWriteOptions options;
@@ -52,19 +47,15 @@ TEST(PackWriterFileRef, AnIdBeyondTheFileIdPathsFailsTheWrite) {
         if (c.written) {
             const uint8_t path[] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0};  // characters 65535, 65535
             EXPECT_NE(std::search(out.begin(), out.end(), path, path + sizeof(path)), out.end());
-            EXPECT_TRUE(s_errors.empty());
+            EXPECT_EQ(log.Count(LOG_ERROR), 0u);
         } else {
             EXPECT_EQ(out.Count(), 0u) << c.id;
             EXPECT_EQ(table, 0u) << c.id;
             char text[80];
             snprintf(text, sizeof(text), "File id 0x%x of 'art/a.dds' has no file-id path", c.id);
-            const std::u16string wide(text, text + strlen(text));
-            EXPECT_TRUE(std::any_of(s_errors.begin(), s_errors.end(),
-                                    [&](const std::u16string& line) { return line.find(wide) != line.npos; }))
-                << c.id;
+            EXPECT_TRUE(log.Has(text, LOG_ERROR)) << c.id;
         }
     }
-    LogRemoveCallback(Record);
 }
 
 }  // namespace

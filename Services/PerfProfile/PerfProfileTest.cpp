@@ -3,18 +3,20 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Services/File3/File.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <link.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+using TestSupport::ListFolder;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -156,39 +158,15 @@ uint32_t FakeClock() {
     return s_now;
 }
 
-struct LogLine {
-    int severity;
-    std::u16string text;
-};
-std::vector<LogLine> s_lines;
-void CaptureLog(int severity, const wchar* text) {
-    s_lines.push_back({severity, text});
-}
-
-std::vector<std::string> ListDir(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 class PerfProfileTest : public testing::Test {
 protected:
     void SetUp() override {
-        s_lines.clear();
         s_now = 1000;
         TimeSetTestClock(FakeClock);
-        LogAddCallback(CaptureLog);
     }
     void TearDown() override {
         if (PerfIsEnabled())
             PerfStop();
-        LogRemoveCallback(CaptureLog);
         TimeSetTestClock(nullptr);
     }
     void Start(uint32_t ring, uint32_t samples, uint32_t hitchMin = 100, uint32_t hitchMax = 1000) {
@@ -203,6 +181,7 @@ protected:
 
     TestSupport::CTempDir m_dir;
     std::u16string m_prefix;
+    TestSupport::CLogLines m_log;
 };
 
 TEST_F(PerfProfileTest, DumpOfTwoEventsWithoutMap) {
@@ -293,7 +272,7 @@ TEST_F(PerfProfileTest, HitchInsideTheWindowWritesADumpAndLogs) {
     s_now += 250;
     PerfEvent(PERF_EVENT_FRAME_END, 0);
 
-    const std::vector<std::string> files = ListDir(m_dir.File("hitches"));
+    const std::vector<std::string> files = ListFolder(m_dir.File("hitches"));
     ASSERT_EQ(files.size(), 1u);
     CPerfFile file(m_dir.File("hitches/" + files[0]));
     const PerfContents dump = ReadDump(file, false);
@@ -305,9 +284,7 @@ TEST_F(PerfProfileTest, HitchInsideTheWindowWritesADumpAndLogs) {
     snprintf(expected, sizeof(expected), "run_%02u_250ms.perf", dump.events[1].eventNumber);
     EXPECT_EQ(files[0], expected);
 
-    ASSERT_EQ(s_lines.size(), 1u);
-    EXPECT_EQ(s_lines[0].severity, LOG_PERF);
-    EXPECT_EQ(s_lines[0].text, u"Hitch detected: 250 ms");
+    EXPECT_EQ(m_log.Entries(), (std::vector<TestSupport::CLogLines::Line>{{LOG_PERF, u"Hitch detected: 250 ms"}}));
 
     // The ring was cleared after the dump.
     CPerfFile after(Dump("after.perf", 0));
@@ -322,12 +299,12 @@ TEST_F(PerfProfileTest, FramesOnOrOutsideTheWindowAreNoHitch) {
         s_now += duration;
         PerfEvent(PERF_EVENT_FRAME_END, 0);
     }
-    EXPECT_TRUE(ListDir(m_dir.File("hitches")).empty());
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_TRUE(ListFolder(m_dir.File("hitches")).empty());
+    EXPECT_EQ(m_log.Size(), 0u);
     PerfEvent(PERF_EVENT_FRAME_BEGIN, 0);
     s_now += 101;
     PerfEvent(PERF_EVENT_FRAME_END, 0);
-    EXPECT_EQ(ListDir(m_dir.File("hitches")).size(), 1u);
+    EXPECT_EQ(ListFolder(m_dir.File("hitches")).size(), 1u);
 }
 
 TEST_F(PerfProfileTest, StopTrimsAnUnwrappedRingAndIgnoresLaterEvents) {
@@ -362,7 +339,7 @@ TEST_F(PerfProfileTest, DisabledUntilStarted) {
     PerfEvent(PERF_EVENT_FRAME_BEGIN, 0);
     s_now += 500;
     PerfEvent(PERF_EVENT_FRAME_END, 0);
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
     Start(1, 0);
     EXPECT_TRUE(PerfIsEnabled());
 }

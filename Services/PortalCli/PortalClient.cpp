@@ -1,16 +1,17 @@
 #include "Services/PortalCli/PortalClient.h"
 
+#include "Core/Common/ContextSlot.h"
+
 namespace {
 
-PortalCli::IContext s_builtIn;
-PortalCli::IContext* s_context = &s_builtIn;
+TContextSlot<PortalCli::IContext> s_slot;
 
 }  // namespace
 
 PortalCli::IContext* PortalClientContext() {
-    return s_context;
+    return s_slot.Get();
 }
 
 void PortalClientContextSet(PortalCli::IContext* context) {
-    s_context = context ? context : &s_builtIn;
+    s_slot.Set(context);
 }

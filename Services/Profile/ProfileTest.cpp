@@ -1,6 +1,7 @@
 #include "Services/Profile/Profile.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,7 @@
 
 namespace {
 
-struct LogLine {
-    int severity;
-    std::u16string text;
-    bool operator==(const LogLine&) const = default;
-};
-std::vector<LogLine> s_lines;
-void CaptureLog(int severity, const wchar* text) {
-    s_lines.push_back({severity, text});
-}
+using LogLine = TestSupport::CLogLines::Line;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -32,12 +25,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 class ProfileTest : public testing::Test {
 protected:
     void SetUp() override {
-        s_lines.clear();
-        LogAddCallback(CaptureLog);
         m_profile = ProfileCreate();
     }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
         if (m_profile)
             m_profile->Release();
     }
@@ -51,6 +41,7 @@ protected:
         return text.Str();
     }
 
+    TestSupport::CLogLines m_log;
     IProfile::Profile* m_profile = nullptr;
 };
 
@@ -84,12 +75,12 @@ TEST_F(ProfileTest, ParseRulesThroughTheWrittenText) {
         ProfileParse(m_profile, (u"\uFEFF" + std::u16string(c.text)).c_str());
         EXPECT_EQ(Written(), u"\uFEFF" + std::u16string(c.written)) << static_cast<int>(&c - cases);
     }
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(ProfileTest, TextWithoutTheMarkIsRefused) {
     ProfileParse(m_profile, u"[S]\r\nk=1\r\n");
-    EXPECT_EQ(s_lines, (std::vector<LogLine>{{LOG_ERROR, u"Profile: Invalid unicode file"}}));
+    EXPECT_EQ(m_log.Entries(), (std::vector<LogLine>{{LOG_ERROR, u"Profile: Invalid unicode file"}}));
     EXPECT_EQ(Written(), u"\uFEFF");
 }
 
@@ -99,10 +90,10 @@ TEST_F(ProfileTest, GettersAndSetters) {
     EXPECT_EQ(ProfileGetUnsigned(m_profile, u"S", u"sp", 5, 0), 7u);
     EXPECT_EQ(ProfileGetUnsigned(m_profile, u"S", u"missing", 5, 0), 5u);
     EXPECT_EQ(ProfileGetUnsigned(m_profile, u"S", u"list", 5, 1), 5u);
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
     EXPECT_EQ(ProfileGetUnsigned(m_profile, u"S", u"tail", 5, 0), 12u);
     EXPECT_EQ(ProfileGetUnsigned(m_profile, u"S", u"word", 5, 0), 5u);
-    EXPECT_EQ(s_lines,
+    EXPECT_EQ(m_log.Entries(),
               (std::vector<LogLine>{
                   {LOG_PERF, u"The profile string [S]:tail:'12abc' contains trailing non-whitespace characters."},
                   {LOG_ERROR, u"The profile string [S]:word:'abc' is not a valid unsigned integer."}}));

@@ -86,6 +86,8 @@ public:
     TLink<CQueuedFileInternalNotify> m_pendingLink;
 
 private:
+    // Fails the request when it was cancelled or the queue shuts down; true then.
+    bool FailIfStopped();
     void Finish();
 };
 
@@ -174,17 +176,22 @@ void CQueuedFileInternalNotify::Finish() {
     file->m_queue->OnCompleted(file);
 }
 
+bool CQueuedFileInternalNotify::FailIfStopped() {
+    bool cancelled;
+    {
+        CCritSectLock lock(m_file->m_queue->m_lock);
+        cancelled = m_file->m_cancelled;
+    }
+    if (!m_file->m_queue->IsShuttingDown() && !cancelled)
+        return false;
+    Fail(QUEUED_FILE_ERROR_CANCELLED);
+    return true;
+}
+
 void CQueuedFileInternalNotify::ArchiveJob(uintptr_t data) {
     auto* request = reinterpret_cast<CQueuedFileInternalNotify*>(data);
     CQueuedFile* file = request->m_file;
-    bool cancelled;
-    {
-        CCritSectLock lock(file->m_queue->m_lock);
-        cancelled = file->m_cancelled;
-    }
-    if (file->m_queue->IsShuttingDown() || cancelled) {
-        request->Fail(QUEUED_FILE_ERROR_CANCELLED);
-    } else {
+    if (!request->FailIfStopped()) {
         uint32_t error = 0;
         File::CFileHandle* handle = FileOpenStream(file->m_archive, file->m_fileId, file->m_stream, file->m_flags,
                                                    nullptr, nullptr, nullptr, &error);
@@ -214,14 +221,7 @@ void CQueuedFileInternalNotify::ArchiveJob(uintptr_t data) {
 void CQueuedFileInternalNotify::DiskJob(uintptr_t data) {
     auto* request = reinterpret_cast<CQueuedFileInternalNotify*>(data);
     CQueuedFile* file = request->m_file;
-    bool cancelled;
-    {
-        CCritSectLock lock(file->m_queue->m_lock);
-        cancelled = file->m_cancelled;
-    }
-    if (file->m_queue->IsShuttingDown() || cancelled) {
-        request->Fail(QUEUED_FILE_ERROR_CANCELLED);
-    } else {
+    if (!request->FailIfStopped()) {
         uint32_t error = 0;
         uint64_t size = 0;
         IFileAsync* disk = FileOpenAsync(file->m_path, file->m_flags, FILE_MODE_OPEN_EXISTING, &error, &size);

@@ -42,6 +42,8 @@ public:
         uint32_t total = 0;
         for (uint32_t i = 0; i < count; ++i)
             total += buffers[i].bytes;
+        if (!total)
+            return platformSocket->Send(0, nullptr);  // which refuses a write of no bytes
         uint8_t stack[CRYPT_FILTER_STACK_BYTES];
         uint8_t* cipher = total <= sizeof(stack) ? stack
                                                  : static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, total, 0));

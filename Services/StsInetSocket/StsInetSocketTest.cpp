@@ -436,8 +436,6 @@ std::string RawRequest(const std::string& name, uint32_t txnId, const std::strin
 class StsInetLoopbackTest : public testing::Test, public IListenerNotify {
 protected:
     void SetUp() override {
-        CLogLines::Start();
-        CLogLines::Clear();
         StsInetReportResetForTest();
         const NetAddress bind = Loopback(0);
         ASSERT_EQ(SocketListen(0, this, &m_listener, 0, 0, &bind, 0), 1);
@@ -465,7 +463,6 @@ protected:
         }
         m_listener->Close();
         m_listener->Release();
-        CLogLines::Stop();
     }
 
     ISocketNotify* OnAccept(ISocket* socket, const NetAddress* addresses) override {
@@ -495,6 +492,7 @@ protected:
         m_client->SendRequest(&msg, notify, timeoutMs);
     }
 
+    CLogLines m_log;
     IListener* m_listener = nullptr;
     uint16_t m_port = 0;
     CService m_service;
@@ -560,7 +558,7 @@ TEST_F(StsInetLoopbackTest, UnansweredRequestTimesOutWithItsOwnTimeout) {
     const std::vector<ServiceRequest> requests = m_service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].timeout, 5000u);
-    EXPECT_TRUE(CLogLines::Has("2:StsInetSocket: Cli2PortalAuth, transaction timeout {#" +
+    EXPECT_TRUE(m_log.Has("2:StsInetSocket: Cli2PortalAuth, transaction timeout {#" +
                                std::to_string(requests[0].txnId) + "}"));
 }
 
@@ -580,7 +578,7 @@ TEST_F(StsInetLoopbackTest, TimeoutOptionsHoldAndSilenceTimeouts) {
     ASSERT_TRUE(WaitUntil([&] { return held.done == 1; }, 2000ms));
     ASSERT_EQ(held.Replies().size(), 1u);
     EXPECT_EQ(held.Replies()[0].code, 42u);
-    EXPECT_FALSE(CLogLines::Has("transaction timeout"));
+    EXPECT_FALSE(m_log.Has("transaction timeout"));
 }
 
 TEST_F(StsInetLoopbackTest, LostConnectionFailsOpenTransactionsThreeSecondsLater) {
@@ -869,7 +867,7 @@ TEST_F(StsInetLoopbackTest, BytesBehindTheMessageThatInstallsAFilterAreReadThrou
     EXPECT_EQ(requests[2].body, "second");
     ASSERT_TRUE(WaitUntil([&] { return Xor(raw.Received()).find("second") != std::string::npos; }));
     EXPECT_NE(Xor(raw.Received()).find("first"), std::string::npos);
-    EXPECT_FALSE(CLogLines::Has("StsInetSocket: unknown internal message"));
+    EXPECT_FALSE(m_log.Has("StsInetSocket: unknown internal message"));
 }
 
 TEST_F(StsInetLoopbackTest, TextTypesStayRegisteredUntilTheLastListeningManagerCloses) {
@@ -922,8 +920,8 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
         EXPECT_EQ(raw.Received().rfind("STS/1.0 200 OK\r\n", 0), 0u);
         EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"17R"});
     }
-    EXPECT_TRUE(CLogLines::Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
-    EXPECT_TRUE(CLogLines::Has("StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
+    EXPECT_TRUE(m_log.Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
+    EXPECT_TRUE(m_log.Has("StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
     std::lock_guard<std::mutex> lock(m_service.mutex);
     EXPECT_EQ(m_service.accepts.size(), 1u);
 }
@@ -971,7 +969,7 @@ TEST_F(StsInetLoopbackTest, FragmentedRequestSurvivesAnOverlappingPiece) {
     const std::vector<ServiceRequest> requests = m_service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, body);
-    EXPECT_TRUE(CLogLines::Has("StsInetSocket: bad fragment, 'Test/Echo'"));
+    EXPECT_TRUE(m_log.Has("StsInetSocket: bad fragment, 'Test/Echo'"));
 }
 
 TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
@@ -980,8 +978,8 @@ TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
     raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
     ASSERT_TRUE(WaitUntil([&] { return raw.connected.load(); }));
     raw.Write("P /Sts/Hello STS/1.0\r\nl:13\r\n\r\nsecret-secret");
-    ASSERT_TRUE(WaitUntil([&] { return CLogLines::Has("unknown internal message, 'Sts/Hello'"); }));
-    EXPECT_TRUE(CLogLines::Has("2:10 (0:9001:0): StsInetSocket: unknown internal message, 'Sts/Hello'"));
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Has("unknown internal message, 'Sts/Hello'"); }));
+    EXPECT_TRUE(m_log.Has("2:10 (0:9001:0): StsInetSocket: unknown internal message, 'Sts/Hello'"));
     char path[512];
     StsInetReportLastFileForTest(path, sizeof(path));
     ASSERT_NE(path[0], 0);
@@ -993,11 +991,11 @@ TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
     EXPECT_EQ(dump.find("secret"), std::string::npos);
 
     // Within the minute a second report is only skipped.
-    CLogLines::Clear();
+    m_log.Clear();
     raw.Write("P /Sts/Other STS/1.0\r\nl:0\r\n\r\n");
     raw.Write("P /Sts/Ping STS/1.0\r\nl:0\r\n\r\n");
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(CLogLines::Has("unknown internal message"));
+    EXPECT_FALSE(m_log.Has("unknown internal message"));
 }
 
 TEST_F(StsInetLoopbackTest, PlainHttpRequestReachesTheHttpManager) {

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/StsLib/StsPort.h"
 #include "Services/StsLib/StsTimer.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using TestSupport::WaitUntil;
 
-template <typename F>
-bool WaitFor(F cond, int ms = 5000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return cond();
-}
+using namespace std::chrono_literals;
 
 std::mutex s_eventsMutex;
 std::vector<std::string> s_events;
@@ -158,13 +151,13 @@ TEST_F(StsAppTest, WatchdogNamesTheStepThatHangs) {
     StsAppStart();
 
     std::thread shutdown([] { StsAppShutdownConsole(); });
-    ASSERT_TRUE(WaitFor([&] { return stuck.m_clientAsked.load() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= 2; }));
     // Asked again every 10 ms; within the timeout plus slack nothing fires.
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS;
     std::this_thread::sleep_for(60ms);
     EXPECT_EQ(0, s_watchdogCalls.load());
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS + STS_APP_WATCHDOG_SLACK_MS + 1;
-    EXPECT_TRUE(WaitFor([] { return s_watchdogCalls.load() > 0; }));
+    EXPECT_TRUE(WaitUntil([] { return s_watchdogCalls.load() > 0; }));
     stuck.m_blockClient = false;
     shutdown.join();
     std::lock_guard<std::mutex> lock(s_watchdogMutex);

@@ -5,7 +5,9 @@
 #include "Services/StsLib/StsApp.h"
 #include "Services/StsLib/StsTimer.h"
 #include "Services/Xml/RapidXml.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +23,10 @@
 
 namespace {
 
+using TestSupport::WaitUntil;
+
 using namespace std::chrono_literals;
 using TestSupport::CTempDir;
-
-template <typename F>
-bool WaitFor(F cond, int ms = 5000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return cond();
-}
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -54,25 +48,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
         out << bytes;
     }
     std::rename(temp.c_str(), path.c_str());
-}
-
-std::mutex s_logMutex;
-std::vector<std::string> s_log;
-void CaptureLog(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_log.push_back(Narrow(text));
-}
-void ClearLog() {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_log.clear();
-}
-bool Logged(const std::string& needle) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const std::string& line : s_log) {
-        if (line.find(needle) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 // Records what it is told: the value of [S] v, the XML root's name,
@@ -102,7 +77,7 @@ public:
         return m_events;
     }
     bool WaitCount(size_t n) {
-        return WaitFor([&] { return Events().size() >= n; });
+        return WaitUntil([&] { return Events().size() >= n; });
     }
     bool WaitHeld() {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -127,16 +102,16 @@ protected:
         StsAppResetForTest();
         StsAppInit(1, u"Service", 1, APPMODE_SERVER_NO_PORTS, nullptr, 0);
         StsTimerStart();
-        LogAddCallback(CaptureLog);
+        m_log.Clear();
     }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
         StsConfigMonitorStopAll();
         StsTimerStop();
         StsAppResetForTest();
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        s_log.clear();
     }
+    bool Logged(const std::string& needle) const { return m_log.Has(needle); }
+
+    TestSupport::CLogLines m_log;
     CTempDir m_dir;
     // Members, so that they outlive the TearDown that detaches them.
     CWatcher m_a;
@@ -204,7 +179,7 @@ TEST_F(StsConfigMonitorTest, TooLargeFileIsRefusedAndTheLastConfigurationStays) 
     std::string big = "[S]\nv = big\n";
     big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ';');
     WriteFile(path, big);
-    ASSERT_TRUE(WaitFor([] { return Logged("StsFileText: file too large, {"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
     handle->Refresh();
     ASSERT_TRUE(watcher.WaitCount(2));
     EXPECT_EQ((std::vector<std::string>{"small", "small"}), watcher.Events());
@@ -226,7 +201,7 @@ TEST_F(StsConfigMonitorTest, XmlFilesAreParsedAsXml) {
 
 TEST(StsFileText, DecodesEveryTextForm) {
     CTempDir dir;
-    LogAddCallback(CaptureLog);
+    TestSupport::CLogLines log;
     struct Case {
         const char* name;
         std::string bytes;
@@ -247,13 +222,13 @@ TEST(StsFileText, DecodesEveryTextForm) {
         const std::string path = dir.File(c.name);
         WriteFile(path, c.bytes);
         TStsWideText text;
-        ClearLog();
+        log.Clear();
         ASSERT_EQ(1, StsFileText(Wide(path).c_str(), &text, 1024));
         ASSERT_GE(text.Count(), 2u);
         EXPECT_EQ(0xFEFF, text[0]);
         EXPECT_EQ(c.text, std::u16string(text.Ptr() + 1));
-        EXPECT_EQ(c.dropped, Logged("StsFileText: bytes from 0x80 up dropped from an 8-bit file"));
-        EXPECT_EQ(c.dropped, Logged(path));
+        EXPECT_EQ(c.dropped, log.Has("StsFileText: bytes from 0x80 up dropped from an 8-bit file"));
+        EXPECT_EQ(c.dropped, log.Has(path));
         TStsByteText utf8;
         ASSERT_EQ(1, StsFileTextUtf8(Wide(path).c_str(), &utf8, 1024));
     }
@@ -266,7 +241,6 @@ TEST(StsFileText, DecodesEveryTextForm) {
     EXPECT_EQ(0u, text.Count());
     EXPECT_EQ(0, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 4));
     EXPECT_STREQ("", utf8.Ptr());
-    LogRemoveCallback(CaptureLog);
 }
 
 }  // namespace

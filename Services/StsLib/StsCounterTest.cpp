@@ -1,6 +1,7 @@
 #include "Services/StsLib/StsCounter.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -130,24 +131,8 @@ TEST(StsCounter, IncrementMaxTracksThePeak) {
     EXPECT_EQ(3u, counters[1].value);
 }
 
-std::mutex s_mutex;
-std::vector<std::string> s_lines;
-void Capture(int severity, const wchar* text) {
-    if (severity != LOG_PERF)
-        return;
-    std::string line;
-    for (const wchar* p = text; *p; ++p)
-        line += static_cast<char>(*p < 128 ? *p : '?');
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_lines.push_back(line);
-}
-
 TEST(StsCounter, DumpWritesCountersWithValuesOnceAndEmptiesTheList) {
     static const char empty[] = "";
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_lines.clear();
-    }
     StsPerfCounter counters[4] = {
         Make(STS_PERF_KIND_UNSIGNED | STS_PERF_SCALE_KILO | STS_PERF_UNIT_KB, 5242880, u"bytes held"),
         Make(STS_PERF_KIND_UNSIGNED, 0, u"never used"),
@@ -155,12 +140,11 @@ TEST(StsCounter, DumpWritesCountersWithValuesOnceAndEmptiesTheList) {
         Make(STS_PERF_KIND_SIGNED, static_cast<uint32_t>(-3), u"balance"),
     };
     StsPerfRegister(4, counters);
-    LogAddCallback(Capture);
+    TestSupport::CLogLines log;
     StsPerfDump();
     StsPerfDump();
-    LogRemoveCallback(Capture);
     std::vector<std::string> dumped;
-    for (const std::string& line : s_lines) {
+    for (const std::string& line : log.NarrowTexts(LOG_PERF)) {
         if (line.find("Counter; ") != std::string::npos)
             dumped.push_back(line);
     }

@@ -10,6 +10,7 @@
 #include "Services/StsLib/StsPortInternal.h"
 #include "Services/StsLib/StsServerConfigInternal.h"
 #include "Services/StsLib/StsTimer.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ bool operator==(const StsPortSettings& a, const StsPortSettings& b) {
 }
 
 namespace {
+
+using TestSupport::WriteFileText;
 
 using namespace Sts;
 
@@ -75,29 +78,11 @@ private:
     Config::CConfigFile* m_config;
 };
 
-std::mutex s_logMutex;
-std::vector<std::string> s_log;
-void CaptureLog(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_log.push_back(Narrow(text));
-}
-
 class StsServerConfigTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        s_log.clear();
-        LogAddCallback(CaptureLog);
-    }
-    void TearDown() override { LogRemoveCallback(CaptureLog); }
-    static bool Logged(const std::string& needle) {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        for (const std::string& line : s_log) {
-            if (line.find(needle) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& needle) const { return m_log.Has(needle); }
+
+    TestSupport::CLogLines m_log;
 };
 
 std::string RangeText(const StsNetworkTable& table, const StsAddressRange& range) {
@@ -362,7 +347,7 @@ TEST_F(StsServerConfigTest, PostProcessingGivesLocalRangesRightsAndLocalities) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.flags));
-        s_log.clear();
+        m_log.Clear();
         const std::u16string group = Wide(c.group);
         const uint32_t hits = StsLookupIn(config, networks, centers, 4, group.c_str(), c.flags,
                                           c.logged ? u"Ctx" : nullptr, c.appIndex);
@@ -419,15 +404,10 @@ TEST_F(StsServerConfigTest, TcpipLinesMakeThePortTable) {
     StsPortResetForTest();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 // A server-mode application in a folder that holds both files.
 TEST_F(StsServerConfigTest, ServerModeStartLoadsBothFilesAndAnswersSettings) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("Network.ini"),
+    WriteFileText(dir.File("Network.ini"),
               "[Datacenters]\ncenter = Berlin, 5\n[Addresses]\nAddr = Berlin, lan, 10.1.2.*\n");
     StsAppResetForTest();
     StsAppInit(1, u"Svc", 1, APPMODE_SERVER_NO_PORTS, nullptr, 0);
@@ -436,7 +416,7 @@ TEST_F(StsServerConfigTest, ServerModeStartLoadsBothFilesAndAnswersSettings) {
     wchar exe[260];
     ExeGetModulePath(260, exe);
     std::string product = Narrow(PathFindFileName(exe));
-    WriteFile(dir.File("StServer.ini"),
+    WriteFileText(dir.File("StServer.ini"),
               "[Program]\nSource = Override, 4242\n"
               "[Systems]\nAddr = 127.0.0.1, Svc, 1\n"
               "[Systems.Svc]\n" + product + " = 6112, 1, main\n"

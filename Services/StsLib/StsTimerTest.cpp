@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +18,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using TestSupport::WaitUntil;
 
-// Polls cond every millisecond for up to ms; true once it holds.
-template <typename F>
-bool WaitFor(F cond, int ms = 5000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return cond();
-}
+using namespace std::chrono_literals;
 
 class CScripted : public IStsTimerNotify {
 public:
@@ -75,7 +68,7 @@ protected:
 TEST_F(StsTimerTest, ZeroSleepRunsAgainInTheSamePass) {
     CScripted timer({0, 0, 0, 0, STS_TIMER_DISARM});
     StsTimerSet(&timer, 0);
-    ASSERT_TRUE(WaitFor([&] { return timer.Calls() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return timer.Calls() == 5; }));
     const std::vector<uint32_t> passes = timer.Passes();
     for (uint32_t pass : passes)
         EXPECT_EQ(passes[0], pass);
@@ -87,7 +80,7 @@ TEST_F(StsTimerTest, ZeroSleepRunsAgainInTheSamePass) {
 TEST_F(StsTimerTest, PeriodicTimerKeepsFiring) {
     CScripted timer({5, 5, 5, STS_TIMER_DISARM});
     StsTimerSet(&timer, 5);
-    ASSERT_TRUE(WaitFor([&] { return timer.Calls() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return timer.Calls() == 4; }));
 }
 
 // What a second StsTimerSet does to a timer armed for 30 ms.
@@ -111,7 +104,7 @@ TEST_F(StsTimerTest, RearmRules) {
         StsTimerSet(&timer, 30);
         StsTimerSet(&timer, c.sleepMs, c.onlyIfEarlier);
         if (c.firesSoon) {
-            EXPECT_TRUE(WaitFor([&] { return timer.Calls() == 1; }, 3000));
+            EXPECT_TRUE(WaitUntil([&] { return timer.Calls() == 1; }, std::chrono::milliseconds(3000)));
         } else {
             std::this_thread::sleep_for(150ms);
             EXPECT_EQ(0u, timer.Calls());
@@ -136,7 +129,7 @@ public:
 TEST_F(StsTimerTest, DeleteInsideOwnCallbackDoesNotBlockAndNeverRunsAgain) {
     CSelfDeleting timer;
     StsTimerSet(&timer, 0);
-    ASSERT_TRUE(WaitFor([&] { return timer.m_deleteReturned.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return timer.m_deleteReturned.load(); }));
     EXPECT_EQ(nullptr, timer.m_stsTimer);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(1, timer.m_calls.load());
@@ -213,7 +206,7 @@ TEST_F(StsTimerTest, DueTimesOrderAcrossTheClockWrap) {
     StsTimerSet(&middle, 250);
     // An earlier re-arm across the wrap still counts as earlier.
     StsTimerSet(&late, 300, 1);
-    ASSERT_TRUE(WaitFor([&] { return late.Calls() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return late.Calls() == 1; }));
     std::this_thread::sleep_for(20ms);
     ASSERT_EQ(3u, order.size());
     EXPECT_EQ(1, order[0]);
@@ -223,51 +216,29 @@ TEST_F(StsTimerTest, DueTimesOrderAcrossTheClockWrap) {
     EXPECT_EQ(1u, middle.Calls());
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int, const wchar* text) {
-    std::string line;
-    for (const wchar* p = text; *p; ++p)
-        line += static_cast<char>(*p < 128 ? *p : '?');
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLines(const char* needle) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t n = 0;
-    for (const std::string& line : s_logLines)
-        n += line.find(needle) != std::string::npos;
-    return n;
-}
-
 std::atomic<uint32_t> s_jumpClock;
 uint32_t JumpClock() {
     return s_jumpClock.load();
 }
 
 TEST_F(StsTimerTest, NegativeSleepIsLoggedOnceAndBecomesTwoMinutes) {
-    {
-        std::lock_guard<std::mutex> lock(s_logMutex);
-        s_logLines.clear();
-    }
-    LogAddCallback(CaptureLog);
+    TestSupport::CLogLines log;
     s_jumpClock = 1000;
     TimeSetTestClock(JumpClock);
     CScripted timer({-5, -5, STS_TIMER_DISARM});
     CScripted waker({STS_TIMER_DISARM});
     StsTimerSet(&timer, 0);
-    ASSERT_TRUE(WaitFor([&] { return timer.Calls() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return timer.Calls() == 1; }));
     // Not due one millisecond early.
     s_jumpClock = 1000 + STS_TIMER_NEGATIVE_SLEEP_MS - 1;
     StsTimerSet(&waker, 0);
-    ASSERT_TRUE(WaitFor([&] { return waker.Calls() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return waker.Calls() == 1; }));
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(1u, timer.Calls());
     s_jumpClock = 1000 + STS_TIMER_NEGATIVE_SLEEP_MS;
     StsTimerSet(&waker, 0);
-    ASSERT_TRUE(WaitFor([&] { return timer.Calls() == 2; }));
-    LogRemoveCallback(CaptureLog);
-    EXPECT_EQ(1u, CountLines("StsTimer: negative sleep from"));
+    ASSERT_TRUE(WaitUntil([&] { return timer.Calls() == 2; }));
+    EXPECT_EQ(1u, log.Count("StsTimer: negative sleep from"));
 }
 
 TEST(StsTimerStopped, TimersAfterStopAreFreedAtOnceAndNeverRun) {

@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,14 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using TestSupport::WaitUntil;
 
 // The test clock, advanced by hand.
 std::atomic<uint32_t> s_clock{0};
@@ -26,32 +31,8 @@ uint32_t TestClock() {
     return s_clock.load();
 }
 
-std::mutex s_logMutex;
-std::vector<std::string> s_logLines;
-void CaptureLog(int severity, const wchar* text) {
-    std::string line = std::to_string(severity) + ":";
-    for (const wchar* c = text; *c; ++c)
-        line += static_cast<char>(*c);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.push_back(line);
-}
-size_t CountLogLines(const std::string& line) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    size_t count = 0;
-    for (const std::string& l : s_logLines)
-        count += l == line;
-    return count;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
 
 bool OnTimerThread() {
     return std::u16string(ThreadGetName(static_cast<uint32_t>(gettid()))) == u"TimerThread";
@@ -90,7 +71,7 @@ void Poke() {
     CNotify poke;
     ITimer* timer = nullptr;
     TimerCreate(&poke, -0x40000000, &timer);
-    EXPECT_TRUE(WaitFor([&] { return poke.fires == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return poke.fires == 1; }));
     CloseAndRelease(timer);
 }
 
@@ -102,14 +83,12 @@ void At(uint32_t time) {
 
 class TimerEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
-        LogAddCallback(CaptureLog);
-    }
+    void SetUp() override { s_log.emplace(); }
     // Stops the timer thread, so that the program ends cleanly.
     void TearDown() override {
         PlatformRunShutdownCallbacks();
         TimeSetTestClock(nullptr);
-        LogRemoveCallback(CaptureLog);
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -135,21 +114,21 @@ TEST_F(TimerTest, NegativeSleepIsReportedOnceAndWaitsTwoMinutes) {
 
     ITimer* timer = nullptr;
     TimerCreate(&notify, 0, &timer);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 1; }));
     EXPECT_TRUE(notify.onTimerThread);
     At(start + 119999);
     EXPECT_EQ(notify.fires, 1);
     At(start + 120000);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 2; }));
     At(start + 240000);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 3; }));
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 3; }));
+    EXPECT_EQ(s_log->Count(expected), 1u);
 
     // From Set as well, and again only once for the timer.
     timer->Set(-7, false);
     At(start + 240000 + 119999);
     EXPECT_EQ(notify.fires, 3);
-    EXPECT_EQ(CountLogLines(expected), 1u);
+    EXPECT_EQ(s_log->Count(expected), 1u);
     CloseAndRelease(timer);
     EXPECT_EQ(notify.deletes, 1);
 }
@@ -169,7 +148,7 @@ TEST_F(TimerTest, SetSchedulesMovesAndUnschedules) {
     At(t + 99);
     EXPECT_EQ(notify.fires, 0);
     At(t + 100);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 1; }));
 
     // Without the flag a later time moves it later; -1 with the flag keeps it.
     timer->Set(100, false);
@@ -178,7 +157,7 @@ TEST_F(TimerTest, SetSchedulesMovesAndUnschedules) {
     At(t + 399);
     EXPECT_EQ(notify.fires, 1);
     At(t + 400);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 2; }));
 
     // -1 without the flag unschedules.
     timer->Set(100, false);
@@ -188,7 +167,7 @@ TEST_F(TimerTest, SetSchedulesMovesAndUnschedules) {
 
     // A callback returning -1 is not called again; it can be set again.
     timer->Set(0, false);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 3; }));
     At(t + 100000);
     EXPECT_EQ(notify.fires, 3);
     CloseAndRelease(timer);
@@ -211,11 +190,11 @@ TEST_F(TimerTest, SetDuringCallbackKeepsTheEarlierTime) {
         };
         TimerCreate(&notify, TIMER_DELAY_NONE, &timer);
         timer->Set(0, false);
-        ASSERT_TRUE(WaitFor([&] { return notify.fires == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return notify.fires == 1; }));
         At(t + static_cast<uint32_t>(c.expectedNext) - 1);
         EXPECT_EQ(notify.fires, 1) << c.setDelay << " " << c.returned;
         At(t + static_cast<uint32_t>(c.expectedNext));
-        EXPECT_TRUE(WaitFor([&] { return notify.fires == 2; })) << c.setDelay << " " << c.returned;
+        EXPECT_TRUE(WaitUntil([&] { return notify.fires == 2; })) << c.setDelay << " " << c.returned;
         CloseAndRelease(timer);
         s_clock = t + 5000;
     }
@@ -237,7 +216,7 @@ TEST_F(TimerTest, DueTimersFireInOrder) {
         TimerCreate(&notifies[i], delays[i], &timers[i]);
     }
     At(t + 100);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard<std::mutex> lock(orderMutex);
         return order.size() == 9;
     }));
@@ -262,7 +241,7 @@ TEST(TimerThreadTest, CloseWaitsForRunningCallbackAndOnDelete) {
     };
     ITimer* timer = nullptr;
     TimerCreate(&notify, 0, &timer);
-    ASSERT_TRUE(WaitFor([&] { return inCallback.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return inCallback.load(); }));
     std::thread closer([&] {
         timer->Close();
         closed = true;
@@ -293,7 +272,7 @@ TEST(TimerThreadTest, LastReleaseHandsDeletionToTheThread) {
     timer->Release();  // returns although OnDelete is held up
     EXPECT_EQ(notify.deletes, 0);
     letGo = true;
-    ASSERT_TRUE(WaitFor([&] { return notify.deletes == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.deletes == 1; }));
     EXPECT_TRUE(notify.deleteOnTimerThread);
     EXPECT_EQ(notify.fires, 0);
 }
@@ -304,7 +283,7 @@ TEST(TimerThreadTest, RealClockDelay) {
     TimerCreate(&notify, TIMER_DELAY_NONE, &timer);
     const auto start = std::chrono::steady_clock::now();
     timer->Set(30, true);
-    ASSERT_TRUE(WaitFor([&] { return notify.fires == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return notify.fires == 1; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
     CloseAndRelease(timer);
 }

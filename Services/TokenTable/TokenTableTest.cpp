@@ -1,5 +1,7 @@
 #include "Services/TokenTable/TokenTable.h"
 
+#include "Services/TokenTable/TokenTableSet.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,6 +202,54 @@ TEST(TokenTableTest, StaticTablesAreReadyAndRebuildingReplacesTheTable) {
     EXPECT_EQ(value, 12u);
     table.Free();
     EXPECT_FALSE(table.IsBuilt());
+}
+
+// A set of one table of each width, registered as a module's start-up entry.
+const TokenPairA SET_NARROW_ROWS[] = {{"alpha", 1}, {"beta", 2}};
+const TokenPair SET_WIDE_ROWS[] = {{u"gamma", 3}};
+TokenTableA s_setNarrow;
+TokenTable s_setWide;
+constinit const CTokenTableEntry s_setRows[] = {{&s_setNarrow, SET_NARROW_ROWS}, {&s_setWide, SET_WIDE_ROWS}};
+constinit CTokenTableSet s_set(s_setRows);
+TOKEN_TABLE_SET_STARTUP(STARTUP_GROUP_LATE * STARTUP_GROUP_SIZE, "Services.TokenTable.TestSet", s_set);
+
+TEST(TokenTableSetTest, TheStartupEntryBuildsEveryTableAndItsExitFreesThem) {
+    const CStartupEntry* entry = StartupTable()->Find("Services.TokenTable.TestSet");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Order(), STARTUP_GROUP_LATE * STARTUP_GROUP_SIZE);
+    EXPECT_FALSE(s_setNarrow.IsBuilt());
+    EXPECT_FALSE(s_setWide.IsBuilt());
+
+    const StartupExitFn exit = entry->Init()();
+    uint32_t value = 0;
+    EXPECT_TRUE(TokenTableFind(&s_setNarrow, "BETA", &value));
+    EXPECT_EQ(value, 2u);
+    EXPECT_TRUE(TokenTableFind(&s_setWide, u"gamma", &value));
+    EXPECT_EQ(value, 3u);
+    // A lookup after the start-up entry finds the same tables.
+    EXPECT_EQ(s_set.Built(&s_setWide), &s_setWide);
+
+    ASSERT_NE(exit, nullptr);
+    exit();
+    EXPECT_FALSE(s_setNarrow.IsBuilt());
+    EXPECT_FALSE(s_setWide.IsBuilt());
+}
+
+TEST(TokenTableSetTest, TheFirstLookupBuildsTheWholeSet) {
+    TokenTableA narrow;
+    TokenTable wide;
+    const CTokenTableEntry rows[] = {{&wide, SET_WIDE_ROWS}, {&narrow, 2, SET_NARROW_ROWS}};
+    CTokenTableSet set(rows);
+    EXPECT_EQ(set.Built(&narrow), &narrow);
+    EXPECT_TRUE(wide.IsBuilt());
+    uint32_t value = 0;
+    EXPECT_TRUE(TokenTableFind(set.Built(&narrow), "alpha", &value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(TokenTableFind(set.Built(&wide), u"Gamma", &value));
+    EXPECT_EQ(value, 3u);
+    set.Free();
+    EXPECT_FALSE(narrow.IsBuilt());
+    EXPECT_FALSE(wide.IsBuilt());
 }
 
 TEST(TokenTableDeathTest, BadRowsAndUnbuiltTablesStop) {

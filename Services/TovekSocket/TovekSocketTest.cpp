@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,12 +219,15 @@ int Read(ISocketNotify* socket, const std::string& bytes, uint32_t* consumed) {
     return socket->OnRead(nullptr, static_cast<uint32_t>(bytes.size()), bytes.data(), consumed);
 }
 
+// The run's log lines.
+std::optional<TestSupport::CLogLines> s_log;
+
 class TovekEnvironment : public testing::Environment {
 public:
-    void SetUp() override { TestSupport::CLogLines::Start(); }
+    void SetUp() override { s_log.emplace(); }
     void TearDown() override {
         PlatformShutdown();
-        TestSupport::CLogLines::Stop();
+        s_log.reset();
     }
 };
 [[maybe_unused]] testing::Environment* const s_environment =
@@ -453,7 +457,7 @@ TEST_F(TovekSocketTest, BadHeadersEndTheConnection) {
         ISocketNotify* socket = AcceptFake(&fake, nullptr);
         uint32_t consumed = 0;
         EXPECT_EQ(Read(socket, c.bytes, &consumed), 0) << c.name;
-        EXPECT_TRUE(TestSupport::CLogLines::Has(c.log)) << c.name;
+        EXPECT_TRUE(s_log->Has(c.log)) << c.name;
         // The platform ends the socket; no notify hears of it.
         socket->OnClose(nullptr);
         EXPECT_EQ(fake.m_refs, 1) << c.name;
@@ -483,7 +487,7 @@ TEST_F(TovekSocketTest, IncompleteHeaderEndsTheConnectionEvenWithATypeZeroListen
         socket->OnClose(nullptr);
         EXPECT_EQ(fake.m_refs, 1);
     }
-    EXPECT_TRUE(TestSupport::CLogLines::Has("incomplete connection header, connType 0 buildId 0 programId 0 (14 bytes)"));
+    EXPECT_TRUE(s_log->Has("incomplete connection header, connType 0 buildId 0 programId 0 (14 bytes)"));
     EXPECT_EQ(catchAll.m_accepts, 0);
     EXPECT_EQ(catchAll.m_disconnects, 0);
 

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -41,24 +42,8 @@ private:
     std::vector<char> m_bytes;
 };
 
-std::vector<std::string> s_log;
-
-void CaptureLog(int severity, const wchar* text) {
-    char line[LOG_LINE_CHARS * 3];
-    StrUtf16ToUtf8(line, text, sizeof(line));
-    s_log.push_back(std::to_string(severity) + ":" + line);
-}
-
 class XmlTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_log.clear();
-        LogAddCallback(CaptureLog);
-    }
-    void TearDown() override {
-        LogRemoveCallback(CaptureLog);
-    }
-
     IXElem* Parse(const std::string& text) {
         m_texts.emplace_back(text);
         return m_parser.Parse(m_texts.back().Get());
@@ -66,6 +51,7 @@ protected:
 
     CXParser m_parser{4096, 4096};
     std::vector<CText> m_texts;
+    TestSupport::CLogLines m_log;
 };
 
 //============================================================================
@@ -499,11 +485,11 @@ TEST_F(XmlTest, BuilderMisuseLogsAndStops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        s_log.clear();
+        m_log.Clear();
         TFArray<uint8_t> out;
         CXArrayBuilder builder(&out);
         c.calls(builder);
-        EXPECT_EQ(s_log, std::vector<std::string>{std::string("2:RapidXml: ") + c.message});
+        EXPECT_EQ(m_log.Lines(), std::vector<std::string>{std::string("2:RapidXml: ") + c.message});
         EXPECT_EQ(builder.GetMode(), XBUILDER_FAILED);
         EXPECT_EQ(Str(out), c.written);
         // Failed for good: nothing more is written or logged until Reset.
@@ -511,7 +497,7 @@ TEST_F(XmlTest, BuilderMisuseLogsAndStops) {
         builder.Text("more");
         builder.ElemEnd();
         EXPECT_EQ(Str(out), c.written);
-        EXPECT_EQ(s_log.size(), 1u);
+        EXPECT_EQ(m_log.Size(), 1u);
         builder.Reset();
         EXPECT_EQ(builder.GetMode(), XBUILDER_EMPTY);
         EXPECT_EQ(Str(out), c.written) << "Reset leaves the array";

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/SharedFile.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,6 @@ using Xml::CXmlNode;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> s_log;
-uint32_t s_logLines;
-
-void CaptureLog(int severity, const wchar* text) {
-    ++s_logLines;
-    if (s_log.size() < 16) {
-        char line[LOG_LINE_CHARS * 3];
-        StrUtf16ToUtf8(line, text, sizeof(line));
-        s_log.push_back(std::to_string(severity) + ":" + line);
-    }
-}
 
 std::u16string S(const wchar* text) {
     return text ? std::u16string(text) : u"(null)";
@@ -85,13 +74,7 @@ const Bytes SWAPPED_IMAGE = {
 
 class XmlBinaryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_log.clear();
-        s_logLines = 0;
-        LogAddCallback(CaptureLog);
-    }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
         for (CXmlNode* root : m_roots)
             XmlDestroy(root);
     }
@@ -111,6 +94,7 @@ protected:
     }
 
     std::vector<CXmlNode*> m_roots;
+    TestSupport::CLogLines m_log;
 };
 
 TEST_F(XmlBinaryTest, WriterLayout) {
@@ -143,7 +127,7 @@ TEST_F(XmlBinaryTest, DocumentsSurviveWriteAndRead) {
     read = Parse(Binary(root));
     ASSERT_TRUE(read);
     EXPECT_EQ(S(read->GetValue()), u"\u00AC");
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlBinaryTest, LongFormForMoreThan63AttributesOr255Children) {
@@ -206,7 +190,7 @@ TEST_F(XmlBinaryTest, OtherByteOrderReadsTheSame) {
     EXPECT_EQ(std::memcmp(held, SWAPPED_IMAGE.data(), size), 0);
     file->UnlockData(held);
     file->Release();
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlBinaryTest, NodesReadFromBinaryCanBeChanged) {
@@ -253,24 +237,24 @@ TEST_F(XmlBinaryTest, BadImagesFail) {
     for (const Case& c : cases) {
         Bytes image = SMALL_IMAGE;
         std::copy(c.bytes.begin(), c.bytes.end(), image.begin() + c.offset);
-        s_log.clear();
+        m_log.Clear();
         EXPECT_EQ(Parse(image), nullptr) << c.what;
         if (c.logged) {
-            EXPECT_EQ(s_log, std::vector<std::string>{"2:Xml: binary parse error"}) << c.what;
+            EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:Xml: binary parse error"}) << c.what;
         } else {
-            EXPECT_TRUE(s_log.empty()) << c.what;
+            EXPECT_EQ(m_log.Size(), 0u) << c.what;
         }
     }
     // A reference reads from byte reference / 2 of the table, also inside a string.
     Bytes image = SMALL_IMAGE;
     image[12] = 3;
-    s_log.clear();
+    m_log.Clear();
     CXmlNode* read = Parse(image);
     ASSERT_TRUE(read);
     EXPECT_EQ(S(read->GetName()), u"");
     // Too short for binary XML: read as text, which has no element.
     EXPECT_EQ(Parse(Bytes(SMALL_IMAGE.begin(), SMALL_IMAGE.begin() + 9)), nullptr);
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlBinaryTest, NestingIsLimited) {
@@ -279,14 +263,14 @@ TEST_F(XmlBinaryTest, NestingIsLimited) {
         CXmlNode* node = root;
         for (uint32_t i = 1; i < depth; ++i)
             node = node->InsertChild(u"n", 0);
-        s_log.clear();
+        m_log.Clear();
         CXmlNode* read = Parse(Binary(root));
         if (depth <= Xml::XML_MAX_DEPTH) {
             ASSERT_TRUE(read);
             EXPECT_EQ(Dump(read), Dump(root));
         } else {
             EXPECT_EQ(read, nullptr);
-            EXPECT_EQ(s_log, std::vector<std::string>{"2:Xml: binary parse error"});
+            EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:Xml: binary parse error"});
         }
     }
 }
@@ -413,7 +397,7 @@ TEST_F(XmlBinaryTest, HostileInputNeverBreaksTheReaders) {
         XmlDestroy(doc);
     }
     EXPECT_GT(parsed, 100u);
-    EXPECT_GT(s_logLines, 100u);
+    EXPECT_GT(m_log.Size(), 100u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ using Xml::CXmlDoc;
 using Xml::CXmlNode;
 
 namespace {
-
-std::vector<std::string> s_log;
-
-void CaptureLog(int severity, const wchar* text) {
-    char line[LOG_LINE_CHARS * 3];
-    StrUtf16ToUtf8(line, text, sizeof(line));
-    s_log.push_back(std::to_string(severity) + ":" + line);
-}
 
 std::u16string S(const wchar* text) {
     return text ? std::u16string(text) : u"(null)";
@@ -61,12 +54,7 @@ std::string WrittenFile(const std::string& path, const std::string& expected) {
 
 class XmlDocTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_log.clear();
-        LogAddCallback(CaptureLog);
-    }
     void TearDown() override {
-        LogRemoveCallback(CaptureLog);
         for (CXmlNode* root : m_roots)
             XmlDestroy(root);
     }
@@ -86,6 +74,7 @@ protected:
     }
 
     std::vector<CXmlNode*> m_roots;
+    TestSupport::CLogLines m_log;
 };
 
 //============================================================================
@@ -124,7 +113,7 @@ TEST_F(XmlDocTest, TextParsesElementsAttributesValuesAndLines) {
     EXPECT_EQ(S(item->GetValue()), u"  text & <more\r\n  ");
     EXPECT_EQ(root->GetChild(2)->GetValue(), nullptr);
     EXPECT_EQ(root->GetChild(3)->GetValue(), nullptr);
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlDocTest, TextFailuresAreLoggedWithTheirLine) {
@@ -156,12 +145,12 @@ TEST_F(XmlDocTest, TextFailuresAreLoggedWithTheirLine) {
         {"<?xml version='1.0'", nullptr},
     };
     for (const Case& c : cases) {
-        s_log.clear();
+        m_log.Clear();
         EXPECT_EQ(Parse(c.text), nullptr) << c.text;
         if (c.log) {
-            EXPECT_EQ(s_log, std::vector<std::string>{c.log}) << c.text;
+            EXPECT_EQ(m_log.Lines(), std::vector<std::string>{c.log}) << c.text;
         } else {
-            EXPECT_TRUE(s_log.empty()) << c.text;
+            EXPECT_EQ(m_log.Size(), 0u) << c.text;
         }
     }
 }
@@ -188,7 +177,7 @@ TEST_F(XmlDocTest, TextAcceptsWhatTheGrammarAllows) {
         }
     }
     EXPECT_EQ(S(Parse("<a v='say \"hi\"'/>")->GetAttributeValue(u"v", nullptr)), u"say \"hi\"");
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlDocTest, TextNestingIsLimited) {
@@ -208,7 +197,7 @@ TEST_F(XmlDocTest, TextNestingIsLimited) {
     EXPECT_EQ(depth, Xml::XML_MAX_DEPTH);
     EXPECT_EQ(Parse(nested(Xml::XML_MAX_DEPTH + 1)), nullptr);
     EXPECT_EQ(Parse(nested(100000)), nullptr);
-    EXPECT_EQ(s_log.size(), 2u);
+    EXPECT_EQ(m_log.Size(), 2u);
 }
 
 TEST_F(XmlDocTest, TextEncodings) {
@@ -394,7 +383,7 @@ TEST_F(XmlDocTest, FilesWrittenAndLoaded) {
     EXPECT_EQ(XmlLoadFile(Widen(dir.File("missing.xml")).c_str()), nullptr);
     EXPECT_EQ(root->WriteTextFile(Widen(dir.File("no/such/dir.xml")).c_str(), 2, 4, false), 0);
     EXPECT_EQ(root->WriteBinaryFile(Widen(dir.File("no/such/dir.bxm")).c_str()), 0);
-    EXPECT_EQ(s_log, std::vector<std::string>{"2:Xml: parse error line 1"});
+    EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:Xml: parse error line 1"});
     XmlDestroy(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Services/Archive3/ArchiveTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <random>
 
@@ -96,7 +97,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     if (mode & MODE_HEADER_CRC)
         FixHeaderCrc(&image);
     std::mt19937 rng(Crc32cCompute(0, data, static_cast<uint32_t>(size)));
-    CLogCapture quiet;
+    TestSupport::CLogLines quiet;
     for (const bool writable : {false, true}) {
         if (writable && !(mode & MODE_WRITABLE))
             break;
@@ -111,7 +112,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
-    CLogCapture quiet;
+    TestSupport::CLogLines quiet;
     // An archive with several files, aliases, a free entry and older tables
     // left in the file (small: the corpus holds no stream across chunks).
     CMemHost host;

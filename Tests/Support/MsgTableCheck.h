@@ -1,6 +1,11 @@
 #pragma once
-// Checks of message schema tables: the ids in order, one schema's words, and
-// a hash over every word that pins a whole table.
+// Checks of message schema tables: the ids in order, one schema's words, a
+// hash over every word that pins a whole table, and the tables as a channel
+// holds them.
+
+#include "Services/Msg/MsgSchema.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -51,6 +56,39 @@ int32_t DispatchIdOnly(const ENTRY* entry) {
     const uint32_t msgId = entry->cmds[0];
     memcpy(s_structure, &msgId, sizeof(msgId));
     return entry->dispatch(s_structure, nullptr);
+}
+
+// Every entry of the tables sits on the protocol's channel (side 0) under its
+// id, with its words; with idOnlyTaken, each receive handler also takes a
+// message of only its id (as the not-built handlers do).
+inline void ExpectOnChannel(uint32_t protocolId, const MsgCmdSendDef* send, uint32_t sendCount,
+                            const MsgCmdRecvDef* recv, uint32_t recvCount, bool idOnlyTaken) {
+    Msg::IMsgChannel* channel = MsgChannelFind(protocolId, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
+    for (uint32_t i = 0; i < sendCount; ++i) {
+        const Msg::CmdSendEntry* entry = channel->GetCmdSend(send[i].cmds[0]);
+        EXPECT_NE(nullptr, entry) << "send " << i;
+        if (!entry)
+            continue;
+        EXPECT_EQ(send[i].cmds, entry->cmds) << "send " << i;
+        EXPECT_EQ(send[i].count, entry->count) << "send " << i;
+    }
+    for (uint32_t i = 0; i < recvCount; ++i) {
+        const Msg::CmdRecvEntry* entry = channel->GetCmdRecv(recv[i].cmds[0]);
+        EXPECT_NE(nullptr, entry) << "receive " << i;
+        if (!entry)
+            continue;
+        EXPECT_EQ(recv[i].cmds, entry->cmds) << "receive " << i;
+        EXPECT_EQ(recv[i].count, entry->count) << "receive " << i;
+        if (idOnlyTaken) {
+            EXPECT_EQ(1, DispatchIdOnly(entry)) << "receive " << i;
+        }
+    }
+    MsgChannelRelease(channel);
+}
+// Receive entries only.
+inline void ExpectOnChannel(uint32_t protocolId, const MsgCmdRecvDef* recv, uint32_t recvCount, bool idOnlyTaken) {
+    ExpectOnChannel(protocolId, nullptr, 0, recv, recvCount, idOnlyTaken);
 }
 
 }  // namespace TestSupport

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -21,5 +22,10 @@ private:
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
+// Writes a whole file, replacing what it held.
+void WriteFileText(const std::string& path, const std::string& text);
+// The names in a folder, in the order the system lists them, without those
+// that begin with '.'; empty when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
 
 }  // namespace TestSupport

@@ -4,6 +4,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +17,7 @@
 
 namespace {
 
-std::vector<std::u16string>& ErrorLines() {
-    static std::vector<std::u16string> lines;
-    return lines;
-}
-
-void RecordError(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(text);
-}
-
-// Collects the Error lines logged while it lives.
-class CErrorLog {
-public:
-    CErrorLog() {
-        ErrorLines().clear();
-        LogAddCallback(RecordError);
-    }
-    ~CErrorLog() { LogRemoveCallback(RecordError); }
-    bool Has(const char16_t* text) const {
-        for (const std::u16string& line : ErrorLines()) {
-            if (line == text)
-                return true;
-        }
-        return false;
-    }
-    size_t Count() const { return ErrorLines().size(); }
-};
+using TestSupport::CLogLines;
 
 NetAddress V4(uint32_t host, uint16_t port) {
     NetAddress addr;
@@ -319,11 +294,11 @@ TEST(AddressGetType, ClassesAndPreferences) {
         EXPECT_EQ(c.type, AddressGetType(&addr)) << c.text;
         EXPECT_EQ(c.preference, AddressGetPreference(&addr)) << c.text;
     }
-    CErrorLog log;
+    CLogLines log;
     NetAddress other = V4(1, 1);
     other.family = 9;
     EXPECT_EQ(0u, AddressGetType(&other));
-    EXPECT_TRUE(log.Has(u"Unrecognized NetAddress in AddressGetType"));
+    EXPECT_TRUE(log.Has(u"Unrecognized NetAddress in AddressGetType", LOG_ERROR));
     EXPECT_EQ(0u, AddressGetPreference(&other));
 }
 
@@ -347,7 +322,7 @@ TEST(AddressArithmetic, AddSubAndNetwork) {
 }
 
 TEST(AddressArithmetic, NetworkOfEachFamily) {
-    CErrorLog log;
+    CLogLines log;
     NetAddress out;
     const NetAddress v4 = V4(Dotted(192, 0, 2, 77), 80);
     AddressGetNetwork(&out, &v4);
@@ -363,13 +338,13 @@ TEST(AddressArithmetic, NetworkOfEachFamily) {
     other.family = 3;
     AddressGetNetwork(&out, &other);
     EXPECT_TRUE(IsAllZero(out));
-    EXPECT_TRUE(log.Has(u"Unrecognized IP address version"));
+    EXPECT_TRUE(log.Has(u"Unrecognized IP address version", LOG_ERROR));
     AddressAdd(&out, &other, 1);
     EXPECT_TRUE(IsAllZero(out));
 }
 
 TEST(AddressPorts, SetGetAndIpv4Values) {
-    CErrorLog log;
+    CLogLines log;
     NetAddress addr;
     AddressClear(&addr);
     AddressSetPort(4000, &addr);
@@ -382,7 +357,7 @@ TEST(AddressPorts, SetGetAndIpv4Values) {
     const NetAddress before = other;
     AddressSetPort(9, &other);
     EXPECT_EQ(0, std::memcmp(&before, &other, sizeof(other)));
-    EXPECT_TRUE(log.Has(u"Failed to set port number, unrecognized NetAddress contents!"));
+    EXPECT_TRUE(log.Has(u"Failed to set port number, unrecognized NetAddress contents!", LOG_ERROR));
     EXPECT_EQ(0, AddressGetPort(&other));
 
     const NetAddress mapped = V6("::ffff:10.0.0.1", 7);
@@ -392,7 +367,7 @@ TEST(AddressPorts, SetGetAndIpv4Values) {
     EXPECT_EQ("10.0.0.1:7", Text(normal));
     const NetAddress plain6 = V6("::1", 0);
     EXPECT_EQ(0u, AddressGetIPv4(&plain6));
-    EXPECT_TRUE(log.Has(u"Cannot convert IPv6 address to IPv4!"));
+    EXPECT_TRUE(log.Has(u"Cannot convert IPv6 address to IPv4!", LOG_ERROR));
     AddressNormalize(&normal, &plain6);
     EXPECT_EQ(0, std::memcmp(&normal, &plain6, sizeof(normal)));
 

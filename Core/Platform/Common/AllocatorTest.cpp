@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/MemAllocTlsf.h"
 #include "Core/Platform/Common/SystemAllocator.h"
 #include "Core/Platform/Common/TrackingAllocator.h"
+#include "Tests/Support/Literal.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ constexpr uint32_t OBJECT_ARENA = 8;
 constexpr uint32_t OTHER_ARENA = 9;
 constexpr uint32_t FROM_OS = 0xFFFFFFFFu;
 
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+using TestSupport::Literal;
 
 struct Stats {
     uint32_t count = 0, count2 = 0, bytes = 0, bytes2 = 0;

@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/MemCategories.h"
 #include "Core/Platform/Common/MemDump.h"
 #include "Core/Platform/Common/SystemAllocator.h"
+#include "Tests/Support/Literal.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +24,7 @@ constexpr uint32_t TEST_ARENA = 6;
 constexpr uint32_t TEST_ARENA_2 = 7;
 constexpr uint32_t FROM_OS = 0xFFFFFFFFu;
 
-// A regular expression that matches the text literally.
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+using TestSupport::Literal;
 
 std::u16string Wide(const wchar* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -42,13 +35,6 @@ std::u16string Wide(const wchar* text) {
     if (!failures.empty())
         std::fprintf(stderr, "%s\n", failures.c_str());
     _exit(failures.empty() ? 0 : 1);
-}
-
-std::vector<std::u16string> s_errorLines;
-
-void CaptureErrors(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errorLines.emplace_back(text);
 }
 
 bool AllZero(const void* block, uint32_t bytes) {
@@ -403,7 +389,7 @@ TEST(MemAlloc, TrackedMemory) {
 // that may fail gets null instead, silently. Runs in a child of its own, as
 // the warning comes once per process.
 [[noreturn]] static void FillTempArena() {
-    LogAddCallback(CaptureErrors);
+    TestSupport::CLogLines log;
     std::string failures;
     const uint32_t bytes = 64 * 1024;
     std::vector<void*> inArena;
@@ -421,15 +407,15 @@ TEST(MemAlloc, TrackedMemory) {
         failures += "arena held " + std::to_string(inArena.size()) + " blocks; ";
     const std::u16string expected =
         u"Mem Arena 'Temp' capacity exceeded. Attempted alloc category: 'String' Size: 65536";
-    if (s_errorLines.size() != 1 || s_errorLines[0] != expected)
-        failures += std::to_string(s_errorLines.size()) + " error lines; ";
+    if (log.Texts(LOG_ERROR) != std::vector<std::u16string>{expected})
+        failures += std::to_string(log.Texts(LOG_ERROR).size()) + " error lines; ";
 
     if (MemAlloc(MEM_ARENA_TEMP, bytes, 0, 0, __FILE__, __LINE__, 1, MEM_FLAG_MAY_FAIL))
         failures += "may-fail request served from a full arena; ";
     void* more = MemAlloc(MEM_ARENA_TEMP, bytes, 0, 1, __FILE__, __LINE__, MEM_CATEGORY_STRING, 0);
     if (MemSize(more) != bytes || !AllZero(more, bytes))
         failures += "second overflow wrong; ";
-    if (s_errorLines.size() != 1)
+    if (log.Texts(LOG_ERROR).size() != 1)
         failures += "warned twice; ";
     MemFree(more);
     for (void* block : overflow)

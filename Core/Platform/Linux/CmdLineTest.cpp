@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/CmdLine.h"
 
 #include "Core/Collections/Array.h"
+#include "Tests/Support/OwnArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +59,7 @@ TEST(CmdLine, SplitFollowsTheWindowsRules) {
 }
 
 TEST(CmdLine, ProcessCommandLineSplitsBackIntoTheArguments) {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    A expected;
-    for (size_t start = 0; start < raw.size();) {
-        const size_t end = raw.find('\0', start);
-        expected.push_back(raw.substr(start, end - start));
-        start = end == std::string::npos ? raw.size() : end + 1;
-    }
+    const A expected = TestSupport::OwnArguments();
     const wchar* line = CmdLineGet();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line, CmdLineGet());

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Linux/FileTestHolder.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,40 +28,15 @@ namespace {
 
 using TestSupport::CTempDir;
 using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 std::u16string W(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-std::string Narrow(const wchar* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += static_cast<char>(*text);
-    return out;
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 uint64_t FileSizeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : ~uint64_t(0);
-}
-
-std::mutex s_logMutex;
-std::vector<std::pair<int, std::string>> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.emplace_back(severity, Narrow(text));
-}
-int CountLogged(int severity, const std::string& text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    int count = 0;
-    for (const auto& line : s_logLines)
-        count += line.first == severity && line.second == text;
-    return count;
 }
 
 // What a notify heard, in order: kind (R, W, S, F), I/O id, offset and bytes.
@@ -75,8 +51,11 @@ class CRecorder : public IFileNotify {
 public:
     void OnRead(IFileAsync*, uint32_t ioId, uint32_t low, uint32_t high, uint32_t bytes, void*) override {
         const uint64_t offset = low | (uint64_t(high) << 32);
-        Add({'R', ioId, offset, bytes});
+        // One critical section: once the waiter sees the read, this object
+        // may be gone.
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_heard.push_back({'R', ioId, offset, bytes});
+        m_cond.notify_all();
         if (m_holdReadAt == offset) {
             m_holding = true;
             m_cond.notify_all();
@@ -143,16 +122,11 @@ protected:
     void SetUp() override {
         PlatformShutdown();
         PlatformResetForTest();
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
-        LogAddCallback(RecordLog);
+        m_log.Clear();
     }
     void TearDown() override {
         FileAsyncSetFailHookForTest(nullptr);
         PlatformShutdown();
-        LogRemoveCallback(RecordLog);
         for (uint32_t perf :
              {PERF_FILE_READ_BYTES, PERF_FILE_WRITE_BYTES, PERF_FILE_READS, PERF_FILE_WRITES, PERF_FILE_OPEN})
             EXPECT_EQ(PerfGet(perf), 0u) << "counter " << perf;
@@ -174,6 +148,7 @@ protected:
     }
 
     CTempDir m_dir;
+    TestSupport::CLogLines m_log;
 };
 
 TEST_F(FileAsyncTest, OpenFailuresGiveTheirErrorCodes) {
@@ -278,7 +253,7 @@ TEST_F(FileAsyncTest, BlockingTransfersRoundTripAndAShortReadIsAResult) {
     EXPECT_EQ(std::string(tail, 2), "lo");
     file->CloseKeepSize();
     PlatformShutdown();
-    EXPECT_EQ(CountLogged(LOG_ERROR, "Disk read failed (incomplete): file '" + path + "'"), 1);
+    EXPECT_EQ(m_log.Count("Disk read failed (incomplete): file '" + path + "'", LOG_ERROR), 1u);
     EXPECT_EQ(ReadFileText(path), "sayhello");
 }
 
@@ -505,8 +480,8 @@ TEST_F(FileAsyncTest, DiskFailuresAreResultsWithAnErrorLine) {
     FileAsyncSetFailHookForTest(nullptr);
     file->CloseKeepSize();
     PlatformShutdown();
-    EXPECT_GE(CountLogged(LOG_ERROR, "Disk write failed 5: file '" + path + "'"), 1);
-    EXPECT_EQ(CountLogged(LOG_ERROR, "Disk read failed 5: file '" + path + "'"), 1);
+    EXPECT_GE(m_log.Count("Disk write failed 5: file '" + path + "'", LOG_ERROR), 1u);
+    EXPECT_EQ(m_log.Count("Disk read failed 5: file '" + path + "'", LOG_ERROR), 1u);
     EXPECT_EQ(ReadFileText(path), "abc");
 }
 

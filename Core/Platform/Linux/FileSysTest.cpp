@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 namespace {
 
+using TestSupport::WriteFileText;
+
 namespace fs = std::filesystem;
 
 std::u16string Widen(const std::string& text) {
@@ -27,32 +30,6 @@ std::u16string Widen(const std::string& text) {
 std::string Narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Error lines logged while the object lives.
-class CErrorLog {
-public:
-    CErrorLog() {
-        s_lines.clear();
-        LogAddCallback(Record);
-    }
-    ~CErrorLog() {
-        LogRemoveCallback(Record);
-    }
-    const std::vector<std::u16string>& Lines() const {
-        return s_lines;
-    }
-
-private:
-    static void Record(int severity, const wchar* text) {
-        if (severity == LOG_ERROR)
-            s_lines.push_back(text);
-    }
-    static inline std::vector<std::u16string> s_lines;
-};
 
 // Restores the current directory.
 class CCurrentDir {
@@ -174,7 +151,7 @@ TEST(FileSys, FullPathFromFile) {
 
 TEST(FileSys, Queries) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("file.bin"), std::string(1234, 'x'));
+    WriteFileText(dir.File("file.bin"), std::string(1234, 'x'));
     fs::create_directory(dir.File("sub"));
     fs::create_symlink(dir.File("file.bin"), dir.File("link"));
     const timespec times[2] = {{1000000000, 0}, {1300000000, 5000000}};
@@ -197,8 +174,8 @@ TEST(FileSys, Queries) {
 
 TEST(FileSys, DeleteFile) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("target"), "keep");
-    WriteFile(dir.File("gone"), "x");
+    WriteFileText(dir.File("target"), "keep");
+    WriteFileText(dir.File("gone"), "x");
     fs::create_symlink(dir.File("target"), dir.File("link"));
     fs::create_directory(dir.File("sub"));
 
@@ -233,11 +210,11 @@ TEST(FileSys, CopyFile) {
     std::string data(200000, 0);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>(i * 7 + i / 251);
-    WriteFile(dir.File("src"), data);
+    WriteFileText(dir.File("src"), data);
     chmod(dir.File("src").c_str(), 0640);
     const timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.File("src").c_str(), times, 0), 0);
-    WriteFile(dir.File("dst"), "old contents");
+    WriteFileText(dir.File("dst"), "old contents");
     const std::u16string src = Widen(dir.File("src"));
     const std::u16string dst = Widen(dir.File("dst"));
 
@@ -257,7 +234,7 @@ TEST(FileSys, CopyFile) {
     // Cancelled at the first call, or at a later one: 0, and nothing is left
     // behind (a destination that existed keeps its contents).
     for (int cancelAt : {1, 2}) {
-        WriteFile(dir.File("dst"), "old contents");
+        WriteFileText(dir.File("dst"), "old contents");
         s_calls = 0;
         s_cancelAtCall = cancelAt;
         EXPECT_EQ(PathCopyFile(src.c_str(), dst.c_str(), CountProgress), 0u);
@@ -270,8 +247,8 @@ TEST(FileSys, CopyFile) {
 
     // An empty file, no callback; a destination that is a link is replaced
     // by the copy, and what the link pointed to is not written.
-    WriteFile(dir.File("empty"), "");
-    WriteFile(dir.File("outside"), "untouched");
+    WriteFileText(dir.File("empty"), "");
+    WriteFileText(dir.File("outside"), "untouched");
     fs::create_symlink(dir.File("outside"), dir.File("linked"));
     EXPECT_NE(PathCopyFile(Widen(dir.File("empty")).c_str(), Widen(dir.File("linked")).c_str(), nullptr), 0u);
     EXPECT_FALSE(fs::is_symlink(dir.File("linked")));
@@ -298,7 +275,7 @@ static mode_t CurrentUmask() {
 
 TEST(FileSys, CreateDirectory) {
     TestSupport::CTempDir dir;
-    WriteFile(dir.File("file"), "x");
+    WriteFileText(dir.File("file"), "x");
     const std::u16string root = Widen(dir.Path());
 
     // Three levels below a folder that exists.
@@ -373,7 +350,7 @@ TEST(FileSys, RemoveDirectory) {
     fs::create_directories(dir.Path() + "/empty");
     fs::create_directories(dir.Path() + "/target");
     fs::create_directory_symlink(dir.Path() + "/target", dir.Path() + "/link");
-    WriteFile(dir.File("file"), "x");
+    WriteFileText(dir.File("file"), "x");
 
     EXPECT_EQ(PathRemoveDirectory(Widen(dir.Path() + "\\empty\\").c_str()), 1u);
     EXPECT_FALSE(fs::exists(dir.File("empty")));
@@ -398,16 +375,16 @@ protected:
         fs::create_directories(root + "/.hdir");
         fs::create_directories(root + "/empty");
         fs::create_directories(outside);
-        WriteFile(root + "/a.txt", "aaaa");
-        WriteFile(root + "/B.TXT", "b");
-        WriteFile(root + "/c.bin", "c");
-        WriteFile(root + "/noext", "n");
-        WriteFile(root + "/.hid.txt", "h");
-        WriteFile(root + "/sub/d.txt", "d");
-        WriteFile(root + "/sub/deeper/e.txt", "e");
-        WriteFile(root + "/.hdir/f.txt", "f");
-        WriteFile(outside + "/g.txt", "g");
-        WriteFile(outside + "/file.txt", "outside");
+        WriteFileText(root + "/a.txt", "aaaa");
+        WriteFileText(root + "/B.TXT", "b");
+        WriteFileText(root + "/c.bin", "c");
+        WriteFileText(root + "/noext", "n");
+        WriteFileText(root + "/.hid.txt", "h");
+        WriteFileText(root + "/sub/d.txt", "d");
+        WriteFileText(root + "/sub/deeper/e.txt", "e");
+        WriteFileText(root + "/.hdir/f.txt", "f");
+        WriteFileText(outside + "/g.txt", "g");
+        WriteFileText(outside + "/file.txt", "outside");
         fs::create_directory_symlink(outside, root + "/dirlink");
         fs::create_symlink(outside + "/file.txt", root + "/flink.txt");
         fs::create_symlink(root + "/nowhere", root + "/dangling.txt");
@@ -422,7 +399,7 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(FileFind, PatternsAndFlags) {
-    CErrorLog log;
+    TestSupport::CLogLines log;
     struct Case {
         const char* pattern;
         uint32_t flags;
@@ -452,7 +429,7 @@ TEST_F(FileFind, PatternsAndFlags) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Find(root, c.pattern, c.flags), c.expected) << c.pattern << " " << c.flags;
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.Texts(LOG_ERROR).empty());
 }
 
 TEST_F(FileFind, EntriesAndOrder) {
@@ -491,16 +468,16 @@ TEST_F(FileFind, EntriesAndOrder) {
 TEST_F(FileFind, NamesItCannotAddressAreSkipped) {
     // No 16-bit form that maps back, a '\' that the program reads as a
     // separator, a path beyond PATH_MAX_CHARS.
-    WriteFile(root + "/empty/bad\xff.txt", "x");
-    WriteFile(root + "/empty/wide\xf0\x9f\x98\x80.txt", "x");
-    WriteFile(root + "/empty/back\\slash.txt", "x");
-    WriteFile(root + "/empty/caf\xc3\xa9.txt", "x");
+    WriteFileText(root + "/empty/bad\xff.txt", "x");
+    WriteFileText(root + "/empty/wide\xf0\x9f\x98\x80.txt", "x");
+    WriteFileText(root + "/empty/back\\slash.txt", "x");
+    WriteFileText(root + "/empty/caf\xc3\xa9.txt", "x");
     const std::string longDir = root + "/empty/" + std::string(200, 'd');
     fs::create_directory(longDir);
-    WriteFile(longDir + "/" + std::string(100, 'f') + ".txt", "x");
+    WriteFileText(longDir + "/" + std::string(100, 'f') + ".txt", "x");
     fs::create_directory(longDir + "/" + std::string(100, 's'));
-    WriteFile(longDir + "/" + std::string(100, 's') + "/x.txt", "x");
-    WriteFile(longDir + "/short.txt", "x");
+    WriteFileText(longDir + "/" + std::string(100, 's') + "/x.txt", "x");
+    WriteFileText(longDir + "/short.txt", "x");
 
     CCollect collect;
     FileFindFiles(Widen(root + "/empty/*.txt").c_str(), FILE_FIND_FILES | FILE_FIND_RECURSE, &collect);
@@ -515,26 +492,26 @@ TEST_F(FileFind, NamesItCannotAddressAreSkipped) {
 
 TEST_F(FileFind, FailureIsLoggedAndLeavesErrno) {
     fs::create_symlink(root + "/loop", root + "/loop");
-    CErrorLog log;
+    TestSupport::CLogLines log;
     CCollect collect;
     errno = 0;
     FileFindFiles(Widen(root + "/loop/*").c_str(), FILE_FIND_FILES | FILE_FIND_RECURSE, &collect);
     EXPECT_EQ(errno, ELOOP);
     EXPECT_TRUE(collect.found.empty());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], Widen("FileFindFiles(" + root + "/loop/*) failed 0x28"));
+    ASSERT_EQ(log.Texts(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(log.Texts(LOG_ERROR)[0], Widen("FileFindFiles(" + root + "/loop/*) failed 0x28"));
 
     // A directory too long for the program's parts is not searched as the
     // shorter directory it would be cut to.
     const std::string cut = root + "/" + std::string(PATH_PART_CHARS - 2 - root.size(), 'x');
     ASSERT_EQ(cut.size(), PATH_PART_CHARS - 1);
     fs::create_directory(cut);
-    WriteFile(cut + "/a.t", "x");
+    WriteFileText(cut + "/a.t", "x");
     FileFindFiles(Widen(cut + "zz/*.t").c_str(), FILE_FIND_FILES, &collect);
     EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_TRUE(collect.found.empty());
-    ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[1], Widen("FileFindFiles(" + cut + "zz/*.t) failed 0x24"));
+    ASSERT_EQ(log.Texts(LOG_ERROR).size(), 2u);
+    EXPECT_EQ(log.Texts(LOG_ERROR)[1], Widen("FileFindFiles(" + cut + "zz/*.t) failed 0x24"));
     FileFindFiles(Widen(cut + "/*.t").c_str(), FILE_FIND_FILES, &collect);
     EXPECT_EQ(collect.found.size(), 1u);
 

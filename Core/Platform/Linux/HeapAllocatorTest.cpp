@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/HeapAllocator.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/Support/Literal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ namespace {
 
 constexpr uint32_t FROM_OS = 0xFFFFFFFFu;
 
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+using TestSupport::Literal;
 
 void Stats(Platform::IAllocator& allocator, uint32_t* count, uint32_t* bytes) {
     uint32_t count2 = 1, bytes2 = 1;

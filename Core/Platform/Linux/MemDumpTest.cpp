@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,6 @@ std::string Address(const void* address) {
     return text;
 }
 
-std::vector<std::u16string> s_errorLines;
-
-void CaptureErrors(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errorLines.emplace_back(text);
-}
-
 }  // namespace
 
 TEST(LeakCheck, LinesOfTheReport) {
@@ -136,16 +130,14 @@ TEST(LeakCheck, FileThatCannotBeCreated) {
     std::filesystem::create_directory(gone);
     CLogFolder folder(gone);
     std::filesystem::remove(gone);
-    s_errorLines.clear();
-    LogAddCallback(CaptureErrors);
+    TestSupport::CLogLines log;
     {
         Platform::CLeakCheckNotify notify;
         notify.OnEntry(1, "A.cpp", 1, nullptr);
         notify.OnEntry(2, "A.cpp", 2, nullptr);
     }
-    LogRemoveCallback(CaptureErrors);
-    ASSERT_EQ(s_errorLines.size(), 1u);
-    EXPECT_EQ(s_errorLines[0], u"Unable to create file '" + Widen(gone) + u"/MemLeak.log' (2)");
+    EXPECT_EQ(log.Texts(LOG_ERROR),
+              std::vector<std::u16string>{u"Unable to create file '" + Widen(gone) + u"/MemLeak.log' (2)"});
 }
 
 // Destroying an arena walks its live blocks into the report, unless an error

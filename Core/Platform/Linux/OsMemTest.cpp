@@ -1,5 +1,7 @@
 #include "Core/Platform/Common/OsMem.h"
 
+#include "Tests/Support/Literal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,15 +9,7 @@
 
 namespace {
 
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+using TestSupport::Literal;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/ThreadPool.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,33 +19,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::mutex s_logMutex;
-std::vector<std::pair<int, std::string>> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::string line;
-    for (; *text; ++text)
-        line += static_cast<char>(*text);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.emplace_back(severity, line);
-}
-
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatformShutdown();
         PlatformResetForTest();
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
-        LogAddCallback(RecordLog);
+        m_log.Clear();
     }
     void TearDown() override {
         PlatformShutdown();
         for (uint32_t service = 0; service < PLATFORM_SERVICES; ++service)
             PlatformSetServiceShutdown(service, nullptr);
-        LogRemoveCallback(RecordLog);
     }
+
+    TestSupport::CLogLines m_log;
 };
 
 TEST_F(PlatformTest, ThreadsStartingThePlatformTogetherCreateThePoolsOnce) {
@@ -86,10 +74,7 @@ TEST_F(PlatformTest, StartingAfterShutdownIsLoggedAndStartsNothing) {
     EXPECT_EQ(PlatformGetState(), PLATFORM_STATE_SHUT_DOWN);
     for (uint32_t pool = 0; pool < THREAD_POOLS; ++pool)
         EXPECT_EQ(ThreadPoolGet(pool), nullptr);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    ASSERT_EQ(s_logLines.size(), 1u);
-    EXPECT_EQ(s_logLines[0].first, LOG_ERROR);
-    EXPECT_EQ(s_logLines[0].second, "PlatformInit: attempt to reinitialize after shutdown");
+    EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:PlatformInit: attempt to reinitialize after shutdown"});
 }
 
 std::string s_order;

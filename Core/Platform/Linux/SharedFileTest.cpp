@@ -21,14 +21,10 @@ namespace {
 
 using TestSupport::CTempDir;
 using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 std::u16string W(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // Waits up to ten seconds for the record's content.

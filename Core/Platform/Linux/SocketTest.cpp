@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Time.h"
 #include "Core/Platform/Linux/SocketInternal.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -210,24 +211,6 @@ public:
     int m_calls = 0;
 };
 
-std::mutex s_logMutex;
-std::vector<std::pair<int, std::string>> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::string line;
-    for (; *text; ++text)
-        line += static_cast<char>(*text);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.emplace_back(severity, line);
-}
-bool LogHas(int severity, const std::string& prefix) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const auto& line : s_logLines) {
-        if (line.first == severity && line.second.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    }
-    return false;
-}
-
 // Raw peers on the other side of the tested socket.
 int RawConnect(const NetAddress& addr, int recvBuffer = 0) {
     const int fd = socket(AddressIsIPv4(&addr) ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -306,11 +289,7 @@ protected:
     void SetUp() override {
         if (PlatformGetState() == PLATFORM_STATE_SHUT_DOWN)
             PlatformResetForTest();
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
-        LogAddCallback(RecordLog);
+        m_log.Clear();
         m_socketsBefore = PerfGet(PERF_SOCKET_OBJECTS);
     }
     void TearDown() override {
@@ -318,7 +297,6 @@ protected:
         const bool gone = WaitUntilGone();
         PlatformShutdown();
         PlatformResetForTest();
-        LogRemoveCallback(RecordLog);
         EXPECT_TRUE(gone) << "sockets alive: " << PerfGet(PERF_SOCKET_OBJECTS) - m_socketsBefore;
         EXPECT_TRUE(SocketLayer().connectList.IsEmpty());
         EXPECT_TRUE(SocketLayer().listenerList.IsEmpty());
@@ -354,6 +332,7 @@ protected:
     }
 
     uint32_t m_socketsBefore = 0;
+    TestSupport::CLogLines m_log;
 };
 
 bool HasIpv6Loopback() {
@@ -437,7 +416,7 @@ TEST_F(SocketTest, ConnectsThatCannotStartFailThroughTheNotify) {
     AddressClear(&nowhere);
     SocketConnect(nullptr, &nowhere, &empty, 0, nullptr, 0, nullptr, 0, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return empty.m_connectFailures == 1; }));
-    EXPECT_TRUE(LogHas(LOG_ERROR, "BeginConnect: Invalid address family"));
+    EXPECT_TRUE(m_log.Has("BeginConnect: Invalid address family", LOG_ERROR));
 
     // The local end cannot be bound: the port is taken.
     uint16_t taken = 0;
@@ -449,7 +428,7 @@ TEST_F(SocketTest, ConnectsThatCannotStartFailThroughTheNotify) {
     const NetAddress local = Loopback4(0);
     SocketConnect(nullptr, &remote, &bound, 0, nullptr, 0, &local, taken, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return bound.m_connectFailures == 1; }));
-    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(port " + std::to_string(taken) + ") failed ("));
+    EXPECT_TRUE(m_log.Has("bind(port " + std::to_string(taken) + ") failed (", LOG_ERROR));
     close(fd);
     close(targetFd);
     std::lock_guard<std::mutex> lock(s_mutex);
@@ -563,7 +542,7 @@ TEST_F(SocketTest, AFullBufferThatIsNotConsumedEndsTheSocketSilently) {
         std::lock_guard<std::mutex> lock(s_mutex);
         EXPECT_EQ(data.substr(0, SOCKET_READ_BUFFER_BYTES), server.m_offers.back());
     }
-    EXPECT_FALSE(LogHas(LOG_ERROR, "SocketDispatchRead error"));
+    EXPECT_FALSE(m_log.Has("SocketDispatchRead error", LOG_ERROR));
     close(fd);
     server.ReleaseSocket();
     CloseListener(listener, &listenNotify);
@@ -653,7 +632,7 @@ TEST_F(SocketTest, AnOldBacklogIsDroppedAndTheSocketClosed) {
     __atomic_store_n(&s_testNow, 1000000u + SOCKET_BACKLOG_SOCKET_AGE_MS, __ATOMIC_RELEASE);
     EXPECT_EQ(0, socket->Send(10, "CCCCCCCCCC"));
     EXPECT_EQ(dropsBefore + 1, PerfGet(PERF_SOCKET_BACKLOG_DROPS));
-    EXPECT_TRUE(LogHas(LOG_PERF, "Backlog, q:180000, i:180000"));
+    EXPECT_TRUE(m_log.Has("Backlog, q:180000, i:180000", LOG_PERF));
     ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
     EXPECT_EQ(0, socket->Send(1, "x"));
     close(fd);
@@ -717,10 +696,10 @@ TEST_F(SocketTest, ListenFailuresAndTheLastRelease) {
     IListener* again = reinterpret_cast<IListener*>(1);
     EXPECT_EQ(0, SocketListen(port, &second, &again, 0, 0, nullptr, 0));
     EXPECT_EQ(nullptr, again);
-    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(port " + std::to_string(port) + ") failed ("));
+    EXPECT_TRUE(m_log.Has("bind(port " + std::to_string(port) + ") failed (", LOG_ERROR));
     const NetAddress loopback = Loopback4(0);
     EXPECT_EQ(0, SocketListen(port, &second, &again, 0, 0, &loopback, 0));
-    EXPECT_TRUE(LogHas(LOG_ERROR, "bind(127.0.0.1:0:" + std::to_string(port) + ") failed ("));
+    EXPECT_TRUE(m_log.Has("bind(127.0.0.1:0:" + std::to_string(port) + ") failed (", LOG_ERROR));
     EXPECT_EQ(0, SocketListen(0x10000, &second, &again, 0, 0, nullptr, 0));
 
     // Without Close, the last release ends the listener on the listen thread.
@@ -746,10 +725,7 @@ TEST_F(SocketTest, FirstBytesBeyondTheBufferAreBoundsChecked) {
         ASSERT_GE(peer, 0);
         const int fd = RawAccept(listenFd);
         ASSERT_GE(fd, 0);
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
+        m_log.Clear();
         CListenRecorder listenNotify;
         CSocketRecorder server;
         server.m_consume = [&](const std::string& offered) -> uint32_t {
@@ -773,7 +749,7 @@ TEST_F(SocketTest, FirstBytesBeyondTheBufferAreBoundsChecked) {
             ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
         } else if (c.error) {
             ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
-            EXPECT_TRUE(LogHas(LOG_ERROR, "SocketDispatchRead error for "));
+            EXPECT_TRUE(m_log.Has("SocketDispatchRead error for ", LOG_ERROR));
             close(peer);
         } else {
             // The rest moves to the front of the buffer and comes again.
@@ -814,10 +790,7 @@ TEST_F(SocketTest, WhatTheSocketHoldsIsOfferedFromFewReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
+        m_log.Clear();
         CListenRecorder listenNotify;
         CSocketRecorder server;
         std::atomic<bool> entered{false}, open{false};
@@ -870,7 +843,7 @@ TEST_F(SocketTest, WhatTheSocketHoldsIsOfferedFromFewReads) {
             std::lock_guard<std::mutex> lock(s_mutex);
             EXPECT_EQ(data.substr(SOCKET_READ_BUFFER_BYTES, SOCKET_READ_BUFFER_BYTES), server.m_offers.back());
         }
-        EXPECT_FALSE(LogHas(LOG_ERROR, "SocketDispatchRead error"));
+        EXPECT_FALSE(m_log.Has("SocketDispatchRead error", LOG_ERROR));
         if (!c.all)
             close(fd);
         server.ReleaseSocket();

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/WorkerProc.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -53,37 +54,19 @@ bool WaitFor(F condition) {
     return true;
 }
 
-std::mutex s_logMutex;
-std::vector<std::pair<int, std::string>> s_logLines;
-void RecordLog(int severity, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    s_logLines.emplace_back(severity, Narrow(text));
-}
-bool Logged(int severity, const std::string& text) {
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    for (const auto& line : s_logLines) {
-        if (line.first == severity && line.second.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // Each test starts from a platform that is not started and stops it again.
 class ThreadPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatformShutdown();
         PlatformResetForTest();
-        {
-            std::lock_guard<std::mutex> lock(s_logMutex);
-            s_logLines.clear();
-        }
-        LogAddCallback(RecordLog);
+        m_log.Clear();
     }
     void TearDown() override {
         PlatformShutdown();
-        LogRemoveCallback(RecordLog);
     }
+
+    TestSupport::CLogLines m_log;
 };
 
 TEST(ThreadPoolSizingTest, CountsFollowTheRequestOrTheProcessors) {
@@ -178,8 +161,8 @@ TEST_F(ThreadPoolTest, RequestedCountsAreUsedAndEveryComputeThreadRunsTheCallbac
 
 TEST_F(ThreadPoolTest, TooLargeACountIsCappedWithAnErrorLineAndCountsAreSetOnce) {
     ThreadPoolSetThreadPoolCount(THREAD_POOL_FILE, 100);
-    EXPECT_TRUE(Logged(LOG_ERROR, "ThreadPoolSetThreadPoolCount: count (100) is larger than "
-                                  "THREAD_POOL_MAX_THREAD_COUNT (64)"));
+    EXPECT_TRUE(m_log.Has("ThreadPoolSetThreadPoolCount: count (100) is larger than "
+                                  "THREAD_POOL_MAX_THREAD_COUNT (64)", LOG_ERROR));
     EXPECT_DEATH(ThreadPoolSetThreadPoolCount(THREAD_POOL_FILE, 2), "!s_threadPoolCountSpecified\\[pool\\]");
     EXPECT_DEATH(ThreadPoolSetThreadPoolCount(THREAD_POOL_SOCKET, 0), "count");
     EXPECT_DEATH(ThreadPoolSetThreadPoolCount(THREAD_POOLS, 1), "pool < THREAD_POOLS");
@@ -338,12 +321,8 @@ TEST_F(ThreadPoolTest, AfterShutdownNothingIsQueuedAndTheRestartIsRefused) {
     EXPECT_EQ(PlatformGetState(), PLATFORM_STATE_SHUT_DOWN);
     EXPECT_EQ(PerfGet(PERF_THREAD_POOL_COMPUTE_QUEUED), 0u);
     EXPECT_EQ(ThreadPoolGetComputeThreadCount(), 0u);
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    uint32_t refusals = 0;
-    for (const auto& line : s_logLines)
-        refusals += line.second == "PlatformInit: attempt to reinitialize after shutdown";
     // Logged once, by the first use after the shutdown.
-    EXPECT_EQ(refusals, 1u);
+    EXPECT_EQ(m_log.Count("PlatformInit: attempt to reinitialize after shutdown"), 1u);
     EXPECT_FALSE(ran);
 }
 
@@ -371,7 +350,7 @@ TEST_F(ThreadPoolTest, AThreadThatNeverEndsIsReportedAndShutdownGoesOn) {
             const auto start = Clock::now();
             PlatformShutdown();
             const bool waited = Clock::now() - start >= std::chrono::milliseconds(190);
-            const bool logged = Logged(LOG_ERROR, "Deadlock on shutdown");
+            const bool logged = m_log.Has("Deadlock on shutdown", LOG_ERROR);
             const bool done = PlatformGetState() == PLATFORM_STATE_SHUT_DOWN;
             s_release = true;
             stuck->Stop();

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,12 @@
 
 namespace {
 
+using TestSupport::WaitUntil;
+
 using Clock = std::chrono::steady_clock;
 
 int64_t MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Waits up to timeoutMs for cond; true when it held.
-template <typename F>
-bool WaitFor(F cond, int timeoutMs = 5000) {
-    const Clock::time_point start = Clock::now();
-    while (!cond()) {
-        if (MsSince(start) > timeoutMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 std::string Narrow(const wchar* text) {
@@ -74,9 +65,9 @@ TEST(ThreadTest, WaitResultsAndStopWaitsForTheProcedure) {
     ASSERT_TRUE(thread);
     // The list's reference, the thread's own and ours.
     EXPECT_EQ(thread->GetRefCount(), 3u);
-    ASSERT_TRUE(WaitFor([&] { return record.phase >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return record.phase >= 1; }));
     EXPECT_EQ(thread->Wake(), 1);
-    ASSERT_TRUE(WaitFor([&] { return record.phase >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return record.phase >= 2; }));
     EXPECT_EQ(thread->Stop(), 0u);
     EXPECT_EQ(record.returned, 1);
     EXPECT_EQ(record.timedOut, static_cast<uint32_t>(THREAD_WAIT_TIMEOUT));
@@ -163,7 +154,7 @@ TEST(ThreadTest, NamesAreCutAndTheListFindsThem) {
         NameRecord record;
         IThread* thread = nullptr;
         ThreadCreate(NameProc, &record, c.name.c_str(), &thread);
-        ASSERT_TRUE(WaitFor([&] { return record.ready == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return record.ready == 1; }));
         EXPECT_EQ(ThreadListGetCount(), listed + 1);
         EXPECT_EQ(PerfGet(0), alive + 1);
         EXPECT_EQ(PerfGet(1), started + 1);
@@ -195,7 +186,7 @@ TEST(ThreadTest, ThreadWithoutCallerReferenceFreesItself) {
     const uint32_t listed = ThreadListGetCount();
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Detached"), 1u);
-    ASSERT_TRUE(WaitFor([&] { return ran == 8 && ThreadListGetCount() == listed; }));
+    ASSERT_TRUE(WaitUntil([&] { return ran == 8 && ThreadListGetCount() == listed; }));
 }
 
 // A refused start gives 0, no thread and the system's reason, and leaves
@@ -209,16 +200,16 @@ TEST(ThreadTest, RefusedStartKeepsItsErrorNumber) {
     // Threads of other names still start.
     EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Other"), 1u);
     ThreadFailStartsForTest(0);
-    ASSERT_TRUE(WaitFor([&] { return ran == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return ran == 1; }));
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(thread, nullptr);
     EXPECT_EQ(ThreadGetCreateError(), static_cast<uint32_t>(EAGAIN));
     uint32_t otherThreadSees = 1;
     std::thread([&] { otherThreadSees = ThreadGetCreateError(); }).join();
     EXPECT_EQ(otherThreadSees, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ThreadListGetCount() == listed; }));
+    ASSERT_TRUE(WaitUntil([&] { return ThreadListGetCount() == listed; }));
     EXPECT_EQ(ThreadCreate(ReturnAtOnce, &ran, u"Started"), 1u);
-    ASSERT_TRUE(WaitFor([&] { return ran == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return ran == 2; }));
 }
 
 struct StackRecord {
@@ -334,8 +325,8 @@ TEST(ThreadTest, HangCheckFindsOnlyRunningWatchedStaleThreads) {
             return 0;
         },
         &unwatched, u"Unwatched", &plain);
-    ASSERT_TRUE(WaitFor([&] { return spin.watching && idle.watching && unwatched.watching; }));
-    ASSERT_TRUE(WaitFor([&] { return !static_cast<Platform::CThread*>(idler)->IsRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return spin.watching && idle.watching && unwatched.watching; }));
+    ASSERT_TRUE(WaitUntil([&] { return !static_cast<Platform::CThread*>(idler)->IsRunning(); }));
     auto* spinThread = static_cast<Platform::CThread*>(spinner);
 
     // Hours later an error report is made; nothing is reported for 60 s.
@@ -422,7 +413,7 @@ TEST(ThreadDeathTest, MonitorReportsAllThreadsWhileTheKeysAreHeld) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             fprintf(stderr, "before=%d\n", s_reports.load());
             s_chordHeld = 1;
-            const bool reported = WaitFor([] { return s_reports > 0; });
+            const bool reported = WaitUntil([] { return s_reports > 0; });
             s_chordHeld = 0;
             ThreadMonitorStop();
             fprintf(stderr, "reported=%d stopped\n", reported ? 1 : 0);
@@ -446,12 +437,12 @@ TEST(ThreadDeathTest, MonitorReportsAHungThreadAndEnds) {
             HangRecord idle;
             ThreadCreate(IdleProc, &idle, u"Idler");
             ThreadCreate(SpinProc, &spin, u"HangSpinner");
-            WaitFor([&] { return spin.watching && idle.watching; });
+            WaitUntil([&] { return spin.watching && idle.watching; });
             ThreadSetMonitorFlags(THREAD_MONITOR_REPORT_HUNG);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             fprintf(stderr, "before=%d\n", s_reports.load());
             s_fakeNow = 1000000 + THREAD_HANG_STALE_MS + 1;
-            WaitFor([] { return false; }, 5000);
+            WaitUntil([] { return false; }, std::chrono::milliseconds(5000));
             _exit(0);
         },
         testing::ExitedWithCode(1), "before=0\n(.*\n)?report type=1 text=Deadlock names=.*HangSpinner.* hung=HangSpinner");

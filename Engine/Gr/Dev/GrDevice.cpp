@@ -64,7 +64,7 @@ void AssertNotInSubFrame() {
 // sizes hold, or zeros when nothing could be read.
 void ReadPixelsConvert(void* bits, uint32_t format, const uint32_t* dims, const void* pixels, uint32_t pixelFormat,
                        uint32_t width, uint32_t height, uint32_t pitch) {
-    const uint32_t dstPitch = dims[0] * ImgFmtBitsPerPixel(format) / 8;
+    const uint32_t dstPitch = dims[0] * ImgFmtGetBitCount(format) / 8;
     if (!pixels) {
         MemZero(bits, dstPitch * dims[1]);
         return;

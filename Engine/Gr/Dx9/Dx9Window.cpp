@@ -292,7 +292,7 @@ void Dx9CursorSetImage(const void* pixels, uint32_t format, uint32_t width, uint
     if (width != rd9::CURSOR_SIZE || height != rd9::CURSOR_SIZE)
         return;
     if (!ImgBltRect(GR_FORMAT_ARGB_8888, s_cursor, rd9::CURSOR_SIZE * 4, format, pixels,
-                    width * ImgFmtBitsPerPixel(format) / 8, width, height))
+                    width * ImgFmtGetBitCount(format) / 8, width, height))
         return;
     s_useColorCursor = true;
 }

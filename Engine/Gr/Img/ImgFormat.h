@@ -1,7 +1,8 @@
 #pragma once
-// Image formats (32, numbered as the image library numbers them; 32 is also
-// "no format") with their class flags, bits per pixel and names, and the
-// converting blit of a rectangle between packed formats that read-backs use.
+// Image formats: 32 ids (32 is also "no format") with their class flags,
+// bit counts, channel layout, block size and display names; the lookup of a
+// format by channel masks and the conversion of one packed pixel between two
+// formats. Pure lookups over constant tables, callable from any thread.
 
 #include "Core/Basics/Types.h"
 
@@ -53,15 +54,51 @@ constexpr uint32_t IMG_FMT_LUMINANCE = 0x100;
 constexpr uint32_t IMG_FMT_NORMAL = 0x200;
 constexpr uint32_t IMG_FMT_DUDV = 0x400;
 
-// 0 for a format out of range.
+constexpr uint32_t DXT_BLOCK_CX = 4;
+constexpr uint32_t DXT_BLOCK_CY = 4;
+
+// Dimensions and block sizes.
+struct Coord2u {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    constexpr Coord2u() = default;
+    constexpr Coord2u(uint32_t x_, uint32_t y_) : x(x_), y(y_) {}
+    constexpr bool operator==(const Coord2u&) const = default;
+};
+
+// Channel masks in the order blue, green, red, alpha.
+struct ImgFmtMasks {
+    uint32_t mask[4] = {};
+    constexpr bool operator==(const ImgFmtMasks&) const = default;
+};
+
+// Every function asserts that its format is below GR_FORMATS.
 uint32_t ImgFmtClassify(uint32_t format);
-uint32_t ImgFmtBitsPerPixel(uint32_t format);
-// "?" for a format out of range.
-const char* ImgFmtName(uint32_t format);
+uint32_t ImgFmtGetBitCount(uint32_t format);
+uint32_t ImgFmtGetAlphaBits(uint32_t format);
+uint32_t ImgFmtGetLuminanceBits(uint32_t format);
+const wchar* ImgFmtGetName(uint32_t format);
+// (4, 4) for the block formats, else (1, 1).
+Coord2u ImgFmtGetBlockDims(uint32_t format);
+// The bits of channel c (0 blue, 1 green, 2 red, 3 alpha).
+uint32_t ImgFmtGetChannelBits(uint32_t format, uint32_t channel);
+// All zero for ids 0, 11 and 13, whose fields do not fit 32-bit masks.
+ImgFmtMasks ImgFmtGetMasks(uint32_t format);
+// The first packed colour format (luminance != 0: packed luminance) whose
+// masks equal these; GR_FORMATS when none does.
+uint32_t ImgFmtFindByMasks(const ImgFmtMasks& masks, uint32_t luminance);
+// One packed pixel from the source to the destination format; both must be
+// packed colour or packed luminance formats.
+uint32_t ImgFmtConvertColor(uint32_t destFormat, uint32_t sourceFormat, uint32_t value);
+// Left by count when it is positive, else right by -count.
+inline uint32_t ImgShiftSigned(uint32_t value, int32_t count) {
+    return count > 0 ? value << count : value >> -count;
+}
 
 // Converts width x height pixels from the source format into the
 // destination format (rows from the top, the given pitches). Both must be
-// packed colour formats whose fields lie in the low 32 bits; returns the
+// packed colour formats whose fields lie in the low 32 bits with no channel
+// over 10 bits; a format without alpha reads as opaque. Returns the
 // converter steps (1), or 0 when the formats cannot be converted.
 uint32_t ImgBltRect(uint32_t dstFormat, void* dst, uint32_t dstPitch, uint32_t srcFormat, const void* src,
                     uint32_t srcPitch, uint32_t width, uint32_t height);

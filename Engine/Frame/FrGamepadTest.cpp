@@ -1,0 +1,259 @@
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using FrTest::CHarness;
+using FrTest::CProcs;
+
+namespace {
+
+constexpr uint32_t EVENT_PAD_DOWN = 37;
+constexpr uint32_t EVENT_PAD_UP = 38;
+constexpr uint32_t EVENT_PAD_AXIS = 39;
+constexpr uint32_t L1 = 90;
+constexpr uint32_t L2 = 91;
+constexpr uint32_t P = 5;
+constexpr uint32_t C = 6;
+
+class FrameGamepadTest : public testing::Test {
+protected:
+    FrameGamepadTest() {
+        for (uint32_t msg : {FRAME_MSG_GAMEPAD_DOWN, FRAME_MSG_GAMEPAD_UP}) {
+            procs.On(0, msg, [this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+                seen.push_back(Got(hdr.frameId, hdr.msgId, p1.As<FrameGamepadMsg>()->button));
+                return 0;
+            });
+        }
+    }
+    FrameId Create(FrameId parent = 0, uint32_t styles = 0) {
+        return FrameCreate(parent, styles, ++m_code, CProcs::Proc(0), 0);
+    }
+    void Pad(uint32_t id, uint32_t button, float value = 1.0f) {
+        const EventPadData data = {0, button, value};
+        ui.Post(id, &data, sizeof(data));
+    }
+    std::string Got(FrameId frame, uint32_t msg, uint32_t button) const {
+        return std::to_string(frame) + ":" + std::to_string(msg) + ":" + std::to_string(button);
+    }
+
+    CProcs procs;
+    CHarness ui;
+    std::vector<std::string> seen;
+
+private:
+    int32_t m_code = 0;
+};
+
+void RecordStick(uint32_t, const void* param, void* user) {
+    const FrameGamepadStickMsg* m = static_cast<const FrameGamepadStickMsg*>(param);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::to_string(m->stick) + " " + std::to_string(m->x) +
+                                                             " " + std::to_string(m->y));
+}
+
+void CountActive(uint32_t, const void*, void* user) {
+    ++*static_cast<uint32_t*>(user);
+}
+
+}  // namespace
+
+TEST_F(FrameGamepadTest, ChordBindingWinsWhileItsChordIsHeld) {
+    const FrameId base = Create();
+    const FrameId first = Create();
+    const FrameId second = Create();
+    FrameSetZOrder(first, 1);
+    FrameSetZOrder(second, 2);
+    FrameGamepadRegister(base, P);
+    FrameGamepadRegister(first, L1);
+    FrameGamepadRegister(second, L2);
+    const FrameGamepadBinding bindings[] = {{L2, P, C}, {L1, P, FRAME_GAMEPAD_NONE}};
+    FrameGamepadSetBindings(bindings, 2);
+    Pad(EVENT_PAD_DOWN, P);
+    Pad(EVENT_PAD_UP, P);
+    Pad(EVENT_PAD_DOWN, C);
+    Pad(EVENT_PAD_DOWN, P);
+    // Bindings changed while P is held: the release still goes where the press went.
+    FrameGamepadSetBindings(bindings + 1, 1);
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(first, FRAME_MSG_GAMEPAD_DOWN, L1), Got(first, FRAME_MSG_GAMEPAD_UP, L1),
+                                        Got(second, FRAME_MSG_GAMEPAD_DOWN, L2),
+                                        Got(second, FRAME_MSG_GAMEPAD_UP, L2)}),
+              seen);
+    uint32_t index = 9;
+    const FrameGamepadBinding* found = FrameGamepadFindBinding(P, &index);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(L1, found->logical);
+    EXPECT_EQ(0u, index);
+    EXPECT_EQ(nullptr, FrameGamepadFindBinding(C, &index));
+}
+
+TEST_F(FrameGamepadTest, ModalFramesDoNotShutOutButtonsButDisabledFramesGetNoRelease) {
+    const FrameId outside = Create();
+    Create(0, FRAME_STYLE_MODAL);
+    FrameGamepadRegister(outside, P);
+    Pad(EVENT_PAD_DOWN, P);
+    Pad(EVENT_PAD_DOWN, P);  // held: ignored
+    FrameEnable(outside, false);
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(outside, FRAME_MSG_GAMEPAD_DOWN, P)}), seen);
+}
+
+TEST_F(FrameGamepadTest, SticksPassTheDeadZoneFilterUnlessTheyAreButtons) {
+    struct Case {
+        float raw;
+        float filtered;
+    };
+    const Case cases[] = {{0.2f, 0.0f}, {0.3f, 0.0f}, {0.65f, 0.5f}, {1.0f, 1.0f}, {-1.5f, -1.0f}, {-0.65f, -0.5f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.filtered, FrameGamepadFilter(c.raw, 0.3f), 1e-6f) << c.raw;
+
+    std::vector<std::string> sticks;
+    uint32_t active = 0;
+    FrameRegisterBroadcast(FRAME_MSG_GAMEPAD_STICK, RecordStick, &sticks);
+    FrameRegisterBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, CountActive, &active);
+    Pad(EVENT_PAD_AXIS, 21, 0.65f);
+    Pad(EVENT_PAD_AXIS, 21, 0.65f);  // unchanged
+    Pad(EVENT_PAD_AXIS, 21, 0.0f);   // back to the centre: no activity
+    Pad(EVENT_PAD_AXIS, 40, 1.0f);   // not a stick axis
+    const FrameId frame = Create();
+    FrameGamepadRegister(frame, 23);
+    Pad(EVENT_PAD_AXIS, 22, 1.0f);  // first stick in button mode
+    Pad(EVENT_PAD_AXIS, 28, -1.0f);
+    FrameUnregisterBroadcast(FRAME_MSG_GAMEPAD_STICK, RecordStick, &sticks);
+    FrameUnregisterBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, CountActive, &active);
+    EXPECT_EQ((std::vector<std::string>{"0 0.500000 0.000000", "0 0.000000 0.000000", "1 -1.000000 0.000000"}),
+              sticks);
+    EXPECT_EQ(2u, active);
+    EXPECT_FLOAT_EQ(0.0f, FrameGamepadGetStick(0).y);
+    EXPECT_FLOAT_EQ(-1.0f, FrameGamepadGetStick(1).x);
+}
+
+TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossings) {
+    CProcs procs;
+    CHarness ui;
+    std::vector<std::string> shown;
+    const FrameMsgHandler record = [](uint32_t, const void*, void* user) {
+        static_cast<std::vector<std::string>*>(user)->push_back("x");
+    };
+    const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    FrameRegisterMsg(frame, FRAME_MSG_CURSOR_SHOWN);
+    procs.Watch({FRAME_MSG_CURSOR_SHOWN});
+    (void)record;
+    FrameShowCursor(false);
+    FrameShowCursor(false);
+    FrameShowCursor(true);
+    EXPECT_FALSE(FrameIsCursorShown());
+    FrameShowCursor(true);
+    EXPECT_TRUE(FrameIsCursorShown());
+    ASSERT_EQ(2u, procs.m_log.size());
+    EXPECT_EQ(0u, procs.m_log[0].p1);
+    EXPECT_EQ(1u, procs.m_log[1].p1);
+}
+
+TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
+    CProcs procs;
+    CHarness ui;
+    FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
+    FrameSetSysCursorFile(3, u"SizeWE.tga", 16, 16);
+    FrameSetSysCursorFile(5, u"Hand.tga", 4, 1);
+    const FrameId container = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    const FrameId plain = FrameCreate(container, 0, 1, CProcs::Proc(0), 0);
+    const FrameId own = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
+    FrameSetPlacement(plain, {0, 0}, {100, 100});
+    FrameSetPlacement(own, {200, 0}, {100, 100});
+    FrameMouseEnable(plain, FRAME_MOUSE_ENABLE_HOVER);
+    FrameMouseEnable(own, FRAME_MOUSE_ENABLE_HOVER);
+    FrameSetCursor(own, 5);
+    ui.Advance();
+    int32_t hx = 0;
+    int32_t hy = 0;
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    EXPECT_EQ(4, hx);
+    FrameSelectSysCursor(3);
+    EXPECT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u"Arrow.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    FrameSelectSysCursor(3);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    EXPECT_EQ(16, hy);
+    // The frame's art goes with it; the current system cursor comes back.
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    FrameDestroy(own);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(&hx, &hy));
+}
+
+TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
+    CProcs procs;
+    CHarness ui;
+    const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    FrameMouseEnable(frame, FRAME_MOUSE_ENABLE_HOVER);
+    procs.On(0, FRAME_MSG_CURSOR_DEPTH, [](const FrameMsgHdr&, FrameParam, FrameParam p2) {
+        *p2.As<float>() = 2.0f;
+        return 0;
+    });
+    ui.Advance();
+    ui.PostMouse(26, 5, 0.5f, 0.5f);
+    FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(0.0f, FrameGetCursorDepth());
+    ui.Advance(1.0f / 32.0f);
+    EXPECT_NEAR(1.0f, FrameGetCursorDepth(), 1e-5f);
+    ui.Advance(1.0f / 64.0f);
+    EXPECT_NEAR(0.5f * (-0.125f + 2.0f) * 2.0f, FrameGetCursorDepth(), 1e-5f);
+    ui.Advance(1.0f / 16.0f);
+    EXPECT_FLOAT_EQ(2.0f, FrameGetCursorDepth());
+}
+
+TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {
+    CProcs procs;
+    CHarness ui;
+    ui.PostMouse(26, 5, 0.5f, 0.5f);
+    const FrameId drag = FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16});
+    ASSERT_TRUE(FrameIsValid(drag));
+    EXPECT_EQ(drag, FrameGetDragFrame());
+    ui.Advance();
+    EXPECT_NEAR(512.0f - 16.0f, FrameGetRect(drag).x0, 0.01f);
+    ui.PostMouse(26, 5, 0.25f, 0.5f);
+    ui.Advance();
+    EXPECT_NEAR(256.0f - 16.0f, FrameGetRect(drag).x0, 0.01f);
+    EXPECT_NEAR(384.0f - 16.0f, FrameGetRect(drag).y0, 0.01f);
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    FrameCloseDragFrame();
+    EXPECT_FALSE(FrameIsValid(drag));
+    EXPECT_EQ(0u, FrameGetDragFrame());
+}
+
+TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
+    CProcs procs;
+    CHarness ui;
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_batches.empty());  // the built-in image draws nothing
+    FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
+    ui.PostMouse(26, 5, 0.5f, 0.25f);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    const FrTest::Object* model = ui.gr.m_batches[0].models[0];
+    ASSERT_NE(nullptr, model->material);
+    ASSERT_NE(nullptr, model->material->texture);
+    EXPECT_EQ(u"Arrow.tga", model->material->texture->fileName);
+    const float s = 32.0f * FrameGetPixelSize();
+    // The image's top-left texel centre, in model space (v runs downwards).
+    Vec3 at = FrTest::CFakeGrDevice::Placed(model, {s * 0.5f / 32.0f, s * (1.0f - 0.5f / 32.0f), 0.0f});
+    EXPECT_NEAR(512.0f, at.x, 1e-3f);
+    EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    FrameSetSysCursorFile(0, u"Cross.tga", 16, 8);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    model = ui.gr.m_batches[0].models[0];
+    at = FrTest::CFakeGrDevice::Placed(model, {s * 16.5f / 32.0f, s * (1.0f - 8.5f / 32.0f), 0.0f});
+    EXPECT_NEAR(512.0f, at.x, 1e-3f);
+    EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    FrameShowCursor(false);
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_batches.empty());
+    FrameShowCursor(true);
+}

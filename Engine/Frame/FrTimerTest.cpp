@@ -1,0 +1,206 @@
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using FrTest::CHarness;
+using FrTest::CProcs;
+
+namespace {
+
+constexpr uint32_t EVENT_MOUSE_DOWN = 24;
+constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+constexpr uint32_t EVENT_MOUSE_UP = 27;
+
+class FrameTimerTest : public testing::Test {
+protected:
+    FrameTimerTest() {
+        procs.On(0, FRAME_MSG_TIMER, [this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+            const FrameTimerMsg* msg = p1.As<FrameTimerMsg>();
+            fired.push_back(std::to_string(hdr.frameId) + ":" + std::to_string(msg->timerId));
+            elapsed.push_back(msg->elapsed);
+            if (onFire)
+                onFire(hdr.frameId, msg->timerId);
+            return 0;
+        });
+    }
+    FrameId Create() { return FrameCreate(0, 0, ++m_code, CProcs::Proc(0), 0); }
+    std::string T(FrameId frame, uint32_t id) const { return std::to_string(frame) + ":" + std::to_string(id); }
+
+    CProcs procs;
+    CHarness ui;
+    std::vector<std::string> fired;
+    std::vector<float> elapsed;
+    std::function<void(FrameId, uint32_t)> onFire;
+
+private:
+    int32_t m_code = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameTimerTest, ZeroSecondTimerFiresAtTheNextAdvanceWithThatStep) {
+    const FrameId frame = Create();
+    FrameTimerSet(frame, 1, 0.0f);
+    FrameTimerSet(frame, 2, 0.05f);
+    ui.Advance(0.02f);
+    EXPECT_EQ((std::vector<std::string>{T(frame, 1)}), fired);
+    EXPECT_FLOAT_EQ(0.02f, elapsed[0]);
+    ui.Advance(0.02f);
+    ui.Advance(0.02f);
+    EXPECT_EQ((std::vector<std::string>{T(frame, 1), T(frame, 2)}), fired);
+    // The accumulated time, past the delay by up to one step.
+    EXPECT_FLOAT_EQ(0.06f, elapsed[1]);
+}
+
+TEST_F(FrameTimerTest, TimerSetInsideTheTimerMessageFiresTheAdvanceAfter) {
+    const FrameId frame = Create();
+    onFire = [](FrameId id, uint32_t timerId) {
+        if (timerId == 1)
+            FrameTimerSet(id, 3, 0.0f);
+    };
+    FrameTimerSet(frame, 1, 0.0f);
+    ui.Advance();
+    EXPECT_EQ((std::vector<std::string>{T(frame, 1)}), fired);
+    ui.Advance();
+    EXPECT_EQ((std::vector<std::string>{T(frame, 1), T(frame, 3)}), fired);
+}
+
+TEST_F(FrameTimerTest, KillRemovesEveryTimerWithTheIdAndNewestFiresFirst) {
+    const FrameId frame = Create();
+    FrameTimerSet(frame, 1, 0.0f);
+    FrameTimerSet(frame, 1, 0.0f);
+    FrameTimerSet(frame, 2, 0.0f);
+    FrameTimerSet(frame, 4, 0.0f);
+    FrameTimerKill(frame, 1);
+    ui.Advance();
+    EXPECT_EQ((std::vector<std::string>{T(frame, 4), T(frame, 2)}), fired);
+}
+
+TEST_F(FrameTimerTest, FrameDestroyedByItsTimerLosesItsOtherTimersAndTheOthersRun) {
+    const FrameId first = Create();
+    const FrameId second = Create();
+    FrameTimerSet(first, 1, 0.0f);
+    FrameTimerSet(second, 1, 0.0f);
+    FrameTimerSet(second, 2, 0.0f);
+    onFire = [](FrameId id, uint32_t) { FrameDestroy(id); };
+    ui.Advance();
+    // The frame that set a timer last is visited first.
+    EXPECT_EQ((std::vector<std::string>{T(second, 2), T(first, 1)}), fired);
+    ui.Advance();
+    EXPECT_EQ(2u, fired.size());
+}
+
+namespace {
+
+// A 400 x 300 dialog at (100, 100) whose hit test names the element the
+// test chooses.
+class FrameDialogTest : public testing::Test {
+protected:
+    FrameDialogTest() {
+        container = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+        dialog = FrameCreate(container, 0, 1, CProcs::Proc(0), 0);
+        FrameSetPlacement(dialog, {100, 100}, {400, 300});
+        FrameMouseEnable(dialog, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+        procs.On(0, FRAME_MSG_HIT_TEST, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            FrameHitTestRec* rec = p1.As<FrameHitTestRec>();
+            if (*rec->result)
+                *rec->result = element;
+            return 0;
+        });
+        procs.On(0, FRAME_MSG_SIZE_QUERY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            FrameSizeQueryMsg* msg = p1.As<FrameSizeQueryMsg>();
+            msg->replacement[0] = replacement[0];
+            msg->replacement[1] = replacement[1];
+            return 0;
+        });
+        ui.Advance();
+    }
+    void Mouse(uint32_t id, int32_t button, float x, float y, uint32_t buttons) {
+        ui.PostMouse(id, button, x / 1024.0f, y / 768.0f, buttons);
+    }
+
+    CProcs procs;
+    CHarness ui;
+    FrameId container = 0;
+    FrameId dialog = 0;
+    int32_t element = FRAME_ELEMENT_CLIENT;
+    float replacement[2] = {0.0f, 0.0f};
+};
+
+}  // namespace
+
+TEST_F(FrameDialogTest, ResizeStartsPastTheDeadZoneAndTakesTheSizeQueryAnswer) {
+    element = FRAME_ELEMENT_SIZE_RIGHT;
+    procs.Watch({FRAME_MSG_SIZE_START, FRAME_MSG_SIZE_END});
+    Mouse(EVENT_MOUSE_MOVE, 5, 499, 200, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 499, 200, 1);
+    EXPECT_EQ(3u, FrameGetSysCursor());
+    Mouse(EVENT_MOUSE_MOVE, 5, 502, 200, 1);
+    EXPECT_EQ(0u, procs.Count(0, FRAME_MSG_SIZE_START));
+    EXPECT_FLOAT_EQ(400.0f, FrameGetSize(dialog).x);
+    Mouse(EVENT_MOUSE_MOVE, 5, 504, 200, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 549, 200, 1);
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_SIZE_START));
+    EXPECT_TRUE(FrameGetState(dialog) & FRAME_STATE_SIZING);
+    EXPECT_NEAR(450.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(300.0f, FrameGetSize(dialog).y, 0.01f);
+    replacement[0] = 300.0f;
+    Mouse(EVENT_MOUSE_MOVE, 5, 559, 200, 1);
+    EXPECT_NEAR(300.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(0.0f, FrameGetSize(dialog).y, 0.01f);
+    Mouse(EVENT_MOUSE_UP, 0, 559, 200, 0);
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_SIZE_END));
+    EXPECT_FALSE(FrameGetState(dialog) & FRAME_STATE_SIZING);
+}
+
+TEST_F(FrameDialogTest, LeftEdgeKeepsTheMinimumWidthAndMovesByTheWidthChange) {
+    element = FRAME_ELEMENT_SIZE_LEFT;
+    Mouse(EVENT_MOUSE_MOVE, 5, 100, 200, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 100, 200, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 900, 200, 1);
+    EXPECT_NEAR(10.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(490.0f, FrameGetPosition(dialog).x, 0.01f);
+}
+
+TEST_F(FrameDialogTest, MoveHandleMovesAfterTheDeadZone) {
+    element = FRAME_ELEMENT_MOVE;
+    procs.Watch({FRAME_MSG_MOVE_START, FRAME_MSG_MOVE_END});
+    Mouse(EVENT_MOUSE_MOVE, 5, 200, 350, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 200, 350, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 203, 352, 1);
+    EXPECT_NEAR(100.0f, FrameGetPosition(dialog).x, 0.01f);
+    Mouse(EVENT_MOUSE_MOVE, 5, 250, 330, 1);
+    EXPECT_TRUE(FrameIsMoving(dialog));
+    EXPECT_NEAR(150.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_NEAR(80.0f, FrameGetPosition(dialog).y, 0.01f);
+    EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    Mouse(EVENT_MOUSE_UP, 0, 250, 330, 0);
+    EXPECT_FALSE(FrameIsMoving(dialog));
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_MOVE_START));
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_MOVE_END));
+}
+
+TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    int32_t click = 0;
+    int32_t track = 0;
+    FrameDialogGetElements(dialog, &click, &track);
+    EXPECT_EQ(FRAME_ELEMENT_CLOSE, click);
+    element = FRAME_ELEMENT_CLIENT;
+    Mouse(EVENT_MOUSE_MOVE, 5, 470, 370, 1);
+    Mouse(EVENT_MOUSE_UP, 0, 470, 370, 0);
+    EXPECT_TRUE(FrameIsValid(dialog));
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
+    EXPECT_FALSE(FrameIsValid(dialog));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The occlusion objects of the render passes: boxes with an enabled flag,
+// properties and a cell (the scene that holds them). This least form keeps
+// the states that models and compute objects set and counts the calls; it
+// resolves no visibility and defers nothing, as no resolve ever runs.
+
+#include "Core/Basics/Types.h"
+
+// Properties: 0 enabled, 7 and 8 as their owners set them.
+constexpr uint32_t GR_OCCLUSION_PROP_ENABLED = 0;
+constexpr uint32_t GR_OCCLUSION_PROP_7 = 7;
+constexpr uint32_t GR_OCCLUSION_PROP_8 = 8;
+
+struct GrOcclusionModel {
+    float min[3];
+    float max[3];
+};
+
+struct GrOcclusionObject {
+    const GrOcclusionModel* model;
+    // The owner, with bit 0 set for compute objects.
+    uintptr_t user;
+    // Bit n is property n.
+    uint32_t properties;
+    // Per-object settings given at creation.
+    uint32_t settings;
+    // The scene whose cell holds the object, or null.
+    const void* cell;
+    // Object to cell: scale per axis, then the translation.
+    float objectToCell[3][4];
+};
+
+void GrDevUmbraInit();
+void GrDevUmbraShutdown();
+uint32_t GrDevUmbraGetRefCount();
+const GrOcclusionModel* GrDevUmbraGetObbModel();
+bool IGrDeviceUmbraIsResolving();
+// For tests: the resolving state that the render passes will set.
+void GrDevUmbraSetResolvingForTest(bool resolving);
+
+GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t user, uint32_t settings);
+void GrDevReleaseObject(GrOcclusionObject* object);
+void GrDevSetObjectProperty(GrOcclusionObject* object, uint32_t property, uint32_t value);
+uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t property);
+// Gives the object the box [min, max] (at least 1 per axis) in the cell of
+// the scene, or in no cell.
+void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]);
+void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled);
+void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell);
+
+struct GrOcclusionCalls {
+    uint32_t live;
+    uint32_t places;
+    uint32_t enables;
+};
+const GrOcclusionCalls& GrDevUmbraGetCalls();

@@ -1,0 +1,325 @@
+#include "Engine/Gr/GrGeo.h"
+
+#include "Core/Basics/Geometry.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GrGeo : public ::testing::Test {
+protected:
+    const std::vector<std::string>& Errors() const { return m_log.Errors(); }
+
+    CGrTestDevice m_device;
+    CGrLogCapture m_log;
+};
+
+struct GroupedVertex {
+    float x, y, z;
+    uint8_t group[4];
+};
+static_assert(sizeof(GroupedVertex) == 16);
+
+struct WeightedVertex {
+    float x, y, z;
+    uint8_t weights[4];
+    uint8_t groups[4];
+};
+static_assert(sizeof(WeightedVertex) == 20);
+
+constexpr uint32_t FVF_GROUPED = GR_FVF_POSITION | GR_FVF_GROUP;
+constexpr uint32_t FVF_WEIGHTED = GR_FVF_POSITION | GR_FVF_WEIGHTS | GR_FVF_GROUP;
+
+TEST_F(GrGeo, GroupCountsFromTheGroupField) {
+    const GroupedVertex vertices[4] = {{0, 0, 0, {0}}, {1, 0, 0, {0}}, {5, 5, 5, {1}}, {5.2f, 5, 5, {1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    const uint32_t transforms[2] = {4, 2};
+    CIGrGeoset* g = GrGeosetCreateGrouped(4, FVF_GROUPED, vertices, 3, indices, 2, nullptr, 2, transforms, 66);
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(2u, g->m_groupCount);
+    EXPECT_EQ(2u, g->m_groupVertexCount[0]);
+    EXPECT_EQ(2u, g->m_groupVertexCount[1]);
+    EXPECT_EQ(5u, GrGeosetGetTransformCount(g));
+    // Group 1's half extent of 0.1 along x is raised to 1.
+    GrPackedBox boxes[2];
+    GrGeosetGetGroupBounds(g, boxes);
+    const BoundsBox box = BoundsUnpack(boxes[1]);
+    EXPECT_NEAR(5.1f, box.center.x, 0.01f);
+    EXPECT_EQ(1.0f, box.extent.x);
+    EXPECT_EQ(1.0f, box.extent.y);
+    g->Release();
+
+    const WeightedVertex weighted[2] = {{0, 0, 0, {255, 0, 0, 0}, {3, 7, 7, 7}}, {0, 0, 0, {128, 127, 0, 0}, {1, 2, 9, 9}}};
+    g = GrGeosetCreateGrouped(2, FVF_WEIGHTED, weighted, 3, indices, 10, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    const uint32_t expected[10] = {0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    for (uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(expected[i], g->m_groupVertexCount[i]) << i;
+    g->Release();
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GrGeo, BadGroupDataFailsTheCreationWithALog) {
+    const uint16_t indices[3] = {0, 1, 2};
+    const GroupedVertex grouped[2] = {{0, 0, 0, {0}}, {1, 0, 0, {2}}};
+    EXPECT_EQ(nullptr, GrGeosetCreateGrouped(2, FVF_GROUPED, grouped, 3, indices, 2, nullptr, 0, nullptr, 66));
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("group 2 of 2"));
+    // A zero weight does not count its index.
+    const WeightedVertex weighted[1] = {{0, 0, 0, {255, 0, 0, 0}, {1, 200, 0, 0}}};
+    CIGrGeoset* g = GrGeosetCreateGrouped(1, FVF_WEIGHTED, weighted, 3, indices, 2, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    g->Release();
+    const WeightedVertex bad[1] = {{0, 0, 0, {255, 1, 0, 0}, {1, 200, 0, 0}}};
+    EXPECT_EQ(nullptr, GrGeosetCreateGrouped(1, FVF_WEIGHTED, bad, 3, indices, 2, nullptr, 0, nullptr, 66));
+    // No group field, yet two groups; a group without transforms.
+    const float plain[9] = {};
+    EXPECT_EQ(nullptr, GrGeosetCreateGrouped(3, GR_FVF_POSITION, plain, 3, indices, 2, nullptr, 0, nullptr, 66));
+    const uint32_t none[1] = {0};
+    EXPECT_EQ(nullptr, GrGeosetCreateGrouped(3, GR_FVF_POSITION, plain, 3, indices, 1, none, 0, nullptr, 66));
+    EXPECT_EQ(4u, Errors().size());
+
+    // A group that no vertex weights gets a unit box with a log, no stop.
+    const WeightedVertex two[2] = {{4, 0, 0, {255, 0, 0, 0}, {0, 0, 0, 0}}, {6, 0, 0, {255, 0, 0, 0}, {1, 0, 0, 0}}};
+    g = GrGeosetCreateGrouped(2, FVF_WEIGHTED, two, 3, indices, 3, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    GrPackedBox boxes[3];
+    GrGeosetGetGroupBounds(g, boxes);
+    EXPECT_EQ(5u, Errors().size());
+    EXPECT_EQ(6.0f, BoundsUnpack(boxes[1]).center.x);
+    EXPECT_EQ(0.0f, BoundsUnpack(boxes[2]).center.x);
+    EXPECT_EQ(1.0f, BoundsUnpack(boxes[2]).extent.x);
+    g->Release();
+}
+
+TEST_F(GrGeo, DefaultGroupsBuffersAndLocks) {
+    const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(1u, g->m_groupCount);
+    EXPECT_EQ(3u, g->m_groupVertexCount[0]);
+    EXPECT_EQ(1u, GrGeosetGetTransformCount(g));
+    EXPECT_EQ(GR_FVF_POSITION, GrGeosetGetFvf(g));
+    uint32_t geosetId, bufferId;
+    GrGeosetGetIds(g, &geosetId, &bufferId);
+    EXPECT_EQ(g->GetId(), geosetId);
+    EXPECT_EQ(DDI_ID_GEOSET, g->GetIdKind());
+    const uint16_t* data;
+    uint32_t indexCount, vertexCount;
+    GrGeosetGetIndexData(geosetId, &data, &indexCount, &vertexCount);
+    EXPECT_EQ(3u, indexCount);
+    EXPECT_EQ(2, data[2]);
+    // Once built, locks nest freely.
+    uint32_t fvf;
+    void* v;
+    uint16_t* i;
+    GrGeosetLock(g, &fvf, &v, &i);
+    GrGeosetLock(g, &fvf, &v, &i);
+    GrGeosetUnlock(g);
+    GrGeosetUnlock(g);
+    EXPECT_EQ(1.0f, static_cast<float*>(v)[3]);
+
+    // A geoset of new indices shares the buffers and a bound array made before.
+    GrPackedBox box;
+    GrGeosetGetGroupBounds(g, &box);
+    const uint16_t reversed[3] = {2, 1, 0};
+    CIGrGeoset* copy = GrGeosetCreateWithIndices(g, 3, reversed, 66);
+    EXPECT_EQ(g->m_vertex[0], copy->m_vertex[0]);
+    EXPECT_EQ(g->m_bounds, copy->m_bounds);
+    g->Release();
+    EXPECT_EQ(3u, GrGeosetGetVertexCount(copy));
+    copy->Release();
+
+    CGrGeosetVertexBuffer* vb = GrVertexBufferCreate(3, GR_FVF_POSITION, nullptr, 66);
+    CGrGeosetIndexBuffer* ib = GrIndexBufferCreate(3, indices, 66, -1);
+    GrVertexBufferLock(vb);
+    EXPECT_DEATH(GrVertexBufferLock(vb), "!m_creationLock");
+    GrVertexBufferUnlock(vb);
+    EXPECT_DEATH(GrVertexBufferUnlock(vb), "m_creationLock");
+    GrVertexBufferLock(vb);
+    EXPECT_DEATH(vb->MarkCreated(), "!m_creationLock");
+    std::memcpy(vb->m_data, vertices, sizeof(vertices));
+    GrVertexBufferUnlock(vb);
+    CGrGeosetVertexBuffer* both[2] = {vb, vb};
+    CIGrGeoset* fromBuffers = GrGeosetCreateFromBuffersSimple(1, both, ib);
+    EXPECT_TRUE(vb->IsCreated());
+    EXPECT_TRUE(ib->IsCreated());
+    fromBuffers->Release();
+    vb->Release();
+    ib->Release();
+
+    // Two grouped buffers are a caller's fault.
+    const GroupedVertex grouped[3] = {};
+    const uint32_t fvfs[2] = {FVF_GROUPED, FVF_GROUPED};
+    EXPECT_DEATH(GrGeosetCreateMulti(2, fvfs, 3, grouped, 3, indices, 66), "hasGroup == false");
+}
+
+TEST_F(GrGeo, SetBoundsRaisesTheExtents) {
+    const float vertices[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    const float entries[1][7] = {{1, 2, 3, 0.2f, 4, 0.5f, 9}};
+    GrGeosetSetBounds(g, entries, 1);
+    GrPackedBox box;
+    GrGeosetGetGroupBounds(g, &box);
+    const BoundsBox b = BoundsUnpack(box);
+    EXPECT_EQ(2.0f, b.center.y);
+    EXPECT_EQ(1.0f, b.extent.x);
+    EXPECT_EQ(4.0f, b.extent.y);
+    EXPECT_EQ(1.0f, b.extent.z);
+    GrGeosetSetBounds(g, nullptr, 0);
+    EXPECT_EQ(nullptr, g->m_bounds);
+    g->Release();
+}
+
+//============================================================================
+// Queries
+//============================================================================
+
+CIGrGeoset* Triangles(const std::vector<Vec3>& points) {
+    std::vector<uint16_t> indices(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        indices[i] = static_cast<uint16_t>(i);
+    return GrGeosetCreateDefault(static_cast<uint32_t>(points.size()), GR_FVF_POSITION, points.data(),
+                                 static_cast<uint32_t>(indices.size()), indices.data());
+}
+
+constexpr Vec3 ORIGIN = {0, 0, 0};
+constexpr Vec3 FORWARD = {0, 0, 1};
+
+TEST_F(GrGeo, RayHitsOnlyTrianglesFacingTheProbe) {
+    CIGrGeoset* facing = Triangles({{-1, -1, 5}, {0, 1, 5}, {1, -1, 5}});
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(facing, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    EXPECT_FLOAT_EQ(5.0f, best);
+    // From behind the origin: no hit.
+    best = 100;
+    EXPECT_EQ(0u, GrGeosetIntersectCapsule(facing, nullptr, nullptr, nullptr, {0, 0, 10}, FORWARD, 0, &best));
+    EXPECT_EQ(100.0f, best);
+    // Beyond the best distance: rejected before the index buffer is locked.
+    const uint32_t locks = facing->m_index->m_lockCount;
+    best = 4;
+    EXPECT_EQ(0u, GrGeosetIntersectCone(facing, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    EXPECT_EQ(locks, facing->m_index->m_lockCount);
+    // A base matrix moves it.
+    const float base[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 3}};
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(facing, nullptr, nullptr, base, ORIGIN, FORWARD, 0, &best));
+    EXPECT_FLOAT_EQ(8.0f, best);
+    facing->Release();
+
+    CIGrGeoset* away = Triangles({{1, -1, 5}, {0, 1, 5}, {-1, -1, 5}});
+    best = 100;
+    EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    EXPECT_EQ(100.0f, best);
+    away->Release();
+}
+
+TEST_F(GrGeo, GroupMatricesPlaceEachRun) {
+    const GroupedVertex vertices[6] = {{-1, -1, 5, {0}}, {0, 1, 5, {0}}, {1, -1, 5, {0}},
+                                       {-1, -1, 5, {1}}, {0, 1, 5, {1}}, {1, -1, 5, {1}}};
+    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    const uint32_t table[2] = {1, 0};
+    CIGrGeoset* g = GrGeosetCreateGrouped(6, FVF_GROUPED, vertices, 6, indices, 2, nullptr, 2, table, 66);
+    ASSERT_NE(nullptr, g);
+    // Group 0 uses matrix 1 (pushed out to z 25), group 1 matrix 0 (z 7).
+    const Mat34 matrices[2] = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2}}, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 20}}};
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, table, nullptr, ORIGIN, FORWARD, 0, &best));
+    EXPECT_FLOAT_EQ(7.0f, best);
+    g->Release();
+}
+
+TEST_F(GrGeo, ConeAndCapsuleSweeps) {
+    // All three corners inside the cone of slope 1: the nearest corner.
+    CIGrGeoset* near = Triangles({{-1, -1, 6}, {0, 1, 5}, {1, -1, 7}});
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
+    EXPECT_FLOAT_EQ(5.0f, best);
+    near->Release();
+
+    // A wide facing triangle at depth 10: the capsule touches its plane.
+    CIGrGeoset* wall = Triangles({{-50, -50, 10}, {0, 50, 10}, {50, -50, 10}});
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(wall, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
+    EXPECT_FLOAT_EQ(10.0f, best);
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(wall, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    EXPECT_FLOAT_EQ(10.0f, best);
+    wall->Release();
+
+    // A thin triangle off to the side at x = 3 to 3.5: its edges pass 3 from
+    // the axis, beyond a capsule of radius 2, within one of radius 4.
+    CIGrGeoset* side = Triangles({{3, -1, 5}, {3, 1, 5}, {3.5f, 0, 9}});
+    best = 100;
+    EXPECT_EQ(0u, GrGeosetIntersectCapsule(side, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
+    EXPECT_EQ(100.0f, best);
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(side, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 4.0f, &best));
+    EXPECT_LE(best, 9.0f);
+    EXPECT_GE(best, 5.0f);
+    side->Release();
+}
+
+TEST_F(GrGeo, SliverTrianglesKeepTheirDepthInsideTheirSpan) {
+    // The plane depth of this sliver computed in floats lies far beyond its
+    // corners; the result is held to its depth span.
+    const Vec3 a = {-0x1.14ba02p+6f, -0x1.1b2c7ep+6f, 0x1.38777p+10f};
+    const Vec3 b = {0x1.f2bfe4p+3f, 0x1.fe5e98p+3f, 0x1.9eb1fp+9f};
+    const Vec3 c = {-0x1.316a6p+6f, -0x1.3887f8p+6f, 0x1.f6a2fap+9f};
+    Vec3 n;
+    MathTriangleNormal(&n, a, b, c);
+    const float raw = MathDot(n, a) / n.z;
+    const float lo = std::fmin(a.z, std::fmin(b.z, c.z)), hi = std::fmax(a.z, std::fmax(b.z, c.z));
+    EXPECT_TRUE(raw < lo || raw > hi) << raw;
+    CIGrGeoset* sliver = Triangles({a, b, c});
+    float best = 5000;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(sliver, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    EXPECT_GE(best, lo);
+    EXPECT_LE(best, hi);
+    sliver->Release();
+}
+
+TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
+    // A large triangle through the box with every corner outside it, one
+    // wholly outside on a shared side, and one outside but not on one side.
+    CIGrGeoset* g = Triangles({{-10, -10, 0}, {0, 10, 0}, {10, -10, 0},
+                               {5, 5, 5}, {6, 5, 5}, {5, 6, 5},
+                               {3, -4, 0}, {4, 3, 0}, {3.5f, 3.5f, 0}});
+    const Mat34 identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    TFArray<Vec3> out;
+    GrGeosetCollectInBox(g, identity, &out);
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_EQ(-10.0f, out[0].x);
+    // Scaled into box space, the outputs stay in geoset space.
+    const Mat34 shrink = {{0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 0.01f, 0}};
+    out.SetCount(0);
+    GrGeosetCollectInBox(g, shrink, &out);
+    EXPECT_EQ(9u, out.Count());
+    EXPECT_EQ(6.0f, out[4].x);
+    g->Release();
+}
+
+TEST_F(GrGeo, IndicesBeyondTheVerticesAreSkipped) {
+    const float vertices[9] = {-1, -1, 5, 0, 1, 5, 1, -1, 5};
+    const uint16_t indices[6] = {0, 1, 900, 0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 6, indices);
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    TFArray<Vec3> out;
+    const Mat34 identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
+    GrGeosetCollectInBox(g, identity, &out);
+    EXPECT_EQ(3u, out.Count());
+    g->Release();
+}
+
+}  // namespace

@@ -1,0 +1,435 @@
+#include "Engine/Gr/Img/ImgAtex.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Img/ImgDxt.h"
+#include "Tests/Support/LogLines.h"
+
+#include "Engine/Gr/Img/ImgTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::CLogLines;
+using Bytes = std::vector<uint8_t>;
+
+class ImgAtex : public testing::Test {
+protected:
+    CLogLines m_log;
+    void SetUp() override {
+    }
+
+    // A block image whose every block is made from pixels of pixelFn(block, i).
+    template <typename Fn>
+    static ImgBits Blocks(uint32_t format, Coord2u dims, uint32_t levels, Fn pixelFn) {
+        ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
+        DxtFormatModes modes;
+        ImgDxtGetModes(format, &modes);
+        for (uint32_t n = 0; n < ImgMemCountLevels(bits); ++n) {
+            const Coord2u d = ImgLevelDims(dims, n);
+            const uint32_t count = ((d.x + 3) / 4) * ((d.y + 3) / 4);
+            for (uint32_t b = 0; b < count; ++b) {
+                uint32_t px[16];
+                for (uint32_t i = 0; i < 16; ++i)
+                    px[i] = pixelFn(b, i);
+                ImgDxtEncodeFormatBlock(format, bits[n] + static_cast<size_t>(b) * modes.blockBytes, px);
+            }
+        }
+        return bits;
+    }
+    static Bytes Write(const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags = 0,
+                       int32_t platform = TARGET_PLATFORM_WIN32) {
+        ImgByteArray out;
+        EXPECT_EQ(1u, GrImageEncodeByExtension(u"t.atex", &out, bits, format, dims, levels, platform, flags));
+        return Bytes(out.Ptr(), out.Ptr() + out.Count());
+    }
+    struct Decoded {
+        uint32_t ok;
+        ImgBits bits;
+        uint32_t format, levels, flags;
+        Coord2u dims;
+    };
+    static Decoded Decode(const Bytes& file, int32_t platform = TARGET_PLATFORM_WIN32) {
+        Decoded d{};
+        d.ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d.bits, &d.format, &d.dims, &d.levels,
+                             IMG_MEM_CATEGORY, &d.flags, platform, 0);
+        return d;
+    }
+    // Every level decodes to the same pixels.
+    static void ExpectSamePixels(uint32_t format, Coord2u dims, uint32_t levels, const ImgBits a, const ImgBits b) {
+        DxtFormatModes modes;
+        ImgDxtGetModes(format, &modes);
+        for (uint32_t n = 0; n < levels; ++n) {
+            const Coord2u d = ImgLevelDims(dims, n);
+            const uint32_t count = ((d.x + 3) / 4) * ((d.y + 3) / 4);
+            for (uint32_t blk = 0; blk < count; ++blk) {
+                uint32_t pa[16], pb[16];
+                ImgDxtDecodeFormatBlock(format, pa, a[n] + static_cast<size_t>(blk) * modes.blockBytes);
+                ImgDxtDecodeFormatBlock(format, pb, b[n] + static_cast<size_t>(blk) * modes.blockBytes);
+                for (uint32_t i = 0; i < 16; ++i) {
+                    // A transparent DXT1 block may come back in another colour.
+                    if (format == GR_FORMAT_DXT1 && !(pa[i] >> 24) && !(pb[i] >> 24))
+                        continue;
+                    ASSERT_EQ(pa[i], pb[i]) << format << " level " << n << " block " << blk << " pixel " << i;
+                }
+            }
+        }
+    }
+    static uint32_t Word(const Bytes& file, size_t offset) { return ImgLoadU32(file.data() + offset); }
+};
+
+TEST_F(ImgAtex, SignaturesCarryTheUsageFlags) {
+    struct Case {
+        uint32_t signature, flags;
+    };
+    const Case cases[] = {
+        {ATEX_SIGNATURE_ATEX, 0},          {ATEX_SIGNATURE_ATTX, 0},        {ATEX_SIGNATURE_ATEC, 1},
+        {ATEX_SIGNATURE_ATEP, 2},          {ATEX_SIGNATURE_ATEU, 4},        {ATEX_SIGNATURE_ATET, 0x20},
+        {ATEX_SIGNATURE_ATEX | 2, 8},      {ATEX_SIGNATURE_ATEC | 6, 0x19},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ImgAtexIsSignature(c.signature));
+        EXPECT_EQ(c.flags, ImgAtexFlagsFromSignature(c.signature));
+        if (c.signature != ATEX_SIGNATURE_ATTX) {
+            EXPECT_EQ(c.signature, ImgAtexSignatureFromFlags(c.flags)) << std::hex << c.signature;
+        }
+    }
+    EXPECT_FALSE(ImgAtexIsSignature(0x58455440));
+    EXPECT_FALSE(ImgAtexIsSignature(IMG_DDS_SIGNATURE));
+    EXPECT_EQ(ATEX_SIGNATURE_ATEC, ImgAtexSignatureFromFlags(1 | 2 | 4));
+}
+
+TEST_F(ImgAtex, FormatCodes) {
+    EXPECT_EQ(0x55433031u, ImgAtexFormatCode(GR_FORMAT_ARGB_16161616F));
+    EXPECT_EQ(0x55433130u, ImgAtexFormatCode(GR_FORMAT_RG_1616));
+    EXPECT_EQ(0x55433131u, ImgAtexFormatCode(GR_FORMAT_RG_3232F));
+    EXPECT_EQ(0x55433138u, ImgAtexFormatCode(GR_FORMAT_L_8));
+    EXPECT_EQ(0x31545844u, ImgAtexFormatCode(GR_FORMAT_DXT1));
+    EXPECT_EQ(0x58434433u, ImgAtexFormatCode(GR_FORMAT_3DC));
+    for (uint32_t format : {GR_FORMAT_RG_1616F, GR_FORMAT_P_8, GR_FORMAT_D24, GR_FORMAT_SHADOWMAP})
+        EXPECT_EQ(0u, ImgAtexFormatCode(format));
+    for (uint32_t format = 0; format < GR_FORMATS; ++format) {
+        if (ImgAtexFormatCode(format)) {
+            EXPECT_EQ(format, ImgAtexFormatFromCode(ImgAtexFormatCode(format)));
+        }
+    }
+    EXPECT_EQ(GR_FORMATS, ImgAtexFormatFromCode(0x55433137));
+}
+
+TEST_F(ImgAtex, AnL8FileKeepsItsCodeAndWrongCodesAreRefused) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(8, 4), 0, IMG_MEM_CATEGORY);
+    for (uint32_t n = 0; n < 4; ++n)
+        MemSet(bits[n], 0x30 + n, static_cast<uint32_t>(ImgCalcFmtLevelSize(GR_FORMAT_L_8, Coord2u(8, 4), n)));
+    Bytes file = Write(bits, GR_FORMAT_L_8, Coord2u(8, 4), 4, 0x1);
+    EXPECT_EQ(ATEX_SIGNATURE_ATEC, Word(file, 0));
+    EXPECT_EQ(0x55433138u, Word(file, 4));
+    EXPECT_EQ(8u | 4u << 16, Word(file, 8));
+    EXPECT_EQ(8u + 32u, Word(file, 12));
+    EXPECT_EQ(0u, Word(file, 16));
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(GR_FORMAT_L_8, d.format);
+    // Level 3 would be 1 x 0 by the file's shifted dims: reading stops.
+    ASSERT_EQ(3u, d.levels);
+    EXPECT_EQ(1u, d.flags);
+    EXPECT_EQ(0x32, d.bits[2][0]);
+    ImgMemFree(d.bits);
+    struct Case {
+        uint32_t offset, value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {4, 0x55433137, "invalid image format"},
+        {4, 0x55433230, "GR_FORMAT_P_8 is deprecated"},
+        {0, 0x12345678, "Unknown image file format"},
+        {12, 7, "byte count for AtexLevel is too small"},
+        {12, 8 + 31, "byte count for AtexLevel is too small"},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = file;
+        ImgStoreU32(bad.data() + c.offset, c.value);
+        m_log.Clear();
+        Decoded e = Decode(bad);
+        EXPECT_EQ(0u, e.ok) << c.message;
+        EXPECT_TRUE(m_log.Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
+    }
+    ImgMemFree(bits);
+}
+
+TEST_F(ImgAtex, ATransparentDxt1LevelIsAllRuns) {
+    const Coord2u dims(64, 64);
+    ImgBits bits = Blocks(GR_FORMAT_DXT1, dims, 1, [](uint32_t, uint32_t) { return ImgTestArgb(0, 40, 80, 120); });
+    const Bytes file = Write(bits, GR_FORMAT_DXT1, dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_TRANSPARENT_RUNS, Word(file, 16));
+    // 256 blocks: 14 runs of 18 and one of 4, 3 bits each or 7: two words.
+    EXPECT_EQ(8u + 8u, Word(file, 12));
+    EXPECT_EQ(12u + 16u, file.size());
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    for (uint32_t b = 0; b < 256; ++b) {
+        EXPECT_EQ(0xFFFFFFFEu, ImgLoadU32(d.bits[0] + 8 * b));
+        EXPECT_EQ(0xFFFFFFFFu, ImgLoadU32(d.bits[0] + 8 * b + 4));
+    }
+    ImgMemFree(d.bits);
+    ImgMemFree(bits);
+}
+
+TEST_F(ImgAtex, RunsAreUsedOnlyWhenTheyPay) {
+    const Coord2u dims(32, 32);
+    // One flat opaque colour and one alpha.
+    ImgBits flat = Blocks(GR_FORMAT_DXT5, dims, 1, [](uint32_t, uint32_t) { return ImgTestArgb(0x80, 0xFF, 0, 0); });
+    Bytes file = Write(flat, GR_FORMAT_DXT5, dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_ALPHA8_RUNS | ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ExpectSamePixels(GR_FORMAT_DXT5, dims, 1, flat, d.bits);
+    ImgMemFree(d.bits);
+    // Noise: no half repeats, so every half is raw and the level is its size.
+    uint32_t state = 99;
+    ImgBits noise = Blocks(GR_FORMAT_DXT5, dims, 1, [&state](uint32_t, uint32_t) { return ImgTestNext(&state) | ImgTestNext(&state) << 24; });
+    file = Write(noise, GR_FORMAT_DXT5, dims, 1);
+    EXPECT_EQ(0u, Word(file, 16));
+    EXPECT_EQ(8u + 64u * 16u, Word(file, 12));
+    d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(0, memcmp(noise[0], d.bits[0], 64 * 16));
+    ImgMemFree(d.bits);
+    ImgMemFree(noise);
+    ImgMemFree(flat);
+}
+
+// Mixed levels of every block format come back with the same pixels.
+TEST_F(ImgAtex, EveryBlockFormatRoundTrips) {
+    for (uint32_t format = GR_FORMAT_DXT1; format <= GR_FORMAT_3DC; ++format) {
+        const Coord2u dims(64, 32);
+        uint32_t state = format;
+        ImgBits bits = Blocks(format, dims, 0, [&state](uint32_t block, uint32_t i) {
+            switch (block % 5) {
+            case 0: return ImgTestArgb(0, 1, 2, 3);                        // transparent
+            case 1: return ImgTestArgb(255, 0x20, 0x40, 0x60);             // flat and opaque
+            case 2: return ImgTestArgb(0x77, 0x20, 0x40, 0x60);            // one alpha
+            case 3: return ImgTestArgb(17 * (i % 16), 10 * i, 255 - 9 * i, 7 * i);
+            default: return ImgTestNext(&state) | ImgTestNext(&state) << 24;
+            }
+        });
+        const uint32_t levels = ImgMemCountLevels(bits);
+        const Bytes file = Write(bits, format, dims, levels);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok) << format;
+        EXPECT_EQ(format, d.format);
+        EXPECT_EQ(levels, d.levels);
+        ExpectSamePixels(format, dims, levels, bits, d.bits);
+        ImgMemFree(d.bits);
+        // For a big-endian target the level words and every 16-bit unit of
+        // raw data are swapped; the run stream is not.
+        const Bytes swapped = Write(bits, format, dims, levels, 0, 4);
+        ASSERT_EQ(file.size(), swapped.size());
+        EXPECT_EQ(ImgSwap32(Word(file, 12)), Word(swapped, 12));
+        EXPECT_EQ(ImgSwap32(Word(file, 16)), Word(swapped, 16));
+        Decoded e = Decode(swapped, 4);
+        EXPECT_EQ(1u, e.ok);
+        EXPECT_EQ(levels, e.levels);
+        ImgMemFree(e.bits);
+        ImgMemFree(bits);
+    }
+}
+
+TEST_F(ImgAtex, UncompressedLevelsForABigEndianTargetAreSwapped) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 16; ++i)
+        ImgStoreU32(bits[0] + 4 * i, 0x11223344u + i);
+    const Bytes file = Write(bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 0, 5);
+    EXPECT_EQ(0x11, file[20]);
+    EXPECT_EQ(ImgSwap32(ATEX_SIGNATURE_ATEX), Word(file, 0));
+    Decoded d = Decode(file, 5);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(Coord2u(4, 4), d.dims);
+    ImgMemFree(d.bits);
+    ImgMemFree(bits);
+}
+
+TEST_F(ImgAtex, OneBytePerCallReadsLikeAWholeWindow) {
+    const Coord2u dims(32, 32);
+    ImgBits bits = Blocks(GR_FORMAT_DXT5, dims, 0, [](uint32_t b, uint32_t i) {
+        return b % 3 ? ImgTestArgb(255, 9, 9, 9) : ImgTestArgb(i * 16, 100, b, 7);
+    });
+    const Bytes file = Write(bits, GR_FORMAT_DXT5, dims, ImgMemCountLevels(bits));
+    ImgDecoder decoder;
+    decoder.in = nullptr;
+    decoder.inAvail = 0;
+    decoder.fileSize = static_cast<uint32_t>(file.size());
+    decoder.platform = 1;
+    ImgDecodeInit(&decoder);
+    ImgBits out = nullptr;
+    std::vector<uint32_t> results;
+    for (size_t fed = 0; fed <= file.size();) {
+        if (!decoder.inAvail && fed < file.size()) {
+            decoder.in = file.data() + fed++;
+            decoder.inAvail = 1;
+        }
+        const uint32_t r = ImgDecodeProcess(&decoder);
+        if (r == IMG_DECODE_NEED_OUTPUT) {
+            out = ImgMemAlloc(decoder.format, decoder.dims, 0, IMG_MEM_CATEGORY);
+            decoder.bits = out;
+        }
+        if (r != IMG_DECODE_NEED_INPUT)
+            results.push_back(r);
+        if (r == IMG_DECODE_DONE || r == IMG_DECODE_ERROR || (r == IMG_DECODE_NEED_INPUT && fed == file.size()))
+            break;
+    }
+    EXPECT_EQ((std::vector<uint32_t>{2, 3, 3, 3, 3, 1}), results);
+    EXPECT_EQ(4u, decoder.levels);
+    ImgDecodeDestroy(&decoder);
+    ExpectSamePixels(GR_FORMAT_DXT5, dims, 4, bits, out);
+    ImgMemFree(out);
+    ImgMemFree(bits);
+}
+
+// Level files written by hand: a 2 x 2 first level, common-block runs,
+// terrain borders and run data that lies.
+Bytes Header(uint32_t format, uint32_t w, uint32_t h) {
+    Bytes file(12);
+    ImgStoreU32(file.data(), ATEX_SIGNATURE_ATEX);
+    ImgStoreU32(file.data() + 4, ImgAtexFormatCode(format));
+    ImgStoreU32(file.data() + 8, w | h << 16);
+    return file;
+}
+void Level(Bytes* file, uint32_t flags, const Bytes& data) {
+    const size_t at = file->size();
+    file->resize(at + 8);
+    ImgStoreU32(file->data() + at, static_cast<uint32_t>(8 + data.size()));
+    ImgStoreU32(file->data() + at + 4, flags);
+    file->insert(file->end(), data.begin(), data.end());
+}
+
+TEST_F(ImgAtex, AFirstLevelBelowOneBlockYieldsNoLevels) {
+    Bytes file = Header(GR_FORMAT_DXT1, 2, 2);
+    Level(&file, 0, Bytes(8, 0));
+    EXPECT_EQ(0u, Decode(file).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: the file holds no level."));
+}
+
+TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
+    // DXT5 8 x 4: two blocks. Half 0 (alpha): a common run of 2 of common
+    // block 1; half 1 (colour): one literal block, then common block 3.
+    Bytes data;
+    for (uint32_t half = 0; half < 2; ++half)
+        for (uint32_t c = 0; c < 4; ++c)
+            for (uint32_t i = 0; i < 8; ++i)
+                data.push_back(static_cast<uint8_t>(0x10 * (half + 1) + c));
+    data.push_back(0x00 | 0x10 | 1);  // common, half 0, block 1, length 2
+    data.push_back(0x80 | 0x40 | 0);  // literal, half 1, length 1
+    for (uint32_t i = 0; i < 8; ++i)
+        data.push_back(static_cast<uint8_t>(0xA0 + i));
+    data.push_back(0x40 | 0x30 | 0);  // common, half 1, block 3, length 1
+    Bytes file = Header(GR_FORMAT_DXT5, 8, 4);
+    Level(&file, ATEX_LEVEL_COMMON_BLOCKS, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(0x11, d.bits[0][0]);
+    EXPECT_EQ(0x11, d.bits[0][16 + 7]);
+    EXPECT_EQ(0xA0, d.bits[0][8]);
+    EXPECT_EQ(0xA7, d.bits[0][15]);
+    EXPECT_EQ(0x23, d.bits[0][16 + 8]);
+    ImgMemFree(d.bits);
+    // Broken run bytes fail the load with a reason.
+    struct Case {
+        size_t at;
+        uint8_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {64, 0xFF, "invalid run byte in an AtexLevel"},
+        {64, 0x10 | 0x08 | 2, "run data of an AtexLevel runs past its blocks"},  // long run of 32
+        {65, 0x80 | 0x40 | 0x20, "invalid run byte in an AtexLevel"},              // literal with an index
+    };
+    for (const Case& c : cases) {
+        Bytes bad = file;
+        bad[20 + c.at] = c.value;
+        m_log.Clear();
+        Decoded e = Decode(bad);
+        EXPECT_EQ(0u, e.ok) << c.message;
+        EXPECT_TRUE(m_log.Has(std::string("Image is corrupt: ") + c.message + ".")) << c.message;
+    }
+    Bytes cut = file;
+    cut.resize(cut.size() - 1);
+    ImgStoreU32(cut.data() + 12, Word(file, 12) - 1);
+    EXPECT_EQ(0u, Decode(cut).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: AtexLevel data ends early."));
+}
+
+TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
+    // DXT1 4 x 4, one block: a transparent run of 18.
+    Bytes file = Header(GR_FORMAT_DXT1, 4, 4);
+    Bytes words(4, 0);
+    ImgStoreU32(words.data(), 0x40000000u | 0x20000000u);  // "01" = 18, kind 1
+    Level(&file, ATEX_LEVEL_TRANSPARENT_RUNS, words);
+    EXPECT_EQ(0u, Decode(file).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
+    // A level that claims more bytes than its blocks could need, or than the
+    // file holds.
+    for (uint32_t bytes : {8u + 1000u, 0xFFFFFFF0u}) {
+        Bytes big = Header(GR_FORMAT_DXT1, 64, 64);
+        Level(&big, 0, Bytes(600, 0));
+        ImgStoreU32(big.data() + 12, bytes);
+        m_log.Clear();
+        EXPECT_EQ(0u, Decode(big).ok);
+        EXPECT_TRUE(m_log.Has("Image is corrupt: byte count for AtexLevel is too large.")) << bytes;
+    }
+    // A colour-run level whose stream ends before its runs do.
+    Bytes empty = Header(GR_FORMAT_DXT1, 4, 4);
+    Level(&empty, ATEX_LEVEL_COLOR_RUNS, Bytes());
+    EXPECT_EQ(0u, Decode(empty).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: AtexLevel data ends early."));
+}
+
+TEST_F(ImgAtex, TerrainBordersAreMirroredFromThreeBlocksIn) {
+    // A 256 x 256 DXT3 level whose border blocks are not stored.
+    const uint32_t grid = 64;
+    auto border = [](uint32_t v) { return (1u << (v & 31)) & TERRAIN_BORDERS; };
+    std::vector<uint32_t> stored;
+    for (uint32_t y = 0; y < grid; ++y)
+        for (uint32_t x = 0; x < grid; ++x)
+            if (!border(x) && !border(y))
+                stored.push_back(y * grid + x);
+    Bytes data;
+    auto alpha = [](uint32_t b) { return 0x0123456789ABCDEFull + b; };
+    for (uint32_t b : stored)
+        for (uint32_t i = 0; i < 8; ++i)
+            data.push_back(static_cast<uint8_t>(alpha(b) >> (8 * i)));
+    for (uint32_t b : stored) {
+        const uint32_t ends = 0x1234 | b << 16;
+        for (uint32_t i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(ends >> (8 * i)));
+    }
+    for (uint32_t b : stored) {
+        const uint32_t idx = 0x1B1B1B1Bu ^ b;
+        for (uint32_t i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(idx >> (8 * i)));
+    }
+    Bytes file = Header(GR_FORMAT_DXT3, 256, 256);
+    Level(&file, ATEX_LEVEL_TERRAIN_BORDERS, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ASSERT_EQ(1u, d.levels);
+    auto block = [&](uint32_t x, uint32_t y) { return d.bits[0] + 16 * (y * grid + x); };
+    // Column 1 is rebuilt from column 2, mirrored across columns.
+    const uint64_t src = alpha(5 * grid + 2);
+    uint64_t mirrored = 0;
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            mirrored |= (src >> (16 * r + 4 * c) & 0xF) << (16 * r + 4 * (3 - c));
+    EXPECT_EQ(mirrored, ImgLoadU32(block(1, 5)) | static_cast<uint64_t>(ImgLoadU32(block(1, 5) + 4)) << 32);
+    EXPECT_EQ(0x1234u | (5 * grid + 2) << 16, ImgLoadU32(block(1, 5) + 8));
+    // Row 31 from row 28, mirrored across rows: index rows reversed.
+    const uint32_t idx = 0x1B1B1B1Bu ^ (28 * grid + 7);
+    const uint32_t flipped = (idx >> 24) | (idx >> 8 & 0xFF00) | (idx << 8 & 0xFF0000) | idx << 24;
+    EXPECT_EQ(flipped, ImgLoadU32(block(7, 31) + 12));
+    ImgMemFree(d.bits);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "Engine/Gr/Img/ImgDxt.h"
+
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgPrec.h"
+
+#include "Engine/Gr/Img/ImgTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Fill(uint32_t* px, uint32_t value) {
+    for (uint32_t i = 0; i < 16; ++i)
+        px[i] = value;
+}
+
+uint32_t Ch(uint32_t p, uint32_t shift) {
+    return (p >> shift) & 0xFF;
+}
+
+uint32_t Rgb565(uint32_t argb) {
+    return ImgFmtConvertColor(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_8888, argb);
+}
+
+TEST(ImgDxt, AllTransparentDxt1IsPixelZerosColourWithIndicesThree) {
+    uint32_t px[16];
+    const uint32_t colour = ImgTestArgb(0x40, 0xFF, 0x80, 0x10);
+    Fill(px, colour);
+    uint32_t words[4], count = 0;
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    ASSERT_EQ(2u, count);
+    EXPECT_EQ(Rgb565(colour), words[0] >> 16);
+    EXPECT_EQ(Rgb565(colour) - 1, words[0] & 0xFFFF);
+    EXPECT_EQ(0xFFFFFFFFu, words[1]);
+    Fill(px, 0);
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(0x00010000u, words[0]);  // colour 0 = 0, colour 1 = 1
+    EXPECT_EQ(0xFFFFFFFFu, words[1]);
+}
+
+TEST(ImgDxt, Dxt1ModesFollowTransparency) {
+    uint32_t px[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        px[i] = i % 5 == 0 ? ImgTestArgb(0x20, 10, 20, 30) : ImgTestArgb(0xFF, 16 * i, 255 - 16 * i, 100);
+    uint32_t words[4], count = 0;
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    EXPECT_LE(words[0] & 0xFFFF, words[0] >> 16);  // three-colour mode
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 5 == 0, (words[1] >> (2 * i) & 3) == 3) << i;
+    // A flat opaque colour still gets four-colour end points one apart.
+    for (uint32_t colour : {0xFF000000u, 0xFFFFFFFFu, ImgTestArgb(255, 100, 150, 200), ImgTestArgb(255, 255, 0, 0)}) {
+        Fill(px, colour);
+        ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+        EXPECT_GT(words[0] & 0xFFFF, words[0] >> 16) << std::hex << colour;
+        uint32_t out[16];
+        ImgDxtDecodeBlock(out, words, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+        for (uint32_t shift : {0u, 8u, 16u})
+            EXPECT_NEAR(static_cast<int>(Ch(colour, shift)), static_cast<int>(Ch(out[0], shift)), 4) << std::hex << colour;
+        EXPECT_EQ(0xFFu, out[0] >> 24);
+    }
+}
+
+TEST(ImgDxt, ThreeColourIndexThreeDecodesToTheHalfwayColourTransparent) {
+    const uint8_t block[8] = {0x00, 0x00, 0x1F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};  // black, blue; all index 3
+    uint32_t px[16];
+    ImgDxtDecodeBlock(px, block, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(ImgTestArgb(0, 0, 0, 128), px[0]);
+    // Four-colour mode: red over blue, entries 2 and 3 a third of the way.
+    const uint8_t four[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0};  // indices 0, 1, 2, 3 then 0
+    ImgDxtDecodeBlock(px, four, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(ImgTestArgb(255, 255, 0, 0), px[0]);
+    EXPECT_EQ(ImgTestArgb(255, 0, 0, 255), px[1]);
+    EXPECT_EQ(ImgTestArgb(255, 170, 0, 85), px[2]);
+    EXPECT_EQ(ImgTestArgb(255, 85, 0, 170), px[3]);
+}
+
+TEST(ImgDxt, InterpolatedAlphaEndPoints) {
+    struct Case {
+        uint32_t alphas[2];  // alternating
+        uint32_t a0, a1;
+        uint32_t index0, index1;
+    };
+    const Case cases[] = {
+        {{255, 255}, 254, 255, 7, 7},
+        {{128, 128}, 128, 129, 0, 0},
+        {{0, 255}, 254, 255, 6, 7},
+    };
+    for (const Case& c : cases) {
+        uint32_t px[16];
+        for (uint32_t i = 0; i < 16; ++i)
+            px[i] = c.alphas[i & 1] << 24;
+        DxtAlphaInterpBlock block;
+        ImgDxtEncodeAlphaInterp(&block, px);
+        EXPECT_EQ(c.a0, block.alpha0) << c.alphas[0];
+        EXPECT_EQ(c.a1, block.alpha1) << c.alphas[0];
+        const uint64_t bits = ImgDxtAlphaIndexBits(block);
+        EXPECT_EQ(c.index0, bits & 7);
+        EXPECT_EQ(c.index1, bits >> 3 & 7);
+        uint32_t out[16] = {};
+        ImgDxtDecodeAlphaInterp(out, &block);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.alphas[i & 1], out[i] >> 24);
+    }
+    // Eight-value mode on a spread of alphas: every decoded alpha within a step.
+    uint32_t px[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        px[i] = (40 + 10 * i) << 24;
+    DxtAlphaInterpBlock block;
+    ImgDxtEncodeAlphaInterp(&block, px);
+    EXPECT_GT(block.alpha0, block.alpha1);
+    uint32_t out[16] = {};
+    ImgDxtDecodeAlphaInterp(out, &block);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(static_cast<int>(40 + 10 * i), static_cast<int>(out[i] >> 24), 11) << i;
+    ImgDxtEncodeSolidAlpha(&block, 77);
+    EXPECT_EQ(77, block.alpha0);
+    EXPECT_EQ(77, block.alpha1);
+    EXPECT_EQ(0u, ImgDxtAlphaIndexBits(block));
+}
+
+TEST(ImgDxt, SolidColourBlocks) {
+    DxtColorBlock block;
+    ImgDxtEncodeSolidColor(&block, 0xFFFFFF, false);
+    EXPECT_EQ(0xFFFF, block.color0);
+    EXPECT_EQ(0xFFFE, block.color1);
+    EXPECT_EQ(0u, block.indices);
+    ImgDxtEncodeSolidColor(&block, 0x000000, false);
+    EXPECT_EQ(0x0001, block.color0);
+    EXPECT_EQ(0x0000, block.color1);
+    EXPECT_EQ(0x55555555u, block.indices);
+    // Exactly representable with half-way allowed: equal end points, index 2.
+    ImgDxtEncodeSolidColor(&block, 0x840000, true);  // red 16 of 31 widens to 132
+    EXPECT_EQ(block.color0, block.color1);
+    EXPECT_EQ(0xAAAAAAAAu, block.indices);
+    // Half-way between two steps in every channel.
+    const uint32_t mid = ((EQ_UP(8, 5, 10) + EQ_UP(8, 5, 11)) / 2) << 16 | ((EQ_UP(8, 6, 20) + EQ_UP(8, 6, 21)) / 2) << 8 |
+                         ((EQ_UP(8, 5, 3) + EQ_UP(8, 5, 4)) / 2);
+    ImgDxtEncodeSolidColor(&block, mid, true);
+    EXPECT_LE(block.color0, block.color1);
+    EXPECT_EQ(0xAAAAAAAAu, block.indices);
+    ImgDxtEncodeSolidColor(&block, mid, false);
+    EXPECT_GT(block.color0, block.color1);
+    EXPECT_TRUE(block.indices == 0xAAAAAAAAu || block.indices == 0xFFFFFFFFu);
+    // Whatever the colour, the block decodes near it.
+    uint32_t state = 7;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t rgb = ImgTestNext(&state) & 0xFFFFFF;
+        for (bool halfway : {false, true}) {
+            ImgDxtEncodeSolidColor(&block, rgb, halfway);
+            uint32_t palette[4];
+            ImgDxtExpandPalette(palette, block);
+            const uint32_t got = palette[block.indices & 3];
+            EXPECT_EQ(0xFFu, got >> 24);
+            for (uint32_t shift : {0u, 8u, 16u})
+                EXPECT_NEAR(static_cast<int>(Ch(rgb, shift)), static_cast<int>(Ch(got, shift)), 4) << std::hex << rgb;
+        }
+    }
+}
+
+TEST(ImgDxt, PremultipliedAndScaledColourDecodeBack) {
+    // DXTL: alpha holds the largest channel, colour is divided by it.
+    uint32_t px[16];
+    Fill(px, ImgTestArgb(255, 100, 50, 25));
+    uint32_t words[4], count = 0;
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_SCALED);
+    ASSERT_EQ(4u, count);
+    uint32_t out[16];
+    ImgDxtDecodeBlock(out, words, DXT_ALPHA_INTERP, DXT_COLOR_SCALED);
+    EXPECT_EQ(0xFFu, out[0] >> 24);
+    EXPECT_NEAR(100, static_cast<int>(Ch(out[0], 16)), 3);
+    EXPECT_NEAR(50, static_cast<int>(Ch(out[0], 8)), 3);
+    EXPECT_NEAR(25, static_cast<int>(Ch(out[0], 0)), 3);
+    // DXT4: straight colour in, straight colour out; alpha 0 pixels untouched.
+    for (uint32_t i = 0; i < 16; ++i)
+        px[i] = i < 8 ? ImgTestArgb(128, 200, 100, 40) : ImgTestArgb(0, 0, 0, 0);
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_PREMULT);
+    ImgDxtDecodeBlock(out, words, DXT_ALPHA_INTERP, DXT_COLOR_PREMULT);
+    EXPECT_EQ(128u, out[0] >> 24);
+    // Premultiplied 5:6:5 steps double when divided by alpha one half.
+    EXPECT_NEAR(200, static_cast<int>(Ch(out[0], 16)), 16);
+    EXPECT_NEAR(100, static_cast<int>(Ch(out[0], 8)), 8);
+    EXPECT_EQ(0u, out[15] >> 24);
+    // DXT2: explicit alpha in steps of 17.
+    for (uint32_t i = 0; i < 16; ++i)
+        px[i] = ImgTestArgb(17 * i, 255, 255, 255);
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_EXPLICIT, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(0x76543210u, words[0]);
+    EXPECT_EQ(0xFEDCBA98u, words[1]);
+}
+
+TEST(ImgDxt, EncodeCountsAndUnknownAlphaModes) {
+    uint32_t px[16], words[4], count = 0;
+    Fill(px, 0xFF808080);
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_NONE);
+    EXPECT_EQ(2u, count);
+    Fill(px, 0xFF808080);
+    ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(4u, count);
+    EXPECT_DEATH(ImgDxtDecodeBlock(px, words, 0, DXT_COLOR_STRAIGHT), "No valid case for switch variable 'alphaEnc'");
+}
+
+// Round trips of gradients and noise stay within bounds, for the quality
+// and the fast encoder.
+TEST(ImgDxt, RoundTripsStayCloseToTheSource) {
+    uint32_t state = 12345;
+    for (int block = 0; block < 300; ++block) {
+        uint32_t px[16], src[16];
+        const uint32_t base = ImgTestNext(&state), step = ImgTestNext(&state);
+        for (uint32_t i = 0; i < 16; ++i) {
+            const uint32_t t = (i % 4 + i / 4) * 20;
+            const uint32_t r = (Ch(base, 16) * (120 - t) + Ch(step, 16) * t) / 120;
+            const uint32_t g = (Ch(base, 8) * (120 - t) + Ch(step, 8) * t) / 120;
+            const uint32_t b = (Ch(base, 0) * (120 - t) + Ch(step, 0) * t) / 120;
+            src[i] = ImgTestArgb(255 - 7 * i, r, g, b);
+        }
+        memcpy(px, src, sizeof(px));
+        uint8_t bytes[16];
+        ImgDxtEncodeFormatBlock(GR_FORMAT_DXT5, bytes, px);
+        uint32_t out[16];
+        ImgDxtDecodeFormatBlock(GR_FORMAT_DXT5, out, bytes);
+        DxtColorBlock fast;
+        ImgDxtEncodeColorFast(&fast, src);
+        uint32_t palette[4];
+        ImgDxtExpandPalette(palette, fast);
+        // Four colours on a line of seven: at most a sixth of the range off,
+        // plus the 5:6:5 step and the lean of the luma-weighted fit.
+        int bound[3];
+        for (uint32_t c = 0; c < 3; ++c) {
+            int lo = 255, hi = 0;
+            for (uint32_t i = 0; i < 16; ++i) {
+                lo = std::min(lo, static_cast<int>(Ch(src[i], 8 * c)));
+                hi = std::max(hi, static_cast<int>(Ch(src[i], 8 * c)));
+            }
+            bound[c] = (hi - lo) / 6 + 16;
+        }
+        for (uint32_t i = 0; i < 16; ++i) {
+            for (uint32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(static_cast<int>(Ch(src[i], 8 * c)), static_cast<int>(Ch(out[i], 8 * c)), bound[c])
+                    << block;
+                EXPECT_NEAR(static_cast<int>(Ch(src[i], 8 * c)),
+                            static_cast<int>(Ch(palette[fast.indices >> (2 * i) & 3], 8 * c)), bound[c] + 4)
+                    << block;
+            }
+            // Alphas 150 .. 255 in eight values: at most half a step off.
+            EXPECT_NEAR(static_cast<int>(src[i] >> 24), static_cast<int>(out[i] >> 24), 8) << block;
+        }
+        EXPECT_GE(fast.color0, fast.color1);
+    }
+}
+
+TEST(ImgDxt, ThreeDcKeepsGreenInTheFirstHalfAndRedInTheSecond) {
+    uint32_t px[16], src[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        src[i] = ImgTestArgb(255, 10 * i, 250 - 12 * i, 0);
+    memcpy(px, src, sizeof(px));
+    uint8_t bytes[16];
+    ImgDxtEncodeFormatBlock(GR_FORMAT_3DC, bytes, px);
+    uint32_t green[16] = {}, red[16] = {};
+    ImgDxtDecodeBlock(green, bytes, DXT_ALPHA_INTERP, DXT_COLOR_NONE);
+    ImgDxtDecodeBlock(red, bytes + 8, DXT_ALPHA_INTERP, DXT_COLOR_NONE);
+    uint32_t out[16];
+    ImgDxtDecodeFormatBlock(GR_FORMAT_3DC, out, bytes);
+    for (uint32_t i = 0; i < 16; ++i) {
+        // Eight values over ranges of 180 and 150: half a step is 13 at most.
+        EXPECT_NEAR(static_cast<int>(Ch(src[i], 8)), static_cast<int>(green[i] >> 24), 13);
+        EXPECT_NEAR(static_cast<int>(Ch(src[i], 16)), static_cast<int>(red[i] >> 24), 13);
+        EXPECT_EQ(green[i] >> 24, Ch(out[i], 8));
+        EXPECT_EQ(red[i] >> 24, Ch(out[i], 16));
+    }
+}
+
+}  // namespace

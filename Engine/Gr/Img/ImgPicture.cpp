@@ -1,0 +1,34 @@
+#include "Engine/Gr/Img/ImgPicture.h"
+
+// The types not built yet: their probes recognise nothing and their
+// encoders write nothing.
+#define IMG_PICTURE_NOT_BUILT_PROBE(Name)                                    \
+    uint32_t Name(const uint8_t*, uint32_t, uint32_t*, Coord2u*, uint32_t*) { \
+        return 0;                                                            \
+    }
+#define IMG_PICTURE_NOT_BUILT_ENCODER(Name)                                                       \
+    uint32_t Name(const ImgBits, uint32_t, Coord2u, uint32_t, ImgByteArray*, int32_t, uint32_t) { \
+        return 0;                                                                                 \
+    }
+
+IMG_PICTURE_NOT_BUILT_PROBE(ImgBmpProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgDcxProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgGifProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgJpegProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgPcxProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgPngProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgPsdProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgTiffProbe)
+IMG_PICTURE_NOT_BUILT_PROBE(ImgTgaProbe)
+
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgBmpEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgBmpEncodeRle)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgDcxEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgJpegEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgGifEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgPcxEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgPngEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgPsdEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgRawEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgTiffEncode)
+IMG_PICTURE_NOT_BUILT_ENCODER(ImgTgaEncode)

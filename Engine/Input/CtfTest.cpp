@@ -1,0 +1,125 @@
+#include "Engine/Input/Ctf.h"
+#include "Engine/Input/ImeInput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CHost final : public ICtfHost {
+public:
+    void PostRecord(const InputRecord& record) override { records.push_back(record); }
+    std::vector<InputRecord> records;
+};
+
+// A scripted text service: each lock grant runs the next step.
+class CService final : public ICtfStoreSink {
+public:
+    int32_t OnLockGranted(uint32_t flags) override {
+        grants.push_back(flags);
+        if (steps.empty())
+            return 0;
+        std::function<int32_t()> step = steps.front();
+        steps.erase(steps.begin());
+        return step();
+    }
+    void OnLayoutChange() override { ++layouts; }
+    std::vector<std::function<int32_t()>> steps;
+    std::vector<uint32_t> grants;
+    uint32_t layouts = 0;
+};
+
+}  // namespace
+
+TEST(CtfTextStoreTest, LocksFollowTheFrameworkRules) {
+    CHost host;
+    CCtfTextStore store(&host);
+    CService service;
+    int32_t session = 0;
+    EXPECT_EQ(CTF_E_UNEXPECTED, store.RequestLock(CTF_LOCK_READ, &session));
+    ASSERT_EQ(CTF_S_OK, store.AdviseSink(&service));
+    CService other;
+    EXPECT_EQ(CTF_E_ADVISELIMIT, store.AdviseSink(&other));
+    EXPECT_EQ(CTF_E_NOCONNECTION, store.UnadviseSink(&other));
+
+    // Inside a read lock: a synchronous request fails, a read-write one is
+    // queued and granted when the lock ends.
+    int32_t inner = 0;
+    int32_t innerSync = 0;
+    service.steps.push_back([&] {
+        store.RequestLock(CTF_LOCK_READWRITE | CTF_LOCK_SYNC, &innerSync);
+        store.RequestLock(CTF_LOCK_READWRITE, &inner);
+        return 7;
+    });
+    EXPECT_EQ(CTF_S_OK, store.RequestLock(CTF_LOCK_READ, &session));
+    EXPECT_EQ(7, session);
+    EXPECT_EQ(CTF_E_SYNCHRONOUS, innerSync);
+    EXPECT_EQ(CTF_S_ASYNC, inner);
+    EXPECT_EQ((std::vector<uint32_t>{CTF_LOCK_READ, CTF_LOCK_READWRITE}), service.grants);
+    EXPECT_FALSE(store.Locked());
+
+    // Without a lock nothing is read or written.
+    uint32_t chars = 0;
+    wchar buffer[8];
+    EXPECT_EQ(CTF_E_NOLOCK, store.GetText(0, -1, buffer, 8, &chars));
+    EXPECT_EQ(CTF_E_NOLOCK, store.SetText(0, 0, u"x", 1));
+}
+
+TEST(CtfTextStoreTest, TextAndSelectionUnderTheLockAndSelectionsBecomeRecords) {
+    CHost host;
+    CCtfTextStore store(&host);
+    CService service;
+    store.AdviseSink(&service);
+    store.SetEditText(u"hello", 5);
+    store.SetEditSelection(5, 5, 5);
+    int32_t session = 0;
+    std::u16string read;
+    int32_t textResult = 0;
+    int32_t badPos = 0;
+    service.steps.push_back([&] {
+        int32_t start = 0;
+        int32_t end = 0;
+        store.InsertTextAtSelection(u" you", 4, &start, &end);
+        wchar buffer[16];
+        uint32_t chars = 0;
+        textResult = store.GetText(0, -1, buffer, 16, &chars);
+        read.assign(buffer, chars);
+        badPos = store.SetText(3, 20, u"x", 1);
+        store.SetSelection({0, 5, CTF_AE_START, false});
+        store.StartComposition();
+        store.SetSelection({1, 2, CTF_AE_END, false});  // during a composition: nothing posted
+        CtfSelection selection;
+        uint32_t fetched = 0;
+        store.GetSelection(CTF_DEFAULT_SELECTION, 1, &selection, &fetched);
+        return static_cast<int32_t>(fetched * 100 + selection.start * 10 + selection.end);
+    });
+    store.RequestLock(CTF_LOCK_READWRITE, &session);
+    EXPECT_EQ(CTF_S_OK, textResult);
+    EXPECT_EQ(u"hello you", read);
+    EXPECT_EQ(CTF_E_INVALIDPOS, badPos);
+    EXPECT_EQ(112, session);
+    ASSERT_EQ(1u, host.records.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_IME_SELECTION}, host.records[0].type);
+    EXPECT_EQ(0, host.records[0].x);
+    EXPECT_EQ(0u, host.records[0].a);
+    EXPECT_EQ(5u, host.records[0].b);
+
+    // The edit rect is a layout change, reported when no lock is held.
+    store.SetEditRect(1, 2, 3, 4);
+    EXPECT_EQ(1u, service.layouts);
+}
+
+TEST(CtfTest, NoFrameworkOnLinuxAndTheStateAndPageRules) {
+    EXPECT_FALSE(CtfStart(1));
+    EXPECT_EQ(1u, CtfOpenFlag(IME_LANGUAGE_KOREAN, 0, 1));
+    EXPECT_EQ(0u, CtfOpenFlag(IME_LANGUAGE_KOREAN, 1, 0));
+    EXPECT_EQ(1u, CtfOpenFlag(IME_LANGUAGE_JAPANESE, 1, 0));
+    const uint32_t nines[] = {0, 9, 18};
+    EXPECT_EQ(9u, CtfCandidatePageSize(nines, 3, 25));
+    const uint32_t tens[] = {0, 9, 19};
+    EXPECT_EQ(10u, CtfCandidatePageSize(tens, 3, 25));
+    EXPECT_EQ(10u, CtfCandidatePageSize(nines, 3, 30));  // the last page runs to 30
+}

@@ -1,0 +1,205 @@
+#include "Engine/Input/ImeInput.h"
+#include "Engine/Input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::u16string> Strings(const uint32_t* block) {
+    std::vector<std::u16string> out;
+    const char16_t* p = reinterpret_cast<const char16_t*>(block + INPUT_CANDIDATE_HEAD_WORDS);
+    for (uint32_t i = 0; i < block[6]; ++i) {
+        out.emplace_back(p);
+        p += out.back().size() + 1;
+    }
+    return out;
+}
+
+struct List {
+    std::vector<std::u16string> text;
+    std::vector<const wchar*> ptrs;
+    explicit List(uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            text.push_back(u"c" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+        for (const auto& s : text)
+            ptrs.push_back(s.c_str());
+    }
+    ImeCandidateList Get(uint32_t selection, uint32_t pageStart, uint32_t pageSize) const {
+        return {ptrs.data(), static_cast<uint32_t>(ptrs.size()), selection, pageStart, pageSize};
+    }
+};
+
+}  // namespace
+
+TEST(ImeCandidateTest, JapanesePageHoldsTheSelection) {
+    const List list(40);
+    uint32_t* block = ImeBuildCandidateBlock(list.Get(20, 0, 9), {IME_LANGUAGE_JAPANESE, 0, 0, false});
+    EXPECT_EQ(1u, block[0]);    // vertical
+    EXPECT_EQ(40u, block[1]);
+    EXPECT_EQ(1u, block[2]);    // first label
+    EXPECT_EQ(20u, block[3]);
+    EXPECT_EQ(18u, block[4]);
+    EXPECT_EQ(9u, block[5]);
+    const std::vector<std::u16string> strings = Strings(block);
+    ASSERT_EQ(9u, strings.size());
+    EXPECT_EQ(list.text[18], strings.front());
+    EXPECT_EQ(list.text[26], strings.back());
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+}
+
+TEST(ImeCandidateTest, KoreanListIsHorizontalWithoutSelectionAndPagesAreCapped) {
+    const List list(30);
+    uint32_t* block = ImeBuildCandidateBlock(list.Get(3, 0, 16), {IME_LANGUAGE_KOREAN, 0, 0, false});
+    EXPECT_EQ(0u, block[0]);
+    EXPECT_EQ(static_cast<uint32_t>(-1), block[3]);
+    EXPECT_EQ(10u, block[5]);
+    EXPECT_EQ(10u, block[6]);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    // A list without a page size, and a page start past the end, overrun nothing.
+    block = ImeBuildCandidateBlock(list.Get(7, 0, 0), {IME_LANGUAGE_JAPANESE, 0, 0, false});
+    EXPECT_EQ(10u, block[5]);
+    EXPECT_EQ(0u, block[4]);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    block = ImeBuildCandidateBlock(list.Get(0, 50, 5), {IME_LANGUAGE_KOREAN, 0, 0, false});
+    EXPECT_EQ(0u, block[6]);
+    EXPECT_EQ(0u, block[7]);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+}
+
+TEST(ImeCandidateTest, StringsLoseSpacesAndStopAtTheDataLimit) {
+    std::u16string spaced = u" a b\tc ";
+    std::u16string huge(300, u'x');
+    std::vector<std::u16string> text = {spaced};
+    for (int i = 0; i < 9; ++i)
+        text.push_back(huge);
+    std::vector<const wchar*> ptrs;
+    for (const auto& s : text)
+        ptrs.push_back(s.c_str());
+    const ImeCandidateList list = {ptrs.data(), 10, 0, 0, 10};
+    uint32_t* block = ImeBuildCandidateBlock(list, {IME_LANGUAGE_TRADITIONAL_CHINESE, 6, 6, true});
+    const std::vector<std::u16string> strings = Strings(block);
+    EXPECT_EQ(0u, block[2]);  // Traditional Chinese with id 6 labels from 0
+    EXPECT_LE(block[7], IME_CANDIDATE_BYTES_MAX);
+    ASSERT_GE(strings.size(), 2u);
+    EXPECT_EQ(u"abc", strings[0]);
+    EXPECT_EQ(255u, strings[1].size());  // at most 255 examined
+    EXPECT_EQ(1u + (IME_CANDIDATE_BYTES_MAX / 2 - 4) / 256, strings.size());
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+}
+
+TEST(ImeCandidateTest, SupportedSimplifiedChinesePagesStayBelowTenCharacters) {
+    std::vector<std::u16string> text = {u"aaaa", u"bbbb", u"cc", u"dddd", u"ee", u"f"};
+    std::vector<const wchar*> ptrs;
+    for (const auto& s : text)
+        ptrs.push_back(s.c_str());
+    const ImeCandidateList list = {ptrs.data(), 6, 3, 0, 9};
+    uint32_t* block = ImeBuildCandidateBlock(list, {IME_LANGUAGE_SIMPLIFIED_CHINESE, 3, 3, true});
+    EXPECT_EQ(0u, block[0]);  // horizontal
+    // Pages {aaaa, bbbb} (cc would make 10) and {cc, dddd, ee, f}.
+    EXPECT_EQ(2u, block[4]);
+    EXPECT_EQ(4u, block[5]);
+    EXPECT_EQ((std::vector<std::u16string>{u"cc", u"dddd", u"ee", u"f"}), Strings(block));
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+}
+
+TEST(ImeStateTest, OpenStateWordCarriesTheChineseIndicator) {
+    struct Case {
+        uint32_t language;
+        bool open;
+        uint32_t mode;
+        uint32_t rawId;
+        uint32_t id;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {IME_LANGUAGE_JAPANESE, true, 0, 0, 0, 1},
+        {IME_LANGUAGE_JAPANESE, false, 1, 0, 0, 0},
+        {IME_LANGUAGE_KOREAN, true, 0, 0, 0, 0},
+        {IME_LANGUAGE_KOREAN, true, 1, 0, 0, 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 7, 7, (7u << 16) + 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 31, 31, (10u << 16) + 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 40, 40, 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 9, 34, (8u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 9, 16, (4u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 0, 9, 16, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.word, ImeOpenStateWord(c.language, c.open, c.mode, c.rawId, c.id)) << c.language << " " << c.id;
+    EXPECT_EQ(34u, ImeReplaceImeId(9, "UNISPIM5.IME"));
+    EXPECT_EQ(16u, ImeReplaceImeId(9, "winabc.ime"));
+    EXPECT_EQ(4u, ImeReplaceImeId(4, "winabc.ime"));
+    EXPECT_EQ(9u, ImeReplaceImeId(9, "other.ime"));
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_JAPANESE}, ImeLanguageFromLayout(0xE0010411));
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_NONE}, ImeLanguageFromLayout(0x04090409));
+    EXPECT_TRUE(ImeSwallowKeystroke(true, true, 0x79));   // Ctrl+Shift+F10
+    EXPECT_FALSE(ImeSwallowKeystroke(false, false, 0x79));
+    EXPECT_TRUE(ImeSwallowKeystroke(false, false, 0x71));  // F2
+    EXPECT_FALSE(ImeSwallowKeystroke(true, false, 0x71));
+}
+
+TEST(ImeCompositionTest, CompositionReplacesTheSelectionAndKoreanHasNoClauses) {
+    CImeComposition buffer;
+    buffer.SetEditText(u"abXYcd", 6);
+    buffer.SetEditSelection(4, 2, 4);
+    const ImeClause clauses[] = {{0, 1, 1}, {1, 3, 2}};
+    buffer.Composition(u"kan", 3, 2, false, clauses, 2);
+    EXPECT_EQ(std::u16string(u"abkancd"), buffer.Text());
+    uint32_t* block = buffer.BuildBlock();
+    EXPECT_EQ(2u, block[INPUT_COMPOSITION_START]);
+    EXPECT_EQ(5u, block[INPUT_COMPOSITION_END]);
+    EXPECT_EQ(4u, block[INPUT_COMPOSITION_CURSOR]);
+    EXPECT_EQ(1u, block[INPUT_COMPOSITION_COMPOSING]);
+    EXPECT_EQ(2u, block[INPUT_COMPOSITION_CLAUSES]);
+    EXPECT_EQ(16u, block[INPUT_COMPOSITION_TEXT_BYTES]);
+    EXPECT_EQ(24u, block[INPUT_COMPOSITION_CLAUSE_BYTES]);
+    const ImeClause* stored = reinterpret_cast<const ImeClause*>(
+        reinterpret_cast<const uint8_t*>(block + INPUT_COMPOSITION_HEAD_WORDS) + 16);
+    EXPECT_EQ(3u, stored[1].start);
+    EXPECT_EQ(5u, stored[1].end);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+
+    buffer.Result(u"K", 1);
+    EXPECT_EQ(std::u16string(u"abKcd"), buffer.Text());
+    EXPECT_EQ(3u, buffer.CompositionStart());
+    EXPECT_FALSE(buffer.Composing());
+    buffer.Composition(u"\uAC00", 1, 1, true, nullptr, 0);
+    block = buffer.BuildBlock();
+    EXPECT_EQ(1u, block[INPUT_COMPOSITION_KOREAN]);
+    EXPECT_EQ(0u, block[INPUT_COMPOSITION_CLAUSES]);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    buffer.End();
+    block = buffer.BuildBlock();
+    EXPECT_EQ(0u, block[INPUT_COMPOSITION_COMPOSING]);
+    EXPECT_EQ(block[INPUT_COMPOSITION_END], block[INPUT_COMPOSITION_START]);
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    // A selection past the text is held inside it.
+    buffer.SetEditSelection(99, 50, 60);
+    EXPECT_EQ(buffer.Length(), buffer.CompositionStart());
+}
+
+TEST(ImeCommandTest, CommandsReachTheBackend) {
+    struct CFake : IImeBackend {
+        std::vector<std::string> log;
+        void Enable(bool on) override { log.push_back(on ? "on" : "off"); }
+        void CloseCandidates() override { log.push_back("close"); }
+        void SelectCandidate(uint32_t i, bool page) override {
+            log.push_back("select " + std::to_string(i) + (page ? " page" : ""));
+        }
+        void CancelComposition() override { log.push_back("cancel"); }
+        void CompleteComposition() override { log.push_back("complete"); }
+        void SetCandidateArea(int32_t l, int32_t t, int32_t r, int32_t b) override {
+            log.push_back("area " + std::to_string(l + t + r + b));
+        }
+    } fake;
+    ImeSetBackend(&fake);
+    for (uint32_t command = 0; command <= 6; ++command)
+        ImeCommand(command, 4, 0);
+    ImeSetCandidateArea(1, 2, 3, 4);
+    ImeSetBackend(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"off", "on", "close", "select 4", "select 4 page", "cancel", "complete",
+                                        "area 10"}),
+              fake.log);
+}

@@ -1,0 +1,169 @@
+#include "Engine/Input/Input.h"
+#include "Engine/Input/InputApi.h"
+#include "Engine/Input/InputWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+class InputApiTest : public testing::Test {
+protected:
+    void SetUp() override { InputResetForTest(); }
+    void TearDown() override { InputResetForTest(); }
+
+    std::vector<InputRecord> Records(const SDL_Event& event) {
+        InputRecord records[16];
+        const uint32_t n = InputRecordsFromSdl(event, records, 16);
+        return std::vector<InputRecord>(records, records + n);
+    }
+};
+
+}  // namespace
+
+TEST_F(InputApiTest, ScanCodesGiveTheCodeOfTheUsKeyAtThatPosition) {
+    struct Case {
+        SDL_Scancode scancode;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, INPUT_KEY_A},           {SDL_SCANCODE_Q, INPUT_KEY_A + 16},
+        {SDL_SCANCODE_KP_7, INPUT_KEY_PAD_0 + 7}, {SDL_SCANCODE_HOME, INPUT_KEY_HOME},
+        {SDL_SCANCODE_KP_PERIOD, INPUT_KEY_PAD_DECIMAL}, {SDL_SCANCODE_DELETE, INPUT_KEY_DELETE},
+        {SDL_SCANCODE_RETURN, INPUT_KEY_ENTER},  {SDL_SCANCODE_KP_ENTER, INPUT_KEY_PAD_ENTER},
+        {SDL_SCANCODE_RSHIFT, INPUT_KEY_SHIFT},  {SDL_SCANCODE_RALT, INPUT_KEY_RIGHT_ALT},
+        {SDL_SCANCODE_PRINTSCREEN, INPUT_KEY_PRINT_SCREEN}, {SDL_SCANCODE_F12, INPUT_KEY_F1 + 11},
+        {SDL_SCANCODE_LANG1, INPUT_KEY_KANA},    {SDL_SCANCODE_LGUI, INPUT_KEY_OTHER},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, InputKeyFromScancode(c.scancode)) << c.scancode;
+    EXPECT_EQ(uint32_t{INPUT_KEY_OTHER}, InputKeyFromScancode(100000));
+
+    // Every code the table names leads back to a scan code that gives it.
+    std::set<uint32_t> keys;
+    for (uint32_t key = 0; key < INPUT_KEYS; ++key) {
+        const uint32_t scancode = InputScancodeFromKey(key);
+        if (!scancode)
+            continue;
+        keys.insert(key);
+        EXPECT_EQ(key, InputKeyFromScancode(scancode)) << key;
+    }
+    // All 117 codes but the unused 44-47 and 58-64, the mouse buttons 107-111 and "other".
+    EXPECT_EQ(117u - 4u - 7u - 5u - 1u, keys.size());
+}
+
+TEST_F(InputApiTest, TextInputDropsControlCharactersAndSplitsSurrogates) {
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "\t\r\b\x7f");
+    EXPECT_TRUE(Records(event).empty());
+    std::strcpy(event.text.text, "a\xC3\xA9\xF0\x9F\x98\x80");
+    const std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(4u, got.size());
+    EXPECT_EQ(uint32_t{'a'}, got[0].a);
+    EXPECT_EQ(0xE9u, got[1].a);
+    EXPECT_EQ(0xD83Du, got[2].a);
+    EXPECT_EQ(0xDE00u, got[3].a);
+    for (const InputRecord& r : got)
+        EXPECT_EQ(uint32_t{INPUT_EVENT_CHAR}, r.type);
+}
+
+TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 300;
+    event.motion.y = 200;
+    event.motion.xrel = 10;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(300, got[0].x);
+    InputMouseSetLockedForTest(true);
+    got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_MOUSE_MOVE}, got[0].type);
+    EXPECT_EQ(10, got[0].x);
+    EXPECT_EQ(0, got[0].y);
+    InputMouseSetLockedForTest(false);
+
+    event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_X1;
+    for (uint8_t clicks : {1, 2, 3}) {
+        event.button.clicks = clicks;
+        got = Records(event);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(uint32_t{INPUT_BUTTON_EXTRA1}, got[0].a);
+        EXPECT_EQ(clicks >= 2 ? 1u : 0u, got[0].b);
+    }
+    event.type = SDL_MOUSEBUTTONUP;
+    got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(0u, got[0].b);
+}
+
+TEST_F(InputApiTest, KeyCharactersComeFromTheLayoutAndPageKeysAreQueued) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    EXPECT_EQ(u'A', InputKeyGetChar(INPUT_KEY_A));
+    EXPECT_EQ(u'1', InputKeyGetChar(INPUT_KEY_0 + 1));
+    EXPECT_EQ(u';', InputKeyGetChar(INPUT_KEY_SEMICOLON));
+    EXPECT_EQ(0, InputKeyGetChar(INPUT_KEY_F1));
+    EXPECT_EQ(0, InputKeyGetChar(INPUT_KEY_OTHER));
+    EXPECT_FALSE(InputIsKeyDownAsync(INPUT_KEY_SPACE));
+    EXPECT_FALSE(InputIsShiftDown(INPUT_KEY_SHIFT));
+    // No window has the mouse: it cannot be locked.
+    EXPECT_EQ(0, InputMouseLockBegin());
+    EXPECT_FALSE(InputMouseIsLocked());
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(1, InputSendPageDown());
+    ASSERT_EQ(1, InputSendPageUp());
+    std::vector<uint32_t> seen;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        InputRecord records[4];
+        const uint32_t n = InputRecordsFromSdl(event, records, 4);
+        for (uint32_t i = 0; i < n; ++i)
+            seen.push_back(records[i].type * 1000 + records[i].a);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ((std::vector<uint32_t>{13026, 14026, 13027, 14027}), seen);
+}
+
+TEST_F(InputApiTest, UnreadRecordsLiveUntilTheSecondFrameEndAndTheirBlocksAreFreed) {
+    InputQueueRelease();
+    InputRecord record = {};
+    record.type = INPUT_EVENT_KEY_DOWN;
+    InputQueueRecord(record);
+    InputQueueEndFrame(1);  // the first end after the key record
+    record.type = INPUT_EVENT_COMPOSITION;
+    record.c = reinterpret_cast<uintptr_t>(InputBlockAlloc(INPUT_COMPOSITION_HEAD_WORDS, 2));
+    InputQueueRecord(record);
+    InputQueueEndFrame(1);  // the second: both still kept
+    EXPECT_EQ(2u, InputQueueCount());
+    InputQueueEndFrame(1);  // past the key record's second end: dropped
+    EXPECT_EQ(1u, InputQueueCount());
+    InputQueueEndFrame(1);  // past the composition's: dropped, its block freed
+    EXPECT_EQ(0u, InputQueueCount());
+    InputRecord got;
+    EXPECT_EQ(0, InputGetNextRecord(&got));
+
+    // Records read in time come out in order, and the device's messages join them.
+    record = {};
+    record.type = INPUT_EVENT_CHAR;
+    record.a = 'x';
+    InputQueueRecord(record);
+    InputHandleWindowMessage(1, INPUT_MSG_DEVICE_RESET_REQUESTED, 0, 0);
+    InputQueueEndFrame(1);
+    ASSERT_EQ(1, InputGetNextRecord(&got));
+    EXPECT_EQ(uint32_t{'x'}, got.a);
+    ASSERT_EQ(1, InputGetNextRecord(&got));
+    EXPECT_EQ(uint32_t{INPUT_EVENT_REDRAW}, got.type);
+    EXPECT_EQ(0, InputGetNextRecord(&got));
+    InputQueueRelease();
+}

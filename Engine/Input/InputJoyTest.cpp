@@ -1,0 +1,114 @@
+#include "Engine/Input/Input.h"
+#include "Engine/Input/InputJoy.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CCountingManager final : public IOsInputDeviceManagerInterface {
+public:
+    void Start(uint32_t) override {}
+    void Poll() override { ++polls; }
+    void Enumerate() override { ++enumerations; }
+    int NextRecord(InputRecord* record) override {
+        if (!pending)
+            return 0;
+        --pending;
+        *record = InputRecord{};
+        record->type = INPUT_EVENT_PAD_DOWN;
+        return 1;
+    }
+    void ForceFeedback(uint32_t id, float, float) override { rumbled.push_back(id); }
+    void Destroy(bool) override { destroyed = true; }
+
+    uint32_t polls = 0;
+    uint32_t enumerations = 0;
+    uint32_t pending = 0;
+    std::vector<uint32_t> rumbled;
+    bool destroyed = false;
+};
+
+}  // namespace
+
+TEST(InputJoyTest, AcquisitionEnumeratesTwentyTimesThenWaitsOnceAfterADeviceChange) {
+    CCountingManager manager;
+    InputJoySetManager(0, &manager);
+    CDeviceAcquisition schedule;
+    schedule.Restart(1);
+    std::vector<int32_t> delays;
+    for (int i = 0; i < 22; ++i)
+        delays.push_back(schedule.Fire());
+    EXPECT_EQ(20u, manager.enumerations);
+    EXPECT_EQ(std::vector<int32_t>(20, 10), std::vector<int32_t>(delays.begin(), delays.begin() + 20));
+    EXPECT_EQ(2000, delays[20]);
+    EXPECT_EQ(-1, delays[21]);
+    // Started with the window, it stops right after its enumerations.
+    schedule.Restart(3);
+    for (int i = 0; i < 20; ++i)
+        schedule.Fire();
+    EXPECT_EQ(-1, schedule.Fire());
+    InputDevicesShutdown();
+    EXPECT_TRUE(manager.destroyed);
+}
+
+TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
+    InputRecord record;
+    EXPECT_EQ(0, InputJoyGetRecord(&record));
+    CCountingManager first;
+    CCountingManager second;
+    InputJoySetManager(0, &first);
+    InputJoySetManager(1, &second);
+    second.pending = 1;
+    EXPECT_EQ(1, InputJoyGetRecord(&record));
+    EXPECT_EQ(uint32_t{INPUT_EVENT_PAD_DOWN}, record.type);
+    EXPECT_EQ(0, InputJoyGetRecord(&record));
+    InputJoyRumble(-1, 1, 1);
+    InputJoyRumble(12, 1, 1);
+    InputJoyRumble(361, 1, 1);
+    EXPECT_TRUE(first.rumbled.empty());
+    EXPECT_EQ(std::vector<uint32_t>{361}, second.rumbled);
+    InputDevicesPoll();
+    EXPECT_EQ(1u, first.polls);
+    EXPECT_EQ(1u, second.polls);
+    InputDevicesShutdown();
+    EXPECT_TRUE(first.destroyed && second.destroyed);
+    EXPECT_EQ(0, InputJoyGetRecord(&record));
+}
+
+TEST(InputJoyTest, DeviceDescriptionsAndHatDirections) {
+    const InputJoyDeviceDesc& low = InputJoyGetDeviceDesc(0);
+    const InputJoyDeviceDesc& high = InputJoyGetDeviceDesc(360);
+    EXPECT_EQ(50u, low.buttonCount);
+    EXPECT_EQ(32u, high.buttonCount);
+    EXPECT_EQ(74u, low.idCount);
+    const uint32_t spots[][2] = {{0, 21}, {3, 28}, {23, 34}, {24, 0}, {43, 0}, {44, 16}, {59, 19},
+                                 {60, 25}, {63, 24}, {64, 32}, {71, 31}, {72, 6}, {73, 9}};
+    for (const auto& spot : spots)
+        EXPECT_EQ(spot[1], low.idMap[spot[0]]) << spot[0];
+    const uint32_t hats[][2] = {{0, 1}, {4500, 3}, {9000, 2}, {13500, 6}, {18000, 4}, {22500, 12},
+                                {27000, 8}, {31500, 9}, {35999, 1}, {2249, 1}, {2250, 3}, {40500, 0}, {65535, 0}};
+    for (const auto& hat : hats)
+        EXPECT_EQ(hat[1], InputJoyHatDirection(hat[0])) << hat[0];
+}
+
+TEST(TabletTest, NoReaderOnLinuxAndPacketsKeepTheEraserAndScalePressure) {
+    EXPECT_FALSE(TabletOpen(1));
+    EXPECT_FALSE(TabletIsOpen());
+    TabletPacket packet = {};
+    packet.cursor = 0x102;  // only the low byte is the cursor
+    packet.status = TABLET_STATUS_INVERT;
+    packet.normalPressure = 512;
+    InputRecord record;
+    ASSERT_TRUE(TabletPacketToRecord(packet, 1023, &record));
+    EXPECT_EQ(uint32_t{INPUT_EVENT_TABLET}, record.type);
+    EXPECT_EQ(0x102u, record.a);
+    EXPECT_EQ(512u * 65535u / 1023u, record.b);
+    packet.status = 0;
+    packet.normalPressure = 5000;  // past the range: full pressure
+    ASSERT_TRUE(TabletPacketToRecord(packet, 1023, &record));
+    EXPECT_EQ(0x2u, record.a);
+    EXPECT_EQ(65535u, record.b);
+    EXPECT_FALSE(TabletPacketToRecord(packet, 0, &record));
+}
