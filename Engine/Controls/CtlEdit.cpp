@@ -2,7 +2,7 @@
 
 #include "Engine/Controls/CtlEditInternal.h"
 #include "Engine/Controls/CtlIme.h"
-#include "Engine/Input/InputImeLeast.h"
+#include "Engine/Input/ImeInput.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Dictionary.h"
@@ -10,8 +10,9 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Event/EventOs.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Frame/FrameSystem.h"
@@ -40,8 +41,9 @@ CCtlEdit::CCtlEdit(FrameId frameId, uint32_t styles) : m_frame(frameId), m_style
 CCtlEdit::~CCtlEdit() {
     if (m_flags & FLAG_IME_ENABLED) {
         if (Composing())
-            ImeCommand(IME_CMD_CANCEL, 0);
-        ImeCommand(IME_CMD_DISABLE, 0);
+            ImeCommand(IME_COMMAND_CANCEL_COMPOSITION, 0, 0);
+        ImeCommand(IME_COMMAND_DISABLE, 0, 0);
+        ImePublishState(0);
     }
     if (s_imeOwner == m_frame)
         s_imeOwner = 0;
@@ -143,10 +145,10 @@ void CCtlEdit::Normalise(bool limited, bool update) {
     }
     m_cursor = std::min(m_cursor, Length());
     m_selection = std::min(m_selection, Length());
-    (void)cut;
-    (void)refiltered;
-    (void)update;
-    // The input method is not told of the text until it is built.
+    if ((cut || refiltered || update) && ImeFollows()) {
+        ImePassText();
+        ImePassSelection();
+    }
     CleanImpostors();
 }
 
@@ -428,6 +430,8 @@ void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
         return;
     if (edited || moved)
         Invalidate();
+    if (moved && ImeFollows())
+        ImePassSelection();
 }
 
 void CCtlEdit::OnMouseDown(const FrameMouseMsg* mouse) {
@@ -451,6 +455,8 @@ void CCtlEdit::OnMouseDown(const FrameMouseMsg* mouse) {
             m_selection = m_cursor;
     }
     Invalidate();
+    if (ImeFollows())
+        ImePassSelection();
 }
 
 void CCtlEdit::FocusChanged(bool gained) {
@@ -910,7 +916,7 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             return 0;
         }
         case FRAME_MSG_IME_COMPOSITION:
-            ImeComposition(p1.As<const CtlImeComposition>());
+            ImeComposition(p1.As<const FrameImeCompositionMsg>());
             return 0;
         case FRAME_MSG_FOCUS:
             FocusChanged(p1.Value() != 0);
@@ -927,6 +933,8 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             if (dx * dx + dy * dy > limit * limit) {
                 HitTest({mouse->x, mouse->y});
                 Invalidate();
+                if (ImeFollows())
+                    ImePassSelection();
             }
             return 0;
         }
@@ -1098,11 +1106,26 @@ bool CCtlEdit::ImeOwner() const {
     return s_imeOwner == m_frame;
 }
 
+void CCtlEdit::ImePassText() const {
+    ImeSetEditText(m_text.Ptr(), Length());
+}
+
+void CCtlEdit::ImePassSelection() const {
+    ImeSetEditSelection(m_cursor, m_cursor, m_selection);
+}
+
+void CCtlEdit::ImePublishState(uint32_t mode) const {
+    EvtOsSetImeState({(m_flags & FLAG_IME_OPEN) ? 1u : 0u, mode});
+}
+
 void CCtlEdit::ImeEnable() {
     if (!(m_flags & FLAG_IME_ENABLED)) {
         m_flags |= FLAG_IME_ENABLED;
-        ImeCommand(IME_CMD_ENABLE, 0);
+        ImeCommand(IME_COMMAND_ENABLE, 0, 0);
+        ImePublishState(5);
     }
+    ImePassText();
+    ImePassSelection();
 }
 
 void CCtlEdit::ImeRelease() {
@@ -1112,24 +1135,25 @@ void CCtlEdit::ImeRelease() {
     if (Composing()) {
         m_flags &= ~FLAG_COMPOSING;
         m_clauses.SetCount(0);
-        ImeCommand(IME_CMD_CANCEL, 0);
+        ImeCommand(IME_COMMAND_CANCEL_COMPOSITION, 0, 0);
     }
     if (const FrameId candidates = FrameGetChild(frame, CHILD_IME_CANDIDATES)) {
         FrameDestroy(candidates);
-        ImeCommand(IME_CMD_CLOSE_CANDIDATES, 0);
+        ImeCommand(IME_COMMAND_CLOSE_CANDIDATES, 0, 0);
     }
     if (const FrameId reading = FrameGetChild(frame, CHILD_IME_READING))
         FrameDestroy(reading);
     m_flags &= ~FLAG_IME_ENABLED;
-    ImeCommand(IME_CMD_DISABLE, 0);
+    ImeCommand(IME_COMMAND_DISABLE, 0, 0);
     m_imeLanguage = 0;
+    ImePublishState(0);
     if (FrameIsValid(frame))
         Invalidate();
 }
 
 void CCtlEdit::ImeComplete() {
     if (ImeOwner() && (m_flags & FLAG_IME_ENABLED) && Composing())
-        ImeCommand(IME_CMD_COMPLETE, 0);
+        ImeCommand(IME_COMMAND_COMPLETE_COMPOSITION, 0, 0);
 }
 
 void CCtlEdit::ImeState(uint32_t open, int32_t language) {
@@ -1144,20 +1168,24 @@ void CCtlEdit::ImeState(uint32_t open, int32_t language) {
     Invalidate();
 }
 
-void CCtlEdit::ImeComposition(const CtlImeComposition* rec) {
+void CCtlEdit::ImeComposition(const FrameImeCompositionMsg* rec) {
     if (!rec || ReadOnly() || m_imeLanguage == 0)
         return;
     m_flags = rec->composing ? m_flags | FLAG_COMPOSING : m_flags & ~FLAG_COMPOSING;
     m_flags = rec->korean ? m_flags | FLAG_IME_BLOCK : m_flags & ~FLAG_IME_BLOCK;
     Truncate(1);
     m_text[0] = 0;
-    if (rec->text && rec->textCount)
-        InsertChars(0, rec->text, Ctl::StrLenMax(rec->text, rec->textCount));
+    if (rec->text && rec->textUnits)
+        InsertChars(0, rec->text, Ctl::StrLenMax(rec->text, rec->textUnits));
     m_cursor = std::min(rec->start, Length());
     m_selection = std::min(rec->end, Length());
     m_clauses.SetCount(0);
-    if (rec->clauses && rec->clauseCount)
-        m_clauses.AddArray(rec->clauses, rec->clauseCount * 3);
+    for (uint32_t i = 0; rec->clauses && i < rec->clauseCount; ++i) {
+        const FrameImeClause& clause = rec->clauses[i];
+        m_clauses.Add(clause.start);
+        m_clauses.Add(clause.end);
+        m_clauses.Add(clause.type);
+    }
     const FrameId frame = m_frame;
     Normalise(true, false);
     if (!FrameIsValid(frame))
@@ -1204,6 +1232,16 @@ void CCtlEdit::ImePlaceWindows() {
         FrameSetPlacement(child, {cx, m_imeAnchor.y - size.y}, size);
         x = cx + size.x;
     }
+    if (!ImeFollows())
+        return;
+    // The area to keep free, in window pixels from the top left: from the
+    // anchor to the control's top right corner.
+    const Vec2 a = FrameClientToScreen(m_frame, {m_imeAnchor.x, Ctl::OwnRect(m_frame).y1});
+    const Vec2 b = FrameClientToScreen(m_frame, {width, m_imeAnchor.y});
+    const float scale = GrFrameGraphics()->FontMgrGetUiScale();
+    const float rootHeight = FrameGetRootSize().y;
+    auto px = [&](float v) { return static_cast<int32_t>(v / scale); };
+    ImeSetCandidateArea(px(a.x), px(rootHeight - a.y), px(b.x), static_cast<int32_t>((rootHeight - b.y) / scale + 0.5f));
 }
 
 }  // namespace CtlEditInt

@@ -7,7 +7,7 @@
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Controls/CtlView.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <algorithm>

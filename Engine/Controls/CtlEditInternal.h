@@ -10,7 +10,7 @@
 #include "Engine/Controls/CtlIme.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 
@@ -141,10 +141,15 @@ protected:
 
     // Input method.
     bool ImeOwner() const;
+    // The input method follows the text and selection of the owning edit.
+    bool ImeFollows() const { return ImeOwner() && Has(CTL_EDIT_STYLE_ENABLE_IME); }
+    void ImePassText() const;
+    void ImePassSelection() const;
+    void ImePublishState(uint32_t mode) const;
     void ImeEnable();
     void ImeRelease();
     void ImeComplete();
-    void ImeComposition(const CtlImeComposition* rec);
+    void ImeComposition(const FrameImeCompositionMsg* rec);
     void ImeState(uint32_t open, int32_t language);
     void ImePlaceWindows();
     // Where a composition draws the caret and selection, and the positions

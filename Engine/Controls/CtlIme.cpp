@@ -12,7 +12,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
-#include "Engine/Input/InputImeLeast.h"
+#include "Engine/Input/ImeInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,21 +84,23 @@ void Show(FrameId child, bool show) {
         FrameShow(child, show);
 }
 
-void Update(CandRecord* rec, const CtlImeCandidates* c) {
+void Update(CandRecord* rec, const FrameImeCandidateMsg* c) {
     if (!c)
         return;
     // The list comes from the system's input method: a page of more rows
     // than the window has is refused, not fatal.
     const uint32_t rows = CTL_IME_CAND_CHILD_TERM - CTL_IME_CAND_CHILD_FIRST;
-    if (c->curPageSize > rows || c->pageSize > rows) {
+    if (c->stringCount > rows || c->pageSize > rows) {
         LogPrintf(LOG_ERROR,
                   "CtlImeCand: a candidate page of %u rows (%u on this page) exceeds the %u rows shown; ignored",
-                  c->pageSize, c->curPageSize, rows);
+                  c->pageSize, c->stringCount, rows);
         return;
     }
     const FrameId frame = rec->frame;
     const bool selected = c->selected >= 0;
+    // The page's strings, each zero-terminated inside the string bytes.
     const wchar* next = c->strings;
+    const wchar* const end = next ? next + c->stringBytes / 2 : nullptr;
     const float labelWidth = c->vertical ? 24.0f : 16.0f;
     for (int32_t code = CTL_IME_CAND_CHILD_FIRST; code < CTL_IME_CAND_CHILD_TERM; ++code) {
         const FrameId row = FrameGetChild(frame, code);
@@ -109,14 +111,15 @@ void Update(CandRecord* rec, const CtlImeCandidates* c) {
         Show(row, shown);
         if (!shown)
             continue;
-        const bool enabled = index < c->curPageSize;
+        const bool enabled = index < c->stringCount;
         FrameEnable(row, enabled);
         FrameSendMsg(row, CTL_TEXT_SELECTABLE_MSG_SET_SELECTABLE, selected ? 1 : 0, 0);
         const uint32_t label = c->firstLabel + index;
         CtlTextSelectableSetNumber(row, label == 10 ? 0 : static_cast<int32_t>(label), labelWidth);
-        if (enabled && next) {
+        const uint32_t length = next ? Ctl::StrLenMax(next, static_cast<uint32_t>(end - next)) : 0;
+        if (enabled && next && next + length < end) {
             FrameSendMsg(row, CTL_TEXT_SELECTABLE_MSG_SET_RAW_TEXT, next, 0);
-            next += StrLen(next) + 1;
+            next += length + 1;
         } else {
             FrameSendMsg(row, CTL_TEXT_SELECTABLE_MSG_SET_RAW_TEXT, 0, 0);
         }
@@ -129,13 +132,13 @@ void Update(CandRecord* rec, const CtlImeCandidates* c) {
     Show(nextButton, buttons);
     Show(prevButton, buttons);
     if (buttons) {
-        FrameEnable(nextButton, c->pageStart + c->curPageSize < c->count);
+        FrameEnable(nextButton, c->pageStart + c->stringCount < c->total);
         FrameEnable(prevButton, c->pageStart > 0);
     }
     const bool scroll = selected && c->vertical;
     Show(bar, scroll);
     if (scroll && bar) {
-        CtlScrollRange range = {0, static_cast<int32_t>(c->count ? c->count - 1 : 0)};
+        CtlScrollRange range = {0, static_cast<int32_t>(c->total ? c->total - 1 : 0)};
         FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, 0);
         FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, c->pageSize, 0);
         FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, c->pageStart, 0);
@@ -148,7 +151,7 @@ void Update(CandRecord* rec, const CtlImeCandidates* c) {
     }
     int32_t highlighted = -1;
     if (selected && static_cast<uint32_t>(c->selected) >= c->pageStart &&
-        static_cast<uint32_t>(c->selected) < c->pageStart + c->curPageSize)
+        static_cast<uint32_t>(c->selected) < c->pageStart + c->stringCount)
         highlighted = CTL_IME_CAND_CHILD_FIRST + c->selected - static_cast<int32_t>(c->pageStart);
     if (highlighted != rec->highlighted) {
         if (rec->highlighted >= 0)
@@ -170,8 +173,8 @@ void Notify(CandRecord* rec, const FrameNotifyRec* n) {
     const FrameId frame = rec->frame;
     if (n->childCode >= CTL_IME_CAND_CHILD_FIRST && n->childCode < CTL_IME_CAND_CHILD_TERM) {
         if (n->notifyId == CTL_TEXT_SELECTABLE_NOTIFY_CLICKED) {
-            ImeCommand(IME_CMD_SELECT_CANDIDATE, rec->pageStart + static_cast<uint32_t>(n->childCode) - 2);
-            ImeCommand(IME_CMD_CLOSE_CANDIDATES, 0);
+            ImeCommand(IME_COMMAND_SELECT_CANDIDATE, rec->pageStart + static_cast<uint32_t>(n->childCode) - 2, 0);
+            ImeCommand(IME_COMMAND_CLOSE_CANDIDATES, 0, 0);
         }
         return;
     }
@@ -203,7 +206,7 @@ void Notify(CandRecord* rec, const FrameNotifyRec* n) {
         FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, position, 0);
         uint32_t now = 0;
         FrameSendMsg(bar, CTL_SCROLL_MSG_GET_POSITION, 0, &now);
-        ImeCommand(IME_CMD_SELECT_CANDIDATE_PAGE, now);
+        ImeCommand(IME_COMMAND_SELECT_CANDIDATE_PAGE, now, 0);
     }
     // The page buttons turn the input method's own page through the keyboard,
     // which the input layer is not built to send yet.
@@ -360,14 +363,14 @@ void ReadingContent(FrameId frame, const ReadingRecord* rec, const FrameBuildCon
 
 }  // namespace
 
-void CtlImeCandPageText(const CtlImeCandidates& c, wchar* out, uint32_t capacity) {
+void CtlImeCandPageText(const FrameImeCandidateMsg& c, wchar* out, uint32_t capacity) {
     char text[32];
     if (c.selected >= 0)
-        snprintf(text, sizeof(text), "%u/%u", static_cast<uint32_t>(c.selected) + 1, c.count);
+        snprintf(text, sizeof(text), "%u/%u", static_cast<uint32_t>(c.selected) + 1, c.total);
     else if (c.pageSize == 0)
         snprintf(text, sizeof(text), "0/0");  // no pages to count
     else
-        snprintf(text, sizeof(text), "%u/%u", c.pageStart / c.pageSize + 1, (c.count + c.pageSize - 1) / c.pageSize);
+        snprintf(text, sizeof(text), "%u/%u", c.pageStart / c.pageSize + 1, (c.total + c.pageSize - 1) / c.pageSize);
     uint32_t i = 0;
     for (; text[i] && i + 1 < capacity; ++i)
         out[i] = static_cast<wchar>(text[i]);
@@ -409,7 +412,7 @@ int32_t CtlImeCandProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             });
         case CTL_IME_MSG_UPDATE:
             if (rec)
-                Update(rec, p1.As<const CtlImeCandidates>());
+                Update(rec, p1.As<const FrameImeCandidateMsg>());
             break;
         default:
             break;
@@ -453,20 +456,18 @@ int32_t CtlImeReadingProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
                 return ReadingNativeSize(frame, rec);
             });
         case CTL_IME_MSG_UPDATE: {
-            const CtlImeReadingRec* reading = p1.As<const CtlImeReadingRec>();
+            const FrameImeReadingMsg* reading = p1.As<const FrameImeReadingMsg>();
             if (!rec || !reading)
                 break;
+            // One character a word, its UTF-16 unit in the low half: each
+            // is a string of its own.
             rec->horizontal = reading->horizontal;
-            rec->count = std::min(reading->count, READING_STRINGS);
-            rec->selected = reading->selected;
-            const wchar* next = reading->strings;
+            rec->count = reading->chars ? std::min({reading->count, reading->bytes / 4, READING_STRINGS}) : 0;
+            rec->selected = static_cast<uint32_t>(reading->highlightStart);
             for (uint32_t i = 0; i < READING_STRINGS; ++i) {
                 rec->strings[i].SetCount(0);
-                if (i < rec->count && next) {
-                    const uint32_t n = StrLen(next);
-                    rec->strings[i].AddArray(next, n);
-                    next += n + 1;
-                }
+                if (i < rec->count)
+                    rec->strings[i].Add(static_cast<wchar>(reading->chars[i] & 0xFFFF));
                 rec->strings[i].Add(0);
             }
             FrameInvalidateContent(frame);

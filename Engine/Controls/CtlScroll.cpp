@@ -5,7 +5,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <algorithm>

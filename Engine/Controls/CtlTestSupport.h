@@ -5,7 +5,7 @@
 // procs, and a parent that records its children's notifications.
 
 #include "Engine/Controls/CtlEdit.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"

@@ -6,7 +6,7 @@
 #include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Frame/FrInputLeast.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Gr/GrFrameLeast.h"
