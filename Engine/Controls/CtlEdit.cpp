@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/EventOs.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -17,6 +18,8 @@
 #include "Engine/Frame/FrText.h"
 #include "Engine/Frame/FrameSystem.h"
 #include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Input/InputApi.h"
+#include "Kits/Window/InputRecord.h"
 #include "Engine/Input/InputOsk.h"
 #include "Kits/Window/Clipboard.h"
 #include "Services/Unicode/UnicodeCharClass.h"
@@ -189,6 +192,10 @@ void CCtlEdit::DeleteSelection() {
 void CCtlEdit::TypeChar(wchar c) {
     if (ReadOnly())
         return;
+    const FrameId frame = m_frame;
+    CapsWarning(false);
+    if (!FrameIsValid(frame))
+        return;
     if (!Room())
         return;
     const wchar prev = m_cursor ? m_text[m_cursor - 1] : 0;
@@ -196,7 +203,6 @@ void CCtlEdit::TypeChar(wchar c) {
     c = CtlEditFilterChar(m_styles, c, prev, next);
     if (!c)
         return;
-    const FrameId frame = m_frame;
     ImeComplete();
     DeleteSelection();
     if (!FrameIsValid(frame))
@@ -319,6 +325,9 @@ void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
     const FrameId frame = m_frame;
     bool edited = false, moved = false, changed = false;
     switch (key->key) {
+        case INPUT_KEY_CAPS_LOCK:
+            CapsWarningByState();
+            return;
         case 9:
             Notify(CTL_EDIT_NOTIFY_ESCAPE);
             return;
@@ -463,6 +472,9 @@ void CCtlEdit::FocusChanged(bool gained) {
     const FrameId frame = m_frame;
     if (gained) {
         s_imeOwner = frame;
+        CapsWarningByState();
+        if (!FrameIsValid(frame))
+            return;
         if (!ReadOnly() && !Has(CTL_EDIT_STYLE_KEEP_SELECTION)) {
             m_selection = 0;
             m_cursor = Length();
@@ -477,6 +489,9 @@ void CCtlEdit::FocusChanged(bool gained) {
     } else {
         if (s_imeOwner == frame)
             s_imeOwner = 0;
+        CapsWarning(false);
+        if (!FrameIsValid(frame))
+            return;
         ImeRelease();
         if (!FrameIsValid(frame))
             return;
@@ -948,6 +963,7 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             return 0;
         case FRAME_MSG_LAYOUT:
             LayoutChildren(p1.As<const FrameLayoutRec>());
+            PlaceCapsWarning(p1.As<const FrameLayoutRec>());
             return 0;
         case FRAME_MSG_NATIVE_SIZE: {
             const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
@@ -1096,6 +1112,53 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
         default:
             return 0;
     }
+}
+
+//============================================================================
+// Caps-lock warning
+//============================================================================
+
+void CCtlEdit::CapsWarning(bool show) {
+    if (!Has(CTL_EDIT_STYLE_PASSWORD))
+        return;
+    const FrameId frame = m_frame;
+    FrameId child = FrameGetChild(frame, CHILD_CAPS_LOCK_WARNING);
+    if (!show) {
+        // Typing keeps asking for the fade; one that runs is not restarted.
+        if (child && (m_flags & FLAG_CAPS_WARNING))
+            FrameFadeOpacity(child, FRAME_FADE_DESTROY, 1.0f, 0.0f, CAPS_WARNING_FADE_SECONDS);
+        m_flags &= ~FLAG_CAPS_WARNING;
+        return;
+    }
+    if (!child) {
+        CtlEditWarningChild answer = {0, CtlTextProc};
+        FrameSendMsg(frame, CTL_EDIT_MSG_GET_WARNING_CHILD, 0, &answer);
+        if (!FrameIsValid(frame) || !answer.createParam)
+            return;
+        child = FrameCreate(frame, 0x14, CHILD_CAPS_LOCK_WARNING, answer.proc ? answer.proc : CtlTextProc,
+                            answer.createParam);
+        if (!FrameIsValid(frame) || !child)
+            return;
+        FrameSetOpacity(child, 0.0f);
+    } else if (m_flags & FLAG_CAPS_WARNING) {
+        return;
+    }
+    m_flags |= FLAG_CAPS_WARNING;
+    FrameFadeOpacity(child, 0, 0.0f, 1.0f, CAPS_WARNING_FADE_SECONDS);
+}
+
+void CCtlEdit::CapsWarningByState() {
+    if (Has(CTL_EDIT_STYLE_PASSWORD))
+        CapsWarning(InputIsCapsLockOn(INPUT_KEY_CAPS_LOCK));
+}
+
+void CCtlEdit::PlaceCapsWarning(const FrameLayoutRec* area) {
+    const FrameId child = area ? FrameGetChild(m_frame, CHILD_CAPS_LOCK_WARNING) : 0;
+    if (!child)
+        return;
+    // Left of the control, just below its bottom edge.
+    const Vec2 size = FrameMeasureNativeSize(child, {200.0f, 0.0f});
+    FrameSetPlacement(child, {-size.x - 16.0f, -size.y}, size);
 }
 
 //============================================================================

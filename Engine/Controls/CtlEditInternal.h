@@ -24,8 +24,11 @@ constexpr uint32_t FLAG_COMPOSING = 0x04;
 constexpr uint32_t FLAG_IME_ENABLED = 0x08;
 constexpr uint32_t FLAG_IME_BLOCK = 0x10;
 constexpr uint32_t FLAG_IME_OPEN = 0x20;
+constexpr uint32_t FLAG_CAPS_WARNING = 0x40;  // the caps-lock warning is shown or fading in
 constexpr int32_t CHILD_IME_CANDIDATES = 1;
 constexpr int32_t CHILD_IME_READING = 2;
+constexpr int32_t CHILD_CAPS_LOCK_WARNING = 3;
+constexpr float CAPS_WARNING_FADE_SECONDS = 0.15f;
 
 constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CTRL = 2;
@@ -152,6 +155,10 @@ protected:
     void ImeComposition(const FrameImeCompositionMsg* rec);
     void ImeState(uint32_t open, int32_t language);
     void ImePlaceWindows();
+    // Password controls: shows or fades the caps-lock warning.
+    void CapsWarning(bool show);
+    void CapsWarningByState();
+    void PlaceCapsWarning(const FrameLayoutRec* area);
     // Where a composition draws the caret and selection, and the positions
     // the text scrolls to show.
     void CompositionPositions(uint32_t* cursor, uint32_t* selection, uint32_t* primary, uint32_t* secondary,

@@ -3,7 +3,10 @@
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Input/InputOsk.h"
+#include "Engine/Frame/FrContent.h"
 #include "Kits/Window/Clipboard.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -369,5 +372,81 @@ TEST_F(CtlEditTest, ContentScrollsInStepsAndPaintsCaretAndSelection) {
     EXPECT_FLOAT_EQ(20, empty.y);
 }
 
+
+// A password edit whose chain supplies a caps-lock warning 50 x 20.
+int32_t WarningProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_NATIVE_SIZE) {
+        *p1.As<const FrameNativeSizeRec>()->nativeSize = {50, 20};
+        return 1;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+int32_t WarnedEditProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == CTL_EDIT_MSG_GET_WARNING_CHILD) {
+        *p2.As<CtlEditWarningChild>() = {1, WarningProc};
+        return 1;
+    }
+    return CtlEditProc(hdr, p1, p2);
+}
+
+class CtlEditCapsTest : public CtlEditTest {
+protected:
+    void TearDown() override {
+        SDL_SetModState(KMOD_NONE);
+        CtlEditTest::TearDown();
+    }
+    FrameId MakeWarned() {
+        const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_PASSWORD, 7, WarnedEditProc, 0);
+        FrameSetPlacement(id, {100, 100}, {200, 20});
+        return id;
+    }
+    FrameId Warning(FrameId id) const { return FrameGetChild(id, 3); }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f)
+            ui.Frame(0.05f);
+    }
+};
+
+TEST_F(CtlEditCapsTest, WarningFollowsCapsLockAndFadesOnTypingWithoutRestarting) {
+    SDL_SetModState(KMOD_CAPS);
+    const FrameId id = MakeWarned();
+    FrameSetFocus(id);
+    ASSERT_NE(0u, Warning(id));
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(Warning(id)));
+    // Left of the control, just below its bottom edge.
+    const RectF edit = FrameGetRect(id), warning = FrameGetRect(Warning(id));
+    EXPECT_FLOAT_EQ(edit.x0 - 50 - 16, warning.x0);
+    EXPECT_FLOAT_EQ(edit.y0 - 20, warning.y0);
+    // The first character starts the fade; the second does not start it again.
+    Type(id, u"a");
+    Run(0.1f);
+    Type(id, u"b");
+    Run(0.1f);
+    EXPECT_EQ(0u, Warning(id));
+    // Caps Lock pressed again shows it, released fades it.
+    Key(id, FRAME_MSG_KEY_DOWN, 5);
+    ASSERT_NE(0u, Warning(id));
+    SDL_SetModState(KMOD_NONE);
+    Key(id, FRAME_MSG_KEY_DOWN, 5);
+    Run(0.2f);
+    EXPECT_EQ(0u, Warning(id));
+}
+
+TEST_F(CtlEditCapsTest, OnlyAPasswordControlWithASuppliedWarningShowsOne) {
+    SDL_SetModState(KMOD_CAPS);
+    const FrameId plain = FrameCreate(parent, 0, 8, WarnedEditProc, 0);
+    FrameSetFocus(plain);
+    EXPECT_EQ(0u, Warning(plain));
+    const FrameId bare = Make(CTL_EDIT_STYLE_PASSWORD);
+    FrameSetFocus(bare);
+    EXPECT_EQ(0u, Warning(bare));
+    const FrameId id = MakeWarned();
+    FrameSetFocus(id);
+    ASSERT_NE(0u, Warning(id));
+    FrameKillFocus(id);
+    Run(0.2f);
+    EXPECT_EQ(0u, Warning(id));
+}
 
 }  // namespace
