@@ -485,6 +485,8 @@ void CCtlMultilineEdit::OnKeyDown(const FrameKeyMsg* key) {
                 return;
             MoveVertically(down, shift);
             Invalidate();
+            if (ImeFollows())
+                ImePassSelection();
             Notify(down ? CTL_EDIT_NOTIFY_DOWN : CTL_EDIT_NOTIFY_UP);
             return;
         }
@@ -495,6 +497,8 @@ void CCtlMultilineEdit::OnKeyDown(const FrameKeyMsg* key) {
             return;
     }
     Invalidate();
+    if (ImeFollows())
+        ImePassSelection();
 }
 
 }  // namespace

@@ -145,6 +145,20 @@ TEST_F(CtlImeTest, APageOfMoreRowsThanTheWindowHasIsIgnored) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 3)));
 }
 
+TEST_F(CtlImeTest, CandidateStringsAreReadOnlyInsideTheirBytes) {
+    const FrameId cand = FrameCreate(parent, 0, 7, CtlImeCandProc, 0);
+    // "ab" whole, then "cd" with its terminator beyond the string bytes.
+    const std::vector<wchar> strings = {u'a', u'b', 0, u'c', u'd'};
+    FrameImeCandidateMsg c = {1, 2, 1, 0, 0, 2, 2, 10, strings.data()};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+    TFArray<wchar> text;
+    CtlTextSelectableGetText(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST), &text);
+    EXPECT_EQ(u"ab", Str(text));
+    text.SetCount(0);
+    CtlTextSelectableGetText(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 1), &text);
+    EXPECT_TRUE(text.Count() == 0 || text[0] == 0) << "an unterminated string is not shown";
+}
+
 TEST_F(CtlImeTest, PageTextCountsPagesAndAnEmptyPageSizeShowsNone) {
     struct Case {
         int32_t selected;
