@@ -318,10 +318,10 @@ uint32_t CCtlEdit::WordRight(uint32_t i) const {
 }
 
 void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
-    if (!key || (key->modifiers & MOD_ALT))
+    if (!key || (key->modifiers & KEY_MODIFIER_ALT))
         return;
-    const bool ctrl = (key->modifiers & MOD_CTRL) != 0;
-    const bool shift = (key->modifiers & MOD_SHIFT) != 0;
+    const bool ctrl = (key->modifiers & KEY_MODIFIER_CTRL) != 0;
+    const bool shift = (key->modifiers & KEY_MODIFIER_SHIFT) != 0;
     const FrameId frame = m_frame;
     bool edited = false, moved = false, changed = false;
     switch (key->key) {
@@ -460,7 +460,7 @@ void CCtlEdit::OnMouseDown(const FrameMouseMsg* mouse) {
         m_cursor = WordRight(at);
     } else {
         HitTest(m_press);
-        if (!(mouse->modifiers & MOD_SHIFT))
+        if (!(mouse->modifiers & KEY_MODIFIER_SHIFT))
             m_selection = m_cursor;
     }
     Invalidate();

@@ -30,10 +30,6 @@ constexpr int32_t CHILD_IME_READING = 2;
 constexpr int32_t CHILD_CAPS_LOCK_WARNING = 3;
 constexpr float CAPS_WARNING_FADE_SECONDS = 0.15f;
 
-constexpr uint32_t MOD_ALT = 1;
-constexpr uint32_t MOD_CTRL = 2;
-constexpr uint32_t MOD_SHIFT = 4;
-
 constexpr uint32_t TIMER_CARET = 0;
 constexpr uint32_t TIMER_OSK = 1;
 constexpr float CARET_SECONDS = 0.5f;

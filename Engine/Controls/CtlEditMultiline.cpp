@@ -438,8 +438,8 @@ void CCtlMultilineEdit::FollowCaret() {
 void CCtlMultilineEdit::OnKeyDown(const FrameKeyMsg* key) {
     if (!key)
         return;
-    const bool ctrl = (key->modifiers & MOD_CTRL) != 0;
-    const bool shift = (key->modifiers & MOD_SHIFT) != 0;
+    const bool ctrl = (key->modifiers & KEY_MODIFIER_CTRL) != 0;
+    const bool shift = (key->modifiers & KEY_MODIFIER_SHIFT) != 0;
     const FrameId frame = m_frame;
     switch (key->key) {
         case 20:

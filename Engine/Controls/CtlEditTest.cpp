@@ -16,9 +16,9 @@ using CtlTest::Str;
 
 namespace {
 
-constexpr uint32_t CTRL = 2;
-constexpr uint32_t SHIFT = 4;
-constexpr uint32_t ALT = 1;
+constexpr uint32_t CTRL = KEY_MODIFIER_CTRL;
+constexpr uint32_t SHIFT = KEY_MODIFIER_SHIFT;
+constexpr uint32_t ALT = KEY_MODIFIER_ALT;
 
 class CtlEditTest : public CtlTest::CFixture {
 protected:
