@@ -43,6 +43,8 @@ void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags);
 // Removes the frame's registrations for key whose flags (without 0x40) equal flags.
 void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags);
 void FrameKeyUnregisterAll(FrameId frameId);
+// True when the frame holds a registration for key whose flags (without 0x40) equal flags.
+bool FrameKeyIsRegistered(FrameId frameId, uint32_t key, uint32_t flags);
 // Enumerates the key codes that the remap table maps onto keyId; *enumIndex
 // starts at 0. False once every code has been examined.
 bool FrameKeyGetOsKey(uint32_t keyId, uint32_t* enumIndex, uint32_t* osKey);
@@ -222,6 +224,9 @@ struct FrameTimerMsg {
 void FrameTimerSet(FrameId frameId, uint32_t timerId, float seconds);
 // Removes every pending timer of the frame with the id.
 void FrameTimerKill(FrameId frameId, uint32_t timerId);
+// The delay the newest pending timer of the frame with the id was set with;
+// -1 when none is pending.
+float FrameTimerGetPending(FrameId frameId, uint32_t timerId);
 
 // Dialog elements, the answer of a frame to FRAME_MSG_HIT_TEST.
 enum EFrameElement : int32_t {

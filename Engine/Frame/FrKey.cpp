@@ -417,6 +417,15 @@ void FrameKeyUnregisterAll(FrameId frameId) {
     }
 }
 
+bool FrameKeyIsRegistered(FrameId frameId, uint32_t key, uint32_t flags) {
+    if (!frameId || key >= KEYS)
+        return false;
+    for (const Registration& reg : s_registrations[key])
+        if (reg.frame == frameId && (reg.flags & ~FRAME_KEY_REGISTERED) == (flags & ~FRAME_KEY_REGISTERED))
+            return true;
+    return false;
+}
+
 bool FrameKeyGetOsKey(uint32_t keyId, uint32_t* enumIndex, uint32_t* osKey) {
     ASSERTMSG(enumIndex, "enumIndex");
     ASSERTMSG(osKey, "osKey");

@@ -302,3 +302,18 @@ TEST_F(FrameKeyTest, RegistrationsDrawnAtTheSameOrderKeepTheEarlierOne) {
     Press(KEY_A);
     EXPECT_EQ((std::vector<std::string>{Got(second, FRAME_MSG_KEY_DOWN, KEY_A)}), seen);
 }
+
+TEST_F(FrameKeyTest, RegistrationQueryMatchesTheFlagsAndFollowsUnregistering) {
+    const FrameId frame = Create();
+    FrameKeyRegister(frame, KEY_A, FRAME_KEY_PRIORITY);
+    FrameKeyRegister(frame, KEY_A, FRAME_KEY_CTRL);
+    EXPECT_TRUE(FrameKeyIsRegistered(frame, KEY_A, FRAME_KEY_PRIORITY));
+    EXPECT_TRUE(FrameKeyIsRegistered(frame, KEY_A, FRAME_KEY_CTRL | FRAME_KEY_REGISTERED));
+    EXPECT_FALSE(FrameKeyIsRegistered(frame, KEY_A, 0));
+    EXPECT_FALSE(FrameKeyIsRegistered(Create(), KEY_A, FRAME_KEY_PRIORITY));
+    FrameKeyUnregister(frame, KEY_A, FRAME_KEY_PRIORITY);
+    EXPECT_FALSE(FrameKeyIsRegistered(frame, KEY_A, FRAME_KEY_PRIORITY));
+    EXPECT_TRUE(FrameKeyIsRegistered(frame, KEY_A, FRAME_KEY_CTRL));
+    FrameDestroy(frame);
+    EXPECT_FALSE(FrameKeyIsRegistered(frame, KEY_A, FRAME_KEY_CTRL));
+}

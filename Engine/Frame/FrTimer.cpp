@@ -121,3 +121,11 @@ void FrameTimerKill(FrameId frameId, uint32_t timerId) {
             s_timers.RemoveAt(i);
     DropFrameIfEmpty(frameId);
 }
+
+float FrameTimerGetPending(FrameId frameId, uint32_t timerId) {
+    const Timer* newest = nullptr;
+    for (const Timer& timer : s_timers)
+        if (timer.frame == frameId && timer.timerId == timerId && (!newest || timer.serial > newest->serial))
+            newest = &timer;
+    return newest ? newest->delay : -1.0f;
+}

@@ -204,3 +204,18 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
     EXPECT_FALSE(FrameIsValid(dialog));
 }
+
+TEST_F(FrameTimerTest, PendingAnswersTheNewestTimerUntilItFiresOrIsKilled) {
+    const FrameId frame = Create();
+    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 1));
+    FrameTimerSet(frame, 1, 0.5f);
+    FrameTimerSet(frame, 1, 0.02f);
+    FrameTimerSet(frame, 2, 0.3f);
+    EXPECT_FLOAT_EQ(0.02f, FrameTimerGetPending(frame, 1));
+    ui.Advance(0.03f);
+    EXPECT_FLOAT_EQ(0.5f, FrameTimerGetPending(frame, 1));
+    FrameTimerKill(frame, 1);
+    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 1));
+    FrameDestroy(frame);
+    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 2));
+}

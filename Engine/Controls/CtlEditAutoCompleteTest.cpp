@@ -1,0 +1,121 @@
+#include "Engine/Controls/CtlEditAutoComplete.h"
+
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlTextSelectable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using CtlTest::Str;
+
+namespace {
+
+class CtlEditAutoCompleteTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(uint32_t styles = 0) {
+        const FrameId id = FrameCreate(parent, styles, 6, CtlEditAutoCompleteProc, 0);
+        FrameSetPlacement(id, {100, 300}, {200, 20});
+        return id;
+    }
+    static void SetCandidates(FrameId id, const std::vector<std::u16string>& strings) {
+        TFArray<wchar> buffer;
+        for (const std::u16string& s : strings)
+            buffer.AddArray(s.c_str(), static_cast<uint32_t>(s.size() + 1));
+        CtlEditAutoCompleteSetCandidates(id, &buffer);
+    }
+    static std::vector<std::u16string> Items(FrameId list, bool shownOnly) {
+        std::vector<std::u16string> out;
+        for (FrameId c = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); c;
+             c = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, c)) {
+            if (shownOnly && !FrameIsShown(c))
+                continue;
+            TFArray<wchar> text;
+            CtlTextSelectableGetText(c, &text);
+            out.push_back(Str(text));
+        }
+        return out;
+    }
+};
+
+TEST_F(CtlEditAutoCompleteTest, CandidatesListInNaturalOrder) {
+    const FrameId id = Make(CTL_EDIT_STYLE_LIST_WHEN_EMPTY);
+    SetCandidates(id, {u"item2", u"item10", u"Item3"});
+    FrameSetFocus(id);
+    const FrameId list = CtlEditAutoCompleteGetList(id);
+    ASSERT_NE(0u, list);
+    EXPECT_EQ((std::vector<std::u16string>{u"Item3", u"item2", u"item10"}), Items(list, false));
+    EXPECT_TRUE(Items(list, true).empty());  // hidden until the text changes
+    // The same set again changes no item and no id.
+    const FrameId first = CtlFrameListGetItemFrameId(list, 2);
+    SetCandidates(id, {u"ITEM2", u"item10", u"Item3", u"Item3"});
+    EXPECT_EQ(first, CtlFrameListGetItemFrameId(list, 2));
+    EXPECT_EQ(3u, Items(list, false).size());
+    SetCandidates(id, {u"item10"});
+    EXPECT_EQ((std::vector<std::u16string>{u"item10"}), Items(list, false));
+    EXPECT_EQ(1u, CtlFrameListIsEmpty(list) ? 0u : 1u);
+}
+
+TEST_F(CtlEditAutoCompleteTest, TypingCompletesWithTheRemainderSelected) {
+    const FrameId id = Make();
+    SetCandidates(id, {u"Item3"});
+    FrameSetFocus(id);
+    Type(id, u"i");
+    const FrameId list = CtlEditAutoCompleteGetList(id);
+    ASSERT_NE(0u, list);
+    EXPECT_TRUE(Items(list, true).empty());
+    EXPECT_EQ(u"i", Text(id));
+    Type(id, u"t");
+    EXPECT_EQ(u"Item3", Text(id));
+    EXPECT_EQ((std::vector<std::u16string>{u"Item3"}), Items(list, true));
+    // Delete takes the selection away, which shows it was the last three;
+    // deleting never completes.
+    Key(id, FRAME_MSG_KEY_DOWN, 19);
+    EXPECT_EQ(u"It", Text(id));
+    Type(id, u"e");
+    EXPECT_EQ(u"Item3", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 19);
+    EXPECT_EQ(u"Ite", Text(id));
+    // Typing over a completion replaces its remainder and completes again.
+    Type(id, u"m");
+    EXPECT_EQ(u"Item3", Text(id));
+    Type(id, u"x");
+    EXPECT_EQ(u"Itemx", Text(id));
+    EXPECT_TRUE(Items(list, true).empty());
+    // An empty text without the style drops the list.
+    CtlEditSetSelection(id, 5, 0);
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
+    EXPECT_EQ(0u, CtlEditAutoCompleteGetList(id));
+}
+
+TEST_F(CtlEditAutoCompleteTest, UpAndDownWalkTheShownItemsAndRestoreTheText) {
+    const FrameId id = Make();
+    Key(id, FRAME_MSG_KEY_DOWN, 28);  // no list: nothing, and the edit does not see it
+    EXPECT_TRUE(notices.empty() || notices.back().notifyId != CTL_EDIT_NOTIFY_DOWN);
+    SetCandidates(id, {u"apple", u"apricot", u"banana"});
+    FrameSetFocus(id);
+    Type(id, u"a");
+    Type(id, u"p");
+    EXPECT_EQ(u"apple", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 28);
+    EXPECT_EQ(u"apple", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 28);
+    EXPECT_EQ(u"apricot", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 28);  // past the last: the typed text again
+    EXPECT_EQ(u"ap", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_EQ(u"apricot", Text(id));
+    // A click on an item takes its text whole and drops the list.
+    const FrameId list = CtlEditAutoCompleteGetList(id);
+    const FrameId apple = CtlFrameListGetItemFrameId(list, 0);
+    Mouse(apple, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    Mouse(apple, FRAME_MSG_MOUSE_UP, 0, true, 0);
+    EXPECT_EQ(u"apple", Text(id));
+    EXPECT_EQ(0u, CtlEditAutoCompleteGetList(id));
+    FrameKillFocus(id);
+}
+
+}  // namespace

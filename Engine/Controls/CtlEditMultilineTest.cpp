@@ -1,0 +1,122 @@
+#include "Engine/Controls/CtlEdit.h"
+
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using CtlTest::Str;
+
+namespace {
+
+class CtlEditMultilineTest : public CtlTest::CFixture {
+protected:
+    // 100 wide (10 characters with the bar's 16 and the quarter line off:
+    // 100 - 16 - 5 = 79, so 7 characters), 60 high: three lines of 20.
+    FrameId Make(uint32_t styles = 0) {
+        const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_MULTILINE | styles, 6, CtlEditProc, 0);
+        FrameSetPlacement(id, {0, 0}, {100, 60});
+        Frame();
+        return id;
+    }
+    // Where the caret is: a typed character lands there.
+    static size_t Caret(FrameId id) {
+        Type(id, u"#");
+        const size_t at = Text(id).find(u'#');
+        Key(id, FRAME_MSG_KEY_DOWN, 18);
+        return at;
+    }
+    static FrameId Bar(FrameId id) { return FrameGetChild(id, 0); }
+    static std::pair<uint32_t, CtlScrollRange> BarState(FrameId id) {
+        uint32_t page = 0;
+        CtlScrollRange range = {-1, -1};
+        FrameSendMsg(Bar(id), CTL_SCROLL_MSG_GET_PAGE, 0, &page);
+        FrameSendMsg(Bar(id), CTL_SCROLL_MSG_GET_RANGE, 0, &range);
+        return {page, range};
+    }
+};
+
+TEST_F(CtlEditMultilineTest, FittingTextShowsEveryLine) {
+    const FrameId id = Make();
+    ASSERT_NE(0u, Bar(id));
+    CtlEditSetText(id, u"ab\ncd");
+    Frame();
+    const auto [page, range] = BarState(id);
+    EXPECT_EQ(2u, page);
+    EXPECT_EQ(0, range.min);
+    EXPECT_EQ(1, range.max);
+    EXPECT_EQ(u"ab\ncd", Text(id));  // line feeds stay
+    EXPECT_EQ(0u, Caret(id));        // setting the text puts the caret at 0
+}
+
+TEST_F(CtlEditMultilineTest, LongTextScrollsByLinesAndAJumpPastTheEndShowsTheLastPage) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    auto [page, range] = BarState(id);
+    EXPECT_EQ(1u, page);
+    // Eight lines, three on a page: the last page starts at line 5, and one
+    // fewer when the box is a whole number of lines high.
+    EXPECT_EQ(6, range.max);
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 50, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    // The top shown line is line 6 ("7" at 12).
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
+    EXPECT_EQ(12u, Caret(id));
+    // Page Up at the start does nothing; Down walks the lines.
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 27);
+    EXPECT_EQ(0u, Caret(id));
+    Frame();
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 28);
+    Frame();
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_DOWN}), NoticeIds());
+    EXPECT_EQ(2u, Caret(id));
+}
+
+TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {
+    const FrameId id = Make();
+    Type(id, u"ab");
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 20);
+    EXPECT_EQ(u"ab\n", Text(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED, CTL_EDIT_NOTIFY_ENTER}), NoticeIds());
+    const FrameId flat = Make(CTL_EDIT_STYLE_NO_NEWLINE);
+    Type(flat, u"ab");
+    notices.clear();
+    Key(flat, FRAME_MSG_KEY_DOWN, 105);
+    EXPECT_EQ(u"ab", Text(flat));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_ENTER}), NoticeIds());
+    // The scroll bar can be hidden by style.
+    const FrameId bare = Make(CTL_EDIT_STYLE_NO_SCROLL_BAR);
+    EXPECT_FALSE(FrameIsShown(Bar(bare)));
+}
+
+TEST_F(CtlEditMultilineTest, ACharacterClassSpanPaintsOneRectPerLine) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"abc\ndef");
+    const uint32_t classes[7] = {1, 1, 1, 1, 1, 1, 1};
+    CtlEditCharClasses rec = {7, classes};
+    FrameSendMsg(id, CTL_EDIT_MSG_SET_CHAR_CLASSES, &rec, 0);
+    Frame();
+    const std::vector<uint32_t> colours = DrawnColours();
+    EXPECT_EQ(2, std::count(colours.begin(), colours.end(), 0x80FA3232u));
+}
+
+TEST_F(CtlEditMultilineTest, ClickPlacesTheCaretOnTheLineUnderThePointer) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"abc\ndef\nghi");
+    Frame();
+    // The second line from the top: y between 20 and 40 from the top.
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 21, 60 - 30);
+    EXPECT_EQ(6u, Caret(id));  // "def" after two characters
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "Engine/Controls/CtlMessageBox.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlImageList.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrImgList.h"
+#include "Engine/Frame/FrRect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CtlMessageBoxTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(uint32_t styles) {
+        const FrameId page = FrameCreate(parent, styles, 3, CtlMessageBoxProc, 0);
+        FrameSetPlacement(page, {0, 0}, {500, 300});
+        Frame();
+        return page;
+    }
+    // Live textures loaded from files (the art of the image lists).
+    uint32_t ArtAlive() const {
+        uint32_t n = 0;
+        for (const auto& o : ui.gr.m_objects)
+            n += o->kind == FrTest::Kind::Texture && o->refs > 0 && !o->fileName.empty();
+        return n;
+    }
+    static float Left(FrameId page, int32_t code) {
+        return FrameGetRect(FrameGetChild(page, code)).x0 - FrameGetRect(page).x0;
+    }
+};
+
+TEST_F(CtlMessageBoxTest, ThreeButtonsLineUpFromTheRight) {
+    const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_BTN_2 | CTL_MESSAGE_BOX_STYLE_BTN_3);
+    const float b2 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
+    const float b3 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_3);
+    const float b1 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_1);
+    EXPECT_FLOAT_EQ(500 - 120, b2);  // the minimum width of 120
+    EXPECT_FLOAT_EQ(500 - 240, b3);
+    EXPECT_FLOAT_EQ(500 - 360, b1);
+    // The keys: Enter and Space on the first, Escape on the second, none on the third.
+    EXPECT_TRUE(FrameKeyIsRegistered(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1), 20, 0));
+    EXPECT_TRUE(FrameKeyIsRegistered(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2), 9, 0));
+    EXPECT_FALSE(FrameKeyIsRegistered(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_3), 20, 0));
+}
+
+TEST_F(CtlMessageBoxTest, WithoutIconTheNativeSizeIsAtLeast330By130) {
+    const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1);
+    const Vec2 size = FrameMeasureNativeSize(page, {1000, 1000});
+    EXPECT_GE(size.x, 330.0f);
+    EXPECT_FLOAT_EQ(130, size.y);
+    // The text area is a view whose page is a text control.
+    const FrameId text = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT);
+    ASSERT_NE(0u, text);
+}
+
+TEST_F(CtlMessageBoxTest, OneButtonAnswersEveryKeyAndClosesThePage) {
+    const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1);
+    const FrameId button = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1);
+    for (uint32_t key : {9u, 20u, 21u})
+        EXPECT_TRUE(FrameKeyIsRegistered(button, key, 0)) << key;
+    notices.clear();
+    Key(button, FRAME_MSG_KEY_DOWN, 20);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(CTL_MESSAGE_BOX_NOTIFY_BTN_1, notices[0].notifyId);
+    EXPECT_FALSE(FrameIsValid(page));
+
+    const FrameId open = Make(CTL_MESSAGE_BOX_STYLE_BTN_2 | CTL_MESSAGE_BOX_STYLE_STAY_OPEN |
+                              CTL_MESSAGE_BOX_STYLE_BTN_CHECK);
+    notices.clear();
+    FrameSendMsg(FrameGetChild(open, CTL_MESSAGE_BOX_CHILD_CHECK), CTL_BTN_MSG_CLICK, 0, 0);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(CTL_MESSAGE_BOX_NOTIFY_CHECK, notices[0].notifyId);
+    EXPECT_EQ(1u, notices[0].value);
+    uint32_t checked = 0;
+    FrameSendMsg(open, CTL_MESSAGE_BOX_MSG_GET_CHECKED, 0, &checked);
+    EXPECT_EQ(1u, checked);
+    FrameSendMsg(FrameGetChild(open, CTL_MESSAGE_BOX_CHILD_BTN_2), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(CTL_MESSAGE_BOX_NOTIFY_BTN_2, notices.back().notifyId);
+    EXPECT_TRUE(FrameIsValid(open));
+}
+
+TEST_F(CtlMessageBoxTest, IconComesFromTheImageListAndWidensTheBox) {
+    const uint32_t img[2] = {64, 64}, art[2] = {256, 64};
+    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"boxicons.tga", 3);
+    CtlMessageBoxSetImageList(list);
+    list->Release();
+    const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_ICON_2);
+    const FrameId icon = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_ICON);
+    ASSERT_NE(0u, icon);
+    EXPECT_FLOAT_EQ(56, FrameGetRect(icon).x1 - FrameGetRect(icon).x0);
+    EXPECT_FLOAT_EQ(300 - 56, FrameGetRect(icon).y0 - FrameGetRect(page).y0);  // left, top
+    // A second list replaces the first, whose last reference goes.
+    IFrame::CImgList* other = FrameImgListCreate(0, img, art, u"other.tga", 3);
+    CtlMessageBoxSetImageList(other);
+    other->Release();
+    EXPECT_EQ(2u, ArtAlive());  // the icon's material keeps the first art
+    FrameDestroy(page);
+    Frame();
+    EXPECT_EQ(1u, ArtAlive());
+    CtlMessageBoxReleaseImageList();
+    EXPECT_EQ(0u, ArtAlive());
+}
+
+TEST_F(CtlMessageBoxTest, ImageFitKeepsTheAspectAndFillShowsTheMiddle) {
+    CIGrMaterial* material = ui.gr.NewMaterial();
+    CtlImgImage image = {material, {1, 1}, {0, 0}, {200, 100}};
+    const FrameId fit = FrameCreate(parent, CTL_IMG_STYLE_FIT, 11, CtlImgProc, &image);
+    const FrameId fill = FrameCreate(parent, CTL_IMG_STYLE_FILL_CENTER, 12, CtlImgProc, &image);
+    ui.gr.HandleRelease(material);
+    FrameSetPlacement(fit, {0, 0}, {100, 100});
+    FrameSetPlacement(fill, {200, 0}, {100, 100});
+    Frame();
+    Vec2 out = {0, 0};
+    CtlImgConvert lo = {0, 1, &out};
+    FrameSendMsg(fit, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &lo, 0);
+    EXPECT_FLOAT_EQ(0, out.x);
+    EXPECT_FLOAT_EQ(25, out.y);
+    CtlImgConvert hi = {1, 0, &out};
+    FrameSendMsg(fit, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &hi, 0);
+    EXPECT_FLOAT_EQ(100, out.x);
+    EXPECT_FLOAT_EQ(75, out.y);
+    // The fill draw rect is the whole image's extent, centred: 200 x 100.
+    FrameSendMsg(fill, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &lo, 0);
+    EXPECT_FLOAT_EQ(-50, out.x);
+    CtlImgConvert back = {50, 50, &out};
+    FrameSendMsg(fill, CTL_IMG_MSG_NORMALIZED_FROM_POINT, &back, 0);
+    EXPECT_FLOAT_EQ(0.5f, out.x);
+    EXPECT_FLOAT_EQ(0.5f, out.y);
+    // Native size scales down keeping the aspect.
+    const Vec2 native = FrameMeasureNativeSize(fit, {100, 100});
+    EXPECT_FLOAT_EQ(100, native.x);
+    EXPECT_FLOAT_EQ(50, native.y);
+    CtlImgImage none = {nullptr, {1, 1}, {0, 0}, {0, 0}};
+    FrameSendMsg(fit, CTL_IMG_MSG_SET_IMAGE, &none, 0);
+    FrameDestroy(fill);
+    FrameDestroy(fit);
+    Frame();
+    EXPECT_EQ(0u, ui.gr.Live(FrTest::Kind::Material));
+}
+
+TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
+    const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
+    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
+    CtlImageListImage image = {list, 3};
+    const FrameId id = FrameCreate(parent, 0, 13, CtlImageListProc, &image);
+    list->Release();
+    FrameSetPlacement(id, {0, 0}, {100, 50});
+    Frame();
+    EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);
+    EXPECT_EQ(0u, FrameMouseGetEnable(id));
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
+    // Setting an image leaves the native size to its owner to drop.
+    EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);
+    FrameInvalidateNativeSize(id);
+    EXPECT_FLOAT_EQ(0, FrameMeasureNativeSize(id, {500, 500}).x);
+    int32_t index = 0;
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_INDEX, 0, &index);
+    EXPECT_EQ(-1, index);
+    FrameDestroy(id);
+    Frame();
+    EXPECT_EQ(0u, ArtAlive());
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "Engine/Controls/CtlScroll.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CtlScrollTest : public CtlTest::CFixture {
+protected:
+    // A vertical bar 20 x 400: arrows of 20 at each end, a track of 360.
+    FrameId Make(uint32_t styles = 0, Vec2 size = {20, 400}) {
+        const FrameId id = FrameCreate(parent, styles, 4, CtlScrollLookProc, 0);
+        FrameSetPlacement(id, {0, 0}, size);
+        Frame();
+        return id;
+    }
+    static void SetRange(FrameId id, int32_t min, int32_t max, uint32_t page) {
+        CtlScrollRange range = {min, max};
+        FrameSendMsg(id, CTL_SCROLL_MSG_SET_RANGE, &range, 0);
+        FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, page, 0);
+    }
+    static uint32_t Get(FrameId id, uint32_t msgId) {
+        uint32_t value = 0;
+        FrameSendMsg(id, msgId, 0, &value);
+        return value;
+    }
+    static RectF PartRect(FrameId id, uint32_t msgId) {
+        RectF frame = {0, 0, 20, 400}, out = {0, 0, 0, 0};
+        FrameSendMsg(id, msgId, &frame, &out);
+        return out;
+    }
+    std::vector<uint32_t> Taken() {
+        std::vector<uint32_t> ids = NoticeIds();
+        notices.clear();
+        return ids;
+    }
+};
+
+TEST_F(CtlScrollTest, PositionIsClampedToTheRangeLessThePage) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 1000, 0);
+    EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, -5, 0);
+    EXPECT_EQ(0u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    // A page that covers the range: position 0, no arrows, an empty thumb, no hover.
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 500, 0);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 1000, 0);
+    EXPECT_EQ(0u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_FLOAT_EQ(0, PartRect(id, CTL_SCROLL_MSG_LOW_ARROW_RECT).y1);
+    const RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
+    EXPECT_FLOAT_EQ(thumb.y0, thumb.y1);
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 10, 200);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
+}
+
+TEST_F(CtlScrollTest, ThumbLengthFollowsThePageButNeverBelow64) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 500);
+    RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
+    EXPECT_FLOAT_EQ(180, thumb.y1 - thumb.y0);
+    EXPECT_FLOAT_EQ(380, thumb.y1);  // position 0: against the high arrow
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 10, 0);
+    thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
+    EXPECT_FLOAT_EQ(64, thumb.y1 - thumb.y0);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 990, 0);
+    thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
+    EXPECT_FLOAT_EQ(20, thumb.y0);  // the end: against the low arrow
+}
+
+TEST_F(CtlScrollTest, HeldArrowRepeatsAfterHalfASecondThenEveryTenth) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    notices.clear();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 5);  // the low arrow
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_ARROW, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_EQ((std::vector<uint32_t>{3}), Taken());
+    std::vector<int> at;
+    for (int step = 1; step <= 84; ++step) {
+        ui.Advance(0.01f);
+        if (!Taken().empty())
+            at.push_back(step);
+    }
+    // Float steps of 0.01 s land within a step of the schedule.
+    ASSERT_EQ(4u, at.size()) << at.size();
+    EXPECT_NEAR(50, at[0], 1);
+    EXPECT_NEAR(60, at[1], 1);
+    EXPECT_NEAR(70, at[2], 1);
+    EXPECT_NEAR(80, at[3], 1);
+    // Off the arrow the repeats stop without a release.
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 200);
+    for (int step = 0; step < 30; ++step)
+        ui.Advance(0.01f);
+    EXPECT_TRUE(Taken().empty());
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_ARROW, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, 10, 200);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 395);  // the high arrow
+    EXPECT_EQ((std::vector<uint32_t>{4}), Taken());
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, 10, 395);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 100);  // the track below the thumb
+    EXPECT_EQ((std::vector<uint32_t>{5}), Taken());
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, 10, 100);
+    FrameMouseMsg wheel = {120, 0, 10, 100, 1, 0, 0};
+    Send(id, FRAME_MSG_MOUSE_WHEEL, &wheel);
+    wheel.button = -120;
+    Send(id, FRAME_MSG_MOUSE_WHEEL, &wheel);
+    EXPECT_EQ((std::vector<uint32_t>{4, 3}), Taken());
+}
+
+TEST_F(CtlScrollTest, DraggingTheThumbReportsPositionsBetweenTheEnds) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    notices.clear();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 350);  // the thumb {316, 380}
+    EXPECT_EQ(CTL_SCROLL_ACTION_THUMB, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_TRUE(Taken().empty());  // a press on the thumb does not move it
+    std::vector<uint32_t> values;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_SCROLL_NOTIFY_POSITION)
+            values.push_back(n.value);
+    };
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, -500);
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 900, 0);
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
+    EXPECT_EQ((std::vector<uint32_t>{900, 0, 0}), values);
+}
+
+TEST_F(CtlScrollTest, AnimatedPositionEasesAndReportsTheShownPosition) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    notices.clear();
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 500, 0);
+    EXPECT_EQ(500u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_EQ(0u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    ui.Advance(0.02f);
+    const uint32_t partway = Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION);
+    EXPECT_GT(partway, 0u);
+    EXPECT_LT(partway, 500u);
+    for (int i = 0; i < 60; ++i)
+        ui.Advance(0.02f);
+    EXPECT_EQ(500u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(CTL_SCROLL_NOTIFY_POSITION, notices.back().notifyId);
+    EXPECT_EQ(500u, notices.back().value);
+}
+
+TEST_F(CtlScrollTest, ShowRangeMovesOnlyWhenTheTargetIsOutOfView) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 300, 0);
+    notices.clear();
+    CtlScrollRange inside = {320, 350};
+    FrameSendMsg(id, CTL_SCROLL_MSG_SHOW_RANGE, &inside, 0);
+    EXPECT_EQ(300u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_TRUE(notices.empty());
+    CtlScrollRange below = {380, 450};
+    FrameSendMsg(id, CTL_SCROLL_MSG_SHOW_RANGE, &below, 0);
+    EXPECT_EQ(350u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    // Larger than the page and starting above the view: its end shows.
+    CtlScrollRange large = {100, 320};
+    FrameSendMsg(id, CTL_SCROLL_MSG_SHOW_RANGE, &large, 0);
+    EXPECT_EQ(220u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+    ASSERT_EQ(2u, notices.size());
+    EXPECT_EQ(220u, notices.back().value);
+}
+
+TEST_F(CtlScrollTest, DefaultLookColoursThePressedArrowAndTurnsForHorizontalBars) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 5);
+    Frame();
+    // Track pieces, low arrow (pressed and hovered), high arrow, thumb.
+    EXPECT_EQ((std::vector<uint32_t>{0xFF404040u, 0xFF404040u, 0xFF6060C0u, 0xFF808080u, 0xFF808080u}),
+              DrawnColours());
+    const FrameId bar = Make(CTL_SCROLL_STYLE_HORIZONTAL, {400, 20});
+    SetRange(bar, 0, 1000, 100);
+    // The low arrow lies at the right end.
+    Mouse(bar, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 395, 10);
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_ARROW, Get(bar, CTL_SCROLL_MSG_GET_PRESSED));
+    Mouse(bar, FRAME_MSG_MOUSE_UP, 0, true, 0, 395, 10);
+    Mouse(bar, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 30, 10);  // position 0: the thumb at the left
+    EXPECT_EQ(CTL_SCROLL_ACTION_THUMB, Get(bar, CTL_SCROLL_MSG_GET_PRESSED));
+}
+
+}  // namespace

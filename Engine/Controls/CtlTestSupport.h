@@ -1,0 +1,166 @@
+#pragma once
+// Test support of the controls: the frame harness with a fixed font (every
+// character 10 wide, lines 20 high) as the default text style, texts in
+// memory that decode at Decode(), frame messages sent straight to a frame's
+// procs, and a parent that records its children's notifications.
+
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Frame/FrText.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace CtlTest {
+
+class CFixedFont final : public Frame::ITextFont {
+public:
+    float Height() const override { return 20; }
+    uint32_t Fit(const wchar* text, uint32_t count, float width, float* used) const override {
+        uint32_t fit = 0;
+        while (fit < count && text[fit] && (fit + 1) * 10.0f <= width)
+            ++fit;
+        *used = fit * 10.0f;
+        return fit;
+    }
+};
+
+class CFixedFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) override {
+        *fontFlags = 0;
+        return key.font ? &font : nullptr;
+    }
+    void Release(const Frame::ITextFont*) override {}
+    CFixedFont font;
+};
+
+struct Notice {
+    int32_t childCode;
+    uint32_t notifyId;
+    uint32_t value;
+    void* data;
+};
+
+// The harness, the fonts, the texts (id i decodes to texts[i]) and a parent
+// frame (child code 1 of the root) whose notifications are recorded.
+class CFixture : public ::testing::Test {
+protected:
+    explicit CFixture(std::vector<std::u16string> texts = {}) : m_texts(std::move(texts)) {}
+
+    void SetUp() override {
+        FrameTextSetFontManager(&m_fonts);
+        FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
+        FrameTextStyleSet(3, 0, 0, {1, 0}, 0xFFFFFFFF);
+        if (!m_texts.empty()) {
+            std::vector<TextStringSource> strings;
+            for (const std::u16string& t : m_texts)
+                strings.push_back({t.c_str(), 0, false});
+            m_source.files[u"s"].bytes = TextTest::StringFile(strings);
+            TextCacheSetFileSource(&m_source);
+            Reload();
+        }
+        m_procs.On(0, FRAME_MSG_CHILD_NOTIFY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+            notices.push_back({rec->childCode, rec->notifyId, rec->value, rec->data});
+            if (onNotice)
+                onNotice(notices.back());
+            return 0;
+        });
+        parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    }
+    void TearDown() override {
+        onNotice = nullptr;
+        FrameDestroy(parent);
+        if (!m_texts.empty()) {
+            TextCacheReset();
+            TextCacheSetFileSource(nullptr);
+        }
+        TextBuffersRecycle();
+        FrameTextSetFontManager(nullptr);
+    }
+
+    // Lets the pending decodes finish; later decodes wait for the next call.
+    void Decode() {
+        m_source.files[u"s"].notReady = 0;
+        TextAdvance(40);
+        TextCacheReset();
+        Reload();
+    }
+    void Reload() {
+        m_source.files[u"s"].notReady = 1000;
+        ASSERT_TRUE(TextCacheAddLanguage(0, static_cast<uint32_t>(m_texts.size()), {u"s"}));
+    }
+    void Frame() { ui.Frame(); }
+
+    static int32_t Send(FrameId id, uint32_t msgId, FrameParam p1 = 0, FrameParam p2 = 0) {
+        Frame::CFrame* frame = Frame::FrFind(id);
+        EXPECT_NE(nullptr, frame);
+        return frame ? Frame::FrSend(frame, msgId, p1, p2) : 0;
+    }
+    static int32_t Mouse(FrameId id, uint32_t msgId, int32_t button, bool inside, uint32_t buttonState = 0,
+                         float x = 0, float y = 0) {
+        FrameMouseMsg msg = {button, 0, x, y, inside ? 1u : 0u, buttonState, 0};
+        return Send(id, msgId, &msg, 0);
+    }
+    static int32_t Key(FrameId id, uint32_t msgId, uint32_t key, uint32_t modifiers = 0) {
+        FrameKeyMsg msg = {key, 0, 0, modifiers};
+        return Send(id, msgId, &msg, 0);
+    }
+    // The colours (0xAARRGGBB) of the solid-colour quads drawn by the last
+    // Frame(), in draw order.
+    std::vector<uint32_t> DrawnColours() const {
+        std::vector<uint32_t> out;
+        for (const FrTest::Batch& batch : ui.gr.m_batches) {
+            for (const FrTest::Object* model : batch.models) {
+                const FrTest::Object* texture = model->material ? model->material->texture : nullptr;
+                if (!texture || !texture->fileName.empty())
+                    continue;
+                const uint8_t* c = texture->texColour;
+                out.push_back(uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24);
+            }
+        }
+        return out;
+    }
+    // Types the characters into the frame (FRAME_MSG_CHAR).
+    static void Type(FrameId id, const std::u16string& text) {
+        for (char16_t c : text) {
+            const uint32_t rec[4] = {c, 0, 0, 0};
+            Send(id, FRAME_MSG_CHAR, rec);
+        }
+    }
+    // An edit control's text.
+    static std::u16string Text(FrameId id) {
+        TFArray<wchar> text;
+        CtlEditGetTextToArray(id, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+    std::vector<uint32_t> NoticeIds() const {
+        std::vector<uint32_t> ids;
+        for (const Notice& n : notices)
+            ids.push_back(n.notifyId);
+        return ids;
+    }
+
+    FrTest::CProcs m_procs;
+    FrTest::CHarness ui;
+    CFixedFonts m_fonts;
+    TextTest::CMemorySource m_source;
+    std::vector<std::u16string> m_texts;
+    FrameId parent = 0;
+    std::vector<Notice> notices;
+    std::function<void(const Notice&)> onNotice;
+};
+
+inline std::u16string Str(const TFArray<wchar>& text) {
+    return text.Count() ? std::u16string(text.Ptr()) : std::u16string(u"<none>");
+}
+
+}  // namespace CtlTest

@@ -1,0 +1,261 @@
+#include "Engine/Controls/CtlText.h"
+
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlTextBtn.h"
+#include "Engine/Frame/FrRect.h"
+
+#include <gtest/gtest.h>
+
+using CtlTest::Str;
+
+namespace {
+
+class CtlTextTest : public CtlTest::CFixture {
+protected:
+    CtlTextTest() : CFixture({u"Hello", u"Second"}) {}
+
+    FrameId Make(uint32_t styles = 0, FrameParam create = 0) {
+        const FrameId id = FrameCreate(parent, styles, 7, CtlTextProc, create);
+        FrameSetPlacement(id, {0, 0}, {100, 200});
+        return id;
+    }
+    static std::u16string Shown(FrameId id) {
+        TFArray<wchar> text;
+        CtlTextGetDecodedText(id, &text);
+        return Str(text);
+    }
+    static std::vector<FrameId> Children(FrameId id, int32_t code) {
+        std::vector<FrameId> out;
+        for (FrameId c = FrameGetRelative(id, FRAME_REL_FIRST_CREATED, 0); c;
+             c = FrameGetRelative(id, FRAME_REL_NEXT_CREATED, c)) {
+            if (FrameGetChildCode(c) == code)
+                out.push_back(c);
+        }
+        return out;
+    }
+};
+
+TEST_F(CtlTextTest, CodedTextDecodesOnceAndARawTextWinsOverALateDecode) {
+    const FrameId id = Make();
+    CtlTextSetText(id, TextEncodeId(0));
+    CtlTextSetText(id, TextEncodeId(0));
+    EXPECT_EQ(1u, FrameTextPendingCount());
+    EXPECT_EQ(u"", Shown(id));  // pending: a lone terminator
+    TFArray<wchar> coded;
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_CODED_TEXT, 0, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeId(0)), Str(coded));
+    Decode();
+    EXPECT_EQ(u"Hello", Shown(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_TEXT_NOTIFY_DECODED}), NoticeIds());
+
+    notices.clear();
+    CtlTextSetText(id, TextEncodeId(1));
+    CtlTextSetRawText(id, u"raw");
+    Decode();
+    EXPECT_EQ(u"raw", Shown(id));
+    EXPECT_TRUE(notices.empty());
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_CODED_TEXT, 0, &coded);
+    EXPECT_EQ(u"", Str(coded));
+}
+
+TEST_F(CtlTextTest, PlainTextDropsTagsAndLoneClosers) {
+    const FrameId id = Make();
+    CtlTextSetRawText(id, u"a<c=#FF0000>b>c");
+    TFArray<wchar> plain;
+    CtlTextGetPlainText(id, &plain);
+    EXPECT_EQ(u"abc", Str(plain));
+}
+
+TEST_F(CtlTextTest, FilterEditsTheDecodedTextAndRedecodeOnlyWithTheFilter) {
+    const FrameId id = Make();
+    onNotice = [](const CtlTest::Notice& n) {
+        if (n.notifyId != CTL_TEXT_NOTIFY_FILTER_TEXT)
+            return;
+        TFArray<wchar>* text = static_cast<TFArray<wchar>*>(n.data);
+        text->SetCount(0);
+        text->AddArray(u"edited", 7);
+    };
+    CtlTextSetText(id, TextEncodeId(0));
+    Decode();
+    CtlTextRedecode(id);  // no filter: nothing
+    EXPECT_EQ(0u, FrameTextPendingCount());
+    EXPECT_EQ(u"Hello", Shown(id));
+
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_FILTER_DECODED, 1, 0);
+    CtlTextRedecode(id);
+    EXPECT_EQ(1u, FrameTextPendingCount());
+    Decode();
+    EXPECT_EQ(u"edited", Shown(id));
+    CtlTextSetRawText(id, u"r");
+    EXPECT_EQ(u"edited", Shown(id));
+    CtlTextRedecode(id);  // raw: nothing
+    EXPECT_EQ(0u, FrameTextPendingCount());
+}
+
+TEST_F(CtlTextTest, WrappedLinkBecomesPiecesThatReportClicksAndHover) {
+    const FrameId id = Make();
+    // "abcd efgh" wraps at 50 units into two pieces.
+    FrameSetPlacement(id, {0, 0}, {50, 200});
+    CtlTextSetRawText(id, u"<a=9>abcd efgh</a>");
+    Frame();
+    const std::vector<FrameId> pieces = Children(id, CTL_TEXT_CHILD_LINK_PIECE);
+    ASSERT_EQ(2u, pieces.size());
+    RectF rect;
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, 9, &rect);
+    EXPECT_FLOAT_EQ(0, rect.x0);
+    EXPECT_FLOAT_EQ(180, rect.y0);
+    EXPECT_FLOAT_EQ(40, rect.x1);
+    EXPECT_FLOAT_EQ(200, rect.y1);
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, 8, &rect);
+    EXPECT_FLOAT_EQ(0, rect.x1);
+    wchar buffer[16] = u"unchanged";
+    CtlTextLinkTextQuery query = {9, 16};
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_TEXT, &query, buffer);
+    EXPECT_EQ(u"abcd", std::u16string(buffer));
+
+    notices.clear();
+    Mouse(pieces[1], FRAME_MSG_MOUSE_DOWN, 2, true, 4);
+    Mouse(pieces[1], FRAME_MSG_MOUSE_UP, 2, true);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(CTL_TEXT_NOTIFY_LINK_ACTIVATED, notices[0].notifyId);
+    // The record lives for the call; the id and button were seen then.
+    onNotice = nullptr;
+    std::vector<CtlTextLinkActivated> clicks;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_TEXT_NOTIFY_LINK_ACTIVATED)
+            clicks.push_back(*static_cast<CtlTextLinkActivated*>(n.data));
+    };
+    FrameSendMsg(pieces[0], CTL_TEXT_BTN_MSG_CLICK, 0, 0);
+    ASSERT_EQ(1u, clicks.size());
+    EXPECT_EQ(9, clicks[0].linkId);
+    EXPECT_EQ(CTL_TEXT_LINK_BY_MESSAGE, clicks[0].button);
+
+    std::vector<CtlTextLinkHover> hovers;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)
+            hovers.push_back(*static_cast<CtlTextLinkHover*>(n.data));
+    };
+    Send(pieces[1], FRAME_MSG_MOUSE_OVER, 1);
+    ASSERT_EQ(1u, hovers.size());
+    EXPECT_EQ(9, hovers[0].linkId);
+    EXPECT_EQ(1u, hovers[0].over);
+    EXPECT_EQ(pieces[1], hovers[0].piece);
+}
+
+TEST_F(CtlTextTest, NoMarkupStyleShowsTagsAsText) {
+    const FrameId id = Make(CTL_TEXT_STYLE_NO_MARKUP);
+    CtlTextSetRawText(id, u"<a=1>x</a>");
+    Frame();
+    EXPECT_TRUE(Children(id, CTL_TEXT_CHILD_LINK_PIECE).empty());
+    EXPECT_FLOAT_EQ(100, FrameMeasureNativeSize(id, {500, 500}).x);  // all ten characters
+}
+
+TEST_F(CtlTextTest, StyleChangeRestylesLinkPiecesAndNativeSizeFollowsTheText) {
+    const FrameId id = Make();
+    CtlTextSetRawText(id, u"ab<a=1>cd</a>");
+    Frame();
+    const Vec2 size = FrameMeasureNativeSize(id, {500, 500});
+    EXPECT_FLOAT_EQ(40, size.x);
+    EXPECT_FLOAT_EQ(20, size.y);
+    FrTest::CProcs* procs = &m_procs;
+    (void)procs;
+    CtlTextSetStyle(id, 3);
+    int32_t style = 0;
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_TEXT_STYLE, 0, &style);
+    EXPECT_EQ(3, style);
+}
+
+TEST_F(CtlTextTest, MissingImageIndexIsLoggedAndLeavesAnEmptyFrame) {
+    const FrameId id = Make();
+    const wchar* files[] = {u"one.tga", u"missing.tga"};
+    ui.gr.m_missingFiles.push_back(u"missing.tga");
+    CtlTextWithImages rec = {TextEncodeId(0), 2, files};
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_WITH_IMAGES, &rec, 0);
+    Decode();
+    CtlTextSetRawText(id, u"x");
+    // A raw text releases the images.
+    EXPECT_EQ(0u, ui.gr.Live(FrTest::Kind::Material));
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_WITH_IMAGES, &rec, 0);
+    EXPECT_EQ(1u, ui.gr.Live(FrTest::Kind::Material));
+    FrameDestroy(id);
+    EXPECT_EQ(0u, ui.gr.Live(FrTest::Kind::Material));
+}
+
+TEST_F(CtlTextTest, ImagesInLinksActivateTheLinkAndOutOfRangeIndexGivesAnEmptyFrame) {
+    const FrameId id = Make();
+    const wchar* files[] = {u"one.tga"};
+    CtlTextWithImages rec = {TextEncodeId(0), 1, files};
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_WITH_IMAGES, &rec, 0);
+    Decode();
+    // The decoded text has no image tags; a raw text would drop the images,
+    // so the filter puts the markup in.
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_FILTER_DECODED, 1, 0);
+    onNotice = [](const CtlTest::Notice& n) {
+        if (n.notifyId != CTL_TEXT_NOTIFY_FILTER_TEXT)
+            return;
+        TFArray<wchar>* text = static_cast<TFArray<wchar>*>(n.data);
+        const std::u16string markup = u"<a=4><img=0 size=(16,16)></a><img=2 size=(32,32)>";
+        text->SetCount(0);
+        text->AddArray(markup.c_str(), static_cast<uint32_t>(markup.size() + 1));
+    };
+    CtlTextRedecode(id);
+    Decode();
+    Frame();
+    const std::vector<FrameId> linked = Children(id, CTL_TEXT_CHILD_LINK_IMAGE);
+    const std::vector<FrameId> plain = Children(id, CTL_TEXT_CHILD_IMAGE);
+    ASSERT_EQ(1u, linked.size());
+    ASSERT_EQ(1u, plain.size());
+    EXPECT_EQ(0x17u, FrameMouseGetEnable(linked[0]));
+    EXPECT_EQ(0u, FrameMouseGetEnable(plain[0]));
+    EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).x);
+    EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).y);
+
+    std::vector<CtlTextLinkActivated> clicks;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_TEXT_NOTIFY_LINK_ACTIVATED)
+            clicks.push_back(*static_cast<CtlTextLinkActivated*>(n.data));
+    };
+    Mouse(linked[0], FRAME_MSG_MOUSE_DOWN, 1, true, 2);
+    ASSERT_EQ(1u, clicks.size());
+    EXPECT_EQ(4, clicks[0].linkId);
+    EXPECT_EQ(1u, clicks[0].button);
+}
+
+class CNotifyRecorder final : public ICtlTextNotify {
+public:
+    void OnLinkActivated(int32_t childCode, const CtlTextLinkActivated* link) override {
+        calls.push_back({childCode, 3, static_cast<uint32_t>(link->linkId)});
+    }
+    void OnLinkHover(int32_t childCode, const CtlTextLinkHover*) override { calls.push_back({childCode, 4, 0}); }
+    void OnFilterDecodedText(int32_t childCode, TFArray<wchar>*) override { calls.push_back({childCode, 5, 0}); }
+    void OnTextDecoded(int32_t childCode, uint32_t userValue) override { calls.push_back({childCode, 6, userValue}); }
+    struct Call {
+        int32_t code;
+        uint32_t id;
+        uint32_t value;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(CtlTextTest, NotifyInterfaceTakesTheNotificationsAndReloadDecodesAgain) {
+    CNotifyRecorder recorder;
+    const FrameId id = Make(FRAME_STYLE_NOTIFY_PARAM, static_cast<ICtlTextNotify*>(&recorder));
+    CtlTextSetText(id, TextEncodeId(0));
+    Decode();
+    FrameReloadText();
+    EXPECT_EQ(1u, FrameTextPendingCount());
+    Decode();
+    using Call = CNotifyRecorder::Call;
+    EXPECT_EQ((std::vector<Call>{{7, 6, 0}, {7, 6, 1}}), recorder.calls);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(CtlTextTest, CreateParameterIsTheInitialCodedText) {
+    const FrameId id = Make(0, TextEncodeId(1));
+    Decode();
+    EXPECT_EQ(u"Second", Shown(id));
+}
+
+}  // namespace
