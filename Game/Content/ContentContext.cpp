@@ -55,6 +55,10 @@ bool s_mapTypesLoaded = false;
 std::vector<MapTypeRecord> s_mapTypes;
 
 EContentReadResult ReadArchiveFile(const wchar* path, TFArray<uint8_t>* bytes) {
+    // File-id paths name files of the default archive; without one there is
+    // nothing to open.
+    if (FileConvertPathToId(path, nullptr) && !FileGetDefaultArchive())
+        return CONTENT_READ_OPEN_FAILED;
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, nullptr);
     if (!handle)
         return CONTENT_READ_OPEN_FAILED;

@@ -17,11 +17,13 @@
 
 using namespace Content;
 using ContentTest::CFileWriter;
+using ContentTest::IdPath;
+using ContentTest::PackBuilder;
 using TestSupport::CLogLines;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ContentTest::Bytes;
 
 // The archive files the context reads, by file-id path.
 std::map<std::u16string, Bytes> s_files;
@@ -35,84 +37,6 @@ EContentReadResult ReadFake(const wchar* path, TFArray<uint8_t>* bytes) {
     bytes->AddArray(found->second.data(), static_cast<uint32_t>(found->second.size()));
     return CONTENT_READ_OK;
 }
-
-std::u16string IdPath(uint32_t fileId) {
-    wchar path[FILE_ID_PATH_CHARS];
-    EXPECT_TRUE(FileMakeIdPath(fileId, path));
-    return path;
-}
-
-Bytes Cipher(const Bytes& key, const Bytes& data) {
-    if (key.empty())
-        return data;
-    TFArray<uint8_t> out;
-    ContentPackDecipher(key.data(), static_cast<uint32_t>(key.size()), static_cast<uint32_t>(data.size()),
-                        data.data(), &out);
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
-}
-
-// The stored form of an entry name: plain, or the mark, an escape unit and
-// the enciphered units with 0 written as the escape.
-std::u16string StoredName(const Bytes& key, const std::u16string& name) {
-    if (key.empty())
-        return name;
-    Bytes plain(name.size() * 2);
-    std::memcpy(plain.data(), name.data(), plain.size());
-    const Bytes cipher = Cipher(key, plain);
-    std::u16string units(name.size(), 0);
-    std::memcpy(units.data(), cipher.data(), cipher.size());
-    char16_t escape = 1;
-    while (std::find(units.begin(), units.end(), escape) != units.end())
-        ++escape;
-    for (char16_t& unit : units)
-        unit = unit ? unit : escape;
-    return std::u16string(1, CONTENT_NAME_CIPHER_MARK) + escape + units;
-}
-
-struct PackBuilder {
-    Bytes key;  // the derived key, empty for plain packs
-    Bytes manifest;
-    std::map<std::u16string, Bytes> files;  // entries by plain name
-    std::vector<std::u16string> extraStoredNames;
-    std::vector<std::u16string> fileNames = {u"icon.file"};
-
-    // Writes the eight packs: the first holds the manifest, the file names
-    // and the entries, the others nothing.
-    void Write() {
-        for (uint32_t n = 0; n < CONTENT_PACK_COUNT; ++n) {
-            std::vector<std::u16string> names;
-            std::vector<Bytes> datas;
-            if (n == 0) {
-                for (const auto& file : files) {
-                    names.push_back(StoredName(key, file.first));
-                    datas.push_back(Cipher(key, file.second));
-                }
-                for (const auto& stored : extraStoredNames) {
-                    names.push_back(stored);
-                    datas.push_back({});
-                }
-            }
-            std::vector<ContentPackEntry> entries(names.size());
-            for (size_t i = 0; i < names.size(); ++i)
-                entries[i] = {names[i].c_str(), 0, {static_cast<uint32_t>(datas[i].size()), datas[i].data()}};
-            std::vector<ContentPackFileName> fileNameRows;
-            for (const auto& name : fileNames)
-                fileNameRows.push_back({name.c_str()});
-            const Bytes manifestBytes = n == 0 ? Cipher(key, manifest) : Bytes();
-            ContentPackMain main = {
-                {static_cast<uint32_t>(manifestBytes.size()), manifestBytes.data()},
-                {static_cast<uint32_t>(entries.size()), entries.data()},
-                {n == 0 ? static_cast<uint32_t>(fileNameRows.size()) : 0u, fileNameRows.data()},
-            };
-            NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("cntp"));
-            EXPECT_GT(pack->WriteChunk(CONTENT_PACK_CHUNK, 0, PACK_TYPE_CONTENT_MAIN, &main), 16u);
-            TFArray<uint8_t> out;
-            EXPECT_TRUE(pack->Write(&out));
-            pack->Release();
-            s_files[IdPath(CONTENT_PACK_FIRST_FILE_ID + n)] = Bytes(out.Ptr(), out.Ptr() + out.Count());
-        }
-    }
-};
 
 Xml::CXmlNode* Ns(Xml::CXmlNode* parent, const wchar* domain, const wchar* name) {
     return CFileWriter::Add(parent, u"Namespace", {{u"Domain", domain}, {u"Name", name}});
@@ -178,7 +102,7 @@ protected:
 };
 
 TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
-    StandardPacks().Write();
+    StandardPacks().Write(s_files);
     CContext context;
     ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
     EXPECT_EQ(8u, s_reads);
@@ -223,7 +147,7 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
 }
 
 TEST_F(ContentContextTest, MapPathsThatSelectNothing) {
-    StandardPacks().Write();
+    StandardPacks().Write(s_files);
     CContext context;
     ASSERT_EQ(0u, context.LoadMapContent(u"Tyria.Kryta.Town"));
     ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
@@ -243,7 +167,7 @@ TEST_F(ContentContextTest, KeyedPacksDecipherNamesManifestAndFiles) {
     PackBuilder packs = StandardPacks(Bytes(derived.Ptr(), derived.Ptr() + derived.Count()));
     // Too short to carry a name: logged and skipped, not fatal.
     packs.extraStoredNames.push_back(std::u16string(1, CONTENT_NAME_CIPHER_MARK) + u"\x0001\x0002");
-    packs.Write();
+    packs.Write(s_files);
 
     CContext context;
     ASSERT_EQ(1u, context.LoadCommon(32, serverKey.data()));
@@ -257,7 +181,7 @@ TEST_F(ContentContextTest, WrongKeyFailsTheManifestAndCanBeRetried) {
     const Bytes serverKey(32, 0x5A);
     TFArray<uint8_t> derived;
     CryptKeyHash20(32, serverKey.data(), &derived);
-    StandardPacks(Bytes(derived.Ptr(), derived.Ptr() + derived.Count())).Write();
+    StandardPacks(Bytes(derived.Ptr(), derived.Ptr() + derived.Count())).Write(s_files);
     CContext context;
     const Bytes wrong(32, 0x11);
     EXPECT_EQ(0u, context.LoadCommon(32, wrong.data()));
@@ -268,7 +192,7 @@ TEST_F(ContentContextTest, WrongKeyFailsTheManifestAndCanBeRetried) {
 
 TEST_F(ContentContextTest, PackFailuresAreLoggedAndRetried) {
     PackBuilder packs = StandardPacks();
-    packs.Write();
+    packs.Write(s_files);
     const std::u16string third = IdPath(CONTENT_PACK_FIRST_FILE_ID + 2);
     Bytes saved = s_files[third];
     s_files.erase(third);
@@ -333,16 +257,19 @@ TEST(ContentPack, FileIdPaths) {
 TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(1u, ContentGetMapType(0));
     EXPECT_EQ(13u, ContentGetMapType(15));  // no table
+    // The archive reader without a default archive opens nothing.
+    ContentResetCommonData();
+    ContentSetFileReader(nullptr);
+    EXPECT_EQ(13u, ContentGetMapType(15));
+    CContext context;
+    EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
+    EXPECT_TRUE(CLogLines::Has("2:Failed to open content pack file: '0x21107'"));
+    ContentSetFileReader(ReadFake);
 
     ContentResetCommonData();
     const MapTypeRecord records[] = {{10, 5}, {20, 7}, {30, 4}};
     MapTypeMain main = {{3, records}};
-    NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("mapt"));
-    ASSERT_GT(pack->WriteChunk(CONTENT_PACK_CHUNK, 0, PACK_TYPE_MAP_TYPE_MAIN, &main), 16u);
-    TFArray<uint8_t> out;
-    ASSERT_TRUE(pack->Write(&out));
-    pack->Release();
-    s_files[IdPath(CONTENT_MAP_TYPE_FILE_ID)] = Bytes(out.Ptr(), out.Ptr() + out.Count());
+    s_files[IdPath(CONTENT_MAP_TYPE_FILE_ID)] = ContentTest::WriteChunkFile(PACK_TYPE_MAP_TYPE_MAIN, &main);
 
     EXPECT_EQ(1u, ContentGetMapType(0));
     EXPECT_EQ(5u, ContentGetMapType(10));
@@ -350,7 +277,6 @@ TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(4u, ContentGetMapType(30));
     for (uint32_t id : {1u, 15u, 29u, 31u, 65535u, 70000u})
         EXPECT_EQ(13u, ContentGetMapType(id)) << id;
-    CContext context;
     EXPECT_EQ(7u, context.GetMapContentType(20));
 }
 
