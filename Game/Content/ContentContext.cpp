@@ -121,8 +121,11 @@ bool OpenPacks() {
                       text);
             return false;
         }
-        NPackFile::CPackFile* pack = PackFileFromMemoryEx(NPackFile::PACKFILE_CREATE_READ_ONLY, bytes.Count(), bytes.Ptr(), 2,
-                                                          CONTENT_MEM_CATEGORY);
+        // An empty file is no packfile (the parser takes none).
+        NPackFile::CPackFile* pack = bytes.Count() ? PackFileFromMemoryEx(NPackFile::PACKFILE_CREATE_READ_ONLY,
+                                                                          bytes.Count(), bytes.Ptr(), 2,
+                                                                          CONTENT_MEM_CATEGORY)
+                                                   : nullptr;
         if (!pack) {
             LogPrintf(LOG_ERROR, u"Failed to create IPackFile for content pack file: '%s'", text);
             return false;
@@ -221,7 +224,7 @@ void LoadMapTypes() {
     wchar text[32];
     PackPath(CONTENT_MAP_TYPE_FILE_ID, path, text);
     TFArray<uint8_t> bytes;
-    if (s_reader(path, &bytes) != CONTENT_READ_OK)
+    if (s_reader(path, &bytes) != CONTENT_READ_OK || !bytes.Count())
         return;
     NPackFile::CPackFile* pack = PackFileFromMemoryEx(NPackFile::PACKFILE_CREATE_READ_ONLY, bytes.Count(), bytes.Ptr(), 2, 17);
     if (!pack)

@@ -200,9 +200,12 @@ TEST_F(ContentContextTest, PackFailuresAreLoggedAndRetried) {
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
     EXPECT_TRUE(CLogLines::Has("2:Failed to open content pack file: '0x21109'"));
 
-    s_files[third] = Bytes{1, 2, 3, 4};
-    EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
-    EXPECT_TRUE(CLogLines::Has("2:Failed to create IPackFile for content pack file: '0x21109'"));
+    for (const Bytes& bad : {Bytes{1, 2, 3, 4}, Bytes{}}) {
+        CLogLines::Clear();
+        s_files[third] = bad;
+        EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
+        EXPECT_TRUE(CLogLines::Has("2:Failed to create IPackFile for content pack file: '0x21109'"));
+    }
 
     // A packfile without the chunk.
     s_files[third] = Bytes(saved.begin(), saved.begin() + 20);
@@ -257,6 +260,9 @@ TEST(ContentPack, FileIdPaths) {
 TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(1u, ContentGetMapType(0));
     EXPECT_EQ(13u, ContentGetMapType(15));  // no table
+    ContentResetCommonData();
+    s_files[IdPath(CONTENT_MAP_TYPE_FILE_ID)] = {};
+    EXPECT_EQ(13u, ContentGetMapType(15));  // an empty file
     // The archive reader without a default archive opens nothing.
     ContentResetCommonData();
     ContentSetFileReader(nullptr);
