@@ -51,7 +51,7 @@ CPool* LoadConfiguration() {
     file.Def(u"ConfigurationDef", {{u"Name", u"Skillbar Slot Min Level Elite"}, {u"Type", u"Integer"},
                                    {u"Value", u"-4"}});
     file.Def(u"ConfigurationDef", {{u"Name", u"Skill Fear"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
-    file.Def(u"SkillDef", {{u"Name", u"Condition Fear"}, {u"DataId", u"3"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Condition Fear"}, {u"DataId", u"3"}});
     const std::vector<uint8_t> bytes = file.Bytes();
     const ContentFile one = {u"Vlm.Common.Configuration", static_cast<uint32_t>(bytes.size()), bytes.data()};
     return ContentLoadFiles(CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});

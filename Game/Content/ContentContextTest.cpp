@@ -57,7 +57,7 @@ Bytes ManifestBytes() {
 
 Bytes SkillFile(const wchar* ns, const wchar* name, const wchar* dataId) {
     CFileWriter file(ns);
-    file.Def(u"SkillDef", {{u"Name", name}, {u"DataId", dataId}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", name}, {u"DataId", dataId}});
     return file.Bytes();
 }
 
@@ -73,7 +73,7 @@ PackBuilder StandardPacks(Bytes key = {}) {
     Xml::CXmlNode* palette = town.Def(u"SkillPaletteDef", {{u"Name", u"Axe"}, {u"DataId", u"7"}, {u"Type", u"Elite"}});
     Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"Warrior"}, {u"SlotType", u"Main1"}});
     CFileWriter::Add(group, u"Skill", {{u"Name", u"Vlm.Common.Fear"}});
-    town.Def(u"SkillDef", {{u"Name", u"Icon"}, {u"DataId", u"8"}, {u"FileIcon", u"0"}});
+    town.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Icon"}, {u"DataId", u"8"}, {u"FileIcon", u"0"}});
     packs.files[u"Tyria.Kryta.Town"] = town.Bytes();
     packs.files[u"Tyria.Kryta.Town.North"] = SkillFile(u"Tyria.Kryta.Town.North", u"SectionSkill", u"5");
     packs.files[u"Tyria.Kryta.Townhall"] = SkillFile(u"Tyria.Kryta.Townhall", u"Hall", u"6");

@@ -646,6 +646,7 @@ struct CGuildUpgradeDef {
     uint64_t m_BuildTime;
     NameKey m_FileIcon;
     int32_t m_Cost;
+    const void* m_UpgradeTypePart;
     int32_t m_UpgradeLevel;
     TContentArray<ContentRef> m_Prerequisite;
     uint32_t GetDataId() const { return m_DataId; }
@@ -654,6 +655,12 @@ struct CGuildUpgradeDef {
     uint64_t GetBuildTime() const { return m_BuildTime; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     int32_t GetCost() const { return m_Cost; }
+    const void* GetUpgradeTypePart() const { return m_UpgradeTypePart; }
+    const CGuildUpgradeBankBag* GetGuildUpgradeBankBag() const { return static_cast<const CGuildUpgradeBankBag*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBankBag")); }
+    const CGuildUpgradeBoost* GetGuildUpgradeBoost() const { return static_cast<const CGuildUpgradeBoost*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBoost")); }
+    const CGuildUpgradeConsumable* GetGuildUpgradeConsumable() const { return static_cast<const CGuildUpgradeConsumable*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeConsumable")); }
+    const CGuildUpgradeQueue* GetGuildUpgradeQueue() const { return static_cast<const CGuildUpgradeQueue*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeQueue")); }
+    const CGuildUpgradeResearchLevel* GetGuildUpgradeResearchLevel() const { return static_cast<const CGuildUpgradeResearchLevel*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeResearchLevel")); }
     int32_t GetUpgradeLevel() const { return m_UpgradeLevel; }
     uint32_t GetPrerequisiteCount() const { return m_Prerequisite.count; }
     const IContentDef* GetPrerequisite(uint32_t index) const { return static_cast<const IContentDef*>(m_Prerequisite.Get(index).ptr); }
@@ -697,6 +704,7 @@ struct CItemDef {
     static constexpr uint32_t TYPE = 16;
     IContentDef m_header;
     uint32_t m_Type;
+    const void* m_TypePart;
     uint32_t m_DataId;
     NameKey m_FileIcon;
     int32_t m_Level;
@@ -707,6 +715,24 @@ struct CItemDef {
     uint32_t m_TextDescription;
     int32_t m_Value;
     uint32_t GetType() const { return m_Type; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemArmor* GetItemArmor() const { return static_cast<const CItemArmor*>(ContentPartOf(m_TypePart, u"Armor")); }
+    const CItemBack* GetItemBack() const { return static_cast<const CItemBack*>(ContentPartOf(m_TypePart, u"ItemBack")); }
+    const CItemBag* GetItemBag() const { return static_cast<const CItemBag*>(ContentPartOf(m_TypePart, u"Bag")); }
+    const CItemConsumable* GetItemConsumable() const { return static_cast<const CItemConsumable*>(ContentPartOf(m_TypePart, u"Consumable")); }
+    const CItemContainer* GetItemContainer() const { return static_cast<const CItemContainer*>(ContentPartOf(m_TypePart, u"ItemContainer")); }
+    const CItemCraftingMaterial* GetItemCraftingMaterial() const { return static_cast<const CItemCraftingMaterial*>(ContentPartOf(m_TypePart, u"CraftingMaterial")); }
+    const CItemGathering* GetItemGathering() const { return static_cast<const CItemGathering*>(ContentPartOf(m_TypePart, u"Gathering")); }
+    const CItemGizmo* GetItemGizmo() const { return static_cast<const CItemGizmo*>(ContentPartOf(m_TypePart, u"Gizmo")); }
+    const CItemMiniOrder* GetItemMiniOrder() const { return static_cast<const CItemMiniOrder*>(ContentPartOf(m_TypePart, u"MiniOrder")); }
+    const CItemMinipet* GetItemMinipet() const { return static_cast<const CItemMinipet*>(ContentPartOf(m_TypePart, u"Minipet")); }
+    const CItemPage* GetItemPage() const { return static_cast<const CItemPage*>(ContentPartOf(m_TypePart, u"Page")); }
+    const CItemTool* GetItemTool() const { return static_cast<const CItemTool*>(ContentPartOf(m_TypePart, u"Tool")); }
+    const CItemTraitGuide* GetItemTraitGuide() const { return static_cast<const CItemTraitGuide*>(ContentPartOf(m_TypePart, u"TraitGuide")); }
+    const CItemTrinket* GetItemTrinket() const { return static_cast<const CItemTrinket*>(ContentPartOf(m_TypePart, u"Trinket")); }
+    const CItemTrophy* GetItemTrophy() const { return static_cast<const CItemTrophy*>(ContentPartOf(m_TypePart, u"Trophy")); }
+    const CItemUpgradeComponent* GetItemUpgradeComponent() const { return static_cast<const CItemUpgradeComponent*>(ContentPartOf(m_TypePart, u"UpgradeComponent")); }
+    const CItemWeapon* GetItemWeapon() const { return static_cast<const CItemWeapon*>(ContentPartOf(m_TypePart, u"Weapon")); }
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     int32_t GetLevel() const { return m_Level; }
@@ -891,9 +917,14 @@ struct CProgressDef {
     static constexpr uint32_t TYPE = 26;
     IContentDef m_header;
     uint32_t m_DataId;
+    const void* m_DataTypePart;
     ContentRef m_Category;
     uint32_t m_TextDescription;
     uint32_t GetDataId() const { return m_DataId; }
+    const void* GetDataTypePart() const { return m_DataTypePart; }
+    const CProgressBit* GetProgressBit() const { return static_cast<const CProgressBit*>(ContentPartOf(m_DataTypePart, u"ProgressBit")); }
+    const CProgressBitMask* GetProgressBitMask() const { return static_cast<const CProgressBitMask*>(ContentPartOf(m_DataTypePart, u"Bit")); }
+    const CProgressCounter* GetProgressCounter() const { return static_cast<const CProgressCounter*>(ContentPartOf(m_DataTypePart, u"Counter")); }
     const IContentDef* GetCategory() const { return static_cast<const IContentDef*>(m_Category.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
 };
@@ -971,11 +1002,15 @@ struct CSkillDef {
     uint32_t m_TextName;
     TContentArray<const CSkillEffect*> m_Effect;
     NameKey m_FileIcon;
+    const void* m_TypePart;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CSkillAbility* GetSkillAbility() const { return static_cast<const CSkillAbility*>(ContentPartOf(m_TypePart, u"SkillAbility")); }
+    const CSkillBuff* GetSkillBuff() const { return static_cast<const CSkillBuff*>(ContentPartOf(m_TypePart, u"SkillBuff")); }
 };
 struct CSkillPaletteDef {
     static constexpr uint32_t TYPE = 32;
@@ -1107,6 +1142,7 @@ struct CTraitDef {
     static constexpr uint32_t TYPE = 37;
     IContentDef m_header;
     const CTraitActivation* m_Activation;
+    const void* m_TypePart;
     uint32_t m_DataId;
     ContentRef m_GuideBook;
     NameKey m_FileIcon;
@@ -1118,6 +1154,9 @@ struct CTraitDef {
     uint32_t m_TextEffectDescription;
     ContentRef m_TierNext;
     const CTraitActivation* GetActivation() const { return m_Activation; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CTraitBuff* GetTraitBuff() const { return static_cast<const CTraitBuff*>(ContentPartOf(m_TypePart, u"Buff")); }
+    const CTraitProficiency* GetTraitProficiency() const { return static_cast<const CTraitProficiency*>(ContentPartOf(m_TypePart, u"Proficiency")); }
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetGuideBook() const { return static_cast<const IContentDef*>(m_GuideBook.ptr); }
     NameKey GetFileIcon() const { return m_FileIcon; }
@@ -1284,9 +1323,13 @@ struct CAudioDef {
     uint32_t m_Underwater;
     uint32_t m_Disabled;
     ContentRef m_Location;
+    const void* m_TypePart;
     uint32_t GetUnderwater() const { return m_Underwater; }
     uint32_t GetDisabled() const { return m_Disabled; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CAudioSource* GetAudioSource() const { return static_cast<const CAudioSource*>(ContentPartOf(m_TypePart, u"AudioSource")); }
+    const CAudioOverride* GetAudioOverride() const { return static_cast<const CAudioOverride*>(ContentPartOf(m_TypePart, u"AudioOverride")); }
 };
 struct CBehaviorDef {
     static constexpr uint32_t TYPE = 50;
@@ -1467,6 +1510,20 @@ struct CDeveloperDef {
 struct CEffectDef {
     static constexpr uint32_t TYPE = 64;
     IContentDef m_header;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CEffectAudio* GetEffectAudio() const { return static_cast<const CEffectAudio*>(ContentPartOf(m_TypePart, u"Compound")); }
+    const CEffectCompound* GetEffectCompound() const { return static_cast<const CEffectCompound*>(ContentPartOf(m_TypePart, u"Compound")); }
+    const CEffectDecal* GetEffectDecal() const { return static_cast<const CEffectDecal*>(ContentPartOf(m_TypePart, u"Decal")); }
+    const CEffectEmitter* GetEffectEmitter() const { return static_cast<const CEffectEmitter*>(ContentPartOf(m_TypePart, u"Emitter")); }
+    const CEffectFlux* GetEffectFlux() const { return static_cast<const CEffectFlux*>(ContentPartOf(m_TypePart, u"Flux")); }
+    const CEffectMaterial* GetEffectMaterial() const { return static_cast<const CEffectMaterial*>(ContentPartOf(m_TypePart, u"Material")); }
+    const CEffectModel* GetEffectModel() const { return static_cast<const CEffectModel*>(ContentPartOf(m_TypePart, u"Model")); }
+    const CEffectPostProc* GetEffectPostProc() const { return static_cast<const CEffectPostProc*>(ContentPartOf(m_TypePart, u"PostProc")); }
+    const CEffectShake* GetEffectShake() const { return static_cast<const CEffectShake*>(ContentPartOf(m_TypePart, u"Shake")); }
+    const CEffectShakeSpring* GetEffectShakeSpring() const { return static_cast<const CEffectShakeSpring*>(ContentPartOf(m_TypePart, u"ShakeSpring")); }
+    const CEffectStreak* GetEffectStreak() const { return static_cast<const CEffectStreak*>(ContentPartOf(m_TypePart, u"Streak")); }
+    const CEffectTeam* GetEffectTeam() const { return static_cast<const CEffectTeam*>(ContentPartOf(m_TypePart, u"Team")); }
 };
 struct CEnvAudioDef {
     static constexpr uint32_t TYPE = 65;
@@ -1619,10 +1676,15 @@ struct CItemDefaultDef {
     float m_BaseCraftingSkillupChance;
     TContentArray<const CItemSalvage*> m_Salvage;
     uint32_t m_Type;
+    const void* m_TypePart;
     float GetBaseCraftingSkillupChance() const { return m_BaseCraftingSkillupChance; }
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
     uint32_t GetType() const { return m_Type; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemDefaultArmor* GetItemDefaultArmor() const { return static_cast<const CItemDefaultArmor*>(ContentPartOf(m_TypePart, u"ItemDefaultArmor")); }
+    const CItemDefaultTrinket* GetItemDefaultTrinket() const { return static_cast<const CItemDefaultTrinket*>(ContentPartOf(m_TypePart, u"ItemDefaultTrinket")); }
+    const CItemDefaultWeapon* GetItemDefaultWeapon() const { return static_cast<const CItemDefaultWeapon*>(ContentPartOf(m_TypePart, u"ItemDefaultWeapon")); }
 };
 struct CLimitedCinematicAnimationDef {
     static constexpr uint32_t TYPE = 78;
@@ -1641,7 +1703,14 @@ struct CLocationDef {
     static constexpr uint32_t TYPE = 79;
     IContentDef m_header;
     ContentRef m_MovingPlatform;
+    const void* m_TypePart;
     const IContentDef* GetMovingPlatform() const { return static_cast<const IContentDef*>(m_MovingPlatform.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CLocationCylinder* GetLocationCylinder() const { return static_cast<const CLocationCylinder*>(ContentPartOf(m_TypePart, u"Cylinder")); }
+    const CLocationSphere* GetLocationSphere() const { return static_cast<const CLocationSphere*>(ContentPartOf(m_TypePart, u"Sphere")); }
+    const CLocationPoint* GetLocationPoint() const { return static_cast<const CLocationPoint*>(ContentPartOf(m_TypePart, u"Point")); }
+    const CLocationMultiPoint* GetLocationMultiPoint() const { return static_cast<const CLocationMultiPoint*>(ContentPartOf(m_TypePart, u"Multipoint")); }
+    const CLocationPoly* GetLocationPoly() const { return static_cast<const CLocationPoly*>(ContentPartOf(m_TypePart, u"Poly")); }
 };
 struct CLurkDef {
     static constexpr uint32_t TYPE = 80;
@@ -2150,6 +2219,10 @@ struct CAudioSource {
 };
 struct CBehaviorHateAdjust {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CBehaviorHateAdjustCharacter* GetBehaviorHateAdjustCharacter() const { return static_cast<const CBehaviorHateAdjustCharacter*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
+    const CBehaviorHateAdjustGadget* GetBehaviorHateAdjustGadget() const { return static_cast<const CBehaviorHateAdjustGadget*>(ContentPartOf(m_TypePart, u"BehaviorHateAdjustGadget")); }
 };
 struct CBehaviorHateAdjustCharacter {
     const TypeRecord* m_record;
@@ -2200,7 +2273,12 @@ struct CCharCreateConfigControlSlider {
 struct CCharCreateConfigOption {
     const TypeRecord* m_record;
     uint32_t m_TextOptionName;
+    const void* m_TypePart;
     void GetTextOptionName(uint32_t* textId) const { *textId = m_TextOptionName; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CCharCreateConfigControlColor* GetCharCreateConfigControlColor() const { return static_cast<const CCharCreateConfigControlColor*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlColor")); }
+    const CCharCreateConfigControlDollButton* GetCharCreateConfigControlDollButton() const { return static_cast<const CCharCreateConfigControlDollButton*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlDollButton")); }
+    const CCharCreateConfigControlSlider* GetCharCreateConfigControlSlider() const { return static_cast<const CCharCreateConfigControlSlider*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlSlider")); }
 };
 struct CCharCreateConfigOptionGroup {
     const TypeRecord* m_record;
@@ -2286,6 +2364,8 @@ struct CCondition {
 };
 struct CConditions {
     const TypeRecord* m_record;
+    ContentConditionList m_list;
+    const ContentConditionList* GetConditionList() const { return &m_list; }
 };
 struct CConversationState {
     const TypeRecord* m_record;
@@ -2671,6 +2751,7 @@ struct CFunction {
 };
 struct CGadget {
     const TypeRecord* m_record;
+    const void* m_TypePart;
     float m_CallForHelpRadius;
     TContentArray<const CGadgetDamageAdjustment*> m_DamageAdjustment;
     float m_DefenseScale;
@@ -2689,6 +2770,22 @@ struct CGadget {
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextInteract;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CGadgetBreakable* GetGadgetBreakable() const { return static_cast<const CGadgetBreakable*>(ContentPartOf(m_TypePart, u"Breakable")); }
+    const CGadgetCapturePoint* GetGadgetCapturePoint() const { return static_cast<const CGadgetCapturePoint*>(ContentPartOf(m_TypePart, u"CapturePoint")); }
+    const CGadgetContainer* GetGadgetContainer() const { return static_cast<const CGadgetContainer*>(ContentPartOf(m_TypePart, u"Container")); }
+    const CGadgetCraftingStation* GetGadgetCraftingStation() const { return static_cast<const CGadgetCraftingStation*>(ContentPartOf(m_TypePart, u"CraftingStation")); }
+    const CGadgetGate* GetGadgetGate() const { return static_cast<const CGadgetGate*>(ContentPartOf(m_TypePart, u"Gate")); }
+    const CGadgetLever* GetGadgetLever() const { return static_cast<const CGadgetLever*>(ContentPartOf(m_TypePart, u"Lever")); }
+    const CGadgetMeter* GetGadgetMeter() const { return static_cast<const CGadgetMeter*>(ContentPartOf(m_TypePart, u"Meter")); }
+    const CGadgetOnOff* GetGadgetOnOff() const { return static_cast<const CGadgetOnOff*>(ContentPartOf(m_TypePart, u"OnOff")); }
+    const CGadgetPropBoss* GetGadgetPropBoss() const { return static_cast<const CGadgetPropBoss*>(ContentPartOf(m_TypePart, u"PropBoss")); }
+    const CGadgetRedirector* GetGadgetRedirector() const { return static_cast<const CGadgetRedirector*>(ContentPartOf(m_TypePart, u"Redirector")); }
+    const CGadgetResourceNode* GetGadgetResourceNode() const { return static_cast<const CGadgetResourceNode*>(ContentPartOf(m_TypePart, u"ResourceNode")); }
+    const CGadgetResShrine* GetGadgetResShrine() const { return static_cast<const CGadgetResShrine*>(ContentPartOf(m_TypePart, u"ResShrine")); }
+    const CGadgetTeamControl* GetGadgetTeamControl() const { return static_cast<const CGadgetTeamControl*>(ContentPartOf(m_TypePart, u"TeamControl")); }
+    const CGadgetTurret* GetGadgetTurret() const { return static_cast<const CGadgetTurret*>(ContentPartOf(m_TypePart, u"Turret")); }
+    const CGadgetTvtSiegeSite* GetGadgetTvtSiegeSite() const { return static_cast<const CGadgetTvtSiegeSite*>(ContentPartOf(m_TypePart, u"TvtSiegeSite")); }
     float GetCallForHelpRadius() const { return m_CallForHelpRadius; }
     uint32_t GetDamageAdjustmentCount() const { return m_DamageAdjustment.count; }
     const auto& GetDamageAdjustment(uint32_t index) const { return m_DamageAdjustment.Get(index); }
@@ -3072,9 +3169,13 @@ struct CGuildUpgradeBoost {
     uint64_t m_BuffDuration;
     const CConditions* m_Conditions;
     ContentRef m_SkillDef;
+    const void* m_TypePart;
     uint64_t GetBuffDuration() const { return m_BuffDuration; }
     const CConditions* GetConditions() const { return m_Conditions; }
     const IContentDef* GetSkillDef() const { return static_cast<const IContentDef*>(m_SkillDef.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CGuildUpgradeBoostInfluence* GetGuildUpgradeBoostInfluence() const { return static_cast<const CGuildUpgradeBoostInfluence*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostInfluence")); }
+    const CGuildUpgradeBoostTvt* GetGuildUpgradeBoostTvt() const { return static_cast<const CGuildUpgradeBoostTvt*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostTvt")); }
 };
 struct CGuildUpgradeBoostInfluence {
     const TypeRecord* m_record;
@@ -3166,6 +3267,11 @@ struct CItemBag {
 };
 struct CItemConsumable {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemConsumableContractNpc* GetItemConsumableContractNpc() const { return static_cast<const CItemConsumableContractNpc*>(ContentPartOf(m_TypePart, u"ConsumableContractNpc")); }
+    const CItemConsumableTransmutation* GetItemConsumableTransmutation() const { return static_cast<const CItemConsumableTransmutation*>(ContentPartOf(m_TypePart, u"ConsumableTransmutation")); }
+    const CItemConsumableUnlock* GetItemConsumableUnlock() const { return static_cast<const CItemConsumableUnlock*>(ContentPartOf(m_TypePart, u"ConsumableUnlock")); }
 };
 struct CItemConsumableContractNpc {
     const TypeRecord* m_record;
@@ -3187,6 +3293,10 @@ struct CItemConsumableTransmutation {
 };
 struct CItemConsumableUnlock {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemConsumableUnlockCraftingRecipe* GetItemConsumableUnlockCraftingRecipe() const { return static_cast<const CItemConsumableUnlockCraftingRecipe*>(ContentPartOf(m_TypePart, u"ConsumableUnlockCraftingRecipe")); }
+    const CItemConsumableUnlockDye* GetItemConsumableUnlockDye() const { return static_cast<const CItemConsumableUnlockDye*>(ContentPartOf(m_TypePart, u"ConsumableUnlockDye")); }
 };
 struct CItemConsumableUnlockCraftingRecipe {
     const TypeRecord* m_record;
@@ -3265,6 +3375,10 @@ struct CItemGathering {
 };
 struct CItemGizmo {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemGizmoRentableContractNpc* GetItemGizmoRentableContractNpc() const { return static_cast<const CItemGizmoRentableContractNpc*>(ContentPartOf(m_TypePart, u"GizmoRentableContractNpc")); }
+    const CItemGizmoSalvage* GetItemGizmoSalvage() const { return static_cast<const CItemGizmoSalvage*>(ContentPartOf(m_TypePart, u"GizmoSalvage")); }
 };
 struct CItemGizmoRentableContractNpc {
     const TypeRecord* m_record;
@@ -3322,7 +3436,10 @@ struct CItemSalvage {
 struct CItemTool {
     const TypeRecord* m_record;
     int32_t m_Charges;
+    const void* m_TypePart;
     int32_t GetCharges() const { return m_Charges; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemToolSalvage* GetItemToolSalvage() const { return static_cast<const CItemToolSalvage*>(ContentPartOf(m_TypePart, u"ToolSalvage")); }
 };
 struct CItemToolSalvage {
     const TypeRecord* m_record;
@@ -3377,6 +3494,7 @@ struct CItemWeapon {
     ContentRef m_SkillPalette;
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
+    const void* m_TypePart;
     uint32_t GetType() const { return m_Type; }
     const int32_t* GetPower() const { return m_Power; }
     NameKey GetFileModel() const { return m_FileModel; }
@@ -3388,6 +3506,8 @@ struct CItemWeapon {
     const IContentDef* GetSkillPalette() const { return static_cast<const IContentDef*>(m_SkillPalette.ptr); }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
     const IContentDef* GetUpgradeSuffix() const { return static_cast<const IContentDef*>(m_UpgradeSuffix.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CItemWeaponBundle* GetItemWeaponBundle() const { return static_cast<const CItemWeaponBundle*>(ContentPartOf(m_TypePart, u"WeaponBundle")); }
 };
 struct CItemWeaponBundle {
     const TypeRecord* m_record;
@@ -3598,7 +3718,11 @@ struct CMapDetailsFloorChangeLocation {
 struct CMapDetailsInstanceEntry {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    const void* m_BindTypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    const void* GetBindTypePart() const { return m_BindTypePart; }
+    const CMapDetailsInstanceEntryCreature* GetMapDetailsInstanceEntryCreature() const { return static_cast<const CMapDetailsInstanceEntryCreature*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryCreature")); }
+    const CMapDetailsInstanceEntryGadget* GetMapDetailsInstanceEntryGadget() const { return static_cast<const CMapDetailsInstanceEntryGadget*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryGadget")); }
 };
 struct CMapDetailsInstanceEntryCreature {
     const TypeRecord* m_record;
@@ -3621,7 +3745,11 @@ struct CMapDetailsInstanceEntryGroup {
 struct CMapDetailsPointOfInterest {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    const void* m_TypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CMapDetailsPointOfInterestLandmark* GetMapDetailsPointOfInterestLandmark() const { return static_cast<const CMapDetailsPointOfInterestLandmark*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestLandmark")); }
+    const CMapDetailsPointOfInterestResurrectionShrine* GetMapDetailsPointOfInterestResurrectionShrine() const { return static_cast<const CMapDetailsPointOfInterestResurrectionShrine*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestResurrectionShrine")); }
 };
 struct CMapDetailsPointOfInterestLandmark {
     const TypeRecord* m_record;
@@ -3946,12 +4074,21 @@ struct CMapPvpUiConquestConfig {
 struct CArcaneForgeIngredient {
     const TypeRecord* m_record;
     int32_t m_Count;
+    const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CArcaneForgeIngredientAttributes* GetArcaneForgeIngredientAttributes() const { return static_cast<const CArcaneForgeIngredientAttributes*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientAttributes")); }
+    const CArcaneForgeIngredientItem* GetArcaneForgeIngredientItem() const { return static_cast<const CArcaneForgeIngredientItem*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientItem")); }
 };
 struct CArcaneForgeIngredientAttributes {
     const TypeRecord* m_record;
     uint32_t m_ItemType;
+    const void* m_ItemTypePart;
     uint32_t GetItemType() const { return m_ItemType; }
+    const void* GetItemTypePart() const { return m_ItemTypePart; }
+    const CArcaneForgeIngredientAttributesArmor* GetArcaneForgeIngredientAttributesArmor() const { return static_cast<const CArcaneForgeIngredientAttributesArmor*>(ContentPartOf(m_ItemTypePart, u"ArcaneForgeIngredientAttributesArmor")); }
+    const CArcaneForgeIngredientAttributesTrinket* GetArcaneForgeIngredientAttributesTrinket() const { return static_cast<const CArcaneForgeIngredientAttributesTrinket*>(ContentPartOf(m_ItemTypePart, u"ArcaneForgeIngredientAttributesTrinket")); }
+    const CArcaneForgeIngredientAttributesWeapon* GetArcaneForgeIngredientAttributesWeapon() const { return static_cast<const CArcaneForgeIngredientAttributesWeapon*>(ContentPartOf(m_ItemTypePart, u"ArcaneForgeIngredientAttributesWeapon")); }
 };
 struct CArcaneForgeIngredientAttributesArmor {
     const TypeRecord* m_record;
@@ -3971,6 +4108,29 @@ struct CArcaneForgeIngredientItem {
 };
 struct CObjective {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CObjectiveBreakMorale* GetObjectiveBreakMorale() const { return static_cast<const CObjectiveBreakMorale*>(ContentPartOf(m_TypePart, u"ObjectiveBreakMorale")); }
+    const CObjectiveCaptureLocation* GetObjectiveCaptureLocation() const { return static_cast<const CObjectiveCaptureLocation*>(ContentPartOf(m_TypePart, u"ObjectiveCaptureLocation")); }
+    const CObjectiveCounter* GetObjectiveCounter() const { return static_cast<const CObjectiveCounter*>(ContentPartOf(m_TypePart, u"ObjectiveCounter")); }
+    const CObjectiveCountKillsEnemy* GetObjectiveCountKillsEnemy() const { return static_cast<const CObjectiveCountKillsEnemy*>(ContentPartOf(m_TypePart, u"ObjectiveCountKillsEnemy")); }
+    const CObjectiveCollectItems* GetObjectiveCollectItems() const { return static_cast<const CObjectiveCollectItems*>(ContentPartOf(m_TypePart, u"ObjectiveCollectItems")); }
+    const CObjectiveCull* GetObjectiveCull() const { return static_cast<const CObjectiveCull*>(ContentPartOf(m_TypePart, u"ObjectiveCull")); }
+    const CObjectiveDefendPlacedGadget* GetObjectiveDefendPlacedGadget() const { return static_cast<const CObjectiveDefendPlacedGadget*>(ContentPartOf(m_TypePart, u"ObjectiveDefendPlacedGadget")); }
+    const CObjectiveDefendSpawnedGadgets* GetObjectiveDefendSpawnedGadgets() const { return static_cast<const CObjectiveDefendSpawnedGadgets*>(ContentPartOf(m_TypePart, u"ObjectiveDefendSpawnedGadgets")); }
+    const CObjectiveDestroyPlacedGadget* GetObjectiveDestroyPlacedGadget() const { return static_cast<const CObjectiveDestroyPlacedGadget*>(ContentPartOf(m_TypePart, u"ObjectiveDestroyPlacedGadget")); }
+    const CObjectiveDestroySpawnedGadgets* GetObjectiveDestroySpawnedGadgets() const { return static_cast<const CObjectiveDestroySpawnedGadgets*>(ContentPartOf(m_TypePart, u"ObjectiveDestroySpawnedGadgets")); }
+    const CObjectiveEscort* GetObjectiveEscort() const { return static_cast<const CObjectiveEscort*>(ContentPartOf(m_TypePart, u"ObjectiveEscort")); }
+    const CObjectiveEventStatus* GetObjectiveEventStatus() const { return static_cast<const CObjectiveEventStatus*>(ContentPartOf(m_TypePart, u"ObjectiveEventStatus")); }
+    const CObjectiveInteractWithGadget* GetObjectiveInteractWithGadget() const { return static_cast<const CObjectiveInteractWithGadget*>(ContentPartOf(m_TypePart, u"ObjectiveInteractWithGadget")); }
+    const CObjectiveIntimidate* GetObjectiveIntimidate() const { return static_cast<const CObjectiveIntimidate*>(ContentPartOf(m_TypePart, u"ObjectiveIntimidate")); }
+    const CObjectiveIntimidateScaled* GetObjectiveIntimidateScaled() const { return static_cast<const CObjectiveIntimidateScaled*>(ContentPartOf(m_TypePart, u"ObjectiveIntimidateScaled")); }
+    const CObjectiveRepairPlacedGadget* GetObjectiveRepairPlacedGadget() const { return static_cast<const CObjectiveRepairPlacedGadget*>(ContentPartOf(m_TypePart, u"ObjectiveRepairPlacedGadget")); }
+    const CObjectiveTimer* GetObjectiveTimer() const { return static_cast<const CObjectiveTimer*>(ContentPartOf(m_TypePart, u"ObjectiveTimer")); }
+    const CObjectiveTripwire* GetObjectiveTripwire() const { return static_cast<const CObjectiveTripwire*>(ContentPartOf(m_TypePart, u"ObjectiveTripwire")); }
+    const CObjectiveTvtHold* GetObjectiveTvtHold() const { return static_cast<const CObjectiveTvtHold*>(ContentPartOf(m_TypePart, u"ObjectiveTvtHold")); }
+    const CObjectiveTvtOrbResetTimer* GetObjectiveTvtOrbResetTimer() const { return static_cast<const CObjectiveTvtOrbResetTimer*>(ContentPartOf(m_TypePart, u"ObjectiveTvtOrbResetTimer")); }
+    const CObjectiveTvtUpgrade* GetObjectiveTvtUpgrade() const { return static_cast<const CObjectiveTvtUpgrade*>(ContentPartOf(m_TypePart, u"ObjectiveTvtUpgrade")); }
 };
 struct CObjectiveBreakMorale {
     const TypeRecord* m_record;
@@ -3978,11 +4138,17 @@ struct CObjectiveBreakMorale {
     int32_t m_Count;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
+    const void* m_TypePart;
     uint32_t GetCarryOverSpawnCount() const { return m_CarryOverSpawn.count; }
     const IContentDef* GetCarryOverSpawn(uint32_t index) const { return static_cast<const IContentDef*>(m_CarryOverSpawn.Get(index).ptr); }
     int32_t GetCount() const { return m_Count; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
+    const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
+    const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
+    const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
 };
 struct CObjectiveCaptureLocation {
     const TypeRecord* m_record;
@@ -4041,6 +4207,7 @@ struct CObjectiveCountKillsEnemy {
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     ContentRef m_TriggerForceComplete;
+    const void* m_TypePart;
     uint32_t GetCarryOverSpawnCount() const { return m_CarryOverSpawn.count; }
     const IContentDef* GetCarryOverSpawn(uint32_t index) const { return static_cast<const IContentDef*>(m_CarryOverSpawn.Get(index).ptr); }
     int32_t GetCount() const { return m_Count; }
@@ -4048,6 +4215,12 @@ struct CObjectiveCountKillsEnemy {
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     const IContentDef* GetTriggerForceComplete() const { return static_cast<const IContentDef*>(m_TriggerForceComplete.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
+    const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
+    const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
+    const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
+    const TeamListRecord* GetTeamListRecord() const { return static_cast<const TeamListRecord*>(ContentPartOf(m_TypePart, u"TeamList")); }
 };
 struct CObjectiveCull {
     const TypeRecord* m_record;
@@ -4094,6 +4267,7 @@ struct CObjectiveEscort {
     uint32_t m_TextRewardSuccess;
     uint32_t m_TextTripwire;
     ContentRef m_Tripwire;
+    const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     int32_t GetCountScalable() const { return m_CountScalable; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -4102,6 +4276,11 @@ struct CObjectiveEscort {
     void GetTextRewardSuccess(uint32_t* textId) const { *textId = m_TextRewardSuccess; }
     void GetTextTripwire(uint32_t* textId) const { *textId = m_TextTripwire; }
     const IContentDef* GetTripwire() const { return static_cast<const IContentDef*>(m_Tripwire.ptr); }
+    const void* GetTypePart() const { return m_TypePart; }
+    const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
+    const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
+    const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
+    const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
 };
 struct CObjectiveEventStatus {
     const TypeRecord* m_record;
@@ -4171,10 +4350,16 @@ struct CObjectiveTimerTrigger {
 struct CObjectiveTripwire {
     const TypeRecord* m_record;
     int32_t m_Count;
+    const void* m_TypePart;
     uint32_t m_TextName;
     uint32_t m_TextRewardHeader;
     ContentRef m_Tripwire;
     int32_t GetCount() const { return m_Count; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
+    const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
+    const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
+    const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextRewardHeader(uint32_t* textId) const { *textId = m_TextRewardHeader; }
     const IContentDef* GetTripwire() const { return static_cast<const IContentDef*>(m_Tripwire.ptr); }
@@ -4476,7 +4661,11 @@ struct CScriptCodeBlock {
 };
 struct CScriptHandler {
     const TypeRecord* m_record;
+    const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
+    const CSituation* GetSituation() const { return static_cast<const CSituation*>(ContentPartOf(m_TypePart, u"Situation")); }
     const CScriptCodeBlock* GetCode() const { return m_Code; }
 };
 struct CScriptLoopBlock {
@@ -4589,8 +4778,22 @@ struct CSkillBuff {
 };
 struct CSkillBuffDescriptionBrief {
     const TypeRecord* m_record;
+    ParamValue m_BaseValue;
+    ParamValue m_AttributeBonusAttributeValue;
+    ParamValue m_AttributeBonusMultiplierValue;
+    ParamValue m_LevelBonusExponentValue;
+    ParamValue m_LevelBonusMultiplierValue;
+    ParamValue m_DisplayMultiplierValue;
+    ParamValue m_PulsePeriodValue;
     uint32_t m_TextDescription;
     uint32_t m_TextName;
+    const ParamValue* GetBaseValue() const { return &m_BaseValue; }
+    const ParamValue* GetAttributeBonusAttributeValue() const { return &m_AttributeBonusAttributeValue; }
+    const ParamValue* GetAttributeBonusMultiplierValue() const { return &m_AttributeBonusMultiplierValue; }
+    const ParamValue* GetLevelBonusExponentValue() const { return &m_LevelBonusExponentValue; }
+    const ParamValue* GetLevelBonusMultiplierValue() const { return &m_LevelBonusMultiplierValue; }
+    const ParamValue* GetDisplayMultiplierValue() const { return &m_DisplayMultiplierValue; }
+    const ParamValue* GetPulsePeriodValue() const { return &m_PulsePeriodValue; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
 };
@@ -4612,16 +4815,49 @@ struct CSkillDescription {
 struct CSkillDescriptionFact {
     const TypeRecord* m_record;
     uint32_t m_TextCustomName;
+    const void* m_TypePart;
     void GetTextCustomName(uint32_t* textId) const { *textId = m_TextCustomName; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CSkillDescriptionFactDataAdjustByAttributeAndLevel* GetSkillDescriptionFactDataAdjustByAttributeAndLevel() const { return static_cast<const CSkillDescriptionFactDataAdjustByAttributeAndLevel*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAdjustByAttributeAndLevel")); }
+    const CSkillDescriptionFactDataAttributeAdjust* GetSkillDescriptionFactDataAttributeAdjust() const { return static_cast<const CSkillDescriptionFactDataAttributeAdjust*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAttributeAdjust")); }
+    const CSkillDescriptionFactDataBuff* GetSkillDescriptionFactDataBuff() const { return static_cast<const CSkillDescriptionFactDataBuff*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataBuff")); }
+    const CSkillDescriptionFactDataDistance* GetSkillDescriptionFactDataDistance() const { return static_cast<const CSkillDescriptionFactDataDistance*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataDistance")); }
+    const CSkillDescriptionFactDataHealthAdjust* GetSkillDescriptionFactDataHealthAdjust() const { return static_cast<const CSkillDescriptionFactDataHealthAdjust*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataHealthAdjust")); }
+    const CSkillDescriptionFactDataStrike* GetSkillDescriptionFactDataStrike() const { return static_cast<const CSkillDescriptionFactDataStrike*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataStrike")); }
+    const CSkillDescriptionFactDataTime* GetSkillDescriptionFactDataTime() const { return static_cast<const CSkillDescriptionFactDataTime*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataTime")); }
 };
 struct CSkillDescriptionFactDataAdjustByAttributeAndLevel {
     const TypeRecord* m_record;
+    ParamValue m_BaseValue;
+    ParamValue m_AttributeBonusAttributeValue;
+    ParamValue m_AttributeBonusMultiplierValue;
+    ParamValue m_LevelBonusExponentValue;
+    ParamValue m_LevelBonusMultiplierValue;
+    ParamValue m_HitCountValue;
+    const ParamValue* GetBaseValue() const { return &m_BaseValue; }
+    const ParamValue* GetAttributeBonusAttributeValue() const { return &m_AttributeBonusAttributeValue; }
+    const ParamValue* GetAttributeBonusMultiplierValue() const { return &m_AttributeBonusMultiplierValue; }
+    const ParamValue* GetLevelBonusExponentValue() const { return &m_LevelBonusExponentValue; }
+    const ParamValue* GetLevelBonusMultiplierValue() const { return &m_LevelBonusMultiplierValue; }
+    const ParamValue* GetHitCountValue() const { return &m_HitCountValue; }
 };
 struct CSkillDescriptionFactDataAttributeAdjust {
     const TypeRecord* m_record;
+    ParamValue m_AdjustRangeValue;
+    ParamValue m_AttributeValue;
+    const ParamValue* GetAdjustRangeValue() const { return &m_AdjustRangeValue; }
+    const ParamValue* GetAttributeValue() const { return &m_AttributeValue; }
 };
 struct CSkillDescriptionFactDataBuff {
     const TypeRecord* m_record;
+    ParamValue m_ApplyCountValue;
+    ParamValue m_BuffValue;
+    ParamValue m_DurationValue;
+    ParamValue m_TierValue;
+    const ParamValue* GetApplyCountValue() const { return &m_ApplyCountValue; }
+    const ParamValue* GetBuffValue() const { return &m_BuffValue; }
+    const ParamValue* GetDurationValue() const { return &m_DurationValue; }
+    const ParamValue* GetTierValue() const { return &m_TierValue; }
 };
 struct CSkillDescriptionFactDataDistance {
     const TypeRecord* m_record;
@@ -4630,9 +4866,23 @@ struct CSkillDescriptionFactDataDistance {
 };
 struct CSkillDescriptionFactDataHealthAdjust {
     const TypeRecord* m_record;
+    ParamValue m_BaseValue;
+    ParamValue m_BonusAttributeValue;
+    ParamValue m_BonusMultiplierValue;
+    ParamValue m_HitCountValue;
+    const ParamValue* GetBaseValue() const { return &m_BaseValue; }
+    const ParamValue* GetBonusAttributeValue() const { return &m_BonusAttributeValue; }
+    const ParamValue* GetBonusMultiplierValue() const { return &m_BonusMultiplierValue; }
+    const ParamValue* GetHitCountValue() const { return &m_HitCountValue; }
 };
 struct CSkillDescriptionFactDataStrike {
     const TypeRecord* m_record;
+    ParamValue m_DamageAdjustValue;
+    ParamValue m_DamageMultiplyValue;
+    ParamValue m_HitCountValue;
+    const ParamValue* GetDamageAdjustValue() const { return &m_DamageAdjustValue; }
+    const ParamValue* GetDamageMultiplyValue() const { return &m_DamageMultiplyValue; }
+    const ParamValue* GetHitCountValue() const { return &m_HitCountValue; }
 };
 struct CSkillDescriptionFactDataTime {
     const TypeRecord* m_record;
@@ -4687,9 +4937,14 @@ struct CSpawn {
     int32_t m_Count;
     uint32_t m_TextName;
     float m_Weight;
+    const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     float GetWeight() const { return m_Weight; }
+    const void* GetTypePart() const { return m_TypePart; }
+    const CSpawnCreature* GetSpawnCreature() const { return static_cast<const CSpawnCreature*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
+    const CSpawnGadget* GetSpawnGadget() const { return static_cast<const CSpawnGadget*>(ContentPartOf(m_TypePart, u"SpawnGadget")); }
+    const CSpawnItem* GetSpawnItem() const { return static_cast<const CSpawnItem*>(ContentPartOf(m_TypePart, u"SpawnItem")); }
 };
 struct CSpawnCreature {
     const TypeRecord* m_record;
@@ -4877,6 +5132,10 @@ struct CTimerTrigger {
 };
 struct CTraitActivation {
     const TypeRecord* m_record;
+    const void* m_TypePart;
+    const void* GetTypePart() const { return m_TypePart; }
+    const CTraitActivationProfessionState* GetTraitActivationProfessionState() const { return static_cast<const CTraitActivationProfessionState*>(ContentPartOf(m_TypePart, u"ProfessionState")); }
+    const CTraitActivationWeaponType* GetTraitActivationWeaponType() const { return static_cast<const CTraitActivationWeaponType*>(ContentPartOf(m_TypePart, u"WeaponType")); }
 };
 struct CTraitActivationProfessionState {
     const TypeRecord* m_record;

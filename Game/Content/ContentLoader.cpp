@@ -97,6 +97,9 @@ private:
     bool ParseStruct(CXmlNode* element, const TypeRecord* record, void* instance, IContentDef* source);
     bool ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* storage, IContentDef* source);
     void* NewStruct(CXmlNode* element, const TypeRecord* record, IContentDef* source);
+    bool ParseConditions(CXmlNode* element, const ConditionsDesc& desc, ContentConditionList* list, uint32_t mode,
+                         IContentDef* source, uint32_t depth);
+    NameKey SubPartName(uint32_t code, const wchar* text);
     bool ParseRef(CXmlNode* element, const wchar* name, const wchar* text, const RefDesc& desc, ContentRef* storage,
                   IContentDef* source);
     IContentDef* LookupRef(uint32_t type, const wchar* text, const wchar* ns) const;
@@ -675,6 +678,80 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         }
         return true;
     }
+    case FIELD_FLOAT2_ARRAY: {
+        auto* array = reinterpret_cast<TContentArray<Float2>*>(storage);
+        if (!text)
+            return true;
+        uint32_t groups = 0;
+        for (const wchar* p = text; *p;) {
+            while (*p && IsSpace(*p))
+                ++p;
+            if (!*p)
+                break;
+            ++groups;
+            while (*p && !IsSpace(*p))
+                ++p;
+        }
+        *array = NewArray<Float2>(m_poolCurr, groups);
+        const wchar* p = text;
+        for (uint32_t i = 0; i < groups; ++i) {
+            while (*p && IsSpace(*p))
+                ++p;
+            const wchar* end = p;
+            while (*end && !IsSpace(*end))
+                ++end;
+            wchar group[128];
+            const uint32_t chars = static_cast<uint32_t>(end - p) < arrsize(group) - 1
+                                       ? static_cast<uint32_t>(end - p)
+                                       : arrsize(group) - 1;
+            std::memcpy(group, p, chars * sizeof(wchar));
+            group[chars] = 0;
+            ReadNumbers(group, array->data[i].v, 2, u",");
+            p = end;
+        }
+        return true;
+    }
+    case FIELD_CONDITIONS: {
+        auto* list = reinterpret_cast<ContentConditionList*>(storage);
+        return ParseConditions(element, *static_cast<const ConditionsDesc*>(field.aux), list, list->mode, source, 0);
+    }
+    case FIELD_POLY: {
+        const auto* desc = static_cast<const PolyDesc*>(field.aux);
+        const wchar* selector = FieldText(element, desc->selectorAttribute);
+        if (!selector)
+            return false;
+        const PolyAlternative* chosen = nullptr;
+        for (uint32_t i = 0; i < desc->count && !chosen; ++i) {
+            if (!StrCmp(desc->alternatives[i].selector, selector))
+                chosen = &desc->alternatives[i];
+        }
+        if (!chosen)
+            return false;
+        void* part = nullptr;
+        if (chosen->record) {
+            CXmlNode* child = element->FindChild(chosen->selector);
+            if (!child)
+                child = element->FindChild(chosen->record->name);
+            if (!child)
+                child = element;
+            if (!(part = NewStruct(child, chosen->record, source)))
+                return false;
+        }
+        std::memcpy(storage, &part, sizeof(part));
+        return true;
+    }
+    case FIELD_EVENT_OBJECTIVE:
+    case FIELD_MAD_LIB_ANSWER:
+    case FIELD_MAD_LIB_QUESTION:
+    case FIELD_QUEST_GOAL:
+    case FIELD_QUEST_STEP:
+    case FIELD_SCRIPT_HANDLER:
+    case FIELD_SPAWN:
+    case FIELD_TASK_SUB_REGION: {
+        const NameKey key = text ? SubPartName(code, text) : NameKey{nullptr, 0};
+        std::memcpy(storage, &key, sizeof(key));
+        return true;
+    }
     case FIELD_FLOAT4: {
         float values[4] = {};
         const wchar* rest = nullptr;
@@ -764,6 +841,86 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         LogPrintf(LOG_ERROR, u"Content: Field type %u of '%s' is not read", code, field.name ? field.name : u"NULL");
         return false;
     }
+}
+
+bool CLoader::ParseConditions(CXmlNode* element, const ConditionsDesc& desc, ContentConditionList* list,
+                              uint32_t mode, IContentDef* source, uint32_t depth) {
+    list->mode = mode;
+    list->conditions = NewArray<const void*>(m_poolCurr, element->CountChildren(u"Condition"));
+    const bool ok = ForEachListChild(element, u"Condition", list->conditions.count, [&](CXmlNode* child, uint32_t slot) {
+        list->conditions.data[slot] = NewStruct(child, desc.condition, source);
+        return list->conditions.data[slot] != nullptr;
+    });
+    if (!ok)
+        return false;
+    static const wchar* const GROUPS[] = {u"Or", u"And", u"Not"};
+    uint32_t groups = 0;
+    for (const wchar* name : GROUPS)
+        groups += element->CountChildren(name);
+    list->groups = NewArray<const void*>(m_poolCurr, groups);
+    if (groups && depth >= Xml::XML_MAX_DEPTH)
+        return false;
+    uint32_t slot = 0;
+    for (uint32_t groupMode = 0; groupMode < 3; ++groupMode) {
+        uint32_t index = 0;
+        while (slot < groups) {
+            CXmlNode* child = element->FindNextChild(GROUPS[groupMode], &index);
+            if (!child)
+                break;
+            void* nested = m_poolCurr->AllocInstance(desc.conditions->instanceSize);
+            std::memset(nested, 0, desc.conditions->instanceSize);
+            std::memcpy(nested, &desc.conditions, sizeof(desc.conditions));
+            // The nested list's storage follows its record pointer.
+            auto* nestedList = reinterpret_cast<ContentConditionList*>(static_cast<uint8_t*>(nested) +
+                                                                       desc.conditions->fields[0].offset);
+            if (!ParseConditions(child, desc, nestedList, groupMode, source, depth + 1))
+                return false;
+            list->groups.data[slot++] = nested;
+        }
+    }
+    return true;
+}
+
+NameKey CLoader::SubPartName(uint32_t code, const wchar* text) {
+    const uint32_t depth = m_nameStack.Count();
+    const wchar* s0 = depth > 0 ? m_nameStack.Ptr()[0] : u"";
+    const wchar* s1 = depth > 1 ? m_nameStack.Ptr()[1] : u"";
+    const wchar* ns = m_namespace.str ? m_namespace.str : u"";
+    const wchar* failure = nullptr;
+    bool twoLevels = false;
+    switch (code) {
+    case FIELD_MAD_LIB_QUESTION:
+    case FIELD_QUEST_GOAL:
+    case FIELD_SCRIPT_HANDLER:
+    case FIELD_SPAWN:
+        m_nameStack.Add(m_poolCurr->Intern(text));
+        s0 = m_nameStack.Ptr()[0];
+        break;
+    case FIELD_TASK_SUB_REGION:
+        if (depth != 1)
+            failure = u"Content: Task sub region name could not be parsed '%s' '%s' (ns='%s')";
+        break;
+    case FIELD_EVENT_OBJECTIVE:
+        if (depth < 2)
+            failure = u"Content: Event objective name could not be parsed '%s' '%s' (ns='%s')";
+        break;
+    default:  // mad-lib answers and quest steps
+        twoLevels = true;
+        if (depth < 2)
+            failure = code == FIELD_MAD_LIB_ANSWER ? u"Content: Mad Lib Answer name could not be parsed '%s' '%s' (ns='%s')"
+                                                   : u"Content: Quest step name could not be parsed '%s' '%s' (ns='%s')";
+        break;
+    }
+    if (failure) {
+        LogPrintf(LOG_ERROR, failure, s0, text, ns);
+        return {nullptr, 0};
+    }
+    wchar name[NAME_CHARS];
+    if (twoLevels)
+        StrPrintf(name, arrsize(name), u"%s.%s:%s:%s", ns, s0, s1, text);
+    else
+        StrPrintf(name, arrsize(name), u"%s.%s:%s", ns, s0, text);
+    return InternKey(name);
 }
 
 IContentDef* CLoader::LookupRef(uint32_t type, const wchar* text, const wchar* ns) const {

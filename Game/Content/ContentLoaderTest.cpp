@@ -57,9 +57,9 @@ const IContentDef* Find(const CPool& pool, uint32_t type, const wchar* name) {
 
 TEST_F(ContentLoader, UidsComeFromTheKindsCounter) {
     CFileWriter file(u"Vlm.Common");
-    file.Def(u"SkillDef", {{u"Name", u"First"}, {u"DataId", u"1"}});
-    file.Def(u"SkillDef", {{u"Name", u"Given"}, {u"DataId", u"2"}, {u"Uid", u"77"}});
-    file.Def(u"SkillDef", {{u"Name", u"Second"}, {u"DataId", u"3"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"First"}, {u"DataId", u"1"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Given"}, {u"DataId", u"2"}, {u"Uid", u"77"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Second"}, {u"DataId", u"3"}});
     Set set;
     set.Add(u"Vlm.Common", file);
 
@@ -115,7 +115,7 @@ TEST_F(ContentLoader, NamesAndLookups) {
 
 TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     CFileWriter file(u"Vlm.Common.Items");
-    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Weapon"}});
+    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}});
     file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}});
     Set set;
     set.Add(u"Vlm.Common.Items", file);
@@ -209,7 +209,7 @@ CFileWriter* AddPalette(CFileWriter* file, const wchar* name, std::initializer_l
 
 TEST_F(ContentLoader, MapReferencesResolveIntoTheCommonPoolAndTrackSources) {
     CFileWriter commonFile(u"Vlm.Common.Skill");
-    commonFile.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"9"}});
+    commonFile.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
     Set commonSet;
     commonSet.Add(u"Vlm.Common.Skill", commonFile);
     PoolPtr common = commonSet.Load(CONTENT_POOL_COMMON);
@@ -217,7 +217,7 @@ TEST_F(ContentLoader, MapReferencesResolveIntoTheCommonPoolAndTrackSources) {
     ASSERT_NE(nullptr, fear);
 
     CFileWriter mapFile(u"World.Map");
-    mapFile.Def(u"SkillDef", {{u"Name", u"Local"}, {u"DataId", u"10"}});
+    mapFile.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Local"}, {u"DataId", u"10"}});
     AddPalette(&mapFile, u"Axe", {u"Vlm.Common.Skill.Fear", u"Local"});
     Set mapSet;
     mapSet.Add(u"World.Map", mapFile);
@@ -243,7 +243,7 @@ TEST_F(ContentLoader, MapReferencesResolveIntoTheCommonPoolAndTrackSources) {
 
 TEST_F(ContentLoader, OneMissingReferenceLeavesTheOthersResolved) {
     CFileWriter file(u"Vlm.Common.Skill");
-    file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"9"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
     AddPalette(&file, u"First", {u"Nowhere.Missing"});
     AddPalette(&file, u"Second", {u"Fear"});
     Set set;
@@ -260,7 +260,7 @@ TEST_F(ContentLoader, OneMissingReferenceLeavesTheOthersResolved) {
 
 TEST_F(ContentLoader, AnUnreadableFileLeavesTheRestOfTheSetWhole) {
     CFileWriter file(u"Vlm.Common.Skill");
-    file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"9"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
     AddPalette(&file, u"Palette", {u"Fear"});
     file.Def(u"ConfigurationDef", {{u"Name", u"Cap"}, {u"Type", u"Integer"}, {u"Value", u"12"}});
     Set set;
@@ -279,8 +279,8 @@ TEST_F(ContentLoader, AnUnreadableFileLeavesTheRestOfTheSetWhole) {
 
 TEST_F(ContentLoader, DuplicateNamesKeepTheFirst) {
     CFileWriter file(u"Vlm.Common.Skill");
-    file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"1"}, {u"Uid", u"5"}});
-    file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"2"}, {u"Uid", u"6"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}, {u"Uid", u"5"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"2"}, {u"Uid", u"6"}});
     // Another type with the same name clashes in the all-types index.
     file.Def(u"ConfigurationDef", {{u"Name", u"Fear"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
     Set set;
@@ -299,12 +299,12 @@ TEST_F(ContentLoader, SkippedElementsAndNamelessDefinitions) {
     file.Def(u"Skill", {{u"Name", u"NotADefinition"}});
     file.Def(u"IntegerDef", {{u"Name", u"ValueType"}});
     file.Def(u"Xy", {});
-    file.Def(u"SkillDef", {{u"DataId", u"44"}, {u"Guid", u"00000000-0000-0000-0000-00000000002A"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"DataId", u"44"}, {u"Guid", u"00000000-0000-0000-0000-00000000002A"}});
     Set set;
     set.Add(u"Vlm.Common.Misc", file);
     // A root without a Name contributes nothing.
     CFileWriter nameless(nullptr);
-    nameless.Def(u"SkillDef", {{u"Name", u"Lost"}, {u"DataId", u"45"}});
+    nameless.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Lost"}, {u"DataId", u"45"}});
     set.Add(u"Vlm.Common.Nameless", nameless);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
 
@@ -336,7 +336,7 @@ TEST_F(ContentLoader, TextXmlAndTextIdsAndLists) {
     const char text[] =
         "<Content Name=\"Vlm.Common.Table\">"
         "<TableIntDef Name=\"Attributes\"><Data><V>3</V><V>0x10</V><V>-2</V></Data></TableIntDef>"
-        "<SkillDef Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef>"
+        "<SkillDef Type=\"Buff\" Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef>"
         "</Content>";
     Set set;
     set.AddBytes(u"Vlm.Common.Table", std::vector<uint8_t>(text, text + sizeof(text) - 1));
@@ -361,6 +361,66 @@ TEST(ContentLoaderDeath, ArrayIndexAtCountStops) {
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(0u, table->GetDataCount());
     EXPECT_DEATH(table->GetData(0), "index < m_count");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
+    CFileWriter file(u"Vlm.Common.Items");
+    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
+    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
+    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
+    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}});
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* armored = ContentDefCast<CItemDef>(pool->FindByDataId(16, 1));
+    ASSERT_NE(nullptr, armored);
+    ASSERT_NE(nullptr, armored->GetItemArmor());
+    EXPECT_EQ(nullptr, armored->GetItemWeapon());
+    const auto* key = ContentDefCast<CItemDef>(pool->FindByDataId(16, 2));
+    ASSERT_NE(nullptr, key);
+    EXPECT_EQ(nullptr, key->GetTypePart());
+    // Selector texts compare with case.
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
+    EXPECT_TRUE(CLogLines::Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
+}
+
+TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
+    CFileWriter file(u"Vlm.Common.Vendor");
+    file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
+    Xml::CXmlNode* vendor = file.Def(u"VendorDef", {{u"Name", u"Trader"}});
+    Xml::CXmlNode* conditions = CFileWriter::Add(vendor, u"InteractConditions", {});
+    Xml::CXmlNode* first = CFileWriter::Add(conditions, u"Condition", {{u"Name", u"IsDay"}});
+    CFileWriter::Add(first, u"Param", {{u"Key", u"Hour"}, {u"Type", u"Integer"}, {u"Value", u"3"}});
+    CFileWriter::Add(conditions, u"Not", {});
+    Xml::CXmlNode* either = CFileWriter::Add(conditions, u"Or", {});
+    CFileWriter::Add(either, u"Condition", {{u"Name", u"IsDay"}});
+    Set set;
+    set.Add(u"Vlm.Common.Vendor", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* trader = ContentDefCast<CVendorDef>(Find(*pool, 112, u"Vlm.Common.Vendor.Trader"));
+    ASSERT_NE(nullptr, trader);
+    const ContentConditionList* list = trader->GetInteractConditions()->GetConditionList();
+    EXPECT_EQ(0u, list->mode);
+    ASSERT_EQ(1u, list->conditions.count);
+    const auto* condition = static_cast<const CCondition*>(list->conditions.Get(0));
+    EXPECT_EQ(Find(*pool, 57, u"Vlm.Common.Vendor.IsDay"), condition->GetName());
+    ASSERT_EQ(1u, condition->GetParamCount());
+    EXPECT_EQ(std::u16string(u"Hour"), condition->GetParam(0)->GetKey().str);
+    EXPECT_EQ(3u, ContentVariantGetU32(condition->GetParam(0)->GetValue()));
+    // "Or" lists come before "Not" lists whatever the document order.
+    ASSERT_EQ(2u, list->groups.count);
+    const ContentConditionList* orList = static_cast<const CConditions*>(list->groups.Get(0))->GetConditionList();
+    const ContentConditionList* notList = static_cast<const CConditions*>(list->groups.Get(1))->GetConditionList();
+    EXPECT_EQ(0u, orList->mode);
+    EXPECT_EQ(1u, orList->conditions.count);
+    EXPECT_EQ(2u, notList->mode);
+    EXPECT_EQ(0u, notList->conditions.count);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ struct TContentArray {
 };
 
 // A reference: the definition, or a variable's name with its hash.
+struct Float2 {
+    float v[2];
+};
+
 struct Float3 {
     float v[3];
 };
@@ -55,6 +59,17 @@ struct ContentRef {
     const void* ptr;
     uint32_t hash;  // 0 for a resolved definition
 };
+
+// A condition list: mode (0 or, 1 and, 2 not), its conditions, then its
+// nested lists ("Or", then "And", then "Not" children).
+struct ContentConditionList {
+    uint32_t mode;
+    TContentArray<const void*> conditions;
+    TContentArray<const void*> groups;
+};
+
+// A polymorphic part when it was built from the record of that name, else null.
+inline const void* ContentPartOf(const void* part, const wchar* recordName);
 
 // The common header of every top-level definition.
 class IContentDef {
@@ -78,6 +93,19 @@ template <typename T>
 const T& TContentArray<T>::Get(uint32_t index) const {
     ASSERTMSG(index < count, "index < m_count");
     return data[index];
+}
+
+inline const void* ContentPartOf(const void* part, const wchar* recordName) {
+    if (!part)
+        return nullptr;
+    const TypeRecord* record = *static_cast<const TypeRecord* const*>(part);
+    const wchar* a = record->name;
+    const wchar* b = recordName;
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b ? part : nullptr;
 }
 
 struct GuidKey {

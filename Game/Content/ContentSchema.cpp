@@ -620,6 +620,8 @@ const FieldRecord FIELDS_CGuildPermissionDef[] = {
 };
 const TypeRecord RECORD_CGuildPermissionDef = {12, u"GuildPermissionDef", 0, sizeof(CGuildPermissionDef), ContentConstruct<CGuildPermissionDef>, ContentFieldCount(FIELDS_CGuildPermissionDef), FIELDS_CGuildPermissionDef};
 
+const PolyAlternative ALTS_CGuildUpgradeDef_UpgradeTypePart[] = {{u"BankBag", &RECORD_CGuildUpgradeBankBag}, {u"Boost", &RECORD_CGuildUpgradeBoost}, {u"Consumable", &RECORD_CGuildUpgradeConsumable}, {u"Queue", &RECORD_CGuildUpgradeQueue}, {u"QueueOutsource", nullptr}, {u"ResearchLevel", &RECORD_CGuildUpgradeResearchLevel}, {u"Unlock", nullptr}};
+const PolyDesc DESC_CGuildUpgradeDef_UpgradeTypePart = {u"UpgradeType", 7, ALTS_CGuildUpgradeDef_UpgradeTypePart};
 const RefArrayDesc DESC_CGuildUpgradeDef_Prerequisite = {u"Name", {&RECORD_CGuildUpgradeDef, 0}};
 const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"Name", 24, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
@@ -631,6 +633,7 @@ const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"BuildTime", 49, offsetof(CGuildUpgradeDef, m_BuildTime), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CGuildUpgradeDef, m_FileIcon), nullptr, nullptr},
     {u"Cost", 17, offsetof(CGuildUpgradeDef, m_Cost), nullptr, nullptr},
+    {nullptr, 37, offsetof(CGuildUpgradeDef, m_UpgradeTypePart), &DESC_CGuildUpgradeDef_UpgradeTypePart, nullptr},
     {u"UpgradeLevel", 17, offsetof(CGuildUpgradeDef, m_UpgradeLevel), nullptr, nullptr},
     {u"Prerequisite", 1, offsetof(CGuildUpgradeDef, m_Prerequisite), &DESC_CGuildUpgradeDef_Prerequisite, nullptr},
 };
@@ -668,6 +671,8 @@ const FieldRecord FIELDS_CInstanceEntryDef[] = {
 const TypeRecord RECORD_CInstanceEntryDef = {15, u"InstanceEntry", 0, sizeof(CInstanceEntryDef), ContentConstruct<CInstanceEntryDef>, ContentFieldCount(FIELDS_CInstanceEntryDef), FIELDS_CInstanceEntryDef};
 
 const EnumDesc DESC_CItemDef_Type = {CONTENT_NO_DEFAULT, 126};
+const PolyAlternative ALTS_CItemDef_TypePart[] = {{u"Armor", &RECORD_CItemArmor}, {u"Back", &RECORD_CItemBack}, {u"Bag", &RECORD_CItemBag}, {u"Consumable", &RECORD_CItemConsumable}, {u"Container", &RECORD_CItemContainer}, {u"CraftingMaterial", &RECORD_CItemCraftingMaterial}, {u"Gathering", &RECORD_CItemGathering}, {u"Gizmo", &RECORD_CItemGizmo}, {u"Key", nullptr}, {u"MiniDeck", nullptr}, {u"MiniOrder", &RECORD_CItemMiniOrder}, {u"Minipet", &RECORD_CItemMinipet}, {u"Page", &RECORD_CItemPage}, {u"Tool", &RECORD_CItemTool}, {u"TraitGuide", &RECORD_CItemTraitGuide}, {u"Trinket", &RECORD_CItemTrinket}, {u"Trophy", &RECORD_CItemTrophy}, {u"UpgradeComponent", &RECORD_CItemUpgradeComponent}, {u"Weapon", &RECORD_CItemWeapon}};
+const PolyDesc DESC_CItemDef_TypePart = {u"Type", 19, ALTS_CItemDef_TypePart};
 const StructDesc DESC_CItemDef_Rentable = {&RECORD_CItemRentable};
 const StructDesc DESC_CItemDef_Script = {&RECORD_CScript};
 const FieldRecord FIELDS_CItemDef[] = {
@@ -675,6 +680,7 @@ const FieldRecord FIELDS_CItemDef[] = {
     {u"Guid", 16, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Type", 10, offsetof(CItemDef, m_Type), &DESC_CItemDef_Type, nullptr},
+    {nullptr, 37, offsetof(CItemDef, m_TypePart), &DESC_CItemDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CItemDef, m_DataId), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CItemDef, m_FileIcon), nullptr, nullptr},
     {u"Level", 17, offsetof(CItemDef, m_Level), nullptr, nullptr},
@@ -835,11 +841,14 @@ const FieldRecord FIELDS_CPointOfInterestDef[] = {
 };
 const TypeRecord RECORD_CPointOfInterestDef = {25, u"PointOfInterestDef", 0, sizeof(CPointOfInterestDef), ContentConstruct<CPointOfInterestDef>, ContentFieldCount(FIELDS_CPointOfInterestDef), FIELDS_CPointOfInterestDef};
 
+const PolyAlternative ALTS_CProgressDef_DataTypePart[] = {{u"Bit", &RECORD_CProgressBit}, {u"BitMask", &RECORD_CProgressBitMask}, {u"Counter", &RECORD_CProgressCounter}, {u"Maximum", &RECORD_CProgressCounter}};
+const PolyDesc DESC_CProgressDef_DataTypePart = {u"DataType", 4, ALTS_CProgressDef_DataTypePart};
 const RefDesc DESC_CProgressDef_Category = {&RECORD_CProgressCategoryDef, REF_OPTIONAL};
 const FieldRecord FIELDS_CProgressDef[] = {
     {u"Name", 24, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CProgressDef, m_DataId), nullptr, nullptr},
+    {nullptr, 37, offsetof(CProgressDef, m_DataTypePart), &DESC_CProgressDef_DataTypePart, nullptr},
     {u"Category", 25, offsetof(CProgressDef, m_Category), &DESC_CProgressDef_Category, nullptr},
     {u"TextDescription", 48, offsetof(CProgressDef, m_TextDescription), nullptr, nullptr},
 };
@@ -904,6 +913,8 @@ const FieldRecord FIELDS_CShardDef[] = {
 const TypeRecord RECORD_CShardDef = {30, u"ShardDef", 0, sizeof(CShardDef), ContentConstruct<CShardDef>, ContentFieldCount(FIELDS_CShardDef), FIELDS_CShardDef};
 
 const StructDesc DESC_CSkillDef_Effect = {&RECORD_CSkillEffect};
+const PolyAlternative ALTS_CSkillDef_TypePart[] = {{u"Ability", &RECORD_CSkillAbility}, {u"Buff", &RECORD_CSkillBuff}};
+const PolyDesc DESC_CSkillDef_TypePart = {u"Type", 2, ALTS_CSkillDef_TypePart};
 const FieldRecord FIELDS_CSkillDef[] = {
     {u"Name", 24, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -912,6 +923,7 @@ const FieldRecord FIELDS_CSkillDef[] = {
     {u"TextName", 48, offsetof(CSkillDef, m_TextName), nullptr, nullptr},
     {u"Effect", 0, offsetof(CSkillDef, m_Effect), &DESC_CSkillDef_Effect, nullptr},
     {u"FileIcon", 12, offsetof(CSkillDef, m_FileIcon), nullptr, nullptr},
+    {nullptr, 37, offsetof(CSkillDef, m_TypePart), &DESC_CSkillDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDef = {31, u"Skill", FIELD_SPEC_FLAG_TRACK_REF_SOURCES, sizeof(CSkillDef), ContentConstruct<CSkillDef>, ContentFieldCount(FIELDS_CSkillDef), FIELDS_CSkillDef};
 
@@ -1022,6 +1034,8 @@ const FieldRecord FIELDS_CTitleDef[] = {
 const TypeRecord RECORD_CTitleDef = {36, u"TitleDef", 0, sizeof(CTitleDef), ContentConstruct<CTitleDef>, ContentFieldCount(FIELDS_CTitleDef), FIELDS_CTitleDef};
 
 const StructDesc DESC_CTraitDef_Activation = {&RECORD_CTraitActivation};
+const PolyAlternative ALTS_CTraitDef_TypePart[] = {{u"Buff", &RECORD_CTraitBuff}, {u"Display", nullptr}, {u"Proficiency", &RECORD_CTraitProficiency}};
+const PolyDesc DESC_CTraitDef_TypePart = {u"Type", 3, ALTS_CTraitDef_TypePart};
 const RefDesc DESC_CTraitDef_GuideBook = {&RECORD_CItemDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CTraitDef_Progress = {u"Name", {&RECORD_CProgressDef, 0}};
 const RefDesc DESC_CTraitDef_TierNext = {&RECORD_CTraitDef, REF_OPTIONAL};
@@ -1029,6 +1043,7 @@ const FieldRecord FIELDS_CTraitDef[] = {
     {u"Activation", 36, offsetof(CTraitDef, m_Activation), &DESC_CTraitDef_Activation, nullptr},
     {u"Name", 24, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {nullptr, 37, offsetof(CTraitDef, m_TypePart), &DESC_CTraitDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CTraitDef, m_DataId), nullptr, nullptr},
     {u"GuideBook", 25, offsetof(CTraitDef, m_GuideBook), &DESC_CTraitDef_GuideBook, nullptr},
     {u"FileIcon", 12, offsetof(CTraitDef, m_FileIcon), nullptr, nullptr},
@@ -1190,6 +1205,8 @@ const FieldRecord FIELDS_CAttackComboDef[] = {
 const TypeRecord RECORD_CAttackComboDef = {48, u"AttackCombo", 0, sizeof(CAttackComboDef), ContentConstruct<CAttackComboDef>, ContentFieldCount(FIELDS_CAttackComboDef), FIELDS_CAttackComboDef};
 
 const RefDesc DESC_CAudioDef_Location = {&RECORD_CLocationDef, REF_INLINE};
+const PolyAlternative ALTS_CAudioDef_TypePart[] = {{u"AudioSource", &RECORD_CAudioSource}, {u"AudioOverride", &RECORD_CAudioOverride}};
+const PolyDesc DESC_CAudioDef_TypePart = {u"Type", 2, ALTS_CAudioDef_TypePart};
 const FieldRecord FIELDS_CAudioDef[] = {
     {u"Name", 24, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1197,6 +1214,7 @@ const FieldRecord FIELDS_CAudioDef[] = {
     {u"Underwater", 3, offsetof(CAudioDef, m_Underwater), nullptr, u"False"},
     {u"Disabled", 3, offsetof(CAudioDef, m_Disabled), nullptr, u"False"},
     {u"Location", 25, offsetof(CAudioDef, m_Location), &DESC_CAudioDef_Location, nullptr},
+    {nullptr, 37, offsetof(CAudioDef, m_TypePart), &DESC_CAudioDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CAudioDef = {49, u"Audio", 0, sizeof(CAudioDef), ContentConstruct<CAudioDef>, ContentFieldCount(FIELDS_CAudioDef), FIELDS_CAudioDef};
 
@@ -1368,10 +1386,13 @@ const FieldRecord FIELDS_CDeveloperDef[] = {
 };
 const TypeRecord RECORD_CDeveloperDef = {63, u"DeveloperDef", 0, sizeof(CDeveloperDef), ContentConstruct<CDeveloperDef>, ContentFieldCount(FIELDS_CDeveloperDef), FIELDS_CDeveloperDef};
 
+const PolyAlternative ALTS_CEffectDef_TypePart[] = {{u"Audio", &RECORD_CEffectAudio}, {u"Compound", &RECORD_CEffectCompound}, {u"Decal", &RECORD_CEffectDecal}, {u"Emitter", &RECORD_CEffectEmitter}, {u"Flux", &RECORD_CEffectFlux}, {u"Material", &RECORD_CEffectMaterial}, {u"Model", &RECORD_CEffectModel}, {u"PostProc", &RECORD_CEffectPostProc}, {u"Shake", &RECORD_CEffectShake}, {u"ShakeSpring", &RECORD_CEffectShakeSpring}, {u"Streak", &RECORD_CEffectStreak}, {u"Team", &RECORD_CEffectTeam}};
+const PolyDesc DESC_CEffectDef_TypePart = {u"Type", 12, ALTS_CEffectDef_TypePart};
 const FieldRecord FIELDS_CEffectDef[] = {
     {u"Name", 24, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {nullptr, 37, offsetof(CEffectDef, m_TypePart), &DESC_CEffectDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CEffectDef = {64, u"EffectDef", 0, sizeof(CEffectDef), ContentConstruct<CEffectDef>, ContentFieldCount(FIELDS_CEffectDef), FIELDS_CEffectDef};
 
@@ -1524,6 +1545,8 @@ const TypeRecord RECORD_CItemCrestDef = {76, u"ItemCrestDef", 0, sizeof(CItemCre
 
 const StructDesc DESC_CItemDefaultDef_Salvage = {&RECORD_CItemSalvage};
 const EnumDesc DESC_CItemDefaultDef_Type = {CONTENT_NO_DEFAULT, 126};
+const PolyAlternative ALTS_CItemDefaultDef_TypePart[] = {{u"Armor", &RECORD_CItemDefaultArmor}, {u"Back", nullptr}, {u"Bag", nullptr}, {u"Consumable", nullptr}, {u"Container", nullptr}, {u"CraftingMaterial", nullptr}, {u"Gathering", nullptr}, {u"Gizmo", nullptr}, {u"Key", nullptr}, {u"Page", nullptr}, {u"MiniDeck", nullptr}, {u"MiniOrder", nullptr}, {u"Minipet", nullptr}, {u"Tool", nullptr}, {u"TraitGuide", nullptr}, {u"Trinket", &RECORD_CItemDefaultTrinket}, {u"Trophy", nullptr}, {u"UpgradeComponent", nullptr}, {u"Weapon", &RECORD_CItemDefaultWeapon}};
+const PolyDesc DESC_CItemDefaultDef_TypePart = {u"Type", 19, ALTS_CItemDefaultDef_TypePart};
 const FieldRecord FIELDS_CItemDefaultDef[] = {
     {u"Name", 24, offsetof(CItemDefaultDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CItemDefaultDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1531,6 +1554,7 @@ const FieldRecord FIELDS_CItemDefaultDef[] = {
     {u"BaseCraftingSkillupChance", 26, offsetof(CItemDefaultDef, m_BaseCraftingSkillupChance), nullptr, u"1"},
     {u"Salvage", 0, offsetof(CItemDefaultDef, m_Salvage), &DESC_CItemDefaultDef_Salvage, nullptr},
     {u"Type", 10, offsetof(CItemDefaultDef, m_Type), &DESC_CItemDefaultDef_Type, nullptr},
+    {nullptr, 37, offsetof(CItemDefaultDef, m_TypePart), &DESC_CItemDefaultDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemDefaultDef = {77, u"ItemDefaultDef", 0, sizeof(CItemDefaultDef), ContentConstruct<CItemDefaultDef>, ContentFieldCount(FIELDS_CItemDefaultDef), FIELDS_CItemDefaultDef};
 
@@ -1547,11 +1571,14 @@ const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
 const TypeRecord RECORD_CLimitedCinematicAnimationDef = {78, u"LimitedCinematicAnimationDef", 0, sizeof(CLimitedCinematicAnimationDef), ContentConstruct<CLimitedCinematicAnimationDef>, ContentFieldCount(FIELDS_CLimitedCinematicAnimationDef), FIELDS_CLimitedCinematicAnimationDef};
 
 const RefDesc DESC_CLocationDef_MovingPlatform = {&RECORD_CPlacedGadgetDef, REF_OPTIONAL};
+const PolyAlternative ALTS_CLocationDef_TypePart[] = {{u"Cylinder", &RECORD_CLocationCylinder}, {u"Sphere", &RECORD_CLocationSphere}, {u"Point", &RECORD_CLocationPoint}, {u"Multipoint", &RECORD_CLocationMultiPoint}, {u"Poly", &RECORD_CLocationPoly}};
+const PolyDesc DESC_CLocationDef_TypePart = {u"Type", 5, ALTS_CLocationDef_TypePart};
 const FieldRecord FIELDS_CLocationDef[] = {
     {u"Name", 24, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"MovingPlatform", 25, offsetof(CLocationDef, m_MovingPlatform), &DESC_CLocationDef_MovingPlatform, nullptr},
+    {nullptr, 37, offsetof(CLocationDef, m_TypePart), &DESC_CLocationDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CLocationDef = {79, u"LocationDef", 0, sizeof(CLocationDef), ContentConstruct<CLocationDef>, ContentFieldCount(FIELDS_CLocationDef), FIELDS_CLocationDef};
 
@@ -2064,11 +2091,22 @@ const FieldRecord FIELDS_CAudioSource[] = {
 };
 const TypeRecord RECORD_CAudioSource = {148, u"AudioSource", 0, sizeof(CAudioSource), ContentConstruct<CAudioSource>, ContentFieldCount(FIELDS_CAudioSource), FIELDS_CAudioSource};
 
-const TypeRecord RECORD_CBehaviorHateAdjust = {148, u"BehaviorHateAdjust", 0, sizeof(CBehaviorHateAdjust), ContentConstruct<CBehaviorHateAdjust>, 0, nullptr};
+const PolyAlternative ALTS_CBehaviorHateAdjust_TypePart[] = {{u"Creature", &RECORD_CBehaviorHateAdjustCharacter}, {u"Gadget", &RECORD_CBehaviorHateAdjustGadget}, {u"Player", nullptr}};
+const PolyDesc DESC_CBehaviorHateAdjust_TypePart = {u"Type", 3, ALTS_CBehaviorHateAdjust_TypePart};
+const FieldRecord FIELDS_CBehaviorHateAdjust[] = {
+    {nullptr, 37, offsetof(CBehaviorHateAdjust, m_TypePart), &DESC_CBehaviorHateAdjust_TypePart, nullptr},
+};
+const TypeRecord RECORD_CBehaviorHateAdjust = {148, u"BehaviorHateAdjust", 0, sizeof(CBehaviorHateAdjust), ContentConstruct<CBehaviorHateAdjust>, ContentFieldCount(FIELDS_CBehaviorHateAdjust), FIELDS_CBehaviorHateAdjust};
 
-const TypeRecord RECORD_CBehaviorHateAdjustCharacter = {148, u"SpawnCreature", 0, sizeof(CBehaviorHateAdjustCharacter), ContentConstruct<CBehaviorHateAdjustCharacter>, 0, nullptr};
+const FieldRecord FIELDS_CBehaviorHateAdjustCharacter[] = {
+    {u"Creature", 7, 0, nullptr, nullptr},
+};
+const TypeRecord RECORD_CBehaviorHateAdjustCharacter = {148, u"SpawnCreature", 0, sizeof(CBehaviorHateAdjustCharacter), ContentConstruct<CBehaviorHateAdjustCharacter>, ContentFieldCount(FIELDS_CBehaviorHateAdjustCharacter), FIELDS_CBehaviorHateAdjustCharacter};
 
-const TypeRecord RECORD_CBehaviorHateAdjustGadget = {148, u"BehaviorHateAdjustGadget", 0, sizeof(CBehaviorHateAdjustGadget), ContentConstruct<CBehaviorHateAdjustGadget>, 0, nullptr};
+const FieldRecord FIELDS_CBehaviorHateAdjustGadget[] = {
+    {u"Gadget", 7, 0, nullptr, nullptr},
+};
+const TypeRecord RECORD_CBehaviorHateAdjustGadget = {148, u"BehaviorHateAdjustGadget", 0, sizeof(CBehaviorHateAdjustGadget), ContentConstruct<CBehaviorHateAdjustGadget>, ContentFieldCount(FIELDS_CBehaviorHateAdjustGadget), FIELDS_CBehaviorHateAdjustGadget};
 
 const FieldRecord FIELDS_CCharCreateConfigBodyVariation[] = {
     {u"BoneScaleName", 38, offsetof(CCharCreateConfigBodyVariation, m_BoneScaleName), nullptr, nullptr},
@@ -2101,8 +2139,11 @@ const FieldRecord FIELDS_CCharCreateConfigControlSlider[] = {
 };
 const TypeRecord RECORD_CCharCreateConfigControlSlider = {148, u"CharCreateConfigControlSlider", 0, sizeof(CCharCreateConfigControlSlider), ContentConstruct<CCharCreateConfigControlSlider>, ContentFieldCount(FIELDS_CCharCreateConfigControlSlider), FIELDS_CCharCreateConfigControlSlider};
 
+const PolyAlternative ALTS_CCharCreateConfigOption_TypePart[] = {{u"ColorPicker", &RECORD_CCharCreateConfigControlColor}, {u"DollButton", &RECORD_CCharCreateConfigControlDollButton}, {u"Slider", &RECORD_CCharCreateConfigControlSlider}};
+const PolyDesc DESC_CCharCreateConfigOption_TypePart = {u"Type", 3, ALTS_CCharCreateConfigOption_TypePart};
 const FieldRecord FIELDS_CCharCreateConfigOption[] = {
     {u"TextOptionName", 48, offsetof(CCharCreateConfigOption, m_TextOptionName), nullptr, nullptr},
+    {nullptr, 37, offsetof(CCharCreateConfigOption, m_TypePart), &DESC_CCharCreateConfigOption_TypePart, nullptr},
 };
 const TypeRecord RECORD_CCharCreateConfigOption = {148, u"CharCreateConfigOption", 0, sizeof(CCharCreateConfigOption), ContentConstruct<CCharCreateConfigOption>, ContentFieldCount(FIELDS_CCharCreateConfigOption), FIELDS_CCharCreateConfigOption};
 
@@ -2183,7 +2224,10 @@ const FieldRecord FIELDS_CCondition[] = {
 };
 const TypeRecord RECORD_CCondition = {148, u"Condition", 0, sizeof(CCondition), ContentConstruct<CCondition>, ContentFieldCount(FIELDS_CCondition), FIELDS_CCondition};
 
-const TypeRecord RECORD_CConditions = {148, u"Conditions", 0, sizeof(CConditions), ContentConstruct<CConditions>, 0, nullptr};
+const FieldRecord FIELDS_CConditions[] = {
+    {nullptr, 8, offsetof(CConditions, m_list), &CONDITIONS_DESC, nullptr},
+};
+const TypeRecord RECORD_CConditions = {148, u"Conditions", 0, sizeof(CConditions), ContentConstruct<CConditions>, ContentFieldCount(FIELDS_CConditions), FIELDS_CConditions};
 
 const StructDesc DESC_CConversationState_Actions = {&RECORD_CActions};
 const StructDesc DESC_CConversationState_CostFunction = {&RECORD_CCostFunction};
@@ -2500,6 +2544,8 @@ const FieldRecord FIELDS_CFunction[] = {
 };
 const TypeRecord RECORD_CFunction = {148, u"Function", 0, sizeof(CFunction), ContentConstruct<CFunction>, ContentFieldCount(FIELDS_CFunction), FIELDS_CFunction};
 
+const PolyAlternative ALTS_CGadget_TypePart[] = {{u"None", nullptr}, {u"Breakable", &RECORD_CGadgetBreakable}, {u"CapturePoint", &RECORD_CGadgetCapturePoint}, {u"Container", &RECORD_CGadgetContainer}, {u"CraftingStation", &RECORD_CGadgetCraftingStation}, {u"Gate", &RECORD_CGadgetGate}, {u"Lever", &RECORD_CGadgetLever}, {u"Meter", &RECORD_CGadgetMeter}, {u"OnOff", &RECORD_CGadgetOnOff}, {u"PropBoss", &RECORD_CGadgetPropBoss}, {u"Redirector", &RECORD_CGadgetRedirector}, {u"ResourceNode", &RECORD_CGadgetResourceNode}, {u"ResShrine", &RECORD_CGadgetResShrine}, {u"Simple", nullptr}, {u"TeamControl", &RECORD_CGadgetTeamControl}, {u"Turret", &RECORD_CGadgetTurret}, {u"TvtSiegeSite", &RECORD_CGadgetTvtSiegeSite}};
+const PolyDesc DESC_CGadget_TypePart = {u"Type", 17, ALTS_CGadget_TypePart};
 const StructDesc DESC_CGadget_DamageAdjustment = {&RECORD_CGadgetDamageAdjustment};
 const StructDesc DESC_CGadget_PointCombatOverride = {&RECORD_CPoint3f};
 const StructDesc DESC_CGadget_PointCombatTarget = {&RECORD_CPoint3f};
@@ -2507,6 +2553,7 @@ const StructDesc DESC_CGadget_Script = {&RECORD_CScript};
 const StructDesc DESC_CGadget_SituationTeam = {&RECORD_CGadgetSituationTeam};
 const RefDesc DESC_CGadget_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const FieldRecord FIELDS_CGadget[] = {
+    {nullptr, 37, offsetof(CGadget, m_TypePart), &DESC_CGadget_TypePart, nullptr},
     {u"CallForHelpRadius", 26, offsetof(CGadget, m_CallForHelpRadius), nullptr, nullptr},
     {u"DamageAdjustment", 0, offsetof(CGadget, m_DamageAdjustment), &DESC_CGadget_DamageAdjustment, nullptr},
     {u"DefenseScale", 26, offsetof(CGadget, m_DefenseScale), nullptr, u"1.0"},
@@ -2824,10 +2871,13 @@ const TypeRecord RECORD_CGuildUpgradeBankBag = {148, u"GuildUpgradeBankBag", 0, 
 
 const StructDesc DESC_CGuildUpgradeBoost_Conditions = {&RECORD_CConditions};
 const RefDesc DESC_CGuildUpgradeBoost_SkillDef = {&RECORD_CSkillDef, 0};
+const PolyAlternative ALTS_CGuildUpgradeBoost_TypePart[] = {{u"Default", nullptr}, {u"Influence", &RECORD_CGuildUpgradeBoostInfluence}, {u"Tvt", &RECORD_CGuildUpgradeBoostTvt}};
+const PolyDesc DESC_CGuildUpgradeBoost_TypePart = {u"Type", 3, ALTS_CGuildUpgradeBoost_TypePart};
 const FieldRecord FIELDS_CGuildUpgradeBoost[] = {
     {u"BuffDuration", 49, offsetof(CGuildUpgradeBoost, m_BuffDuration), nullptr, nullptr},
     {u"Conditions", 36, offsetof(CGuildUpgradeBoost, m_Conditions), &DESC_CGuildUpgradeBoost_Conditions, nullptr},
     {u"SkillDef", 25, offsetof(CGuildUpgradeBoost, m_SkillDef), &DESC_CGuildUpgradeBoost_SkillDef, nullptr},
+    {nullptr, 37, offsetof(CGuildUpgradeBoost, m_TypePart), &DESC_CGuildUpgradeBoost_TypePart, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeBoost = {148, u"GuildUpgradeBoost", 0, sizeof(CGuildUpgradeBoost), ContentConstruct<CGuildUpgradeBoost>, ContentFieldCount(FIELDS_CGuildUpgradeBoost), FIELDS_CGuildUpgradeBoost};
 
@@ -2913,7 +2963,12 @@ const FieldRecord FIELDS_CItemBag[] = {
 };
 const TypeRecord RECORD_CItemBag = {148, u"Bag", 0, sizeof(CItemBag), ContentConstruct<CItemBag>, ContentFieldCount(FIELDS_CItemBag), FIELDS_CItemBag};
 
-const TypeRecord RECORD_CItemConsumable = {148, u"Consumable", 0, sizeof(CItemConsumable), ContentConstruct<CItemConsumable>, 0, nullptr};
+const PolyAlternative ALTS_CItemConsumable_TypePart[] = {{u"ContractNpc", &RECORD_CItemConsumableContractNpc}, {u"Food", nullptr}, {u"Generic", nullptr}, {u"Immediate", nullptr}, {u"PotionEndurance", nullptr}, {u"PotionHealth", nullptr}, {u"Megaphone", nullptr}, {u"Transmutation", &RECORD_CItemConsumableTransmutation}, {u"Unlock", &RECORD_CItemConsumableUnlock}, {u"Utility", nullptr}};
+const PolyDesc DESC_CItemConsumable_TypePart = {u"Type", 10, ALTS_CItemConsumable_TypePart};
+const FieldRecord FIELDS_CItemConsumable[] = {
+    {nullptr, 37, offsetof(CItemConsumable, m_TypePart), &DESC_CItemConsumable_TypePart, nullptr},
+};
+const TypeRecord RECORD_CItemConsumable = {148, u"Consumable", 0, sizeof(CItemConsumable), ContentConstruct<CItemConsumable>, ContentFieldCount(FIELDS_CItemConsumable), FIELDS_CItemConsumable};
 
 const RefDesc DESC_CItemConsumableContractNpc_SummonedCreature = {&RECORD_CSummonedCreatureDef, 0};
 const RefDesc DESC_CItemConsumableContractNpc_Team = {&RECORD_CTeamDef, 0};
@@ -2932,7 +2987,12 @@ const FieldRecord FIELDS_CItemConsumableTransmutation[] = {
 };
 const TypeRecord RECORD_CItemConsumableTransmutation = {148, u"ConsumableTransmutation", 0, sizeof(CItemConsumableTransmutation), ContentConstruct<CItemConsumableTransmutation>, ContentFieldCount(FIELDS_CItemConsumableTransmutation), FIELDS_CItemConsumableTransmutation};
 
-const TypeRecord RECORD_CItemConsumableUnlock = {148, u"ConsumableUnlock", 0, sizeof(CItemConsumableUnlock), ContentConstruct<CItemConsumableUnlock>, 0, nullptr};
+const PolyAlternative ALTS_CItemConsumableUnlock_TypePart[] = {{u"BagSlot", nullptr}, {u"BankTab", nullptr}, {u"CraftingRecipe", &RECORD_CItemConsumableUnlockCraftingRecipe}, {u"Dye", &RECORD_CItemConsumableUnlockDye}};
+const PolyDesc DESC_CItemConsumableUnlock_TypePart = {u"Type", 4, ALTS_CItemConsumableUnlock_TypePart};
+const FieldRecord FIELDS_CItemConsumableUnlock[] = {
+    {nullptr, 37, offsetof(CItemConsumableUnlock, m_TypePart), &DESC_CItemConsumableUnlock_TypePart, nullptr},
+};
+const TypeRecord RECORD_CItemConsumableUnlock = {148, u"ConsumableUnlock", 0, sizeof(CItemConsumableUnlock), ContentConstruct<CItemConsumableUnlock>, ContentFieldCount(FIELDS_CItemConsumableUnlock), FIELDS_CItemConsumableUnlock};
 
 const RefDesc DESC_CItemConsumableUnlockCraftingRecipe_CraftingRecipe = {&RECORD_CCraftingRecipeDef, 0};
 const FieldRecord FIELDS_CItemConsumableUnlockCraftingRecipe[] = {
@@ -3008,7 +3068,12 @@ const FieldRecord FIELDS_CItemGathering[] = {
 };
 const TypeRecord RECORD_CItemGathering = {148, u"Gathering", 0, sizeof(CItemGathering), ContentConstruct<CItemGathering>, ContentFieldCount(FIELDS_CItemGathering), FIELDS_CItemGathering};
 
-const TypeRecord RECORD_CItemGizmo = {148, u"Gizmo", 0, sizeof(CItemGizmo), ContentConstruct<CItemGizmo>, 0, nullptr};
+const PolyAlternative ALTS_CItemGizmo_TypePart[] = {{u"Default", nullptr}, {u"RentableContractNpc", &RECORD_CItemGizmoRentableContractNpc}, {u"Salvage", &RECORD_CItemGizmoSalvage}};
+const PolyDesc DESC_CItemGizmo_TypePart = {u"Type", 3, ALTS_CItemGizmo_TypePart};
+const FieldRecord FIELDS_CItemGizmo[] = {
+    {nullptr, 37, offsetof(CItemGizmo, m_TypePart), &DESC_CItemGizmo_TypePart, nullptr},
+};
+const TypeRecord RECORD_CItemGizmo = {148, u"Gizmo", 0, sizeof(CItemGizmo), ContentConstruct<CItemGizmo>, ContentFieldCount(FIELDS_CItemGizmo), FIELDS_CItemGizmo};
 
 const RefDesc DESC_CItemGizmoRentableContractNpc_SummonedCreature = {&RECORD_CSummonedCreatureDef, 0};
 const RefDesc DESC_CItemGizmoRentableContractNpc_Team = {&RECORD_CTeamDef, 0};
@@ -3062,8 +3127,11 @@ const FieldRecord FIELDS_CItemSalvage[] = {
 };
 const TypeRecord RECORD_CItemSalvage = {148, u"Salvage", 0, sizeof(CItemSalvage), ContentConstruct<CItemSalvage>, ContentFieldCount(FIELDS_CItemSalvage), FIELDS_CItemSalvage};
 
+const PolyAlternative ALTS_CItemTool_TypePart[] = {{u"Crafting", nullptr}, {u"Interact", nullptr}, {u"Salvage", &RECORD_CItemToolSalvage}};
+const PolyDesc DESC_CItemTool_TypePart = {u"Type", 3, ALTS_CItemTool_TypePart};
 const FieldRecord FIELDS_CItemTool[] = {
     {u"Charges", 17, offsetof(CItemTool, m_Charges), nullptr, nullptr},
+    {nullptr, 37, offsetof(CItemTool, m_TypePart), &DESC_CItemTool_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemTool = {148, u"Tool", 0, sizeof(CItemTool), ContentConstruct<CItemTool>, ContentFieldCount(FIELDS_CItemTool), FIELDS_CItemTool};
 
@@ -3115,6 +3183,8 @@ const StructDesc DESC_CItemWeapon_Salvage = {&RECORD_CItemSalvage};
 const RefDesc DESC_CItemWeapon_SkillPalette = {&RECORD_CSkillPaletteDef, REF_OPTIONAL};
 const RefDesc DESC_CItemWeapon_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemWeapon_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
+const PolyAlternative ALTS_CItemWeapon_TypePart[] = {{u"Sword", nullptr}, {u"Hammer", nullptr}, {u"BowLong", nullptr}, {u"BowShort", nullptr}, {u"Axe", nullptr}, {u"Dagger", nullptr}, {u"Greatsword", nullptr}, {u"Mace", nullptr}, {u"Pistol", nullptr}, {u"Polearm", nullptr}, {u"Rifle", nullptr}, {u"Scepter", nullptr}, {u"Staff", nullptr}, {u"Focus", nullptr}, {u"Torch", nullptr}, {u"Warhorn", nullptr}, {u"Shield", nullptr}, {u"BundleSmall", &RECORD_CItemWeaponBundle}, {u"BundleLarge", &RECORD_CItemWeaponBundle}, {u"Harpoon", nullptr}, {u"Speargun", nullptr}, {u"Trident", nullptr}, {u"Toy", nullptr}};
+const PolyDesc DESC_CItemWeapon_TypePart = {u"Type", 23, ALTS_CItemWeapon_TypePart};
 const FieldRecord FIELDS_CItemWeapon[] = {
     {u"Type", 10, offsetof(CItemWeapon, m_Type), &DESC_CItemWeapon_Type, nullptr},
     {u"Power", 19, offsetof(CItemWeapon, m_Power), nullptr, nullptr},
@@ -3126,6 +3196,7 @@ const FieldRecord FIELDS_CItemWeapon[] = {
     {u"SkillPalette", 25, offsetof(CItemWeapon, m_SkillPalette), &DESC_CItemWeapon_SkillPalette, nullptr},
     {u"Upgrade", 25, offsetof(CItemWeapon, m_Upgrade), &DESC_CItemWeapon_Upgrade, nullptr},
     {u"UpgradeSuffix", 25, offsetof(CItemWeapon, m_UpgradeSuffix), &DESC_CItemWeapon_UpgradeSuffix, nullptr},
+    {nullptr, 37, offsetof(CItemWeapon, m_TypePart), &DESC_CItemWeapon_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemWeapon = {148, u"Weapon", 0, sizeof(CItemWeapon), ContentConstruct<CItemWeapon>, ContentFieldCount(FIELDS_CItemWeapon), FIELDS_CItemWeapon};
 
@@ -3302,13 +3373,17 @@ const FieldRecord FIELDS_CMapDetailsFloorChangeLocation[] = {
 const TypeRecord RECORD_CMapDetailsFloorChangeLocation = {148, u"MapDetailsFloorChangeLocation", 0, sizeof(CMapDetailsFloorChangeLocation), ContentConstruct<CMapDetailsFloorChangeLocation>, ContentFieldCount(FIELDS_CMapDetailsFloorChangeLocation), FIELDS_CMapDetailsFloorChangeLocation};
 
 const RefDesc DESC_CMapDetailsInstanceEntry_Name = {&RECORD_CInstanceEntryDef, 0};
+const PolyAlternative ALTS_CMapDetailsInstanceEntry_BindTypePart[] = {{u"Creature", &RECORD_CMapDetailsInstanceEntryCreature}, {u"Gadget", &RECORD_CMapDetailsInstanceEntryGadget}};
+const PolyDesc DESC_CMapDetailsInstanceEntry_BindTypePart = {u"BindType", 2, ALTS_CMapDetailsInstanceEntry_BindTypePart};
 const FieldRecord FIELDS_CMapDetailsInstanceEntry[] = {
     {u"Name", 25, offsetof(CMapDetailsInstanceEntry, m_Name), &DESC_CMapDetailsInstanceEntry_Name, nullptr},
+    {nullptr, 37, offsetof(CMapDetailsInstanceEntry, m_BindTypePart), &DESC_CMapDetailsInstanceEntry_BindTypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsInstanceEntry = {148, u"MapDetailsInstanceEntry", 0, sizeof(CMapDetailsInstanceEntry), ContentConstruct<CMapDetailsInstanceEntry>, ContentFieldCount(FIELDS_CMapDetailsInstanceEntry), FIELDS_CMapDetailsInstanceEntry};
 
 const RefDesc DESC_CMapDetailsInstanceEntryCreature_Spawn = {&RECORD_CSpawnDef, REF_INLINE};
 const FieldRecord FIELDS_CMapDetailsInstanceEntryCreature[] = {
+    {u"Creature", 7, 0, nullptr, nullptr},
     {u"Spawn", 25, offsetof(CMapDetailsInstanceEntryCreature, m_Spawn), &DESC_CMapDetailsInstanceEntryCreature_Spawn, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsInstanceEntryCreature = {148, u"MapDetailsInstanceEntryCreature", 0, sizeof(CMapDetailsInstanceEntryCreature), ContentConstruct<CMapDetailsInstanceEntryCreature>, ContentFieldCount(FIELDS_CMapDetailsInstanceEntryCreature), FIELDS_CMapDetailsInstanceEntryCreature};
@@ -3328,8 +3403,11 @@ const FieldRecord FIELDS_CMapDetailsInstanceEntryGroup[] = {
 const TypeRecord RECORD_CMapDetailsInstanceEntryGroup = {148, u"MapDetailsInstanceEntryGroup", 0, sizeof(CMapDetailsInstanceEntryGroup), ContentConstruct<CMapDetailsInstanceEntryGroup>, ContentFieldCount(FIELDS_CMapDetailsInstanceEntryGroup), FIELDS_CMapDetailsInstanceEntryGroup};
 
 const RefDesc DESC_CMapDetailsPointOfInterest_Name = {&RECORD_CPointOfInterestDef, 0};
+const PolyAlternative ALTS_CMapDetailsPointOfInterest_TypePart[] = {{u"Landmark", &RECORD_CMapDetailsPointOfInterestLandmark}, {u"ResurrectionShrine", &RECORD_CMapDetailsPointOfInterestResurrectionShrine}};
+const PolyDesc DESC_CMapDetailsPointOfInterest_TypePart = {u"Type", 2, ALTS_CMapDetailsPointOfInterest_TypePart};
 const FieldRecord FIELDS_CMapDetailsPointOfInterest[] = {
     {u"Name", 25, offsetof(CMapDetailsPointOfInterest, m_Name), &DESC_CMapDetailsPointOfInterest_Name, nullptr},
+    {nullptr, 37, offsetof(CMapDetailsPointOfInterest, m_TypePart), &DESC_CMapDetailsPointOfInterest_TypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsPointOfInterest = {148, u"MapDetailsPointOfInterest", 0, sizeof(CMapDetailsPointOfInterest), ContentConstruct<CMapDetailsPointOfInterest>, ContentFieldCount(FIELDS_CMapDetailsPointOfInterest), FIELDS_CMapDetailsPointOfInterest};
 
@@ -3575,14 +3653,20 @@ const FieldRecord FIELDS_CMapPvpUiConquestConfig[] = {
 };
 const TypeRecord RECORD_CMapPvpUiConquestConfig = {148, u"CMapPvpUiConquestConfig", 0, sizeof(CMapPvpUiConquestConfig), ContentConstruct<CMapPvpUiConquestConfig>, ContentFieldCount(FIELDS_CMapPvpUiConquestConfig), FIELDS_CMapPvpUiConquestConfig};
 
+const PolyAlternative ALTS_CArcaneForgeIngredient_TypePart[] = {{u"Attributes", &RECORD_CArcaneForgeIngredientAttributes}, {u"Item", &RECORD_CArcaneForgeIngredientItem}};
+const PolyDesc DESC_CArcaneForgeIngredient_TypePart = {u"Type", 2, ALTS_CArcaneForgeIngredient_TypePart};
 const FieldRecord FIELDS_CArcaneForgeIngredient[] = {
     {u"Count", 17, offsetof(CArcaneForgeIngredient, m_Count), nullptr, nullptr},
+    {nullptr, 37, offsetof(CArcaneForgeIngredient, m_TypePart), &DESC_CArcaneForgeIngredient_TypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredient = {148, u"Ingderient", 0, sizeof(CArcaneForgeIngredient), ContentConstruct<CArcaneForgeIngredient>, ContentFieldCount(FIELDS_CArcaneForgeIngredient), FIELDS_CArcaneForgeIngredient};
 
 const EnumDesc DESC_CArcaneForgeIngredientAttributes_ItemType = {CONTENT_NO_DEFAULT, 126};
+const PolyAlternative ALTS_CArcaneForgeIngredientAttributes_ItemTypePart[] = {{u"Armor", &RECORD_CArcaneForgeIngredientAttributesArmor}, {u"Back", nullptr}, {u"Bag", nullptr}, {u"Consumable", nullptr}, {u"Container", nullptr}, {u"CraftingMaterial", nullptr}, {u"Gathering", nullptr}, {u"Gizmo", nullptr}, {u"Key", nullptr}, {u"MiniDeck", nullptr}, {u"MiniOrder", nullptr}, {u"Minipet", nullptr}, {u"Page", nullptr}, {u"Tool", nullptr}, {u"TraitGuide", nullptr}, {u"Trinket", &RECORD_CArcaneForgeIngredientAttributesTrinket}, {u"Trophy", nullptr}, {u"UpgradeComponent", nullptr}, {u"Weapon", &RECORD_CArcaneForgeIngredientAttributesWeapon}};
+const PolyDesc DESC_CArcaneForgeIngredientAttributes_ItemTypePart = {u"ItemType", 19, ALTS_CArcaneForgeIngredientAttributes_ItemTypePart};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributes[] = {
     {u"ItemType", 10, offsetof(CArcaneForgeIngredientAttributes, m_ItemType), &DESC_CArcaneForgeIngredientAttributes_ItemType, nullptr},
+    {nullptr, 37, offsetof(CArcaneForgeIngredientAttributes, m_ItemTypePart), &DESC_CArcaneForgeIngredientAttributes_ItemTypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredientAttributes = {148, u"ArcaneForgeIngredientAttributes", 0, sizeof(CArcaneForgeIngredientAttributes), ContentConstruct<CArcaneForgeIngredientAttributes>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributes), FIELDS_CArcaneForgeIngredientAttributes};
 
@@ -3602,14 +3686,22 @@ const FieldRecord FIELDS_CArcaneForgeIngredientItem[] = {
 };
 const TypeRecord RECORD_CArcaneForgeIngredientItem = {148, u"ArcaneForgeIngredientItem", 0, sizeof(CArcaneForgeIngredientItem), ContentConstruct<CArcaneForgeIngredientItem>, ContentFieldCount(FIELDS_CArcaneForgeIngredientItem), FIELDS_CArcaneForgeIngredientItem};
 
-const TypeRecord RECORD_CObjective = {148, u"Objective", 0, sizeof(CObjective), ContentConstruct<CObjective>, 0, nullptr};
+const PolyAlternative ALTS_CObjective_TypePart[] = {{u"BreakMorale", &RECORD_CObjectiveBreakMorale}, {u"CaptureLocation", &RECORD_CObjectiveCaptureLocation}, {u"Counter", &RECORD_CObjectiveCounter}, {u"CountKillsEnemy", &RECORD_CObjectiveCountKillsEnemy}, {u"CollectItems", &RECORD_CObjectiveCollectItems}, {u"Cull", &RECORD_CObjectiveCull}, {u"DefendPlacedGadget", &RECORD_CObjectiveDefendPlacedGadget}, {u"DefendSpawnedGadget", &RECORD_CObjectiveDefendSpawnedGadgets}, {u"DestroyPlacedGadget", &RECORD_CObjectiveDestroyPlacedGadget}, {u"DestroySpawnedGadget", &RECORD_CObjectiveDestroySpawnedGadgets}, {u"Escort", &RECORD_CObjectiveEscort}, {u"EventStatus", &RECORD_CObjectiveEventStatus}, {u"InteractWithGadget", &RECORD_CObjectiveInteractWithGadget}, {u"Intimidate", &RECORD_CObjectiveIntimidate}, {u"IntimidateScaled", &RECORD_CObjectiveIntimidateScaled}, {u"Manual", nullptr}, {u"RepairPlacedGadget", &RECORD_CObjectiveRepairPlacedGadget}, {u"Timer", &RECORD_CObjectiveTimer}, {u"Tripwire", &RECORD_CObjectiveTripwire}, {u"TvtHold", &RECORD_CObjectiveTvtHold}, {u"TvtOrbResetTimer", &RECORD_CObjectiveTvtOrbResetTimer}, {u"TvtUpgrade", &RECORD_CObjectiveTvtUpgrade}};
+const PolyDesc DESC_CObjective_TypePart = {u"Type", 22, ALTS_CObjective_TypePart};
+const FieldRecord FIELDS_CObjective[] = {
+    {nullptr, 37, offsetof(CObjective, m_TypePart), &DESC_CObjective_TypePart, nullptr},
+};
+const TypeRecord RECORD_CObjective = {148, u"Objective", 0, sizeof(CObjective), ContentConstruct<CObjective>, ContentFieldCount(FIELDS_CObjective), FIELDS_CObjective};
 
 const RefArrayDesc DESC_CObjectiveBreakMorale_CarryOverSpawn = {u"Name", {&RECORD_CSpawnDef, 0}};
+const PolyAlternative ALTS_CObjectiveBreakMorale_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
+const PolyDesc DESC_CObjectiveBreakMorale_TypePart = {u"Type", 4, ALTS_CObjectiveBreakMorale_TypePart};
 const FieldRecord FIELDS_CObjectiveBreakMorale[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveBreakMorale, m_CarryOverSpawn), &DESC_CObjectiveBreakMorale_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveBreakMorale, m_Count), nullptr, nullptr},
     {u"TextName", 48, offsetof(CObjectiveBreakMorale, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveBreakMorale, m_TextObjective), nullptr, nullptr},
+    {nullptr, 37, offsetof(CObjectiveBreakMorale, m_TypePart), &DESC_CObjectiveBreakMorale_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveBreakMorale = {148, u"ObjectiveBreakMorale", 0, sizeof(CObjectiveBreakMorale), ContentConstruct<CObjectiveBreakMorale>, ContentFieldCount(FIELDS_CObjectiveBreakMorale), FIELDS_CObjectiveBreakMorale};
 
@@ -3653,6 +3745,8 @@ const TypeRecord RECORD_CObjectiveCounter = {148, u"ObjectiveCounter", 0, sizeof
 
 const RefArrayDesc DESC_CObjectiveCountKillsEnemy_CarryOverSpawn = {u"Name", {&RECORD_CSpawnDef, 0}};
 const RefDesc DESC_CObjectiveCountKillsEnemy_TriggerForceComplete = {&RECORD_CTriggerDef, REF_OPTIONAL};
+const PolyAlternative ALTS_CObjectiveCountKillsEnemy_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}, {u"PlayerTeam", &RECORD_TeamListRecord}};
+const PolyDesc DESC_CObjectiveCountKillsEnemy_TypePart = {u"Type", 5, ALTS_CObjectiveCountKillsEnemy_TypePart};
 const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveCountKillsEnemy, m_CarryOverSpawn), &DESC_CObjectiveCountKillsEnemy_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveCountKillsEnemy, m_Count), nullptr, nullptr},
@@ -3660,6 +3754,7 @@ const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"TextName", 48, offsetof(CObjectiveCountKillsEnemy, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCountKillsEnemy, m_TextObjective), nullptr, nullptr},
     {u"TriggerForceComplete", 25, offsetof(CObjectiveCountKillsEnemy, m_TriggerForceComplete), &DESC_CObjectiveCountKillsEnemy_TriggerForceComplete, nullptr},
+    {nullptr, 37, offsetof(CObjectiveCountKillsEnemy, m_TypePart), &DESC_CObjectiveCountKillsEnemy_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCountKillsEnemy = {148, u"ObjectiveCountKillsEnemy", 0, sizeof(CObjectiveCountKillsEnemy), ContentConstruct<CObjectiveCountKillsEnemy>, ContentFieldCount(FIELDS_CObjectiveCountKillsEnemy), FIELDS_CObjectiveCountKillsEnemy};
 
@@ -3697,6 +3792,8 @@ const FieldRecord FIELDS_CObjectiveDestroySpawnedGadgets[] = {
 const TypeRecord RECORD_CObjectiveDestroySpawnedGadgets = {148, u"ObjectiveDestroySpawnedGadgets", 0, sizeof(CObjectiveDestroySpawnedGadgets), ContentConstruct<CObjectiveDestroySpawnedGadgets>, ContentFieldCount(FIELDS_CObjectiveDestroySpawnedGadgets), FIELDS_CObjectiveDestroySpawnedGadgets};
 
 const RefDesc DESC_CObjectiveEscort_Tripwire = {&RECORD_CTripwireDef, 0};
+const PolyAlternative ALTS_CObjectiveEscort_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
+const PolyDesc DESC_CObjectiveEscort_TypePart = {u"Type", 4, ALTS_CObjectiveEscort_TypePart};
 const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"Count", 17, offsetof(CObjectiveEscort, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveEscort, m_CountScalable), nullptr, nullptr},
@@ -3706,6 +3803,7 @@ const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"TextRewardSuccess", 48, offsetof(CObjectiveEscort, m_TextRewardSuccess), nullptr, nullptr},
     {u"TextTripwire", 48, offsetof(CObjectiveEscort, m_TextTripwire), nullptr, nullptr},
     {u"Tripwire", 25, offsetof(CObjectiveEscort, m_Tripwire), &DESC_CObjectiveEscort_Tripwire, nullptr},
+    {nullptr, 37, offsetof(CObjectiveEscort, m_TypePart), &DESC_CObjectiveEscort_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveEscort = {148, u"ObjectiveEscort", 0, sizeof(CObjectiveEscort), ContentConstruct<CObjectiveEscort>, ContentFieldCount(FIELDS_CObjectiveEscort), FIELDS_CObjectiveEscort};
 
@@ -3764,9 +3862,12 @@ const FieldRecord FIELDS_CObjectiveTimerTrigger[] = {
 };
 const TypeRecord RECORD_CObjectiveTimerTrigger = {148, u"ObjectiveTimerTrigger", 0, sizeof(CObjectiveTimerTrigger), ContentConstruct<CObjectiveTimerTrigger>, ContentFieldCount(FIELDS_CObjectiveTimerTrigger), FIELDS_CObjectiveTimerTrigger};
 
+const PolyAlternative ALTS_CObjectiveTripwire_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
+const PolyDesc DESC_CObjectiveTripwire_TypePart = {u"Type", 4, ALTS_CObjectiveTripwire_TypePart};
 const RefDesc DESC_CObjectiveTripwire_Tripwire = {&RECORD_CTripwireDef, 0};
 const FieldRecord FIELDS_CObjectiveTripwire[] = {
     {u"Count", 17, offsetof(CObjectiveTripwire, m_Count), nullptr, nullptr},
+    {nullptr, 37, offsetof(CObjectiveTripwire, m_TypePart), &DESC_CObjectiveTripwire_TypePart, nullptr},
     {u"TextName", 48, offsetof(CObjectiveTripwire, m_TextName), nullptr, nullptr},
     {u"TextRewardHeader", 48, offsetof(CObjectiveTripwire, m_TextRewardHeader), nullptr, nullptr},
     {u"Tripwire", 25, offsetof(CObjectiveTripwire, m_Tripwire), &DESC_CObjectiveTripwire_Tripwire, nullptr},
@@ -4037,8 +4138,11 @@ const FieldRecord FIELDS_CScriptCodeBlock[] = {
 };
 const TypeRecord RECORD_CScriptCodeBlock = {148, u"ScriptCodeBlock", 0, sizeof(CScriptCodeBlock), ContentConstruct<CScriptCodeBlock>, ContentFieldCount(FIELDS_CScriptCodeBlock), FIELDS_CScriptCodeBlock};
 
+const PolyAlternative ALTS_CScriptHandler_TypePart[] = {{u"Function", &RECORD_CFunction}, {u"Manual", nullptr}, {u"Situation", &RECORD_CSituation}};
+const PolyDesc DESC_CScriptHandler_TypePart = {u"Type", 3, ALTS_CScriptHandler_TypePart};
 const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
 const FieldRecord FIELDS_CScriptHandler[] = {
+    {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
 };
 const TypeRecord RECORD_CScriptHandler = {148, u"ScriptHandler", 0, sizeof(CScriptHandler), ContentConstruct<CScriptHandler>, ContentFieldCount(FIELDS_CScriptHandler), FIELDS_CScriptHandler};
@@ -4128,7 +4232,21 @@ const FieldRecord FIELDS_CSkillBuff[] = {
 };
 const TypeRecord RECORD_CSkillBuff = {148, u"SkillBuff", 0, sizeof(CSkillBuff), ContentConstruct<CSkillBuff>, ContentFieldCount(FIELDS_CSkillBuff), FIELDS_CSkillBuff};
 
+const ParamDesc DESC_CSkillBuffDescriptionBrief_BaseValue = {u"BaseType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_AttributeBonusAttributeValue = {u"AttributeBonusAttributeType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_AttributeBonusMultiplierValue = {u"AttributeBonusMultiplierType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_LevelBonusExponentValue = {u"LevelBonusExponentType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_LevelBonusMultiplierValue = {u"LevelBonusMultiplierType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_DisplayMultiplierValue = {u"DisplayMultiplierType"};
+const ParamDesc DESC_CSkillBuffDescriptionBrief_PulsePeriodValue = {u"PulsePeriodType"};
 const FieldRecord FIELDS_CSkillBuffDescriptionBrief[] = {
+    {u"BaseValue", 56, offsetof(CSkillBuffDescriptionBrief, m_BaseValue), &DESC_CSkillBuffDescriptionBrief_BaseValue, nullptr},
+    {u"AttributeBonusAttributeValue", 56, offsetof(CSkillBuffDescriptionBrief, m_AttributeBonusAttributeValue), &DESC_CSkillBuffDescriptionBrief_AttributeBonusAttributeValue, nullptr},
+    {u"AttributeBonusMultiplierValue", 56, offsetof(CSkillBuffDescriptionBrief, m_AttributeBonusMultiplierValue), &DESC_CSkillBuffDescriptionBrief_AttributeBonusMultiplierValue, nullptr},
+    {u"LevelBonusExponentValue", 56, offsetof(CSkillBuffDescriptionBrief, m_LevelBonusExponentValue), &DESC_CSkillBuffDescriptionBrief_LevelBonusExponentValue, nullptr},
+    {u"LevelBonusMultiplierValue", 56, offsetof(CSkillBuffDescriptionBrief, m_LevelBonusMultiplierValue), &DESC_CSkillBuffDescriptionBrief_LevelBonusMultiplierValue, nullptr},
+    {u"DisplayMultiplierValue", 56, offsetof(CSkillBuffDescriptionBrief, m_DisplayMultiplierValue), &DESC_CSkillBuffDescriptionBrief_DisplayMultiplierValue, nullptr},
+    {u"PulsePeriodValue", 56, offsetof(CSkillBuffDescriptionBrief, m_PulsePeriodValue), &DESC_CSkillBuffDescriptionBrief_PulsePeriodValue, nullptr},
     {u"TextDescription", 48, offsetof(CSkillBuffDescriptionBrief, m_TextDescription), nullptr, nullptr},
     {u"TextName", 48, offsetof(CSkillBuffDescriptionBrief, m_TextName), nullptr, nullptr},
 };
@@ -4147,25 +4265,76 @@ const FieldRecord FIELDS_CSkillDescription[] = {
 };
 const TypeRecord RECORD_CSkillDescription = {148, u"SkillDescription", 0, sizeof(CSkillDescription), ContentConstruct<CSkillDescription>, ContentFieldCount(FIELDS_CSkillDescription), FIELDS_CSkillDescription};
 
+const PolyAlternative ALTS_CSkillDescriptionFact_TypePart[] = {{u"AdjustByAttributeAndLevelHealing", &RECORD_CSkillDescriptionFactDataAdjustByAttributeAndLevel}, {u"AttributeAdjustGood", &RECORD_CSkillDescriptionFactDataAttributeAdjust}, {u"Buff", &RECORD_CSkillDescriptionFactDataBuff}, {u"DistanceBlowout", &RECORD_CSkillDescriptionFactDataDistance}, {u"DistanceKnockback", &RECORD_CSkillDescriptionFactDataDistance}, {u"HealthAdjustHealing", &RECORD_CSkillDescriptionFactDataHealthAdjust}, {u"StrikeDamage", &RECORD_CSkillDescriptionFactDataStrike}, {u"TimeDaze", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeDuration", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeFloat", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeKnockdown", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeSink", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeStun", &RECORD_CSkillDescriptionFactDataTime}};
+const PolyDesc DESC_CSkillDescriptionFact_TypePart = {u"Type", 13, ALTS_CSkillDescriptionFact_TypePart};
 const FieldRecord FIELDS_CSkillDescriptionFact[] = {
     {u"TextCustomName", 48, offsetof(CSkillDescriptionFact, m_TextCustomName), nullptr, nullptr},
+    {nullptr, 37, offsetof(CSkillDescriptionFact, m_TypePart), &DESC_CSkillDescriptionFact_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDescriptionFact = {148, u"SkillDescriptionFact", 0, sizeof(CSkillDescriptionFact), ContentConstruct<CSkillDescriptionFact>, ContentFieldCount(FIELDS_CSkillDescriptionFact), FIELDS_CSkillDescriptionFact};
 
-const TypeRecord RECORD_CSkillDescriptionFactDataAdjustByAttributeAndLevel = {148, u"SkillDescriptionFactDataAdjustByAttributeAndLevel", 0, sizeof(CSkillDescriptionFactDataAdjustByAttributeAndLevel), ContentConstruct<CSkillDescriptionFactDataAdjustByAttributeAndLevel>, 0, nullptr};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_BaseValue = {u"BaseType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_AttributeBonusAttributeValue = {u"AttributeBonusAttributeType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_AttributeBonusMultiplierValue = {u"AttributeBonusMultiplierType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_LevelBonusExponentValue = {u"LevelBonusExponentType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_LevelBonusMultiplierValue = {u"LevelBonusMultiplierType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_HitCountValue = {u"HitCountType"};
+const FieldRecord FIELDS_CSkillDescriptionFactDataAdjustByAttributeAndLevel[] = {
+    {u"BaseValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_BaseValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_BaseValue, nullptr},
+    {u"AttributeBonusAttributeValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_AttributeBonusAttributeValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_AttributeBonusAttributeValue, nullptr},
+    {u"AttributeBonusMultiplierValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_AttributeBonusMultiplierValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_AttributeBonusMultiplierValue, nullptr},
+    {u"LevelBonusExponentValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_LevelBonusExponentValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_LevelBonusExponentValue, nullptr},
+    {u"LevelBonusMultiplierValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_LevelBonusMultiplierValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_LevelBonusMultiplierValue, nullptr},
+    {u"HitCountValue", 56, offsetof(CSkillDescriptionFactDataAdjustByAttributeAndLevel, m_HitCountValue), &DESC_CSkillDescriptionFactDataAdjustByAttributeAndLevel_HitCountValue, nullptr},
+};
+const TypeRecord RECORD_CSkillDescriptionFactDataAdjustByAttributeAndLevel = {148, u"SkillDescriptionFactDataAdjustByAttributeAndLevel", 0, sizeof(CSkillDescriptionFactDataAdjustByAttributeAndLevel), ContentConstruct<CSkillDescriptionFactDataAdjustByAttributeAndLevel>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataAdjustByAttributeAndLevel), FIELDS_CSkillDescriptionFactDataAdjustByAttributeAndLevel};
 
-const TypeRecord RECORD_CSkillDescriptionFactDataAttributeAdjust = {148, u"SkillDescriptionFactDataAttributeAdjust", 0, sizeof(CSkillDescriptionFactDataAttributeAdjust), ContentConstruct<CSkillDescriptionFactDataAttributeAdjust>, 0, nullptr};
+const ParamDesc DESC_CSkillDescriptionFactDataAttributeAdjust_AdjustRangeValue = {u"AdjustRangeType"};
+const ParamDesc DESC_CSkillDescriptionFactDataAttributeAdjust_AttributeValue = {u"AttributeType"};
+const FieldRecord FIELDS_CSkillDescriptionFactDataAttributeAdjust[] = {
+    {u"AdjustRangeValue", 56, offsetof(CSkillDescriptionFactDataAttributeAdjust, m_AdjustRangeValue), &DESC_CSkillDescriptionFactDataAttributeAdjust_AdjustRangeValue, nullptr},
+    {u"AttributeValue", 56, offsetof(CSkillDescriptionFactDataAttributeAdjust, m_AttributeValue), &DESC_CSkillDescriptionFactDataAttributeAdjust_AttributeValue, nullptr},
+};
+const TypeRecord RECORD_CSkillDescriptionFactDataAttributeAdjust = {148, u"SkillDescriptionFactDataAttributeAdjust", 0, sizeof(CSkillDescriptionFactDataAttributeAdjust), ContentConstruct<CSkillDescriptionFactDataAttributeAdjust>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataAttributeAdjust), FIELDS_CSkillDescriptionFactDataAttributeAdjust};
 
-const TypeRecord RECORD_CSkillDescriptionFactDataBuff = {148, u"SkillDescriptionFactDataBuff", 0, sizeof(CSkillDescriptionFactDataBuff), ContentConstruct<CSkillDescriptionFactDataBuff>, 0, nullptr};
+const ParamDesc DESC_CSkillDescriptionFactDataBuff_ApplyCountValue = {u"ApplyCountType"};
+const ParamDesc DESC_CSkillDescriptionFactDataBuff_BuffValue = {u"BuffType"};
+const ParamDesc DESC_CSkillDescriptionFactDataBuff_DurationValue = {u"DurationType"};
+const ParamDesc DESC_CSkillDescriptionFactDataBuff_TierValue = {u"TierType"};
+const FieldRecord FIELDS_CSkillDescriptionFactDataBuff[] = {
+    {u"ApplyCountValue", 56, offsetof(CSkillDescriptionFactDataBuff, m_ApplyCountValue), &DESC_CSkillDescriptionFactDataBuff_ApplyCountValue, nullptr},
+    {u"BuffValue", 56, offsetof(CSkillDescriptionFactDataBuff, m_BuffValue), &DESC_CSkillDescriptionFactDataBuff_BuffValue, nullptr},
+    {u"DurationValue", 56, offsetof(CSkillDescriptionFactDataBuff, m_DurationValue), &DESC_CSkillDescriptionFactDataBuff_DurationValue, nullptr},
+    {u"TierValue", 56, offsetof(CSkillDescriptionFactDataBuff, m_TierValue), &DESC_CSkillDescriptionFactDataBuff_TierValue, nullptr},
+};
+const TypeRecord RECORD_CSkillDescriptionFactDataBuff = {148, u"SkillDescriptionFactDataBuff", 0, sizeof(CSkillDescriptionFactDataBuff), ContentConstruct<CSkillDescriptionFactDataBuff>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataBuff), FIELDS_CSkillDescriptionFactDataBuff};
 
 const FieldRecord FIELDS_CSkillDescriptionFactDataDistance[] = {
     {u"Value", 56, offsetof(CSkillDescriptionFactDataDistance, m_Value), &PARAM_TYPE_DESC, nullptr},
 };
 const TypeRecord RECORD_CSkillDescriptionFactDataDistance = {148, u"SkillDescriptionFactDataDistance", 0, sizeof(CSkillDescriptionFactDataDistance), ContentConstruct<CSkillDescriptionFactDataDistance>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataDistance), FIELDS_CSkillDescriptionFactDataDistance};
 
-const TypeRecord RECORD_CSkillDescriptionFactDataHealthAdjust = {148, u"SkillDescriptionFactDataHealthAdjust", 0, sizeof(CSkillDescriptionFactDataHealthAdjust), ContentConstruct<CSkillDescriptionFactDataHealthAdjust>, 0, nullptr};
+const ParamDesc DESC_CSkillDescriptionFactDataHealthAdjust_BaseValue = {u"BaseType"};
+const ParamDesc DESC_CSkillDescriptionFactDataHealthAdjust_BonusAttributeValue = {u"BonusAttributeType"};
+const ParamDesc DESC_CSkillDescriptionFactDataHealthAdjust_BonusMultiplierValue = {u"BonusMultiplierType"};
+const ParamDesc DESC_CSkillDescriptionFactDataHealthAdjust_HitCountValue = {u"HitCountType"};
+const FieldRecord FIELDS_CSkillDescriptionFactDataHealthAdjust[] = {
+    {u"BaseValue", 56, offsetof(CSkillDescriptionFactDataHealthAdjust, m_BaseValue), &DESC_CSkillDescriptionFactDataHealthAdjust_BaseValue, nullptr},
+    {u"BonusAttributeValue", 56, offsetof(CSkillDescriptionFactDataHealthAdjust, m_BonusAttributeValue), &DESC_CSkillDescriptionFactDataHealthAdjust_BonusAttributeValue, nullptr},
+    {u"BonusMultiplierValue", 56, offsetof(CSkillDescriptionFactDataHealthAdjust, m_BonusMultiplierValue), &DESC_CSkillDescriptionFactDataHealthAdjust_BonusMultiplierValue, nullptr},
+    {u"HitCountValue", 56, offsetof(CSkillDescriptionFactDataHealthAdjust, m_HitCountValue), &DESC_CSkillDescriptionFactDataHealthAdjust_HitCountValue, nullptr},
+};
+const TypeRecord RECORD_CSkillDescriptionFactDataHealthAdjust = {148, u"SkillDescriptionFactDataHealthAdjust", 0, sizeof(CSkillDescriptionFactDataHealthAdjust), ContentConstruct<CSkillDescriptionFactDataHealthAdjust>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataHealthAdjust), FIELDS_CSkillDescriptionFactDataHealthAdjust};
 
-const TypeRecord RECORD_CSkillDescriptionFactDataStrike = {148, u"SkillDescriptionFactDataStrike", 0, sizeof(CSkillDescriptionFactDataStrike), ContentConstruct<CSkillDescriptionFactDataStrike>, 0, nullptr};
+const ParamDesc DESC_CSkillDescriptionFactDataStrike_DamageAdjustValue = {u"DamageAdjustType"};
+const ParamDesc DESC_CSkillDescriptionFactDataStrike_DamageMultiplyValue = {u"DamageMultiplyType"};
+const ParamDesc DESC_CSkillDescriptionFactDataStrike_HitCountValue = {u"HitCountType"};
+const FieldRecord FIELDS_CSkillDescriptionFactDataStrike[] = {
+    {u"DamageAdjustValue", 56, offsetof(CSkillDescriptionFactDataStrike, m_DamageAdjustValue), &DESC_CSkillDescriptionFactDataStrike_DamageAdjustValue, nullptr},
+    {u"DamageMultiplyValue", 56, offsetof(CSkillDescriptionFactDataStrike, m_DamageMultiplyValue), &DESC_CSkillDescriptionFactDataStrike_DamageMultiplyValue, nullptr},
+    {u"HitCountValue", 56, offsetof(CSkillDescriptionFactDataStrike, m_HitCountValue), &DESC_CSkillDescriptionFactDataStrike_HitCountValue, nullptr},
+};
+const TypeRecord RECORD_CSkillDescriptionFactDataStrike = {148, u"SkillDescriptionFactDataStrike", 0, sizeof(CSkillDescriptionFactDataStrike), ContentConstruct<CSkillDescriptionFactDataStrike>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataStrike), FIELDS_CSkillDescriptionFactDataStrike};
 
 const FieldRecord FIELDS_CSkillDescriptionFactDataTime[] = {
     {u"Value", 56, offsetof(CSkillDescriptionFactDataTime, m_Value), &PARAM_TYPE_DESC, nullptr},
@@ -4213,10 +4382,13 @@ const FieldRecord FIELDS_CSkillPaletteSkillGroup[] = {
 };
 const TypeRecord RECORD_CSkillPaletteSkillGroup = {148, u"SkillGroup", 0, sizeof(CSkillPaletteSkillGroup), ContentConstruct<CSkillPaletteSkillGroup>, ContentFieldCount(FIELDS_CSkillPaletteSkillGroup), FIELDS_CSkillPaletteSkillGroup};
 
+const PolyAlternative ALTS_CSpawn_TypePart[] = {{u"Creature", &RECORD_CSpawnCreature}, {u"Gadget", &RECORD_CSpawnGadget}, {u"Item", &RECORD_CSpawnItem}};
+const PolyDesc DESC_CSpawn_TypePart = {u"Type", 3, ALTS_CSpawn_TypePart};
 const FieldRecord FIELDS_CSpawn[] = {
     {u"Count", 17, offsetof(CSpawn, m_Count), nullptr, nullptr},
     {u"TextName", 48, offsetof(CSpawn, m_TextName), nullptr, nullptr},
     {u"Weight", 26, offsetof(CSpawn, m_Weight), nullptr, nullptr},
+    {nullptr, 37, offsetof(CSpawn, m_TypePart), &DESC_CSpawn_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSpawn = {148, u"Spawn", 0, sizeof(CSpawn), ContentConstruct<CSpawn>, ContentFieldCount(FIELDS_CSpawn), FIELDS_CSpawn};
 
@@ -4383,7 +4555,12 @@ const FieldRecord FIELDS_CTimerTrigger[] = {
 };
 const TypeRecord RECORD_CTimerTrigger = {148, u"TimerTrigger", 0, sizeof(CTimerTrigger), ContentConstruct<CTimerTrigger>, ContentFieldCount(FIELDS_CTimerTrigger), FIELDS_CTimerTrigger};
 
-const TypeRecord RECORD_CTraitActivation = {148, u"Activation", 0, sizeof(CTraitActivation), ContentConstruct<CTraitActivation>, 0, nullptr};
+const PolyAlternative ALTS_CTraitActivation_TypePart[] = {{u"ProfessionState", &RECORD_CTraitActivationProfessionState}, {u"WeaponType", &RECORD_CTraitActivationWeaponType}};
+const PolyDesc DESC_CTraitActivation_TypePart = {u"Type", 2, ALTS_CTraitActivation_TypePart};
+const FieldRecord FIELDS_CTraitActivation[] = {
+    {nullptr, 37, offsetof(CTraitActivation, m_TypePart), &DESC_CTraitActivation_TypePart, nullptr},
+};
+const TypeRecord RECORD_CTraitActivation = {148, u"Activation", 0, sizeof(CTraitActivation), ContentConstruct<CTraitActivation>, ContentFieldCount(FIELDS_CTraitActivation), FIELDS_CTraitActivation};
 
 const TypeRecord RECORD_CTraitActivationProfessionState = {148, u"ProfessionState", 0, sizeof(CTraitActivationProfessionState), ContentConstruct<CTraitActivationProfessionState>, 0, nullptr};
 
@@ -4753,6 +4930,8 @@ const TypeRecord* const FIELD_SPECS[CONTENT_TYPES] = {
 };
 
 }  // namespace
+
+const ConditionsDesc CONDITIONS_DESC = {&RECORD_CCondition, &RECORD_CConditions};
 
 const TypeRecord* ContentGetFieldSpec(uint32_t type) {
     return type < CONTENT_TYPES ? FIELD_SPECS[type] : nullptr;

@@ -21,5 +21,6 @@ constexpr uint32_t ContentFieldCount(const FieldRecord (&)[N]) {
 
 inline constexpr ParamDesc PARAM_TYPE_DESC = {u"Type"};
 inline constexpr UnstoredDesc UNSTORED_OPTIONAL_DESC = {1};
+extern const ConditionsDesc CONDITIONS_DESC;
 
 }  // namespace Content

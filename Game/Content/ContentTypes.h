@@ -182,6 +182,11 @@ struct PolyDesc {
     uint32_t count;
     const PolyAlternative* alternatives;
 };
+// Type 8: the records of one condition and of a nested condition list.
+struct ConditionsDesc {
+    const TypeRecord* condition;
+    const TypeRecord* conditions;
+};
 // Type 56.
 struct ParamDesc {
     const wchar* typeAttribute;

@@ -58,14 +58,14 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     using ContentTest::CFileWriter;
     {
         CFileWriter file(u"Vlm.Common.Skill");
-        file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"9"}, {u"FileIcon", u"2"}});
+        file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}, {u"FileIcon", u"2"}});
         Xml::CXmlNode* palette =
             file.Def(u"SkillPaletteDef", {{u"Name", u"Axe"}, {u"DataId", u"5"}, {u"Type", u"Standard"}});
         Xml::CXmlNode* group =
             CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"Warrior"}, {u"SlotType", u"Main1"}});
         CFileWriter::Add(group, u"Skill", {{u"Name", u"Fear"}, {u"BuffSkill", u"Vlm.Common.Skill.Fear"}});
         CFileWriter::Add(group, u"Skill", {{u"Name", u"Missing"}});
-        file.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"10"}});
+        file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"10"}});
         const std::vector<uint8_t> bytes = file.Bytes();
         seeds->push_back({"skills", FuzzBytes(bytes.begin(), bytes.end())});
     }
@@ -89,6 +89,6 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     }
     const char text[] =
         "<Content Name=\"Vlm.Common.Table\"><TableFloatDef Name=\"F\"><Data><V>1.5</V></Data></TableFloatDef>"
-        "<SkillDef Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef></Content>";
+        "<SkillDef Type=\"Buff\" Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef></Content>";
     seeds->push_back({"text", FuzzBytes(text, text + sizeof(text) - 1)});
 }

@@ -44,7 +44,7 @@ ContentTest::PackBuilder SeedPacks(bool keyed) {
     Ns(town, u"Section", u"S");
     packs.manifest = manifest.Bytes();
     ContentTest::CFileWriter common(u"Vlm.Common");
-    common.Def(u"SkillDef", {{u"Name", u"Fear"}, {u"DataId", u"1"}, {u"FileIcon", u"0"}});
+    common.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}, {u"FileIcon", u"0"}});
     packs.files[u"Vlm.Common"] = common.Bytes();
     ContentTest::CFileWriter map(u"W.R.Town");
     map.Def(u"ConfigurationDef", {{u"Name", u"Ref"}, {u"Type", u"Skill"}, {u"Value", u"Vlm.Common.Fear"}});
