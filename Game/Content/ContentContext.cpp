@@ -300,13 +300,15 @@ uint32_t CContext::Count(uint32_t type) {
     return (m_poolCommon ? m_poolCommon->Count(type) : 0) + (m_poolCurr ? m_poolCurr->Count(type) : 0);
 }
 
-const IContentDef* CContext::Iterate(uint32_t type, uint32_t* iterator) {
+// Walks both pools from the iterator (bit 31 the pool, the rest its
+// position); at the end the iterator is 0.
+template <typename Fn>
+const IContentDef* IterateBoth(const CPool* pools[2], uint32_t* iterator, Fn next) {
     for (uint32_t index = *iterator >> 31; index < 2; ++index) {
-        const CPool* pool = Pool(index);
-        uint32_t slot = index == (*iterator >> 31) ? (*iterator & 0x7FFFFFFFu) : 0;
-        if (pool) {
-            if (const IContentDef* def = pool->IterateFrom(type, &slot)) {
-                *iterator = index << 31 | slot;
+        uint32_t position = index == (*iterator >> 31) ? (*iterator & 0x7FFFFFFFu) : 0;
+        if (pools[index]) {
+            if (const IContentDef* def = next(pools[index], &position)) {
+                *iterator = index << 31 | position;
                 return def;
             }
         }
@@ -316,22 +318,19 @@ const IContentDef* CContext::Iterate(uint32_t type, uint32_t* iterator) {
     return nullptr;
 }
 
+const IContentDef* CContext::Iterate(uint32_t type, uint32_t* iterator) {
+    const CPool* pools[2] = {m_poolCommon, m_poolCurr};
+    return IterateBoth(pools, iterator,
+                       [type](const CPool* pool, uint32_t* slot) { return pool->IterateFrom(type, slot); });
+}
+
 const IContentDef* CContext::IterateRefSources(const IContentDef* target, uint32_t* iterator) {
     ASSERTMSG(target && target->m_record && (target->m_record->flags & FIELD_SPEC_FLAG_TRACK_REF_SOURCES),
               "FIELD_SPEC_FLAG_TRACK_REF_SOURCES");
-    for (uint32_t index = *iterator >> 31; index < 2; ++index) {
-        const CPool* pool = Pool(index);
-        uint32_t position = index == (*iterator >> 31) ? (*iterator & 0x7FFFFFFFu) : 0;
-        if (pool) {
-            if (const IContentDef* def = pool->IterateRefSourcesFrom(target, &position)) {
-                *iterator = index << 31 | position;
-                return def;
-            }
-        }
-        *iterator = 1u << 31;
-    }
-    *iterator = 0;
-    return nullptr;
+    const CPool* pools[2] = {m_poolCommon, m_poolCurr};
+    return IterateBoth(pools, iterator, [target](const CPool* pool, uint32_t* position) {
+        return pool->IterateRefSourcesFrom(target, position);
+    });
 }
 
 #define CONTENT_BOTH_POOLS(call)                          \

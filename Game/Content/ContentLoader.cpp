@@ -426,6 +426,40 @@ TContentArray<T> NewArray(CPool* pool, uint32_t count) {
     return array;
 }
 
+// Space-separated points of up to N comma-separated floats each.
+template <typename P, uint32_t N>
+void ReadPoints(CPool* pool, const wchar* text, uint8_t* storage) {
+    if (!text)
+        return;
+    auto* array = reinterpret_cast<TContentArray<P>*>(storage);
+    uint32_t groups = 0;
+    for (const wchar* p = text; *p;) {
+        while (*p && IsSpace(*p))
+            ++p;
+        if (!*p)
+            break;
+        ++groups;
+        while (*p && !IsSpace(*p))
+            ++p;
+    }
+    *array = NewArray<P>(pool, groups);
+    const wchar* p = text;
+    for (uint32_t i = 0; i < groups; ++i) {
+        while (*p && IsSpace(*p))
+            ++p;
+        const wchar* end = p;
+        while (*end && !IsSpace(*end))
+            ++end;
+        wchar group[128];
+        const uint32_t chars =
+            static_cast<uint32_t>(end - p) < arrsize(group) - 1 ? static_cast<uint32_t>(end - p) : arrsize(group) - 1;
+        std::memcpy(group, p, chars * sizeof(wchar));
+        group[chars] = 0;
+        ReadNumbers(group, array->data[i].v, N, u",");
+        p = end;
+    }
+}
+
 bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* storage, IContentDef* source) {
     const uint32_t code = field.fieldType;
     const wchar* text = FieldText(element, field.name);
@@ -645,72 +679,12 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         std::memcpy(storage, values, max * sizeof(float));
         return true;
     }
-    case FIELD_FLOAT3_ARRAY: {
-        auto* array = reinterpret_cast<TContentArray<Float3>*>(storage);
-        if (!text)
-            return true;
-        uint32_t groups = 0;
-        for (const wchar* p = text; *p;) {
-            while (*p && IsSpace(*p))
-                ++p;
-            if (!*p)
-                break;
-            ++groups;
-            while (*p && !IsSpace(*p))
-                ++p;
-        }
-        *array = NewArray<Float3>(m_poolCurr, groups);
-        const wchar* p = text;
-        for (uint32_t i = 0; i < groups; ++i) {
-            while (*p && IsSpace(*p))
-                ++p;
-            const wchar* end = p;
-            while (*end && !IsSpace(*end))
-                ++end;
-            wchar group[128];
-            const uint32_t chars = static_cast<uint32_t>(end - p) < arrsize(group) - 1
-                                       ? static_cast<uint32_t>(end - p)
-                                       : arrsize(group) - 1;
-            std::memcpy(group, p, chars * sizeof(wchar));
-            group[chars] = 0;
-            ReadNumbers(group, array->data[i].v, 3, u",");
-            p = end;
-        }
+    case FIELD_FLOAT2_ARRAY:
+        ReadPoints<Float2, 2>(m_poolCurr, text, storage);
         return true;
-    }
-    case FIELD_FLOAT2_ARRAY: {
-        auto* array = reinterpret_cast<TContentArray<Float2>*>(storage);
-        if (!text)
-            return true;
-        uint32_t groups = 0;
-        for (const wchar* p = text; *p;) {
-            while (*p && IsSpace(*p))
-                ++p;
-            if (!*p)
-                break;
-            ++groups;
-            while (*p && !IsSpace(*p))
-                ++p;
-        }
-        *array = NewArray<Float2>(m_poolCurr, groups);
-        const wchar* p = text;
-        for (uint32_t i = 0; i < groups; ++i) {
-            while (*p && IsSpace(*p))
-                ++p;
-            const wchar* end = p;
-            while (*end && !IsSpace(*end))
-                ++end;
-            wchar group[128];
-            const uint32_t chars = static_cast<uint32_t>(end - p) < arrsize(group) - 1
-                                       ? static_cast<uint32_t>(end - p)
-                                       : arrsize(group) - 1;
-            std::memcpy(group, p, chars * sizeof(wchar));
-            group[chars] = 0;
-            ReadNumbers(group, array->data[i].v, 2, u",");
-            p = end;
-        }
+    case FIELD_FLOAT3_ARRAY:
+        ReadPoints<Float3, 3>(m_poolCurr, text, storage);
         return true;
-    }
     case FIELD_CONDITIONS: {
         auto* list = reinterpret_cast<ContentConditionList*>(storage);
         return ParseConditions(element, *static_cast<const ConditionsDesc*>(field.aux), list, list->mode, source, 0);

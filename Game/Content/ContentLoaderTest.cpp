@@ -424,3 +424,22 @@ TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, PointLists) {
+    CFileWriter file(u"Vlm.Common.Path");
+    file.Def(u"PathDef", {{u"Name", u"Route"}, {u"Points", u" 1,2,3  4,5 -6.5,0x10,7 "}});
+    Set set;
+    set.Add(u"Vlm.Common.Path", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* route = ContentDefCast<CPathDef>(Find(*pool, 86, u"Vlm.Common.Path.Route"));
+    ASSERT_NE(nullptr, route);
+    ASSERT_EQ(3u, route->GetPointsCount());
+    EXPECT_EQ(3.0f, route->GetPoints(0).v[2]);
+    EXPECT_EQ(5.0f, route->GetPoints(1).v[1]);
+    EXPECT_EQ(0.0f, route->GetPoints(1).v[2]);
+    EXPECT_EQ(-6.5f, route->GetPoints(2).v[0]);
+}
+
+}  // namespace
