@@ -2714,8 +2714,10 @@ struct CEventGroupSituation {
 };
 struct CEventObjective {
     const TypeRecord* m_record;
+    NameKey m_Name;
     const CEventRewards* m_Rewards;
     const CObjective* m_Objective;
+    NameKey GetName() const { return m_Name; }
     const CEventRewards* GetRewards() const { return m_Rewards; }
     const CObjective* GetObjective() const { return m_Objective; }
 };
@@ -3627,8 +3629,10 @@ struct CLocationPoint {
 };
 struct CLocationPoly {
     const TypeRecord* m_record;
+    TContentArray<Float2> m_Points;
     float m_Rotation;
     float m_ZRange[2];
+    TContentArray<Float2> GetPoints() const { return m_Points; }
     float GetRotation() const { return m_Rotation; }
     const float* GetZRange() const { return m_ZRange; }
 };
@@ -3667,6 +3671,7 @@ struct CMadLibAnswer {
     const TypeRecord* m_record;
     Guid m_Guid;
     int32_t m_Id;
+    NameKey m_Name;
     uint32_t m_TextAnswer;
     uint32_t m_TextAnswerTitle;
     uint32_t m_TextDescription;
@@ -3674,6 +3679,7 @@ struct CMadLibAnswer {
     ContentRef m_Trait;
     const Guid* GetGuid() const { return &m_Guid; }
     int32_t GetId() const { return m_Id; }
+    NameKey GetName() const { return m_Name; }
     void GetTextAnswer(uint32_t* textId) const { *textId = m_TextAnswer; }
     void GetTextAnswerTitle(uint32_t* textId) const { *textId = m_TextAnswerTitle; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
@@ -3687,12 +3693,14 @@ struct CMadLibPresetAnswer {
 };
 struct CMadLibQuestion {
     const TypeRecord* m_record;
+    NameKey m_Name;
     TContentArray<const CMadLibAnswer*> m_Answer;
     Guid m_Guid;
     int32_t m_Id;
     int32_t m_QuestionIndex;
     uint32_t m_TextQuestion;
     uint32_t m_TextQuestionTitle;
+    NameKey GetName() const { return m_Name; }
     uint32_t GetAnswerCount() const { return m_Answer.count; }
     const auto& GetAnswer(uint32_t index) const { return m_Answer.Get(index); }
     const Guid* GetGuid() const { return &m_Guid; }
@@ -4010,6 +4018,7 @@ struct CMapLayoutSector {
     float m_ScaleRegion;
     float m_ScaleMap;
     float m_ScaleSector;
+    TContentArray<Float2> m_Vertices;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     void GetTextLabel(uint32_t* textId) const { *textId = m_TextLabel; }
     const float* GetCoordLabel() const { return m_CoordLabel; }
@@ -4021,6 +4030,7 @@ struct CMapLayoutSector {
     float GetScaleRegion() const { return m_ScaleRegion; }
     float GetScaleMap() const { return m_ScaleMap; }
     float GetScaleSector() const { return m_ScaleSector; }
+    TContentArray<Float2> GetVertices() const { return m_Vertices; }
 };
 struct CMapLayoutSkillChallenge {
     const TypeRecord* m_record;
@@ -4466,6 +4476,7 @@ struct CQuestGoal {
     int32_t m_Id;
     TContentArray<const CQuestGoalInstanceEntry*> m_InstanceEntry;
     ContentRef m_Map;
+    NameKey m_Name;
     uint32_t m_TextActive;
     uint32_t m_TextComplete;
     uint32_t m_TextMapLoad;
@@ -4475,6 +4486,7 @@ struct CQuestGoal {
     uint32_t GetInstanceEntryCount() const { return m_InstanceEntry.count; }
     const auto& GetInstanceEntry(uint32_t index) const { return m_InstanceEntry.Get(index); }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
+    NameKey GetName() const { return m_Name; }
     void GetTextActive(uint32_t* textId) const { *textId = m_TextActive; }
     void GetTextComplete(uint32_t* textId) const { *textId = m_TextComplete; }
     void GetTextMapLoad(uint32_t* textId) const { *textId = m_TextMapLoad; }
@@ -4514,11 +4526,13 @@ struct CQuestObjectiveLevelUp {
 struct CQuestStep {
     const TypeRecord* m_record;
     int32_t m_Id;
+    NameKey m_Name;
     const CQuestObjectiveLevelUp* m_ObjectiveLevelUp;
     ContentRef m_Sector;
     uint32_t m_TextName;
     TContentArray<ContentRef> m_StepTrophy;
     int32_t GetId() const { return m_Id; }
+    NameKey GetName() const { return m_Name; }
     const CQuestObjectiveLevelUp* GetObjectiveLevelUp() const { return m_ObjectiveLevelUp; }
     const IContentDef* GetSector() const { return static_cast<const IContentDef*>(m_Sector.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -4661,8 +4675,10 @@ struct CScriptCodeBlock {
 };
 struct CScriptHandler {
     const TypeRecord* m_record;
+    NameKey m_Name;
     const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
+    NameKey GetName() const { return m_Name; }
     const void* GetTypePart() const { return m_TypePart; }
     const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
     const CSituation* GetSituation() const { return static_cast<const CSituation*>(ContentPartOf(m_TypePart, u"Situation")); }
@@ -4935,10 +4951,12 @@ struct CSkillPaletteSkillGroup {
 struct CSpawn {
     const TypeRecord* m_record;
     int32_t m_Count;
+    NameKey m_Name;
     uint32_t m_TextName;
     float m_Weight;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
+    NameKey GetName() const { return m_Name; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     float GetWeight() const { return m_Weight; }
     const void* GetTypePart() const { return m_TypePart; }
@@ -5056,6 +5074,7 @@ struct CSurveyQuestion {
 };
 struct CTaskSubRegion {
     const TypeRecord* m_record;
+    NameKey m_Name;
     const CObjective* m_Objective;
     uint32_t m_TextParticipation;
     TContentArray<const CTaskSubRegionEventOverride*> m_EventOverride;
@@ -5067,6 +5086,7 @@ struct CTaskSubRegion {
     ContentRef m_MarkerLocation;
     ContentRef m_CommonSubRegion;
     ContentRef m_MailRegionComplete;
+    NameKey GetName() const { return m_Name; }
     const CObjective* GetObjective() const { return m_Objective; }
     void GetTextParticipation(uint32_t* textId) const { *textId = m_TextParticipation; }
     uint32_t GetEventOverrideCount() const { return m_EventOverride.count; }

@@ -1,6 +1,7 @@
 #include "Game/Content/ContentLoader.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ContentValue.h"
@@ -440,6 +441,41 @@ TEST_F(ContentLoader, PointLists) {
     EXPECT_EQ(5.0f, route->GetPoints(1).v[1]);
     EXPECT_EQ(0.0f, route->GetPoints(1).v[2]);
     EXPECT_EQ(-6.5f, route->GetPoints(2).v[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, SubPartNamesFollowTheNameStack) {
+    CFileWriter file(u"Vlm.Common.Lib");
+    Xml::CXmlNode* lib = file.Def(u"MadLibDef", {{u"Name", u"Quiz"}});
+    Xml::CXmlNode* question = CFileWriter::Add(lib, u"Question", {{u"Name", u"Colour"}});
+    CFileWriter::Add(question, u"Answer", {{u"Name", u"Red"}});
+    CFileWriter::Add(question, u"Answer", {{u"Name", u"Blue"}});
+    Xml::CXmlNode* table = file.Def(u"TableIntDef", {{u"Name", u"Levels"}});
+    Xml::CXmlNode* data = CFileWriter::Add(table, u"Data", {});
+    for (const wchar* v : {u"10", u"20"})
+        CFileWriter::Add(data, u"V", {})->SetValue(v);
+    Set set;
+    set.Add(u"Vlm.Common.Lib", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* quiz = ContentDefCast<CMadLibDef>(Find(*pool, 81, u"Vlm.Common.Lib.Quiz"));
+    ASSERT_NE(nullptr, quiz);
+    ASSERT_EQ(1u, quiz->GetQuestionCount());
+    const CMadLibQuestion* colour = quiz->GetQuestion(0);
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Lib.Quiz:Colour"), colour->GetName().str);
+    ASSERT_EQ(2u, colour->GetAnswerCount());
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Lib.Quiz:Colour:Blue"), colour->GetAnswer(1)->GetName().str);
+    EXPECT_EQ(ContentHashName(u"Vlm.Common.Lib.Quiz:Colour:Red"), colour->GetAnswer(0)->GetName().hash);
+    EXPECT_EQ(std::u16string(u"Red"), ContentMadLibAnswerKey(colour->GetAnswer(0)).str);
+
+    const auto* levels = ContentDefCast<CTableIntDef>(Find(*pool, 105, u"Vlm.Common.Lib.Levels"));
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(10, ContentTableValue(levels, 0));
+    EXPECT_EQ(20, ContentTableValue(levels, 1));
+    EXPECT_EQ(20, ContentTableValue(levels, 7));
 }
 
 }  // namespace

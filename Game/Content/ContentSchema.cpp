@@ -2508,6 +2508,7 @@ const TypeRecord RECORD_CEventGroupSituation = {148, u"EventGroupSituation", 0, 
 const StructDesc DESC_CEventObjective_Rewards = {&RECORD_CEventRewards};
 const StructDesc DESC_CEventObjective_Objective = {&RECORD_CObjective};
 const FieldRecord FIELDS_CEventObjective[] = {
+    {u"Name", 11, offsetof(CEventObjective, m_Name), nullptr, nullptr},
     {u"Rewards", 36, offsetof(CEventObjective, m_Rewards), &DESC_CEventObjective_Rewards, nullptr},
     {u"Objective", 36, offsetof(CEventObjective, m_Objective), &DESC_CEventObjective_Objective, nullptr},
 };
@@ -3300,6 +3301,7 @@ const FieldRecord FIELDS_CLocationPoint[] = {
 const TypeRecord RECORD_CLocationPoint = {148, u"Point", 0, sizeof(CLocationPoint), ContentConstruct<CLocationPoint>, ContentFieldCount(FIELDS_CLocationPoint), FIELDS_CLocationPoint};
 
 const FieldRecord FIELDS_CLocationPoly[] = {
+    {u"Points", 31, offsetof(CLocationPoly, m_Points), nullptr, nullptr},
     {u"Rotation", 26, offsetof(CLocationPoly, m_Rotation), nullptr, u"Random"},
     {u"ZRange", 28, offsetof(CLocationPoly, m_ZRange), nullptr, nullptr},
 };
@@ -3333,6 +3335,7 @@ const RefDesc DESC_CMadLibAnswer_Trait = {&RECORD_CTraitDef, REF_OPTIONAL};
 const FieldRecord FIELDS_CMadLibAnswer[] = {
     {u"Guid", 16, offsetof(CMadLibAnswer, m_Guid), nullptr, nullptr},
     {u"Id", 17, offsetof(CMadLibAnswer, m_Id), nullptr, nullptr},
+    {u"Name", 41, offsetof(CMadLibAnswer, m_Name), nullptr, nullptr},
     {u"TextAnswer", 48, offsetof(CMadLibAnswer, m_TextAnswer), nullptr, nullptr},
     {u"TextAnswerTitle", 48, offsetof(CMadLibAnswer, m_TextAnswerTitle), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CMadLibAnswer, m_TextDescription), nullptr, nullptr},
@@ -3348,6 +3351,7 @@ const TypeRecord RECORD_CMadLibPresetAnswer = {148, u"MadLibPresetAnswer", 0, si
 
 const StructDesc DESC_CMadLibQuestion_Answer = {&RECORD_CMadLibAnswer};
 const FieldRecord FIELDS_CMadLibQuestion[] = {
+    {u"Name", 42, offsetof(CMadLibQuestion, m_Name), nullptr, nullptr},
     {u"Answer", 0, offsetof(CMadLibQuestion, m_Answer), &DESC_CMadLibQuestion_Answer, nullptr},
     {u"Guid", 16, offsetof(CMadLibQuestion, m_Guid), nullptr, nullptr},
     {u"Id", 17, offsetof(CMadLibQuestion, m_Id), nullptr, nullptr},
@@ -3605,6 +3609,7 @@ const FieldRecord FIELDS_CMapLayoutSector[] = {
     {u"ScaleRegion", 26, offsetof(CMapLayoutSector, m_ScaleRegion), nullptr, u"1.4"},
     {u"ScaleMap", 26, offsetof(CMapLayoutSector, m_ScaleMap), nullptr, u"1.4"},
     {u"ScaleSector", 26, offsetof(CMapLayoutSector, m_ScaleSector), nullptr, u"1.4"},
+    {u"Vertices", 31, offsetof(CMapLayoutSector, m_Vertices), nullptr, nullptr},
 };
 const TypeRecord RECORD_CMapLayoutSector = {148, u"MapLayoutSector", 0, sizeof(CMapLayoutSector), ContentConstruct<CMapLayoutSector>, ContentFieldCount(FIELDS_CMapLayoutSector), FIELDS_CMapLayoutSector};
 
@@ -3972,6 +3977,7 @@ const FieldRecord FIELDS_CQuestGoal[] = {
     {u"Id", 17, offsetof(CQuestGoal, m_Id), nullptr, nullptr},
     {u"InstanceEntry", 0, offsetof(CQuestGoal, m_InstanceEntry), &DESC_CQuestGoal_InstanceEntry, nullptr},
     {u"Map", 25, offsetof(CQuestGoal, m_Map), &DESC_CQuestGoal_Map, nullptr},
+    {u"Name", 43, offsetof(CQuestGoal, m_Name), nullptr, nullptr},
     {u"TextActive", 48, offsetof(CQuestGoal, m_TextActive), nullptr, nullptr},
     {u"TextComplete", 48, offsetof(CQuestGoal, m_TextComplete), nullptr, nullptr},
     {u"TextMapLoad", 48, offsetof(CQuestGoal, m_TextMapLoad), nullptr, nullptr},
@@ -4013,6 +4019,7 @@ const RefDesc DESC_CQuestStep_Sector = {&RECORD_CSectorDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CQuestStep_StepTrophy = {u"Name", {&RECORD_CItemDef, 0}};
 const FieldRecord FIELDS_CQuestStep[] = {
     {u"Id", 17, offsetof(CQuestStep, m_Id), nullptr, nullptr},
+    {u"Name", 44, offsetof(CQuestStep, m_Name), nullptr, nullptr},
     {u"ObjectiveLevelUp", 36, offsetof(CQuestStep, m_ObjectiveLevelUp), &DESC_CQuestStep_ObjectiveLevelUp, nullptr},
     {u"Sector", 25, offsetof(CQuestStep, m_Sector), &DESC_CQuestStep_Sector, nullptr},
     {u"TextName", 48, offsetof(CQuestStep, m_TextName), nullptr, nullptr},
@@ -4142,6 +4149,7 @@ const PolyAlternative ALTS_CScriptHandler_TypePart[] = {{u"Function", &RECORD_CF
 const PolyDesc DESC_CScriptHandler_TypePart = {u"Type", 3, ALTS_CScriptHandler_TypePart};
 const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
 const FieldRecord FIELDS_CScriptHandler[] = {
+    {u"Name", 45, offsetof(CScriptHandler, m_Name), nullptr, nullptr},
     {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
 };
@@ -4386,6 +4394,7 @@ const PolyAlternative ALTS_CSpawn_TypePart[] = {{u"Creature", &RECORD_CSpawnCrea
 const PolyDesc DESC_CSpawn_TypePart = {u"Type", 3, ALTS_CSpawn_TypePart};
 const FieldRecord FIELDS_CSpawn[] = {
     {u"Count", 17, offsetof(CSpawn, m_Count), nullptr, nullptr},
+    {u"Name", 46, offsetof(CSpawn, m_Name), nullptr, nullptr},
     {u"TextName", 48, offsetof(CSpawn, m_TextName), nullptr, nullptr},
     {u"Weight", 26, offsetof(CSpawn, m_Weight), nullptr, nullptr},
     {nullptr, 37, offsetof(CSpawn, m_TypePart), &DESC_CSpawn_TypePart, nullptr},
@@ -4496,6 +4505,7 @@ const RefDesc DESC_CTaskSubRegion_MarkerLocation = {&RECORD_CLocationDef, 0};
 const RefDesc DESC_CTaskSubRegion_CommonSubRegion = {&RECORD_CTaskSubRegionCommonDef, 0};
 const RefDesc DESC_CTaskSubRegion_MailRegionComplete = {&RECORD_CMailDef, REF_OPTIONAL};
 const FieldRecord FIELDS_CTaskSubRegion[] = {
+    {u"Name", 47, offsetof(CTaskSubRegion, m_Name), nullptr, nullptr},
     {u"Objective", 36, offsetof(CTaskSubRegion, m_Objective), &DESC_CTaskSubRegion_Objective, nullptr},
     {u"TextParticipation", 48, offsetof(CTaskSubRegion, m_TextParticipation), nullptr, nullptr},
     {u"EventOverride", 0, offsetof(CTaskSubRegion, m_EventOverride), &DESC_CTaskSubRegion_EventOverride, nullptr},
