@@ -87,6 +87,24 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         const std::vector<uint8_t> bytes = file.Bytes();
         seeds->push_back({"values", FuzzBytes(bytes.begin(), bytes.end())});
     }
+    {
+        CFileWriter file(u"Vlm.Common.Parts");
+        Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
+        CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
+        file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
+        Xml::CXmlNode* vendor = file.Def(u"VendorDef", {{u"Name", u"Trader"}});
+        Xml::CXmlNode* conditions = CFileWriter::Add(vendor, u"InteractConditions", {});
+        Xml::CXmlNode* condition = CFileWriter::Add(conditions, u"Condition", {{u"Name", u"IsDay"}});
+        CFileWriter::Add(condition, u"Param", {{u"Key", u"Hour"}, {u"Type", u"Integer"}, {u"Value", u"3"}});
+        CFileWriter::Add(CFileWriter::Add(conditions, u"Or", {}), u"Condition", {{u"Name", u"IsDay"}});
+        CFileWriter::Add(conditions, u"Not", {});
+        Xml::CXmlNode* lib = file.Def(u"MadLibDef", {{u"Name", u"Quiz"}});
+        Xml::CXmlNode* question = CFileWriter::Add(lib, u"Question", {{u"Name", u"Colour"}});
+        CFileWriter::Add(question, u"Answer", {{u"Name", u"Red"}});
+        file.Def(u"PathDef", {{u"Name", u"Route"}, {u"Points", u"1,2,3 4,5"}});
+        const std::vector<uint8_t> bytes = file.Bytes();
+        seeds->push_back({"parts", FuzzBytes(bytes.begin(), bytes.end())});
+    }
     const char text[] =
         "<Content Name=\"Vlm.Common.Table\"><TableFloatDef Name=\"F\"><Data><V>1.5</V></Data></TableFloatDef>"
         "<SkillDef Type=\"Buff\" Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef></Content>";
