@@ -55,6 +55,28 @@ uint32_t ReadNumbers(const wchar* text, T* out, uint32_t max, const wchar* separ
     return count;
 }
 
+// Two comma-separated numbers: one sets both; with raiseMax the second is
+// raised to the first. No number fails.
+template <typename T>
+bool ReadPair(const wchar* text, uint8_t* storage, bool raiseMax) {
+    T values[2] = {};
+    const uint32_t count = ReadNumbers(text, values, 2, u",");
+    if (!count)
+        return false;
+    if (count == 1 || (raiseMax && values[1] < values[0]))
+        values[1] = values[0];
+    std::memcpy(storage, values, sizeof(values));
+    return true;
+}
+
+// Up to max comma-separated numbers; the missing ones are 0.
+template <typename T>
+void ReadFixed(const wchar* text, uint8_t* storage, uint32_t max) {
+    T values[4] = {};
+    ReadNumbers(text, values, max, u",");
+    std::memcpy(storage, values, max * sizeof(T));
+}
+
 bool TextEqualsI(const wchar* a, const wchar* b) {
     return a && !StrCmpI(a, b);
 }
@@ -616,24 +638,12 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         }
         return true;
     }
-    case FIELD_INT_RANGE: {
-        int32_t values[2] = {};
-        const uint32_t count = ReadNumbers(text, values, 2, u",");
-        if (!count)
-            return false;
-        if (count == 1 || values[1] < values[0])
-            values[1] = values[0];
-        std::memcpy(storage, values, sizeof(values));
-        return true;
-    }
+    case FIELD_INT_RANGE:
+        return ReadPair<int32_t>(text, storage, true);
     case FIELD_INT4:
-    case FIELD_INT2: {
-        int32_t values[4] = {};
-        const uint32_t max = code == FIELD_INT4 ? 4 : 2;
-        ReadNumbers(text, values, max, u",");
-        std::memcpy(storage, values, max * sizeof(int32_t));
+    case FIELD_INT2:
+        ReadFixed<int32_t>(text, storage, code == FIELD_INT4 ? 4 : 2);
         return true;
-    }
     case FIELD_NAME: {
         if (!text)
             return true;
@@ -661,24 +671,12 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         std::memcpy(storage, &value, 4);
         return true;
     }
-    case FIELD_FLOAT_RANGE: {
-        float values[2] = {};
-        const uint32_t count = ReadNumbers(text, values, 2, u",");
-        if (!count)
-            return false;
-        if (count == 1 || values[1] < values[0])
-            values[1] = values[0];
-        std::memcpy(storage, values, sizeof(values));
-        return true;
-    }
+    case FIELD_FLOAT_RANGE:
+        return ReadPair<float>(text, storage, true);
     case FIELD_FLOAT2:
-    case FIELD_FLOAT3: {
-        float values[3] = {};
-        const uint32_t max = code == FIELD_FLOAT2 ? 2 : 3;
-        ReadNumbers(text, values, max, u",");
-        std::memcpy(storage, values, max * sizeof(float));
+    case FIELD_FLOAT3:
+        ReadFixed<float>(text, storage, code == FIELD_FLOAT2 ? 2 : 3);
         return true;
-    }
     case FIELD_FLOAT2_ARRAY:
         ReadPoints<Float2, 2>(m_poolCurr, text, storage);
         return true;
@@ -995,36 +993,17 @@ bool CLoader::ParseParam(const PendingParam& pending) {
         put(StrToInt(text, nullptr, 0));
         return true;
     case CONTENT_TYPE_INTEGER_PAIR:
-    case CONTENT_TYPE_INTEGER_RANGE: {
-        int32_t v[2] = {};
-        const uint32_t count = ReadNumbers(text, v, 2, u",");
-        if (!count)
-            return false;
-        if (count == 1 || (type == CONTENT_TYPE_INTEGER_RANGE && v[1] < v[0]))
-            v[1] = v[0];
-        put(v);
-        return true;
-    }
+    case CONTENT_TYPE_INTEGER_RANGE:
+        return ReadPair<int32_t>(text, value->value, type == CONTENT_TYPE_INTEGER_RANGE);
     case CONTENT_TYPE_NUMBER:
         put(StrToFloat(text, nullptr));
         return true;
     case CONTENT_TYPE_NUMBER_PAIR:
-    case CONTENT_TYPE_NUMBER_RANGE: {
-        float v[2] = {};
-        const uint32_t count = ReadNumbers(text, v, 2, u",");
-        if (!count)
-            return false;
-        if (count == 1 || (type == CONTENT_TYPE_NUMBER_RANGE && v[1] < v[0]))
-            v[1] = v[0];
-        put(v);
+    case CONTENT_TYPE_NUMBER_RANGE:
+        return ReadPair<float>(text, value->value, type == CONTENT_TYPE_NUMBER_RANGE);
+    case CONTENT_TYPE_POINT3D:
+        ReadFixed<float>(text, value->value, 3);
         return true;
-    }
-    case CONTENT_TYPE_POINT3D: {
-        float v[3] = {};
-        ReadNumbers(text, v, 3, u",");
-        put(v);
-        return true;
-    }
     case CONTENT_TYPE_STRING:
         put(InternKey(text));
         return true;

@@ -166,6 +166,7 @@ TEST_F(ContentLoader, ParameterValues) {
         {u"Int", u"Integer", u"0x20"},     {u"Time", u"Time", u"1:30"},       {u"Tod", u"TimeOfDay", u"12:30:15"},
         {u"Var", u"Integer", u"$Level"},   {u"Pair", u"IntegerPair", u"7"},   {u"Text", u"TextData", u"42"},
         {u"BadType", u"Bogus", u"1"},      {u"BadTod", u"TimeOfDay", u"25:00"},
+        {u"Range", u"NumberRange", u"2,1"}, {u"IntRange", u"IntegerRange", u"5,9"}, {u"NoRange", u"IntegerRange", u"x"},
     };
     for (const auto& row : rows)
         file.Def(u"ConfigurationDef", {{u"Name", row.name}, {u"Type", row.type}, {u"Value", row.value}});
@@ -191,6 +192,15 @@ TEST_F(ContentLoader, ParameterValues) {
     EXPECT_EQ(7, pair[0]);
     EXPECT_EQ(7, pair[1]);
     EXPECT_EQ(CONTENT_TYPE_TEXT, value(u"Text")->type);
+    float range[2];
+    std::memcpy(range, value(u"Range")->value, sizeof(range));
+    EXPECT_EQ(2.0f, range[0]);
+    EXPECT_EQ(2.0f, range[1]);
+    int32_t intRange[2];
+    std::memcpy(intRange, value(u"IntRange")->value, sizeof(intRange));
+    EXPECT_EQ(5, intRange[0]);
+    EXPECT_EQ(9, intRange[1]);
+    EXPECT_TRUE(CLogLines::Has("Content: Failed parsing variant value 'x'"));
     EXPECT_EQ(0xFFFFFFFFu, ContentVariantGetEnum(value(u"Int")));
     // An unknown type fails the definition; a bad value is logged and kept.
     EXPECT_EQ(nullptr, value(u"BadType"));
