@@ -1,0 +1,491 @@
+#include "Game/Content/ContentLoader.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentDefLogic.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTestSupport.h"
+#include "Game/Content/ContentValue.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Content;
+using ContentTest::CFileWriter;
+using TestSupport::CLogLines;
+
+namespace {
+
+struct PoolDelete {
+    void operator()(CPool* pool) const { MemDelete(pool); }
+};
+using PoolPtr = std::unique_ptr<CPool, PoolDelete>;
+
+struct Set {
+    std::vector<std::u16string> names;
+    std::vector<std::vector<uint8_t>> bytes;
+
+    void Add(const wchar* name, const CFileWriter& file) {
+        names.emplace_back(name);
+        bytes.push_back(file.Bytes());
+    }
+    void AddBytes(const wchar* name, std::vector<uint8_t> data) {
+        names.emplace_back(name);
+        bytes.push_back(std::move(data));
+    }
+    PoolPtr Load(uint32_t kind, const CPool* common = nullptr, ContentFileNames fileNames = {0, nullptr}) const {
+        std::vector<ContentFile> files;
+        for (size_t i = 0; i < names.size(); ++i)
+            files.push_back({names[i].c_str(), static_cast<uint32_t>(bytes[i].size()), bytes[i].data()});
+        return PoolPtr(ContentLoadFiles(kind, common, static_cast<uint32_t>(files.size()), files.data(), fileNames));
+    }
+};
+
+class ContentLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CLogLines::Start();
+        CLogLines::Clear();
+    }
+    void TearDown() override { CLogLines::Stop(); }
+};
+
+const IContentDef* Find(const CPool& pool, uint32_t type, const wchar* name) {
+    return pool.FindByName(type, {name, ContentHashName(name)});
+}
+
+TEST_F(ContentLoader, UidsComeFromTheKindsCounter) {
+    CFileWriter file(u"Vlm.Common");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"First"}, {u"DataId", u"1"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Given"}, {u"DataId", u"2"}, {u"Uid", u"77"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Second"}, {u"DataId", u"3"}});
+    Set set;
+    set.Add(u"Vlm.Common", file);
+
+    PoolPtr common = set.Load(CONTENT_POOL_COMMON);
+    EXPECT_EQ(0x40000001u, Find(*common, 31, u"Vlm.Common.First")->GetUid());
+    EXPECT_EQ(77u, Find(*common, 31, u"Vlm.Common.Given")->GetUid());
+    EXPECT_EQ(0x40000002u, Find(*common, 31, u"Vlm.Common.Second")->GetUid());
+    EXPECT_EQ(3u, common->Count(31));
+    EXPECT_EQ(Find(*common, 31, u"Vlm.Common.Given"), common->FindByUid(31, 77));
+    EXPECT_EQ(Find(*common, 31, u"Vlm.Common.Given"), common->FindByDataId(31, 2));
+    ASSERT_EQ(1u, common->Namespaces().Count());
+    EXPECT_EQ(std::u16string(u"Vlm.Common"), common->Namespaces().Ptr()[0].str);
+
+    PoolPtr map = set.Load(CONTENT_POOL_MAP);
+    EXPECT_EQ(0x80000001u, Find(*map, 31, u"Vlm.Common.First")->GetUid());
+}
+
+TEST_F(ContentLoader, NamesAndLookups) {
+    CFileWriter file(u"Vlm.Common.Configuration");
+    file.Def(u"ConfigurationDef", {{u"Name", u"Rally Health Percent"}, {u"Type", u"Number"}, {u"Value", u"25"},
+                                   {u"Guid", u"01234567-89AB-CDEF-0123-456789ABCDEF"}});
+    Set set;
+    set.Add(u"Vlm.Common.Configuration", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const IContentDef* def = Find(*pool, 58, u"Vlm.Common.Configuration.Rally Health Percent");
+    ASSERT_NE(nullptr, def);
+    EXPECT_EQ(58u, def->GetContentType());
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Configuration.Rally Health Percent"), def->GetName().str);
+    EXPECT_EQ(std::u16string(u"Rally Health Percent"), def->GetLocalName().str);
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Configuration"), def->GetNamespace().str);
+    EXPECT_EQ(ContentHashName(u"Rally Health Percent") ^ ContentHashName(u"Vlm.Common.Configuration"),
+              def->m_name.hash);
+    EXPECT_EQ(def, pool->FindByNameAnyType({u"Vlm.Common.Configuration.Rally Health Percent", 0}));
+    EXPECT_EQ(def, pool->FindByGuid(*def->GetGuid()));
+    EXPECT_EQ(0x01234567u, def->GetGuid()->data1);
+    // No '.': nothing; another type: nothing.
+    EXPECT_EQ(nullptr, Find(*pool, 58, u"Rally Health Percent"));
+    EXPECT_EQ(nullptr, Find(*pool, 31, u"Vlm.Common.Configuration.Rally Health Percent"));
+
+    const auto* config = ContentDefCast<CConfigurationDef>(def);
+    ASSERT_NE(nullptr, config);
+    EXPECT_EQ(CONTENT_TYPE_NUMBER, config->GetType());
+    EXPECT_EQ(25.0f, ContentVariantGetFloat(config->GetValue()));
+    EXPECT_EQ(0u, ContentVariantGetU32(config->GetValue()));
+
+    uint32_t iterator = 0;
+    EXPECT_EQ(def, pool->IterateFrom(58, &iterator));
+    EXPECT_EQ(nullptr, pool->IterateFrom(58, &iterator));
+    iterator = 0;
+    EXPECT_EQ(nullptr, pool->IterateFrom(31, &iterator));
+}
+
+TEST_F(ContentLoader, MissingDataIdNamesTheField) {
+    CFileWriter file(u"Vlm.Common.Items");
+    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}});
+    file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}});
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    EXPECT_TRUE(CLogLines::Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Sword' field: DataId"));
+    EXPECT_EQ(nullptr, Find(*pool, 16, u"Vlm.Common.Items.Sword"));
+    const auto* shield = ContentDefCast<CItemDef>(pool->FindByDataId(16, 16));
+    ASSERT_NE(nullptr, shield);
+    EXPECT_EQ(0u, shield->GetType());
+    EXPECT_EQ(0x40000000, shield->GetLevel());
+    EXPECT_EQ(1u, pool->Count(16));
+}
+
+TEST_F(ContentLoader, Durations) {
+    const struct {
+        const wchar* text;
+        bool ok;
+        uint64_t ms;
+    } cases[] = {
+        {u"1:90", true, 150000}, {u"1.5", true, 1500},     {u"infinite", true, 0},   {u"INFINITE", true, 0},
+        {u"2:03:04.05", true, 7384050}, {u"-5", true, 5000}, {u"0.1234", true, 123}, {u"90", true, 90000},
+        {u"1:2:3:4", false, 0},  {u"1m", false, 0},        {u"", true, 0},
+    };
+    for (const auto& c : cases) {
+        uint64_t ms = 99;
+        EXPECT_EQ(c.ok, ContentParseDuration(c.text, &ms)) << std::u16string(c.text).size();
+        if (c.ok) {
+            EXPECT_EQ(c.ms, ms);
+        }
+    }
+    uint32_t h, m, s;
+    EXPECT_TRUE(ContentParseTimeOfDay(u"12:30:15", &h, &m, &s));
+    EXPECT_EQ(12u * 10000 + 30 * 100 + 15, h * 10000 + m * 100 + s);
+    EXPECT_TRUE(ContentParseTimeOfDay(u"0:00", &h, &m, &s));
+    for (const wchar* bad : {u"24:00", u"12", u"12:60", u"1:2:60", u"x:10", u"1:2:3:4"})
+        EXPECT_FALSE(ContentParseTimeOfDay(bad, &h, &m, &s));
+}
+
+TEST_F(ContentLoader, ParameterValues) {
+    CFileWriter file(u"Vlm.Common.Configuration");
+    const struct {
+        const wchar* name;
+        const wchar* type;
+        const wchar* value;
+    } rows[] = {
+        {u"Int", u"Integer", u"0x20"},     {u"Time", u"Time", u"1:30"},       {u"Tod", u"TimeOfDay", u"12:30:15"},
+        {u"Var", u"Integer", u"$Level"},   {u"Pair", u"IntegerPair", u"7"},   {u"Text", u"TextData", u"42"},
+        {u"BadType", u"Bogus", u"1"},      {u"BadTod", u"TimeOfDay", u"25:00"},
+        {u"Range", u"NumberRange", u"2,1"}, {u"IntRange", u"IntegerRange", u"5,9"}, {u"NoRange", u"IntegerRange", u"x"},
+    };
+    for (const auto& row : rows)
+        file.Def(u"ConfigurationDef", {{u"Name", row.name}, {u"Type", row.type}, {u"Value", row.value}});
+    Set set;
+    set.Add(u"Vlm.Common.Configuration", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    auto value = [&](const wchar* local) {
+        std::u16string name = std::u16string(u"Vlm.Common.Configuration.") + local;
+        const auto* def = ContentDefCast<CConfigurationDef>(Find(*pool, 58, name.c_str()));
+        return def ? def->GetValue() : nullptr;
+    };
+    EXPECT_EQ(32u, ContentVariantGetU32(value(u"Int")));
+    EXPECT_EQ(90000u, ContentVariantGetTime(value(u"Time")));
+    ASSERT_NE(nullptr, value(u"Tod"));
+    uint32_t packed;
+    std::memcpy(&packed, value(u"Tod")->value, 4);
+    EXPECT_EQ(12u << 24 | 30u << 16 | 15u, packed);
+    EXPECT_EQ(CONTENT_TYPE_VARIABLE, value(u"Var")->type);
+    EXPECT_EQ(std::u16string(u"Level"), ContentVariantGetVariable(value(u"Var")).str);
+    int32_t pair[2];
+    ContentVariantGetPair(value(u"Pair"), pair);
+    EXPECT_EQ(7, pair[0]);
+    EXPECT_EQ(7, pair[1]);
+    EXPECT_EQ(CONTENT_TYPE_TEXT, value(u"Text")->type);
+    float range[2];
+    std::memcpy(range, value(u"Range")->value, sizeof(range));
+    EXPECT_EQ(2.0f, range[0]);
+    EXPECT_EQ(2.0f, range[1]);
+    int32_t intRange[2];
+    std::memcpy(intRange, value(u"IntRange")->value, sizeof(intRange));
+    EXPECT_EQ(5, intRange[0]);
+    EXPECT_EQ(9, intRange[1]);
+    EXPECT_TRUE(CLogLines::Has("Content: Failed parsing variant value 'x'"));
+    EXPECT_EQ(0xFFFFFFFFu, ContentVariantGetEnum(value(u"Int")));
+    // An unknown type fails the definition; a bad value is logged and kept.
+    EXPECT_EQ(nullptr, value(u"BadType"));
+    EXPECT_TRUE(CLogLines::Has("Content: Failure parsing ConfigurationDef: 'Vlm.Common.Configuration.BadType' field: Type"));
+    EXPECT_NE(nullptr, value(u"BadTod"));
+    EXPECT_TRUE(CLogLines::Has("2:Content: Failed parsing variant value '25:00' (active ns='Vlm.Common.Configuration')"));
+}
+
+// A palette in the map set whose skill lives in the common set.
+CFileWriter* AddPalette(CFileWriter* file, const wchar* name, std::initializer_list<const wchar*> skills) {
+    Xml::CXmlNode* palette = file->Def(u"SkillPaletteDef", {{u"Name", name}, {u"DataId", u"5"}, {u"Type", u"Standard"}});
+    Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"Warrior"}, {u"SlotType", u"Main1"}});
+    for (const wchar* skill : skills)
+        CFileWriter::Add(group, u"Skill", {{u"Name", skill}});
+    return file;
+}
+
+TEST_F(ContentLoader, MapReferencesResolveIntoTheCommonPoolAndTrackSources) {
+    CFileWriter commonFile(u"Vlm.Common.Skill");
+    commonFile.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
+    Set commonSet;
+    commonSet.Add(u"Vlm.Common.Skill", commonFile);
+    PoolPtr common = commonSet.Load(CONTENT_POOL_COMMON);
+    const IContentDef* fear = Find(*common, 31, u"Vlm.Common.Skill.Fear");
+    ASSERT_NE(nullptr, fear);
+
+    CFileWriter mapFile(u"World.Map");
+    mapFile.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Local"}, {u"DataId", u"10"}});
+    AddPalette(&mapFile, u"Axe", {u"Vlm.Common.Skill.Fear", u"Local"});
+    Set mapSet;
+    mapSet.Add(u"World.Map", mapFile);
+    PoolPtr map = mapSet.Load(CONTENT_POOL_MAP, common.get());
+
+    const auto* palette = ContentDefCast<CSkillPaletteDef>(Find(*map, 32, u"World.Map.Axe"));
+    ASSERT_NE(nullptr, palette);
+    ASSERT_EQ(1u, palette->GetSkillGroupCount());
+    const CSkillPaletteSkillGroup* group = palette->GetSkillGroup(0);
+    EXPECT_EQ(2u, group->GetProfession());
+    ASSERT_EQ(2u, group->GetSkillCount());
+    EXPECT_EQ(fear, group->GetSkill(0)->GetName());
+    EXPECT_EQ(Find(*map, 31, u"World.Map.Local"), group->GetSkill(1)->GetName());
+    EXPECT_EQ(1, group->GetSkill(0)->GetLevel());
+    EXPECT_EQ(23u, group->GetSkill(0)->GetWeaponMainhand());
+
+    uint32_t position = 0;
+    EXPECT_EQ(&palette->m_header, map->IterateRefSourcesFrom(fear, &position));
+    EXPECT_EQ(nullptr, map->IterateRefSourcesFrom(fear, &position));
+    ASSERT_EQ(2u, map->RefSources().Count());
+    EXPECT_LE(map->RefSources().Ptr()[0].target, map->RefSources().Ptr()[1].target);
+}
+
+TEST_F(ContentLoader, OneMissingReferenceLeavesTheOthersResolved) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
+    AddPalette(&file, u"First", {u"Nowhere.Missing"});
+    AddPalette(&file, u"Second", {u"Fear"});
+    Set set;
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    EXPECT_TRUE(CLogLines::Has("2:Content: Can't find referenced object 'Nowhere.Missing' (ns=Vlm.Common.Skill)"));
+    const auto* first = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.First"));
+    const auto* second = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.Second"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(nullptr, first->GetSkillGroup(0)->GetSkill(0)->GetName());
+    EXPECT_EQ(Find(*pool, 31, u"Vlm.Common.Skill.Fear"), second->GetSkillGroup(0)->GetSkill(0)->GetName());
+}
+
+TEST_F(ContentLoader, AnUnreadableFileLeavesTheRestOfTheSetWhole) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"9"}});
+    AddPalette(&file, u"Palette", {u"Fear"});
+    file.Def(u"ConfigurationDef", {{u"Name", u"Cap"}, {u"Type", u"Integer"}, {u"Value", u"12"}});
+    Set set;
+    set.AddBytes(u"Vlm.Common.Broken", {'b', 'x', 'm', '2', 0xFF, 0xFF});
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    EXPECT_TRUE(CLogLines::Has("2:Content: Failure to read content file: Vlm.Common.Broken"));
+    const auto* palette = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.Palette"));
+    ASSERT_NE(nullptr, palette);
+    EXPECT_EQ(Find(*pool, 31, u"Vlm.Common.Skill.Fear"), palette->GetSkillGroup(0)->GetSkill(0)->GetName());
+    const auto* cap = ContentDefCast<CConfigurationDef>(Find(*pool, 58, u"Vlm.Common.Skill.Cap"));
+    ASSERT_NE(nullptr, cap);
+    EXPECT_EQ(12u, ContentVariantGetU32(cap->GetValue()));
+}
+
+TEST_F(ContentLoader, DuplicateNamesKeepTheFirst) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}, {u"Uid", u"5"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"2"}, {u"Uid", u"6"}});
+    // Another type with the same name clashes in the all-types index.
+    file.Def(u"ConfigurationDef", {{u"Name", u"Fear"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
+    Set set;
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    EXPECT_EQ(5u, Find(*pool, 31, u"Vlm.Common.Skill.Fear")->GetUid());
+    EXPECT_EQ(nullptr, pool->FindByUid(31, 6));
+    EXPECT_EQ(nullptr, pool->FindByDataId(31, 2));
+    EXPECT_EQ(nullptr, Find(*pool, 58, u"Vlm.Common.Skill.Fear"));
+    EXPECT_TRUE(CLogLines::Has("2:Content: Duplicate definition 'Vlm.Common.Skill.Fear' skipped"));
+}
+
+TEST_F(ContentLoader, SkippedElementsAndNamelessDefinitions) {
+    CFileWriter file(u"Vlm.Common.Misc");
+    file.Def(u"Skill", {{u"Name", u"NotADefinition"}});
+    file.Def(u"IntegerDef", {{u"Name", u"ValueType"}});
+    file.Def(u"Xy", {});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"DataId", u"44"}, {u"Guid", u"00000000-0000-0000-0000-00000000002A"}});
+    Set set;
+    set.Add(u"Vlm.Common.Misc", file);
+    // A root without a Name contributes nothing.
+    CFileWriter nameless(nullptr);
+    nameless.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Lost"}, {u"DataId", u"45"}});
+    set.Add(u"Vlm.Common.Nameless", nameless);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    EXPECT_EQ(0u, pool->Count(31));
+    const IContentDef* unnamed = pool->FindByDataId(31, 44);
+    ASSERT_NE(nullptr, unnamed);
+    Guid guid = {};
+    guid.data4[7] = 0x2A;
+    EXPECT_EQ(unnamed, pool->FindByGuid(guid));
+    uint32_t iterator = 0;
+    EXPECT_EQ(nullptr, pool->IterateFrom(31, &iterator));
+    EXPECT_EQ(nullptr, pool->FindByDataId(31, 45));
+}
+
+// A survey reads its uid from the same "Guid" text as its GUID: the leading
+// decimal digits of the text, or the pool's next uid when there are none.
+TEST_F(ContentLoader, SurveyUidComesFromTheGuidText) {
+    CFileWriter file(u"Vlm.Common.Survey");
+    file.Def(u"SurveyDef", {{u"Name", u"Digits"}, {u"DataId", u"1"}, {u"Guid", u"12345678-0000-0000-0000-000000000001"}});
+    file.Def(u"SurveyDef", {{u"Name", u"Letters"}, {u"DataId", u"2"}, {u"Guid", u"ABCDEF01-0000-0000-0000-000000000002"}});
+    Set set;
+    set.Add(u"Vlm.Common.Survey", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    EXPECT_EQ(12345678u, Find(*pool, 34, u"Vlm.Common.Survey.Digits")->GetUid());
+    EXPECT_EQ(0x40000001u, Find(*pool, 34, u"Vlm.Common.Survey.Letters")->GetUid());
+}
+
+TEST_F(ContentLoader, TextXmlAndTextIdsAndLists) {
+    const char text[] =
+        "<Content Name=\"Vlm.Common.Table\">"
+        "<TableIntDef Name=\"Attributes\"><Data><V>3</V><V>0x10</V><V>-2</V></Data></TableIntDef>"
+        "<SkillDef Type=\"Buff\" Name=\"Named\" DataId=\"3\"><TextName Id=\"321\"/></SkillDef>"
+        "</Content>";
+    Set set;
+    set.AddBytes(u"Vlm.Common.Table", std::vector<uint8_t>(text, text + sizeof(text) - 1));
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* table = ContentDefCast<CTableIntDef>(Find(*pool, 105, u"Vlm.Common.Table.Attributes"));
+    ASSERT_NE(nullptr, table);
+    ASSERT_EQ(3u, table->GetDataCount());
+    EXPECT_EQ(16, table->GetData(1));
+    EXPECT_EQ(-2, table->GetData(2));
+    uint32_t textId = 0;
+    ContentDefCast<CSkillDef>(Find(*pool, 31, u"Vlm.Common.Table.Named"))->GetTextName(&textId);
+    EXPECT_EQ(321u, textId);
+}
+
+TEST(ContentLoaderDeath, ArrayIndexAtCountStops) {
+    CFileWriter file(u"Vlm.Common.Table");
+    file.Def(u"TableIntDef", {{u"Name", u"Empty"}});
+    Set set;
+    set.Add(u"Vlm.Common.Table", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* table = ContentDefCast<CTableIntDef>(Find(*pool, 105, u"Vlm.Common.Table.Empty"));
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(0u, table->GetDataCount());
+    EXPECT_DEATH(table->GetData(0), "index < m_count");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
+    CFileWriter file(u"Vlm.Common.Items");
+    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
+    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
+    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
+    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}});
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* armored = ContentDefCast<CItemDef>(pool->FindByDataId(16, 1));
+    ASSERT_NE(nullptr, armored);
+    ASSERT_NE(nullptr, armored->GetItemArmor());
+    EXPECT_EQ(nullptr, armored->GetItemWeapon());
+    const auto* key = ContentDefCast<CItemDef>(pool->FindByDataId(16, 2));
+    ASSERT_NE(nullptr, key);
+    EXPECT_EQ(nullptr, key->GetTypePart());
+    // Selector texts compare with case.
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
+    EXPECT_TRUE(CLogLines::Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
+}
+
+TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
+    CFileWriter file(u"Vlm.Common.Vendor");
+    file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
+    Xml::CXmlNode* vendor = file.Def(u"VendorDef", {{u"Name", u"Trader"}});
+    Xml::CXmlNode* conditions = CFileWriter::Add(vendor, u"InteractConditions", {});
+    Xml::CXmlNode* first = CFileWriter::Add(conditions, u"Condition", {{u"Name", u"IsDay"}});
+    CFileWriter::Add(first, u"Param", {{u"Key", u"Hour"}, {u"Type", u"Integer"}, {u"Value", u"3"}});
+    CFileWriter::Add(conditions, u"Not", {});
+    Xml::CXmlNode* either = CFileWriter::Add(conditions, u"Or", {});
+    CFileWriter::Add(either, u"Condition", {{u"Name", u"IsDay"}});
+    Set set;
+    set.Add(u"Vlm.Common.Vendor", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* trader = ContentDefCast<CVendorDef>(Find(*pool, 112, u"Vlm.Common.Vendor.Trader"));
+    ASSERT_NE(nullptr, trader);
+    const ContentConditionList* list = trader->GetInteractConditions()->GetConditionList();
+    EXPECT_EQ(0u, list->mode);
+    ASSERT_EQ(1u, list->conditions.count);
+    const auto* condition = static_cast<const CCondition*>(list->conditions.Get(0));
+    EXPECT_EQ(Find(*pool, 57, u"Vlm.Common.Vendor.IsDay"), condition->GetName());
+    ASSERT_EQ(1u, condition->GetParamCount());
+    EXPECT_EQ(std::u16string(u"Hour"), condition->GetParam(0)->GetKey().str);
+    EXPECT_EQ(3u, ContentVariantGetU32(condition->GetParam(0)->GetValue()));
+    // "Or" lists come before "Not" lists whatever the document order.
+    ASSERT_EQ(2u, list->groups.count);
+    const ContentConditionList* orList = static_cast<const CConditions*>(list->groups.Get(0))->GetConditionList();
+    const ContentConditionList* notList = static_cast<const CConditions*>(list->groups.Get(1))->GetConditionList();
+    EXPECT_EQ(0u, orList->mode);
+    EXPECT_EQ(1u, orList->conditions.count);
+    EXPECT_EQ(2u, notList->mode);
+    EXPECT_EQ(0u, notList->conditions.count);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, PointLists) {
+    CFileWriter file(u"Vlm.Common.Path");
+    file.Def(u"PathDef", {{u"Name", u"Route"}, {u"Points", u" 1,2,3  4,5 -6.5,0x10,7 "}});
+    Set set;
+    set.Add(u"Vlm.Common.Path", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* route = ContentDefCast<CPathDef>(Find(*pool, 86, u"Vlm.Common.Path.Route"));
+    ASSERT_NE(nullptr, route);
+    ASSERT_EQ(3u, route->GetPointsCount());
+    EXPECT_EQ(3.0f, route->GetPoints(0).v[2]);
+    EXPECT_EQ(5.0f, route->GetPoints(1).v[1]);
+    EXPECT_EQ(0.0f, route->GetPoints(1).v[2]);
+    EXPECT_EQ(-6.5f, route->GetPoints(2).v[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLoader, SubPartNamesFollowTheNameStack) {
+    CFileWriter file(u"Vlm.Common.Lib");
+    Xml::CXmlNode* lib = file.Def(u"MadLibDef", {{u"Name", u"Quiz"}});
+    Xml::CXmlNode* question = CFileWriter::Add(lib, u"Question", {{u"Name", u"Colour"}});
+    CFileWriter::Add(question, u"Answer", {{u"Name", u"Red"}});
+    CFileWriter::Add(question, u"Answer", {{u"Name", u"Blue"}});
+    Xml::CXmlNode* table = file.Def(u"TableIntDef", {{u"Name", u"Levels"}});
+    Xml::CXmlNode* data = CFileWriter::Add(table, u"Data", {});
+    for (const wchar* v : {u"10", u"20"})
+        CFileWriter::Add(data, u"V", {})->SetValue(v);
+    Set set;
+    set.Add(u"Vlm.Common.Lib", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* quiz = ContentDefCast<CMadLibDef>(Find(*pool, 81, u"Vlm.Common.Lib.Quiz"));
+    ASSERT_NE(nullptr, quiz);
+    ASSERT_EQ(1u, quiz->GetQuestionCount());
+    const CMadLibQuestion* colour = quiz->GetQuestion(0);
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Lib.Quiz:Colour"), colour->GetName().str);
+    ASSERT_EQ(2u, colour->GetAnswerCount());
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Lib.Quiz:Colour:Blue"), colour->GetAnswer(1)->GetName().str);
+    EXPECT_EQ(ContentHashName(u"Vlm.Common.Lib.Quiz:Colour:Red"), colour->GetAnswer(0)->GetName().hash);
+    EXPECT_EQ(std::u16string(u"Red"), ContentMadLibAnswerKey(colour->GetAnswer(0)).str);
+
+    const auto* levels = ContentDefCast<CTableIntDef>(Find(*pool, 105, u"Vlm.Common.Lib.Levels"));
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(10, ContentTableValue(levels, 0));
+    EXPECT_EQ(20, ContentTableValue(levels, 1));
+    EXPECT_EQ(20, ContentTableValue(levels, 7));
+}
+
+}  // namespace
