@@ -31,14 +31,12 @@ private:
 
 class CfgTable : public ::testing::Test {
 protected:
+    CLogLines m_log;
     void SetUp() override {
-        CLogLines::Start();
-        CLogLines::Clear();
         ContentContextSet(&m_empty);
     }
     void TearDown() override {
         ContentContextSet(nullptr);
-        CLogLines::Stop();
     }
     IContext m_empty;
 };
@@ -61,7 +59,7 @@ TEST_F(CfgTable, DefaultsWithoutContent) {
     const ParamValue* value = CfgTableGetValue(130, CONTENT_TYPE_INTEGER);
     EXPECT_EQ(CONTENT_TYPE_INTEGER, value->type);
     EXPECT_EQ(5u, ContentVariantGetU32(value));
-    const std::vector<std::string> lines = CLogLines::Lines();
+    const std::vector<std::string> lines = m_log.Lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("2:CfgTable: Unable to find Vlm.Common.Configuration.Skill Point On Level Minimum Level or type "
               "mismatch, using default value.",
@@ -82,18 +80,18 @@ TEST_F(CfgTable, ContentValuesAndTypeMismatch) {
     EXPECT_EQ(9u, ConfigGetInt(130));
     // Key 99 is a Number: an Integer definition of that name gives the default.
     EXPECT_FLOAT_EQ(25.0f, ContentVariantGetFloat(CfgTableGetValue(99, CONTENT_TYPE_NUMBER)));
-    EXPECT_TRUE(CLogLines::Has("CfgTable: Unable to find Vlm.Common.Configuration.Rally Health Percent"));
+    EXPECT_TRUE(m_log.Has("CfgTable: Unable to find Vlm.Common.Configuration.Rally Health Percent"));
     // A negative value from the content falls back instead of stopping.
-    CLogLines::Clear();
+    m_log.Clear();
     EXPECT_EQ(30u, ConfigGetInt(131));
-    EXPECT_TRUE(CLogLines::Has("2:CfgTable: Vlm.Common.Configuration.Skillbar Slot Min Level Elite is negative"));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Vlm.Common.Configuration.Skillbar Slot Min Level Elite is negative"));
 }
 
 TEST_F(CfgTable, DefinitionsMissingOrMistypedAreNull) {
     uint32_t isConfiguration = 7;
     EXPECT_EQ(nullptr, CfgTableGetDef(18, CONTENT_TYPE_SKILL, &isConfiguration));
-    EXPECT_TRUE(CLogLines::Has("2:CfgTable: Unable to find Vlm.Common.Configuration.Condition Fear in content."));
-    EXPECT_TRUE(CLogLines::Has("2:CfgTable: Could not find specified content object."));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Unable to find Vlm.Common.Configuration.Condition Fear in content."));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Could not find specified content object."));
 
     CPoolContext context(LoadConfiguration());
     ContentContextSet(&context);
@@ -102,9 +100,9 @@ TEST_F(CfgTable, DefinitionsMissingOrMistypedAreNull) {
     EXPECT_EQ(CONTENT_TYPE_SKILL, fear->GetContentType());
     EXPECT_EQ(0u, isConfiguration);
     // A ConfigurationDef holding an Integer where a Skill is asked for.
-    CLogLines::Clear();
+    m_log.Clear();
     EXPECT_EQ(nullptr, CfgTableGetDef(110, CONTENT_TYPE_SKILL, &isConfiguration));
-    EXPECT_TRUE(CLogLines::Has("(configurationDef->GetType() == contentType)"));
+    EXPECT_TRUE(m_log.Has("(configurationDef->GetType() == contentType)"));
 }
 
 TEST(CfgTableDeath, CallerMistakesStop) {

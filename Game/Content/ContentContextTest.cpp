@@ -82,16 +82,14 @@ PackBuilder StandardPacks(Bytes key = {}) {
 
 class ContentContextTest : public ::testing::Test {
 protected:
+    CLogLines m_log;
     void SetUp() override {
         ContentResetCommonData();
         ContentSetFileReader(ReadFake);
         s_files.clear();
         s_reads = 0;
-        CLogLines::Start();
-        CLogLines::Clear();
     }
     void TearDown() override {
-        CLogLines::Stop();
         ContentResetCommonData();
         ContentSetFileReader(nullptr);
         ContentContextSet(nullptr);
@@ -174,7 +172,7 @@ TEST_F(ContentContextTest, KeyedPacksDecipherNamesManifestAndFiles) {
     EXPECT_NE(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
     ASSERT_EQ(1u, context.LoadMapContent(u"Tyria.Kryta.Town"));
     EXPECT_NE(nullptr, Find(context, 31, u"Tyria.Kryta.Town.North.SectionSkill"));
-    EXPECT_TRUE(CLogLines::Has("2:Content: Enciphered entry name too short"));
+    EXPECT_TRUE(m_log.Has("2:Content: Enciphered entry name too short"));
 }
 
 TEST_F(ContentContextTest, WrongKeyFailsTheManifestAndCanBeRetried) {
@@ -185,7 +183,7 @@ TEST_F(ContentContextTest, WrongKeyFailsTheManifestAndCanBeRetried) {
     CContext context;
     const Bytes wrong(32, 0x11);
     EXPECT_EQ(0u, context.LoadCommon(32, wrong.data()));
-    EXPECT_TRUE(CLogLines::Has("2:Failed to load content manifest: '(null)'"));
+    EXPECT_TRUE(m_log.Has("2:Failed to load content manifest: '(null)'"));
     EXPECT_EQ(1u, context.LoadCommon(32, serverKey.data()));
     EXPECT_NE(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
 }
@@ -198,19 +196,19 @@ TEST_F(ContentContextTest, PackFailuresAreLoggedAndRetried) {
     s_files.erase(third);
     CContext context;
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
-    EXPECT_TRUE(CLogLines::Has("2:Failed to open content pack file: '0x21109'"));
+    EXPECT_TRUE(m_log.Has("2:Failed to open content pack file: '0x21109'"));
 
     for (const Bytes& bad : {Bytes{1, 2, 3, 4}, Bytes{}}) {
-        CLogLines::Clear();
+        m_log.Clear();
         s_files[third] = bad;
         EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
-        EXPECT_TRUE(CLogLines::Has("2:Failed to create IPackFile for content pack file: '0x21109'"));
+        EXPECT_TRUE(m_log.Has("2:Failed to create IPackFile for content pack file: '0x21109'"));
     }
 
     // A packfile without the chunk.
     s_files[third] = Bytes(saved.begin(), saved.begin() + 20);
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
-    EXPECT_TRUE(CLogLines::Has("2:Failed to obtain read-lock on content pack file: '0x21109'"));
+    EXPECT_TRUE(m_log.Has("2:Failed to obtain read-lock on content pack file: '0x21109'"));
 
     s_files[third] = saved;
     EXPECT_EQ(1u, context.LoadCommon(0, nullptr));
@@ -269,7 +267,7 @@ TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(13u, ContentGetMapType(15));
     CContext context;
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
-    EXPECT_TRUE(CLogLines::Has("2:Failed to open content pack file: '0x21107'"));
+    EXPECT_TRUE(m_log.Has("2:Failed to open content pack file: '0x21107'"));
     ContentSetFileReader(ReadFake);
 
     ContentResetCommonData();

@@ -45,11 +45,9 @@ struct Set {
 
 class ContentLoader : public ::testing::Test {
 protected:
+    CLogLines m_log;
     void SetUp() override {
-        CLogLines::Start();
-        CLogLines::Clear();
     }
-    void TearDown() override { CLogLines::Stop(); }
 };
 
 const IContentDef* Find(const CPool& pool, uint32_t type, const wchar* name) {
@@ -122,7 +120,7 @@ TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     set.Add(u"Vlm.Common.Items", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
 
-    EXPECT_TRUE(CLogLines::Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Sword' field: DataId"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Sword' field: DataId"));
     EXPECT_EQ(nullptr, Find(*pool, 16, u"Vlm.Common.Items.Sword"));
     const auto* shield = ContentDefCast<CItemDef>(pool->FindByDataId(16, 16));
     ASSERT_NE(nullptr, shield);
@@ -200,13 +198,13 @@ TEST_F(ContentLoader, ParameterValues) {
     std::memcpy(intRange, value(u"IntRange")->value, sizeof(intRange));
     EXPECT_EQ(5, intRange[0]);
     EXPECT_EQ(9, intRange[1]);
-    EXPECT_TRUE(CLogLines::Has("Content: Failed parsing variant value 'x'"));
+    EXPECT_TRUE(m_log.Has("Content: Failed parsing variant value 'x'"));
     EXPECT_EQ(0xFFFFFFFFu, ContentVariantGetEnum(value(u"Int")));
     // An unknown type fails the definition; a bad value is logged and kept.
     EXPECT_EQ(nullptr, value(u"BadType"));
-    EXPECT_TRUE(CLogLines::Has("Content: Failure parsing ConfigurationDef: 'Vlm.Common.Configuration.BadType' field: Type"));
+    EXPECT_TRUE(m_log.Has("Content: Failure parsing ConfigurationDef: 'Vlm.Common.Configuration.BadType' field: Type"));
     EXPECT_NE(nullptr, value(u"BadTod"));
-    EXPECT_TRUE(CLogLines::Has("2:Content: Failed parsing variant value '25:00' (active ns='Vlm.Common.Configuration')"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failed parsing variant value '25:00' (active ns='Vlm.Common.Configuration')"));
 }
 
 // A palette in the map set whose skill lives in the common set.
@@ -261,7 +259,7 @@ TEST_F(ContentLoader, OneMissingReferenceLeavesTheOthersResolved) {
     set.Add(u"Vlm.Common.Skill", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
 
-    EXPECT_TRUE(CLogLines::Has("2:Content: Can't find referenced object 'Nowhere.Missing' (ns=Vlm.Common.Skill)"));
+    EXPECT_TRUE(m_log.Has("2:Content: Can't find referenced object 'Nowhere.Missing' (ns=Vlm.Common.Skill)"));
     const auto* first = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.First"));
     const auto* second = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.Second"));
     ASSERT_TRUE(first && second);
@@ -279,7 +277,7 @@ TEST_F(ContentLoader, AnUnreadableFileLeavesTheRestOfTheSetWhole) {
     set.Add(u"Vlm.Common.Skill", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
 
-    EXPECT_TRUE(CLogLines::Has("2:Content: Failure to read content file: Vlm.Common.Broken"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure to read content file: Vlm.Common.Broken"));
     const auto* palette = ContentDefCast<CSkillPaletteDef>(Find(*pool, 32, u"Vlm.Common.Skill.Palette"));
     ASSERT_NE(nullptr, palette);
     EXPECT_EQ(Find(*pool, 31, u"Vlm.Common.Skill.Fear"), palette->GetSkillGroup(0)->GetSkill(0)->GetName());
@@ -302,7 +300,7 @@ TEST_F(ContentLoader, DuplicateNamesKeepTheFirst) {
     EXPECT_EQ(nullptr, pool->FindByUid(31, 6));
     EXPECT_EQ(nullptr, pool->FindByDataId(31, 2));
     EXPECT_EQ(nullptr, Find(*pool, 58, u"Vlm.Common.Skill.Fear"));
-    EXPECT_TRUE(CLogLines::Has("2:Content: Duplicate definition 'Vlm.Common.Skill.Fear' skipped"));
+    EXPECT_TRUE(m_log.Has("2:Content: Duplicate definition 'Vlm.Common.Skill.Fear' skipped"));
 }
 
 TEST_F(ContentLoader, SkippedElementsAndNamelessDefinitions) {
@@ -397,7 +395,7 @@ TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
     EXPECT_EQ(nullptr, key->GetTypePart());
     // Selector texts compare with case.
     EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
-    EXPECT_TRUE(CLogLines::Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
 }
 
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {

@@ -50,12 +50,10 @@ TEST(ContentTypes, ElementNames) {
 }
 
 TEST(ContentTypes, ShortElementNameIsLoggedNotFatal) {
-    TestSupport::CLogLines::Start();
-    TestSupport::CLogLines::Clear();
+    TestSupport::CLogLines log;
     EXPECT_EQ(148u, ContentTypeFromElementName(u"De"));
     EXPECT_EQ(148u, ContentTypeFromElementName(u""));
-    EXPECT_TRUE(TestSupport::CLogLines::Has("2:Content: Element name 'De' too short"));
-    TestSupport::CLogLines::Stop();
+    EXPECT_TRUE(log.Has("2:Content: Element name 'De' too short"));
 }
 
 TEST(ContentTypes, TypeTable) {
