@@ -235,3 +235,92 @@ TEST(AudioResolve, RelativePathsJoinTheRoot) {
     AudioResolvePath(u"/a/very/long/path/name", out, 8, nullptr);
     EXPECT_EQ(std::u16string(out).size(), 7u);
 }
+
+namespace {
+
+// A version 6 file is written from version 22 records: the older attenuation
+// is the newer one without its trailing volumeB, so the writer reads only the
+// leading part of each attenuation and never sees the volumeB set here.
+void MarkAttenuation(AttenuationData* attenuation, float volumeA) {
+    attenuation->volumeA.value = volumeA;
+    attenuation->volumeB.value = 7.0f;
+}
+
+}  // namespace
+
+TEST(AmspVersions, Version6ScriptReadsWithVolumeBOfOneInEveryAttenuation) {
+    AttenuationData shared = {}, own = {};
+    MarkAttenuation(&shared, 0.25f);
+    MarkAttenuation(&own, 0.5f);
+    MetaSoundData sounds[4] = {};
+    sounds[0].attenuation = &shared;
+    sounds[1].attenuation = &own;
+    sounds[2].attenuation = &shared;  // one record reached twice
+    sounds[0].name = 0x51;
+    sounds[3].name = 0x54;  // no attenuation
+    ScriptFileData root = {};
+    root.metaSound = {4, sounds};
+    root.musicCue = 0x77;
+    root.volume = 0.75f;
+    const ReadBack read(AuTestAmspFile(&root, 6));
+    ASSERT_NE(read.root, nullptr);
+    ASSERT_EQ(read.root->metaSound.count, 4u);
+    const MetaSoundData* out = read.root->metaSound.data;
+    for (int i = 0; i < 3; ++i) {
+        const AttenuationData* attenuation = out[i].attenuation;
+        ASSERT_NE(attenuation, nullptr) << i;
+        const DynamicParamData volumeB = attenuation->volumeB;
+        EXPECT_FLOAT_EQ(volumeB.value, 1.0f) << i;
+        EXPECT_EQ(volumeB.envelopeData, nullptr) << i;
+        EXPECT_EQ(volumeB.randomParamData, nullptr) << i;
+    }
+    EXPECT_FLOAT_EQ(out[0].attenuation->volumeA.value, 0.25f);
+    EXPECT_FLOAT_EQ(out[1].attenuation->volumeA.value, 0.5f);
+    const AttenuationData* none = out[3].attenuation;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(uint64_t(out[0].name), 0x51u);
+    EXPECT_EQ(uint64_t(out[3].name), 0x54u);
+    EXPECT_FLOAT_EQ(read.root->volume, 0.75f);
+    EXPECT_EQ(read.root->musicCue, 0u);  // the later steps ran as well
+}
+
+TEST_F(SettingsTest, Version6SettingsFileLoadsWithVolumeBOfOne) {
+    AttenuationData categoryAttenuation = {}, soundAttenuation = {};
+    MarkAttenuation(&categoryAttenuation, 0.125f);
+    MarkAttenuation(&soundAttenuation, 0.5f);
+    CategoryData categories[2] = {};
+    categories[0].name = 0xC1;
+    categories[0].attenuation = &categoryAttenuation;
+    categories[1].name = 0xC2;
+    AudioSettingsData settings = {};
+    settings.distanceScale = 0.5f;
+    settings.category = {2, categories};
+    MetaSoundData sound = {};
+    sound.attenuation = &soundAttenuation;
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    root.metaSound = {1, &sound};
+    const std::vector<uint8_t> file = AuTestAmspFile(&root, 6);
+
+    AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
+    const AudioSettingsData* loaded = AudioSettingsGet();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FLOAT_EQ(AudioWorldScale(), 2.0f);
+    ASSERT_EQ(loaded->category.count, 2u);
+    const AttenuationData* attenuation = loaded->category.data[0].attenuation;
+    ASSERT_NE(attenuation, nullptr);
+    EXPECT_FLOAT_EQ(attenuation->volumeB.value, 1.0f);
+    EXPECT_FLOAT_EQ(attenuation->volumeA.value, 0.125f);
+    const AttenuationData* none = loaded->category.data[1].attenuation;
+    EXPECT_EQ(none, nullptr);
+    ASSERT_NE(FindCategory(0xC1), nullptr);
+    const AttenuationData* used = FindCategory(0xC1)->GetSettings()->attenuation;
+    EXPECT_EQ(used, attenuation);
+    EXPECT_EQ(Log().find(u"Error"), std::u16string::npos);
+
+    const ReadBack read(file);  // the settings file's own meta-sounds
+    ASSERT_NE(read.root, nullptr);
+    const AttenuationData* soundOut = read.root->metaSound.data[0].attenuation;
+    ASSERT_NE(soundOut, nullptr);
+    EXPECT_FLOAT_EQ(soundOut->volumeB.value, 1.0f);
+}
