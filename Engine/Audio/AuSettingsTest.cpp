@@ -324,3 +324,113 @@ TEST_F(SettingsTest, Version6SettingsFileLoadsWithVolumeBOfOne) {
     ASSERT_NE(soundOut, nullptr);
     EXPECT_FLOAT_EQ(soundOut->volumeB.value, 1.0f);
 }
+
+namespace {
+
+DynamicParamData EnvelopeParam(EnvelopeData* envelope, uint8_t type = 2) {
+    DynamicParamData param = {};
+    param.type = type;
+    param.envelopeData = envelope;
+    return param;
+}
+
+uint8_t OffsetType(const DynamicParamData& param) {
+    return param.envelopeData ? param.envelopeData->offsetType : 0xFF;
+}
+
+}  // namespace
+
+// Records reached through more than one pointer are one record in the file;
+// each is renumbered once.
+TEST(AmspVersions, Version18RenumbersSharedEnvelopesOnce) {
+    EnvelopeData soundEnvelope = {}, attenuationEnvelope = {}, untyped = {}, zero = {};
+    soundEnvelope.offsetType = 128;
+    attenuationEnvelope.offsetType = 3;
+    untyped.offsetType = 3;
+    AttenuationData attenuation = {};
+    attenuation.lowPass = EnvelopeParam(&attenuationEnvelope);
+    attenuation.highPass = EnvelopeParam(&attenuationEnvelope);
+    attenuation.reverb = EnvelopeParam(&zero);
+    attenuation.pan3D = EnvelopeParam(&untyped, 1);  // not an envelope parameter
+    MetaSoundData sounds[2] = {};
+    for (MetaSoundData& sound : sounds) {
+        sound.attenuation = &attenuation;
+        sound.pitch = EnvelopeParam(&soundEnvelope);
+        sound.volume = EnvelopeParam(&soundEnvelope);
+    }
+    sounds[1].flags = 0x41;  // without 0x20: unchanged
+    ScriptFileData root = {};
+    root.metaSound = {2, sounds};
+    const ReadBack read(AuTestAmspFile(&root, 17));
+    ASSERT_NE(read.root, nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const MetaSoundData& out = read.root->metaSound.data[i];
+        EXPECT_EQ(OffsetType(out.pitch), 3) << i;
+        EXPECT_EQ(OffsetType(out.volume), 3) << i;
+        const AttenuationData* outAttenuation = out.attenuation;
+        ASSERT_NE(outAttenuation, nullptr);
+        EXPECT_EQ(OffsetType(outAttenuation->lowPass), 2) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->highPass), 2) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->reverb), 0) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->pan3D), 3) << i;
+    }
+    EXPECT_EQ(uint32_t(read.root->metaSound.data[1].flags), 0x41u);
+}
+
+TEST(AmspVersions, Version18SettingsFileRenumbersCategoriesOnly) {
+    EnvelopeData categoryEnvelope = {}, soundEnvelope = {};
+    categoryEnvelope.offsetType = 128;
+    soundEnvelope.offsetType = 3;
+    AttenuationData categoryAttenuation = {};
+    categoryAttenuation.volumeA = EnvelopeParam(&categoryEnvelope);
+    categoryAttenuation.spread3D = EnvelopeParam(&categoryEnvelope);
+    CategoryData categories[2] = {};
+    categories[0].attenuation = &categoryAttenuation;
+    categories[1].attenuation = &categoryAttenuation;
+    AudioSettingsData settings = {};
+    settings.category = {2, categories};
+    MetaSoundData sound = {};
+    sound.pitch = EnvelopeParam(&soundEnvelope);
+    sound.flags = 0x20;
+    sound.channelPriority = 255;
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    root.metaSound = {1, &sound};
+    const ReadBack read(AuTestAmspFile(&root, 17));
+    ASSERT_NE(read.root, nullptr);
+    const AudioSettingsData* settingsOut = read.root->audioSettings;
+    ASSERT_NE(settingsOut, nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const AttenuationData* attenuation = settingsOut->category.data[i].attenuation;
+        ASSERT_NE(attenuation, nullptr);
+        EXPECT_EQ(OffsetType(attenuation->volumeA), 3) << i;
+        EXPECT_EQ(OffsetType(attenuation->spread3D), 3) << i;
+    }
+    const MetaSoundData& soundOut = read.root->metaSound.data[0];
+    EXPECT_EQ(OffsetType(soundOut.pitch), 3);
+    EXPECT_EQ(uint32_t(soundOut.flags), 0x20u);
+    EXPECT_EQ(soundOut.channelPriority, 255);
+}
+
+// Each fix-up runs only for files older than its version.
+TEST(AmspVersions, FixUpsRunOnlyForOlderFiles) {
+    struct Case {
+        uint32_t version;
+        uint64_t musicCue;
+        uint8_t priority;
+    };
+    const Case cases[] = {{11, 0, 0}, {12, 0x42, 0}, {18, 0x42, 0}, {19, 0x42, 255}, {22, 0x42, 255}};
+    for (const Case& c : cases) {
+        MetaSoundData sound = {};
+        sound.channelPriority = 255;
+        ScriptFileData root = {};
+        root.musicCue = 0x42;
+        root.musicCuePriority = 255;
+        root.metaSound = {1, &sound};
+        const ReadBack read(AuTestAmspFile(&root, c.version));
+        ASSERT_NE(read.root, nullptr) << c.version;
+        EXPECT_EQ(uint64_t(read.root->musicCue), c.musicCue) << c.version;
+        EXPECT_EQ(read.root->musicCuePriority, c.priority) << c.version;
+        EXPECT_EQ(read.root->metaSound.data[0].channelPriority, c.priority) << c.version;
+    }
+}
