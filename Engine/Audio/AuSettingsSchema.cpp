@@ -5,6 +5,10 @@
 
 #include "Engine/Audio/AuSettingsData.h"
 
+#include "Core/Collections/Array.h"
+
+#include <algorithm>
+
 namespace Audio {
 
 namespace {
@@ -252,52 +256,60 @@ void FixVersion12(void*, const void*, void* newRoot, TempHeap*) {
     static_cast<ScriptFileData*>(newRoot)->musicCue = 0;
 }
 
-void RenumberEnvelope(DynamicParamData* param) {
-    if (param->type != 2 || !param->envelopeData)
+// Records reached through several pointers are one record in the file, so
+// the envelopes are gathered first and each is renumbered once.
+using Envelopes = TFArray<EnvelopeData*>;
+
+void CollectEnvelope(const DynamicParamData& param, Envelopes* out) {
+    EnvelopeData* envelope = param.envelopeData;
+    if (param.type == 2 && envelope)
+        out->Add(envelope);
+}
+
+void CollectAttenuation(const AttenuationData* attenuation, Envelopes* out) {
+    if (!attenuation)
         return;
-    uint8_t& type = param->envelopeData->offsetType;
+    for (const DynamicParamData* param : {&attenuation->lowPass, &attenuation->highPass, &attenuation->pan3D,
+                                          &attenuation->reverb, &attenuation->spread3D, &attenuation->volumeA})
+        CollectEnvelope(*param, out);
+}
+
+uint8_t RenumberedOffsetType(uint8_t type) {
     switch (type) {
         case 1:
         case 2:
-            type = 1;
-            break;
+            return 1;
         case 3:
-            type = 2;
-            break;
+            return 2;
         case 128:
-            type = 3;
-            break;
+            return 3;
         default:
-            break;
+            return type;
     }
-}
-
-void RenumberAttenuation(AttenuationData* attenuation) {
-    if (!attenuation)
-        return;
-    DynamicParamData* params[6] = {&attenuation->lowPass, &attenuation->highPass, &attenuation->pan3D,
-                                   &attenuation->reverb,  &attenuation->spread3D, &attenuation->volumeA};
-    for (DynamicParamData* param : params)
-        RenumberEnvelope(param);
 }
 
 void FixVersion18(void*, const void*, void* newRoot, TempHeap*) {
     auto* root = static_cast<ScriptFileData*>(newRoot);
+    Envelopes envelopes;
     if (AudioSettingsData* settings = root->audioSettings) {
         for (uint32_t i = 0; i < settings->category.count; ++i)
-            RenumberAttenuation(settings->category.data[i].attenuation);
-        return;
+            CollectAttenuation(settings->category.data[i].attenuation, &envelopes);
+    } else {
+        for (uint32_t i = 0; i < root->metaSound.count; ++i) {
+            MetaSoundData& sound = root->metaSound.data[i];
+            for (const DynamicParamData* param :
+                 {&sound.depth, &sound.pan, &sound.pitch, &sound.pitchMS, &sound.volume, &sound.volumeMS})
+                CollectEnvelope(*param, &envelopes);
+            CollectAttenuation(sound.attenuation, &envelopes);
+            if (sound.flags & 0x20)
+                sound.flags = (sound.flags & ~0x20u) | 0x3F80u;
+        }
     }
-    for (uint32_t i = 0; i < root->metaSound.count; ++i) {
-        MetaSoundData& sound = root->metaSound.data[i];
-        DynamicParamData* params[6] = {&sound.depth, &sound.pan, &sound.pitch, &sound.pitchMS, &sound.volume,
-                                       &sound.volumeMS};
-        for (DynamicParamData* param : params)
-            RenumberEnvelope(param);
-        RenumberAttenuation(sound.attenuation);
-        if (sound.flags & 0x20)
-            sound.flags = (sound.flags & ~0x20u) | 0x3F80u;
-    }
+    EnvelopeData** first = envelopes.Ptr();
+    std::sort(first, first + envelopes.Count());
+    EnvelopeData** last = std::unique(first, first + envelopes.Count());
+    for (EnvelopeData** envelope = first; envelope != last; ++envelope)
+        (*envelope)->offsetType = RenumberedOffsetType((*envelope)->offsetType);
 }
 
 uint8_t PriorityLevel(uint8_t kitPriority) {

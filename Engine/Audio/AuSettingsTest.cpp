@@ -235,3 +235,202 @@ TEST(AudioResolve, RelativePathsJoinTheRoot) {
     AudioResolvePath(u"/a/very/long/path/name", out, 8, nullptr);
     EXPECT_EQ(std::u16string(out).size(), 7u);
 }
+
+namespace {
+
+// A version 6 file is written from version 22 records: the older attenuation
+// is the newer one without its trailing volumeB, so the writer reads only the
+// leading part of each attenuation and never sees the volumeB set here.
+void MarkAttenuation(AttenuationData* attenuation, float volumeA) {
+    attenuation->volumeA.value = volumeA;
+    attenuation->volumeB.value = 7.0f;
+}
+
+}  // namespace
+
+TEST(AmspVersions, Version6ScriptReadsWithVolumeBOfOneInEveryAttenuation) {
+    AttenuationData shared = {}, own = {};
+    MarkAttenuation(&shared, 0.25f);
+    MarkAttenuation(&own, 0.5f);
+    MetaSoundData sounds[4] = {};
+    sounds[0].attenuation = &shared;
+    sounds[1].attenuation = &own;
+    sounds[2].attenuation = &shared;  // one record reached twice
+    sounds[0].name = 0x51;
+    sounds[3].name = 0x54;  // no attenuation
+    ScriptFileData root = {};
+    root.metaSound = {4, sounds};
+    root.musicCue = 0x77;
+    root.volume = 0.75f;
+    const ReadBack read(AuTestAmspFile(&root, 6));
+    ASSERT_NE(read.root, nullptr);
+    ASSERT_EQ(read.root->metaSound.count, 4u);
+    const MetaSoundData* out = read.root->metaSound.data;
+    for (int i = 0; i < 3; ++i) {
+        const AttenuationData* attenuation = out[i].attenuation;
+        ASSERT_NE(attenuation, nullptr) << i;
+        const DynamicParamData volumeB = attenuation->volumeB;
+        EXPECT_FLOAT_EQ(volumeB.value, 1.0f) << i;
+        EXPECT_EQ(volumeB.envelopeData, nullptr) << i;
+        EXPECT_EQ(volumeB.randomParamData, nullptr) << i;
+    }
+    EXPECT_FLOAT_EQ(out[0].attenuation->volumeA.value, 0.25f);
+    EXPECT_FLOAT_EQ(out[1].attenuation->volumeA.value, 0.5f);
+    const AttenuationData* none = out[3].attenuation;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(uint64_t(out[0].name), 0x51u);
+    EXPECT_EQ(uint64_t(out[3].name), 0x54u);
+    EXPECT_FLOAT_EQ(read.root->volume, 0.75f);
+    EXPECT_EQ(read.root->musicCue, 0u);  // the later steps ran as well
+}
+
+TEST_F(SettingsTest, Version6SettingsFileLoadsWithVolumeBOfOne) {
+    AttenuationData categoryAttenuation = {}, soundAttenuation = {};
+    MarkAttenuation(&categoryAttenuation, 0.125f);
+    MarkAttenuation(&soundAttenuation, 0.5f);
+    CategoryData categories[2] = {};
+    categories[0].name = 0xC1;
+    categories[0].attenuation = &categoryAttenuation;
+    categories[1].name = 0xC2;
+    AudioSettingsData settings = {};
+    settings.distanceScale = 0.5f;
+    settings.category = {2, categories};
+    MetaSoundData sound = {};
+    sound.attenuation = &soundAttenuation;
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    root.metaSound = {1, &sound};
+    const std::vector<uint8_t> file = AuTestAmspFile(&root, 6);
+
+    AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
+    const AudioSettingsData* loaded = AudioSettingsGet();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FLOAT_EQ(AudioWorldScale(), 2.0f);
+    ASSERT_EQ(loaded->category.count, 2u);
+    const AttenuationData* attenuation = loaded->category.data[0].attenuation;
+    ASSERT_NE(attenuation, nullptr);
+    EXPECT_FLOAT_EQ(attenuation->volumeB.value, 1.0f);
+    EXPECT_FLOAT_EQ(attenuation->volumeA.value, 0.125f);
+    const AttenuationData* none = loaded->category.data[1].attenuation;
+    EXPECT_EQ(none, nullptr);
+    ASSERT_NE(FindCategory(0xC1), nullptr);
+    const AttenuationData* used = FindCategory(0xC1)->GetSettings()->attenuation;
+    EXPECT_EQ(used, attenuation);
+    EXPECT_EQ(Log().find(u"Error"), std::u16string::npos);
+
+    const ReadBack read(file);  // the settings file's own meta-sounds
+    ASSERT_NE(read.root, nullptr);
+    const AttenuationData* soundOut = read.root->metaSound.data[0].attenuation;
+    ASSERT_NE(soundOut, nullptr);
+    EXPECT_FLOAT_EQ(soundOut->volumeB.value, 1.0f);
+}
+
+namespace {
+
+DynamicParamData EnvelopeParam(EnvelopeData* envelope, uint8_t type = 2) {
+    DynamicParamData param = {};
+    param.type = type;
+    param.envelopeData = envelope;
+    return param;
+}
+
+uint8_t OffsetType(const DynamicParamData& param) {
+    return param.envelopeData ? param.envelopeData->offsetType : 0xFF;
+}
+
+}  // namespace
+
+// Records reached through more than one pointer are one record in the file;
+// each is renumbered once.
+TEST(AmspVersions, Version18RenumbersSharedEnvelopesOnce) {
+    EnvelopeData soundEnvelope = {}, attenuationEnvelope = {}, untyped = {}, zero = {};
+    soundEnvelope.offsetType = 128;
+    attenuationEnvelope.offsetType = 3;
+    untyped.offsetType = 3;
+    AttenuationData attenuation = {};
+    attenuation.lowPass = EnvelopeParam(&attenuationEnvelope);
+    attenuation.highPass = EnvelopeParam(&attenuationEnvelope);
+    attenuation.reverb = EnvelopeParam(&zero);
+    attenuation.pan3D = EnvelopeParam(&untyped, 1);  // not an envelope parameter
+    MetaSoundData sounds[2] = {};
+    for (MetaSoundData& sound : sounds) {
+        sound.attenuation = &attenuation;
+        sound.pitch = EnvelopeParam(&soundEnvelope);
+        sound.volume = EnvelopeParam(&soundEnvelope);
+    }
+    sounds[1].flags = 0x41;  // without 0x20: unchanged
+    ScriptFileData root = {};
+    root.metaSound = {2, sounds};
+    const ReadBack read(AuTestAmspFile(&root, 17));
+    ASSERT_NE(read.root, nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const MetaSoundData& out = read.root->metaSound.data[i];
+        EXPECT_EQ(OffsetType(out.pitch), 3) << i;
+        EXPECT_EQ(OffsetType(out.volume), 3) << i;
+        const AttenuationData* outAttenuation = out.attenuation;
+        ASSERT_NE(outAttenuation, nullptr);
+        EXPECT_EQ(OffsetType(outAttenuation->lowPass), 2) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->highPass), 2) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->reverb), 0) << i;
+        EXPECT_EQ(OffsetType(outAttenuation->pan3D), 3) << i;
+    }
+    EXPECT_EQ(uint32_t(read.root->metaSound.data[1].flags), 0x41u);
+}
+
+TEST(AmspVersions, Version18SettingsFileRenumbersCategoriesOnly) {
+    EnvelopeData categoryEnvelope = {}, soundEnvelope = {};
+    categoryEnvelope.offsetType = 128;
+    soundEnvelope.offsetType = 3;
+    AttenuationData categoryAttenuation = {};
+    categoryAttenuation.volumeA = EnvelopeParam(&categoryEnvelope);
+    categoryAttenuation.spread3D = EnvelopeParam(&categoryEnvelope);
+    CategoryData categories[2] = {};
+    categories[0].attenuation = &categoryAttenuation;
+    categories[1].attenuation = &categoryAttenuation;
+    AudioSettingsData settings = {};
+    settings.category = {2, categories};
+    MetaSoundData sound = {};
+    sound.pitch = EnvelopeParam(&soundEnvelope);
+    sound.flags = 0x20;
+    sound.channelPriority = 255;
+    ScriptFileData root = {};
+    root.audioSettings = &settings;
+    root.metaSound = {1, &sound};
+    const ReadBack read(AuTestAmspFile(&root, 17));
+    ASSERT_NE(read.root, nullptr);
+    const AudioSettingsData* settingsOut = read.root->audioSettings;
+    ASSERT_NE(settingsOut, nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const AttenuationData* attenuation = settingsOut->category.data[i].attenuation;
+        ASSERT_NE(attenuation, nullptr);
+        EXPECT_EQ(OffsetType(attenuation->volumeA), 3) << i;
+        EXPECT_EQ(OffsetType(attenuation->spread3D), 3) << i;
+    }
+    const MetaSoundData& soundOut = read.root->metaSound.data[0];
+    EXPECT_EQ(OffsetType(soundOut.pitch), 3);
+    EXPECT_EQ(uint32_t(soundOut.flags), 0x20u);
+    EXPECT_EQ(soundOut.channelPriority, 255);
+}
+
+// Each fix-up runs only for files older than its version.
+TEST(AmspVersions, FixUpsRunOnlyForOlderFiles) {
+    struct Case {
+        uint32_t version;
+        uint64_t musicCue;
+        uint8_t priority;
+    };
+    const Case cases[] = {{11, 0, 0}, {12, 0x42, 0}, {18, 0x42, 0}, {19, 0x42, 255}, {22, 0x42, 255}};
+    for (const Case& c : cases) {
+        MetaSoundData sound = {};
+        sound.channelPriority = 255;
+        ScriptFileData root = {};
+        root.musicCue = 0x42;
+        root.musicCuePriority = 255;
+        root.metaSound = {1, &sound};
+        const ReadBack read(AuTestAmspFile(&root, c.version));
+        ASSERT_NE(read.root, nullptr) << c.version;
+        EXPECT_EQ(uint64_t(read.root->musicCue), c.musicCue) << c.version;
+        EXPECT_EQ(read.root->musicCuePriority, c.priority) << c.version;
+        EXPECT_EQ(read.root->metaSound.data[0].channelPriority, c.priority) << c.version;
+    }
+}

@@ -143,3 +143,27 @@ TEST_F(SoundDataTest, Version0ConversionMovesTheBytesAndTheEncoding) {
     EXPECT_EQ(std::memcmp(now.audioData.data, m_audio.data(), m_audio.size()), 0);
     TempHeapReset(&heap);
 }
+
+TEST_F(SoundDataTest, Version0FileReadsAsVersion1) {
+    WaveformDataV0 old = {};
+    old.data = {uint32_t(m_audio.size()), m_audio.data()};
+    old.flags = 0x5;
+    old.length = 0.025f;
+    old.noteBase = 9;
+    old.numChannels = 1;
+    old.numSamples = 200;
+    old.waveformDataType = 3;
+    const std::vector<uint8_t> file = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 0, AsndRootType(0), &old);
+    ASSERT_GE(file.size(), ASND_MIN_BYTES);
+    CSoundData data;
+    ASSERT_TRUE(data.Parse(file.data(), uint32_t(file.size()), u"sfx/old.asnd"));
+    EXPECT_EQ(data.Format(), 3);
+    EXPECT_FLOAT_EQ(data.Length(), 0.025f);
+    EXPECT_FALSE(data.HasLoopPoints());
+    EXPECT_EQ(data.GetSize(), m_audio.size());
+    const uint8_t* bytes = data.Data();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::memcmp(bytes, m_audio.data(), m_audio.size()), 0);
+    EXPECT_TRUE(s_errors.empty());
+    EXPECT_EQ(AudioLog().find(u"Error"), std::u16string::npos);
+}
