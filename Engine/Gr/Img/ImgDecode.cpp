@@ -8,7 +8,9 @@
 #include "Engine/Gr/Img/ImgAtex.h"
 #include "Engine/Gr/Img/ImgDds.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
+#include "Engine/Gr/Img/ImgPng.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ struct PictureType {
 // reader is not built recognises nothing.
 constexpr PictureType PICTURE_TYPES[] = {
     {ImgBmpProbe, nullptr}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
-    {ImgJpegProbe, nullptr}, {ImgPcxProbe, nullptr}, {ImgPngProbe, nullptr},
+    {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
     {ImgPsdProbe, nullptr}, {ImgTiffProbe, nullptr}, {ImgTgaProbe, nullptr},
 };
 
@@ -83,11 +85,19 @@ uint32_t ImgDecodeStep(ImgDecoder* decoder) {
     case PICTURE_HEADER:
         if (!decoder->bits)
             return IMG_DECODE_NEED_OUTPUT;
-        detail->decode(detail->buffer, decoder->fileSize, decoder->format, decoder->dims, decoder->levels,
-                       decoder->platform, static_cast<ImgBits>(decoder->bits));
+        if (!detail->decode(detail->buffer, decoder->fileSize, decoder->format, decoder->dims, decoder->levels,
+                            decoder->platform, static_cast<ImgBits>(decoder->bits))) {
+            detail->state = PICTURE_ERROR;
+            return ImgDecodeFail(decoder, "the picture data cannot be decoded");
+        }
         detail->state = PICTURE_DONE;
-        return IMG_DECODE_DONE;
+        return ImgDecodeStep(decoder);
     case PICTURE_DONE:
+        // Every level was decoded at once; each is reported, then the end.
+        if (decoder->levelsDone < decoder->levels) {
+            ++decoder->levelsDone;
+            return IMG_DECODE_LEVEL_DONE;
+        }
         return IMG_DECODE_DONE;
     case PICTURE_ERROR:
         return IMG_DECODE_ERROR;
