@@ -199,7 +199,8 @@ bool CGdiplusEncoder::DecodePng(const uint8_t* data, uint32_t bytes, uint32_t wi
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    png_bytep* rows = nullptr;
+    // Set after the jump point and freed on the error path: volatile.
+    png_bytep* volatile rows = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         MemFree(rows);
