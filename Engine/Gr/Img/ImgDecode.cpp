@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Gr/Img/ImgAtex.h"
+#include "Engine/Gr/Img/ImgBmp.h"
 #include "Engine/Gr/Img/ImgDds.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgJpeg.h"
@@ -26,7 +27,7 @@ struct PictureType {
 // Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
 // reader is not built recognises nothing.
 constexpr PictureType PICTURE_TYPES[] = {
-    {ImgBmpProbe, nullptr}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
+    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
     {ImgPsdProbe, nullptr}, {ImgTiffProbe, nullptr}, {ImgTgaProbe, nullptr},
 };
