@@ -12,6 +12,7 @@
 #include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
 #include "Engine/Gr/Img/ImgPng.h"
+#include "Engine/Gr/Img/ImgTga.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct PictureType {
 constexpr PictureType PICTURE_TYPES[] = {
     {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
-    {ImgPsdProbe, nullptr}, {ImgTiffProbe, nullptr}, {ImgTgaProbe, nullptr},
+    {ImgPsdProbe, nullptr}, {ImgTiffProbe, nullptr}, {ImgTgaProbe, ImgTgaDecode},
 };
 
 enum : uint32_t { PICTURE_GATHER = 0, PICTURE_HEADER = 1, PICTURE_DONE = 3, PICTURE_ERROR = 4 };
