@@ -1,5 +1,5 @@
-// Picture files from outside (JPEG, PNG, BMP, TGA and the other types the
-// probes know): the whole-buffer decode with its level options and the
+// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF and the other
+// types the probes know): the whole-buffer decode with its level options and the
 // streaming decoder through small windows. A decoded image is a valid block
 // of its layout.
 
@@ -79,12 +79,36 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         {"png-argb-5x3", u"a.png", GR_FORMAT_ARGB_8888, {5, 3}},
         {"png-rgb-4x2", u"a.png", GR_FORMAT_RGB_888, {4, 2}},
         {"png-xrgb-3x2", u"a.png", GR_FORMAT_XRGB_8888, {3, 2}},
+        {"bmp-xrgb-5x3", u"a.bmp", GR_FORMAT_XRGB_8888, {5, 3}},
+        {"bmp-rgb888-3x2", u"a.bmp", GR_FORMAT_RGB_888, {3, 2}},
+        {"bmp-rgb565-4x2", u"a.bmp", GR_FORMAT_RGB_565, {4, 2}},
+        {"bmp-p8-9x4", u"a.bmp", GR_FORMAT_P_8, {9, 4}},
+        {"tga-argb-6x3", u"a.tga", GR_FORMAT_ARGB_8888, {6, 3}},
+        {"tga-l8-9x2", u"a.tga", GR_FORMAT_L_8, {9, 2}},
+        {"tga-argb1555-3x3", u"a.tga", GR_FORMAT_ARGB_1555, {3, 3}},
+        {"tiff-r32f-5x3", u"a.tif", GR_FORMAT_R_32F, {5, 3}},
     };
     for (const Seed& s : list) {
         ImgBits bits = ImgFuzzPattern(s.format, s.dims, 11);
         ImgByteArray out;
         if (GrImageEncodeByExtension(s.file, &out, bits, s.format, s.dims, 1, TARGET_PLATFORM_WIN32, 0))
             seeds->push_back({s.name, ImgFuzzBytes(out)});
+        ImgMemFree(bits);
+    }
+    // Flat pictures: the run-length writers compress them.
+    const struct {
+        const char* name;
+        const wchar* file;
+        uint32_t format;
+    } flat[] = {{"bmp-rle8-20x3", u"a.rle", GR_FORMAT_P_8}, {"tga-rle-rgb888-20x3", u"a.tga", GR_FORMAT_RGB_888}};
+    for (const auto& f : flat) {
+        ImgBits bits = ImgMemAlloc(f.format, Coord2u(20, 3), 1, IMG_MEM_CATEGORY);
+        const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(f.format, Coord2u(20, 3), 0));
+        for (uint32_t i = 0; i < size; ++i)
+            bits[0][i] = static_cast<uint8_t>(i < size / 2 ? 3 : i);
+        ImgByteArray out;
+        if (GrImageEncodeByExtension(f.file, &out, bits, f.format, Coord2u(20, 3), 1, TARGET_PLATFORM_WIN32, 0))
+            seeds->push_back({f.name, ImgFuzzBytes(out)});
         ImgMemFree(bits);
     }
     seeds->push_back({"jpeg-grey-17x9-restart", LibjpegSeed(17, 9, 1, 1, 1, 1)});
