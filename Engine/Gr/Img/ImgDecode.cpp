@@ -8,6 +8,7 @@
 #include "Engine/Gr/Img/ImgAtex.h"
 #include "Engine/Gr/Img/ImgBmp.h"
 #include "Engine/Gr/Img/ImgDds.h"
+#include "Engine/Gr/Img/ImgGif.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
@@ -29,7 +30,7 @@ struct PictureType {
 // Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
 // reader is not built recognises nothing.
 constexpr PictureType PICTURE_TYPES[] = {
-    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
+    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, ImgGifDecode},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
     {ImgPsdProbe, nullptr}, {ImgTiffProbe, ImgTiffDecode}, {ImgTgaProbe, ImgTgaDecode},
 };
@@ -398,6 +399,9 @@ uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bitsInOut, uin
         want = 2;
     if (want > full)
         want = full;
+    // Mips are built up to the longest chain the builder makes.
+    if (want > decoded && want > MAX_MIP_LEVEL_COUNT)
+        want = decoded > MAX_MIP_LEVEL_COUNT ? decoded : MAX_MIP_LEVEL_COUNT;
     if (want > decoded) {
         const bool canBuild = ImgShrinkFind(format) && ImgMipCanShrink(dims, decoded, want);
         if (!canBuild && halve && decoded < 2 && full >= 2) {

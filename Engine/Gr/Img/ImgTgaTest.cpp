@@ -1,5 +1,6 @@
 #include "Engine/Gr/Img/ImgTga.h"
 
+#include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,22 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
         const Bytes pixels = d.Level0();
         EXPECT_EQ(0, pixels[0]) << n;  // the top row is stored last
     }
+}
+
+TEST(ImgTga, MipsOfAPictureWiderThanTheLongestChainStopAtIt) {
+    // 16384 x 2 counts 15 levels; the builder makes 13.
+    ImgShrinkRegisterAll();
+    const Coord2u dims(16384, 2);
+    ImgBits flat = Filled(GR_FORMAT_L_8, dims, 0);
+    const Bytes file = Encode(flat, GR_FORMAT_L_8, dims);
+    ImgMemFree(flat);
+    ImgBits bits = nullptr;
+    uint32_t levels = 0;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &bits, nullptr, nullptr, &levels,
+                                IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, IMG_DECODE_FLAG_BUILD_MIPS));
+    EXPECT_EQ(MAX_MIP_LEVEL_COUNT, levels);
+    EXPECT_EQ(0x5A, bits[MAX_MIP_LEVEL_COUNT - 1][0]);
+    ImgMemFree(bits);
 }
 
 }  // namespace
