@@ -1,7 +1,7 @@
-// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF and the other
-// types the probes know): the whole-buffer decode with its level options and the
-// streaming decoder through small windows. A decoded image is a valid block
-// of its layout.
+// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF and the
+// other types the probes know): the whole-buffer decode with its level
+// options and the streaming decoder through small windows. A decoded image
+// is a valid block of its layout.
 
 #include "Tests/Fuzz/ImgFuzzSupport.h"
 
@@ -87,6 +87,7 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         {"tga-l8-9x2", u"a.tga", GR_FORMAT_L_8, {9, 2}},
         {"tga-argb1555-3x3", u"a.tga", GR_FORMAT_ARGB_1555, {3, 3}},
         {"tiff-r32f-5x3", u"a.tif", GR_FORMAT_R_32F, {5, 3}},
+        {"gif-rgb888-40x30", u"a.gif", GR_FORMAT_RGB_888, {40, 30}},
     };
     for (const Seed& s : list) {
         ImgBits bits = ImgFuzzPattern(s.format, s.dims, 11);
