@@ -1,5 +1,5 @@
-// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF and the
-// other types the probes know): the whole-buffer decode with its level
+// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF, PSD and
+// the other types the probes know): the whole-buffer decode with its level
 // options and the streaming decoder through small windows. A decoded image
 // is a valid block of its layout.
 
@@ -88,6 +88,8 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         {"tga-argb1555-3x3", u"a.tga", GR_FORMAT_ARGB_1555, {3, 3}},
         {"tiff-r32f-5x3", u"a.tif", GR_FORMAT_R_32F, {5, 3}},
         {"gif-rgb888-40x30", u"a.gif", GR_FORMAT_RGB_888, {40, 30}},
+        {"psd-argb-4x3", u"a.psd", GR_FORMAT_ARGB_8888, {4, 3}},
+        {"psd-l8-3x3", u"a.psd", GR_FORMAT_L_8, {3, 3}},
     };
     for (const Seed& s : list) {
         ImgBits bits = ImgFuzzPattern(s.format, s.dims, 11);

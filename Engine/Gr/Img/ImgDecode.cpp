@@ -13,6 +13,7 @@
 #include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
 #include "Engine/Gr/Img/ImgPng.h"
+#include "Engine/Gr/Img/ImgPsd.h"
 #include "Engine/Gr/Img/ImgTga.h"
 #include "Engine/Gr/Img/ImgTiff.h"
 
@@ -32,7 +33,7 @@ struct PictureType {
 constexpr PictureType PICTURE_TYPES[] = {
     {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, ImgGifDecode},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
-    {ImgPsdProbe, nullptr}, {ImgTiffProbe, ImgTiffDecode}, {ImgTgaProbe, ImgTgaDecode},
+    {ImgPsdProbe, ImgPsdDecode}, {ImgTiffProbe, ImgTiffDecode}, {ImgTgaProbe, ImgTgaDecode},
 };
 
 enum : uint32_t { PICTURE_GATHER = 0, PICTURE_HEADER = 1, PICTURE_DONE = 3, PICTURE_ERROR = 4 };
