@@ -114,8 +114,9 @@ TEST_F(ImgPng, WritesEachFormatInItsLayoutAndReadsItBack) {
             for (uint32_t k = 0; k < 3; ++k)
                 ASSERT_EQ(bits[0][i * inBytes + k], d.bits[0][i * outBytes + k]) << i;
             // Only ARGB carries alpha; the X byte of XRGB is not alpha.
-            if (outBytes == 4)
+            if (outBytes == 4) {
                 ASSERT_EQ(c.format == GR_FORMAT_ARGB_8888 ? bits[0][i * 4 + 3] : 255, d.bits[0][i * 4 + 3]) << i;
+            }
         }
         ImgMemFree(bits);
     }

@@ -43,13 +43,14 @@ ImgBits Filled(uint32_t format, Coord2u dims, uint32_t seed) {
 
 // A header with the given fields, then the pixel bytes.
 Bytes Make(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t descriptor, const Bytes& pixels) {
-    Bytes f(IMG_TGA_HEADER);
+    Bytes f(IMG_TGA_HEADER + pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        f[IMG_TGA_HEADER + i] = pixels[i];
     f[2] = static_cast<uint8_t>(type);
     f[12] = static_cast<uint8_t>(width);
     f[14] = static_cast<uint8_t>(height);
     f[16] = static_cast<uint8_t>(depth);
     f[17] = static_cast<uint8_t>(descriptor);
-    f.insert(f.end(), pixels.begin(), pixels.end());
     return f;
 }
 
