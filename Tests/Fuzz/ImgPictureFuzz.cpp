@@ -1,5 +1,5 @@
-// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF, PSD and
-// the other types the probes know): the whole-buffer decode with its level
+// Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF, PSD, PCX
+// and DCX): the whole-buffer decode with its level
 // options and the streaming decoder through small windows. A decoded image
 // is a valid block of its layout.
 
@@ -90,6 +90,8 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         {"gif-rgb888-40x30", u"a.gif", GR_FORMAT_RGB_888, {40, 30}},
         {"psd-argb-4x3", u"a.psd", GR_FORMAT_ARGB_8888, {4, 3}},
         {"psd-l8-3x3", u"a.psd", GR_FORMAT_L_8, {3, 3}},
+        {"pcx-rgb888-6x3", u"a.pcx", GR_FORMAT_RGB_888, {6, 3}},
+        {"pcx-l8-5x2", u"a.pcx", GR_FORMAT_L_8, {5, 2}},
     };
     for (const Seed& s : list) {
         ImgBits bits = ImgFuzzPattern(s.format, s.dims, 11);
@@ -113,6 +115,14 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         if (GrImageEncodeByExtension(f.file, &out, bits, f.format, Coord2u(20, 3), 1, TARGET_PLATFORM_WIN32, 0))
             seeds->push_back({f.name, ImgFuzzBytes(out)});
         ImgMemFree(bits);
+    }
+    {
+        ImgBits chain = ImgFuzzPattern(GR_FORMAT_L_8, Coord2u(8, 4), 5);
+        ImgByteArray out;
+        if (GrImageEncodeByExtension(u"a.dcx", &out, chain, GR_FORMAT_L_8, Coord2u(8, 4), ImgMemCountLevels(chain),
+                                     TARGET_PLATFORM_WIN32, 0))
+            seeds->push_back({"dcx-l8-8x4-chain", ImgFuzzBytes(out)});
+        ImgMemFree(chain);
     }
     seeds->push_back({"jpeg-grey-17x9-restart", LibjpegSeed(17, 9, 1, 1, 1, 1)});
     seeds->push_back({"jpeg-422-20x8", LibjpegSeed(20, 8, 3, 2, 1, 0)});

@@ -12,6 +12,7 @@
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
+#include "Engine/Gr/Img/ImgPcx.h"
 #include "Engine/Gr/Img/ImgPng.h"
 #include "Engine/Gr/Img/ImgPsd.h"
 #include "Engine/Gr/Img/ImgTga.h"
@@ -31,8 +32,8 @@ struct PictureType {
 // Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
 // reader is not built recognises nothing.
 constexpr PictureType PICTURE_TYPES[] = {
-    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, nullptr}, {ImgGifProbe, ImgGifDecode},
-    {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, nullptr}, {ImgPngProbe, ImgPngDecode},
+    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, ImgDcxDecode}, {ImgGifProbe, ImgGifDecode},
+    {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, ImgPcxDecode}, {ImgPngProbe, ImgPngDecode},
     {ImgPsdProbe, ImgPsdDecode}, {ImgTiffProbe, ImgTiffDecode}, {ImgTgaProbe, ImgTgaDecode},
 };
 
