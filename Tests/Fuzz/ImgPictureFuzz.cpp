@@ -1,7 +1,7 @@
 // Picture files from outside (JPEG, PNG, BMP, TGA, TIFF, GIF, PSD, PCX
-// and DCX): the whole-buffer decode with its level
-// options and the streaming decoder through small windows. A decoded image
-// is a valid block of its layout.
+// and DCX): the whole-buffer decode with its level options and the
+// streaming decoder through small windows. A decoded image is a valid block
+// of its layout.
 
 #include "Tests/Fuzz/ImgFuzzSupport.h"
 
