@@ -17,10 +17,6 @@ constexpr uint32_t RLE_MIN_RUN = 4;
 constexpr uint32_t RLE_MAX_RUN = 255;
 constexpr uint32_t RLE_MAX_LITERAL = 254;
 
-uint32_t Load16(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
 uint32_t PaddedRow(uint32_t width, uint32_t bytesPerPixel) {
     return (width * bytesPerPixel + 3) & ~3u;
 }
@@ -34,7 +30,7 @@ struct BmpLayout {
 };
 
 bool ReadLayout(const uint8_t* data, uint32_t bytes, BmpLayout* l) {
-    if (bytes < 30 || Load16(data) != BMP_MAGIC || ImgLoadU32(data + 2) != bytes || ImgLoadU32(data + 6) != 0)
+    if (bytes < 30 || ImgLoadU16(data) != BMP_MAGIC || ImgLoadU32(data + 2) != bytes || ImgLoadU32(data + 6) != 0)
         return false;
     l->dataOffset = ImgLoadU32(data + 10);
     l->headerSize = ImgLoadU32(data + 14);
@@ -43,8 +39,8 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, BmpLayout* l) {
         return false;
     l->width = static_cast<int32_t>(ImgLoadU32(data + 18));
     l->height = static_cast<int32_t>(ImgLoadU32(data + 22));
-    l->bpp = Load16(data + 28);
-    if (Load16(data + 26) != 1 || (l->bpp != 8 && l->bpp != 16 && l->bpp != 24 && l->bpp != 32))
+    l->bpp = ImgLoadU16(data + 28);
+    if (ImgLoadU16(data + 26) != 1 || (l->bpp != 8 && l->bpp != 16 && l->bpp != 24 && l->bpp != 32))
         return false;
     // Rows stored top first (a negative height) are not read.
     if (l->width <= 0 || l->height <= 0 || static_cast<uint32_t>(l->width) > IMG_MAX_DIM ||
@@ -275,10 +271,8 @@ uint32_t ImgBmpProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
     BmpLayout l;
     if (!ReadLayout(data, bytes, &l))
         return 0;
-    *format = l.format;
-    *dims = Coord2u(static_cast<uint32_t>(l.width), static_cast<uint32_t>(l.height));
-    *levels = 1;
-    return 1;
+    const Coord2u size(static_cast<uint32_t>(l.width), static_cast<uint32_t>(l.height));
+    return ImgPictureFound(l.format, size, 1, format, dims, levels);
 }
 
 uint32_t ImgBmpDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgBmp.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
-}
-
-Bytes Encode(const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims, int32_t platform = 1) {
-    ImgByteArray out;
-    if (!GrImageEncodeByExtension(name, &out, bits, format, dims, 1, platform, 0))
-        return {};
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
-}
-
-ImgBits Random(uint32_t format, Coord2u dims, uint32_t seed) {
-    ImgBits bits = ImgMemAlloc(format, dims, 1, IMG_MEM_CATEGORY);
-    const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(format, dims, 0));
-    for (uint32_t i = 0; i < size; ++i)
-        bits[0][i] = static_cast<uint8_t>(ImgTestNext(&seed));
-    return bits;
-}
+using namespace ImgPictureTest;
 
 uint32_t Field(const Bytes& f, size_t offset) {
     return ImgLoadU32(f.data() + offset);
@@ -128,7 +100,7 @@ TEST(ImgBmp, PackedFormatsRoundTripAndAlphaIsRefused) {
     EXPECT_TRUE(Encode(u"a.bmp", argb, GR_FORMAT_ARGB_8888, Coord2u(2, 2)).empty());
     EXPECT_TRUE(Encode(u"a.bmp", argb, GR_FORMAT_DXT1, Coord2u(4, 4)).empty());
     // The big-endian targets get their header fields swapped.
-    const Bytes swapped = Encode(u"a.bmp", argb, GR_FORMAT_XRGB_8888, Coord2u(2, 2), 4);
+    const Bytes swapped = Encode(u"a.bmp", argb, GR_FORMAT_XRGB_8888, Coord2u(2, 2), 1, 4);
     ASSERT_FALSE(swapped.empty());
     EXPECT_EQ('M', swapped[0]);
     EXPECT_EQ(2u, ImgSwap32(Field(swapped, 18)));

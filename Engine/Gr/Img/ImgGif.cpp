@@ -19,10 +19,6 @@ constexpr uint32_t HASH_SIZE = 5003;
 constexpr uint32_t WRITE_CODE_SIZE = 8;
 constexpr uint32_t SUB_BLOCK = 254;
 
-uint32_t Load16(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
 struct GifLayout {
     uint32_t width, height;
     uint32_t globalEntries;  // 0 without a global table
@@ -56,7 +52,7 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, GifLayout* l) {
         }
         if (block != BLOCK_IMAGE || pos + IMAGE_DESCRIPTOR > bytes)
             return false;
-        const uint32_t width = Load16(data + pos + 5), height = Load16(data + pos + 7), flags = data[pos + 9];
+        const uint32_t width = ImgLoadU16(data + pos + 5), height = ImgLoadU16(data + pos + 7), flags = data[pos + 9];
         pos += IMAGE_DESCRIPTOR;
         const uint32_t entries = flags & TABLE_PRESENT ? 2u << (flags & 7) : 0;
         const uint32_t table = pos;
@@ -292,10 +288,7 @@ uint32_t ImgGifProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
     GifLayout l{};
     if (!ReadLayout(data, bytes, &l))
         return 0;
-    *format = GR_FORMAT_RGB_888;
-    *dims = Coord2u(l.width, l.height);
-    *levels = 1;
-    return 1;
+    return ImgPictureFound(GR_FORMAT_RGB_888, Coord2u(l.width, l.height), 1, format, dims, levels);
 }
 
 uint32_t ImgGifDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgGif.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-    Bytes Level0() const { return Bytes(bits[0], bits[0] + ImgCalcFmtLevelSize(format, dims, 0)); }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
-}
+using namespace ImgPictureTest;
 
 uint32_t Probe(const Bytes& f) {
     uint32_t format = 0, levels = 0;

@@ -729,10 +729,8 @@ uint32_t ImgJpegProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coo
     CJpegDecoder decoder(data, bytes);
     if (!decoder.ParseHeader(false))
         return 0;
-    *format = decoder.Components() == 3 ? GR_FORMAT_XRGB_8888 : GR_FORMAT_L_8;
-    *dims = Coord2u(decoder.Width(), decoder.Height());
-    *levels = 1;
-    return 1;
+    return ImgPictureFound(decoder.Components() == 3 ? GR_FORMAT_XRGB_8888 : GR_FORMAT_L_8,
+                           Coord2u(decoder.Width(), decoder.Height()), 1, format, dims, levels);
 }
 
 uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgJpeg.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace {
 
 using TestSupport::CLogLines;
-using Bytes = std::vector<uint8_t>;
+using namespace ImgPictureTest;
 
 // libjpeg-turbo as the yardstick: it writes the test files and decodes
 // them for comparison.
@@ -110,23 +110,6 @@ Bytes Picture(uint32_t width, uint32_t height, uint32_t components, uint32_t see
                     static_cast<uint8_t>((x * 255 / width + y * 97 / height + c * 60 + noise) & 255);
             }
     return pixels;
-}
-
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-    Bytes Level0() const {
-        const size_t size = ImgCalcFmtLevelSize(format, dims, 0);
-        return Bytes(bits[0], bits[0] + size);
-    }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
 }
 
 class ImgJpeg : public testing::Test {

@@ -15,9 +15,6 @@ constexpr uint32_t RUN_FLAG = 192;
 constexpr uint32_t RUN_MAX = 63;
 constexpr uint8_t PALETTE_MARK = 12;
 
-uint32_t Load16(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
 void Store16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -26,12 +23,12 @@ void Store16(uint8_t* p, uint32_t v) {
 bool PcxLayout(const uint8_t* data, uint32_t bytes, uint32_t* format, Coord2u* dims, uint32_t* planes) {
     if (bytes < IMG_PCX_HEADER || data[0] != PCX_MANUFACTURER || data[1] <= 4 || data[2] != PCX_RLE || data[3] != 8)
         return false;
-    const uint32_t xMin = Load16(data + 4), yMin = Load16(data + 6), xMax = Load16(data + 8), yMax = Load16(data + 10);
+    const uint32_t xMin = ImgLoadU16(data + 4), yMin = ImgLoadU16(data + 6), xMax = ImgLoadU16(data + 8), yMax = ImgLoadU16(data + 10);
     if (xMax < xMin || yMax < yMin || data[64] != 0)
         return false;
     *planes = data[65];
-    const uint32_t width = xMax - xMin + 1, height = yMax - yMin + 1, info = Load16(data + 68);
-    if ((*planes != 1 && *planes != 3) || Load16(data + 66) != width || (info != PALETTE_COLOUR && info != PALETTE_GREY))
+    const uint32_t width = xMax - xMin + 1, height = yMax - yMin + 1, info = ImgLoadU16(data + 68);
+    if ((*planes != 1 && *planes != 3) || ImgLoadU16(data + 66) != width || (info != PALETTE_COLOUR && info != PALETTE_GREY))
         return false;
     if (*planes == 1 && info != PALETTE_GREY)
         return false;
@@ -156,7 +153,7 @@ bool DcxPages(const uint8_t* data, uint32_t bytes, uint32_t* starts, uint32_t* e
         return false;
     for (uint32_t i = 0; i < n; ++i) {
         ends[i] = i + 1 < n ? starts[i + 1] : bytes;
-        if (starts[i] < table || ends[i] > bytes)
+        if (starts[i] < table || ends[i] > bytes || starts[i] >= ends[i])
             return false;
     }
     *count = n;
@@ -187,10 +184,7 @@ uint32_t ImgDcxProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
     // No more pages than the chain has levels.
     if (count > ImgCalcFmtLevels(first, size))
         return 0;
-    *format = first;
-    *dims = size;
-    *levels = count;
-    return 1;
+    return ImgPictureFound(first, size, count, format, dims, levels);
 }
 
 uint32_t ImgDcxDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgPcx.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Encode(const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels = 1) {
-    ImgByteArray out;
-    if (!GrImageEncodeByExtension(name, &out, bits, format, dims, levels, TARGET_PLATFORM_WIN32, 0))
-        return {};
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
-}
+using namespace ImgPictureTest;
 
 ImgBits Random(uint32_t format, Coord2u dims, uint32_t levels, uint32_t seed) {
     ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
@@ -27,19 +20,6 @@ ImgBits Random(uint32_t format, Coord2u dims, uint32_t levels, uint32_t seed) {
             bits[n][i] = static_cast<uint8_t>(ImgTestNext(&seed) % 5 ? ImgTestNext(&seed) : 200);
     }
     return bits;
-}
-
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
 }
 
 TEST(ImgPcx, GreyAndColourRoundTripWithHighBytesEscaped) {
@@ -143,6 +123,10 @@ TEST(ImgPcx, DcxPagesAreTheLevels) {
     Bytes swapped = Encode(u"a.dcx", two, GR_FORMAT_L_8, Coord2u(4, 4), 2);
     std::swap_ranges(swapped.begin() + 4, swapped.begin() + 8, swapped.begin() + 8);
     EXPECT_EQ(0u, ImgDcxProbe(swapped.data(), static_cast<uint32_t>(swapped.size()), &format, &size, &levels));
+    // The last page starting past the end of the file.
+    Bytes beyond = Encode(u"a.dcx", two, GR_FORMAT_L_8, Coord2u(4, 4), 2);
+    ImgStoreU32(&beyond[8], static_cast<uint32_t>(beyond.size()) + 1000);
+    EXPECT_EQ(0u, ImgDcxProbe(beyond.data(), static_cast<uint32_t>(beyond.size()), &format, &size, &levels));
     ImgMemFree(two);
     ImgMemFree(bits);
 }

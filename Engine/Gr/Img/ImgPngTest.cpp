@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgPng.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace {
 
 using TestSupport::CLogLines;
-using Bytes = std::vector<uint8_t>;
+using namespace ImgPictureTest;
 
 // libpng writes the files no writer of ours makes (palette, grey, 16-bit,
 // interlaced).
@@ -44,32 +44,8 @@ Bytes LibpngWrite(uint32_t width, uint32_t height, int depth, int colourType, in
     return file;
 }
 
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
-}
-
-ImgBits Random(uint32_t format, Coord2u dims, uint32_t seed) {
-    ImgBits bits = ImgMemAlloc(format, dims, 1, IMG_MEM_CATEGORY);
-    const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(format, dims, 0));
-    for (uint32_t i = 0; i < size; ++i)
-        bits[0][i] = static_cast<uint8_t>(ImgTestNext(&seed));
-    return bits;
-}
-
 Bytes Encode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels = 1) {
-    ImgByteArray out;
-    if (!GrImageEncodeByExtension(u"pic.png", &out, bits, format, dims, levels, TARGET_PLATFORM_WIN32, 0))
-        return {};
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
+    return ImgPictureTest::Encode(u"pic.png", bits, format, dims, levels);
 }
 
 // The colour type byte of the IHDR that our writer puts first.

@@ -93,10 +93,7 @@ uint32_t ImgPsdProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
     PsdLayout l;
     if (!ReadLayout(data, bytes, &l))
         return 0;
-    *format = l.format;
-    *dims = Coord2u(l.width, l.height);
-    *levels = 1;
-    return 1;
+    return ImgPictureFound(l.format, Coord2u(l.width, l.height), 1, format, dims, levels);
 }
 
 uint32_t ImgPsdDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

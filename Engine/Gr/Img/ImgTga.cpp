@@ -15,10 +15,6 @@ constexpr uint32_t DESC_TOP_TO_BOTTOM = 0x20;
 constexpr uint32_t RLE_REPEAT = 0x80;
 constexpr uint32_t RLE_MAX_PACKET = 128;
 
-uint32_t Load16(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
 struct TgaLayout {
     uint32_t width, height, depth, pixelBytes, descriptor;
     bool rle;
@@ -35,9 +31,9 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TgaLayout* l) {
     if (bytes < IMG_TGA_HEADER)
         return false;
     const uint32_t idLength = data[0], mapType = data[1], type = data[2];
-    const uint32_t mapFirst = Load16(data + 3), mapLength = Load16(data + 5), mapEntry = data[7];
-    l->width = Load16(data + 12);
-    l->height = Load16(data + 14);
+    const uint32_t mapFirst = ImgLoadU16(data + 3), mapLength = ImgLoadU16(data + 5), mapEntry = data[7];
+    l->width = ImgLoadU16(data + 12);
+    l->height = ImgLoadU16(data + 14);
     l->depth = data[16];
     l->descriptor = data[17];
     l->rle = type & TYPE_RLE;
@@ -134,10 +130,7 @@ uint32_t ImgTgaProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
     TgaLayout l;
     if (!ReadLayout(data, bytes, &l))
         return 0;
-    *format = l.format;
-    *dims = Coord2u(l.width, l.height);
-    *levels = 1;
-    return 1;
+    return ImgPictureFound(l.format, Coord2u(l.width, l.height), 1, format, dims, levels);
 }
 
 uint32_t ImgTgaDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

@@ -1,7 +1,7 @@
 #include "Engine/Gr/Img/ImgTga.h"
 
 #include "Engine/Gr/Img/ImgMip.h"
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +10,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Decoded {
-    uint32_t ok = 0;
-    ImgBits bits = nullptr;
-    uint32_t format = 0, levels = 0;
-    Coord2u dims;
-    ~Decoded() { ImgMemFree(bits); }
-    Bytes Level0() const { return Bytes(bits[0], bits[0] + ImgCalcFmtLevelSize(format, dims, 0)); }
-};
-
-void Decode(const Bytes& file, Decoded* d) {
-    d->ok = GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &d->bits, &d->format, &d->dims, &d->levels,
-                          IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
-}
+using namespace ImgPictureTest;
 
 Bytes Encode(const ImgBits bits, uint32_t format, Coord2u dims) {
-    ImgByteArray out;
-    if (!GrImageEncodeByExtension(u"a.tga", &out, bits, format, dims, 1, TARGET_PLATFORM_WIN32, 0))
-        return {};
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
+    return ImgPictureTest::Encode(u"a.tga", bits, format, dims);
 }
 
 ImgBits Filled(uint32_t format, Coord2u dims, uint32_t seed) {

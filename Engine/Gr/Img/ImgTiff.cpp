@@ -25,10 +25,6 @@ enum : uint32_t {
     TAG_SAMPLE_FORMAT = 339,
 };
 
-uint32_t Load16(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
 struct TiffLayout {
     uint32_t width, height, rowsPerStrip;
     uint32_t stripCount;          // the StripOffsets entry's count
@@ -41,12 +37,12 @@ uint32_t StripOffset(const uint8_t* data, const TiffLayout& l, uint32_t strip) {
 }
 
 bool ReadLayout(const uint8_t* data, uint32_t bytes, TiffLayout* l) {
-    if (bytes < 8 || Load16(data) != TIFF_ORDER_II || Load16(data + 2) != TIFF_MAGIC)
+    if (bytes < 8 || ImgLoadU16(data) != TIFF_ORDER_II || ImgLoadU16(data + 2) != TIFF_MAGIC)
         return false;
     const uint32_t directory = ImgLoadU32(data + 4);
     if (directory > bytes - 2)
         return false;
-    const uint32_t entries = Load16(data + directory);
+    const uint32_t entries = ImgLoadU16(data + directory);
     if (static_cast<uint64_t>(directory) + 2 + static_cast<uint64_t>(entries) * ENTRY_BYTES > bytes)
         return false;
     uint32_t seen = 0, bitsPerSample = 0, samples = 0, sampleFormat = 0;
@@ -55,7 +51,7 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TiffLayout* l) {
     l->rowsPerStrip = 0xFFFFFFFFu;
     for (uint32_t i = 0; i < entries; ++i) {
         const uint8_t* e = data + directory + 2 + i * ENTRY_BYTES;
-        const uint32_t tag = Load16(e), count = ImgLoadU32(e + 4), value = ImgLoadU32(e + 8);
+        const uint32_t tag = ImgLoadU16(e), count = ImgLoadU32(e + 4), value = ImgLoadU32(e + 8);
         switch (tag) {
         case TAG_WIDTH: l->width = value; seen |= 1; break;
         case TAG_HEIGHT: l->height = value; seen |= 2; break;
@@ -112,10 +108,7 @@ uint32_t ImgTiffProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coo
     TiffLayout l;
     if (!ReadLayout(data, bytes, &l))
         return 0;
-    *format = GR_FORMAT_R_32F;
-    *dims = Coord2u(l.width, l.height);
-    *levels = 1;
-    return 1;
+    return ImgPictureFound(GR_FORMAT_R_32F, Coord2u(l.width, l.height), 1, format, dims, levels);
 }
 
 uint32_t ImgTiffDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,

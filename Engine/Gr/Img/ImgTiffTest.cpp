@@ -1,6 +1,6 @@
 #include "Engine/Gr/Img/ImgTiff.h"
 
-#include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace ImgPictureTest;
 
 ImgBits Floats(Coord2u dims) {
     ImgBits bits = ImgMemAlloc(GR_FORMAT_R_32F, dims, 1, IMG_MEM_CATEGORY);
@@ -17,13 +17,6 @@ ImgBits Floats(Coord2u dims) {
     for (uint32_t i = 0; i < dims.x * dims.y; ++i)
         ImgStoreU32(bits[0] + 4 * i, ImgTestNext(&seed) * 7919u);  // any bit pattern, NaNs included
     return bits;
-}
-
-Bytes Encode(const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels = 1) {
-    ImgByteArray out;
-    if (!GrImageEncodeByExtension(name, &out, bits, format, dims, levels, TARGET_PLATFORM_WIN32, 0))
-        return {};
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
 }
 
 uint32_t Probe(const Bytes& f) {
