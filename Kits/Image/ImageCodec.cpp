@@ -124,7 +124,7 @@ bool CGdiplusEncoder::EncodeJpeg(const uint8_t* pixels, uint32_t width, uint32_t
         return false;
     const uint32_t start = output->Count();
     CImageByteStream stream(output);
-    JpegDest* dest = static_cast<JpegDest*>(MemAlloc(MEM_ARENA_DEFAULT, sizeof(JpegDest), 0, 0, __FILE__, __LINE__, 0, 0));
+    JpegDest* dest = static_cast<JpegDest*>(MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(JpegDest), 0));
     dest->mgr.init_destination = JpegInitDest;
     dest->mgr.empty_output_buffer = JpegEmpty;
     dest->mgr.term_destination = JpegTerm;
@@ -177,8 +177,9 @@ bool CGdiplusEncoder::EncodePng(const uint8_t* pixels, uint32_t width, uint32_t 
         return false;
     }
     png_set_write_fn(png, &stream, PngWrite, PngFlush);
-    png_set_IHDR(png, info, width, height, 8, layout == IMAGE_LAYOUT_BGRA ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int colourType = layout == IMAGE_LAYOUT_BGRA ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
     if (layout == IMAGE_LAYOUT_BGRX)

@@ -52,7 +52,8 @@ Bytes Header(const char* version = "GIF89a", bool global = true) {
     f.insert(f.end(), screen, screen + sizeof(screen));
     if (global)
         for (uint8_t i = 0; i < 4; ++i)
-            f.insert(f.end(), {static_cast<uint8_t>(10 * i), static_cast<uint8_t>(20 * i), static_cast<uint8_t>(30 * i)});
+            f.insert(f.end(),
+                     {static_cast<uint8_t>(10 * i), static_cast<uint8_t>(20 * i), static_cast<uint8_t>(30 * i)});
     return f;
 }
 

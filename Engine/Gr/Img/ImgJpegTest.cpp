@@ -131,7 +131,8 @@ Bytes HandMade(uint8_t acSymbol, const Bytes& scan) {
     f.insert(f.end(), sof, sof + sizeof(sof));
     const uint8_t dcTable[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
     f.insert(f.end(), dcTable, dcTable + sizeof(dcTable));
-    const uint8_t acTable[] = {0xFF, 0xC4, 0x00, 0x15, 0x10, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, acSymbol, 0x00};
+    const uint8_t acTable[] = {0xFF, 0xC4, 0x00, 0x15, 0x10, 2, 0, 0, 0, 0, 0,
+                               0,    0,    0,    0,    0,    0, 0, 0, 0, 0, acSymbol, 0x00};
     f.insert(f.end(), acTable, acTable + sizeof(acTable));
     const uint8_t sos[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
     f.insert(f.end(), sos, sos + sizeof(sos));

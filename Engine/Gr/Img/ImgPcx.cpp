@@ -23,12 +23,14 @@ void Store16(uint8_t* p, uint32_t v) {
 bool PcxLayout(const uint8_t* data, uint32_t bytes, uint32_t* format, Coord2u* dims, uint32_t* planes) {
     if (bytes < IMG_PCX_HEADER || data[0] != PCX_MANUFACTURER || data[1] <= 4 || data[2] != PCX_RLE || data[3] != 8)
         return false;
-    const uint32_t xMin = ImgLoadU16(data + 4), yMin = ImgLoadU16(data + 6), xMax = ImgLoadU16(data + 8), yMax = ImgLoadU16(data + 10);
+    const uint32_t xMin = ImgLoadU16(data + 4), yMin = ImgLoadU16(data + 6);
+    const uint32_t xMax = ImgLoadU16(data + 8), yMax = ImgLoadU16(data + 10);
     if (xMax < xMin || yMax < yMin || data[64] != 0)
         return false;
     *planes = data[65];
     const uint32_t width = xMax - xMin + 1, height = yMax - yMin + 1, info = ImgLoadU16(data + 68);
-    if ((*planes != 1 && *planes != 3) || ImgLoadU16(data + 66) != width || (info != PALETTE_COLOUR && info != PALETTE_GREY))
+    if ((*planes != 1 && *planes != 3) || ImgLoadU16(data + 66) != width ||
+        (info != PALETTE_COLOUR && info != PALETTE_GREY))
         return false;
     if (*planes == 1 && info != PALETTE_GREY)
         return false;

@@ -37,8 +37,8 @@ uint32_t ImgPngProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coor
             return 0;
         if (!width || !height || width > IMG_MAX_DIM || height > IMG_MAX_DIM)
             return 0;
-        return ImgPictureFound(colour == COLOUR_RGB ? GR_FORMAT_RGB_888 : GR_FORMAT_ARGB_8888, Coord2u(width, height), 1,
-                               format, dims, levels);
+        const uint32_t found = colour == COLOUR_RGB ? GR_FORMAT_RGB_888 : GR_FORMAT_ARGB_8888;
+        return ImgPictureFound(found, Coord2u(width, height), 1, format, dims, levels);
     }
     return 0;
 }
