@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgBmp.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Img/ImgRunLength.h"
 
 #include <cstring>
 
@@ -167,29 +168,13 @@ void EmitLiterals(const uint8_t* row, uint32_t start, uint32_t count, ImgByteArr
 }
 
 void EncodeRle8Row(const uint8_t* row, uint32_t width, ImgByteArray* out) {
-    uint32_t literalStart = 0, literals = 0;
-    for (uint32_t x = 0; x < width;) {
-        uint32_t run = 1;
-        while (x + run < width && run < RLE_MAX_RUN && row[x + run] == row[x])
-            ++run;
-        if (run >= RLE_MIN_RUN) {
-            EmitLiterals(row, literalStart, literals, out);
-            literals = 0;
-            out->Add(static_cast<uint8_t>(run));
+    ImgSplitRuns(
+        width, RLE_MIN_RUN, RLE_MAX_RUN, RLE_MAX_LITERAL, [row](uint32_t a, uint32_t b) { return row[a] == row[b]; },
+        [row, out](uint32_t x, uint32_t n) {
+            out->Add(static_cast<uint8_t>(n));
             out->Add(row[x]);
-            x += run;
-            continue;
-        }
-        if (!literals)
-            literalStart = x;
-        ++literals;
-        ++x;
-        if (literals == RLE_MAX_LITERAL) {
-            EmitLiterals(row, literalStart, literals, out);
-            literals = 0;
-        }
-    }
-    EmitLiterals(row, literalStart, literals, out);
+        },
+        [row, out](uint32_t start, uint32_t n) { EmitLiterals(row, start, n, out); });
 }
 
 uint32_t Encode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels, ImgByteArray* output,

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgTga.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Img/ImgRunLength.h"
 
 #include <cstring>
 
@@ -95,33 +96,17 @@ bool SamePixel(const uint8_t* a, const uint8_t* b, uint32_t size) {
 
 // One row as repeat and literal packets.
 void PackRow(const uint8_t* row, uint32_t width, uint32_t size, ImgByteArray* out) {
-    uint32_t literalStart = 0, literals = 0;
-    auto flush = [&]() {
-        if (!literals)
-            return;
-        out->Add(static_cast<uint8_t>(literals - 1));
-        out->AddArray(row + literalStart * size, literals * size);
-        literals = 0;
-    };
-    for (uint32_t x = 0; x < width;) {
-        uint32_t run = 1;
-        while (x + run < width && run < RLE_MAX_PACKET && SamePixel(row + (x + run) * size, row + x * size, size))
-            ++run;
-        if (run >= 2) {
-            flush();
-            out->Add(static_cast<uint8_t>(RLE_REPEAT | (run - 1)));
+    ImgSplitRuns(
+        width, 2, RLE_MAX_PACKET, RLE_MAX_PACKET,
+        [row, size](uint32_t a, uint32_t b) { return SamePixel(row + a * size, row + b * size, size); },
+        [row, size, out](uint32_t x, uint32_t n) {
+            out->Add(static_cast<uint8_t>(RLE_REPEAT | (n - 1)));
             out->AddArray(row + x * size, size);
-            x += run;
-            continue;
-        }
-        if (!literals)
-            literalStart = x;
-        ++literals;
-        ++x;
-        if (literals == RLE_MAX_PACKET)
-            flush();
-    }
-    flush();
+        },
+        [row, size, out](uint32_t start, uint32_t n) {
+            out->Add(static_cast<uint8_t>(n - 1));
+            out->AddArray(row + start * size, n * size);
+        });
 }
 
 }  // namespace
