@@ -371,8 +371,12 @@ TEST_F(ImgDds, EncodersAreChosenByTheWholeExtension) {
         EXPECT_EQ(0u, GrImageEncodeByExtension(name, &out, bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 1, 0));
         EXPECT_EQ(1u, out.Count());
     }
-    // Types whose writers are not built report nothing written.
-    EXPECT_EQ(0u, GrImageEncodeByExtension(u"shot.PNG", &out, bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 1, 0));
+    // The extension matches without regard to case; a writer that refuses
+    // the format reports nothing written.
+    EXPECT_EQ(1u, GrImageEncodeByExtension(u"shot.PNG", &out, bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 1, 0));
+    ASSERT_GT(out.Count(), 8u);
+    EXPECT_EQ(0x89, out[0]);
+    EXPECT_EQ(0u, GrImageEncodeByExtension(u"shot.Bmp", &out, bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 1, 0));
     EXPECT_EQ(0u, out.Count());
     EXPECT_EQ(1u, GrImageEncodeByExtension(u"dds", &out, bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1, 1, 0));
     EXPECT_EQ(65536u, out.GrowStep());

@@ -6,9 +6,17 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Gr/Img/ImgAtex.h"
+#include "Engine/Gr/Img/ImgBmp.h"
 #include "Engine/Gr/Img/ImgDds.h"
+#include "Engine/Gr/Img/ImgGif.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgPicture.h"
+#include "Engine/Gr/Img/ImgPcx.h"
+#include "Engine/Gr/Img/ImgPng.h"
+#include "Engine/Gr/Img/ImgPsd.h"
+#include "Engine/Gr/Img/ImgTga.h"
+#include "Engine/Gr/Img/ImgTiff.h"
 
 namespace {
 
@@ -24,9 +32,9 @@ struct PictureType {
 // Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
 // reader is not built recognises nothing.
 constexpr PictureType PICTURE_TYPES[] = {
-    {ImgBmpProbe, nullptr}, {ImgDcxProbe, nullptr}, {ImgGifProbe, nullptr},
-    {ImgJpegProbe, nullptr}, {ImgPcxProbe, nullptr}, {ImgPngProbe, nullptr},
-    {ImgPsdProbe, nullptr}, {ImgTiffProbe, nullptr}, {ImgTgaProbe, nullptr},
+    {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, ImgDcxDecode}, {ImgGifProbe, ImgGifDecode},
+    {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, ImgPcxDecode}, {ImgPngProbe, ImgPngDecode},
+    {ImgPsdProbe, ImgPsdDecode}, {ImgTiffProbe, ImgTiffDecode}, {ImgTgaProbe, ImgTgaDecode},
 };
 
 enum : uint32_t { PICTURE_GATHER = 0, PICTURE_HEADER = 1, PICTURE_DONE = 3, PICTURE_ERROR = 4 };
@@ -83,11 +91,19 @@ uint32_t ImgDecodeStep(ImgDecoder* decoder) {
     case PICTURE_HEADER:
         if (!decoder->bits)
             return IMG_DECODE_NEED_OUTPUT;
-        detail->decode(detail->buffer, decoder->fileSize, decoder->format, decoder->dims, decoder->levels,
-                       decoder->platform, static_cast<ImgBits>(decoder->bits));
+        if (!detail->decode(detail->buffer, decoder->fileSize, decoder->format, decoder->dims, decoder->levels,
+                            decoder->platform, static_cast<ImgBits>(decoder->bits))) {
+            detail->state = PICTURE_ERROR;
+            return ImgDecodeFail(decoder, "the picture data cannot be decoded");
+        }
         detail->state = PICTURE_DONE;
-        return IMG_DECODE_DONE;
+        return ImgDecodeStep(decoder);
     case PICTURE_DONE:
+        // Every level was decoded at once; each is reported, then the end.
+        if (decoder->levelsDone < decoder->levels) {
+            ++decoder->levelsDone;
+            return IMG_DECODE_LEVEL_DONE;
+        }
         return IMG_DECODE_DONE;
     case PICTURE_ERROR:
         return IMG_DECODE_ERROR;
@@ -385,6 +401,9 @@ uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bitsInOut, uin
         want = 2;
     if (want > full)
         want = full;
+    // Mips are built up to the longest chain the builder makes.
+    if (want > decoded && want > MAX_MIP_LEVEL_COUNT)
+        want = decoded > MAX_MIP_LEVEL_COUNT ? decoded : MAX_MIP_LEVEL_COUNT;
     if (want > decoded) {
         const bool canBuild = ImgShrinkFind(format) && ImgMipCanShrink(dims, decoded, want);
         if (!canBuild && halve && decoded < 2 && full >= 2) {

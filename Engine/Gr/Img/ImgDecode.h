@@ -109,5 +109,6 @@ using ImgEncodeFn = uint32_t (*)(const ImgBits bits, uint32_t format, Coord2u di
                                  ImgByteArray* output, int32_t platform, uint32_t flags);
 using ImgProbeFn = uint32_t (*)(const uint8_t* data, uint32_t bytes, uint32_t* format, Coord2u* dims,
                                 uint32_t* levels);
-using ImgPictureDecodeFn = void (*)(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims,
+// 1 when the pixels were decoded.
+using ImgPictureDecodeFn = uint32_t (*)(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims,
                                     uint32_t levels, int32_t platform, ImgBits bits);

@@ -45,6 +45,10 @@ inline void ImgStoreU32(void* address, uint32_t value) {
     p[2] = static_cast<uint8_t>(value >> 16);
     p[3] = static_cast<uint8_t>(value >> 24);
 }
+inline uint32_t ImgLoadU16(const void* address) {
+    const uint8_t* p = static_cast<const uint8_t*>(address);
+    return p[0] | static_cast<uint32_t>(p[1]) << 8;
+}
 inline uint32_t ImgLoadU32(const void* address) {
     const uint8_t* p = static_cast<const uint8_t*>(address);
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);

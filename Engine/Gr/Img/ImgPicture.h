@@ -38,3 +38,12 @@ uint32_t ImgTiffEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32
                        int32_t platform, uint32_t flags);
 uint32_t ImgTgaEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels, ImgByteArray* output,
                       int32_t platform, uint32_t flags);
+
+// A probe's success: the image it found, one level unless a file holds more.
+inline uint32_t ImgPictureFound(uint32_t format, Coord2u dims, uint32_t levels, uint32_t* formatOut, Coord2u* dimsOut,
+                                uint32_t* levelsOut) {
+    *formatOut = format;
+    *dimsOut = dims;
+    *levelsOut = levels;
+    return 1;
+}

@@ -1,0 +1,760 @@
+#include "Engine/Gr/Img/ImgJpeg.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Kits/Image/ImageCodec.h"
+
+#include <cstring>
+
+namespace {
+
+// Natural positions in zig-zag order; a corrupt run past the end lands on
+// the last coefficient.
+constexpr uint8_t ZIGZAG[64 + 15] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33,
+    40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36,
+    29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54,
+    47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
+};
+
+constexpr uint32_t BIT_MASK[17] = {0,     1,     3,     7,      15,     31,     63,     127,   255,
+                                   511,   1023,  2047,  4095,   8191,   16383,  32767,  65535};
+
+constexpr uint32_t FAST_BITS = 9;
+constexpr uint8_t FAST_NONE = 255;
+
+enum : uint8_t {
+    M_SOF0 = 0xC0,
+    M_SOF1 = 0xC1,
+    M_DHT = 0xC4,
+    M_RST0 = 0xD0,
+    M_RST7 = 0xD7,
+    M_SOI = 0xD8,
+    M_EOI = 0xD9,
+    M_SOS = 0xDA,
+    M_DQT = 0xDB,
+    M_DRI = 0xDD,
+    M_APP0 = 0xE0,
+    M_APP15 = 0xEF,
+    M_COM = 0xFE,
+    M_NONE = 0xFF,
+};
+
+struct Huffman {
+    uint8_t fast[1 << FAST_BITS];
+    uint16_t code[256];
+    uint8_t values[256];
+    uint8_t size[257];
+    uint32_t maxCode[18];
+    int32_t delta[17];
+    bool defined;
+};
+
+struct Component {
+    uint32_t id, h, v, tq;
+    uint32_t x, y;    // size in samples
+    uint32_t w2, h2;  // sample buffer size
+    uint8_t* raw;
+    uint8_t* data;    // 16-byte aligned inside raw
+    uint8_t* line;    // one upsampled row
+    uint32_t dc;      // prediction (wraps on corrupt data)
+    uint32_t hd, ha;
+};
+
+// The arithmetic of the transform wraps in 32 bits so that corrupt
+// coefficients give garbage pixels, not undefined behaviour.
+using IdctWord = uint32_t;
+inline int32_t Sar(IdctWord value, int shift) {
+    return static_cast<int32_t>(value) >> shift;
+}
+constexpr IdctWord K(int32_t constant) {
+    return static_cast<IdctWord>(constant);
+}
+inline uint8_t Clamp255(int32_t value) {
+    return static_cast<uint32_t>(value) > 255 ? (value < 0 ? 0 : 255) : static_cast<uint8_t>(value);
+}
+
+#define IMG_JPEG_IDCT_1D(s0, s1, s2, s3, s4, s5, s6, s7)                 \
+    IdctWord t0, t1, t2, t3, p1, p2, p3, p4, p5, x0, x1, x2, x3;          \
+    p2 = (s2);                                                            \
+    p3 = (s6);                                                            \
+    p1 = (p2 + p3) * K(2217);                                             \
+    t2 = p1 + p3 * K(-7567);                                              \
+    t3 = p1 + p2 * K(3135);                                               \
+    p2 = (s0);                                                            \
+    p3 = (s4);                                                            \
+    t0 = (p2 + p3) << 12;                                                 \
+    t1 = (p2 - p3) << 12;                                                 \
+    x0 = t0 + t3;                                                         \
+    x3 = t0 - t3;                                                         \
+    x1 = t1 + t2;                                                         \
+    x2 = t1 - t2;                                                         \
+    t0 = (s7);                                                            \
+    t1 = (s5);                                                            \
+    t2 = (s3);                                                            \
+    t3 = (s1);                                                            \
+    p3 = t0 + t2;                                                         \
+    p4 = t1 + t3;                                                         \
+    p1 = t0 + t3;                                                         \
+    p2 = t1 + t2;                                                         \
+    p5 = (p3 + p4) * K(4816);                                             \
+    t0 = t0 * K(1223);                                                    \
+    t1 = t1 * K(8410);                                                    \
+    t2 = t2 * K(12586);                                                   \
+    t3 = t3 * K(6149);                                                    \
+    p1 = p5 + p1 * K(-3685);                                              \
+    p2 = p5 + p2 * K(-10497);                                             \
+    p3 = p3 * K(-8034);                                                   \
+    p4 = p4 * K(-1597);                                                   \
+    t3 += p1 + p4;                                                        \
+    t2 += p2 + p3;                                                        \
+    t1 += p2 + p4;                                                        \
+    t0 += p1 + p3;
+
+// Dequantises and transforms one block into out (stride bytes a row).
+void Idct(uint8_t* out, uint32_t stride, const IdctWord* coeffs, const uint8_t* quant) {
+    IdctWord temp[64];
+    for (uint32_t i = 0; i < 8; ++i) {
+        const IdctWord* d = coeffs + i;
+        const uint8_t* q = quant + i;
+        IdctWord* v = temp + i;
+        if (!(d[8] | d[16] | d[24] | d[32] | d[40] | d[48] | d[56])) {
+            const IdctWord dc = (d[0] * q[0]) << 2;
+            v[0] = v[8] = v[16] = v[24] = v[32] = v[40] = v[48] = v[56] = dc;
+            continue;
+        }
+        IMG_JPEG_IDCT_1D(d[0] * q[0], d[8] * q[8], d[16] * q[16], d[24] * q[24], d[32] * q[32], d[40] * q[40],
+                         d[48] * q[48], d[56] * q[56])
+        x0 += 512;
+        x1 += 512;
+        x2 += 512;
+        x3 += 512;
+        v[0] = static_cast<IdctWord>(Sar(x0 + t3, 10));
+        v[56] = static_cast<IdctWord>(Sar(x0 - t3, 10));
+        v[8] = static_cast<IdctWord>(Sar(x1 + t2, 10));
+        v[48] = static_cast<IdctWord>(Sar(x1 - t2, 10));
+        v[16] = static_cast<IdctWord>(Sar(x2 + t1, 10));
+        v[40] = static_cast<IdctWord>(Sar(x2 - t1, 10));
+        v[24] = static_cast<IdctWord>(Sar(x3 + t0, 10));
+        v[32] = static_cast<IdctWord>(Sar(x3 - t0, 10));
+    }
+    const IdctWord* v = temp;
+    for (uint32_t i = 0; i < 8; ++i, v += 8, out += stride) {
+        IMG_JPEG_IDCT_1D(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])
+        x0 += 65536;
+        x1 += 65536;
+        x2 += 65536;
+        x3 += 65536;
+        out[0] = Clamp255(Sar(x0 + t3, 17) + 128);
+        out[7] = Clamp255(Sar(x0 - t3, 17) + 128);
+        out[1] = Clamp255(Sar(x1 + t2, 17) + 128);
+        out[6] = Clamp255(Sar(x1 - t2, 17) + 128);
+        out[2] = Clamp255(Sar(x2 + t1, 17) + 128);
+        out[5] = Clamp255(Sar(x2 - t1, 17) + 128);
+        out[3] = Clamp255(Sar(x3 + t0, 17) + 128);
+        out[4] = Clamp255(Sar(x3 - t0, 17) + 128);
+    }
+}
+
+#undef IMG_JPEG_IDCT_1D
+
+// Upsampling of one component row to full width.
+using Resample = const uint8_t* (*)(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t hs);
+
+const uint8_t* ResampleRow1(uint8_t*, const uint8_t* near, const uint8_t*, uint32_t, uint32_t) {
+    return near;
+}
+
+const uint8_t* ResampleV2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
+    for (uint32_t i = 0; i < w; ++i)
+        out[i] = static_cast<uint8_t>((3 * near[i] + far[i] + 2) >> 2);
+    return out;
+}
+
+const uint8_t* ResampleH2(uint8_t* out, const uint8_t* in, const uint8_t*, uint32_t w, uint32_t) {
+    if (w == 1) {
+        out[0] = out[1] = in[0];
+        return out;
+    }
+    out[0] = in[0];
+    out[1] = static_cast<uint8_t>((3 * in[0] + in[1] + 2) >> 2);
+    for (uint32_t i = 1; i + 1 < w; ++i) {
+        const uint32_t n = 3 * in[i] + 2;
+        out[2 * i] = static_cast<uint8_t>((n + in[i - 1]) >> 2);
+        out[2 * i + 1] = static_cast<uint8_t>((n + in[i + 1]) >> 2);
+    }
+    out[2 * w - 2] = static_cast<uint8_t>((in[w - 2] + 3 * in[w - 1] + 2) >> 2);
+    out[2 * w - 1] = in[w - 1];
+    return out;
+}
+
+const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
+    if (w == 1) {
+        out[0] = out[1] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+        return out;
+    }
+    uint32_t t1 = 3 * near[0] + far[0];
+    out[0] = static_cast<uint8_t>((t1 + 2) >> 2);
+    for (uint32_t i = 1; i < w; ++i) {
+        const uint32_t t0 = t1;
+        t1 = 3 * near[i] + far[i];
+        out[2 * i - 1] = static_cast<uint8_t>((3 * t0 + t1 + 8) >> 4);
+        out[2 * i] = static_cast<uint8_t>((t0 + 3 * t1 + 8) >> 4);
+    }
+    out[2 * w - 1] = static_cast<uint8_t>((t1 + 2) >> 2);
+    return out;
+}
+
+const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*, uint32_t w, uint32_t hs) {
+    for (uint32_t i = 0; i < w; ++i)
+        for (uint32_t j = 0; j < hs; ++j)
+            out[i * hs + j] = near[i];
+    return out;
+}
+
+class CJpegDecoder {
+public:
+    CJpegDecoder(const uint8_t* data, uint32_t bytes) : m_in(data), m_end(data + bytes) {}
+    ~CJpegDecoder() {
+        for (Component& c : m_comp) {
+            MemFree(c.raw);
+            MemFree(c.line);
+        }
+    }
+    CJpegDecoder(const CJpegDecoder&) = delete;
+    CJpegDecoder& operator=(const CJpegDecoder&) = delete;
+
+    // Up to the frame header; with allocate the sample buffers too.
+    bool ParseHeader(bool allocate);
+    // The scans up to EOI, then the pixels into out (pitch bytes a row).
+    bool DecodeImage(uint8_t* out, uint32_t pitch);
+
+    uint32_t Components() const { return m_count; }
+    uint32_t Width() const { return m_width; }
+    uint32_t Height() const { return m_height; }
+
+private:
+    bool Need(uint32_t bytes) const { return static_cast<size_t>(m_end - m_in) >= bytes; }
+    uint32_t Byte() { return *m_in++; }
+    uint32_t Word() {
+        const uint32_t v = static_cast<uint32_t>(m_in[0]) << 8 | m_in[1];
+        m_in += 2;
+        return v;
+    }
+    // The next marker code, skipping bytes that are not 0xFF and fill
+    // bytes; M_NONE at the end of the input.
+    uint8_t NextMarker();
+    // A segment's length field; false unless at least 2 and inside the file.
+    bool SegmentLength(uint32_t* length);
+    bool ProcessMarker(uint8_t marker);
+    bool ParseFrame(bool allocate);
+    bool ParseScan();
+    bool DecodeScan();
+    bool BuildHuffman(Huffman* h, const uint8_t* counts);
+
+    void ResetEntropy();
+    void Fill();
+    int32_t DecodeHuffman(const Huffman& h);
+    int32_t ExtendReceive(uint32_t n);
+    bool DecodeBlock(Component& c, uint8_t* out);
+    // After a block or MCU: restarts; false when the scan ends here.
+    bool CountRestart(bool* fail);
+    void Load(uint8_t* out, uint32_t pitch);
+
+    const uint8_t* m_in;
+    const uint8_t* m_end;
+    uint32_t m_count = 0, m_width = 0, m_height = 0;
+    Component m_comp[4] = {};
+    Huffman m_dcTables[4] = {};
+    Huffman m_acTables[4] = {};
+    uint8_t m_quant[4][64] = {};
+    uint32_t m_hmax = 1, m_vmax = 1, m_mcusX = 0, m_mcusY = 0;
+    uint32_t m_codeBuffer = 0;
+    uint32_t m_codeBits = 0;
+    uint8_t m_marker = M_NONE;
+    bool m_noMore = false;
+    bool m_pastEnd = false;
+    uint32_t m_scanCount = 0;
+    uint32_t m_order[4] = {};
+    uint32_t m_restartInterval = 0;
+    uint32_t m_todo = 0;
+    // Markers read ahead by the entropy decoder and not yet handled.
+    uint8_t m_pending = M_NONE;
+};
+
+uint8_t CJpegDecoder::NextMarker() {
+    if (m_pending != M_NONE) {
+        const uint8_t marker = m_pending;
+        m_pending = M_NONE;
+        return marker;
+    }
+    while (m_in < m_end) {
+        if (Byte() != 0xFF)
+            continue;
+        while (m_in < m_end && *m_in == 0xFF)
+            ++m_in;
+        if (m_in == m_end)
+            break;
+        const uint32_t code = Byte();
+        // Stuffed data bytes and restart markers left over from a scan.
+        if (code == 0x00 || (code >= M_RST0 && code <= M_RST7))
+            continue;
+        return static_cast<uint8_t>(code);
+    }
+    return M_NONE;
+}
+
+bool CJpegDecoder::SegmentLength(uint32_t* length) {
+    if (!Need(2))
+        return false;
+    *length = Word();
+    return *length >= 2 && Need(*length - 2);
+}
+
+bool CJpegDecoder::BuildHuffman(Huffman* h, const uint8_t* counts) {
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < 16; ++i)
+        for (uint32_t j = 0; j < counts[i]; ++j)
+            h->size[k++] = static_cast<uint8_t>(i + 1);
+    h->size[k] = 0;
+    uint32_t code = 0;
+    k = 0;
+    for (uint32_t j = 1; j <= 16; ++j) {
+        h->delta[j] = static_cast<int32_t>(k) - static_cast<int32_t>(code);
+        if (h->size[k] == j) {
+            while (h->size[k] == j)
+                h->code[k++] = static_cast<uint16_t>(code++);
+            // More codes of this length than its bits can hold.
+            if (code - 1 >= (1u << j))
+                return false;
+        }
+        h->maxCode[j] = code << (16 - j);
+        code <<= 1;
+    }
+    h->maxCode[17] = 0xFFFFFFFFu;
+    memset(h->fast, FAST_NONE, sizeof(h->fast));
+    for (uint32_t i = 0; i < k; ++i) {
+        const uint32_t s = h->size[i];
+        if (s > FAST_BITS)
+            continue;
+        const uint32_t first = static_cast<uint32_t>(h->code[i]) << (FAST_BITS - s);
+        for (uint32_t j = 0; j < (1u << (FAST_BITS - s)); ++j)
+            h->fast[first + j] = static_cast<uint8_t>(i);
+    }
+    h->defined = true;
+    return true;
+}
+
+bool CJpegDecoder::ProcessMarker(uint8_t marker) {
+    uint32_t length = 0;
+    switch (marker) {
+    case M_DHT: {
+        if (!SegmentLength(&length))
+            return false;
+        int32_t left = static_cast<int32_t>(length) - 2;
+        while (left > 0) {
+            if (left < 17)
+                return false;
+            const uint32_t q = Byte();
+            const uint32_t tc = q >> 4, th = q & 15;
+            if (tc > 1 || th > 3)
+                return false;
+            uint8_t counts[16];
+            uint32_t n = 0;
+            for (uint8_t& count : counts) {
+                count = static_cast<uint8_t>(Byte());
+                n += count;
+            }
+            left -= 17;
+            if (n > 256 || static_cast<int32_t>(n) > left)
+                return false;
+            Huffman* h = tc ? &m_acTables[th] : &m_dcTables[th];
+            if (!BuildHuffman(h, counts))
+                return false;
+            memcpy(h->values, m_in, n);
+            m_in += n;
+            left -= static_cast<int32_t>(n);
+        }
+        return left == 0;
+    }
+    case M_DQT: {
+        if (!SegmentLength(&length))
+            return false;
+        int32_t left = static_cast<int32_t>(length) - 2;
+        while (left > 0) {
+            if (left < 65)
+                return false;
+            const uint32_t q = Byte();
+            if (q >> 4 || (q & 15) > 3)
+                return false;
+            for (uint32_t i = 0; i < 64; ++i)
+                m_quant[q & 15][ZIGZAG[i]] = static_cast<uint8_t>(Byte());
+            left -= 65;
+        }
+        return left == 0;
+    }
+    case M_DRI:
+        if (!SegmentLength(&length) || length != 4)
+            return false;
+        m_restartInterval = Word();
+        return true;
+    default:
+        if ((marker >= M_APP0 && marker <= M_APP15) || marker == M_COM) {
+            if (!SegmentLength(&length))
+                return false;
+            m_in += length - 2;
+            return true;
+        }
+        return false;
+    }
+}
+
+bool CJpegDecoder::ParseFrame(bool allocate) {
+    uint32_t length = 0;
+    if (!SegmentLength(&length) || length < 8)
+        return false;
+    const uint32_t precision = Byte();
+    m_height = Word();
+    m_width = Word();
+    m_count = Byte();
+    if (precision != 8 || (m_count != 1 && m_count != 3) || length != 8 + 3 * m_count || !m_width || !m_height)
+        return false;
+    for (uint32_t i = 0; i < m_count; ++i) {
+        Component& c = m_comp[i];
+        c.id = Byte();
+        const uint32_t hv = Byte();
+        c.h = hv >> 4;
+        c.v = hv & 15;
+        c.tq = Byte();
+        if ((c.id != i && c.id != i + 1) || c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || c.tq > 3)
+            return false;
+        m_hmax = c.h > m_hmax ? c.h : m_hmax;
+        m_vmax = c.v > m_vmax ? c.v : m_vmax;
+    }
+    // Sampling ratios must be whole: a component of 3 beside one of 4
+    // would be read past its rows.
+    for (uint32_t i = 0; i < m_count; ++i)
+        if (m_hmax % m_comp[i].h || m_vmax % m_comp[i].v)
+            return false;
+    if (0x40000000u / m_width / m_count < m_height)
+        return false;
+    if (!allocate)
+        return true;
+    const uint32_t mcuW = 8 * m_hmax, mcuH = 8 * m_vmax;
+    m_mcusX = (m_width + mcuW - 1) / mcuW;
+    m_mcusY = (m_height + mcuH - 1) / mcuH;
+    for (uint32_t i = 0; i < m_count; ++i) {
+        Component& c = m_comp[i];
+        c.x = (m_width * c.h + m_hmax - 1) / m_hmax;
+        c.y = (m_height * c.v + m_vmax - 1) / m_vmax;
+        c.w2 = m_mcusX * c.h * 8;
+        c.h2 = m_mcusY * c.v * 8;
+        const uint64_t bytes = static_cast<uint64_t>(c.w2) * c.h2 + 15;
+        if (bytes > 0x7FFFFFFFu)
+            return false;
+        c.raw = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, static_cast<uint32_t>(bytes), 0, 1, __FILE__,
+                                               __LINE__, IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+        c.line = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, m_width + 3, 0, 0, __FILE__, __LINE__,
+                                                IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+        if (!c.raw || !c.line)
+            return false;
+        c.data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.raw) + 15) & ~uintptr_t(15));
+    }
+    return true;
+}
+
+bool CJpegDecoder::ParseHeader(bool allocate) {
+    if (!Need(2) || m_in[0] != 0xFF || m_in[1] != M_SOI)
+        return false;
+    m_in += 2;
+    for (;;) {
+        const uint8_t marker = NextMarker();
+        if (marker == M_SOF0 || marker == M_SOF1)
+            return ParseFrame(allocate);
+        if (marker == M_NONE || !ProcessMarker(marker))
+            return false;
+    }
+}
+
+bool CJpegDecoder::ParseScan() {
+    uint32_t length = 0;
+    if (!SegmentLength(&length) || length < 3)
+        return false;
+    m_scanCount = Byte();
+    if (m_scanCount < 1 || m_scanCount > 4 || m_scanCount > m_count || length != 6 + 2 * m_scanCount)
+        return false;
+    for (uint32_t i = 0; i < m_scanCount; ++i) {
+        const uint32_t id = Byte(), tables = Byte();
+        uint32_t which = 0;
+        while (which < m_count && m_comp[which].id != id)
+            ++which;
+        if (which == m_count)
+            return false;
+        Component& c = m_comp[which];
+        c.hd = tables >> 4;
+        c.ha = tables & 15;
+        if (c.hd > 3 || c.ha > 3 || !m_dcTables[c.hd].defined || !m_acTables[c.ha].defined)
+            return false;
+        m_order[i] = which;
+    }
+    const uint32_t ss = Byte();
+    m_in += 1;  // Se
+    const uint32_t ahal = Byte();
+    return ss == 0 && ahal == 0;
+}
+
+void CJpegDecoder::ResetEntropy() {
+    m_codeBuffer = 0;
+    m_codeBits = 0;
+    m_marker = M_NONE;
+    m_noMore = false;
+    for (Component& c : m_comp)
+        c.dc = 0;
+    m_todo = m_restartInterval ? m_restartInterval : 0x7FFFFFFF;
+}
+
+void CJpegDecoder::Fill() {
+    do {
+        uint32_t c = 0;
+        if (!m_noMore) {
+            if (m_in == m_end) {
+                m_noMore = true;
+                m_pastEnd = true;
+            } else {
+                c = Byte();
+                if (c == 0xFF) {
+                    if (m_in == m_end) {
+                        m_noMore = true;
+                        m_pastEnd = true;
+                        c = 0;
+                    } else if (*m_in == 0x00) {
+                        ++m_in;
+                    } else {
+                        m_marker = static_cast<uint8_t>(Byte());
+                        m_noMore = true;
+                        c = 0;
+                    }
+                }
+            }
+        }
+        m_codeBuffer = m_codeBuffer << 8 | c;
+        m_codeBits += 8;
+    } while (m_codeBits <= 24);
+}
+
+int32_t CJpegDecoder::DecodeHuffman(const Huffman& h) {
+    if (m_codeBits < 16)
+        Fill();
+    const uint32_t fast = h.fast[(m_codeBuffer >> (m_codeBits - FAST_BITS)) & ((1u << FAST_BITS) - 1)];
+    if (fast != FAST_NONE) {
+        m_codeBits -= h.size[fast];
+        return h.values[fast];
+    }
+    const uint32_t temp = (m_codeBuffer >> (m_codeBits - 16)) & 0xFFFF;
+    uint32_t k = FAST_BITS + 1;
+    while (temp >= h.maxCode[k])
+        ++k;
+    if (k == 17) {
+        m_codeBits -= 16;
+        return -1;
+    }
+    const int32_t index = static_cast<int32_t>((m_codeBuffer >> (m_codeBits - k)) & BIT_MASK[k]) + h.delta[k];
+    m_codeBits -= k;
+    return h.values[index & 255];
+}
+
+int32_t CJpegDecoder::ExtendReceive(uint32_t n) {
+    if (m_codeBits < n)
+        Fill();
+    const int32_t v = static_cast<int32_t>((m_codeBuffer >> (m_codeBits - n)) & BIT_MASK[n]);
+    m_codeBits -= n;
+    return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
+}
+
+bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
+    IdctWord coeffs[64] = {};
+    const int32_t t = DecodeHuffman(m_dcTables[c.hd]);
+    if (t < 0 || t > 16)
+        return false;
+    c.dc += static_cast<IdctWord>(t ? ExtendReceive(static_cast<uint32_t>(t)) : 0);
+    coeffs[0] = c.dc;
+    const Huffman& ac = m_acTables[c.ha];
+    uint32_t k = 1;
+    do {
+        const int32_t rs = DecodeHuffman(ac);
+        if (rs < 0)
+            return false;
+        const uint32_t s = rs & 15, r = static_cast<uint32_t>(rs) >> 4;
+        if (!s) {
+            if (rs != 0xF0)
+                break;
+            k += 16;
+        } else {
+            k += r;
+            coeffs[ZIGZAG[k++]] = static_cast<IdctWord>(ExtendReceive(s));
+        }
+    } while (k < 64);
+    Idct(out, c.w2, coeffs, m_quant[c.tq]);
+    return !m_pastEnd;
+}
+
+bool CJpegDecoder::CountRestart(bool* fail) {
+    if (--m_todo)
+        return true;
+    if (m_codeBits < 24)
+        Fill();
+    if (m_marker < M_RST0 || m_marker > M_RST7) {
+        // Another marker (or none) ends the scan; it is handled next.
+        m_pending = m_marker;
+        *fail = false;
+        return false;
+    }
+    ResetEntropy();
+    return true;
+}
+
+bool CJpegDecoder::DecodeScan() {
+    ResetEntropy();
+    bool fail = false;
+    if (m_scanCount == 1) {
+        Component& c = m_comp[m_order[0]];
+        const uint32_t blocksX = (c.x + 7) / 8, blocksY = (c.y + 7) / 8;
+        for (uint32_t by = 0; by < blocksY; ++by)
+            for (uint32_t bx = 0; bx < blocksX; ++bx) {
+                if (!DecodeBlock(c, c.data + (by * c.w2 + bx) * 8))
+                    return false;
+                if (!CountRestart(&fail))
+                    return !fail;
+            }
+    } else {
+        for (uint32_t my = 0; my < m_mcusY; ++my)
+            for (uint32_t mx = 0; mx < m_mcusX; ++mx) {
+                for (uint32_t k = 0; k < m_scanCount; ++k) {
+                    Component& c = m_comp[m_order[k]];
+                    for (uint32_t y = 0; y < c.v; ++y)
+                        for (uint32_t x = 0; x < c.h; ++x) {
+                            const uint32_t row = (my * c.v + y) * 8, col = (mx * c.h + x) * 8;
+                            if (!DecodeBlock(c, c.data + row * c.w2 + col))
+                                return false;
+                        }
+                }
+                if (!CountRestart(&fail))
+                    return !fail;
+            }
+    }
+    m_pending = m_marker;
+    return true;
+}
+
+void CJpegDecoder::Load(uint8_t* out, uint32_t pitch) {
+    struct Resampler {
+        Resample resample;
+        const uint8_t* line0;
+        const uint8_t* line1;
+        uint32_t hs, vs, wLores, ystep, ypos;
+    } r[3];
+    for (uint32_t k = 0; k < m_count; ++k) {
+        Component& c = m_comp[k];
+        Resampler& s = r[k];
+        s.hs = m_hmax / c.h;
+        s.vs = m_vmax / c.v;
+        s.ystep = s.vs >> 1;
+        s.wLores = (m_width + s.hs - 1) / s.hs;
+        s.ypos = 0;
+        s.line0 = s.line1 = c.data;
+        if (s.hs == 1 && s.vs == 1)
+            s.resample = ResampleRow1;
+        else if (s.hs == 1 && s.vs == 2)
+            s.resample = ResampleV2;
+        else if (s.hs == 2 && s.vs == 1)
+            s.resample = ResampleH2;
+        else if (s.hs == 2 && s.vs == 2)
+            s.resample = ResampleHv2;
+        else
+            s.resample = ResampleGeneric;
+    }
+    for (uint32_t j = 0; j < m_height; ++j, out += pitch) {
+        const uint8_t* rows[3];
+        for (uint32_t k = 0; k < m_count; ++k) {
+            Resampler& s = r[k];
+            const bool bottom = s.ystep >= (s.vs >> 1);
+            rows[k] = s.resample(m_comp[k].line, bottom ? s.line1 : s.line0, bottom ? s.line0 : s.line1, s.wLores,
+                                 s.hs);
+            if (++s.ystep >= s.vs) {
+                s.ystep = 0;
+                s.line0 = s.line1;
+                if (++s.ypos < m_comp[k].y)
+                    s.line1 += m_comp[k].w2;
+            }
+        }
+        if (m_count == 1) {
+            memcpy(out, rows[0], m_width);
+            continue;
+        }
+        const uint8_t *ys = rows[0], *cbs = rows[1], *crs = rows[2];
+        uint8_t* o = out;
+        for (uint32_t i = 0; i < m_width; ++i, o += 4) {
+            const int32_t y = (static_cast<int32_t>(ys[i]) << 16) + 32768;
+            const int32_t cr = static_cast<int32_t>(crs[i]) - 128, cb = static_cast<int32_t>(cbs[i]) - 128;
+            o[0] = Clamp255((y + cb * 116130) >> 16);
+            o[1] = Clamp255((y - cr * 46802 - cb * 22554) >> 16);
+            o[2] = Clamp255((y + cr * 91881) >> 16);
+            o[3] = 255;
+        }
+    }
+}
+
+bool CJpegDecoder::DecodeImage(uint8_t* out, uint32_t pitch) {
+    for (;;) {
+        const uint8_t marker = NextMarker();
+        if (marker == M_EOI)
+            break;
+        if (marker == M_NONE)
+            return false;
+        if (marker == M_SOS) {
+            if (!ParseScan() || !DecodeScan())
+                return false;
+        } else if (!ProcessMarker(marker)) {
+            return false;
+        }
+    }
+    Load(out, pitch);
+    return true;
+}
+
+}  // namespace
+
+uint32_t ImgJpegProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coord2u* dims, uint32_t* levels) {
+    CJpegDecoder decoder(data, bytes);
+    if (!decoder.ParseHeader(false))
+        return 0;
+    return ImgPictureFound(decoder.Components() == 3 ? GR_FORMAT_XRGB_8888 : GR_FORMAT_L_8,
+                           Coord2u(decoder.Width(), decoder.Height()), 1, format, dims, levels);
+}
+
+uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,
+                       int32_t platform, ImgBits bits) {
+    ASSERTMSG(levels == 1, "levels == 1");
+    ASSERTMSG(format == GR_FORMAT_XRGB_8888 || format == GR_FORMAT_L_8,
+              "format == GR_FORMAT_XRGB_8888 || format == GR_FORMAT_L_8");
+    ASSERTMSG(platform == TARGET_PLATFORM_WIN32, "platform == TARGET_PLATFORM_WIN32");
+    CJpegDecoder decoder(data, bytes);
+    const uint32_t want = format == GR_FORMAT_XRGB_8888 ? 3 : 1;
+    if (!decoder.ParseHeader(true) || decoder.Components() != want || decoder.Width() != dims.x ||
+        decoder.Height() != dims.y || !decoder.DecodeImage(bits[0], ImgCalcFmtPitch(format, dims.x, 0))) {
+        LogPrintf(LOG_ERROR, "Error decoding JPEG data!");
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t ImgJpegEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_t levels, ImgByteArray* output,
+                       int32_t platform, uint32_t) {
+    ASSERTMSG(platform == TARGET_PLATFORM_WIN32, "platform == TARGET_PLATFORM_WIN32");
+    if ((format != GR_FORMAT_XRGB_8888 && format != GR_FORMAT_RGB_888) || levels != 1 || !dims.x || !dims.y)
+        return 0;
+    const uint32_t layout = format == GR_FORMAT_XRGB_8888 ? IMAGE_LAYOUT_BGRX : IMAGE_LAYOUT_BGR;
+    return CGdiplusEncoder::Get(CGdiplusEncoder::CODEC_JPEG)
+        ->EncodeJpeg(bits[0], dims.x, dims.y, ImgCalcFmtPitch(format, dims.x, 0), layout, 95, output);
+}

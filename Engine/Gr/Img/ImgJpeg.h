@@ -1,0 +1,10 @@
+#pragma once
+// JPEG files: the baseline decoder (Huffman, 8-bit samples, grey or Y'CbCr
+// with any whole sampling ratios) and writing through the codec back end.
+
+#include "Engine/Gr/Img/ImgPicture.h"
+
+// One level of XRGB 8888 (three components) or L 8 (one); 1 on success,
+// 0 with "Error decoding JPEG data!" logged.
+uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,
+                       int32_t platform, ImgBits bits);

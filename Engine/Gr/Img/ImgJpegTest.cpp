@@ -1,0 +1,353 @@
+#include "Engine/Gr/Img/ImgJpeg.h"
+
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+using TestSupport::CLogLines;
+using namespace ImgPictureTest;
+
+// libjpeg-turbo as the yardstick: it writes the test files and decodes
+// them for comparison.
+struct Oracle {
+    struct Options {
+        uint32_t components = 3;
+        uint32_t h = 1, v = 1;  // luma sampling; chroma is 1 x 1
+        uint32_t restart = 0;
+        bool progressive = false;
+        int quality = 90;
+    };
+
+    struct Error {
+        jpeg_error_mgr mgr;
+        jmp_buf jump;
+    };
+    static void Exit(j_common_ptr info) { longjmp(reinterpret_cast<Error*>(info->err)->jump, 1); }
+
+    // Pixels are RGB (or grey) rows.
+    static Bytes Encode(const Bytes& pixels, uint32_t width, uint32_t height, const Options& o) {
+        jpeg_compress_struct info;
+        jpeg_error_mgr err;
+        info.err = jpeg_std_error(&err);
+        jpeg_create_compress(&info);
+        unsigned char* mem = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &mem, &size);
+        info.image_width = width;
+        info.image_height = height;
+        info.input_components = static_cast<int>(o.components);
+        info.in_color_space = o.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, o.quality, TRUE);
+        info.comp_info[0].h_samp_factor = static_cast<int>(o.h);
+        info.comp_info[0].v_samp_factor = static_cast<int>(o.v);
+        for (int c = 1; c < info.num_components; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        info.restart_interval = o.restart;
+        if (o.progressive)
+            jpeg_simple_progression(&info);
+        jpeg_start_compress(&info, TRUE);
+        const uint32_t stride = width * o.components;
+        while (info.next_scanline < height) {
+            JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * stride);
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        Bytes file(mem, mem + size);
+        jpeg_destroy_compress(&info);
+        free(mem);
+        return file;
+    }
+
+    // BGRX (colour) or grey rows; empty when libjpeg refuses the file.
+    static Bytes Decode(const Bytes& file, uint32_t* components) {
+        jpeg_decompress_struct info;
+        Error err;
+        info.err = jpeg_std_error(&err.mgr);
+        err.mgr.error_exit = Exit;
+        if (setjmp(err.jump)) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        *components = static_cast<uint32_t>(info.num_components);
+        info.out_color_space = info.num_components == 3 ? JCS_EXT_BGRX : JCS_GRAYSCALE;
+        info.dct_method = JDCT_ISLOW;
+        info.do_fancy_upsampling = TRUE;
+        jpeg_start_decompress(&info);
+        const uint32_t stride = info.output_width * static_cast<uint32_t>(info.output_components);
+        Bytes out(static_cast<size_t>(stride) * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.data() + static_cast<size_t>(info.output_scanline) * stride;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        return out;
+    }
+};
+
+// A smooth picture with some detail, so that every transform path runs.
+Bytes Picture(uint32_t width, uint32_t height, uint32_t components, uint32_t seed = 1) {
+    Bytes pixels(static_cast<size_t>(width) * height * components);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint32_t c = 0; c < components; ++c) {
+                const uint32_t noise = ImgTestNext(&seed) & 15;
+                pixels[(y * width + x) * components + c] =
+                    static_cast<uint8_t>((x * 255 / width + y * 97 / height + c * 60 + noise) & 255);
+            }
+    return pixels;
+}
+
+class ImgJpeg : public testing::Test {
+protected:
+    void SetUp() override {
+        CLogLines::Clear();
+        CLogLines::Start();
+    }
+    void TearDown() override { CLogLines::Stop(); }
+};
+
+// A hand-made grey 8 x 8 baseline file: unit quantisation, a DC table of
+// the single 1-bit code for symbol 0 and an AC table of two 1-bit codes
+// (0 = the given symbol, 1 = end of block), then the scan bits.
+Bytes HandMade(uint8_t acSymbol, const Bytes& scan) {
+    Bytes f = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    f.insert(f.end(), 64, 1);
+    const uint8_t sof[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00};
+    f.insert(f.end(), sof, sof + sizeof(sof));
+    const uint8_t dcTable[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+    f.insert(f.end(), dcTable, dcTable + sizeof(dcTable));
+    const uint8_t acTable[] = {0xFF, 0xC4, 0x00, 0x15, 0x10, 2, 0, 0, 0, 0, 0,
+                               0,    0,    0,    0,    0,    0, 0, 0, 0, 0, acSymbol, 0x00};
+    f.insert(f.end(), acTable, acTable + sizeof(acTable));
+    const uint8_t sos[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    f.insert(f.end(), sos, sos + sizeof(sos));
+    f.insert(f.end(), scan.begin(), scan.end());
+    f.push_back(0xFF);
+    f.push_back(0xD9);
+    return f;
+}
+
+TEST_F(ImgJpeg, DecodesLikeLibjpegForEverySamplingLayout) {
+    struct Case {
+        uint32_t components, h, v, width, height;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 37, 21}, {3, 1, 1, 33, 17}, {3, 2, 1, 35, 19}, {3, 1, 2, 21, 35},
+        {3, 2, 2, 45, 29}, {3, 2, 2, 1, 1},   {3, 4, 1, 40, 9},  {3, 2, 2, 5, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.components << " components " << c.h << "x" << c.v << " " << c.width
+                                        << "x" << c.height);
+        Oracle::Options o;
+        o.components = c.components;
+        o.h = c.h;
+        o.v = c.v;
+        const Bytes file = Oracle::Encode(Picture(c.width, c.height, c.components), c.width, c.height, o);
+        uint32_t components = 0;
+        const Bytes expected = Oracle::Decode(file, &components);
+        Decoded d;
+        Decode(file, &d);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(c.components == 3 ? GR_FORMAT_XRGB_8888 : GR_FORMAT_L_8, d.format);
+        EXPECT_EQ(Coord2u(c.width, c.height), d.dims);
+        EXPECT_EQ(1u, d.levels);
+        const Bytes got = d.Level0();
+        ASSERT_EQ(expected.size(), got.size());
+        // The transform and the filters round slightly differently; the
+        // alpha byte is always opaque.
+        uint32_t worst = 0;
+        uint64_t total = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (c.components == 3 && i % 4 == 3) {
+                ASSERT_EQ(255, got[i]) << i;
+                continue;
+            }
+            const uint32_t diff = static_cast<uint32_t>(abs(got[i] - expected[i]));
+            worst = diff > worst ? diff : worst;
+            total += diff;
+        }
+        // The generic repeat of 4:1 chroma is not libjpeg's filter.
+        EXPECT_LE(worst, c.h == 4 ? 24u : 4u);
+        EXPECT_LT(static_cast<double>(total) / static_cast<double>(got.size()), c.h == 4 ? 3.0 : 0.6);
+    }
+}
+
+TEST_F(ImgJpeg, RestartMarkersDecodeLikeTheSameImageWithout) {
+    for (const uint32_t h : {1u, 2u}) {
+        Oracle::Options o;
+        o.h = o.v = h;
+        const Bytes pixels = Picture(50, 34, 3, 9);
+        const Bytes plain = Oracle::Encode(pixels, 50, 34, o);
+        o.restart = 1;
+        const Bytes restarted = Oracle::Encode(pixels, 50, 34, o);
+        ASSERT_GT(restarted.size(), plain.size());
+        Decoded a, b;
+        Decode(plain, &a);
+        Decode(restarted, &b);
+        ASSERT_EQ(1u, a.ok);
+        ASSERT_EQ(1u, b.ok);
+        EXPECT_EQ(a.Level0(), b.Level0());
+    }
+}
+
+TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
+    Oracle::Options o;
+    const Bytes good = Oracle::Encode(Picture(16, 16, 3), 16, 16, o);
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    ASSERT_EQ(1u, ImgJpegProbe(good.data(), static_cast<uint32_t>(good.size()), &format, &dims, &levels));
+    EXPECT_EQ(GR_FORMAT_XRGB_8888, format);
+    EXPECT_EQ(Coord2u(16, 16), dims);
+    EXPECT_EQ(1u, levels);
+
+    o.progressive = true;
+    const Bytes progressive = Oracle::Encode(Picture(16, 16, 3), 16, 16, o);
+    EXPECT_EQ(0u, ImgJpegProbe(progressive.data(), static_cast<uint32_t>(progressive.size()), &format, &dims, &levels));
+    Decoded d;
+    Decode(progressive, &d);
+    EXPECT_EQ(0u, d.ok);
+    EXPECT_TRUE(CLogLines::Has("Unknown image file format"));
+
+    // Offsets into the frame header of a libjpeg 4:4:4 file.
+    size_t sof = 0;
+    while (!(good[sof] == 0xFF && good[sof + 1] == 0xC0))
+        ++sof;
+    struct Patch {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
+    const Patch patches[] = {
+        {"precision 12", 4, 12},         {"two components", 9, 2},        {"zero height", 5, 0},
+        {"bad component id", 10, 7},     {"sampling 5", 11, 0x51},        {"quant table 4", 12, 4},
+        {"sampling 3 beside 4", 14, 0x33},
+    };
+    for (const Patch& p : patches) {
+        Bytes bad = good;
+        bad[sof + p.offset] = p.value;
+        if (p.offset == 5)
+            bad[sof + 6] = 0;
+        if (p.offset == 14)
+            bad[sof + 11] = 0x44;
+        EXPECT_EQ(0u, ImgJpegProbe(bad.data(), static_cast<uint32_t>(bad.size()), &format, &dims, &levels)) << p.what;
+    }
+    // Cut inside the header at every length.
+    for (size_t n = 0; n < sof + 19; ++n)
+        EXPECT_EQ(0u, ImgJpegProbe(good.data(), static_cast<uint32_t>(n), &format, &dims, &levels)) << n;
+}
+
+TEST_F(ImgJpeg, AScanCutShortByAMarkerEndsTheScanAndATruncatedFileFails) {
+    Oracle::Options o;
+    o.components = 1;
+    const Bytes pixels = Picture(64, 64, 1, 3);
+    const Bytes file = Oracle::Encode(pixels, 64, 64, o);
+    Decoded full;
+    Decode(file, &full);
+    ASSERT_EQ(1u, full.ok);
+
+    // The first 60% of the file, then EOI: the rows decoded before the cut
+    // are those of the whole file.
+    Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10));
+    cut.push_back(0xFF);
+    cut.push_back(0xD9);
+    Decoded shortened;
+    Decode(cut, &shortened);
+    ASSERT_EQ(1u, shortened.ok);
+    const Bytes a = full.Level0(), b = shortened.Level0();
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 64 * 8, b.begin()));
+    EXPECT_NE(a, b);
+
+    // Without the EOI the load fails with the decoder's error line.
+    CLogLines::Clear();
+    Decoded truncated;
+    Decode(Bytes(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10)), &truncated);
+    EXPECT_EQ(0u, truncated.ok);
+    EXPECT_EQ(nullptr, truncated.bits);
+    EXPECT_TRUE(CLogLines::Has("Error decoding JPEG data!"));
+}
+
+TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficient) {
+    // DC 0 then four runs of 15 zeros and a value of 1: the fourth run
+    // passes position 63 and lands on it.
+    const Bytes runs = HandMade(0xF1, {0b00010001, 0b00010000});
+    Decoded d;
+    Decode(runs, &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(GR_FORMAT_L_8, d.format);
+
+    // A DC code missing from the table: the bits 1111... match nothing.
+    CLogLines::Clear();
+    Decoded bad;
+    Decode(HandMade(0xF1, {0xFE, 0xFE, 0xFE}), &bad);
+    EXPECT_EQ(0u, bad.ok);
+    EXPECT_TRUE(CLogLines::Has("Error decoding JPEG data!"));
+
+    // A Huffman table whose counts overflow their code lengths.
+    Bytes overfull = HandMade(0xF1, {0x00});
+    size_t dht = 0;
+    while (!(overfull[dht] == 0xFF && overfull[dht + 1] == 0xC4))
+        ++dht;
+    overfull[dht + 5] = 3;  // three 1-bit codes
+    overfull[dht + 3] = 0x16;
+    overfull.insert(overfull.begin() + static_cast<long>(dht + 22), {0x01, 0x02});
+    Decoded over;
+    Decode(overfull, &over);
+    EXPECT_EQ(0u, over.ok);
+}
+
+TEST_F(ImgJpeg, WritesXrgbAndRgbAndRefusesTheRest) {
+    const uint32_t w = 24, h = 16;
+    Bytes rgb(w * h * 3);
+    for (uint32_t i = 0; i < w * h; ++i)
+        for (uint32_t c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = static_cast<uint8_t>(i % w * 4 + i / w * 3 + c * 40);
+    ImgBits xrgb = ImgMemAlloc(GR_FORMAT_XRGB_8888, Coord2u(w, h), 1, IMG_MEM_CATEGORY);
+    ImgBits rgb888 = ImgMemAlloc(GR_FORMAT_RGB_888, Coord2u(w, h), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        for (uint32_t c = 0; c < 3; ++c)
+            xrgb[0][i * 4 + c] = rgb888[0][i * 3 + c] = rgb[i * 3 + c];
+        xrgb[0][i * 4 + 3] = 0x12;
+    }
+    for (const uint32_t format : {GR_FORMAT_XRGB_8888, GR_FORMAT_RGB_888}) {
+        ImgByteArray out;
+        ASSERT_EQ(1u, GrImageEncodeByExtension(u"shot.jpg", &out, format == GR_FORMAT_RGB_888 ? rgb888 : xrgb, format,
+                                               Coord2u(w, h), 1, TARGET_PLATFORM_WIN32, 0));
+        const Bytes file(out.Ptr(), out.Ptr() + out.Count());
+        Decoded d;
+        Decode(file, &d);
+        ASSERT_EQ(1u, d.ok);
+        ASSERT_EQ(GR_FORMAT_XRGB_8888, d.format);
+        uint64_t total = 0;
+        for (uint32_t i = 0; i < w * h; ++i)
+            for (uint32_t c = 0; c < 3; ++c)
+                total += static_cast<uint32_t>(abs(d.bits[0][i * 4 + c] - rgb[i * 3 + c]));
+        EXPECT_LT(static_cast<double>(total) / (w * h * 3), 2.0);
+    }
+    ImgByteArray out;
+    EXPECT_EQ(0u, GrImageEncodeByExtension(u"a.jps", &out, xrgb, GR_FORMAT_ARGB_8888, Coord2u(w, h), 1,
+                                           TARGET_PLATFORM_WIN32, 0));
+    ImgBits two = ImgMemAlloc(GR_FORMAT_XRGB_8888, Coord2u(w, h), 2, IMG_MEM_CATEGORY);
+    EXPECT_EQ(0u, GrImageEncodeByExtension(u"a.jpg", &out, two, GR_FORMAT_XRGB_8888, Coord2u(w, h), 2,
+                                           TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(0u, out.Count());
+    ImgMemFree(two);
+    ImgMemFree(xrgb);
+    ImgMemFree(rgb888);
+}
+
+}  // namespace

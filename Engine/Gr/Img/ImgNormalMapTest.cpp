@@ -1,0 +1,62 @@
+#include "Engine/Gr/Img/ImgNormalMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Maps {
+    ImgBits heights, normals;
+    Coord2u dims;
+    Maps(Coord2u d, uint32_t levels) : dims(d) {
+        heights = ImgMemAlloc(GR_FORMAT_L_8, d, levels, IMG_MEM_CATEGORY);
+        normals = ImgMemAlloc(GR_FORMAT_ARGB_8888, d, levels, IMG_MEM_CATEGORY);
+    }
+    ~Maps() {
+        ImgMemFree(heights);
+        ImgMemFree(normals);
+    }
+    const uint8_t* At(uint32_t level, uint32_t x, uint32_t y) const {
+        return normals[level] + (y * ImgLevelDims(dims, level).x + x) * 4;
+    }
+};
+
+TEST(ImgNormalMap, FlatMapsAndScaleZeroGiveTheFlatColour) {
+    Maps m(Coord2u(8, 4), 4);
+    for (uint32_t n = 0; n < 4; ++n)
+        memset(m.heights[n], 90, ImgCalcFmtLevelSize(GR_FORMAT_L_8, m.dims, n));
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 4, 3.0f);
+    const uint8_t flat[4] = {255, 127, 127, 255};
+    for (uint32_t n = 0; n < 4; ++n)  // the last level is 1 x 1
+        EXPECT_EQ(0, memcmp(flat, m.At(n, 0, 0), 4)) << n;
+    for (uint32_t i = 0; i < 32; ++i)
+        m.heights[0][i] = static_cast<uint8_t>(i * 37);
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_XRGB_8888, m.dims, 1, 0.0f);
+    for (uint32_t i = 0; i < 32; ++i)
+        ASSERT_EQ(0, memcmp(flat, m.normals[0] + 4 * i, 4)) << i;
+}
+
+TEST(ImgNormalMap, SlopesTiltTheNormalAndWrapAtTheEdges) {
+    Maps m(Coord2u(8, 8), 1);
+    // Heights rising to the right in the middle columns.
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            m.heights[0][y * 8 + x] = static_cast<uint8_t>(x * 20);
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, 0.05f);
+    EXPECT_GT(m.At(0, 3, 4)[2], 127);   // red: the normal's x follows the gradient
+    EXPECT_EQ(127, m.At(0, 3, 4)[1]);
+    // The step from 140 back to 0 at the right edge reaches the left edge.
+    EXPECT_LT(m.At(0, 0, 4)[2], 127);
+    EXPECT_LT(m.At(0, 7, 4)[2], 127);
+
+    // Heights rising downward: green above 127.
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            m.heights[0][y * 8 + x] = static_cast<uint8_t>(y * 20);
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, 0.05f);
+    EXPECT_GT(m.At(0, 4, 3)[1], 127);
+    EXPECT_EQ(127, m.At(0, 4, 3)[2]);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "Engine/Gr/Img/ImgPsd.h"
+
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using TestSupport::CLogLines;
+using namespace ImgPictureTest;
+
+void Big(Bytes* f, uint32_t value, uint32_t size) {
+    for (uint32_t i = size; i-- > 0;)
+        f->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A header, empty sections and the compression word.
+Bytes Header(uint32_t channels, uint32_t width, uint32_t height, uint32_t mode, uint32_t compression) {
+    Bytes f = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    Big(&f, channels, 2);
+    Big(&f, height, 4);
+    Big(&f, width, 4);
+    Big(&f, 8, 2);
+    Big(&f, mode, 2);
+    for (int s = 0; s < 3; ++s)
+        Big(&f, 0, 4);
+    Big(&f, compression, 2);
+    return f;
+}
+
+TEST(ImgPsd, WrittenImagesReadBackIdentical) {
+    for (const uint32_t format : {GR_FORMAT_ARGB_8888, GR_FORMAT_RGB_888, GR_FORMAT_L_8}) {
+        SCOPED_TRACE(format);
+        const Coord2u dims(5, 3);
+        ImgBits bits = ImgMemAlloc(format, dims, 1, IMG_MEM_CATEGORY);
+        uint32_t seed = format;
+        const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(format, dims, 0));
+        for (uint32_t i = 0; i < size; ++i)
+            bits[0][i] = static_cast<uint8_t>(ImgTestNext(&seed));
+        ImgByteArray out;
+        ASSERT_EQ(1u, GrImageEncodeByExtension(u"a.psd", &out, bits, format, dims, 1, TARGET_PLATFORM_WIN32, 0));
+        const Bytes file(out.Ptr(), out.Ptr() + out.Count());
+        const uint32_t n = ImgFmtGetBitCount(format) / 8;
+        EXPECT_EQ(IMG_PSD_HEADER + 12 + 2 + size, file.size());
+        EXPECT_EQ(n, file[13]);
+        EXPECT_EQ(n == 1 ? 1 : 3, file[25]);
+        // Planar: the first channel is red (grey alone).
+        EXPECT_EQ(bits[0][n == 1 ? 0 : 2], file[IMG_PSD_HEADER + 14]);
+        Decoded d;
+        Decode(file, &d);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(format, d.format);
+        EXPECT_EQ(Bytes(bits[0], bits[0] + size), d.Level0());
+        ImgMemFree(bits);
+    }
+}
+
+TEST(ImgPsd, PackBitsRowsAndExtraChannels) {
+    // Five channels of 130 x 1: channel c is a run of 129 (header 128) and
+    // one literal, so the fifth channel is ignored and the fourth is alpha.
+    Bytes f = Header(5, 130, 1, 3, 1);
+    for (int c = 0; c < 5; ++c)
+        Big(&f, 4, 2);
+    for (uint8_t c = 0; c < 5; ++c)
+        f.insert(f.end(), {128, static_cast<uint8_t>(10 + c), 0, static_cast<uint8_t>(50 + c)});
+    Decoded d;
+    Decode(f, &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(GR_FORMAT_ARGB_8888, d.format);
+    const Bytes level = d.Level0();
+    for (uint32_t x = 0; x < 129; ++x)
+        ASSERT_EQ(Bytes({12, 11, 10, 13}), Bytes(level.begin() + 4 * x, level.begin() + 4 * x + 4)) << x;
+    EXPECT_EQ(Bytes({52, 51, 50, 53}), Bytes(level.begin() + 516, level.end()));
+
+    // A row whose packets make one pixel too many, or leave its bytes
+    // unused, fails the load.
+    for (const Bytes& row : {Bytes{128, 1, 1, 2}, Bytes{127, 1}}) {
+        Bytes bad = Header(3, 130, 1, 3, 1);
+        for (int c = 0; c < 3; ++c)
+            Big(&bad, static_cast<uint32_t>(row.size()), 2);
+        for (int c = 0; c < 3; ++c)
+            bad.insert(bad.end(), row.begin(), row.end());
+        CLogLines::Clear();
+        CLogLines::Start();
+        Decoded b;
+        Decode(bad, &b);
+        CLogLines::Stop();
+        EXPECT_EQ(0u, b.ok);
+        EXPECT_TRUE(CLogLines::Has("Image is corrupt"));
+    }
+}
+
+TEST(ImgPsd, ProbeRefusesWhatWouldBeReadPastTheFile) {
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    auto probe = [&](const Bytes& f) {
+        return ImgPsdProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
+    };
+    Bytes good = Header(3, 2, 2, 3, 0);
+    good.resize(good.size() + 12, 7);
+    ASSERT_EQ(1u, probe(good));
+    EXPECT_EQ(GR_FORMAT_RGB_888, format);
+    EXPECT_EQ(0u, probe(Bytes(good.begin(), good.end() - 1)));  // a raw plane short
+    Bytes indexed = good;
+    indexed[25] = 2;
+    EXPECT_EQ(0u, probe(indexed));
+    Bytes twoChannels = good;
+    twoChannels[13] = 2;
+    EXPECT_EQ(0u, probe(twoChannels));
+    Bytes compressed = good;
+    compressed[IMG_PSD_HEADER + 13] = 2;
+    EXPECT_EQ(0u, probe(compressed));
+    Bytes section = good;
+    section[IMG_PSD_HEADER + 4] = 0x10;  // resources past the end
+    EXPECT_EQ(0u, probe(section));
+    // PackBits rows counted past the end.
+    Bytes rle = Header(1, 4, 1, 1, 1);
+    Big(&rle, 200, 2);
+    rle.insert(rle.end(), {3, 1, 2, 3, 4});
+    EXPECT_EQ(0u, probe(rle));
+}
+
+}  // namespace

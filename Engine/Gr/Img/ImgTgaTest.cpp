@@ -1,0 +1,195 @@
+#include "Engine/Gr/Img/ImgTga.h"
+
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace ImgPictureTest;
+
+Bytes Encode(const ImgBits bits, uint32_t format, Coord2u dims) {
+    return ImgPictureTest::Encode(u"a.tga", bits, format, dims);
+}
+
+ImgBits Filled(uint32_t format, Coord2u dims, uint32_t seed) {
+    ImgBits bits = ImgMemAlloc(format, dims, 1, IMG_MEM_CATEGORY);
+    const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(format, dims, 0));
+    for (uint32_t i = 0; i < size; ++i)
+        bits[0][i] = static_cast<uint8_t>(seed ? ImgTestNext(&seed) : 0x5A);
+    return bits;
+}
+
+// A header with the given fields, then the pixel bytes.
+Bytes Make(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t descriptor, const Bytes& pixels) {
+    Bytes f(IMG_TGA_HEADER + pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        f[IMG_TGA_HEADER + i] = pixels[i];
+    f[2] = static_cast<uint8_t>(type);
+    f[12] = static_cast<uint8_t>(width);
+    f[14] = static_cast<uint8_t>(height);
+    f[16] = static_cast<uint8_t>(depth);
+    f[17] = static_cast<uint8_t>(descriptor);
+    return f;
+}
+
+TEST(ImgTga, EveryFormatRoundTripsAndNoiseStaysUncompressed) {
+    const uint32_t formats[] = {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_1555, GR_FORMAT_RGB_888,
+                                GR_FORMAT_RGB_555,   GR_FORMAT_L_8,       GR_FORMAT_A_8};
+    for (const uint32_t format : formats) {
+        SCOPED_TRACE(format);
+        const Coord2u dims(7, 5);
+        ImgBits bits = Filled(format, dims, format + 3);
+        const Bytes file = Encode(bits, format, dims);
+        ASSERT_FALSE(file.empty());
+        const uint32_t size = ImgFmtGetBitCount(format) / 8;
+        EXPECT_EQ(size == 1 ? 3 : 2, file[2]);
+        EXPECT_EQ(IMG_TGA_HEADER + 35 * size + IMG_TGA_FOOTER, file.size());
+        EXPECT_EQ(0, memcmp(file.data() + file.size() - 18, "TRUEVISION-XFILE.", 18));
+        // Stored bottom row first.
+        EXPECT_EQ(0, memcmp(file.data() + IMG_TGA_HEADER, bits[0] + 4 * 7 * size, 7 * size));
+        Decoded d;
+        Decode(file, &d);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(format, d.format);
+        EXPECT_EQ(dims, d.dims);
+        EXPECT_EQ(0, memcmp(bits[0], d.bits[0], 35 * size));
+        ImgMemFree(bits);
+    }
+    ImgBits bits = Filled(GR_FORMAT_XRGB_8888, Coord2u(2, 2), 1);
+    EXPECT_TRUE(Encode(bits, GR_FORMAT_XRGB_8888, Coord2u(2, 2)).empty());
+    ImgMemFree(bits);
+}
+
+TEST(ImgTga, FlatImagesAreRunLengthEncodedOnePacketPer128Pixels) {
+    for (const uint32_t format : {GR_FORMAT_RGB_888, GR_FORMAT_L_8}) {
+        const Coord2u dims(300, 3);
+        ImgBits bits = Filled(format, dims, 0);
+        const Bytes file = Encode(bits, format, dims);
+        const uint32_t size = ImgFmtGetBitCount(format) / 8;
+        EXPECT_EQ(format == GR_FORMAT_L_8 ? 11 : 10, file[2]);
+        // 128 + 128 + 44 pixels a row.
+        EXPECT_EQ(IMG_TGA_HEADER + 3 * 3 * (1 + size) + IMG_TGA_FOOTER, file.size());
+        EXPECT_EQ(0xFF, file[IMG_TGA_HEADER]);
+        EXPECT_EQ(0x80 | 43, file[IMG_TGA_HEADER + 2 * (1 + size)]);
+        Decoded d;
+        Decode(file, &d);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(0, memcmp(bits[0], d.bits[0], 900 * size));
+        ImgMemFree(bits);
+    }
+    // Repeats and literals mixed in one row.
+    ImgBits mixed = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(10, 2), 1, IMG_MEM_CATEGORY);
+    const uint8_t rows[20] = {1, 1, 1, 2, 3, 4, 4, 5, 6, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9, 8};
+    memcpy(mixed[0], rows, 20);
+    const Bytes file = Encode(mixed, GR_FORMAT_L_8, Coord2u(10, 2));
+    EXPECT_EQ(11, file[2]);
+    Decoded d;
+    Decode(file, &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(0, memcmp(rows, d.bits[0], 20));
+    ImgMemFree(mixed);
+}
+
+TEST(ImgTga, StoredRowOrderAndDirectionFollowTheDescriptor) {
+    const Bytes stored = {1, 2, 3, 4, 5, 6};
+    struct Case {
+        uint32_t descriptor;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {0x00, {4, 5, 6, 1, 2, 3}},
+        {0x20, {1, 2, 3, 4, 5, 6}},
+        {0x10, {6, 5, 4, 3, 2, 1}},
+        {0x30, {3, 2, 1, 6, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        Decoded d;
+        Decode(Make(3, 3, 2, 8, c.descriptor, stored), &d);
+        ASSERT_EQ(1u, d.ok) << c.descriptor;
+        EXPECT_EQ(GR_FORMAT_L_8, d.format);
+        EXPECT_EQ(c.expected, d.Level0()) << c.descriptor;
+    }
+    // Alpha bits choose the 16- and 8-bit formats.
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    const struct {
+        uint32_t type, depth, descriptor, format;
+    } formats[] = {
+        {2, 16, 1, GR_FORMAT_ARGB_1555}, {2, 16, 0, GR_FORMAT_RGB_555}, {2, 15, 0, GR_FORMAT_RGB_555},
+        {3, 8, 8, GR_FORMAT_A_8},        {2, 8, 0, GR_FORMAT_L_8},      {2, 32, 8, GR_FORMAT_ARGB_8888},
+    };
+    for (const auto& f : formats) {
+        const Bytes file = Make(f.type, 1, 1, f.depth, f.descriptor, Bytes(4, 7));
+        ASSERT_EQ(1u, ImgTgaProbe(file.data(), static_cast<uint32_t>(file.size()), &format, &dims, &levels));
+        EXPECT_EQ(f.format, format);
+    }
+}
+
+TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    auto probe = [&](const Bytes& f) {
+        return ImgTgaProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
+    };
+    EXPECT_EQ(1u, probe(Make(2, 2, 2, 24, 0, Bytes(12))));
+    EXPECT_EQ(0u, probe(Make(1, 2, 2, 8, 0, Bytes(4))));        // colour-mapped
+    EXPECT_EQ(0u, probe(Make(2, 2, 2, 12, 0, Bytes(12))));      // depth 12
+    EXPECT_EQ(0u, probe(Make(3, 2, 2, 16, 0, Bytes(8))));       // grey of 16 bits
+    EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 2, Bytes(12))));      // 2 alpha bits on 24
+    EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 0, Bytes(11))));      // a byte short
+    EXPECT_EQ(0u, probe(Make(2, 0, 2, 24, 0, Bytes(12))));      // no width
+    EXPECT_EQ(0u, probe(Bytes(17)));
+    Bytes mapped = Make(2, 1, 1, 8, 0, Bytes(1));
+    mapped[1] = 1;
+    mapped[5] = 0x2C;  // 300 entries
+    mapped[6] = 0x01;
+    mapped[7] = 24;
+    EXPECT_EQ(0u, probe(mapped));
+
+    // A footer whose extension offset points into the pixels.
+    ImgBits bits = Filled(GR_FORMAT_RGB_888, Coord2u(4, 4), 2);
+    Bytes file = Encode(bits, GR_FORMAT_RGB_888, Coord2u(4, 4));
+    ImgMemFree(bits);
+    ASSERT_EQ(1u, probe(file));
+    ImgStoreU32(&file[file.size() - IMG_TGA_FOOTER], IMG_TGA_HEADER + 5);
+    EXPECT_EQ(0u, probe(file));
+
+    // Run-length data cut at every length, with and without a footer:
+    // pixels the data does not reach are zero.
+    ImgBits flat = Filled(GR_FORMAT_ARGB_8888, Coord2u(5, 4), 0);
+    const Bytes rle = Encode(flat, GR_FORMAT_ARGB_8888, Coord2u(5, 4));
+    ImgMemFree(flat);
+    ASSERT_EQ(10, rle[2]);
+    const size_t data = rle.size() - IMG_TGA_FOOTER;
+    for (size_t n = IMG_TGA_HEADER; n < data; ++n) {
+        Bytes cut(rle.begin(), rle.begin() + static_cast<long>(n));
+        Decoded d;
+        Decode(cut, &d);
+        ASSERT_EQ(1u, d.ok) << n;
+        const Bytes pixels = d.Level0();
+        EXPECT_EQ(0, pixels[0]) << n;  // the top row is stored last
+    }
+}
+
+TEST(ImgTga, MipsOfAPictureWiderThanTheLongestChainStopAtIt) {
+    // 16384 x 2 counts 15 levels; the builder makes 13.
+    ImgShrinkRegisterAll();
+    const Coord2u dims(16384, 2);
+    ImgBits flat = Filled(GR_FORMAT_L_8, dims, 0);
+    const Bytes file = Encode(flat, GR_FORMAT_L_8, dims);
+    ImgMemFree(flat);
+    ImgBits bits = nullptr;
+    uint32_t levels = 0;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &bits, nullptr, nullptr, &levels,
+                                IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, IMG_DECODE_FLAG_BUILD_MIPS));
+    EXPECT_EQ(MAX_MIP_LEVEL_COUNT, levels);
+    EXPECT_EQ(0x5A, bits[MAX_MIP_LEVEL_COUNT - 1][0]);
+    ImgMemFree(bits);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "Engine/Gr/Img/ImgTiff.h"
+
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace ImgPictureTest;
+
+ImgBits Floats(Coord2u dims) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_R_32F, dims, 1, IMG_MEM_CATEGORY);
+    uint32_t seed = 4;
+    for (uint32_t i = 0; i < dims.x * dims.y; ++i)
+        ImgStoreU32(bits[0] + 4 * i, ImgTestNext(&seed) * 7919u);  // any bit pattern, NaNs included
+    return bits;
+}
+
+uint32_t Probe(const Bytes& f) {
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    return ImgTiffProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
+}
+
+// Sets the value of the written directory's entry for tag.
+void SetEntry(Bytes* f, uint32_t tag, uint32_t value, uint32_t count = 1) {
+    for (uint32_t i = 0; i < 11; ++i) {
+        uint8_t* e = f->data() + 10 + 12 * i;
+        if ((e[0] | e[1] << 8) == static_cast<int>(tag)) {
+            ImgStoreU32(e + 4, count);
+            ImgStoreU32(e + 8, value);
+        }
+    }
+}
+
+TEST(ImgTiff, WrittenFilesHaveTheFixedLayoutAndReadBackBitForBit) {
+    const Coord2u dims(5, 3);
+    ImgBits bits = Floats(dims);
+    const Bytes file = Encode(u"height.tif", bits, GR_FORMAT_R_32F, dims);
+    ASSERT_EQ(IMG_TIFF_HEADER + 60, file.size());
+    const uint8_t head[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 11, 0};
+    EXPECT_EQ(0, memcmp(file.data(), head, sizeof(head)));
+    const uint32_t tags[10][2] = {{256, 5}, {257, 3}, {258, 32}, {259, 1}, {262, 1},
+                                  {273, 146}, {277, 1}, {278, 3}, {279, 60}, {339, 3}};
+    for (uint32_t i = 0; i < 10; ++i) {
+        const uint8_t* e = file.data() + 10 + 12 * i;
+        EXPECT_EQ(tags[i][0], static_cast<uint32_t>(e[0] | e[1] << 8));
+        EXPECT_EQ(4, e[2]);
+        EXPECT_EQ(1u, ImgLoadU32(e + 4));
+        EXPECT_EQ(tags[i][1], ImgLoadU32(e + 8));
+    }
+    // The eleventh entry and the next-directory offset are zeros, not
+    // whatever the buffer held.
+    for (size_t i = 130; i < 146; ++i)
+        EXPECT_EQ(0, file[i]) << i;
+    ImgBits back = nullptr;
+    uint32_t format = 0, levels = 0;
+    Coord2u got;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &back, &format, &got, &levels,
+                                IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(GR_FORMAT_R_32F, format);
+    EXPECT_EQ(dims, got);
+    EXPECT_EQ(0, memcmp(bits[0], back[0], 60));
+    ImgMemFree(back);
+    EXPECT_TRUE(Encode(u"a.tif", bits, GR_FORMAT_L_8, dims).empty());
+    ImgMemFree(bits);
+}
+
+TEST(ImgTiff, SeveralStripsReadIntoTheirRows) {
+    const Coord2u dims(3, 5);
+    ImgBits bits = Floats(dims);
+    Bytes file = Encode(u"a.tif", bits, GR_FORMAT_R_32F, dims);
+    // Strips of two rows, stored last strip first after an offset array.
+    const uint32_t row = 12, arrayAt = static_cast<uint32_t>(file.size());
+    Bytes strips[3] = {Bytes(bits[0], bits[0] + 2 * row), Bytes(bits[0] + 2 * row, bits[0] + 4 * row),
+                       Bytes(bits[0] + 4 * row, bits[0] + 5 * row)};
+    file.resize(arrayAt + 12);
+    for (int j = 2; j >= 0; --j) {
+        ImgStoreU32(&file[arrayAt + 4 * static_cast<uint32_t>(j)], static_cast<uint32_t>(file.size()));
+        file.insert(file.end(), strips[j].begin(), strips[j].end());
+    }
+    SetEntry(&file, 273, arrayAt, 3);
+    SetEntry(&file, 278, 2);
+    ImgBits back = nullptr;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &back, nullptr, nullptr, nullptr,
+                                IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(0, memcmp(bits[0], back[0], 5 * row));
+    ImgMemFree(back);
+
+    // The last strip's offset moved so that it ends past the file.
+    ImgStoreU32(&file[arrayAt + 8], static_cast<uint32_t>(file.size() - row + 4));
+    EXPECT_EQ(0u, Probe(file));
+    ImgMemFree(bits);
+}
+
+TEST(ImgTiff, ProbeRefusesOtherSamplesCompressionAndCutFiles) {
+    ImgBits bits = Floats(Coord2u(4, 4));
+    const Bytes good = Encode(u"a.tif", bits, GR_FORMAT_R_32F, Coord2u(4, 4));
+    ImgMemFree(bits);
+    ASSERT_EQ(1u, Probe(good));
+    const struct {
+        const char* what;
+        uint32_t tag, value;
+    } patches[] = {
+        {"16-bit samples", 258, 16}, {"LZW", 259, 5},           {"two samples", 277, 2},
+        {"integer samples", 339, 1}, {"no rows per strip", 278, 0}, {"strip past the end", 273, 150},
+        {"zero width", 256, 0},
+    };
+    for (const auto& p : patches) {
+        Bytes bad = good;
+        SetEntry(&bad, p.tag, p.value);
+        EXPECT_EQ(0u, Probe(bad)) << p.what;
+    }
+    Bytes bigEndian = good;
+    bigEndian[0] = bigEndian[1] = 'M';
+    EXPECT_EQ(0u, Probe(bigEndian));
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_EQ(0u, Probe(Bytes(good.begin(), good.begin() + static_cast<long>(n)))) << n;
+}
+
+TEST(ImgTiff, RawFilesHoldTheLevelBytesOnly) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_RGB_888, Coord2u(3, 2), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 18; ++i)
+        bits[0][i] = static_cast<uint8_t>(i + 1);
+    const Bytes raw = Encode(u"dump.raw", bits, GR_FORMAT_RGB_888, Coord2u(3, 2));
+    EXPECT_EQ(Bytes(bits[0], bits[0] + 18), raw);
+    EXPECT_TRUE(Encode(u"dump.raw", bits, GR_FORMAT_P_8, Coord2u(3, 2)).empty());
+    EXPECT_TRUE(Encode(u"dump.raw", bits, GR_FORMAT_RGB_888, Coord2u(3, 2), 2).empty());
+    ImgMemFree(bits);
+}
+
+}  // namespace
