@@ -114,11 +114,9 @@ Bytes Picture(uint32_t width, uint32_t height, uint32_t components, uint32_t see
 
 class ImgJpeg : public testing::Test {
 protected:
+    TestSupport::CLogLines m_log;
     void SetUp() override {
-        CLogLines::Clear();
-        CLogLines::Start();
     }
-    void TearDown() override { CLogLines::Stop(); }
 };
 
 // A hand-made grey 8 x 8 baseline file: unit quantisation, a DC table of
@@ -221,7 +219,7 @@ TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
     Decoded d;
     Decode(progressive, &d);
     EXPECT_EQ(0u, d.ok);
-    EXPECT_TRUE(CLogLines::Has("Unknown image file format"));
+    EXPECT_TRUE(m_log.Has("Unknown image file format"));
 
     // Offsets into the frame header of a libjpeg 4:4:4 file.
     size_t sof = 0;
@@ -273,12 +271,12 @@ TEST_F(ImgJpeg, AScanCutShortByAMarkerEndsTheScanAndATruncatedFileFails) {
     EXPECT_NE(a, b);
 
     // Without the EOI the load fails with the decoder's error line.
-    CLogLines::Clear();
+    m_log.Clear();
     Decoded truncated;
     Decode(Bytes(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10)), &truncated);
     EXPECT_EQ(0u, truncated.ok);
     EXPECT_EQ(nullptr, truncated.bits);
-    EXPECT_TRUE(CLogLines::Has("Error decoding JPEG data!"));
+    EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
 }
 
 TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficient) {
@@ -291,11 +289,11 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     EXPECT_EQ(GR_FORMAT_L_8, d.format);
 
     // A DC code missing from the table: the bits 1111... match nothing.
-    CLogLines::Clear();
+    m_log.Clear();
     Decoded bad;
     Decode(HandMade(0xF1, {0xFE, 0xFE, 0xFE}), &bad);
     EXPECT_EQ(0u, bad.ok);
-    EXPECT_TRUE(CLogLines::Has("Error decoding JPEG data!"));
+    EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
 
     // A Huffman table whose counts overflow their code lengths.
     Bytes overfull = HandMade(0xF1, {0x00});

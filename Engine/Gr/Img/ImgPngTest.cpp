@@ -53,11 +53,9 @@ constexpr size_t COLOUR_TYPE_OFFSET = 25;
 
 class ImgPng : public testing::Test {
 protected:
+    TestSupport::CLogLines m_log;
     void SetUp() override {
-        CLogLines::Clear();
-        CLogLines::Start();
     }
-    void TearDown() override { CLogLines::Stop(); }
 };
 
 TEST_F(ImgPng, WritesEachFormatInItsLayoutAndReadsItBack) {
@@ -156,12 +154,12 @@ TEST_F(ImgPng, ProbeReadsOnlyInsideTheFileAndDamagedDataFailsTheLoad) {
     const Bytes truncated(file.begin(), file.begin() + static_cast<long>(file.size() / 2));
     const Bytes& damaged = damagedFile;
     for (const Bytes* bad : {&damaged, static_cast<const Bytes*>(&truncated)}) {
-        CLogLines::Clear();
+        m_log.Clear();
         Decoded d;
         Decode(*bad, &d);
         EXPECT_EQ(0u, d.ok);
         EXPECT_EQ(nullptr, d.bits);
-        EXPECT_TRUE(CLogLines::Has("Image is corrupt"));
+        EXPECT_TRUE(m_log.Has("Image is corrupt"));
     }
 }
 

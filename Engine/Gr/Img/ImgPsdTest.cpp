@@ -84,13 +84,11 @@ TEST(ImgPsd, PackBitsRowsAndExtraChannels) {
             Big(&bad, static_cast<uint32_t>(row.size()), 2);
         for (int c = 0; c < 3; ++c)
             bad.insert(bad.end(), row.begin(), row.end());
-        CLogLines::Clear();
-        CLogLines::Start();
+        TestSupport::CLogLines log;
         Decoded b;
         Decode(bad, &b);
-        CLogLines::Stop();
         EXPECT_EQ(0u, b.ok);
-        EXPECT_TRUE(CLogLines::Has("Image is corrupt"));
+        EXPECT_TRUE(log.Has("Image is corrupt"));
     }
 }
 
