@@ -285,7 +285,7 @@ void* CIGrTexture2dData::CreateDeviceTexture(uint32_t flags, uint32_t* levelsInO
     }
     bool written = true;
     for (uint32_t level = 0; level < *levelsInOut && written; ++level)
-        written = s_device->WriteLevel(texture, level, source[level]);
+        written = s_device->WriteLevel(texture, level, format, source[level]);
     if (temporary)
         ImgMemFree(temporary);
     if (!written) {
@@ -298,7 +298,7 @@ void* CIGrTexture2dData::CreateDeviceTexture(uint32_t flags, uint32_t* levelsInO
 void CIGrTexture2dData::AttachDeviceTexture(void* deviceTexture) {
     ASSERTMSG(!m_deviceTexture, "!m_deviceTexture");
     m_deviceTexture = deviceTexture;
-    s_device->SetOwner(deviceTexture, m_id);
+    s_device->SetOwner(deviceTexture, this, m_id);
     GrIdMarkLive(DDI_ID_TEXTURE, m_id);
     m_ready = 1;
 }

@@ -10,10 +10,13 @@
 // unready.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
-// Creation flags; the data keeps a derived word (ConvertTo2dDataFlags).
+// Creation flags; the data keeps a derived word (ConvertTo2dDataFlags). The
+// device's own bits (DDI_TEXTURE_BACKBUFFER_SIZE, _VERTEX, _DEPTH,
+// _MULTISAMPLE, _RENDER_TARGET) and the texture kinds are the device's.
 constexpr uint32_t GR_TEXTURE_AUTOGEN_MIPMAPS = 0x1;
 constexpr uint32_t GR_TEXTURE_BLIT_SOURCE = 0x2;
 constexpr uint32_t GR_TEXTURE_CPU_ONLY = 0x4;
@@ -22,19 +25,9 @@ constexpr uint32_t GR_TEXTURE_IGNORE_LOD = 0x20;
 constexpr uint32_t GR_TEXTURE_DISABLE_MIP_MAPPING = 0x40;
 constexpr uint32_t GR_TEXTURE_FORCE_MIP_LEVELS = 0x100;
 constexpr uint32_t GR_TEXTURE_LOW_RESOLUTION = 0x200;
-constexpr uint32_t DDI_TEXTURE_BACKBUFFER_SIZE = 0x400;
 constexpr uint32_t GR_TEXTURE_TRANSFER_OWNERSHIP = 0x800;
-constexpr uint32_t DDI_TEXTURE_VERTEX = 0x1000;
 constexpr uint32_t GR_TEXTURE_SUPPORT_LOD = 0x2000;
 constexpr uint32_t GR_TEXTURE_PRESIZED = 0x8000;
-constexpr uint32_t DDI_TEXTURE_DEPTH = 0x10000;
-constexpr uint32_t DDI_TEXTURE_MULTISAMPLE = 0x40000;
-constexpr uint32_t DDI_TEXTURE_RENDER_TARGET = 0x80000;
-
-// Texture kinds.
-constexpr uint32_t DDI_TEXTURE_2D = 0;
-constexpr uint32_t DDI_TEXTURE_3D = 1;
-constexpr uint32_t DDI_TEXTURE_CUBE = 2;
 
 // Memory categories of the creation variants without one.
 constexpr uint32_t GR_TEX2D_CATEGORY = 68;
@@ -96,9 +89,10 @@ public:
     virtual void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format,
                                 uint32_t flags, uint32_t category, uint32_t arena) = 0;
     virtual void FreeTexture(void* texture) = 0;
-    virtual void SetOwner(void* texture, uint32_t id) = 0;
-    // Writes one whole level (rows of the format's pitch); false on failure.
-    virtual bool WriteLevel(void* texture, uint32_t level, const uint8_t* bits) = 0;
+    virtual void SetOwner(void* texture, void* owner, uint32_t id) = 0;
+    // Writes one whole level of an image format (rows of its pitch); false
+    // on failure, and when the texture has another format.
+    virtual bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) = 0;
     virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
     virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
 };

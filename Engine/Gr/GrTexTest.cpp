@@ -30,9 +30,9 @@ public:
         ++freed;
         delete static_cast<Texture*>(texture);
     }
-    void SetOwner(void* texture, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
-    bool WriteLevel(void* texture, uint32_t level, const uint8_t* bits) override {
-        if (refuseWrite)
+    void SetOwner(void* texture, void*, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
+    bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) override {
+        if (refuseWrite || format != static_cast<Texture*>(texture)->format)
             return false;
         Texture* t = static_cast<Texture*>(texture);
         const uint64_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
