@@ -54,7 +54,6 @@ void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
 void GrMaterialUpdate() {}
 void GrTextureUpdate() {}
-void GrTextureSetLod(uint32_t) {}
 void FontColorRampsRelease(uint32_t) {}
 void GrPerfFrameEnd() {}
 namespace {

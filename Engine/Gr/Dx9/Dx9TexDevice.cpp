@@ -53,9 +53,13 @@ public:
         return same;
     }
     void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
-        Dx9GetDdi()->SetCursorImage(pixels, format, width, height);
+        if (IGrDdi* ddi = s_dxContext ? Dx9GetDdi() : nullptr)
+            ddi->SetCursorImage(pixels, format, width, height);
     }
-    void SetCursorHotspot(int32_t x, int32_t y) override { Dx9GetDdi()->SetCursorHotspot(x, y); }
+    void SetCursorHotspot(int32_t x, int32_t y) override {
+        if (IGrDdi* ddi = s_dxContext ? Dx9GetDdi() : nullptr)
+            ddi->SetCursorHotspot(x, y);
+    }
 };
 
 CDx9TexDevice s_texDevice;
