@@ -12,14 +12,8 @@ class CIGrDevice;
 class CFileQueue;
 struct GrCmdEnvParams;
 
-// A texture handle of the object layer: the id of its texture data and the
-// data's device texture.
-struct CIGrTexture {
-    uint32_t dataId;
-    void* deviceTexture;
-    uint32_t targetWidth;
-    uint32_t targetHeight;
-};
+// A texture handle of the object layer (Engine/Gr/GrTex.h).
+class CIGrTexture;
 
 // Display modes.
 constexpr uint32_t GR_MODES = 3;

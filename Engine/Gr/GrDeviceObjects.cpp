@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTex.h"
 #include "Services/JobManager/JobManager.h"
 
 namespace {
@@ -52,7 +53,6 @@ void GrSetFrameCounterForTest(uint32_t value) {
 void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
 void GrTextureUpdate() {}
-void GrTextureSetLod(uint32_t) {}
 void FontColorRampsRelease(uint32_t) {}
 void GrPerfFrameEnd() {}
 namespace {
@@ -69,16 +69,16 @@ uint64_t GrPerfCounterGetTotal(uint32_t counter) {
 }
 
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
-    return texture ? texture->dataId : 0xFFFFFFFFu;
+    return texture ? texture->m_data->GetId() : DDI_INVALID_ID;
 }
 
 void* GrTextureGetDeviceTexture(const CIGrTexture* texture) {
-    return texture ? texture->deviceTexture : nullptr;
+    return texture ? texture->m_data->GetDeviceTexture() : nullptr;
 }
 
 void GrTextureGetTargetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height) {
-    if (texture && texture->targetWidth && texture->targetHeight) {
-        *width = texture->targetWidth;
-        *height = texture->targetHeight;
-    }
+    if (!texture || (texture->m_data->GetFlags() & DDI_TEXTURE_BACKBUFFER_SIZE))
+        return;
+    uint32_t depth;
+    texture->m_data->GetDims(width, height, &depth);
 }

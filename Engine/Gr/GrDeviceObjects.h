@@ -9,7 +9,7 @@
 #include "Core/Basics/Types.h"
 #include "Engine/Gr/GrTransform.h"
 
-struct CIGrTexture;
+class CIGrTexture;
 
 // The model system and the occlusion kit.
 void GrModelSystemStart();
@@ -46,5 +46,6 @@ uint64_t GrPerfCounterGetTotal(uint32_t counter);
 // Texture handles.
 uint32_t GrTextureGetId(const CIGrTexture* texture);
 void* GrTextureGetDeviceTexture(const CIGrTexture* texture);
-// The size a target texture renders at; the defaults when it has none.
+// The size a target texture renders at; the defaults for one that follows
+// the display.
 void GrTextureGetTargetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height);

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrFvfConvert.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrFvf.h"
@@ -366,31 +367,6 @@ const CFvfInterface* const* Converters() {
     return table;
 }
 
-// The lookup ConvertFvf uses: open addressing over the converters' key
-// hashes. It leaves the converters' hash nodes to the registry they are
-// registered in.
-struct FvfLookup {
-    static constexpr uint32_t SLOTS = 256;
-    uint8_t slot[SLOTS];  // converter index + 1, 0 when empty
-    FvfLookup() {
-        std::memset(slot, 0, sizeof(slot));
-        for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
-            uint32_t at = CFvfHashKey::KeyHash(*Converters()[i]) & (SLOTS - 1);
-            while (slot[at])
-                at = (at + 1) & (SLOTS - 1);
-            slot[at] = static_cast<uint8_t>(i + 1);
-        }
-    }
-    const CFvfInterface* Find(const CFvfHashKey& key) const {
-        for (uint32_t at = CFvfHashKey::KeyHash(key) & (SLOTS - 1); slot[at]; at = (at + 1) & (SLOTS - 1)) {
-            const CFvfInterface* c = Converters()[slot[at] - 1];
-            if (c->KeyEquals(key))
-                return c;
-        }
-        return nullptr;
-    }
-};
-
 // Why a format cannot be converted; null when it can.
 const char* FvfRefusal(uint32_t fvf) {
     const uint32_t sets = (fvf & GR_FVF_TEXCOORD_BITS) >> 8;
@@ -422,8 +398,6 @@ bool FvfRefuse(uint32_t destFvf, uint32_t sourceFvf, bool transform, const char*
 
 }  // namespace
 
-CFvfInterface::~CFvfInterface() = default;
-
 uint32_t FvfConverterCount() {
     return 52;
 }
@@ -433,20 +407,27 @@ const CFvfInterface* FvfConverterGet(uint32_t index) {
     return Converters()[index];
 }
 
-void FvfConvertersRegister(FvfConverterTable* table) {
+void FvfConvertersRegister() {
+    if (ImgFvfConverterCount())
+        return;
     const CFvfInterface* const* all = Converters();
-    for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
-        // The registry links the nodes; the converters do nothing else
-        // with them.
-        CFvfInterface* node = const_cast<CFvfInterface*>(all[i]);
-        table->Add(node, CFvfHashKey::KeyHash(*node));
-    }
+    for (uint32_t i = 0; i < FvfConverterCount(); ++i)
+        ImgFvfConverterRegister(const_cast<CFvfInterface*>(all[i]));
 }
 
 const CFvfInterface* FvfFindConverter(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform) {
-    static const FvfLookup lookup;
-    return lookup.Find(CFvfHashKey{destFvf, sourceFvf, transform});
+    return ImgFvfConverterFind(destFvf, sourceFvf, transform);
 }
+
+namespace {
+
+StartupExitFn FvfConvertersStartup() {
+    FvfConvertersRegister();
+    return ImgFvfConvertersDestroy;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR_CONVERTERS, "Engine.GrFvfConverters", FvfConvertersStartup);
+
+}  // namespace
 
 bool GrFvfIsConvertible(uint32_t fvf) {
     return !FvfRefusal(fvf);

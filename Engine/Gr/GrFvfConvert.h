@@ -15,7 +15,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
-#include "Core/Collections/Hash.h"
+#include "Engine/Gr/Img/ImgRegistry.h"
 
 constexpr uint32_t GR_FVF_CONVERT_WRITE_DEC3 = 0x1;
 constexpr uint32_t GR_FVF_CONVERT_READ_DEC3 = 0x2;
@@ -47,45 +47,18 @@ void GrFvfCalcVertexDepths(float* out, const void* vertices, uint32_t fvf, uint3
 // Compiled converters
 //============================================================================
 
-struct CFvfHashKey {
-    uint32_t destFvf;
-    uint32_t sourceFvf;
-    uint32_t transform;
-
-    using KeyArg = const CFvfHashKey&;
-    static uint32_t KeyHash(KeyArg key) {
-        return (key.destFvf >> 4) ^ (key.sourceFvf * 2) ^ key.destFvf ^ key.transform;
-    }
-    bool KeyEquals(KeyArg key) const {
-        return destFvf == key.destFvf && sourceFvf == key.sourceFvf && transform == key.transform;
-    }
-};
-
-class CFvfInterface : public CFvfHashKey {
-public:
-    explicit CFvfInterface(const CFvfHashKey& key) : CFvfHashKey(key) {
-    }
-    virtual ~CFvfInterface();
-    // Converts count vertices; the cursors end exactly at destEnd and
-    // sourceEnd.
-    virtual void Convert(uint8_t* dest, const uint8_t* destEnd, const uint8_t* source, const uint8_t* sourceEnd,
-                         uint32_t count, const uint32_t* indexTable, const Mat34* matrices,
-                         uint32_t options) const = 0;
-
-    THashNode<CFvfInterface> m_hashNode;
-};
-
-using FvfConverterTable = THash<CFvfInterface>;
+// The converters are CFvfInterface objects of the image library's registry
+// (Img/ImgRegistry.h), which ConvertFvf looks up by key; the rest go through
+// the generic loop.
 
 // The compiled converters, in table order.
 uint32_t FvfConverterCount();
 const CFvfInterface* FvfConverterGet(uint32_t index);
 
-// Adds every compiled converter to a registry (a table initialised on the
-// node's m_hashNode); a converter's node belongs to one registry. ConvertFvf
-// finds the converters through a lookup of its own, which leaves the nodes
-// free.
-void FvfConvertersRegister(FvfConverterTable* table);
+// Adds every compiled converter to the registry, in table order (start-up
+// does this; a second call does nothing).
+void FvfConvertersRegister();
+// The registered converter of a key; null when none.
 const CFvfInterface* FvfFindConverter(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform);
 
 // The generic loop alone, for formats already checked (tests compare it with

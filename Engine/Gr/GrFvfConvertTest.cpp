@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -73,39 +74,42 @@ TEST(GrFvfConvert, EveryCompiledConverterMatchesTheGenericLoop) {
     const std::vector<Mat34> matrices = RandomMatrices(kMatrices, rng);
     const uint32_t table[kMatrices] = {4, 3, 2, 1, 0};
     ASSERT_EQ(52u, FvfConverterCount());
+    FvfConvertersRegister();
     for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
         const CFvfInterface* c = FvfConverterGet(i);
-        EXPECT_EQ(c, FvfFindConverter(c->destFvf, c->sourceFvf, c->transform));
-        const Bytes source = RandomVertices(c->sourceFvf, kCount, kMatrices, rng);
-        const uint32_t destBytes = GrFvfCalcStride(c->destFvf) * kCount;
+        EXPECT_EQ(c, FvfFindConverter(c->m_destFvf, c->m_sourceFvf, c->m_transform));
+        const Bytes source = RandomVertices(c->m_sourceFvf, kCount, kMatrices, rng);
+        const uint32_t destBytes = GrFvfCalcStride(c->m_destFvf) * kCount;
         for (uint32_t options : {0u, GR_FVF_CONVERT_KEEP, GR_FVF_CONVERT_WRITE_DEC3 | GR_FVF_CONVERT_READ_DEC3}) {
             Bytes fast(destBytes), slow(destBytes);
             for (size_t b = 0; b < fast.size(); ++b)
                 fast[b] = slow[b] = static_cast<uint8_t>(rng());
             c->Convert(fast.data(), fast.data() + destBytes, source.data(),
                        source.data() + source.size(), kCount, table, matrices.data(), options);
-            FvfConvertGeneric(slow.data(), c->destFvf, source.data(), c->sourceFvf, kCount, table,
-                              matrices.data(), c->transform, options);
-            EXPECT_EQ(slow, fast) << std::hex << c->sourceFvf << " -> " << c->destFvf << " transform "
-                                  << c->transform << " options " << options;
+            FvfConvertGeneric(slow.data(), c->m_destFvf, source.data(), c->m_sourceFvf, kCount, table,
+                              matrices.data(), c->m_transform, options);
+            EXPECT_EQ(slow, fast) << std::hex << c->m_sourceFvf << " -> " << c->m_destFvf << " transform "
+                                  << c->m_transform << " options " << options;
         }
     }
 }
 
-TEST(GrFvfConvert, KeyHashAndLookup) {
+TEST(GrFvfConvert, ConvertersJoinTheImageRegistryOnce) {
     EXPECT_EQ((0x9u >> 4) ^ (0xDu * 2) ^ 0x9u ^ 1u, CFvfHashKey::KeyHash({0x9, 0xD, 1}));
-    // A registry of the core's hash table finds every converter by its key.
-    FvfConverterTable registry;
-    registry.Init(ListLinkOffset(&CFvfInterface::m_hashNode), nullptr, 16);
-    FvfConvertersRegister(&registry);
-    for (uint32_t i = 0; i < FvfConverterCount(); ++i) {
-        const CFvfInterface* c = FvfConverterGet(i);
-        EXPECT_EQ(c, registry.Find(*c));
-    }
-    registry.Destroy();
-    EXPECT_NE(nullptr, FvfFindConverter(0x387, 0x36F, 0));
+    FvfConvertersRegister();
+    FvfConvertersRegister();
+    EXPECT_EQ(52u, ImgFvfConverterCount());
+    EXPECT_EQ(FvfConverterGet(51), ImgFvfConverterFind(0x387, 0x36F, 0));
     EXPECT_EQ(nullptr, FvfFindConverter(0x387, 0x36F, 1));
     EXPECT_EQ(nullptr, FvfFindConverter(0x5, 0x1, 0));
+}
+
+TEST(GrFvfConvertDeathTest, StartUpRegistersTheConverters) {
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Engine.GrFvfConverters"); },
+                                     [] {
+                                         return ImgFvfConverterCount() == 52 &&
+                                                FvfFindConverter(0x1, 0x9, 0) == FvfConverterGet(0);
+                                     });
 }
 
 TEST(GrFvfConvert, MissingFieldsGetDefaultsUnlessKept) {

@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Kits/Window/WindowMsg.h"
 
@@ -66,16 +67,18 @@ TEST_F(GrDeviceTest, CreationSetsTheDefaultShaderConstantsAndTheDefaultMetrics) 
 }
 
 TEST_F(GrDeviceTest, TheSameTextureQueuesOnceUntilThePresentForgetsTheStages) {
-    CIGrTexture texture = {7, nullptr, 0, 0};
+    CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1, GR_TEXTURE_CPU_ONLY, GR_TEXTURE_CATEGORY);
+    ASSERT_NE(texture, nullptr);
     GrFlush();
-    GrSetTexture(&texture, 3);
-    GrSetTexture(&texture, 3);
+    GrSetTexture(texture, 3);
+    GrSetTexture(texture, 3);
     EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), sizeof(GrCmdTexture));
     GrSetTexture(nullptr, 3);
     EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 2 * sizeof(GrCmdTexture));
     GrPresent();
     GrSetTexture(nullptr, 3);
     EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), sizeof(GrCmdTexture));
+    texture->Release();
 }
 
 TEST_F(GrDeviceTest, MetricFiveIsNeverStoredAndOnlyTheCurrentModeMarksDirty) {

@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 
 struct Dx9Context;
+class IGrTexDevice;
 
 constexpr uint32_t DDI_TEXTURE_2D = 0;
 constexpr uint32_t DDI_TEXTURE_3D = 1;
@@ -129,3 +130,7 @@ void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t p
 // image format; false when it cannot be locked.
 bool Dx9TexLock(Dx9Texture* texture, uint32_t face, uint32_t level, rd9::LockedBox* locked, uint32_t* format);
 void Dx9TexUnlock(Dx9Texture* texture, uint32_t face, uint32_t level);
+
+// The object layer's texture device over the active context's records
+// (start-up makes it the active one).
+IGrTexDevice* Dx9GetTexDevice();

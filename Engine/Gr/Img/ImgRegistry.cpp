@@ -9,6 +9,7 @@ bool ImgCpuHasSse2() {
 namespace {
 
 TImgConverterTable<CClothOutput> s_clothOutputs;
+TImgConverterTable<CFvfInterface> s_fvfConverters;
 
 }  // namespace
 
@@ -18,4 +19,20 @@ void ImgClothOutputRegister(CClothOutput* output) {
 
 const CClothOutput* ImgClothOutputFind(uint32_t count, uint32_t flag0, uint32_t flag1) {
     return s_clothOutputs.Find({count, flag0, flag1});
+}
+
+void ImgFvfConverterRegister(CFvfInterface* converter) {
+    s_fvfConverters.Add(converter);
+}
+
+const CFvfInterface* ImgFvfConverterFind(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform) {
+    return s_fvfConverters.Find({destFvf, sourceFvf, transform});
+}
+
+uint32_t ImgFvfConverterCount() {
+    return s_fvfConverters.Count();
+}
+
+void ImgFvfConvertersDestroy() {
+    s_fvfConverters.Destroy();
 }

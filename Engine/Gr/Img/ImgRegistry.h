@@ -20,6 +20,8 @@
 
 #include "Core/Collections/Hash.h"
 
+struct Mat34;
+
 // Keys. Each holds its fields in the order given; Key is the lookup form.
 
 class CBltHashKey {
@@ -190,3 +192,24 @@ public:
 void ImgClothOutputRegister(CClothOutput* output);
 // Null when no writer has the key.
 const CClothOutput* ImgClothOutputFind(uint32_t count, uint32_t flag0, uint32_t flag1);
+
+// The vertex-format converters (destination format, source format,
+// transform); what they compute is the vertex-format layer's.
+class CFvfInterface : public CFvfHashKey {
+public:
+    explicit CFvfInterface(Key key) : CFvfHashKey(key) {}
+    virtual ~CFvfInterface() = default;
+    // Converts count vertices; the cursors end exactly at destEnd and
+    // sourceEnd.
+    virtual void Convert(uint8_t* dest, const uint8_t* destEnd, const uint8_t* source, const uint8_t* sourceEnd,
+                         uint32_t count, const uint32_t* indexTable, const Mat34* matrices,
+                         uint32_t options) const = 0;
+    THashNode<CFvfInterface> m_hashNode;
+};
+// Start-up only, in the layer's order.
+void ImgFvfConverterRegister(CFvfInterface* converter);
+// Null when no converter has the key.
+const CFvfInterface* ImgFvfConverterFind(uint32_t destFvf, uint32_t sourceFvf, uint32_t transform);
+uint32_t ImgFvfConverterCount();
+// Unlinks every converter (at exit).
+void ImgFvfConvertersDestroy();

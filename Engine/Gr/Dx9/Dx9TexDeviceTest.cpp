@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Kits/Gfx/Rd9.h"
+
+#include <cstring>
+
+namespace {
+
+class Dx9TexDeviceF : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_dxContext);
+        ImgShrinkRegisterAll();
+        GrTexSetDevice(Dx9GetTexDevice());
+    }
+    void TearDown() override { GrTexSetDevice(nullptr); }
+    CGrTestDevice m_device;
+};
+
+TEST_F(Dx9TexDeviceF, ATextureFromAnImageBlockFillsEveryLevelOfItsRecord) {
+    const Coord2u dims(16, 8);
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 16 * 8 * 4; ++i)
+        bits[0][i] = static_cast<uint8_t>(i * 13);
+    ImgBits chain = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 5, IMG_MEM_CATEGORY);
+    std::memcpy(chain[0], bits[0], 16 * 8 * 4);
+    ImgMipGenerateLevels(chain, GR_FORMAT_ARGB_8888, dims, nullptr, 1, 5);
+
+    CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP});
+    ASSERT_TRUE(GrTextureIsLoaded(texture));
+    Dx9Texture* record = static_cast<Dx9Texture*>(GrTextureGetDeviceTexture(texture));
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(5u, Dx9TextureGetInfo(record).levels);
+    for (uint32_t level = 0; level < 5; ++level) {
+        rd9::LockedBox locked;
+        uint32_t format;
+        ASSERT_TRUE(Dx9TexLock(record, 0, level, &locked, &format));
+        const uint32_t width = dims.x >> level ? dims.x >> level : 1, height = dims.y >> level ? dims.y >> level : 1;
+        for (uint32_t row = 0; row < height; ++row)
+            EXPECT_EQ(0, std::memcmp(static_cast<const uint8_t*>(locked.bits) + row * locked.rowPitch,
+                                     chain[level] + row * width * 4, width * 4))
+                << "level " << level << " row " << row;
+        Dx9TexUnlock(record, 0, level);
+    }
+    ImgMemFree(chain);
+    texture->Release();
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+#include "Engine/Gr/GrTex.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Img/ImgMip.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+IGrTexDevice* s_device;
+uint32_t s_textureCount;
+
+bool CheckDimsError(Coord2u dims) {
+    return dims.x < 4 || dims.y < 4;
+}
+
+bool FormatOk(uint32_t format) {
+    ASSERTMSG(format < GR_FORMATS, "format < GR_FORMATS");
+    if (format >= GR_FORMATS)
+        return false;
+    ASSERTMSG(!(ImgFmtClassify(format) & IMG_FMT_PALETTED), "!(ImgFmtClassify(format) & IMG_FMT_PALETTED)");
+    return !(ImgFmtClassify(format) & IMG_FMT_PALETTED);
+}
+
+constexpr uint32_t CPU_FLAGS = GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR;
+
+void CopyLevels(ImgBits dest, ImgBits source, uint32_t format, Coord2u dims, uint32_t levels) {
+    for (uint32_t level = 0; level < levels; ++level)
+        std::memcpy(dest[level], source[level], ImgCalcFmtLevelSize(format, dims, level));
+}
+
+}  // namespace
+
+void GrTexSetDevice(IGrTexDevice* device) {
+    s_device = device;
+}
+
+IGrTexDevice* GrTexGetDevice() {
+    return s_device;
+}
+
+//============================================================================
+// Handles and the common data
+//============================================================================
+
+CIGrTextureData::CIGrTextureData() : CIGrIdObject(DDI_ID_TEXTURE) {
+}
+
+CIGrTextureData::~CIGrTextureData() = default;
+
+void CIGrTextureData::AddOwner(CIGrTexture* texture, bool readOnly) {
+    AddRef();
+    ++m_ownerCount;
+    if (readOnly) {
+        ASSERTMSG(!m_readOnlyTexture, "!m_readOnlyTexture");
+        m_readOnlyTexture = texture;
+    }
+}
+
+void CIGrTextureData::RemoveOwner(CIGrTexture* texture) {
+    if (m_readOnlyTexture == texture)
+        m_readOnlyTexture = nullptr;
+    ASSERTMSG(m_ownerCount, "m_ownerCount");
+    --m_ownerCount;
+    Release();
+}
+
+CIGrTexture::~CIGrTexture() {
+    if (m_releaseCallback)
+        m_releaseCallback(this, m_callbackArg);
+    m_data->RemoveOwner(this);
+}
+
+CIGrTexture* GrTextureNewHandle(CIGrTextureData* data, bool readOnly) {
+    CIGrTexture* texture = new CIGrTexture(data);
+    data->AddOwner(texture, readOnly);
+    return texture;
+}
+
+bool GrTextureIsLoaded(const CIGrTexture* texture) {
+    ASSERTMSG(texture, "texturePtr");
+    return texture->m_data->IsReady();
+}
+
+int GrTextureGetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height) {
+    ASSERTMSG(texture, "texturePtr");
+    *width = *height = 0;
+    if (!texture->m_data->IsReady())
+        return 0;
+    uint32_t depth;
+    texture->m_data->GetDims(width, height, &depth);
+    return 1;
+}
+
+void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callback, uint32_t argument) {
+    ASSERTMSG(texture, "texturePtr");
+    texture->m_releaseCallback = callback;
+    texture->m_callbackArg = argument;
+}
+
+uint32_t IGrTextureGetType(const CIGrTexture& texture) {
+    return texture.m_data->GetType();
+}
+
+//============================================================================
+// 2-D data
+//============================================================================
+
+class CIGrTexture2dData final : public CIGrTextureData {
+public:
+    explicit CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFlags(flags)) { ++s_textureCount; }
+    ~CIGrTexture2dData() override;
+
+    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
+        *width = m_dims.x;
+        *height = m_dims.y;
+        *depth = 0;
+    }
+    uint32_t GetFileName(wchar*, uint32_t) const override { return 0; }
+    uint32_t GetFlags() const override { return m_flags; }
+    uint32_t GetFormat() const override { return m_format; }
+    uint32_t GetType() const override { return DDI_TEXTURE_2D; }
+    bool IsReady() const override { return m_ready != 0; }
+    void* GetDeviceTexture() const override { return m_deviceTexture; }
+
+    bool SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels,
+                 bool transfer, bool* rejectedOut, uint32_t category, uint32_t arena);
+    void SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool transfer, bool* rejectedOut, uint32_t category,
+                    uint32_t arena);
+    bool AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category, uint32_t arena);
+    void* CreateDeviceTexture(uint32_t flags, uint32_t* levelsInOut, uint32_t format, Coord2u dims, ImgBits bits,
+                              uint32_t levelsProvided, uint32_t category, uint32_t arena);
+    void AttachDeviceTexture(void* deviceTexture);
+    void ApplyCursor(int32_t x, int32_t y);
+
+    void* m_deviceTexture = nullptr;
+    ImgBits m_bits = nullptr;
+    Coord2u m_dims{0, 0};
+    uint32_t m_failed = 0;
+    uint32_t m_flags;
+    uint32_t m_format = GR_FORMATS;
+    uint32_t m_levels = 0;
+    uint32_t m_ready = 0;
+};
+
+namespace {
+
+struct PendingCursor {
+    CIGrTexture2dData* data;
+    int32_t x, y;
+};
+PendingCursor s_pendingCursor;
+
+CIGrTexture2dData* Data2d(const CIGrTexture* texture) {
+    ASSERTMSG(texture, "texturePtr");
+    ASSERTMSG(IGrTextureGetType(*texture) == DDI_TEXTURE_2D, "IGrTextureGetType(*texturePtr) == DDI_TEXTURE_2D");
+    return static_cast<CIGrTexture2dData*>(texture->m_data);
+}
+
+CIGrTexture* NewHandle(CIGrTexture2dData* data, bool readOnly) {
+    CIGrTexture* texture = GrTextureNewHandle(data, readOnly);
+    texture->AddRef();
+    return texture;
+}
+
+}  // namespace
+
+CIGrTexture2dData::~CIGrTexture2dData() {
+    if (m_deviceTexture && s_device)
+        s_device->FreeTexture(m_deviceTexture);
+    if (m_id != DDI_INVALID_ID)
+        GrIdClearLive(DDI_ID_TEXTURE, m_id);
+    if (m_bits)
+        ImgMemFree(m_bits);
+    ASSERTMSG(s_textureCount, "s_textureCount");
+    --s_textureCount;
+    if (s_pendingCursor.data == this)
+        s_pendingCursor = {};
+}
+
+bool CIGrTexture2dData::SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided,
+                                uint32_t levels, bool transfer, bool* rejectedOut, uint32_t category,
+                                uint32_t arena) {
+    ASSERTMSG(!m_bits, "!m_bits");
+    *rejectedOut = false;
+    if ((m_flags & GR_TEXTURE_CURSOR) && (dims.x != GR_CURSOR_SIZE || dims.y != GR_CURSOR_SIZE)) {
+        LogPrintf(LOG_ERROR, "Cursor dimensions must be %ux%u", GR_CURSOR_SIZE, GR_CURSOR_SIZE);
+        if (transfer && bits)
+            ImgMemFree(bits);
+        return false;
+    }
+    m_format = format;
+    m_dims = dims;
+    m_levels = levels;
+    if (m_flags & CPU_FLAGS) {
+        SetCpuBits(bits, levelsProvided, transfer, rejectedOut, category, arena);
+        if (s_pendingCursor.data == this) {
+            ApplyCursor(s_pendingCursor.x, s_pendingCursor.y);
+            s_pendingCursor = {};
+        }
+    } else {
+        void* deviceTexture =
+            CreateDeviceTexture(m_flags, &m_levels, format, dims, bits, levelsProvided, category, arena);
+        if (transfer && bits)
+            ImgMemFree(bits);
+        if (!deviceTexture) {
+            LogPrintf(LOG_ERROR, "Texture data: no %ux%u device texture of format %u", dims.x, dims.y, format);
+            return false;
+        }
+        if (m_deviceTexture) {
+            s_device->FreeTexture(m_deviceTexture);
+            GrIdClearLive(DDI_ID_TEXTURE, m_id);
+            m_deviceTexture = nullptr;
+        }
+        AttachDeviceTexture(deviceTexture);
+    }
+    m_ready = 1;
+    return true;
+}
+
+void CIGrTexture2dData::SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool transfer, bool* rejectedOut,
+                                   uint32_t category, uint32_t arena) {
+    ASSERTMSG(m_flags & CPU_FLAGS, "m_flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR)");
+    ASSERTMSG(!(m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)),
+              "!(m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH))");
+    const bool adopted = bits && transfer && ImgMemValidate(bits, m_format, m_dims, m_levels);
+    *rejectedOut = transfer && !adopted;
+    if (adopted) {
+        m_bits = bits;
+    } else if (bits) {
+        m_bits = ImgMemAlloc(m_format, m_dims, m_levels, category, arena);
+        if (m_bits)
+            CopyLevels(m_bits, bits, m_format, m_dims, std::min(m_levels, levelsProvided));
+    }
+    if (*rejectedOut && bits)
+        ImgMemFree(bits);
+    if (m_bits && levelsProvided && levelsProvided < m_levels)
+        ImgMipGenerateLevels(m_bits, m_format, m_dims, nullptr, levelsProvided, m_levels);
+}
+
+bool CIGrTexture2dData::AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category,
+                                     uint32_t arena) {
+    ASSERTMSG(m_flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE),
+              "m_flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE)");
+    if (!levels)
+        levels = ImgCalcFmtLevels(format, dims);
+    if (m_bits) {
+        ASSERTMSG(dims == m_dims, "dims == m_dims");
+        ASSERTMSG(format == m_format, "format == m_format");
+        ASSERTMSG(levels == m_levels, "levels == m_levels");
+        return true;
+    }
+    m_bits = ImgMemAlloc(format, dims, levels, category, arena);
+    if (!m_bits)
+        return false;
+    m_format = format;
+    m_dims = dims;
+    m_levels = levels;
+    return true;
+}
+
+void* CIGrTexture2dData::CreateDeviceTexture(uint32_t flags, uint32_t* levelsInOut, uint32_t format, Coord2u dims,
+                                             ImgBits bits, uint32_t levelsProvided, uint32_t category,
+                                             uint32_t arena) {
+    ASSERTMSG(!(flags & GR_TEXTURE_BLIT_SOURCE), "!(flags & GR_TEXTURE_BLIT_SOURCE)");
+    if (!s_device)
+        return nullptr;
+    *levelsInOut = std::min(*levelsInOut, ImgCalcFmtLevels(format, dims));
+    void* texture = s_device->CreateTexture(dims.x, dims.y, levelsInOut, format, flags, category, arena);
+    if (!texture || !bits)
+        return texture;
+    ImgBits source = bits;
+    ImgBits temporary = nullptr;
+    if (levelsProvided < *levelsInOut) {
+        temporary = ImgMemAlloc(format, dims, *levelsInOut, IMG_MEM_CATEGORY, arena);
+        if (!temporary) {
+            s_device->FreeTexture(texture);
+            return nullptr;
+        }
+        CopyLevels(temporary, bits, format, dims, levelsProvided);
+        ImgMipGenerateLevels(temporary, format, dims, nullptr, levelsProvided, *levelsInOut);
+        source = temporary;
+    }
+    bool written = true;
+    for (uint32_t level = 0; level < *levelsInOut && written; ++level)
+        written = s_device->WriteLevel(texture, level, format, source[level]);
+    if (temporary)
+        ImgMemFree(temporary);
+    if (!written) {
+        s_device->FreeTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+void CIGrTexture2dData::AttachDeviceTexture(void* deviceTexture) {
+    ASSERTMSG(!m_deviceTexture, "!m_deviceTexture");
+    m_deviceTexture = deviceTexture;
+    s_device->SetOwner(deviceTexture, this, m_id);
+    GrIdMarkLive(DDI_ID_TEXTURE, m_id);
+    m_ready = 1;
+}
+
+void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
+    ASSERTMSG(m_flags & GR_TEXTURE_CURSOR, "m_flags & GR_TEXTURE_CURSOR");
+    if (!s_device)
+        return;
+    s_device->SetCursor(m_bits ? m_bits[0] : nullptr, m_format, m_dims.x, m_dims.y);
+    s_device->SetCursorHotspot(x, y);
+}
+
+//============================================================================
+// Creation
+//============================================================================
+
+uint32_t GrTex2dCalcLevels(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags) {
+    const uint32_t full = ImgCalcFmtLevels(format, dims);
+    if (levels && (flags & GR_TEXTURE_FORCE_MIP_LEVELS))
+        return std::min(levels, full);
+    if (flags & (GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_AUTOGEN_MIPMAPS))
+        return 1;
+    return full;
+}
+
+CIGrTexture* GrTex2dCreate(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags, uint32_t category) {
+    if (!FormatOk(format))
+        return nullptr;
+    ASSERTMSG(!CheckDimsError(dims), "!CIGrTexture2dData::CheckDimsError(dims)");
+    ASSERTMSG(!levels || (flags & (GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_FORCE_MIP_LEVELS |
+                                   GR_TEXTURE_AUTOGEN_MIPMAPS)),
+              "!levels || (flags & (GR_TEXTURE_DISABLE_MIP_MAPPING|GR_TEXTURE_FORCE_MIP_LEVELS|"
+              "GR_TEXTURE_AUTOGEN_MIPMAPS))");
+    CIGrTexture2dData* data = new CIGrTexture2dData(flags);
+    data->m_format = format;
+    data->m_dims = dims;
+    data->m_levels = GrTex2dCalcLevels(format, dims, levels, data->m_flags);
+    if (!(data->m_flags & CPU_FLAGS)) {
+        if (void* deviceTexture =
+                data->CreateDeviceTexture(data->m_flags, &data->m_levels, format, dims, nullptr, 0, category, 2))
+            data->AttachDeviceTexture(deviceTexture);
+        else
+            LogPrintf(LOG_ERROR, "GrTex2dCreate(): no %ux%u device texture of format %u", dims.x, dims.y, format);
+    }
+    return NewHandle(data, false);
+}
+
+CIGrTexture* GrTex2dCreateCpu(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags, uint32_t category,
+                              uint32_t arena) {
+    if (flags & GR_TEXTURE_BLIT_SOURCE)
+        flags |= GR_TEXTURE_CPU_ONLY;
+    if (!FormatOk(format))
+        return nullptr;
+    ASSERTMSG(!CheckDimsError(dims), "!CIGrTexture2dData::CheckDimsError(dims)");
+    CIGrTexture2dData* data = new CIGrTexture2dData(flags);
+    data->AddRef();
+    const bool allocated = data->AllocCpuBits(format, dims, levels, category, arena);
+    data->m_ready = allocated;
+    CIGrTexture* texture = allocated ? NewHandle(data, false) : nullptr;
+    data->Release();
+    return texture;
+}
+
+CIGrTexture* GrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params) {
+    ASSERTMSG(bits, "bits");
+    if (!bits || !FormatOk(format))
+        return nullptr;
+    ASSERTMSG(!CheckDimsError(params.dims) || params.levels == 1,
+              "!CIGrTexture2dData::CheckDimsError(dims) || levels == 1");
+    const bool transfer = (params.flags & GR_TEXTURE_TRANSFER_OWNERSHIP) != 0;
+    CIGrTexture2dData* data = new CIGrTexture2dData(params.flags);
+    const uint32_t levels = GrTex2dCalcLevels(format, params.dims, params.levels, data->m_flags);
+    const uint32_t provided = std::max(1u, params.levels);
+    bool rejected = false;
+    data->SetData(bits, format, params.dims, provided, levels, transfer, &rejected, params.category, params.arena);
+    return NewHandle(data, !(data->m_flags & GR_TEXTURE_CPU_ONLY));
+}
+
+CIGrTexture* GrTex2dCreateDepth(uint32_t format, Coord2u dims, uint32_t category) {
+    return GrTex2dCreate(format, dims, 1, DDI_TEXTURE_DEPTH | GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_IGNORE_LOD,
+                         category);
+}
+
+CIGrTexture* GrTex2dCreateTarget(Coord2u dims, uint32_t category, uint32_t format, uint32_t flags,
+                                 uint32_t multisample) {
+    constexpr uint32_t validFlags = GR_TEXTURE_AUTOGEN_MIPMAPS | GR_TEXTURE_IGNORE_LOD | DDI_TEXTURE_BACKBUFFER_SIZE;
+    ASSERTMSG(!(flags & ~validFlags), "!(flags & ~validFlags)");
+    flags |= DDI_TEXTURE_RENDER_TARGET | GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_IGNORE_LOD;
+    if (multisample)
+        flags |= DDI_TEXTURE_MULTISAMPLE;
+    return GrTex2dCreate(format, dims, 1, flags, category);
+}
+
+CIGrTexture* GrTex2dCreateColorTarget(Coord2u dims, bool withAlpha) {
+    return GrTex2dCreateTarget(dims, GR_TEXTURE_CATEGORY, withAlpha ? GR_FORMAT_ARGB_8888 : GR_FORMAT_XRGB_8888, 0,
+                               0);
+}
+
+//============================================================================
+// Queries
+//============================================================================
+
+void GrTex2dSetReady(CIGrTexture* texture, bool ready) {
+    Data2d(texture)->m_ready = ready;
+}
+
+bool GrTex2dLoadFailed(const CIGrTexture* texture) {
+    return Data2d(texture)->m_failed != 0;
+}
+
+bool GrTextureSameData(const CIGrTexture* a, const CIGrTexture* b) {
+    return Data2d(a) == Data2d(b);
+}
+
+ImgBits GrTex2dGetBits(const CIGrTexture* texture) {
+    return Data2d(texture)->m_bits;
+}
+
+uint32_t GrTex2dGetLevels(const CIGrTexture* texture) {
+    return Data2d(texture)->m_levels;
+}
+
+void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {
+    if (!texture) {
+        s_pendingCursor = {};
+        if (s_device) {
+            s_device->SetCursor(nullptr, GR_FORMATS, 0, 0);
+            s_device->SetCursorHotspot(0, 0);
+        }
+        return;
+    }
+    CIGrTexture2dData* data = Data2d(texture);
+    if (data->IsReady()) {
+        data->ApplyCursor(hotspotX, hotspotY);
+        s_pendingCursor = {};
+    } else {
+        s_pendingCursor = {data, hotspotX, hotspotY};
+    }
+}
+
+uint32_t GrTex2dGetCount() {
+    return s_textureCount;
+}

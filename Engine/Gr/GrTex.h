@@ -1,0 +1,182 @@
+#pragma once
+// Texture handles and texture data. A handle (CIGrTexture) is small and
+// reference counted and points at its data, which several handles may share;
+// each handle is one owner of the data. The data holds the pixels in main
+// memory (image memory, Img/ImgMem.h), on the device, or both, and is an id
+// object of kind DDI_ID_TEXTURE.
+//
+// The device textures come from the texture device (IGrTexDevice); without
+// one, creating a device texture fails, is logged and leaves the data
+// unready.
+
+#include "Core/Basics/Types.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrId.h"
+#include "Engine/Gr/Img/ImgMem.h"
+
+// Creation flags; the data keeps a derived word (ConvertTo2dDataFlags). The
+// device's own bits (DDI_TEXTURE_BACKBUFFER_SIZE, _VERTEX, _DEPTH,
+// _MULTISAMPLE, _RENDER_TARGET) and the texture kinds are the device's.
+constexpr uint32_t GR_TEXTURE_AUTOGEN_MIPMAPS = 0x1;
+constexpr uint32_t GR_TEXTURE_BLIT_SOURCE = 0x2;
+constexpr uint32_t GR_TEXTURE_CPU_ONLY = 0x4;
+constexpr uint32_t GR_TEXTURE_CURSOR = 0x8;
+constexpr uint32_t GR_TEXTURE_IGNORE_LOD = 0x20;
+constexpr uint32_t GR_TEXTURE_DISABLE_MIP_MAPPING = 0x40;
+constexpr uint32_t GR_TEXTURE_FORCE_MIP_LEVELS = 0x100;
+constexpr uint32_t GR_TEXTURE_LOW_RESOLUTION = 0x200;
+constexpr uint32_t GR_TEXTURE_TRANSFER_OWNERSHIP = 0x800;
+constexpr uint32_t GR_TEXTURE_SUPPORT_LOD = 0x2000;
+constexpr uint32_t GR_TEXTURE_PRESIZED = 0x8000;
+
+// Memory categories of the creation variants without one.
+constexpr uint32_t GR_TEX2D_CATEGORY = 68;
+constexpr uint32_t GR_TEXTURE_CATEGORY = 46;
+constexpr uint32_t GR_CURSOR_SIZE = 32;
+
+// The data flags: the creation flags without GR_TEXTURE_TRANSFER_OWNERSHIP;
+// depth, render targets and cursors get one level; one level is never
+// reduced by the level of detail.
+constexpr uint32_t ConvertTo2dDataFlags(uint32_t flags) {
+    flags &= ~GR_TEXTURE_TRANSFER_OWNERSHIP;
+    if (flags & (DDI_TEXTURE_DEPTH | DDI_TEXTURE_RENDER_TARGET | GR_TEXTURE_CURSOR))
+        flags |= GR_TEXTURE_DISABLE_MIP_MAPPING;
+    if (flags & GR_TEXTURE_DISABLE_MIP_MAPPING)
+        flags |= GR_TEXTURE_IGNORE_LOD;
+    return flags;
+}
+
+// File textures: the key flags of a request (requests with equal names and
+// key flags share their data) and the load flags of its file record.
+constexpr uint32_t GR_TEX_KEY_FULL_RES = 0x01;
+constexpr uint32_t GR_TEX_KEY_LOW_RES = 0x02;
+constexpr uint32_t GR_TEX_KEY_GEN_MIPS = 0x04;
+constexpr uint32_t GR_TEX_KEY_CURSOR = 0x08;
+constexpr uint32_t GR_TEX_KEY_IGNORE_LOD = 0x10;
+constexpr uint32_t GR_TEX_KEY_ONE_LEVEL = 0x20;
+constexpr uint32_t GrTex2dKeyFlags(uint32_t flags) {
+    uint32_t key = (flags & GR_TEXTURE_LOW_RESOLUTION) ? GR_TEX_KEY_LOW_RES : GR_TEX_KEY_FULL_RES;
+    if (flags & GR_TEXTURE_DISABLE_MIP_MAPPING)
+        key |= GR_TEX_KEY_ONE_LEVEL;
+    else if (!(flags & GR_TEXTURE_FORCE_MIP_LEVELS))
+        key |= GR_TEX_KEY_GEN_MIPS;
+    if (flags & GR_TEXTURE_CURSOR)
+        key |= GR_TEX_KEY_CURSOR;
+    if (flags & GR_TEXTURE_IGNORE_LOD)
+        key |= GR_TEX_KEY_IGNORE_LOD;
+    return key;
+}
+constexpr uint32_t GR_TEX_LOAD_FILE = 0x40;
+constexpr uint32_t GR_TEX_LOAD_LOW_RES_AFTER = 0x80;
+constexpr uint32_t GR_TEX_LOAD_DROP_TOP = 0x100;
+constexpr uint32_t GrTex2dLoadFlags(uint32_t flags) {
+    return GR_TEX_LOAD_FILE | ((flags & GR_TEXTURE_LOW_RESOLUTION) ? GR_TEX_LOAD_DROP_TOP : 0);
+}
+// From this level of detail on, file textures are not read: each becomes one
+// 4 x 4 DXT1 block of grey.
+constexpr uint32_t GR_TEX_LOD_PLACEHOLDER = 10;
+constexpr uint8_t GR_TEX_PLACEHOLDER_DXT1[8] = {0x10, 0x84, 0xEF, 0x7B, 0xFF, 0xFF, 0xFF, 0xFF};
+
+class CIGrTexture;
+class CIGrTexture2dData;
+
+// The device side of the object layer's textures.
+class IGrTexDevice {
+public:
+    virtual ~IGrTexDevice() = default;
+    // A 2-D texture; levelsInOut becomes the count the device chose. Null
+    // on failure.
+    virtual void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format,
+                                uint32_t flags, uint32_t category, uint32_t arena) = 0;
+    virtual void FreeTexture(void* texture) = 0;
+    virtual void SetOwner(void* texture, void* owner, uint32_t id) = 0;
+    // Writes one whole level of an image format (rows of its pitch); false
+    // on failure, and when the texture has another format.
+    virtual bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) = 0;
+    virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
+    virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
+};
+// The active texture device; null clears it.
+void GrTexSetDevice(IGrTexDevice* device);
+IGrTexDevice* GrTexGetDevice();
+
+using GrTextureReleaseFn = void (*)(CIGrTexture* texture, uint32_t argument);
+using GrTextureLockFn = uint32_t (*)(uint32_t argument);
+
+// The data behind handles.
+class CIGrTextureData : public CIGrIdObject {
+public:
+    CIGrTextureData();
+    ~CIGrTextureData() override;
+
+    virtual void AddOwner(CIGrTexture* texture, bool readOnly);
+    virtual void RemoveOwner(CIGrTexture* texture);
+    virtual void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const = 0;
+    virtual uint32_t GetFileName(wchar* buffer, uint32_t chars) const = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual uint32_t GetFormat() const = 0;
+    virtual uint32_t GetType() const = 0;
+    virtual bool IsReady() const = 0;
+    virtual void* GetDeviceTexture() const = 0;
+
+    uint32_t GetOwnerCount() const { return m_ownerCount; }
+    CIGrTexture* GetReadOnlyTexture() const { return m_readOnlyTexture; }
+
+protected:
+    uint32_t m_ownerCount = 0;
+    CIGrTexture* m_readOnlyTexture = nullptr;
+};
+
+class CIGrTexture : public CRefObject {
+public:
+    explicit CIGrTexture(CIGrTextureData* data) : m_data(data) {}
+    // Calls the release callback, then leaves the data.
+    ~CIGrTexture() override;
+
+    CIGrTextureData* m_data;
+    GrTextureReleaseFn m_releaseCallback = nullptr;
+    uint32_t m_callbackArg = 0;
+};
+
+// A new handle owning data (no reference for the caller yet).
+CIGrTexture* GrTextureNewHandle(CIGrTextureData* data, bool readOnly);
+bool GrTextureIsLoaded(const CIGrTexture* texture);
+// 1 and the size when ready; 0 and 0 x 0 otherwise.
+int GrTextureGetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height);
+void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callback, uint32_t argument);
+uint32_t IGrTextureGetType(const CIGrTexture& texture);
+
+// 2-D textures. Each creation returns a handle with one reference for the
+// caller, or null when refused (logged).
+CIGrTexture* GrTex2dCreate(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags,
+                           uint32_t category = GR_TEX2D_CATEGORY);
+CIGrTexture* GrTex2dCreateCpu(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags, uint32_t category,
+                              uint32_t arena = 2);
+struct GrTextureCreateParams {
+    Coord2u dims;
+    uint32_t levels;
+    uint32_t flags;
+    uint32_t category = GR_TEXTURE_CATEGORY;
+    uint32_t arena = 2;
+};
+// A texture from the caller's image block; with GR_TEXTURE_TRANSFER_OWNERSHIP
+// the block is the texture's (adopted, or copied and freed).
+CIGrTexture* GrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params);
+CIGrTexture* GrTex2dCreateDepth(uint32_t format, Coord2u dims, uint32_t category);
+CIGrTexture* GrTex2dCreateTarget(Coord2u dims, uint32_t category, uint32_t format, uint32_t flags,
+                                 uint32_t multisample);
+CIGrTexture* GrTex2dCreateColorTarget(Coord2u dims, bool withAlpha);
+
+void GrTex2dSetReady(CIGrTexture* texture, bool ready);
+bool GrTex2dLoadFailed(const CIGrTexture* texture);
+bool GrTextureSameData(const CIGrTexture* a, const CIGrTexture* b);
+// The main-memory pixels of a 2-D texture; null when it has none.
+ImgBits GrTex2dGetBits(const CIGrTexture* texture);
+uint32_t GrTex2dGetLevels(const CIGrTexture* texture);
+// The cursor image; a null texture clears it.
+void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
+// The live 2-D texture data.
+uint32_t GrTex2dGetCount();
+
+// The level count a creation uses.
+uint32_t GrTex2dCalcLevels(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags);

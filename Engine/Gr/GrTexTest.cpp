@@ -1,0 +1,299 @@
+#include "Engine/Gr/GrTex.h"
+
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/Img/ImgMip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Device textures are numbered records; every call is kept.
+class CFakeTexDevice final : public IGrTexDevice {
+public:
+    struct Texture {
+        uint32_t width, height, levels, format, flags, owner = DDI_INVALID_ID;
+        std::map<uint32_t, std::vector<uint8_t>> written;
+    };
+    void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
+                        uint32_t, uint32_t) override {
+        if (refuseCreate)
+            return nullptr;
+        textures.push_back(new Texture{width, height, *levelsInOut, format, flags, DDI_INVALID_ID, {}});
+        return textures.back();
+    }
+    void FreeTexture(void* texture) override {
+        ++freed;
+        delete static_cast<Texture*>(texture);
+    }
+    void SetOwner(void* texture, void*, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
+    bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) override {
+        if (refuseWrite || format != static_cast<Texture*>(texture)->format)
+            return false;
+        Texture* t = static_cast<Texture*>(texture);
+        const uint64_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
+        t->written[level].assign(bits, bits + size);
+        return true;
+    }
+    void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
+        cursorPixels = pixels;
+        cursorFormat = format;
+        cursorWidth = width;
+        cursorHeight = height;
+    }
+    void SetCursorHotspot(int32_t x, int32_t y) override {
+        hotX = x;
+        hotY = y;
+    }
+
+    std::vector<Texture*> textures;
+    uint32_t freed = 0;
+    bool refuseCreate = false, refuseWrite = false;
+    const void* cursorPixels = nullptr;
+    uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;
+    int32_t hotX = -1, hotY = -1;
+};
+
+class GrTexTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ImgShrinkRegisterAll();
+        GrTexSetDevice(&m_device);
+        m_countBefore = GrTex2dGetCount();
+    }
+    void TearDown() override {
+        GrTexSetDevice(nullptr);
+        EXPECT_EQ(m_countBefore, GrTex2dGetCount());
+    }
+    CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
+        return static_cast<CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
+    }
+    static ImgBits Pattern(uint32_t format, Coord2u dims, uint32_t levels) {
+        ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint64_t size = ImgCalcFmtLevelSize(format, dims, level);
+            for (uint64_t i = 0; i < size; ++i)
+                bits[level][i] = static_cast<uint8_t>(i * 7 + level);
+        }
+        return bits;
+    }
+
+    CFakeTexDevice m_device;
+    uint32_t m_countBefore = 0;
+};
+
+TEST(GrTexFlags, DataFlagsFollowTheirRule) {
+    EXPECT_EQ(0x1u, GR_TEXTURE_AUTOGEN_MIPMAPS);
+    EXPECT_EQ(0x80000u, DDI_TEXTURE_RENDER_TARGET);
+    struct Case {
+        uint32_t flags, data;
+    } cases[] = {
+        {0, 0},
+        {GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_CPU_ONLY, GR_TEXTURE_CPU_ONLY},
+        {DDI_TEXTURE_DEPTH, 0x10060},
+        {DDI_TEXTURE_RENDER_TARGET | GR_TEXTURE_FORCE_MIP_LEVELS, 0x80160},
+        {GR_TEXTURE_CURSOR, 0x68},
+        {GR_TEXTURE_DISABLE_MIP_MAPPING, 0x60},
+        {GR_TEXTURE_IGNORE_LOD | GR_TEXTURE_LOW_RESOLUTION, 0x220},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.data, ConvertTo2dDataFlags(c.flags)) << std::hex << c.flags;
+}
+
+TEST(GrTexFlags, KeyAndLoadFlagsOfFileRequests) {
+    struct Case {
+        uint32_t flags, key, load;
+    } cases[] = {
+        {0, 0x05, 0x40},
+        {GR_TEXTURE_DISABLE_MIP_MAPPING, 0x21, 0x40},
+        {GR_TEXTURE_FORCE_MIP_LEVELS, 0x01, 0x40},
+        {GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_FORCE_MIP_LEVELS, 0x21, 0x40},
+        {GR_TEXTURE_LOW_RESOLUTION, 0x06, 0x140},
+        {GR_TEXTURE_CURSOR | GR_TEXTURE_IGNORE_LOD | GR_TEXTURE_FORCE_MIP_LEVELS, 0x19, 0x40},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.key, GrTex2dKeyFlags(c.flags)) << std::hex << c.flags;
+        EXPECT_EQ(c.load, GrTex2dLoadFlags(c.flags)) << std::hex << c.flags;
+    }
+    const uint8_t block[8] = {0x10, 0x84, 0xEF, 0x7B, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(0, std::memcmp(block, GR_TEX_PLACEHOLDER_DXT1, 8));
+    EXPECT_EQ(10u, GR_TEX_LOD_PLACEHOLDER);
+}
+
+TEST_F(GrTexTest, HandlesShareDataAndTheReleaseCallbackRunsWhileTheDataIsOwned) {
+    CIGrTexture* first = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 0, GR_TEXTURE_BLIT_SOURCE, 46);
+    ASSERT_NE(first, nullptr);
+    CIGrTextureData* data = first->m_data;
+    EXPECT_EQ(GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CPU_ONLY, data->GetFlags());
+    EXPECT_EQ(4u, GrTex2dGetLevels(first));
+    CIGrTexture* second = GrTextureNewHandle(data, true);
+    second->AddRef();
+    EXPECT_TRUE(GrTextureSameData(first, second));
+    EXPECT_EQ(2u, data->GetOwnerCount());
+    EXPECT_EQ(second, data->GetReadOnlyTexture());
+
+    static uint32_t s_ownersSeen;
+    s_ownersSeen = 0;
+    GrTextureSetReleaseCallback(
+        second, [](CIGrTexture* texture, uint32_t arg) { s_ownersSeen = texture->m_data->GetOwnerCount() * arg; },
+        10);
+    second->Release();
+    EXPECT_EQ(20u, s_ownersSeen);
+    EXPECT_EQ(1u, data->GetOwnerCount());
+    EXPECT_EQ(nullptr, data->GetReadOnlyTexture());
+    EXPECT_EQ(m_countBefore + 1, GrTex2dGetCount());
+    first->Release();
+}
+
+TEST_F(GrTexTest, DeviceTexturesGetTheirLevelCountAndIdAndAreFreedWithTheData) {
+    struct Case {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t levels, flags, expected;
+    } cases[] = {
+        {GR_FORMAT_ARGB_8888, {256, 256}, 3, GR_TEXTURE_FORCE_MIP_LEVELS, 3},
+        {GR_FORMAT_DXT1, {8, 8}, 5, GR_TEXTURE_FORCE_MIP_LEVELS, 2},
+        {GR_FORMAT_ARGB_8888, {256, 64}, 0, 0, 9},
+        {GR_FORMAT_ARGB_8888, {256, 64}, 0, GR_TEXTURE_AUTOGEN_MIPMAPS, 1},
+    };
+    for (const Case& c : cases) {
+        CIGrTexture* texture = GrTex2dCreate(c.format, c.dims, c.levels, c.flags);
+        ASSERT_NE(texture, nullptr);
+        CFakeTexDevice::Texture* device = DeviceOf(texture);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(c.expected, device->levels);
+        EXPECT_EQ(c.expected, GrTex2dGetLevels(texture));
+        EXPECT_EQ(GrTextureGetId(texture), device->owner);
+        EXPECT_TRUE(GrIdIsLive(DDI_ID_TEXTURE, device->owner));
+        EXPECT_TRUE(GrTextureIsLoaded(texture));
+        const uint32_t id = device->owner;
+        const uint32_t freed = m_device.freed;
+        texture->Release();
+        EXPECT_EQ(freed + 1, m_device.freed);
+        EXPECT_FALSE(GrIdIsLive(DDI_ID_TEXTURE, id));
+    }
+}
+
+TEST_F(GrTexTest, TargetsFollowTheDisplayOnlyWithTheBackBufferFlag) {
+    CIGrTexture* colour = GrTex2dCreateColorTarget({128, 64}, true);
+    CIGrTexture* follow = GrTex2dCreateTarget({16, 16}, 46, GR_FORMAT_XRGB_8888, DDI_TEXTURE_BACKBUFFER_SIZE, 1);
+    CIGrTexture* depth = GrTex2dCreateDepth(GR_FORMAT_ARGB_8888, {2048, 2048}, 46);
+    EXPECT_EQ(0x80160u, colour->m_data->GetFlags());
+    EXPECT_EQ(0xC0560u, follow->m_data->GetFlags());
+    EXPECT_EQ(0x10060u, depth->m_data->GetFlags());
+    EXPECT_EQ(GR_FORMAT_ARGB_8888, DeviceOf(colour)->format);
+    uint32_t width = 800, height = 600;
+    GrTextureGetTargetDims(follow, &width, &height);
+    EXPECT_EQ(800u, width);
+    EXPECT_EQ(600u, height);
+    GrTextureGetTargetDims(colour, &width, &height);
+    EXPECT_EQ(128u, width);
+    EXPECT_EQ(64u, height);
+    colour->Release();
+    follow->Release();
+    depth->Release();
+}
+
+TEST_F(GrTexTest, ADeviceThatCannotCreateLeavesTheTextureUnreadyWithALogLine) {
+    m_device.refuseCreate = true;
+    CGrLogCapture log;
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {64, 64}, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(GrTextureIsLoaded(texture));
+    uint32_t width = 1, height = 1;
+    EXPECT_EQ(0, GrTextureGetDims(texture, &width, &height));
+    EXPECT_EQ(0u, width + height);
+    EXPECT_EQ(1u, log.Errors().size());
+    texture->Release();
+}
+
+TEST_F(GrTexTest, ImageBlocksGoToTheDeviceWithTheMissingLevelsGenerated) {
+    const Coord2u dims(16, 8);
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+    CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP});
+    ASSERT_NE(texture, nullptr);
+    CFakeTexDevice::Texture* device = DeviceOf(texture);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(5u, device->levels);
+    ASSERT_EQ(5u, device->written.size());
+    ImgBits expected = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+    ImgBits chain = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 5, IMG_MEM_CATEGORY);
+    std::memcpy(chain[0], expected[0], 16 * 8 * 4);
+    ImgMipGenerateLevels(chain, GR_FORMAT_ARGB_8888, dims, nullptr, 1, 5);
+    for (uint32_t level = 0; level < 5; ++level) {
+        const uint64_t size = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, level);
+        EXPECT_EQ(std::vector<uint8_t>(chain[level], chain[level] + size), device->written[level]) << level;
+    }
+    EXPECT_EQ(texture, texture->m_data->GetReadOnlyTexture());
+    ImgMemFree(chain);
+    ImgMemFree(expected);
+    texture->Release();
+}
+
+TEST_F(GrTexTest, ALevelThatCannotBeWrittenFreesTheDeviceTextureAndLeavesTheDataUnready) {
+    m_device.refuseWrite = true;
+    CGrLogCapture log;
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, {8, 8}, 4);
+    CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {{8, 8}, 4, GR_TEXTURE_TRANSFER_OWNERSHIP});
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(nullptr, GrTextureGetDeviceTexture(texture));
+    EXPECT_EQ(1u, m_device.freed);
+    EXPECT_FALSE(GrTextureIsLoaded(texture));
+    EXPECT_EQ(1u, log.Errors().size());
+    texture->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryBlocksAreAdoptedWhenTheirLayoutFitsElseCopied) {
+    const Coord2u dims(8, 8);
+    ImgBits whole = Pattern(GR_FORMAT_ARGB_8888, dims, 4);
+    CIGrTexture* adopted = GrTextureCreate(
+        whole, GR_FORMAT_ARGB_8888, {dims, 4, GR_TEXTURE_CPU_ONLY | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    EXPECT_EQ(whole, GrTex2dGetBits(adopted));
+    EXPECT_EQ(nullptr, adopted->m_data->GetReadOnlyTexture());
+    EXPECT_EQ(GR_TEXTURE_CPU_ONLY, adopted->m_data->GetFlags());
+
+    // One level where the texture has four: copied, the rest generated, and
+    // the caller's block freed (the sanitizer sees a leak otherwise).
+    ImgBits top = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+    CIGrTexture* copied =
+        GrTextureCreate(top, GR_FORMAT_ARGB_8888, {dims, 1, GR_TEXTURE_CPU_ONLY | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    ImgBits bits = GrTex2dGetBits(copied);
+    ASSERT_NE(nullptr, bits);
+    EXPECT_EQ(4u, GrTex2dGetLevels(copied));
+    EXPECT_EQ(0, std::memcmp(bits[0], whole[0], 8 * 8 * 4));
+    EXPECT_TRUE(GrTextureIsLoaded(copied));
+    adopted->Release();
+    copied->Release();
+}
+
+TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
+    CGrLogCapture log;
+    ImgBits small = Pattern(GR_FORMAT_ARGB_8888, {16, 16}, 1);
+    CIGrTexture* wrong = GrTextureCreate(
+        small, GR_FORMAT_ARGB_8888, {{16, 16}, 1, GR_TEXTURE_CURSOR | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    EXPECT_TRUE(log.Logged("Cursor dimensions must be 32x32"));
+    EXPECT_FALSE(GrTextureIsLoaded(wrong));
+    EXPECT_EQ(nullptr, GrTex2dGetBits(wrong));
+
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, {32, 32}, 1);
+    CIGrTexture* cursor = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {{32, 32}, 1, GR_TEXTURE_CURSOR});
+    ImgMemFree(bits);
+    ASSERT_TRUE(GrTextureIsLoaded(cursor));
+    EXPECT_EQ(1u, GrTex2dGetLevels(cursor));
+    GrTex2dSetCursor(cursor, 3, 4);
+    EXPECT_EQ(GrTex2dGetBits(cursor)[0], m_device.cursorPixels);
+    EXPECT_EQ(32u, m_device.cursorWidth);
+    EXPECT_EQ(4, m_device.hotY);
+    GrTex2dSetCursor(nullptr, 3, 4);
+    EXPECT_EQ(nullptr, m_device.cursorPixels);
+    EXPECT_EQ(GR_FORMATS, m_device.cursorFormat);
+    EXPECT_EQ(0, m_device.hotX);
+    wrong->Release();
+    cursor->Release();
+}
+
+}  // namespace
