@@ -3,8 +3,10 @@
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrDeviceObjects.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -30,19 +32,28 @@ CIGrMaterial* Create(const std::vector<uint8_t>& bytes, std::vector<CIGrTexture*
 
 class GrMaterialF : public testing::Test {
 protected:
+    GrMaterialF() {
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_textures[i] = GrTest::NewReadyTexture(&m_device[i]);
+        }
+    }
+    ~GrMaterialF() override {
+        for (CIGrTexture* texture : m_textures)
+            texture->Release();
+    }
     int m_device[3] = {};
-    CIGrTexture m_textures[3] = {{1, &m_device[0], 0, 0}, {2, &m_device[1], 0, 0}, {3, &m_device[2], 0, 0}};
+    CIGrTexture* m_textures[3] = {};
     CGrLogCapture m_log;
 };
 
 TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
     const std::vector<uint8_t> bytes = File({});
-    CIGrMaterial* a = Create(bytes, {&m_textures[0]});
-    CIGrMaterial* b = Create(bytes, {&m_textures[0]});
+    CIGrMaterial* a = Create(bytes, {m_textures[0]});
+    CIGrMaterial* b = Create(bytes, {m_textures[0]});
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetRefCount(), 2u);
     // Another texture list: another collage, the same shader.
-    CIGrMaterial* c = Create(bytes, {&m_textures[1]});
+    CIGrMaterial* c = Create(bytes, {m_textures[1]});
     EXPECT_NE(c, a);
     EXPECT_EQ(c->m_shader, a->m_shader);
     EXPECT_NE(c->m_collage, a->m_collage);
@@ -54,7 +65,7 @@ TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
     std::vector<void*> deviceTextures;
     uint64_t vertexMask = 1;
     EXPECT_EQ(GrCollageGetDeviceTextures(info.collageId, &deviceTextures, &vertexMask), 1u);
-    EXPECT_EQ(deviceTextures[0], m_textures[1].deviceTexture);
+    EXPECT_EQ(deviceTextures[0], GrTextureGetDeviceTexture(m_textures[1]));
     EXPECT_EQ(vertexMask, 0u);
     a->Release();
     b->Release();
@@ -66,13 +77,13 @@ TEST_F(GrMaterialF, TextureCountsAreCheckedAgainstTheFile) {
     AmatTest::Material m;
     m.grmt.texCount = 2;
     const std::vector<uint8_t> bytes = File(m);
-    CIGrMaterial* few = Create(bytes, {&m_textures[0]});
+    CIGrMaterial* few = Create(bytes, {m_textures[0]});
     EXPECT_TRUE(m_log.Logged("Material expected 2 textures but got 1."));
     EXPECT_TRUE(m_log.Logged("is missing textures."));
     EXPECT_FALSE(GrMaterialIsValid(few));
     EXPECT_EQ(GrMaterialIsLoaded(few), 0u);
     CGrLogCapture log;
-    CIGrMaterial* many = Create(bytes, {&m_textures[0], &m_textures[1], &m_textures[2]});
+    CIGrMaterial* many = Create(bytes, {m_textures[0], m_textures[1], m_textures[2]});
     EXPECT_TRUE(log.Logged("Material expected 2 textures but got 3."));
     EXPECT_FALSE(log.Logged("is missing textures."));
     EXPECT_TRUE(GrMaterialIsValid(many));
@@ -88,7 +99,7 @@ TEST_F(GrMaterialF, BytesThatAreNoMaterialFileMakeAnInvalidMaterial) {
     badRange.grmt.texArrayRange = 9;
     for (const std::vector<uint8_t>& bytes : {junk, File(noGrmt), File(badRange)}) {
         CGrLogCapture log;
-        CIGrMaterial* m = Create(bytes, {&m_textures[0]});
+        CIGrMaterial* m = Create(bytes, {m_textures[0]});
         EXPECT_FALSE(GrMaterialIsValid(m));
         EXPECT_EQ(GrMaterialIsLoaded(m), 0u);
         EXPECT_FALSE(log.Errors().empty());
@@ -104,7 +115,7 @@ TEST_F(GrMaterialF, SortOrdersAndFlagsComeFromTheFile) {
     m.grmt.procAnim = 5;
     m.grmt.debugFlags = 0x1F;
     const std::vector<uint8_t> bytes = File(m);
-    CIGrMaterial* a = Create(bytes, {&m_textures[0]});
+    CIGrMaterial* a = Create(bytes, {m_textures[0]});
     GrMaterialDrawInfo info;
     GrMaterialGetDrawInfo(a, &info);
     EXPECT_EQ(info.sortOrder, 12u);
@@ -113,13 +124,13 @@ TEST_F(GrMaterialF, SortOrdersAndFlagsComeFromTheFile) {
     EXPECT_EQ(info.debugFlags, 0xFu);
     // The same shader on another texture list starts at the translucent order.
     CGrLogCapture log;
-    CIGrMaterial* b = Create(bytes, {&m_textures[1]});
+    CIGrMaterial* b = Create(bytes, {m_textures[1]});
     EXPECT_EQ(b->m_shader, a->m_shader);
     EXPECT_TRUE(log.Logged("Sort order 2 not valid for translucent material"));
     GrMaterialGetDrawInfo(b, &info);
     EXPECT_EQ(info.sortOrder, 12u);
     // A sort parameter given at creation wins over the file's.
-    CIGrMaterial* c = Create(bytes, {&m_textures[2]}, 0, 9);
+    CIGrMaterial* c = Create(bytes, {m_textures[2]}, 0, 9);
     GrMaterialGetDrawInfo(c, &info);
     EXPECT_EQ(info.sortOrder, 9u);
     a->Release();
@@ -138,7 +149,7 @@ TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
     AmatTest::Material m;
     m.techniques[0].passes[0][0].flags = 0x2;
     const std::vector<uint8_t> bytes = File(m);
-    CIGrMaterial* material = Create(bytes, {&m_textures[0]});
+    CIGrMaterial* material = Create(bytes, {m_textures[0]});
     GrMaterialDrawInfo info;
     GrMaterialGetDrawInfo(material, &info);
     uint32_t flags = 99;
@@ -151,7 +162,7 @@ TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
     // A file without shader data gives none.
     AmatTest::Material noShaders;
     noShaders.withDx9s = false;
-    CIGrMaterial* plain = Create(File(noShaders), {&m_textures[0]});
+    CIGrMaterial* plain = Create(File(noShaders), {m_textures[0]});
     GrMaterialGetDrawInfo(plain, &info);
     EXPECT_EQ(GrShaderGetDx9Chunk(info.shaderId, &flags), nullptr);
     material->Release();
@@ -175,8 +186,8 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
         std::ofstream out(dir.File("empty.amat"), std::ios::binary);
     }
     const std::u16string path = Wide(dir.File("a.amat"));
-    CIGrMaterial* a = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[0]}.data(), 0, 0);
-    CIGrMaterial* b = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{&m_textures[1]}.data(), 0, 0);
+    CIGrMaterial* a = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{m_textures[0]}.data(), 0, 0);
+    CIGrMaterial* b = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{m_textures[1]}.data(), 0, 0);
     EXPECT_EQ(a->m_shader->m_data, b->m_shader->m_data);
     GrMaterialDrawInfo info;
     GrMaterialGetDrawInfo(a, &info);  // blocks until the file has loaded

@@ -7,12 +7,14 @@
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    CIGrTexture textures[3] = {{1, nullptr, 0, 0}, {2, nullptr, 0, 0}, {3, nullptr, 0, 0}};
-    CIGrTexture* list[3] = {&textures[0], &textures[1], &textures[2]};
+    CIGrTexture* list[3] = {};
+    for (CIGrTexture*& texture : list)
+        texture = GrTest::NewReadyTexture(nullptr);
     CIGrMaterial* made[4] = {};
     for (uint32_t count = 0; count < 4; ++count) {
         CIGrMaterial* m = GrMaterialCreate(static_cast<uint32_t>(size), data, count, list, count & 1 ? 0x8000 : 0,
@@ -29,6 +31,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     }
     for (CIGrMaterial* m : made)
         m->Release();
+    for (CIGrTexture* texture : list)
+        texture->Release();
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
