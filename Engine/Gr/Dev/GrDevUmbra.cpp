@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrScene.h"
 
 #include <algorithm>
 
@@ -43,6 +44,21 @@ void GrDevUmbraSetResolvingForTest(bool resolving) {
     s_resolving = resolving;
 }
 
+GrOcclusionCell* GrDevCreateCell() {
+    static uint32_t s_serial;
+    GrOcclusionCell* cell = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCell)();
+    cell->serial = ++s_serial;
+    ++s_calls.cells;
+    return cell;
+}
+
+void GrDevReleaseCell(GrOcclusionCell* cell) {
+    if (!cell)
+        return;
+    --s_calls.cells;
+    MemDelete(cell);
+}
+
 GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t user, uint32_t settings) {
     GrOcclusionObject* object = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionObject)();
     *object = {};
@@ -82,7 +98,7 @@ void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float 
         object->objectToCell[i][3] = min[i];
     }
     if (scene)
-        object->cell = scene;
+        object->cell = GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr);
 }
 
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled) {

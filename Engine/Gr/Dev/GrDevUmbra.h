@@ -16,6 +16,11 @@ struct GrOcclusionModel {
     float max[3];
 };
 
+// A scene's cell: the space its objects are placed in.
+struct GrOcclusionCell {
+    uint32_t serial;
+};
+
 struct GrOcclusionObject {
     const GrOcclusionModel* model;
     // The owner, with bit 0 set for compute objects.
@@ -24,7 +29,7 @@ struct GrOcclusionObject {
     uint32_t properties;
     // Per-object settings given at creation.
     uint32_t settings;
-    // The scene whose cell holds the object, or null.
+    // The cell that holds the object, or null.
     const void* cell;
     // Object to cell: scale per axis, then the translation.
     float objectToCell[3][4];
@@ -37,6 +42,9 @@ const GrOcclusionModel* GrDevUmbraGetObbModel();
 bool IGrDeviceUmbraIsResolving();
 // For tests: the resolving state that the render passes will set.
 void GrDevUmbraSetResolvingForTest(bool resolving);
+
+GrOcclusionCell* GrDevCreateCell();
+void GrDevReleaseCell(GrOcclusionCell* cell);
 
 GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t user, uint32_t settings);
 void GrDevReleaseObject(GrOcclusionObject* object);
@@ -52,5 +60,6 @@ struct GrOcclusionCalls {
     uint32_t live;
     uint32_t places;
     uint32_t enables;
+    uint32_t cells;
 };
 const GrOcclusionCalls& GrDevUmbraGetCalls();
