@@ -44,6 +44,16 @@ void GrDevUmbraSetResolvingForTest(bool resolving) {
     s_resolving = resolving;
 }
 
+GrOcclusionCamera* GrDevCreateCamera() {
+    GrOcclusionCamera* camera = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCamera)();
+    *camera = {};
+    return camera;
+}
+
+void GrDevReleaseCamera(GrOcclusionCamera* camera) {
+    MemDelete(camera);
+}
+
 GrOcclusionCell* GrDevCreateCell() {
     static uint32_t s_serial;
     GrOcclusionCell* cell = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCell)();

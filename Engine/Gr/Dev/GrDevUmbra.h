@@ -43,6 +43,22 @@ bool IGrDeviceUmbraIsResolving();
 // For tests: the resolving state that the render passes will set.
 void GrDevUmbraSetResolvingForTest(bool resolving);
 
+// The kit's view of a camera: what the camera last handed to it.
+struct GrOcclusionCamera {
+    const GrOcclusionCell* cell;
+    // Near rectangle (4), near, far, 1 for orthographic.
+    float frustum[7];
+    // Camera to cell, 4x4 row-vector form.
+    float cameraToCell[4][4];
+    uint32_t width;
+    uint32_t height;
+    uint32_t properties;
+    float scale[2];
+};
+
+GrOcclusionCamera* GrDevCreateCamera();
+void GrDevReleaseCamera(GrOcclusionCamera* camera);
+
 GrOcclusionCell* GrDevCreateCell();
 void GrDevReleaseCell(GrOcclusionCell* cell);
 
