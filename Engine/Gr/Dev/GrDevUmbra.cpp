@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrScene.h"
 
+#include "Core/Collections/Array.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,6 +17,34 @@ bool s_resolving;
 const GrOcclusionModel s_obbModel = {{0, 0, 0}, {1, 1, 1}};
 GrOcclusionCalls s_calls;
 
+enum EPendingKind : uint32_t {
+    PENDING_PLACE = 0,
+    PENDING_DISABLE = 1,
+    PENDING_ENABLE = 2,
+};
+
+// A kit change requested while resolving.
+struct PendingOp {
+    uint32_t kind;
+    GrOcclusionObject* object;
+    const void* cell;
+    bool hasCell;
+    float min[3];
+    float max[3];
+};
+
+TFArray<PendingOp> s_pending;
+
+void Place(GrOcclusionObject* object, bool hasCell, const void* cell, const float min[3], const float max[3]) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            object->objectToCell[i][j] = i == j ? std::max(max[i] - min[i], 1.0f) : 0.0f;
+        object->objectToCell[i][3] = min[i];
+    }
+    if (hasCell)
+        object->cell = cell;
+}
+
 }  // namespace
 
 void GrDevUmbraInit() {
@@ -25,6 +55,29 @@ void GrDevUmbraShutdown() {
     ASSERTMSG(s_refCount, "s_umbraRefCount");
     if (s_refCount)
         --s_refCount;
+    if (!s_refCount) {
+        ASSERTMSG(!s_pending.Count(), "!s_umbraOpsPending.Head()");
+        s_pending.Free();
+    }
+}
+
+void GrDevUmbraBeginResolve() {
+    s_resolving = true;
+}
+
+void GrDevUmbraEndResolve() {
+    s_resolving = false;
+    for (const PendingOp& op : s_pending) {
+        if (op.kind == PENDING_PLACE)
+            Place(op.object, op.hasCell, op.cell, op.min, op.max);
+        else
+            GrDevSetObjectProperty(op.object, GR_OCCLUSION_PROP_ENABLED, op.kind == PENDING_ENABLE);
+    }
+    s_pending.SetCount(0);
+}
+
+uint32_t GrDevUmbraGetPendingCount() {
+    return s_pending.Count();
 }
 
 uint32_t GrDevUmbraGetRefCount() {
@@ -85,6 +138,11 @@ GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t us
 void GrDevReleaseObject(GrOcclusionObject* object) {
     if (!object)
         return;
+    // A change still waiting for the resolve would reach freed memory.
+    for (uint32_t i = s_pending.Count(); i--;) {
+        if (s_pending[i].object == object)
+            s_pending.RemoveAt(i);
+    }
     --s_calls.live;
     MemDelete(object);
 }
@@ -102,18 +160,22 @@ uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t proper
 
 void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]) {
     ++s_calls.places;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            object->objectToCell[i][j] = i == j ? std::max(max[i] - min[i], 1.0f) : 0.0f;
-        object->objectToCell[i][3] = min[i];
+    const void* cell = scene ? GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr) : nullptr;
+    if (!s_resolving) {
+        Place(object, scene != nullptr, cell, min, max);
+        return;
     }
-    if (scene)
-        object->cell = GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr);
+    PendingOp op = {PENDING_PLACE, object, cell, scene != nullptr, {min[0], min[1], min[2]}, {max[0], max[1], max[2]}};
+    s_pending.Add(op);
 }
 
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled) {
     ++s_calls.enables;
-    GrDevSetObjectProperty(object, GR_OCCLUSION_PROP_ENABLED, enabled);
+    if (!s_resolving) {
+        GrDevSetObjectProperty(object, GR_OCCLUSION_PROP_ENABLED, enabled);
+        return;
+    }
+    s_pending.Add(PendingOp{enabled ? PENDING_ENABLE : PENDING_DISABLE, object, nullptr, false, {}, {}});
 }
 
 void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell) {

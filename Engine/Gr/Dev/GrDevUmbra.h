@@ -42,6 +42,11 @@ const GrOcclusionModel* GrDevUmbraGetObbModel();
 bool IGrDeviceUmbraIsResolving();
 // For tests: the resolving state that the render passes will set.
 void GrDevUmbraSetResolvingForTest(bool resolving);
+// Brackets a resolve: placements and enables requested meanwhile wait and
+// are applied, in request order, when it ends.
+void GrDevUmbraBeginResolve();
+void GrDevUmbraEndResolve();
+uint32_t GrDevUmbraGetPendingCount();
 
 // The kit's view of a camera: what the camera last handed to it.
 struct GrOcclusionCamera {
@@ -66,9 +71,10 @@ GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t us
 void GrDevReleaseObject(GrOcclusionObject* object);
 void GrDevSetObjectProperty(GrOcclusionObject* object, uint32_t property, uint32_t value);
 uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t property);
-// Gives the object the box [min, max] (at least 1 per axis) in the cell of
-// the scene, or in no cell.
+// Gives the object the box [min, max] (at least 1 per axis, from min) in
+// the cell of the scene, or in no cell; deferred while resolving.
 void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]);
+// Deferred while resolving.
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled);
 void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell);
 
