@@ -82,6 +82,7 @@ TEST_F(GrCameraF, KitCameraTakesTheSceneCellAndTheFrustum) {
     scene->AddRef();
     GrCameraSetScene(camera, nullptr);
     EXPECT_EQ(2u, scene->GetRefCount());
+    scene->Release();
     EXPECT_EQ(cell, camera->m_kitCamera->cell);
     GrCameraSetKitParameters(camera, 640, 480, 3);
     EXPECT_EQ(480u, camera->m_kitCamera->height);
