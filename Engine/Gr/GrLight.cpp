@@ -128,33 +128,48 @@ protected:
 
 //----------------------------------------------------------------------------
 
-class CGrLightPoint final : public TGrLight<IGrLightPoint> {
+// What point and spot lights share: a position, a colour and a range, the
+// enable flag and the light flags.
+template <typename I>
+class TGrLocalLight : public TGrLight<I> {
 public:
-    CGrLightPoint() : TGrLight(DDI_LIGHT_POINT, true) {}
+    void SetColor(const Vec3& color, float intensity) override {
+        m_color = Scale(color, intensity);
+    }
+    void SetEnabled(uint32_t enabled) override {
+        this->m_enabled = enabled;
+        this->Relink();
+    }
+    void SetLightFlags(uint32_t flags) override {
+        this->m_flags = CheckedLightFlags(flags);
+    }
+    void SetPosition(const Vec3& position) override {
+        CheckPosition(position);
+        m_pos = position;
+        this->PlaceCompute();
+    }
+    void SetScene(CIGrScene* scene) override {
+        this->ChangeScene(scene);
+    }
+
+protected:
+    explicit TGrLocalLight(uint32_t type) : TGrLight<I>(type, true) {}
+
+    Vec3 m_pos = {};
+    Vec3 m_color = {};
+    float m_near = 0;
+    float m_farDist = 0;
+};
+
+class CGrLightPoint final : public TGrLocalLight<IGrLightPoint> {
+public:
+    CGrLightPoint() : TGrLocalLight(DDI_LIGHT_POINT) {}
 
     void SetRange(float nearDist, float farDist) override {
         CheckRange(nearDist, farDist);
         m_near = nearDist;
         m_farDist = farDist;
         PlaceCompute();
-    }
-    void SetColor(const Vec3& color, float intensity) override {
-        m_color = Scale(color, intensity);
-    }
-    void SetEnabled(uint32_t enabled) override {
-        m_enabled = enabled;
-        Relink();
-    }
-    void SetLightFlags(uint32_t flags) override {
-        m_flags = CheckedLightFlags(flags);
-    }
-    void SetPosition(const Vec3& position) override {
-        CheckPosition(position);
-        m_pos = position;
-        PlaceCompute();
-    }
-    void SetScene(CIGrScene* scene) override {
-        ChangeScene(scene);
     }
 
     void Submit(IGrDdi* consumer, uint32_t index) const override {
@@ -178,17 +193,13 @@ private:
         PlaceSphere(m_pos, m_farDist);
     }
 
-    Vec3 m_pos = {};
-    Vec3 m_color = {};
-    float m_near = 0;
-    float m_farDist = 0;
 };
 
 //----------------------------------------------------------------------------
 
-class CGrLightSpot final : public TGrLight<IGrLightSpot> {
+class CGrLightSpot final : public TGrLocalLight<IGrLightSpot> {
 public:
-    CGrLightSpot() : TGrLight(DDI_LIGHT_SPOT, true) {}
+    CGrLightSpot() : TGrLocalLight(DDI_LIGHT_SPOT) {}
     ~CGrLightSpot() override {
         if (m_projection)
             m_projection->Release();
@@ -202,20 +213,10 @@ public:
         m_farDist = farDist;
         PlaceCompute();
     }
-    void SetColor(const Vec3& color, float intensity) override {
-        m_color = Scale(color, intensity);
-    }
     void SetDirection(const Vec3& direction) override {
         ASSERTMSG(MathIsUnitVector(direction), "MathIsUnitVector(direction)");
         m_direction = direction;
         PlaceCompute();
-    }
-    void SetEnabled(uint32_t enabled) override {
-        m_enabled = enabled;
-        Relink();
-    }
-    void SetLightFlags(uint32_t flags) override {
-        m_flags = CheckedLightFlags(flags);
     }
     void SetProjection(CRefObject* texture) override {
         if (texture)
@@ -223,14 +224,6 @@ public:
         if (m_projection)
             m_projection->Release();
         m_projection = texture;
-    }
-    void SetPosition(const Vec3& position) override {
-        CheckPosition(position);
-        m_pos = position;
-        PlaceCompute();
-    }
-    void SetScene(CIGrScene* scene) override {
-        ChangeScene(scene);
     }
 
     float Priority(const Vec3& eye) const override {
@@ -258,13 +251,9 @@ private:
         PlaceBox(min, max);
     }
 
-    Vec3 m_pos = {};
     Vec3 m_direction = {1, 0, 0};
-    Vec3 m_color = {};
     float m_inner = PI / 4;
     float m_outer = PI / 2;
-    float m_near = 0;
-    float m_farDist = 0;
     CRefObject* m_projection = nullptr;
 };
 
