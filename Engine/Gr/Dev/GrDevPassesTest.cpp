@@ -231,3 +231,56 @@ TEST(GrDevUmbra, ChangesDuringAResolveApplyAfterItInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Planes of the box |x|, |y| <= 10, 0 <= z <= 100 as left, bottom, right,
+// top, far (normals out).
+void BoxPlanes(PlaneF planes[5]) {
+    planes[0] = {-1, 0, 0, -10};
+    planes[1] = {0, -1, 0, -10};
+    planes[2] = {1, 0, 0, -10};
+    planes[3] = {0, 1, 0, -10};
+    planes[4] = {0, 0, 1, -100};
+}
+
+TEST(GrDevUmbra, CullReportsEnabledObjectsOfTheCellInView) {
+    CIGrScene* scene = GrSceneCreate();
+    CIGrScene* other = GrSceneCreate();
+    const GrOcclusionCell* cell = GrSceneGetCellForBox(scene, nullptr);
+    GrOcclusionObject* objects[4];
+    const float boxes[4][2][3] = {
+        {{-1, -1, 10}, {1, 1, 12}},    // inside
+        {{50, 50, 10}, {52, 52, 12}},  // outside
+        {{9, -1, 10}, {15, 1, 12}},    // crossing the right plane
+        {{0, 0, 20}, {1, 1, 21}},      // inside, disabled below
+    };
+    for (uint32_t i = 0; i < 4; ++i) {
+        objects[i] = GrDevCreateObject(GrDevUmbraGetObbModel(), 0x10 * (i + 1), 0);
+        GrDevPlaceObject(objects[i], scene, boxes[i][0], boxes[i][1]);
+    }
+    GrDevSetObjectEnabled(objects[3], 0);
+    PlaneF planes[5];
+    BoxPlanes(planes);
+    std::vector<GrOcclusionObject*> seen;
+    auto collect = [](void* argument, GrOcclusionObject* object) {
+        static_cast<std::vector<GrOcclusionObject*>*>(argument)->push_back(object);
+    };
+    EXPECT_EQ(2u, GrDevUmbraCullCell(cell, planes, 100, collect, &seen));
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(objects[0], seen[0]);
+    EXPECT_EQ(objects[2], seen[1]);
+    // An object moved to another scene's cell leaves this one.
+    GrDevSetObjectCell(objects[0], GrSceneGetCellForBox(other, nullptr));
+    seen.clear();
+    EXPECT_EQ(1u, GrDevUmbraCullCell(cell, planes, 100, collect, &seen));
+    // A cell that goes drops its objects.
+    other->Release();
+    EXPECT_EQ(nullptr, objects[0]->cell);
+    for (GrOcclusionObject* object : objects)
+        GrDevReleaseObject(object);
+    EXPECT_TRUE(cell->objects.IsEmpty());
+    scene->Release();
+}
+
+}  // namespace

@@ -2,11 +2,13 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrScene.h"
 
 #include "Core/Collections/Array.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,7 +29,7 @@ enum EPendingKind : uint32_t {
 struct PendingOp {
     uint32_t kind;
     GrOcclusionObject* object;
-    const void* cell;
+    const GrOcclusionCell* cell;
     bool hasCell;
     float min[3];
     float max[3];
@@ -35,14 +37,24 @@ struct PendingOp {
 
 TFArray<PendingOp> s_pending;
 
-void Place(GrOcclusionObject* object, bool hasCell, const void* cell, const float min[3], const float max[3]) {
+void SetCell(GrOcclusionObject* object, const GrOcclusionCell* cell) {
+    if (object->cell == cell)
+        return;
+    object->cellLink.Unlink();
+    object->cell = cell;
+    if (cell)
+        cell->objects.InsertTail(object);
+}
+
+void Place(GrOcclusionObject* object, bool hasCell, const GrOcclusionCell* cell, const float min[3],
+           const float max[3]) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             object->objectToCell[i][j] = i == j ? std::max(max[i] - min[i], 1.0f) : 0.0f;
         object->objectToCell[i][3] = min[i];
     }
     if (hasCell)
-        object->cell = cell;
+        SetCell(object, cell);
 }
 
 }  // namespace
@@ -107,6 +119,8 @@ void GrDevReleaseCamera(GrOcclusionCamera* camera) {
     MemDelete(camera);
 }
 
+GrOcclusionCell::GrOcclusionCell() : serial(0), objects(ListLinkOffset(&GrOcclusionObject::cellLink)) {}
+
 GrOcclusionCell* GrDevCreateCell() {
     static uint32_t s_serial;
     GrOcclusionCell* cell = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCell)();
@@ -119,6 +133,8 @@ void GrDevReleaseCell(GrOcclusionCell* cell) {
     if (!cell)
         return;
     --s_calls.cells;
+    while (GrOcclusionObject* object = cell->objects.Head())
+        SetCell(object, nullptr);
     MemDelete(cell);
 }
 
@@ -138,6 +154,7 @@ GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t us
 void GrDevReleaseObject(GrOcclusionObject* object) {
     if (!object)
         return;
+    SetCell(object, nullptr);
     // A change still waiting for the resolve would reach freed memory.
     for (uint32_t i = s_pending.Count(); i--;) {
         if (s_pending[i].object == object)
@@ -160,7 +177,7 @@ uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t proper
 
 void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]) {
     ++s_calls.places;
-    const void* cell = scene ? GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr) : nullptr;
+    const GrOcclusionCell* cell = scene ? GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr) : nullptr;
     if (!s_resolving) {
         Place(object, scene != nullptr, cell, min, max);
         return;
@@ -178,8 +195,44 @@ void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled) {
     s_pending.Add(PendingOp{enabled ? PENDING_ENABLE : PENDING_DISABLE, object, nullptr, false, {}, {}});
 }
 
-void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell) {
-    object->cell = cell;
+void GrDevSetObjectCell(GrOcclusionObject* object, const GrOcclusionCell* cell) {
+    SetCell(object, cell);
+}
+
+uint32_t GrDevUmbraCullCell(const GrOcclusionCell* cell, const PlaneF* planes, float length, GrOcclusionVisitFn visit,
+                            void* argument) {
+    ASSERT(cell && planes && visit);
+    uint32_t visible = 0;
+    const TList<GrOcclusionObject>& list = cell->objects;
+    for (GrOcclusionObject* object = list.Head(); object;) {
+        // A visit may move the object to another cell.
+        GrOcclusionObject* next = list.Next(object);
+        if (object->properties & (1u << GR_OCCLUSION_PROP_ENABLED)) {
+            const GrOcclusionModel* model = object->model;
+            const float (*m)[4] = object->objectToCell;
+            Vec3 centre, extent;
+            float* c = &centre.x;
+            float* e = &extent.x;
+            for (uint32_t row = 0; row < 3; ++row) {
+                c[row] = m[row][3];
+                e[row] = 0;
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const float mid = (model->min[k] + model->max[k]) * 0.5f;
+                    const float half = (model->max[k] - model->min[k]) * 0.5f;
+                    c[row] += m[row][k] * mid;
+                    e[row] += std::fabs(m[row][k]) * half;
+                }
+            }
+            GrBound bound;
+            GrBoundSetMinMax(&bound, {c[0] - e[0], c[1] - e[1], c[2] - e[2]}, {c[0] + e[0], c[1] + e[1], c[2] + e[2]});
+            if (GrBoundTestFrustum(&bound, planes, length, nullptr)) {
+                ++visible;
+                visit(argument, object);
+            }
+        }
+        object = next;
+    }
+    return visible;
 }
 
 const GrOcclusionCalls& GrDevUmbraGetCalls() {

@@ -1,10 +1,13 @@
 #pragma once
-// The occlusion objects of the render passes: boxes with an enabled flag,
-// properties and a cell (the scene that holds them). This least form keeps
-// the states that models and compute objects set and counts the calls; it
-// resolves no visibility and defers nothing, as no resolve ever runs.
+// The occlusion layer of the render passes: objects (boxes with an enabled
+// flag, properties and the cell of the scene that holds them), cells (one
+// per scene) and the kit's view of cameras. Visibility is a frustum cull of
+// a cell's enabled objects; changes requested while a resolve runs wait and
+// apply after it, in request order. The calls are counted for tests.
 
+#include "Core/Basics/Geometry.h"
 #include "Core/Basics/Types.h"
+#include "Core/Collections/List.h"
 
 // Properties: 0 enabled, 7 and 8 as their owners set them.
 constexpr uint32_t GR_OCCLUSION_PROP_ENABLED = 0;
@@ -16,9 +19,13 @@ struct GrOcclusionModel {
     float max[3];
 };
 
-// A scene's cell: the space its objects are placed in.
+struct GrOcclusionObject;
+
+// A scene's cell: the space its objects are placed in, and the objects in it.
 struct GrOcclusionCell {
+    GrOcclusionCell();
     uint32_t serial;
+    mutable TList<GrOcclusionObject> objects;
 };
 
 struct GrOcclusionObject {
@@ -30,7 +37,8 @@ struct GrOcclusionObject {
     // Per-object settings given at creation.
     uint32_t settings;
     // The cell that holds the object, or null.
-    const void* cell;
+    const GrOcclusionCell* cell;
+    TLink<GrOcclusionObject> cellLink;
     // Object to cell: scale per axis, then the translation.
     float objectToCell[3][4];
 };
@@ -76,7 +84,15 @@ uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t proper
 void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]);
 // Deferred while resolving.
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled);
-void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell);
+void GrDevSetObjectCell(GrOcclusionObject* object, const GrOcclusionCell* cell);
+
+// The visibility resolve of one cell: every enabled object whose box (the
+// unit box through its object-to-cell matrix) is not outside the planes
+// (left, bottom, right, top, far; length far - near) is reported, in cell
+// order. Returns the number reported.
+using GrOcclusionVisitFn = void (*)(void* argument, GrOcclusionObject* object);
+uint32_t GrDevUmbraCullCell(const GrOcclusionCell* cell, const PlaneF* planes, float length, GrOcclusionVisitFn visit,
+                            void* argument);
 
 struct GrOcclusionCalls {
     uint32_t live;
