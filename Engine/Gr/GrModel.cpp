@@ -616,7 +616,7 @@ void GrModelSetScene(CIGrModel* model, CIGrScene* scene) {
         for (GrSubmodel& sub : model->m_submodel) {
             if (sub.worldBound.m_sphereRadius == 0)
                 continue;
-            const void* cell = GrSceneGetCellForBox(scene, &sub.worldBound);
+            const GrOcclusionCell* cell = GrSceneGetCellForBox(scene, &sub.worldBound);
             EachObject(sub, [&](GrOcclusionObject* object) { GrDevSetObjectCell(object, cell); });
         }
     } else {

@@ -400,9 +400,9 @@ TEST_F(GrModelF, SceneAndComputeFollowTheModel) {
     CIGrCompute* compute = GrComputeCreate([](void*) { ++s_runs; }, nullptr, GR_COMPUTE_FLAG_NO_SHADOW);
     GrModelAttachCompute(model, compute);
     GrModelSetScene(model, scene);
-    EXPECT_EQ(scene, model->m_submodel[0].occlusion->cell);
+    EXPECT_EQ(GrSceneGetCellForBox(scene, nullptr), model->m_submodel[0].occlusion->cell);
     EXPECT_EQ(scene, compute->m_scene);
-    EXPECT_EQ(model, static_cast<CIGrModel*>(scene->m_models.Head()));
+    EXPECT_EQ(model, static_cast<CIGrModel*>(scene->Area()->models.Head()));
     GrComputeRun(compute, GR_RENDER_CALL_SHADOW);
     EXPECT_EQ(0, s_runs);
     GrComputeRun(compute, 0);
@@ -420,8 +420,8 @@ TEST_F(GrModelF, SceneAndComputeFollowTheModel) {
     EXPECT_FLOAT_EQ(2.2f, max.y);
     GrModelSetScene(model, nullptr);
     EXPECT_EQ(nullptr, model->m_submodel[0].occlusion->cell);
-    EXPECT_TRUE(scene->m_models.IsEmpty());
-    EXPECT_TRUE(scene->m_computes.IsEmpty());
+    EXPECT_TRUE(scene->Area()->models.IsEmpty());
+    EXPECT_TRUE(scene->Area()->computes.IsEmpty());
     compute->Release();
     model->Release();
     scene->Release();

@@ -2,8 +2,13 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrBound.h"
+#include "Engine/Gr/GrScene.h"
+
+#include "Core/Collections/Array.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,6 +18,44 @@ uint32_t s_refCount;
 bool s_resolving;
 const GrOcclusionModel s_obbModel = {{0, 0, 0}, {1, 1, 1}};
 GrOcclusionCalls s_calls;
+
+enum EPendingKind : uint32_t {
+    PENDING_PLACE = 0,
+    PENDING_DISABLE = 1,
+    PENDING_ENABLE = 2,
+};
+
+// A kit change requested while resolving.
+struct PendingOp {
+    uint32_t kind;
+    GrOcclusionObject* object;
+    const GrOcclusionCell* cell;
+    bool hasCell;
+    float min[3];
+    float max[3];
+};
+
+TFArray<PendingOp> s_pending;
+
+void SetCell(GrOcclusionObject* object, const GrOcclusionCell* cell) {
+    if (object->cell == cell)
+        return;
+    object->cellLink.Unlink();
+    object->cell = cell;
+    if (cell)
+        cell->objects.InsertTail(object);
+}
+
+void Place(GrOcclusionObject* object, bool hasCell, const GrOcclusionCell* cell, const float min[3],
+           const float max[3]) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            object->objectToCell[i][j] = i == j ? std::max(max[i] - min[i], 1.0f) : 0.0f;
+        object->objectToCell[i][3] = min[i];
+    }
+    if (hasCell)
+        SetCell(object, cell);
+}
 
 }  // namespace
 
@@ -24,6 +67,29 @@ void GrDevUmbraShutdown() {
     ASSERTMSG(s_refCount, "s_umbraRefCount");
     if (s_refCount)
         --s_refCount;
+    if (!s_refCount) {
+        ASSERTMSG(!s_pending.Count(), "!s_umbraOpsPending.Head()");
+        s_pending.Free();
+    }
+}
+
+void GrDevUmbraBeginResolve() {
+    s_resolving = true;
+}
+
+void GrDevUmbraEndResolve() {
+    s_resolving = false;
+    for (const PendingOp& op : s_pending) {
+        if (op.kind == PENDING_PLACE)
+            Place(op.object, op.hasCell, op.cell, op.min, op.max);
+        else
+            GrDevSetObjectProperty(op.object, GR_OCCLUSION_PROP_ENABLED, op.kind == PENDING_ENABLE);
+    }
+    s_pending.SetCount(0);
+}
+
+uint32_t GrDevUmbraGetPendingCount() {
+    return s_pending.Count();
 }
 
 uint32_t GrDevUmbraGetRefCount() {
@@ -43,6 +109,35 @@ void GrDevUmbraSetResolvingForTest(bool resolving) {
     s_resolving = resolving;
 }
 
+GrOcclusionCamera* GrDevCreateCamera() {
+    GrOcclusionCamera* camera = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCamera)();
+    *camera = {};
+    return camera;
+}
+
+void GrDevReleaseCamera(GrOcclusionCamera* camera) {
+    MemDelete(camera);
+}
+
+GrOcclusionCell::GrOcclusionCell() : serial(0), objects(ListLinkOffset(&GrOcclusionObject::cellLink)) {}
+
+GrOcclusionCell* GrDevCreateCell() {
+    static uint32_t s_serial;
+    GrOcclusionCell* cell = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionCell)();
+    cell->serial = ++s_serial;
+    ++s_calls.cells;
+    return cell;
+}
+
+void GrDevReleaseCell(GrOcclusionCell* cell) {
+    if (!cell)
+        return;
+    --s_calls.cells;
+    while (GrOcclusionObject* object = cell->objects.Head())
+        SetCell(object, nullptr);
+    MemDelete(cell);
+}
+
 GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t user, uint32_t settings) {
     GrOcclusionObject* object = MEM_NEW(MEM_ARENA_DEFAULT, OCCLUSION_CATEGORY, GrOcclusionObject)();
     *object = {};
@@ -59,6 +154,12 @@ GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t us
 void GrDevReleaseObject(GrOcclusionObject* object) {
     if (!object)
         return;
+    SetCell(object, nullptr);
+    // A change still waiting for the resolve would reach freed memory.
+    for (uint32_t i = s_pending.Count(); i--;) {
+        if (s_pending[i].object == object)
+            s_pending.RemoveAt(i);
+    }
     --s_calls.live;
     MemDelete(object);
 }
@@ -76,22 +177,62 @@ uint32_t GrDevGetObjectProperty(const GrOcclusionObject* object, uint32_t proper
 
 void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float min[3], const float max[3]) {
     ++s_calls.places;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            object->objectToCell[i][j] = i == j ? std::max(max[i] - min[i], 1.0f) : 0.0f;
-        object->objectToCell[i][3] = min[i];
+    const GrOcclusionCell* cell = scene ? GrSceneGetCellForBox(static_cast<const CIGrScene*>(scene), nullptr) : nullptr;
+    if (!s_resolving) {
+        Place(object, scene != nullptr, cell, min, max);
+        return;
     }
-    if (scene)
-        object->cell = scene;
+    PendingOp op = {PENDING_PLACE, object, cell, scene != nullptr, {min[0], min[1], min[2]}, {max[0], max[1], max[2]}};
+    s_pending.Add(op);
 }
 
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled) {
     ++s_calls.enables;
-    GrDevSetObjectProperty(object, GR_OCCLUSION_PROP_ENABLED, enabled);
+    if (!s_resolving) {
+        GrDevSetObjectProperty(object, GR_OCCLUSION_PROP_ENABLED, enabled);
+        return;
+    }
+    s_pending.Add(PendingOp{enabled ? PENDING_ENABLE : PENDING_DISABLE, object, nullptr, false, {}, {}});
 }
 
-void GrDevSetObjectCell(GrOcclusionObject* object, const void* cell) {
-    object->cell = cell;
+void GrDevSetObjectCell(GrOcclusionObject* object, const GrOcclusionCell* cell) {
+    SetCell(object, cell);
+}
+
+uint32_t GrDevUmbraCullCell(const GrOcclusionCell* cell, const PlaneF* planes, float length, GrOcclusionVisitFn visit,
+                            void* argument) {
+    ASSERT(cell && planes && visit);
+    uint32_t visible = 0;
+    const TList<GrOcclusionObject>& list = cell->objects;
+    for (GrOcclusionObject* object = list.Head(); object;) {
+        // A visit may move the object to another cell.
+        GrOcclusionObject* next = list.Next(object);
+        if (object->properties & (1u << GR_OCCLUSION_PROP_ENABLED)) {
+            const GrOcclusionModel* model = object->model;
+            const float (*m)[4] = object->objectToCell;
+            Vec3 centre, extent;
+            float* c = &centre.x;
+            float* e = &extent.x;
+            for (uint32_t row = 0; row < 3; ++row) {
+                c[row] = m[row][3];
+                e[row] = 0;
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const float mid = (model->min[k] + model->max[k]) * 0.5f;
+                    const float half = (model->max[k] - model->min[k]) * 0.5f;
+                    c[row] += m[row][k] * mid;
+                    e[row] += std::fabs(m[row][k]) * half;
+                }
+            }
+            GrBound bound;
+            GrBoundSetMinMax(&bound, {c[0] - e[0], c[1] - e[1], c[2] - e[2]}, {c[0] + e[0], c[1] + e[1], c[2] + e[2]});
+            if (GrBoundTestFrustum(&bound, planes, length, nullptr)) {
+                ++visible;
+                visit(argument, object);
+            }
+        }
+        object = next;
+    }
+    return visible;
 }
 
 const GrOcclusionCalls& GrDevUmbraGetCalls() {

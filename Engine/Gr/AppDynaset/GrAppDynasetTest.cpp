@@ -1,0 +1,139 @@
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t FVF = GR_FVF_POSITION;
+
+TEST(GrDynaset, BoundsAreClampedAndRefusedOutsideTheWorld) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(FVF, 0);
+    struct Seen {
+        uint32_t calls;
+        uint32_t submodel;
+        BoundsVec4 extent;
+    } seen = {};
+    GrDynasetSetBoundsCallback(
+        dynaset,
+        [](uint32_t submodel, const BoundsVec4&, const BoundsVec4& extent, void* user, uint32_t) {
+            Seen* s = static_cast<Seen*>(user);
+            ++s->calls;
+            s->submodel = submodel;
+            s->extent = extent;
+        },
+        &seen, 3);
+    GrDynasetSetBounds(dynaset, {1, 2, 3, 0}, {0.5f, 0, 2, 0}, 0);
+    EXPECT_EQ(1.0f, dynaset->m_extent.x);
+    EXPECT_EQ(1.0f, dynaset->m_extent.y);
+    EXPECT_EQ(2.0f, dynaset->m_extent.z);
+    EXPECT_EQ(1.0f, dynaset->m_extent.w);
+    EXPECT_EQ(1u, seen.calls);
+    EXPECT_EQ(3u, seen.submodel);
+    EXPECT_EQ(2.0f, seen.extent.z);
+    {
+        CGrLogCapture log;
+        GrDynasetSetBounds(dynaset, {2000000, 0, 0, 0}, {5, 5, 5, 0}, 1);
+        EXPECT_TRUE(log.Logged("Invalid dynaset (of type 1) bounds (world space=true)"));
+    }
+    EXPECT_EQ(0.0f, dynaset->m_center.x);
+    EXPECT_EQ(1.0f, dynaset->m_extent.x);
+    // NaN is out of range too.
+    GrDynasetSetBounds(dynaset, {0, 0, 0, 0}, {std::nanf(""), 5, 5, 0}, 0);
+    EXPECT_EQ(1.0f, dynaset->m_extent.y);
+    GrDynasetSetBoundsMinMax(dynaset, {0, 0, 0}, {10, 4, 0.5f}, 0);
+    EXPECT_EQ(5.0f, dynaset->m_center.x);
+    EXPECT_EQ(2.0f, dynaset->m_extent.y);
+    EXPECT_EQ(1.0f, dynaset->m_extent.z);
+    GrDynasetSetBoundsCallback(dynaset, nullptr, nullptr, 0);
+    const uint32_t calls = seen.calls;
+    GrDynasetClearBounds(dynaset);
+    EXPECT_EQ(calls, seen.calls);
+    EXPECT_EQ(1u, dynaset->m_worldSpace);
+    EXPECT_EQ(1.0f, dynaset->m_extent.z);
+    dynaset->Release();
+}
+
+TEST(GrDynaset, GroupsAndTransformCount) {
+    const uint32_t indices[3] = {4, 0, 2};
+    CIGrAppDynaset* a = GrAppDynasetCreateGroups(FVF, 0, nullptr, 3, indices, GR_APP_DYNASET_CATEGORY);
+    EXPECT_EQ(3u, a->m_groupCount);
+    EXPECT_EQ(5u, a->m_transformCount);
+    EXPECT_EQ(1u, a->m_groupTransformCount[2]);
+    EXPECT_EQ(GR_DYNASET_TYPE_APP, a->GetDynasetType());
+    const uint32_t counts[2] = {2, 3};
+    CIGrAppDynaset* b = GrAppDynasetCreateGroups(FVF, 2, counts, 0, nullptr, GR_APP_DYNASET_CATEGORY);
+    EXPECT_EQ(3u, b->m_groupTransformCount[1]);
+    EXPECT_EQ(2u, b->m_transformIndex.Count());
+    EXPECT_EQ(1u, b->m_transformCount);
+    CIGrAppDynaset* c = GrAppDynasetCreate(FVF, 6);
+    EXPECT_EQ(7u, c->m_transformCount);
+    // Ids are reused last freed first.
+    const uint16_t idA = a->m_data->id;
+    const uint16_t idB = b->m_data->id;
+    a->Release();
+    b->Release();
+    CIGrAppDynaset* d = GrAppDynasetCreateEx(FVF, 0, 48);
+    EXPECT_EQ(idB, d->m_data->id);
+    EXPECT_EQ(5u, d->m_data->alignment);
+    CIGrAppDynaset* e = GrAppDynasetCreate(FVF, 0);
+    EXPECT_EQ(idA, e->m_data->id);
+    c->Release();
+    d->Release();
+    e->Release();
+}
+
+TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(FVF, 0);
+    const uint32_t stride = GrFvfCalcStride(FVF);
+    float* v = static_cast<float*>(GrAppDynasetLockVertices(dynaset, 2));
+    for (uint32_t i = 0; i < 6; ++i)
+        v[i] = static_cast<float>(i);
+    EXPECT_DEATH(GrAppDynasetLockVertices(dynaset, 2), "VERTICES_LOCKED");
+    GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
+    // The same count gives the same array; a larger one keeps the start.
+    EXPECT_EQ(v, GrAppDynasetLockVertices(dynaset, 2));
+    GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
+    float* grown = static_cast<float*>(GrAppDynasetLockVertices(dynaset, 4));
+    EXPECT_EQ(5.0f, grown[5]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 16);
+    GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
+    float* shrunk = static_cast<float*>(GrAppDynasetLockVertices(dynaset, 1));
+    EXPECT_EQ(2.0f, shrunk[2]);
+    GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
+
+    const uint16_t indices[3] = {0, 0, 0};
+    GrAppDynasetSetIndices(dynaset, 3, indices);
+    EXPECT_EQ(3u, dynaset->GetIndexCount());
+    float out[3] = {};
+    uint16_t outIndices[3] = {9, 9, 9};
+    uint32_t converted = 7;
+    const GrDynasetConvertArgs args = {};
+    dynaset->Output(1, out, FVF, 3, outIndices, args, &converted);
+    EXPECT_EQ(0, memcmp(shrunk, out, stride));
+    EXPECT_EQ(0u, outIndices[2]);
+    EXPECT_EQ(0u, converted);
+    EXPECT_EQ(0u, dynaset->m_data->flags);
+    EXPECT_EQ(0u, dynaset->NeedsConversion(FVF | GR_FVF_NORMAL));
+    GrAppDynasetSetIndices(dynaset, 0, nullptr);
+    EXPECT_EQ(0u, dynaset->GetIndexCount());
+    EXPECT_EQ(nullptr, dynaset->m_data->indices);
+    GrAppDynasetSetVertices(dynaset, 0, {0, 0, 0}, {0, 0, 0}, nullptr);
+    EXPECT_EQ(0u, dynaset->GetVertexCount());
+    dynaset->Release();
+}
+
+TEST(GrDynaset, GroupedFormatNeedsConversionOnlyToAnUngroupedOne) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(FVF | GR_FVF_GROUP, 0);
+    EXPECT_EQ(1u, dynaset->NeedsConversion(FVF));
+    EXPECT_EQ(0u, dynaset->NeedsConversion(FVF | GR_FVF_GROUP));
+    EXPECT_EQ(0u, dynaset->NeedsConversion(FVF | GR_FVF_GROUP | GR_FVF_NORMAL));
+    dynaset->Release();
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "Engine/Gr/Dx9/Dx9DrawState.h"
+
+#include "Engine/Gr/Dev/GrDevDrawRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const Dx9DrawConstant* Find(const Dx9DrawConstant* constants, uint32_t count, uint32_t id) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (constants[i].id == id)
+            return &constants[i];
+    }
+    return nullptr;
+}
+
+class Dx9DrawLightsF : public ::testing::Test {
+protected:
+    void SetUp() override { memset(m_table, 0, sizeof(m_table)); }
+    void Point(uint32_t index, float x, float nearDist, float farDist) {
+        m_table[index].kind = DDI_LIGHT_POINT;
+        float* v = m_table[index].record.values;
+        v[0] = x;
+        v[3] = 0.5f;
+        v[6] = nearDist;
+        v[7] = farDist;
+    }
+    void Sh(uint32_t index, float coefficient, float weight) {
+        m_table[index].kind = DDI_LIGHT_SH;
+        float* v = m_table[index].record.values;
+        for (uint32_t i = 0; i < 16; ++i)
+            v[i] = coefficient;
+        v[16] = static_cast<float>(index);  // direction x tells the lights apart
+        v[22] = weight;
+        v[23] = 9;
+    }
+
+    Dx9Light m_table[DX9_LIGHTS];
+    Dx9DrawLights m_lights;
+    Dx9DrawConstant m_constants[32];
+};
+
+TEST_F(Dx9DrawLightsF, NinePointLightsGiveConstantsForTheEightLowest) {
+    uint64_t mask = 0;
+    for (uint32_t i = 0; i < 9; ++i) {
+        Point(3 + i, 100.0f + i, 2, i == 0 ? 2.0f : 10.0f);
+        mask |= 1ull << (3 + i);
+    }
+    Dx9DrawGatherLights(m_table, mask, nullptr, &m_lights);
+    ASSERT_EQ(8u, m_lights.pointCount);
+    EXPECT_EQ(10u, m_lights.point[7]);
+    const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
+    EXPECT_EQ(8u * 2 + 6, n);
+    const Dx9DrawConstant* position = Find(m_constants, n, 15 + 7);
+    ASSERT_NE(nullptr, position);
+    EXPECT_EQ(107.0f, position->value[0]);
+    EXPECT_EQ(10.0f, position->value[3]);
+    // 1 / (far - near), or 1 when they are equal.
+    EXPECT_EQ(1.0f, Find(m_constants, n, 7)->value[3]);
+    EXPECT_EQ(0.125f, Find(m_constants, n, 8)->value[3]);
+    EXPECT_EQ(0.5f, Find(m_constants, n, 8)->value[0]);
+}
+
+TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
+    Point(0, 1, 0, 5);
+    const float own[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, own, &m_lights);
+    EXPECT_EQ(0u, m_lights.pointCount);
+    EXPECT_EQ(12.0f, m_lights.sh[2][3]);
+    EXPECT_EQ(0.0f, m_lights.sh[3][0]);
+    EXPECT_EQ(0.0f, m_lights.dominantWeight);
+
+    // Equal weights: the lower index stays dominant; sums add up.
+    Sh(4, 1, 0.5f);
+    Sh(6, 2, 0.5f);
+    Sh(9, 3, 0.25f);
+    Dx9DrawGatherLights(m_table, (1ull << 4) | (1ull << 6) | (1ull << 9), nullptr, &m_lights);
+    EXPECT_EQ(4.0f, m_lights.dominantA[0]);
+    EXPECT_EQ(9.0f, m_lights.dominantA[3]);
+    EXPECT_EQ(0.5f, m_lights.dominantB[3]);
+    EXPECT_EQ(6.0f, m_lights.sh[3][3]);
+    const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
+    EXPECT_EQ(6.0f, Find(m_constants, n, 26)->value[0]);
+    EXPECT_EQ(4.0f, Find(m_constants, n, 27)->value[0]);
+    EXPECT_EQ(0.5f, Find(m_constants, n, 28)->value[3]);
+    // An unknown light type stops.
+    m_table[2].kind = DDI_LIGHT_SPOT;
+    EXPECT_DEATH(Dx9DrawGatherLights(m_table, 1ull << 2, nullptr, &m_lights), "light.type");
+}
+
+TEST(Dx9DrawState, DrawRecordLayout) {
+    GrDevDrawRecord record = {};
+    EXPECT_EQ(0u, reinterpret_cast<uint8_t*>(&record.size) - reinterpret_cast<uint8_t*>(&record));
+    EXPECT_EQ(4u, offsetof(GrDevDrawRecord, type));
+    EXPECT_EQ(88u, offsetof(GrDevDrawRecord, constantValues));
+    EXPECT_EQ(96u, offsetof(GrDevDrawRecord, constantCount));
+    EXPECT_EQ(100u, offsetof(GrDevDrawRecord, renderData));
+}
+
+TEST(Dx9DrawState, WindsTakeTheFourLowest) {
+    GrDdiWind table[DX9_WINDS] = {};
+    for (uint32_t i = 0; i < DX9_WINDS; ++i)
+        table[i] = {0, {static_cast<float>(i), 0, 0}, 2, 6, 0.5f};
+    table[5].innerRadius = 6;
+    Dx9DrawWinds winds;
+    Dx9DrawGatherWinds(table, 0xF0F0, &winds);
+    ASSERT_EQ(4u, winds.count);
+    EXPECT_EQ(7u, winds.wind[3]);
+    Dx9DrawConstant constants[8];
+    EXPECT_EQ(8u, Dx9DrawWindConstants(table, winds, constants));
+    EXPECT_EQ(47u, constants[0].id);
+    EXPECT_EQ(4.0f, constants[0].value[0]);
+    EXPECT_EQ(-1.0f, constants[0].value[3]);
+    EXPECT_EQ(51u, constants[1].id);
+    EXPECT_EQ(0.25f, constants[1].value[1]);
+    EXPECT_EQ(100.0f, constants[1].value[2]);
+    EXPECT_EQ(1.0f, constants[3].value[1]);  // wind 5: outer equals inner
+}
+
+TEST(Dx9DrawState, ThreePassesDepthFunctionsAndBiases) {
+    const uint32_t key[2] = {1, 2};
+    const float step = 1.0f / 65535.0f;
+    for (uint32_t pass = 0; pass < 3; ++pass) {
+        const Dx9DepthState s = Dx9DrawDepthState(false, pass, 0, 0, 0, key);
+        EXPECT_EQ(pass ? DX9_CMP_EQUAL : DX9_CMP_LESSEQUAL, s.func) << pass;
+        EXPECT_FLOAT_EQ(-static_cast<float>(pass) * step, s.bias) << pass;
+        EXPECT_EQ(1u, s.write);
+        EXPECT_EQ(1u, s.enable);
+    }
+    // The pass-0 rule with 0x200 on a later pass; the two forward keys.
+    const uint32_t forward[2][2] = {{0xD816C9EE, 0x6584}, {0x64F711EC, 0x2C26C0B}};
+    for (const auto& k : forward)
+        EXPECT_FLOAT_EQ(step, Dx9DrawDepthState(false, 2, 0, 0x200, 0, k).bias);
+    EXPECT_FLOAT_EQ(-step, Dx9DrawDepthState(false, 0, 0x8000, 0, 0, key).bias);
+    EXPECT_FLOAT_EQ(-step, Dx9DrawDepthState(false, 0, 0, 0x80, 0, key).bias);
+    // Depth write and test rules.
+    EXPECT_EQ(0u, Dx9DrawDepthState(false, 0, 0, 0, 0x4000, key).write);
+    EXPECT_EQ(1u, Dx9DrawDepthState(false, 0, 0, 0, 0x6000, key).write);
+    EXPECT_EQ(0u, Dx9DrawDepthState(false, 0, 0, 0x800000, 0x6000, key).write);
+    const Dx9DepthState lessEqual = Dx9DrawDepthState(false, 1, 0, 0x4000, 0, key);
+    EXPECT_EQ(DX9_CMP_LESSEQUAL, lessEqual.func);
+    EXPECT_EQ(0u, lessEqual.write);
+    EXPECT_EQ(DX9_CMP_EQUAL, Dx9DrawDepthState(false, 0, 0, 0x100, 0, key).func);
+    EXPECT_EQ(0u, Dx9DrawDepthState(false, 0, 0x20, 0, 0, key).enable);
+    EXPECT_EQ(0u, Dx9DrawDepthState(false, 0, 0, 0x2000, 0, key).enable);
+    const Dx9DepthState disabled = Dx9DrawDepthState(true, 0, 0, 0, 0, key);
+    EXPECT_EQ(DX9_CMP_ALWAYS, disabled.func);
+    EXPECT_EQ(0u, disabled.write);
+}
+
+TEST(Dx9DrawState, ColourWriteMask) {
+    struct Case {
+        uint32_t passFlags;
+        uint32_t drawFlags;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {0, 0, 15},      {0x4, 0, 0},     {0, 0x400, 0},   {0x8, 0, 8},     {0, 0x1000, 8},
+        {0x4000, 0, 7},  {0, 0x800, 7},   {0x8, 0x800, 0}, {0x4, 0x1000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mask, Dx9DrawColorWriteMask(c.passFlags, c.drawFlags)) << c.passFlags << " " << c.drawFlags;
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "Engine/Gr/GrLight.h"
+
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+uint32_t LightCount(CIGrScene* scene) {
+    TFArray<CGrLight*> lights;
+    GrSceneGetLights(scene, &lights);
+    return lights.Count();
+}
+
+TEST(GrLight, PointLightJoinsItsSceneWhileEnabled) {
+    CIGrScene* scene = GrSceneCreate();
+    IGrLightPoint* point = GrLightPointCreate();
+    point->SetPosition({10, 20, 30});
+    point->SetRange(1, 50);
+    const CGrLight* common = GrLightFrom(point);
+    EXPECT_EQ(50.0f, common->m_bound.m_sphereRadius);
+    EXPECT_EQ(20.0f, common->m_bound.m_center.y);
+    EXPECT_EQ(0u, LightCount(scene));
+    // Enabled by default: the scene links it at once.
+    point->SetScene(scene);
+    EXPECT_EQ(1u, LightCount(scene));
+    point->SetEnabled(0);
+    EXPECT_EQ(0u, LightCount(scene));
+    point->SetEnabled(1);
+    EXPECT_EQ(1u, LightCount(scene));
+
+    // Its compute object marks the frame at which the bound was seen.
+    GrFrameCounterAdvance();
+    const uint32_t frame = GrGetFrameCounter();
+    GrSceneRunCompute(scene, 0, nullptr, 0);
+    EXPECT_EQ(frame, common->m_visibleFrame);
+    TFArray<CGrLight*> seen, offline;
+    GrSceneGetLightsByKey(scene, frame, &seen, &offline);
+    EXPECT_EQ(1u, seen.Count());
+    point->SetLightFlags(GR_LIGHT_FLAG_OFFLINE);
+    seen.SetCount(0);
+    GrSceneGetLightsByKey(scene, frame, &seen, &offline);
+    EXPECT_EQ(0u, seen.Count());
+    EXPECT_EQ(1u, offline.Count());
+    seen.SetCount(0);
+    GrSceneGetLightsByKey(scene, frame + 1, &seen, &offline);
+    EXPECT_EQ(0u, seen.Count());
+    EXPECT_EQ(1u, offline.Count());
+
+    // The last reference to the scene can be the light's.
+    scene->Release();
+    EXPECT_EQ(1u, LightCount(scene));
+    point->Release();
+}
+
+TEST(GrLight, LightFlagsFitInEightBits) {
+    IGrLightPoint* point = GrLightPointCreate();
+    point->SetLightFlags(255);
+    EXPECT_EQ(0xff00u, GrLightFrom(point)->m_flags);
+    EXPECT_DEATH(point->SetLightFlags(256), "LIGHT_FLAG_MASK");
+    point->Release();
+}
+
+TEST(GrLight, ShFirstDirectionalIsDominantAndKeptApart) {
+    IGrLightSh* sh = GrLightShCreate();
+    Vec3 out;
+    sh->Evaluate(&out, {0, 0, 1});
+    EXPECT_EQ(0.0f, out.x + out.y + out.z);
+    sh->SetShMode(1);
+    sh->AddDirectional({0, 0, 1}, {1, 0.5f, 0}, 2);
+    sh->Evaluate(&out, {0, 0, 1});
+    EXPECT_EQ(0.0f, out.x);
+    EXPECT_NEAR(std::sqrt(GR_SH_Y1 * GR_SH_Y1 + GR_SH_Y0 * GR_SH_Y0) * 2, sh->GetIntensity(1), 1e-5f);
+    // The second reaches the rows, per channel.
+    sh->AddDirectional({1, 0, 0}, {1, 0.5f, 0}, 1);
+    sh->Evaluate(&out, {1, 0, 0});
+    EXPECT_NEAR(GR_SH_Y1 + GR_SH_Y0, out.x, 1e-6f);
+    EXPECT_NEAR((GR_SH_Y1 + GR_SH_Y0) * 0.5f, out.y, 1e-6f);
+    EXPECT_EQ(0.0f, out.z);
+    const float row = std::sqrt(GR_SH_Y1 * GR_SH_Y1 + GR_SH_Y0 * GR_SH_Y0);
+    EXPECT_NEAR(0.2125f * row + 0.7154f * row * 0.5f, sh->GetIntensity(0), 1e-5f);
+    // AddDominant in harmonics mode grows the dominant term only.
+    sh->AddDominant({0, 0, 1}, 2);
+    EXPECT_NEAR(row * 4, sh->GetIntensity(1), 1e-5f);
+    sh->Clear();
+    sh->Evaluate(&out, {1, 0, 0});
+    EXPECT_EQ(0.0f, out.x + out.y + out.z);
+    EXPECT_EQ(0.0f, sh->GetIntensity(1));
+    // Without harmonics mode the dominant term is the bare direction.
+    sh->SetShMode(0);
+    sh->AddDirectional({0, 1, 0}, {1, 1, 1}, 3);
+    EXPECT_FLOAT_EQ(1.0f, sh->GetIntensity(1));
+    sh->Release();
+}
+
+TEST(GrLight, ShLightIsLinkedWheneverItHasAScene) {
+    CIGrScene* scene = GrSceneCreate();
+    IGrLightSh* sh = GrLightShCreate();
+    sh->SetScene(scene);
+    EXPECT_EQ(1u, LightCount(scene));
+    // Radius 0: taken by every keyed query.
+    TFArray<CGrLight*> seen, offline;
+    GrSceneGetLightsByKey(scene, 12345, &seen, &offline);
+    EXPECT_EQ(1u, seen.Count());
+    sh->SetScene(nullptr);
+    EXPECT_EQ(0u, LightCount(scene));
+    sh->Release();
+    scene->Release();
+}
+
+TEST(GrLight, SpotBoundHoldsTheConeAndItsFarDisc) {
+    IGrLightSpot* spot = GrLightSpotCreate();
+    spot->SetPosition({0, 0, 0});
+    spot->SetDirection({0, 0, 1});
+    spot->SetCone(0.2f, 0.5f, 1, 10);
+    const GrBound& bound = GrLightFrom(spot)->m_bound;
+    const float r = std::tan(0.5f) * 10 * GR_SPOT_BOUND_FACTOR;
+    EXPECT_NEAR(5.0f, bound.m_center.z, 1e-4f);
+    EXPECT_NEAR(5.0f, bound.m_boxExtent.z, 1e-4f);
+    EXPECT_NEAR(r, bound.m_boxExtent.x, 1e-4f);
+    EXPECT_NEAR(r, bound.m_boxExtent.y, 1e-4f);
+    EXPECT_DEATH(spot->SetDirection({0, 0, 2}), "MathIsUnitVector");
+    EXPECT_DEATH(spot->SetPosition({2e6f, 0, 0}), "HUGE_EXTENT");
+    spot->Release();
+}
+
+}  // namespace
