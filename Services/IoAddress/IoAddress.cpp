@@ -6,6 +6,8 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
 
+#include <new>
+
 namespace {
 
 // Re-entrant: a numeric address completes inside the start call, which holds
@@ -33,13 +35,15 @@ namespace {
 
 // The table holds storage only while a lookup is pending, so that none is
 // left when the program ends (the memory system is shut down before the
-// exit-time destructors run).
+// exit-time destructors run). It is never destroyed: a lookup still pending
+// at exit completes on a pool thread, which must find the table alive.
 struct PendingLookups {
     THash<IoAddressLookup> table;
 };
 PendingLookups& Pending() {
-    static PendingLookups s_pending;
-    return s_pending;
+    alignas(PendingLookups) static unsigned char s_storage[sizeof(PendingLookups)];
+    static PendingLookups* s_pending = new (s_storage) PendingLookups;
+    return *s_pending;
 }
 
 }  // namespace
