@@ -5,7 +5,9 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 
 #include <cmath>
@@ -27,6 +29,11 @@ constexpr float TRANSPARENT_BELOW = 1.0f / 255.0f;
 constexpr float DIM_SECONDS = 0.25f;
 constexpr float DIM_OPACITY = 0.2f;
 constexpr float UNSET = std::numeric_limits<float>::infinity();
+constexpr uint32_t OUTLINE_LAYER = FRAME_CONTENT_LAYERS - 1;
+constexpr uint32_t OUTLINE_ALPHA_MOUSE_OVER = 255;
+constexpr uint32_t OUTLINE_ALPHA = 47;
+// While held over an outlined frame, its placement is logged.
+constexpr uint32_t OUTLINE_REPORT_KEY = 2;
 
 TList<CFrame>& RebuildQueue() {
     static TList<CFrame> s_queue(ListLinkOffset(&CFrame::rebuildLink));
@@ -52,6 +59,7 @@ CIGrMaterial* s_material;
 uint32_t s_overlayCount;
 float s_near = 1.0f;
 float s_far = 2.0f;
+bool s_debugOutline;
 
 uint32_t OpacityByte(float opacity, uint32_t alpha) {
     return MathRoundToUnsigned(MathClamp(opacity, 0.0f, 1.0f) * static_cast<float>(alpha));
@@ -170,6 +178,48 @@ void RebuildOverlay(CDimOverlay* overlay) {
     gr->GrModelSetOpacity(overlay->m_model, DimByte(overlay->phase));
 }
 
+// Green for a frame placed on its own, red when its parent lays it out, blue
+// when its parent sizes it, magenta for both.
+uint32_t OutlineRgb(uint32_t styles) {
+    switch (styles & (FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE)) {
+        case FRAME_STYLE_PARENT_LAYOUT:
+            return 0xFF0000;
+        case FRAME_STYLE_PARENT_SIZE:
+            return 0x0000FF;
+        case FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE:
+            return 0xFF00FF;
+        default:
+            return 0x00FF00;
+    }
+}
+
+bool HasFraction(float value) {
+    return value != std::floor(value);
+}
+
+void ReportPlacement(const CFrame* frame, float w, float h) {
+    const float x = frame->rect.x0;
+    const float y = frame->rect.y0;
+    TFArray<FrameId> subtree;
+    FrSubtreeIds(frame, &subtree);
+    const uint32_t descendants = subtree.Count() - 1;
+    if (HasFraction(x) || HasFraction(y) || HasFraction(w) || HasFraction(h))
+        LogPrintf(LOG_DEBUG, "ScreenPos:(%01.2f, %01.2f)   Size:(%01.2f, %01.2f)   DescendantCount:(%u)", x, y, w, h,
+                  descendants);
+    else
+        LogPrintf(LOG_DEBUG, "ScreenPos:(%01.0f, %01.0f)   Size:(%01.0f, %01.0f)   DescendantCount:(%u)", x, y, w, h,
+                  descendants);
+}
+
+void AddDebugOutline(CFrame* frame, float w, float h) {
+    const bool over = (frame->state & FRAME_STATE_MOUSE_OVER) != 0;
+    const uint32_t alpha = over ? OUTLINE_ALPHA_MOUSE_OVER : OUTLINE_ALPHA;
+    CIGrModel* model = FrModelDebugOutline({0.0f, 0.0f, w, h}, alpha << 24 | OutlineRgb(frame->styles));
+    AddModels(frame, OUTLINE_LAYER, &model, 1, CONTENT_KIND_OWNED, alpha);
+    if (over && FrameIsKeyDown(OUTLINE_REPORT_KEY))
+        ReportPlacement(frame, w, h);
+}
+
 void Rebuild(CFrame* frame) {
     const float w = frame->rect.x1 - frame->rect.x0;
     const float h = frame->rect.y1 - frame->rect.y0;
@@ -179,6 +229,8 @@ void Rebuild(CFrame* frame) {
     }
     const FrameId id = frame->id;
     FrContentClear(frame);
+    if (s_debugOutline)
+        AddDebugOutline(frame, w, h);
     if (frame->dim)
         RebuildOverlay(frame->dim);
     FrameContentPieceRec piece = {0, 0, 0.0f, 0.0f, w, h, 0};
@@ -308,6 +360,8 @@ void FrContentStateChanged(CFrame* frame, uint32_t newState, uint32_t changed) {
     const uint32_t old = newState ^ changed;
     if (((old & FRAME_STATE_HIDE_MASK) != 0) != ((newState & FRAME_STATE_HIDE_MASK) != 0))
         QueueSubtree(frame);
+    else if (s_debugOutline && (changed & FRAME_STATE_MOUSE_OVER))
+        FrContentQueue(frame);
 }
 
 void FrContentAdvance(float seconds) {
@@ -373,6 +427,19 @@ CIGrModel* FrDimOverlayModel(const CFrame* frame) {
 }  // namespace Frame
 
 using namespace Frame;
+
+void FrameSetDebugFlag(bool on) {
+    if (on == s_debugOutline)
+        return;
+    s_debugOutline = on;
+    // Every frame gains or loses its outline at the next content update.
+    if (CFrame* root = FrRootOrNull())
+        QueueSubtree(root);
+}
+
+bool FrameGetDebugFlag() {
+    return s_debugOutline;
+}
 
 //============================================================================
 // FrameContentParams

@@ -241,6 +241,9 @@ void FrModelReturnQuad(CIGrModel* model);
 CIGrModel* FrModelArt(const RectF& rect, const float* borders, const wchar* fileName, uint32_t artWidth,
                       uint32_t artHeight);
 CIGrMaterial* FrModelArtMaterial(const wchar* fileName);
+// An untextured outline along the rect's edges, inside it, in the colour
+// 0xAARRGGBB.
+CIGrModel* FrModelDebugOutline(const RectF& rect, uint32_t colour);
 void FrModelFlush();
 
 //============================================================================

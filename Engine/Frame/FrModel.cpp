@@ -1,5 +1,6 @@
 // The graphics models of frame content: textured quads, pooled content quads
-// over one shared unit quad, nine-cell art models and their textures.
+// over one shared unit quad, nine-cell art models and their textures, and the
+// debug outline.
 
 #include "Core/Collections/Hash.h"
 #include "Core/Platform/Common/Error.h"
@@ -20,6 +21,8 @@ constexpr uint32_t GEOSET_CATEGORY = 'G';
 constexpr uint32_t TEXTURE_CATEGORY = 72;
 constexpr uint32_t ART_TEXTURE_FLAGS = 96;
 constexpr uint16_t QUAD_INDICES[6] = {0, 2, 1, 1, 2, 3};
+// Width of the debug outline's edges.
+constexpr float OUTLINE_WIDTH = 1.0f;
 
 struct Vertex1 {
     float x, y, z;
@@ -79,6 +82,13 @@ CIGrModel* ModelOver(CIGrGeoset* geoset, CIGrMaterial* material) {
     CIGrModel* model = FrGraphics()->GrModelCreate(1, &geoset, &material);
     ASSERTMSG(model, "model");
     return model;
+}
+
+// A colour word 0xAARRGGBB as the bytes blue, green, red, alpha.
+void SetColour(CIGrModel* model, uint32_t colour) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+    FrGraphics()->GrModelSetColor(model, bytes);
 }
 
 CIGrGeoset* UnitQuad() {
@@ -175,9 +185,7 @@ CIGrModel* FrModelContentQuad(const RectF& rect, Vec2 centre, float rotation, CI
         gr->GrModelSetTag(model, MODEL_TAG, MODEL_TAG_TYPE);
         gr->GrModelSetKind(model, MODEL_KIND);
     }
-    const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    gr->GrModelSetColor(model, bytes);
+    SetColour(model, colour);
     for (uint32_t i = 0; i < transformCount; ++i)
         gr->GrModelSetTextureTransform(model, i, transforms[i]);
     gr->GrTransIdentity(GR_TRANSFORM_WORLD);
@@ -251,6 +259,44 @@ CIGrModel* FrModelArt(const RectF& rect, const float* borders, const wchar* file
     CIGrModel* model = ModelOver(geoset, material);
     gr->HandleRelease(geoset);
     gr->HandleRelease(material);
+    Finish(model);
+    return model;
+}
+
+CIGrModel* FrModelDebugOutline(const RectF& rect, uint32_t colour) {
+    // The graphics layer draws triangles only, so each edge is a thin quad
+    // inside the rect; the edges never cross a small rect's middle.
+    const float x0 = std::fmin(rect.x0, rect.x1);
+    const float x1 = std::fmax(rect.x0, rect.x1);
+    const float y0 = std::fmin(rect.y0, rect.y1);
+    const float y1 = std::fmax(rect.y0, rect.y1);
+    const float t = std::fmin(OUTLINE_WIDTH, 0.5f * std::fmin(x1 - x0, y1 - y0));
+    const RectF edges[4] = {{x0, y0, x1, y0 + t},
+                            {x0, y1 - t, x1, y1},
+                            {x0, y0 + t, x0 + t, y1 - t},
+                            {x1 - t, y0 + t, x1, y1 - t}};
+    Vertex1 vertices[16];
+    uint16_t indices[24];
+    for (uint16_t e = 0; e < 4; ++e) {
+        const RectF& r = edges[e];
+        vertices[e * 4 + 0] = {r.x0, r.y0, 0.0f, 0.0f, 1.0f};
+        vertices[e * 4 + 1] = {r.x1, r.y0, 0.0f, 1.0f, 1.0f};
+        vertices[e * 4 + 2] = {r.x0, r.y1, 0.0f, 0.0f, 0.0f};
+        vertices[e * 4 + 3] = {r.x1, r.y1, 0.0f, 1.0f, 0.0f};
+        for (uint16_t k = 0; k < 6; ++k)
+            indices[e * 6 + k] = static_cast<uint16_t>(e * 4 + QUAD_INDICES[k]);
+    }
+    const uint32_t format = GR_FVF_XYZ_TEX1;
+    Gr::IFrameGraphics* gr = FrGraphics();
+    // No texture: the layer gives the material a white one.
+    CIGrMaterial* material = gr->GrMaterialCreateTexturedEx(nullptr, 1, FRAME_MATERIAL_FLAGS, 0, TEXTURE_CATEGORY);
+    ASSERTMSG(material, "material");
+    CIGrGeoset* geoset = gr->GrGeosetCreateMulti(1, &format, 16, vertices, 24, indices, GEOSET_CATEGORY);
+    ASSERTMSG(geoset, "geoset");
+    CIGrModel* model = ModelOver(geoset, material);
+    gr->HandleRelease(geoset);
+    gr->HandleRelease(material);
+    SetColour(model, colour);
     Finish(model);
     return model;
 }

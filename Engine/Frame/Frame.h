@@ -338,6 +338,11 @@ void FrameSetInputGated(FrameId frameId, bool gated);
 void FrameSetOwnOpacity(FrameId frameId, bool own);
 void FrameSetOwnBatch(FrameId frameId, bool own);
 
+// Developer switch: every frame rebuilt while it is on gets an outline on
+// its top content layer, brighter while the mouse is over the frame.
+void FrameSetDebugFlag(bool on);
+bool FrameGetDebugFlag();
+
 // Frees a widget object's memory; nothing when either argument is 0.
 void FrameFreeObject(void* objectData, uint32_t objectByteCount);
 
