@@ -77,7 +77,11 @@ public:
     };
     using KeyArg = Key;
     explicit CFlipHashKey(Key key) : m_word0(key.word0), m_word1(key.word1), m_word2(key.word2) {}
-    static uint32_t KeyHash(Key k) { return (k.word0 << 2) ^ (k.word1 << 1) ^ k.word2; }
+    // word0 the kind, word1 horizontal, word2 vertical.
+    static uint32_t KeyHash(Key k) {
+        const uint32_t high = k.word0 >= 8 ? 31u - static_cast<uint32_t>(__builtin_clz(k.word0)) : 0u;
+        return ((k.word2 + k.word1) ^ (k.word0 * 4)) ^ high;
+    }
     bool KeyEquals(Key k) const { return m_word0 == k.word0 && m_word1 == k.word1 && m_word2 == k.word2; }
     Key GetKey() const { return {m_word0, m_word1, m_word2}; }
     uint32_t m_word0, m_word1, m_word2;
