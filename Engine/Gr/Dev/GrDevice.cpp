@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrObjects.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Services/MessageBox/MessageBox.h"
 #include "Services/QueuedFile/FileQueue.h"
@@ -69,8 +70,8 @@ void ReadPixelsConvert(void* bits, uint32_t format, const uint32_t* dims, const 
         MemZero(bits, dstPitch * dims[1]);
         return;
     }
-    ImgBltRect(format, bits, dstPitch, pixelFormat, pixels, pitch, dims[0] < width ? dims[0] : width,
-               dims[1] < height ? dims[1] : height);
+    ImgBltRegion(format, bits, dstPitch, pixelFormat, pixels, pitch, dims[0] < width ? dims[0] : width,
+                 dims[1] < height ? dims[1] : height);
 }
 
 }  // namespace

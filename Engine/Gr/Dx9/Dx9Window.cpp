@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
 #include "Kits/Window/WindowMsg.h"
@@ -291,8 +292,8 @@ void Dx9CursorSetImage(const void* pixels, uint32_t format, uint32_t width, uint
               "dims.x == DDI_TEXDIMS_CURSOR_CX && dims.y == DDI_TEXDIMS_CURSOR_CY");
     if (width != rd9::CURSOR_SIZE || height != rd9::CURSOR_SIZE)
         return;
-    if (!ImgBltRect(GR_FORMAT_ARGB_8888, s_cursor, rd9::CURSOR_SIZE * 4, format, pixels,
-                    width * ImgFmtGetBitCount(format) / 8, width, height))
+    if (!ImgBltRegion(GR_FORMAT_ARGB_8888, s_cursor, rd9::CURSOR_SIZE * 4, format, pixels,
+                      width * ImgFmtGetBitCount(format) / 8, width, height))
         return;
     s_useColorCursor = true;
 }

@@ -132,24 +132,6 @@ uint32_t Pack(uint32_t format, const uint32_t in[4]) {
     return value;
 }
 
-// Device read-backs: packed colour fields in the low 32 bits, none over 10
-// bits.
-bool BltConvertible(uint32_t format) {
-    if (format >= GR_FORMATS || !(FORMATS[format].flags & IMG_FMT_PACKED_COLOR) || FORMATS[format].bitCount > 32)
-        return false;
-    for (uint8_t bits : FORMATS[format].channel)
-        if (bits > 10)
-            return false;
-    return true;
-}
-
-uint32_t ReadPixel(const uint8_t* p, uint32_t bytes) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < bytes; ++i)
-        value |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return value;
-}
-
 }  // namespace
 
 uint32_t ImgFmtClassify(uint32_t format) {
@@ -226,31 +208,3 @@ uint32_t ImgFmtConvertColor(uint32_t destFormat, uint32_t sourceFormat, uint32_t
     return Pack(destFormat, bgra);
 }
 
-uint32_t ImgBltRect(uint32_t dstFormat, void* dst, uint32_t dstPitch, uint32_t srcFormat, const void* src,
-                    uint32_t srcPitch, uint32_t width, uint32_t height) {
-    if (!BltConvertible(dstFormat) || !BltConvertible(srcFormat))
-        return 0;
-    const uint32_t dstBytes = FORMATS[dstFormat].bitCount / 8, srcBytes = FORMATS[srcFormat].bitCount / 8;
-    const bool srcAlpha = FORMATS[srcFormat].flags & IMG_FMT_ALPHA;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* s = static_cast<const uint8_t*>(src) + static_cast<size_t>(y) * srcPitch;
-        uint8_t* d = static_cast<uint8_t*>(dst) + static_cast<size_t>(y) * dstPitch;
-        if (dstFormat == srcFormat) {
-            MemCopy(d, s, width * dstBytes);
-            continue;
-        }
-        for (uint32_t x = 0; x < width; ++x) {
-            uint32_t bgra[4];
-            Unpack(srcFormat, ReadPixel(s + x * srcBytes, srcBytes), bgra);
-            for (uint32_t c = 0; c < 3; ++c)
-                if (!FORMATS[srcFormat].channel[c])
-                    bgra[c] = 0;
-            if (!srcAlpha)
-                bgra[3] = 255;
-            const uint32_t value = Pack(dstFormat, bgra);
-            for (uint32_t i = 0; i < dstBytes; ++i)
-                d[x * dstBytes + i] = static_cast<uint8_t>(value >> (8 * i));
-        }
-    }
-    return 1;
-}

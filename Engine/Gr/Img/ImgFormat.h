@@ -95,10 +95,3 @@ inline uint32_t ImgShiftSigned(uint32_t value, int32_t count) {
     return count > 0 ? value << count : value >> -count;
 }
 
-// Converts width x height pixels from the source format into the
-// destination format (rows from the top, the given pitches). Both must be
-// packed colour formats whose fields lie in the low 32 bits with no channel
-// over 10 bits; a format without alpha reads as opaque. Returns the
-// converter steps (1), or 0 when the formats cannot be converted.
-uint32_t ImgBltRect(uint32_t dstFormat, void* dst, uint32_t dstPitch, uint32_t srcFormat, const void* src,
-                    uint32_t srcPitch, uint32_t width, uint32_t height);

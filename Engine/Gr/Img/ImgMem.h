@@ -18,6 +18,9 @@ constexpr uint32_t IMG_MEM_VALIDATE_SLACK = 4096;
 constexpr uint32_t IMG_MEM_CUBE_HEADER = 8 * sizeof(void*);
 constexpr uint32_t IMG_CUBE_FACES = 6;
 
+// Level counts are below this.
+constexpr uint32_t MAX_MIP_LEVEL_COUNT = 13;
+
 using ImgBits = uint8_t**;
 
 inline uint32_t ImgRoundUp(uint32_t value, uint32_t multiple) {

@@ -10,7 +10,6 @@
 struct JmGroup;
 struct JmJob;
 
-constexpr uint32_t MAX_MIP_LEVEL_COUNT = 13;
 // From this many pixels at the last provided level, DXT chains run as jobs.
 constexpr uint32_t IMG_MIP_DXT_JOB_PIXELS = 4096;
 

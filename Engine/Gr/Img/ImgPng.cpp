@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Kits/Image/ImageCodec.h"
 
 #include <cstring>
@@ -77,7 +78,7 @@ uint32_t ImgPngEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_
         temp = ImgMemAlloc(handed, dims, 1, IMG_MEM_CATEGORY);
         if (!temp)
             return 0;
-        ImgBltRect(handed, temp[0], pitch, format, bits[0], ImgCalcFmtPitch(format, dims.x, 0), dims.x, dims.y);
+        ImgBltRegion(handed, temp[0], pitch, format, bits[0], ImgCalcFmtPitch(format, dims.x, 0), dims.x, dims.y);
         pixels = temp[0];
     }
     const bool saved = codec->EncodePng(pixels, dims.x, dims.y, pitch, layout, output);

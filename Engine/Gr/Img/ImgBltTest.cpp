@@ -1,0 +1,361 @@
+#include "Engine/Gr/Img/ImgBlt.h"
+
+#include "Core/Basics/Math.h"
+#include "Engine/Gr/Img/ImgDxt.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using TestSupport::CLogLines;
+
+// One pixel of a source format converted into a destination format.
+uint32_t Convert(uint32_t destFormat, uint32_t sourceFormat, uint32_t value, uint32_t* passes = nullptr) {
+    uint32_t out = 0xDEADBEEF;
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(&value);
+    uint8_t* dest = reinterpret_cast<uint8_t*>(&out);
+    if (ImgFmtGetBitCount(destFormat) < 32)
+        out = 0;
+    EXPECT_TRUE(ImgBltLevels(&dest, destFormat, nullptr, &source, sourceFormat, nullptr, Coord2u(1, 1), 1, 0,
+                             passes));
+    return out;
+}
+
+TEST(ImgBlt, PixelRulesOfTheUncompressedFormats) {
+    struct Case {
+        uint32_t dest, source, value, expected;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_4444, 0xF80F, 0xFF8800FF},
+        {GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888, 0xFF8800FF, 0xF80F},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_1555, 0x7FFF, 0x00FFFFFF},
+        {GR_FORMAT_ARGB_1555, GR_FORMAT_ARGB_8888, 0x80000000, 0x8000},
+        {GR_FORMAT_ARGB_1555, GR_FORMAT_ARGB_8888, 0x7F000000, 0x0000},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_RGB_565, 0xFFFF, 0xFFFFFFFF},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_RGB_565, 0x0000, 0xFF000000},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFFFFFFFF, 255},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFFFF0000, 56},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFF00FF00, 181},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFF0000FF, 18},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_2101010, 0xFFFFFFFF, 0xFFFFFFFF},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_2101010, 0x40000000, 0x55000000},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_A_8, 0x80, 0x80FFFFFF},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_L_8, 0x80, 0xFF808080},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_VU_88, 0x7F00, 0xFF80FFFF},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_VU_88, 0x8180, 0xFF0001FF},
+        {GR_FORMAT_VU_88, GR_FORMAT_ARGB_8888, 0xFF0001FF, 0x8180},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_XRGB_8888, 0x00123456, 0xFF123456},
+        {GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888, 0x00123456, 0x00123456},
+        {GR_FORMAT_ARGB_4444, GR_FORMAT_A_8, 0x80, 0x8FFF},
+        {GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888, 0x80FFFFFF, 0x80FF},
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_AL_44, 0x5A, 0x55AAAAAA},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Convert(c.dest, c.source, c.value)) << c.dest << " from " << c.source;
+}
+
+TEST(ImgBlt, PairsWithoutADirectConverterGoThroughArgb) {
+    uint32_t passes = 0;
+    Convert(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_4444, 0xF80F, &passes);
+    EXPECT_EQ(2u, passes);
+    Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_RGB_565, 0xFFFF, &passes);
+    EXPECT_EQ(1u, passes);
+    // Through ARGB: 4444 white-ish red to 565.
+    EXPECT_EQ(0xF800u, Convert(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_4444, 0xFF00));
+}
+
+TEST(ImgBlt, EveryLevelIsBlittedAtItsOwnSize) {
+    // 8x2 in four levels: 8x2, 4x1, 2x1, 1x1 of L8 into ARGB.
+    std::vector<uint8_t> source[4] = {std::vector<uint8_t>(16, 1), std::vector<uint8_t>(4, 2),
+                                      std::vector<uint8_t>(2, 3), std::vector<uint8_t>(1, 4)};
+    std::vector<uint32_t> dest[4] = {std::vector<uint32_t>(17, 0), std::vector<uint32_t>(5, 0),
+                                     std::vector<uint32_t>(3, 0), std::vector<uint32_t>(2, 0)};
+    const uint8_t* sourceBits[4];
+    uint8_t* destBits[4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        sourceBits[i] = source[i].data();
+        destBits[i] = reinterpret_cast<uint8_t*>(dest[i].data());
+    }
+    ASSERT_TRUE(ImgBltLevels(destBits, GR_FORMAT_ARGB_8888, nullptr, sourceBits, GR_FORMAT_L_8, nullptr,
+                             Coord2u(8, 2), 4, 0));
+    const uint32_t sizes[4] = {16, 4, 2, 1};
+    for (uint32_t i = 0; i < 4; ++i) {
+        for (uint32_t p = 0; p < sizes[i]; ++p)
+            EXPECT_EQ(0xFF000000u | (i + 1) * 0x010101u, dest[i][p]) << i;
+        EXPECT_EQ(0u, dest[i][sizes[i]]) << "past level " << i;
+    }
+}
+
+TEST(ImgBlt, FloatSourcesAreNormalisedOrClamped) {
+    const float values[3] = {1.0f, 2.0f, 3.0f};
+    uint32_t out[3] = {};
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(values);
+    uint8_t* dest = reinterpret_cast<uint8_t*>(out);
+    ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_R_32F, nullptr, Coord2u(3, 1),
+                             1, 0));
+    EXPECT_EQ(0xFF000000u, out[0]);
+    EXPECT_EQ(0xFF7F7F7Fu, out[1]);
+    EXPECT_EQ(0xFFFFFFFFu, out[2]);
+    const float flat[2] = {5.0f, 5.0f};
+    source = reinterpret_cast<const uint8_t*>(flat);
+    ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_R_32F, nullptr, Coord2u(2, 1),
+                             1, 0));
+    EXPECT_EQ(0xFF000000u, out[0]);
+    // One red half float: clamped to 0..1 and shown as grey, no longer
+    // always black.
+    EXPECT_EQ(0xFF7F7F7Fu, Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_R_16F, MathFloatToHalf(0.5f)));
+    EXPECT_EQ(0xFFFFFFFFu, Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_R_16F, MathFloatToHalf(7.0f)));
+    EXPECT_EQ(0xFF000000u, Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_R_16F, MathFloatToHalf(-1.0f)));
+}
+
+TEST(ImgBlt, ASameFormatCopyLeavesThePaddingOfWiderRows) {
+    uint8_t source[2][6] = {{1, 2, 3, 4, 0xAA, 0xAA}, {5, 6, 7, 8, 0xAA, 0xAA}};
+    uint8_t dest[2][6] = {};
+    std::memset(dest, 0x77, sizeof dest);
+    const uint8_t* s = &source[0][0];
+    uint8_t* d = &dest[0][0];
+    const uint32_t pitch = 6;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_RGB_565, &pitch, &s, GR_FORMAT_RGB_565, &pitch, Coord2u(2, 2), 1, 0));
+    EXPECT_EQ(0, std::memcmp(source[0], dest[0], 4));
+    EXPECT_EQ(0, std::memcmp(source[1], dest[1], 4));
+    EXPECT_EQ(0x77, dest[0][4]);
+    EXPECT_EQ(0x77, dest[1][5]);
+}
+
+// One DXT block decoded into 16 ARGB pixels.
+std::vector<uint32_t> DecodeBlock(uint32_t format, const uint8_t* block) {
+    std::vector<uint32_t> out(16);
+    const uint8_t* source = block;
+    uint8_t* dest = reinterpret_cast<uint8_t*>(out.data());
+    const uint32_t sourcePitch = format == GR_FORMAT_DXT1 || format == GR_FORMAT_DXTA ? 8 : 16, destPitch = 16;
+    EXPECT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, &destPitch, &source, format, &sourcePitch, Coord2u(4, 4), 1,
+                             0));
+    return out;
+}
+
+TEST(ImgBlt, DxtPalettesOfFourAndThreeColourBlocks) {
+    const uint8_t four[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0};
+    const std::vector<uint32_t> p = DecodeBlock(GR_FORMAT_DXT1, four);
+    EXPECT_EQ(0xFFFF0000u, p[0]);
+    EXPECT_EQ(0xFF0000FFu, p[1]);
+    EXPECT_EQ(0xFFAA0055u, p[2]);
+    EXPECT_EQ(0xFF5500AAu, p[3]);
+    const uint8_t three[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0};
+    const std::vector<uint32_t> q = DecodeBlock(GR_FORMAT_DXT1, three);
+    EXPECT_EQ(0xFF800080u, q[2]);
+    EXPECT_EQ(0x00800080u, q[3]);
+}
+
+TEST(ImgBlt, NormalsAreRebuiltFromTheirTwoComponents) {
+    // 3Dc: first half Y, second half X; each half all index 0 of its end point.
+    struct Case {
+        uint8_t x, y;
+        uint32_t blue;
+    };
+    for (const Case& c : {Case{128, 128, 255}, Case{0, 128, 127}, Case{255, 128, 143}}) {
+        uint8_t block[16] = {c.y, c.y, 0, 0, 0, 0, 0, 0, c.x, c.x, 0, 0, 0, 0, 0, 0};
+        const std::vector<uint32_t> p = DecodeBlock(GR_FORMAT_3DC, block);
+        EXPECT_EQ(0xFF000000u | c.x << 16 | c.y << 8 | c.blue, p[5]) << int(c.x);
+    }
+}
+
+TEST(ImgBlt, BlockToBlockConversions) {
+    // DXTA onto nothing: the colour half is the fixed white block.
+    const uint8_t dxta[8] = {200, 100, 0, 0, 0, 0, 0, 0};
+    uint8_t dxt5[16] = {};
+    const uint8_t* s = dxta;
+    uint8_t* d = dxt5;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT5, nullptr, &s, GR_FORMAT_DXTA, nullptr, Coord2u(4, 4), 1, 0));
+    EXPECT_EQ(0, std::memcmp(dxta, dxt5, 8));
+    const uint8_t white[8] = {0xFF, 0xFF, 0xFE, 0xFF, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(white, dxt5 + 8, 8));
+
+    // A DXT3 block with opaque alpha becomes its colour half, even a
+    // three-colour one.
+    uint8_t dxt3[16];
+    std::memset(dxt3, 0xFF, 8);
+    const uint8_t colour[8] = {0x1F, 0x00, 0x00, 0xF8, 0x1B, 0x2C, 0x3D, 0x4E};
+    std::memcpy(dxt3 + 8, colour, 8);
+    uint8_t dxt1[8] = {};
+    s = dxt3;
+    d = dxt1;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_DXT3, nullptr, Coord2u(4, 4), 1, 0));
+    EXPECT_EQ(0, std::memcmp(colour, dxt1, 8));
+
+    // DXTL: opaque (a0 255, all indices 0) keeps its colour; all 0 is black.
+    uint8_t dxtl[16] = {255, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(dxtl + 8, colour, 8);
+    s = dxtl;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_DXTL, nullptr, Coord2u(4, 4), 1, 0));
+    EXPECT_EQ(0, std::memcmp(colour, dxt1, 8));
+    dxtl[0] = 0;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_DXTL, nullptr, Coord2u(4, 4), 1, 0));
+    const uint8_t black[8] = {0x01, 0x00, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55};
+    EXPECT_EQ(0, std::memcmp(black, dxt1, 8));
+}
+
+TEST(ImgBlt, EncodersRepeatTheLastPixelReadIntoAPartialBlock) {
+    const uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    uint8_t block[8] = {};
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(pixels);
+    uint8_t* d = block;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(2, 2), 1, 0));
+    uint32_t full[16];
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            full[y * 4 + x] = y == 0 ? (x == 0 ? pixels[0] : pixels[1]) : (y == 1 && x == 0 ? pixels[2] : pixels[3]);
+    uint32_t words[4], count = 0;
+    ImgDxtEncodeBlock(words, &count, full, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+    ASSERT_EQ(2u, count);
+    EXPECT_EQ(0, std::memcmp(words, block, 8));
+    // DXTN moves red into the alpha half and sets red and blue to 255.
+    const uint32_t normal[16] = {0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF,
+                                 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF,
+                                 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF, 0xFF80C0FF};
+    uint8_t dxtn[16];
+    s = reinterpret_cast<const uint8_t*>(normal);
+    d = dxtn;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXTN, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(4, 4), 1, 0));
+    uint32_t moved[16];
+    for (uint32_t& p : moved)
+        p = 0x80FFC0FF;
+    uint8_t expected[16];
+    ImgDxtEncodeBlock(words, &count, moved, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT);
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(expected + 4 * i, &words[i], 4);
+    EXPECT_EQ(0, std::memcmp(expected, dxtn, 16));
+}
+
+// Images of every level down to 1x1, tight rows, one colour each.
+struct Image {
+    uint32_t format;
+    Coord2u dims;
+    uint32_t levels;
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<uint8_t*> pointers;
+    ImgBits bits;
+    Image(uint32_t f, Coord2u d, uint32_t l) : format(f), dims(d), levels(l), storage(l), pointers(l) {
+        for (uint32_t level = 0; level < l; ++level) {
+            storage[level].resize(LevelBytes(level));
+            pointers[level] = storage[level].data();
+        }
+        bits = pointers.data();
+    }
+    Image(uint32_t f, Coord2u d, uint32_t l, uint32_t argb) : Image(f, d, l) {
+        Image source(GR_FORMAT_ARGB_8888, d, l);
+        for (uint32_t level = 0; level < l; ++level)
+            for (uint32_t i = 0; i < source.LevelBytes(level) / 4; ++i)
+                ImgStoreU32(source.bits[level] + 4 * i, argb);
+        EXPECT_TRUE(ImgBltLevels(bits, f, nullptr, source.bits, GR_FORMAT_ARGB_8888, nullptr, d, l, 0));
+    }
+    uint64_t LevelBytes(uint32_t level) const { return ImgCalcFmtLevelSize(format, dims, level); }
+};
+
+// Rebuilt levels come from the mip generator's downsamplers.
+class ImgBltRectTest : public testing::Test {
+protected:
+    void SetUp() override { ImgShrinkRegisterAll(); }
+};
+
+// The level above, shrunk by the mip generator.
+std::vector<uint8_t> Shrunk(const Image& image, uint32_t level) {
+    Image copy(image.format, ImgLevelDims(image.dims, level - 1), 2);
+    copy.storage[0] = image.storage[level - 1];
+    copy.pointers[0] = copy.storage[0].data();
+    ImgMipGenerateLevels(copy.bits, image.format, copy.dims, nullptr, 1, 2);
+    return copy.storage[1];
+}
+
+TEST_F(ImgBltRectTest, ARectangleThatEndsHalfAPixelInRebuildsTheLastLevel) {
+    Image source(GR_FORMAT_ARGB_8888, Coord2u(64, 64), 7, 0xFFFF0000u);
+    Image dest(GR_FORMAT_ARGB_8888, Coord2u(64, 64), 7, 0xFF0000FFu);
+    uint32_t passes = 0;
+    ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(32, 32), dest.dims, nullptr, source.bits, source.format,
+                           {0, 0, 64, 64}, source.dims, nullptr, 7, 0, &passes));
+    EXPECT_EQ(1u, passes);
+    // Levels 0..5: the lower right quadrant is red, the rest blue.
+    for (uint32_t level = 0; level < 6; ++level) {
+        const Coord2u ld = ImgLevelDims(dest.dims, level);
+        for (uint32_t y = 0; y < ld.y; ++y)
+            for (uint32_t x = 0; x < ld.x; ++x) {
+                const uint32_t want = x >= ld.x / 2 && y >= ld.y / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+                ASSERT_EQ(want, ImgLoadU32(dest.bits[level] + 4 * (y * ld.x + x))) << level << " " << x << "," << y;
+            }
+    }
+    // Level 6 is the shrunk level 5.
+    EXPECT_EQ(Shrunk(dest, 6), dest.storage[6]);
+    EXPECT_NE(0xFFFF0000u, ImgLoadU32(dest.bits[6]));
+}
+
+TEST_F(ImgBltRectTest, ADxtDestinationRebuildsTheLevelsThatNoLongerHoldWholeBlocks) {
+    Image source(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 4, 0xFFFF0000u);
+    Image dest(GR_FORMAT_DXT1, Coord2u(16, 16), 4, 0xFF0000FFu);
+    Image before(GR_FORMAT_DXT1, Coord2u(16, 16), 4, 0xFF0000FFu);
+    ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits, source.format,
+                           {0, 0, 8, 8}, source.dims, nullptr, 4, 0));
+    // Level 0: blocks 1 and 2 on each axis are red, the others untouched.
+    Image red(GR_FORMAT_DXT1, Coord2u(4, 4), 1, 0xFFFF0000u);
+    for (uint32_t by = 0; by < 4; ++by)
+        for (uint32_t bx = 0; bx < 4; ++bx) {
+            const uint8_t* block = dest.bits[0] + (by * 4 + bx) * 8;
+            const bool inside = bx >= 1 && bx <= 2 && by >= 1 && by <= 2;
+            const uint8_t* want = inside ? red.bits[0] : before.bits[0] + (by * 4 + bx) * 8;
+            EXPECT_EQ(0, std::memcmp(want, block, 8)) << bx << "," << by;
+        }
+    // Levels 1 to 3 over the whole rebuilt rectangles: each the shrunk level above.
+    for (uint32_t level = 1; level < 4; ++level)
+        EXPECT_EQ(Shrunk(dest, level), dest.storage[level]) << level;
+}
+
+TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
+    CLogLines log;
+    Image source(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1, 0xFFFF0000u);
+    Image dest(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1, 0xFF0000FFu);
+    const std::vector<uint8_t> before = dest.storage[0];
+    struct Case {
+        Coord2u destPos;
+        Rect2u sourceRect;
+        uint32_t flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        // A rectangle that ends past the source would read outside it.
+        {Coord2u(0, 0), {0, 0, 16, 8}, 0, "sourceRect.x1 <= sourceDims.x"},
+        {Coord2u(0, 0), {4, 0, 2, 8}, 0, "sourceRect.x1 >= sourceRect.x0"},
+        {Coord2u(9, 0), {0, 0, 8, 8}, 0, "destPos.x <= destDims.x"},
+        {Coord2u(8, 0), {0, 0, 8, 8}, 0, "level"},
+        {Coord2u(0, 0), {0, 0, 8, 8}, GR_BLT_PRESERVE_DEST_RGB | GR_BLT_PRESERVE_DEST_ALPHA,
+         "!(bltFlags & GR_BLT_PRESERVE_DEST_RGB) || !(bltFlags & GR_BLT_PRESERVE_DEST_ALPHA)"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_FALSE(ImgBltRect(dest.bits, dest.format, c.destPos, dest.dims, nullptr, source.bits, source.format,
+                                c.sourceRect, source.dims, nullptr, 1, c.flags))
+            << c.text;
+        EXPECT_TRUE(log.Has(c.text)) << c.text;
+    }
+    Image rgb(GR_FORMAT_RGB_565, Coord2u(8, 8), 1, 0xFF0000FFu);
+    log.Clear();
+    EXPECT_FALSE(ImgBltRect(rgb.bits, rgb.format, Coord2u(0, 0), rgb.dims, nullptr, source.bits, source.format,
+                            {0, 0, 8, 8}, source.dims, nullptr, 1, GR_BLT_PRESERVE_DEST_ALPHA));
+    // Pairs with no converter either way.
+    for (uint32_t format : {GR_FORMAT_RG_1616F, GR_FORMAT_D24, GR_FORMAT_SHADOWMAP}) {
+        log.Clear();
+        EXPECT_FALSE(ImgBltRect(dest.bits, dest.format, Coord2u(0, 0), dest.dims, nullptr, source.bits, format,
+                                {0, 0, 8, 8}, source.dims, nullptr, 1, 0));
+        EXPECT_TRUE(log.Has("*passOne")) << format;
+    }
+    log.Clear();
+    EXPECT_FALSE(ImgBltRect(dest.bits, GR_FORMAT_RG_1616, Coord2u(0, 0), dest.dims, nullptr, source.bits,
+                            source.format, {0, 0, 8, 8}, source.dims, nullptr, 1, 0));
+    EXPECT_TRUE(log.Has("*passTwo"));
+    EXPECT_EQ(before, dest.storage[0]);
+}
+
+}  // namespace
