@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 
 #include <algorithm>
@@ -255,39 +256,6 @@ STARTUP_INIT(STARTUP_ENGINE_GR_IMG_FLIPS, "Engine.ImgFlips", ImgFlipsStartup);
 // Levels that are neither whole blocks nor inside one
 //============================================================================
 
-// Decodes a DXT level into width x height ARGB words.
-void DecodeLevel(uint32_t format, const uint8_t* level, uint32_t blockBytes, uint32_t width, uint32_t height,
-                 uint32_t* argb) {
-    const uint32_t columns = (width + 3) / 4, rows = (height + 3) / 4;
-    uint32_t pixels[DXT_PIXELS];
-    for (uint32_t by = 0; by < rows; ++by) {
-        for (uint32_t bx = 0; bx < columns; ++bx) {
-            ImgDxtDecodeFormatBlock(format, pixels, level + (static_cast<size_t>(by) * columns + bx) * blockBytes);
-            for (uint32_t y = 0; y < 4 && by * 4 + y < height; ++y)
-                for (uint32_t x = 0; x < 4 && bx * 4 + x < width; ++x)
-                    argb[static_cast<size_t>(by * 4 + y) * width + bx * 4 + x] = pixels[y * 4 + x];
-        }
-    }
-}
-
-// Encodes width x height ARGB words back into the level; pixels past the
-// edge repeat the last row and column.
-void EncodeLevel(uint32_t format, uint8_t* level, uint32_t blockBytes, uint32_t width, uint32_t height,
-                 const uint32_t* argb) {
-    const uint32_t columns = (width + 3) / 4, rows = (height + 3) / 4;
-    uint32_t pixels[DXT_PIXELS];
-    for (uint32_t by = 0; by < rows; ++by) {
-        for (uint32_t bx = 0; bx < columns; ++bx) {
-            for (uint32_t y = 0; y < 4; ++y) {
-                const uint32_t sy = std::min(by * 4 + y, height - 1);
-                for (uint32_t x = 0; x < 4; ++x)
-                    pixels[y * 4 + x] = argb[static_cast<size_t>(sy) * width + std::min(bx * 4 + x, width - 1)];
-            }
-            ImgDxtEncodeFormatBlock(format, level + (static_cast<size_t>(by) * columns + bx) * blockBytes, pixels);
-        }
-    }
-}
-
 bool FlipKind(uint32_t format, uint32_t* kind) {
     if (!(ImgFmtClassify(format) & IMG_FMT_COMPRESSED)) {
         *kind = ImgFmtGetBitCount(format);
@@ -353,8 +321,6 @@ bool ImgFlip(void* const* levels, uint32_t format, uint32_t width, uint32_t heig
     }
     const Coord2u block = ImgFmtGetBlockDims(format);
     const uint32_t bitsPerPixel = ImgFmtGetBitCount(format);
-    const bool compressed = block.x > 1;
-    const uint32_t blockBytes = compressed ? bitsPerPixel * DXT_PIXELS / 8 : 0;
 
     uint32_t* buffer = nullptr;
     const CFlipInterface* bufferedFlip = nullptr;
@@ -379,10 +345,14 @@ bool ImgFlip(void* const* levels, uint32_t format, uint32_t width, uint32_t heig
                 ok = false;
                 break;
             }
-            uint8_t* bytes = static_cast<uint8_t*>(bits);
-            DecodeLevel(format, bytes, blockBytes, dims.x, dims.y, buffer);
+            uint8_t* level = static_cast<uint8_t*>(bits);
+            uint8_t* argb = reinterpret_cast<uint8_t*>(buffer);
+            if (!ImgBltLevels(&argb, GR_FORMAT_ARGB_8888, nullptr, &level, format, nullptr, dims, 1, 0)) {
+                ok = false;
+                break;
+            }
             bufferedFlip->Flip(buffer, dims, dims.x * 4);
-            EncodeLevel(format, bytes, blockBytes, dims.x, dims.y, buffer);
+            ImgBltLevels(&level, format, nullptr, &argb, GR_FORMAT_ARGB_8888, nullptr, dims, 1, 0);
         }
         dims = Coord2u(std::max(dims.x / 2, 1u), std::max(dims.y / 2, 1u));
     }
