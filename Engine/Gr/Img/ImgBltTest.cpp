@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgBlt.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/Img/ImgBltPixel.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgMip.h"
@@ -356,6 +357,69 @@ TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
                             source.format, {0, 0, 8, 8}, source.dims, nullptr, 1, 0));
     EXPECT_TRUE(log.Has("*passTwo"));
     EXPECT_EQ(before, dest.storage[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// One pixel of a source blended onto one of a destination.
+uint32_t BlendOnto(uint32_t destFormat, uint32_t dest, uint32_t sourceFormat, uint32_t source) {
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(&source);
+    uint8_t* d = reinterpret_cast<uint8_t*>(&dest);
+    EXPECT_TRUE(ImgBltLevels(&d, destFormat, nullptr, &s, sourceFormat, nullptr, Coord2u(1, 1), 1, GR_BLT_BLEND));
+    return dest;
+}
+
+TEST(ImgBltBlend, TheSourceIsWeighedByItsAlphaLevelAndTheLargerAlphaWins) {
+    struct Case {
+        uint32_t destFormat, dest, sourceFormat, source, expected;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_ARGB_8888, 0xC80000FF, GR_FORMAT_ARGB_8888, 0x80FF0000, 0xC8880077},
+        // Alphas 0 to 8 are level 0: the colour stays, the alpha is the larger.
+        {GR_FORMAT_ARGB_8888, 0x10123456, GR_FORMAT_ARGB_8888, 0x08FFFFFF, 0x10123456},
+        {GR_FORMAT_ARGB_8888, 0x00123456, GR_FORMAT_ARGB_8888, 0x08FFFFFF, 0x08123456},
+        // 247 and above are level 15: the colour is the source's.
+        {GR_FORMAT_ARGB_8888, 0x00123456, GR_FORMAT_ARGB_8888, 0xF7ABCDEF, 0xF7ABCDEF},
+        {GR_FORMAT_ARGB_8888, 0x64123456, GR_FORMAT_ARGB_8888, 0x00FFFFFF, 0x64123456},
+        // A 1555 source without its alpha bit leaves the destination as it was.
+        {GR_FORMAT_ARGB_1555, 0x1234, GR_FORMAT_ARGB_1555, 0x7FFF, 0x1234},
+        {GR_FORMAT_ARGB_1555, 0x1234, GR_FORMAT_ARGB_1555, 0xFC00, 0xFC00},
+        // ARGB onto 1555: alpha 127 stores bit 0, 128 stores 1.
+        {GR_FORMAT_ARGB_1555, 0x0000, GR_FORMAT_ARGB_8888, 0x7F000000, 0x0000},
+        {GR_FORMAT_ARGB_1555, 0x0000, GR_FORMAT_ARGB_8888, 0x80000000, 0x8000},
+        {GR_FORMAT_A_8, 0x40, GR_FORMAT_A_8, 0x90, 0x90},
+        {GR_FORMAT_A_8, 0x90, GR_FORMAT_A_8, 0x40, 0x90},
+        {GR_FORMAT_AL_8, 0x40, GR_FORMAT_AL_8, 0xFF, 0xFF},
+        {GR_FORMAT_AL_8, 0x40, GR_FORMAT_AL_8, 0x00, 0x40},
+        // Formats without alpha: a plain copy.
+        {GR_FORMAT_RGB_565, 0x1234, GR_FORMAT_RGB_565, 0xABCD, 0xABCD},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, BlendOnto(c.destFormat, c.dest, c.sourceFormat, c.source))
+            << std::hex << c.destFormat << " " << c.dest << " <- " << c.source;
+    // Other sources are converted to ARGB first and blended in the second pass.
+    uint32_t passes = 0;
+    uint32_t dest = 0xFF000000, source = 0xF00F;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(&source);
+    uint8_t* d = reinterpret_cast<uint8_t*>(&dest);
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_ARGB_8888, nullptr, &s, GR_FORMAT_ARGB_4444, nullptr, Coord2u(1, 1), 1,
+                             GR_BLT_BLEND, &passes));
+    EXPECT_EQ(2u, passes);
+    EXPECT_EQ(0xFF0000FFu, dest);
+}
+
+TEST(ImgBltBlend, TheTablesAreCheckedAtStartUp) {
+    EXPECT_EQ(0u, g_alphaBlendTable[8][1]);
+    EXPECT_EQ(1u, g_alphaBlendTable[7][1]);
+    EXPECT_EQ(0u, ImgAlphaCheckTables(g_alphaBlendTable, g_alphaExpandTable));
+    static uint32_t naive[16][256];
+    for (uint32_t a = 0; a < 16; ++a)
+        for (uint32_t v = 0; v < 256; ++v)
+            naive[a][v] = (v * a + 8) / 15;
+    EXPECT_DEATH(ImgAlphaCheckTables(naive, g_alphaExpandTable),
+                 "g_alphaBlendTable\\[0xf - alpha\\]\\[value\\] == value - g_alphaBlendTable\\[alpha\\]\\[value\\]");
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// Blending blits: the source drawn over the destination by the source's
+// alpha, quantised to 16 levels. The result's alpha is the larger of the
+// two alphas.
+
+#include "Engine/Gr/Img/ImgBltPixel.h"
+
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Error.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace ImgBltPx;
+
+struct Tables {
+    uint32_t blend[16][256];
+    uint32_t expand[16];
+};
+
+constexpr Tables MakeTables() {
+    Tables t{};
+    for (uint32_t a = 0; a < 8; ++a)
+        for (uint32_t v = 0; v < 256; ++v) {
+            t.blend[a][v] = (v * a + 8) / 15;
+            t.blend[15 - a][v] = v - t.blend[a][v];
+        }
+    for (uint32_t a = 0; a < 16; ++a)
+        t.expand[a] = a * 0x11000000u;
+    return t;
+}
+constexpr Tables TABLES = MakeTables();
+
+uint32_t Blend(uint32_t s, uint32_t d) {
+    const uint32_t l = ImgAlphaLevel(ChA(s));
+    const uint32_t* src = g_alphaBlendTable[l];
+    const uint32_t* dst = g_alphaBlendTable[15 - l];
+    return Argb(std::max(ChA(s), ChA(d)), src[ChR(s)] + dst[ChR(d)], src[ChG(s)] + dst[ChG(d)],
+                src[ChB(s)] + dst[ChB(d)]);
+}
+
+template <typename Wr, typename RdDest, typename RdSource>
+class CBltBlendFull final : public CBltInterface {
+public:
+    CBltBlendFull(uint32_t destFormat, uint32_t sourceFormat) : CBltInterface(destFormat, sourceFormat, GR_BLT_BLEND) {}
+    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
+             const Coord2u* dims) const override {
+        uint8_t* d = static_cast<uint8_t*>(dest);
+        const uint8_t* s = static_cast<const uint8_t*>(source);
+        for (uint32_t y = 0; y < dims->y; ++y, d += destPitch, s += sourcePitch)
+            for (uint32_t x = 0; x < dims->x; ++x) {
+                uint8_t* pixel = d + x * Wr::BYTES;
+                Wr::Write(pixel, Blend(RdSource::Read(s + x * RdSource::BYTES), RdDest::Read(pixel)));
+            }
+    }
+};
+
+// ARGB 1555 onto itself: where the source's alpha bit is set it replaces
+// the destination, else the destination stays.
+class CBltBlendBool final : public CBltInterface {
+public:
+    CBltBlendBool() : CBltInterface(GR_FORMAT_ARGB_1555, GR_FORMAT_ARGB_1555, GR_BLT_BLEND) {}
+    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
+             const Coord2u* dims) const override {
+        uint8_t* d = static_cast<uint8_t*>(dest);
+        const uint8_t* s = static_cast<const uint8_t*>(source);
+        for (uint32_t y = 0; y < dims->y; ++y, d += destPitch, s += sourcePitch)
+            for (uint32_t x = 0; x < dims->x; ++x)
+                if (Load16(s + 2 * x) & 0x8000)
+                    Wr1555::Write(d + 2 * x, Rd1555::Read(s + 2 * x));
+    }
+};
+
+// Formats without alpha: the source is opaque and replaces the destination.
+template <uint32_t BITS>
+class CBltBlendCopy final : public CBltInterface {
+public:
+    explicit CBltBlendCopy(uint32_t format) : CBltInterface(format, format, GR_BLT_BLEND), m_copy(format, format, 0) {}
+    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
+             const Coord2u* dims) const override {
+        m_copy.Blt(dest, destPitch, source, sourcePitch, dims);
+    }
+
+private:
+    CBltNonConverting<BITS, 1, 1> m_copy;
+};
+
+CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendArgb(GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_8888);
+CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendXrgb(GR_FORMAT_XRGB_8888, GR_FORMAT_XRGB_8888);
+CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendArgbOnXrgb(GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888);
+CBltBlendFull<Wr4444, Rd4444, Rd4444> s_blend4444(GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_4444);
+CBltBlendFull<Wr4444, Rd4444, RdArgb> s_blendArgbOn4444(GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888);
+CBltBlendBool s_blend1555;
+CBltBlendFull<Wr1555, Rd1555, RdArgb> s_blendArgbOn1555(GR_FORMAT_ARGB_1555, GR_FORMAT_ARGB_8888);
+CBltBlendCopy<24> s_blend888(GR_FORMAT_RGB_888);
+CBltBlendFull<Wr888, Rd888, RdArgb> s_blendArgbOn888(GR_FORMAT_RGB_888, GR_FORMAT_ARGB_8888);
+CBltBlendCopy<16> s_blend565(GR_FORMAT_RGB_565);
+CBltBlendFull<Wr565, Rd565, RdArgb> s_blendArgbOn565(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_8888);
+CBltBlendCopy<16> s_blend555(GR_FORMAT_RGB_555);
+CBltBlendFull<Wr555, Rd555, RdArgb> s_blendArgbOn555(GR_FORMAT_RGB_555, GR_FORMAT_ARGB_8888);
+CBltBlendFull<WrAl88, RdAl88, RdAl88> s_blendAl88(GR_FORMAT_AL_88, GR_FORMAT_AL_88);
+CBltBlendFull<WrAl88, RdAl88, RdArgb> s_blendArgbOnAl88(GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888);
+CBltBlendFull<WrAl44, RdAl44, RdAl44> s_blendAl44(GR_FORMAT_AL_44, GR_FORMAT_AL_44);
+CBltBlendFull<WrAl44, RdAl44, RdArgb> s_blendArgbOnAl44(GR_FORMAT_AL_44, GR_FORMAT_ARGB_8888);
+CBltBlendFull<WrL8, RdAl8, RdAl8> s_blendAl8(GR_FORMAT_AL_8, GR_FORMAT_AL_8);
+CBltBlendFull<WrL8, RdAl8, RdArgb> s_blendArgbOnAl8(GR_FORMAT_AL_8, GR_FORMAT_ARGB_8888);
+CBltBlendCopy<8> s_blendL8(GR_FORMAT_L_8);
+CBltBlendFull<WrL8, RdL8, RdArgb> s_blendArgbOnL8(GR_FORMAT_L_8, GR_FORMAT_ARGB_8888);
+CBltBlendFull<WrA8, RdA8, RdA8> s_blendA8(GR_FORMAT_A_8, GR_FORMAT_A_8);
+CBltBlendFull<WrA8, RdA8, RdArgb> s_blendArgbOnA8(GR_FORMAT_A_8, GR_FORMAT_ARGB_8888);
+CBltBlendCopy<16> s_blendVu88(GR_FORMAT_VU_88);
+
+CBltInterface* const s_blendConverters[] = {
+    &s_blendArgb,     &s_blendXrgb,      &s_blendArgbOnXrgb, &s_blend4444,     &s_blendArgbOn4444,
+    &s_blend1555,     &s_blendArgbOn1555, &s_blend888,       &s_blendArgbOn888, &s_blend565,
+    &s_blendArgbOn565, &s_blend555,       &s_blendArgbOn555, &s_blendAl88,     &s_blendArgbOnAl88,
+    &s_blendAl44,     &s_blendArgbOnAl44, &s_blendAl8,       &s_blendArgbOnAl8, &s_blendL8,
+    &s_blendArgbOnL8, &s_blendA8,         &s_blendArgbOnA8,  &s_blendVu88,
+};
+
+StartupExitFn ImgAlphaSelfTestStartup() {
+    ImgAlphaSelfTest();
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR_CONVERTERS, "Engine.ImgAlphaSelfTest", ImgAlphaSelfTestStartup);
+
+}  // namespace
+
+const uint32_t (&g_alphaBlendTable)[16][256] = TABLES.blend;
+const uint32_t (&g_alphaExpandTable)[16] = TABLES.expand;
+
+uint32_t ImgAlphaCheckTables(const uint32_t (*blend)[256], const uint32_t* expand) {
+    uint32_t mismatches = 0;
+    for (uint32_t alpha = 0; alpha < 8; ++alpha)
+        for (uint32_t value = 0; value < 256; ++value) {
+            if (blend[alpha][value] != (value * alpha + 0x8) / 0xf) {
+                ++mismatches;
+                AssertFail("g_alphaBlendTable[alpha][value] == (value * alpha + 0x8) / 0xf", __FILE__, __LINE__);
+            }
+            if (blend[0xf - alpha][value] != value - blend[alpha][value]) {
+                ++mismatches;
+                AssertFail("g_alphaBlendTable[0xf - alpha][value] == value - g_alphaBlendTable[alpha][value]",
+                           __FILE__, __LINE__);
+            }
+        }
+    for (uint32_t alpha = 0; alpha < 16; ++alpha)
+        if (expand[alpha] != 0x11000000u * alpha) {
+            ++mismatches;
+            AssertFail("g_alphaExpandTable[alpha] == 0x11000000 * alpha", __FILE__, __LINE__);
+        }
+    return mismatches;
+}
+
+void ImgAlphaSelfTest() {
+    ImgAlphaCheckTables(g_alphaBlendTable, g_alphaExpandTable);
+}
+
+void ImgBltAddBlendConverters(TImgConverterTable<CBltInterface>* table) {
+    for (CBltInterface* converter : s_blendConverters)
+        table->Add(converter);
+}
