@@ -252,17 +252,24 @@ private:
     uint32_t m_blockBytes;
 };
 
-// The 16 pixels of one block of an ARGB 8888 region; a missing pixel
-// repeats the pixel read last in row-major order.
+// A source pixel widened to ARGB 8888.
+using ReadFn = uint32_t (*)(const uint8_t* pixel);
+struct SourceReader {
+    ReadFn read = RdArgb::Read;
+    uint32_t bytes = 4;
+};
+
+// The 16 pixels of one block of a region; a missing pixel repeats the pixel
+// read last in row-major order.
 void GatherBlock(const uint8_t* source, int32_t pitch, uint32_t bx, uint32_t by, const Coord2u& dims,
-                 uint32_t out[BLOCK_PIXELS]) {
+                 uint32_t out[BLOCK_PIXELS], SourceReader reader = {}) {
     uint32_t last = 0;
     for (uint32_t y = 0; y < 4; ++y) {
         const uint32_t py = by * 4 + y;
         for (uint32_t x = 0; x < 4; ++x) {
             const uint32_t px = bx * 4 + x;
             if (py < dims.y && px < dims.x)
-                last = Load32(source + static_cast<ptrdiff_t>(py) * pitch + 4 * px);
+                last = reader.read(source + static_cast<ptrdiff_t>(py) * pitch + reader.bytes * px);
             out[y * 4 + x] = last;
         }
     }
@@ -276,12 +283,12 @@ void StoreWords(uint8_t* block, const uint32_t* words, uint32_t count) {
 // Every block of the destination region, with its 16 source pixels.
 template <typename Fn>
 void ForEachBlock(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch, const Coord2u& dims,
-                  uint32_t blockBytes, Fn fn) {
+                  uint32_t blockBytes, Fn fn, SourceReader reader = {}) {
     uint32_t pixels[BLOCK_PIXELS];
     for (uint32_t by = 0; by * 4 < dims.y; ++by) {
         uint8_t* block = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
         for (uint32_t bx = 0; bx * 4 < dims.x; ++bx, block += blockBytes) {
-            GatherBlock(static_cast<const uint8_t*>(source), sourcePitch, bx, by, dims, pixels);
+            GatherBlock(static_cast<const uint8_t*>(source), sourcePitch, bx, by, dims, pixels, reader);
             fn(block, pixels);
         }
     }
@@ -291,12 +298,14 @@ void ForEachBlock(void* dest, int32_t destPitch, const void* source, int32_t sou
 // only the alpha half is stored.
 class CBltToDxt final : public CBltInterface {
 public:
-    CBltToDxt(uint32_t destFormat, uint32_t bltFlags, uint32_t alphaEnc, uint32_t colorEnc, bool normal = false)
-        : CBltInterface(destFormat, GR_FORMAT_ARGB_8888, bltFlags),
+    CBltToDxt(uint32_t destFormat, uint32_t bltFlags, uint32_t alphaEnc, uint32_t colorEnc, bool normal = false,
+              uint32_t sourceFormat = GR_FORMAT_ARGB_8888, SourceReader reader = {})
+        : CBltInterface(destFormat, sourceFormat, bltFlags),
           m_alphaEnc(alphaEnc),
           m_colorEnc(colorEnc),
           m_normal(normal),
-          m_blockBytes(BlockBytes(destFormat)) {}
+          m_blockBytes(BlockBytes(destFormat)),
+          m_reader(reader) {}
     void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
              const Coord2u* dims) const override {
         const bool alphaOnly = m_bltFlags & GR_BLT_PRESERVE_DEST_RGB;
@@ -308,13 +317,41 @@ public:
             uint32_t words[4], count = 0;
             ImgDxtEncodeBlock(words, &count, px, m_alphaEnc, m_colorEnc);
             StoreWords(block, words, alphaOnly ? std::min(count, 2u) : count);
-        });
+        }, m_reader);
     }
 
 private:
     uint32_t m_alphaEnc, m_colorEnc;
     bool m_normal;
     uint32_t m_blockBytes;
+    SourceReader m_reader;
+};
+
+// 3Dc blocks to DXTN: red into alpha, green kept, red and blue 255.
+class CBltFrom3DcToDxt final : public CBltInterface {
+public:
+    CBltFrom3DcToDxt() : CBltInterface(GR_FORMAT_DXTN, GR_FORMAT_3DC, 0) {}
+    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
+             const Coord2u* dims) const override {
+        for (uint32_t by = 0; by * 4 < dims->y; ++by) {
+            uint8_t* d = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
+            const uint8_t* s = static_cast<const uint8_t*>(source) + static_cast<ptrdiff_t>(by) * sourcePitch;
+            for (uint32_t bx = 0; bx * 4 < dims->x; ++bx, d += 16, s += 16) {
+                uint32_t green[BLOCK_PIXELS], red[BLOCK_PIXELS], px[BLOCK_PIXELS];
+                InterpAlphas(s, green);
+                InterpAlphas(s + 8, red);
+                uint32_t last = 0;
+                for (uint32_t i = 0; i < BLOCK_PIXELS; ++i) {
+                    if (by * 4 + i / 4 < dims->y && bx * 4 + i % 4 < dims->x)
+                        last = Argb(red[i], 255, green[i], 255);
+                    px[i] = last;
+                }
+                uint32_t words[4], count = 0;
+                ImgDxtEncodeBlock(words, &count, px, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT);
+                StoreWords(d, words, count);
+            }
+        }
+    }
 };
 
 // Pixels onto existing DXT1 blocks keeping the destination's colour (flag
@@ -616,6 +653,9 @@ CBltToDxt s_toDxt5Alpha(GR_FORMAT_DXT5, GR_BLT_PRESERVE_DEST_RGB, DXT_ALPHA_INTE
 CBltToDxt1Preserve s_toDxt1Alpha(GR_BLT_PRESERVE_DEST_RGB);
 CBltToDxt1Preserve s_toDxt1Color(GR_BLT_PRESERVE_DEST_ALPHA);
 CBltTo3Dc s_to3dc;
+CBltToDxt s_dxt5From4444(GR_FORMAT_DXT5, 0, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT, false, GR_FORMAT_ARGB_4444,
+                         {Rd4444::Read, Rd4444::BYTES});
+CBltFrom3DcToDxt s_dxtnFrom3dc;
 
 // Blocks to blocks.
 CBltBlockToBlock s_dxt1To3(GR_FORMAT_DXT3, GR_FORMAT_DXT1, 0, Dxt1To3);
@@ -645,7 +685,7 @@ CBltInterface* const s_converters[] = {
     &s_from3dc, &s_565FromDxt1, &s_l8FromDxt1, &s_a8FromDxt1, &s_1555FromDxt1, &s_4444FromDxt2,
     &s_4444FromDxt3, &s_4444FromDxt4, &s_4444FromDxt5, &s_565FromDxtl, &s_4444FromDxta,
     &s_toDxt1, &s_toDxt2, &s_toDxt3, &s_toDxt4, &s_toDxt5, &s_toDxta, &s_toDxtl, &s_toDxtn, &s_toDxt3Alpha,
-    &s_toDxt5Alpha, &s_toDxt1Alpha, &s_toDxt1Color, &s_to3dc,
+    &s_toDxt5Alpha, &s_toDxt1Alpha, &s_toDxt1Color, &s_to3dc, &s_dxt5From4444, &s_dxtnFrom3dc,
     &s_dxt1To3, &s_dxt1To5, &s_dxt5To3, &s_dxt3To1, &s_dxtlTo1, &s_dxt1KeepRgb, &s_dxt3KeepRgb, &s_dxt5KeepRgb,
     &s_dxtaTo3Alpha, &s_dxtaTo5Alpha, &s_dxtaTo5,
 };

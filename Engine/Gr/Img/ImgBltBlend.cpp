@@ -6,6 +6,7 @@
 
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Img/ImgDxt.h"
 
 #include <algorithm>
 
@@ -71,8 +72,9 @@ public:
     }
 };
 
-// Formats without alpha: the source is opaque and replaces the destination.
-template <uint32_t BITS>
+// Formats whose blend onto themselves is a copy: those without alpha (the
+// source is opaque), and DXTA and DXTL blocks.
+template <uint32_t BITS, uint32_t BW = 1, uint32_t BH = 1>
 class CBltBlendCopy final : public CBltInterface {
 public:
     explicit CBltBlendCopy(uint32_t format) : CBltInterface(format, format, GR_BLT_BLEND), m_copy(format, format, 0) {}
@@ -82,8 +84,63 @@ public:
     }
 
 private:
-    CBltNonConverting<BITS, 1, 1> m_copy;
+    CBltNonConverting<BITS, BW, BH> m_copy;
 };
+
+// Pixels blended onto DXT blocks: each block decoded, the pixels inside
+// the region blended, the block encoded again. With
+// GR_BLT_PRESERVE_DEST_ALPHA the destination's alpha is kept.
+template <typename Rd>
+class CBltBlendToDxt final : public CBltInterface {
+public:
+    CBltBlendToDxt(uint32_t destFormat, uint32_t sourceFormat, uint32_t bltFlags, uint32_t alphaEnc, uint32_t colorEnc)
+        : CBltInterface(destFormat, sourceFormat, bltFlags),
+          m_alphaEnc(alphaEnc),
+          m_colorEnc(colorEnc),
+          m_blockBytes(destFormat == GR_FORMAT_DXT1 || destFormat == GR_FORMAT_DXTA ? 8 : 16) {}
+    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
+             const Coord2u* dims) const override {
+        const bool keepAlpha = m_bltFlags & GR_BLT_PRESERVE_DEST_ALPHA;
+        uint32_t px[16];
+        for (uint32_t by = 0; by * 4 < dims->y; ++by) {
+            uint8_t* block = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
+            for (uint32_t bx = 0; bx * 4 < dims->x; ++bx, block += m_blockBytes) {
+                ImgDxtDecodeBlock(px, block, m_alphaEnc, m_colorEnc);
+                for (uint32_t y = 0; y < 4 && by * 4 + y < dims->y; ++y) {
+                    const uint8_t* row = static_cast<const uint8_t*>(source) +
+                                         static_cast<ptrdiff_t>(by * 4 + y) * sourcePitch;
+                    for (uint32_t x = 0; x < 4 && bx * 4 + x < dims->x; ++x) {
+                        uint32_t& d = px[y * 4 + x];
+                        const uint32_t blended = Blend(Rd::Read(row + (bx * 4 + x) * Rd::BYTES), d);
+                        d = keepAlpha ? (blended & 0x00FFFFFFu) | (d & 0xFF000000u) : blended;
+                    }
+                }
+                uint32_t words[4], count = 0;
+                ImgDxtEncodeBlock(words, &count, px, m_alphaEnc, m_colorEnc);
+                for (uint32_t i = 0; i < count; ++i)
+                    Store32(block + 4 * i, words[i]);
+            }
+        }
+    }
+
+private:
+    uint32_t m_alphaEnc, m_colorEnc, m_blockBytes;
+};
+
+#define BLT_BLEND_TO_DXT(name, format, alphaEnc, colorEnc)                                                      \
+    CBltBlendToDxt<RdArgb> name##1(format, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, alphaEnc, colorEnc);            \
+    CBltBlendToDxt<RdArgb> name##3(format, GR_FORMAT_ARGB_8888, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA, \
+                                   alphaEnc, colorEnc)
+BLT_BLEND_TO_DXT(s_blendOnDxt1_, GR_FORMAT_DXT1, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+BLT_BLEND_TO_DXT(s_blendOnDxt2_, GR_FORMAT_DXT2, DXT_ALPHA_EXPLICIT, DXT_COLOR_PREMULT);
+BLT_BLEND_TO_DXT(s_blendOnDxt3_, GR_FORMAT_DXT3, DXT_ALPHA_EXPLICIT, DXT_COLOR_STRAIGHT);
+BLT_BLEND_TO_DXT(s_blendOnDxt4_, GR_FORMAT_DXT4, DXT_ALPHA_INTERP, DXT_COLOR_PREMULT);
+BLT_BLEND_TO_DXT(s_blendOnDxt5_, GR_FORMAT_DXT5, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT);
+BLT_BLEND_TO_DXT(s_blendOnDxta_, GR_FORMAT_DXTA, DXT_ALPHA_INTERP, DXT_COLOR_NONE);
+BLT_BLEND_TO_DXT(s_blendOnDxtl_, GR_FORMAT_DXTL, DXT_ALPHA_INTERP, DXT_COLOR_SCALED);
+#undef BLT_BLEND_TO_DXT
+CBltBlendToDxt<Rd4444> s_blend4444OnDxt5(GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, GR_BLT_BLEND, DXT_ALPHA_INTERP,
+                                         DXT_COLOR_STRAIGHT);
 
 CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendArgb(GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_8888);
 CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendXrgb(GR_FORMAT_XRGB_8888, GR_FORMAT_XRGB_8888);
@@ -109,6 +166,8 @@ CBltBlendFull<WrL8, RdL8, RdArgb> s_blendArgbOnL8(GR_FORMAT_L_8, GR_FORMAT_ARGB_
 CBltBlendFull<WrA8, RdA8, RdA8> s_blendA8(GR_FORMAT_A_8, GR_FORMAT_A_8);
 CBltBlendFull<WrA8, RdA8, RdArgb> s_blendArgbOnA8(GR_FORMAT_A_8, GR_FORMAT_ARGB_8888);
 CBltBlendCopy<16> s_blendVu88(GR_FORMAT_VU_88);
+CBltBlendCopy<4, 4, 4> s_blendDxta(GR_FORMAT_DXTA);
+CBltBlendCopy<8, 4, 4> s_blendDxtl(GR_FORMAT_DXTL);
 
 CBltInterface* const s_blendConverters[] = {
     &s_blendArgb,     &s_blendXrgb,      &s_blendArgbOnXrgb, &s_blend4444,     &s_blendArgbOn4444,
@@ -116,6 +175,9 @@ CBltInterface* const s_blendConverters[] = {
     &s_blendArgbOn565, &s_blend555,       &s_blendArgbOn555, &s_blendAl88,     &s_blendArgbOnAl88,
     &s_blendAl44,     &s_blendArgbOnAl44, &s_blendAl8,       &s_blendArgbOnAl8, &s_blendL8,
     &s_blendArgbOnL8, &s_blendA8,         &s_blendArgbOnA8,  &s_blendVu88,
+    &s_blendOnDxt1_1, &s_blendOnDxt1_3, &s_blendOnDxt2_1, &s_blendOnDxt2_3, &s_blendOnDxt3_1, &s_blendOnDxt3_3,
+    &s_blendOnDxt4_1, &s_blendOnDxt4_3, &s_blendOnDxt5_1, &s_blendOnDxt5_3, &s_blendOnDxta_1, &s_blendOnDxta_3,
+    &s_blendOnDxtl_1, &s_blendOnDxtl_3, &s_blend4444OnDxt5, &s_blendDxta,      &s_blendDxtl,
 };
 
 StartupExitFn ImgAlphaSelfTestStartup() {

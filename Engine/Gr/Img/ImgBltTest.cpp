@@ -423,3 +423,70 @@ TEST(ImgBltBlend, TheTablesAreCheckedAtStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// One DXT block of one colour.
+std::vector<uint8_t> SolidBlock(uint32_t format, uint32_t argb) {
+    std::vector<uint32_t> pixels(16, argb);
+    std::vector<uint8_t> block(format == GR_FORMAT_DXT1 || format == GR_FORMAT_DXTA ? 8 : 16);
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(pixels.data());
+    uint8_t* d = block.data();
+    EXPECT_TRUE(ImgBltLevels(&d, format, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(4, 4), 1, 0));
+    return block;
+}
+
+TEST(ImgBltBlend, PixelsBlendOntoDxtBlocks) {
+    // A 2x2 level: the block's four pixels inside the region are blended.
+    std::vector<uint8_t> block = SolidBlock(GR_FORMAT_DXT5, 0xFF0000FF);
+    const uint32_t red[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(red);
+    uint8_t* d = block.data();
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT5, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(2, 2), 1,
+                             GR_BLT_BLEND));
+    const std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXT5, block.data());
+    EXPECT_EQ(0xFFFF0000u, px[0]);
+    EXPECT_EQ(0xFFFF0000u, px[5]);
+    EXPECT_EQ(0xFF0000FFu, px[2]);
+    EXPECT_EQ(0xFF0000FFu, px[15]);
+
+    // Keeping the destination alpha: a transparent DXT1 pixel stays transparent.
+    std::vector<uint8_t> clear = SolidBlock(GR_FORMAT_DXT1, 0x00000000);
+    const std::vector<uint32_t> opaque(16, 0xFF00FF00);
+    s = reinterpret_cast<const uint8_t*>(opaque.data());
+    d = clear.data();
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(4, 4), 1,
+                             GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA));
+    for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, clear.data()))
+        EXPECT_EQ(0u, p >> 24);
+
+    // A DXT source onto a DXT destination: decoded, then blended.
+    std::vector<uint8_t> dest = SolidBlock(GR_FORMAT_DXT5, 0xFF0000FF);
+    const std::vector<uint8_t> source = SolidBlock(GR_FORMAT_DXT5, 0xFFFF0000);
+    uint32_t passes = 0;
+    s = source.data();
+    d = dest.data();
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT5, nullptr, &s, GR_FORMAT_DXT5, nullptr, Coord2u(4, 4), 1,
+                             GR_BLT_BLEND, &passes));
+    EXPECT_EQ(2u, passes);
+    EXPECT_EQ(0xFFFF0000u, DecodeBlock(GR_FORMAT_DXT5, dest.data())[7]);
+}
+
+TEST(ImgBlt, ThreeDcBecomesDxtnWithRedInTheAlphaHalf) {
+    const uint8_t threeDc[16] = {100, 100, 0, 0, 0, 0, 0, 0, 200, 200, 0, 0, 0, 0, 0, 0};
+    uint8_t dxtn[16];
+    const uint8_t* s = threeDc;
+    uint8_t* d = dxtn;
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXTN, nullptr, &s, GR_FORMAT_3DC, nullptr, Coord2u(4, 4), 1, 0));
+    uint32_t moved[16], words[4], count = 0;
+    for (uint32_t& p : moved)
+        p = 0xC8FF64FF;
+    ImgDxtEncodeBlock(words, &count, moved, DXT_ALPHA_INTERP, DXT_COLOR_STRAIGHT);
+    EXPECT_EQ(0, std::memcmp(words, dxtn, 16));
+    // Decoding it gives back the normal's two components.
+    const std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXTN, dxtn);
+    EXPECT_EQ(200u, (px[0] >> 16) & 0xFF);
+    EXPECT_EQ(100u, (px[0] >> 8) & 0xFF);
+}
+
+}  // namespace
