@@ -1,0 +1,105 @@
+#include "Engine/Gr/Img/ImgAdjust.h"
+
+#include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+ImgColorMatrix Matrix(float brightness, float contrast, float hue, float saturation, float value) {
+    ImgColorMatrix m;
+    ImgAdjMatrixInit(&m, brightness, contrast, hue, saturation, value);
+    return m;
+}
+
+bool AdjustOne(uint32_t format, std::vector<uint8_t>* bytes, Coord2u dims, const ImgColorMatrix& m) {
+    uint8_t* level = bytes->data();
+    return ImgAdjust(&level, format, dims, 1, &m);
+}
+
+TEST(ImgAdjust, NeutralParametersLeaveEveryUncompressedFormatUnchanged) {
+    const ImgColorMatrix identity = Matrix(0, 1, 0, 1, 1);
+    std::mt19937 random(3);
+    for (uint32_t format : {GR_FORMAT_ARGB_8888, GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_1555,
+                            GR_FORMAT_RGB_888, GR_FORMAT_RGB_565, GR_FORMAT_AL_88, GR_FORMAT_AL_44, GR_FORMAT_AL_8,
+                            GR_FORMAT_L_8}) {
+        std::vector<uint8_t> bytes(16 * ImgFmtGetBitCount(format) / 8);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        const std::vector<uint8_t> before = bytes;
+        ASSERT_TRUE(AdjustOne(format, &bytes, Coord2u(4, 4), identity)) << format;
+        EXPECT_EQ(before, bytes) << format;
+    }
+    // RGB 555 writes its unused top bit 0 and keeps the colour.
+    std::vector<uint8_t> rgb555 = {0x34, 0x92};
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_RGB_555, &rgb555, Coord2u(1, 1), identity));
+    EXPECT_EQ((std::vector<uint8_t>{0x34, 0x12}), rgb555);
+}
+
+TEST(ImgAdjust, BrightnessAddsAndSaturationZeroGreys) {
+    std::vector<uint8_t> bytes(8);
+    const uint32_t pixels[2] = {0x80102030, 0x00F0A050};
+    std::memcpy(bytes.data(), pixels, 8);
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_ARGB_8888, &bytes, Coord2u(2, 1), Matrix(0.5f, 1, 0, 1, 1)));
+    uint32_t out[2];
+    std::memcpy(out, bytes.data(), 8);
+    EXPECT_EQ(0x8090A0B0u, out[0]);
+    EXPECT_EQ(0x00FFFFD0u, out[1]);
+
+    std::memcpy(bytes.data(), pixels, 8);
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_ARGB_8888, &bytes, Coord2u(2, 1), Matrix(0, 1, 0, 0, 1)));
+    std::memcpy(out, bytes.data(), 8);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const int mean = static_cast<int>(((pixels[i] & 0xFF) + ((pixels[i] >> 8) & 0xFF) + ((pixels[i] >> 16) & 0xFF)) / 3);
+        for (uint32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(mean, static_cast<int>((out[i] >> (8 * c)) & 0xFF), 1) << i << " " << c;
+        EXPECT_EQ(pixels[i] >> 24, out[i] >> 24);
+    }
+}
+
+TEST(ImgAdjust, DxtEndPointsMoveAndKeepTheBlocksMode) {
+    // Four colours whose end points collapse under a contrast of 0: all
+    // indices 0, so no pixel falls on another entry.
+    std::vector<uint8_t> block = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93};
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_DXT1, &block, Coord2u(4, 4), Matrix(0, 0, 0, 1, 1)));
+    EXPECT_EQ(block[0] | block[1] << 8, block[2] | block[3] << 8);
+    EXPECT_EQ(0u, static_cast<uint32_t>(block[4] | block[5] << 8 | block[6] << 16 | block[7] << 24));
+
+    // Inverted colours swap the end points' order: swapped back, indices
+    // XOR 0x55555555, so the decoded pixels are the inverted ones.
+    std::vector<uint8_t> four = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93};
+    std::vector<uint32_t> before(16), after(16);
+    auto decode = [](const std::vector<uint8_t>& b, std::vector<uint32_t>* px) {
+        const uint8_t* s = b.data();
+        uint8_t* d = reinterpret_cast<uint8_t*>(px->data());
+        ImgBltLevels(&d, GR_FORMAT_ARGB_8888, nullptr, &s, GR_FORMAT_DXT1, nullptr, Coord2u(4, 4), 1, 0);
+    };
+    decode(four, &before);
+    const ImgColorMatrix invert = {{{-1, 0, 0, 255}, {0, -1, 0, 255}, {0, 0, -1, 255}}};
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_DXT1, &four, Coord2u(4, 4), invert));
+    EXPECT_GT(four[0] | four[1] << 8, four[2] | four[3] << 8);
+    decode(four, &after);
+    for (uint32_t i = 0; i < 16; ++i)
+        for (uint32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(255 - static_cast<int>((before[i] >> (8 * c)) & 0xFF),
+                        static_cast<int>((after[i] >> (8 * c)) & 0xFF), 9)
+                << i << " " << c;
+}
+
+TEST(ImgAdjust, FormatsWithoutAnAdjusterAreRefusedUnchanged) {
+    TestSupport::CLogLines log;
+    for (uint32_t format : {GR_FORMAT_A_8, GR_FORMAT_DXTA, GR_FORMAT_P_8}) {
+        std::vector<uint8_t> bytes(64, 0x42);
+        EXPECT_FALSE(AdjustOne(format, &bytes, Coord2u(4, 4), Matrix(0.5f, 1, 0, 1, 1))) << format;
+        EXPECT_EQ(std::vector<uint8_t>(64, 0x42), bytes);
+    }
+    EXPECT_TRUE(log.Has("Image adjustment refused"));
+}
+
+}  // namespace
