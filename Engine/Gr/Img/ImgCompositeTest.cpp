@@ -1,0 +1,157 @@
+#include "Engine/Gr/Img/ImgComposite.h"
+
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/Img/ImgDxt.h"
+#include "Services/JobManager/JobManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A 8x8 DXT5 image (four blocks) and DXTA masks of the same size.
+struct Fixture {
+    std::vector<uint8_t> dest, source;
+    std::vector<uint8_t> masks[IMG_COMPOSITE_MAX_PASS_COUNT];
+    ImgCompositeRequest request{};
+
+    explicit Fixture(uint32_t layers) : dest(64), source(64) {
+        std::mt19937 random(11);
+        for (uint8_t& b : dest)
+            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : source)
+            b = static_cast<uint8_t>(random());
+        // Four-colour source blocks (first end point the larger).
+        for (uint32_t block = 0; block < 4; ++block) {
+            source[16 * block + 9] = 0xF0;
+            source[16 * block + 11] = 0x08;
+        }
+        request.destBits = dest.data();
+        request.sourceBits = source.data();
+        request.destWidth = request.destHeight = 8;
+        request.sourceRect = {0, 0, 8, 8};
+        request.sourceWidth = request.sourceHeight = 8;
+        request.layerCount = layers;
+        for (uint32_t i = 0; i < layers; ++i) {
+            masks[i] = Mask(0, 0, 0);
+            request.masks[i] = masks[i].data();
+        }
+    }
+    // Four DXTA blocks of end points a0, a1 and one index everywhere.
+    static std::vector<uint8_t> Mask(uint8_t a0, uint8_t a1, uint32_t index) {
+        std::vector<uint8_t> mask(32, 0);
+        uint64_t bits = 0;
+        for (uint32_t i = 0; i < 16; ++i)
+            bits |= static_cast<uint64_t>(index) << (3 * i);
+        for (uint32_t block = 0; block < 4; ++block) {
+            mask[8 * block] = a0;
+            mask[8 * block + 1] = a1;
+            std::memcpy(&mask[8 * block + 2], &bits, 6);
+        }
+        return mask;
+    }
+    void SetMask(uint32_t layer, std::vector<uint8_t> mask) {
+        masks[layer] = std::move(mask);
+        request.masks[layer] = masks[layer].data();
+    }
+};
+
+TEST(ImgComposite, ABaseLayerWithANeutralDyeCopiesFourColourBlocks) {
+    Fixture f(1);
+    f.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
+    f.request.masks[0] = nullptr;
+    ASSERT_TRUE(ImgComposite(f.request));
+    EXPECT_EQ(f.source, f.dest);
+}
+
+TEST(ImgComposite, MasksDecideWhichLayersShow) {
+    // Every mask transparent: the destination stays as it was.
+    Fixture clear(2);
+    const std::vector<uint8_t> before = clear.dest;
+    ASSERT_TRUE(ImgComposite(clear.request));
+    EXPECT_EQ(before, clear.dest);
+
+    // An opaque undyed layer over a partial one: the colour half is the
+    // source's, the alpha half the destination's own.
+    Fixture opaque(2);
+    opaque.SetMask(0, Fixture::Mask(200, 100, 3));
+    opaque.SetMask(1, Fixture::Mask(255, 0, 0));
+    const std::vector<uint8_t> destBefore = opaque.dest;
+    ASSERT_TRUE(ImgComposite(opaque.request));
+    for (uint32_t block = 0; block < 4; ++block) {
+        EXPECT_EQ(0, std::memcmp(&opaque.source[16 * block + 8], &opaque.dest[16 * block + 8], 8)) << block;
+        EXPECT_EQ(0, std::memcmp(&destBefore[16 * block], &opaque.dest[16 * block], 8)) << block;
+    }
+
+    // Multiply with a plain white source multiplies nothing.
+    Fixture white(1);
+    white.request.modes[0] = IMG_COMPOSITE_MODE_MULTIPLY;
+    white.request.masks[0] = nullptr;
+    for (uint32_t block = 0; block < 4; ++block) {
+        uint8_t* half = &white.source[16 * block + 8];
+        std::memset(half, 0, 8);
+        half[0] = half[1] = 0xFF;
+    }
+    const std::vector<uint8_t> whiteBefore = white.dest;
+    ASSERT_TRUE(ImgComposite(white.request));
+    EXPECT_EQ(whiteBefore, white.dest);
+}
+
+TEST(ImgComposite, AlphaLayersMergeTheAlphas) {
+    struct Case {
+        uint8_t source, dest, merged;
+    };
+    for (const Case& c : {Case{200, 10, 200}, Case{64, 200, 200}, Case{64, 64, 111}}) {
+        Fixture f(1);
+        f.request.modes[0] = IMG_COMPOSITE_MODE_ALPHA;
+        f.SetMask(0, Fixture::Mask(255, 0, 0));
+        for (uint32_t block = 0; block < 4; ++block) {
+            uint8_t solid[8] = {c.source, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(&f.source[16 * block], solid, 8);
+            solid[0] = c.dest;
+            std::memcpy(&f.dest[16 * block], solid, 8);
+        }
+        ASSERT_TRUE(ImgComposite(f.request));
+        uint32_t values[8];
+        ImgDxtAlphaPalette(values, f.dest[0], f.dest[1]);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &f.dest[2], 6);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.merged, values[(bits >> (3 * i)) & 7]) << int(c.source) << " over " << int(c.dest);
+    }
+}
+
+TEST(ImgComposite, BadRequestsAreRefusedAndLargeOnesRunAsJobs) {
+    Fixture f(2);
+    f.request.masks[1] = nullptr;
+    const std::vector<uint8_t> before = f.dest;
+    EXPECT_FALSE(ImgComposite(f.request));
+    f.request.masks[1] = f.masks[1].data();
+    f.request.sourceRect = {0, 0, 12, 8};
+    EXPECT_FALSE(ImgComposite(f.request));
+    f.request.layerCount = 6;
+    EXPECT_FALSE(ImgComposite(f.request));
+    EXPECT_EQ(before, f.dest);
+
+    EXPECT_FALSE(ImgJobWanted(false, {0, 0, 64, 64}));
+    EXPECT_TRUE(ImgJobWanted(false, {0, 0, 4097, 1}));
+    EXPECT_FALSE(ImgJobWanted(true, {0, 0, 4097, 1}));
+
+    GrTestStartJobs();
+    Fixture job(1);
+    job.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
+    job.request.masks[0] = nullptr;
+    JmGroup* group = JmGroupCreate();
+    JmJob* record = JmJobAlloc();
+    ImgCompositeJobCreate(group, record, job.request);
+    JmGroupWait(group);
+    EXPECT_TRUE(ImgCompositeJobDone(record));
+    EXPECT_EQ(job.source, job.dest);
+    JmJobFree(record);
+    JmGroupDestroy(group);
+}
+
+}  // namespace
