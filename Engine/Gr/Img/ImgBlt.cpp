@@ -78,73 +78,6 @@ public:
 // Blocks
 //============================================================================
 
-constexpr uint32_t BLOCK_PIXELS = 16;
-
-uint32_t Widen565(uint32_t c) {
-    return Argb(0, Up5(c >> 11), Up6((c >> 5) & 63), Up5(c & 31));
-}
-
-// The colour palette of a colour half. In a DXT1 block the entries are
-// opaque and a three-colour block's entry 3 is transparent; in a 16-byte
-// block the entries carry no alpha and entries 2 and 3 agree.
-void ColorPalette(const uint8_t* half, bool dxt1, uint32_t pal[4]) {
-    const uint32_t c0 = Load16(half), c1 = Load16(half + 2);
-    const uint32_t p0 = Widen565(c0), p1 = Widen565(c1);
-    // 10 bits per channel so that the sums do not carry.
-    const auto lanes = [](uint32_t p) { return ChR(p) << 20 | ChG(p) << 10 | ChB(p); };
-    const auto back = [](uint32_t l, uint32_t div) {
-        return Argb(0, ((l >> 20) & 0x3FF) / div, ((l >> 10) & 0x3FF) / div, (l & 0x3FF) / div);
-    };
-    const uint32_t l0 = lanes(p0), l1 = lanes(p1), one = 1 << 20 | 1 << 10 | 1;
-    pal[0] = p0;
-    pal[1] = p1;
-    if (c0 > c1) {
-        pal[2] = back(2 * l0 + l1 + one, 3);
-        pal[3] = back(l0 + 2 * l1 + one, 3);
-    } else {
-        pal[2] = back(l0 + l1 + one, 2);
-        pal[3] = pal[2];
-    }
-    if (dxt1) {
-        for (uint32_t i = 0; i < 4; ++i)
-            pal[i] |= 0xFF000000u;
-        if (c0 <= c1)
-            pal[3] &= 0x00FFFFFFu;
-    }
-}
-
-uint32_t ColorIndex(const uint8_t* half, uint32_t i) { return (Load32(half + 4) >> (2 * i)) & 3; }
-
-void InterpAlphas(const uint8_t* half, uint32_t alphas[BLOCK_PIXELS]) {
-    uint32_t values[8];
-    ImgDxtAlphaPalette(values, half[0], half[1]);
-    uint64_t bits = 0;
-    std::memcpy(&bits, half + 2, 6);
-    for (uint32_t i = 0; i < BLOCK_PIXELS; ++i)
-        alphas[i] = values[(bits >> (3 * i)) & 7];
-}
-
-uint32_t InterpIndex(const uint8_t* half, uint32_t i) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, half + 2, 6);
-    return (bits >> (3 * i)) & 7;
-}
-
-void ExplicitAlphas(const uint8_t* half, uint32_t alphas[BLOCK_PIXELS]) {
-    uint64_t bits;
-    std::memcpy(&bits, half, 8);
-    for (uint32_t i = 0; i < BLOCK_PIXELS; ++i)
-        alphas[i] = static_cast<uint32_t>((bits >> (4 * i)) & 15) * 17;
-}
-
-uint32_t AlphaUnmult(uint32_t p) {
-    const uint32_t a = ChA(p);
-    if (!a)
-        return p;
-    const auto c = [a](uint32_t v) { return std::min(255u, (v * 255 + a / 2) / a); };
-    return Argb(a, c(ChR(p)), c(ChG(p)), c(ChB(p)));
-}
-
 uint32_t AlphaMult(uint32_t p) {
     const uint32_t a = ChA(p);
     const auto c = [a](uint32_t v) { return (v * a + 128) / 255; };
@@ -419,7 +352,6 @@ private:
     uint32_t m_destBytes, m_sourceBytes;
 };
 
-bool FourColor(const uint8_t* colorHalf) { return Load16(colorHalf) > Load16(colorHalf + 2); }
 
 void Dxt1To3(uint8_t* d, const uint8_t* s) {
     uint64_t alpha = ~uint64_t{0};

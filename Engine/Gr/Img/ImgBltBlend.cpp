@@ -218,6 +218,7 @@ void ImgAlphaSelfTest() {
 }
 
 void ImgBltAddBlendConverters(TImgConverterTable<CBltInterface>* table) {
+    ImgBltAddDxtBlendConverters(table);
     for (CBltInterface* converter : s_blendConverters)
         table->Add(converter);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -460,13 +461,13 @@ TEST(ImgBltBlend, PixelsBlendOntoDxtBlocks) {
     for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, clear.data()))
         EXPECT_EQ(0u, p >> 24);
 
-    // A DXT source onto a DXT destination: decoded, then blended.
+    // A DXT source without a block blend of its own: decoded, then blended.
     std::vector<uint8_t> dest = SolidBlock(GR_FORMAT_DXT5, 0xFF0000FF);
-    const std::vector<uint8_t> source = SolidBlock(GR_FORMAT_DXT5, 0xFFFF0000);
+    const std::vector<uint8_t> source = SolidBlock(GR_FORMAT_DXT3, 0xFFFF0000);
     uint32_t passes = 0;
     s = source.data();
     d = dest.data();
-    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT5, nullptr, &s, GR_FORMAT_DXT5, nullptr, Coord2u(4, 4), 1,
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT5, nullptr, &s, GR_FORMAT_DXT3, nullptr, Coord2u(4, 4), 1,
                              GR_BLT_BLEND, &passes));
     EXPECT_EQ(2u, passes);
     EXPECT_EQ(0xFFFF0000u, DecodeBlock(GR_FORMAT_DXT5, dest.data())[7]);
@@ -487,6 +488,164 @@ TEST(ImgBlt, ThreeDcBecomesDxtnWithRedInTheAlphaHalf) {
     const std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXTN, dxtn);
     EXPECT_EQ(200u, (px[0] >> 16) & 0xFF);
     EXPECT_EQ(100u, (px[0] >> 8) & 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+// One block of a DXT source blended onto one of a DXT destination.
+void BlendBlock(uint32_t destFormat, std::vector<uint8_t>* dest, uint32_t sourceFormat,
+                const std::vector<uint8_t>& source, uint32_t flags, uint32_t* passes = nullptr) {
+    const uint8_t* s = source.data();
+    uint8_t* d = dest->data();
+    EXPECT_TRUE(ImgBltLevels(&d, destFormat, nullptr, &s, sourceFormat, nullptr, Coord2u(4, 4), 1, flags, passes));
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes) { return bytes; }
+
+void Store16Le(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+TEST(ImgBltBlendDxt, OpaqueSourceBlocksReplaceAndTransparentOnesLeave) {
+    const uint32_t keepAlpha = GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA;
+    const std::vector<uint8_t> destDxt1 = Bytes({0x34, 0x12, 0x78, 0x56, 0x1B, 0x2C, 0x3D, 0x4E});
+    // DXT1: four colours are copied; three colours all transparent leave.
+    const std::vector<uint8_t> four = Bytes({0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93});
+    std::vector<uint8_t> d = destDxt1;
+    uint32_t passes = 0;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, four, GR_BLT_BLEND, &passes);
+    EXPECT_EQ(1u, passes);
+    EXPECT_EQ(four, d);
+    d = destDxt1;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, Bytes({0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}),
+               GR_BLT_BLEND);
+    EXPECT_EQ(destDxt1, d);
+
+    // DXT3: an opaque alpha half copies the block (only its colour half when
+    // the destination keeps its alpha); a clear one leaves it.
+    std::vector<uint8_t> dxt3(16, 0xFF);
+    for (uint32_t i = 8; i < 16; ++i)
+        dxt3[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> dest3(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        dest3[i] = static_cast<uint8_t>(i * 13 + 1);
+    d = dest3;
+    BlendBlock(GR_FORMAT_DXT3, &d, GR_FORMAT_DXT3, dxt3, GR_BLT_BLEND);
+    EXPECT_EQ(dxt3, d);
+    d = dest3;
+    BlendBlock(GR_FORMAT_DXT3, &d, GR_FORMAT_DXT3, dxt3, keepAlpha);
+    EXPECT_EQ(0, std::memcmp(dest3.data(), d.data(), 8));
+    EXPECT_EQ(0, std::memcmp(dxt3.data() + 8, d.data() + 8, 8));
+    std::vector<uint8_t> clear3 = dxt3;
+    std::memset(clear3.data(), 0, 8);
+    d = dest3;
+    BlendBlock(GR_FORMAT_DXT3, &d, GR_FORMAT_DXT3, clear3, GR_BLT_BLEND);
+    EXPECT_EQ(dest3, d);
+
+    // DXT3 onto DXT1, opaque: the colour half is copied bit for bit, even in
+    // three-colour order.
+    std::vector<uint8_t> threeColour = dxt3;
+    const uint8_t half[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
+    std::memcpy(threeColour.data() + 8, half, 8);
+    d = destDxt1;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT3, threeColour, GR_BLT_BLEND);
+    EXPECT_EQ(0, std::memcmp(half, d.data(), 8));
+
+    // DXT5 alpha classes, and GR_BLT_PRESERVE_DEST_RGB copying only the alpha half.
+    struct Class {
+        uint8_t a0, a1;
+        uint32_t index;
+        bool opaque;
+    };
+    const Class classes[] = {{255, 3, 0, true},   {10, 20, 7, true},  {255, 255, 3, true}, {0, 9, 0, false},
+                             {9, 0, 1, false},    {10, 20, 6, false}, {0, 0, 2, false}};
+    std::vector<uint8_t> dest5(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        dest5[i] = static_cast<uint8_t>(i * 17 + 3);
+    for (const Class& c : classes) {
+        std::vector<uint8_t> source(16);
+        source[0] = c.a0;
+        source[1] = c.a1;
+        uint64_t bits = 0;
+        for (uint32_t i = 0; i < 16; ++i)
+            bits |= static_cast<uint64_t>(c.index) << (3 * i);
+        std::memcpy(source.data() + 2, &bits, 6);
+        for (uint32_t i = 8; i < 16; ++i)
+            source[i] = static_cast<uint8_t>(i * 5);
+        d = dest5;
+        BlendBlock(GR_FORMAT_DXT5, &d, GR_FORMAT_DXT5, source, GR_BLT_BLEND);
+        EXPECT_EQ(c.opaque ? source : dest5, d) << int(c.a0) << "," << int(c.a1) << " " << c.index;
+        d = dest5;
+        BlendBlock(GR_FORMAT_DXT5, &d, GR_FORMAT_DXT5, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_RGB);
+        EXPECT_EQ(0, std::memcmp(dest5.data() + 8, d.data() + 8, 8));
+        if (c.opaque) {
+            EXPECT_EQ(0, std::memcmp(source.data(), d.data(), 8));
+        }
+    }
+}
+
+TEST(ImgBltBlendDxt, KeepingTheDestinationAlphaKeepsItsAlphaHalf) {
+    std::mt19937 random(5);
+    for (uint32_t format : {GR_FORMAT_DXT2, GR_FORMAT_DXT3, GR_FORMAT_DXT5}) {
+        for (uint32_t trial = 0; trial < 20; ++trial) {
+            std::vector<uint8_t> source(16), dest(16);
+            for (uint8_t& b : source)
+                b = static_cast<uint8_t>(random());
+            for (uint8_t& b : dest)
+                b = static_cast<uint8_t>(random());
+            // Explicit alphas are their own 4-bit levels and encode back
+            // unchanged; DXT5 does not rewrite its alpha half at all.
+            std::vector<uint8_t> d = dest;
+            BlendBlock(format, &d, format, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+            EXPECT_EQ(0, std::memcmp(dest.data(), d.data(), 8)) << format;
+        }
+    }
+    // DXT1 keeping its alpha: transparent pixels stay transparent, opaque
+    // source pixels give their colour.
+    const std::vector<uint8_t> clear = Bytes({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    std::vector<uint8_t> d = clear;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, Bytes({0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}),
+               GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, d.data()))
+        EXPECT_EQ(0u, p >> 24);
+    // DXT5 onto a three-colour DXT1 keeping its alpha: the same.
+    std::vector<uint8_t> opaque5(16);
+    opaque5[0] = 255;
+    d = Bytes({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT5, opaque5, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, d.data()))
+        EXPECT_EQ(0u, p >> 24);
+}
+
+TEST(ImgBltBlendDxt, BothFormsOfTheFullAlphaBlendGiveTheBlendedColour) {
+    // Solid colour halves and one mixed alpha (index 2 of 200 and 30: 176)
+    // everywhere, so the block holds one blended colour.
+    std::vector<uint8_t> source(16), dest(16);
+    source[0] = 200;
+    source[1] = 30;
+    const uint64_t twos = 0x492492492492ull;
+    std::memcpy(source.data() + 2, &twos, 6);
+    Store16Le(source.data() + 8, 0xF800);  // red
+    Store16Le(dest.data() + 8, 0x001F);    // blue
+    for (uint32_t i = 0; i < 8; ++i)
+        dest[i] = static_cast<uint8_t>(i * 31 + 7);
+    const uint32_t alpha = 176;
+    const uint32_t red = 255 * alpha / 255, blue = 255 * (255 - alpha) / 255;
+    for (bool sse2 : {false, true}) {
+        std::vector<uint8_t> d = dest;
+        const Coord2u dims(4, 4);
+        ImgBltDxt5KeepAlphaForm(sse2)->Blt(d.data(), 16, source.data(), 16, &dims);
+        EXPECT_EQ(0, std::memcmp(dest.data(), d.data(), 8)) << sse2;
+        const std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXT5, d.data());
+        for (uint32_t p : px) {
+            EXPECT_NEAR(static_cast<int>(red), static_cast<int>((p >> 16) & 0xFF), 8) << sse2;
+            EXPECT_NEAR(0, static_cast<int>((p >> 8) & 0xFF), 4) << sse2;
+            EXPECT_NEAR(static_cast<int>(blue), static_cast<int>(p & 0xFF), 8) << sse2;
+        }
+    }
 }
 
 }  // namespace
