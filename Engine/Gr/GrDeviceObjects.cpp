@@ -54,20 +54,6 @@ void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
 void GrTextureUpdate() {}
 void FontColorRampsRelease(uint32_t) {}
-void GrPerfFrameEnd() {}
-namespace {
-uint64_t s_perfTotals[64];
-}  // namespace
-
-void GrPerfCounterAdd(uint32_t counter, uint64_t value) {
-    if (counter < 64)
-        s_perfTotals[counter] += value;
-}
-
-uint64_t GrPerfCounterGetTotal(uint32_t counter) {
-    return counter < 64 ? s_perfTotals[counter] : 0;
-}
-
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
     return texture ? texture->m_data->GetId() : DDI_INVALID_ID;
 }

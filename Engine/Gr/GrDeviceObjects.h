@@ -7,6 +7,7 @@
 // graphics frame counter are real.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTransform.h"
 
 class CIGrTexture;
@@ -37,11 +38,6 @@ void GrMaterialUpdate();
 void GrTextureUpdate();
 void GrTextureSetLod(uint32_t level);
 void FontColorRampsRelease(uint32_t all);
-void GrPerfFrameEnd();
-void GrPerfCounterAdd(uint32_t counter, uint64_t value);
-// What the counter has summed since the start (until the counters are built,
-// nothing reads frame values of them).
-uint64_t GrPerfCounterGetTotal(uint32_t counter);
 
 // Texture handles.
 uint32_t GrTextureGetId(const CIGrTexture* texture);

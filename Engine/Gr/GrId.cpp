@@ -95,6 +95,13 @@ CIGrIdObject* GrIdLookup(uint32_t kind, uint32_t id) {
     return object;
 }
 
+CIGrIdObject* GrIdFind(uint32_t kind, uint32_t id) {
+    if (kind >= DDI_IDS)
+        return nullptr;
+    CIGrIdObject* object = Tables().managers[kind].Find(id);
+    return object && object->m_type == kind ? object : nullptr;
+}
+
 void GrIdCheck(const CIGrIdObject* object, uint32_t kind) {
     if (!object) {
         LogPrintf(LOG_ERROR, "Dereferenced id object of type %u is null.\n", kind);

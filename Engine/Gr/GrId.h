@@ -49,6 +49,8 @@ public:
 // %u is null." and stops, an object of another kind logs "Unexpected type on
 // id object.  Expected %u, got %u." and stops.
 CIGrIdObject* GrIdLookup(uint32_t kind, uint32_t id);
+// The object of a live id of the kind, or null, without the checks.
+CIGrIdObject* GrIdFind(uint32_t kind, uint32_t id);
 // The kind check of every entry point that takes an id object.
 void GrIdCheck(const CIGrIdObject* object, uint32_t kind);
 

@@ -1,10 +1,11 @@
 #pragma once
 // The graphics object layer as the view drives it: named performance zones
 // and counters, the model cache's frame steps, scenes, the font list and
-// the font manager. Until the layer is built, the installed objects do
-// nothing and every counter is 0.
+// the font manager. The built-in objects time the zones and read the
+// counters; the rest does nothing until its part of the layer is built.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/GrPerf.h"
 
 // The performance counter that is nonzero while textures still load.
 constexpr uint32_t GR_PERF_COUNTER_LOADING = 31;
@@ -17,12 +18,11 @@ namespace Gr {
 class IObjects {
 public:
     virtual ~IObjects() = default;
-    virtual void PerfTaskBegin(const char* zone) { (void)zone; }
-    virtual void PerfTaskEnd() {}
-    // A counter of the last frame's snapshot.
+    virtual void PerfTaskBegin(const char* zone) { GrPerfTaskRecordBegin(zone); }
+    virtual void PerfTaskEnd() { GrPerfTaskRecordEnd(); }
+    // A counter of the last frame.
     virtual uint32_t PerfCounterFrameDelta(uint32_t counter) {
-        (void)counter;
-        return 0;
+        return counter < GR_COUNTERS ? GrPerfCounterGet(counter, GR_PERIOD_LAST_FRAME) : 0;
     }
     virtual void ModelCacheAdvance() {}
     virtual void ModelCacheEndFrame() {}

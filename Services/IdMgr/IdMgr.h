@@ -36,6 +36,9 @@ public:
         return m_refArray[index];
     }
 
+    // The object of an index, or null for a free or unknown one.
+    T* Find(uint32_t index) const { return index < m_refArray.Count() ? m_refArray[index] : nullptr; }
+
     void Free(uint32_t index) {
         ASSERTMSG(index < m_refArray.Count(), "index < m_refArray.Count()");
         ASSERTMSG(m_refArray[index], "m_refArray[index]");
