@@ -473,7 +473,8 @@ void CMap::RenderBegin(float fieldOfView, float farDistance, uint32_t applyClear
     if (env)
         env->GetHazeColor(haze, 1);
     if (applyClearColour) {
-        const uint32_t colour = haze[0] | (static_cast<uint32_t>(haze[1]) << 8) | (static_cast<uint32_t>(haze[2]) << 16);
+        const uint32_t colour =
+            haze[0] | (static_cast<uint32_t>(haze[1]) << 8) | (static_cast<uint32_t>(haze[2]) << 16);
         PostProcBeginScene(1, colour);
     }
     PostProcSetViewDistance(GetTerrainViewDistance());

@@ -143,8 +143,8 @@ void CMapLoader::ReadStep() {
         Fail("the file holds another map type");
         return;
     }
-    m_packfile = PackFileFromMemoryEx(NPackFile::PACKFILE_CREATE_READ_ONLY | NPackFile::PACKFILE_CREATE_TRANSFER_OWNERSHIP,
-                                      bytes, m_buffer, MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY);
+    constexpr uint32_t flags = NPackFile::PACKFILE_CREATE_READ_ONLY | NPackFile::PACKFILE_CREATE_TRANSFER_OWNERSHIP;
+    m_packfile = PackFileFromMemoryEx(flags, bytes, m_buffer, MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY);
     if (!m_packfile) {
         Fail("the packfile is damaged");
         return;

@@ -47,7 +47,8 @@ void RecordDestroy(IMapModule* module) {
 }
 
 template <uint32_t... IDS>
-constexpr std::pair<MapModuleCreateFn, MapModuleDestroyFn> Recorder(uint32_t id, std::integer_sequence<uint32_t, IDS...>) {
+constexpr std::pair<MapModuleCreateFn, MapModuleDestroyFn> Recorder(uint32_t id,
+                                                                    std::integer_sequence<uint32_t, IDS...>) {
     std::pair<MapModuleCreateFn, MapModuleDestroyFn> found{};
     ((id == IDS ? (found = {RecordCreate<IDS>, RecordDestroy<IDS>}, 0) : 0), ...);
     return found;

@@ -9,6 +9,8 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <cstring>
+
 namespace NMap {
 
 namespace {
@@ -41,12 +43,15 @@ IMapModule* CreateParams(CMap*, const MapCreateParams* params, NPackFile::CPackF
         MemDelete(module);
         return nullptr;
     }
-    module->SetRect(data->rect);
-    module->SetFlags(data->flags);
+    // Chunk records are unpadded and may lie at any address.
+    MapParamData record;
+    memcpy(&record, data, sizeof(record));
+    packfile->UnlockChunk(MAP_CHUNK_PARAMS);
+    module->SetRect(record.rect);
+    module->SetFlags(record.flags);
     auto* guid = const_cast<uint32_t*>(module->GetGuid());
     for (uint32_t i = 0; i < 4; ++i)
-        guid[i] = data->guid[i];
-    packfile->UnlockChunk(MAP_CHUNK_PARAMS);
+        guid[i] = record.guid[i];
     return module;
 }
 
@@ -59,12 +64,14 @@ IMapModule* CreateMission(CMap*, const MapCreateParams*, NPackFile::CPackFile* p
     if (!packfile)
         return module;
     uint32_t bytes = 0;
-    const auto* data = static_cast<const MapMissionData*>(packfile->LockChunk(MAP_CHUNK_MISSION, MISSION_VERSION, &bytes));
+    const auto* data =
+        static_cast<const MapMissionData*>(packfile->LockChunk(MAP_CHUNK_MISSION, MISSION_VERSION, &bytes));
     if (!data)
         return module;
     if (bytes >= sizeof(MapMissionData)) {
         for (uint32_t i = 0; i < data->interestPoint.count; ++i) {
-            const PackMapInterestPointData& point = data->interestPoint.data[i];
+            PackMapInterestPointData point;
+            memcpy(&point, &data->interestPoint.data[i], sizeof(point));
             module->AddPoint(point.position, point.forward, point.description);
         }
     }

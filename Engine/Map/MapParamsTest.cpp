@@ -49,7 +49,8 @@ TEST(MapParamsDeathTest, DimensionsThatAreNoWholeChunksStop) {
 
 TEST(MapParams, TheFileGivesTheRectangleFlagsAndGuidAndCanBeCopiedIntoAnotherFile) {
     const MapParamData data = MapTest::Params(RectF{-100, -200, 300, 400}, 0x80);
-    const auto file = MapTest::WriteMapFile(MapTest::FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &data}});
+    const auto file =
+        MapTest::WriteMapFile(MapTest::FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &data}});
     NPackFile::CPackFile* pf = MapTest::Parse(file);
     ASSERT_TRUE(pf);
     auto* params = Create<CMapParams>(ParamsModuleInfo(), pf);

@@ -96,7 +96,8 @@ TEST(MapFileFilters, EachMapTypeAdmitsItsChunkTypesWithTheSharedVersionLists) {
     // Three-letter codes end in a zero byte.
     EXPECT_EQ(MAP_CHUNK_TERRAIN, static_cast<uint32_t>('t' | ('r' << 8) | ('n' << 16)));
     // The rows of the tables are one list per chunk type.
-    EXPECT_EQ(MapFileFindChunkFilter(1, MAP_CHUNK_TERRAIN)->versions, MapFileFindChunkFilter(2, MAP_CHUNK_TERRAIN)->versions);
+    EXPECT_EQ(MapFileFindChunkFilter(1, MAP_CHUNK_TERRAIN)->versions,
+              MapFileFindChunkFilter(2, MAP_CHUNK_TERRAIN)->versions);
 }
 
 TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
@@ -226,7 +227,8 @@ TEST_F(MapFileConversionTest, AnOldTerrainRunsEachUpgradeInOrderAndCarriesItsFie
     terrain.swapDistance = 9000.0f;
     terrain.heightMapArray = {3, heights};
     terrain.materials = &materials;
-    const Bytes file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
+    const Bytes file =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
     NPackFile::CPackFile* pf = MapTest::Parse(file);
     ASSERT_TRUE(pf);
 
@@ -284,8 +286,9 @@ TEST_F(MapFileConversionTest, AChunkNewerThanTheProgramFailsWithTheVersionMessag
     float heights[1] = {4.0f};
     TerrainV10 terrain{};
     terrain.heightMapArray = {1, heights};
-    const Bytes file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
-                                                                {MAP_CHUNK_PARAMS, 1, Layout::MapParam, &params}});
+    const Bytes file = MapTest::WriteMapFile(
+        FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
+                           {MAP_CHUNK_PARAMS, 1, Layout::MapParam, &params}});
     NPackFile::CPackFile* pf = MapTest::Parse(file);
     ASSERT_TRUE(pf);
     EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);

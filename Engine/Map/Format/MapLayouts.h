@@ -10,12 +10,30 @@
 namespace NMap::Layout {
 
 // Element layouts of plain arrays.
-inline constexpr PackTypeDef Word[] = {{PACK_DEF_WORD, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "word", nullptr, 2, nullptr}};
-inline constexpr PackTypeDef Dword[] = {{PACK_DEF_DWORD, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "dword", nullptr, 4, nullptr}};
-inline constexpr PackTypeDef Qword[] = {{PACK_DEF_QWORD, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "qword", nullptr, 8, nullptr}};
-inline constexpr PackTypeDef Float[] = {{PACK_DEF_FLOAT, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "float", nullptr, 4, nullptr}};
-inline constexpr PackTypeDef Float2[] = {{PACK_DEF_FLOAT2, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "float2", nullptr, 8, nullptr}};
-inline constexpr PackTypeDef Float3[] = {{PACK_DEF_FLOAT3, "value", nullptr, 0, nullptr}, {PACK_DEF_END, "float3", nullptr, 12, nullptr}};
+inline constexpr PackTypeDef Word[] = {
+    {PACK_DEF_WORD, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "word", nullptr, 2, nullptr},
+};
+inline constexpr PackTypeDef Dword[] = {
+    {PACK_DEF_DWORD, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "dword", nullptr, 4, nullptr},
+};
+inline constexpr PackTypeDef Qword[] = {
+    {PACK_DEF_QWORD, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "qword", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef Float[] = {
+    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "float", nullptr, 4, nullptr},
+};
+inline constexpr PackTypeDef Float2[] = {
+    {PACK_DEF_FLOAT2, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "float2", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef Float3[] = {
+    {PACK_DEF_FLOAT3, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "float3", nullptr, 12, nullptr},
+};
 
 //----------------------------------------------------------------------------
 // "parm"

@@ -17,7 +17,11 @@ const MapModuleInfo* LightModuleInfo() {
         MAP_MODULE_LIGHT,
         u"Light",
         0x3,
-        {MapModuleBit(7) | MapModuleBit(14) | MapModuleBit(22), MapModuleBit(7) | MapModuleBit(14) | MapModuleBit(22), MAP_MODULE_DEPS_NONE},
+        {
+            MapModuleBit(7) | MapModuleBit(14) | MapModuleBit(22),
+            MapModuleBit(7) | MapModuleBit(14) | MapModuleBit(22),
+            MAP_MODULE_DEPS_NONE,
+        },
         MapModuleCreateEmpty<CLightContext>,
         MapModuleDestroyDefault,
         MapModuleExportNotBuilt,

@@ -18,7 +18,11 @@ const MapModuleInfo* TerrainClientModuleInfo() {
         MAP_MODULE_TERRAIN_CLIENT,
         u"TerrainClient",
         0x3,
-        {MapModuleBit(4) | MapModuleBit(14) | MapModuleBit(15) | MapModuleBit(20) | MapModuleBit(24), MapModuleBit(4) | MapModuleBit(14) | MapModuleBit(15) | MapModuleBit(20) | MapModuleBit(24), MAP_MODULE_DEPS_NONE},
+        {
+            MapModuleBit(4) | MapModuleBit(14) | MapModuleBit(15) | MapModuleBit(20) | MapModuleBit(24),
+            MapModuleBit(4) | MapModuleBit(14) | MapModuleBit(15) | MapModuleBit(20) | MapModuleBit(24),
+            MAP_MODULE_DEPS_NONE,
+        },
         MapModuleCreateEmpty<CTerrainClient>,
         MapModuleDestroyDefault,
         MapModuleExportNone,
