@@ -110,7 +110,17 @@ void CMission::AddPoint(const Vec3& position, const Vec3& forward, const wchar* 
     MapMissionPoint point{};
     point.position = position;
     point.forward = forward;
-    StrCopy(point.description, description ? description : u"Old Point", MAP_MISSION_DESCRIPTION_CHARS);
+    if (!description)
+        description = u"Old Point";
+    // Strings of a chunk may lie at any address: copied unit by unit.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(description);
+    for (uint32_t i = 0; i + 1 < MAP_MISSION_DESCRIPTION_CHARS; ++i) {
+        wchar unit;
+        memcpy(&unit, bytes + i * sizeof(wchar), sizeof(wchar));
+        if (!unit)
+            break;
+        point.description[i] = unit;
+    }
     m_points.Add(point);
 }
 
