@@ -244,3 +244,118 @@ TEST(MapFileTableDeathTest, ReleasingMoreOftenThanAcquiredStops) {
     MapFileTableRelease();
     EXPECT_DEATH(MapFileTableRelease(), "s_fileTable");
 }
+
+//============================================================================
+// Rendering
+//============================================================================
+
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/PostProc/PostProcContext.h"
+
+namespace {
+
+struct RenderCall {
+    std::string what;
+    uint32_t value;
+    bool operator==(const RenderCall&) const = default;
+};
+std::vector<RenderCall> s_render;
+
+class CPostProc final : public PostProc::IContext {
+public:
+    void BeginScene(uint32_t depth, uint32_t clearColor) override {
+        s_render.push_back({"begin", clearColor});
+        EXPECT_EQ(depth, 1u);
+    }
+    uint32_t RenderScene(CIGrCamera* main, CIGrCamera* reflection, uint32_t mode, uint32_t flags) override {
+        s_render.push_back({"render", reflection ? 1u : 0u});
+        EXPECT_TRUE(main);
+        EXPECT_EQ(mode, 23u);
+        EXPECT_EQ(flags, 3u);
+        return 0x77;
+    }
+    void End() override { s_render.push_back({"end", 0}); }
+    void ResetTarget() override { s_render.push_back({"reset target", 0}); }
+    void SetViewDistance(float distance) override { s_render.push_back({"distance", static_cast<uint32_t>(distance)}); }
+};
+
+class CHazeEnv final : public IEnvContext {
+public:
+    void GetHazeColor(uint8_t color[4], uint32_t index) override {
+        EXPECT_EQ(index, 1u);
+        color[0] = 0x10, color[1] = 0x20, color[2] = 0x30, color[3] = 0xFF;
+    }
+};
+class CWater final : public IWater {
+public:
+    uint32_t TakeReflectionRequest() override { return wants; }
+    uint32_t wants = 1;
+};
+
+class MapRenderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PostProcContextSet(&m_postProc);
+        s_render.clear();
+        m_scene = GrSceneCreate();
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"render.map", MAP_TYPE_CLIENT, 1);
+        m_map->SetModuleCount(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_ENVIRONMENT, &m_env);
+        m_map->SetModule(MAP_MODULE_WATER, &m_water);
+        m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, &m_terrainClient);
+        m_map->SetScene(m_scene);
+    }
+    void TearDown() override {
+        for (uint32_t id : {MAP_MODULE_ENVIRONMENT, MAP_MODULE_WATER, MAP_MODULE_TERRAIN_CLIENT})
+            m_map->SetModule(id, nullptr);
+        MemDelete(m_map);
+        m_scene->Release();
+        PostProcContextSet(nullptr);
+        MapSetPref(MAP_PREF_REFLECTIONS, 0);
+    }
+    // Renders a frame seen from height z (up is -z: z < 0 is above the water).
+    uint32_t ReflectionPassed(float z) {
+        m_map->UpdateRestart(0.1f, Vec3{0, 0, z}, Vec3{100, 0, z}, Vec3{0, 0, -1});
+        s_render.clear();
+        m_map->Render(1.0f, 10000.0f, 1);
+        for (const RenderCall& call : s_render)
+            if (call.what == "render")
+                return call.value;
+        ADD_FAILURE() << "no render";
+        return 2;
+    }
+
+    CGrTestDevice m_device;
+    CPostProc m_postProc;
+    CHazeEnv m_env;
+    CWater m_water;
+    CTerrainClient m_terrainClient;
+    CIGrScene* m_scene = nullptr;
+    CMap* m_map = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MapRenderTest, ThePostProcessingFrameTakesTheHazeAndTheReflectionOnlyWhenItCanBeSeen) {
+    ASSERT_TRUE(m_device.Get());
+    ASSERT_TRUE(m_map->GetMainCamera() && m_map->GetReflectionCamera() && m_map->GetAuxCamera());
+    EXPECT_EQ(m_map->GetScene(), m_scene);
+    MapSetPref(MAP_PREF_REFLECTIONS, 1);
+    EXPECT_EQ(ReflectionPassed(-50.0f), 1u);
+    EXPECT_EQ(s_render, (std::vector<RenderCall>{
+                            {"begin", 0x302010}, {"distance", 2000}, {"render", 1}, {"end", 0}}));
+    EXPECT_EQ(m_map->GetRenderResult(), 0x77u);
+    EXPECT_EQ(ReflectionPassed(50.0f), 0u);  // below the water plane
+    m_water.wants = 0;
+    EXPECT_EQ(ReflectionPassed(-50.0f), 0u);
+    m_water.wants = 1;
+    MapSetPref(MAP_PREF_REFLECTIONS, 0);
+    EXPECT_EQ(ReflectionPassed(-50.0f), 0u);
+
+    s_render.clear();
+    m_map->RenderBegin(1.0f, 10000.0f, 0);
+    m_map->RenderEnd(0);
+    EXPECT_EQ(s_render, (std::vector<RenderCall>{{"distance", 2000}, {"render", 0}, {"reset target", 0}}));
+}
