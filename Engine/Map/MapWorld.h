@@ -1,6 +1,7 @@
 #pragma once
-// The map world: the current map and its loader. The view drives it through this
-// context; until the module is built, the installed one does nothing.
+// The map world: the current map and its loader. The view drives it through
+// this context; the built-in one loads client maps and keeps the current map
+// in the calling thread's PropContext.
 
 #include "Core/Basics/Types.h"
 

@@ -4,6 +4,8 @@
 
 #include "Core/Basics/Types.h"
 
+class CIGrCamera;
+
 namespace PostProc {
 
 class IContext {
@@ -20,6 +22,17 @@ public:
         return 0;
     }
     virtual void CloudAdvance() {}
+    // The scene frame of the map's render: begin (clearing to the colour),
+    // render through the passes (the result the map keeps), end or only
+    // restore the default target, and the far distance the passes use.
+    virtual void BeginScene(uint32_t depth, uint32_t clearColor) { (void)depth, (void)clearColor; }
+    virtual uint32_t RenderScene(CIGrCamera* main, CIGrCamera* reflection, uint32_t mode, uint32_t flags) {
+        (void)main, (void)reflection, (void)mode, (void)flags;
+        return 0;
+    }
+    virtual void End() {}
+    virtual void ResetTarget() {}
+    virtual void SetViewDistance(float distance) { (void)distance; }
 };
 
 }  // namespace PostProc
@@ -27,3 +40,19 @@ public:
 PostProc::IContext* PostProcContext();
 // Installs a context in place of the built-in one (null: built-in again).
 void PostProcContextSet(PostProc::IContext* context);
+
+inline void PostProcBeginScene(uint32_t depth, uint32_t clearColor) {
+    PostProcContext()->BeginScene(depth, clearColor);
+}
+inline uint32_t PostProcRenderScene(CIGrCamera* main, CIGrCamera* reflection, uint32_t mode, uint32_t flags) {
+    return PostProcContext()->RenderScene(main, reflection, mode, flags);
+}
+inline void PostProcEnd() {
+    PostProcContext()->End();
+}
+inline void PostProcResetTarget() {
+    PostProcContext()->ResetTarget();
+}
+inline void PostProcSetViewDistance(float distance) {
+    PostProcContext()->SetViewDistance(distance);
+}

@@ -1,6 +1,7 @@
 #include "Services/Asset/Asset.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/FileSys.h"
@@ -15,6 +16,45 @@ wchar s_defaultRoot[ART_ROOT_CHARS];
 AssetGetInfoFunc s_getInfoFunc;
 AssetLoadFunc s_loadFunc;
 AssetPumpFunc s_pumpFunc;
+
+// The handle of one read: one reference for the caller and one for the read
+// itself, dropped when the read ends.
+class CAssetHandle final : public IAssetHandle, public IAssetLoadNotify {
+public:
+    CAssetHandle(uint32_t bytes, void* buffer, IAssetLoadNotify* notify)
+        : m_bytes(bytes), m_buffer(buffer), m_notify(notify) {}
+
+    bool IsReady() override {
+        if (!__atomic_load_n(&m_state, __ATOMIC_ACQUIRE))
+            AssetPumpNotifications();
+        return __atomic_load_n(&m_state, __ATOMIC_ACQUIRE) != 0;
+    }
+    bool Failed() override { return __atomic_load_n(&m_state, __ATOMIC_ACQUIRE) == STATE_FAILED; }
+    uint32_t GetSize() override { return m_bytes; }
+    void* GetData() override { return m_buffer; }
+    void AddRef() override { AtomicIncrement(&m_refCount); }
+    void Release() override {
+        ASSERTMSG(m_refCount, "m_refCount");
+        if (!AtomicDecrement(&m_refCount))
+            delete this;
+    }
+    void AssetLoadComplete(bool succeeded) override {
+        if (m_notify)
+            m_notify->AssetLoadComplete(succeeded);
+        __atomic_store_n(&m_state, succeeded ? STATE_DONE : STATE_FAILED, __ATOMIC_RELEASE);
+        Release();
+    }
+
+private:
+    static constexpr uint32_t STATE_DONE = 1;
+    static constexpr uint32_t STATE_FAILED = 2;
+
+    volatile uint32_t m_refCount = 2;
+    volatile uint32_t m_state = 0;
+    uint32_t m_bytes;
+    void* m_buffer;
+    IAssetLoadNotify* m_notify;
+};
 
 void EnsureTrailingSeparator(wchar* path, uint32_t chars) {
     const uint32_t length = StrLen(path);
@@ -97,13 +137,18 @@ void AssetSetLoader(AssetGetInfoFunc getInfo, AssetLoadFunc load, AssetPumpFunc 
 }
 
 bool AssetGetInfo(const wchar* path, AssetInfo* info) {
-    ASSERTMSG(s_getInfoFunc, "s_getInfoFunc");
-    return s_getInfoFunc(path, info);
+    return s_getInfoFunc && s_getInfoFunc(path, info);
 }
 
-void AssetLoad(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, void*) {
+void AssetLoad(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** handle) {
     ASSERTMSG(s_loadFunc, "s_loadFunc");
-    s_loadFunc(path, bytes, buffer, notify);
+    if (!handle) {
+        s_loadFunc(path, bytes, buffer, notify);
+        return;
+    }
+    auto* read = new CAssetHandle(bytes, buffer, notify);
+    *handle = read;
+    s_loadFunc(path, bytes, buffer, read);
 }
 
 void AssetPumpNotifications() {

@@ -36,6 +36,24 @@ public:
     virtual ~IAssetLoadNotify() = default;
 };
 
+// A read in flight, reference counted: the reader polls it instead of taking
+// a notification. IsReady delivers pending notifications before it answers,
+// so a reader that polls on the client thread sees its read finish.
+class IAssetHandle {
+public:
+    // True once the read has finished, succeeded or failed.
+    virtual bool IsReady() = 0;
+    // True when the finished read failed (the data is then undefined).
+    virtual bool Failed() = 0;
+    virtual uint32_t GetSize() = 0;
+    virtual void* GetData() = 0;
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IAssetHandle() = default;
+};
+
 // The registered asset loader.
 using AssetGetInfoFunc = bool (*)(const wchar* path, AssetInfo* info);
 using AssetLoadFunc = void (*)(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify);
@@ -43,10 +61,13 @@ using AssetPumpFunc = void (*)();
 // Registers the loader (nulls remove it).
 void AssetSetLoader(AssetGetInfoFunc getInfo, AssetLoadFunc load, AssetPumpFunc pump);
 
-// True when the registered loader knows the asset; info gets its size.
+// True when the registered loader knows the asset; info gets its size. False
+// when no loader is registered.
 bool AssetGetInfo(const wchar* path, AssetInfo* info);
 // Starts reading the asset into the buffer through the registered loader.
-void AssetLoad(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, void* reserved);
+// notify (may be null) hears of the end; with handle, *handle gets a read
+// handle holding one reference for the caller.
+void AssetLoad(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** handle);
 
 // Delivers the finished loads' notifications; on the client thread, once per
 // frame and while a reader waits for a load.

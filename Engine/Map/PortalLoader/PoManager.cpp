@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/FileTable.h"
 #include "Engine/Map/PortalLoader/PoPortal.h"
 #include "Engine/Model/ModelFile.h"
 #include "Services/Asset/Asset.h"
@@ -52,11 +53,14 @@ CPortalManager::CPortalManager(IPortalQuery* query)
     : m_packFiles(PORTAL_DICTIONARY_CAPACITY, MEM_ARENA_DEFAULT), m_query(query) {
     ASSERT(query);
     m_portals.SetGrowStep(PORTAL_ARRAY_GROW_STEP);
+    // The portals keep pooled model names for the manager's whole life.
+    MapFileTableAcquire();
 }
 
 CPortalManager::~CPortalManager() {
     Unload();
     m_portals.Free();
+    MapFileTableRelease();
 }
 
 uint32_t CPortalManager::RequestModel(const wchar* fileName) {

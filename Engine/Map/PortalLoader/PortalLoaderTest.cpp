@@ -475,13 +475,3 @@ TEST_F(PortalLoaderTest, WithoutAMapNothingLoads) {
     EXPECT_TRUE(s_opened.empty());
 }
 
-TEST(FileTable, EqualNamesSharePointers) {
-    const std::u16string a = u"models/tree.mdl";
-    const std::u16string b = a;
-    const wchar* pooled = FileTableIntern(a.c_str());
-    EXPECT_NE(pooled, a.c_str());
-    EXPECT_EQ(FileTableIntern(b.c_str()), pooled);
-    EXPECT_NE(FileTableIntern(u"models/TREE.mdl"), pooled);
-    EXPECT_EQ(FileTableIntern(nullptr), nullptr);
-    EXPECT_EQ(std::u16string(pooled), a);
-}

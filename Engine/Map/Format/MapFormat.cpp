@@ -1,0 +1,297 @@
+#include "Engine/Map/Format/MapFormat.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/MapTypes.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+namespace NMap {
+
+namespace {
+
+constexpr uint32_t Code3(char a, char b, char c) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16);
+}
+constexpr uint32_t CODE_MAP = Code3('m', 'a', 'p');
+constexpr uint32_t CODE_NGM = Code3('n', 'g', 'm');
+constexpr uint32_t CODE_BLK = Code3('b', 'l', 'k');
+constexpr uint32_t CODE_NGB = Code3('n', 'g', 'b');
+constexpr char MAP_TYPE_LETTERS[MAP_TYPES] = {'r', 'c', 's'};
+
+// The printable name of a chunk code (three-letter codes end in a zero).
+struct ChunkName {
+    char text[5];
+};
+ChunkName NameOf(uint32_t chunkId) {
+    ChunkName name{};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((chunkId >> (8 * i)) & 0xFF);
+        name.text[i] = (c >= 0x20 && c < 0x7F) ? c : (c ? '?' : 0);
+        if (!c)
+            break;
+    }
+    return name;
+}
+
+//----------------------------------------------------------------------------
+// Upgrades whose data fix-up is not built yet.
+
+MapUpgradeObserverFn s_upgradeObserver;
+
+template <uint32_t CHUNK, uint32_t VERSION>
+void UpgradeNotBuilt(void*, const void*, void*, TempHeap*) {
+    LogPrintf(LOG_ERROR, "Map: the fix-up of chunk '%s' version %u is not built; its fields were carried over by name",
+              NameOf(CHUNK).text, VERSION);
+    if (s_upgradeObserver)
+        s_upgradeObserver(CHUNK, VERSION);
+}
+
+//----------------------------------------------------------------------------
+// Version lists, shared by the three tables. A version without a layout
+// cannot be converted from or to.
+
+struct VersionSet {
+    uint32_t version;
+    PackFilterVersion entry;
+};
+
+template <size_t N>
+constexpr std::array<PackFilterVersion, N> Versions(std::initializer_list<VersionSet> set) {
+    std::array<PackFilterVersion, N> versions{};
+    for (const VersionSet& item : set)
+        versions[item.version] = item.entry;
+    return versions;
+}
+
+constexpr PackFilterVersion Layout(const PackTypeDef* rootType, PackFilterFunc filter = nullptr, uint32_t flags = 0) {
+    return PackFilterVersion{rootType, filter, flags};
+}
+
+constexpr auto AREA_VERSIONS = Versions<5>({{4, Layout(Layout::PackMapAreasV4)}});
+constexpr auto AUDIO_VERSIONS = Versions<8>({});
+constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
+constexpr auto CUBE_VERSIONS = Versions<4>({});
+constexpr auto COLLIDE_VERSIONS = Versions<15>({});
+constexpr auto ENV_VERSIONS = Versions<71>({});
+constexpr auto LIGHT_VERSIONS = Versions<15>({});
+constexpr auto MISSION_VERSIONS =
+    Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
+constexpr auto NAV_MESH_VERSIONS = Versions<3>({});
+constexpr auto NAV_MESH_EXT_VERSIONS = Versions<3>({});
+constexpr auto OBSTACLE_VERSIONS = Versions<3>({{0, Layout(Layout::MapObstaclesV0)},
+                                                {1, Layout(Layout::MapObstaclesV1)},
+                                                {2, Layout(Layout::MapObstacles)}});
+constexpr auto OCCLUSION_VERSIONS = Versions<1>({{0, Layout(Layout::MapOcclusions)}});
+constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
+constexpr auto PHYSICS_VERSIONS = Versions<11>({});
+constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({});
+constexpr auto PROP_VERSIONS = Versions<21>({});
+constexpr auto RIVER_VERSIONS = Versions<3>({});
+// Raw bytes, never converted.
+constexpr auto TOOL_FS_VERSIONS = Versions<1>({});
+// The newest shadow versions are flagged.
+constexpr auto SHADOW_VERSIONS = Versions<2>({{1, Layout(nullptr, nullptr, 1)}});
+constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(nullptr, nullptr, 1)}});
+constexpr auto SHORE_VERSIONS = Versions<4>({});
+constexpr auto SOUND_VERSIONS = Versions<1>({});
+constexpr auto SURFACE_VERSIONS =
+    Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});
+constexpr auto ZONE_VERSIONS = Versions<21>({});
+constexpr auto TERRAIN_VERSIONS = Versions<15>({
+    {10, Layout(Layout::PackMapTerrainV10)},
+    {11, Layout(Layout::PackMapTerrainV11, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 11>)},
+    {12, Layout(Layout::PackMapTerrainV11, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 12>)},
+    {13, Layout(Layout::PackMapTerrainV13, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 13>)},
+    {14, Layout(Layout::PackMapTerrainV14)},
+});
+constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
+constexpr auto WATER_VERSIONS = Versions<1>({});
+constexpr auto EDIT_VERSIONS = Versions<8>({{7, Layout(Layout::MapEditData)}});
+constexpr auto DECAL_VERSIONS = Versions<10>({});
+
+template <size_t N>
+constexpr PackFilterRow Row(uint32_t chunkId, const std::array<PackFilterVersion, N>& versions) {
+    return PackFilterRow{chunkId, static_cast<uint32_t>(N), versions.data()};
+}
+
+constexpr PackFilterRow AREA = Row(MAP_CHUNK_AREA, AREA_VERSIONS);
+constexpr PackFilterRow AUDIO = Row(MAP_CHUNK_AUDIO, AUDIO_VERSIONS);
+constexpr PackFilterRow BLOCK = Row(MAP_CHUNK_BLOCK, BLOCK_VERSIONS);
+constexpr PackFilterRow CUBE = Row(MAP_CHUNK_CUBE, CUBE_VERSIONS);
+constexpr PackFilterRow COLLIDE = Row(MAP_CHUNK_COLLIDE, COLLIDE_VERSIONS);
+constexpr PackFilterRow ENV = Row(MAP_CHUNK_ENV, ENV_VERSIONS);
+constexpr PackFilterRow LIGHT = Row(MAP_CHUNK_LIGHT, LIGHT_VERSIONS);
+constexpr PackFilterRow MISSION = Row(MAP_CHUNK_MISSION, MISSION_VERSIONS);
+constexpr PackFilterRow NAV_MESH = Row(MAP_CHUNK_NAV_MESH, NAV_MESH_VERSIONS);
+constexpr PackFilterRow NAV_MESH_EXT = Row(MAP_CHUNK_NAV_MESH_EXT, NAV_MESH_EXT_VERSIONS);
+constexpr PackFilterRow OBSTACLE = Row(MAP_CHUNK_OBSTACLE, OBSTACLE_VERSIONS);
+constexpr PackFilterRow OCCLUSION = Row(MAP_CHUNK_OCCLUSION, OCCLUSION_VERSIONS);
+constexpr PackFilterRow PARAMS = Row(MAP_CHUNK_PARAMS, PARAMS_VERSIONS);
+constexpr PackFilterRow PHYSICS = Row(MAP_CHUNK_PHYSICS, PHYSICS_VERSIONS);
+constexpr PackFilterRow PHYSICS_NAV_MESH = Row(MAP_CHUNK_PHYSICS_NAV_MESH, PHYSICS_NAV_MESH_VERSIONS);
+constexpr PackFilterRow PROP = Row(MAP_CHUNK_PROP, PROP_VERSIONS);
+constexpr PackFilterRow RIVER = Row(MAP_CHUNK_RIVER, RIVER_VERSIONS);
+constexpr PackFilterRow TOOL_FS = Row(MAP_CHUNK_TOOL_FS, TOOL_FS_VERSIONS);
+constexpr PackFilterRow SHADOW = Row(MAP_CHUNK_SHADOW, SHADOW_VERSIONS);
+constexpr PackFilterRow SHADOW_EXT = Row(MAP_CHUNK_SHADOW_EXT, SHADOW_EXT_VERSIONS);
+constexpr PackFilterRow SHORE = Row(MAP_CHUNK_SHORE, SHORE_VERSIONS);
+constexpr PackFilterRow SOUND = Row(MAP_CHUNK_SOUND, SOUND_VERSIONS);
+constexpr PackFilterRow SURFACE = Row(MAP_CHUNK_SURFACE, SURFACE_VERSIONS);
+constexpr PackFilterRow ZONE = Row(MAP_CHUNK_ZONE, ZONE_VERSIONS);
+constexpr PackFilterRow TERRAIN = Row(MAP_CHUNK_TERRAIN, TERRAIN_VERSIONS);
+constexpr PackFilterRow TERRAIN_IMG = Row(MAP_CHUNK_TERRAIN_IMG, TERRAIN_IMG_VERSIONS);
+constexpr PackFilterRow WATER = Row(MAP_CHUNK_WATER, WATER_VERSIONS);
+constexpr PackFilterRow EDIT = Row(MAP_CHUNK_EDIT, EDIT_VERSIONS);
+constexpr PackFilterRow DECAL = Row(MAP_CHUNK_DECAL, DECAL_VERSIONS);
+
+constexpr PackFilterRow FILTERS_FULL[] = {
+    AREA,  AUDIO,   BLOCK,  CUBE,    COLLIDE, ENV,    LIGHT,    MISSION,     NAV_MESH, NAV_MESH_EXT,
+    OBSTACLE, OCCLUSION, PARAMS, PHYSICS, PHYSICS_NAV_MESH, PROP, RIVER, TOOL_FS, SHADOW, SHADOW_EXT,
+    SHORE, SOUND,   SURFACE, ZONE,   TERRAIN, TERRAIN_IMG, WATER, EDIT,  DECAL,
+};
+constexpr PackFilterRow FILTERS_CLIENT[] = {
+    AREA,  AUDIO,  BLOCK,   CUBE,  COLLIDE, ENV,         LIGHT, MISSION, OBSTACLE,
+    OCCLUSION, PARAMS, PHYSICS, PHYSICS_NAV_MESH, PROP, RIVER, SHADOW, SHADOW_EXT, SHORE,
+    SOUND, SURFACE, ZONE, TERRAIN, TERRAIN_IMG, WATER, EDIT, DECAL,
+};
+constexpr PackFilterRow FILTERS_SERVER[] = {
+    AREA, BLOCK, COLLIDE, NAV_MESH, NAV_MESH_EXT, MISSION, PARAMS, PHYSICS, PHYSICS_NAV_MESH, SURFACE, TERRAIN,
+};
+static_assert(std::size(FILTERS_FULL) == MAP_CHUNK_TYPES);
+static_assert(std::size(FILTERS_CLIENT) == 26);
+static_assert(std::size(FILTERS_SERVER) == 11);
+
+// Whether the row can bring a chunk of that version to its newest version;
+// logs why not.
+bool CanConvert(const PackFilterRow& row, int32_t version) {
+    if (static_cast<uint32_t>(version) >= row.versionCount) {
+        LogPrintf(LOG_ERROR,
+                  "Map: chunk '%s' version %d: Exe version is behind the latest data version - if the exe "
+                  "is synced to latest, ask the engine&tools teams to rebuild it. "
+                  "chunk->version < filters[i].versionCount",
+                  NameOf(row.chunkId).text, version);
+        return false;
+    }
+    if (static_cast<uint32_t>(version) + 1 == row.versionCount)
+        return true;
+    for (uint32_t v = static_cast<uint32_t>(version); v < row.versionCount; ++v) {
+        if (!row.versions[v].rootType) {
+            LogPrintf(LOG_ERROR, "Map: chunk '%s' version %d cannot be converted: version %u has no layout "
+                                 "(filter.rootType)",
+                      NameOf(row.chunkId).text, version, v);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t MapFileModeFromFileType(uint32_t fileType) {
+    const uint32_t code = fileType & 0xFFFFFFu;
+    return code == CODE_MAP ? 0 : code == CODE_NGM ? 1 : MAP_FILE_MODE_UNKNOWN;
+}
+
+uint32_t MapTypeFromFileType(uint32_t fileType) {
+    const char letter = static_cast<char>(fileType >> 24);
+    for (uint32_t type = 0; type < MAP_TYPES; ++type)
+        if (letter == MAP_TYPE_LETTERS[type])
+            return type;
+    return MAP_TYPE_UNKNOWN;
+}
+
+uint32_t BlockProjectFromFileType(uint32_t fileType) {
+    const uint32_t code = fileType & 0xFFFFFFu;
+    return code == CODE_BLK ? 0 : code == CODE_NGB ? 1 : 2;
+}
+
+namespace {
+
+uint32_t TypeCodeOf(uint32_t mapType, uint32_t project, uint32_t mode0, uint32_t mode1) {
+    uint32_t code = 0;
+    switch (project) {
+    case 0:
+        code = mode0;
+        break;
+    case 1:
+        code = mode1;
+        break;
+    default:
+        DEFAULT_FATAL(project);
+    }
+    uint32_t letter = 0;
+    switch (mapType) {
+    case MAP_TYPE_FULL:
+    case MAP_TYPE_CLIENT:
+    case MAP_TYPE_SERVER:
+        letter = static_cast<uint8_t>(MAP_TYPE_LETTERS[mapType]);
+        break;
+    default:
+        DEFAULT_FATAL(type);
+    }
+    return code | (letter << 24);
+}
+
+}  // namespace
+
+uint32_t MapPackfileTypeOf(uint32_t mapType, uint32_t fileMode) {
+    return TypeCodeOf(mapType, fileMode, CODE_MAP, CODE_NGM);
+}
+
+uint32_t BlockPackfileTypeOf(uint32_t mapType, uint32_t fileMode) {
+    return TypeCodeOf(mapType, fileMode, CODE_BLK, CODE_NGB);
+}
+
+const PackFilterRow* MapFileGetChunkFilters(uint32_t mapType, uint32_t* rowCount) {
+    switch (mapType) {
+    case MAP_TYPE_FULL:
+        *rowCount = static_cast<uint32_t>(std::size(FILTERS_FULL));
+        return FILTERS_FULL;
+    case MAP_TYPE_SERVER:
+        *rowCount = static_cast<uint32_t>(std::size(FILTERS_SERVER));
+        return FILTERS_SERVER;
+    default:
+        *rowCount = static_cast<uint32_t>(std::size(FILTERS_CLIENT));
+        return FILTERS_CLIENT;
+    }
+}
+
+const PackFilterRow* MapFileFindChunkFilter(uint32_t mapType, uint32_t chunkId) {
+    uint32_t count = 0;
+    const PackFilterRow* rows = MapFileGetChunkFilters(mapType, &count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (rows[i].chunkId == chunkId)
+            return &rows[i];
+    return nullptr;
+}
+
+const PackTypeDef* MapFileGetLayout(uint32_t chunkId) {
+    const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, chunkId);
+    return row ? row->versions[row->versionCount - 1].rootType : nullptr;
+}
+
+EMapFilterResult MapFileApplyChunkFilters(NPackFile::CPackFile* packfile, uint32_t mapType, void* userData) {
+    ASSERTMSG(packfile, "packfile");
+    uint32_t count = 0;
+    const PackFilterRow* rows = MapFileGetChunkFilters(mapType, &count);
+    // Every chunk is checked before any is converted, so a refused file is
+    // left as it was.
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t version = packfile->GetChunkVersion(rows[i].chunkId);
+        if (version >= 0 && !CanConvert(rows[i], version))
+            return MAP_FILTER_FAILED;
+    }
+    return packfile->ApplyFilters(count, rows, userData) ? MAP_FILTER_CONVERTED : MAP_FILTER_UNCHANGED;
+}
+
+void MapUpgradeSetObserver(MapUpgradeObserverFn observer) {
+    s_upgradeObserver = observer;
+}
+
+}  // namespace NMap

@@ -1,0 +1,304 @@
+#include "Engine/Map/Format/MapFormat.h"
+
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Map/MapTypes.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace NMap;
+using MapTest::Bytes;
+using MapTest::FileType;
+
+namespace {
+
+std::string Name(uint32_t chunkId) {
+    std::string name;
+    for (uint32_t i = 0; i < 4 && ((chunkId >> (8 * i)) & 0xFF); ++i)
+        name += static_cast<char>((chunkId >> (8 * i)) & 0xFF);
+    return name;
+}
+
+std::vector<std::string> TableNames(uint32_t mapType) {
+    uint32_t count = 0;
+    const PackFilterRow* rows = MapFileGetChunkFilters(mapType, &count);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count; ++i)
+        names.push_back(Name(rows[i].chunkId));
+    return names;
+}
+
+}  // namespace
+
+TEST(MapFileType, ModeAndMapTypeComeFromTheTypeCode) {
+    struct Case {
+        const char* code;
+        uint32_t mode;
+        uint32_t mapType;
+    };
+    const Case cases[] = {
+        {"mapr", 0, 0}, {"mapc", 0, 1}, {"maps", 0, 2}, {"ngmc", 1, 1},
+        {"ngms", 1, 2}, {"mapx", 0, 3}, {"xyzc", 2, 1}, {"Mapc", 2, 1},
+    };
+    for (const Case& c : cases) {
+        const uint32_t code = PackChunkId(*reinterpret_cast<const char(*)[5]>(c.code));
+        EXPECT_EQ(MapFileModeFromFileType(code), c.mode) << c.code;
+        EXPECT_EQ(MapTypeFromFileType(code), c.mapType) << c.code;
+    }
+    EXPECT_EQ(MapPackfileTypeOf(1, 0), FileType("mapc"));
+    EXPECT_EQ(MapPackfileTypeOf(2, 1), FileType("ngms"));
+    EXPECT_EQ(BlockPackfileTypeOf(1, 0), FileType("blkc"));
+    EXPECT_EQ(BlockPackfileTypeOf(0, 1), FileType("ngbr"));
+    EXPECT_EQ(BlockProjectFromFileType(FileType("blkc")), 0u);
+    EXPECT_EQ(BlockProjectFromFileType(FileType("ngbs")), 1u);
+    EXPECT_EQ(BlockProjectFromFileType(FileType("mapc")), 2u);
+}
+
+TEST(MapFileTypeDeathTest, ATypeCodeOutsideTheKnownTypesAndModesStops) {
+    EXPECT_DEATH(BlockPackfileTypeOf(3, 0), "No valid case for switch variable 'type'");
+    EXPECT_DEATH(MapPackfileTypeOf(1, 2), "No valid case for switch variable 'project'");
+}
+
+TEST(MapFileFilters, EachMapTypeAdmitsItsChunkTypesWithTheSharedVersionLists) {
+    const std::vector<std::pair<std::string, uint32_t>> full = {
+        {"area", 5}, {"audi", 8},  {"bloc", 1}, {"cube", 4},  {"havk", 15}, {"env", 71}, {"lght", 15}, {"msn", 3},
+        {"nvms", 3}, {"nmex", 3},  {"obs", 3},  {"occ", 1},   {"parm", 1},  {"phys", 11}, {"pnvm", 3}, {"prp2", 21},
+        {"rive", 3}, {"tlfs", 1},  {"shad", 2}, {"shex", 2},  {"shor", 4},  {"snd", 1},  {"surf", 3},  {"zon2", 21},
+        {"trn", 15}, {"trni", 4},  {"watr", 1}, {"edit", 8},  {"dcal", 10},
+    };
+    uint32_t count = 0;
+    const PackFilterRow* rows = MapFileGetChunkFilters(0, &count);
+    ASSERT_EQ(count, full.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(Name(rows[i].chunkId), full[i].first);
+        EXPECT_EQ(rows[i].versionCount, full[i].second) << full[i].first;
+        EXPECT_EQ(rows[i].versions[0].filterFunc, nullptr) << full[i].first;
+        for (uint32_t v = 0; v < rows[i].versionCount; ++v) {
+            const bool newestShadow =
+                (full[i].first == "shad" || full[i].first == "shex") && v + 1 == rows[i].versionCount;
+            EXPECT_EQ(rows[i].versions[v].skip, newestShadow ? 1u : 0u) << full[i].first << " v" << v;
+        }
+    }
+    std::vector<std::string> client;
+    for (const auto& [name, versions] : full)
+        if (name != "nvms" && name != "nmex" && name != "tlfs")
+            client.push_back(name);
+    EXPECT_EQ(TableNames(1), client);
+    EXPECT_EQ(TableNames(2), (std::vector<std::string>{"area", "bloc", "havk", "nvms", "nmex", "msn", "parm", "phys",
+                                                        "pnvm", "surf", "trn"}));
+    // Any other type uses the client's table.
+    EXPECT_EQ(TableNames(3), client);
+    // Three-letter codes end in a zero byte.
+    EXPECT_EQ(MAP_CHUNK_TERRAIN, static_cast<uint32_t>('t' | ('r' << 8) | ('n' << 16)));
+    // The rows of the tables are one list per chunk type.
+    EXPECT_EQ(MapFileFindChunkFilter(1, MAP_CHUNK_TERRAIN)->versions,
+              MapFileFindChunkFilter(2, MAP_CHUNK_TERRAIN)->versions);
+}
+
+TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
+    struct Case {
+        const PackTypeDef* layout;
+        uint32_t bytes;
+    };
+    using namespace NMap::Layout;
+    const Case cases[] = {
+        {MapParam, 36}, {PackMapBlock, 16}, {PackMapBlockRecord, 4}, {MapMission, 8}, {PackMapInterestPoint, 28},
+        {PackMapAreasV4, 16}, {PackMapAreaV4, 82}, {PackMapAreaToolV4, 8}, {PackMapAreaPolygonV4, 12},
+        {PackMapAreaVolumeV4, 56}, {PackMapAreaPortalV4, 36}, {MapSurfaces, 32}, {MapSurfaceAttribute, 20},
+        {MapSurfaceAttributeTool, 12}, {MapSurfaceTerrainOverride, 16}, {MapSurfacePropOverride, 16},
+        {MapSurfaceOverride, 16}, {MapOcclusions, 8}, {MapOcclusion, 20}, {MapObstacles, 8},
+        {PackMapEditCollision, 36}, {PackMapTerrainV14, 40}, {PackMapTerrainChunkV14, 20},
+        {PackMapTerrainMaterialsV14, 44}, {PackMapTerrainConstV14, 20}, {PackMapTerrainTexV14, 24},
+        {PackMapTerrrainChunkMaterialV14, 79}, {PackMapTerrainMaterialV14, 24}, {PackMapTerrainChunkUVDataV14, 36},
+        {MapTerrainImg, 8}, {PagedImageEmbeddedPagesDataV3, 16}, {PagedImageEmbeddedPageDataV3, 20},
+        {PagedImageTableDataV3, 28}, {PagedImageLayerDataV3, 28}, {PagedImagePageDataV3, 24}, {MapEditData, 187},
+        {MapEditLayers, 155}, {PackMapEditAnnotations, 8}, {PackMapEditAnnotation, 24}, {PackMapEditDirtyChunks, 12},
+        {MapEditCamLocations, 24}, {PackMapEditFloodPoint, 16},
+        // Older versions.
+        {MapMissionV1, 8}, {PackMapInterestPointV1, 24}, {MapSurfacesV1, 16}, {PackMapEditCollisionV0, 24},
+        {PackMapEditCollisionV1, 28}, {PackMapTerrainV10, 48}, {PackMapTerrrainChunkMaterialV10, 53},
+        {PackMapTerrrainChunkMaterialV11, 55},
+    };
+    for (const Case& c : cases) {
+        const uint32_t members = PackDefMemberCount(c.layout);
+        EXPECT_EQ(PackDefSize(c.layout, PACK_FILE_POINTER_BYTES), c.bytes) << c.layout[members].name;
+        EXPECT_EQ(c.layout[members].arrayCount, c.bytes) << c.layout[members].name;
+    }
+    // The in-memory records the modules read.
+    EXPECT_EQ(PackDefSize(Layout::MapParam, PACK_MEM_POINTER_BYTES), sizeof(MapParamData));
+    EXPECT_EQ(PackDefSize(Layout::PackMapInterestPoint, PACK_MEM_POINTER_BYTES), sizeof(PackMapInterestPointData));
+    EXPECT_EQ(PackDefSize(Layout::MapMission, PACK_MEM_POINTER_BYTES), sizeof(MapMissionData));
+    EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TERRAIN), Layout::PackMapTerrainV14);
+    EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TOOL_FS), nullptr);
+}
+
+//============================================================================
+// Conversion on load
+//============================================================================
+
+namespace {
+
+// In-memory forms of the terrain layouts of versions 10 and 14.
+struct __attribute__((packed)) MaterialV14 {
+    const wchar* materialFile;
+    uint32_t fvf;
+    PackArray<uint32_t> constIndexArray;
+    PackArray<uint32_t> texIndexArray;
+};
+struct __attribute__((packed)) ChunkMaterialV10 {
+    uint8_t tiling;
+    MaterialV14 hiRes;
+    MaterialV14 loRes;
+    void* uvData;
+};
+struct __attribute__((packed)) ChunkMaterialV14 {
+    uint8_t tiling[3];
+    MaterialV14 hiRes;
+    MaterialV14 loRes;
+    MaterialV14 fader;
+    void* uvData;
+};
+struct __attribute__((packed)) MaterialsV10 {
+    const wchar* pagedImage;
+    PackArray<void> constArray;
+    PackArray<void> texFileArray;
+    PackArray<ChunkMaterialV10> materials;
+};
+struct __attribute__((packed)) MaterialsV14 {
+    const wchar* pagedImage;
+    PackArray<void> constArray;
+    PackArray<void> texFileArray;
+    PackArray<ChunkMaterialV14> materials;
+    float midFade[2];
+    float farFade[2];
+};
+struct __attribute__((packed)) TerrainV10 {
+    uint32_t dims[2];
+    float swapDistance;
+    PackArray<float> heightMapArray;
+    PackArray<uint32_t> tileFlagArray;
+    PackArray<void> chunkArray;
+    PackArray<uint64_t> typeArray;
+    MaterialsV10* materials;
+};
+struct __attribute__((packed)) TerrainV14 {
+    uint32_t dims[2];
+    float swapDistance;
+    PackArray<float> heightMapArray;
+    PackArray<uint32_t> tileFlagArray;
+    PackArray<void> chunkArray;
+    MaterialsV14* materials;
+};
+
+std::vector<std::pair<std::string, uint32_t>> s_upgrades;
+void RecordUpgrade(uint32_t chunkId, uint32_t version) {
+    s_upgrades.emplace_back(Name(chunkId), version);
+}
+
+class MapFileConversionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        s_upgrades.clear();
+        MapUpgradeSetObserver(RecordUpgrade);
+    }
+    void TearDown() override { MapUpgradeSetObserver(nullptr); }
+
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(MapFileConversionTest, AnOldTerrainRunsEachUpgradeInOrderAndCarriesItsFieldsByName) {
+    float heights[3] = {1.5f, -2.0f, 7.25f};
+    ChunkMaterialV10 material{};
+    material.tiling = 9;
+    material.hiRes.fvf = 0x1234;
+    material.loRes.fvf = 0x5678;
+    MaterialsV10 materials{};
+    materials.materials = {1, &material};
+    TerrainV10 terrain{};
+    terrain.dims[0] = 32;
+    terrain.dims[1] = 64;
+    terrain.swapDistance = 9000.0f;
+    terrain.heightMapArray = {3, heights};
+    terrain.materials = &materials;
+    const Bytes file =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+    EXPECT_EQ(s_upgrades, (std::vector<std::pair<std::string, uint32_t>>{{"trn", 11}, {"trn", 12}, {"trn", 13}}));
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 14);
+    uint32_t bytes = 0;
+    const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, &bytes));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->dims[1], 64u);
+    EXPECT_EQ(converted->swapDistance, 9000.0f);
+    ASSERT_EQ(converted->heightMapArray.count, 3u);
+    EXPECT_EQ(converted->heightMapArray.data[2], 7.25f);
+    ASSERT_TRUE(converted->materials);
+    ASSERT_EQ(converted->materials->materials.count, 1u);
+    const ChunkMaterialV14& out = converted->materials->materials.data[0];
+    EXPECT_EQ(out.hiRes.fvf, 0x1234u);
+    EXPECT_EQ(out.loRes.fvf, 0x5678u);
+    // The tiling changed kind and the fader is new: both arrive zero-filled
+    // (the fix-ups that fill them are not built yet).
+    EXPECT_EQ(out.tiling[0] | out.tiling[1] | out.tiling[2], 0);
+    EXPECT_EQ(out.fader.fvf, 0u);
+    pf->UnlockChunk(MAP_CHUNK_TERRAIN);
+
+    // Now at its newest version: a second pass touches nothing.
+    s_upgrades.clear();
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_UNCHANGED);
+    EXPECT_TRUE(s_upgrades.empty());
+    pf->Release();
+}
+
+TEST_F(MapFileConversionTest, AChunkTheMapTypeDoesNotNameIsLeftUnconverted) {
+    const uint8_t raw[4] = {1, 2, 3, 4};
+    struct __attribute__((packed)) {
+        PackArray<const uint8_t> bytes;
+    } blob{{4, raw}};
+    const PackTypeDef blobLayout[] = {
+        {PACK_DEF_ARRAY, "bytes", PACK_TYPE_BYTE, 0, nullptr},
+        {PACK_DEF_END, "Blob", nullptr, 8, nullptr},
+    };
+    const Bytes file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_NAV_MESH, 0, blobLayout, &blob}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_UNCHANGED);
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_NAV_MESH), 0);
+    EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
+    // The full map's table names it and cannot convert it yet: that load fails.
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_FULL, nullptr), MAP_FILTER_FAILED);
+    EXPECT_EQ(m_log.Count(u"(filter.rootType)", LOG_ERROR), 1u);
+    pf->Release();
+}
+
+TEST_F(MapFileConversionTest, AChunkNewerThanTheProgramFailsWithTheVersionMessageAndConvertsNothing) {
+    const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
+    float heights[1] = {4.0f};
+    TerrainV10 terrain{};
+    terrain.heightMapArray = {1, heights};
+    const Bytes file = MapTest::WriteMapFile(
+        FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
+                           {MAP_CHUNK_PARAMS, 1, Layout::MapParam, &params}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+    const auto errors = m_log.Texts(LOG_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(u"'parm' version 1: Exe version is behind the latest data version - if the exe is synced "
+                             u"to latest, ask the engine&tools teams to rebuild it. "
+                             u"chunk->version < filters[i].versionCount"),
+              std::u16string::npos);
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
+    EXPECT_TRUE(s_upgrades.empty());
+    pf->Release();
+}

@@ -1,0 +1,254 @@
+#include "Engine/Map/MapLoader.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/PropContext.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapData.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace NMap;
+using MapTest::Bytes;
+using MapTest::FileType;
+
+namespace {
+
+// Records creation and destruction of every module, passing each on to its
+// real record; a module can be made to fail its creation.
+std::vector<std::string> s_events;
+MapModuleInfo s_real[MODULE_COUNT_MAX];
+uint32_t s_failId = MODULE_COUNT_MAX;
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    while (text && *text)
+        out += static_cast<char>(*text++);
+    return out;
+}
+
+template <uint32_t ID>
+IMapModule* RecordCreate(CMap* map, const MapCreateParams* params, NPackFile::CPackFile* packfile) {
+    s_events.push_back("create " + Narrow(s_real[ID].name));
+    if (ID == s_failId)
+        return nullptr;
+    return s_real[ID].create(map, params, packfile);
+}
+template <uint32_t ID>
+void RecordDestroy(IMapModule* module) {
+    s_events.push_back("destroy " + Narrow(s_real[ID].name));
+    s_real[ID].destroy(module);
+}
+
+template <uint32_t... IDS>
+constexpr std::pair<MapModuleCreateFn, MapModuleDestroyFn> Recorder(uint32_t id,
+                                                                    std::integer_sequence<uint32_t, IDS...>) {
+    std::pair<MapModuleCreateFn, MapModuleDestroyFn> found{};
+    ((id == IDS ? (found = {RecordCreate<IDS>, RecordDestroy<IDS>}, 0) : 0), ...);
+    return found;
+}
+
+MapModuleInfo Recorded(const MapModuleInfo& info) {
+    s_real[info.id] = info;
+    MapModuleInfo recorded = info;
+    auto [create, destroy] = Recorder(info.id, std::make_integer_sequence<uint32_t, MODULE_COUNT_MAX>{});
+    recorded.create = create;
+    recorded.destroy = destroy;
+    return recorded;
+}
+
+std::vector<std::string> Events(const char* kind) {
+    std::vector<std::string> names;
+    const std::string prefix = std::string(kind) + " ";
+    for (const std::string& event : s_events)
+        if (event.rfind(prefix, 0) == 0)
+            names.push_back(event.substr(prefix.size()));
+    return names;
+}
+
+const std::vector<std::string> CLIENT_ORDER = {
+    "Params", "Block", "Terrain", "Surface", "AREA", "Mission", "Water", "Collide", "Zone", "ToolFs", "MorphRegion",
+    "Prop", "River", "Shadow", "CubeMap", "TerrainClient", "Environment", "Decal", "Shore", "Audio", "Light",
+};
+
+class MapLoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        s_events.clear();
+        s_failId = MODULE_COUNT_MAX;
+        const MapModuleInfo* builtIns[MAP_BUILT_IN_MODULES];
+        MapDataGetBuiltInModules(builtIns);
+        MapModuleInfo recorded[MAP_BUILT_IN_MODULES];
+        const MapModuleInfo* pointers[MAP_BUILT_IN_MODULES];
+        for (uint32_t i = 0; i < MAP_BUILT_IN_MODULES; ++i) {
+            recorded[i] = Recorded(*builtIns[i]);
+            pointers[i] = &recorded[i];
+        }
+        const MapModuleInfo extras[] = {Recorded(*CollideModuleInfo()), Recorded(*WaterModuleInfo())};
+        m_registry.Init(MAP_BUILT_IN_MODULES, pointers, 2, extras);
+        m_params = MapTest::Params(RectF{-6144, -3072, 6144, 3072}, 0x11);
+        m_assets.Add(u"maps/client.map", ClientMap());
+    }
+
+    Bytes ClientMap(const char (&type)[5] = "mapc") {
+        return MapTest::WriteMapFile(FileType(type), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &m_params}});
+    }
+
+    IMapLoader* Start(const wchar* name, uint32_t mapType = MAP_TYPE_CLIENT) {
+        return MapLoaderCreate(name, mapType, nullptr, RectF{0, 0, 0, 0}, &m_registry);
+    }
+
+    // Updates once per frame until the loader is done or failed.
+    uint32_t Run(IMapLoader* loader) {
+        for (uint32_t frame = 0; frame < 200 && loader->GetState() < MAP_LOADER_DONE; ++frame)
+            loader->Update(100);
+        return loader->GetState();
+    }
+
+    CModuleRegistry m_registry;
+    MapParamData m_params{};
+    MapTest::CFakeAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(MapLoaderTest, AClientMapIsBuiltModuleByModuleInDependencyOrderAndTornDownInReverse) {
+    IMapLoader* loader = Start(u"maps/client.map");
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);
+    EXPECT_EQ(loader->GetProgress(), 0.0f);
+    EXPECT_EQ(Run(loader), MAP_LOADER_DONE);
+    EXPECT_EQ(loader->GetProgress(), 1.0f);
+    EXPECT_EQ(loader->Update(100), 1u);
+    EXPECT_EQ(Events("create"), CLIENT_ORDER);
+    EXPECT_TRUE(Events("destroy").empty());
+
+    CMap* map = loader->TakeMap();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(std::u16string(map->GetName()), u"maps/client.map");
+    EXPECT_EQ(map->GetMapType(), MAP_TYPE_CLIENT);
+    EXPECT_EQ(map->GetFileMode(), 0u);
+    EXPECT_EQ(map->GetModuleCount(), MODULE_COUNT_MAX);
+    EXPECT_EQ(map->GetParams()->rect.x0, -6144.0f);
+    EXPECT_EQ(map->GetParamsFlags(), 0x11u);
+    EXPECT_EQ(map->GetGuid()[3], 4u);
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_WATER));
+    EXPECT_FALSE(map->HasModule(MAP_MODULE_OBSTACLE));  // full maps only
+    loader->Release();  // the taken map stays
+
+    MemDelete(map);
+    std::vector<std::string> reversed(CLIENT_ORDER.rbegin(), CLIENT_ORDER.rend());
+    EXPECT_EQ(Events("destroy"), reversed);
+}
+
+TEST_F(MapLoaderTest, EachFrameStepsAsFarAsTheBudgetAllowsAndAChangeOfStateEndsTheCall) {
+    IMapLoader* loader = Start(u"maps/client.map");
+    // A spent budget does nothing.
+    EXPECT_EQ(loader->Update(0), 0u);
+    loader->Update(100);  // the read finishes: parsed
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_PARSED);
+    loader->Update(100);
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_CREATING);
+    EXPECT_TRUE(s_events.empty());
+    loader->Update(100);  // all modules within one budget, then done
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_DONE);
+    EXPECT_EQ(Events("create").size(), CLIENT_ORDER.size());
+    loader->Release();  // deletes the map that was not taken
+    EXPECT_EQ(Events("destroy").size(), CLIENT_ORDER.size());
+}
+
+TEST_F(MapLoaderTest, TakingTheMapTwiceStops) {
+    IMapLoader* loader = Start(u"maps/client.map");
+    ASSERT_EQ(Run(loader), MAP_LOADER_DONE);
+    CMap* map = loader->TakeMap();
+    EXPECT_DEATH(loader->TakeMap(), "m_map != NULL");
+    MemDelete(map);
+    loader->Release();
+}
+
+TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
+    m_assets.Add(u"maps/server.map", ClientMap("maps"));
+    m_assets.Add(u"maps/noparams.map", MapTest::WriteMapFile(FileType("mapc"), {}));
+    m_assets.Add(u"maps/garbage.map", Bytes(64, 0x5A));
+    MapParamData newer = m_params;
+    m_assets.Add(u"maps/newer.map",
+                 MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 1, Layout::MapParam, &newer}}));
+    struct Case {
+        const wchar* name;
+        uint32_t mapType;
+        std::vector<std::string> created;
+        const char16_t* logged;
+    };
+    const Case cases[] = {
+        {u"maps/client.map", MAP_TYPE_SERVER, {}, u"another map type"},
+        {u"maps/server.map", MAP_TYPE_CLIENT, {}, u"another map type"},
+        {u"maps/missing.map", MAP_TYPE_CLIENT, {}, u"does not exist"},
+        {u"maps/garbage.map", MAP_TYPE_CLIENT, {}, u"no packfile"},
+        {u"maps/noparams.map", MAP_TYPE_CLIENT, {"Params"}, u"module Params was not created"},
+        {u"maps/newer.map", MAP_TYPE_CLIENT, {}, u"Exe version is behind the latest data version"},
+        {u"maps/client.map", 7, {}, u"no such map type"},
+    };
+    for (const Case& c : cases) {
+        s_events.clear();
+        TestSupport::CLogLines log;
+        IMapLoader* loader = Start(c.name, c.mapType);
+        EXPECT_EQ(Run(loader), MAP_LOADER_FAILED) << Narrow(c.name);
+        EXPECT_EQ(loader->Update(100), 1u);
+        EXPECT_EQ(Events("create"), c.created) << Narrow(c.name);
+        EXPECT_TRUE(Events("destroy").empty()) << Narrow(c.name);
+        EXPECT_EQ(log.Count(std::u16string_view(c.logged), LOG_ERROR), 1u) << Narrow(c.name);
+        EXPECT_DEATH(loader->TakeMap(), "m_map != NULL");
+        loader->Release();
+    }
+}
+
+TEST_F(MapLoaderTest, AModuleThatFailsDestroysEveryModuleMadeBeforeItOnce) {
+    s_failId = MAP_MODULE_SHADOW;
+    IMapLoader* loader = Start(u"maps/client.map");
+    EXPECT_EQ(Run(loader), MAP_LOADER_FAILED);
+    const auto shadow = std::find(CLIENT_ORDER.begin(), CLIENT_ORDER.end(), "Shadow");
+    EXPECT_EQ(Events("create"), std::vector<std::string>(CLIENT_ORDER.begin(), shadow + 1));
+    // In list order, each once.
+    EXPECT_EQ(Events("destroy"), std::vector<std::string>(CLIENT_ORDER.begin(), shadow));
+    loader->Release();
+    EXPECT_EQ(Events("destroy").size(), static_cast<size_t>(shadow - CLIENT_ORDER.begin()));
+}
+
+TEST_F(MapLoaderTest, ALoaderReleasedWhileItsReadIsInFlightWaitsForTheRead) {
+    IMapLoader* loader = Start(u"maps/client.map");
+    EXPECT_EQ(m_assets.Pending(), 1u);
+    loader->Release();  // the read writes into the loader's buffer until it ends
+    EXPECT_EQ(m_assets.Pending(), 0u);
+}
+
+TEST(MapRegistry, RegisteringAfterInitChangesNothingAndASecondInitOnlySortsAgain) {
+    CModuleRegistry registry;
+    const MapModuleInfo* builtIns[MAP_BUILT_IN_MODULES];
+    MapDataGetBuiltInModules(builtIns);
+    registry.Init(MAP_BUILT_IN_MODULES, builtIns, 0, nullptr);
+    const uint32_t count = registry.List(MAP_TYPE_CLIENT).Count();
+    EXPECT_EQ(count, 19u);
+    EXPECT_EQ(registry.List(MAP_TYPE_FULL).Count(), 20u);
+    EXPECT_EQ(registry.List(MAP_TYPE_SERVER).Count(), 6u);
+    EXPECT_EQ(registry.MaxModuleId(), 31u);
+    registry.Register(*WaterModuleInfo());
+    registry.Init(0, nullptr, 1, CollideModuleInfo());
+    EXPECT_EQ(registry.List(MAP_TYPE_CLIENT).Count(), count);
+    EXPECT_TRUE(registry.IsSealed());
+}
+
+TEST(MapRegistryDeathTest, ModulesThatDependOnEachOtherCannotBeSorted) {
+    const MapModuleInfo a = {3, u"A", 0x2, {0, MapModuleBit(6), 0}, nullptr, nullptr, nullptr};
+    const MapModuleInfo b = {6, u"B", 0x2, {0, MapModuleBit(3), 0}, nullptr, nullptr, nullptr};
+    const MapModuleInfo infos[] = {a, b};
+    CModuleRegistry registry;
+    EXPECT_DEATH(registry.Init(0, nullptr, 2, infos), "Dependency-sorting failed.");
+    const MapModuleInfo tooHigh = {MODULE_COUNT_MAX, u"C", 0x2, {0, 0, 0}, nullptr, nullptr, nullptr};
+    EXPECT_DEATH(registry.Register(tooHigh), "moduleInfo.id < MODULE_COUNT_MAX");
+}

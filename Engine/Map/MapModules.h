@@ -1,0 +1,243 @@
+#pragma once
+// The operations the map calls on its modules. Each module's own component
+// implements its interface; an operation a module has no work for keeps the
+// empty default. The map fetches a module by id and calls it through these.
+
+#include "Engine/Map/MapTypes.h"
+
+class CIGrCamera;
+
+namespace NMap {
+
+// The parameters record: the map rectangle first.
+struct MapParamsRecord {
+    RectF rect;
+    uint32_t flags;
+    uint32_t guid[4];
+};
+
+constexpr uint32_t MAP_MISSION_DESCRIPTION_CHARS = 128;
+struct MapMissionPoint {
+    Vec3 position;
+    Vec3 forward;
+    wchar description[MAP_MISSION_DESCRIPTION_CHARS];
+};
+
+// The record of a collision ray hit.
+struct MapCollideHit {
+    uint32_t owner[2];  // zero for terrain
+    uint32_t kind;      // 10 for terrain
+    Vec3 position;
+    uint16_t surface;
+    uint16_t part;
+};
+
+// The environment's water parameter record.
+constexpr uint32_t MAP_ENV_WATER_PARAM_BYTES = 112;
+struct MapEnvWaterParams {
+    uint8_t bytes[MAP_ENV_WATER_PARAM_BYTES];
+};
+constexpr uint32_t MAP_ENV_HAZE_COLORS = 3;
+
+class IWater;
+
+class IMapParams : public IMapModule {
+public:
+    virtual void ClearFlags(uint32_t mask) = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual const uint32_t* GetGuid() const = 0;
+    virtual const MapParamsRecord* GetParams() const = 0;
+    virtual void SetFlags(uint32_t mask) = 0;
+    virtual void SetRect(const RectF& rect) = 0;
+};
+
+class IMission : public IMapModule {
+public:
+    virtual uint32_t GetPointCount() const = 0;
+    virtual void GetPoint(uint32_t index, MapMissionPoint* out) const = 0;
+};
+
+class IAreaContext : public IMapModule {
+public:
+    virtual void Advance(float frameTime) { (void)frameTime; }
+};
+
+class IMapAudio : public IMapModule {
+public:
+    virtual void Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& up,
+                        float audibleDistance, const Vec3& focus) {
+        (void)frameTime, (void)position, (void)direction, (void)up, (void)audibleDistance, (void)focus;
+    }
+    virtual void Reset() {}
+};
+
+class IBlockContext : public IMapModule {
+public:
+    virtual void Update(const Vec3& focus) { (void)focus; }
+};
+
+class ICollideScene : public IMapModule {
+public:
+    // Nonzero on a hit.
+    virtual uint32_t RayQuery(const Vec3& from, const Vec3& to, uint32_t filter, MapCollideHit* hit) {
+        (void)from, (void)to, (void)filter, (void)hit;
+        return 0;
+    }
+    virtual uint32_t Cast(const Vec3& a, const Vec3& b, float radius, uint32_t d) {
+        (void)a, (void)b, (void)radius, (void)d;
+        return 0;
+    }
+    virtual void Reset() {}
+    virtual void DebugUpdate(const Vec3& position, const Vec3& focus, const Vec3& up) {
+        (void)position, (void)focus, (void)up;
+    }
+};
+
+class ICubeMapManager : public IMapModule {
+public:
+    virtual void Advance(const Vec3& position, float range, float frameTime, float envValue) {
+        (void)position, (void)range, (void)frameTime, (void)envValue;
+    }
+};
+
+class IMapDecal : public IMapModule {
+public:
+    // The engine decal manager.
+    virtual void* GetDecalManager() { return nullptr; }
+    virtual void Advance(float frameTime, const Vec3& position, float range) {
+        (void)frameTime, (void)position, (void)range;
+    }
+    virtual void Reset() {}
+    virtual void ApplyPrefs() {}
+};
+
+class IEnvContext : public IMapModule {
+public:
+    // The scalar the map passes on to lights and cube maps.
+    virtual float GetCurrentValue() { return 0.0f; }
+    // The fog-based visibility distance at a height.
+    virtual float GetVisibilityDistance(float z) {
+        (void)z;
+        return 0.0f;
+    }
+    virtual void GetHazeColor(uint8_t color[4], uint32_t index) {
+        (void)index;
+        color[0] = color[1] = color[2] = color[3] = 0;
+    }
+    virtual void GetWaterParams(MapEnvWaterParams* out) { *out = {}; }
+    virtual void Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& focus,
+                        IWater* water) {
+        (void)frameTime, (void)position, (void)direction, (void)focus, (void)water;
+    }
+    virtual void Reset() {}
+    virtual void Refresh() {}
+};
+
+class ILightContext : public IMapModule {
+public:
+    virtual void Advance(const Vec3& focus, float frameTime, float envValue) {
+        (void)focus, (void)frameTime, (void)envValue;
+    }
+    virtual void Reset() {}
+};
+
+class IMorphRegion : public IMapModule {
+public:
+    virtual void Advance(float frameTime, const Vec3& position, const Vec3& view) {
+        (void)frameTime, (void)position, (void)view;
+    }
+};
+
+class IPropContext : public IMapModule {
+public:
+    virtual void Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
+                         uint32_t flags) {
+        (void)frameTime, (void)position, (void)params, (void)viewDistance, (void)flags;
+    }
+    virtual void Reset() {}
+    virtual void ReloadModels() {}
+    virtual void SetDetailLevel(uint32_t level) { (void)level; }
+};
+
+class IRiverContext : public IMapModule {
+public:
+    virtual void Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
+                         IWater* water) {
+        (void)frameTime, (void)position, (void)params, (void)viewDistance, (void)water;
+    }
+};
+
+class IShadow : public IMapModule {
+public:
+    virtual void Update(CIGrCamera* camera) { (void)camera; }
+    // The near-shadow distance.
+    virtual float GetShadowValue() { return 0.0f; }
+    virtual void EndFrame() {}
+    virtual void UpdateQuality() {}
+};
+
+class IShoreManager : public IMapModule {
+public:
+    virtual void Update(const Vec3& position, float frameTime) { (void)position, (void)frameTime; }
+};
+
+class ITerrain : public IMapModule {
+public:
+    // The height at a 2-D point of the terrain.
+    virtual float GetHeight(const Vec2& point) {
+        (void)point;
+        return 0.0f;
+    }
+    // The height of the surface chosen relative to point.z.
+    virtual float GetHeightAt(const Vec3& point, uint32_t option) {
+        (void)point, (void)option;
+        return 0.0f;
+    }
+};
+
+class ITerrainClient : public IMapModule {
+public:
+    virtual void UpdateCamera(const Vec3& position, const Vec3& focus, uint32_t flags) {
+        (void)position, (void)focus, (void)flags;
+    }
+    virtual void Animate(float frameTime) { (void)frameTime; }
+    virtual float GetBuildDistance() { return 0.0f; }
+    virtual void SetNearDetail(uint32_t flag) { (void)flag; }
+    virtual void SetBaseBudget(uint32_t value) { (void)value; }
+    virtual void SetBuildEnabled(uint32_t enabled) { (void)enabled; }
+    virtual void ApplyTerrainPrefs() {}
+};
+
+class IWater : public IMapModule {
+public:
+    virtual void Advance(float frameTime, const Vec3& position, const Vec3& direction,
+                         const MapEnvWaterParams* params) {
+        (void)frameTime, (void)position, (void)direction, (void)params;
+    }
+    virtual void PrepareRender() {}
+    // Nonzero when the water needs a reflection this frame; clears the request.
+    virtual uint32_t TakeReflectionRequest() { return 0; }
+};
+
+class IZoneContext : public IMapModule {
+public:
+    virtual void Advance(float frameTime, const Vec3& position, const Vec3& focus, float viewDistance,
+                         uint32_t flags) {
+        (void)frameTime, (void)position, (void)focus, (void)viewDistance, (void)flags;
+    }
+    virtual void ReloadModels() {}
+    virtual void SetDetailLevel(uint32_t level) { (void)level; }
+};
+
+// Module 8 has no module in this client; the map forwards to it when present.
+class IModuleEight : public IMapModule {
+public:
+    virtual void Call(uint32_t a, uint32_t b) { (void)a, (void)b; }
+};
+
+// Modules that are present but have no per-frame step the map calls.
+class IObstacleContext : public IMapModule {};
+class ISurfaceContext : public IMapModule {};
+class IToolFsManager : public IMapModule {};
+
+}  // namespace NMap

@@ -1,0 +1,103 @@
+#pragma once
+// Test helpers of the map world: map files made by the packfile writer, and
+// an asset loader serving them from memory whose reads finish on the next
+// pump.
+
+#include "Core/Collections/Array.h"
+#include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace MapTest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline uint32_t FileType(const char (&code)[5]) {
+    return PackChunkId(code);
+}
+
+// One chunk of a file: its id, version, layout and in-memory root record.
+struct Chunk {
+    uint32_t id;
+    uint32_t version;
+    const PackTypeDef* layout;
+    const void* root;
+};
+
+inline Bytes WriteMapFile(uint32_t fileType, std::initializer_list<Chunk> chunks) {
+    NPackFile::CPackFile* pf = PackFileCreate(fileType);
+    for (const Chunk& chunk : chunks)
+        EXPECT_GT(pf->WriteChunk(chunk.id, chunk.version, chunk.layout, chunk.root), 16u);
+    TFArray<uint8_t> out;
+    EXPECT_TRUE(pf->Write(&out));
+    pf->Release();
+    return Bytes(out.Ptr(), out.Ptr() + out.Count());
+}
+
+inline NPackFile::CPackFile* Parse(const Bytes& bytes) {
+    return PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+}
+
+inline NMap::MapParamData Params(RectF rect, uint32_t flags = 0) {
+    return NMap::MapParamData{rect, flags, {1, 2, 3, 4}};
+}
+
+// Serves files from memory; a read finishes on the pump after it started.
+class CFakeAssets {
+public:
+    CFakeAssets() {
+        s_self = this;
+        AssetSetLoader(GetInfo, Load, Pump);
+    }
+    ~CFakeAssets() {
+        Pump();
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        s_self = nullptr;
+    }
+    CFakeAssets(const CFakeAssets&) = delete;
+    CFakeAssets& operator=(const CFakeAssets&) = delete;
+
+    void Add(const std::u16string& path, Bytes bytes) { m_files[path] = std::move(bytes); }
+    size_t Pending() const { return m_reads.size(); }
+
+private:
+    struct Read {
+        IAssetLoadNotify* notify;
+        Bytes bytes;
+        void* buffer;
+    };
+    static bool GetInfo(const wchar* path, AssetInfo* info) {
+        auto it = s_self->m_files.find(path);
+        if (it == s_self->m_files.end())
+            return false;
+        info->bytes = static_cast<uint32_t>(it->second.size());
+        return true;
+    }
+    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+        Bytes data = s_self->m_files[path];
+        data.resize(bytes);
+        s_self->m_reads.push_back({notify, std::move(data), buffer});
+    }
+    static void Pump() {
+        std::vector<Read> reads;
+        reads.swap(s_self->m_reads);
+        for (Read& read : reads) {
+            memcpy(read.buffer, read.bytes.data(), read.bytes.size());
+            read.notify->AssetLoadComplete(true);
+        }
+    }
+
+    static inline CFakeAssets* s_self;
+    std::map<std::u16string, Bytes> m_files;
+    std::vector<Read> m_reads;
+};
+
+}  // namespace MapTest

@@ -1,0 +1,36 @@
+#include "Engine/Map/MapTools.h"
+
+#include "Engine/Map/Map.h"
+
+namespace {
+
+uint32_t s_debugEnabled;
+uint32_t s_perfEnabled;
+
+}  // namespace
+
+void MapDebugUpdate(NMap::CMap* map, const Vec3& position, const Vec3& focus, const Vec3& up) {
+    if (auto* collide = map->Module<NMap::ICollideScene>(NMap::MAP_MODULE_COLLIDE))
+        collide->DebugUpdate(position, focus, up);
+}
+
+void MapDebugSetEnabled(NMap::CMap*, uint32_t enabled) {
+    s_debugEnabled = enabled;
+}
+
+uint32_t MapDebugIsEnabled() {
+    return s_debugEnabled;
+}
+
+void MapPerfUpdate(const Vec3&, const Vec3&, float) {}
+
+void MapPerfSetEnabled(uint32_t enabled) {
+    s_perfEnabled = enabled;
+}
+
+uint32_t MapPerfIsEnabled() {
+    return s_perfEnabled;
+}
+
+// No paged image loads pages yet.
+void PagedImagePumpLoads() {}

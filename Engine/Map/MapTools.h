@@ -1,0 +1,20 @@
+#pragma once
+// The map's developer tools as far as they are built: the debug overlay and
+// the performance tool panel. Neither draws anything yet.
+
+#include "Core/Basics/Vector.h"
+
+namespace NMap {
+class CMap;
+}
+
+// The overlay's per-frame step; it passes the camera on to the collision
+// module's debug update.
+void MapDebugUpdate(NMap::CMap* map, const Vec3& position, const Vec3& focus, const Vec3& up);
+void MapDebugSetEnabled(NMap::CMap* map, uint32_t enabled);
+uint32_t MapDebugIsEnabled();
+void MapPerfUpdate(const Vec3& position, const Vec3& direction, float frameTime);
+void MapPerfSetEnabled(uint32_t enabled);
+uint32_t MapPerfIsEnabled();
+// Completes the paged images' finished page loads, once per frame.
+void PagedImagePumpLoads();

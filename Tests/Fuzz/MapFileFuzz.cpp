@@ -1,0 +1,120 @@
+// The map loader over a map file from outside: the type code, the packfile,
+// the conversion of its chunks by the map type's table, the modules' chunk
+// readers, and one frame of the finished map.
+
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapLoader.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <cstring>
+
+using namespace NMap;
+
+namespace {
+
+const uint8_t* s_data;
+size_t s_size;
+IAssetLoadNotify* s_pending;
+
+bool GetInfo(const wchar*, AssetInfo* info) {
+    info->bytes = static_cast<uint32_t>(s_size);
+    return true;
+}
+void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    std::memcpy(buffer, s_data, bytes);
+    s_pending = notify;
+}
+void Pump() {
+    if (IAssetLoadNotify* notify = s_pending) {
+        s_pending = nullptr;
+        notify->AssetLoadComplete(true);
+    }
+}
+
+FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const PackTypeDef* layout, const void* root,
+                uint32_t chunkId2 = 0, uint32_t version2 = 0, const PackTypeDef* layout2 = nullptr,
+                const void* root2 = nullptr) {
+    NPackFile::CPackFile* pf = PackFileCreate(fileType);
+    pf->WriteChunk(chunkId, version, layout, root);
+    if (chunkId2)
+        pf->WriteChunk(chunkId2, version2, layout2, root2);
+    TFArray<uint8_t> out;
+    pf->Write(&out);
+    pf->Release();
+    return FuzzBytes(out.Ptr(), out.Ptr() + out.Count());
+}
+
+}  // namespace
+
+void FuzzInit() {
+    AssetSetLoader(GetInfo, Load, Pump);
+    MapCollideSetup();
+}
+
+void FuzzOne(const uint8_t* data, size_t size) {
+    if (!size)
+        return;
+    s_data = data;
+    s_size = size;
+    // Ask for the map type the file claims, so that every table is driven.
+    const uint32_t fileType = PackFileGetType(static_cast<uint32_t>(size), data);
+    const uint32_t claimed = MapTypeFromFileType(fileType);
+    const uint32_t mapType = claimed < MAP_TYPES ? claimed : MAP_TYPE_CLIENT;
+    IMapLoader* loader = MapLoaderCreate(u"fuzz.map", mapType, nullptr, RectF{0, 0, 0, 0});
+    for (uint32_t frame = 0; frame < 100 && loader->GetState() < MAP_LOADER_DONE; ++frame)
+        loader->Update(1000);
+    if (loader->GetState() == MAP_LOADER_DONE) {
+        CMap* map = loader->TakeMap();
+        map->Update(0.1f, Vec3{0, 0, -10}, Vec3{1, 0, -10}, Vec3{0, 0, -1});
+        MapMissionPoint point{};
+        for (uint32_t i = 0; i < map->GetMissionPointCount(); ++i)
+            map->GetMissionPoint(i, &point);
+        const RectF rect = map->GetParams()->rect;
+        (void)rect;
+        MemDelete(map);
+    }
+    loader->Release();
+}
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    const MapParamData params{RectF{-3072, -3072, 3072, 3072}, 0, {1, 2, 3, 4}};
+    PackMapInterestPointData points[] = {{{1, 2, 3}, {0, 1, 0}, u"Gate"}, {{4, 5, 6}, {1, 0, 0}, nullptr}};
+    const MapMissionData mission{{2, points}};
+    seeds->push_back({"client", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                           &params, MAP_CHUNK_MISSION, 2, Layout::MapMission, &mission)});
+    seeds->push_back({"server", Write(MapPackfileTypeOf(MAP_TYPE_SERVER, 1), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                           &params)});
+    // Chunks of older versions, converted on load.
+    struct __attribute__((packed)) OldPoint {
+        Vec3 position;
+        Vec3 forward;
+    } oldPoints[] = {{{1, 1, 1}, {0, 0, 1}}};
+    struct __attribute__((packed)) {
+        PackArray<OldPoint> interestPoint;
+    } oldMission{{1, oldPoints}};
+    seeds->push_back({"old-mission", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0,
+                                                Layout::MapParam, &params, MAP_CHUNK_MISSION, 1, Layout::MapMissionV1,
+                                                &oldMission)});
+    float heights[4] = {1, 2, 3, 4};
+    struct __attribute__((packed)) {
+        uint32_t dims[2];
+        float swapDistance;
+        PackArray<float> heightMapArray;
+        PackArray<void> tileFlagArray;
+        PackArray<void> chunkArray;
+        PackArray<void> typeArray;
+        void* materials;
+    } terrain{{32, 32}, 6144.0f, {4, heights}, {}, {}, {}, nullptr};
+    seeds->push_back({"old-terrain", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                                Layout::MapParam, &params, MAP_CHUNK_TERRAIN, 10,
+                                                Layout::PackMapTerrainV10, &terrain)});
+    seeds->push_back({"too-new", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 1,
+                                            Layout::MapParam, &params)});
+}
