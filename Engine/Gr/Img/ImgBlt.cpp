@@ -339,12 +339,7 @@ public:
           m_sourceBytes(BlockBytes(sourceFormat)) {}
     void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
              const Coord2u* dims) const override {
-        for (uint32_t by = 0; by * 4 < dims->y; ++by) {
-            uint8_t* d = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
-            const uint8_t* s = static_cast<const uint8_t*>(source) + static_cast<ptrdiff_t>(by) * sourcePitch;
-            for (uint32_t bx = 0; bx * 4 < dims->x; ++bx, d += m_destBytes, s += m_sourceBytes)
-                m_fn(d, s);
-        }
+        ForEachBlockPair(dest, destPitch, source, sourcePitch, *dims, m_destBytes, m_sourceBytes, m_fn);
     }
 
 private:
@@ -419,26 +414,14 @@ void Dxt3To1(uint8_t* d, const uint8_t* s) {
 }
 
 void DxtLTo1(uint8_t* d, const uint8_t* s) {
-    const uint32_t a0 = s[0], a1 = s[1];
-    bool all0 = true, all1 = true, all6 = true, all7 = true, any6 = false, any7 = false;
-    for (uint32_t i = 0; i < BLOCK_PIXELS; ++i) {
-        const uint32_t index = InterpIndex(s, i);
-        all0 &= index == 0;
-        all1 &= index == 1;
-        all6 &= index == 6;
-        all7 &= index == 7;
-        any6 |= index == 6;
-        any7 |= index == 7;
-    }
-    if ((a0 == 255 && all0) || (a0 <= a1 && all7) || (a0 == 255 && a1 == 255 && !any6)) {
-        std::memcpy(d, s + 8, 8);
-        return;
-    }
-    if ((a0 == 0 && all0) || (a1 == 0 && all1) || (a0 <= a1 && all6) || (a0 == 0 && a1 == 0 && !any7)) {
-        Store16(d, 0x0001);
-        Store16(d + 2, 0x0000);
-        Store32(d + 4, 0x55555555u);
-        return;
+    switch (ClassifyInterpAlpha(s)) {
+        case DxtAlphaClass::OPAQUE: std::memcpy(d, s + 8, 8); return;
+        case DxtAlphaClass::TRANSPARENT:
+            Store16(d, 0x0001);
+            Store16(d + 2, 0x0000);
+            Store32(d + 4, 0x55555555u);
+            return;
+        case DxtAlphaClass::MIXED: break;
     }
     uint32_t px[BLOCK_PIXELS];
     DecodeDxt5(s, px);

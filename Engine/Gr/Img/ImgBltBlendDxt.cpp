@@ -33,28 +33,6 @@ uint32_t StraightColor(uint32_t colour, uint32_t alpha) {
 bool ExplicitOpaque(const uint8_t* half) { return Load32(half) == 0xFFFFFFFFu && Load32(half + 4) == 0xFFFFFFFFu; }
 bool ExplicitClear(const uint8_t* half) { return Load32(half) == 0 && Load32(half + 4) == 0; }
 
-enum class AlphaClass { OPAQUE, TRANSPARENT, MIXED };
-
-// An interpolated alpha half, classified from its end points and indices.
-AlphaClass ClassifyInterp(const uint8_t* half) {
-    const uint32_t a0 = half[0], a1 = half[1];
-    bool all0 = true, all1 = true, all6 = true, all7 = true, any6 = false, any7 = false;
-    for (uint32_t i = 0; i < BLOCK_PIXELS; ++i) {
-        const uint32_t index = InterpIndex(half, i);
-        all0 &= index == 0;
-        all1 &= index == 1;
-        all6 &= index == 6;
-        all7 &= index == 7;
-        any6 |= index == 6;
-        any7 |= index == 7;
-    }
-    if ((a0 == 255 && all0) || (a0 <= a1 && all7) || (a0 == 255 && a1 == 255 && !any6))
-        return AlphaClass::OPAQUE;
-    if ((a0 == 0 && all0) || (a1 == 0 && all1) || (a0 <= a1 && all6) || (a0 == 0 && a1 == 0 && !any7))
-        return AlphaClass::TRANSPARENT;
-    return AlphaClass::MIXED;
-}
-
 void Encode(uint8_t* block, uint32_t* px, uint32_t alphaEnc, uint32_t colorEnc) {
     uint32_t words[4], count = 0;
     ImgDxtEncodeBlock(words, &count, px, alphaEnc, colorEnc);
@@ -71,12 +49,8 @@ public:
           m_sourceBytes(sourceFormat == GR_FORMAT_DXT1 ? 8 : 16) {}
     void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
              const Coord2u* dims) const final {
-        for (uint32_t by = 0; by * 4 < dims->y; ++by) {
-            uint8_t* d = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
-            const uint8_t* s = static_cast<const uint8_t*>(source) + static_cast<ptrdiff_t>(by) * sourcePitch;
-            for (uint32_t bx = 0; bx * 4 < dims->x; ++bx, d += m_destBytes, s += m_sourceBytes)
-                Block(d, s);
-        }
+        ForEachBlockPair(dest, destPitch, source, sourcePitch, *dims, m_destBytes, m_sourceBytes,
+                         [this](uint8_t* d, const uint8_t* s) { Block(d, s); });
     }
 
 protected:
@@ -165,8 +139,8 @@ protected:
     void Block(uint8_t* d, const uint8_t* s) const override {
         const bool keepAlpha = m_bltFlags & GR_BLT_PRESERVE_DEST_ALPHA;
         const bool keepRgb = m_bltFlags & GR_BLT_PRESERVE_DEST_RGB;
-        switch (ClassifyInterp(s)) {
-            case AlphaClass::OPAQUE:
+        switch (ClassifyInterpAlpha(s)) {
+            case DxtAlphaClass::OPAQUE:
                 if (keepAlpha)
                     std::memcpy(d + 8, s + 8, 8);
                 else if (keepRgb)
@@ -174,8 +148,8 @@ protected:
                 else
                     std::memcpy(d, s, 16);
                 return;
-            case AlphaClass::TRANSPARENT: return;
-            case AlphaClass::MIXED: break;
+            case DxtAlphaClass::TRANSPARENT: return;
+            case DxtAlphaClass::MIXED: break;
         }
         const bool premult = m_destFormat == GR_FORMAT_DXT4;
         uint32_t sp[4], dp[4], sa[BLOCK_PIXELS], da[BLOCK_PIXELS], px[BLOCK_PIXELS];
@@ -205,10 +179,10 @@ public:
 
 protected:
     void Block(uint8_t* d, const uint8_t* s) const override {
-        switch (ClassifyInterp(s)) {
-            case AlphaClass::OPAQUE: std::memcpy(d + 8, s + 8, 8); return;
-            case AlphaClass::TRANSPARENT: return;
-            case AlphaClass::MIXED: break;
+        switch (ClassifyInterpAlpha(s)) {
+            case DxtAlphaClass::OPAQUE: std::memcpy(d + 8, s + 8, 8); return;
+            case DxtAlphaClass::TRANSPARENT: return;
+            case DxtAlphaClass::MIXED: break;
         }
         uint32_t sp[4], dp[4], sa[BLOCK_PIXELS], source[BLOCK_PIXELS], destination[BLOCK_PIXELS], px[BLOCK_PIXELS];
         ColorPalette(s + 8, false, sp);
@@ -295,12 +269,12 @@ public:
 
 protected:
     void Block(uint8_t* d, const uint8_t* s) const override {
-        const AlphaClass c = ClassifyInterp(s);
-        if (c == AlphaClass::OPAQUE && FourColor(d)) {
+        const DxtAlphaClass c = ClassifyInterpAlpha(s);
+        if (c == DxtAlphaClass::OPAQUE && FourColor(d)) {
             std::memcpy(d, s + 8, 8);
             return;
         }
-        if (c == AlphaClass::TRANSPARENT)
+        if (c == DxtAlphaClass::TRANSPARENT)
             return;
         uint32_t sp[4], dp[4], sa[BLOCK_PIXELS], px[BLOCK_PIXELS];
         ColorPalette(s + 8, false, sp);

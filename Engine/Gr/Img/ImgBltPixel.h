@@ -291,6 +291,41 @@ inline uint32_t AlphaUnmult(uint32_t p) {
 
 inline bool FourColor(const uint8_t* colorHalf) { return Load16(colorHalf) > Load16(colorHalf + 2); }
 
+enum class DxtAlphaClass { OPAQUE, TRANSPARENT, MIXED };
+
+// An interpolated alpha half classified from its end points and indices,
+// without decoding it: every value 255, every value 0, or neither.
+inline DxtAlphaClass ClassifyInterpAlpha(const uint8_t* half) {
+    const uint32_t a0 = half[0], a1 = half[1];
+    bool all0 = true, all1 = true, all6 = true, all7 = true, any6 = false, any7 = false;
+    for (uint32_t i = 0; i < BLOCK_PIXELS; ++i) {
+        const uint32_t index = InterpIndex(half, i);
+        all0 &= index == 0;
+        all1 &= index == 1;
+        all6 &= index == 6;
+        all7 &= index == 7;
+        any6 |= index == 6;
+        any7 |= index == 7;
+    }
+    if ((a0 == 255 && all0) || (a0 <= a1 && all7) || (a0 == 255 && a1 == 255 && !any6))
+        return DxtAlphaClass::OPAQUE;
+    if ((a0 == 0 && all0) || (a1 == 0 && all1) || (a0 <= a1 && all6) || (a0 == 0 && a1 == 0 && !any7))
+        return DxtAlphaClass::TRANSPARENT;
+    return DxtAlphaClass::MIXED;
+}
+
+// Every block of a region on both sides, at the same block position.
+template <typename Fn>
+void ForEachBlockPair(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch, const Coord2u& dims,
+                      uint32_t destBytes, uint32_t sourceBytes, Fn fn) {
+    for (uint32_t by = 0; by * 4 < dims.y; ++by) {
+        uint8_t* d = static_cast<uint8_t*>(dest) + static_cast<ptrdiff_t>(by) * destPitch;
+        const uint8_t* s = static_cast<const uint8_t*>(source) + static_cast<ptrdiff_t>(by) * sourcePitch;
+        for (uint32_t bx = 0; bx * 4 < dims.x; ++bx, d += destBytes, s += sourceBytes)
+            fn(d, s);
+    }
+}
+
 // A same-format copy; tight regions move as one block.
 template <uint32_t BITS, uint32_t BW, uint32_t BH>
 class CBltNonConverting final : public CBltInterface {

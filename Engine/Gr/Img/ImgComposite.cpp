@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Img/ImgAdjust.h"
+#include "Engine/Gr/Img/ImgBltPixel.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Services/JobManager/JobManager.h"
@@ -13,24 +14,14 @@
 
 namespace {
 
+using namespace ImgBltPx;
+
 constexpr uint32_t BLOCK_MASK = 3;
-constexpr uint32_t PIXELS = 16;
+constexpr uint32_t PIXELS = BLOCK_PIXELS;
 
 struct Rgb {
     float b = 0, g = 0, r = 0;
 };
-
-uint32_t Load16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Store16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 Rgb FromRgb565(uint32_t c) {
     return {static_cast<float>(c & 31) / 31.0f, static_cast<float>((c >> 5) & 63) / 63.0f,
@@ -70,34 +61,10 @@ void Palette4(Rgb e0, Rgb e1, Rgb out[4]) {
     out[3] = {1.0f / 3 * e0.b + 2.0f / 3 * e1.b, 1.0f / 3 * e0.g + 2.0f / 3 * e1.g, 1.0f / 3 * e0.r + 2.0f / 3 * e1.r};
 }
 
-uint32_t ColorIndex(const uint8_t* half, uint32_t i) { return (Load32(half + 4) >> (2 * i)) & 3; }
-
 uint64_t AlphaIndexBits(const uint8_t* half) {
     uint64_t bits = 0;
     std::memcpy(&bits, half + 2, 6);
     return bits;
-}
-
-enum class MaskClass { OPAQUE, TRANSPARENT, PARTIAL };
-
-MaskClass Classify(const uint8_t* mask) {
-    const uint32_t a0 = mask[0], a1 = mask[1];
-    const uint64_t bits = AlphaIndexBits(mask);
-    bool all0 = true, all1 = true, all6 = true, all7 = true, any6 = false, any7 = false;
-    for (uint32_t i = 0; i < PIXELS; ++i) {
-        const uint32_t index = (bits >> (3 * i)) & 7;
-        all0 &= index == 0;
-        all1 &= index == 1;
-        all6 &= index == 6;
-        all7 &= index == 7;
-        any6 |= index == 6;
-        any7 |= index == 7;
-    }
-    if ((a0 == 255 && all0) || (a0 <= a1 && all7) || (a0 == 255 && a1 == 255 && !any6))
-        return MaskClass::OPAQUE;
-    if ((a0 == 0 && all0) || (a1 == 0 && all1) || (a1 >= a0 && all6) || (a0 == 0 && a1 == 0 && !any7))
-        return MaskClass::TRANSPARENT;
-    return MaskClass::PARTIAL;
 }
 
 // The mask's 16 alphas in 0..1.
@@ -180,10 +147,10 @@ void CompositeBlock(uint8_t* dest, const uint8_t* source, const Layer* layers, u
     for (uint32_t i = first; i < layerCount; ++i) {
         if (!layers[i].mask)
             continue;
-        const MaskClass c = Classify(layers[i].mask);
-        if (c == MaskClass::TRANSPARENT)
+        const DxtAlphaClass c = ClassifyInterpAlpha(layers[i].mask);
+        if (c == DxtAlphaClass::TRANSPARENT)
             continue;
-        if (c == MaskClass::OPAQUE) {
+        if (c == DxtAlphaClass::OPAQUE) {
             depth = 0;
             opaqueBase = true;
             multiply = false;
