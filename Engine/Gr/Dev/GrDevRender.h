@@ -32,16 +32,6 @@ constexpr uint32_t GR_RENDER_DRAW_LINES = 0x100000;
 // The system-wide feature mask: every feature on.
 constexpr uint32_t GR_RENDER_FEATURES = ~0u;
 
-// The batch sub-records that carry state.
-struct GrCmdBatchShader : GrDevCommand {
-    uint32_t shader;
-    uint32_t shaderFlags;
-};
-struct GrCmdBatchCollage : GrDevCommand {
-    uint32_t collage;
-};
-static_assert(sizeof(GrCmdBatchShader) == 16 && sizeof(GrCmdBatchCollage) == 12);
-
 // The groups of one sub-pass, in ascending order.
 struct GrDevChain {
     uint32_t count = 0;

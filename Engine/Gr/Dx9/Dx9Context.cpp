@@ -14,6 +14,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
@@ -463,6 +464,9 @@ bool MakeOrReset(Dx9Context* context) {
     SetGamma(context);
     Dx9TexRestore(context);
     PublishCaps(context);
+    // A new or reset device has its default states: the draw caches follow.
+    Dx9DrawInitState(context);
+    Dx9DrawClearDriverError();
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
         GrNoteDeviceReset();
