@@ -1,9 +1,11 @@
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -208,6 +210,37 @@ TEST_F(Dx9DrawF, StencilFlagsReachTheStatusWordAndPixelToken) {
     char line[96];
     std::snprintf(line, sizeof(line), "SetPixelShaderConstantF(2, 1, %g", static_cast<double>(0x33 / 255.0f));
     EXPECT_EQ(1u, Count(log, line)) << line;
+}
+
+TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(GR_FVF_POSITION, 0);
+    const Vec3 triangle[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    const uint16_t indices[3] = {0, 1, 2};
+    GrAppDynasetSetVertices(dynaset, 3, {-1, -1, 0}, {1, 1, 0}, triangle);
+    GrAppDynasetSetIndices(dynaset, 3, indices);
+    CIGrIdObject* geometry = dynaset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
+    EXPECT_EQ(GR_SUBMODEL_TYPE_DYNASET, model->m_submodel[0].type);
+    EXPECT_EQ(dynaset->GetId(), model->m_submodel[0].geometryIds[0]);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrTransTranslate(GR_TRANSFORM_WORLD, {0, 0, 50});
+    GrModelSetWorldTransform(model, 0);
+    m_models.push_back(model);
+    const std::vector<std::string> log = Draw();
+    EXPECT_EQ(1u, Count(log, "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)"));
+    GrUpdateModels();
+    EXPECT_NEAR(50.0f, model->m_submodel[0].worldBound.m_center.z, 0.01f);
+    // New bounds reach the model through its callback: dirty, then moved.
+    GrDynasetSetBoundsMinMax(dynaset, {-1, -1, 10}, {1, 1, 12}, 0);
+    EXPECT_TRUE(GrModelIsDirty(model));
+    GrUpdateModels();
+    EXPECT_NEAR(61.0f, model->m_submodel[0].worldBound.m_center.z, 0.05f);
+    // Once the model is gone its bounds callback goes with it.
+    m_models.pop_back();
+    model->Release();
+    GrModelProcessPendingFrees();
+    GrDynasetSetBoundsMinMax(dynaset, {0, 0, 0}, {1, 1, 1}, 0);
+    dynaset->Release();
 }
 
 TEST(Dx9DrawMatrix, InversesOfSingularMatrices) {
