@@ -776,8 +776,10 @@ uint32_t Intersect(EProbe probe, CIGrModel* model, const Vec3& origin, const Vec
         }
     }
     if (result) {
-        *submodelOut = hitSubmodel;
-        *instanceOut = hitInstance;
+        if (submodelOut)
+            *submodelOut = hitSubmodel;
+        if (instanceOut)
+            *instanceOut = hitInstance;
     }
     return result;
 }
@@ -793,6 +795,11 @@ uint32_t GrModelIntersectCone(CIGrModel* model, const Vec3& origin, const Vec3& 
                   static_cast<double>(dir.z), static_cast<double>(std::sqrt(magSq)));
         FATAL("Invalid unit vector");
     }
+    return Intersect(EProbe::Cone, model, origin, dir, radius, best, submodel, instance, queryBits);
+}
+
+uint32_t GrModelIntersectConeUnchecked(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
+                                       uint32_t* submodel, int32_t* instance, uint32_t queryBits) {
     return Intersect(EProbe::Cone, model, origin, dir, radius, best, submodel, instance, queryBits);
 }
 

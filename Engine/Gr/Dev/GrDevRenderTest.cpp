@@ -428,6 +428,17 @@ TEST_F(GrDevRenderCameraF, OccludedRenderKeepsItsVisibleList) {
     EXPECT_TRUE(GrDevSortGroupsEmpty());
 }
 
+// The scene's cone query asks for neither the submodel nor the instance: a
+// hit must not write through them.
+TEST_F(GrDevRenderCameraF, SceneConeQueryHitsItsModels) {
+    SceneModel(1);
+    float best = 1000.0f;
+    EXPECT_EQ(1u, GrSceneIntersectModels(m_scene, {0, 0, 0}, {0, 0, 1}, 0.0f, &best, 0));
+    EXPECT_NEAR(49.0f, best, 0.01f);
+    best = 1000.0f;
+    EXPECT_EQ(0u, GrSceneIntersectModels(m_scene, {0, 0, 0}, {0, 0, -1}, 0.0f, &best, 0));
+}
+
 struct PlaceDuringResolve {
     GrOcclusionObject* object;
     float placedX = -1;
