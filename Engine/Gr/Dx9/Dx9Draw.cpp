@@ -908,15 +908,10 @@ void Dx9DrawBuildList(Dx9Context* context, const uint8_t* records, uint32_t byte
             }
         }
         if (!slot) {
-            // Slots 0 to 2 hold other streams: slot 3 goes to the new one,
-            // its chain flushed into the list first.
+            // Slots 0 to 2 hold other streams: slot 3 goes on with the new
+            // one after its last entry.
             slot = &slots[DX9_DRAW_SLOTS - 1];
-            if (tail < 0)
-                list->head = slot->first;
-            else
-                list->entries[tail].next = slot->first;
-            tail = slot->last;
-            *slot = {0, -1, -1};
+            slot->key = key;
         }
         if (slot->first < 0) {
             slot->key = key;

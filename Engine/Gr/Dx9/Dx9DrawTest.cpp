@@ -2,6 +2,8 @@
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dx9/Dx9DrawShaders.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -241,6 +243,79 @@ TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
     GrModelProcessPendingFrees();
     GrDynasetSetBoundsMinMax(dynaset, {0, 0, 0}, {1, 1, 1}, 0);
     dynaset->Release();
+}
+
+TEST_F(Dx9DrawF, ShaderLayerWithoutShaderDataDrawsNothing) {
+    Model();
+    DxShaderContext context;
+    context.chunkSource = [](uint32_t, uint32_t*) -> const DxShaderFileData* { return nullptr; };
+    IDx9DrawShaders* layer = Dx9DrawShadersCreate(&context);
+    Dx9DrawSetShaders(layer);
+    EXPECT_EQ(0u, Count(Draw(), "DrawIndexedPrimitive"));
+    Dx9DrawShadersDestroy(layer);
+    EXPECT_EQ(nullptr, Dx9DrawGetShaders());
+    Dx9ShaderShutdown(&context);
+}
+
+// Batch records of draws whose key is their geometry id.
+struct ListRecords {
+    std::vector<uint8_t> bytes;
+    void Shader() {
+        GrCmdBatchShader cmd = {};
+        cmd.size = sizeof(cmd);
+        cmd.type = GR_CMD_BATCH_SET_SHADER;
+        Append(&cmd, sizeof(cmd));
+    }
+    void Draw(uint32_t segment, uint32_t key) {
+        GrDevDrawRecord record = {};
+        record.size = sizeof(record);
+        record.type = GR_CMD_BATCH_DRAW_INDEXED;
+        record.segment = segment;
+        record.geometryId = key;
+        record.submodelIndex = static_cast<uint32_t>(bytes.size());  // tells draws apart
+        Append(&record, sizeof(record));
+    }
+    void Append(const void* data, size_t n) {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+};
+
+uintptr_t KeyOfGeometry(Dx9Context*, Dx9DrawEntry* entry) {
+    return entry->item->geometryId;
+}
+
+std::vector<uint32_t> ListKeys(const Dx9DrawList& list) {
+    std::vector<uint32_t> keys;
+    for (int32_t i = list.head; i >= 0; i = list.entries[i].next)
+        keys.push_back(list.entries[i].item->geometryId);
+    return keys;
+}
+
+TEST(Dx9DrawList, DrawsOfOneStreamGoTogetherWithinASegment) {
+    ListRecords r;
+    r.Shader();
+    for (uint32_t key : {1u, 2u, 1u, 3u, 2u})
+        r.Draw(1, key);
+    for (uint32_t key : {3u, 1u, 3u})
+        r.Draw(2, key);
+    Dx9DrawList list;
+    Dx9DrawBuildList(nullptr, r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), &list, KeyOfGeometry);
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 2, 2, 3, 3, 3, 1}), ListKeys(list));
+    // Within a stream the batch order holds.
+    int32_t first = list.head;
+    EXPECT_LT(list.entries[first].item->submodelIndex, list.entries[list.entries[first].next].item->submodelIndex);
+}
+
+TEST(Dx9DrawList, AFifthStreamTakesOverTheLastSlot) {
+    ListRecords r;
+    r.Shader();
+    for (uint32_t key : {1u, 2u, 3u, 4u, 5u, 1u, 5u, 4u})
+        r.Draw(1, key);
+    Dx9DrawList list;
+    Dx9DrawBuildList(nullptr, r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), &list, KeyOfGeometry);
+    // Slot 3 goes on with 5 after its 4, and with the later 4 after the 5s.
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 2, 3, 4, 5, 5, 4}), ListKeys(list));
 }
 
 TEST(Dx9DrawMatrix, InversesOfSingularMatrices) {
