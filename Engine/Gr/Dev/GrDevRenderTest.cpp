@@ -9,6 +9,8 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrLightFrame.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrScene.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -426,6 +429,105 @@ TEST_F(GrDevRenderCameraF, OccludedRenderKeepsItsVisibleList) {
     GrRenderCamera(camera, GR_RENDER_KEPT_VISIBLE);
     EXPECT_EQ(2u, GrPerfCounterGetTotal(18) - queued);
     EXPECT_TRUE(GrDevSortGroupsEmpty());
+}
+
+// Lit opaque draws share the harmonics mask of the frame; lit draws of a
+// back-to-front group and draws under flag 0x20 get their own mask; unlit
+// draws and the light-free passes get none.
+TEST_F(GrDevRenderCameraF, LightKeysByGroupAndFlags) {
+    CIGrModel* opaque = SceneModel(1);
+    CIGrModel* blended = SceneModel(7);
+    SceneModel(2);  // unlit
+    IGrLightSh* sh = GrLightShCreate();
+    sh->SetScene(m_scene);
+    IGrLightPoint* point = GrLightPointCreate();
+    point->SetPosition({0, 0, 50});
+    point->SetRange(0, 10);
+    point->SetScene(m_scene);
+    CIGrCamera* camera = Camera(0);
+    ASSERT_EQ(2u, GrLightsGather(Dx9GetDdi(), camera, GR_RENDER_ALL_LIGHTS));
+    QueueAll();
+    for (CIGrModel* model : {opaque, blended})
+        GrSubmodelRenderDataSetShaderFlags(model->m_submodel[0].renderData, GR_SHADER_FLAG_LIT);
+    const uint64_t shMask = GrLightGetShMask();
+    ASSERT_EQ(1u, shMask);
+    const uint64_t own = GrLightGetMask(opaque->m_submodel[0].worldBound.m_center,
+                                        opaque->m_submodel[0].worldBound.m_sphereRadius);
+    ASSERT_EQ(3u, own);
+    GrDevChain chain;
+    for (uint32_t group : {1u, 2u, 7u})
+        chain.group[chain.count++] = group;
+    struct Case {
+        uint32_t flags;
+        uint64_t opaque;
+        uint64_t blended;
+    };
+    for (const Case& c : {Case{0, shMask, own}, Case{GR_RENDER_LIGHT_KEY_PER_DRAW, own, own}, Case{0x4, 0, 0},
+                          Case{0x40000, 0, 0}}) {
+        const QueueView view = Capture([&](CIGrDevice* device) { GrDevBuildDrawBatch(chain, c.flags, device); });
+        ASSERT_EQ(1u, view.batches.size());
+        for (const GrDevDrawRecord& draw : view.batches[0].draws) {
+            const uint64_t key = static_cast<uint64_t>(draw.lightKey[1]) << 32 | draw.lightKey[0];
+            const uint64_t want =
+                draw.modelId == opaque->GetId() ? c.opaque : (draw.modelId == blended->GetId() ? c.blended : 0);
+            EXPECT_EQ(want, key) << std::hex << c.flags << " model " << m_order[draw.modelId];
+        }
+    }
+    GrLightsReset();
+    point->Release();
+    sh->Release();
+}
+
+TEST_F(GrDevRenderF, ShadowBoundsFitTheFrustumInWholeTexels) {
+    CIGrFrustum* frustum = GrTransGetCurrentFrustum();
+    const uint32_t size[2] = {256, 128};
+    const Vec3 x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    float ranges[3][2];
+    float coverage = 0;
+    // Without a texel size: the five points as they are.
+    ASSERT_EQ(1u, GrFitShadowBounds(size, frustum, 0, x, y, z, ranges, &coverage));
+    EXPECT_EQ(1.0f, coverage);
+    EXPECT_NEAR(-100.0f, ranges[0][0], 0.01f);
+    EXPECT_NEAR(100.0f, ranges[0][1], 0.01f);
+    EXPECT_NEAR(0.0f, ranges[2][0], 0.01f);
+    EXPECT_NEAR(100.0f, ranges[2][1], 0.01f);
+    // A texel of 0.1: 25.6 x 12.8 units cover the part of the frustum
+    // nearest the eye; the ranges are whole maps around snapped centres.
+    ASSERT_EQ(1u, GrFitShadowBounds(size, frustum, 0.1f, x, y, z, ranges, &coverage));
+    EXPECT_GT(coverage, 0.0f);
+    EXPECT_LT(coverage, 0.1f);
+    EXPECT_NEAR(25.6f, ranges[0][1] - ranges[0][0], 1e-3f);
+    EXPECT_NEAR(12.8f, ranges[1][1] - ranges[1][0], 1e-3f);
+    EXPECT_NEAR(25.6f, ranges[2][1] - ranges[2][0], 1e-3f);
+    const float centre = (ranges[2][0] + ranges[2][1]) / 2 / 0.1f;
+    EXPECT_NEAR(std::round(centre), centre, 1e-2f);
+}
+
+TEST_F(GrDevRenderF, ShadowCameraRendersWithItsFittedMatrix) {
+    ModelAt(1);
+    CIGrCamera* view = GrCameraCreateEx(0);
+    CIGrCamera* shadow = GrCameraCreateEx(0);
+    CIGrScene* scene = GrSceneCreate();
+    GrCameraSetScene(view, scene);
+    GrCameraSetScene(shadow, scene);
+    GrCameraSetCurrentFrustum(view);
+    Mat44 matrix;
+    float depthScale = 0, coverage = 0;
+    const uint32_t before = m_device.Get()->m_passStamp;
+    const uint32_t stamp = GrRenderShadowCamera(view, {0, 0, 1}, 0, 50, shadow, 0x50, &matrix, &depthScale,
+                                                &coverage);
+    EXPECT_GT(stamp, before);
+    EXPECT_EQ(1.0f, coverage);
+    EXPECT_NEAR(1.0f / (100.0f - 0.1f), depthScale, 1e-5f);
+    EXPECT_NE(0.0f, matrix.m[0]);
+    // The transforms are as they were.
+    EXPECT_EQ(0u, GrTransGetState(GR_TRANSFORM_VIEW)->pushIndex);
+    EXPECT_DEATH(GrRenderShadowCamera(view, {0, 0, 1.005f}, 0, 50, shadow, 0x50, &matrix, &depthScale, &coverage),
+                 "fabsf\\(MathMagnitudeSq\\(lightDir\\) - 1.0f\\) < .01f");
+    GrRenderShadowCamera(view, {0, 0, 1.004f}, 0, 50, shadow, 0x50, &matrix, &depthScale, &coverage);
+    shadow->Release();
+    view->Release();
+    scene->Release();
 }
 
 // The scene's cone query asks for neither the submodel nor the instance: a
