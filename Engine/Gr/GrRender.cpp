@@ -22,12 +22,6 @@ constexpr uint32_t COUNTER_LISTED_MODELS = 13;
 constexpr uint32_t RENDER_NO_LIGHT_COUNT = 0x100;
 constexpr float SHADOW_FIT_STEP = 1.0f / 4096.0f;
 
-// The bounds pass and the frame's graphics jobs, before any render.
-void UpdateModels() {
-    GrUpdateModels();
-    GrCloudRenderSync();
-}
-
 // The frame's lights for the camera; the number the scene offered.
 uint32_t GatherLights(CIGrCamera* camera, uint32_t flags) {
     IGrDdi* ddi = Dx9GetDdi();
@@ -60,7 +54,7 @@ void Project(const Vec3* points, uint32_t count, const Vec3* basis, float ranges
 uint32_t GrRenderCamera(CIGrCamera* camera, uint32_t flags) {
     ASSERTMSG(camera, "cameraPtr");
     CIGrDevice* device = GrDevice();
-    UpdateModels();
+    GrUpdateModels();
     if (!(flags & GR_RENDER_NO_LIGHTS))
         GatherLights(camera, flags);
     GrWindSelectForCamera(camera);
@@ -72,7 +66,7 @@ uint32_t GrRenderCamera(CIGrCamera* camera, uint32_t flags) {
 uint32_t GrRenderCameraModels(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, uint32_t flags) {
     ASSERTMSG(camera, "cameraPtr");
     CIGrDevice* device = GrDevice();
-    UpdateModels();
+    GrUpdateModels();
     GatherLights(camera, flags);
     GrWindSelectForCamera(camera);
     GrDevRenderModels(device, camera, flags, count, models);
@@ -85,7 +79,7 @@ uint32_t GrRenderCameraWithTargets(CIGrCamera* camera, const CIGrTexture* screen
                                    const CIGrTexture* stage, uint32_t flags) {
     ASSERTMSG(camera, "camera");
     CIGrDevice* device = GrDevice();
-    UpdateModels();
+    GrUpdateModels();
     if (!(flags & GR_RENDER_NO_LIGHTS)) {
         const uint32_t offered = GatherLights(camera, flags);
         if (!(flags & RENDER_NO_LIGHT_COUNT))
@@ -104,7 +98,7 @@ uint32_t GrRenderCameraNoUpdate(CIGrCamera* camera, uint32_t flags) {
 
 uint32_t GrDrawModels(uint32_t count, CIGrModel* const* models, const CIGrTexture* texture, uint32_t flags) {
     CIGrDevice* device = GrDevice();
-    UpdateModels();
+    GrUpdateModels();
     device->BeginSubFrame();
     GrPerfCounterAdd(COUNTER_MODEL_LISTS, 1);
     GrPerfCounterAdd(COUNTER_LISTED_MODELS, count);
@@ -160,7 +154,7 @@ uint32_t GrRenderShadowCamera(CIGrCamera* camera, const Vec3& lightDir, float te
     ASSERTMSG(shadowCamera, "shadowCameraPtr");
     ASSERTMSG(camera, "cameraPtr");
     ASSERTMSG(std::fabs(MathDot(lightDir, lightDir) - 1.0f) < .01f, "fabsf(MathMagnitudeSq(lightDir) - 1.0f) < .01f");
-    UpdateModels();
+    GrUpdateModels();
     const Vec3 up = std::fabs(lightDir.y) < 0.95f ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
     Vec3 x, y;
     MathNormalizeMin(&x, MathCross(up, lightDir), 1e-6f);
