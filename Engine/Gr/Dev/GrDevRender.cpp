@@ -484,8 +484,9 @@ void GrDevRenderOccluded(CIGrDevice* device, CIGrCamera* camera, uint32_t flags)
     uint32_t occlusion = 1;
     device->GetModeMetric(device->m_mode, GR_METRIC_OCCLUSION, &occlusion);
     s_occ.queryFlags = device->m_debugMode == 2 ? 6 : 0;
-    if (camera->m_kitCamera)
-        camera->m_kitCamera->properties = (occlusion == 0 || (flags & GR_RENDER_CULL_FIRST)) ? 0x81 : 0x83;
+    uint32_t width = 0, height = 0;
+    GrGetRenderSize(&width, &height);
+    GrCameraSetKitParameters(camera, width, height, (occlusion == 0 || (flags & GR_RENDER_CULL_FIRST)) ? 0x81 : 0x83);
     s_occ.frustum = camera->m_frustum;
     s_occ.passMask = camera->m_passFlags;
     s_occ.flags = flags | GR_RENDER_KIT;

@@ -423,6 +423,11 @@ TEST_F(GrDevRenderCameraF, OccludedRenderKeepsItsVisibleList) {
     CIGrCamera* camera = Camera(1);
     GrRenderCamera(camera, GR_RENDER_KEEP_VISIBLE);
     EXPECT_EQ(2u, GrDevGetVisibleListCount());
+    // The kit camera was set up for the render size with occlusion on.
+    uint32_t width, height;
+    GrGetRenderSize(&width, &height);
+    EXPECT_EQ(width, camera->m_kitCamera->width);
+    EXPECT_EQ(0x83u, camera->m_kitCamera->properties);
     // Drawing the kept list queues the same submodels again, without a
     // resolve.
     const uint64_t queued = GrPerfCounterGetTotal(18);
