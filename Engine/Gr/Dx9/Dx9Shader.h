@@ -38,6 +38,14 @@ protected:
     virtual ~IDxShaderDevice() = default;
 };
 
+// The adapter over the device context's rendering device, made on first
+// use and owned by the context; it holds its shaders and the device until
+// the context's resources go.
+struct Dx9Context;
+IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context);
+uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
+void Dx9ShaderDeviceDestroy(Dx9Context* context);
+
 //============================================================================
 // Constants
 //============================================================================
