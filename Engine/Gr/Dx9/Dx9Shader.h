@@ -157,6 +157,13 @@ private:
     std::vector<uint32_t> m_tokens;
 };
 
+// The device's vertex-shader generator (a DxVertexShaderGenerator): false,
+// logged, for a key, format or texGen word it does not write, so that no
+// shader is made for the draw.
+bool Dx9GenerateVertexShader(uint32_t key, uint32_t formatCode, uint32_t texGenCount, const uint32_t* texGen,
+                             uint32_t boneCount, uint32_t fileId, uint32_t version, std::vector<uint32_t>* tokens,
+                             DxConstantMap* map);
+
 // The constant map of a shader code; false (logged) when its tables do not
 // agree or a count is outside 1..4 for a constant other than the bones.
 bool DxBuildConstantMap(const uint32_t* registers, uint32_t registerCount, const uint32_t* tokens,
