@@ -16,6 +16,7 @@
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -90,6 +91,7 @@ void ReleaseResources(Dx9Context* context, bool full) {
     if (full) {
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
+        Dx9ShaderDeviceDestroy(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;
