@@ -3,7 +3,7 @@
 #include "Engine/Gr/Dev/GrDevDrawRecord.h"
 #include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
-#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -84,11 +84,7 @@ protected:
     void SetUp() override {
         GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 0.1f, 100);
-        const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-        const uint16_t faces[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                    2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-        m_geoset = GrGeosetCreateDefault(8, 1, corners, 36, faces);
+        m_geoset = GrTest::NewCubeGeoset();
         GrDevClearSortGroups();
         GrDevClearPassTextures();
     }
@@ -106,14 +102,8 @@ protected:
 
     CIGrMaterial* MaterialAt(uint32_t sortOrder) {
         CIGrMaterial*& material = m_materials[sortOrder];
-        if (!material) {
-            AmatTest::Material file;
-            file.grmt.texCount = 0;
-            if (sortOrder >= 5)
-                file.grmt.flags = 0x80;
-            const std::vector<uint8_t> bytes = AmatTest::Write(file);
-            material = GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 0, nullptr, 0, sortOrder);
-        }
+        if (!material)
+            material = GrTest::NewPlainMaterial(sortOrder);
         return material;
     }
 

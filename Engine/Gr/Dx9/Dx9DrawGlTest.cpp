@@ -2,7 +2,7 @@
 
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
-#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -84,15 +84,8 @@ TEST(Dx9DrawGl, ABoxModelDrawsAtItsProjectedPosition) {
 
     GrTransResetForTest();
     GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 0.1f, 100);
-    const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    const uint16_t faces[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-    CIGrGeoset* geoset = GrGeosetCreateDefault(8, 1, corners, 36, faces);
-    AmatTest::Material file;
-    file.grmt.texCount = 0;
-    const std::vector<uint8_t> bytes = AmatTest::Write(file);
-    CIGrMaterial* material = GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 0, nullptr, 0, 1);
+    CIGrGeoset* geoset = GrTest::NewCubeGeoset();
+    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
     CIGrIdObject* geometry = geoset;
     CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
     // Right of the centre: the box spans x 3 to 5 at depth 10, where the

@@ -5,7 +5,7 @@
 #include "Engine/Gr/Dx9/Dx9DrawShaders.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
-#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
@@ -66,15 +66,8 @@ protected:
     void SetUp() override {
         GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 0.1f, 100);
-        const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-        const uint16_t faces[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                    2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-        m_geoset = GrGeosetCreateDefault(8, 1, corners, 36, faces);
-        AmatTest::Material file;
-        file.grmt.texCount = 0;
-        const std::vector<uint8_t> bytes = AmatTest::Write(file);
-        m_material = GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 0, nullptr, 0, 1);
+        m_geoset = GrTest::NewCubeGeoset();
+        m_material = GrTest::NewPlainMaterial(1);
         Dx9DrawSetShaders(&m_shaders);
     }
     void TearDown() override {
