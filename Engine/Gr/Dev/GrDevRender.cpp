@@ -69,25 +69,22 @@ void SetKey(uint32_t key[2], uint64_t value) {
     key[1] = static_cast<uint32_t>(value >> 32);
 }
 
-// Appends to the queue the device would put a main-queue record in; the
-// record's offset from the queue's start.
-template <typename T>
-T* Append(CIGrDevice* device, uint32_t type, uint32_t* offset = nullptr, uint32_t bytes = sizeof(T)) {
-    uint32_t queue = GR_QUEUE_MAIN;
-    if (queue == device->m_queueFlushing)
-        queue = (queue + 1) % GR_QUEUES;
-    if (offset)
-        *offset = device->m_queues[queue].Count();
-    T* cmd = static_cast<T*>(device->QueueAlloc(GR_QUEUE_MAIN, bytes));
-    cmd->type = type;
-    return cmd;
-}
-
+// The queue a main-queue record goes to (the next one while it executes).
 TFArray<uint8_t>& MainQueue(CIGrDevice* device) {
     uint32_t queue = GR_QUEUE_MAIN;
     if (queue == device->m_queueFlushing)
         queue = (queue + 1) % GR_QUEUES;
     return device->m_queues[queue];
+}
+
+// Appends a main-queue record; its offset from the queue's start.
+template <typename T>
+T* Append(CIGrDevice* device, uint32_t type, uint32_t* offset = nullptr, uint32_t bytes = sizeof(T)) {
+    if (offset)
+        *offset = MainQueue(device).Count();
+    T* cmd = static_cast<T*>(device->QueueAlloc(GR_QUEUE_MAIN, bytes));
+    cmd->type = type;
+    return cmd;
 }
 
 void QueueWord(CIGrDevice* device, uint32_t type, uint32_t value) {
