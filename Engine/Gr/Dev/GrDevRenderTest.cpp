@@ -545,8 +545,11 @@ struct PlaceDuringResolve {
 void PlaceOnRun(void* user) {
     PlaceDuringResolve* p = static_cast<PlaceDuringResolve*>(user);
     ++p->runs;
+    // Two placements: the later one wins once both apply, in order.
     const float min[3] = {5, 5, 5}, max[3] = {6, 6, 6};
     GrDevPlaceObject(p->object, nullptr, min, max);
+    const float min2[3] = {7, 7, 7}, max2[3] = {8, 8, 8};
+    GrDevPlaceObject(p->object, nullptr, min2, max2);
     p->placedX = p->object->objectToCell[0][3];
 }
 
@@ -563,7 +566,8 @@ TEST_F(GrDevRenderCameraF, PlacementsDuringAResolveApplyAfterIt) {
     // placement waited until the resolve ended.
     EXPECT_EQ(1u, place.runs);
     EXPECT_NE(5.0f, place.placedX);
-    EXPECT_EQ(5.0f, object->objectToCell[0][3]);
+    EXPECT_NE(7.0f, place.placedX);
+    EXPECT_EQ(7.0f, object->objectToCell[0][3]);
     EXPECT_EQ(0u, GrDevUmbraGetPendingCount());
     compute->Release();
     GrDevReleaseObject(object);
