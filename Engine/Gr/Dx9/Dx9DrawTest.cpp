@@ -188,6 +188,22 @@ TEST_F(Dx9DrawF, InstancedModelDrawsOnceWithFrequencies) {
     EXPECT_EQ(1u, Count(log, "DrawIndexedPrimitive(4, "));
     EXPECT_EQ(1u, Count(log, "SetStreamSourceFreq(0, 0x40000003)"));
     EXPECT_EQ(1u, Count(log, "SetStreamSourceFreq(1, 0x80000001)"));
+    // The instance stream: 48 bytes a transform, no colours.
+    uint32_t instanceStreams = 0;
+    for (const std::string& line : log) {
+        if (line.rfind("SetStreamSource(1, ", 0) == 0 && line.find("(nil)") == std::string::npos) {
+            ++instanceStreams;
+            EXPECT_NE(std::string::npos, line.find(", 48)")) << line;
+        }
+    }
+    EXPECT_EQ(1u, instanceStreams);
+    // With a colour word per instance: 52 bytes.
+    const uint32_t colours[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+    GrModelSetInstances(model, 3, instances, colours);
+    uint32_t coloured = 0;
+    for (const std::string& line : Draw())
+        coloured += line.rfind("SetStreamSource(1, ", 0) == 0 && line.find(", 52)") != std::string::npos;
+    EXPECT_EQ(1u, coloured);
     // Never instanced by the draw flags: no frequencies.
     GrModelSetDrawBits(model, 0);
     GrSubmodelRenderDataSetRenderFlags(model->m_submodel[0].renderData,
