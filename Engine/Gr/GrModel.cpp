@@ -4,9 +4,11 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -124,11 +126,40 @@ void BindGeometry(GrSubmodel& sub, CIGrIdObject* geometry) {
         GrSubmodelRenderDataGeosetHook(sub.renderData, nullptr);
         return;
     }
-    // Dynaset submodels come with the dynamic geometry sets.
+    if (geometry->GetIdKind() == DDI_ID_DYNASET) {
+        CIGrDynaset* dynaset = static_cast<CIGrDynaset*>(geometry);
+        sub.type = GR_SUBMODEL_TYPE_DYNASET;
+        dynaset->AddRef();
+        sub.pointer.geoset.base = dynaset;
+        sub.pointer.geoset.active = nullptr;
+        sub.geometryIds[0] = dynaset->GetId();
+        sub.geometryIds[1] = 0;
+        switch (dynaset->GetDynasetType()) {
+        case GR_DYNASET_TYPE_APP:
+            GrSubmodelRenderDataAppDynasetHook(sub.renderData, GrAppDynasetGetData(dynaset));
+            break;
+        case GR_DYNASET_TYPE_CLOUD: GrSubmodelRenderDataCloudHook(sub.renderData, nullptr); break;
+        case GR_DYNASET_TYPE_LIGHTNING: GrSubmodelRenderDataLightningHook(sub.renderData, nullptr); break;
+        case GR_DYNASET_TYPE_STREAK: GrSubmodelRenderDataStreakHook(sub.renderData, nullptr); break;
+        default: break;
+        }
+        return;
+    }
     FATAL("Unhandled geometry type!");
 }
 
-void UnbindGeometry(GrSubmodel& sub) {
+void UnbindGeometry(GrSubmodel& sub, const CIGrModel* model) {
+    if (sub.type == GR_SUBMODEL_TYPE_DYNASET) {
+        if (CIGrIdObject* base = sub.pointer.geoset.base) {
+            // Its bounds no longer reach this model.
+            CIGrDynaset* dynaset = static_cast<CIGrDynaset*>(base);
+            if (dynaset->m_boundsUser == model)
+                GrDynasetSetBoundsCallback(dynaset, nullptr, nullptr, ~0u);
+            sub.pointer.geoset.base = nullptr;
+            base->Release();
+        }
+        return;
+    }
     if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
         FATAL("No valid case for switch variable 'submodel->type'");
         return;
@@ -214,7 +245,7 @@ CIGrModel::~CIGrModel() {
             sub.material = nullptr;
             material->Release();
         }
-        UnbindGeometry(sub);
+        UnbindGeometry(sub, this);
         CheckNotResolving();
         GrDevReleaseObject(sub.occlusion);
         GrDevReleaseObject(sub.mirror);
@@ -663,7 +694,7 @@ void GrModelSetSubmodelGeometry(CIGrModel* model, uint32_t index, CIGrIdObject* 
     ASSERTMSG(geometry, "geometryPtr");
     GrSubmodel& sub = model->Sub(index);
     geometry->AddRef();
-    UnbindGeometry(sub);
+    UnbindGeometry(sub, model);
     BindGeometry(sub, geometry);
     geometry->Release();
     GrModelRebuildBlob(model, model->Blob().counts.instanceCount);
@@ -678,7 +709,7 @@ void GrModelSetGeometries(CIGrModel* model, uint32_t count, CIGrIdObject* const*
     for (uint32_t i = 0; i < count && i < model->m_submodel.Count(); ++i) {
         GrSubmodel& sub = model->m_submodel[i];
         geometries[i]->AddRef();
-        UnbindGeometry(sub);
+        UnbindGeometry(sub, model);
         BindGeometry(sub, geometries[i]);
         geometries[i]->Release();
     }

@@ -203,6 +203,10 @@ void GrModelQueueAll(CIGrModel* model, CIGrFrustum* frustum, uint32_t passStamp,
                      GrSortList* lists);
 uint32_t GrModelIntersectCone(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
                               uint32_t* submodel, int32_t* instance, uint32_t queryBits);
+// The cone query without the checks of the model and the direction; the
+// submodel and instance outputs may be null.
+uint32_t GrModelIntersectConeUnchecked(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
+                                       uint32_t* submodel, int32_t* instance, uint32_t queryBits);
 uint32_t GrModelIntersectCapsule(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
                                  uint32_t* submodel, int32_t* instance, uint32_t queryBits);
 

@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrFvfConvert.h"
@@ -101,6 +102,34 @@ void ApplyBounds(CIGrModel* model) {
     std::memset(v.changed, 0, v.layout.changedSize * sizeof(uint32_t));
 }
 
+CIGrDynaset* DynasetOf(const GrSubmodel& sub) {
+    return static_cast<CIGrDynaset*>(sub.pointer.geoset.base);
+}
+
+void SetWorldSpace(const GrModelBlobView& v, uint32_t group, bool on) {
+    ASSERTMSG(group / 32 < v.layout.worldSpaceWords, "page < worldSpaceWords");
+    if (on)
+        v.worldSpace[group / 32] |= 1u << (group % 32);
+    else
+        v.worldSpace[group / 32] &= ~(1u << (group % 32));
+}
+
+// A dynaset's bounds changed: they become the first group box of its
+// submodel.
+void DynasetBoundsChanged(uint32_t submodel, const BoundsVec4& center, const BoundsVec4& extent, void* user,
+                          uint32_t worldSpace) {
+    CIGrModel* model = static_cast<CIGrModel*>(user);
+    const GrModelBlobView v = GrModelGetBlobView(model->Blob());
+    if (submodel >= model->Blob().counts.submodelCount)
+        return;
+    const GrModelBoundsLookup run = v.boundsLookup[submodel];
+    if (!run.count)
+        return;
+    BoundsPack({center, extent}, v.packed + run.first);
+    SetWorldSpace(v, run.first, worldSpace != 0);
+    GrModelMarkDirty(model);
+}
+
 void FillGroupBounds(CIGrModel* model) {
     GrModelBlob& blob = model->Blob();
     const GrModelBlobView v = GrModelGetBlobView(blob);
@@ -108,22 +137,36 @@ void FillGroupBounds(CIGrModel* model) {
     for (uint32_t i = 0; i < blob.counts.submodelCount; ++i) {
         GrSubmodel& sub = model->m_submodel[i];
         const GrModelBoundsLookup run = v.boundsLookup[i];
-        if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
+        uint32_t groups;
+        const uint32_t* indices;
+        if (sub.type == GR_SUBMODEL_TYPE_DYNASET) {
+            CIGrDynaset* dynaset = DynasetOf(sub);
+            GrPackedBox box;
+            BoundsPack({dynaset->m_center, dynaset->m_extent}, &box);
+            for (uint32_t g = run.first; g < run.first + run.count; ++g) {
+                v.packed[g] = box;
+                SetWorldSpace(v, g, dynaset->m_worldSpace != 0);
+            }
+            groups = dynaset->m_groupCount;
+            indices = dynaset->m_transformIndex.Ptr();
+        } else if (sub.type == GR_SUBMODEL_TYPE_GEOSET) {
+            GrGeosetGetGroupBounds(sub.pointer.geoset.active, v.packed + run.first);
+            if (worldSpace) {
+                for (uint32_t g = run.first; g < run.first + run.count; ++g)
+                    SetWorldSpace(v, g, true);
+            }
+            GrGeosetGetGroups(sub.pointer.geoset.active, &groups, &indices);
+        } else {
             FATAL("No valid case for switch variable 'submodel.type'");
             continue;
         }
-        GrGeosetGetGroupBounds(sub.pointer.geoset.active, v.packed + run.first);
-        if (worldSpace) {
-            for (uint32_t g = run.first; g < run.first + run.count; ++g) {
-                ASSERTMSG(g / 32 < v.layout.worldSpaceWords, "page < worldSpaceWords");
-                v.worldSpace[g / 32] |= 1u << (g % 32);
-            }
-        }
-        uint32_t groups;
-        const uint32_t* indices;
-        GrGeosetGetGroups(sub.pointer.geoset.active, &groups, &indices);
         ASSERTMSG(groups == run.count, "groupCount == boundsLookup[subIndex].count");
         std::memcpy(v.transformIndex + run.first, indices, std::min(groups, uint32_t(run.count)) * sizeof(uint32_t));
+    }
+    for (uint32_t i = 0; i < blob.counts.submodelCount; ++i) {
+        GrSubmodel& sub = model->m_submodel[i];
+        if (sub.type == GR_SUBMODEL_TYPE_DYNASET)
+            GrDynasetSetBoundsCallback(DynasetOf(sub), DynasetBoundsChanged, model, i);
     }
 }
 
@@ -160,14 +203,21 @@ void GrModelRebuildBlob(CIGrModel* model, uint32_t instanceCount) {
     lookup.SetCount(submodels);
     for (uint32_t i = 0; i < submodels; ++i) {
         const GrSubmodel& sub = model->m_submodel[i];
-        if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
+        uint32_t subGroups;
+        if (sub.type == GR_SUBMODEL_TYPE_DYNASET) {
+            const CIGrDynaset* dynaset = DynasetOf(sub);
+            transforms = std::max(transforms, dynaset->m_transformCount);
+            subGroups = dynaset->m_groupCount;
+        } else if (sub.type == GR_SUBMODEL_TYPE_GEOSET) {
+            const CIGrGeoset* geoset = sub.pointer.geoset.active;
+            transforms = std::max(transforms, GrGeosetGetTransformCount(geoset));
+            subGroups = geoset->m_groupCount;
+        } else {
             FATAL("No valid case for switch variable 'submodel.type'");
             return;
         }
-        const CIGrGeoset* geoset = sub.pointer.geoset.active;
-        transforms = std::max(transforms, GrGeosetGetTransformCount(geoset));
-        lookup[i] = {static_cast<uint16_t>(groups), static_cast<uint16_t>(geoset->m_groupCount)};
-        groups += geoset->m_groupCount;
+        lookup[i] = {static_cast<uint16_t>(groups), static_cast<uint16_t>(subGroups)};
+        groups += subGroups;
     }
     ASSERTMSG(transforms < GR_MODEL_MAX_COUNT, "transformCount < MAX_COUNT");
     ASSERTMSG(submodels < GR_MODEL_MAX_COUNT, "count < MAX_COUNT");
@@ -494,6 +544,19 @@ void GrModelsGetBounds(uint32_t count, CIGrModel* const* models, BoundsVec4* cen
 
 bool GrModelOutputVertices(CIGrModel* model, uint32_t submodel, uint32_t fvf, TFArray<uint8_t>* out) {
     GrSubmodel& sub = GrModelChecked(model)->Sub(submodel);
+    if (sub.type == GR_SUBMODEL_TYPE_DYNASET) {
+        CIGrDynaset* dynaset = DynasetOf(sub);
+        const uint32_t count = dynaset->GetVertexCount();
+        out->SetCount(count * GrFvfCalcStride(fvf));
+        Mat34 identity;
+        MathMat34Identity(&identity);
+        const uint32_t zero = 0;
+        uint32_t converted = 0;
+        const GrDynasetConvertArgs args = {nullptr, &zero, &identity, 0};
+        dynaset->m_prepareFn(dynaset->m_prepareUser);
+        dynaset->Output(count, out->Ptr(), fvf, 0, nullptr, args, &converted);
+        return true;
+    }
     if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
         FATAL("No valid case for switch variable 'submodel->type'");
         return false;
@@ -564,20 +627,38 @@ void QueueRender(CIGrModel* model, uint32_t submodelIndex, CIGrFrustum* frustum,
     if (!(depth >= 0 && depth < 1000000.0f))
         depth = 0;
     sub.depth = depth;
-    if (sub.type != GR_SUBMODEL_TYPE_GEOSET) {
+    uint32_t vertices, primitives;
+    const char* kindName = "GEOSET";
+    const char* typeName = "";
+    if (sub.type == GR_SUBMODEL_TYPE_DYNASET) {
+        static const char* const s_typeNames[] = {"GENERIC", "APP",   "CLOUD", "HEIGHTMAP",
+                                                  "LIGHTNING", "STREAK", "CLOTH"};
+        CIGrDynaset* dynaset = DynasetOf(sub);
+        vertices = dynaset->GetVertexCount();
+        const uint32_t indices = dynaset->GetIndexCount();
+        primitives = (indices ? indices : vertices) / 3;
+        kindName = "DYNASET";
+        const uint32_t type = dynaset->GetDynasetType();
+        if (type >= std::size(s_typeNames)) {
+            FATAL("No valid case for switch variable 'dynasetType'");
+            return;
+        }
+        typeName = s_typeNames[type];
+    } else if (sub.type == GR_SUBMODEL_TYPE_GEOSET) {
+        ASSERTMSG(sub.pointer.geoset.active, "submodel->pointer.geoset.active");
+        vertices = GrGeosetGetVertexCount(sub.pointer.geoset.active);
+        primitives = GrGeosetGetIndexCount(sub.pointer.geoset.active) / 3;
+    } else {
         FATAL("No valid case for switch variable 'submodel->type'");
         return;
     }
-    ASSERTMSG(sub.pointer.geoset.active, "submodel->pointer.geoset.active");
-    uint32_t vertices = GrGeosetGetVertexCount(sub.pointer.geoset.active);
-    uint32_t primitives = GrGeosetGetIndexCount(sub.pointer.geoset.active) / 3;
     if (!primitives)
         return;
     if (!vertices) {
         wchar token[260];
         GrModelGetDebugToken(model, token, 260);
         LogPrintf(LOG_ERROR, "QueueRender: model (%S) has zero vertex count with non-zero index count. Submodel %u: %s %s",
-                  token, submodelIndex, "GEOSET", "");
+                  token, submodelIndex, kindName, typeName);
         FATAL("QueueRender: model has zero vertex count with non-zero index count.");
         return;
     }
@@ -695,8 +776,10 @@ uint32_t Intersect(EProbe probe, CIGrModel* model, const Vec3& origin, const Vec
         }
     }
     if (result) {
-        *submodelOut = hitSubmodel;
-        *instanceOut = hitInstance;
+        if (submodelOut)
+            *submodelOut = hitSubmodel;
+        if (instanceOut)
+            *instanceOut = hitInstance;
     }
     return result;
 }
@@ -712,6 +795,11 @@ uint32_t GrModelIntersectCone(CIGrModel* model, const Vec3& origin, const Vec3& 
                   static_cast<double>(dir.z), static_cast<double>(std::sqrt(magSq)));
         FATAL("Invalid unit vector");
     }
+    return Intersect(EProbe::Cone, model, origin, dir, radius, best, submodel, instance, queryBits);
+}
+
+uint32_t GrModelIntersectConeUnchecked(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
+                                       uint32_t* submodel, int32_t* instance, uint32_t queryBits) {
     return Intersect(EProbe::Cone, model, origin, dir, radius, best, submodel, instance, queryBits);
 }
 

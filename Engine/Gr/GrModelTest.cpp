@@ -4,9 +4,9 @@
 #include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeo.h"
-#include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -30,11 +30,7 @@ protected:
     void SetUp() override {
         GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 0.1f, 100);
-        const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-        const uint16_t faces[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                    2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-        m_geoset = GrGeosetCreateDefault(8, GR_FVF_POSITION_BIT, corners, 36, faces);
+        m_geoset = GrTest::NewCubeGeoset();
         m_material = Material(1);
     }
     void TearDown() override {
@@ -44,12 +40,7 @@ protected:
 
     // A material file without textures, drawn at the sort order.
     static CIGrMaterial* Material(uint32_t sortOrder, uint32_t flags = 0) {
-        AmatTest::Material file;
-        file.grmt.texCount = 0;
-        if (sortOrder >= 5)
-            file.grmt.flags = 0x80;  // translucent
-        const std::vector<uint8_t> bytes = AmatTest::Write(file);
-        return GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 0, nullptr, flags, sortOrder);
+        return GrTest::NewPlainMaterial(sortOrder, flags);
     }
     static uint32_t ShaderIdOf(CIGrMaterial* material) {
         GrMaterialDrawInfo info;
@@ -70,7 +61,6 @@ protected:
         GrModelSetWorldTransform(model, 0);
     }
 
-    static constexpr uint32_t GR_FVF_POSITION_BIT = 1;
     bool Logged(const char* text) const { return m_log.Logged(text); }
 
     CGrTestDevice m_device;

@@ -148,8 +148,8 @@ uint32_t GrSceneIntersectModels(CIGrScene* scene, const Vec3& origin, const Vec3
     const TList<CIGrModelBase>& list = scene->Area()->models;
     uint32_t hit = 0;
     for (CIGrModelBase* model = list.Head(); model; model = list.Next(model)) {
-        if (GrModelIntersectCone(static_cast<CIGrModel*>(model), origin, dir, spread, best, nullptr, nullptr,
-                                 queryBits))
+        if (GrModelIntersectConeUnchecked(static_cast<CIGrModel*>(model), origin, dir, spread, best, nullptr,
+                                          nullptr, queryBits))
             hit = 1;
     }
     return hit;

@@ -8,6 +8,7 @@
 // is never lost.
 
 #include "Core/Platform/Common/Log.h"
+#include "Kits/Gfx/Rd9GlPipeline.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9Pacer.h"
 #include "Kits/Window/WindowMsg.h"
@@ -302,11 +303,13 @@ public:
         glGenRenderbuffers(1, &m_depth);
         glGenVertexArrays(1, &m_vao);
         glBindVertexArray(m_vao);
+        m_pipeline = new CGlPipeline(this, m_vao);
         for (uint32_t i = 0; i < 256; ++i)
             m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<uint16_t>(i * 257);
     }
     ~CGlDevice() override {
         SDL_GL_MakeCurrent(m_window, m_context);
+        delete m_pipeline;
         glDeleteVertexArrays(1, &m_vao);
         glDeleteRenderbuffers(1, &m_depth);
         glDeleteRenderbuffers(1, &m_color);
@@ -339,6 +342,7 @@ public:
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         m_viewport = {0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0.0f, 1.0f};
         glViewport(0, 0, w, h);
+        m_pipeline->SetTarget(m_viewport, m_params.backBufferWidth, m_params.backBufferHeight);
         // A display without vertical sync, or a driver that refuses the
         // interval, leaves the waiting to the pacer.
         const int interval = params.presentInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
@@ -425,6 +429,7 @@ public:
         glViewport(static_cast<GLint>(viewport.x), GlY(viewport.y, viewport.height),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
+        m_pipeline->SetTarget(viewport, m_params.backBufferWidth, m_params.backBufferHeight);
         return RESULT_OK;
     }
     Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
@@ -496,10 +501,15 @@ public:
         if (index >= GL_MAX_CLIP_PLANES_USED)
             return RESULT_INVALID_CALL;
         memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+        m_pipeline->SetClipPlane(index, plane);
         return RESULT_OK;
     }
     Result SetRenderState(uint32_t state, uint32_t value) override {
         MakeCurrent();
+        if (state == RENDER_STATE_BLOCK_DITHERENABLE)
+            state = RENDER_STATE_DITHER_ENABLE;
+        else if (state == RENDER_STATE_BLOCK_CLIPPLANEENABLE)
+            state = RENDER_STATE_CLIP_PLANE_ENABLE;
         switch (state) {
             case RENDER_STATE_DITHER_ENABLE:
                 if (value)
@@ -515,7 +525,7 @@ public:
                         glDisable(GL_CLIP_DISTANCE0 + i);
                 }
                 return RESULT_OK;
-            default: return RESULT_INVALID_CALL;
+            default: return m_pipeline->SetRenderState(state, value);
         }
     }
     Result SetMaterial(const Material& material) override {
@@ -546,6 +556,7 @@ public:
     Result SetVertexDeclaration(IVertexDeclaration* declaration) override {
         MakeCurrent();
         GlBindDeclaration(declaration, m_vao);
+        m_pipeline->SetDeclaration(declaration);
         return RESULT_OK;
     }
     Result CreateBuffer(uint32_t kind, uint32_t size, uint32_t usage, uint32_t pool, IBuffer** buffer) override {
@@ -554,13 +565,10 @@ public:
     }
     // The draw binds the streams' attribute pointers and the indices.
     Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) override {
-        if (stream >= MAX_STREAMS)
-            return RESULT_INVALID_CALL;
-        m_streams[stream] = {buffer, offset, stride};
-        return RESULT_OK;
+        return m_pipeline->SetStreamSource(stream, buffer, offset, stride);
     }
     Result SetIndices(IBuffer* buffer) override {
-        m_indices = buffer;
+        m_pipeline->SetIndices(buffer);
         return RESULT_OK;
     }
     Result EvictManagedResources() override { return RESULT_OK; }
@@ -575,8 +583,84 @@ public:
             return RESULT_INVALID_CALL;
         MakeCurrent();
         GlBindTexture(sampler, texture);
+        m_pipeline->SetTextureBound(sampler, texture != nullptr);
         return RESULT_OK;
     }
+
+    Result CreateVertexShader(const uint32_t* tokens, uint32_t count, IVertexShader** shader) override {
+        MakeCurrent();
+        IShader* made = nullptr;
+        const Result result = m_pipeline->CreateShader(tokens, count, false, &made);
+        *shader = static_cast<IVertexShader*>(made);
+        return result;
+    }
+    Result CreatePixelShader(const uint32_t* tokens, uint32_t count, IPixelShader** shader) override {
+        MakeCurrent();
+        IShader* made = nullptr;
+        const Result result = m_pipeline->CreateShader(tokens, count, true, &made);
+        *shader = static_cast<IPixelShader*>(made);
+        return result;
+    }
+    Result SetVertexShader(IVertexShader* shader) override { return m_pipeline->SetVertexShader(shader); }
+    Result SetPixelShader(IPixelShader* shader) override { return m_pipeline->SetPixelShader(shader); }
+    Result SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return m_pipeline->SetConstantsF(false, first, values, count);
+    }
+    Result SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return m_pipeline->SetConstantsI(false, first, values, count);
+    }
+    Result SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return m_pipeline->SetConstantsB(false, first, values, count);
+    }
+    Result SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return m_pipeline->SetConstantsF(true, first, values, count);
+    }
+    Result SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return m_pipeline->SetConstantsI(true, first, values, count);
+    }
+    Result SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return m_pipeline->SetConstantsB(true, first, values, count);
+    }
+    Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override {
+        return m_pipeline->SetSamplerState(sampler, state, value);
+    }
+    Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override {
+        return m_pipeline->SetTextureStageState(stage, state, value);
+    }
+    Result SetScissorRect(const Rect& rect) override { return m_pipeline->SetScissorRect(rect); }
+    Result SetStreamSourceFreq(uint32_t stream, uint32_t setting) override {
+        return m_pipeline->SetStreamSourceFreq(stream, setting);
+    }
+    Result SetFVF(uint32_t fvf) override { return m_pipeline->SetFVF(fvf); }
+    Result SetTransform(uint32_t state, const float matrix[16]) override {
+        return m_pipeline->SetTransform(state, matrix);
+    }
+    Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override {
+        MakeCurrent();
+        BindTarget();
+        return m_pipeline->DrawPrimitive(type, startVertex, primitiveCount);
+    }
+    Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount) override {
+        MakeCurrent();
+        BindTarget();
+        return m_pipeline->DrawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
+    }
+    Result DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override {
+        MakeCurrent();
+        BindTarget();
+        return m_pipeline->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+    }
+    Result DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                  const void* indices, uint32_t indexFormat, const void* vertices,
+                                  uint32_t stride) override {
+        MakeCurrent();
+        BindTarget();
+        return m_pipeline->DrawIndexedPrimitiveUP(type, minIndex, vertexCount, primitiveCount, indices, indexFormat,
+                                                  vertices, stride);
+    }
+
+    void Forget(const void* object) { m_pipeline->ForgetObject(object); }
 
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)
@@ -584,11 +668,7 @@ public:
     }
 
 private:
-    struct Stream {
-        IBuffer* buffer;
-        uint32_t offset;
-        uint32_t stride;
-    };
+    void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, m_fbo); }
     void AttachDepth(bool attach) {
         const GLuint rb = attach ? m_depth : 0;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
@@ -623,15 +703,18 @@ private:
     GammaRamp m_gamma = {};
     Material m_material = {};
     float m_clipPlanes[GL_MAX_CLIP_PLANES_USED][4] = {};
-    Stream m_streams[MAX_STREAMS] = {};
-    IBuffer* m_indices = nullptr;
     CPacer m_pacer;
+    CGlPipeline* m_pipeline = nullptr;
 };
 
 }  // namespace
 
 void GlMakeCurrent(IDevice* device) {
     static_cast<CGlDevice*>(device)->MakeCurrent();
+}
+
+void GlForgetObject(IDevice* device, const void* object) {
+    static_cast<CGlDevice*>(device)->Forget(object);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // range, orphaning the GL storage first on a discarding lock. System-memory
 // buffers have no GL storage.
 
+#include "Kits/Gfx/Rd9GlPipeline.h"
 #include "Kits/Gfx/Rd9Internal.h"
 
 #include <epoxy/gl.h>
@@ -58,6 +59,7 @@ public:
     }
     ~CGlDeclaration() override {
         GlMakeCurrent(m_device);
+        GlForgetObject(m_device, this);
         glDeleteVertexArrays(1, &m_vao);
         m_device->Release();
     }
@@ -80,6 +82,7 @@ public:
     }
     ~CGlBuffer() override {
         GlMakeCurrent(m_device);
+        GlForgetObject(m_device, this);
         if (m_buffer)
             glDeleteBuffers(1, &m_buffer);
         m_device->Release();
@@ -100,6 +103,8 @@ private:
     }
 
     IDevice* m_device;
+
+public:
     GLuint m_buffer = 0;
 };
 
@@ -112,6 +117,33 @@ Result GlCreateDeclaration(IDevice* device, const VertexElement* elements, IVert
         return RESULT_INVALID_CALL;
     *declaration = new CGlDeclaration(device, elements, count);
     return RESULT_OK;
+}
+
+void GlEnableAttributes(const VertexElement* elements, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const GLuint location = static_cast<GLuint>(AttributeLocation(elements[i].usage, elements[i].usageIndex));
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, elements[i].stream == 1 ? 1 : 0);
+    }
+}
+
+bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const VertexElement& e = elements[i];
+        const GlStreamBinding& s = streams[e.stream];
+        if (!s.buffer)
+            return false;
+        const GlAttribute a = GlAttributeOf(e);
+        glBindBuffer(GL_ARRAY_BUFFER, s.buffer);
+        glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, a.type, a.normalized,
+                              static_cast<GLsizei>(s.stride),
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(s.offset) + e.offset));
+    }
+    return true;
+}
+
+GLuint GlBufferName(IBuffer* buffer) {
+    return buffer ? static_cast<CGlBuffer*>(buffer)->m_buffer : 0;
 }
 
 void GlBindDeclaration(IVertexDeclaration* declaration, unsigned vao) {

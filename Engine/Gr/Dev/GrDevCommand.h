@@ -187,6 +187,18 @@ struct GrCmdDirection : GrDevCommand {
 struct GrCmdDrawBatch : GrDevCommand {
     uint32_t totalBytes;
 };
+// The batch sub-records that carry state: the shader and its flags, the
+// collage, the draw's own harmonics (three float4).
+struct GrCmdBatchShader : GrDevCommand {
+    uint32_t shader;
+    uint32_t shaderFlags;
+};
+struct GrCmdBatchCollage : GrDevCommand {
+    uint32_t collage;
+};
+struct GrCmdBatchSh : GrDevCommand {
+    float sh[12];
+};
 struct GrCmdGetAdapter : GrDevCommand {
     uint32_t deviceIndex;
     uint32_t length;
@@ -226,6 +238,7 @@ static_assert(sizeof(GrCmdVector) == 20);
 static_assert(sizeof(GrCmdViewport) == 28);
 static_assert(sizeof(GrCmdDirection) == 24);
 static_assert(sizeof(GrCmdDrawBatch) == 12);
+static_assert(sizeof(GrCmdBatchShader) == 16 && sizeof(GrCmdBatchCollage) == 12 && sizeof(GrCmdBatchSh) == 56);
 static_assert(sizeof(GrCmdReleaseId) == 16);
 static_assert(sizeof(GrCmdPerfBegin) == 12);
 // Records with pointers grow by 4 bytes a pointer.

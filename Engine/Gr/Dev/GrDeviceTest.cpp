@@ -284,9 +284,13 @@ TEST_F(GrDeviceTest, ASkippedBatchConsumesExactlyItsBytes) {
     r.Add<GrCmdWord>(GR_CMD_SET_DRAW_FLAGS)->value = 5;
     s_dxContext->drawFlags = 0;
     EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), static_cast<uint32_t>(GR_RESULT_OK));
+    // Executed, a batch without draws draws nothing and is passed over too.
     s_dxContext->devLost = false;
-    EXPECT_EQ(Dx9ExecuteCommands(r.used, r.bytes), static_cast<uint32_t>(GR_RESULT_OK));
-    EXPECT_EQ(s_dxContext->drawFlags, 5u);
+    Records empty;
+    empty.Add<GrCmdDrawBatch>(GR_CMD_DRAW_BATCH)->totalBytes = sizeof(GrCmdDrawBatch);
+    empty.Add<GrCmdWord>(GR_CMD_SET_DRAW_FLAGS)->value = 6;
+    EXPECT_EQ(Dx9ExecuteCommands(empty.used, empty.bytes), static_cast<uint32_t>(GR_RESULT_OK));
+    EXPECT_EQ(s_dxContext->drawFlags, 6u);
 }
 
 TEST(GrDeviceDeathTest, DrawRecordsOutsideABatchAndBadInputMethodCommandsStop) {

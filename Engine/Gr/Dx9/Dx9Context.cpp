@@ -14,7 +14,9 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -89,6 +91,7 @@ void ReleaseResources(Dx9Context* context, bool full) {
     if (full) {
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
+        Dx9ShaderDeviceDestroy(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;
@@ -463,6 +466,9 @@ bool MakeOrReset(Dx9Context* context) {
     SetGamma(context);
     Dx9TexRestore(context);
     PublishCaps(context);
+    // A new or reset device has its default states: the draw caches follow.
+    Dx9DrawInitState(context);
+    Dx9DrawClearDriverError();
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
         GrNoteDeviceReset();

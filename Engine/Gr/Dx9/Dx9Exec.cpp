@@ -1,5 +1,6 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Input/InputWindow.h"
 
@@ -15,15 +16,15 @@ const T& As(const void* record) {
 }
 
 // A draw batch: skipped whole while the device is lost or a reset waits
-// with a scene open; the batch executor comes with the draw submission.
-uint32_t ExecuteBatch(const GrCmdDrawBatch&) {
+// with a scene open.
+uint32_t ExecuteBatch(const GrCmdDrawBatch& cmd) {
     Dx9Context* context = s_dxContext;
     ASSERTMSG(context && context->device, "context->device");
     if (!context || !context->device)
         return GR_RESULT_NO_DEVICE;
     if (context->devLost || (context->resetRequested && context->inScene))
         return GR_RESULT_OK;
-    return GR_RESULT_NOT_EXECUTED;
+    return Dx9DrawBatch(context, cmd);
 }
 
 uint32_t Create(const GrCmdCreate& cmd) {

@@ -137,6 +137,7 @@ struct GrDdiWind {
 struct Dx9FvfCache;
 struct Dx9BufferAllocator;
 struct Dx9TexState;
+class CDx9ShaderDevice;
 
 struct Dx9Context {
     Dx9DeviceDesc desc;
@@ -203,6 +204,7 @@ struct Dx9Context {
     uint32_t currentFvf;
     Dx9BufferAllocator* bufferAllocator;
     Dx9TexState* texState;
+    CDx9ShaderDevice* shaderDevice;
 };
 
 extern Dx9Context* s_dxContext;

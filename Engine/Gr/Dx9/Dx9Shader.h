@@ -38,6 +38,14 @@ protected:
     virtual ~IDxShaderDevice() = default;
 };
 
+// The adapter over the device context's rendering device, made on first
+// use and owned by the context; it holds its shaders and the device until
+// the context's resources go.
+struct Dx9Context;
+IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context);
+uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
+void Dx9ShaderDeviceDestroy(Dx9Context* context);
+
 //============================================================================
 // Constants
 //============================================================================
@@ -148,6 +156,13 @@ private:
     std::vector<DxVertexShaderRecord*> m_records;
     std::vector<uint32_t> m_tokens;
 };
+
+// The device's vertex-shader generator (a DxVertexShaderGenerator): false,
+// logged, for a key, format or texGen word it does not write, so that no
+// shader is made for the draw.
+bool Dx9GenerateVertexShader(uint32_t key, uint32_t formatCode, uint32_t texGenCount, const uint32_t* texGen,
+                             uint32_t boneCount, uint32_t fileId, uint32_t version, std::vector<uint32_t>* tokens,
+                             DxConstantMap* map);
 
 // The constant map of a shader code; false (logged) when its tables do not
 // agree or a count is outside 1..4 for a constant other than the bones.

@@ -1,0 +1,154 @@
+// The shader layer's device over the rendering device: shader handles for
+// the device's shader objects, and the state and constant calls passed on
+// with the state blocks' numbering mapped where the device numbers a state
+// its own way.
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+
+#include <vector>
+
+class CDx9ShaderDevice final : public IDxShaderDevice {
+public:
+    explicit CDx9ShaderDevice(rd9::IDevice* device) : m_device(device) { m_device->AddRef(); }
+    ~CDx9ShaderDevice() override {
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        for (Slot& slot : m_slots)
+            if (slot.shader)
+                slot.shader->Release();
+        m_device->Release();
+    }
+    CDx9ShaderDevice(const CDx9ShaderDevice&) = delete;
+    CDx9ShaderDevice& operator=(const CDx9ShaderDevice&) = delete;
+
+    uint32_t CreatePixelShader(const uint32_t* tokens, uint32_t count) override {
+        rd9::IPixelShader* shader = nullptr;
+        const rd9::Result result = m_device->CreatePixelShader(tokens, count, &shader);
+        if (rd9::Failed(result) || !shader) {
+            LogPrintf(LOG_ERROR, "Dx9: pixel shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
+            return 0;
+        }
+        return Add(shader, true);
+    }
+    uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) override {
+        rd9::IVertexShader* shader = nullptr;
+        const rd9::Result result = m_device->CreateVertexShader(tokens, count, &shader);
+        if (rd9::Failed(result) || !shader) {
+            LogPrintf(LOG_ERROR, "Dx9: vertex shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
+            return 0;
+        }
+        return Add(shader, false);
+    }
+    void ReleaseShader(uint32_t handle) override {
+        Slot* slot = Find(handle);
+        if (!slot)
+            return;
+        // A shader that is set stays valid on the device until it is unset.
+        if (slot->pixel && m_pixel == handle) {
+            m_device->SetPixelShader(nullptr);
+            m_pixel = 0;
+        }
+        if (!slot->pixel && m_vertex == handle) {
+            m_device->SetVertexShader(nullptr);
+            m_vertex = 0;
+        }
+        slot->shader->Release();
+        slot->shader = nullptr;
+        m_free.push_back(handle - 1);
+    }
+    bool SetPixelShader(uint32_t handle) override {
+        Slot* slot = handle ? Find(handle) : nullptr;
+        if (handle && (!slot || !slot->pixel))
+            return false;
+        if (rd9::Failed(m_device->SetPixelShader(slot ? static_cast<rd9::IPixelShader*>(slot->shader) : nullptr)))
+            return false;
+        m_pixel = handle;
+        return true;
+    }
+    bool SetVertexShader(uint32_t handle) override {
+        Slot* slot = handle ? Find(handle) : nullptr;
+        if (handle && (!slot || slot->pixel))
+            return false;
+        if (rd9::Failed(m_device->SetVertexShader(slot ? static_cast<rd9::IVertexShader*>(slot->shader) : nullptr)))
+            return false;
+        m_vertex = handle;
+        return true;
+    }
+    void SetRenderState(uint32_t state, uint32_t value) override {
+        // The blocks' numbers; below 7 none is a state, and the device
+        // numbers dither and clip-plane enable its own way.
+        if (state == rd9::RENDER_STATE_BLOCK_DITHERENABLE)
+            state = rd9::RENDER_STATE_DITHER_ENABLE;
+        else if (state == rd9::RENDER_STATE_BLOCK_CLIPPLANEENABLE)
+            state = rd9::RENDER_STATE_CLIP_PLANE_ENABLE;
+        else if (state < rd9::RENDER_STATE_ZENABLE)
+            return;
+        m_device->SetRenderState(state, value);
+    }
+    void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override {
+        if (state < rd9::SAMPLER_STATE_COUNT)
+            m_device->SetSamplerState(sampler, state, value);
+    }
+    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override {
+        if (stage < rd9::TEXTURE_STAGES && state < rd9::TSS_COUNT)
+            m_device->SetTextureStageState(stage, state, value);
+    }
+    void SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) override {
+        m_device->SetVertexShaderConstantF(first, values, registers);
+    }
+    void SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) override {
+        m_device->SetPixelShaderConstantF(first, values, registers);
+    }
+
+    rd9::IDevice* Device() const { return m_device; }
+    uint32_t LiveShaders() const { return static_cast<uint32_t>(m_slots.size() - m_free.size()); }
+
+private:
+    struct Slot {
+        rd9::IShader* shader;
+        bool pixel;
+    };
+    uint32_t Add(rd9::IShader* shader, bool pixel) {
+        if (!m_free.empty()) {
+            const uint32_t index = m_free.back();
+            m_free.pop_back();
+            m_slots[index] = {shader, pixel};
+            return index + 1;
+        }
+        m_slots.push_back({shader, pixel});
+        return static_cast<uint32_t>(m_slots.size());
+    }
+    Slot* Find(uint32_t handle) {
+        if (!handle || handle > m_slots.size() || !m_slots[handle - 1].shader)
+            return nullptr;
+        return &m_slots[handle - 1];
+    }
+
+    rd9::IDevice* m_device;
+    std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_free;
+    uint32_t m_pixel = 0;
+    uint32_t m_vertex = 0;
+};
+
+IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context) {
+    if (!context->device)
+        return nullptr;
+    // A new device (after its creation failed and was retried) gets a new adapter.
+    if (context->shaderDevice && context->shaderDevice->Device() != context->device)
+        Dx9ShaderDeviceDestroy(context);
+    if (!context->shaderDevice)
+        context->shaderDevice = new CDx9ShaderDevice(context->device);
+    return context->shaderDevice;
+}
+
+uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {
+    return context->shaderDevice ? context->shaderDevice->LiveShaders() : 0;
+}
+
+void Dx9ShaderDeviceDestroy(Dx9Context* context) {
+    delete context->shaderDevice;
+    context->shaderDevice = nullptr;
+}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9Shader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t XYZ = D3DFVF_XYZ;
+constexpr uint32_t TEX2 = 2u << D3DFVF_TEXCOUNT_SHIFT;
+constexpr uint32_t LIGHTS = 3;  // key bits 3-7
+
+struct Generated {
+    bool ok;
+    std::vector<uint32_t> tokens;
+    DxConstantMap map;
+};
+
+Generated Generate(uint32_t key, uint32_t format, std::vector<uint32_t> words, uint32_t version = 0x300,
+                   uint32_t bones = 0) {
+    Generated g;
+    g.ok = Dx9GenerateVertexShader(key, format, static_cast<uint32_t>(words.size()), words.data(), bones, 0, version,
+                                   &g.tokens, &g.map);
+    return g;
+}
+
+uint32_t RegisterOf(const DxConstantMap& map, uint32_t id) {
+    for (const auto& [i, word] : map)
+        if (i == id)
+            return word & 0xFFFF;
+    return 0xFFFFFFFFu;
+}
+
+float FloatOf(uint32_t bits) {
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Literals 0.0 and 1.0 and the pair (1.0, 2.0) share one def register,
+// pairs first, right after the version token and after the built-ins.
+TEST(Dx9ShaderGen, LiteralsShareOneDefRegisterAfterTheBuiltIns) {
+    // The tangent frame reads the pair; a tangent-space normal is (0, 0, 1, 1).
+    const Generated g = Generate(0, XYZ | D3DFVF_TANGENT_FRAME, {11u | 1u << 5 | 1u << 8});
+    ASSERT_TRUE(g.ok);
+    ASSERT_GE(g.tokens.size(), 8u);
+    const uint32_t wvp = RegisterOf(g.map, 5);
+    ASSERT_EQ(wvp, 0u);
+    EXPECT_EQ(g.tokens[0], 0xFFFE0300u);
+    EXPECT_EQ(g.tokens[1], 0x05000051u);
+    EXPECT_EQ(g.tokens[2] & 0x7FF, wvp + 4);
+    EXPECT_EQ(FloatOf(g.tokens[3]), 1.0f);
+    EXPECT_EQ(FloatOf(g.tokens[4]), 2.0f);
+    EXPECT_EQ(FloatOf(g.tokens[5]), 0.0f);
+    EXPECT_EQ(FloatOf(g.tokens[6]), 1.0f);
+    EXPECT_NE(g.tokens[7], 0x05000051u);
+}
+
+// Nine point lights make eight; constants asked for twice are placed once.
+TEST(Dx9ShaderGen, ConstantsArePlacedOnceAndLightsStopAtEight) {
+    const Generated g = Generate(9u << LIGHTS, XYZ | D3DFVF_NORMAL, {28u | 1u << 8, 16u | 1u << 8, 16u | 1u << 8});
+    ASSERT_TRUE(g.ok);
+    for (uint32_t i = 0; i < 8; ++i) {
+        EXPECT_NE(RegisterOf(g.map, 7 + i), 0xFFFFFFFFu) << i;
+        EXPECT_NE(RegisterOf(g.map, 15 + i), 0xFFFFFFFFu) << i;
+    }
+    EXPECT_EQ(RegisterOf(g.map, 23), 0xFFFFFFFFu);
+    EXPECT_EQ(std::count_if(g.map.begin(), g.map.end(), [](const auto& p) { return p.first == 39; }), 1);
+    EXPECT_TRUE(std::is_sorted(g.map.begin(), g.map.end()));
+    // Register ranges do not overlap.
+    std::vector<int> used(64, 0);
+    for (const auto& [id, word] : g.map)
+        for (uint32_t r = word & 0xFFFF; r < (word & 0xFFFF) + (word >> 16); ++r)
+            EXPECT_EQ(used[r]++, 0) << "register " << r;
+}
+
+// Every key and format the generator takes reads back as a checked stream,
+// disassembles and translates.
+TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
+    struct Case {
+        const char* what;
+        uint32_t key;
+        uint32_t format;
+        std::vector<uint32_t> words;
+        uint32_t version;
+        uint32_t bones;
+    };
+    const uint32_t packedPair[2] = {0u, 1u | 1u << 29};
+    const std::vector<Case> cases = {
+        {"plain", 0, XYZ, {}, 0x300, 0},
+        {"sets packed", 0, XYZ | TEX2, {packedPair[0], packedPair[1], 11u | 3u << 5}, 0x300, 0},
+        {"sets transformed", 2u << 8, XYZ | TEX2, {0u, 1u}, 0x300, 0},
+        {"vs_2_0 colour and eye", 0, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | TEX2,
+         {0u, 25u | 1u << 17 | 1u << 8, 8u | 3u << 5, 8u | 2u << 5}, 0x200, 0},
+        {"one bone", 0, D3DFVF_XYZB1 | D3DFVF_NORMAL, {11u | 3u << 5, 12u | 3u << 5}, 0x300, 20},
+        {"four bones", 0, D3DFVF_XYZB1 | D3DFVF_WEIGHTS4 | D3DFVF_NORMAL, {11u | 2u << 5}, 0x300, 20},
+        {"instanced", 0, XYZ | TEX2 | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {0u, 16u | 1u << 8}, 0x300, 0},
+        {"lit, wrapped", 2u << LIGHTS, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {27u | 1u << 8, 29u | 1u << 8}, 0x300, 0},
+        {"clip depth and fixed w", 1u << 14, XYZ, {22u, 31u, 12u | 4u << 5}, 0x300, 0},
+        {"haze mode 2", 2u << 12, XYZ, {26u | 1u << 8}, 0x300, 0},
+        {"normal frame from the normal", 1u << 23, XYZ | D3DFVF_NORMAL, {11u | 1u << 5, 17u}, 0x300, 0},
+        {"scaled to texture space", 0, XYZ, {12u | 4u << 5 | 1u << 10}, 0x300, 0},
+        {"empty word", 0, XYZ | TEX2, {0xFFFFFFFFu, 0u}, 0x300, 0},
+    };
+    for (const Case& c : cases) {
+        const Generated g = Generate(c.key, c.format, c.words, c.version, c.bones);
+        ASSERT_TRUE(g.ok) << c.what;
+        rd9::ShaderProgram program;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderParse(g.tokens.data(), static_cast<uint32_t>(g.tokens.size()), &program, &error))
+            << c.what << ": " << error;
+        EXPECT_FALSE(rd9::ShaderDisassemble(program).empty());
+        rd9::ShaderGlsl glsl;
+        EXPECT_TRUE(rd9::ShaderTranslate(program, &glsl, &error)) << c.what << ": " << error << "\n"
+                                                                  << rd9::ShaderDisassemble(program);
+    }
+}
+
+// Without billboards, deformers, skinning or instances the position is the
+// vertex transformed by constant 5, written straight to the output.
+TEST(Dx9ShaderGen, APlainPositionIsTransformedByConstant5) {
+    const Generated g = Generate(0, XYZ, {}, 0x200);
+    ASSERT_TRUE(g.ok);
+    rd9::ShaderProgram program;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderParse(g.tokens.data(), static_cast<uint32_t>(g.tokens.size()), &program, &error));
+    EXPECT_EQ(rd9::ShaderDisassemble(program),
+              "vs_2_0\ndcl_position v0\ndp4 oPos.x, v0, c0\ndp4 oPos.y, v0, c1\ndp4 oPos.z, v0, c2\n"
+              "dp4 oPos.w, v0, c3\n");
+    ASSERT_EQ(g.map.size(), 1u);
+    EXPECT_EQ(g.map[0], std::make_pair(5u, 0u | 4u << 16));
+}
+
+// What the generator does not write makes no shader: a deformer, too many
+// texture-coordinate inputs, a word type it lacks. A vertex-colour feature
+// without a vertex colour is switched off instead.
+TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
+    EXPECT_FALSE(Generate(1u << 22, XYZ | D3DFVF_DIFFUSE, {}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {})
+                     .ok);
+    EXPECT_FALSE(Generate(0, XYZ, {19u}).ok);
+    EXPECT_FALSE(Generate(1u << 12, XYZ, {26u}).ok);
+    EXPECT_TRUE(Generate(1u << 22, XYZ, {}).ok);
+    EXPECT_TRUE(Generate(1u << 22, D3DFVF_XYZB1 | D3DFVF_DIFFUSE, {}, 0x300, 4).ok);
+    const Generated failed = Generate(0, XYZ, {19u});
+    EXPECT_TRUE(failed.tokens.empty());
+    EXPECT_TRUE(failed.map.empty());
+}
+
+}  // namespace
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+// On the OpenGL device a generated shader's position is constant 5 applied
+// to the vertex: a quad over the whole view moved into the right half.
+TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
+    rd9::IDirect* direct = rd9::Create(rd9::BACKEND_GL);
+    ASSERT_NE(direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IWindow* window = nullptr;
+    ASSERT_EQ(direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, 64, 32}, &window), rd9::RESULT_OK);
+    rd9::PresentParameters p = {};
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 32;
+    p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
+    p.backBufferCount = 1;
+    p.window = window->GetId();
+    p.windowed = 1;
+    p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
+    rd9::IDevice* device = nullptr;
+    ASSERT_EQ(direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, window->GetId(), 0, &p, &device), rd9::RESULT_OK);
+
+    const Generated g = Generate(0, XYZ | D3DFVF_DIFFUSE, {25u | 1u << 8});
+    ASSERT_TRUE(g.ok);
+    std::vector<uint32_t> ps;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndcl_texcoord v0\nmov oC0, v0\n", &ps, &error)) << error;
+    rd9::IVertexShader* vs = nullptr;
+    rd9::IPixelShader* pixel = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(g.tokens.data(), static_cast<uint32_t>(g.tokens.size()), &vs),
+              rd9::RESULT_OK);
+    ASSERT_EQ(device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &pixel), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+        {0, 12, rd9::DECLTYPE_D3DCOLOR, 0, rd9::DECLUSAGE_COLOR, 0},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    device->SetVertexDeclaration(decl);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(pixel);
+    // x' = x / 2 + 1 / 2.
+    const float wvp[16] = {0.5f, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device->SetVertexShaderConstantF(RegisterOf(g.map, 5), wvp, 4), rd9::RESULT_OK);
+    device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    struct Vertex {
+        float x, y, z;
+        uint32_t argb;
+    };
+    const Vertex quad[] = {{-1, 1, 0, 0xFF00FFFF}, {1, 1, 0, 0xFF00FFFF}, {1, -1, 0, 0xFF00FFFF},
+                           {-1, -1, 0, 0xFF00FFFF}};
+    ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
+
+    rd9::ISurface* back = nullptr;
+    rd9::ISurface* plain = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(&back), rd9::RESULT_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
+    ASSERT_EQ(device->GetRenderTargetData(back, plain), rd9::RESULT_OK);
+    rd9::LockedRect locked;
+    plain->LockRect(&locked, true);
+    auto pixelAt = [&](uint32_t x, uint32_t y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch)[x] |
+               0xFF000000u;
+    };
+    EXPECT_EQ(pixelAt(1, 16), 0xFF000000u);
+    EXPECT_EQ(pixelAt(30, 16), 0xFF000000u);
+    EXPECT_EQ(pixelAt(33, 1), 0xFF00FFFFu);
+    EXPECT_EQ(pixelAt(62, 30), 0xFF00FFFFu);
+    plain->UnlockRect();
+    plain->Release();
+    back->Release();
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    decl->Release();
+    vs->Release();
+    pixel->Release();
+    device->Release();
+    window->Destroy();
+    window->Release();
+    direct->Release();
+}
+
+}  // namespace

@@ -1,0 +1,620 @@
+// Drawing on the OpenGL device: render and sampler states applied before
+// each draw, the constant blocks uploaded when they changed, vertex streams
+// bound to the declaration's attributes, and caller memory streamed
+// through buffers that are orphaned when full.
+
+#include "Core/Platform/Common/Log.h"
+#include "Kits/Gfx/Rd9GlPipeline.h"
+
+#include <cstring>
+
+namespace rd9 {
+namespace {
+
+constexpr uint32_t SAMPLER_UNITS = MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS;
+constexpr uint32_t STREAM_BUFFER_BYTES = 1u << 20;
+
+GLenum GlCompare(uint32_t cmp) {
+    switch (cmp) {
+        case CMP_NEVER: return GL_NEVER;
+        case CMP_LESS: return GL_LESS;
+        case CMP_EQUAL: return GL_EQUAL;
+        case CMP_LESSEQUAL: return GL_LEQUAL;
+        case CMP_GREATER: return GL_GREATER;
+        case CMP_NOTEQUAL: return GL_NOTEQUAL;
+        case CMP_GREATEREQUAL: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+GLenum GlBlend(uint32_t blend) {
+    switch (blend) {
+        case BLEND_ZERO: return GL_ZERO;
+        case BLEND_SRCCOLOR: return GL_SRC_COLOR;
+        case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+        case BLEND_SRCALPHA: return GL_SRC_ALPHA;
+        case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case BLEND_DESTALPHA: return GL_DST_ALPHA;
+        case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+        case BLEND_DESTCOLOR: return GL_DST_COLOR;
+        case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+        case BLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+        case BLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+        case BLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ONE;
+    }
+}
+
+GLenum GlBlendOp(uint32_t op) {
+    switch (op) {
+        case BLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+        case BLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+        case BLENDOP_MIN: return GL_MIN;
+        case BLENDOP_MAX: return GL_MAX;
+        default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum GlStencilOp(uint32_t op) {
+    switch (op) {
+        case STENCILOP_ZERO: return GL_ZERO;
+        case STENCILOP_REPLACE: return GL_REPLACE;
+        case STENCILOP_INCRSAT: return GL_INCR;
+        case STENCILOP_DECRSAT: return GL_DECR;
+        case STENCILOP_INVERT: return GL_INVERT;
+        case STENCILOP_INCR: return GL_INCR_WRAP;
+        case STENCILOP_DECR: return GL_DECR_WRAP;
+        default: return GL_KEEP;
+    }
+}
+
+GLenum GlAddress(uint32_t address) {
+    switch (address) {
+        case TADDRESS_MIRROR:
+        case TADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
+        case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+        case TADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+    }
+}
+
+GLenum GlMode(uint32_t type) {
+    switch (type) {
+        case PRIMITIVE_POINTLIST: return GL_POINTS;
+        case PRIMITIVE_LINELIST: return GL_LINES;
+        case PRIMITIVE_LINESTRIP: return GL_LINE_STRIP;
+        case PRIMITIVE_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+        default: return GL_TRIANGLES;
+    }
+}
+
+void Argb(uint32_t argb, float out[4]) {
+    out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = (argb & 0xFF) / 255.0f;
+    out[3] = (argb >> 24) / 255.0f;
+}
+
+float FloatOf(uint32_t bits) {
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+}
+
+void Multiply(const float a[16], const float b[16], float out[16]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float v = 0;
+            for (int k = 0; k < 4; ++k)
+                v += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = v;
+        }
+}
+
+uint32_t FvfElements(uint32_t fvf, std::vector<VertexElement>* elements) {
+    uint16_t offset = 0;
+    auto add = [&](uint8_t type, uint8_t usage, uint8_t index, uint16_t bytes) {
+        elements->push_back({0, offset, type, DECLMETHOD_DEFAULT, usage, index});
+        offset = static_cast<uint16_t>(offset + bytes);
+    };
+    if (fvf & FVF_XYZRHW)
+        add(DECLTYPE_FLOAT4, DECLUSAGE_POSITION, 0, 16);
+    else
+        add(DECLTYPE_FLOAT3, DECLUSAGE_POSITION, 0, 12);
+    if (fvf & FVF_NORMAL)
+        add(DECLTYPE_FLOAT3, DECLUSAGE_NORMAL, 0, 12);
+    if (fvf & FVF_DIFFUSE)
+        add(DECLTYPE_D3DCOLOR, DECLUSAGE_COLOR, 0, 4);
+    if (fvf & FVF_SPECULAR)
+        add(DECLTYPE_D3DCOLOR, DECLUSAGE_COLOR, 1, 4);
+    const uint32_t sets = (fvf & FVF_TEX_MASK) >> FVF_TEX_SHIFT;
+    for (uint32_t i = 0; i < sets; ++i)
+        add(DECLTYPE_FLOAT2, DECLUSAGE_TEXCOORD, static_cast<uint8_t>(i), 8);
+    return static_cast<uint32_t>(elements->size());
+}
+
+}  // namespace
+
+CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device), m_defaultVao(defaultVao) {
+    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 128, 128};
+    glGenBuffers(4, m_blocks);
+    for (uint32_t b = 0; b < 4; ++b) {
+        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
+        glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glGenSamplers(SAMPLER_UNITS, m_samplers);
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        glBindSampler(u, m_samplers[u]);
+        m_samplerStates[u][SAMPLER_ADDRESSU] = m_samplerStates[u][SAMPLER_ADDRESSV] =
+            m_samplerStates[u][SAMPLER_ADDRESSW] = TADDRESS_WRAP;
+        m_samplerStates[u][SAMPLER_MAGFILTER] = m_samplerStates[u][SAMPLER_MINFILTER] = TEXF_POINT;
+        m_samplerStates[u][SAMPLER_MIPFILTER] = TEXF_NONE;
+        m_samplerStates[u][SAMPLER_MAXANISOTROPY] = 1;
+        m_samplerDirty[u] = true;
+    }
+    glGenBuffers(1, &m_upVertices);
+    glGenBuffers(1, &m_upIndices);
+    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    const uint32_t defaults[][2] = {
+        {RENDER_STATE_ZENABLE, 1},           {RENDER_STATE_FILLMODE, FILL_SOLID},
+        {RENDER_STATE_SHADEMODE, 2},         {RENDER_STATE_ZWRITEENABLE, 1},
+        {RENDER_STATE_SRCBLEND, BLEND_ONE},  {RENDER_STATE_DESTBLEND, BLEND_ZERO},
+        {RENDER_STATE_CULLMODE, CULL_CCW},   {RENDER_STATE_ZFUNC, CMP_LESSEQUAL},
+        {RENDER_STATE_ALPHAFUNC, CMP_ALWAYS}, {RENDER_STATE_STENCILFAIL, STENCILOP_KEEP},
+        {RENDER_STATE_STENCILZFAIL, STENCILOP_KEEP}, {RENDER_STATE_STENCILPASS, STENCILOP_KEEP},
+        {RENDER_STATE_STENCILFUNC, CMP_ALWAYS}, {RENDER_STATE_STENCILMASK, 0xFFFFFFFFu},
+        {RENDER_STATE_STENCILWRITEMASK, 0xFFFFFFFFu}, {RENDER_STATE_TEXTUREFACTOR, 0xFFFFFFFFu},
+        {RENDER_STATE_LIGHTING, 1},          {RENDER_STATE_MULTISAMPLEANTIALIAS, 1},
+        {RENDER_STATE_COLORWRITEENABLE, 0xF}, {RENDER_STATE_BLENDOP, BLENDOP_ADD},
+        {RENDER_STATE_CCW_STENCILFAIL, STENCILOP_KEEP}, {RENDER_STATE_CCW_STENCILZFAIL, STENCILOP_KEEP},
+        {RENDER_STATE_CCW_STENCILPASS, STENCILOP_KEEP}, {RENDER_STATE_CCW_STENCILFUNC, CMP_ALWAYS},
+        {RENDER_STATE_BLENDFACTOR, 0xFFFFFFFFu}, {RENDER_STATE_SRCBLENDALPHA, BLEND_ONE},
+        {RENDER_STATE_DESTBLENDALPHA, BLEND_ZERO}, {RENDER_STATE_BLENDOPALPHA, BLENDOP_ADD},
+    };
+    for (const auto& d : defaults)
+        m_rs[d[0]] = d[1];
+    for (uint32_t s = 0; s < TEXTURE_STAGES; ++s) {
+        m_stages[s][TSS_COLOROP] = s == 0 ? TOP_MODULATE : TOP_DISABLE;
+        m_stages[s][TSS_COLORARG1] = TA_TEXTURE;
+        m_stages[s][TSS_COLORARG2] = TA_CURRENT;
+        m_stages[s][TSS_ALPHAOP] = s == 0 ? TOP_SELECTARG1 : TOP_DISABLE;
+        m_stages[s][TSS_ALPHAARG1] = TA_TEXTURE;
+        m_stages[s][TSS_ALPHAARG2] = TA_CURRENT;
+        m_stages[s][TSS_TEXCOORDINDEX] = s;
+    }
+    for (auto& m : m_transforms)
+        for (int k = 0; k < 4; ++k)
+            m[k * 5] = 1.0f;
+}
+
+CGlPipeline::~CGlPipeline() {
+    for (const auto& [key, program] : m_programs)
+        if (program)
+            glDeleteProgram(program);
+    for (const auto& [fvf, input] : m_fvfInputs)
+        glDeleteVertexArrays(1, &input.vao);
+    glDeleteBuffers(4, m_blocks);
+    glDeleteSamplers(SAMPLER_UNITS, m_samplers);
+    glDeleteBuffers(1, &m_upVertices);
+    glDeleteBuffers(1, &m_upIndices);
+}
+
+void CGlPipeline::ForgetObject(const void* object) {
+    for (Stream& s : m_streams)
+        if (s.buffer == object)
+            s = {};
+    if (m_indices == object)
+        m_indices = nullptr;
+    if (m_declaration == object)
+        m_declaration = nullptr;
+}
+
+Result CGlPipeline::SetRenderState(uint32_t state, uint32_t value) {
+    if (state >= RENDER_STATE_COUNT)
+        return RESULT_INVALID_CALL;
+    m_rs[state] = value;
+    return RESULT_OK;
+}
+
+Result CGlPipeline::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
+    uint32_t unit;
+    if (sampler < MAX_PIXEL_SAMPLERS)
+        unit = sampler;
+    else if (sampler >= VERTEX_SAMPLER_0 && sampler < VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS)
+        unit = MAX_PIXEL_SAMPLERS + sampler - VERTEX_SAMPLER_0;
+    else
+        return RESULT_INVALID_CALL;
+    if (state >= SAMPLER_STATE_COUNT)
+        return RESULT_INVALID_CALL;
+    if (m_samplerStates[unit][state] != value) {
+        m_samplerStates[unit][state] = value;
+        m_samplerDirty[unit] = true;
+    }
+    return RESULT_OK;
+}
+
+Result CGlPipeline::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+    if (stage >= TEXTURE_STAGES || state >= TSS_COUNT)
+        return RESULT_INVALID_CALL;
+    m_stages[stage][state] = value;
+    return RESULT_OK;
+}
+
+void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound) {
+    if (sampler < MAX_PIXEL_SAMPLERS)
+        m_textureBound[sampler] = bound;
+}
+
+Result CGlPipeline::SetScissorRect(const Rect& rect) {
+    if (rect.left > rect.right || rect.top > rect.bottom)
+        return RESULT_INVALID_CALL;
+    m_scissor = rect;
+    return RESULT_OK;
+}
+
+Result CGlPipeline::SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride) {
+    if (stream >= MAX_STREAMS)
+        return RESULT_INVALID_CALL;
+    m_streams[stream] = {buffer, offset, stride};
+    return RESULT_OK;
+}
+
+Result CGlPipeline::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
+    if (stream >= MAX_STREAMS)
+        return RESULT_INVALID_CALL;
+    m_streamFreq[stream] = setting;
+    return RESULT_OK;
+}
+
+void CGlPipeline::SetDeclaration(IVertexDeclaration* declaration) {
+    m_declaration = declaration;
+    m_fvf = 0;
+}
+
+Result CGlPipeline::SetFVF(uint32_t fvf) {
+    if (fvf && !FvfStride(fvf))
+        return RESULT_INVALID_CALL;
+    m_fvf = fvf;
+    if (fvf)
+        m_declaration = nullptr;
+    return RESULT_OK;
+}
+
+Result CGlPipeline::SetTransform(uint32_t state, const float matrix[16]) {
+    const int slot = state == TRANSFORM_WORLD ? 0 : state == TRANSFORM_VIEW ? 1 : state == TRANSFORM_PROJECTION ? 2 : -1;
+    if (slot < 0)
+        return RESULT_INVALID_CALL;
+    memcpy(m_transforms[slot], matrix, sizeof(m_transforms[slot]));
+    return RESULT_OK;
+}
+
+void CGlPipeline::SetClipPlane(uint32_t index, const float plane[4]) {
+    if (index < 6)
+        memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+}
+
+void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height) {
+    m_viewport = viewport;
+    m_targetWidth = width ? width : 1;
+    m_targetHeight = height ? height : 1;
+}
+
+uint32_t CGlPipeline::BindInput(const VertexElement** elements) {
+    if (m_fvf) {
+        auto it = m_fvfInputs.find(m_fvf);
+        if (it == m_fvfInputs.end()) {
+            FvfInput input;
+            FvfElements(m_fvf, &input.elements);
+            glGenVertexArrays(1, &input.vao);
+            glBindVertexArray(input.vao);
+            GlEnableAttributes(input.elements.data(), static_cast<uint32_t>(input.elements.size()));
+            it = m_fvfInputs.emplace(m_fvf, input).first;
+        }
+        glBindVertexArray(it->second.vao);
+        *elements = it->second.elements.data();
+        return static_cast<uint32_t>(it->second.elements.size());
+    }
+    if (!m_declaration)
+        return 0;
+    GlBindDeclaration(m_declaration, m_defaultVao);
+    return m_declaration->GetElements(elements);
+}
+
+uint32_t CGlPipeline::FixedKey() const {
+    uint32_t key = m_fvf & FVF_XYZRHW ? 1u : 0u;
+    if (m_fvf) {
+        key |= m_fvf & FVF_DIFFUSE ? 2u : 0u;
+        key |= m_fvf & FVF_TEX_MASK ? 4u : 0u;
+    } else if (m_declaration) {
+        const VertexElement* e = nullptr;
+        const uint32_t n = m_declaration->GetElements(&e);
+        for (uint32_t i = 0; i < n; ++i) {
+            if (e[i].usage == DECLUSAGE_COLOR && e[i].usageIndex == 0)
+                key |= 2;
+            if (e[i].usage == DECLUSAGE_TEXCOORD && e[i].usageIndex == 0)
+                key |= 4;
+        }
+    }
+    return key;
+}
+
+uint32_t CGlPipeline::Instances() const {
+    if (m_streamFreq[0] & STREAM_SOURCE_INDEXED_DATA) {
+        const uint32_t n = m_streamFreq[0] & 0x3FFFFFFFu;
+        return n ? n : 1;
+    }
+    return 1;
+}
+
+void CGlPipeline::ApplyRenderStates() {
+    const uint32_t* rs = m_rs;
+    if (rs[RENDER_STATE_ZENABLE])
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(rs[RENDER_STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glDepthFunc(GlCompare(rs[RENDER_STATE_ZFUNC]));
+    // The picture is not mirrored on its way to the back buffer, so the
+    // windings agree: front faces are clockwise.
+    glFrontFace(GL_CW);
+    if (rs[RENDER_STATE_CULLMODE] == CULL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(rs[RENDER_STATE_CULLMODE] == CULL_CW ? GL_FRONT : GL_BACK);
+    }
+    if (rs[RENDER_STATE_ALPHABLENDENABLE])
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    const bool separate = rs[RENDER_STATE_SEPARATEALPHABLENDENABLE] != 0;
+    glBlendFuncSeparate(GlBlend(rs[RENDER_STATE_SRCBLEND]), GlBlend(rs[RENDER_STATE_DESTBLEND]),
+                        GlBlend(rs[separate ? RENDER_STATE_SRCBLENDALPHA : RENDER_STATE_SRCBLEND]),
+                        GlBlend(rs[separate ? RENDER_STATE_DESTBLENDALPHA : RENDER_STATE_DESTBLEND]));
+    glBlendEquationSeparate(GlBlendOp(rs[RENDER_STATE_BLENDOP]),
+                            GlBlendOp(rs[separate ? RENDER_STATE_BLENDOPALPHA : RENDER_STATE_BLENDOP]));
+    float factor[4];
+    Argb(rs[RENDER_STATE_BLENDFACTOR], factor);
+    glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    const uint32_t mask = rs[RENDER_STATE_COLORWRITEENABLE];
+    glColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
+                mask & 8 ? GL_TRUE : GL_FALSE);
+    if (rs[RENDER_STATE_STENCILENABLE]) {
+        glEnable(GL_STENCIL_TEST);
+        const GLint ref = static_cast<GLint>(rs[RENDER_STATE_STENCILREF]);
+        const GLuint readMask = rs[RENDER_STATE_STENCILMASK];
+        const bool twoSided = rs[RENDER_STATE_TWOSIDEDSTENCILMODE] != 0;
+        glStencilFuncSeparate(GL_FRONT, GlCompare(rs[RENDER_STATE_STENCILFUNC]), ref, readMask);
+        glStencilOpSeparate(GL_FRONT, GlStencilOp(rs[RENDER_STATE_STENCILFAIL]),
+                            GlStencilOp(rs[RENDER_STATE_STENCILZFAIL]), GlStencilOp(rs[RENDER_STATE_STENCILPASS]));
+        const uint32_t f = twoSided ? RENDER_STATE_CCW_STENCILFUNC : RENDER_STATE_STENCILFUNC;
+        glStencilFuncSeparate(GL_BACK, GlCompare(rs[f]), ref, readMask);
+        glStencilOpSeparate(GL_BACK, GlStencilOp(rs[twoSided ? RENDER_STATE_CCW_STENCILFAIL : RENDER_STATE_STENCILFAIL]),
+                            GlStencilOp(rs[twoSided ? RENDER_STATE_CCW_STENCILZFAIL : RENDER_STATE_STENCILZFAIL]),
+                            GlStencilOp(rs[twoSided ? RENDER_STATE_CCW_STENCILPASS : RENDER_STATE_STENCILPASS]));
+        glStencilMask(rs[RENDER_STATE_STENCILWRITEMASK]);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (rs[RENDER_STATE_SCISSORTESTENABLE]) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_scissor.left, static_cast<GLint>(m_targetHeight) - m_scissor.bottom,
+                  m_scissor.right - m_scissor.left, m_scissor.bottom - m_scissor.top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const float bias = FloatOf(rs[RENDER_STATE_DEPTHBIAS]);
+    const float slope = FloatOf(rs[RENDER_STATE_SLOPESCALEDEPTHBIAS]);
+    if (bias != 0.0f || slope != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(slope, bias * 16777215.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    const uint32_t fill = rs[RENDER_STATE_FILLMODE];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == FILL_POINT ? GL_POINT : fill == FILL_WIREFRAME ? GL_LINE : GL_FILL);
+}
+
+void CGlPipeline::ApplySamplers() {
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        if (!m_samplerDirty[u])
+            continue;
+        m_samplerDirty[u] = false;
+        const uint32_t* s = m_samplerStates[u];
+        const GLuint sampler = m_samplers[u];
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSU])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSV])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSW])));
+        float border[4];
+        Argb(s[SAMPLER_BORDERCOLOR], border);
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        const bool magLinear = s[SAMPLER_MAGFILTER] >= TEXF_LINEAR;
+        const bool minLinear = s[SAMPLER_MINFILTER] >= TEXF_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        GLint min;
+        switch (s[SAMPLER_MIPFILTER]) {
+            case TEXF_NONE: min = minLinear ? GL_LINEAR : GL_NEAREST; break;
+            case TEXF_POINT: min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST; break;
+            default: min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR; break;
+        }
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min);
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, FloatOf(s[SAMPLER_MIPMAPLODBIAS]));
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[SAMPLER_MAXMIPLEVEL]));
+        if (m_anisotropy) {
+            const bool aniso = s[SAMPLER_MINFILTER] == TEXF_ANISOTROPIC || s[SAMPLER_MAGFILTER] == TEXF_ANISOTROPIC;
+            const uint32_t level = aniso && s[SAMPLER_MAXANISOTROPY] > 1 ? s[SAMPLER_MAXANISOTROPY] : 1;
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(level > 16 ? 16 : level));
+        }
+    }
+}
+
+bool CGlPipeline::Prepare(GlStreamBinding* streams) {
+    auto refuse = [&](const char* why) {
+        if (!m_reported)
+            LogPrintf(LOG_ERROR, "Gfx: draw refused: %s", why);
+        m_reported = true;
+        return false;
+    };
+    const VertexElement* elements = nullptr;
+    const uint32_t count = BindInput(&elements);
+    if (!count)
+        return refuse("no vertex declaration or format");
+    for (uint32_t s = 0; s < MAX_STREAMS; ++s) {
+        if (streams[s].buffer || !m_streams[s].buffer)
+            continue;
+        streams[s] = {GlBufferName(m_streams[s].buffer), m_streams[s].offset, m_streams[s].stride};
+    }
+    if (!GlBindAttributes(elements, count, streams))
+        return refuse("a stream the declaration reads is not set or lies in system memory");
+    const uint32_t key = FixedKey();
+    const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key);
+    if (!program)
+        return refuse("the shader pair did not link");
+    glUseProgram(program);
+
+    if (m_vsDirty) {
+        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[0]);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_vsBlock), m_vsBlock);
+        m_vsDirty = false;
+    }
+    if (m_psDirty) {
+        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[1]);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_psBlock), m_psBlock);
+        m_psDirty = false;
+    }
+    float deviceBlock[8][4] = {};
+    const float vw = m_viewport.width ? static_cast<float>(m_viewport.width) : 1.0f;
+    const float vh = m_viewport.height ? static_cast<float>(m_viewport.height) : 1.0f;
+    deviceBlock[0][0] = 1.0f / vw;
+    deviceBlock[0][1] = -1.0f / vh;
+    deviceBlock[0][2] = static_cast<float>(m_targetWidth);
+    deviceBlock[0][3] = static_cast<float>(m_targetHeight);
+    deviceBlock[1][0] = m_rs[RENDER_STATE_ALPHATESTENABLE] ? 1.0f : 0.0f;
+    deviceBlock[1][1] = static_cast<float>(m_rs[RENDER_STATE_ALPHAFUNC]);
+    deviceBlock[1][2] = static_cast<float>(m_rs[RENDER_STATE_ALPHAREF] & 0xFF) / 255.0f;
+    memcpy(deviceBlock[2], m_clipPlanes, sizeof(m_clipPlanes));
+    glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[2]);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(deviceBlock), deviceBlock);
+    if (!m_vertexShader || !m_pixelShader) {
+        float fixed[8][4] = {};
+        float wv[16];
+        Multiply(m_transforms[0], m_transforms[1], wv);
+        Multiply(wv, m_transforms[2], &fixed[0][0]);
+        fixed[4][0] = static_cast<float>(m_viewport.x);
+        fixed[4][1] = static_cast<float>(m_viewport.y);
+        fixed[4][2] = vw;
+        fixed[4][3] = vh;
+        const uint32_t* st = m_stages[0];
+        fixed[5][0] = static_cast<float>(st[TSS_COLOROP]);
+        fixed[5][1] = static_cast<float>(st[TSS_COLORARG1]);
+        fixed[5][2] = static_cast<float>(st[TSS_COLORARG2]);
+        fixed[5][3] = static_cast<float>(st[TSS_ALPHAOP]);
+        fixed[6][0] = static_cast<float>(st[TSS_ALPHAARG1]);
+        fixed[6][1] = static_cast<float>(st[TSS_ALPHAARG2]);
+        fixed[6][3] = m_textureBound[0] ? 1.0f : 0.0f;
+        Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
+        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[3]);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(fixed), fixed);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    for (GLuint b = 0; b < 4; ++b)
+        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
+    ApplyRenderStates();
+    ApplySamplers();
+    return true;
+}
+
+uint32_t CGlPipeline::Upload(GLenum target, GLuint* buffer, uint32_t* size, uint32_t* used, const void* data,
+                             uint32_t bytes) {
+    glBindBuffer(target, *buffer);
+    uint32_t at = (*used + 15) & ~15u;
+    if (at + bytes > *size || at < *used) {
+        // Orphaned: draws already queued keep the old storage.
+        *size = bytes > STREAM_BUFFER_BYTES ? bytes : STREAM_BUFFER_BYTES;
+        glBufferData(target, *size, nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    glBufferSubData(target, at, bytes, data);
+    *used = at + bytes;
+    return at;
+}
+
+Result CGlPipeline::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
+    const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+    if (!count)
+        return RESULT_INVALID_CALL;
+    GlStreamBinding streams[MAX_STREAMS] = {};
+    if (!Prepare(streams))
+        return RESULT_INVALID_CALL;
+    glDrawArrays(GlMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    return RESULT_OK;
+}
+
+Result CGlPipeline::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t, uint32_t vertexCount,
+                                         uint32_t startIndex, uint32_t primitiveCount) {
+    const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+    if (!count || !vertexCount)
+        return RESULT_INVALID_CALL;
+    BufferDesc desc = {};
+    if (m_indices)
+        m_indices->GetDesc(&desc);
+    const GLuint indices = GlBufferName(m_indices);
+    if (!indices || desc.kind != BUFFER_INDEX16 || (static_cast<uint64_t>(startIndex) + count) * 2 > desc.size)
+        return RESULT_INVALID_CALL;
+    GlStreamBinding streams[MAX_STREAMS] = {};
+    if (!Prepare(streams))
+        return RESULT_INVALID_CALL;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2);
+    glDrawElementsInstancedBaseVertex(GlMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, offset,
+                                      static_cast<GLsizei>(Instances()), baseVertex);
+    return RESULT_OK;
+}
+
+Result CGlPipeline::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
+    const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+    if (!count || !vertices || !stride || static_cast<uint64_t>(count) * stride > 0x7FFFFFFFu)
+        return RESULT_INVALID_CALL;
+    const uint32_t at = Upload(GL_ARRAY_BUFFER, &m_upVertices, &m_upVertexSize, &m_upVertexUsed, vertices,
+                               count * stride);
+    GlStreamBinding streams[MAX_STREAMS] = {{m_upVertices, at, stride}, {}};
+    m_streams[0] = {};
+    if (!Prepare(streams))
+        return RESULT_INVALID_CALL;
+    glDrawArrays(GlMode(type), 0, static_cast<GLsizei>(count));
+    return RESULT_OK;
+}
+
+Result CGlPipeline::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t vertexCount,
+                                           uint32_t primitiveCount, const void* indices, uint32_t indexFormat,
+                                           const void* vertices, uint32_t stride) {
+    const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+    if (!count || !vertexCount || !indices || !vertices || !stride ||
+        (indexFormat != INDEX_FORMAT_16 && indexFormat != INDEX_FORMAT_32) ||
+        static_cast<uint64_t>(vertexCount) * stride > 0x7FFFFFFFu || count > 0x3FFFFFFFu)
+        return RESULT_INVALID_CALL;
+    // Every index must name a vertex the caller handed over.
+    if (!UpIndicesInRange(indices, indexFormat, count, minIndex, vertexCount))
+        return RESULT_INVALID_CALL;
+    const uint8_t* first = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
+    const uint32_t at =
+        Upload(GL_ARRAY_BUFFER, &m_upVertices, &m_upVertexSize, &m_upVertexUsed, first, vertexCount * stride);
+    GlStreamBinding streams[MAX_STREAMS] = {{m_upVertices, at, stride}, {}};
+    m_streams[0] = {};
+    m_indices = nullptr;
+    if (!Prepare(streams))
+        return RESULT_INVALID_CALL;
+    const uint32_t indexBytes = indexFormat == INDEX_FORMAT_32 ? 4 : 2;
+    const uint32_t indexAt =
+        Upload(GL_ELEMENT_ARRAY_BUFFER, &m_upIndices, &m_upIndexSize, &m_upIndexUsed, indices, count * indexBytes);
+    glDrawElementsInstancedBaseVertex(GlMode(type), static_cast<GLsizei>(count),
+                                      indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                      reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt)),
+                                      static_cast<GLsizei>(Instances()), -static_cast<GLint>(minIndex));
+    return RESULT_OK;
+}
+
+}  // namespace rd9

@@ -1,0 +1,136 @@
+#pragma once
+// The OpenGL device's shading and drawing: translated shaders and the
+// programs of their pairs, the built-in fixed-function pair, the constant
+// blocks, sampler objects, render states, and the draw calls with their
+// vertex streams. The device owns one and forwards to it with its context
+// current.
+
+#include "Kits/Gfx/Rd9Internal.h"
+#include "Kits/Gfx/Rd9Shader.h"
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <utility>
+
+namespace rd9 {
+
+struct GlStreamBinding {
+    GLuint buffer;
+    uint32_t offset;  // bytes, the first vertex's
+    uint32_t stride;
+};
+// Enables the elements' attributes in the bound vertex array (stream 1 per
+// instance), and points them at the streams; false when a stream has no
+// GL buffer.
+void GlEnableAttributes(const VertexElement* elements, uint32_t count);
+bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams);
+// An object of the device going away: the pipeline forgets it.
+void GlForgetObject(IDevice* device, const void* object);
+// The GL name of a buffer, 0 for one in system memory.
+GLuint GlBufferName(IBuffer* buffer);
+
+class CGlPipeline {
+public:
+    CGlPipeline(IDevice* device, unsigned defaultVao);
+    ~CGlPipeline();
+
+    Result CreateShader(const uint32_t* tokens, uint32_t count, bool pixel, IShader** shader);
+    // A shader going away: its programs go, and it is no longer current.
+    void Forget(IShader* shader, uint64_t serial);
+    Result SetVertexShader(IVertexShader* shader);
+    Result SetPixelShader(IPixelShader* shader);
+    Result SetConstantsF(bool pixel, uint32_t first, const float* values, uint32_t count);
+    Result SetConstantsI(bool pixel, uint32_t first, const int32_t* values, uint32_t count);
+    Result SetConstantsB(bool pixel, uint32_t first, const int32_t* values, uint32_t count);
+    Result SetRenderState(uint32_t state, uint32_t value);
+    Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
+    Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    void SetTextureBound(uint32_t sampler, bool bound);
+    Result SetScissorRect(const Rect& rect);
+    Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride);
+    Result SetStreamSourceFreq(uint32_t stream, uint32_t setting);
+    void SetIndices(IBuffer* buffer) { m_indices = buffer; }
+    void SetDeclaration(IVertexDeclaration* declaration);
+    Result SetFVF(uint32_t fvf);
+    Result SetTransform(uint32_t state, const float matrix[16]);
+    void SetClipPlane(uint32_t index, const float plane[4]);
+    void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height);
+    // A buffer or declaration going away: what names it is unset.
+    void ForgetObject(const void* object);
+
+    Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount);
+    Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount);
+    Result DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+    Result DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                  const void* indices, uint32_t indexFormat, const void* vertices, uint32_t stride);
+
+private:
+    struct Stream {
+        IBuffer* buffer;
+        uint32_t offset;
+        uint32_t stride;
+    };
+    struct Program {
+        GLuint program;
+    };
+    // Binds the program, blocks, samplers, states and vertex input for a
+    // draw; false (logged once) when it cannot be drawn.
+    bool Prepare(GlStreamBinding* streams);
+    GLuint ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey);
+    void ApplyRenderStates();
+    void ApplySamplers();
+    uint32_t FixedKey() const;
+    // The elements of the draw's vertex input (its vertex array bound), 0 when there is none.
+    uint32_t BindInput(const VertexElement** elements);
+    uint32_t Instances() const;
+    uint32_t Upload(GLenum target, GLuint* buffer, uint32_t* size, uint32_t* used, const void* data, uint32_t bytes);
+
+    IDevice* m_device;
+    unsigned m_defaultVao;
+    IVertexShader* m_vertexShader = nullptr;
+    IPixelShader* m_pixelShader = nullptr;
+    std::map<std::pair<uint64_t, uint64_t>, GLuint> m_programs;
+    uint64_t m_nextSerial = 1;
+    // Constant blocks: vertex, pixel, the device's (pixel offset, alpha
+    // test, clip planes) and the fixed-function pair's.
+    GLuint m_blocks[4] = {};
+    float m_vsBlock[MAX_VS_CONSTANTS_F + 32][4] = {};
+    float m_psBlock[MAX_PS_CONSTANTS_F + 32][4] = {};
+    bool m_vsDirty = true;
+    bool m_psDirty = true;
+    float m_clipPlanes[6][4] = {};
+    uint32_t m_rs[RENDER_STATE_COUNT] = {};
+    uint32_t m_samplerStates[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS][SAMPLER_STATE_COUNT] = {};
+    bool m_samplerDirty[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS] = {};
+    GLuint m_samplers[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS] = {};
+    uint32_t m_stages[TEXTURE_STAGES][TSS_COUNT] = {};
+    bool m_textureBound[MAX_PIXEL_SAMPLERS] = {};
+    Rect m_scissor = {};
+    Viewport m_viewport = {};
+    uint32_t m_targetWidth = 1;
+    uint32_t m_targetHeight = 1;
+    Stream m_streams[MAX_STREAMS] = {};
+    uint32_t m_streamFreq[MAX_STREAMS] = {1, 1};
+    IBuffer* m_indices = nullptr;
+    IVertexDeclaration* m_declaration = nullptr;
+    uint32_t m_fvf = 0;
+    struct FvfInput {
+        GLuint vao;
+        std::vector<VertexElement> elements;
+    };
+    std::map<uint32_t, FvfInput> m_fvfInputs;
+    float m_transforms[3][16] = {};
+    // Caller-memory draws stream through these, orphaned when full.
+    GLuint m_upVertices = 0;
+    GLuint m_upIndices = 0;
+    uint32_t m_upVertexSize = 0;
+    uint32_t m_upIndexSize = 0;
+    uint32_t m_upVertexUsed = 0;
+    uint32_t m_upIndexUsed = 0;
+    bool m_anisotropy = false;
+    bool m_reported = false;
+};
+
+}  // namespace rd9

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "Core/Platform/Common/Log.h"
+#include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9Shader.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Headless: SDL's offscreen driver gives a real OpenGL context through
+// Mesa, unless the caller chose a driver.
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+constexpr uint32_t W = 200;
+constexpr uint32_t H = 100;
+
+const char s_vertex[] = R"(vs_3_0
+dcl_position v0
+dcl_color v1
+dcl_position o0
+dcl_color o1
+m4x4 o0, v0, c0
+mov o1, v1
+)";
+
+// Scales the colour by c0, and kills pixels whose red is below c1.x.
+const char s_pixel[] = R"(ps_3_0
+def c2, 0, 0, 0, 0
+dcl_color v0
+mul r0, v0, c0
+add r1, r0.x, -c1.x
+texkill r1.x
+mov oC0, r0
+)";
+
+std::vector<uint32_t> Assemble(const char* text) {
+    std::vector<uint32_t> tokens;
+    std::string error;
+    EXPECT_TRUE(rd9::ShaderAssemble(text, &tokens, &error)) << error;
+    return tokens;
+}
+
+// Error lines of the log, kept for the test that reads them.
+std::vector<std::string> s_errors;
+void Capture(int severity, const wchar* text) {
+    if (severity != LOG_ERROR)
+        return;
+    std::string line;
+    for (; *text; ++text)
+        line += static_cast<char>(*text);
+    s_errors.push_back(line);
+    fprintf(stderr, "%s\n", line.c_str());
+}
+[[maybe_unused]] const bool s_capture = (LogAddCallback(Capture), true);
+
+struct Vertex {
+    float x, y, z;
+    uint32_t argb;
+};
+
+class Rd9GlShaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_direct = rd9::Create(rd9::BACKEND_GL);
+        ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, W, H}, &m_window), rd9::RESULT_OK);
+        rd9::PresentParameters p = {};
+        p.backBufferWidth = W;
+        p.backBufferHeight = H;
+        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
+        p.backBufferCount = 1;
+        p.window = m_window->GetId();
+        p.windowed = 1;
+        p.enableAutoDepthStencil = 1;
+        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
+        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(),
+                                         rd9::CREATE_HARDWARE_VERTEX_PROCESSING, &p, &m_device),
+                  rd9::RESULT_OK);
+        ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+    }
+    void TearDown() override {
+        if (m_device)
+            m_device->Release();
+        if (m_window) {
+            m_window->Destroy();
+            m_window->Release();
+        }
+        if (m_direct)
+            m_direct->Release();
+    }
+
+    std::vector<uint32_t> ReadBack() {
+        rd9::ISurface* back = nullptr;
+        rd9::ISurface* plain = nullptr;
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
+        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(W, H, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
+        if (back && plain && m_device->GetRenderTargetData(back, plain) == rd9::RESULT_OK) {
+            rd9::LockedRect locked;
+            plain->LockRect(&locked, true);
+            for (uint32_t y = 0; y < H; ++y) {
+                const uint32_t* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+                for (uint32_t x = 0; x < W; ++x)
+                    pixels.push_back(row[x] | 0xFF000000u);
+            }
+            plain->UnlockRect();
+        }
+        if (plain)
+            plain->Release();
+        if (back)
+            back->Release();
+        return pixels;
+    }
+
+    // The translated pair with an identity transform.
+    void MakePair() {
+        const std::vector<uint32_t> vs = Assemble(s_vertex);
+        const std::vector<uint32_t> ps = Assemble(s_pixel);
+        ASSERT_EQ(m_device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &m_vs), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &m_ps), rd9::RESULT_OK);
+        const rd9::VertexElement elements[] = {
+            {0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+            {0, 12, rd9::DECLTYPE_D3DCOLOR, 0, rd9::DECLUSAGE_COLOR, 0},
+            rd9::DECL_END,
+        };
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &m_decl), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetVertexDeclaration(m_decl), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetVertexShader(m_vs), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetPixelShader(m_ps), rd9::RESULT_OK);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(0, identity, 4), rd9::RESULT_OK);
+        const float scale[8] = {1, 1, 0.5f, 1, 0.5f, 0, 0, 0};
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(0, scale, 2), rd9::RESULT_OK);
+    }
+    void ReleasePair() {
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        m_device->SetVertexDeclaration(nullptr);
+        m_vs->Release();
+        m_ps->Release();
+        m_decl->Release();
+    }
+
+    rd9::IDirect* m_direct = nullptr;
+    rd9::IWindow* m_window = nullptr;
+    rd9::IDevice* m_device = nullptr;
+    rd9::IVertexShader* m_vs = nullptr;
+    rd9::IPixelShader* m_ps = nullptr;
+    rd9::IVertexDeclaration* m_decl = nullptr;
+};
+
+// A quad over the left half, clockwise on the screen so that the default
+// culling keeps it, drawn from caller memory through the translated pair.
+TEST_F(Rd9GlShaderTest, ATranslatedPairDrawsFromCallerMemory) {
+    MakePair();
+    const Vertex quad[] = {
+        {0, 0, 0, 0},  // below the first index: never read
+        {-1, 1, 0.5f, 0xFFFF4020}, {0, 1, 0.5f, 0xFFFF4020}, {0, -1, 0.5f, 0xFFFF4020}, {-1, -1, 0.5f, 0xFFFF4020},
+    };
+    const uint16_t indices[] = {1, 2, 3, 1, 3, 4};
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 1, 4, 2, indices, rd9::INDEX_FORMAT_16,
+                                               quad, sizeof(Vertex)),
+              rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    // The colour is scaled by the pixel shader's constant (blue halved).
+    EXPECT_EQ(pixels[10 * W + 10], 0xFFFF4010u);
+    EXPECT_EQ(pixels[(H - 1) * W + W / 2 - 1], 0xFFFF4010u);
+    EXPECT_EQ(pixels[10 * W + W / 2], 0xFF000000u);
+    EXPECT_EQ(pixels[(H - 1) * W + W - 1], 0xFF000000u);
+
+    // Wound the other way it is culled; with culling off it is drawn.
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+    const uint16_t reversed[] = {1, 3, 2, 1, 4, 3};
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 1, 4, 2, reversed, rd9::INDEX_FORMAT_16,
+                                               quad, sizeof(Vertex)),
+              rd9::RESULT_OK);
+    EXPECT_EQ(ReadBack()[10 * W + 10], 0xFF000000u);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 1, 4, 2, reversed, rd9::INDEX_FORMAT_16,
+                                               quad, sizeof(Vertex)),
+              rd9::RESULT_OK);
+    EXPECT_EQ(ReadBack()[10 * W + 10], 0xFFFF4010u);
+
+    // An index outside the vertices handed over refuses the draw.
+    const uint16_t outside[] = {1, 2, 5};
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 1, 4, 1, outside, rd9::INDEX_FORMAT_16,
+                                               quad, sizeof(Vertex)),
+              rd9::RESULT_INVALID_CALL);
+    ReleasePair();
+}
+
+// Vertex buffers, indices and a base vertex; texkill drops the pixels the
+// constant rejects.
+TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
+    MakePair();
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    rd9::IBuffer* vb = nullptr;
+    rd9::IBuffer* ib = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, 8 * sizeof(Vertex), 0, rd9::POOL_DEFAULT, &vb),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, 12, 0, rd9::POOL_DEFAULT, &ib), rd9::RESULT_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    // Two unused vertices, then the right half: its upper triangle in dim
+    // red (killed), its lower one in bright yellow.
+    const Vertex vertices[] = {
+        {0, 0, 0, 0},          {0, 0, 0, 0},          {0, 1, 0, 0xFF20FF00},  {1, 1, 0, 0xFF20FF00},
+        {1, -1, 0, 0xFF20FF00}, {0, 1, 0, 0xFFFFFF00}, {1, -1, 0, 0xFFFFFF00}, {0, -1, 0, 0xFFFFFF00},
+    };
+    memcpy(data, vertices, sizeof(vertices));
+    vb->Unlock();
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    const uint16_t indices[] = {0, 1, 2, 3, 4, 5};
+    memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+    ASSERT_EQ(m_device->SetStreamSource(0, vb, 0, sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetIndices(ib), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 2, 0, 6, 0, 2), rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    // Red 0x20 is below the kill threshold; the bright triangle stays.
+    EXPECT_EQ(pixels[1 * W + W - 2], 0xFF000000u);
+    EXPECT_EQ(pixels[(H - 2) * W + W / 2 + 1], 0xFFFFFF00u);
+    EXPECT_EQ(pixels[(H - 2) * W + 1], 0xFF000000u);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    vb->Release();
+    ib->Release();
+    ReleasePair();
+}
+
+// The fixed-function path: pre-transformed vertices with a diffuse colour
+// cover the pixels whose centres they enclose.
+TEST_F(Rd9GlShaderTest, PretransformedVerticesCoverTheirPixels) {
+    struct Hud {
+        float x, y, z, rhw;
+        uint32_t argb;
+    };
+    // Pixels 10..19 by 20..29: the edges lie on the pixel centres' half offsets.
+    const Hud quad[] = {
+        {9.5f, 19.5f, 0, 1, 0xFF00FF00}, {19.5f, 19.5f, 0, 1, 0xFF00FF00},
+        {19.5f, 29.5f, 0, 1, 0xFF00FF00}, {9.5f, 29.5f, 0, 1, 0xFF00FF00},
+    };
+    ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Hud)), rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    EXPECT_EQ(pixels[20 * W + 10], 0xFF00FF00u);
+    EXPECT_EQ(pixels[29 * W + 19], 0xFF00FF00u);
+    EXPECT_EQ(pixels[19 * W + 10], 0xFF000000u);
+    EXPECT_EQ(pixels[20 * W + 9], 0xFF000000u);
+    EXPECT_EQ(pixels[30 * W + 19], 0xFF000000u);
+    EXPECT_EQ(pixels[29 * W + 20], 0xFF000000u);
+}
+
+// Streams that cannot be translated fail their creation: an opcode the
+// layer does not run, a register beyond its file, or a vertex shader
+// sampling in shader model 2.
+TEST_F(Rd9GlShaderTest, UntranslatableShadersFailCreation) {
+    const uint32_t call[] = {0xFFFE0300u, 0x0100001Au, 0xA0E40000u, 0x0000FFFFu};
+    rd9::IVertexShader* vs = nullptr;
+    EXPECT_EQ(m_device->CreateVertexShader(call, 4, &vs), rd9::RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(vs, nullptr);
+    const std::vector<uint32_t> sampling = Assemble("vs_2_0\ndcl_position v0\ntexldl r0, v0, s0\nmov oPos, r0\n");
+    EXPECT_EQ(m_device->CreateVertexShader(sampling.data(), static_cast<uint32_t>(sampling.size()), &vs),
+              rd9::RESULT_NOT_AVAILABLE);
+    const std::vector<uint32_t> undeclared = Assemble("ps_3_0\nmov oC0, v3\n");
+    rd9::IPixelShader* ps = nullptr;
+    EXPECT_EQ(m_device->CreatePixelShader(undeclared.data(), static_cast<uint32_t>(undeclared.size()), &ps),
+              rd9::RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(m_device->CreatePixelShader(call, 4, &ps), rd9::RESULT_INVALID_CALL);
+}
+
+}  // namespace
