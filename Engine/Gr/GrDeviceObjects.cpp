@@ -50,10 +50,8 @@ void GrSetFrameCounterForTest(uint32_t value) {
     s_frameCounter = value;
 }
 
-void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
 void GrTextureUpdate() {}
-void FontColorRampsRelease(uint32_t) {}
 void GrPerfFrameEnd() {}
 namespace {
 uint64_t s_perfTotals[64];
