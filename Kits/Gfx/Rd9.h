@@ -110,10 +110,185 @@ constexpr uint32_t PRESENT_FLAG_LOCKABLE_BACKBUFFER = 1;
 constexpr uint32_t MULTISAMPLE_NONE = 0;
 constexpr uint32_t MULTISAMPLE_NONMASKABLE = 1;
 
+// Render states. Dither and clip-plane enable have numbers of their own;
+// the others keep the numbers of the shader-model state blocks.
 enum ERenderState : uint32_t {
     RENDER_STATE_DITHER_ENABLE = 0,
     RENDER_STATE_CLIP_PLANE_ENABLE = 1,
+    RENDER_STATE_ZENABLE = 7,
+    RENDER_STATE_FILLMODE = 8,
+    RENDER_STATE_SHADEMODE = 9,
+    RENDER_STATE_ZWRITEENABLE = 14,
+    RENDER_STATE_ALPHATESTENABLE = 15,
+    RENDER_STATE_SRCBLEND = 19,
+    RENDER_STATE_DESTBLEND = 20,
+    RENDER_STATE_CULLMODE = 22,
+    RENDER_STATE_ZFUNC = 23,
+    RENDER_STATE_ALPHAREF = 24,
+    RENDER_STATE_ALPHAFUNC = 25,
+    RENDER_STATE_ALPHABLENDENABLE = 27,
+    RENDER_STATE_FOGENABLE = 28,
+    RENDER_STATE_FOGCOLOR = 34,
+    RENDER_STATE_STENCILENABLE = 52,
+    RENDER_STATE_STENCILFAIL = 53,
+    RENDER_STATE_STENCILZFAIL = 54,
+    RENDER_STATE_STENCILPASS = 55,
+    RENDER_STATE_STENCILFUNC = 56,
+    RENDER_STATE_STENCILREF = 57,
+    RENDER_STATE_STENCILMASK = 58,
+    RENDER_STATE_STENCILWRITEMASK = 59,
+    RENDER_STATE_TEXTUREFACTOR = 60,
+    RENDER_STATE_LIGHTING = 137,
+    RENDER_STATE_MULTISAMPLEANTIALIAS = 161,
+    RENDER_STATE_COLORWRITEENABLE = 168,
+    RENDER_STATE_BLENDOP = 171,
+    RENDER_STATE_SCISSORTESTENABLE = 174,
+    RENDER_STATE_SLOPESCALEDEPTHBIAS = 175,
+    RENDER_STATE_TWOSIDEDSTENCILMODE = 185,
+    RENDER_STATE_CCW_STENCILFAIL = 186,
+    RENDER_STATE_CCW_STENCILZFAIL = 187,
+    RENDER_STATE_CCW_STENCILPASS = 188,
+    RENDER_STATE_CCW_STENCILFUNC = 189,
+    RENDER_STATE_BLENDFACTOR = 193,
+    RENDER_STATE_DEPTHBIAS = 195,
+    RENDER_STATE_SEPARATEALPHABLENDENABLE = 206,
+    RENDER_STATE_SRCBLENDALPHA = 207,
+    RENDER_STATE_DESTBLENDALPHA = 208,
+    RENDER_STATE_BLENDOPALPHA = 209,
+    RENDER_STATE_COUNT = 210,
 };
+// The state blocks' numbers of dither and clip-plane enable.
+constexpr uint32_t RENDER_STATE_BLOCK_DITHERENABLE = 26;
+constexpr uint32_t RENDER_STATE_BLOCK_CLIPPLANEENABLE = 152;
+
+// Render-state values.
+enum EBlend : uint32_t {
+    BLEND_ZERO = 1,
+    BLEND_ONE = 2,
+    BLEND_SRCCOLOR = 3,
+    BLEND_INVSRCCOLOR = 4,
+    BLEND_SRCALPHA = 5,
+    BLEND_INVSRCALPHA = 6,
+    BLEND_DESTALPHA = 7,
+    BLEND_INVDESTALPHA = 8,
+    BLEND_DESTCOLOR = 9,
+    BLEND_INVDESTCOLOR = 10,
+    BLEND_SRCALPHASAT = 11,
+    BLEND_BLENDFACTOR = 14,
+    BLEND_INVBLENDFACTOR = 15,
+};
+enum EBlendOp : uint32_t {
+    BLENDOP_ADD = 1,
+    BLENDOP_SUBTRACT = 2,
+    BLENDOP_REVSUBTRACT = 3,
+    BLENDOP_MIN = 4,
+    BLENDOP_MAX = 5,
+};
+enum ECmp : uint32_t {
+    CMP_NEVER = 1,
+    CMP_LESS = 2,
+    CMP_EQUAL = 3,
+    CMP_LESSEQUAL = 4,
+    CMP_GREATER = 5,
+    CMP_NOTEQUAL = 6,
+    CMP_GREATEREQUAL = 7,
+    CMP_ALWAYS = 8,
+};
+enum ECull : uint32_t {
+    CULL_NONE = 1,
+    CULL_CW = 2,
+    CULL_CCW = 3,
+};
+enum EStencilOp : uint32_t {
+    STENCILOP_KEEP = 1,
+    STENCILOP_ZERO = 2,
+    STENCILOP_REPLACE = 3,
+    STENCILOP_INCRSAT = 4,
+    STENCILOP_DECRSAT = 5,
+    STENCILOP_INVERT = 6,
+    STENCILOP_INCR = 7,
+    STENCILOP_DECR = 8,
+};
+enum EFill : uint32_t {
+    FILL_POINT = 1,
+    FILL_WIREFRAME = 2,
+    FILL_SOLID = 3,
+};
+
+// Sampler states and their values.
+enum ESamplerState : uint32_t {
+    SAMPLER_ADDRESSU = 1,
+    SAMPLER_ADDRESSV = 2,
+    SAMPLER_ADDRESSW = 3,
+    SAMPLER_BORDERCOLOR = 4,
+    SAMPLER_MAGFILTER = 5,
+    SAMPLER_MINFILTER = 6,
+    SAMPLER_MIPFILTER = 7,
+    SAMPLER_MIPMAPLODBIAS = 8,  // a float's bits
+    SAMPLER_MAXMIPLEVEL = 9,
+    SAMPLER_MAXANISOTROPY = 10,
+    SAMPLER_SRGBTEXTURE = 11,
+    SAMPLER_STATE_COUNT = 14,
+};
+enum ETextureAddress : uint32_t {
+    TADDRESS_WRAP = 1,
+    TADDRESS_MIRROR = 2,
+    TADDRESS_CLAMP = 3,
+    TADDRESS_BORDER = 4,
+    TADDRESS_MIRRORONCE = 5,
+};
+enum ETextureFilter : uint32_t {
+    TEXF_NONE = 0,
+    TEXF_POINT = 1,
+    TEXF_LINEAR = 2,
+    TEXF_ANISOTROPIC = 3,
+};
+
+// Texture-stage states of the fixed-function stages, and their values.
+enum ETextureStageState : uint32_t {
+    TSS_COLOROP = 1,
+    TSS_COLORARG1 = 2,
+    TSS_COLORARG2 = 3,
+    TSS_ALPHAOP = 4,
+    TSS_ALPHAARG1 = 5,
+    TSS_ALPHAARG2 = 6,
+    TSS_BUMPENVMAT00 = 7,
+    TSS_BUMPENVMAT01 = 8,
+    TSS_BUMPENVMAT10 = 9,
+    TSS_BUMPENVMAT11 = 10,
+    TSS_TEXCOORDINDEX = 11,
+    TSS_TEXTURETRANSFORMFLAGS = 24,
+    TSS_COLORARG0 = 26,
+    TSS_ALPHAARG0 = 27,
+    TSS_RESULTARG = 28,
+    TSS_CONSTANT = 32,
+    TSS_COUNT = 33,
+};
+enum ETextureOp : uint32_t {
+    TOP_DISABLE = 1,
+    TOP_SELECTARG1 = 2,
+    TOP_SELECTARG2 = 3,
+    TOP_MODULATE = 4,
+    TOP_MODULATE2X = 5,
+    TOP_MODULATE4X = 6,
+    TOP_ADD = 7,
+    TOP_ADDSIGNED = 8,
+    TOP_SUBTRACT = 10,
+    TOP_BLENDDIFFUSEALPHA = 12,
+    TOP_BLENDTEXTUREALPHA = 13,
+};
+enum ETextureArg : uint32_t {
+    TA_DIFFUSE = 0,
+    TA_CURRENT = 1,
+    TA_TEXTURE = 2,
+    TA_TFACTOR = 3,
+    TA_SPECULAR = 4,
+    TA_TEMP = 5,
+    TA_CONSTANT = 6,
+    TA_COMPLEMENT = 0x10,
+    TA_ALPHAREPLICATE = 0x20,
+};
+constexpr uint32_t TEXTURE_STAGES = 8;
 
 // Caps::flags.
 constexpr uint32_t CAPS_HW_RASTERIZATION = 0x1;
@@ -396,6 +571,64 @@ public:
 uint32_t TextureRowBytes(uint32_t format, uint32_t width);
 uint32_t TextureRows(uint32_t format, uint32_t height);
 
+// Shaders made from shader-model 2 or 3 token streams (version token
+// first, end token last). The device keeps a copy of the tokens.
+class IShader : public IObject {
+public:
+    virtual uint32_t GetTokens(const uint32_t** tokens) = 0;
+};
+class IVertexShader : public IShader {};
+class IPixelShader : public IShader {};
+
+// Register files of the shaders: float constants (vertex 256, pixel 224),
+// integer constants (4 ints each) and boolean constants (one int each).
+constexpr uint32_t MAX_VS_CONSTANTS_F = 256;
+constexpr uint32_t MAX_PS_CONSTANTS_F = 224;
+constexpr uint32_t MAX_CONSTANTS_I = 16;
+constexpr uint32_t MAX_CONSTANTS_B = 16;
+
+enum EPrimitiveType : uint32_t {
+    PRIMITIVE_POINTLIST = 1,
+    PRIMITIVE_LINELIST = 2,
+    PRIMITIVE_LINESTRIP = 3,
+    PRIMITIVE_TRIANGLELIST = 4,
+    PRIMITIVE_TRIANGLESTRIP = 5,
+    PRIMITIVE_TRIANGLEFAN = 6,
+};
+// The vertices of primitiveCount primitives of a type, 0 for an unknown type.
+uint32_t PrimitiveVertexCount(uint32_t type, uint32_t primitiveCount);
+
+// Index formats of the drawing calls with indices in caller memory.
+constexpr uint32_t INDEX_FORMAT_16 = 101;
+constexpr uint32_t INDEX_FORMAT_32 = 102;
+
+// SetStreamSourceFreq settings: stream 0 draws its indexed vertices that
+// many times, stream 1 advances once per that many instances.
+constexpr uint32_t STREAM_SOURCE_INDEXED_DATA = 1u << 30;
+constexpr uint32_t STREAM_SOURCE_INSTANCE_DATA = 2u << 30;
+
+// Flexible vertex formats of the fixed-function path (SetFVF): position
+// (pre-transformed with XYZRHW), diffuse colour, texture coordinate sets
+// (two floats each).
+constexpr uint32_t FVF_XYZ = 0x002;
+constexpr uint32_t FVF_XYZRHW = 0x004;
+constexpr uint32_t FVF_NORMAL = 0x010;
+constexpr uint32_t FVF_DIFFUSE = 0x040;
+constexpr uint32_t FVF_SPECULAR = 0x080;
+constexpr uint32_t FVF_TEX_SHIFT = 8;
+constexpr uint32_t FVF_TEX_MASK = 0xF00;
+// The bytes of one vertex of a flexible format, 0 for a format the
+// fixed-function path does not take.
+uint32_t FvfStride(uint32_t fvf);
+
+// Fixed-function transforms (row vectors, rows of four floats).
+enum ETransform : uint32_t {
+    TRANSFORM_VIEW = 2,
+    TRANSFORM_PROJECTION = 3,
+    TRANSFORM_TEXTURE0 = 16,
+    TRANSFORM_WORLD = 256,
+};
+
 class IDevice : public IObject {
 public:
     // RESULT_OK, or RESULT_DEVICE_LOST / RESULT_DEVICE_NOT_RESET.
@@ -442,6 +675,40 @@ public:
     // Pixel samplers 0 to 15, vertex samplers from VERTEX_SAMPLER_0; null
     // clears the sampler.
     virtual Result SetTexture(uint32_t sampler, ITexture* texture) = 0;
+
+    // RESULT_INVALID_CALL for tokens that are not a shader of the kind;
+    // RESULT_NOT_AVAILABLE (logged) for a shader the device cannot run.
+    virtual Result CreateVertexShader(const uint32_t* tokens, uint32_t count, IVertexShader** shader) = 0;
+    virtual Result CreatePixelShader(const uint32_t* tokens, uint32_t count, IPixelShader** shader) = 0;
+    // Null: the fixed-function path for that stage.
+    virtual Result SetVertexShader(IVertexShader* shader) = 0;
+    virtual Result SetPixelShader(IPixelShader* shader) = 0;
+    // count registers from first; RESULT_INVALID_CALL beyond the register file.
+    virtual Result SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) = 0;
+    virtual Result SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) = 0;
+    virtual Result SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) = 0;
+    // Samplers numbered as for SetTexture.
+    virtual Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) = 0;
+    virtual Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) = 0;
+    // In back-buffer pixels from the top left; used while
+    // RENDER_STATE_SCISSORTESTENABLE is on.
+    virtual Result SetScissorRect(const Rect& rect) = 0;
+    virtual Result SetStreamSourceFreq(uint32_t stream, uint32_t setting) = 0;
+    // The fixed-function path's vertex format (0: the declaration's).
+    virtual Result SetFVF(uint32_t fvf) = 0;
+    virtual Result SetTransform(uint32_t state, const float matrix[16]) = 0;
+    // Draws from the streams (and the indices) that are set.
+    virtual Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t startIndex, uint32_t primitiveCount) = 0;
+    // Draws from caller memory (stream 0 only, which the call leaves unset).
+    virtual Result DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
+    virtual Result DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t vertexCount,
+                                          uint32_t primitiveCount, const void* indices, uint32_t indexFormat,
+                                          const void* vertices, uint32_t stride) = 0;
 };
 
 // Window styles.

@@ -578,6 +578,105 @@ public:
         return RESULT_OK;
     }
 
+    // Shaders and drawing: the shader translator is not part of this
+    // device yet, so no shader is made and nothing is drawn.
+    Result CreateVertexShader(const uint32_t* tokens, uint32_t count, IVertexShader** shader) override {
+        *shader = nullptr;
+        if (!ShaderTokensShaped(tokens, count, false))
+            return RESULT_INVALID_CALL;
+        LogPrintf(LOG_ERROR, "Gfx: vertex shader 0x%08X cannot be translated", tokens[0]);
+        return RESULT_NOT_AVAILABLE;
+    }
+    Result CreatePixelShader(const uint32_t* tokens, uint32_t count, IPixelShader** shader) override {
+        *shader = nullptr;
+        if (!ShaderTokensShaped(tokens, count, true))
+            return RESULT_INVALID_CALL;
+        LogPrintf(LOG_ERROR, "Gfx: pixel shader 0x%08X cannot be translated", tokens[0]);
+        return RESULT_NOT_AVAILABLE;
+    }
+    Result SetVertexShader(IVertexShader* shader) override { return shader ? RESULT_INVALID_CALL : RESULT_OK; }
+    Result SetPixelShader(IPixelShader* shader) override { return shader ? RESULT_INVALID_CALL : RESULT_OK; }
+    template <typename T>
+    static Result StoreConstants(T* file, uint32_t limit, uint32_t perRegister, uint32_t first, const T* values,
+                                 uint32_t count) {
+        if (!values || first > limit || count > limit - first)
+            return RESULT_INVALID_CALL;
+        memcpy(file + first * perRegister, values, sizeof(T) * count * perRegister);
+        return RESULT_OK;
+    }
+    Result SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return StoreConstants(&m_vsF[0][0], MAX_VS_CONSTANTS_F, 4, first, values, count);
+    }
+    Result SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return StoreConstants(&m_vsI[0][0], MAX_CONSTANTS_I, 4, first, values, count);
+    }
+    Result SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return StoreConstants(m_vsB, MAX_CONSTANTS_B, 1, first, values, count);
+    }
+    Result SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return StoreConstants(&m_psF[0][0], MAX_PS_CONSTANTS_F, 4, first, values, count);
+    }
+    Result SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return StoreConstants(&m_psI[0][0], MAX_CONSTANTS_I, 4, first, values, count);
+    }
+    Result SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return StoreConstants(m_psB, MAX_CONSTANTS_B, 1, first, values, count);
+    }
+    Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override {
+        const uint32_t slot = sampler < MAX_PIXEL_SAMPLERS ? sampler
+                              : sampler >= VERTEX_SAMPLER_0 && sampler < VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS
+                                  ? MAX_PIXEL_SAMPLERS + sampler - VERTEX_SAMPLER_0
+                                  : ~0u;
+        if (slot == ~0u || state >= SAMPLER_STATE_COUNT)
+            return RESULT_INVALID_CALL;
+        m_samplerStates[slot][state] = value;
+        return RESULT_OK;
+    }
+    Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override {
+        if (stage >= TEXTURE_STAGES || state >= TSS_COUNT)
+            return RESULT_INVALID_CALL;
+        m_stageStates[stage][state] = value;
+        return RESULT_OK;
+    }
+    Result SetScissorRect(const Rect& rect) override {
+        if (rect.left > rect.right || rect.top > rect.bottom)
+            return RESULT_INVALID_CALL;
+        m_scissor = rect;
+        return RESULT_OK;
+    }
+    Result SetStreamSourceFreq(uint32_t stream, uint32_t setting) override {
+        if (stream >= MAX_STREAMS)
+            return RESULT_INVALID_CALL;
+        m_streamFreq[stream] = setting;
+        return RESULT_OK;
+    }
+    Result SetFVF(uint32_t fvf) override {
+        if (fvf && !FvfStride(fvf))
+            return RESULT_INVALID_CALL;
+        m_fvf = fvf;
+        return RESULT_OK;
+    }
+    Result SetTransform(uint32_t state, const float matrix[16]) override {
+        if (state == TRANSFORM_WORLD)
+            memcpy(m_transforms[0], matrix, sizeof(m_transforms[0]));
+        else if (state == TRANSFORM_VIEW)
+            memcpy(m_transforms[1], matrix, sizeof(m_transforms[1]));
+        else if (state == TRANSFORM_PROJECTION)
+            memcpy(m_transforms[2], matrix, sizeof(m_transforms[2]));
+        else
+            return RESULT_INVALID_CALL;
+        return RESULT_OK;
+    }
+    Result DrawPrimitive(uint32_t, uint32_t, uint32_t) override { return RESULT_NOT_AVAILABLE; }
+    Result DrawIndexedPrimitive(uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {
+        return RESULT_NOT_AVAILABLE;
+    }
+    Result DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) override { return RESULT_NOT_AVAILABLE; }
+    Result DrawIndexedPrimitiveUP(uint32_t, uint32_t, uint32_t, uint32_t, const void*, uint32_t, const void*,
+                                  uint32_t) override {
+        return RESULT_NOT_AVAILABLE;
+    }
+
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)
             SDL_GL_MakeCurrent(m_window, m_context);
@@ -626,6 +725,18 @@ private:
     Stream m_streams[MAX_STREAMS] = {};
     IBuffer* m_indices = nullptr;
     CPacer m_pacer;
+    float m_vsF[MAX_VS_CONSTANTS_F][4] = {};
+    int32_t m_vsI[MAX_CONSTANTS_I][4] = {};
+    int32_t m_vsB[MAX_CONSTANTS_B] = {};
+    float m_psF[MAX_PS_CONSTANTS_F][4] = {};
+    int32_t m_psI[MAX_CONSTANTS_I][4] = {};
+    int32_t m_psB[MAX_CONSTANTS_B] = {};
+    uint32_t m_samplerStates[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS][SAMPLER_STATE_COUNT] = {};
+    uint32_t m_stageStates[TEXTURE_STAGES][TSS_COUNT] = {};
+    Rect m_scissor = {};
+    uint32_t m_streamFreq[MAX_STREAMS] = {1, 1};
+    uint32_t m_fvf = 0;
+    float m_transforms[3][16] = {};
 };
 
 }  // namespace

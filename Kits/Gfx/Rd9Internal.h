@@ -95,6 +95,27 @@ inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format,
 // (s3tc: the driver has the DXT extension).
 bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
 
+// Whether tokens look like a shader of the kind: a shader-model 2 or 3
+// version token of that kind first and the end token last.
+bool ShaderTokensShaped(const uint32_t* tokens, uint32_t count, bool pixel);
+
+// Whether count indices in caller memory all lie in the vertex range.
+bool UpIndicesInRange(const void* indices, uint32_t indexFormat, uint32_t count, uint32_t minIndex,
+                      uint32_t vertexCount);
+
+// A shader of a back end: its tokens.
+template <typename Base>
+class TShader : public TCounted<Base> {
+public:
+    TShader(const uint32_t* tokens, uint32_t count) : m_tokens(tokens, tokens + count) {}
+    uint32_t GetTokens(const uint32_t** tokens) override {
+        *tokens = m_tokens.data();
+        return static_cast<uint32_t>(m_tokens.size());
+    }
+
+    std::vector<uint32_t> m_tokens;
+};
+
 // The bytes of a declaration type, 0 for an unknown one.
 uint32_t DeclTypeSize(uint32_t type);
 

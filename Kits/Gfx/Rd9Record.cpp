@@ -212,6 +212,8 @@ public:
     }
     ~CRecordDevice() override {
         Log("Device.Release()");
+        Hold<IVertexShader>(&m_vertexShader, nullptr);
+        Hold<IPixelShader>(&m_pixelShader, nullptr);
         if (s_device == this)
             s_device = nullptr;
     }
@@ -425,6 +427,133 @@ public:
         return RESULT_OK;
     }
 
+    template <typename I>
+    Result CreateShader(const char* name, const uint32_t* tokens, uint32_t count, bool pixel, I** shader) {
+        *shader = nullptr;
+        const bool shaped = ShaderTokensShaped(tokens, count, pixel);
+        Log("%s(%u tokens, 0x%08X)", name, count, tokens && count ? tokens[0] : 0u);
+        if (!shaped)
+            return RESULT_INVALID_CALL;
+        if (Script().failShaders) {
+            --Script().failShaders;
+            return RESULT_NOT_AVAILABLE;
+        }
+        *shader = new TShader<I>(tokens, count);
+        return RESULT_OK;
+    }
+    Result CreateVertexShader(const uint32_t* tokens, uint32_t count, IVertexShader** shader) override {
+        return CreateShader("CreateVertexShader", tokens, count, false, shader);
+    }
+    Result CreatePixelShader(const uint32_t* tokens, uint32_t count, IPixelShader** shader) override {
+        return CreateShader("CreatePixelShader", tokens, count, true, shader);
+    }
+    template <typename I>
+    static void Hold(I** slot, I* shader) {
+        if (shader)
+            shader->AddRef();
+        if (*slot)
+            (*slot)->Release();
+        *slot = shader;
+    }
+    Result SetVertexShader(IVertexShader* shader) override {
+        Log("SetVertexShader(%p)", static_cast<void*>(shader));
+        Hold(&m_vertexShader, shader);
+        return RESULT_OK;
+    }
+    Result SetPixelShader(IPixelShader* shader) override {
+        Log("SetPixelShader(%p)", static_cast<void*>(shader));
+        Hold(&m_pixelShader, shader);
+        return RESULT_OK;
+    }
+    // Logs the registers' values, as far as a line holds them.
+    template <typename T>
+    static Result Constants(const char* name, uint32_t first, const T* values, uint32_t count, uint32_t perRegister,
+                            uint32_t limit, T* file) {
+        std::string text;
+        for (uint32_t i = 0; values && i < count * perRegister && text.size() < 400; ++i) {
+            char v[32];
+            snprintf(v, sizeof(v), " %g", static_cast<double>(values[i]));
+            text += v;
+        }
+        Log("%s(%u, %u,%s)", name, first, count, text.c_str());
+        if (!values || first > limit || count > limit - first)
+            return RESULT_INVALID_CALL;
+        if (file)
+            memcpy(file + first * perRegister, values, sizeof(T) * count * perRegister);
+        return RESULT_OK;
+    }
+    Result SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return Constants("SetVertexShaderConstantF", first, values, count, 4, MAX_VS_CONSTANTS_F, &m_vsF[0][0]);
+    }
+    Result SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return Constants<int32_t>("SetVertexShaderConstantI", first, values, count, 4, MAX_CONSTANTS_I, nullptr);
+    }
+    Result SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return Constants<int32_t>("SetVertexShaderConstantB", first, values, count, 1, MAX_CONSTANTS_B, nullptr);
+    }
+    Result SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) override {
+        return Constants("SetPixelShaderConstantF", first, values, count, 4, MAX_PS_CONSTANTS_F, &m_psF[0][0]);
+    }
+    Result SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override {
+        return Constants<int32_t>("SetPixelShaderConstantI", first, values, count, 4, MAX_CONSTANTS_I, nullptr);
+    }
+    Result SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override {
+        return Constants<int32_t>("SetPixelShaderConstantB", first, values, count, 1, MAX_CONSTANTS_B, nullptr);
+    }
+    Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override {
+        Log("SetSamplerState(%u, %u, %u)", sampler, state, value);
+        const bool known = sampler < MAX_PIXEL_SAMPLERS ||
+                           (sampler >= VERTEX_SAMPLER_0 && sampler < VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS);
+        return known && state < SAMPLER_STATE_COUNT ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override {
+        Log("SetTextureStageState(%u, %u, %u)", stage, state, value);
+        return stage < TEXTURE_STAGES && state < TSS_COUNT ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetScissorRect(const Rect& rect) override {
+        Log("SetScissorRect(%d, %d, %d, %d)", rect.left, rect.top, rect.right, rect.bottom);
+        return rect.left <= rect.right && rect.top <= rect.bottom ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetStreamSourceFreq(uint32_t stream, uint32_t setting) override {
+        Log("SetStreamSourceFreq(%u, 0x%08X)", stream, setting);
+        return stream < MAX_STREAMS ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetFVF(uint32_t fvf) override {
+        Log("SetFVF(0x%X)", fvf);
+        return fvf == 0 || FvfStride(fvf) ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result SetTransform(uint32_t state, const float matrix[16]) override {
+        Log("SetTransform(%u, %g, %g, %g, %g)", state, static_cast<double>(matrix[0]), static_cast<double>(matrix[5]),
+            static_cast<double>(matrix[10]), static_cast<double>(matrix[15]));
+        return RESULT_OK;
+    }
+    Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override {
+        Log("DrawPrimitive(%u, %u, %u)", type, startVertex, primitiveCount);
+        return PrimitiveVertexCount(type, primitiveCount) ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount) override {
+        Log("DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", type, baseVertex, minIndex, vertexCount, startIndex,
+            primitiveCount);
+        return PrimitiveVertexCount(type, primitiveCount) && vertexCount ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override {
+        Log("DrawPrimitiveUP(%u, %u, %u)", type, primitiveCount, stride);
+        return PrimitiveVertexCount(type, primitiveCount) && vertices && stride ? RESULT_OK : RESULT_INVALID_CALL;
+    }
+    Result DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                  const void* indices, uint32_t indexFormat, const void* vertices,
+                                  uint32_t stride) override {
+        Log("DrawIndexedPrimitiveUP(%u, %u, %u, %u, %s, %u)", type, minIndex, vertexCount, primitiveCount,
+            indexFormat == INDEX_FORMAT_32 ? "index32" : "index16", stride);
+        const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+        if (!count || !vertexCount || !indices || !vertices || !stride ||
+            (indexFormat != INDEX_FORMAT_16 && indexFormat != INDEX_FORMAT_32))
+            return RESULT_INVALID_CALL;
+        return UpIndicesInRange(indices, indexFormat, count, minIndex, vertexCount) ? RESULT_OK
+                                                                                    : RESULT_INVALID_CALL;
+    }
+
     static std::string Describe(const PresentParameters& p) {
         char text[256];
         snprintf(text, sizeof(text), "%ux%u %s %s depth %s interval %u refresh %u", p.backBufferWidth,
@@ -448,6 +577,10 @@ public:
     bool m_lost = false;
     bool m_inScene = false;
     CPacer m_pacer;
+    IVertexShader* m_vertexShader = nullptr;
+    IPixelShader* m_pixelShader = nullptr;
+    float m_vsF[MAX_VS_CONSTANTS_F][4] = {};
+    float m_psF[MAX_PS_CONSTANTS_F][4] = {};
 };
 
 Result CRecordQuery::Issue(uint32_t flags) {
@@ -676,6 +809,22 @@ RecordWindowState RecordWindow() {
 int RecordSendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) {
     intptr_t ignored = 0;
     return s_window ? s_window->Send(message, wParam, lParam, result ? result : &ignored) : 0;
+}
+
+const float* RecordVertexConstant(uint32_t index) {
+    return s_device && index < MAX_VS_CONSTANTS_F ? s_device->m_vsF[index] : nullptr;
+}
+
+const float* RecordPixelConstant(uint32_t index) {
+    return s_device && index < MAX_PS_CONSTANTS_F ? s_device->m_psF[index] : nullptr;
+}
+
+IVertexShader* RecordVertexShader() {
+    return s_device ? s_device->m_vertexShader : nullptr;
+}
+
+IPixelShader* RecordPixelShader() {
+    return s_device ? s_device->m_pixelShader : nullptr;
 }
 
 }  // namespace rd9

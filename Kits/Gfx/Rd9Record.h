@@ -61,6 +61,9 @@ struct RecordScript {
     int (*textureFormat)(uint32_t usage, uint32_t format) = nullptr;
     int (*depthMatch)(uint32_t renderTargetFormat, uint32_t depthFormat) = nullptr;
     uint32_t failBuffers = 0;
+    // Shader creations of well-formed tokens that fail (not available)
+    // before the next one succeeds.
+    uint32_t failShaders = 0;
     uint32_t failTextures = 0;
     uint32_t refreshRate = 0;
     bool pace = true;
@@ -87,6 +90,12 @@ uint32_t RecordBackBufferPixel(uint32_t x, uint32_t y);
 // The present parameters of the last creation or reset.
 PresentParameters RecordLastParameters();
 GammaRamp RecordGammaRamp();
+// The current device's shader constants and the shaders that are set
+// (null without a device or shader).
+const float* RecordVertexConstant(uint32_t index);
+const float* RecordPixelConstant(uint32_t index);
+IVertexShader* RecordVertexShader();
+IPixelShader* RecordPixelShader();
 
 struct RecordWindowState {
     bool exists;

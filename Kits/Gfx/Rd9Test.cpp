@@ -280,3 +280,95 @@ TEST_F(Rd9RecordTest, BuffersLockWithinTheirBytesAndFailAsScripted) {
     ASSERT_EQ(rd9::RESULT_OK, m_device->CreateBuffer(rd9::BUFFER_INDEX16, 64, 0, rd9::POOL_DEFAULT, &buffer));
     buffer->Release();
 }
+
+namespace {
+
+// Shaders keep their tokens; tokens of the wrong kind or without an end are
+// refused, and scripted failures fail well-formed ones.
+TEST_F(Rd9RecordTest, ShadersAreCheckedKeptAndFailAsScripted) {
+    MakeDevice(64, 32);
+    const uint32_t vs[] = {0xFFFE0300u, 0x0000FFFFu};
+    const uint32_t ps[] = {0xFFFF0200u, 0x0000FFFFu};
+    const uint32_t noEnd[] = {0xFFFE0300u, 0x00000001u};
+    const uint32_t model1[] = {0xFFFE0101u, 0x0000FFFFu};
+    rd9::IVertexShader* vertex = nullptr;
+    rd9::IPixelShader* pixel = nullptr;
+    EXPECT_EQ(m_device->CreateVertexShader(ps, 2, &vertex), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->CreateVertexShader(noEnd, 2, &vertex), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->CreateVertexShader(model1, 2, &vertex), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->CreatePixelShader(vs, 2, &pixel), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(pixel, nullptr);
+    rd9::RecordGetScript().failShaders = 1;
+    EXPECT_EQ(m_device->CreateVertexShader(vs, 2, &vertex), rd9::RESULT_NOT_AVAILABLE);
+    ASSERT_EQ(m_device->CreateVertexShader(vs, 2, &vertex), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(ps, 2, &pixel), rd9::RESULT_OK);
+    const uint32_t* tokens = nullptr;
+    ASSERT_EQ(vertex->GetTokens(&tokens), 2u);
+    EXPECT_EQ(tokens[0], vs[0]);
+    // The device holds the shaders it draws with.
+    EXPECT_EQ(m_device->SetVertexShader(vertex), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->SetPixelShader(pixel), rd9::RESULT_OK);
+    vertex->Release();
+    pixel->Release();
+    EXPECT_EQ(rd9::RecordVertexShader()->GetTokens(&tokens), 2u);
+    EXPECT_EQ(m_device->SetVertexShader(nullptr), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordVertexShader(), nullptr);
+    EXPECT_EQ(rd9::RecordLines("CreatePixelShader(").size(), 2u);
+}
+
+TEST_F(Rd9RecordTest, ConstantsStayWithinTheirRegisterFiles) {
+    MakeDevice(64, 32);
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(m_device->SetVertexShaderConstantF(254, values, 2), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordVertexConstant(255)[3], 8.0f);
+    EXPECT_EQ(m_device->SetVertexShaderConstantF(255, values, 2), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->SetVertexShaderConstantF(0xFFFFFFFFu, values, 2), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->SetPixelShaderConstantF(223, values, 1), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->SetPixelShaderConstantF(224, values, 1), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(rd9::RecordPixelConstant(223)[0], 1.0f);
+    const int32_t ints[4] = {1, 2, 3, 4};
+    EXPECT_EQ(m_device->SetPixelShaderConstantI(15, ints, 1), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->SetPixelShaderConstantI(16, ints, 1), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->SetVertexShaderConstantB(12, ints, 4), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->SetVertexShaderConstantB(13, ints, 4), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(rd9::RecordLines("SetPixelShaderConstantF(223").back(), "SetPixelShaderConstantF(223, 1, 1 2 3 4)");
+}
+
+// Draws from memory check their primitive counts and that every index lies
+// in the vertex range they name.
+TEST_F(Rd9RecordTest, DrawsFromMemoryCheckTheirIndices) {
+    MakeDevice(64, 32);
+    const float vertices[4][4] = {};
+    const uint16_t inRange[6] = {2, 3, 4, 4, 3, 5};
+    const uint16_t outOfRange[6] = {2, 3, 4, 4, 3, 6};
+    const uint32_t wide[3] = {2, 3, 0x10004};
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, 4, 2, inRange, rd9::INDEX_FORMAT_16,
+                                               vertices, 16),
+              rd9::RESULT_OK);
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, 4, 2, outOfRange,
+                                               rd9::INDEX_FORMAT_16, vertices, 16),
+              rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, 4, 1, wide, rd9::INDEX_FORMAT_32,
+                                               vertices, 16),
+              rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, 4, 2, inRange, 77, vertices, 16),
+              rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_LINESTRIP, 3, vertices, 16), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_LINESTRIP, 0, vertices, 16), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawPrimitive(9, 0, 1), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(rd9::RecordLines("DrawIndexedPrimitiveUP(").front(), "DrawIndexedPrimitiveUP(4, 2, 4, 2, index16, 16)");
+}
+
+TEST(Rd9, VertexCountsAndFlexibleFormatStrides) {
+    EXPECT_EQ(rd9::PrimitiveVertexCount(rd9::PRIMITIVE_TRIANGLELIST, 3), 9u);
+    EXPECT_EQ(rd9::PrimitiveVertexCount(rd9::PRIMITIVE_TRIANGLESTRIP, 3), 5u);
+    EXPECT_EQ(rd9::PrimitiveVertexCount(rd9::PRIMITIVE_LINELIST, 3), 6u);
+    EXPECT_EQ(rd9::PrimitiveVertexCount(rd9::PRIMITIVE_TRIANGLEFAN, 0), 0u);
+    EXPECT_EQ(rd9::FvfStride(0x44), 20u);
+    EXPECT_EQ(rd9::FvfStride(0x144), 28u);
+    EXPECT_EQ(rd9::FvfStride(0x152), 36u);
+    EXPECT_EQ(rd9::FvfStride(0x40), 0u);    // no position
+    EXPECT_EQ(rd9::FvfStride(0x1044), 0u);  // an unknown bit
+}
+
+}  // namespace

@@ -33,6 +33,50 @@ uint32_t DeclTypeSize(uint32_t type) {
     }
 }
 
+uint32_t PrimitiveVertexCount(uint32_t type, uint32_t primitiveCount) {
+    if (!primitiveCount)
+        return 0;
+    switch (type) {
+        case PRIMITIVE_POINTLIST: return primitiveCount;
+        case PRIMITIVE_LINELIST: return primitiveCount * 2;
+        case PRIMITIVE_LINESTRIP: return primitiveCount + 1;
+        case PRIMITIVE_TRIANGLELIST: return primitiveCount * 3;
+        case PRIMITIVE_TRIANGLESTRIP:
+        case PRIMITIVE_TRIANGLEFAN: return primitiveCount + 2;
+        default: return 0;
+    }
+}
+
+uint32_t FvfStride(uint32_t fvf) {
+    constexpr uint32_t known = FVF_XYZ | FVF_XYZRHW | FVF_NORMAL | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX_MASK;
+    const uint32_t position = fvf & (FVF_XYZ | FVF_XYZRHW);
+    const uint32_t sets = (fvf & FVF_TEX_MASK) >> FVF_TEX_SHIFT;
+    if ((fvf & ~known) || (position != FVF_XYZ && position != FVF_XYZRHW) || sets > 8)
+        return 0;
+    return (position == FVF_XYZ ? 12 : 16) + (fvf & FVF_NORMAL ? 12 : 0) + (fvf & FVF_DIFFUSE ? 4 : 0) +
+           (fvf & FVF_SPECULAR ? 4 : 0) + sets * 8;
+}
+
+bool UpIndicesInRange(const void* indices, uint32_t indexFormat, uint32_t count, uint32_t minIndex,
+                      uint32_t vertexCount) {
+    const uint64_t end = static_cast<uint64_t>(minIndex) + vertexCount;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = indexFormat == INDEX_FORMAT_32 ? static_cast<const uint32_t*>(indices)[i]
+                                                              : static_cast<const uint16_t*>(indices)[i];
+        if (index < minIndex || index >= end)
+            return false;
+    }
+    return true;
+}
+
+bool ShaderTokensShaped(const uint32_t* tokens, uint32_t count, bool pixel) {
+    if (!tokens || count < 2 || tokens[count - 1] != 0x0000FFFFu)
+        return false;
+    const uint32_t version = tokens[0];
+    return (version >> 16) == (pixel ? 0xFFFFu : 0xFFFEu) && ((version >> 8) & 0xFF) >= 2 &&
+           ((version >> 8) & 0xFF) <= 3 && (version & 0xFF) == 0;
+}
+
 uint32_t DeclarationCount(const VertexElement* elements) {
     uint32_t used = 0;
     for (uint32_t i = 0; i < MAX_DECL_ELEMENTS; ++i) {
