@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrTextFont.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/TextDecode.h"
 
@@ -289,24 +290,7 @@ struct CTextStyle {
     FrameFontKey fontKey = {0, 0};
 };
 
-class CNoFonts final : public Frame::ITextFontManager {
-public:
-    const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
-        if (!m_said) {
-            m_said = true;
-            LogPrintf(LOG_ERROR, "Frame text: no font layer yet; texts are neither measured nor drawn");
-        }
-        *fontFlags = 0;
-        return nullptr;
-    }
-    void Release(const Frame::ITextFont*) override {}
-
-private:
-    bool m_said = false;
-};
-
-CNoFonts s_noFonts;
-Frame::ITextFontManager* s_fonts = &s_noFonts;
+Frame::ITextFontManager* s_fonts = Frame::TextFontMgrFonts();
 std::vector<CTextStyle> s_styleData;
 int32_t s_defaultStyle = 0;
 
@@ -326,7 +310,7 @@ const CTextStyle& StyleLookup(int32_t style) {
 }  // namespace
 
 void FrameTextSetFontManager(Frame::ITextFontManager* manager) {
-    s_fonts = manager ? manager : &s_noFonts;
+    s_fonts = manager ? manager : Frame::TextFontMgrFonts();
 }
 
 void FrameTextSetDefaultStyle(int32_t style) {

@@ -100,8 +100,7 @@ public:
 
 }  // namespace Frame
 
-// Installs the font manager (null: the built-in one, which has no fonts,
-// lays out nothing and says so once in the log).
+// Installs the font manager (null: the graphics layer's font manager).
 void FrameTextSetFontManager(Frame::ITextFontManager* manager);
 // The style used for style -1.
 void FrameTextSetDefaultStyle(int32_t style);

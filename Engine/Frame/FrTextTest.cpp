@@ -1,4 +1,5 @@
 #include "Engine/Frame/FrText.h"
+#include "Engine/Frame/FrTextFont.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,8 @@ public:
 };
 
 TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
-    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(-1));  // no font layer: nothing
+    // Without a font table the font manager answers with the built-in font.
+    EXPECT_FLOAT_EQ(14, FrameTextStyleLineHeight(-1));
     CFixedFonts fonts;
     FrameTextSetFontManager(&fonts);
     FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
@@ -188,3 +190,20 @@ TEST(FrameTextStyleDeathTest, TransparentStyleIsRefused) {
 }
 
 }  // namespace
+
+TEST(FrameTextFontTest, TheFontManagersFontsMeasureWithTheGraphicsLayer) {
+    FrameTextSetFontManager(nullptr);
+    uint32_t flags = 1;
+    const Frame::ITextFont* font = Frame::TextFontMgrFonts()->Acquire({7, 0}, &flags);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_FLOAT_EQ(font->Height(), 14.0f);
+    const std::u16string text = u"fits here";
+    float wide = 0, narrow = 0;
+    EXPECT_EQ(font->Fit(reinterpret_cast<const wchar*>(text.c_str()), 9, 1e6f, &wide), 9u);
+    const uint32_t some = font->Fit(reinterpret_cast<const wchar*>(text.c_str()), 9, wide / 2, &narrow);
+    EXPECT_GT(some, 0u);
+    EXPECT_LT(some, 9u);
+    EXPECT_LE(narrow, wide / 2);
+    Frame::TextFontMgrFonts()->Release(font);
+}
