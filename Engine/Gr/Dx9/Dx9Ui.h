@@ -30,3 +30,29 @@ struct GrDdiDrawUiBufferedArgs {
     uint32_t vertexBufferId;
     uint32_t drawFlags;
 };
+
+// Render-state values the UI passes set.
+constexpr uint32_t DX9_BLENDOP_ADD = 1;
+constexpr uint32_t DX9_BLENDOP_REVSUBTRACT = 3;
+
+// The pass states of a UI draw from the pass flags: 0x2000 reverse-subtract
+// blending, 0x20 no depth test, 0x4 no colour, 0x8 alpha only, 0x4000 no
+// alpha. Depth writes and depth bias are always off.
+struct Dx9UiPassStates {
+    uint32_t blendOp;
+    uint32_t zEnable;
+    uint32_t zWrite;
+    uint32_t colorWrite;
+    uint32_t depthBias;
+};
+Dx9UiPassStates Dx9UiPassStatesFor(uint32_t passFlags);
+
+// The world and world-view-projection registers of a UI draw. Register words
+// are first | count << 16, or 0xFFFFFFFF for none; transform is 3 x 4 with the
+// translation in the fourth column. Rows that differ from the cache are
+// written through write (first register, four floats per register, register
+// count) and the cache updated; the number of registers written.
+using Dx9UiConstantWrite = void (*)(void* user, uint32_t first, const float* values, uint32_t count);
+uint32_t Dx9UiSetWorldConstants(uint32_t worldWord, uint32_t wvpWord, const float* transform,
+                                const float uiViewProj[4][4], float (*cache)[4], uint32_t cacheRegisters,
+                                Dx9UiConstantWrite write, void* user);
