@@ -154,23 +154,14 @@ void ConvBlur(uint8_t* dest, uint32_t pitch, const uint8_t* src, FontConvPoint d
     }
 }
 
-template <uint32_t N>
-void ConvShadow(uint8_t* dest, uint32_t pitch, const uint8_t* src, FontConvPoint d, const uint32_t* ramp) {
+// The neighbour at (x + D, y + D), D = -1 (upper left) or 1 (lower right).
+template <uint32_t N, int D>
+void ConvShadowAt(uint8_t* dest, uint32_t pitch, const uint8_t* src, FontConvPoint d, const uint32_t* ramp) {
     for (uint32_t y = 0; y < d.y; ++y) {
         for (uint32_t x = 0; x < d.x; ++x) {
             const uint8_t v = src[y * d.x + x];
-            const uint32_t s = x > 0 && y > 0 ? src[(y - 1) * d.x + x - 1] : 0;
-            Put<N>(dest + y * pitch * N, x, s ? Level(s, ramp, v) : ramp[v]);
-        }
-    }
-}
-
-template <uint32_t N>
-void ConvShadowInv(uint8_t* dest, uint32_t pitch, const uint8_t* src, FontConvPoint d, const uint32_t* ramp) {
-    for (uint32_t y = 0; y < d.y; ++y) {
-        for (uint32_t x = 0; x < d.x; ++x) {
-            const uint8_t v = src[y * d.x + x];
-            const uint32_t s = x + 1 < d.x && y + 1 < d.y ? src[(y + 1) * d.x + x + 1] : 0;
+            const int64_t nx = int64_t(x) + D, ny = int64_t(y) + D;
+            const uint32_t s = nx >= 0 && ny >= 0 && nx < int64_t(d.x) && ny < int64_t(d.y) ? src[ny * d.x + nx] : 0;
             Put<N>(dest + y * pitch * N, x, s ? Level(s, ramp, v) : ramp[v]);
         }
     }
@@ -191,10 +182,10 @@ const ConvEntry s_converters[] = {
     {2, FONT_EFFECT_INVERSE, ConvInverse<2>},
     {4, FONT_EFFECT_INVERSE, ConvInverse<4>},
     {2, FONT_EFFECT_OUTLINE, ConvBlur<2, 1, 2>},
-    {1, FONT_EFFECT_SHADOW, ConvShadow<1>},
-    {2, FONT_EFFECT_SHADOW, ConvShadow<2>},
-    {4, FONT_EFFECT_SHADOW, ConvShadow<4>},
-    {2, FONT_EFFECT_SHADOW_INV, ConvShadowInv<2>},
+    {1, FONT_EFFECT_SHADOW, ConvShadowAt<1, -1>},
+    {2, FONT_EFFECT_SHADOW, ConvShadowAt<2, -1>},
+    {4, FONT_EFFECT_SHADOW, ConvShadowAt<4, -1>},
+    {2, FONT_EFFECT_SHADOW_INV, ConvShadowAt<2, 1>},
     {2, FONT_EFFECT_SHADOW_SOFT, ConvBlur<2, 2, 12>},
 };
 

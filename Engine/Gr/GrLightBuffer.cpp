@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
@@ -32,32 +33,12 @@ void SetConstant(uint32_t id, float a, float b, float c, float d) {
 }
 
 // Takes the device records of the lights the table holds.
-class CRecordCapture final : public IGrDdi {
+class CRecordCapture final : public CGrDdiNull {
 public:
     GrDdiLightRecord record{};
     uint32_t kind = UINT32_MAX;
     void SetPointLight(uint32_t, const GrDdiLightRecord& light) override { Take(DDI_LIGHT_POINT, light); }
     void SetShLight(uint32_t, const GrDdiLightRecord& light) override { Take(DDI_LIGHT_SH, light); }
-    uint32_t DrawLines(uint32_t, const void*) override { return 0; }
-    void ClearLights() override {}
-    void SetWind(uint32_t, const GrDdiWind&) override {}
-    uint32_t BeginQuery(uint32_t) override { return 0; }
-    uint32_t CreateQuery(uint32_t) override { return 0; }
-    void ReleaseQuery(uint32_t) override {}
-    uint32_t DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override { return 0; }
-    void EndQuery(uint32_t) override {}
-    uint32_t GetQueryResult(uint32_t, uint32_t, uint32_t*) override { return 0; }
-    void SetDebugMatrix(const float (*)[4], const float (*)[4]) override {}
-    uint32_t ShaderCommand(uint32_t) override { return 0; }
-    uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return 0; }
-    uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return 0; }
-    uint32_t DrawUi(const void*) override { return 0; }
-    uint32_t DrawUiBuffered(const void*) override { return 0; }
-    void GetViewport(float*) override {}
-    void SetUiTransform(const float (*)[4], const float (*)[4]) override {}
-    void SetViewportNow(const float*) override {}
-    void SetCursorImage(const void*, uint32_t, uint32_t, uint32_t) override {}
-    void SetCursorHotspot(int32_t, int32_t) override {}
 
 private:
     void Take(uint32_t k, const GrDdiLightRecord& light) {

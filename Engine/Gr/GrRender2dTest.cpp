@@ -15,7 +15,7 @@
 namespace {
 
 // Records the two-dimensional calls of the driver interface.
-class CRecordingDdi final : public IGrDdi {
+class CRecordingDdi final : public CGrDdiNull {
 public:
     struct Draw {
         uint32_t fvf;
@@ -47,23 +47,6 @@ public:
     void SetUiTransform(const float (*)[4], const float (*)[4]) override { ++transforms; }
     void SetViewportNow(const float rect[4]) override { viewportsSet.push_back({rect, rect + 4}); }
 
-    uint32_t DrawLines(uint32_t, const void*) override { return 0; }
-    void ClearLights() override {}
-    void SetPointLight(uint32_t, const GrDdiLightRecord&) override {}
-    void SetShLight(uint32_t, const GrDdiLightRecord&) override {}
-    void SetWind(uint32_t, const GrDdiWind&) override {}
-    uint32_t BeginQuery(uint32_t) override { return 0; }
-    uint32_t CreateQuery(uint32_t) override { return 0; }
-    void ReleaseQuery(uint32_t) override {}
-    uint32_t DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override { return 0; }
-    void EndQuery(uint32_t) override {}
-    uint32_t GetQueryResult(uint32_t, uint32_t, uint32_t*) override { return 0; }
-    void SetDebugMatrix(const float (*)[4], const float (*)[4]) override {}
-    uint32_t ShaderCommand(uint32_t) override { return 0; }
-    uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return 0; }
-    uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return 0; }
-    void SetCursorImage(const void*, uint32_t, uint32_t, uint32_t) override {}
-    void SetCursorHotspot(int32_t, int32_t) override {}
 };
 
 class GrRender2dTest : public testing::Test {

@@ -4,6 +4,7 @@
 // vertices and indices with pass 0 of a material's shader.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 
 // DrawUi (slot 15): vertices and indices in the caller's memory.
 struct GrDdiDrawUiArgs {
@@ -56,3 +57,31 @@ using Dx9UiConstantWrite = void (*)(void* user, uint32_t first, const float* val
 uint32_t Dx9UiSetWorldConstants(uint32_t worldWord, uint32_t wvpWord, const float* transform,
                                 const float uiViewProj[4][4], float (*cache)[4], uint32_t cacheRegisters,
                                 Dx9UiConstantWrite write, void* user);
+
+// A driver interface that does nothing: consumers override the calls they
+// want to see (records of lights, UI draws).
+class CGrDdiNull : public IGrDdi {
+public:
+    uint32_t DrawLines(uint32_t, const void*) override { return 0; }
+    void ClearLights() override {}
+    void SetPointLight(uint32_t, const GrDdiLightRecord&) override {}
+    void SetShLight(uint32_t, const GrDdiLightRecord&) override {}
+    void SetWind(uint32_t, const GrDdiWind&) override {}
+    uint32_t BeginQuery(uint32_t) override { return 0; }
+    uint32_t CreateQuery(uint32_t) override { return 0; }
+    void ReleaseQuery(uint32_t) override {}
+    uint32_t DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override { return 0; }
+    void EndQuery(uint32_t) override {}
+    uint32_t GetQueryResult(uint32_t, uint32_t, uint32_t*) override { return 0; }
+    void SetDebugMatrix(const float (*)[4], const float (*)[4]) override {}
+    uint32_t ShaderCommand(uint32_t) override { return 0; }
+    uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return 0; }
+    uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return 0; }
+    uint32_t DrawUi(const void*) override { return 0; }
+    uint32_t DrawUiBuffered(const void*) override { return 0; }
+    void GetViewport(float*) override {}
+    void SetUiTransform(const float (*)[4], const float (*)[4]) override {}
+    void SetViewportNow(const float*) override {}
+    void SetCursorImage(const void*, uint32_t, uint32_t, uint32_t) override {}
+    void SetCursorHotspot(int32_t, int32_t) override {}
+};
