@@ -157,3 +157,26 @@ TEST(GrFontFrame, SixtyBuildsAFrameWarnInTheFifteenthFrameAndPausesClearTheScore
     FontFrameClockSet(nullptr);
     *c = {};
 }
+
+TEST_F(GrTextTest, ALeftClippedTextStartsItsQuadAtTheClipAndStrikeAndUnderlineBothDraw) {
+    const std::u16string text = u"abcdefgh";
+    const wchar* t = reinterpret_cast<const wchar*>(text.c_str());
+    float width = 0;
+    GrFontMeasure(m_font, t, 8, 1e6f, 21.0f, 0, nullptr, &width);
+    std::vector<FontPage> pages;
+    GrFontBuildQuadLists(m_font, t, 8, 21.0f, {0, 0, 0}, {width / 2, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FLOAT_EQ(pages[0].vertices[0].x, width / 2);
+    FontPagesRelease(&pages);
+    // Underline on the last visible row and strike-out through the middle one.
+    GrFontBuildQuadLists(m_font, u" ", 1, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF,
+                         FONT_FLAG_UNDERLINE | FONT_FLAG_STRIKE, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    const uint16_t* sheet = CIGrFontCache::RegionPixels(pages[0].region);
+    const RectSheetRect& r = pages[0].rect;
+    auto inked = [&](uint32_t row) { return (sheet[(r.y0 + row) * 256 + r.x0 + 1] >> 12) != 0; };
+    EXPECT_TRUE(inked(20));
+    EXPECT_TRUE(inked(10));
+    EXPECT_FALSE(inked(5));
+    FontPagesRelease(&pages);
+}
