@@ -355,3 +355,48 @@ Vec2 FrameMeasureText(uint32_t frameId, const wchar* text, uint32_t length, cons
     s_fonts->Release(font);
     return size;
 }
+
+void FrameAddText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
+                  int32_t style, uint32_t extraStyleFlags, uint32_t argb, const FrameTextParams* params,
+                  uint32_t layer) {
+    ASSERTMSG(frameId, "frameId");
+    ASSERTMSG(text, "text");
+    Frame::CFrame* frame = Frame::FrFromId(frameId);
+    const CTextStyle& entry = StyleLookup(style);
+    uint32_t fontFlags = 0;
+    const Frame::ITextFont* font = s_fonts->Acquire(entry.fontKey, &fontFlags);
+    if (!font)
+        return;
+    const float h = font->Height();
+    ASSERTMSG(h != 0, "fontHeight");
+    const uint32_t flags = FrameTextCombineStyleFlags(entry.styleFlags | fontFlags | extraStyleFlags);
+    const uint32_t colour = (argb >> 24) ? argb : entry.color;
+    const uint32_t mask = params ? params->mask : 0;
+    const void* materialData = nullptr;
+    uint32_t materialBytes = 0;
+    if (mask & FRAME_TEXT_OUT_MATERIAL) {
+        ASSERTMSG(params->materialData, "params->materialData");
+        ASSERTMSG(params->materialByteCount, "params->materialByteCount");
+        materialData = params->materialData;
+        materialBytes = params->materialByteCount;
+    }
+    FrameTextParams copy = params ? *params : FrameTextParams{};
+    TFArray<FrameTextLine> lines;
+    FrameTextLayout(*font, text, length, rect, layoutFlags, &copy, &lines);
+    const float pixel = Frame::FrPixelSize();
+    for (const FrameTextLine& line : lines) {
+        if (h <= 0 || !line.visible)
+            continue;
+        const float x = pixel > 0 ? std::round(line.box.x0 / pixel - 0.01f) * pixel : line.box.x0;
+        const float y = pixel > 0 ? std::round(line.box.y0 / pixel - 0.01f) * pixel : line.box.y0;
+        const RectF box = {x, y, x + (line.box.x1 - line.box.x0), y + (line.box.y1 - line.box.y0)};
+        CIGrModel* model =
+            font->BuildModel(line.text, line.visible, h, {x, y}, box, colour, flags, materialBytes, materialData);
+        if (!model)
+            continue;
+        if (mask & FRAME_TEXT_OUT_STEREO)
+            Frame::FrGraphics()->GrModelSetStereoDepth(model, params->stereoDepth);
+        Frame::FrContentAddModels(frame, layer, &model, 1, Frame::CONTENT_KIND_OWNED, 255);
+    }
+    s_fonts->Release(font);
+}

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrFontMgr.h"
+#include "Engine/Gr/GrText.h"
 
 namespace Frame {
 namespace {
@@ -19,6 +20,14 @@ public:
         if (used)
             *used = w;
         return chars;
+    }
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float height, Vec2 origin, const RectF& clip,
+                          uint32_t argb, uint32_t flags, uint32_t materialBytes,
+                          const void* materialData) const override {
+        if (height <= 0)
+            return nullptr;
+        return GrFontBuildModel(m_font, text, count, height, {origin.x, origin.y, 0}, clip, argb, flags,
+                                materialBytes, materialData);
     }
 
 private:
