@@ -424,6 +424,11 @@ CIGrModel* FrDimOverlayModel(const CFrame* frame) {
     return frame->dim ? frame->dim->m_model : nullptr;
 }
 
+void FrContentAddModels(CFrame* frame, uint32_t layer, CIGrModel* const* models, uint32_t count, uint32_t kind,
+                        uint32_t alpha) {
+    AddModels(frame, layer, models, count, kind, alpha);
+}
+
 }  // namespace Frame
 
 using namespace Frame;

@@ -215,6 +215,9 @@ void FrContentStateChanged(CFrame* frame, uint32_t newState, uint32_t changed);
 void FrContentAdvance(float seconds);
 void FrContentReset();
 CIGrModel* FrDimOverlayModel(const CFrame* frame);
+// Adds models to a content layer (the frame holds one reference of each).
+void FrContentAddModels(CFrame* frame, uint32_t layer, CIGrModel* const* models, uint32_t count, uint32_t kind,
+                        uint32_t alpha);
 
 //============================================================================
 // Draw cache (FrCache)

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrTextFont.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/TextDecode.h"
 
@@ -289,24 +290,7 @@ struct CTextStyle {
     FrameFontKey fontKey = {0, 0};
 };
 
-class CNoFonts final : public Frame::ITextFontManager {
-public:
-    const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
-        if (!m_said) {
-            m_said = true;
-            LogPrintf(LOG_ERROR, "Frame text: no font layer yet; texts are neither measured nor drawn");
-        }
-        *fontFlags = 0;
-        return nullptr;
-    }
-    void Release(const Frame::ITextFont*) override {}
-
-private:
-    bool m_said = false;
-};
-
-CNoFonts s_noFonts;
-Frame::ITextFontManager* s_fonts = &s_noFonts;
+Frame::ITextFontManager* s_fonts = Frame::TextFontMgrFonts();
 std::vector<CTextStyle> s_styleData;
 int32_t s_defaultStyle = 0;
 
@@ -326,7 +310,7 @@ const CTextStyle& StyleLookup(int32_t style) {
 }  // namespace
 
 void FrameTextSetFontManager(Frame::ITextFontManager* manager) {
-    s_fonts = manager ? manager : &s_noFonts;
+    s_fonts = manager ? manager : Frame::TextFontMgrFonts();
 }
 
 void FrameTextSetDefaultStyle(int32_t style) {
@@ -370,4 +354,49 @@ Vec2 FrameMeasureText(uint32_t frameId, const wchar* text, uint32_t length, cons
     const Vec2 size = FrameTextMeasure(*font, text, length, rect, layoutFlags, params);
     s_fonts->Release(font);
     return size;
+}
+
+void FrameAddText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
+                  int32_t style, uint32_t extraStyleFlags, uint32_t argb, const FrameTextParams* params,
+                  uint32_t layer) {
+    ASSERTMSG(frameId, "frameId");
+    ASSERTMSG(text, "text");
+    Frame::CFrame* frame = Frame::FrFromId(frameId);
+    const CTextStyle& entry = StyleLookup(style);
+    uint32_t fontFlags = 0;
+    const Frame::ITextFont* font = s_fonts->Acquire(entry.fontKey, &fontFlags);
+    if (!font)
+        return;
+    const float h = font->Height();
+    ASSERTMSG(h != 0, "fontHeight");
+    const uint32_t flags = FrameTextCombineStyleFlags(entry.styleFlags | fontFlags | extraStyleFlags);
+    const uint32_t colour = (argb >> 24) ? argb : entry.color;
+    const uint32_t mask = params ? params->mask : 0;
+    const void* materialData = nullptr;
+    uint32_t materialBytes = 0;
+    if (mask & FRAME_TEXT_OUT_MATERIAL) {
+        ASSERTMSG(params->materialData, "params->materialData");
+        ASSERTMSG(params->materialByteCount, "params->materialByteCount");
+        materialData = params->materialData;
+        materialBytes = params->materialByteCount;
+    }
+    FrameTextParams copy = params ? *params : FrameTextParams{};
+    TFArray<FrameTextLine> lines;
+    FrameTextLayout(*font, text, length, rect, layoutFlags, &copy, &lines);
+    const float pixel = Frame::FrPixelSize();
+    for (const FrameTextLine& line : lines) {
+        if (h <= 0 || !line.visible)
+            continue;
+        const float x = pixel > 0 ? std::round(line.box.x0 / pixel - 0.01f) * pixel : line.box.x0;
+        const float y = pixel > 0 ? std::round(line.box.y0 / pixel - 0.01f) * pixel : line.box.y0;
+        const RectF box = {x, y, x + (line.box.x1 - line.box.x0), y + (line.box.y1 - line.box.y0)};
+        CIGrModel* model =
+            font->BuildModel(line.text, line.visible, h, {x, y}, box, colour, flags, materialBytes, materialData);
+        if (!model)
+            continue;
+        if (mask & FRAME_TEXT_OUT_STEREO)
+            Frame::FrGraphics()->GrModelSetStereoDepth(model, params->stereoDepth);
+        Frame::FrContentAddModels(frame, layer, &model, 1, Frame::CONTENT_KIND_OWNED, 255);
+    }
+    s_fonts->Release(font);
 }

@@ -16,7 +16,11 @@ constexpr uint32_t FRAME_TEXT_SINGLE_LINE = 0x10;
 constexpr uint32_t FRAME_TEXT_OUT_BOUNDS = 0x01;
 constexpr uint32_t FRAME_TEXT_OUT_CHARS = 0x02;
 constexpr uint32_t FRAME_TEXT_OUT_LINES = 0x04;
+constexpr uint32_t FRAME_TEXT_OUT_MATERIAL = 0x08;
 constexpr uint32_t FRAME_TEXT_OUT_PEN = 0x10;
+constexpr uint32_t FRAME_TEXT_OUT_STEREO = 0x20;
+
+class CIGrModel;
 
 namespace Frame {
 
@@ -27,6 +31,16 @@ public:
     virtual float Height() const = 0;
     // How many of the count characters at text fit into width, and their width.
     virtual uint32_t Fit(const wchar* text, uint32_t count, float width, float* used) const = 0;
+    // A model of count characters drawn height units high with the lower-left
+    // corner at origin, clipped to clip (one reference for the caller); null
+    // when the font makes none.
+    virtual CIGrModel* BuildModel(const wchar* text, uint32_t count, float height, Vec2 origin, const RectF& clip,
+                                  uint32_t argb, uint32_t flags, uint32_t materialBytes,
+                                  const void* materialData) const {
+        (void)text, (void)count, (void)height, (void)origin, (void)clip, (void)argb, (void)flags;
+        (void)materialBytes, (void)materialData;
+        return nullptr;
+    }
 };
 
 }  // namespace Frame
@@ -100,8 +114,7 @@ public:
 
 }  // namespace Frame
 
-// Installs the font manager (null: the built-in one, which has no fonts,
-// lays out nothing and says so once in the log).
+// Installs the font manager (null: the graphics layer's font manager).
 void FrameTextSetFontManager(Frame::ITextFontManager* manager);
 // The style used for style -1.
 void FrameTextSetDefaultStyle(int32_t style);
@@ -112,6 +125,11 @@ float FrameTextStyleLineHeight(int32_t style);
 // The style flags a layout hands to the font: of 0x01, 0x08, 0x40 and 0x10
 // only the first set, in that order, survives.
 uint32_t FrameTextCombineStyleFlags(uint32_t flags);
+// Lays the text out in the style's font and adds one text model per line to
+// the frame's content layer; argb with alpha 0 takes the style's colour.
+void FrameAddText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
+                  int32_t style, uint32_t extraStyleFlags, uint32_t argb, const FrameTextParams* params,
+                  uint32_t layer);
 // Lays the text out in the style's font and returns the bounds' size.
 Vec2 FrameMeasureText(uint32_t frameId, const wchar* text, uint32_t length, const RectF& rect, uint32_t layoutFlags,
                       int32_t style, uint32_t extraStyleFlags, const FrameTextParams* params);

@@ -1,4 +1,5 @@
 #include "Engine/Frame/FrText.h"
+#include "Engine/Frame/FrTextFont.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,8 @@ public:
 };
 
 TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
-    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(-1));  // no font layer: nothing
+    // Without a font table the font manager answers with the built-in font.
+    EXPECT_FLOAT_EQ(14, FrameTextStyleLineHeight(-1));
     CFixedFonts fonts;
     FrameTextSetFontManager(&fonts);
     FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
@@ -185,6 +187,93 @@ TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
 
 TEST(FrameTextStyleDeathTest, TransparentStyleIsRefused) {
     EXPECT_DEATH(FrameTextStyleSet(1, 0, 0, {0, 0}, 0x00FFFFFF), "color.a != 0");
+}
+
+}  // namespace
+
+TEST(FrameTextFontTest, TheFontManagersFontsMeasureWithTheGraphicsLayer) {
+    FrameTextSetFontManager(nullptr);
+    uint32_t flags = 1;
+    const Frame::ITextFont* font = Frame::TextFontMgrFonts()->Acquire({7, 0}, &flags);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_FLOAT_EQ(font->Height(), 14.0f);
+    const std::u16string text = u"fits here";
+    float wide = 0, narrow = 0;
+    EXPECT_EQ(font->Fit(reinterpret_cast<const wchar*>(text.c_str()), 9, 1e6f, &wide), 9u);
+    const uint32_t some = font->Fit(reinterpret_cast<const wchar*>(text.c_str()), 9, wide / 2, &narrow);
+    EXPECT_GT(some, 0u);
+    EXPECT_LT(some, 9u);
+    EXPECT_LE(narrow, wide / 2);
+    Frame::TextFontMgrFonts()->Release(font);
+}
+
+namespace {
+
+// A fixed-advance font (10 units a character, 20 high) that records the
+// models it is asked for.
+class CModelFont final : public Frame::ITextFont {
+public:
+    struct Call {
+        std::u16string text;
+        float height;
+        Vec2 origin;
+        uint32_t argb;
+        uint32_t flags;
+    };
+    float Height() const override { return 20; }
+    uint32_t Fit(const wchar*, uint32_t count, float width, float* used) const override {
+        const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(width / 10));
+        *used = 10.0f * n;
+        return n;
+    }
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float height, Vec2 origin, const RectF&, uint32_t argb,
+                          uint32_t flags, uint32_t, const void*) const override {
+        calls.push_back({std::u16string(reinterpret_cast<const char16_t*>(text), count), height, origin, argb, flags});
+        return nullptr;
+    }
+    mutable std::vector<Call> calls;
+};
+
+class CModelFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
+        *fontFlags = 0x10;
+        return &font;
+    }
+    void Release(const Frame::ITextFont*) override {}
+    CModelFont font;
+};
+
+TEST(FrameAddTextTest, EachLineBecomesAModelInTheStylesColourAndCombinedFlags) {
+    FrTest::CHarness ui;
+    CModelFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    FrameTextStyleSet(0, 0, 0x01, {1, 0}, 0xFF102030);
+    const FrameId frame = FrameCreate(0, 0, 1, nullptr, 0);
+    const std::u16string text = u"aaaa bbbb";
+    FrameAddText(frame, reinterpret_cast<const wchar*>(text.c_str()), 9, {0.3f, 0, 60, 40}, 0, 0, 0x40, 0, nullptr,
+                 2);
+    ASSERT_EQ(fonts.font.calls.size(), 2u);
+    EXPECT_EQ(fonts.font.calls[0].text, u"aaaa");
+    EXPECT_EQ(fonts.font.calls[1].text, u"bbbb");
+    EXPECT_EQ(fonts.font.calls[0].argb, 0xFF102030u);
+    // Style 0x01, font 0x10 and extra 0x40: only the first of the order survives.
+    EXPECT_EQ(fonts.font.calls[0].flags, 0x01u);
+    EXPECT_FLOAT_EQ(fonts.font.calls[0].height, 20.0f);
+    // The top line's box is snapped to the pixel grid.
+    const float pixel = fonts.font.calls[0].origin.x;
+    EXPECT_FLOAT_EQ(fonts.font.calls[0].origin.y, 20.0f);
+    EXPECT_FLOAT_EQ(fonts.font.calls[1].origin.y, 0.0f);
+    EXPECT_NE(pixel, 0.3f);
+    // A colour of its own is kept.
+    fonts.font.calls.clear();
+    FrameAddText(frame, reinterpret_cast<const wchar*>(text.c_str()), 4, {0, 0, 60, 40}, 0, 0, 0, 0x80FFFFFF,
+                 nullptr, 2);
+    ASSERT_EQ(fonts.font.calls.size(), 1u);
+    EXPECT_EQ(fonts.font.calls[0].argb, 0x80FFFFFFu);
+    FrameDestroy(frame);
+    FrameTextSetFontManager(nullptr);
 }
 
 }  // namespace

@@ -50,10 +50,9 @@ void GrSetFrameCounterForTest(uint32_t value) {
     s_frameCounter = value;
 }
 
-void GrFontFrameUpdate() {}
 void GrTextureFrameStats() {}
 void GrTextureUpdate() {}
-void FontColorRampsRelease(uint32_t) {}
+
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
     return texture ? texture->m_data->GetId() : DDI_INVALID_ID;
 }

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrFontMgr.h"
 
 #include <cstdio>
 
@@ -164,16 +165,20 @@ int CFrameGraphicsLeast::GrReadPixels(uint32_t, uint32_t, uint32_t, void*) {
 }
 
 float CFrameGraphicsLeast::FontMgrGetUiScale() {
-    return 1.0f;
+    return FontMgrContext()->GetScale();
 }
 
 int32_t CFrameGraphicsLeast::FontMgrGetScaleSetting() {
-    return 0;
+    return FontMgrContext()->GetScaleStep();
 }
 
-void CFrameGraphicsLeast::FontMgrSetLanguage(int32_t) {}
+void CFrameGraphicsLeast::FontMgrSetLanguage(int32_t language) {
+    FontMgrContext()->SetLanguage(language < 0 ? 0u : uint32_t(language));
+}
 
-void CFrameGraphicsLeast::FontMgrSetScaleSetting(int32_t) {}
+void CFrameGraphicsLeast::FontMgrSetScaleSetting(int32_t value) {
+    FontMgrContext()->SetScaleStep(value);
+}
 
 void CFrameGraphicsLeast::HandleAddRef(void* object) {
     ASSERTMSG(object, "object");

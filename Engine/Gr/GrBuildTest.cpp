@@ -1,0 +1,125 @@
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgDxt.h"
+#include "Engine/Gr/Img/ImgMem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(GrBuild, SphereOfOneSliceAndThreeRingsHasTwoPolesOfFourVertices) {
+    std::vector<GrBuildVertex> v;
+    std::vector<uint16_t> i;
+    GrBuildSphereData({1, 2, 3}, 1, 2.0f, 3, &v, &i);
+    ASSERT_EQ(v.size(), 8u);
+    ASSERT_EQ(i.size(), 18u);
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(v[k].position.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(v[4 + k].position.z, 5.0f, 1e-5f);
+    }
+    EXPECT_EQ(std::vector<uint16_t>(i.begin(), i.begin() + 6), (std::vector<uint16_t>{4, 0, 5, 5, 0, 1}));
+    // The last column is the first again, with u = 1.
+    GrBuildSphereData({0, 0, 0}, 4, 1.0f, 8, &v, &i);
+    EXPECT_EQ(v[8 + 9].position.x, v[9].position.x);
+    EXPECT_EQ(v[8 + 9].position.y, v[9].position.y);
+    EXPECT_FLOAT_EQ(v[8 + 9].u, 1.0f);
+    for (uint16_t index : i)
+        EXPECT_LT(index, v.size());
+}
+
+TEST(GrBuild, BoxesEvenOfNoSizeHaveTheirTableAndCylindersCloseTheirRim) {
+    std::vector<GrBuildTangentVertex> b;
+    std::vector<uint16_t> i;
+    GrBuildBoxData({1, 1, 1}, {1, 1, 1}, &b, &i);
+    EXPECT_EQ(b.size(), 26u);
+    EXPECT_EQ(i.size(), 48u);
+    GrBuildBoxData({0, 0, 0}, {2, 4, 6}, &b, &i);
+    EXPECT_FLOAT_EQ(b[0].position.x, 1.0f);
+    EXPECT_FLOAT_EQ(b[0].position.y, 2.0f);
+    EXPECT_FLOAT_EQ(b[7].position.x, 2.0f);  // top, corner (max x, max y)
+    EXPECT_FLOAT_EQ(b[7].position.z, 6.0f);
+    EXPECT_FLOAT_EQ(b[22].position.y, 4.0f);  // side x = min starts at max y
+    EXPECT_FLOAT_EQ(b[22].normal.x, -1.0f);
+    EXPECT_FLOAT_EQ(b[23].u, 1.0f);
+    std::vector<GrBuildVertex> c;
+    GrBuildCylinderData(0, 0, 0, 2, 1, 6, &c, &i);
+    ASSERT_EQ(c.size(), 30u);
+    ASSERT_EQ(i.size(), 72u);
+    EXPECT_EQ(c[1 + 6].position.x, c[1].position.x);
+    EXPECT_FLOAT_EQ(c[1 + 6].u, 1.0f);
+    EXPECT_NEAR(c[1].v, 0.5f + 0.25f, 1e-6f);  // atan2(1, 1) / pi
+    for (uint16_t index : i)
+        EXPECT_LT(index, c.size());
+    std::vector<GrBuildVertex> r;
+    GrBuildRectData({0, 0, 4, 2}, 1, 0.5f, &r, &i);
+    EXPECT_FLOAT_EQ(r[1].position.y, 2.0f);
+    EXPECT_FLOAT_EQ(r[1].v, 0.0f);
+    GrBuildRectData({0, 0, 4, 2}, 0, 0.5f, &r, &i);
+    EXPECT_FLOAT_EQ(r[0].u, -1.0f);
+}
+
+TEST(GrBuild, SolidBlocksPickTheirFormatByAlpha) {
+    uint8_t block[16];
+    uint32_t bytes = 0;
+    const uint8_t half[4] = {10, 20, 30, 128};
+    EXPECT_EQ(GrBuildSolidBlock(half, block, &bytes), uint32_t(GR_FORMAT_DXT5));
+    EXPECT_EQ(bytes, 16u);
+    uint32_t pixels[16];
+    ImgDxtDecodeFormatBlock(GR_FORMAT_DXT5, pixels, block);
+    EXPECT_EQ(pixels[7] >> 24, 128u);
+    const uint8_t clear[4] = {200, 100, 50, 0};
+    EXPECT_EQ(GrBuildSolidBlock(clear, block, &bytes), uint32_t(GR_FORMAT_DXT1));
+    for (uint32_t k = 0; k < 8; ++k)
+        EXPECT_EQ(block[k], 0xFF);
+    const uint8_t red[4] = {0, 0, 255, 255};
+    EXPECT_EQ(GrBuildSolidBlock(red, block, &bytes), uint32_t(GR_FORMAT_DXT1));
+    ImgDxtDecodeFormatBlock(GR_FORMAT_DXT1, pixels, block);
+    EXPECT_EQ(pixels[3], 0xFFFF0000u);
+}
+
+TEST(GrBuild, WhiteAndBlackRequestsShareOneTextureEach) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    CIGrTexture* a = GrBuildColorTextureDefault(white);
+    CIGrTexture* b = GrBuildColorTextureDefault(white);
+    CIGrTexture* c = GrBuildColorTextureDefault(grey);
+    CIGrTexture* d = GrBuildColorTextureDefault(grey);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(c, d);
+    for (CIGrTexture* t : {a, b, c, d})
+        t->Release();
+    GrBuildReleaseCached();
+}
+
+TEST(GrBuild, CursorArrowHasABlackTipAndCheckerAndNoiseAreFixed) {
+    uint64_t blocks[64];
+    GrBuildCursorBlocks(blocks);
+    uint32_t pixels[16];
+    ImgDxtDecodeFormatBlock(GR_FORMAT_DXT1, pixels, &blocks[0]);
+    EXPECT_EQ(pixels[0], 0xFF000000u);  // the tip
+    EXPECT_EQ(pixels[1] >> 24, 0u);     // transparent beside it
+    ImgDxtDecodeFormatBlock(GR_FORMAT_DXT1, pixels, &blocks[8]);
+    EXPECT_EQ(pixels[4 * 1 + 1], 0xFFFFFFFFu);  // white inside
+    ImgDxtDecodeFormatBlock(GR_FORMAT_DXT1, pixels, &blocks[63]);
+    EXPECT_EQ(pixels[0] >> 24, 0u);
+    uint8_t** n1 = GrBuildNoiseImage(39, GR_FORMAT_ARGB_8888, 8);
+    uint8_t** n2 = GrBuildNoiseImage(39, GR_FORMAT_ARGB_8888, 8);
+    EXPECT_EQ(std::memcmp(n1[0], n2[0], 8 * 8 * 4), 0);
+    ImgMemFree(n1);
+    ImgMemFree(n2);
+    uint32_t levels = 0;
+    uint8_t** bits = GrBuildCheckerImage(39, &levels);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(levels, 10u);
+    const uint32_t* level1 = reinterpret_cast<const uint32_t*>(bits[1]);
+    EXPECT_EQ(level1[0], 0u);
+    EXPECT_EQ(level1[16], 0xFFFFFFFFu);
+    EXPECT_EQ(level1[16 * 256 + 16], 0u);
+    const uint32_t* last = reinterpret_cast<const uint32_t*>(bits[levels - 1]);
+    EXPECT_EQ(last[0], 0u);
+    ImgMemFree(bits);
+    CIGrTexture* checker = GrBuildCheckerTextureDefault();
+    ASSERT_NE(checker, nullptr);
+    checker->Release();
+}

@@ -1,0 +1,131 @@
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrFontMgr.h"
+#include "Engine/Gr/GrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+FontMgr::TableRecord Record(uint8_t language, uint8_t step, uint32_t keyA, uint8_t height, uint32_t value,
+                            const wchar* file0) {
+    FontMgr::TableRecord r{};
+    r.language = language;
+    r.step = step;
+    r.keyA = keyA;
+    r.keyB = keyA + 100;
+    r.value = value;
+    r.extentX = 10;
+    r.extentY = height;
+    r.files[0] = file0;
+    return r;
+}
+
+struct Manager {
+    FontMgr::IContext* ctx = FontMgrCreate();
+    ~Manager() {
+        ctx->Shutdown();
+        delete ctx;
+    }
+};
+
+struct Got {
+    CIGrFont* font = nullptr;
+    float height = 0;
+    uint32_t value = 0;
+    ~Got() {
+        if (font)
+            font->Release();
+    }
+};
+
+void Get(FontMgr::IContext* ctx, uint32_t keyA, Got* out) {
+    if (out->font)
+        out->font->Release();
+    ctx->GetFont(keyA, keyA + 100, &out->font, &out->height, &out->value);
+}
+
+const wchar FILE_A[] = u"a.fnt";
+const wchar FILE_B[] = u"b.fnt";
+
+}  // namespace
+
+TEST(FontMgr, WithoutATableEveryKeyGetsTheBuiltInFontAtHeightFourteen) {
+    Manager m;
+    Got a, b;
+    Get(m.ctx, 1, &a);
+    Get(m.ctx, 2, &b);
+    EXPECT_EQ(a.height, 14.0f);
+    EXPECT_EQ(a.font, b.font);
+    uint32_t cx = 0, cy = 0;
+    GrFontGetExtents(a.font, &cx, &cy);
+    EXPECT_EQ(cy, FONT_BUILTIN_CY);
+    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.0f);
+    m.ctx->SetScaleStep(2);
+    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.0f);
+    m.ctx->SetScaleStep(-3);
+    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 0.7f);
+    EXPECT_EQ(m.ctx->GetFontCount(), 2u);
+    EXPECT_EQ(m.ctx->GetFontKey(1), uint64_t(2) | (uint64_t(102) << 32));
+}
+
+TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
+    const FontMgr::TableRecord records[] = {
+        Record(0, 0, 1, 12, 0x10, FILE_A),  Record(0, 0, 2, 16, 0x20, nullptr),
+        Record(0, 1, 1, 18, 0x10, FILE_B),  Record(1, 0, 1, 13, 0x40, FILE_B),
+        Record(0, 0, 3, 0, 0, FILE_A),  // height 0: skipped with a log line
+        Record(0, 0, 1, 11, 0, FILE_B),  // a second record for the same entry: skipped
+    };
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FontMgr::WriteTable(records, 6, &bytes));
+    Manager m;
+    CGrLogCapture log;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(log.Errors().size(), 2u);
+    Got g;
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 12.0f);
+    EXPECT_EQ(g.value, 0x10u);
+    ASSERT_EQ(g.font->m_ranges.size(), 1u);
+    EXPECT_EQ(g.font->m_ranges[0].fileName, u"a.fnt");
+    EXPECT_EQ(g.font->m_ranges[0].first, 0x21);
+    // A record without file names gives a font of no ranges at its height.
+    Got two;
+    Get(m.ctx, 2, &two);
+    EXPECT_EQ(two.height, 16.0f);
+    EXPECT_TRUE(two.font->m_ranges.empty());
+    // An unknown key pair falls back to the last entry with a height.
+    Got other, again;
+    Get(m.ctx, 77, &other);
+    Get(m.ctx, 78, &again);
+    EXPECT_EQ(other.height, 16.0f);
+    EXPECT_EQ(other.font, again.font);
+    EXPECT_EQ(other.value, 0u);
+    // Step 1 over a base of 12 and a first height of 18.
+    m.ctx->SetScaleStep(1);
+    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.5f);
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 18.0f);
+    // A step past the last uses the last; a language past the table uses 0.
+    m.ctx->SetScaleStep(5);
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 18.0f);
+    m.ctx->SetScaleStep(0);
+    m.ctx->SetLanguage(1);
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 13.0f);
+    m.ctx->SetLanguage(9);
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 12.0f);
+}
+
+TEST(FontMgr, FilesThatAreNotFontTablesLeaveTheManagerAsItWas) {
+    Manager m;
+    EXPECT_FALSE(m.ctx->LoadFontFile(u"/nonexistent/fonts.afnt"));
+    const uint8_t junk[] = {'P', 'F', 0, 0, 12, 0, 0, 0, 'A', 'F', 'N', 'T'};
+    EXPECT_FALSE(FontMgr::LoadTableBytes(m.ctx, junk, sizeof(junk)));
+    Got g;
+    Get(m.ctx, 1, &g);
+    EXPECT_EQ(g.height, 14.0f);
+}

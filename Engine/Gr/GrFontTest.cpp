@@ -1,0 +1,330 @@
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrGlyph.h"
+#include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::vector<uint8_t> Block(uint32_t w, uint32_t h, uint8_t value) {
+    return std::vector<uint8_t>(size_t(w) * h, value);
+}
+
+// Glyph data of consecutive characters.
+std::vector<uint8_t> Glyphs(const std::vector<std::vector<uint8_t>>& images, uint32_t w, uint32_t h, uint32_t top) {
+    std::vector<uint8_t> out;
+    for (const auto& image : images)
+        FntRleEncode(image.data(), w, h, top, &out);
+    return out;
+}
+
+struct FontHolder {
+    CIGrFont* font;
+    explicit FontHolder(CIGrFont* f) : font(f) {}
+    ~FontHolder() { font->Release(); }
+};
+
+uint32_t Pixels(CIGrFont* font, const std::u16string& text, uint32_t flags, uint32_t* chars = nullptr) {
+    uint32_t n = 0;
+    const uint32_t w = font->MeasurePixels(reinterpret_cast<const wchar*>(text.c_str()), uint32_t(text.size()),
+                                           UINT32_MAX, flags, &n);
+    if (chars)
+        *chars = n;
+    return w;
+}
+
+}  // namespace
+
+TEST(FntRle, UnitsSmallNumbersAndRunCounts) {
+    // Units low half first: 15, 15, 0 is a run of 31; then 15, 3 is 19; then 1.
+    const uint8_t runs[] = {0xFF, 0xF0, 0x13};
+    FntRleReader r;
+    r.StartUnits(runs, runs + sizeof(runs));
+    uint32_t count = 0;
+    ASSERT_TRUE(r.ReadRunCount(&count));
+    EXPECT_EQ(count, 31u);
+    ASSERT_TRUE(r.ReadRunCount(&count));
+    EXPECT_EQ(count, 19u);
+    ASSERT_TRUE(r.ReadRunCount(&count));
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(r.ReadRunCount(&count));
+    // Small numbers: 9 = units 9 (8 | 1), 1 -> 1 + 8.
+    const uint8_t small[] = {0x19, 0x07};
+    r.StartUnits(small, small + 2);
+    uint32_t v = 0;
+    ASSERT_TRUE(r.ReadSmall(&v));
+    EXPECT_EQ(v, 9u);
+    ASSERT_TRUE(r.ReadSmall(&v));
+    EXPECT_EQ(v, 7u);
+    // A whole glyph: header top 0, width 31 (small 30 = 8|6, 3), height 1, type 0, then a run of 31 zeros.
+    std::vector<uint8_t> g;
+    const auto img = Block(31, 1, 0);
+    FntRleEncode(img.data(), 31, 1, 0, &g);
+    // top 0 | width-1 = 30 -> units 0xE, 0x3 | height-1 0 | type 0 | run 15, 15, 0
+    const std::vector<uint8_t> expected = {0xE0, 0x03, 0xF0, 0x0F};
+    EXPECT_EQ(g, expected);
+    FntGlyphHeader h;
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(FntRleDecode(g.data(), g.data() + g.size(), &h, &pixels));
+    EXPECT_EQ(h.width, 31u);
+    EXPECT_EQ(h.height, 1u);
+    EXPECT_EQ(pixels, img);
+    EXPECT_EQ(FntRleGlyphBytes(g.data(), g.data() + g.size()), 4u);
+    // A glyph ending on a low half counts its last byte whole: 1 x 1, type 15, run 1.
+    const uint8_t one[] = {0x00, 0xF0, 0x00, 0xAA};
+    EXPECT_EQ(FntRleGlyphBytes(one, one + sizeof(one)), 3u);
+}
+
+TEST(FntRle, RoundTripsEveryRunTypeAndLevelTable) {
+    std::vector<uint8_t> levels(7 * 5);
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = FNT_RLE_LEVELS[(i * 7) % 16];
+    std::vector<uint8_t> full = Block(3, 3, 0xFF);
+    full[4] = 0;
+    for (const auto& [img, w, h, type] :
+         {std::tuple{levels, 7u, 5u, FNT_RLE_TYPE_LEVELS}, std::tuple{full, 3u, 3u, FNT_RLE_TYPE_FULL},
+          std::tuple{Block(20, 9, 0), 20u, 9u, FNT_RLE_TYPE_ZERO}}) {
+        std::vector<uint8_t> g;
+        FntRleEncode(img.data(), w, h, 3, &g);
+        FntGlyphHeader hdr;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(FntRleDecode(g.data(), g.data() + g.size(), &hdr, &pixels));
+        EXPECT_EQ(hdr.type, type);
+        EXPECT_EQ(hdr.top, 3u);
+        EXPECT_EQ(pixels, img);
+    }
+}
+
+TEST(FntRle, MalformedGlyphsAreRejectedWithoutReadingPastTheEnd) {
+    std::vector<uint8_t> g;
+    const auto img = Block(6, 6, 0x79);
+    FntRleEncode(img.data(), 6, 6, 0, &g);
+    // Cut short: every shorter prefix is malformed.
+    for (size_t n = 0; n < g.size(); ++n) {
+        std::vector<uint8_t> cut(g.begin(), g.begin() + n);
+        EXPECT_EQ(FntRleGlyphBytes(cut.data(), cut.data() + cut.size()), 0u) << n;
+    }
+    // An unknown run type (unit 4 of the header).
+    std::vector<uint8_t> bad = {0x00, 0x07, 0xFF};
+    EXPECT_EQ(FntRleGlyphBytes(bad.data(), bad.data() + bad.size()), 0u);
+    // A span longer than the glyph (1 x 1 with a run of 16).
+    std::vector<uint8_t> over = {0x00, 0x00, 0x0F, 0x00};
+    EXPECT_EQ(FntRleGlyphBytes(over.data(), over.data() + over.size()), 0u);
+}
+
+TEST(FntHistogram, PercentileAndMode) {
+    FntHistogram h{};
+    h.count[10] = 50;
+    h.count[20] = 30;
+    h.count[30] = 20;
+    EXPECT_EQ(FntHistogramPercentile(h, 50, 1, 254), 20u);
+    EXPECT_EQ(FntHistogramPercentile(h, 10, 1, 254), 10u);
+    EXPECT_EQ(FntHistogramPercentile(h, 100, 1, 254), 254u);
+    EXPECT_EQ(FntHistogramPercentile(h, 50, 40, 50), 40u);  // empty: the first
+    EXPECT_EQ(FntHistogramMode(h, 15, 254), 20u);
+}
+
+TEST(FntColorRamp, DefaultThresholdsGiveColourWithScaledAlphaAndBlackBlockZeroEqualsNormal) {
+    FontPackColorSet(FontPackColorImg);
+    const uint32_t colour = 0x80336699;  // A = 0x80
+    const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_8888, colour, 0xFF00, 0xFFFF);
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t a = c < 255 ? 0x80 * c / 255 : 0x80;
+        EXPECT_EQ(ramp[c], (a << 24) | 0x336699) << c;
+        EXPECT_EQ(ramp[FONT_RAMP_BLENDED_BLACK + c], ramp[c]) << c;
+    }
+    // A shadow level over empty glyph pixels is black with the level's alpha.
+    const uint32_t k = 5, b = 0x80 * (16 * k) / 255;
+    EXPECT_EQ(ramp[(k + 1) * 256 + 0], b << 24);
+    // Cached by key.
+    EXPECT_EQ(FontColorRampGet(GR_FORMAT_ARGB_8888, colour, 0xFF00, 0xFFFF), ramp);
+    FontColorRampsRelease(1);
+    EXPECT_EQ(FontColorRampCount(), 0u);
+}
+
+TEST(FntColorRamp, IdleRampsAreFreedAfterTheLimit) {
+    FontColorRampGet(GR_FORMAT_ARGB_8888, 0xFFFFFFFF, 0xFF00, 0xFFFF);
+    for (uint32_t i = 0; i < FONT_RAMP_IDLE_LIMIT; ++i)
+        FontColorRampsRelease(0);
+    EXPECT_EQ(FontColorRampCount(), 1u);
+    FontColorRampsRelease(0);
+    EXPECT_EQ(FontColorRampCount(), 0u);
+}
+
+TEST(FntConvert, EffectsSelectTheirConverterAndUnknownOnesFallBackWithAWarning) {
+    FontPackColorSet(FontPackColorImg);
+    const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_4444, 0xFFFFFFFF, 0xFF00, 0xFFFF);
+    // A 4 x 4 coverage image with one full pixel at (1, 1).
+    uint8_t src[16] = {};
+    src[5] = 255;
+    const uint8_t* srcLevels[1] = {src};
+    auto convert = [&](uint32_t flags) {
+        std::vector<uint16_t> out(16, 0xABCD);
+        uint8_t* dest[1] = {reinterpret_cast<uint8_t*>(out.data())};
+        FontConvert(dest, {0, 0}, 4, srcLevels, {4, 4}, 1, flags, ramp, 2);
+        return out;
+    };
+    CGrLogCapture log;
+    const auto shadow = convert(0x12);
+    EXPECT_FALSE(log.Logged("No converter"));
+    EXPECT_NE(shadow[10], uint16_t(ramp[0]));  // the pixel below right gets the shadow
+    const auto basic = convert(0x11);
+    EXPECT_TRUE(log.Logged("FontConvert(): No converter available for effects 0x11"));
+    EXPECT_EQ(basic, convert(0));
+    EXPECT_EQ(basic[5], uint16_t(ramp[255]));
+    EXPECT_EQ(basic[10], uint16_t(ramp[0]));
+    const auto inverse = convert(FONT_EFFECT_INVERSE);
+    EXPECT_EQ(inverse[5], uint16_t(ramp[0]));
+    EXPECT_EQ(inverse[0], uint16_t(ramp[255]));
+    FontColorRampsRelease(1);
+}
+
+TEST(FntPen, SpacesAdvanceByTheWidthPastEveryEdge) {
+    FntPen pen;
+    pen.Reset(2);
+    pen.edge[2] = 9;
+    EXPECT_EQ(pen.Space(4), 9u);
+    EXPECT_EQ(pen.x, 13u);
+    for (uint32_t e : pen.edge)
+        EXPECT_EQ(e, 13u);
+}
+
+class GrFontTest : public testing::Test {
+protected:
+    // 'a' and 'b' 4 x 6 full blocks, '_' a 6 x 1 bar, in a 12 pixel cell.
+    void SetUp() override {
+        GrFontSetFrameTime(1000);
+        std::vector<uint8_t> data;
+        const auto a = Block(4, 6, 255);
+        FntRleEncode(a.data(), 4, 6, 4, &data);
+        FntRleEncode(a.data(), 4, 6, 4, &data);
+        m_font = GrFontCreate(0, 8, 12);
+        ASSERT_TRUE(GrFontAddRangeData(m_font, 'a', data.data(), uint32_t(data.size())));
+        std::vector<uint8_t> bar;
+        const auto b = Block(6, 1, 255);
+        FntRleEncode(b.data(), 6, 1, 11, &bar);
+        ASSERT_TRUE(GrFontAddRangeData(m_font, '_', bar.data(), uint32_t(bar.size())));
+    }
+    void TearDown() override { m_font->Release(); }
+    CIGrFont* m_font = nullptr;
+};
+
+TEST_F(GrFontTest, ASpaceNeverUsesAGlyphEvenWhenARangeCoversIt) {
+    std::vector<uint8_t> data;
+    const auto block = Block(5, 5, 255);
+    FntRleEncode(block.data(), 5, 5, 0, &data);
+    ASSERT_TRUE(GrFontAddRangeData(m_font, 0x20, data.data(), uint32_t(data.size())));
+    FntGlyphRef ref;
+    EXPECT_FALSE(m_font->FindGlyph(0x20, &ref));
+    EXPECT_TRUE(m_font->FindGlyph('a', &ref));
+    EXPECT_FALSE(m_font->FindGlyph('c', &ref));
+    // The space advances by the space width (12 + 3) / 4.
+    EXPECT_EQ(Pixels(m_font, u" ", 0), 3u);
+}
+
+TEST_F(GrFontTest, MnemonicUnderscoresAndBoldGaps) {
+    uint32_t chars = 0;
+    const uint32_t plain = Pixels(m_font, u"_a", 0);
+    const uint32_t a = Pixels(m_font, u"a", 0);
+    // One underscore marks the next character: two characters, the letter's width.
+    EXPECT_EQ(Pixels(m_font, u"_a", FONT_FLAG_MNEMONIC, &chars), a);
+    EXPECT_EQ(chars, 2u);
+    // Two underscores are one ordinary underscore.
+    EXPECT_EQ(Pixels(m_font, u"__a", FONT_FLAG_MNEMONIC, &chars), plain);
+    EXPECT_EQ(chars, 3u);
+    // Bold widens the gap after every kerned glyph by one pixel.
+    EXPECT_EQ(Pixels(m_font, u"abab", FONT_EFFECT_BOLD), Pixels(m_font, u"abab", 0) + 4);
+}
+
+TEST_F(GrFontTest, MeasureScalesToTheCallersUnitsAndStopsAtTheLimit) {
+    const std::u16string text = u"abab";
+    const uint32_t full = Pixels(m_font, text, 0);
+    float width = 0;
+    uint32_t chars = 0;
+    GrFontMeasure(m_font, reinterpret_cast<const wchar*>(text.c_str()), 4, 1e30f, 24.0f, 0, &chars, &width);
+    EXPECT_EQ(chars, 4u);
+    EXPECT_FLOAT_EQ(width, 2.0f * float(full));
+    // Half the width fits two glyphs.
+    GrFontMeasure(m_font, reinterpret_cast<const wchar*>(text.c_str()), 4, float(full), 24.0f, 0, &chars, &width);
+    EXPECT_EQ(chars, 2u);
+}
+
+TEST_F(GrFontTest, AMissingRangeFileLogsOnceAndIsNeverRetried) {
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("missing.fnt");
+    const std::u16string wide(path.begin(), path.end());
+    GrFontAddRange(m_font, 0x100, 0x180, reinterpret_cast<const wchar*>(wide.c_str()));
+    CGrLogCapture log;
+    FntGlyphRef ref;
+    EXPECT_FALSE(m_font->FindGlyph(0x101, &ref));
+    EXPECT_FALSE(m_font->FindGlyph(0x102, &ref));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("Failed to load font range 0x100 - 0x180"), std::string::npos);
+    EXPECT_EQ(m_font->m_ranges.back().state, FONT_RANGE_FAILED);
+}
+
+TEST_F(GrFontTest, RangeFilesLoadOnUseArePurgedWhenIdleAndMalformedOnesFail) {
+    TestSupport::CTempDir dir;
+    const std::vector<uint8_t> good = Glyphs({Block(3, 3, 255), Block(3, 3, 0x66)}, 3, 3, 2);
+    std::vector<uint8_t> tooMany = Glyphs({Block(3, 3, 255), Block(3, 3, 255), Block(3, 3, 255)}, 3, 3, 2);
+    std::vector<uint8_t> cut = good;
+    cut.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t state;
+    };
+    const Case cases[] = {{"good", good, FONT_RANGE_LOADED},
+                          {"toomany", tooMany, FONT_RANGE_FAILED},
+                          {"cut", cut, FONT_RANGE_FAILED}};
+    uint32_t first = 0x400;
+    for (const Case& c : cases) {
+        const std::string path = dir.File(c.name);
+        TestSupport::WriteFileText(path, std::string(c.bytes.begin(), c.bytes.end()));
+        const std::u16string wide(path.begin(), path.end());
+        GrFontAddRange(m_font, first, first + 2, reinterpret_cast<const wchar*>(wide.c_str()));
+        FntGlyphRef ref;
+        CGrLogCapture log;
+        EXPECT_EQ(m_font->FindGlyph(first + 1, &ref), c.state == FONT_RANGE_LOADED) << c.name;
+        EXPECT_EQ(m_font->m_ranges.back().state, c.state) << c.name;
+        EXPECT_EQ(log.Errors().empty(), c.state == FONT_RANGE_LOADED) << c.name;
+        first += 0x10;
+    }
+    // The loaded range is dropped after five idle minutes and reloads on use.
+    GrFontSetFrameTime(1000 + FONT_RANGE_IDLE_MS + 1);
+    GrFontPurgeRanges();
+    EXPECT_EQ(m_font->m_ranges[2].state, FONT_RANGE_PURGED);
+    EXPECT_EQ(m_font->m_ranges[0].state, FONT_RANGE_MEMORY);
+    FntGlyphRef ref;
+    EXPECT_TRUE(m_font->FindGlyph(0x401, &ref));
+    EXPECT_EQ(m_font->m_ranges[2].state, FONT_RANGE_LOADED);
+}
+
+TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
+    CIGrFont* font = GrFontCreateBuiltIn();
+    uint32_t cx = 0, cy = 0;
+    GrFontGetExtents(font, &cx, &cy);
+    EXPECT_EQ(cx, FONT_BUILTIN_CX);
+    EXPECT_EQ(cy, FONT_BUILTIN_CY);
+    ASSERT_EQ(font->m_ranges.size(), 1u);
+    EXPECT_EQ(font->m_ranges[0].termChar, FONT_BUILTIN_FIRST + FONT_BUILTIN_GLYPHS);
+    for (uint32_t ch = 0x21; ch <= 0x7E; ++ch) {
+        FntGlyphRef ref;
+        ASSERT_TRUE(font->FindGlyph(ch, &ref)) << ch;
+        FntGlyphHeader h;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(FntRleDecode(ref.data, ref.end, &h, &pixels));
+        EXPECT_LE(h.top + h.height, FONT_BUILTIN_CY) << ch;
+        EXPECT_LE(h.width, FONT_BUILTIN_CX) << ch;
+    }
+    // Letters kern; wider text measures wider.
+    EXPECT_LT(Pixels(font, u"il", 0), Pixels(font, u"WM", 0));
+    font->Release();
+}

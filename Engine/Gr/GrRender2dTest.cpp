@@ -1,0 +1,162 @@
+#include "Engine/Gr/GrRender2d.h"
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Ui.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Records the two-dimensional calls of the driver interface.
+class CRecordingDdi final : public CGrDdiNull {
+public:
+    struct Draw {
+        uint32_t fvf;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+        uint64_t key;
+        float translateX;
+        std::vector<uint8_t> vertices;
+    };
+    std::vector<Draw> draws;
+    uint32_t buffered = 0;
+    float viewport[4] = {0, 0, 1, 1};
+    std::vector<std::vector<float>> viewportsSet;
+    uint32_t transforms = 0;
+
+    uint32_t DrawUi(const void* a) override {
+        const auto* args = static_cast<const GrDdiDrawUiArgs*>(a);
+        const uint32_t stride = args->fvf == RENDER2D_FVF ? 44 : 20;
+        const uint8_t* v = static_cast<const uint8_t*>(args->vertices);
+        draws.push_back({args->fvf, args->vertexCount, args->indexCount, *args->effectKey, args->transform[3],
+                         std::vector<uint8_t>(v, v + stride * args->vertexCount)});
+        return 0;
+    }
+    uint32_t DrawUiBuffered(const void*) override { return ++buffered, 0; }
+    void GetViewport(float rect[4]) override {
+        for (int i = 0; i < 4; ++i)
+            rect[i] = viewport[i];
+    }
+    void SetUiTransform(const float (*)[4], const float (*)[4]) override { ++transforms; }
+    void SetViewportNow(const float rect[4]) override { viewportsSet.push_back({rect, rect + 4}); }
+
+};
+
+class GrRender2dTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GrRender2dSetDdi(&m_ddi);
+        m_texture = GrTest::NewReadyTexture(&m_device);
+        AmatTest::Material m;
+        const std::vector<uint8_t> bytes = AmatTest::Write(m);
+        m_material = GrMaterialCreate(uint32_t(bytes.size()), bytes.data(), 1, &m_texture, 0, 0);
+        m_render = GrRender2dCreate();
+    }
+    void TearDown() override {
+        m_render->Release();
+        m_material->Release();
+        m_texture->Release();
+        GrRender2dSetDdi(nullptr);
+    }
+    const Render2dVertex* Vertex(size_t draw, size_t i) const {
+        return reinterpret_cast<const Render2dVertex*>(m_ddi.draws[draw].vertices.data()) + i;
+    }
+    CRecordingDdi m_ddi;
+    int m_device = 0;
+    CIGrTexture* m_texture = nullptr;
+    CIGrMaterial* m_material = nullptr;
+    IGrRender2d* m_render = nullptr;
+    const float m_identity[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+};
+
+}  // namespace
+
+TEST_F(GrRender2dTest, QuadsBatchIntoOneDrawAndStayAxisAlignedUnderRotation) {
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    // A quarter turn with a translation: only the two corners are transformed.
+    const float rotate[8] = {0, -1, 0, 10, 1, 0, 0, 20};
+    m_render->DrawQuad({0, 0, 2, 1}, rotate, 0, nullptr);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    // The same material and key again keeps the batch.
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    EXPECT_TRUE(m_ddi.draws.empty());
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 1u);
+    EXPECT_EQ(m_ddi.draws[0].fvf, RENDER2D_FVF);
+    EXPECT_EQ(m_ddi.draws[0].vertexCount, 12u);
+    EXPECT_EQ(m_ddi.draws[0].indexCount, 18u);
+    const Render2dVertex* v = Vertex(0, 0);
+    // A = T(0, 0) = (10, 20), B = T(2, 1) = (9, 22).
+    EXPECT_FLOAT_EQ(v[0].x, 10);
+    EXPECT_FLOAT_EQ(v[0].y, 20);
+    EXPECT_FLOAT_EQ(v[1].x, 10);
+    EXPECT_FLOAT_EQ(v[1].y, 22);
+    EXPECT_FLOAT_EQ(v[2].x, 9);
+    EXPECT_FLOAT_EQ(v[2].y, 20);
+    EXPECT_FLOAT_EQ(v[3].x, 9);
+    EXPECT_FLOAT_EQ(v[3].y, 22);
+    // Without rectangles every set is (0, 0, 1, 1): V0 = (u0, V1).
+    EXPECT_FLOAT_EQ(v[0].uv[2][1], 1.0f);
+}
+
+TEST_F(GrRender2dTest, BeginDropsPendingVerticesAndRectanglesFeedTheFirstSets) {
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    const Mat44 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    m_render->Begin(&identity, &identity);
+    m_render->Flush();
+    EXPECT_TRUE(m_ddi.draws.empty());
+    EXPECT_EQ(m_ddi.transforms, 1u);
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);  // switches to the material
+    const RectF rect{0.25f, 0.5f, 0.75f, 1.0f};
+    m_render->SetTextures(1, &m_texture, &rect);
+    const float half[12] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0};
+    const float* sets[1] = {half};
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 1, sets);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 2u);
+    const Render2dVertex* v = Vertex(1, 0);
+    EXPECT_FLOAT_EQ(v[2].uv[0][0], 0.75f * 0.5f);
+    EXPECT_FLOAT_EQ(v[2].uv[0][1], 1.0f * 0.5f);
+    EXPECT_FLOAT_EQ(v[2].uv[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(v[1].uv[3][1], 0.0f);
+}
+
+TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
+    CIGrFont* font = GrFontCreateBuiltIn();
+    const std::u16string text = u"UI text";
+    const uint32_t id = m_render->CreateText({font, reinterpret_cast<const wchar*>(text.c_str()), 0, 0xFFFFFFFF,
+                                              21.0f, {-1e6f, -1e6f, 1e6f, 1e6f}, uint32_t(text.size())});
+    const uint32_t unused = m_render->CreateText({font, reinterpret_cast<const wchar*>(text.c_str()), 0,
+                                                  0xFFFFFFFF, 21.0f, {0, 0, 1, 1}, 2});
+    font->Release();
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    // The text takes the current material for its state, which draws the open batch first.
+    m_render->DrawText(id, 5.0f, 7.0f);
+    ASSERT_EQ(m_ddi.draws.size(), 2u);
+    EXPECT_EQ(m_ddi.draws[0].fvf, RENDER2D_FVF);
+    EXPECT_EQ(m_ddi.draws[1].fvf, FONT_TEXT_FVF);
+    EXPECT_EQ(m_ddi.draws[1].vertexCount, 4u);
+    EXPECT_EQ(m_ddi.draws[1].key, RENDER2D_DEFAULT_KEY);
+    EXPECT_FLOAT_EQ(m_ddi.draws[1].translateX, 5.0f);
+    m_render->DrawText(id, 1.0f, 1.0f);  // pages are kept
+    EXPECT_EQ(m_ddi.draws.size(), 3u);
+    m_render->DestroyText(unused);
+    m_render->DestroyText(12345);  // not registered: ignored
+    m_ddi.viewport[2] = 0.5f;
+    m_render->PushViewport();
+    m_render->SetViewport({0, 0, 0.25f, 0.25f});
+    m_render->PopViewport();
+    ASSERT_EQ(m_ddi.viewportsSet.size(), 2u);
+    EXPECT_FLOAT_EQ(m_ddi.viewportsSet[1][2], 0.5f);
+}

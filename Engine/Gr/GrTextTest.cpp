@@ -1,0 +1,182 @@
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrText.h"
+#include "Engine/Gr/GrTex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(FntBand, ASixHundredPixelTextGetsThreeBandsOnOnePage) {
+    FntBandLayout layout;
+    FntBandSetup(&layout, 20.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 600, 20);
+    EXPECT_EQ(layout.dimsX, 256u);
+    EXPECT_EQ(layout.dimsY, 32u);
+    const int32_t expected[3][2] = {{-1, 255}, {254, 510}, {509, 601}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        FntBand band;
+        ASSERT_TRUE(FntBandGet(layout, i, &band));
+        EXPECT_EQ(band.x0, expected[i][0]);
+        EXPECT_EQ(band.x1, expected[i][1]);
+        EXPECT_EQ(band.width, i == 2 ? 128u : 256u);
+    }
+    FntBand none;
+    EXPECT_FALSE(FntBandGet(layout, 3, &none));
+    FntPageLayout pages;
+    FntPageLayoutCompute(layout, &pages);
+    EXPECT_EQ(pages.bands, 3u);
+    EXPECT_EQ(pages.pages, 1u);
+    EXPECT_EQ(pages.lastW, 256u);
+    EXPECT_EQ(pages.lastH, 128u);
+}
+
+TEST(FntBand, ClippingAndEmptyTexts) {
+    // Clipped on the left by half its output width (output 60 wide for 600 pixels).
+    FntBandLayout layout;
+    FntBandSetup(&layout, 2.0f, {0, 0, 0}, {30.0f, -1e6f, 1e6f, 1e6f}, 600, 20);
+    EXPECT_EQ(layout.left, 300);
+    FntBand band;
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, 299);
+    // Clipped away entirely: one 4 x 4 band of no rows.
+    FntBandSetup(&layout, 2.0f, {0, 0, 0}, {100.0f, 0, 200.0f, 10.0f}, 600, 20);
+    EXPECT_EQ(layout.dimsX, 4u);
+    EXPECT_EQ(layout.dimsY, 4u);
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, -1);
+    EXPECT_EQ(band.x1, 1);
+    FntPageLayout pages;
+    FntPageLayoutCompute(layout, &pages);
+    EXPECT_EQ(pages.pages, 1u);
+    EXPECT_EQ(pages.lastW, 4u);
+    EXPECT_EQ(pages.lastH, 4u);
+    // Many bands spill onto a second page.
+    FntBandSetup(&layout, 20.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 255 * 9, 20);
+    FntPageLayoutCompute(layout, &pages);
+    EXPECT_EQ(pages.bands, 10u);
+    EXPECT_EQ(pages.pages, 2u);
+    EXPECT_EQ(pages.fullW, 256u);
+    EXPECT_EQ(pages.fullH, 256u);
+    EXPECT_EQ(pages.bandsOnLast, 2u);
+}
+
+class GrTextTest : public testing::Test {
+protected:
+    void SetUp() override { m_font = GrFontCreateBuiltIn(); }
+    void TearDown() override {
+        m_font->Release();
+        EXPECT_EQ(FontCacheGet(), nullptr);
+    }
+    CIGrFont* m_font = nullptr;
+};
+
+TEST_F(GrTextTest, QuadListsHoldOneQuadPerBandInASheetRegionWithTheTextsPixels) {
+    const std::u16string text = u"Hello";
+    std::vector<FontPage> pages;
+    GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(text.c_str()), uint32_t(text.size()), 21.0f,
+                         {10, 20, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    const FontPage& page = pages[0];
+    ASSERT_EQ(page.vertices.size(), 4u);
+    ASSERT_EQ(page.indices.size(), 6u);
+    EXPECT_EQ(page.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    ASSERT_NE(page.region, nullptr);
+    // Lower-left corner at the origin; one font pixel per unit at height 21.
+    EXPECT_FLOAT_EQ(page.vertices[2].x, 10.0f);
+    EXPECT_FLOAT_EQ(page.vertices[2].y, 20.0f);
+    EXPECT_FLOAT_EQ(page.vertices[0].y, 41.0f);
+    // UVs inset by half a sheet texel.
+    EXPECT_FLOAT_EQ(page.vertices[0].u, float(page.rect.x0) / 256.0f + 1.0f / 512.0f);
+    EXPECT_FLOAT_EQ(page.vertices[1].v, float(page.rect.y0) / 256.0f + 1.0f / 512.0f);
+    // The region holds ink.
+    const uint16_t* sheet = CIGrFontCache::RegionPixels(page.region);
+    ASSERT_NE(sheet, nullptr);
+    uint32_t ink = 0;
+    for (uint32_t y = page.rect.y0; y < page.rect.y1; ++y)
+        for (uint32_t x = page.rect.x0; x < page.rect.x1; ++x)
+            ink += (sheet[y * 256 + x] >> 12) != 0;
+    EXPECT_GT(ink, 20u);
+    // A single band's region is only as high as its rows, in steps of 4.
+    EXPECT_EQ((page.rect.y1 - page.rect.y0) % 4, 0u);
+    EXPECT_LE(page.rect.y1 - page.rect.y0, 32u);
+    FontPagesRelease(&pages);
+}
+
+TEST_F(GrTextTest, RegionsGoBackToTheirSheetAndUnderlineDrawsTheLastRow) {
+    const std::u16string text = u"ab";
+    std::vector<FontPage> plain, under;
+    const RectF clip{-1e6f, -1e6f, 1e6f, 1e6f};
+    GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(text.c_str()), 2, 21.0f, {0, 0, 0}, clip,
+                         0xFFFFFFFF, 0, &plain);
+    GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(text.c_str()), 2, 21.0f, {0, 0, 0}, clip,
+                         0xFFFFFFFF, FONT_FLAG_UNDERLINE, &under);
+    ASSERT_EQ(FontCacheGet()->SheetCount(), 1u);
+    const uint16_t* sheet = CIGrFontCache::RegionPixels(under[0].region);
+    // Row 20 of the cell (the last visible one) is full across the band.
+    const uint32_t row = under[0].rect.y0 + 20;
+    for (uint32_t x = 0; x + 1 < 2; ++x)
+        EXPECT_EQ(sheet[row * 256 + under[0].rect.x0 + x] >> 12, 0xFu);
+    const RectSheetRect kept = plain[0].rect;
+    FontPagesRelease(&plain);
+    FontPagesRelease(&under);
+    std::vector<FontPage> again;
+    GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(text.c_str()), 2, 21.0f, {0, 0, 0}, clip,
+                         0xFFFFFFFF, 0, &again);
+    EXPECT_EQ(again[0].rect.x0, kept.x0);
+    EXPECT_EQ(again[0].rect.y0, kept.y0);
+    FontPagesRelease(&again);
+}
+
+TEST(GrFontFrame, SixtyBuildsAFrameWarnInTheFifteenthFrameAndPausesClearTheScore) {
+    static uint32_t s_now = 0;
+    FontFrameClockSet([] { return s_now; });
+    FontFrameCounters* c = FontFrameCountersGet();
+    *c = {};
+    s_now = 5000;
+    uint32_t warnedAt = 0;
+    for (uint32_t frame = 1; frame <= 20 && !warnedAt; ++frame) {
+        c->builds = 60;
+        s_now += 16;
+        GrFontFrameUpdate();
+        if (c->warnings)
+            warnedAt = frame;
+    }
+    EXPECT_EQ(warnedAt, 15u);
+    // Two builds a frame, then a pause of more than 100 ms.
+    *c = {};
+    for (uint32_t frame = 0; frame < 10; ++frame) {
+        c->builds = 2;
+        s_now += 16;
+        GrFontFrameUpdate();
+    }
+    EXPECT_EQ(c->score, 10u);
+    s_now += 101;
+    GrFontFrameUpdate();
+    EXPECT_EQ(c->score, 0u);
+    FontFrameClockSet(nullptr);
+    *c = {};
+}
+
+TEST_F(GrTextTest, ALeftClippedTextStartsItsQuadAtTheClipAndStrikeAndUnderlineBothDraw) {
+    const std::u16string text = u"abcdefgh";
+    const wchar* t = reinterpret_cast<const wchar*>(text.c_str());
+    float width = 0;
+    GrFontMeasure(m_font, t, 8, 1e6f, 21.0f, 0, nullptr, &width);
+    std::vector<FontPage> pages;
+    GrFontBuildQuadLists(m_font, t, 8, 21.0f, {0, 0, 0}, {width / 2, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FLOAT_EQ(pages[0].vertices[0].x, width / 2);
+    FontPagesRelease(&pages);
+    // Underline on the last visible row and strike-out through the middle one.
+    GrFontBuildQuadLists(m_font, u" ", 1, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF,
+                         FONT_FLAG_UNDERLINE | FONT_FLAG_STRIKE, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    const uint16_t* sheet = CIGrFontCache::RegionPixels(pages[0].region);
+    const RectSheetRect& r = pages[0].rect;
+    auto inked = [&](uint32_t row) { return (sheet[(r.y0 + row) * 256 + r.x0 + 1] >> 12) != 0; };
+    EXPECT_TRUE(inked(20));
+    EXPECT_TRUE(inked(10));
+    EXPECT_FALSE(inked(5));
+    FontPagesRelease(&pages);
+}
