@@ -44,6 +44,11 @@ protected:
 struct Dx9Context;
 IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context);
 uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
+// The shader layer of the context's device, started on first use (the
+// cache with the generator, the state defaults and the built-in shaders)
+// and shut down with the adapter; null without a device.
+struct DxShaderContext;
+DxShaderContext* Dx9ShaderContextGet(Dx9Context* context);
 void Dx9ShaderDeviceDestroy(Dx9Context* context);
 
 //============================================================================

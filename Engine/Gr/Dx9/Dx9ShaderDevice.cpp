@@ -6,6 +6,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrDevice.h"
 
 #include <vector>
 
@@ -13,6 +15,9 @@ class CDx9ShaderDevice final : public IDxShaderDevice {
 public:
     explicit CDx9ShaderDevice(rd9::IDevice* device) : m_device(device) { m_device->AddRef(); }
     ~CDx9ShaderDevice() override {
+        // The shader layer lets its shaders go before the device does.
+        if (m_shaders.device)
+            Dx9ShaderShutdown(&m_shaders);
         m_device->SetVertexShader(nullptr);
         m_device->SetPixelShader(nullptr);
         for (Slot& slot : m_slots)
@@ -103,6 +108,7 @@ public:
     }
 
     rd9::IDevice* Device() const { return m_device; }
+    DxShaderContext m_shaders;
     uint32_t LiveShaders() const { return static_cast<uint32_t>(m_slots.size() - m_free.size()); }
 
 private:
@@ -142,6 +148,27 @@ IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context) {
     if (!context->shaderDevice)
         context->shaderDevice = new CDx9ShaderDevice(context->device);
     return context->shaderDevice;
+}
+
+DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
+    IDxShaderDevice* device = Dx9ShaderDeviceGet(context);
+    if (!device)
+        return nullptr;
+    DxShaderContext* shaders = &context->shaderDevice->m_shaders;
+    if (shaders->device)
+        return shaders;
+    shaders->device = device;
+    shaders->vsVersion = context->desc.devCaps & GR_DEVCAP_VS_3_0 ? 0x300 : 0x200;
+    shaders->psVersion = context->desc.devCaps & GR_DEVCAP_PS_3_0 ? 0x300 : 0x200;
+    shaders->boneCount = context->boneLimit;
+    shaders->devCaps = context->desc.devCaps;
+    Dx9TexFormats formats = {};
+    if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
+        shaders->depthTextureFormat = formats.depthTexture;
+    shaders->cache = new CDxShaderCache(device);
+    shaders->cache->SetGenerator(Dx9GenerateVertexShader);
+    Dx9ShaderInit(shaders);
+    return shaders;
 }
 
 uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {
