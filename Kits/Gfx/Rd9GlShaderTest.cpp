@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <cstdlib>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Headless: SDL's offscreen driver gives a real OpenGL context through
-// Mesa, unless the caller chose a driver.
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
 constexpr uint32_t W = 200;
 constexpr uint32_t H = 100;
@@ -64,58 +61,11 @@ struct Vertex {
 class Rd9GlShaderTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_direct = rd9::Create(rd9::BACKEND_GL);
-        ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, W, H}, &m_window), rd9::RESULT_OK);
-        rd9::PresentParameters p = {};
-        p.backBufferWidth = W;
-        p.backBufferHeight = H;
-        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-        p.backBufferCount = 1;
-        p.window = m_window->GetId();
-        p.windowed = 1;
-        p.enableAutoDepthStencil = 1;
-        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
-        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(),
-                                         rd9::CREATE_HARDWARE_VERTEX_PROCESSING, &p, &m_device),
-                  rd9::RESULT_OK);
+        ASSERT_TRUE(m_gl.Open(W, H)) << "no OpenGL 3.3 through SDL's video driver";
+        m_device = m_gl.device;
         ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
     }
-    void TearDown() override {
-        if (m_device)
-            m_device->Release();
-        if (m_window) {
-            m_window->Destroy();
-            m_window->Release();
-        }
-        if (m_direct)
-            m_direct->Release();
-    }
-
-    std::vector<uint32_t> ReadBack() {
-        rd9::ISurface* back = nullptr;
-        rd9::ISurface* plain = nullptr;
-        std::vector<uint32_t> pixels;
-        EXPECT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
-        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(W, H, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
-        if (back && plain && m_device->GetRenderTargetData(back, plain) == rd9::RESULT_OK) {
-            rd9::LockedRect locked;
-            plain->LockRect(&locked, true);
-            for (uint32_t y = 0; y < H; ++y) {
-                const uint32_t* row =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
-                for (uint32_t x = 0; x < W; ++x)
-                    pixels.push_back(row[x] | 0xFF000000u);
-            }
-            plain->UnlockRect();
-        }
-        if (plain)
-            plain->Release();
-        if (back)
-            back->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> ReadBack() { return m_gl.ReadBack(true); }
 
     // The translated pair with an identity transform.
     void MakePair() {
@@ -146,8 +96,7 @@ protected:
         m_decl->Release();
     }
 
-    rd9::IDirect* m_direct = nullptr;
-    rd9::IWindow* m_window = nullptr;
+    rd9test::CGlHarness m_gl;
     rd9::IDevice* m_device = nullptr;
     rd9::IVertexShader* m_vs = nullptr;
     rd9::IPixelShader* m_ps = nullptr;

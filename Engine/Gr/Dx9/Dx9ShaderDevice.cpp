@@ -29,22 +29,10 @@ public:
     CDx9ShaderDevice& operator=(const CDx9ShaderDevice&) = delete;
 
     uint32_t CreatePixelShader(const uint32_t* tokens, uint32_t count) override {
-        rd9::IPixelShader* shader = nullptr;
-        const rd9::Result result = m_device->CreatePixelShader(tokens, count, &shader);
-        if (rd9::Failed(result) || !shader) {
-            LogPrintf(LOG_ERROR, "Dx9: pixel shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
-            return 0;
-        }
-        return Add(shader, true);
+        return Make<rd9::IPixelShader>(&rd9::IDevice::CreatePixelShader, tokens, count, true);
     }
     uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) override {
-        rd9::IVertexShader* shader = nullptr;
-        const rd9::Result result = m_device->CreateVertexShader(tokens, count, &shader);
-        if (rd9::Failed(result) || !shader) {
-            LogPrintf(LOG_ERROR, "Dx9: vertex shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
-            return 0;
-        }
-        return Add(shader, false);
+        return Make<rd9::IVertexShader>(&rd9::IDevice::CreateVertexShader, tokens, count, false);
     }
     void ReleaseShader(uint32_t handle) override {
         Slot* slot = Find(handle);
@@ -112,6 +100,18 @@ public:
     uint32_t LiveShaders() const { return static_cast<uint32_t>(m_slots.size() - m_free.size()); }
 
 private:
+    template <typename I>
+    uint32_t Make(rd9::Result (rd9::IDevice::*create)(const uint32_t*, uint32_t, I**), const uint32_t* tokens,
+                  uint32_t count, bool pixel) {
+        I* shader = nullptr;
+        const rd9::Result result = (m_device->*create)(tokens, count, &shader);
+        if (rd9::Failed(result) || !shader) {
+            LogPrintf(LOG_ERROR, "Dx9: %s shader of %u tokens not made (0x%x)", pixel ? "pixel" : "vertex", count,
+                      static_cast<uint32_t>(result));
+            return 0;
+        }
+        return Add(shader, pixel);
+    }
     struct Slot {
         rd9::IShader* shader;
         bool pixel;

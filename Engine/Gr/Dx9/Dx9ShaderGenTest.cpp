@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <algorithm>
@@ -158,25 +159,12 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
 
 namespace {
 
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
 // On the OpenGL device a generated shader's position is constant 5 applied
 // to the vertex: a quad over the whole view moved into the right half.
 TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
-    rd9::IDirect* direct = rd9::Create(rd9::BACKEND_GL);
-    ASSERT_NE(direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    rd9::IWindow* window = nullptr;
-    ASSERT_EQ(direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, 64, 32}, &window), rd9::RESULT_OK);
-    rd9::PresentParameters p = {};
-    p.backBufferWidth = 64;
-    p.backBufferHeight = 32;
-    p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-    p.backBufferCount = 1;
-    p.window = window->GetId();
-    p.windowed = 1;
-    p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
-    rd9::IDevice* device = nullptr;
-    ASSERT_EQ(direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, window->GetId(), 0, &p, &device), rd9::RESULT_OK);
+    rd9test::CGlHarness gl;
+    ASSERT_TRUE(gl.Open(64, 32)) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IDevice* device = gl.device;
 
     const Generated g = Generate(0, XYZ | D3DFVF_DIFFUSE, {25u | 1u << 8});
     ASSERT_TRUE(g.ok);
@@ -211,34 +199,19 @@ TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
                            {-1, -1, 0, 0xFF00FFFF}};
     ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
 
-    rd9::ISurface* back = nullptr;
-    rd9::ISurface* plain = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(&back), rd9::RESULT_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
-    ASSERT_EQ(device->GetRenderTargetData(back, plain), rd9::RESULT_OK);
-    rd9::LockedRect locked;
-    plain->LockRect(&locked, true);
-    auto pixelAt = [&](uint32_t x, uint32_t y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch)[x] |
-               0xFF000000u;
-    };
+    const std::vector<uint32_t> pixels = gl.ReadBack(true);
+    ASSERT_EQ(pixels.size(), 64u * 32u);
+    auto pixelAt = [&](uint32_t x, uint32_t y) { return pixels[y * 64 + x]; };
     EXPECT_EQ(pixelAt(1, 16), 0xFF000000u);
     EXPECT_EQ(pixelAt(30, 16), 0xFF000000u);
     EXPECT_EQ(pixelAt(33, 1), 0xFF00FFFFu);
     EXPECT_EQ(pixelAt(62, 30), 0xFF00FFFFu);
-    plain->UnlockRect();
-    plain->Release();
-    back->Release();
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetVertexDeclaration(nullptr);
     decl->Release();
     vs->Release();
     pixel->Release();
-    device->Release();
-    window->Destroy();
-    window->Release();
-    direct->Release();
 }
 
 }  // namespace
