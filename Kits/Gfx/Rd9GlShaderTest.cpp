@@ -228,3 +228,115 @@ TEST_F(Rd9GlShaderTest, UntranslatableShadersFailCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Instancing: stream 1 advances once per instance (its offset moves each
+// copy of the quad), stream 0 draws its indexed vertices that many times.
+TEST_F(Rd9GlShaderTest, InstancesReadStreamOneOncePerInstance) {
+    const std::vector<uint32_t> vs = Assemble(
+        "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_position o0\ndcl_color o1\nadd o0.xy, v0, v1\n"
+        "mov o0.zw, v0\nmov o1, v1.z\n");
+    const std::vector<uint32_t> ps = Assemble("ps_3_0\ndcl_color v0\nmov oC0, v0\n");
+    rd9::IVertexShader* vertex = nullptr;
+    rd9::IPixelShader* pixel = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &vertex), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &pixel), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+        {1, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    // A quad of 0.2 x 0.2 at the origin; two instances at x -0.8 (grey) and +0.6 (white).
+    const float quad[4][4] = {{0, 0.2f, 0, 1}, {0.2f, 0.2f, 0, 1}, {0.2f, 0, 0, 1}, {0, 0, 0, 1}};
+    const float offsets[2][3] = {{-0.8f, 0, 0.5f}, {0.6f, 0, 1.0f}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    rd9::IBuffer* vb = nullptr;
+    rd9::IBuffer* inst = nullptr;
+    rd9::IBuffer* ib = nullptr;
+    void* data = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, sizeof(quad), 0, rd9::POOL_DEFAULT, &vb), rd9::RESULT_OK);
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, quad, sizeof(quad));
+    vb->Unlock();
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, sizeof(offsets), 0, rd9::POOL_DEFAULT, &inst), rd9::RESULT_OK);
+    ASSERT_EQ(inst->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, offsets, sizeof(offsets));
+    inst->Unlock();
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, sizeof(indices), 0, rd9::POOL_DEFAULT, &ib), rd9::RESULT_OK);
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+    m_device->SetVertexDeclaration(decl);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    m_device->SetStreamSource(0, vb, 0, 16);
+    m_device->SetStreamSource(1, inst, 0, 12);
+    m_device->SetIndices(ib);
+    m_device->SetStreamSourceFreq(0, rd9::STREAM_SOURCE_INDEXED_DATA | 2);
+    m_device->SetStreamSourceFreq(1, rd9::STREAM_SOURCE_INSTANCE_DATA | 1);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 4, 0, 2), rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    // NDC (-0.7, 0.1) and (0.7, 0.1): rows from the top at 45, columns 30 and 170.
+    EXPECT_EQ(pixels[45 * W + 30] & 0xFFFFFFu, 0x808080u) << std::hex << pixels[45 * W + 30];
+    EXPECT_EQ(pixels[45 * W + 170], 0xFFFFFFFFu);
+    EXPECT_EQ(pixels[45 * W + 100], 0xFF000000u);
+    m_device->SetStreamSourceFreq(0, 1);
+    m_device->SetStreamSourceFreq(1, 1);
+    m_device->SetStreamSource(1, nullptr, 0, 0);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (rd9::IObject* o : std::initializer_list<rd9::IObject*>{vb, inst, ib, decl, vertex, pixel})
+        o->Release();
+}
+
+// Render states reach OpenGL: alpha testing (emulated in the pixel
+// shader), source-alpha blending, and the scissor rectangle.
+TEST_F(Rd9GlShaderTest, AlphaTestBlendingAndScissorApply) {
+    struct Hud {
+        float x, y, z, rhw;
+        uint32_t argb;
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, uint32_t argb) {
+        const Hud v[] = {{x0, y0, 0, 1, argb}, {x1, y0, 0, 1, argb}, {x1, y1, 0, 1, argb}, {x0, y1, 0, 1, argb}};
+        return m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, v, sizeof(Hud));
+    };
+    ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+    // Stage 0 as the fixed-function mode sets it: the diffuse alpha (no texture reads as white).
+    ASSERT_EQ(m_device->SetTextureStageState(0, rd9::TSS_ALPHAOP, rd9::TOP_MODULATE), rd9::RESULT_OK);
+    // Alpha 0x40 fails a greater-than-0x80 test; alpha 0xC0 passes.
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 1);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAFUNC, rd9::CMP_GREATER);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAREF, 0x80);
+    ASSERT_EQ(quad(0, 0, 20, 20, 0x4000FF00), rd9::RESULT_OK);
+    ASSERT_EQ(quad(20, 0, 40, 20, 0xC000FF00), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 0);
+    // Half-transparent white over black gives grey.
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
+    m_device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
+    ASSERT_EQ(quad(40, 0, 60, 20, 0x80FFFFFF), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 0);
+    // Only the scissor rectangle's pixels are drawn.
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 1);
+    ASSERT_EQ(m_device->SetScissorRect({70, 5, 75, 10}), rd9::RESULT_OK);
+    ASSERT_EQ(quad(60, 0, 100, 20, 0xFFFF0000), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 0);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    EXPECT_EQ(pixels[10 * W + 10], 0xFF000000u);
+    EXPECT_EQ(pixels[10 * W + 30], 0xFF00FF00u);
+    const uint32_t grey = pixels[10 * W + 50] & 0xFF;
+    EXPECT_GE(grey, 0x7Eu);
+    EXPECT_LE(grey, 0x81u);
+    EXPECT_EQ(pixels[7 * W + 72], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * W + 65], 0xFF000000u);
+    EXPECT_EQ(pixels[12 * W + 72], 0xFF000000u);
+}
+
+}  // namespace
