@@ -82,19 +82,19 @@ TEST(Dx9ShaderGen, ConstantsArePlacedOnceAndLightsStopAtEight) {
             EXPECT_EQ(used[r]++, 0) << "register " << r;
 }
 
-// Every key and format the generator takes reads back as a checked stream,
-// disassembles and translates.
-TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
-    struct Case {
-        const char* what;
-        uint32_t key;
-        uint32_t format;
-        std::vector<uint32_t> words;
-        uint32_t version;
-        uint32_t bones;
-    };
+struct Case {
+    const char* what;
+    uint32_t key;
+    uint32_t format;
+    std::vector<uint32_t> words;
+    uint32_t version;
+    uint32_t bones;
+};
+
+// Keys and formats the generator takes, one of each path.
+std::vector<Case> Cases() {
     const uint32_t packedPair[2] = {0u, 1u | 1u << 29};
-    const std::vector<Case> cases = {
+    return {
         {"plain", 0, XYZ, {}, 0x300, 0},
         {"sets packed", 0, XYZ | TEX2, {packedPair[0], packedPair[1], 11u | 3u << 5}, 0x300, 0},
         {"sets transformed", 2u << 8, XYZ | TEX2, {0u, 1u}, 0x300, 0},
@@ -110,6 +110,12 @@ TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
         {"scaled to texture space", 0, XYZ, {12u | 4u << 5 | 1u << 10}, 0x300, 0},
         {"empty word", 0, XYZ | TEX2, {0xFFFFFFFFu, 0u}, 0x300, 0},
     };
+}
+
+// Every key and format the generator takes reads back as a checked stream,
+// disassembles and translates.
+TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
+    const std::vector<Case> cases = Cases();
     for (const Case& c : cases) {
         const Generated g = Generate(c.key, c.format, c.words, c.version, c.bones);
         ASSERT_TRUE(g.ok) << c.what;
@@ -212,6 +218,18 @@ TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
     decl->Release();
     vs->Release();
     pixel->Release();
+
+    // Every path of the generator compiles on the device.
+    for (const Case& c : Cases()) {
+        const Generated each = Generate(c.key, c.format, c.words, c.version, c.bones);
+        ASSERT_TRUE(each.ok) << c.what;
+        rd9::IVertexShader* made = nullptr;
+        EXPECT_EQ(device->CreateVertexShader(each.tokens.data(), static_cast<uint32_t>(each.tokens.size()), &made),
+                  rd9::RESULT_OK)
+            << c.what;
+        if (made)
+            made->Release();
+    }
 }
 
 }  // namespace
