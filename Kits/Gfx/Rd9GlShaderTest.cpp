@@ -177,6 +177,9 @@ TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
     EXPECT_EQ(pixels[1 * W + W - 2], 0xFF000000u);
     EXPECT_EQ(pixels[(H - 2) * W + W / 2 + 1], 0xFFFFFF00u);
     EXPECT_EQ(pixels[(H - 2) * W + 1], 0xFF000000u);
+    // A base vertex that moves an index past the vertex buffer refuses the draw.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 3, 0, 6, 0, 2), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, -1, 0, 6, 0, 2), rd9::RESULT_INVALID_CALL);
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetIndices(nullptr);
     vb->Release();
@@ -284,6 +287,9 @@ TEST_F(Rd9GlShaderTest, InstancesReadStreamOneOncePerInstance) {
     EXPECT_EQ(pixels[45 * W + 30] & 0xFFFFFFu, 0x808080u) << std::hex << pixels[45 * W + 30];
     EXPECT_EQ(pixels[45 * W + 170], 0xFFFFFFFFu);
     EXPECT_EQ(pixels[45 * W + 100], 0xFF000000u);
+    // More instances than stream 1 holds refuse the draw.
+    m_device->SetStreamSourceFreq(0, rd9::STREAM_SOURCE_INDEXED_DATA | 3);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 4, 0, 2), rd9::RESULT_INVALID_CALL);
     m_device->SetStreamSourceFreq(0, 1);
     m_device->SetStreamSourceFreq(1, 1);
     m_device->SetStreamSource(1, nullptr, 0, 0);
