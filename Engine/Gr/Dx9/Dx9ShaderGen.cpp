@@ -712,6 +712,16 @@ bool CGen::Value(uint32_t word, Reg* value, uint32_t* components) {
             return !m_failed;
         default: break;
     }
+    // Vector types in a space they have no value in write zero.
+    static const uint8_t VALID_SPACES[8] = {0x0E, 0x0E, 0x0B, 0x0F, 0x1F, 0x09, 0x09, 0x0A};  // types 8..15
+    if (type >= 8 && type <= 15 && !(VALID_SPACES[type - 8] & (1u << space))) {
+        if (type == 13 || type == 14)
+            return Fail("texGen type %u has no space %u", type, space);
+        LogPrintf(LOG_ERROR, "Unhandled vector / space combination %u, %u.", type, space);
+        *value = Temp();
+        Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
+        return true;
+    }
     return Fail("texGen type %u in space %u is not generated", type, space);
 }
 

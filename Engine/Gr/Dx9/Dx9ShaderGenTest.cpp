@@ -155,6 +155,9 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     EXPECT_FALSE(Generate(0, XYZ, {19u}).ok);
     EXPECT_FALSE(Generate(1u << 12, XYZ, {26u}).ok);
     EXPECT_TRUE(Generate(1u << 22, XYZ, {}).ok);
+    // A vector type in a space it has no value in writes zero (logged).
+    EXPECT_TRUE(Generate(0, XYZ, {8u | 0u << 5}).ok);
+    EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
     EXPECT_TRUE(Generate(1u << 22, D3DFVF_XYZB1 | D3DFVF_DIFFUSE, {}, 0x300, 4).ok);
     const Generated failed = Generate(0, XYZ, {19u});
     EXPECT_TRUE(failed.tokens.empty());
