@@ -127,6 +127,17 @@ CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrT
 // added for the caller (a new one has none).
 CIGrMaterial* GrMaterialCreateFromData(uint32_t bytes, const void* data, uint32_t textureCount,
                                        CIGrTexture* const* textures, uint32_t flags, uint32_t sortOrder);
+// Materials of the built-in material files for one texture (a white 4 x 4
+// texture when it is null), one reference for the caller; null when the
+// built-in file could not be written. Variant flags 1, 2 and 4 pick the
+// textured file; the textured files draw the texture modulated by the
+// vertex colour with alpha blending, the simple one the texture as it is.
+CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
+                                       uint32_t sortOrder);
+CIGrMaterial* GrMaterialCreateSimple(CIGrTexture* texture, uint32_t flags, uint32_t sortOrder);
+// Stores the collage of the textures in the holder (one reference),
+// releasing the one it held.
+void GrCollageAssign(CIGrCollage** holder, uint32_t textureCount, CIGrTexture* const* textures);
 void GrMaterialGetDrawInfo(CIGrMaterial* material, GrMaterialDrawInfo* info);
 uint32_t GrMaterialIsLoaded(CIGrMaterial* material);
 uint32_t GrMaterialIsValid(const CIGrMaterial* material);

@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 
+#include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,78 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
     EXPECT_TRUE(m_log.Logged("Failed to load material from file"));
     for (CIGrMaterial* x : {a, b, c, d})
         x->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in files make valid materials of one texture; equal requests
+// share one, the variants differ in their shader.
+TEST_F(GrMaterialF, BuiltInFilesMakeSharedMaterialsOfOneTexture) {
+    CIGrMaterial* a = GrMaterialCreateTextured(m_textures[0], 1, 0, 0);
+    CIGrMaterial* b = GrMaterialCreateTextured(m_textures[0], 1, 0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(GrMaterialIsValid(a));
+    CIGrMaterial* c = GrMaterialCreateTextured(m_textures[0], 4 | 2, 0, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->m_shader, a->m_shader);
+    CIGrMaterial* simple = GrMaterialCreateSimple(m_textures[1], 0, 0);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_TRUE(GrMaterialIsValid(simple));
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(simple, &info);
+    EXPECT_EQ(info.sortOrder, GrMaterialFileSortOrder(1));
+    EXPECT_TRUE(m_log.Errors().empty());
+    for (CIGrMaterial* m : {a, b, c, simple})
+        m->Release();
+}
+
+// The built-in shader chunk passes the device's checks, and its pixel
+// shader reads what the generated vertex shader of its texGen words writes.
+TEST_F(GrMaterialF, BuiltInShaderChunksAreSoundForTheDevice) {
+    CIGrMaterial* material = GrMaterialCreateTextured(m_textures[0], 0, 0, 0);
+    ASSERT_NE(material, nullptr);
+    uint32_t shaderFlags = 0;
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(material, &info);
+    const DxShaderFileData* data = GrShaderGetDx9Chunk(info.shaderId, &shaderFlags);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->shaders.count, 1u);
+    ASSERT_EQ(data->techniques.count, 1u);
+    const char* reason = nullptr;
+    const DxShaderCode& code = data->shaders.data[0];
+    EXPECT_TRUE(DxCheckTokens(code.shader.data, code.shader.count, true, &reason)) << reason;
+    const DxEffect* effect = AmatRef(data->techniques.data[0].passes.data[0].effects, 0);
+    std::vector<uint32_t> tokens;
+    DxConstantMap map;
+    // The 2-D vertex: position, colour, one set.
+    ASSERT_TRUE(Dx9GenerateVertexShader(0, 0x0002 | 0x0040 | 0x0100, effect->texGen.count, effect->texGen.data, 0, 0,
+                                        0x300, &tokens, &map));
+    rd9::ShaderProgram vs, ps;
+    rd9::ShaderGlsl vsGlsl, psGlsl;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderParse(tokens.data(), static_cast<uint32_t>(tokens.size()), &vs, &error)) << error;
+    ASSERT_TRUE(rd9::ShaderParse(code.shader.data, code.shader.count, &ps, &error)) << error;
+    ASSERT_TRUE(rd9::ShaderTranslate(vs, &vsGlsl, &error)) << error;
+    ASSERT_TRUE(rd9::ShaderTranslate(ps, &psGlsl, &error)) << error;
+    EXPECT_EQ(psGlsl.varyings, 0x3u);
+    EXPECT_EQ(psGlsl.varyings & ~vsGlsl.varyings, 0u);
+    material->Release();
+}
+
+TEST_F(GrMaterialF, ACollageHolderKeepsOneReference) {
+    CIGrCollage* holder = nullptr;
+    GrCollageAssign(&holder, 1, &m_textures[0]);
+    ASSERT_NE(holder, nullptr);
+    CIGrCollage* first = holder;
+    first->AddRef();
+    GrCollageAssign(&holder, 1, &m_textures[1]);
+    EXPECT_NE(holder, first);
+    EXPECT_EQ(first->GetRefCount(), 1u);
+    first->Release();
+    holder->Release();
 }
 
 }  // namespace

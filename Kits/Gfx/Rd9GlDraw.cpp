@@ -349,6 +349,15 @@ uint32_t CGlPipeline::Instances() const {
     return 1;
 }
 
+bool CGlPipeline::InstancesFit() const {
+    const Stream& s = m_streams[1];
+    if (Instances() == 1 || !s.buffer || !s.stride)
+        return true;
+    BufferDesc desc = {};
+    s.buffer->GetDesc(&desc);
+    return desc.size >= s.offset && (desc.size - s.offset) / s.stride >= Instances();
+}
+
 void CGlPipeline::ApplyRenderStates() {
     const uint32_t* rs = m_rs;
     if (rs[RENDER_STATE_ZENABLE])
@@ -564,6 +573,25 @@ Result CGlPipeline::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint
     const GLuint indices = GlBufferName(m_indices);
     if (!indices || desc.kind != BUFFER_INDEX16 || (static_cast<uint64_t>(startIndex) + count) * 2 > desc.size)
         return RESULT_INVALID_CALL;
+    if (!InstancesFit())
+        return RESULT_INVALID_CALL;
+    // Every index, moved by the base vertex, must name a vertex of stream 0:
+    // index data comes from files, and OpenGL does not check the fetch.
+    if (m_streams[0].buffer && m_streams[0].stride) {
+        BufferDesc vertices = {};
+        m_streams[0].buffer->GetDesc(&vertices);
+        const int64_t available = vertices.size > m_streams[0].offset
+                                      ? (vertices.size - m_streams[0].offset) / m_streams[0].stride
+                                      : 0;
+        uint16_t first;
+        const uint8_t* bytes = GlBufferBytes(m_indices) + static_cast<size_t>(startIndex) * 2;
+        for (uint32_t i = 0; i < count; ++i) {
+            memcpy(&first, bytes + static_cast<size_t>(i) * 2, 2);
+            const int64_t vertex = static_cast<int64_t>(first) + baseVertex;
+            if (vertex < 0 || vertex >= available)
+                return RESULT_INVALID_CALL;
+        }
+    }
     GlStreamBinding streams[MAX_STREAMS] = {};
     if (!Prepare(streams))
         return RESULT_INVALID_CALL;
@@ -597,7 +625,7 @@ Result CGlPipeline::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uin
         static_cast<uint64_t>(vertexCount) * stride > 0x7FFFFFFFu || count > 0x3FFFFFFFu)
         return RESULT_INVALID_CALL;
     // Every index must name a vertex the caller handed over.
-    if (!UpIndicesInRange(indices, indexFormat, count, minIndex, vertexCount))
+    if (!UpIndicesInRange(indices, indexFormat, count, minIndex, vertexCount) || !InstancesFit())
         return RESULT_INVALID_CALL;
     const uint8_t* first = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
     const uint32_t at =

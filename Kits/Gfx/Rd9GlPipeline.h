@@ -27,8 +27,10 @@ void GlEnableAttributes(const VertexElement* elements, uint32_t count);
 bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams);
 // An object of the device going away: the pipeline forgets it.
 void GlForgetObject(IDevice* device, const void* object);
-// The GL name of a buffer, 0 for one in system memory.
+// The GL name of a buffer, 0 for one in system memory, and the copy of
+// its bytes the device keeps.
 GLuint GlBufferName(IBuffer* buffer);
+const uint8_t* GlBufferBytes(IBuffer* buffer);
 
 class CGlPipeline {
 public:
@@ -85,6 +87,8 @@ private:
     // The elements of the draw's vertex input (its vertex array bound), 0 when there is none.
     uint32_t BindInput(const VertexElement** elements);
     uint32_t Instances() const;
+    // Whether stream 1 holds a record for every instance.
+    bool InstancesFit() const;
     uint32_t Upload(GLenum target, GLuint* buffer, uint32_t* size, uint32_t* used, const void* data, uint32_t bytes);
 
     IDevice* m_device;

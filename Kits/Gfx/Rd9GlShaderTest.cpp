@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <cstdlib>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Headless: SDL's offscreen driver gives a real OpenGL context through
-// Mesa, unless the caller chose a driver.
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
 constexpr uint32_t W = 200;
 constexpr uint32_t H = 100;
@@ -64,58 +61,11 @@ struct Vertex {
 class Rd9GlShaderTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_direct = rd9::Create(rd9::BACKEND_GL);
-        ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, W, H}, &m_window), rd9::RESULT_OK);
-        rd9::PresentParameters p = {};
-        p.backBufferWidth = W;
-        p.backBufferHeight = H;
-        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-        p.backBufferCount = 1;
-        p.window = m_window->GetId();
-        p.windowed = 1;
-        p.enableAutoDepthStencil = 1;
-        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
-        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(),
-                                         rd9::CREATE_HARDWARE_VERTEX_PROCESSING, &p, &m_device),
-                  rd9::RESULT_OK);
+        ASSERT_TRUE(m_gl.Open(W, H)) << "no OpenGL 3.3 through SDL's video driver";
+        m_device = m_gl.device;
         ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
     }
-    void TearDown() override {
-        if (m_device)
-            m_device->Release();
-        if (m_window) {
-            m_window->Destroy();
-            m_window->Release();
-        }
-        if (m_direct)
-            m_direct->Release();
-    }
-
-    std::vector<uint32_t> ReadBack() {
-        rd9::ISurface* back = nullptr;
-        rd9::ISurface* plain = nullptr;
-        std::vector<uint32_t> pixels;
-        EXPECT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
-        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(W, H, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
-        if (back && plain && m_device->GetRenderTargetData(back, plain) == rd9::RESULT_OK) {
-            rd9::LockedRect locked;
-            plain->LockRect(&locked, true);
-            for (uint32_t y = 0; y < H; ++y) {
-                const uint32_t* row =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
-                for (uint32_t x = 0; x < W; ++x)
-                    pixels.push_back(row[x] | 0xFF000000u);
-            }
-            plain->UnlockRect();
-        }
-        if (plain)
-            plain->Release();
-        if (back)
-            back->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> ReadBack() { return m_gl.ReadBack(true); }
 
     // The translated pair with an identity transform.
     void MakePair() {
@@ -146,8 +96,7 @@ protected:
         m_decl->Release();
     }
 
-    rd9::IDirect* m_direct = nullptr;
-    rd9::IWindow* m_window = nullptr;
+    rd9test::CGlHarness m_gl;
     rd9::IDevice* m_device = nullptr;
     rd9::IVertexShader* m_vs = nullptr;
     rd9::IPixelShader* m_ps = nullptr;
@@ -228,6 +177,9 @@ TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
     EXPECT_EQ(pixels[1 * W + W - 2], 0xFF000000u);
     EXPECT_EQ(pixels[(H - 2) * W + W / 2 + 1], 0xFFFFFF00u);
     EXPECT_EQ(pixels[(H - 2) * W + 1], 0xFF000000u);
+    // A base vertex that moves an index past the vertex buffer refuses the draw.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 3, 0, 6, 0, 2), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, -1, 0, 6, 0, 2), rd9::RESULT_INVALID_CALL);
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetIndices(nullptr);
     vb->Release();
@@ -276,6 +228,121 @@ TEST_F(Rd9GlShaderTest, UntranslatableShadersFailCreation) {
     EXPECT_EQ(m_device->CreatePixelShader(undeclared.data(), static_cast<uint32_t>(undeclared.size()), &ps),
               rd9::RESULT_NOT_AVAILABLE);
     EXPECT_EQ(m_device->CreatePixelShader(call, 4, &ps), rd9::RESULT_INVALID_CALL);
+}
+
+}  // namespace
+
+namespace {
+
+// Instancing: stream 1 advances once per instance (its offset moves each
+// copy of the quad), stream 0 draws its indexed vertices that many times.
+TEST_F(Rd9GlShaderTest, InstancesReadStreamOneOncePerInstance) {
+    const std::vector<uint32_t> vs = Assemble(
+        "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_position o0\ndcl_color o1\nadd o0.xy, v0, v1\n"
+        "mov o0.zw, v0\nmov o1, v1.z\n");
+    const std::vector<uint32_t> ps = Assemble("ps_3_0\ndcl_color v0\nmov oC0, v0\n");
+    rd9::IVertexShader* vertex = nullptr;
+    rd9::IPixelShader* pixel = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &vertex), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &pixel), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+        {1, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    // A quad of 0.2 x 0.2 at the origin; two instances at x -0.8 (grey) and +0.6 (white).
+    const float quad[4][4] = {{0, 0.2f, 0, 1}, {0.2f, 0.2f, 0, 1}, {0.2f, 0, 0, 1}, {0, 0, 0, 1}};
+    const float offsets[2][3] = {{-0.8f, 0, 0.5f}, {0.6f, 0, 1.0f}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    rd9::IBuffer* vb = nullptr;
+    rd9::IBuffer* inst = nullptr;
+    rd9::IBuffer* ib = nullptr;
+    void* data = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, sizeof(quad), 0, rd9::POOL_DEFAULT, &vb), rd9::RESULT_OK);
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, quad, sizeof(quad));
+    vb->Unlock();
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, sizeof(offsets), 0, rd9::POOL_DEFAULT, &inst), rd9::RESULT_OK);
+    ASSERT_EQ(inst->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, offsets, sizeof(offsets));
+    inst->Unlock();
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, sizeof(indices), 0, rd9::POOL_DEFAULT, &ib), rd9::RESULT_OK);
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+    m_device->SetVertexDeclaration(decl);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    m_device->SetStreamSource(0, vb, 0, 16);
+    m_device->SetStreamSource(1, inst, 0, 12);
+    m_device->SetIndices(ib);
+    m_device->SetStreamSourceFreq(0, rd9::STREAM_SOURCE_INDEXED_DATA | 2);
+    m_device->SetStreamSourceFreq(1, rd9::STREAM_SOURCE_INSTANCE_DATA | 1);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 4, 0, 2), rd9::RESULT_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    // NDC (-0.7, 0.1) and (0.7, 0.1): rows from the top at 45, columns 30 and 170.
+    EXPECT_EQ(pixels[45 * W + 30] & 0xFFFFFFu, 0x808080u) << std::hex << pixels[45 * W + 30];
+    EXPECT_EQ(pixels[45 * W + 170], 0xFFFFFFFFu);
+    EXPECT_EQ(pixels[45 * W + 100], 0xFF000000u);
+    // More instances than stream 1 holds refuse the draw.
+    m_device->SetStreamSourceFreq(0, rd9::STREAM_SOURCE_INDEXED_DATA | 3);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 4, 0, 2), rd9::RESULT_INVALID_CALL);
+    m_device->SetStreamSourceFreq(0, 1);
+    m_device->SetStreamSourceFreq(1, 1);
+    m_device->SetStreamSource(1, nullptr, 0, 0);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (rd9::IObject* o : std::initializer_list<rd9::IObject*>{vb, inst, ib, decl, vertex, pixel})
+        o->Release();
+}
+
+// Render states reach OpenGL: alpha testing (emulated in the pixel
+// shader), source-alpha blending, and the scissor rectangle.
+TEST_F(Rd9GlShaderTest, AlphaTestBlendingAndScissorApply) {
+    struct Hud {
+        float x, y, z, rhw;
+        uint32_t argb;
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, uint32_t argb) {
+        const Hud v[] = {{x0, y0, 0, 1, argb}, {x1, y0, 0, 1, argb}, {x1, y1, 0, 1, argb}, {x0, y1, 0, 1, argb}};
+        return m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, v, sizeof(Hud));
+    };
+    ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+    // Stage 0 as the fixed-function mode sets it: the diffuse alpha (no texture reads as white).
+    ASSERT_EQ(m_device->SetTextureStageState(0, rd9::TSS_ALPHAOP, rd9::TOP_MODULATE), rd9::RESULT_OK);
+    // Alpha 0x40 fails a greater-than-0x80 test; alpha 0xC0 passes.
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 1);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAFUNC, rd9::CMP_GREATER);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAREF, 0x80);
+    ASSERT_EQ(quad(0, 0, 20, 20, 0x4000FF00), rd9::RESULT_OK);
+    ASSERT_EQ(quad(20, 0, 40, 20, 0xC000FF00), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 0);
+    // Half-transparent white over black gives grey.
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
+    m_device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
+    ASSERT_EQ(quad(40, 0, 60, 20, 0x80FFFFFF), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 0);
+    // Only the scissor rectangle's pixels are drawn.
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 1);
+    ASSERT_EQ(m_device->SetScissorRect({70, 5, 75, 10}), rd9::RESULT_OK);
+    ASSERT_EQ(quad(60, 0, 100, 20, 0xFFFF0000), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 0);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    EXPECT_EQ(pixels[10 * W + 10], 0xFF000000u);
+    EXPECT_EQ(pixels[10 * W + 30], 0xFF00FF00u);
+    const uint32_t grey = pixels[10 * W + 50] & 0xFF;
+    EXPECT_GE(grey, 0x7Eu);
+    EXPECT_LE(grey, 0x81u);
+    EXPECT_EQ(pixels[7 * W + 72], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * W + 65], 0xFF000000u);
+    EXPECT_EQ(pixels[12 * W + 72], 0xFF000000u);
 }
 
 }  // namespace

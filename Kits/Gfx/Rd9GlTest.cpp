@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -8,65 +9,17 @@
 
 namespace {
 
-// Headless: SDL's offscreen driver gives a real OpenGL context through
-// Mesa, unless the caller chose a driver.
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
 class Rd9GlTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_direct = rd9::Create(rd9::BACKEND_GL);
-        ASSERT_NE(m_direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        ASSERT_EQ(m_direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, 800, 600}, &m_window), rd9::RESULT_OK);
-        rd9::PresentParameters p = {};
-        p.backBufferWidth = 800;
-        p.backBufferHeight = 600;
-        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-        p.backBufferCount = 1;
-        p.window = m_window->GetId();
-        p.windowed = 1;
-        p.enableAutoDepthStencil = 1;
-        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
-        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, m_window->GetId(),
-                                         rd9::CREATE_HARDWARE_VERTEX_PROCESSING, &p, &m_device),
-                  rd9::RESULT_OK);
+        ASSERT_TRUE(m_gl.Open(800, 600)) << "no OpenGL 3.3 through SDL's video driver";
+        m_direct = m_gl.direct;
+        m_window = m_gl.window;
+        m_device = m_gl.device;
     }
-    void TearDown() override {
-        if (m_device)
-            m_device->Release();
-        if (m_window) {
-            m_window->Destroy();
-            m_window->Release();
-        }
-        if (m_direct)
-            m_direct->Release();
-    }
+    std::vector<uint32_t> ReadBack() { return m_gl.ReadBack(); }
 
-    // The back buffer as ARGB words, rows from the top.
-    std::vector<uint32_t> ReadBack() {
-        rd9::ISurface* back = nullptr;
-        rd9::ISurface* plain = nullptr;
-        std::vector<uint32_t> pixels;
-        EXPECT_EQ(m_device->GetBackBuffer(&back), rd9::RESULT_OK);
-        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(800, 600, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
-        if (back && plain && m_device->GetRenderTargetData(back, plain) == rd9::RESULT_OK) {
-            rd9::LockedRect locked;
-            plain->LockRect(&locked, true);
-            for (uint32_t y = 0; y < 600; ++y) {
-                const uint32_t* row =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
-                pixels.insert(pixels.end(), row, row + 800);
-            }
-            plain->UnlockRect();
-        }
-        if (plain)
-            plain->Release();
-        if (back)
-            back->Release();
-        return pixels;
-    }
-
+    rd9test::CGlHarness m_gl;
     rd9::IDirect* m_direct = nullptr;
     rd9::IWindow* m_window = nullptr;
     rd9::IDevice* m_device = nullptr;

@@ -146,6 +146,10 @@ GLuint GlBufferName(IBuffer* buffer) {
     return buffer ? static_cast<CGlBuffer*>(buffer)->m_buffer : 0;
 }
 
+const uint8_t* GlBufferBytes(IBuffer* buffer) {
+    return static_cast<CGlBuffer*>(buffer)->Bytes();
+}
+
 void GlBindDeclaration(IVertexDeclaration* declaration, unsigned vao) {
     glBindVertexArray(declaration ? static_cast<CGlDeclaration*>(declaration)->m_vao : vao);
 }

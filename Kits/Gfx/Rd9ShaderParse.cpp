@@ -243,6 +243,8 @@ bool ShaderParse(const uint32_t* tokens, uint32_t count, ShaderProgram* program,
             const uint32_t want = opcode == SIO_DEF ? SREG_CONST : opcode == SIO_DEFI ? SREG_CONSTINT : SREG_CONSTBOOL;
             if (in.dst.type != want || in.dst.relative)
                 return r.Fail("def of file %u", in.dst.type);
+            if (in.dst.maskOrSwizzle != WRITE_MASK_ALL || in.dst.modifier)
+                return r.Fail("def with write mask 0x%x and modifier %u", in.dst.maskOrSwizzle, in.dst.modifier);
             const uint32_t words = opcode == SIO_DEFB ? 1 : 4;
             if (static_cast<uint32_t>(end - p) < words)
                 return r.Fail("def without its values at %u", i);

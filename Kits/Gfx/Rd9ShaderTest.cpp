@@ -94,6 +94,9 @@ TEST(Rd9Shader, TheReaderRefusesStreamsItCannotRunSafely) {
         {"if left open", {0xFFFE0300u, 0x01000028u, 0xE0E40000u | 0x0800u, 0x0000FFFFu}},
         {"break outside a loop", {0xFFFE0300u, 0x0000002Cu, 0x0000FFFFu}},
         {"sampler of an unknown type", {0xFFFF0300u, 0x0200001Fu, 0xB8000000u, 0xA00F0800u, 0x0000FFFFu}},
+        // A def writes the whole register, unmodified.
+        {"def with a write mask", {0xFFFE0300u, 0x05000051u, 0xA005000Au, 0, 0, 0, 0, 0x0000FFFFu}},
+        {"def with a modifier", {0xFFFE0300u, 0x05000051u, 0xA0EF000Au, 0, 0, 0, 0, 0x0000FFFFu}},
     };
     for (const Case& c : cases) {
         rd9::ShaderProgram program;

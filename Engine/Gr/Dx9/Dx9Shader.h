@@ -44,6 +44,11 @@ protected:
 struct Dx9Context;
 IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context);
 uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
+// The shader layer of the context's device, started on first use (the
+// cache with the generator, the state defaults and the built-in shaders)
+// and shut down with the adapter; null without a device.
+struct DxShaderContext;
+DxShaderContext* Dx9ShaderContextGet(Dx9Context* context);
 void Dx9ShaderDeviceDestroy(Dx9Context* context);
 
 //============================================================================
@@ -181,8 +186,25 @@ class CDxShaderBinary;
 // The chunk stays valid while the shader lives.
 using DxShaderChunkSource = const DxShaderFileData* (*)(uint32_t shaderId, uint32_t* shaderFlags);
 
+// The device's built-in shaders (their text is under Data/Shaders).
+enum EDxBuiltinShader : uint32_t {
+    DX_BUILTIN_BLACK_PS,
+    DX_BUILTIN_TRANSFORM_VS,
+    DX_BUILTIN_COLOR_PS,
+    DX_BUILTIN_TRANSFORM_COLOR_VS,
+    DX_BUILTIN_DEPTH_PS,
+    DX_BUILTIN_FULLSCREEN_VS,
+    DX_BUILTIN_COUNT,
+};
+
 struct DxShaderContext {
     IDxShaderDevice* device = nullptr;
+    // The depth-texture format of the device (rd9 format; 0: none): the
+    // depth-copy shaders are made only for a depth texture to read.
+    uint32_t depthTextureFormat = 0;
+    uint32_t builtin[DX_BUILTIN_COUNT] = {};
+    // The colour write mask the modes last sent (0xFFFFFFFF: none yet).
+    uint32_t modeColorWrite = 0xFFFFFFFFu;
     uint32_t vsVersion = 0x300;
     uint32_t psVersion = 0x300;
     int32_t quality = -1;            // device metric 10; -1 unset
@@ -273,7 +295,19 @@ void DxBuildSamplerProgram(const DxShaderFileData& data, const DxEffect& effect,
 // Binding
 //============================================================================
 
+// Start-up: state defaults sent, the cache made, the built-in shaders made.
 void Dx9ShaderInit(DxShaderContext* context);
+// The four fixed device modes; each sends only what differs from the
+// caches, and ends with no render state under block management.
+// Depth copy: no depth test or write, the depth and full-screen shaders.
+void Dx9ShaderSetDepthCopyMode(DxShaderContext* context);
+// Vertex colours with depth (the transform in c0 to c3), lighting off.
+void Dx9ShaderSetColorMode(DxShaderContext* context);
+// Depth only: no colour writes, the black and transform shaders.
+void Dx9ShaderSetDepthOnlyMode(DxShaderContext* context);
+// The fixed-function path: no shaders, alpha blending, point sampling and
+// stage 0 modulating its texture with the diffuse colour.
+void Dx9ShaderSetFixedFunctionMode(DxShaderContext* context);
 void Dx9ShaderShutdown(DxShaderContext* context);
 // The state blocks; false (logged) for a block whose count does not agree
 // with its masks.

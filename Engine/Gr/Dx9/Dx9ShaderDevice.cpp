@@ -6,6 +6,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrDevice.h"
 
 #include <vector>
 
@@ -13,6 +15,9 @@ class CDx9ShaderDevice final : public IDxShaderDevice {
 public:
     explicit CDx9ShaderDevice(rd9::IDevice* device) : m_device(device) { m_device->AddRef(); }
     ~CDx9ShaderDevice() override {
+        // The shader layer lets its shaders go before the device does.
+        if (m_shaders.device)
+            Dx9ShaderShutdown(&m_shaders);
         m_device->SetVertexShader(nullptr);
         m_device->SetPixelShader(nullptr);
         for (Slot& slot : m_slots)
@@ -24,22 +29,10 @@ public:
     CDx9ShaderDevice& operator=(const CDx9ShaderDevice&) = delete;
 
     uint32_t CreatePixelShader(const uint32_t* tokens, uint32_t count) override {
-        rd9::IPixelShader* shader = nullptr;
-        const rd9::Result result = m_device->CreatePixelShader(tokens, count, &shader);
-        if (rd9::Failed(result) || !shader) {
-            LogPrintf(LOG_ERROR, "Dx9: pixel shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
-            return 0;
-        }
-        return Add(shader, true);
+        return Make<rd9::IPixelShader>(&rd9::IDevice::CreatePixelShader, tokens, count, true);
     }
     uint32_t CreateVertexShader(const uint32_t* tokens, uint32_t count) override {
-        rd9::IVertexShader* shader = nullptr;
-        const rd9::Result result = m_device->CreateVertexShader(tokens, count, &shader);
-        if (rd9::Failed(result) || !shader) {
-            LogPrintf(LOG_ERROR, "Dx9: vertex shader of %u tokens not made (0x%x)", count, static_cast<uint32_t>(result));
-            return 0;
-        }
-        return Add(shader, false);
+        return Make<rd9::IVertexShader>(&rd9::IDevice::CreateVertexShader, tokens, count, false);
     }
     void ReleaseShader(uint32_t handle) override {
         Slot* slot = Find(handle);
@@ -103,9 +96,22 @@ public:
     }
 
     rd9::IDevice* Device() const { return m_device; }
+    DxShaderContext m_shaders;
     uint32_t LiveShaders() const { return static_cast<uint32_t>(m_slots.size() - m_free.size()); }
 
 private:
+    template <typename I>
+    uint32_t Make(rd9::Result (rd9::IDevice::*create)(const uint32_t*, uint32_t, I**), const uint32_t* tokens,
+                  uint32_t count, bool pixel) {
+        I* shader = nullptr;
+        const rd9::Result result = (m_device->*create)(tokens, count, &shader);
+        if (rd9::Failed(result) || !shader) {
+            LogPrintf(LOG_ERROR, "Dx9: %s shader of %u tokens not made (0x%x)", pixel ? "pixel" : "vertex", count,
+                      static_cast<uint32_t>(result));
+            return 0;
+        }
+        return Add(shader, pixel);
+    }
     struct Slot {
         rd9::IShader* shader;
         bool pixel;
@@ -142,6 +148,27 @@ IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context) {
     if (!context->shaderDevice)
         context->shaderDevice = new CDx9ShaderDevice(context->device);
     return context->shaderDevice;
+}
+
+DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
+    IDxShaderDevice* device = Dx9ShaderDeviceGet(context);
+    if (!device)
+        return nullptr;
+    DxShaderContext* shaders = &context->shaderDevice->m_shaders;
+    if (shaders->device)
+        return shaders;
+    shaders->device = device;
+    shaders->vsVersion = context->desc.devCaps & GR_DEVCAP_VS_3_0 ? 0x300 : 0x200;
+    shaders->psVersion = context->desc.devCaps & GR_DEVCAP_PS_3_0 ? 0x300 : 0x200;
+    shaders->boneCount = context->boneLimit;
+    shaders->devCaps = context->desc.devCaps;
+    Dx9TexFormats formats = {};
+    if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
+        shaders->depthTextureFormat = formats.depthTexture;
+    shaders->cache = new CDxShaderCache(device);
+    shaders->cache->SetGenerator(Dx9GenerateVertexShader);
+    Dx9ShaderInit(shaders);
+    return shaders;
 }
 
 uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {

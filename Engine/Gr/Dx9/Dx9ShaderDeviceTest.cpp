@@ -93,3 +93,24 @@ TEST_F(Dx9ShaderDeviceF, StatesReachTheDeviceUnderItsNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context's shader layer starts once on its device with the built-in
+// shaders and the generator, and goes with the adapter.
+TEST_F(Dx9ShaderDeviceF, TheContextsShaderLayerStartsOnceWithItsBuiltIns) {
+    DxShaderContext* shaders = Dx9ShaderContextGet(s_dxContext);
+    ASSERT_NE(nullptr, shaders);
+    EXPECT_EQ(shaders, Dx9ShaderContextGet(s_dxContext));
+    EXPECT_NE(0u, shaders->builtin[DX_BUILTIN_TRANSFORM_COLOR_VS]);
+    EXPECT_GE(Dx9ShaderDeviceLiveShaders(s_dxContext), 4u);
+    const uint32_t texGen[1] = {25u | 1u << 8};
+    const DxConstantMap* map = nullptr;
+    EXPECT_NE(0u, shaders->cache->GetVertexShader(&map, DX_INVALID, 0, 0x42, 1, texGen, 0, 0, 0x300));
+    Dx9ShaderSetColorMode(shaders);
+    ASSERT_NE(nullptr, rd9::RecordPixelShader());
+    Dx9ShaderDeviceDestroy(s_dxContext);
+    EXPECT_EQ(nullptr, rd9::RecordPixelShader());
+}
+
+}  // namespace

@@ -192,6 +192,7 @@ private:
     Reg ViewPosition();
     Reg WorldNormal();
     Reg ViewNormal();
+    void ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object);
     Reg Matrix(uint32_t row);
     // xyz normalized; w kept, or 1 / squared length, or 1 / length.
     enum { W_KEEP, W_INVERSE_SQUARE, W_INVERSE };
@@ -464,20 +465,21 @@ Reg CGen::WorldPosition() {
     return m_worldPos;
 }
 
+// Three rows into out.xyz: the view rows on the world value for skinned
+// and instanced vertices, else the world-view rows on the object value.
+void CGen::ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object) {
+    const bool viaWorld = Skinned() || Instanced();
+    const Reg from = viaWorld ? (this->*world)() : object;
+    Reg rows = Constant(viaWorld ? C_VIEW : C_WORLDVIEW, 3);
+    for (uint32_t k = 0; k < 3; ++k, ++rows.index)
+        Ins(op, out, 1u << k, {S(from), S(rows)});
+}
+
 Reg CGen::ViewPosition() {
     if (m_viewPos.Valid())
         return m_viewPos;
     m_viewPos = Temp();
-    if (Skinned() || Instanced()) {
-        const Reg w = WorldPosition();
-        Reg view = Constant(C_VIEW, 3);
-        for (uint32_t k = 0; k < 3; ++k, ++view.index)
-            Ins(OP_DP4, m_viewPos, 1u << k, {S(w), S(view)});
-    } else {
-        Reg view = Constant(C_WORLDVIEW, 3);
-        for (uint32_t k = 0; k < 3; ++k, ++view.index)
-            Ins(OP_DP4, m_viewPos, 1u << k, {S(R(T_INPUT, 0)), S(view)});
-    }
+    ToView(OP_DP4, m_viewPos, &CGen::WorldPosition, R(T_INPUT, 0));
     Ins(OP_MOV, m_viewPos, 0x8, {Literal(1.0f)});
     return m_viewPos;
 }
@@ -496,16 +498,7 @@ Reg CGen::ViewNormal() {
     if (m_viewNormal.Valid())
         return m_viewNormal;
     m_viewNormal = Temp();
-    if (Skinned() || Instanced()) {
-        const Reg n = WorldNormal();
-        Reg view = Constant(C_VIEW, 3);
-        for (uint32_t k = 0; k < 3; ++k, ++view.index)
-            Ins(OP_DP3, m_viewNormal, 1u << k, {S(n), S(view)});
-    } else {
-        Reg view = Constant(C_WORLDVIEW, 3);
-        for (uint32_t k = 0; k < 3; ++k, ++view.index)
-            Ins(OP_DP3, m_viewNormal, 1u << k, {S(m_normal), S(view)});
-    }
+    ToView(OP_DP3, m_viewNormal, &CGen::WorldNormal, m_normal);
     m_viewNormal = Normalized(m_viewNormal, W_INVERSE);
     return m_viewNormal;
 }
@@ -718,6 +711,16 @@ bool CGen::Value(uint32_t word, Reg* value, uint32_t* components) {
             *value = PointLights(type == 27);
             return !m_failed;
         default: break;
+    }
+    // Vector types in a space they have no value in write zero.
+    static const uint8_t VALID_SPACES[8] = {0x0E, 0x0E, 0x0B, 0x0F, 0x1F, 0x09, 0x09, 0x0A};  // types 8..15
+    if (type >= 8 && type <= 15 && !(VALID_SPACES[type - 8] & (1u << space))) {
+        if (type == 13 || type == 14)
+            return Fail("texGen type %u has no space %u", type, space);
+        LogPrintf(LOG_ERROR, "Unhandled vector / space combination %u, %u.", type, space);
+        *value = Temp();
+        Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
+        return true;
     }
     return Fail("texGen type %u in space %u is not generated", type, space);
 }

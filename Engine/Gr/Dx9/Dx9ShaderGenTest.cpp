@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <algorithm>
@@ -81,19 +82,19 @@ TEST(Dx9ShaderGen, ConstantsArePlacedOnceAndLightsStopAtEight) {
             EXPECT_EQ(used[r]++, 0) << "register " << r;
 }
 
-// Every key and format the generator takes reads back as a checked stream,
-// disassembles and translates.
-TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
-    struct Case {
-        const char* what;
-        uint32_t key;
-        uint32_t format;
-        std::vector<uint32_t> words;
-        uint32_t version;
-        uint32_t bones;
-    };
+struct Case {
+    const char* what;
+    uint32_t key;
+    uint32_t format;
+    std::vector<uint32_t> words;
+    uint32_t version;
+    uint32_t bones;
+};
+
+// Keys and formats the generator takes, one of each path.
+std::vector<Case> Cases() {
     const uint32_t packedPair[2] = {0u, 1u | 1u << 29};
-    const std::vector<Case> cases = {
+    return {
         {"plain", 0, XYZ, {}, 0x300, 0},
         {"sets packed", 0, XYZ | TEX2, {packedPair[0], packedPair[1], 11u | 3u << 5}, 0x300, 0},
         {"sets transformed", 2u << 8, XYZ | TEX2, {0u, 1u}, 0x300, 0},
@@ -109,6 +110,12 @@ TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
         {"scaled to texture space", 0, XYZ, {12u | 4u << 5 | 1u << 10}, 0x300, 0},
         {"empty word", 0, XYZ | TEX2, {0xFFFFFFFFu, 0u}, 0x300, 0},
     };
+}
+
+// Every key and format the generator takes reads back as a checked stream,
+// disassembles and translates.
+TEST(Dx9ShaderGen, GeneratedShadersReadBackDisassembleAndTranslate) {
+    const std::vector<Case> cases = Cases();
     for (const Case& c : cases) {
         const Generated g = Generate(c.key, c.format, c.words, c.version, c.bones);
         ASSERT_TRUE(g.ok) << c.what;
@@ -148,6 +155,9 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     EXPECT_FALSE(Generate(0, XYZ, {19u}).ok);
     EXPECT_FALSE(Generate(1u << 12, XYZ, {26u}).ok);
     EXPECT_TRUE(Generate(1u << 22, XYZ, {}).ok);
+    // A vector type in a space it has no value in writes zero (logged).
+    EXPECT_TRUE(Generate(0, XYZ, {8u | 0u << 5}).ok);
+    EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
     EXPECT_TRUE(Generate(1u << 22, D3DFVF_XYZB1 | D3DFVF_DIFFUSE, {}, 0x300, 4).ok);
     const Generated failed = Generate(0, XYZ, {19u});
     EXPECT_TRUE(failed.tokens.empty());
@@ -158,25 +168,12 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
 
 namespace {
 
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
 // On the OpenGL device a generated shader's position is constant 5 applied
 // to the vertex: a quad over the whole view moved into the right half.
 TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
-    rd9::IDirect* direct = rd9::Create(rd9::BACKEND_GL);
-    ASSERT_NE(direct, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    rd9::IWindow* window = nullptr;
-    ASSERT_EQ(direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, 64, 32}, &window), rd9::RESULT_OK);
-    rd9::PresentParameters p = {};
-    p.backBufferWidth = 64;
-    p.backBufferHeight = 32;
-    p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-    p.backBufferCount = 1;
-    p.window = window->GetId();
-    p.windowed = 1;
-    p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
-    rd9::IDevice* device = nullptr;
-    ASSERT_EQ(direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, window->GetId(), 0, &p, &device), rd9::RESULT_OK);
+    rd9test::CGlHarness gl;
+    ASSERT_TRUE(gl.Open(64, 32)) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IDevice* device = gl.device;
 
     const Generated g = Generate(0, XYZ | D3DFVF_DIFFUSE, {25u | 1u << 8});
     ASSERT_TRUE(g.ok);
@@ -211,34 +208,31 @@ TEST(Dx9ShaderGenGl, TheGeneratedPositionIsConstant5AppliedToTheVertex) {
                            {-1, -1, 0, 0xFF00FFFF}};
     ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
 
-    rd9::ISurface* back = nullptr;
-    rd9::ISurface* plain = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(&back), rd9::RESULT_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, rd9::FORMAT_X8R8G8B8, &plain), rd9::RESULT_OK);
-    ASSERT_EQ(device->GetRenderTargetData(back, plain), rd9::RESULT_OK);
-    rd9::LockedRect locked;
-    plain->LockRect(&locked, true);
-    auto pixelAt = [&](uint32_t x, uint32_t y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch)[x] |
-               0xFF000000u;
-    };
+    const std::vector<uint32_t> pixels = gl.ReadBack(true);
+    ASSERT_EQ(pixels.size(), 64u * 32u);
+    auto pixelAt = [&](uint32_t x, uint32_t y) { return pixels[y * 64 + x]; };
     EXPECT_EQ(pixelAt(1, 16), 0xFF000000u);
     EXPECT_EQ(pixelAt(30, 16), 0xFF000000u);
     EXPECT_EQ(pixelAt(33, 1), 0xFF00FFFFu);
     EXPECT_EQ(pixelAt(62, 30), 0xFF00FFFFu);
-    plain->UnlockRect();
-    plain->Release();
-    back->Release();
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetVertexDeclaration(nullptr);
     decl->Release();
     vs->Release();
     pixel->Release();
-    device->Release();
-    window->Destroy();
-    window->Release();
-    direct->Release();
+
+    // Every path of the generator compiles on the device.
+    for (const Case& c : Cases()) {
+        const Generated each = Generate(c.key, c.format, c.words, c.version, c.bones);
+        ASSERT_TRUE(each.ok) << c.what;
+        rd9::IVertexShader* made = nullptr;
+        EXPECT_EQ(device->CreateVertexShader(each.tokens.data(), static_cast<uint32_t>(each.tokens.size()), &made),
+                  rd9::RESULT_OK)
+            << c.what;
+        if (made)
+            made->Release();
+    }
 }
 
 }  // namespace

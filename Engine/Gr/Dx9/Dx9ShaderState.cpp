@@ -1,4 +1,5 @@
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Kits/Gfx/Rd9.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -137,11 +138,117 @@ bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t
         "texture-stage");
 }
 
+namespace vl_shaders {
+extern const uint32_t Dx9Black[], Dx9BlackCount, Dx9Transform[], Dx9TransformCount, Dx9VertexColor[],
+    Dx9VertexColorCount, Dx9TransformColor[], Dx9TransformColorCount, Dx9DepthCopy[], Dx9DepthCopyCount,
+    Dx9FullScreen[], Dx9FullScreenCount;
+}
+
+namespace {
+
+struct BuiltinText {
+    const uint32_t* tokens;
+    const uint32_t* count;
+    bool pixel;
+};
+const BuiltinText BUILTINS[DX_BUILTIN_COUNT] = {
+    {vl_shaders::Dx9Black, &vl_shaders::Dx9BlackCount, true},
+    {vl_shaders::Dx9Transform, &vl_shaders::Dx9TransformCount, false},
+    {vl_shaders::Dx9VertexColor, &vl_shaders::Dx9VertexColorCount, true},
+    {vl_shaders::Dx9TransformColor, &vl_shaders::Dx9TransformColorCount, false},
+    {vl_shaders::Dx9DepthCopy, &vl_shaders::Dx9DepthCopyCount, true},
+    {vl_shaders::Dx9FullScreen, &vl_shaders::Dx9FullScreenCount, false},
+};
+
+void CreateBuiltins(DxShaderContext* context) {
+    const uint32_t depth = context->depthTextureFormat;
+    const bool depthCopy = depth == rd9::FORMAT_INTZ || depth == rd9::FORMAT_RAWZ || depth == rd9::FORMAT_DF24 ||
+                           depth == rd9::FORMAT_DF16;
+    for (uint32_t i = 0; i < DX_BUILTIN_COUNT; ++i) {
+        if (context->builtin[i] || (i >= DX_BUILTIN_DEPTH_PS && !depthCopy))
+            continue;
+        const BuiltinText& b = BUILTINS[i];
+        context->builtin[i] = b.pixel ? context->device->CreatePixelShader(b.tokens, *b.count)
+                                      : context->device->CreateVertexShader(b.tokens, *b.count);
+        if (!context->builtin[i])
+            LogPrintf(LOG_ERROR, "Shader: built-in shader %u could not be made", i);
+    }
+}
+
+// A state the blocks keep is compared with their cache; the others are sent.
+void ModeState(DxShaderContext* context, uint32_t state, uint32_t value) {
+    if (state < SHADER_RS_COUNT) {
+        if (context->rsValues[state] == value)
+            return;
+        context->rsValues[state] = value;
+    } else if (state == DX_RS_COLORWRITEENABLE) {
+        if (context->modeColorWrite == value)
+            return;
+        context->modeColorWrite = value;
+    }
+    context->device->SetRenderState(state, value);
+}
+
+void ModeShaders(DxShaderContext* context, uint32_t pixel, uint32_t vertex) {
+    if (context->pixelShader != pixel && context->device->SetPixelShader(pixel))
+        context->pixelShader = pixel;
+    if (context->vertexShader != vertex && context->device->SetVertexShader(vertex))
+        context->vertexShader = vertex;
+}
+
+void EmptyRenderBlock(DxShaderContext* context) {
+    const uint32_t empty[2] = {0, 0};
+    Dx9SetRenderStates(context, 2, empty);
+}
+
+}  // namespace
+
+void Dx9ShaderSetDepthCopyMode(DxShaderContext* context) {
+    ModeState(context, DX_RS_ZENABLE, 0);
+    ModeState(context, DX_RS_ZWRITEENABLE, 0);
+    ModeState(context, DX_RS_COLORWRITEENABLE, 15);
+    ModeState(context, DX_RS_CULLMODE, DX_CULL_NONE);
+    ModeShaders(context, context->builtin[DX_BUILTIN_DEPTH_PS], context->builtin[DX_BUILTIN_FULLSCREEN_VS]);
+    EmptyRenderBlock(context);
+}
+
+void Dx9ShaderSetColorMode(DxShaderContext* context) {
+    ModeState(context, DX_RS_ZENABLE, 1);
+    ModeState(context, DX_RS_ZWRITEENABLE, 1);
+    ModeShaders(context, context->builtin[DX_BUILTIN_COLOR_PS], context->builtin[DX_BUILTIN_TRANSFORM_COLOR_VS]);
+    ModeState(context, DX_RS_COLORWRITEENABLE, 15);
+    context->device->SetRenderState(DX_RS_LIGHTING, 0);
+    EmptyRenderBlock(context);
+}
+
+void Dx9ShaderSetDepthOnlyMode(DxShaderContext* context) {
+    ModeState(context, DX_RS_ZENABLE, 1);
+    ModeState(context, DX_RS_ZWRITEENABLE, 0);
+    ModeShaders(context, context->builtin[DX_BUILTIN_BLACK_PS], context->builtin[DX_BUILTIN_TRANSFORM_VS]);
+    ModeState(context, DX_RS_COLORWRITEENABLE, 0);
+    ModeState(context, DX_RS_CULLMODE, DX_CULL_NONE);
+    EmptyRenderBlock(context);
+}
+
+void Dx9ShaderSetFixedFunctionMode(DxShaderContext* context) {
+    ModeShaders(context, 0, 0);
+    // Source blend 5, destination blend 6, alpha blending on.
+    const uint32_t rs[5] = {1u << DX_RS_SRCBLEND | 1u << DX_RS_DESTBLEND | 1u << DX_RS_ALPHABLENDENABLE, 0, 5, 6, 1};
+    Dx9SetRenderStates(context, 5, rs);
+    // Point magnification and minification.
+    const uint32_t sampler[3] = {1u << 5 | 1u << 6, 1, 1};
+    Dx9SetSamplerStates(context, 0, 3, sampler);
+    // Colour: texture modulated by diffuse; alpha: texture modulated by diffuse.
+    const uint32_t stage[6] = {0x3E, 4, 2, 0, 4, 2};
+    Dx9SetTextureStageStates(context, 0, 6, stage);
+}
+
 void Dx9ShaderInit(DxShaderContext* context) {
     std::fill(std::begin(context->rsMask), std::end(context->rsMask), 0u);
     std::fill(std::begin(context->samplerMask), std::end(context->samplerMask), 0u);
     std::fill(std::begin(context->stageMask), std::end(context->stageMask), 0u);
-    std::fill(std::begin(context->rsValues), std::end(context->rsValues), 0u);
+    // A state without a default is not known until it is sent.
+    std::fill(std::begin(context->rsValues), std::end(context->rsValues), 0xFFFFFFFFu);
     if (!context->cache)
         context->cache = new CDxShaderCache(context->device);
     IDxShaderDevice* device = context->device;
@@ -174,6 +281,8 @@ void Dx9ShaderInit(DxShaderContext* context) {
     }
     device->SetPixelShaderConstantF(0, &context->psConstants[0][0], DX_PS_CONSTANTS);
     device->SetVertexShaderConstantF(0, &context->vsConstants[0][0], DX_VS_CONSTANTS);
+    context->modeColorWrite = 0xFFFFFFFFu;
+    CreateBuiltins(context);
 }
 
 void Dx9ShaderShutdown(DxShaderContext* context) {
@@ -182,8 +291,17 @@ void Dx9ShaderShutdown(DxShaderContext* context) {
     context->shaderArray.clear();
     delete context->cache;
     context->cache = nullptr;
+    if (context->pixelShader)
+        context->device->SetPixelShader(0);
+    if (context->vertexShader)
+        context->device->SetVertexShader(0);
     context->pixelShader = 0;
     context->vertexShader = 0;
+    for (uint32_t& shader : context->builtin) {
+        if (shader)
+            context->device->ReleaseShader(shader);
+        shader = 0;
+    }
 }
 
 CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId) {

@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Kits/Gfx/Rd9.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,10 @@ protected:
         context.chunkSource = ChunkOf;
         Dx9ShaderInit(&context);
         device.calls.clear();
+        // The built-in shaders made at start-up are not the tests' own.
+        device.created = 0;
+        device.pixelAttempts = 0;
+        device.vertexAttempts.clear();
     }
     void TearDown() override {
         Dx9ShaderShutdown(&context);
@@ -449,6 +454,56 @@ TEST_F(Dx9ShaderTest, VertexShaderNamedConstantsTakeTheDrawsValueFirst) {
     ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
                                          0));
     EXPECT_TRUE(device.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The modes bind the built-in shaders and send only what changed; the
+// fixed-function mode's blocks are dropped by the next mode.
+TEST_F(Dx9ShaderTest, FixedModesBindTheBuiltInsAndSendOnlyChanges) {
+    EXPECT_NE(context.builtin[DX_BUILTIN_BLACK_PS], 0u);
+    EXPECT_NE(context.builtin[DX_BUILTIN_TRANSFORM_COLOR_VS], 0u);
+    // Without a depth texture the depth-copy pair is not made.
+    EXPECT_EQ(context.builtin[DX_BUILTIN_DEPTH_PS], 0u);
+
+    Dx9ShaderSetDepthOnlyMode(&context);
+    EXPECT_TRUE(Sent("ps " + std::to_string(context.builtin[DX_BUILTIN_BLACK_PS])));
+    EXPECT_TRUE(Sent("vs " + std::to_string(context.builtin[DX_BUILTIN_TRANSFORM_VS])));
+    EXPECT_TRUE(Sent("rs 168=0"));
+    EXPECT_TRUE(Sent("rs 14=0"));
+    device.calls.clear();
+    Dx9ShaderSetDepthOnlyMode(&context);
+    EXPECT_TRUE(device.calls.empty());
+
+    Dx9ShaderSetFixedFunctionMode(&context);
+    for (const char* call : {"ps 0", "vs 0", "rs 19=5", "rs 20=6", "rs 27=1", "ss0 5=1", "ss0 6=1", "ts0 1=4",
+                             "ts0 2=2", "ts0 4=4"})
+        EXPECT_TRUE(Sent(call)) << call;
+    device.calls.clear();
+    Dx9ShaderSetColorMode(&context);
+    // The blend states go back to their defaults; lighting is always sent.
+    EXPECT_TRUE(Sent("rs 27=0"));
+    EXPECT_TRUE(Sent("rs 137=0"));
+    EXPECT_TRUE(Sent("rs 168=15"));
+    EXPECT_TRUE(Sent("ps " + std::to_string(context.builtin[DX_BUILTIN_COLOR_PS])));
+}
+
+TEST(Dx9ShaderBuiltins, ADepthTextureAddsTheDepthCopyPair) {
+    CFakeDevice device;
+    DxShaderContext context;
+    context.device = &device;
+    context.depthTextureFormat = rd9::FORMAT_INTZ;
+    Dx9ShaderInit(&context);
+    EXPECT_EQ(device.created, 6u);
+    EXPECT_EQ(device.vertexAttempts.size(), 3u);
+    Dx9ShaderSetDepthCopyMode(&context);
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(),
+                        "vs " + std::to_string(context.builtin[DX_BUILTIN_FULLSCREEN_VS])),
+              device.calls.end());
+    Dx9ShaderShutdown(&context);
+    EXPECT_EQ(device.released, 6u);
 }
 
 }  // namespace
