@@ -629,10 +629,12 @@ struct CGuildPermissionDef {
     static constexpr uint32_t TYPE = 12;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Permission;
     int32_t m_SortKey;
     uint32_t m_TextDescription;
     uint32_t m_TextName;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetPermission() const { return m_Permission; }
     int32_t GetSortKey() const { return m_SortKey; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -646,6 +648,7 @@ struct CGuildUpgradeDef {
     uint64_t m_BuildTime;
     NameKey m_FileIcon;
     int32_t m_Cost;
+    uint32_t m_UpgradeType;
     const void* m_UpgradeTypePart;
     int32_t m_UpgradeLevel;
     TContentArray<ContentRef> m_Prerequisite;
@@ -655,6 +658,7 @@ struct CGuildUpgradeDef {
     uint64_t GetBuildTime() const { return m_BuildTime; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     int32_t GetCost() const { return m_Cost; }
+    uint32_t GetUpgradeType() const { return m_UpgradeType; }
     const void* GetUpgradeTypePart() const { return m_UpgradeTypePart; }
     const CGuildUpgradeBankBag* GetGuildUpgradeBankBag() const { return static_cast<const CGuildUpgradeBankBag*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBankBag")); }
     const CGuildUpgradeBoost* GetGuildUpgradeBoost() const { return static_cast<const CGuildUpgradeBoost*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBoost")); }
@@ -675,6 +679,8 @@ struct CHintDef {
     int32_t m_PrereqLevel;
     uint32_t m_PrereqProf;
     TContentArray<ContentRef> m_PrereqHint;
+    uint32_t m_Hotkey;
+    uint32_t m_UiAnchorPoint;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextBody(uint32_t* textId) const { *textId = m_TextBody; }
     void GetTextSubject(uint32_t* textId) const { *textId = m_TextSubject; }
@@ -683,22 +689,28 @@ struct CHintDef {
     uint32_t GetPrereqProf() const { return m_PrereqProf; }
     uint32_t GetPrereqHintCount() const { return m_PrereqHint.count; }
     const IContentDef* GetPrereqHint(uint32_t index) const { return static_cast<const IContentDef*>(m_PrereqHint.Get(index).ptr); }
+    uint32_t GetHotkey() const { return m_Hotkey; }
+    uint32_t GetUiAnchorPoint() const { return m_UiAnchorPoint; }
 };
 struct CInstanceEntryDef {
     static constexpr uint32_t TYPE = 15;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_BindType;
     ContentRef m_Instance;
     uint32_t m_InstanceStartToken;
     ContentRef m_Map;
     ContentRef m_Progress;
     uint32_t m_TextDialogue;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetBindType() const { return m_BindType; }
     const IContentDef* GetInstance() const { return static_cast<const IContentDef*>(m_Instance.ptr); }
     uint32_t GetInstanceStartToken() const { return m_InstanceStartToken; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     const IContentDef* GetProgress() const { return static_cast<const IContentDef*>(m_Progress.ptr); }
     void GetTextDialogue(uint32_t* textId) const { *textId = m_TextDialogue; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemDef {
     static constexpr uint32_t TYPE = 16;
@@ -707,8 +719,11 @@ struct CItemDef {
     const void* m_TypePart;
     uint32_t m_DataId;
     NameKey m_FileIcon;
+    uint32_t m_GoldScale;
     int32_t m_Level;
+    uint32_t m_Rarity;
     const CItemRentable* m_Rentable;
+    uint32_t m_RestrictionFlags;
     int32_t m_RestrictionLevel;
     const CScript* m_Script;
     uint32_t m_TextName;
@@ -735,8 +750,11 @@ struct CItemDef {
     const CItemWeapon* GetItemWeapon() const { return static_cast<const CItemWeapon*>(ContentPartOf(m_TypePart, u"Weapon")); }
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetGoldScale() const { return m_GoldScale; }
     int32_t GetLevel() const { return m_Level; }
+    uint32_t GetRarity() const { return m_Rarity; }
     const CItemRentable* GetRentable() const { return m_Rentable; }
+    uint32_t GetRestrictionFlags() const { return m_RestrictionFlags; }
     int32_t GetRestrictionLevel() const { return m_RestrictionLevel; }
     const CScript* GetScript() const { return m_Script; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -803,6 +821,7 @@ struct CMapDef {
     static constexpr uint32_t TYPE = 20;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_DevelopmentFlags;
     NameKey m_FileAudioDaySurface;
     NameKey m_FileAudioDayUnderwater;
     NameKey m_FileAudioNightSurface;
@@ -819,7 +838,9 @@ struct CMapDef {
     NameKey m_Namespace;
     ContentRef m_Owner;
     const CMapPvp* m_Pvp;
+    uint32_t m_PvpFlags;
     ContentRef m_PvpGameConfig;
+    uint32_t m_PvpGameType;
     ContentRef m_Region;
     NameKey m_RegionName;
     TContentArray<const CRewardEntry*> m_RewardBase;
@@ -830,6 +851,7 @@ struct CMapDef {
     int32_t m_WorldMapFloorDefault;
     TContentArray<int32_t> m_WorldMapFloorGroup;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetDevelopmentFlags() const { return m_DevelopmentFlags; }
     NameKey GetFileAudioDaySurface() const { return m_FileAudioDaySurface; }
     NameKey GetFileAudioDayUnderwater() const { return m_FileAudioDayUnderwater; }
     NameKey GetFileAudioNightSurface() const { return m_FileAudioNightSurface; }
@@ -846,7 +868,9 @@ struct CMapDef {
     NameKey GetNamespace() const { return m_Namespace; }
     const IContentDef* GetOwner() const { return static_cast<const IContentDef*>(m_Owner.ptr); }
     const CMapPvp* GetPvp() const { return m_Pvp; }
+    uint32_t GetPvpFlags() const { return m_PvpFlags; }
     const IContentDef* GetPvpGameConfig() const { return static_cast<const IContentDef*>(m_PvpGameConfig.ptr); }
+    uint32_t GetPvpGameType() const { return m_PvpGameType; }
     const IContentDef* GetRegion() const { return static_cast<const IContentDef*>(m_Region.ptr); }
     NameKey GetRegionName() const { return m_RegionName; }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
@@ -872,11 +896,13 @@ struct CMinipetDef {
     IContentDef m_header;
     uint32_t m_DataId;
     ContentRef m_Species;
+    uint32_t m_Keywords;
     NameKey m_FileIcon;
     ContentRef m_Item;
     ContentRef m_Order;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
+    uint32_t GetKeywords() const { return m_Keywords; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
     const IContentDef* GetOrder() const { return static_cast<const IContentDef*>(m_Order.ptr); }
@@ -887,9 +913,13 @@ struct CMinipetBattleOrderDef {
     uint32_t m_DataId;
     ContentRef m_Skill;
     int32_t m_DurationRounds;
+    uint32_t m_Keywords;
+    uint32_t m_TargetType;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
     int32_t GetDurationRounds() const { return m_DurationRounds; }
+    uint32_t GetKeywords() const { return m_Keywords; }
+    uint32_t GetTargetType() const { return m_TargetType; }
 };
 struct CArcaneForgeEntryDef {
     static constexpr uint32_t TYPE = 24;
@@ -917,14 +947,20 @@ struct CProgressDef {
     static constexpr uint32_t TYPE = 26;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_DataType;
+    uint32_t m_DisplayType;
     const void* m_DataTypePart;
+    uint32_t m_Lifetime;
     ContentRef m_Category;
     uint32_t m_TextDescription;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetDataType() const { return m_DataType; }
+    uint32_t GetDisplayType() const { return m_DisplayType; }
     const void* GetDataTypePart() const { return m_DataTypePart; }
     const CProgressBit* GetProgressBit() const { return static_cast<const CProgressBit*>(ContentPartOf(m_DataTypePart, u"ProgressBit")); }
     const CProgressBitMask* GetProgressBitMask() const { return static_cast<const CProgressBitMask*>(ContentPartOf(m_DataTypePart, u"Bit")); }
     const CProgressCounter* GetProgressCounter() const { return static_cast<const CProgressCounter*>(ContentPartOf(m_DataTypePart, u"Counter")); }
+    uint32_t GetLifetime() const { return m_Lifetime; }
     const IContentDef* GetCategory() const { return static_cast<const IContentDef*>(m_Category.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
 };
@@ -999,15 +1035,23 @@ struct CSkillDef {
     static constexpr uint32_t TYPE = 31;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_AreaType;
+    uint32_t m_InteractType;
     uint32_t m_TextName;
     TContentArray<const CSkillEffect*> m_Effect;
     NameKey m_FileIcon;
+    uint32_t m_Type;
+    uint32_t m_WeaponSoundType;
     const void* m_TypePart;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetAreaType() const { return m_AreaType; }
+    uint32_t GetInteractType() const { return m_InteractType; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetWeaponSoundType() const { return m_WeaponSoundType; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSkillAbility* GetSkillAbility() const { return static_cast<const CSkillAbility*>(ContentPartOf(m_TypePart, u"SkillAbility")); }
     const CSkillBuff* GetSkillBuff() const { return static_cast<const CSkillBuff*>(ContentPartOf(m_TypePart, u"SkillBuff")); }
@@ -1049,6 +1093,7 @@ struct CSpeciesDef {
     ContentRef m_Family;
     NameKey m_FileModel;
     NameKey m_FileOverridePortrait;
+    uint32_t m_Habitat;
     float m_HealthScale;
     int32_t m_Height;
     int32_t m_Level[2];
@@ -1088,6 +1133,7 @@ struct CSpeciesDef {
     const IContentDef* GetFamily() const { return static_cast<const IContentDef*>(m_Family.ptr); }
     NameKey GetFileModel() const { return m_FileModel; }
     NameKey GetFileOverridePortrait() const { return m_FileOverridePortrait; }
+    uint32_t GetHabitat() const { return m_Habitat; }
     float GetHealthScale() const { return m_HealthScale; }
     int32_t GetHeight() const { return m_Height; }
     const int32_t* GetLevel() const { return m_Level; }
@@ -1142,28 +1188,38 @@ struct CTraitDef {
     static constexpr uint32_t TYPE = 37;
     IContentDef m_header;
     const CTraitActivation* m_Activation;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t m_DataId;
     ContentRef m_GuideBook;
+    uint32_t m_RestrictionFlags;
     NameKey m_FileIcon;
     NameKey m_FileSkillEffect;
     int32_t m_Level;
+    uint32_t m_Line;
     TContentArray<ContentRef> m_Progress;
+    uint32_t m_ProgressNotification;
+    uint32_t m_SlotType;
     uint32_t m_TextName;
     uint32_t m_TextDescription;
     uint32_t m_TextEffectDescription;
     ContentRef m_TierNext;
     const CTraitActivation* GetActivation() const { return m_Activation; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CTraitBuff* GetTraitBuff() const { return static_cast<const CTraitBuff*>(ContentPartOf(m_TypePart, u"Buff")); }
     const CTraitProficiency* GetTraitProficiency() const { return static_cast<const CTraitProficiency*>(ContentPartOf(m_TypePart, u"Proficiency")); }
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetGuideBook() const { return static_cast<const IContentDef*>(m_GuideBook.ptr); }
+    uint32_t GetRestrictionFlags() const { return m_RestrictionFlags; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     NameKey GetFileSkillEffect() const { return m_FileSkillEffect; }
     int32_t GetLevel() const { return m_Level; }
+    uint32_t GetLine() const { return m_Line; }
     uint32_t GetProgressCount() const { return m_Progress.count; }
     const IContentDef* GetProgress(uint32_t index) const { return static_cast<const IContentDef*>(m_Progress.Get(index).ptr); }
+    uint32_t GetProgressNotification() const { return m_ProgressNotification; }
+    uint32_t GetSlotType() const { return m_SlotType; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextEffectDescription(uint32_t* textId) const { *textId = m_TextEffectDescription; }
@@ -1296,10 +1352,12 @@ struct CActionDef {
 struct CAffinityDef {
     static constexpr uint32_t TYPE = 47;
     IContentDef m_header;
+    uint32_t m_DefaultAttitude;
     TContentArray<const CAffinityFamily*> m_Family;
     TContentArray<const CAffinityFamilyGroup*> m_FamilyGroup;
     TContentArray<const CAffinitySpecies*> m_Species;
     TContentArray<const CAffinityTeam*> m_Team;
+    uint32_t GetDefaultAttitude() const { return m_DefaultAttitude; }
     uint32_t GetFamilyCount() const { return m_Family.count; }
     const auto& GetFamily(uint32_t index) const { return m_Family.Get(index); }
     uint32_t GetFamilyGroupCount() const { return m_FamilyGroup.count; }
@@ -1312,18 +1370,24 @@ struct CAffinityDef {
 struct CAttackComboDef {
     static constexpr uint32_t TYPE = 48;
     IContentDef m_header;
+    uint32_t m_AreaType;
     ContentRef m_Effect;
+    uint32_t m_InteractType;
     ContentRef m_Skill;
+    uint32_t GetAreaType() const { return m_AreaType; }
     const IContentDef* GetEffect() const { return static_cast<const IContentDef*>(m_Effect.ptr); }
+    uint32_t GetInteractType() const { return m_InteractType; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
 };
 struct CAudioDef {
     static constexpr uint32_t TYPE = 49;
     IContentDef m_header;
+    uint32_t m_Type;
     uint32_t m_Underwater;
     uint32_t m_Disabled;
     ContentRef m_Location;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetUnderwater() const { return m_Underwater; }
     uint32_t GetDisabled() const { return m_Disabled; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
@@ -1374,7 +1438,13 @@ struct CBehaviorDef {
 struct CBehaviorPackageDef {
     static constexpr uint32_t TYPE = 51;
     IContentDef m_header;
+    uint32_t m_AggroType;
+    uint32_t m_LeashType;
+    uint32_t m_MoraleBehavior;
     int32_t m_MoraleBreakPoint;
+    uint32_t GetAggroType() const { return m_AggroType; }
+    uint32_t GetLeashType() const { return m_LeashType; }
+    uint32_t GetMoraleBehavior() const { return m_MoraleBehavior; }
     int32_t GetMoraleBreakPoint() const { return m_MoraleBreakPoint; }
 };
 struct CCameraDef {
@@ -1460,9 +1530,15 @@ struct CConfigurationDef {
 struct CConversationDef {
     static constexpr uint32_t TYPE = 59;
     IContentDef m_header;
+    uint32_t m_Compatibility;
+    uint32_t m_ParticipationMode;
+    uint32_t m_Flags;
     TContentArray<const CConversationState*> m_State;
     const CConversationStateTransitions* m_Transitions;
     ContentRef m_OverrideLocation;
+    uint32_t GetCompatibility() const { return m_Compatibility; }
+    uint32_t GetParticipationMode() const { return m_ParticipationMode; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetStateCount() const { return m_State.count; }
     const auto& GetState(uint32_t index) const { return m_State.Get(index); }
     const CConversationStateTransitions* GetTransitions() const { return m_Transitions; }
@@ -1501,7 +1577,9 @@ struct CCreatureGroupDef {
     static constexpr uint32_t TYPE = 62;
     IContentDef m_header;
     float m_FollowDistance;
+    uint32_t m_Formation;
     float GetFollowDistance() const { return m_FollowDistance; }
+    uint32_t GetFormation() const { return m_Formation; }
 };
 struct CDeveloperDef {
     static constexpr uint32_t TYPE = 63;
@@ -1510,7 +1588,9 @@ struct CDeveloperDef {
 struct CEffectDef {
     static constexpr uint32_t TYPE = 64;
     IContentDef m_header;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CEffectAudio* GetEffectAudio() const { return static_cast<const CEffectAudio*>(ContentPartOf(m_TypePart, u"Compound")); }
     const CEffectCompound* GetEffectCompound() const { return static_cast<const CEffectCompound*>(ContentPartOf(m_TypePart, u"Compound")); }
@@ -1703,8 +1783,10 @@ struct CLocationDef {
     static constexpr uint32_t TYPE = 79;
     IContentDef m_header;
     ContentRef m_MovingPlatform;
+    uint32_t m_Type;
     const void* m_TypePart;
     const IContentDef* GetMovingPlatform() const { return static_cast<const IContentDef*>(m_MovingPlatform.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CLocationCylinder* GetLocationCylinder() const { return static_cast<const CLocationCylinder*>(ContentPartOf(m_TypePart, u"Cylinder")); }
     const CLocationSphere* GetLocationSphere() const { return static_cast<const CLocationSphere*>(ContentPartOf(m_TypePart, u"Sphere")); }
@@ -1871,6 +1953,7 @@ struct CPvpGameConfigDef {
     uint64_t m_RespawnDelayBase;
     uint64_t m_RespawnDelayIncrement;
     uint64_t m_RespawnDelayInterval;
+    uint32_t m_RespawnType;
     TContentArray<const CPvpGameConfigStatScore*> m_PvpStatScore;
     TContentArray<const CPvpGameConfigTeam*> m_PvpTeam;
     int32_t m_VictoryScore;
@@ -1878,6 +1961,7 @@ struct CPvpGameConfigDef {
     uint64_t GetRespawnDelayBase() const { return m_RespawnDelayBase; }
     uint64_t GetRespawnDelayIncrement() const { return m_RespawnDelayIncrement; }
     uint64_t GetRespawnDelayInterval() const { return m_RespawnDelayInterval; }
+    uint32_t GetRespawnType() const { return m_RespawnType; }
     uint32_t GetPvpStatScoreCount() const { return m_PvpStatScore.count; }
     const auto& GetPvpStatScore(uint32_t index) const { return m_PvpStatScore.Get(index); }
     uint32_t GetPvpTeamCount() const { return m_PvpTeam.count; }
@@ -2107,12 +2191,14 @@ struct CTransformationDef {
     ContentRef m_Buff;
     const CTransformationCamera* m_Camera;
     const CTransformationModel* m_Model;
+    uint32_t m_SiegeType;
     const CTransformationSkills* m_Skills;
     const CTransformationArmor* GetArmor() const { return m_Armor; }
     const CTransformationAttributes* GetAttributes() const { return m_Attributes; }
     const IContentDef* GetBuff() const { return static_cast<const IContentDef*>(m_Buff.ptr); }
     const CTransformationCamera* GetCamera() const { return m_Camera; }
     const CTransformationModel* GetModel() const { return m_Model; }
+    uint32_t GetSiegeType() const { return m_SiegeType; }
     const CTransformationSkills* GetSkills() const { return m_Skills; }
 };
 struct CTriggerDef {
@@ -2177,22 +2263,30 @@ struct CActions {
 };
 struct CAffinityFamily {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinityFamilyGroup {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinitySpecies {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinityTeam {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAudioOverride {
@@ -2203,12 +2297,14 @@ struct CAudioOverride {
     float m_ExteriorVolume;
     float m_FadeBand;
     int32_t m_Priority;
+    uint32_t m_AudioOverrideMode;
     NameKey GetFileAmbientDay() const { return m_FileAmbientDay; }
     NameKey GetFileAmbientNight() const { return m_FileAmbientNight; }
     NameKey GetFileInterior() const { return m_FileInterior; }
     float GetExteriorVolume() const { return m_ExteriorVolume; }
     float GetFadeBand() const { return m_FadeBand; }
     int32_t GetPriority() const { return m_Priority; }
+    uint32_t GetAudioOverrideMode() const { return m_AudioOverrideMode; }
 };
 struct CAudioSource {
     const TypeRecord* m_record;
@@ -2219,7 +2315,11 @@ struct CAudioSource {
 };
 struct CBehaviorHateAdjust {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t m_Intensity;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetIntensity() const { return m_Intensity; }
     const void* GetTypePart() const { return m_TypePart; }
     const CBehaviorHateAdjustCharacter* GetBehaviorHateAdjustCharacter() const { return static_cast<const CBehaviorHateAdjustCharacter*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
     const CBehaviorHateAdjustGadget* GetBehaviorHateAdjustGadget() const { return static_cast<const CBehaviorHateAdjustGadget*>(ContentPartOf(m_TypePart, u"BehaviorHateAdjustGadget")); }
@@ -2272,9 +2372,13 @@ struct CCharCreateConfigControlSlider {
 };
 struct CCharCreateConfigOption {
     const TypeRecord* m_record;
+    uint32_t m_AdjustmentType;
     uint32_t m_TextOptionName;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetAdjustmentType() const { return m_AdjustmentType; }
     void GetTextOptionName(uint32_t* textId) const { *textId = m_TextOptionName; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CCharCreateConfigControlColor* GetCharCreateConfigControlColor() const { return static_cast<const CCharCreateConfigControlColor*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlColor")); }
     const CCharCreateConfigControlDollButton* GetCharCreateConfigControlDollButton() const { return static_cast<const CCharCreateConfigControlDollButton*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlDollButton")); }
@@ -2317,7 +2421,9 @@ struct CCharCreateConfigToken {
 struct CCharLoadoutEquipmentItem {
     const TypeRecord* m_record;
     ContentRef m_Item;
+    uint32_t m_Slot;
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
+    uint32_t GetSlot() const { return m_Slot; }
 };
 struct CCharLoadoutInventoryItem {
     const TypeRecord* m_record;
@@ -2370,6 +2476,9 @@ struct CConditions {
 struct CConversationState {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_ParticipationMode;
+    uint32_t m_Aggregation;
+    uint32_t m_Flags;
     const CActions* m_Actions;
     const CCostFunction* m_CostFunction;
     const CConversationStateTransitions* m_Transitions;
@@ -2382,6 +2491,9 @@ struct CConversationState {
     TContentArray<ContentRef> m_QuestInstanceEntry;
     ContentRef m_RepeatableInstanceEntry;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetParticipationMode() const { return m_ParticipationMode; }
+    uint32_t GetAggregation() const { return m_Aggregation; }
+    uint32_t GetFlags() const { return m_Flags; }
     const CActions* GetActions() const { return m_Actions; }
     const CCostFunction* GetCostFunction() const { return m_CostFunction; }
     const CConversationStateTransitions* GetTransitions() const { return m_Transitions; }
@@ -2404,8 +2516,10 @@ struct CConversationStateTransition {
     const CConversationStateTransitionDiplomacy* m_Diplomacy;
     int32_t m_TargetState;
     int32_t m_SuccessState;
+    uint32_t m_Flags;
     uint32_t m_TextResponse;
     const CSituation* m_Situation;
+    uint32_t m_Icon;
     int32_t GetResponse() const { return m_Response; }
     const CActions* GetActions() const { return m_Actions; }
     const CConditions* GetConditions() const { return m_Conditions; }
@@ -2413,13 +2527,17 @@ struct CConversationStateTransition {
     const CConversationStateTransitionDiplomacy* GetDiplomacy() const { return m_Diplomacy; }
     int32_t GetTargetState() const { return m_TargetState; }
     int32_t GetSuccessState() const { return m_SuccessState; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextResponse(uint32_t* textId) const { *textId = m_TextResponse; }
     const CSituation* GetSituation() const { return m_Situation; }
+    uint32_t GetIcon() const { return m_Icon; }
 };
 struct CConversationStateTransitionDiplomacy {
     const TypeRecord* m_record;
+    uint32_t m_AttributeRequirement;
     int32_t m_ExpectedLevel;
     int32_t m_KarmaCost;
+    uint32_t GetAttributeRequirement() const { return m_AttributeRequirement; }
     int32_t GetExpectedLevel() const { return m_ExpectedLevel; }
     int32_t GetKarmaCost() const { return m_KarmaCost; }
 };
@@ -2540,6 +2658,7 @@ struct CEffectMaterial {
     uint64_t m_BlendOut;
     uint64_t m_Delay;
     uint64_t m_Duration;
+    uint32_t m_Operation;
     NameKey m_FileMaterial;
     uint8_t m_Color[4];
     int32_t m_Priority;
@@ -2548,6 +2667,7 @@ struct CEffectMaterial {
     uint64_t GetBlendOut() const { return m_BlendOut; }
     uint64_t GetDelay() const { return m_Delay; }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetOperation() const { return m_Operation; }
     NameKey GetFileMaterial() const { return m_FileMaterial; }
     const uint8_t* GetColor() const { return m_Color; }
     int32_t GetPriority() const { return m_Priority; }
@@ -2715,9 +2835,11 @@ struct CEventGroupSituation {
 struct CEventObjective {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_RequirementType;
     const CEventRewards* m_Rewards;
     const CObjective* m_Objective;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetRequirementType() const { return m_RequirementType; }
     const CEventRewards* GetRewards() const { return m_Rewards; }
     const CObjective* GetObjective() const { return m_Objective; }
 };
@@ -2753,6 +2875,7 @@ struct CFunction {
 };
 struct CGadget {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
     float m_CallForHelpRadius;
     TContentArray<const CGadgetDamageAdjustment*> m_DamageAdjustment;
@@ -2768,10 +2891,12 @@ struct CGadget {
     float m_PowerScale;
     float m_Scale;
     const CScript* m_Script;
+    uint32_t m_SiegeType;
     TContentArray<const CGadgetSituationTeam*> m_SituationTeam;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextInteract;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CGadgetBreakable* GetGadgetBreakable() const { return static_cast<const CGadgetBreakable*>(ContentPartOf(m_TypePart, u"Breakable")); }
     const CGadgetCapturePoint* GetGadgetCapturePoint() const { return static_cast<const CGadgetCapturePoint*>(ContentPartOf(m_TypePart, u"CapturePoint")); }
@@ -2803,6 +2928,7 @@ struct CGadget {
     float GetPowerScale() const { return m_PowerScale; }
     float GetScale() const { return m_Scale; }
     const CScript* GetScript() const { return m_Script; }
+    uint32_t GetSiegeType() const { return m_SiegeType; }
     uint32_t GetSituationTeamCount() const { return m_SituationTeam.count; }
     const auto& GetSituationTeam(uint32_t index) const { return m_SituationTeam.Get(index); }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
@@ -2888,7 +3014,9 @@ struct CGadgetCraftingStation {
 struct CGadgetDamageAdjustment {
     const TypeRecord* m_record;
     float m_Value;
+    uint32_t m_Type;
     float GetValue() const { return m_Value; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetGate {
     const TypeRecord* m_record;
@@ -2976,9 +3104,11 @@ struct CGadgetPropBoss {
 struct CGadgetPropBossEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_OrientType;
     uint64_t m_Time;
     uint64_t m_TimeDuration;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetOrientType() const { return m_OrientType; }
     uint64_t GetTime() const { return m_Time; }
     uint64_t GetTimeDuration() const { return m_TimeDuration; }
 };
@@ -3062,6 +3192,7 @@ struct CGadgetResourceNode {
     const TypeRecord* m_record;
     ContentRef m_Bundle;
     ContentRef m_ItemInteract;
+    uint32_t m_GatherType;
     int32_t m_InteractCount;
     uint64_t m_TimeRecharge;
     TContentArray<const CRewardEntry*> m_RewardBase;
@@ -3070,6 +3201,7 @@ struct CGadgetResourceNode {
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     const IContentDef* GetBundle() const { return static_cast<const IContentDef*>(m_Bundle.ptr); }
     const IContentDef* GetItemInteract() const { return static_cast<const IContentDef*>(m_ItemInteract.ptr); }
+    uint32_t GetGatherType() const { return m_GatherType; }
     int32_t GetInteractCount() const { return m_InteractCount; }
     uint64_t GetTimeRecharge() const { return m_TimeRecharge; }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
@@ -3171,10 +3303,12 @@ struct CGuildUpgradeBoost {
     uint64_t m_BuffDuration;
     const CConditions* m_Conditions;
     ContentRef m_SkillDef;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint64_t GetBuffDuration() const { return m_BuffDuration; }
     const CConditions* GetConditions() const { return m_Conditions; }
     const IContentDef* GetSkillDef() const { return static_cast<const IContentDef*>(m_SkillDef.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CGuildUpgradeBoostInfluence* GetGuildUpgradeBoostInfluence() const { return static_cast<const CGuildUpgradeBoostInfluence*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostInfluence")); }
     const CGuildUpgradeBoostTvt* GetGuildUpgradeBoostTvt() const { return static_cast<const CGuildUpgradeBoostTvt*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostTvt")); }
@@ -3223,22 +3357,26 @@ struct CItemArmor {
     ContentRef m_ColorChannel3;
     ContentRef m_ColorChannel4;
     int32_t m_Defense;
+    uint32_t m_DefenseScale;
     TContentArray<const CItemEffect*> m_Effect;
     TContentArray<const CItemSalvage*> m_Salvage;
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
+    uint32_t m_WeightClass;
     uint64_t GetCompositeToken() const { return m_CompositeToken; }
     const IContentDef* GetColorChannel1() const { return static_cast<const IContentDef*>(m_ColorChannel1.ptr); }
     const IContentDef* GetColorChannel2() const { return static_cast<const IContentDef*>(m_ColorChannel2.ptr); }
     const IContentDef* GetColorChannel3() const { return static_cast<const IContentDef*>(m_ColorChannel3.ptr); }
     const IContentDef* GetColorChannel4() const { return static_cast<const IContentDef*>(m_ColorChannel4.ptr); }
     int32_t GetDefense() const { return m_Defense; }
+    uint32_t GetDefenseScale() const { return m_DefenseScale; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
     const IContentDef* GetUpgradeSuffix() const { return static_cast<const IContentDef*>(m_UpgradeSuffix.ptr); }
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CItemBack {
     const TypeRecord* m_record;
@@ -3269,7 +3407,9 @@ struct CItemBag {
 };
 struct CItemConsumable {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemConsumableContractNpc* GetItemConsumableContractNpc() const { return static_cast<const CItemConsumableContractNpc*>(ContentPartOf(m_TypePart, u"ConsumableContractNpc")); }
     const CItemConsumableTransmutation* GetItemConsumableTransmutation() const { return static_cast<const CItemConsumableTransmutation*>(ContentPartOf(m_TypePart, u"ConsumableTransmutation")); }
@@ -3295,7 +3435,9 @@ struct CItemConsumableTransmutation {
 };
 struct CItemConsumableUnlock {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemConsumableUnlockCraftingRecipe* GetItemConsumableUnlockCraftingRecipe() const { return static_cast<const CItemConsumableUnlockCraftingRecipe*>(ContentPartOf(m_TypePart, u"ConsumableUnlockCraftingRecipe")); }
     const CItemConsumableUnlockDye* GetItemConsumableUnlockDye() const { return static_cast<const CItemConsumableUnlockDye*>(ContentPartOf(m_TypePart, u"ConsumableUnlockDye")); }
@@ -3348,6 +3490,8 @@ struct CItemCrestTier {
 };
 struct CItemDefaultArmor {
     const TypeRecord* m_record;
+    uint32_t m_WeightClass;
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CItemDefaultTrinket {
     const TypeRecord* m_record;
@@ -3377,7 +3521,9 @@ struct CItemGathering {
 };
 struct CItemGizmo {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemGizmoRentableContractNpc* GetItemGizmoRentableContractNpc() const { return static_cast<const CItemGizmoRentableContractNpc*>(ContentPartOf(m_TypePart, u"GizmoRentableContractNpc")); }
     const CItemGizmoSalvage* GetItemGizmoSalvage() const { return static_cast<const CItemGizmoSalvage*>(ContentPartOf(m_TypePart, u"GizmoSalvage")); }
@@ -3419,12 +3565,18 @@ struct CItemPage {
 struct CItemRentable {
     const TypeRecord* m_record;
     uint64_t m_RentableTime;
+    uint32_t m_RentableType;
     uint64_t GetRentableTime() const { return m_RentableTime; }
+    uint32_t GetRentableType() const { return m_RentableType; }
 };
 struct CItemRewardModifier {
     const TypeRecord* m_record;
     float m_Adjustment;
+    uint32_t m_CategoryType;
+    uint32_t m_TableType;
     float GetAdjustment() const { return m_Adjustment; }
+    uint32_t GetCategoryType() const { return m_CategoryType; }
+    uint32_t GetTableType() const { return m_TableType; }
 };
 struct CItemSalvage {
     const TypeRecord* m_record;
@@ -3438,8 +3590,10 @@ struct CItemSalvage {
 struct CItemTool {
     const TypeRecord* m_record;
     int32_t m_Charges;
+    uint32_t m_Type;
     const void* m_TypePart;
     int32_t GetCharges() const { return m_Charges; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemToolSalvage* GetItemToolSalvage() const { return static_cast<const CItemToolSalvage*>(ContentPartOf(m_TypePart, u"ToolSalvage")); }
 };
@@ -3472,7 +3626,9 @@ struct CItemTrophy {
 };
 struct CItemUpgradeAttribute {
     const TypeRecord* m_record;
+    uint32_t m_Attribute;
     float m_Multiplier;
+    uint32_t GetAttribute() const { return m_Attribute; }
     float GetMultiplier() const { return m_Multiplier; }
 };
 struct CItemUpgradeComponent {
@@ -3490,8 +3646,11 @@ struct CItemWeapon {
     int32_t m_Power[2];
     NameKey m_FileModel;
     wchar m_AnimPrefix;
+    uint32_t m_DamageType;
     int32_t m_Defense;
+    uint32_t m_DefenseScale;
     ContentRef m_ItemPickup;
+    uint32_t m_PowerScale;
     TContentArray<const CItemSalvage*> m_Salvage;
     ContentRef m_SkillPalette;
     ContentRef m_Upgrade;
@@ -3501,8 +3660,11 @@ struct CItemWeapon {
     const int32_t* GetPower() const { return m_Power; }
     NameKey GetFileModel() const { return m_FileModel; }
     wchar GetAnimPrefix() const { return m_AnimPrefix; }
+    uint32_t GetDamageType() const { return m_DamageType; }
     int32_t GetDefense() const { return m_Defense; }
+    uint32_t GetDefenseScale() const { return m_DefenseScale; }
     const IContentDef* GetItemPickup() const { return static_cast<const IContentDef*>(m_ItemPickup.ptr); }
+    uint32_t GetPowerScale() const { return m_PowerScale; }
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
     const IContentDef* GetSkillPalette() const { return static_cast<const IContentDef*>(m_SkillPalette.ptr); }
@@ -3519,15 +3681,19 @@ struct CItemWeaponBundle {
 struct CLimitedCinematicCondition {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_Target;
     TContentArray<const CLimitedCinematicConditionCheck*> m_LimitedCinematicConditionCheck;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetTarget() const { return m_Target; }
     uint32_t GetLimitedCinematicConditionCheckCount() const { return m_LimitedCinematicConditionCheck.count; }
     const auto& GetLimitedCinematicConditionCheck(uint32_t index) const { return m_LimitedCinematicConditionCheck.Get(index); }
 };
 struct CLimitedCinematicConditionCheck {
     const TypeRecord* m_record;
+    uint32_t m_GenderFlags;
     TContentArray<const CLimitedCinematicConditionMadlibCheck*> m_LimitedCinematicConditionMadLibCheck;
     TContentArray<const CLimitedCinematicConditionProgressCheck*> m_LimitedCinematicConditionProgressCheck;
+    uint32_t GetGenderFlags() const { return m_GenderFlags; }
     uint32_t GetLimitedCinematicConditionMadLibCheckCount() const { return m_LimitedCinematicConditionMadLibCheck.count; }
     const auto& GetLimitedCinematicConditionMadLibCheck(uint32_t index) const { return m_LimitedCinematicConditionMadLibCheck.Get(index); }
     uint32_t GetLimitedCinematicConditionProgressCheckCount() const { return m_LimitedCinematicConditionProgressCheck.count; }
@@ -3543,7 +3709,9 @@ struct CLimitedCinematicConditionMadlibCheck {
 struct CLimitedCinematicConditionProgressCheck {
     const TypeRecord* m_record;
     NameKey m_ProgressName;
+    uint32_t m_LifetimeType;
     NameKey GetProgressName() const { return m_ProgressName; }
+    uint32_t GetLifetimeType() const { return m_LifetimeType; }
 };
 struct CLimitedCinematicDefLineBlock {
     const TypeRecord* m_record;
@@ -3559,6 +3727,7 @@ struct CLimitedCinematicDefLineBlock {
     const CSequenceDef* m_AnimationsKorean;
     uint32_t m_IsLogOnly;
     NameKey m_FileInsertedCinematic;
+    uint32_t m_MoodMusic;
     int32_t m_Condition;
     const CLimitedCinematicDefLineBlockActor* GetLeftSideActor() const { return m_LeftSideActor; }
     const CLimitedCinematicDefLineBlockActor* GetRightSideActor() const { return m_RightSideActor; }
@@ -3573,11 +3742,16 @@ struct CLimitedCinematicDefLineBlock {
     const CSequenceDef* GetAnimationsKorean() const { return m_AnimationsKorean; }
     uint32_t GetIsLogOnly() const { return m_IsLogOnly; }
     NameKey GetFileInsertedCinematic() const { return m_FileInsertedCinematic; }
+    uint32_t GetMoodMusic() const { return m_MoodMusic; }
     int32_t GetCondition() const { return m_Condition; }
 };
 struct CLimitedCinematicDefLineBlockActor {
     const TypeRecord* m_record;
+    uint32_t m_BodyEmote;
+    uint32_t m_FacialEmote;
     int32_t m_RoleId;
+    uint32_t GetBodyEmote() const { return m_BodyEmote; }
+    uint32_t GetFacialEmote() const { return m_FacialEmote; }
     int32_t GetRoleId() const { return m_RoleId; }
 };
 struct CLimitedCinematicDefRole {
@@ -3586,12 +3760,16 @@ struct CLimitedCinematicDefRole {
     int32_t m_Condition;
     ContentRef m_Species;
     uint32_t m_TextName;
+    uint32_t m_Type;
+    uint32_t m_PlayerType;
     uint32_t m_RemoveHeadgear;
     uint64_t m_VariantOverride;
     int32_t GetId() const { return m_Id; }
     int32_t GetCondition() const { return m_Condition; }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetPlayerType() const { return m_PlayerType; }
     uint32_t GetRemoveHeadgear() const { return m_RemoveHeadgear; }
     uint64_t GetVariantOverride() const { return m_VariantOverride; }
 };
@@ -3726,8 +3904,10 @@ struct CMapDetailsFloorChangeLocation {
 struct CMapDetailsInstanceEntry {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_BindType;
     const void* m_BindTypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetBindType() const { return m_BindType; }
     const void* GetBindTypePart() const { return m_BindTypePart; }
     const CMapDetailsInstanceEntryCreature* GetMapDetailsInstanceEntryCreature() const { return static_cast<const CMapDetailsInstanceEntryCreature*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryCreature")); }
     const CMapDetailsInstanceEntryGadget* GetMapDetailsInstanceEntryGadget() const { return static_cast<const CMapDetailsInstanceEntryGadget*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryGadget")); }
@@ -3753,8 +3933,10 @@ struct CMapDetailsInstanceEntryGroup {
 struct CMapDetailsPointOfInterest {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_Type;
     const void* m_TypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CMapDetailsPointOfInterestLandmark* GetMapDetailsPointOfInterestLandmark() const { return static_cast<const CMapDetailsPointOfInterestLandmark*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestLandmark")); }
     const CMapDetailsPointOfInterestResurrectionShrine* GetMapDetailsPointOfInterestResurrectionShrine() const { return static_cast<const CMapDetailsPointOfInterestResurrectionShrine*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestResurrectionShrine")); }
@@ -4084,16 +4266,20 @@ struct CMapPvpUiConquestConfig {
 struct CArcaneForgeIngredient {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Type;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CArcaneForgeIngredientAttributes* GetArcaneForgeIngredientAttributes() const { return static_cast<const CArcaneForgeIngredientAttributes*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientAttributes")); }
     const CArcaneForgeIngredientItem* GetArcaneForgeIngredientItem() const { return static_cast<const CArcaneForgeIngredientItem*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientItem")); }
 };
 struct CArcaneForgeIngredientAttributes {
     const TypeRecord* m_record;
+    uint32_t m_ItemRarity;
     uint32_t m_ItemType;
     const void* m_ItemTypePart;
+    uint32_t GetItemRarity() const { return m_ItemRarity; }
     uint32_t GetItemType() const { return m_ItemType; }
     const void* GetItemTypePart() const { return m_ItemTypePart; }
     const CArcaneForgeIngredientAttributesArmor* GetArcaneForgeIngredientAttributesArmor() const { return static_cast<const CArcaneForgeIngredientAttributesArmor*>(ContentPartOf(m_ItemTypePart, u"ArcaneForgeIngredientAttributesArmor")); }
@@ -4102,6 +4288,8 @@ struct CArcaneForgeIngredientAttributes {
 };
 struct CArcaneForgeIngredientAttributesArmor {
     const TypeRecord* m_record;
+    uint32_t m_WeightClass;
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CArcaneForgeIngredientAttributesTrinket {
     const TypeRecord* m_record;
@@ -4118,7 +4306,9 @@ struct CArcaneForgeIngredientItem {
 };
 struct CObjective {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CObjectiveBreakMorale* GetObjectiveBreakMorale() const { return static_cast<const CObjectiveBreakMorale*>(ContentPartOf(m_TypePart, u"ObjectiveBreakMorale")); }
     const CObjectiveCaptureLocation* GetObjectiveCaptureLocation() const { return static_cast<const CObjectiveCaptureLocation*>(ContentPartOf(m_TypePart, u"ObjectiveCaptureLocation")); }
@@ -4217,6 +4407,7 @@ struct CObjectiveCountKillsEnemy {
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     ContentRef m_TriggerForceComplete;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t GetCarryOverSpawnCount() const { return m_CarryOverSpawn.count; }
     const IContentDef* GetCarryOverSpawn(uint32_t index) const { return static_cast<const IContentDef*>(m_CarryOverSpawn.Get(index).ptr); }
@@ -4225,6 +4416,7 @@ struct CObjectiveCountKillsEnemy {
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     const IContentDef* GetTriggerForceComplete() const { return static_cast<const IContentDef*>(m_TriggerForceComplete.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
@@ -4525,14 +4717,18 @@ struct CQuestObjectiveLevelUp {
 };
 struct CQuestStep {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     int32_t m_Id;
     NameKey m_Name;
+    uint32_t m_ObjectiveType;
     const CQuestObjectiveLevelUp* m_ObjectiveLevelUp;
     ContentRef m_Sector;
     uint32_t m_TextName;
     TContentArray<ContentRef> m_StepTrophy;
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetId() const { return m_Id; }
     NameKey GetName() const { return m_Name; }
+    uint32_t GetObjectiveType() const { return m_ObjectiveType; }
     const CQuestObjectiveLevelUp* GetObjectiveLevelUp() const { return m_ObjectiveLevelUp; }
     const IContentDef* GetSector() const { return static_cast<const IContentDef*>(m_Sector.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -4676,9 +4872,13 @@ struct CScriptCodeBlock {
 struct CScriptHandler {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_Type;
+    uint32_t m_ResumePolicy;
     const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetResumePolicy() const { return m_ResumePolicy; }
     const void* GetTypePart() const { return m_TypePart; }
     const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
     const CSituation* GetSituation() const { return static_cast<const CSituation*>(ContentPartOf(m_TypePart, u"Situation")); }
@@ -4747,6 +4947,7 @@ struct CSkillAbility {
     TContentArray<ContentRef> m_SkillAttunement;
     ContentRef m_BuffWhenReady;
     TContentArray<ContentRef> m_SkillCombo;
+    uint32_t m_Consider;
     int32_t m_CostResourceMeter;
     float m_CostEndurance;
     float m_EffectiveRadius;
@@ -4770,6 +4971,7 @@ struct CSkillAbility {
     const IContentDef* GetBuffWhenReady() const { return static_cast<const IContentDef*>(m_BuffWhenReady.ptr); }
     uint32_t GetSkillComboCount() const { return m_SkillCombo.count; }
     const IContentDef* GetSkillCombo(uint32_t index) const { return static_cast<const IContentDef*>(m_SkillCombo.Get(index).ptr); }
+    uint32_t GetConsider() const { return m_Consider; }
     int32_t GetCostResourceMeter() const { return m_CostResourceMeter; }
     float GetCostEndurance() const { return m_CostEndurance; }
     float GetEffectiveRadius() const { return m_EffectiveRadius; }
@@ -4788,7 +4990,13 @@ struct CSkillAbility {
 };
 struct CSkillBuff {
     const TypeRecord* m_record;
+    uint32_t m_StackingType;
+    uint32_t m_Status;
+    uint32_t m_Type;
     TContentArray<const SkillBuffTierRecord*> m_Tier;
+    uint32_t GetStackingType() const { return m_StackingType; }
+    uint32_t GetStatus() const { return m_Status; }
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetTierCount() const { return m_Tier.count; }
     const auto& GetTier(uint32_t index) const { return m_Tier.Get(index); }
 };
@@ -4815,9 +5023,13 @@ struct CSkillBuffDescriptionBrief {
 };
 struct CSkillBuffModifier {
     const TypeRecord* m_record;
+    uint32_t m_AffectedEvaluation;
     float m_BaseAmount;
+    uint32_t m_ScalingFormula;
     float m_FormulaParameter;
+    uint32_t GetAffectedEvaluation() const { return m_AffectedEvaluation; }
     float GetBaseAmount() const { return m_BaseAmount; }
+    uint32_t GetScalingFormula() const { return m_ScalingFormula; }
     float GetFormulaParameter() const { return m_FormulaParameter; }
 };
 struct CSkillDescription {
@@ -4831,8 +5043,10 @@ struct CSkillDescription {
 struct CSkillDescriptionFact {
     const TypeRecord* m_record;
     uint32_t m_TextCustomName;
+    uint32_t m_Type;
     const void* m_TypePart;
     void GetTextCustomName(uint32_t* textId) const { *textId = m_TextCustomName; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSkillDescriptionFactDataAdjustByAttributeAndLevel* GetSkillDescriptionFactDataAdjustByAttributeAndLevel() const { return static_cast<const CSkillDescriptionFactDataAdjustByAttributeAndLevel*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAdjustByAttributeAndLevel")); }
     const CSkillDescriptionFactDataAttributeAdjust* GetSkillDescriptionFactDataAttributeAdjust() const { return static_cast<const CSkillDescriptionFactDataAttributeAdjust*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAttributeAdjust")); }
@@ -4908,9 +5122,13 @@ struct CSkillDescriptionFactDataTime {
 struct CSkillEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_ObstacleAttach;
     uint64_t m_ObstacleBone;
+    uint32_t m_Orient;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetObstacleAttach() const { return m_ObstacleAttach; }
     uint64_t GetObstacleBone() const { return m_ObstacleBone; }
+    uint32_t GetOrient() const { return m_Orient; }
 };
 struct CSkillLaunchPoint {
     const TypeRecord* m_record;
@@ -4921,8 +5139,10 @@ struct CSkillPaletteSkill {
     const TypeRecord* m_record;
     ContentRef m_Name;
     ContentRef m_BuffSkill;
+    uint32_t m_GameType;
     int32_t m_Level;
     float m_Probability;
+    uint32_t m_ProfessionState;
     ContentRef m_SkillChainSkill;
     int32_t m_SkillChainCount;
     ContentRef m_Trait;
@@ -4930,8 +5150,10 @@ struct CSkillPaletteSkill {
     uint32_t m_WeaponOffhand;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     const IContentDef* GetBuffSkill() const { return static_cast<const IContentDef*>(m_BuffSkill.ptr); }
+    uint32_t GetGameType() const { return m_GameType; }
     int32_t GetLevel() const { return m_Level; }
     float GetProbability() const { return m_Probability; }
+    uint32_t GetProfessionState() const { return m_ProfessionState; }
     const IContentDef* GetSkillChainSkill() const { return static_cast<const IContentDef*>(m_SkillChainSkill.ptr); }
     int32_t GetSkillChainCount() const { return m_SkillChainCount; }
     const IContentDef* GetTrait() const { return static_cast<const IContentDef*>(m_Trait.ptr); }
@@ -5069,7 +5291,9 @@ struct CSpeciesComposite {
 };
 struct CSurveyQuestion {
     const TypeRecord* m_record;
+    uint32_t m_ResponseType;
     uint32_t m_Text;
+    uint32_t GetResponseType() const { return m_ResponseType; }
     void GetText(uint32_t* textId) const { *textId = m_Text; }
 };
 struct CTaskSubRegion {
@@ -5152,13 +5376,17 @@ struct CTimerTrigger {
 };
 struct CTraitActivation {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CTraitActivationProfessionState* GetTraitActivationProfessionState() const { return static_cast<const CTraitActivationProfessionState*>(ContentPartOf(m_TypePart, u"ProfessionState")); }
     const CTraitActivationWeaponType* GetTraitActivationWeaponType() const { return static_cast<const CTraitActivationWeaponType*>(ContentPartOf(m_TypePart, u"WeaponType")); }
 };
 struct CTraitActivationProfessionState {
     const TypeRecord* m_record;
+    uint32_t m_State;
+    uint32_t GetState() const { return m_State; }
 };
 struct CTraitActivationWeaponType {
     const TypeRecord* m_record;
@@ -5250,11 +5478,15 @@ struct CVendorService {
 };
 struct CVendorServiceTab {
     const TypeRecord* m_record;
+    uint32_t m_AvailableSortTypeFlags;
+    uint32_t m_CurrencyType;
     ContentRef m_CurrencyItem;
     TContentArray<const CVendorInventoryItem*> m_Item;
     TContentArray<const CVendorInventoryItemFilter*> m_ItemFilter;
     uint32_t m_TextName;
     uint32_t m_TextLine;
+    uint32_t GetAvailableSortTypeFlags() const { return m_AvailableSortTypeFlags; }
+    uint32_t GetCurrencyType() const { return m_CurrencyType; }
     const IContentDef* GetCurrencyItem() const { return static_cast<const IContentDef*>(m_CurrencyItem.ptr); }
     uint32_t GetItemCount() const { return m_Item.count; }
     const auto& GetItem(uint32_t index) const { return m_Item.Get(index); }
@@ -5359,6 +5591,8 @@ struct ImageRecord {
 };
 struct ItemRarityPreferenceRecord {
     const TypeRecord* m_record;
+    uint32_t m_ItemRarity;
+    uint32_t GetItemRarity() const { return m_ItemRarity; }
 };
 struct ItemTypePreferenceRecord {
     const TypeRecord* m_record;
@@ -5382,9 +5616,11 @@ struct SkillAbilityTierRecord {
     const TypeRecord* m_record;
     const CSkillDescription* m_Description;
     const CScript* m_Script;
+    uint32_t m_TargetPreference;
     int32_t m_Value;
     const CSkillDescription* GetDescription() const { return m_Description; }
     const CScript* GetScript() const { return m_Script; }
+    uint32_t GetTargetPreference() const { return m_TargetPreference; }
     int32_t GetValue() const { return m_Value; }
 };
 struct SkillBuffTierRecord {

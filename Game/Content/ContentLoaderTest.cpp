@@ -114,8 +114,9 @@ TEST_F(ContentLoader, NamesAndLookups) {
 
 TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     CFileWriter file(u"Vlm.Common.Items");
-    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}});
-    file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}});
+    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}});
+    Xml::CXmlNode* shieldNode = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}, {u"Rarity", u"Basic"}});
+    CFileWriter::Add(shieldNode, u"Armor", {{u"Type", u"Helm"}, {u"WeightClass", u"Light"}});
     Set set;
     set.Add(u"Vlm.Common.Items", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
@@ -378,10 +379,10 @@ namespace {
 
 TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
     CFileWriter file(u"Vlm.Common.Items");
-    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
-    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
-    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
-    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}});
+    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}, {u"Rarity", u"Rare"}});
+    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}, {u"Type", u"Coat"}, {u"WeightClass", u"Heavy"}});
+    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}, {u"Rarity", u"Junk"}});
+    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}, {u"Rarity", u"Junk"}});
     Set set;
     set.Add(u"Vlm.Common.Items", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);

@@ -609,11 +609,13 @@ const FieldRecord FIELDS_CCashShopAccountUpgradeDef[] = {
 };
 const TypeRecord RECORD_CCashShopAccountUpgradeDef = {11, u"CashShopAccountUpgradeDef", 0, sizeof(CCashShopAccountUpgradeDef), ContentConstruct<CCashShopAccountUpgradeDef>, ContentFieldCount(FIELDS_CCashShopAccountUpgradeDef), FIELDS_CCashShopAccountUpgradeDef};
 
+const EnumDesc DESC_CGuildPermissionDef_Permission = {19, 101};
 const FieldRecord FIELDS_CGuildPermissionDef[] = {
     {u"Name", 24, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CGuildPermissionDef, m_DataId), nullptr, nullptr},
+    {u"Permission", 10, offsetof(CGuildPermissionDef, m_Permission), &DESC_CGuildPermissionDef_Permission, nullptr},
     {u"SortKey", 17, offsetof(CGuildPermissionDef, m_SortKey), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CGuildPermissionDef, m_TextDescription), nullptr, nullptr},
     {u"TextName", 48, offsetof(CGuildPermissionDef, m_TextName), nullptr, nullptr},
@@ -623,6 +625,7 @@ const TypeRecord RECORD_CGuildPermissionDef = {12, u"GuildPermissionDef", 0, siz
 const PolyAlternative ALTS_CGuildUpgradeDef_UpgradeTypePart[] = {{u"BankBag", &RECORD_CGuildUpgradeBankBag}, {u"Boost", &RECORD_CGuildUpgradeBoost}, {u"Consumable", &RECORD_CGuildUpgradeConsumable}, {u"Queue", &RECORD_CGuildUpgradeQueue}, {u"QueueOutsource", nullptr}, {u"ResearchLevel", &RECORD_CGuildUpgradeResearchLevel}, {u"Unlock", nullptr}};
 const PolyDesc DESC_CGuildUpgradeDef_UpgradeTypePart = {u"UpgradeType", 7, ALTS_CGuildUpgradeDef_UpgradeTypePart};
 const RefArrayDesc DESC_CGuildUpgradeDef_Prerequisite = {u"Name", {&RECORD_CGuildUpgradeDef, 0}};
+const EnumDesc DESC_CGuildUpgradeDef_UpgradeType = {7, 105};
 const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"Name", 24, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -633,6 +636,7 @@ const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"BuildTime", 49, offsetof(CGuildUpgradeDef, m_BuildTime), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CGuildUpgradeDef, m_FileIcon), nullptr, nullptr},
     {u"Cost", 17, offsetof(CGuildUpgradeDef, m_Cost), nullptr, nullptr},
+    {u"UpgradeType", 10, offsetof(CGuildUpgradeDef, m_UpgradeType), &DESC_CGuildUpgradeDef_UpgradeType, nullptr},
     {nullptr, 37, offsetof(CGuildUpgradeDef, m_UpgradeTypePart), &DESC_CGuildUpgradeDef_UpgradeTypePart, nullptr},
     {u"UpgradeLevel", 17, offsetof(CGuildUpgradeDef, m_UpgradeLevel), nullptr, nullptr},
     {u"Prerequisite", 1, offsetof(CGuildUpgradeDef, m_Prerequisite), &DESC_CGuildUpgradeDef_Prerequisite, nullptr},
@@ -641,6 +645,8 @@ const TypeRecord RECORD_CGuildUpgradeDef = {13, u"GuildUpgradeDef", 0, sizeof(CG
 
 const EnumDesc DESC_CHintDef_PrereqProf = {10, 38};
 const RefArrayDesc DESC_CHintDef_PrereqHint = {u"Name", {&RECORD_CHintDef, 0}};
+const EnumDesc DESC_CHintDef_Hotkey = {58, 111};
+const EnumDesc DESC_CHintDef_UiAnchorPoint = {37, 249};
 const FieldRecord FIELDS_CHintDef[] = {
     {u"Name", 24, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -651,22 +657,28 @@ const FieldRecord FIELDS_CHintDef[] = {
     {u"PrereqLevel", 17, offsetof(CHintDef, m_PrereqLevel), nullptr, u"0"},
     {u"PrereqProf", 10, offsetof(CHintDef, m_PrereqProf), &DESC_CHintDef_PrereqProf, nullptr},
     {u"PrereqHint", 1, offsetof(CHintDef, m_PrereqHint), &DESC_CHintDef_PrereqHint, nullptr},
+    {u"Hotkey", 10, offsetof(CHintDef, m_Hotkey), &DESC_CHintDef_Hotkey, nullptr},
+    {u"UiAnchorPoint", 10, offsetof(CHintDef, m_UiAnchorPoint), &DESC_CHintDef_UiAnchorPoint, nullptr},
 };
 const TypeRecord RECORD_CHintDef = {14, u"HintDef", 0, sizeof(CHintDef), ContentConstruct<CHintDef>, ContentFieldCount(FIELDS_CHintDef), FIELDS_CHintDef};
 
 const RefDesc DESC_CInstanceEntryDef_Instance = {&RECORD_CMapDef, 0};
 const RefDesc DESC_CInstanceEntryDef_Map = {&RECORD_CMapDef, 0};
 const RefDesc DESC_CInstanceEntryDef_Progress = {&RECORD_CProgressDef, REF_OPTIONAL};
+const EnumDesc DESC_CInstanceEntryDef_BindType = {CONTENT_NO_DEFAULT, 112};
+const EnumDesc DESC_CInstanceEntryDef_Type = {CONTENT_NO_DEFAULT, 114};
 const FieldRecord FIELDS_CInstanceEntryDef[] = {
     {u"Name", 24, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CInstanceEntryDef, m_DataId), nullptr, nullptr},
+    {u"BindType", 10, offsetof(CInstanceEntryDef, m_BindType), &DESC_CInstanceEntryDef_BindType, nullptr},
     {u"Instance", 25, offsetof(CInstanceEntryDef, m_Instance), &DESC_CInstanceEntryDef_Instance, nullptr},
     {u"InstanceStartToken", 52, offsetof(CInstanceEntryDef, m_InstanceStartToken), nullptr, nullptr},
     {u"Map", 25, offsetof(CInstanceEntryDef, m_Map), &DESC_CInstanceEntryDef_Map, nullptr},
     {u"Progress", 25, offsetof(CInstanceEntryDef, m_Progress), &DESC_CInstanceEntryDef_Progress, nullptr},
     {u"TextDialogue", 48, offsetof(CInstanceEntryDef, m_TextDialogue), nullptr, nullptr},
+    {u"Type", 10, offsetof(CInstanceEntryDef, m_Type), &DESC_CInstanceEntryDef_Type, nullptr},
 };
 const TypeRecord RECORD_CInstanceEntryDef = {15, u"InstanceEntry", 0, sizeof(CInstanceEntryDef), ContentConstruct<CInstanceEntryDef>, ContentFieldCount(FIELDS_CInstanceEntryDef), FIELDS_CInstanceEntryDef};
 
@@ -675,6 +687,9 @@ const PolyAlternative ALTS_CItemDef_TypePart[] = {{u"Armor", &RECORD_CItemArmor}
 const PolyDesc DESC_CItemDef_TypePart = {u"Type", 19, ALTS_CItemDef_TypePart};
 const StructDesc DESC_CItemDef_Rentable = {&RECORD_CItemRentable};
 const StructDesc DESC_CItemDef_Script = {&RECORD_CScript};
+const EnumDesc DESC_CItemDef_GoldScale = {0, 124};
+const EnumDesc DESC_CItemDef_Rarity = {CONTENT_NO_DEFAULT, 122};
+const FlagsDesc DESC_CItemDef_RestrictionFlags = {123};
 const FieldRecord FIELDS_CItemDef[] = {
     {u"Name", 24, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -683,8 +698,11 @@ const FieldRecord FIELDS_CItemDef[] = {
     {nullptr, 37, offsetof(CItemDef, m_TypePart), &DESC_CItemDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CItemDef, m_DataId), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CItemDef, m_FileIcon), nullptr, nullptr},
+    {u"GoldScale", 10, offsetof(CItemDef, m_GoldScale), &DESC_CItemDef_GoldScale, nullptr},
     {u"Level", 17, offsetof(CItemDef, m_Level), nullptr, nullptr},
+    {u"Rarity", 10, offsetof(CItemDef, m_Rarity), &DESC_CItemDef_Rarity, nullptr},
     {u"Rentable", 36, offsetof(CItemDef, m_Rentable), &DESC_CItemDef_Rentable, nullptr},
+    {u"RestrictionFlags", 14, offsetof(CItemDef, m_RestrictionFlags), &DESC_CItemDef_RestrictionFlags, nullptr},
     {u"RestrictionLevel", 17, offsetof(CItemDef, m_RestrictionLevel), nullptr, nullptr},
     {u"Script", 36, offsetof(CItemDef, m_Script), &DESC_CItemDef_Script, nullptr},
     {u"TextName", 48, offsetof(CItemDef, m_TextName), nullptr, nullptr},
@@ -749,11 +767,15 @@ const RefDesc DESC_CMapDef_PvpGameConfig = {&RECORD_CPvpGameConfigDef, REF_OPTIO
 const RefDesc DESC_CMapDef_Region = {&RECORD_CRegionDef, REF_OPTIONAL};
 const StructDesc DESC_CMapDef_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CMapDef_RewardStacking = {&RECORD_CRewardEntry};
+const FlagsDesc DESC_CMapDef_DevelopmentFlags = {150};
+const FlagsDesc DESC_CMapDef_PvpFlags = {152};
+const EnumDesc DESC_CMapDef_PvpGameType = {12, 153};
 const FieldRecord FIELDS_CMapDef[] = {
     {u"Name", 24, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CMapDef, m_DataId), nullptr, nullptr},
+    {u"DevelopmentFlags", 14, offsetof(CMapDef, m_DevelopmentFlags), &DESC_CMapDef_DevelopmentFlags, nullptr},
     {u"FileAudioDaySurface", 12, offsetof(CMapDef, m_FileAudioDaySurface), nullptr, nullptr},
     {u"FileAudioDayUnderwater", 12, offsetof(CMapDef, m_FileAudioDayUnderwater), nullptr, nullptr},
     {u"FileAudioNightSurface", 12, offsetof(CMapDef, m_FileAudioNightSurface), nullptr, nullptr},
@@ -770,7 +792,9 @@ const FieldRecord FIELDS_CMapDef[] = {
     {u"Namespace", 38, offsetof(CMapDef, m_Namespace), nullptr, nullptr},
     {u"Owner", 25, offsetof(CMapDef, m_Owner), &DESC_CMapDef_Owner, nullptr},
     {u"Pvp", 36, offsetof(CMapDef, m_Pvp), &DESC_CMapDef_Pvp, nullptr},
+    {u"PvpFlags", 14, offsetof(CMapDef, m_PvpFlags), &DESC_CMapDef_PvpFlags, nullptr},
     {u"PvpGameConfig", 25, offsetof(CMapDef, m_PvpGameConfig), &DESC_CMapDef_PvpGameConfig, nullptr},
+    {u"PvpGameType", 10, offsetof(CMapDef, m_PvpGameType), &DESC_CMapDef_PvpGameType, nullptr},
     {u"Region", 25, offsetof(CMapDef, m_Region), &DESC_CMapDef_Region, nullptr},
     {u"RegionName", 38, offsetof(CMapDef, m_RegionName), nullptr, nullptr},
     {u"RewardBase", 0, offsetof(CMapDef, m_RewardBase), &DESC_CMapDef_RewardBase, nullptr},
@@ -795,12 +819,14 @@ const TypeRecord RECORD_CMapLayoutDef = {21, u"MapLayoutDef", 0, sizeof(CMapLayo
 const RefDesc DESC_CMinipetDef_Species = {&RECORD_CSpeciesDef, 0};
 const RefDesc DESC_CMinipetDef_Item = {&RECORD_CItemDef, 0};
 const RefDesc DESC_CMinipetDef_Order = {&RECORD_CMinipetBattleOrderDef, REF_OPTIONAL};
+const FlagsDesc DESC_CMinipetDef_Keywords = {155};
 const FieldRecord FIELDS_CMinipetDef[] = {
     {u"Name", 24, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CMinipetDef, m_DataId), nullptr, nullptr},
     {u"Species", 25, offsetof(CMinipetDef, m_Species), &DESC_CMinipetDef_Species, nullptr},
+    {u"Keywords", 14, offsetof(CMinipetDef, m_Keywords), &DESC_CMinipetDef_Keywords, nullptr},
     {u"FileIcon", 12, offsetof(CMinipetDef, m_FileIcon), nullptr, nullptr},
     {u"Item", 25, offsetof(CMinipetDef, m_Item), &DESC_CMinipetDef_Item, nullptr},
     {u"Order", 25, offsetof(CMinipetDef, m_Order), &DESC_CMinipetDef_Order, nullptr},
@@ -808,6 +834,8 @@ const FieldRecord FIELDS_CMinipetDef[] = {
 const TypeRecord RECORD_CMinipetDef = {22, u"MinipetDef", 0, sizeof(CMinipetDef), ContentConstruct<CMinipetDef>, ContentFieldCount(FIELDS_CMinipetDef), FIELDS_CMinipetDef};
 
 const RefDesc DESC_CMinipetBattleOrderDef_Skill = {&RECORD_CSkillDef, 0};
+const FlagsDesc DESC_CMinipetBattleOrderDef_Keywords = {155};
+const EnumDesc DESC_CMinipetBattleOrderDef_TargetType = {0, 157};
 const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"Name", 24, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -815,6 +843,8 @@ const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"DataId", 9, offsetof(CMinipetBattleOrderDef, m_DataId), nullptr, nullptr},
     {u"Skill", 25, offsetof(CMinipetBattleOrderDef, m_Skill), &DESC_CMinipetBattleOrderDef_Skill, nullptr},
     {u"DurationRounds", 17, offsetof(CMinipetBattleOrderDef, m_DurationRounds), nullptr, nullptr},
+    {u"Keywords", 14, offsetof(CMinipetBattleOrderDef, m_Keywords), &DESC_CMinipetBattleOrderDef_Keywords, nullptr},
+    {u"TargetType", 10, offsetof(CMinipetBattleOrderDef, m_TargetType), &DESC_CMinipetBattleOrderDef_TargetType, nullptr},
 };
 const TypeRecord RECORD_CMinipetBattleOrderDef = {23, u"MinipetBattleOrderDef", 0, sizeof(CMinipetBattleOrderDef), ContentConstruct<CMinipetBattleOrderDef>, ContentFieldCount(FIELDS_CMinipetBattleOrderDef), FIELDS_CMinipetBattleOrderDef};
 
@@ -844,11 +874,17 @@ const TypeRecord RECORD_CPointOfInterestDef = {25, u"PointOfInterestDef", 0, siz
 const PolyAlternative ALTS_CProgressDef_DataTypePart[] = {{u"Bit", &RECORD_CProgressBit}, {u"BitMask", &RECORD_CProgressBitMask}, {u"Counter", &RECORD_CProgressCounter}, {u"Maximum", &RECORD_CProgressCounter}};
 const PolyDesc DESC_CProgressDef_DataTypePart = {u"DataType", 4, ALTS_CProgressDef_DataTypePart};
 const RefDesc DESC_CProgressDef_Category = {&RECORD_CProgressCategoryDef, REF_OPTIONAL};
+const EnumDesc DESC_CProgressDef_DataType = {CONTENT_NO_DEFAULT, 186};
+const EnumDesc DESC_CProgressDef_DisplayType = {CONTENT_NO_DEFAULT, 187};
+const FlagsDesc DESC_CProgressDef_Lifetime = {188};
 const FieldRecord FIELDS_CProgressDef[] = {
     {u"Name", 24, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CProgressDef, m_DataId), nullptr, nullptr},
+    {u"DataType", 10, offsetof(CProgressDef, m_DataType), &DESC_CProgressDef_DataType, nullptr},
+    {u"DisplayType", 10, offsetof(CProgressDef, m_DisplayType), &DESC_CProgressDef_DisplayType, nullptr},
     {nullptr, 37, offsetof(CProgressDef, m_DataTypePart), &DESC_CProgressDef_DataTypePart, nullptr},
+    {u"Lifetime", 14, offsetof(CProgressDef, m_Lifetime), &DESC_CProgressDef_Lifetime, nullptr},
     {u"Category", 25, offsetof(CProgressDef, m_Category), &DESC_CProgressDef_Category, nullptr},
     {u"TextDescription", 48, offsetof(CProgressDef, m_TextDescription), nullptr, nullptr},
 };
@@ -915,14 +951,22 @@ const TypeRecord RECORD_CShardDef = {30, u"ShardDef", 0, sizeof(CShardDef), Cont
 const StructDesc DESC_CSkillDef_Effect = {&RECORD_CSkillEffect};
 const PolyAlternative ALTS_CSkillDef_TypePart[] = {{u"Ability", &RECORD_CSkillAbility}, {u"Buff", &RECORD_CSkillBuff}};
 const PolyDesc DESC_CSkillDef_TypePart = {u"Type", 2, ALTS_CSkillDef_TypePart};
+const EnumDesc DESC_CSkillDef_AreaType = {10, 6};
+const EnumDesc DESC_CSkillDef_InteractType = {7, 7};
+const EnumDesc DESC_CSkillDef_Type = {2, 218};
+const EnumDesc DESC_CSkillDef_WeaponSoundType = {0, 219};
 const FieldRecord FIELDS_CSkillDef[] = {
     {u"Name", 24, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CSkillDef, m_DataId), nullptr, nullptr},
+    {u"AreaType", 10, offsetof(CSkillDef, m_AreaType), &DESC_CSkillDef_AreaType, nullptr},
+    {u"InteractType", 10, offsetof(CSkillDef, m_InteractType), &DESC_CSkillDef_InteractType, nullptr},
     {u"TextName", 48, offsetof(CSkillDef, m_TextName), nullptr, nullptr},
     {u"Effect", 0, offsetof(CSkillDef, m_Effect), &DESC_CSkillDef_Effect, nullptr},
     {u"FileIcon", 12, offsetof(CSkillDef, m_FileIcon), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillDef, m_Type), &DESC_CSkillDef_Type, nullptr},
+    {u"WeaponSoundType", 10, offsetof(CSkillDef, m_WeaponSoundType), &DESC_CSkillDef_WeaponSoundType, nullptr},
     {nullptr, 37, offsetof(CSkillDef, m_TypePart), &DESC_CSkillDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDef = {31, u"Skill", FIELD_SPEC_FLAG_TRACK_REF_SOURCES, sizeof(CSkillDef), ContentConstruct<CSkillDef>, ContentFieldCount(FIELDS_CSkillDef), FIELDS_CSkillDef};
@@ -958,6 +1002,7 @@ const StructDesc DESC_CSpeciesDef_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CSpeciesDef_RewardStacking = {&RECORD_CRewardEntry};
 const RefDesc DESC_CSpeciesDef_RewardSteal = {&RECORD_CRewardTableDef, REF_OPTIONAL};
 const RefDesc DESC_CSpeciesDef_RewardStealUnderwater = {&RECORD_CRewardTableDef, REF_OPTIONAL};
+const EnumDesc DESC_CSpeciesDef_Habitat = {CONTENT_NO_DEFAULT, 230};
 const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Name", 24, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -982,6 +1027,7 @@ const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Family", 25, offsetof(CSpeciesDef, m_Family), &DESC_CSpeciesDef_Family, nullptr},
     {u"FileModel", 12, offsetof(CSpeciesDef, m_FileModel), nullptr, nullptr},
     {u"FileOverridePortrait", 12, offsetof(CSpeciesDef, m_FileOverridePortrait), nullptr, nullptr},
+    {u"Habitat", 10, offsetof(CSpeciesDef, m_Habitat), &DESC_CSpeciesDef_Habitat, nullptr},
     {u"HealthScale", 26, offsetof(CSpeciesDef, m_HealthScale), nullptr, nullptr},
     {u"Height", 17, offsetof(CSpeciesDef, m_Height), nullptr, nullptr},
     {u"Level", 19, offsetof(CSpeciesDef, m_Level), nullptr, nullptr},
@@ -1039,17 +1085,27 @@ const PolyDesc DESC_CTraitDef_TypePart = {u"Type", 3, ALTS_CTraitDef_TypePart};
 const RefDesc DESC_CTraitDef_GuideBook = {&RECORD_CItemDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CTraitDef_Progress = {u"Name", {&RECORD_CProgressDef, 0}};
 const RefDesc DESC_CTraitDef_TierNext = {&RECORD_CTraitDef, REF_OPTIONAL};
+const EnumDesc DESC_CTraitDef_Type = {CONTENT_NO_DEFAULT, 242};
+const FlagsDesc DESC_CTraitDef_RestrictionFlags = {43};
+const EnumDesc DESC_CTraitDef_Line = {CONTENT_NO_DEFAULT, 241};
+const EnumDesc DESC_CTraitDef_ProgressNotification = {CONTENT_NO_DEFAULT, 190};
+const EnumDesc DESC_CTraitDef_SlotType = {CONTENT_NO_DEFAULT, 243};
 const FieldRecord FIELDS_CTraitDef[] = {
     {u"Activation", 36, offsetof(CTraitDef, m_Activation), &DESC_CTraitDef_Activation, nullptr},
     {u"Name", 24, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTraitDef, m_Type), &DESC_CTraitDef_Type, nullptr},
     {nullptr, 37, offsetof(CTraitDef, m_TypePart), &DESC_CTraitDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CTraitDef, m_DataId), nullptr, nullptr},
     {u"GuideBook", 25, offsetof(CTraitDef, m_GuideBook), &DESC_CTraitDef_GuideBook, nullptr},
+    {u"RestrictionFlags", 14, offsetof(CTraitDef, m_RestrictionFlags), &DESC_CTraitDef_RestrictionFlags, nullptr},
     {u"FileIcon", 12, offsetof(CTraitDef, m_FileIcon), nullptr, nullptr},
     {u"FileSkillEffect", 12, offsetof(CTraitDef, m_FileSkillEffect), nullptr, nullptr},
     {u"Level", 17, offsetof(CTraitDef, m_Level), nullptr, nullptr},
+    {u"Line", 10, offsetof(CTraitDef, m_Line), &DESC_CTraitDef_Line, nullptr},
     {u"Progress", 1, offsetof(CTraitDef, m_Progress), &DESC_CTraitDef_Progress, nullptr},
+    {u"ProgressNotification", 10, offsetof(CTraitDef, m_ProgressNotification), &DESC_CTraitDef_ProgressNotification, nullptr},
+    {u"SlotType", 10, offsetof(CTraitDef, m_SlotType), &DESC_CTraitDef_SlotType, nullptr},
     {u"TextName", 48, offsetof(CTraitDef, m_TextName), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CTraitDef, m_TextDescription), nullptr, nullptr},
     {u"TextEffectDescription", 48, offsetof(CTraitDef, m_TextEffectDescription), nullptr, nullptr},
@@ -1182,10 +1238,12 @@ const StructDesc DESC_CAffinityDef_Family = {&RECORD_CAffinityFamily};
 const StructDesc DESC_CAffinityDef_FamilyGroup = {&RECORD_CAffinityFamilyGroup};
 const StructDesc DESC_CAffinityDef_Species = {&RECORD_CAffinitySpecies};
 const StructDesc DESC_CAffinityDef_Team = {&RECORD_CAffinityTeam};
+const EnumDesc DESC_CAffinityDef_DefaultAttitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityDef[] = {
     {u"Name", 24, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"DefaultAttitude", 10, offsetof(CAffinityDef, m_DefaultAttitude), &DESC_CAffinityDef_DefaultAttitude, nullptr},
     {u"Family", 0, offsetof(CAffinityDef, m_Family), &DESC_CAffinityDef_Family, nullptr},
     {u"FamilyGroup", 0, offsetof(CAffinityDef, m_FamilyGroup), &DESC_CAffinityDef_FamilyGroup, nullptr},
     {u"Species", 0, offsetof(CAffinityDef, m_Species), &DESC_CAffinityDef_Species, nullptr},
@@ -1195,11 +1253,15 @@ const TypeRecord RECORD_CAffinityDef = {47, u"AffinityDef", 0, sizeof(CAffinityD
 
 const RefDesc DESC_CAttackComboDef_Effect = {&RECORD_CEffectDef, REF_OPTIONAL};
 const RefDesc DESC_CAttackComboDef_Skill = {&RECORD_CSkillDef, 0};
+const EnumDesc DESC_CAttackComboDef_AreaType = {CONTENT_NO_DEFAULT, 6};
+const EnumDesc DESC_CAttackComboDef_InteractType = {CONTENT_NO_DEFAULT, 7};
 const FieldRecord FIELDS_CAttackComboDef[] = {
     {u"Name", 24, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"AreaType", 10, offsetof(CAttackComboDef, m_AreaType), &DESC_CAttackComboDef_AreaType, nullptr},
     {u"Effect", 25, offsetof(CAttackComboDef, m_Effect), &DESC_CAttackComboDef_Effect, nullptr},
+    {u"InteractType", 10, offsetof(CAttackComboDef, m_InteractType), &DESC_CAttackComboDef_InteractType, nullptr},
     {u"Skill", 25, offsetof(CAttackComboDef, m_Skill), &DESC_CAttackComboDef_Skill, nullptr},
 };
 const TypeRecord RECORD_CAttackComboDef = {48, u"AttackCombo", 0, sizeof(CAttackComboDef), ContentConstruct<CAttackComboDef>, ContentFieldCount(FIELDS_CAttackComboDef), FIELDS_CAttackComboDef};
@@ -1207,10 +1269,12 @@ const TypeRecord RECORD_CAttackComboDef = {48, u"AttackCombo", 0, sizeof(CAttack
 const RefDesc DESC_CAudioDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const PolyAlternative ALTS_CAudioDef_TypePart[] = {{u"AudioSource", &RECORD_CAudioSource}, {u"AudioOverride", &RECORD_CAudioOverride}};
 const PolyDesc DESC_CAudioDef_TypePart = {u"Type", 2, ALTS_CAudioDef_TypePart};
+const EnumDesc DESC_CAudioDef_Type = {CONTENT_NO_DEFAULT, 15};
 const FieldRecord FIELDS_CAudioDef[] = {
     {u"Name", 24, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CAudioDef, m_Type), &DESC_CAudioDef_Type, nullptr},
     {u"Underwater", 3, offsetof(CAudioDef, m_Underwater), nullptr, u"False"},
     {u"Disabled", 3, offsetof(CAudioDef, m_Disabled), nullptr, u"False"},
     {u"Location", 25, offsetof(CAudioDef, m_Location), &DESC_CAudioDef_Location, nullptr},
@@ -1243,10 +1307,16 @@ const FieldRecord FIELDS_CBehaviorDef[] = {
 };
 const TypeRecord RECORD_CBehaviorDef = {50, u"BehaviorDef", 0, sizeof(CBehaviorDef), ContentConstruct<CBehaviorDef>, ContentFieldCount(FIELDS_CBehaviorDef), FIELDS_CBehaviorDef};
 
+const EnumDesc DESC_CBehaviorPackageDef_AggroType = {0, 18};
+const EnumDesc DESC_CBehaviorPackageDef_LeashType = {1, 19};
+const EnumDesc DESC_CBehaviorPackageDef_MoraleBehavior = {19, 21};
 const FieldRecord FIELDS_CBehaviorPackageDef[] = {
     {u"Name", 24, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"AggroType", 10, offsetof(CBehaviorPackageDef, m_AggroType), &DESC_CBehaviorPackageDef_AggroType, nullptr},
+    {u"LeashType", 10, offsetof(CBehaviorPackageDef, m_LeashType), &DESC_CBehaviorPackageDef_LeashType, nullptr},
+    {u"MoraleBehavior", 10, offsetof(CBehaviorPackageDef, m_MoraleBehavior), &DESC_CBehaviorPackageDef_MoraleBehavior, nullptr},
     {u"MoraleBreakPoint", 17, offsetof(CBehaviorPackageDef, m_MoraleBreakPoint), nullptr, nullptr},
 };
 const TypeRecord RECORD_CBehaviorPackageDef = {51, u"BehaviorPackageDef", 0, sizeof(CBehaviorPackageDef), ContentConstruct<CBehaviorPackageDef>, ContentFieldCount(FIELDS_CBehaviorPackageDef), FIELDS_CBehaviorPackageDef};
@@ -1336,9 +1406,15 @@ const TypeRecord RECORD_CConfigurationDef = {58, u"ConfigurationDef", 0, sizeof(
 const StructDesc DESC_CConversationDef_State = {&RECORD_CConversationState};
 const StructDesc DESC_CConversationDef_Transitions = {&RECORD_CConversationStateTransitions};
 const RefDesc DESC_CConversationDef_OverrideLocation = {&RECORD_CLocationDef, REF_OPTIONAL|REF_INLINE};
+const EnumDesc DESC_CConversationDef_Compatibility = {CONTENT_NO_DEFAULT, 52};
+const EnumDesc DESC_CConversationDef_ParticipationMode = {CONTENT_NO_DEFAULT, 56};
+const FlagsDesc DESC_CConversationDef_Flags = {53};
 const FieldRecord FIELDS_CConversationDef[] = {
     {u"Name", 24, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Compatibility", 10, offsetof(CConversationDef, m_Compatibility), &DESC_CConversationDef_Compatibility, nullptr},
+    {u"ParticipationMode", 10, offsetof(CConversationDef, m_ParticipationMode), &DESC_CConversationDef_ParticipationMode, nullptr},
+    {u"Flags", 14, offsetof(CConversationDef, m_Flags), &DESC_CConversationDef_Flags, nullptr},
     {u"State", 0, offsetof(CConversationDef, m_State), &DESC_CConversationDef_State, nullptr},
     {u"Transitions", 36, offsetof(CConversationDef, m_Transitions), &DESC_CConversationDef_Transitions, nullptr},
     {u"OverrideLocation", 25, offsetof(CConversationDef, m_OverrideLocation), &DESC_CConversationDef_OverrideLocation, nullptr},
@@ -1372,10 +1448,12 @@ const FieldRecord FIELDS_CCounterDef[] = {
 };
 const TypeRecord RECORD_CCounterDef = {61, u"CounterDef", 0, sizeof(CCounterDef), ContentConstruct<CCounterDef>, ContentFieldCount(FIELDS_CCounterDef), FIELDS_CCounterDef};
 
+const EnumDesc DESC_CCreatureGroupDef_Formation = {2, 84};
 const FieldRecord FIELDS_CCreatureGroupDef[] = {
     {u"Name", 24, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"FollowDistance", 26, offsetof(CCreatureGroupDef, m_FollowDistance), nullptr, nullptr},
+    {u"Formation", 10, offsetof(CCreatureGroupDef, m_Formation), &DESC_CCreatureGroupDef_Formation, nullptr},
 };
 const TypeRecord RECORD_CCreatureGroupDef = {62, u"CreatureGroupDef", 0, sizeof(CCreatureGroupDef), ContentConstruct<CCreatureGroupDef>, ContentFieldCount(FIELDS_CCreatureGroupDef), FIELDS_CCreatureGroupDef};
 
@@ -1388,10 +1466,12 @@ const TypeRecord RECORD_CDeveloperDef = {63, u"DeveloperDef", 0, sizeof(CDevelop
 
 const PolyAlternative ALTS_CEffectDef_TypePart[] = {{u"Audio", &RECORD_CEffectAudio}, {u"Compound", &RECORD_CEffectCompound}, {u"Decal", &RECORD_CEffectDecal}, {u"Emitter", &RECORD_CEffectEmitter}, {u"Flux", &RECORD_CEffectFlux}, {u"Material", &RECORD_CEffectMaterial}, {u"Model", &RECORD_CEffectModel}, {u"PostProc", &RECORD_CEffectPostProc}, {u"Shake", &RECORD_CEffectShake}, {u"ShakeSpring", &RECORD_CEffectShakeSpring}, {u"Streak", &RECORD_CEffectStreak}, {u"Team", &RECORD_CEffectTeam}};
 const PolyDesc DESC_CEffectDef_TypePart = {u"Type", 12, ALTS_CEffectDef_TypePart};
+const EnumDesc DESC_CEffectDef_Type = {CONTENT_NO_DEFAULT, 69};
 const FieldRecord FIELDS_CEffectDef[] = {
     {u"Name", 24, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CEffectDef, m_Type), &DESC_CEffectDef_Type, nullptr},
     {nullptr, 37, offsetof(CEffectDef, m_TypePart), &DESC_CEffectDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CEffectDef = {64, u"EffectDef", 0, sizeof(CEffectDef), ContentConstruct<CEffectDef>, ContentFieldCount(FIELDS_CEffectDef), FIELDS_CEffectDef};
@@ -1573,11 +1653,13 @@ const TypeRecord RECORD_CLimitedCinematicAnimationDef = {78, u"LimitedCinematicA
 const RefDesc DESC_CLocationDef_MovingPlatform = {&RECORD_CPlacedGadgetDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CLocationDef_TypePart[] = {{u"Cylinder", &RECORD_CLocationCylinder}, {u"Sphere", &RECORD_CLocationSphere}, {u"Point", &RECORD_CLocationPoint}, {u"Multipoint", &RECORD_CLocationMultiPoint}, {u"Poly", &RECORD_CLocationPoly}};
 const PolyDesc DESC_CLocationDef_TypePart = {u"Type", 5, ALTS_CLocationDef_TypePart};
+const EnumDesc DESC_CLocationDef_Type = {CONTENT_NO_DEFAULT, 143};
 const FieldRecord FIELDS_CLocationDef[] = {
     {u"Name", 24, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"MovingPlatform", 25, offsetof(CLocationDef, m_MovingPlatform), &DESC_CLocationDef_MovingPlatform, nullptr},
+    {u"Type", 10, offsetof(CLocationDef, m_Type), &DESC_CLocationDef_Type, nullptr},
     {nullptr, 37, offsetof(CLocationDef, m_TypePart), &DESC_CLocationDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CLocationDef = {79, u"LocationDef", 0, sizeof(CLocationDef), ContentConstruct<CLocationDef>, ContentFieldCount(FIELDS_CLocationDef), FIELDS_CLocationDef};
@@ -1732,6 +1814,7 @@ const TypeRecord RECORD_CPvpDef = {89, u"PvpDef", 0, sizeof(CPvpDef), ContentCon
 
 const StructDesc DESC_CPvpGameConfigDef_PvpStatScore = {&RECORD_CPvpGameConfigStatScore};
 const StructDesc DESC_CPvpGameConfigDef_PvpTeam = {&RECORD_CPvpGameConfigTeam};
+const EnumDesc DESC_CPvpGameConfigDef_RespawnType = {0, 192};
 const FieldRecord FIELDS_CPvpGameConfigDef[] = {
     {u"Name", 24, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1739,6 +1822,7 @@ const FieldRecord FIELDS_CPvpGameConfigDef[] = {
     {u"RespawnDelayBase", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayBase), nullptr, nullptr},
     {u"RespawnDelayIncrement", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayIncrement), nullptr, nullptr},
     {u"RespawnDelayInterval", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayInterval), nullptr, nullptr},
+    {u"RespawnType", 10, offsetof(CPvpGameConfigDef, m_RespawnType), &DESC_CPvpGameConfigDef_RespawnType, nullptr},
     {u"PvpStatScore", 0, offsetof(CPvpGameConfigDef, m_PvpStatScore), &DESC_CPvpGameConfigDef_PvpStatScore, nullptr},
     {u"PvpTeam", 0, offsetof(CPvpGameConfigDef, m_PvpTeam), &DESC_CPvpGameConfigDef_PvpTeam, nullptr},
     {u"VictoryScore", 17, offsetof(CPvpGameConfigDef, m_VictoryScore), nullptr, nullptr},
@@ -1973,6 +2057,7 @@ const RefDesc DESC_CTransformationDef_Buff = {&RECORD_CSkillDef, 0};
 const StructDesc DESC_CTransformationDef_Camera = {&RECORD_CTransformationCamera};
 const StructDesc DESC_CTransformationDef_Model = {&RECORD_CTransformationModel};
 const StructDesc DESC_CTransformationDef_Skills = {&RECORD_CTransformationSkills};
+const EnumDesc DESC_CTransformationDef_SiegeType = {0, 206};
 const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Name", 24, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1982,6 +2067,7 @@ const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Buff", 25, offsetof(CTransformationDef, m_Buff), &DESC_CTransformationDef_Buff, nullptr},
     {u"Camera", 36, offsetof(CTransformationDef, m_Camera), &DESC_CTransformationDef_Camera, nullptr},
     {u"Model", 36, offsetof(CTransformationDef, m_Model), &DESC_CTransformationDef_Model, nullptr},
+    {u"SiegeType", 10, offsetof(CTransformationDef, m_SiegeType), &DESC_CTransformationDef_SiegeType, nullptr},
     {u"Skills", 36, offsetof(CTransformationDef, m_Skills), &DESC_CTransformationDef_Skills, nullptr},
 };
 const TypeRecord RECORD_CTransformationDef = {109, u"TransformationDef", 0, sizeof(CTransformationDef), ContentConstruct<CTransformationDef>, ContentFieldCount(FIELDS_CTransformationDef), FIELDS_CTransformationDef};
@@ -2052,29 +2138,38 @@ const FieldRecord FIELDS_CActions[] = {
 const TypeRecord RECORD_CActions = {148, u"Actions", 0, sizeof(CActions), ContentConstruct<CActions>, ContentFieldCount(FIELDS_CActions), FIELDS_CActions};
 
 const RefDesc DESC_CAffinityFamily_Name = {&RECORD_CFamilyDef, 0};
+const EnumDesc DESC_CAffinityFamily_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityFamily[] = {
+    {u"Attitude", 10, offsetof(CAffinityFamily, m_Attitude), &DESC_CAffinityFamily_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityFamily, m_Name), &DESC_CAffinityFamily_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityFamily = {148, u"AffinityFamily", 0, sizeof(CAffinityFamily), ContentConstruct<CAffinityFamily>, ContentFieldCount(FIELDS_CAffinityFamily), FIELDS_CAffinityFamily};
 
 const RefDesc DESC_CAffinityFamilyGroup_Name = {&RECORD_CFamilyGroupDef, 0};
+const EnumDesc DESC_CAffinityFamilyGroup_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityFamilyGroup[] = {
+    {u"Attitude", 10, offsetof(CAffinityFamilyGroup, m_Attitude), &DESC_CAffinityFamilyGroup_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityFamilyGroup, m_Name), &DESC_CAffinityFamilyGroup_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityFamilyGroup = {148, u"AffinityFamilyGroup", 0, sizeof(CAffinityFamilyGroup), ContentConstruct<CAffinityFamilyGroup>, ContentFieldCount(FIELDS_CAffinityFamilyGroup), FIELDS_CAffinityFamilyGroup};
 
 const RefDesc DESC_CAffinitySpecies_Name = {&RECORD_CSpeciesDef, 0};
+const EnumDesc DESC_CAffinitySpecies_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinitySpecies[] = {
+    {u"Attitude", 10, offsetof(CAffinitySpecies, m_Attitude), &DESC_CAffinitySpecies_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinitySpecies, m_Name), &DESC_CAffinitySpecies_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinitySpecies = {148, u"AffinitySpecies", 0, sizeof(CAffinitySpecies), ContentConstruct<CAffinitySpecies>, ContentFieldCount(FIELDS_CAffinitySpecies), FIELDS_CAffinitySpecies};
 
 const RefDesc DESC_CAffinityTeam_Name = {&RECORD_CTeamDef, 0};
+const EnumDesc DESC_CAffinityTeam_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityTeam[] = {
+    {u"Attitude", 10, offsetof(CAffinityTeam, m_Attitude), &DESC_CAffinityTeam_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityTeam, m_Name), &DESC_CAffinityTeam_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityTeam = {148, u"AffinityTeam", 0, sizeof(CAffinityTeam), ContentConstruct<CAffinityTeam>, ContentFieldCount(FIELDS_CAffinityTeam), FIELDS_CAffinityTeam};
 
+const EnumDesc DESC_CAudioOverride_AudioOverrideMode = {CONTENT_NO_DEFAULT, 14};
 const FieldRecord FIELDS_CAudioOverride[] = {
     {u"FileAmbientDay", 12, offsetof(CAudioOverride, m_FileAmbientDay), nullptr, nullptr},
     {u"FileAmbientNight", 12, offsetof(CAudioOverride, m_FileAmbientNight), nullptr, nullptr},
@@ -2082,6 +2177,7 @@ const FieldRecord FIELDS_CAudioOverride[] = {
     {u"ExteriorVolume", 26, offsetof(CAudioOverride, m_ExteriorVolume), nullptr, nullptr},
     {u"FadeBand", 26, offsetof(CAudioOverride, m_FadeBand), nullptr, u"100"},
     {u"Priority", 17, offsetof(CAudioOverride, m_Priority), nullptr, nullptr},
+    {u"AudioOverrideMode", 10, offsetof(CAudioOverride, m_AudioOverrideMode), &DESC_CAudioOverride_AudioOverrideMode, nullptr},
 };
 const TypeRecord RECORD_CAudioOverride = {148, u"AudioOverride", 0, sizeof(CAudioOverride), ContentConstruct<CAudioOverride>, ContentFieldCount(FIELDS_CAudioOverride), FIELDS_CAudioOverride};
 
@@ -2093,7 +2189,11 @@ const TypeRecord RECORD_CAudioSource = {148, u"AudioSource", 0, sizeof(CAudioSou
 
 const PolyAlternative ALTS_CBehaviorHateAdjust_TypePart[] = {{u"Creature", &RECORD_CBehaviorHateAdjustCharacter}, {u"Gadget", &RECORD_CBehaviorHateAdjustGadget}, {u"Player", nullptr}};
 const PolyDesc DESC_CBehaviorHateAdjust_TypePart = {u"Type", 3, ALTS_CBehaviorHateAdjust_TypePart};
+const EnumDesc DESC_CBehaviorHateAdjust_Type = {CONTENT_NO_DEFAULT, 17};
+const EnumDesc DESC_CBehaviorHateAdjust_Intensity = {CONTENT_NO_DEFAULT, 16};
 const FieldRecord FIELDS_CBehaviorHateAdjust[] = {
+    {u"Type", 10, offsetof(CBehaviorHateAdjust, m_Type), &DESC_CBehaviorHateAdjust_Type, nullptr},
+    {u"Intensity", 10, offsetof(CBehaviorHateAdjust, m_Intensity), &DESC_CBehaviorHateAdjust_Intensity, nullptr},
     {nullptr, 37, offsetof(CBehaviorHateAdjust, m_TypePart), &DESC_CBehaviorHateAdjust_TypePart, nullptr},
 };
 const TypeRecord RECORD_CBehaviorHateAdjust = {148, u"BehaviorHateAdjust", 0, sizeof(CBehaviorHateAdjust), ContentConstruct<CBehaviorHateAdjust>, ContentFieldCount(FIELDS_CBehaviorHateAdjust), FIELDS_CBehaviorHateAdjust};
@@ -2141,8 +2241,12 @@ const TypeRecord RECORD_CCharCreateConfigControlSlider = {148, u"CharCreateConfi
 
 const PolyAlternative ALTS_CCharCreateConfigOption_TypePart[] = {{u"ColorPicker", &RECORD_CCharCreateConfigControlColor}, {u"DollButton", &RECORD_CCharCreateConfigControlDollButton}, {u"Slider", &RECORD_CCharCreateConfigControlSlider}};
 const PolyDesc DESC_CCharCreateConfigOption_TypePart = {u"Type", 3, ALTS_CCharCreateConfigOption_TypePart};
+const EnumDesc DESC_CCharCreateConfigOption_AdjustmentType = {CONTENT_NO_DEFAULT, 33};
+const EnumDesc DESC_CCharCreateConfigOption_Type = {CONTENT_NO_DEFAULT, 32};
 const FieldRecord FIELDS_CCharCreateConfigOption[] = {
+    {u"AdjustmentType", 10, offsetof(CCharCreateConfigOption, m_AdjustmentType), &DESC_CCharCreateConfigOption_AdjustmentType, nullptr},
     {u"TextOptionName", 48, offsetof(CCharCreateConfigOption, m_TextOptionName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CCharCreateConfigOption, m_Type), &DESC_CCharCreateConfigOption_Type, nullptr},
     {nullptr, 37, offsetof(CCharCreateConfigOption, m_TypePart), &DESC_CCharCreateConfigOption_TypePart, nullptr},
 };
 const TypeRecord RECORD_CCharCreateConfigOption = {148, u"CharCreateConfigOption", 0, sizeof(CCharCreateConfigOption), ContentConstruct<CCharCreateConfigOption>, ContentFieldCount(FIELDS_CCharCreateConfigOption), FIELDS_CCharCreateConfigOption};
@@ -2178,8 +2282,10 @@ const FieldRecord FIELDS_CCharCreateConfigToken[] = {
 const TypeRecord RECORD_CCharCreateConfigToken = {148, u"CharCreateConfigToken", 0, sizeof(CCharCreateConfigToken), ContentConstruct<CCharCreateConfigToken>, ContentFieldCount(FIELDS_CCharCreateConfigToken), FIELDS_CCharCreateConfigToken};
 
 const RefDesc DESC_CCharLoadoutEquipmentItem_Item = {&RECORD_CItemDef, 0};
+const EnumDesc DESC_CCharLoadoutEquipmentItem_Slot = {59, 35};
 const FieldRecord FIELDS_CCharLoadoutEquipmentItem[] = {
     {u"Item", 25, offsetof(CCharLoadoutEquipmentItem, m_Item), &DESC_CCharLoadoutEquipmentItem_Item, nullptr},
+    {u"Slot", 10, offsetof(CCharLoadoutEquipmentItem, m_Slot), &DESC_CCharLoadoutEquipmentItem_Slot, nullptr},
 };
 const TypeRecord RECORD_CCharLoadoutEquipmentItem = {148, u"Equipment", 0, sizeof(CCharLoadoutEquipmentItem), ContentConstruct<CCharLoadoutEquipmentItem>, ContentFieldCount(FIELDS_CCharLoadoutEquipmentItem), FIELDS_CCharLoadoutEquipmentItem};
 
@@ -2235,8 +2341,14 @@ const StructDesc DESC_CConversationState_Transitions = {&RECORD_CConversationSta
 const RefDesc DESC_CConversationState_InstanceEntry = {&RECORD_CInstanceEntryDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CConversationState_QuestInstanceEntry = {u"Name", {&RECORD_CInstanceEntryDef, 0}};
 const RefDesc DESC_CConversationState_RepeatableInstanceEntry = {&RECORD_CInstanceEntryDef, REF_OPTIONAL};
+const EnumDesc DESC_CConversationState_ParticipationMode = {4, 56};
+const EnumDesc DESC_CConversationState_Aggregation = {0, 58};
+const FlagsDesc DESC_CConversationState_Flags = {60};
 const FieldRecord FIELDS_CConversationState[] = {
     {u"Name", 38, offsetof(CConversationState, m_Name), nullptr, nullptr},
+    {u"ParticipationMode", 10, offsetof(CConversationState, m_ParticipationMode), &DESC_CConversationState_ParticipationMode, nullptr},
+    {u"Aggregation", 10, offsetof(CConversationState, m_Aggregation), &DESC_CConversationState_Aggregation, nullptr},
+    {u"Flags", 14, offsetof(CConversationState, m_Flags), &DESC_CConversationState_Flags, nullptr},
     {u"Actions", 36, offsetof(CConversationState, m_Actions), &DESC_CConversationState_Actions, nullptr},
     {u"CostFunction", 36, offsetof(CConversationState, m_CostFunction), &DESC_CConversationState_CostFunction, nullptr},
     {u"Transitions", 36, offsetof(CConversationState, m_Transitions), &DESC_CConversationState_Transitions, nullptr},
@@ -2257,6 +2369,8 @@ const StructDesc DESC_CConversationStateTransition_Conditions = {&RECORD_CCondit
 const StructDesc DESC_CConversationStateTransition_CheckConditions = {&RECORD_CConditions};
 const StructDesc DESC_CConversationStateTransition_Diplomacy = {&RECORD_CConversationStateTransitionDiplomacy};
 const StructDesc DESC_CConversationStateTransition_Situation = {&RECORD_CSituation};
+const FlagsDesc DESC_CConversationStateTransition_Flags = {59};
+const EnumDesc DESC_CConversationStateTransition_Icon = {24, 57};
 const FieldRecord FIELDS_CConversationStateTransition[] = {
     {u"Response", 17, offsetof(CConversationStateTransition, m_Response), nullptr, nullptr},
     {u"Actions", 36, offsetof(CConversationStateTransition, m_Actions), &DESC_CConversationStateTransition_Actions, nullptr},
@@ -2265,12 +2379,16 @@ const FieldRecord FIELDS_CConversationStateTransition[] = {
     {u"Diplomacy", 36, offsetof(CConversationStateTransition, m_Diplomacy), &DESC_CConversationStateTransition_Diplomacy, nullptr},
     {u"TargetState", 17, offsetof(CConversationStateTransition, m_TargetState), nullptr, nullptr},
     {u"SuccessState", 17, offsetof(CConversationStateTransition, m_SuccessState), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CConversationStateTransition, m_Flags), &DESC_CConversationStateTransition_Flags, nullptr},
     {u"TextResponse", 48, offsetof(CConversationStateTransition, m_TextResponse), nullptr, nullptr},
     {u"Situation", 36, offsetof(CConversationStateTransition, m_Situation), &DESC_CConversationStateTransition_Situation, nullptr},
+    {u"Icon", 10, offsetof(CConversationStateTransition, m_Icon), &DESC_CConversationStateTransition_Icon, nullptr},
 };
 const TypeRecord RECORD_CConversationStateTransition = {148, u"Transition", 0, sizeof(CConversationStateTransition), ContentConstruct<CConversationStateTransition>, ContentFieldCount(FIELDS_CConversationStateTransition), FIELDS_CConversationStateTransition};
 
+const EnumDesc DESC_CConversationStateTransitionDiplomacy_AttributeRequirement = {3, 67};
 const FieldRecord FIELDS_CConversationStateTransitionDiplomacy[] = {
+    {u"AttributeRequirement", 10, offsetof(CConversationStateTransitionDiplomacy, m_AttributeRequirement), &DESC_CConversationStateTransitionDiplomacy_AttributeRequirement, nullptr},
     {u"ExpectedLevel", 17, offsetof(CConversationStateTransitionDiplomacy, m_ExpectedLevel), nullptr, nullptr},
     {u"KarmaCost", 17, offsetof(CConversationStateTransitionDiplomacy, m_KarmaCost), nullptr, u"100"},
 };
@@ -2373,11 +2491,13 @@ const FieldRecord FIELDS_CEffectFluxBolt[] = {
 const TypeRecord RECORD_CEffectFluxBolt = {148, u"FluxBolt", 0, sizeof(CEffectFluxBolt), ContentConstruct<CEffectFluxBolt>, ContentFieldCount(FIELDS_CEffectFluxBolt), FIELDS_CEffectFluxBolt};
 
 const StructDesc DESC_CEffectMaterial_SubToken = {&RECORD_CEffectMaterialSubToken};
+const EnumDesc DESC_CEffectMaterial_Operation = {CONTENT_NO_DEFAULT, 71};
 const FieldRecord FIELDS_CEffectMaterial[] = {
     {u"BlendIn", 49, offsetof(CEffectMaterial, m_BlendIn), nullptr, nullptr},
     {u"BlendOut", 49, offsetof(CEffectMaterial, m_BlendOut), nullptr, nullptr},
     {u"Delay", 49, offsetof(CEffectMaterial, m_Delay), nullptr, nullptr},
     {u"Duration", 49, offsetof(CEffectMaterial, m_Duration), nullptr, nullptr},
+    {u"Operation", 10, offsetof(CEffectMaterial, m_Operation), &DESC_CEffectMaterial_Operation, nullptr},
     {u"FileMaterial", 12, offsetof(CEffectMaterial, m_FileMaterial), nullptr, nullptr},
     {u"Color", 5, offsetof(CEffectMaterial, m_Color), nullptr, nullptr},
     {u"Priority", 17, offsetof(CEffectMaterial, m_Priority), nullptr, nullptr},
@@ -2507,8 +2627,10 @@ const TypeRecord RECORD_CEventGroupSituation = {148, u"EventGroupSituation", 0, 
 
 const StructDesc DESC_CEventObjective_Rewards = {&RECORD_CEventRewards};
 const StructDesc DESC_CEventObjective_Objective = {&RECORD_CObjective};
+const EnumDesc DESC_CEventObjective_RequirementType = {CONTENT_NO_DEFAULT, 83};
 const FieldRecord FIELDS_CEventObjective[] = {
     {u"Name", 11, offsetof(CEventObjective, m_Name), nullptr, nullptr},
+    {u"RequirementType", 10, offsetof(CEventObjective, m_RequirementType), &DESC_CEventObjective_RequirementType, nullptr},
     {u"Rewards", 36, offsetof(CEventObjective, m_Rewards), &DESC_CEventObjective_Rewards, nullptr},
     {u"Objective", 36, offsetof(CEventObjective, m_Objective), &DESC_CEventObjective_Objective, nullptr},
 };
@@ -2553,7 +2675,10 @@ const StructDesc DESC_CGadget_PointCombatTarget = {&RECORD_CPoint3f};
 const StructDesc DESC_CGadget_Script = {&RECORD_CScript};
 const StructDesc DESC_CGadget_SituationTeam = {&RECORD_CGadgetSituationTeam};
 const RefDesc DESC_CGadget_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const EnumDesc DESC_CGadget_Type = {CONTENT_NO_DEFAULT, 87};
+const EnumDesc DESC_CGadget_SiegeType = {0, 206};
 const FieldRecord FIELDS_CGadget[] = {
+    {u"Type", 10, offsetof(CGadget, m_Type), &DESC_CGadget_Type, nullptr},
     {nullptr, 37, offsetof(CGadget, m_TypePart), &DESC_CGadget_TypePart, nullptr},
     {u"CallForHelpRadius", 26, offsetof(CGadget, m_CallForHelpRadius), nullptr, nullptr},
     {u"DamageAdjustment", 0, offsetof(CGadget, m_DamageAdjustment), &DESC_CGadget_DamageAdjustment, nullptr},
@@ -2569,6 +2694,7 @@ const FieldRecord FIELDS_CGadget[] = {
     {u"PowerScale", 26, offsetof(CGadget, m_PowerScale), nullptr, u"1.0"},
     {u"Scale", 26, offsetof(CGadget, m_Scale), nullptr, nullptr},
     {u"Script", 36, offsetof(CGadget, m_Script), &DESC_CGadget_Script, nullptr},
+    {u"SiegeType", 10, offsetof(CGadget, m_SiegeType), &DESC_CGadget_SiegeType, nullptr},
     {u"SituationTeam", 0, offsetof(CGadget, m_SituationTeam), &DESC_CGadget_SituationTeam, nullptr},
     {u"Team", 25, offsetof(CGadget, m_Team), &DESC_CGadget_Team, nullptr},
     {u"TextName", 48, offsetof(CGadget, m_TextName), nullptr, nullptr},
@@ -2635,8 +2761,10 @@ const TypeRecord RECORD_CGadgetContainer = {148, u"Container", 0, sizeof(CGadget
 
 const TypeRecord RECORD_CGadgetCraftingStation = {148, u"CraftingStation", 0, sizeof(CGadgetCraftingStation), ContentConstruct<CGadgetCraftingStation>, 0, nullptr};
 
+const EnumDesc DESC_CGadgetDamageAdjustment_Type = {CONTENT_NO_DEFAULT, 66};
 const FieldRecord FIELDS_CGadgetDamageAdjustment[] = {
     {u"Value", 26, offsetof(CGadgetDamageAdjustment, m_Value), nullptr, nullptr},
+    {u"Type", 10, offsetof(CGadgetDamageAdjustment, m_Type), &DESC_CGadgetDamageAdjustment_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetDamageAdjustment = {148, u"GadgetDamageAdjustment", 0, sizeof(CGadgetDamageAdjustment), ContentConstruct<CGadgetDamageAdjustment>, ContentFieldCount(FIELDS_CGadgetDamageAdjustment), FIELDS_CGadgetDamageAdjustment};
 
@@ -2707,8 +2835,10 @@ const FieldRecord FIELDS_CGadgetPropBoss[] = {
 const TypeRecord RECORD_CGadgetPropBoss = {148, u"PropBoss", 0, sizeof(CGadgetPropBoss), ContentConstruct<CGadgetPropBoss>, ContentFieldCount(FIELDS_CGadgetPropBoss), FIELDS_CGadgetPropBoss};
 
 const RefDesc DESC_CGadgetPropBossEffect_Name = {&RECORD_CEffectDef, 0};
+const EnumDesc DESC_CGadgetPropBossEffect_OrientType = {0, 208};
 const FieldRecord FIELDS_CGadgetPropBossEffect[] = {
     {u"Name", 25, offsetof(CGadgetPropBossEffect, m_Name), &DESC_CGadgetPropBossEffect_Name, nullptr},
+    {u"OrientType", 10, offsetof(CGadgetPropBossEffect, m_OrientType), &DESC_CGadgetPropBossEffect_OrientType, nullptr},
     {u"Time", 49, offsetof(CGadgetPropBossEffect, m_Time), nullptr, nullptr},
     {u"TimeDuration", 49, offsetof(CGadgetPropBossEffect, m_TimeDuration), nullptr, nullptr},
 };
@@ -2787,9 +2917,11 @@ const StructDesc DESC_CGadgetResourceNode_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetResourceNode_RewardStacking = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetResourceNode_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetResourceNode_SituationDeactivate = {&RECORD_CGadgetSituation};
+const EnumDesc DESC_CGadgetResourceNode_GatherType = {3, 100};
 const FieldRecord FIELDS_CGadgetResourceNode[] = {
     {u"Bundle", 25, offsetof(CGadgetResourceNode, m_Bundle), &DESC_CGadgetResourceNode_Bundle, nullptr},
     {u"ItemInteract", 25, offsetof(CGadgetResourceNode, m_ItemInteract), &DESC_CGadgetResourceNode_ItemInteract, nullptr},
+    {u"GatherType", 10, offsetof(CGadgetResourceNode, m_GatherType), &DESC_CGadgetResourceNode_GatherType, nullptr},
     {u"InteractCount", 17, offsetof(CGadgetResourceNode, m_InteractCount), nullptr, u"1"},
     {u"TimeRecharge", 49, offsetof(CGadgetResourceNode, m_TimeRecharge), nullptr, nullptr},
     {u"RewardBase", 0, offsetof(CGadgetResourceNode, m_RewardBase), &DESC_CGadgetResourceNode_RewardBase, nullptr},
@@ -2874,10 +3006,12 @@ const StructDesc DESC_CGuildUpgradeBoost_Conditions = {&RECORD_CConditions};
 const RefDesc DESC_CGuildUpgradeBoost_SkillDef = {&RECORD_CSkillDef, 0};
 const PolyAlternative ALTS_CGuildUpgradeBoost_TypePart[] = {{u"Default", nullptr}, {u"Influence", &RECORD_CGuildUpgradeBoostInfluence}, {u"Tvt", &RECORD_CGuildUpgradeBoostTvt}};
 const PolyDesc DESC_CGuildUpgradeBoost_TypePart = {u"Type", 3, ALTS_CGuildUpgradeBoost_TypePart};
+const EnumDesc DESC_CGuildUpgradeBoost_Type = {3, 106};
 const FieldRecord FIELDS_CGuildUpgradeBoost[] = {
     {u"BuffDuration", 49, offsetof(CGuildUpgradeBoost, m_BuffDuration), nullptr, nullptr},
     {u"Conditions", 36, offsetof(CGuildUpgradeBoost, m_Conditions), &DESC_CGuildUpgradeBoost_Conditions, nullptr},
     {u"SkillDef", 25, offsetof(CGuildUpgradeBoost, m_SkillDef), &DESC_CGuildUpgradeBoost_SkillDef, nullptr},
+    {u"Type", 10, offsetof(CGuildUpgradeBoost, m_Type), &DESC_CGuildUpgradeBoost_Type, nullptr},
     {nullptr, 37, offsetof(CGuildUpgradeBoost, m_TypePart), &DESC_CGuildUpgradeBoost_TypePart, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeBoost = {148, u"GuildUpgradeBoost", 0, sizeof(CGuildUpgradeBoost), ContentConstruct<CGuildUpgradeBoost>, ContentFieldCount(FIELDS_CGuildUpgradeBoost), FIELDS_CGuildUpgradeBoost};
@@ -2927,6 +3061,8 @@ const StructDesc DESC_CItemArmor_Effect = {&RECORD_CItemEffect};
 const StructDesc DESC_CItemArmor_Salvage = {&RECORD_CItemSalvage};
 const RefDesc DESC_CItemArmor_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemArmor_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
+const EnumDesc DESC_CItemArmor_DefenseScale = {0, 124};
+const EnumDesc DESC_CItemArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
 const FieldRecord FIELDS_CItemArmor[] = {
     {u"CompositeToken", 51, offsetof(CItemArmor, m_CompositeToken), nullptr, nullptr},
     {u"ColorChannel1", 25, offsetof(CItemArmor, m_ColorChannel1), &DESC_CItemArmor_ColorChannel1, nullptr},
@@ -2934,10 +3070,12 @@ const FieldRecord FIELDS_CItemArmor[] = {
     {u"ColorChannel3", 25, offsetof(CItemArmor, m_ColorChannel3), &DESC_CItemArmor_ColorChannel3, nullptr},
     {u"ColorChannel4", 25, offsetof(CItemArmor, m_ColorChannel4), &DESC_CItemArmor_ColorChannel4, nullptr},
     {u"Defense", 17, offsetof(CItemArmor, m_Defense), nullptr, nullptr},
+    {u"DefenseScale", 10, offsetof(CItemArmor, m_DefenseScale), &DESC_CItemArmor_DefenseScale, nullptr},
     {u"Effect", 0, offsetof(CItemArmor, m_Effect), &DESC_CItemArmor_Effect, nullptr},
     {u"Salvage", 0, offsetof(CItemArmor, m_Salvage), &DESC_CItemArmor_Salvage, nullptr},
     {u"Upgrade", 25, offsetof(CItemArmor, m_Upgrade), &DESC_CItemArmor_Upgrade, nullptr},
     {u"UpgradeSuffix", 25, offsetof(CItemArmor, m_UpgradeSuffix), &DESC_CItemArmor_UpgradeSuffix, nullptr},
+    {u"WeightClass", 10, offsetof(CItemArmor, m_WeightClass), &DESC_CItemArmor_WeightClass, nullptr},
 };
 const TypeRecord RECORD_CItemArmor = {148, u"Armor", 0, sizeof(CItemArmor), ContentConstruct<CItemArmor>, ContentFieldCount(FIELDS_CItemArmor), FIELDS_CItemArmor};
 
@@ -2966,7 +3104,9 @@ const TypeRecord RECORD_CItemBag = {148, u"Bag", 0, sizeof(CItemBag), ContentCon
 
 const PolyAlternative ALTS_CItemConsumable_TypePart[] = {{u"ContractNpc", &RECORD_CItemConsumableContractNpc}, {u"Food", nullptr}, {u"Generic", nullptr}, {u"Immediate", nullptr}, {u"PotionEndurance", nullptr}, {u"PotionHealth", nullptr}, {u"Megaphone", nullptr}, {u"Transmutation", &RECORD_CItemConsumableTransmutation}, {u"Unlock", &RECORD_CItemConsumableUnlock}, {u"Utility", nullptr}};
 const PolyDesc DESC_CItemConsumable_TypePart = {u"Type", 10, ALTS_CItemConsumable_TypePart};
+const EnumDesc DESC_CItemConsumable_Type = {CONTENT_NO_DEFAULT, 51};
 const FieldRecord FIELDS_CItemConsumable[] = {
+    {u"Type", 10, offsetof(CItemConsumable, m_Type), &DESC_CItemConsumable_Type, nullptr},
     {nullptr, 37, offsetof(CItemConsumable, m_TypePart), &DESC_CItemConsumable_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemConsumable = {148, u"Consumable", 0, sizeof(CItemConsumable), ContentConstruct<CItemConsumable>, ContentFieldCount(FIELDS_CItemConsumable), FIELDS_CItemConsumable};
@@ -2990,7 +3130,9 @@ const TypeRecord RECORD_CItemConsumableTransmutation = {148, u"ConsumableTransmu
 
 const PolyAlternative ALTS_CItemConsumableUnlock_TypePart[] = {{u"BagSlot", nullptr}, {u"BankTab", nullptr}, {u"CraftingRecipe", &RECORD_CItemConsumableUnlockCraftingRecipe}, {u"Dye", &RECORD_CItemConsumableUnlockDye}};
 const PolyDesc DESC_CItemConsumableUnlock_TypePart = {u"Type", 4, ALTS_CItemConsumableUnlock_TypePart};
+const EnumDesc DESC_CItemConsumableUnlock_Type = {CONTENT_NO_DEFAULT, 116};
 const FieldRecord FIELDS_CItemConsumableUnlock[] = {
+    {u"Type", 10, offsetof(CItemConsumableUnlock, m_Type), &DESC_CItemConsumableUnlock_Type, nullptr},
     {nullptr, 37, offsetof(CItemConsumableUnlock, m_TypePart), &DESC_CItemConsumableUnlock_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemConsumableUnlock = {148, u"ConsumableUnlock", 0, sizeof(CItemConsumableUnlock), ContentConstruct<CItemConsumableUnlock>, ContentFieldCount(FIELDS_CItemConsumableUnlock), FIELDS_CItemConsumableUnlock};
@@ -3042,7 +3184,11 @@ const FieldRecord FIELDS_CItemCrestTier[] = {
 };
 const TypeRecord RECORD_CItemCrestTier = {148, u"ItemCrestTier", 0, sizeof(CItemCrestTier), ContentConstruct<CItemCrestTier>, ContentFieldCount(FIELDS_CItemCrestTier), FIELDS_CItemCrestTier};
 
-const TypeRecord RECORD_CItemDefaultArmor = {148, u"ItemDefaultArmor", 0, sizeof(CItemDefaultArmor), ContentConstruct<CItemDefaultArmor>, 0, nullptr};
+const EnumDesc DESC_CItemDefaultArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const FieldRecord FIELDS_CItemDefaultArmor[] = {
+    {u"WeightClass", 10, offsetof(CItemDefaultArmor, m_WeightClass), &DESC_CItemDefaultArmor_WeightClass, nullptr},
+};
+const TypeRecord RECORD_CItemDefaultArmor = {148, u"ItemDefaultArmor", 0, sizeof(CItemDefaultArmor), ContentConstruct<CItemDefaultArmor>, ContentFieldCount(FIELDS_CItemDefaultArmor), FIELDS_CItemDefaultArmor};
 
 const TypeRecord RECORD_CItemDefaultTrinket = {148, u"ItemDefaultTrinket", 0, sizeof(CItemDefaultTrinket), ContentConstruct<CItemDefaultTrinket>, 0, nullptr};
 
@@ -3071,7 +3217,9 @@ const TypeRecord RECORD_CItemGathering = {148, u"Gathering", 0, sizeof(CItemGath
 
 const PolyAlternative ALTS_CItemGizmo_TypePart[] = {{u"Default", nullptr}, {u"RentableContractNpc", &RECORD_CItemGizmoRentableContractNpc}, {u"Salvage", &RECORD_CItemGizmoSalvage}};
 const PolyDesc DESC_CItemGizmo_TypePart = {u"Type", 3, ALTS_CItemGizmo_TypePart};
+const EnumDesc DESC_CItemGizmo_Type = {0, 121};
 const FieldRecord FIELDS_CItemGizmo[] = {
+    {u"Type", 10, offsetof(CItemGizmo, m_Type), &DESC_CItemGizmo_Type, nullptr},
     {nullptr, 37, offsetof(CItemGizmo, m_TypePart), &DESC_CItemGizmo_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemGizmo = {148, u"Gizmo", 0, sizeof(CItemGizmo), ContentConstruct<CItemGizmo>, ContentFieldCount(FIELDS_CItemGizmo), FIELDS_CItemGizmo};
@@ -3110,13 +3258,19 @@ const FieldRecord FIELDS_CItemPage[] = {
 };
 const TypeRecord RECORD_CItemPage = {148, u"Page", 0, sizeof(CItemPage), ContentConstruct<CItemPage>, ContentFieldCount(FIELDS_CItemPage), FIELDS_CItemPage};
 
+const EnumDesc DESC_CItemRentable_RentableType = {CONTENT_NO_DEFAULT, 125};
 const FieldRecord FIELDS_CItemRentable[] = {
     {u"RentableTime", 49, offsetof(CItemRentable, m_RentableTime), nullptr, nullptr},
+    {u"RentableType", 10, offsetof(CItemRentable, m_RentableType), &DESC_CItemRentable_RentableType, nullptr},
 };
 const TypeRecord RECORD_CItemRentable = {148, u"Rentable", 0, sizeof(CItemRentable), ContentConstruct<CItemRentable>, ContentFieldCount(FIELDS_CItemRentable), FIELDS_CItemRentable};
 
+const EnumDesc DESC_CItemRewardModifier_CategoryType = {CONTENT_NO_DEFAULT, 199};
+const EnumDesc DESC_CItemRewardModifier_TableType = {CONTENT_NO_DEFAULT, 200};
 const FieldRecord FIELDS_CItemRewardModifier[] = {
     {u"Adjustment", 26, offsetof(CItemRewardModifier, m_Adjustment), nullptr, nullptr},
+    {u"CategoryType", 10, offsetof(CItemRewardModifier, m_CategoryType), &DESC_CItemRewardModifier_CategoryType, nullptr},
+    {u"TableType", 10, offsetof(CItemRewardModifier, m_TableType), &DESC_CItemRewardModifier_TableType, nullptr},
 };
 const TypeRecord RECORD_CItemRewardModifier = {148, u"ItemRewardModifier", 0, sizeof(CItemRewardModifier), ContentConstruct<CItemRewardModifier>, ContentFieldCount(FIELDS_CItemRewardModifier), FIELDS_CItemRewardModifier};
 
@@ -3130,8 +3284,10 @@ const TypeRecord RECORD_CItemSalvage = {148, u"Salvage", 0, sizeof(CItemSalvage)
 
 const PolyAlternative ALTS_CItemTool_TypePart[] = {{u"Crafting", nullptr}, {u"Interact", nullptr}, {u"Salvage", &RECORD_CItemToolSalvage}};
 const PolyDesc DESC_CItemTool_TypePart = {u"Type", 3, ALTS_CItemTool_TypePart};
+const EnumDesc DESC_CItemTool_Type = {CONTENT_NO_DEFAULT, 239};
 const FieldRecord FIELDS_CItemTool[] = {
     {u"Charges", 17, offsetof(CItemTool, m_Charges), nullptr, nullptr},
+    {u"Type", 10, offsetof(CItemTool, m_Type), &DESC_CItemTool_Type, nullptr},
     {nullptr, 37, offsetof(CItemTool, m_TypePart), &DESC_CItemTool_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemTool = {148, u"Tool", 0, sizeof(CItemTool), ContentConstruct<CItemTool>, ContentFieldCount(FIELDS_CItemTool), FIELDS_CItemTool};
@@ -3164,7 +3320,9 @@ const FieldRecord FIELDS_CItemTrophy[] = {
 };
 const TypeRecord RECORD_CItemTrophy = {148, u"Trophy", 0, sizeof(CItemTrophy), ContentConstruct<CItemTrophy>, ContentFieldCount(FIELDS_CItemTrophy), FIELDS_CItemTrophy};
 
+const EnumDesc DESC_CItemUpgradeAttribute_Attribute = {CONTENT_NO_DEFAULT, 31};
 const FieldRecord FIELDS_CItemUpgradeAttribute[] = {
+    {u"Attribute", 10, offsetof(CItemUpgradeAttribute, m_Attribute), &DESC_CItemUpgradeAttribute_Attribute, nullptr},
     {u"Multiplier", 26, offsetof(CItemUpgradeAttribute, m_Multiplier), nullptr, nullptr},
 };
 const TypeRecord RECORD_CItemUpgradeAttribute = {148, u"UpgradeAttribute", 0, sizeof(CItemUpgradeAttribute), ContentConstruct<CItemUpgradeAttribute>, ContentFieldCount(FIELDS_CItemUpgradeAttribute), FIELDS_CItemUpgradeAttribute};
@@ -3186,13 +3344,19 @@ const RefDesc DESC_CItemWeapon_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL}
 const RefDesc DESC_CItemWeapon_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CItemWeapon_TypePart[] = {{u"Sword", nullptr}, {u"Hammer", nullptr}, {u"BowLong", nullptr}, {u"BowShort", nullptr}, {u"Axe", nullptr}, {u"Dagger", nullptr}, {u"Greatsword", nullptr}, {u"Mace", nullptr}, {u"Pistol", nullptr}, {u"Polearm", nullptr}, {u"Rifle", nullptr}, {u"Scepter", nullptr}, {u"Staff", nullptr}, {u"Focus", nullptr}, {u"Torch", nullptr}, {u"Warhorn", nullptr}, {u"Shield", nullptr}, {u"BundleSmall", &RECORD_CItemWeaponBundle}, {u"BundleLarge", &RECORD_CItemWeaponBundle}, {u"Harpoon", nullptr}, {u"Speargun", nullptr}, {u"Trident", nullptr}, {u"Toy", nullptr}};
 const PolyDesc DESC_CItemWeapon_TypePart = {u"Type", 23, ALTS_CItemWeapon_TypePart};
+const EnumDesc DESC_CItemWeapon_DamageType = {CONTENT_NO_DEFAULT, 66};
+const EnumDesc DESC_CItemWeapon_DefenseScale = {0, 124};
+const EnumDesc DESC_CItemWeapon_PowerScale = {0, 124};
 const FieldRecord FIELDS_CItemWeapon[] = {
     {u"Type", 10, offsetof(CItemWeapon, m_Type), &DESC_CItemWeapon_Type, nullptr},
     {u"Power", 19, offsetof(CItemWeapon, m_Power), nullptr, nullptr},
     {u"FileModel", 12, offsetof(CItemWeapon, m_FileModel), nullptr, nullptr},
     {u"AnimPrefix", 6, offsetof(CItemWeapon, m_AnimPrefix), nullptr, nullptr},
+    {u"DamageType", 10, offsetof(CItemWeapon, m_DamageType), &DESC_CItemWeapon_DamageType, nullptr},
     {u"Defense", 17, offsetof(CItemWeapon, m_Defense), nullptr, nullptr},
+    {u"DefenseScale", 10, offsetof(CItemWeapon, m_DefenseScale), &DESC_CItemWeapon_DefenseScale, nullptr},
     {u"ItemPickup", 25, offsetof(CItemWeapon, m_ItemPickup), &DESC_CItemWeapon_ItemPickup, nullptr},
+    {u"PowerScale", 10, offsetof(CItemWeapon, m_PowerScale), &DESC_CItemWeapon_PowerScale, nullptr},
     {u"Salvage", 0, offsetof(CItemWeapon, m_Salvage), &DESC_CItemWeapon_Salvage, nullptr},
     {u"SkillPalette", 25, offsetof(CItemWeapon, m_SkillPalette), &DESC_CItemWeapon_SkillPalette, nullptr},
     {u"Upgrade", 25, offsetof(CItemWeapon, m_Upgrade), &DESC_CItemWeapon_Upgrade, nullptr},
@@ -3207,15 +3371,19 @@ const FieldRecord FIELDS_CItemWeaponBundle[] = {
 const TypeRecord RECORD_CItemWeaponBundle = {148, u"WeaponBundle", 0, sizeof(CItemWeaponBundle), ContentConstruct<CItemWeaponBundle>, ContentFieldCount(FIELDS_CItemWeaponBundle), FIELDS_CItemWeaponBundle};
 
 const StructDesc DESC_CLimitedCinematicCondition_LimitedCinematicConditionCheck = {&RECORD_CLimitedCinematicConditionCheck};
+const EnumDesc DESC_CLimitedCinematicCondition_Target = {CONTENT_NO_DEFAULT, 132};
 const FieldRecord FIELDS_CLimitedCinematicCondition[] = {
     {u"Name", 38, offsetof(CLimitedCinematicCondition, m_Name), nullptr, nullptr},
+    {u"Target", 10, offsetof(CLimitedCinematicCondition, m_Target), &DESC_CLimitedCinematicCondition_Target, nullptr},
     {u"LimitedCinematicConditionCheck", 0, offsetof(CLimitedCinematicCondition, m_LimitedCinematicConditionCheck), &DESC_CLimitedCinematicCondition_LimitedCinematicConditionCheck, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicCondition = {148, u"LimitedCinematicCondition", 0, sizeof(CLimitedCinematicCondition), ContentConstruct<CLimitedCinematicCondition>, ContentFieldCount(FIELDS_CLimitedCinematicCondition), FIELDS_CLimitedCinematicCondition};
 
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck = {&RECORD_CLimitedCinematicConditionMadlibCheck};
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck = {&RECORD_CLimitedCinematicConditionProgressCheck};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_GenderFlags = {229};
 const FieldRecord FIELDS_CLimitedCinematicConditionCheck[] = {
+    {u"GenderFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_GenderFlags), &DESC_CLimitedCinematicConditionCheck_GenderFlags, nullptr},
     {u"LimitedCinematicConditionMadLibCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionMadLibCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck, nullptr},
     {u"LimitedCinematicConditionProgressCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionProgressCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck, nullptr},
 };
@@ -3227,8 +3395,10 @@ const FieldRecord FIELDS_CLimitedCinematicConditionMadlibCheck[] = {
 };
 const TypeRecord RECORD_CLimitedCinematicConditionMadlibCheck = {148, u"LimitedCinematicConditionMadlibCheck", 0, sizeof(CLimitedCinematicConditionMadlibCheck), ContentConstruct<CLimitedCinematicConditionMadlibCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionMadlibCheck), FIELDS_CLimitedCinematicConditionMadlibCheck};
 
+const EnumDesc DESC_CLimitedCinematicConditionProgressCheck_LifetimeType = {CONTENT_NO_DEFAULT, 189};
 const FieldRecord FIELDS_CLimitedCinematicConditionProgressCheck[] = {
     {u"ProgressName", 38, offsetof(CLimitedCinematicConditionProgressCheck, m_ProgressName), nullptr, nullptr},
+    {u"LifetimeType", 10, offsetof(CLimitedCinematicConditionProgressCheck, m_LifetimeType), &DESC_CLimitedCinematicConditionProgressCheck_LifetimeType, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicConditionProgressCheck = {148, u"LimitedCinematicConditionProgressCheck", 0, sizeof(CLimitedCinematicConditionProgressCheck), ContentConstruct<CLimitedCinematicConditionProgressCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionProgressCheck), FIELDS_CLimitedCinematicConditionProgressCheck};
 
@@ -3239,6 +3409,7 @@ const StructDesc DESC_CLimitedCinematicDefLineBlock_Animations = {&RECORD_CSeque
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsFrench = {&RECORD_CSequenceDef};
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsGerman = {&RECORD_CSequenceDef};
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsKorean = {&RECORD_CSequenceDef};
+const EnumDesc DESC_CLimitedCinematicDefLineBlock_MoodMusic = {12, 137};
 const FieldRecord FIELDS_CLimitedCinematicDefLineBlock[] = {
     {u"LeftSideActor", 36, offsetof(CLimitedCinematicDefLineBlock, m_LeftSideActor), &DESC_CLimitedCinematicDefLineBlock_LeftSideActor, nullptr},
     {u"RightSideActor", 36, offsetof(CLimitedCinematicDefLineBlock, m_RightSideActor), &DESC_CLimitedCinematicDefLineBlock_RightSideActor, nullptr},
@@ -3252,21 +3423,30 @@ const FieldRecord FIELDS_CLimitedCinematicDefLineBlock[] = {
     {u"AnimationsKorean", 36, offsetof(CLimitedCinematicDefLineBlock, m_AnimationsKorean), &DESC_CLimitedCinematicDefLineBlock_AnimationsKorean, nullptr},
     {u"IsLogOnly", 3, offsetof(CLimitedCinematicDefLineBlock, m_IsLogOnly), nullptr, nullptr},
     {u"FileInsertedCinematic", 12, offsetof(CLimitedCinematicDefLineBlock, m_FileInsertedCinematic), nullptr, nullptr},
+    {u"MoodMusic", 10, offsetof(CLimitedCinematicDefLineBlock, m_MoodMusic), &DESC_CLimitedCinematicDefLineBlock_MoodMusic, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefLineBlock, m_Condition), nullptr, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicDefLineBlock = {148, u"LimitedCinematicDefLineBlock", 0, sizeof(CLimitedCinematicDefLineBlock), ContentConstruct<CLimitedCinematicDefLineBlock>, ContentFieldCount(FIELDS_CLimitedCinematicDefLineBlock), FIELDS_CLimitedCinematicDefLineBlock};
 
+const EnumDesc DESC_CLimitedCinematicDefLineBlockActor_BodyEmote = {10, 134};
+const EnumDesc DESC_CLimitedCinematicDefLineBlockActor_FacialEmote = {0, 135};
 const FieldRecord FIELDS_CLimitedCinematicDefLineBlockActor[] = {
+    {u"BodyEmote", 10, offsetof(CLimitedCinematicDefLineBlockActor, m_BodyEmote), &DESC_CLimitedCinematicDefLineBlockActor_BodyEmote, nullptr},
+    {u"FacialEmote", 10, offsetof(CLimitedCinematicDefLineBlockActor, m_FacialEmote), &DESC_CLimitedCinematicDefLineBlockActor_FacialEmote, nullptr},
     {u"RoleId", 17, offsetof(CLimitedCinematicDefLineBlockActor, m_RoleId), nullptr, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicDefLineBlockActor = {148, u"LimitedCinematicDefLineBlockActor", 0, sizeof(CLimitedCinematicDefLineBlockActor), ContentConstruct<CLimitedCinematicDefLineBlockActor>, ContentFieldCount(FIELDS_CLimitedCinematicDefLineBlockActor), FIELDS_CLimitedCinematicDefLineBlockActor};
 
 const RefDesc DESC_CLimitedCinematicDefRole_Species = {&RECORD_CSpeciesDef, REF_OPTIONAL};
+const EnumDesc DESC_CLimitedCinematicDefRole_Type = {0, 138};
+const EnumDesc DESC_CLimitedCinematicDefRole_PlayerType = {0, 139};
 const FieldRecord FIELDS_CLimitedCinematicDefRole[] = {
     {u"Id", 17, offsetof(CLimitedCinematicDefRole, m_Id), nullptr, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefRole, m_Condition), nullptr, nullptr},
     {u"Species", 25, offsetof(CLimitedCinematicDefRole, m_Species), &DESC_CLimitedCinematicDefRole_Species, nullptr},
     {u"TextName", 48, offsetof(CLimitedCinematicDefRole, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CLimitedCinematicDefRole, m_Type), &DESC_CLimitedCinematicDefRole_Type, nullptr},
+    {u"PlayerType", 10, offsetof(CLimitedCinematicDefRole, m_PlayerType), &DESC_CLimitedCinematicDefRole_PlayerType, nullptr},
     {u"RemoveHeadgear", 3, offsetof(CLimitedCinematicDefRole, m_RemoveHeadgear), nullptr, u"True"},
     {u"VariantOverride", 51, offsetof(CLimitedCinematicDefRole, m_VariantOverride), nullptr, nullptr},
 };
@@ -3379,8 +3559,10 @@ const TypeRecord RECORD_CMapDetailsFloorChangeLocation = {148, u"MapDetailsFloor
 const RefDesc DESC_CMapDetailsInstanceEntry_Name = {&RECORD_CInstanceEntryDef, 0};
 const PolyAlternative ALTS_CMapDetailsInstanceEntry_BindTypePart[] = {{u"Creature", &RECORD_CMapDetailsInstanceEntryCreature}, {u"Gadget", &RECORD_CMapDetailsInstanceEntryGadget}};
 const PolyDesc DESC_CMapDetailsInstanceEntry_BindTypePart = {u"BindType", 2, ALTS_CMapDetailsInstanceEntry_BindTypePart};
+const EnumDesc DESC_CMapDetailsInstanceEntry_BindType = {CONTENT_NO_DEFAULT, 112};
 const FieldRecord FIELDS_CMapDetailsInstanceEntry[] = {
     {u"Name", 25, offsetof(CMapDetailsInstanceEntry, m_Name), &DESC_CMapDetailsInstanceEntry_Name, nullptr},
+    {u"BindType", 10, offsetof(CMapDetailsInstanceEntry, m_BindType), &DESC_CMapDetailsInstanceEntry_BindType, nullptr},
     {nullptr, 37, offsetof(CMapDetailsInstanceEntry, m_BindTypePart), &DESC_CMapDetailsInstanceEntry_BindTypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsInstanceEntry = {148, u"MapDetailsInstanceEntry", 0, sizeof(CMapDetailsInstanceEntry), ContentConstruct<CMapDetailsInstanceEntry>, ContentFieldCount(FIELDS_CMapDetailsInstanceEntry), FIELDS_CMapDetailsInstanceEntry};
@@ -3409,8 +3591,10 @@ const TypeRecord RECORD_CMapDetailsInstanceEntryGroup = {148, u"MapDetailsInstan
 const RefDesc DESC_CMapDetailsPointOfInterest_Name = {&RECORD_CPointOfInterestDef, 0};
 const PolyAlternative ALTS_CMapDetailsPointOfInterest_TypePart[] = {{u"Landmark", &RECORD_CMapDetailsPointOfInterestLandmark}, {u"ResurrectionShrine", &RECORD_CMapDetailsPointOfInterestResurrectionShrine}};
 const PolyDesc DESC_CMapDetailsPointOfInterest_TypePart = {u"Type", 2, ALTS_CMapDetailsPointOfInterest_TypePart};
+const EnumDesc DESC_CMapDetailsPointOfInterest_Type = {CONTENT_NO_DEFAULT, 184};
 const FieldRecord FIELDS_CMapDetailsPointOfInterest[] = {
     {u"Name", 25, offsetof(CMapDetailsPointOfInterest, m_Name), &DESC_CMapDetailsPointOfInterest_Name, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsPointOfInterest, m_Type), &DESC_CMapDetailsPointOfInterest_Type, nullptr},
     {nullptr, 37, offsetof(CMapDetailsPointOfInterest, m_TypePart), &DESC_CMapDetailsPointOfInterest_TypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsPointOfInterest = {148, u"MapDetailsPointOfInterest", 0, sizeof(CMapDetailsPointOfInterest), ContentConstruct<CMapDetailsPointOfInterest>, ContentFieldCount(FIELDS_CMapDetailsPointOfInterest), FIELDS_CMapDetailsPointOfInterest};
@@ -3660,8 +3844,10 @@ const TypeRecord RECORD_CMapPvpUiConquestConfig = {148, u"CMapPvpUiConquestConfi
 
 const PolyAlternative ALTS_CArcaneForgeIngredient_TypePart[] = {{u"Attributes", &RECORD_CArcaneForgeIngredientAttributes}, {u"Item", &RECORD_CArcaneForgeIngredientItem}};
 const PolyDesc DESC_CArcaneForgeIngredient_TypePart = {u"Type", 2, ALTS_CArcaneForgeIngredient_TypePart};
+const EnumDesc DESC_CArcaneForgeIngredient_Type = {CONTENT_NO_DEFAULT, 160};
 const FieldRecord FIELDS_CArcaneForgeIngredient[] = {
     {u"Count", 17, offsetof(CArcaneForgeIngredient, m_Count), nullptr, nullptr},
+    {u"Type", 10, offsetof(CArcaneForgeIngredient, m_Type), &DESC_CArcaneForgeIngredient_Type, nullptr},
     {nullptr, 37, offsetof(CArcaneForgeIngredient, m_TypePart), &DESC_CArcaneForgeIngredient_TypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredient = {148, u"Ingderient", 0, sizeof(CArcaneForgeIngredient), ContentConstruct<CArcaneForgeIngredient>, ContentFieldCount(FIELDS_CArcaneForgeIngredient), FIELDS_CArcaneForgeIngredient};
@@ -3669,13 +3855,19 @@ const TypeRecord RECORD_CArcaneForgeIngredient = {148, u"Ingderient", 0, sizeof(
 const EnumDesc DESC_CArcaneForgeIngredientAttributes_ItemType = {CONTENT_NO_DEFAULT, 126};
 const PolyAlternative ALTS_CArcaneForgeIngredientAttributes_ItemTypePart[] = {{u"Armor", &RECORD_CArcaneForgeIngredientAttributesArmor}, {u"Back", nullptr}, {u"Bag", nullptr}, {u"Consumable", nullptr}, {u"Container", nullptr}, {u"CraftingMaterial", nullptr}, {u"Gathering", nullptr}, {u"Gizmo", nullptr}, {u"Key", nullptr}, {u"MiniDeck", nullptr}, {u"MiniOrder", nullptr}, {u"Minipet", nullptr}, {u"Page", nullptr}, {u"Tool", nullptr}, {u"TraitGuide", nullptr}, {u"Trinket", &RECORD_CArcaneForgeIngredientAttributesTrinket}, {u"Trophy", nullptr}, {u"UpgradeComponent", nullptr}, {u"Weapon", &RECORD_CArcaneForgeIngredientAttributesWeapon}};
 const PolyDesc DESC_CArcaneForgeIngredientAttributes_ItemTypePart = {u"ItemType", 19, ALTS_CArcaneForgeIngredientAttributes_ItemTypePart};
+const EnumDesc DESC_CArcaneForgeIngredientAttributes_ItemRarity = {CONTENT_NO_DEFAULT, 122};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributes[] = {
+    {u"ItemRarity", 10, offsetof(CArcaneForgeIngredientAttributes, m_ItemRarity), &DESC_CArcaneForgeIngredientAttributes_ItemRarity, nullptr},
     {u"ItemType", 10, offsetof(CArcaneForgeIngredientAttributes, m_ItemType), &DESC_CArcaneForgeIngredientAttributes_ItemType, nullptr},
     {nullptr, 37, offsetof(CArcaneForgeIngredientAttributes, m_ItemTypePart), &DESC_CArcaneForgeIngredientAttributes_ItemTypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredientAttributes = {148, u"ArcaneForgeIngredientAttributes", 0, sizeof(CArcaneForgeIngredientAttributes), ContentConstruct<CArcaneForgeIngredientAttributes>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributes), FIELDS_CArcaneForgeIngredientAttributes};
 
-const TypeRecord RECORD_CArcaneForgeIngredientAttributesArmor = {148, u"ArcaneForgeIngredientAttributesArmor", 0, sizeof(CArcaneForgeIngredientAttributesArmor), ContentConstruct<CArcaneForgeIngredientAttributesArmor>, 0, nullptr};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const FieldRecord FIELDS_CArcaneForgeIngredientAttributesArmor[] = {
+    {u"WeightClass", 10, offsetof(CArcaneForgeIngredientAttributesArmor, m_WeightClass), &DESC_CArcaneForgeIngredientAttributesArmor_WeightClass, nullptr},
+};
+const TypeRecord RECORD_CArcaneForgeIngredientAttributesArmor = {148, u"ArcaneForgeIngredientAttributesArmor", 0, sizeof(CArcaneForgeIngredientAttributesArmor), ContentConstruct<CArcaneForgeIngredientAttributesArmor>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributesArmor), FIELDS_CArcaneForgeIngredientAttributesArmor};
 
 const TypeRecord RECORD_CArcaneForgeIngredientAttributesTrinket = {148, u"ArcaneForgeIngredientAttributesTrinket", 0, sizeof(CArcaneForgeIngredientAttributesTrinket), ContentConstruct<CArcaneForgeIngredientAttributesTrinket>, 0, nullptr};
 
@@ -3693,7 +3885,9 @@ const TypeRecord RECORD_CArcaneForgeIngredientItem = {148, u"ArcaneForgeIngredie
 
 const PolyAlternative ALTS_CObjective_TypePart[] = {{u"BreakMorale", &RECORD_CObjectiveBreakMorale}, {u"CaptureLocation", &RECORD_CObjectiveCaptureLocation}, {u"Counter", &RECORD_CObjectiveCounter}, {u"CountKillsEnemy", &RECORD_CObjectiveCountKillsEnemy}, {u"CollectItems", &RECORD_CObjectiveCollectItems}, {u"Cull", &RECORD_CObjectiveCull}, {u"DefendPlacedGadget", &RECORD_CObjectiveDefendPlacedGadget}, {u"DefendSpawnedGadget", &RECORD_CObjectiveDefendSpawnedGadgets}, {u"DestroyPlacedGadget", &RECORD_CObjectiveDestroyPlacedGadget}, {u"DestroySpawnedGadget", &RECORD_CObjectiveDestroySpawnedGadgets}, {u"Escort", &RECORD_CObjectiveEscort}, {u"EventStatus", &RECORD_CObjectiveEventStatus}, {u"InteractWithGadget", &RECORD_CObjectiveInteractWithGadget}, {u"Intimidate", &RECORD_CObjectiveIntimidate}, {u"IntimidateScaled", &RECORD_CObjectiveIntimidateScaled}, {u"Manual", nullptr}, {u"RepairPlacedGadget", &RECORD_CObjectiveRepairPlacedGadget}, {u"Timer", &RECORD_CObjectiveTimer}, {u"Tripwire", &RECORD_CObjectiveTripwire}, {u"TvtHold", &RECORD_CObjectiveTvtHold}, {u"TvtOrbResetTimer", &RECORD_CObjectiveTvtOrbResetTimer}, {u"TvtUpgrade", &RECORD_CObjectiveTvtUpgrade}};
 const PolyDesc DESC_CObjective_TypePart = {u"Type", 22, ALTS_CObjective_TypePart};
+const EnumDesc DESC_CObjective_Type = {CONTENT_NO_DEFAULT, 161};
 const FieldRecord FIELDS_CObjective[] = {
+    {u"Type", 10, offsetof(CObjective, m_Type), &DESC_CObjective_Type, nullptr},
     {nullptr, 37, offsetof(CObjective, m_TypePart), &DESC_CObjective_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjective = {148, u"Objective", 0, sizeof(CObjective), ContentConstruct<CObjective>, ContentFieldCount(FIELDS_CObjective), FIELDS_CObjective};
@@ -3752,6 +3946,7 @@ const RefArrayDesc DESC_CObjectiveCountKillsEnemy_CarryOverSpawn = {u"Name", {&R
 const RefDesc DESC_CObjectiveCountKillsEnemy_TriggerForceComplete = {&RECORD_CTriggerDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CObjectiveCountKillsEnemy_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}, {u"PlayerTeam", &RECORD_TeamListRecord}};
 const PolyDesc DESC_CObjectiveCountKillsEnemy_TypePart = {u"Type", 5, ALTS_CObjectiveCountKillsEnemy_TypePart};
+const EnumDesc DESC_CObjectiveCountKillsEnemy_Type = {CONTENT_NO_DEFAULT, 167};
 const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveCountKillsEnemy, m_CarryOverSpawn), &DESC_CObjectiveCountKillsEnemy_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveCountKillsEnemy, m_Count), nullptr, nullptr},
@@ -3759,6 +3954,7 @@ const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"TextName", 48, offsetof(CObjectiveCountKillsEnemy, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCountKillsEnemy, m_TextObjective), nullptr, nullptr},
     {u"TriggerForceComplete", 25, offsetof(CObjectiveCountKillsEnemy, m_TriggerForceComplete), &DESC_CObjectiveCountKillsEnemy_TriggerForceComplete, nullptr},
+    {u"Type", 10, offsetof(CObjectiveCountKillsEnemy, m_Type), &DESC_CObjectiveCountKillsEnemy_Type, nullptr},
     {nullptr, 37, offsetof(CObjectiveCountKillsEnemy, m_TypePart), &DESC_CObjectiveCountKillsEnemy_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCountKillsEnemy = {148, u"ObjectiveCountKillsEnemy", 0, sizeof(CObjectiveCountKillsEnemy), ContentConstruct<CObjectiveCountKillsEnemy>, ContentFieldCount(FIELDS_CObjectiveCountKillsEnemy), FIELDS_CObjectiveCountKillsEnemy};
@@ -4017,9 +4213,13 @@ const TypeRecord RECORD_CQuestObjectiveLevelUp = {148, u"QuestObjectiveLevelUp",
 const StructDesc DESC_CQuestStep_ObjectiveLevelUp = {&RECORD_CQuestObjectiveLevelUp};
 const RefDesc DESC_CQuestStep_Sector = {&RECORD_CSectorDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CQuestStep_StepTrophy = {u"Name", {&RECORD_CItemDef, 0}};
+const FlagsDesc DESC_CQuestStep_Flags = {163};
+const EnumDesc DESC_CQuestStep_ObjectiveType = {16, 161};
 const FieldRecord FIELDS_CQuestStep[] = {
+    {u"Flags", 14, offsetof(CQuestStep, m_Flags), &DESC_CQuestStep_Flags, nullptr},
     {u"Id", 17, offsetof(CQuestStep, m_Id), nullptr, nullptr},
     {u"Name", 44, offsetof(CQuestStep, m_Name), nullptr, nullptr},
+    {u"ObjectiveType", 10, offsetof(CQuestStep, m_ObjectiveType), &DESC_CQuestStep_ObjectiveType, nullptr},
     {u"ObjectiveLevelUp", 36, offsetof(CQuestStep, m_ObjectiveLevelUp), &DESC_CQuestStep_ObjectiveLevelUp, nullptr},
     {u"Sector", 25, offsetof(CQuestStep, m_Sector), &DESC_CQuestStep_Sector, nullptr},
     {u"TextName", 48, offsetof(CQuestStep, m_TextName), nullptr, nullptr},
@@ -4148,8 +4348,12 @@ const TypeRecord RECORD_CScriptCodeBlock = {148, u"ScriptCodeBlock", 0, sizeof(C
 const PolyAlternative ALTS_CScriptHandler_TypePart[] = {{u"Function", &RECORD_CFunction}, {u"Manual", nullptr}, {u"Situation", &RECORD_CSituation}};
 const PolyDesc DESC_CScriptHandler_TypePart = {u"Type", 3, ALTS_CScriptHandler_TypePart};
 const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
+const EnumDesc DESC_CScriptHandler_Type = {CONTENT_NO_DEFAULT, 108};
+const EnumDesc DESC_CScriptHandler_ResumePolicy = {3, 109};
 const FieldRecord FIELDS_CScriptHandler[] = {
     {u"Name", 45, offsetof(CScriptHandler, m_Name), nullptr, nullptr},
+    {u"Type", 10, offsetof(CScriptHandler, m_Type), &DESC_CScriptHandler_Type, nullptr},
+    {u"ResumePolicy", 10, offsetof(CScriptHandler, m_ResumePolicy), &DESC_CScriptHandler_ResumePolicy, nullptr},
     {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
 };
@@ -4209,6 +4413,7 @@ const StructDesc DESC_CSkillAbility_LaunchPoint = {&RECORD_CSkillLaunchPoint};
 const StructDesc DESC_CSkillAbility_Script = {&RECORD_CScript};
 const StructDesc DESC_CSkillAbility_Tier = {&RECORD_SkillAbilityTierRecord};
 const RefDesc DESC_CSkillAbility_SkillToolbelt = {&RECORD_CSkillDef, REF_OPTIONAL};
+const EnumDesc DESC_CSkillAbility_Consider = {29, 3};
 const FieldRecord FIELDS_CSkillAbility[] = {
     {u"Animation", 51, offsetof(CSkillAbility, m_Animation), nullptr, nullptr},
     {u"AnimationUnderwater", 51, offsetof(CSkillAbility, m_AnimationUnderwater), nullptr, nullptr},
@@ -4217,6 +4422,7 @@ const FieldRecord FIELDS_CSkillAbility[] = {
     {u"SkillAttunement", 1, offsetof(CSkillAbility, m_SkillAttunement), &DESC_CSkillAbility_SkillAttunement, nullptr},
     {u"BuffWhenReady", 25, offsetof(CSkillAbility, m_BuffWhenReady), &DESC_CSkillAbility_BuffWhenReady, nullptr},
     {u"SkillCombo", 1, offsetof(CSkillAbility, m_SkillCombo), &DESC_CSkillAbility_SkillCombo, nullptr},
+    {u"Consider", 10, offsetof(CSkillAbility, m_Consider), &DESC_CSkillAbility_Consider, nullptr},
     {u"CostResourceMeter", 17, offsetof(CSkillAbility, m_CostResourceMeter), nullptr, nullptr},
     {u"CostEndurance", 26, offsetof(CSkillAbility, m_CostEndurance), nullptr, nullptr},
     {u"EffectiveRadius", 26, offsetof(CSkillAbility, m_EffectiveRadius), nullptr, nullptr},
@@ -4235,7 +4441,13 @@ const FieldRecord FIELDS_CSkillAbility[] = {
 const TypeRecord RECORD_CSkillAbility = {148, u"SkillAbility", 0, sizeof(CSkillAbility), ContentConstruct<CSkillAbility>, ContentFieldCount(FIELDS_CSkillAbility), FIELDS_CSkillAbility};
 
 const StructDesc DESC_CSkillBuff_Tier = {&RECORD_SkillBuffTierRecord};
+const EnumDesc DESC_CSkillBuff_StackingType = {2, 25};
+const EnumDesc DESC_CSkillBuff_Status = {26, 26};
+const EnumDesc DESC_CSkillBuff_Type = {CONTENT_NO_DEFAULT, 28};
 const FieldRecord FIELDS_CSkillBuff[] = {
+    {u"StackingType", 10, offsetof(CSkillBuff, m_StackingType), &DESC_CSkillBuff_StackingType, nullptr},
+    {u"Status", 10, offsetof(CSkillBuff, m_Status), &DESC_CSkillBuff_Status, nullptr},
+    {u"Type", 10, offsetof(CSkillBuff, m_Type), &DESC_CSkillBuff_Type, nullptr},
     {u"Tier", 0, offsetof(CSkillBuff, m_Tier), &DESC_CSkillBuff_Tier, nullptr},
 };
 const TypeRecord RECORD_CSkillBuff = {148, u"SkillBuff", 0, sizeof(CSkillBuff), ContentConstruct<CSkillBuff>, ContentFieldCount(FIELDS_CSkillBuff), FIELDS_CSkillBuff};
@@ -4260,8 +4472,12 @@ const FieldRecord FIELDS_CSkillBuffDescriptionBrief[] = {
 };
 const TypeRecord RECORD_CSkillBuffDescriptionBrief = {148, u"SkillBuffDescriptionBrief", 0, sizeof(CSkillBuffDescriptionBrief), ContentConstruct<CSkillBuffDescriptionBrief>, ContentFieldCount(FIELDS_CSkillBuffDescriptionBrief), FIELDS_CSkillBuffDescriptionBrief};
 
+const EnumDesc DESC_CSkillBuffModifier_AffectedEvaluation = {CONTENT_NO_DEFAULT, 23};
+const EnumDesc DESC_CSkillBuffModifier_ScalingFormula = {2, 24};
 const FieldRecord FIELDS_CSkillBuffModifier[] = {
+    {u"AffectedEvaluation", 10, offsetof(CSkillBuffModifier, m_AffectedEvaluation), &DESC_CSkillBuffModifier_AffectedEvaluation, nullptr},
     {u"BaseAmount", 26, offsetof(CSkillBuffModifier, m_BaseAmount), nullptr, u"0"},
+    {u"ScalingFormula", 10, offsetof(CSkillBuffModifier, m_ScalingFormula), &DESC_CSkillBuffModifier_ScalingFormula, nullptr},
     {u"FormulaParameter", 26, offsetof(CSkillBuffModifier, m_FormulaParameter), nullptr, u"0"},
 };
 const TypeRecord RECORD_CSkillBuffModifier = {148, u"SkillBuffModifier", 0, sizeof(CSkillBuffModifier), ContentConstruct<CSkillBuffModifier>, ContentFieldCount(FIELDS_CSkillBuffModifier), FIELDS_CSkillBuffModifier};
@@ -4275,8 +4491,10 @@ const TypeRecord RECORD_CSkillDescription = {148, u"SkillDescription", 0, sizeof
 
 const PolyAlternative ALTS_CSkillDescriptionFact_TypePart[] = {{u"AdjustByAttributeAndLevelHealing", &RECORD_CSkillDescriptionFactDataAdjustByAttributeAndLevel}, {u"AttributeAdjustGood", &RECORD_CSkillDescriptionFactDataAttributeAdjust}, {u"Buff", &RECORD_CSkillDescriptionFactDataBuff}, {u"DistanceBlowout", &RECORD_CSkillDescriptionFactDataDistance}, {u"DistanceKnockback", &RECORD_CSkillDescriptionFactDataDistance}, {u"HealthAdjustHealing", &RECORD_CSkillDescriptionFactDataHealthAdjust}, {u"StrikeDamage", &RECORD_CSkillDescriptionFactDataStrike}, {u"TimeDaze", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeDuration", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeFloat", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeKnockdown", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeSink", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeStun", &RECORD_CSkillDescriptionFactDataTime}};
 const PolyDesc DESC_CSkillDescriptionFact_TypePart = {u"Type", 13, ALTS_CSkillDescriptionFact_TypePart};
+const EnumDesc DESC_CSkillDescriptionFact_Type = {13, 207};
 const FieldRecord FIELDS_CSkillDescriptionFact[] = {
     {u"TextCustomName", 48, offsetof(CSkillDescriptionFact, m_TextCustomName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillDescriptionFact, m_Type), &DESC_CSkillDescriptionFact_Type, nullptr},
     {nullptr, 37, offsetof(CSkillDescriptionFact, m_TypePart), &DESC_CSkillDescriptionFact_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDescriptionFact = {148, u"SkillDescriptionFact", 0, sizeof(CSkillDescriptionFact), ContentConstruct<CSkillDescriptionFact>, ContentFieldCount(FIELDS_CSkillDescriptionFact), FIELDS_CSkillDescriptionFact};
@@ -4350,9 +4568,13 @@ const FieldRecord FIELDS_CSkillDescriptionFactDataTime[] = {
 const TypeRecord RECORD_CSkillDescriptionFactDataTime = {148, u"SkillDescriptionFactDataTime", 0, sizeof(CSkillDescriptionFactDataTime), ContentConstruct<CSkillDescriptionFactDataTime>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataTime), FIELDS_CSkillDescriptionFactDataTime};
 
 const RefDesc DESC_CSkillEffect_Name = {&RECORD_CEffectDef, 0};
+const EnumDesc DESC_CSkillEffect_ObstacleAttach = {0, 209};
+const EnumDesc DESC_CSkillEffect_Orient = {0, 208};
 const FieldRecord FIELDS_CSkillEffect[] = {
     {u"Name", 25, offsetof(CSkillEffect, m_Name), &DESC_CSkillEffect_Name, nullptr},
+    {u"ObstacleAttach", 10, offsetof(CSkillEffect, m_ObstacleAttach), &DESC_CSkillEffect_ObstacleAttach, nullptr},
     {u"ObstacleBone", 51, offsetof(CSkillEffect, m_ObstacleBone), nullptr, nullptr},
+    {u"Orient", 10, offsetof(CSkillEffect, m_Orient), &DESC_CSkillEffect_Orient, nullptr},
 };
 const TypeRecord RECORD_CSkillEffect = {148, u"SkillEffect", 0, sizeof(CSkillEffect), ContentConstruct<CSkillEffect>, ContentFieldCount(FIELDS_CSkillEffect), FIELDS_CSkillEffect};
 
@@ -4367,11 +4589,15 @@ const RefDesc DESC_CSkillPaletteSkill_SkillChainSkill = {&RECORD_CSkillDef, REF_
 const RefDesc DESC_CSkillPaletteSkill_Trait = {&RECORD_CTraitDef, REF_OPTIONAL};
 const EnumDesc DESC_CSkillPaletteSkill_WeaponMainhand = {23, 253};
 const EnumDesc DESC_CSkillPaletteSkill_WeaponOffhand = {23, 253};
+const EnumDesc DESC_CSkillPaletteSkill_GameType = {2, 214};
+const EnumDesc DESC_CSkillPaletteSkill_ProfessionState = {9, 40};
 const FieldRecord FIELDS_CSkillPaletteSkill[] = {
     {u"Name", 25, offsetof(CSkillPaletteSkill, m_Name), &DESC_CSkillPaletteSkill_Name, nullptr},
     {u"BuffSkill", 25, offsetof(CSkillPaletteSkill, m_BuffSkill), &DESC_CSkillPaletteSkill_BuffSkill, nullptr},
+    {u"GameType", 10, offsetof(CSkillPaletteSkill, m_GameType), &DESC_CSkillPaletteSkill_GameType, nullptr},
     {u"Level", 17, offsetof(CSkillPaletteSkill, m_Level), nullptr, u"1"},
     {u"Probability", 26, offsetof(CSkillPaletteSkill, m_Probability), nullptr, u"0"},
+    {u"ProfessionState", 10, offsetof(CSkillPaletteSkill, m_ProfessionState), &DESC_CSkillPaletteSkill_ProfessionState, nullptr},
     {u"SkillChainSkill", 25, offsetof(CSkillPaletteSkill, m_SkillChainSkill), &DESC_CSkillPaletteSkill_SkillChainSkill, nullptr},
     {u"SkillChainCount", 17, offsetof(CSkillPaletteSkill, m_SkillChainCount), nullptr, u"1"},
     {u"Trait", 25, offsetof(CSkillPaletteSkill, m_Trait), &DESC_CSkillPaletteSkill_Trait, nullptr},
@@ -4489,7 +4715,9 @@ const FieldRecord FIELDS_CSpeciesComposite[] = {
 };
 const TypeRecord RECORD_CSpeciesComposite = {148, u"Composite", 0, sizeof(CSpeciesComposite), ContentConstruct<CSpeciesComposite>, ContentFieldCount(FIELDS_CSpeciesComposite), FIELDS_CSpeciesComposite};
 
+const EnumDesc DESC_CSurveyQuestion_ResponseType = {0, 235};
 const FieldRecord FIELDS_CSurveyQuestion[] = {
+    {u"ResponseType", 10, offsetof(CSurveyQuestion, m_ResponseType), &DESC_CSurveyQuestion_ResponseType, nullptr},
     {u"Text", 48, offsetof(CSurveyQuestion, m_Text), nullptr, nullptr},
 };
 const TypeRecord RECORD_CSurveyQuestion = {148, u"SurveyQuestion", 0, sizeof(CSurveyQuestion), ContentConstruct<CSurveyQuestion>, ContentFieldCount(FIELDS_CSurveyQuestion), FIELDS_CSurveyQuestion};
@@ -4567,12 +4795,18 @@ const TypeRecord RECORD_CTimerTrigger = {148, u"TimerTrigger", 0, sizeof(CTimerT
 
 const PolyAlternative ALTS_CTraitActivation_TypePart[] = {{u"ProfessionState", &RECORD_CTraitActivationProfessionState}, {u"WeaponType", &RECORD_CTraitActivationWeaponType}};
 const PolyDesc DESC_CTraitActivation_TypePart = {u"Type", 2, ALTS_CTraitActivation_TypePart};
+const EnumDesc DESC_CTraitActivation_Type = {CONTENT_NO_DEFAULT, 240};
 const FieldRecord FIELDS_CTraitActivation[] = {
+    {u"Type", 10, offsetof(CTraitActivation, m_Type), &DESC_CTraitActivation_Type, nullptr},
     {nullptr, 37, offsetof(CTraitActivation, m_TypePart), &DESC_CTraitActivation_TypePart, nullptr},
 };
 const TypeRecord RECORD_CTraitActivation = {148, u"Activation", 0, sizeof(CTraitActivation), ContentConstruct<CTraitActivation>, ContentFieldCount(FIELDS_CTraitActivation), FIELDS_CTraitActivation};
 
-const TypeRecord RECORD_CTraitActivationProfessionState = {148, u"ProfessionState", 0, sizeof(CTraitActivationProfessionState), ContentConstruct<CTraitActivationProfessionState>, 0, nullptr};
+const EnumDesc DESC_CTraitActivationProfessionState_State = {CONTENT_NO_DEFAULT, 40};
+const FieldRecord FIELDS_CTraitActivationProfessionState[] = {
+    {u"State", 10, offsetof(CTraitActivationProfessionState, m_State), &DESC_CTraitActivationProfessionState_State, nullptr},
+};
+const TypeRecord RECORD_CTraitActivationProfessionState = {148, u"ProfessionState", 0, sizeof(CTraitActivationProfessionState), ContentConstruct<CTraitActivationProfessionState>, ContentFieldCount(FIELDS_CTraitActivationProfessionState), FIELDS_CTraitActivationProfessionState};
 
 const EnumDesc DESC_CTraitActivationWeaponType_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CTraitActivationWeaponType[] = {
@@ -4665,7 +4899,11 @@ const TypeRecord RECORD_CVendorService = {148, u"Service", 0, sizeof(CVendorServ
 const RefDesc DESC_CVendorServiceTab_CurrencyItem = {&RECORD_CItemDef, REF_OPTIONAL};
 const StructDesc DESC_CVendorServiceTab_Item = {&RECORD_CVendorInventoryItem};
 const StructDesc DESC_CVendorServiceTab_ItemFilter = {&RECORD_CVendorInventoryItemFilter};
+const FlagsDesc DESC_CVendorServiceTab_AvailableSortTypeFlags = {250};
+const EnumDesc DESC_CVendorServiceTab_CurrencyType = {CONTENT_NO_DEFAULT, 251};
 const FieldRecord FIELDS_CVendorServiceTab[] = {
+    {u"AvailableSortTypeFlags", 14, offsetof(CVendorServiceTab, m_AvailableSortTypeFlags), &DESC_CVendorServiceTab_AvailableSortTypeFlags, nullptr},
+    {u"CurrencyType", 10, offsetof(CVendorServiceTab, m_CurrencyType), &DESC_CVendorServiceTab_CurrencyType, nullptr},
     {u"CurrencyItem", 25, offsetof(CVendorServiceTab, m_CurrencyItem), &DESC_CVendorServiceTab_CurrencyItem, nullptr},
     {u"Item", 0, offsetof(CVendorServiceTab, m_Item), &DESC_CVendorServiceTab_Item, nullptr},
     {u"ItemFilter", 0, offsetof(CVendorServiceTab, m_ItemFilter), &DESC_CVendorServiceTab_ItemFilter, nullptr},
@@ -4757,7 +4995,11 @@ const FieldRecord FIELDS_ImageRecord[] = {
 };
 const TypeRecord RECORD_ImageRecord = {148, u"Image", 0, sizeof(ImageRecord), ContentConstruct<ImageRecord>, ContentFieldCount(FIELDS_ImageRecord), FIELDS_ImageRecord};
 
-const TypeRecord RECORD_ItemRarityPreferenceRecord = {148, u"ItemRarityPreference", 0, sizeof(ItemRarityPreferenceRecord), ContentConstruct<ItemRarityPreferenceRecord>, 0, nullptr};
+const EnumDesc DESC_ItemRarityPreferenceRecord_ItemRarity = {CONTENT_NO_DEFAULT, 122};
+const FieldRecord FIELDS_ItemRarityPreferenceRecord[] = {
+    {u"ItemRarity", 10, offsetof(ItemRarityPreferenceRecord, m_ItemRarity), &DESC_ItemRarityPreferenceRecord_ItemRarity, nullptr},
+};
+const TypeRecord RECORD_ItemRarityPreferenceRecord = {148, u"ItemRarityPreference", 0, sizeof(ItemRarityPreferenceRecord), ContentConstruct<ItemRarityPreferenceRecord>, ContentFieldCount(FIELDS_ItemRarityPreferenceRecord), FIELDS_ItemRarityPreferenceRecord};
 
 const EnumDesc DESC_ItemTypePreferenceRecord_ItemType = {CONTENT_NO_DEFAULT, 126};
 const FieldRecord FIELDS_ItemTypePreferenceRecord[] = {
@@ -4776,9 +5018,11 @@ const TypeRecord RECORD_MaterialRecord = {148, u"Material", 0, sizeof(MaterialRe
 
 const StructDesc DESC_SkillAbilityTierRecord_Description = {&RECORD_CSkillDescription};
 const StructDesc DESC_SkillAbilityTierRecord_Script = {&RECORD_CScript};
+const EnumDesc DESC_SkillAbilityTierRecord_TargetPreference = {6, 217};
 const FieldRecord FIELDS_SkillAbilityTierRecord[] = {
     {u"Description", 36, offsetof(SkillAbilityTierRecord, m_Description), &DESC_SkillAbilityTierRecord_Description, nullptr},
     {u"Script", 36, offsetof(SkillAbilityTierRecord, m_Script), &DESC_SkillAbilityTierRecord_Script, nullptr},
+    {u"TargetPreference", 10, offsetof(SkillAbilityTierRecord, m_TargetPreference), &DESC_SkillAbilityTierRecord_TargetPreference, nullptr},
     {u"Value", 17, offsetof(SkillAbilityTierRecord, m_Value), nullptr, nullptr},
 };
 const TypeRecord RECORD_SkillAbilityTierRecord = {148, u"SkillAbilityTier", 0, sizeof(SkillAbilityTierRecord), ContentConstruct<SkillAbilityTierRecord>, ContentFieldCount(FIELDS_SkillAbilityTierRecord), FIELDS_SkillAbilityTierRecord};
