@@ -495,9 +495,11 @@ struct CCinematicDef {
     IContentDef m_header;
     uint32_t m_DataId;
     NameKey m_FileCinematic;
+    uint32_t m_Flags;
     TContentArray<const CCinematicLine*> m_CinematicLine;
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileCinematic() const { return m_FileCinematic; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetCinematicLineCount() const { return m_CinematicLine.count; }
     const auto& GetCinematicLine(uint32_t index) const { return m_CinematicLine.Get(index); }
 };
@@ -507,12 +509,14 @@ struct CCollectionDef {
     TContentArray<const CCollectible*> m_Collectible;
     uint32_t m_DataId;
     NameKey m_FileIcon;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextProgressFormat;
     uint32_t GetCollectibleCount() const { return m_Collectible.count; }
     const auto& GetCollectible(uint32_t index) const { return m_Collectible.Get(index); }
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextProgressFormat(uint32_t* textId) const { *textId = m_TextProgressFormat; }
 };
@@ -536,12 +540,14 @@ struct CCompanionDef {
     ContentRef m_DederaPetSpecialSkill;
     ContentRef m_Species;
     uint32_t m_TextDescription;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFilePortrait() const { return m_FilePortrait; }
     NameKey GetFilePortraitHighlight() const { return m_FilePortraitHighlight; }
     const IContentDef* GetDederaPetSpecialSkill() const { return static_cast<const IContentDef*>(m_DederaPetSpecialSkill.ptr); }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CContinentDef {
     static constexpr uint32_t TYPE = 6;
@@ -557,13 +563,16 @@ struct CCraftingRecipeDef {
     static constexpr uint32_t TYPE = 7;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     TContentArray<const CCraftingRecipeIngredient*> m_Ingredient;
     ContentRef m_OutputItem;
     int32_t m_OutputItemCount;
     int32_t m_RatingRequired;
     uint32_t m_TextName;
     int32_t m_TimeToCraftMs;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetIngredientCount() const { return m_Ingredient.count; }
     const auto& GetIngredient(uint32_t index) const { return m_Ingredient.Get(index); }
     const IContentDef* GetOutputItem() const { return static_cast<const IContentDef*>(m_OutputItem.ptr); }
@@ -571,6 +580,7 @@ struct CCraftingRecipeDef {
     int32_t GetRatingRequired() const { return m_RatingRequired; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     int32_t GetTimeToCraftMs() const { return m_TimeToCraftMs; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CDungeonRewardsDef {
     static constexpr uint32_t TYPE = 8;
@@ -643,6 +653,7 @@ struct CGuildUpgradeDef {
     static constexpr uint32_t TYPE = 13;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextDescription;
     uint64_t m_BuildTime;
@@ -650,9 +661,11 @@ struct CGuildUpgradeDef {
     int32_t m_Cost;
     uint32_t m_UpgradeType;
     const void* m_UpgradeTypePart;
+    uint32_t m_CategoryType;
     int32_t m_UpgradeLevel;
     TContentArray<ContentRef> m_Prerequisite;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     uint64_t GetBuildTime() const { return m_BuildTime; }
@@ -665,6 +678,7 @@ struct CGuildUpgradeDef {
     const CGuildUpgradeConsumable* GetGuildUpgradeConsumable() const { return static_cast<const CGuildUpgradeConsumable*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeConsumable")); }
     const CGuildUpgradeQueue* GetGuildUpgradeQueue() const { return static_cast<const CGuildUpgradeQueue*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeQueue")); }
     const CGuildUpgradeResearchLevel* GetGuildUpgradeResearchLevel() const { return static_cast<const CGuildUpgradeResearchLevel*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeResearchLevel")); }
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     int32_t GetUpgradeLevel() const { return m_UpgradeLevel; }
     uint32_t GetPrerequisiteCount() const { return m_Prerequisite.count; }
     const IContentDef* GetPrerequisite(uint32_t index) const { return static_cast<const IContentDef*>(m_Prerequisite.Get(index).ptr); }
@@ -676,6 +690,7 @@ struct CHintDef {
     uint32_t m_TextBody;
     uint32_t m_TextSubject;
     NameKey m_FileImage;
+    uint32_t m_Flags;
     int32_t m_PrereqLevel;
     uint32_t m_PrereqProf;
     TContentArray<ContentRef> m_PrereqHint;
@@ -685,6 +700,7 @@ struct CHintDef {
     void GetTextBody(uint32_t* textId) const { *textId = m_TextBody; }
     void GetTextSubject(uint32_t* textId) const { *textId = m_TextSubject; }
     NameKey GetFileImage() const { return m_FileImage; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetPrereqLevel() const { return m_PrereqLevel; }
     uint32_t GetPrereqProf() const { return m_PrereqProf; }
     uint32_t GetPrereqHintCount() const { return m_PrereqHint.count; }
@@ -697,6 +713,7 @@ struct CInstanceEntryDef {
     IContentDef m_header;
     uint32_t m_DataId;
     uint32_t m_BindType;
+    uint32_t m_Flags;
     ContentRef m_Instance;
     uint32_t m_InstanceStartToken;
     ContentRef m_Map;
@@ -705,6 +722,7 @@ struct CInstanceEntryDef {
     uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     uint32_t GetBindType() const { return m_BindType; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetInstance() const { return static_cast<const IContentDef*>(m_Instance.ptr); }
     uint32_t GetInstanceStartToken() const { return m_InstanceStartToken; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
@@ -718,6 +736,7 @@ struct CItemDef {
     uint32_t m_Type;
     const void* m_TypePart;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     NameKey m_FileIcon;
     uint32_t m_GoldScale;
     int32_t m_Level;
@@ -749,6 +768,7 @@ struct CItemDef {
     const CItemUpgradeComponent* GetItemUpgradeComponent() const { return static_cast<const CItemUpgradeComponent*>(ContentPartOf(m_TypePart, u"UpgradeComponent")); }
     const CItemWeapon* GetItemWeapon() const { return static_cast<const CItemWeapon*>(ContentPartOf(m_TypePart, u"Weapon")); }
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     uint32_t GetGoldScale() const { return m_GoldScale; }
     int32_t GetLevel() const { return m_Level; }
@@ -831,6 +851,7 @@ struct CMapDef {
     NameKey m_FileClient;
     NameKey m_FileServer;
     NameKey m_FileLoadingImage;
+    uint32_t m_Flags;
     ContentRef m_IntroCinematic;
     int32_t m_LevelRange[2];
     NameKey m_MapName;
@@ -861,6 +882,7 @@ struct CMapDef {
     NameKey GetFileClient() const { return m_FileClient; }
     NameKey GetFileServer() const { return m_FileServer; }
     NameKey GetFileLoadingImage() const { return m_FileLoadingImage; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetIntroCinematic() const { return static_cast<const IContentDef*>(m_IntroCinematic.ptr); }
     const int32_t* GetLevelRange() const { return m_LevelRange; }
     NameKey GetMapName() const { return m_MapName; }
@@ -913,11 +935,13 @@ struct CMinipetBattleOrderDef {
     uint32_t m_DataId;
     ContentRef m_Skill;
     int32_t m_DurationRounds;
+    uint32_t m_Flags;
     uint32_t m_Keywords;
     uint32_t m_TargetType;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
     int32_t GetDurationRounds() const { return m_DurationRounds; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetKeywords() const { return m_Keywords; }
     uint32_t GetTargetType() const { return m_TargetType; }
 };
@@ -969,6 +993,7 @@ struct CQuestDef {
     IContentDef m_header;
     uint32_t m_DataId;
     uint32_t m_TextName;
+    uint32_t m_Flags;
     NameKey m_FileJournalBackground;
     int32_t m_Level;
     int32_t m_LevelReward;
@@ -981,6 +1006,7 @@ struct CQuestDef {
     uint32_t m_TextGuestChoice;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
     NameKey GetFileJournalBackground() const { return m_FileJournalBackground; }
     int32_t GetLevel() const { return m_Level; }
     int32_t GetLevelReward() const { return m_LevelReward; }
@@ -1038,6 +1064,7 @@ struct CSkillDef {
     uint32_t m_AreaType;
     uint32_t m_InteractType;
     uint32_t m_TextName;
+    uint32_t m_Flags;
     TContentArray<const CSkillEffect*> m_Effect;
     NameKey m_FileIcon;
     uint32_t m_Type;
@@ -1047,6 +1074,7 @@ struct CSkillDef {
     uint32_t GetAreaType() const { return m_AreaType; }
     uint32_t GetInteractType() const { return m_InteractType; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     NameKey GetFileIcon() const { return m_FileIcon; }
@@ -1060,10 +1088,12 @@ struct CSkillPaletteDef {
     static constexpr uint32_t TYPE = 32;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     TContentArray<const CSkillPaletteSkillGroup*> m_SkillGroup;
     uint32_t m_Type;
     uint32_t m_WeaponType;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSkillGroupCount() const { return m_SkillGroup.count; }
     const auto& GetSkillGroup(uint32_t index) const { return m_SkillGroup.Get(index); }
     uint32_t GetType() const { return m_Type; }
@@ -1093,6 +1123,7 @@ struct CSpeciesDef {
     ContentRef m_Family;
     NameKey m_FileModel;
     NameKey m_FileOverridePortrait;
+    uint32_t m_Flags;
     uint32_t m_Habitat;
     float m_HealthScale;
     int32_t m_Height;
@@ -1133,6 +1164,7 @@ struct CSpeciesDef {
     const IContentDef* GetFamily() const { return static_cast<const IContentDef*>(m_Family.ptr); }
     NameKey GetFileModel() const { return m_FileModel; }
     NameKey GetFileOverridePortrait() const { return m_FileOverridePortrait; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetHabitat() const { return m_Habitat; }
     float GetHealthScale() const { return m_HealthScale; }
     int32_t GetHeight() const { return m_Height; }
@@ -1282,9 +1314,11 @@ struct CTvtObjectiveDef {
     uint32_t m_DataId;
     ContentRef m_Map;
     uint32_t m_TextName;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CTvtObjectiveBonusDef {
     static constexpr uint32_t TYPE = 41;
@@ -1303,10 +1337,12 @@ struct CTvtObjectiveUpgradeLineDef {
     static constexpr uint32_t TYPE = 42;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_LineType;
     uint32_t m_TextDescription;
     uint32_t m_TextName;
     TContentArray<const CTvtObjectiveUpgradeInfo*> m_TvtObjectiveUpgradeInfo;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetLineType() const { return m_LineType; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetTvtObjectiveUpgradeInfoCount() const { return m_TvtObjectiveUpgradeInfo.count; }
@@ -1324,11 +1360,13 @@ struct CTvtSiegeNodeDef {
     static constexpr uint32_t TYPE = 44;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     ContentRef m_PadSpawnedGadget;
     ContentRef m_Location;
     ContentRef m_Objective;
     TContentArray<ContentRef> m_ParentGadgets;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetPadSpawnedGadget() const { return static_cast<const IContentDef*>(m_PadSpawnedGadget.ptr); }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
     const IContentDef* GetObjective() const { return static_cast<const IContentDef*>(m_Objective.ptr); }
@@ -1346,17 +1384,21 @@ struct CActionDef {
     static constexpr uint32_t TYPE = 46;
     IContentDef m_header;
     TContentArray<const CParamDeclare*> m_ParamDef;
+    uint32_t m_Flags;
     uint32_t GetParamDefCount() const { return m_ParamDef.count; }
     const auto& GetParamDef(uint32_t index) const { return m_ParamDef.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CAffinityDef {
     static constexpr uint32_t TYPE = 47;
     IContentDef m_header;
+    uint32_t m_Type;
     uint32_t m_DefaultAttitude;
     TContentArray<const CAffinityFamily*> m_Family;
     TContentArray<const CAffinityFamilyGroup*> m_FamilyGroup;
     TContentArray<const CAffinitySpecies*> m_Species;
     TContentArray<const CAffinityTeam*> m_Team;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetDefaultAttitude() const { return m_DefaultAttitude; }
     uint32_t GetFamilyCount() const { return m_Family.count; }
     const auto& GetFamily(uint32_t index) const { return m_Family.Get(index); }
@@ -1374,10 +1416,12 @@ struct CAttackComboDef {
     ContentRef m_Effect;
     uint32_t m_InteractType;
     ContentRef m_Skill;
+    uint32_t m_Type;
     uint32_t GetAreaType() const { return m_AreaType; }
     const IContentDef* GetEffect() const { return static_cast<const IContentDef*>(m_Effect.ptr); }
     uint32_t GetInteractType() const { return m_InteractType; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CAudioDef {
     static constexpr uint32_t TYPE = 49;
@@ -1440,19 +1484,23 @@ struct CBehaviorPackageDef {
     IContentDef m_header;
     uint32_t m_AggroType;
     uint32_t m_LeashType;
+    uint32_t m_Flags;
     uint32_t m_MoraleBehavior;
     int32_t m_MoraleBreakPoint;
     uint32_t GetAggroType() const { return m_AggroType; }
     uint32_t GetLeashType() const { return m_LeashType; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetMoraleBehavior() const { return m_MoraleBehavior; }
     int32_t GetMoraleBreakPoint() const { return m_MoraleBreakPoint; }
 };
 struct CCameraDef {
     static constexpr uint32_t TYPE = 52;
     IContentDef m_header;
+    uint32_t m_Flags;
     float m_Distance[2];
     float m_Fov;
     uint64_t m_TimeTransition;
+    uint32_t GetFlags() const { return m_Flags; }
     const float* GetDistance() const { return m_Distance; }
     float GetFov() const { return m_Fov; }
     uint64_t GetTimeTransition() const { return m_TimeTransition; }
@@ -1487,10 +1535,12 @@ struct CCharLoadoutDef {
     IContentDef m_header;
     int32_t m_Level;
     uint32_t m_Profession;
+    uint32_t m_Race;
     TContentArray<const CCharLoadoutEquipmentItem*> m_Equipment;
     TContentArray<const CCharLoadoutInventoryItem*> m_Inventory;
     int32_t GetLevel() const { return m_Level; }
     uint32_t GetProfession() const { return m_Profession; }
+    uint32_t GetRace() const { return m_Race; }
     uint32_t GetEquipmentCount() const { return m_Equipment.count; }
     const auto& GetEquipment(uint32_t index) const { return m_Equipment.Get(index); }
     uint32_t GetInventoryCount() const { return m_Inventory.count; }
@@ -1576,8 +1626,10 @@ struct CCounterDef {
 struct CCreatureGroupDef {
     static constexpr uint32_t TYPE = 62;
     IContentDef m_header;
+    uint32_t m_Flags;
     float m_FollowDistance;
     uint32_t m_Formation;
+    uint32_t GetFlags() const { return m_Flags; }
     float GetFollowDistance() const { return m_FollowDistance; }
     uint32_t GetFormation() const { return m_Formation; }
 };
@@ -1636,6 +1688,7 @@ struct CEventDef {
     uint32_t m_TextDescription;
     ContentRef m_LocationBroadcast;
     NameKey m_FileIcon;
+    uint32_t m_Flags;
     int32_t m_Level;
     ContentRef m_Location;
     TContentArray<const EventStatusTextRecord*> m_MetaStatus;
@@ -1655,6 +1708,7 @@ struct CEventDef {
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     const IContentDef* GetLocationBroadcast() const { return static_cast<const IContentDef*>(m_LocationBroadcast.ptr); }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetLevel() const { return m_Level; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
     uint32_t GetMetaStatusCount() const { return m_MetaStatus.count; }
@@ -1725,11 +1779,13 @@ struct CPlacedGadgetDef {
     static constexpr uint32_t TYPE = 74;
     IContentDef m_header;
     const CGadget* m_Gadget;
+    uint32_t m_Flags;
     float m_Point[3];
     uint64_t m_PropId;
     float m_Rotation[3];
     ContentRef m_MovingPlatform;
     const CGadget* GetGadget() const { return m_Gadget; }
+    uint32_t GetFlags() const { return m_Flags; }
     const float* GetPoint() const { return m_Point; }
     uint64_t GetPropId() const { return m_PropId; }
     const float* GetRotation() const { return m_Rotation; }
@@ -1739,7 +1795,9 @@ struct CSpawnedGadgetDef {
     static constexpr uint32_t TYPE = 75;
     IContentDef m_header;
     const CGadget* m_Gadget;
+    uint32_t m_Flags;
     const CGadget* GetGadget() const { return m_Gadget; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CItemCrestDef {
     static constexpr uint32_t TYPE = 76;
@@ -1772,12 +1830,18 @@ struct CLimitedCinematicAnimationDef {
     float m_Duration;
     NameKey m_File;
     uint64_t m_SequenceToken;
+    uint32_t m_Flags;
+    uint32_t m_Options;
     TContentArray<ContentRef> m_LimitedCinematicAnimationDef_PlayerAnimation;
+    uint32_t m_Race;
     float GetDuration() const { return m_Duration; }
     NameKey GetFile() const { return m_File; }
     uint64_t GetSequenceToken() const { return m_SequenceToken; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetOptions() const { return m_Options; }
     uint32_t GetLimitedCinematicAnimationDef_PlayerAnimationCount() const { return m_LimitedCinematicAnimationDef_PlayerAnimation.count; }
     const IContentDef* GetLimitedCinematicAnimationDef_PlayerAnimation(uint32_t index) const { return static_cast<const IContentDef*>(m_LimitedCinematicAnimationDef_PlayerAnimation.Get(index).ptr); }
+    uint32_t GetRace() const { return m_Race; }
 };
 struct CLocationDef {
     static constexpr uint32_t TYPE = 79;
@@ -1817,9 +1881,11 @@ struct CMadLibPresetDef {
     static constexpr uint32_t TYPE = 82;
     IContentDef m_header;
     TContentArray<const CMadLibPresetAnswer*> m_Answer;
+    uint32_t m_Race;
     uint32_t m_TextName;
     uint32_t GetAnswerCount() const { return m_Answer.count; }
     const auto& GetAnswer(uint32_t index) const { return m_Answer.Get(index); }
+    uint32_t GetRace() const { return m_Race; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
 };
 struct CMapDetailsDef {
@@ -1949,6 +2015,7 @@ struct CPvpDef {
 struct CPvpGameConfigDef {
     static constexpr uint32_t TYPE = 90;
     IContentDef m_header;
+    uint32_t m_Flags;
     int32_t m_MinStartingPlayers;
     uint64_t m_RespawnDelayBase;
     uint64_t m_RespawnDelayIncrement;
@@ -1957,6 +2024,7 @@ struct CPvpGameConfigDef {
     TContentArray<const CPvpGameConfigStatScore*> m_PvpStatScore;
     TContentArray<const CPvpGameConfigTeam*> m_PvpTeam;
     int32_t m_VictoryScore;
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetMinStartingPlayers() const { return m_MinStartingPlayers; }
     uint64_t GetRespawnDelayBase() const { return m_RespawnDelayBase; }
     uint64_t GetRespawnDelayIncrement() const { return m_RespawnDelayIncrement; }
@@ -1998,7 +2066,9 @@ struct CQuestGoalObjectivesDef {
 struct CRaceDef {
     static constexpr uint32_t TYPE = 93;
     IContentDef m_header;
+    uint32_t m_Race;
     TContentArray<const CUnlockableSkill*> m_Skill;
+    uint32_t GetRace() const { return m_Race; }
     uint32_t GetSkillCount() const { return m_Skill.count; }
     const auto& GetSkill(uint32_t index) const { return m_Skill.Get(index); }
 };
@@ -2015,19 +2085,25 @@ struct CRewardTableDef {
     static constexpr uint32_t TYPE = 95;
     IContentDef m_header;
     TContentArray<const CRewardTableCategory*> m_ItemCategory;
+    uint32_t m_Flags;
     float m_CoinProbability;
     int32_t m_CoinRange[2];
+    uint32_t m_Type;
     uint32_t GetItemCategoryCount() const { return m_ItemCategory.count; }
     const auto& GetItemCategory(uint32_t index) const { return m_ItemCategory.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetCoinProbability() const { return m_CoinProbability; }
     const int32_t* GetCoinRange() const { return m_CoinRange; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSceneDef {
     static constexpr uint32_t TYPE = 96;
     IContentDef m_header;
+    uint32_t m_Flags;
     ContentRef m_AssociatedEvent;
     TContentArray<const CSceneStep*> m_Step;
     TContentArray<const CSceneRole*> m_Role;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetAssociatedEvent() const { return static_cast<const IContentDef*>(m_AssociatedEvent.ptr); }
     uint32_t GetStepCount() const { return m_Step.count; }
     const auto& GetStep(uint32_t index) const { return m_Step.Get(index); }
@@ -2070,6 +2146,7 @@ struct CSpawnDef {
     int32_t m_Clustering;
     const CSpawns* m_Creatures;
     TContentArray<const CSpawnDailyCycle*> m_DailyCycle;
+    uint32_t m_Flags;
     const CSpawns* m_Gadgets;
     const CSpawns* m_Items;
     ContentRef m_Location;
@@ -2085,6 +2162,7 @@ struct CSpawnDef {
     const CSpawns* GetCreatures() const { return m_Creatures; }
     uint32_t GetDailyCycleCount() const { return m_DailyCycle.count; }
     const auto& GetDailyCycle(uint32_t index) const { return m_DailyCycle.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     const CSpawns* GetGadgets() const { return m_Gadgets; }
     const CSpawns* GetItems() const { return m_Items; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
@@ -2175,9 +2253,11 @@ struct CTeamDef {
 struct CTimerDef {
     static constexpr uint32_t TYPE = 108;
     IContentDef m_header;
+    uint32_t m_Type;
     uint64_t m_Start;
     uint64_t m_Stop;
     TContentArray<const CTimerTrigger*> m_Trigger;
+    uint32_t GetType() const { return m_Type; }
     uint64_t GetStart() const { return m_Start; }
     uint64_t GetStop() const { return m_Stop; }
     uint32_t GetTriggerCount() const { return m_Trigger.count; }
@@ -2407,7 +2487,9 @@ struct CCharCreateConfigPreset {
 };
 struct CCharCreateConfigSubMenu {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CCharCreateConfigOptionGroup*> m_OptionGroup;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetOptionGroupCount() const { return m_OptionGroup.count; }
     const auto& GetOptionGroup(uint32_t index) const { return m_OptionGroup.Get(index); }
 };
@@ -2435,7 +2517,9 @@ struct CCharLoadoutInventoryItem {
 struct CChatterLine {
     const TypeRecord* m_record;
     uint32_t m_Text;
+    uint32_t m_Type;
     void GetText(uint32_t* textId) const { *textId = m_Text; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CCinematicLine {
     const TypeRecord* m_record;
@@ -2534,9 +2618,11 @@ struct CConversationStateTransition {
 };
 struct CConversationStateTransitionDiplomacy {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     uint32_t m_AttributeRequirement;
     int32_t m_ExpectedLevel;
     int32_t m_KarmaCost;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetAttributeRequirement() const { return m_AttributeRequirement; }
     int32_t GetExpectedLevel() const { return m_ExpectedLevel; }
     int32_t GetKarmaCost() const { return m_KarmaCost; }
@@ -2658,6 +2744,7 @@ struct CEffectMaterial {
     uint64_t m_BlendOut;
     uint64_t m_Delay;
     uint64_t m_Duration;
+    uint32_t m_Flags;
     uint32_t m_Operation;
     NameKey m_FileMaterial;
     uint8_t m_Color[4];
@@ -2667,6 +2754,7 @@ struct CEffectMaterial {
     uint64_t GetBlendOut() const { return m_BlendOut; }
     uint64_t GetDelay() const { return m_Delay; }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetOperation() const { return m_Operation; }
     NameKey GetFileMaterial() const { return m_FileMaterial; }
     const uint8_t* GetColor() const { return m_Color; }
@@ -2859,7 +2947,9 @@ struct CEventResSpawn {
 };
 struct CEventReward {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     int32_t m_Value;
+    uint32_t GetType() const { return m_Type; }
     int32_t GetValue() const { return m_Value; }
 };
 struct CEventRewards {
@@ -2882,6 +2972,7 @@ struct CGadget {
     float m_DefenseScale;
     NameKey m_FileModel;
     NameKey m_FilePortraitOverride;
+    uint32_t m_Flags;
     float m_HealthScale;
     float m_InteractRadius;
     int32_t m_Level;
@@ -2919,6 +3010,7 @@ struct CGadget {
     float GetDefenseScale() const { return m_DefenseScale; }
     NameKey GetFileModel() const { return m_FileModel; }
     NameKey GetFilePortraitOverride() const { return m_FilePortraitOverride; }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetHealthScale() const { return m_HealthScale; }
     float GetInteractRadius() const { return m_InteractRadius; }
     int32_t GetLevel() const { return m_Level; }
@@ -2937,21 +3029,26 @@ struct CGadget {
 };
 struct CGadgetBreakable {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     TContentArray<const CGadgetSituation*> m_SituationRepair;
+    uint32_t m_Type;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationActivateCount() const { return m_SituationActivate.count; }
     const auto& GetSituationActivate(uint32_t index) const { return m_SituationActivate.Get(index); }
     uint32_t GetSituationDeactivateCount() const { return m_SituationDeactivate.count; }
     const auto& GetSituationDeactivate(uint32_t index) const { return m_SituationDeactivate.Get(index); }
     uint32_t GetSituationRepairCount() const { return m_SituationRepair.count; }
     const auto& GetSituationRepair(uint32_t index) const { return m_SituationRepair.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetCapturePoint {
     const TypeRecord* m_record;
     TContentArray<const CGadgetSituation*> m_Activate;
     int32_t m_ContributorsMax;
     TContentArray<const CGadgetSituation*> m_Deactivate;
+    uint32_t m_Flags;
     TContentArray<const CGadgetCapturePointTeam*> m_GadgetCapturePointTeam;
     uint64_t m_TimeCapture1;
     uint64_t m_TimeCapture5;
@@ -2966,6 +3063,7 @@ struct CGadgetCapturePoint {
     int32_t GetContributorsMax() const { return m_ContributorsMax; }
     uint32_t GetDeactivateCount() const { return m_Deactivate.count; }
     const auto& GetDeactivate(uint32_t index) const { return m_Deactivate.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGadgetCapturePointTeamCount() const { return m_GadgetCapturePointTeam.count; }
     const auto& GetGadgetCapturePointTeam(uint32_t index) const { return m_GadgetCapturePointTeam.Get(index); }
     uint64_t GetTimeCapture1() const { return m_TimeCapture1; }
@@ -2993,11 +3091,13 @@ struct CGadgetCapturePointTrigger {
 };
 struct CGadgetContainer {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     ContentRef m_Key;
     TContentArray<const CRewardEntry*> m_RewardBase;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     TContentArray<const CGadgetSituation*> m_SituationReset;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetKey() const { return static_cast<const IContentDef*>(m_Key.ptr); }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
     const auto& GetRewardBase(uint32_t index) const { return m_RewardBase.Get(index); }
@@ -3010,6 +3110,8 @@ struct CGadgetContainer {
 };
 struct CGadgetCraftingStation {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetDamageAdjustment {
     const TypeRecord* m_record;
@@ -3020,6 +3122,7 @@ struct CGadgetDamageAdjustment {
 };
 struct CGadgetGate {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     ContentRef m_Lever;
     TContentArray<const CGadgetSituation*> m_SituationClose;
     TContentArray<const CGadgetSituation*> m_SituationLock;
@@ -3028,6 +3131,7 @@ struct CGadgetGate {
     TContentArray<const CGadgetSituation*> m_SituationUnlock;
     uint32_t m_TextOpen;
     uint32_t m_TextClose;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetLever() const { return static_cast<const IContentDef*>(m_Lever.ptr); }
     uint32_t GetSituationCloseCount() const { return m_SituationClose.count; }
     const auto& GetSituationClose(uint32_t index) const { return m_SituationClose.Get(index); }
@@ -3064,10 +3168,12 @@ struct CGadgetMeter {
 };
 struct CGadgetOnOff {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CGadgetSituation*> m_SituationOn;
     TContentArray<const CGadgetSituation*> m_SituationOff;
     uint32_t m_TextOn;
     uint32_t m_TextOff;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationOnCount() const { return m_SituationOn.count; }
     const auto& GetSituationOn(uint32_t index) const { return m_SituationOn.Get(index); }
     uint32_t GetSituationOffCount() const { return m_SituationOff.count; }
@@ -3134,10 +3240,12 @@ struct CGadgetPropBossSkill {
     uint64_t m_Time;
     ContentRef m_LocationTarget;
     ContentRef m_TripwireTarget;
+    uint32_t m_TargetType;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetTime() const { return m_Time; }
     const IContentDef* GetLocationTarget() const { return static_cast<const IContentDef*>(m_LocationTarget.ptr); }
     const IContentDef* GetTripwireTarget() const { return static_cast<const IContentDef*>(m_TripwireTarget.ptr); }
+    uint32_t GetTargetType() const { return m_TargetType; }
 };
 struct CGadgetPropBossState {
     const TypeRecord* m_record;
@@ -3191,6 +3299,7 @@ struct CGadgetRedirector {
 struct CGadgetResourceNode {
     const TypeRecord* m_record;
     ContentRef m_Bundle;
+    uint32_t m_Flags;
     ContentRef m_ItemInteract;
     uint32_t m_GatherType;
     int32_t m_InteractCount;
@@ -3200,6 +3309,7 @@ struct CGadgetResourceNode {
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     const IContentDef* GetBundle() const { return static_cast<const IContentDef*>(m_Bundle.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetItemInteract() const { return static_cast<const IContentDef*>(m_ItemInteract.ptr); }
     uint32_t GetGatherType() const { return m_GatherType; }
     int32_t GetInteractCount() const { return m_InteractCount; }
@@ -3251,6 +3361,7 @@ struct CGadgetTurret {
     ContentRef m_ControlItem;
     NameKey m_FileDirectionDecal;
     int32_t m_FireArc;
+    uint32_t m_Flags;
     float m_Range;
     int32_t m_ReloadCount;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
@@ -3261,9 +3372,11 @@ struct CGadgetTurret {
     uint64_t m_TimeReload;
     uint64_t m_TimeRotation;
     uint64_t m_TimeUnlurk;
+    uint32_t m_Type;
     const IContentDef* GetControlItem() const { return static_cast<const IContentDef*>(m_ControlItem.ptr); }
     NameKey GetFileDirectionDecal() const { return m_FileDirectionDecal; }
     int32_t GetFireArc() const { return m_FireArc; }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetRange() const { return m_Range; }
     int32_t GetReloadCount() const { return m_ReloadCount; }
     uint32_t GetSituationActivateCount() const { return m_SituationActivate.count; }
@@ -3277,6 +3390,7 @@ struct CGadgetTurret {
     uint64_t GetTimeReload() const { return m_TimeReload; }
     uint64_t GetTimeRotation() const { return m_TimeRotation; }
     uint64_t GetTimeUnlurk() const { return m_TimeUnlurk; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetTvtSiegeSite {
     const TypeRecord* m_record;
@@ -3316,7 +3430,9 @@ struct CGuildUpgradeBoost {
 struct CGuildUpgradeBoostInfluence {
     const TypeRecord* m_record;
     int32_t m_AdjustmentPercentage;
+    uint32_t m_Flags;
     int32_t GetAdjustmentPercentage() const { return m_AdjustmentPercentage; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CGuildUpgradeBoostTvt {
     const TypeRecord* m_record;
@@ -3341,7 +3457,9 @@ struct CGuildUpgradeQueue {
 };
 struct CGuildUpgradeResearchLevel {
     const TypeRecord* m_record;
+    uint32_t m_CategoryType;
     int32_t m_UnlockLevel;
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     int32_t GetUnlockLevel() const { return m_UnlockLevel; }
 };
 struct ChatterRecord {
@@ -3351,6 +3469,7 @@ struct ChatterRecord {
 };
 struct CItemArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     uint64_t m_CompositeToken;
     ContentRef m_ColorChannel1;
     ContentRef m_ColorChannel2;
@@ -3363,6 +3482,7 @@ struct CItemArmor {
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
     uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
     uint64_t GetCompositeToken() const { return m_CompositeToken; }
     const IContentDef* GetColorChannel1() const { return static_cast<const IContentDef*>(m_ColorChannel1.ptr); }
     const IContentDef* GetColorChannel2() const { return static_cast<const IContentDef*>(m_ColorChannel2.ptr); }
@@ -3454,12 +3574,16 @@ struct CItemConsumableUnlockDye {
 };
 struct CItemContainer {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CItemContainerGuaranteedItem*> m_GuaranteedItem;
     TContentArray<const CItemContainerReward*> m_Reward;
+    uint32_t m_Type;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGuaranteedItemCount() const { return m_GuaranteedItem.count; }
     const auto& GetGuaranteedItem(uint32_t index) const { return m_GuaranteedItem.Get(index); }
     uint32_t GetRewardCount() const { return m_Reward.count; }
     const auto& GetReward(uint32_t index) const { return m_Reward.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemContainerGuaranteedItem {
     const TypeRecord* m_record;
@@ -3490,11 +3614,15 @@ struct CItemCrestTier {
 };
 struct CItemDefaultArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CItemDefaultTrinket {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemDefaultWeapon {
     const TypeRecord* m_record;
@@ -3512,17 +3640,23 @@ struct CItemGathering {
     const TypeRecord* m_record;
     int32_t m_Charges;
     NameKey m_FileModel;
+    uint32_t m_Flags;
     ContentRef m_SkillPalette;
+    uint32_t m_Type;
     ContentRef m_Upgrade;
     int32_t GetCharges() const { return m_Charges; }
     NameKey GetFileModel() const { return m_FileModel; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetSkillPalette() const { return static_cast<const IContentDef*>(m_SkillPalette.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
 };
 struct CItemGizmo {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemGizmoRentableContractNpc* GetItemGizmoRentableContractNpc() const { return static_cast<const CItemGizmoRentableContractNpc*>(ContentPartOf(m_TypePart, u"GizmoRentableContractNpc")); }
@@ -3611,10 +3745,12 @@ struct CItemTraitGuide {
 struct CItemTrinket {
     const TypeRecord* m_record;
     TContentArray<const CItemSalvage*> m_Salvage;
+    uint32_t m_Type;
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
     const IContentDef* GetUpgradeSuffix() const { return static_cast<const IContentDef*>(m_UpgradeSuffix.ptr); }
 };
@@ -3636,9 +3772,11 @@ struct CItemUpgradeComponent {
     ContentRef m_Crest;
     uint32_t m_TextSuffix;
     ContentRef m_Upgrade;
+    uint32_t m_Flags;
     const IContentDef* GetCrest() const { return static_cast<const IContentDef*>(m_Crest.ptr); }
     void GetTextSuffix(uint32_t* textId) const { *textId = m_TextSuffix; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CItemWeapon {
     const TypeRecord* m_record;
@@ -3690,9 +3828,13 @@ struct CLimitedCinematicCondition {
 };
 struct CLimitedCinematicConditionCheck {
     const TypeRecord* m_record;
+    uint32_t m_RaceFlags;
+    uint32_t m_ProfessionFlags;
     uint32_t m_GenderFlags;
     TContentArray<const CLimitedCinematicConditionMadlibCheck*> m_LimitedCinematicConditionMadLibCheck;
     TContentArray<const CLimitedCinematicConditionProgressCheck*> m_LimitedCinematicConditionProgressCheck;
+    uint32_t GetRaceFlags() const { return m_RaceFlags; }
+    uint32_t GetProfessionFlags() const { return m_ProfessionFlags; }
     uint32_t GetGenderFlags() const { return m_GenderFlags; }
     uint32_t GetLimitedCinematicConditionMadLibCheckCount() const { return m_LimitedCinematicConditionMadLibCheck.count; }
     const auto& GetLimitedCinematicConditionMadLibCheck(uint32_t index) const { return m_LimitedCinematicConditionMadLibCheck.Get(index); }
@@ -3709,8 +3851,10 @@ struct CLimitedCinematicConditionMadlibCheck {
 struct CLimitedCinematicConditionProgressCheck {
     const TypeRecord* m_record;
     NameKey m_ProgressName;
+    uint32_t m_Type;
     uint32_t m_LifetimeType;
     NameKey GetProgressName() const { return m_ProgressName; }
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetLifetimeType() const { return m_LifetimeType; }
 };
 struct CLimitedCinematicDefLineBlock {
@@ -3758,6 +3902,7 @@ struct CLimitedCinematicDefRole {
     const TypeRecord* m_record;
     int32_t m_Id;
     int32_t m_Condition;
+    uint32_t m_Race;
     ContentRef m_Species;
     uint32_t m_TextName;
     uint32_t m_Type;
@@ -3766,6 +3911,7 @@ struct CLimitedCinematicDefRole {
     uint64_t m_VariantOverride;
     int32_t GetId() const { return m_Id; }
     int32_t GetCondition() const { return m_Condition; }
+    uint32_t GetRace() const { return m_Race; }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetType() const { return m_Type; }
@@ -3827,8 +3973,10 @@ struct CLurkEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
     uint64_t m_Duration;
+    uint32_t m_Flags;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CLurkTiming {
     const TypeRecord* m_record;
@@ -3848,6 +3996,7 @@ struct CLurkTiming {
 struct CMadLibAnswer {
     const TypeRecord* m_record;
     Guid m_Guid;
+    uint32_t m_Flags;
     int32_t m_Id;
     NameKey m_Name;
     uint32_t m_TextAnswer;
@@ -3856,6 +4005,7 @@ struct CMadLibAnswer {
     uint32_t m_TextMadLib;
     ContentRef m_Trait;
     const Guid* GetGuid() const { return &m_Guid; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetId() const { return m_Id; }
     NameKey GetName() const { return m_Name; }
     void GetTextAnswer(uint32_t* textId) const { *textId = m_TextAnswer; }
@@ -3898,8 +4048,10 @@ struct CMapDetailsFloorChangeLocation {
     const TypeRecord* m_record;
     ContentRef m_BottomLocation;
     ContentRef m_TopLocation;
+    uint32_t m_Type;
     const IContentDef* GetBottomLocation() const { return static_cast<const IContentDef*>(m_BottomLocation.ptr); }
     const IContentDef* GetTopLocation() const { return static_cast<const IContentDef*>(m_TopLocation.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CMapDetailsInstanceEntry {
     const TypeRecord* m_record;
@@ -3979,8 +4131,10 @@ struct CMapDetailsTeam {
     const TypeRecord* m_record;
     ContentRef m_Name;
     uint32_t m_Token;
+    uint32_t m_Type;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint32_t GetToken() const { return m_Token; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CMapDetailsTvt {
     const TypeRecord* m_record;
@@ -4288,11 +4442,15 @@ struct CArcaneForgeIngredientAttributes {
 };
 struct CArcaneForgeIngredientAttributesArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CArcaneForgeIngredientAttributesTrinket {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CArcaneForgeIngredientAttributesWeapon {
     const TypeRecord* m_record;
@@ -4354,9 +4512,11 @@ struct CObjectiveCaptureLocation {
     const TypeRecord* m_record;
     ContentRef m_CapturePoint;
     uint32_t m_TextObjective;
+    uint32_t m_Flags;
     ContentRef m_Team;
     const IContentDef* GetCapturePoint() const { return static_cast<const IContentDef*>(m_CapturePoint.ptr); }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
 };
 struct CObjectiveCollectItems {
@@ -4380,6 +4540,7 @@ struct CObjectiveCounter {
     float m_CountScaleFactor;
     int32_t m_CountScaleRandom;
     NameKey m_FileProgressIcon;
+    uint32_t m_Flags;
     TContentArray<const CSituation*> m_SituationDecrement;
     TContentArray<const CSituation*> m_SituationIncrement;
     int32_t m_StartValue;
@@ -4390,6 +4551,7 @@ struct CObjectiveCounter {
     float GetCountScaleFactor() const { return m_CountScaleFactor; }
     int32_t GetCountScaleRandom() const { return m_CountScaleRandom; }
     NameKey GetFileProgressIcon() const { return m_FileProgressIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationDecrementCount() const { return m_SituationDecrement.count; }
     const auto& GetSituationDecrement(uint32_t index) const { return m_SituationDecrement.Get(index); }
     uint32_t GetSituationIncrementCount() const { return m_SituationIncrement.count; }
@@ -4463,6 +4625,7 @@ struct CObjectiveEscort {
     const TypeRecord* m_record;
     int32_t m_Count;
     int32_t m_CountScalable;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     uint32_t m_TextRewardFail;
@@ -4472,6 +4635,7 @@ struct CObjectiveEscort {
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     int32_t GetCountScalable() const { return m_CountScalable; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     void GetTextRewardFail(uint32_t* textId) const { *textId = m_TextRewardFail; }
@@ -4487,9 +4651,11 @@ struct CObjectiveEscort {
 struct CObjectiveEventStatus {
     const TypeRecord* m_record;
     TContentArray<ContentRef> m_Event;
+    uint32_t m_Flags;
     uint32_t m_TextObjective;
     uint32_t GetEventCount() const { return m_Event.count; }
     const IContentDef* GetEvent(uint32_t index) const { return static_cast<const IContentDef*>(m_Event.Get(index).ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
 };
 struct CObjectiveInteractWithGadget {
@@ -4506,11 +4672,15 @@ struct CObjectiveIntimidate {
     const TypeRecord* m_record;
     int32_t m_Count;
     int32_t m_CountScalable;
+    uint32_t m_Flags;
+    uint32_t m_GoalType;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     int32_t GetCount() const { return m_Count; }
     int32_t GetCountScalable() const { return m_CountScalable; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetGoalType() const { return m_GoalType; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
@@ -4518,17 +4688,23 @@ struct CObjectiveIntimidate {
 struct CObjectiveIntimidateScaled {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Flags;
+    uint32_t m_GoalType;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetGoalType() const { return m_GoalType; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
 };
 struct CObjectiveRepairPlacedGadget {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<ContentRef> m_Gadget;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGadgetCount() const { return m_Gadget.count; }
     const IContentDef* GetGadget(uint32_t index) const { return static_cast<const IContentDef*>(m_Gadget.Get(index).ptr); }
 };
@@ -4536,9 +4712,11 @@ struct CObjectiveTimer {
     const TypeRecord* m_record;
     uint32_t m_TextOverride;
     uint64_t m_Time;
+    uint32_t m_Flags;
     TContentArray<const CObjectiveTimerTrigger*> m_Trigger;
     void GetTextOverride(uint32_t* textId) const { *textId = m_TextOverride; }
     uint64_t GetTime() const { return m_Time; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetTriggerCount() const { return m_Trigger.count; }
     const auto& GetTrigger(uint32_t index) const { return m_Trigger.Get(index); }
 };
@@ -4552,11 +4730,13 @@ struct CObjectiveTimerTrigger {
 struct CObjectiveTripwire {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Flags;
     const void* m_TypePart;
     uint32_t m_TextName;
     uint32_t m_TextRewardHeader;
     ContentRef m_Tripwire;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetFlags() const { return m_Flags; }
     const void* GetTypePart() const { return m_TypePart; }
     const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
@@ -4580,8 +4760,10 @@ struct CObjectiveTvtUpgrade {
     const TypeRecord* m_record;
     ContentRef m_TvtObjective;
     ContentRef m_UpgradeLine;
+    uint32_t m_Flags;
     const IContentDef* GetTvtObjective() const { return static_cast<const IContentDef*>(m_TvtObjective.ptr); }
     const IContentDef* GetUpgradeLine() const { return static_cast<const IContentDef*>(m_UpgradeLine.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CParamDeclare {
     const TypeRecord* m_record;
@@ -4605,11 +4787,13 @@ struct CPoint3f {
 struct CProfessionTraitLine {
     const TypeRecord* m_record;
     ContentRef m_BuffSkill;
+    uint32_t m_LineType;
     TContentArray<ContentRef> m_MajorTrait;
     TContentArray<ContentRef> m_MinorTrait;
     TContentArray<ContentRef> m_DefaultMajorTrait;
     int32_t m_DefaultTraitPoints;
     const IContentDef* GetBuffSkill() const { return static_cast<const IContentDef*>(m_BuffSkill.ptr); }
+    uint32_t GetLineType() const { return m_LineType; }
     uint32_t GetMajorTraitCount() const { return m_MajorTrait.count; }
     const IContentDef* GetMajorTrait(uint32_t index) const { return static_cast<const IContentDef*>(m_MajorTrait.Get(index).ptr); }
     uint32_t GetMinorTraitCount() const { return m_MinorTrait.count; }
@@ -4759,8 +4943,10 @@ struct CRewardEntry {
 };
 struct CRewardTableCategory {
     const TypeRecord* m_record;
+    uint32_t m_CategoryType;
     TContentArray<const CRewardTableLoot*> m_Loot;
     int32_t m_WeightSum;
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     uint32_t GetLootCount() const { return m_Loot.count; }
     const auto& GetLoot(uint32_t index) const { return m_Loot.Get(index); }
     int32_t GetWeightSum() const { return m_WeightSum; }
@@ -4797,10 +4983,12 @@ struct CSceneEmote {
 struct CSceneFacing {
     const TypeRecord* m_record;
     uint64_t m_Delay;
+    uint32_t m_Type;
     int32_t m_SourceRole;
     ContentRef m_TargetLocation;
     int32_t m_TargetRole;
     uint64_t GetDelay() const { return m_Delay; }
+    uint32_t GetType() const { return m_Type; }
     int32_t GetSourceRole() const { return m_SourceRole; }
     const IContentDef* GetTargetLocation() const { return static_cast<const IContentDef*>(m_TargetLocation.ptr); }
     int32_t GetTargetRole() const { return m_TargetRole; }
@@ -4812,6 +5000,7 @@ struct CSceneRole {
 };
 struct CSceneStep {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     int32_t m_Role;
     uint32_t m_TextLine;
     uint64_t m_Duration;
@@ -4819,6 +5008,7 @@ struct CSceneStep {
     TContentArray<const CSceneEmote*> m_Emote;
     TContentArray<const CSceneFacing*> m_Facing;
     TContentArray<const CSceneTrigger*> m_Trigger;
+    uint32_t GetType() const { return m_Type; }
     int32_t GetRole() const { return m_Role; }
     void GetTextLine(uint32_t* textId) const { *textId = m_TextLine; }
     uint64_t GetDuration() const { return m_Duration; }
@@ -4873,11 +5063,13 @@ struct CScriptHandler {
     const TypeRecord* m_record;
     NameKey m_Name;
     uint32_t m_Type;
+    uint32_t m_Flags;
     uint32_t m_ResumePolicy;
     const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
     NameKey GetName() const { return m_Name; }
     uint32_t GetType() const { return m_Type; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetResumePolicy() const { return m_ResumePolicy; }
     const void* GetTypePart() const { return m_TypePart; }
     const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
@@ -4953,6 +5145,7 @@ struct CSkillAbility {
     float m_EffectiveRadius;
     NameKey m_FileGroundTargetingDecalValid;
     NameKey m_FileGroundTargetingDecalInvalid;
+    uint32_t m_Flags;
     const CSkillLaunchPoint* m_LaunchPoint;
     int32_t m_LoopStepCount[2];
     int32_t m_LoopStepCountUnderwater[2];
@@ -4977,6 +5170,7 @@ struct CSkillAbility {
     float GetEffectiveRadius() const { return m_EffectiveRadius; }
     NameKey GetFileGroundTargetingDecalValid() const { return m_FileGroundTargetingDecalValid; }
     NameKey GetFileGroundTargetingDecalInvalid() const { return m_FileGroundTargetingDecalInvalid; }
+    uint32_t GetFlags() const { return m_Flags; }
     const CSkillLaunchPoint* GetLaunchPoint() const { return m_LaunchPoint; }
     const int32_t* GetLoopStepCount() const { return m_LoopStepCount; }
     const int32_t* GetLoopStepCountUnderwater() const { return m_LoopStepCountUnderwater; }
@@ -4990,10 +5184,14 @@ struct CSkillAbility {
 };
 struct CSkillBuff {
     const TypeRecord* m_record;
+    uint32_t m_EvasionFlags;
+    uint32_t m_Flags;
     uint32_t m_StackingType;
     uint32_t m_Status;
     uint32_t m_Type;
     TContentArray<const SkillBuffTierRecord*> m_Tier;
+    uint32_t GetEvasionFlags() const { return m_EvasionFlags; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetStackingType() const { return m_StackingType; }
     uint32_t GetStatus() const { return m_Status; }
     uint32_t GetType() const { return m_Type; }
@@ -5125,15 +5323,19 @@ struct CSkillEffect {
     uint32_t m_ObstacleAttach;
     uint64_t m_ObstacleBone;
     uint32_t m_Orient;
+    uint32_t m_Type;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint32_t GetObstacleAttach() const { return m_ObstacleAttach; }
     uint64_t GetObstacleBone() const { return m_ObstacleBone; }
     uint32_t GetOrient() const { return m_Orient; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSkillLaunchPoint {
     const TypeRecord* m_record;
     uint64_t m_ActionPoint;
+    uint32_t m_Type;
     uint64_t GetActionPoint() const { return m_ActionPoint; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSkillPaletteSkill {
     const TypeRecord* m_record;
@@ -5175,11 +5377,13 @@ struct CSpawn {
     int32_t m_Count;
     NameKey m_Name;
     uint32_t m_TextName;
+    uint32_t m_Type;
     float m_Weight;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     NameKey GetName() const { return m_Name; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
     float GetWeight() const { return m_Weight; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSpawnCreature* GetSpawnCreature() const { return static_cast<const CSpawnCreature*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
@@ -5191,6 +5395,7 @@ struct CSpawnCreature {
     Guid m_Guid;
     TContentArray<const CBehaviorHateAdjust*> m_BehaviorHateAdjust;
     ContentRef m_Chatter;
+    uint32_t m_Flags;
     int32_t m_Level[2];
     ContentRef m_Unlurk;
     TContentArray<const CRewardEntry*> m_RewardStacking;
@@ -5204,6 +5409,7 @@ struct CSpawnCreature {
     uint32_t GetBehaviorHateAdjustCount() const { return m_BehaviorHateAdjust.count; }
     const auto& GetBehaviorHateAdjust(uint32_t index) const { return m_BehaviorHateAdjust.Get(index); }
     const IContentDef* GetChatter() const { return static_cast<const IContentDef*>(m_Chatter.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     const int32_t* GetLevel() const { return m_Level; }
     const IContentDef* GetUnlurk() const { return static_cast<const IContentDef*>(m_Unlurk.ptr); }
     uint32_t GetRewardStackingCount() const { return m_RewardStacking.count; }
@@ -5472,7 +5678,9 @@ struct CVendorInventoryItemFilter {
 };
 struct CVendorService {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     TContentArray<const CVendorServiceTab*> m_Tab;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetTabCount() const { return m_Tab.count; }
     const auto& GetTab(uint32_t index) const { return m_Tab.Get(index); }
 };
@@ -5518,6 +5726,7 @@ struct CTvtObjectiveTypeInfo {
     ContentRef m_MarkerNeutral;
     int32_t m_ScoreValue;
     int32_t m_ShipmentSize;
+    uint32_t m_Type;
     TContentArray<ContentRef> m_UpgradeLine;
     int32_t GetBaseHoldSize() const { return m_BaseHoldSize; }
     const IContentDef* GetMarkerRed() const { return static_cast<const IContentDef*>(m_MarkerRed.ptr); }
@@ -5526,6 +5735,7 @@ struct CTvtObjectiveTypeInfo {
     const IContentDef* GetMarkerNeutral() const { return static_cast<const IContentDef*>(m_MarkerNeutral.ptr); }
     int32_t GetScoreValue() const { return m_ScoreValue; }
     int32_t GetShipmentSize() const { return m_ShipmentSize; }
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetUpgradeLineCount() const { return m_UpgradeLine.count; }
     const IContentDef* GetUpgradeLine(uint32_t index) const { return static_cast<const IContentDef*>(m_UpgradeLine.Get(index).ptr); }
 };
@@ -5606,11 +5816,13 @@ struct MaterialRecord {
     float m_Hue;
     float m_Lightness;
     float m_Saturation;
+    uint32_t m_Type;
     float GetBrightness() const { return m_Brightness; }
     float GetContrast() const { return m_Contrast; }
     float GetHue() const { return m_Hue; }
     float GetLightness() const { return m_Lightness; }
     float GetSaturation() const { return m_Saturation; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct SkillAbilityTierRecord {
     const TypeRecord* m_record;

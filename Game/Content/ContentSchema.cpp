@@ -486,17 +486,20 @@ const FieldRecord FIELDS_CAchievementCategoryDef[] = {
 const TypeRecord RECORD_CAchievementCategoryDef = {1, u"AchievementCategoryDef", 0, sizeof(CAchievementCategoryDef), ContentConstruct<CAchievementCategoryDef>, ContentFieldCount(FIELDS_CAchievementCategoryDef), FIELDS_CAchievementCategoryDef};
 
 const StructDesc DESC_CCinematicDef_CinematicLine = {&RECORD_CCinematicLine};
+const FlagsDesc DESC_CCinematicDef_Flags = {47};
 const FieldRecord FIELDS_CCinematicDef[] = {
     {u"Name", 24, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CCinematicDef, m_DataId), nullptr, nullptr},
     {u"FileCinematic", 12, offsetof(CCinematicDef, m_FileCinematic), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCinematicDef, m_Flags), &DESC_CCinematicDef_Flags, nullptr},
     {u"CinematicLine", 0, offsetof(CCinematicDef, m_CinematicLine), &DESC_CCinematicDef_CinematicLine, nullptr},
 };
 const TypeRecord RECORD_CCinematicDef = {2, u"CinematicDef", 0, sizeof(CCinematicDef), ContentConstruct<CCinematicDef>, ContentFieldCount(FIELDS_CCinematicDef), FIELDS_CCinematicDef};
 
 const StructDesc DESC_CCollectionDef_Collectible = {&RECORD_CCollectible};
+const FlagsDesc DESC_CCollectionDef_Flags = {48};
 const FieldRecord FIELDS_CCollectionDef[] = {
     {u"Name", 24, offsetof(CCollectionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCollectionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -504,6 +507,7 @@ const FieldRecord FIELDS_CCollectionDef[] = {
     {u"Collectible", 0, offsetof(CCollectionDef, m_Collectible), &DESC_CCollectionDef_Collectible, nullptr},
     {u"DataId", 9, offsetof(CCollectionDef, m_DataId), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CCollectionDef, m_FileIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCollectionDef, m_Flags), &DESC_CCollectionDef_Flags, nullptr},
     {u"TextName", 48, offsetof(CCollectionDef, m_TextName), nullptr, nullptr},
     {u"TextProgressFormat", 48, offsetof(CCollectionDef, m_TextProgressFormat), nullptr, nullptr},
 };
@@ -522,6 +526,7 @@ const TypeRecord RECORD_CColorDef = {4, u"Color", 0, sizeof(CColorDef), ContentC
 
 const RefDesc DESC_CCompanionDef_DederaPetSpecialSkill = {&RECORD_CSkillPaletteDef, 0};
 const RefDesc DESC_CCompanionDef_Species = {&RECORD_CSpeciesDef, 0};
+const EnumDesc DESC_CCompanionDef_Type = {15, 36};
 const FieldRecord FIELDS_CCompanionDef[] = {
     {u"Name", 24, offsetof(CCompanionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCompanionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -532,6 +537,7 @@ const FieldRecord FIELDS_CCompanionDef[] = {
     {u"DederaPetSpecialSkill", 25, offsetof(CCompanionDef, m_DederaPetSpecialSkill), &DESC_CCompanionDef_DederaPetSpecialSkill, nullptr},
     {u"Species", 25, offsetof(CCompanionDef, m_Species), &DESC_CCompanionDef_Species, nullptr},
     {u"TextDescription", 48, offsetof(CCompanionDef, m_TextDescription), nullptr, nullptr},
+    {u"Type", 10, offsetof(CCompanionDef, m_Type), &DESC_CCompanionDef_Type, nullptr},
 };
 const TypeRecord RECORD_CCompanionDef = {5, u"Companion", 0, sizeof(CCompanionDef), ContentConstruct<CCompanionDef>, ContentFieldCount(FIELDS_CCompanionDef), FIELDS_CCompanionDef};
 
@@ -548,17 +554,21 @@ const TypeRecord RECORD_CContinentDef = {6, u"ContinentDef", 0, sizeof(CContinen
 
 const StructDesc DESC_CCraftingRecipeDef_Ingredient = {&RECORD_CCraftingRecipeIngredient};
 const RefDesc DESC_CCraftingRecipeDef_OutputItem = {&RECORD_CItemDef, 0};
+const FlagsDesc DESC_CCraftingRecipeDef_Flags = {63};
+const EnumDesc DESC_CCraftingRecipeDef_Type = {CONTENT_NO_DEFAULT, 64};
 const FieldRecord FIELDS_CCraftingRecipeDef[] = {
     {u"Name", 24, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CCraftingRecipeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCraftingRecipeDef, m_Flags), &DESC_CCraftingRecipeDef_Flags, nullptr},
     {u"Ingredient", 0, offsetof(CCraftingRecipeDef, m_Ingredient), &DESC_CCraftingRecipeDef_Ingredient, nullptr},
     {u"OutputItem", 25, offsetof(CCraftingRecipeDef, m_OutputItem), &DESC_CCraftingRecipeDef_OutputItem, nullptr},
     {u"OutputItemCount", 17, offsetof(CCraftingRecipeDef, m_OutputItemCount), nullptr, u"1"},
     {u"RatingRequired", 17, offsetof(CCraftingRecipeDef, m_RatingRequired), nullptr, u"-1"},
     {u"TextName", 48, offsetof(CCraftingRecipeDef, m_TextName), nullptr, nullptr},
     {u"TimeToCraftMs", 17, offsetof(CCraftingRecipeDef, m_TimeToCraftMs), nullptr, u"1000"},
+    {u"Type", 10, offsetof(CCraftingRecipeDef, m_Type), &DESC_CCraftingRecipeDef_Type, nullptr},
 };
 const TypeRecord RECORD_CCraftingRecipeDef = {7, u"CraftingRecipeDef", 0, sizeof(CCraftingRecipeDef), ContentConstruct<CCraftingRecipeDef>, ContentFieldCount(FIELDS_CCraftingRecipeDef), FIELDS_CCraftingRecipeDef};
 
@@ -626,11 +636,14 @@ const PolyAlternative ALTS_CGuildUpgradeDef_UpgradeTypePart[] = {{u"BankBag", &R
 const PolyDesc DESC_CGuildUpgradeDef_UpgradeTypePart = {u"UpgradeType", 7, ALTS_CGuildUpgradeDef_UpgradeTypePart};
 const RefArrayDesc DESC_CGuildUpgradeDef_Prerequisite = {u"Name", {&RECORD_CGuildUpgradeDef, 0}};
 const EnumDesc DESC_CGuildUpgradeDef_UpgradeType = {7, 105};
+const FlagsDesc DESC_CGuildUpgradeDef_Flags = {103};
+const EnumDesc DESC_CGuildUpgradeDef_CategoryType = {4, 102};
 const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"Name", 24, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CGuildUpgradeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGuildUpgradeDef, m_Flags), &DESC_CGuildUpgradeDef_Flags, nullptr},
     {u"TextName", 48, offsetof(CGuildUpgradeDef, m_TextName), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CGuildUpgradeDef, m_TextDescription), nullptr, nullptr},
     {u"BuildTime", 49, offsetof(CGuildUpgradeDef, m_BuildTime), nullptr, nullptr},
@@ -638,6 +651,7 @@ const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"Cost", 17, offsetof(CGuildUpgradeDef, m_Cost), nullptr, nullptr},
     {u"UpgradeType", 10, offsetof(CGuildUpgradeDef, m_UpgradeType), &DESC_CGuildUpgradeDef_UpgradeType, nullptr},
     {nullptr, 37, offsetof(CGuildUpgradeDef, m_UpgradeTypePart), &DESC_CGuildUpgradeDef_UpgradeTypePart, nullptr},
+    {u"CategoryType", 10, offsetof(CGuildUpgradeDef, m_CategoryType), &DESC_CGuildUpgradeDef_CategoryType, nullptr},
     {u"UpgradeLevel", 17, offsetof(CGuildUpgradeDef, m_UpgradeLevel), nullptr, nullptr},
     {u"Prerequisite", 1, offsetof(CGuildUpgradeDef, m_Prerequisite), &DESC_CGuildUpgradeDef_Prerequisite, nullptr},
 };
@@ -647,6 +661,7 @@ const EnumDesc DESC_CHintDef_PrereqProf = {10, 38};
 const RefArrayDesc DESC_CHintDef_PrereqHint = {u"Name", {&RECORD_CHintDef, 0}};
 const EnumDesc DESC_CHintDef_Hotkey = {58, 111};
 const EnumDesc DESC_CHintDef_UiAnchorPoint = {37, 249};
+const FlagsDesc DESC_CHintDef_Flags = {110};
 const FieldRecord FIELDS_CHintDef[] = {
     {u"Name", 24, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -654,6 +669,7 @@ const FieldRecord FIELDS_CHintDef[] = {
     {u"TextBody", 48, offsetof(CHintDef, m_TextBody), nullptr, nullptr},
     {u"TextSubject", 48, offsetof(CHintDef, m_TextSubject), nullptr, nullptr},
     {u"FileImage", 12, offsetof(CHintDef, m_FileImage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CHintDef, m_Flags), &DESC_CHintDef_Flags, nullptr},
     {u"PrereqLevel", 17, offsetof(CHintDef, m_PrereqLevel), nullptr, u"0"},
     {u"PrereqProf", 10, offsetof(CHintDef, m_PrereqProf), &DESC_CHintDef_PrereqProf, nullptr},
     {u"PrereqHint", 1, offsetof(CHintDef, m_PrereqHint), &DESC_CHintDef_PrereqHint, nullptr},
@@ -667,12 +683,14 @@ const RefDesc DESC_CInstanceEntryDef_Map = {&RECORD_CMapDef, 0};
 const RefDesc DESC_CInstanceEntryDef_Progress = {&RECORD_CProgressDef, REF_OPTIONAL};
 const EnumDesc DESC_CInstanceEntryDef_BindType = {CONTENT_NO_DEFAULT, 112};
 const EnumDesc DESC_CInstanceEntryDef_Type = {CONTENT_NO_DEFAULT, 114};
+const FlagsDesc DESC_CInstanceEntryDef_Flags = {113};
 const FieldRecord FIELDS_CInstanceEntryDef[] = {
     {u"Name", 24, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CInstanceEntryDef, m_DataId), nullptr, nullptr},
     {u"BindType", 10, offsetof(CInstanceEntryDef, m_BindType), &DESC_CInstanceEntryDef_BindType, nullptr},
+    {u"Flags", 14, offsetof(CInstanceEntryDef, m_Flags), &DESC_CInstanceEntryDef_Flags, nullptr},
     {u"Instance", 25, offsetof(CInstanceEntryDef, m_Instance), &DESC_CInstanceEntryDef_Instance, nullptr},
     {u"InstanceStartToken", 52, offsetof(CInstanceEntryDef, m_InstanceStartToken), nullptr, nullptr},
     {u"Map", 25, offsetof(CInstanceEntryDef, m_Map), &DESC_CInstanceEntryDef_Map, nullptr},
@@ -690,6 +708,7 @@ const StructDesc DESC_CItemDef_Script = {&RECORD_CScript};
 const EnumDesc DESC_CItemDef_GoldScale = {0, 124};
 const EnumDesc DESC_CItemDef_Rarity = {CONTENT_NO_DEFAULT, 122};
 const FlagsDesc DESC_CItemDef_RestrictionFlags = {123};
+const FlagsDesc DESC_CItemDef_Flags = {118};
 const FieldRecord FIELDS_CItemDef[] = {
     {u"Name", 24, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -697,6 +716,7 @@ const FieldRecord FIELDS_CItemDef[] = {
     {u"Type", 10, offsetof(CItemDef, m_Type), &DESC_CItemDef_Type, nullptr},
     {nullptr, 37, offsetof(CItemDef, m_TypePart), &DESC_CItemDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CItemDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CItemDef, m_Flags), &DESC_CItemDef_Flags, nullptr},
     {u"FileIcon", 12, offsetof(CItemDef, m_FileIcon), nullptr, nullptr},
     {u"GoldScale", 10, offsetof(CItemDef, m_GoldScale), &DESC_CItemDef_GoldScale, nullptr},
     {u"Level", 17, offsetof(CItemDef, m_Level), nullptr, nullptr},
@@ -770,6 +790,7 @@ const StructDesc DESC_CMapDef_RewardStacking = {&RECORD_CRewardEntry};
 const FlagsDesc DESC_CMapDef_DevelopmentFlags = {150};
 const FlagsDesc DESC_CMapDef_PvpFlags = {152};
 const EnumDesc DESC_CMapDef_PvpGameType = {12, 153};
+const FlagsDesc DESC_CMapDef_Flags = {151};
 const FieldRecord FIELDS_CMapDef[] = {
     {u"Name", 24, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -785,6 +806,7 @@ const FieldRecord FIELDS_CMapDef[] = {
     {u"FileClient", 12, offsetof(CMapDef, m_FileClient), nullptr, nullptr},
     {u"FileServer", 12, offsetof(CMapDef, m_FileServer), nullptr, nullptr},
     {u"FileLoadingImage", 12, offsetof(CMapDef, m_FileLoadingImage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMapDef, m_Flags), &DESC_CMapDef_Flags, nullptr},
     {u"IntroCinematic", 25, offsetof(CMapDef, m_IntroCinematic), &DESC_CMapDef_IntroCinematic, nullptr},
     {u"LevelRange", 21, offsetof(CMapDef, m_LevelRange), nullptr, nullptr},
     {u"MapName", 38, offsetof(CMapDef, m_MapName), nullptr, nullptr},
@@ -836,6 +858,7 @@ const TypeRecord RECORD_CMinipetDef = {22, u"MinipetDef", 0, sizeof(CMinipetDef)
 const RefDesc DESC_CMinipetBattleOrderDef_Skill = {&RECORD_CSkillDef, 0};
 const FlagsDesc DESC_CMinipetBattleOrderDef_Keywords = {155};
 const EnumDesc DESC_CMinipetBattleOrderDef_TargetType = {0, 157};
+const FlagsDesc DESC_CMinipetBattleOrderDef_Flags = {156};
 const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"Name", 24, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -843,6 +866,7 @@ const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"DataId", 9, offsetof(CMinipetBattleOrderDef, m_DataId), nullptr, nullptr},
     {u"Skill", 25, offsetof(CMinipetBattleOrderDef, m_Skill), &DESC_CMinipetBattleOrderDef_Skill, nullptr},
     {u"DurationRounds", 17, offsetof(CMinipetBattleOrderDef, m_DurationRounds), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMinipetBattleOrderDef, m_Flags), &DESC_CMinipetBattleOrderDef_Flags, nullptr},
     {u"Keywords", 14, offsetof(CMinipetBattleOrderDef, m_Keywords), &DESC_CMinipetBattleOrderDef_Keywords, nullptr},
     {u"TargetType", 10, offsetof(CMinipetBattleOrderDef, m_TargetType), &DESC_CMinipetBattleOrderDef_TargetType, nullptr},
 };
@@ -893,12 +917,14 @@ const TypeRecord RECORD_CProgressDef = {26, u"ProgressDef", 0, sizeof(CProgressD
 const StructDesc DESC_CQuestDef_ItemReward = {&RECORD_CQuestItemReward};
 const RefArrayDesc DESC_CQuestDef_SuccessorQuest = {u"Name", {&RECORD_CQuestDef, 0}};
 const StructDesc DESC_CQuestDef_Goal = {&RECORD_CQuestGoal};
+const FlagsDesc DESC_CQuestDef_Flags = {194};
 const FieldRecord FIELDS_CQuestDef[] = {
     {u"Name", 24, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CQuestDef, m_DataId), nullptr, nullptr},
     {u"TextName", 48, offsetof(CQuestDef, m_TextName), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CQuestDef, m_Flags), &DESC_CQuestDef_Flags, nullptr},
     {u"FileJournalBackground", 12, offsetof(CQuestDef, m_FileJournalBackground), nullptr, nullptr},
     {u"Level", 17, offsetof(CQuestDef, m_Level), nullptr, nullptr},
     {u"LevelReward", 17, offsetof(CQuestDef, m_LevelReward), nullptr, nullptr},
@@ -955,6 +981,7 @@ const EnumDesc DESC_CSkillDef_AreaType = {10, 6};
 const EnumDesc DESC_CSkillDef_InteractType = {7, 7};
 const EnumDesc DESC_CSkillDef_Type = {2, 218};
 const EnumDesc DESC_CSkillDef_WeaponSoundType = {0, 219};
+const FlagsDesc DESC_CSkillDef_Flags = {211};
 const FieldRecord FIELDS_CSkillDef[] = {
     {u"Name", 24, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -963,6 +990,7 @@ const FieldRecord FIELDS_CSkillDef[] = {
     {u"AreaType", 10, offsetof(CSkillDef, m_AreaType), &DESC_CSkillDef_AreaType, nullptr},
     {u"InteractType", 10, offsetof(CSkillDef, m_InteractType), &DESC_CSkillDef_InteractType, nullptr},
     {u"TextName", 48, offsetof(CSkillDef, m_TextName), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillDef, m_Flags), &DESC_CSkillDef_Flags, nullptr},
     {u"Effect", 0, offsetof(CSkillDef, m_Effect), &DESC_CSkillDef_Effect, nullptr},
     {u"FileIcon", 12, offsetof(CSkillDef, m_FileIcon), nullptr, nullptr},
     {u"Type", 10, offsetof(CSkillDef, m_Type), &DESC_CSkillDef_Type, nullptr},
@@ -974,10 +1002,12 @@ const TypeRecord RECORD_CSkillDef = {31, u"Skill", FIELD_SPEC_FLAG_TRACK_REF_SOU
 const StructDesc DESC_CSkillPaletteDef_SkillGroup = {&RECORD_CSkillPaletteSkillGroup};
 const EnumDesc DESC_CSkillPaletteDef_Type = {CONTENT_NO_DEFAULT, 215};
 const EnumDesc DESC_CSkillPaletteDef_WeaponType = {23, 253};
+const FlagsDesc DESC_CSkillPaletteDef_Flags = {213};
 const FieldRecord FIELDS_CSkillPaletteDef[] = {
     {u"Name", 24, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CSkillPaletteDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillPaletteDef, m_Flags), &DESC_CSkillPaletteDef_Flags, nullptr},
     {u"Uid", 53, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"SkillGroup", 0, offsetof(CSkillPaletteDef, m_SkillGroup), &DESC_CSkillPaletteDef_SkillGroup, nullptr},
     {u"Type", 10, offsetof(CSkillPaletteDef, m_Type), &DESC_CSkillPaletteDef_Type, nullptr},
@@ -1003,6 +1033,7 @@ const StructDesc DESC_CSpeciesDef_RewardStacking = {&RECORD_CRewardEntry};
 const RefDesc DESC_CSpeciesDef_RewardSteal = {&RECORD_CRewardTableDef, REF_OPTIONAL};
 const RefDesc DESC_CSpeciesDef_RewardStealUnderwater = {&RECORD_CRewardTableDef, REF_OPTIONAL};
 const EnumDesc DESC_CSpeciesDef_Habitat = {CONTENT_NO_DEFAULT, 230};
+const FlagsDesc DESC_CSpeciesDef_Flags = {227};
 const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Name", 24, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1027,6 +1058,7 @@ const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Family", 25, offsetof(CSpeciesDef, m_Family), &DESC_CSpeciesDef_Family, nullptr},
     {u"FileModel", 12, offsetof(CSpeciesDef, m_FileModel), nullptr, nullptr},
     {u"FileOverridePortrait", 12, offsetof(CSpeciesDef, m_FileOverridePortrait), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSpeciesDef, m_Flags), &DESC_CSpeciesDef_Flags, nullptr},
     {u"Habitat", 10, offsetof(CSpeciesDef, m_Habitat), &DESC_CSpeciesDef_Habitat, nullptr},
     {u"HealthScale", 26, offsetof(CSpeciesDef, m_HealthScale), nullptr, nullptr},
     {u"Height", 17, offsetof(CSpeciesDef, m_Height), nullptr, nullptr},
@@ -1155,6 +1187,7 @@ const FieldRecord FIELDS_CTvtDef[] = {
 const TypeRecord RECORD_CTvtDef = {39, u"TvtDef", 0, sizeof(CTvtDef), ContentConstruct<CTvtDef>, ContentFieldCount(FIELDS_CTvtDef), FIELDS_CTvtDef};
 
 const RefDesc DESC_CTvtObjectiveDef_Map = {&RECORD_CMapDef, 0};
+const EnumDesc DESC_CTvtObjectiveDef_Type = {5, 254};
 const FieldRecord FIELDS_CTvtObjectiveDef[] = {
     {u"Name", 24, offsetof(CTvtObjectiveDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtObjectiveDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1162,6 +1195,7 @@ const FieldRecord FIELDS_CTvtObjectiveDef[] = {
     {u"DataId", 9, offsetof(CTvtObjectiveDef, m_DataId), nullptr, nullptr},
     {u"Map", 25, offsetof(CTvtObjectiveDef, m_Map), &DESC_CTvtObjectiveDef_Map, nullptr},
     {u"TextName", 48, offsetof(CTvtObjectiveDef, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTvtObjectiveDef, m_Type), &DESC_CTvtObjectiveDef_Type, nullptr},
 };
 const TypeRecord RECORD_CTvtObjectiveDef = {40, u"TvtObjectiveDef", 0, sizeof(CTvtObjectiveDef), ContentConstruct<CTvtObjectiveDef>, ContentFieldCount(FIELDS_CTvtObjectiveDef), FIELDS_CTvtObjectiveDef};
 
@@ -1179,11 +1213,13 @@ const FieldRecord FIELDS_CTvtObjectiveBonusDef[] = {
 const TypeRecord RECORD_CTvtObjectiveBonusDef = {41, u"TvtObjectiveBonusDef", 0, sizeof(CTvtObjectiveBonusDef), ContentConstruct<CTvtObjectiveBonusDef>, ContentFieldCount(FIELDS_CTvtObjectiveBonusDef), FIELDS_CTvtObjectiveBonusDef};
 
 const StructDesc DESC_CTvtObjectiveUpgradeLineDef_TvtObjectiveUpgradeInfo = {&RECORD_CTvtObjectiveUpgradeInfo};
+const EnumDesc DESC_CTvtObjectiveUpgradeLineDef_LineType = {CONTENT_NO_DEFAULT, 255};
 const FieldRecord FIELDS_CTvtObjectiveUpgradeLineDef[] = {
     {u"Name", 24, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CTvtObjectiveUpgradeLineDef, m_DataId), nullptr, nullptr},
+    {u"LineType", 10, offsetof(CTvtObjectiveUpgradeLineDef, m_LineType), &DESC_CTvtObjectiveUpgradeLineDef_LineType, nullptr},
     {u"TextDescription", 48, offsetof(CTvtObjectiveUpgradeLineDef, m_TextDescription), nullptr, nullptr},
     {u"TextName", 48, offsetof(CTvtObjectiveUpgradeLineDef, m_TextName), nullptr, nullptr},
     {u"TvtObjectiveUpgradeInfo", 0, offsetof(CTvtObjectiveUpgradeLineDef, m_TvtObjectiveUpgradeInfo), &DESC_CTvtObjectiveUpgradeLineDef_TvtObjectiveUpgradeInfo, nullptr},
@@ -1204,11 +1240,13 @@ const RefDesc DESC_CTvtSiegeNodeDef_PadSpawnedGadget = {&RECORD_CSpawnedGadgetDe
 const RefDesc DESC_CTvtSiegeNodeDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const RefDesc DESC_CTvtSiegeNodeDef_Objective = {&RECORD_CTvtObjectiveDef, 0};
 const RefArrayDesc DESC_CTvtSiegeNodeDef_ParentGadgets = {u"Parent", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CTvtSiegeNodeDef_Flags = {256};
 const FieldRecord FIELDS_CTvtSiegeNodeDef[] = {
     {u"Name", 24, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CTvtSiegeNodeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CTvtSiegeNodeDef, m_Flags), &DESC_CTvtSiegeNodeDef_Flags, nullptr},
     {u"PadSpawnedGadget", 25, offsetof(CTvtSiegeNodeDef, m_PadSpawnedGadget), &DESC_CTvtSiegeNodeDef_PadSpawnedGadget, nullptr},
     {u"Location", 25, offsetof(CTvtSiegeNodeDef, m_Location), &DESC_CTvtSiegeNodeDef_Location, nullptr},
     {u"Objective", 25, offsetof(CTvtSiegeNodeDef, m_Objective), &DESC_CTvtSiegeNodeDef_Objective, nullptr},
@@ -1226,11 +1264,13 @@ const FieldRecord FIELDS_CAchievementRotationDef[] = {
 const TypeRecord RECORD_CAchievementRotationDef = {45, u"AchievementRotationDef", 0, sizeof(CAchievementRotationDef), ContentConstruct<CAchievementRotationDef>, ContentFieldCount(FIELDS_CAchievementRotationDef), FIELDS_CAchievementRotationDef};
 
 const StructDesc DESC_CActionDef_ParamDef = {&RECORD_CParamDeclare};
+const FlagsDesc DESC_CActionDef_Flags = {4};
 const FieldRecord FIELDS_CActionDef[] = {
     {u"Name", 24, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"ParamDef", 0, offsetof(CActionDef, m_ParamDef), &DESC_CActionDef_ParamDef, nullptr},
+    {u"Flags", 14, offsetof(CActionDef, m_Flags), &DESC_CActionDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CActionDef = {46, u"ActionDef", 0, sizeof(CActionDef), ContentConstruct<CActionDef>, ContentFieldCount(FIELDS_CActionDef), FIELDS_CActionDef};
 
@@ -1239,10 +1279,12 @@ const StructDesc DESC_CAffinityDef_FamilyGroup = {&RECORD_CAffinityFamilyGroup};
 const StructDesc DESC_CAffinityDef_Species = {&RECORD_CAffinitySpecies};
 const StructDesc DESC_CAffinityDef_Team = {&RECORD_CAffinityTeam};
 const EnumDesc DESC_CAffinityDef_DefaultAttitude = {CONTENT_NO_DEFAULT, 5};
+const EnumDesc DESC_CAffinityDef_Type = {CONTENT_NO_DEFAULT, 10};
 const FieldRecord FIELDS_CAffinityDef[] = {
     {u"Name", 24, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CAffinityDef, m_Type), &DESC_CAffinityDef_Type, nullptr},
     {u"DefaultAttitude", 10, offsetof(CAffinityDef, m_DefaultAttitude), &DESC_CAffinityDef_DefaultAttitude, nullptr},
     {u"Family", 0, offsetof(CAffinityDef, m_Family), &DESC_CAffinityDef_Family, nullptr},
     {u"FamilyGroup", 0, offsetof(CAffinityDef, m_FamilyGroup), &DESC_CAffinityDef_FamilyGroup, nullptr},
@@ -1255,6 +1297,7 @@ const RefDesc DESC_CAttackComboDef_Effect = {&RECORD_CEffectDef, REF_OPTIONAL};
 const RefDesc DESC_CAttackComboDef_Skill = {&RECORD_CSkillDef, 0};
 const EnumDesc DESC_CAttackComboDef_AreaType = {CONTENT_NO_DEFAULT, 6};
 const EnumDesc DESC_CAttackComboDef_InteractType = {CONTENT_NO_DEFAULT, 7};
+const EnumDesc DESC_CAttackComboDef_Type = {3, 8};
 const FieldRecord FIELDS_CAttackComboDef[] = {
     {u"Name", 24, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1263,6 +1306,7 @@ const FieldRecord FIELDS_CAttackComboDef[] = {
     {u"Effect", 25, offsetof(CAttackComboDef, m_Effect), &DESC_CAttackComboDef_Effect, nullptr},
     {u"InteractType", 10, offsetof(CAttackComboDef, m_InteractType), &DESC_CAttackComboDef_InteractType, nullptr},
     {u"Skill", 25, offsetof(CAttackComboDef, m_Skill), &DESC_CAttackComboDef_Skill, nullptr},
+    {u"Type", 10, offsetof(CAttackComboDef, m_Type), &DESC_CAttackComboDef_Type, nullptr},
 };
 const TypeRecord RECORD_CAttackComboDef = {48, u"AttackCombo", 0, sizeof(CAttackComboDef), ContentConstruct<CAttackComboDef>, ContentFieldCount(FIELDS_CAttackComboDef), FIELDS_CAttackComboDef};
 
@@ -1310,21 +1354,25 @@ const TypeRecord RECORD_CBehaviorDef = {50, u"BehaviorDef", 0, sizeof(CBehaviorD
 const EnumDesc DESC_CBehaviorPackageDef_AggroType = {0, 18};
 const EnumDesc DESC_CBehaviorPackageDef_LeashType = {1, 19};
 const EnumDesc DESC_CBehaviorPackageDef_MoraleBehavior = {19, 21};
+const FlagsDesc DESC_CBehaviorPackageDef_Flags = {20};
 const FieldRecord FIELDS_CBehaviorPackageDef[] = {
     {u"Name", 24, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"AggroType", 10, offsetof(CBehaviorPackageDef, m_AggroType), &DESC_CBehaviorPackageDef_AggroType, nullptr},
     {u"LeashType", 10, offsetof(CBehaviorPackageDef, m_LeashType), &DESC_CBehaviorPackageDef_LeashType, nullptr},
+    {u"Flags", 14, offsetof(CBehaviorPackageDef, m_Flags), &DESC_CBehaviorPackageDef_Flags, nullptr},
     {u"MoraleBehavior", 10, offsetof(CBehaviorPackageDef, m_MoraleBehavior), &DESC_CBehaviorPackageDef_MoraleBehavior, nullptr},
     {u"MoraleBreakPoint", 17, offsetof(CBehaviorPackageDef, m_MoraleBreakPoint), nullptr, nullptr},
 };
 const TypeRecord RECORD_CBehaviorPackageDef = {51, u"BehaviorPackageDef", 0, sizeof(CBehaviorPackageDef), ContentConstruct<CBehaviorPackageDef>, ContentFieldCount(FIELDS_CBehaviorPackageDef), FIELDS_CBehaviorPackageDef};
 
+const FlagsDesc DESC_CCameraDef_Flags = {30};
 const FieldRecord FIELDS_CCameraDef[] = {
     {u"Name", 24, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCameraDef, m_Flags), &DESC_CCameraDef_Flags, nullptr},
     {u"Distance", 28, offsetof(CCameraDef, m_Distance), nullptr, nullptr},
     {u"Fov", 26, offsetof(CCameraDef, m_Fov), nullptr, nullptr},
     {u"TimeTransition", 49, offsetof(CCameraDef, m_TimeTransition), nullptr, nullptr},
@@ -1355,12 +1403,14 @@ const TypeRecord RECORD_CCharCreateConfigDef = {53, u"CharCreateConfigDef", 0, s
 const EnumDesc DESC_CCharLoadoutDef_Profession = {0, 38};
 const StructDesc DESC_CCharLoadoutDef_Equipment = {&RECORD_CCharLoadoutEquipmentItem};
 const StructDesc DESC_CCharLoadoutDef_Inventory = {&RECORD_CCharLoadoutInventoryItem};
+const EnumDesc DESC_CCharLoadoutDef_Race = {5, 44};
 const FieldRecord FIELDS_CCharLoadoutDef[] = {
     {u"Name", 24, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Level", 17, offsetof(CCharLoadoutDef, m_Level), nullptr, u"0"},
     {u"Profession", 10, offsetof(CCharLoadoutDef, m_Profession), &DESC_CCharLoadoutDef_Profession, nullptr},
+    {u"Race", 10, offsetof(CCharLoadoutDef, m_Race), &DESC_CCharLoadoutDef_Race, nullptr},
     {u"Equipment", 0, offsetof(CCharLoadoutDef, m_Equipment), &DESC_CCharLoadoutDef_Equipment, nullptr},
     {u"Inventory", 0, offsetof(CCharLoadoutDef, m_Inventory), &DESC_CCharLoadoutDef_Inventory, nullptr},
 };
@@ -1449,9 +1499,11 @@ const FieldRecord FIELDS_CCounterDef[] = {
 const TypeRecord RECORD_CCounterDef = {61, u"CounterDef", 0, sizeof(CCounterDef), ContentConstruct<CCounterDef>, ContentFieldCount(FIELDS_CCounterDef), FIELDS_CCounterDef};
 
 const EnumDesc DESC_CCreatureGroupDef_Formation = {2, 84};
+const FlagsDesc DESC_CCreatureGroupDef_Flags = {65};
 const FieldRecord FIELDS_CCreatureGroupDef[] = {
     {u"Name", 24, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCreatureGroupDef, m_Flags), &DESC_CCreatureGroupDef_Flags, nullptr},
     {u"FollowDistance", 26, offsetof(CCreatureGroupDef, m_FollowDistance), nullptr, nullptr},
     {u"Formation", 10, offsetof(CCreatureGroupDef, m_Formation), &DESC_CCreatureGroupDef_Formation, nullptr},
 };
@@ -1516,6 +1568,7 @@ const RefArrayDesc DESC_CEventDef_Spawn = {u"Name", {&RECORD_CSpawnDef, 0}};
 const RefArrayDesc DESC_CEventDef_SpawnBase = {u"Name", {&RECORD_CSpawnDef, 0}};
 const RefDesc DESC_CEventDef_SpawnFollow = {&RECORD_CSpawnDef, REF_OPTIONAL};
 const RefDesc DESC_CEventDef_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CEventDef_Flags = {79};
 const FieldRecord FIELDS_CEventDef[] = {
     {u"Name", 24, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1524,6 +1577,7 @@ const FieldRecord FIELDS_CEventDef[] = {
     {u"Uid", 53, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"LocationBroadcast", 25, offsetof(CEventDef, m_LocationBroadcast), &DESC_CEventDef_LocationBroadcast, nullptr},
     {u"FileIcon", 12, offsetof(CEventDef, m_FileIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEventDef, m_Flags), &DESC_CEventDef_Flags, nullptr},
     {u"Level", 17, offsetof(CEventDef, m_Level), nullptr, nullptr},
     {u"Location", 25, offsetof(CEventDef, m_Location), &DESC_CEventDef_Location, nullptr},
     {u"MetaStatus", 0, offsetof(CEventDef, m_MetaStatus), &DESC_CEventDef_MetaStatus, nullptr},
@@ -1592,11 +1646,13 @@ const TypeRecord RECORD_CFunctionDef = {73, u"FunctionDef", 0, sizeof(CFunctionD
 
 const StructDesc DESC_CPlacedGadgetDef_Gadget = {&RECORD_CGadget};
 const RefDesc DESC_CPlacedGadgetDef_MovingPlatform = {&RECORD_CPlacedGadgetDef, REF_OPTIONAL};
+const FlagsDesc DESC_CPlacedGadgetDef_Flags = {85};
 const FieldRecord FIELDS_CPlacedGadgetDef[] = {
     {u"Name", 24, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Gadget", 36, offsetof(CPlacedGadgetDef, m_Gadget), &DESC_CPlacedGadgetDef_Gadget, nullptr},
+    {u"Flags", 14, offsetof(CPlacedGadgetDef, m_Flags), &DESC_CPlacedGadgetDef_Flags, nullptr},
     {u"Point", 32, offsetof(CPlacedGadgetDef, m_Point), nullptr, nullptr},
     {u"PropId", 54, offsetof(CPlacedGadgetDef, m_PropId), nullptr, nullptr},
     {u"Rotation", 32, offsetof(CPlacedGadgetDef, m_Rotation), nullptr, nullptr},
@@ -1605,11 +1661,13 @@ const FieldRecord FIELDS_CPlacedGadgetDef[] = {
 const TypeRecord RECORD_CPlacedGadgetDef = {74, u"PlacedGadgetDef", 0, sizeof(CPlacedGadgetDef), ContentConstruct<CPlacedGadgetDef>, ContentFieldCount(FIELDS_CPlacedGadgetDef), FIELDS_CPlacedGadgetDef};
 
 const StructDesc DESC_CSpawnedGadgetDef_Gadget = {&RECORD_CGadget};
+const FlagsDesc DESC_CSpawnedGadgetDef_Flags = {86};
 const FieldRecord FIELDS_CSpawnedGadgetDef[] = {
     {u"Name", 24, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Gadget", 36, offsetof(CSpawnedGadgetDef, m_Gadget), &DESC_CSpawnedGadgetDef_Gadget, nullptr},
+    {u"Flags", 14, offsetof(CSpawnedGadgetDef, m_Flags), &DESC_CSpawnedGadgetDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CSpawnedGadgetDef = {75, u"SpawnedGadgetDef", 0, sizeof(CSpawnedGadgetDef), ContentConstruct<CSpawnedGadgetDef>, ContentFieldCount(FIELDS_CSpawnedGadgetDef), FIELDS_CSpawnedGadgetDef};
 
@@ -1639,6 +1697,9 @@ const FieldRecord FIELDS_CItemDefaultDef[] = {
 const TypeRecord RECORD_CItemDefaultDef = {77, u"ItemDefaultDef", 0, sizeof(CItemDefaultDef), ContentConstruct<CItemDefaultDef>, ContentFieldCount(FIELDS_CItemDefaultDef), FIELDS_CItemDefaultDef};
 
 const RefArrayDesc DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationDef_PlayerAnimation = {u"Name", {&RECORD_CLimitedCinematicAnimationDef, 0}};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Flags = {130};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Options = {131};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Race = {141};
 const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Name", 24, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1646,7 +1707,10 @@ const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Duration", 26, offsetof(CLimitedCinematicAnimationDef, m_Duration), nullptr, nullptr},
     {u"File", 12, offsetof(CLimitedCinematicAnimationDef, m_File), nullptr, nullptr},
     {u"SequenceToken", 51, offsetof(CLimitedCinematicAnimationDef, m_SequenceToken), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CLimitedCinematicAnimationDef, m_Flags), &DESC_CLimitedCinematicAnimationDef_Flags, nullptr},
+    {u"Options", 14, offsetof(CLimitedCinematicAnimationDef, m_Options), &DESC_CLimitedCinematicAnimationDef_Options, nullptr},
     {u"LimitedCinematicAnimationDef_PlayerAnimation", 1, offsetof(CLimitedCinematicAnimationDef, m_LimitedCinematicAnimationDef_PlayerAnimation), &DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationDef_PlayerAnimation, nullptr},
+    {u"Race", 14, offsetof(CLimitedCinematicAnimationDef, m_Race), &DESC_CLimitedCinematicAnimationDef_Race, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicAnimationDef = {78, u"LimitedCinematicAnimationDef", 0, sizeof(CLimitedCinematicAnimationDef), ContentConstruct<CLimitedCinematicAnimationDef>, ContentFieldCount(FIELDS_CLimitedCinematicAnimationDef), FIELDS_CLimitedCinematicAnimationDef};
 
@@ -1686,11 +1750,13 @@ const FieldRecord FIELDS_CMadLibDef[] = {
 const TypeRecord RECORD_CMadLibDef = {81, u"MadLibDef", 0, sizeof(CMadLibDef), ContentConstruct<CMadLibDef>, ContentFieldCount(FIELDS_CMadLibDef), FIELDS_CMadLibDef};
 
 const StructDesc DESC_CMadLibPresetDef_Answer = {&RECORD_CMadLibPresetAnswer};
+const EnumDesc DESC_CMadLibPresetDef_Race = {CONTENT_NO_DEFAULT, 44};
 const FieldRecord FIELDS_CMadLibPresetDef[] = {
     {u"Name", 24, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Answer", 0, offsetof(CMadLibPresetDef, m_Answer), &DESC_CMadLibPresetDef_Answer, nullptr},
+    {u"Race", 10, offsetof(CMadLibPresetDef, m_Race), &DESC_CMadLibPresetDef_Race, nullptr},
     {u"TextName", 48, offsetof(CMadLibPresetDef, m_TextName), nullptr, nullptr},
 };
 const TypeRecord RECORD_CMadLibPresetDef = {82, u"MadLibPresetDef", 0, sizeof(CMadLibPresetDef), ContentConstruct<CMadLibPresetDef>, ContentFieldCount(FIELDS_CMadLibPresetDef), FIELDS_CMadLibPresetDef};
@@ -1815,9 +1881,11 @@ const TypeRecord RECORD_CPvpDef = {89, u"PvpDef", 0, sizeof(CPvpDef), ContentCon
 const StructDesc DESC_CPvpGameConfigDef_PvpStatScore = {&RECORD_CPvpGameConfigStatScore};
 const StructDesc DESC_CPvpGameConfigDef_PvpTeam = {&RECORD_CPvpGameConfigTeam};
 const EnumDesc DESC_CPvpGameConfigDef_RespawnType = {0, 192};
+const FlagsDesc DESC_CPvpGameConfigDef_Flags = {191};
 const FieldRecord FIELDS_CPvpGameConfigDef[] = {
     {u"Name", 24, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CPvpGameConfigDef, m_Flags), &DESC_CPvpGameConfigDef_Flags, nullptr},
     {u"MinStartingPlayers", 17, offsetof(CPvpGameConfigDef, m_MinStartingPlayers), nullptr, nullptr},
     {u"RespawnDelayBase", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayBase), nullptr, nullptr},
     {u"RespawnDelayIncrement", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayIncrement), nullptr, nullptr},
@@ -1857,10 +1925,12 @@ const FieldRecord FIELDS_CQuestGoalObjectivesDef[] = {
 const TypeRecord RECORD_CQuestGoalObjectivesDef = {92, u"QuestGoalObjectivesDef", 0, sizeof(CQuestGoalObjectivesDef), ContentConstruct<CQuestGoalObjectivesDef>, ContentFieldCount(FIELDS_CQuestGoalObjectivesDef), FIELDS_CQuestGoalObjectivesDef};
 
 const StructDesc DESC_CRaceDef_Skill = {&RECORD_CUnlockableSkill};
+const EnumDesc DESC_CRaceDef_Race = {5, 44};
 const FieldRecord FIELDS_CRaceDef[] = {
     {u"Name", 24, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Race", 10, offsetof(CRaceDef, m_Race), &DESC_CRaceDef_Race, nullptr},
     {u"Skill", 0, offsetof(CRaceDef, m_Skill), &DESC_CRaceDef_Skill, nullptr},
 };
 const TypeRecord RECORD_CRaceDef = {93, u"RaceDef", 0, sizeof(CRaceDef), ContentConstruct<CRaceDef>, ContentFieldCount(FIELDS_CRaceDef), FIELDS_CRaceDef};
@@ -1876,22 +1946,28 @@ const FieldRecord FIELDS_CRailDef[] = {
 const TypeRecord RECORD_CRailDef = {94, u"RailDef", 0, sizeof(CRailDef), ContentConstruct<CRailDef>, ContentFieldCount(FIELDS_CRailDef), FIELDS_CRailDef};
 
 const StructDesc DESC_CRewardTableDef_ItemCategory = {&RECORD_CRewardTableCategory};
+const FlagsDesc DESC_CRewardTableDef_Flags = {198};
+const EnumDesc DESC_CRewardTableDef_Type = {10, 200};
 const FieldRecord FIELDS_CRewardTableDef[] = {
     {u"Name", 24, offsetof(CRewardTableDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CRewardTableDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"ItemCategory", 0, offsetof(CRewardTableDef, m_ItemCategory), &DESC_CRewardTableDef_ItemCategory, nullptr},
+    {u"Flags", 14, offsetof(CRewardTableDef, m_Flags), &DESC_CRewardTableDef_Flags, nullptr},
     {u"CoinProbability", 26, offsetof(CRewardTableDef, m_CoinProbability), nullptr, nullptr},
     {u"CoinRange", 19, offsetof(CRewardTableDef, m_CoinRange), nullptr, nullptr},
+    {u"Type", 10, offsetof(CRewardTableDef, m_Type), &DESC_CRewardTableDef_Type, nullptr},
 };
 const TypeRecord RECORD_CRewardTableDef = {95, u"RewardTableDef", 0, sizeof(CRewardTableDef), ContentConstruct<CRewardTableDef>, ContentFieldCount(FIELDS_CRewardTableDef), FIELDS_CRewardTableDef};
 
 const RefDesc DESC_CSceneDef_AssociatedEvent = {&RECORD_CEventDef, REF_OPTIONAL};
 const StructDesc DESC_CSceneDef_Step = {&RECORD_CSceneStep};
 const StructDesc DESC_CSceneDef_Role = {&RECORD_CSceneRole};
+const FlagsDesc DESC_CSceneDef_Flags = {202};
 const FieldRecord FIELDS_CSceneDef[] = {
     {u"Name", 24, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSceneDef, m_Flags), &DESC_CSceneDef_Flags, nullptr},
     {u"AssociatedEvent", 25, offsetof(CSceneDef, m_AssociatedEvent), &DESC_CSceneDef_AssociatedEvent, nullptr},
     {u"Step", 0, offsetof(CSceneDef, m_Step), &DESC_CSceneDef_Step, nullptr},
     {u"Role", 0, offsetof(CSceneDef, m_Role), &DESC_CSceneDef_Role, nullptr},
@@ -1941,6 +2017,7 @@ const RefDesc DESC_CSpawnDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const StructDesc DESC_CSpawnDef_Situation = {&RECORD_CSpawnSituation};
 const RefDesc DESC_CSpawnDef_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const StructDesc DESC_CSpawnDef_Trigger = {&RECORD_CSpawnTrigger};
+const FlagsDesc DESC_CSpawnDef_Flags = {221};
 const FieldRecord FIELDS_CSpawnDef[] = {
     {u"Name", 24, offsetof(CSpawnDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpawnDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1949,6 +2026,7 @@ const FieldRecord FIELDS_CSpawnDef[] = {
     {u"Clustering", 17, offsetof(CSpawnDef, m_Clustering), nullptr, nullptr},
     {u"Creatures", 36, offsetof(CSpawnDef, m_Creatures), &DESC_CSpawnDef_Creatures, nullptr},
     {u"DailyCycle", 0, offsetof(CSpawnDef, m_DailyCycle), &DESC_CSpawnDef_DailyCycle, nullptr},
+    {u"Flags", 14, offsetof(CSpawnDef, m_Flags), &DESC_CSpawnDef_Flags, nullptr},
     {u"Gadgets", 36, offsetof(CSpawnDef, m_Gadgets), &DESC_CSpawnDef_Gadgets, nullptr},
     {u"Items", 36, offsetof(CSpawnDef, m_Items), &DESC_CSpawnDef_Items, nullptr},
     {u"Location", 25, offsetof(CSpawnDef, m_Location), &DESC_CSpawnDef_Location, nullptr},
@@ -2041,10 +2119,12 @@ const FieldRecord FIELDS_CTeamDef[] = {
 const TypeRecord RECORD_CTeamDef = {107, u"TeamDef", 0, sizeof(CTeamDef), ContentConstruct<CTeamDef>, ContentFieldCount(FIELDS_CTeamDef), FIELDS_CTeamDef};
 
 const StructDesc DESC_CTimerDef_Trigger = {&RECORD_CTimerTrigger};
+const EnumDesc DESC_CTimerDef_Type = {0, 238};
 const FieldRecord FIELDS_CTimerDef[] = {
     {u"Name", 24, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTimerDef, m_Type), &DESC_CTimerDef_Type, nullptr},
     {u"Start", 49, offsetof(CTimerDef, m_Start), nullptr, nullptr},
     {u"Stop", 49, offsetof(CTimerDef, m_Stop), nullptr, nullptr},
     {u"Trigger", 0, offsetof(CTimerDef, m_Trigger), &DESC_CTimerDef_Trigger, nullptr},
@@ -2270,7 +2350,9 @@ const FieldRecord FIELDS_CCharCreateConfigPreset[] = {
 const TypeRecord RECORD_CCharCreateConfigPreset = {148, u"CharCreateConfigPreset", 0, sizeof(CCharCreateConfigPreset), ContentConstruct<CCharCreateConfigPreset>, ContentFieldCount(FIELDS_CCharCreateConfigPreset), FIELDS_CCharCreateConfigPreset};
 
 const StructDesc DESC_CCharCreateConfigSubMenu_OptionGroup = {&RECORD_CCharCreateConfigOptionGroup};
+const FlagsDesc DESC_CCharCreateConfigSubMenu_Flags = {34};
 const FieldRecord FIELDS_CCharCreateConfigSubMenu[] = {
+    {u"Flags", 14, offsetof(CCharCreateConfigSubMenu, m_Flags), &DESC_CCharCreateConfigSubMenu_Flags, nullptr},
     {u"OptionGroup", 0, offsetof(CCharCreateConfigSubMenu, m_OptionGroup), &DESC_CCharCreateConfigSubMenu_OptionGroup, nullptr},
 };
 const TypeRecord RECORD_CCharCreateConfigSubMenu = {148, u"CharCreateConfigSubMenu", 0, sizeof(CCharCreateConfigSubMenu), ContentConstruct<CCharCreateConfigSubMenu>, ContentFieldCount(FIELDS_CCharCreateConfigSubMenu), FIELDS_CCharCreateConfigSubMenu};
@@ -2296,8 +2378,10 @@ const FieldRecord FIELDS_CCharLoadoutInventoryItem[] = {
 };
 const TypeRecord RECORD_CCharLoadoutInventoryItem = {148, u"Inventory", 0, sizeof(CCharLoadoutInventoryItem), ContentConstruct<CCharLoadoutInventoryItem>, ContentFieldCount(FIELDS_CCharLoadoutInventoryItem), FIELDS_CCharLoadoutInventoryItem};
 
+const EnumDesc DESC_CChatterLine_Type = {170, 46};
 const FieldRecord FIELDS_CChatterLine[] = {
     {u"Text", 48, offsetof(CChatterLine, m_Text), nullptr, nullptr},
+    {u"Type", 10, offsetof(CChatterLine, m_Type), &DESC_CChatterLine_Type, nullptr},
 };
 const TypeRecord RECORD_CChatterLine = {148, u"ChatterLine", 0, sizeof(CChatterLine), ContentConstruct<CChatterLine>, ContentFieldCount(FIELDS_CChatterLine), FIELDS_CChatterLine};
 
@@ -2387,7 +2471,9 @@ const FieldRecord FIELDS_CConversationStateTransition[] = {
 const TypeRecord RECORD_CConversationStateTransition = {148, u"Transition", 0, sizeof(CConversationStateTransition), ContentConstruct<CConversationStateTransition>, ContentFieldCount(FIELDS_CConversationStateTransition), FIELDS_CConversationStateTransition};
 
 const EnumDesc DESC_CConversationStateTransitionDiplomacy_AttributeRequirement = {3, 67};
+const EnumDesc DESC_CConversationStateTransitionDiplomacy_Type = {9, 68};
 const FieldRecord FIELDS_CConversationStateTransitionDiplomacy[] = {
+    {u"Type", 10, offsetof(CConversationStateTransitionDiplomacy, m_Type), &DESC_CConversationStateTransitionDiplomacy_Type, nullptr},
     {u"AttributeRequirement", 10, offsetof(CConversationStateTransitionDiplomacy, m_AttributeRequirement), &DESC_CConversationStateTransitionDiplomacy_AttributeRequirement, nullptr},
     {u"ExpectedLevel", 17, offsetof(CConversationStateTransitionDiplomacy, m_ExpectedLevel), nullptr, nullptr},
     {u"KarmaCost", 17, offsetof(CConversationStateTransitionDiplomacy, m_KarmaCost), nullptr, u"100"},
@@ -2492,11 +2578,13 @@ const TypeRecord RECORD_CEffectFluxBolt = {148, u"FluxBolt", 0, sizeof(CEffectFl
 
 const StructDesc DESC_CEffectMaterial_SubToken = {&RECORD_CEffectMaterialSubToken};
 const EnumDesc DESC_CEffectMaterial_Operation = {CONTENT_NO_DEFAULT, 71};
+const FlagsDesc DESC_CEffectMaterial_Flags = {70};
 const FieldRecord FIELDS_CEffectMaterial[] = {
     {u"BlendIn", 49, offsetof(CEffectMaterial, m_BlendIn), nullptr, nullptr},
     {u"BlendOut", 49, offsetof(CEffectMaterial, m_BlendOut), nullptr, nullptr},
     {u"Delay", 49, offsetof(CEffectMaterial, m_Delay), nullptr, nullptr},
     {u"Duration", 49, offsetof(CEffectMaterial, m_Duration), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEffectMaterial, m_Flags), &DESC_CEffectMaterial_Flags, nullptr},
     {u"Operation", 10, offsetof(CEffectMaterial, m_Operation), &DESC_CEffectMaterial_Operation, nullptr},
     {u"FileMaterial", 12, offsetof(CEffectMaterial, m_FileMaterial), nullptr, nullptr},
     {u"Color", 5, offsetof(CEffectMaterial, m_Color), nullptr, nullptr},
@@ -2650,7 +2738,9 @@ const FieldRecord FIELDS_CEventResSpawn[] = {
 };
 const TypeRecord RECORD_CEventResSpawn = {148, u"EventResSpawn", 0, sizeof(CEventResSpawn), ContentConstruct<CEventResSpawn>, ContentFieldCount(FIELDS_CEventResSpawn), FIELDS_CEventResSpawn};
 
+const EnumDesc DESC_CEventReward_Type = {CONTENT_NO_DEFAULT, 82};
 const FieldRecord FIELDS_CEventReward[] = {
+    {u"Type", 10, offsetof(CEventReward, m_Type), &DESC_CEventReward_Type, nullptr},
     {u"Value", 17, offsetof(CEventReward, m_Value), nullptr, nullptr},
 };
 const TypeRecord RECORD_CEventReward = {148, u"EventReward", 0, sizeof(CEventReward), ContentConstruct<CEventReward>, ContentFieldCount(FIELDS_CEventReward), FIELDS_CEventReward};
@@ -2677,6 +2767,7 @@ const StructDesc DESC_CGadget_SituationTeam = {&RECORD_CGadgetSituationTeam};
 const RefDesc DESC_CGadget_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const EnumDesc DESC_CGadget_Type = {CONTENT_NO_DEFAULT, 87};
 const EnumDesc DESC_CGadget_SiegeType = {0, 206};
+const FlagsDesc DESC_CGadget_Flags = {88};
 const FieldRecord FIELDS_CGadget[] = {
     {u"Type", 10, offsetof(CGadget, m_Type), &DESC_CGadget_Type, nullptr},
     {nullptr, 37, offsetof(CGadget, m_TypePart), &DESC_CGadget_TypePart, nullptr},
@@ -2685,6 +2776,7 @@ const FieldRecord FIELDS_CGadget[] = {
     {u"DefenseScale", 26, offsetof(CGadget, m_DefenseScale), nullptr, u"1.0"},
     {u"FileModel", 12, offsetof(CGadget, m_FileModel), nullptr, nullptr},
     {u"FilePortraitOverride", 12, offsetof(CGadget, m_FilePortraitOverride), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGadget, m_Flags), &DESC_CGadget_Flags, nullptr},
     {u"HealthScale", 26, offsetof(CGadget, m_HealthScale), nullptr, u"1.0"},
     {u"InteractRadius", 26, offsetof(CGadget, m_InteractRadius), nullptr, u"150"},
     {u"Level", 17, offsetof(CGadget, m_Level), nullptr, nullptr},
@@ -2705,10 +2797,14 @@ const TypeRecord RECORD_CGadget = {148, u"Gadget", 0, sizeof(CGadget), ContentCo
 const StructDesc DESC_CGadgetBreakable_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetBreakable_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetBreakable_SituationRepair = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetBreakable_Flags = {89};
+const EnumDesc DESC_CGadgetBreakable_Type = {0, 90};
 const FieldRecord FIELDS_CGadgetBreakable[] = {
+    {u"Flags", 14, offsetof(CGadgetBreakable, m_Flags), &DESC_CGadgetBreakable_Flags, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetBreakable, m_SituationActivate), &DESC_CGadgetBreakable_SituationActivate, nullptr},
     {u"SituationDeactivate", 0, offsetof(CGadgetBreakable, m_SituationDeactivate), &DESC_CGadgetBreakable_SituationDeactivate, nullptr},
     {u"SituationRepair", 0, offsetof(CGadgetBreakable, m_SituationRepair), &DESC_CGadgetBreakable_SituationRepair, nullptr},
+    {u"Type", 10, offsetof(CGadgetBreakable, m_Type), &DESC_CGadgetBreakable_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetBreakable = {148, u"Breakable", 0, sizeof(CGadgetBreakable), ContentConstruct<CGadgetBreakable>, ContentFieldCount(FIELDS_CGadgetBreakable), FIELDS_CGadgetBreakable};
 
@@ -2716,10 +2812,12 @@ const StructDesc DESC_CGadgetCapturePoint_Activate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_Deactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_GadgetCapturePointTeam = {&RECORD_CGadgetCapturePointTeam};
 const StructDesc DESC_CGadgetCapturePoint_Trigger = {&RECORD_CGadgetCapturePointTrigger};
+const FlagsDesc DESC_CGadgetCapturePoint_Flags = {91};
 const FieldRecord FIELDS_CGadgetCapturePoint[] = {
     {u"Activate", 0, offsetof(CGadgetCapturePoint, m_Activate), &DESC_CGadgetCapturePoint_Activate, nullptr},
     {u"ContributorsMax", 17, offsetof(CGadgetCapturePoint, m_ContributorsMax), nullptr, nullptr},
     {u"Deactivate", 0, offsetof(CGadgetCapturePoint, m_Deactivate), &DESC_CGadgetCapturePoint_Deactivate, nullptr},
+    {u"Flags", 14, offsetof(CGadgetCapturePoint, m_Flags), &DESC_CGadgetCapturePoint_Flags, nullptr},
     {u"GadgetCapturePointTeam", 0, offsetof(CGadgetCapturePoint, m_GadgetCapturePointTeam), &DESC_CGadgetCapturePoint_GadgetCapturePointTeam, nullptr},
     {u"TimeCapture1", 49, offsetof(CGadgetCapturePoint, m_TimeCapture1), nullptr, nullptr},
     {u"TimeCapture5", 49, offsetof(CGadgetCapturePoint, m_TimeCapture5), nullptr, nullptr},
@@ -2750,7 +2848,9 @@ const StructDesc DESC_CGadgetContainer_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetContainer_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetContainer_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetContainer_SituationReset = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetContainer_Flags = {92};
 const FieldRecord FIELDS_CGadgetContainer[] = {
+    {u"Flags", 14, offsetof(CGadgetContainer, m_Flags), &DESC_CGadgetContainer_Flags, nullptr},
     {u"Key", 25, offsetof(CGadgetContainer, m_Key), &DESC_CGadgetContainer_Key, nullptr},
     {u"RewardBase", 0, offsetof(CGadgetContainer, m_RewardBase), &DESC_CGadgetContainer_RewardBase, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetContainer, m_SituationActivate), &DESC_CGadgetContainer_SituationActivate, nullptr},
@@ -2759,7 +2859,11 @@ const FieldRecord FIELDS_CGadgetContainer[] = {
 };
 const TypeRecord RECORD_CGadgetContainer = {148, u"Container", 0, sizeof(CGadgetContainer), ContentConstruct<CGadgetContainer>, ContentFieldCount(FIELDS_CGadgetContainer), FIELDS_CGadgetContainer};
 
-const TypeRecord RECORD_CGadgetCraftingStation = {148, u"CraftingStation", 0, sizeof(CGadgetCraftingStation), ContentConstruct<CGadgetCraftingStation>, 0, nullptr};
+const EnumDesc DESC_CGadgetCraftingStation_Type = {8, 62};
+const FieldRecord FIELDS_CGadgetCraftingStation[] = {
+    {u"Type", 10, offsetof(CGadgetCraftingStation, m_Type), &DESC_CGadgetCraftingStation_Type, nullptr},
+};
+const TypeRecord RECORD_CGadgetCraftingStation = {148, u"CraftingStation", 0, sizeof(CGadgetCraftingStation), ContentConstruct<CGadgetCraftingStation>, ContentFieldCount(FIELDS_CGadgetCraftingStation), FIELDS_CGadgetCraftingStation};
 
 const EnumDesc DESC_CGadgetDamageAdjustment_Type = {CONTENT_NO_DEFAULT, 66};
 const FieldRecord FIELDS_CGadgetDamageAdjustment[] = {
@@ -2774,7 +2878,9 @@ const StructDesc DESC_CGadgetGate_SituationLock = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationOpen = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationRepair = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationUnlock = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetGate_Flags = {93};
 const FieldRecord FIELDS_CGadgetGate[] = {
+    {u"Flags", 14, offsetof(CGadgetGate, m_Flags), &DESC_CGadgetGate_Flags, nullptr},
     {u"Lever", 25, offsetof(CGadgetGate, m_Lever), &DESC_CGadgetGate_Lever, nullptr},
     {u"SituationClose", 0, offsetof(CGadgetGate, m_SituationClose), &DESC_CGadgetGate_SituationClose, nullptr},
     {u"SituationLock", 0, offsetof(CGadgetGate, m_SituationLock), &DESC_CGadgetGate_SituationLock, nullptr},
@@ -2806,7 +2912,9 @@ const TypeRecord RECORD_CGadgetMeter = {148, u"Meter", 0, sizeof(CGadgetMeter), 
 
 const StructDesc DESC_CGadgetOnOff_SituationOn = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetOnOff_SituationOff = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetOnOff_Flags = {94};
 const FieldRecord FIELDS_CGadgetOnOff[] = {
+    {u"Flags", 14, offsetof(CGadgetOnOff, m_Flags), &DESC_CGadgetOnOff_Flags, nullptr},
     {u"SituationOn", 0, offsetof(CGadgetOnOff, m_SituationOn), &DESC_CGadgetOnOff_SituationOn, nullptr},
     {u"SituationOff", 0, offsetof(CGadgetOnOff, m_SituationOff), &DESC_CGadgetOnOff_SituationOff, nullptr},
     {u"TextOn", 48, offsetof(CGadgetOnOff, m_TextOn), nullptr, nullptr},
@@ -2862,11 +2970,13 @@ const TypeRecord RECORD_CGadgetPropBossReward = {148, u"Reward", 0, sizeof(CGadg
 const RefDesc DESC_CGadgetPropBossSkill_Name = {&RECORD_CSkillDef, 0};
 const RefDesc DESC_CGadgetPropBossSkill_LocationTarget = {&RECORD_CLocationDef, REF_OPTIONAL};
 const RefDesc DESC_CGadgetPropBossSkill_TripwireTarget = {&RECORD_CTripwireDef, REF_OPTIONAL};
+const EnumDesc DESC_CGadgetPropBossSkill_TargetType = {5, 95};
 const FieldRecord FIELDS_CGadgetPropBossSkill[] = {
     {u"Name", 25, offsetof(CGadgetPropBossSkill, m_Name), &DESC_CGadgetPropBossSkill_Name, nullptr},
     {u"Time", 49, offsetof(CGadgetPropBossSkill, m_Time), nullptr, nullptr},
     {u"LocationTarget", 25, offsetof(CGadgetPropBossSkill, m_LocationTarget), &DESC_CGadgetPropBossSkill_LocationTarget, nullptr},
     {u"TripwireTarget", 25, offsetof(CGadgetPropBossSkill, m_TripwireTarget), &DESC_CGadgetPropBossSkill_TripwireTarget, nullptr},
+    {u"TargetType", 10, offsetof(CGadgetPropBossSkill, m_TargetType), &DESC_CGadgetPropBossSkill_TargetType, nullptr},
 };
 const TypeRecord RECORD_CGadgetPropBossSkill = {148, u"SkillData", 0, sizeof(CGadgetPropBossSkill), ContentConstruct<CGadgetPropBossSkill>, ContentFieldCount(FIELDS_CGadgetPropBossSkill), FIELDS_CGadgetPropBossSkill};
 
@@ -2918,8 +3028,10 @@ const StructDesc DESC_CGadgetResourceNode_RewardStacking = {&RECORD_CRewardEntry
 const StructDesc DESC_CGadgetResourceNode_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetResourceNode_SituationDeactivate = {&RECORD_CGadgetSituation};
 const EnumDesc DESC_CGadgetResourceNode_GatherType = {3, 100};
+const FlagsDesc DESC_CGadgetResourceNode_Flags = {97};
 const FieldRecord FIELDS_CGadgetResourceNode[] = {
     {u"Bundle", 25, offsetof(CGadgetResourceNode, m_Bundle), &DESC_CGadgetResourceNode_Bundle, nullptr},
+    {u"Flags", 14, offsetof(CGadgetResourceNode, m_Flags), &DESC_CGadgetResourceNode_Flags, nullptr},
     {u"ItemInteract", 25, offsetof(CGadgetResourceNode, m_ItemInteract), &DESC_CGadgetResourceNode_ItemInteract, nullptr},
     {u"GatherType", 10, offsetof(CGadgetResourceNode, m_GatherType), &DESC_CGadgetResourceNode_GatherType, nullptr},
     {u"InteractCount", 17, offsetof(CGadgetResourceNode, m_InteractCount), nullptr, u"1"},
@@ -2967,10 +3079,13 @@ const StructDesc DESC_CGadgetTurret_SituationActivate = {&RECORD_CGadgetSituatio
 const StructDesc DESC_CGadgetTurret_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetTurret_SituationRepair = {&RECORD_CGadgetSituation};
 const RefDesc DESC_CGadgetTurret_Skill = {&RECORD_CSkillDef, 0};
+const FlagsDesc DESC_CGadgetTurret_Flags = {98};
+const EnumDesc DESC_CGadgetTurret_Type = {CONTENT_NO_DEFAULT, 99};
 const FieldRecord FIELDS_CGadgetTurret[] = {
     {u"ControlItem", 25, offsetof(CGadgetTurret, m_ControlItem), &DESC_CGadgetTurret_ControlItem, nullptr},
     {u"FileDirectionDecal", 12, offsetof(CGadgetTurret, m_FileDirectionDecal), nullptr, nullptr},
     {u"FireArc", 17, offsetof(CGadgetTurret, m_FireArc), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGadgetTurret, m_Flags), &DESC_CGadgetTurret_Flags, nullptr},
     {u"Range", 26, offsetof(CGadgetTurret, m_Range), nullptr, nullptr},
     {u"ReloadCount", 17, offsetof(CGadgetTurret, m_ReloadCount), nullptr, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetTurret, m_SituationActivate), &DESC_CGadgetTurret_SituationActivate, nullptr},
@@ -2981,6 +3096,7 @@ const FieldRecord FIELDS_CGadgetTurret[] = {
     {u"TimeReload", 49, offsetof(CGadgetTurret, m_TimeReload), nullptr, nullptr},
     {u"TimeRotation", 49, offsetof(CGadgetTurret, m_TimeRotation), nullptr, nullptr},
     {u"TimeUnlurk", 49, offsetof(CGadgetTurret, m_TimeUnlurk), nullptr, nullptr},
+    {u"Type", 10, offsetof(CGadgetTurret, m_Type), &DESC_CGadgetTurret_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetTurret = {148, u"Turret", 0, sizeof(CGadgetTurret), ContentConstruct<CGadgetTurret>, ContentFieldCount(FIELDS_CGadgetTurret), FIELDS_CGadgetTurret};
 
@@ -3016,8 +3132,10 @@ const FieldRecord FIELDS_CGuildUpgradeBoost[] = {
 };
 const TypeRecord RECORD_CGuildUpgradeBoost = {148, u"GuildUpgradeBoost", 0, sizeof(CGuildUpgradeBoost), ContentConstruct<CGuildUpgradeBoost>, ContentFieldCount(FIELDS_CGuildUpgradeBoost), FIELDS_CGuildUpgradeBoost};
 
+const FlagsDesc DESC_CGuildUpgradeBoostInfluence_Flags = {104};
 const FieldRecord FIELDS_CGuildUpgradeBoostInfluence[] = {
     {u"AdjustmentPercentage", 17, offsetof(CGuildUpgradeBoostInfluence, m_AdjustmentPercentage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGuildUpgradeBoostInfluence, m_Flags), &DESC_CGuildUpgradeBoostInfluence_Flags, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeBoostInfluence = {148, u"GuildUpgradeBoostInfluence", 0, sizeof(CGuildUpgradeBoostInfluence), ContentConstruct<CGuildUpgradeBoostInfluence>, ContentFieldCount(FIELDS_CGuildUpgradeBoostInfluence), FIELDS_CGuildUpgradeBoostInfluence};
 
@@ -3042,7 +3160,9 @@ const FieldRecord FIELDS_CGuildUpgradeQueue[] = {
 };
 const TypeRecord RECORD_CGuildUpgradeQueue = {148, u"GuildUpgradeQueue", 0, sizeof(CGuildUpgradeQueue), ContentConstruct<CGuildUpgradeQueue>, ContentFieldCount(FIELDS_CGuildUpgradeQueue), FIELDS_CGuildUpgradeQueue};
 
+const EnumDesc DESC_CGuildUpgradeResearchLevel_CategoryType = {4, 102};
 const FieldRecord FIELDS_CGuildUpgradeResearchLevel[] = {
+    {u"CategoryType", 10, offsetof(CGuildUpgradeResearchLevel, m_CategoryType), &DESC_CGuildUpgradeResearchLevel_CategoryType, nullptr},
     {u"UnlockLevel", 17, offsetof(CGuildUpgradeResearchLevel, m_UnlockLevel), nullptr, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeResearchLevel = {148, u"GuildUpgradeResearchLevel", 0, sizeof(CGuildUpgradeResearchLevel), ContentConstruct<CGuildUpgradeResearchLevel>, ContentFieldCount(FIELDS_CGuildUpgradeResearchLevel), FIELDS_CGuildUpgradeResearchLevel};
@@ -3063,7 +3183,9 @@ const RefDesc DESC_CItemArmor_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemArmor_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
 const EnumDesc DESC_CItemArmor_DefenseScale = {0, 124};
 const EnumDesc DESC_CItemArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CItemArmor_Type = {CONTENT_NO_DEFAULT, 12};
 const FieldRecord FIELDS_CItemArmor[] = {
+    {u"Type", 10, offsetof(CItemArmor, m_Type), &DESC_CItemArmor_Type, nullptr},
     {u"CompositeToken", 51, offsetof(CItemArmor, m_CompositeToken), nullptr, nullptr},
     {u"ColorChannel1", 25, offsetof(CItemArmor, m_ColorChannel1), &DESC_CItemArmor_ColorChannel1, nullptr},
     {u"ColorChannel2", 25, offsetof(CItemArmor, m_ColorChannel2), &DESC_CItemArmor_ColorChannel2, nullptr},
@@ -3151,9 +3273,13 @@ const TypeRecord RECORD_CItemConsumableUnlockDye = {148, u"ConsumableUnlockDye",
 
 const StructDesc DESC_CItemContainer_GuaranteedItem = {&RECORD_CItemContainerGuaranteedItem};
 const StructDesc DESC_CItemContainer_Reward = {&RECORD_CItemContainerReward};
+const FlagsDesc DESC_CItemContainer_Flags = {115};
+const EnumDesc DESC_CItemContainer_Type = {0, 117};
 const FieldRecord FIELDS_CItemContainer[] = {
+    {u"Flags", 14, offsetof(CItemContainer, m_Flags), &DESC_CItemContainer_Flags, nullptr},
     {u"GuaranteedItem", 0, offsetof(CItemContainer, m_GuaranteedItem), &DESC_CItemContainer_GuaranteedItem, nullptr},
     {u"Reward", 0, offsetof(CItemContainer, m_Reward), &DESC_CItemContainer_Reward, nullptr},
+    {u"Type", 10, offsetof(CItemContainer, m_Type), &DESC_CItemContainer_Type, nullptr},
 };
 const TypeRecord RECORD_CItemContainer = {148, u"ItemContainer", 0, sizeof(CItemContainer), ContentConstruct<CItemContainer>, ContentFieldCount(FIELDS_CItemContainer), FIELDS_CItemContainer};
 
@@ -3185,12 +3311,18 @@ const FieldRecord FIELDS_CItemCrestTier[] = {
 const TypeRecord RECORD_CItemCrestTier = {148, u"ItemCrestTier", 0, sizeof(CItemCrestTier), ContentConstruct<CItemCrestTier>, ContentFieldCount(FIELDS_CItemCrestTier), FIELDS_CItemCrestTier};
 
 const EnumDesc DESC_CItemDefaultArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CItemDefaultArmor_Type = {CONTENT_NO_DEFAULT, 12};
 const FieldRecord FIELDS_CItemDefaultArmor[] = {
+    {u"Type", 10, offsetof(CItemDefaultArmor, m_Type), &DESC_CItemDefaultArmor_Type, nullptr},
     {u"WeightClass", 10, offsetof(CItemDefaultArmor, m_WeightClass), &DESC_CItemDefaultArmor_WeightClass, nullptr},
 };
 const TypeRecord RECORD_CItemDefaultArmor = {148, u"ItemDefaultArmor", 0, sizeof(CItemDefaultArmor), ContentConstruct<CItemDefaultArmor>, ContentFieldCount(FIELDS_CItemDefaultArmor), FIELDS_CItemDefaultArmor};
 
-const TypeRecord RECORD_CItemDefaultTrinket = {148, u"ItemDefaultTrinket", 0, sizeof(CItemDefaultTrinket), ContentConstruct<CItemDefaultTrinket>, 0, nullptr};
+const EnumDesc DESC_CItemDefaultTrinket_Type = {CONTENT_NO_DEFAULT, 248};
+const FieldRecord FIELDS_CItemDefaultTrinket[] = {
+    {u"Type", 10, offsetof(CItemDefaultTrinket, m_Type), &DESC_CItemDefaultTrinket_Type, nullptr},
+};
+const TypeRecord RECORD_CItemDefaultTrinket = {148, u"ItemDefaultTrinket", 0, sizeof(CItemDefaultTrinket), ContentConstruct<CItemDefaultTrinket>, ContentFieldCount(FIELDS_CItemDefaultTrinket), FIELDS_CItemDefaultTrinket};
 
 const EnumDesc DESC_CItemDefaultWeapon_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CItemDefaultWeapon[] = {
@@ -3207,10 +3339,14 @@ const TypeRecord RECORD_CItemEffect = {148, u"ItemEffect", 0, sizeof(CItemEffect
 
 const RefDesc DESC_CItemGathering_SkillPalette = {&RECORD_CSkillPaletteDef, REF_OPTIONAL};
 const RefDesc DESC_CItemGathering_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
+const FlagsDesc DESC_CItemGathering_Flags = {119};
+const EnumDesc DESC_CItemGathering_Type = {CONTENT_NO_DEFAULT, 100};
 const FieldRecord FIELDS_CItemGathering[] = {
     {u"Charges", 17, offsetof(CItemGathering, m_Charges), nullptr, u"1"},
     {u"FileModel", 12, offsetof(CItemGathering, m_FileModel), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CItemGathering, m_Flags), &DESC_CItemGathering_Flags, nullptr},
     {u"SkillPalette", 25, offsetof(CItemGathering, m_SkillPalette), &DESC_CItemGathering_SkillPalette, nullptr},
+    {u"Type", 10, offsetof(CItemGathering, m_Type), &DESC_CItemGathering_Type, nullptr},
     {u"Upgrade", 25, offsetof(CItemGathering, m_Upgrade), &DESC_CItemGathering_Upgrade, nullptr},
 };
 const TypeRecord RECORD_CItemGathering = {148, u"Gathering", 0, sizeof(CItemGathering), ContentConstruct<CItemGathering>, ContentFieldCount(FIELDS_CItemGathering), FIELDS_CItemGathering};
@@ -3218,7 +3354,9 @@ const TypeRecord RECORD_CItemGathering = {148, u"Gathering", 0, sizeof(CItemGath
 const PolyAlternative ALTS_CItemGizmo_TypePart[] = {{u"Default", nullptr}, {u"RentableContractNpc", &RECORD_CItemGizmoRentableContractNpc}, {u"Salvage", &RECORD_CItemGizmoSalvage}};
 const PolyDesc DESC_CItemGizmo_TypePart = {u"Type", 3, ALTS_CItemGizmo_TypePart};
 const EnumDesc DESC_CItemGizmo_Type = {0, 121};
+const FlagsDesc DESC_CItemGizmo_Flags = {120};
 const FieldRecord FIELDS_CItemGizmo[] = {
+    {u"Flags", 14, offsetof(CItemGizmo, m_Flags), &DESC_CItemGizmo_Flags, nullptr},
     {u"Type", 10, offsetof(CItemGizmo, m_Type), &DESC_CItemGizmo_Type, nullptr},
     {nullptr, 37, offsetof(CItemGizmo, m_TypePart), &DESC_CItemGizmo_TypePart, nullptr},
 };
@@ -3307,8 +3445,10 @@ const TypeRecord RECORD_CItemTraitGuide = {148, u"TraitGuide", 0, sizeof(CItemTr
 const StructDesc DESC_CItemTrinket_Salvage = {&RECORD_CItemSalvage};
 const RefDesc DESC_CItemTrinket_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemTrinket_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
+const EnumDesc DESC_CItemTrinket_Type = {CONTENT_NO_DEFAULT, 248};
 const FieldRecord FIELDS_CItemTrinket[] = {
     {u"Salvage", 0, offsetof(CItemTrinket, m_Salvage), &DESC_CItemTrinket_Salvage, nullptr},
+    {u"Type", 10, offsetof(CItemTrinket, m_Type), &DESC_CItemTrinket_Type, nullptr},
     {u"Upgrade", 25, offsetof(CItemTrinket, m_Upgrade), &DESC_CItemTrinket_Upgrade, nullptr},
     {u"UpgradeSuffix", 25, offsetof(CItemTrinket, m_UpgradeSuffix), &DESC_CItemTrinket_UpgradeSuffix, nullptr},
 };
@@ -3329,10 +3469,12 @@ const TypeRecord RECORD_CItemUpgradeAttribute = {148, u"UpgradeAttribute", 0, si
 
 const RefDesc DESC_CItemUpgradeComponent_Crest = {&RECORD_CItemCrestDef, REF_OPTIONAL};
 const RefDesc DESC_CItemUpgradeComponent_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
+const FlagsDesc DESC_CItemUpgradeComponent_Flags = {127};
 const FieldRecord FIELDS_CItemUpgradeComponent[] = {
     {u"Crest", 25, offsetof(CItemUpgradeComponent, m_Crest), &DESC_CItemUpgradeComponent_Crest, nullptr},
     {u"TextSuffix", 48, offsetof(CItemUpgradeComponent, m_TextSuffix), nullptr, nullptr},
     {u"Upgrade", 25, offsetof(CItemUpgradeComponent, m_Upgrade), &DESC_CItemUpgradeComponent_Upgrade, nullptr},
+    {u"Flags", 14, offsetof(CItemUpgradeComponent, m_Flags), &DESC_CItemUpgradeComponent_Flags, nullptr},
 };
 const TypeRecord RECORD_CItemUpgradeComponent = {148, u"UpgradeComponent", 0, sizeof(CItemUpgradeComponent), ContentConstruct<CItemUpgradeComponent>, ContentFieldCount(FIELDS_CItemUpgradeComponent), FIELDS_CItemUpgradeComponent};
 
@@ -3382,7 +3524,11 @@ const TypeRecord RECORD_CLimitedCinematicCondition = {148, u"LimitedCinematicCon
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck = {&RECORD_CLimitedCinematicConditionMadlibCheck};
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck = {&RECORD_CLimitedCinematicConditionProgressCheck};
 const FlagsDesc DESC_CLimitedCinematicConditionCheck_GenderFlags = {229};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_RaceFlags = {45};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_ProfessionFlags = {39};
 const FieldRecord FIELDS_CLimitedCinematicConditionCheck[] = {
+    {u"RaceFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_RaceFlags), &DESC_CLimitedCinematicConditionCheck_RaceFlags, nullptr},
+    {u"ProfessionFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_ProfessionFlags), &DESC_CLimitedCinematicConditionCheck_ProfessionFlags, nullptr},
     {u"GenderFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_GenderFlags), &DESC_CLimitedCinematicConditionCheck_GenderFlags, nullptr},
     {u"LimitedCinematicConditionMadLibCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionMadLibCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck, nullptr},
     {u"LimitedCinematicConditionProgressCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionProgressCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck, nullptr},
@@ -3396,8 +3542,10 @@ const FieldRecord FIELDS_CLimitedCinematicConditionMadlibCheck[] = {
 const TypeRecord RECORD_CLimitedCinematicConditionMadlibCheck = {148, u"LimitedCinematicConditionMadlibCheck", 0, sizeof(CLimitedCinematicConditionMadlibCheck), ContentConstruct<CLimitedCinematicConditionMadlibCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionMadlibCheck), FIELDS_CLimitedCinematicConditionMadlibCheck};
 
 const EnumDesc DESC_CLimitedCinematicConditionProgressCheck_LifetimeType = {CONTENT_NO_DEFAULT, 189};
+const EnumDesc DESC_CLimitedCinematicConditionProgressCheck_Type = {CONTENT_NO_DEFAULT, 133};
 const FieldRecord FIELDS_CLimitedCinematicConditionProgressCheck[] = {
     {u"ProgressName", 38, offsetof(CLimitedCinematicConditionProgressCheck, m_ProgressName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CLimitedCinematicConditionProgressCheck, m_Type), &DESC_CLimitedCinematicConditionProgressCheck_Type, nullptr},
     {u"LifetimeType", 10, offsetof(CLimitedCinematicConditionProgressCheck, m_LifetimeType), &DESC_CLimitedCinematicConditionProgressCheck_LifetimeType, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicConditionProgressCheck = {148, u"LimitedCinematicConditionProgressCheck", 0, sizeof(CLimitedCinematicConditionProgressCheck), ContentConstruct<CLimitedCinematicConditionProgressCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionProgressCheck), FIELDS_CLimitedCinematicConditionProgressCheck};
@@ -3440,9 +3588,11 @@ const TypeRecord RECORD_CLimitedCinematicDefLineBlockActor = {148, u"LimitedCine
 const RefDesc DESC_CLimitedCinematicDefRole_Species = {&RECORD_CSpeciesDef, REF_OPTIONAL};
 const EnumDesc DESC_CLimitedCinematicDefRole_Type = {0, 138};
 const EnumDesc DESC_CLimitedCinematicDefRole_PlayerType = {0, 139};
+const EnumDesc DESC_CLimitedCinematicDefRole_Race = {CONTENT_NO_DEFAULT, 140};
 const FieldRecord FIELDS_CLimitedCinematicDefRole[] = {
     {u"Id", 17, offsetof(CLimitedCinematicDefRole, m_Id), nullptr, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefRole, m_Condition), nullptr, nullptr},
+    {u"Race", 10, offsetof(CLimitedCinematicDefRole, m_Race), &DESC_CLimitedCinematicDefRole_Race, nullptr},
     {u"Species", 25, offsetof(CLimitedCinematicDefRole, m_Species), &DESC_CLimitedCinematicDefRole_Species, nullptr},
     {u"TextName", 48, offsetof(CLimitedCinematicDefRole, m_TextName), nullptr, nullptr},
     {u"Type", 10, offsetof(CLimitedCinematicDefRole, m_Type), &DESC_CLimitedCinematicDefRole_Type, nullptr},
@@ -3495,9 +3645,11 @@ const FieldRecord FIELDS_CLocationSphere[] = {
 const TypeRecord RECORD_CLocationSphere = {148, u"Sphere", 0, sizeof(CLocationSphere), ContentConstruct<CLocationSphere>, ContentFieldCount(FIELDS_CLocationSphere), FIELDS_CLocationSphere};
 
 const RefDesc DESC_CLurkEffect_Name = {&RECORD_CEffectDef, 0};
+const FlagsDesc DESC_CLurkEffect_Flags = {144};
 const FieldRecord FIELDS_CLurkEffect[] = {
     {u"Name", 25, offsetof(CLurkEffect, m_Name), &DESC_CLurkEffect_Name, nullptr},
     {u"Duration", 49, offsetof(CLurkEffect, m_Duration), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CLurkEffect, m_Flags), &DESC_CLurkEffect_Flags, nullptr},
 };
 const TypeRecord RECORD_CLurkEffect = {148, u"Effect", 0, sizeof(CLurkEffect), ContentConstruct<CLurkEffect>, ContentFieldCount(FIELDS_CLurkEffect), FIELDS_CLurkEffect};
 
@@ -3512,8 +3664,10 @@ const FieldRecord FIELDS_CLurkTiming[] = {
 const TypeRecord RECORD_CLurkTiming = {148, u"Timing", 0, sizeof(CLurkTiming), ContentConstruct<CLurkTiming>, ContentFieldCount(FIELDS_CLurkTiming), FIELDS_CLurkTiming};
 
 const RefDesc DESC_CMadLibAnswer_Trait = {&RECORD_CTraitDef, REF_OPTIONAL};
+const FlagsDesc DESC_CMadLibAnswer_Flags = {145};
 const FieldRecord FIELDS_CMadLibAnswer[] = {
     {u"Guid", 16, offsetof(CMadLibAnswer, m_Guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMadLibAnswer, m_Flags), &DESC_CMadLibAnswer_Flags, nullptr},
     {u"Id", 17, offsetof(CMadLibAnswer, m_Id), nullptr, nullptr},
     {u"Name", 41, offsetof(CMadLibAnswer, m_Name), nullptr, nullptr},
     {u"TextAnswer", 48, offsetof(CMadLibAnswer, m_TextAnswer), nullptr, nullptr},
@@ -3550,9 +3704,11 @@ const TypeRecord RECORD_CMailRewardTable = {148, u"MailRewardTable", 0, sizeof(C
 
 const RefDesc DESC_CMapDetailsFloorChangeLocation_BottomLocation = {&RECORD_CLocationDef, 0};
 const RefDesc DESC_CMapDetailsFloorChangeLocation_TopLocation = {&RECORD_CLocationDef, 0};
+const EnumDesc DESC_CMapDetailsFloorChangeLocation_Type = {CONTENT_NO_DEFAULT, 148};
 const FieldRecord FIELDS_CMapDetailsFloorChangeLocation[] = {
     {u"BottomLocation", 25, offsetof(CMapDetailsFloorChangeLocation, m_BottomLocation), &DESC_CMapDetailsFloorChangeLocation_BottomLocation, nullptr},
     {u"TopLocation", 25, offsetof(CMapDetailsFloorChangeLocation, m_TopLocation), &DESC_CMapDetailsFloorChangeLocation_TopLocation, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsFloorChangeLocation, m_Type), &DESC_CMapDetailsFloorChangeLocation_Type, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsFloorChangeLocation = {148, u"MapDetailsFloorChangeLocation", 0, sizeof(CMapDetailsFloorChangeLocation), ContentConstruct<CMapDetailsFloorChangeLocation>, ContentFieldCount(FIELDS_CMapDetailsFloorChangeLocation), FIELDS_CMapDetailsFloorChangeLocation};
 
@@ -3639,9 +3795,11 @@ const FieldRecord FIELDS_CMapDetailsTaskRegion[] = {
 const TypeRecord RECORD_CMapDetailsTaskRegion = {148, u"MapDetailsTaskRegion", 0, sizeof(CMapDetailsTaskRegion), ContentConstruct<CMapDetailsTaskRegion>, ContentFieldCount(FIELDS_CMapDetailsTaskRegion), FIELDS_CMapDetailsTaskRegion};
 
 const RefDesc DESC_CMapDetailsTeam_Name = {&RECORD_CTeamDef, 0};
+const EnumDesc DESC_CMapDetailsTeam_Type = {CONTENT_NO_DEFAULT, 149};
 const FieldRecord FIELDS_CMapDetailsTeam[] = {
     {u"Name", 25, offsetof(CMapDetailsTeam, m_Name), &DESC_CMapDetailsTeam_Name, nullptr},
     {u"Token", 52, offsetof(CMapDetailsTeam, m_Token), nullptr, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsTeam, m_Type), &DESC_CMapDetailsTeam_Type, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsTeam = {148, u"MapDetailsTeam", 0, sizeof(CMapDetailsTeam), ContentConstruct<CMapDetailsTeam>, ContentFieldCount(FIELDS_CMapDetailsTeam), FIELDS_CMapDetailsTeam};
 
@@ -3864,12 +4022,18 @@ const FieldRecord FIELDS_CArcaneForgeIngredientAttributes[] = {
 const TypeRecord RECORD_CArcaneForgeIngredientAttributes = {148, u"ArcaneForgeIngredientAttributes", 0, sizeof(CArcaneForgeIngredientAttributes), ContentConstruct<CArcaneForgeIngredientAttributes>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributes), FIELDS_CArcaneForgeIngredientAttributes};
 
 const EnumDesc DESC_CArcaneForgeIngredientAttributesArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesArmor_Type = {CONTENT_NO_DEFAULT, 12};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributesArmor[] = {
+    {u"Type", 10, offsetof(CArcaneForgeIngredientAttributesArmor, m_Type), &DESC_CArcaneForgeIngredientAttributesArmor_Type, nullptr},
     {u"WeightClass", 10, offsetof(CArcaneForgeIngredientAttributesArmor, m_WeightClass), &DESC_CArcaneForgeIngredientAttributesArmor_WeightClass, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredientAttributesArmor = {148, u"ArcaneForgeIngredientAttributesArmor", 0, sizeof(CArcaneForgeIngredientAttributesArmor), ContentConstruct<CArcaneForgeIngredientAttributesArmor>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributesArmor), FIELDS_CArcaneForgeIngredientAttributesArmor};
 
-const TypeRecord RECORD_CArcaneForgeIngredientAttributesTrinket = {148, u"ArcaneForgeIngredientAttributesTrinket", 0, sizeof(CArcaneForgeIngredientAttributesTrinket), ContentConstruct<CArcaneForgeIngredientAttributesTrinket>, 0, nullptr};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesTrinket_Type = {CONTENT_NO_DEFAULT, 248};
+const FieldRecord FIELDS_CArcaneForgeIngredientAttributesTrinket[] = {
+    {u"Type", 10, offsetof(CArcaneForgeIngredientAttributesTrinket, m_Type), &DESC_CArcaneForgeIngredientAttributesTrinket_Type, nullptr},
+};
+const TypeRecord RECORD_CArcaneForgeIngredientAttributesTrinket = {148, u"ArcaneForgeIngredientAttributesTrinket", 0, sizeof(CArcaneForgeIngredientAttributesTrinket), ContentConstruct<CArcaneForgeIngredientAttributesTrinket>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributesTrinket), FIELDS_CArcaneForgeIngredientAttributesTrinket};
 
 const EnumDesc DESC_CArcaneForgeIngredientAttributesWeapon_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributesWeapon[] = {
@@ -3906,9 +4070,11 @@ const TypeRecord RECORD_CObjectiveBreakMorale = {148, u"ObjectiveBreakMorale", 0
 
 const RefDesc DESC_CObjectiveCaptureLocation_CapturePoint = {&RECORD_CPlacedGadgetDef, 0};
 const RefDesc DESC_CObjectiveCaptureLocation_Team = {&RECORD_CTeamDef, 0};
+const FlagsDesc DESC_CObjectiveCaptureLocation_Flags = {164};
 const FieldRecord FIELDS_CObjectiveCaptureLocation[] = {
     {u"CapturePoint", 25, offsetof(CObjectiveCaptureLocation, m_CapturePoint), &DESC_CObjectiveCaptureLocation_CapturePoint, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCaptureLocation, m_TextObjective), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCaptureLocation, m_Flags), &DESC_CObjectiveCaptureLocation_Flags, nullptr},
     {u"Team", 25, offsetof(CObjectiveCaptureLocation, m_Team), &DESC_CObjectiveCaptureLocation_Team, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCaptureLocation = {148, u"ObjectiveCaptureLocation", 0, sizeof(CObjectiveCaptureLocation), ContentConstruct<CObjectiveCaptureLocation>, ContentFieldCount(FIELDS_CObjectiveCaptureLocation), FIELDS_CObjectiveCaptureLocation};
@@ -3928,11 +4094,13 @@ const TypeRecord RECORD_CObjectiveCollectItems = {148, u"ObjectiveCollectItems",
 
 const StructDesc DESC_CObjectiveCounter_SituationDecrement = {&RECORD_CSituation};
 const StructDesc DESC_CObjectiveCounter_SituationIncrement = {&RECORD_CSituation};
+const FlagsDesc DESC_CObjectiveCounter_Flags = {166};
 const FieldRecord FIELDS_CObjectiveCounter[] = {
     {u"CountGoal", 17, offsetof(CObjectiveCounter, m_CountGoal), nullptr, nullptr},
     {u"CountScaleFactor", 26, offsetof(CObjectiveCounter, m_CountScaleFactor), nullptr, u"1.0"},
     {u"CountScaleRandom", 17, offsetof(CObjectiveCounter, m_CountScaleRandom), nullptr, u"0"},
     {u"FileProgressIcon", 12, offsetof(CObjectiveCounter, m_FileProgressIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCounter, m_Flags), &DESC_CObjectiveCounter_Flags, nullptr},
     {u"SituationDecrement", 0, offsetof(CObjectiveCounter, m_SituationDecrement), &DESC_CObjectiveCounter_SituationDecrement, nullptr},
     {u"SituationIncrement", 0, offsetof(CObjectiveCounter, m_SituationIncrement), &DESC_CObjectiveCounter_SituationIncrement, nullptr},
     {u"StartValue", 17, offsetof(CObjectiveCounter, m_StartValue), nullptr, nullptr},
@@ -3995,9 +4163,11 @@ const TypeRecord RECORD_CObjectiveDestroySpawnedGadgets = {148, u"ObjectiveDestr
 const RefDesc DESC_CObjectiveEscort_Tripwire = {&RECORD_CTripwireDef, 0};
 const PolyAlternative ALTS_CObjectiveEscort_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveEscort_TypePart = {u"Type", 4, ALTS_CObjectiveEscort_TypePart};
+const FlagsDesc DESC_CObjectiveEscort_Flags = {172};
 const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"Count", 17, offsetof(CObjectiveEscort, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveEscort, m_CountScalable), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveEscort, m_Flags), &DESC_CObjectiveEscort_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveEscort, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveEscort, m_TextObjective), nullptr, nullptr},
     {u"TextRewardFail", 48, offsetof(CObjectiveEscort, m_TextRewardFail), nullptr, nullptr},
@@ -4009,8 +4179,10 @@ const FieldRecord FIELDS_CObjectiveEscort[] = {
 const TypeRecord RECORD_CObjectiveEscort = {148, u"ObjectiveEscort", 0, sizeof(CObjectiveEscort), ContentConstruct<CObjectiveEscort>, ContentFieldCount(FIELDS_CObjectiveEscort), FIELDS_CObjectiveEscort};
 
 const RefArrayDesc DESC_CObjectiveEventStatus_Event = {u"Name", {&RECORD_CEventDef, 0}};
+const FlagsDesc DESC_CObjectiveEventStatus_Flags = {173};
 const FieldRecord FIELDS_CObjectiveEventStatus[] = {
     {u"Event", 1, offsetof(CObjectiveEventStatus, m_Event), &DESC_CObjectiveEventStatus_Event, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveEventStatus, m_Flags), &DESC_CObjectiveEventStatus_Flags, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveEventStatus, m_TextObjective), nullptr, nullptr},
 };
 const TypeRecord RECORD_CObjectiveEventStatus = {148, u"ObjectiveEventStatus", 0, sizeof(CObjectiveEventStatus), ContentConstruct<CObjectiveEventStatus>, ContentFieldCount(FIELDS_CObjectiveEventStatus), FIELDS_CObjectiveEventStatus};
@@ -4024,9 +4196,13 @@ const FieldRecord FIELDS_CObjectiveInteractWithGadget[] = {
 const TypeRecord RECORD_CObjectiveInteractWithGadget = {148, u"ObjectiveInteractWithGadget", 0, sizeof(CObjectiveInteractWithGadget), ContentConstruct<CObjectiveInteractWithGadget>, ContentFieldCount(FIELDS_CObjectiveInteractWithGadget), FIELDS_CObjectiveInteractWithGadget};
 
 const RefDesc DESC_CObjectiveIntimidate_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CObjectiveIntimidate_Flags = {174};
+const EnumDesc DESC_CObjectiveIntimidate_GoalType = {4, 175};
 const FieldRecord FIELDS_CObjectiveIntimidate[] = {
     {u"Count", 17, offsetof(CObjectiveIntimidate, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveIntimidate, m_CountScalable), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveIntimidate, m_Flags), &DESC_CObjectiveIntimidate_Flags, nullptr},
+    {u"GoalType", 10, offsetof(CObjectiveIntimidate, m_GoalType), &DESC_CObjectiveIntimidate_GoalType, nullptr},
     {u"Team", 25, offsetof(CObjectiveIntimidate, m_Team), &DESC_CObjectiveIntimidate_Team, nullptr},
     {u"TextName", 48, offsetof(CObjectiveIntimidate, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveIntimidate, m_TextObjective), nullptr, nullptr},
@@ -4034,8 +4210,12 @@ const FieldRecord FIELDS_CObjectiveIntimidate[] = {
 const TypeRecord RECORD_CObjectiveIntimidate = {148, u"ObjectiveIntimidate", 0, sizeof(CObjectiveIntimidate), ContentConstruct<CObjectiveIntimidate>, ContentFieldCount(FIELDS_CObjectiveIntimidate), FIELDS_CObjectiveIntimidate};
 
 const RefDesc DESC_CObjectiveIntimidateScaled_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CObjectiveIntimidateScaled_Flags = {176};
+const EnumDesc DESC_CObjectiveIntimidateScaled_GoalType = {4, 177};
 const FieldRecord FIELDS_CObjectiveIntimidateScaled[] = {
     {u"Count", 17, offsetof(CObjectiveIntimidateScaled, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveIntimidateScaled, m_Flags), &DESC_CObjectiveIntimidateScaled_Flags, nullptr},
+    {u"GoalType", 10, offsetof(CObjectiveIntimidateScaled, m_GoalType), &DESC_CObjectiveIntimidateScaled_GoalType, nullptr},
     {u"Team", 25, offsetof(CObjectiveIntimidateScaled, m_Team), &DESC_CObjectiveIntimidateScaled_Team, nullptr},
     {u"TextName", 48, offsetof(CObjectiveIntimidateScaled, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveIntimidateScaled, m_TextObjective), nullptr, nullptr},
@@ -4043,15 +4223,19 @@ const FieldRecord FIELDS_CObjectiveIntimidateScaled[] = {
 const TypeRecord RECORD_CObjectiveIntimidateScaled = {148, u"ObjectiveIntimidateScaled", 0, sizeof(CObjectiveIntimidateScaled), ContentConstruct<CObjectiveIntimidateScaled>, ContentFieldCount(FIELDS_CObjectiveIntimidateScaled), FIELDS_CObjectiveIntimidateScaled};
 
 const RefArrayDesc DESC_CObjectiveRepairPlacedGadget_Gadget = {u"Name", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CObjectiveRepairPlacedGadget_Flags = {178};
 const FieldRecord FIELDS_CObjectiveRepairPlacedGadget[] = {
+    {u"Flags", 14, offsetof(CObjectiveRepairPlacedGadget, m_Flags), &DESC_CObjectiveRepairPlacedGadget_Flags, nullptr},
     {u"Gadget", 1, offsetof(CObjectiveRepairPlacedGadget, m_Gadget), &DESC_CObjectiveRepairPlacedGadget_Gadget, nullptr},
 };
 const TypeRecord RECORD_CObjectiveRepairPlacedGadget = {148, u"ObjectiveRepairPlacedGadget", 0, sizeof(CObjectiveRepairPlacedGadget), ContentConstruct<CObjectiveRepairPlacedGadget>, ContentFieldCount(FIELDS_CObjectiveRepairPlacedGadget), FIELDS_CObjectiveRepairPlacedGadget};
 
 const StructDesc DESC_CObjectiveTimer_Trigger = {&RECORD_CObjectiveTimerTrigger};
+const FlagsDesc DESC_CObjectiveTimer_Flags = {179};
 const FieldRecord FIELDS_CObjectiveTimer[] = {
     {u"TextOverride", 48, offsetof(CObjectiveTimer, m_TextOverride), nullptr, nullptr},
     {u"Time", 49, offsetof(CObjectiveTimer, m_Time), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTimer, m_Flags), &DESC_CObjectiveTimer_Flags, nullptr},
     {u"Trigger", 0, offsetof(CObjectiveTimer, m_Trigger), &DESC_CObjectiveTimer_Trigger, nullptr},
 };
 const TypeRecord RECORD_CObjectiveTimer = {148, u"ObjectiveTimer", 0, sizeof(CObjectiveTimer), ContentConstruct<CObjectiveTimer>, ContentFieldCount(FIELDS_CObjectiveTimer), FIELDS_CObjectiveTimer};
@@ -4066,8 +4250,10 @@ const TypeRecord RECORD_CObjectiveTimerTrigger = {148, u"ObjectiveTimerTrigger",
 const PolyAlternative ALTS_CObjectiveTripwire_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveTripwire_TypePart = {u"Type", 4, ALTS_CObjectiveTripwire_TypePart};
 const RefDesc DESC_CObjectiveTripwire_Tripwire = {&RECORD_CTripwireDef, 0};
+const FlagsDesc DESC_CObjectiveTripwire_Flags = {181};
 const FieldRecord FIELDS_CObjectiveTripwire[] = {
     {u"Count", 17, offsetof(CObjectiveTripwire, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTripwire, m_Flags), &DESC_CObjectiveTripwire_Flags, nullptr},
     {nullptr, 37, offsetof(CObjectiveTripwire, m_TypePart), &DESC_CObjectiveTripwire_TypePart, nullptr},
     {u"TextName", 48, offsetof(CObjectiveTripwire, m_TextName), nullptr, nullptr},
     {u"TextRewardHeader", 48, offsetof(CObjectiveTripwire, m_TextRewardHeader), nullptr, nullptr},
@@ -4088,9 +4274,11 @@ const TypeRecord RECORD_CObjectiveTvtOrbResetTimer = {148, u"ObjectiveTvtOrbRese
 
 const RefDesc DESC_CObjectiveTvtUpgrade_TvtObjective = {&RECORD_CTvtObjectiveDef, 0};
 const RefDesc DESC_CObjectiveTvtUpgrade_UpgradeLine = {&RECORD_CTvtObjectiveUpgradeLineDef, 0};
+const FlagsDesc DESC_CObjectiveTvtUpgrade_Flags = {182};
 const FieldRecord FIELDS_CObjectiveTvtUpgrade[] = {
     {u"TvtObjective", 25, offsetof(CObjectiveTvtUpgrade, m_TvtObjective), &DESC_CObjectiveTvtUpgrade_TvtObjective, nullptr},
     {u"UpgradeLine", 25, offsetof(CObjectiveTvtUpgrade, m_UpgradeLine), &DESC_CObjectiveTvtUpgrade_UpgradeLine, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTvtUpgrade, m_Flags), &DESC_CObjectiveTvtUpgrade_Flags, nullptr},
 };
 const TypeRecord RECORD_CObjectiveTvtUpgrade = {148, u"ObjectiveTvtUpgrade", 0, sizeof(CObjectiveTvtUpgrade), ContentConstruct<CObjectiveTvtUpgrade>, ContentFieldCount(FIELDS_CObjectiveTvtUpgrade), FIELDS_CObjectiveTvtUpgrade};
 
@@ -4115,8 +4303,10 @@ const RefDesc DESC_CProfessionTraitLine_BuffSkill = {&RECORD_CSkillDef, 0};
 const RefArrayDesc DESC_CProfessionTraitLine_MajorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
 const RefArrayDesc DESC_CProfessionTraitLine_MinorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
 const RefArrayDesc DESC_CProfessionTraitLine_DefaultMajorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
+const EnumDesc DESC_CProfessionTraitLine_LineType = {CONTENT_NO_DEFAULT, 241};
 const FieldRecord FIELDS_CProfessionTraitLine[] = {
     {u"BuffSkill", 25, offsetof(CProfessionTraitLine, m_BuffSkill), &DESC_CProfessionTraitLine_BuffSkill, nullptr},
+    {u"LineType", 10, offsetof(CProfessionTraitLine, m_LineType), &DESC_CProfessionTraitLine_LineType, nullptr},
     {u"MajorTrait", 1, offsetof(CProfessionTraitLine, m_MajorTrait), &DESC_CProfessionTraitLine_MajorTrait, nullptr},
     {u"MinorTrait", 1, offsetof(CProfessionTraitLine, m_MinorTrait), &DESC_CProfessionTraitLine_MinorTrait, nullptr},
     {u"DefaultMajorTrait", 1, offsetof(CProfessionTraitLine, m_DefaultMajorTrait), &DESC_CProfessionTraitLine_DefaultMajorTrait, nullptr},
@@ -4213,7 +4403,7 @@ const TypeRecord RECORD_CQuestObjectiveLevelUp = {148, u"QuestObjectiveLevelUp",
 const StructDesc DESC_CQuestStep_ObjectiveLevelUp = {&RECORD_CQuestObjectiveLevelUp};
 const RefDesc DESC_CQuestStep_Sector = {&RECORD_CSectorDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CQuestStep_StepTrophy = {u"Name", {&RECORD_CItemDef, 0}};
-const FlagsDesc DESC_CQuestStep_Flags = {163};
+const FlagsDesc DESC_CQuestStep_Flags = {196};
 const EnumDesc DESC_CQuestStep_ObjectiveType = {16, 161};
 const FieldRecord FIELDS_CQuestStep[] = {
     {u"Flags", 14, offsetof(CQuestStep, m_Flags), &DESC_CQuestStep_Flags, nullptr},
@@ -4245,7 +4435,9 @@ const FieldRecord FIELDS_CRewardEntry[] = {
 const TypeRecord RECORD_CRewardEntry = {148, u"RewardEntry", 0, sizeof(CRewardEntry), ContentConstruct<CRewardEntry>, ContentFieldCount(FIELDS_CRewardEntry), FIELDS_CRewardEntry};
 
 const StructDesc DESC_CRewardTableCategory_Loot = {&RECORD_CRewardTableLoot};
+const EnumDesc DESC_CRewardTableCategory_CategoryType = {9, 199};
 const FieldRecord FIELDS_CRewardTableCategory[] = {
+    {u"CategoryType", 10, offsetof(CRewardTableCategory, m_CategoryType), &DESC_CRewardTableCategory_CategoryType, nullptr},
     {u"Loot", 0, offsetof(CRewardTableCategory, m_Loot), &DESC_CRewardTableCategory_Loot, nullptr},
     {u"WeightSum", 17, offsetof(CRewardTableCategory, m_WeightSum), nullptr, nullptr},
 };
@@ -4277,8 +4469,10 @@ const FieldRecord FIELDS_CSceneEmote[] = {
 const TypeRecord RECORD_CSceneEmote = {148, u"Emote", 0, sizeof(CSceneEmote), ContentConstruct<CSceneEmote>, ContentFieldCount(FIELDS_CSceneEmote), FIELDS_CSceneEmote};
 
 const RefDesc DESC_CSceneFacing_TargetLocation = {&RECORD_CLocationDef, REF_OPTIONAL};
+const EnumDesc DESC_CSceneFacing_Type = {CONTENT_NO_DEFAULT, 201};
 const FieldRecord FIELDS_CSceneFacing[] = {
     {u"Delay", 49, offsetof(CSceneFacing, m_Delay), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSceneFacing, m_Type), &DESC_CSceneFacing_Type, nullptr},
     {u"SourceRole", 17, offsetof(CSceneFacing, m_SourceRole), nullptr, nullptr},
     {u"TargetCharacter", 7, 0, &UNSTORED_OPTIONAL_DESC, nullptr},
     {u"TargetLocation", 25, offsetof(CSceneFacing, m_TargetLocation), &DESC_CSceneFacing_TargetLocation, nullptr},
@@ -4296,7 +4490,9 @@ const StructDesc DESC_CSceneStep_Effect = {&RECORD_CSceneEffect};
 const StructDesc DESC_CSceneStep_Emote = {&RECORD_CSceneEmote};
 const StructDesc DESC_CSceneStep_Facing = {&RECORD_CSceneFacing};
 const StructDesc DESC_CSceneStep_Trigger = {&RECORD_CSceneTrigger};
+const EnumDesc DESC_CSceneStep_Type = {CONTENT_NO_DEFAULT, 203};
 const FieldRecord FIELDS_CSceneStep[] = {
+    {u"Type", 10, offsetof(CSceneStep, m_Type), &DESC_CSceneStep_Type, nullptr},
     {u"Role", 17, offsetof(CSceneStep, m_Role), nullptr, nullptr},
     {u"TextLine", 48, offsetof(CSceneStep, m_TextLine), nullptr, nullptr},
     {u"Duration", 49, offsetof(CSceneStep, m_Duration), nullptr, nullptr},
@@ -4350,9 +4546,11 @@ const PolyDesc DESC_CScriptHandler_TypePart = {u"Type", 3, ALTS_CScriptHandler_T
 const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
 const EnumDesc DESC_CScriptHandler_Type = {CONTENT_NO_DEFAULT, 108};
 const EnumDesc DESC_CScriptHandler_ResumePolicy = {3, 109};
+const FlagsDesc DESC_CScriptHandler_Flags = {107};
 const FieldRecord FIELDS_CScriptHandler[] = {
     {u"Name", 45, offsetof(CScriptHandler, m_Name), nullptr, nullptr},
     {u"Type", 10, offsetof(CScriptHandler, m_Type), &DESC_CScriptHandler_Type, nullptr},
+    {u"Flags", 14, offsetof(CScriptHandler, m_Flags), &DESC_CScriptHandler_Flags, nullptr},
     {u"ResumePolicy", 10, offsetof(CScriptHandler, m_ResumePolicy), &DESC_CScriptHandler_ResumePolicy, nullptr},
     {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
@@ -4414,6 +4612,7 @@ const StructDesc DESC_CSkillAbility_Script = {&RECORD_CScript};
 const StructDesc DESC_CSkillAbility_Tier = {&RECORD_SkillAbilityTierRecord};
 const RefDesc DESC_CSkillAbility_SkillToolbelt = {&RECORD_CSkillDef, REF_OPTIONAL};
 const EnumDesc DESC_CSkillAbility_Consider = {29, 3};
+const FlagsDesc DESC_CSkillAbility_Flags = {2};
 const FieldRecord FIELDS_CSkillAbility[] = {
     {u"Animation", 51, offsetof(CSkillAbility, m_Animation), nullptr, nullptr},
     {u"AnimationUnderwater", 51, offsetof(CSkillAbility, m_AnimationUnderwater), nullptr, nullptr},
@@ -4428,6 +4627,7 @@ const FieldRecord FIELDS_CSkillAbility[] = {
     {u"EffectiveRadius", 26, offsetof(CSkillAbility, m_EffectiveRadius), nullptr, nullptr},
     {u"FileGroundTargetingDecalValid", 12, offsetof(CSkillAbility, m_FileGroundTargetingDecalValid), nullptr, nullptr},
     {u"FileGroundTargetingDecalInvalid", 12, offsetof(CSkillAbility, m_FileGroundTargetingDecalInvalid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillAbility, m_Flags), &DESC_CSkillAbility_Flags, nullptr},
     {u"LaunchPoint", 36, offsetof(CSkillAbility, m_LaunchPoint), &DESC_CSkillAbility_LaunchPoint, nullptr},
     {u"LoopStepCount", 19, offsetof(CSkillAbility, m_LoopStepCount), nullptr, nullptr},
     {u"LoopStepCountUnderwater", 19, offsetof(CSkillAbility, m_LoopStepCountUnderwater), nullptr, nullptr},
@@ -4444,7 +4644,11 @@ const StructDesc DESC_CSkillBuff_Tier = {&RECORD_SkillBuffTierRecord};
 const EnumDesc DESC_CSkillBuff_StackingType = {2, 25};
 const EnumDesc DESC_CSkillBuff_Status = {26, 26};
 const EnumDesc DESC_CSkillBuff_Type = {CONTENT_NO_DEFAULT, 28};
+const FlagsDesc DESC_CSkillBuff_EvasionFlags = {77};
+const FlagsDesc DESC_CSkillBuff_Flags = {22};
 const FieldRecord FIELDS_CSkillBuff[] = {
+    {u"EvasionFlags", 14, offsetof(CSkillBuff, m_EvasionFlags), &DESC_CSkillBuff_EvasionFlags, nullptr},
+    {u"Flags", 14, offsetof(CSkillBuff, m_Flags), &DESC_CSkillBuff_Flags, nullptr},
     {u"StackingType", 10, offsetof(CSkillBuff, m_StackingType), &DESC_CSkillBuff_StackingType, nullptr},
     {u"Status", 10, offsetof(CSkillBuff, m_Status), &DESC_CSkillBuff_Status, nullptr},
     {u"Type", 10, offsetof(CSkillBuff, m_Type), &DESC_CSkillBuff_Type, nullptr},
@@ -4570,16 +4774,20 @@ const TypeRecord RECORD_CSkillDescriptionFactDataTime = {148, u"SkillDescription
 const RefDesc DESC_CSkillEffect_Name = {&RECORD_CEffectDef, 0};
 const EnumDesc DESC_CSkillEffect_ObstacleAttach = {0, 209};
 const EnumDesc DESC_CSkillEffect_Orient = {0, 208};
+const EnumDesc DESC_CSkillEffect_Type = {17, 210};
 const FieldRecord FIELDS_CSkillEffect[] = {
     {u"Name", 25, offsetof(CSkillEffect, m_Name), &DESC_CSkillEffect_Name, nullptr},
     {u"ObstacleAttach", 10, offsetof(CSkillEffect, m_ObstacleAttach), &DESC_CSkillEffect_ObstacleAttach, nullptr},
     {u"ObstacleBone", 51, offsetof(CSkillEffect, m_ObstacleBone), nullptr, nullptr},
     {u"Orient", 10, offsetof(CSkillEffect, m_Orient), &DESC_CSkillEffect_Orient, nullptr},
+    {u"Type", 10, offsetof(CSkillEffect, m_Type), &DESC_CSkillEffect_Type, nullptr},
 };
 const TypeRecord RECORD_CSkillEffect = {148, u"SkillEffect", 0, sizeof(CSkillEffect), ContentConstruct<CSkillEffect>, ContentFieldCount(FIELDS_CSkillEffect), FIELDS_CSkillEffect};
 
+const EnumDesc DESC_CSkillLaunchPoint_Type = {3, 212};
 const FieldRecord FIELDS_CSkillLaunchPoint[] = {
     {u"ActionPoint", 51, offsetof(CSkillLaunchPoint, m_ActionPoint), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillLaunchPoint, m_Type), &DESC_CSkillLaunchPoint_Type, nullptr},
 };
 const TypeRecord RECORD_CSkillLaunchPoint = {148, u"SkillLaunchPoint", 0, sizeof(CSkillLaunchPoint), ContentConstruct<CSkillLaunchPoint>, ContentFieldCount(FIELDS_CSkillLaunchPoint), FIELDS_CSkillLaunchPoint};
 
@@ -4618,10 +4826,12 @@ const TypeRecord RECORD_CSkillPaletteSkillGroup = {148, u"SkillGroup", 0, sizeof
 
 const PolyAlternative ALTS_CSpawn_TypePart[] = {{u"Creature", &RECORD_CSpawnCreature}, {u"Gadget", &RECORD_CSpawnGadget}, {u"Item", &RECORD_CSpawnItem}};
 const PolyDesc DESC_CSpawn_TypePart = {u"Type", 3, ALTS_CSpawn_TypePart};
+const EnumDesc DESC_CSpawn_Type = {CONTENT_NO_DEFAULT, 223};
 const FieldRecord FIELDS_CSpawn[] = {
     {u"Count", 17, offsetof(CSpawn, m_Count), nullptr, nullptr},
     {u"Name", 46, offsetof(CSpawn, m_Name), nullptr, nullptr},
     {u"TextName", 48, offsetof(CSpawn, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSpawn, m_Type), &DESC_CSpawn_Type, nullptr},
     {u"Weight", 26, offsetof(CSpawn, m_Weight), nullptr, nullptr},
     {nullptr, 37, offsetof(CSpawn, m_TypePart), &DESC_CSpawn_TypePart, nullptr},
 };
@@ -4636,10 +4846,12 @@ const StructDesc DESC_CSpawnCreature_RewardEventStacking = {&RECORD_CRewardEntry
 const StructDesc DESC_CSpawnCreature_Script = {&RECORD_CScript};
 const RefDesc DESC_CSpawnCreature_Species = {&RECORD_CSpeciesDef, 0};
 const StructDesc DESC_CSpawnCreature_SpeciesComposite = {&RECORD_CSpeciesComposite};
+const FlagsDesc DESC_CSpawnCreature_Flags = {224};
 const FieldRecord FIELDS_CSpawnCreature[] = {
     {u"Guid", 16, offsetof(CSpawnCreature, m_Guid), nullptr, nullptr},
     {u"BehaviorHateAdjust", 0, offsetof(CSpawnCreature, m_BehaviorHateAdjust), &DESC_CSpawnCreature_BehaviorHateAdjust, nullptr},
     {u"Chatter", 25, offsetof(CSpawnCreature, m_Chatter), &DESC_CSpawnCreature_Chatter, nullptr},
+    {u"Flags", 14, offsetof(CSpawnCreature, m_Flags), &DESC_CSpawnCreature_Flags, nullptr},
     {u"Level", 19, offsetof(CSpawnCreature, m_Level), nullptr, nullptr},
     {u"Unlurk", 25, offsetof(CSpawnCreature, m_Unlurk), &DESC_CSpawnCreature_Unlurk, nullptr},
     {u"RewardStacking", 0, offsetof(CSpawnCreature, m_RewardStacking), &DESC_CSpawnCreature_RewardStacking, nullptr},
@@ -4891,7 +5103,9 @@ const FieldRecord FIELDS_CVendorInventoryItemFilter[] = {
 const TypeRecord RECORD_CVendorInventoryItemFilter = {148, u"ItemFilter", 0, sizeof(CVendorInventoryItemFilter), ContentConstruct<CVendorInventoryItemFilter>, ContentFieldCount(FIELDS_CVendorInventoryItemFilter), FIELDS_CVendorInventoryItemFilter};
 
 const StructDesc DESC_CVendorService_Tab = {&RECORD_CVendorServiceTab};
+const EnumDesc DESC_CVendorService_Type = {CONTENT_NO_DEFAULT, 252};
 const FieldRecord FIELDS_CVendorService[] = {
+    {u"Type", 10, offsetof(CVendorService, m_Type), &DESC_CVendorService_Type, nullptr},
     {u"Tab", 0, offsetof(CVendorService, m_Tab), &DESC_CVendorService_Tab, nullptr},
 };
 const TypeRecord RECORD_CVendorService = {148, u"Service", 0, sizeof(CVendorService), ContentConstruct<CVendorService>, ContentFieldCount(FIELDS_CVendorService), FIELDS_CVendorService};
@@ -4930,6 +5144,7 @@ const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerGreen = {&RECORD_CMarkerDef, 0};
 const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerBlue = {&RECORD_CMarkerDef, 0};
 const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerNeutral = {&RECORD_CMarkerDef, 0};
 const RefArrayDesc DESC_CTvtObjectiveTypeInfo_UpgradeLine = {u"Name", {&RECORD_CTvtObjectiveUpgradeLineDef, 0}};
+const EnumDesc DESC_CTvtObjectiveTypeInfo_Type = {5, 254};
 const FieldRecord FIELDS_CTvtObjectiveTypeInfo[] = {
     {u"BaseHoldSize", 17, offsetof(CTvtObjectiveTypeInfo, m_BaseHoldSize), nullptr, nullptr},
     {u"MarkerRed", 25, offsetof(CTvtObjectiveTypeInfo, m_MarkerRed), &DESC_CTvtObjectiveTypeInfo_MarkerRed, nullptr},
@@ -4938,6 +5153,7 @@ const FieldRecord FIELDS_CTvtObjectiveTypeInfo[] = {
     {u"MarkerNeutral", 25, offsetof(CTvtObjectiveTypeInfo, m_MarkerNeutral), &DESC_CTvtObjectiveTypeInfo_MarkerNeutral, nullptr},
     {u"ScoreValue", 17, offsetof(CTvtObjectiveTypeInfo, m_ScoreValue), nullptr, nullptr},
     {u"ShipmentSize", 17, offsetof(CTvtObjectiveTypeInfo, m_ShipmentSize), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTvtObjectiveTypeInfo, m_Type), &DESC_CTvtObjectiveTypeInfo_Type, nullptr},
     {u"UpgradeLine", 1, offsetof(CTvtObjectiveTypeInfo, m_UpgradeLine), &DESC_CTvtObjectiveTypeInfo_UpgradeLine, nullptr},
 };
 const TypeRecord RECORD_CTvtObjectiveTypeInfo = {148, u"TvtObjectiveTypeInfo", 0, sizeof(CTvtObjectiveTypeInfo), ContentConstruct<CTvtObjectiveTypeInfo>, ContentFieldCount(FIELDS_CTvtObjectiveTypeInfo), FIELDS_CTvtObjectiveTypeInfo};
@@ -5007,12 +5223,14 @@ const FieldRecord FIELDS_ItemTypePreferenceRecord[] = {
 };
 const TypeRecord RECORD_ItemTypePreferenceRecord = {148, u"ItemTypePreference", 0, sizeof(ItemTypePreferenceRecord), ContentConstruct<ItemTypePreferenceRecord>, ContentFieldCount(FIELDS_ItemTypePreferenceRecord), FIELDS_ItemTypePreferenceRecord};
 
+const EnumDesc DESC_MaterialRecord_Type = {CONTENT_NO_DEFAULT, 49};
 const FieldRecord FIELDS_MaterialRecord[] = {
     {u"Brightness", 26, offsetof(MaterialRecord, m_Brightness), nullptr, nullptr},
     {u"Contrast", 26, offsetof(MaterialRecord, m_Contrast), nullptr, nullptr},
     {u"Hue", 26, offsetof(MaterialRecord, m_Hue), nullptr, nullptr},
     {u"Lightness", 26, offsetof(MaterialRecord, m_Lightness), nullptr, nullptr},
     {u"Saturation", 26, offsetof(MaterialRecord, m_Saturation), nullptr, nullptr},
+    {u"Type", 10, offsetof(MaterialRecord, m_Type), &DESC_MaterialRecord_Type, nullptr},
 };
 const TypeRecord RECORD_MaterialRecord = {148, u"Material", 0, sizeof(MaterialRecord), ContentConstruct<MaterialRecord>, ContentFieldCount(FIELDS_MaterialRecord), FIELDS_MaterialRecord};
 
