@@ -130,6 +130,66 @@ TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     EXPECT_EQ(1u, pool->Count(16));
 }
 
+TEST_F(ContentLoader, KeywordFieldsReadTheirTables) {
+    CFileWriter file(u"Vlm.Common.Hints");
+    file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"cycleweaponsets"},
+                          {u"Flags", u"ShowHotkeyOverlay,ShowWhileDowned"}});
+    file.Def(u"HintDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    file.Def(u"HintDef", {{u"Name", u"BadFlag"}, {u"DataId", u"3"}, {u"Flags", u"ShowWhileDowned Bogus"}});
+    file.Def(u"HintDef", {{u"Name", u"BadKey"}, {u"DataId", u"4"}, {u"Hotkey", u"Nowhere"}});
+    Set set;
+    set.Add(u"Vlm.Common.Hints", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* tip = ContentDefCast<CHintDef>(pool->FindByDataId(14, 1));
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(5u, tip->GetHotkey());
+    EXPECT_EQ(3u, tip->GetFlags());
+    // Absent: the defaults, and no flags.
+    EXPECT_EQ(37u, tip->GetUiAnchorPoint());
+    EXPECT_EQ(10u, tip->GetPrereqProf());
+    const auto* plain = ContentDefCast<CHintDef>(pool->FindByDataId(14, 2));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(58u, plain->GetHotkey());
+    EXPECT_EQ(0u, plain->GetFlags());
+
+    EXPECT_TRUE(m_log.Has("2:Content: Unknown flag 'Bogus'"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing HintDef: 'Vlm.Common.Hints.BadFlag' field: Flags"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(14, 3));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing HintDef: 'Vlm.Common.Hints.BadKey' field: Hotkey"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(14, 4));
+    EXPECT_EQ(2u, pool->Count(14));
+}
+
+TEST_F(ContentLoader, ItemKeywordsInTheDefinitionAndItsPart) {
+    CFileWriter file(u"Vlm.Common.Items");
+    Xml::CXmlNode* helm = file.Def(u"ItemDef", {{u"Name", u"Helm"}, {u"Type", u"Armor"}, {u"DataId", u"1"},
+                                                {u"Rarity", u"Exotic"}, {u"RestrictionFlags", u"Female Human"}});
+    CFileWriter::Add(helm, u"Armor", {{u"Type", u"Helm"}, {u"WeightClass", u"Heavy"}});
+    file.Def(u"ItemDef", {{u"Name", u"NoRarity"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
+    Xml::CXmlNode* odd = file.Def(u"ItemDef", {{u"Name", u"OddArmor"}, {u"Type", u"Armor"}, {u"DataId", u"3"},
+                                               {u"Rarity", u"Basic"}});
+    CFileWriter::Add(odd, u"Armor", {{u"Type", u"Hat"}, {u"WeightClass", u"Heavy"}});
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* item = ContentDefCast<CItemDef>(pool->FindByDataId(16, 1));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(5u, item->GetRarity());
+    EXPECT_EQ(1u | 16u, item->GetRestrictionFlags());
+    EXPECT_EQ(0u, item->GetGoldScale());
+    ASSERT_NE(nullptr, item->GetItemArmor());
+    EXPECT_EQ(3u, item->GetItemArmor()->GetType());
+    EXPECT_EQ(3u, item->GetItemArmor()->GetWeightClass());
+    // An enumeration without a default is required; an unknown keyword in a
+    // part fails the definition.
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.NoRarity' field: Rarity"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 2));
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
+    EXPECT_EQ(1u, pool->Count(16));
+}
+
 TEST_F(ContentLoader, Durations) {
     const struct {
         const wchar* text;
