@@ -611,12 +611,14 @@ struct CEmoteDef {
     static constexpr uint32_t TYPE = 10;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     uint32_t m_TextDescription;
     uint32_t m_TextDescriptionTargeted;
     uint64_t m_AnimationToken;
     TContentArray<const CEmoteEffect*> m_Effect;
     TContentArray<const CEmoteLine*> m_Line;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextDescriptionTargeted(uint32_t* textId) const { *textId = m_TextDescriptionTargeted; }
     uint64_t GetAnimationToken() const { return m_AnimationToken; }
@@ -4884,9 +4886,11 @@ struct CQuestGoalObjectivesStep {
 struct CQuestItemReward {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Type;
     ContentRef m_Item;
     uint32_t m_Profession;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
     uint32_t GetProfession() const { return m_Profession; }
 };

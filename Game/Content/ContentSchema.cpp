@@ -596,11 +596,13 @@ const TypeRecord RECORD_CEmblemImageListDef = {9, u"EmblemImageListDef", 0, size
 
 const StructDesc DESC_CEmoteDef_Effect = {&RECORD_CEmoteEffect};
 const StructDesc DESC_CEmoteDef_Line = {&RECORD_CEmoteLine};
+const FlagsDesc DESC_CEmoteDef_Flags = {75};
 const FieldRecord FIELDS_CEmoteDef[] = {
     {u"Name", 24, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CEmoteDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEmoteDef, m_Flags), &DESC_CEmoteDef_Flags, nullptr},
     {u"TextDescription", 48, offsetof(CEmoteDef, m_TextDescription), nullptr, nullptr},
     {u"TextDescriptionTargeted", 48, offsetof(CEmoteDef, m_TextDescriptionTargeted), nullptr, nullptr},
     {u"AnimationToken", 51, offsetof(CEmoteDef, m_AnimationToken), nullptr, nullptr},
@@ -4386,8 +4388,10 @@ const TypeRecord RECORD_CQuestGoalObjectivesStep = {148, u"QuestObjectivesStep",
 
 const RefDesc DESC_CQuestItemReward_Item = {&RECORD_CItemDef, 0};
 const EnumDesc DESC_CQuestItemReward_Profession = {10, 38};
+const EnumDesc DESC_CQuestItemReward_Type = {CONTENT_NO_DEFAULT, 195};
 const FieldRecord FIELDS_CQuestItemReward[] = {
     {u"Count", 17, offsetof(CQuestItemReward, m_Count), nullptr, u"1"},
+    {u"Type", 10, offsetof(CQuestItemReward, m_Type), &DESC_CQuestItemReward_Type, nullptr},
     {u"Item", 25, offsetof(CQuestItemReward, m_Item), &DESC_CQuestItemReward_Item, nullptr},
     {u"Profession", 10, offsetof(CQuestItemReward, m_Profession), &DESC_CQuestItemReward_Profession, nullptr},
 };
