@@ -190,6 +190,31 @@ TEST_F(ContentLoader, ItemKeywordsInTheDefinitionAndItsPart) {
     EXPECT_EQ(1u, pool->Count(16));
 }
 
+TEST_F(ContentLoader, ConversationStatesAndTransitionsReadTheirOwnFlags) {
+    CFileWriter file(u"Vlm.Common.Talk");
+    Xml::CXmlNode* talk = file.Def(u"ConversationDef", {{u"Name", u"Greet"}, {u"Compatibility", u"Creature"},
+                                                       {u"ParticipationMode", u"Solo"}, {u"Flags", u"MapWide"}});
+    Xml::CXmlNode* state = CFileWriter::Add(talk, u"State", {{u"Flags", u"Start Exit"}});
+    Xml::CXmlNode* transitions = CFileWriter::Add(state, u"Transitions", {});
+    CFileWriter::Add(transitions, u"Transition", {{u"Flags", u"Default Hidden"}});
+    Set set;
+    set.Add(u"Vlm.Common.Talk", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* def = ContentDefCast<CConversationDef>(Find(*pool, 59, u"Vlm.Common.Talk.Greet"));
+    ASSERT_NE(nullptr, def);
+    EXPECT_EQ(2u, def->GetFlags());
+    ASSERT_EQ(1u, def->GetStateCount());
+    const CConversationState* first = def->GetState(0);
+    EXPECT_EQ(8u | 2u, first->GetFlags());
+    EXPECT_EQ(4u, first->GetParticipationMode());
+    ASSERT_NE(nullptr, first->GetTransitions());
+    ASSERT_EQ(1u, first->GetTransitions()->GetTransitionCount());
+    const CConversationStateTransition* transition = first->GetTransitions()->GetTransition(0);
+    EXPECT_EQ(2u | 4u, transition->GetFlags());
+    EXPECT_EQ(24u, transition->GetIcon());
+}
+
 TEST_F(ContentLoader, Durations) {
     const struct {
         const wchar* text;

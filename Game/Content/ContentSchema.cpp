@@ -2429,7 +2429,7 @@ const RefArrayDesc DESC_CConversationState_QuestInstanceEntry = {u"Name", {&RECO
 const RefDesc DESC_CConversationState_RepeatableInstanceEntry = {&RECORD_CInstanceEntryDef, REF_OPTIONAL};
 const EnumDesc DESC_CConversationState_ParticipationMode = {4, 56};
 const EnumDesc DESC_CConversationState_Aggregation = {0, 58};
-const FlagsDesc DESC_CConversationState_Flags = {60};
+const FlagsDesc DESC_CConversationState_Flags = {59};
 const FieldRecord FIELDS_CConversationState[] = {
     {u"Name", 38, offsetof(CConversationState, m_Name), nullptr, nullptr},
     {u"ParticipationMode", 10, offsetof(CConversationState, m_ParticipationMode), &DESC_CConversationState_ParticipationMode, nullptr},
@@ -2455,7 +2455,7 @@ const StructDesc DESC_CConversationStateTransition_Conditions = {&RECORD_CCondit
 const StructDesc DESC_CConversationStateTransition_CheckConditions = {&RECORD_CConditions};
 const StructDesc DESC_CConversationStateTransition_Diplomacy = {&RECORD_CConversationStateTransitionDiplomacy};
 const StructDesc DESC_CConversationStateTransition_Situation = {&RECORD_CSituation};
-const FlagsDesc DESC_CConversationStateTransition_Flags = {59};
+const FlagsDesc DESC_CConversationStateTransition_Flags = {60};
 const EnumDesc DESC_CConversationStateTransition_Icon = {24, 57};
 const FieldRecord FIELDS_CConversationStateTransition[] = {
     {u"Response", 17, offsetof(CConversationStateTransition, m_Response), nullptr, nullptr},
