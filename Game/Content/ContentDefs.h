@@ -495,9 +495,11 @@ struct CCinematicDef {
     IContentDef m_header;
     uint32_t m_DataId;
     NameKey m_FileCinematic;
+    uint32_t m_Flags;
     TContentArray<const CCinematicLine*> m_CinematicLine;
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileCinematic() const { return m_FileCinematic; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetCinematicLineCount() const { return m_CinematicLine.count; }
     const auto& GetCinematicLine(uint32_t index) const { return m_CinematicLine.Get(index); }
 };
@@ -507,12 +509,14 @@ struct CCollectionDef {
     TContentArray<const CCollectible*> m_Collectible;
     uint32_t m_DataId;
     NameKey m_FileIcon;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextProgressFormat;
     uint32_t GetCollectibleCount() const { return m_Collectible.count; }
     const auto& GetCollectible(uint32_t index) const { return m_Collectible.Get(index); }
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextProgressFormat(uint32_t* textId) const { *textId = m_TextProgressFormat; }
 };
@@ -536,12 +540,14 @@ struct CCompanionDef {
     ContentRef m_DederaPetSpecialSkill;
     ContentRef m_Species;
     uint32_t m_TextDescription;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     NameKey GetFilePortrait() const { return m_FilePortrait; }
     NameKey GetFilePortraitHighlight() const { return m_FilePortraitHighlight; }
     const IContentDef* GetDederaPetSpecialSkill() const { return static_cast<const IContentDef*>(m_DederaPetSpecialSkill.ptr); }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CContinentDef {
     static constexpr uint32_t TYPE = 6;
@@ -557,13 +563,16 @@ struct CCraftingRecipeDef {
     static constexpr uint32_t TYPE = 7;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     TContentArray<const CCraftingRecipeIngredient*> m_Ingredient;
     ContentRef m_OutputItem;
     int32_t m_OutputItemCount;
     int32_t m_RatingRequired;
     uint32_t m_TextName;
     int32_t m_TimeToCraftMs;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetIngredientCount() const { return m_Ingredient.count; }
     const auto& GetIngredient(uint32_t index) const { return m_Ingredient.Get(index); }
     const IContentDef* GetOutputItem() const { return static_cast<const IContentDef*>(m_OutputItem.ptr); }
@@ -571,6 +580,7 @@ struct CCraftingRecipeDef {
     int32_t GetRatingRequired() const { return m_RatingRequired; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     int32_t GetTimeToCraftMs() const { return m_TimeToCraftMs; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CDungeonRewardsDef {
     static constexpr uint32_t TYPE = 8;
@@ -601,12 +611,14 @@ struct CEmoteDef {
     static constexpr uint32_t TYPE = 10;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     uint32_t m_TextDescription;
     uint32_t m_TextDescriptionTargeted;
     uint64_t m_AnimationToken;
     TContentArray<const CEmoteEffect*> m_Effect;
     TContentArray<const CEmoteLine*> m_Line;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextDescriptionTargeted(uint32_t* textId) const { *textId = m_TextDescriptionTargeted; }
     uint64_t GetAnimationToken() const { return m_AnimationToken; }
@@ -629,10 +641,12 @@ struct CGuildPermissionDef {
     static constexpr uint32_t TYPE = 12;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Permission;
     int32_t m_SortKey;
     uint32_t m_TextDescription;
     uint32_t m_TextName;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetPermission() const { return m_Permission; }
     int32_t GetSortKey() const { return m_SortKey; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -641,26 +655,32 @@ struct CGuildUpgradeDef {
     static constexpr uint32_t TYPE = 13;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextDescription;
     uint64_t m_BuildTime;
     NameKey m_FileIcon;
     int32_t m_Cost;
+    uint32_t m_UpgradeType;
     const void* m_UpgradeTypePart;
+    uint32_t m_CategoryType;
     int32_t m_UpgradeLevel;
     TContentArray<ContentRef> m_Prerequisite;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     uint64_t GetBuildTime() const { return m_BuildTime; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     int32_t GetCost() const { return m_Cost; }
+    uint32_t GetUpgradeType() const { return m_UpgradeType; }
     const void* GetUpgradeTypePart() const { return m_UpgradeTypePart; }
     const CGuildUpgradeBankBag* GetGuildUpgradeBankBag() const { return static_cast<const CGuildUpgradeBankBag*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBankBag")); }
     const CGuildUpgradeBoost* GetGuildUpgradeBoost() const { return static_cast<const CGuildUpgradeBoost*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeBoost")); }
     const CGuildUpgradeConsumable* GetGuildUpgradeConsumable() const { return static_cast<const CGuildUpgradeConsumable*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeConsumable")); }
     const CGuildUpgradeQueue* GetGuildUpgradeQueue() const { return static_cast<const CGuildUpgradeQueue*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeQueue")); }
     const CGuildUpgradeResearchLevel* GetGuildUpgradeResearchLevel() const { return static_cast<const CGuildUpgradeResearchLevel*>(ContentPartOf(m_UpgradeTypePart, u"GuildUpgradeResearchLevel")); }
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     int32_t GetUpgradeLevel() const { return m_UpgradeLevel; }
     uint32_t GetPrerequisiteCount() const { return m_Prerequisite.count; }
     const IContentDef* GetPrerequisite(uint32_t index) const { return static_cast<const IContentDef*>(m_Prerequisite.Get(index).ptr); }
@@ -672,33 +692,45 @@ struct CHintDef {
     uint32_t m_TextBody;
     uint32_t m_TextSubject;
     NameKey m_FileImage;
+    uint32_t m_Flags;
     int32_t m_PrereqLevel;
     uint32_t m_PrereqProf;
     TContentArray<ContentRef> m_PrereqHint;
+    uint32_t m_Hotkey;
+    uint32_t m_UiAnchorPoint;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextBody(uint32_t* textId) const { *textId = m_TextBody; }
     void GetTextSubject(uint32_t* textId) const { *textId = m_TextSubject; }
     NameKey GetFileImage() const { return m_FileImage; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetPrereqLevel() const { return m_PrereqLevel; }
     uint32_t GetPrereqProf() const { return m_PrereqProf; }
     uint32_t GetPrereqHintCount() const { return m_PrereqHint.count; }
     const IContentDef* GetPrereqHint(uint32_t index) const { return static_cast<const IContentDef*>(m_PrereqHint.Get(index).ptr); }
+    uint32_t GetHotkey() const { return m_Hotkey; }
+    uint32_t GetUiAnchorPoint() const { return m_UiAnchorPoint; }
 };
 struct CInstanceEntryDef {
     static constexpr uint32_t TYPE = 15;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_BindType;
+    uint32_t m_Flags;
     ContentRef m_Instance;
     uint32_t m_InstanceStartToken;
     ContentRef m_Map;
     ContentRef m_Progress;
     uint32_t m_TextDialogue;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetBindType() const { return m_BindType; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetInstance() const { return static_cast<const IContentDef*>(m_Instance.ptr); }
     uint32_t GetInstanceStartToken() const { return m_InstanceStartToken; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     const IContentDef* GetProgress() const { return static_cast<const IContentDef*>(m_Progress.ptr); }
     void GetTextDialogue(uint32_t* textId) const { *textId = m_TextDialogue; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemDef {
     static constexpr uint32_t TYPE = 16;
@@ -706,9 +738,13 @@ struct CItemDef {
     uint32_t m_Type;
     const void* m_TypePart;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     NameKey m_FileIcon;
+    uint32_t m_GoldScale;
     int32_t m_Level;
+    uint32_t m_Rarity;
     const CItemRentable* m_Rentable;
+    uint32_t m_RestrictionFlags;
     int32_t m_RestrictionLevel;
     const CScript* m_Script;
     uint32_t m_TextName;
@@ -734,9 +770,13 @@ struct CItemDef {
     const CItemUpgradeComponent* GetItemUpgradeComponent() const { return static_cast<const CItemUpgradeComponent*>(ContentPartOf(m_TypePart, u"UpgradeComponent")); }
     const CItemWeapon* GetItemWeapon() const { return static_cast<const CItemWeapon*>(ContentPartOf(m_TypePart, u"Weapon")); }
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetGoldScale() const { return m_GoldScale; }
     int32_t GetLevel() const { return m_Level; }
+    uint32_t GetRarity() const { return m_Rarity; }
     const CItemRentable* GetRentable() const { return m_Rentable; }
+    uint32_t GetRestrictionFlags() const { return m_RestrictionFlags; }
     int32_t GetRestrictionLevel() const { return m_RestrictionLevel; }
     const CScript* GetScript() const { return m_Script; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -803,6 +843,7 @@ struct CMapDef {
     static constexpr uint32_t TYPE = 20;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_DevelopmentFlags;
     NameKey m_FileAudioDaySurface;
     NameKey m_FileAudioDayUnderwater;
     NameKey m_FileAudioNightSurface;
@@ -812,6 +853,7 @@ struct CMapDef {
     NameKey m_FileClient;
     NameKey m_FileServer;
     NameKey m_FileLoadingImage;
+    uint32_t m_Flags;
     ContentRef m_IntroCinematic;
     int32_t m_LevelRange[2];
     NameKey m_MapName;
@@ -819,7 +861,9 @@ struct CMapDef {
     NameKey m_Namespace;
     ContentRef m_Owner;
     const CMapPvp* m_Pvp;
+    uint32_t m_PvpFlags;
     ContentRef m_PvpGameConfig;
+    uint32_t m_PvpGameType;
     ContentRef m_Region;
     NameKey m_RegionName;
     TContentArray<const CRewardEntry*> m_RewardBase;
@@ -830,6 +874,7 @@ struct CMapDef {
     int32_t m_WorldMapFloorDefault;
     TContentArray<int32_t> m_WorldMapFloorGroup;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetDevelopmentFlags() const { return m_DevelopmentFlags; }
     NameKey GetFileAudioDaySurface() const { return m_FileAudioDaySurface; }
     NameKey GetFileAudioDayUnderwater() const { return m_FileAudioDayUnderwater; }
     NameKey GetFileAudioNightSurface() const { return m_FileAudioNightSurface; }
@@ -839,6 +884,7 @@ struct CMapDef {
     NameKey GetFileClient() const { return m_FileClient; }
     NameKey GetFileServer() const { return m_FileServer; }
     NameKey GetFileLoadingImage() const { return m_FileLoadingImage; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetIntroCinematic() const { return static_cast<const IContentDef*>(m_IntroCinematic.ptr); }
     const int32_t* GetLevelRange() const { return m_LevelRange; }
     NameKey GetMapName() const { return m_MapName; }
@@ -846,7 +892,9 @@ struct CMapDef {
     NameKey GetNamespace() const { return m_Namespace; }
     const IContentDef* GetOwner() const { return static_cast<const IContentDef*>(m_Owner.ptr); }
     const CMapPvp* GetPvp() const { return m_Pvp; }
+    uint32_t GetPvpFlags() const { return m_PvpFlags; }
     const IContentDef* GetPvpGameConfig() const { return static_cast<const IContentDef*>(m_PvpGameConfig.ptr); }
+    uint32_t GetPvpGameType() const { return m_PvpGameType; }
     const IContentDef* GetRegion() const { return static_cast<const IContentDef*>(m_Region.ptr); }
     NameKey GetRegionName() const { return m_RegionName; }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
@@ -872,11 +920,13 @@ struct CMinipetDef {
     IContentDef m_header;
     uint32_t m_DataId;
     ContentRef m_Species;
+    uint32_t m_Keywords;
     NameKey m_FileIcon;
     ContentRef m_Item;
     ContentRef m_Order;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
+    uint32_t GetKeywords() const { return m_Keywords; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
     const IContentDef* GetOrder() const { return static_cast<const IContentDef*>(m_Order.ptr); }
@@ -887,9 +937,15 @@ struct CMinipetBattleOrderDef {
     uint32_t m_DataId;
     ContentRef m_Skill;
     int32_t m_DurationRounds;
+    uint32_t m_Flags;
+    uint32_t m_Keywords;
+    uint32_t m_TargetType;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
     int32_t GetDurationRounds() const { return m_DurationRounds; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetKeywords() const { return m_Keywords; }
+    uint32_t GetTargetType() const { return m_TargetType; }
 };
 struct CArcaneForgeEntryDef {
     static constexpr uint32_t TYPE = 24;
@@ -917,14 +973,20 @@ struct CProgressDef {
     static constexpr uint32_t TYPE = 26;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_DataType;
+    uint32_t m_DisplayType;
     const void* m_DataTypePart;
+    uint32_t m_Lifetime;
     ContentRef m_Category;
     uint32_t m_TextDescription;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetDataType() const { return m_DataType; }
+    uint32_t GetDisplayType() const { return m_DisplayType; }
     const void* GetDataTypePart() const { return m_DataTypePart; }
     const CProgressBit* GetProgressBit() const { return static_cast<const CProgressBit*>(ContentPartOf(m_DataTypePart, u"ProgressBit")); }
     const CProgressBitMask* GetProgressBitMask() const { return static_cast<const CProgressBitMask*>(ContentPartOf(m_DataTypePart, u"Bit")); }
     const CProgressCounter* GetProgressCounter() const { return static_cast<const CProgressCounter*>(ContentPartOf(m_DataTypePart, u"Counter")); }
+    uint32_t GetLifetime() const { return m_Lifetime; }
     const IContentDef* GetCategory() const { return static_cast<const IContentDef*>(m_Category.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
 };
@@ -933,6 +995,7 @@ struct CQuestDef {
     IContentDef m_header;
     uint32_t m_DataId;
     uint32_t m_TextName;
+    uint32_t m_Flags;
     NameKey m_FileJournalBackground;
     int32_t m_Level;
     int32_t m_LevelReward;
@@ -945,6 +1008,7 @@ struct CQuestDef {
     uint32_t m_TextGuestChoice;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
     NameKey GetFileJournalBackground() const { return m_FileJournalBackground; }
     int32_t GetLevel() const { return m_Level; }
     int32_t GetLevelReward() const { return m_LevelReward; }
@@ -999,15 +1063,25 @@ struct CSkillDef {
     static constexpr uint32_t TYPE = 31;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_AreaType;
+    uint32_t m_InteractType;
     uint32_t m_TextName;
+    uint32_t m_Flags;
     TContentArray<const CSkillEffect*> m_Effect;
     NameKey m_FileIcon;
+    uint32_t m_Type;
+    uint32_t m_WeaponSoundType;
     const void* m_TypePart;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetAreaType() const { return m_AreaType; }
+    uint32_t GetInteractType() const { return m_InteractType; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetWeaponSoundType() const { return m_WeaponSoundType; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSkillAbility* GetSkillAbility() const { return static_cast<const CSkillAbility*>(ContentPartOf(m_TypePart, u"SkillAbility")); }
     const CSkillBuff* GetSkillBuff() const { return static_cast<const CSkillBuff*>(ContentPartOf(m_TypePart, u"SkillBuff")); }
@@ -1016,10 +1090,12 @@ struct CSkillPaletteDef {
     static constexpr uint32_t TYPE = 32;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     TContentArray<const CSkillPaletteSkillGroup*> m_SkillGroup;
     uint32_t m_Type;
     uint32_t m_WeaponType;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSkillGroupCount() const { return m_SkillGroup.count; }
     const auto& GetSkillGroup(uint32_t index) const { return m_SkillGroup.Get(index); }
     uint32_t GetType() const { return m_Type; }
@@ -1049,6 +1125,8 @@ struct CSpeciesDef {
     ContentRef m_Family;
     NameKey m_FileModel;
     NameKey m_FileOverridePortrait;
+    uint32_t m_Flags;
+    uint32_t m_Habitat;
     float m_HealthScale;
     int32_t m_Height;
     int32_t m_Level[2];
@@ -1088,6 +1166,8 @@ struct CSpeciesDef {
     const IContentDef* GetFamily() const { return static_cast<const IContentDef*>(m_Family.ptr); }
     NameKey GetFileModel() const { return m_FileModel; }
     NameKey GetFileOverridePortrait() const { return m_FileOverridePortrait; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetHabitat() const { return m_Habitat; }
     float GetHealthScale() const { return m_HealthScale; }
     int32_t GetHeight() const { return m_Height; }
     const int32_t* GetLevel() const { return m_Level; }
@@ -1142,28 +1222,38 @@ struct CTraitDef {
     static constexpr uint32_t TYPE = 37;
     IContentDef m_header;
     const CTraitActivation* m_Activation;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t m_DataId;
     ContentRef m_GuideBook;
+    uint32_t m_RestrictionFlags;
     NameKey m_FileIcon;
     NameKey m_FileSkillEffect;
     int32_t m_Level;
+    uint32_t m_Line;
     TContentArray<ContentRef> m_Progress;
+    uint32_t m_ProgressNotification;
+    uint32_t m_SlotType;
     uint32_t m_TextName;
     uint32_t m_TextDescription;
     uint32_t m_TextEffectDescription;
     ContentRef m_TierNext;
     const CTraitActivation* GetActivation() const { return m_Activation; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CTraitBuff* GetTraitBuff() const { return static_cast<const CTraitBuff*>(ContentPartOf(m_TypePart, u"Buff")); }
     const CTraitProficiency* GetTraitProficiency() const { return static_cast<const CTraitProficiency*>(ContentPartOf(m_TypePart, u"Proficiency")); }
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetGuideBook() const { return static_cast<const IContentDef*>(m_GuideBook.ptr); }
+    uint32_t GetRestrictionFlags() const { return m_RestrictionFlags; }
     NameKey GetFileIcon() const { return m_FileIcon; }
     NameKey GetFileSkillEffect() const { return m_FileSkillEffect; }
     int32_t GetLevel() const { return m_Level; }
+    uint32_t GetLine() const { return m_Line; }
     uint32_t GetProgressCount() const { return m_Progress.count; }
     const IContentDef* GetProgress(uint32_t index) const { return static_cast<const IContentDef*>(m_Progress.Get(index).ptr); }
+    uint32_t GetProgressNotification() const { return m_ProgressNotification; }
+    uint32_t GetSlotType() const { return m_SlotType; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextEffectDescription(uint32_t* textId) const { *textId = m_TextEffectDescription; }
@@ -1226,9 +1316,11 @@ struct CTvtObjectiveDef {
     uint32_t m_DataId;
     ContentRef m_Map;
     uint32_t m_TextName;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CTvtObjectiveBonusDef {
     static constexpr uint32_t TYPE = 41;
@@ -1247,10 +1339,12 @@ struct CTvtObjectiveUpgradeLineDef {
     static constexpr uint32_t TYPE = 42;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_LineType;
     uint32_t m_TextDescription;
     uint32_t m_TextName;
     TContentArray<const CTvtObjectiveUpgradeInfo*> m_TvtObjectiveUpgradeInfo;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetLineType() const { return m_LineType; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetTvtObjectiveUpgradeInfoCount() const { return m_TvtObjectiveUpgradeInfo.count; }
@@ -1268,11 +1362,13 @@ struct CTvtSiegeNodeDef {
     static constexpr uint32_t TYPE = 44;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     ContentRef m_PadSpawnedGadget;
     ContentRef m_Location;
     ContentRef m_Objective;
     TContentArray<ContentRef> m_ParentGadgets;
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetPadSpawnedGadget() const { return static_cast<const IContentDef*>(m_PadSpawnedGadget.ptr); }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
     const IContentDef* GetObjective() const { return static_cast<const IContentDef*>(m_Objective.ptr); }
@@ -1290,16 +1386,22 @@ struct CActionDef {
     static constexpr uint32_t TYPE = 46;
     IContentDef m_header;
     TContentArray<const CParamDeclare*> m_ParamDef;
+    uint32_t m_Flags;
     uint32_t GetParamDefCount() const { return m_ParamDef.count; }
     const auto& GetParamDef(uint32_t index) const { return m_ParamDef.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CAffinityDef {
     static constexpr uint32_t TYPE = 47;
     IContentDef m_header;
+    uint32_t m_Type;
+    uint32_t m_DefaultAttitude;
     TContentArray<const CAffinityFamily*> m_Family;
     TContentArray<const CAffinityFamilyGroup*> m_FamilyGroup;
     TContentArray<const CAffinitySpecies*> m_Species;
     TContentArray<const CAffinityTeam*> m_Team;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetDefaultAttitude() const { return m_DefaultAttitude; }
     uint32_t GetFamilyCount() const { return m_Family.count; }
     const auto& GetFamily(uint32_t index) const { return m_Family.Get(index); }
     uint32_t GetFamilyGroupCount() const { return m_FamilyGroup.count; }
@@ -1312,18 +1414,26 @@ struct CAffinityDef {
 struct CAttackComboDef {
     static constexpr uint32_t TYPE = 48;
     IContentDef m_header;
+    uint32_t m_AreaType;
     ContentRef m_Effect;
+    uint32_t m_InteractType;
     ContentRef m_Skill;
+    uint32_t m_Type;
+    uint32_t GetAreaType() const { return m_AreaType; }
     const IContentDef* GetEffect() const { return static_cast<const IContentDef*>(m_Effect.ptr); }
+    uint32_t GetInteractType() const { return m_InteractType; }
     const IContentDef* GetSkill() const { return static_cast<const IContentDef*>(m_Skill.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CAudioDef {
     static constexpr uint32_t TYPE = 49;
     IContentDef m_header;
+    uint32_t m_Type;
     uint32_t m_Underwater;
     uint32_t m_Disabled;
     ContentRef m_Location;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetUnderwater() const { return m_Underwater; }
     uint32_t GetDisabled() const { return m_Disabled; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
@@ -1374,15 +1484,25 @@ struct CBehaviorDef {
 struct CBehaviorPackageDef {
     static constexpr uint32_t TYPE = 51;
     IContentDef m_header;
+    uint32_t m_AggroType;
+    uint32_t m_LeashType;
+    uint32_t m_Flags;
+    uint32_t m_MoraleBehavior;
     int32_t m_MoraleBreakPoint;
+    uint32_t GetAggroType() const { return m_AggroType; }
+    uint32_t GetLeashType() const { return m_LeashType; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetMoraleBehavior() const { return m_MoraleBehavior; }
     int32_t GetMoraleBreakPoint() const { return m_MoraleBreakPoint; }
 };
 struct CCameraDef {
     static constexpr uint32_t TYPE = 52;
     IContentDef m_header;
+    uint32_t m_Flags;
     float m_Distance[2];
     float m_Fov;
     uint64_t m_TimeTransition;
+    uint32_t GetFlags() const { return m_Flags; }
     const float* GetDistance() const { return m_Distance; }
     float GetFov() const { return m_Fov; }
     uint64_t GetTimeTransition() const { return m_TimeTransition; }
@@ -1417,10 +1537,12 @@ struct CCharLoadoutDef {
     IContentDef m_header;
     int32_t m_Level;
     uint32_t m_Profession;
+    uint32_t m_Race;
     TContentArray<const CCharLoadoutEquipmentItem*> m_Equipment;
     TContentArray<const CCharLoadoutInventoryItem*> m_Inventory;
     int32_t GetLevel() const { return m_Level; }
     uint32_t GetProfession() const { return m_Profession; }
+    uint32_t GetRace() const { return m_Race; }
     uint32_t GetEquipmentCount() const { return m_Equipment.count; }
     const auto& GetEquipment(uint32_t index) const { return m_Equipment.Get(index); }
     uint32_t GetInventoryCount() const { return m_Inventory.count; }
@@ -1460,9 +1582,15 @@ struct CConfigurationDef {
 struct CConversationDef {
     static constexpr uint32_t TYPE = 59;
     IContentDef m_header;
+    uint32_t m_Compatibility;
+    uint32_t m_ParticipationMode;
+    uint32_t m_Flags;
     TContentArray<const CConversationState*> m_State;
     const CConversationStateTransitions* m_Transitions;
     ContentRef m_OverrideLocation;
+    uint32_t GetCompatibility() const { return m_Compatibility; }
+    uint32_t GetParticipationMode() const { return m_ParticipationMode; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetStateCount() const { return m_State.count; }
     const auto& GetState(uint32_t index) const { return m_State.Get(index); }
     const CConversationStateTransitions* GetTransitions() const { return m_Transitions; }
@@ -1500,8 +1628,12 @@ struct CCounterDef {
 struct CCreatureGroupDef {
     static constexpr uint32_t TYPE = 62;
     IContentDef m_header;
+    uint32_t m_Flags;
     float m_FollowDistance;
+    uint32_t m_Formation;
+    uint32_t GetFlags() const { return m_Flags; }
     float GetFollowDistance() const { return m_FollowDistance; }
+    uint32_t GetFormation() const { return m_Formation; }
 };
 struct CDeveloperDef {
     static constexpr uint32_t TYPE = 63;
@@ -1510,7 +1642,9 @@ struct CDeveloperDef {
 struct CEffectDef {
     static constexpr uint32_t TYPE = 64;
     IContentDef m_header;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CEffectAudio* GetEffectAudio() const { return static_cast<const CEffectAudio*>(ContentPartOf(m_TypePart, u"Compound")); }
     const CEffectCompound* GetEffectCompound() const { return static_cast<const CEffectCompound*>(ContentPartOf(m_TypePart, u"Compound")); }
@@ -1556,6 +1690,7 @@ struct CEventDef {
     uint32_t m_TextDescription;
     ContentRef m_LocationBroadcast;
     NameKey m_FileIcon;
+    uint32_t m_Flags;
     int32_t m_Level;
     ContentRef m_Location;
     TContentArray<const EventStatusTextRecord*> m_MetaStatus;
@@ -1575,6 +1710,7 @@ struct CEventDef {
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     const IContentDef* GetLocationBroadcast() const { return static_cast<const IContentDef*>(m_LocationBroadcast.ptr); }
     NameKey GetFileIcon() const { return m_FileIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetLevel() const { return m_Level; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
     uint32_t GetMetaStatusCount() const { return m_MetaStatus.count; }
@@ -1645,11 +1781,13 @@ struct CPlacedGadgetDef {
     static constexpr uint32_t TYPE = 74;
     IContentDef m_header;
     const CGadget* m_Gadget;
+    uint32_t m_Flags;
     float m_Point[3];
     uint64_t m_PropId;
     float m_Rotation[3];
     ContentRef m_MovingPlatform;
     const CGadget* GetGadget() const { return m_Gadget; }
+    uint32_t GetFlags() const { return m_Flags; }
     const float* GetPoint() const { return m_Point; }
     uint64_t GetPropId() const { return m_PropId; }
     const float* GetRotation() const { return m_Rotation; }
@@ -1659,7 +1797,9 @@ struct CSpawnedGadgetDef {
     static constexpr uint32_t TYPE = 75;
     IContentDef m_header;
     const CGadget* m_Gadget;
+    uint32_t m_Flags;
     const CGadget* GetGadget() const { return m_Gadget; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CItemCrestDef {
     static constexpr uint32_t TYPE = 76;
@@ -1692,19 +1832,27 @@ struct CLimitedCinematicAnimationDef {
     float m_Duration;
     NameKey m_File;
     uint64_t m_SequenceToken;
+    uint32_t m_Flags;
+    uint32_t m_Options;
     TContentArray<ContentRef> m_LimitedCinematicAnimationDef_PlayerAnimation;
+    uint32_t m_Race;
     float GetDuration() const { return m_Duration; }
     NameKey GetFile() const { return m_File; }
     uint64_t GetSequenceToken() const { return m_SequenceToken; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetOptions() const { return m_Options; }
     uint32_t GetLimitedCinematicAnimationDef_PlayerAnimationCount() const { return m_LimitedCinematicAnimationDef_PlayerAnimation.count; }
     const IContentDef* GetLimitedCinematicAnimationDef_PlayerAnimation(uint32_t index) const { return static_cast<const IContentDef*>(m_LimitedCinematicAnimationDef_PlayerAnimation.Get(index).ptr); }
+    uint32_t GetRace() const { return m_Race; }
 };
 struct CLocationDef {
     static constexpr uint32_t TYPE = 79;
     IContentDef m_header;
     ContentRef m_MovingPlatform;
+    uint32_t m_Type;
     const void* m_TypePart;
     const IContentDef* GetMovingPlatform() const { return static_cast<const IContentDef*>(m_MovingPlatform.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CLocationCylinder* GetLocationCylinder() const { return static_cast<const CLocationCylinder*>(ContentPartOf(m_TypePart, u"Cylinder")); }
     const CLocationSphere* GetLocationSphere() const { return static_cast<const CLocationSphere*>(ContentPartOf(m_TypePart, u"Sphere")); }
@@ -1735,9 +1883,11 @@ struct CMadLibPresetDef {
     static constexpr uint32_t TYPE = 82;
     IContentDef m_header;
     TContentArray<const CMadLibPresetAnswer*> m_Answer;
+    uint32_t m_Race;
     uint32_t m_TextName;
     uint32_t GetAnswerCount() const { return m_Answer.count; }
     const auto& GetAnswer(uint32_t index) const { return m_Answer.Get(index); }
+    uint32_t GetRace() const { return m_Race; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
 };
 struct CMapDetailsDef {
@@ -1867,17 +2017,21 @@ struct CPvpDef {
 struct CPvpGameConfigDef {
     static constexpr uint32_t TYPE = 90;
     IContentDef m_header;
+    uint32_t m_Flags;
     int32_t m_MinStartingPlayers;
     uint64_t m_RespawnDelayBase;
     uint64_t m_RespawnDelayIncrement;
     uint64_t m_RespawnDelayInterval;
+    uint32_t m_RespawnType;
     TContentArray<const CPvpGameConfigStatScore*> m_PvpStatScore;
     TContentArray<const CPvpGameConfigTeam*> m_PvpTeam;
     int32_t m_VictoryScore;
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetMinStartingPlayers() const { return m_MinStartingPlayers; }
     uint64_t GetRespawnDelayBase() const { return m_RespawnDelayBase; }
     uint64_t GetRespawnDelayIncrement() const { return m_RespawnDelayIncrement; }
     uint64_t GetRespawnDelayInterval() const { return m_RespawnDelayInterval; }
+    uint32_t GetRespawnType() const { return m_RespawnType; }
     uint32_t GetPvpStatScoreCount() const { return m_PvpStatScore.count; }
     const auto& GetPvpStatScore(uint32_t index) const { return m_PvpStatScore.Get(index); }
     uint32_t GetPvpTeamCount() const { return m_PvpTeam.count; }
@@ -1914,7 +2068,9 @@ struct CQuestGoalObjectivesDef {
 struct CRaceDef {
     static constexpr uint32_t TYPE = 93;
     IContentDef m_header;
+    uint32_t m_Race;
     TContentArray<const CUnlockableSkill*> m_Skill;
+    uint32_t GetRace() const { return m_Race; }
     uint32_t GetSkillCount() const { return m_Skill.count; }
     const auto& GetSkill(uint32_t index) const { return m_Skill.Get(index); }
 };
@@ -1931,19 +2087,25 @@ struct CRewardTableDef {
     static constexpr uint32_t TYPE = 95;
     IContentDef m_header;
     TContentArray<const CRewardTableCategory*> m_ItemCategory;
+    uint32_t m_Flags;
     float m_CoinProbability;
     int32_t m_CoinRange[2];
+    uint32_t m_Type;
     uint32_t GetItemCategoryCount() const { return m_ItemCategory.count; }
     const auto& GetItemCategory(uint32_t index) const { return m_ItemCategory.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetCoinProbability() const { return m_CoinProbability; }
     const int32_t* GetCoinRange() const { return m_CoinRange; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSceneDef {
     static constexpr uint32_t TYPE = 96;
     IContentDef m_header;
+    uint32_t m_Flags;
     ContentRef m_AssociatedEvent;
     TContentArray<const CSceneStep*> m_Step;
     TContentArray<const CSceneRole*> m_Role;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetAssociatedEvent() const { return static_cast<const IContentDef*>(m_AssociatedEvent.ptr); }
     uint32_t GetStepCount() const { return m_Step.count; }
     const auto& GetStep(uint32_t index) const { return m_Step.Get(index); }
@@ -1986,6 +2148,7 @@ struct CSpawnDef {
     int32_t m_Clustering;
     const CSpawns* m_Creatures;
     TContentArray<const CSpawnDailyCycle*> m_DailyCycle;
+    uint32_t m_Flags;
     const CSpawns* m_Gadgets;
     const CSpawns* m_Items;
     ContentRef m_Location;
@@ -2001,6 +2164,7 @@ struct CSpawnDef {
     const CSpawns* GetCreatures() const { return m_Creatures; }
     uint32_t GetDailyCycleCount() const { return m_DailyCycle.count; }
     const auto& GetDailyCycle(uint32_t index) const { return m_DailyCycle.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     const CSpawns* GetGadgets() const { return m_Gadgets; }
     const CSpawns* GetItems() const { return m_Items; }
     const IContentDef* GetLocation() const { return static_cast<const IContentDef*>(m_Location.ptr); }
@@ -2091,9 +2255,11 @@ struct CTeamDef {
 struct CTimerDef {
     static constexpr uint32_t TYPE = 108;
     IContentDef m_header;
+    uint32_t m_Type;
     uint64_t m_Start;
     uint64_t m_Stop;
     TContentArray<const CTimerTrigger*> m_Trigger;
+    uint32_t GetType() const { return m_Type; }
     uint64_t GetStart() const { return m_Start; }
     uint64_t GetStop() const { return m_Stop; }
     uint32_t GetTriggerCount() const { return m_Trigger.count; }
@@ -2107,12 +2273,14 @@ struct CTransformationDef {
     ContentRef m_Buff;
     const CTransformationCamera* m_Camera;
     const CTransformationModel* m_Model;
+    uint32_t m_SiegeType;
     const CTransformationSkills* m_Skills;
     const CTransformationArmor* GetArmor() const { return m_Armor; }
     const CTransformationAttributes* GetAttributes() const { return m_Attributes; }
     const IContentDef* GetBuff() const { return static_cast<const IContentDef*>(m_Buff.ptr); }
     const CTransformationCamera* GetCamera() const { return m_Camera; }
     const CTransformationModel* GetModel() const { return m_Model; }
+    uint32_t GetSiegeType() const { return m_SiegeType; }
     const CTransformationSkills* GetSkills() const { return m_Skills; }
 };
 struct CTriggerDef {
@@ -2177,22 +2345,30 @@ struct CActions {
 };
 struct CAffinityFamily {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinityFamilyGroup {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinitySpecies {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAffinityTeam {
     const TypeRecord* m_record;
+    uint32_t m_Attitude;
     ContentRef m_Name;
+    uint32_t GetAttitude() const { return m_Attitude; }
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
 };
 struct CAudioOverride {
@@ -2203,12 +2379,14 @@ struct CAudioOverride {
     float m_ExteriorVolume;
     float m_FadeBand;
     int32_t m_Priority;
+    uint32_t m_AudioOverrideMode;
     NameKey GetFileAmbientDay() const { return m_FileAmbientDay; }
     NameKey GetFileAmbientNight() const { return m_FileAmbientNight; }
     NameKey GetFileInterior() const { return m_FileInterior; }
     float GetExteriorVolume() const { return m_ExteriorVolume; }
     float GetFadeBand() const { return m_FadeBand; }
     int32_t GetPriority() const { return m_Priority; }
+    uint32_t GetAudioOverrideMode() const { return m_AudioOverrideMode; }
 };
 struct CAudioSource {
     const TypeRecord* m_record;
@@ -2219,7 +2397,11 @@ struct CAudioSource {
 };
 struct CBehaviorHateAdjust {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t m_Intensity;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetIntensity() const { return m_Intensity; }
     const void* GetTypePart() const { return m_TypePart; }
     const CBehaviorHateAdjustCharacter* GetBehaviorHateAdjustCharacter() const { return static_cast<const CBehaviorHateAdjustCharacter*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
     const CBehaviorHateAdjustGadget* GetBehaviorHateAdjustGadget() const { return static_cast<const CBehaviorHateAdjustGadget*>(ContentPartOf(m_TypePart, u"BehaviorHateAdjustGadget")); }
@@ -2272,9 +2454,13 @@ struct CCharCreateConfigControlSlider {
 };
 struct CCharCreateConfigOption {
     const TypeRecord* m_record;
+    uint32_t m_AdjustmentType;
     uint32_t m_TextOptionName;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetAdjustmentType() const { return m_AdjustmentType; }
     void GetTextOptionName(uint32_t* textId) const { *textId = m_TextOptionName; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CCharCreateConfigControlColor* GetCharCreateConfigControlColor() const { return static_cast<const CCharCreateConfigControlColor*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlColor")); }
     const CCharCreateConfigControlDollButton* GetCharCreateConfigControlDollButton() const { return static_cast<const CCharCreateConfigControlDollButton*>(ContentPartOf(m_TypePart, u"CharCreateConfigControlDollButton")); }
@@ -2303,7 +2489,9 @@ struct CCharCreateConfigPreset {
 };
 struct CCharCreateConfigSubMenu {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CCharCreateConfigOptionGroup*> m_OptionGroup;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetOptionGroupCount() const { return m_OptionGroup.count; }
     const auto& GetOptionGroup(uint32_t index) const { return m_OptionGroup.Get(index); }
 };
@@ -2317,7 +2505,9 @@ struct CCharCreateConfigToken {
 struct CCharLoadoutEquipmentItem {
     const TypeRecord* m_record;
     ContentRef m_Item;
+    uint32_t m_Slot;
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
+    uint32_t GetSlot() const { return m_Slot; }
 };
 struct CCharLoadoutInventoryItem {
     const TypeRecord* m_record;
@@ -2329,7 +2519,9 @@ struct CCharLoadoutInventoryItem {
 struct CChatterLine {
     const TypeRecord* m_record;
     uint32_t m_Text;
+    uint32_t m_Type;
     void GetText(uint32_t* textId) const { *textId = m_Text; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CCinematicLine {
     const TypeRecord* m_record;
@@ -2370,6 +2562,9 @@ struct CConditions {
 struct CConversationState {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_ParticipationMode;
+    uint32_t m_Aggregation;
+    uint32_t m_Flags;
     const CActions* m_Actions;
     const CCostFunction* m_CostFunction;
     const CConversationStateTransitions* m_Transitions;
@@ -2382,6 +2577,9 @@ struct CConversationState {
     TContentArray<ContentRef> m_QuestInstanceEntry;
     ContentRef m_RepeatableInstanceEntry;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetParticipationMode() const { return m_ParticipationMode; }
+    uint32_t GetAggregation() const { return m_Aggregation; }
+    uint32_t GetFlags() const { return m_Flags; }
     const CActions* GetActions() const { return m_Actions; }
     const CCostFunction* GetCostFunction() const { return m_CostFunction; }
     const CConversationStateTransitions* GetTransitions() const { return m_Transitions; }
@@ -2404,8 +2602,10 @@ struct CConversationStateTransition {
     const CConversationStateTransitionDiplomacy* m_Diplomacy;
     int32_t m_TargetState;
     int32_t m_SuccessState;
+    uint32_t m_Flags;
     uint32_t m_TextResponse;
     const CSituation* m_Situation;
+    uint32_t m_Icon;
     int32_t GetResponse() const { return m_Response; }
     const CActions* GetActions() const { return m_Actions; }
     const CConditions* GetConditions() const { return m_Conditions; }
@@ -2413,13 +2613,19 @@ struct CConversationStateTransition {
     const CConversationStateTransitionDiplomacy* GetDiplomacy() const { return m_Diplomacy; }
     int32_t GetTargetState() const { return m_TargetState; }
     int32_t GetSuccessState() const { return m_SuccessState; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextResponse(uint32_t* textId) const { *textId = m_TextResponse; }
     const CSituation* GetSituation() const { return m_Situation; }
+    uint32_t GetIcon() const { return m_Icon; }
 };
 struct CConversationStateTransitionDiplomacy {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t m_AttributeRequirement;
     int32_t m_ExpectedLevel;
     int32_t m_KarmaCost;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetAttributeRequirement() const { return m_AttributeRequirement; }
     int32_t GetExpectedLevel() const { return m_ExpectedLevel; }
     int32_t GetKarmaCost() const { return m_KarmaCost; }
 };
@@ -2540,6 +2746,8 @@ struct CEffectMaterial {
     uint64_t m_BlendOut;
     uint64_t m_Delay;
     uint64_t m_Duration;
+    uint32_t m_Flags;
+    uint32_t m_Operation;
     NameKey m_FileMaterial;
     uint8_t m_Color[4];
     int32_t m_Priority;
@@ -2548,6 +2756,8 @@ struct CEffectMaterial {
     uint64_t GetBlendOut() const { return m_BlendOut; }
     uint64_t GetDelay() const { return m_Delay; }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetOperation() const { return m_Operation; }
     NameKey GetFileMaterial() const { return m_FileMaterial; }
     const uint8_t* GetColor() const { return m_Color; }
     int32_t GetPriority() const { return m_Priority; }
@@ -2715,9 +2925,11 @@ struct CEventGroupSituation {
 struct CEventObjective {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_RequirementType;
     const CEventRewards* m_Rewards;
     const CObjective* m_Objective;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetRequirementType() const { return m_RequirementType; }
     const CEventRewards* GetRewards() const { return m_Rewards; }
     const CObjective* GetObjective() const { return m_Objective; }
 };
@@ -2737,7 +2949,9 @@ struct CEventResSpawn {
 };
 struct CEventReward {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     int32_t m_Value;
+    uint32_t GetType() const { return m_Type; }
     int32_t GetValue() const { return m_Value; }
 };
 struct CEventRewards {
@@ -2753,12 +2967,14 @@ struct CFunction {
 };
 struct CGadget {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
     float m_CallForHelpRadius;
     TContentArray<const CGadgetDamageAdjustment*> m_DamageAdjustment;
     float m_DefenseScale;
     NameKey m_FileModel;
     NameKey m_FilePortraitOverride;
+    uint32_t m_Flags;
     float m_HealthScale;
     float m_InteractRadius;
     int32_t m_Level;
@@ -2768,10 +2984,12 @@ struct CGadget {
     float m_PowerScale;
     float m_Scale;
     const CScript* m_Script;
+    uint32_t m_SiegeType;
     TContentArray<const CGadgetSituationTeam*> m_SituationTeam;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextInteract;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CGadgetBreakable* GetGadgetBreakable() const { return static_cast<const CGadgetBreakable*>(ContentPartOf(m_TypePart, u"Breakable")); }
     const CGadgetCapturePoint* GetGadgetCapturePoint() const { return static_cast<const CGadgetCapturePoint*>(ContentPartOf(m_TypePart, u"CapturePoint")); }
@@ -2794,6 +3012,7 @@ struct CGadget {
     float GetDefenseScale() const { return m_DefenseScale; }
     NameKey GetFileModel() const { return m_FileModel; }
     NameKey GetFilePortraitOverride() const { return m_FilePortraitOverride; }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetHealthScale() const { return m_HealthScale; }
     float GetInteractRadius() const { return m_InteractRadius; }
     int32_t GetLevel() const { return m_Level; }
@@ -2803,6 +3022,7 @@ struct CGadget {
     float GetPowerScale() const { return m_PowerScale; }
     float GetScale() const { return m_Scale; }
     const CScript* GetScript() const { return m_Script; }
+    uint32_t GetSiegeType() const { return m_SiegeType; }
     uint32_t GetSituationTeamCount() const { return m_SituationTeam.count; }
     const auto& GetSituationTeam(uint32_t index) const { return m_SituationTeam.Get(index); }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
@@ -2811,21 +3031,26 @@ struct CGadget {
 };
 struct CGadgetBreakable {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     TContentArray<const CGadgetSituation*> m_SituationRepair;
+    uint32_t m_Type;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationActivateCount() const { return m_SituationActivate.count; }
     const auto& GetSituationActivate(uint32_t index) const { return m_SituationActivate.Get(index); }
     uint32_t GetSituationDeactivateCount() const { return m_SituationDeactivate.count; }
     const auto& GetSituationDeactivate(uint32_t index) const { return m_SituationDeactivate.Get(index); }
     uint32_t GetSituationRepairCount() const { return m_SituationRepair.count; }
     const auto& GetSituationRepair(uint32_t index) const { return m_SituationRepair.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetCapturePoint {
     const TypeRecord* m_record;
     TContentArray<const CGadgetSituation*> m_Activate;
     int32_t m_ContributorsMax;
     TContentArray<const CGadgetSituation*> m_Deactivate;
+    uint32_t m_Flags;
     TContentArray<const CGadgetCapturePointTeam*> m_GadgetCapturePointTeam;
     uint64_t m_TimeCapture1;
     uint64_t m_TimeCapture5;
@@ -2840,6 +3065,7 @@ struct CGadgetCapturePoint {
     int32_t GetContributorsMax() const { return m_ContributorsMax; }
     uint32_t GetDeactivateCount() const { return m_Deactivate.count; }
     const auto& GetDeactivate(uint32_t index) const { return m_Deactivate.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGadgetCapturePointTeamCount() const { return m_GadgetCapturePointTeam.count; }
     const auto& GetGadgetCapturePointTeam(uint32_t index) const { return m_GadgetCapturePointTeam.Get(index); }
     uint64_t GetTimeCapture1() const { return m_TimeCapture1; }
@@ -2867,11 +3093,13 @@ struct CGadgetCapturePointTrigger {
 };
 struct CGadgetContainer {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     ContentRef m_Key;
     TContentArray<const CRewardEntry*> m_RewardBase;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     TContentArray<const CGadgetSituation*> m_SituationReset;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetKey() const { return static_cast<const IContentDef*>(m_Key.ptr); }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
     const auto& GetRewardBase(uint32_t index) const { return m_RewardBase.Get(index); }
@@ -2884,14 +3112,19 @@ struct CGadgetContainer {
 };
 struct CGadgetCraftingStation {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetDamageAdjustment {
     const TypeRecord* m_record;
     float m_Value;
+    uint32_t m_Type;
     float GetValue() const { return m_Value; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetGate {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     ContentRef m_Lever;
     TContentArray<const CGadgetSituation*> m_SituationClose;
     TContentArray<const CGadgetSituation*> m_SituationLock;
@@ -2900,6 +3133,7 @@ struct CGadgetGate {
     TContentArray<const CGadgetSituation*> m_SituationUnlock;
     uint32_t m_TextOpen;
     uint32_t m_TextClose;
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetLever() const { return static_cast<const IContentDef*>(m_Lever.ptr); }
     uint32_t GetSituationCloseCount() const { return m_SituationClose.count; }
     const auto& GetSituationClose(uint32_t index) const { return m_SituationClose.Get(index); }
@@ -2936,10 +3170,12 @@ struct CGadgetMeter {
 };
 struct CGadgetOnOff {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CGadgetSituation*> m_SituationOn;
     TContentArray<const CGadgetSituation*> m_SituationOff;
     uint32_t m_TextOn;
     uint32_t m_TextOff;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationOnCount() const { return m_SituationOn.count; }
     const auto& GetSituationOn(uint32_t index) const { return m_SituationOn.Get(index); }
     uint32_t GetSituationOffCount() const { return m_SituationOff.count; }
@@ -2976,9 +3212,11 @@ struct CGadgetPropBoss {
 struct CGadgetPropBossEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_OrientType;
     uint64_t m_Time;
     uint64_t m_TimeDuration;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetOrientType() const { return m_OrientType; }
     uint64_t GetTime() const { return m_Time; }
     uint64_t GetTimeDuration() const { return m_TimeDuration; }
 };
@@ -3004,10 +3242,12 @@ struct CGadgetPropBossSkill {
     uint64_t m_Time;
     ContentRef m_LocationTarget;
     ContentRef m_TripwireTarget;
+    uint32_t m_TargetType;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetTime() const { return m_Time; }
     const IContentDef* GetLocationTarget() const { return static_cast<const IContentDef*>(m_LocationTarget.ptr); }
     const IContentDef* GetTripwireTarget() const { return static_cast<const IContentDef*>(m_TripwireTarget.ptr); }
+    uint32_t GetTargetType() const { return m_TargetType; }
 };
 struct CGadgetPropBossState {
     const TypeRecord* m_record;
@@ -3061,7 +3301,9 @@ struct CGadgetRedirector {
 struct CGadgetResourceNode {
     const TypeRecord* m_record;
     ContentRef m_Bundle;
+    uint32_t m_Flags;
     ContentRef m_ItemInteract;
+    uint32_t m_GatherType;
     int32_t m_InteractCount;
     uint64_t m_TimeRecharge;
     TContentArray<const CRewardEntry*> m_RewardBase;
@@ -3069,7 +3311,9 @@ struct CGadgetResourceNode {
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
     const IContentDef* GetBundle() const { return static_cast<const IContentDef*>(m_Bundle.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetItemInteract() const { return static_cast<const IContentDef*>(m_ItemInteract.ptr); }
+    uint32_t GetGatherType() const { return m_GatherType; }
     int32_t GetInteractCount() const { return m_InteractCount; }
     uint64_t GetTimeRecharge() const { return m_TimeRecharge; }
     uint32_t GetRewardBaseCount() const { return m_RewardBase.count; }
@@ -3119,6 +3363,7 @@ struct CGadgetTurret {
     ContentRef m_ControlItem;
     NameKey m_FileDirectionDecal;
     int32_t m_FireArc;
+    uint32_t m_Flags;
     float m_Range;
     int32_t m_ReloadCount;
     TContentArray<const CGadgetSituation*> m_SituationActivate;
@@ -3129,9 +3374,11 @@ struct CGadgetTurret {
     uint64_t m_TimeReload;
     uint64_t m_TimeRotation;
     uint64_t m_TimeUnlurk;
+    uint32_t m_Type;
     const IContentDef* GetControlItem() const { return static_cast<const IContentDef*>(m_ControlItem.ptr); }
     NameKey GetFileDirectionDecal() const { return m_FileDirectionDecal; }
     int32_t GetFireArc() const { return m_FireArc; }
+    uint32_t GetFlags() const { return m_Flags; }
     float GetRange() const { return m_Range; }
     int32_t GetReloadCount() const { return m_ReloadCount; }
     uint32_t GetSituationActivateCount() const { return m_SituationActivate.count; }
@@ -3145,6 +3392,7 @@ struct CGadgetTurret {
     uint64_t GetTimeReload() const { return m_TimeReload; }
     uint64_t GetTimeRotation() const { return m_TimeRotation; }
     uint64_t GetTimeUnlurk() const { return m_TimeUnlurk; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CGadgetTvtSiegeSite {
     const TypeRecord* m_record;
@@ -3171,10 +3419,12 @@ struct CGuildUpgradeBoost {
     uint64_t m_BuffDuration;
     const CConditions* m_Conditions;
     ContentRef m_SkillDef;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint64_t GetBuffDuration() const { return m_BuffDuration; }
     const CConditions* GetConditions() const { return m_Conditions; }
     const IContentDef* GetSkillDef() const { return static_cast<const IContentDef*>(m_SkillDef.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CGuildUpgradeBoostInfluence* GetGuildUpgradeBoostInfluence() const { return static_cast<const CGuildUpgradeBoostInfluence*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostInfluence")); }
     const CGuildUpgradeBoostTvt* GetGuildUpgradeBoostTvt() const { return static_cast<const CGuildUpgradeBoostTvt*>(ContentPartOf(m_TypePart, u"GuildUpgradeBoostTvt")); }
@@ -3182,7 +3432,9 @@ struct CGuildUpgradeBoost {
 struct CGuildUpgradeBoostInfluence {
     const TypeRecord* m_record;
     int32_t m_AdjustmentPercentage;
+    uint32_t m_Flags;
     int32_t GetAdjustmentPercentage() const { return m_AdjustmentPercentage; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CGuildUpgradeBoostTvt {
     const TypeRecord* m_record;
@@ -3207,7 +3459,9 @@ struct CGuildUpgradeQueue {
 };
 struct CGuildUpgradeResearchLevel {
     const TypeRecord* m_record;
+    uint32_t m_CategoryType;
     int32_t m_UnlockLevel;
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     int32_t GetUnlockLevel() const { return m_UnlockLevel; }
 };
 struct ChatterRecord {
@@ -3217,28 +3471,34 @@ struct ChatterRecord {
 };
 struct CItemArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     uint64_t m_CompositeToken;
     ContentRef m_ColorChannel1;
     ContentRef m_ColorChannel2;
     ContentRef m_ColorChannel3;
     ContentRef m_ColorChannel4;
     int32_t m_Defense;
+    uint32_t m_DefenseScale;
     TContentArray<const CItemEffect*> m_Effect;
     TContentArray<const CItemSalvage*> m_Salvage;
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
+    uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
     uint64_t GetCompositeToken() const { return m_CompositeToken; }
     const IContentDef* GetColorChannel1() const { return static_cast<const IContentDef*>(m_ColorChannel1.ptr); }
     const IContentDef* GetColorChannel2() const { return static_cast<const IContentDef*>(m_ColorChannel2.ptr); }
     const IContentDef* GetColorChannel3() const { return static_cast<const IContentDef*>(m_ColorChannel3.ptr); }
     const IContentDef* GetColorChannel4() const { return static_cast<const IContentDef*>(m_ColorChannel4.ptr); }
     int32_t GetDefense() const { return m_Defense; }
+    uint32_t GetDefenseScale() const { return m_DefenseScale; }
     uint32_t GetEffectCount() const { return m_Effect.count; }
     const auto& GetEffect(uint32_t index) const { return m_Effect.Get(index); }
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
     const IContentDef* GetUpgradeSuffix() const { return static_cast<const IContentDef*>(m_UpgradeSuffix.ptr); }
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CItemBack {
     const TypeRecord* m_record;
@@ -3269,7 +3529,9 @@ struct CItemBag {
 };
 struct CItemConsumable {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemConsumableContractNpc* GetItemConsumableContractNpc() const { return static_cast<const CItemConsumableContractNpc*>(ContentPartOf(m_TypePart, u"ConsumableContractNpc")); }
     const CItemConsumableTransmutation* GetItemConsumableTransmutation() const { return static_cast<const CItemConsumableTransmutation*>(ContentPartOf(m_TypePart, u"ConsumableTransmutation")); }
@@ -3295,7 +3557,9 @@ struct CItemConsumableTransmutation {
 };
 struct CItemConsumableUnlock {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemConsumableUnlockCraftingRecipe* GetItemConsumableUnlockCraftingRecipe() const { return static_cast<const CItemConsumableUnlockCraftingRecipe*>(ContentPartOf(m_TypePart, u"ConsumableUnlockCraftingRecipe")); }
     const CItemConsumableUnlockDye* GetItemConsumableUnlockDye() const { return static_cast<const CItemConsumableUnlockDye*>(ContentPartOf(m_TypePart, u"ConsumableUnlockDye")); }
@@ -3312,12 +3576,16 @@ struct CItemConsumableUnlockDye {
 };
 struct CItemContainer {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<const CItemContainerGuaranteedItem*> m_GuaranteedItem;
     TContentArray<const CItemContainerReward*> m_Reward;
+    uint32_t m_Type;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGuaranteedItemCount() const { return m_GuaranteedItem.count; }
     const auto& GetGuaranteedItem(uint32_t index) const { return m_GuaranteedItem.Get(index); }
     uint32_t GetRewardCount() const { return m_Reward.count; }
     const auto& GetReward(uint32_t index) const { return m_Reward.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemContainerGuaranteedItem {
     const TypeRecord* m_record;
@@ -3348,9 +3616,15 @@ struct CItemCrestTier {
 };
 struct CItemDefaultArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CItemDefaultTrinket {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CItemDefaultWeapon {
     const TypeRecord* m_record;
@@ -3368,16 +3642,24 @@ struct CItemGathering {
     const TypeRecord* m_record;
     int32_t m_Charges;
     NameKey m_FileModel;
+    uint32_t m_Flags;
     ContentRef m_SkillPalette;
+    uint32_t m_Type;
     ContentRef m_Upgrade;
     int32_t GetCharges() const { return m_Charges; }
     NameKey GetFileModel() const { return m_FileModel; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetSkillPalette() const { return static_cast<const IContentDef*>(m_SkillPalette.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
 };
 struct CItemGizmo {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemGizmoRentableContractNpc* GetItemGizmoRentableContractNpc() const { return static_cast<const CItemGizmoRentableContractNpc*>(ContentPartOf(m_TypePart, u"GizmoRentableContractNpc")); }
     const CItemGizmoSalvage* GetItemGizmoSalvage() const { return static_cast<const CItemGizmoSalvage*>(ContentPartOf(m_TypePart, u"GizmoSalvage")); }
@@ -3419,12 +3701,18 @@ struct CItemPage {
 struct CItemRentable {
     const TypeRecord* m_record;
     uint64_t m_RentableTime;
+    uint32_t m_RentableType;
     uint64_t GetRentableTime() const { return m_RentableTime; }
+    uint32_t GetRentableType() const { return m_RentableType; }
 };
 struct CItemRewardModifier {
     const TypeRecord* m_record;
     float m_Adjustment;
+    uint32_t m_CategoryType;
+    uint32_t m_TableType;
     float GetAdjustment() const { return m_Adjustment; }
+    uint32_t GetCategoryType() const { return m_CategoryType; }
+    uint32_t GetTableType() const { return m_TableType; }
 };
 struct CItemSalvage {
     const TypeRecord* m_record;
@@ -3438,8 +3726,10 @@ struct CItemSalvage {
 struct CItemTool {
     const TypeRecord* m_record;
     int32_t m_Charges;
+    uint32_t m_Type;
     const void* m_TypePart;
     int32_t GetCharges() const { return m_Charges; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CItemToolSalvage* GetItemToolSalvage() const { return static_cast<const CItemToolSalvage*>(ContentPartOf(m_TypePart, u"ToolSalvage")); }
 };
@@ -3457,10 +3747,12 @@ struct CItemTraitGuide {
 struct CItemTrinket {
     const TypeRecord* m_record;
     TContentArray<const CItemSalvage*> m_Salvage;
+    uint32_t m_Type;
     ContentRef m_Upgrade;
     ContentRef m_UpgradeSuffix;
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
     const IContentDef* GetUpgradeSuffix() const { return static_cast<const IContentDef*>(m_UpgradeSuffix.ptr); }
 };
@@ -3472,7 +3764,9 @@ struct CItemTrophy {
 };
 struct CItemUpgradeAttribute {
     const TypeRecord* m_record;
+    uint32_t m_Attribute;
     float m_Multiplier;
+    uint32_t GetAttribute() const { return m_Attribute; }
     float GetMultiplier() const { return m_Multiplier; }
 };
 struct CItemUpgradeComponent {
@@ -3480,9 +3774,11 @@ struct CItemUpgradeComponent {
     ContentRef m_Crest;
     uint32_t m_TextSuffix;
     ContentRef m_Upgrade;
+    uint32_t m_Flags;
     const IContentDef* GetCrest() const { return static_cast<const IContentDef*>(m_Crest.ptr); }
     void GetTextSuffix(uint32_t* textId) const { *textId = m_TextSuffix; }
     const IContentDef* GetUpgrade() const { return static_cast<const IContentDef*>(m_Upgrade.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CItemWeapon {
     const TypeRecord* m_record;
@@ -3490,8 +3786,11 @@ struct CItemWeapon {
     int32_t m_Power[2];
     NameKey m_FileModel;
     wchar m_AnimPrefix;
+    uint32_t m_DamageType;
     int32_t m_Defense;
+    uint32_t m_DefenseScale;
     ContentRef m_ItemPickup;
+    uint32_t m_PowerScale;
     TContentArray<const CItemSalvage*> m_Salvage;
     ContentRef m_SkillPalette;
     ContentRef m_Upgrade;
@@ -3501,8 +3800,11 @@ struct CItemWeapon {
     const int32_t* GetPower() const { return m_Power; }
     NameKey GetFileModel() const { return m_FileModel; }
     wchar GetAnimPrefix() const { return m_AnimPrefix; }
+    uint32_t GetDamageType() const { return m_DamageType; }
     int32_t GetDefense() const { return m_Defense; }
+    uint32_t GetDefenseScale() const { return m_DefenseScale; }
     const IContentDef* GetItemPickup() const { return static_cast<const IContentDef*>(m_ItemPickup.ptr); }
+    uint32_t GetPowerScale() const { return m_PowerScale; }
     uint32_t GetSalvageCount() const { return m_Salvage.count; }
     const auto& GetSalvage(uint32_t index) const { return m_Salvage.Get(index); }
     const IContentDef* GetSkillPalette() const { return static_cast<const IContentDef*>(m_SkillPalette.ptr); }
@@ -3519,15 +3821,23 @@ struct CItemWeaponBundle {
 struct CLimitedCinematicCondition {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_Target;
     TContentArray<const CLimitedCinematicConditionCheck*> m_LimitedCinematicConditionCheck;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetTarget() const { return m_Target; }
     uint32_t GetLimitedCinematicConditionCheckCount() const { return m_LimitedCinematicConditionCheck.count; }
     const auto& GetLimitedCinematicConditionCheck(uint32_t index) const { return m_LimitedCinematicConditionCheck.Get(index); }
 };
 struct CLimitedCinematicConditionCheck {
     const TypeRecord* m_record;
+    uint32_t m_RaceFlags;
+    uint32_t m_ProfessionFlags;
+    uint32_t m_GenderFlags;
     TContentArray<const CLimitedCinematicConditionMadlibCheck*> m_LimitedCinematicConditionMadLibCheck;
     TContentArray<const CLimitedCinematicConditionProgressCheck*> m_LimitedCinematicConditionProgressCheck;
+    uint32_t GetRaceFlags() const { return m_RaceFlags; }
+    uint32_t GetProfessionFlags() const { return m_ProfessionFlags; }
+    uint32_t GetGenderFlags() const { return m_GenderFlags; }
     uint32_t GetLimitedCinematicConditionMadLibCheckCount() const { return m_LimitedCinematicConditionMadLibCheck.count; }
     const auto& GetLimitedCinematicConditionMadLibCheck(uint32_t index) const { return m_LimitedCinematicConditionMadLibCheck.Get(index); }
     uint32_t GetLimitedCinematicConditionProgressCheckCount() const { return m_LimitedCinematicConditionProgressCheck.count; }
@@ -3543,7 +3853,11 @@ struct CLimitedCinematicConditionMadlibCheck {
 struct CLimitedCinematicConditionProgressCheck {
     const TypeRecord* m_record;
     NameKey m_ProgressName;
+    uint32_t m_Type;
+    uint32_t m_LifetimeType;
     NameKey GetProgressName() const { return m_ProgressName; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetLifetimeType() const { return m_LifetimeType; }
 };
 struct CLimitedCinematicDefLineBlock {
     const TypeRecord* m_record;
@@ -3559,6 +3873,7 @@ struct CLimitedCinematicDefLineBlock {
     const CSequenceDef* m_AnimationsKorean;
     uint32_t m_IsLogOnly;
     NameKey m_FileInsertedCinematic;
+    uint32_t m_MoodMusic;
     int32_t m_Condition;
     const CLimitedCinematicDefLineBlockActor* GetLeftSideActor() const { return m_LeftSideActor; }
     const CLimitedCinematicDefLineBlockActor* GetRightSideActor() const { return m_RightSideActor; }
@@ -3573,25 +3888,36 @@ struct CLimitedCinematicDefLineBlock {
     const CSequenceDef* GetAnimationsKorean() const { return m_AnimationsKorean; }
     uint32_t GetIsLogOnly() const { return m_IsLogOnly; }
     NameKey GetFileInsertedCinematic() const { return m_FileInsertedCinematic; }
+    uint32_t GetMoodMusic() const { return m_MoodMusic; }
     int32_t GetCondition() const { return m_Condition; }
 };
 struct CLimitedCinematicDefLineBlockActor {
     const TypeRecord* m_record;
+    uint32_t m_BodyEmote;
+    uint32_t m_FacialEmote;
     int32_t m_RoleId;
+    uint32_t GetBodyEmote() const { return m_BodyEmote; }
+    uint32_t GetFacialEmote() const { return m_FacialEmote; }
     int32_t GetRoleId() const { return m_RoleId; }
 };
 struct CLimitedCinematicDefRole {
     const TypeRecord* m_record;
     int32_t m_Id;
     int32_t m_Condition;
+    uint32_t m_Race;
     ContentRef m_Species;
     uint32_t m_TextName;
+    uint32_t m_Type;
+    uint32_t m_PlayerType;
     uint32_t m_RemoveHeadgear;
     uint64_t m_VariantOverride;
     int32_t GetId() const { return m_Id; }
     int32_t GetCondition() const { return m_Condition; }
+    uint32_t GetRace() const { return m_Race; }
     const IContentDef* GetSpecies() const { return static_cast<const IContentDef*>(m_Species.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetPlayerType() const { return m_PlayerType; }
     uint32_t GetRemoveHeadgear() const { return m_RemoveHeadgear; }
     uint64_t GetVariantOverride() const { return m_VariantOverride; }
 };
@@ -3649,8 +3975,10 @@ struct CLurkEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
     uint64_t m_Duration;
+    uint32_t m_Flags;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CLurkTiming {
     const TypeRecord* m_record;
@@ -3670,6 +3998,7 @@ struct CLurkTiming {
 struct CMadLibAnswer {
     const TypeRecord* m_record;
     Guid m_Guid;
+    uint32_t m_Flags;
     int32_t m_Id;
     NameKey m_Name;
     uint32_t m_TextAnswer;
@@ -3678,6 +4007,7 @@ struct CMadLibAnswer {
     uint32_t m_TextMadLib;
     ContentRef m_Trait;
     const Guid* GetGuid() const { return &m_Guid; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetId() const { return m_Id; }
     NameKey GetName() const { return m_Name; }
     void GetTextAnswer(uint32_t* textId) const { *textId = m_TextAnswer; }
@@ -3720,14 +4050,18 @@ struct CMapDetailsFloorChangeLocation {
     const TypeRecord* m_record;
     ContentRef m_BottomLocation;
     ContentRef m_TopLocation;
+    uint32_t m_Type;
     const IContentDef* GetBottomLocation() const { return static_cast<const IContentDef*>(m_BottomLocation.ptr); }
     const IContentDef* GetTopLocation() const { return static_cast<const IContentDef*>(m_TopLocation.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CMapDetailsInstanceEntry {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_BindType;
     const void* m_BindTypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetBindType() const { return m_BindType; }
     const void* GetBindTypePart() const { return m_BindTypePart; }
     const CMapDetailsInstanceEntryCreature* GetMapDetailsInstanceEntryCreature() const { return static_cast<const CMapDetailsInstanceEntryCreature*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryCreature")); }
     const CMapDetailsInstanceEntryGadget* GetMapDetailsInstanceEntryGadget() const { return static_cast<const CMapDetailsInstanceEntryGadget*>(ContentPartOf(m_BindTypePart, u"MapDetailsInstanceEntryGadget")); }
@@ -3753,8 +4087,10 @@ struct CMapDetailsInstanceEntryGroup {
 struct CMapDetailsPointOfInterest {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_Type;
     const void* m_TypePart;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CMapDetailsPointOfInterestLandmark* GetMapDetailsPointOfInterestLandmark() const { return static_cast<const CMapDetailsPointOfInterestLandmark*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestLandmark")); }
     const CMapDetailsPointOfInterestResurrectionShrine* GetMapDetailsPointOfInterestResurrectionShrine() const { return static_cast<const CMapDetailsPointOfInterestResurrectionShrine*>(ContentPartOf(m_TypePart, u"MapDetailsPointOfInterestResurrectionShrine")); }
@@ -3797,8 +4133,10 @@ struct CMapDetailsTeam {
     const TypeRecord* m_record;
     ContentRef m_Name;
     uint32_t m_Token;
+    uint32_t m_Type;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint32_t GetToken() const { return m_Token; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CMapDetailsTvt {
     const TypeRecord* m_record;
@@ -4084,16 +4422,20 @@ struct CMapPvpUiConquestConfig {
 struct CArcaneForgeIngredient {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Type;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CArcaneForgeIngredientAttributes* GetArcaneForgeIngredientAttributes() const { return static_cast<const CArcaneForgeIngredientAttributes*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientAttributes")); }
     const CArcaneForgeIngredientItem* GetArcaneForgeIngredientItem() const { return static_cast<const CArcaneForgeIngredientItem*>(ContentPartOf(m_TypePart, u"ArcaneForgeIngredientItem")); }
 };
 struct CArcaneForgeIngredientAttributes {
     const TypeRecord* m_record;
+    uint32_t m_ItemRarity;
     uint32_t m_ItemType;
     const void* m_ItemTypePart;
+    uint32_t GetItemRarity() const { return m_ItemRarity; }
     uint32_t GetItemType() const { return m_ItemType; }
     const void* GetItemTypePart() const { return m_ItemTypePart; }
     const CArcaneForgeIngredientAttributesArmor* GetArcaneForgeIngredientAttributesArmor() const { return static_cast<const CArcaneForgeIngredientAttributesArmor*>(ContentPartOf(m_ItemTypePart, u"ArcaneForgeIngredientAttributesArmor")); }
@@ -4102,9 +4444,15 @@ struct CArcaneForgeIngredientAttributes {
 };
 struct CArcaneForgeIngredientAttributesArmor {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t m_WeightClass;
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetWeightClass() const { return m_WeightClass; }
 };
 struct CArcaneForgeIngredientAttributesTrinket {
     const TypeRecord* m_record;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CArcaneForgeIngredientAttributesWeapon {
     const TypeRecord* m_record;
@@ -4118,7 +4466,9 @@ struct CArcaneForgeIngredientItem {
 };
 struct CObjective {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CObjectiveBreakMorale* GetObjectiveBreakMorale() const { return static_cast<const CObjectiveBreakMorale*>(ContentPartOf(m_TypePart, u"ObjectiveBreakMorale")); }
     const CObjectiveCaptureLocation* GetObjectiveCaptureLocation() const { return static_cast<const CObjectiveCaptureLocation*>(ContentPartOf(m_TypePart, u"ObjectiveCaptureLocation")); }
@@ -4164,9 +4514,11 @@ struct CObjectiveCaptureLocation {
     const TypeRecord* m_record;
     ContentRef m_CapturePoint;
     uint32_t m_TextObjective;
+    uint32_t m_Flags;
     ContentRef m_Team;
     const IContentDef* GetCapturePoint() const { return static_cast<const IContentDef*>(m_CapturePoint.ptr); }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
+    uint32_t GetFlags() const { return m_Flags; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
 };
 struct CObjectiveCollectItems {
@@ -4190,6 +4542,7 @@ struct CObjectiveCounter {
     float m_CountScaleFactor;
     int32_t m_CountScaleRandom;
     NameKey m_FileProgressIcon;
+    uint32_t m_Flags;
     TContentArray<const CSituation*> m_SituationDecrement;
     TContentArray<const CSituation*> m_SituationIncrement;
     int32_t m_StartValue;
@@ -4200,6 +4553,7 @@ struct CObjectiveCounter {
     float GetCountScaleFactor() const { return m_CountScaleFactor; }
     int32_t GetCountScaleRandom() const { return m_CountScaleRandom; }
     NameKey GetFileProgressIcon() const { return m_FileProgressIcon; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetSituationDecrementCount() const { return m_SituationDecrement.count; }
     const auto& GetSituationDecrement(uint32_t index) const { return m_SituationDecrement.Get(index); }
     uint32_t GetSituationIncrementCount() const { return m_SituationIncrement.count; }
@@ -4217,6 +4571,7 @@ struct CObjectiveCountKillsEnemy {
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     ContentRef m_TriggerForceComplete;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t GetCarryOverSpawnCount() const { return m_CarryOverSpawn.count; }
     const IContentDef* GetCarryOverSpawn(uint32_t index) const { return static_cast<const IContentDef*>(m_CarryOverSpawn.Get(index).ptr); }
@@ -4225,6 +4580,7 @@ struct CObjectiveCountKillsEnemy {
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     const IContentDef* GetTriggerForceComplete() const { return static_cast<const IContentDef*>(m_TriggerForceComplete.ptr); }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
@@ -4271,6 +4627,7 @@ struct CObjectiveEscort {
     const TypeRecord* m_record;
     int32_t m_Count;
     int32_t m_CountScalable;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     uint32_t m_TextRewardFail;
@@ -4280,6 +4637,7 @@ struct CObjectiveEscort {
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     int32_t GetCountScalable() const { return m_CountScalable; }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     void GetTextRewardFail(uint32_t* textId) const { *textId = m_TextRewardFail; }
@@ -4295,9 +4653,11 @@ struct CObjectiveEscort {
 struct CObjectiveEventStatus {
     const TypeRecord* m_record;
     TContentArray<ContentRef> m_Event;
+    uint32_t m_Flags;
     uint32_t m_TextObjective;
     uint32_t GetEventCount() const { return m_Event.count; }
     const IContentDef* GetEvent(uint32_t index) const { return static_cast<const IContentDef*>(m_Event.Get(index).ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
 };
 struct CObjectiveInteractWithGadget {
@@ -4314,11 +4674,15 @@ struct CObjectiveIntimidate {
     const TypeRecord* m_record;
     int32_t m_Count;
     int32_t m_CountScalable;
+    uint32_t m_Flags;
+    uint32_t m_GoalType;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     int32_t GetCount() const { return m_Count; }
     int32_t GetCountScalable() const { return m_CountScalable; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetGoalType() const { return m_GoalType; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
@@ -4326,17 +4690,23 @@ struct CObjectiveIntimidate {
 struct CObjectiveIntimidateScaled {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Flags;
+    uint32_t m_GoalType;
     ContentRef m_Team;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetGoalType() const { return m_GoalType; }
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
 };
 struct CObjectiveRepairPlacedGadget {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<ContentRef> m_Gadget;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetGadgetCount() const { return m_Gadget.count; }
     const IContentDef* GetGadget(uint32_t index) const { return static_cast<const IContentDef*>(m_Gadget.Get(index).ptr); }
 };
@@ -4344,9 +4714,11 @@ struct CObjectiveTimer {
     const TypeRecord* m_record;
     uint32_t m_TextOverride;
     uint64_t m_Time;
+    uint32_t m_Flags;
     TContentArray<const CObjectiveTimerTrigger*> m_Trigger;
     void GetTextOverride(uint32_t* textId) const { *textId = m_TextOverride; }
     uint64_t GetTime() const { return m_Time; }
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetTriggerCount() const { return m_Trigger.count; }
     const auto& GetTrigger(uint32_t index) const { return m_Trigger.Get(index); }
 };
@@ -4360,11 +4732,13 @@ struct CObjectiveTimerTrigger {
 struct CObjectiveTripwire {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Flags;
     const void* m_TypePart;
     uint32_t m_TextName;
     uint32_t m_TextRewardHeader;
     ContentRef m_Tripwire;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetFlags() const { return m_Flags; }
     const void* GetTypePart() const { return m_TypePart; }
     const SpawnListRecord* GetSpawnListRecord() const { return static_cast<const SpawnListRecord*>(ContentPartOf(m_TypePart, u"SpawnList")); }
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
@@ -4388,8 +4762,10 @@ struct CObjectiveTvtUpgrade {
     const TypeRecord* m_record;
     ContentRef m_TvtObjective;
     ContentRef m_UpgradeLine;
+    uint32_t m_Flags;
     const IContentDef* GetTvtObjective() const { return static_cast<const IContentDef*>(m_TvtObjective.ptr); }
     const IContentDef* GetUpgradeLine() const { return static_cast<const IContentDef*>(m_UpgradeLine.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CParamDeclare {
     const TypeRecord* m_record;
@@ -4413,11 +4789,13 @@ struct CPoint3f {
 struct CProfessionTraitLine {
     const TypeRecord* m_record;
     ContentRef m_BuffSkill;
+    uint32_t m_LineType;
     TContentArray<ContentRef> m_MajorTrait;
     TContentArray<ContentRef> m_MinorTrait;
     TContentArray<ContentRef> m_DefaultMajorTrait;
     int32_t m_DefaultTraitPoints;
     const IContentDef* GetBuffSkill() const { return static_cast<const IContentDef*>(m_BuffSkill.ptr); }
+    uint32_t GetLineType() const { return m_LineType; }
     uint32_t GetMajorTraitCount() const { return m_MajorTrait.count; }
     const IContentDef* GetMajorTrait(uint32_t index) const { return static_cast<const IContentDef*>(m_MajorTrait.Get(index).ptr); }
     uint32_t GetMinorTraitCount() const { return m_MinorTrait.count; }
@@ -4508,9 +4886,11 @@ struct CQuestGoalObjectivesStep {
 struct CQuestItemReward {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Type;
     ContentRef m_Item;
     uint32_t m_Profession;
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetType() const { return m_Type; }
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
     uint32_t GetProfession() const { return m_Profession; }
 };
@@ -4525,14 +4905,18 @@ struct CQuestObjectiveLevelUp {
 };
 struct CQuestStep {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     int32_t m_Id;
     NameKey m_Name;
+    uint32_t m_ObjectiveType;
     const CQuestObjectiveLevelUp* m_ObjectiveLevelUp;
     ContentRef m_Sector;
     uint32_t m_TextName;
     TContentArray<ContentRef> m_StepTrophy;
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetId() const { return m_Id; }
     NameKey GetName() const { return m_Name; }
+    uint32_t GetObjectiveType() const { return m_ObjectiveType; }
     const CQuestObjectiveLevelUp* GetObjectiveLevelUp() const { return m_ObjectiveLevelUp; }
     const IContentDef* GetSector() const { return static_cast<const IContentDef*>(m_Sector.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
@@ -4563,8 +4947,10 @@ struct CRewardEntry {
 };
 struct CRewardTableCategory {
     const TypeRecord* m_record;
+    uint32_t m_CategoryType;
     TContentArray<const CRewardTableLoot*> m_Loot;
     int32_t m_WeightSum;
+    uint32_t GetCategoryType() const { return m_CategoryType; }
     uint32_t GetLootCount() const { return m_Loot.count; }
     const auto& GetLoot(uint32_t index) const { return m_Loot.Get(index); }
     int32_t GetWeightSum() const { return m_WeightSum; }
@@ -4601,10 +4987,12 @@ struct CSceneEmote {
 struct CSceneFacing {
     const TypeRecord* m_record;
     uint64_t m_Delay;
+    uint32_t m_Type;
     int32_t m_SourceRole;
     ContentRef m_TargetLocation;
     int32_t m_TargetRole;
     uint64_t GetDelay() const { return m_Delay; }
+    uint32_t GetType() const { return m_Type; }
     int32_t GetSourceRole() const { return m_SourceRole; }
     const IContentDef* GetTargetLocation() const { return static_cast<const IContentDef*>(m_TargetLocation.ptr); }
     int32_t GetTargetRole() const { return m_TargetRole; }
@@ -4616,6 +5004,7 @@ struct CSceneRole {
 };
 struct CSceneStep {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     int32_t m_Role;
     uint32_t m_TextLine;
     uint64_t m_Duration;
@@ -4623,6 +5012,7 @@ struct CSceneStep {
     TContentArray<const CSceneEmote*> m_Emote;
     TContentArray<const CSceneFacing*> m_Facing;
     TContentArray<const CSceneTrigger*> m_Trigger;
+    uint32_t GetType() const { return m_Type; }
     int32_t GetRole() const { return m_Role; }
     void GetTextLine(uint32_t* textId) const { *textId = m_TextLine; }
     uint64_t GetDuration() const { return m_Duration; }
@@ -4676,9 +5066,15 @@ struct CScriptCodeBlock {
 struct CScriptHandler {
     const TypeRecord* m_record;
     NameKey m_Name;
+    uint32_t m_Type;
+    uint32_t m_Flags;
+    uint32_t m_ResumePolicy;
     const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
     NameKey GetName() const { return m_Name; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetResumePolicy() const { return m_ResumePolicy; }
     const void* GetTypePart() const { return m_TypePart; }
     const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
     const CSituation* GetSituation() const { return static_cast<const CSituation*>(ContentPartOf(m_TypePart, u"Situation")); }
@@ -4747,11 +5143,13 @@ struct CSkillAbility {
     TContentArray<ContentRef> m_SkillAttunement;
     ContentRef m_BuffWhenReady;
     TContentArray<ContentRef> m_SkillCombo;
+    uint32_t m_Consider;
     int32_t m_CostResourceMeter;
     float m_CostEndurance;
     float m_EffectiveRadius;
     NameKey m_FileGroundTargetingDecalValid;
     NameKey m_FileGroundTargetingDecalInvalid;
+    uint32_t m_Flags;
     const CSkillLaunchPoint* m_LaunchPoint;
     int32_t m_LoopStepCount[2];
     int32_t m_LoopStepCountUnderwater[2];
@@ -4770,11 +5168,13 @@ struct CSkillAbility {
     const IContentDef* GetBuffWhenReady() const { return static_cast<const IContentDef*>(m_BuffWhenReady.ptr); }
     uint32_t GetSkillComboCount() const { return m_SkillCombo.count; }
     const IContentDef* GetSkillCombo(uint32_t index) const { return static_cast<const IContentDef*>(m_SkillCombo.Get(index).ptr); }
+    uint32_t GetConsider() const { return m_Consider; }
     int32_t GetCostResourceMeter() const { return m_CostResourceMeter; }
     float GetCostEndurance() const { return m_CostEndurance; }
     float GetEffectiveRadius() const { return m_EffectiveRadius; }
     NameKey GetFileGroundTargetingDecalValid() const { return m_FileGroundTargetingDecalValid; }
     NameKey GetFileGroundTargetingDecalInvalid() const { return m_FileGroundTargetingDecalInvalid; }
+    uint32_t GetFlags() const { return m_Flags; }
     const CSkillLaunchPoint* GetLaunchPoint() const { return m_LaunchPoint; }
     const int32_t* GetLoopStepCount() const { return m_LoopStepCount; }
     const int32_t* GetLoopStepCountUnderwater() const { return m_LoopStepCountUnderwater; }
@@ -4788,7 +5188,17 @@ struct CSkillAbility {
 };
 struct CSkillBuff {
     const TypeRecord* m_record;
+    uint32_t m_EvasionFlags;
+    uint32_t m_Flags;
+    uint32_t m_StackingType;
+    uint32_t m_Status;
+    uint32_t m_Type;
     TContentArray<const SkillBuffTierRecord*> m_Tier;
+    uint32_t GetEvasionFlags() const { return m_EvasionFlags; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetStackingType() const { return m_StackingType; }
+    uint32_t GetStatus() const { return m_Status; }
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetTierCount() const { return m_Tier.count; }
     const auto& GetTier(uint32_t index) const { return m_Tier.Get(index); }
 };
@@ -4815,9 +5225,13 @@ struct CSkillBuffDescriptionBrief {
 };
 struct CSkillBuffModifier {
     const TypeRecord* m_record;
+    uint32_t m_AffectedEvaluation;
     float m_BaseAmount;
+    uint32_t m_ScalingFormula;
     float m_FormulaParameter;
+    uint32_t GetAffectedEvaluation() const { return m_AffectedEvaluation; }
     float GetBaseAmount() const { return m_BaseAmount; }
+    uint32_t GetScalingFormula() const { return m_ScalingFormula; }
     float GetFormulaParameter() const { return m_FormulaParameter; }
 };
 struct CSkillDescription {
@@ -4831,8 +5245,10 @@ struct CSkillDescription {
 struct CSkillDescriptionFact {
     const TypeRecord* m_record;
     uint32_t m_TextCustomName;
+    uint32_t m_Type;
     const void* m_TypePart;
     void GetTextCustomName(uint32_t* textId) const { *textId = m_TextCustomName; }
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSkillDescriptionFactDataAdjustByAttributeAndLevel* GetSkillDescriptionFactDataAdjustByAttributeAndLevel() const { return static_cast<const CSkillDescriptionFactDataAdjustByAttributeAndLevel*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAdjustByAttributeAndLevel")); }
     const CSkillDescriptionFactDataAttributeAdjust* GetSkillDescriptionFactDataAttributeAdjust() const { return static_cast<const CSkillDescriptionFactDataAttributeAdjust*>(ContentPartOf(m_TypePart, u"SkillDescriptionFactDataAttributeAdjust")); }
@@ -4908,21 +5324,31 @@ struct CSkillDescriptionFactDataTime {
 struct CSkillEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_ObstacleAttach;
     uint64_t m_ObstacleBone;
+    uint32_t m_Orient;
+    uint32_t m_Type;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetObstacleAttach() const { return m_ObstacleAttach; }
     uint64_t GetObstacleBone() const { return m_ObstacleBone; }
+    uint32_t GetOrient() const { return m_Orient; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSkillLaunchPoint {
     const TypeRecord* m_record;
     uint64_t m_ActionPoint;
+    uint32_t m_Type;
     uint64_t GetActionPoint() const { return m_ActionPoint; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSkillPaletteSkill {
     const TypeRecord* m_record;
     ContentRef m_Name;
     ContentRef m_BuffSkill;
+    uint32_t m_GameType;
     int32_t m_Level;
     float m_Probability;
+    uint32_t m_ProfessionState;
     ContentRef m_SkillChainSkill;
     int32_t m_SkillChainCount;
     ContentRef m_Trait;
@@ -4930,8 +5356,10 @@ struct CSkillPaletteSkill {
     uint32_t m_WeaponOffhand;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     const IContentDef* GetBuffSkill() const { return static_cast<const IContentDef*>(m_BuffSkill.ptr); }
+    uint32_t GetGameType() const { return m_GameType; }
     int32_t GetLevel() const { return m_Level; }
     float GetProbability() const { return m_Probability; }
+    uint32_t GetProfessionState() const { return m_ProfessionState; }
     const IContentDef* GetSkillChainSkill() const { return static_cast<const IContentDef*>(m_SkillChainSkill.ptr); }
     int32_t GetSkillChainCount() const { return m_SkillChainCount; }
     const IContentDef* GetTrait() const { return static_cast<const IContentDef*>(m_Trait.ptr); }
@@ -4953,11 +5381,13 @@ struct CSpawn {
     int32_t m_Count;
     NameKey m_Name;
     uint32_t m_TextName;
+    uint32_t m_Type;
     float m_Weight;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
     NameKey GetName() const { return m_Name; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetType() const { return m_Type; }
     float GetWeight() const { return m_Weight; }
     const void* GetTypePart() const { return m_TypePart; }
     const CSpawnCreature* GetSpawnCreature() const { return static_cast<const CSpawnCreature*>(ContentPartOf(m_TypePart, u"SpawnCreature")); }
@@ -4969,6 +5399,7 @@ struct CSpawnCreature {
     Guid m_Guid;
     TContentArray<const CBehaviorHateAdjust*> m_BehaviorHateAdjust;
     ContentRef m_Chatter;
+    uint32_t m_Flags;
     int32_t m_Level[2];
     ContentRef m_Unlurk;
     TContentArray<const CRewardEntry*> m_RewardStacking;
@@ -4982,6 +5413,7 @@ struct CSpawnCreature {
     uint32_t GetBehaviorHateAdjustCount() const { return m_BehaviorHateAdjust.count; }
     const auto& GetBehaviorHateAdjust(uint32_t index) const { return m_BehaviorHateAdjust.Get(index); }
     const IContentDef* GetChatter() const { return static_cast<const IContentDef*>(m_Chatter.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
     const int32_t* GetLevel() const { return m_Level; }
     const IContentDef* GetUnlurk() const { return static_cast<const IContentDef*>(m_Unlurk.ptr); }
     uint32_t GetRewardStackingCount() const { return m_RewardStacking.count; }
@@ -5069,7 +5501,9 @@ struct CSpeciesComposite {
 };
 struct CSurveyQuestion {
     const TypeRecord* m_record;
+    uint32_t m_ResponseType;
     uint32_t m_Text;
+    uint32_t GetResponseType() const { return m_ResponseType; }
     void GetText(uint32_t* textId) const { *textId = m_Text; }
 };
 struct CTaskSubRegion {
@@ -5152,13 +5586,17 @@ struct CTimerTrigger {
 };
 struct CTraitActivation {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     const void* m_TypePart;
+    uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
     const CTraitActivationProfessionState* GetTraitActivationProfessionState() const { return static_cast<const CTraitActivationProfessionState*>(ContentPartOf(m_TypePart, u"ProfessionState")); }
     const CTraitActivationWeaponType* GetTraitActivationWeaponType() const { return static_cast<const CTraitActivationWeaponType*>(ContentPartOf(m_TypePart, u"WeaponType")); }
 };
 struct CTraitActivationProfessionState {
     const TypeRecord* m_record;
+    uint32_t m_State;
+    uint32_t GetState() const { return m_State; }
 };
 struct CTraitActivationWeaponType {
     const TypeRecord* m_record;
@@ -5244,17 +5682,23 @@ struct CVendorInventoryItemFilter {
 };
 struct CVendorService {
     const TypeRecord* m_record;
+    uint32_t m_Type;
     TContentArray<const CVendorServiceTab*> m_Tab;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetTabCount() const { return m_Tab.count; }
     const auto& GetTab(uint32_t index) const { return m_Tab.Get(index); }
 };
 struct CVendorServiceTab {
     const TypeRecord* m_record;
+    uint32_t m_AvailableSortTypeFlags;
+    uint32_t m_CurrencyType;
     ContentRef m_CurrencyItem;
     TContentArray<const CVendorInventoryItem*> m_Item;
     TContentArray<const CVendorInventoryItemFilter*> m_ItemFilter;
     uint32_t m_TextName;
     uint32_t m_TextLine;
+    uint32_t GetAvailableSortTypeFlags() const { return m_AvailableSortTypeFlags; }
+    uint32_t GetCurrencyType() const { return m_CurrencyType; }
     const IContentDef* GetCurrencyItem() const { return static_cast<const IContentDef*>(m_CurrencyItem.ptr); }
     uint32_t GetItemCount() const { return m_Item.count; }
     const auto& GetItem(uint32_t index) const { return m_Item.Get(index); }
@@ -5286,6 +5730,7 @@ struct CTvtObjectiveTypeInfo {
     ContentRef m_MarkerNeutral;
     int32_t m_ScoreValue;
     int32_t m_ShipmentSize;
+    uint32_t m_Type;
     TContentArray<ContentRef> m_UpgradeLine;
     int32_t GetBaseHoldSize() const { return m_BaseHoldSize; }
     const IContentDef* GetMarkerRed() const { return static_cast<const IContentDef*>(m_MarkerRed.ptr); }
@@ -5294,6 +5739,7 @@ struct CTvtObjectiveTypeInfo {
     const IContentDef* GetMarkerNeutral() const { return static_cast<const IContentDef*>(m_MarkerNeutral.ptr); }
     int32_t GetScoreValue() const { return m_ScoreValue; }
     int32_t GetShipmentSize() const { return m_ShipmentSize; }
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetUpgradeLineCount() const { return m_UpgradeLine.count; }
     const IContentDef* GetUpgradeLine(uint32_t index) const { return static_cast<const IContentDef*>(m_UpgradeLine.Get(index).ptr); }
 };
@@ -5359,6 +5805,8 @@ struct ImageRecord {
 };
 struct ItemRarityPreferenceRecord {
     const TypeRecord* m_record;
+    uint32_t m_ItemRarity;
+    uint32_t GetItemRarity() const { return m_ItemRarity; }
 };
 struct ItemTypePreferenceRecord {
     const TypeRecord* m_record;
@@ -5372,19 +5820,23 @@ struct MaterialRecord {
     float m_Hue;
     float m_Lightness;
     float m_Saturation;
+    uint32_t m_Type;
     float GetBrightness() const { return m_Brightness; }
     float GetContrast() const { return m_Contrast; }
     float GetHue() const { return m_Hue; }
     float GetLightness() const { return m_Lightness; }
     float GetSaturation() const { return m_Saturation; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct SkillAbilityTierRecord {
     const TypeRecord* m_record;
     const CSkillDescription* m_Description;
     const CScript* m_Script;
+    uint32_t m_TargetPreference;
     int32_t m_Value;
     const CSkillDescription* GetDescription() const { return m_Description; }
     const CScript* GetScript() const { return m_Script; }
+    uint32_t GetTargetPreference() const { return m_TargetPreference; }
     int32_t GetValue() const { return m_Value; }
 };
 struct SkillBuffTierRecord {

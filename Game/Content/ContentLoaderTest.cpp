@@ -114,8 +114,9 @@ TEST_F(ContentLoader, NamesAndLookups) {
 
 TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     CFileWriter file(u"Vlm.Common.Items");
-    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}});
-    file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}});
+    file.Def(u"ItemDef", {{u"Name", u"Sword"}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}});
+    Xml::CXmlNode* shieldNode = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"0x10"}, {u"Level", u"Random"}, {u"Rarity", u"Basic"}});
+    CFileWriter::Add(shieldNode, u"Armor", {{u"Type", u"Helm"}, {u"WeightClass", u"Light"}});
     Set set;
     set.Add(u"Vlm.Common.Items", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
@@ -127,6 +128,91 @@ TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     EXPECT_EQ(0u, shield->GetType());
     EXPECT_EQ(0x40000000, shield->GetLevel());
     EXPECT_EQ(1u, pool->Count(16));
+}
+
+TEST_F(ContentLoader, KeywordFieldsReadTheirTables) {
+    CFileWriter file(u"Vlm.Common.Hints");
+    file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"cycleweaponsets"},
+                          {u"Flags", u"ShowHotkeyOverlay,ShowWhileDowned"}});
+    file.Def(u"HintDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    file.Def(u"HintDef", {{u"Name", u"BadFlag"}, {u"DataId", u"3"}, {u"Flags", u"ShowWhileDowned Bogus"}});
+    file.Def(u"HintDef", {{u"Name", u"BadKey"}, {u"DataId", u"4"}, {u"Hotkey", u"Nowhere"}});
+    Set set;
+    set.Add(u"Vlm.Common.Hints", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* tip = ContentDefCast<CHintDef>(pool->FindByDataId(14, 1));
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(5u, tip->GetHotkey());
+    EXPECT_EQ(3u, tip->GetFlags());
+    // Absent: the defaults, and no flags.
+    EXPECT_EQ(37u, tip->GetUiAnchorPoint());
+    EXPECT_EQ(10u, tip->GetPrereqProf());
+    const auto* plain = ContentDefCast<CHintDef>(pool->FindByDataId(14, 2));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(58u, plain->GetHotkey());
+    EXPECT_EQ(0u, plain->GetFlags());
+
+    EXPECT_TRUE(m_log.Has("2:Content: Unknown flag 'Bogus'"));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing HintDef: 'Vlm.Common.Hints.BadFlag' field: Flags"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(14, 3));
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing HintDef: 'Vlm.Common.Hints.BadKey' field: Hotkey"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(14, 4));
+    EXPECT_EQ(2u, pool->Count(14));
+}
+
+TEST_F(ContentLoader, ItemKeywordsInTheDefinitionAndItsPart) {
+    CFileWriter file(u"Vlm.Common.Items");
+    Xml::CXmlNode* helm = file.Def(u"ItemDef", {{u"Name", u"Helm"}, {u"Type", u"Armor"}, {u"DataId", u"1"},
+                                                {u"Rarity", u"Exotic"}, {u"RestrictionFlags", u"Female Human"}});
+    CFileWriter::Add(helm, u"Armor", {{u"Type", u"Helm"}, {u"WeightClass", u"Heavy"}});
+    file.Def(u"ItemDef", {{u"Name", u"NoRarity"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
+    Xml::CXmlNode* odd = file.Def(u"ItemDef", {{u"Name", u"OddArmor"}, {u"Type", u"Armor"}, {u"DataId", u"3"},
+                                               {u"Rarity", u"Basic"}});
+    CFileWriter::Add(odd, u"Armor", {{u"Type", u"Hat"}, {u"WeightClass", u"Heavy"}});
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* item = ContentDefCast<CItemDef>(pool->FindByDataId(16, 1));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(5u, item->GetRarity());
+    EXPECT_EQ(1u | 16u, item->GetRestrictionFlags());
+    EXPECT_EQ(0u, item->GetGoldScale());
+    ASSERT_NE(nullptr, item->GetItemArmor());
+    EXPECT_EQ(3u, item->GetItemArmor()->GetType());
+    EXPECT_EQ(3u, item->GetItemArmor()->GetWeightClass());
+    // An enumeration without a default is required; an unknown keyword in a
+    // part fails the definition.
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.NoRarity' field: Rarity"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 2));
+    EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
+    EXPECT_EQ(1u, pool->Count(16));
+}
+
+TEST_F(ContentLoader, ConversationStatesAndTransitionsReadTheirOwnFlags) {
+    CFileWriter file(u"Vlm.Common.Talk");
+    Xml::CXmlNode* talk = file.Def(u"ConversationDef", {{u"Name", u"Greet"}, {u"Compatibility", u"Creature"},
+                                                       {u"ParticipationMode", u"Solo"}, {u"Flags", u"MapWide"}});
+    Xml::CXmlNode* state = CFileWriter::Add(talk, u"State", {{u"Flags", u"Start Exit"}});
+    Xml::CXmlNode* transitions = CFileWriter::Add(state, u"Transitions", {});
+    CFileWriter::Add(transitions, u"Transition", {{u"Flags", u"Default Hidden"}});
+    Set set;
+    set.Add(u"Vlm.Common.Talk", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* def = ContentDefCast<CConversationDef>(Find(*pool, 59, u"Vlm.Common.Talk.Greet"));
+    ASSERT_NE(nullptr, def);
+    EXPECT_EQ(2u, def->GetFlags());
+    ASSERT_EQ(1u, def->GetStateCount());
+    const CConversationState* first = def->GetState(0);
+    EXPECT_EQ(8u | 2u, first->GetFlags());
+    EXPECT_EQ(4u, first->GetParticipationMode());
+    ASSERT_NE(nullptr, first->GetTransitions());
+    ASSERT_EQ(1u, first->GetTransitions()->GetTransitionCount());
+    const CConversationStateTransition* transition = first->GetTransitions()->GetTransition(0);
+    EXPECT_EQ(2u | 4u, transition->GetFlags());
+    EXPECT_EQ(24u, transition->GetIcon());
 }
 
 TEST_F(ContentLoader, Durations) {
@@ -378,10 +464,10 @@ namespace {
 
 TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
     CFileWriter file(u"Vlm.Common.Items");
-    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
-    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
-    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}});
-    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}});
+    Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}, {u"Rarity", u"Rare"}});
+    CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}, {u"Type", u"Coat"}, {u"WeightClass", u"Heavy"}});
+    file.Def(u"ItemDef", {{u"Name", u"Key"}, {u"Type", u"Key"}, {u"DataId", u"2"}, {u"Rarity", u"Junk"}});
+    file.Def(u"ItemDef", {{u"Name", u"Odd"}, {u"Type", u"armor"}, {u"DataId", u"3"}, {u"Rarity", u"Junk"}});
     Set set;
     set.Add(u"Vlm.Common.Items", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);

@@ -486,17 +486,20 @@ const FieldRecord FIELDS_CAchievementCategoryDef[] = {
 const TypeRecord RECORD_CAchievementCategoryDef = {1, u"AchievementCategoryDef", 0, sizeof(CAchievementCategoryDef), ContentConstruct<CAchievementCategoryDef>, ContentFieldCount(FIELDS_CAchievementCategoryDef), FIELDS_CAchievementCategoryDef};
 
 const StructDesc DESC_CCinematicDef_CinematicLine = {&RECORD_CCinematicLine};
+const FlagsDesc DESC_CCinematicDef_Flags = {47};
 const FieldRecord FIELDS_CCinematicDef[] = {
     {u"Name", 24, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCinematicDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CCinematicDef, m_DataId), nullptr, nullptr},
     {u"FileCinematic", 12, offsetof(CCinematicDef, m_FileCinematic), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCinematicDef, m_Flags), &DESC_CCinematicDef_Flags, nullptr},
     {u"CinematicLine", 0, offsetof(CCinematicDef, m_CinematicLine), &DESC_CCinematicDef_CinematicLine, nullptr},
 };
 const TypeRecord RECORD_CCinematicDef = {2, u"CinematicDef", 0, sizeof(CCinematicDef), ContentConstruct<CCinematicDef>, ContentFieldCount(FIELDS_CCinematicDef), FIELDS_CCinematicDef};
 
 const StructDesc DESC_CCollectionDef_Collectible = {&RECORD_CCollectible};
+const FlagsDesc DESC_CCollectionDef_Flags = {48};
 const FieldRecord FIELDS_CCollectionDef[] = {
     {u"Name", 24, offsetof(CCollectionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCollectionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -504,6 +507,7 @@ const FieldRecord FIELDS_CCollectionDef[] = {
     {u"Collectible", 0, offsetof(CCollectionDef, m_Collectible), &DESC_CCollectionDef_Collectible, nullptr},
     {u"DataId", 9, offsetof(CCollectionDef, m_DataId), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CCollectionDef, m_FileIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCollectionDef, m_Flags), &DESC_CCollectionDef_Flags, nullptr},
     {u"TextName", 48, offsetof(CCollectionDef, m_TextName), nullptr, nullptr},
     {u"TextProgressFormat", 48, offsetof(CCollectionDef, m_TextProgressFormat), nullptr, nullptr},
 };
@@ -522,6 +526,7 @@ const TypeRecord RECORD_CColorDef = {4, u"Color", 0, sizeof(CColorDef), ContentC
 
 const RefDesc DESC_CCompanionDef_DederaPetSpecialSkill = {&RECORD_CSkillPaletteDef, 0};
 const RefDesc DESC_CCompanionDef_Species = {&RECORD_CSpeciesDef, 0};
+const EnumDesc DESC_CCompanionDef_Type = {15, 36};
 const FieldRecord FIELDS_CCompanionDef[] = {
     {u"Name", 24, offsetof(CCompanionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCompanionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -532,6 +537,7 @@ const FieldRecord FIELDS_CCompanionDef[] = {
     {u"DederaPetSpecialSkill", 25, offsetof(CCompanionDef, m_DederaPetSpecialSkill), &DESC_CCompanionDef_DederaPetSpecialSkill, nullptr},
     {u"Species", 25, offsetof(CCompanionDef, m_Species), &DESC_CCompanionDef_Species, nullptr},
     {u"TextDescription", 48, offsetof(CCompanionDef, m_TextDescription), nullptr, nullptr},
+    {u"Type", 10, offsetof(CCompanionDef, m_Type), &DESC_CCompanionDef_Type, nullptr},
 };
 const TypeRecord RECORD_CCompanionDef = {5, u"Companion", 0, sizeof(CCompanionDef), ContentConstruct<CCompanionDef>, ContentFieldCount(FIELDS_CCompanionDef), FIELDS_CCompanionDef};
 
@@ -548,17 +554,21 @@ const TypeRecord RECORD_CContinentDef = {6, u"ContinentDef", 0, sizeof(CContinen
 
 const StructDesc DESC_CCraftingRecipeDef_Ingredient = {&RECORD_CCraftingRecipeIngredient};
 const RefDesc DESC_CCraftingRecipeDef_OutputItem = {&RECORD_CItemDef, 0};
+const FlagsDesc DESC_CCraftingRecipeDef_Flags = {63};
+const EnumDesc DESC_CCraftingRecipeDef_Type = {CONTENT_NO_DEFAULT, 64};
 const FieldRecord FIELDS_CCraftingRecipeDef[] = {
     {u"Name", 24, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCraftingRecipeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CCraftingRecipeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCraftingRecipeDef, m_Flags), &DESC_CCraftingRecipeDef_Flags, nullptr},
     {u"Ingredient", 0, offsetof(CCraftingRecipeDef, m_Ingredient), &DESC_CCraftingRecipeDef_Ingredient, nullptr},
     {u"OutputItem", 25, offsetof(CCraftingRecipeDef, m_OutputItem), &DESC_CCraftingRecipeDef_OutputItem, nullptr},
     {u"OutputItemCount", 17, offsetof(CCraftingRecipeDef, m_OutputItemCount), nullptr, u"1"},
     {u"RatingRequired", 17, offsetof(CCraftingRecipeDef, m_RatingRequired), nullptr, u"-1"},
     {u"TextName", 48, offsetof(CCraftingRecipeDef, m_TextName), nullptr, nullptr},
     {u"TimeToCraftMs", 17, offsetof(CCraftingRecipeDef, m_TimeToCraftMs), nullptr, u"1000"},
+    {u"Type", 10, offsetof(CCraftingRecipeDef, m_Type), &DESC_CCraftingRecipeDef_Type, nullptr},
 };
 const TypeRecord RECORD_CCraftingRecipeDef = {7, u"CraftingRecipeDef", 0, sizeof(CCraftingRecipeDef), ContentConstruct<CCraftingRecipeDef>, ContentFieldCount(FIELDS_CCraftingRecipeDef), FIELDS_CCraftingRecipeDef};
 
@@ -586,11 +596,13 @@ const TypeRecord RECORD_CEmblemImageListDef = {9, u"EmblemImageListDef", 0, size
 
 const StructDesc DESC_CEmoteDef_Effect = {&RECORD_CEmoteEffect};
 const StructDesc DESC_CEmoteDef_Line = {&RECORD_CEmoteLine};
+const FlagsDesc DESC_CEmoteDef_Flags = {75};
 const FieldRecord FIELDS_CEmoteDef[] = {
     {u"Name", 24, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEmoteDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CEmoteDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEmoteDef, m_Flags), &DESC_CEmoteDef_Flags, nullptr},
     {u"TextDescription", 48, offsetof(CEmoteDef, m_TextDescription), nullptr, nullptr},
     {u"TextDescriptionTargeted", 48, offsetof(CEmoteDef, m_TextDescriptionTargeted), nullptr, nullptr},
     {u"AnimationToken", 51, offsetof(CEmoteDef, m_AnimationToken), nullptr, nullptr},
@@ -609,11 +621,13 @@ const FieldRecord FIELDS_CCashShopAccountUpgradeDef[] = {
 };
 const TypeRecord RECORD_CCashShopAccountUpgradeDef = {11, u"CashShopAccountUpgradeDef", 0, sizeof(CCashShopAccountUpgradeDef), ContentConstruct<CCashShopAccountUpgradeDef>, ContentFieldCount(FIELDS_CCashShopAccountUpgradeDef), FIELDS_CCashShopAccountUpgradeDef};
 
+const EnumDesc DESC_CGuildPermissionDef_Permission = {19, 101};
 const FieldRecord FIELDS_CGuildPermissionDef[] = {
     {u"Name", 24, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CGuildPermissionDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CGuildPermissionDef, m_DataId), nullptr, nullptr},
+    {u"Permission", 10, offsetof(CGuildPermissionDef, m_Permission), &DESC_CGuildPermissionDef_Permission, nullptr},
     {u"SortKey", 17, offsetof(CGuildPermissionDef, m_SortKey), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CGuildPermissionDef, m_TextDescription), nullptr, nullptr},
     {u"TextName", 48, offsetof(CGuildPermissionDef, m_TextName), nullptr, nullptr},
@@ -623,17 +637,23 @@ const TypeRecord RECORD_CGuildPermissionDef = {12, u"GuildPermissionDef", 0, siz
 const PolyAlternative ALTS_CGuildUpgradeDef_UpgradeTypePart[] = {{u"BankBag", &RECORD_CGuildUpgradeBankBag}, {u"Boost", &RECORD_CGuildUpgradeBoost}, {u"Consumable", &RECORD_CGuildUpgradeConsumable}, {u"Queue", &RECORD_CGuildUpgradeQueue}, {u"QueueOutsource", nullptr}, {u"ResearchLevel", &RECORD_CGuildUpgradeResearchLevel}, {u"Unlock", nullptr}};
 const PolyDesc DESC_CGuildUpgradeDef_UpgradeTypePart = {u"UpgradeType", 7, ALTS_CGuildUpgradeDef_UpgradeTypePart};
 const RefArrayDesc DESC_CGuildUpgradeDef_Prerequisite = {u"Name", {&RECORD_CGuildUpgradeDef, 0}};
+const EnumDesc DESC_CGuildUpgradeDef_UpgradeType = {7, 105};
+const FlagsDesc DESC_CGuildUpgradeDef_Flags = {103};
+const EnumDesc DESC_CGuildUpgradeDef_CategoryType = {4, 102};
 const FieldRecord FIELDS_CGuildUpgradeDef[] = {
     {u"Name", 24, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CGuildUpgradeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CGuildUpgradeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGuildUpgradeDef, m_Flags), &DESC_CGuildUpgradeDef_Flags, nullptr},
     {u"TextName", 48, offsetof(CGuildUpgradeDef, m_TextName), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CGuildUpgradeDef, m_TextDescription), nullptr, nullptr},
     {u"BuildTime", 49, offsetof(CGuildUpgradeDef, m_BuildTime), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CGuildUpgradeDef, m_FileIcon), nullptr, nullptr},
     {u"Cost", 17, offsetof(CGuildUpgradeDef, m_Cost), nullptr, nullptr},
+    {u"UpgradeType", 10, offsetof(CGuildUpgradeDef, m_UpgradeType), &DESC_CGuildUpgradeDef_UpgradeType, nullptr},
     {nullptr, 37, offsetof(CGuildUpgradeDef, m_UpgradeTypePart), &DESC_CGuildUpgradeDef_UpgradeTypePart, nullptr},
+    {u"CategoryType", 10, offsetof(CGuildUpgradeDef, m_CategoryType), &DESC_CGuildUpgradeDef_CategoryType, nullptr},
     {u"UpgradeLevel", 17, offsetof(CGuildUpgradeDef, m_UpgradeLevel), nullptr, nullptr},
     {u"Prerequisite", 1, offsetof(CGuildUpgradeDef, m_Prerequisite), &DESC_CGuildUpgradeDef_Prerequisite, nullptr},
 };
@@ -641,6 +661,9 @@ const TypeRecord RECORD_CGuildUpgradeDef = {13, u"GuildUpgradeDef", 0, sizeof(CG
 
 const EnumDesc DESC_CHintDef_PrereqProf = {10, 38};
 const RefArrayDesc DESC_CHintDef_PrereqHint = {u"Name", {&RECORD_CHintDef, 0}};
+const EnumDesc DESC_CHintDef_Hotkey = {58, 111};
+const EnumDesc DESC_CHintDef_UiAnchorPoint = {37, 249};
+const FlagsDesc DESC_CHintDef_Flags = {110};
 const FieldRecord FIELDS_CHintDef[] = {
     {u"Name", 24, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CHintDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -648,25 +671,34 @@ const FieldRecord FIELDS_CHintDef[] = {
     {u"TextBody", 48, offsetof(CHintDef, m_TextBody), nullptr, nullptr},
     {u"TextSubject", 48, offsetof(CHintDef, m_TextSubject), nullptr, nullptr},
     {u"FileImage", 12, offsetof(CHintDef, m_FileImage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CHintDef, m_Flags), &DESC_CHintDef_Flags, nullptr},
     {u"PrereqLevel", 17, offsetof(CHintDef, m_PrereqLevel), nullptr, u"0"},
     {u"PrereqProf", 10, offsetof(CHintDef, m_PrereqProf), &DESC_CHintDef_PrereqProf, nullptr},
     {u"PrereqHint", 1, offsetof(CHintDef, m_PrereqHint), &DESC_CHintDef_PrereqHint, nullptr},
+    {u"Hotkey", 10, offsetof(CHintDef, m_Hotkey), &DESC_CHintDef_Hotkey, nullptr},
+    {u"UiAnchorPoint", 10, offsetof(CHintDef, m_UiAnchorPoint), &DESC_CHintDef_UiAnchorPoint, nullptr},
 };
 const TypeRecord RECORD_CHintDef = {14, u"HintDef", 0, sizeof(CHintDef), ContentConstruct<CHintDef>, ContentFieldCount(FIELDS_CHintDef), FIELDS_CHintDef};
 
 const RefDesc DESC_CInstanceEntryDef_Instance = {&RECORD_CMapDef, 0};
 const RefDesc DESC_CInstanceEntryDef_Map = {&RECORD_CMapDef, 0};
 const RefDesc DESC_CInstanceEntryDef_Progress = {&RECORD_CProgressDef, REF_OPTIONAL};
+const EnumDesc DESC_CInstanceEntryDef_BindType = {CONTENT_NO_DEFAULT, 112};
+const EnumDesc DESC_CInstanceEntryDef_Type = {CONTENT_NO_DEFAULT, 114};
+const FlagsDesc DESC_CInstanceEntryDef_Flags = {113};
 const FieldRecord FIELDS_CInstanceEntryDef[] = {
     {u"Name", 24, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CInstanceEntryDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CInstanceEntryDef, m_DataId), nullptr, nullptr},
+    {u"BindType", 10, offsetof(CInstanceEntryDef, m_BindType), &DESC_CInstanceEntryDef_BindType, nullptr},
+    {u"Flags", 14, offsetof(CInstanceEntryDef, m_Flags), &DESC_CInstanceEntryDef_Flags, nullptr},
     {u"Instance", 25, offsetof(CInstanceEntryDef, m_Instance), &DESC_CInstanceEntryDef_Instance, nullptr},
     {u"InstanceStartToken", 52, offsetof(CInstanceEntryDef, m_InstanceStartToken), nullptr, nullptr},
     {u"Map", 25, offsetof(CInstanceEntryDef, m_Map), &DESC_CInstanceEntryDef_Map, nullptr},
     {u"Progress", 25, offsetof(CInstanceEntryDef, m_Progress), &DESC_CInstanceEntryDef_Progress, nullptr},
     {u"TextDialogue", 48, offsetof(CInstanceEntryDef, m_TextDialogue), nullptr, nullptr},
+    {u"Type", 10, offsetof(CInstanceEntryDef, m_Type), &DESC_CInstanceEntryDef_Type, nullptr},
 };
 const TypeRecord RECORD_CInstanceEntryDef = {15, u"InstanceEntry", 0, sizeof(CInstanceEntryDef), ContentConstruct<CInstanceEntryDef>, ContentFieldCount(FIELDS_CInstanceEntryDef), FIELDS_CInstanceEntryDef};
 
@@ -675,6 +707,10 @@ const PolyAlternative ALTS_CItemDef_TypePart[] = {{u"Armor", &RECORD_CItemArmor}
 const PolyDesc DESC_CItemDef_TypePart = {u"Type", 19, ALTS_CItemDef_TypePart};
 const StructDesc DESC_CItemDef_Rentable = {&RECORD_CItemRentable};
 const StructDesc DESC_CItemDef_Script = {&RECORD_CScript};
+const EnumDesc DESC_CItemDef_GoldScale = {0, 124};
+const EnumDesc DESC_CItemDef_Rarity = {CONTENT_NO_DEFAULT, 122};
+const FlagsDesc DESC_CItemDef_RestrictionFlags = {123};
+const FlagsDesc DESC_CItemDef_Flags = {118};
 const FieldRecord FIELDS_CItemDef[] = {
     {u"Name", 24, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CItemDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -682,9 +718,13 @@ const FieldRecord FIELDS_CItemDef[] = {
     {u"Type", 10, offsetof(CItemDef, m_Type), &DESC_CItemDef_Type, nullptr},
     {nullptr, 37, offsetof(CItemDef, m_TypePart), &DESC_CItemDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CItemDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CItemDef, m_Flags), &DESC_CItemDef_Flags, nullptr},
     {u"FileIcon", 12, offsetof(CItemDef, m_FileIcon), nullptr, nullptr},
+    {u"GoldScale", 10, offsetof(CItemDef, m_GoldScale), &DESC_CItemDef_GoldScale, nullptr},
     {u"Level", 17, offsetof(CItemDef, m_Level), nullptr, nullptr},
+    {u"Rarity", 10, offsetof(CItemDef, m_Rarity), &DESC_CItemDef_Rarity, nullptr},
     {u"Rentable", 36, offsetof(CItemDef, m_Rentable), &DESC_CItemDef_Rentable, nullptr},
+    {u"RestrictionFlags", 14, offsetof(CItemDef, m_RestrictionFlags), &DESC_CItemDef_RestrictionFlags, nullptr},
     {u"RestrictionLevel", 17, offsetof(CItemDef, m_RestrictionLevel), nullptr, nullptr},
     {u"Script", 36, offsetof(CItemDef, m_Script), &DESC_CItemDef_Script, nullptr},
     {u"TextName", 48, offsetof(CItemDef, m_TextName), nullptr, nullptr},
@@ -749,11 +789,16 @@ const RefDesc DESC_CMapDef_PvpGameConfig = {&RECORD_CPvpGameConfigDef, REF_OPTIO
 const RefDesc DESC_CMapDef_Region = {&RECORD_CRegionDef, REF_OPTIONAL};
 const StructDesc DESC_CMapDef_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CMapDef_RewardStacking = {&RECORD_CRewardEntry};
+const FlagsDesc DESC_CMapDef_DevelopmentFlags = {150};
+const FlagsDesc DESC_CMapDef_PvpFlags = {152};
+const EnumDesc DESC_CMapDef_PvpGameType = {12, 153};
+const FlagsDesc DESC_CMapDef_Flags = {151};
 const FieldRecord FIELDS_CMapDef[] = {
     {u"Name", 24, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CMapDef, m_DataId), nullptr, nullptr},
+    {u"DevelopmentFlags", 14, offsetof(CMapDef, m_DevelopmentFlags), &DESC_CMapDef_DevelopmentFlags, nullptr},
     {u"FileAudioDaySurface", 12, offsetof(CMapDef, m_FileAudioDaySurface), nullptr, nullptr},
     {u"FileAudioDayUnderwater", 12, offsetof(CMapDef, m_FileAudioDayUnderwater), nullptr, nullptr},
     {u"FileAudioNightSurface", 12, offsetof(CMapDef, m_FileAudioNightSurface), nullptr, nullptr},
@@ -763,6 +808,7 @@ const FieldRecord FIELDS_CMapDef[] = {
     {u"FileClient", 12, offsetof(CMapDef, m_FileClient), nullptr, nullptr},
     {u"FileServer", 12, offsetof(CMapDef, m_FileServer), nullptr, nullptr},
     {u"FileLoadingImage", 12, offsetof(CMapDef, m_FileLoadingImage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMapDef, m_Flags), &DESC_CMapDef_Flags, nullptr},
     {u"IntroCinematic", 25, offsetof(CMapDef, m_IntroCinematic), &DESC_CMapDef_IntroCinematic, nullptr},
     {u"LevelRange", 21, offsetof(CMapDef, m_LevelRange), nullptr, nullptr},
     {u"MapName", 38, offsetof(CMapDef, m_MapName), nullptr, nullptr},
@@ -770,7 +816,9 @@ const FieldRecord FIELDS_CMapDef[] = {
     {u"Namespace", 38, offsetof(CMapDef, m_Namespace), nullptr, nullptr},
     {u"Owner", 25, offsetof(CMapDef, m_Owner), &DESC_CMapDef_Owner, nullptr},
     {u"Pvp", 36, offsetof(CMapDef, m_Pvp), &DESC_CMapDef_Pvp, nullptr},
+    {u"PvpFlags", 14, offsetof(CMapDef, m_PvpFlags), &DESC_CMapDef_PvpFlags, nullptr},
     {u"PvpGameConfig", 25, offsetof(CMapDef, m_PvpGameConfig), &DESC_CMapDef_PvpGameConfig, nullptr},
+    {u"PvpGameType", 10, offsetof(CMapDef, m_PvpGameType), &DESC_CMapDef_PvpGameType, nullptr},
     {u"Region", 25, offsetof(CMapDef, m_Region), &DESC_CMapDef_Region, nullptr},
     {u"RegionName", 38, offsetof(CMapDef, m_RegionName), nullptr, nullptr},
     {u"RewardBase", 0, offsetof(CMapDef, m_RewardBase), &DESC_CMapDef_RewardBase, nullptr},
@@ -795,12 +843,14 @@ const TypeRecord RECORD_CMapLayoutDef = {21, u"MapLayoutDef", 0, sizeof(CMapLayo
 const RefDesc DESC_CMinipetDef_Species = {&RECORD_CSpeciesDef, 0};
 const RefDesc DESC_CMinipetDef_Item = {&RECORD_CItemDef, 0};
 const RefDesc DESC_CMinipetDef_Order = {&RECORD_CMinipetBattleOrderDef, REF_OPTIONAL};
+const FlagsDesc DESC_CMinipetDef_Keywords = {155};
 const FieldRecord FIELDS_CMinipetDef[] = {
     {u"Name", 24, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMinipetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CMinipetDef, m_DataId), nullptr, nullptr},
     {u"Species", 25, offsetof(CMinipetDef, m_Species), &DESC_CMinipetDef_Species, nullptr},
+    {u"Keywords", 14, offsetof(CMinipetDef, m_Keywords), &DESC_CMinipetDef_Keywords, nullptr},
     {u"FileIcon", 12, offsetof(CMinipetDef, m_FileIcon), nullptr, nullptr},
     {u"Item", 25, offsetof(CMinipetDef, m_Item), &DESC_CMinipetDef_Item, nullptr},
     {u"Order", 25, offsetof(CMinipetDef, m_Order), &DESC_CMinipetDef_Order, nullptr},
@@ -808,6 +858,9 @@ const FieldRecord FIELDS_CMinipetDef[] = {
 const TypeRecord RECORD_CMinipetDef = {22, u"MinipetDef", 0, sizeof(CMinipetDef), ContentConstruct<CMinipetDef>, ContentFieldCount(FIELDS_CMinipetDef), FIELDS_CMinipetDef};
 
 const RefDesc DESC_CMinipetBattleOrderDef_Skill = {&RECORD_CSkillDef, 0};
+const FlagsDesc DESC_CMinipetBattleOrderDef_Keywords = {155};
+const EnumDesc DESC_CMinipetBattleOrderDef_TargetType = {0, 157};
+const FlagsDesc DESC_CMinipetBattleOrderDef_Flags = {156};
 const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"Name", 24, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMinipetBattleOrderDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -815,6 +868,9 @@ const FieldRecord FIELDS_CMinipetBattleOrderDef[] = {
     {u"DataId", 9, offsetof(CMinipetBattleOrderDef, m_DataId), nullptr, nullptr},
     {u"Skill", 25, offsetof(CMinipetBattleOrderDef, m_Skill), &DESC_CMinipetBattleOrderDef_Skill, nullptr},
     {u"DurationRounds", 17, offsetof(CMinipetBattleOrderDef, m_DurationRounds), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMinipetBattleOrderDef, m_Flags), &DESC_CMinipetBattleOrderDef_Flags, nullptr},
+    {u"Keywords", 14, offsetof(CMinipetBattleOrderDef, m_Keywords), &DESC_CMinipetBattleOrderDef_Keywords, nullptr},
+    {u"TargetType", 10, offsetof(CMinipetBattleOrderDef, m_TargetType), &DESC_CMinipetBattleOrderDef_TargetType, nullptr},
 };
 const TypeRecord RECORD_CMinipetBattleOrderDef = {23, u"MinipetBattleOrderDef", 0, sizeof(CMinipetBattleOrderDef), ContentConstruct<CMinipetBattleOrderDef>, ContentFieldCount(FIELDS_CMinipetBattleOrderDef), FIELDS_CMinipetBattleOrderDef};
 
@@ -844,11 +900,17 @@ const TypeRecord RECORD_CPointOfInterestDef = {25, u"PointOfInterestDef", 0, siz
 const PolyAlternative ALTS_CProgressDef_DataTypePart[] = {{u"Bit", &RECORD_CProgressBit}, {u"BitMask", &RECORD_CProgressBitMask}, {u"Counter", &RECORD_CProgressCounter}, {u"Maximum", &RECORD_CProgressCounter}};
 const PolyDesc DESC_CProgressDef_DataTypePart = {u"DataType", 4, ALTS_CProgressDef_DataTypePart};
 const RefDesc DESC_CProgressDef_Category = {&RECORD_CProgressCategoryDef, REF_OPTIONAL};
+const EnumDesc DESC_CProgressDef_DataType = {CONTENT_NO_DEFAULT, 186};
+const EnumDesc DESC_CProgressDef_DisplayType = {CONTENT_NO_DEFAULT, 187};
+const FlagsDesc DESC_CProgressDef_Lifetime = {188};
 const FieldRecord FIELDS_CProgressDef[] = {
     {u"Name", 24, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CProgressDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CProgressDef, m_DataId), nullptr, nullptr},
+    {u"DataType", 10, offsetof(CProgressDef, m_DataType), &DESC_CProgressDef_DataType, nullptr},
+    {u"DisplayType", 10, offsetof(CProgressDef, m_DisplayType), &DESC_CProgressDef_DisplayType, nullptr},
     {nullptr, 37, offsetof(CProgressDef, m_DataTypePart), &DESC_CProgressDef_DataTypePart, nullptr},
+    {u"Lifetime", 14, offsetof(CProgressDef, m_Lifetime), &DESC_CProgressDef_Lifetime, nullptr},
     {u"Category", 25, offsetof(CProgressDef, m_Category), &DESC_CProgressDef_Category, nullptr},
     {u"TextDescription", 48, offsetof(CProgressDef, m_TextDescription), nullptr, nullptr},
 };
@@ -857,12 +919,14 @@ const TypeRecord RECORD_CProgressDef = {26, u"ProgressDef", 0, sizeof(CProgressD
 const StructDesc DESC_CQuestDef_ItemReward = {&RECORD_CQuestItemReward};
 const RefArrayDesc DESC_CQuestDef_SuccessorQuest = {u"Name", {&RECORD_CQuestDef, 0}};
 const StructDesc DESC_CQuestDef_Goal = {&RECORD_CQuestGoal};
+const FlagsDesc DESC_CQuestDef_Flags = {194};
 const FieldRecord FIELDS_CQuestDef[] = {
     {u"Name", 24, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CQuestDef, m_DataId), nullptr, nullptr},
     {u"TextName", 48, offsetof(CQuestDef, m_TextName), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CQuestDef, m_Flags), &DESC_CQuestDef_Flags, nullptr},
     {u"FileJournalBackground", 12, offsetof(CQuestDef, m_FileJournalBackground), nullptr, nullptr},
     {u"Level", 17, offsetof(CQuestDef, m_Level), nullptr, nullptr},
     {u"LevelReward", 17, offsetof(CQuestDef, m_LevelReward), nullptr, nullptr},
@@ -915,14 +979,24 @@ const TypeRecord RECORD_CShardDef = {30, u"ShardDef", 0, sizeof(CShardDef), Cont
 const StructDesc DESC_CSkillDef_Effect = {&RECORD_CSkillEffect};
 const PolyAlternative ALTS_CSkillDef_TypePart[] = {{u"Ability", &RECORD_CSkillAbility}, {u"Buff", &RECORD_CSkillBuff}};
 const PolyDesc DESC_CSkillDef_TypePart = {u"Type", 2, ALTS_CSkillDef_TypePart};
+const EnumDesc DESC_CSkillDef_AreaType = {10, 6};
+const EnumDesc DESC_CSkillDef_InteractType = {7, 7};
+const EnumDesc DESC_CSkillDef_Type = {2, 218};
+const EnumDesc DESC_CSkillDef_WeaponSoundType = {0, 219};
+const FlagsDesc DESC_CSkillDef_Flags = {211};
 const FieldRecord FIELDS_CSkillDef[] = {
     {u"Name", 24, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSkillDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CSkillDef, m_DataId), nullptr, nullptr},
+    {u"AreaType", 10, offsetof(CSkillDef, m_AreaType), &DESC_CSkillDef_AreaType, nullptr},
+    {u"InteractType", 10, offsetof(CSkillDef, m_InteractType), &DESC_CSkillDef_InteractType, nullptr},
     {u"TextName", 48, offsetof(CSkillDef, m_TextName), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillDef, m_Flags), &DESC_CSkillDef_Flags, nullptr},
     {u"Effect", 0, offsetof(CSkillDef, m_Effect), &DESC_CSkillDef_Effect, nullptr},
     {u"FileIcon", 12, offsetof(CSkillDef, m_FileIcon), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillDef, m_Type), &DESC_CSkillDef_Type, nullptr},
+    {u"WeaponSoundType", 10, offsetof(CSkillDef, m_WeaponSoundType), &DESC_CSkillDef_WeaponSoundType, nullptr},
     {nullptr, 37, offsetof(CSkillDef, m_TypePart), &DESC_CSkillDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDef = {31, u"Skill", FIELD_SPEC_FLAG_TRACK_REF_SOURCES, sizeof(CSkillDef), ContentConstruct<CSkillDef>, ContentFieldCount(FIELDS_CSkillDef), FIELDS_CSkillDef};
@@ -930,10 +1004,12 @@ const TypeRecord RECORD_CSkillDef = {31, u"Skill", FIELD_SPEC_FLAG_TRACK_REF_SOU
 const StructDesc DESC_CSkillPaletteDef_SkillGroup = {&RECORD_CSkillPaletteSkillGroup};
 const EnumDesc DESC_CSkillPaletteDef_Type = {CONTENT_NO_DEFAULT, 215};
 const EnumDesc DESC_CSkillPaletteDef_WeaponType = {23, 253};
+const FlagsDesc DESC_CSkillPaletteDef_Flags = {213};
 const FieldRecord FIELDS_CSkillPaletteDef[] = {
     {u"Name", 24, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CSkillPaletteDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillPaletteDef, m_Flags), &DESC_CSkillPaletteDef_Flags, nullptr},
     {u"Uid", 53, offsetof(CSkillPaletteDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"SkillGroup", 0, offsetof(CSkillPaletteDef, m_SkillGroup), &DESC_CSkillPaletteDef_SkillGroup, nullptr},
     {u"Type", 10, offsetof(CSkillPaletteDef, m_Type), &DESC_CSkillPaletteDef_Type, nullptr},
@@ -958,6 +1034,8 @@ const StructDesc DESC_CSpeciesDef_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CSpeciesDef_RewardStacking = {&RECORD_CRewardEntry};
 const RefDesc DESC_CSpeciesDef_RewardSteal = {&RECORD_CRewardTableDef, REF_OPTIONAL};
 const RefDesc DESC_CSpeciesDef_RewardStealUnderwater = {&RECORD_CRewardTableDef, REF_OPTIONAL};
+const EnumDesc DESC_CSpeciesDef_Habitat = {CONTENT_NO_DEFAULT, 230};
+const FlagsDesc DESC_CSpeciesDef_Flags = {227};
 const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Name", 24, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -982,6 +1060,8 @@ const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Family", 25, offsetof(CSpeciesDef, m_Family), &DESC_CSpeciesDef_Family, nullptr},
     {u"FileModel", 12, offsetof(CSpeciesDef, m_FileModel), nullptr, nullptr},
     {u"FileOverridePortrait", 12, offsetof(CSpeciesDef, m_FileOverridePortrait), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSpeciesDef, m_Flags), &DESC_CSpeciesDef_Flags, nullptr},
+    {u"Habitat", 10, offsetof(CSpeciesDef, m_Habitat), &DESC_CSpeciesDef_Habitat, nullptr},
     {u"HealthScale", 26, offsetof(CSpeciesDef, m_HealthScale), nullptr, nullptr},
     {u"Height", 17, offsetof(CSpeciesDef, m_Height), nullptr, nullptr},
     {u"Level", 19, offsetof(CSpeciesDef, m_Level), nullptr, nullptr},
@@ -1039,17 +1119,27 @@ const PolyDesc DESC_CTraitDef_TypePart = {u"Type", 3, ALTS_CTraitDef_TypePart};
 const RefDesc DESC_CTraitDef_GuideBook = {&RECORD_CItemDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CTraitDef_Progress = {u"Name", {&RECORD_CProgressDef, 0}};
 const RefDesc DESC_CTraitDef_TierNext = {&RECORD_CTraitDef, REF_OPTIONAL};
+const EnumDesc DESC_CTraitDef_Type = {CONTENT_NO_DEFAULT, 242};
+const FlagsDesc DESC_CTraitDef_RestrictionFlags = {43};
+const EnumDesc DESC_CTraitDef_Line = {CONTENT_NO_DEFAULT, 241};
+const EnumDesc DESC_CTraitDef_ProgressNotification = {CONTENT_NO_DEFAULT, 190};
+const EnumDesc DESC_CTraitDef_SlotType = {CONTENT_NO_DEFAULT, 243};
 const FieldRecord FIELDS_CTraitDef[] = {
     {u"Activation", 36, offsetof(CTraitDef, m_Activation), &DESC_CTraitDef_Activation, nullptr},
     {u"Name", 24, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTraitDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTraitDef, m_Type), &DESC_CTraitDef_Type, nullptr},
     {nullptr, 37, offsetof(CTraitDef, m_TypePart), &DESC_CTraitDef_TypePart, nullptr},
     {u"DataId", 9, offsetof(CTraitDef, m_DataId), nullptr, nullptr},
     {u"GuideBook", 25, offsetof(CTraitDef, m_GuideBook), &DESC_CTraitDef_GuideBook, nullptr},
+    {u"RestrictionFlags", 14, offsetof(CTraitDef, m_RestrictionFlags), &DESC_CTraitDef_RestrictionFlags, nullptr},
     {u"FileIcon", 12, offsetof(CTraitDef, m_FileIcon), nullptr, nullptr},
     {u"FileSkillEffect", 12, offsetof(CTraitDef, m_FileSkillEffect), nullptr, nullptr},
     {u"Level", 17, offsetof(CTraitDef, m_Level), nullptr, nullptr},
+    {u"Line", 10, offsetof(CTraitDef, m_Line), &DESC_CTraitDef_Line, nullptr},
     {u"Progress", 1, offsetof(CTraitDef, m_Progress), &DESC_CTraitDef_Progress, nullptr},
+    {u"ProgressNotification", 10, offsetof(CTraitDef, m_ProgressNotification), &DESC_CTraitDef_ProgressNotification, nullptr},
+    {u"SlotType", 10, offsetof(CTraitDef, m_SlotType), &DESC_CTraitDef_SlotType, nullptr},
     {u"TextName", 48, offsetof(CTraitDef, m_TextName), nullptr, nullptr},
     {u"TextDescription", 48, offsetof(CTraitDef, m_TextDescription), nullptr, nullptr},
     {u"TextEffectDescription", 48, offsetof(CTraitDef, m_TextEffectDescription), nullptr, nullptr},
@@ -1099,6 +1189,7 @@ const FieldRecord FIELDS_CTvtDef[] = {
 const TypeRecord RECORD_CTvtDef = {39, u"TvtDef", 0, sizeof(CTvtDef), ContentConstruct<CTvtDef>, ContentFieldCount(FIELDS_CTvtDef), FIELDS_CTvtDef};
 
 const RefDesc DESC_CTvtObjectiveDef_Map = {&RECORD_CMapDef, 0};
+const EnumDesc DESC_CTvtObjectiveDef_Type = {5, 254};
 const FieldRecord FIELDS_CTvtObjectiveDef[] = {
     {u"Name", 24, offsetof(CTvtObjectiveDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtObjectiveDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1106,6 +1197,7 @@ const FieldRecord FIELDS_CTvtObjectiveDef[] = {
     {u"DataId", 9, offsetof(CTvtObjectiveDef, m_DataId), nullptr, nullptr},
     {u"Map", 25, offsetof(CTvtObjectiveDef, m_Map), &DESC_CTvtObjectiveDef_Map, nullptr},
     {u"TextName", 48, offsetof(CTvtObjectiveDef, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTvtObjectiveDef, m_Type), &DESC_CTvtObjectiveDef_Type, nullptr},
 };
 const TypeRecord RECORD_CTvtObjectiveDef = {40, u"TvtObjectiveDef", 0, sizeof(CTvtObjectiveDef), ContentConstruct<CTvtObjectiveDef>, ContentFieldCount(FIELDS_CTvtObjectiveDef), FIELDS_CTvtObjectiveDef};
 
@@ -1123,11 +1215,13 @@ const FieldRecord FIELDS_CTvtObjectiveBonusDef[] = {
 const TypeRecord RECORD_CTvtObjectiveBonusDef = {41, u"TvtObjectiveBonusDef", 0, sizeof(CTvtObjectiveBonusDef), ContentConstruct<CTvtObjectiveBonusDef>, ContentFieldCount(FIELDS_CTvtObjectiveBonusDef), FIELDS_CTvtObjectiveBonusDef};
 
 const StructDesc DESC_CTvtObjectiveUpgradeLineDef_TvtObjectiveUpgradeInfo = {&RECORD_CTvtObjectiveUpgradeInfo};
+const EnumDesc DESC_CTvtObjectiveUpgradeLineDef_LineType = {CONTENT_NO_DEFAULT, 255};
 const FieldRecord FIELDS_CTvtObjectiveUpgradeLineDef[] = {
     {u"Name", 24, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTvtObjectiveUpgradeLineDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CTvtObjectiveUpgradeLineDef, m_DataId), nullptr, nullptr},
+    {u"LineType", 10, offsetof(CTvtObjectiveUpgradeLineDef, m_LineType), &DESC_CTvtObjectiveUpgradeLineDef_LineType, nullptr},
     {u"TextDescription", 48, offsetof(CTvtObjectiveUpgradeLineDef, m_TextDescription), nullptr, nullptr},
     {u"TextName", 48, offsetof(CTvtObjectiveUpgradeLineDef, m_TextName), nullptr, nullptr},
     {u"TvtObjectiveUpgradeInfo", 0, offsetof(CTvtObjectiveUpgradeLineDef, m_TvtObjectiveUpgradeInfo), &DESC_CTvtObjectiveUpgradeLineDef_TvtObjectiveUpgradeInfo, nullptr},
@@ -1148,11 +1242,13 @@ const RefDesc DESC_CTvtSiegeNodeDef_PadSpawnedGadget = {&RECORD_CSpawnedGadgetDe
 const RefDesc DESC_CTvtSiegeNodeDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const RefDesc DESC_CTvtSiegeNodeDef_Objective = {&RECORD_CTvtObjectiveDef, 0};
 const RefArrayDesc DESC_CTvtSiegeNodeDef_ParentGadgets = {u"Parent", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CTvtSiegeNodeDef_Flags = {256};
 const FieldRecord FIELDS_CTvtSiegeNodeDef[] = {
     {u"Name", 24, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTvtSiegeNodeDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CTvtSiegeNodeDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CTvtSiegeNodeDef, m_Flags), &DESC_CTvtSiegeNodeDef_Flags, nullptr},
     {u"PadSpawnedGadget", 25, offsetof(CTvtSiegeNodeDef, m_PadSpawnedGadget), &DESC_CTvtSiegeNodeDef_PadSpawnedGadget, nullptr},
     {u"Location", 25, offsetof(CTvtSiegeNodeDef, m_Location), &DESC_CTvtSiegeNodeDef_Location, nullptr},
     {u"Objective", 25, offsetof(CTvtSiegeNodeDef, m_Objective), &DESC_CTvtSiegeNodeDef_Objective, nullptr},
@@ -1170,11 +1266,13 @@ const FieldRecord FIELDS_CAchievementRotationDef[] = {
 const TypeRecord RECORD_CAchievementRotationDef = {45, u"AchievementRotationDef", 0, sizeof(CAchievementRotationDef), ContentConstruct<CAchievementRotationDef>, ContentFieldCount(FIELDS_CAchievementRotationDef), FIELDS_CAchievementRotationDef};
 
 const StructDesc DESC_CActionDef_ParamDef = {&RECORD_CParamDeclare};
+const FlagsDesc DESC_CActionDef_Flags = {4};
 const FieldRecord FIELDS_CActionDef[] = {
     {u"Name", 24, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CActionDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"ParamDef", 0, offsetof(CActionDef, m_ParamDef), &DESC_CActionDef_ParamDef, nullptr},
+    {u"Flags", 14, offsetof(CActionDef, m_Flags), &DESC_CActionDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CActionDef = {46, u"ActionDef", 0, sizeof(CActionDef), ContentConstruct<CActionDef>, ContentFieldCount(FIELDS_CActionDef), FIELDS_CActionDef};
 
@@ -1182,10 +1280,14 @@ const StructDesc DESC_CAffinityDef_Family = {&RECORD_CAffinityFamily};
 const StructDesc DESC_CAffinityDef_FamilyGroup = {&RECORD_CAffinityFamilyGroup};
 const StructDesc DESC_CAffinityDef_Species = {&RECORD_CAffinitySpecies};
 const StructDesc DESC_CAffinityDef_Team = {&RECORD_CAffinityTeam};
+const EnumDesc DESC_CAffinityDef_DefaultAttitude = {CONTENT_NO_DEFAULT, 5};
+const EnumDesc DESC_CAffinityDef_Type = {CONTENT_NO_DEFAULT, 10};
 const FieldRecord FIELDS_CAffinityDef[] = {
     {u"Name", 24, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAffinityDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CAffinityDef, m_Type), &DESC_CAffinityDef_Type, nullptr},
+    {u"DefaultAttitude", 10, offsetof(CAffinityDef, m_DefaultAttitude), &DESC_CAffinityDef_DefaultAttitude, nullptr},
     {u"Family", 0, offsetof(CAffinityDef, m_Family), &DESC_CAffinityDef_Family, nullptr},
     {u"FamilyGroup", 0, offsetof(CAffinityDef, m_FamilyGroup), &DESC_CAffinityDef_FamilyGroup, nullptr},
     {u"Species", 0, offsetof(CAffinityDef, m_Species), &DESC_CAffinityDef_Species, nullptr},
@@ -1195,22 +1297,30 @@ const TypeRecord RECORD_CAffinityDef = {47, u"AffinityDef", 0, sizeof(CAffinityD
 
 const RefDesc DESC_CAttackComboDef_Effect = {&RECORD_CEffectDef, REF_OPTIONAL};
 const RefDesc DESC_CAttackComboDef_Skill = {&RECORD_CSkillDef, 0};
+const EnumDesc DESC_CAttackComboDef_AreaType = {CONTENT_NO_DEFAULT, 6};
+const EnumDesc DESC_CAttackComboDef_InteractType = {CONTENT_NO_DEFAULT, 7};
+const EnumDesc DESC_CAttackComboDef_Type = {3, 8};
 const FieldRecord FIELDS_CAttackComboDef[] = {
     {u"Name", 24, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAttackComboDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"AreaType", 10, offsetof(CAttackComboDef, m_AreaType), &DESC_CAttackComboDef_AreaType, nullptr},
     {u"Effect", 25, offsetof(CAttackComboDef, m_Effect), &DESC_CAttackComboDef_Effect, nullptr},
+    {u"InteractType", 10, offsetof(CAttackComboDef, m_InteractType), &DESC_CAttackComboDef_InteractType, nullptr},
     {u"Skill", 25, offsetof(CAttackComboDef, m_Skill), &DESC_CAttackComboDef_Skill, nullptr},
+    {u"Type", 10, offsetof(CAttackComboDef, m_Type), &DESC_CAttackComboDef_Type, nullptr},
 };
 const TypeRecord RECORD_CAttackComboDef = {48, u"AttackCombo", 0, sizeof(CAttackComboDef), ContentConstruct<CAttackComboDef>, ContentFieldCount(FIELDS_CAttackComboDef), FIELDS_CAttackComboDef};
 
 const RefDesc DESC_CAudioDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const PolyAlternative ALTS_CAudioDef_TypePart[] = {{u"AudioSource", &RECORD_CAudioSource}, {u"AudioOverride", &RECORD_CAudioOverride}};
 const PolyDesc DESC_CAudioDef_TypePart = {u"Type", 2, ALTS_CAudioDef_TypePart};
+const EnumDesc DESC_CAudioDef_Type = {CONTENT_NO_DEFAULT, 15};
 const FieldRecord FIELDS_CAudioDef[] = {
     {u"Name", 24, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CAudioDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CAudioDef, m_Type), &DESC_CAudioDef_Type, nullptr},
     {u"Underwater", 3, offsetof(CAudioDef, m_Underwater), nullptr, u"False"},
     {u"Disabled", 3, offsetof(CAudioDef, m_Disabled), nullptr, u"False"},
     {u"Location", 25, offsetof(CAudioDef, m_Location), &DESC_CAudioDef_Location, nullptr},
@@ -1243,18 +1353,28 @@ const FieldRecord FIELDS_CBehaviorDef[] = {
 };
 const TypeRecord RECORD_CBehaviorDef = {50, u"BehaviorDef", 0, sizeof(CBehaviorDef), ContentConstruct<CBehaviorDef>, ContentFieldCount(FIELDS_CBehaviorDef), FIELDS_CBehaviorDef};
 
+const EnumDesc DESC_CBehaviorPackageDef_AggroType = {0, 18};
+const EnumDesc DESC_CBehaviorPackageDef_LeashType = {1, 19};
+const EnumDesc DESC_CBehaviorPackageDef_MoraleBehavior = {19, 21};
+const FlagsDesc DESC_CBehaviorPackageDef_Flags = {20};
 const FieldRecord FIELDS_CBehaviorPackageDef[] = {
     {u"Name", 24, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CBehaviorPackageDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"AggroType", 10, offsetof(CBehaviorPackageDef, m_AggroType), &DESC_CBehaviorPackageDef_AggroType, nullptr},
+    {u"LeashType", 10, offsetof(CBehaviorPackageDef, m_LeashType), &DESC_CBehaviorPackageDef_LeashType, nullptr},
+    {u"Flags", 14, offsetof(CBehaviorPackageDef, m_Flags), &DESC_CBehaviorPackageDef_Flags, nullptr},
+    {u"MoraleBehavior", 10, offsetof(CBehaviorPackageDef, m_MoraleBehavior), &DESC_CBehaviorPackageDef_MoraleBehavior, nullptr},
     {u"MoraleBreakPoint", 17, offsetof(CBehaviorPackageDef, m_MoraleBreakPoint), nullptr, nullptr},
 };
 const TypeRecord RECORD_CBehaviorPackageDef = {51, u"BehaviorPackageDef", 0, sizeof(CBehaviorPackageDef), ContentConstruct<CBehaviorPackageDef>, ContentFieldCount(FIELDS_CBehaviorPackageDef), FIELDS_CBehaviorPackageDef};
 
+const FlagsDesc DESC_CCameraDef_Flags = {30};
 const FieldRecord FIELDS_CCameraDef[] = {
     {u"Name", 24, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCameraDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCameraDef, m_Flags), &DESC_CCameraDef_Flags, nullptr},
     {u"Distance", 28, offsetof(CCameraDef, m_Distance), nullptr, nullptr},
     {u"Fov", 26, offsetof(CCameraDef, m_Fov), nullptr, nullptr},
     {u"TimeTransition", 49, offsetof(CCameraDef, m_TimeTransition), nullptr, nullptr},
@@ -1285,12 +1405,14 @@ const TypeRecord RECORD_CCharCreateConfigDef = {53, u"CharCreateConfigDef", 0, s
 const EnumDesc DESC_CCharLoadoutDef_Profession = {0, 38};
 const StructDesc DESC_CCharLoadoutDef_Equipment = {&RECORD_CCharLoadoutEquipmentItem};
 const StructDesc DESC_CCharLoadoutDef_Inventory = {&RECORD_CCharLoadoutInventoryItem};
+const EnumDesc DESC_CCharLoadoutDef_Race = {5, 44};
 const FieldRecord FIELDS_CCharLoadoutDef[] = {
     {u"Name", 24, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCharLoadoutDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Level", 17, offsetof(CCharLoadoutDef, m_Level), nullptr, u"0"},
     {u"Profession", 10, offsetof(CCharLoadoutDef, m_Profession), &DESC_CCharLoadoutDef_Profession, nullptr},
+    {u"Race", 10, offsetof(CCharLoadoutDef, m_Race), &DESC_CCharLoadoutDef_Race, nullptr},
     {u"Equipment", 0, offsetof(CCharLoadoutDef, m_Equipment), &DESC_CCharLoadoutDef_Equipment, nullptr},
     {u"Inventory", 0, offsetof(CCharLoadoutDef, m_Inventory), &DESC_CCharLoadoutDef_Inventory, nullptr},
 };
@@ -1336,9 +1458,15 @@ const TypeRecord RECORD_CConfigurationDef = {58, u"ConfigurationDef", 0, sizeof(
 const StructDesc DESC_CConversationDef_State = {&RECORD_CConversationState};
 const StructDesc DESC_CConversationDef_Transitions = {&RECORD_CConversationStateTransitions};
 const RefDesc DESC_CConversationDef_OverrideLocation = {&RECORD_CLocationDef, REF_OPTIONAL|REF_INLINE};
+const EnumDesc DESC_CConversationDef_Compatibility = {CONTENT_NO_DEFAULT, 52};
+const EnumDesc DESC_CConversationDef_ParticipationMode = {CONTENT_NO_DEFAULT, 56};
+const FlagsDesc DESC_CConversationDef_Flags = {53};
 const FieldRecord FIELDS_CConversationDef[] = {
     {u"Name", 24, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Compatibility", 10, offsetof(CConversationDef, m_Compatibility), &DESC_CConversationDef_Compatibility, nullptr},
+    {u"ParticipationMode", 10, offsetof(CConversationDef, m_ParticipationMode), &DESC_CConversationDef_ParticipationMode, nullptr},
+    {u"Flags", 14, offsetof(CConversationDef, m_Flags), &DESC_CConversationDef_Flags, nullptr},
     {u"State", 0, offsetof(CConversationDef, m_State), &DESC_CConversationDef_State, nullptr},
     {u"Transitions", 36, offsetof(CConversationDef, m_Transitions), &DESC_CConversationDef_Transitions, nullptr},
     {u"OverrideLocation", 25, offsetof(CConversationDef, m_OverrideLocation), &DESC_CConversationDef_OverrideLocation, nullptr},
@@ -1372,10 +1500,14 @@ const FieldRecord FIELDS_CCounterDef[] = {
 };
 const TypeRecord RECORD_CCounterDef = {61, u"CounterDef", 0, sizeof(CCounterDef), ContentConstruct<CCounterDef>, ContentFieldCount(FIELDS_CCounterDef), FIELDS_CCounterDef};
 
+const EnumDesc DESC_CCreatureGroupDef_Formation = {2, 84};
+const FlagsDesc DESC_CCreatureGroupDef_Flags = {65};
 const FieldRecord FIELDS_CCreatureGroupDef[] = {
     {u"Name", 24, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCreatureGroupDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CCreatureGroupDef, m_Flags), &DESC_CCreatureGroupDef_Flags, nullptr},
     {u"FollowDistance", 26, offsetof(CCreatureGroupDef, m_FollowDistance), nullptr, nullptr},
+    {u"Formation", 10, offsetof(CCreatureGroupDef, m_Formation), &DESC_CCreatureGroupDef_Formation, nullptr},
 };
 const TypeRecord RECORD_CCreatureGroupDef = {62, u"CreatureGroupDef", 0, sizeof(CCreatureGroupDef), ContentConstruct<CCreatureGroupDef>, ContentFieldCount(FIELDS_CCreatureGroupDef), FIELDS_CCreatureGroupDef};
 
@@ -1388,10 +1520,12 @@ const TypeRecord RECORD_CDeveloperDef = {63, u"DeveloperDef", 0, sizeof(CDevelop
 
 const PolyAlternative ALTS_CEffectDef_TypePart[] = {{u"Audio", &RECORD_CEffectAudio}, {u"Compound", &RECORD_CEffectCompound}, {u"Decal", &RECORD_CEffectDecal}, {u"Emitter", &RECORD_CEffectEmitter}, {u"Flux", &RECORD_CEffectFlux}, {u"Material", &RECORD_CEffectMaterial}, {u"Model", &RECORD_CEffectModel}, {u"PostProc", &RECORD_CEffectPostProc}, {u"Shake", &RECORD_CEffectShake}, {u"ShakeSpring", &RECORD_CEffectShakeSpring}, {u"Streak", &RECORD_CEffectStreak}, {u"Team", &RECORD_CEffectTeam}};
 const PolyDesc DESC_CEffectDef_TypePart = {u"Type", 12, ALTS_CEffectDef_TypePart};
+const EnumDesc DESC_CEffectDef_Type = {CONTENT_NO_DEFAULT, 69};
 const FieldRecord FIELDS_CEffectDef[] = {
     {u"Name", 24, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CEffectDef, m_Type), &DESC_CEffectDef_Type, nullptr},
     {nullptr, 37, offsetof(CEffectDef, m_TypePart), &DESC_CEffectDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CEffectDef = {64, u"EffectDef", 0, sizeof(CEffectDef), ContentConstruct<CEffectDef>, ContentFieldCount(FIELDS_CEffectDef), FIELDS_CEffectDef};
@@ -1436,6 +1570,7 @@ const RefArrayDesc DESC_CEventDef_Spawn = {u"Name", {&RECORD_CSpawnDef, 0}};
 const RefArrayDesc DESC_CEventDef_SpawnBase = {u"Name", {&RECORD_CSpawnDef, 0}};
 const RefDesc DESC_CEventDef_SpawnFollow = {&RECORD_CSpawnDef, REF_OPTIONAL};
 const RefDesc DESC_CEventDef_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CEventDef_Flags = {79};
 const FieldRecord FIELDS_CEventDef[] = {
     {u"Name", 24, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1444,6 +1579,7 @@ const FieldRecord FIELDS_CEventDef[] = {
     {u"Uid", 53, offsetof(CEventDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"LocationBroadcast", 25, offsetof(CEventDef, m_LocationBroadcast), &DESC_CEventDef_LocationBroadcast, nullptr},
     {u"FileIcon", 12, offsetof(CEventDef, m_FileIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEventDef, m_Flags), &DESC_CEventDef_Flags, nullptr},
     {u"Level", 17, offsetof(CEventDef, m_Level), nullptr, nullptr},
     {u"Location", 25, offsetof(CEventDef, m_Location), &DESC_CEventDef_Location, nullptr},
     {u"MetaStatus", 0, offsetof(CEventDef, m_MetaStatus), &DESC_CEventDef_MetaStatus, nullptr},
@@ -1512,11 +1648,13 @@ const TypeRecord RECORD_CFunctionDef = {73, u"FunctionDef", 0, sizeof(CFunctionD
 
 const StructDesc DESC_CPlacedGadgetDef_Gadget = {&RECORD_CGadget};
 const RefDesc DESC_CPlacedGadgetDef_MovingPlatform = {&RECORD_CPlacedGadgetDef, REF_OPTIONAL};
+const FlagsDesc DESC_CPlacedGadgetDef_Flags = {85};
 const FieldRecord FIELDS_CPlacedGadgetDef[] = {
     {u"Name", 24, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CPlacedGadgetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Gadget", 36, offsetof(CPlacedGadgetDef, m_Gadget), &DESC_CPlacedGadgetDef_Gadget, nullptr},
+    {u"Flags", 14, offsetof(CPlacedGadgetDef, m_Flags), &DESC_CPlacedGadgetDef_Flags, nullptr},
     {u"Point", 32, offsetof(CPlacedGadgetDef, m_Point), nullptr, nullptr},
     {u"PropId", 54, offsetof(CPlacedGadgetDef, m_PropId), nullptr, nullptr},
     {u"Rotation", 32, offsetof(CPlacedGadgetDef, m_Rotation), nullptr, nullptr},
@@ -1525,11 +1663,13 @@ const FieldRecord FIELDS_CPlacedGadgetDef[] = {
 const TypeRecord RECORD_CPlacedGadgetDef = {74, u"PlacedGadgetDef", 0, sizeof(CPlacedGadgetDef), ContentConstruct<CPlacedGadgetDef>, ContentFieldCount(FIELDS_CPlacedGadgetDef), FIELDS_CPlacedGadgetDef};
 
 const StructDesc DESC_CSpawnedGadgetDef_Gadget = {&RECORD_CGadget};
+const FlagsDesc DESC_CSpawnedGadgetDef_Flags = {86};
 const FieldRecord FIELDS_CSpawnedGadgetDef[] = {
     {u"Name", 24, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSpawnedGadgetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Gadget", 36, offsetof(CSpawnedGadgetDef, m_Gadget), &DESC_CSpawnedGadgetDef_Gadget, nullptr},
+    {u"Flags", 14, offsetof(CSpawnedGadgetDef, m_Flags), &DESC_CSpawnedGadgetDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CSpawnedGadgetDef = {75, u"SpawnedGadgetDef", 0, sizeof(CSpawnedGadgetDef), ContentConstruct<CSpawnedGadgetDef>, ContentFieldCount(FIELDS_CSpawnedGadgetDef), FIELDS_CSpawnedGadgetDef};
 
@@ -1559,6 +1699,9 @@ const FieldRecord FIELDS_CItemDefaultDef[] = {
 const TypeRecord RECORD_CItemDefaultDef = {77, u"ItemDefaultDef", 0, sizeof(CItemDefaultDef), ContentConstruct<CItemDefaultDef>, ContentFieldCount(FIELDS_CItemDefaultDef), FIELDS_CItemDefaultDef};
 
 const RefArrayDesc DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationDef_PlayerAnimation = {u"Name", {&RECORD_CLimitedCinematicAnimationDef, 0}};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Flags = {130};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Options = {131};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Race = {141};
 const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Name", 24, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1566,18 +1709,23 @@ const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Duration", 26, offsetof(CLimitedCinematicAnimationDef, m_Duration), nullptr, nullptr},
     {u"File", 12, offsetof(CLimitedCinematicAnimationDef, m_File), nullptr, nullptr},
     {u"SequenceToken", 51, offsetof(CLimitedCinematicAnimationDef, m_SequenceToken), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CLimitedCinematicAnimationDef, m_Flags), &DESC_CLimitedCinematicAnimationDef_Flags, nullptr},
+    {u"Options", 14, offsetof(CLimitedCinematicAnimationDef, m_Options), &DESC_CLimitedCinematicAnimationDef_Options, nullptr},
     {u"LimitedCinematicAnimationDef_PlayerAnimation", 1, offsetof(CLimitedCinematicAnimationDef, m_LimitedCinematicAnimationDef_PlayerAnimation), &DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationDef_PlayerAnimation, nullptr},
+    {u"Race", 14, offsetof(CLimitedCinematicAnimationDef, m_Race), &DESC_CLimitedCinematicAnimationDef_Race, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicAnimationDef = {78, u"LimitedCinematicAnimationDef", 0, sizeof(CLimitedCinematicAnimationDef), ContentConstruct<CLimitedCinematicAnimationDef>, ContentFieldCount(FIELDS_CLimitedCinematicAnimationDef), FIELDS_CLimitedCinematicAnimationDef};
 
 const RefDesc DESC_CLocationDef_MovingPlatform = {&RECORD_CPlacedGadgetDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CLocationDef_TypePart[] = {{u"Cylinder", &RECORD_CLocationCylinder}, {u"Sphere", &RECORD_CLocationSphere}, {u"Point", &RECORD_CLocationPoint}, {u"Multipoint", &RECORD_CLocationMultiPoint}, {u"Poly", &RECORD_CLocationPoly}};
 const PolyDesc DESC_CLocationDef_TypePart = {u"Type", 5, ALTS_CLocationDef_TypePart};
+const EnumDesc DESC_CLocationDef_Type = {CONTENT_NO_DEFAULT, 143};
 const FieldRecord FIELDS_CLocationDef[] = {
     {u"Name", 24, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CLocationDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"MovingPlatform", 25, offsetof(CLocationDef, m_MovingPlatform), &DESC_CLocationDef_MovingPlatform, nullptr},
+    {u"Type", 10, offsetof(CLocationDef, m_Type), &DESC_CLocationDef_Type, nullptr},
     {nullptr, 37, offsetof(CLocationDef, m_TypePart), &DESC_CLocationDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CLocationDef = {79, u"LocationDef", 0, sizeof(CLocationDef), ContentConstruct<CLocationDef>, ContentFieldCount(FIELDS_CLocationDef), FIELDS_CLocationDef};
@@ -1604,11 +1752,13 @@ const FieldRecord FIELDS_CMadLibDef[] = {
 const TypeRecord RECORD_CMadLibDef = {81, u"MadLibDef", 0, sizeof(CMadLibDef), ContentConstruct<CMadLibDef>, ContentFieldCount(FIELDS_CMadLibDef), FIELDS_CMadLibDef};
 
 const StructDesc DESC_CMadLibPresetDef_Answer = {&RECORD_CMadLibPresetAnswer};
+const EnumDesc DESC_CMadLibPresetDef_Race = {CONTENT_NO_DEFAULT, 44};
 const FieldRecord FIELDS_CMadLibPresetDef[] = {
     {u"Name", 24, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMadLibPresetDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Answer", 0, offsetof(CMadLibPresetDef, m_Answer), &DESC_CMadLibPresetDef_Answer, nullptr},
+    {u"Race", 10, offsetof(CMadLibPresetDef, m_Race), &DESC_CMadLibPresetDef_Race, nullptr},
     {u"TextName", 48, offsetof(CMadLibPresetDef, m_TextName), nullptr, nullptr},
 };
 const TypeRecord RECORD_CMadLibPresetDef = {82, u"MadLibPresetDef", 0, sizeof(CMadLibPresetDef), ContentConstruct<CMadLibPresetDef>, ContentFieldCount(FIELDS_CMadLibPresetDef), FIELDS_CMadLibPresetDef};
@@ -1732,13 +1882,17 @@ const TypeRecord RECORD_CPvpDef = {89, u"PvpDef", 0, sizeof(CPvpDef), ContentCon
 
 const StructDesc DESC_CPvpGameConfigDef_PvpStatScore = {&RECORD_CPvpGameConfigStatScore};
 const StructDesc DESC_CPvpGameConfigDef_PvpTeam = {&RECORD_CPvpGameConfigTeam};
+const EnumDesc DESC_CPvpGameConfigDef_RespawnType = {0, 192};
+const FlagsDesc DESC_CPvpGameConfigDef_Flags = {191};
 const FieldRecord FIELDS_CPvpGameConfigDef[] = {
     {u"Name", 24, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPvpGameConfigDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CPvpGameConfigDef, m_Flags), &DESC_CPvpGameConfigDef_Flags, nullptr},
     {u"MinStartingPlayers", 17, offsetof(CPvpGameConfigDef, m_MinStartingPlayers), nullptr, nullptr},
     {u"RespawnDelayBase", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayBase), nullptr, nullptr},
     {u"RespawnDelayIncrement", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayIncrement), nullptr, nullptr},
     {u"RespawnDelayInterval", 49, offsetof(CPvpGameConfigDef, m_RespawnDelayInterval), nullptr, nullptr},
+    {u"RespawnType", 10, offsetof(CPvpGameConfigDef, m_RespawnType), &DESC_CPvpGameConfigDef_RespawnType, nullptr},
     {u"PvpStatScore", 0, offsetof(CPvpGameConfigDef, m_PvpStatScore), &DESC_CPvpGameConfigDef_PvpStatScore, nullptr},
     {u"PvpTeam", 0, offsetof(CPvpGameConfigDef, m_PvpTeam), &DESC_CPvpGameConfigDef_PvpTeam, nullptr},
     {u"VictoryScore", 17, offsetof(CPvpGameConfigDef, m_VictoryScore), nullptr, nullptr},
@@ -1773,10 +1927,12 @@ const FieldRecord FIELDS_CQuestGoalObjectivesDef[] = {
 const TypeRecord RECORD_CQuestGoalObjectivesDef = {92, u"QuestGoalObjectivesDef", 0, sizeof(CQuestGoalObjectivesDef), ContentConstruct<CQuestGoalObjectivesDef>, ContentFieldCount(FIELDS_CQuestGoalObjectivesDef), FIELDS_CQuestGoalObjectivesDef};
 
 const StructDesc DESC_CRaceDef_Skill = {&RECORD_CUnlockableSkill};
+const EnumDesc DESC_CRaceDef_Race = {5, 44};
 const FieldRecord FIELDS_CRaceDef[] = {
     {u"Name", 24, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CRaceDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Race", 10, offsetof(CRaceDef, m_Race), &DESC_CRaceDef_Race, nullptr},
     {u"Skill", 0, offsetof(CRaceDef, m_Skill), &DESC_CRaceDef_Skill, nullptr},
 };
 const TypeRecord RECORD_CRaceDef = {93, u"RaceDef", 0, sizeof(CRaceDef), ContentConstruct<CRaceDef>, ContentFieldCount(FIELDS_CRaceDef), FIELDS_CRaceDef};
@@ -1792,22 +1948,28 @@ const FieldRecord FIELDS_CRailDef[] = {
 const TypeRecord RECORD_CRailDef = {94, u"RailDef", 0, sizeof(CRailDef), ContentConstruct<CRailDef>, ContentFieldCount(FIELDS_CRailDef), FIELDS_CRailDef};
 
 const StructDesc DESC_CRewardTableDef_ItemCategory = {&RECORD_CRewardTableCategory};
+const FlagsDesc DESC_CRewardTableDef_Flags = {198};
+const EnumDesc DESC_CRewardTableDef_Type = {10, 200};
 const FieldRecord FIELDS_CRewardTableDef[] = {
     {u"Name", 24, offsetof(CRewardTableDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CRewardTableDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"ItemCategory", 0, offsetof(CRewardTableDef, m_ItemCategory), &DESC_CRewardTableDef_ItemCategory, nullptr},
+    {u"Flags", 14, offsetof(CRewardTableDef, m_Flags), &DESC_CRewardTableDef_Flags, nullptr},
     {u"CoinProbability", 26, offsetof(CRewardTableDef, m_CoinProbability), nullptr, nullptr},
     {u"CoinRange", 19, offsetof(CRewardTableDef, m_CoinRange), nullptr, nullptr},
+    {u"Type", 10, offsetof(CRewardTableDef, m_Type), &DESC_CRewardTableDef_Type, nullptr},
 };
 const TypeRecord RECORD_CRewardTableDef = {95, u"RewardTableDef", 0, sizeof(CRewardTableDef), ContentConstruct<CRewardTableDef>, ContentFieldCount(FIELDS_CRewardTableDef), FIELDS_CRewardTableDef};
 
 const RefDesc DESC_CSceneDef_AssociatedEvent = {&RECORD_CEventDef, REF_OPTIONAL};
 const StructDesc DESC_CSceneDef_Step = {&RECORD_CSceneStep};
 const StructDesc DESC_CSceneDef_Role = {&RECORD_CSceneRole};
+const FlagsDesc DESC_CSceneDef_Flags = {202};
 const FieldRecord FIELDS_CSceneDef[] = {
     {u"Name", 24, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CSceneDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSceneDef, m_Flags), &DESC_CSceneDef_Flags, nullptr},
     {u"AssociatedEvent", 25, offsetof(CSceneDef, m_AssociatedEvent), &DESC_CSceneDef_AssociatedEvent, nullptr},
     {u"Step", 0, offsetof(CSceneDef, m_Step), &DESC_CSceneDef_Step, nullptr},
     {u"Role", 0, offsetof(CSceneDef, m_Role), &DESC_CSceneDef_Role, nullptr},
@@ -1857,6 +2019,7 @@ const RefDesc DESC_CSpawnDef_Location = {&RECORD_CLocationDef, REF_INLINE};
 const StructDesc DESC_CSpawnDef_Situation = {&RECORD_CSpawnSituation};
 const RefDesc DESC_CSpawnDef_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const StructDesc DESC_CSpawnDef_Trigger = {&RECORD_CSpawnTrigger};
+const FlagsDesc DESC_CSpawnDef_Flags = {221};
 const FieldRecord FIELDS_CSpawnDef[] = {
     {u"Name", 24, offsetof(CSpawnDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpawnDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1865,6 +2028,7 @@ const FieldRecord FIELDS_CSpawnDef[] = {
     {u"Clustering", 17, offsetof(CSpawnDef, m_Clustering), nullptr, nullptr},
     {u"Creatures", 36, offsetof(CSpawnDef, m_Creatures), &DESC_CSpawnDef_Creatures, nullptr},
     {u"DailyCycle", 0, offsetof(CSpawnDef, m_DailyCycle), &DESC_CSpawnDef_DailyCycle, nullptr},
+    {u"Flags", 14, offsetof(CSpawnDef, m_Flags), &DESC_CSpawnDef_Flags, nullptr},
     {u"Gadgets", 36, offsetof(CSpawnDef, m_Gadgets), &DESC_CSpawnDef_Gadgets, nullptr},
     {u"Items", 36, offsetof(CSpawnDef, m_Items), &DESC_CSpawnDef_Items, nullptr},
     {u"Location", 25, offsetof(CSpawnDef, m_Location), &DESC_CSpawnDef_Location, nullptr},
@@ -1957,10 +2121,12 @@ const FieldRecord FIELDS_CTeamDef[] = {
 const TypeRecord RECORD_CTeamDef = {107, u"TeamDef", 0, sizeof(CTeamDef), ContentConstruct<CTeamDef>, ContentFieldCount(FIELDS_CTeamDef), FIELDS_CTeamDef};
 
 const StructDesc DESC_CTimerDef_Trigger = {&RECORD_CTimerTrigger};
+const EnumDesc DESC_CTimerDef_Type = {0, 238};
 const FieldRecord FIELDS_CTimerDef[] = {
     {u"Name", 24, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTimerDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTimerDef, m_Type), &DESC_CTimerDef_Type, nullptr},
     {u"Start", 49, offsetof(CTimerDef, m_Start), nullptr, nullptr},
     {u"Stop", 49, offsetof(CTimerDef, m_Stop), nullptr, nullptr},
     {u"Trigger", 0, offsetof(CTimerDef, m_Trigger), &DESC_CTimerDef_Trigger, nullptr},
@@ -1973,6 +2139,7 @@ const RefDesc DESC_CTransformationDef_Buff = {&RECORD_CSkillDef, 0};
 const StructDesc DESC_CTransformationDef_Camera = {&RECORD_CTransformationCamera};
 const StructDesc DESC_CTransformationDef_Model = {&RECORD_CTransformationModel};
 const StructDesc DESC_CTransformationDef_Skills = {&RECORD_CTransformationSkills};
+const EnumDesc DESC_CTransformationDef_SiegeType = {0, 206};
 const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Name", 24, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1982,6 +2149,7 @@ const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Buff", 25, offsetof(CTransformationDef, m_Buff), &DESC_CTransformationDef_Buff, nullptr},
     {u"Camera", 36, offsetof(CTransformationDef, m_Camera), &DESC_CTransformationDef_Camera, nullptr},
     {u"Model", 36, offsetof(CTransformationDef, m_Model), &DESC_CTransformationDef_Model, nullptr},
+    {u"SiegeType", 10, offsetof(CTransformationDef, m_SiegeType), &DESC_CTransformationDef_SiegeType, nullptr},
     {u"Skills", 36, offsetof(CTransformationDef, m_Skills), &DESC_CTransformationDef_Skills, nullptr},
 };
 const TypeRecord RECORD_CTransformationDef = {109, u"TransformationDef", 0, sizeof(CTransformationDef), ContentConstruct<CTransformationDef>, ContentFieldCount(FIELDS_CTransformationDef), FIELDS_CTransformationDef};
@@ -2052,29 +2220,38 @@ const FieldRecord FIELDS_CActions[] = {
 const TypeRecord RECORD_CActions = {148, u"Actions", 0, sizeof(CActions), ContentConstruct<CActions>, ContentFieldCount(FIELDS_CActions), FIELDS_CActions};
 
 const RefDesc DESC_CAffinityFamily_Name = {&RECORD_CFamilyDef, 0};
+const EnumDesc DESC_CAffinityFamily_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityFamily[] = {
+    {u"Attitude", 10, offsetof(CAffinityFamily, m_Attitude), &DESC_CAffinityFamily_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityFamily, m_Name), &DESC_CAffinityFamily_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityFamily = {148, u"AffinityFamily", 0, sizeof(CAffinityFamily), ContentConstruct<CAffinityFamily>, ContentFieldCount(FIELDS_CAffinityFamily), FIELDS_CAffinityFamily};
 
 const RefDesc DESC_CAffinityFamilyGroup_Name = {&RECORD_CFamilyGroupDef, 0};
+const EnumDesc DESC_CAffinityFamilyGroup_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityFamilyGroup[] = {
+    {u"Attitude", 10, offsetof(CAffinityFamilyGroup, m_Attitude), &DESC_CAffinityFamilyGroup_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityFamilyGroup, m_Name), &DESC_CAffinityFamilyGroup_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityFamilyGroup = {148, u"AffinityFamilyGroup", 0, sizeof(CAffinityFamilyGroup), ContentConstruct<CAffinityFamilyGroup>, ContentFieldCount(FIELDS_CAffinityFamilyGroup), FIELDS_CAffinityFamilyGroup};
 
 const RefDesc DESC_CAffinitySpecies_Name = {&RECORD_CSpeciesDef, 0};
+const EnumDesc DESC_CAffinitySpecies_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinitySpecies[] = {
+    {u"Attitude", 10, offsetof(CAffinitySpecies, m_Attitude), &DESC_CAffinitySpecies_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinitySpecies, m_Name), &DESC_CAffinitySpecies_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinitySpecies = {148, u"AffinitySpecies", 0, sizeof(CAffinitySpecies), ContentConstruct<CAffinitySpecies>, ContentFieldCount(FIELDS_CAffinitySpecies), FIELDS_CAffinitySpecies};
 
 const RefDesc DESC_CAffinityTeam_Name = {&RECORD_CTeamDef, 0};
+const EnumDesc DESC_CAffinityTeam_Attitude = {CONTENT_NO_DEFAULT, 5};
 const FieldRecord FIELDS_CAffinityTeam[] = {
+    {u"Attitude", 10, offsetof(CAffinityTeam, m_Attitude), &DESC_CAffinityTeam_Attitude, nullptr},
     {u"Name", 25, offsetof(CAffinityTeam, m_Name), &DESC_CAffinityTeam_Name, nullptr},
 };
 const TypeRecord RECORD_CAffinityTeam = {148, u"AffinityTeam", 0, sizeof(CAffinityTeam), ContentConstruct<CAffinityTeam>, ContentFieldCount(FIELDS_CAffinityTeam), FIELDS_CAffinityTeam};
 
+const EnumDesc DESC_CAudioOverride_AudioOverrideMode = {CONTENT_NO_DEFAULT, 14};
 const FieldRecord FIELDS_CAudioOverride[] = {
     {u"FileAmbientDay", 12, offsetof(CAudioOverride, m_FileAmbientDay), nullptr, nullptr},
     {u"FileAmbientNight", 12, offsetof(CAudioOverride, m_FileAmbientNight), nullptr, nullptr},
@@ -2082,6 +2259,7 @@ const FieldRecord FIELDS_CAudioOverride[] = {
     {u"ExteriorVolume", 26, offsetof(CAudioOverride, m_ExteriorVolume), nullptr, nullptr},
     {u"FadeBand", 26, offsetof(CAudioOverride, m_FadeBand), nullptr, u"100"},
     {u"Priority", 17, offsetof(CAudioOverride, m_Priority), nullptr, nullptr},
+    {u"AudioOverrideMode", 10, offsetof(CAudioOverride, m_AudioOverrideMode), &DESC_CAudioOverride_AudioOverrideMode, nullptr},
 };
 const TypeRecord RECORD_CAudioOverride = {148, u"AudioOverride", 0, sizeof(CAudioOverride), ContentConstruct<CAudioOverride>, ContentFieldCount(FIELDS_CAudioOverride), FIELDS_CAudioOverride};
 
@@ -2093,7 +2271,11 @@ const TypeRecord RECORD_CAudioSource = {148, u"AudioSource", 0, sizeof(CAudioSou
 
 const PolyAlternative ALTS_CBehaviorHateAdjust_TypePart[] = {{u"Creature", &RECORD_CBehaviorHateAdjustCharacter}, {u"Gadget", &RECORD_CBehaviorHateAdjustGadget}, {u"Player", nullptr}};
 const PolyDesc DESC_CBehaviorHateAdjust_TypePart = {u"Type", 3, ALTS_CBehaviorHateAdjust_TypePart};
+const EnumDesc DESC_CBehaviorHateAdjust_Type = {CONTENT_NO_DEFAULT, 17};
+const EnumDesc DESC_CBehaviorHateAdjust_Intensity = {CONTENT_NO_DEFAULT, 16};
 const FieldRecord FIELDS_CBehaviorHateAdjust[] = {
+    {u"Type", 10, offsetof(CBehaviorHateAdjust, m_Type), &DESC_CBehaviorHateAdjust_Type, nullptr},
+    {u"Intensity", 10, offsetof(CBehaviorHateAdjust, m_Intensity), &DESC_CBehaviorHateAdjust_Intensity, nullptr},
     {nullptr, 37, offsetof(CBehaviorHateAdjust, m_TypePart), &DESC_CBehaviorHateAdjust_TypePart, nullptr},
 };
 const TypeRecord RECORD_CBehaviorHateAdjust = {148, u"BehaviorHateAdjust", 0, sizeof(CBehaviorHateAdjust), ContentConstruct<CBehaviorHateAdjust>, ContentFieldCount(FIELDS_CBehaviorHateAdjust), FIELDS_CBehaviorHateAdjust};
@@ -2141,8 +2323,12 @@ const TypeRecord RECORD_CCharCreateConfigControlSlider = {148, u"CharCreateConfi
 
 const PolyAlternative ALTS_CCharCreateConfigOption_TypePart[] = {{u"ColorPicker", &RECORD_CCharCreateConfigControlColor}, {u"DollButton", &RECORD_CCharCreateConfigControlDollButton}, {u"Slider", &RECORD_CCharCreateConfigControlSlider}};
 const PolyDesc DESC_CCharCreateConfigOption_TypePart = {u"Type", 3, ALTS_CCharCreateConfigOption_TypePart};
+const EnumDesc DESC_CCharCreateConfigOption_AdjustmentType = {CONTENT_NO_DEFAULT, 33};
+const EnumDesc DESC_CCharCreateConfigOption_Type = {CONTENT_NO_DEFAULT, 32};
 const FieldRecord FIELDS_CCharCreateConfigOption[] = {
+    {u"AdjustmentType", 10, offsetof(CCharCreateConfigOption, m_AdjustmentType), &DESC_CCharCreateConfigOption_AdjustmentType, nullptr},
     {u"TextOptionName", 48, offsetof(CCharCreateConfigOption, m_TextOptionName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CCharCreateConfigOption, m_Type), &DESC_CCharCreateConfigOption_Type, nullptr},
     {nullptr, 37, offsetof(CCharCreateConfigOption, m_TypePart), &DESC_CCharCreateConfigOption_TypePart, nullptr},
 };
 const TypeRecord RECORD_CCharCreateConfigOption = {148, u"CharCreateConfigOption", 0, sizeof(CCharCreateConfigOption), ContentConstruct<CCharCreateConfigOption>, ContentFieldCount(FIELDS_CCharCreateConfigOption), FIELDS_CCharCreateConfigOption};
@@ -2166,7 +2352,9 @@ const FieldRecord FIELDS_CCharCreateConfigPreset[] = {
 const TypeRecord RECORD_CCharCreateConfigPreset = {148, u"CharCreateConfigPreset", 0, sizeof(CCharCreateConfigPreset), ContentConstruct<CCharCreateConfigPreset>, ContentFieldCount(FIELDS_CCharCreateConfigPreset), FIELDS_CCharCreateConfigPreset};
 
 const StructDesc DESC_CCharCreateConfigSubMenu_OptionGroup = {&RECORD_CCharCreateConfigOptionGroup};
+const FlagsDesc DESC_CCharCreateConfigSubMenu_Flags = {34};
 const FieldRecord FIELDS_CCharCreateConfigSubMenu[] = {
+    {u"Flags", 14, offsetof(CCharCreateConfigSubMenu, m_Flags), &DESC_CCharCreateConfigSubMenu_Flags, nullptr},
     {u"OptionGroup", 0, offsetof(CCharCreateConfigSubMenu, m_OptionGroup), &DESC_CCharCreateConfigSubMenu_OptionGroup, nullptr},
 };
 const TypeRecord RECORD_CCharCreateConfigSubMenu = {148, u"CharCreateConfigSubMenu", 0, sizeof(CCharCreateConfigSubMenu), ContentConstruct<CCharCreateConfigSubMenu>, ContentFieldCount(FIELDS_CCharCreateConfigSubMenu), FIELDS_CCharCreateConfigSubMenu};
@@ -2178,8 +2366,10 @@ const FieldRecord FIELDS_CCharCreateConfigToken[] = {
 const TypeRecord RECORD_CCharCreateConfigToken = {148, u"CharCreateConfigToken", 0, sizeof(CCharCreateConfigToken), ContentConstruct<CCharCreateConfigToken>, ContentFieldCount(FIELDS_CCharCreateConfigToken), FIELDS_CCharCreateConfigToken};
 
 const RefDesc DESC_CCharLoadoutEquipmentItem_Item = {&RECORD_CItemDef, 0};
+const EnumDesc DESC_CCharLoadoutEquipmentItem_Slot = {59, 35};
 const FieldRecord FIELDS_CCharLoadoutEquipmentItem[] = {
     {u"Item", 25, offsetof(CCharLoadoutEquipmentItem, m_Item), &DESC_CCharLoadoutEquipmentItem_Item, nullptr},
+    {u"Slot", 10, offsetof(CCharLoadoutEquipmentItem, m_Slot), &DESC_CCharLoadoutEquipmentItem_Slot, nullptr},
 };
 const TypeRecord RECORD_CCharLoadoutEquipmentItem = {148, u"Equipment", 0, sizeof(CCharLoadoutEquipmentItem), ContentConstruct<CCharLoadoutEquipmentItem>, ContentFieldCount(FIELDS_CCharLoadoutEquipmentItem), FIELDS_CCharLoadoutEquipmentItem};
 
@@ -2190,8 +2380,10 @@ const FieldRecord FIELDS_CCharLoadoutInventoryItem[] = {
 };
 const TypeRecord RECORD_CCharLoadoutInventoryItem = {148, u"Inventory", 0, sizeof(CCharLoadoutInventoryItem), ContentConstruct<CCharLoadoutInventoryItem>, ContentFieldCount(FIELDS_CCharLoadoutInventoryItem), FIELDS_CCharLoadoutInventoryItem};
 
+const EnumDesc DESC_CChatterLine_Type = {170, 46};
 const FieldRecord FIELDS_CChatterLine[] = {
     {u"Text", 48, offsetof(CChatterLine, m_Text), nullptr, nullptr},
+    {u"Type", 10, offsetof(CChatterLine, m_Type), &DESC_CChatterLine_Type, nullptr},
 };
 const TypeRecord RECORD_CChatterLine = {148, u"ChatterLine", 0, sizeof(CChatterLine), ContentConstruct<CChatterLine>, ContentFieldCount(FIELDS_CChatterLine), FIELDS_CChatterLine};
 
@@ -2235,8 +2427,14 @@ const StructDesc DESC_CConversationState_Transitions = {&RECORD_CConversationSta
 const RefDesc DESC_CConversationState_InstanceEntry = {&RECORD_CInstanceEntryDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CConversationState_QuestInstanceEntry = {u"Name", {&RECORD_CInstanceEntryDef, 0}};
 const RefDesc DESC_CConversationState_RepeatableInstanceEntry = {&RECORD_CInstanceEntryDef, REF_OPTIONAL};
+const EnumDesc DESC_CConversationState_ParticipationMode = {4, 56};
+const EnumDesc DESC_CConversationState_Aggregation = {0, 58};
+const FlagsDesc DESC_CConversationState_Flags = {59};
 const FieldRecord FIELDS_CConversationState[] = {
     {u"Name", 38, offsetof(CConversationState, m_Name), nullptr, nullptr},
+    {u"ParticipationMode", 10, offsetof(CConversationState, m_ParticipationMode), &DESC_CConversationState_ParticipationMode, nullptr},
+    {u"Aggregation", 10, offsetof(CConversationState, m_Aggregation), &DESC_CConversationState_Aggregation, nullptr},
+    {u"Flags", 14, offsetof(CConversationState, m_Flags), &DESC_CConversationState_Flags, nullptr},
     {u"Actions", 36, offsetof(CConversationState, m_Actions), &DESC_CConversationState_Actions, nullptr},
     {u"CostFunction", 36, offsetof(CConversationState, m_CostFunction), &DESC_CConversationState_CostFunction, nullptr},
     {u"Transitions", 36, offsetof(CConversationState, m_Transitions), &DESC_CConversationState_Transitions, nullptr},
@@ -2257,6 +2455,8 @@ const StructDesc DESC_CConversationStateTransition_Conditions = {&RECORD_CCondit
 const StructDesc DESC_CConversationStateTransition_CheckConditions = {&RECORD_CConditions};
 const StructDesc DESC_CConversationStateTransition_Diplomacy = {&RECORD_CConversationStateTransitionDiplomacy};
 const StructDesc DESC_CConversationStateTransition_Situation = {&RECORD_CSituation};
+const FlagsDesc DESC_CConversationStateTransition_Flags = {60};
+const EnumDesc DESC_CConversationStateTransition_Icon = {24, 57};
 const FieldRecord FIELDS_CConversationStateTransition[] = {
     {u"Response", 17, offsetof(CConversationStateTransition, m_Response), nullptr, nullptr},
     {u"Actions", 36, offsetof(CConversationStateTransition, m_Actions), &DESC_CConversationStateTransition_Actions, nullptr},
@@ -2265,12 +2465,18 @@ const FieldRecord FIELDS_CConversationStateTransition[] = {
     {u"Diplomacy", 36, offsetof(CConversationStateTransition, m_Diplomacy), &DESC_CConversationStateTransition_Diplomacy, nullptr},
     {u"TargetState", 17, offsetof(CConversationStateTransition, m_TargetState), nullptr, nullptr},
     {u"SuccessState", 17, offsetof(CConversationStateTransition, m_SuccessState), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CConversationStateTransition, m_Flags), &DESC_CConversationStateTransition_Flags, nullptr},
     {u"TextResponse", 48, offsetof(CConversationStateTransition, m_TextResponse), nullptr, nullptr},
     {u"Situation", 36, offsetof(CConversationStateTransition, m_Situation), &DESC_CConversationStateTransition_Situation, nullptr},
+    {u"Icon", 10, offsetof(CConversationStateTransition, m_Icon), &DESC_CConversationStateTransition_Icon, nullptr},
 };
 const TypeRecord RECORD_CConversationStateTransition = {148, u"Transition", 0, sizeof(CConversationStateTransition), ContentConstruct<CConversationStateTransition>, ContentFieldCount(FIELDS_CConversationStateTransition), FIELDS_CConversationStateTransition};
 
+const EnumDesc DESC_CConversationStateTransitionDiplomacy_AttributeRequirement = {3, 67};
+const EnumDesc DESC_CConversationStateTransitionDiplomacy_Type = {9, 68};
 const FieldRecord FIELDS_CConversationStateTransitionDiplomacy[] = {
+    {u"Type", 10, offsetof(CConversationStateTransitionDiplomacy, m_Type), &DESC_CConversationStateTransitionDiplomacy_Type, nullptr},
+    {u"AttributeRequirement", 10, offsetof(CConversationStateTransitionDiplomacy, m_AttributeRequirement), &DESC_CConversationStateTransitionDiplomacy_AttributeRequirement, nullptr},
     {u"ExpectedLevel", 17, offsetof(CConversationStateTransitionDiplomacy, m_ExpectedLevel), nullptr, nullptr},
     {u"KarmaCost", 17, offsetof(CConversationStateTransitionDiplomacy, m_KarmaCost), nullptr, u"100"},
 };
@@ -2373,11 +2579,15 @@ const FieldRecord FIELDS_CEffectFluxBolt[] = {
 const TypeRecord RECORD_CEffectFluxBolt = {148, u"FluxBolt", 0, sizeof(CEffectFluxBolt), ContentConstruct<CEffectFluxBolt>, ContentFieldCount(FIELDS_CEffectFluxBolt), FIELDS_CEffectFluxBolt};
 
 const StructDesc DESC_CEffectMaterial_SubToken = {&RECORD_CEffectMaterialSubToken};
+const EnumDesc DESC_CEffectMaterial_Operation = {CONTENT_NO_DEFAULT, 71};
+const FlagsDesc DESC_CEffectMaterial_Flags = {70};
 const FieldRecord FIELDS_CEffectMaterial[] = {
     {u"BlendIn", 49, offsetof(CEffectMaterial, m_BlendIn), nullptr, nullptr},
     {u"BlendOut", 49, offsetof(CEffectMaterial, m_BlendOut), nullptr, nullptr},
     {u"Delay", 49, offsetof(CEffectMaterial, m_Delay), nullptr, nullptr},
     {u"Duration", 49, offsetof(CEffectMaterial, m_Duration), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEffectMaterial, m_Flags), &DESC_CEffectMaterial_Flags, nullptr},
+    {u"Operation", 10, offsetof(CEffectMaterial, m_Operation), &DESC_CEffectMaterial_Operation, nullptr},
     {u"FileMaterial", 12, offsetof(CEffectMaterial, m_FileMaterial), nullptr, nullptr},
     {u"Color", 5, offsetof(CEffectMaterial, m_Color), nullptr, nullptr},
     {u"Priority", 17, offsetof(CEffectMaterial, m_Priority), nullptr, nullptr},
@@ -2507,8 +2717,10 @@ const TypeRecord RECORD_CEventGroupSituation = {148, u"EventGroupSituation", 0, 
 
 const StructDesc DESC_CEventObjective_Rewards = {&RECORD_CEventRewards};
 const StructDesc DESC_CEventObjective_Objective = {&RECORD_CObjective};
+const EnumDesc DESC_CEventObjective_RequirementType = {CONTENT_NO_DEFAULT, 83};
 const FieldRecord FIELDS_CEventObjective[] = {
     {u"Name", 11, offsetof(CEventObjective, m_Name), nullptr, nullptr},
+    {u"RequirementType", 10, offsetof(CEventObjective, m_RequirementType), &DESC_CEventObjective_RequirementType, nullptr},
     {u"Rewards", 36, offsetof(CEventObjective, m_Rewards), &DESC_CEventObjective_Rewards, nullptr},
     {u"Objective", 36, offsetof(CEventObjective, m_Objective), &DESC_CEventObjective_Objective, nullptr},
 };
@@ -2528,7 +2740,9 @@ const FieldRecord FIELDS_CEventResSpawn[] = {
 };
 const TypeRecord RECORD_CEventResSpawn = {148, u"EventResSpawn", 0, sizeof(CEventResSpawn), ContentConstruct<CEventResSpawn>, ContentFieldCount(FIELDS_CEventResSpawn), FIELDS_CEventResSpawn};
 
+const EnumDesc DESC_CEventReward_Type = {CONTENT_NO_DEFAULT, 82};
 const FieldRecord FIELDS_CEventReward[] = {
+    {u"Type", 10, offsetof(CEventReward, m_Type), &DESC_CEventReward_Type, nullptr},
     {u"Value", 17, offsetof(CEventReward, m_Value), nullptr, nullptr},
 };
 const TypeRecord RECORD_CEventReward = {148, u"EventReward", 0, sizeof(CEventReward), ContentConstruct<CEventReward>, ContentFieldCount(FIELDS_CEventReward), FIELDS_CEventReward};
@@ -2553,13 +2767,18 @@ const StructDesc DESC_CGadget_PointCombatTarget = {&RECORD_CPoint3f};
 const StructDesc DESC_CGadget_Script = {&RECORD_CScript};
 const StructDesc DESC_CGadget_SituationTeam = {&RECORD_CGadgetSituationTeam};
 const RefDesc DESC_CGadget_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const EnumDesc DESC_CGadget_Type = {CONTENT_NO_DEFAULT, 87};
+const EnumDesc DESC_CGadget_SiegeType = {0, 206};
+const FlagsDesc DESC_CGadget_Flags = {88};
 const FieldRecord FIELDS_CGadget[] = {
+    {u"Type", 10, offsetof(CGadget, m_Type), &DESC_CGadget_Type, nullptr},
     {nullptr, 37, offsetof(CGadget, m_TypePart), &DESC_CGadget_TypePart, nullptr},
     {u"CallForHelpRadius", 26, offsetof(CGadget, m_CallForHelpRadius), nullptr, nullptr},
     {u"DamageAdjustment", 0, offsetof(CGadget, m_DamageAdjustment), &DESC_CGadget_DamageAdjustment, nullptr},
     {u"DefenseScale", 26, offsetof(CGadget, m_DefenseScale), nullptr, u"1.0"},
     {u"FileModel", 12, offsetof(CGadget, m_FileModel), nullptr, nullptr},
     {u"FilePortraitOverride", 12, offsetof(CGadget, m_FilePortraitOverride), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGadget, m_Flags), &DESC_CGadget_Flags, nullptr},
     {u"HealthScale", 26, offsetof(CGadget, m_HealthScale), nullptr, u"1.0"},
     {u"InteractRadius", 26, offsetof(CGadget, m_InteractRadius), nullptr, u"150"},
     {u"Level", 17, offsetof(CGadget, m_Level), nullptr, nullptr},
@@ -2569,6 +2788,7 @@ const FieldRecord FIELDS_CGadget[] = {
     {u"PowerScale", 26, offsetof(CGadget, m_PowerScale), nullptr, u"1.0"},
     {u"Scale", 26, offsetof(CGadget, m_Scale), nullptr, nullptr},
     {u"Script", 36, offsetof(CGadget, m_Script), &DESC_CGadget_Script, nullptr},
+    {u"SiegeType", 10, offsetof(CGadget, m_SiegeType), &DESC_CGadget_SiegeType, nullptr},
     {u"SituationTeam", 0, offsetof(CGadget, m_SituationTeam), &DESC_CGadget_SituationTeam, nullptr},
     {u"Team", 25, offsetof(CGadget, m_Team), &DESC_CGadget_Team, nullptr},
     {u"TextName", 48, offsetof(CGadget, m_TextName), nullptr, nullptr},
@@ -2579,10 +2799,14 @@ const TypeRecord RECORD_CGadget = {148, u"Gadget", 0, sizeof(CGadget), ContentCo
 const StructDesc DESC_CGadgetBreakable_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetBreakable_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetBreakable_SituationRepair = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetBreakable_Flags = {89};
+const EnumDesc DESC_CGadgetBreakable_Type = {0, 90};
 const FieldRecord FIELDS_CGadgetBreakable[] = {
+    {u"Flags", 14, offsetof(CGadgetBreakable, m_Flags), &DESC_CGadgetBreakable_Flags, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetBreakable, m_SituationActivate), &DESC_CGadgetBreakable_SituationActivate, nullptr},
     {u"SituationDeactivate", 0, offsetof(CGadgetBreakable, m_SituationDeactivate), &DESC_CGadgetBreakable_SituationDeactivate, nullptr},
     {u"SituationRepair", 0, offsetof(CGadgetBreakable, m_SituationRepair), &DESC_CGadgetBreakable_SituationRepair, nullptr},
+    {u"Type", 10, offsetof(CGadgetBreakable, m_Type), &DESC_CGadgetBreakable_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetBreakable = {148, u"Breakable", 0, sizeof(CGadgetBreakable), ContentConstruct<CGadgetBreakable>, ContentFieldCount(FIELDS_CGadgetBreakable), FIELDS_CGadgetBreakable};
 
@@ -2590,10 +2814,12 @@ const StructDesc DESC_CGadgetCapturePoint_Activate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_Deactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_GadgetCapturePointTeam = {&RECORD_CGadgetCapturePointTeam};
 const StructDesc DESC_CGadgetCapturePoint_Trigger = {&RECORD_CGadgetCapturePointTrigger};
+const FlagsDesc DESC_CGadgetCapturePoint_Flags = {91};
 const FieldRecord FIELDS_CGadgetCapturePoint[] = {
     {u"Activate", 0, offsetof(CGadgetCapturePoint, m_Activate), &DESC_CGadgetCapturePoint_Activate, nullptr},
     {u"ContributorsMax", 17, offsetof(CGadgetCapturePoint, m_ContributorsMax), nullptr, nullptr},
     {u"Deactivate", 0, offsetof(CGadgetCapturePoint, m_Deactivate), &DESC_CGadgetCapturePoint_Deactivate, nullptr},
+    {u"Flags", 14, offsetof(CGadgetCapturePoint, m_Flags), &DESC_CGadgetCapturePoint_Flags, nullptr},
     {u"GadgetCapturePointTeam", 0, offsetof(CGadgetCapturePoint, m_GadgetCapturePointTeam), &DESC_CGadgetCapturePoint_GadgetCapturePointTeam, nullptr},
     {u"TimeCapture1", 49, offsetof(CGadgetCapturePoint, m_TimeCapture1), nullptr, nullptr},
     {u"TimeCapture5", 49, offsetof(CGadgetCapturePoint, m_TimeCapture5), nullptr, nullptr},
@@ -2624,7 +2850,9 @@ const StructDesc DESC_CGadgetContainer_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetContainer_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetContainer_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetContainer_SituationReset = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetContainer_Flags = {92};
 const FieldRecord FIELDS_CGadgetContainer[] = {
+    {u"Flags", 14, offsetof(CGadgetContainer, m_Flags), &DESC_CGadgetContainer_Flags, nullptr},
     {u"Key", 25, offsetof(CGadgetContainer, m_Key), &DESC_CGadgetContainer_Key, nullptr},
     {u"RewardBase", 0, offsetof(CGadgetContainer, m_RewardBase), &DESC_CGadgetContainer_RewardBase, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetContainer, m_SituationActivate), &DESC_CGadgetContainer_SituationActivate, nullptr},
@@ -2633,10 +2861,16 @@ const FieldRecord FIELDS_CGadgetContainer[] = {
 };
 const TypeRecord RECORD_CGadgetContainer = {148, u"Container", 0, sizeof(CGadgetContainer), ContentConstruct<CGadgetContainer>, ContentFieldCount(FIELDS_CGadgetContainer), FIELDS_CGadgetContainer};
 
-const TypeRecord RECORD_CGadgetCraftingStation = {148, u"CraftingStation", 0, sizeof(CGadgetCraftingStation), ContentConstruct<CGadgetCraftingStation>, 0, nullptr};
+const EnumDesc DESC_CGadgetCraftingStation_Type = {8, 62};
+const FieldRecord FIELDS_CGadgetCraftingStation[] = {
+    {u"Type", 10, offsetof(CGadgetCraftingStation, m_Type), &DESC_CGadgetCraftingStation_Type, nullptr},
+};
+const TypeRecord RECORD_CGadgetCraftingStation = {148, u"CraftingStation", 0, sizeof(CGadgetCraftingStation), ContentConstruct<CGadgetCraftingStation>, ContentFieldCount(FIELDS_CGadgetCraftingStation), FIELDS_CGadgetCraftingStation};
 
+const EnumDesc DESC_CGadgetDamageAdjustment_Type = {CONTENT_NO_DEFAULT, 66};
 const FieldRecord FIELDS_CGadgetDamageAdjustment[] = {
     {u"Value", 26, offsetof(CGadgetDamageAdjustment, m_Value), nullptr, nullptr},
+    {u"Type", 10, offsetof(CGadgetDamageAdjustment, m_Type), &DESC_CGadgetDamageAdjustment_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetDamageAdjustment = {148, u"GadgetDamageAdjustment", 0, sizeof(CGadgetDamageAdjustment), ContentConstruct<CGadgetDamageAdjustment>, ContentFieldCount(FIELDS_CGadgetDamageAdjustment), FIELDS_CGadgetDamageAdjustment};
 
@@ -2646,7 +2880,9 @@ const StructDesc DESC_CGadgetGate_SituationLock = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationOpen = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationRepair = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetGate_SituationUnlock = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetGate_Flags = {93};
 const FieldRecord FIELDS_CGadgetGate[] = {
+    {u"Flags", 14, offsetof(CGadgetGate, m_Flags), &DESC_CGadgetGate_Flags, nullptr},
     {u"Lever", 25, offsetof(CGadgetGate, m_Lever), &DESC_CGadgetGate_Lever, nullptr},
     {u"SituationClose", 0, offsetof(CGadgetGate, m_SituationClose), &DESC_CGadgetGate_SituationClose, nullptr},
     {u"SituationLock", 0, offsetof(CGadgetGate, m_SituationLock), &DESC_CGadgetGate_SituationLock, nullptr},
@@ -2678,7 +2914,9 @@ const TypeRecord RECORD_CGadgetMeter = {148, u"Meter", 0, sizeof(CGadgetMeter), 
 
 const StructDesc DESC_CGadgetOnOff_SituationOn = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetOnOff_SituationOff = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetOnOff_Flags = {94};
 const FieldRecord FIELDS_CGadgetOnOff[] = {
+    {u"Flags", 14, offsetof(CGadgetOnOff, m_Flags), &DESC_CGadgetOnOff_Flags, nullptr},
     {u"SituationOn", 0, offsetof(CGadgetOnOff, m_SituationOn), &DESC_CGadgetOnOff_SituationOn, nullptr},
     {u"SituationOff", 0, offsetof(CGadgetOnOff, m_SituationOff), &DESC_CGadgetOnOff_SituationOff, nullptr},
     {u"TextOn", 48, offsetof(CGadgetOnOff, m_TextOn), nullptr, nullptr},
@@ -2707,8 +2945,10 @@ const FieldRecord FIELDS_CGadgetPropBoss[] = {
 const TypeRecord RECORD_CGadgetPropBoss = {148, u"PropBoss", 0, sizeof(CGadgetPropBoss), ContentConstruct<CGadgetPropBoss>, ContentFieldCount(FIELDS_CGadgetPropBoss), FIELDS_CGadgetPropBoss};
 
 const RefDesc DESC_CGadgetPropBossEffect_Name = {&RECORD_CEffectDef, 0};
+const EnumDesc DESC_CGadgetPropBossEffect_OrientType = {0, 208};
 const FieldRecord FIELDS_CGadgetPropBossEffect[] = {
     {u"Name", 25, offsetof(CGadgetPropBossEffect, m_Name), &DESC_CGadgetPropBossEffect_Name, nullptr},
+    {u"OrientType", 10, offsetof(CGadgetPropBossEffect, m_OrientType), &DESC_CGadgetPropBossEffect_OrientType, nullptr},
     {u"Time", 49, offsetof(CGadgetPropBossEffect, m_Time), nullptr, nullptr},
     {u"TimeDuration", 49, offsetof(CGadgetPropBossEffect, m_TimeDuration), nullptr, nullptr},
 };
@@ -2732,11 +2972,13 @@ const TypeRecord RECORD_CGadgetPropBossReward = {148, u"Reward", 0, sizeof(CGadg
 const RefDesc DESC_CGadgetPropBossSkill_Name = {&RECORD_CSkillDef, 0};
 const RefDesc DESC_CGadgetPropBossSkill_LocationTarget = {&RECORD_CLocationDef, REF_OPTIONAL};
 const RefDesc DESC_CGadgetPropBossSkill_TripwireTarget = {&RECORD_CTripwireDef, REF_OPTIONAL};
+const EnumDesc DESC_CGadgetPropBossSkill_TargetType = {5, 95};
 const FieldRecord FIELDS_CGadgetPropBossSkill[] = {
     {u"Name", 25, offsetof(CGadgetPropBossSkill, m_Name), &DESC_CGadgetPropBossSkill_Name, nullptr},
     {u"Time", 49, offsetof(CGadgetPropBossSkill, m_Time), nullptr, nullptr},
     {u"LocationTarget", 25, offsetof(CGadgetPropBossSkill, m_LocationTarget), &DESC_CGadgetPropBossSkill_LocationTarget, nullptr},
     {u"TripwireTarget", 25, offsetof(CGadgetPropBossSkill, m_TripwireTarget), &DESC_CGadgetPropBossSkill_TripwireTarget, nullptr},
+    {u"TargetType", 10, offsetof(CGadgetPropBossSkill, m_TargetType), &DESC_CGadgetPropBossSkill_TargetType, nullptr},
 };
 const TypeRecord RECORD_CGadgetPropBossSkill = {148, u"SkillData", 0, sizeof(CGadgetPropBossSkill), ContentConstruct<CGadgetPropBossSkill>, ContentFieldCount(FIELDS_CGadgetPropBossSkill), FIELDS_CGadgetPropBossSkill};
 
@@ -2787,9 +3029,13 @@ const StructDesc DESC_CGadgetResourceNode_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetResourceNode_RewardStacking = {&RECORD_CRewardEntry};
 const StructDesc DESC_CGadgetResourceNode_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetResourceNode_SituationDeactivate = {&RECORD_CGadgetSituation};
+const EnumDesc DESC_CGadgetResourceNode_GatherType = {3, 100};
+const FlagsDesc DESC_CGadgetResourceNode_Flags = {97};
 const FieldRecord FIELDS_CGadgetResourceNode[] = {
     {u"Bundle", 25, offsetof(CGadgetResourceNode, m_Bundle), &DESC_CGadgetResourceNode_Bundle, nullptr},
+    {u"Flags", 14, offsetof(CGadgetResourceNode, m_Flags), &DESC_CGadgetResourceNode_Flags, nullptr},
     {u"ItemInteract", 25, offsetof(CGadgetResourceNode, m_ItemInteract), &DESC_CGadgetResourceNode_ItemInteract, nullptr},
+    {u"GatherType", 10, offsetof(CGadgetResourceNode, m_GatherType), &DESC_CGadgetResourceNode_GatherType, nullptr},
     {u"InteractCount", 17, offsetof(CGadgetResourceNode, m_InteractCount), nullptr, u"1"},
     {u"TimeRecharge", 49, offsetof(CGadgetResourceNode, m_TimeRecharge), nullptr, nullptr},
     {u"RewardBase", 0, offsetof(CGadgetResourceNode, m_RewardBase), &DESC_CGadgetResourceNode_RewardBase, nullptr},
@@ -2835,10 +3081,13 @@ const StructDesc DESC_CGadgetTurret_SituationActivate = {&RECORD_CGadgetSituatio
 const StructDesc DESC_CGadgetTurret_SituationDeactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetTurret_SituationRepair = {&RECORD_CGadgetSituation};
 const RefDesc DESC_CGadgetTurret_Skill = {&RECORD_CSkillDef, 0};
+const FlagsDesc DESC_CGadgetTurret_Flags = {98};
+const EnumDesc DESC_CGadgetTurret_Type = {CONTENT_NO_DEFAULT, 99};
 const FieldRecord FIELDS_CGadgetTurret[] = {
     {u"ControlItem", 25, offsetof(CGadgetTurret, m_ControlItem), &DESC_CGadgetTurret_ControlItem, nullptr},
     {u"FileDirectionDecal", 12, offsetof(CGadgetTurret, m_FileDirectionDecal), nullptr, nullptr},
     {u"FireArc", 17, offsetof(CGadgetTurret, m_FireArc), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGadgetTurret, m_Flags), &DESC_CGadgetTurret_Flags, nullptr},
     {u"Range", 26, offsetof(CGadgetTurret, m_Range), nullptr, nullptr},
     {u"ReloadCount", 17, offsetof(CGadgetTurret, m_ReloadCount), nullptr, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetTurret, m_SituationActivate), &DESC_CGadgetTurret_SituationActivate, nullptr},
@@ -2849,6 +3098,7 @@ const FieldRecord FIELDS_CGadgetTurret[] = {
     {u"TimeReload", 49, offsetof(CGadgetTurret, m_TimeReload), nullptr, nullptr},
     {u"TimeRotation", 49, offsetof(CGadgetTurret, m_TimeRotation), nullptr, nullptr},
     {u"TimeUnlurk", 49, offsetof(CGadgetTurret, m_TimeUnlurk), nullptr, nullptr},
+    {u"Type", 10, offsetof(CGadgetTurret, m_Type), &DESC_CGadgetTurret_Type, nullptr},
 };
 const TypeRecord RECORD_CGadgetTurret = {148, u"Turret", 0, sizeof(CGadgetTurret), ContentConstruct<CGadgetTurret>, ContentFieldCount(FIELDS_CGadgetTurret), FIELDS_CGadgetTurret};
 
@@ -2874,16 +3124,20 @@ const StructDesc DESC_CGuildUpgradeBoost_Conditions = {&RECORD_CConditions};
 const RefDesc DESC_CGuildUpgradeBoost_SkillDef = {&RECORD_CSkillDef, 0};
 const PolyAlternative ALTS_CGuildUpgradeBoost_TypePart[] = {{u"Default", nullptr}, {u"Influence", &RECORD_CGuildUpgradeBoostInfluence}, {u"Tvt", &RECORD_CGuildUpgradeBoostTvt}};
 const PolyDesc DESC_CGuildUpgradeBoost_TypePart = {u"Type", 3, ALTS_CGuildUpgradeBoost_TypePart};
+const EnumDesc DESC_CGuildUpgradeBoost_Type = {3, 106};
 const FieldRecord FIELDS_CGuildUpgradeBoost[] = {
     {u"BuffDuration", 49, offsetof(CGuildUpgradeBoost, m_BuffDuration), nullptr, nullptr},
     {u"Conditions", 36, offsetof(CGuildUpgradeBoost, m_Conditions), &DESC_CGuildUpgradeBoost_Conditions, nullptr},
     {u"SkillDef", 25, offsetof(CGuildUpgradeBoost, m_SkillDef), &DESC_CGuildUpgradeBoost_SkillDef, nullptr},
+    {u"Type", 10, offsetof(CGuildUpgradeBoost, m_Type), &DESC_CGuildUpgradeBoost_Type, nullptr},
     {nullptr, 37, offsetof(CGuildUpgradeBoost, m_TypePart), &DESC_CGuildUpgradeBoost_TypePart, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeBoost = {148, u"GuildUpgradeBoost", 0, sizeof(CGuildUpgradeBoost), ContentConstruct<CGuildUpgradeBoost>, ContentFieldCount(FIELDS_CGuildUpgradeBoost), FIELDS_CGuildUpgradeBoost};
 
+const FlagsDesc DESC_CGuildUpgradeBoostInfluence_Flags = {104};
 const FieldRecord FIELDS_CGuildUpgradeBoostInfluence[] = {
     {u"AdjustmentPercentage", 17, offsetof(CGuildUpgradeBoostInfluence, m_AdjustmentPercentage), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CGuildUpgradeBoostInfluence, m_Flags), &DESC_CGuildUpgradeBoostInfluence_Flags, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeBoostInfluence = {148, u"GuildUpgradeBoostInfluence", 0, sizeof(CGuildUpgradeBoostInfluence), ContentConstruct<CGuildUpgradeBoostInfluence>, ContentFieldCount(FIELDS_CGuildUpgradeBoostInfluence), FIELDS_CGuildUpgradeBoostInfluence};
 
@@ -2908,7 +3162,9 @@ const FieldRecord FIELDS_CGuildUpgradeQueue[] = {
 };
 const TypeRecord RECORD_CGuildUpgradeQueue = {148, u"GuildUpgradeQueue", 0, sizeof(CGuildUpgradeQueue), ContentConstruct<CGuildUpgradeQueue>, ContentFieldCount(FIELDS_CGuildUpgradeQueue), FIELDS_CGuildUpgradeQueue};
 
+const EnumDesc DESC_CGuildUpgradeResearchLevel_CategoryType = {4, 102};
 const FieldRecord FIELDS_CGuildUpgradeResearchLevel[] = {
+    {u"CategoryType", 10, offsetof(CGuildUpgradeResearchLevel, m_CategoryType), &DESC_CGuildUpgradeResearchLevel_CategoryType, nullptr},
     {u"UnlockLevel", 17, offsetof(CGuildUpgradeResearchLevel, m_UnlockLevel), nullptr, nullptr},
 };
 const TypeRecord RECORD_CGuildUpgradeResearchLevel = {148, u"GuildUpgradeResearchLevel", 0, sizeof(CGuildUpgradeResearchLevel), ContentConstruct<CGuildUpgradeResearchLevel>, ContentFieldCount(FIELDS_CGuildUpgradeResearchLevel), FIELDS_CGuildUpgradeResearchLevel};
@@ -2927,17 +3183,23 @@ const StructDesc DESC_CItemArmor_Effect = {&RECORD_CItemEffect};
 const StructDesc DESC_CItemArmor_Salvage = {&RECORD_CItemSalvage};
 const RefDesc DESC_CItemArmor_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemArmor_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
+const EnumDesc DESC_CItemArmor_DefenseScale = {0, 124};
+const EnumDesc DESC_CItemArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CItemArmor_Type = {CONTENT_NO_DEFAULT, 12};
 const FieldRecord FIELDS_CItemArmor[] = {
+    {u"Type", 10, offsetof(CItemArmor, m_Type), &DESC_CItemArmor_Type, nullptr},
     {u"CompositeToken", 51, offsetof(CItemArmor, m_CompositeToken), nullptr, nullptr},
     {u"ColorChannel1", 25, offsetof(CItemArmor, m_ColorChannel1), &DESC_CItemArmor_ColorChannel1, nullptr},
     {u"ColorChannel2", 25, offsetof(CItemArmor, m_ColorChannel2), &DESC_CItemArmor_ColorChannel2, nullptr},
     {u"ColorChannel3", 25, offsetof(CItemArmor, m_ColorChannel3), &DESC_CItemArmor_ColorChannel3, nullptr},
     {u"ColorChannel4", 25, offsetof(CItemArmor, m_ColorChannel4), &DESC_CItemArmor_ColorChannel4, nullptr},
     {u"Defense", 17, offsetof(CItemArmor, m_Defense), nullptr, nullptr},
+    {u"DefenseScale", 10, offsetof(CItemArmor, m_DefenseScale), &DESC_CItemArmor_DefenseScale, nullptr},
     {u"Effect", 0, offsetof(CItemArmor, m_Effect), &DESC_CItemArmor_Effect, nullptr},
     {u"Salvage", 0, offsetof(CItemArmor, m_Salvage), &DESC_CItemArmor_Salvage, nullptr},
     {u"Upgrade", 25, offsetof(CItemArmor, m_Upgrade), &DESC_CItemArmor_Upgrade, nullptr},
     {u"UpgradeSuffix", 25, offsetof(CItemArmor, m_UpgradeSuffix), &DESC_CItemArmor_UpgradeSuffix, nullptr},
+    {u"WeightClass", 10, offsetof(CItemArmor, m_WeightClass), &DESC_CItemArmor_WeightClass, nullptr},
 };
 const TypeRecord RECORD_CItemArmor = {148, u"Armor", 0, sizeof(CItemArmor), ContentConstruct<CItemArmor>, ContentFieldCount(FIELDS_CItemArmor), FIELDS_CItemArmor};
 
@@ -2966,7 +3228,9 @@ const TypeRecord RECORD_CItemBag = {148, u"Bag", 0, sizeof(CItemBag), ContentCon
 
 const PolyAlternative ALTS_CItemConsumable_TypePart[] = {{u"ContractNpc", &RECORD_CItemConsumableContractNpc}, {u"Food", nullptr}, {u"Generic", nullptr}, {u"Immediate", nullptr}, {u"PotionEndurance", nullptr}, {u"PotionHealth", nullptr}, {u"Megaphone", nullptr}, {u"Transmutation", &RECORD_CItemConsumableTransmutation}, {u"Unlock", &RECORD_CItemConsumableUnlock}, {u"Utility", nullptr}};
 const PolyDesc DESC_CItemConsumable_TypePart = {u"Type", 10, ALTS_CItemConsumable_TypePart};
+const EnumDesc DESC_CItemConsumable_Type = {CONTENT_NO_DEFAULT, 51};
 const FieldRecord FIELDS_CItemConsumable[] = {
+    {u"Type", 10, offsetof(CItemConsumable, m_Type), &DESC_CItemConsumable_Type, nullptr},
     {nullptr, 37, offsetof(CItemConsumable, m_TypePart), &DESC_CItemConsumable_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemConsumable = {148, u"Consumable", 0, sizeof(CItemConsumable), ContentConstruct<CItemConsumable>, ContentFieldCount(FIELDS_CItemConsumable), FIELDS_CItemConsumable};
@@ -2990,7 +3254,9 @@ const TypeRecord RECORD_CItemConsumableTransmutation = {148, u"ConsumableTransmu
 
 const PolyAlternative ALTS_CItemConsumableUnlock_TypePart[] = {{u"BagSlot", nullptr}, {u"BankTab", nullptr}, {u"CraftingRecipe", &RECORD_CItemConsumableUnlockCraftingRecipe}, {u"Dye", &RECORD_CItemConsumableUnlockDye}};
 const PolyDesc DESC_CItemConsumableUnlock_TypePart = {u"Type", 4, ALTS_CItemConsumableUnlock_TypePart};
+const EnumDesc DESC_CItemConsumableUnlock_Type = {CONTENT_NO_DEFAULT, 116};
 const FieldRecord FIELDS_CItemConsumableUnlock[] = {
+    {u"Type", 10, offsetof(CItemConsumableUnlock, m_Type), &DESC_CItemConsumableUnlock_Type, nullptr},
     {nullptr, 37, offsetof(CItemConsumableUnlock, m_TypePart), &DESC_CItemConsumableUnlock_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemConsumableUnlock = {148, u"ConsumableUnlock", 0, sizeof(CItemConsumableUnlock), ContentConstruct<CItemConsumableUnlock>, ContentFieldCount(FIELDS_CItemConsumableUnlock), FIELDS_CItemConsumableUnlock};
@@ -3009,9 +3275,13 @@ const TypeRecord RECORD_CItemConsumableUnlockDye = {148, u"ConsumableUnlockDye",
 
 const StructDesc DESC_CItemContainer_GuaranteedItem = {&RECORD_CItemContainerGuaranteedItem};
 const StructDesc DESC_CItemContainer_Reward = {&RECORD_CItemContainerReward};
+const FlagsDesc DESC_CItemContainer_Flags = {115};
+const EnumDesc DESC_CItemContainer_Type = {0, 117};
 const FieldRecord FIELDS_CItemContainer[] = {
+    {u"Flags", 14, offsetof(CItemContainer, m_Flags), &DESC_CItemContainer_Flags, nullptr},
     {u"GuaranteedItem", 0, offsetof(CItemContainer, m_GuaranteedItem), &DESC_CItemContainer_GuaranteedItem, nullptr},
     {u"Reward", 0, offsetof(CItemContainer, m_Reward), &DESC_CItemContainer_Reward, nullptr},
+    {u"Type", 10, offsetof(CItemContainer, m_Type), &DESC_CItemContainer_Type, nullptr},
 };
 const TypeRecord RECORD_CItemContainer = {148, u"ItemContainer", 0, sizeof(CItemContainer), ContentConstruct<CItemContainer>, ContentFieldCount(FIELDS_CItemContainer), FIELDS_CItemContainer};
 
@@ -3042,9 +3312,19 @@ const FieldRecord FIELDS_CItemCrestTier[] = {
 };
 const TypeRecord RECORD_CItemCrestTier = {148, u"ItemCrestTier", 0, sizeof(CItemCrestTier), ContentConstruct<CItemCrestTier>, ContentFieldCount(FIELDS_CItemCrestTier), FIELDS_CItemCrestTier};
 
-const TypeRecord RECORD_CItemDefaultArmor = {148, u"ItemDefaultArmor", 0, sizeof(CItemDefaultArmor), ContentConstruct<CItemDefaultArmor>, 0, nullptr};
+const EnumDesc DESC_CItemDefaultArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CItemDefaultArmor_Type = {CONTENT_NO_DEFAULT, 12};
+const FieldRecord FIELDS_CItemDefaultArmor[] = {
+    {u"Type", 10, offsetof(CItemDefaultArmor, m_Type), &DESC_CItemDefaultArmor_Type, nullptr},
+    {u"WeightClass", 10, offsetof(CItemDefaultArmor, m_WeightClass), &DESC_CItemDefaultArmor_WeightClass, nullptr},
+};
+const TypeRecord RECORD_CItemDefaultArmor = {148, u"ItemDefaultArmor", 0, sizeof(CItemDefaultArmor), ContentConstruct<CItemDefaultArmor>, ContentFieldCount(FIELDS_CItemDefaultArmor), FIELDS_CItemDefaultArmor};
 
-const TypeRecord RECORD_CItemDefaultTrinket = {148, u"ItemDefaultTrinket", 0, sizeof(CItemDefaultTrinket), ContentConstruct<CItemDefaultTrinket>, 0, nullptr};
+const EnumDesc DESC_CItemDefaultTrinket_Type = {CONTENT_NO_DEFAULT, 248};
+const FieldRecord FIELDS_CItemDefaultTrinket[] = {
+    {u"Type", 10, offsetof(CItemDefaultTrinket, m_Type), &DESC_CItemDefaultTrinket_Type, nullptr},
+};
+const TypeRecord RECORD_CItemDefaultTrinket = {148, u"ItemDefaultTrinket", 0, sizeof(CItemDefaultTrinket), ContentConstruct<CItemDefaultTrinket>, ContentFieldCount(FIELDS_CItemDefaultTrinket), FIELDS_CItemDefaultTrinket};
 
 const EnumDesc DESC_CItemDefaultWeapon_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CItemDefaultWeapon[] = {
@@ -3061,17 +3341,25 @@ const TypeRecord RECORD_CItemEffect = {148, u"ItemEffect", 0, sizeof(CItemEffect
 
 const RefDesc DESC_CItemGathering_SkillPalette = {&RECORD_CSkillPaletteDef, REF_OPTIONAL};
 const RefDesc DESC_CItemGathering_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
+const FlagsDesc DESC_CItemGathering_Flags = {119};
+const EnumDesc DESC_CItemGathering_Type = {CONTENT_NO_DEFAULT, 100};
 const FieldRecord FIELDS_CItemGathering[] = {
     {u"Charges", 17, offsetof(CItemGathering, m_Charges), nullptr, u"1"},
     {u"FileModel", 12, offsetof(CItemGathering, m_FileModel), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CItemGathering, m_Flags), &DESC_CItemGathering_Flags, nullptr},
     {u"SkillPalette", 25, offsetof(CItemGathering, m_SkillPalette), &DESC_CItemGathering_SkillPalette, nullptr},
+    {u"Type", 10, offsetof(CItemGathering, m_Type), &DESC_CItemGathering_Type, nullptr},
     {u"Upgrade", 25, offsetof(CItemGathering, m_Upgrade), &DESC_CItemGathering_Upgrade, nullptr},
 };
 const TypeRecord RECORD_CItemGathering = {148, u"Gathering", 0, sizeof(CItemGathering), ContentConstruct<CItemGathering>, ContentFieldCount(FIELDS_CItemGathering), FIELDS_CItemGathering};
 
 const PolyAlternative ALTS_CItemGizmo_TypePart[] = {{u"Default", nullptr}, {u"RentableContractNpc", &RECORD_CItemGizmoRentableContractNpc}, {u"Salvage", &RECORD_CItemGizmoSalvage}};
 const PolyDesc DESC_CItemGizmo_TypePart = {u"Type", 3, ALTS_CItemGizmo_TypePart};
+const EnumDesc DESC_CItemGizmo_Type = {0, 121};
+const FlagsDesc DESC_CItemGizmo_Flags = {120};
 const FieldRecord FIELDS_CItemGizmo[] = {
+    {u"Flags", 14, offsetof(CItemGizmo, m_Flags), &DESC_CItemGizmo_Flags, nullptr},
+    {u"Type", 10, offsetof(CItemGizmo, m_Type), &DESC_CItemGizmo_Type, nullptr},
     {nullptr, 37, offsetof(CItemGizmo, m_TypePart), &DESC_CItemGizmo_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemGizmo = {148, u"Gizmo", 0, sizeof(CItemGizmo), ContentConstruct<CItemGizmo>, ContentFieldCount(FIELDS_CItemGizmo), FIELDS_CItemGizmo};
@@ -3110,13 +3398,19 @@ const FieldRecord FIELDS_CItemPage[] = {
 };
 const TypeRecord RECORD_CItemPage = {148, u"Page", 0, sizeof(CItemPage), ContentConstruct<CItemPage>, ContentFieldCount(FIELDS_CItemPage), FIELDS_CItemPage};
 
+const EnumDesc DESC_CItemRentable_RentableType = {CONTENT_NO_DEFAULT, 125};
 const FieldRecord FIELDS_CItemRentable[] = {
     {u"RentableTime", 49, offsetof(CItemRentable, m_RentableTime), nullptr, nullptr},
+    {u"RentableType", 10, offsetof(CItemRentable, m_RentableType), &DESC_CItemRentable_RentableType, nullptr},
 };
 const TypeRecord RECORD_CItemRentable = {148, u"Rentable", 0, sizeof(CItemRentable), ContentConstruct<CItemRentable>, ContentFieldCount(FIELDS_CItemRentable), FIELDS_CItemRentable};
 
+const EnumDesc DESC_CItemRewardModifier_CategoryType = {CONTENT_NO_DEFAULT, 199};
+const EnumDesc DESC_CItemRewardModifier_TableType = {CONTENT_NO_DEFAULT, 200};
 const FieldRecord FIELDS_CItemRewardModifier[] = {
     {u"Adjustment", 26, offsetof(CItemRewardModifier, m_Adjustment), nullptr, nullptr},
+    {u"CategoryType", 10, offsetof(CItemRewardModifier, m_CategoryType), &DESC_CItemRewardModifier_CategoryType, nullptr},
+    {u"TableType", 10, offsetof(CItemRewardModifier, m_TableType), &DESC_CItemRewardModifier_TableType, nullptr},
 };
 const TypeRecord RECORD_CItemRewardModifier = {148, u"ItemRewardModifier", 0, sizeof(CItemRewardModifier), ContentConstruct<CItemRewardModifier>, ContentFieldCount(FIELDS_CItemRewardModifier), FIELDS_CItemRewardModifier};
 
@@ -3130,8 +3424,10 @@ const TypeRecord RECORD_CItemSalvage = {148, u"Salvage", 0, sizeof(CItemSalvage)
 
 const PolyAlternative ALTS_CItemTool_TypePart[] = {{u"Crafting", nullptr}, {u"Interact", nullptr}, {u"Salvage", &RECORD_CItemToolSalvage}};
 const PolyDesc DESC_CItemTool_TypePart = {u"Type", 3, ALTS_CItemTool_TypePart};
+const EnumDesc DESC_CItemTool_Type = {CONTENT_NO_DEFAULT, 239};
 const FieldRecord FIELDS_CItemTool[] = {
     {u"Charges", 17, offsetof(CItemTool, m_Charges), nullptr, nullptr},
+    {u"Type", 10, offsetof(CItemTool, m_Type), &DESC_CItemTool_Type, nullptr},
     {nullptr, 37, offsetof(CItemTool, m_TypePart), &DESC_CItemTool_TypePart, nullptr},
 };
 const TypeRecord RECORD_CItemTool = {148, u"Tool", 0, sizeof(CItemTool), ContentConstruct<CItemTool>, ContentFieldCount(FIELDS_CItemTool), FIELDS_CItemTool};
@@ -3151,8 +3447,10 @@ const TypeRecord RECORD_CItemTraitGuide = {148, u"TraitGuide", 0, sizeof(CItemTr
 const StructDesc DESC_CItemTrinket_Salvage = {&RECORD_CItemSalvage};
 const RefDesc DESC_CItemTrinket_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
 const RefDesc DESC_CItemTrinket_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
+const EnumDesc DESC_CItemTrinket_Type = {CONTENT_NO_DEFAULT, 248};
 const FieldRecord FIELDS_CItemTrinket[] = {
     {u"Salvage", 0, offsetof(CItemTrinket, m_Salvage), &DESC_CItemTrinket_Salvage, nullptr},
+    {u"Type", 10, offsetof(CItemTrinket, m_Type), &DESC_CItemTrinket_Type, nullptr},
     {u"Upgrade", 25, offsetof(CItemTrinket, m_Upgrade), &DESC_CItemTrinket_Upgrade, nullptr},
     {u"UpgradeSuffix", 25, offsetof(CItemTrinket, m_UpgradeSuffix), &DESC_CItemTrinket_UpgradeSuffix, nullptr},
 };
@@ -3164,17 +3462,21 @@ const FieldRecord FIELDS_CItemTrophy[] = {
 };
 const TypeRecord RECORD_CItemTrophy = {148, u"Trophy", 0, sizeof(CItemTrophy), ContentConstruct<CItemTrophy>, ContentFieldCount(FIELDS_CItemTrophy), FIELDS_CItemTrophy};
 
+const EnumDesc DESC_CItemUpgradeAttribute_Attribute = {CONTENT_NO_DEFAULT, 31};
 const FieldRecord FIELDS_CItemUpgradeAttribute[] = {
+    {u"Attribute", 10, offsetof(CItemUpgradeAttribute, m_Attribute), &DESC_CItemUpgradeAttribute_Attribute, nullptr},
     {u"Multiplier", 26, offsetof(CItemUpgradeAttribute, m_Multiplier), nullptr, nullptr},
 };
 const TypeRecord RECORD_CItemUpgradeAttribute = {148, u"UpgradeAttribute", 0, sizeof(CItemUpgradeAttribute), ContentConstruct<CItemUpgradeAttribute>, ContentFieldCount(FIELDS_CItemUpgradeAttribute), FIELDS_CItemUpgradeAttribute};
 
 const RefDesc DESC_CItemUpgradeComponent_Crest = {&RECORD_CItemCrestDef, REF_OPTIONAL};
 const RefDesc DESC_CItemUpgradeComponent_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL};
+const FlagsDesc DESC_CItemUpgradeComponent_Flags = {127};
 const FieldRecord FIELDS_CItemUpgradeComponent[] = {
     {u"Crest", 25, offsetof(CItemUpgradeComponent, m_Crest), &DESC_CItemUpgradeComponent_Crest, nullptr},
     {u"TextSuffix", 48, offsetof(CItemUpgradeComponent, m_TextSuffix), nullptr, nullptr},
     {u"Upgrade", 25, offsetof(CItemUpgradeComponent, m_Upgrade), &DESC_CItemUpgradeComponent_Upgrade, nullptr},
+    {u"Flags", 14, offsetof(CItemUpgradeComponent, m_Flags), &DESC_CItemUpgradeComponent_Flags, nullptr},
 };
 const TypeRecord RECORD_CItemUpgradeComponent = {148, u"UpgradeComponent", 0, sizeof(CItemUpgradeComponent), ContentConstruct<CItemUpgradeComponent>, ContentFieldCount(FIELDS_CItemUpgradeComponent), FIELDS_CItemUpgradeComponent};
 
@@ -3186,13 +3488,19 @@ const RefDesc DESC_CItemWeapon_Upgrade = {&RECORD_CItemUpgradeDef, REF_OPTIONAL}
 const RefDesc DESC_CItemWeapon_UpgradeSuffix = {&RECORD_CItemDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CItemWeapon_TypePart[] = {{u"Sword", nullptr}, {u"Hammer", nullptr}, {u"BowLong", nullptr}, {u"BowShort", nullptr}, {u"Axe", nullptr}, {u"Dagger", nullptr}, {u"Greatsword", nullptr}, {u"Mace", nullptr}, {u"Pistol", nullptr}, {u"Polearm", nullptr}, {u"Rifle", nullptr}, {u"Scepter", nullptr}, {u"Staff", nullptr}, {u"Focus", nullptr}, {u"Torch", nullptr}, {u"Warhorn", nullptr}, {u"Shield", nullptr}, {u"BundleSmall", &RECORD_CItemWeaponBundle}, {u"BundleLarge", &RECORD_CItemWeaponBundle}, {u"Harpoon", nullptr}, {u"Speargun", nullptr}, {u"Trident", nullptr}, {u"Toy", nullptr}};
 const PolyDesc DESC_CItemWeapon_TypePart = {u"Type", 23, ALTS_CItemWeapon_TypePart};
+const EnumDesc DESC_CItemWeapon_DamageType = {CONTENT_NO_DEFAULT, 66};
+const EnumDesc DESC_CItemWeapon_DefenseScale = {0, 124};
+const EnumDesc DESC_CItemWeapon_PowerScale = {0, 124};
 const FieldRecord FIELDS_CItemWeapon[] = {
     {u"Type", 10, offsetof(CItemWeapon, m_Type), &DESC_CItemWeapon_Type, nullptr},
     {u"Power", 19, offsetof(CItemWeapon, m_Power), nullptr, nullptr},
     {u"FileModel", 12, offsetof(CItemWeapon, m_FileModel), nullptr, nullptr},
     {u"AnimPrefix", 6, offsetof(CItemWeapon, m_AnimPrefix), nullptr, nullptr},
+    {u"DamageType", 10, offsetof(CItemWeapon, m_DamageType), &DESC_CItemWeapon_DamageType, nullptr},
     {u"Defense", 17, offsetof(CItemWeapon, m_Defense), nullptr, nullptr},
+    {u"DefenseScale", 10, offsetof(CItemWeapon, m_DefenseScale), &DESC_CItemWeapon_DefenseScale, nullptr},
     {u"ItemPickup", 25, offsetof(CItemWeapon, m_ItemPickup), &DESC_CItemWeapon_ItemPickup, nullptr},
+    {u"PowerScale", 10, offsetof(CItemWeapon, m_PowerScale), &DESC_CItemWeapon_PowerScale, nullptr},
     {u"Salvage", 0, offsetof(CItemWeapon, m_Salvage), &DESC_CItemWeapon_Salvage, nullptr},
     {u"SkillPalette", 25, offsetof(CItemWeapon, m_SkillPalette), &DESC_CItemWeapon_SkillPalette, nullptr},
     {u"Upgrade", 25, offsetof(CItemWeapon, m_Upgrade), &DESC_CItemWeapon_Upgrade, nullptr},
@@ -3207,15 +3515,23 @@ const FieldRecord FIELDS_CItemWeaponBundle[] = {
 const TypeRecord RECORD_CItemWeaponBundle = {148, u"WeaponBundle", 0, sizeof(CItemWeaponBundle), ContentConstruct<CItemWeaponBundle>, ContentFieldCount(FIELDS_CItemWeaponBundle), FIELDS_CItemWeaponBundle};
 
 const StructDesc DESC_CLimitedCinematicCondition_LimitedCinematicConditionCheck = {&RECORD_CLimitedCinematicConditionCheck};
+const EnumDesc DESC_CLimitedCinematicCondition_Target = {CONTENT_NO_DEFAULT, 132};
 const FieldRecord FIELDS_CLimitedCinematicCondition[] = {
     {u"Name", 38, offsetof(CLimitedCinematicCondition, m_Name), nullptr, nullptr},
+    {u"Target", 10, offsetof(CLimitedCinematicCondition, m_Target), &DESC_CLimitedCinematicCondition_Target, nullptr},
     {u"LimitedCinematicConditionCheck", 0, offsetof(CLimitedCinematicCondition, m_LimitedCinematicConditionCheck), &DESC_CLimitedCinematicCondition_LimitedCinematicConditionCheck, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicCondition = {148, u"LimitedCinematicCondition", 0, sizeof(CLimitedCinematicCondition), ContentConstruct<CLimitedCinematicCondition>, ContentFieldCount(FIELDS_CLimitedCinematicCondition), FIELDS_CLimitedCinematicCondition};
 
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck = {&RECORD_CLimitedCinematicConditionMadlibCheck};
 const StructDesc DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck = {&RECORD_CLimitedCinematicConditionProgressCheck};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_GenderFlags = {229};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_RaceFlags = {45};
+const FlagsDesc DESC_CLimitedCinematicConditionCheck_ProfessionFlags = {39};
 const FieldRecord FIELDS_CLimitedCinematicConditionCheck[] = {
+    {u"RaceFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_RaceFlags), &DESC_CLimitedCinematicConditionCheck_RaceFlags, nullptr},
+    {u"ProfessionFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_ProfessionFlags), &DESC_CLimitedCinematicConditionCheck_ProfessionFlags, nullptr},
+    {u"GenderFlags", 14, offsetof(CLimitedCinematicConditionCheck, m_GenderFlags), &DESC_CLimitedCinematicConditionCheck_GenderFlags, nullptr},
     {u"LimitedCinematicConditionMadLibCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionMadLibCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionMadLibCheck, nullptr},
     {u"LimitedCinematicConditionProgressCheck", 0, offsetof(CLimitedCinematicConditionCheck, m_LimitedCinematicConditionProgressCheck), &DESC_CLimitedCinematicConditionCheck_LimitedCinematicConditionProgressCheck, nullptr},
 };
@@ -3227,8 +3543,12 @@ const FieldRecord FIELDS_CLimitedCinematicConditionMadlibCheck[] = {
 };
 const TypeRecord RECORD_CLimitedCinematicConditionMadlibCheck = {148, u"LimitedCinematicConditionMadlibCheck", 0, sizeof(CLimitedCinematicConditionMadlibCheck), ContentConstruct<CLimitedCinematicConditionMadlibCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionMadlibCheck), FIELDS_CLimitedCinematicConditionMadlibCheck};
 
+const EnumDesc DESC_CLimitedCinematicConditionProgressCheck_LifetimeType = {CONTENT_NO_DEFAULT, 189};
+const EnumDesc DESC_CLimitedCinematicConditionProgressCheck_Type = {CONTENT_NO_DEFAULT, 133};
 const FieldRecord FIELDS_CLimitedCinematicConditionProgressCheck[] = {
     {u"ProgressName", 38, offsetof(CLimitedCinematicConditionProgressCheck, m_ProgressName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CLimitedCinematicConditionProgressCheck, m_Type), &DESC_CLimitedCinematicConditionProgressCheck_Type, nullptr},
+    {u"LifetimeType", 10, offsetof(CLimitedCinematicConditionProgressCheck, m_LifetimeType), &DESC_CLimitedCinematicConditionProgressCheck_LifetimeType, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicConditionProgressCheck = {148, u"LimitedCinematicConditionProgressCheck", 0, sizeof(CLimitedCinematicConditionProgressCheck), ContentConstruct<CLimitedCinematicConditionProgressCheck>, ContentFieldCount(FIELDS_CLimitedCinematicConditionProgressCheck), FIELDS_CLimitedCinematicConditionProgressCheck};
 
@@ -3239,6 +3559,7 @@ const StructDesc DESC_CLimitedCinematicDefLineBlock_Animations = {&RECORD_CSeque
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsFrench = {&RECORD_CSequenceDef};
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsGerman = {&RECORD_CSequenceDef};
 const StructDesc DESC_CLimitedCinematicDefLineBlock_AnimationsKorean = {&RECORD_CSequenceDef};
+const EnumDesc DESC_CLimitedCinematicDefLineBlock_MoodMusic = {12, 137};
 const FieldRecord FIELDS_CLimitedCinematicDefLineBlock[] = {
     {u"LeftSideActor", 36, offsetof(CLimitedCinematicDefLineBlock, m_LeftSideActor), &DESC_CLimitedCinematicDefLineBlock_LeftSideActor, nullptr},
     {u"RightSideActor", 36, offsetof(CLimitedCinematicDefLineBlock, m_RightSideActor), &DESC_CLimitedCinematicDefLineBlock_RightSideActor, nullptr},
@@ -3252,21 +3573,32 @@ const FieldRecord FIELDS_CLimitedCinematicDefLineBlock[] = {
     {u"AnimationsKorean", 36, offsetof(CLimitedCinematicDefLineBlock, m_AnimationsKorean), &DESC_CLimitedCinematicDefLineBlock_AnimationsKorean, nullptr},
     {u"IsLogOnly", 3, offsetof(CLimitedCinematicDefLineBlock, m_IsLogOnly), nullptr, nullptr},
     {u"FileInsertedCinematic", 12, offsetof(CLimitedCinematicDefLineBlock, m_FileInsertedCinematic), nullptr, nullptr},
+    {u"MoodMusic", 10, offsetof(CLimitedCinematicDefLineBlock, m_MoodMusic), &DESC_CLimitedCinematicDefLineBlock_MoodMusic, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefLineBlock, m_Condition), nullptr, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicDefLineBlock = {148, u"LimitedCinematicDefLineBlock", 0, sizeof(CLimitedCinematicDefLineBlock), ContentConstruct<CLimitedCinematicDefLineBlock>, ContentFieldCount(FIELDS_CLimitedCinematicDefLineBlock), FIELDS_CLimitedCinematicDefLineBlock};
 
+const EnumDesc DESC_CLimitedCinematicDefLineBlockActor_BodyEmote = {10, 134};
+const EnumDesc DESC_CLimitedCinematicDefLineBlockActor_FacialEmote = {0, 135};
 const FieldRecord FIELDS_CLimitedCinematicDefLineBlockActor[] = {
+    {u"BodyEmote", 10, offsetof(CLimitedCinematicDefLineBlockActor, m_BodyEmote), &DESC_CLimitedCinematicDefLineBlockActor_BodyEmote, nullptr},
+    {u"FacialEmote", 10, offsetof(CLimitedCinematicDefLineBlockActor, m_FacialEmote), &DESC_CLimitedCinematicDefLineBlockActor_FacialEmote, nullptr},
     {u"RoleId", 17, offsetof(CLimitedCinematicDefLineBlockActor, m_RoleId), nullptr, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicDefLineBlockActor = {148, u"LimitedCinematicDefLineBlockActor", 0, sizeof(CLimitedCinematicDefLineBlockActor), ContentConstruct<CLimitedCinematicDefLineBlockActor>, ContentFieldCount(FIELDS_CLimitedCinematicDefLineBlockActor), FIELDS_CLimitedCinematicDefLineBlockActor};
 
 const RefDesc DESC_CLimitedCinematicDefRole_Species = {&RECORD_CSpeciesDef, REF_OPTIONAL};
+const EnumDesc DESC_CLimitedCinematicDefRole_Type = {0, 138};
+const EnumDesc DESC_CLimitedCinematicDefRole_PlayerType = {0, 139};
+const EnumDesc DESC_CLimitedCinematicDefRole_Race = {CONTENT_NO_DEFAULT, 140};
 const FieldRecord FIELDS_CLimitedCinematicDefRole[] = {
     {u"Id", 17, offsetof(CLimitedCinematicDefRole, m_Id), nullptr, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefRole, m_Condition), nullptr, nullptr},
+    {u"Race", 10, offsetof(CLimitedCinematicDefRole, m_Race), &DESC_CLimitedCinematicDefRole_Race, nullptr},
     {u"Species", 25, offsetof(CLimitedCinematicDefRole, m_Species), &DESC_CLimitedCinematicDefRole_Species, nullptr},
     {u"TextName", 48, offsetof(CLimitedCinematicDefRole, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CLimitedCinematicDefRole, m_Type), &DESC_CLimitedCinematicDefRole_Type, nullptr},
+    {u"PlayerType", 10, offsetof(CLimitedCinematicDefRole, m_PlayerType), &DESC_CLimitedCinematicDefRole_PlayerType, nullptr},
     {u"RemoveHeadgear", 3, offsetof(CLimitedCinematicDefRole, m_RemoveHeadgear), nullptr, u"True"},
     {u"VariantOverride", 51, offsetof(CLimitedCinematicDefRole, m_VariantOverride), nullptr, nullptr},
 };
@@ -3315,9 +3647,11 @@ const FieldRecord FIELDS_CLocationSphere[] = {
 const TypeRecord RECORD_CLocationSphere = {148, u"Sphere", 0, sizeof(CLocationSphere), ContentConstruct<CLocationSphere>, ContentFieldCount(FIELDS_CLocationSphere), FIELDS_CLocationSphere};
 
 const RefDesc DESC_CLurkEffect_Name = {&RECORD_CEffectDef, 0};
+const FlagsDesc DESC_CLurkEffect_Flags = {144};
 const FieldRecord FIELDS_CLurkEffect[] = {
     {u"Name", 25, offsetof(CLurkEffect, m_Name), &DESC_CLurkEffect_Name, nullptr},
     {u"Duration", 49, offsetof(CLurkEffect, m_Duration), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CLurkEffect, m_Flags), &DESC_CLurkEffect_Flags, nullptr},
 };
 const TypeRecord RECORD_CLurkEffect = {148, u"Effect", 0, sizeof(CLurkEffect), ContentConstruct<CLurkEffect>, ContentFieldCount(FIELDS_CLurkEffect), FIELDS_CLurkEffect};
 
@@ -3332,8 +3666,10 @@ const FieldRecord FIELDS_CLurkTiming[] = {
 const TypeRecord RECORD_CLurkTiming = {148, u"Timing", 0, sizeof(CLurkTiming), ContentConstruct<CLurkTiming>, ContentFieldCount(FIELDS_CLurkTiming), FIELDS_CLurkTiming};
 
 const RefDesc DESC_CMadLibAnswer_Trait = {&RECORD_CTraitDef, REF_OPTIONAL};
+const FlagsDesc DESC_CMadLibAnswer_Flags = {145};
 const FieldRecord FIELDS_CMadLibAnswer[] = {
     {u"Guid", 16, offsetof(CMadLibAnswer, m_Guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMadLibAnswer, m_Flags), &DESC_CMadLibAnswer_Flags, nullptr},
     {u"Id", 17, offsetof(CMadLibAnswer, m_Id), nullptr, nullptr},
     {u"Name", 41, offsetof(CMadLibAnswer, m_Name), nullptr, nullptr},
     {u"TextAnswer", 48, offsetof(CMadLibAnswer, m_TextAnswer), nullptr, nullptr},
@@ -3370,17 +3706,21 @@ const TypeRecord RECORD_CMailRewardTable = {148, u"MailRewardTable", 0, sizeof(C
 
 const RefDesc DESC_CMapDetailsFloorChangeLocation_BottomLocation = {&RECORD_CLocationDef, 0};
 const RefDesc DESC_CMapDetailsFloorChangeLocation_TopLocation = {&RECORD_CLocationDef, 0};
+const EnumDesc DESC_CMapDetailsFloorChangeLocation_Type = {CONTENT_NO_DEFAULT, 148};
 const FieldRecord FIELDS_CMapDetailsFloorChangeLocation[] = {
     {u"BottomLocation", 25, offsetof(CMapDetailsFloorChangeLocation, m_BottomLocation), &DESC_CMapDetailsFloorChangeLocation_BottomLocation, nullptr},
     {u"TopLocation", 25, offsetof(CMapDetailsFloorChangeLocation, m_TopLocation), &DESC_CMapDetailsFloorChangeLocation_TopLocation, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsFloorChangeLocation, m_Type), &DESC_CMapDetailsFloorChangeLocation_Type, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsFloorChangeLocation = {148, u"MapDetailsFloorChangeLocation", 0, sizeof(CMapDetailsFloorChangeLocation), ContentConstruct<CMapDetailsFloorChangeLocation>, ContentFieldCount(FIELDS_CMapDetailsFloorChangeLocation), FIELDS_CMapDetailsFloorChangeLocation};
 
 const RefDesc DESC_CMapDetailsInstanceEntry_Name = {&RECORD_CInstanceEntryDef, 0};
 const PolyAlternative ALTS_CMapDetailsInstanceEntry_BindTypePart[] = {{u"Creature", &RECORD_CMapDetailsInstanceEntryCreature}, {u"Gadget", &RECORD_CMapDetailsInstanceEntryGadget}};
 const PolyDesc DESC_CMapDetailsInstanceEntry_BindTypePart = {u"BindType", 2, ALTS_CMapDetailsInstanceEntry_BindTypePart};
+const EnumDesc DESC_CMapDetailsInstanceEntry_BindType = {CONTENT_NO_DEFAULT, 112};
 const FieldRecord FIELDS_CMapDetailsInstanceEntry[] = {
     {u"Name", 25, offsetof(CMapDetailsInstanceEntry, m_Name), &DESC_CMapDetailsInstanceEntry_Name, nullptr},
+    {u"BindType", 10, offsetof(CMapDetailsInstanceEntry, m_BindType), &DESC_CMapDetailsInstanceEntry_BindType, nullptr},
     {nullptr, 37, offsetof(CMapDetailsInstanceEntry, m_BindTypePart), &DESC_CMapDetailsInstanceEntry_BindTypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsInstanceEntry = {148, u"MapDetailsInstanceEntry", 0, sizeof(CMapDetailsInstanceEntry), ContentConstruct<CMapDetailsInstanceEntry>, ContentFieldCount(FIELDS_CMapDetailsInstanceEntry), FIELDS_CMapDetailsInstanceEntry};
@@ -3409,8 +3749,10 @@ const TypeRecord RECORD_CMapDetailsInstanceEntryGroup = {148, u"MapDetailsInstan
 const RefDesc DESC_CMapDetailsPointOfInterest_Name = {&RECORD_CPointOfInterestDef, 0};
 const PolyAlternative ALTS_CMapDetailsPointOfInterest_TypePart[] = {{u"Landmark", &RECORD_CMapDetailsPointOfInterestLandmark}, {u"ResurrectionShrine", &RECORD_CMapDetailsPointOfInterestResurrectionShrine}};
 const PolyDesc DESC_CMapDetailsPointOfInterest_TypePart = {u"Type", 2, ALTS_CMapDetailsPointOfInterest_TypePart};
+const EnumDesc DESC_CMapDetailsPointOfInterest_Type = {CONTENT_NO_DEFAULT, 184};
 const FieldRecord FIELDS_CMapDetailsPointOfInterest[] = {
     {u"Name", 25, offsetof(CMapDetailsPointOfInterest, m_Name), &DESC_CMapDetailsPointOfInterest_Name, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsPointOfInterest, m_Type), &DESC_CMapDetailsPointOfInterest_Type, nullptr},
     {nullptr, 37, offsetof(CMapDetailsPointOfInterest, m_TypePart), &DESC_CMapDetailsPointOfInterest_TypePart, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsPointOfInterest = {148, u"MapDetailsPointOfInterest", 0, sizeof(CMapDetailsPointOfInterest), ContentConstruct<CMapDetailsPointOfInterest>, ContentFieldCount(FIELDS_CMapDetailsPointOfInterest), FIELDS_CMapDetailsPointOfInterest};
@@ -3455,9 +3797,11 @@ const FieldRecord FIELDS_CMapDetailsTaskRegion[] = {
 const TypeRecord RECORD_CMapDetailsTaskRegion = {148, u"MapDetailsTaskRegion", 0, sizeof(CMapDetailsTaskRegion), ContentConstruct<CMapDetailsTaskRegion>, ContentFieldCount(FIELDS_CMapDetailsTaskRegion), FIELDS_CMapDetailsTaskRegion};
 
 const RefDesc DESC_CMapDetailsTeam_Name = {&RECORD_CTeamDef, 0};
+const EnumDesc DESC_CMapDetailsTeam_Type = {CONTENT_NO_DEFAULT, 149};
 const FieldRecord FIELDS_CMapDetailsTeam[] = {
     {u"Name", 25, offsetof(CMapDetailsTeam, m_Name), &DESC_CMapDetailsTeam_Name, nullptr},
     {u"Token", 52, offsetof(CMapDetailsTeam, m_Token), nullptr, nullptr},
+    {u"Type", 10, offsetof(CMapDetailsTeam, m_Type), &DESC_CMapDetailsTeam_Type, nullptr},
 };
 const TypeRecord RECORD_CMapDetailsTeam = {148, u"MapDetailsTeam", 0, sizeof(CMapDetailsTeam), ContentConstruct<CMapDetailsTeam>, ContentFieldCount(FIELDS_CMapDetailsTeam), FIELDS_CMapDetailsTeam};
 
@@ -3660,8 +4004,10 @@ const TypeRecord RECORD_CMapPvpUiConquestConfig = {148, u"CMapPvpUiConquestConfi
 
 const PolyAlternative ALTS_CArcaneForgeIngredient_TypePart[] = {{u"Attributes", &RECORD_CArcaneForgeIngredientAttributes}, {u"Item", &RECORD_CArcaneForgeIngredientItem}};
 const PolyDesc DESC_CArcaneForgeIngredient_TypePart = {u"Type", 2, ALTS_CArcaneForgeIngredient_TypePart};
+const EnumDesc DESC_CArcaneForgeIngredient_Type = {CONTENT_NO_DEFAULT, 160};
 const FieldRecord FIELDS_CArcaneForgeIngredient[] = {
     {u"Count", 17, offsetof(CArcaneForgeIngredient, m_Count), nullptr, nullptr},
+    {u"Type", 10, offsetof(CArcaneForgeIngredient, m_Type), &DESC_CArcaneForgeIngredient_Type, nullptr},
     {nullptr, 37, offsetof(CArcaneForgeIngredient, m_TypePart), &DESC_CArcaneForgeIngredient_TypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredient = {148, u"Ingderient", 0, sizeof(CArcaneForgeIngredient), ContentConstruct<CArcaneForgeIngredient>, ContentFieldCount(FIELDS_CArcaneForgeIngredient), FIELDS_CArcaneForgeIngredient};
@@ -3669,15 +4015,27 @@ const TypeRecord RECORD_CArcaneForgeIngredient = {148, u"Ingderient", 0, sizeof(
 const EnumDesc DESC_CArcaneForgeIngredientAttributes_ItemType = {CONTENT_NO_DEFAULT, 126};
 const PolyAlternative ALTS_CArcaneForgeIngredientAttributes_ItemTypePart[] = {{u"Armor", &RECORD_CArcaneForgeIngredientAttributesArmor}, {u"Back", nullptr}, {u"Bag", nullptr}, {u"Consumable", nullptr}, {u"Container", nullptr}, {u"CraftingMaterial", nullptr}, {u"Gathering", nullptr}, {u"Gizmo", nullptr}, {u"Key", nullptr}, {u"MiniDeck", nullptr}, {u"MiniOrder", nullptr}, {u"Minipet", nullptr}, {u"Page", nullptr}, {u"Tool", nullptr}, {u"TraitGuide", nullptr}, {u"Trinket", &RECORD_CArcaneForgeIngredientAttributesTrinket}, {u"Trophy", nullptr}, {u"UpgradeComponent", nullptr}, {u"Weapon", &RECORD_CArcaneForgeIngredientAttributesWeapon}};
 const PolyDesc DESC_CArcaneForgeIngredientAttributes_ItemTypePart = {u"ItemType", 19, ALTS_CArcaneForgeIngredientAttributes_ItemTypePart};
+const EnumDesc DESC_CArcaneForgeIngredientAttributes_ItemRarity = {CONTENT_NO_DEFAULT, 122};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributes[] = {
+    {u"ItemRarity", 10, offsetof(CArcaneForgeIngredientAttributes, m_ItemRarity), &DESC_CArcaneForgeIngredientAttributes_ItemRarity, nullptr},
     {u"ItemType", 10, offsetof(CArcaneForgeIngredientAttributes, m_ItemType), &DESC_CArcaneForgeIngredientAttributes_ItemType, nullptr},
     {nullptr, 37, offsetof(CArcaneForgeIngredientAttributes, m_ItemTypePart), &DESC_CArcaneForgeIngredientAttributes_ItemTypePart, nullptr},
 };
 const TypeRecord RECORD_CArcaneForgeIngredientAttributes = {148, u"ArcaneForgeIngredientAttributes", 0, sizeof(CArcaneForgeIngredientAttributes), ContentConstruct<CArcaneForgeIngredientAttributes>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributes), FIELDS_CArcaneForgeIngredientAttributes};
 
-const TypeRecord RECORD_CArcaneForgeIngredientAttributesArmor = {148, u"ArcaneForgeIngredientAttributesArmor", 0, sizeof(CArcaneForgeIngredientAttributesArmor), ContentConstruct<CArcaneForgeIngredientAttributesArmor>, 0, nullptr};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesArmor_WeightClass = {CONTENT_NO_DEFAULT, 13};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesArmor_Type = {CONTENT_NO_DEFAULT, 12};
+const FieldRecord FIELDS_CArcaneForgeIngredientAttributesArmor[] = {
+    {u"Type", 10, offsetof(CArcaneForgeIngredientAttributesArmor, m_Type), &DESC_CArcaneForgeIngredientAttributesArmor_Type, nullptr},
+    {u"WeightClass", 10, offsetof(CArcaneForgeIngredientAttributesArmor, m_WeightClass), &DESC_CArcaneForgeIngredientAttributesArmor_WeightClass, nullptr},
+};
+const TypeRecord RECORD_CArcaneForgeIngredientAttributesArmor = {148, u"ArcaneForgeIngredientAttributesArmor", 0, sizeof(CArcaneForgeIngredientAttributesArmor), ContentConstruct<CArcaneForgeIngredientAttributesArmor>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributesArmor), FIELDS_CArcaneForgeIngredientAttributesArmor};
 
-const TypeRecord RECORD_CArcaneForgeIngredientAttributesTrinket = {148, u"ArcaneForgeIngredientAttributesTrinket", 0, sizeof(CArcaneForgeIngredientAttributesTrinket), ContentConstruct<CArcaneForgeIngredientAttributesTrinket>, 0, nullptr};
+const EnumDesc DESC_CArcaneForgeIngredientAttributesTrinket_Type = {CONTENT_NO_DEFAULT, 248};
+const FieldRecord FIELDS_CArcaneForgeIngredientAttributesTrinket[] = {
+    {u"Type", 10, offsetof(CArcaneForgeIngredientAttributesTrinket, m_Type), &DESC_CArcaneForgeIngredientAttributesTrinket_Type, nullptr},
+};
+const TypeRecord RECORD_CArcaneForgeIngredientAttributesTrinket = {148, u"ArcaneForgeIngredientAttributesTrinket", 0, sizeof(CArcaneForgeIngredientAttributesTrinket), ContentConstruct<CArcaneForgeIngredientAttributesTrinket>, ContentFieldCount(FIELDS_CArcaneForgeIngredientAttributesTrinket), FIELDS_CArcaneForgeIngredientAttributesTrinket};
 
 const EnumDesc DESC_CArcaneForgeIngredientAttributesWeapon_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CArcaneForgeIngredientAttributesWeapon[] = {
@@ -3693,7 +4051,9 @@ const TypeRecord RECORD_CArcaneForgeIngredientItem = {148, u"ArcaneForgeIngredie
 
 const PolyAlternative ALTS_CObjective_TypePart[] = {{u"BreakMorale", &RECORD_CObjectiveBreakMorale}, {u"CaptureLocation", &RECORD_CObjectiveCaptureLocation}, {u"Counter", &RECORD_CObjectiveCounter}, {u"CountKillsEnemy", &RECORD_CObjectiveCountKillsEnemy}, {u"CollectItems", &RECORD_CObjectiveCollectItems}, {u"Cull", &RECORD_CObjectiveCull}, {u"DefendPlacedGadget", &RECORD_CObjectiveDefendPlacedGadget}, {u"DefendSpawnedGadget", &RECORD_CObjectiveDefendSpawnedGadgets}, {u"DestroyPlacedGadget", &RECORD_CObjectiveDestroyPlacedGadget}, {u"DestroySpawnedGadget", &RECORD_CObjectiveDestroySpawnedGadgets}, {u"Escort", &RECORD_CObjectiveEscort}, {u"EventStatus", &RECORD_CObjectiveEventStatus}, {u"InteractWithGadget", &RECORD_CObjectiveInteractWithGadget}, {u"Intimidate", &RECORD_CObjectiveIntimidate}, {u"IntimidateScaled", &RECORD_CObjectiveIntimidateScaled}, {u"Manual", nullptr}, {u"RepairPlacedGadget", &RECORD_CObjectiveRepairPlacedGadget}, {u"Timer", &RECORD_CObjectiveTimer}, {u"Tripwire", &RECORD_CObjectiveTripwire}, {u"TvtHold", &RECORD_CObjectiveTvtHold}, {u"TvtOrbResetTimer", &RECORD_CObjectiveTvtOrbResetTimer}, {u"TvtUpgrade", &RECORD_CObjectiveTvtUpgrade}};
 const PolyDesc DESC_CObjective_TypePart = {u"Type", 22, ALTS_CObjective_TypePart};
+const EnumDesc DESC_CObjective_Type = {CONTENT_NO_DEFAULT, 161};
 const FieldRecord FIELDS_CObjective[] = {
+    {u"Type", 10, offsetof(CObjective, m_Type), &DESC_CObjective_Type, nullptr},
     {nullptr, 37, offsetof(CObjective, m_TypePart), &DESC_CObjective_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjective = {148, u"Objective", 0, sizeof(CObjective), ContentConstruct<CObjective>, ContentFieldCount(FIELDS_CObjective), FIELDS_CObjective};
@@ -3712,9 +4072,11 @@ const TypeRecord RECORD_CObjectiveBreakMorale = {148, u"ObjectiveBreakMorale", 0
 
 const RefDesc DESC_CObjectiveCaptureLocation_CapturePoint = {&RECORD_CPlacedGadgetDef, 0};
 const RefDesc DESC_CObjectiveCaptureLocation_Team = {&RECORD_CTeamDef, 0};
+const FlagsDesc DESC_CObjectiveCaptureLocation_Flags = {164};
 const FieldRecord FIELDS_CObjectiveCaptureLocation[] = {
     {u"CapturePoint", 25, offsetof(CObjectiveCaptureLocation, m_CapturePoint), &DESC_CObjectiveCaptureLocation_CapturePoint, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCaptureLocation, m_TextObjective), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCaptureLocation, m_Flags), &DESC_CObjectiveCaptureLocation_Flags, nullptr},
     {u"Team", 25, offsetof(CObjectiveCaptureLocation, m_Team), &DESC_CObjectiveCaptureLocation_Team, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCaptureLocation = {148, u"ObjectiveCaptureLocation", 0, sizeof(CObjectiveCaptureLocation), ContentConstruct<CObjectiveCaptureLocation>, ContentFieldCount(FIELDS_CObjectiveCaptureLocation), FIELDS_CObjectiveCaptureLocation};
@@ -3734,11 +4096,13 @@ const TypeRecord RECORD_CObjectiveCollectItems = {148, u"ObjectiveCollectItems",
 
 const StructDesc DESC_CObjectiveCounter_SituationDecrement = {&RECORD_CSituation};
 const StructDesc DESC_CObjectiveCounter_SituationIncrement = {&RECORD_CSituation};
+const FlagsDesc DESC_CObjectiveCounter_Flags = {166};
 const FieldRecord FIELDS_CObjectiveCounter[] = {
     {u"CountGoal", 17, offsetof(CObjectiveCounter, m_CountGoal), nullptr, nullptr},
     {u"CountScaleFactor", 26, offsetof(CObjectiveCounter, m_CountScaleFactor), nullptr, u"1.0"},
     {u"CountScaleRandom", 17, offsetof(CObjectiveCounter, m_CountScaleRandom), nullptr, u"0"},
     {u"FileProgressIcon", 12, offsetof(CObjectiveCounter, m_FileProgressIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCounter, m_Flags), &DESC_CObjectiveCounter_Flags, nullptr},
     {u"SituationDecrement", 0, offsetof(CObjectiveCounter, m_SituationDecrement), &DESC_CObjectiveCounter_SituationDecrement, nullptr},
     {u"SituationIncrement", 0, offsetof(CObjectiveCounter, m_SituationIncrement), &DESC_CObjectiveCounter_SituationIncrement, nullptr},
     {u"StartValue", 17, offsetof(CObjectiveCounter, m_StartValue), nullptr, nullptr},
@@ -3752,6 +4116,7 @@ const RefArrayDesc DESC_CObjectiveCountKillsEnemy_CarryOverSpawn = {u"Name", {&R
 const RefDesc DESC_CObjectiveCountKillsEnemy_TriggerForceComplete = {&RECORD_CTriggerDef, REF_OPTIONAL};
 const PolyAlternative ALTS_CObjectiveCountKillsEnemy_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}, {u"PlayerTeam", &RECORD_TeamListRecord}};
 const PolyDesc DESC_CObjectiveCountKillsEnemy_TypePart = {u"Type", 5, ALTS_CObjectiveCountKillsEnemy_TypePart};
+const EnumDesc DESC_CObjectiveCountKillsEnemy_Type = {CONTENT_NO_DEFAULT, 167};
 const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveCountKillsEnemy, m_CarryOverSpawn), &DESC_CObjectiveCountKillsEnemy_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveCountKillsEnemy, m_Count), nullptr, nullptr},
@@ -3759,6 +4124,7 @@ const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"TextName", 48, offsetof(CObjectiveCountKillsEnemy, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCountKillsEnemy, m_TextObjective), nullptr, nullptr},
     {u"TriggerForceComplete", 25, offsetof(CObjectiveCountKillsEnemy, m_TriggerForceComplete), &DESC_CObjectiveCountKillsEnemy_TriggerForceComplete, nullptr},
+    {u"Type", 10, offsetof(CObjectiveCountKillsEnemy, m_Type), &DESC_CObjectiveCountKillsEnemy_Type, nullptr},
     {nullptr, 37, offsetof(CObjectiveCountKillsEnemy, m_TypePart), &DESC_CObjectiveCountKillsEnemy_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCountKillsEnemy = {148, u"ObjectiveCountKillsEnemy", 0, sizeof(CObjectiveCountKillsEnemy), ContentConstruct<CObjectiveCountKillsEnemy>, ContentFieldCount(FIELDS_CObjectiveCountKillsEnemy), FIELDS_CObjectiveCountKillsEnemy};
@@ -3799,9 +4165,11 @@ const TypeRecord RECORD_CObjectiveDestroySpawnedGadgets = {148, u"ObjectiveDestr
 const RefDesc DESC_CObjectiveEscort_Tripwire = {&RECORD_CTripwireDef, 0};
 const PolyAlternative ALTS_CObjectiveEscort_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveEscort_TypePart = {u"Type", 4, ALTS_CObjectiveEscort_TypePart};
+const FlagsDesc DESC_CObjectiveEscort_Flags = {172};
 const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"Count", 17, offsetof(CObjectiveEscort, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveEscort, m_CountScalable), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveEscort, m_Flags), &DESC_CObjectiveEscort_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveEscort, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveEscort, m_TextObjective), nullptr, nullptr},
     {u"TextRewardFail", 48, offsetof(CObjectiveEscort, m_TextRewardFail), nullptr, nullptr},
@@ -3813,8 +4181,10 @@ const FieldRecord FIELDS_CObjectiveEscort[] = {
 const TypeRecord RECORD_CObjectiveEscort = {148, u"ObjectiveEscort", 0, sizeof(CObjectiveEscort), ContentConstruct<CObjectiveEscort>, ContentFieldCount(FIELDS_CObjectiveEscort), FIELDS_CObjectiveEscort};
 
 const RefArrayDesc DESC_CObjectiveEventStatus_Event = {u"Name", {&RECORD_CEventDef, 0}};
+const FlagsDesc DESC_CObjectiveEventStatus_Flags = {173};
 const FieldRecord FIELDS_CObjectiveEventStatus[] = {
     {u"Event", 1, offsetof(CObjectiveEventStatus, m_Event), &DESC_CObjectiveEventStatus_Event, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveEventStatus, m_Flags), &DESC_CObjectiveEventStatus_Flags, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveEventStatus, m_TextObjective), nullptr, nullptr},
 };
 const TypeRecord RECORD_CObjectiveEventStatus = {148, u"ObjectiveEventStatus", 0, sizeof(CObjectiveEventStatus), ContentConstruct<CObjectiveEventStatus>, ContentFieldCount(FIELDS_CObjectiveEventStatus), FIELDS_CObjectiveEventStatus};
@@ -3828,9 +4198,13 @@ const FieldRecord FIELDS_CObjectiveInteractWithGadget[] = {
 const TypeRecord RECORD_CObjectiveInteractWithGadget = {148, u"ObjectiveInteractWithGadget", 0, sizeof(CObjectiveInteractWithGadget), ContentConstruct<CObjectiveInteractWithGadget>, ContentFieldCount(FIELDS_CObjectiveInteractWithGadget), FIELDS_CObjectiveInteractWithGadget};
 
 const RefDesc DESC_CObjectiveIntimidate_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CObjectiveIntimidate_Flags = {174};
+const EnumDesc DESC_CObjectiveIntimidate_GoalType = {4, 175};
 const FieldRecord FIELDS_CObjectiveIntimidate[] = {
     {u"Count", 17, offsetof(CObjectiveIntimidate, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveIntimidate, m_CountScalable), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveIntimidate, m_Flags), &DESC_CObjectiveIntimidate_Flags, nullptr},
+    {u"GoalType", 10, offsetof(CObjectiveIntimidate, m_GoalType), &DESC_CObjectiveIntimidate_GoalType, nullptr},
     {u"Team", 25, offsetof(CObjectiveIntimidate, m_Team), &DESC_CObjectiveIntimidate_Team, nullptr},
     {u"TextName", 48, offsetof(CObjectiveIntimidate, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveIntimidate, m_TextObjective), nullptr, nullptr},
@@ -3838,8 +4212,12 @@ const FieldRecord FIELDS_CObjectiveIntimidate[] = {
 const TypeRecord RECORD_CObjectiveIntimidate = {148, u"ObjectiveIntimidate", 0, sizeof(CObjectiveIntimidate), ContentConstruct<CObjectiveIntimidate>, ContentFieldCount(FIELDS_CObjectiveIntimidate), FIELDS_CObjectiveIntimidate};
 
 const RefDesc DESC_CObjectiveIntimidateScaled_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CObjectiveIntimidateScaled_Flags = {176};
+const EnumDesc DESC_CObjectiveIntimidateScaled_GoalType = {4, 177};
 const FieldRecord FIELDS_CObjectiveIntimidateScaled[] = {
     {u"Count", 17, offsetof(CObjectiveIntimidateScaled, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveIntimidateScaled, m_Flags), &DESC_CObjectiveIntimidateScaled_Flags, nullptr},
+    {u"GoalType", 10, offsetof(CObjectiveIntimidateScaled, m_GoalType), &DESC_CObjectiveIntimidateScaled_GoalType, nullptr},
     {u"Team", 25, offsetof(CObjectiveIntimidateScaled, m_Team), &DESC_CObjectiveIntimidateScaled_Team, nullptr},
     {u"TextName", 48, offsetof(CObjectiveIntimidateScaled, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveIntimidateScaled, m_TextObjective), nullptr, nullptr},
@@ -3847,15 +4225,19 @@ const FieldRecord FIELDS_CObjectiveIntimidateScaled[] = {
 const TypeRecord RECORD_CObjectiveIntimidateScaled = {148, u"ObjectiveIntimidateScaled", 0, sizeof(CObjectiveIntimidateScaled), ContentConstruct<CObjectiveIntimidateScaled>, ContentFieldCount(FIELDS_CObjectiveIntimidateScaled), FIELDS_CObjectiveIntimidateScaled};
 
 const RefArrayDesc DESC_CObjectiveRepairPlacedGadget_Gadget = {u"Name", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CObjectiveRepairPlacedGadget_Flags = {178};
 const FieldRecord FIELDS_CObjectiveRepairPlacedGadget[] = {
+    {u"Flags", 14, offsetof(CObjectiveRepairPlacedGadget, m_Flags), &DESC_CObjectiveRepairPlacedGadget_Flags, nullptr},
     {u"Gadget", 1, offsetof(CObjectiveRepairPlacedGadget, m_Gadget), &DESC_CObjectiveRepairPlacedGadget_Gadget, nullptr},
 };
 const TypeRecord RECORD_CObjectiveRepairPlacedGadget = {148, u"ObjectiveRepairPlacedGadget", 0, sizeof(CObjectiveRepairPlacedGadget), ContentConstruct<CObjectiveRepairPlacedGadget>, ContentFieldCount(FIELDS_CObjectiveRepairPlacedGadget), FIELDS_CObjectiveRepairPlacedGadget};
 
 const StructDesc DESC_CObjectiveTimer_Trigger = {&RECORD_CObjectiveTimerTrigger};
+const FlagsDesc DESC_CObjectiveTimer_Flags = {179};
 const FieldRecord FIELDS_CObjectiveTimer[] = {
     {u"TextOverride", 48, offsetof(CObjectiveTimer, m_TextOverride), nullptr, nullptr},
     {u"Time", 49, offsetof(CObjectiveTimer, m_Time), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTimer, m_Flags), &DESC_CObjectiveTimer_Flags, nullptr},
     {u"Trigger", 0, offsetof(CObjectiveTimer, m_Trigger), &DESC_CObjectiveTimer_Trigger, nullptr},
 };
 const TypeRecord RECORD_CObjectiveTimer = {148, u"ObjectiveTimer", 0, sizeof(CObjectiveTimer), ContentConstruct<CObjectiveTimer>, ContentFieldCount(FIELDS_CObjectiveTimer), FIELDS_CObjectiveTimer};
@@ -3870,8 +4252,10 @@ const TypeRecord RECORD_CObjectiveTimerTrigger = {148, u"ObjectiveTimerTrigger",
 const PolyAlternative ALTS_CObjectiveTripwire_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveTripwire_TypePart = {u"Type", 4, ALTS_CObjectiveTripwire_TypePart};
 const RefDesc DESC_CObjectiveTripwire_Tripwire = {&RECORD_CTripwireDef, 0};
+const FlagsDesc DESC_CObjectiveTripwire_Flags = {181};
 const FieldRecord FIELDS_CObjectiveTripwire[] = {
     {u"Count", 17, offsetof(CObjectiveTripwire, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTripwire, m_Flags), &DESC_CObjectiveTripwire_Flags, nullptr},
     {nullptr, 37, offsetof(CObjectiveTripwire, m_TypePart), &DESC_CObjectiveTripwire_TypePart, nullptr},
     {u"TextName", 48, offsetof(CObjectiveTripwire, m_TextName), nullptr, nullptr},
     {u"TextRewardHeader", 48, offsetof(CObjectiveTripwire, m_TextRewardHeader), nullptr, nullptr},
@@ -3892,9 +4276,11 @@ const TypeRecord RECORD_CObjectiveTvtOrbResetTimer = {148, u"ObjectiveTvtOrbRese
 
 const RefDesc DESC_CObjectiveTvtUpgrade_TvtObjective = {&RECORD_CTvtObjectiveDef, 0};
 const RefDesc DESC_CObjectiveTvtUpgrade_UpgradeLine = {&RECORD_CTvtObjectiveUpgradeLineDef, 0};
+const FlagsDesc DESC_CObjectiveTvtUpgrade_Flags = {182};
 const FieldRecord FIELDS_CObjectiveTvtUpgrade[] = {
     {u"TvtObjective", 25, offsetof(CObjectiveTvtUpgrade, m_TvtObjective), &DESC_CObjectiveTvtUpgrade_TvtObjective, nullptr},
     {u"UpgradeLine", 25, offsetof(CObjectiveTvtUpgrade, m_UpgradeLine), &DESC_CObjectiveTvtUpgrade_UpgradeLine, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveTvtUpgrade, m_Flags), &DESC_CObjectiveTvtUpgrade_Flags, nullptr},
 };
 const TypeRecord RECORD_CObjectiveTvtUpgrade = {148, u"ObjectiveTvtUpgrade", 0, sizeof(CObjectiveTvtUpgrade), ContentConstruct<CObjectiveTvtUpgrade>, ContentFieldCount(FIELDS_CObjectiveTvtUpgrade), FIELDS_CObjectiveTvtUpgrade};
 
@@ -3919,8 +4305,10 @@ const RefDesc DESC_CProfessionTraitLine_BuffSkill = {&RECORD_CSkillDef, 0};
 const RefArrayDesc DESC_CProfessionTraitLine_MajorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
 const RefArrayDesc DESC_CProfessionTraitLine_MinorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
 const RefArrayDesc DESC_CProfessionTraitLine_DefaultMajorTrait = {u"Name", {&RECORD_CTraitDef, 0}};
+const EnumDesc DESC_CProfessionTraitLine_LineType = {CONTENT_NO_DEFAULT, 241};
 const FieldRecord FIELDS_CProfessionTraitLine[] = {
     {u"BuffSkill", 25, offsetof(CProfessionTraitLine, m_BuffSkill), &DESC_CProfessionTraitLine_BuffSkill, nullptr},
+    {u"LineType", 10, offsetof(CProfessionTraitLine, m_LineType), &DESC_CProfessionTraitLine_LineType, nullptr},
     {u"MajorTrait", 1, offsetof(CProfessionTraitLine, m_MajorTrait), &DESC_CProfessionTraitLine_MajorTrait, nullptr},
     {u"MinorTrait", 1, offsetof(CProfessionTraitLine, m_MinorTrait), &DESC_CProfessionTraitLine_MinorTrait, nullptr},
     {u"DefaultMajorTrait", 1, offsetof(CProfessionTraitLine, m_DefaultMajorTrait), &DESC_CProfessionTraitLine_DefaultMajorTrait, nullptr},
@@ -4000,8 +4388,10 @@ const TypeRecord RECORD_CQuestGoalObjectivesStep = {148, u"QuestObjectivesStep",
 
 const RefDesc DESC_CQuestItemReward_Item = {&RECORD_CItemDef, 0};
 const EnumDesc DESC_CQuestItemReward_Profession = {10, 38};
+const EnumDesc DESC_CQuestItemReward_Type = {CONTENT_NO_DEFAULT, 195};
 const FieldRecord FIELDS_CQuestItemReward[] = {
     {u"Count", 17, offsetof(CQuestItemReward, m_Count), nullptr, u"1"},
+    {u"Type", 10, offsetof(CQuestItemReward, m_Type), &DESC_CQuestItemReward_Type, nullptr},
     {u"Item", 25, offsetof(CQuestItemReward, m_Item), &DESC_CQuestItemReward_Item, nullptr},
     {u"Profession", 10, offsetof(CQuestItemReward, m_Profession), &DESC_CQuestItemReward_Profession, nullptr},
 };
@@ -4017,9 +4407,13 @@ const TypeRecord RECORD_CQuestObjectiveLevelUp = {148, u"QuestObjectiveLevelUp",
 const StructDesc DESC_CQuestStep_ObjectiveLevelUp = {&RECORD_CQuestObjectiveLevelUp};
 const RefDesc DESC_CQuestStep_Sector = {&RECORD_CSectorDef, REF_OPTIONAL};
 const RefArrayDesc DESC_CQuestStep_StepTrophy = {u"Name", {&RECORD_CItemDef, 0}};
+const FlagsDesc DESC_CQuestStep_Flags = {196};
+const EnumDesc DESC_CQuestStep_ObjectiveType = {16, 161};
 const FieldRecord FIELDS_CQuestStep[] = {
+    {u"Flags", 14, offsetof(CQuestStep, m_Flags), &DESC_CQuestStep_Flags, nullptr},
     {u"Id", 17, offsetof(CQuestStep, m_Id), nullptr, nullptr},
     {u"Name", 44, offsetof(CQuestStep, m_Name), nullptr, nullptr},
+    {u"ObjectiveType", 10, offsetof(CQuestStep, m_ObjectiveType), &DESC_CQuestStep_ObjectiveType, nullptr},
     {u"ObjectiveLevelUp", 36, offsetof(CQuestStep, m_ObjectiveLevelUp), &DESC_CQuestStep_ObjectiveLevelUp, nullptr},
     {u"Sector", 25, offsetof(CQuestStep, m_Sector), &DESC_CQuestStep_Sector, nullptr},
     {u"TextName", 48, offsetof(CQuestStep, m_TextName), nullptr, nullptr},
@@ -4045,7 +4439,9 @@ const FieldRecord FIELDS_CRewardEntry[] = {
 const TypeRecord RECORD_CRewardEntry = {148, u"RewardEntry", 0, sizeof(CRewardEntry), ContentConstruct<CRewardEntry>, ContentFieldCount(FIELDS_CRewardEntry), FIELDS_CRewardEntry};
 
 const StructDesc DESC_CRewardTableCategory_Loot = {&RECORD_CRewardTableLoot};
+const EnumDesc DESC_CRewardTableCategory_CategoryType = {9, 199};
 const FieldRecord FIELDS_CRewardTableCategory[] = {
+    {u"CategoryType", 10, offsetof(CRewardTableCategory, m_CategoryType), &DESC_CRewardTableCategory_CategoryType, nullptr},
     {u"Loot", 0, offsetof(CRewardTableCategory, m_Loot), &DESC_CRewardTableCategory_Loot, nullptr},
     {u"WeightSum", 17, offsetof(CRewardTableCategory, m_WeightSum), nullptr, nullptr},
 };
@@ -4077,8 +4473,10 @@ const FieldRecord FIELDS_CSceneEmote[] = {
 const TypeRecord RECORD_CSceneEmote = {148, u"Emote", 0, sizeof(CSceneEmote), ContentConstruct<CSceneEmote>, ContentFieldCount(FIELDS_CSceneEmote), FIELDS_CSceneEmote};
 
 const RefDesc DESC_CSceneFacing_TargetLocation = {&RECORD_CLocationDef, REF_OPTIONAL};
+const EnumDesc DESC_CSceneFacing_Type = {CONTENT_NO_DEFAULT, 201};
 const FieldRecord FIELDS_CSceneFacing[] = {
     {u"Delay", 49, offsetof(CSceneFacing, m_Delay), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSceneFacing, m_Type), &DESC_CSceneFacing_Type, nullptr},
     {u"SourceRole", 17, offsetof(CSceneFacing, m_SourceRole), nullptr, nullptr},
     {u"TargetCharacter", 7, 0, &UNSTORED_OPTIONAL_DESC, nullptr},
     {u"TargetLocation", 25, offsetof(CSceneFacing, m_TargetLocation), &DESC_CSceneFacing_TargetLocation, nullptr},
@@ -4096,7 +4494,9 @@ const StructDesc DESC_CSceneStep_Effect = {&RECORD_CSceneEffect};
 const StructDesc DESC_CSceneStep_Emote = {&RECORD_CSceneEmote};
 const StructDesc DESC_CSceneStep_Facing = {&RECORD_CSceneFacing};
 const StructDesc DESC_CSceneStep_Trigger = {&RECORD_CSceneTrigger};
+const EnumDesc DESC_CSceneStep_Type = {CONTENT_NO_DEFAULT, 203};
 const FieldRecord FIELDS_CSceneStep[] = {
+    {u"Type", 10, offsetof(CSceneStep, m_Type), &DESC_CSceneStep_Type, nullptr},
     {u"Role", 17, offsetof(CSceneStep, m_Role), nullptr, nullptr},
     {u"TextLine", 48, offsetof(CSceneStep, m_TextLine), nullptr, nullptr},
     {u"Duration", 49, offsetof(CSceneStep, m_Duration), nullptr, nullptr},
@@ -4148,8 +4548,14 @@ const TypeRecord RECORD_CScriptCodeBlock = {148, u"ScriptCodeBlock", 0, sizeof(C
 const PolyAlternative ALTS_CScriptHandler_TypePart[] = {{u"Function", &RECORD_CFunction}, {u"Manual", nullptr}, {u"Situation", &RECORD_CSituation}};
 const PolyDesc DESC_CScriptHandler_TypePart = {u"Type", 3, ALTS_CScriptHandler_TypePart};
 const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
+const EnumDesc DESC_CScriptHandler_Type = {CONTENT_NO_DEFAULT, 108};
+const EnumDesc DESC_CScriptHandler_ResumePolicy = {3, 109};
+const FlagsDesc DESC_CScriptHandler_Flags = {107};
 const FieldRecord FIELDS_CScriptHandler[] = {
     {u"Name", 45, offsetof(CScriptHandler, m_Name), nullptr, nullptr},
+    {u"Type", 10, offsetof(CScriptHandler, m_Type), &DESC_CScriptHandler_Type, nullptr},
+    {u"Flags", 14, offsetof(CScriptHandler, m_Flags), &DESC_CScriptHandler_Flags, nullptr},
+    {u"ResumePolicy", 10, offsetof(CScriptHandler, m_ResumePolicy), &DESC_CScriptHandler_ResumePolicy, nullptr},
     {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
 };
@@ -4209,6 +4615,8 @@ const StructDesc DESC_CSkillAbility_LaunchPoint = {&RECORD_CSkillLaunchPoint};
 const StructDesc DESC_CSkillAbility_Script = {&RECORD_CScript};
 const StructDesc DESC_CSkillAbility_Tier = {&RECORD_SkillAbilityTierRecord};
 const RefDesc DESC_CSkillAbility_SkillToolbelt = {&RECORD_CSkillDef, REF_OPTIONAL};
+const EnumDesc DESC_CSkillAbility_Consider = {29, 3};
+const FlagsDesc DESC_CSkillAbility_Flags = {2};
 const FieldRecord FIELDS_CSkillAbility[] = {
     {u"Animation", 51, offsetof(CSkillAbility, m_Animation), nullptr, nullptr},
     {u"AnimationUnderwater", 51, offsetof(CSkillAbility, m_AnimationUnderwater), nullptr, nullptr},
@@ -4217,11 +4625,13 @@ const FieldRecord FIELDS_CSkillAbility[] = {
     {u"SkillAttunement", 1, offsetof(CSkillAbility, m_SkillAttunement), &DESC_CSkillAbility_SkillAttunement, nullptr},
     {u"BuffWhenReady", 25, offsetof(CSkillAbility, m_BuffWhenReady), &DESC_CSkillAbility_BuffWhenReady, nullptr},
     {u"SkillCombo", 1, offsetof(CSkillAbility, m_SkillCombo), &DESC_CSkillAbility_SkillCombo, nullptr},
+    {u"Consider", 10, offsetof(CSkillAbility, m_Consider), &DESC_CSkillAbility_Consider, nullptr},
     {u"CostResourceMeter", 17, offsetof(CSkillAbility, m_CostResourceMeter), nullptr, nullptr},
     {u"CostEndurance", 26, offsetof(CSkillAbility, m_CostEndurance), nullptr, nullptr},
     {u"EffectiveRadius", 26, offsetof(CSkillAbility, m_EffectiveRadius), nullptr, nullptr},
     {u"FileGroundTargetingDecalValid", 12, offsetof(CSkillAbility, m_FileGroundTargetingDecalValid), nullptr, nullptr},
     {u"FileGroundTargetingDecalInvalid", 12, offsetof(CSkillAbility, m_FileGroundTargetingDecalInvalid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CSkillAbility, m_Flags), &DESC_CSkillAbility_Flags, nullptr},
     {u"LaunchPoint", 36, offsetof(CSkillAbility, m_LaunchPoint), &DESC_CSkillAbility_LaunchPoint, nullptr},
     {u"LoopStepCount", 19, offsetof(CSkillAbility, m_LoopStepCount), nullptr, nullptr},
     {u"LoopStepCountUnderwater", 19, offsetof(CSkillAbility, m_LoopStepCountUnderwater), nullptr, nullptr},
@@ -4235,7 +4645,17 @@ const FieldRecord FIELDS_CSkillAbility[] = {
 const TypeRecord RECORD_CSkillAbility = {148, u"SkillAbility", 0, sizeof(CSkillAbility), ContentConstruct<CSkillAbility>, ContentFieldCount(FIELDS_CSkillAbility), FIELDS_CSkillAbility};
 
 const StructDesc DESC_CSkillBuff_Tier = {&RECORD_SkillBuffTierRecord};
+const EnumDesc DESC_CSkillBuff_StackingType = {2, 25};
+const EnumDesc DESC_CSkillBuff_Status = {26, 26};
+const EnumDesc DESC_CSkillBuff_Type = {CONTENT_NO_DEFAULT, 28};
+const FlagsDesc DESC_CSkillBuff_EvasionFlags = {77};
+const FlagsDesc DESC_CSkillBuff_Flags = {22};
 const FieldRecord FIELDS_CSkillBuff[] = {
+    {u"EvasionFlags", 14, offsetof(CSkillBuff, m_EvasionFlags), &DESC_CSkillBuff_EvasionFlags, nullptr},
+    {u"Flags", 14, offsetof(CSkillBuff, m_Flags), &DESC_CSkillBuff_Flags, nullptr},
+    {u"StackingType", 10, offsetof(CSkillBuff, m_StackingType), &DESC_CSkillBuff_StackingType, nullptr},
+    {u"Status", 10, offsetof(CSkillBuff, m_Status), &DESC_CSkillBuff_Status, nullptr},
+    {u"Type", 10, offsetof(CSkillBuff, m_Type), &DESC_CSkillBuff_Type, nullptr},
     {u"Tier", 0, offsetof(CSkillBuff, m_Tier), &DESC_CSkillBuff_Tier, nullptr},
 };
 const TypeRecord RECORD_CSkillBuff = {148, u"SkillBuff", 0, sizeof(CSkillBuff), ContentConstruct<CSkillBuff>, ContentFieldCount(FIELDS_CSkillBuff), FIELDS_CSkillBuff};
@@ -4260,8 +4680,12 @@ const FieldRecord FIELDS_CSkillBuffDescriptionBrief[] = {
 };
 const TypeRecord RECORD_CSkillBuffDescriptionBrief = {148, u"SkillBuffDescriptionBrief", 0, sizeof(CSkillBuffDescriptionBrief), ContentConstruct<CSkillBuffDescriptionBrief>, ContentFieldCount(FIELDS_CSkillBuffDescriptionBrief), FIELDS_CSkillBuffDescriptionBrief};
 
+const EnumDesc DESC_CSkillBuffModifier_AffectedEvaluation = {CONTENT_NO_DEFAULT, 23};
+const EnumDesc DESC_CSkillBuffModifier_ScalingFormula = {2, 24};
 const FieldRecord FIELDS_CSkillBuffModifier[] = {
+    {u"AffectedEvaluation", 10, offsetof(CSkillBuffModifier, m_AffectedEvaluation), &DESC_CSkillBuffModifier_AffectedEvaluation, nullptr},
     {u"BaseAmount", 26, offsetof(CSkillBuffModifier, m_BaseAmount), nullptr, u"0"},
+    {u"ScalingFormula", 10, offsetof(CSkillBuffModifier, m_ScalingFormula), &DESC_CSkillBuffModifier_ScalingFormula, nullptr},
     {u"FormulaParameter", 26, offsetof(CSkillBuffModifier, m_FormulaParameter), nullptr, u"0"},
 };
 const TypeRecord RECORD_CSkillBuffModifier = {148, u"SkillBuffModifier", 0, sizeof(CSkillBuffModifier), ContentConstruct<CSkillBuffModifier>, ContentFieldCount(FIELDS_CSkillBuffModifier), FIELDS_CSkillBuffModifier};
@@ -4275,8 +4699,10 @@ const TypeRecord RECORD_CSkillDescription = {148, u"SkillDescription", 0, sizeof
 
 const PolyAlternative ALTS_CSkillDescriptionFact_TypePart[] = {{u"AdjustByAttributeAndLevelHealing", &RECORD_CSkillDescriptionFactDataAdjustByAttributeAndLevel}, {u"AttributeAdjustGood", &RECORD_CSkillDescriptionFactDataAttributeAdjust}, {u"Buff", &RECORD_CSkillDescriptionFactDataBuff}, {u"DistanceBlowout", &RECORD_CSkillDescriptionFactDataDistance}, {u"DistanceKnockback", &RECORD_CSkillDescriptionFactDataDistance}, {u"HealthAdjustHealing", &RECORD_CSkillDescriptionFactDataHealthAdjust}, {u"StrikeDamage", &RECORD_CSkillDescriptionFactDataStrike}, {u"TimeDaze", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeDuration", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeFloat", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeKnockdown", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeSink", &RECORD_CSkillDescriptionFactDataTime}, {u"TimeStun", &RECORD_CSkillDescriptionFactDataTime}};
 const PolyDesc DESC_CSkillDescriptionFact_TypePart = {u"Type", 13, ALTS_CSkillDescriptionFact_TypePart};
+const EnumDesc DESC_CSkillDescriptionFact_Type = {13, 207};
 const FieldRecord FIELDS_CSkillDescriptionFact[] = {
     {u"TextCustomName", 48, offsetof(CSkillDescriptionFact, m_TextCustomName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillDescriptionFact, m_Type), &DESC_CSkillDescriptionFact_Type, nullptr},
     {nullptr, 37, offsetof(CSkillDescriptionFact, m_TypePart), &DESC_CSkillDescriptionFact_TypePart, nullptr},
 };
 const TypeRecord RECORD_CSkillDescriptionFact = {148, u"SkillDescriptionFact", 0, sizeof(CSkillDescriptionFact), ContentConstruct<CSkillDescriptionFact>, ContentFieldCount(FIELDS_CSkillDescriptionFact), FIELDS_CSkillDescriptionFact};
@@ -4350,14 +4776,22 @@ const FieldRecord FIELDS_CSkillDescriptionFactDataTime[] = {
 const TypeRecord RECORD_CSkillDescriptionFactDataTime = {148, u"SkillDescriptionFactDataTime", 0, sizeof(CSkillDescriptionFactDataTime), ContentConstruct<CSkillDescriptionFactDataTime>, ContentFieldCount(FIELDS_CSkillDescriptionFactDataTime), FIELDS_CSkillDescriptionFactDataTime};
 
 const RefDesc DESC_CSkillEffect_Name = {&RECORD_CEffectDef, 0};
+const EnumDesc DESC_CSkillEffect_ObstacleAttach = {0, 209};
+const EnumDesc DESC_CSkillEffect_Orient = {0, 208};
+const EnumDesc DESC_CSkillEffect_Type = {17, 210};
 const FieldRecord FIELDS_CSkillEffect[] = {
     {u"Name", 25, offsetof(CSkillEffect, m_Name), &DESC_CSkillEffect_Name, nullptr},
+    {u"ObstacleAttach", 10, offsetof(CSkillEffect, m_ObstacleAttach), &DESC_CSkillEffect_ObstacleAttach, nullptr},
     {u"ObstacleBone", 51, offsetof(CSkillEffect, m_ObstacleBone), nullptr, nullptr},
+    {u"Orient", 10, offsetof(CSkillEffect, m_Orient), &DESC_CSkillEffect_Orient, nullptr},
+    {u"Type", 10, offsetof(CSkillEffect, m_Type), &DESC_CSkillEffect_Type, nullptr},
 };
 const TypeRecord RECORD_CSkillEffect = {148, u"SkillEffect", 0, sizeof(CSkillEffect), ContentConstruct<CSkillEffect>, ContentFieldCount(FIELDS_CSkillEffect), FIELDS_CSkillEffect};
 
+const EnumDesc DESC_CSkillLaunchPoint_Type = {3, 212};
 const FieldRecord FIELDS_CSkillLaunchPoint[] = {
     {u"ActionPoint", 51, offsetof(CSkillLaunchPoint, m_ActionPoint), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSkillLaunchPoint, m_Type), &DESC_CSkillLaunchPoint_Type, nullptr},
 };
 const TypeRecord RECORD_CSkillLaunchPoint = {148, u"SkillLaunchPoint", 0, sizeof(CSkillLaunchPoint), ContentConstruct<CSkillLaunchPoint>, ContentFieldCount(FIELDS_CSkillLaunchPoint), FIELDS_CSkillLaunchPoint};
 
@@ -4367,11 +4801,15 @@ const RefDesc DESC_CSkillPaletteSkill_SkillChainSkill = {&RECORD_CSkillDef, REF_
 const RefDesc DESC_CSkillPaletteSkill_Trait = {&RECORD_CTraitDef, REF_OPTIONAL};
 const EnumDesc DESC_CSkillPaletteSkill_WeaponMainhand = {23, 253};
 const EnumDesc DESC_CSkillPaletteSkill_WeaponOffhand = {23, 253};
+const EnumDesc DESC_CSkillPaletteSkill_GameType = {2, 214};
+const EnumDesc DESC_CSkillPaletteSkill_ProfessionState = {9, 40};
 const FieldRecord FIELDS_CSkillPaletteSkill[] = {
     {u"Name", 25, offsetof(CSkillPaletteSkill, m_Name), &DESC_CSkillPaletteSkill_Name, nullptr},
     {u"BuffSkill", 25, offsetof(CSkillPaletteSkill, m_BuffSkill), &DESC_CSkillPaletteSkill_BuffSkill, nullptr},
+    {u"GameType", 10, offsetof(CSkillPaletteSkill, m_GameType), &DESC_CSkillPaletteSkill_GameType, nullptr},
     {u"Level", 17, offsetof(CSkillPaletteSkill, m_Level), nullptr, u"1"},
     {u"Probability", 26, offsetof(CSkillPaletteSkill, m_Probability), nullptr, u"0"},
+    {u"ProfessionState", 10, offsetof(CSkillPaletteSkill, m_ProfessionState), &DESC_CSkillPaletteSkill_ProfessionState, nullptr},
     {u"SkillChainSkill", 25, offsetof(CSkillPaletteSkill, m_SkillChainSkill), &DESC_CSkillPaletteSkill_SkillChainSkill, nullptr},
     {u"SkillChainCount", 17, offsetof(CSkillPaletteSkill, m_SkillChainCount), nullptr, u"1"},
     {u"Trait", 25, offsetof(CSkillPaletteSkill, m_Trait), &DESC_CSkillPaletteSkill_Trait, nullptr},
@@ -4392,10 +4830,12 @@ const TypeRecord RECORD_CSkillPaletteSkillGroup = {148, u"SkillGroup", 0, sizeof
 
 const PolyAlternative ALTS_CSpawn_TypePart[] = {{u"Creature", &RECORD_CSpawnCreature}, {u"Gadget", &RECORD_CSpawnGadget}, {u"Item", &RECORD_CSpawnItem}};
 const PolyDesc DESC_CSpawn_TypePart = {u"Type", 3, ALTS_CSpawn_TypePart};
+const EnumDesc DESC_CSpawn_Type = {CONTENT_NO_DEFAULT, 223};
 const FieldRecord FIELDS_CSpawn[] = {
     {u"Count", 17, offsetof(CSpawn, m_Count), nullptr, nullptr},
     {u"Name", 46, offsetof(CSpawn, m_Name), nullptr, nullptr},
     {u"TextName", 48, offsetof(CSpawn, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSpawn, m_Type), &DESC_CSpawn_Type, nullptr},
     {u"Weight", 26, offsetof(CSpawn, m_Weight), nullptr, nullptr},
     {nullptr, 37, offsetof(CSpawn, m_TypePart), &DESC_CSpawn_TypePart, nullptr},
 };
@@ -4410,10 +4850,12 @@ const StructDesc DESC_CSpawnCreature_RewardEventStacking = {&RECORD_CRewardEntry
 const StructDesc DESC_CSpawnCreature_Script = {&RECORD_CScript};
 const RefDesc DESC_CSpawnCreature_Species = {&RECORD_CSpeciesDef, 0};
 const StructDesc DESC_CSpawnCreature_SpeciesComposite = {&RECORD_CSpeciesComposite};
+const FlagsDesc DESC_CSpawnCreature_Flags = {224};
 const FieldRecord FIELDS_CSpawnCreature[] = {
     {u"Guid", 16, offsetof(CSpawnCreature, m_Guid), nullptr, nullptr},
     {u"BehaviorHateAdjust", 0, offsetof(CSpawnCreature, m_BehaviorHateAdjust), &DESC_CSpawnCreature_BehaviorHateAdjust, nullptr},
     {u"Chatter", 25, offsetof(CSpawnCreature, m_Chatter), &DESC_CSpawnCreature_Chatter, nullptr},
+    {u"Flags", 14, offsetof(CSpawnCreature, m_Flags), &DESC_CSpawnCreature_Flags, nullptr},
     {u"Level", 19, offsetof(CSpawnCreature, m_Level), nullptr, nullptr},
     {u"Unlurk", 25, offsetof(CSpawnCreature, m_Unlurk), &DESC_CSpawnCreature_Unlurk, nullptr},
     {u"RewardStacking", 0, offsetof(CSpawnCreature, m_RewardStacking), &DESC_CSpawnCreature_RewardStacking, nullptr},
@@ -4489,7 +4931,9 @@ const FieldRecord FIELDS_CSpeciesComposite[] = {
 };
 const TypeRecord RECORD_CSpeciesComposite = {148, u"Composite", 0, sizeof(CSpeciesComposite), ContentConstruct<CSpeciesComposite>, ContentFieldCount(FIELDS_CSpeciesComposite), FIELDS_CSpeciesComposite};
 
+const EnumDesc DESC_CSurveyQuestion_ResponseType = {0, 235};
 const FieldRecord FIELDS_CSurveyQuestion[] = {
+    {u"ResponseType", 10, offsetof(CSurveyQuestion, m_ResponseType), &DESC_CSurveyQuestion_ResponseType, nullptr},
     {u"Text", 48, offsetof(CSurveyQuestion, m_Text), nullptr, nullptr},
 };
 const TypeRecord RECORD_CSurveyQuestion = {148, u"SurveyQuestion", 0, sizeof(CSurveyQuestion), ContentConstruct<CSurveyQuestion>, ContentFieldCount(FIELDS_CSurveyQuestion), FIELDS_CSurveyQuestion};
@@ -4567,12 +5011,18 @@ const TypeRecord RECORD_CTimerTrigger = {148, u"TimerTrigger", 0, sizeof(CTimerT
 
 const PolyAlternative ALTS_CTraitActivation_TypePart[] = {{u"ProfessionState", &RECORD_CTraitActivationProfessionState}, {u"WeaponType", &RECORD_CTraitActivationWeaponType}};
 const PolyDesc DESC_CTraitActivation_TypePart = {u"Type", 2, ALTS_CTraitActivation_TypePart};
+const EnumDesc DESC_CTraitActivation_Type = {CONTENT_NO_DEFAULT, 240};
 const FieldRecord FIELDS_CTraitActivation[] = {
+    {u"Type", 10, offsetof(CTraitActivation, m_Type), &DESC_CTraitActivation_Type, nullptr},
     {nullptr, 37, offsetof(CTraitActivation, m_TypePart), &DESC_CTraitActivation_TypePart, nullptr},
 };
 const TypeRecord RECORD_CTraitActivation = {148, u"Activation", 0, sizeof(CTraitActivation), ContentConstruct<CTraitActivation>, ContentFieldCount(FIELDS_CTraitActivation), FIELDS_CTraitActivation};
 
-const TypeRecord RECORD_CTraitActivationProfessionState = {148, u"ProfessionState", 0, sizeof(CTraitActivationProfessionState), ContentConstruct<CTraitActivationProfessionState>, 0, nullptr};
+const EnumDesc DESC_CTraitActivationProfessionState_State = {CONTENT_NO_DEFAULT, 40};
+const FieldRecord FIELDS_CTraitActivationProfessionState[] = {
+    {u"State", 10, offsetof(CTraitActivationProfessionState, m_State), &DESC_CTraitActivationProfessionState_State, nullptr},
+};
+const TypeRecord RECORD_CTraitActivationProfessionState = {148, u"ProfessionState", 0, sizeof(CTraitActivationProfessionState), ContentConstruct<CTraitActivationProfessionState>, ContentFieldCount(FIELDS_CTraitActivationProfessionState), FIELDS_CTraitActivationProfessionState};
 
 const EnumDesc DESC_CTraitActivationWeaponType_Type = {CONTENT_NO_DEFAULT, 253};
 const FieldRecord FIELDS_CTraitActivationWeaponType[] = {
@@ -4657,7 +5107,9 @@ const FieldRecord FIELDS_CVendorInventoryItemFilter[] = {
 const TypeRecord RECORD_CVendorInventoryItemFilter = {148, u"ItemFilter", 0, sizeof(CVendorInventoryItemFilter), ContentConstruct<CVendorInventoryItemFilter>, ContentFieldCount(FIELDS_CVendorInventoryItemFilter), FIELDS_CVendorInventoryItemFilter};
 
 const StructDesc DESC_CVendorService_Tab = {&RECORD_CVendorServiceTab};
+const EnumDesc DESC_CVendorService_Type = {CONTENT_NO_DEFAULT, 252};
 const FieldRecord FIELDS_CVendorService[] = {
+    {u"Type", 10, offsetof(CVendorService, m_Type), &DESC_CVendorService_Type, nullptr},
     {u"Tab", 0, offsetof(CVendorService, m_Tab), &DESC_CVendorService_Tab, nullptr},
 };
 const TypeRecord RECORD_CVendorService = {148, u"Service", 0, sizeof(CVendorService), ContentConstruct<CVendorService>, ContentFieldCount(FIELDS_CVendorService), FIELDS_CVendorService};
@@ -4665,7 +5117,11 @@ const TypeRecord RECORD_CVendorService = {148, u"Service", 0, sizeof(CVendorServ
 const RefDesc DESC_CVendorServiceTab_CurrencyItem = {&RECORD_CItemDef, REF_OPTIONAL};
 const StructDesc DESC_CVendorServiceTab_Item = {&RECORD_CVendorInventoryItem};
 const StructDesc DESC_CVendorServiceTab_ItemFilter = {&RECORD_CVendorInventoryItemFilter};
+const FlagsDesc DESC_CVendorServiceTab_AvailableSortTypeFlags = {250};
+const EnumDesc DESC_CVendorServiceTab_CurrencyType = {CONTENT_NO_DEFAULT, 251};
 const FieldRecord FIELDS_CVendorServiceTab[] = {
+    {u"AvailableSortTypeFlags", 14, offsetof(CVendorServiceTab, m_AvailableSortTypeFlags), &DESC_CVendorServiceTab_AvailableSortTypeFlags, nullptr},
+    {u"CurrencyType", 10, offsetof(CVendorServiceTab, m_CurrencyType), &DESC_CVendorServiceTab_CurrencyType, nullptr},
     {u"CurrencyItem", 25, offsetof(CVendorServiceTab, m_CurrencyItem), &DESC_CVendorServiceTab_CurrencyItem, nullptr},
     {u"Item", 0, offsetof(CVendorServiceTab, m_Item), &DESC_CVendorServiceTab_Item, nullptr},
     {u"ItemFilter", 0, offsetof(CVendorServiceTab, m_ItemFilter), &DESC_CVendorServiceTab_ItemFilter, nullptr},
@@ -4692,6 +5148,7 @@ const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerGreen = {&RECORD_CMarkerDef, 0};
 const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerBlue = {&RECORD_CMarkerDef, 0};
 const RefDesc DESC_CTvtObjectiveTypeInfo_MarkerNeutral = {&RECORD_CMarkerDef, 0};
 const RefArrayDesc DESC_CTvtObjectiveTypeInfo_UpgradeLine = {u"Name", {&RECORD_CTvtObjectiveUpgradeLineDef, 0}};
+const EnumDesc DESC_CTvtObjectiveTypeInfo_Type = {5, 254};
 const FieldRecord FIELDS_CTvtObjectiveTypeInfo[] = {
     {u"BaseHoldSize", 17, offsetof(CTvtObjectiveTypeInfo, m_BaseHoldSize), nullptr, nullptr},
     {u"MarkerRed", 25, offsetof(CTvtObjectiveTypeInfo, m_MarkerRed), &DESC_CTvtObjectiveTypeInfo_MarkerRed, nullptr},
@@ -4700,6 +5157,7 @@ const FieldRecord FIELDS_CTvtObjectiveTypeInfo[] = {
     {u"MarkerNeutral", 25, offsetof(CTvtObjectiveTypeInfo, m_MarkerNeutral), &DESC_CTvtObjectiveTypeInfo_MarkerNeutral, nullptr},
     {u"ScoreValue", 17, offsetof(CTvtObjectiveTypeInfo, m_ScoreValue), nullptr, nullptr},
     {u"ShipmentSize", 17, offsetof(CTvtObjectiveTypeInfo, m_ShipmentSize), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTvtObjectiveTypeInfo, m_Type), &DESC_CTvtObjectiveTypeInfo_Type, nullptr},
     {u"UpgradeLine", 1, offsetof(CTvtObjectiveTypeInfo, m_UpgradeLine), &DESC_CTvtObjectiveTypeInfo_UpgradeLine, nullptr},
 };
 const TypeRecord RECORD_CTvtObjectiveTypeInfo = {148, u"TvtObjectiveTypeInfo", 0, sizeof(CTvtObjectiveTypeInfo), ContentConstruct<CTvtObjectiveTypeInfo>, ContentFieldCount(FIELDS_CTvtObjectiveTypeInfo), FIELDS_CTvtObjectiveTypeInfo};
@@ -4757,7 +5215,11 @@ const FieldRecord FIELDS_ImageRecord[] = {
 };
 const TypeRecord RECORD_ImageRecord = {148, u"Image", 0, sizeof(ImageRecord), ContentConstruct<ImageRecord>, ContentFieldCount(FIELDS_ImageRecord), FIELDS_ImageRecord};
 
-const TypeRecord RECORD_ItemRarityPreferenceRecord = {148, u"ItemRarityPreference", 0, sizeof(ItemRarityPreferenceRecord), ContentConstruct<ItemRarityPreferenceRecord>, 0, nullptr};
+const EnumDesc DESC_ItemRarityPreferenceRecord_ItemRarity = {CONTENT_NO_DEFAULT, 122};
+const FieldRecord FIELDS_ItemRarityPreferenceRecord[] = {
+    {u"ItemRarity", 10, offsetof(ItemRarityPreferenceRecord, m_ItemRarity), &DESC_ItemRarityPreferenceRecord_ItemRarity, nullptr},
+};
+const TypeRecord RECORD_ItemRarityPreferenceRecord = {148, u"ItemRarityPreference", 0, sizeof(ItemRarityPreferenceRecord), ContentConstruct<ItemRarityPreferenceRecord>, ContentFieldCount(FIELDS_ItemRarityPreferenceRecord), FIELDS_ItemRarityPreferenceRecord};
 
 const EnumDesc DESC_ItemTypePreferenceRecord_ItemType = {CONTENT_NO_DEFAULT, 126};
 const FieldRecord FIELDS_ItemTypePreferenceRecord[] = {
@@ -4765,20 +5227,24 @@ const FieldRecord FIELDS_ItemTypePreferenceRecord[] = {
 };
 const TypeRecord RECORD_ItemTypePreferenceRecord = {148, u"ItemTypePreference", 0, sizeof(ItemTypePreferenceRecord), ContentConstruct<ItemTypePreferenceRecord>, ContentFieldCount(FIELDS_ItemTypePreferenceRecord), FIELDS_ItemTypePreferenceRecord};
 
+const EnumDesc DESC_MaterialRecord_Type = {CONTENT_NO_DEFAULT, 49};
 const FieldRecord FIELDS_MaterialRecord[] = {
     {u"Brightness", 26, offsetof(MaterialRecord, m_Brightness), nullptr, nullptr},
     {u"Contrast", 26, offsetof(MaterialRecord, m_Contrast), nullptr, nullptr},
     {u"Hue", 26, offsetof(MaterialRecord, m_Hue), nullptr, nullptr},
     {u"Lightness", 26, offsetof(MaterialRecord, m_Lightness), nullptr, nullptr},
     {u"Saturation", 26, offsetof(MaterialRecord, m_Saturation), nullptr, nullptr},
+    {u"Type", 10, offsetof(MaterialRecord, m_Type), &DESC_MaterialRecord_Type, nullptr},
 };
 const TypeRecord RECORD_MaterialRecord = {148, u"Material", 0, sizeof(MaterialRecord), ContentConstruct<MaterialRecord>, ContentFieldCount(FIELDS_MaterialRecord), FIELDS_MaterialRecord};
 
 const StructDesc DESC_SkillAbilityTierRecord_Description = {&RECORD_CSkillDescription};
 const StructDesc DESC_SkillAbilityTierRecord_Script = {&RECORD_CScript};
+const EnumDesc DESC_SkillAbilityTierRecord_TargetPreference = {6, 217};
 const FieldRecord FIELDS_SkillAbilityTierRecord[] = {
     {u"Description", 36, offsetof(SkillAbilityTierRecord, m_Description), &DESC_SkillAbilityTierRecord_Description, nullptr},
     {u"Script", 36, offsetof(SkillAbilityTierRecord, m_Script), &DESC_SkillAbilityTierRecord_Script, nullptr},
+    {u"TargetPreference", 10, offsetof(SkillAbilityTierRecord, m_TargetPreference), &DESC_SkillAbilityTierRecord_TargetPreference, nullptr},
     {u"Value", 17, offsetof(SkillAbilityTierRecord, m_Value), nullptr, nullptr},
 };
 const TypeRecord RECORD_SkillAbilityTierRecord = {148, u"SkillAbilityTier", 0, sizeof(SkillAbilityTierRecord), ContentConstruct<SkillAbilityTierRecord>, ContentFieldCount(FIELDS_SkillAbilityTierRecord), FIELDS_SkillAbilityTierRecord};

@@ -82,15 +82,16 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         Xml::CXmlNode* list = CFileWriter::Add(table, u"Data", {});
         for (const wchar* v : {u"1", u"0x10", u"-3"})
             CFileWriter::Add(list, u"V", {})->SetValue(v);
-        file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"16"}, {u"Level", u"Random"}});
+        file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"16"}, {u"Level", u"Random"}, {u"Rarity", u"Rare"}});
         file.Def(u"SurveyDef", {{u"Name", u"S"}, {u"DataId", u"1"}, {u"Guid", u"12345678-0000-0000-0000-000000000001"}});
         const std::vector<uint8_t> bytes = file.Bytes();
         seeds->push_back({"values", FuzzBytes(bytes.begin(), bytes.end())});
     }
     {
         CFileWriter file(u"Vlm.Common.Parts");
-        Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"}});
-        CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}});
+        Xml::CXmlNode* shield = file.Def(u"ItemDef", {{u"Name", u"Shield"}, {u"Type", u"Armor"}, {u"DataId", u"1"},
+                                                      {u"Rarity", u"Exotic"}, {u"RestrictionFlags", u"Female Human"}});
+        CFileWriter::Add(shield, u"Armor", {{u"CompositeToken", u"abc"}, {u"Type", u"Helm"}, {u"WeightClass", u"Heavy"}});
         file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
         Xml::CXmlNode* vendor = file.Def(u"VendorDef", {{u"Name", u"Trader"}});
         Xml::CXmlNode* conditions = CFileWriter::Add(vendor, u"InteractConditions", {});
@@ -104,6 +105,15 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         file.Def(u"PathDef", {{u"Name", u"Route"}, {u"Points", u"1,2,3 4,5"}});
         const std::vector<uint8_t> bytes = file.Bytes();
         seeds->push_back({"parts", FuzzBytes(bytes.begin(), bytes.end())});
+    }
+    {
+        CFileWriter file(u"Vlm.Common.Hints");
+        file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"AutoRun"},
+                              {u"Flags", u"ShowHotkeyOverlay,ShowWhileDowned"}, {u"UiAnchorPoint", u"Compass"}});
+        file.Def(u"HintDef", {{u"Name", u"Bad"}, {u"DataId", u"2"}, {u"Flags", u"Bogus"}});
+        file.Def(u"MapDef", {{u"Name", u"Town"}, {u"DataId", u"3"}, {u"Flags", u"Dungeon TestMap"}, {u"PvpFlags", u"Activity"}});
+        const std::vector<uint8_t> bytes = file.Bytes();
+        seeds->push_back({"keywords", FuzzBytes(bytes.begin(), bytes.end())});
     }
     const char text[] =
         "<Content Name=\"Vlm.Common.Table\"><TableFloatDef Name=\"F\"><Data><V>1.5</V></Data></TableFloatDef>"
