@@ -64,7 +64,7 @@ void ClearLocked(Manifest& m) {
 // The record index of an id, or -1.
 int64_t FindLocked(const Manifest& m, uint32_t id) {
     const auto found = m.index.find(id);
-    return found == m.index.end() ? -1 : found->second;
+    return found == m.index.end() ? int64_t(-1) : int64_t(found->second);
 }
 
 }  // namespace
