@@ -186,7 +186,8 @@ uint32_t CreateStreaming() {
         DnsNameFormat(0, u"assetcdn", 0, ConstGetProgramId(), arrsize(server), server);
     else
         StrCopy(server, given, arrsize(server));
-    AssetPcInitialize(server, BuildGetId(), ConstGetProgramId());
+    if (!AssetHasBackend())
+        AssetPcInitialize(server, BuildGetId(), ConstGetProgramId());
     uint32_t ok = AssetSplashCheckLocalFiles() && !LoadManifest(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1);
     if (ok) {
         AssetPcMarkArchived();
@@ -453,7 +454,8 @@ void MainOnCreate(const EventInfo*, const void* data) {
             EventPostQuit();
             return;
         }
-        AssetDefaultInitialize();
+        if (!AssetHasBackend())
+            AssetDefaultInitialize();
     }
 
     // The event-4 block: {u64 file time, u32 ms, u32 size}, then the data.

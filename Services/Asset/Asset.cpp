@@ -306,6 +306,10 @@ bool AssetIsInitialized() {
     return Fe().loaderThread != nullptr;
 }
 
+bool AssetHasBackend() {
+    return Fe().load != nullptr;
+}
+
 void AssetSetBackend(AssetGetInfoFunc getInfo, AssetLoadFunc load, AssetWriteFunc write) {
     FrontEnd& fe = Fe();
     ASSERTMSG(!fe.getInfo, "!s_getInfoFunc");

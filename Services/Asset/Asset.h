@@ -156,6 +156,8 @@ using AssetWriteFunc = bool (*)(const wchar* path, uint32_t size, const void* da
 void AssetInitialize();
 // True between AssetInitialize and AssetShutdown.
 bool AssetIsInitialized();
+// True while a backend is registered (until AssetShutdown).
+bool AssetHasBackend();
 // Registers the backend, once (a null write function is logged).
 void AssetSetBackend(AssetGetInfoFunc getInfo, AssetLoadFunc load, AssetWriteFunc write);
 // True when the backend knows the file; info (may be null) gets its size.
