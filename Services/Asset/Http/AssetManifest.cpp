@@ -85,9 +85,13 @@ NPackFile::CPackFile* AssetManifestCreate(const void* data, uint32_t bytes, uint
     }
     std::vector<AssetManifestRecord> records(count);
     memcpy(records.data(), static_cast<const uint8_t*>(data) + 4, size_t(count) * sizeof(AssetManifestRecord));
+    return AssetManifestWrite(records.data(), count, buildId);
+}
+
+NPackFile::CPackFile* AssetManifestWrite(const AssetManifestRecord* records, uint32_t count, uint32_t buildId) {
     PackAssetManifestV0 root;
     root.buildId = buildId;
-    root.records = {count, records.data()};
+    root.records = {count, const_cast<AssetManifestRecord*>(records)};
     NPackFile::CPackFile* packfile = PackFileCreate(ASSET_MANIFEST_TYPE);
     if (!packfile->WriteChunk(ASSET_MANIFEST_CHUNK, 0, PACK_ASSET_MANIFEST_V0, &root)) {
         LogPrintf(LOG_ERROR, "Manifest: the records could not be written (%u records)", count);

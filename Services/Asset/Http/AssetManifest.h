@@ -29,6 +29,9 @@ static_assert(sizeof(AssetManifestRecord) == 12);
 // no data, fewer than 4 bytes (silently), a table of 100000 records or
 // fewer, or one longer than the bytes (both logged).
 NPackFile::CPackFile* AssetManifestCreate(const void* data, uint32_t bytes, uint32_t buildId);
+// The manifest packfile of the records, whatever their count (one
+// reference).
+NPackFile::CPackFile* AssetManifestWrite(const AssetManifestRecord* records, uint32_t count, uint32_t buildId);
 // Makes the packfile the current manifest (every downloaded flag clear);
 // false, with an empty manifest, when it has no readable 'MFST' chunk.
 bool AssetManifestLoad(NPackFile::CPackFile* packfile);
