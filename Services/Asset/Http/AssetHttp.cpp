@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Services/Asset/Http/AssetManifest.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/HttpRequest/HttpRequest.h"
@@ -329,7 +330,8 @@ public:
     void OnRequestError(const NetErrInfo* error) override {
         LogPrintf(LOG_ERROR, "Download failed for 0x%08x with error %u:%u:%u:%u", m_fileId, error->code,
                   error->server, error->module, error->line);
-        if (m_attempts < ASSET_HTTP_LOAD_ATTEMPTS) {
+        // At shutdown every request fails as disconnected: no retry then.
+        if (m_attempts < ASSET_HTTP_LOAD_ATTEMPTS && error->code != NET_ERR_DISCONNECTED) {
             LogPrintf(LOG_ERROR, "Retrying download of 0x%08x (%u / %u)", m_fileId, m_attempts,
                       ASSET_HTTP_LOAD_ATTEMPTS);
             Start();
@@ -375,7 +377,12 @@ public:
             previous->Release();
         AssetHttpRequestLatest(this, &m_request);
     }
-    void Wait() { SignalWait(&m_signal); }
+    // Returns once the answer is in and its callback has let go of this.
+    void Wait() {
+        SignalWait(&m_signal);
+        while (!__atomic_load_n(&m_released, __ATOMIC_ACQUIRE))
+            ThreadSleep(0);
+    }
 
     void OnRequestComplete(void* data, uint32_t size) override {
         if (!AssetHttpParseLatest(data, size, &m_buildId, &m_exeFileId, &m_exeSize)) {
@@ -383,18 +390,18 @@ public:
             m_buildId = m_exeFileId = m_exeSize = 0;
         }
         MemFree(data);
-        SignalSet(&m_signal);
+        Done();
     }
     void OnRequestError(const NetErrInfo* error) override {
         ++m_attempts;
-        if (m_attempts < ASSET_HTTP_LATEST_ATTEMPTS) {
+        if (m_attempts < ASSET_HTTP_LATEST_ATTEMPTS && error->code != NET_ERR_DISCONNECTED) {
             LogPrintf(LOG_ERROR, "Asset server: latest-build request failed with error %u (%u / %u)", error->code,
                       m_attempts, ASSET_HTTP_LATEST_ATTEMPTS);
             Issue();
             return;
         }
         m_buildId = m_exeFileId = m_exeSize = 0;
-        SignalSet(&m_signal);
+        Done();
     }
 
     uint32_t m_buildId = 0;
@@ -402,7 +409,14 @@ public:
     uint32_t m_exeSize = 0;
 
 private:
+    // The waiter owns this object: nothing here is touched after the flag.
+    void Done() {
+        SignalSet(&m_signal);
+        __atomic_store_n(&m_released, 1u, __ATOMIC_RELEASE);
+    }
+
     uint32_t m_attempts = 0;
+    uint32_t m_released = 0;
     Signal m_signal{};
     IAssetHttpRequest* m_request = nullptr;
 };
