@@ -8,6 +8,8 @@ namespace {
 
 class AssetDownloaderTest : public CStreamingFixture {
 protected:
+    explicit AssetDownloaderTest(uint32_t holdUntil = 0) : CStreamingFixture(holdUntil) {}
+
     void SetUp() override {
         CStreamingFixture::SetUp();
         AssetDownloadSetLimits(false);
@@ -172,33 +174,33 @@ TEST_F(AssetDownloaderTest, AWholeFileFailingFiveTimesReportsFailedOnce) {
 }
 
 TEST_F(AssetDownloaderTest, WithOneDownloadAtATimeTheSecondWaitsForTheFirst) {
-    // The server answers nothing before two requests have arrived.
-    CFakeAssetServer held(2);
-    HttpRequestFailAll();
-    AssetHttpInitialize(held.Host().c_str(), TEST_BUILD, TEST_PROGRAM);
     const Bytes a(1000, 'a');
     const Bytes b(1000, 'b');
     LoadManifest({{81000, 81001, 1000}, {82000, 82001, 1000}});
-    held.Set(CompressedPath(81001), {Str(Compressed(a))});
-    held.Set(CompressedPath(82001), {Str(Compressed(b))});
+    ServeWhole(81001, a);
+    ServeWhole(82001, b);
     AssetDownloadSetLimits(true);
     IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
     AssetDownloadQueue({81000, 0, 81001, 1000}, batch, false);
     AssetDownloadQueue({82000, 0, 82001, 1000}, batch, false);
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(AssetDownloadAdvance(), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-    EXPECT_EQ(held.Peer().GetRequests().size(), 1u);
+    EXPECT_EQ(AssetDownloadAdvance(), 0u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u);
-    AssetDownloadSetLimits(false);
-    ASSERT_TRUE(AdvanceUntilIdle());
-    EXPECT_EQ(held.Peer().GetRequests().size(), 2u);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    uint32_t secondSeenWhileFirstRan = 0;
+    while (!AssetDownloadAdvance() && std::chrono::steady_clock::now() < end) {
+        ASSERT_LE(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+        uint32_t completed = 0;
+        batch->GetProgress(nullptr, &completed, nullptr);
+        secondSeenWhileFirstRan += completed == 0 && m_server.Count(CompressedPath(82001)) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(secondSeenWhileFirstRan, 0u);
     uint32_t completed = 0;
     batch->GetProgress(nullptr, &completed, nullptr);
     EXPECT_EQ(completed, 2u);
     batch->Release();
-    HttpRequestFailAll();
+    EXPECT_EQ(ReadStream(82001), b);
 }
 
 TEST_F(AssetDownloaderTest, ARequestLargerThanTheWholeBudgetRunsAlone) {
@@ -220,7 +222,17 @@ TEST_F(AssetDownloaderTest, ARequestLargerThanTheWholeBudgetRunsAlone) {
     batch->Release();
 }
 
-TEST_F(AssetDownloaderTest, CancelledDownloadsReportOnceAsCancelled) {
+namespace {
+
+// The server holds every answer until the test ends.
+class AssetDownloaderHeldTest : public AssetDownloaderTest {
+protected:
+    AssetDownloaderHeldTest() : AssetDownloaderTest(1000) {}
+};
+
+}  // namespace
+
+TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
     struct Counts final : IAssetDownloadNotify {
         uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
         void Release() override { --refs; }
@@ -231,20 +243,17 @@ TEST_F(AssetDownloaderTest, CancelledDownloadsReportOnceAsCancelled) {
         void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
         void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
     } counts;
-    CFakeAssetServer held(100);  // never answers
-    HttpRequestFailAll();
-    AssetHttpInitialize(held.Host().c_str(), TEST_BUILD, TEST_PROGRAM);
-    LoadManifest({{85000, 85001, 100}, {86000, 86001, 100}});
+    LoadManifest({{85000, 85001, 100}, {86000, 86001, 100}, {87000, 87001, 100}});
     AssetDownloadQueue({85000, 0, 85001, 100}, &counts, false);
     AssetDownloadQueue({86000, 0, 86001, 100}, &counts, false);
     AssetDownloadAdvance();
-    ASSERT_TRUE(held.Peer().WaitRequests(2, 5000));
+    AssetDownloadQueue({87000, 0, 87001, 100}, &counts, false);  // still waiting
+    EXPECT_TRUE(m_server.Peer().WaitRequests(1, 5000));
     AssetDownloadDrain(5000);
-    EXPECT_EQ(counts.cancelled, 2u);
+    EXPECT_EQ(counts.cancelled, 2u) << "the running two; the waiting one is dropped unreported";
     EXPECT_EQ(counts.complete + counts.failed, 0u);
     EXPECT_EQ(counts.refs, 1u) << "every reference given back";
     EXPECT_EQ(AssetDownloadAdvance(), 1u);
-    HttpRequestFailAll();
 }
 
 TEST(AssetPatchVerifyTest, EitherCrcVariantVerifiesAndTheExtensionCoversTheTargetId) {

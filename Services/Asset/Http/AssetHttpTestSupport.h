@@ -139,6 +139,10 @@ inline void LoadManifest(const std::vector<AssetManifestRecord>& records) {
 // An archive, the streaming backend over it and a fake asset server.
 class CStreamingFixture : public CAssetArchiveFixture {
 protected:
+    // holdUntil above 0: the server answers nothing before that many
+    // requests have arrived.
+    explicit CStreamingFixture(uint32_t holdUntil = 0) : m_server(holdUntil) {}
+
     void SetUp() override {
         CAssetArchiveFixture::SetUp();
         ASSERT_EQ(HttpRequestSetAccessToken(TEST_ACCESS_TOKEN), 1);
