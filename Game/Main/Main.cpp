@@ -35,6 +35,7 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetDownload.h"
 #include "Services/Asset/Http/AssetDeps.h"
+#include "Services/Asset/Http/AssetDownloader.h"
 #include "Services/Asset/Http/AssetPc.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/DnsName/DnsName.h"
@@ -510,6 +511,7 @@ void MainShutdown() {
     LogPrintf(LOG_DEBUG, "Shutdown: view destroyed");
     if (MainIsStreaming()) {
         const bool started = AssetIsInitialized();
+        AssetDownloadDrain();
         AssetShutdown();
         if (started)
             LogPrintf(LOG_DEBUG, "Shutdown: asset service stopped");
