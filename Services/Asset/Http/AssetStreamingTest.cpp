@@ -99,6 +99,21 @@ TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
     EXPECT_TRUE(m_log.Has("File size mismatch from archive for 0x00009c40[0]", LOG_ERROR));
 }
 
+TEST_F(AssetStreamingTest, ASideStreamMissingFromTheArchiveIsNotAskedOfTheServer) {
+    // The server has main streams only: its bytes would stand in for the
+    // side stream and be stored as the main one.
+    LoadManifest({{41000, 41000, 64}});
+    m_server.Set(FilePath(41000), {std::string(16, 'm')});
+    const std::u16string path = IdPath(41000, 1);
+    Bytes buffer(16);
+    LoadNotify notify;
+    AssetLoad(path.c_str(), 16, buffer.data(), &notify, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    EXPECT_FALSE(notify.calls[0].succeeded);
+    EXPECT_TRUE(m_server.Heads().empty());
+    EXPECT_FALSE(m_archive->StreamExists(41000, 0));
+}
+
 TEST_F(AssetStreamingTest, APathThatIsNoIdPathFailsTheLoad) {
     EXPECT_FALSE(AssetGetInfo(u"maps/some.pf", nullptr));
     LoadNotify notify;
