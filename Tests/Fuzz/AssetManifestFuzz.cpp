@@ -37,7 +37,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     } else {
         // Exactly sized, so that the sanitizer sees any read past it.
         std::vector<uint8_t> copy(body, body + bytes);
-        packfile = PackFileFromMemory(0, bytes, copy.data());
+        // As the archive's readers do: only what looks like a packfile.
+        packfile = bytes && PackFileGetType(bytes, copy.data()) ? PackFileFromMemory(0, bytes, copy.data()) : nullptr;
         if (packfile) {
             AssetManifestGetBuildId(packfile);
             if (AssetManifestLoad(packfile))

@@ -122,8 +122,11 @@ bool AssetManifestLoad(NPackFile::CPackFile* packfile) {
         m.downloaded[i] = 0;
     m.index.reserve(size_t(m.count) * 2);
     for (uint32_t i = 0; i < m.count; ++i) {
-        m.index[m.records[i].baseId] = i;
-        m.index[m.records[i].fileId] = i;
+        // By value: the records are unaligned in the chunk.
+        const uint32_t baseId = m.records[i].baseId;
+        const uint32_t fileId = m.records[i].fileId;
+        m.index[baseId] = i;
+        m.index[fileId] = i;
     }
     return true;
 }
