@@ -17,6 +17,9 @@ namespace NMap {
 
 namespace {
 
+// Map files are read whole into memory.
+constexpr uint64_t MAP_FILE_MAX_BYTES = 0x7FFFFFFF;
+
 class CMapLoader final : public IMapLoader {
 public:
     CMapLoader(const wchar* fileName, uint32_t mapType, CIGrScene* scene, const RectF& rect,
@@ -73,8 +76,13 @@ CMapLoader::CMapLoader(const wchar* fileName, uint32_t mapType, CIGrScene* scene
         Fail("the file does not exist");
         return;
     }
-    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, info.bytes, MAP_MEM_CATEGORY));
-    AssetLoad(m_fileName, info.bytes, m_buffer, nullptr, &m_read);
+    if (info.bytes > MAP_FILE_MAX_BYTES) {
+        Fail("the file is too large");
+        return;
+    }
+    const uint32_t bytes = static_cast<uint32_t>(info.bytes);
+    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, MAP_MEM_CATEGORY));
+    AssetLoad(m_fileName, bytes, m_buffer, nullptr, &m_read);
     m_state = MAP_LOADER_READING;
 }
 
@@ -125,7 +133,7 @@ uint32_t CMapLoader::Update(uint32_t milliseconds) {
 }
 
 void CMapLoader::ReadStep() {
-    const bool failed = m_read->Failed();
+    const bool failed = m_read->HasFailed();
     const uint32_t bytes = m_read->GetSize();
     m_read->Release();
     m_read = nullptr;

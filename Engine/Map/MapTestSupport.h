@@ -55,11 +55,12 @@ class CFakeAssets {
 public:
     CFakeAssets() {
         s_self = this;
-        AssetSetLoader(GetInfo, Load, Pump);
+        AssetShutdown();
+        AssetSetBackend(GetInfo, Load, nullptr);
     }
     ~CFakeAssets() {
         Pump();
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetShutdown();
         s_self = nullptr;
     }
     CFakeAssets(const CFakeAssets&) = delete;
@@ -68,9 +69,33 @@ public:
     void Add(const std::u16string& path, Bytes bytes) { m_files[path] = std::move(bytes); }
     size_t Pending() const { return m_reads.size(); }
 
+    // Finishes the reads started so far and delivers their notifications.
+    static void Pump() {
+        std::vector<Read> reads;
+        reads.swap(s_self->m_reads);
+        for (Read& read : reads) {
+            memcpy(read.buffer, read.bytes.data(), read.bytes.size());
+            if (read.record->BeginLoad())
+                read.record->Complete();
+            read.record->Release();
+        }
+        AssetPumpNotifications();
+    }
+
 private:
+    // A polled read finishes the reads started so far, as a backend's own
+    // threads would have by then.
+    class CRecord final : public Asset::CLoadRecord {
+    public:
+        using CLoadRecord::CLoadRecord;
+        bool IsReady() override {
+            if (s_self)
+                Pump();
+            return CLoadRecord::IsReady();
+        }
+    };
     struct Read {
-        IAssetLoadNotify* notify;
+        Asset::CLoadRecord* record;
         Bytes bytes;
         void* buffer;
     };
@@ -78,21 +103,21 @@ private:
         auto it = s_self->m_files.find(path);
         if (it == s_self->m_files.end())
             return false;
-        info->bytes = static_cast<uint32_t>(it->second.size());
+        if (info)
+            info->bytes = it->second.size();
         return true;
     }
-    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify,
+                     IAssetHandle** outHandle) {
         Bytes data = s_self->m_files[path];
         data.resize(bytes);
-        s_self->m_reads.push_back({notify, std::move(data), buffer});
-    }
-    static void Pump() {
-        std::vector<Read> reads;
-        reads.swap(s_self->m_reads);
-        for (Read& read : reads) {
-            memcpy(read.buffer, read.bytes.data(), read.bytes.size());
-            read.notify->AssetLoadComplete(true);
+        auto* record = new CRecord(bytes, buffer, notify);
+        record->AddRef();
+        if (outHandle) {
+            record->AddRef();
+            *outHandle = record;
         }
+        s_self->m_reads.push_back({record, std::move(data), buffer});
     }
 
     static inline CFakeAssets* s_self;

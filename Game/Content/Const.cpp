@@ -1,67 +1,51 @@
 #include "Game/Content/Const.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Content/ConstLang.h"
+#include "Game/Content/ConstTextRows.h"
 #include "Services/CrashDialog/CrashDialogTexts.h"
 
 namespace {
 
 static_assert(TEXTEMB_CRASH_DIALOG_COUNT == ERROR_CRASH_DIALOG_TEXTS);
+static_assert(sizeof(ConstText::ROWS) / sizeof(ConstText::ROWS[0]) == TEXTEMBS);
 
-// English texts by id. Texts 0 to 41 (installer, downloader and start-up
-// boxes) come with those dialogs.
-const char* const s_textEmbs[TEXTEMBS] = {
-    "", "", "", "", "", "", "", "", "", "",
-    // 10: the archive cannot be opened (with the path), 11: a second copy
-    "Unable to open the game data file %S.\n\nPlease make sure that no other copy of Velgrimmar is running "
-    "and that the file and its folder can be written.",
-    "Another copy of Velgrimmar is already running.",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    // 27: the installer
-    "Velgrimmar",
-    "&Install location:",
-    "&Folders:",
-    "Choose the folder for Velgrimmar",
-    "Invalid folder:",
-    "Unable to create the folder:",
-    "OK",
-    "Cancel",
-    "Velgrimmar is already installed in another folder.",
-    "&Run the installed copy",
-    "&Continue here",
-    "&Uninstall",
-    "The game needs %u MB of free disk space, but only %u MB are available.",
-    "Uninstall Velgrimmar?",
-    "Velgrimmar has been uninstalled.",
-    // 42: the crash dialog
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[0],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[1],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[2],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[3],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[4],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[5],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[6],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[7],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[8],
-    ERROR_CRASH_DIALOG_DEFAULT_TEXTS[9],
-    // 52: message boxes
-    "Velgrimmar",
-    "Yes",
-    "No",
-    "OK",
-    "Do you want to continue?",
-    "Velgrimmar has detected that your System's Video Card is an unsupported hardware device. Please be certain "
-    "that your Video Card meets the minimum system requirements to play Velgrimmar as intended.",
-    "Velgrimmar has encountered an unrecoverable graphics driver error and must terminate.\n\nClicking on the URL "
-    "below will open a web page with more information.",
-    "Unable to initialize 3D output. Please verify that you have installed DirectX 8 and an updated video "
-    "driver.\n\nClick the URL below to open a web page with more information.",
-    "Unable to revert to previous video settings. Please verify that you have installed DirectX 8 and an updated "
-    "video driver.\n\nClick the URL below to open a web page with more information.",
-};
+char s_webAddresses[2][CONST_WEB_ADDRESS_BYTES];
+
+bool SetAddress(char* dst, const char* address, const char* what) {
+    if (!address) {
+        dst[0] = 0;
+        return true;
+    }
+    if (StrLen(address) >= CONST_WEB_ADDRESS_BYTES) {
+        LogPrintf(LOG_ERROR, "Const: the %s address is too long", what);
+        return false;
+    }
+    StrCopy(dst, address, CONST_WEB_ADDRESS_BYTES);
+    return true;
+}
 
 }  // namespace
 
-const char* ConstGetTextEmb(uint32_t textEmb) {
+const char* ConstGetTextEmbFor(uint32_t textEmb, uint32_t codePageClass, uint32_t language) {
     ASSERT(textEmb < TEXTEMBS);
-    return s_textEmbs[textEmb];
+    if (textEmb == TEXTEMB_WEB_SITE || textEmb == TEXTEMB_SUPPORT_SITE)
+        return s_webAddresses[textEmb - TEXTEMB_WEB_SITE];
+    const ConstText::Row& row = ConstText::ROWS[textEmb];
+    if (codePageClass == CONST_CODE_PAGE_WESTERN && language == CONST_LANGUAGE_FRENCH)
+        return row.french;
+    if (codePageClass == CONST_CODE_PAGE_WESTERN && language == CONST_LANGUAGE_GERMAN)
+        return row.german;
+    return row.english;
+}
+
+const char* ConstGetTextEmb(uint32_t textEmb) {
+    return ConstGetTextEmbFor(textEmb, ConstGetCodePageClass(), ConstGetDefaultLanguage());
+}
+
+void ConstSetWebAddresses(const char* site, const char* support) {
+    SetAddress(s_webAddresses[0], site, "web site");
+    SetAddress(s_webAddresses[1], support, "support page");
 }

@@ -4,21 +4,61 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
+#include "Game/Content/ConstCommandRows.h"
+
+#include <mutex>
 
 namespace {
 
-// The command table arrives with the chat commands; until then it is empty.
-const ConstCommandRecord* const s_commandRecords = nullptr;
-constexpr uint32_t COMMAND_RECORDS = 0;
+ConstCommandRecord s_commandRecords[CONST_COMMAND_ALIAS_COUNT];
 
 constinit CConstIndex s_commandIndex;
+
+uint32_t CommandFlags(uint32_t id) {
+    if (id <= 94 || id == 117 || id == 118)
+        return 0x1;
+    if (id == 102)
+        return 0x4000;
+    if (id >= 95 && id <= 113)
+        return 0x2000;
+    return 0x400;  // 114..116
+}
+
+uint32_t CommandKind(uint32_t id) {
+    if (id < 34 || id >= 95)
+        return 4;
+    switch (id) {
+        case 35: case 41: case 50: case 54: case 55: case 59: case 61: case 70: case 77: case 79: case 91:
+            return 13;
+        case 51:
+            return 15;
+        default:
+            return 12;
+    }
+}
 
 bool AliasMatches(const ConstCommandRecord* record, const void* key) {
     return record->alias && StrCmpI(record->alias, static_cast<const wchar*>(key)) == 0;
 }
 
+void BuildCommandIndex() {
+    for (uint32_t i = 0; i < CONST_COMMAND_ALIAS_COUNT; ++i) {
+        const ConstCommandAlias& alias = CONST_COMMAND_ALIASES[i];
+        s_commandRecords[i] = {StrHashI(alias.alias), alias.alias, alias.commandId, CommandFlags(alias.commandId),
+                               CommandKind(alias.commandId)};
+    }
+    s_commandIndex.Build(s_commandRecords, CONST_COMMAND_ALIAS_COUNT);
+}
+
+// Built once: by the start-up initialiser, or by the first lookup before it.
+const CConstIndex& Index() {
+    static std::once_flag s_built;
+    std::call_once(s_built, BuildCommandIndex);
+    return s_commandIndex;
+}
+
 StartupExitFn ConstIndexStartup() {
-    s_commandIndex.Build(s_commandRecords, COMMAND_RECORDS);
+    Index();
     return nullptr;
 }
 STARTUP_INIT(STARTUP_GAME_CONST, "Game.ConstIndex", ConstIndexStartup);
@@ -56,11 +96,11 @@ const ConstCommandRecord* CConstIndex::Slot(uint32_t slot) const {
 }
 
 const CConstIndex* ConstCommandIndex() {
-    return &s_commandIndex;
+    return &Index();
 }
 
-const ConstCommandRecord* ConstCommandFind(const wchar* word) {
+const ConstCommandRecord* ConstChatCommandFind(const wchar* word) {
     if (!word)
         return nullptr;
-    return s_commandIndex.Find(StrHashI(word), AliasMatches, word);
+    return Index().Find(StrHashI(word), AliasMatches, word);
 }

@@ -34,8 +34,11 @@ private:
     const ConstCommandRecord* m_slots[CONST_INDEX_SLOTS] = {};
 };
 
+// The chat commands: 673 aliases of 119 command ids.
+constexpr uint32_t CONST_CHAT_COMMANDS = 119;
+
 // The program's command index, built at start-up over the command table.
 const CConstIndex* ConstCommandIndex();
-// The command record whose alias is that word without regard to ASCII
+// The first command record whose alias is that word without regard to
 // letter case, or null.
-const ConstCommandRecord* ConstCommandFind(const wchar* word);
+const ConstCommandRecord* ConstChatCommandFind(const wchar* word);

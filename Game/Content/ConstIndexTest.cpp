@@ -1,5 +1,6 @@
 #include "Game/Content/ConstIndex.h"
 
+#include "Core/Basics/Hash.h"
 #include "Core/Common/Startup.h"
 #include "Tests/Support/StartupCheck.h"
 
@@ -62,14 +63,65 @@ TEST(ConstIndex, FullIndexLookupEnds) {
     EXPECT_EQ(&records[N - 1], index->Find(7, IdIs, &last));
 }
 
-// The program's index holds no commands yet: built at start-up, it finds
-// none.
+// The program's index is built at start-up.
 TEST(ConstIndexStartupDeathTest, ProgramIndexIsBuiltAtStartUp) {
     TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Game.ConstIndex"); },
                                      [] {
-                                         return TestSupport::StartUpEntryRan("Game.ConstIndex") &&
-                                                !ConstCommandFind(u"wave") && !ConstCommandFind(nullptr);
+                                         const ConstCommandRecord* wave = ConstChatCommandFind(u"wave");
+                                         return TestSupport::StartUpEntryRan("Game.ConstIndex") && wave &&
+                                                wave->commandId == 92 && !ConstChatCommandFind(nullptr);
                                      });
+}
+
+TEST(ConstChatCommandTest, AliasesFindTheirCommandWithoutRegardToCase) {
+    struct Case {
+        const char16_t* name;
+        int32_t id;  // -1: none
+    };
+    const Case cases[] = {
+        {u"hp", 3},         {u"HP", 3},      {u"ttf", 26},         {u".y", 115},   {u".Y", 115},
+        {u"Wave", 92},      {u"wave", 92},   {u"ok", 34},          {u"age", 0},    {u".gstartrigger", 118},
+        {u"귓말", 33},      {u"ダンス2", 51}, {u"vorwärts", 36},    {u"me", 49},    {u".clientCrashOutOfMemory", 102},
+        {u"nosuchcmd", -1}, {u"", -1},       {u"wav", -1},
+        // "mueca" stands under 53 and 74, "highfive" twice under 64,
+        // "no" under 69 twice: the first record wins.
+        {u"mueca", 53},     {u"no", 69},
+    };
+    for (const Case& c : cases) {
+        const ConstCommandRecord* record = ConstChatCommandFind(c.name);
+        if (c.id < 0) {
+            EXPECT_EQ(nullptr, record);
+        } else {
+            ASSERT_NE(nullptr, record);
+            EXPECT_EQ(uint32_t(c.id), record->commandId);
+        }
+    }
+    // Flags and kinds follow the command.
+    struct Meta {
+        const char16_t* name;
+        uint32_t flags, kind;
+    };
+    const Meta metas[] = {
+        {u"age", 0x1, 4},    {u"agree", 0x1, 12}, {u"dance", 0x1, 13},  {u"dancenew", 0x1, 15},
+        {u".av", 0x2000, 4}, {u".clientCrashOutOfMemory", 0x4000, 4}, {u".shout", 0x400, 4},
+        {u".gstarboss", 0x1, 4},
+    };
+    for (const Meta& m : metas) {
+        const ConstCommandRecord* record = ConstChatCommandFind(m.name);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(m.flags, record->flags);
+        EXPECT_EQ(m.kind, record->kind);
+    }
+    // Every record is in the index and finds a record of its alias.
+    uint32_t filled = 0;
+    for (uint32_t slot = 0; slot < CONST_INDEX_SLOTS; ++slot) {
+        if (const ConstCommandRecord* record = ConstCommandIndex()->Slot(slot)) {
+            ++filled;
+            EXPECT_EQ(StrHashI(record->alias), record->hash);
+            ASSERT_NE(nullptr, ConstChatCommandFind(record->alias));
+        }
+    }
+    EXPECT_EQ(filled, 673u);
 }
 
 }  // namespace

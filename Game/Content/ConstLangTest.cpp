@@ -55,3 +55,17 @@ TEST(ConstLangTest, DefaultLanguageFromLocale) {
     for (const Case& c : cases)
         EXPECT_EQ(c.language, LanguageFor(c.all, c.messages, c.lang)) << (c.lang ? c.lang : "(none)");
 }
+
+TEST(ConstLangTest, CodePageClassFromTheLocalesCodeset) {
+    struct Case {
+        const char* locale;
+        uint32_t codePageClass;
+    } cases[] = {
+        {"de_DE.UTF-8", 1}, {"fr_FR.utf8", 1},  {"de_DE", 1},         {"de_DE.ISO-8859-15@euro", 1},
+        {"ko_KR.EUC-KR", 2}, {"zh_TW.Big5", 3}, {"zh_CN.GB18030", 4}, {"ja_JP.eucJP", 5},
+        {"pl_PL.ISO-8859-2", 6}, {"ru_RU.KOI8-R", 7}, {"C", 0},       {"POSIX", 0},
+        {"", 0},            {"th_TH.TIS-620", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.codePageClass, ConstCodePageClassOfLocale(c.locale)) << c.locale;
+}

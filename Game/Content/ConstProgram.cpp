@@ -11,3 +11,7 @@ uint32_t ConstGetProgramId() {
 const wchar* ConstGetProgramTitle() {
     return u"Velgrimmar 2 Demo";
 }
+
+const wchar* ConstGetProductCode() {
+    return u"Vlm";
+}

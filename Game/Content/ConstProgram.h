@@ -13,3 +13,6 @@ uint32_t ConstGetProgramId();
 
 // "Velgrimmar 2 Demo": the program's display title.
 const wchar* ConstGetProgramTitle();
+
+// "Vlm": the product code sent at login.
+const wchar* ConstGetProductCode();

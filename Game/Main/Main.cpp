@@ -32,7 +32,11 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Settings/Settings.h"
+#include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetDownload.h"
+#include "Services/Asset/Http/AssetDeps.h"
+#include "Services/Asset/Http/AssetDownloader.h"
+#include "Services/Asset/Http/AssetPc.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/DnsName/DnsName.h"
 #include "Services/Archive3/ArchiveEngine.h"
@@ -61,7 +65,6 @@ constexpr Guid INSTALL_GUID = {0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x
 // Thread monitor flag 1: the key-combination dump.
 constexpr uint32_t MAIN_THREAD_MONITOR_FLAGS = 1;
 // The asset service's mask over a streaming archive; the dependency batch.
-constexpr uint32_t MAIN_ASSET_SERVICE_MASK = 0xFFF;
 constexpr uint32_t MAIN_DEP_BATCH_FLAGS = 0x1001;
 constexpr uint32_t MAIN_ASSET_SERVER_CHARS = 100;
 constexpr uint32_t MAIN_INSTALL_PATH_CHARS = 260;
@@ -168,7 +171,7 @@ uint32_t StartStreaming(uint32_t flags, const wchar* archivePath) {
         LogPrintf(LOG_ERROR, "Failed to open archive.");
         return 0;
     }
-    AssetServiceStart(archive, MAIN_ASSET_SERVICE_MASK);
+    AssetPcSetArchive(archive, ASSET_PC_BOUNDARY);
     archive->Release();
     return 1;
 }
@@ -184,12 +187,13 @@ uint32_t CreateStreaming() {
         DnsNameFormat(0, u"assetcdn", 0, ConstGetProgramId(), arrsize(server), server);
     else
         StrCopy(server, given, arrsize(server));
-    AssetServiceSetupHttp(server, BuildGetId(), ConstGetProgramId());
+    if (!AssetHasBackend())
+        AssetPcInitialize(server, BuildGetId(), ConstGetProgramId());
     uint32_t ok = AssetSplashCheckLocalFiles() && !LoadManifest(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1);
     if (ok) {
-        AssetServicePrime();
+        AssetPcMarkArchived();
         if (ParamGetFlag(PARAM_FLAG_NODELTA))
-            AssetServiceSetDeltaPatches(0);
+            AssetDepsDisablePatches();
         AssetDepBatch* batch = AssetDepBatchOpen(MAIN_DEP_BATCH_FLAGS);
         if (!batch)
             ok = 0;
@@ -451,7 +455,8 @@ void MainOnCreate(const EventInfo*, const void* data) {
             EventPostQuit();
             return;
         }
-        AssetServiceStart(nullptr, 0);
+        if (!AssetHasBackend())
+            AssetDefaultInitialize();
     }
 
     // The event-4 block: {u64 file time, u32 ms, u32 size}, then the data.
@@ -505,8 +510,9 @@ void MainShutdown() {
     MainViewDestroy();
     LogPrintf(LOG_DEBUG, "Shutdown: view destroyed");
     if (MainIsStreaming()) {
-        const uint32_t started = AssetServiceIsStarted();
-        AssetServiceShutdown();
+        const bool started = AssetIsInitialized();
+        AssetDownloadDrain();
+        AssetShutdown();
         if (started)
             LogPrintf(LOG_DEBUG, "Shutdown: asset service stopped");
     } else if (s_downloadStarted) {

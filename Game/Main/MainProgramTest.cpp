@@ -44,7 +44,7 @@ protected:
             const std::string entry = *e;
             static const char* const replaced[] = {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "TMPDIR=",
                                                    "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=",
-                                                   "VL_CRASH_REPORT_FLAGS="};
+                                                   "VL_CRASH_REPORT_FLAGS=", "LC_ALL="};
             bool skip = false;
             for (const char* prefix : replaced)
                 skip = skip || entry.rfind(prefix, 0) == 0;
@@ -59,6 +59,8 @@ protected:
         // No display: the client must choose its headless driver itself.
         // A crash report never waits for a person.
         env.push_back("VL_CRASH_REPORT_FLAGS=4");
+        // The start-up texts in English.
+        env.push_back("LC_ALL=C.UTF-8");
 
         std::vector<std::string> argv = {VL_CLIENT_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -201,7 +203,7 @@ TEST_F(CClientProgramTest, ArchiveThatCannotBeOpenedStopsTheStartAfterTenAttempt
     EXPECT_GE(ms, 5000);
     const std::string log = Log();
     ExpectInOrder(log, {"Error: Unable to open archive " + archive,
-                        "Error: Unable to open the game data file " + archive, "Error: Failed to open archive.",
+                        "Error: Unable To Open Archive File", "unable to access its archive file " + archive, "Error: Failed to open archive.",
                         "Shutdown: client thread ended", "Shutdown: closing the log"});
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Pref/PrefInternal.h"
+#include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetDownload.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/TempDir.h"
@@ -275,7 +276,7 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     MainOnCreate(&info, shortBlock.data());
     GcApiDestroy();
 
-    AssetServiceShutdown();
+    AssetShutdown();
     EventUnregister(EVENT_QUIT, MainOnQuit);
     EventUnregister(EVENT_QUIT, MainOnQuit);
     PropContextDestroy(context->m_prop);

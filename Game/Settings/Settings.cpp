@@ -9,12 +9,14 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/DiagLib/DiagLib.h"
+#include "Game/Content/Const.h"
 #include "Game/View/View.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Config/Config.h"
 #include "Services/CrashDialog/CrashMail.h"
 #include "Services/DnsName/DnsName.h"
+#include "Services/HttpRequest/HttpRequest.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Profile/Profile.h"
 
@@ -45,6 +47,9 @@ enum ESettingsKey : uint32_t {
     KEY_VIEW_PASSWORD,
     KEY_DNS_BASE_NAME,
     KEY_ASSET_DIRECTORY,
+    KEY_HTTP_ACCESS_TOKEN,
+    KEY_CONST_WEB_SITE,
+    KEY_CONST_SUPPORT_SITE,
     KEY_COUNT,
 };
 
@@ -67,6 +72,9 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.View", "password"},
     {"Services.DnsName", "baseName"},
     {"Services.Asset", "directory"},
+    {"Services.HttpRequest", "accessToken"},
+    {"Game.Content", "webSite"},
+    {"Game.Content", "supportSite"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -482,6 +490,34 @@ void ApplyArtRoot(CReader& reader) {
     ArtRootSetDefault(value);
 }
 
+// The asset server's access token is a secret: taken only from a file
+// others cannot read, never logged, and wiped once handed over.
+void ApplyAccessToken(CReader& reader) {
+    CFound found;
+    if (reader.FindSecret(KEY_HTTP_ACCESS_TOKEN, &found) && found.Value(0)) {
+        char token[HTTP_ACCESS_TOKEN_CHARS + 1] = {};
+        if (StrLen(found.Value(0)) != HTTP_ACCESS_TOKEN_CHARS) {
+            LogPrintf(LOG_ERROR, "Settings: [%s] %s must be %u hexadecimal digits",
+                      SETTINGS_KEYS[KEY_HTTP_ACCESS_TOKEN].section, SETTINGS_KEYS[KEY_HTTP_ACCESS_TOKEN].key,
+                      HTTP_ACCESS_TOKEN_CHARS);
+        } else {
+            StrUtf16ToUtf8(token, found.Value(0), sizeof(token));
+            HttpRequestSetAccessToken(token);
+        }
+        MemWipe(token, sizeof(token));
+    }
+    reader.WipeValues(KEY_HTTP_ACCESS_TOKEN);
+}
+
+void ApplyWebAddresses(CReader& reader) {
+    char site[CONST_WEB_ADDRESS_BYTES] = {};
+    char support[CONST_WEB_ADDRESS_BYTES] = {};
+    const bool hasSite = FindText(reader, KEY_CONST_WEB_SITE, site, sizeof(site));
+    const bool hasSupport = FindText(reader, KEY_CONST_SUPPORT_SITE, support, sizeof(support));
+    if (hasSite || hasSupport)
+        ConstSetWebAddresses(site, support);
+}
+
 }  // namespace
 
 void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
@@ -492,6 +528,8 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyDemoPassword(reader);
     ApplyBaseDomains(reader);
     ApplyArtRoot(reader);
+    ApplyAccessToken(reader);
+    ApplyWebAddresses(reader);
 }
 
 void SettingsLoad() {

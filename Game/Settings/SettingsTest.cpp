@@ -7,10 +7,12 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/DiagLib/DiagLib.h"
+#include "Game/Content/Const.h"
 #include "Game/View/ViewInternal.h"
 #include "Services/Base64/Base64.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
+#include "Services/HttpRequest/HttpRequest.h"
 #include "Services/Msg/MsgConn.h"
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
 #include "Tests/Support/LogLines.h"
@@ -255,6 +257,30 @@ TEST_F(SettingsTest, TheDemoPasswordNeedsAPrivateFile) {
 }
 
 // The key parameters are 136 bytes in Base64; anything else is refused.
+TEST_F(SettingsTest, TheAccessTokenNeedsAPrivateFileAndTheWebAddressesAreTexts) {
+    const std::string path = m_dir.File("Settings.ini");
+    for (const mode_t mode : {0644, 0600}) {
+        SCOPED_TRACE(mode);
+        HttpRequestSetAccessToken(nullptr);
+        m_log.Clear();
+        Write(path,
+              "[Services.HttpRequest]\naccessToken = 00112233445566778899aabbccddeeff\n"
+              "[Game.Content]\nwebSite = https://www.example.org/\nsupportSite = https://help.example.org/\n",
+              mode);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_EQ(HttpRequestHasAccessToken(), mode == 0600);
+        EXPECT_EQ(LinesWith({"00112233"}), 0u) << "the token never reaches the log";
+        EXPECT_STREQ(ConstGetTextEmb(TEXTEMB_WEB_SITE), "https://www.example.org/");
+        EXPECT_STREQ(ConstGetTextEmb(TEXTEMB_SUPPORT_SITE), "https://help.example.org/");
+    }
+    Write(path, "[Services.HttpRequest]\naccessToken = short\n", 0600);
+    HttpRequestSetAccessToken(nullptr);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_FALSE(HttpRequestHasAccessToken());
+    EXPECT_EQ(LinesWith({"2:Settings: [Services.HttpRequest] accessToken must be 32"}), 1u);
+    ConstSetWebAddresses(nullptr, nullptr);
+}
+
 TEST_F(SettingsTest, KeyParametersAreBase64) {
     MsgKeyParams params = {};
     params.type = MSG_KEY_PARAMS_TYPE;

@@ -59,7 +59,7 @@
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Services/Asset/Asset.h"
-#include "Services/Asset/AssetDownloadAdvance.h"
+#include "Services/Asset/Http/AssetDownloader.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/PortalCli/PortalClient.h"

@@ -72,7 +72,7 @@
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Services/Asset/Asset.h"
-#include "Services/Asset/AssetDownloadAdvance.h"
+#include "Services/Asset/Http/AssetDownloader.h"
 
 namespace ViewTest {
 
@@ -547,8 +547,8 @@ struct CFakeWorld {
         QualityAssuranceClientContextSet(On(on, &qa));
         UiGetContextSet(On(on, &ui));
         WebBrowserContextSet(On(on, &web));
-        AssetSetLoader(nullptr, nullptr, on ? Pump : nullptr);
-        AssetSetDownloadAdvance(on ? Download : nullptr);
+        AssetSetPumpObserver(on ? Pump : nullptr);
+        AssetDownloadSetAdvanceObserver(on ? Download : nullptr);
         driver.Install(on);
         Log().clear();
     }

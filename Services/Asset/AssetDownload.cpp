@@ -18,9 +18,6 @@ uint32_t s_started;
 uint32_t s_share = 1;
 DownloadErrorDialogFn s_errorDialog;
 DownloadChoiceDialogFn s_choiceDialog;
-uint32_t s_serviceStarted;
-uint32_t s_deltaPatches = 1;
-wchar s_server[256];
 
 }  // namespace
 
@@ -113,33 +110,8 @@ void DownloadSetDialogKit(DownloadErrorDialogFn error, DownloadChoiceDialogFn ch
     s_choiceDialog = choice;
 }
 
-void AssetServiceSetupHttp(const wchar* server, uint32_t, uint32_t) {
-    StrCopy(s_server, server ? server : u"", arrsize(s_server));
-}
-
-void AssetServiceStart(IArchive*, uint32_t) {
-    s_serviceStarted = 1;
-}
-
-void AssetServicePrime() {
-}
-
-void AssetServiceSetDeltaPatches(uint32_t enabled) {
-    s_deltaPatches = enabled ? 1 : 0;
-}
-
-void AssetServiceShutdown() {
-    s_serviceStarted = 0;
-    s_server[0] = 0;
-}
-
-uint32_t AssetServiceIsStarted() {
-    return s_serviceStarted;
-}
-
 uint32_t LoadManifest(uint32_t) {
-    LogPrintf(LOG_DEBUG, u"Asset manifest: no asset server is used (%s); files come from the local archive",
-              s_server[0] ? s_server : u"none");
+    LogPrintf(LOG_DEBUG, "Asset manifest: no manifest is fetched; files come from the local archive");
     return 0;
 }
 

@@ -5,9 +5,8 @@
 // The classic front end here checks nothing with a file server: it opens
 // the local archive through the opener the shell gives it, answers the
 // update check with "go on" and shows its dialogs as Error log lines (a
-// dialog kit may replace them). The asset service reads every file from
-// the local archive: it fetches no manifest and no file from an asset
-// server.
+// dialog kit may replace them). The streaming start-up fetches no manifest
+// and no dependency batch here.
 
 #include "Core/Basics/Types.h"
 
@@ -59,15 +58,6 @@ using DownloadErrorDialogFn = void (*)(const wchar* text);
 using DownloadChoiceDialogFn = uint32_t (*)(const wchar* registeredPath, uint32_t uninstall);
 void DownloadSetDialogKit(DownloadErrorDialogFn error, DownloadChoiceDialogFn choice);
 
-// The asset service.
-void AssetServiceSetupHttp(const wchar* server, uint32_t buildId, uint32_t programId);
-// Over the given archive (streaming) with the service mask, or over the
-// local archive (classic, archive null).
-void AssetServiceStart(IArchive* archive, uint32_t mask);
-void AssetServicePrime();
-void AssetServiceSetDeltaPatches(uint32_t enabled);
-void AssetServiceShutdown();
-uint32_t AssetServiceIsStarted();
 // Loads the asset manifest: 0 on success.
 uint32_t LoadManifest(uint32_t shared);
 // The file client, started after the service (classic start).

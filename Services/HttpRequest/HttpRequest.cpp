@@ -601,6 +601,12 @@ void HttpRequestGatherReply(IHttpRequestNotify* notify, CChunkedBuffer* buffer, 
     notify->OnError(&info);
 }
 
+bool HttpRequestHasAccessToken() {
+    Service& svc = Svc();
+    CCritSectLock lock(svc.lock);
+    return svc.token[0] != 0;
+}
+
 int HttpRequestSetAccessToken(const char* token) {
     Service& svc = Svc();
     CCritSectLock lock(svc.lock);

@@ -65,6 +65,8 @@ void HttpRequestGatherReply(IHttpRequestNotify* notify, CChunkedBuffer* buffer, 
 // The access token of the cookie; 1 when it is 32 lower-case hexadecimal
 // digits (then kept), else 0 and the token stays as it was. Null clears it.
 int HttpRequestSetAccessToken(const char* token);
+// Whether an access token is kept.
+bool HttpRequestHasAccessToken();
 
 // Connections that exist (in the list), for shutdown waits and tests.
 uint32_t HttpRequestConnectionCount();

@@ -826,7 +826,7 @@ class CPackFileAssetLoader {
 public:
     class CNode : public IAssetLoadNotify {
     public:
-        void AssetLoadComplete(bool succeeded) override;
+        void OnAssetLoaded(void* buffer, uint32_t size, bool succeeded) override;
 
         CPackFile* packfile = nullptr;
         void* buffer = nullptr;
@@ -865,7 +865,7 @@ CPackFileAssetLoader s_loader;
 
 }  // namespace
 
-void CPackFileAssetLoader::CNode::AssetLoadComplete(bool succeeded) {
+void CPackFileAssetLoader::CNode::OnAssetLoaded(void*, uint32_t, bool succeeded) {
     if (succeeded) {
         // The packfile takes the buffer over, also when it refuses it.
         if (!packfile->Parse(flags | PACKFILE_CREATE_TRANSFER_OWNERSHIP, bytes, buffer))
@@ -902,17 +902,21 @@ CPackFile* PackFileLoadAsync(const wchar* path, uint32_t flags, uint32_t memAren
         LogPrintf(LOG_ERROR, "PackFile: the asset '%S' is empty", path);
         return nullptr;
     }
+    if (info.bytes > UINT32_MAX) {
+        LogPrintf(LOG_ERROR, "PackFile: the asset '%S' is too large", path);
+        return nullptr;
+    }
     CPackFile* packfile = new CPackFile(0, memArena, memCategory, PACKFILE_TARGET_DEFAULT);
     auto* node = new NPackFile::CPackFileAssetLoader::CNode;
     packfile->AddRef();
     node->packfile = packfile;
-    node->buffer = MemAlloc(memArena, info.bytes, 16, 0, __FILE__, __LINE__, memCategory, 0);
-    node->bytes = info.bytes;
+    node->bytes = static_cast<uint32_t>(info.bytes);
+    node->buffer = MemAlloc(memArena, node->bytes, 16, 0, __FILE__, __LINE__, memCategory, 0);
     node->flags = flags;
     node->notify = notify;
     node->path = path;
     NPackFile::s_loader.Link(node);
-    AssetLoad(path, info.bytes, node->buffer, node, nullptr);
+    AssetLoad(path, node->bytes, node->buffer, node, nullptr);
     return packfile;
 }
 

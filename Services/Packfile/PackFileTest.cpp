@@ -1419,7 +1419,7 @@ bool FakeGetInfo(const wchar* path, AssetInfo* info) {
     info->bytes = static_cast<uint32_t>(s_assets.bytes.size());
     return true;
 }
-void FakeLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+void FakeLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     EXPECT_EQ(bytes, s_assets.bytes.size());
     memcpy(buffer, s_assets.bytes.data(), bytes);
     s_assets.pending = notify;
@@ -1428,7 +1428,7 @@ void FakeLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* noti
 void FakePump() {
     if (IAssetLoadNotify* notify = s_assets.pending) {
         s_assets.pending = nullptr;
-        notify->AssetLoadComplete(!s_assets.fail);
+        notify->OnAssetLoaded(s_assets.buffer, static_cast<uint32_t>(s_assets.bytes.size()), !s_assets.fail);
     }
 }
 
@@ -1445,7 +1445,8 @@ struct LoadNotify : IPackFileNotify {
 TEST_F(PackFileTest, AsyncLoadsParseOnlyWhatArrived) {
     EverythingFixture fx;
     s_assets.bytes = WriteFile(CHUNK_EVERY, EVERYTHING_V0, &fx.root);
-    AssetSetLoader(FakeGetInfo, FakeLoad, FakePump);
+    AssetSetBackend(FakeGetInfo, FakeLoad, nullptr);
+    AssetSetPumpObserver(FakePump);
 
     EXPECT_EQ(PackFileLoadAsync(u"unknown.pf", 0, MEM_ARENA_DEFAULT, 17, nullptr), nullptr);
 
@@ -1472,7 +1473,8 @@ TEST_F(PackFileTest, AsyncLoadsParseOnlyWhatArrived) {
     pf->Release();
     AssetPumpNotifications();
     EXPECT_EQ(notify.calls, 0);
-    AssetSetLoader(nullptr, nullptr, nullptr);
+    AssetSetPumpObserver(nullptr);
+    AssetShutdown();
 }
 
 TEST_F(PackFileTest, ChunksLockedBeforeFilteringAreCheckedAndConvertedInMemoryForm) {

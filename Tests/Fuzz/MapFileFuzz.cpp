@@ -21,21 +21,24 @@ namespace {
 
 const uint8_t* s_data;
 size_t s_size;
-IAssetLoadNotify* s_pending;
 
 bool GetInfo(const wchar*, AssetInfo* info) {
-    info->bytes = static_cast<uint32_t>(s_size);
+    if (info)
+        info->bytes = s_size;
     return true;
 }
-void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+// The read ends at once.
+void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** outHandle) {
+    auto* record = new Asset::CLoadRecord(bytes, buffer, notify);
+    record->AddRef();
     std::memcpy(buffer, s_data, bytes);
-    s_pending = notify;
-}
-void Pump() {
-    if (IAssetLoadNotify* notify = s_pending) {
-        s_pending = nullptr;
-        notify->AssetLoadComplete(true);
-    }
+    if (record->BeginLoad())
+        record->Complete();
+    if (outHandle)
+        *outHandle = record;
+    else
+        record->Release();
+    AssetPumpNotifications();
 }
 
 FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const PackTypeDef* layout, const void* root,
@@ -54,7 +57,7 @@ FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const Pac
 }  // namespace
 
 void FuzzInit() {
-    AssetSetLoader(GetInfo, Load, Pump);
+    AssetSetBackend(GetInfo, Load, nullptr);
     MapCollideSetup();
 }
 

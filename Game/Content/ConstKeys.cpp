@@ -1,0 +1,146 @@
+#include "Game/Content/ConstKeys.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Game/Content/ConstTokens.h"
+#include "Services/TokenTable/TokenTable.h"
+
+#include <array>
+
+namespace {
+
+bool IsAction(uint32_t keyId) {
+    return keyId >= CONST_ACTION_FIRST && keyId <= CONST_ACTION_LAST;
+}
+
+constexpr std::array<uint32_t, CONST_KEY_BINDINGS> MakeDefaultBindings() {
+    std::array<uint32_t, CONST_KEY_BINDINGS> keys{};
+    for (uint32_t i = 0; i < CONST_KEY_BINDINGS; ++i)
+        keys[i] = i;
+    for (uint32_t i = 44; i <= 47; ++i)
+        keys[i] = CONST_KEY_UNBOUND;
+    for (uint32_t i = 58; i <= 64; ++i)
+        keys[i] = CONST_KEY_UNBOUND;
+    for (uint32_t i : {107u, 108u, 109u, 112u, 114u})
+        keys[i] = CONST_KEY_UNBOUND;
+    constexpr uint32_t bound[][2] = {
+        {0, 171},  {1, 170},   {9, 152},   {11, 128},  {15, 132},  {16, 168},  {17, 145},  {18, 165},
+        {20, 153}, {21, 151},  {22, 177},  {26, 131},  {27, 130},  {28, 199},  {29, 173},  {30, 174},
+        {31, 201}, {32, 192},  {33, 193},  {34, 194},  {35, 195},  {38, 143},  {42, 159},  {43, 149},
+        {48, 185}, {49, 187},  {50, 188},  {51, 189},  {52, 190},  {53, 191},  {54, 186},  {55, 196},
+        {56, 197}, {57, 198},  {65, 183},  {66, 162},  {68, 184},  {69, 174},  {70, 148},  {71, 156},
+        {72, 157}, {73, 158},  {77, 164},  {78, 161},  {79, 154},  {80, 160},  {81, 173},  {82, 128},
+        {83, 199}, {84, 179},  {86, 146},  {87, 201},  {89, 155},  {95, 138},  {96, 137},  {97, 136},
+        {98, 139}, {105, 153}, {113, 182}, {115, 182},
+    };
+    for (const auto& entry : bound)
+        keys[entry[0]] = entry[1];
+    return keys;
+}
+
+constexpr std::array<uint32_t, CONST_KEY_BINDINGS> DEFAULT_BINDINGS = MakeDefaultBindings();
+
+constexpr uint32_t HINT_KEYS[CONST_HINT_KEYS] = {
+    128, 129, 130, 131, 132, 145, 147, 148, 149, 150, 151, 152, 153, 154, 157, 158, 159, 160, 161, 162,
+    163, 164, 165, 166, 168, 170, 171, 172, 173, 174, 175, 176, 177, 178, 180, 181, 182, 183, 184, 146,
+    187, 188, 189, 190, 191, 186, 196, 197, 198, 185, 192, 193, 194, 195, 199, 200, 201, 161,
+};
+
+constexpr uint32_t N = CONST_GAMEPAD_NO_MODIFIER;
+constexpr ConstGamepadBinding GAMEPAD_BINDINGS[CONST_GAMEPAD_BINDINGS] = {
+    {128, 27, N}, {129, 34, N}, {131, 9, N}, {133, 2, N}, {134, 5, N}, {137, 6, N},
+    {138, 7, N},  {135, 13, N}, {136, 12, N}, {144, 4, N}, {145, 1, N}, {147, 3, N},
+    {139, 2, 9},  {140, 3, 9},  {141, 4, 9},  {142, 1, 9}, {143, 8, N},
+};
+
+constexpr uint32_t SOFT = CONST_TEXT_SHADOW_SOFT;
+constexpr uint32_t HOTKEY_SOFT = CONST_TEXT_HOTKEY | CONST_TEXT_SHADOW_SOFT;
+constexpr uint32_t SHADOW = CONST_TEXT_SHADOW;
+constexpr ConstTextStyle TEXT_STYLES[CONST_TEXT_STYLES] = {
+    {0, 0, 0, 255, 255, 255},    {1, 1, 0, 255, 255, 255},     {2, 2, 0, 255, 255, 255},
+    {3, 3, 0, 255, 255, 255},    {4, 4, 0, 255, 255, 255},     {5, 5, 0, 255, 255, 255},
+    {6, 6, 0, 255, 255, 255},    {7, 7, 0, 255, 255, 255},     {8, 8, 0, 255, 255, 255},
+    {9, 9, 0, 255, 255, 255},    {10, 10, 0, 255, 255, 255},   {11, 11, 0, 255, 255, 255},
+    {12, 12, 0, 255, 255, 255},  {13, 13, SOFT, 255, 255, 255}, {14, 3, 0, 180, 180, 180},
+    {15, 3, HOTKEY_SOFT, 255, 234, 184}, {16, 3, HOTKEY_SOFT, 160, 160, 160},
+    {17, 3, HOTKEY_SOFT, 255, 245, 223}, {18, 5, SOFT, 255, 234, 184}, {19, 9, SHADOW, 255, 234, 184},
+    {20, 0, SOFT, 240, 240, 240}, {21, 5, SHADOW, 248, 197, 110}, {22, 3, SHADOW, 255, 255, 255},
+    {23, 5, SOFT, 255, 234, 184}, {24, 5, SOFT, 240, 240, 240},  {25, 11, 0, 240, 240, 240},
+};
+
+constexpr const char* TEXT_STYLE_NAMES[CONST_TEXT_STYLES] = {
+    "BANNER_SUB",       "HW",           "HW_LARGE",          "BODY",          "BODY_EMPHASIS",
+    "BODY_LARGE",       "BODY_SMALL",   "HEADING_1",         "HEADING_1_EMPHASIS", "HEADING_2",
+    "HEADING_2_EMPHASIS", "HEADING_3",  "HEADING_3_EMPHASIS", "WORLD_MAP_LABEL", "BODY_DEEMPHASIS",
+    "CONTROL",          "CONTROL_DISABLED", "CONTROL_HIGHLIGHT", "TITLEBAR",    "BANNER",
+    "CINECAPTION",      "TOOLTIP_TITLE", "TOOLTIP_BODY",     "TAB_TITLE",     "CHAR_CREATE_HEAD",
+    "CHAR_CREATE_BODY",
+};
+
+constexpr const char* FONT_NAMES[CONST_FONTS] = {
+    "BANNER_SUB", "HW",          "HW_LARGE",  "NORMAL",      "NORMAL_EM", "NORMAL_LARGE", "NORMAL_SMALL",
+    "HEADING_A",  "HEADING_A_EM", "HEADING_B", "HEADING_B_EM", "HEADING_C", "HEADING_C_EM", "WORLD_MAP_LABEL",
+};
+
+constexpr const char* EFFECT_NAMES[] = {"Bold",         "Hotkey",      "Inverse",   "Outline",  "Shadow",
+                                        "Shadow Inverse", "Shadow Soft", "Strikeout", "Underline"};
+
+}  // namespace
+
+bool ConstKeyIsValid(uint32_t keyId) {
+    return keyId < CONST_KEYS || IsAction(keyId);
+}
+
+uint32_t ConstKeyGetActionFlags(uint32_t keyId) {
+    return (keyId >= 133 && keyId <= 144) || keyId == 179 ? 0x1 : 0;
+}
+
+bool ConstKeyIsBindable(uint32_t keyId) {
+    return !IsAction(keyId) || !(ConstKeyGetActionFlags(keyId) & 0x3);
+}
+
+const uint32_t* ConstKeyGetDefaultBindings() {
+    return DEFAULT_BINDINGS.data();
+}
+
+uint32_t ConstKeyGetHintKey(uint32_t index) {
+    ASSERT(index < CONST_HINT_KEYS);
+    return HINT_KEYS[index];
+}
+
+void ConstGamepadGetDefaultBindings(uint32_t kind, const ConstGamepadBinding** buttons, uint32_t* count) {
+    ASSERTMSG(buttons, "buttonArray");
+    ASSERTMSG(count, "buttonCount");
+    *buttons = nullptr;
+    *count = 0;
+    if (kind == 0) {
+        *buttons = GAMEPAD_BINDINGS;
+        *count = CONST_GAMEPAD_BINDINGS;
+    }
+}
+
+const ConstTextStyle& ConstTextStyleGet(uint32_t styleId) {
+    ASSERTMSG(styleId < CONST_TEXT_STYLES, "index < arrsize(s_textStyle)");
+    return TEXT_STYLES[styleId];
+}
+
+const char* ConstTextStyleGetName(uint32_t styleId) {
+    ASSERTMSG(styleId < CONST_TEXT_STYLES, "index < arrsize(s_textStyle)");
+    return TEXT_STYLE_NAMES[styleId];
+}
+
+const char* ConstFontGetName(uint32_t fontId) {
+    return fontId < CONST_FONTS ? FONT_NAMES[fontId] : nullptr;
+}
+
+const char* ConstTextEffectGetName(uint32_t effect) {
+    for (uint32_t bit = 0; bit < arrsize(EFFECT_NAMES); ++bit) {
+        if (effect == 1u << bit)
+            return EFFECT_NAMES[bit];
+    }
+    return nullptr;
+}
+
+const wchar* ConstMapTypeGetName(uint32_t mapType) {
+    const wchar* name = nullptr;
+    return TokenTableFindName(ConstGetMapTypeTable(), mapType, &name) ? name : nullptr;
+}

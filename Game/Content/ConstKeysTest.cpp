@@ -1,0 +1,77 @@
+#include "Game/Content/ConstKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+TEST(ConstKeysTest, ValidIdsAndBindableActions) {
+    for (uint32_t id : {0u, 116u, 128u, 201u})
+        EXPECT_TRUE(ConstKeyIsValid(id)) << id;
+    for (uint32_t id : {117u, 127u, 202u})
+        EXPECT_FALSE(ConstKeyIsValid(id)) << id;
+    uint32_t bindable = 0;
+    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id)
+        bindable += ConstKeyIsBindable(id);
+    EXPECT_EQ(bindable, CONST_ACTIONS - 13) << "133..144 and 179 are hidden";
+    EXPECT_FALSE(ConstKeyIsBindable(140));
+    EXPECT_FALSE(ConstKeyIsBindable(179));
+    EXPECT_TRUE(ConstKeyIsBindable(145));
+    EXPECT_TRUE(ConstKeyIsBindable(20));
+}
+
+TEST(ConstKeysTest, DefaultBindingsPairKeysThatShareAnAction) {
+    const uint32_t* keys = ConstKeyGetDefaultBindings();
+    const uint32_t pairs[][2] = {{87, 31}, {83, 28}, {81, 29}, {69, 30}, {82, 11}, {20, 105}, {113, 115}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(keys[pair[0]], keys[pair[1]]) << pair[0];
+    EXPECT_EQ(keys[87], 201u);
+    EXPECT_EQ(keys[36], 36u) << "F5 acts as itself";
+    EXPECT_EQ(keys[67], 67u) << "C acts as itself";
+    EXPECT_EQ(keys[32], 192u);
+    EXPECT_EQ(keys[35], 195u);
+    for (uint32_t key : {44u, 47u, 58u, 64u, 107u, 109u, 112u, 114u})
+        EXPECT_EQ(keys[key], CONST_KEY_UNBOUND) << key;
+    for (uint32_t key = 0; key < CONST_KEY_BINDINGS; ++key)
+        EXPECT_TRUE(ConstKeyIsValid(keys[key])) << key;
+}
+
+TEST(ConstKeysTest, HintKeysGamepadStylesAndMapTypes) {
+    EXPECT_EQ(ConstKeyGetHintKey(0), 128u);
+    EXPECT_EQ(ConstKeyGetHintKey(39), 146u);
+    EXPECT_EQ(ConstKeyGetHintKey(CONST_HINT_KEYS - 1), 161u);
+
+    const ConstGamepadBinding* buttons = nullptr;
+    uint32_t count = 9;
+    ConstGamepadGetDefaultBindings(1, &buttons, &count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(buttons, nullptr);
+    ConstGamepadGetDefaultBindings(0, &buttons, &count);
+    ASSERT_EQ(count, CONST_GAMEPAD_BINDINGS);
+    EXPECT_EQ(buttons[12].actionId, 139u);
+    EXPECT_EQ(buttons[12].modifier, 9u);
+    EXPECT_EQ(buttons[16].modifier, CONST_GAMEPAD_NO_MODIFIER);
+
+    std::set<std::string> names;
+    for (uint32_t id = 0; id < CONST_TEXT_STYLES; ++id) {
+        EXPECT_EQ(ConstTextStyleGet(id).styleId, id);
+        EXPECT_NE(ConstFontGetName(ConstTextStyleGet(id).fontId), nullptr) << id;
+        names.insert(ConstTextStyleGetName(id));
+    }
+    EXPECT_EQ(names.size(), CONST_TEXT_STYLES);
+    const ConstTextStyle& control = ConstTextStyleGet(15);
+    EXPECT_STREQ(ConstTextStyleGetName(15), "CONTROL");
+    EXPECT_EQ(control.effects, CONST_TEXT_HOTKEY | CONST_TEXT_SHADOW_SOFT);
+    EXPECT_EQ(control.green, 234u);
+    EXPECT_STREQ(ConstFontGetName(ConstTextStyleGet(25).fontId), "HEADING_C");
+    EXPECT_STREQ(ConstTextEffectGetName(CONST_TEXT_SHADOW_SOFT), "Shadow Soft");
+    EXPECT_EQ(ConstTextEffectGetName(3), nullptr);
+
+    EXPECT_EQ(std::u16string(ConstMapTypeGetName(12)), u"TvtRedHome");
+    EXPECT_EQ(std::u16string(ConstMapTypeGetName(0)), u"AutoRedirect");
+    EXPECT_EQ(ConstMapTypeGetName(13), nullptr);
+}
+
+TEST(ConstKeysDeathTest, StylePastTheTableAsserts) {
+    EXPECT_DEATH(ConstTextStyleGet(CONST_TEXT_STYLES), "index < arrsize");
+}

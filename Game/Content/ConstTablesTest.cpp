@@ -1,0 +1,100 @@
+#include "Game/Content/ConstTables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ConstTablesTest, Proficiency) {
+    EXPECT_EQ(ConstProficiencyGet(7, 6, 0), 10u) << "Diruzo's greatsword from level 10";
+    EXPECT_EQ(ConstProficiencyGet(7, 6, 1), 0u);
+    EXPECT_EQ(ConstProficiencyGet(2, 16, 1), 1u) << "a warrior's shield";
+    EXPECT_EQ(ConstProficiencyGet(2, 16, 0), 0u);
+    EXPECT_EQ(ConstProficiencyGet(3, 8, 1), 1u);
+    EXPECT_EQ(ConstProficiencyGet(6, 9, 0), 0u) << "nobody wields a polearm";
+    uint32_t usable = 0;
+    for (uint32_t profession = 1; profession < CONST_PROFESSION_MONSTER; ++profession) {
+        for (uint32_t hand = 0; hand < 2; ++hand) {
+            EXPECT_EQ(ConstProficiencyGet(profession, CONST_WEAPON_BUNDLE_SMALL, hand), 1u);
+            EXPECT_EQ(ConstProficiencyGet(profession, CONST_WEAPON_BUNDLE_LARGE, hand), 1u);
+            for (uint32_t weapon = 0; weapon < CONST_WEAPON_TYPES; ++weapon)
+                usable += ConstProficiencyGet(profession, weapon, hand) != 0;
+        }
+    }
+    // The listed weapons of both hands, and the two bundles in both.
+    EXPECT_EQ(usable, 12u + 15 + 6 + 12 + 9 + 7 + 11 + 10 + 8 * 4);
+}
+
+TEST(ConstTablesTest, LevelTablesFollowTheirRulesAndNeverFall) {
+    EXPECT_EQ(ConstTableGetExperienceForLevel(75), 1489900u);
+    EXPECT_EQ(ConstTableGetExperienceForLevel(100), 2604025u);
+    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(0), 1.0f);
+    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(20), 3.0f);
+    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(100), 31.0f);
+    EXPECT_EQ(ConstTableGetPlayerAttributeBase(100), 1340u);
+    EXPECT_EQ(ConstTableGetItemUpgradeAttributeBase(100), 4038u);
+    EXPECT_EQ(ConstTableGetPlayerHealth(100), 10580u);
+    EXPECT_EQ(ConstTableGetPlayerHealth(19), 380u);
+    EXPECT_EQ(ConstTableGetPlayerItemPower(100), 1162u);
+    EXPECT_EQ(ConstTableGetMonsterPower(50), 1164u);
+    EXPECT_EQ(ConstTableGetPlayerItemDefense(100), 1501u);
+    EXPECT_EQ(ConstTableGetMonsterDefense(70), 1000u);
+    EXPECT_EQ(ConstTableGetMonsterAttribute(0), 5u);
+    EXPECT_EQ(ConstTableGetPlayerAttributeMax(90), 3050u);
+    uint32_t (*const tables[])(uint32_t) = {
+        ConstTableGetExperienceForLevel,  ConstTableGetItemUpgradeAttributeBase, ConstTableGetMonsterAttribute,
+        ConstTableGetMonsterDefense,      ConstTableGetMonsterHealth,            ConstTableGetMonsterPower,
+        ConstTableGetPlayerAttributeBase, ConstTableGetPlayerAttributeMax,       ConstTableGetPlayerHealth,
+        ConstTableGetPlayerItemDefense,   ConstTableGetPlayerItemPower,
+    };
+    for (auto* table : tables) {
+        for (uint32_t level = 1; level < CONST_LEVELS; ++level)
+            ASSERT_GE(table(level), table(level - 1)) << level;
+    }
+    for (uint32_t level = 0; level < CONST_LEVELS; ++level) {
+        EXPECT_EQ(ConstTableGetPlayerAttributeMax(level) % 10, 0u) << level;
+        EXPECT_EQ(ConstTableGetMonsterHealth(level), ConstTableGetPlayerHealth(level));
+    }
+}
+
+TEST(ConstTablesDeathTest, LevelPastTheTableAsserts) {
+    EXPECT_DEATH(ConstTableGetPlayerHealth(CONST_LEVELS), "level < arrsize\\(s_playerHealthLut\\)");
+}
+
+TEST(ConstTimeTest, DurationsClocksAndTimesOfDay) {
+    struct Case {
+        uint32_t seconds, unit, count;
+    };
+    const Case cases[] = {
+        {59, CONST_TIME_SECONDS, 59}, {60, CONST_TIME_MINUTES, 1},   {86399, CONST_TIME_HOURS, 23},
+        {86400, CONST_TIME_DAYS, 1},  {604800, CONST_TIME_WEEKS, 1}, {2592000, CONST_TIME_MONTHS, 1},
+        {31536000, CONST_TIME_YEARS, 1}, {0, CONST_TIME_SECONDS, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t count = 99;
+        EXPECT_EQ(ConstTimeDurationUnit(c.seconds, &count), c.unit) << c.seconds;
+        EXPECT_EQ(count, c.count) << c.seconds;
+    }
+    ConstClockText clock;
+    ConstTimeClockParts(3599, &clock);
+    EXPECT_STREQ(clock.hours, "");
+    EXPECT_STREQ(clock.minutes, "59");
+    EXPECT_STREQ(clock.seconds, "59");
+    ConstTimeClockParts(3600, &clock);
+    EXPECT_STREQ(clock.hours, "01");
+    EXPECT_STREQ(clock.minutes, "00");
+    EXPECT_STREQ(clock.seconds, "00");
+
+    char hour[4], minute[4];
+    bool pm = true;
+    ConstTimeOfDayParts(0, 5, CONST_TIME_SHOW_AM_PM, hour, minute, &pm);
+    EXPECT_STREQ(hour, "12");
+    EXPECT_STREQ(minute, "05");
+    EXPECT_FALSE(pm);
+    ConstTimeOfDayParts(12, 5, CONST_TIME_SHOW_AM_PM, hour, minute, &pm);
+    EXPECT_STREQ(hour, "12");
+    EXPECT_TRUE(pm);
+    ConstTimeOfDayParts(7, 30, CONST_TIME_USE24 | CONST_TIME_PAD_HOURS, hour, minute, &pm);
+    EXPECT_STREQ(hour, "07");
+    ConstTimeOfDayParts(19, 30, 0, hour, minute, &pm);
+    EXPECT_STREQ(hour, "7");
+}

@@ -1,0 +1,270 @@
+#include "Services/Asset/Http/AssetDeps.h"
+#include "Services/Asset/Http/AssetDownloader.h"
+#include "Services/Asset/Http/AssetHttpTestSupport.h"
+
+using namespace AssetTest;
+
+namespace {
+
+class AssetDownloaderTest : public CStreamingFixture {
+protected:
+    explicit AssetDownloaderTest(uint32_t holdUntil = 0) : CStreamingFixture(holdUntil) {}
+
+    void SetUp() override {
+        CStreamingFixture::SetUp();
+        AssetDownloadSetLimits(false);
+    }
+    void TearDown() override {
+        AssetDownloadDrain(5000);
+        AssetDownloadSetLimits(false);
+        CStreamingFixture::TearDown();
+    }
+
+    // Advances (as the client thread does) until the downloader is idle.
+    bool AdvanceUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!AssetDownloadAdvance()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    static std::string CompressedPath(uint32_t fileId) { return FilePath(fileId) + "/compressed"; }
+    static std::string DeltaPath(uint32_t source, uint32_t target) {
+        return "/program/104/0/" + std::to_string(source) + "/" + std::to_string(target);
+    }
+
+    // A whole file the server gives in compressed form.
+    void ServeWhole(uint32_t fileId, const Bytes& content) {
+        m_server.Set(CompressedPath(fileId), {Str(Compressed(content))});
+    }
+    // A patch from old to content, with checksums (or bad ones).
+    void ServePatch(uint32_t source, uint32_t target, const Bytes& old, const Bytes& content, bool goodCrc = true,
+                    bool castagnoli = true) {
+        Bytes checked = content;
+        if (!goodCrc)
+            checked[0] ^= 1;
+        m_server.Set(DeltaPath(source, target),
+                     {Str(Compressed(content, &old)), 200, CFakeAssetServer::Checksums(checked, target, castagnoli)});
+    }
+};
+
+}  // namespace
+
+TEST_F(AssetDownloaderTest, NothingToDoIsIdle) {
+    EXPECT_EQ(AssetDownloadAdvance(), 1u);
+}
+
+TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCommitted) {
+    const Bytes a = FileTest::Pattern(20000, 1);
+    const Bytes b(30000, 'b');
+    const Bytes oldC = FileTest::Pattern(50000, 2);
+    Bytes c = oldC;
+    c[100] ^= 0x55;
+    c.insert(c.end(), 5000, 'c');
+    const Bytes oldD(4000, 'd');
+    Bytes d = oldD;
+    d[7] = 'x';
+    WriteStream(60001, oldC);
+    WriteStream(61001, oldD);
+    LoadManifest({{50000, 50001, 20000}, {51000, 51001, 30000}, {60000, 60002, static_cast<uint32_t>(c.size())},
+                  {61000, 61002, 4000}});
+    ASSERT_TRUE(AssetArchiveLinkBase(60000, 60001));
+    ASSERT_TRUE(AssetArchiveLinkBase(61000, 61001));
+    ServeWhole(50001, a);
+    ServeWhole(51001, b);
+    ServePatch(60001, 60002, oldC, c);
+    ServePatch(61001, 61002, oldD, d, true, false);  // CRC-32 (IEEE)
+
+    const AssetDownloadRequest requests[] = {{50000, 0, 50001, 20000},
+                                             {51000, 0, 51001, 30000},
+                                             {60000, 60001, 60002, static_cast<uint32_t>(c.size())},
+                                             {61000, 61001, 61002, 4000}};
+    const uint64_t committed = AssetDownloadGetMetric(ASSET_METRIC_FILES_COMMITTED);
+    const uint64_t patched = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(requests, 4);
+    AssetDownloadAddBatch(batch);
+    ASSERT_TRUE(AdvanceUntilIdle());
+    EXPECT_TRUE(batch->IsDone());
+    EXPECT_FALSE(batch->HasFailed());
+    uint32_t completed = 0, total = 0;
+    uint64_t bytes = 0;
+    batch->GetProgress(&bytes, &completed, &total);
+    EXPECT_EQ(completed, 4u);
+    EXPECT_EQ(total, 4u);
+    EXPECT_GT(bytes, 0u);
+    batch->Release();
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_FILES_COMMITTED) - committed, 4u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE) - patched, 2u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 0u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 0u);
+
+    EXPECT_EQ(ReadStream(50001), a);
+    EXPECT_EQ(ReadStream(51001), b);
+    EXPECT_EQ(ReadStream(60002), c);
+    EXPECT_EQ(ReadStream(61002), d);
+    EXPECT_EQ(ReadStream(60000), c) << "the base id names the new version";
+    EXPECT_FALSE(m_archive->StreamExists(60001, 0)) << "the old version is gone";
+    for (uint32_t id : {50001u, 51001u, 60002u, 61002u}) {
+        uint32_t downloaded = 0;
+        AssetManifestGetInfo(id, nullptr, &downloaded);
+        EXPECT_EQ(downloaded, 1u) << id;
+    }
+}
+
+TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) {
+    const Bytes old(8000, 'o');
+    Bytes content = old;
+    content[10] = 'n';
+    struct Case {
+        const char* name;
+        uint32_t source, target;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172"},
+        {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums"},
+        {"no checksums", 72001, 72002, "came without checksums"},
+        {"undecodable", 73001, 73002, "Patch failed for"},
+    };
+    for (const Case& c : cases) {
+        m_log.Clear();
+        WriteStream(c.source, old);
+        ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        LoadManifest({{c.source - 1, c.target, 8000}});
+        if (!strcmp(c.name, "zero-length"))
+            m_server.Set(DeltaPath(c.source, c.target), {""});
+        else if (!strcmp(c.name, "bad checksum"))
+            ServePatch(c.source, c.target, old, content, false);
+        else if (!strcmp(c.name, "no checksums"))
+            m_server.Set(DeltaPath(c.source, c.target), {Str(Compressed(content, &old))});
+        else
+            m_server.Set(DeltaPath(c.source, c.target),
+                         {std::string(50, '\xff'), 200, CFakeAssetServer::Checksums(content, c.target)});
+        ServeWhole(c.target, content);
+        const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
+        IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+        AssetDownloadQueue({c.source - 1, c.source, c.target, 8000}, batch, false);
+        ASSERT_TRUE(AdvanceUntilIdle()) << c.name;
+        EXPECT_TRUE(m_log.Has(c.line, LOG_ERROR)) << c.name;
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED) - failed, 1u) << c.name;
+        EXPECT_TRUE(batch->HasFailed()) << c.name;
+        uint32_t completed = 0;
+        batch->GetProgress(nullptr, &completed, nullptr);
+        EXPECT_EQ(completed, 1u) << "the whole file completed: " << c.name;
+        batch->Release();
+        EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 1u) << c.name;
+        EXPECT_EQ(ReadStream(c.target), content) << c.name;
+    }
+}
+
+TEST_F(AssetDownloaderTest, AWholeFileFailingFiveTimesReportsFailedOnce) {
+    LoadManifest({{80000, 80001, 100}});
+    m_server.Set(CompressedPath(80001), {"", 404});
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({80000, 0, 80001, 100}, batch, false);
+    ASSERT_TRUE(AdvanceUntilIdle());
+    EXPECT_EQ(m_server.Count(CompressedPath(80001)), ASSET_DOWNLOAD_FILE_TRIES);
+    EXPECT_TRUE(batch->HasFailed());
+    EXPECT_EQ(m_log.Count("Download failed [0x00013880:0x00013881", LOG_ERROR), 5u);
+    batch->Release();
+    EXPECT_FALSE(m_archive->StreamExists(80001, 0));
+}
+
+TEST_F(AssetDownloaderTest, WithOneDownloadAtATimeTheSecondWaitsForTheFirst) {
+    const Bytes a(1000, 'a');
+    const Bytes b(1000, 'b');
+    LoadManifest({{81000, 81001, 1000}, {82000, 82001, 1000}});
+    ServeWhole(81001, a);
+    ServeWhole(82001, b);
+    AssetDownloadSetLimits(true);
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({81000, 0, 81001, 1000}, batch, false);
+    AssetDownloadQueue({82000, 0, 82001, 1000}, batch, false);
+    EXPECT_EQ(AssetDownloadAdvance(), 0u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    uint32_t secondSeenWhileFirstRan = 0;
+    while (!AssetDownloadAdvance() && std::chrono::steady_clock::now() < end) {
+        ASSERT_LE(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+        uint32_t completed = 0;
+        batch->GetProgress(nullptr, &completed, nullptr);
+        secondSeenWhileFirstRan += completed == 0 && m_server.Count(CompressedPath(82001)) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(secondSeenWhileFirstRan, 0u);
+    uint32_t completed = 0;
+    batch->GetProgress(nullptr, &completed, nullptr);
+    EXPECT_EQ(completed, 2u);
+    batch->Release();
+    EXPECT_EQ(ReadStream(82001), b);
+}
+
+TEST_F(AssetDownloaderTest, ARequestLargerThanTheWholeBudgetRunsAlone) {
+    // A patch reserves three times its size: over the budget for 50 MiB.
+    const uint32_t huge = 50u << 20;
+    LoadManifest({{83000, 83001, huge}, {84000, 84001, 10}});
+    m_server.Set(DeltaPath(83000, 83001), {"", 404});
+    m_server.Set(CompressedPath(83001), {"", 404});
+    m_server.Set(CompressedPath(84001), {"", 404});
+    WriteStream(83000, Bytes(16, 's'));
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({83000, 83000, 83001, huge}, batch, false);
+    AssetDownloadQueue({84000, 0, 84001, 10}, batch, false);
+    AssetDownloadAdvance();
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u) << "the small one waits";
+    ASSERT_TRUE(AdvanceUntilIdle(std::chrono::seconds(60)));
+    EXPECT_FALSE(m_log.Has("Download-queue is stalled"));
+    batch->Release();
+}
+
+namespace {
+
+// The server holds every answer until the test ends.
+class AssetDownloaderHeldTest : public AssetDownloaderTest {
+protected:
+    AssetDownloaderHeldTest() : AssetDownloaderTest(1000) {}
+};
+
+}  // namespace
+
+TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
+    struct Counts final : IAssetDownloadNotify {
+        uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
+        void Release() override { --refs; }
+        void AddRef() override { ++refs; }
+        uint32_t GetRefCount() const override { return refs; }
+        void OnDownloadProgress(uint32_t, uint32_t) override {}
+        void OnDownloadComplete(uint32_t, uint32_t) override { ++complete; }
+        void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
+        void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
+    } counts;
+    LoadManifest({{85000, 85001, 100}, {86000, 86001, 100}, {87000, 87001, 100}});
+    AssetDownloadQueue({85000, 0, 85001, 100}, &counts, false);
+    AssetDownloadQueue({86000, 0, 86001, 100}, &counts, false);
+    AssetDownloadAdvance();
+    AssetDownloadQueue({87000, 0, 87001, 100}, &counts, false);  // still waiting
+    EXPECT_TRUE(m_server.Peer().WaitRequests(1, 5000));
+    AssetDownloadDrain(5000);
+    EXPECT_EQ(counts.cancelled, 2u) << "the running two; the waiting one is dropped unreported";
+    EXPECT_EQ(counts.complete + counts.failed, 0u);
+    EXPECT_EQ(counts.refs, 1u) << "every reference given back";
+    EXPECT_EQ(AssetDownloadAdvance(), 1u);
+}
+
+TEST(AssetPatchVerifyTest, EitherCrcVariantVerifiesAndTheExtensionCoversTheTargetId) {
+    const Bytes data = FileTest::Pattern(1000, 3);
+    for (bool castagnoli : {true, false}) {
+        uint32_t (*crc)(uint32_t, const void*, uint32_t) = castagnoli ? Crc32cCompute : CrcCompute;
+        const uint32_t raw = crc(0, data.data(), 1000);
+        const uint8_t id[4] = {0x78, 0x56, 0x34, 0x12};
+        const uint32_t ext = crc(raw, id, 4);
+        EXPECT_TRUE(AssetPatchVerify(data.data(), 1000, 0x12345678, int32_t(raw), int32_t(ext))) << castagnoli;
+        EXPECT_FALSE(AssetPatchVerify(data.data(), 1000, 0x12345679, int32_t(raw), int32_t(ext))) << castagnoli;
+        EXPECT_FALSE(AssetPatchVerify(data.data(), 999, 0x12345678, int32_t(raw), int32_t(ext))) << castagnoli;
+    }
+}

@@ -1,0 +1,165 @@
+#include "Services/Asset/Http/AssetHttpTestSupport.h"
+
+using namespace AssetTest;
+
+namespace {
+
+class AssetStreamingTest : public CStreamingFixture {
+protected:
+    // Loads the id path into a buffer of the size the backend gives.
+    LoadNotify::Call Load(uint32_t fileId, uint32_t stream, Bytes* out) {
+        const std::u16string path = IdPath(fileId, stream);
+        AssetInfo info{};
+        EXPECT_TRUE(AssetGetInfo(path.c_str(), &info)) << fileId;
+        out->assign(info.bytes, 0);
+        LoadNotify notify;
+        AssetLoad(path.c_str(), static_cast<uint32_t>(info.bytes), out->data(), &notify, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return !notify.calls.empty(); })) << fileId;
+        EXPECT_EQ(notify.calls.size(), 1u);
+        return notify.calls.empty() ? LoadNotify::Call{} : notify.calls[0];
+    }
+};
+
+}  // namespace
+
+TEST_F(AssetStreamingTest, LowIdsAndSideStreamsComeFromTheArchiveStreamedFilesFromTheServerOnce) {
+    const Bytes low = FileTest::Pattern(40, 1);
+    const Bytes side = FileTest::Pattern(30, 2);
+    const Bytes remote = FileTest::Pattern(90000, 3);
+    WriteStream(100, low);
+    WriteStream(9000, FileTest::Pattern(10, 4));
+    WriteStream(9000, side, 1);
+    LoadManifest({{100, 100, 40}, {9000, 9000, 10}, {20000, 20005, static_cast<uint32_t>(remote.size())}});
+    m_server.Set(FilePath(20005), {Str(remote), 200, "", 7});
+
+    Bytes got;
+    EXPECT_TRUE(Load(100, 0, &got).succeeded);
+    EXPECT_EQ(got, low);
+    EXPECT_TRUE(Load(9000, 1, &got).succeeded);
+    EXPECT_EQ(got, side);
+    EXPECT_TRUE(m_server.Heads().empty()) << "the archive served them, unmarked as they are";
+
+    EXPECT_TRUE(Load(20000, 0, &got).succeeded);
+    EXPECT_EQ(got, remote);
+    EXPECT_EQ(m_server.Count(FilePath(20005)), 1u);
+    // Stored under the current id, the base id linked to it, marked.
+    EXPECT_EQ(ReadStream(20005), remote);
+    EXPECT_EQ(ReadStream(20000), remote);
+    uint32_t downloaded = 0;
+    AssetManifestGetInfo(20000, nullptr, &downloaded);
+    EXPECT_EQ(downloaded, 1u);
+
+    // The next load comes from the archive.
+    EXPECT_TRUE(Load(20000, 0, &got).succeeded);
+    EXPECT_EQ(got, remote);
+    EXPECT_EQ(m_server.Count(FilePath(20005)), 1u);
+
+    // The request carried the cookie with the token and the host.
+    const std::string head = m_server.Heads().at(0);
+    EXPECT_NE(head.find("Cookie: "), std::string::npos);
+    EXPECT_NE(head.find(TEST_ACCESS_TOKEN), std::string::npos);
+    EXPECT_NE(head.find("Connection: keep-alive"), std::string::npos);
+}
+
+TEST_F(AssetStreamingTest, ABodyOneByteShortIsTriedFiveTimesThenTheLoadFails) {
+    LoadManifest({{30000, 30001, 500}});
+    m_server.Set(FilePath(30001), {std::string(499, 'x')});
+    Bytes got;
+    EXPECT_FALSE(Load(30000, 0, &got).succeeded);
+    EXPECT_EQ(m_server.Count(FilePath(30001)), ASSET_HTTP_LOAD_ATTEMPTS);
+    EXPECT_EQ(m_log.Count("HTTP request for 0x00007531 served 499 bytes but expected 500 bytes", LOG_ERROR), 5u);
+    EXPECT_TRUE(m_log.Has("Retrying download of 0x00007531 (4 / 5)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Failed to load file 0x00007531[0]", LOG_ERROR));
+    EXPECT_FALSE(m_archive->StreamExists(30001, 0)) << "nothing stored";
+}
+
+TEST_F(AssetStreamingTest, AnErrorStatusIsLoggedAsShortEscapedTextAndFails) {
+    LoadManifest({{30100, 30100, 8}});
+    m_server.Set(FilePath(30100), {std::string("bad\x01\ntext") + std::string(200, 'z'), 500});
+    Bytes got;
+    EXPECT_FALSE(Load(30100, 0, &got).succeeded);
+    EXPECT_TRUE(m_log.Has("CFileRequest::OnHttpData failed for 0x00007594 (status 500): bad\\x01\\x0atextzz", LOG_ERROR));
+    for (const std::string& line : m_log.NarrowTexts(LOG_ERROR))
+        EXPECT_LT(line.size(), 200u) << "a bounded prefix";
+}
+
+TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
+    const Bytes remote = FileTest::Pattern(500, 5);
+    WriteStream(40000, FileTest::Pattern(200, 6));  // the wrong length
+    LoadManifest({{40000, 40000, 500}});
+    AssetPcMarkArchived();
+    uint32_t downloaded = 0;
+    AssetManifestGetInfo(40000, nullptr, &downloaded);
+    ASSERT_EQ(downloaded, 1u) << "marked from the archive's list";
+    m_server.Set(FilePath(40000), {Str(remote)});
+    Bytes got;
+    EXPECT_TRUE(Load(40000, 0, &got).succeeded);
+    EXPECT_EQ(got, remote);
+    EXPECT_EQ(m_server.Count(FilePath(40000)), 1u);
+    EXPECT_TRUE(m_log.Has("File size mismatch from archive for 0x00009c40[0]", LOG_ERROR));
+}
+
+TEST_F(AssetStreamingTest, ASideStreamMissingFromTheArchiveIsNotAskedOfTheServer) {
+    // The server has main streams only: its bytes would stand in for the
+    // side stream and be stored as the main one.
+    LoadManifest({{41000, 41000, 64}});
+    m_server.Set(FilePath(41000), {std::string(16, 'm')});
+    const std::u16string path = IdPath(41000, 1);
+    Bytes buffer(16);
+    LoadNotify notify;
+    AssetLoad(path.c_str(), 16, buffer.data(), &notify, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    EXPECT_FALSE(notify.calls[0].succeeded);
+    EXPECT_TRUE(m_server.Heads().empty());
+    EXPECT_FALSE(m_archive->StreamExists(41000, 0));
+}
+
+TEST_F(AssetStreamingTest, APathThatIsNoIdPathFailsTheLoad) {
+    EXPECT_FALSE(AssetGetInfo(u"maps/some.pf", nullptr));
+    LoadNotify notify;
+    uint8_t byte = 0;
+    AssetLoad(u"maps/some.pf", 1, &byte, &notify, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    EXPECT_FALSE(notify.calls[0].succeeded);
+}
+
+TEST_F(AssetStreamingTest, TheLatestBuildCheckReadsTheServersAnswer) {
+    const Bytes exe = FileTest::Pattern(3000, 7);
+    m_server.Set("/latest/104", {"0x9 5050 3000"});
+    m_server.Set(FilePath(5050), {Str(exe)});
+    EXPECT_EQ(AssetHttpCheckLatestBuild(9, nullptr, nullptr), 0u) << "current";
+    EXPECT_EQ(m_server.Count(FilePath(5050)), 0u);
+
+    struct ExeNotify : IAssetHttpNotify {
+        std::atomic<void*> data{nullptr};
+        uint32_t size = 0;
+        void OnRequestComplete(void* d, uint32_t s) override {
+            size = s;
+            data = d;
+        }
+        void OnRequestError(const NetErrInfo*) override {}
+    } notify;
+    IAssetHttpRequest* request = nullptr;
+    EXPECT_EQ(AssetHttpCheckLatestBuild(8, &notify, &request), 1u);
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return notify.data.load() != nullptr; }));
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(notify.data.load()), static_cast<uint8_t*>(notify.data.load()) + 3000), exe);
+    MemFree(notify.data.load());
+    request->Release();
+    EXPECT_FALSE(AssetHttpIsUnreachable());
+
+    // Every attempt fails: unreachable.
+    m_server.Set("/latest/104", {"", 503});
+    EXPECT_EQ(AssetHttpCheckLatestBuild(9, nullptr, nullptr), 1u);
+    EXPECT_EQ(m_server.Count("/latest/104"), 2u + ASSET_HTTP_LATEST_ATTEMPTS);
+    EXPECT_TRUE(AssetHttpIsUnreachable());
+    AssetHttpClearUnreachable();
+}
+
+TEST(AssetStreamingConfigTest, WithoutAnAccessTokenStreamingSaysItIsNotConfigured) {
+    TestSupport::CLogLines log;
+    HttpRequestSetAccessToken(nullptr);
+    EXPECT_FALSE(AssetHttpInitialize(u"127.0.0.1:1", 1, 104));
+    EXPECT_TRUE(log.Has("streaming is not configured", LOG_ERROR));
+    EXPECT_FALSE(AssetHttpIsConfigured());
+}
