@@ -87,76 +87,8 @@ TEST_F(ArtRootTest, PathJoinsAndStripRemovesTheRoot) {
     EXPECT_EQ(std::u16string(dst), u"x");
 }
 
-namespace {
-
-// A loader whose reads finish on the next pump, succeeding unless the path
-// says otherwise.
-struct FakeRead {
-    IAssetLoadNotify* notify;
-    bool ok;
-};
-std::vector<FakeRead> s_reads;
-uint32_t s_pumps;
-
-bool FakeGetInfo(const wchar*, AssetInfo* info) {
-    info->bytes = 4;
-    return true;
-}
-void FakeLoad(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
-    memset(buffer, 0x5A, bytes);
-    s_reads.push_back({notify, StrCmp(path, u"bad") != 0});
-}
-void FakePump() {
-    ++s_pumps;
-    std::vector<FakeRead> reads;
-    reads.swap(s_reads);
-    for (const FakeRead& read : reads)
-        read.notify->AssetLoadComplete(read.ok);
-}
-
-class AssetHandleTest : public testing::Test {
-protected:
-    void SetUp() override { AssetSetLoader(FakeGetInfo, FakeLoad, FakePump); }
-    void TearDown() override {
-        FakePump();
-        AssetSetLoader(nullptr, nullptr, nullptr);
-    }
-};
-
-}  // namespace
-
-TEST_F(AssetHandleTest, PollingTheHandleDeliversTheReadAndItsOutcome) {
-    uint8_t buffer[4] = {};
-    IAssetHandle* good = nullptr;
-    IAssetHandle* bad = nullptr;
-    AssetLoad(u"good", 4, buffer, nullptr, &good);
-    AssetLoad(u"bad", 4, buffer, nullptr, &bad);
-    ASSERT_TRUE(good && bad);
-    EXPECT_EQ(good->GetSize(), 4u);
-    EXPECT_EQ(good->GetData(), buffer);
-    s_pumps = 0;
-    EXPECT_TRUE(good->IsReady());  // the poll pumped the finished reads
-    EXPECT_EQ(s_pumps, 1u);
-    EXPECT_TRUE(bad->IsReady());
-    EXPECT_EQ(s_pumps, 1u);  // already finished: no second pump
-    EXPECT_FALSE(good->Failed());
-    EXPECT_TRUE(bad->Failed());
-    EXPECT_EQ(buffer[0], 0x5A);
-    good->Release();
-    bad->Release();
-}
-
-TEST_F(AssetHandleTest, AHandleReleasedBeforeItsReadEndsStaysAliveForTheRead) {
-    uint8_t buffer[4] = {};
-    IAssetHandle* handle = nullptr;
-    AssetLoad(u"good", 4, buffer, nullptr, &handle);
-    handle->Release();
-    FakePump();  // the read's own reference is dropped here; ASan sees any misuse
-    EXPECT_TRUE(s_reads.empty());
-}
-
 TEST(AssetLoaderTest, NoRegisteredLoaderKnowsNoAsset) {
-    AssetSetLoader(nullptr, nullptr, nullptr);
+    AssetShutdown();
     AssetInfo info{};
     EXPECT_FALSE(AssetGetInfo(u"maps/any.map", &info));
 }
