@@ -29,7 +29,8 @@ Quat AnglesToRotation(const Vec3& angles) {
 
 Vec3 RotationToAngles(const Quat& q) {
     const float t = q.x * q.w - q.y * q.z;
-    if (fabsf(t) >= 0.5f) {
+    // Within float rounding of the pole the general formulas lose y and z.
+    if (fabsf(t) >= 0.4999995f) {
         const float sign = t > 0 ? 1.0f : -1.0f;
         return Vec3{sign * float(M_PI) * 0.5f, 0.0f, sign * 2.0f * atan2f(q.y, q.w)};
     }
