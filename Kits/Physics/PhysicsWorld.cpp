@@ -221,6 +221,8 @@ struct CWorld::Native {
     CFilter filter;
     TFArray<PairKey> disabled;
     TFArray<PairKey> touching;
+    // Pairs whose impact was reported, until their boxes part.
+    TFArray<PairKey> impacts;
 
     explicit Native(const CWorld* owner) : filter(owner) {
         dispatcher.owner = this;
@@ -236,17 +238,27 @@ struct CWorld::Native {
         return false;
     }
     bool IsTouching(const btCollisionObject* a, const btCollisionObject* b) const {
-        for (const PairKey& key : touching)
-            if (SamePair(key, a, b))
-                return true;
+        for (const TFArray<PairKey>* list : {&touching, &impacts})
+            for (const PairKey& key : *list)
+                if (SamePair(key, a, b))
+                    return true;
         return false;
+    }
+    void ForgetPartedImpacts() {
+        for (uint32_t i = impacts.Count(); i-- > 0;) {
+            btVector3 alo, ahi, blo, bhi;
+            impacts[i].a->getCollisionShape()->getAabb(impacts[i].a->getWorldTransform(), alo, ahi);
+            impacts[i].b->getCollisionShape()->getAabb(impacts[i].b->getWorldTransform(), blo, bhi);
+            if (!TestAabbAgainstAabb2(alo, ahi, blo, bhi))
+                impacts.DeleteUnordered(i);
+        }
     }
     void Disable(const btCollisionObject* a, const btCollisionObject* b) {
         if (!IsDisabled(a, b))
             disabled.Add(PairKey{a, b});
     }
     void Forget(const btCollisionObject* object) {
-        for (TFArray<PairKey>* list : {&disabled, &touching})
+        for (TFArray<PairKey>* list : {&disabled, &touching, &impacts})
             for (uint32_t i = list->Count(); i-- > 0;)
                 if ((*list)[i].a == object || (*list)[i].b == object)
                     list->DeleteUnordered(i);
@@ -460,6 +472,7 @@ void CWorld::Step(float dt) {
         body->m_endRotation = body->GetRotation();
     }
     ReportManifolds();
+    m_native->ForgetPartedImpacts();
     CheckBorder();
     for (uint32_t i = 0; i < m_phantoms.Count(); ++i)
         UpdatePhantom(m_phantoms[i]);
@@ -519,6 +532,7 @@ void CWorld::ReportImpacts(float dt) {
         if (!other)
             continue;
         ContactEvent event{{body, other}, 0, FromBt(sweep.m_point), FromBt(sweep.m_normal), false};
+        m_native->impacts.Add(PairKey{native, sweep.m_hit});
         m_contact->OnContactPoint(&event);
         if (event.disabled)
             m_native->Disable(native, sweep.m_hit);

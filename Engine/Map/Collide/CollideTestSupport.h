@@ -125,7 +125,11 @@ public:
         CollideEventPayload payload;
         payload.contact = contact;
         m_scene->GetNotifyQueue()->Post(COLLIDE_EVENT_CONTACT, m_owner, &payload);
+        if (onKitContact)
+            onKitContact();
     }
+    // Called inside the kit step that reported a contact.
+    std::function<void()> onKitContact;
 
     // ICollider.
     TRef<ICollider>* GetRefFirst() override { return m_refFirst; }
