@@ -455,8 +455,14 @@ uint32_t CDynamicManifest::Load(const wchar* path) {
     if (m_packfile)
         return 1;
     NPackFile::CPackFile* packfile = PackFileLoadDefault(path, 0, nullptr);
-    if (!packfile)
-        return 0;
+    return packfile ? LoadPackfile(packfile) : 0;
+}
+
+uint32_t CDynamicManifest::LoadPackfile(NPackFile::CPackFile* packfile) {
+    if (m_packfile) {
+        packfile->Release();
+        return 1;
+    }
     packfile->ApplyFilters(1, &MANIFEST_FILTER_ROW, nullptr);
     const auto* chunk =
         static_cast<const CollideModelManifest*>(packfile->LockChunk(MANIFEST_CHUNK_ID, MANIFEST_VERSION, nullptr));

@@ -196,6 +196,8 @@ public:
 
     // 1 when loaded (or already), 0 when the file or its chunk is missing.
     uint32_t Load(const wchar* path);
+    // The same from a packfile; takes the packfile's reference when it loads.
+    uint32_t LoadPackfile(NPackFile::CPackFile* packfile);
     void Unload();
     bool IsLoaded() const { return m_packfile != nullptr; }
     const Model* Find(const wchar* key) const;
