@@ -10,6 +10,8 @@
 using namespace MapCollide;
 
 void FuzzOne(const uint8_t* data, size_t size) {
+    if (!data || !size)
+        return;
     NPackFile::CPackFile* pack = PackFileFromMemory(0, uint32_t(size), data);
     if (!pack)
         return;

@@ -10,6 +10,7 @@
 #include "Services/Packfile/PackFile.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace MapCollide {
 
@@ -136,10 +137,39 @@ const PackFilterVersion s_manifestVersions[MANIFEST_VERSION_COUNT] = {
     {COLLIDE_MODEL_MANIFEST_V1, nullptr, 0},
 };
 
+// Chunk arrays are unpadded, so their elements may sit at any address.
+template <typename T>
+T LoadAt(const T* base, uint32_t index) {
+    T value;
+    memcpy(&value, reinterpret_cast<const uint8_t*>(base) + size_t(index) * sizeof(T), sizeof(T));
+    return value;
+}
+
+template <typename T>
+void CopyInto(TFArray<T>* out, const T* source, uint32_t count) {
+    const uint32_t at = out->Count();
+    out->SetCount(at + count);
+    if (count)
+        memcpy(out->Ptr() + at, source, size_t(count) * sizeof(T));
+}
+
+// A copy of a chunk's wide string, read unit by unit; null for none.
+wchar* CopyChunkString(const wchar* text) {
+    if (!text)
+        return nullptr;
+    uint32_t length = 0;
+    while (LoadAt(text, length))
+        ++length;
+    auto* copy = static_cast<wchar*>(MEM_ALLOC(2, (length + 1) * sizeof(wchar), MEM_CATEGORY_MESH));
+    memcpy(copy, text, length * sizeof(wchar));
+    copy[length] = 0;
+    return copy;
+}
+
 bool Finite(float v) {
     return std::isfinite(v);
 }
-bool Finite(const Vec3& v) {
+bool Finite(Vec3 v) {
     return Finite(v.x) && Finite(v.y) && Finite(v.z);
 }
 
@@ -150,7 +180,7 @@ bool Refuse(const char* what, uint32_t index) {
 
 bool IndicesBelow(const PackArray<uint32_t>& indices, uint32_t count) {
     for (uint32_t i = 0; i < indices.count; ++i)
-        if (indices.data[i] >= count)
+        if (LoadAt(indices.data, i) >= count)
             return false;
     return true;
 }
@@ -170,15 +200,15 @@ bool CollideChunkValidate(const PackMapCollideV14* chunk, uint32_t bytes) {
         if (part.indices.count % 3)
             return Refuse("collision indices are not whole triangles", i);
         for (uint32_t n = 0; n < part.indices.count; ++n)
-            if (part.indices.data[n] >= part.vertices.count)
+            if (LoadAt(part.indices.data, n) >= part.vertices.count)
                 return Refuse("collision index past its vertices", i);
         for (uint32_t n = 0; n < part.vertices.count; ++n)
-            if (!Finite(part.vertices.data[n]))
+            if (!Finite(LoadAt(part.vertices.data, n)))
                 return Refuse("collision vertex is not finite", i);
     }
     for (uint32_t i = 0; i < chunk->blockers.count; ++i)
         for (uint32_t n = 0; n < chunk->blockers.data[i].vertices.count; ++n)
-            if (!Finite(chunk->blockers.data[i].vertices.data[n]))
+            if (!Finite(LoadAt(chunk->blockers.data[i].vertices.data, n)))
                 return Refuse("blocker point is not finite", i);
     for (uint32_t i = 0; i < chunk->animations.count; ++i) {
         const PackMapCollideAnimationV14& anim = chunk->animations.data[i];
@@ -383,14 +413,14 @@ uint32_t CGeometryCache::LoadChunk(const PackMapCollideV14* chunk, const wchar* 
     for (uint32_t i = 0; i < chunk->collisions.count; ++i) {
         const PackMapCollideCollisionV14& source = chunk->collisions.data[i];
         CMeshPart* part = MEM_NEW(2, MEM_CATEGORY_MESH, CMeshPart)();
-        part->indices.AddArray(source.indices.data, source.indices.count);
-        part->surfaces.AddArray(source.surfaces.data, source.surfaces.count);
-        part->vertices.AddArray(reinterpret_cast<const float*>(source.vertices.data), source.vertices.count * 3);
+        CopyInto(&part->indices, source.indices.data, source.indices.count);
+        CopyInto(&part->surfaces, source.surfaces.data, source.surfaces.count);
+        CopyInto(&part->vertices, reinterpret_cast<const float*>(source.vertices.data), source.vertices.count * 3);
         m_parts.Add(part);
     }
     for (uint32_t i = 0; i < chunk->blockers.count; ++i) {
         CBlocker* blocker = MEM_NEW(2, MEM_CATEGORY_MESH, CBlocker)();
-        blocker->points.AddArray(chunk->blockers.data[i].vertices.data, chunk->blockers.data[i].vertices.count);
+        CopyInto(&blocker->points, chunk->blockers.data[i].vertices.data, chunk->blockers.data[i].vertices.count);
         m_blockers.Add(blocker);
     }
     for (uint32_t i = 0; i < chunk->animations.count; ++i) {
@@ -398,12 +428,12 @@ uint32_t CGeometryCache::LoadChunk(const PackMapCollideV14* chunk, const wchar* 
         CVariant* variant = MEM_NEW(2, MEM_CATEGORY_MESH, CVariant)();
         variant->token = source.sequence;
         for (uint32_t n = 0; n < source.collisionIndices.count; ++n) {
-            const uint32_t index = partBase + source.collisionIndices.data[n];
+            const uint32_t index = partBase + LoadAt(source.collisionIndices.data, n);
             ASSERTMSG(index < m_parts.Count(), "index < m_count");
             variant->parts.Add(m_parts[index]);
         }
         for (uint32_t n = 0; n < source.blockerIndices.count; ++n) {
-            const uint32_t index = blockerBase + source.blockerIndices.data[n];
+            const uint32_t index = blockerBase + LoadAt(source.blockerIndices.data, n);
             ASSERTMSG(index < m_blockers.Count(), "index < m_count");
             variant->blockers.Add(m_blockers[index]);
         }
@@ -421,7 +451,7 @@ uint32_t CGeometryCache::LoadChunk(const PackMapCollideV14* chunk, const wchar* 
         }
         geometry->m_radius = float(source.quantizedExtents) * 4.0f;
         for (uint32_t n = 0; n < source.animations.count; ++n) {
-            const uint32_t index = variantBase + source.animations.data[n];
+            const uint32_t index = variantBase + LoadAt(source.animations.data, n);
             ASSERTMSG(index < m_variants.Count(), "index < m_count");
             geometry->m_variants.Add(m_variants[index]);
         }
@@ -478,13 +508,20 @@ uint32_t CDynamicManifest::LoadPackfile(NPackFile::CPackFile* packfile) {
         const wchar* key = (m_keyFlag && file.modelFileStr) ? file.modelFileStr : file.modelFile;
         if (!key)
             continue;
-        m_models.Add(Model{key, &file, file.collisionFile ? FileConvertPathToId(file.collisionFile, nullptr) : 0u,
-                           file.modelFile ? FileConvertPathToId(file.modelFile, nullptr) : 0u});
+        Model model{CopyChunkString(key), CopyChunkString(file.modelFile), CopyChunkString(file.collisionFile), 0, 0};
+        model.collisionFileId = model.collisionFile ? FileConvertPathToId(model.collisionFile, nullptr) : 0u;
+        model.modelFileId = model.modelFile ? FileConvertPathToId(model.modelFile, nullptr) : 0u;
+        m_models.Add(model);
     }
     return 1;
 }
 
 void CDynamicManifest::Unload() {
+    for (Model& model : m_models) {
+        MemFree(model.key);
+        MemFree(model.modelFile);
+        MemFree(model.collisionFile);
+    }
     m_models.Free();
     if (m_packfile) {
         m_packfile->UnlockChunk(MANIFEST_CHUNK_ID);

@@ -187,9 +187,12 @@ public:
     CDynamicManifest(const CDynamicManifest&) = delete;
     CDynamicManifest& operator=(const CDynamicManifest&) = delete;
 
+    // Owned copies of the record's texts (chunk strings may sit at odd
+    // addresses).
     struct Model {
-        const wchar* key;
-        const CollideModelManifestFile* record;
+        wchar* key;
+        wchar* modelFile;
+        wchar* collisionFile;
         uint32_t collisionFileId;
         uint32_t modelFileId;
     };

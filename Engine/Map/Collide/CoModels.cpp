@@ -315,30 +315,35 @@ void CCollideScene::CreateInstances(const PackMapCollideV14* chunk, uint32_t fir
     };
     for (uint32_t i = 0; i < chunk->obsModels.count; ++i) {
         const PackMapCollideModelObsV14& entry = chunk->obsModels.data[i];
+        const Vec3 translate = entry.translate;
         CGeometry* geometry = geometryAt(entry.geometryIndex);
-        if (!geometry->InRegion(entry.translate, m_activeRegion))
+        if (!geometry->InRegion(translate, m_activeRegion))
             continue;
-        AddObstacle(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelObstacle)(geometry), CollideToKit(entry.translate));
+        AddObstacle(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelObstacle)(geometry), CollideToKit(translate));
     }
     for (uint32_t i = 0; i < chunk->propModels.count; ++i) {
         const PackMapCollideModelPropV14& entry = chunk->propModels.data[i];
+        const Vec3 translate = entry.translate;
+        const Vec3 rotate = entry.rotate;
         CGeometry* geometry = geometryAt(entry.geometryIndex);
-        if (!geometry->InRegion(entry.translate, m_activeRegion))
+        if (!geometry->InRegion(translate, m_activeRegion))
             continue;
         // A second prop under an id already placed keeps the first.
         if (FindProp(entry.token))
             continue;
         AddProp(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelProp)(geometry, entry.token, entry.sequence,
-                                                             CollideToKit(entry.translate),
-                                                             AnglesToRotation(entry.rotate), entry.scale));
+                                                             CollideToKit(translate), AnglesToRotation(rotate),
+                                                             entry.scale));
     }
     for (uint32_t i = 0; i < chunk->zoneModels.count; ++i) {
         const PackMapCollideModelZoneV14& entry = chunk->zoneModels.data[i];
+        const Vec3 translate = entry.translate;
+        const Vec3 rotate = entry.rotate;
         CGeometry* geometry = geometryAt(entry.geometryIndex);
-        if (!geometry->InRegion(entry.translate, m_activeRegion))
+        if (!geometry->InRegion(translate, m_activeRegion))
             continue;
-        AddZone(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelZone)(geometry), CollideToKit(entry.translate),
-                AnglesToRotation(entry.rotate), entry.scale);
+        AddZone(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelZone)(geometry), CollideToKit(translate), AnglesToRotation(rotate),
+                entry.scale);
     }
 }
 

@@ -486,7 +486,9 @@ CGeometry* CCollideScene::GetDynamicGeometry(const wchar* modelName) {
     const CDynamicManifest::Model* model = m_manifest.Find(modelName);
     if (!model)
         return nullptr;
-    return m_geometryCache.LoadGeometryFile(model->record->modelFile, model->record->collisionFile);
+    if (!model || !model->modelFile)
+        return nullptr;
+    return m_geometryCache.LoadGeometryFile(model->modelFile, model->collisionFile);
 }
 
 void CCollideScene::WriteKitMemoryStatistics(TFArray<uint8_t>* text) {
