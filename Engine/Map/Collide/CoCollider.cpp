@@ -202,6 +202,55 @@ void CColliderBase::QueryVisibleInto(uint32_t typeMask, TFArray<void*>* out) {
         m_visibilityPhantom->QueryVisible(typeMask, out);
 }
 
+// Body drives ------------------------------------------------------------------
+
+namespace {
+
+bool Differs(const Vec3& a, const Vec3& b) {
+    return fabsf(a.x - b.x) > 0.001f || fabsf(a.y - b.y) > 0.001f || fabsf(a.z - b.z) > 0.001f;
+}
+
+void WriteVelocity(Physics::CBody* body, const Vec3& velocity) {
+    if (!Differs(velocity, body->GetLinearVelocity()))
+        return;
+    body->Activate();
+    body->SetLinearVelocity(velocity);
+}
+
+}  // namespace
+
+uint32_t CColliderBase::DriveBodyPosition(Physics::CBody* body, const Vec3& target) {
+    const Vec3 at = body->GetPosition();
+    const Vec3 d{target.x - at.x, target.y - at.y, target.z - at.z};
+    if (fabsf(d.x) <= 0.01f && fabsf(d.y) <= 0.01f && fabsf(d.z) <= 0.01f) {
+        WriteVelocity(body, Vec3{});
+        return 0;
+    }
+    const Vec3 v{d.x * 25.0f, d.y * 25.0f, d.z * 25.0f};
+    if (v.x * v.x + v.y * v.y + v.z * v.z > 1024.64f) {
+        body->SetPosition(target);
+        WriteVelocity(body, Vec3{});
+        return 0;
+    }
+    WriteVelocity(body, v);
+    return 1;
+}
+
+void CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) {
+    const Quat r = Physics::QuatMultiply(target, Physics::QuatConjugate(body->GetRotation()));
+    Vec3 omega{};
+    const float length = sqrtf(r.x * r.x + r.y * r.y + r.z * r.z);
+    const float angle = 2.0f * acosf(fminf(fabsf(r.w), 1.0f));
+    if (angle >= 0.001f && length > 0.0f) {
+        const float scale = angle * 25.0f * (r.w < 0.0f ? -1.0f : 1.0f) / length;
+        omega = Vec3{r.x * scale, r.y * scale, r.z * scale};
+    }
+    if (!Differs(omega, body->GetAngularVelocity()))
+        return;
+    body->Activate();
+    body->SetAngularVelocity(omega);
+}
+
 // The visibility phantom --------------------------------------------------------
 
 CPhantomVisibility::CPhantomVisibility(uint32_t layerMask, const Vec3& halfExtents, const Vec3& centre)

@@ -73,6 +73,11 @@ public:
     // lags by more than sqrt(15) kit units.
     void FollowBody(const Vec3& kitPosition, bool force);
 
+    // Drives a body to a kit position in one step by velocity (answers 1),
+    // or places it there when that would be faster than 1.28 units a step.
+    static uint32_t DriveBodyPosition(Physics::CBody* body, const Vec3& target);
+    static void DriveBodyRotation(Physics::CBody* body, const Quat& target);
+
     TLink<CColliderBase> m_stepLink;
     TLink<CColliderBase> m_cleanupLink;
     TLink<CColliderBase> m_refreshLink;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace CollideTest;
 
 namespace {
@@ -183,6 +185,82 @@ TEST(CollideNotifyQueue, DefersInOrderSkipsOwnerlessPostsAndFlushesOneOwnerFirst
     EXPECT_EQ(a.events.size(), 2u);
     queue.Post(COLLIDE_EVENT_LEFT_SCENE, &a);
     EXPECT_EQ(a.events.back(), "left");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CollideColliders, PositionDriveMovesByVelocityAndPlacesFarTargets) {
+    CRecordingOwner owner;
+    auto* c = new CTestCollider(scene, &owner, Vec3{1000, 1000, -100}, 32.0f);
+    c->EnterScene();
+    Physics::CBody* body = c->GetBody();
+    const Vec3 at = body->GetPosition();
+    struct Case {
+        float dx;
+        uint32_t driven;
+        float vx;
+    };
+    for (const Case& k : {Case{0.5f, 1, 12.5f}, Case{0.005f, 0, 0.0f}, Case{1.3f, 0, 0.0f}}) {
+        body->SetPosition(at);
+        body->SetLinearVelocity(Vec3{});
+        EXPECT_EQ(CColliderBase::DriveBodyPosition(body, Vec3{at.x + k.dx, at.y, at.z}), k.driven) << k.dx;
+        EXPECT_NEAR(body->GetLinearVelocity().x, k.vx, 1e-4f) << k.dx;
+    }
+    // The far target was reached at once.
+    EXPECT_NEAR(body->GetPosition().x, at.x + 1.3f, 1e-5f);
+    // A driven body gets there in one step.
+    body->SetPosition(at);
+    CColliderBase::DriveBodyPosition(body, Vec3{at.x + 0.5f, at.y, at.z});
+    scene->Advance(0.04f);
+    EXPECT_NEAR(body->GetPosition().x, at.x + 0.5f, 1e-3f);
+    c->Destroy();
+}
+
+TEST_F(CollideColliders, RotationDriveTurnsByTheShortWayAndInterpolationFollowsTheStep) {
+    CRecordingOwner owner;
+    auto* c = new CTestCollider(scene, &owner, Vec3{1000, 1000, -100}, 32.0f);
+    c->EnterScene();
+    Physics::CBody* body = c->GetBody();
+    const float half = 0.1f;  // a turn of 0.2 radians about z
+    CColliderBase::DriveBodyRotation(body, Quat{0, 0, sinf(half), cosf(half)});
+    EXPECT_NEAR(body->GetAngularVelocity().z, 0.2f * 25.0f, 1e-3f);
+    CColliderBase::DriveBodyRotation(body, Quat{0, 0, 0, 1});
+    EXPECT_NEAR(body->GetAngularVelocity().z, 0.0f, 1e-6f);
+
+    const Vec3 at = body->GetPosition();
+    CColliderBase::DriveBodyPosition(body, Vec3{at.x + 0.4f, at.y, at.z});
+    scene->Advance(0.04f);
+    // At the end of the step: the end position; half way back in time:
+    // half way along the step.
+    EXPECT_NEAR(scene->InterpolateBodyPosition(body).x, at.x + 0.4f, 1e-3f);
+    EXPECT_NEAR(scene->GetStepInterpolation(), 0.04f, 1e-5f);
+    scene->Advance(0.02f);  // runs one step ahead
+    EXPECT_NEAR(scene->GetStepInterpolation(), 0.02f, 1e-5f);
+    const Vec3 start = body->GetStepStartPosition();
+    const Vec3 end = body->GetStepEndPosition();
+    EXPECT_NEAR(scene->InterpolateBodyPosition(body).x, 0.5f * (start.x + end.x), 1e-4f);
+    EXPECT_NEAR(scene->InterpolatePoint(Vec3{10, 0, 0}, Vec3{0, 0, 0}).x, 0.2f, 1e-4f);
+    c->Destroy();
+}
+
+TEST_F(CollideColliders, FastQueriesAnswerInKitSpace) {
+    CCollideScene::FastRayHit hit;
+    // Straight down onto flat ground at map z 0.
+    ASSERT_EQ(scene->CastRayFast(Vec3{40, 40, 10}, Vec3{40, 40, -10}, COLLIDE_MASK_STATIC, &hit), 1u);
+    EXPECT_NEAR(hit.fraction, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.position.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, 1.0f, 1e-4f);
+    EXPECT_EQ(scene->CastRayFast(Vec3{40, 40, 10}, Vec3{40, 40, -10}, 0x2, &hit), 0u);
+    Physics::CShape* sphere = scene->GetSphereShape(1.0f);
+    Vec3 point, normal;
+    ASSERT_EQ(scene->CastShapeFast(sphere, Quat{0, 0, 0, 1}, Vec3{40, 40, 10}, Vec3{40, 40, -10},
+                                   COLLIDE_MASK_STATIC, &point, &normal),
+              1u);
+    EXPECT_NEAR(point.z, 0.0f, 0.05f);
+    EXPECT_NEAR(normal.z, 1.0f, 1e-3f);
+    sphere->Release();
 }
 
 }  // namespace

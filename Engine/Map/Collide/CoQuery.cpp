@@ -228,7 +228,90 @@ private:
     float m_radius;
 };
 
+struct CRayCastCollectorFirstHitFast final : Physics::IRayCollector {
+    explicit CRayCastCollectorFirstHitFast(uint32_t mask) : mask(mask) {}
+    void AddRayHit(const Physics::RayHit& hit) override {
+        if (hit.fraction < 0.0f || hit.fraction >= m_earlyOutFraction || !LayerPasses(mask, hit.body->GetLayer()))
+            return;
+        m_earlyOutFraction = hit.fraction;
+        normal = hit.normal;
+        found = true;
+    }
+    uint32_t mask;
+    Vec3 normal{};
+    bool found = false;
+};
+
+struct CShapeCastCollectorFirstHitFast final : Physics::IContactCollector {
+    explicit CShapeCastCollectorFirstHitFast(uint32_t mask) : mask(mask) {}
+    void AddContact(const Physics::ContactHit& hit) override {
+        if (hit.fraction >= m_earlyOutFraction || !LayerPasses(mask, hit.body->GetLayer()))
+            return;
+        m_earlyOutFraction = hit.fraction;
+        position = hit.position;
+        normal = hit.normal;
+        found = true;
+    }
+    uint32_t mask;
+    Vec3 position{}, normal{};
+    bool found = false;
+};
+
 }  // namespace
+
+uint32_t CCollideScene::CastRayFast(const Vec3& kitFrom, const Vec3& kitTo, uint32_t layerMask, FastRayHit* out) {
+    *out = FastRayHit{};
+    if (!m_world)
+        return 0;
+    CRayCastCollectorFirstHitFast collector(layerMask);
+    m_world->CastRay(kitFrom, kitTo, QUERY_LAYER, &collector);
+    if (!collector.found)
+        return 0;
+    const Vec3 at = Lerp(kitFrom, kitTo, collector.m_earlyOutFraction);
+    out->position = Physics::Vec4{at.x, at.y, at.z, 0.0f};
+    out->normal = Physics::Vec4{collector.normal.x, collector.normal.y, collector.normal.z, 0.0f};
+    out->fraction = collector.m_earlyOutFraction;
+    return 1;
+}
+
+uint32_t CCollideScene::CastShapeFast(Physics::CShape* shape, const Quat& rotation, const Vec3& kitFrom,
+                                      const Vec3& kitTo, uint32_t layerMask, Vec3* kitPosition, Vec3* kitNormal) {
+    if (!m_world)
+        return 0;
+    Vec3 a, b;
+    float offset;
+    if (!ClipToBounds(kitFrom, kitTo, &a, &b, &offset))
+        return 0;
+    CShapeCastCollectorFirstHitFast collector(layerMask);
+    m_world->CastShape(shape, rotation, a, b, QUERY_LAYER, &collector);
+    if (!collector.found)
+        return 0;
+    *kitPosition = collector.position;
+    *kitNormal = collector.normal;
+    return 1;
+}
+
+float CCollideScene::GetStepInterpolation() const {
+    if (!m_world)
+        return 0.0f;
+    return float(m_world->GetCurrentTime() - (m_world->GetSimulatedTime() - COLLIDE_STEP_SECONDS));
+}
+
+Vec3 CCollideScene::InterpolatePoint(const Vec3& velocity, const Vec3& point) const {
+    const float f = GetStepInterpolation();
+    return Vec3{point.x + velocity.x * f, point.y + velocity.y * f, point.z + velocity.z * f};
+}
+
+Quat CCollideScene::InterpolateBodyRotation(const Physics::CBody* body) const {
+    const float t = GetStepInterpolation() * 25.0f;
+    const Quat& a = body->GetStepStartRotation();
+    const Quat& b = body->GetStepEndRotation();
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+Vec3 CCollideScene::InterpolateBodyPosition(const Physics::CBody* body) const {
+    return Lerp(body->GetStepStartPosition(), body->GetStepEndPosition(), GetStepInterpolation() * 25.0f);
+}
 
 bool CCollideScene::ClipToBounds(const Vec3& from, const Vec3& to, Vec3* clippedFrom, Vec3* clippedTo,
                                  float* offset) const {

@@ -142,6 +142,22 @@ public:
                           uint32_t layerMask, TFArray<CollideHit>* out);
     uint32_t PenetrationAll(Physics::CShape* shape, const Vec3& kitPosition, TFArray<CollidePenetration>* out);
     uint32_t PenetrationAny(Physics::CShape* shape, const Vec3& kitPosition);
+    // The fast forms: the nearest hit's kit position, normal and fraction,
+    // with no test of the hit body's entity; the fast ray is not clipped.
+    struct FastRayHit {
+        Physics::Vec4 position;
+        Physics::Vec4 normal;
+        float fraction;
+    };
+    uint32_t CastRayFast(const Vec3& kitFrom, const Vec3& kitTo, uint32_t layerMask, FastRayHit* out);
+    uint32_t CastShapeFast(Physics::CShape* shape, const Quat& rotation, const Vec3& kitFrom, const Vec3& kitTo,
+                           uint32_t layerMask, Vec3* kitPosition, Vec3* kitNormal);
+    // Between two steps: f = world time - (time of the last step - 0.04).
+    float GetStepInterpolation() const;
+    Vec3 InterpolatePoint(const Vec3& velocity, const Vec3& point) const;
+    // Component-wise between the last step's start and end, not normalised.
+    Quat InterpolateBodyRotation(const Physics::CBody* body) const;
+    Vec3 InterpolateBodyPosition(const Physics::CBody* body) const;
     // Fills kind, owner, collider, surface and part of a hit on the body.
     bool DescribeHit(Physics::CBody* body, int32_t part, int32_t triangle, CollideHit* out);
 
