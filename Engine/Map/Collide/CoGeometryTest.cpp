@@ -230,21 +230,23 @@ TEST_F(CollideChunk, RefreshPropsRebuildsOnlyForRealChanges) {
     builder.AddProp(0x10, 0, 1.0f, Vec3{1000, 1000, -64}, g);
     ASSERT_EQ(Load(builder), 1u);
     CModelProp* prop = scene->FindProp(0x10);
-    CModelRigidBody* body = prop->GetModelRigidBody();
     const Vec3 at = prop->GetPlacementPosition();
-    prop->SetPlacement(Vec3{at.x + 0.0005f, at.y, at.z}, prop->GetPlacementRotation());
+    // Bodies are rebuilt at the placement; a body left alone keeps its own
+    // position, which the test moves to tell the two apart.
+    prop->GetModelRigidBody()->SetPosition(Vec3{at.x, at.y + 0.0004f, at.z});
+    prop->SetPlacement(Vec3{at.x, at.y + 0.0009f, at.z}, prop->GetPlacementRotation());
     scene->RefreshProps();
-    EXPECT_EQ(prop->GetModelRigidBody(), body);
+    EXPECT_NEAR(prop->GetModelRigidBody()->GetPosition().y, at.y + 0.0004f, 1e-6f);
     prop->SetPlacement(Vec3{at.x + 0.002f, at.y, at.z}, prop->GetPlacementRotation());
     scene->RefreshProps();
-    ASSERT_NE(prop->GetModelRigidBody(), body);
     EXPECT_NE(prop->GetModelRigidBody()->GetWorld(), nullptr);
-    EXPECT_NEAR(prop->GetModelRigidBody()->GetPosition().x, at.x + 0.002f, 1e-5f);
+    EXPECT_NEAR(prop->GetModelRigidBody()->GetPosition().x, at.x + 0.002f, 1e-6f);
+    EXPECT_NEAR(prop->GetModelRigidBody()->GetPosition().y, at.y, 1e-6f);
     // A turned placement rebuilds too.
-    body = prop->GetModelRigidBody();
-    prop->SetPlacement(prop->GetPlacementPosition(), AnglesToRotation(Vec3{0, 0, 0.01f}));
+    const Quat turned = AnglesToRotation(Vec3{0, 0, 0.01f});
+    prop->SetPlacement(prop->GetPlacementPosition(), turned);
     scene->RefreshProps();
-    EXPECT_NE(prop->GetModelRigidBody(), body);
+    EXPECT_NEAR(prop->GetModelRigidBody()->GetRotation().z, turned.z, 1e-6f);
 }
 
 TEST_F(CollideChunk, ZonesUseTheirScaleAndTheZoneVariant) {
