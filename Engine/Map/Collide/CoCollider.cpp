@@ -348,7 +348,9 @@ void CPhantomVisibility::RemoveOverlap(Physics::CBody* body) {
         if (owner) {
             CollideEventPayload payload;
             payload.other = entity->GetCollider();
-            owner->GetScene()->GetNotifyQueue()->Post(COLLIDE_EVENT_HIDDEN, owner->GetOwner(), &payload);
+            // A collider being deleted has no interface left to report.
+            if (payload.other)
+                owner->GetScene()->GetNotifyQueue()->Post(COLLIDE_EVENT_HIDDEN, owner->GetOwner(), &payload);
             owner->RequestVisibilityRefresh();
         }
         return;

@@ -264,3 +264,22 @@ TEST_F(CollideColliders, FastQueriesAnswerInKitSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollideColliders, PhantomRemovedWithARefreshPendingIsNotRefreshedAfterwards) {
+    CRecordingOwner seer, seen;
+    CTestCollider* a = Viewer(&seer, Vec3{1000, 1000, -100}, 500.0f);
+    auto* b = new CTestCollider(scene, &seen, Vec3{1100, 1000, -100}, 32.0f);
+    // Entering asks a's phantom for a refresh; the phantom goes first.
+    b->EnterScene();
+    ASSERT_TRUE(a->TestFlags(COLLIDER_FLAG_VISIBILITY_REFRESH));
+    a->RemoveVisibilityPhantom();
+    EXPECT_FALSE(a->TestFlags(COLLIDER_FLAG_VISIBILITY_REFRESH));
+    scene->Advance(0.04f);
+    EXPECT_EQ(seer.events, (Events{"entered"}));
+    a->Destroy();
+    b->Destroy();
+}
+
+}  // namespace

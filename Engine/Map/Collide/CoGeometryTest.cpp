@@ -71,15 +71,17 @@ TEST_F(CollideChunk, DamagedChunkIsRefusedWithAnErrorAndTheSceneKeepsItsTerrain)
         bool badAnimation;
         bool badVertex;
         uint32_t badGeometry;
+        float boundsX;
     };
-    for (const Case& c : {Case{"animation", true, false, 0}, Case{"vertex", false, true, 0},
-                          Case{"geometry", false, false, 3}}) {
+    for (const Case& c : {Case{"animation", true, false, 0, 0.0f}, Case{"vertex", false, true, 0, 0.0f},
+                          Case{"geometry", false, false, 3, 0.0f}, Case{"bounds", false, false, 0, NAN}}) {
         TestSupport::CLogLines log;
         CChunkBuilder builder;
         const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
         builder.AddProp(0x77, 0, 1.0f, Vec3{1500, 1500, -320}, g + c.badGeometry);
         builder.badAnimationIndex = c.badAnimation;
         builder.badVertexIndex = c.badVertex;
+        builder.boundsMin.x = c.boundsX;
         EXPECT_EQ(Load(builder), 0u) << c.name;
         EXPECT_EQ(scene->GetPropCount(), 0u) << c.name;
         EXPECT_EQ(scene->GetTerrainCount(), 1u) << c.name;
