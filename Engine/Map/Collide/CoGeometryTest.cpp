@@ -46,6 +46,10 @@ TEST_F(CollideChunk, InstancesOfTheChunkArePlacedAndHitWithTheirIds) {
     EXPECT_EQ(scene->GetObstacleCount(), 1u);
     EXPECT_EQ(scene->GetPropCount(), 1u);
     EXPECT_EQ(scene->GetTerrainCount(), 1u);
+    // Debug colours by the scene's counter: the obstacle first, the prop next.
+    EXPECT_EQ(scene->FindProp(0x77)->GetModelRigidBody()->GetProperty(Physics::PROPERTY_DEBUG_COLOUR), 0xFF0080A0u);
+    EXPECT_EQ(CollideObstacleColour(0), 0xFF6000C0u);
+    EXPECT_EQ(CollidePropColour(3), 0xFF00C060u);
 
     CollideHit hit;
     ASSERT_EQ(scene->CastRayFirst(Point3f{1500, 1500, -1000, 0}, Point3f{1500, 1500, 1000, 0}, 0, &hit), 1u);
@@ -89,6 +93,22 @@ TEST_F(CollideChunk, DamagedChunkIsRefusedWithAnErrorAndTheSceneKeepsItsTerrain)
         delete scene;
         scene = nullptr;
     }
+}
+
+TEST_F(CollideChunk, ChunkOfAnOlderVersionWithoutItsUpgradeIsRefused) {
+    // A version 13 chunk in the version 14 layout: nothing here converts it.
+    PackMapCollideV14 root{};
+    NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("mapc"));
+    pack->WriteChunk(HAVK_CHUNK_ID, 13, PACK_MAP_COLLIDE_V14, &root);
+    TFArray<uint8_t> bytes;
+    pack->Write(&bytes);
+    pack->Release();
+    TestSupport::CLogLines log;
+    NPackFile::CPackFile* file = PackFileFromMemory(0, bytes.Count(), bytes.Ptr());
+    scene = CollideSceneCreate(&map, file, map.GetExtent());
+    file->Release();
+    EXPECT_EQ(scene->GetTerrainCount(), 1u);
+    EXPECT_TRUE(log.Has("havk", LOG_ERROR));
 }
 
 TEST_F(CollideChunk, ChunkBoundsOfZeroFallBackToTheExtent) {
