@@ -1,4 +1,5 @@
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Map/Collide/CoScene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,15 @@ class CFakeCollider final : public ICollider {
 public:
     CFakeCollider(IColliderNotify* owner, const Point3f& position, uint32_t type)
         : owner(owner), position(position), type(type) {}
+    TRef<ICollider>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<ICollider>*) override {}
+    void ClearRefChain() override {}
+    uint32_t GetColliderType() override { return type == COLLIDER_TYPE_CHAR ? 0 : type == COLLIDER_TYPE_DYNAMIC ? 1 : 2; }
+    ICollider* AsCharacter() override { return nullptr; }
+    ICollider* AsDynamic() override { return nullptr; }
+    ICollider* AsFixed() override { return nullptr; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    bool IsInScene() override { return true; }
     IColliderNotify* GetNotify() override { return owner; }
     void GetPosition(Point3f* out) override { *out = position; }
     void GetInterpolatedPosition(Point3f* out) override { *out = position; }
@@ -162,3 +172,33 @@ TEST_F(AgentScene, DestroyingAnEnteredAgentLeavesTheWorldFirstAndClearsReference
 }
 
 }  // namespace
+
+// The agent world on a real collision scene: its clock follows the scene's
+// fixed steps, and stopping takes every collider out of the scene.
+class CFlatMap final : public MapCollide::ICollideMapSource {
+public:
+    RectF GetExtent() override { return RectF{0, 0, 3072, 3072}; }
+    bool GetTerrainSampleRect(int32_t out[4]) override {
+        out[0] = out[1] = 0;
+        out[2] = out[3] = 33;
+        return true;
+    }
+    uint32_t GetTerrainBlockFlags(int32_t, int32_t) override { return 0; }
+    float GetTerrainHeight(int32_t, int32_t) override { return 0.0f; }
+};
+
+TEST(AgentOnCollideScene, WorldTimeGrowsByTheScenesSteps) {
+    CFlatMap map;
+    MapCollide::CCollideScene* scene = MapCollide::CollideSceneCreate(&map, nullptr, map.GetExtent());
+    MapCollideSceneSet(scene);
+    {
+        CWorldScope scope;
+        ASSERT_EQ(scope.World()->GetScene(), scene);
+        const uint32_t before = scope.World()->GetTime();
+        AgentWorld()->CollideAdvance(0.2f);
+        EXPECT_EQ(scope.World()->GetTime() - before, 200u);
+        EXPECT_EQ(scope.World()->GetTick(), scene->GetStepCounter());
+    }
+    MapCollideSceneSet(nullptr);
+    delete scene;
+}

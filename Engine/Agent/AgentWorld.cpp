@@ -435,7 +435,6 @@ bool IContext::GetControlledAgent(float* position, float* facing, float* velocit
 namespace {
 
 TContextSlot<Agent::IContext> s_slot;
-ICollideScene* s_collideScene = nullptr;
 
 }  // namespace
 
@@ -445,14 +444,6 @@ Agent::IContext* AgentWorld() {
 
 void AgentWorldSet(Agent::IContext* context) {
     s_slot.Set(context);
-}
-
-ICollideScene* MapCollideScene() {
-    return s_collideScene;
-}
-
-void MapCollideSceneSet(ICollideScene* scene) {
-    s_collideScene = scene;
 }
 
 Agent::AgentContext* AgentContextGet() {

@@ -130,7 +130,11 @@ class IContext {
 public:
     virtual ~IContext() = default;
     virtual void CollideThreadStart() {}
-    virtual void CollideAdvance(float gameSeconds) { (void)gameSeconds; }
+    // Steps the current map's collision scene to the game time.
+    virtual void CollideAdvance(float gameSeconds) {
+        if (ICollideScene* scene = MapCollideScene())
+            scene->Advance(gameSeconds);
+    }
     // Makes the scene the collision scene of the current map.
     virtual void CollideScene(void* scene) { (void)scene; }
     // Starts the agent world of the calling thread on the loaded map.

@@ -1,5 +1,5 @@
-// The Collide module as far as it is built: no collision is built yet: every query misses. The map
-// creates it and calls it like the full module; each call does nothing yet.
+// The Collide module record of the map: the map creates it and calls it like the full module.
+// The collision scene itself (Engine.MapCollide) is not wired to it yet, so every call does nothing.
 
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"

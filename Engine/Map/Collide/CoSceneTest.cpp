@@ -1,0 +1,278 @@
+#include "Engine/Map/Collide/CollideTestSupport.h"
+
+#include "Engine/Map/Collide/CoModels.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace CollideTest;
+
+namespace {
+
+class CollideScene : public testing::Test {
+protected:
+    void Build(int32_t samples = 33) {
+        map.samples = samples;
+        scene = CollideSceneCreate(&map, nullptr, RectF{-1e9f, -1e9f, 1e9f, 1e9f});
+    }
+    ~CollideScene() override { delete scene; }
+
+    CFakeMap map;
+    CCollideScene* scene = nullptr;
+};
+
+TEST_F(CollideScene, StepsAreFixedAndNumberedWithoutGaps) {
+    Build();
+    std::vector<std::string> log;
+    CRecordingStep step(&log, "a");
+    scene->AddNotify(&step, 0);
+    // Uneven frames adding up to one second.
+    for (float frame : {0.013f, 0.3f, 0.0005f, 0.1865f, 0.25f, 0.25f})
+        scene->Advance(frame);
+    const uint32_t steps = scene->GetStepCounter();
+    EXPECT_GE(steps, 24u);
+    EXPECT_LE(steps, 26u);
+    ASSERT_EQ(log.size(), 2 * steps);
+    for (uint32_t n = 1; n <= steps; ++n) {
+        EXPECT_EQ(log[2 * (n - 1)], "a:begin 40 " + std::to_string(n));
+        EXPECT_EQ(log[2 * (n - 1) + 1], "a:end 40 " + std::to_string(n));
+    }
+    scene->RemoveNotify(&step);
+}
+
+TEST_F(CollideScene, OneLongFrameTakesItsStepsAndAShortOneNone) {
+    Build();
+    std::vector<std::string> log;
+    CRecordingStep step(&log, "a");
+    scene->AddNotify(&step, 0);
+    scene->Advance(0.2f);
+    EXPECT_EQ(scene->GetStepCounter(), 5u);
+    // Past the marker by a little: the world runs one step ahead of it.
+    scene->Advance(0.01f);
+    EXPECT_EQ(scene->GetStepCounter(), 6u);
+    log.clear();
+    // Still behind the simulated time: no step and no notify.
+    scene->Advance(0.01f);
+    scene->Advance(0.02f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(scene->GetStepCounter(), 6u);
+    scene->RemoveNotify(&step);
+}
+
+TEST_F(CollideScene, NotifiesRunByPriorityThenInsertionOrder) {
+    Build();
+    std::vector<std::string> log;
+    CRecordingStep a(&log, "a"), b(&log, "b"), c(&log, "c");
+    scene->AddNotify(&a, 5);
+    scene->AddNotify(&b, 5);
+    scene->AddNotify(&c, 1);
+    scene->Advance(0.04f);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "c:begin 40 1");
+    EXPECT_EQ(log[1], "a:begin 40 1");
+    EXPECT_EQ(log[2], "b:begin 40 1");
+    scene->RemoveNotify(&a);
+    scene->RemoveNotify(&b);
+    scene->RemoveNotify(&c);
+}
+
+TEST_F(CollideScene, MapWithoutChunkGetsTerrainOnlyWithDefaultDepth) {
+    Build(129);
+    EXPECT_FLOAT_EQ(scene->GetContentMin().z, -468.75f);
+    EXPECT_FLOAT_EQ(scene->GetContentMax().z, 937.5f);
+    EXPECT_EQ(scene->GetTerrainCount(), 16u);
+    EXPECT_EQ(scene->GetPropCount(), 0u);
+    Vec3 lo, hi;
+    scene->GetWorldBounds(&lo, &hi);
+    EXPECT_FLOAT_EQ(lo.z, -scene->GetInnerMax().z * 32.0f);
+    EXPECT_FLOAT_EQ(hi.z, -scene->GetInnerMin().z * 32.0f);
+    EXPECT_FLOAT_EQ(lo.x, 96.0f);  // three kit units in from the extent
+}
+
+TEST_F(CollideScene, BlocksFlaggedWithoutCollisionGetNoBody) {
+    map.noCollision = {{1, 2}};
+    Build(129);
+    EXPECT_EQ(scene->GetTerrainCount(), 15u);
+    // A ray down onto the missing block finds nothing there.
+    const Vec3 at = map.SamplePosition(48, 80);
+    CollideHit hit;
+    EXPECT_EQ(scene->CastRayFirst(Point3f{at.x, at.y, at.z - 500, 0}, Point3f{at.x, at.y, at.z + 500, 0}, 0, &hit),
+              0u);
+    const Vec3 other = map.SamplePosition(80, 80);
+    EXPECT_EQ(
+        scene->CastRayFirst(Point3f{other.x, other.y, -500, 0}, Point3f{other.x, other.y, 500, 0}, 0, &hit), 1u);
+}
+
+TEST_F(CollideScene, RayDownOntoTerrainHitsTheSampleHeight) {
+    map.height = [](int32_t x, int32_t y) { return -10.0f * float(x) + 4.0f * float(y); };
+    Build(65);
+    for (auto [sx, sy] : {std::pair{5, 7}, std::pair{32, 32}, std::pair{40, 10}}) {
+        const Vec3 at = map.SamplePosition(sx, sy);
+        CollideHit hit;
+        ASSERT_EQ(scene->CastRayFirst(Point3f{at.x, at.y, -2000, 0}, Point3f{at.x, at.y, 2000, 0}, 0, &hit), 1u)
+            << sx << "," << sy;
+        EXPECT_EQ(hit.kind, 10u);
+        EXPECT_EQ(hit.collider, nullptr);
+        EXPECT_NEAR(hit.hitPosition.z, at.z, 0.05f) << sx << "," << sy;
+        EXPECT_NEAR(hit.hitPosition.x, at.x, 0.01f);
+        EXPECT_NEAR(hit.distance, at.z + 2000.0f, 0.1f);
+        // Map normals point up (negative z) off the ground.
+        EXPECT_LT(hit.normal.z, 0.0f);
+    }
+}
+
+TEST_F(CollideScene, RayOutsideTheBoundsOnOneSideRunsNoKitQuery) {
+    Build();
+    const uint32_t queries = scene->GetWorld()->GetStats().queries;
+    CollideHit hit;
+    // Both ends west of the inner bounds.
+    EXPECT_EQ(scene->CastRayFirst(Point3f{-500, 100, -100, 0}, Point3f{-200, 2000, 100, 0}, 0, &hit), 0u);
+    EXPECT_EQ(hit.kind, 0u);
+    TFArray<CollideHit> hits;
+    EXPECT_EQ(scene->CastRayAll(Point3f{-500, 100, -100, 0}, Point3f{-200, 2000, 100, 0}, 0, &hits), 0u);
+    EXPECT_EQ(scene->GetWorld()->GetStats().queries, queries);
+}
+
+TEST_F(CollideScene, DistanceOfAClippedRayCountsFromTheCallersStart) {
+    map.flatHeight = -64.0f;
+    Build();
+    const float left = scene->GetInnerMin().x * 32.0f;
+    // Slanted down onto flat ground, starting 10 map units outside.
+    const Point3f from{left - 10.0f, 1500.0f, -164.0f, 0};
+    const Point3f to{left + 190.0f, 1500.0f, 36.0f, 0};
+    CollideHit hit;
+    ASSERT_EQ(scene->CastRayFirst(from, to, 0, &hit), 1u);
+    const float dx = hit.hitPosition.x - from.x, dz = hit.hitPosition.z - from.z;
+    EXPECT_NEAR(hit.distance, sqrtf(dx * dx + dz * dz), 0.05f);
+    EXPECT_NEAR(hit.hitPosition.z, -64.0f, 0.05f);
+    EXPECT_NEAR(hit.hitPosition.x, left + 90.0f, 0.1f);
+}
+
+TEST_F(CollideScene, RayCastNeverReportsACollider) {
+    Build();
+    CRecordingOwner owner;
+    const Vec3 at{1500, 1500, -100};
+    auto* collider = new CTestCollider(scene, &owner, at, 40.0f);
+    collider->EnterScene();
+    CollideHit hit;
+    ASSERT_EQ(scene->CastRayFirst(Point3f{at.x, at.y, -1000, 0}, Point3f{at.x, at.y, 1000, 0}, 0, &hit), 1u);
+    EXPECT_EQ(hit.kind, 1u);
+    EXPECT_EQ(hit.collider, static_cast<ICollider*>(collider));
+    for (uint32_t mask : {0u, 0xFFFFFFFFu, 0x2u}) {
+        CollideRayHit ray;
+        ASSERT_EQ(scene->RayCast(Vec3{at.x, at.y, -1000}, Vec3{at.x, at.y, 1000}, mask, &ray), 1u) << mask;
+        EXPECT_EQ(ray.kind, 10u);
+        EXPECT_NEAR(ray.hitPosition.z, 0.0f, 0.05f);
+    }
+    collider->Destroy();
+}
+
+TEST_F(CollideScene, SphereOfRadius64UsesTheCachedKitSphereOfRadius2) {
+    Build();
+    ICollideShapeSphere* sphere = scene->CreateShapeSphere(64.0f);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_FLOAT_EQ(sphere->GetRadius(), 64.0f);
+    Physics::CShape* cached = scene->GetSphereShape(2.0f);
+    EXPECT_FLOAT_EQ(cached->GetRadius(), 2.0f);
+    // The cache, the sphere and this test hold it.
+    EXPECT_EQ(cached->GetRefCount(), 3u);
+    cached->Release();
+    sphere->Release();
+}
+
+TEST_F(CollideScene, SpherePenetrationListsTerrainOnceAcrossBlocks) {
+    Build(65);
+    ICollideShapeSphere* sphere = scene->CreateShapeSphere(64.0f);
+    // On the edge between the first two blocks.
+    const Vec3 edge = map.SamplePosition(32, 10);
+    TFArray<CollidePenetration> found;
+    EXPECT_EQ(sphere->PenetrationAll(Point3f{edge.x, edge.y, edge.z, 0}, &found), 1u);
+    ASSERT_EQ(found.Count(), 1u);
+    EXPECT_EQ(found[0].kind, 10u);
+    EXPECT_TRUE(sphere->PenetrationAny(Point3f{edge.x, edge.y, edge.z, 0}));
+    EXPECT_FALSE(sphere->PenetrationAny(Point3f{edge.x, edge.y, -200, 0}));
+    sphere->Release();
+}
+
+TEST_F(CollideScene, SphereCastStopsAboveTheGround) {
+    Build();
+    Point3f at{};
+    ASSERT_EQ(scene->SphereCast(Vec3{1500, 1500, -1000}, Vec3{1500, 1500, 1000}, 64.0f, &at), 1u);
+    // The centre stops one radius above the ground.
+    EXPECT_NEAR(at.z, -64.0f, 1.0f);
+    ICollideShapeSphere* sphere = scene->CreateShapeSphere(32.0f);
+    TFArray<CollideHit> hits;
+    EXPECT_EQ(sphere->CastAll(Point3f{1500, 1500, -1000, 0}, Point3f{1500, 1500, 1000, 0}, &hits), 1u);
+    for (uint32_t i = 1; i < hits.Count(); ++i)
+        EXPECT_LE(hits[i - 1].distance, hits[i].distance);
+    sphere->Release();
+}
+
+TEST_F(CollideScene, EntitiesOfABatchJoinTheWorldAtTheOutermostEnd) {
+    Build();
+    CRecordingOwner owner;
+    auto* collider = new CTestCollider(scene, &owner, Vec3{1500, 1500, -100}, 40.0f);
+    const uint32_t before = scene->GetWorld()->GetBodyCount();
+    scene->BeginBatch();
+    scene->BeginBatch();
+    collider->EnterScene();
+    scene->EndBatch();
+    EXPECT_EQ(scene->GetWorld()->GetBodyCount(), before);
+    scene->EndBatch();
+    EXPECT_EQ(scene->GetWorld()->GetBodyCount(), before + 1);
+    collider->Destroy();
+}
+
+TEST_F(CollideScene, QueryCollidersFindsByTypeInsideTheBox) {
+    Build();
+    CRecordingOwner a, b;
+    auto* character = new CTestCollider(scene, &a, Vec3{1000, 1000, -100}, 40.0f);
+    auto* dynamic = new CTestCollider(scene, &b, Vec3{1200, 1000, -100}, 40.0f, COLLIDE_LAYER_DYNAMIC);
+    character->EnterScene();
+    dynamic->EnterScene();
+    TFArray<void*> out;
+    scene->QueryColliders(Vec3{900, 900, -200}, Vec3{1300, 1100, 0}, COLLIDER_TYPE_CHAR, &out);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], static_cast<ICollider*>(character));
+    out.SetCount(0);
+    scene->QueryColliders(Vec3{900, 900, -200}, Vec3{1300, 1100, 0}, COLLIDER_TYPE_CHAR | COLLIDER_TYPE_DYNAMIC,
+                          &out);
+    EXPECT_EQ(out.Count(), 2u);
+    out.SetCount(0);
+    // Below the two (larger z is deeper).
+    scene->QueryColliders(Vec3{900, 900, 100}, Vec3{1300, 1100, 300}, 7, &out);
+    EXPECT_EQ(out.Count(), 0u);
+    character->Destroy();
+    dynamic->Destroy();
+}
+
+TEST_F(CollideScene, ShapeCacheHashesArePinned) {
+    // Reference values of the float and pair mixing.
+    EXPECT_EQ(CollideHashFloat(0.0f), 0u);
+    EXPECT_EQ(CollideHashFloat(1.0f), 0x417FC77Eu);
+    EXPECT_EQ(CollideHashFloatPair(2.0f, 0.5f), 0xF24A277Cu);
+    // Boxes and capsules come back shared.
+    Build();
+    Physics::CShape* a = scene->GetBoxShape(1.0f, 2.0f);
+    Physics::CShape* b = scene->GetBoxShape(1.0f, 2.0f);
+    Physics::CShape* c = scene->GetCapsuleShape(1.0f, 4.0f);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    a->Release();
+    b->Release();
+    c->Release();
+}
+
+TEST_F(CollideScene, TeardownDestroysCollidersLeftInTheScene) {
+    Build();
+    CRecordingOwner owner;
+    auto* collider = new CTestCollider(scene, &owner, Vec3{1500, 1500, -100}, 40.0f);
+    collider->EnterScene();
+    delete scene;
+    scene = nullptr;
+    EXPECT_EQ(owner.events, std::vector<std::string>{"entered"});
+}
+
+}  // namespace
