@@ -3,6 +3,7 @@
 // place or from the kit's copy; one loop per form and channel count resamples
 // linearly and adds into the group buffer with the channel's two gains.
 
+#include "Kits/Audio/AudioKitDsp.h"
 #include "Kits/Audio/AudioKitImpl.h"
 #include "Kits/Audio/AudioKitOutput.h"
 
@@ -142,9 +143,17 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         return;
     }
     Sound& s = *c.sound;
-    float volume = c.muted ? 0.0f : c.volume * (1.0f - c.direct);
+    float volume = c.muted ? 0.0f : c.volume;
     if (s.group)
         volume *= s.group->volume;
+    // The reverb send: the room level (millibels) less the reverb occlusion.
+    const float send = reverbUnit && reverbUnit->active && reverb.room > -10000 && c.reverbRoom > -10000
+                           ? std::pow(10.0f, float(std::min(c.reverbRoom, 1000)) / 2000.0f) * (1.0f - c.reverbOcclusion)
+                           : 0.0f;
+    const bool filter = (initFlags & KIT_INIT_OCCLUSION_LOWPASS) && c.direct > 0.0f;
+    const bool separate = c.chainCount || send > 0.0f || filter;
+    if (!separate)
+        volume *= 1.0f - c.direct;
     float left, right;
     if (c.hasSpeakerMix) {
         const float* m = c.speakerMix;
@@ -172,8 +181,8 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
     ChannelGroup* group = c.group ? c.group : master;
     float* dst = group->buffer + offset * KIT_OUT_CHANNELS;
     float* target = dst;
-    if (c.chainCount) {
-        target = scratch;
+    if (separate) {
+        target = channelBuffer;
         std::memset(target, 0, sizeof(float) * count * KIT_OUT_CHANNELS);
     }
     RenderArgs args;
@@ -208,11 +217,30 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         args.bidi = loopBits == KIT_MODE_LOOP_BIDI;
         playing = SelectRender(s.format, s.channels)(c, args, target, count);
     }
-    if (c.chainCount) {
+    if (separate) {
         for (uint32_t i = 0; i < c.chainCount; ++i)
             RunDsp(c.chain[i], target, count);
-        for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
-            dst[i] += target[i];
+        if (send > 0.0f) {
+            float* sendTo = reverbSend + offset * KIT_OUT_CHANNELS;
+            for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
+                sendTo[i] += target[i] * send;
+        }
+        const float direct = 1.0f - c.direct;
+        if (filter) {
+            // Occlusion closes a one-pole low-pass from 22 kHz towards 500 Hz.
+            const float k = 1.0f - std::exp(-2.0f * float(M_PI) * (500.0f + 21500.0f * direct * direct) / KIT_RATE);
+            for (uint32_t ch = 0; ch < KIT_OUT_CHANNELS; ++ch) {
+                float state = c.occlusionState[ch];
+                for (uint32_t n = 0; n < count; ++n) {
+                    state += k * (target[n * KIT_OUT_CHANNELS + ch] - state);
+                    dst[n * KIT_OUT_CHANNELS + ch] += state * direct;
+                }
+                c.occlusionState[ch] = state;
+            }
+        } else {
+            for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
+                dst[i] += target[i] * direct;
+        }
     }
     if (!playing) {
         c.ended = true;
@@ -251,8 +279,42 @@ void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
             break;
         }
         default:
-            break;  // pass-through
+            KitDspProcessBuiltIn(dsp, buffer, frames, reverb);  // others pass through
+            break;
     }
+}
+
+// Hands a unit's output to the units it feeds: a group's head unit takes it
+// into the group's buffer, any other unit processes a copy and passes it on.
+void CSystem::Impl::DeliverDsp(Dsp* dsp, const float* buffer, uint32_t frames, int depth) {
+    const uint32_t samples = frames * KIT_OUT_CHANNELS;
+    for (uint32_t o = 0; o < dsp->outputs.Count(); ++o) {
+        Dsp* next = dsp->outputs[o];
+        if (next->type == KIT_DSP_HEAD) {
+            ChannelGroup* into = next == head ? master : nullptr;
+            for (uint32_t g = 0; g < groups.Count() && !into; ++g) {
+                if (groups[g]->head == next)
+                    into = groups[g];
+            }
+            if (into) {
+                for (uint32_t n = 0; n < samples; ++n)
+                    into->buffer[n] += buffer[n];
+            }
+        } else if (depth < 8 && next->active) {
+            float copy[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+            std::memcpy(copy, buffer, sizeof(float) * samples);
+            RunDsp(next, copy, frames);
+            DeliverDsp(next, copy, frames, depth + 1);
+        }
+    }
+}
+
+void CSystem::Impl::MixReverb(uint32_t frames) {
+    if (!reverbUnit || !reverbUnit->active || !reverbUnit->outputs.Count())
+        return;
+    float wet[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+    KitReverbProcess(reverbUnit, reverbSend, wet, frames, reverb);
+    DeliverDsp(reverbUnit, wet, frames, 0);
 }
 
 void CSystem::Impl::FoldGroup(ChannelGroup* group, uint32_t frames, int depth) {
@@ -280,11 +342,13 @@ void CSystem::Impl::MixBlock(float* out, uint32_t frames) {
     const uint64_t start = TimeGetPerfCounter();
     for (uint32_t g = 0; g < groups.Count(); ++g)
         std::memset(groups[g]->buffer, 0, sizeof(float) * frames * KIT_OUT_CHANNELS);
+    std::memset(reverbSend, 0, sizeof(float) * frames * KIT_OUT_CHANNELS);
     for (int i = 0; i < channelCount; ++i) {
         Channel& c = channels[i];
         if (c.inUse && !c.paused)
             RenderChannel(c, frames);
     }
+    MixReverb(frames);
     FoldGroup(master, frames, 0);
     std::memcpy(out, master->buffer, sizeof(float) * frames * KIT_OUT_CHANNELS);
     for (uint32_t n = 0; n < frames; ++n) {
