@@ -273,7 +273,7 @@ void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
             break;
         }
         case KIT_DSP_PROGRAM: {
-            float out[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+            float out[KIT_MIX_BLOCK * KIT_OUT_CHANNELS] = {};  // what the effect leaves unwritten is silence
             if (dsp->read(dsp->user, buffer, out, frames, KIT_OUT_CHANNELS, KIT_OUT_CHANNELS) == KIT_OK)
                 std::memcpy(buffer, out, sizeof(float) * frames * KIT_OUT_CHANNELS);
             break;
