@@ -674,4 +674,16 @@ STARTUP_INIT(STARTUP_ENGINE_AUDIO, "Engine.AudioContext", AudioContextStartup);
 
 }  // namespace
 
+int AudioEngineNoDsp() {
+    return s_context.NoDsp();
+}
+
+void AudioEngineListenerPosition(float* out) {
+    std::memcpy(out, s_context.ListenerPosition(), 3 * sizeof(float));
+}
+
+void AudioEnginePlayerPosition(float* out) {
+    std::memcpy(out, s_context.PlayerPosition(), 3 * sizeof(float));
+}
+
 }  // namespace Audio

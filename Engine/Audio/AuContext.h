@@ -147,6 +147,8 @@ public:
 
     // State the update pass reads; for tests and the debug panel.
     int NoDsp() const { return m_noDsp; }
+    const float* ListenerPosition() const { return m_listener; }
+    const float* PlayerPosition() const { return m_player.position; }
     int ForceStereo() const { return m_forceStereo; }
     int LargeBuffer() const { return m_largeBuffer; }
     uint64_t ListenerEnvironment() const { return m_listenerEnvironment; }
@@ -213,5 +215,11 @@ private:
     uint32_t m_lastVoiceScan = 0;
     CCritSect m_lock;
 };
+
+// The running context's state for the engine's parts: its nodsp option,
+// the listener's position and the player's position (world units).
+int AudioEngineNoDsp();
+void AudioEngineListenerPosition(float* out);
+void AudioEnginePlayerPosition(float* out);
 
 }  // namespace Audio

@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuMusic.h"
+#include "Engine/Audio/AuReverb.h"
 #include "Engine/Audio/AuSettingsSchema.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -45,6 +46,7 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     CreateCategories(root);
     BankIndexLoad(AudioDataText(root->bankIndexFileName), AudioDataText(root->bankScriptFileName));
     MixerInit(root);
+    ReverbInit(root);
 }
 
 namespace {
@@ -117,6 +119,7 @@ void AudioSettingsUnload() {
     if (!state.root)
         return;
     MusicStackShutdown();
+    ReverbShutdown();
     DestroyCategories();
     MixerDestroyBusses();
     BankIndexUnload();
@@ -136,6 +139,7 @@ void AudioSettingsUpdate() {
         return;
     UpdateCategories();
     MixerUpdate();
+    ReverbUpdate();
 }
 
 float AudioWorldScale() {
