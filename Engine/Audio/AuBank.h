@@ -75,6 +75,7 @@ public:
     // go to sink when one is given.
     bool FindVoice(uint32_t voiceId, const AsndFileData** entry, float* length, TFArray<uint8_t>* sink);
     bool IsDefaultRow() const { return m_row == 0; }
+    const wchar* Name() const { return m_name; }
     uint32_t VoiceCount() const;
 
 private:

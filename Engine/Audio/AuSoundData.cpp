@@ -1,8 +1,10 @@
 #include "Engine/Audio/AuSoundData.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuLog.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Crc/Crc.h"
@@ -10,6 +12,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Audio {
@@ -69,10 +72,12 @@ const PackTypeDef* AsndRootType(uint32_t version) {
 }
 
 CSoundData::~CSoundData() {
-    Release();
+    ASSERTMSG(IsReady(), "m_asset->IsReady()");
+    ReleaseWaveform();
+    FreeBuffer();
 }
 
-void CSoundData::Release() {
+void CSoundData::ReleaseWaveform() {
     if (m_packfile) {
         if (m_waveform)
             m_packfile->UnlockChunk(ASND_CHUNK_ID);
@@ -84,7 +89,7 @@ void CSoundData::Release() {
 }
 
 bool CSoundData::Parse(const void* bytes, uint32_t size, const wchar* name) {
-    Release();
+    ReleaseWaveform();
     StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
     if (!bytes || size < ASND_MIN_BYTES || PackFileGetType(size, bytes) != ASND_FILE_TYPE)
         return false;
@@ -96,7 +101,7 @@ bool CSoundData::Parse(const void* bytes, uint32_t size, const wchar* name) {
     m_packfile->ApplyFilters(1, &ASND_ROW, nullptr);
     m_waveform = static_cast<const WaveformData*>(m_packfile->LockChunk(ASND_CHUNK_ID, ASND_VERSION, nullptr));
     if (!m_waveform) {
-        Release();
+        ReleaseWaveform();
         AudioLogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.", m_name);
         return false;
     }
@@ -123,6 +128,128 @@ const uint8_t* CSoundData::Data() {
         return nullptr;
     CheckIntegrity();
     return m_waveform->audioData.data;
+}
+
+void FileMakeIdName(const wchar* path, wchar* out, uint32_t chars) {
+    if (!chars)
+        return;
+    if (const FileId id = path ? FileConvertPathToId(path, nullptr) : 0) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%#08x", unsigned(id));
+        StrUtf8ToUtf16(out, text, chars);
+    } else {
+        StrCopy(out, path ? path : u"", chars);
+    }
+}
+
+CSoundData* SoundDataCreate() {
+    CSoundData* data = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CSoundData)();
+    data->AddRef();
+    return data;
+}
+
+void CSoundData::FreeBuffer() {
+    MemFree(m_buffer);
+    m_buffer = nullptr;
+    m_bufferBytes = 0;
+}
+
+bool CSoundData::LoadFile(const wchar* name) {
+    ASSERT(m_load.load() == LOAD_NONE);
+    CCacheKey::SetKey(CACHE_SOUND_DATA, name, 0, 0, 0);
+    StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
+    AssetInfo info = {};
+    if (!name || !AssetGetInfo(name, &info) || !info.bytes) {
+        wchar display[SOUND_DATA_NAME_CHARS];
+        FileMakeIdName(name, display, SOUND_DATA_NAME_CHARS);
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", display);
+        m_failed = true;
+        return false;
+    }
+    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, info.bytes, AUDIO_MEM_CATEGORY));
+    m_bufferBytes = info.bytes;
+    m_load.store(LOAD_RUNNING, std::memory_order_release);
+    AssetLoad(name, info.bytes, m_buffer, this, nullptr);
+    return true;
+}
+
+void CSoundData::AssetLoadComplete(bool succeeded) {
+    m_load.store(succeeded ? LOAD_DONE : LOAD_FAILED, std::memory_order_release);
+}
+
+bool CSoundData::IsReady() {
+    return m_load.load(std::memory_order_acquire) != LOAD_RUNNING;
+}
+
+int CSoundData::Poll() {
+    switch (m_load.load(std::memory_order_acquire)) {
+        case LOAD_RUNNING:
+            return SOUND_DATA_LOADING;
+        case LOAD_DONE: {
+            m_load.store(LOAD_NONE, std::memory_order_relaxed);
+            m_failed = !Parse(m_buffer, m_bufferBytes, m_name);
+            if (m_failed)
+                AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
+            FreeBuffer();
+            break;
+        }
+        case LOAD_FAILED:
+            m_load.store(LOAD_NONE, std::memory_order_relaxed);
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
+            m_failed = true;
+            FreeBuffer();
+            break;
+        default:
+            break;
+    }
+    return m_failed || !m_waveform ? SOUND_DATA_FAILED : SOUND_DATA_READY;
+}
+
+bool CSoundData::LoadFromBank(CBankHeaderData* bank, uint32_t voiceId) {
+    if (!bank)
+        return false;
+    CCacheKey::SetKey(CACHE_SOUND_DATA, bank->Name(), 0, 0, voiceId);
+    const AsndFileData* entry = nullptr;
+    if (!bank->FindVoice(voiceId, &entry, nullptr, nullptr) || !entry)
+        return false;
+    m_failed = !Parse(entry->audioData.data, entry->audioData.count, bank->Name());
+    return !m_failed;
+}
+
+void CSoundData::Destroy() {
+    MemDelete(this);
+}
+
+// ---------------------------------------------------------------------------
+// Sound sources.
+
+CSoundSource* SoundSourceCreate() {
+    CSoundSource* source = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CSoundSource)();
+    source->AddRef();
+    return source;
+}
+
+CSoundSource::~CSoundSource() {
+    if (m_sound)
+        AudioDevice()->ReleaseSound(m_sound);
+}
+
+void CSoundSource::SetKey(const wchar* name, uint32_t value1, uint32_t value2, uint32_t flags, HSound sound) {
+    CCacheKey::SetKey(CACHE_SOUND_SOURCE, name, value1, value2, flags);
+    m_sound = sound;
+}
+
+int CSoundSource::OpenState() {
+    if (!m_sound)
+        return OPEN_NONE;
+    const int state = AudioDevice()->GetSoundOpenState(m_sound);
+    if (state == OPEN_READY && !m_memory)
+        m_memory = AudioDevice()->GetSoundMemory(m_sound);
+    return state;
+}
+
+void CSoundSource::Destroy() {
+    MemDelete(this);
 }
 
 }  // namespace Audio
