@@ -682,6 +682,10 @@ void AudioEngineListenerPosition(float* out) {
     std::memcpy(out, s_context.ListenerPosition(), 3 * sizeof(float));
 }
 
+void AudioEngineListenerForward(float* out) {
+    std::memcpy(out, s_context.ListenerForward(), 3 * sizeof(float));
+}
+
 void AudioEnginePlayerPosition(float* out) {
     std::memcpy(out, s_context.PlayerPosition(), 3 * sizeof(float));
 }

@@ -148,6 +148,7 @@ public:
     // State the update pass reads; for tests and the debug panel.
     int NoDsp() const { return m_noDsp; }
     const float* ListenerPosition() const { return m_listener; }
+    const float* ListenerForward() const { return m_listener + 3; }
     const float* PlayerPosition() const { return m_player.position; }
     int ForceStereo() const { return m_forceStereo; }
     int LargeBuffer() const { return m_largeBuffer; }
@@ -220,6 +221,7 @@ private:
 // the listener's position and the player's position (world units).
 int AudioEngineNoDsp();
 void AudioEngineListenerPosition(float* out);
+void AudioEngineListenerForward(float* out);
 void AudioEnginePlayerPosition(float* out);
 
 }  // namespace Audio

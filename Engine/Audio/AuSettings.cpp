@@ -7,6 +7,7 @@
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuMusic.h"
 #include "Engine/Audio/AuReverb.h"
+#include "Engine/Audio/AuSound.h"
 #include "Engine/Audio/AuSettingsSchema.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -120,6 +121,7 @@ void AudioSettingsUnload() {
         return;
     MusicStackShutdown();
     ReverbShutdown();
+    SoundPoolDestroyAll();
     DestroyCategories();
     MixerDestroyBusses();
     BankIndexUnload();
@@ -139,6 +141,7 @@ void AudioSettingsUpdate() {
         return;
     UpdateCategories();
     MixerUpdate();
+    SoundPoolUpdate();
     ReverbUpdate();
 }
 

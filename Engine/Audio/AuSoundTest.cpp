@@ -1,0 +1,429 @@
+#include "Engine/Audio/AuSound.h"
+
+#include "Engine/Audio/AuCache.h"
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuNullDevice.h"
+#include "Engine/Audio/AuTestSupport.h"
+
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+template <typename H>
+H Fake(uintptr_t value) {
+    return reinterpret_cast<H>(value);
+}
+
+// A device that opens everything at once and records what sounds set.
+class CSoundDevice final : public CAuNullDevice {
+public:
+    int CreateSoundFromMemory(const void*, uint32_t, uint8_t flags, HSound* out) override {
+        createFlags.push_back(flags);
+        *out = Fake<HSound>(0x100 + createFlags.size());
+        return 1;
+    }
+    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    uint32_t GetSoundMemory(HSound) override { return 1000; }
+    int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
+        *error = refuse;
+        if (refuse)
+            return 0;
+        *channel = Fake<HChannel>(0x200 + ++channels);
+        return 1;
+    }
+    int GetChannelPlayState(HChannel channel) override { return stopped.count(channel) ? PLAY_NO_CHANNEL : playState; }
+    int CreateDsp(HDsp* out, uint32_t type, int) override {
+        *out = Fake<HDsp>(0x300 + type);
+        return 1;
+    }
+    void SetDspParameter(HDsp dsp, int index, float value) override {
+        if (index == 0)
+            dspParam0[dsp] = value;
+    }
+    void StartChannel(HChannel) override { ++starts; }
+    void StopChannel(HChannel channel) override { stopped[channel] = true; }
+    void SetChannelLoopCount(HChannel, int count) override { loopCount = count; }
+    void SetChannelPitch(HChannel, float ratio) override { pitch = ratio; }
+    void SetChannelVolume(HChannel, float value) override { volume = value; }
+    void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
+    void SetChannelOcclusion(HChannel, float direct, float) override { occlusion = direct; }
+
+    std::vector<uint8_t> createFlags;
+    std::map<HChannel, bool> stopped;
+    std::map<HDsp, float> dspParam0;
+    int refuse = 0;
+    int channels = 0;
+    int playState = PLAY_PLAYING;
+    int starts = 0;
+    int loopCount = 99;
+    float pitch = 0, volume = -1, panLevel = -1, occlusion = -1;
+};
+
+class CTestCategory final : public ICategory {
+public:
+    HSoundGroup GetSoundGroup() override { return nullptr; }
+    const CategoryData* GetSettings() override { return &record; }
+    float GetParam1() override { return 1.0f; }
+    float GetParam2() override { return 0.0f; }
+    float GetParam3() override { return 0.0f; }
+    float GetParam4() override { return 0.0f; }
+    float GetParam5() override { return 0.0f; }
+    float GetVolume() override { return volume; }
+    CategoryData record = {};
+    float volume = 1.0f;
+};
+
+class CTestEmitter final : public ISoundEmitter {
+public:
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return uint32_t(refs); }
+    uint64_t GetToken() override { return 1; }
+    float GetValue() override { return 1.0f; }
+    HChannelGroup GetSubMixGroup(uint64_t, uint64_t) override { return nullptr; }
+    float GetSubMixDistance(uint64_t, uint64_t) override { return distance; }
+    float GetSubMixOcclusion(uint64_t, uint64_t) override { return 0.0f; }
+    void GetSubMixPosition(uint64_t, uint64_t, float* out) override { out[0] = out[1] = out[2] = 0; }
+    int refs = 1;
+    float distance = 10.0f;
+};
+
+class CTestOwner final : public ISoundOwner {
+public:
+    void SoundFailed(CSound*) override { ++failures; }
+    ISoundEmitter* GetEmitter() override { return emitter; }
+    float GetScriptVolume(uint64_t) override { return scriptVolume; }
+    float GetScriptPitch() override { return scriptPitch; }
+    float GetScriptLowPass() override { return 0.0f; }
+    float GetScriptValue() override { return 0.0f; }
+    const float* GetScriptProperty(uint64_t) override { return nullptr; }
+    void SetScriptProperty(uint64_t name, float value) override { properties[name] = value; }
+    const float* GetGlobalProperty(uint64_t) override { return nullptr; }
+    uint32_t GetSoundPoolCount() override { return poolCount; }
+    float GetSoundPoolDelay() override { return poolDelay; }
+    ISoundEmitter* emitter = nullptr;
+    float scriptVolume = 1.0f, scriptPitch = 1.0f, poolDelay = 0.0f;
+    uint32_t poolCount = 0;
+    int failures = 0;
+    std::map<uint64_t, float> properties;
+};
+
+std::vector<uint8_t> s_asnd;
+bool AnyInfo(const wchar*, AssetInfo* info) {
+    info->bytes = uint32_t(s_asnd.size());
+    return true;
+}
+void LoadNow(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    std::memcpy(buffer, s_asnd.data(), bytes);
+    notify->AssetLoadComplete(true);
+}
+
+uint32_t s_now;
+uint32_t Clock() {
+    return s_now;
+}
+
+DynamicParamData Fixed(float value) {
+    DynamicParamData param = {};
+    param.value = value;
+    return param;
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(Clock);
+        s_now = 5000;
+        AudioClockStart();
+        AudioDeviceSetForTest(&m_device);
+        AudioDeviceSetUpdateActive(1);
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        CacheInit();
+        MakeWaveform();
+        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        m_meta.volume = Fixed(1.0f);
+        m_meta.pitch = Fixed(1.0f);
+        m_meta.pan = Fixed(0.0f);
+        m_meta.loopCount = 1;
+        m_file.fileName = u"sfx/step.asnd";
+        m_file.volume = 1.0f;
+        m_category.record.name = 77;
+        m_params.category = &m_category;
+        m_params.metaSoundData = &m_meta;
+        m_params.file = &m_file;
+    }
+    void TearDown() override {
+        for (CSound* sound : m_sounds)
+            sound->Release();
+        SoundPoolDestroyAll();
+        CacheFlush();
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        AudioLogResetForTest();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetForTest(nullptr);
+        TimeSetTestClock(nullptr);
+    }
+    static void MakeWaveform() {
+        const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+        WaveformData waveform = {};
+        waveform.length = 0.01f;
+        waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+        s_asnd = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    }
+    CSound* Start() {
+        CSound* sound = SoundCreate();
+        m_sounds.push_back(sound);
+        sound->Init(m_params, &m_owner);
+        sound->Update();  // loads, opens and takes a paused channel
+        sound->Play();
+        sound->Update();  // prepares and starts the channel
+        return sound;
+    }
+    static void Pass(uint32_t ms) {
+        s_now += ms;
+        AudioClockTick();
+    }
+    std::u16string Log() {
+        TStrArray16 text;
+        AudioLogTakeText(&text);
+        return std::u16string(text.Ptr(), text.Count());
+    }
+
+    CSoundDevice m_device;
+    CTestEmitter m_emitter;  // outlives the sounds
+    CTestCategory m_category;
+    CTestOwner m_owner;
+    MetaSoundData m_meta = {};
+    FileNameData m_file = {};
+    SoundParams m_params;
+    std::vector<CSound*> m_sounds;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, LoadsOpensAndPlaysWithTheProductOfItsVolumes) {
+    m_category.volume = 0.5f;
+    m_owner.scriptVolume = 0.5f;
+    m_params.volume = 0.5f;
+    CSound* sound = SoundCreate();
+    m_sounds.push_back(sound);
+    sound->Init(m_params, &m_owner);
+    EXPECT_EQ(sound->State(), SOUND_LOADING);
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_READY);  // waits to be made active
+    EXPECT_EQ(m_device.starts, 0);
+    sound->Play();
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_FLOAT_EQ(m_device.volume, 0.125f);
+    EXPECT_EQ(m_device.loopCount, 0);  // loopCount 1: plays once
+    EXPECT_EQ(m_device.createFlags.back(), 0);  // short, packed, no emitter
+    EXPECT_TRUE(sound->IsAudible());
+    EXPECT_FALSE(sound->IsFinished());
+    EXPECT_NE(Log().find(u"CSound: Playing sound"), std::u16string::npos);
+
+    // A second sound of the same file shares the cached data and source.
+    CSound* again = Start();
+    EXPECT_EQ(again->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.createFlags.size(), 1u);
+
+    // The channel ends: back to ready, then stopped once it is gone.
+    m_device.stopped[sound->Channel()] = true;
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_STOPPED);
+    EXPECT_FALSE(sound->IsActive());
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+TEST_F(SoundTest, PitchFactorsAddAndAreLimited) {
+    struct Case {
+        float params, meta, script, expected;
+    };
+    for (const Case& c : {Case{3, 2, 1, 4}, Case{1, 1, 1, 1}, Case{3, 3, 1, 4}, Case{0.5f, 0.5f, 1, 0.25f},
+                          Case{1.5f, 1, 0.75f, 1.25f}}) {
+        m_params.pitch = c.params;
+        m_meta.pitch = Fixed(c.meta);
+        m_owner.scriptPitch = c.script;
+        Start();
+        EXPECT_FLOAT_EQ(m_device.pitch, c.expected) << c.params << " " << c.meta << " " << c.script;
+    }
+}
+
+TEST_F(SoundTest, LoopForeverFlagGivesAnEndlessLoop) {
+    m_meta.flags = META_FLAG_LOOP_FOREVER;
+    m_meta.loopMode = 1;
+    Start();
+    EXPECT_EQ(m_device.loopCount, -1);
+    m_meta.flags = 0;
+    m_meta.loopCount = 3;
+    Start();
+    EXPECT_EQ(m_device.loopCount, 2);
+}
+
+TEST_F(SoundTest, AttenuationComesFromTheMetaSoundWhereItsFlagsSaySo) {
+    AttenuationData own = {}, category = {};
+    own.lowPass = Fixed(0.5f);
+    own.pan3D = Fixed(0.9f);
+    own.volumeA = own.volumeB = Fixed(1.0f);
+    category.lowPass = Fixed(0.0f);
+    category.pan3D = Fixed(0.3f);
+    category.volumeA = category.volumeB = Fixed(1.0f);
+    m_meta.attenuation = &own;
+    m_category.record.attenuation = &category;
+    m_meta.positionMode = POSITION_MODE_LISTENER;  // pan level and spread are set
+    const HDsp lowPass = Fake<HDsp>(0x300 + DSP_LOWPASS_SIMPLE);
+
+    m_meta.flags = META_FLAG_OWN_LOWPASS;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 10000.0f);  // own lowPass 0.5
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);                // the category's pan3D
+
+    m_meta.flags = META_FLAG_OWN_ATTENUATION;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.9f);
+
+    m_meta.flags = 0;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 20000.0f);
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);
+}
+
+TEST_F(SoundTest, WithoutAnyAttenuationItLogsOnceAndPlaysOnDefaults) {
+    m_meta.flags = META_FLAG_OWN_ATTENUATION;  // claimed, but the record is absent
+    m_meta.positionMode = POSITION_MODE_LISTENER;
+    CSound* sound = Start();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_FLOAT_EQ(m_device.volume, 1.0f);    // volumeA and volumeB 1
+    EXPECT_FLOAT_EQ(m_device.panLevel, 1.0f);  // pan3D 1
+    sound->Update();
+    const std::u16string log = Log();
+    const size_t first = log.find(u"No attenuation data");
+    ASSERT_NE(first, std::u16string::npos);
+    EXPECT_EQ(log.find(u"No attenuation data", first + 1), std::u16string::npos);
+}
+
+TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
+    EnvelopePointData points[2] = {{0.0f, 1.0f}, {80.0f, 0.05f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {2, points};
+    envelope.offsetType = ENVELOPE_DISTANCE;
+    AttenuationData attenuation = {};
+    attenuation.volumeA.type = 2;
+    attenuation.volumeA.envelopeData = &envelope;
+    attenuation.volumeB = Fixed(1.0f);
+    m_category.record.attenuation = &attenuation;
+    m_meta.loopMode = 1;
+    m_meta.flags = META_FLAG_LOOP_FOREVER;
+    m_meta.playLength = {5.0f, 5.0f, 0};
+    CTestEmitter& emitter = m_emitter;
+    m_owner.emitter = &emitter;
+    emitter.distance = 10.0f;
+    CSound* sound = Start();
+    EXPECT_FLOAT_EQ(sound->MaxDistance(), 80.0f);
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.createFlags.back(), SOUND_FLAG_3D);
+    emitter.distance = 84.0f;  // 1.05 x
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    emitter.distance = 88.8f;  // 1.11 x
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    EXPECT_FALSE(sound->IsFinished());
+    emitter.distance = 81.0f;  // not yet below the maximum
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    emitter.distance = 79.0f;
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_LOADING);
+    sound->Update();
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_NE(Log().find(u"CSound: Reinitializing sound"), std::u16string::npos);
+
+    // Beyond the maximum from the start: suspended at once, never started.
+    emitter.distance = 120.0f;
+    CSound* far = SoundCreate();
+    m_sounds.push_back(far);
+    far->Init(m_params, &m_owner);
+    EXPECT_EQ(far->State(), SOUND_SUSPENDED);
+    for (CSound* s : m_sounds)
+        s->Release();
+    m_sounds.clear();
+    EXPECT_EQ(emitter.refs, 1);  // every sound gave its reference back
+}
+
+TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
+    // A pool of 2 with 0.5 s between starts.
+    auto passes = [](int count, int active) {
+        for (int i = 0; i < count; ++i) {
+            Pass(200);
+            for (int n = 0; n < active; ++n)
+                SoundPoolCountActive(9);
+            SoundPoolUpdate();
+        }
+    };
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
+    passes(2, 1);
+    EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // 0.4 s after the first
+    passes(1, 1);
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
+    passes(3, 2);
+    EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // two are playing
+    EXPECT_TRUE(SoundPoolAllowStart(0, 2, 0.5f));   // no emitter, no pool
+    EXPECT_TRUE(SoundPoolAllowStart(5, 0, 0.5f));   // the script uses none
+    // Idle for 30 s, the pool goes.
+    for (int i = 0; i < 160; ++i) {
+        Pass(200);
+        SoundPoolUpdate();
+    }
+    EXPECT_EQ(SoundPoolCountForTest(), 0u);
+
+    // A refused sound stays stopped.
+    m_owner.emitter = &m_emitter;
+    m_owner.poolCount = 1;
+    m_owner.poolDelay = 0.0f;
+    EXPECT_EQ(Start()->State(), SOUND_PLAYING);
+    CSound* refused = SoundCreate();
+    m_sounds.push_back(refused);
+    refused->Init(m_params, &m_owner);
+    EXPECT_EQ(refused->State(), SOUND_STOPPED);
+}
+
+TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
+    m_file.fileName = nullptr;
+    CSound* unnamed = SoundCreate();
+    m_sounds.push_back(unnamed);
+    unnamed->Init(m_params, &m_owner);
+    EXPECT_EQ(unnamed->State(), SOUND_STOPPED);
+    EXPECT_EQ(m_owner.failures, 1);
+    EXPECT_NE(Log().find(u"No valid filename"), std::u16string::npos);
+
+    m_file.fileName = u"sfx/bad.asnd";
+    s_asnd.assign(400, 0x11);  // not a waveform file
+    CSound* bad = SoundCreate();
+    m_sounds.push_back(bad);
+    bad->Init(m_params, &m_owner);
+    bad->Update();
+    EXPECT_EQ(bad->State(), SOUND_STOPPED);
+    EXPECT_EQ(m_owner.failures, 2);
+
+    // The category's audible limit refuses the channel.
+    m_file.fileName = u"sfx/step.asnd";
+    MakeWaveform();
+    m_device.refuse = PLAY_ERROR_CATEGORY_LIMIT;
+    CSound* limited = Start();
+    EXPECT_EQ(limited->State(), SOUND_STOPPED);
+    EXPECT_NE(Log().find(u"Reached category limit"), std::u16string::npos);
+}
