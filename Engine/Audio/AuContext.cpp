@@ -678,6 +678,10 @@ int AudioEngineNoDsp() {
     return s_context.NoDsp();
 }
 
+uint64_t AudioEngineSoloFilter() {
+    return s_context.SoloFilter();
+}
+
 void AudioEngineListenerPosition(float* out) {
     std::memcpy(out, s_context.ListenerPosition(), 3 * sizeof(float));
 }

@@ -147,6 +147,7 @@ public:
 
     // State the update pass reads; for tests and the debug panel.
     int NoDsp() const { return m_noDsp; }
+    uint64_t SoloFilter() const { return m_soloFilter; }
     const float* ListenerPosition() const { return m_listener; }
     const float* ListenerForward() const { return m_listener + 3; }
     const float* PlayerPosition() const { return m_player.position; }
@@ -220,6 +221,7 @@ private:
 // The running context's state for the engine's parts: its nodsp option,
 // the listener's position and the player's position (world units).
 int AudioEngineNoDsp();
+uint64_t AudioEngineSoloFilter();
 void AudioEngineListenerPosition(float* out);
 void AudioEngineListenerForward(float* out);
 void AudioEnginePlayerPosition(float* out);

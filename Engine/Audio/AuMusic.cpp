@@ -1,6 +1,11 @@
 #include "Engine/Audio/AuMusic.h"
 
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuSettings.h"
+
 #include "Core/Collections/Array.h"
+#include "Services/Script/Script.h"
 
 namespace Audio {
 
@@ -57,6 +62,35 @@ bool MusicStackIsActive() {
 
 uint64_t MusicStackCurrent() {
     return 0;
+}
+
+int MusicEvaluateCondition(uint64_t token) {
+    const AudioSettingsData* settings = AudioSettingsGet();
+    if (!settings)
+        return 0;
+    if (!token)
+        return 1;
+    if (!settings->musicCondition.count) {
+        AudioLogPrint(AUDIO_LOG_WARNING,
+                      u"Could not find music condition '%s'.  No conditions exist in audio settings.", TokenText(token));
+        return 0;
+    }
+    const MusicConditionData* condition =
+        AudioFindByName(settings->musicCondition.data, settings->musicCondition.count, token);
+    if (!condition) {
+        AudioLogPrint(AUDIO_LOG_WARNING, u"Could not find music condition '%s'", TokenText(token));
+        return 0;
+    }
+    Script::IContext* context = ScriptContextCreate();
+    int result = 0;
+    if (!context->Execute(condition->byteCode.data, condition->byteCode.count, nullptr)) {
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Music condition '%s' script execution error: %s", TokenText(token),
+                      context->GetErrorText());
+    } else {
+        result = context->PopFloat() != 0.0f;
+    }
+    context->Release();
+    return result;
 }
 
 }  // namespace Audio

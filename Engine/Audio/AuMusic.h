@@ -25,5 +25,9 @@ void MusicStackShutdown();
 bool MusicStackIsPlaying();
 bool MusicStackIsActive();
 uint64_t MusicStackCurrent();
+// A music condition of the settings: 1 for token 0, else its byte code's
+// result (non-zero: 1); 0 without settings, when the condition is unknown
+// or when its run fails (each logged).
+int MusicEvaluateCondition(uint64_t token);
 
 }  // namespace Audio

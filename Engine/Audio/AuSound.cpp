@@ -38,6 +38,17 @@ bool IsDistanceEnvelope(const DynamicParamData& param, float* distance) {
 
 }  // namespace
 
+float MaxAudibleDistance(const MetaSoundData* definition, const CategoryData* category) {
+    const AttenuationData* attenuation =
+        definition && definition->attenuation ? definition->attenuation : category ? category->attenuation : nullptr;
+    if (!attenuation)
+        return SOUND_NO_LIMIT_DISTANCE;
+    float a = SOUND_NO_LIMIT_DISTANCE, b = SOUND_NO_LIMIT_DISTANCE;
+    const bool hasA = IsDistanceEnvelope(attenuation->volumeA, &a);
+    const bool hasB = IsDistanceEnvelope(attenuation->volumeB, &b);
+    return hasA || hasB ? std::min(a, b) : SOUND_NO_LIMIT_DISTANCE;
+}
+
 CSound* SoundCreate() {
     CSound* sound = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CSound)();
     sound->AddRef();
@@ -124,13 +135,7 @@ void CSound::Init(const SoundParams& params, ISoundOwner* owner) {
     }
     AudioLogPrint(AUDIO_LOG_INFO, u"CSound: Initializing sound %s", DisplayName(u"<Voice or DSP>"));
 
-    float limit = SOUND_NO_LIMIT_DISTANCE;
-    float distance;
-    if (const AttenuationData* a = Attenuation(META_FLAG_OWN_VOLUMEA); a && IsDistanceEnvelope(a->volumeA, &distance))
-        limit = distance;
-    if (const AttenuationData* b = Attenuation(META_FLAG_OWN_VOLUMEB); b && IsDistanceEnvelope(b->volumeB, &distance))
-        limit = limit == SOUND_NO_LIMIT_DISTANCE ? distance : std::min(limit, distance);
-    m_maxDistance = limit;
+    m_maxDistance = MaxAudibleDistance(meta, CategoryRecord());
 
     if (meta->positionMode == POSITION_MODE_LISTENER && m_emitter) {
         m_emitter->Release();

@@ -181,6 +181,12 @@ private:
 // A new sound with one reference, the creator's.
 CSound* SoundCreate();
 
+// The distance beyond which a meta-sound's sounds are silent: the last point
+// of a volumeA or volumeB envelope over distance that ends at 0.05 or below
+// (the smaller of the two), from the definition's attenuation, else the
+// category record's; 100,000 when neither qualifies.
+float MaxAudibleDistance(const MetaSoundData* definition, const CategoryData* category);
+
 // Sound pools, one per emitter token.
 struct SoundPool;
 // True when a sound of the emitter may start now (and counts the start);

@@ -72,9 +72,7 @@ const PackTypeDef* AsndRootType(uint32_t version) {
 }
 
 CSoundData::~CSoundData() {
-    ASSERTMSG(IsReady(), "m_asset->IsReady()");
     ReleaseWaveform();
-    FreeBuffer();
 }
 
 void CSoundData::ReleaseWaveform() {
@@ -148,56 +146,37 @@ CSoundData* SoundDataCreate() {
     return data;
 }
 
-void CSoundData::FreeBuffer() {
-    MemFree(m_buffer);
-    m_buffer = nullptr;
-    m_bufferBytes = 0;
-}
-
 bool CSoundData::LoadFile(const wchar* name) {
-    ASSERT(m_load.load() == LOAD_NONE);
     CCacheKey::SetKey(CACHE_SOUND_DATA, name, 0, 0, 0);
     StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
-    AssetInfo info = {};
-    if (!name || !AssetGetInfo(name, &info) || !info.bytes) {
+    if (!m_file.Start(name)) {
         wchar display[SOUND_DATA_NAME_CHARS];
         FileMakeIdName(name, display, SOUND_DATA_NAME_CHARS);
         AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", display);
         m_failed = true;
         return false;
     }
-    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, info.bytes, AUDIO_MEM_CATEGORY));
-    m_bufferBytes = info.bytes;
-    m_load.store(LOAD_RUNNING, std::memory_order_release);
-    AssetLoad(name, info.bytes, m_buffer, this, nullptr);
     return true;
 }
 
-void CSoundData::AssetLoadComplete(bool succeeded) {
-    m_load.store(succeeded ? LOAD_DONE : LOAD_FAILED, std::memory_order_release);
-}
-
 bool CSoundData::IsReady() {
-    return m_load.load(std::memory_order_acquire) != LOAD_RUNNING;
+    return m_file.IsReady();
 }
 
 int CSoundData::Poll() {
-    switch (m_load.load(std::memory_order_acquire)) {
-        case LOAD_RUNNING:
+    switch (m_file.State()) {
+        case CAssetBuffer::RUNNING:
             return SOUND_DATA_LOADING;
-        case LOAD_DONE: {
-            m_load.store(LOAD_NONE, std::memory_order_relaxed);
-            m_failed = !Parse(m_buffer, m_bufferBytes, m_name);
+        case CAssetBuffer::DONE:
+            m_failed = !Parse(m_file.Bytes(), m_file.Size(), m_name);
             if (m_failed)
                 AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
-            FreeBuffer();
+            m_file.Free();
             break;
-        }
-        case LOAD_FAILED:
-            m_load.store(LOAD_NONE, std::memory_order_relaxed);
+        case CAssetBuffer::FAILED:
             AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
             m_failed = true;
-            FreeBuffer();
+            m_file.Free();
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 // Sound data: one waveform file ("ASND" packfile, chunk "ASND" version 1, or
 // version 0 converted) parsed and checked against its CRC.
 
+#include "Engine/Audio/AuAssetLoad.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
 
@@ -9,7 +10,6 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackFilter.h"
 
-#include <atomic>
 
 namespace NPackFile {
 class CPackFile;
@@ -61,7 +61,7 @@ enum ESoundDataState : int { SOUND_DATA_LOADING = 0, SOUND_DATA_READY = 1, SOUND
 // encodes one, else the path.
 void FileMakeIdName(const wchar* path, wchar* out, uint32_t chars);
 
-class CSoundData final : public ICacheable, public IAssetLoadNotify {
+class CSoundData final : public ICacheable {
 public:
     CSoundData() = default;
     ~CSoundData() override;
@@ -97,21 +97,15 @@ public:
     bool IsReady() override;
     uint32_t GetSize() override { return m_size; }
     void Destroy() override;
-    // IAssetLoadNotify, on the thread that delivers completions.
-    void AssetLoadComplete(bool succeeded) override;
 
 private:
     void ReleaseWaveform();
-    void FreeBuffer();
 
-    enum : int { LOAD_NONE, LOAD_RUNNING, LOAD_DONE, LOAD_FAILED };
     const WaveformData* m_waveform = nullptr;
     NPackFile::CPackFile* m_packfile = nullptr;
     uint32_t m_size = 0;
     wchar m_name[SOUND_DATA_NAME_CHARS] = {};
-    uint8_t* m_buffer = nullptr;  // the file's bytes while they load
-    uint32_t m_bufferBytes = 0;
-    std::atomic<int> m_load{LOAD_NONE};
+    CAssetBuffer m_file;  // the file's bytes while they load
     bool m_failed = false;
 };
 

@@ -427,3 +427,155 @@ TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
     EXPECT_EQ(limited->State(), SOUND_STOPPED);
     EXPECT_NE(Log().find(u"Reached category limit"), std::u16string::npos);
 }
+
+// ---------------------------------------------------------------------------
+// Meta-sounds.
+
+#include "Engine/Audio/AuMetaSound.h"
+
+namespace {
+
+class CTestScript final : public IMetaSoundScript {
+public:
+    const wchar* GetPath() override { return u"scripts/test.amsp"; }
+    const wchar* GetParentPath() override { return nullptr; }
+    uint64_t GetCategoryOverride() override { return 0; }
+    ISoundEmitter* GetEmitter() override { return emitter; }
+    void TriggerCue(uint64_t cue, float delay) override { cues.push_back({cue, delay}); }
+    float GetVolume(uint64_t) override { return 1.0f; }
+    float GetPitch() override { return 1.0f; }
+    float GetLowPass() override { return 0.0f; }
+    float GetValue() override { return 0.0f; }
+    const float* GetProperty(uint64_t) override { return nullptr; }
+    void SetProperty(uint64_t, float) override {}
+    uint32_t GetSoundPoolCount() override { return 0; }
+    float GetSoundPoolDelay() override { return 0.0f; }
+    ISoundEmitter* emitter = nullptr;
+    std::vector<std::pair<uint64_t, float>> cues;
+};
+
+class MetaSoundTest : public SoundTest {
+protected:
+    void TearDown() override {
+        for (CMetaSound* meta : m_metas)
+            meta->Release();
+        SoundTest::TearDown();
+    }
+    CMetaSound* Play() {
+        CMetaSound* meta = MetaSoundCreate();
+        m_metas.push_back(meta);
+        EXPECT_TRUE(meta->Init(&m_meta, &m_script));
+        meta->StartRequest();
+        return meta;
+    }
+    // Passes of 100 ms; every sound started so far ends at once when asked.
+    void Run(CMetaSound* meta, int passes) {
+        for (int i = 0; i < passes; ++i) {
+            Pass(100);
+            meta->Update();
+        }
+    }
+    void UseFiles(uint32_t count) {
+        m_files.assign(count, m_file);
+        m_meta.fileName = {count, m_files.data()};
+    }
+
+    CTestScript m_script;
+    std::vector<FileNameData> m_files;
+    std::vector<CMetaSound*> m_metas;
+};
+
+}  // namespace
+
+TEST_F(MetaSoundTest, RepeatsThreeTimesASecondApartThenFiresItsEndCue) {
+    UseFiles(1);
+    m_meta.name = 5;
+    m_meta.endCue = 0xE4D;
+    m_meta.flags = META_FLAG_REPEAT;
+    m_meta.repeatCount = {3.0f, 3.0f, 0};
+    m_meta.repeatTime = {1.0f, 1.0f, 0};
+    m_device.playState = PLAY_STOPPED;  // each sound is over as soon as it starts
+    CMetaSound* meta = Play();
+    std::vector<int> playedAt;
+    uint32_t plays = 0;
+    for (int pass = 0; pass < 40 && m_script.cues.empty(); ++pass) {
+        Pass(100);
+        meta->Update();
+        if (meta->PlayCount() != plays) {
+            plays = meta->PlayCount();
+            playedAt.push_back(pass);
+        }
+    }
+    ASSERT_EQ(playedAt.size(), 3u);
+    EXPECT_EQ(playedAt[1] - playedAt[0], 10);  // one second of 100 ms passes
+    EXPECT_EQ(playedAt[2] - playedAt[1], 10);
+    ASSERT_EQ(m_script.cues.size(), 1u);
+    EXPECT_EQ(m_script.cues[0].first, 0xE4Du);
+    EXPECT_FALSE(meta->IsPlaying());
+    EXPECT_EQ(m_device.starts, 3);
+}
+
+TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
+    EnvelopePointData points[2] = {{0.0f, 1.0f}, {80.0f, 0.05f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {2, points};
+    envelope.offsetType = ENVELOPE_DISTANCE;
+    AttenuationData attenuation = {};
+    attenuation.volumeA.type = 2;
+    attenuation.volumeA.envelopeData = &envelope;
+    attenuation.volumeB = Fixed(1.0f);
+    m_meta.attenuation = &attenuation;
+    EXPECT_FLOAT_EQ(MaxAudibleDistance(&m_meta, nullptr), 80.0f);
+    EXPECT_FLOAT_EQ(MaxAudibleDistance(nullptr, nullptr), SOUND_NO_LIMIT_DISTANCE);
+    UseFiles(1);
+    m_emitter.distance = 120.0f;
+    m_script.emitter = &m_emitter;
+    CMetaSound* quiet = Play();
+    Run(quiet, 1);
+    EXPECT_EQ(quiet->PlayCount(), 1u);
+    EXPECT_EQ(quiet->SoundCount(), 0u);  // culled: nothing made
+    m_meta.loopMode = 1;
+    CMetaSound* looping = Play();
+    Run(looping, 1);
+    EXPECT_EQ(looping->SoundCount(), 1u);
+}
+
+TEST_F(MetaSoundTest, EveryEntryPlaysAtOnceAndTheThirtyThirdSoundIsRefused) {
+    UseFiles(4);
+    m_meta.playbackMode = 1;
+    CMetaSound* four = Play();
+    Run(four, 1);
+    EXPECT_EQ(four->SoundCount(), 4u);
+
+    UseFiles(16);
+    m_meta.flags = META_FLAG_REPEAT | META_FLAG_REPEAT_ENDLESS;
+    m_meta.repeatTime = {0.1f, 0.1f, 0};
+    CMetaSound* many = Play();
+    Run(many, 6);
+    EXPECT_EQ(many->SoundCount(), 32u);
+    EXPECT_GT(many->PlayCount(), 2u);
+    EXPECT_NE(Log().find(u"has exceeded sound limit!"), std::u16string::npos);
+}
+
+TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewest) {
+    CMetaSound* empty = Play();
+    EXPECT_FALSE(empty->IsPlaying());
+    EXPECT_NE(Log().find(u"No files to play."), std::u16string::npos);
+    CMetaSound* invalid = MetaSoundCreate();
+    m_metas.push_back(invalid);
+    EXPECT_FALSE(invalid->Init(nullptr, &m_script));
+    invalid->StartRequest();
+    EXPECT_FALSE(invalid->IsPlaying());
+
+    UseFiles(3);
+    m_meta.playbackMode = 1;
+    m_meta.flags = META_FLAG_LIMIT_CHANNELS;
+    m_meta.channelMax = 2;
+    CMetaSound* limited = Play();
+    Run(limited, 2);
+    uint32_t active = 0;
+    for (int i = 0; i < 3; ++i)
+        active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
+    EXPECT_EQ(active, 2u);
+    EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+}
