@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
 
@@ -329,9 +330,12 @@ void CContext::EnginePass(bool early) {
     AudioCacheUpdate(deviceMemory);
     m_player.Update(AudioTotalTime(), AudioWorldScale());
 
+    uint32_t emitters = 0;
     {
         CCritSectLock lock(m_lock);
         m_cues.Dispatch();
+        EmittersUpdate(m_listenerEnvironment);
+        emitters = EmitterCount();
     }
 
     const float scale = AudioWorldScale();
@@ -353,7 +357,8 @@ void CContext::EnginePass(bool early) {
     m_outputLevel[1] = levels[1];
     AudioCacheGetFigures(stats + 11);
     device->GetCpuUsage(&stats[0], &stats[1], &stats[2]);
-    stats[5] = stats[6] = stats[7] = 0.0f;  // no emitters or scripts run here yet
+    stats[5] = float(emitters);
+    stats[6] = stats[7] = 0.0f;  // no scripts run here yet
     stats[9] = float(deviceMemory) / BYTES_PER_MIB;
     stats[10] = 0.0f;
     stats[15] = stats[9] + stats[10] + stats[12];
@@ -382,6 +387,7 @@ void CContext::EnginePass(bool early) {
 void CContext::EngineShutdown() {
     CCritSectLock lock(m_lock);
     AudioDeviceSetUpdateActive(1);
+    EmittersShutdown();
     AudioCacheShutdown();
     for (MusicTracker* tracker : m_musicTrackers) {
         MusicStackRemove(tracker);
@@ -434,11 +440,14 @@ void CContext::Update() {
     if (!m_lock.TryEnter())
         return;
     if (m_observer && m_initialized && !m_shutdownComplete) {
-        // No emitter asks for occlusion and no reverb grid samples yet: the
-        // turns alternate without rays.
+        if (m_rayTurn == 0)
+            OcclusionServeRay(m_observer, m_player.position, AudioWorldScale());
+        else
+            ReverbServeRay(m_observer);
         m_rayTurn = m_rayTurn ? 0 : 1;
         m_listenerEnvironment = m_observer->GetEnvironment(m_player.position);
     }
+    EmittersRefreshPositions();
     m_lock.Leave();
 }
 
@@ -545,6 +554,11 @@ void CContext::SetListener(const float* position, const float* forward, const fl
 void CContext::SetListener(const float* position, const float* forward) {
     static const float UP[3] = {0.0f, 0.0f, -1.0f};
     SetListener(position, forward, UP);
+}
+
+IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
+    CCritSectLock lock(m_lock);
+    return EmitterCreate(notify);
 }
 
 void CContext::SetPlayerPosition(const float* position) {
@@ -680,6 +694,10 @@ int AudioEngineNoDsp() {
 
 uint64_t AudioEngineSoloFilter() {
     return s_context.SoloFilter();
+}
+
+uint64_t AudioEngineListenerEnvironment() {
+    return s_context.ListenerEnvironment();
 }
 
 void AudioEngineListenerPosition(float* out) {

@@ -97,6 +97,7 @@ public:
     ~CContext() override;
 
     IVolumeControl* CreateVolumeControl(uint64_t group) override;
+    IEmitter* CreateEmitter(IEmitterNotify* notify) override;
     void ReleaseCachedAudio() override { PostCue(CUE_RELEASE_CACHE, 0); }
     void GetCategoryNames(TStrArray16* names) override { Audio::GetCategoryNames(names); }
     void GetCategoryValues(TFArray<int>* values) override { Audio::GetCategoryValues(values); }
@@ -222,6 +223,7 @@ private:
 // the listener's position and the player's position (world units).
 int AudioEngineNoDsp();
 uint64_t AudioEngineSoloFilter();
+uint64_t AudioEngineListenerEnvironment();
 void AudioEngineListenerPosition(float* out);
 void AudioEngineListenerForward(float* out);
 void AudioEnginePlayerPosition(float* out);
