@@ -125,10 +125,14 @@ uint32_t CCueQueue::Count() {
 // ---------------------------------------------------------------------------
 // Properties.
 
+CPropertyManager::~CPropertyManager() {
+    Clear();
+}
+
 PropertyEntry* CPropertyManager::Find(uint64_t name) {
-    for (PropertyEntry& entry : m_entries) {
-        if (entry.name == name)
-            return &entry;
+    for (PropertyEntry* entry : m_entries) {
+        if (entry->name == name)
+            return entry;
     }
     return nullptr;
 }
@@ -137,8 +141,9 @@ PropertyEntry* CPropertyManager::FindOrAdd(uint64_t name) {
     CCritSectLock lock(m_lock);
     if (PropertyEntry* entry = Find(name))
         return entry;
-    m_entries.Add(PropertyEntry{name, 0.0f, 0});
-    return &m_entries[m_entries.Count() - 1];
+    PropertyEntry* entry = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, PropertyEntry)(PropertyEntry{name, 0.0f, 0});
+    m_entries.Add(entry);
+    return entry;
 }
 
 void CPropertyManager::SetFloat(uint64_t name, float value) {
@@ -176,11 +181,13 @@ int CPropertyManager::Count() {
 
 uint64_t CPropertyManager::NameAt(int index) {
     CCritSectLock lock(m_lock);
-    return index >= 0 && uint32_t(index) < m_entries.Count() ? m_entries[uint32_t(index)].name : 0;
+    return index >= 0 && uint32_t(index) < m_entries.Count() ? m_entries[uint32_t(index)]->name : 0;
 }
 
 void CPropertyManager::Clear() {
     CCritSectLock lock(m_lock);
+    for (PropertyEntry* entry : m_entries)
+        MemDelete(entry);
     m_entries.SetCount(0);
 }
 

@@ -68,9 +68,14 @@ struct PropertyEntry {
     uint64_t token;
 };
 
-// A set of named properties (float and token values).
+// A set of named properties (float and token values). An entry stays at its
+// address while the set lives, so that readers may keep a pointer to it.
 class CPropertyManager {
 public:
+    CPropertyManager() = default;
+    CPropertyManager(const CPropertyManager&) = delete;
+    CPropertyManager& operator=(const CPropertyManager&) = delete;
+    ~CPropertyManager();
     PropertyEntry* FindOrAdd(uint64_t name);
     void SetFloat(uint64_t name, float value);
     void SetToken(uint64_t name, uint64_t value);
@@ -84,7 +89,7 @@ private:
     PropertyEntry* Find(uint64_t name);
 
     CCritSect m_lock;
-    TFArray<PropertyEntry> m_entries;
+    TFArray<PropertyEntry*> m_entries;
 };
 
 struct SnapshotNode : SnapshotTracker {

@@ -202,3 +202,18 @@ TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
     m_context.GetStats(stats);
     EXPECT_GE(stats[4], 0.0f);
 }
+
+TEST(PropertySet, EntriesKeepTheirAddressAsTheSetGrows) {
+    // Envelopes keep a pointer to the property they read.
+    CPropertyManager set;
+    const float* watched = &set.FindOrAdd(0x51)->value;
+    for (uint64_t name = 1; name <= 100; ++name)
+        set.SetFloat(name << 8, float(name));
+    set.SetFloat(0x51, 0.75f);
+    EXPECT_EQ(*watched, 0.75f);
+    EXPECT_EQ(set.Count(), 101);
+    EXPECT_EQ(set.NameAt(1), 1u << 8);
+    float value = 0;
+    EXPECT_EQ(set.GetFloat(100 << 8, &value), 1);
+    EXPECT_EQ(value, 100.0f);
+}
