@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
 
@@ -205,9 +206,18 @@ void CContext::SetVoiceChatNamesForTest(const char* const* names) {
 }
 
 void CContext::PostCue(int type, uint64_t token) {
+    PostCueDelayed(type, token, 0.0f);
+}
+
+void CContext::PostCueDelayed(int type, uint64_t token, float delay) {
     if (!m_initialized)
         return;
-    m_cues.Post(type, uint32_t(token), uint32_t(token >> 32), 0.0f);
+    m_cues.Post(type, uint32_t(token), uint32_t(token >> 32), delay);
+    if (delay == 0.0f)
+        Wake();
+}
+
+void CContext::Wake() {
     m_wokenEarly = 1;
     if (m_thread)
         m_thread->Wake();
@@ -290,6 +300,7 @@ bool CContext::EngineStart() {
     AudioClockStart();
     CreateMasterGroup();
     AudioCacheStart();
+    ScriptMachineStart();
     m_lastPassEnd = NowMicroseconds();
     ApplyPendingSettings();
     m_initialized = 1;
@@ -337,12 +348,13 @@ void CContext::EnginePass(bool early) {
     AudioCacheUpdate(deviceMemory);
     m_player.Update(AudioTotalTime(), AudioWorldScale());
 
-    uint32_t emitters = 0;
+    uint32_t emitters = 0, scripts = 0, children = 0;
     {
         CCritSectLock lock(m_lock);
         m_cues.Dispatch();
         EmittersUpdate(m_listenerEnvironment);
         emitters = EmitterCount();
+        ScriptsUpdate(&scripts, &children);
     }
 
     const float scale = AudioWorldScale();
@@ -365,7 +377,8 @@ void CContext::EnginePass(bool early) {
     AudioCacheGetFigures(stats + 11);
     device->GetCpuUsage(&stats[0], &stats[1], &stats[2]);
     stats[5] = float(emitters);
-    stats[6] = stats[7] = 0.0f;  // no scripts run here yet
+    stats[6] = float(scripts);
+    stats[7] = float(children);
     stats[9] = float(deviceMemory) / BYTES_PER_MIB;
     stats[10] = 0.0f;
     stats[15] = stats[9] + stats[10] + stats[12];
@@ -394,6 +407,8 @@ void CContext::EnginePass(bool early) {
 void CContext::EngineShutdown() {
     CCritSectLock lock(m_lock);
     AudioDeviceSetUpdateActive(1);
+    ScriptsShutdown();
+    ScriptMachineStop();
     EmittersShutdown();
     AudioCacheShutdown();
     for (MusicTracker* tracker : m_musicTrackers) {
@@ -568,6 +583,34 @@ IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
     return EmitterCreate(notify);
 }
 
+IScript* CContext::CreateScript(const wchar* file, IEmitter* emitter) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateFromFile(file, emitter);
+}
+
+IScript* CContext::CreateScriptFromMemory(const void* image, unsigned size, IEmitter* emitter) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateFromMemory(image, size, emitter);
+}
+
+IScript* CContext::CreateVoiceScript(int voiceId, IEmitter* emitter, uint64_t category) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateVoice(voiceId, emitter, category);
+}
+
+void CContext::CopyPropertyToScript(uint64_t name, IScript* script) {
+    if (!m_initialized || !m_properties || !script)
+        return;
+    uint64_t token = 0;
+    float value = 0.0f;
+    m_properties->GetToken(name, &token);
+    m_properties->GetFloat(name, &value);
+    if (token)
+        script->SetPropertyToken(name, token);
+    else
+        script->SetPropertyFloat(name, value);
+}
+
 void CContext::SetPlayerPosition(const float* position) {
     m_player.SetPosition(position);
 }
@@ -613,7 +656,8 @@ void CContext::HandleCue(int type, uint32_t a, uint32_t b) {
             MusicStackSkip();
             break;
         case CUE_STOP_SCRIPTS:
-            break;  // no scripts run yet
+            ScriptsStopAll();
+            break;
         case CUE_STOP_MUSIC:
             StopMusicInternal(token);
             break;
@@ -697,6 +741,30 @@ STARTUP_INIT(STARTUP_ENGINE_AUDIO, "Engine.AudioContext", AudioContextStartup);
 
 int AudioEngineNoDsp() {
     return s_context.NoDsp();
+}
+
+namespace {
+int s_initializedForTest = -1;
+}  // namespace
+
+int AudioEngineInitialized() {
+    return s_initializedForTest >= 0 ? s_initializedForTest : s_context.IsInitialized();
+}
+
+void AudioEngineSetInitializedForTest(int initialized) {
+    s_initializedForTest = initialized;
+}
+
+void AudioEngineWake() {
+    s_context.Wake();
+}
+
+CPropertyManager* AudioEngineGlobalProperties() {
+    return s_context.GlobalProperties();
+}
+
+void AudioEnginePostCue(int type, uint64_t token, float delay) {
+    s_context.PostCueDelayed(type, token, delay);
 }
 
 uint64_t AudioEngineSoloFilter() {

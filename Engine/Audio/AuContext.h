@@ -103,6 +103,10 @@ public:
 
     IVolumeControl* CreateVolumeControl(uint64_t group) override;
     IEmitter* CreateEmitter(IEmitterNotify* notify) override;
+    IScript* CreateScript(const wchar* file, IEmitter* emitter) override;
+    IScript* CreateScriptFromMemory(const void* image, unsigned size, IEmitter* emitter) override;
+    IScript* CreateVoiceScript(int voiceId, IEmitter* emitter, uint64_t category) override;
+    void CopyPropertyToScript(uint64_t name, IScript* script) override;
     void ReleaseCachedAudio() override { PostCue(CUE_RELEASE_CACHE, 0); }
     void GetCategoryNames(TStrArray16* names) override { Audio::GetCategoryNames(names); }
     void GetCategoryValues(TFArray<int>* values) override { Audio::GetCategoryValues(values); }
@@ -153,6 +157,9 @@ public:
 
     // State the update pass reads; for tests and the debug panel.
     int NoDsp() const { return m_noDsp; }
+    CPropertyManager* GlobalProperties() const { return m_properties; }
+    void Wake();
+    void PostCueDelayed(int type, uint64_t token, float delay);
     uint64_t SoloFilter() const { return m_soloFilter; }
     const float* ListenerPosition() const { return m_listener; }
     const float* ListenerForward() const { return m_listener + 3; }
@@ -227,6 +234,14 @@ private:
 // The running context's state for the engine's parts: its nodsp option,
 // the listener's position and the player's position (world units).
 int AudioEngineNoDsp();
+int AudioEngineInitialized();
+// Tests: what AudioEngineInitialized reports (-1: the context's own state).
+void AudioEngineSetInitializedForTest(int initialized);
+// Wakes the update thread for a cue due now.
+void AudioEngineWake();
+// The global property set, or null before Initialize.
+CPropertyManager* AudioEngineGlobalProperties();
+void AudioEnginePostCue(int type, uint64_t token, float delay);
 uint64_t AudioEngineSoloFilter();
 uint64_t AudioEngineListenerEnvironment();
 void AudioEngineListenerPosition(float* out);

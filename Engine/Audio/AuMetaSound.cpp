@@ -126,7 +126,7 @@ void CMetaSound::PlayOnce() {
     if (solo && solo != CategoryToken())
         return;
     const CategoryData* record = m_category ? m_category->GetSettings() : nullptr;
-    if (ISoundEmitter* emitter = m_script->GetEmitter(); emitter && d->loopMode == 0) {
+    if (ISoundEmitter* emitter = m_script->GetSoundEmitter(); emitter && d->loopMode == 0) {
         const float limit = MaxAudibleDistance(d, record);
         if (limit < emitter->GetSubMixDistance(record ? record->outputBussName : 0, d->offsetBone))
             return;
@@ -295,6 +295,14 @@ void CMetaSound::Update() {
     }
 }
 
+bool CMetaSound::HasAudibleSound() const {
+    for (const CSound* sound : m_sounds) {
+        if (sound->IsActive())
+            return true;
+    }
+    return false;
+}
+
 bool CMetaSound::IsDone() {
     if (m_refCount.count > 1 || m_playing)
         return false;
@@ -306,7 +314,7 @@ bool CMetaSound::IsDone() {
 }
 
 ISoundEmitter* CMetaSound::GetEmitter() {
-    return m_script->GetEmitter();
+    return m_script->GetSoundEmitter();
 }
 
 float CMetaSound::GetScriptVolume(uint64_t category) {

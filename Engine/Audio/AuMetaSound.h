@@ -25,7 +25,7 @@ public:
     // Null for a script without a parent.
     virtual const wchar* GetParentPath() = 0;
     virtual uint64_t GetCategoryOverride() = 0;
-    virtual ISoundEmitter* GetEmitter() = 0;
+    virtual ISoundEmitter* GetSoundEmitter() = 0;
     virtual void TriggerCue(uint64_t cue, float delay) = 0;
     virtual float GetVolume(uint64_t category) = 0;
     virtual float GetPitch() = 0;
@@ -64,6 +64,7 @@ public:
     bool IsPlaying() const { return m_playing; }
     bool IsStopped() const { return m_stopped; }
     uint32_t SoundCount() const { return m_sounds.Count(); }
+    bool HasAudibleSound() const;
     uint32_t PlayCount() const { return m_playCount; }
     const MetaSoundData* Definition() const { return m_definition; }
 

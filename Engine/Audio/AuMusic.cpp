@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
 
 #include "Core/Collections/Array.h"
@@ -81,7 +82,13 @@ int MusicEvaluateCondition(uint64_t token) {
         AudioLogPrint(AUDIO_LOG_WARNING, u"Could not find music condition '%s'", TokenText(token));
         return 0;
     }
-    Script::IContext* context = ScriptContextCreate();
+    // The engine's machine has the natives; without it a bare one runs
+    // conditions that need none.
+    Script::IContext* context = ScriptMachine();
+    if (context)
+        context->AddRef();
+    else
+        context = ScriptContextCreate();
     int result = 0;
     if (!context->Execute(condition->byteCode.data, condition->byteCode.count, nullptr)) {
         AudioLogPrint(AUDIO_LOG_ERROR, u"Music condition '%s' script execution error: %s", TokenText(token),

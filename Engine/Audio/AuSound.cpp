@@ -125,8 +125,9 @@ void CSound::Init(const SoundParams& params, ISoundOwner* owner) {
         m_emitter->AddRef();
     const MetaSoundData* meta = params.metaSoundData;
     if (!params.bank && meta->playbackMode != PLAYBACK_MODE_DSP_STREAM) {
-        const wchar* name = params.file ? params.file->fileName : nullptr;
-        if (!name || !name[0]) {
+        wchar name[SOUND_DATA_NAME_CHARS];
+        AudioCopyDataText(params.file ? params.file->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
+        if (!name[0]) {
             AudioLogPrint(AUDIO_LOG_WARNING, u"CSound: Could not initialize sound.  No valid filename.");
             owner->SoundFailed(this);
             return;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,13 +119,23 @@ public:
     std::map<uint64_t, float> properties;
 };
 
+// Files by the end of their path; anything else is the waveform s_asnd.
 std::vector<uint8_t> s_asnd;
-bool AnyInfo(const wchar*, AssetInfo* info) {
-    info->bytes = uint32_t(s_asnd.size());
+std::map<std::u16string, std::vector<uint8_t>> s_files;
+const std::vector<uint8_t>& FileOf(const wchar* path) {
+    const std::u16string name(path);
+    for (const auto& [suffix, bytes] : s_files) {
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return bytes;
+    }
+    return s_asnd;
+}
+bool AnyInfo(const wchar* path, AssetInfo* info) {
+    info->bytes = uint32_t(FileOf(path).size());
     return true;
 }
-void LoadNow(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
-    std::memcpy(buffer, s_asnd.data(), bytes);
+void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    std::memcpy(buffer, FileOf(path).data(), bytes);
     notify->AssetLoadComplete(true);
 }
 
@@ -169,6 +181,7 @@ protected:
         SoundPoolDestroyAll();
         CacheFlush();
         AssetSetLoader(nullptr, nullptr, nullptr);
+        s_files.clear();
         AudioLogResetForTest();
         AudioDeviceSetUpdateActive(0);
         AudioDeviceSetForTest(nullptr);
@@ -440,7 +453,7 @@ public:
     const wchar* GetPath() override { return u"scripts/test.amsp"; }
     const wchar* GetParentPath() override { return nullptr; }
     uint64_t GetCategoryOverride() override { return 0; }
-    ISoundEmitter* GetEmitter() override { return emitter; }
+    ISoundEmitter* GetSoundEmitter() override { return emitter; }
     void TriggerCue(uint64_t cue, float delay) override { cues.push_back({cue, delay}); }
     float GetVolume(uint64_t) override { return 1.0f; }
     float GetPitch() override { return 1.0f; }
@@ -578,4 +591,265 @@ TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewes
         active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
     EXPECT_EQ(active, 2u);
     EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+}
+
+// ---------------------------------------------------------------------------
+// Cue scripts.
+
+#include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuScript.h"
+#include "Services/Script/Script.h"
+
+namespace {
+
+// Byte code: pushes, native calls and the end.
+struct Program {
+    std::vector<uint8_t> bytes;
+    Program& Number(float value) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH4);
+        bytes.push_back(Script::SCRIPT_TYPE_NUMBER);
+        uint8_t raw[4];
+        std::memcpy(raw, &value, 4);
+        bytes.insert(bytes.end(), raw, raw + 4);
+        return *this;
+    }
+    Program& Token(uint64_t value) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH8);
+        bytes.push_back(Script::SCRIPT_TYPE_TOKEN);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+        return *this;
+    }
+    Program& Call(uint16_t native) {
+        bytes.insert(bytes.end(), {Script::SCRIPT_OP_CALL, uint8_t(native), uint8_t(native >> 8)});
+        return *this;
+    }
+    Program& End() {
+        bytes.push_back(Script::SCRIPT_OP_END);
+        return *this;
+    }
+};
+
+class ScriptTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        AudioEngineSetInitializedForTest(1);
+        ScriptMachineStart();
+        m_device.playState = PLAY_PLAYING;
+    }
+    void TearDown() override {
+        ScriptsShutdown();
+        ScriptMachineStop();
+        AudioEngineSetInitializedForTest(-1);
+        SoundTest::TearDown();
+    }
+    // Meta-sound definitions named by the tokens, each with the test file.
+    void Define(std::initializer_list<uint64_t> names) {
+        for (uint64_t name : names) {
+            MetaSoundData meta = m_meta;
+            meta.name = name;
+            meta.fileName = {1, &m_file};
+            m_definitions.push_back(meta);
+        }
+        std::sort(m_definitions.begin(), m_definitions.end(),
+                  [](const MetaSoundData& a, const MetaSoundData& b) { return a.name < b.name; });
+    }
+    std::vector<uint8_t> Image() {
+        ScriptFileData root = {};
+        root.volume = 1.0f;
+        root.metaSound = {uint32_t(m_definitions.size()), m_definitions.data()};
+        root.handler = {uint32_t(m_handlers.size()), m_handlers.data()};
+        root.triggerKey = {uint32_t(m_triggers.size()), m_triggers.data()};
+        root.scriptRef = {uint32_t(m_refs.size()), m_refs.data()};
+        return AuTestAmspFile(&root);
+    }
+    CScript* Make() {
+        const std::vector<uint8_t> image = Image();
+        CScript* script = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), nullptr);
+        m_scripts.push_back(script);
+        return script;
+    }
+    void Passes(int count) {
+        uint32_t scripts = 0, children = 0;
+        for (int i = 0; i < count; ++i) {
+            Pass(50);
+            ScriptsUpdate(&scripts, &children);
+        }
+    }
+    void Handler(uint64_t name, const Program& program, uint32_t flags = 0) {
+        m_programs.push_back(program.bytes);
+        m_handlers.push_back({name, flags, {uint32_t(m_programs.back().size()), m_programs.back().data()}});
+    }
+    // How many meta-sounds of the token the script has made so far.
+    uint32_t Played(CScript* script, uint64_t token) {
+        uint32_t count = 0;
+        for (CMetaSound* meta : script->MetaSounds())
+            count += meta->Definition()->name == token;
+        return count;
+    }
+    void TearDownScripts() {
+        for (CScript* script : m_scripts)
+            script->Release();
+        m_scripts.clear();
+    }
+
+    std::vector<MetaSoundData> m_definitions;
+    std::vector<HandlerData> m_handlers;
+    std::vector<TriggerKeyData> m_triggers;
+    std::vector<ScriptRefData> m_refs;
+    std::list<std::vector<uint8_t>> m_programs;
+    std::vector<CScript*> m_scripts;
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
+    Define({0x20});
+    Handler(0x10, Program().Token(0x20).Call(1).End());                // plays 0x20
+    Program invalid;
+    invalid.bytes = {0xFF};  // no such instruction
+    Handler(0x11, invalid);
+    std::sort(m_handlers.begin(), m_handlers.end(), [](const HandlerData& a, const HandlerData& b) { return a.name < b.name; });
+    // A child that defines 0x30.
+    {
+        std::vector<MetaSoundData> parentDefinitions = m_definitions;
+        m_definitions.clear();
+        Define({0x30});
+        std::vector<HandlerData> parentHandlers = m_handlers;
+        m_handlers.clear();
+        s_files[u"child.amsp"] = Image();
+        m_definitions = parentDefinitions;
+        m_handlers = parentHandlers;
+    }
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* script = Make();
+    Passes(3);
+    EXPECT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), 2u);  // the child is listed too
+
+    script->TriggerCue(0x10, 0.0f);  // starts the script first
+    EXPECT_TRUE(script->IsStarted());
+    Passes(2);
+    EXPECT_EQ(Played(script, 0x20), 1u);
+    EXPECT_EQ(script->Status(), STATUS_RUNNING);
+
+    script->TriggerCue(0x20, 0.0f);  // no handler: the meta-sound of the token
+    Passes(1);
+    EXPECT_EQ(Played(script, 0x20), 2u);
+
+    script->TriggerCue(0x11, 0.0f);  // a failing handler, and no meta-sound: nothing here
+    script->TriggerCue(0x30, 0.0f);  // neither here: to the child
+    Passes(3);
+    EXPECT_NE(Log().find(u"script execution error"), std::u16string::npos);
+    EXPECT_EQ(Played(script, 0x30), 0u);
+    EXPECT_TRUE(script->IsPlaying());
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, TriggerMarkersFireOnRisingAndWrappedValues) {
+    const uint64_t T = 0x7777;
+    const float times[5] = {0.1f, 0.2f, 0.5f, 0.6f, 0.7f};
+    std::vector<TriggerMarkerData> markers;
+    for (int i = 0; i < 5; ++i)
+        markers.push_back({uint64_t(0x100 + i), 0, times[i], 0});
+    m_triggers.push_back({T, {5, markers.data()}});
+    Define({0x100, 0x101, 0x102, 0x103, 0x104});
+    CScript* script = Make();
+    Passes(2);
+    script->Start();
+    Passes(2);
+    auto set = [&](float start, float end) {
+        script->SetTriggerStates(1, &T, &start, &end);
+        Passes(2);  // evaluated, then the cues run
+    };
+    auto fired = [&] {
+        std::vector<int> counts;
+        for (int i = 0; i < 5; ++i)
+            counts.push_back(int(Played(script, 0x100 + i)));
+        return counts;
+    };
+    set(0.0f, 0.2f);  // a new block starts from 0
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 0, 0, 0}));
+    set(0.2f, 0.6f);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 2, 1, 1, 0}));
+    set(0.6f, 0.2f);  // wrapped
+    EXPECT_EQ(fired(), (std::vector<int>{2, 3, 1, 2, 1}));
+    set(0.3f, 0.3f);  // the first entry unchanged: nothing at all
+    EXPECT_EQ(fired(), (std::vector<int>{2, 3, 1, 2, 1}));
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, SeventeenthTriggerTokenFindsNoBlock) {
+    CScript* script = Make();
+    Passes(2);
+    std::vector<uint64_t> tokens;
+    std::vector<float> starts(17, 0.0f), ends(17, 1.0f);
+    for (uint64_t i = 0; i < 17; ++i)
+        tokens.push_back(0x900 + i);
+    script->SetTriggerStates(16, tokens.data(), starts.data(), ends.data());
+    EXPECT_EQ(Log().find(u"No available trigger state blocks!"), std::u16string::npos);
+    script->SetTriggerStates(17, tokens.data(), starts.data(), ends.data());
+    EXPECT_NE(Log().find(u"No available trigger state blocks!"), std::u16string::npos);
+    EXPECT_EQ(script->TriggerBlocksActive(), 16u);
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, NativesAreCalledByTheirNumbers) {
+    const uint64_t A = 0xA1, B = 0xB2, C = 0xC3, D = 0xD4;
+    Program program;
+    program.Call(33).Token(A).Call(6);                             // A = the script parameter
+    program.Number(0).Number(3).Number(3).Call(7).Token(B).Call(6);  // B = random in 3..3
+    program.Call(24).Call(25);                                     // no-ops
+    program.Token(0x1234).Token(C).Call(6);                        // C = a token
+    program.Token(C).Call(4).Token(D).Call(6);                     // D = C's value, read back
+    program.End();
+    Handler(0x10, program);
+    CScript* script = Make();
+    script->SetScriptParameter(0.25f);
+    Passes(2);
+    script->RunHandler(0x10);
+    Passes(1);
+    float value = 0;
+    uint64_t token = 0;
+    EXPECT_EQ(script->GetPropertyFloat(A, &value), 1);
+    EXPECT_EQ(value, 0.25f);
+    EXPECT_EQ(script->GetPropertyFloat(B, &value), 1);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_EQ(script->GetPropertyToken(C, &token), 1);
+    EXPECT_EQ(token, 0x1234u);
+    EXPECT_EQ(script->GetPropertyToken(D, &token), 1);
+    EXPECT_EQ(token, 0x1234u);
+    EXPECT_EQ(Log().find(u"execution error"), std::u16string::npos);
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, FailuresEndTheScript) {
+    CScript* none = ScriptCreateFromFile(nullptr, nullptr);
+    EXPECT_EQ(none->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"No filename given"), std::u16string::npos);
+    none->Release();
+    CScript* voice = ScriptCreateVoice(0, nullptr, 0);
+    EXPECT_EQ(voice->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"Invalid voice id: 0"), std::u16string::npos);
+    voice->Release();
+    s_files[u"bad.amsp"] = std::vector<uint8_t>(300, 0x42);
+    CScript* bad = ScriptCreateFromFile(u"scripts/bad.amsp", nullptr);
+    Passes(2);
+    EXPECT_EQ(bad->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"Invalid pack file signature."), std::u16string::npos);
+    bad->Release();
+    Passes(1);
+    EXPECT_EQ(ScriptCount(), 0u);  // failed and only listed: dropped
+
+    // Music on a script with an emitter is refused.
+    CEmitter* emitter = EmitterCreate(nullptr);
+    const std::vector<uint8_t> image = Image();
+    CScript* placed = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), emitter);
+    placed->PlayMusic(0x99, 2);
+    EXPECT_NE(Log().find(u"Can't play music if an emitter is attached"), std::u16string::npos);
+    placed->Release();
+    emitter->Release();
+    ScriptsShutdown();
+    EmittersShutdown();
 }
