@@ -144,6 +144,12 @@ uint32_t Clock() {
     return s_now;
 }
 
+std::u16string SoundTestLog() {
+    TStrArray16 text;
+    AudioLogTakeText(&text);
+    return std::u16string(text.Ptr(), text.Count());
+}
+
 DynamicParamData Fixed(float value) {
     DynamicParamData param = {};
     param.value = value;
@@ -187,13 +193,17 @@ protected:
         AudioDeviceSetForTest(nullptr);
         TimeSetTestClock(nullptr);
     }
-    static void MakeWaveform() {
+public:
+    static void MakeWaveformFor(std::vector<uint8_t>& out) {
         const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
         WaveformData waveform = {};
         waveform.length = 0.01f;
         waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
-        s_asnd = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+        out = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
     }
+
+protected:
+    static void MakeWaveform() { MakeWaveformFor(s_asnd); }
     CSound* Start() {
         CSound* sound = SoundCreate();
         m_sounds.push_back(sound);
@@ -852,4 +862,188 @@ TEST_F(ScriptTest, FailuresEndTheScript) {
     emitter->Release();
     ScriptsShutdown();
     EmittersShutdown();
+}
+
+// ---------------------------------------------------------------------------
+// The music stack and its playlists.
+
+#include "Engine/Audio/AuMusicPlaylist.h"
+#include "Engine/Audio/AuSettings.h"
+
+namespace {
+
+class CMusicDevice final : public CAuNullDevice {
+public:
+    int CreateSoundGroup(HSoundGroup* out) override {
+        *out = Fake<HSoundGroup>(0x700);
+        return 1;
+    }
+    int CreateSoundFromMemory(const void*, uint32_t, uint8_t, HSound* out) override {
+        *out = Fake<HSound>(0x100);
+        return 1;
+    }
+    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
+        *error = 0;
+        *channel = Fake<HChannel>(0x200 + ++channels);
+        return 1;
+    }
+    int GetChannelPlayState(HChannel channel) override {
+        return channel == Fake<HChannel>(0x200 + channels) && !ended ? PLAY_PLAYING : PLAY_STOPPED;
+    }
+    void StartChannel(HChannel) override { ++starts; }
+    void StopChannel(HChannel) override { ++stops; }
+    int channels = 0, starts = 0, stops = 0;
+    bool ended = false;
+};
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(Clock);
+        s_now = 5000;
+        AudioClockStart();
+        AudioDeviceSetForTest(&m_device);
+        AudioDeviceSetUpdateActive(1);
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        CacheInit();
+        CreateMasterGroup();
+        SoundTest::MakeWaveformFor(s_asnd);
+        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        m_file.fileName = u"music/theme.asnd";
+        m_file.volume = 1.0f;
+        m_category.name = 0x34CEAD;
+        for (uint64_t token : {0x10, 0x20, 0x30, 0x40}) {
+            MusicPlaylistData record = {};
+            record.category = 0x34CEAD;
+            record.name = token;
+            record.fileName = {1, &m_file};
+            record.volume.value = 1.0f;
+            m_records.push_back(record);
+        }
+        m_records[3].category = 0x999;  // no such category
+    }
+    void TearDown() override {
+        for (MusicTracker& tracker : m_trackers)
+            MusicStackRemove(&tracker);
+        AudioSettingsUnload();
+        FreeVolumeGroups();
+        CacheFlush();
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        AudioLogResetForTest();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetForTest(nullptr);
+        TimeSetTestClock(nullptr);
+    }
+    void Load() {
+        AudioSettingsData settings = {};
+        settings.distanceScale = 1.0f;
+        settings.category = {1, &m_category};
+        settings.musicPlaylist = {uint32_t(m_records.size()), m_records.data()};
+        ScriptFileData root = {};
+        root.audioSettings = &settings;
+        m_image = AuTestAmspFile(&root);
+        AudioSettingsLoadMemory(m_image.data(), uint32_t(m_image.size()));
+        ASSERT_NE(AudioSettingsGet(), nullptr);
+    }
+    MusicTracker* Insert(uint64_t token, int priority) {
+        m_trackers.emplace_back();
+        MusicTracker* tracker = &m_trackers.back();
+        tracker->token = token;
+        tracker->priority = priority;
+        MusicStackInsert(tracker);
+        return tracker;
+    }
+    void Passes(int count, uint32_t ms = 100) {
+        for (int i = 0; i < count; ++i) {
+            s_now += ms;
+            AudioClockTick();
+            MusicStackUpdate();
+        }
+    }
+
+    CMusicDevice m_device;
+    CategoryData m_category = {};
+    FileNameData m_file = {};
+    std::vector<MusicPlaylistData> m_records;
+    std::vector<uint8_t> m_image;
+    std::list<MusicTracker> m_trackers;
+};
+
+}  // namespace
+
+TEST_F(MusicTest, StackOrdersByPriorityTheLatestFirstAmongEquals) {
+    Load();
+    MusicTracker* first = Insert(0x10, 2);
+    MusicTracker* high = Insert(0x20, 4);
+    MusicTracker* later = Insert(0x30, 2);
+    ASSERT_EQ(MusicStackCount(), 3u);
+    EXPECT_EQ(MusicStackAt(0), high);
+    EXPECT_EQ(MusicStackAt(1), later);
+    EXPECT_EQ(MusicStackAt(2), first);
+    Passes(6);  // start, pick the track, load, open, start the channel
+    EXPECT_EQ(MusicStackCurrent(), 0x20u);
+    EXPECT_TRUE(MusicStackIsPlaying());
+    EXPECT_EQ(m_device.starts, 1);
+
+    // A token without a playlist record is left out at once.
+    MusicTracker* none = Insert(0x55, 4);
+    EXPECT_FALSE(none->inStack);
+    EXPECT_EQ(MusicStackCount(), 3u);
+}
+
+TEST_F(MusicTest, PlayingMusicFinishesItsTrackUnlessInterrupted) {
+    Load();
+    Insert(0x10, 2);
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x10u);
+    Insert(0x20, 4);  // not interrupting
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x10u);
+    m_device.ended = true;  // the track ends: between tracks, the switch happens
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x20u);
+
+    // An interrupting playlist switches at once; the old one fades out.
+    m_device.ended = false;
+    Passes(3);
+    ASSERT_TRUE(MusicStackIsPlaying());
+    m_records[2].flags = MUSIC_FLAG_INTERRUPTING;
+    Load();  // the records are read again; trackers made anew
+    m_trackers.clear();
+    Insert(0x10, 2);
+    Passes(3);
+    Insert(0x30, 4);
+    Passes(1);
+    EXPECT_EQ(MusicStackCurrent(), 0x30u);
+}
+
+TEST_F(MusicTest, StartDelayAndTrackLimit) {
+    m_records[0].initialSilence = {2.0f, 2.0f, 0};
+    m_records[0].maxPlayLength = {30.0f, 30.0f, 0};
+    m_records[0].intervalSilence = {5.0f, 5.0f, 0};
+    Load();
+    Insert(0x10, 2);
+    Passes(19);  // 1.9 s
+    EXPECT_EQ(m_device.starts, 0);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    Passes(150, 200);  // 30 s: the track fades out, the gap begins
+    EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    playlist->Skip();  // a skip in the gap starts the next track at once
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 2);
+}
+
+TEST_F(MusicTest, PlaylistOfAMissingCategoryNeverPlays) {
+    Load();
+    Insert(0x40, 2);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 0);
+    EXPECT_NE(SoundTestLog().find(u"not found!"), std::u16string::npos);
 }
