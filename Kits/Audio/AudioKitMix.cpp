@@ -3,6 +3,7 @@
 // place or from the kit's copy; one loop per form and channel count resamples
 // linearly and adds into the group buffer with the channel's two gains.
 
+#include "Kits/Audio/AudioKitCodec.h"
 #include "Kits/Audio/AudioKitDsp.h"
 #include "Kits/Audio/AudioKitImpl.h"
 #include "Kits/Audio/AudioKitOutput.h"
@@ -489,6 +490,8 @@ EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateIn
         sound->rate = info.rate;
         sound->read = info.read;
         sound->user = info.user;
+    } else if (const ECodec codec = KitDetectCodec(static_cast<const uint8_t*>(data), bytes); codec != CODEC_NONE) {
+        result = KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
     } else {
         WavInfo wav;
         result = KitParseWav(data, bytes, &wav);

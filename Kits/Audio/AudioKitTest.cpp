@@ -524,3 +524,59 @@ TEST(KitOcclusion, LowPassFiltersOccludedSoundWhenAskedAtInit) {
         system->Release();
     }
 }
+
+// ---------------------------------------------------------------------------
+// Compressed sounds.
+
+#include "Kits/Audio/AudioKitTestSupport.h"
+
+TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
+    const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 48000, 24000);
+    SoundCreateInfo info;
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_system->CreateSound(ogg.data(), ogg.size(), info, &sound), KIT_OK);
+    int channels = 0;
+    float rate = 0;
+    m_system->GetSoundChannels(sound, &channels);
+    m_system->GetSoundFrequency(sound, &rate);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, 48000.0f);
+    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(4096);
+    float peak = 0.0f;
+    for (float x : History(2048, 0))
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);  // the tone, not silence and not noise
+    m_system->ReleaseSound(sound);
+}
+
+TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
+    std::vector<uint8_t> ogg = KitTestEncodeVorbis(1, 22050, 4000);
+    const std::vector<uint8_t> headerOnly(ogg.begin(), ogg.begin() + 60);
+    std::vector<uint8_t> noise(4000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    std::vector<uint8_t> mpegNoise = noise;
+    mpegNoise[0] = 0xFF;
+    mpegNoise[1] = 0xFB;
+    std::vector<uint8_t> oggNoise = noise;
+    std::memcpy(oggNoise.data(), "OggS", 4);
+    const std::vector<uint8_t>* cases[] = {&headerOnly, &mpegNoise, &oggNoise};
+    for (const std::vector<uint8_t>* bytes : cases) {
+        Sound* sound = nullptr;
+        const EResult result = m_system->CreateSound(bytes->data(), bytes->size(), SoundCreateInfo(), &sound);
+        if (result == KIT_OK) {
+            // A decoder may find a frame in noise; what it gives must play safely.
+            ChannelHandle channel = 0;
+            m_system->PlaySound(sound, false, &channel);
+            m_system->MixFrames(512);
+            m_system->ReleaseSound(sound);
+        } else {
+            EXPECT_EQ(sound, nullptr);
+        }
+    }
+    Sound* sound = nullptr;
+    EXPECT_NE(m_system->CreateSound(headerOnly.data(), headerOnly.size(), SoundCreateInfo(), &sound), KIT_OK);
+}
