@@ -8,7 +8,9 @@
 #include "Kits/Audio/AudioKitImpl.h"
 #include "Kits/Audio/AudioKitOutput.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Time.h"
+#include "Services/Xml/XmlDoc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -428,10 +430,11 @@ bool AddTag(Sound* sound, const char* text, size_t length) {
     return sound->tags.Add(tag);
 }
 
-// Playlists: M3U (one file a line, '#' lines are comments) and PLS
+enum EPlaylist { PLAYLIST_NONE, PLAYLIST_M3U, PLAYLIST_PLS, PLAYLIST_WPL, PLAYLIST_ASX };
+
+// Text playlists: M3U (one file a line, '#' lines are comments) and PLS
 // ("FileN=path" lines).
-bool ParsePlaylist(Sound* sound, const char* text, size_t size) {
-    const bool pls = size >= 10 && std::memcmp(text, "[playlist]", 10) == 0;
+bool ParseTextPlaylist(Sound* sound, const char* text, size_t size, bool pls) {
     size_t at = 0;
     while (at < size) {
         size_t end = at;
@@ -453,7 +456,74 @@ bool ParsePlaylist(Sound* sound, const char* text, size_t size) {
     return true;
 }
 
-bool LooksLikePlaylist(const char* path, const uint8_t* data, size_t size) {
+// XML playlists, read through the program's XML wrapper: WPL lists
+// <media src="..."/> elements, ASX and WAX <ref href="..."/> elements (their
+// names in any case). Depth is bounded; a document that does not parse
+// lists nothing.
+bool CollectXml(Sound* sound, Xml::CXmlNode* node, const wchar* element, const wchar* attribute, int depth) {
+    if (!node || depth > 32)
+        return true;
+    for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        Xml::CXmlNode* child = node->GetChild(i);
+        if (!child)
+            continue;
+        if (child->GetName() && StrCmpI(child->GetName(), element) == 0) {
+            for (uint32_t a = 0; a < child->GetAttributeCount(); ++a) {
+                const wchar* name = nullptr;
+                const wchar* value = nullptr;
+                child->GetAttribute(a, &name, &value);
+                if (name && value && StrCmpI(name, attribute) == 0) {
+                    char text[KIT_TAG_TEXT * 3];
+                    StrUtf16ToUtf8(text, value, sizeof(text));
+                    if (!AddTag(sound, text, std::strlen(text)))
+                        return false;
+                    break;
+                }
+            }
+        }
+        if (!CollectXml(sound, child, element, attribute, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
+    const size_t n = std::strlen(text);
+    if (size < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(data[i]) != text[i])
+            return false;
+    }
+    return true;
+}
+
+bool ParsePlaylist(Sound* sound, uint8_t* data, size_t size, EPlaylist kind) {
+    if (kind == PLAYLIST_M3U || kind == PLAYLIST_PLS)
+        return ParseTextPlaylist(sound, reinterpret_cast<const char*>(data), size, kind == PLAYLIST_PLS);
+    if (size > 0xFFFFFFFFu)
+        return true;
+    // The "<?wpl ...?>" declaration is no XML the wrapper reads: blanked.
+    if (StartsWithI(data, size, "<?wpl")) {
+        for (size_t i = 0; i + 1 < size; ++i) {
+            const bool last = data[i] == '?' && data[i + 1] == '>';
+            data[i] = ' ';
+            if (last) {
+                data[i + 1] = ' ';
+                break;
+            }
+        }
+    }
+    Xml::CXmlNode* root = XmlParse(uint32_t(size), data);
+    if (!root)
+        return true;
+    const bool ok = kind == PLAYLIST_WPL ? CollectXml(sound, root, u"media", u"src", 0)
+                                         : CollectXml(sound, root, u"ref", u"href", 0);
+    XmlDestroy(root);
+    return ok;
+}
+
+EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
     const size_t length = std::strlen(path);
     auto endsWith = [&](const char* ext) {
         const size_t n = std::strlen(ext);
@@ -465,8 +535,15 @@ bool LooksLikePlaylist(const char* path, const uint8_t* data, size_t size) {
         }
         return true;
     };
-    return endsWith(".m3u") || endsWith(".pls") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0) ||
-           (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0);
+    if (endsWith(".wpl") || StartsWithI(data, size, "<?wpl"))
+        return PLAYLIST_WPL;
+    if (endsWith(".asx") || endsWith(".wax") || StartsWithI(data, size, "<asx"))
+        return PLAYLIST_ASX;
+    if (endsWith(".pls") || (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0))
+        return PLAYLIST_PLS;
+    if (endsWith(".m3u") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0))
+        return PLAYLIST_M3U;
+    return PLAYLIST_NONE;
 }
 
 }  // namespace
@@ -529,11 +606,11 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     if (!data)
         return KIT_ERR_FILE;
     EResult result;
-    if (LooksLikePlaylist(path, data, size)) {
+    if (const EPlaylist kind = PlaylistKind(path, data, size); kind != PLAYLIST_NONE) {
         CCritSectLock lock(m_impl->lock);
         Sound* sound = NewSound();
         result = !sound ? KIT_ERR_MEMORY : KIT_OK;
-        if (sound && !ParsePlaylist(sound, reinterpret_cast<const char*>(data), size)) {
+        if (sound && !ParsePlaylist(sound, data, size, kind)) {
             KitDeleteSound(sound);
             result = KIT_ERR_MEMORY;
         } else if (sound && !m_impl->sounds.Add(sound)) {

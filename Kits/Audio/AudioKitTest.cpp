@@ -580,3 +580,44 @@ TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
     Sound* sound = nullptr;
     EXPECT_NE(m_system->CreateSound(headerOnly.data(), headerOnly.size(), SoundCreateInfo(), &sound), KIT_OK);
 }
+
+// ---------------------------------------------------------------------------
+// Playlists.
+
+TEST_F(KitTest, PlaylistFilesListTheirEntriesInOrder) {
+    char folder[] = "/tmp/vl-kit-playlist-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> entries;
+    } const cases[] = {
+        {"a.m3u", "#EXTM3U\n#EXTINF:3,One\none.mp3\r\n two.ogg \n", {"one.mp3", "two.ogg"}},
+        {"b.pls", "[playlist]\nFile1=x.wav\nTitle1=X\nFile2=y.wav\n", {"x.wav", "y.wav"}},
+        {"c.wpl",
+         "<?wpl version=\"1.0\"?>\n<smil><body><seq><media src=\"..\\Music\\one.mp3\"/>"
+         "<media src=\"two &amp; three.ogg\"/></seq></body></smil>",
+         {"..\\Music\\one.mp3", "two & three.ogg"}},
+        {"d.asx", "<asx version=\"3.0\"><entry><ref href=\"one.mp3\"/></entry><ENTRY><REF HREF=\"two.wav\"/></ENTRY></asx>",
+         {"one.mp3", "two.wav"}},
+        {"e.wax", "<asx><entry><ref href=\"radio.wma\"/></entry></asx>", {"radio.wma"}},
+        {"f.wpl", "<smil><body><seq><media", {}},  // cut short: lists nothing
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(folder) + "/" + c.name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(c.text, file);
+        std::fclose(file);
+        Sound* sound = nullptr;
+        ASSERT_EQ(m_system->CreateSoundFromFile(path.c_str(), 0, &sound), KIT_OK) << c.name;
+        std::vector<std::string> entries;
+        const char* text = nullptr;
+        for (int i = 0; m_system->GetSoundTag(sound, "FILE", i, &text) == KIT_OK; ++i)
+            entries.push_back(text);
+        EXPECT_EQ(entries, c.entries) << c.name;
+        m_system->ReleaseSound(sound);
+        std::remove(path.c_str());
+    }
+    rmdir(folder);
+}
