@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
@@ -410,6 +411,7 @@ void CContext::EngineShutdown() {
     ScriptsShutdown();
     ScriptMachineStop();
     EmittersShutdown();
+    ExternalPlaylistsShutdown();
     AudioCacheShutdown();
     for (MusicTracker* tracker : m_musicTrackers) {
         MusicStackRemove(tracker);
@@ -583,6 +585,15 @@ IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
     return EmitterCreate(notify);
 }
 
+void CContext::CreateExternalPlaylist(const wchar* path, uint64_t token) {
+    {
+        CCritSectLock lock(m_lock);
+        if (!ExternalPlaylistRegister(path, token))
+            return;
+    }
+    PostCue(CUE_OPEN_PLAYLISTS, 0);
+}
+
 IScript* CContext::CreateScript(const wchar* file, IEmitter* emitter) {
     CCritSectLock lock(m_lock);
     return ScriptCreateFromFile(file, emitter);
@@ -635,7 +646,8 @@ void CContext::HandleCue(int type, uint32_t a, uint32_t b) {
     const uint64_t token = TokenOf(a, b);
     switch (type) {
         case CUE_OPEN_PLAYLISTS:
-            break;  // no external playlists are registered yet
+            ExternalPlaylistsOpen();
+            break;
         case CUE_RELEASE_CACHE:
             AudioCacheRelease();
             break;

@@ -103,6 +103,7 @@ public:
 
     IVolumeControl* CreateVolumeControl(uint64_t group) override;
     IEmitter* CreateEmitter(IEmitterNotify* notify) override;
+    void CreateExternalPlaylist(const wchar* path, uint64_t token) override;
     IScript* CreateScript(const wchar* file, IEmitter* emitter) override;
     IScript* CreateScriptFromMemory(const void* image, unsigned size, IEmitter* emitter) override;
     IScript* CreateVoiceScript(int voiceId, IEmitter* emitter, uint64_t category) override;

@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuMetaSound.h"
 
 #include "Engine/Audio/AuContext.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMusic.h"
 
@@ -54,10 +55,12 @@ bool CMetaSound::Init(const MetaSoundData* definition, IMetaSoundScript* script)
     if (!m_category)
         AudioLogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", TokenText(definition->category));
     if (definition->playbackMode != PLAYBACK_MODE_DSP_STREAM && !m_bank) {
-        // External playlists name no entries until they are read (none yet).
-        m_files.Init(definition->fileName.data, definition->fileName.count, definition->fileIterateMode,
-                     uint32_t(definition->name), this);
-        m_hasFiles = definition->fileName.count != 0;
+        const CExternalPlaylist* external = definition->playlistId ? FindExternalPlaylist(definition->playlistId) : nullptr;
+        m_external = external != nullptr;
+        const FileNameData* entries = external ? external->GetEntries() : definition->fileName.data;
+        const uint32_t count = external ? external->GetEntryCount() : definition->fileName.count;
+        m_files.Init(entries, count, definition->fileIterateMode, uint32_t(definition->name), this);
+        m_hasFiles = count != 0;
     }
     return true;
 }
@@ -153,6 +156,7 @@ void CMetaSound::StartSound(const FileNameData* file) {
     params.category = m_category;
     params.metaSoundData = m_definition;
     params.file = file;
+    params.fileSource = m_external ? FILE_SOURCE_DISK_EXTERNAL : FILE_SOURCE_PACKED;
     params.lowPass = m_effect;
     params.pitch = m_pitch;
     params.volume = m_volume * (file ? file->volume : 1.0f);

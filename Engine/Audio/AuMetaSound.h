@@ -118,6 +118,7 @@ private:
     float m_pitch = 1.0f;
     float m_volume = 1.0f;
     bool m_hasFiles = false;
+    bool m_external = false;  // the entries are an external playlist's
 };
 
 // A new meta-sound with one reference, the creator's.

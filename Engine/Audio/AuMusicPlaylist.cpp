@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuContext.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuMusic.h"
@@ -40,7 +41,7 @@ float CMusicPlayer::GetPlayTime() {
 }
 
 void CMusicPlayer::Init(ICategory* category, const MusicPlaylistData* record, uint8_t fileSource,
-                        const FileNameData* entry, CMusicPlaylist* playlist) {
+                        const FileNameData* entry, CMusicPlaylist* playlist, const wchar* root) {
     m_category = category;
     m_record = record;
     m_fileSource = fileSource;
@@ -48,7 +49,7 @@ void CMusicPlayer::Init(ICategory* category, const MusicPlaylistData* record, ui
     m_playlist = playlist;
     wchar name[SOUND_DATA_NAME_CHARS];
     AudioCopyDataText(entry ? entry->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
-    AudioResolvePath(name, m_path, SOUND_DATA_NAME_CHARS, nullptr);
+    AudioResolvePath(name, m_path, SOUND_DATA_NAME_CHARS, root);
     m_fade.Init(0.0f);
     m_state = PLAYER_OPENING;
     if (fileSource == 1)
@@ -217,8 +218,19 @@ void CMusicPlaylist::Init(const MusicPlaylistData* record) {
         AudioLogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", TokenText(record->category));
         return;
     }
-    // External playlists are not read yet: the record's own entries play.
-    m_files.Init(record->fileName.data, record->fileName.count, record->fileIterateMode, uint32_t(record->name), this);
+    const CExternalPlaylist* external =
+        record->primaryPlaylistId ? FindExternalPlaylist(record->primaryPlaylistId) : nullptr;
+    if (!external && record->secondaryPlaylistId)
+        external = FindExternalPlaylist(record->secondaryPlaylistId);
+    if (external) {
+        m_external = true;
+        external->Folder(m_externalFolder, SOUND_DATA_NAME_CHARS);
+        m_files.Init(external->GetEntries(), external->GetEntryCount(), record->fileIterateMode, uint32_t(record->name),
+                     this);
+    } else {
+        m_files.Init(record->fileName.data, record->fileName.count, record->fileIterateMode, uint32_t(record->name),
+                     this);
+    }
     m_state = PLAYLIST_STOPPED;
 }
 
@@ -267,7 +279,7 @@ void CMusicPlaylist::NextTrack() {
     DropPlayer(m_previous);
     m_previous = m_current;
     m_current = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CMusicPlayer)();
-    m_current->Init(m_category, m_record, 0, entry, this);
+    m_current->Init(m_category, m_record, m_external ? 1 : 0, entry, this, m_external ? m_externalFolder : nullptr);
     if (AudioRangeIsZero(m_record->maxPlayLength))
         m_timer.Reset();
     else

@@ -41,8 +41,9 @@ constexpr uint32_t MUSIC_FLAG_INTERRUPTING = 0x2;
 class CMusicPlayer final : public IDynamicParamProvider {
 public:
     ~CMusicPlayer();
+    // root: the folder relative names resolve against (null: the art root).
     void Init(ICategory* category, const MusicPlaylistData* record, uint8_t fileSource, const FileNameData* entry,
-              CMusicPlaylist* playlist);
+              CMusicPlaylist* playlist, const wchar* root = nullptr);
     void Update();
     void FadeOut();
     bool IsActive() const { return m_state >= PLAYER_OPENING && m_state <= PLAYER_PLAYING; }
@@ -111,6 +112,8 @@ private:
     CMusicPlayer* m_previous = nullptr;
     AuTimer m_timer;
     AuTimer m_stopwatch;
+    wchar m_externalFolder[SOUND_DATA_NAME_CHARS] = {};
+    bool m_external = false;
 };
 
 // A new playlist with one reference, the creator's.
