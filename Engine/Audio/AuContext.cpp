@@ -783,6 +783,14 @@ uint64_t AudioEngineSoloFilter() {
     return s_context.SoloFilter();
 }
 
+int AudioEngineVoiceLanguage() {
+    return s_context.VoiceLanguage();
+}
+
+void AudioEngineSetVoiceLanguage(int row) {
+    s_context.SetVoiceLanguage(row);
+}
+
 uint64_t AudioEngineListenerEnvironment() {
     return s_context.ListenerEnvironment();
 }

@@ -162,6 +162,7 @@ public:
     void Wake();
     void PostCueDelayed(int type, uint64_t token, float delay);
     uint64_t SoloFilter() const { return m_soloFilter; }
+    int VoiceLanguage() const { return m_voiceLanguage; }
     const float* ListenerPosition() const { return m_listener; }
     const float* ListenerForward() const { return m_listener + 3; }
     const float* PlayerPosition() const { return m_player.position; }
@@ -244,6 +245,9 @@ void AudioEngineWake();
 CPropertyManager* AudioEngineGlobalProperties();
 void AudioEnginePostCue(int type, uint64_t token, float delay);
 uint64_t AudioEngineSoloFilter();
+int AudioEngineVoiceLanguage();
+// The engine context's SetVoiceLanguage (tests reach it without the start-up).
+void AudioEngineSetVoiceLanguage(int row);
 uint64_t AudioEngineListenerEnvironment();
 void AudioEngineListenerPosition(float* out);
 void AudioEngineListenerForward(float* out);

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuScript.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
@@ -16,6 +17,7 @@ namespace Audio {
 namespace {
 
 constexpr uint32_t AUDIO_MEM_CATEGORY = 29;
+constexpr float BANK_TIMEOUT_SECONDS = 5.0f;
 
 uint64_t Token(uint32_t a, uint32_t b) {
     return uint64_t(a) | uint64_t(b) << 32;
@@ -204,10 +206,9 @@ void CScript::Update() {
             m_started = m_startPending = false;
             return;
         case STATUS_WAIT_BANK:
-            // Voice banks are not read yet: a voice script has nothing to play.
-            AudioLogPrint(AUDIO_LOG_ERROR, u"No voice bank can be read for voice Id: %d", m_voiceId);
-            m_status = STATUS_FAILED;
-            return;
+            if (!UpdateVoiceBank())
+                return;
+            [[fallthrough]];
         case STATUS_OPEN_DATA:
             OpenData();
             if (m_status != STATUS_WAIT_DATA)
@@ -255,6 +256,40 @@ void CScript::Update() {
         default:
             return;
     }
+}
+
+bool CScript::UpdateVoiceBank() {
+    if (!m_bank) {
+        const int row = VoiceBankFindRow(uint32_t(m_voiceId), m_bankDefaultRow, AudioEngineVoiceLanguage());
+        m_bank = VoiceBankGet(row, uint32_t(m_voiceId));
+        if (!m_bank) {
+            m_status = STATUS_FAILED;
+            return false;
+        }
+        m_bankTimeout.Start(BANK_TIMEOUT_SECONDS);
+    }
+    if (!m_bank->PollVoiceBank()) {
+        if (m_bankTimeout.Done()) {
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Timeout error for voice Id: %d", m_voiceId);
+            m_status = STATUS_FAILED;
+        }
+        return false;
+    }
+    StrCopy(m_path, DefaultVoiceScriptPath(), AUDIO_PATH_CHARS);
+    m_voiceData.SetCount(0);
+    if (!m_bank->FindVoice(uint32_t(m_voiceId), nullptr, &m_voiceLength, &m_voiceData)) {
+        // Missing in the player's language: row 0 once, next pass.
+        const bool retry = !m_bank->Failed() && !m_bankDefaultRow && !m_bank->IsDefaultRow();
+        m_bank->Release();
+        m_bank = nullptr;
+        if (retry)
+            m_bankDefaultRow = true;
+        else
+            m_status = STATUS_FAILED;
+        return false;
+    }
+    m_status = STATUS_OPEN_DATA;
+    return true;
 }
 
 void CScript::UpdateRunning() {
@@ -332,6 +367,9 @@ void CScript::ReleaseResources() {
             m_snapshot.active = false;
         }
     }
+    if (m_bank)
+        m_bank->Release();
+    m_bank = nullptr;
     if (m_data)
         m_data->Release();
     m_data = nullptr;
@@ -353,10 +391,14 @@ void CScript::AutoStart() {
     const ScriptFileData* data = Data();
     if (m_voiceId) {
         // A voice script's shared script file must define the voice's meta-sound.
-        if (!data->metaSound.count) {
-            AudioLogPrint(AUDIO_LOG_ERROR, u"m_data->GetData()->metaSoundCount");
+        if (!data->metaSound.count || !m_bank) {
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Voice script %s failed for voice Id: %d (m_data->GetData()->metaSoundCount)", m_path,
+                          m_voiceId);
             m_status = STATUS_FAILED;
+            return;
         }
+        if (m_bank->FindVoice(uint32_t(m_voiceId), nullptr, nullptr, nullptr))
+            PlayVoice(&data->metaSound.data[0]);
         return;
     }
     for (uint32_t i = 0; i < data->handler.count; ++i) {
@@ -475,6 +517,15 @@ bool CScript::PlayMetaSoundNow(uint64_t token, uint64_t parameter, float volume,
     meta->SetEffect(effect);
     StartTree();
     return true;
+}
+
+void CScript::PlayVoice(const MetaSoundData* definition) {
+    AudioLogPrint(AUDIO_LOG_INFO, u"CScript::PlayVoice ()  Playing voice id: %d", m_voiceId);
+    CMetaSound* meta = MetaSoundCreate();
+    m_metaSounds.Add(meta);
+    meta->InitVoice(definition, m_bank, uint32_t(m_voiceId), this);
+    meta->StartRequest();
+    m_started = true;
 }
 
 void CScript::EndMetaSounds(uint64_t token, bool all) {

@@ -190,6 +190,8 @@ private:
     void ResumeTree();
     void StopAllTree();
     void UpdateRunning();
+    bool UpdateVoiceBank();
+    void PlayVoice(const MetaSoundData* definition);
     void EvaluateTriggers();
     const TriggerKeyData* FindTrigger(uint64_t token);
     void EndMetaSoundsTree(uint64_t parameter);
@@ -199,6 +201,8 @@ private:
     int m_status = STATUS_UNINITIALIZED;
     CScriptData* m_data = nullptr;
     int m_voiceId = 0;
+    CBankHeaderData* m_bank = nullptr;
+    bool m_bankDefaultRow = false;
     float m_voiceLength = 0.0f;
     uint64_t m_categoryOverride = 0;
     AuTimer m_bankTimeout;

@@ -45,7 +45,10 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     state.worldScale = root->distanceScale > 0.0f ? 1.0f / root->distanceScale : 1.0f;
     AudioDevice()->SetDopplerScale(root->dopplerScale);
     CreateCategories(root);
-    BankIndexLoad(AudioDataText(root->bankIndexFileName), AudioDataText(root->bankScriptFileName));
+    wchar index[AUDIO_SETTINGS_PATH_CHARS], script[AUDIO_SETTINGS_PATH_CHARS];
+    AudioCopyDataText(root->bankIndexFileName, index, AUDIO_SETTINGS_PATH_CHARS);
+    AudioCopyDataText(root->bankScriptFileName, script, AUDIO_SETTINGS_PATH_CHARS);
+    BankIndexLoad(root->bankIndexFileName ? index : nullptr, root->bankScriptFileName ? script : nullptr);
     MixerInit(root);
     ReverbInit(root);
 }

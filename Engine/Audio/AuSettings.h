@@ -16,11 +16,6 @@ void AudioSettingsUpdate();
 // 1 / distanceScale of the settings; 1 without settings.
 float AudioWorldScale();
 const AudioSettingsData* AudioSettingsGet();
-// A text of a data file, or null when it is missing or not on a character
-// boundary (damaged data).
-inline const wchar* AudioDataText(const wchar* text) {
-    return text && !(reinterpret_cast<uintptr_t>(text) & (alignof(wchar) - 1)) ? text : nullptr;
-}
 // A text of a data file copied into out (chars characters, always
 // terminated; empty for null). Chunk records are unpadded, so a text may
 // start on any byte: it is read byte-wise.

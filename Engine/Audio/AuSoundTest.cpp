@@ -1047,3 +1047,50 @@ TEST_F(MusicTest, PlaylistOfAMissingCategoryNeverPlays) {
     EXPECT_EQ(m_device.starts, 0);
     EXPECT_NE(SoundTestLog().find(u"not found!"), std::u16string::npos);
 }
+
+// ---------------------------------------------------------------------------
+// Voice scripts.
+
+#include "Engine/Audio/AuBank.h"
+
+TEST_F(ScriptTest, VoiceScriptPlaysItsLineFromTheBankAndFallsBackToRowZero) {
+    // Row 0 (the default language) holds voice 12 in bank 1; row 1 has a bank
+    // 1 without it.
+    BankFileNameData row0[2] = {{u"banks/en0.abnk"}, {u"banks/en1.abnk"}};
+    BankFileNameData row1[2] = {{u"banks/de0.abnk"}, {u"banks/de1.abnk"}};
+    BankLanguageData rows[2] = {{{2, row0}}, {{2, row1}}};
+    BankIndexData index = {{2, rows}};
+    const std::vector<uint8_t> indexFile = AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
+    BankIndexLoadMemory(indexFile.data(), uint32_t(indexFile.size()), u"voice/voices.amsp");
+    AsndFileData english[1] = {{12, 0, 0, 0, 2.5f, 0, {uint32_t(s_asnd.size()), s_asnd.data()}}};
+    AsndFileData german[1] = {{17, 0, 0, 0, 1.0f, 0, {uint32_t(s_asnd.size()), s_asnd.data()}}};
+    BankFileData en = {0, 0, {1, english}}, de = {0, 0, {1, german}};
+    s_files[u"en1.abnk"] = AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &en);
+    s_files[u"de1.abnk"] = AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &de);
+    Define({0x55});
+    s_files[u"voices.amsp"] = Image();
+
+    AudioEngineSetVoiceLanguage(1);  // the player's language: row 1
+    EXPECT_EQ(AudioEngineVoiceLanguage(), 1);
+    CScript* voice = ScriptCreateVoice(12, nullptr, 0);
+    ASSERT_EQ(voice->Status(), STATUS_WAIT_BANK);
+    Passes(4);
+    EXPECT_EQ(voice->Status(), STATUS_LOADED);
+    EXPECT_FLOAT_EQ(voice->GetVoiceLength(), 2.5f);
+    const TFArray<uint8_t>* data = nullptr;
+    EXPECT_EQ(voice->GetVoiceData(&data), 1);
+    voice->Start();
+    Passes(4);
+    EXPECT_NE(Log().find(u"CScript::PlayVoice ()  Playing voice id: 12"), std::u16string::npos);
+    ASSERT_EQ(voice->MetaSounds().Count(), 1u);
+    EXPECT_GE(m_device.starts, 1);
+    voice->Release();
+
+    // A voice missing in every row fails after trying row 0 once.
+    CScript* missing = ScriptCreateVoice(19, nullptr, 0);
+    Passes(4);
+    EXPECT_EQ(missing->Status(), STATUS_FAILED);
+    missing->Release();
+    AudioEngineSetVoiceLanguage(0);
+    BankIndexUnload();
+}

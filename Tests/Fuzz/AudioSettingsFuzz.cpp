@@ -13,10 +13,15 @@
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuTestSupport.h"
 #include "Engine/Audio/AuUtil.h"
+#include "Services/Asset/Asset.h"
 
 using namespace Audio;
 
 void FuzzInit() {
+    // An asset layer that knows no file: the sounds of a script fail to load.
+    AssetSetLoader([](const wchar*, AssetInfo*) { return false; },
+                   [](const wchar*, uint32_t, void*, IAssetLoadNotify* notify) { notify->AssetLoadComplete(false); },
+                   nullptr);
     AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
     AudioDeviceSetUpdateActive(1);
     AudioDevice()->Init(0, 0);
@@ -32,7 +37,7 @@ public:
     const wchar* GetPath() override { return u"fuzz"; }
     const wchar* GetParentPath() override { return nullptr; }
     uint64_t GetCategoryOverride() override { return 0; }
-    ISoundEmitter* GetEmitter() override { return nullptr; }
+    ISoundEmitter* GetSoundEmitter() override { return nullptr; }
     void TriggerCue(uint64_t, float) override {}
     float GetVolume(uint64_t) override { return 1.0f; }
     float GetPitch() override { return 1.0f; }
