@@ -14,7 +14,9 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -88,40 +90,59 @@ uint64_t TokenOf(uint32_t a, uint32_t b) {
 // ---------------------------------------------------------------------------
 // Cue queue.
 
+CCueQueue::CCueQueue() {
+    m_queue.SetLinkOffset(ListLinkOffset(&CueNode::priority));
+}
+
+CCueQueue::~CCueQueue() {
+    Flush(1);
+}
+
 void CCueQueue::Post(int type, uint32_t a, uint32_t b, float delaySeconds) {
-    const uint32_t due = TimeGetMs() + uint32_t(delaySeconds * 1000.0f);
+    const float ms = delaySeconds > 0.0f ? std::min(delaySeconds * 1000.0f, 2.0e9f) : 0.0f;
+    CueNode* cue = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CueNode)();
+    cue->type = type;
+    cue->a = a;
+    cue->b = b;
+    cue->priority.due = TimeGetMs() + uint32_t(ms);
     CCritSectLock lock(m_lock);
-    uint32_t at = m_cues.Count();
-    // After every cue due no later (wrap-safe).
-    while (at > 0 && int32_t(m_cues[at - 1].due - due) > 0)
-        --at;
-    m_cues.InsertAt(Cue{due, type, a, b}, at);
+    cue->priority.order = m_posted++;
+    m_queue.Add(cue);
 }
 
 void CCueQueue::Dispatch() {
     CCritSectLock lock(m_lock);
     const uint32_t now = TimeGetMs();
-    while (m_cues.Count() && int32_t(now - m_cues[0].due) >= 0) {
+    while (CueNode* top = m_queue.Top()) {
+        if (int32_t(now - top->priority.due) < 0)
+            break;
         if (m_handler && !m_handler->CanHandleCue())
             break;
-        const Cue cue = m_cues[0];
-        m_cues.RemoveAt(0);
+        m_queue.Pop();
+        const int type = top->type;
+        const uint32_t a = top->a, b = top->b;
+        MemDelete(top);
         if (m_handler)
-            m_handler->HandleCue(cue.type, cue.a, cue.b);
+            m_handler->HandleCue(type, a, b);
     }
 }
 
 void CCueQueue::Flush(int all) {
     CCritSectLock lock(m_lock);
-    for (uint32_t i = m_cues.Count(); i-- > 0;) {
-        if (all || m_cues[i].type == 0)
-            m_cues.RemoveAt(i);
+    TFArray<CueNode*> kept;
+    while (CueNode* cue = m_queue.Pop()) {
+        if (all || cue->type == 0)
+            MemDelete(cue);
+        else
+            kept.Add(cue);
     }
+    for (CueNode* cue : kept)
+        m_queue.Add(cue);
 }
 
 uint32_t CCueQueue::Count() {
     CCritSectLock lock(m_lock);
-    return m_cues.Count();
+    return m_queue.Count();
 }
 
 // ---------------------------------------------------------------------------

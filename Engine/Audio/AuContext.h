@@ -11,6 +11,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Platform/Common/Sync.h"
+#include "Services/PriQ/PriQ.h"
 
 class IThread;
 class IThreadContext;
@@ -40,15 +41,32 @@ public:
     virtual ~ICueHandler() = default;
 };
 
-struct Cue {
-    uint32_t due;  // ms of the millisecond clock
-    int type;
-    uint32_t a, b;
+// The order of cues: by due time (wrap-safe on the millisecond clock), equal
+// times in posting order.
+struct CueNode;
+class CCuePriority : public TBasePriority<CueNode, CCuePriority> {
+public:
+    uint32_t due = 0;  // ms of the millisecond clock
+    uint64_t order = 0;
+    bool IsBefore(const CCuePriority& other) const {
+        const int32_t d = int32_t(due - other.due);
+        return d < 0 || (d == 0 && order < other.order);
+    }
 };
 
-// Cues by due time; equal times keep their posting order.
+struct CueNode {
+    CCuePriority priority;
+    int type = 0;
+    uint32_t a = 0, b = 0;
+};
+
+// Cues by due time in a priority queue; equal times keep their posting order.
 class CCueQueue {
 public:
+    CCueQueue();
+    ~CCueQueue();
+    CCueQueue(const CCueQueue&) = delete;
+    CCueQueue& operator=(const CCueQueue&) = delete;
     void SetHandler(ICueHandler* handler) { m_handler = handler; }
     void Post(int type, uint32_t a, uint32_t b, float delaySeconds);
     void Dispatch();
@@ -58,7 +76,8 @@ public:
 
 private:
     CCritSect m_lock;
-    TFArray<Cue> m_cues;
+    TPriQ<CueNode, CCuePriority> m_queue;
+    uint64_t m_posted = 0;
     ICueHandler* m_handler = nullptr;
 };
 
