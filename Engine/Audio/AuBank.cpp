@@ -112,29 +112,86 @@ const wchar* DefaultVoiceScriptPath() {
     return s_index.defaultScript;
 }
 
-const wchar* VoiceBankFileName(int row, uint32_t voiceId) {
+bool VoiceBankFileName(int row, uint32_t voiceId, wchar* out, uint32_t chars) {
+    if (chars)
+        out[0] = 0;
     const BankIndexData* index = s_index.index;
     if (!index || row < 0 || uint32_t(row) >= index->bankLanguage.count)
-        return nullptr;
+        return false;
     const BankLanguageData& language = index->bankLanguage.data[row];
     const uint32_t bank = voiceId / VOICES_PER_BANK;
     if (bank >= language.bankFileName.count)
-        return nullptr;
-    const wchar* name = AudioDataText(language.bankFileName.data[bank].fileName);
-    return name && name[0] ? name : nullptr;
+        return false;
+    AudioCopyDataText(language.bankFileName.data[bank].fileName, out, chars);
+    return chars && out[0];
 }
 
 int VoiceBankFindRow(uint32_t voiceId, bool preferDefault, int voiceLanguage) {
-    if (!preferDefault && (voiceLanguage == 0 || VoiceBankFileName(voiceLanguage, voiceId)))
+    wchar name[260];
+    if (!preferDefault && (voiceLanguage == 0 || VoiceBankFileName(voiceLanguage, voiceId, name, 260)))
         return voiceLanguage;
     return 0;
 }
 
 CBankHeaderData::~CBankHeaderData() {
-    Release();
+    ReleasePackFile();
 }
 
-void CBankHeaderData::Release() {
+void CBankHeaderData::Destroy() {
+    MemDelete(this);
+}
+
+bool CBankHeaderData::LoadVoiceBank(const wchar* name, int row) {
+    SetKey(CACHE_BANK, name, 0, 0, 0);
+    StrCopy(m_name, name ? name : u"", 260);
+    m_row = row;
+    AssetInfo info = {};
+    if (!name || !AssetGetInfo(name, &info) || !m_file.Start(name)) {
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Could not load voice bank: %s", name ? name : u"");
+        m_failed = true;
+        m_parsed = true;  // usable, without voices
+        return false;
+    }
+    m_fileSize = info.bytes;
+    return true;
+}
+
+bool CBankHeaderData::PollVoiceBank() {
+    if (m_parsed)
+        return true;
+    switch (m_file.State()) {
+        case CAssetBuffer::RUNNING:
+            return false;
+        case CAssetBuffer::DONE: {
+            const int row = m_row;
+            wchar name[260];
+            StrCopy(name, m_name, 260);
+            Parse(m_file.Bytes(), m_file.Size(), name, row);
+            break;
+        }
+        default:
+            m_failed = true;
+            break;
+    }
+    m_file.Free();
+    m_parsed = true;
+    return true;
+}
+
+CBankHeaderData* VoiceBankGet(int row, uint32_t voiceId) {
+    wchar name[260];
+    if (!VoiceBankFileName(row, voiceId, name, 260))
+        return nullptr;
+    if (ICacheable* hit = CacheAcquire(CACHE_BANK, name, 0, 0, 0))
+        return static_cast<CBankHeaderData*>(hit);
+    CBankHeaderData* bank = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CBankHeaderData)();
+    bank->AddRef();
+    bank->LoadVoiceBank(name, row);
+    CacheAdd(bank, false);
+    return bank;
+}
+
+void CBankHeaderData::ReleasePackFile() {
     if (m_packfile) {
         if (m_data)
             m_packfile->UnlockChunk(BKCK_CHUNK_ID);
@@ -145,7 +202,8 @@ void CBankHeaderData::Release() {
 }
 
 void CBankHeaderData::Parse(const void* bytes, uint32_t size, const wchar* name, int row) {
-    Release();
+    ReleasePackFile();
+    m_parsed = true;
     m_row = row;
     StrCopy(m_name, name ? name : u"", 260);
     if (!bytes || !size || PackFileGetType(size, bytes) != ABNK_FILE_TYPE)

@@ -3,6 +3,9 @@
 // bank number) and bank files ("ABNK" with chunk "BKCK": the waveform files
 // of up to ten voices). The bank of a voice is voiceId / 10.
 
+#include "Engine/Audio/AuAssetLoad.h"
+#include "Engine/Audio/AuCache.h"
+
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Services/Packfile/PackFilter.h"
@@ -56,34 +59,54 @@ void BankIndexUnload();
 const wchar* DefaultVoiceScriptPath();
 // The bank file of a voice in a row, or null (no index, row or bank out of
 // range, or no bank in that language).
-const wchar* VoiceBankFileName(int row, uint32_t voiceId);
+bool VoiceBankFileName(int row, uint32_t voiceId, wchar* out, uint32_t chars);
 // The row whose bank serves the voice: the voice language row first unless
 // the default is preferred, row 0 when that row has none.
 int VoiceBankFindRow(uint32_t voiceId, bool preferDefault, int voiceLanguage);
 
-class CBankHeaderData {
+class CBankHeaderData final : public ICacheable {
 public:
     CBankHeaderData() = default;
-    ~CBankHeaderData();
+    ~CBankHeaderData() override;
     CBankHeaderData(const CBankHeaderData&) = delete;
     CBankHeaderData& operator=(const CBankHeaderData&) = delete;
 
     // Parses bank bytes (copied); bytes that are not an ABNK packfile give
     // a usable bank without voices.
     void Parse(const void* bytes, uint32_t size, const wchar* name, int row);
+    // Keys the bank ("cbnk", name) and starts reading it through the asset
+    // layer; false (logged) when the asset layer does not know the file.
+    bool LoadVoiceBank(const wchar* name, int row);
+    // True once the bank is usable (parsed, or failed to read: no voices).
+    bool PollVoiceBank();
+    bool Failed() const { return m_failed; }
     // True when the voice is found and playable; the waveform's audio bytes
     // go to sink when one is given.
     bool FindVoice(uint32_t voiceId, const AsndFileData** entry, float* length, TFArray<uint8_t>* sink);
     bool IsDefaultRow() const { return m_row == 0; }
+    const wchar* Name() const { return m_name; }
     uint32_t VoiceCount() const;
 
+    bool IsReady() override { return m_file.IsReady(); }
+    uint32_t GetSize() override { return m_fileSize; }
+    void Destroy() override;
+
 private:
-    void Release();
+    void ReleasePackFile();
 
     NPackFile::CPackFile* m_packfile = nullptr;
     const BankFileData* m_data = nullptr;
     int m_row = -1;
     wchar m_name[260] = {};
+    CAssetBuffer m_file;
+    uint32_t m_fileSize = 0;
+    bool m_parsed = false;
+    bool m_failed = false;
 };
+
+// The bank of a voice in a language row, with a reference for the caller:
+// from the cache, else a new one that starts loading; null when the row or
+// the bank number is out of range or the bank has no name.
+CBankHeaderData* VoiceBankGet(int row, uint32_t voiceId);
 
 }  // namespace Audio

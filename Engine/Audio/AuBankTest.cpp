@@ -54,12 +54,15 @@ TEST(BankLayout, RecordSizes) {
 
 TEST_F(BankTest, VoicesMapToBanksByTenAndRowsFallBack) {
     EXPECT_EQ(std::u16string(DefaultVoiceScriptPath()), u"/voice/default.amsp");
-    EXPECT_EQ(std::u16string(VoiceBankFileName(0, 9)), u"/banks/en0.abnk");
-    EXPECT_EQ(std::u16string(VoiceBankFileName(0, 10)), u"/banks/en1.abnk");
-    EXPECT_EQ(VoiceBankFileName(0, 25), nullptr);
-    EXPECT_EQ(VoiceBankFileName(3, 1), nullptr);
-    EXPECT_EQ(VoiceBankFileName(-1, 1), nullptr);
-    EXPECT_EQ(VoiceBankFileName(2, 5), nullptr);  // empty name
+    wchar name[260];
+    ASSERT_TRUE(VoiceBankFileName(0, 9, name, 260));
+    EXPECT_EQ(std::u16string(name), u"/banks/en0.abnk");
+    ASSERT_TRUE(VoiceBankFileName(0, 10, name, 260));
+    EXPECT_EQ(std::u16string(name), u"/banks/en1.abnk");
+    EXPECT_FALSE(VoiceBankFileName(0, 25, name, 260));
+    EXPECT_FALSE(VoiceBankFileName(3, 1, name, 260));
+    EXPECT_FALSE(VoiceBankFileName(-1, 1, name, 260));
+    EXPECT_FALSE(VoiceBankFileName(2, 5, name, 260));  // empty name
     EXPECT_EQ(VoiceBankFindRow(5, false, 1), 1);
     EXPECT_EQ(VoiceBankFindRow(5, false, 2), 0);
     EXPECT_EQ(VoiceBankFindRow(5, true, 1), 0);
@@ -70,7 +73,8 @@ TEST_F(BankTest, MissingIndexChunkAndScriptNameAreLogged) {
     BankIndexUnload();
     const uint8_t junk[4] = {};
     BankIndexLoadMemory(junk, sizeof(junk), nullptr);
-    EXPECT_EQ(VoiceBankFileName(0, 1), nullptr);
+    wchar name[260];
+    EXPECT_FALSE(VoiceBankFileName(0, 1, name, 260));
     BankIndexData index = {{1, m_rows}};
     const std::vector<uint8_t> file = AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
     BankIndexLoadMemory(file.data(), uint32_t(file.size()), nullptr);

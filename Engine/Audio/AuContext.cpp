@@ -2,6 +2,9 @@
 
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
 
@@ -11,7 +14,9 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -85,49 +90,72 @@ uint64_t TokenOf(uint32_t a, uint32_t b) {
 // ---------------------------------------------------------------------------
 // Cue queue.
 
+CCueQueue::CCueQueue() {
+    m_queue.SetLinkOffset(ListLinkOffset(&CueNode::priority));
+}
+
+CCueQueue::~CCueQueue() {
+    Flush(1);
+}
+
 void CCueQueue::Post(int type, uint32_t a, uint32_t b, float delaySeconds) {
-    const uint32_t due = TimeGetMs() + uint32_t(delaySeconds * 1000.0f);
+    const float ms = delaySeconds > 0.0f ? std::min(delaySeconds * 1000.0f, 2.0e9f) : 0.0f;
+    CueNode* cue = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CueNode)();
+    cue->type = type;
+    cue->a = a;
+    cue->b = b;
+    cue->priority.due = TimeGetMs() + uint32_t(ms);
     CCritSectLock lock(m_lock);
-    uint32_t at = m_cues.Count();
-    // After every cue due no later (wrap-safe).
-    while (at > 0 && int32_t(m_cues[at - 1].due - due) > 0)
-        --at;
-    m_cues.InsertAt(Cue{due, type, a, b}, at);
+    cue->priority.order = m_posted++;
+    m_queue.Add(cue);
 }
 
 void CCueQueue::Dispatch() {
     CCritSectLock lock(m_lock);
     const uint32_t now = TimeGetMs();
-    while (m_cues.Count() && int32_t(now - m_cues[0].due) >= 0) {
+    while (CueNode* top = m_queue.Top()) {
+        if (int32_t(now - top->priority.due) < 0)
+            break;
         if (m_handler && !m_handler->CanHandleCue())
             break;
-        const Cue cue = m_cues[0];
-        m_cues.RemoveAt(0);
+        m_queue.Pop();
+        const int type = top->type;
+        const uint32_t a = top->a, b = top->b;
+        MemDelete(top);
         if (m_handler)
-            m_handler->HandleCue(cue.type, cue.a, cue.b);
+            m_handler->HandleCue(type, a, b);
     }
 }
 
 void CCueQueue::Flush(int all) {
     CCritSectLock lock(m_lock);
-    for (uint32_t i = m_cues.Count(); i-- > 0;) {
-        if (all || m_cues[i].type == 0)
-            m_cues.RemoveAt(i);
+    TFArray<CueNode*> kept;
+    while (CueNode* cue = m_queue.Pop()) {
+        if (all || cue->type == 0)
+            MemDelete(cue);
+        else
+            kept.Add(cue);
     }
+    for (CueNode* cue : kept)
+        m_queue.Add(cue);
 }
 
 uint32_t CCueQueue::Count() {
     CCritSectLock lock(m_lock);
-    return m_cues.Count();
+    return m_queue.Count();
 }
 
 // ---------------------------------------------------------------------------
 // Properties.
 
+CPropertyManager::~CPropertyManager() {
+    Clear();
+}
+
 PropertyEntry* CPropertyManager::Find(uint64_t name) {
-    for (PropertyEntry& entry : m_entries) {
-        if (entry.name == name)
-            return &entry;
+    for (PropertyEntry* entry : m_entries) {
+        if (entry->name == name)
+            return entry;
     }
     return nullptr;
 }
@@ -136,8 +164,9 @@ PropertyEntry* CPropertyManager::FindOrAdd(uint64_t name) {
     CCritSectLock lock(m_lock);
     if (PropertyEntry* entry = Find(name))
         return entry;
-    m_entries.Add(PropertyEntry{name, 0.0f, 0});
-    return &m_entries[m_entries.Count() - 1];
+    PropertyEntry* entry = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, PropertyEntry)(PropertyEntry{name, 0.0f, 0});
+    m_entries.Add(entry);
+    return entry;
 }
 
 void CPropertyManager::SetFloat(uint64_t name, float value) {
@@ -175,11 +204,13 @@ int CPropertyManager::Count() {
 
 uint64_t CPropertyManager::NameAt(int index) {
     CCritSectLock lock(m_lock);
-    return index >= 0 && uint32_t(index) < m_entries.Count() ? m_entries[uint32_t(index)].name : 0;
+    return index >= 0 && uint32_t(index) < m_entries.Count() ? m_entries[uint32_t(index)]->name : 0;
 }
 
 void CPropertyManager::Clear() {
     CCritSectLock lock(m_lock);
+    for (PropertyEntry* entry : m_entries)
+        MemDelete(entry);
     m_entries.SetCount(0);
 }
 
@@ -197,9 +228,18 @@ void CContext::SetVoiceChatNamesForTest(const char* const* names) {
 }
 
 void CContext::PostCue(int type, uint64_t token) {
+    PostCueDelayed(type, token, 0.0f);
+}
+
+void CContext::PostCueDelayed(int type, uint64_t token, float delay) {
     if (!m_initialized)
         return;
-    m_cues.Post(type, uint32_t(token), uint32_t(token >> 32), 0.0f);
+    m_cues.Post(type, uint32_t(token), uint32_t(token >> 32), delay);
+    if (delay == 0.0f)
+        Wake();
+}
+
+void CContext::Wake() {
     m_wokenEarly = 1;
     if (m_thread)
         m_thread->Wake();
@@ -282,6 +322,7 @@ bool CContext::EngineStart() {
     AudioClockStart();
     CreateMasterGroup();
     AudioCacheStart();
+    ScriptMachineStart();
     m_lastPassEnd = NowMicroseconds();
     ApplyPendingSettings();
     m_initialized = 1;
@@ -329,9 +370,13 @@ void CContext::EnginePass(bool early) {
     AudioCacheUpdate(deviceMemory);
     m_player.Update(AudioTotalTime(), AudioWorldScale());
 
+    uint32_t emitters = 0, scripts = 0, children = 0;
     {
         CCritSectLock lock(m_lock);
         m_cues.Dispatch();
+        EmittersUpdate(m_listenerEnvironment);
+        emitters = EmitterCount();
+        ScriptsUpdate(&scripts, &children);
     }
 
     const float scale = AudioWorldScale();
@@ -353,7 +398,9 @@ void CContext::EnginePass(bool early) {
     m_outputLevel[1] = levels[1];
     AudioCacheGetFigures(stats + 11);
     device->GetCpuUsage(&stats[0], &stats[1], &stats[2]);
-    stats[5] = stats[6] = stats[7] = 0.0f;  // no emitters or scripts run here yet
+    stats[5] = float(emitters);
+    stats[6] = float(scripts);
+    stats[7] = float(children);
     stats[9] = float(deviceMemory) / BYTES_PER_MIB;
     stats[10] = 0.0f;
     stats[15] = stats[9] + stats[10] + stats[12];
@@ -382,6 +429,10 @@ void CContext::EnginePass(bool early) {
 void CContext::EngineShutdown() {
     CCritSectLock lock(m_lock);
     AudioDeviceSetUpdateActive(1);
+    ScriptsShutdown();
+    ScriptMachineStop();
+    EmittersShutdown();
+    ExternalPlaylistsShutdown();
     AudioCacheShutdown();
     for (MusicTracker* tracker : m_musicTrackers) {
         MusicStackRemove(tracker);
@@ -434,11 +485,14 @@ void CContext::Update() {
     if (!m_lock.TryEnter())
         return;
     if (m_observer && m_initialized && !m_shutdownComplete) {
-        // No emitter asks for occlusion and no reverb grid samples yet: the
-        // turns alternate without rays.
+        if (m_rayTurn == 0)
+            OcclusionServeRay(m_observer, m_player.position, AudioWorldScale());
+        else
+            ReverbServeRay(m_observer);
         m_rayTurn = m_rayTurn ? 0 : 1;
         m_listenerEnvironment = m_observer->GetEnvironment(m_player.position);
     }
+    EmittersRefreshPositions();
     m_lock.Leave();
 }
 
@@ -547,6 +601,48 @@ void CContext::SetListener(const float* position, const float* forward) {
     SetListener(position, forward, UP);
 }
 
+IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
+    CCritSectLock lock(m_lock);
+    return EmitterCreate(notify);
+}
+
+void CContext::CreateExternalPlaylist(const wchar* path, uint64_t token) {
+    {
+        CCritSectLock lock(m_lock);
+        if (!ExternalPlaylistRegister(path, token))
+            return;
+    }
+    PostCue(CUE_OPEN_PLAYLISTS, 0);
+}
+
+IScript* CContext::CreateScript(const wchar* file, IEmitter* emitter) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateFromFile(file, emitter);
+}
+
+IScript* CContext::CreateScriptFromMemory(const void* image, unsigned size, IEmitter* emitter) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateFromMemory(image, size, emitter);
+}
+
+IScript* CContext::CreateVoiceScript(int voiceId, IEmitter* emitter, uint64_t category) {
+    CCritSectLock lock(m_lock);
+    return ScriptCreateVoice(voiceId, emitter, category);
+}
+
+void CContext::CopyPropertyToScript(uint64_t name, IScript* script) {
+    if (!m_initialized || !m_properties || !script)
+        return;
+    uint64_t token = 0;
+    float value = 0.0f;
+    m_properties->GetToken(name, &token);
+    m_properties->GetFloat(name, &value);
+    if (token)
+        script->SetPropertyToken(name, token);
+    else
+        script->SetPropertyFloat(name, value);
+}
+
 void CContext::SetPlayerPosition(const float* position) {
     m_player.SetPosition(position);
 }
@@ -571,7 +667,8 @@ void CContext::HandleCue(int type, uint32_t a, uint32_t b) {
     const uint64_t token = TokenOf(a, b);
     switch (type) {
         case CUE_OPEN_PLAYLISTS:
-            break;  // no external playlists are registered yet
+            ExternalPlaylistsOpen();
+            break;
         case CUE_RELEASE_CACHE:
             AudioCacheRelease();
             break;
@@ -592,7 +689,8 @@ void CContext::HandleCue(int type, uint32_t a, uint32_t b) {
             MusicStackSkip();
             break;
         case CUE_STOP_SCRIPTS:
-            break;  // no scripts run yet
+            ScriptsStopAll();
+            break;
         case CUE_STOP_MUSIC:
             StopMusicInternal(token);
             break;
@@ -673,5 +771,61 @@ StartupExitFn AudioContextStartup() {
 STARTUP_INIT(STARTUP_ENGINE_AUDIO, "Engine.AudioContext", AudioContextStartup);
 
 }  // namespace
+
+int AudioEngineNoDsp() {
+    return s_context.NoDsp();
+}
+
+namespace {
+int s_initializedForTest = -1;
+}  // namespace
+
+int AudioEngineInitialized() {
+    return s_initializedForTest >= 0 ? s_initializedForTest : s_context.IsInitialized();
+}
+
+void AudioEngineSetInitializedForTest(int initialized) {
+    s_initializedForTest = initialized;
+}
+
+void AudioEngineWake() {
+    s_context.Wake();
+}
+
+CPropertyManager* AudioEngineGlobalProperties() {
+    return s_context.GlobalProperties();
+}
+
+void AudioEnginePostCue(int type, uint64_t token, float delay) {
+    s_context.PostCueDelayed(type, token, delay);
+}
+
+uint64_t AudioEngineSoloFilter() {
+    return s_context.SoloFilter();
+}
+
+int AudioEngineVoiceLanguage() {
+    return s_context.VoiceLanguage();
+}
+
+void AudioEngineSetVoiceLanguage(int row) {
+    s_context.SetVoiceLanguage(row);
+}
+
+uint64_t AudioEngineListenerEnvironment() {
+    return s_context.ListenerEnvironment();
+}
+
+void AudioEngineListenerPosition(float* out) {
+    std::memcpy(out, s_context.ListenerPosition(), 3 * sizeof(float));
+}
+
+void AudioEngineListenerForward(float* out) {
+    std::memcpy(out, s_context.ListenerForward(), 3 * sizeof(float));
+}
+
+void AudioEnginePlayerPosition(float* out) {
+    std::memcpy(out, s_context.PlayerPosition(), 3 * sizeof(float));
+}
 
 }  // namespace Audio

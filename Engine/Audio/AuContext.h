@@ -11,6 +11,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Platform/Common/Sync.h"
+#include "Services/PriQ/PriQ.h"
 
 class IThread;
 class IThreadContext;
@@ -40,15 +41,32 @@ public:
     virtual ~ICueHandler() = default;
 };
 
-struct Cue {
-    uint32_t due;  // ms of the millisecond clock
-    int type;
-    uint32_t a, b;
+// The order of cues: by due time (wrap-safe on the millisecond clock), equal
+// times in posting order.
+struct CueNode;
+class CCuePriority : public TBasePriority<CueNode, CCuePriority> {
+public:
+    uint32_t due = 0;  // ms of the millisecond clock
+    uint64_t order = 0;
+    bool IsBefore(const CCuePriority& other) const {
+        const int32_t d = int32_t(due - other.due);
+        return d < 0 || (d == 0 && order < other.order);
+    }
 };
 
-// Cues by due time; equal times keep their posting order.
+struct CueNode {
+    CCuePriority priority;
+    int type = 0;
+    uint32_t a = 0, b = 0;
+};
+
+// Cues by due time in a priority queue; equal times keep their posting order.
 class CCueQueue {
 public:
+    CCueQueue();
+    ~CCueQueue();
+    CCueQueue(const CCueQueue&) = delete;
+    CCueQueue& operator=(const CCueQueue&) = delete;
     void SetHandler(ICueHandler* handler) { m_handler = handler; }
     void Post(int type, uint32_t a, uint32_t b, float delaySeconds);
     void Dispatch();
@@ -58,7 +76,8 @@ public:
 
 private:
     CCritSect m_lock;
-    TFArray<Cue> m_cues;
+    TPriQ<CueNode, CCuePriority> m_queue;
+    uint64_t m_posted = 0;
     ICueHandler* m_handler = nullptr;
 };
 
@@ -68,9 +87,14 @@ struct PropertyEntry {
     uint64_t token;
 };
 
-// A set of named properties (float and token values).
+// A set of named properties (float and token values). An entry stays at its
+// address while the set lives, so that readers may keep a pointer to it.
 class CPropertyManager {
 public:
+    CPropertyManager() = default;
+    CPropertyManager(const CPropertyManager&) = delete;
+    CPropertyManager& operator=(const CPropertyManager&) = delete;
+    ~CPropertyManager();
     PropertyEntry* FindOrAdd(uint64_t name);
     void SetFloat(uint64_t name, float value);
     void SetToken(uint64_t name, uint64_t value);
@@ -84,7 +108,7 @@ private:
     PropertyEntry* Find(uint64_t name);
 
     CCritSect m_lock;
-    TFArray<PropertyEntry> m_entries;
+    TFArray<PropertyEntry*> m_entries;
 };
 
 struct SnapshotNode : SnapshotTracker {
@@ -97,6 +121,12 @@ public:
     ~CContext() override;
 
     IVolumeControl* CreateVolumeControl(uint64_t group) override;
+    IEmitter* CreateEmitter(IEmitterNotify* notify) override;
+    void CreateExternalPlaylist(const wchar* path, uint64_t token) override;
+    IScript* CreateScript(const wchar* file, IEmitter* emitter) override;
+    IScript* CreateScriptFromMemory(const void* image, unsigned size, IEmitter* emitter) override;
+    IScript* CreateVoiceScript(int voiceId, IEmitter* emitter, uint64_t category) override;
+    void CopyPropertyToScript(uint64_t name, IScript* script) override;
     void ReleaseCachedAudio() override { PostCue(CUE_RELEASE_CACHE, 0); }
     void GetCategoryNames(TStrArray16* names) override { Audio::GetCategoryNames(names); }
     void GetCategoryValues(TFArray<int>* values) override { Audio::GetCategoryValues(values); }
@@ -147,6 +177,14 @@ public:
 
     // State the update pass reads; for tests and the debug panel.
     int NoDsp() const { return m_noDsp; }
+    CPropertyManager* GlobalProperties() const { return m_properties; }
+    void Wake();
+    void PostCueDelayed(int type, uint64_t token, float delay);
+    uint64_t SoloFilter() const { return m_soloFilter; }
+    int VoiceLanguage() const { return m_voiceLanguage; }
+    const float* ListenerPosition() const { return m_listener; }
+    const float* ListenerForward() const { return m_listener + 3; }
+    const float* PlayerPosition() const { return m_player.position; }
     int ForceStereo() const { return m_forceStereo; }
     int LargeBuffer() const { return m_largeBuffer; }
     uint64_t ListenerEnvironment() const { return m_listenerEnvironment; }
@@ -213,5 +251,25 @@ private:
     uint32_t m_lastVoiceScan = 0;
     CCritSect m_lock;
 };
+
+// The running context's state for the engine's parts: its nodsp option,
+// the listener's position and the player's position (world units).
+int AudioEngineNoDsp();
+int AudioEngineInitialized();
+// Tests: what AudioEngineInitialized reports (-1: the context's own state).
+void AudioEngineSetInitializedForTest(int initialized);
+// Wakes the update thread for a cue due now.
+void AudioEngineWake();
+// The global property set, or null before Initialize.
+CPropertyManager* AudioEngineGlobalProperties();
+void AudioEnginePostCue(int type, uint64_t token, float delay);
+uint64_t AudioEngineSoloFilter();
+int AudioEngineVoiceLanguage();
+// The engine context's SetVoiceLanguage (tests reach it without the start-up).
+void AudioEngineSetVoiceLanguage(int row);
+uint64_t AudioEngineListenerEnvironment();
+void AudioEngineListenerPosition(float* out);
+void AudioEngineListenerForward(float* out);
+void AudioEnginePlayerPosition(float* out);
 
 }  // namespace Audio

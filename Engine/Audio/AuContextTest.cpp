@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace Audio;
 
@@ -201,4 +203,63 @@ TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
     float stats[CONTEXT_STAT_COUNT];
     m_context.GetStats(stats);
     EXPECT_GE(stats[4], 0.0f);
+}
+
+TEST(PropertySet, EntriesKeepTheirAddressAsTheSetGrows) {
+    // Envelopes keep a pointer to the property they read.
+    CPropertyManager set;
+    const float* watched = &set.FindOrAdd(0x51)->value;
+    for (uint64_t name = 1; name <= 100; ++name)
+        set.SetFloat(name << 8, float(name));
+    set.SetFloat(0x51, 0.75f);
+    EXPECT_EQ(*watched, 0.75f);
+    EXPECT_EQ(set.Count(), 101);
+    EXPECT_EQ(set.NameAt(1), 1u << 8);
+    float value = 0;
+    EXPECT_EQ(set.GetFloat(100 << 8, &value), 1);
+    EXPECT_EQ(value, 100.0f);
+}
+
+namespace {
+
+uint32_t s_cueNow;
+uint32_t CueClock() {
+    return s_cueNow;
+}
+
+struct CueLog final : ICueHandler {
+    int CanHandleCue() override { return 1; }
+    void HandleCue(int type, uint32_t a, uint32_t) override { seen.push_back(type * 100 + int(a)); }
+    std::vector<int> seen;
+};
+
+}  // namespace
+
+TEST(CueQueue, DueTimeOrderAcrossTheClockWrapWithPostingOrderForTies) {
+    TimeSetTestClock(CueClock);
+    s_cueNow = 0xFFFFFF00u;  // 256 ms before the millisecond clock wraps
+    CueLog log;
+    CCueQueue queue;
+    queue.SetHandler(&log);
+    queue.Post(1, 1, 0, 0.5f);  // due after the wrap
+    queue.Post(2, 1, 0, 0.1f);
+    queue.Post(3, 1, 0, 0.1f);  // same time: after the one posted first
+    queue.Post(0, 7, 0, 0.0f);
+    queue.Post(4, 0, 0, 0.0f);
+    queue.Dispatch();
+    EXPECT_EQ(log.seen, (std::vector<int>{7, 400}));
+    s_cueNow += 100;
+    queue.Dispatch();
+    EXPECT_EQ(log.seen, (std::vector<int>{7, 400, 201, 301}));
+    queue.Post(0, 8, 0, 1.0f);
+    queue.Flush(0);  // only type-0 cues go
+    EXPECT_EQ(queue.Count(), 1u);
+    s_cueNow += 2000;
+    queue.Dispatch();
+    EXPECT_EQ(log.seen.back(), 101);
+    EXPECT_EQ(queue.Count(), 0u);
+    queue.Post(5, 0, 0, 3.0f);
+    queue.Flush(1);
+    EXPECT_EQ(queue.Count(), 0u);
+    TimeSetTestClock(nullptr);
 }

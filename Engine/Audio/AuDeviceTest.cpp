@@ -89,25 +89,24 @@ TEST_F(DeviceTest, HighestPriorityIsTheMostImportant) {
 }
 
 TEST_F(DeviceTest, ReverbUnitIsFoundOnceAndForgottenAtShutdown) {
-    HDsp reverb = reinterpret_cast<HDsp>(0x5);
+    // The kit's global reverb sits under input 0 of the DSP head.
+    HDsp reverb = nullptr, headInput = nullptr;
     m_device->GetReverbDsp(&reverb);
-    EXPECT_EQ(reverb, reinterpret_cast<HDsp>(0x5));  // none yet: untouched
-
-    HDsp unit = nullptr, headInput = nullptr;
-    ASSERT_EQ(m_device->CreateDsp(&unit, DSP_SFX_REVERB, 0), 1);
+    ASSERT_NE(reverb, nullptr);
     ASSERT_EQ(m_device->GetDspHeadInput(&headInput), 0);
-    ASSERT_EQ(m_device->AddDspInput(headInput, unit), 1);
-    m_device->GetReverbDsp(&reverb);
-    EXPECT_EQ(reverb, unit);
     // Cached: found again after it left the network.
-    m_device->DisconnectDspFrom(headInput, unit);
+    m_device->DisconnectDspFrom(headInput, reverb);
     HDsp again = nullptr;
     m_device->GetReverbDsp(&again);
-    EXPECT_EQ(again, unit);
+    EXPECT_EQ(again, reverb);
 
+    // After a restart nothing stale is handed out: with the new kit's unit
+    // taken out of the network before the first request, none is found.
     m_device->Shutdown();
     ASSERT_EQ(m_device->Init(0, 0), 1);
+    ASSERT_EQ(m_device->GetDspHeadInput(&headInput), 0);
     HDsp afterRestart = reinterpret_cast<HDsp>(0x5);
+    m_device->DisconnectDsp(headInput, 1, 0);
     m_device->GetReverbDsp(&afterRestart);
     EXPECT_EQ(afterRestart, reinterpret_cast<HDsp>(0x5));
 }

@@ -42,23 +42,6 @@ Buss* FindBuss(uint64_t token) {
     return nullptr;
 }
 
-// The arrays are sorted by token: high 32 bits, then low 32 bits, which is
-// the order of the 64-bit value.
-template <typename T>
-const T* Search(const T* items, uint32_t count, uint64_t token) {
-    if (!items)
-        return nullptr;
-    uint32_t lo = 0, hi = count;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (items[mid].name < token)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < count && items[lo].name == token ? &items[lo] : nullptr;
-}
-
 void BussApply(Buss* buss, const BussDynamicData& entry, float seconds) {
     buss->volume.Start(entry.volume, seconds);
 }
@@ -72,15 +55,15 @@ void CategoryApply(const CategoryDynamicData& entry, uint64_t category, float se
 }  // namespace
 
 const SnapshotData* FindSnapshot(const AudioSettingsData* settings, uint64_t token) {
-    return settings ? Search(settings->snapshot.data, settings->snapshot.count, token) : nullptr;
+    return settings ? AudioFindByName(settings->snapshot.data, settings->snapshot.count, token) : nullptr;
 }
 
 const BussDynamicData* FindBussEntry(const SnapshotData* snapshot, uint64_t token) {
-    return snapshot ? Search(snapshot->buss.data, snapshot->buss.count, token) : nullptr;
+    return snapshot ? AudioFindByName(snapshot->buss.data, snapshot->buss.count, token) : nullptr;
 }
 
 const CategoryDynamicData* FindCategoryEntry(const SnapshotData* snapshot, uint64_t token) {
-    return snapshot ? Search(snapshot->category.data, snapshot->category.count, token) : nullptr;
+    return snapshot ? AudioFindByName(snapshot->category.data, snapshot->category.count, token) : nullptr;
 }
 
 void MixerInit(const AudioSettingsData* settings) {
@@ -194,6 +177,10 @@ HChannelGroup MixerBussGroup(uint64_t token) {
 
 bool MixerHasMasterBuss() {
     return s_mixer.master != nullptr;
+}
+
+HChannelGroup MixerMasterGroup() {
+    return s_mixer.master ? s_mixer.master->group : nullptr;
 }
 
 uint64_t MixerCurrentSnapshot() {

@@ -6,6 +6,8 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuMusic.h"
+#include "Engine/Audio/AuReverb.h"
+#include "Engine/Audio/AuSound.h"
 #include "Engine/Audio/AuSettingsSchema.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -43,8 +45,12 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     state.worldScale = root->distanceScale > 0.0f ? 1.0f / root->distanceScale : 1.0f;
     AudioDevice()->SetDopplerScale(root->dopplerScale);
     CreateCategories(root);
-    BankIndexLoad(AudioDataText(root->bankIndexFileName), AudioDataText(root->bankScriptFileName));
+    wchar index[AUDIO_SETTINGS_PATH_CHARS], script[AUDIO_SETTINGS_PATH_CHARS];
+    AudioCopyDataText(root->bankIndexFileName, index, AUDIO_SETTINGS_PATH_CHARS);
+    AudioCopyDataText(root->bankScriptFileName, script, AUDIO_SETTINGS_PATH_CHARS);
+    BankIndexLoad(root->bankIndexFileName ? index : nullptr, root->bankScriptFileName ? script : nullptr);
     MixerInit(root);
+    ReverbInit(root);
 }
 
 namespace {
@@ -117,6 +123,8 @@ void AudioSettingsUnload() {
     if (!state.root)
         return;
     MusicStackShutdown();
+    ReverbShutdown();
+    SoundPoolDestroyAll();
     DestroyCategories();
     MixerDestroyBusses();
     BankIndexUnload();
@@ -136,6 +144,8 @@ void AudioSettingsUpdate() {
         return;
     UpdateCategories();
     MixerUpdate();
+    SoundPoolUpdate();
+    ReverbUpdate();
 }
 
 float AudioWorldScale() {

@@ -1,8 +1,10 @@
 #include "Engine/Audio/AuSoundData.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuLog.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Crc/Crc.h"
@@ -10,6 +12,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Audio {
@@ -69,10 +72,10 @@ const PackTypeDef* AsndRootType(uint32_t version) {
 }
 
 CSoundData::~CSoundData() {
-    Release();
+    ReleaseWaveform();
 }
 
-void CSoundData::Release() {
+void CSoundData::ReleaseWaveform() {
     if (m_packfile) {
         if (m_waveform)
             m_packfile->UnlockChunk(ASND_CHUNK_ID);
@@ -84,7 +87,7 @@ void CSoundData::Release() {
 }
 
 bool CSoundData::Parse(const void* bytes, uint32_t size, const wchar* name) {
-    Release();
+    ReleaseWaveform();
     StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
     if (!bytes || size < ASND_MIN_BYTES || PackFileGetType(size, bytes) != ASND_FILE_TYPE)
         return false;
@@ -96,7 +99,7 @@ bool CSoundData::Parse(const void* bytes, uint32_t size, const wchar* name) {
     m_packfile->ApplyFilters(1, &ASND_ROW, nullptr);
     m_waveform = static_cast<const WaveformData*>(m_packfile->LockChunk(ASND_CHUNK_ID, ASND_VERSION, nullptr));
     if (!m_waveform) {
-        Release();
+        ReleaseWaveform();
         AudioLogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.", m_name);
         return false;
     }
@@ -123,6 +126,109 @@ const uint8_t* CSoundData::Data() {
         return nullptr;
     CheckIntegrity();
     return m_waveform->audioData.data;
+}
+
+void FileMakeIdName(const wchar* path, wchar* out, uint32_t chars) {
+    if (!chars)
+        return;
+    if (const FileId id = path ? FileConvertPathToId(path, nullptr) : 0) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%#08x", unsigned(id));
+        StrUtf8ToUtf16(out, text, chars);
+    } else {
+        StrCopy(out, path ? path : u"", chars);
+    }
+}
+
+CSoundData* SoundDataCreate() {
+    CSoundData* data = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CSoundData)();
+    data->AddRef();
+    return data;
+}
+
+bool CSoundData::LoadFile(const wchar* name) {
+    CCacheKey::SetKey(CACHE_SOUND_DATA, name, 0, 0, 0);
+    StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
+    if (!m_file.Start(name)) {
+        wchar display[SOUND_DATA_NAME_CHARS];
+        FileMakeIdName(name, display, SOUND_DATA_NAME_CHARS);
+        AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", display);
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CSoundData::IsReady() {
+    return m_file.IsReady();
+}
+
+int CSoundData::Poll() {
+    switch (m_file.State()) {
+        case CAssetBuffer::RUNNING:
+            return SOUND_DATA_LOADING;
+        case CAssetBuffer::DONE:
+            m_failed = !Parse(m_file.Bytes(), m_file.Size(), m_name);
+            if (m_failed)
+                AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
+            m_file.Free();
+            break;
+        case CAssetBuffer::FAILED:
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not read file %s", m_name);
+            m_failed = true;
+            m_file.Free();
+            break;
+        default:
+            break;
+    }
+    return m_failed || !m_waveform ? SOUND_DATA_FAILED : SOUND_DATA_READY;
+}
+
+bool CSoundData::LoadFromBank(CBankHeaderData* bank, uint32_t voiceId) {
+    if (!bank)
+        return false;
+    CCacheKey::SetKey(CACHE_SOUND_DATA, bank->Name(), 0, 0, voiceId);
+    const AsndFileData* entry = nullptr;
+    if (!bank->FindVoice(voiceId, &entry, nullptr, nullptr) || !entry)
+        return false;
+    m_failed = !Parse(entry->audioData.data, entry->audioData.count, bank->Name());
+    return !m_failed;
+}
+
+void CSoundData::Destroy() {
+    MemDelete(this);
+}
+
+// ---------------------------------------------------------------------------
+// Sound sources.
+
+CSoundSource* SoundSourceCreate() {
+    CSoundSource* source = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CSoundSource)();
+    source->AddRef();
+    return source;
+}
+
+CSoundSource::~CSoundSource() {
+    if (m_sound)
+        AudioDevice()->ReleaseSound(m_sound);
+}
+
+void CSoundSource::SetKey(const wchar* name, uint32_t value1, uint32_t value2, uint32_t flags, HSound sound) {
+    CCacheKey::SetKey(CACHE_SOUND_SOURCE, name, value1, value2, flags);
+    m_sound = sound;
+}
+
+int CSoundSource::OpenState() {
+    if (!m_sound)
+        return OPEN_NONE;
+    const int state = AudioDevice()->GetSoundOpenState(m_sound);
+    if (state == OPEN_READY && !m_memory)
+        m_memory = AudioDevice()->GetSoundMemory(m_sound);
+    return state;
+}
+
+void CSoundSource::Destroy() {
+    MemDelete(this);
 }
 
 }  // namespace Audio

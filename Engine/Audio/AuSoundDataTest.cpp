@@ -167,3 +167,114 @@ TEST_F(SoundDataTest, Version0FileReadsAsVersion1) {
     EXPECT_TRUE(s_errors.empty());
     EXPECT_EQ(AudioLog().find(u"Error"), std::u16string::npos);
 }
+
+namespace {
+
+// An asset layer that knows one file and finishes its loads when told.
+struct PendingLoad {
+    std::vector<uint8_t> bytes;
+    void* buffer = nullptr;
+    IAssetLoadNotify* notify = nullptr;
+};
+PendingLoad s_load;
+
+bool TestGetInfo(const wchar* path, AssetInfo* info) {
+    if (std::u16string(path) != u"sfx/hit.asnd")
+        return false;
+    info->bytes = uint32_t(s_load.bytes.size());
+    return true;
+}
+
+void TestLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    EXPECT_EQ(bytes, s_load.bytes.size());
+    s_load.buffer = buffer;
+    s_load.notify = notify;
+}
+
+void Finish(bool succeeded) {
+    std::memcpy(s_load.buffer, s_load.bytes.data(), s_load.bytes.size());
+    IAssetLoadNotify* notify = s_load.notify;
+    s_load.notify = nullptr;
+    notify->AssetLoadComplete(succeeded);
+}
+
+class SoundLoadTest : public SoundDataTest {
+protected:
+    void SetUp() override {
+        SoundDataTest::SetUp();
+        s_load = {};
+        AssetSetLoader(TestGetInfo, TestLoad, nullptr);
+    }
+    void TearDown() override {
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        SoundDataTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(SoundLoadTest, FileLoadsThroughTheAssetLayerAndIsNotReadyWhileItRuns) {
+    s_load.bytes = Version1(0);
+    CSoundData* data = SoundDataCreate();
+    ASSERT_TRUE(data->LoadFile(u"sfx/hit.asnd"));
+    EXPECT_FALSE(data->IsReady());  // the cache must not free it under the load
+    EXPECT_EQ(data->Poll(), SOUND_DATA_LOADING);
+    Finish(true);
+    EXPECT_TRUE(data->IsReady());
+    EXPECT_EQ(data->Poll(), SOUND_DATA_READY);
+    EXPECT_EQ(data->Poll(), SOUND_DATA_READY);
+    EXPECT_EQ(data->GetSize(), m_audio.size());
+    EXPECT_FLOAT_EQ(data->Length(), 0.025f);
+    EXPECT_EQ(std::memcmp(data->Data(), m_audio.data(), m_audio.size()), 0);
+    // The key: "csnd" and the name, any case.
+    CCacheKey key;
+    key.SetKey(CACHE_SOUND_DATA, u"SFX/Hit.asnd", 0, 0, 0);
+    EXPECT_TRUE(data->KeyEquals(key));
+    data->Release();
+}
+
+TEST_F(SoundLoadTest, UnknownFileFailedReadAndBadBytesFailTheLoad) {
+    CSoundData* unknown = SoundDataCreate();
+    EXPECT_FALSE(unknown->LoadFile(u"sfx/none.asnd"));
+    EXPECT_EQ(unknown->Poll(), SOUND_DATA_FAILED);
+    EXPECT_NE(AudioLog().find(u"Audio::CSoundData: Could not open file sfx/none.asnd"), std::u16string::npos);
+    unknown->Release();
+
+    s_load.bytes = Version1(0);
+    CSoundData* failed = SoundDataCreate();
+    ASSERT_TRUE(failed->LoadFile(u"sfx/hit.asnd"));
+    Finish(false);
+    EXPECT_EQ(failed->Poll(), SOUND_DATA_FAILED);
+    failed->Release();
+
+    s_load.bytes.assign(300, 0xA5);  // not a waveform file
+    CSoundData* garbage = SoundDataCreate();
+    ASSERT_TRUE(garbage->LoadFile(u"sfx/hit.asnd"));
+    Finish(true);
+    EXPECT_EQ(garbage->Poll(), SOUND_DATA_FAILED);
+    EXPECT_EQ(garbage->Data(), nullptr);
+    EXPECT_NE(AudioLog().find(u"Could not read file sfx/hit.asnd"), std::u16string::npos);
+    garbage->Release();
+}
+
+TEST(SoundSource, ReportsTheOpenStateAndTakesTheKitsMemoryOnce) {
+    AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
+    AudioDeviceSetUpdateActive(1);
+    IDevice* device = AudioDevice();
+    ASSERT_EQ(device->Init(0, 0), 1);
+    CSoundSource* empty = SoundSourceCreate();
+    EXPECT_EQ(empty->OpenState(), OPEN_NONE);
+    empty->Release();
+    const std::vector<uint8_t> wav = AuTestWav(1, 48000, 4800, 100);
+    HSound sound = nullptr;
+    ASSERT_EQ(device->CreateSoundFromMemory(wav.data(), uint32_t(wav.size()), SOUND_FLAG_DECODE, &sound), 1);
+    CSoundSource* source = SoundSourceCreate();
+    source->SetKey(u"sfx/a.asnd", 7, 0, SOUND_FLAG_DECODE, sound);
+    EXPECT_EQ(source->GetSize(), 0u);
+    EXPECT_EQ(source->OpenState(), OPEN_READY);
+    EXPECT_EQ(source->GetSize(), device->GetSoundMemory(sound));
+    EXPECT_GT(source->GetSize(), 0u);
+    source->Release();  // releases the kit sound with it
+    device->Shutdown();
+    AudioDeviceSetUpdateActive(0);
+}

@@ -66,7 +66,7 @@ void AuRamp::Start(float to, float seconds) {
     start = current;
     target = to;
     timer.Start(seconds);
-    if (seconds == 0.0f) {
+    if (!(seconds > 0.0f)) {
         previous = current;
         current = to;
     }

@@ -19,7 +19,9 @@ struct AuTimer {
     float duration = -1.0f;  // -1: open-ended
 
     void Reset() { elapsed = 0.0f, duration = -1.0f; }
-    void Start(float seconds) { elapsed = 0.0f, duration = seconds; }
+    // Durations come from data: a negative or undefined one runs out at once
+    // (it never becomes the open-ended mark).
+    void Start(float seconds) { elapsed = 0.0f, duration = seconds > 0.0f ? seconds : 0.0f; }
     void Stop() { elapsed = -1.0f, duration = -1.0f; }
     bool Running() const { return elapsed != -1.0f; }
     bool Done() const { return duration != -1.0f && elapsed >= duration; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 using namespace Audio;
@@ -56,6 +58,22 @@ TEST(AuRamp, RampsToItsTargetWithoutPassingIt) {
     ramp.Advance(0.1f);
     EXPECT_FALSE(ramp.Changed());
     EXPECT_FLOAT_EQ(ramp.current, 0.7f);
+}
+
+TEST(AuRamp, DurationsFromDataBelowZeroRunOutAtOnce) {
+    // Fade and delay times are data: -1 must not become the open-ended mark,
+    // and a negative ramp must not end in an assertion.
+    for (float seconds : {-1.0f, -0.25f, std::nanf("")}) {
+        AuTimer timer;
+        timer.Start(seconds);
+        EXPECT_TRUE(timer.Done()) << seconds;
+        AuRamp ramp;
+        ramp.Init(0.0f);
+        ramp.Start(1.0f, seconds);
+        EXPECT_FLOAT_EQ(ramp.current, 1.0f);
+        ramp.Advance(0.1f);
+        EXPECT_FLOAT_EQ(ramp.current, 1.0f);
+    }
 }
 
 TEST(AuRandom, DistributionsStayInTheirRanges) {

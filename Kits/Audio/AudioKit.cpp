@@ -6,6 +6,7 @@
 // through its DSP chain and volume.
 
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/AudioKitDsp.h"
 #include "Kits/Audio/AudioKitImpl.h"
 #include "Kits/Audio/AudioKitOutput.h"
 
@@ -256,6 +257,7 @@ Dsp* CSystem::Impl::NewDsp(EDspType type) {
     dsp->active = true;
     dsp->read = nullptr;
     dsp->user = 0;
+    dsp->work = nullptr;
     std::memset(dsp->params, 0, sizeof(dsp->params));
     std::memset(dsp->state, 0, sizeof(dsp->state));
     switch (type) {
@@ -269,6 +271,11 @@ Dsp* CSystem::Impl::NewDsp(EDspType type) {
             break;
         default:
             break;
+    }
+    if (!KitDspAllocWork(dsp)) {
+        dsps.Remove(dsp);
+        KitDelete(dsp);
+        return nullptr;
     }
     return dsp;
 }
@@ -304,6 +311,9 @@ void DisconnectAll(Dsp* dsp, bool inputs, bool outputs) {
 
 void CSystem::Impl::FreeDsp(Dsp* dsp) {
     DisconnectAll(dsp, true, true);
+    KitDspFreeWork(dsp);
+    if (dsp == reverbUnit)
+        reverbUnit = nullptr;
     for (uint32_t g = 0; g < groups.Count(); ++g)
         Unlink(groups[g]->chain, dsp);
     dsps.Remove(dsp);
@@ -320,7 +330,6 @@ void CSystem::Impl::FreeDsp(Dsp* dsp) {
 }
 
 EResult CSystem::Init(int virtualChannels, uint32_t flags) {
-    (void)flags;
     CCritSectLock lock(m_impl->lock);
     Impl& s = *m_impl;
     if (s.initialized)
@@ -332,6 +341,9 @@ EResult CSystem::Init(int virtualChannels, uint32_t flags) {
     s.channels = static_cast<Channel*>(KitAlloc(sizeof(Channel) * size_t(virtualChannels), KIT_MEMORY_OTHER));
     s.history = static_cast<float*>(KitAlloc(sizeof(float) * KIT_WAVE_HISTORY * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER));
     s.scratch = static_cast<float*>(KitAlloc(sizeof(float) * KIT_MIX_BLOCK * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER));
+    s.channelBuffer =
+        static_cast<float*>(KitAlloc(sizeof(float) * KIT_MIX_BLOCK * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER));
+    s.reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * KIT_MIX_BLOCK * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER));
     s.head = s.NewDsp(KIT_DSP_HEAD);
     s.master = KitNew<ChannelGroup>();
     if (s.master) {
@@ -339,12 +351,16 @@ EResult CSystem::Init(int virtualChannels, uint32_t flags) {
         s.master->buffer =
             static_cast<float*>(KitAlloc(sizeof(float) * KIT_MIX_BLOCK * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER));
     }
-    if (!s.channels || !s.history || !s.scratch || !s.head || !s.master || !s.master->head || !s.master->buffer) {
+    s.reverbUnit = s.NewDsp(KIT_DSP_SFX_REVERB);
+    if (!s.channels || !s.history || !s.scratch || !s.channelBuffer || !s.reverbSend || !s.head || !s.master ||
+        !s.master->head || !s.master->buffer || !s.reverbUnit) {
         s.Shutdown();
         return KIT_ERR_MEMORY;
     }
+    s.initFlags = flags;
     s.groups.Add(s.master);
     Connect(s.head, s.master->head);
+    Connect(s.master->head, s.reverbUnit);
     s.channelCount = virtualChannels;
     for (int c = 0; c < virtualChannels; ++c) {
         s.channels[c].generation = 1;
@@ -407,6 +423,10 @@ void CSystem::Impl::Shutdown() {
     history = nullptr;
     KitFree(scratch);
     scratch = nullptr;
+    KitFree(channelBuffer);
+    channelBuffer = nullptr;
+    KitFree(reverbSend);
+    reverbSend = nullptr;
     KitFree(streamBuffer);
     streamBuffer = nullptr;
     streamFrames = 0;

@@ -16,6 +16,8 @@ constexpr uint32_t KIT_CHANNEL_DSPS = 4;
 constexpr uint32_t KIT_MAX_ROLLOFF = 8;
 constexpr uint32_t KIT_MAX_TAGS = 256;
 constexpr uint32_t KIT_TAG_TEXT = 260;
+// Init flag: occluded channels are low-pass filtered.
+constexpr uint32_t KIT_INIT_OCCLUSION_LOWPASS = 0x8;
 
 enum ESampleFormat : uint32_t { FMT_U8, FMT_S16, FMT_S24, FMT_F32 };
 
@@ -26,6 +28,7 @@ struct Dsp {
     float state[KIT_OUT_CHANNELS];
     DspReadFn read;
     intptr_t user;
+    void* work;  // lines of the stateful built-in units
     TKitArray<Dsp*> inputs;
     TKitArray<Dsp*> outputs;
 };
@@ -113,6 +116,8 @@ struct CSystem::Impl {
     uint64_t dspClock = 0;
     ChannelGroup* master = nullptr;
     Dsp* head = nullptr;
+    Dsp* reverbUnit = nullptr;  // the global reverb, fed by the channels' sends
+    uint32_t initFlags = 0;
     TKitArray<ChannelGroup*> groups;
     // Everything made through the system, freed with it.
     TKitArray<Sound*> sounds;
@@ -124,6 +129,8 @@ struct CSystem::Impl {
     float* history = nullptr;  // KIT_WAVE_HISTORY stereo frames, a ring
     uint32_t historyPos = 0;
     float* scratch = nullptr;   // one block for the outputs and program DSPs
+    float* channelBuffer = nullptr;  // one block: a channel with effects or filtering
+    float* reverbSend = nullptr;     // one block: the reverb's input
     int16_t* streamBuffer = nullptr;
     uint32_t streamFrames = 0;
     uint32_t lastUpdateMs = 0;
@@ -138,6 +145,8 @@ struct CSystem::Impl {
     void RenderChannel(Channel& channel, uint32_t frames);
     void FoldGroup(ChannelGroup* group, uint32_t frames, int depth);
     void RunDsp(Dsp* dsp, float* buffer, uint32_t frames);
+    void DeliverDsp(Dsp* dsp, const float* buffer, uint32_t frames, int depth);
+    void MixReverb(uint32_t frames);
     void Mix(float* out, uint32_t frames);
     void DestroyGroup(ChannelGroup* group);
     Dsp* NewDsp(EDspType type);

@@ -3,10 +3,14 @@
 // place or from the kit's copy; one loop per form and channel count resamples
 // linearly and adds into the group buffer with the channel's two gains.
 
+#include "Kits/Audio/AudioKitCodec.h"
+#include "Kits/Audio/AudioKitDsp.h"
 #include "Kits/Audio/AudioKitImpl.h"
 #include "Kits/Audio/AudioKitOutput.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Time.h"
+#include "Services/Xml/XmlDoc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -142,9 +146,17 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         return;
     }
     Sound& s = *c.sound;
-    float volume = c.muted ? 0.0f : c.volume * (1.0f - c.direct);
+    float volume = c.muted ? 0.0f : c.volume;
     if (s.group)
         volume *= s.group->volume;
+    // The reverb send: the room level (millibels) less the reverb occlusion.
+    const float send = reverbUnit && reverbUnit->active && reverb.room > -10000 && c.reverbRoom > -10000
+                           ? std::pow(10.0f, float(std::min(c.reverbRoom, 1000)) / 2000.0f) * (1.0f - c.reverbOcclusion)
+                           : 0.0f;
+    const bool filter = (initFlags & KIT_INIT_OCCLUSION_LOWPASS) && c.direct > 0.0f;
+    const bool separate = c.chainCount || send > 0.0f || filter;
+    if (!separate)
+        volume *= 1.0f - c.direct;
     float left, right;
     if (c.hasSpeakerMix) {
         const float* m = c.speakerMix;
@@ -172,8 +184,8 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
     ChannelGroup* group = c.group ? c.group : master;
     float* dst = group->buffer + offset * KIT_OUT_CHANNELS;
     float* target = dst;
-    if (c.chainCount) {
-        target = scratch;
+    if (separate) {
+        target = channelBuffer;
         std::memset(target, 0, sizeof(float) * count * KIT_OUT_CHANNELS);
     }
     RenderArgs args;
@@ -208,11 +220,30 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         args.bidi = loopBits == KIT_MODE_LOOP_BIDI;
         playing = SelectRender(s.format, s.channels)(c, args, target, count);
     }
-    if (c.chainCount) {
+    if (separate) {
         for (uint32_t i = 0; i < c.chainCount; ++i)
             RunDsp(c.chain[i], target, count);
-        for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
-            dst[i] += target[i];
+        if (send > 0.0f) {
+            float* sendTo = reverbSend + offset * KIT_OUT_CHANNELS;
+            for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
+                sendTo[i] += target[i] * send;
+        }
+        const float direct = 1.0f - c.direct;
+        if (filter) {
+            // Occlusion closes a one-pole low-pass from 22 kHz towards 500 Hz.
+            const float k = 1.0f - std::exp(-2.0f * float(M_PI) * (500.0f + 21500.0f * direct * direct) / KIT_RATE);
+            for (uint32_t ch = 0; ch < KIT_OUT_CHANNELS; ++ch) {
+                float state = c.occlusionState[ch];
+                for (uint32_t n = 0; n < count; ++n) {
+                    state += k * (target[n * KIT_OUT_CHANNELS + ch] - state);
+                    dst[n * KIT_OUT_CHANNELS + ch] += state * direct;
+                }
+                c.occlusionState[ch] = state;
+            }
+        } else {
+            for (uint32_t i = 0; i < count * KIT_OUT_CHANNELS; ++i)
+                dst[i] += target[i] * direct;
+        }
     }
     if (!playing) {
         c.ended = true;
@@ -245,14 +276,48 @@ void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
             break;
         }
         case KIT_DSP_PROGRAM: {
-            float out[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+            float out[KIT_MIX_BLOCK * KIT_OUT_CHANNELS] = {};  // what the effect leaves unwritten is silence
             if (dsp->read(dsp->user, buffer, out, frames, KIT_OUT_CHANNELS, KIT_OUT_CHANNELS) == KIT_OK)
                 std::memcpy(buffer, out, sizeof(float) * frames * KIT_OUT_CHANNELS);
             break;
         }
         default:
-            break;  // pass-through
+            KitDspProcessBuiltIn(dsp, buffer, frames, reverb);  // others pass through
+            break;
     }
+}
+
+// Hands a unit's output to the units it feeds: a group's head unit takes it
+// into the group's buffer, any other unit processes a copy and passes it on.
+void CSystem::Impl::DeliverDsp(Dsp* dsp, const float* buffer, uint32_t frames, int depth) {
+    const uint32_t samples = frames * KIT_OUT_CHANNELS;
+    for (uint32_t o = 0; o < dsp->outputs.Count(); ++o) {
+        Dsp* next = dsp->outputs[o];
+        if (next->type == KIT_DSP_HEAD) {
+            ChannelGroup* into = next == head ? master : nullptr;
+            for (uint32_t g = 0; g < groups.Count() && !into; ++g) {
+                if (groups[g]->head == next)
+                    into = groups[g];
+            }
+            if (into) {
+                for (uint32_t n = 0; n < samples; ++n)
+                    into->buffer[n] += buffer[n];
+            }
+        } else if (depth < 8 && next->active) {
+            float copy[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+            std::memcpy(copy, buffer, sizeof(float) * samples);
+            RunDsp(next, copy, frames);
+            DeliverDsp(next, copy, frames, depth + 1);
+        }
+    }
+}
+
+void CSystem::Impl::MixReverb(uint32_t frames) {
+    if (!reverbUnit || !reverbUnit->active || !reverbUnit->outputs.Count())
+        return;
+    float wet[KIT_MIX_BLOCK * KIT_OUT_CHANNELS];
+    KitReverbProcess(reverbUnit, reverbSend, wet, frames, reverb);
+    DeliverDsp(reverbUnit, wet, frames, 0);
 }
 
 void CSystem::Impl::FoldGroup(ChannelGroup* group, uint32_t frames, int depth) {
@@ -280,11 +345,13 @@ void CSystem::Impl::MixBlock(float* out, uint32_t frames) {
     const uint64_t start = TimeGetPerfCounter();
     for (uint32_t g = 0; g < groups.Count(); ++g)
         std::memset(groups[g]->buffer, 0, sizeof(float) * frames * KIT_OUT_CHANNELS);
+    std::memset(reverbSend, 0, sizeof(float) * frames * KIT_OUT_CHANNELS);
     for (int i = 0; i < channelCount; ++i) {
         Channel& c = channels[i];
         if (c.inUse && !c.paused)
             RenderChannel(c, frames);
     }
+    MixReverb(frames);
     FoldGroup(master, frames, 0);
     std::memcpy(out, master->buffer, sizeof(float) * frames * KIT_OUT_CHANNELS);
     for (uint32_t n = 0; n < frames; ++n) {
@@ -363,10 +430,11 @@ bool AddTag(Sound* sound, const char* text, size_t length) {
     return sound->tags.Add(tag);
 }
 
-// Playlists: M3U (one file a line, '#' lines are comments) and PLS
+enum EPlaylist { PLAYLIST_NONE, PLAYLIST_M3U, PLAYLIST_PLS, PLAYLIST_WPL, PLAYLIST_ASX };
+
+// Text playlists: M3U (one file a line, '#' lines are comments) and PLS
 // ("FileN=path" lines).
-bool ParsePlaylist(Sound* sound, const char* text, size_t size) {
-    const bool pls = size >= 10 && std::memcmp(text, "[playlist]", 10) == 0;
+bool ParseTextPlaylist(Sound* sound, const char* text, size_t size, bool pls) {
     size_t at = 0;
     while (at < size) {
         size_t end = at;
@@ -388,7 +456,74 @@ bool ParsePlaylist(Sound* sound, const char* text, size_t size) {
     return true;
 }
 
-bool LooksLikePlaylist(const char* path, const uint8_t* data, size_t size) {
+// XML playlists, read through the program's XML wrapper: WPL lists
+// <media src="..."/> elements, ASX and WAX <ref href="..."/> elements (their
+// names in any case). Depth is bounded; a document that does not parse
+// lists nothing.
+bool CollectXml(Sound* sound, Xml::CXmlNode* node, const wchar* element, const wchar* attribute, int depth) {
+    if (!node || depth > 32)
+        return true;
+    for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        Xml::CXmlNode* child = node->GetChild(i);
+        if (!child)
+            continue;
+        if (child->GetName() && StrCmpI(child->GetName(), element) == 0) {
+            for (uint32_t a = 0; a < child->GetAttributeCount(); ++a) {
+                const wchar* name = nullptr;
+                const wchar* value = nullptr;
+                child->GetAttribute(a, &name, &value);
+                if (name && value && StrCmpI(name, attribute) == 0) {
+                    char text[KIT_TAG_TEXT * 3];
+                    StrUtf16ToUtf8(text, value, sizeof(text));
+                    if (!AddTag(sound, text, std::strlen(text)))
+                        return false;
+                    break;
+                }
+            }
+        }
+        if (!CollectXml(sound, child, element, attribute, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
+    const size_t n = std::strlen(text);
+    if (size < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(data[i]) != text[i])
+            return false;
+    }
+    return true;
+}
+
+bool ParsePlaylist(Sound* sound, uint8_t* data, size_t size, EPlaylist kind) {
+    if (kind == PLAYLIST_M3U || kind == PLAYLIST_PLS)
+        return ParseTextPlaylist(sound, reinterpret_cast<const char*>(data), size, kind == PLAYLIST_PLS);
+    if (size > 0xFFFFFFFFu)
+        return true;
+    // The "<?wpl ...?>" declaration is no XML the wrapper reads: blanked.
+    if (StartsWithI(data, size, "<?wpl")) {
+        for (size_t i = 0; i + 1 < size; ++i) {
+            const bool last = data[i] == '?' && data[i + 1] == '>';
+            data[i] = ' ';
+            if (last) {
+                data[i + 1] = ' ';
+                break;
+            }
+        }
+    }
+    Xml::CXmlNode* root = XmlParse(uint32_t(size), data);
+    if (!root)
+        return true;
+    const bool ok = kind == PLAYLIST_WPL ? CollectXml(sound, root, u"media", u"src", 0)
+                                         : CollectXml(sound, root, u"ref", u"href", 0);
+    XmlDestroy(root);
+    return ok;
+}
+
+EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
     const size_t length = std::strlen(path);
     auto endsWith = [&](const char* ext) {
         const size_t n = std::strlen(ext);
@@ -400,8 +535,15 @@ bool LooksLikePlaylist(const char* path, const uint8_t* data, size_t size) {
         }
         return true;
     };
-    return endsWith(".m3u") || endsWith(".pls") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0) ||
-           (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0);
+    if (endsWith(".wpl") || StartsWithI(data, size, "<?wpl"))
+        return PLAYLIST_WPL;
+    if (endsWith(".asx") || endsWith(".wax") || StartsWithI(data, size, "<asx"))
+        return PLAYLIST_ASX;
+    if (endsWith(".pls") || (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0))
+        return PLAYLIST_PLS;
+    if (endsWith(".m3u") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0))
+        return PLAYLIST_M3U;
+    return PLAYLIST_NONE;
 }
 
 }  // namespace
@@ -425,6 +567,8 @@ EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateIn
         sound->rate = info.rate;
         sound->read = info.read;
         sound->user = info.user;
+    } else if (const ECodec codec = KitDetectCodec(static_cast<const uint8_t*>(data), bytes); codec != CODEC_NONE) {
+        result = KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
     } else {
         WavInfo wav;
         result = KitParseWav(data, bytes, &wav);
@@ -462,11 +606,11 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     if (!data)
         return KIT_ERR_FILE;
     EResult result;
-    if (LooksLikePlaylist(path, data, size)) {
+    if (const EPlaylist kind = PlaylistKind(path, data, size); kind != PLAYLIST_NONE) {
         CCritSectLock lock(m_impl->lock);
         Sound* sound = NewSound();
         result = !sound ? KIT_ERR_MEMORY : KIT_OK;
-        if (sound && !ParsePlaylist(sound, reinterpret_cast<const char*>(data), size)) {
+        if (sound && !ParsePlaylist(sound, data, size, kind)) {
             KitDeleteSound(sound);
             result = KIT_ERR_MEMORY;
         } else if (sound && !m_impl->sounds.Add(sound)) {

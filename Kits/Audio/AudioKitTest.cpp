@@ -23,10 +23,10 @@ void Put16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(uint8_t(x >> 8));
 }
 
-// A 16-bit PCM WAV of frames frames, every sample value.
-std::vector<uint8_t> MakeWav(uint32_t channels, uint32_t rate, uint32_t frames, int16_t value) {
+// A 16-bit PCM WAV of the given interleaved samples.
+std::vector<uint8_t> MakeWavOf(uint32_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> v;
-    const uint32_t dataBytes = frames * channels * 2;
+    const uint32_t dataBytes = uint32_t(samples.size()) * 2;
     v.insert(v.end(), {'R', 'I', 'F', 'F'});
     Put32(v, 36 + dataBytes);
     v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -39,9 +39,14 @@ std::vector<uint8_t> MakeWav(uint32_t channels, uint32_t rate, uint32_t frames, 
     Put16(v, 16);
     v.insert(v.end(), {'d', 'a', 't', 'a'});
     Put32(v, dataBytes);
-    for (uint32_t i = 0; i < frames * channels; ++i)
-        Put16(v, uint16_t(value));
+    for (int16_t sample : samples)
+        Put16(v, uint16_t(sample));
     return v;
+}
+
+// A 16-bit PCM WAV of frames frames, every sample value.
+std::vector<uint8_t> MakeWav(uint32_t channels, uint32_t rate, uint32_t frames, int16_t value) {
+    return MakeWavOf(channels, rate, std::vector<int16_t>(size_t(frames) * channels, value));
 }
 
 class KitTest : public ::testing::Test {
@@ -60,6 +65,20 @@ protected:
         Sound* sound = nullptr;
         EXPECT_EQ(m_system->CreateSound(m_wavs.back().data(), m_wavs.back().size(), info, &sound), KIT_OK);
         return sound;
+    }
+    Sound* MakeSoundOf(const std::vector<int16_t>& samples, uint32_t mode = 0) {
+        m_wavs.push_back(MakeWavOf(1, KIT_RATE, samples));
+        SoundCreateInfo info;
+        info.mode = mode;
+        Sound* sound = nullptr;
+        EXPECT_EQ(m_system->CreateSound(m_wavs.back().data(), m_wavs.back().size(), info, &sound), KIT_OK);
+        return sound;
+    }
+    // The last count output samples of one channel, oldest first.
+    std::vector<float> History(uint32_t count, uint32_t channel) {
+        std::vector<float> out(count);
+        EXPECT_EQ(m_system->GetWaveData(out.data(), count, channel), KIT_OK);
+        return out;
     }
     float LastOutput(uint32_t channel) {
         float value = -9.0f;
@@ -332,4 +351,273 @@ TEST(KitMemory, RoutesThroughCallbacksAndCountsSoundData) {
     system->Release();
     EXPECT_EQ(s_live, 0);
     ASSERT_EQ(KitSetMemoryCallbacks(nullptr), KIT_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Effects with state: echo, chorus, the global reverb and occlusion filtering.
+
+TEST_F(KitTest, EchoRepeatsTheSignalAfterItsDelay) {
+    Sound* sound = MakeSound(256, 16384);  // 256 frames of 0.5
+    Dsp* echo = nullptr;
+    ASSERT_EQ(m_system->CreateDsp(KIT_DSP_ECHO, &echo), KIT_OK);
+    m_system->SetDspParameter(echo, 0, 100.0f);  // 4,800 frames
+    m_system->SetDspParameter(echo, 1, 0.5f);
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    ASSERT_EQ(m_system->AddChannelDsp(channel, echo), KIT_OK);
+    // The channel ends after its sound; the unit sits on the master group
+    // for the repeats to go on.
+    m_system->Stop(channel);
+    ASSERT_EQ(m_system->AddGroupDsp(m_system->GetMasterChannelGroup(), echo), KIT_OK);
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(4800 * 3);
+    const std::vector<float> out = History(4800 * 3, 0);
+    EXPECT_NEAR(out[100], 0.5f, 1e-3);
+    EXPECT_NEAR(out[2000], 0.0f, 1e-6);
+    EXPECT_NEAR(out[4800 + 100], 0.5f, 1e-3);       // first repeat at wet 1
+    EXPECT_NEAR(out[2 * 4800 + 100], 0.25f, 1e-3);  // then decayed by 0.5
+    EXPECT_NEAR(out[2 * 4800 + 2000], 0.0f, 1e-6);
+}
+
+TEST_F(KitTest, ChorusDelaysItsWetSignal) {
+    Sound* sound = MakeSound(48000, 16384, KIT_MODE_LOOP_NORMAL);
+    Dsp* chorus = nullptr;
+    ASSERT_EQ(m_system->CreateDsp(KIT_DSP_CHORUS, &chorus), KIT_OK);
+    m_system->SetDspParameter(chorus, 0, 0.0f);  // wet only
+    m_system->SetDspParameter(chorus, 1, 1.0f);
+    m_system->AddGroupDsp(m_system->GetMasterChannelGroup(), chorus);
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(4800);
+    const std::vector<float> out = History(4800, 1);
+    EXPECT_NEAR(out[1000], 0.0f, 1e-6);  // 21 ms: inside the 40 ms delay
+    EXPECT_NEAR(out[4000], 0.5f, 1e-3);  // a constant comes through whole
+}
+
+class KitReverbTest : public KitTest {
+protected:
+    // Plays 0.1 s of 0.5 and mixes half a second past its end; returns the
+    // absolute sum of the tail on the left.
+    float TailEnergy(float reverbOcclusion = 0.0f, int room = 0) {
+        // The reverb off for a block clears the tail of the call before.
+        ReverbProperties saved;
+        m_system->GetReverbProperties(&saved);
+        m_system->SetReverbProperties(ReverbProperties());
+        m_system->MixFrames(256);
+        m_system->SetReverbProperties(saved);
+        Sound* sound = MakeSound(4800, 16384);
+        ChannelHandle channel = 0;
+        EXPECT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+        m_system->SetOcclusion(channel, 0.0f, reverbOcclusion);
+        m_system->SetReverbLevels(channel, 0, room);
+        m_system->MixFrames(4800 + 24000);
+        const std::vector<float> tail = History(16000, 0);
+        float energy = 0.0f;
+        for (float x : tail)
+            energy += std::fabs(x);
+        m_system->ReleaseSound(sound);
+        return energy;
+    }
+    void SetHall() {
+        ReverbProperties hall;
+        hall.room = 0;
+        hall.reverb = 0;
+        hall.reflections = -10000;
+        hall.decayTime = 2.0f;
+        hall.decayHfRatio = 1.0f;
+        ASSERT_EQ(m_system->SetReverbProperties(hall), KIT_OK);
+    }
+};
+
+TEST_F(KitReverbTest, TailFollowsTheSendAndTheUnitsConnection) {
+    EXPECT_EQ(TailEnergy(), 0.0f);  // the kit starts with the reverb off
+    SetHall();
+    const float open = TailEnergy();
+    EXPECT_GT(open, 10.0f);
+    EXPECT_LT(TailEnergy(0.75f), open * 0.5f);  // reverb occlusion lowers the send
+    EXPECT_EQ(TailEnergy(1.0f), 0.0f);
+    EXPECT_EQ(TailEnergy(0.0f, -10000), 0.0f);  // no room level, no send
+
+    // The unit is found under the master group's head; taken out there, its
+    // tail reaches nothing.
+    Dsp* head = m_system->GetDspHead();
+    Dsp* input = nullptr;
+    ASSERT_EQ(m_system->GetDspInput(head, 0, &input), KIT_OK);
+    Dsp* reverb = nullptr;
+    for (int i = 0; i < m_system->GetDspInputCount(input); ++i) {
+        Dsp* unit = nullptr;
+        const char* name = nullptr;
+        m_system->GetDspInput(input, i, &unit);
+        m_system->GetDspName(unit, &name);
+        if (std::strcmp(name, "SFX Reverb") == 0)
+            reverb = unit;
+    }
+    ASSERT_NE(reverb, nullptr);
+    ASSERT_EQ(m_system->DisconnectDspFrom(reverb, input), KIT_OK);
+    EXPECT_EQ(TailEnergy(), 0.0f);
+    // Behind a program unit that halves it, the tail comes back at half.
+    Dsp* half = nullptr;
+    ASSERT_EQ(m_system->CreateProgramDsp(
+                  [](intptr_t, const float* in, float* out, uint32_t frames, int, int) {
+                      for (uint32_t i = 0; i < frames * 2; ++i)
+                          out[i] = in[i] * 0.5f;
+                      return KIT_OK;
+                  },
+                  0, &half),
+              KIT_OK);
+    ASSERT_EQ(m_system->AddDspInput(half, reverb), KIT_OK);
+    Dsp* masterHead = nullptr;
+    ASSERT_EQ(m_system->GetGroupDsp(m_system->GetMasterChannelGroup(), &masterHead), KIT_OK);
+    ASSERT_EQ(m_system->AddDspInput(masterHead, half), KIT_OK);
+    EXPECT_NEAR(TailEnergy(), open * 0.5f, open * 0.01f);
+}
+
+TEST_F(KitReverbTest, TailDecaysAndStaysFinite) {
+    SetHall();
+    Sound* sound = MakeSound(4800, 32767);
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(9600);
+    auto energy = [&] {
+        float sum = 0.0f;
+        for (float x : History(4800, 1)) {
+            EXPECT_TRUE(std::isfinite(x));
+            sum += std::fabs(x);
+        }
+        return sum;
+    };
+    const float early = energy();
+    m_system->MixFrames(48000);
+    const float late = energy();
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(late, early * 0.1f);  // a second later, over -20 dB down at a 2 s decay
+    m_system->MixFrames(48000 * 10);
+    EXPECT_LT(energy(), 1e-3f);
+}
+
+TEST(KitOcclusion, LowPassFiltersOccludedSoundWhenAskedAtInit) {
+    // A tone at half the output rate, +0.5 / -0.5.
+    std::vector<int16_t> tone(48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = i % 2 ? -16384 : 16384;
+    const std::vector<uint8_t> wav = MakeWavOf(1, KIT_RATE, tone);
+    for (uint32_t flags : {0u, 0x8u}) {
+        CSystem* system = nullptr;
+        ASSERT_EQ(CSystem::Create(&system), KIT_OK);
+        system->SetOutput(KIT_OUTPUT_NOSOUND);
+        ASSERT_EQ(system->Init(4, flags), KIT_OK);
+        Sound* sound = nullptr;
+        ASSERT_EQ(system->CreateSound(wav.data(), wav.size(), SoundCreateInfo(), &sound), KIT_OK);
+        ChannelHandle channel = 0;
+        ASSERT_EQ(system->PlaySound(sound, false, &channel), KIT_OK);
+        system->SetOcclusion(channel, 0.5f, 0.0f);
+        system->MixFrames(2048);
+        float peak = 0.0f;
+        float out[256];
+        ASSERT_EQ(system->GetWaveData(out, 256, 0), KIT_OK);
+        for (float x : out)
+            peak = std::max(peak, std::fabs(x));
+        if (flags)
+            EXPECT_LT(peak, 0.25f * 0.5f);  // well under the attenuated level
+        else
+            EXPECT_NEAR(peak, 0.25f, 1e-3);  // 0.5 x (1 - 0.5), unfiltered
+        system->Release();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Compressed sounds.
+
+#include "Kits/Audio/AudioKitTestSupport.h"
+
+TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
+    const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 48000, 24000);
+    SoundCreateInfo info;
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_system->CreateSound(ogg.data(), ogg.size(), info, &sound), KIT_OK);
+    int channels = 0;
+    float rate = 0;
+    m_system->GetSoundChannels(sound, &channels);
+    m_system->GetSoundFrequency(sound, &rate);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, 48000.0f);
+    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    m_system->MixFrames(4096);
+    float peak = 0.0f;
+    for (float x : History(2048, 0))
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);  // the tone, not silence and not noise
+    m_system->ReleaseSound(sound);
+}
+
+TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
+    std::vector<uint8_t> ogg = KitTestEncodeVorbis(1, 22050, 4000);
+    const std::vector<uint8_t> headerOnly(ogg.begin(), ogg.begin() + 60);
+    std::vector<uint8_t> noise(4000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    std::vector<uint8_t> mpegNoise = noise;
+    mpegNoise[0] = 0xFF;
+    mpegNoise[1] = 0xFB;
+    std::vector<uint8_t> oggNoise = noise;
+    std::memcpy(oggNoise.data(), "OggS", 4);
+    const std::vector<uint8_t>* cases[] = {&headerOnly, &mpegNoise, &oggNoise};
+    for (const std::vector<uint8_t>* bytes : cases) {
+        Sound* sound = nullptr;
+        const EResult result = m_system->CreateSound(bytes->data(), bytes->size(), SoundCreateInfo(), &sound);
+        if (result == KIT_OK) {
+            // A decoder may find a frame in noise; what it gives must play safely.
+            ChannelHandle channel = 0;
+            m_system->PlaySound(sound, false, &channel);
+            m_system->MixFrames(512);
+            m_system->ReleaseSound(sound);
+        } else {
+            EXPECT_EQ(sound, nullptr);
+        }
+    }
+    Sound* sound = nullptr;
+    EXPECT_NE(m_system->CreateSound(headerOnly.data(), headerOnly.size(), SoundCreateInfo(), &sound), KIT_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Playlists.
+
+TEST_F(KitTest, PlaylistFilesListTheirEntriesInOrder) {
+    char folder[] = "/tmp/vl-kit-playlist-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> entries;
+    } const cases[] = {
+        {"a.m3u", "#EXTM3U\n#EXTINF:3,One\none.mp3\r\n two.ogg \n", {"one.mp3", "two.ogg"}},
+        {"b.pls", "[playlist]\nFile1=x.wav\nTitle1=X\nFile2=y.wav\n", {"x.wav", "y.wav"}},
+        {"c.wpl",
+         "<?wpl version=\"1.0\"?>\n<smil><body><seq><media src=\"..\\Music\\one.mp3\"/>"
+         "<media src=\"two &amp; three.ogg\"/></seq></body></smil>",
+         {"..\\Music\\one.mp3", "two & three.ogg"}},
+        {"d.asx", "<asx version=\"3.0\"><entry><ref href=\"one.mp3\"/></entry><ENTRY><REF HREF=\"two.wav\"/></ENTRY></asx>",
+         {"one.mp3", "two.wav"}},
+        {"e.wax", "<asx><entry><ref href=\"radio.wma\"/></entry></asx>", {"radio.wma"}},
+        {"f.wpl", "<smil><body><seq><media", {}},  // cut short: lists nothing
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(folder) + "/" + c.name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(c.text, file);
+        std::fclose(file);
+        Sound* sound = nullptr;
+        ASSERT_EQ(m_system->CreateSoundFromFile(path.c_str(), 0, &sound), KIT_OK) << c.name;
+        std::vector<std::string> entries;
+        const char* text = nullptr;
+        for (int i = 0; m_system->GetSoundTag(sound, "FILE", i, &text) == KIT_OK; ++i)
+            entries.push_back(text);
+        EXPECT_EQ(entries, c.entries) << c.name;
+        m_system->ReleaseSound(sound);
+        std::remove(path.c_str());
+    }
+    rmdir(folder);
 }

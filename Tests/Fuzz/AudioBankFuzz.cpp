@@ -14,7 +14,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     BankIndexLoadMemory(data, uint32_t(size), u"voice.amsp");
     for (int row = -1; row < 4; ++row) {
         for (uint32_t voice = 0; voice < 40; voice += 7) {
-            if (const wchar* name = VoiceBankFileName(row, voice))
+            wchar name[260];
+            if (VoiceBankFileName(row, voice, name, 260))
                 FUZZ_CHECK(name[0] != 0);
         }
     }

@@ -1,6 +1,7 @@
-// The sound kit's playlist reader (M3U and PLS files, as a user's own music
-// folder gives them): each input is written to a playlist file, opened as a
-// sound and its entries read back.
+// The sound kit's playlist readers (M3U and PLS text, WPL, ASX and WAX XML,
+// as a user's own music folder gives them): each input is written to a
+// playlist file, opened as a sound and its entries read back. The XML forms
+// are told by their first bytes.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -66,4 +67,9 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"m3u", Text("#EXTM3U\n#EXTINF:12,One\nmusic/one.wav\r\n  two.wav \n\n")});
     seeds->push_back({"pls", Text("[playlist]\nFile1=a.wav\nTitle1=A\nFile2= b.wav\r\nNumberOfEntries=2\n")});
     seeds->push_back({"plain", Text("one.wav\ntwo.wav")});
+    seeds->push_back({"wpl", Text("<?wpl version=\"1.0\"?>\n<smil><head><title>Mix</title></head><body><seq>"
+                                  "<media src=\"..\\Music\\one.mp3\"/><media src=\"two.ogg\"/></seq></body></smil>\n")});
+    seeds->push_back({"asx", Text("<asx version=\"3.0\"><title>List</title><entry><ref href=\"one.mp3\"/></entry>"
+                                  "<Entry><REF HREF=\"C:\\Music\\two.wav\"/></Entry></asx>\n")});
+    seeds->push_back({"wax", Text("<ASX VERSION=\"3.0\"><ENTRY><REF HREF=\"radio.wma\"/></ENTRY></ASX>")});
 }

@@ -1,20 +1,27 @@
 // The audio settings and script reader: an AMSP packfile loaded as the
 // settings (categories, busses, snapshots built and updated, then torn down)
-// and read as a script (every meta-sound's file iteration run).
+// and read as a script image (every meta-sound played for a few passes).
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuTestSupport.h"
 #include "Engine/Audio/AuUtil.h"
+#include "Services/Asset/Asset.h"
 
 using namespace Audio;
 
 void FuzzInit() {
+    // An asset layer that knows no file: the sounds of a script fail to load.
+    AssetSetLoader([](const wchar*, AssetInfo*) { return false; },
+                   [](const wchar*, uint32_t, void*, IAssetLoadNotify* notify) { notify->AssetLoadComplete(false); },
+                   nullptr);
     AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
     AudioDeviceSetUpdateActive(1);
     AudioDevice()->Init(0, 0);
@@ -24,26 +31,42 @@ void FuzzInit() {
 
 namespace {
 
+// A script that plays its meta-sounds with no emitter and neutral values.
+class CFuzzScript final : public IMetaSoundScript {
+public:
+    const wchar* GetPath() override { return u"fuzz"; }
+    const wchar* GetParentPath() override { return nullptr; }
+    uint64_t GetCategoryOverride() override { return 0; }
+    ISoundEmitter* GetSoundEmitter() override { return nullptr; }
+    void TriggerCue(uint64_t, float) override {}
+    float GetVolume(uint64_t) override { return 1.0f; }
+    float GetPitch() override { return 1.0f; }
+    float GetLowPass() override { return 0.0f; }
+    float GetValue() override { return 0.0f; }
+    const float* GetProperty(uint64_t) override { return nullptr; }
+    void SetProperty(uint64_t, float) override {}
+    uint32_t GetSoundPoolCount() override { return 0; }
+    float GetSoundPoolDelay() override { return 0.0f; }
+};
+
+// Read as a script image; every meta-sound is played for a few passes.
 void ReadAsScript(const uint8_t* data, size_t size) {
-    if (!data || !size)
-        return;
-    NPackFile::CPackFile* packfile = PackFileFromMemory(0, uint32_t(size), data);
-    if (!packfile)
-        return;
-    packfile->ApplyFilters(1, AmspFilterRow(), nullptr);
-    auto* root = static_cast<ScriptFileData*>(packfile->LockChunk(AMSP_CHUNK_ID, AMSP_VERSION, nullptr));
-    if (root) {
-        for (uint32_t i = 0; i < root->metaSound.count; ++i) {
-            const MetaSoundData& sound = root->metaSound.data[i];
-            CFileIterator files;
-            files.Init(sound.fileName.data, sound.fileName.count, sound.fileIterateMode, 0, nullptr);
-            for (int n = 0; n < 4; ++n)
-                files.Next();
-            AudioRandomRange(sound.initialDelay);
+    CScriptData* script = ScriptDataCreate();
+    if (script->LoadScriptImage(data, uint32_t(size)) && script->IsScriptDataReady()) {
+        const ScriptFileData* root = script->GetData();
+        CFuzzScript host;
+        for (uint32_t i = 0; i < root->metaSound.count && i < 8; ++i) {
+            CMetaSound* meta = MetaSoundCreate();
+            if (meta->Init(&root->metaSound.data[i], &host)) {
+                meta->StartRequest();
+                for (int n = 0; n < 4; ++n)
+                    meta->Update();
+                meta->Stop(false);
+            }
+            meta->Release();
         }
-        packfile->UnlockChunk(AMSP_CHUNK_ID);
     }
-    packfile->Release();
+    script->Release();
 }
 
 }  // namespace

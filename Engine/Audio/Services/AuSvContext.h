@@ -1,12 +1,25 @@
 #pragma once
 // The audio services: developer views of the audio engine, reached through
-// one process-wide context.
+// one process-wide context: the "Audio Control Panel" tool window listing
+// the music stack and the sound categories, refreshed once a second. They
+// only read from the audio context, on its interface thread.
 
+#include "Core/Basics/Str.h"
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+
+class IToolPanel;
+class IPanelForm;
 
 namespace Audio::Services {
 
-class IContextCloseNotify;
+class IContextCloseNotify {
+public:
+    virtual void OnPanelClose() = 0;
+
+protected:
+    ~IContextCloseNotify() = default;
+};
 
 class IContext {
 public:
@@ -18,8 +31,38 @@ public:
     virtual ~IContext() = default;
 };
 
+// A list of texts, each ended by a terminator, the list by an empty one,
+// and the index of its non-empty strings.
+struct TextList {
+    TStrArray16 text;
+    TFArray<const wchar*> index;
+    void Reindex();
+};
+
+class CDebugPanel {
+public:
+    ~CDebugPanel();
+    void Update(float seconds);
+    void Open();
+    void Close();
+    void SetCloseNotify(IContextCloseNotify* notify) { m_closeNotify = notify; }
+    void Refresh();
+    IToolPanel* Panel() const { return m_panel; }
+    IPanelForm* Form() const { return m_form; }
+    IContextCloseNotify* CloseNotify() const { return m_closeNotify; }
+
+private:
+    IToolPanel* m_panel = nullptr;
+    IPanelForm* m_form = nullptr;
+    float m_refreshTime = 0.0f;
+    TextList m_music;
+    TextList m_categories;
+    IContextCloseNotify* m_closeNotify = nullptr;
+};
+
 // The one implementation. Every operation waits for an initialised audio
-// context; until the audio engine exists none is, so each does nothing.
+// context and does nothing before. The performance graphs of the graphics
+// layer are not made here: that layer has none yet.
 class CContext : public IContext {
 public:
     void Update(float seconds) override;
@@ -27,6 +70,10 @@ public:
     void OpenPanel() override;
     void ClosePanel() override;
     void Shutdown() override;
+    CDebugPanel& DebugPanel() { return m_panel; }
+
+private:
+    CDebugPanel m_panel;
 };
 
 }  // namespace Audio::Services

@@ -1,0 +1,202 @@
+#include "Engine/Audio/AuEmitter.h"
+
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AuNullDevice.h"
+#include "Engine/Audio/AuUtil.h"
+
+#include "Core/Basics/Hash.h"
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+class CGroupDevice final : public CAuNullDevice {
+public:
+    int CreateChannelGroup(HChannelGroup* out) override {
+        *out = reinterpret_cast<HChannelGroup>(uintptr_t(0x500 + ++created));
+        return 1;
+    }
+    int GetChannelGroupChannelCount(HChannelGroup) override { return channels; }
+    void ReleaseChannelGroup(HChannelGroup) override { ++released; }
+    int created = 0, released = 0, channels = 0;
+};
+
+class CRays final : public IContextNotify {
+public:
+    int RayQuery(const float* from, const float* to, float* outFloat, int* outInt, float* hit,
+                 uint64_t* environment) override {
+        rays.push_back({from[0], from[1], from[2], to[0], to[1], to[2]});
+        *outFloat = 0.5f;
+        *outInt = 3;
+        for (int i = 0; i < 3; ++i)
+            hit[i] = blocked ? (from[i] + to[i]) / 2 : to[i];
+        *environment = environment_;
+        return 1;
+    }
+    std::vector<std::vector<float>> rays;
+    bool blocked = true;
+    uint64_t environment_ = 0x9;  // not the listener's
+};
+
+uint32_t s_now;
+uint32_t Clock() {
+    return s_now;
+}
+
+class EmitterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(Clock);
+        s_now = 1000;
+        AudioClockStart();
+        AudioDeviceSetForTest(&m_device);
+        AudioDeviceSetUpdateActive(1);
+        m_emitter = EmitterCreate(nullptr);
+        const float far[3] = {20.0f, 0.0f, 0.0f};
+        m_emitter->SetPosition(far);
+    }
+    void TearDown() override {
+        m_emitter->Release();
+        EmittersShutdown();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetForTest(nullptr);
+        TimeSetTestClock(nullptr);
+    }
+    void Pass(uint32_t ms = 100) {
+        s_now += ms;
+        AudioClockTick();
+        EmittersUpdate(m_listenerEnvironment);
+    }
+    // One ray result of the given kind, taken in by the next pass.
+    void Result(bool blocked, uint64_t environment = 0x9) {
+        ReverbRayResult result = {};
+        result.hit = blocked;
+        result.token = environment;
+        m_subMix->SetResult(result);
+        Pass();
+    }
+
+    CGroupDevice m_device;
+    CEmitter* m_emitter = nullptr;
+    CEmitterSubMix* m_subMix = nullptr;
+    uint64_t m_listenerEnvironment = 0;
+};
+
+}  // namespace
+
+TEST(OcclusionLayout, SubMixKeyHash) {
+    const uint64_t a = 0x1234, b = 0xABCD;
+    EXPECT_EQ(SubMixHash(a, b), HashU64(&a) ^ HashU64(&b));
+    EXPECT_EQ(sizeof(ReverbRayResult), 56u);
+}
+
+TEST_F(EmitterTest, FirstBlockedResultIsReachedAtOnce) {
+    m_emitter->GetSubMixGroup(7, 0);
+    m_subMix = m_emitter->FindSubMix(7, 0);
+    ASSERT_NE(m_subMix, nullptr);
+    Result(true);
+    EXPECT_EQ(m_subMix->occlusion.samples, 1u);
+    EXPECT_EQ(m_subMix->occlusion.blocked, 1u);
+    EXPECT_FLOAT_EQ(m_emitter->GetSubMixOcclusion(7, 0), 0.88f);
+}
+
+TEST_F(EmitterTest, EightBlockedThenOneClearGiveSixEighths) {
+    for (uint64_t environment : {uint64_t(0x77), uint64_t(0x55)}) {
+        m_listenerEnvironment = 0x55;
+        m_emitter->GetSubMixGroup(environment, 0);
+        m_subMix = m_emitter->FindSubMix(environment, 0);
+        for (int i = 0; i < 8; ++i)
+            Result(true, environment);
+        EXPECT_EQ(m_subMix->occlusion.blocked, 8u);
+        Result(false, environment);
+        EXPECT_EQ(m_subMix->occlusion.blocked, 6u);
+        const float target = environment == 0x55 ? 0.66f * 0.65f : 0.66f;
+        EXPECT_FLOAT_EQ(m_subMix->occlusion.ramp.target, target);
+        // Ramped over 0.25 s: 0.1 s of it has passed.
+        EXPECT_GT(m_subMix->occlusion.ramp.current, target);
+        for (int i = 0; i < 3; ++i)
+            Pass();
+        EXPECT_FLOAT_EQ(m_subMix->occlusion.ramp.current, target);
+    }
+}
+
+TEST_F(EmitterTest, SilentGroupIsReleasedTenSecondsAfterItsLastSound) {
+    const HChannelGroup group = m_emitter->GetSubMixGroup(1, 2);
+    EXPECT_EQ(m_emitter->GetSubMixGroup(1, 2), group);
+    EXPECT_EQ(m_device.created, 1);
+    m_device.channels = 1;
+    Pass();
+    EXPECT_EQ(m_emitter->FindSubMix(1, 2)->active, 1);
+    m_device.channels = 0;
+    for (int i = 0; i < 99; ++i)
+        Pass();
+    EXPECT_EQ(m_device.released, 0);
+    EXPECT_EQ(m_emitter->FindSubMix(1, 2)->active, 0);
+    Pass(200);
+    EXPECT_EQ(m_device.released, 1);
+    EXPECT_EQ(m_emitter->FindSubMix(1, 2)->group, nullptr);
+    EXPECT_NE(m_emitter->GetSubMixGroup(1, 2), nullptr);  // a new sound makes a new one
+    EXPECT_EQ(m_device.created, 2);
+}
+
+TEST_F(EmitterTest, BlendFlagRampsOnceAndTheSettersAreSafe) {
+    m_emitter->SetBlendFlag(1);
+    Pass();
+    m_emitter->SetBlendFlag(1);
+    Pass();
+    EXPECT_GT(m_emitter->GetValue(), 0.0f);
+    for (int i = 0; i < 5; ++i)
+        Pass();
+    EXPECT_FLOAT_EQ(m_emitter->GetValue(), 1.0f);
+    EXPECT_EQ(m_emitter->GetForward(nullptr), nullptr);
+    float forward[3];
+    EXPECT_EQ(m_emitter->GetForward(forward), forward);
+    const uint64_t identity = m_emitter->GetToken();
+    EXPECT_GT(identity, 1u);
+    m_emitter->SetPoolType(0x1234);
+    EXPECT_EQ(m_emitter->GetToken(), 1u);
+}
+
+TEST_F(EmitterTest, ContextDropsAnEmitterOnlyItHolds) {
+    CEmitter* other = EmitterCreate(nullptr);
+    other->GetSubMixGroup(3, 0);
+    EXPECT_EQ(EmitterCount(), 2u);
+    other->AddRef();  // a script still plays on it
+    other->Release();  // the owner lets go
+    Pass();
+    EXPECT_EQ(EmitterCount(), 2u);
+    other->Release();  // the script is done
+    Pass();
+    EXPECT_EQ(EmitterCount(), 1u);
+    EXPECT_EQ(m_device.released, 1);
+}
+
+TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
+    CRays rays;
+    const float player[3] = {0, 0, 0};
+    m_emitter->GetSubMixGroup(1, 0);
+    CEmitter* near = EmitterCreate(nullptr);
+    const float close[3] = {1.0f, 0.0f, 0.0f};
+    near->SetPosition(close);
+    near->GetSubMixGroup(1, 0);
+    near->RefreshPositions();
+    Pass();
+    EXPECT_EQ(OcclusionQueueCount(), 2u);
+    OcclusionServeRay(&rays, player, 1.0f);
+    ASSERT_EQ(rays.rays.size(), 1u);
+    EXPECT_FLOAT_EQ(rays.rays[0][0], 0.6f);   // jitter 0 on the player's end
+    EXPECT_FLOAT_EQ(rays.rays[0][3], 20.6f);  // and on the sub-mix's
+    EXPECT_FLOAT_EQ(rays.rays[0][5], -1.2f);
+    OcclusionServeRay(&rays, player, 1.0f);  // only the near one is left: no ray
+    EXPECT_EQ(rays.rays.size(), 1u);
+    EXPECT_EQ(OcclusionQueueCount(), 0u);
+    Pass();
+    EXPECT_FLOAT_EQ(m_emitter->GetSubMixOcclusion(1, 0), 0.88f);
+    near->Release();
+}

@@ -1,0 +1,1096 @@
+#include "Engine/Audio/AuSound.h"
+
+#include "Engine/Audio/AuCache.h"
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuNullDevice.h"
+#include "Engine/Audio/AuTestSupport.h"
+
+#include "Core/Platform/Common/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <algorithm>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+template <typename H>
+H Fake(uintptr_t value) {
+    return reinterpret_cast<H>(value);
+}
+
+// A device that opens everything at once and records what sounds set.
+class CSoundDevice final : public CAuNullDevice {
+public:
+    int CreateSoundFromMemory(const void*, uint32_t, uint8_t flags, HSound* out) override {
+        createFlags.push_back(flags);
+        *out = Fake<HSound>(0x100 + createFlags.size());
+        return 1;
+    }
+    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    uint32_t GetSoundMemory(HSound) override { return 1000; }
+    int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
+        *error = refuse;
+        if (refuse)
+            return 0;
+        *channel = Fake<HChannel>(0x200 + ++channels);
+        return 1;
+    }
+    int GetChannelPlayState(HChannel channel) override { return stopped.count(channel) ? PLAY_NO_CHANNEL : playState; }
+    int CreateDsp(HDsp* out, uint32_t type, int) override {
+        *out = Fake<HDsp>(0x300 + type);
+        return 1;
+    }
+    void SetDspParameter(HDsp dsp, int index, float value) override {
+        if (index == 0)
+            dspParam0[dsp] = value;
+    }
+    void StartChannel(HChannel) override { ++starts; }
+    void StopChannel(HChannel channel) override { stopped[channel] = true; }
+    void SetChannelLoopCount(HChannel, int count) override { loopCount = count; }
+    void SetChannelPitch(HChannel, float ratio) override { pitch = ratio; }
+    void SetChannelVolume(HChannel, float value) override { volume = value; }
+    void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
+    void SetChannelOcclusion(HChannel, float direct, float) override { occlusion = direct; }
+
+    std::vector<uint8_t> createFlags;
+    std::map<HChannel, bool> stopped;
+    std::map<HDsp, float> dspParam0;
+    int refuse = 0;
+    int channels = 0;
+    int playState = PLAY_PLAYING;
+    int starts = 0;
+    int loopCount = 99;
+    float pitch = 0, volume = -1, panLevel = -1, occlusion = -1;
+};
+
+class CTestCategory final : public ICategory {
+public:
+    HSoundGroup GetSoundGroup() override { return nullptr; }
+    const CategoryData* GetSettings() override { return &record; }
+    float GetParam1() override { return 1.0f; }
+    float GetParam2() override { return 0.0f; }
+    float GetParam3() override { return 0.0f; }
+    float GetParam4() override { return 0.0f; }
+    float GetParam5() override { return 0.0f; }
+    float GetVolume() override { return volume; }
+    CategoryData record = {};
+    float volume = 1.0f;
+};
+
+class CTestEmitter final : public ISoundEmitter {
+public:
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return uint32_t(refs); }
+    uint64_t GetToken() override { return 1; }
+    float GetValue() override { return 1.0f; }
+    HChannelGroup GetSubMixGroup(uint64_t, uint64_t) override { return nullptr; }
+    float GetSubMixDistance(uint64_t, uint64_t) override { return distance; }
+    float GetSubMixOcclusion(uint64_t, uint64_t) override { return 0.0f; }
+    void GetSubMixPosition(uint64_t, uint64_t, float* out) override { out[0] = out[1] = out[2] = 0; }
+    int refs = 1;
+    float distance = 10.0f;
+};
+
+class CTestOwner final : public ISoundOwner {
+public:
+    void SoundFailed(CSound*) override { ++failures; }
+    ISoundEmitter* GetEmitter() override { return emitter; }
+    float GetScriptVolume(uint64_t) override { return scriptVolume; }
+    float GetScriptPitch() override { return scriptPitch; }
+    float GetScriptLowPass() override { return 0.0f; }
+    float GetScriptValue() override { return 0.0f; }
+    const float* GetScriptProperty(uint64_t) override { return nullptr; }
+    void SetScriptProperty(uint64_t name, float value) override { properties[name] = value; }
+    const float* GetGlobalProperty(uint64_t) override { return nullptr; }
+    uint32_t GetSoundPoolCount() override { return poolCount; }
+    float GetSoundPoolDelay() override { return poolDelay; }
+    ISoundEmitter* emitter = nullptr;
+    float scriptVolume = 1.0f, scriptPitch = 1.0f, poolDelay = 0.0f;
+    uint32_t poolCount = 0;
+    int failures = 0;
+    std::map<uint64_t, float> properties;
+};
+
+// Files by the end of their path; anything else is the waveform s_asnd.
+std::vector<uint8_t> s_asnd;
+std::map<std::u16string, std::vector<uint8_t>> s_files;
+const std::vector<uint8_t>& FileOf(const wchar* path) {
+    const std::u16string name(path);
+    for (const auto& [suffix, bytes] : s_files) {
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return bytes;
+    }
+    return s_asnd;
+}
+bool AnyInfo(const wchar* path, AssetInfo* info) {
+    info->bytes = uint32_t(FileOf(path).size());
+    return true;
+}
+void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    std::memcpy(buffer, FileOf(path).data(), bytes);
+    notify->AssetLoadComplete(true);
+}
+
+uint32_t s_now;
+uint32_t Clock() {
+    return s_now;
+}
+
+std::u16string SoundTestLog() {
+    TStrArray16 text;
+    AudioLogTakeText(&text);
+    return std::u16string(text.Ptr(), text.Count());
+}
+
+DynamicParamData Fixed(float value) {
+    DynamicParamData param = {};
+    param.value = value;
+    return param;
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(Clock);
+        s_now = 5000;
+        AudioClockStart();
+        AudioDeviceSetForTest(&m_device);
+        AudioDeviceSetUpdateActive(1);
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        CacheInit();
+        MakeWaveform();
+        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        m_meta.volume = Fixed(1.0f);
+        m_meta.pitch = Fixed(1.0f);
+        m_meta.pan = Fixed(0.0f);
+        m_meta.loopCount = 1;
+        m_file.fileName = u"sfx/step.asnd";
+        m_file.volume = 1.0f;
+        m_category.record.name = 77;
+        m_params.category = &m_category;
+        m_params.metaSoundData = &m_meta;
+        m_params.file = &m_file;
+    }
+    void TearDown() override {
+        for (CSound* sound : m_sounds)
+            sound->Release();
+        SoundPoolDestroyAll();
+        CacheFlush();
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        s_files.clear();
+        AudioLogResetForTest();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetForTest(nullptr);
+        TimeSetTestClock(nullptr);
+    }
+public:
+    static void MakeWaveformFor(std::vector<uint8_t>& out) {
+        const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+        WaveformData waveform = {};
+        waveform.length = 0.01f;
+        waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+        out = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    }
+
+protected:
+    static void MakeWaveform() { MakeWaveformFor(s_asnd); }
+    CSound* Start() {
+        CSound* sound = SoundCreate();
+        m_sounds.push_back(sound);
+        sound->Init(m_params, &m_owner);
+        sound->Update();  // loads, opens and takes a paused channel
+        sound->Play();
+        sound->Update();  // prepares and starts the channel
+        return sound;
+    }
+    static void Pass(uint32_t ms) {
+        s_now += ms;
+        AudioClockTick();
+    }
+    std::u16string Log() {
+        TStrArray16 text;
+        AudioLogTakeText(&text);
+        return std::u16string(text.Ptr(), text.Count());
+    }
+
+    CSoundDevice m_device;
+    CTestEmitter m_emitter;  // outlives the sounds
+    CTestCategory m_category;
+    CTestOwner m_owner;
+    MetaSoundData m_meta = {};
+    FileNameData m_file = {};
+    SoundParams m_params;
+    std::vector<CSound*> m_sounds;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, LoadsOpensAndPlaysWithTheProductOfItsVolumes) {
+    m_category.volume = 0.5f;
+    m_owner.scriptVolume = 0.5f;
+    m_params.volume = 0.5f;
+    CSound* sound = SoundCreate();
+    m_sounds.push_back(sound);
+    sound->Init(m_params, &m_owner);
+    EXPECT_EQ(sound->State(), SOUND_LOADING);
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_READY);  // waits to be made active
+    EXPECT_EQ(m_device.starts, 0);
+    sound->Play();
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_FLOAT_EQ(m_device.volume, 0.125f);
+    EXPECT_EQ(m_device.loopCount, 0);  // loopCount 1: plays once
+    EXPECT_EQ(m_device.createFlags.back(), 0);  // short, packed, no emitter
+    EXPECT_TRUE(sound->IsAudible());
+    EXPECT_FALSE(sound->IsFinished());
+    EXPECT_NE(Log().find(u"CSound: Playing sound"), std::u16string::npos);
+
+    // A second sound of the same file shares the cached data and source.
+    CSound* again = Start();
+    EXPECT_EQ(again->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.createFlags.size(), 1u);
+
+    // The channel ends: back to ready, then stopped once it is gone.
+    m_device.stopped[sound->Channel()] = true;
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_STOPPED);
+    EXPECT_FALSE(sound->IsActive());
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+TEST_F(SoundTest, PitchFactorsAddAndAreLimited) {
+    struct Case {
+        float params, meta, script, expected;
+    };
+    for (const Case& c : {Case{3, 2, 1, 4}, Case{1, 1, 1, 1}, Case{3, 3, 1, 4}, Case{0.5f, 0.5f, 1, 0.25f},
+                          Case{1.5f, 1, 0.75f, 1.25f}}) {
+        m_params.pitch = c.params;
+        m_meta.pitch = Fixed(c.meta);
+        m_owner.scriptPitch = c.script;
+        Start();
+        EXPECT_FLOAT_EQ(m_device.pitch, c.expected) << c.params << " " << c.meta << " " << c.script;
+    }
+}
+
+TEST_F(SoundTest, LoopForeverFlagGivesAnEndlessLoop) {
+    m_meta.flags = META_FLAG_LOOP_FOREVER;
+    m_meta.loopMode = 1;
+    Start();
+    EXPECT_EQ(m_device.loopCount, -1);
+    m_meta.flags = 0;
+    m_meta.loopCount = 3;
+    Start();
+    EXPECT_EQ(m_device.loopCount, 2);
+}
+
+TEST_F(SoundTest, AttenuationComesFromTheMetaSoundWhereItsFlagsSaySo) {
+    AttenuationData own = {}, category = {};
+    own.lowPass = Fixed(0.5f);
+    own.pan3D = Fixed(0.9f);
+    own.volumeA = own.volumeB = Fixed(1.0f);
+    category.lowPass = Fixed(0.0f);
+    category.pan3D = Fixed(0.3f);
+    category.volumeA = category.volumeB = Fixed(1.0f);
+    m_meta.attenuation = &own;
+    m_category.record.attenuation = &category;
+    m_meta.positionMode = POSITION_MODE_LISTENER;  // pan level and spread are set
+    const HDsp lowPass = Fake<HDsp>(0x300 + DSP_LOWPASS_SIMPLE);
+
+    m_meta.flags = META_FLAG_OWN_LOWPASS;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 10000.0f);  // own lowPass 0.5
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);                // the category's pan3D
+
+    m_meta.flags = META_FLAG_OWN_ATTENUATION;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.9f);
+
+    m_meta.flags = 0;
+    Start();
+    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 20000.0f);
+    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);
+}
+
+TEST_F(SoundTest, WithoutAnyAttenuationItLogsOnceAndPlaysOnDefaults) {
+    m_meta.flags = META_FLAG_OWN_ATTENUATION;  // claimed, but the record is absent
+    m_meta.positionMode = POSITION_MODE_LISTENER;
+    CSound* sound = Start();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_FLOAT_EQ(m_device.volume, 1.0f);    // volumeA and volumeB 1
+    EXPECT_FLOAT_EQ(m_device.panLevel, 1.0f);  // pan3D 1
+    sound->Update();
+    const std::u16string log = Log();
+    const size_t first = log.find(u"No attenuation data");
+    ASSERT_NE(first, std::u16string::npos);
+    EXPECT_EQ(log.find(u"No attenuation data", first + 1), std::u16string::npos);
+}
+
+TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
+    EnvelopePointData points[2] = {{0.0f, 1.0f}, {80.0f, 0.05f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {2, points};
+    envelope.offsetType = ENVELOPE_DISTANCE;
+    AttenuationData attenuation = {};
+    attenuation.volumeA.type = 2;
+    attenuation.volumeA.envelopeData = &envelope;
+    attenuation.volumeB = Fixed(1.0f);
+    m_category.record.attenuation = &attenuation;
+    m_meta.loopMode = 1;
+    m_meta.flags = META_FLAG_LOOP_FOREVER;
+    m_meta.playLength = {5.0f, 5.0f, 0};
+    CTestEmitter& emitter = m_emitter;
+    m_owner.emitter = &emitter;
+    emitter.distance = 10.0f;
+    CSound* sound = Start();
+    EXPECT_FLOAT_EQ(sound->MaxDistance(), 80.0f);
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_EQ(m_device.createFlags.back(), SOUND_FLAG_3D);
+    emitter.distance = 84.0f;  // 1.05 x
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    emitter.distance = 88.8f;  // 1.11 x
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    EXPECT_FALSE(sound->IsFinished());
+    emitter.distance = 81.0f;  // not yet below the maximum
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    emitter.distance = 79.0f;
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_LOADING);
+    sound->Update();
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    EXPECT_NE(Log().find(u"CSound: Reinitializing sound"), std::u16string::npos);
+
+    // Beyond the maximum from the start: suspended at once, never started.
+    emitter.distance = 120.0f;
+    CSound* far = SoundCreate();
+    m_sounds.push_back(far);
+    far->Init(m_params, &m_owner);
+    EXPECT_EQ(far->State(), SOUND_SUSPENDED);
+    for (CSound* s : m_sounds)
+        s->Release();
+    m_sounds.clear();
+    EXPECT_EQ(emitter.refs, 1);  // every sound gave its reference back
+}
+
+TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
+    // A pool of 2 with 0.5 s between starts.
+    auto passes = [](int count, int active) {
+        for (int i = 0; i < count; ++i) {
+            Pass(200);
+            for (int n = 0; n < active; ++n)
+                SoundPoolCountActive(9);
+            SoundPoolUpdate();
+        }
+    };
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
+    passes(2, 1);
+    EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // 0.4 s after the first
+    passes(1, 1);
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
+    passes(3, 2);
+    EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // two are playing
+    EXPECT_TRUE(SoundPoolAllowStart(0, 2, 0.5f));   // no emitter, no pool
+    EXPECT_TRUE(SoundPoolAllowStart(5, 0, 0.5f));   // the script uses none
+    // Idle for 30 s, the pool goes.
+    for (int i = 0; i < 160; ++i) {
+        Pass(200);
+        SoundPoolUpdate();
+    }
+    EXPECT_EQ(SoundPoolCountForTest(), 0u);
+
+    // A refused sound stays stopped.
+    m_owner.emitter = &m_emitter;
+    m_owner.poolCount = 1;
+    m_owner.poolDelay = 0.0f;
+    EXPECT_EQ(Start()->State(), SOUND_PLAYING);
+    CSound* refused = SoundCreate();
+    m_sounds.push_back(refused);
+    refused->Init(m_params, &m_owner);
+    EXPECT_EQ(refused->State(), SOUND_STOPPED);
+}
+
+TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
+    m_file.fileName = nullptr;
+    CSound* unnamed = SoundCreate();
+    m_sounds.push_back(unnamed);
+    unnamed->Init(m_params, &m_owner);
+    EXPECT_EQ(unnamed->State(), SOUND_STOPPED);
+    EXPECT_EQ(m_owner.failures, 1);
+    EXPECT_NE(Log().find(u"No valid filename"), std::u16string::npos);
+
+    m_file.fileName = u"sfx/bad.asnd";
+    s_asnd.assign(400, 0x11);  // not a waveform file
+    CSound* bad = SoundCreate();
+    m_sounds.push_back(bad);
+    bad->Init(m_params, &m_owner);
+    bad->Update();
+    EXPECT_EQ(bad->State(), SOUND_STOPPED);
+    EXPECT_EQ(m_owner.failures, 2);
+
+    // The category's audible limit refuses the channel.
+    m_file.fileName = u"sfx/step.asnd";
+    MakeWaveform();
+    m_device.refuse = PLAY_ERROR_CATEGORY_LIMIT;
+    CSound* limited = Start();
+    EXPECT_EQ(limited->State(), SOUND_STOPPED);
+    EXPECT_NE(Log().find(u"Reached category limit"), std::u16string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Meta-sounds.
+
+#include "Engine/Audio/AuMetaSound.h"
+
+namespace {
+
+class CTestScript final : public IMetaSoundScript {
+public:
+    const wchar* GetPath() override { return u"scripts/test.amsp"; }
+    const wchar* GetParentPath() override { return nullptr; }
+    uint64_t GetCategoryOverride() override { return 0; }
+    ISoundEmitter* GetSoundEmitter() override { return emitter; }
+    void TriggerCue(uint64_t cue, float delay) override { cues.push_back({cue, delay}); }
+    float GetVolume(uint64_t) override { return 1.0f; }
+    float GetPitch() override { return 1.0f; }
+    float GetLowPass() override { return 0.0f; }
+    float GetValue() override { return 0.0f; }
+    const float* GetProperty(uint64_t) override { return nullptr; }
+    void SetProperty(uint64_t, float) override {}
+    uint32_t GetSoundPoolCount() override { return 0; }
+    float GetSoundPoolDelay() override { return 0.0f; }
+    ISoundEmitter* emitter = nullptr;
+    std::vector<std::pair<uint64_t, float>> cues;
+};
+
+class MetaSoundTest : public SoundTest {
+protected:
+    void TearDown() override {
+        for (CMetaSound* meta : m_metas)
+            meta->Release();
+        SoundTest::TearDown();
+    }
+    CMetaSound* Play() {
+        CMetaSound* meta = MetaSoundCreate();
+        m_metas.push_back(meta);
+        EXPECT_TRUE(meta->Init(&m_meta, &m_script));
+        meta->StartRequest();
+        return meta;
+    }
+    // Passes of 100 ms; every sound started so far ends at once when asked.
+    void Run(CMetaSound* meta, int passes) {
+        for (int i = 0; i < passes; ++i) {
+            Pass(100);
+            meta->Update();
+        }
+    }
+    void UseFiles(uint32_t count) {
+        m_files.assign(count, m_file);
+        m_meta.fileName = {count, m_files.data()};
+    }
+
+    CTestScript m_script;
+    std::vector<FileNameData> m_files;
+    std::vector<CMetaSound*> m_metas;
+};
+
+}  // namespace
+
+TEST_F(MetaSoundTest, RepeatsThreeTimesASecondApartThenFiresItsEndCue) {
+    UseFiles(1);
+    m_meta.name = 5;
+    m_meta.endCue = 0xE4D;
+    m_meta.flags = META_FLAG_REPEAT;
+    m_meta.repeatCount = {3.0f, 3.0f, 0};
+    m_meta.repeatTime = {1.0f, 1.0f, 0};
+    m_device.playState = PLAY_STOPPED;  // each sound is over as soon as it starts
+    CMetaSound* meta = Play();
+    std::vector<int> playedAt;
+    uint32_t plays = 0;
+    for (int pass = 0; pass < 40 && m_script.cues.empty(); ++pass) {
+        Pass(100);
+        meta->Update();
+        if (meta->PlayCount() != plays) {
+            plays = meta->PlayCount();
+            playedAt.push_back(pass);
+        }
+    }
+    ASSERT_EQ(playedAt.size(), 3u);
+    EXPECT_EQ(playedAt[1] - playedAt[0], 10);  // one second of 100 ms passes
+    EXPECT_EQ(playedAt[2] - playedAt[1], 10);
+    ASSERT_EQ(m_script.cues.size(), 1u);
+    EXPECT_EQ(m_script.cues[0].first, 0xE4Du);
+    EXPECT_FALSE(meta->IsPlaying());
+    EXPECT_EQ(m_device.starts, 3);
+}
+
+TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
+    EnvelopePointData points[2] = {{0.0f, 1.0f}, {80.0f, 0.05f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {2, points};
+    envelope.offsetType = ENVELOPE_DISTANCE;
+    AttenuationData attenuation = {};
+    attenuation.volumeA.type = 2;
+    attenuation.volumeA.envelopeData = &envelope;
+    attenuation.volumeB = Fixed(1.0f);
+    m_meta.attenuation = &attenuation;
+    EXPECT_FLOAT_EQ(MaxAudibleDistance(&m_meta, nullptr), 80.0f);
+    EXPECT_FLOAT_EQ(MaxAudibleDistance(nullptr, nullptr), SOUND_NO_LIMIT_DISTANCE);
+    UseFiles(1);
+    m_emitter.distance = 120.0f;
+    m_script.emitter = &m_emitter;
+    CMetaSound* quiet = Play();
+    Run(quiet, 1);
+    EXPECT_EQ(quiet->PlayCount(), 1u);
+    EXPECT_EQ(quiet->SoundCount(), 0u);  // culled: nothing made
+    m_meta.loopMode = 1;
+    CMetaSound* looping = Play();
+    Run(looping, 1);
+    EXPECT_EQ(looping->SoundCount(), 1u);
+}
+
+TEST_F(MetaSoundTest, EveryEntryPlaysAtOnceAndTheThirtyThirdSoundIsRefused) {
+    UseFiles(4);
+    m_meta.playbackMode = 1;
+    CMetaSound* four = Play();
+    Run(four, 1);
+    EXPECT_EQ(four->SoundCount(), 4u);
+
+    UseFiles(16);
+    m_meta.flags = META_FLAG_REPEAT | META_FLAG_REPEAT_ENDLESS;
+    m_meta.repeatTime = {0.1f, 0.1f, 0};
+    CMetaSound* many = Play();
+    Run(many, 6);
+    EXPECT_EQ(many->SoundCount(), 32u);
+    EXPECT_GT(many->PlayCount(), 2u);
+    EXPECT_NE(Log().find(u"has exceeded sound limit!"), std::u16string::npos);
+}
+
+TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewest) {
+    CMetaSound* empty = Play();
+    EXPECT_FALSE(empty->IsPlaying());
+    EXPECT_NE(Log().find(u"No files to play."), std::u16string::npos);
+    CMetaSound* invalid = MetaSoundCreate();
+    m_metas.push_back(invalid);
+    EXPECT_FALSE(invalid->Init(nullptr, &m_script));
+    invalid->StartRequest();
+    EXPECT_FALSE(invalid->IsPlaying());
+
+    UseFiles(3);
+    m_meta.playbackMode = 1;
+    m_meta.flags = META_FLAG_LIMIT_CHANNELS;
+    m_meta.channelMax = 2;
+    CMetaSound* limited = Play();
+    Run(limited, 2);
+    uint32_t active = 0;
+    for (int i = 0; i < 3; ++i)
+        active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
+    EXPECT_EQ(active, 2u);
+    EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+}
+
+// ---------------------------------------------------------------------------
+// Cue scripts.
+
+#include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuScript.h"
+#include "Services/Script/Script.h"
+
+namespace {
+
+// Byte code: pushes, native calls and the end.
+struct Program {
+    std::vector<uint8_t> bytes;
+    Program& Number(float value) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH4);
+        bytes.push_back(Script::SCRIPT_TYPE_NUMBER);
+        uint8_t raw[4];
+        std::memcpy(raw, &value, 4);
+        bytes.insert(bytes.end(), raw, raw + 4);
+        return *this;
+    }
+    Program& Token(uint64_t value) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH8);
+        bytes.push_back(Script::SCRIPT_TYPE_TOKEN);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+        return *this;
+    }
+    Program& Call(uint16_t native) {
+        bytes.insert(bytes.end(), {Script::SCRIPT_OP_CALL, uint8_t(native), uint8_t(native >> 8)});
+        return *this;
+    }
+    Program& End() {
+        bytes.push_back(Script::SCRIPT_OP_END);
+        return *this;
+    }
+};
+
+class ScriptTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        AudioEngineSetInitializedForTest(1);
+        ScriptMachineStart();
+        m_device.playState = PLAY_PLAYING;
+    }
+    void TearDown() override {
+        ScriptsShutdown();
+        ScriptMachineStop();
+        AudioEngineSetInitializedForTest(-1);
+        SoundTest::TearDown();
+    }
+    // Meta-sound definitions named by the tokens, each with the test file.
+    void Define(std::initializer_list<uint64_t> names) {
+        for (uint64_t name : names) {
+            MetaSoundData meta = m_meta;
+            meta.name = name;
+            meta.fileName = {1, &m_file};
+            m_definitions.push_back(meta);
+        }
+        std::sort(m_definitions.begin(), m_definitions.end(),
+                  [](const MetaSoundData& a, const MetaSoundData& b) { return a.name < b.name; });
+    }
+    std::vector<uint8_t> Image() {
+        ScriptFileData root = {};
+        root.volume = 1.0f;
+        root.metaSound = {uint32_t(m_definitions.size()), m_definitions.data()};
+        root.handler = {uint32_t(m_handlers.size()), m_handlers.data()};
+        root.triggerKey = {uint32_t(m_triggers.size()), m_triggers.data()};
+        root.scriptRef = {uint32_t(m_refs.size()), m_refs.data()};
+        return AuTestAmspFile(&root);
+    }
+    CScript* Make() {
+        const std::vector<uint8_t> image = Image();
+        CScript* script = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), nullptr);
+        m_scripts.push_back(script);
+        return script;
+    }
+    void Passes(int count) {
+        uint32_t scripts = 0, children = 0;
+        for (int i = 0; i < count; ++i) {
+            Pass(50);
+            ScriptsUpdate(&scripts, &children);
+        }
+    }
+    void Handler(uint64_t name, const Program& program, uint32_t flags = 0) {
+        m_programs.push_back(program.bytes);
+        m_handlers.push_back({name, flags, {uint32_t(m_programs.back().size()), m_programs.back().data()}});
+    }
+    // How many meta-sounds of the token the script has made so far.
+    uint32_t Played(CScript* script, uint64_t token) {
+        uint32_t count = 0;
+        for (CMetaSound* meta : script->MetaSounds())
+            count += meta->Definition()->name == token;
+        return count;
+    }
+    void TearDownScripts() {
+        for (CScript* script : m_scripts)
+            script->Release();
+        m_scripts.clear();
+    }
+
+    std::vector<MetaSoundData> m_definitions;
+    std::vector<HandlerData> m_handlers;
+    std::vector<TriggerKeyData> m_triggers;
+    std::vector<ScriptRefData> m_refs;
+    std::list<std::vector<uint8_t>> m_programs;
+    std::vector<CScript*> m_scripts;
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
+    Define({0x20});
+    Handler(0x10, Program().Token(0x20).Call(1).End());                // plays 0x20
+    Program invalid;
+    invalid.bytes = {0xFF};  // no such instruction
+    Handler(0x11, invalid);
+    std::sort(m_handlers.begin(), m_handlers.end(), [](const HandlerData& a, const HandlerData& b) { return a.name < b.name; });
+    // A child that defines 0x30.
+    {
+        std::vector<MetaSoundData> parentDefinitions = m_definitions;
+        m_definitions.clear();
+        Define({0x30});
+        std::vector<HandlerData> parentHandlers = m_handlers;
+        m_handlers.clear();
+        s_files[u"child.amsp"] = Image();
+        m_definitions = parentDefinitions;
+        m_handlers = parentHandlers;
+    }
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* script = Make();
+    Passes(3);
+    EXPECT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), 2u);  // the child is listed too
+
+    script->TriggerCue(0x10, 0.0f);  // starts the script first
+    EXPECT_TRUE(script->IsStarted());
+    Passes(2);
+    EXPECT_EQ(Played(script, 0x20), 1u);
+    EXPECT_EQ(script->Status(), STATUS_RUNNING);
+
+    script->TriggerCue(0x20, 0.0f);  // no handler: the meta-sound of the token
+    Passes(1);
+    EXPECT_EQ(Played(script, 0x20), 2u);
+
+    script->TriggerCue(0x11, 0.0f);  // a failing handler, and no meta-sound: nothing here
+    script->TriggerCue(0x30, 0.0f);  // neither here: to the child
+    Passes(3);
+    EXPECT_NE(Log().find(u"script execution error"), std::u16string::npos);
+    EXPECT_EQ(Played(script, 0x30), 0u);
+    EXPECT_TRUE(script->IsPlaying());
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, TriggerMarkersFireOnRisingAndWrappedValues) {
+    const uint64_t T = 0x7777;
+    const float times[5] = {0.1f, 0.2f, 0.5f, 0.6f, 0.7f};
+    std::vector<TriggerMarkerData> markers;
+    for (int i = 0; i < 5; ++i)
+        markers.push_back({uint64_t(0x100 + i), 0, times[i], 0});
+    m_triggers.push_back({T, {5, markers.data()}});
+    Define({0x100, 0x101, 0x102, 0x103, 0x104});
+    CScript* script = Make();
+    Passes(2);
+    script->Start();
+    Passes(2);
+    auto set = [&](float start, float end) {
+        script->SetTriggerStates(1, &T, &start, &end);
+        Passes(2);  // evaluated, then the cues run
+    };
+    auto fired = [&] {
+        std::vector<int> counts;
+        for (int i = 0; i < 5; ++i)
+            counts.push_back(int(Played(script, 0x100 + i)));
+        return counts;
+    };
+    set(0.0f, 0.2f);  // a new block starts from 0
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 0, 0, 0}));
+    set(0.2f, 0.6f);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 2, 1, 1, 0}));
+    set(0.6f, 0.2f);  // wrapped
+    EXPECT_EQ(fired(), (std::vector<int>{2, 3, 1, 2, 1}));
+    set(0.3f, 0.3f);  // the first entry unchanged: nothing at all
+    EXPECT_EQ(fired(), (std::vector<int>{2, 3, 1, 2, 1}));
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, SeventeenthTriggerTokenFindsNoBlock) {
+    CScript* script = Make();
+    Passes(2);
+    std::vector<uint64_t> tokens;
+    std::vector<float> starts(17, 0.0f), ends(17, 1.0f);
+    for (uint64_t i = 0; i < 17; ++i)
+        tokens.push_back(0x900 + i);
+    script->SetTriggerStates(16, tokens.data(), starts.data(), ends.data());
+    EXPECT_EQ(Log().find(u"No available trigger state blocks!"), std::u16string::npos);
+    script->SetTriggerStates(17, tokens.data(), starts.data(), ends.data());
+    EXPECT_NE(Log().find(u"No available trigger state blocks!"), std::u16string::npos);
+    EXPECT_EQ(script->TriggerBlocksActive(), 16u);
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, NativesAreCalledByTheirNumbers) {
+    const uint64_t A = 0xA1, B = 0xB2, C = 0xC3, D = 0xD4;
+    Program program;
+    program.Call(33).Token(A).Call(6);                             // A = the script parameter
+    program.Number(0).Number(3).Number(3).Call(7).Token(B).Call(6);  // B = random in 3..3
+    program.Call(24).Call(25);                                     // no-ops
+    program.Token(0x1234).Token(C).Call(6);                        // C = a token
+    program.Token(C).Call(4).Token(D).Call(6);                     // D = C's value, read back
+    program.End();
+    Handler(0x10, program);
+    CScript* script = Make();
+    script->SetScriptParameter(0.25f);
+    Passes(2);
+    script->RunHandler(0x10);
+    Passes(1);
+    float value = 0;
+    uint64_t token = 0;
+    EXPECT_EQ(script->GetPropertyFloat(A, &value), 1);
+    EXPECT_EQ(value, 0.25f);
+    EXPECT_EQ(script->GetPropertyFloat(B, &value), 1);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_EQ(script->GetPropertyToken(C, &token), 1);
+    EXPECT_EQ(token, 0x1234u);
+    EXPECT_EQ(script->GetPropertyToken(D, &token), 1);
+    EXPECT_EQ(token, 0x1234u);
+    EXPECT_EQ(Log().find(u"execution error"), std::u16string::npos);
+    TearDownScripts();
+}
+
+TEST_F(ScriptTest, FailuresEndTheScript) {
+    CScript* none = ScriptCreateFromFile(nullptr, nullptr);
+    EXPECT_EQ(none->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"No filename given"), std::u16string::npos);
+    none->Release();
+    CScript* voice = ScriptCreateVoice(0, nullptr, 0);
+    EXPECT_EQ(voice->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"Invalid voice id: 0"), std::u16string::npos);
+    voice->Release();
+    s_files[u"bad.amsp"] = std::vector<uint8_t>(300, 0x42);
+    CScript* bad = ScriptCreateFromFile(u"scripts/bad.amsp", nullptr);
+    Passes(2);
+    EXPECT_EQ(bad->Status(), STATUS_FAILED);
+    EXPECT_NE(Log().find(u"Invalid pack file signature."), std::u16string::npos);
+    bad->Release();
+    Passes(1);
+    EXPECT_EQ(ScriptCount(), 0u);  // failed and only listed: dropped
+
+    // Music on a script with an emitter is refused.
+    CEmitter* emitter = EmitterCreate(nullptr);
+    const std::vector<uint8_t> image = Image();
+    CScript* placed = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), emitter);
+    placed->PlayMusic(0x99, 2);
+    EXPECT_NE(Log().find(u"Can't play music if an emitter is attached"), std::u16string::npos);
+    placed->Release();
+    emitter->Release();
+    ScriptsShutdown();
+    EmittersShutdown();
+}
+
+// ---------------------------------------------------------------------------
+// The music stack and its playlists.
+
+#include "Engine/Audio/AuMusicPlaylist.h"
+#include "Engine/Audio/AuSettings.h"
+
+namespace {
+
+class CMusicDevice final : public CAuNullDevice {
+public:
+    int CreateSoundGroup(HSoundGroup* out) override {
+        *out = Fake<HSoundGroup>(0x700);
+        return 1;
+    }
+    int CreateSoundFromMemory(const void*, uint32_t, uint8_t, HSound* out) override {
+        *out = Fake<HSound>(0x100);
+        return 1;
+    }
+    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
+        *error = 0;
+        *channel = Fake<HChannel>(0x200 + ++channels);
+        return 1;
+    }
+    int GetChannelPlayState(HChannel channel) override {
+        return channel == Fake<HChannel>(0x200 + channels) && !ended ? PLAY_PLAYING : PLAY_STOPPED;
+    }
+    void StartChannel(HChannel) override { ++starts; }
+    void StopChannel(HChannel) override { ++stops; }
+    int channels = 0, starts = 0, stops = 0;
+    bool ended = false;
+};
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeSetTestClock(Clock);
+        s_now = 5000;
+        AudioClockStart();
+        AudioDeviceSetForTest(&m_device);
+        AudioDeviceSetUpdateActive(1);
+        AudioLogResetForTest();
+        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+        AudioLogSetLevel(1);
+        CacheInit();
+        CreateMasterGroup();
+        SoundTest::MakeWaveformFor(s_asnd);
+        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        m_file.fileName = u"music/theme.asnd";
+        m_file.volume = 1.0f;
+        m_category.name = 0x34CEAD;
+        for (uint64_t token : {0x10, 0x20, 0x30, 0x40}) {
+            MusicPlaylistData record = {};
+            record.category = 0x34CEAD;
+            record.name = token;
+            record.fileName = {1, &m_file};
+            record.volume.value = 1.0f;
+            m_records.push_back(record);
+        }
+        m_records[3].category = 0x999;  // no such category
+    }
+    void TearDown() override {
+        for (MusicTracker& tracker : m_trackers)
+            MusicStackRemove(&tracker);
+        AudioSettingsUnload();
+        FreeVolumeGroups();
+        CacheFlush();
+        AssetSetLoader(nullptr, nullptr, nullptr);
+        AudioLogResetForTest();
+        AudioDeviceSetUpdateActive(0);
+        AudioDeviceSetForTest(nullptr);
+        TimeSetTestClock(nullptr);
+    }
+    void Load() {
+        AudioSettingsData settings = {};
+        settings.distanceScale = 1.0f;
+        settings.category = {1, &m_category};
+        settings.musicPlaylist = {uint32_t(m_records.size()), m_records.data()};
+        ScriptFileData root = {};
+        root.audioSettings = &settings;
+        m_image = AuTestAmspFile(&root);
+        AudioSettingsLoadMemory(m_image.data(), uint32_t(m_image.size()));
+        ASSERT_NE(AudioSettingsGet(), nullptr);
+    }
+    MusicTracker* Insert(uint64_t token, int priority) {
+        m_trackers.emplace_back();
+        MusicTracker* tracker = &m_trackers.back();
+        tracker->token = token;
+        tracker->priority = priority;
+        MusicStackInsert(tracker);
+        return tracker;
+    }
+    void Passes(int count, uint32_t ms = 100) {
+        for (int i = 0; i < count; ++i) {
+            s_now += ms;
+            AudioClockTick();
+            MusicStackUpdate();
+        }
+    }
+
+    CMusicDevice m_device;
+    CategoryData m_category = {};
+    FileNameData m_file = {};
+    std::vector<MusicPlaylistData> m_records;
+    std::vector<uint8_t> m_image;
+    std::list<MusicTracker> m_trackers;
+};
+
+}  // namespace
+
+TEST_F(MusicTest, StackOrdersByPriorityTheLatestFirstAmongEquals) {
+    Load();
+    MusicTracker* first = Insert(0x10, 2);
+    MusicTracker* high = Insert(0x20, 4);
+    MusicTracker* later = Insert(0x30, 2);
+    ASSERT_EQ(MusicStackCount(), 3u);
+    EXPECT_EQ(MusicStackAt(0), high);
+    EXPECT_EQ(MusicStackAt(1), later);
+    EXPECT_EQ(MusicStackAt(2), first);
+    Passes(6);  // start, pick the track, load, open, start the channel
+    EXPECT_EQ(MusicStackCurrent(), 0x20u);
+    EXPECT_TRUE(MusicStackIsPlaying());
+    EXPECT_EQ(m_device.starts, 1);
+
+    // A token without a playlist record is left out at once.
+    MusicTracker* none = Insert(0x55, 4);
+    EXPECT_FALSE(none->inStack);
+    EXPECT_EQ(MusicStackCount(), 3u);
+}
+
+TEST_F(MusicTest, PlayingMusicFinishesItsTrackUnlessInterrupted) {
+    Load();
+    Insert(0x10, 2);
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x10u);
+    Insert(0x20, 4);  // not interrupting
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x10u);
+    m_device.ended = true;  // the track ends: between tracks, the switch happens
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x20u);
+
+    // An interrupting playlist switches at once; the old one fades out.
+    m_device.ended = false;
+    Passes(3);
+    ASSERT_TRUE(MusicStackIsPlaying());
+    m_records[2].flags = MUSIC_FLAG_INTERRUPTING;
+    Load();  // the records are read again; trackers made anew
+    m_trackers.clear();
+    Insert(0x10, 2);
+    Passes(3);
+    Insert(0x30, 4);
+    Passes(1);
+    EXPECT_EQ(MusicStackCurrent(), 0x30u);
+}
+
+TEST_F(MusicTest, StartDelayAndTrackLimit) {
+    m_records[0].initialSilence = {2.0f, 2.0f, 0};
+    m_records[0].maxPlayLength = {30.0f, 30.0f, 0};
+    m_records[0].intervalSilence = {5.0f, 5.0f, 0};
+    Load();
+    Insert(0x10, 2);
+    Passes(19);  // 1.9 s
+    EXPECT_EQ(m_device.starts, 0);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    Passes(150, 200);  // 30 s: the track fades out, the gap begins
+    EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    playlist->Skip();  // a skip in the gap starts the next track at once
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 2);
+}
+
+TEST_F(MusicTest, PlaylistOfAMissingCategoryNeverPlays) {
+    Load();
+    Insert(0x40, 2);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 0);
+    EXPECT_NE(SoundTestLog().find(u"not found!"), std::u16string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Voice scripts.
+
+#include "Engine/Audio/AuBank.h"
+
+TEST_F(ScriptTest, VoiceScriptPlaysItsLineFromTheBankAndFallsBackToRowZero) {
+    // Row 0 (the default language) holds voice 12 in bank 1; row 1 has a bank
+    // 1 without it.
+    BankFileNameData row0[2] = {{u"banks/en0.abnk"}, {u"banks/en1.abnk"}};
+    BankFileNameData row1[2] = {{u"banks/de0.abnk"}, {u"banks/de1.abnk"}};
+    BankLanguageData rows[2] = {{{2, row0}}, {{2, row1}}};
+    BankIndexData index = {{2, rows}};
+    const std::vector<uint8_t> indexFile = AuTestPackFile(1, BIDX_CHUNK_ID, 0, BidxRootType(), &index);
+    BankIndexLoadMemory(indexFile.data(), uint32_t(indexFile.size()), u"voice/voices.amsp");
+    AsndFileData english[1] = {{12, 0, 0, 0, 2.5f, 0, {uint32_t(s_asnd.size()), s_asnd.data()}}};
+    AsndFileData german[1] = {{17, 0, 0, 0, 1.0f, 0, {uint32_t(s_asnd.size()), s_asnd.data()}}};
+    BankFileData en = {0, 0, {1, english}}, de = {0, 0, {1, german}};
+    s_files[u"en1.abnk"] = AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &en);
+    s_files[u"de1.abnk"] = AuTestPackFile(ABNK_FILE_TYPE, BKCK_CHUNK_ID, 1, BkckRootType(1), &de);
+    Define({0x55});
+    s_files[u"voices.amsp"] = Image();
+
+    AudioEngineSetVoiceLanguage(1);  // the player's language: row 1
+    EXPECT_EQ(AudioEngineVoiceLanguage(), 1);
+    CScript* voice = ScriptCreateVoice(12, nullptr, 0);
+    ASSERT_EQ(voice->Status(), STATUS_WAIT_BANK);
+    Passes(4);
+    EXPECT_EQ(voice->Status(), STATUS_LOADED);
+    EXPECT_FLOAT_EQ(voice->GetVoiceLength(), 2.5f);
+    const TFArray<uint8_t>* data = nullptr;
+    EXPECT_EQ(voice->GetVoiceData(&data), 1);
+    voice->Start();
+    Passes(4);
+    EXPECT_NE(Log().find(u"CScript::PlayVoice ()  Playing voice id: 12"), std::u16string::npos);
+    ASSERT_EQ(voice->MetaSounds().Count(), 1u);
+    EXPECT_GE(m_device.starts, 1);
+    voice->Release();
+
+    // A voice missing in every row fails after trying row 0 once.
+    CScript* missing = ScriptCreateVoice(19, nullptr, 0);
+    Passes(4);
+    EXPECT_EQ(missing->Status(), STATUS_FAILED);
+    missing->Release();
+    AudioEngineSetVoiceLanguage(0);
+    BankIndexUnload();
+}

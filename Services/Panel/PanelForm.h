@@ -1,0 +1,69 @@
+#pragma once
+// Tool panels with forms of controls, as developer views lay them out. This
+// build has no native panel windows: a panel is a handle that takes close
+// requests, and a form records its controls (labels, lists, columns and
+// scroll views) for tests and tools to read back.
+
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/Types.h"
+
+#include <string>
+#include <vector>
+
+constexpr uint32_t PANEL_NOTIFY_CLOSE = 1;
+constexpr uint32_t PANEL_LABEL_WIDTH_DEFAULT = 70;
+constexpr uint32_t MAX_LAYOUT_STACK_DEPTH = 16;
+
+// (user data, notification code, data); code 1 asks to close, with data an
+// int preset to 1 (1 lets the panel close).
+using PanelCallback = void (*)(void* user, uint32_t code, void* data);
+using PanelListCallback = void (*)(void* user, int index);
+
+class IToolPanel : public IRefCount {
+public:
+    virtual const wchar* GetTitle() const = 0;
+    virtual uint32_t GetWidth() const = 0;
+    virtual uint32_t GetHeight() const = 0;
+    virtual bool IsOpen() const = 0;
+    // Delivers a close request as the window would; closes when allowed.
+    virtual void RequestClose() = 0;
+};
+
+IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
+                        uint32_t flags, IToolPanel* parent);
+// Takes one window message of the calling thread for the panel (none are
+// queued in this build); false when there was none.
+bool PanelProcessMessages(IToolPanel* panel, bool wait);
+
+struct PanelControl {
+    enum EKind : uint32_t { LABEL, LIST, BEGIN_COLUMN, BEGIN_SCROLL, END };
+    EKind kind;
+    std::u16string text;                // label text
+    std::vector<std::u16string> items;  // list items
+    uint32_t height = 0;
+    uint32_t labelWidth = 0;            // of the labels at the time
+    uint32_t depth = 0;                 // nesting of columns and scroll views
+};
+
+class IPanelForm {
+public:
+    virtual void Release() = 0;
+    virtual void AddLabel(const wchar* text) = 0;
+    virtual void AddList(uint32_t count, const wchar* const* items, int* selection, uint32_t height, uint32_t style,
+                         PanelListCallback onSelect, PanelListCallback onOther, void* user) = 0;
+    virtual void BeginColumn() = 0;
+    virtual void BeginScrollView() = 0;
+    // Ends the innermost column or scroll view.
+    virtual void End() = 0;
+    virtual void RemoveAllControls() = 0;
+    virtual void SetLabelWidth(uint32_t width) = 0;
+    // The recorded controls, in order.
+    virtual const std::vector<PanelControl>& Controls() const = 0;
+    virtual const wchar* GetName() const = 0;
+
+protected:
+    virtual ~IPanelForm() = default;
+};
+
+IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void* reserved, PanelCallback callback,
+                                void* user);
