@@ -20,12 +20,12 @@ bool CAssetBuffer::Start(const wchar* path) {
     ASSERT(IsReady());
     Free();
     AssetInfo info = {};
-    if (!path || !AssetGetInfo(path, &info) || !info.bytes)
+    if (!path || !AssetGetInfo(path, &info) || !info.bytes || info.bytes > UINT32_MAX)
         return false;
-    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, info.bytes, AUDIO_MEM_CATEGORY));
-    m_bytes = info.bytes;
+    m_bytes = static_cast<uint32_t>(info.bytes);
+    m_buffer = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, m_bytes, AUDIO_MEM_CATEGORY));
     m_state.store(RUNNING, std::memory_order_release);
-    AssetLoad(path, info.bytes, m_buffer, this, nullptr);
+    AssetLoad(path, m_bytes, m_buffer, this, nullptr);
     return true;
 }
 
@@ -38,7 +38,7 @@ void CAssetBuffer::Free() {
     m_state.store(NONE, std::memory_order_relaxed);
 }
 
-void CAssetBuffer::AssetLoadComplete(bool succeeded) {
+void CAssetBuffer::OnAssetLoaded(void*, uint32_t, bool succeeded) {
     m_state.store(succeeded ? DONE : FAILED, std::memory_order_release);
 }
 

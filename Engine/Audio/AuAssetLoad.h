@@ -23,7 +23,7 @@ public:
     uint32_t Size() const { return m_bytes; }
     // Frees the buffer of a finished read and forgets it.
     void Free();
-    void AssetLoadComplete(bool succeeded) override;
+    void OnAssetLoaded(void* buffer, uint32_t size, bool succeeded) override;
 
 private:
     uint8_t* m_buffer = nullptr;

@@ -19,7 +19,7 @@ bool KnownInfo(const wchar* path, AssetInfo* info) {
     info->bytes = uint32_t(s_file.size());
     return std::u16string(path) == u"scripts/door.amsp";
 }
-void DeferredLoad(const wchar*, uint32_t, void* buffer, IAssetLoadNotify* notify) {
+void DeferredLoad(const wchar*, uint32_t, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     s_buffer = buffer;
     s_pending = notify;
 }
@@ -37,7 +37,7 @@ protected:
         m_image = AuTestAmspFile(&m_root);
     }
     void TearDown() override {
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetShutdown();
         AudioLogResetForTest();
     }
     std::u16string Log() {
@@ -93,7 +93,8 @@ TEST_F(ScriptDataTest, BadImagesFailWithTheirMessages) {
 
 TEST_F(ScriptDataTest, FileLoadsThroughTheAssetLayer) {
     s_file = m_image;
-    AssetSetLoader(KnownInfo, DeferredLoad, nullptr);
+    AssetShutdown();
+    AssetSetBackend(KnownInfo, DeferredLoad, nullptr);
     CScriptData* missing = ScriptDataCreate();
     EXPECT_EQ(missing->OpenScriptFile(u"scripts/none.amsp"), 0);
     EXPECT_NE(Log().find(u"Could not open file scripts/none.amsp"), std::u16string::npos);
@@ -105,7 +106,7 @@ TEST_F(ScriptDataTest, FileLoadsThroughTheAssetLayer) {
     EXPECT_FALSE(script->IsReady());  // the cache keeps it while the read runs
     EXPECT_EQ(script->IsScriptDataReady(), 0);
     std::memcpy(s_buffer, s_file.data(), s_file.size());
-    s_pending->AssetLoadComplete(true);
+    s_pending->OnAssetLoaded(s_buffer, static_cast<uint32_t>(s_file.size()), true);
     EXPECT_EQ(script->IsLoadComplete(), 1);
     EXPECT_EQ(script->IsScriptDataReady(), 1);
     EXPECT_EQ(uint32_t(script->GetData()->metaSound.count), 2u);

@@ -185,7 +185,7 @@ bool TestGetInfo(const wchar* path, AssetInfo* info) {
     return true;
 }
 
-void TestLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+void TestLoad(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     EXPECT_EQ(bytes, s_load.bytes.size());
     s_load.buffer = buffer;
     s_load.notify = notify;
@@ -195,7 +195,7 @@ void Finish(bool succeeded) {
     std::memcpy(s_load.buffer, s_load.bytes.data(), s_load.bytes.size());
     IAssetLoadNotify* notify = s_load.notify;
     s_load.notify = nullptr;
-    notify->AssetLoadComplete(succeeded);
+    notify->OnAssetLoaded(s_load.buffer, static_cast<uint32_t>(s_load.bytes.size()), succeeded);
 }
 
 class SoundLoadTest : public SoundDataTest {
@@ -203,10 +203,11 @@ protected:
     void SetUp() override {
         SoundDataTest::SetUp();
         s_load = {};
-        AssetSetLoader(TestGetInfo, TestLoad, nullptr);
+        AssetShutdown();
+        AssetSetBackend(TestGetInfo, TestLoad, nullptr);
     }
     void TearDown() override {
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetShutdown();
         SoundDataTest::TearDown();
     }
 };

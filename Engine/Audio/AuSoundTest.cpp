@@ -134,9 +134,9 @@ bool AnyInfo(const wchar* path, AssetInfo* info) {
     info->bytes = uint32_t(FileOf(path).size());
     return true;
 }
-void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     std::memcpy(buffer, FileOf(path).data(), bytes);
-    notify->AssetLoadComplete(true);
+    notify->OnAssetLoaded(buffer, bytes, true);
 }
 
 uint32_t s_now;
@@ -169,7 +169,8 @@ protected:
         AudioLogSetLevel(1);
         CacheInit();
         MakeWaveform();
-        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        AssetShutdown();
+        AssetSetBackend(AnyInfo, LoadNow, nullptr);
         m_meta.volume = Fixed(1.0f);
         m_meta.pitch = Fixed(1.0f);
         m_meta.pan = Fixed(0.0f);
@@ -186,7 +187,7 @@ protected:
             sound->Release();
         SoundPoolDestroyAll();
         CacheFlush();
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetShutdown();
         s_files.clear();
         AudioLogResetForTest();
         AudioDeviceSetUpdateActive(0);
@@ -911,7 +912,8 @@ protected:
         CacheInit();
         CreateMasterGroup();
         SoundTest::MakeWaveformFor(s_asnd);
-        AssetSetLoader(AnyInfo, LoadNow, nullptr);
+        AssetShutdown();
+        AssetSetBackend(AnyInfo, LoadNow, nullptr);
         m_file.fileName = u"music/theme.asnd";
         m_file.volume = 1.0f;
         m_category.name = 0x34CEAD;
@@ -931,7 +933,7 @@ protected:
         AudioSettingsUnload();
         FreeVolumeGroups();
         CacheFlush();
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetShutdown();
         AudioLogResetForTest();
         AudioDeviceSetUpdateActive(0);
         AudioDeviceSetForTest(nullptr);

@@ -19,9 +19,12 @@ using namespace Audio;
 
 void FuzzInit() {
     // An asset layer that knows no file: the sounds of a script fail to load.
-    AssetSetLoader([](const wchar*, AssetInfo*) { return false; },
-                   [](const wchar*, uint32_t, void*, IAssetLoadNotify* notify) { notify->AssetLoadComplete(false); },
-                   nullptr);
+    AssetSetBackend([](const wchar*, AssetInfo*) { return false; },
+                    [](const wchar*, uint32_t size, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
+                        if (notify)
+                            notify->OnAssetLoaded(buffer, size, false);
+                    },
+                    nullptr);
     AudioDeviceSetOutput(DEVICE_OUTPUT_NULL);
     AudioDeviceSetUpdateActive(1);
     AudioDevice()->Init(0, 0);
