@@ -99,17 +99,22 @@ CModelFile::CModelFile(const wchar* key, const void* data, uint32_t size, uint32
         a->SetGrowStep(64);
     m_materials.SetGrowStep(64);
     m_notifiers.SetGrowStep(64);
+    m_kitBlocks.SetGrowStep(16);
     ModelFileTraceGet(&m_traceFile, &m_traceLine);
-    if (data && size) {
-        ReadPackFile(data, size);
-        if (!IsReady()) {
-            if (!CheckLoadStage(LOAD_STAGE_FAILED))
-                SetStage(LOAD_STAGE_FILE_LOADED);
-            StepFileLoaded(false);
-            if (CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING))
-                StepMaterialLoading(false);
-        }
-    }
+    if (data && size)
+        LoadFromMemory(data, size);
+}
+
+void CModelFile::LoadFromMemory(const void* data, uint32_t size) {
+    ASSERTMSG(CheckLoadStage(LOAD_STAGE_START), "CheckLoadStage(LOAD_STAGE_START)");
+    ReadPackFile(data, size);
+    if (IsReady())
+        return;
+    if (!CheckLoadStage(LOAD_STAGE_FAILED))
+        SetStage(LOAD_STAGE_FILE_LOADED);
+    StepFileLoaded(false);
+    if (CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING))
+        StepMaterialLoading(false);
 }
 
 CModelFile::~CModelFile() {
@@ -121,6 +126,7 @@ CModelFile::~CModelFile() {
     m_lodGeosets[1].Free();
     m_materials.Free();
     m_notifiers.Free();
+    m_kitBlocks.Free();
     TempHeapReset(&m_tempHeap);
     m_unusedLink.Unlink();
     m_pendingLink.Unlink();
@@ -289,8 +295,7 @@ bool CModelFile::FixAnimations() {
         ModelAnimationData* a = ModelPtrAt(m_animData->animations, i);
         if (!a)
             return false;
-        if (a->data.bytes && !KitRebasePointers(KIT_ANIMATION_TYPE, a->data.data, a->data.bytes,
-                                                reinterpret_cast<intptr_t>(a->data.data), true))
+        if (a->data.bytes && !AdoptBlob(&a->data, KIT_ANIMATION_TYPE))
             return false;
     }
     return true;
@@ -299,19 +304,20 @@ bool CModelFile::FixAnimations() {
 bool CModelFile::FixMeshes() {
     for (uint32_t i = 0; i < m_data->meshes.count; ++i) {
         ModelMeshData* meshData = ModelPtrAt(m_data->meshes, i);
-        if (!meshData || !meshData->mesh.bytes)
+        if (!meshData || !meshData->mesh.bytes || !AdoptBlob(&meshData->mesh, KIT_MESH_TYPE))
             return false;
-        uint8_t* blob = meshData->mesh.data;
         const char* error = nullptr;
-        if (!KitRebasePointers(KIT_MESH_TYPE, blob, meshData->mesh.bytes, reinterpret_cast<intptr_t>(blob), true))
-            return false;
-        const KitMesh* mesh = reinterpret_cast<const KitMesh*>(blob);
+        const KitMesh* mesh = reinterpret_cast<const KitMesh*>(meshData->mesh.data);
         if (!KitMeshIsSound(mesh, &error)) {
             LogPrintf(LOG_ERROR, "Model mesh %u: %s", i, error);
             return false;
         }
-        const uint32_t fvf = ModelGrannyMeshFvf(mesh, false);
         const KitVertexData* vd = mesh->PrimaryVertexData;
+        if (!vd->VertexCount || !mesh->PrimaryTopology || !mesh->PrimaryTopology->IndexCount) {
+            LogPrintf(LOG_ERROR, "Model mesh %u: no triangles", i);
+            return false;
+        }
+        const uint32_t fvf = ModelGrannyMeshFvf(mesh, false);
         if (!fvf || GrFvfCalcStride(fvf) != KitLayoutStride(vd->VertexType, MAX_GRANNY_VERTEX_ELEMENTS)) {
             LogPrintf(LOG_ERROR, "Model mesh %u: vertex layout does not match its vertex format 0x%x", i, fvf);
             return false;
@@ -350,10 +356,22 @@ bool CModelFile::FixTrackMasks() {
         return true;
     for (uint32_t i = 0; i < skeleton->trackMasks.count; ++i) {
         ModelKitBlob& blob = skeleton->trackMasks.data[i].data;
-        if (blob.bytes &&
-            !KitRebasePointers(KIT_TRACK_MASK_TYPE, blob.data, blob.bytes, reinterpret_cast<intptr_t>(blob.data), true))
+        if (blob.bytes && !AdoptBlob(&blob, KIT_TRACK_MASK_TYPE))
             return false;
     }
+    return true;
+}
+
+bool CModelFile::AdoptBlob(ModelKitBlob* blob, const KitTypeDef* type) {
+    if (!blob->data)
+        return false;
+    uint8_t* copy = static_cast<uint8_t*>(
+        MemAlloc(m_memArena, blob->bytes, 16, 0, __FILE__, __LINE__, m_memCategory + 3, 0));
+    memcpy(copy, blob->data, blob->bytes);
+    m_kitBlocks.Add(copy);
+    if (!KitRebasePointers(type, copy, blob->bytes, reinterpret_cast<intptr_t>(copy), true))
+        return false;
+    blob->data = copy;
     return true;
 }
 
@@ -680,6 +698,9 @@ void CModelFile::Unload() {
     m_rootData = nullptr;
     ReleaseGeosets();
     ReleaseMaterials();
+    for (uint32_t i = 0; i < m_kitBlocks.Count(); ++i)
+        MemFree(m_kitBlocks[i]);
+    m_kitBlocks.SetCount(0);
 }
 
 void CModelFile::BuildFallback() {

@@ -60,6 +60,8 @@ public:
     CModelFile(const CModelFile&) = delete;
     CModelFile& operator=(const CModelFile&) = delete;
 
+    // Parses the bytes of a file at the start stage (the caller keeps them).
+    void LoadFromMemory(const void* data, uint32_t size);
     // One step without wait (or MODEL_FILE_FLAG_IMMEDIATE), all the way to
     // ready with it.
     void Update(bool wait);
@@ -114,6 +116,10 @@ private:
     bool FixTrackMasks();
     bool FixAnimations();
     void CheckBones();
+    // Moves a kit blob out of the chunk into the file's own memory and
+    // rebases it there: arrays of one chunk may overlap, and a rebase in
+    // place would rewrite what other records read.
+    bool AdoptBlob(ModelKitBlob* blob, const Kit::KitTypeDef* type);
     void CreateMaterials();
     void Fail(const char* format);
     void Unload();
@@ -136,6 +142,7 @@ private:
     CModelAssetRead* m_asset = nullptr;
     TempHeap m_tempHeap;
     TFArray<CMFNotifier*> m_notifiers;
+    TFArray<void*> m_kitBlocks;
     CModelFile* m_skeletonFile = nullptr;
     bool m_ownSkeleton = false;
     uint32_t m_memArena;

@@ -91,8 +91,11 @@ CModelFile* CModelFileManager::Open(const wchar* path, const void* data, uint32_
     const wchar* key = FileTableResolvePath(path);
     CModelFile* file = m_hashTable.Find(key);
     if (!file) {
-        file = new CModelFile(key, data, size, memCategory, memArena);
+        // Entered before it parses, so that a file naming itself finds itself.
+        file = new CModelFile(key, nullptr, 0, memCategory, memArena);
         m_hashTable.Add(file, CModelFile::KeyHash(key));
+        if (data && size)
+            file->LoadFromMemory(data, size);
     }
     if (!file->m_traceFile)
         ModelFileTraceGet(&file->m_traceFile, &file->m_traceLine);

@@ -232,6 +232,17 @@ TEST_F(ModelFileTest, FilesOutsideTheFormatGetTheFallbackCube) {
     }
     {
         CQuadMesh quad;
+        quad.topology.IndexCount = 0;
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"no-triangles", Bytes(out), "no triangles"});
+    }
+    {
+        CQuadMesh quad;
         CModelFileWriter writer;
         const float zero[3] = {};
         writer.AddMesh(quad.mesh, zero, zero, {{0, 1, 7}});
@@ -436,5 +447,49 @@ TEST_F(ModelFileTest, GeosetsAreCachedForTheFilesOwnSkeleton) {
     EXPECT_FALSE(file->GetGeoset(3, own, nullptr, nullptr));
     for (CIGrGeoset* g : {geoset, again, lod1, fresh})
         g->Release();
+    file->Release();
+}
+
+// Two meshes whose blobs are the same bytes of the chunk: each gets its own
+// rebased copy (rebasing in place once refused the second and dropped the
+// whole file).
+TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
+    CQuadMesh quad;
+    TFArray<uint8_t> blob;
+    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
+    ModelMeshData meshes[2];
+    memset(meshes, 0, sizeof(meshes));
+    for (ModelMeshData& m : meshes)
+        m.mesh = {blob.Count(), blob.Ptr()};
+    ModelMeshData* pointers[2] = {&meshes[0], &meshes[1]};
+    ModelFileData data;
+    memset(&data, 0, sizeof(data));
+    data.meshes = {2, pointers};
+
+    std::vector<Kit::KitBone> bones = TwoBones();
+    Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+    Kit::KitModel model{};
+    model.Name = "shared";
+    model.Skeleton = &skeleton;
+    Kit::KitMakeIdentity(&model.InitialPlacement);
+    ModelSkeletonData skeletonData;
+    memset(&skeletonData, 0, sizeof(skeletonData));
+    skeletonData.grannyModel = &model;
+    ModelFileSkeleton skel{&skeletonData, nullptr};
+
+    NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
+    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data));
+    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skel));
+    TFArray<uint8_t> out;
+    pack->Write(&out);
+    pack->Release();
+    m_assets.Put(u"shared", Bytes(out));
+
+    CModelFile* file = OpenReady(u"shared");
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_EQ(file->m_data->meshes.count, 2u);
+    EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
     file->Release();
 }
