@@ -272,7 +272,9 @@ bool CModelFile::ParseChunks() {
     if (!m_data || !m_skeletonData)
         return false;
     if (m_skeletonData->fileReference) {
-        CModelFile* other = ModelFileManagerGet()->Open(m_skeletonData->fileReference, true, m_memCategory, m_memArena);
+        wchar name[MODEL_FILE_NAME_CHARS];
+        ModelCopyFileName(m_skeletonData->fileReference, name, MODEL_FILE_NAME_CHARS);
+        CModelFile* other = ModelFileManagerGet()->Open(name, true, m_memCategory, m_memArena);
         for (CModelFile* f = other; f; f = f->m_skeletonFile)
             if (f == this)
                 return false;
@@ -480,9 +482,11 @@ void CModelFile::CreateMaterials() {
             textures.Add(texture);
         }
         CIGrMaterial* made = nullptr;
+        wchar name[MODEL_FILE_NAME_CHARS];
+        ModelCopyFileName(material->filename, name, MODEL_FILE_NAME_CHARS);
         if (complete)
-            made = GrMaterialLoad(material->filename, textures.Count(), textures.Ptr(),
-                                  ModelGrannyMaterialFlags(material), sortOrder);
+            made = GrMaterialLoad(name, textures.Count(), textures.Ptr(), ModelGrannyMaterialFlags(material),
+                                  sortOrder);
         m_materials.Add(made);
         for (uint32_t t = 0; t < textures.Count(); ++t)
             ReleaseRef(reinterpret_cast<CRefObject*>(textures[t]));

@@ -270,9 +270,10 @@ void CModelFileManager::CompletePreload(Preload* preload) {
     preload->m_listLink.Unlink();
     const ModelFileAnimationBank* anim = preload->mainFile->m_animData;
     for (uint32_t i = 0; anim && i < anim->imports.count; ++i) {
-        const wchar* name = anim->imports.data[i].filename;
-        if (!name)
+        if (!anim->imports.data[i].filename)
             continue;
+        wchar name[MODEL_FILE_NAME_CHARS];
+        ModelCopyFileName(anim->imports.data[i].filename, name, MODEL_FILE_NAME_CHARS);
         CModelFile* file = Open(name, true, preload->m_memCategory, preload->m_memArena);
         file->AddRef();
         preload->importFiles.Add(file);
@@ -313,21 +314,26 @@ void CModelFileManager::DestroyPreload(Preload* preload) {
 // The checkerboard
 //============================================================================
 
+uint8_t** ModelFileBuildCheckerboard(uint32_t* levelsOut) {
+    const Coord2u dims = {MODEL_DEFAULT_TEXTURE_SIZE, MODEL_DEFAULT_TEXTURE_SIZE};
+    const uint32_t levels = ImgCalcFmtLevels(GR_FORMAT_XRGB_8888, dims);
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_XRGB_8888, dims, levels, MODEL_DEFAULT_TEXTURE_CATEGORY);
+    for (uint32_t level = 0; level < levels; ++level) {
+        const Coord2u d = ImgLevelDims(dims, level);
+        uint8_t* texels = bits[level];
+        for (uint32_t y = 0; y < d.y; ++y)
+            for (uint32_t x = 0; x < d.x; ++x)
+                memset(texels + 4 * (y * d.x + x), ((x ^ y) & 16) ? 0xFF : 0, 4);
+    }
+    *levelsOut = levels;
+    return bits;
+}
+
 CIGrTexture* CModelFileManager::GetDefaultTexture() {
     if (!m_defaultTexture) {
-        const Coord2u dims = {MODEL_DEFAULT_TEXTURE_SIZE, MODEL_DEFAULT_TEXTURE_SIZE};
-        const uint32_t levels = ImgCalcFmtLevels(GR_FORMAT_XRGB_8888, dims);
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_XRGB_8888, dims, levels, MODEL_DEFAULT_TEXTURE_CATEGORY);
-        for (uint32_t level = 0; level < levels; ++level) {
-            const Coord2u d = ImgLevelDims(dims, level);
-            uint8_t* texels = bits[level];
-            for (uint32_t y = 0; y < d.y; ++y)
-                for (uint32_t x = 0; x < d.x; ++x)
-                    memset(texels + 4 * (y * d.x + x), ((x ^ y) & 16) ? 0xFF : 0, 4);
-        }
         GrTextureCreateParams params;
-        params.dims = dims;
-        params.levels = levels;
+        params.dims = {MODEL_DEFAULT_TEXTURE_SIZE, MODEL_DEFAULT_TEXTURE_SIZE};
+        ImgBits bits = ModelFileBuildCheckerboard(&params.levels);
         params.flags = GR_TEXTURE_TRANSFER_OWNERSHIP;
         params.category = MODEL_DEFAULT_TEXTURE_CATEGORY;
         m_defaultTexture = GrTextureCreate(bits, GR_FORMAT_XRGB_8888, params);

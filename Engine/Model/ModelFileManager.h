@@ -95,6 +95,9 @@ private:
 };
 
 CModelFileManager* ModelFileManagerGet();
+// The default texture's pixels: 512 x 512 XRGB 8888 with its full chain,
+// each level's texels all 0xFF where bit 4 of (x xor y) is set, else 0.
+uint8_t** ModelFileBuildCheckerboard(uint32_t* levelsOut);
 
 }  // namespace NModel
 

@@ -1,10 +1,13 @@
 #include "Engine/Model/ModelFileManager.h"
 
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace NModel;
@@ -151,4 +154,28 @@ TEST_F(ModelFileManagerTest, TheMapsRequestsCountUses) {
     ModelFileRelease(u"prop.mdl");
     ModelFileRelease(u"prop.mdl");
     EXPECT_EQ(ModelFileGetUseCount(u"prop.mdl"), 0u);
+}
+
+TEST_F(ModelFileManagerTest, DefaultTextureIsASixteenTexelCheckerboardAtEveryLevel) {
+    uint32_t levels = 0;
+    uint8_t** bits = ModelFileBuildCheckerboard(&levels);
+    ASSERT_EQ(levels, 10u);
+    auto texel = [&](uint32_t level, uint32_t x, uint32_t y) {
+        uint32_t v;
+        memcpy(&v, bits[level] + 4 * (y * (512u >> level) + x), 4);
+        return v;
+    };
+    EXPECT_EQ(texel(0, 0, 0), 0u);
+    EXPECT_EQ(texel(0, 15, 0), 0u);
+    EXPECT_EQ(texel(0, 16, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(0, 16, 16), 0u);
+    EXPECT_EQ(texel(0, 511, 480), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(4, 16, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(9, 0, 0), 0u);
+    ImgMemFree(bits);
+    CIGrTexture* texture = Manager()->GetDefaultTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(Manager()->GetDefaultTexture(), texture);
+    texture->Release();
+    texture->Release();
 }

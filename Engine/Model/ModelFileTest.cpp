@@ -157,18 +157,27 @@ TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
     file->Release();
 }
 
-TEST_F(ModelFileTest, ProperBoundsAreKept) {
+// Proper bounds are kept; with two permutations the model object chooses the
+// materials, so the file makes none.
+TEST_F(ModelFileTest, ProperBoundsAreKeptAndTwoPermutationsMakeNoMaterials) {
     CQuadMesh quad;
     CModelFileWriter writer;
     const float lo[3] = {-1, -1, -1}, hi[3] = {5, 5, 5};
     writer.AddMesh(quad.mesh, lo, hi);
     writer.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material material;
+    material.filename = u"nowhere.amat";
+    writer.AddPermutation(1, {material});
+    writer.AddPermutation(2, {material});
     TFArray<uint8_t> out;
     ASSERT_TRUE(writer.Write(&out));
     m_assets.Put(u"bounded", Bytes(out));
     CModelFile* file = OpenReady(u"bounded");
     EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->minBound[0], -1.0f);
     EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->maxBound[2], 5.0f);
+    EXPECT_EQ(file->m_data->permutations.count, 2u);
+    EXPECT_EQ(file->m_materials.Count(), 0u);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
     file->Release();
 }
 
