@@ -210,7 +210,10 @@ void KitWriteBlob(const KitTypeDef* type, const void* object, TFArray<uint8_t>* 
 // types, vertex bytes match their layouts, indices name vertices and bone
 // binding names are set. The text of the first fault goes to *error.
 bool KitMeshIsSound(const KitMesh* mesh, const char** error);
-// Checks a skeleton record: bone names set, each parent below its bone.
+// Checks a skeleton record: at most KIT_MAX_BONES bones (so that a pose's
+// matrices stay within one kit allocation), bone names set, each parent
+// below its bone.
+constexpr uint32_t KIT_MAX_BONES = 65536;
 bool KitSkeletonIsSound(const KitSkeleton* skeleton, const char** error);
 
 //============================================================================

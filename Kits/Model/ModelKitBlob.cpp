@@ -471,6 +471,10 @@ bool KitSkeletonIsSound(const KitSkeleton* skeleton, const char** error) {
         *error = "bones missing";
         return false;
     }
+    if (skeleton->BoneCount > KIT_MAX_BONES) {
+        *error = "too many bones";
+        return false;
+    }
     for (uint32_t i = 0; i < skeleton->BoneCount; ++i) {
         const KitBone& bone = skeleton->Bones[i];
         if (!bone.Name) {

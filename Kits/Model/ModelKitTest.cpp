@@ -159,6 +159,10 @@ TEST(ModelKit, RestPoseChainsLocalTransformsAndChecksParents) {
     KitFreeWorldPose(pose);
     bones[1].ParentIndex = 2;
     EXPECT_FALSE(KitSkeletonIsSound(&skeleton, &error));
+    bones[1].ParentIndex = 0;
+    // A count that would make a pose larger than one kit block.
+    skeleton.BoneCount = KIT_MAX_BONES + 1;
+    EXPECT_FALSE(KitSkeletonIsSound(&skeleton, &error));
 }
 
 TEST(ModelKit, ControlEasesAndKeepsItsTimeBase) {
