@@ -69,8 +69,17 @@ CModelFileManager::~CModelFileManager() {
         p->m_hashNode.m_linkToFull.Unlink();
         p->m_hashNode.m_linkToSlot.Unlink();
     }
-    while (CModelFile* f = m_unused.Head())
-        DestroyFile(f);
+    // Unreferenced files go; referenced ones (reported above) stay with
+    // their owners.
+    for (bool destroyed = true; destroyed;) {
+        destroyed = false;
+        for (CModelFile* f = m_hashTable.Head(); f; f = m_hashTable.Next(f))
+            if (!f->GetRefCount()) {
+                DestroyFile(f);
+                destroyed = true;
+                break;
+            }
+    }
     m_pendingList.UnlinkAll();
     m_waitingModels.UnlinkAll();
     m_pendingPreloads.UnlinkAll();

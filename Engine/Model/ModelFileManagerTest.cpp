@@ -179,3 +179,18 @@ TEST_F(ModelFileManagerTest, DefaultTextureIsASixteenTexelCheckerboardAtEveryLev
     texture->Release();
     texture->Release();
 }
+
+TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace) {
+    CModelFile* leaked = nullptr;
+    {
+        CModelFileManager manager;
+        ModelFileTracePush("leaker.cpp", 42);
+        leaked = manager.Open(u"leaky.mdl", false, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        leaked->AddRef();
+        manager.Open(u"untraced.mdl", false, MODEL_MEM_CATEGORY, 2);
+    }
+    EXPECT_TRUE(m_log.Has("Model file leaky.mdl leaked. Trace: \"leaker.cpp\"(42)", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("untraced.mdl"));
+    delete leaked;
+}
