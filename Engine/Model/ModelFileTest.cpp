@@ -502,3 +502,29 @@ TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
         EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
     file->Release();
 }
+
+// A file of one permutation makes its materials: one from the material file
+// with its two textures, none for the material without a file (the simple
+// material is not built). A waiting update does not poll them.
+TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material withFile, withoutFile;
+    withFile.filename = u"materials/nowhere.amat";
+    withFile.sortOrder = 5;
+    withFile.textures = {u"", u"t.dds"};
+    writer.AddPermutation(1, {withFile, withoutFile});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"mat-wait", Bytes(out));
+
+    CModelFile* waited = OpenReady(u"mat-wait");
+    EXPECT_TRUE(waited->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_EQ(waited->m_materials.Count(), 2u);
+    EXPECT_TRUE(waited->m_materials[0]);
+    EXPECT_FALSE(waited->m_materials[1]);
+    waited->Release();
+}
