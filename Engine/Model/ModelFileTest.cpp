@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelFile.h"
 
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -454,6 +455,12 @@ TEST_F(ModelFileTest, GeosetsAreCachedForTheFilesOwnSkeleton) {
     EXPECT_EQ(m_log.Count("Unable to match mesh bone binding 1:L:hand"), 1u);
     // A mesh the file does not have.
     EXPECT_FALSE(file->GetGeoset(3, own, nullptr, nullptr));
+    uint32_t fvf = 0;
+    CIGrAppDynaset* dynaset = file->CreateSkinnedDynaset(0, own, &fvf);
+    ASSERT_TRUE(dynaset);
+    EXPECT_EQ(fvf, 0x109u);
+    dynaset->Release();
+    EXPECT_FALSE(file->CreateSkinnedDynaset(1, own, &fvf));
     for (CIGrGeoset* g : {geoset, again, lod1, fresh})
         g->Release();
     file->Release();

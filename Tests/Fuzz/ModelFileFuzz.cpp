@@ -5,6 +5,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Core/Collections/Array.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFile.h"
@@ -54,6 +55,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
         for (CIGrGeoset* lod : lods)
             if (lod)
                 lod->Release();
+        uint32_t fvf = 0;
+        if (CIGrAppDynaset* dynaset = file->CreateSkinnedDynaset(i, skeleton, &fvf))
+            dynaset->Release();
     }
     if (const ModelFileAnimationBank* anim = file->m_animData)
         for (uint32_t i = 0; i < anim->animations.count; ++i)
