@@ -241,6 +241,19 @@ TEST_F(ModelFileTest, FilesOutsideTheFormatGetTheFallbackCube) {
         cases.push_back({u"index-beyond", Bytes(out), "index beyond the vertices"});
     }
     {
+        // Only the second texture set: the graphics layer's vertex of these
+        // bits holds both sets, so it would read past the vertices.
+        CQuadMesh quad;
+        quad.layout[2].Name = "TextureCoordinates1";
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"stride-mismatch", Bytes(out), "does not match its vertex format 0x209"});
+    }
+    {
         CQuadMesh quad;
         quad.topology.IndexCount = 0;
         CModelFileWriter writer;
