@@ -5,6 +5,8 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Platform/Common/SharedFile.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/Model.h"
@@ -12,13 +14,45 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/File3/Archive.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Token/Token.h"
+
+#include <string>
+
+#include <unistd.h>
 
 using namespace NModel;
 
 namespace {
 
 ModelTest::CMemoryAssets* s_assets;
+
+// A default archive in a temporary file, as the program always has one:
+// material files named by inputs are looked up (and not found) there.
+class CFuzzArchive {
+public:
+    CFuzzArchive() {
+        m_path = "/tmp/vl-model-fuzz-" + std::to_string(getpid()) + ".dat";
+        const std::u16string wide(m_path.begin(), m_path.end());
+        uint32_t error = 0;
+        m_archive = FileArchiveOpen(wide.c_str(), 104, FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
+        if (m_archive)
+            FileSetDefaultArchive(m_archive);
+    }
+    ~CFuzzArchive() {
+        if (m_archive) {
+            for (int i = 0; i < 1000 && !m_archive->IsIdle(); ++i)
+                ThreadSleep(5);
+            m_archive->Release();
+        }
+        unlink(m_path.c_str());
+    }
+
+private:
+    std::string m_path;
+    IArchive* m_archive = nullptr;
+};
 
 std::vector<uint8_t> Write(CModelFileWriter* writer) {
     TFArray<uint8_t> out;
@@ -29,6 +63,7 @@ std::vector<uint8_t> Write(CModelFileWriter* writer) {
 }  // namespace
 
 void FuzzInit() {
+    static CFuzzArchive s_archive;
     s_assets = new ModelTest::CMemoryAssets();
     s_assets->Put(u"fuzz-skeleton.mdl", ModelTest::QuadModelFile());
 }
@@ -79,9 +114,11 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         writer.SetSkeleton("lods", "s", ModelTest::TwoBones());
         float weights[2] = {1.0f, 0.5f};
         writer.AddTrackMask(TokenFromStringA("upper"), Kit::KitTrackMask{0.0f, 2, weights});
-        CModelFileWriter::Material material;
+        CModelFileWriter::Material material, withFile;
         material.sortOrder = 3;
-        writer.AddPermutation(TokenFromStringA("base"), {material});
+        withFile.filename = u"materials/none.amat";
+        withFile.textures = {u"", u"t.dds"};
+        writer.AddPermutation(TokenFromStringA("base"), {material, withFile});
         seeds->push_back({"lods-masks-material", Write(&writer)});
     }
     {
