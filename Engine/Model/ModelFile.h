@@ -1,12 +1,166 @@
 #pragma once
-// The model file cache: model files requested by name and counted per use.
+// A model file: one model packfile loaded once and shared by every model
+// that shows it. It walks through its load stages (ask the asset layer for
+// the bytes, parse the packfile, adopt another file's skeleton, create the
+// materials, wait for them) and becomes ready; a file that cannot be found
+// or parsed is given the fallback cube ("Load Failure") and is ready too.
+//
+// Files are created, shared and pumped by the model file manager
+// (ModelFileManager.h).
 
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/Hash.h"
+#include "Core/Collections/List.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Services/TempHeap/TempHeap.h"
 
-// Requests the model file (its data in arena 2 under the category) and counts
-// a use; a file already requested only gains a use.
+#include <atomic>
+
+class CIGrGeoset;
+class CIGrAppDynaset;
+class CIGrMaterial;
+
+namespace NModel {
+
+enum ELoadStage : int32_t {
+    LOAD_STAGE_ERROR = 0,
+    LOAD_STAGE_START = 1,
+    LOAD_STAGE_FILE_OPEN = 2,
+    LOAD_STAGE_FILE_LOADED = 3,
+    LOAD_STAGE_MATERIAL_LOADING = 4,
+    LOAD_STAGE_MERGING = 5,
+    LOAD_STAGE_READY = 6,
+    LOAD_STAGE_FAILED = 7,
+};
+
+constexpr uint32_t MODEL_FILE_FLAG_IMMEDIATE = 0x1;
+constexpr uint32_t MODEL_MEM_CATEGORY = 52;
+constexpr uint32_t MODEL_KIT_MEM_CATEGORY = 53;
+constexpr uint32_t MODEL_FILE_TEMP_HEAP_BLOCK = 16384;
+
+class CModelAssetRead;
+class CModelFileManager;
+
+class CModelFile : public THashKeyStrCopy<wchar, THashKeyStrCmpI> {
+    friend class CModelFileManager;
+
+public:
+    class CMFNotifier {
+    public:
+        virtual void FileLoaded(CModelFile* file) = 0;
+
+    protected:
+        ~CMFNotifier() = default;
+    };
+
+    // With data the bytes are parsed at once (the caller keeps them).
+    CModelFile(const wchar* key, const void* data, uint32_t size, uint32_t memCategory, uint32_t memArena);
+    virtual ~CModelFile();
+    CModelFile(const CModelFile&) = delete;
+    CModelFile& operator=(const CModelFile&) = delete;
+
+    // Parses the bytes of a file at the start stage (the caller keeps them).
+    void LoadFromMemory(const void* data, uint32_t size);
+    // One step without wait (or MODEL_FILE_FLAG_IMMEDIATE), all the way to
+    // ready with it.
+    void Update(bool wait);
+    bool IsReady() const;
+    bool CheckLoadStage(int32_t stage) const { return m_loadStage.load() == stage; }
+    int32_t GetLoadStage() const { return m_loadStage.load(); }
+    ModelSkeletonData* GetSkeletonData() const { return m_skeletonData ? m_skeletonData->skeletonData : nullptr; }
+    const wchar* GetKey() const { return GetString(); }
+    uint32_t GetRefCount() const { return m_refCount; }
+    uint32_t GetFlags() const { return m_flags; }
+
+    void AddRef();
+    void Release();
+    void Prioritize();
+
+    // A referenced geoset of the mesh with its bone bindings mapped to the
+    // skeleton (cached for the file's own skeleton), and of its LOD lists;
+    // null for a mesh index the file does not have.
+    CIGrGeoset* GetGeoset(uint32_t meshIndex, const Kit::KitSkeleton* skeleton, CIGrGeoset** lod1Out,
+                          CIGrGeoset** lod2Out);
+    CIGrAppDynaset* CreateSkinnedDynaset(uint32_t meshIndex, const Kit::KitSkeleton* skeleton, uint32_t* fvfOut);
+
+    void AddNotifier(CMFNotifier* notifier);
+    void RemoveNotifier(CMFNotifier* notifier);
+    void NotifyLoaded();
+
+    // Chunks, readable once the file is ready.
+    ModelFileAnimationBank* m_animData = nullptr;
+    ModelFileCollisionV10* m_collData = nullptr;
+    ModelFileData* m_data = nullptr;
+    ModelFileProperties* m_propData = nullptr;
+    ModelFileSkeleton* m_skeletonData = nullptr;
+    ModelFileTool* m_toolData = nullptr;
+    ModelFileGame* m_gameData = nullptr;
+    ModelFileRootMotion* m_rootData = nullptr;
+    TFArray<CIGrMaterial*> m_materials;  // null where a material could not be made
+
+    TLink<CModelFile> m_pendingLink;
+    TLink<CModelFile> m_unusedLink;
+    THashNode<CModelFile> m_hashNode;
+
+private:
+    void SetStage(int32_t stage) { m_loadStage.exchange(stage); }
+    void StepStart(bool wait);
+    void StepFileOpen(bool wait);
+    void StepFileLoaded(bool wait);
+    void StepMaterialLoading(bool wait);
+    bool AdoptSkeleton(bool wait);
+    void ReadPackFile(const void* data, uint32_t size);
+    bool ParseChunks();
+    bool FixMeshes();
+    bool FixTrackMasks();
+    bool FixAnimations();
+    void CheckBones();
+    // Moves a kit blob out of the chunk into the file's own memory and
+    // rebases it there: arrays of one chunk may overlap, and a rebase in
+    // place would rewrite what other records read.
+    bool AdoptBlob(ModelKitBlob* blob, const Kit::KitTypeDef* type);
+    void CreateMaterials();
+    void Fail(const char* format);
+    void Unload();
+    void BuildFallback();
+    void ReleaseGeosets();
+    void ReleaseMaterials();
+    const Kit::KitMesh* KitMeshOf(uint32_t meshIndex) const;
+    CIGrGeoset* BuildMeshGeoset(uint32_t meshIndex, const Kit::KitSkeleton* skeleton);
+    CIGrGeoset* BuildLodGeoset(CIGrGeoset* source, uint32_t meshIndex, uint32_t lod);
+    void BindBones(const Kit::KitMesh* mesh, const Kit::KitSkeleton* skeleton, TFArray<uint32_t>* bones);
+    void DisplayName(char* out, uint32_t chars) const;
+
+    float m_unusedTime = 0.0f;
+    std::atomic<int32_t> m_loadStage{LOAD_STAGE_START};
+    uint32_t m_flags = 0;
+    uint32_t m_refCount = 0;
+    TFArray<CIGrGeoset*> m_geosets;
+    TFArray<CIGrGeoset*> m_lodGeosets[2];
+    NPackFile::CPackFile* m_packFile = nullptr;
+    CModelAssetRead* m_asset = nullptr;
+    TempHeap m_tempHeap;
+    TFArray<CMFNotifier*> m_notifiers;
+    TFArray<void*> m_kitBlocks;
+    CModelFile* m_skeletonFile = nullptr;
+    bool m_ownSkeleton = false;
+    uint32_t m_memArena;
+    uint32_t m_memCategory;
+    const char* m_traceFile = nullptr;
+    uint32_t m_traceLine = 0;
+};
+
+// The fallback cube's eight vertices (position, texture coordinate) and
+// thirty-six indices.
+extern const float MODEL_FALLBACK_VERTICES[8][5];
+extern const uint16_t MODEL_FALLBACK_INDICES[36];
+
+}  // namespace NModel
+
+// The least form the map uses: a model file requested by name (opened,
+// queued and referenced) and given back.
 void ModelFileRequest(const wchar* fileName, uint32_t memCategory);
-// Gives back one use of a model file requested earlier.
 void ModelFileRelease(const wchar* fileName);
-// The uses the file has; 0 for one never requested or given back.
+// The references the file has; 0 for one never requested or given back.
 uint32_t ModelFileGetUseCount(const wchar* fileName);

@@ -1,0 +1,425 @@
+#include "Engine/Model/Model.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Model/ModelConst.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+using namespace NModel;
+
+namespace {
+
+uint32_t s_modelFlags;
+uint32_t s_modelCount;
+uint32_t s_modelFinalizedCount;
+uint32_t s_modelUpdateCount;
+bool s_shutDown;
+bool s_badTransformReported;
+TList<CModel> s_updateList(ListLinkOffset(&CModel::m_updateLink));
+
+constexpr uint32_t KIT_MAX_BYTES = 16u * 1024 * 1024;
+
+}  // namespace
+
+namespace NModel {
+
+CModel::CModel(uint32_t memCategory, uint32_t memArena) : m_memArena(memArena), m_memCategory(memCategory) {
+    MathMat34Identity(&m_transform);
+    m_geomFiles.SetGrowStep(64);
+    m_geomFilesDeferred.SetGrowStep(64);
+    m_notifiers.SetGrowStep(64);
+    RandSeed(&m_random, RandNext(ModelGetGlobalRandom()));
+    ++s_modelCount;
+}
+
+CModel::~CModel() {
+    --s_modelCount;
+    SetLoadFinalized(false);
+    for (uint32_t i = m_notifiers.Count(); i-- > 0;)
+        m_notifiers[i]->OnModelDestroyed(this);
+    for (ModelAnimBankDirectory* bank = m_animationBanks; bank;) {
+        ModelAnimBankDirectory* next = bank->next;
+        bank->bankModelFile->Release();
+        MemFree(bank->name);
+        MemFree(bank);
+        bank = next;
+    }
+    for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
+        m_geomFilesDeferred[i]->Release();
+    for (uint32_t i = m_geomFiles.Count(); i-- > 0;)
+        m_geomFiles[i]->Release();
+    m_updateLink.Unlink();
+    m_animateLink.Unlink();
+    m_waitLink.Unlink();
+}
+
+void CModel::AddRef() {
+    ++m_refCount;
+}
+
+void CModel::Release() {
+    ASSERTMSG(m_refCount, "m_refCount.count");
+    if (!--m_refCount)
+        delete this;
+}
+
+void CModel::RegisterNotifier(IModelNotify* notify) {
+    m_notifiers.Add(notify);
+}
+
+void CModel::UnregisterNotifier(IModelNotify* notify) {
+    for (uint32_t i = 0; i < m_notifiers.Count(); ++i)
+        if (m_notifiers[i] == notify) {
+            m_notifiers.DeleteUnordered(i);
+            return;
+        }
+    ASSERTMSG(false, "CModel::UnregisterNotifier failed - notifier not found.");
+}
+
+const wchar* CModel::GetName() const {
+    return m_animationBanks ? m_animationBanks->bankModelFile->GetKey() : nullptr;
+}
+
+bool CModel::AreAnimBanksReady() const {
+    for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->next)
+        if (!bank->bankModelFile->IsReady())
+            return false;
+    return true;
+}
+
+float CModel::GetScale() const {
+    Vec3 scale;
+    MathMat34GetScale(m_transform, &scale);
+    float longest = scale.x;
+    if (scale.y > longest)
+        longest = scale.y;
+    if (scale.z > longest)
+        longest = scale.z;
+    return longest;
+}
+
+uint32_t CModel::GetRandomState() const {
+    return m_random.state;
+}
+
+void CModel::GetTransformRows(float row0[4], float row1[4], float row2[4]) const {
+    memcpy(row0, &m_transform.m[0], 16);
+    memcpy(row1, &m_transform.m[4], 16);
+    memcpy(row2, &m_transform.m[8], 16);
+}
+
+void CModel::SetColor(const uint8_t rgba[4], bool) {
+    memcpy(m_color, rgba, 4);
+}
+
+void CModel::SetLightFlags(uint32_t value) {
+    ASSERTMSG(!(value & ~0xffu), "!(flags & ~0xff)");
+    m_lightFlags = static_cast<uint8_t>(value);
+}
+
+void CModel::SetPassFlags(uint32_t value) {
+    ASSERTMSG(!(value & ~0xffu), "!(flags & ~0xff)");
+    m_passFlags = static_cast<uint8_t>(value);
+}
+
+void CModel::SetCategory(uint32_t category) {
+    m_flags &= ~(MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6 | MODEL_FLAG_CATEGORY_11);
+    switch (category) {
+    case 0:
+    case 3:
+        break;
+    case 1:
+        m_flags |= MODEL_FLAG_CATEGORY_1;
+        break;
+    case 4:
+        m_flags |= MODEL_FLAG_CATEGORY_4;
+        break;
+    case 6:
+        m_flags |= MODEL_FLAG_CATEGORY_6;
+        break;
+    case 11:
+        m_flags |= MODEL_FLAG_CATEGORY_11;
+        break;
+    default:
+        ASSERTMSG(false, "No valid case for switch variable 'category'");
+    }
+}
+
+void CModel::SeedRandom(uint32_t seed) {
+    RandSeed(&m_random, seed);
+}
+
+void CModel::SetVisible(bool on) {
+    const uint64_t before = m_flags;
+    if (on)
+        m_flags &= ~MODEL_FLAG_HIDDEN;
+    else
+        m_flags |= MODEL_FLAG_HIDDEN;
+    if (before != m_flags && !m_updateLink.IsLinked())
+        s_updateList.InsertTail(this);
+}
+
+void CModel::SetTransform(Mat34* matrix) {
+    if (!MathMat34IsValid(*matrix)) {
+        // Callers rely on getting the identity back in their matrix.
+        MathMat34Identity(matrix);
+        if (!s_badTransformReported) {
+            s_badTransformReported = true;
+            ModelLog(this, LOG_ERROR, "'0x%x' %s: \n%s", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)),
+                     "Input", "SetTransform, \n");
+        }
+    }
+    m_transform = *matrix;
+    m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+}
+
+bool CModel::SetLoadFinalized(bool on) {
+    const bool was = IsLoadFinalized();
+    if (on && !was) {
+        m_flags |= MODEL_FLAG_LOAD_FINALIZED;
+        ++s_modelFinalizedCount;
+    } else if (!on && was) {
+        m_flags &= ~MODEL_FLAG_LOAD_FINALIZED;
+        --s_modelFinalizedCount;
+    }
+    return was;
+}
+
+void CModel::Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount) {
+    ASSERTMSG(!blitCount, "!m_blitTextures.Count()");
+    ASSERTMSG(!m_geomFiles.Count(), "!m_geomFiles.Count()");
+    ASSERTMSG(!m_animationBanks, "!m_animationBanks");
+    ASSERTMSG(!IsLoadFinalized(), "!IsLoadFinalized()");
+    ASSERTMSG(!m_skeleton, "m_skeleton == NULL");
+    struct {
+        uint32_t load;
+        uint64_t flag;
+    } const map[] = {
+        {MODEL_LOAD_REQUEST, MODEL_FLAG_REQUEST_FILES},
+        {MODEL_LOAD_NO_LIGHTS, MODEL_FLAG_LIGHTS_OFF},
+        {MODEL_LOAD_NO_LOD, MODEL_FLAG_NO_LOD},
+        {MODEL_LOAD_STREAM_TEXTURES, MODEL_FLAG_STREAM_TEXTURES},
+        {MODEL_LOAD_BIT5, MODEL_FLAG_LOAD_BIT12},
+        {MODEL_LOAD_NO_AUTO_PLAY, MODEL_FLAG_NO_AUTO_PLAY},
+        {MODEL_LOAD_ASYNC_MERGE, MODEL_FLAG_ASYNC_MERGE},
+        {MODEL_LOAD_NOW, MODEL_FLAG_LOAD_NOW},
+        {MODEL_LOAD_QUIET_PERMUTATION, MODEL_FLAG_QUIET_PERMUTATION},
+    };
+    for (const auto& m : map)
+        if (loadFlags & m.load)
+            m_flags |= m.flag;
+    if (loadFlags & MODEL_LOAD_UNTAGGED)
+        m_fileTag = -1;
+    m_permutation = permutation;
+
+    CModelFileManager* manager = ModelFileManagerGet();
+    CModelFile* file = manager->Open(path, true, m_memCategory, m_memArena);
+    ASSERTMSG(file, "file");
+    file->AddRef();
+    m_geomFiles.Add(file);
+    auto* bank = static_cast<ModelAnimBankDirectory*>(
+        MemAlloc(m_memArena, sizeof(ModelAnimBankDirectory), 0, 1, __FILE__, __LINE__, MODEL_MEM_CATEGORY, 0));
+    bank->name = StrDup(path);
+    bank->bankModelFile = file;
+    file->AddRef();
+    m_animationBanks = bank;
+
+    if (loadFlags & MODEL_LOAD_IMMEDIATE) {
+        if (FilesReady())
+            FinalizeLoad((m_flags & MODEL_FLAG_LOAD_NOW) != 0);
+        else
+            manager->AddWaitingModelFirst(this);
+    } else {
+        manager->AddWaitingModel(this);
+    }
+    if (m_flags & MODEL_FLAG_LOAD_NOW)
+        LoadNow();
+    else if (m_flags & MODEL_FLAG_REQUEST_FILES)
+        RequestFiles();
+}
+
+bool CModel::FilesReady() const {
+    ASSERTMSG(m_animationBanks, "m_animationBanks");
+    for (uint32_t i = 0; i < m_geomFilesDeferred.Count(); ++i)
+        if (!m_geomFilesDeferred[i]->IsReady())
+            return false;
+    for (uint32_t i = 0; i < m_geomFiles.Count(); ++i)
+        if (!m_geomFiles[i]->IsReady())
+            return false;
+    return m_animationBanks->bankModelFile->IsReady();
+}
+
+void CModel::RequestFiles() {
+    ASSERTMSG(m_animationBanks, "m_animationBanks");
+    if (IsLoadFinalized() && m_skeleton)
+        return;
+    if (!m_animationBanks->bankModelFile->IsReady())
+        m_animationBanks->bankModelFile->Prioritize();
+    for (uint32_t i = 0; i < m_geomFiles.Count(); ++i)
+        if (!m_geomFiles[i]->IsReady())
+            m_geomFiles[i]->Prioritize();
+    for (ModelAnimBankDirectory* bank = m_animationBanks->next; bank; bank = bank->next)
+        if (!bank->bankModelFile->IsReady())
+            bank->bankModelFile->Prioritize();
+}
+
+void CModel::LoadNow() {
+    ASSERTMSG(m_animationBanks, "m_animationBanks");
+    if (IsReady())
+        return;
+    m_animationBanks->bankModelFile->Update(true);
+    for (uint32_t i = 0; i < m_geomFilesDeferred.Count(); ++i)
+        m_geomFilesDeferred[i]->Update(true);
+    for (uint32_t i = 0; i < m_geomFiles.Count(); ++i)
+        m_geomFiles[i]->Update(true);
+    if (!IsLoadFinalized())
+        FinalizeLoad(true);
+    for (ModelAnimBankDirectory* bank = m_animationBanks->next; bank; bank = bank->next)
+        bank->bankModelFile->Update(true);
+}
+
+void CModel::FinalizeLoad(bool) {
+    ModelFileManagerGet()->RemoveWaitingModel(this);
+    // The skeleton of the animation bank's file.
+    const ModelSkeletonData* skeletonData = m_animationBanks->bankModelFile->GetSkeletonData();
+    m_kitModel = skeletonData ? skeletonData->grannyModel : nullptr;
+    m_skeleton = m_kitModel ? m_kitModel->Skeleton : nullptr;
+    const ModelFileData* data = m_geomFiles.Count() ? m_geomFiles[0]->m_data : nullptr;
+    m_submodelCount = data ? data->meshes.count : 0;
+    SetLoadFinalized(true);
+    for (uint32_t i = m_notifiers.Count(); i-- > 0;)
+        m_notifiers[i]->OnModelLoaded(this);
+}
+
+uint32_t CModel::Update(float) {
+    return 0;
+}
+
+}  // namespace NModel
+
+CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t permutation, const Mat34* transform,
+                    uint32_t memCategory, uint32_t memArena) {
+    CModel* model = new CModel(memCategory, memArena);
+    model->AddRef();
+    model->Load(path, loadFlags | s_modelFlags, permutation, 0);
+    if (transform) {
+        Mat34 copy = *transform;
+        model->SetTransform(&copy);
+    }
+    return model;
+}
+
+void ModelSetGlobalFlags(uint32_t flags) {
+    s_modelFlags = flags;
+}
+
+void ModelInit() {
+    s_shutDown = false;
+}
+
+void ModelShutdown() {
+    CModelFileManager* manager = ModelFileManagerGet();
+    manager->FlushAll();
+    manager->Shutdown();
+    s_shutDown = true;
+}
+
+bool ModelIsShutDown() {
+    return s_shutDown;
+}
+
+void ModelPumpFiles(bool blocking, float dt) {
+    CModelFileManager* manager = ModelFileManagerGet();
+    manager->Update(blocking);
+    manager->AgeUnused(dt);
+}
+
+void ModelUpdate(bool blocking, float dt, float timeScale) {
+    ModelPumpFiles(blocking, dt);
+    const float d = dt * timeScale;
+    if (!(d > 0.0f))
+        return;
+    for (CModel* model = s_updateList.Head(); model;) {
+        CModel* next = s_updateList.Next(model);
+        if (!model->Update(d))
+            model->m_updateLink.Unlink();
+        model = next;
+    }
+    ++s_modelUpdateCount;
+}
+
+uint32_t ModelGetCount() {
+    return s_modelCount;
+}
+
+uint32_t ModelGetFinalizedCount() {
+    return s_modelFinalizedCount;
+}
+
+uint32_t ModelGetUpdateCount() {
+    return s_modelUpdateCount;
+}
+
+RandState* ModelGetGlobalRandom() {
+    return ModelRandA();
+}
+
+void ModelLog(const CModel* model, int severity, const char* format, ...) {
+    char line[LOG_LINE_CHARS];
+    char name[LOG_LINE_CHARS / 2] = "";
+    if (const wchar* n = model ? model->GetName() : nullptr)
+        StrUtf16ToUtf8(name, n, sizeof(name));
+    const int head = StrPrintf(line, sizeof(line), "Model '%s': ", name);
+    va_list args;
+    va_start(args, format);
+    if (head >= 0 && static_cast<uint32_t>(head) < sizeof(line))
+        StrPrintfV(line + head, sizeof(line) - static_cast<uint32_t>(head), format, args);
+    va_end(args);
+    LogPrintf(severity, "%s", line);
+}
+
+void ModelLogPosition(const CModel* model) {
+    ModelLog(model, LOG_ERROR, "m_transform.posiiton = (%.3f, %.3f, %.3f)", model->m_transform.m[3],
+             model->m_transform.m[7], model->m_transform.m[11]);
+}
+
+void* ModelKitAlloc(const char* file, int line, uint32_t alignment, uint32_t bytes) {
+    ASSERTMSG(bytes > 0 && bytes < KIT_MAX_BYTES, "bytes > 0 && bytes < TO_MB(16)");
+    ASSERTMSG(alignment <= 128, "align <= 128");
+    // The block's own address goes in the pointer-sized word before the result.
+    const uint32_t total = alignment + bytes + static_cast<uint32_t>(sizeof(void*));
+    uint8_t* block = static_cast<uint8_t*>(
+        MemAlloc(2, total, 0, 0, file ? file : __FILE__, static_cast<unsigned>(line), MODEL_KIT_MEM_CATEGORY, 0));
+    uintptr_t at = reinterpret_cast<uintptr_t>(block) + sizeof(void*);
+    if (alignment)
+        at = (at + alignment - 1) / alignment * alignment;
+    void* result = reinterpret_cast<void*>(at);
+    memcpy(static_cast<uint8_t*>(result) - sizeof(void*), &block, sizeof(block));
+    return result;
+}
+
+void ModelKitFree(const char*, int, void* memory) {
+    if (!memory)
+        return;
+    void* block;
+    memcpy(&block, static_cast<uint8_t*>(memory) - sizeof(void*), sizeof(block));
+    MemFree(block);
+}
+
+namespace {
+
+StartupExitFn ModelKitMemoryStartup() {
+    Kit::KitSetAllocator(ModelKitAlloc, ModelKitFree);
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_ENGINE_MODEL, "Engine.ModelKitMemory", ModelKitMemoryStartup);
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "Engine/Model/ModelFileManager.h"
+
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+class ModelFileManagerTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(Manager()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    static CModelFileManager* Manager() { return ModelFileManagerGet(); }
+
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(ModelFileManagerTest, PathsInAnyLetterCaseShareOneFile) {
+    CModelFile* a = Manager()->Open(u"Models/Tree.mdl", false, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(Manager()->Open(u"models/TREE.MDL", false, MODEL_MEM_CATEGORY, 2), a);
+    EXPECT_EQ(Manager()->Find(u"MODELS/tree.mdl"), a);
+    EXPECT_FALSE(Manager()->Find(u"models/bush.mdl"));
+    a->AddRef();
+    a->Release();
+}
+
+TEST_F(ModelFileManagerTest, ReleasedFilesLiveThirtySecondsOnceReady) {
+    m_assets.Put(u"kept", QuadModelFile());
+    CModelFile* file = Manager()->Open(u"kept", true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->Update(true);
+    file->Release();
+    Manager()->AgeUnused(0.0f);
+    Manager()->AgeUnused(-5.0f);
+    Manager()->AgeUnused(29.0f);
+    CModelFile* again = Manager()->Open(u"KEPT", true, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(again, file);
+    EXPECT_TRUE(again->IsReady());
+    again->AddRef();
+    again->Release();
+    Manager()->AgeUnused(29.0f);
+    EXPECT_TRUE(Manager()->Find(u"kept"));
+    Manager()->AgeUnused(1.0f);
+    EXPECT_FALSE(Manager()->Find(u"kept"));
+    EXPECT_EQ(m_assets.Reads(), 1u);
+}
+
+TEST_F(ModelFileManagerTest, UnreadyFileOutlivesItsTimeUntilReady) {
+    m_assets.Put(u"slow", QuadModelFile());
+    CModelFile* file = Manager()->Open(u"slow", true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->Update(false);  // reading
+    file->Release();
+    Manager()->AgeUnused(60.0f);
+    EXPECT_EQ(Manager()->Find(u"slow"), file);
+    Manager()->Update(true);
+    Manager()->AgeUnused(0.1f);
+    EXPECT_FALSE(Manager()->Find(u"slow"));
+}
+
+TEST_F(ModelFileManagerTest, AnUpdateTakesSixPendingStepsAndAPrioritisedFileAllOfItsOwn) {
+    std::vector<CModelFile*> files;
+    for (int i = 0; i < 10; ++i) {
+        const std::u16string path = u"pending" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        m_assets.Put(path, QuadModelFile());
+        files.push_back(Manager()->Open(path.c_str(), true, MODEL_MEM_CATEGORY, 2));
+        files.back()->AddRef();
+    }
+    EXPECT_EQ(Manager()->GetPendingCount(), 10u);
+    Manager()->Update(false);
+    uint32_t started = 0;
+    for (CModelFile* f : files)
+        started += !f->CheckLoadStage(LOAD_STAGE_START);
+    EXPECT_EQ(started, 6u);
+    EXPECT_EQ(Manager()->GetPendingCount(), 10u);
+
+    CModelFile* last = files.back();
+    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_START));
+    last->Prioritize();
+    Manager()->Update(false);
+    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_EQ(Manager()->GetPendingCount(), 9u);
+
+    Manager()->Update(true);
+    EXPECT_EQ(Manager()->GetPendingCount(), 0u);
+    for (CModelFile* f : files) {
+        EXPECT_TRUE(f->IsReady());
+        f->Release();
+    }
+}
+
+TEST_F(ModelFileManagerTest, PreloadsAreCountedAndHoldTheirFiles) {
+    CModelFileWriter writer;
+    writer.SetSkeleton("m", "s", TwoBones());
+    writer.AddImport(u"bank-a.mdl");
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"main.mdl", Bytes(out));
+    m_assets.Put(u"bank-a.mdl", QuadModelFile());
+
+    CModelFileManager::Preload* preload = ModelFilePreload(u"main.mdl", MODEL_MEM_CATEGORY);
+    EXPECT_EQ(ModelFilePreload(u"MAIN.mdl", MODEL_MEM_CATEGORY), preload);
+    EXPECT_EQ(preload->refCount, 2u);
+    Manager()->Update(true);
+    ASSERT_EQ(preload->importFiles.Count(), 1u);
+    CModelFile* main = Manager()->Find(u"main.mdl");
+    CModelFile* bank = Manager()->Find(u"bank-a.mdl");
+    ASSERT_TRUE(main && bank);
+    EXPECT_EQ(main->GetRefCount(), 1u);
+    EXPECT_EQ(bank->GetRefCount(), 1u);
+    ModelFilePreloadRelease(u"main.mdl");
+    EXPECT_EQ(main->GetRefCount(), 1u);
+    ModelFilePreloadRelease(u"main.mdl");
+    EXPECT_EQ(main->GetRefCount(), 0u);
+    EXPECT_EQ(bank->GetRefCount(), 0u);
+}
+
+TEST_F(ModelFileManagerTest, TraceKeepsTheOutermostOrigin) {
+    const char* file = nullptr;
+    uint32_t line = 0;
+    EXPECT_FALSE(ModelFileTraceGet(&file, &line));
+    ModelFileTracePush("outer.cpp", 10);
+    ModelFileTracePush("inner.cpp", 20);
+    CModelFile* traced = Manager()->Open(u"traced", false, MODEL_MEM_CATEGORY, 2);
+    ModelFileTracePop();
+    ASSERT_TRUE(ModelFileTraceGet(&file, &line));
+    EXPECT_STREQ(file, "outer.cpp");
+    EXPECT_EQ(line, 10u);
+    ModelFileTracePop();
+    EXPECT_FALSE(ModelFileTraceGet(&file, &line));
+    traced->AddRef();
+    traced->Release();
+}
+
+TEST_F(ModelFileManagerTest, TheMapsRequestsCountUses) {
+    ModelFileRequest(u"prop.mdl", 60);
+    ModelFileRequest(u"PROP.mdl", 60);
+    EXPECT_EQ(ModelFileGetUseCount(u"prop.mdl"), 2u);
+    ModelFileRelease(u"prop.mdl");
+    ModelFileRelease(u"prop.mdl");
+    EXPECT_EQ(ModelFileGetUseCount(u"prop.mdl"), 0u);
+}
+
+TEST_F(ModelFileManagerTest, DefaultTextureIsASixteenTexelCheckerboardAtEveryLevel) {
+    uint32_t levels = 0;
+    uint8_t** bits = ModelFileBuildCheckerboard(&levels);
+    ASSERT_EQ(levels, 10u);
+    auto texel = [&](uint32_t level, uint32_t x, uint32_t y) {
+        uint32_t v;
+        memcpy(&v, bits[level] + 4 * (y * (512u >> level) + x), 4);
+        return v;
+    };
+    EXPECT_EQ(texel(0, 0, 0), 0u);
+    EXPECT_EQ(texel(0, 15, 0), 0u);
+    EXPECT_EQ(texel(0, 16, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(0, 16, 16), 0u);
+    EXPECT_EQ(texel(0, 511, 480), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(4, 16, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(9, 0, 0), 0u);
+    ImgMemFree(bits);
+    CIGrTexture* texture = Manager()->GetDefaultTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(Manager()->GetDefaultTexture(), texture);
+    texture->Release();
+    texture->Release();
+}
+
+TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace) {
+    CModelFile* leaked = nullptr;
+    {
+        CModelFileManager manager;
+        ModelFileTracePush("leaker.cpp", 42);
+        leaked = manager.Open(u"leaky.mdl", false, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        leaked->AddRef();
+        manager.Open(u"untraced.mdl", false, MODEL_MEM_CATEGORY, 2);
+    }
+    EXPECT_TRUE(m_log.Has("Model file leaky.mdl leaked. Trace: \"leaker.cpp\"(42)", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("untraced.mdl"));
+    delete leaked;
+}

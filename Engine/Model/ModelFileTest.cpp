@@ -1,0 +1,550 @@
+#include "Engine/Model/ModelFile.h"
+
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+// Offsets of named members in the file form (4-byte pointers).
+uint32_t FileOffset(const PackTypeDef* def, const char* member) {
+    uint32_t at = 0;
+    for (const PackTypeDef* m = def; m->type != PACK_DEF_END; ++m) {
+        if (!strcmp(m->name, member))
+            return at;
+        at += PackDefMemberSize(m, PACK_FILE_POINTER_BYTES);
+    }
+    return ~0u;
+}
+
+class ModelFileTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CModelFile* OpenReady(const std::u16string& path) {
+        CModelFile* file = ModelFileManagerGet()->Open(path.c_str(), true, MODEL_MEM_CATEGORY, 2);
+        file->AddRef();
+        file->Update(true);
+        return file;
+    }
+    static const Kit::KitMesh* KitMesh(const CModelFile* file, uint32_t index) {
+        return reinterpret_cast<const Kit::KitMesh*>(ModelPtrAt(file->m_data->meshes, index)->mesh.data);
+    }
+
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+struct Layout {
+    const PackTypeDef* def;
+    uint32_t memBytes;
+    uint32_t fileBytes;
+    std::initializer_list<std::pair<const char*, uint32_t>> offsets;
+};
+
+}  // namespace
+
+TEST(ModelFileFormat, ChunkRecordsKeepTheirFileLayout) {
+    const Layout layouts[] = {
+        {MODEL_FILE_DATA_DEF, sizeof(ModelFileData), 100,
+         {{"permutations", 0}, {"meshes", 8}, {"cloudData", 16}, {"obstacles", 20}, {"streakData", 28},
+          {"lightData", 32}, {"clothData", 36}, {"windData", 44}, {"actionOffsetNames", 48},
+          {"actionOffsets", 56}, {"lodOverride", 64}, {"soundScript", 72}, {"lightningData", 76},
+          {"softBodyData", 80}, {"boneOffsetData", 88}, {"boundingSphere", 96}}},
+        {MODEL_PERMUTATION_DEF, sizeof(ModelPermutationData), 16, {{"token", 0}, {"materials", 8}}},
+        {MODEL_MESH_DEF, sizeof(ModelMeshData), 92,
+         {{"visBone", 0}, {"lods", 8}, {"morphTargets", 16}, {"mesh", 24}, {"flags", 32}, {"seamVertIndices", 36},
+          {"meshName", 44}, {"minBound", 52}, {"maxBound", 64}, {"bounds", 76}, {"materialIndex", 84},
+          {"materialName", 88}}},
+        {MODEL_MATERIAL_DEF, sizeof(ModelMaterialData), 65,
+         {{"token", 0}, {"materialId", 8}, {"filename", 12}, {"materialFlags", 16}, {"sortOrder", 20},
+          {"textures", 24}, {"constants", 32}, {"matConstLinks", 40}, {"uvTransLinks", 48}, {"texTransforms", 56},
+          {"texCoordCount", 64}}},
+        {MODEL_TEXTURE_DEF, sizeof(ModelTextureData), 29,
+         {{"filename", 0}, {"textureFlags", 4}, {"token", 8}, {"blitId", 16}, {"uvAnimId", 24},
+          {"uvPSInputIndex", 28}}},
+        {MODEL_FILE_SKELETON_DEF, sizeof(ModelFileSkeleton), 8, {{"skeletonData", 0}, {"fileReference", 4}}},
+        {MODEL_SKELETON_DATA_DEF, sizeof(ModelSkeletonData), 44,
+         {{"grannyModel", 0}, {"boneConstraints", 4}, {"boneFlags", 12}, {"boneSymmetries", 20},
+          {"emitterBones", 28}, {"trackMasks", 36}}},
+        {MODEL_TRACK_MASK_DEF, sizeof(ModelTrackMask), 16, {{"data", 0}, {"token", 8}}},
+        {MODEL_GRANNY_MODEL_DEF, sizeof(ModelGrannyModel), 92, {{"Skeleton", 4}, {"InitialPlacement", 8}}},
+        {MODEL_GRANNY_SKELETON_DEF, sizeof(ModelGrannySkeleton), 24, {{"Bones", 4}, {"LODType", 12}}},
+        {MODEL_BONE_DEF, sizeof(ModelBoneData), 152, {{"ParentIndex", 4}, {"LocalTransform", 8},
+                                                       {"InverseWorld4x4", 76}, {"LODError", 140}}},
+        {MODEL_TRANSFORM_DEF, sizeof(ModelTransformData), 68, {{"Position", 4}, {"Orientation", 16}, {"ScaleShear", 32}}},
+        {MODEL_FILE_ANIMATION_BANK_DEF, sizeof(ModelFileAnimationBank), 32,
+         {{"animations", 0}, {"compoundAnimations", 8}, {"fallbacks", 16}, {"imports", 24}}},
+        {MODEL_ANIMATION_DEF, sizeof(ModelAnimationData), 168,
+         {{"token", 0}, {"data", 8}, {"variantCount", 88}, {"variantIndices", 92}}},
+        {MODEL_FILE_COLLISION_DEF, sizeof(ModelFileCollisionV10), 48,
+         {{"animations", 0}, {"meshes", 8}, {"boxes", 16}, {"spheres", 24}, {"capsules", 32}, {"surfaces", 40}}},
+        {MODEL_COLLISION_ANIMATION_DEF, sizeof(ModelCollisionAnimationV10), 24, {{"objects", 8}, {"targetPoints", 16}}},
+        {MODEL_COLLISION_OBJECT_DEF, sizeof(ModelCollisionAnimatedObjectV10), 16, {{"keyFrames", 8}}},
+        {MODEL_COLLISION_KEY_FRAME_DEF, sizeof(ModelCollisionKeyFrameV10), 32, {{"position", 4}, {"orientation", 16}}},
+        {MODEL_COLLISION_MESH_DEF, sizeof(ModelCollisionMeshV10), 32,
+         {{"indices", 8}, {"surfaces", 16}, {"navSeedPoints", 24}}},
+        {MODEL_COLLISION_BOX_DEF, sizeof(ModelCollisionBoxV10), 41, {{"position", 12}, {"rotation", 24}, {"surface", 40}}},
+        {MODEL_COLLISION_SPHERE_DEF, sizeof(ModelCollisionSphereV10), 17, {{"position", 4}, {"surface", 16}}},
+        {MODEL_COLLISION_CAPSULE_DEF, sizeof(ModelCollisionCapsuleV10), 29, {{"p1", 12}, {"radius", 24}, {"surface", 28}}},
+        {MODEL_COLLISION_SURFACE_DEF, sizeof(ModelCollisionSurfaceV10), 8, {{"tokens", 0}}},
+        {MODEL_FILE_TOOL_DEF, sizeof(ModelFileTool), 52, {}},
+        {MODEL_FILE_PROPERTIES_DEF, sizeof(ModelFileProperties), 16, {{"properties", 8}}},
+        {MODEL_FILE_ROOT_MOTION_DEF, sizeof(ModelFileRootMotion), 8, {}},
+        {MODEL_FILE_GAME_DEF, sizeof(ModelFileGame), 8, {}},
+    };
+    for (const Layout& l : layouts) {
+        const char* name = l.def[PackDefMemberCount(l.def)].name;
+        EXPECT_EQ(PackDefSize(l.def, PACK_FILE_POINTER_BYTES), l.fileBytes) << name;
+        EXPECT_EQ(PackDefSize(l.def, PACK_MEM_POINTER_BYTES), l.memBytes) << name;
+        for (const auto& [member, offset] : l.offsets)
+            EXPECT_EQ(FileOffset(l.def, member), offset) << name << "." << member;
+    }
+    // The kit's skeleton records are the chunk records in memory.
+    EXPECT_EQ(sizeof(Kit::KitBone), PackDefSize(MODEL_BONE_DEF, PACK_MEM_POINTER_BYTES));
+}
+
+TEST(ModelFileFormat, FilterRowsEndAtTheLockedVersions) {
+    uint32_t count = 0;
+    const PackFilterRow* rows = ModelFileFilterRows(&count);
+    ASSERT_EQ(count, 8u);
+    const std::pair<uint32_t, uint32_t> newest[] = {{MODEL_CHUNK_MODL, 64}, {MODEL_CHUNK_ANIM, 23}, {MODEL_CHUNK_COLL, 4},
+                                                    {MODEL_CHUNK_PRPS, 0},  {MODEL_CHUNK_SKEL, 0},  {MODEL_CHUNK_TOOL, 10},
+                                                    {MODEL_CHUNK_ROOT, 1},  {MODEL_CHUNK_GAME, 0}};
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(rows[i].chunkId, newest[i].first);
+        EXPECT_EQ(rows[i].versionCount - 1, newest[i].second);
+        EXPECT_TRUE(rows[i].versions[rows[i].versionCount - 1].rootType);
+    }
+}
+
+TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
+    m_assets.Put(u"quad.mdl", QuadModelFile());
+    CModelFile* file = OpenReady(u"quad.mdl");
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_EQ(m_log.Count(LOG_ERROR), 0u);
+    ASSERT_EQ(file->m_data->meshes.count, 1u);
+    const Kit::KitMesh* mesh = KitMesh(file, 0);
+    EXPECT_STREQ(mesh->Name, "quad");
+    EXPECT_STREQ(mesh->BoneBindings[1].BoneName, "L:hand");
+    EXPECT_EQ(ModelGrannyMeshFvf(mesh, false), 0x109u);
+    const ModelMeshData* meshData = ModelPtrAt(file->m_data->meshes, 0);
+    EXPECT_EQ(meshData->minBound[0], 0.0f);
+    EXPECT_EQ(meshData->maxBound[0], 2.0f);
+    EXPECT_EQ(meshData->maxBound[1], 3.0f);
+    EXPECT_EQ(meshData->maxBound[2], 4.0f);
+    const ModelSkeletonData* skeleton = file->GetSkeletonData();
+    ASSERT_TRUE(skeleton && skeleton->grannyModel);
+    EXPECT_STREQ(skeleton->grannyModel->Name, "quad model");
+    EXPECT_EQ(skeleton->grannyModel->Skeleton->BoneCount, 2u);
+    EXPECT_EQ(file->m_materials.Count(), 0u);
+    file->Release();
+}
+
+// Proper bounds are kept; with two permutations the model object chooses the
+// materials, so the file makes none.
+TEST_F(ModelFileTest, ProperBoundsAreKeptAndTwoPermutationsMakeNoMaterials) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float lo[3] = {-1, -1, -1}, hi[3] = {5, 5, 5};
+    writer.AddMesh(quad.mesh, lo, hi);
+    writer.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material material;
+    material.filename = u"nowhere.amat";
+    writer.AddPermutation(1, {material});
+    writer.AddPermutation(2, {material});
+    TFArray<uint8_t> out;
+    ASSERT_TRUE(writer.Write(&out));
+    m_assets.Put(u"bounded", Bytes(out));
+    CModelFile* file = OpenReady(u"bounded");
+    EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->minBound[0], -1.0f);
+    EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->maxBound[2], 5.0f);
+    EXPECT_EQ(file->m_data->permutations.count, 2u);
+    EXPECT_EQ(file->m_materials.Count(), 0u);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    file->Release();
+}
+
+// Every file outside the format ends FAILED with the fallback cube and a log
+// line, never at an assertion.
+TEST_F(ModelFileTest, FilesOutsideTheFormatGetTheFallbackCube) {
+    struct Case {
+        const char16_t* path;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    std::vector<Case> cases;
+    cases.push_back({u"not-a-packfile", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, "is not a valid model file"});
+    {
+        NPackFile::CPackFile* other = PackFileCreate(PackChunkId("TEXT"));
+        TFArray<uint8_t> out;
+        other->Write(&out);
+        other->Release();
+        cases.push_back({u"other-type", Bytes(out), "is not a valid model file"});
+    }
+    {
+        // No model data: once it waited forever at the file-loaded stage.
+        CModelFileWriter writer;
+        writer.SetSkeleton("m", "s", TwoBones());
+        writer.OmitModelChunk();
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"no-modl", Bytes(out), "is not a valid model file"});
+    }
+    {
+        CModelFileWriter writer;
+        CQuadMesh quad;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.OmitSkeletonChunk();
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"no-skeleton", Bytes(out), "is not a valid model file"});
+    }
+    {
+        CQuadMesh quad;
+        quad.layout[1].Name = "Sparkle";
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"unknown-attribute", Bytes(out), "Unknown granny vertex attribute - Sparkle"});
+    }
+    {
+        CQuadMesh quad;
+        quad.indices[5] = 9;
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero, {{0, 1, 2}});
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"index-beyond", Bytes(out), "index beyond the vertices"});
+    }
+    {
+        // Only the second texture set: the graphics layer's vertex of these
+        // bits holds both sets, so it would read past the vertices.
+        CQuadMesh quad;
+        quad.layout[2].Name = "TextureCoordinates1";
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"stride-mismatch", Bytes(out), "does not match its vertex format 0x209"});
+    }
+    {
+        CQuadMesh quad;
+        quad.topology.IndexCount = 0;
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"no-triangles", Bytes(out), "no triangles"});
+    }
+    {
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero, {{0, 1, 7}});
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"lod-index-beyond", Bytes(out), "is not a valid model file"});
+    }
+    {
+        CModelFileWriter writer;
+        CQuadMesh quad;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        CModelFileWriter::Material material;
+        material.filename = u"m.amat";
+        material.sortOrder = 17;
+        writer.AddPermutation(1, {material});
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"sort-order-17", Bytes(out), "sort order outside the table"});
+    }
+    {
+        std::vector<Kit::KitBone> bones = TwoBones();
+        bones[0].ParentIndex = 1;
+        CModelFileWriter writer;
+        writer.SetSkeleton("m", "s", bones);
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        cases.push_back({u"parent-after-bone", Bytes(out), "is not a valid model file"});
+    }
+    {
+        // A mesh blob whose vertex data offset leaves the blob.
+        std::vector<uint8_t> bytes = QuadModelFile();
+        CQuadMesh quad;
+        TFArray<uint8_t> blob;
+        Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
+        auto at = std::search(bytes.begin(), bytes.end(), blob.Ptr(), blob.Ptr() + blob.Count());
+        ASSERT_NE(at, bytes.end());
+        const uint64_t far = 0x7FFFFFF0;
+        memcpy(&*at + 8, &far, sizeof(far));
+        cases.push_back({u"blob-offset", bytes, "is not a valid model file"});
+    }
+    for (Case& c : cases) {
+        m_assets.Put(c.path, c.bytes);
+        CModelFile* file = OpenReady(c.path);
+        EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED)) << "stage " << file->GetLoadStage();
+        EXPECT_TRUE(file->IsReady());
+        EXPECT_TRUE(m_log.Has(c.logged, LOG_ERROR)) << c.logged;
+        ASSERT_TRUE(file->m_data);
+        ASSERT_EQ(file->m_data->meshes.count, 1u);
+        const Kit::KitMesh* cube = KitMesh(file, 0);
+        EXPECT_EQ(cube->PrimaryVertexData->VertexCount, 8u);
+        EXPECT_EQ(cube->PrimaryTopology->IndexCount, 36u);
+        EXPECT_EQ(ModelGrannyMeshFvf(cube, false), 0x101u);
+        EXPECT_STREQ(file->GetSkeletonData()->grannyModel->Name, "Load Failure");
+        EXPECT_EQ(file->GetSkeletonData()->grannyModel->Skeleton->LODType, 1);
+        EXPECT_EQ(file->GetSkeletonData()->grannyModel->Skeleton->BoneCount, 1u);
+        EXPECT_EQ(file->m_data->permutations.count, 0u);
+        file->Release();
+    }
+}
+
+TEST_F(ModelFileTest, MissingFileLogsOnceAndFails) {
+    CModelFile* file = OpenReady(u"nowhere/missing.mdl");
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_EQ(m_log.Count("Model 'nowhere/missing.mdl' file not found", LOG_ERROR), 1u);
+    EXPECT_EQ(m_assets.Reads(), 0u);
+    file->Release();
+}
+
+TEST_F(ModelFileTest, OneUpdateTakesOneStepAndWaitingTakesAll) {
+    m_assets.Put(u"steps", QuadModelFile());
+    CModelFile* file = ModelFileManagerGet()->Open(u"steps", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_START));
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
+    file->Update(false);  // the read has not ended
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
+    AssetPumpNotifications();
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING));
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    file->Release();
+}
+
+TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
+    m_assets.Put(u"skeleton.mdl", QuadModelFile());
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeletonReference(u"skeleton.mdl");
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"body.mdl", Bytes(out));
+
+    CModelFile* body = ModelFileManagerGet()->Open(u"body.mdl", false, MODEL_MEM_CATEGORY, 2);
+    body->AddRef();
+    body->Update(false);
+    AssetPumpNotifications();
+    body->Update(false);
+    ASSERT_TRUE(body->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    body->Update(false);  // the skeleton file is not ready
+    EXPECT_TRUE(body->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    EXPECT_FALSE(body->GetSkeletonData());
+    CModelFile* skeleton = ModelFileManagerGet()->Find(u"SKELETON.mdl");
+    ASSERT_TRUE(skeleton);
+    EXPECT_FALSE(body->IsReady());
+    body->Update(true);
+    EXPECT_TRUE(body->IsReady());
+    EXPECT_EQ(body->GetSkeletonData(), skeleton->GetSkeletonData());
+    body->Release();
+    // The skeleton file keeps its data when the body goes.
+    ModelFileManagerGet()->AgeUnused(MODEL_FILE_UNUSED_SECONDS);
+    EXPECT_TRUE(skeleton->GetSkeletonData() && skeleton->GetSkeletonData()->grannyModel);
+}
+
+TEST_F(ModelFileTest, SkeletonReferenceToItselfFails) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeletonReference(u"self.mdl");
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"self.mdl", Bytes(out));
+    CModelFile* file = OpenReady(u"self.mdl");
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED));
+    file->Release();
+}
+
+TEST_F(ModelFileTest, BadBoneMatricesAreReportedForTheFirstFileOnly) {
+    std::vector<Kit::KitBone> bones = TwoBones();
+    memset(bones[1].InverseWorld4x4, 0, sizeof(bones[1].InverseWorld4x4));
+    for (const char16_t* path : {u"bad-bones-1", u"bad-bones-2"}) {
+        CModelFileWriter writer;
+        writer.SetSkeleton("m", "s", bones);
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        m_assets.Put(path, Bytes(out));
+    }
+    CModelFile* first = OpenReady(u"bad-bones-1");
+    CModelFile* second = OpenReady(u"bad-bones-2");
+    EXPECT_TRUE(first->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_TRUE(second->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_EQ(m_log.Count("InverseWorld4x4 bone(1,L:hand)"), 1u);
+    first->Release();
+    second->Release();
+}
+
+TEST_F(ModelFileTest, NotifiersAreStoredOnceAndToldAtOnceWhenReady) {
+    struct Notifier : CModelFile::CMFNotifier {
+        int calls = 0;
+        void FileLoaded(CModelFile*) override { ++calls; }
+    } a, b;
+    m_assets.Put(u"told", QuadModelFile());
+    CModelFile* file = ModelFileManagerGet()->Open(u"told", true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->AddNotifier(&a);
+    file->AddNotifier(&a);
+    ModelUpdate(true, 0.0f, 1.0f);
+    EXPECT_EQ(a.calls, 1);
+    file->AddNotifier(&b);
+    EXPECT_EQ(b.calls, 1);
+    file->RemoveNotifier(&a);
+    file->RemoveNotifier(&b);
+    file->Release();
+}
+
+TEST_F(ModelFileTest, GeosetsAreCachedForTheFilesOwnSkeleton) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero, {{0, 1, 2}});
+    writer.SetSkeleton("m", "s", TwoBones());
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"geo", Bytes(out));
+    CModelFile* file = OpenReady(u"geo");
+    const Kit::KitSkeleton* own = file->GetSkeletonData()->grannyModel->Skeleton;
+    CIGrGeoset* lod1 = nullptr;
+    CIGrGeoset* lod2 = nullptr;
+    CIGrGeoset* geoset = file->GetGeoset(0, own, &lod1, &lod2);
+    ASSERT_TRUE(geoset);
+    EXPECT_TRUE(lod1);
+    EXPECT_FALSE(lod2);  // one LOD list only
+    CIGrGeoset* again = file->GetGeoset(0, own, nullptr, nullptr);
+    EXPECT_EQ(again, geoset);
+    EXPECT_EQ(m_log.Count("Unable to match mesh bone binding"), 0u);
+    // Another skeleton: a new geoset; bindings it lacks go to bone 0.
+    Kit::KitBone bone = TwoBones()[0];
+    Kit::KitSkeleton other{"other", 1, &bone, 0, {}};
+    CIGrGeoset* fresh = file->GetGeoset(0, &other, nullptr, nullptr);
+    EXPECT_NE(fresh, geoset);
+    EXPECT_EQ(m_log.Count("Unable to match mesh bone binding 1:L:hand"), 1u);
+    // A mesh the file does not have.
+    EXPECT_FALSE(file->GetGeoset(3, own, nullptr, nullptr));
+    uint32_t fvf = 0;
+    CIGrAppDynaset* dynaset = file->CreateSkinnedDynaset(0, own, &fvf);
+    ASSERT_TRUE(dynaset);
+    EXPECT_EQ(fvf, 0x109u);
+    dynaset->Release();
+    EXPECT_FALSE(file->CreateSkinnedDynaset(1, own, &fvf));
+    for (CIGrGeoset* g : {geoset, again, lod1, fresh})
+        g->Release();
+    file->Release();
+}
+
+// Two meshes whose blobs are the same bytes of the chunk: each gets its own
+// rebased copy (rebasing in place once refused the second and dropped the
+// whole file).
+TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
+    CQuadMesh quad;
+    TFArray<uint8_t> blob;
+    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
+    ModelMeshData meshes[2];
+    memset(meshes, 0, sizeof(meshes));
+    for (ModelMeshData& m : meshes)
+        m.mesh = {blob.Count(), blob.Ptr()};
+    ModelMeshData* pointers[2] = {&meshes[0], &meshes[1]};
+    ModelFileData data;
+    memset(&data, 0, sizeof(data));
+    data.meshes = {2, pointers};
+
+    std::vector<Kit::KitBone> bones = TwoBones();
+    Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+    Kit::KitModel model{};
+    model.Name = "shared";
+    model.Skeleton = &skeleton;
+    Kit::KitMakeIdentity(&model.InitialPlacement);
+    ModelSkeletonData skeletonData;
+    memset(&skeletonData, 0, sizeof(skeletonData));
+    skeletonData.grannyModel = &model;
+    ModelFileSkeleton skel{&skeletonData, nullptr};
+
+    NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
+    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data));
+    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skel));
+    TFArray<uint8_t> out;
+    pack->Write(&out);
+    pack->Release();
+    m_assets.Put(u"shared", Bytes(out));
+
+    CModelFile* file = OpenReady(u"shared");
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_EQ(file->m_data->meshes.count, 2u);
+    EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
+    file->Release();
+}
+
+// A file of one permutation makes its materials: one from the material file
+// with its two textures, none for the material without a file (the simple
+// material is not built). A waiting update does not poll them.
+TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material withFile, withoutFile;
+    withFile.filename = u"materials/nowhere.amat";
+    withFile.sortOrder = 5;
+    withFile.textures = {u"", u"t.dds"};
+    writer.AddPermutation(1, {withFile, withoutFile});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"mat-wait", Bytes(out));
+
+    CModelFile* waited = OpenReady(u"mat-wait");
+    EXPECT_TRUE(waited->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_EQ(waited->m_materials.Count(), 2u);
+    EXPECT_TRUE(waited->m_materials[0]);
+    EXPECT_FALSE(waited->m_materials[1]);
+    waited->Release();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Writes model packfiles: meshes, a skeleton (or a reference to another
+// file's), permutations with materials, animations and track masks are
+// gathered and written as the MODL, SKEL and ANIM chunks of one file. Kit
+// objects are given as native trees and stored as blobs.
+
+#include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+#include "Engine/Model/ModelFileFormat.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace NModel {
+
+class CModelFileWriter {
+public:
+    struct Material {
+        std::u16string filename;  // empty for none
+        uint32_t materialFlags = 0;
+        uint32_t sortOrder = 0;
+        std::vector<std::u16string> textures;  // empty entries have no file
+    };
+
+    CModelFileWriter();
+
+    // A mesh from its kit tree; bounds and LOD index lists as given.
+    uint32_t AddMesh(const Kit::KitMesh& mesh, const float minBound[3], const float maxBound[3],
+                     const std::vector<std::vector<uint16_t>>& lods = {});
+    // The skeleton: bones of the skeleton named, a model of the name.
+    void SetSkeleton(const char* modelName, const char* skeletonName, const std::vector<Kit::KitBone>& bones);
+    void SetSkeletonReference(const std::u16string& path);
+    void AddTrackMask(uint64_t token, const Kit::KitTrackMask& mask);
+    void AddPermutation(uint64_t token, const std::vector<Material>& materials);
+    uint32_t AddAnimation(uint64_t token, const Kit::KitAnimation& animation, std::vector<uint32_t> variants = {});
+    // Animation imports of the bank (file names of other bank files).
+    void AddImport(const std::u16string& path);
+    void OmitModelChunk() { m_omitModel = true; }
+    void OmitSkeletonChunk() { m_omitSkeleton = true; }
+
+    // The whole file; false when a chunk could not be written.
+    bool Write(TFArray<uint8_t>* out);
+
+private:
+    std::deque<TFArray<uint8_t>> m_blobs;
+    std::deque<std::u16string> m_strings;
+    std::deque<std::string> m_names;
+    std::deque<ModelMeshData> m_meshes;
+    std::deque<std::vector<ModelMeshLodData>> m_lodLists;
+    std::deque<std::vector<uint16_t>> m_lodIndices;
+    std::vector<ModelMeshData*> m_meshPointers;
+    std::vector<Kit::KitBone> m_bones;
+    Kit::KitSkeleton m_kitSkeleton{};
+    Kit::KitModel m_kitModel{};
+    std::vector<ModelTrackMask> m_trackMasks;
+    std::deque<std::vector<ModelTextureData>> m_textures;
+    std::deque<ModelMaterialData> m_materials;
+    std::deque<std::vector<ModelMaterialData*>> m_materialPointers;
+    std::vector<ModelPermutationData> m_permutations;
+    std::deque<ModelAnimationData> m_animations;
+    std::vector<ModelAnimationData*> m_animationPointers;
+    std::vector<ModelAnimationImportData> m_imports;
+    const wchar* m_skeletonReference = nullptr;
+    bool m_hasSkeleton = false;
+    bool m_omitModel = false;
+    bool m_omitSkeleton = false;
+};
+
+}  // namespace NModel

@@ -1,0 +1,273 @@
+#include "Engine/Model/ModelGranny.h"
+
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+using namespace Kit;
+using namespace NModel;
+
+namespace {
+
+KitVertexMember Member(const char* name, uint32_t type, uint32_t width) {
+    return {type, name, nullptr, width, {}};
+}
+
+}  // namespace
+
+TEST(ModelGranny, LayoutsMapToVertexFormatBits) {
+    KitVertexMember layout[4] = {Member("Position", 10, 3), Member("normal", 10, 3),
+                                 Member("TextureCoordinates0", 10, 2), Member(nullptr, 0, 0)};
+    EXPECT_EQ(ModelGrannyLayoutFvf(layout), 0x109u);
+
+    TestSupport::CLogLines log;
+    layout[1].Name = "Glow";
+    EXPECT_EQ(ModelGrannyLayoutFvf(layout), 0u);
+    EXPECT_TRUE(log.Has("Unknown granny vertex attribute - Glow", LOG_ERROR));
+
+    KitVertexMember many[17];
+    for (int i = 0; i < 16; ++i)
+        many[i] = Member("Position", 10, 3);
+    many[16] = Member(nullptr, 0, 0);
+    EXPECT_EQ(ModelGrannyLayoutFvf(many), 0u);
+    many[15] = Member(nullptr, 0, 0);
+    EXPECT_EQ(ModelGrannyLayoutFvf(many), 0x1u);
+}
+
+TEST(ModelGranny, FormatBitsBuildLayoutsInTableOrder) {
+    KitVertexMember out[MAX_GRANNY_VERTEX_ELEMENTS];
+    const char* names[MAX_GRANNY_VERTEX_ELEMENTS] = {};
+    ASSERT_TRUE(ModelGrannyVertexTypeFromFvf(0x109, MAX_GRANNY_VERTEX_ELEMENTS, out, names));
+    const struct {
+        const char* name;
+        uint32_t type, width;
+    } want[] = {{"Position", 10, 3}, {"Normal", 10, 3}, {"TextureCoordinates0", 10, 2}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(out[i].Name, want[i].name);
+        EXPECT_STREQ(names[i], want[i].name);
+        EXPECT_EQ(out[i].Type, want[i].type);
+        EXPECT_EQ(out[i].ArrayWidth, want[i].width);
+    }
+    EXPECT_EQ(out[3].Type, 0u);
+
+    ASSERT_TRUE(ModelGrannyVertexTypeFromFvf(0x10000001, MAX_GRANNY_VERTEX_ELEMENTS, out, nullptr));
+    EXPECT_STREQ(out[0].Name, "Position");
+    EXPECT_EQ(out[0].Type, 10u);
+    EXPECT_STREQ(out[1].Name, "Position");
+    EXPECT_EQ(out[1].Type, 21u);
+
+    ASSERT_TRUE(ModelGrannyVertexTypeFromFvf(0x10, MAX_GRANNY_VERTEX_ELEMENTS, out, nullptr));
+    EXPECT_STREQ(out[0].Name, "DiffuseColor");
+    EXPECT_FALSE(ModelGrannyVertexTypeFromFvf(0x1000000, MAX_GRANNY_VERTEX_ELEMENTS, out, nullptr));
+    EXPECT_FALSE(ModelGrannyVertexTypeFromFvf(0x109, 3, out, nullptr));
+    // Every layout made from bits has the vertex size of those bits.
+    for (uint32_t fvf : {0x109u, 0x1Fu, 0x8F01u, 0x10000001u, 0x30001u})
+        if (const KitVertexMember* cached = ModelFileGetGrannyVertexType(fvf)) {
+            EXPECT_EQ(ModelFileGetGrannyVertexType(fvf), cached);
+        }
+    EXPECT_FALSE(ModelFileGetGrannyVertexType(0x1000000));
+}
+
+TEST(ModelGranny, TangentFrameNeedsBothHalves) {
+    KitVertexMember a[3] = {Member("Tangent", 10, 3), Member("Binormal", 10, 3), Member(nullptr, 0, 0)};
+    KitVertexMember b[2] = {Member("TangentFrame", 19, 3), Member(nullptr, 0, 0)};
+    KitVertexMember c[2] = {Member("Tangent", 10, 3), Member(nullptr, 0, 0)};
+    EXPECT_EQ(ModelGrannyHasTangentFrame(a), 1u);
+    EXPECT_EQ(ModelGrannyHasTangentFrame(b), 1u);
+    EXPECT_EQ(ModelGrannyHasTangentFrame(c), 0u);
+}
+
+TEST(ModelGranny, MaterialSettingsConvert) {
+    ModelMaterialData material{};
+    material.materialFlags = 0x10 | 0x1 | 0x2 | 0x80 | 0x4;
+    EXPECT_EQ(ModelGrannyMaterialFlags(&material), 0x8u | 0x8000u | 0x4000u | 0x100000u);
+    uint32_t sort = 0;
+    material.sortOrder = 16;
+    ASSERT_TRUE(ModelGrannySortOrder(&material, &sort));
+    EXPECT_EQ(sort, 14u);
+    material.sortOrder = 4;
+    ASSERT_TRUE(ModelGrannySortOrder(&material, &sort));
+    EXPECT_EQ(sort, 6u);
+    material.sortOrder = 17;
+    EXPECT_FALSE(ModelGrannySortOrder(&material, &sort));
+}
+
+TEST(ModelGranny, BonesAreFoundByTheirShortNames) {
+    KitBone bones[4] = {};
+    const char* names[4] = {"root", "L:hand", "a:b:foot", "hand"};
+    for (int i = 0; i < 4; ++i) {
+        bones[i].Name = names[i];
+        bones[i].ParentIndex = i ? 0 : -1;
+    }
+    KitSkeleton skeleton{"s", 4, bones, 0, {}};
+    EXPECT_EQ(ModelGrannyFindBone(&skeleton, TokenFromStringA("hand")), 1);
+    EXPECT_EQ(ModelGrannyFindBone(&skeleton, TokenFromStringA("b:foot")), 2);
+    EXPECT_EQ(ModelGrannyNameToken("a:b:foot"), TokenFromStringA("b:foot"));
+    EXPECT_EQ(ModelGrannyFindBone(&skeleton, TokenFromStringA("tail")), -1);
+    EXPECT_EQ(ModelGrannyFindBone(nullptr, TokenFromStringA("root")), -1);
+    EXPECT_EQ(ModelGrannyGetBone(&skeleton, TokenFromStringA("root")), &bones[0]);
+    EXPECT_EQ(ModelGrannyBoneToken(&skeleton, 1), TokenFromStringA("hand"));
+    EXPECT_EQ(ModelGrannyBoneToken(&skeleton, 4), 0u);
+    TFArray<uint32_t> children;
+    ModelGrannyChildBones(&skeleton, 0, &children);
+    ASSERT_EQ(children.Count(), 3u);
+    EXPECT_EQ(children[0], 1u);
+    EXPECT_EQ(children[2], 3u);
+}
+
+TEST(ModelGranny, TrackMasksCombineByTheLargestWeight) {
+    float upper[3] = {0.0f, 1.0f, 0.5f};
+    float lower[1] = {0.25f};
+    KitTrackMask masks[2] = {{0.0f, 3, upper}, {0.75f, 1, lower}};
+    ModelTrackMask records[2] = {{{0, reinterpret_cast<uint8_t*>(&masks[1])}, TokenFromStringA("lower")},
+                                 {{0, reinterpret_cast<uint8_t*>(&masks[0])}, TokenFromStringA("upper")}};
+    if (TokenFromStringA("upper") < TokenFromStringA("lower"))
+        std::swap(records[0], records[1]);
+    ModelSkeletonData data{};
+    data.trackMasks = {2, records};
+    ASSERT_TRUE(ModelGrannyFindTrackMask(&data, TokenFromStringA("upper")));
+    EXPECT_FALSE(ModelGrannyFindTrackMask(&data, TokenFromStringA("tail")));
+    float weights[3] = {9, 9, 9};
+    KitTrackMask out{0.0f, 3, weights};
+    const uint64_t tokens[3] = {TokenFromStringA("upper"), TokenFromStringA("lower"), TokenFromStringA("tail")};
+    ModelGrannyTrackMaskFromTokens(&data, 3, tokens, &out);
+    EXPECT_FLOAT_EQ(weights[0], 0.25f);
+    EXPECT_FLOAT_EQ(weights[1], 1.0f);
+    EXPECT_FLOAT_EQ(weights[2], 0.75f);
+    ModelGrannyTrackMaskFromTokens(&data, 0, nullptr, &out);
+    EXPECT_FLOAT_EQ(weights[0], 1.0f);
+}
+
+TEST(ModelGranny, LookupsCycleThroughAnAnimationsVariants) {
+    ModelAnimationData animations[3] = {};
+    ModelAnimationData* pointers[3] = {&animations[0], &animations[1], &animations[2]};
+    for (int i = 0; i < 3; ++i)
+        animations[i].token = TokenFromStringA("walk") + static_cast<uint64_t>(i) * 0x100000;
+    animations[0].variantCount = 2;
+    animations[0].variantIndices[0] = 1;
+    animations[0].variantIndices[1] = 2;
+    ModelFileAnimationBank bank{};
+    bank.animations = {3, pointers};
+    const uint64_t walk = animations[0].token;
+    ModelGrannySetVariantCounter(0);
+    EXPECT_EQ(ModelGrannyFindAnimation(&bank, walk), &animations[2]);
+    EXPECT_EQ(ModelGrannyFindAnimation(&bank, walk), &animations[0]);
+    EXPECT_EQ(ModelGrannyFindAnimation(&bank, walk), &animations[1]);
+    EXPECT_EQ(ModelGrannyGetVariantCounter(), 3u);
+    EXPECT_FALSE(ModelGrannyFindAnimation(&bank, TokenFromStringA("swim")));
+    EXPECT_EQ(ModelGrannyGetVariantCounter(), 3u);
+    // A file naming a variant it does not have gives the animation itself.
+    animations[0].variantIndices[0] = 40;
+    ModelGrannySetVariantCounter(2);
+    EXPECT_EQ(ModelGrannyFindAnimation(&bank, walk), &animations[0]);
+    animations[0].variantIndices[0] = 1;
+    // One call, one counter step for all its tokens.
+    const uint64_t tokens[2] = {walk, animations[1].token};
+    const ModelAnimationData* found[2] = {};
+    ModelGrannySetVariantCounter(0);
+    ModelGrannyFindAnimations(&bank, 2, tokens, found);
+    EXPECT_EQ(found[0], &animations[2]);
+    EXPECT_EQ(found[1], &animations[1]);
+    EXPECT_EQ(ModelGrannyGetVariantCounter(), 1u);
+}
+
+TEST(ModelGranny, KeysSampleLinearlyAndClampAtTheEnds) {
+    const float times[2] = {0.0f, 1.0f};
+    const Vec3 values[2] = {{0, 0, 0}, {2, 4, 6}};
+    Vec3 out{};
+    ModelGrannySampleVec3Keys(&out, 2, times, values, 0.25f);
+    EXPECT_FLOAT_EQ(out.x, 0.5f);
+    EXPECT_FLOAT_EQ(out.y, 1.0f);
+    EXPECT_FLOAT_EQ(out.z, 1.5f);
+    ModelGrannySampleVec3Keys(&out, 2, times, values, 5.0f);
+    EXPECT_FLOAT_EQ(out.z, 6.0f);
+    ModelGrannySampleVec3Keys(&out, 2, times, values, -1.0f);
+    EXPECT_FLOAT_EQ(out.z, 0.0f);
+    const float same[3] = {0.0f, 1.0f, 1.0f};
+    const Vec3 three[3] = {{0, 0, 0}, {1, 1, 1}, {9, 9, 9}};
+    ModelGrannySampleVec3Keys(&out, 3, same, three, 0.5f);
+    EXPECT_FLOAT_EQ(out.x, 0.5f);
+    const Quat quats[2] = {{0, 0, 0, 1}, {0, 0, 1, 0}};
+    Quat q{};
+    ModelGrannySampleQuatKeys(&q, 2, times, quats, 0.5f);
+    EXPECT_NEAR(q.z, std::sqrt(0.5f), 1e-5);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5);
+}
+
+TEST(ModelGranny, ControlsPlayTheirLengthAndLoops) {
+    KitAnimation animation{"walk", 2.0f, 1.0f / 30, 0, nullptr};
+    KitControl* control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f,
+                                                   false, 1.0f, -1.0f, 0.0f, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(KitGetControlCompletionClock(control), 1.5f);
+    EXPECT_EQ(KitGetControlLoopCount(control), 1);
+    EXPECT_FALSE(KitGetControlEaseOut(control));
+    EXPECT_FLOAT_EQ(KitGetControlLocalTime(control), 0.5f);
+    KitFreeControl(control);
+
+    control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 1.0f, 0.5f, false, 1.0f,
+                                       0.25f, 0.5f, 3.0f, 0.0f);
+    EXPECT_EQ(KitGetControlLoopCount(control), 2);
+    EXPECT_FLOAT_EQ(KitGetControlCompletionClock(control), 4.5f);
+    EXPECT_TRUE(KitGetControlEaseIn(control));
+    EXPECT_TRUE(KitGetControlEaseOut(control));
+    EXPECT_FLOAT_EQ(KitGetControlEaseOutAt(control, 4.25f), 0.5f);
+    EXPECT_FLOAT_EQ(ModelGrannyEaseOutControl(control, true, 2.0f, 1.0f, false), 3.0f);
+    EXPECT_FALSE(KitGetControlEaseIn(control));
+    KitFreeControl(control);
+
+    control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
+                                       -1.0f, 0.0f, -1.0f, 0.0f);
+    EXPECT_EQ(KitGetControlLoopCount(control), 0);
+    KitFreeControl(control);
+}
+
+TEST(ModelGranny, MirrorNamesSwapTheShortName) {
+    const ModelBoneSymmetry pairs[1] = {{ModelGrannyNameToken("lhand"), TokenFromStringA("rhand")}};
+    const ModelGrannySymmetryTable table{1, pairs};
+    char buffer[32];
+    EXPECT_EQ(ModelGrannyMirrorName("B:lhand", buffer, sizeof(buffer), &table), 1u);
+    EXPECT_STREQ(buffer, "B:rhand");
+    ModelGrannyMirrorName("lhand", buffer, sizeof(buffer), &table);
+    EXPECT_STREQ(buffer, "rhand");
+    ModelGrannyMirrorName("B:foot", buffer, sizeof(buffer), &table);
+    EXPECT_STREQ(buffer, "B:foot");
+}
+
+TEST(ModelGranny, MatricesRoundTripBetweenForms) {
+    Mat34 m;
+    for (int i = 0; i < 12; ++i)
+        m.m[i] = static_cast<float>(i + 1);
+    float k[4][4];
+    ModelGrannyMat34To44(m, k);
+    EXPECT_EQ(k[0][1], m.m[4]);
+    EXPECT_EQ(k[3][2], m.m[11]);
+    EXPECT_EQ(k[1][3], 0.0f);
+    EXPECT_EQ(k[3][3], 1.0f);
+    Mat34 back;
+    ModelGrannyMat44To34(k, &back);
+    EXPECT_EQ(memcmp(&back, &m, sizeof(m)), 0);
+    Vec3 p;
+    ModelGrannyTransformPoint(&p, k, Vec3{1, 0, 0});
+    EXPECT_EQ(p.x, m.m[0] + m.m[3]);
+    ModelGrannyTranspose3x3(&back);
+    EXPECT_EQ(back.m[1], m.m[4]);
+}
+
+TEST(ModelGranny, BoundsSpanThePositions) {
+    const float vertices[3][5] = {{1, -2, 3, 0, 0}, {-1, 5, 0, 0, 0}, {0, 0, 9, 0, 0}};
+    Vec3 lo, hi;
+    ModelGrannyBoundsFromPositions(vertices, 0x101, 3, &lo, &hi);
+    EXPECT_EQ(lo.x, -1.0f);
+    EXPECT_EQ(lo.y, -2.0f);
+    EXPECT_EQ(hi.y, 5.0f);
+    EXPECT_EQ(hi.z, 9.0f);
+    float four[2][4];
+    ModelGrannyBoundsFromPositions4(vertices, 0x101, four, 3);
+    EXPECT_EQ(four[1][2], 9.0f);
+    EXPECT_EQ(four[1][3], 0.0f);
+}

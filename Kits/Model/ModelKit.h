@@ -1,0 +1,311 @@
+#pragma once
+// The model and animation kit: the records of skeletons, bones, models,
+// meshes, vertex layouts, track masks and animations, the typed object blobs
+// that hold meshes, masks and animations inside model files, rest world
+// poses, and animation controls.
+//
+// Every record is unpadded and holds 8-byte pointers. Skeleton, bone and
+// model records are the in-memory forms of the model file's chunk records;
+// meshes, track masks and animations travel as blobs: one object tree whose
+// pointer slots hold offsets from the blob's first byte, made usable in place
+// by KitRebasePointers. Nothing in a blob ends the process: the rebase walk
+// checks every offset, count and string against the blob's bytes first.
+
+#include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+
+namespace Kit {
+
+struct __attribute__((packed)) KitExtendedData {
+    void* Type;
+    void* Object;
+};
+
+struct __attribute__((packed)) KitTransform {
+    uint32_t Flags;  // KIT_TRANSFORM_HAS_*
+    float Position[3];
+    float Orientation[4];  // x, y, z, w
+    float ScaleShear[3][3];
+};
+static_assert(sizeof(KitTransform) == 68);
+
+enum EKitTransformFlags : uint32_t {
+    KIT_TRANSFORM_HAS_POSITION = 0x1,
+    KIT_TRANSFORM_HAS_ORIENTATION = 0x2,
+    KIT_TRANSFORM_HAS_SCALE_SHEAR = 0x4,
+};
+
+struct __attribute__((packed)) KitBone {
+    const char* Name;
+    int32_t ParentIndex;  // -1 for a root; always below the bone's own index
+    KitTransform LocalTransform;
+    float InverseWorld4x4[4][4];  // rows; the fourth row is the translation
+    float LODError;
+    KitExtendedData ExtendedData;
+};
+
+struct __attribute__((packed)) KitSkeleton {
+    const char* Name;
+    uint32_t BoneCount;
+    KitBone* Bones;
+    int32_t LODType;
+    KitExtendedData ExtendedData;
+};
+
+struct KitMesh;
+
+struct __attribute__((packed)) KitModel {
+    const char* Name;
+    KitSkeleton* Skeleton;
+    KitTransform InitialPlacement;
+    uint32_t MeshBindingCount;
+    KitMesh** MeshBindings;
+    KitExtendedData ExtendedData;
+};
+
+// Member type codes of a vertex layout.
+enum EKitMemberType : uint32_t {
+    KIT_MEMBER_END = 0,
+    KIT_MEMBER_REAL32 = 10,
+    KIT_MEMBER_INT8 = 11,
+    KIT_MEMBER_UINT8 = 12,
+    KIT_MEMBER_NORMAL_UINT8 = 14,
+    KIT_MEMBER_INT32 = 19,
+    KIT_MEMBER_REAL16 = 21,
+};
+
+// One member of a vertex layout; a layout is an array of members closed by
+// one of type KIT_MEMBER_END.
+struct __attribute__((packed)) KitVertexMember {
+    uint32_t Type;
+    const char* Name;
+    KitVertexMember* Reference;
+    uint32_t ArrayWidth;  // components
+    uint32_t Extra[4];
+};
+static_assert(sizeof(KitVertexMember) == 40);
+
+// The bytes of one member; 0 for an unknown type code.
+uint32_t KitMemberBytes(const KitVertexMember& member);
+// The bytes of one vertex of the layout (members up to the end member, at
+// most maxMembers); 0 when a member's type is unknown or no end was found.
+uint32_t KitLayoutStride(const KitVertexMember* layout, uint32_t maxMembers);
+
+struct __attribute__((packed)) KitVertexData {
+    KitVertexMember* VertexType;
+    uint32_t VertexCount;
+    uint32_t VertexBytes;  // VertexCount * the layout's stride
+    uint8_t* Vertices;
+};
+
+struct __attribute__((packed)) KitTopology {
+    uint32_t IndexCount;
+    uint16_t* Indices16;
+};
+
+struct __attribute__((packed)) KitBoneBinding {
+    const char* BoneName;
+    float OBBMin[3];
+    float OBBMax[3];
+};
+
+struct __attribute__((packed)) KitMorphTarget {
+    const char* ScalarName;
+    KitVertexData* VertexData;
+};
+
+struct __attribute__((packed)) KitMesh {
+    const char* Name;
+    KitVertexData* PrimaryVertexData;
+    uint32_t MorphTargetCount;
+    KitMorphTarget* MorphTargets;
+    KitTopology* PrimaryTopology;
+    uint32_t BoneBindingCount;
+    KitBoneBinding* BoneBindings;
+};
+
+struct __attribute__((packed)) KitTrackMask {
+    float DefaultWeight;
+    uint32_t BoneWeightCount;
+    float* BoneWeights;
+};
+
+struct __attribute__((packed)) KitTransformTrack {
+    const char* Name;
+    uint32_t PositionKeyCount;
+    float* PositionTimes;
+    uint32_t PositionValueCount;  // 3 floats a key
+    float* Positions;
+    uint32_t OrientationKeyCount;
+    float* OrientationTimes;
+    uint32_t OrientationValueCount;  // 4 floats a key
+    float* Orientations;
+};
+
+struct __attribute__((packed)) KitTrackGroup {
+    const char* Name;
+    uint32_t TransformTrackCount;
+    KitTransformTrack* TransformTracks;
+};
+
+struct __attribute__((packed)) KitAnimation {
+    const char* Name;
+    float Duration;
+    float TimeStep;
+    uint32_t TrackGroupCount;
+    KitTrackGroup* TrackGroups;
+};
+
+//============================================================================
+// Type definitions and blobs
+//============================================================================
+
+enum EKitDefKind : uint32_t {
+    KIT_DEF_END = 0,              // closes a definition; count = record bytes
+    KIT_DEF_INT32 = 1,            // count values (1 when 0)
+    KIT_DEF_REAL32 = 2,           // count values (1 when 0)
+    KIT_DEF_STRING = 3,           // pointer to a NUL-terminated string
+    KIT_DEF_REFERENCE = 4,        // pointer to one record of the reference type, or null
+    KIT_DEF_ARRAY = 5,            // u32 count, then a pointer to count records
+    KIT_DEF_TERMINATED = 6,       // pointer to records closed by one whose first u32 is 0
+    KIT_DEF_INLINE = 7,           // one record of the reference type, inline
+    KIT_DEF_DATA = 8,             // u32 count, then a pointer to count elements of `count` bytes, no pointers
+};
+
+// {kind, member name, reference type or null, count}; the closing record
+// names the type and gives its record bytes. A reference without a type must
+// be null in every blob.
+struct KitTypeDef {
+    uint32_t kind;
+    const char* name;
+    const KitTypeDef* reference;
+    uint32_t count;
+};
+
+// Pointers inside blobs may be unaligned: read values through these.
+float KitLoadFloat(const void* address);
+uint16_t KitLoadU16(const void* address);
+
+// The bytes of a record of the type (sum of its members).
+uint32_t KitTypeBytes(const KitTypeDef* type);
+
+extern const KitTypeDef KIT_VERTEX_MEMBER_TYPE[];
+extern const KitTypeDef KIT_MESH_TYPE[];
+extern const KitTypeDef KIT_TRACK_MASK_TYPE[];
+extern const KitTypeDef KIT_ANIMATION_TYPE[];
+// The layout of position (3 floats) and TextureCoordinates0 (2 floats).
+extern const KitVertexMember KIT_PNT_VERTEX_LAYOUT[];
+constexpr uint32_t KIT_PNT_VERTEX_BYTES = 20;
+
+// Turns the offsets of a blob whose root record of the type sits at object
+// into pointers (offset added; strings only with rebaseStrings). False, with
+// the blob unchanged, when an offset, count or string leaves the blob's
+// bytes or two records overlap.
+bool KitRebasePointers(const KitTypeDef* type, void* object, uint32_t bytes, intptr_t offset, bool rebaseStrings);
+// Appends the object tree of the type to out as a blob (root first, offsets
+// from the blob's start); records reached twice are written twice.
+void KitWriteBlob(const KitTypeDef* type, const void* object, TFArray<uint8_t>* out);
+
+// Checks a rebased mesh: vertex layouts end within 16 members with known
+// types, vertex bytes match their layouts, indices name vertices and bone
+// binding names are set. The text of the first fault goes to *error.
+bool KitMeshIsSound(const KitMesh* mesh, const char** error);
+// Checks a skeleton record: at most KIT_MAX_BONES bones (so that a pose's
+// matrices stay within one kit allocation), bone names set, each parent
+// below its bone.
+constexpr uint32_t KIT_MAX_BONES = 65536;
+bool KitSkeletonIsSound(const KitSkeleton* skeleton, const char** error);
+
+//============================================================================
+// Transforms and poses
+//============================================================================
+
+void KitMakeIdentity(KitTransform* transform);
+// The transform's 4x4 matrix (rows; translation in the fourth row).
+void KitBuildComposite4x4(const KitTransform& transform, float out[4][4]);
+void KitMultiply4x4(float out[4][4], const float a[4][4], const float b[4][4]);
+
+struct KitWorldPose;
+KitWorldPose* KitNewWorldPose(uint32_t boneCount);
+void KitFreeWorldPose(KitWorldPose* pose);
+uint32_t KitGetWorldPoseBoneCount(const KitWorldPose* pose);
+// The world matrices of the rest pose of bones first .. first + count - 1:
+// each bone's local transform times its parent's world matrix, the roots'
+// times offset (identity when null).
+void KitBuildRestWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount,
+                           const float offset[4][4], KitWorldPose* pose);
+float (*KitGetWorldPose4x4Array(KitWorldPose* pose))[4][4];
+
+//============================================================================
+// Memory
+//============================================================================
+
+using KitAllocFn = void* (*)(const char* file, int line, uint32_t alignment, uint32_t bytes);
+using KitFreeFn = void (*)(const char* file, int line, void* memory);
+// The kit's memory functions (nulls restore the built-in ones).
+void KitSetAllocator(KitAllocFn alloc, KitFreeFn free);
+void* KitAlloc(const char* file, int line, uint32_t alignment, uint32_t bytes);
+void KitFree(const char* file, int line, void* memory);
+
+//============================================================================
+// Model instances and animation controls
+//============================================================================
+
+struct KitModelInstance;
+KitModelInstance* KitInstantiateModel(const KitModel* model);
+void KitFreeModelInstance(KitModelInstance* instance);
+const KitModel* KitGetSourceModel(const KitModelInstance* instance);
+
+struct KitControl;
+struct KitControlledAnimationBuilder;
+
+// Begins a control of the animation from startTime on; null for a null
+// animation.
+KitControlledAnimationBuilder* KitBeginControlledAnimation(float startTime, const KitAnimation* animation);
+void KitSetTrackGroupTarget(KitControlledAnimationBuilder* builder, uint32_t trackGroup, KitModelInstance* instance);
+void KitSetTrackGroupAccumulation(KitControlledAnimationBuilder* builder, uint32_t trackGroup, uint32_t position,
+                                  uint32_t orientation);
+void KitSetTrackGroupTrackMask(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
+                               const KitTrackMask* mask);
+void KitSetTrackGroupBasisTransform(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
+                                    const KitModel* from, const KitModel* to);
+void KitSetTrackGroupMirrorSpecification(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
+                                         const void* mirrorSpecification);
+// Ends the builder (freed) and returns the control.
+KitControl* KitEndControlledAnimation(KitControlledAnimationBuilder* builder);
+void KitFreeControl(KitControl* control);
+
+const KitAnimation* KitGetControlAnimation(const KitControl* control);
+void KitSetControlClock(KitControl* control, float clock);
+float KitGetControlClock(const KitControl* control);
+void KitSetControlSpeed(KitControl* control, float speed);
+float KitGetControlSpeed(const KitControl* control);
+// Loop count 0 plays endlessly.
+void KitSetControlLoopCount(KitControl* control, int32_t loopCount);
+int32_t KitGetControlLoopCount(const KitControl* control);
+void KitSetControlEaseInCurve(KitControl* control, float startSeconds, float endSeconds, float startValue,
+                              float endValue);
+void KitSetControlEaseOutCurve(KitControl* control, float startSeconds, float endSeconds, float startValue,
+                               float endValue);
+void KitSetControlEaseIn(KitControl* control, bool on);
+void KitSetControlEaseOut(KitControl* control, bool on);
+bool KitGetControlEaseIn(const KitControl* control);
+bool KitGetControlEaseOut(const KitControl* control);
+// The ease weight of the curve that is on at the control's clock (1 without).
+float KitGetControlEaseCurveMultiplier(const KitControl* control);
+float KitGetControlEaseInAt(const KitControl* control, float clock);
+float KitGetControlEaseOutAt(const KitControl* control, float clock);
+void KitCompleteControlAt(KitControl* control, float seconds);
+float KitGetControlCompletionClock(const KitControl* control);  // -1 when none
+void KitSetControlFreeOnCompletion(KitControl* control, bool on);
+void KitSetControlUserDataFlags(KitControl* control, bool completeFlag, bool easeOutFlag);
+bool KitGetControlFreeOnCompletion(const KitControl* control);
+// The kit's own ease-out: from the clock over the duration; its end.
+float KitEaseControlOut(KitControl* control, float duration);
+// Local time = (clock - effectiveStart) * speed + offset; a control made at
+// startTime begins at the clock.
+void KitSetControlTimeBase(KitControl* control, float reserved, float startTime, float effectiveStart,
+                           float offset);
+float KitGetControlLocalTime(const KitControl* control);
+
+}  // namespace Kit

@@ -1,0 +1,184 @@
+#include "Kits/Model/ModelKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+// A two-triangle mesh with one morph target and two bone bindings.
+struct MeshFixture {
+    float vertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+    float morphVertices[4][5] = {};
+    uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    KitVertexMember layout[3] = {KIT_PNT_VERTEX_LAYOUT[0], KIT_PNT_VERTEX_LAYOUT[1], KIT_PNT_VERTEX_LAYOUT[2]};
+    KitVertexData data{layout, 4, sizeof(vertices), reinterpret_cast<uint8_t*>(vertices)};
+    KitVertexData morphData{layout, 4, sizeof(morphVertices), reinterpret_cast<uint8_t*>(morphVertices)};
+    KitMorphTarget morph{"smile", &morphData};
+    KitTopology topology{6, indices};
+    KitBoneBinding bindings[2] = {{"root", {}, {}}, {"L:hand", {}, {}}};
+    KitMesh mesh{"quad", &data, 1, &morph, &topology, 2, bindings};
+
+    std::vector<uint8_t> Blob() const {
+        TFArray<uint8_t> out;
+        KitWriteBlob(KIT_MESH_TYPE, &mesh, &out);
+        return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+    }
+};
+
+uint64_t Slot(const std::vector<uint8_t>& blob, size_t at) {
+    uint64_t v;
+    memcpy(&v, blob.data() + at, sizeof(v));
+    return v;
+}
+
+void SetSlot(std::vector<uint8_t>* blob, size_t at, uint64_t v) {
+    memcpy(blob->data() + at, &v, sizeof(v));
+}
+
+}  // namespace
+
+TEST(ModelKit, RecordSizesMatchTheirDefinitions) {
+    EXPECT_EQ(KitTypeBytes(KIT_VERTEX_MEMBER_TYPE), sizeof(KitVertexMember));
+    EXPECT_EQ(KitTypeBytes(KIT_MESH_TYPE), sizeof(KitMesh));
+    EXPECT_EQ(KitTypeBytes(KIT_TRACK_MASK_TYPE), sizeof(KitTrackMask));
+    EXPECT_EQ(KitTypeBytes(KIT_ANIMATION_TYPE), sizeof(KitAnimation));
+    EXPECT_EQ(KitLayoutStride(KIT_PNT_VERTEX_LAYOUT, 16), KIT_PNT_VERTEX_BYTES);
+}
+
+TEST(ModelKit, WrittenMeshRebasesInPlaceAndReadsBack) {
+    MeshFixture fx;
+    std::vector<uint8_t> blob = fx.Blob();
+    ASSERT_TRUE(KitRebasePointers(KIT_MESH_TYPE, blob.data(), static_cast<uint32_t>(blob.size()),
+                                  reinterpret_cast<intptr_t>(blob.data()), true));
+    const KitMesh* mesh = reinterpret_cast<const KitMesh*>(blob.data());
+    const char* error = nullptr;
+    EXPECT_TRUE(KitMeshIsSound(mesh, &error)) << error;
+    EXPECT_STREQ(mesh->Name, "quad");
+    EXPECT_EQ(mesh->PrimaryVertexData->VertexCount, 4u);
+    EXPECT_STREQ(mesh->PrimaryVertexData->VertexType[1].Name, "TextureCoordinates0");
+    EXPECT_EQ(mesh->PrimaryVertexData->VertexType[2].Type, KIT_MEMBER_END);
+    EXPECT_EQ(KitLoadFloat(mesh->PrimaryVertexData->Vertices + 20 * 3), 1.0f);
+    EXPECT_EQ(KitLoadU16(mesh->PrimaryTopology->Indices16 + 5), 3);
+    EXPECT_STREQ(mesh->BoneBindings[1].BoneName, "L:hand");
+    EXPECT_STREQ(mesh->MorphTargets[0].ScalarName, "smile");
+    // Every pointer now lies inside the blob.
+    const uint8_t* begin = blob.data();
+    const uint8_t* end = begin + blob.size();
+    for (const void* p : {static_cast<const void*>(mesh->PrimaryVertexData), static_cast<const void*>(mesh->Name),
+                          static_cast<const void*>(mesh->MorphTargets[0].VertexData)})
+        EXPECT_TRUE(p >= begin && p < end);
+}
+
+TEST(ModelKit, DamagedBlobsAreRefusedAndLeftAsTheyWere) {
+    MeshFixture fx;
+    const std::vector<uint8_t> good = fx.Blob();
+    const uint64_t vertexData = Slot(good, 8);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint64_t value;
+    } cases[] = {
+        {"name beyond the blob", 0, good.size() + 4},
+        {"vertex data beyond the blob", 8, good.size() - 4},
+        {"vertex data over the root record", 8, 8},
+        {"morph count too large", 16, 1000},
+        {"topology shares the vertex data record", 28, vertexData},
+        {"bone binding count too large", 36, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> blob = good;
+        if (c.at == 16 || c.at == 36) {
+            const uint32_t count = static_cast<uint32_t>(c.value);
+            memcpy(blob.data() + c.at, &count, 4);
+        } else {
+            SetSlot(&blob, c.at, c.value);
+        }
+        const std::vector<uint8_t> before = blob;
+        EXPECT_FALSE(KitRebasePointers(KIT_MESH_TYPE, blob.data(), static_cast<uint32_t>(blob.size()),
+                                       reinterpret_cast<intptr_t>(blob.data()), true))
+            << c.what;
+        EXPECT_EQ(blob, before) << c.what;
+    }
+    // A string without its terminator inside the blob.
+    std::vector<uint8_t> blob = good;
+    blob.back() = 'x';
+    std::vector<uint8_t> cut(blob.begin(), blob.end());
+    EXPECT_FALSE(KitRebasePointers(KIT_MESH_TYPE, cut.data(), static_cast<uint32_t>(cut.size()),
+                                   reinterpret_cast<intptr_t>(cut.data()), true));
+    // Too short for the root.
+    EXPECT_FALSE(KitRebasePointers(KIT_MESH_TYPE, blob.data(), 8, 0, true));
+}
+
+TEST(ModelKit, MeshChecksCatchWhatRebasingCannot) {
+    MeshFixture fx;
+    const char* error = nullptr;
+    EXPECT_TRUE(KitMeshIsSound(&fx.mesh, &error));
+    fx.indices[4] = 4;
+    EXPECT_FALSE(KitMeshIsSound(&fx.mesh, &error));
+    fx.indices[4] = 1;
+    fx.data.VertexBytes -= 20;
+    EXPECT_FALSE(KitMeshIsSound(&fx.mesh, &error));
+    fx.data.VertexBytes += 20;
+    fx.layout[1].Type = 99;
+    EXPECT_FALSE(KitMeshIsSound(&fx.mesh, &error));
+    fx.layout[1].Type = KIT_MEMBER_REAL32;
+    fx.bindings[0].BoneName = nullptr;
+    EXPECT_FALSE(KitMeshIsSound(&fx.mesh, &error));
+}
+
+TEST(ModelKit, RestPoseChainsLocalTransformsAndChecksParents) {
+    KitBone bones[3] = {};
+    const char* names[3] = {"root", "arm", "hand"};
+    for (int i = 0; i < 3; ++i) {
+        KitMakeIdentity(&bones[i].LocalTransform);
+        bones[i].Name = names[i];
+        bones[i].ParentIndex = i - 1;
+        bones[i].LocalTransform.Flags = KIT_TRANSFORM_HAS_POSITION;
+        bones[i].LocalTransform.Position[0] = 1.0f + i;
+    }
+    // The arm turns 90 degrees about z: the hand's x offset becomes y.
+    bones[1].LocalTransform.Flags |= KIT_TRANSFORM_HAS_ORIENTATION;
+    bones[1].LocalTransform.Orientation[2] = std::sqrt(0.5f);
+    bones[1].LocalTransform.Orientation[3] = std::sqrt(0.5f);
+    KitSkeleton skeleton{"s", 3, bones, 0, {}};
+    const char* error = nullptr;
+    EXPECT_TRUE(KitSkeletonIsSound(&skeleton, &error));
+    KitWorldPose* pose = KitNewWorldPose(3);
+    float offset[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 10, 1}};
+    KitBuildRestWorldPose(skeleton, 0, 3, offset, pose);
+    float (*world)[4][4] = KitGetWorldPose4x4Array(pose);
+    EXPECT_FLOAT_EQ(world[1][3][0], 3.0f);
+    EXPECT_NEAR(world[2][3][0], 3.0f, 1e-5);
+    EXPECT_NEAR(world[2][3][1], 3.0f, 1e-5);
+    EXPECT_FLOAT_EQ(world[2][3][2], 10.0f);
+    KitFreeWorldPose(pose);
+    bones[1].ParentIndex = 2;
+    EXPECT_FALSE(KitSkeletonIsSound(&skeleton, &error));
+    bones[1].ParentIndex = 0;
+    // A count that would make a pose larger than one kit block.
+    skeleton.BoneCount = KIT_MAX_BONES + 1;
+    EXPECT_FALSE(KitSkeletonIsSound(&skeleton, &error));
+}
+
+TEST(ModelKit, ControlEasesAndKeepsItsTimeBase) {
+    KitAnimation animation{"walk", 2.0f, 1.0f / 30, 0, nullptr};
+    KitControlledAnimationBuilder* builder = KitBeginControlledAnimation(1.0f, &animation);
+    KitControl* control = KitEndControlledAnimation(builder);
+    KitSetControlSpeed(control, 2.0f);
+    KitSetControlTimeBase(control, 0.0f, 1.0f, 1.5f, 0.25f);
+    KitSetControlClock(control, 2.0f);
+    EXPECT_FLOAT_EQ(KitGetControlLocalTime(control), 1.25f);
+    KitSetControlEaseInCurve(control, 1.0f, 3.0f, 0.0f, 1.0f);
+    KitSetControlEaseIn(control, true);
+    EXPECT_FLOAT_EQ(KitGetControlEaseCurveMultiplier(control), 0.5f);
+    EXPECT_FLOAT_EQ(KitEaseControlOut(control, 1.0f), 3.0f);
+    EXPECT_FALSE(KitGetControlEaseIn(control));
+    KitSetControlClock(control, 2.5f);
+    EXPECT_FLOAT_EQ(KitGetControlEaseCurveMultiplier(control), 0.25f);
+    KitFreeControl(control);
+}
