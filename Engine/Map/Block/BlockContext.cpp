@@ -15,6 +15,7 @@
 #include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -172,8 +173,12 @@ uint32_t BlockCount(float extent) {
     return count > static_cast<float>(BLOCK_DIMS_MAX) ? BLOCK_DIMS_MAX + 1 : static_cast<uint32_t>(count);
 }
 
+// Block counts of outside rectangles: NaN and negatives give 0, huge values
+// a count past every block.
 uint32_t ClampFloor(float value) {
-    return value <= 0.0f ? 0u : static_cast<uint32_t>(std::floor(value));
+    if (!(value > 0.0f))
+        return 0;
+    return value >= static_cast<float>(BLOCK_DIMS_MAX) ? BLOCK_DIMS_MAX + 1 : static_cast<uint32_t>(std::floor(value));
 }
 
 class CBlockContext final : public IBlockContextTool {
@@ -343,9 +348,11 @@ public:
 
 private:
     static uint32_t CeilTo(float value, uint32_t limit) {
-        if (value <= 0.0f)
+        if (!(value > 0.0f))
             return 0;
         const float c = std::ceil(value);
+        if (c >= static_cast<float>(BLOCK_DIMS_MAX))
+            return std::min(limit, BLOCK_DIMS_MAX + 1);
         return c >= static_cast<float>(limit) ? limit : static_cast<uint32_t>(c);
     }
     static bool Inside(const BlockRange& range, uint32_t x, uint32_t y) {

@@ -260,6 +260,11 @@ bool CTerrainMapMgr::FillFromBlock(const TrnCoord& chunk, float* block, float* m
     NPackFile::CPackFile* packfile = pinned->GetPackFile();
     bool filled = false;
     uint32_t bytes = 0;
+    // Block files come from outside: the chunk is checked against its layout first.
+    static const PackFilterVersion s_versions[] = {{Layout::PackMapBlockTerrain, nullptr, 0}};
+    static const PackFilterRow s_row = {TRN_CHUNK_BLOCK, 1, s_versions};
+    if (packfile)
+        packfile->ApplyFilters(1, &s_row, nullptr);
     const auto* root =
         packfile ? static_cast<const TrnBlockData*>(packfile->LockChunk(TRN_CHUNK_BLOCK, 0, &bytes)) : nullptr;
     if (root) {
@@ -590,8 +595,11 @@ uint32_t TerrainNewMapDim(float extent) {
 
 ITerrainInternal* TerrainCreateFlat(const uint32_t guid[4], const RectF& mapRect, IBlockContextTool* blocks,
                                     uint32_t usingBlocks) {
-    ASSERTMSG(mapRect.x1 - mapRect.x0 >= 0, "mapRect.x1 - mapRect.x0 >= 0");
-    ASSERTMSG(mapRect.y1 - mapRect.y0 >= 0, "mapRect.y1 - mapRect.y0 >= 0");
+    // The map rectangle comes from the map file.
+    if (!(mapRect.x1 - mapRect.x0 >= 0) || !(mapRect.y1 - mapRect.y0 >= 0)) {
+        LogPrintf(LOG_ERROR, "Terrain: the map rectangle is inverted or not a number");
+        return nullptr;
+    }
     const uint32_t width = TerrainNewMapDim(mapRect.x1 - mapRect.x0);
     const uint32_t height = TerrainNewMapDim(mapRect.y1 - mapRect.y0);
     if (width > TRN_DIMS_MAX || height > TRN_DIMS_MAX || static_cast<uint64_t>(width) * height > TRN_VERTS_MAX) {
