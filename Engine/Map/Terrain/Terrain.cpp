@@ -645,7 +645,10 @@ IMapModule* CreateTerrain(CMap* map, const MapCreateParams*, NPackFile::CPackFil
     ITerrainInternal* terrain =
         TerrainCreateFromChunk(chunk, bytes, guid, map->GetMapType(), mapRect, blocks, usingBlocks);
     packfile->UnlockChunk(MAP_CHUNK_TERRAIN);
-    packfile->RemoveChunk(MAP_CHUNK_TERRAIN);
+    // The terrain client (maps of types 0 and 1) reads the chunk's materials
+    // after this module; only a server map drops the chunk here.
+    if (map->GetMapType() == MAP_TYPE_SERVER)
+        packfile->RemoveChunk(MAP_CHUNK_TERRAIN);
     return terrain;
 }
 

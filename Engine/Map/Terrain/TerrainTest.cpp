@@ -328,7 +328,7 @@ TEST(TerrainData, ServerMapsShareOneTerrainPerGuid) {
     EXPECT_EQ(TerrainFindShared(GUID_B), nullptr);
 }
 
-TEST(TerrainData, TheModuleReadsTheMapFilesChunkAndDropsIt) {
+TEST(TerrainData, TheModuleReadsTheMapFilesChunkAndLeavesItForTheClient) {
     TrnChunk chunk(64, 32, Plane);
     const RectF mapRect = chunk.MapRect();
     const MapParamData params = MapTest::Params(mapRect);
@@ -346,7 +346,7 @@ TEST(TerrainData, TheModuleReadsTheMapFilesChunkAndDropsIt) {
         ASSERT_TRUE(module);
         map->SetModule(info->id, module);
     }
-    EXPECT_LT(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 0);
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 14);
     const Vec2 p = VertexPos(RectF{mapRect.x0, 0, 0, mapRect.y1}, 12.5f, 3.25f);
     EXPECT_FLOAT_EQ(map->GetTerrainHeight(p, 0), 3.0f * 12.5f - 2.0f * 3.25f + 10.0f);
     for (const MapModuleInfo* info : {TerrainModuleInfo(), BlockModuleInfo(), ParamsModuleInfo()}) {
