@@ -90,7 +90,8 @@ private:
         std::vector<Read> reads;
         reads.swap(s_self->m_reads);
         for (Read& read : reads) {
-            memcpy(read.buffer, read.bytes.data(), read.bytes.size());
+            if (!read.bytes.empty())
+                memcpy(read.buffer, read.bytes.data(), read.bytes.size());
             read.notify->AssetLoadComplete(true);
         }
     }

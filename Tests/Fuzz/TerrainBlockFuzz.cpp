@@ -47,7 +47,7 @@ const uint32_t GUID[4] = {9, 9, 9, 9};
 
 void FuzzOne(const uint8_t* data, size_t size) {
     CFuzzBlocks blocks;
-    blocks.packfile = PackFileFromMemory(0, static_cast<uint32_t>(size), data);
+    blocks.packfile = size ? PackFileFromMemory(0, static_cast<uint32_t>(size), data) : nullptr;
     if (!blocks.packfile)
         blocks.packfile = PackFileCreate(BlockPackfileTypeOf(MAP_TYPE_CLIENT, 1));
     std::vector<uint32_t> tiles(128 * 128 / 16, 0);

@@ -460,7 +460,7 @@ void PagedImagePumpLoads() {
         }
         requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
         NPackFile::CPackFile* packfile = nullptr;
-        if (request->handle && !request->handle->Failed())
+        if (request->handle && !request->handle->Failed() && request->bytes)
             packfile = PackFileFromMemoryEx(0, request->bytes, request->buffer, MEM_ARENA_DEFAULT,
                                             PAGED_IMAGE_MEM_CATEGORY);
         MemFree(request->buffer);

@@ -213,6 +213,7 @@ TEST_F(PagedImageTest, BadTablesGiveAReadyImageWithoutPages) {
     } cases[] = {
         {"unknown format", TableFile({FilePage(0, 0, u"p/0.dds")}, PackChunkId("ABCD")), "unknown format"},
         {"not a packfile", MapTest::Bytes{1, 2, 3, 4, 5, 6, 7, 8}, "not a page table"},
+        {"empty file", MapTest::Bytes{}, "not a page table"},
         {"no table", MapTest::WriteMapFile(MapTest::FileType("pimg"), {}), "no usable page table"},
     };
     for (const Case& c : cases) {
