@@ -385,11 +385,10 @@ private:
             page->link = m_loaded.insert(m_loaded.end(), page);
             page->listed = true;
         }
-        if (m_allocated > static_cast<int32_t>(m_budget)) {
-            Page* oldest = m_loaded.front();
-            ASSERTMSG(oldest != page, "tail != page");
-            UnloadPage(oldest);
-        }
+        // One page per call goes; a page larger than the whole budget stays
+        // loaded on its own rather than unloading itself.
+        if (m_allocated > static_cast<int32_t>(m_budget) && m_loaded.front() != page)
+            UnloadPage(m_loaded.front());
     }
 
     void UnloadPage(Page* page) {

@@ -152,6 +152,18 @@ TEST_F(PagedImageTest, TheBudgetUnloadsTheLeastRecentlyTouchedPage) {
     image->Release();
 }
 
+TEST_F(PagedImageTest, APageLargerThanTheBudgetStaysLoaded) {
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds"), FilePage(1, 0, u"p/1.dds")}));
+    image->SetMemoryBudget(512);
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 1u);
+    EXPECT_EQ(image->GetAllocated(), 1024);
+    // The next page pushes the first one out.
+    EXPECT_EQ(image->IsPageLoaded(0, {1, 0}, 1), 1u);
+    EXPECT_EQ(Loaded(image, 0, 0), 0u);
+    EXPECT_EQ(image->GetAllocated(), 1024);
+    image->Release();
+}
+
 TEST_F(PagedImageTest, SolidPagesShareOneTextureAndCostNothing) {
     IPagedImage* image = Open(TableFile({SolidPage(0, 0, RED), SolidPage(1, 0, RED), SolidPage(0, 1, BLUE),
                                          SolidPage(1, 1, BLUE), FilePage(2, 0, u"p/2.dds")}));
