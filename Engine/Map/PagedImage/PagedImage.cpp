@@ -14,7 +14,9 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -340,7 +342,9 @@ public:
             }
         return 1;
     }
-    int32_t GetAllocated() const override { return m_allocated; }
+    int32_t GetAllocated() const override {
+        return m_allocated > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m_allocated);
+    }
     uint32_t SaveStripped(const wchar*) override {
         LogPrintf(LOG_DEBUG, "SaveStripped function not defined for non-tool interface");
         return 0;
@@ -381,13 +385,13 @@ private:
             return;
         }
         if (!page->listed) {
-            m_allocated += static_cast<int32_t>(PageKilobytes(page));
+            m_allocated += PageKilobytes(page);
             page->link = m_loaded.insert(m_loaded.end(), page);
             page->listed = true;
         }
         // One page per call goes; a page larger than the whole budget stays
         // loaded on its own rather than unloading itself.
-        if (m_allocated > static_cast<int32_t>(m_budget) && m_loaded.front() != page)
+        if (m_allocated > m_budget && m_loaded.front() != page)
             UnloadPage(m_loaded.front());
     }
 
@@ -395,7 +399,7 @@ private:
         if (page->listed) {
             m_loaded.erase(page->link);
             page->listed = false;
-            m_allocated -= static_cast<int32_t>(PageKilobytes(page));
+            m_allocated -= PageKilobytes(page);
         }
         TextureRelease(page->texture);
         page->texture = nullptr;
@@ -411,29 +415,31 @@ private:
     std::map<SolidKey, CIGrTexture*> m_solids;
     uint32_t m_stripped = 0;
     uint32_t m_budget = PAGED_IMAGE_DEFAULT_BUDGET_KB;
-    int32_t m_allocated = 0;
+    // Page sizes come from the table: summed wide so that no sum overflows.
+    int64_t m_allocated = 0;
     uint32_t m_category;
 };
 
 }  // namespace
 
 uint32_t PagedImagePageKilobytes(uint32_t format, uint32_t width, uint32_t height, bool stripped) {
-    uint64_t bytes = 0;
+    // Sizes come from the table: counted in floating point so that nothing wraps.
+    double bytes = 0.0;
     for (;;) {
-        const uint64_t bw = (width + 3) / 4, bh = (height + 3) / 4;
+        const double bw = (width / 4u) + (width % 4u ? 1u : 0u), bh = (height / 4u) + (height % 4u ? 1u : 0u);
         if (format == PAGED_IMAGE_FORMAT_DXT1)
-            bytes += bw * bh * 8;
+            bytes += bw * bh * 8.0;
         else if (format == PAGED_IMAGE_FORMAT_DXT5)
-            bytes += bw * bh * 16;
+            bytes += bw * bh * 16.0;
         else
-            bytes += static_cast<uint64_t>(width) * height * 4;
+            bytes += static_cast<double>(width) * height * 4.0;
         if (stripped || (width <= 1 && height <= 1))
             break;
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
     }
-    const uint64_t kilobytes = bytes / 1024;
-    return kilobytes > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(kilobytes);
+    const double kilobytes = std::floor(bytes / 1024.0);
+    return kilobytes >= 2147483647.0 ? 0x7FFFFFFFu : static_cast<uint32_t>(kilobytes);
 }
 
 IPagedImage* PagedImageTextureCreate(const wchar* path, uint32_t textureCategory) {

@@ -83,8 +83,9 @@ PageRec SolidPage(uint32_t x, uint32_t y, const uint8_t colour[4]) {
     return page;
 }
 
-MapTest::Bytes TableFile(std::vector<PageRec> pages, uint32_t format = RGBA, uint32_t flags = 1) {
-    LayerRec layer{{512, 512}, {512, 512}, 0, format, 0};
+MapTest::Bytes TableFile(std::vector<PageRec> pages, uint32_t format = RGBA, uint32_t flags = 1,
+                         uint32_t pageSize = 512) {
+    LayerRec layer{{512, 512}, {pageSize, pageSize}, 0, format, 0};
     const TableRec table{{1, &layer}, {0, nullptr}, {static_cast<uint32_t>(pages.size()), pages.data()}, flags};
     return MapTest::WriteMapFile(MapTest::FileType("pimg"),
                                  {{PAGED_IMAGE_CHUNK, 3, NMap::Layout::PagedImageTableDataV3, &table}});
@@ -161,6 +162,16 @@ TEST_F(PagedImageTest, APageLargerThanTheBudgetStaysLoaded) {
     EXPECT_EQ(image->IsPageLoaded(0, {1, 0}, 1), 1u);
     EXPECT_EQ(Loaded(image, 0, 0), 0u);
     EXPECT_EQ(image->GetAllocated(), 1024);
+    image->Release();
+}
+
+TEST_F(PagedImageTest, HugePagesFromTheTableDoNotOverflowTheMemoryCount) {
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds"), FilePage(1, 0, u"p/1.dds")}, RGBA, 1,
+                                        4000000000u));
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 1u);
+    EXPECT_EQ(image->IsPageLoaded(0, {1, 0}, 1), 1u);
+    EXPECT_EQ(Loaded(image, 0, 0), 0u);
+    EXPECT_EQ(image->GetAllocated(), INT32_MAX);
     image->Release();
 }
 
