@@ -74,7 +74,8 @@ public:
         std::vector<Read> reads;
         reads.swap(s_self->m_reads);
         for (Read& read : reads) {
-            memcpy(read.buffer, read.bytes.data(), read.bytes.size());
+            if (!read.bytes.empty())
+                memcpy(read.buffer, read.bytes.data(), read.bytes.size());
             if (read.record->BeginLoad())
                 read.record->Complete();
             read.record->Release();

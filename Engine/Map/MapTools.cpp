@@ -31,6 +31,3 @@ void MapPerfSetEnabled(uint32_t enabled) {
 uint32_t MapPerfIsEnabled() {
     return s_perfEnabled;
 }
-
-// No paged image loads pages yet.
-void PagedImagePumpLoads() {}

@@ -16,5 +16,6 @@ uint32_t MapDebugIsEnabled();
 void MapPerfUpdate(const Vec3& position, const Vec3& direction, float frameTime);
 void MapPerfSetEnabled(uint32_t enabled);
 uint32_t MapPerfIsEnabled();
-// Completes the paged images' finished page loads, once per frame.
+// Reads the paged images' page tables whose loads have finished, once per
+// frame (Engine/Map/PagedImage).
 void PagedImagePumpLoads();

@@ -42,7 +42,7 @@ public:
         m_buffer = static_cast<uint8_t*>(
             MemAlloc(memArena, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, memCategory, 0));
     }
-    void AssetLoadComplete(bool succeeded) override {
+    void OnAssetLoaded(void*, uint32_t, bool succeeded) override {
         m_succeeded = succeeded;
         m_done.store(true);
         Release();
@@ -208,14 +208,15 @@ void CModelFile::Fail(const char* format) {
 void CModelFile::StepStart(bool) {
     ASSERTMSG(CheckLoadStage(LOAD_STAGE_START), "CheckLoadStage(LOAD_STAGE_START)");
     AssetInfo info{};
-    if (!AssetGetInfo(GetKey(), &info)) {
+    if (!AssetGetInfo(GetKey(), &info) || info.bytes > UINT32_MAX) {
         Fail("Model '%s' file not found");
         return;
     }
     ASSERTMSG(!m_asset, "m_asset == NULL");
-    m_asset = new CModelAssetRead(info.bytes, m_memArena, m_memCategory + 3);
+    const uint32_t bytes = static_cast<uint32_t>(info.bytes);
+    m_asset = new CModelAssetRead(bytes, m_memArena, m_memCategory + 3);
     SetStage(LOAD_STAGE_FILE_OPEN);
-    AssetLoad(GetKey(), info.bytes, m_asset->GetData(), m_asset, nullptr);
+    AssetLoad(GetKey(), bytes, m_asset->GetData(), m_asset, nullptr);
 }
 
 void CModelFile::StepFileOpen(bool wait) {

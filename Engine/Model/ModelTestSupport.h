@@ -21,11 +21,14 @@ class CMemoryAssets {
 public:
     CMemoryAssets() {
         Self() = this;
-        AssetSetLoader(GetInfo, Load, Pump);
+        AssetShutdown();
+        AssetSetBackend(GetInfo, Load, nullptr);
+        AssetSetPumpObserver(Pump);
     }
     ~CMemoryAssets() {
         Pump();
-        AssetSetLoader(nullptr, nullptr, nullptr);
+        AssetSetPumpObserver(nullptr);
+        AssetShutdown();
         Self() = nullptr;
     }
     CMemoryAssets(const CMemoryAssets&) = delete;
@@ -55,10 +58,11 @@ private:
         auto it = Self()->m_files.find(Lower(path));
         if (it == Self()->m_files.end())
             return false;
-        info->bytes = static_cast<uint32_t>(it->second.size());
+        if (info)
+            info->bytes = it->second.size();
         return true;
     }
-    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify) {
+    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
         ++Self()->m_reads;
         std::vector<uint8_t> data = Self()->m_files[Lower(path)];
         data.resize(bytes);
@@ -70,7 +74,7 @@ private:
         for (Pending& p : pending) {
             if (!p.bytes.empty())
                 memcpy(p.buffer, p.bytes.data(), p.bytes.size());
-            p.notify->AssetLoadComplete(true);
+            p.notify->OnAssetLoaded(p.buffer, static_cast<uint32_t>(p.bytes.size()), true);
         }
     }
     std::map<std::u16string, std::vector<uint8_t>> m_files;

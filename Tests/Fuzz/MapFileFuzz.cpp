@@ -10,6 +10,8 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -81,6 +83,17 @@ void FuzzOne(const uint8_t* data, size_t size) {
             map->GetMissionPoint(i, &point);
         const RectF rect = map->GetParams()->rect;
         (void)rect;
+        if (auto* terrain = map->Module<ITerrainInternal>(MAP_MODULE_TERRAIN)) {
+            const RectF trn = terrain->GetRect();
+            const Vec2 mid{(trn.x0 + trn.x1) * 0.5f, (trn.y0 + trn.y1) * 0.5f};
+            float height = 0.0f, length = 50000.0f, t = 0.0f;
+            Vec3 normal{};
+            terrain->HeightAt(mid.x, mid.y, &height);
+            terrain->CircleQuery(mid.x, mid.y, 300.0f, &height, &normal);
+            terrain->RayCast(Vec3{trn.x0, trn.y1, -1000.0f}, Vec3{0.6f, -0.6f, 0.5f}, &length, 0.0f);
+            terrain->SegmentCastPoints(Vec3{mid.x, mid.y, -5000.0f}, Vec3{mid.x + 500, mid.y, 5000.0f}, &t);
+            terrain->GetSurfaceIndex(mid);
+        }
         MemDelete(map);
     }
     loader->Release();
@@ -118,6 +131,17 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"old-terrain", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
                                                 Layout::MapParam, &params, MAP_CHUNK_TERRAIN, 10,
                                                 Layout::PackMapTerrainV10, &terrain)});
+    // A terrain of one chunk at version 14, its heights embedded.
+    static float trnHeights[TRN_BLOCK_FLOATS];
+    for (uint32_t i = 0; i < TRN_BLOCK_FLOATS; ++i)
+        trnHeights[i] = static_cast<float>((i * 37) % 101) - 50.0f;
+    static uint32_t trnTiles[32 * 32 / 16] = {0x1B1B1B1B};
+    static uint16_t trnSurfaces[4] = {1, 2, 3, 4};
+    static TrnChunkData trnChunks[1] = {{0, {4, trnSurfaces}, {0, nullptr}}};
+    const TrnTerrainData trn{{32, 32}, 6144.0f, {TRN_BLOCK_FLOATS, trnHeights}, {64, trnTiles}, {1, trnChunks}, nullptr};
+    const MapParamData trnParams{RectF{0, 0, 3072, 3072}, 0, {1, 2, 3, 4}};
+    seeds->push_back({"terrain", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                       &trnParams, MAP_CHUNK_TERRAIN, 14, Layout::PackMapTerrainV14, &trn)});
     seeds->push_back({"too-new", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 1,
                                             Layout::MapParam, &params)});
 }

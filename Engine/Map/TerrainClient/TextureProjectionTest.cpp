@@ -1,0 +1,97 @@
+#include "Engine/Map/TerrainClient/TextureProjection.h"
+
+#include "Core/Basics/Math.h"
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFvf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace NMap;
+
+namespace {
+
+// Keeps what the projection hands to geoset creation.
+class CGeosetRecorder final : public Gr::CFrameGraphicsLeast {
+public:
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    uint32_t vertexCount = 0;
+    CIGrGeoset* GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats, uint32_t count, const void* data,
+                                    uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
+        vertexCount = count;
+        vertices.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count * 20);
+        indices.assign(idx, idx + indexCount);
+        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+    }
+};
+
+constexpr uint32_t FVF = GR_FVF_POSITION | 0x30000;  // two half-float sets
+
+struct __attribute__((packed)) Vertex {
+    float x, y, z;
+    uint16_t uv[2][2];
+};
+static_assert(sizeof(Vertex) == 20);
+
+Vertex V(float x, float y, float z) {
+    const uint16_t a = MathFloatToHalf(0.25f), b = MathFloatToHalf(0.75f);
+    return Vertex{x, y, z, {{a, b}, {a, b}}};
+}
+
+class TextureProjectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { GrFrameGraphicsSet(&m_recorder); }
+    void TearDown() override { GrFrameGraphicsSet(nullptr); }
+    void Build(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices) {
+        const uint32_t flags[2] = {0, 1};
+        const float offsets[1] = {0.5f}, scales[1] = {2.0f}, tiles[1] = {50000.0f};
+        const uint32_t format = FVF;
+        CIGrGeoset* geoset =
+            TextureProjectionBuild(1, &format, static_cast<uint32_t>(vertices.size()), vertices.data(), FVF,
+                                   indices.data(), static_cast<uint32_t>(indices.size()), flags, offsets, scales,
+                                   tiles, 7);
+        ASSERT_TRUE(geoset);
+        GrFrameGraphics()->HandleRelease(geoset);
+    }
+    Vertex Out(uint32_t i) const {
+        Vertex v;
+        memcpy(&v, m_recorder.vertices.data() + 20 * i, sizeof(v));
+        return v;
+    }
+    CGeosetRecorder m_recorder;
+};
+
+}  // namespace
+
+TEST_F(TextureProjectionTest, WallsTakeHeightCoordinatesAndSharedVerticesSplitByClass) {
+    const std::vector<Vertex> vertices = {V(0, 0, 0),    V(96, 0, 0),    V(0, 96, 0),      V(96, 0, 25000),
+                                          V(96, 96, 0),  V(96, 96, 25000), V(0, 200, 0),  V(0, 200, 25000),
+                                          V(96, 200, 0)};
+    // Flat; a wall facing -x sharing vertex 1; a second -x wall sharing 3 and 4;
+    // a wall facing +x over the same corners; a wall facing +y.
+    Build(vertices, {0, 1, 2, 1, 3, 4, 4, 3, 5, 1, 4, 3, 6, 7, 8});
+    const uint16_t a = MathFloatToHalf(0.25f), b = MathFloatToHalf(0.75f);
+    // 3 flat, 3 + 1 for the -x class, 3 for +x, 3 for +y.
+    ASSERT_EQ(m_recorder.vertexCount, 13u);
+    const std::vector<uint16_t> expected = {0, 1, 2, 3, 4, 5, 5, 4, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(m_recorder.indices, expected);
+    // Flat copies keep their coordinates.
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Out(i).uv[1][0], a);
+        EXPECT_EQ(Out(i).uv[1][1], b);
+    }
+    // Facing -x: u = -(trunc((z + 125000) / 50000) x 2) - 0.5; set 0 untouched.
+    EXPECT_EQ(MathHalfToFloat(Out(3).uv[1][0]), -4.5f);
+    EXPECT_EQ(MathHalfToFloat(Out(4).uv[1][0]), -6.5f);
+    EXPECT_EQ(Out(3).uv[1][1], b);
+    EXPECT_EQ(Out(3).uv[0][0], a);
+    // Facing +x: the plain form.
+    EXPECT_EQ(MathHalfToFloat(Out(7).uv[1][0]), 3.5f);
+    EXPECT_EQ(MathHalfToFloat(Out(9).uv[1][0]), 5.5f);
+    // Facing +y: v gets the negated form.
+    EXPECT_EQ(MathHalfToFloat(Out(10).uv[1][1]), -4.5f);
+    EXPECT_EQ(Out(10).uv[1][0], a);
+}

@@ -1,0 +1,109 @@
+// The paged image's page table from outside: the packfile, the "PGTB" chunk,
+// its layers and pages, and the page operations over what it gave.
+
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/MapTools.h"
+#include "Engine/Map/PagedImage/PagedImage.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <cstring>
+
+using namespace NMap;
+
+namespace {
+
+const uint8_t* s_data;
+size_t s_size;
+
+bool GetInfo(const wchar*, AssetInfo* info) {
+    if (info)
+        info->bytes = s_size;
+    return true;
+}
+// The read ends at once.
+void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** outHandle) {
+    auto* record = new Asset::CLoadRecord(bytes, buffer, notify);
+    record->AddRef();
+    std::memcpy(buffer, s_data, bytes);
+    if (record->BeginLoad())
+        record->Complete();
+    if (outHandle)
+        *outHandle = record;
+    else
+        record->Release();
+    AssetPumpNotifications();
+}
+
+struct __attribute__((packed)) LayerRec {
+    uint32_t rawDims[2];
+    uint32_t strippedDims[2];
+    uint32_t rawFormat;
+    uint32_t strippedFormat;
+    uint32_t diskFormat;
+};
+struct __attribute__((packed)) PageRec {
+    uint32_t layer;
+    uint32_t coord[2];
+    const wchar* filename;
+    uint32_t flags;
+    uint8_t solidColor[4];
+};
+struct __attribute__((packed)) TableRec {
+    PackArray<LayerRec> layers;
+    PackArray<PageRec> rawPages;
+    PackArray<PageRec> strippedPages;
+    uint32_t flags;
+};
+
+}  // namespace
+
+void FuzzInit() {
+    AssetSetBackend(GetInfo, Load, nullptr);
+}
+
+void FuzzOne(const uint8_t* data, size_t size) {
+    s_data = data;
+    s_size = size;
+    IPagedImage* image = PagedImageTextureCreate(u"fuzz.pgtb", 84);
+    for (int i = 0; i < 10 && PagedImagePendingLoads(); ++i)
+        PagedImagePumpLoads();
+    FUZZ_CHECK(image->IsReady());
+    image->SetMemoryBudget(1024);
+    for (uint32_t layer = 0; layer < image->GetLayerCount(); ++layer) {
+        uint32_t width = 0, height = 0;
+        image->GetPageSize(&width, &height, layer);
+        image->RequestRect(layer, {0, 0, 2048, 2048}, 1);
+        uint8_t colour[4];
+        image->IsRectSolid(layer, {0, 0, 1024, 1024}, colour);
+        TFArray<PagedImageCoord> coords;
+        image->GetPagesOfLayer(layer, &coords);
+        for (uint32_t i = 0; i < coords.Count() && i < 64; ++i) {
+            if (CIGrTexture* texture = image->GetPageTexture(layer, coords[i]))
+                GrFrameGraphics()->HandleRelease(texture);
+            image->GetPageSolid(layer, coords[i], colour);
+            if (i % 3 == 0)
+                image->ReleasePage(layer, coords[i]);
+        }
+    }
+    image->Release();
+}
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    LayerRec layers[2] = {{{512, 512}, {256, 256}, 0, PackChunkId("DXT1"), 0},
+                          {{256, 256}, {128, 128}, 0, PackChunkId("RGBA"), 0}};
+    PageRec pages[] = {{0, {0, 0}, u"pages\\0_0.dds", 0, {0, 0, 0, 0}},
+                       {0, {1, 0}, nullptr, 1, {1, 2, 3, 255}},
+                       {1, {0, 0}, u"pages/1_0.dds", 0, {0, 0, 0, 0}},
+                       {1, {0, 1}, nullptr, 1, {1, 2, 3, 255}}};
+    const TableRec table{{2, layers}, {0, nullptr}, {4, pages}, 1};
+    NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("pimg"));
+    pf->WriteChunk(PAGED_IMAGE_CHUNK, 3, NMap::Layout::PagedImageTableDataV3, &table);
+    TFArray<uint8_t> out;
+    pf->Write(&out);
+    pf->Release();
+    seeds->push_back({"table", FuzzBytes(out.Ptr(), out.Ptr() + out.Count())});
+}
