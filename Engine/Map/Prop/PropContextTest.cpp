@@ -1,0 +1,241 @@
+#include "Engine/Map/Prop/PropContext.h"
+
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace NMap;
+using MapTest::Bytes;
+using MapTest::FileType;
+
+namespace {
+
+class CFakeModel final : public IPropModel {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override {
+        if (!--refs)
+            ++s_released;
+    }
+    void SetVisible(uint32_t v) override { visible = v; }
+    void UpdateLod(const Vec3&, float) override {}
+    void SetFade(float f, uint32_t) override { fade = f; }
+
+    int refs = 1;
+    uint32_t visible = 0;
+    float fade = -1.0f;
+    static inline int s_released = 0;
+};
+
+std::vector<CFakeModel*> s_models;
+IPropModel* CreateFake(const wchar*, uint32_t, uint64_t, uint32_t) {
+    s_models.push_back(new CFakeModel);
+    return s_models.back();
+}
+
+MapPropObjData Record(uint64_t guid, Vec3 position, uint16_t broadId, uint32_t flags = 0) {
+    MapPropObjData record{};
+    record.filename = u"Art/Tree.amdl2";
+    record.guid = guid;
+    record.position = position;
+    record.scale = 1.0f;
+    record.flags = flags;
+    record.broadId = broadId;
+    record.bucketId = 0xFFFF;
+    record.color[0] = record.color[1] = record.color[2] = record.color[3] = 128;
+    return record;
+}
+
+struct Box {
+    uint32_t id;
+    RectF rect;
+};
+Bytes BroadphaseBytes(std::initializer_list<Box> boxes) {
+    IBroadphase* bp = BroadphaseStaticCreate();
+    IBroadphaseBatch* batch = bp->CreateBatch();
+    for (const Box& box : boxes)
+        batch->AddBox(box.id, box.rect);
+    batch->Commit();
+    TFArray<uint8_t> data;
+    bp->Save(&data);
+    bp->Release();
+    return Bytes(data.Ptr(), data.Ptr() + data.Count());
+}
+RectF Around(Vec3 p) {
+    return RectF{p.x - 50, p.y - 50, p.x + 50, p.y + 50};
+}
+
+const MapParamsRecord PARAMS{RectF{-6144, -6144, 6144, 6144}, 0, {}};
+
+class PropContextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        PropSetModelSource(CreateFake);
+        s_models.clear();
+        CFakeModel::s_released = 0;
+    }
+    void TearDown() override {
+        if (m_context)
+            MemDelete(m_context);
+        m_context = nullptr;
+        if (m_pf)
+            m_pf->Release();
+        PropSetModelSource(nullptr);
+        for (CFakeModel* model : s_models)
+            delete model;
+        MapFileTableRelease();
+    }
+
+    // Loads the chunk through the module's create operation.
+    CPropContext* Load(const MapPropChunkData& chunk) {
+        m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
+        m_pf = MapTest::Parse(m_file);
+        EXPECT_TRUE(m_pf);
+        EXPECT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+        const MapCreateParams params{6144, 6144, {}, 0};
+        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &params, m_pf));
+        return m_context;
+    }
+
+    TestSupport::CLogLines m_log;
+    Bytes m_file;
+    NPackFile::CPackFile* m_pf = nullptr;
+    CPropContext* m_context = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PropContextTest, APropLeavingAndComingBackWithin900FramesGetsItsModelBackFromThePool) {
+    MapPropObjData props[] = {Record(100, {0, 0, 0}, 1, 0x20 | 0x4)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->GetPropCount(), 1u);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    // The stored bit 5 is not taken over.
+    EXPECT_EQ(prop->GetFlags() & 0x24, 0x4u);
+
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    ASSERT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(s_models[0]->visible, 1u);
+    EXPECT_EQ(context->GetVisible().Count(), 1u);
+
+    // Away and back within the pool's life: the same model, none created.
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_EQ(context->GetPooledCount(), 1u);
+    EXPECT_EQ(s_models[0]->visible, 0u);
+    for (int frame = 0; frame < 800; ++frame)
+        context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_TRUE(prop->IsActive());
+    EXPECT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(prop->GetModelRaw(), s_models[0]);
+    EXPECT_EQ(context->GetPooledCount(), 0u);
+
+    // Away for 900 frames: released.
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    for (int frame = 0; frame < 898; ++frame)
+        context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(CFakeModel::s_released, 0);
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(CFakeModel::s_released, 1);
+    EXPECT_EQ(context->GetPooledCount(), 0u);
+}
+
+TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
+    MapPropChunkData chunk{};
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->SetDetailLevel(5);
+    EXPECT_EQ(context->GetMaxViewRadius(), 15360.0f);
+    // On the upper edge: outside, nothing moves.
+    context->Advance(0.1f, {6144 + 15360, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->GetViewRegion().radius, 0.0f);
+    // On the lower edge: inside. The distance is clamped to the view radius.
+    context->Advance(0.1f, {-6144 - 15360, 0, 0}, &PARAMS, 99999.0f, 0);
+    EXPECT_EQ(context->GetViewRegion().radius, 15360.0f);
+}
+
+TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
+    MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}, {{20, 0, 0}, {}, 2}, {{30, 0, 0}, {}, 3}};
+    uint64_t guids[] = {11, 12, 13};
+    MapPropObjInstanceData group{};
+    group.base = Record(10, {40, 0, 0}, 1);
+    group.transforms = {3, transforms};
+    group.origGuidArray = {3, guids};
+    MapPropChunkData chunk{};
+    chunk.propInstanceArray = {1, &group};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    auto* instance = static_cast<CPropInstance*>(context->FindProp(10));
+    ASSERT_TRUE(instance && instance->IsInstance());
+    // n transforms give n + 1 placements, the last the record's own.
+    ASSERT_EQ(instance->GetTransformCount(), 4u);
+    EXPECT_EQ(instance->GetOrigGuid(3), 10u);
+    EXPECT_EQ(instance->GetCentre().x, 25.0f);
+
+    CProp* unpacked = context->FindProp(12);
+    ASSERT_TRUE(unpacked);
+    EXPECT_FALSE(unpacked->IsInstance());
+    EXPECT_EQ(unpacked->GetPosition().x, 20.0f);
+    EXPECT_EQ(context->FindProp(12), unpacked);
+    // The last placement moved into the hole.
+    ASSERT_EQ(instance->GetTransformCount(), 3u);
+    EXPECT_EQ(instance->GetOrigGuid(1), 10u);
+    EXPECT_EQ(instance->GetTransform(1).position.x, 40.0f);
+    EXPECT_EQ(context->FindProp(99), nullptr);
+}
+
+TEST_F(PropContextTest, BroadPhaseIdsThatNameNoPropOrAreTakenAreLoggedAndSkipped) {
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1), Record(2, {0, 0, 0}, 1), Record(3, {0, 0, 0}, 40),
+                              Record(4, {0, 0, 0}, 0)};
+    // Box 3 names no prop.
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}, {3, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {4, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 4;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->GetPropCount(), 4u);
+    EXPECT_EQ(m_log.Count(u"out of range or taken", LOG_ERROR), 3u);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->GetVisible().Count(), 1u);
+    EXPECT_TRUE(context->FindProp(1)->IsActive());
+    EXPECT_FALSE(context->FindProp(2)->IsActive());
+    EXPECT_GE(m_log.Count(u"has no prop", LOG_ERROR), 1u);
+    TFArray<CProp*> found;
+    context->QueryPropsInRect(RectF{-10, -10, 10, 10}, RectF{-5, -5, 100, 100}, &found);
+    EXPECT_EQ(found.Count(), 1u);
+    // An empty intersection appends nothing.
+    context->QueryPropsInRect(RectF{-10, -10, 10, 10}, RectF{10, -5, 100, 100}, &found);
+    EXPECT_EQ(found.Count(), 1u);
+}
+
+TEST_F(PropContextTest, WithoutAModelSourceNoPropBecomesActive) {
+    PropSetModelSource(nullptr);
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FALSE(context->FindProp(1)->IsActive());
+}
