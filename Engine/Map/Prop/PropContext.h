@@ -26,6 +26,8 @@ public:
     virtual void SetVisible(uint32_t visible) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
     virtual void SetFade(float fade, uint32_t flags) = 0;
+    // True once the model's file has loaded.
+    virtual bool IsLoaded() = 0;
 
 protected:
     ~IPropModel() = default;
