@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Hash.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/ChunkText.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -139,7 +140,9 @@ void CMapDecalManager::AddDecal(const MapDecalData& record) {
     textures.SetCount(record.textureFilenames.count);
     if (record.textureFilenames.count)
         memcpy(textures.Ptr(), record.textureFilenames.data, record.textureFilenames.count * sizeof(const wchar*));
-    desc->material = CMaterialData(record.materialFilename, textures.Ptr(), textures.Count(), tokens.Ptr(),
+    for (const wchar*& name : textures)
+        name = MapInternChunkText(name);
+    desc->material = CMaterialData(MapInternChunkText(record.materialFilename), textures.Ptr(), textures.Count(), tokens.Ptr(),
                                    values.Ptr(), constants);
     desc->materialKey = MaterialKey(desc->material, desc->flags);
     m_decals.Add(desc);

@@ -3,7 +3,7 @@
 #include "Core/Basics/Hash.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Map/FileTable.h"
+#include "Engine/Map/ChunkText.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Services/Packfile/PackFile.h"
@@ -44,7 +44,7 @@ CProp::~CProp() {
 void CProp::Import(CPropContext* context, const MapPropObjData& record) {
     m_context = context;
     m_guid = record.guid;
-    m_fileName = FileTableIntern(record.filename);
+    m_fileName = MapInternChunkText(record.filename);
     m_permutation = record.permutation;
     m_position = record.position;
     m_rotation = record.rotation;
@@ -63,7 +63,7 @@ void CProp::Import(CPropContext* context, const MapPropObjData& record) {
         const wchar* name = nullptr;
         memcpy(&name, &record.blitTextures.data[i], sizeof(name));
         if (name && name[0])
-            m_blitTextures[slot++] = FileTableIntern(name);
+            m_blitTextures[slot++] = MapInternChunkText(name);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/Zones/ZoneData.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/ChunkText.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapTypes.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t GENERIC_MODELS = 8;
 
 ZoneModel ModelFrom(const MapZoneModelData& stored) {
     ZoneModel model{};
-    model.fileName = FileTableIntern(stored.filename);
+    model.fileName = MapInternChunkText(stored.filename);
     model.flags = ZoneModelFlagsFromStored(stored.flags);
     model.probability = stored.probability;
     model.hslOffset = stored.hslOffset;
@@ -126,7 +127,7 @@ bool CZoneDefTable::Load(const MapZoneDefData& record) {
         MapZoneLayerDefData stored;
         memcpy(&stored, &record.layerDefArray.data[l], sizeof(stored));
         auto* layer = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, ZoneLayer)();
-        layer->materialName = FileTableIntern(stored.materialname);
+        layer->materialName = MapInternChunkText(stored.materialname);
         layer->type = LayerType(stored.type, stored.tiling);
         layer->height = stored.height;
         layer->width = stored.width;
