@@ -16,6 +16,9 @@ namespace NMap {
 namespace {
 
 constexpr uint32_t PROP_VERSION = 20;
+// About 14409 and 15050 squared: a band between fading in and fading out.
+constexpr float FADE_IN_DIST2 = 207618048.0f;
+constexpr float FADE_OUT_DIST2 = 226492416.0f;
 constexpr uint32_t PROP_FLAG_NEEDS_DETAIL = 0x80000u;
 
 PropModelCreateFn s_createModel;
@@ -99,9 +102,49 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
         m_fade = 1.0f;
         m_model->SetFade(1.0f, 0);
     }
-    (void)viewer;
     m_flags |= PROP_FLAG_ACTIVE | PROP_FLAG_DIRTY;
     m_displayMode = displayMode;
+    UpdateDistance(viewer);
+}
+
+void CProp::UpdateDistance(const Vec3& viewer) {
+    if (m_model)
+        m_model->UpdateLod(viewer, 1.0f);
+    if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN))
+        return;
+    const Vec3& at = IsInstance() ? static_cast<const CPropInstance*>(this)->GetCentre() : m_position;
+    const float dx = at.x - viewer.x, dy = at.y - viewer.y, dz = at.z - viewer.z;
+    const float d2 = dx * dx + dy * dy;
+    const float d3 = d2 + dz * dz;
+    const float reach = m_lod2 * m_scale;
+    const float v = reach * reach;
+    const bool own = (m_flags & 0x10010u) == 0x10010u;
+    if (m_fade != 1.0f && ((own && v < FADE_IN_DIST2) ? v >= d3 : d2 <= FADE_IN_DIST2))
+        m_flags = (m_flags | PROP_FLAG_FADING_IN | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_OUT;
+    if (m_fade == 0.0f)
+        return;
+    if ((own && v < FADE_OUT_DIST2) ? d3 >= v : d2 >= FADE_OUT_DIST2)
+        m_flags = (m_flags | PROP_FLAG_FADING_OUT | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_IN;
+}
+
+void CProp::Update(float elapsed, const Vec3& viewer) {
+    (void)viewer;
+    if (!m_model)
+        return;
+    if (m_flags & PROP_FLAG_DIRTY) {
+        m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1));
+        m_flags &= ~PROP_FLAG_DIRTY;
+    }
+    if (!(m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)))
+        return;
+    const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
+    m_fade = in ? m_fade + elapsed : m_fade - elapsed;
+    m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
+    if (m_fade == 0.0f)
+        m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
+    else if (m_fade == 1.0f)
+        m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
+    m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
 }
 
 void CProp::Deactivate(uint32_t release) {
@@ -316,7 +359,6 @@ void CPropContext::OnBoxLeave(uint32_t id) {
 
 void CPropContext::Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
                            uint32_t flags) {
-    (void)frameTime;
     m_loadFlags = flags;
     const float distance = std::min(viewDistance, m_maxViewRadius);
     if (params) {
@@ -325,7 +367,8 @@ void CPropContext::Advance(float frameTime, const Vec3& position, const MapParam
         if (!InsideHalfOpen(grown, position.x, position.y))
             return;
     }
-    if (ViewRegionUpdate(&m_region, position, distance) && distance > 0.0f) {
+    const bool changed = ViewRegionUpdate(&m_region, position, distance) && distance > 0.0f;
+    if (changed) {
         m_query->SetRect(m_region.rect);
         TFArray<uint32_t> ids;
         m_query->CopyIds(&ids);
@@ -341,6 +384,18 @@ void CPropContext::Advance(float frameTime, const Vec3& position, const MapParam
             else if (!inside && prop->IsActive())
                 prop->Deactivate(0);
         }
+    }
+    for (CProp* prop : m_visible) {
+        if (changed)
+            prop->UpdateDistance(position);
+        prop->Update(frameTime, position);
+    }
+    for (CProp* prop : m_unpacked) {
+        if (!prop->IsActive())
+            continue;
+        if (changed)
+            prop->UpdateDistance(position);
+        prop->Update(frameTime, position);
     }
     AgePool();
 }

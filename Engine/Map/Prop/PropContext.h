@@ -48,6 +48,11 @@ enum EPropFlags : uint32_t {
     PROP_FLAG_POOL_KEY_MASK = 0x11814u,
     PROP_FLAG_ALWAYS_SHOWN = 0x2000u,
     PROP_FLAG_ACTIVE = 0x100000u,
+    PROP_FLAG_HIDDEN = 0x200000u,
+    PROP_FLAG_FADING_IN = 0x400000u,
+    PROP_FLAG_FADING_OUT = 0x800000u,
+    PROP_FLAG_FADED_OUT = 0x1000000u,
+    PROP_FLAG_FADE_FORCED = 0x4000000u,
     PROP_FLAG_DIRTY = 0x10000000u,
 };
 
@@ -68,6 +73,11 @@ public:
     void Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag);
     // release 0: the model goes to the pool; otherwise it is released now.
     void Deactivate(uint32_t release);
+    // Starts fading in or out by the viewer's distance.
+    void UpdateDistance(const Vec3& viewer);
+    // Applies visibility and moves the fade, with a model only.
+    void Update(float elapsed, const Vec3& viewer);
+    float GetFade() const { return m_fade; }
     // The 32-bit description key of the model pool.
     uint32_t PoolKey() const;
 

@@ -186,3 +186,58 @@ TEST_F(PropContextTest, WithoutAModelSourceNoPropBecomesActive) {
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
     EXPECT_FALSE(context->FindProp(1)->IsActive());
 }
+
+TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1, PROP_FLAG_ALWAYS_SHOWN), Record(2, {14500, 0, 0}, 2),
+                              Record(3, {0, 0, 0}, 3, 0x10 | 0x10000), Record(4, {1000, 0, 0}, 4)};
+    props[2].lod2 = 100.0f;
+    MapPropChunkData chunk{};
+    chunk.propArray = {4, props};
+    chunk.nextBroadId = 5;
+    CPropContext context(nullptr);
+    ASSERT_TRUE(context.Import(&chunk, sizeof(chunk)));
+    const Vec3 viewer{0, 0, 0};
+    const uint32_t fading = PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT;
+
+    // Always shown: full fade at once, never fading.
+    CProp* always = context.FindProp(1);
+    always->Activate(viewer, 0, 0);
+    EXPECT_EQ(always->GetFade(), 1.0f);
+    EXPECT_EQ(static_cast<CFakeModel*>(always->GetModelRaw())->fade, 1.0f);
+    EXPECT_EQ(always->GetFlags() & fading, 0u);
+
+    // At 14500 the prop is inside the band: neither.
+    CProp* band = context.FindProp(2);
+    band->Activate(viewer, 0, 0);
+    EXPECT_EQ(band->GetFlags() & fading, 0u);
+
+    // Its own reach: in within 100 units (3-D), out beyond.
+    CProp* own = context.FindProp(3);
+    own->Activate(Vec3{0, 0, 99}, 0, 0);
+    EXPECT_EQ(own->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    own->UpdateDistance(Vec3{0, 60, 90});
+    EXPECT_EQ(own->GetFlags() & fading, PROP_FLAG_FADING_OUT);
+
+    // Fading in starts from no fade (-1, clamped to 0), reaches 1 and
+    // stops; the model gets each step.
+    CProp* near = context.FindProp(4);
+    near->Activate(viewer, 0, 0);
+    ASSERT_EQ(near->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    auto* model = static_cast<CFakeModel*>(near->GetModelRaw());
+    near->Update(0.5f, viewer);
+    EXPECT_EQ(model->fade, 0.0f);
+    near->Update(0.5f, viewer);
+    EXPECT_EQ(model->fade, 0.5f);
+    near->Update(0.75f, viewer);
+    EXPECT_EQ(model->fade, 1.0f);
+    EXPECT_EQ(near->GetFlags() & fading, 0u);
+    // Far away: fades out to 0 and is hidden.
+    near->UpdateDistance(Vec3{20000, 0, 0});
+    near->Update(2.0f, viewer);
+    EXPECT_EQ(model->fade, 0.0f);
+    EXPECT_NE(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
+    near->Update(0.1f, viewer);
+    EXPECT_EQ(model->visible, 0u);
+    for (CProp* prop : {always, band, own, near})
+        prop->Deactivate(1);
+}
