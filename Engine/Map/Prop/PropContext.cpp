@@ -160,11 +160,13 @@ void CProp::Deactivate(uint32_t release) {
 }
 
 void CPropInstance::ImportTransforms(const MapPropObjInstanceData& record) {
-    uint32_t count = record.transforms.count;
-    if (record.origGuidArray.count != count) {
+    const uint32_t transformCount = record.transforms.count;
+    const uint32_t guidCount = record.origGuidArray.count;
+    uint32_t count = transformCount;
+    if (guidCount != count) {
         LogPrintf(LOG_ERROR, "Map: prop group %llu has %u transforms but %u original guids; the extra ones are dropped",
-                  static_cast<unsigned long long>(m_guid), record.transforms.count, record.origGuidArray.count);
-        count = std::min(count, record.origGuidArray.count);
+                  static_cast<unsigned long long>(m_guid), transformCount, guidCount);
+        count = std::min(count, guidCount);
     }
     m_transforms.SetGrowStep(5);
     m_origGuids.SetGrowStep(32);

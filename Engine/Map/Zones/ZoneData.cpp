@@ -118,7 +118,8 @@ bool CZoneDefTable::Load(const MapZoneDefData& record) {
             return false;
         }
     }
-    m_maxLayers = std::max(m_maxLayers, record.layerDefArray.count);
+    const uint32_t layerCount = record.layerDefArray.count;
+    m_maxLayers = std::max(m_maxLayers, layerCount);
 
     auto* def = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, ZoneDef)();
     def->token = token;
@@ -183,10 +184,11 @@ bool CZoneDefTable::Load(const MapZoneDefData& record) {
             page->chunkCoord[1] = stored.chunkCoord[1];
             page->defToken = token;
             page->seed = stored.seed;
-            const uint32_t n = std::min<uint32_t>(stored.flags.count, sizeof(page->codes));
-            if (stored.flags.count != sizeof(page->codes))
+            const uint32_t cells = stored.flags.count;
+            const uint32_t n = std::min<uint32_t>(cells, sizeof(page->codes));
+            if (cells != sizeof(page->codes))
                 LogPrintf(LOG_ERROR, "Map: a page of zone definition %u has %u cells instead of %u; the rest are empty",
-                          token, stored.flags.count, static_cast<uint32_t>(sizeof(page->codes)));
+                          token, cells, static_cast<uint32_t>(sizeof(page->codes)));
             memset(page->codes, 0, sizeof(page->codes));
             if (n)
                 memcpy(page->codes, stored.flags.data, n);
