@@ -60,7 +60,10 @@ void CProp::Import(CPropContext* context, const MapPropObjData& record) {
     m_bucketId = static_cast<int16_t>(record.bucketId);
     m_sortLayer = record.sortLayer;
     m_animSequence = 0;
-    m_constants.Copy(record.constants.data, record.constants.count);
+    const uint32_t constants = record.constants.count;
+    m_constants.SetCount(constants);
+    if (constants)
+        memcpy(m_constants.Ptr(), record.constants.data, constants * sizeof(MapPropConstantData));
     uint32_t slot = 0;
     for (uint32_t i = 0; i < record.blitTextures.count && slot < 4; ++i) {
         const wchar* name = nullptr;
@@ -170,9 +173,12 @@ void CPropInstance::ImportTransforms(const MapPropObjInstanceData& record) {
     }
     m_transforms.SetGrowStep(5);
     m_origGuids.SetGrowStep(32);
-    m_transforms.Copy(record.transforms.data, count);
+    m_transforms.SetCount(count);
     m_origGuids.SetCount(count);
-    memcpy(m_origGuids.Ptr(), record.origGuidArray.data, count * sizeof(uint64_t));
+    if (count) {
+        memcpy(m_transforms.Ptr(), record.transforms.data, count * sizeof(MapPropTransformData));
+        memcpy(m_origGuids.Ptr(), record.origGuidArray.data, count * sizeof(uint64_t));
+    }
     m_transforms.Add(MapPropTransformData{m_position, m_rotation, m_scale});
     m_origGuids.Add(m_guid);
     UpdateCentre();
