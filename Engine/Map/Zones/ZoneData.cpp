@@ -241,6 +241,17 @@ bool CZone::Load(const MapZoneData& record, const RectF& mapRect) {
     return true;
 }
 
+bool CZone::GetCollideOffset(uint32_t cx, uint32_t cy, uint32_t* index) const {
+    if (!(m_flags & 2) || cx < m_chunkRect[0] || cx >= m_chunkRect[2] || cy < m_chunkRect[1] || cy >= m_chunkRect[3])
+        return false;
+    const uint64_t slot = static_cast<uint64_t>(cy - m_chunkRect[1]) * (m_chunkRect[2] - m_chunkRect[0]) +
+                          (cx - m_chunkRect[0]);
+    if (slot >= m_collideOffsets.Count())
+        return false;
+    *index = m_collideOffsets[static_cast<uint32_t>(slot)];
+    return true;
+}
+
 bool CZone::DecodeRow(uint32_t y, uint32_t startX, uint32_t endX, uint8_t* out) const {
     const uint32_t width = m_vertRect[2] - m_vertRect[0];
     const uint32_t height = m_vertRect[3] - m_vertRect[1];

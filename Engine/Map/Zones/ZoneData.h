@@ -89,6 +89,11 @@ public:
     uint16_t GetBroadId() const { return m_broadId; }
     uint8_t GetSeed() const { return m_seed; }
     uint32_t GetFlags() const { return m_flags; }
+    // The collision record of an index, or null.
+    const Vec3* GetCollide(uint32_t index) const { return index < m_collide.Count() ? &m_collide[index] : nullptr; }
+    // The first collision index of map chunk (cx, cy), or false when the
+    // zone has none for it.
+    bool GetCollideOffset(uint32_t cx, uint32_t cy, uint32_t* index) const;
     // Writes the codes of row y from startX to endX (relative to the
     // rectangle's x0) into out; false (logged) when the request lies outside
     // the zone or the stored codes end early (the rest is zero then).
