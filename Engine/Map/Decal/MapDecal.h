@@ -65,6 +65,7 @@ public:
     bool GatherDecalFaces(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
                           uint32_t engineFlags);
 
+    CMap* GetMap() const { return m_map; }
     uint32_t GetDecalCount() const { return m_decals.Count(); }
     const MapDecalDesc& GetDecal(uint32_t i) const { return *m_decals[i]; }
     // The stored static value of a decal id, or -1.

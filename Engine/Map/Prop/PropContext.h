@@ -144,6 +144,7 @@ public:
     void Reset() override {}
     void ReloadModels() override {}
 
+    CMap* GetMap() const { return m_map; }
     uint32_t GetPropCount() const { return m_propCount; }
     // Null gives the first prop, a prop the next one, the last one null.
     CProp* GetNextProp(const CProp* prop) const;
