@@ -123,6 +123,12 @@ public:
     // The definition of a token, or the generic one.
     const ZoneDef* Find(uint32_t token) const;
     uint32_t GetMaxLayerCount() const { return m_maxLayers; }
+    // Calls fn(def) for every definition, the generic one included.
+    template <typename FN>
+    void ForEach(FN fn) const {
+        for (auto it = m_defs.begin(); it != m_defs.end(); ++it)
+            fn(*it.Value());
+    }
 
 private:
     TDictionary<uint32_t, ZoneDef*> m_defs{16};

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Rand.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/MapTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -261,6 +262,39 @@ void ZonePlaceChunk(const CZone& zone, const CZoneDefTable& defs, uint32_t cx, u
                          world.mapRect.y0 + static_cast<float>(y) * ZONE_VERTEX_DIMS, collide);
         }
     }
+}
+
+void ZonePlacePages(const CZoneDefTable& defs, uint32_t cx, uint32_t cy, uint32_t detail,
+                    const ZonePlacementWorld& world, TDictionary<uint32_t, TFArray<ZoneLayerList>*>* lists) {
+    const uint64_t key = cx | (static_cast<uint64_t>(cy) << 32);
+    defs.ForEach([&](const ZoneDef& def) {
+        ZonePage** found = def.pages ? def.pages->Find(key) : nullptr;
+        if (!found)
+            return;
+        const ZonePage& page = **found;
+        TFArray<ZoneLayerList>** listsOf = lists->Find(def.token);
+        TFArray<ZoneLayerList>* out = listsOf ? *listsOf : nullptr;
+        if (!out)
+            out = lists->Set(def.token, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, TFArray<ZoneLayerList>)());
+        if (out->Count() < def.layers.Count())
+            out->SetCount(def.layers.Count());
+        CPlacer placer(def, detail, world, out);
+        RandSeed(&placer.rand, page.seed);
+        for (uint32_t y = 0; y < ZONE_PAGE_CELLS; ++y) {
+            for (uint32_t x = 0; x < ZONE_PAGE_CELLS; ++x) {
+                const uint32_t i = y * ZONE_PAGE_CELLS + x;
+                const uint8_t code = page.codes[i];
+                if (!code)
+                    continue;
+                RandSeed(&placer.rand, ZoneVertexSeed(page.seed, x, y, i));
+                // Pages always fill their cells.
+                placer.Place(static_cast<uint8_t>(code | 1),
+                             world.mapRect.x0 + static_cast<float>(cx) * 1536.0f + static_cast<float>(x) * ZONE_VERTEX_DIMS,
+                             world.mapRect.y0 + static_cast<float>(cy) * 1536.0f + static_cast<float>(y) * ZONE_VERTEX_DIMS,
+                             nullptr);
+            }
+        }
+    });
 }
 
 }  // namespace NMap

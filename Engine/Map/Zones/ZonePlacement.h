@@ -47,4 +47,10 @@ float ZoneFadeScale(uint32_t detail);
 void ZonePlaceChunk(const CZone& zone, const CZoneDefTable& defs, uint32_t cx, uint32_t cy, uint32_t detail,
                     const ZonePlacementWorld& world, TFArray<ZoneLayerList>* lists);
 
+// Appends the fills of every definition's page at chunk (cx, cy) to the
+// lists (each definition's own lists, keyed by its token; new lists come
+// from MEM_NEW and are the caller's to MemDelete).
+void ZonePlacePages(const CZoneDefTable& defs, uint32_t cx, uint32_t cy, uint32_t detail,
+                    const ZonePlacementWorld& world, TDictionary<uint32_t, TFArray<ZoneLayerList>*>* lists);
+
 }  // namespace NMap

@@ -136,3 +136,45 @@ TEST_F(ZonePlacementTest, EmptyLayersPlaceNothingAndMissingOnesAreSkipped) {
     for (CZone* zone : {empty, missing, badModel, fill})
         delete zone;
 }
+
+TEST_F(ZonePlacementTest, PagesFillTheirPaintedCellsInTheirChunk) {
+    uint8_t cells[1024] = {};
+    cells[0] = 0x10;            // painted without the fill bit: still a fill
+    cells[5 * 32 + 7] = 0x11;
+    MapZonePageDataRaw page{{1024, cells}, {2, 3}, 9, {}};
+    struct __attribute__((packed)) {
+        PackArray<MapZonePageDataRaw> pageArray;
+        uint32_t flags;
+    } table{{1, &page}, 0};
+    m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, 0, {0, 0, 0}, {0, 0}};
+    m_layer = MapZoneLayerDefData{};
+    m_layer.tiling = 1;
+    m_layer.scaleRange = {1, 1};
+    m_layer.modelArray = {1, &m_model};
+    ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 4, {1, &m_layer}, 0, &table}));
+
+    auto place = [&](uint32_t cx, uint32_t cy) {
+        TDictionary<uint32_t, TFArray<ZoneLayerList>*> lists(4);
+        ZonePlacePages(*m_defs, cx, cy, 2, m_world, &lists);
+        std::vector<ZonePlacementRecord> out;
+        for (auto it = lists.begin(); it != lists.end(); ++it) {
+            for (const ZoneLayerList& list : *it.Value())
+                out.insert(out.end(), list.placements.begin(), list.placements.end());
+            MemDelete(it.Value());
+        }
+        return out;
+    };
+    EXPECT_TRUE(place(3, 2).empty());
+    const auto first = place(2, 3);
+    ASSERT_EQ(first.size(), 2u);
+    const auto again = place(2, 3);
+    ASSERT_EQ(again.size(), 2u);
+    // The cell centre of (7, 5) in page (2, 3), jittered by at most 24.
+    const float centreX = 2 * 1536.0f + 7 * 48.0f + 24.0f, centreY = 3 * 1536.0f + 5 * 48.0f + 24.0f;
+    bool found = false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].position.x, again[i].position.x);
+        found |= std::fabs(first[i].position.x - centreX) <= 24.0f && std::fabs(first[i].position.y - centreY) <= 24.0f;
+    }
+    EXPECT_TRUE(found);
+}
