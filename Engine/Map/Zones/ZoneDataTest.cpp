@@ -121,6 +121,17 @@ TEST_F(ZoneDataTest, DefinitionsKeepAtMostOneOfProbabilityAndRefuseBadLayers) {
     EXPECT_EQ(loaded->layers[0]->type, 0u);
     EXPECT_EQ(table.GetMaxLayerCount(), 2u);
 
+    // Codes name eight models at most: a ninth (even of probability 0) ends
+    // the definition, logged.
+    MapZoneModelData free[9];
+    for (MapZoneModelData& m : free)
+        m = MapZoneModelData{u"Art/Moss.amdl2", 0.0f, 0, {0, 0, 0}, {0, 0}};
+    MapZoneLayerDefData wide = Layer(free, 9);
+    ASSERT_TRUE(table.Load(MapZoneDefData{nullptr, 8, {1, &wide}, 0, nullptr}));
+    EXPECT_EQ(table.Find(8)->layers[0]->models.Count(), 8u);
+    // (The ninth of the first definition was refused the same way.)
+    EXPECT_EQ(m_log.Count(u"more than 8 models", LOG_ERROR), 2u);
+
     // More than 15 layers, or a layer flag above bit 8: refused, logged.
     MapZoneLayerDefData many[16];
     for (MapZoneLayerDefData& l : many)
