@@ -7,12 +7,14 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Asset/Asset.h"
+#include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -142,6 +144,81 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     const MapParamData trnParams{RectF{0, 0, 3072, 3072}, 0, {1, 2, 3, 4}};
     seeds->push_back({"terrain", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
                                        &trnParams, MAP_CHUNK_TERRAIN, 14, Layout::PackMapTerrainV14, &trn)});
+    // Props with their broad phase, an instanced group and a box naming no
+    // prop; decals with a material; zones of version 17, upgraded on load.
+    IBroadphase* bp = BroadphaseStaticCreate();
+    IBroadphaseBatch* batch = bp->CreateBatch();
+    batch->AddBox(1, RectF{-50, -50, 50, 50});
+    batch->AddBox(2, RectF{0, 0, 100, 100});
+    batch->AddBox(5, RectF{-10, -10, 10, 10});
+    batch->Commit();
+    TFArray<uint8_t> bpData;
+    bp->Save(&bpData);
+    bp->Release();
+    MapPropObjData plain{};
+    plain.filename = u"Art/Tree.amdl2";
+    plain.guid = 100;
+    plain.scale = 1;
+    plain.broadId = 1;
+    MapPropTransformData transforms[] = {{{10, 10, 0}, {0, 0, 1}, 2}};
+    uint64_t origGuids[] = {201};
+    MapPropObjInstanceData group{};
+    group.base = plain;
+    group.base.guid = 200;
+    group.base.broadId = 2;
+    group.transforms = {1, transforms};
+    group.origGuidArray = {1, origGuids};
+    MapPropChunkData props{};
+    props.propArray = {1, &plain};
+    props.propInstanceArray = {1, &group};
+    props.broadPhase.broadphaseData = {bpData.Count(), bpData.Ptr()};
+    props.nextBroadId = 3;
+    seeds->push_back({"props", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                          &params, MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &props)});
+    const wchar* textures[] = {u"Art/Crack.dds"};
+    uint32_t tokens[] = {5};
+    MapFloat4 values[] = {{{1, 2, 3, 4}}};
+    MapDecalData decal{};
+    decal.materialFilename = u"Art/Decal.amat";
+    decal.textureFilenames = {1, textures};
+    decal.constantTokens = {1, tokens};
+    decal.constantValues = {1, values};
+    decal.flags = 0x82;
+    decal.id = 9;
+    MapDecalChunkData decals{{1, &decal}};
+    seeds->push_back({"decals", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                           &params, MAP_CHUNK_DECAL, 9, Layout::PackMapDecalsV9, &decals)});
+    struct __attribute__((packed)) {
+        uint8_t head[50];
+        Vec2 hslRanges[3];
+        uint8_t noise;
+        uint32_t layerFlags;
+        const wchar* materialname;
+        PackArray<MapZoneModelData> modelArray;
+        MapZoneModelData* subModel;
+    } layer{};
+    MapZoneModelData model{u"Art/Grass.amdl2", 1.0f, 0, {0, 0, 0}, {0, 0}};
+    layer.modelArray = {1, &model};
+    layer.subModel = &model;
+    struct __attribute__((packed)) {
+        const wchar* defFilename;
+        uint32_t token;
+        PackArray<decltype(layer)> layerDefArray;
+        uint64_t timeStamp;
+        void* pageTable;
+    } def{u"Art/Meadow.zdef", 3, {1, &layer}, 0, nullptr};
+    MapZoneData zone{};
+    zone.defToken = 3;
+    zone.vertRect[2] = zone.vertRect[3] = 4;
+    struct __attribute__((packed)) {
+        PackArray<decltype(def)> zoneDefArray;
+        PackArray<MapZoneData> zoneArray;
+        MapBroadphaseData broadPhase;
+        uint16_t maxBroadId;
+    } zones{{1, &def}, {1, &zone}, {}, 1};
+    seeds->push_back({"old-zones", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                              Layout::MapParam, &params, MAP_CHUNK_ZONE, 17, Layout::PackMapZonesV18,
+                                              &zones)});
     seeds->push_back({"too-new", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 1,
                                             Layout::MapParam, &params)});
 }

@@ -1,14 +1,205 @@
-// The Decal module as far as it is built: no decals are placed yet. The map
-// creates it and calls it like the full module; each call does nothing yet.
+#include "Engine/Map/Decal/MapDecal.h"
 
+#include "Core/Basics/Hash.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Map/ChunkText.h"
+#include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
-#include "Engine/Map/MapModules.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/Map/Prop/PropContext.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <cstring>
 
 namespace NMap {
 
 namespace {
 
-class CMapDecal final : public IMapDecal {};
+constexpr uint32_t DECAL_VERSION = 9;
+
+// Stored bit -> engine bit.
+constexpr uint8_t FLAG_MAP[][2] = {{0, 16}, {1, 17}, {2, 0},  {3, 18}, {4, 19},
+                                   {5, 20}, {7, 1},  {8, 2}, {9, 3},  {10, 21}};
+
+uint32_t HashRun(uint32_t h, const void* data, uint32_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (uint32_t i = 0; i < bytes; ++i)
+        h = HashByteStep(h, p[i]);
+    return h;
+}
+
+uint32_t NameBytes(const wchar* name) {
+    uint32_t chars = 0;
+    while (name[chars])
+        ++chars;
+    return chars * static_cast<uint32_t>(sizeof(wchar));
+}
+
+uint32_t MaterialKey(const CMaterialData& material, uint32_t engineFlags) {
+    if (!material.GetMaterialFile())
+        return 0xFFFFFFFFu;
+    uint32_t h = HashRun(HASH_SEED, material.GetMaterialFile(),
+                         NameBytes(material.GetMaterialFile()) + static_cast<uint32_t>(sizeof(wchar)));
+    for (uint32_t i = 0; i < material.GetTextureCount(); ++i)
+        if (const wchar* name = material.GetTextureFiles()[i])
+            h = HashRun(h, name, NameBytes(name));
+    for (uint32_t token : material.GetTokens())
+        h = HashRun(h, &token, sizeof(token));
+    for (const MaterialValue& value : material.GetValues())
+        h = HashRun(h, value.v, sizeof(value.v));
+    const uint8_t tail[4] = {static_cast<uint8_t>(engineFlags & 8), 0, 0, 0};
+    return HashRun(h, tail, sizeof(tail));
+}
+
+template <typename T>
+void CopyArray(TFArray<T>* out, const PackArray<T>& in) {
+    out->SetCount(in.count);
+    if (in.count)
+        memcpy(out->Ptr(), in.data, in.count * sizeof(T));
+}
+
+}  // namespace
+
+uint32_t DecalEngineFlagsFromStored(uint32_t stored) {
+    uint32_t flags = 0;
+    for (const auto& bit : FLAG_MAP)
+        if (stored & (1u << bit[0]))
+            flags |= 1u << bit[1];
+    return flags;
+}
+
+CMapDecalManager::CMapDecalManager(CMap* map, CPropContext* props) : m_map(map), m_props(props) {}
+
+CMapDecalManager::~CMapDecalManager() {
+    Clear();
+}
+
+void CMapDecalManager::Load(NPackFile::CPackFile* packfile) {
+    if (packfile->GetChunkVersion(MAP_CHUNK_DECAL) < 0)
+        return;
+    uint32_t bytes = 0;
+    const auto* data =
+        static_cast<const MapDecalChunkData*>(packfile->LockChunk(MAP_CHUNK_DECAL, DECAL_VERSION, &bytes));
+    if (!data) {
+        LogPrintf(LOG_ERROR, "Map: the \"dcal\" chunk cannot be read at version %u; the map has no decals",
+                  DECAL_VERSION);
+        return;
+    }
+    if (bytes >= sizeof(MapDecalChunkData)) {
+        for (uint32_t i = 0; i < data->decals.count; ++i) {
+            MapDecalData record;
+            memcpy(&record, &data->decals.data[i], sizeof(record));
+            AddDecal(record);
+            const uint64_t id = record.id;
+            m_table.Set(id, (record.flags & 0x80) ? 0u : 1u);
+        }
+    }
+    packfile->UnlockChunk(MAP_CHUNK_DECAL);
+}
+
+void CMapDecalManager::AddDecal(const MapDecalData& record) {
+    auto* desc = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, MapDecalDesc)();
+    desc->id = record.id;
+    desc->position = record.position;
+    desc->extents = record.extents;
+    Mat34 rotation;
+    MathMat34FromEuler(&rotation, record.rotation);
+    desc->right = Vec3{-rotation.m[0], -rotation.m[4], -rotation.m[8]};
+    desc->up = Vec3{rotation.m[1], rotation.m[5], rotation.m[9]};
+    desc->uvScale[0] = record.textureScaleUV0;
+    desc->uvOffset[0] = record.textureOffsetUV0;
+    desc->uvScale[1] = record.textureScaleUV1;
+    desc->uvOffset[1] = record.textureOffsetUV1;
+    desc->animated = (record.flags & 0x2) ? 1 : 0;
+    desc->animTranslation = record.animTranslation;
+    desc->animScaleRangeX = record.animScaleRangeX;
+    desc->animScaleRangeY = record.animScaleRangeY;
+    desc->animScaleSpeed = record.animScaleSpeed;
+    desc->animRotation = record.animRotation;
+    desc->flags = DecalEngineFlagsFromStored(record.flags);
+    desc->surfaceBias = record.surfaceBias;
+    desc->projection = record.projection;
+    CopyArray(&desc->vertices, record.vertices);
+    CopyArray(&desc->indices, record.indices);
+    CopyArray(&desc->propIds, record.propIds);
+    // The values arrive unaligned; the tokens and values counts may differ
+    // in a damaged file, and only the pairs are kept.
+    const uint32_t constants = record.constantTokens.count < record.constantValues.count
+                                   ? record.constantTokens.count
+                                   : record.constantValues.count;
+    TFArray<uint32_t> tokens;
+    TFArray<MaterialValue> values;
+    tokens.SetCount(constants);
+    values.SetCount(constants);
+    if (constants) {
+        memcpy(tokens.Ptr(), record.constantTokens.data, constants * sizeof(uint32_t));
+        memcpy(values.Ptr(), record.constantValues.data, constants * sizeof(MaterialValue));
+    }
+    TFArray<const wchar*> textures;
+    textures.SetCount(record.textureFilenames.count);
+    if (record.textureFilenames.count)
+        memcpy(textures.Ptr(), record.textureFilenames.data, record.textureFilenames.count * sizeof(const wchar*));
+    for (const wchar*& name : textures)
+        name = MapInternChunkText(name);
+    desc->material = CMaterialData(MapInternChunkText(record.materialFilename), textures.Ptr(), textures.Count(), tokens.Ptr(),
+                                   values.Ptr(), constants);
+    desc->materialKey = MaterialKey(desc->material, desc->flags);
+    m_decals.Add(desc);
+}
+
+void CMapDecalManager::RemoveDecal(uint64_t id) {
+    for (uint32_t i = 0; i < m_decals.Count(); ++i) {
+        if (m_decals[i]->id == id) {
+            MemDelete(m_decals[i]);
+            m_decals[i] = m_decals[m_decals.Count() - 1];
+            m_decals.SetCount(m_decals.Count() - 1);
+            return;
+        }
+    }
+}
+
+void CMapDecalManager::Clear() {
+    m_table.Clear();
+    for (MapDecalDesc* desc : m_decals)
+        MemDelete(desc);
+    m_decals.SetCount(0);
+}
+
+int32_t CMapDecalManager::GetStaticValue(uint64_t id) {
+    const uint32_t* value = m_table.Find(id);
+    return value ? static_cast<int32_t>(*value) : -1;
+}
+
+bool CMapDecalManager::GatherDecalFaces(const Vec3& position, float size, const uint64_t* propIds,
+                                        uint32_t propCount, uint32_t engineFlags) {
+    (void)position, (void)size;
+    if (!MapGetPref(MAP_PREF_DECALS) && !(engineFlags & DECAL_ENGINE_ALWAYS))
+        return true;
+    if (!(engineFlags & DECAL_ENGINE_NO_PROP_CHECK) && propCount && m_props) {
+        for (uint32_t i = 0; i < propCount; ++i) {
+            CProp* prop = m_props->FindProp(propIds[i]);
+            if (!prop)
+                continue;
+            IPropModel* model = prop->GetModelRaw();
+            if (!model || !model->IsLoaded())
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+IMapModule* CreateDecals(CMap* map, const MapCreateParams* params, NPackFile::CPackFile* packfile) {
+    CPropContext* props = nullptr;
+    if (map)
+        props = static_cast<CPropContext*>(static_cast<IPropContext*>(map->GetModule(MAP_MODULE_PROP)));
+    auto* module = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMapDecalManager)(map, props);
+    if (packfile && !(params->flags & 1))
+        module->Load(packfile);
+    return module;
+}
 
 }  // namespace
 
@@ -18,7 +209,7 @@ const MapModuleInfo* DecalModuleInfo() {
         u"Decal",
         0x3,
         {MapModuleBit(15) | MapModuleBit(21), MapModuleBit(15) | MapModuleBit(21), MAP_MODULE_DEPS_NONE},
-        MapModuleCreateEmpty<CMapDecal>,
+        CreateDecals,
         MapModuleDestroyDefault,
         MapModuleExportNotBuilt,
     };

@@ -3,10 +3,12 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/MapTypes.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -53,6 +55,40 @@ void UpgradeNotBuilt(void*, const void*, void*, TempHeap*) {
 }
 
 //----------------------------------------------------------------------------
+// Upgrades of the object chunks.
+
+// An old shadow map is dropped; it has to be rebuilt.
+void UpgradeShadowV1(void*, const void*, void* newRoot, TempHeap*) {
+    memset(newRoot, 0, PackDefSize(Layout::PackMapShadowV1, PACK_MEM_POINTER_BYTES));
+}
+
+template <typename LAYER, typename FN>
+void ForEachZoneLayer(void* root, FN fn) {
+    auto* zones = static_cast<MapZoneChunkDataOf<LAYER>*>(root);
+    for (uint32_t d = 0; d < zones->zoneDefArray.count; ++d) {
+        MapZoneDefDataOf<LAYER>* def = &zones->zoneDefArray.data[d];
+        for (uint32_t l = 0; l < def->layerDefArray.count; ++l)
+            fn(&def->layerDefArray.data[l]);
+    }
+}
+
+// Four colour ranges: (0, 0), (0, 0), (0.5, 0.5), (1, 1).
+void UpgradeZoneV18(void*, const void*, void* newRoot, TempHeap*) {
+    ForEachZoneLayer<MapZoneLayerDefV19Data>(newRoot, [](MapZoneLayerDefV19Data* layer) {
+        const Vec2 ranges[4] = {{0, 0}, {0, 0}, {0.5f, 0.5f}, {1, 1}};
+        memcpy(layer->hslRanges, ranges, sizeof(ranges));
+    });
+}
+
+// The fourth colour range becomes (1, 1).
+void UpgradeZoneV20(void*, const void*, void* newRoot, TempHeap*) {
+    ForEachZoneLayer<MapZoneLayerDefData>(newRoot, [](MapZoneLayerDefData* layer) {
+        const Vec2 range{1, 1};
+        memcpy(&layer->hslRanges[3], &range, sizeof(range));
+    });
+}
+
+//----------------------------------------------------------------------------
 // Version lists, shared by the three tables. A version without a layout
 // cannot be converted from or to.
 
@@ -91,18 +127,24 @@ constexpr auto OCCLUSION_VERSIONS = Versions<1>({{0, Layout(Layout::MapOcclusion
 constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
 constexpr auto PHYSICS_VERSIONS = Versions<11>({});
 constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({});
-constexpr auto PROP_VERSIONS = Versions<21>({});
+constexpr auto PROP_VERSIONS = Versions<21>({{20, Layout(Layout::PackMapPropV20)}});
 constexpr auto RIVER_VERSIONS = Versions<3>({});
 // Raw bytes, never converted.
 constexpr auto TOOL_FS_VERSIONS = Versions<1>({});
 // The newest shadow versions are flagged.
-constexpr auto SHADOW_VERSIONS = Versions<2>({{1, Layout(nullptr, nullptr, 1)}});
-constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(nullptr, nullptr, 1)}});
+constexpr auto SHADOW_VERSIONS = Versions<2>(
+    {{0, Layout(Layout::PackMapShadowV0)}, {1, Layout(Layout::PackMapShadowV1, UpgradeShadowV1, 1)}});
+constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(Layout::PackMapShadowExtV1, nullptr, 1)}});
 constexpr auto SHORE_VERSIONS = Versions<4>({});
 constexpr auto SOUND_VERSIONS = Versions<1>({});
 constexpr auto SURFACE_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});
-constexpr auto ZONE_VERSIONS = Versions<21>({});
+constexpr auto ZONE_VERSIONS = Versions<21>({
+    {17, Layout(Layout::PackMapZonesV18)},
+    {18, Layout(Layout::PackMapZonesV19, UpgradeZoneV18)},
+    {19, Layout(Layout::PackMapZonesV20)},
+    {20, Layout(Layout::PackMapZonesV21, UpgradeZoneV20)},
+});
 constexpr auto TERRAIN_VERSIONS = Versions<15>({
     {10, Layout(Layout::PackMapTerrainV10)},
     {11, Layout(Layout::PackMapTerrainV11, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 11>)},
@@ -113,7 +155,7 @@ constexpr auto TERRAIN_VERSIONS = Versions<15>({
 constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
 constexpr auto WATER_VERSIONS = Versions<1>({});
 constexpr auto EDIT_VERSIONS = Versions<8>({{7, Layout(Layout::MapEditData)}});
-constexpr auto DECAL_VERSIONS = Versions<10>({});
+constexpr auto DECAL_VERSIONS = Versions<10>({{9, Layout(Layout::PackMapDecalsV9)}});
 
 template <size_t N>
 constexpr PackFilterRow Row(uint32_t chunkId, const std::array<PackFilterVersion, N>& versions) {

@@ -1,14 +1,548 @@
-// The Prop module as far as it is built: the props of the "prp2" chunk are not read yet. The map
-// creates it and calls it like the full module; each call does nothing yet.
+#include "Engine/Map/Prop/PropContext.h"
 
+#include "Core/Basics/Hash.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Map/ChunkText.h"
+#include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapModuleInfos.h"
-#include "Engine/Map/MapModules.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace NMap {
 
 namespace {
 
-class CPropContext final : public IPropContext {};
+constexpr uint32_t PROP_VERSION = 20;
+// About 14409 and 15050 squared: a band between fading in and fading out.
+constexpr float FADE_IN_DIST2 = 207618048.0f;
+constexpr float FADE_OUT_DIST2 = 226492416.0f;
+constexpr uint32_t PROP_FLAG_NEEDS_DETAIL = 0x80000u;
+
+PropModelCreateFn s_createModel;
+
+uint32_t HashRun(uint32_t h, const void* data, uint32_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (uint32_t i = 0; i < bytes; ++i)
+        h = HashByteStep(h, p[i]);
+    return h;
+}
+
+}  // namespace
+
+void PropSetModelSource(PropModelCreateFn create) {
+    s_createModel = create;
+}
+
+//============================================================================
+// Props
+//============================================================================
+
+CProp::~CProp() {
+    ASSERTMSG(!m_model, "!m_model");
+}
+
+void CProp::Import(CPropContext* context, const MapPropObjData& record) {
+    m_context = context;
+    m_guid = record.guid;
+    m_fileName = MapInternChunkText(record.filename);
+    m_permutation = record.permutation;
+    m_position = record.position;
+    m_rotation = record.rotation;
+    memcpy(m_color, record.color, sizeof(m_color));
+    m_scale = record.scale;
+    m_flags = record.flags & PROP_FLAG_STORED_MASK;
+    m_byte = record.byte;
+    m_lod1 = record.lod1;
+    m_lod2 = record.lod2;
+    m_bucketId = static_cast<int16_t>(record.bucketId);
+    m_sortLayer = record.sortLayer;
+    m_animSequence = 0;
+    const uint32_t constants = record.constants.count;
+    m_constants.SetCount(constants);
+    if (constants)
+        memcpy(m_constants.Ptr(), record.constants.data, constants * sizeof(MapPropConstantData));
+    uint32_t slot = 0;
+    for (uint32_t i = 0; i < record.blitTextures.count && slot < 4; ++i) {
+        const wchar* name = nullptr;
+        memcpy(&name, &record.blitTextures.data[i], sizeof(name));
+        if (name && name[0])
+            m_blitTextures[slot++] = MapInternChunkText(name);
+    }
+}
+
+uint32_t CProp::PoolKey() const {
+    uint32_t h = HASH_SEED;
+    h = HashRun(h, m_blitTextures, sizeof(m_blitTextures));
+    for (const MapPropConstantData& constant : m_constants) {
+        h = HashRun(h, constant.constant, sizeof(constant.constant));
+        h = HashRun(h, &constant.submodel, sizeof(constant.submodel));
+    }
+    h = HashRun(h, m_color, sizeof(m_color));
+    const wchar* name = m_fileName ? m_fileName : u"";
+    uint32_t chars = 0;
+    while (name[chars])
+        ++chars;
+    h = HashRun(h, name, (chars + 1) * static_cast<uint32_t>(sizeof(wchar)));
+    const uint32_t flags = m_flags & PROP_FLAG_POOL_KEY_MASK;
+    h = HashRun(h, &flags, sizeof(flags));
+    return HashRun(h, &m_permutation, sizeof(m_permutation));
+}
+
+void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag) {
+    ASSERTMSG(!m_model, "!m_model");
+    if (!IsInstance() && PropGetDetailPref() != 1 && (m_flags & PROP_FLAG_NEEDS_DETAIL))
+        return;
+    const uint32_t loadFlags =
+        ((m_flags & 0x800) ? 0x10u : 0u) | ((m_flags & 0x80) ? 8u : 0u) | (loadFlag ? 0x200u : 0u);
+    m_model = m_context->AcquireModel(this, loadFlags);
+    if (!m_model)
+        return;
+    m_model->SetVisible(1);
+    if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN)) {
+        m_fade = 1.0f;
+        m_model->SetFade(1.0f, 0);
+    }
+    m_flags |= PROP_FLAG_ACTIVE | PROP_FLAG_DIRTY;
+    m_displayMode = displayMode;
+    UpdateDistance(viewer);
+}
+
+void CProp::UpdateDistance(const Vec3& viewer) {
+    if (m_model)
+        m_model->UpdateLod(viewer, 1.0f);
+    if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN))
+        return;
+    const Vec3& at = IsInstance() ? static_cast<const CPropInstance*>(this)->GetCentre() : m_position;
+    const float dx = at.x - viewer.x, dy = at.y - viewer.y, dz = at.z - viewer.z;
+    const float d2 = dx * dx + dy * dy;
+    const float d3 = d2 + dz * dz;
+    const float reach = m_lod2 * m_scale;
+    const float v = reach * reach;
+    const bool own = (m_flags & 0x10010u) == 0x10010u;
+    if (m_fade != 1.0f && ((own && v < FADE_IN_DIST2) ? v >= d3 : d2 <= FADE_IN_DIST2))
+        m_flags = (m_flags | PROP_FLAG_FADING_IN | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_OUT;
+    if (m_fade == 0.0f)
+        return;
+    if ((own && v < FADE_OUT_DIST2) ? d3 >= v : d2 >= FADE_OUT_DIST2)
+        m_flags = (m_flags | PROP_FLAG_FADING_OUT | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_IN;
+}
+
+void CProp::Update(float elapsed, const Vec3& viewer) {
+    (void)viewer;
+    if (!m_model)
+        return;
+    if (m_flags & PROP_FLAG_DIRTY) {
+        m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1));
+        m_flags &= ~PROP_FLAG_DIRTY;
+    }
+    if (!(m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)))
+        return;
+    const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
+    m_fade = in ? m_fade + elapsed : m_fade - elapsed;
+    m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
+    if (m_fade == 0.0f)
+        m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
+    else if (m_fade == 1.0f)
+        m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
+    m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
+}
+
+void CProp::Deactivate(uint32_t release) {
+    if (!m_model)
+        return;
+    if (!release)
+        m_context->ReleaseModel(this, m_model);
+    else
+        m_model->Release();
+    m_model = nullptr;
+    m_fade = -1.0f;
+    m_flags = (m_flags & ~PROP_FLAG_ACTIVE) | PROP_FLAG_DIRTY;
+}
+
+void CPropInstance::ImportTransforms(const MapPropObjInstanceData& record) {
+    const uint32_t transformCount = record.transforms.count;
+    const uint32_t guidCount = record.origGuidArray.count;
+    uint32_t count = transformCount;
+    if (guidCount != count) {
+        LogPrintf(LOG_ERROR, "Map: prop group %llu has %u transforms but %u original guids; the extra ones are dropped",
+                  static_cast<unsigned long long>(m_guid), transformCount, guidCount);
+        count = std::min(count, guidCount);
+    }
+    m_transforms.SetGrowStep(5);
+    m_origGuids.SetGrowStep(32);
+    m_transforms.SetCount(count);
+    m_origGuids.SetCount(count);
+    if (count) {
+        memcpy(m_transforms.Ptr(), record.transforms.data, count * sizeof(MapPropTransformData));
+        memcpy(m_origGuids.Ptr(), record.origGuidArray.data, count * sizeof(uint64_t));
+    }
+    m_transforms.Add(MapPropTransformData{m_position, m_rotation, m_scale});
+    m_origGuids.Add(m_guid);
+    UpdateCentre();
+}
+
+void CPropInstance::UpdateCentre() {
+    Vec3 sum{0, 0, 0};
+    for (const MapPropTransformData& t : m_transforms) {
+        sum.x += t.position.x;
+        sum.y += t.position.y;
+        sum.z += t.position.z;
+    }
+    const float n = m_transforms.Count() ? static_cast<float>(m_transforms.Count()) : 1.0f;
+    m_centre = Vec3{sum.x / n, sum.y / n, sum.z / n};
+}
+
+CProp* CPropInstance::Unpack(uint64_t guid, CPropContext* context) {
+    uint32_t index = 0;
+    while (index < m_origGuids.Count() && m_origGuids[index] != guid)
+        ++index;
+    if (index == m_origGuids.Count()) {
+        LogPrintf(LOG_ERROR, "Map: prop group %llu does not hold guid %llu (origIndex != m_origGuids.Count())",
+                  static_cast<unsigned long long>(m_guid), static_cast<unsigned long long>(guid));
+        return nullptr;
+    }
+    CProp* prop = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CProp)();
+    prop->m_context = context;
+    prop->m_guid = guid;
+    prop->m_fileName = m_fileName;
+    memcpy(prop->m_color, m_color, sizeof(m_color));
+    prop->m_byte = m_byte;
+    prop->m_lod1 = m_lod1;
+    prop->m_lod2 = m_lod2;
+    memcpy(prop->m_blitTextures, m_blitTextures, sizeof(m_blitTextures));
+    prop->m_flags = m_flags & 0xFFFFFu;
+    prop->m_bucketId = -1;
+    prop->m_permutation = m_permutation;
+    prop->m_position = m_transforms[index].position;
+    prop->m_rotation = m_transforms[index].rotation;
+    prop->m_scale = m_transforms[index].scale;
+    const uint32_t last = m_transforms.Count() - 1;
+    m_transforms[index] = m_transforms[last];
+    m_origGuids[index] = m_origGuids[last];
+    m_transforms.SetCount(last);
+    m_origGuids.SetCount(last);
+    UpdateCentre();
+    return prop;
+}
+
+//============================================================================
+// The context
+//============================================================================
+
+CPropContext::CPropContext(CMap* map) : m_map(map) {
+    m_props.SetGrowStep(64);
+    m_unpacked.SetGrowStep(64);
+    m_broadPhaseProps.SetGrowStep(64);
+    m_visible.SetGrowStep(64);
+}
+
+CPropContext::~CPropContext() {
+    for (CProp* prop : m_visible)
+        prop->Deactivate(0);
+    for (CProp* prop : m_unpacked)
+        prop->Deactivate(0);
+    if (m_query)
+        m_query->Release();
+    if (m_broadphase)
+        m_broadphase->Release();
+    for (CProp* prop : m_props) {
+        prop->Deactivate(1);
+        MemDelete(prop);
+    }
+    for (auto it = m_pool.begin(); it != m_pool.end(); ++it) {
+        PoolList* list = it.Value();
+        for (PoolEntry& entry : *list)
+            entry.model->Release();
+        MemDelete(list);
+    }
+}
+
+bool CPropContext::Import(const MapPropChunkData* data, uint32_t bytes) {
+    const uint8_t* broadphaseBytes = nullptr;
+    uint32_t broadphaseCount = 0;
+    if (data) {
+        if (bytes < sizeof(MapPropChunkData)) {
+            LogPrintf(LOG_ERROR, "Map: the \"prp2\" chunk is too short (%u bytes)", bytes);
+            return false;
+        }
+        broadphaseBytes = data->broadPhase.broadphaseData.data;
+        broadphaseCount = data->broadPhase.broadphaseData.count;
+    }
+    m_broadphase = broadphaseCount ? BroadphaseStaticCreateFromData(broadphaseCount, broadphaseBytes)
+                                   : BroadphaseStaticCreate();
+    m_query = m_broadphase->CreateCachingQuery(this);
+    if (!data)
+        return true;
+
+    m_nextBroadId = data->nextBroadId;
+    const uint64_t propTotal = static_cast<uint64_t>(data->propArray.count) + data->propAnimArray.count +
+                               data->propInstanceArray.count;
+    const uint64_t slots = std::max<uint64_t>(propTotal, m_nextBroadId);
+    if (slots > PACK_MAX_VARIABLE_ARRAY_COUNT) {
+        LogPrintf(LOG_ERROR, "Map: the \"prp2\" chunk names %llu broad-phase ids", static_cast<unsigned long long>(slots));
+        return false;
+    }
+    m_broadPhaseProps.SetCount(static_cast<uint32_t>(slots));
+    std::fill(m_broadPhaseProps.begin(), m_broadPhaseProps.end(), nullptr);
+
+    for (uint32_t i = 0; i < data->propArray.count; ++i) {
+        MapPropObjData record;
+        memcpy(&record, &data->propArray.data[i], sizeof(record));
+        CProp* prop = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CProp)();
+        prop->Import(this, record);
+        Store(prop, record.broadId);
+    }
+    for (uint32_t i = 0; i < data->propAnimArray.count; ++i) {
+        MapPropObjAnimData record;
+        memcpy(&record, &data->propAnimArray.data[i], sizeof(record));
+        CProp* prop = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CProp)();
+        prop->Import(this, record.base);
+        prop->m_animSequence = record.animSequence;
+        const uint64_t guid = record.base.guid, sequence = record.animSequence;
+        m_animTable.Set(guid, sequence);
+        Store(prop, record.base.broadId);
+    }
+    for (uint32_t i = 0; i < data->propInstanceArray.count; ++i) {
+        MapPropObjInstanceData record;
+        memcpy(&record, &data->propInstanceArray.data[i], sizeof(record));
+        CPropInstance* prop = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropInstance)();
+        prop->Import(this, record.base);
+        prop->ImportTransforms(record);
+        const uint64_t groupGuid = record.base.guid;
+        for (uint32_t k = 0; k + 1 < prop->m_origGuids.Count(); ++k)
+            m_unpackTable.Set(prop->m_origGuids[k], groupGuid);
+        Store(prop, record.base.broadId);
+    }
+    return true;
+}
+
+// A prop whose guid is taken, or whose broad-phase id is out of range or
+// taken, stays out of the tables it would spoil (logged).
+void CPropContext::Store(CProp* prop, uint32_t broadId) {
+    m_props.Add(prop);
+    ++m_propCount;
+    if (m_propTable.Find(prop->m_guid))
+        LogPrintf(LOG_ERROR, "Map: two props have the guid %llu; the second is not found by guid",
+                  static_cast<unsigned long long>(prop->m_guid));
+    else
+        m_propTable.Set(prop->m_guid, prop);
+    if (!broadId || broadId >= m_broadPhaseProps.Count() || m_broadPhaseProps[broadId]) {
+        LogPrintf(LOG_ERROR, "Map: prop %llu has the broad-phase id %u, which is out of range or taken; it is never shown",
+                  static_cast<unsigned long long>(prop->m_guid), broadId);
+        return;
+    }
+    m_broadPhaseProps[broadId] = prop;
+}
+
+CProp* CPropContext::PropOfId(uint32_t id) {
+    CProp* prop = id < m_broadPhaseProps.Count() ? m_broadPhaseProps[id] : nullptr;
+    if (!prop)
+        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Map: the props' broad phase names the id %u, which has no prop "
+                                                   "(id < m_broadPhaseProps.Count())", id);
+    return prop;
+}
+
+uint16_t CPropContext::GetDisplayMode() const {
+    uint16_t mode = (m_flags & 0x10) ? 3 : (m_flags & 0x8) ? 2 : (m_flags & 0x2) ? 0 : 1;
+    if (m_flags & 0x200)
+        mode |= 0x20;
+    if (m_flags & 0x1000)
+        mode |= 0x80;
+    return mode;
+}
+
+void CPropContext::OnBoxEnter(uint32_t id) {
+    if (CProp* prop = PropOfId(id))
+        if (!prop->m_model)
+            prop->Activate(m_region.centre, GetDisplayMode(), m_loadFlags & 1);
+}
+
+void CPropContext::OnBoxLeave(uint32_t id) {
+    if (CProp* prop = PropOfId(id))
+        prop->Deactivate(0);
+}
+
+void CPropContext::Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
+                           uint32_t flags) {
+    m_loadFlags = flags;
+    const float distance = std::min(viewDistance, m_maxViewRadius);
+    if (params) {
+        const RectF grown{params->rect.x0 - PROP_VIEW_MARGIN, params->rect.y0 - PROP_VIEW_MARGIN,
+                          params->rect.x1 + PROP_VIEW_MARGIN, params->rect.y1 + PROP_VIEW_MARGIN};
+        if (!InsideHalfOpen(grown, position.x, position.y))
+            return;
+    }
+    const bool changed = ViewRegionUpdate(&m_region, position, distance) && distance > 0.0f;
+    if (changed) {
+        m_query->SetRect(m_region.rect);
+        TFArray<uint32_t> ids;
+        m_query->CopyIds(&ids);
+        m_visible.SetCount(0);
+        for (uint32_t id : ids)
+            if (CProp* prop = PropOfId(id))
+                m_visible.Add(prop);
+        std::sort(m_visible.begin(), m_visible.end());
+        for (CProp* prop : m_unpacked) {
+            const bool inside = InsideHalfOpen(m_region.rect, prop->m_position.x, prop->m_position.y);
+            if (inside && !prop->IsActive())
+                prop->Activate(m_region.centre, GetDisplayMode(), 0);
+            else if (!inside && prop->IsActive())
+                prop->Deactivate(0);
+        }
+    }
+    for (CProp* prop : m_visible) {
+        if (changed)
+            prop->UpdateDistance(position);
+        prop->Update(frameTime, position);
+    }
+    for (CProp* prop : m_unpacked) {
+        if (!prop->IsActive())
+            continue;
+        if (changed)
+            prop->UpdateDistance(position);
+        prop->Update(frameTime, position);
+    }
+    AgePool();
+}
+
+CProp* CPropContext::GetNextProp(const CProp* prop) const {
+    if (!prop)
+        return m_props.Count() ? m_props[0] : nullptr;
+    for (uint32_t i = 0; i + 1 < m_props.Count(); ++i)
+        if (m_props[i] == prop)
+            return m_props[i + 1];
+    return nullptr;
+}
+
+CProp* CPropContext::FindProp(uint64_t guid) {
+    if (CProp** found = m_propTable.Find(guid))
+        return *found;
+    const uint64_t* groupGuid = m_unpackTable.Find(guid);
+    if (!groupGuid)
+        return nullptr;
+    CProp** group = m_propTable.Find(*groupGuid);
+    if (!group || !(*group)->IsInstance()) {
+        LogPrintf(LOG_ERROR, "Map: prop %llu belongs to group %llu, which is not a prop group (prop)",
+                  static_cast<unsigned long long>(guid), static_cast<unsigned long long>(*groupGuid));
+        return nullptr;
+    }
+    CProp* prop = static_cast<CPropInstance*>(*group)->Unpack(guid, this);
+    if (!prop)
+        return nullptr;
+    m_unpackTable.Remove(guid);
+    m_props.Add(prop);
+    m_propTable.Set(guid, prop);
+    if (m_region.radius > 0.0f && InsideHalfOpen(m_region.rect, prop->m_position.x, prop->m_position.y))
+        prop->Activate(m_region.centre, GetDisplayMode(), 1);
+    m_unpacked.Add(prop);
+    return prop;
+}
+
+void CPropContext::QueryPropsInRect(const RectF& a, const RectF& b, TFArray<CProp*>* out) {
+    const RectF rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1)
+        return;
+    IBroadphaseCachingQuery* query = m_broadphase->CreateCachingQuery(nullptr);
+    query->SetRect(rect);
+    TFArray<uint32_t> ids;
+    query->CopyIds(&ids);
+    query->Release();
+    for (uint32_t id : ids)
+        if (CProp* prop = PropOfId(id))
+            out->Add(prop);
+}
+
+IPropModel* CPropContext::AcquireModel(const CProp* prop, uint32_t loadFlags) {
+    if (PoolList** list = m_pool.Find(prop->PoolKey()); list && (*list)->Count()) {
+        IPropModel* model = (**list)[(*list)->Count() - 1].model;
+        (*list)->SetCount((*list)->Count() - 1);
+        model->UpdateLod(m_region.centre, 1.0f);
+        return model;
+    }
+    if (!s_createModel)
+        return nullptr;
+    IPropModel* model =
+        s_createModel(prop->m_fileName, loadFlags, prop->m_permutation, (prop->m_flags & 0x20) ? 113u : 117u);
+    if (model)
+        model->UpdateLod(m_region.centre, 1.0f);
+    return model;
+}
+
+void CPropContext::ReleaseModel(const CProp* prop, IPropModel* model) {
+    const uint32_t key = prop->PoolKey();
+    PoolList** found = m_pool.Find(key);
+    PoolList* list = found ? *found : nullptr;
+    if (!list) {
+        list = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, PoolList)();
+        list->SetGrowStep(32);
+        m_pool.Set(key, list);
+    }
+    list->Add(PoolEntry{model, PROP_POOL_FRAMES});
+    model->SetVisible(0);
+}
+
+uint32_t CPropContext::GetPooledCount() const {
+    uint32_t count = 0;
+    for (auto it = m_pool.begin(); it != m_pool.end(); ++it)
+        count += it.Value()->Count();
+    return count;
+}
+
+void CPropContext::AgePool() {
+    uint32_t released = 0;
+    for (auto it = m_pool.begin(); it != m_pool.end(); ++it) {
+        if (released >= PROP_POOL_RELEASES_PER_PASS)
+            break;
+        PoolList* list = it.Value();
+        for (uint32_t i = 0; i < list->Count();) {
+            PoolEntry& entry = (*list)[i];
+            if (--entry.framesLeft) {
+                ++i;
+                continue;
+            }
+            entry.model->Release();
+            ++released;
+            entry = (*list)[list->Count() - 1];
+            list->SetCount(list->Count() - 1);
+        }
+    }
+}
+
+//============================================================================
+// The module
+//============================================================================
+
+namespace {
+
+IMapModule* CreateProps(CMap* map, const MapCreateParams*, NPackFile::CPackFile* packfile) {
+    auto* context = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropContext)(map);
+    if (!packfile || packfile->GetChunkVersion(MAP_CHUNK_PROP) < 0) {
+        // Maps without props are allowed here: until every map writer
+        // includes the chunk, a missing one means an empty prop list.
+        if (packfile)
+            LogPrintf(LOG_DEBUG, "Map: the map file has no \"prp2\" chunk; it has no props");
+        context->Import(nullptr, 0);
+        return context;
+    }
+    uint32_t bytes = 0;
+    const auto* data =
+        static_cast<const MapPropChunkData*>(packfile->LockChunk(MAP_CHUNK_PROP, PROP_VERSION, &bytes));
+    if (!data) {
+        LogPrintf(LOG_ERROR, "Map: the \"prp2\" chunk cannot be read at version %u", PROP_VERSION);
+        MemDelete(context);
+        return nullptr;
+    }
+    const bool ok = context->Import(data, bytes);
+    packfile->UnlockChunk(MAP_CHUNK_PROP);
+    if (!ok) {
+        MemDelete(context);
+        return nullptr;
+    }
+    return context;
+}
 
 }  // namespace
 
@@ -18,7 +552,7 @@ const MapModuleInfo* PropModuleInfo() {
         u"Prop",
         0x3,
         {MapModuleBit(14) | MapModuleBit(22), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
-        MapModuleCreateEmpty<CPropContext>,
+        CreateProps,
         MapModuleDestroyDefault,
         MapModuleExportNotBuilt,
     };

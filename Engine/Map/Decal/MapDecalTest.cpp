@@ -1,0 +1,122 @@
+#include "Engine/Map/Decal/MapDecal.h"
+
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace NMap;
+using namespace PropTest;
+using MapTest::Bytes;
+using MapTest::FileType;
+
+namespace {
+
+class MapDecalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        PropSetModelSource(CreateFake);
+        s_models.clear();
+        m_decalPref = MapGetPref(MAP_PREF_DECALS);
+    }
+    void TearDown() override {
+        MapSetPref(MAP_PREF_DECALS, m_decalPref);
+        PropSetModelSource(nullptr);
+        for (CFakeModel* model : s_models)
+            delete model;
+        MapFileTableRelease();
+    }
+    uint32_t m_decalPref = 0;
+};
+
+MapDecalData Decal(uint64_t id, uint32_t flags) {
+    MapDecalData decal{};
+    decal.id = id;
+    decal.flags = flags;
+    decal.extents = {10, 10, 10};
+    return decal;
+}
+
+}  // namespace
+
+TEST(MapDecalFlags, StoredBitsMapToEngineBits) {
+    const uint32_t stored[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+    const uint32_t engine[] = {16, 17, 0, 18, 19, 20, 1, 2, 3, 21};
+    for (uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(DecalEngineFlagsFromStored(1u << stored[i]), 1u << engine[i]) << stored[i];
+    // Bit 6 and the bits above 10 are dropped.
+    EXPECT_EQ(DecalEngineFlagsFromStored(0x40 | 0x800 | 0x80000000u), 0u);
+}
+
+TEST_F(MapDecalTest, LoadedDecalsKeepTheirMaterialAndStaticValue) {
+    const wchar* textures[] = {u"Art/Crack.dds", u""};
+    const uint32_t tokens[] = {5, 6};
+    const MapFloat4 values[] = {{{1, 2, 3, 4}}};  // one value fewer than tokens: only the pair is kept
+    MapDecalVertexData vertices[] = {{{1, 2, 3}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+    MapDecalData decals[] = {Decal(7, 0x80 | 0x2), Decal(8, 0)};
+    decals[0].materialFilename = u"Art/Decal.amat";
+    decals[0].textureFilenames = {2, textures};
+    decals[0].constantTokens = {2, const_cast<uint32_t*>(tokens)};
+    decals[0].constantValues = {1, const_cast<MapFloat4*>(values)};
+    decals[0].vertices = {1, vertices};
+    MapDecalChunkData chunk{{2, decals}};
+    const Bytes file =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_DECAL, 9, Layout::PackMapDecalsV9, &chunk}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    ASSERT_NE(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+    const MapCreateParams params{6144, 6144, {}, 0};
+    auto* module = static_cast<CMapDecalManager*>(static_cast<IMapDecal*>(DecalModuleInfo()->create(nullptr, &params, pf)));
+    ASSERT_TRUE(module);
+    ASSERT_EQ(module->GetDecalCount(), 2u);
+    const MapDecalDesc& first = module->GetDecal(0);
+    EXPECT_EQ(first.id, 7u);
+    EXPECT_EQ(first.animated, 1u);
+    EXPECT_EQ(first.flags, 0x2u | 0x20000u);
+    ASSERT_EQ(first.vertices.Count(), 1u);
+    EXPECT_EQ(first.vertices[0].position.z, 3.0f);
+    EXPECT_EQ(first.material.GetTextureCount(), 2u);
+    EXPECT_EQ(first.material.GetTextureFiles()[1], nullptr);
+    EXPECT_EQ(first.material.GetTokens().Count(), 1u);
+    EXPECT_NE(first.materialKey, 0xFFFFFFFFu);
+    EXPECT_EQ(module->GetDecal(1).materialKey, 0xFFFFFFFFu);
+    // Stored bit 7 set: static value 0.
+    EXPECT_EQ(module->GetStaticValue(7), 0);
+    EXPECT_EQ(module->GetStaticValue(8), 1);
+    EXPECT_EQ(module->GetStaticValue(9), -1);
+    // With no rotation the right axis is -x and the up axis y.
+    EXPECT_EQ(first.right.x, -1.0f);
+    EXPECT_EQ(first.up.y, 1.0f);
+    MapModuleDestroyDefault(module);
+    pf->Release();
+}
+
+TEST_F(MapDecalTest, ADecalOverAPropStillLoadingWaitsUnlessThePreferenceIsOff) {
+    MapPropObjData props[] = {Record(500, {0, 0, 0}, 1)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext context(nullptr);
+    ASSERT_TRUE(context.Import(&chunk, sizeof(chunk)));
+    context.Advance(0.1f, {0, 0, 0}, nullptr, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    s_models[0]->loaded = false;
+
+    CMapDecalManager decals(nullptr, &context);
+    const uint64_t ids[] = {500, 501};
+    MapSetPref(MAP_PREF_DECALS, 0);
+    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, 0));
+    MapSetPref(MAP_PREF_DECALS, 1);
+    EXPECT_FALSE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, 0));
+    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_NO_PROP_CHECK));
+    MapSetPref(MAP_PREF_DECALS, 0);
+    EXPECT_FALSE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS));
+    s_models[0]->loaded = true;
+    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS));
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The props of a map: the models placed on it (plain, animated, and groups of
+// one model placed many times), read from the "prp2" chunk and kept in a
+// static broad phase by their broad-phase id. Each frame exactly the props
+// near the viewer are active and own a model; models of props that leave go
+// into a pool keyed by the prop's description, from which props of the same
+// description take them again, and are released after 900 frames there.
+//
+// Models come from the installed model source (PropSetModelSource); without
+// one no prop gets a model and none becomes active.
+
+#include "Core/Collections/Array.h"
+#include "Core/Collections/Dictionary.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/MapModules.h"
+#include "Engine/Map/ViewRegion.h"
+#include "Services/Broadphase/Broadphase.h"
+
+namespace NMap {
+
+// What the props need of a model.
+class IPropModel {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual void SetVisible(uint32_t visible) = 0;
+    virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
+    virtual void SetFade(float fade, uint32_t flags) = 0;
+    // True once the model's file has loaded.
+    virtual bool IsLoaded() = 0;
+
+protected:
+    ~IPropModel() = default;
+};
+// (model file, load flags, permutation, memory category) -> a model with one
+// reference, or null.
+using PropModelCreateFn = IPropModel* (*)(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
+                                          uint32_t memCategory);
+void PropSetModelSource(PropModelCreateFn create);
+
+constexpr float PROP_VIEW_MARGIN = 15360.0f;
+constexpr uint32_t PROP_POOL_FRAMES = 900;
+constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
+
+// Prop flags: the stored bits 0-19 (without bit 5), then run-time state.
+enum EPropFlags : uint32_t {
+    PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
+    PROP_FLAG_POOL_KEY_MASK = 0x11814u,
+    PROP_FLAG_ALWAYS_SHOWN = 0x2000u,
+    PROP_FLAG_ACTIVE = 0x100000u,
+    PROP_FLAG_HIDDEN = 0x200000u,
+    PROP_FLAG_FADING_IN = 0x400000u,
+    PROP_FLAG_FADING_OUT = 0x800000u,
+    PROP_FLAG_FADED_OUT = 0x1000000u,
+    PROP_FLAG_FADE_FORCED = 0x4000000u,
+    PROP_FLAG_DIRTY = 0x10000000u,
+};
+
+class CPropContext;
+
+class CProp {
+public:
+    virtual ~CProp();
+    uint64_t GetGuid() const { return m_guid; }
+    uint32_t GetFlags() const { return m_flags; }
+    const Vec3& GetPosition() const { return m_position; }
+    const wchar* GetFileName() const { return m_fileName; }
+    uint64_t GetAnimSequence() const { return m_animSequence; }
+    IPropModel* GetModelRaw() const { return m_model; }
+    bool IsActive() const { return (m_flags & PROP_FLAG_ACTIVE) != 0; }
+    virtual bool IsInstance() const { return false; }
+
+    void Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag);
+    // release 0: the model goes to the pool; otherwise it is released now.
+    void Deactivate(uint32_t release);
+    // Starts fading in or out by the viewer's distance.
+    void UpdateDistance(const Vec3& viewer);
+    // Applies visibility and moves the fade, with a model only.
+    void Update(float elapsed, const Vec3& viewer);
+    float GetFade() const { return m_fade; }
+    // The 32-bit description key of the model pool.
+    uint32_t PoolKey() const;
+
+protected:
+    friend class CPropContext;
+    friend class CPropInstance;
+    void Import(CPropContext* context, const MapPropObjData& record);
+
+    CPropContext* m_context = nullptr;
+    uint64_t m_guid = 0;
+    const wchar* m_fileName = nullptr;
+    uint32_t m_flags = 0;
+    uint16_t m_displayMode = 0;
+    int16_t m_bucketId = -1;
+    Vec3 m_position{};
+    Vec3 m_rotation{};
+    float m_scale = 1.0f;
+    float m_lod1 = 0.0f;
+    float m_lod2 = 0.0f;
+    uint8_t m_sortLayer = 0;
+    uint8_t m_byte = 0;
+    uint8_t m_color[4] = {128, 128, 128, 128};
+    const wchar* m_blitTextures[4] = {};
+    uint64_t m_animSequence = 0;
+    uint64_t m_permutation = 0;
+    TFArray<MapPropConstantData> m_constants;
+    IPropModel* m_model = nullptr;
+    float m_fade = -1.0f;
+};
+
+// One model placed many times: the stored transforms, then the record's own.
+class CPropInstance final : public CProp {
+public:
+    bool IsInstance() const override { return true; }
+    uint32_t GetTransformCount() const { return m_transforms.Count(); }
+    const MapPropTransformData& GetTransform(uint32_t i) const { return m_transforms[i]; }
+    uint64_t GetOrigGuid(uint32_t i) const { return m_origGuids[i]; }
+    const Vec3& GetCentre() const { return m_centre; }
+    // Takes the placement of an original guid out of the group as a plain
+    // prop; null when the group does not hold it (logged).
+    CProp* Unpack(uint64_t guid, CPropContext* context);
+
+private:
+    friend class CPropContext;
+    void ImportTransforms(const MapPropObjInstanceData& record);
+    void UpdateCentre();
+
+    TFArray<MapPropTransformData> m_transforms;
+    TFArray<uint64_t> m_origGuids;
+    Vec3 m_centre{};
+};
+
+class CPropContext final : public IPropContext, public IBroadphaseQueryNotify {
+public:
+    explicit CPropContext(CMap* map);
+    ~CPropContext() override;
+
+    // Reads the chunk; false (logged) when its data is unusable.
+    bool Import(const MapPropChunkData* data, uint32_t bytes);
+
+    void Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
+                 uint32_t flags) override;
+    void SetDetailLevel(uint32_t level) override { m_maxViewRadius = static_cast<float>(level) * 3072.0f; }
+    void Reset() override {}
+    void ReloadModels() override {}
+
+    CMap* GetMap() const { return m_map; }
+    uint32_t GetPropCount() const { return m_propCount; }
+    // Null gives the first prop, a prop the next one, the last one null.
+    CProp* GetNextProp(const CProp* prop) const;
+    // A prop by guid; an original guid of a group is unpacked into a prop of
+    // its own on first use.
+    CProp* FindProp(uint64_t guid);
+    void QueryPropsInRect(const RectF& a, const RectF& b, TFArray<CProp*>* out);
+    float GetMaxViewRadius() const { return m_maxViewRadius; }
+    const ViewRegion& GetViewRegion() const { return m_region; }
+    uint16_t GetDisplayMode() const;
+    uint32_t GetLoadFlags() const { return m_loadFlags; }
+    const TFArray<CProp*>& GetVisible() const { return m_visible; }
+
+    // The model pool.
+    IPropModel* AcquireModel(const CProp* prop, uint32_t loadFlags);
+    void ReleaseModel(const CProp* prop, IPropModel* model);
+    uint32_t GetPooledCount() const;
+
+    void OnBoxEnter(uint32_t id) override;
+    void OnBoxLeave(uint32_t id) override;
+
+private:
+    struct PoolEntry {
+        IPropModel* model;
+        uint32_t framesLeft;
+    };
+    using PoolList = TFArray<PoolEntry>;
+
+    void Store(CProp* prop, uint32_t broadId);
+    CProp* PropOfId(uint32_t id);
+    void AgePool();
+    static bool InsideHalfOpen(const RectF& rect, float x, float y) {
+        return x >= rect.x0 && x < rect.x1 && y >= rect.y0 && y < rect.y1;
+    }
+
+    CMap* m_map;
+    uint32_t m_flags = 2;
+    uint32_t m_loadFlags = 0;
+    uint32_t m_propCount = 0;
+    TDictionary<uint64_t, uint64_t> m_animTable{16};
+    TDictionary<uint64_t, CProp*> m_propTable{64};
+    TDictionary<uint64_t, uint64_t> m_unpackTable{16};
+    TFArray<CProp*> m_props;  // every prop, in load order
+    TFArray<CProp*> m_unpacked;
+    TDictionary<uint32_t, PoolList*> m_pool{16};
+    float m_maxViewRadius = 15360.0f;
+    ViewRegion m_region;
+    IBroadphase* m_broadphase = nullptr;
+    IBroadphaseCachingQuery* m_query = nullptr;
+    uint32_t m_nextBroadId = 1;
+    TFArray<CProp*> m_broadPhaseProps;
+    TFArray<CProp*> m_visible;
+};
+
+}  // namespace NMap

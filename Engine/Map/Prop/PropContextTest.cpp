@@ -1,0 +1,243 @@
+#include "Engine/Map/Prop/PropContext.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
+
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace NMap;
+using MapTest::Bytes;
+using MapTest::FileType;
+using namespace PropTest;
+
+namespace {
+
+const MapParamsRecord PARAMS{RectF{-6144, -6144, 6144, 6144}, 0, {}};
+
+class PropContextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        PropSetModelSource(CreateFake);
+        s_models.clear();
+        CFakeModel::s_released = 0;
+    }
+    void TearDown() override {
+        if (m_context)
+            MemDelete(m_context);
+        m_context = nullptr;
+        if (m_pf)
+            m_pf->Release();
+        PropSetModelSource(nullptr);
+        for (CFakeModel* model : s_models)
+            delete model;
+        MapFileTableRelease();
+    }
+
+    // Loads the chunk through the module's create operation.
+    CPropContext* Load(const MapPropChunkData& chunk) {
+        m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
+        m_pf = MapTest::Parse(m_file);
+        EXPECT_TRUE(m_pf);
+        EXPECT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+        const MapCreateParams params{6144, 6144, {}, 0};
+        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &params, m_pf));
+        return m_context;
+    }
+
+    TestSupport::CLogLines m_log;
+    Bytes m_file;
+    NPackFile::CPackFile* m_pf = nullptr;
+    CPropContext* m_context = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PropContextTest, APropLeavingAndComingBackWithin900FramesGetsItsModelBackFromThePool) {
+    MapPropObjData props[] = {Record(100, {0, 0, 0}, 1, 0x20 | 0x4)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->GetPropCount(), 1u);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    // The stored bit 5 is not taken over.
+    EXPECT_EQ(prop->GetFlags() & 0x24, 0x4u);
+
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    ASSERT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(s_models[0]->visible, 1u);
+    EXPECT_EQ(context->GetVisible().Count(), 1u);
+
+    // Away and back within the pool's life: the same model, none created.
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_EQ(context->GetPooledCount(), 1u);
+    EXPECT_EQ(s_models[0]->visible, 0u);
+    for (int frame = 0; frame < 800; ++frame)
+        context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_TRUE(prop->IsActive());
+    EXPECT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(prop->GetModelRaw(), s_models[0]);
+    EXPECT_EQ(context->GetPooledCount(), 0u);
+
+    // Away for 900 frames: released.
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    for (int frame = 0; frame < 898; ++frame)
+        context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(CFakeModel::s_released, 0);
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(CFakeModel::s_released, 1);
+    EXPECT_EQ(context->GetPooledCount(), 0u);
+}
+
+TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
+    MapPropChunkData chunk{};
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->SetDetailLevel(5);
+    EXPECT_EQ(context->GetMaxViewRadius(), 15360.0f);
+    // On the upper edge: outside, nothing moves.
+    context->Advance(0.1f, {6144 + 15360, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->GetViewRegion().radius, 0.0f);
+    // On the lower edge: inside. The distance is clamped to the view radius.
+    context->Advance(0.1f, {-6144 - 15360, 0, 0}, &PARAMS, 99999.0f, 0);
+    EXPECT_EQ(context->GetViewRegion().radius, 15360.0f);
+}
+
+TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
+    MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}, {{20, 0, 0}, {}, 2}, {{30, 0, 0}, {}, 3}};
+    uint64_t guids[] = {11, 12, 13};
+    MapPropObjInstanceData group{};
+    group.base = Record(10, {40, 0, 0}, 1);
+    group.transforms = {3, transforms};
+    group.origGuidArray = {3, guids};
+    MapPropChunkData chunk{};
+    chunk.propInstanceArray = {1, &group};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    auto* instance = static_cast<CPropInstance*>(context->FindProp(10));
+    ASSERT_TRUE(instance && instance->IsInstance());
+    // n transforms give n + 1 placements, the last the record's own.
+    ASSERT_EQ(instance->GetTransformCount(), 4u);
+    EXPECT_EQ(instance->GetOrigGuid(3), 10u);
+    EXPECT_EQ(instance->GetCentre().x, 25.0f);
+
+    CProp* unpacked = context->FindProp(12);
+    ASSERT_TRUE(unpacked);
+    EXPECT_FALSE(unpacked->IsInstance());
+    EXPECT_EQ(unpacked->GetPosition().x, 20.0f);
+    EXPECT_EQ(context->FindProp(12), unpacked);
+    // The last placement moved into the hole.
+    ASSERT_EQ(instance->GetTransformCount(), 3u);
+    EXPECT_EQ(instance->GetOrigGuid(1), 10u);
+    EXPECT_EQ(instance->GetTransform(1).position.x, 40.0f);
+    EXPECT_EQ(context->FindProp(99), nullptr);
+}
+
+TEST_F(PropContextTest, BroadPhaseIdsThatNameNoPropOrAreTakenAreLoggedAndSkipped) {
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1), Record(2, {0, 0, 0}, 1), Record(3, {0, 0, 0}, 40),
+                              Record(4, {0, 0, 0}, 0)};
+    // Box 3 names no prop.
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}, {3, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {4, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 4;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->GetPropCount(), 4u);
+    EXPECT_EQ(m_log.Count(u"out of range or taken", LOG_ERROR), 3u);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->GetVisible().Count(), 1u);
+    EXPECT_TRUE(context->FindProp(1)->IsActive());
+    EXPECT_FALSE(context->FindProp(2)->IsActive());
+    EXPECT_GE(m_log.Count(u"has no prop", LOG_ERROR), 1u);
+    TFArray<CProp*> found;
+    context->QueryPropsInRect(RectF{-10, -10, 10, 10}, RectF{-5, -5, 100, 100}, &found);
+    EXPECT_EQ(found.Count(), 1u);
+    // An empty intersection appends nothing.
+    context->QueryPropsInRect(RectF{-10, -10, 10, 10}, RectF{10, -5, 100, 100}, &found);
+    EXPECT_EQ(found.Count(), 1u);
+}
+
+TEST_F(PropContextTest, WithoutAModelSourceNoPropBecomesActive) {
+    PropSetModelSource(nullptr);
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FALSE(context->FindProp(1)->IsActive());
+}
+
+TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1, PROP_FLAG_ALWAYS_SHOWN), Record(2, {14500, 0, 0}, 2),
+                              Record(3, {0, 0, 0}, 3, 0x10 | 0x10000), Record(4, {1000, 0, 0}, 4)};
+    props[2].lod2 = 100.0f;
+    MapPropChunkData chunk{};
+    chunk.propArray = {4, props};
+    chunk.nextBroadId = 5;
+    CPropContext context(nullptr);
+    ASSERT_TRUE(context.Import(&chunk, sizeof(chunk)));
+    const Vec3 viewer{0, 0, 0};
+    const uint32_t fading = PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT;
+
+    // Always shown: full fade at once, never fading.
+    CProp* always = context.FindProp(1);
+    always->Activate(viewer, 0, 0);
+    EXPECT_EQ(always->GetFade(), 1.0f);
+    EXPECT_EQ(static_cast<CFakeModel*>(always->GetModelRaw())->fade, 1.0f);
+    EXPECT_EQ(always->GetFlags() & fading, 0u);
+
+    // At 14500 the prop is inside the band: neither.
+    CProp* band = context.FindProp(2);
+    band->Activate(viewer, 0, 0);
+    EXPECT_EQ(band->GetFlags() & fading, 0u);
+
+    // Its own reach: in within 100 units (3-D), out beyond.
+    CProp* own = context.FindProp(3);
+    own->Activate(Vec3{0, 0, 99}, 0, 0);
+    EXPECT_EQ(own->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    own->UpdateDistance(Vec3{0, 60, 90});
+    EXPECT_EQ(own->GetFlags() & fading, PROP_FLAG_FADING_OUT);
+
+    // Fading in starts from no fade (-1, clamped to 0), reaches 1 and
+    // stops; the model gets each step.
+    CProp* near = context.FindProp(4);
+    near->Activate(viewer, 0, 0);
+    ASSERT_EQ(near->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    auto* model = static_cast<CFakeModel*>(near->GetModelRaw());
+    near->Update(0.5f, viewer);
+    EXPECT_EQ(model->fade, 0.0f);
+    near->Update(0.5f, viewer);
+    EXPECT_EQ(model->fade, 0.5f);
+    near->Update(0.75f, viewer);
+    EXPECT_EQ(model->fade, 1.0f);
+    EXPECT_EQ(near->GetFlags() & fading, 0u);
+    // Far away: fades out to 0 and is hidden.
+    near->UpdateDistance(Vec3{20000, 0, 0});
+    near->Update(2.0f, viewer);
+    EXPECT_EQ(model->fade, 0.0f);
+    EXPECT_NE(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
+    near->Update(0.1f, viewer);
+    EXPECT_EQ(model->visible, 0u);
+    for (CProp* prop : {always, band, own, near})
+        prop->Deactivate(1);
+}

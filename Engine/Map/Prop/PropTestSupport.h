@@ -1,0 +1,68 @@
+#pragma once
+// Test helpers of the props: a model source that hands out fake models, prop
+// records and broad-phase data blocks.
+
+#include "Engine/Map/Prop/PropContext.h"
+
+#include <vector>
+
+namespace PropTest {
+
+class CFakeModel final : public NMap::IPropModel {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override {
+        if (!--refs)
+            ++s_released;
+    }
+    void SetVisible(uint32_t v) override { visible = v; }
+    void UpdateLod(const Vec3&, float) override {}
+    void SetFade(float f, uint32_t) override { fade = f; }
+    bool IsLoaded() override { return loaded; }
+
+    int refs = 1;
+    uint32_t visible = 0;
+    float fade = -1.0f;
+    bool loaded = true;
+    static inline int s_released = 0;
+};
+
+inline std::vector<CFakeModel*> s_models;
+inline NMap::IPropModel* CreateFake(const wchar*, uint32_t, uint64_t, uint32_t) {
+    s_models.push_back(new CFakeModel);
+    return s_models.back();
+}
+
+inline NMap::MapPropObjData Record(uint64_t guid, Vec3 position, uint16_t broadId, uint32_t flags = 0) {
+    NMap::MapPropObjData record{};
+    record.filename = u"Art/Tree.amdl2";
+    record.guid = guid;
+    record.position = position;
+    record.scale = 1.0f;
+    record.flags = flags;
+    record.broadId = broadId;
+    record.bucketId = 0xFFFF;
+    record.color[0] = record.color[1] = record.color[2] = record.color[3] = 128;
+    return record;
+}
+
+struct Box {
+    uint32_t id;
+    RectF rect;
+};
+inline std::vector<uint8_t> BroadphaseBytes(std::initializer_list<Box> boxes) {
+    IBroadphase* bp = BroadphaseStaticCreate();
+    IBroadphaseBatch* batch = bp->CreateBatch();
+    for (const Box& box : boxes)
+        batch->AddBox(box.id, box.rect);
+    batch->Commit();
+    TFArray<uint8_t> data;
+    bp->Save(&data);
+    bp->Release();
+    return std::vector<uint8_t>(data.Ptr(), data.Ptr() + data.Count());
+}
+inline RectF Around(Vec3 p) {
+    return RectF{p.x - 50, p.y - 50, p.x + 50, p.y + 50};
+}
+
+}  // namespace PropTest

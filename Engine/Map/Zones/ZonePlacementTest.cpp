@@ -1,0 +1,180 @@
+#include "Engine/Map/Zones/ZonePlacement.h"
+
+#include "Engine/Map/FileTable.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace NMap;
+
+namespace {
+
+float Height500(void*, float, float) {
+    return 500.0f;
+}
+
+class ZonePlacementTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        m_defs = new CZoneDefTable;
+    }
+    void TearDown() override {
+        delete m_defs;
+        MapFileTableRelease();
+    }
+
+    // A definition of one layer with one model of the given stored flags.
+    void AddDef(uint32_t modelFlags, Vec2 scaleRange, uint8_t tiling = 1) {
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, modelFlags, {0, 0, 0}, {0, 0}};
+        m_layer = MapZoneLayerDefData{};
+        m_layer.tiling = tiling;
+        m_layer.scaleRange = scaleRange;
+        m_layer.rotRange[2] = {0, 360};
+        m_layer.modelArray = {1, &m_model};
+        ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 1, {1, &m_layer}, 0, nullptr}));
+    }
+    // A 64 x 64 zone at the map's corner with every code the same.
+    CZone* MakeZone(uint8_t code) {
+        m_codes.assign(64 * 64, code);
+        MapZoneData record{};
+        record.vertRect[2] = record.vertRect[3] = 64;
+        record.seed = 77;
+        record.defToken = 1;
+        record.flags = {static_cast<uint32_t>(m_codes.size()), m_codes.data()};
+        auto* zone = new CZone;
+        EXPECT_TRUE(zone->Load(record, m_world.mapRect));
+        return zone;
+    }
+    std::vector<ZonePlacementRecord> Place(const CZone& zone, uint32_t cx, uint32_t cy) {
+        TFArray<ZoneLayerList> lists;
+        ZonePlaceChunk(zone, *m_defs, cx, cy, 2, m_world, &lists);
+        std::vector<ZonePlacementRecord> out;
+        for (const ZoneLayerList& list : lists)
+            out.insert(out.end(), list.placements.begin(), list.placements.end());
+        return out;
+    }
+
+    CZoneDefTable* m_defs = nullptr;
+    MapZoneModelData m_model{};
+    MapZoneLayerDefData m_layer{};
+    std::vector<uint8_t> m_codes;
+    ZonePlacementWorld m_world{RectF{0, 0, 6144, 6144}, Height500, nullptr, nullptr};
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(ZonePlacementTest, AChunkGivesTheSamePlacementsAloneOrAfterOthers) {
+    AddDef(0x8, {1, 2});  // random tilt
+    CZone* zone = MakeZone(0x10);
+    const auto alone = Place(*zone, 1, 1);
+    ASSERT_EQ(alone.size(), 32u * 32u);
+    Place(*zone, 0, 0);
+    Place(*zone, 1, 0);
+    const auto after = Place(*zone, 1, 1);
+    ASSERT_EQ(after.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(after[i].position.x, alone[i].position.x) << i;
+        ASSERT_EQ(after[i].position.y, alone[i].position.y) << i;
+        ASSERT_EQ(after[i].rotation.z, alone[i].rotation.z) << i;
+        ASSERT_EQ(after[i].scale, alone[i].scale) << i;
+    }
+    // Scales lie on sixteenths of the range; points stay near their vertex.
+    for (const ZonePlacementRecord& p : alone) {
+        ASSERT_GE(p.scale, 1.0f);
+        ASSERT_LE(p.scale, 2.0f);
+        ASSERT_EQ(std::fmod((p.scale - 1.0f) * 16.0f, 1.0f), 0.0f) << p.scale;
+        ASSERT_GE(p.position.x, 1536.0f - 24.0f);
+    }
+    // The seed reaches the placements: another seed moves them.
+    EXPECT_NE(ZoneVertexSeed(77, 3, 4, 100), ZoneVertexSeed(78, 3, 4, 100));
+    delete zone;
+}
+
+TEST_F(ZonePlacementTest, HeightsFollowTheModelFlagsAndTheOffset) {
+    struct Case {
+        uint32_t flags;
+        float minZ;
+        float maxZ;
+    };
+    // zOffsets (0, 0) give the offset 36. Stored 0x1000 is the run-time
+    // 0x8000, stored 0x10 and 0x800 are 0x40 and 0x4000.
+    const Case cases[] = {
+        {0x1000, 36, 36},          // clamped to 0 on terrain above 0
+        {0x10 | 0x800, 156, 536},  // max(rand x z, 120) + 36
+        {0x10, 536, 536},          // 0x40 alone changes nothing
+    };
+    for (const Case& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        AddDef(c.flags, {1, 1});
+        CZone* zone = MakeZone(0x10);
+        for (const ZonePlacementRecord& p : Place(*zone, 0, 0)) {
+            ASSERT_GE(p.position.z, c.minZ) << c.flags;
+            ASSERT_LE(p.position.z, c.maxZ) << c.flags;
+        }
+        delete zone;
+    }
+}
+
+TEST_F(ZonePlacementTest, EmptyLayersPlaceNothingAndMissingOnesAreSkipped) {
+    AddDef(0, {1, 1});
+    CZone* empty = MakeZone(0x0E);  // model 7, no layer
+    EXPECT_TRUE(Place(*empty, 0, 0).empty());
+    CZone* missing = MakeZone(0x20);  // layer 1 does not exist
+    EXPECT_TRUE(Place(*missing, 0, 0).empty());
+    EXPECT_GE(m_log.Count(u"which definition 1 lacks", LOG_ERROR), 1u);
+    CZone* badModel = MakeZone(0x12);  // model 1 of a layer with one
+    EXPECT_TRUE(Place(*badModel, 0, 0).empty());
+    // A fill of a layer with tiling 1 places one model per cell.
+    CZone* fill = MakeZone(0x11);
+    EXPECT_EQ(Place(*fill, 0, 0).size(), 32u * 32u);
+    for (CZone* zone : {empty, missing, badModel, fill})
+        delete zone;
+}
+
+TEST_F(ZonePlacementTest, PagesFillTheirPaintedCellsInTheirChunk) {
+    uint8_t cells[1024] = {};
+    cells[0] = 0x10;            // painted without the fill bit: still a fill
+    cells[5 * 32 + 7] = 0x11;
+    MapZonePageDataRaw page{{1024, cells}, {2, 3}, 9, {}};
+    struct __attribute__((packed)) {
+        PackArray<MapZonePageDataRaw> pageArray;
+        uint32_t flags;
+    } table{{1, &page}, 0};
+    m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, 0, {0, 0, 0}, {0, 0}};
+    m_layer = MapZoneLayerDefData{};
+    m_layer.tiling = 1;
+    m_layer.scaleRange = {1, 1};
+    m_layer.modelArray = {1, &m_model};
+    ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 4, {1, &m_layer}, 0, &table}));
+
+    auto place = [&](uint32_t cx, uint32_t cy) {
+        TDictionary<uint32_t, TFArray<ZoneLayerList>*> lists(4);
+        ZonePlacePages(*m_defs, cx, cy, 2, m_world, &lists);
+        std::vector<ZonePlacementRecord> out;
+        for (auto it = lists.begin(); it != lists.end(); ++it) {
+            for (const ZoneLayerList& list : *it.Value())
+                out.insert(out.end(), list.placements.begin(), list.placements.end());
+            MemDelete(it.Value());
+        }
+        return out;
+    };
+    EXPECT_TRUE(place(3, 2).empty());
+    const auto first = place(2, 3);
+    ASSERT_EQ(first.size(), 2u);
+    const auto again = place(2, 3);
+    ASSERT_EQ(again.size(), 2u);
+    // The cell centre of (7, 5) in page (2, 3), jittered by at most 24.
+    const float centreX = 2 * 1536.0f + 7 * 48.0f + 24.0f, centreY = 3 * 1536.0f + 5 * 48.0f + 24.0f;
+    bool found = false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].position.x, again[i].position.x);
+        found |= std::fabs(first[i].position.x - centreX) <= 24.0f && std::fabs(first[i].position.y - centreY) <= 24.0f;
+    }
+    EXPECT_TRUE(found);
+}
