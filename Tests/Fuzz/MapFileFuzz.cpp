@@ -4,6 +4,8 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Tests/Fuzz/AssetFuzzSupport.h"
+
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
@@ -23,28 +25,6 @@ using namespace NMap;
 
 namespace {
 
-const uint8_t* s_data;
-size_t s_size;
-
-bool GetInfo(const wchar*, AssetInfo* info) {
-    if (info)
-        info->bytes = s_size;
-    return true;
-}
-// The read ends at once.
-void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** outHandle) {
-    auto* record = new Asset::CLoadRecord(bytes, buffer, notify);
-    record->AddRef();
-    std::memcpy(buffer, s_data, bytes);
-    if (record->BeginLoad())
-        record->Complete();
-    if (outHandle)
-        *outHandle = record;
-    else
-        record->Release();
-    AssetPumpNotifications();
-}
-
 FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const PackTypeDef* layout, const void* root,
                 uint32_t chunkId2 = 0, uint32_t version2 = 0, const PackTypeDef* layout2 = nullptr,
                 const void* root2 = nullptr) {
@@ -61,15 +41,14 @@ FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const Pac
 }  // namespace
 
 void FuzzInit() {
-    AssetSetBackend(GetInfo, Load, nullptr);
+    FuzzAssets::Install();
     MapCollideSetup();
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    s_data = data;
-    s_size = size;
+    FuzzAssets::Serve(data, size);
     // Ask for the map type the file claims, so that every table is driven.
     const uint32_t fileType = PackFileGetType(static_cast<uint32_t>(size), data);
     const uint32_t claimed = MapTypeFromFileType(fileType);

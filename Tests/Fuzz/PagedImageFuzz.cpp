@@ -3,6 +3,8 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Tests/Fuzz/AssetFuzzSupport.h"
+
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
@@ -15,28 +17,6 @@
 using namespace NMap;
 
 namespace {
-
-const uint8_t* s_data;
-size_t s_size;
-
-bool GetInfo(const wchar*, AssetInfo* info) {
-    if (info)
-        info->bytes = s_size;
-    return true;
-}
-// The read ends at once.
-void Load(const wchar*, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle** outHandle) {
-    auto* record = new Asset::CLoadRecord(bytes, buffer, notify);
-    record->AddRef();
-    std::memcpy(buffer, s_data, bytes);
-    if (record->BeginLoad())
-        record->Complete();
-    if (outHandle)
-        *outHandle = record;
-    else
-        record->Release();
-    AssetPumpNotifications();
-}
 
 struct __attribute__((packed)) LayerRec {
     uint32_t rawDims[2];
@@ -62,12 +42,11 @@ struct __attribute__((packed)) TableRec {
 }  // namespace
 
 void FuzzInit() {
-    AssetSetBackend(GetInfo, Load, nullptr);
+    FuzzAssets::Install();
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
-    s_data = data;
-    s_size = size;
+    FuzzAssets::Serve(data, size);
     IPagedImage* image = PagedImageTextureCreate(u"fuzz.pgtb", 84);
     for (int i = 0; i < 10 && PagedImagePendingLoads(); ++i)
         PagedImagePumpLoads();
