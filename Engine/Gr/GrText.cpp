@@ -437,6 +437,9 @@ void GrFontBuildQuadLists(CIGrFont* font, const wchar* text, uint32_t count, flo
 CIGrModel* GrFontBuildModel(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                             const RectF& clip, uint32_t colour, uint32_t flags, uint32_t materialBytes,
                             const void* materialData) {
+    // Without a material of the caller's, the built-in UI material.
+    if (!materialBytes || !materialData)
+        materialData = GrMaterialUiFile(&materialBytes);
     if (!materialBytes || !materialData) {
         ASSERTMSG(font, "fontPtr");
         ASSERTMSG(text, "text");

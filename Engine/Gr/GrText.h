@@ -94,9 +94,8 @@ void FntPageLayoutCompute(const FntBandLayout& layout, FntPageLayout* pages);
 void GrFontBuildQuadLists(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                           const RectF& clip, uint32_t colour, uint32_t flags, std::vector<FontPage>* pages);
 // The same as a model of one submodel per page, with materials made from the
-// given shader data (materialBytes, materialData); null (logged) when no
-// shader data is given, since textured materials need the built-in UI
-// material.
+// given shader data (materialBytes, materialData), or from the built-in UI
+// material when none is given; null (logged) when there is neither.
 CIGrModel* GrFontBuildModel(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                             const RectF& clip, uint32_t colour, uint32_t flags, uint32_t materialBytes,
                             const void* materialData);

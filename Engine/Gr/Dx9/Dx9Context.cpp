@@ -15,12 +15,14 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Draw.h"
+#include "Engine/Gr/Dx9/Dx9DrawShaders.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
 
@@ -35,6 +37,29 @@ uint32_t s_liveWindows;
 namespace {
 
 bool s_deviceInfoWritten;
+
+// The draw submission's view of the device's shader layer, made with the
+// device (and after each reset) and dropped with it.
+IDx9DrawShaders* s_drawShaders;
+
+void InstallShaders(Dx9Context* context) {
+    DxShaderContext* shaders = Dx9ShaderContextGet(context);
+    if (!shaders)
+        return;
+    shaders->chunkSource = GrShaderGetDx9Chunk;
+    s_drawShaders = Dx9DrawShadersCreate(shaders);
+    Dx9DrawSetShaders(s_drawShaders);
+}
+
+void UninstallShaders(Dx9Context* context) {
+    if (s_drawShaders) {
+        Dx9DrawShadersDestroy(s_drawShaders);
+        s_drawShaders = nullptr;
+    }
+    // A reset device is back at its default states, which the shader
+    // layer's caches no longer match: it is made again.
+    Dx9ShaderDeviceDestroy(context);
+}
 
 constexpr uint64_t TIME_VALUE_PERIOD = 288000000000ull;
 
@@ -88,10 +113,10 @@ void ReleaseResources(Dx9Context* context, bool full) {
     Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
     Dx9TexReleaseDefaultPool(context);
+    UninstallShaders(context);
     if (full) {
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
-        Dx9ShaderDeviceDestroy(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;
@@ -469,6 +494,7 @@ bool MakeOrReset(Dx9Context* context) {
     // A new or reset device has its default states: the draw caches follow.
     Dx9DrawInitState(context);
     Dx9DrawClearDriverError();
+    InstallShaders(context);
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
         GrNoteDeviceReset();
