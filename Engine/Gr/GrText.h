@@ -58,10 +58,15 @@ public:
     // The sheet texture's pixels behind a region (for tests and uploads).
     static const uint16_t* RegionPixels(const CIGrTexture* region);
 
+    // The sheet's pixels are kept in memory (texture); device holds their
+    // copy on the graphics device, made once there is one and written again
+    // whenever a region is placed. Regions draw from the device copy.
     struct Sheet {
         IRectSheet* rects;
         CIGrTexture* texture;
+        CIGrTexture* device = nullptr;
     };
+    static void UpdateDeviceCopy(Sheet* sheet);
     std::vector<Sheet> m_sheets;
 };
 CIGrFontCache* FontCacheAcquire();

@@ -38,27 +38,14 @@ namespace {
 
 bool s_deviceInfoWritten;
 
-// The draw submission's view of the device's shader layer, made with the
-// device (and after each reset) and dropped with it.
-IDx9DrawShaders* s_drawShaders;
-
+// Draw submission draws with the device's shader layer, made with the
+// device and again after each reset.
 void InstallShaders(Dx9Context* context) {
     DxShaderContext* shaders = Dx9ShaderContextGet(context);
     if (!shaders)
         return;
     shaders->chunkSource = GrShaderGetDx9Chunk;
-    s_drawShaders = Dx9DrawShadersCreate(shaders);
-    Dx9DrawSetShaders(s_drawShaders);
-}
-
-void UninstallShaders(Dx9Context* context) {
-    if (s_drawShaders) {
-        Dx9DrawShadersDestroy(s_drawShaders);
-        s_drawShaders = nullptr;
-    }
-    // A reset device is back at its default states, which the shader
-    // layer's caches no longer match: it is made again.
-    Dx9ShaderDeviceDestroy(context);
+    Dx9DrawShadersInstall(shaders);
 }
 
 constexpr uint64_t TIME_VALUE_PERIOD = 288000000000ull;
@@ -113,7 +100,10 @@ void ReleaseResources(Dx9Context* context, bool full) {
     Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
     Dx9TexReleaseDefaultPool(context);
-    UninstallShaders(context);
+    // A reset device is back at its default states, which the shader
+    // layer's caches no longer match: the layer goes (and draw submission's
+    // view of it) and is made again.
+    Dx9ShaderDeviceDestroy(context);
     if (full) {
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);

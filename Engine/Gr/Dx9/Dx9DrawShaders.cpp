@@ -45,6 +45,8 @@ public:
                                         registers, 0);
     }
 
+    const DxShaderContext* Context() const { return m_context; }
+
 private:
     DxShaderContext* m_context;
     std::vector<uint32_t> m_tokens;
@@ -60,4 +62,19 @@ void Dx9DrawShadersDestroy(IDx9DrawShaders* shaders) {
     if (Dx9DrawGetShaders() == shaders)
         Dx9DrawSetShaders(nullptr);
     delete static_cast<CDx9DrawShaderLayer*>(shaders);
+}
+
+void Dx9DrawShadersInstall(DxShaderContext* context) {
+    IDx9DrawShaders* installed = Dx9DrawGetShaders();
+    if (installed && static_cast<CDx9DrawShaderLayer*>(installed)->Context() == context)
+        return;
+    if (installed)
+        Dx9DrawShadersDestroy(installed);
+    Dx9DrawSetShaders(Dx9DrawShadersCreate(context));
+}
+
+void Dx9DrawShadersForget(const DxShaderContext* context) {
+    IDx9DrawShaders* installed = Dx9DrawGetShaders();
+    if (installed && static_cast<CDx9DrawShaderLayer*>(installed)->Context() == context)
+        Dx9DrawShadersDestroy(installed);
 }

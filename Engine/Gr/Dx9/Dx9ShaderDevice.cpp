@@ -4,6 +4,7 @@
 // its own way.
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9DrawShaders.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
@@ -176,6 +177,9 @@ uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {
 }
 
 void Dx9ShaderDeviceDestroy(Dx9Context* context) {
+    // Draw submission keeps no view of a shader layer that is going.
+    if (context->shaderDevice)
+        Dx9DrawShadersForget(&context->shaderDevice->m_shaders);
     delete context->shaderDevice;
     context->shaderDevice = nullptr;
 }

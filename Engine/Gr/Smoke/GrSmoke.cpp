@@ -10,7 +10,10 @@
 // (for a screenshot); --save FILE.ppm writes the frame that was read.
 // Exit code 0 when the checks pass.
 
+#include "Core/Basics/Str.h"
 #include "Core/Basics/Vector.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrBuild.h"
@@ -32,10 +35,11 @@
 namespace {
 
 constexpr uint32_t WIDTH = 320, HEIGHT = 240;
-// The quad and the text box in pixels, y down.
-constexpr RectF QUAD = {40, 40, 140, 110};
-constexpr float TEXT_X = 40, TEXT_Y = 150, TEXT_HEIGHT = 24;
-constexpr RectF TEXT_BOX = {TEXT_X, TEXT_Y - TEXT_HEIGHT - 8, 300, TEXT_Y + 12};
+// The quad and the text box in pixels from the lower-left corner, y up as
+// the text is laid out.
+constexpr RectF QUAD = {40, 130, 140, 200};
+constexpr float TEXT_X = 40, TEXT_Y = 70, TEXT_HEIGHT = 24;
+constexpr RectF TEXT_BOX = {TEXT_X, TEXT_Y - 12, 300, TEXT_Y + TEXT_HEIGHT + 8};
 // Colour bytes blue, green, red, alpha: an orange quad.
 constexpr uint8_t QUAD_BGRA[4] = {0x10, 0x90, 0xF0, 0xFF};
 constexpr uint32_t QUAD_ARGB = 0xFFF09010;
@@ -45,6 +49,8 @@ struct Scene {
     IGrRender2d* render = nullptr;
     CIGrTexture* texture = nullptr;
     CIGrMaterial* material = nullptr;
+    // The text's pages go into its material's collage, so it has its own.
+    CIGrMaterial* textMaterial = nullptr;
     CIGrFont* font = nullptr;
     uint32_t text = 0;
 };
@@ -53,8 +59,9 @@ bool MakeScene(Scene* scene) {
     scene->render = GrRender2dCreate();
     scene->texture = GrBuildColorTexture(QUAD_BGRA, 0, 0);
     scene->material = scene->texture ? GrMaterialCreateUi(scene->texture, 0, 0) : nullptr;
+    scene->textMaterial = GrMaterialCreateUi(nullptr, 0, 0);
     scene->font = GrFontCreateBuiltIn();
-    if (!scene->render || !scene->material || !scene->font) {
+    if (!scene->render || !scene->material || !scene->textMaterial || !scene->font) {
         fprintf(stderr, "gr_smoke: render %p, material %p, font %p\n", static_cast<void*>(scene->render),
                 static_cast<void*>(scene->material), static_cast<void*>(scene->font));
         return false;
@@ -73,23 +80,25 @@ void DropScene(Scene* scene) {
     }
     if (scene->material)
         scene->material->Release();
+    if (scene->textMaterial)
+        scene->textMaterial->Release();
     if (scene->texture)
         scene->texture->Release();
     if (scene->font)
         scene->font->Release();
 }
 
-// Pixels, y down, to clip space, as a row-vector projection.
+// Pixels, y up, to clip space, as a row-vector projection.
 void PixelProjection(Mat44* view, Mat44* projection) {
     *view = {};
     *projection = {};
     for (uint32_t i = 0; i < 4; ++i)
         view->m[i * 5] = 1.0f;
     projection->m[0] = 2.0f / WIDTH;
-    projection->m[5] = -2.0f / HEIGHT;
+    projection->m[5] = 2.0f / HEIGHT;
     projection->m[10] = 1.0f;
     projection->m[12] = -1.0f;
-    projection->m[13] = 1.0f;
+    projection->m[13] = -1.0f;
     projection->m[15] = 1.0f;
 }
 
@@ -102,13 +111,14 @@ void DrawScene(Scene* scene) {
     const float identity[8] = {1, 0, 0, 0, 0, 1, 0, 0};
     render->DrawQuad(QUAD, identity, 1, nullptr);
     render->Flush();
-    // Text pages go into the collage of the next batch's material.
-    render->SetMaterial(scene->material, static_cast<uint32_t>(RENDER2D_DEFAULT_KEY), 0);
+    render->SetMaterial(scene->textMaterial, static_cast<uint32_t>(RENDER2D_DEFAULT_KEY), 0);
     render->DrawText(scene->text, TEXT_X, TEXT_Y);
     render->Flush();
 }
 
-bool Inside(const RectF& r, uint32_t x, uint32_t y) {
+// Pixel row is counted from the top, the rectangle from the bottom.
+bool Inside(const RectF& r, uint32_t x, uint32_t row) {
+    const float y = static_cast<float>(HEIGHT - 1 - row);
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
 }
 
@@ -121,17 +131,25 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-// The checks of the read-back frame; 0 when they pass.
+RectF Grown(const RectF& r, float by) {
+    return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by};
+}
+
+// The checks of the read-back frame; 0 when they pass. The quad's edge
+// pixels may fall either way, so a pixel-wide border is not looked at.
 int Check(const std::vector<uint32_t>& pixels, uint32_t clear, bool drawn) {
     uint32_t outsideWrong = 0, quadRight = 0, quadPixels = 0, textMarked = 0;
-    for (uint32_t y = 0; y < HEIGHT; ++y)
+    const RectF quadInner = Grown(QUAD, -1), quadOuter = Grown(QUAD, 1);
+    for (uint32_t row = 0; row < HEIGHT; ++row)
         for (uint32_t x = 0; x < WIDTH; ++x) {
-            const uint32_t pixel = pixels[y * WIDTH + x];
+            const uint32_t pixel = pixels[row * WIDTH + x];
             const bool isClear = Near(pixel, clear);
-            if (drawn && Inside(QUAD, x, y)) {
-                ++quadPixels;
-                quadRight += Near(pixel, QUAD_ARGB) ? 1 : 0;
-            } else if (drawn && Inside(TEXT_BOX, x, y)) {
+            if (drawn && Inside(quadOuter, x, row)) {
+                if (Inside(quadInner, x, row)) {
+                    ++quadPixels;
+                    quadRight += Near(pixel, QUAD_ARGB) ? 1 : 0;
+                }
+            } else if (drawn && Inside(TEXT_BOX, x, row)) {
                 textMarked += isClear ? 0 : 1;
             } else {
                 outsideWrong += isClear ? 0 : 1;
@@ -144,8 +162,7 @@ int Check(const std::vector<uint32_t>& pixels, uint32_t clear, bool drawn) {
     printf("\n");
     if (outsideWrong)
         return 1;
-    // Edge pixels of the quad may be shared with the clear colour.
-    if (drawn && (quadRight < quadPixels * 9 / 10 || textMarked < 100))
+    if (drawn && (quadRight != quadPixels || textMarked < 100))
         return 1;
     return 0;
 }
@@ -162,6 +179,15 @@ bool SavePpm(const char* path, const std::vector<uint32_t>& pixels) {
         fwrite(rgb, 3, 1, file);
     }
     return fclose(file) == 0;
+}
+
+// Errors of the layers go to stderr, so that a failed run says why.
+void LogToStderr(int severity, const wchar* text) {
+    if (severity != LOG_ERROR)
+        return;
+    char line[1024];
+    StrUtf16ToUtf8(line, text, sizeof(line));
+    fprintf(stderr, "gr_smoke: %s: %s\n", LogGetTypeName(severity), line);
 }
 
 }  // namespace
@@ -186,6 +212,8 @@ int main(int argc, char** argv) {
     }
     if (!frames)
         frames = 1;
+    StartupRun();
+    LogAddCallback(LogToStderr);
     JmStartup(nullptr);
     Dx9BindSetBackend(rd9::BACKEND_GL);
     CIGrDevice* device = GrDeviceCreate(0, 0);
@@ -231,5 +259,8 @@ int main(int argc, char** argv) {
     DropScene(&scene);
     device->Release();
     JmShutdown();
+    LogRemoveCallback(LogToStderr);
+    // The start-up's exit functions are left to the process's end: the
+    // graphics driver's libraries keep objects in the program's memory.
     return status;
 }
