@@ -22,7 +22,6 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
 
@@ -41,11 +40,8 @@ bool s_deviceInfoWritten;
 // Draw submission draws with the device's shader layer, made with the
 // device and again after each reset.
 void InstallShaders(Dx9Context* context) {
-    DxShaderContext* shaders = Dx9ShaderContextGet(context);
-    if (!shaders)
-        return;
-    shaders->chunkSource = GrShaderGetDx9Chunk;
-    Dx9DrawShadersInstall(shaders);
+    if (DxShaderContext* shaders = Dx9ShaderContextGet(context))
+        Dx9DrawShadersInstall(shaders);
 }
 
 constexpr uint64_t TIME_VALUE_PERIOD = 288000000000ull;

@@ -64,17 +64,23 @@ void Dx9DrawShadersDestroy(IDx9DrawShaders* shaders) {
     delete static_cast<CDx9DrawShaderLayer*>(shaders);
 }
 
+namespace {
+// The layer a device installed (another, a test's, may be installed over it).
+CDx9DrawShaderLayer* s_deviceLayer;
+}  // namespace
+
 void Dx9DrawShadersInstall(DxShaderContext* context) {
-    IDx9DrawShaders* installed = Dx9DrawGetShaders();
-    if (installed && static_cast<CDx9DrawShaderLayer*>(installed)->Context() == context)
-        return;
-    if (installed)
-        Dx9DrawShadersDestroy(installed);
-    Dx9DrawSetShaders(Dx9DrawShadersCreate(context));
+    if (s_deviceLayer && s_deviceLayer->Context() != context)
+        Dx9DrawShadersForget(s_deviceLayer->Context());
+    if (!s_deviceLayer) {
+        s_deviceLayer = static_cast<CDx9DrawShaderLayer*>(Dx9DrawShadersCreate(context));
+        Dx9DrawSetShaders(s_deviceLayer);
+    }
 }
 
 void Dx9DrawShadersForget(const DxShaderContext* context) {
-    IDx9DrawShaders* installed = Dx9DrawGetShaders();
-    if (installed && static_cast<CDx9DrawShaderLayer*>(installed)->Context() == context)
-        Dx9DrawShadersDestroy(installed);
+    if (s_deviceLayer && s_deviceLayer->Context() == context) {
+        Dx9DrawShadersDestroy(s_deviceLayer);
+        s_deviceLayer = nullptr;
+    }
 }

@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
 
 #include <vector>
 
@@ -166,6 +167,7 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     Dx9TexFormats formats = {};
     if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
         shaders->depthTextureFormat = formats.depthTexture;
+    shaders->chunkSource = GrShaderGetDx9Chunk;
     shaders->cache = new CDxShaderCache(device);
     shaders->cache->SetGenerator(Dx9GenerateVertexShader);
     Dx9ShaderInit(shaders);
