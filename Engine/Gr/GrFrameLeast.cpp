@@ -5,32 +5,23 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFontMgr.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrTex.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-// The objects handed out while the object layer is not built: counted, and
-// nothing else.
-class CLeastObject final : public CRefObject {};
-
-CLeastObject* NewObject() {
-    CLeastObject* object = new CLeastObject;
-    object->AddRef();
-    return object;
-}
-
-bool s_drawLogged;
-
-void LogDrawingNotBuilt() {
-    if (s_drawLogged)
-        return;
-    s_drawLogged = true;
-    LogPrintf(LOG_ERROR, "Gr: the UI drawing layer is not built; frames are laid out but not drawn");
-}
+bool s_fileTexturesLogged;
 
 Gr::CFrameGraphicsLeast s_least;
 Gr::IFrameGraphics* s_graphics = &s_least;
@@ -137,7 +128,7 @@ void GrFrameGraphicsSet(Gr::IFrameGraphics* graphics) {
 namespace Gr {
 
 CRefObject* CFrameGraphicsLeast::ActiveDevice() {
-    return nullptr;
+    return GrGetActiveDevice();
 }
 
 void CFrameGraphicsLeast::GrSetMode(uint32_t mode) {
@@ -152,16 +143,19 @@ int CFrameGraphicsLeast::GrFlushState() {
     return ::GrFlushState();
 }
 
-void CFrameGraphicsLeast::GrSetViewport(const RectF&) {}
-
-void CFrameGraphicsLeast::GrDrawModels(uint32_t count, CIGrModel* const*, CIGrTexture*, uint32_t) {
-    if (count)
-        LogDrawingNotBuilt();
+void CFrameGraphicsLeast::GrSetViewport(const RectF& viewport) {
+    if (GrGetActiveDevice())
+        ::GrSetViewport(GrRect{viewport.x0, viewport.y0, viewport.x1, viewport.y1});
 }
 
-int CFrameGraphicsLeast::GrReadPixels(uint32_t, uint32_t, uint32_t, void*) {
-    LogDrawingNotBuilt();
-    return 0;
+void CFrameGraphicsLeast::GrDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* target,
+                                       uint32_t flags) {
+    if (count && GrGetActiveDevice())
+        ::GrDrawModels(count, models, target, flags);
+}
+
+int CFrameGraphicsLeast::GrReadPixels(uint32_t format, uint32_t width, uint32_t height, void* bits) {
+    return GrGetActiveDevice() ? ::GrReadPixels(format, width, height, bits) : 0;
 }
 
 float CFrameGraphicsLeast::FontMgrGetUiScale() {
@@ -180,57 +174,115 @@ void CFrameGraphicsLeast::FontMgrSetScaleSetting(int32_t value) {
     FontMgrContext()->SetScaleStep(value);
 }
 
+// The layer's objects are all counted objects.
 void CFrameGraphicsLeast::HandleAddRef(void* object) {
     ASSERTMSG(object, "object");
-    static_cast<CLeastObject*>(object)->AddRef();
+    if (object)
+        static_cast<CRefObject*>(object)->AddRef();
 }
 
 void CFrameGraphicsLeast::HandleRelease(void* object) {
     ASSERTMSG(object, "object");
-    static_cast<CLeastObject*>(object)->Release();
+    if (object)
+        static_cast<CRefObject*>(object)->Release();
 }
 
-CIGrGeoset* CFrameGraphicsLeast::GrGeosetCreateMulti(uint32_t, const uint32_t*, uint32_t, const void*, uint32_t,
-                                                     const uint16_t*, uint32_t) {
-    return reinterpret_cast<CIGrGeoset*>(NewObject());
+CIGrGeoset* CFrameGraphicsLeast::GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats,
+                                                     uint32_t vertexCount, const void* vertices, uint32_t indexCount,
+                                                     const uint16_t* indices, uint32_t category) {
+    return ::GrGeosetCreateMulti(bufferCount, formats, vertexCount, vertices, indexCount, indices, category);
 }
 
-CIGrModel* CFrameGraphicsLeast::GrModelCreate(uint32_t, CIGrGeoset* const*, CIGrMaterial* const*) {
-    return reinterpret_cast<CIGrModel*>(NewObject());
+CIGrModel* CFrameGraphicsLeast::GrModelCreate(uint32_t count, CIGrGeoset* const* geosets,
+                                              CIGrMaterial* const* materials) {
+    std::vector<CIGrIdObject*> geometries(geosets, geosets + count);
+    return ::GrModelCreate(count, geometries.data(), materials, 0, nullptr, nullptr);
 }
 
-void CFrameGraphicsLeast::GrModelSetTag(CIGrModel*, uint32_t, uint32_t) {}
-void CFrameGraphicsLeast::GrModelSetKind(CIGrModel*, uint32_t) {}
-void CFrameGraphicsLeast::GrModelSetOpacity(CIGrModel*, uint32_t) {}
-void CFrameGraphicsLeast::GrModelSetColor(CIGrModel*, const uint8_t*) {}
-void CFrameGraphicsLeast::GrModelSetMaterial(CIGrModel*, CIGrMaterial*) {}
-void CFrameGraphicsLeast::GrModelSetConstant(CIGrModel*, uint32_t, const float*) {}
-void CFrameGraphicsLeast::GrModelSetStereoDepth(CIGrModel*, float) {}
-void CFrameGraphicsLeast::GrModelSetTextureTransform(CIGrModel*, uint32_t, const float*) {}
-void CFrameGraphicsLeast::GrModelSetWorldTransform(CIGrModel*, uint32_t) {}
-void CFrameGraphicsLeast::GrModelSetCurrentFrustum(CIGrModel*) {}
-
-CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTextured(CIGrTexture*, uint32_t, uint32_t, uint32_t) {
-    return reinterpret_cast<CIGrMaterial*>(NewObject());
+void CFrameGraphicsLeast::GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) {
+    ::GrModelSetTag(model, tag, tokenType);
 }
 
-CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTexturedEx(CIGrTexture*, uint32_t, uint32_t, uint32_t, uint32_t) {
-    return reinterpret_cast<CIGrMaterial*>(NewObject());
+void CFrameGraphicsLeast::GrModelSetKind(CIGrModel* model, uint32_t kind) {
+    ::GrModelSetKind(model, kind);
 }
 
-CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t*, uint32_t, uint32_t) {
-    return reinterpret_cast<CIGrTexture*>(NewObject());
+void CFrameGraphicsLeast::GrModelSetOpacity(CIGrModel* model, uint32_t opacity) {
+    ::GrModelSetOpacity(model, opacity);
 }
 
+void CFrameGraphicsLeast::GrModelSetColor(CIGrModel* model, const uint8_t* colour) {
+    ::GrModelSetColor(model, colour);
+}
+
+void CFrameGraphicsLeast::GrModelSetMaterial(CIGrModel* model, CIGrMaterial* material) {
+    ::GrModelSetMaterial(model, material);
+}
+
+void CFrameGraphicsLeast::GrModelSetConstant(CIGrModel* model, uint32_t constantId, const float* value4) {
+    ::GrModelSetConstant(model, constantId, value4);
+}
+
+void CFrameGraphicsLeast::GrModelSetStereoDepth(CIGrModel* model, float depth) {
+    ::GrModelSetStereoDepth(model, depth);
+}
+
+void CFrameGraphicsLeast::GrModelSetTextureTransform(CIGrModel* model, uint32_t texInputIndex, const float* rows) {
+    ::GrModelSetTextureTransform(model, texInputIndex, rows);
+}
+
+void CFrameGraphicsLeast::GrModelSetWorldTransform(CIGrModel* model, uint32_t index) {
+    ::GrModelSetWorldTransform(model, index);
+}
+
+void CFrameGraphicsLeast::GrModelSetCurrentFrustum(CIGrModel* model) {
+    ::GrModelSetCurrentFrustum(model);
+}
+
+CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags,
+                                                            uint32_t flags, uint32_t sortOrder) {
+    return ::GrMaterialCreateTextured(texture, variantFlags, flags, sortOrder);
+}
+
+// The built-in materials keep their own memory category.
+CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTexturedEx(CIGrTexture* texture, uint32_t variantFlags,
+                                                              uint32_t flags, uint32_t sortOrder, uint32_t) {
+    return ::GrMaterialCreateTextured(texture, variantFlags, flags, sortOrder);
+}
+
+CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) {
+    return ::GrBuildColorTexture(colour, flags, category);
+}
+
+// Textures from files need the texture file loader, which is not part of
+// this layer: none is made.
 CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar*, uint32_t, uint32_t) {
-    return reinterpret_cast<CIGrTexture*>(NewObject());
+    if (!s_fileTexturesLogged) {
+        s_fileTexturesLogged = true;
+        LogPrintf(LOG_ERROR, "Gr: textures from files are not loaded by the UI graphics layer");
+    }
+    return nullptr;
 }
 
-void CFrameGraphicsLeast::GrTransIdentity(uint32_t) {}
-void CFrameGraphicsLeast::GrTransOrtho(uint32_t, const RectF&, float, float) {}
-void CFrameGraphicsLeast::GrTransRotate(uint32_t, const Vec3&, float) {}
-void CFrameGraphicsLeast::GrTransTranslate(uint32_t, const Vec3&) {}
-void CFrameGraphicsLeast::GrTransScaleTranslate(uint32_t, const Vec3&, const Vec3&) {}
+void CFrameGraphicsLeast::GrTransIdentity(uint32_t transform) {
+    ::GrTransIdentity(transform);
+}
+
+void CFrameGraphicsLeast::GrTransOrtho(uint32_t transform, const RectF& rect, float nearZ, float farZ) {
+    ::GrTransOrtho(transform, rect, nearZ, farZ);
+}
+
+void CFrameGraphicsLeast::GrTransRotate(uint32_t transform, const Vec3& axis, float angle) {
+    ::GrTransRotate(transform, axis, angle);
+}
+
+void CFrameGraphicsLeast::GrTransTranslate(uint32_t transform, const Vec3& offset) {
+    ::GrTransTranslate(transform, offset);
+}
+
+void CFrameGraphicsLeast::GrTransScaleTranslate(uint32_t transform, const Vec3& scale, const Vec3& offset) {
+    ::GrTransScaleTranslate(transform, scale, offset);
+}
 
 void* CFrameGraphicsLeast::GrImageAlloc(uint32_t format, uint32_t width, uint32_t height, uint32_t) {
     const uint32_t pixelBytes = GrImageFormatBytes(format);

@@ -3,12 +3,13 @@
 // layer and the image library, gathered behind one interface so that the
 // frame system can run on a recording device in tests.
 //
-// The installed default forwards the display-mode calls to the device front
-// end and answers the rest as far as this layer is built: the device draws
-// nothing and reads nothing back (it logs once that drawing is not built),
-// the objects it creates are empty counted objects that draw nothing, and the
-// image operations it offers are the ones the frame capture needs (32-bit
-// ARGB and 24-bit RGB memory, conversion between them, ".bmp" files).
+// The installed default is the graphics layer itself: the display-mode,
+// viewport, drawing and read-back calls go to the device front end (nothing
+// is drawn or read while there is no device), objects are the layer's
+// geosets, models, materials and textures, and the transforms its stack.
+// Textures from files are not made (null, logged once). The image
+// operations it offers are the ones the frame capture needs (32-bit ARGB
+// and 24-bit RGB memory, conversion between them, ".bmp" files).
 //
 // Every creating operation returns an object with one reference held by the
 // caller; HandleRelease drops one.
@@ -16,6 +17,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 
 class CRefObject;
 class CIGrModel;
@@ -23,9 +25,7 @@ class CIGrMaterial;
 class CIGrTexture;
 class CIGrGeoset;
 
-// Image formats (image library ids).
-constexpr uint32_t GR_FORMAT_ARGB_8888 = 2;
-constexpr uint32_t GR_FORMAT_RGB_888 = 6;
+// Image formats are the image library's (GR_FORMAT_ARGB_8888, _RGB_888).
 
 // Vertex formats: position with one, and with four, texture coordinate sets.
 constexpr uint32_t GR_FVF_XYZ_TEX1 = 0x101;
@@ -114,8 +114,7 @@ public:
                                  uint32_t height, uint32_t mipCount, uint32_t flags, uint32_t options) = 0;
 };
 
-// The layer as far as it is built. Test devices derive from it to keep the
-// image operations.
+// The layer. Test devices derive from it to keep the image operations.
 class CFrameGraphicsLeast : public IFrameGraphics {
 public:
     CRefObject* ActiveDevice() override;

@@ -1,5 +1,9 @@
 #include "Engine/Gr/GrFrameLeast.h"
 
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTestDevice.h"
+
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
@@ -9,19 +13,47 @@
 
 using TestSupport::CLogLines;
 
-TEST(GrFrameLeast, DrawsAndReadsNothingAndSaysSo) {
+// Without a device nothing is drawn or read, and read-back says so.
+TEST(GrFrameLeast, WithoutADeviceNothingIsDrawnOrRead) {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
     EXPECT_EQ(nullptr, gr->ActiveDevice());
-    CLogLines log;
     uint8_t bits[16] = {};
     EXPECT_EQ(0, gr->GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, bits));
-    CIGrModel* model = gr->GrModelCreate(1, nullptr, nullptr);
-    gr->GrDrawModels(1, &model, nullptr, 0);
-    EXPECT_EQ(1u, log.Size());  // once
-    EXPECT_TRUE(log.Has("not built"));
-    gr->HandleAddRef(model);
+    CIGrModel* none = nullptr;
+    gr->GrDrawModels(1, &none, nullptr, 0);
+    CLogLines log;
+    EXPECT_EQ(nullptr, gr->GrTex2dCreateFromFile(u"a.tga", 0, 0));
+    EXPECT_EQ(1u, log.Size());
+}
+
+// The installed layer hands out the graphics layer's own objects: a
+// textured material of a built colour texture, a geoset and a model of
+// them, and reads the device's back buffer.
+TEST(GrFrameLeast, ObjectsAreTheGraphicsLayersOwn) {
+    CGrTestDevice device;
+    ASSERT_NE(nullptr, device.Get());
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    EXPECT_EQ(static_cast<CRefObject*>(device.Get()), gr->ActiveDevice());
+    const uint8_t colour[4] = {0x40, 0x80, 0xC0, 0xFF};
+    CIGrTexture* texture = gr->GrBuildColorTexture(colour, 0, 0);
+    ASSERT_NE(nullptr, texture);
+    CIGrMaterial* material = gr->GrMaterialCreateTextured(texture, 0, 0, 0);
+    ASSERT_NE(nullptr, material);
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    const float vertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    const uint32_t format = GR_FVF_XYZ_TEX1;
+    CIGrGeoset* geoset = gr->GrGeosetCreateMulti(1, &format, 4, vertices, 6, indices, 0);
+    ASSERT_NE(nullptr, geoset);
+    CIGrModel* model = gr->GrModelCreate(1, &geoset, &material);
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(1u, GrModelGetSubmodelCount(model));
+    uint32_t pixels[4] = {};
+    EXPECT_EQ(1, gr->GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, pixels));
     gr->HandleRelease(model);
-    gr->HandleRelease(model);
+    gr->HandleRelease(geoset);
+    gr->HandleRelease(material);
+    gr->HandleRelease(texture);
 }
 
 TEST(GrFrameLeast, ConvertsAndWritesBitmapsOnly) {

@@ -135,6 +135,11 @@ CIGrMaterial* GrMaterialCreateFromData(uint32_t bytes, const void* data, uint32_
 CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
                                        uint32_t sortOrder);
 CIGrMaterial* GrMaterialCreateSimple(CIGrTexture* texture, uint32_t flags, uint32_t sortOrder);
+// The built-in UI material: its texture as it is, alpha-blended, for vertices
+// without a colour (text, 2-D quads); and its file (null, 0 bytes, when it
+// could not be written).
+CIGrMaterial* GrMaterialCreateUi(CIGrTexture* texture, uint32_t flags, uint32_t sortOrder);
+const void* GrMaterialUiFile(uint32_t* bytes);
 // Stores the collage of the textures in the holder (one reference),
 // releasing the one it held.
 void GrCollageAssign(CIGrCollage** holder, uint32_t textureCount, CIGrTexture* const* textures);

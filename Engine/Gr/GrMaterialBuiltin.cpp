@@ -17,7 +17,8 @@
 #include <vector>
 
 namespace vl_shaders {
-extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, Dx9MatSimple[], Dx9MatSimpleCount;
+extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, Dx9MatSimple[], Dx9MatSimpleCount, Dx9MatUi[],
+    Dx9MatUiCount;
 }
 
 namespace {
@@ -34,7 +35,7 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 // (clamped, bilinear, no mips), the pixel shader, and the generated vertex
 // shader with the first texture coordinate and the vertex colour.
 std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const uint32_t* tokens, uint32_t count,
-                                  bool blend) {
+                                  bool blend, bool vertexColour = true) {
     AmatGr grmt = {1, 1, 0, sortOrder, 0, 0, 0, grmtFlags, 0, {0, 0, 1, 1}};
     // Sampler states: address U and V clamp, magnification and
     // minification linear, no mip filter.
@@ -49,6 +50,8 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
     std::vector<uint32_t> samplerIndex = {0};
     // Set 0 into texcoord 0; the vertex colour, four components, next.
     std::vector<uint32_t> texGen = {0u, 25u | 1u << 8};
+    if (!vertexColour)
+        texGen.pop_back();
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
                        ArrayOf(texGen), {0, nullptr}, 0, 0};
     std::vector<DxEffect*> effects = {&effect};
@@ -68,7 +71,7 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
 
-enum EBuiltin { TEXTURED, TEXTURED_1, TEXTURED_2, TEXTURED_4, TEXTURED_4_2, SIMPLE, BUILTINS };
+enum EBuiltin { TEXTURED, TEXTURED_1, TEXTURED_2, TEXTURED_4, TEXTURED_4_2, SIMPLE, UI, BUILTINS };
 
 const std::vector<uint8_t>& BuiltinFile(EBuiltin which) {
     static const std::vector<uint8_t> s_files[BUILTINS] = {
@@ -78,6 +81,9 @@ const std::vector<uint8_t>& BuiltinFile(EBuiltin which) {
         WriteBuiltin(8, 0x950, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
         WriteBuiltin(8, 0x952, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
         WriteBuiltin(1, 0x40, vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimpleCount, false),
+        // Text and UI quads: vertices without a colour, so the texture as it
+        // is, over the target by its alpha.
+        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatUi, vl_shaders::Dx9MatUiCount, true, false),
     };
     return s_files[which];
 }
@@ -118,6 +124,16 @@ CIGrMaterial* FromBuiltin(EBuiltin which, CIGrTexture* texture, uint32_t flags, 
 CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
                                        uint32_t sortOrder) {
     return FromBuiltin(TexturedVariant(variantFlags), texture ? texture : WhiteTexture(), flags, sortOrder);
+}
+
+CIGrMaterial* GrMaterialCreateUi(CIGrTexture* texture, uint32_t flags, uint32_t sortOrder) {
+    return FromBuiltin(UI, texture ? texture : WhiteTexture(), flags, sortOrder);
+}
+
+const void* GrMaterialUiFile(uint32_t* bytes) {
+    const std::vector<uint8_t>& file = BuiltinFile(UI);
+    *bytes = static_cast<uint32_t>(file.size());
+    return file.empty() ? nullptr : file.data();
 }
 
 CIGrMaterial* GrMaterialCreateSimple(CIGrTexture* texture, uint32_t flags, uint32_t sortOrder) {

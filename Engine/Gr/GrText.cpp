@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrGeo.h"
@@ -59,6 +60,8 @@ CIGrFontCache::~CIGrFontCache() {
     for (Sheet& sheet : m_sheets) {
         sheet.rects->Release();
         sheet.texture->Release();
+        if (sheet.device)
+            sheet.device->Release();
     }
 }
 
@@ -98,6 +101,7 @@ CIGrTexture* CIGrFontCache::AllocRegion(uint32_t regionW, uint32_t regionH, cons
             std::memcpy(pixels + (outRect->y0 + y) * FONT_MAX_CX + outRect->x0, image + y * imageW,
                         regionW * sizeof(uint16_t));
     }
+    UpdateDeviceCopy(sheet);
     uint32_t slot;
     if (!s_freeRegions.empty()) {
         slot = s_freeRegions.back();
@@ -108,10 +112,26 @@ CIGrTexture* CIGrFontCache::AllocRegion(uint32_t regionW, uint32_t regionH, cons
     }
     sheet->rects->AddRef();
     s_regions[slot] = {sheet->rects, node, pixels};
-    CIGrTexture* region = GrTextureNewHandle(sheet->texture->m_data, false);
+    CIGrTexture* region = GrTextureNewHandle((sheet->device ? sheet->device : sheet->texture)->m_data, false);
     region->AddRef();
     GrTextureSetReleaseCallback(region, RegionRelease, slot);
     return region;
+}
+
+void CIGrFontCache::UpdateDeviceCopy(Sheet* sheet) {
+    IGrTexDevice* device = GrTexGetDevice();
+    if (!device || !GrGetActiveDevice())
+        return;
+    if (!sheet->device) {
+        sheet->device = GrTex2dCreate(FONT_PAGE_FORMAT, Coord2u(FONT_MAX_CX, FONT_MAX_CY), 1,
+                                      FONT_SHEET_FLAGS & ~GR_TEXTURE_CPU_ONLY, FONT_IMAGE_CATEGORY);
+        if (!sheet->device)
+            return;
+    }
+    ImgBits bits = GrTex2dGetBits(sheet->texture);
+    void* texture = GrTextureGetDeviceTexture(sheet->device);
+    if (bits && texture && !device->WriteLevel(texture, 0, FONT_PAGE_FORMAT, bits[0]))
+        LogPrintf(LOG_ERROR, "Font: a glyph page could not be written to the device");
 }
 
 CIGrFontCache* FontCacheAcquire() {
@@ -437,6 +457,9 @@ void GrFontBuildQuadLists(CIGrFont* font, const wchar* text, uint32_t count, flo
 CIGrModel* GrFontBuildModel(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                             const RectF& clip, uint32_t colour, uint32_t flags, uint32_t materialBytes,
                             const void* materialData) {
+    // Without a material of the caller's, the built-in UI material.
+    if (!materialBytes || !materialData)
+        materialData = GrMaterialUiFile(&materialBytes);
     if (!materialBytes || !materialData) {
         ASSERTMSG(font, "fontPtr");
         ASSERTMSG(text, "text");

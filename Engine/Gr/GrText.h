@@ -58,10 +58,15 @@ public:
     // The sheet texture's pixels behind a region (for tests and uploads).
     static const uint16_t* RegionPixels(const CIGrTexture* region);
 
+    // The sheet's pixels are kept in memory (texture); device holds their
+    // copy on the graphics device, made once there is one and written again
+    // whenever a region is placed. Regions draw from the device copy.
     struct Sheet {
         IRectSheet* rects;
         CIGrTexture* texture;
+        CIGrTexture* device = nullptr;
     };
+    static void UpdateDeviceCopy(Sheet* sheet);
     std::vector<Sheet> m_sheets;
 };
 CIGrFontCache* FontCacheAcquire();
@@ -94,9 +99,8 @@ void FntPageLayoutCompute(const FntBandLayout& layout, FntPageLayout* pages);
 void GrFontBuildQuadLists(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                           const RectF& clip, uint32_t colour, uint32_t flags, std::vector<FontPage>* pages);
 // The same as a model of one submodel per page, with materials made from the
-// given shader data (materialBytes, materialData); null (logged) when no
-// shader data is given, since textured materials need the built-in UI
-// material.
+// given shader data (materialBytes, materialData), or from the built-in UI
+// material when none is given; null (logged) when there is neither.
 CIGrModel* GrFontBuildModel(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                             const RectF& clip, uint32_t colour, uint32_t flags, uint32_t materialBytes,
                             const void* materialData);

@@ -152,6 +152,31 @@ TEST_F(Rd9GlTest, UnlockedRangesReachTheBuffer) {
 
 namespace {
 
+// Writing a texture's level leaves sampler 0 showing the texture the device
+// set there.
+TEST_F(Rd9GlTest, WritingATextureKeepsTheBoundOne) {
+    rd9::ITexture* bound = nullptr;
+    rd9::ITexture* written = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                      &bound),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                      &written),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(0, bound), rd9::RESULT_OK);
+    GLint before = 0, after = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &before);
+    rd9::LockedBox box;
+    ASSERT_EQ(written->LockLevel(0, 0, &box), rd9::RESULT_OK);
+    static_cast<uint32_t*>(box.bits)[0] = 0xFF00FF00u;
+    ASSERT_EQ(written->UnlockLevel(0, 0), rd9::RESULT_OK);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &after);
+    EXPECT_NE(before, 0);
+    EXPECT_EQ(after, before);
+    written->Release();
+    bound->Release();
+}
+
 // What a level's lock wrote is the GL level after the unlock; luminance
 // reads through its swizzle; a format the device does not take is refused.
 TEST_F(Rd9GlTest, TextureLevelsReachOpenGL) {

@@ -68,6 +68,12 @@ GLenum Target(uint32_t type) {
     return type == TEXTURE_VOLUME ? GL_TEXTURE_3D : type == TEXTURE_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
 
+GLenum Binding(GLenum target) {
+    return target == GL_TEXTURE_3D         ? GL_TEXTURE_BINDING_3D
+           : target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
+                                           : GL_TEXTURE_BINDING_2D;
+}
+
 class CGlTexture final : public CShadowTexture {
 public:
     CGlTexture(IDevice* device, const TextureDesc& desc, const GlFormat& format)
@@ -122,10 +128,14 @@ private:
         if (glGetError() != GL_NO_ERROR)
             m_failed = true;
     }
+    // Unit 0 keeps the texture the device bound there.
     void Upload(uint32_t face, uint32_t level) override {
         GlMakeCurrent(m_device);
+        GLint previous = 0;
+        glGetIntegerv(Binding(m_target), &previous);
         glBindTexture(m_target, m_texture);
         Define(face, level, LevelData(face, level));
+        glBindTexture(m_target, static_cast<GLuint>(previous));
     }
 
     IDevice* m_device;
@@ -144,10 +154,7 @@ Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** text
     if (!TextureFormatSupported(kind, desc.format, s3tc) || !GlFormatOf(desc.format, &format))
         return RESULT_NOT_AVAILABLE;
     GLint previous = 0;
-    const GLenum binding = desc.type == TEXTURE_VOLUME ? GL_TEXTURE_BINDING_3D
-                           : desc.type == TEXTURE_CUBE ? GL_TEXTURE_BINDING_CUBE_MAP
-                                                       : GL_TEXTURE_BINDING_2D;
-    glGetIntegerv(binding, &previous);
+    glGetIntegerv(Binding(Target(desc.type)), &previous);
     CGlTexture* made = new CGlTexture(device, desc, format);
     glBindTexture(made->m_target, static_cast<GLuint>(previous));
     if (made->m_failed) {

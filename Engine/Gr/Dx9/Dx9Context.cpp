@@ -15,6 +15,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Draw.h"
+#include "Engine/Gr/Dx9/Dx9DrawShaders.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
@@ -35,6 +36,13 @@ uint32_t s_liveWindows;
 namespace {
 
 bool s_deviceInfoWritten;
+
+// Draw submission draws with the device's shader layer, made with the
+// device and again after each reset.
+void InstallShaders(Dx9Context* context) {
+    if (DxShaderContext* shaders = Dx9ShaderContextGet(context))
+        Dx9DrawShadersInstall(shaders);
+}
 
 constexpr uint64_t TIME_VALUE_PERIOD = 288000000000ull;
 
@@ -88,10 +96,13 @@ void ReleaseResources(Dx9Context* context, bool full) {
     Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
     Dx9TexReleaseDefaultPool(context);
+    // A reset device is back at its default states, which the shader
+    // layer's caches no longer match: the layer goes (and draw submission's
+    // view of it) and is made again.
+    Dx9ShaderDeviceDestroy(context);
     if (full) {
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
-        Dx9ShaderDeviceDestroy(context);
         DropCachedSurfaces(context);
         if (rd9::IDevice* device = context->device) {
             context->device = nullptr;
@@ -469,6 +480,7 @@ bool MakeOrReset(Dx9Context* context) {
     // A new or reset device has its default states: the draw caches follow.
     Dx9DrawInitState(context);
     Dx9DrawClearDriverError();
+    InstallShaders(context);
     if (reset) {
         InputHandleWindowMessage(context->devWindow->GetId(), INPUT_MSG_DEVICE_RESET, 0, 0);
         GrNoteDeviceReset();

@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
 
@@ -140,8 +141,12 @@ public:
     uint32_t ShaderCommand(uint32_t) override { return Unbuilt(); }
     uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return Unbuilt(); }
     uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return Unbuilt(); }
-    uint32_t DrawUi(const void*) override { return Unbuilt(); }
-    uint32_t DrawUiBuffered(const void*) override { return Unbuilt(); }
+    uint32_t DrawUi(const void* args) override {
+        return Dx9UiDrawVertices(s_dxContext, *static_cast<const GrDdiDrawUiArgs*>(args));
+    }
+    uint32_t DrawUiBuffered(const void* args) override {
+        return Dx9UiDrawGeoset(s_dxContext, *static_cast<const GrDdiDrawUiBufferedArgs*>(args));
+    }
     void GetViewport(float rect[4]) override {
         for (uint32_t i = 0; i < 4; ++i)
             rect[i] = s_dxContext->viewport[i];

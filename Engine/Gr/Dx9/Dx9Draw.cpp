@@ -5,6 +5,7 @@
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrDyn.h"
@@ -725,6 +726,22 @@ void Dx9DrawInitState(Dx9Context* context) {
         std::memset(context->vsConstants, 0, sizeof(context->vsConstants));
         std::memset(context->psConstants, 0, sizeof(context->psConstants));
     }
+}
+
+void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags) {
+    const Dx9UiPassStates states = Dx9UiPassStatesFor(passFlags);
+    RenderState(context, rd9::RENDER_STATE_BLENDOP, states.blendOp, &s_draw.blendOp);
+    RenderState(context, rd9::RENDER_STATE_ZENABLE, states.zEnable, &s_draw.depthEnable);
+    RenderState(context, rd9::RENDER_STATE_ZWRITEENABLE, states.zWrite, &s_draw.depthWrite);
+    RenderState(context, rd9::RENDER_STATE_COLORWRITEENABLE, states.colorWrite, &s_draw.colorMask);
+    if (s_draw.depthBias != 0.0f) {
+        s_draw.depthBias = 0.0f;
+        Check(context->device->SetRenderState(rd9::RENDER_STATE_DEPTHBIAS, 0));
+    }
+}
+
+Dx9StreamState* Dx9DrawStreamState() {
+    return &s_draw.streams;
 }
 
 void Dx9DrawClearDriverError() {

@@ -11,6 +11,7 @@
 #include "Engine/Gr/Dx9/Dx9DrawState.h"
 
 struct DxBufferAlloc;
+struct Dx9StreamState;
 
 constexpr uint32_t DX9_DRAW_LIST_GROW = 256;
 constexpr uint32_t DX9_DRAW_SLOTS = 4;
@@ -84,6 +85,12 @@ protected:
 // Null: no shaders, so no draw can be made.
 void Dx9DrawSetShaders(IDx9DrawShaders* shaders);
 IDx9DrawShaders* Dx9DrawGetShaders();
+
+// The immediate UI draws go through the draw caches: the pass states of
+// the pass flags (Dx9UiPassStatesFor) and the stream state, which the
+// memory draw clears.
+void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags);
+Dx9StreamState* Dx9DrawStreamState();
 
 // The per-draw state at its defaults (context creation and reset).
 void Dx9DrawInitState(Dx9Context* context);

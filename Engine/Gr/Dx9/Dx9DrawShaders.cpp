@@ -45,6 +45,8 @@ public:
                                         registers, 0);
     }
 
+    const DxShaderContext* Context() const { return m_context; }
+
 private:
     DxShaderContext* m_context;
     std::vector<uint32_t> m_tokens;
@@ -60,4 +62,25 @@ void Dx9DrawShadersDestroy(IDx9DrawShaders* shaders) {
     if (Dx9DrawGetShaders() == shaders)
         Dx9DrawSetShaders(nullptr);
     delete static_cast<CDx9DrawShaderLayer*>(shaders);
+}
+
+namespace {
+// The layer a device installed (another, a test's, may be installed over it).
+CDx9DrawShaderLayer* s_deviceLayer;
+}  // namespace
+
+void Dx9DrawShadersInstall(DxShaderContext* context) {
+    if (s_deviceLayer && s_deviceLayer->Context() != context)
+        Dx9DrawShadersForget(s_deviceLayer->Context());
+    if (!s_deviceLayer) {
+        s_deviceLayer = static_cast<CDx9DrawShaderLayer*>(Dx9DrawShadersCreate(context));
+        Dx9DrawSetShaders(s_deviceLayer);
+    }
+}
+
+void Dx9DrawShadersForget(const DxShaderContext* context) {
+    if (s_deviceLayer && s_deviceLayer->Context() == context) {
+        Dx9DrawShadersDestroy(s_deviceLayer);
+        s_deviceLayer = nullptr;
+    }
 }

@@ -10,3 +10,10 @@ struct DxShaderContext;
 IDx9DrawShaders* Dx9DrawShadersCreate(DxShaderContext* context);
 // Uninstalled first when it is the installed one.
 void Dx9DrawShadersDestroy(IDx9DrawShaders* shaders);
+// The device's own: makes one over the context and installs it, unless
+// the device's one is over that context already (one over another context
+// goes first).
+void Dx9DrawShadersInstall(DxShaderContext* context);
+// Destroys the device's own (uninstalled when installed) when it is over
+// the context, which is going.
+void Dx9DrawShadersForget(const DxShaderContext* context);

@@ -4,10 +4,12 @@
 // its own way.
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9DrawShaders.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
 
 #include <vector>
 
@@ -165,6 +167,7 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     Dx9TexFormats formats = {};
     if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
         shaders->depthTextureFormat = formats.depthTexture;
+    shaders->chunkSource = GrShaderGetDx9Chunk;
     shaders->cache = new CDxShaderCache(device);
     shaders->cache->SetGenerator(Dx9GenerateVertexShader);
     Dx9ShaderInit(shaders);
@@ -176,6 +179,9 @@ uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {
 }
 
 void Dx9ShaderDeviceDestroy(Dx9Context* context) {
+    // Draw submission keeps no view of a shader layer that is going.
+    if (context->shaderDevice)
+        Dx9DrawShadersForget(&context->shaderDevice->m_shaders);
     delete context->shaderDevice;
     context->shaderDevice = nullptr;
 }

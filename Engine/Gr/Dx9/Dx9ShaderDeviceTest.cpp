@@ -23,6 +23,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(nullptr, s_dxContext);
         ASSERT_NE(nullptr, s_dxContext->device);
+        // A fresh adapter: the device's own shader layer started with it.
+        Dx9ShaderDeviceDestroy(s_dxContext);
         m_shaders = Dx9ShaderDeviceGet(s_dxContext);
         ASSERT_NE(nullptr, m_shaders);
         rd9::RecordClearLog();

@@ -58,6 +58,14 @@ uint32_t Dx9UiSetWorldConstants(uint32_t worldWord, uint32_t wvpWord, const floa
                                 const float uiViewProj[4][4], float (*cache)[4], uint32_t cacheRegisters,
                                 Dx9UiConstantWrite write, void* user);
 
+// The two draws on the context's device: pass 0 of the shader with the
+// effect key, its layer textures and pass states. Nothing is drawn (result
+// 0) when the device is lost or has no shaders, or when the shader has no
+// vertex shader or pass for the draw; a scene that cannot begin gives its
+// result.
+uint32_t Dx9UiDrawVertices(Dx9Context* context, const GrDdiDrawUiArgs& args);
+uint32_t Dx9UiDrawGeoset(Dx9Context* context, const GrDdiDrawUiBufferedArgs& args);
+
 // A driver interface that does nothing: consumers override the calls they
 // want to see (records of lights, UI draws).
 class CGrDdiNull : public IGrDdi {
