@@ -25,19 +25,29 @@ public:
     std::vector<std::u16string> opened;
     std::vector<uint32_t> openFlags;
 
-    CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
+    CIGrTexture* GrBuildColorTexture(const uint8_t*, uint32_t, uint32_t) override {
         ++live;
         ++colourTextures;
-        return CFrameGraphicsLeast::GrBuildColorTexture(colour, flags, category);
+        return Counted();
     }
-    CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) override {
+    CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t) override {
         const std::u16string name = fileName;
         opened.push_back(name);
         openFlags.push_back(flags);
         if (name.find(u"missing") != std::u16string::npos)
             return nullptr;
         ++live;
-        return CFrameGraphicsLeast::GrTex2dCreateFromFile(fileName, flags, category);
+        return Counted();
+    }
+
+private:
+    // A counted object standing for a texture: the image only holds and
+    // releases it.
+    class CFakeTexture final : public CRefObject {};
+    static CIGrTexture* Counted() {
+        CFakeTexture* texture = new CFakeTexture;
+        texture->AddRef();
+        return reinterpret_cast<CIGrTexture*>(static_cast<CRefObject*>(texture));
     }
     void HandleAddRef(void* object) override {
         ++live;
