@@ -9,6 +9,7 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/PagedImage/PagedImage.h"
+#include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -18,26 +19,7 @@ using namespace NMap;
 
 namespace {
 
-struct __attribute__((packed)) LayerRec {
-    uint32_t rawDims[2];
-    uint32_t strippedDims[2];
-    uint32_t rawFormat;
-    uint32_t strippedFormat;
-    uint32_t diskFormat;
-};
-struct __attribute__((packed)) PageRec {
-    uint32_t layer;
-    uint32_t coord[2];
-    const wchar* filename;
-    uint32_t flags;
-    uint8_t solidColor[4];
-};
-struct __attribute__((packed)) TableRec {
-    PackArray<LayerRec> layers;
-    PackArray<PageRec> rawPages;
-    PackArray<PageRec> strippedPages;
-    uint32_t flags;
-};
+using namespace PagedImageRecords;
 
 }  // namespace
 

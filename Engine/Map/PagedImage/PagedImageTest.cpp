@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTools.h"
+#include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -59,26 +60,7 @@ private:
     }
 };
 
-struct __attribute__((packed)) LayerRec {
-    uint32_t rawDims[2];
-    uint32_t strippedDims[2];
-    uint32_t rawFormat;
-    uint32_t strippedFormat;
-    uint32_t diskFormat;
-};
-struct __attribute__((packed)) PageRec {
-    uint32_t layer;
-    uint32_t coord[2];
-    const wchar* filename;
-    uint32_t flags;
-    uint8_t solidColor[4];
-};
-struct __attribute__((packed)) TableRec {
-    PackArray<LayerRec> layers;
-    PackArray<PageRec> rawPages;
-    PackArray<PageRec> strippedPages;
-    uint32_t flags;
-};
+using namespace PagedImageRecords;
 
 const uint32_t RGBA = PackChunkId("RGBA");
 const uint8_t RED[4] = {0, 0, 255, 255};
