@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrId.h"
 
+class CIGrPerfGraph;
 class CFileQueue;
 
 constexpr uint32_t GR_STAGE_UNKNOWN = 0xFFFFFFFEu;
@@ -65,6 +66,8 @@ public:
     char* m_title = nullptr;
     uint32_t m_dirty = 0xFFFFFFFFu;
     uint64_t m_lastPresentTime = 0;
+    // "Frame Time (ms)": the time between presents and its smoothed form.
+    CIGrPerfGraph* m_frameTimeGraph = nullptr;
     CFileQueue* m_fileQueue = nullptr;
 };
 

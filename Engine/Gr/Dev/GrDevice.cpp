@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrObjects.h"
+#include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Services/MessageBox/MessageBox.h"
@@ -101,6 +102,12 @@ CIGrDevice::CIGrDevice() : CIGrIdObject(DDI_ID_DEVICE) {
     m_fileQueue = MEM_NEW(MEM_ARENA_DEFAULT, 33, CFileQueue)();
     GrModelSystemStart();
     GrCloudRenderInit();
+    static const wchar* const FRAME_TIME_SERIES[] = {u"Time", u"Smooth time"};
+    static const uint32_t FRAME_TIME_COLOURS[] = {0xFF4040FF, 0xFFFFFF00};
+    m_frameTimeGraph = GrPerfGraphCreateUnchecked(u"Frame Time (ms)", 2, FRAME_TIME_SERIES, FRAME_TIME_COLOURS,
+                                                  {0.0f, 100.0f}, 0, nullptr);
+    // The first frame counts from the device's creation.
+    m_lastPresentTime = TimeGetFileTime();
 }
 
 CIGrDevice::~CIGrDevice() {
@@ -112,6 +119,8 @@ CIGrDevice::~CIGrDevice() {
         MemFree(m_title);
         m_title = nullptr;
     }
+    GrPerfGraphRelease(m_frameTimeGraph);
+    m_frameTimeGraph = nullptr;
     GrDevCommand* cmd = static_cast<GrDevCommand*>(QueueAlloc(GR_QUEUE_MAIN, sizeof(GrDevCommand)));
     cmd->type = GR_CMD_SHUTDOWN;
     SubmitQueues();
@@ -169,7 +178,13 @@ int CIGrDevice::ApplyDirtyState() {
 void CIGrDevice::Present() {
     ASSERTMSG(InFrame(), "InFrame()");
     GrOcclusionFrame();
-    m_lastPresentTime = TimeGetFileTime();
+    const uint64_t now = TimeGetFileTime();
+    if (m_frameTimeGraph) {
+        const float ms = static_cast<float>(static_cast<double>(now - m_lastPresentTime) / 10000.0);
+        const float sample[2] = {ms, GrPerfSmoothFrameTime(ms / 1000.0f) * 1000.0f};
+        GrPerfGraphAddSampleUnchecked(m_frameTimeGraph, sample);
+    }
+    m_lastPresentTime = now;
     for (uint32_t stage = 0; stage < GR_PIXEL_STAGES; ++stage) {
         m_stageTexture[stage] = GR_STAGE_UNKNOWN;
         GrCmdTexture* cmd = static_cast<GrCmdTexture*>(QueueAlloc(GR_QUEUE_MAIN, sizeof(GrCmdTexture)));

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
@@ -787,6 +788,48 @@ TEST_F(GrDeviceTest, AQueryThatAnswersTooLateIsGivenUpForTheFrame) {
     EXPECT_EQ(pixels, 0u);
     EXPECT_LT(TimePerfTicksToSeconds(TimeGetPerfCounter() - start), 0.02f);
     Dx9DdiSetQueryWaitLimitForTest(1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrDeviceTest, TheDevicesFrameTimeGraphTakesOneSamplePerPresent) {
+    CIGrDevice* device = GrGetActiveDevice();
+    ASSERT_NE(device->m_frameTimeGraph, nullptr);
+    const uint32_t id = GrPerfGraphGetId(device->m_frameTimeGraph);
+    const GrPerfGraphInfo info = GrPerfGraphGetInfo(id);
+    EXPECT_EQ(std::u16string(u"Frame Time (ms)"), info.title);
+    ASSERT_EQ(2u, info.seriesCount);
+    EXPECT_EQ(std::u16string(u"Time"), info.seriesNames[0]);
+    EXPECT_EQ(std::u16string(u"Smooth time"), info.seriesNames[1]);
+    EXPECT_EQ(0xFF4040FFu, info.seriesColors[0]);
+    EXPECT_EQ(0xFFFFFF00u, info.seriesColors[1]);
+    EXPECT_EQ(100.0f, info.range.maximum);
+    EXPECT_EQ(0u, info.toggleCount);
+    // Each present queues the graph's sample for the device (a frame
+    // without a sub-frame keeps the queue for the test to read).
+    TFArray<uint8_t>& queue = device->m_queues[GR_QUEUE_MAIN];
+    GrFlush();
+    queue.SetCount(0);
+    device->m_inFrame = 1;
+    const uint64_t before = device->m_lastPresentTime;
+    device->Present();
+    uint32_t samples = 0;
+    for (uint32_t at = 0; at < queue.Count();) {
+        const GrDevCommand* cmd = reinterpret_cast<const GrDevCommand*>(queue.Ptr() + at);
+        if (cmd->type == GR_CMD_PERF_GRAPH) {
+            EXPECT_EQ(id, reinterpret_cast<const GrCmdPerfGraph*>(cmd)->graphId);
+            const float* values = reinterpret_cast<const GrCmdPerfGraph*>(cmd)->values.Get<const float>();
+            EXPECT_GE(values[0], 0.0f);
+            EXPECT_LT(values[0], 60000.0f);
+            ++samples;
+        }
+        at += cmd->size;
+    }
+    EXPECT_EQ(1u, samples);
+    EXPECT_GE(device->m_lastPresentTime, before);
+    queue.SetCount(0);
 }
 
 }  // namespace
