@@ -363,11 +363,11 @@ constexpr float EASE_EPSILON = 0.000001f;
 
 KitControl* ModelGrannyCreateControl(const KitModel* animModel, const KitAnimation* animation,
                                      KitModelInstance* instance, const KitTrackMask* trackMask,
-                                     const void* mirrorSpecification, uint32_t trackGroup, float startTime,
+                                     const void* mirrorMap, uint32_t trackGroup, float startTime,
                                      float delay, bool noRetarget, float speed, float easeIn, float easeOut,
                                      float length, float offset) {
     if (noRetarget)
-        mirrorSpecification = nullptr;
+        mirrorMap = nullptr;
     KitControlledAnimationBuilder* builder = KitBeginControlledAnimation(startTime, animation);
     ASSERTMSG(builder, "builder && \"Could not create animation builder\"");
     KitSetTrackGroupTarget(builder, trackGroup, instance);
@@ -381,8 +381,8 @@ KitControl* ModelGrannyCreateControl(const KitModel* animModel, const KitAnimati
         if (strcmp(a, b))
             KitSetTrackGroupBasisTransform(builder, trackGroup, animModel, source);
     }
-    if (mirrorSpecification)
-        KitSetTrackGroupMirrorSpecification(builder, trackGroup, mirrorSpecification);
+    if (mirrorMap)
+        KitSetTrackGroupMirrorMap(builder, trackGroup, mirrorMap);
     KitControl* control = KitEndControlledAnimation(builder);
     ASSERTMSG(control, "control");
     KitSetControlSpeed(control, speed);

@@ -72,14 +72,14 @@ void ModelGrannySetVariantCounter(uint32_t value);
 // Controls.
 Kit::KitControl* ModelGrannyCreateControl(const Kit::KitModel* animModel, const Kit::KitAnimation* animation,
                                           Kit::KitModelInstance* instance, const Kit::KitTrackMask* trackMask,
-                                          const void* mirrorSpecification, uint32_t trackGroup, float startTime,
+                                          const void* mirrorMap, uint32_t trackGroup, float startTime,
                                           float delay, bool noRetarget, float speed, float easeIn, float easeOut,
                                           float length, float offset);
 float ModelGrannyEaseOutControl(Kit::KitControl* control, bool curve, float time, float duration, bool minimum);
 void ModelGrannyEndControlAt(Kit::KitControl* control, float time);
 
-// Mirroring: the bone symmetry table of a skeleton, the mirror
-// specification builder's name callback. Always 1.
+// Mirroring: the bone symmetry table of a skeleton, and the name callback
+// that builds a mirror map from it. Always 1.
 struct ModelGrannySymmetryTable {
     uint32_t count;
     const NModel::ModelBoneSymmetry* entries;

@@ -270,9 +270,9 @@ void KitSetTrackGroupBasisTransform(KitControlledAnimationBuilder* builder, uint
     builder->control->binding.basisTo = to;
 }
 
-void KitSetTrackGroupMirrorSpecification(KitControlledAnimationBuilder* builder, uint32_t,
-                                         const void* mirrorSpecification) {
-    builder->control->binding.mirror = mirrorSpecification;
+void KitSetTrackGroupMirrorMap(KitControlledAnimationBuilder* builder, uint32_t,
+                                         const void* mirrorMap) {
+    builder->control->binding.mirror = mirrorMap;
 }
 
 KitControl* KitEndControlledAnimation(KitControlledAnimationBuilder* builder) {

@@ -269,8 +269,8 @@ void KitSetTrackGroupTrackMask(KitControlledAnimationBuilder* builder, uint32_t 
                                const KitTrackMask* mask);
 void KitSetTrackGroupBasisTransform(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
                                     const KitModel* from, const KitModel* to);
-void KitSetTrackGroupMirrorSpecification(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
-                                         const void* mirrorSpecification);
+void KitSetTrackGroupMirrorMap(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
+                                         const void* mirrorMap);
 // Ends the builder (freed) and returns the control.
 KitControl* KitEndControlledAnimation(KitControlledAnimationBuilder* builder);
 void KitFreeControl(KitControl* control);
