@@ -156,18 +156,32 @@ DynamicParamData Fixed(float value) {
     return param;
 }
 
+// The clock, device, log and cache the sound and music tests run on, and
+// back.
+void StartAudio(Audio::IDevice* device) {
+    TimeSetTestClock(Clock);
+    s_now = 5000;
+    AudioClockStart();
+    AudioDeviceSetForTest(device);
+    AudioDeviceSetUpdateActive(1);
+    AudioLogResetForTest();
+    AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+    AudioLogSetLevel(1);
+    CacheInit();
+}
+
+void StopAudio() {
+    AssetShutdown();
+    AudioLogResetForTest();
+    AudioDeviceSetUpdateActive(0);
+    AudioDeviceSetForTest(nullptr);
+    TimeSetTestClock(nullptr);
+}
+
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeSetTestClock(Clock);
-        s_now = 5000;
-        AudioClockStart();
-        AudioDeviceSetForTest(&m_device);
-        AudioDeviceSetUpdateActive(1);
-        AudioLogResetForTest();
-        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
-        AudioLogSetLevel(1);
-        CacheInit();
+        StartAudio(&m_device);
         MakeWaveform();
         AssetShutdown();
         AssetSetBackend(AnyInfo, LoadNow, nullptr);
@@ -187,12 +201,8 @@ protected:
             sound->Release();
         SoundPoolDestroyAll();
         CacheFlush();
-        AssetShutdown();
         s_files.clear();
-        AudioLogResetForTest();
-        AudioDeviceSetUpdateActive(0);
-        AudioDeviceSetForTest(nullptr);
-        TimeSetTestClock(nullptr);
+        StopAudio();
     }
 public:
     static void MakeWaveformFor(std::vector<uint8_t>& out) {
@@ -901,15 +911,7 @@ public:
 class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeSetTestClock(Clock);
-        s_now = 5000;
-        AudioClockStart();
-        AudioDeviceSetForTest(&m_device);
-        AudioDeviceSetUpdateActive(1);
-        AudioLogResetForTest();
-        AudioLogOpen(AUDIO_LOG_TO_MEMORY);
-        AudioLogSetLevel(1);
-        CacheInit();
+        StartAudio(&m_device);
         CreateMasterGroup();
         SoundTest::MakeWaveformFor(s_asnd);
         AssetShutdown();
@@ -933,11 +935,7 @@ protected:
         AudioSettingsUnload();
         FreeVolumeGroups();
         CacheFlush();
-        AssetShutdown();
-        AudioLogResetForTest();
-        AudioDeviceSetUpdateActive(0);
-        AudioDeviceSetForTest(nullptr);
-        TimeSetTestClock(nullptr);
+        StopAudio();
     }
     void Load() {
         AudioSettingsData settings = {};
