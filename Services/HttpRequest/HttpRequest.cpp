@@ -243,7 +243,10 @@ public:
                 RemoveFromList();
                 if (HttpFailureProc onFailure = Svc().onFailure)
                     onFailure();
-            } else if (!m_closing) {
+            } else if (m_closing) {
+                // Closed while its address was looked up: it never connects.
+                RemoveFromList();
+            } else {
                 AddRef();  // the connect's reference
                 SocketConnect(&m_connectId, &m_address, this, 0, nullptr, 0, nullptr, 0, 0, 0, 0);
             }
@@ -576,7 +579,8 @@ void HttpRequestCloseAll() {
     for (ConnectionNode* node = svc.connections.Head(); node;) {
         CHttpSocket* socket = node->socket;
         node = svc.connections.Next(node);
-        if (socket->IsConnected() && !socket->IsClosing())
+        // Connections still on their way close as soon as they connect.
+        if (!socket->IsClosing())
             socket->Disconnect();
     }
 }

@@ -54,7 +54,8 @@ void HttpRequestGet(const char* host, const char* path, IHttpRequestNotify* noti
 // Every queued request gets OnError (ErrDisconnected) and Release; every
 // connection is closed and the next HttpRequestSetServer starts afresh.
 void HttpRequestFailAll();
-// Closes every connected connection that is not already closing.
+// Closes every connection that is not already closing; one still on its
+// way closes as soon as it connects (or leaves after its lookup).
 void HttpRequestCloseAll();
 // The reply collector for the requesters' OnData: gathers the body in the
 // buffer and, at the end, calls OnResponse for status 200 or OnError

@@ -606,3 +606,12 @@ TEST_F(HttpRequestTest, AgainstPythonsHttpServer) {
     EXPECT_EQ(missing.Errors(), std::vector<uint32_t>({NET_ERR_BAD_DATA}));
     EXPECT_EQ(g_failures, 0);
 }
+
+TEST_F(HttpRequestTest, AConnectionClosedBeforeItConnectsLeaves) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Ok("abc"); });
+    ASSERT_TRUE(server.IsListening());
+    // The connection is still looking up or connecting when it is closed.
+    UseServer(server.GetPort());
+    HttpRequestFailAll();
+    EXPECT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
+}

@@ -10,6 +10,7 @@
 #include "Services/Crc/Crc.h"
 #include "Services/HttpRequest/HttpRequest.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
+#include "Tests/Support/Wait.h"
 
 #include <cstring>
 #include <map>
@@ -151,6 +152,8 @@ protected:
     }
     void TearDown() override {
         HttpRequestFailAll();
+        // Every connection ends before the next test (or the process) does.
+        EXPECT_TRUE(TestSupport::WaitUntil([] { return HttpRequestConnectionCount() == 0; }));
         AssetManifestReset();
         CAssetArchiveFixture::TearDown();
         HttpRequestSetAccessToken(nullptr);
