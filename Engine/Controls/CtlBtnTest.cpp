@@ -145,6 +145,8 @@ TEST_F(CtlBtnTest, DefaultLookDrawsStateColoursAndMeasuresEmptyLabelSquare) {
         return DrawnColours();
     };
     EXPECT_EQ((std::vector<uint32_t>{CTL_BTN_COLOR_NORMAL, CTL_BTN_COLOR_UNCHECKED}), colours());
+    // The label wraps in the 100-wide button.
+    EXPECT_EQ((std::vector<std::u16string>{u"A long", u"label text"}), TakeDrawnTexts());
     Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
     CtlSetMsg72(id, 1);
     EXPECT_EQ((std::vector<uint32_t>{CTL_BTN_COLOR_PUSHED, CTL_BTN_COLOR_CHECKED}), colours());

@@ -11,13 +11,6 @@
 
 namespace Ctl {
 
-namespace {
-
-uint32_t s_addTextCalls;
-bool s_addTextLogged;
-
-}  // namespace
-
 void WipeChars(wchar* text, uint32_t count) {
     volatile wchar* p = text;
     for (uint32_t i = 0; i < count; ++i)
@@ -172,19 +165,18 @@ void AddColorQuad(FrameId frameId, const RectF& rect, uint32_t argb, uint32_t la
 
 Vec2 AddText(FrameId frameId, const wchar* text, int32_t length, const RectF& rect, uint32_t layoutFlags,
              int32_t style, uint32_t extraStyleFlags, uint32_t argb, uint32_t layer, const FrameTextParams* params) {
-    (void)argb;
-    (void)layer;
-    ++s_addTextCalls;
-    if (!s_addTextLogged) {
-        s_addTextLogged = true;
-        LogPrintf(LOG_DEBUG, "%s", "Controls: text is laid out but not drawn until the font layer makes text models");
-    }
     const uint32_t count = length < 0 ? StrLen(text) : static_cast<uint32_t>(length);
-    return FrameMeasureText(frameId, text, count, rect, layoutFlags, style, extraStyleFlags, params);
-}
-
-uint32_t AddTextCalls() {
-    return s_addTextCalls;
+    FrameTextParams copy = params ? *params : FrameTextParams{};
+    RectF bounds = {0, 0, -1, -1};
+    if (!(copy.mask & FRAME_TEXT_OUT_BOUNDS)) {
+        copy.mask |= FRAME_TEXT_OUT_BOUNDS;
+        copy.bounds = &bounds;
+    }
+    FrameAddText(frameId, text, count, rect, layoutFlags, style, extraStyleFlags, argb, &copy, layer);
+    const RectF& b = *copy.bounds;
+    if (b.x1 < b.x0 || b.y1 < b.y0)
+        return {0, 0};
+    return {b.x1 - b.x0, b.y1 - b.y0};
 }
 
 }  // namespace Ctl

@@ -71,13 +71,10 @@ void WipeChars(wchar* text, uint32_t count);
 
 // The content of a frame: a solid colour (0xAARRGGBB) quad.
 void AddColorQuad(FrameId frameId, const RectF& rect, uint32_t argb, uint32_t layer);
-// Text models come from the font layer, which is not built: this lays the
-// text out (so that the measured bounds and the caller's pen are right) and
-// adds no model; the first call logs that text is not drawn yet.
+// Lays the text out and adds its line models to the frame's layer; returns
+// the size of the laid-out bounds ({0, 0} without a font or a line).
 Vec2 AddText(FrameId frameId, const wchar* text, int32_t length, const RectF& rect, uint32_t layoutFlags,
              int32_t style, uint32_t extraStyleFlags, uint32_t argb, uint32_t layer, const FrameTextParams* params);
-// How many times AddText was asked to draw (for tests).
-uint32_t AddTextCalls();
 
 // The record a proc-based control keeps in its chain slot: made at
 // FRAME_MSG_CREATE (the slot must be empty) and freed at FRAME_MSG_DESTROY.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CtlTest {
@@ -30,6 +31,13 @@ public:
         *used = fit * 10.0f;
         return fit;
     }
+    // Records the texts the controls draw; the model itself is left out.
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t, uint32_t, uint32_t,
+                          const void*) const override {
+        drawn.emplace_back(reinterpret_cast<const char16_t*>(text), count);
+        return nullptr;
+    }
+    mutable std::vector<std::u16string> drawn;
 };
 
 class CFixedFonts final : public Frame::ITextFontManager {
@@ -116,6 +124,8 @@ protected:
     }
     // The colours (0xAARRGGBB) of the solid-colour quads drawn by the last
     // Frame(), in draw order.
+    // The texts drawn since the last call.
+    std::vector<std::u16string> TakeDrawnTexts() { return std::exchange(m_fonts.font.drawn, {}); }
     std::vector<uint32_t> DrawnColours() const {
         std::vector<uint32_t> out;
         for (const FrTest::Batch& batch : ui.gr.m_batches) {
