@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <algorithm>
@@ -443,6 +444,11 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             return Ctl::AnswerNativeSize(hdr, p1, p2, [&](const FrameNativeSizeRec& query) {
                 return NativeSize(view, hdr.styles, {query.availableWidth, query.availableHeight});
             });
+        case FRAME_MSG_FOCUS:
+            // A core message: the public sender takes only extended ones.
+            if (Frame::CFrame* page = Frame::FrFind(Page(view)))
+                Frame::FrSend(page, hdr.msgId, p1, p2);
+            break;
         case FRAME_MSG_HOVER_CHANGED: {
             const uint32_t hot = UnderView(view, p1.U32()) ? 1 : 0;
             for (int32_t code : {CTL_VIEW_CHILD_HBAR, CTL_VIEW_CHILD_VBAR}) {

@@ -20,6 +20,10 @@ protected:
             probed = p1.U32();
             return 41;
         });
+        m_procs.On(1, FRAME_MSG_FOCUS, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            pageFocus.push_back(p1.U32());
+            return 0;
+        });
     }
     static constexpr uint32_t FRAME_MSG_CONTROL_PROBE = 200;
 
@@ -41,6 +45,7 @@ protected:
 
     Vec2 pageSize = {50, 500};
     uint32_t probed = 0;
+    std::vector<uint32_t> pageFocus;
 };
 
 TEST_F(CtlViewTest, VerticalTailExtendsTheRange) {
@@ -122,6 +127,10 @@ TEST_F(CtlViewTest, WheelScrollsTheOnlyBarAndMessagesPassToThePage) {
     EXPECT_EQ(0u, Position(HBar(view)));
     EXPECT_EQ(41, FrameSendMsg(view, FRAME_MSG_CONTROL_PROBE, 5, 0));
     EXPECT_EQ(5u, probed);
+    // Focus changes of the view reach the page with their parameter.
+    Send(view, FRAME_MSG_FOCUS, 1);
+    Send(view, FRAME_MSG_FOCUS, 0);
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), pageFocus);
     // The page's notifications reach the view's parent unchanged.
     notices.clear();
     FrameNotifyParent(CtlViewGetPageFrameId(view), 9, 77, nullptr);
