@@ -468,6 +468,13 @@ void CCtlEdit::OnMouseDown(const FrameMouseMsg* mouse) {
         ImePassSelection();
 }
 
+namespace {
+
+// Tab forward, Tab back and the on-screen keyboard, while the control has focus.
+constexpr uint32_t GAMEPAD_BUTTONS[] = {17, 16, 2};
+
+}  // namespace
+
 void CCtlEdit::FocusChanged(bool gained) {
     const FrameId frame = m_frame;
     if (gained) {
@@ -486,7 +493,13 @@ void CCtlEdit::FocusChanged(bool gained) {
             return;
         if (Has(CTL_EDIT_STYLE_ENABLE_IME))
             ImeEnable();
+        if (!FrameIsValid(frame))
+            return;
+        for (uint32_t button : GAMEPAD_BUTTONS)
+            FrameGamepadRegister(frame, button);
     } else {
+        for (uint32_t button : GAMEPAD_BUTTONS)
+            FrameGamepadUnregister(frame, button);
         if (s_imeOwner == frame)
             s_imeOwner = 0;
         CapsWarning(false);

@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Event/EventOs.h"
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Input/InputOsk.h"
 #include "Engine/Frame/FrContent.h"
 #include "Kits/Window/Clipboard.h"
@@ -296,9 +298,15 @@ TEST_F(CtlEditTest, FocusSelectsAllAndNotifies) {
     EXPECT_FLOAT_EQ(0.5f, FrameTimerGetPending(id, 0));
     Type(id, u"z");  // replaces the whole text
     EXPECT_EQ(u"z", Text(id));
+    // While focused, gamepad button 16 reaches the control as Shift+Tab.
+    const EventPadData pad = {0, 16, 1.0f};
+    ui.Post(EVENT_PAD_DOWN, &pad, sizeof(pad));
+    ui.Post(EVENT_PAD_UP, &pad, sizeof(pad));
     FrameKillFocus(id);
     EXPECT_LT(FrameTimerGetPending(id, 0), 0.0f);
-    EXPECT_EQ((std::vector<uint32_t>{4, 3, 5}), NoticeIds());
+    ui.Post(EVENT_PAD_DOWN, &pad, sizeof(pad));
+    ui.Post(EVENT_PAD_UP, &pad, sizeof(pad));
+    EXPECT_EQ((std::vector<uint32_t>{4, 3, CTL_EDIT_NOTIFY_TAB, 5}), NoticeIds());
 }
 
 class CFixedDevice final : public IAlternateTextInputDevice {

@@ -22,6 +22,10 @@ constexpr uint32_t EVENT_KEY_UP = 21;
 constexpr uint32_t EVENT_WINDOW_MOVED = 29;
 constexpr uint32_t EVENT_MESSAGE = 30;
 constexpr uint32_t EVENT_TIMER = 35;
+// Gamepad buttons and axes: EventPadData.
+constexpr uint32_t EVENT_PAD_DOWN = 37;
+constexpr uint32_t EVENT_PAD_UP = 38;
+constexpr uint32_t EVENT_PAD_AXIS = 39;
 // Ids 0 to EVENTS - 1 can have handlers; 41 and 42 stay inside the context.
 constexpr uint32_t EVENTS = 41;
 constexpr uint32_t EVENT_ID_COUNT = 43;

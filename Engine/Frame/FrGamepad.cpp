@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventOs.h"
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
@@ -17,9 +18,6 @@ namespace Frame {
 
 namespace {
 
-constexpr uint32_t EVENT_PAD_DOWN = 37;
-constexpr uint32_t EVENT_PAD_UP = 38;
-constexpr uint32_t EVENT_PAD_AXIS = 39;
 constexpr uint32_t STICKS = 2;
 constexpr uint32_t STICK_BUTTONS[STICKS][4] = {{23, 24, 25, 26}, {30, 31, 32, 33}};
 constexpr uint32_t STICK_AXES[STICKS][2] = {{21, 22}, {28, 29}};

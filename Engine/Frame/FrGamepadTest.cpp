@@ -1,3 +1,4 @@
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -12,9 +13,6 @@ using FrTest::CProcs;
 
 namespace {
 
-constexpr uint32_t EVENT_PAD_DOWN = 37;
-constexpr uint32_t EVENT_PAD_UP = 38;
-constexpr uint32_t EVENT_PAD_AXIS = 39;
 constexpr uint32_t L1 = 90;
 constexpr uint32_t L2 = 91;
 constexpr uint32_t P = 5;
