@@ -60,6 +60,7 @@ public:
         info.toggleCount = m_toggleNames.Count();
         info.toggleNames = m_toggleNamePtrs.Ptr();
         info.toggleMask = m_toggleMask;
+        info.sample = m_sample.Ptr();
         return info;
     }
 

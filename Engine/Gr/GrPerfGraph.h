@@ -40,6 +40,7 @@ struct GrPerfGraphInfo {
     uint32_t toggleCount = 0;
     const wchar* const* toggleNames = nullptr;
     uint32_t toggleMask = 0;
+    const float* sample = nullptr;  // the newest sample, one value a series
 };
 // For the HUD: a released or unknown id reports no series and no toggles.
 GrPerfGraphInfo GrPerfGraphGetInfo(uint32_t id);

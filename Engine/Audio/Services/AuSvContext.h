@@ -61,8 +61,9 @@ private:
 };
 
 // The one implementation. Every operation waits for an initialised audio
-// context and does nothing before. The performance graphs of the graphics
-// layer are not made here: that layer has none yet.
+// context and does nothing before. Initialize creates the four performance
+// graphs ("Audio CPU", "Audio Count", "Audio Categories", "Audio Memory"),
+// Update gives each a sample of the audio statistics, Shutdown releases them.
 class CContext : public IContext {
 public:
     void Update(float seconds) override;

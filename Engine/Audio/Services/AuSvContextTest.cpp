@@ -83,3 +83,90 @@ TEST(AuSvDebugPanel, TextListsIndexTheirStringsUpToTheEmptyOne) {
     list.Reindex();
     EXPECT_EQ(list.index.Count(), 0u);
 }
+
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrPerfGraph.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An initialised audio engine with fixed statistics and three categories,
+// of which it counts only two.
+class CFixedAudio final : public Audio::IContext {
+public:
+    int IsInitialized() override { return 1; }
+    void GetStats(void* out) override {
+        float stats[16];
+        for (int i = 0; i < 16; ++i)
+            stats[i] = static_cast<float>(i) + 0.5f;
+        std::memcpy(out, stats, sizeof(stats));
+    }
+    void GetCategoryNames(TStrArray16* names) override {
+        const char16_t text[] = u"Ambient\0Music\0Voice\0";
+        names->SetCount(0);
+        names->AddArray(text, sizeof(text) / sizeof(text[0]));
+    }
+    void GetCategoryValues(TFArray<int>* values) override {
+        values->Add(7);
+        values->Add(3);
+    }
+};
+
+struct Graph {
+    std::u16string title;
+    std::vector<std::u16string> series;
+    std::vector<uint32_t> colors;
+    std::vector<float> sample;
+    float maximum;
+};
+
+// The live performance graphs, by title.
+std::vector<Graph> LiveGraphs() {
+    std::vector<Graph> out;
+    for (uint32_t id = 0; id < 4096; ++id) {
+        const GrPerfGraphInfo info = GrPerfGraphGetInfo(id);
+        if (!info.title)
+            continue;
+        Graph graph = {info.title, {}, {}, {}, info.range.maximum};
+        for (uint32_t i = 0; i < info.seriesCount; ++i) {
+            graph.series.emplace_back(info.seriesNames[i]);
+            graph.colors.push_back(info.seriesColors[i]);
+            graph.sample.push_back(info.sample[i]);
+        }
+        out.push_back(graph);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(AuSvContextTest, GraphsShowTheStatisticsAndCategoryCountsUntilShutdown) {
+    CFixedAudio audio;
+    AudioContextSet(&audio);
+    Audio::Services::IContext* context = AudioServicesContext();
+    context->Initialize(nullptr);
+    context->Update(0.1f);
+    const std::vector<Graph> graphs = LiveGraphs();
+    ASSERT_EQ(graphs.size(), 4u);
+    EXPECT_EQ(graphs[0].title, u"Audio CPU");
+    EXPECT_EQ(graphs[0].sample, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f}));
+    EXPECT_EQ(graphs[0].maximum, 100.0f);
+    EXPECT_EQ(graphs[0].colors[0], 0xFFFF4040u);
+    EXPECT_EQ(graphs[1].title, u"Audio Count");
+    EXPECT_EQ(graphs[1].sample, (std::vector<float>{5.5f, 6.5f, 7.5f}));
+    EXPECT_EQ(graphs[1].maximum, 4000.0f);
+    // One series a category, in the table's first colours; an uncounted one reads 0.
+    EXPECT_EQ(graphs[2].title, u"Audio Categories");
+    EXPECT_EQ(graphs[2].series, (std::vector<std::u16string>{u"Ambient", u"Music", u"Voice"}));
+    EXPECT_EQ(graphs[2].colors, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF4040FF}));
+    EXPECT_EQ(graphs[2].sample, (std::vector<float>{7, 3, 0}));
+    // Figure 8 (channels playing) is not shown.
+    EXPECT_EQ(graphs[3].title, u"Audio Memory");
+    EXPECT_EQ(graphs[3].sample, (std::vector<float>{9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
+    context->Shutdown();
+    EXPECT_TRUE(LiveGraphs().empty());
+    AudioContextSet(nullptr);
+}
