@@ -164,7 +164,7 @@ PropertyEntry* CPropertyManager::FindOrAdd(uint64_t name) {
     CCritSectLock lock(m_lock);
     if (PropertyEntry* entry = Find(name))
         return entry;
-    PropertyEntry* entry = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, PropertyEntry)(PropertyEntry{name, 0.0f, 0});
+    PropertyEntry* entry = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, PropertyEntry)(PropertyEntry{name, 0.0f, 0, {}});
     m_entries.Add(entry);
     return entry;
 }
@@ -367,7 +367,8 @@ void CContext::EnginePass(bool early) {
     m_currentMusic = MusicStackCurrent();
 
     const uint32_t deviceMemory = device->GetMemoryUsed();
-    AudioCacheUpdate(deviceMemory);
+    const uint64_t objectMemory = AudioObjectMemory();
+    AudioCacheUpdate(deviceMemory + objectMemory);
     m_player.Update(AudioTotalTime(), AudioWorldScale());
 
     uint32_t emitters = 0, scripts = 0, children = 0;
@@ -402,7 +403,7 @@ void CContext::EnginePass(bool early) {
     stats[6] = float(scripts);
     stats[7] = float(children);
     stats[9] = float(deviceMemory) / BYTES_PER_MIB;
-    stats[10] = 0.0f;
+    stats[10] = float(objectMemory) / BYTES_PER_MIB;
     stats[15] = stats[9] + stats[10] + stats[12];
     {
         CCritSectLock lock(m_spectrumLock);

@@ -58,6 +58,7 @@ struct CueNode {
     CCuePriority priority;
     int type = 0;
     uint32_t a = 0, b = 0;
+    TObjectMemory<CueNode> counted;
 };
 
 // Cues by due time in a priority queue; equal times keep their posting order.
@@ -85,11 +86,12 @@ struct PropertyEntry {
     uint64_t name;
     float value;
     uint64_t token;
+    TObjectMemory<PropertyEntry> counted;
 };
 
 // A set of named properties (float and token values). An entry stays at its
 // address while the set lives, so that readers may keep a pointer to it.
-class CPropertyManager {
+class CPropertyManager : public TObjectMemory<CPropertyManager> {
 public:
     CPropertyManager() = default;
     CPropertyManager(const CPropertyManager&) = delete;

@@ -63,7 +63,7 @@ struct OcclusionState {
 
 class CEmitter;
 
-struct CEmitterSubMix {
+struct CEmitterSubMix : public TObjectMemory<CEmitterSubMix> {
     uint64_t buss = 0;
     uint64_t bone = 0;
     uint32_t hash = 0;
@@ -82,7 +82,7 @@ struct CEmitterSubMix {
 
 uint32_t SubMixHash(uint64_t buss, uint64_t bone);
 
-class CEmitter final : public IEmitter, public ISoundEmitter {
+class CEmitter final : public IEmitter, public ISoundEmitter, public TObjectMemory<CEmitter> {
 public:
     explicit CEmitter(IEmitterNotify* notify);
     ~CEmitter();

@@ -40,7 +40,7 @@ protected:
     ~IMetaSoundScript() = default;
 };
 
-class CMetaSound final : public IRefCount, public ISoundOwner, public IFileCondition {
+class CMetaSound final : public IRefCount, public ISoundOwner, public IFileCondition, public TObjectMemory<CMetaSound> {
 public:
     ~CMetaSound();
     void Release() override;

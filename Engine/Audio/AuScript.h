@@ -90,7 +90,7 @@ struct TriggerBlock {
     bool locked = false;
 };
 
-class CScript final : public IScript, public ICueHandler, public IMetaSoundScript {
+class CScript final : public IScript, public ICueHandler, public IMetaSoundScript, public TObjectMemory<CScript> {
 public:
     CScript();
     ~CScript() override;

@@ -97,7 +97,7 @@ struct SoundParams {
     float volume = 1.0f;
 };
 
-class CSound final : public IReadCallback, public IDynamicParamProvider, public IRefCount {
+class CSound final : public IReadCallback, public IDynamicParamProvider, public IRefCount, public TObjectMemory<CSound> {
 public:
     CSound();
     ~CSound();

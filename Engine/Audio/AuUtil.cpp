@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Audio {
@@ -21,12 +22,22 @@ constexpr float VELOCITY_LIMIT = 500.0f;
 uint32_t s_lastTick;
 float s_frameTime;
 float s_totalTime;
+std::atomic<int64_t> s_objectMemory;
 
 float Unit() {
     return RandUnitFloatBelow1(AudioRand());
 }
 
 }  // namespace
+
+uint64_t AudioObjectMemory() {
+    const int64_t bytes = s_objectMemory.load(std::memory_order_relaxed);
+    return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
+}
+
+void AudioObjectMemoryAdd(int64_t bytes) {
+    s_objectMemory.fetch_add(bytes, std::memory_order_relaxed);
+}
 
 void AudioClockStart() {
     s_lastTick = TimeGetMs();

@@ -1,12 +1,29 @@
 #pragma once
 // Small pieces of the audio engine: the frame clock, timers and ramps,
 // random values from authored ranges, dynamic parameters, unit conversions,
-// file iteration, a 64-entry played set and a velocity tracker. All run on
-// the audio update thread.
+// file iteration, a 64-entry played set, a velocity tracker and the count
+// of the engine's object memory. All but that count run on the audio update
+// thread.
 
 #include "Engine/Audio/AuSettingsData.h"
 
 namespace Audio {
+
+// Bytes held by the engine's live objects (scripts, emitters and their
+// sub-mixes, meta-sounds, sounds, cues, property entries and sets); any
+// thread.
+uint64_t AudioObjectMemory();
+void AudioObjectMemoryAdd(int64_t bytes);
+
+// Counts the object it is part of in the object memory while it lives.
+template <typename T>
+class TObjectMemory {
+public:
+    TObjectMemory() { AudioObjectMemoryAdd(static_cast<int64_t>(sizeof(T))); }
+    TObjectMemory(const TObjectMemory&) : TObjectMemory() {}
+    TObjectMemory& operator=(const TObjectMemory&) { return *this; }
+    ~TObjectMemory() { AudioObjectMemoryAdd(-static_cast<int64_t>(sizeof(T))); }
+};
 
 // The frame clock, on the millisecond clock (wrap-safe).
 void AudioClockStart();

@@ -204,3 +204,18 @@ TEST(AuVelocity, LargeJumpsKeepTheVelocity) {
     tracker.Update(2.0f, 1.0f);
     EXPECT_FLOAT_EQ(tracker.velocity[0], 2.0f);
 }
+
+#include "Engine/Audio/AuContext.h"
+
+TEST(AuObjectMemory, CountsAPropertySetAndItsEntriesWhileTheyLive) {
+    const uint64_t before = Audio::AudioObjectMemory();
+    {
+        Audio::CPropertyManager set;
+        set.SetFloat(1, 0.5f);
+        set.SetFloat(2, 0.25f);
+        set.SetFloat(1, 0.75f);  // the same entry
+        EXPECT_EQ(Audio::AudioObjectMemory(),
+                  before + sizeof(Audio::CPropertyManager) + 2 * sizeof(Audio::PropertyEntry));
+    }
+    EXPECT_EQ(Audio::AudioObjectMemory(), before);
+}
