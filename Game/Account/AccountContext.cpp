@@ -1,10 +1,19 @@
 #include "Game/Account/AccountContext.h"
 
 #include "Core/Common/ContextSlot.h"
+#include "Game/Account/AcctCli.h"
 
 namespace {
 
-TContextSlot<Account::IContext> s_slot;
+// The module as the view drives it: leaving the game (the view drops the
+// game connection as it leaves) empties the table.
+class CContext final : public Account::IContext {
+public:
+    void OnDisconnect() override { AcctCliClear(); }
+    void OnLeaveGame() override { AcctCliClear(); }
+};
+
+TContextSlot<Account::IContext, CContext> s_slot;
 
 }  // namespace
 

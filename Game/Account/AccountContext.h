@@ -1,6 +1,6 @@
 #pragma once
-// The account module. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The account module as the view drives it. The built-in context empties
+// the account table when the view leaves the game; tests install their own.
 
 #include "Core/Basics/Types.h"
 

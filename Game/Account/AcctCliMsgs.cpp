@@ -1,23 +1,16 @@
 #include "Game/Account/AcctCliMsgs.h"
 
-#include "Game/Char/CharClient.h"
+#include "Game/Account/AcctCli.h"
 
-#include "Game/Net/MsgNotBuilt.h"
 #include "Services/Msg/MsgCmdTables.h"
 
 namespace {
-
-// The receive handler of every entry until the module's own handlers exist.
-CMsgNotBuilt s_notBuilt("Account");
-int32_t AcctCliRecvNotBuilt(const void* msg, void*) {
-    return s_notBuilt.Handle(msg);
-}
 
 constexpr uint32_t MSG_RECV_00[] = {0x6, 0x204, 0x204, 0x204};
 constexpr uint32_t MSG_RECV_01[] = {0x7, 0x7A17};
 
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, AcctCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_00, AcctCliRecvValue),
     MsgCmdRecv(MSG_RECV_01, AcctCliRecvText),
 };
 

@@ -1,6 +1,6 @@
 #include "Game/Account/AcctCliMsgs.h"
 
-#include "Game/Char/CharClient.h"
+#include "Game/Account/AcctCli.h"
 
 #include "Tests/Support/MsgTableCheck.h"
 
@@ -35,8 +35,12 @@ TEST(AcctCliMsgs, RegisterOnTheGameChannelOnce) {
     TestSupport::ExpectOnChannel(MSG_PROTOCOL_GAME, recv, recvCount, false);
     Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
     ASSERT_NE(nullptr, channel);
-    // The text of message 7 goes to the character client's handler, into a
-    // structure of the id and 122 characters.
+    // Messages 6 and 7 go to the module's handlers, into structures of the id
+    // and three numbers or 122 characters.
+    const Msg::CmdRecvEntry* value = channel->GetCmdRecv(ACCT_CLI_MSG_VALUE);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(AcctCliRecvValue, value->dispatch);
+    EXPECT_EQ(sizeof(AcctCliValueMsg), value->structBytes);
     const Msg::CmdRecvEntry* text = channel->GetCmdRecv(ACCT_CLI_MSG_TEXT);
     ASSERT_NE(nullptr, text);
     EXPECT_EQ(AcctCliRecvText, text->dispatch);

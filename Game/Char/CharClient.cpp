@@ -2,8 +2,6 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
-#include "Engine/Frame/Frame.h"
-#include "Services/Msg/MsgSchema.h"
 
 namespace CharClient {
 
@@ -91,12 +89,4 @@ CharClient::CContext* CharClientContext() {
     // Never destroyed: observers may unregister from exit handlers.
     static CharClient::CContext* s_context = new CharClient::CContext;
     return s_context;
-}
-
-int32_t AcctCliRecvText(const void* received, void* user) {
-    (void)user;
-    ASSERTMSG(received, "received");
-    const auto* msg = static_cast<const AcctCliTextMsg*>(received);
-    FrameBroadcastMsg(FRAME_MSG_ACCT_CLI_TEXT, msg->text, nullptr);
-    return 1;
 }
