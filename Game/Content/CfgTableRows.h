@@ -4,6 +4,9 @@
 
 #include "Core/Basics/Types.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace Content {
 
 struct CfgRow {
@@ -177,5 +180,14 @@ inline constexpr CfgRow CFG_ROWS[] = {
     {u"Configuration.Weapon Slot Unlock Terrestrial B", 116, 7},
     {u"Configuration.TvT.Siege Suit Transform", 109, 0},
 };
+
+// The key of a name (after "Vlm.Common."), for use where the name is known
+// at compile time; 0 when the table has no such name.
+consteval uint32_t CfgKey(std::u16string_view name) {
+    for (uint32_t i = 1; i < std::size(CFG_ROWS); ++i)
+        if (name == CFG_ROWS[i].name)
+            return i;
+    return 0;
+}
 
 }  // namespace Content

@@ -1,0 +1,686 @@
+#include "Game/Char/CharConst.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Content/CfgTable.h"
+#include "Game/Content/CfgTableRows.h"
+#include "Game/Content/ConstTables.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTypes.h"
+#include "Game/Content/ContentValue.h"
+#include "Services/Token/Token.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+using namespace Content;
+
+namespace {
+
+constexpr const wchar* RACE_NAMES[] = {u"Zorod", u"Rodor", u"Human", u"Zoze", u"Vidirar", u"Test"};
+constexpr const wchar* PROFESSION_NAMES[] = {nullptr,    u"Zivozavi",     u"Warrior", u"Zedovedo", u"Dedera",
+                                             u"Thief",   u"Raravaderudu", u"Diruzo",  u"Necromancer"};
+constexpr const char* SPECIES_KEYS[CHAR_RACES * 3] = {
+    "zorodmale", "zorodfemale", "", "rodormale",   "rodorfemale",  "", "humanmale", "humanfemale", "",
+    "zozemale",  "zozefemale",  "", "vidirarmale", "vidirarfemal", "",
+};
+constexpr const wchar* CREATE_CONFIG_NAMES[CHAR_RACES * 2] = {
+    u"Vlm.Common.CharCreateConfig.ZorodMale",   u"Vlm.Common.CharCreateConfig.ZorodFemale",
+    u"Vlm.Common.CharCreateConfig.RodorMale",   u"Vlm.Common.CharCreateConfig.RodorFemale",
+    u"Vlm.Common.CharCreateConfig.HumanMale",   u"Vlm.Common.CharCreateConfig.HumanFemale",
+    u"Vlm.Common.CharCreateConfig.ZozeMale",    u"Vlm.Common.CharCreateConfig.ZozeFemale",
+    u"Vlm.Common.CharCreateConfig.VidirarMale", u"Vlm.Common.CharCreateConfig.VidirarFemale",
+};
+constexpr const wchar* STARTING_LEVEL_NAMES[CHAR_RACES] = {
+    u"Vlm.Common.Configuration.Zorod Starting Level", u"Vlm.Common.Configuration.Rodor Starting Level",
+    u"Vlm.Common.Configuration.Human Starting Level", u"Vlm.Common.Configuration.Zoze Starting Level",
+    u"Vlm.Common.Configuration.Vidirar Starting Level",
+};
+constexpr const wchar* PVP_STARTING_LEVEL_NAME = u"Vlm.Common.Configuration.PvP.Starting Level";
+constexpr uint32_t STARTING_LEVEL_MAX = 80;
+
+constexpr const wchar* EQUIP_SLOT_NAMES[33] = {
+    u"Aquatic Head",     u"Back",           u"Chest",           u"Feet",
+    u"Hands",            u"Head",           u"Legs",            u"Shoulders",
+    nullptr,             nullptr,           nullptr,            nullptr,
+    nullptr,             nullptr,           u"Clothing Chest",  u"Clothing Feet",
+    u"Clothing Hands",   u"Clothing Head",  u"Clothing Legs",   u"Charm Primary",
+    u"Charm Secondary",  u"Finger Primary", u"Finger Secondary", u"Neck",
+    u"Weapon Aquatic 1", u"Weapon Aquatic 2", nullptr,          nullptr,
+    nullptr,             u"Weapon Primary 1", u"Weapon Secondary 1", u"Weapon Primary 2",
+    u"Weapon Secondary 2",
+};
+
+constexpr uint32_t ARMOR_INDEX_SLOTS[] = {5, 7, 2, 4, 6, 3, 17, 14, 16, 18, 15, 45, 47, 42, 44, 46, 43};
+constexpr uint32_t ARMOR_INDEX_NONE = 17;
+constexpr uint32_t ARMOR_PIECE_NONE = 7;
+constexpr uint32_t ADJUSTMENT_SLOTS[CHAR_ADJUSTMENT_TYPES] = {
+    0,  2,  3,  4,  12, 14, 15, 16, 18, 7,  8,  9,  6,  10, 11, 19, 20, 21, 25,
+    26, 22, 23, 24, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+};
+constexpr float HEALTH_MULTIPLIERS[CHAR_PROFESSIONS] = {0.9f, 0.25f, 1.4f, 0.9f, 0.9f,
+                                                        0.25f, 0.25f, 0.9f, 1.4f, 0.9f};
+constexpr uint32_t PLAYER_ATTRIBUTES = 5;
+constexpr wchar CRAFTING_XP_TABLE[] = u"Vlm.Common.Table.PlayerCraftingExperienceForLevel";
+
+void NoCase(const char* variable) {
+    AssertFail(variable, __FILE__, __LINE__);
+}
+
+bool In(uint32_t value, uint32_t low, uint32_t high) {
+    return value >= low && value <= high;
+}
+
+NameKey Key(const wchar* name) {
+    return {name, ContentHashName(name)};
+}
+
+const IContentDef* FindNamed(uint32_t type, const wchar* name) {
+    const IContentDef* def = ContentContext()->FindByName(type, Key(name));
+    if (!def)
+        LogPrintf(LOG_ERROR, u"Character: %s is missing from the content.", name);
+    return def;
+}
+
+float ConfigNumber(uint32_t config) {
+    return ContentVariantGetFloat(CfgTableGetValue(config, CONTENT_TYPE_NUMBER));
+}
+
+const CTableIntDef* CraftingXpTable() {
+    return ContentDefCast<CTableIntDef>(ContentContext()->FindByName(CTableIntDef::TYPE, Key(CRAFTING_XP_TABLE)));
+}
+
+const CItemDef* OutputItem(const CCraftingRecipeDef* recipe) {
+    return ContentDefCast<CItemDef>(recipe->GetOutputItem());
+}
+
+uint32_t RoundUnsigned(float value) {
+    return value <= 0.0f ? 0u : static_cast<uint32_t>(std::lround(value));
+}
+
+}  // namespace
+
+//============================================================================
+// Names
+//============================================================================
+
+const wchar* ConstCharRaceGetName(uint32_t race) {
+    return race < std::size(RACE_NAMES) ? RACE_NAMES[race] : nullptr;
+}
+
+const wchar* ConstCharProfessionGetName(uint32_t profession) {
+    if (profession == 0 || profession >= std::size(PROFESSION_NAMES)) {
+        AssertFail("0", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return PROFESSION_NAMES[profession];
+}
+
+const char* ConstCharSpeciesKey(uint32_t race, uint32_t sex) {
+    return race < CHAR_RACES && sex < CHAR_SEXES ? SPECIES_KEYS[race * 3 + sex] : nullptr;
+}
+
+uint64_t ConstCharGetSpeciesToken(uint32_t race, uint32_t sex) {
+    ASSERTMSG(race < CHAR_RACES, "race < CHAR_RACES");
+    ASSERTMSG(sex < CHAR_SEXES, "sex < CHAR_SEXES");
+    ASSERTMSG(sex != CHAR_SEX_NONE, "sex != CHAR_SEX_NONE");
+    const char* key = ConstCharSpeciesKey(race, sex);
+    return key ? TokenFromStringA(key) : 0;
+}
+
+const wchar* ConstCharCreateConfigName(uint32_t race, uint32_t sex) {
+    return race < CHAR_RACES && sex < CHAR_SEX_NONE ? CREATE_CONFIG_NAMES[race * 2 + sex] : nullptr;
+}
+
+const wchar* ConstCharStartingLevelConfigName(uint32_t race, bool pvp) {
+    if (pvp)
+        return PVP_STARTING_LEVEL_NAME;
+    return race < CHAR_RACES ? STARTING_LEVEL_NAMES[race] : nullptr;
+}
+
+const wchar* ConstCharEquipSlotGetName(uint32_t slot) {
+    const wchar* name = slot < std::size(EQUIP_SLOT_NAMES) ? EQUIP_SLOT_NAMES[slot] : nullptr;
+    return name ? name : u"(null)";
+}
+
+//============================================================================
+// Conversions
+//============================================================================
+
+uint32_t ConstCharGatheringSlot(uint32_t gatheringType) {
+    if (gatheringType > 2) {
+        NoCase("No valid case for switch variable 'gatheringType'");
+        return CHAR_EQUIP_SLOT_NONE;
+    }
+    return 34 + gatheringType;
+}
+
+uint32_t ConstCharSlotGatheringType(uint32_t slot) {
+    return In(slot, 34, 39) ? (slot - 34) % 3 : 3;
+}
+
+uint32_t ConstCharSlotWeaponSet(uint32_t slot) {
+    switch (slot) {
+        case 24: return 0;
+        case 25: return 1;
+        case 26: return 2;
+        case 27: case 28: return 3;
+        case 29: case 30: return 4;
+        case 31: case 32: return 5;
+        case 33: return 6;
+        case 48: return 7;
+        case 49: return 8;
+        case 50: case 51: return 9;
+        case 52: case 53: return 10;
+        default: return CHAR_WEAPON_SET_NONE;
+    }
+}
+
+uint32_t ConstCharWeaponSetMainSlot(uint32_t weaponSet) {
+    switch (weaponSet) {
+        case 0: return 24;
+        case 1: return 25;
+        case 4: return 29;
+        case 5: return 31;
+        case 7: return 48;
+        case 8: return 49;
+        case 9: return 50;
+        case 10: return 52;
+        default: return CHAR_EQUIP_SLOT_NONE;
+    }
+}
+
+uint32_t ConstCharWeaponSetOffSlot(uint32_t weaponSet) {
+    switch (weaponSet) {
+        case 4: return 30;
+        case 5: return 32;
+        case 9: return 51;
+        case 10: return 53;
+        default: return CHAR_EQUIP_SLOT_NONE;
+    }
+}
+
+uint32_t ConstCharWeaponSetOther(uint32_t weaponSet) {
+    switch (weaponSet) {
+        case 0: return 1;
+        case 1: return 0;
+        case 4: return 5;
+        case 5: return 4;
+        case 7: return 8;
+        case 8: return 7;
+        case 9: return 10;
+        case 10: return 9;
+        default: return CHAR_WEAPON_SET_NONE;
+    }
+}
+
+uint32_t ConstCharArmorIndexSlot(uint32_t index) {
+    return index < std::size(ARMOR_INDEX_SLOTS) ? ARMOR_INDEX_SLOTS[index] : CHAR_EQUIP_SLOT_NONE;
+}
+
+uint32_t ConstCharSlotArmorIndex(uint32_t slot) {
+    const uint32_t* end = std::end(ARMOR_INDEX_SLOTS);
+    const uint32_t* found = std::find(std::begin(ARMOR_INDEX_SLOTS), end, slot);
+    return found == end ? ARMOR_INDEX_NONE : static_cast<uint32_t>(found - std::begin(ARMOR_INDEX_SLOTS));
+}
+
+uint32_t ConstCharSlotArmorPiece(uint32_t slot) {
+    switch (slot) {
+        case 0: case 5: case 11: case 17: case 40: case 45: return 4;
+        case 1: case 41: return 0;
+        case 2: case 8: case 14: case 42: return 1;
+        case 3: case 9: case 15: case 43: return 2;
+        case 4: case 10: case 16: case 44: return 3;
+        case 6: case 12: case 18: case 46: return 5;
+        case 7: case 13: case 47: return 6;
+        default: return ARMOR_PIECE_NONE;
+    }
+}
+
+uint32_t ConstCharArmorPieceSlot(uint32_t armorSet, uint32_t piece, uint32_t count) {
+    if (piece > 6)
+        return CHAR_EQUIP_SLOT_NONE;
+    static constexpr uint32_t SET0[7] = {1, 2, 3, 4, 5, 6, 7};
+    static constexpr uint32_t SET2[7] = {41, 42, 43, 44, 45, 46, 47};
+    static constexpr uint32_t SET3[7] = {1, 8, 9, 10, 11, 12, 13};
+    // The head piece of a one-piece count is the aquatic one.
+    const bool aquaticHead = piece == 4 && count == 1;
+    switch (armorSet) {
+        case 0: return aquaticHead ? 0 : SET0[piece];
+        case 1: return In(piece, 1, 5) ? 13 + piece : CHAR_EQUIP_SLOT_NONE;
+        case 2: return aquaticHead ? 40 : SET2[piece];
+        case 3: return aquaticHead ? 0 : SET3[piece];
+        default: return CHAR_EQUIP_SLOT_NONE;
+    }
+}
+
+uint32_t ConstCharAdjustmentSlot(uint32_t adjustmentType) {
+    if (adjustmentType >= CHAR_ADJUSTMENT_TYPES) {
+        NoCase("No valid case for switch variable 'adjustmentType'");
+        return 0;
+    }
+    return ADJUSTMENT_SLOTS[adjustmentType];
+}
+
+uint32_t ConstCharAdjustmentKind(uint32_t adjustmentType) {
+    switch (adjustmentType) {
+        case 0: return 1;
+        case 3: return 5;
+        case 4: return 13;
+        case 7: return 17;
+        default:
+            if (adjustmentType >= CHAR_ADJUSTMENT_TYPES)
+                NoCase("No valid case for switch variable 'adjustmentType'");
+            return 44;
+    }
+}
+
+uint32_t ConstCharItemSlotKind(uint32_t value) {
+    if (value == 0) return 2;
+    if (In(value, 1, 3)) return 14;
+    if (value == 4) return 0;
+    if (In(value, 5, 9)) return value - 2;
+    if (value == 10) return 13;
+    if (In(value, 11, 15)) return value - 3;
+    if (value == 16) return 1;
+    AssertFail("", __FILE__, __LINE__);
+    return 20;
+}
+
+uint32_t ConstCharItemSlotKindEx(uint32_t value) {
+    return value <= 4 ? 15 + value : ConstCharItemSlotKind(value);
+}
+
+uint32_t ConstCharTypeGroup(uint32_t type) {
+    switch (type) {
+        case 1: case 5: case 6: return 2;
+        case 4: case 7: case 8: return 1;
+        case 0: case 2: case 3: return 0;
+        default:
+            NoCase("No valid case for switch variable 'type'");
+            return 0;
+    }
+}
+
+uint32_t ConstCharLevelBracket(uint32_t value) {
+    return value < 10 ? 0 : (value - 10) / 10 + 1;
+}
+
+uint32_t ConstCharLevelBracket5(uint32_t value) {
+    return value < 5 ? 0 : (value - 5) / 10 + 1;
+}
+
+//============================================================================
+// Predicates
+//============================================================================
+
+bool ConstCharProfessionIsValid(uint32_t profession) {
+    return In(profession, 1, 8);
+}
+
+bool ConstCharProfessionIsNecromancer(uint32_t profession) {
+    return profession == 5;
+}
+
+bool ConstCharProfessionHasWeaponSwap(uint32_t profession) {
+    return profession != 3 && profession != 6;
+}
+
+bool ConstCharSlotIsArmor(uint32_t slot) {
+    return In(slot, 0, 4) || In(slot, 6, 10) || slot == 12 || slot == 13 || In(slot, 40, 44) || slot == 46 ||
+           slot == 47;
+}
+
+bool ConstCharSlotIsEquipment(uint32_t slot) {
+    return In(slot, 1, 18) || In(slot, 41, 47) || ConstCharSlotIsArmor(slot);
+}
+
+bool ConstCharSlotIsWeapon(uint32_t slot) {
+    return In(slot, 24, 33) || In(slot, 48, 53);
+}
+
+bool ConstCharSlotIsGathering(uint32_t slot) {
+    return In(slot, 34, 39);
+}
+
+bool ConstCharSlotIsHeadPiece(uint32_t slot) {
+    return slot != 0 && ConstCharSlotArmorPiece(slot) == 4;
+}
+
+bool ConstCharMadlibMaskExcludes(uint32_t mask, uint32_t race, uint32_t profession) {
+    static constexpr uint32_t PROFESSION_BITS[9] = {0, 7, 12, 5, 10, 11, 6, 8, 9};
+    constexpr uint32_t EVERY_PROFESSION = 1u << 13;
+    if (race >= CHAR_RACES) {
+        NoCase("No valid case for switch variable 'race'");
+        return false;
+    }
+    if (!ConstCharProfessionIsValid(profession)) {
+        NoCase("No valid case for switch variable 'profession'");
+        return false;
+    }
+    if (!(mask & (1u << race)))
+        return true;
+    return !(mask & (1u << PROFESSION_BITS[profession])) && !(mask & EVERY_PROFESSION);
+}
+
+bool ConstCharSlotFitsArmorSet(uint32_t slot, uint32_t armorSet, uint32_t count) {
+    if (!In(slot, 0, 18) && !In(slot, 40, 47))
+        return true;
+    return ConstCharArmorPieceSlot(armorSet, ConstCharSlotArmorPiece(slot), count) == slot;
+}
+
+bool MapDefIsMap688To690(const IContentDef* mapDef) {
+    const auto* map = ContentDefCast<CMapDef>(mapDef);
+    return map && In(map->m_DataId, 688, 690);
+}
+
+//============================================================================
+// Configuration-backed rules
+//============================================================================
+
+uint32_t ConstCharSkillSlotMinLevel(uint32_t slot) {
+    static constexpr uint32_t KEYS[5] = {
+        CfgKey(u"Configuration.Skillbar Slot Min Level Heal"),
+        CfgKey(u"Configuration.Skillbar Slot Min Level Utility 1"),
+        CfgKey(u"Configuration.Skillbar Slot Min Level Utility 2"),
+        CfgKey(u"Configuration.Skillbar Slot Min Level Utility 3"),
+        CfgKey(u"Configuration.Skillbar Slot Min Level Elite"),
+    };
+    return slot < std::size(KEYS) ? ConfigGetInt(KEYS[slot]) : 0;
+}
+
+bool ConstCharIsSkillSlotUnlocked(uint32_t level, uint32_t slot) {
+    return level >= ConstCharSkillSlotMinLevel(slot);
+}
+
+uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot) {
+    static constexpr uint32_t KEYS[4] = {
+        CfgKey(u"Configuration.Skillbar Unlock Slot Main 2"),
+        CfgKey(u"Configuration.Skillbar Unlock Slot Main 3"),
+        CfgKey(u"Configuration.Skillbar Unlock Slot Off 1"),
+        CfgKey(u"Configuration.Skillbar Unlock Slot Off 2"),
+    };
+    return In(slot, 6, 9) ? ConfigGetInt(KEYS[slot - 6]) : 0;
+}
+
+uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex) {
+    static constexpr uint32_t KEYS[4] = {
+        0,
+        CfgKey(u"Configuration.Trait.Tier 1 Max Points Per Line"),
+        CfgKey(u"Configuration.Trait.Tier 2 Max Points Per Line"),
+        CfgKey(u"Configuration.Trait.Tier 3 Max Points Per Line"),
+    };
+    ASSERTMSG(tierIndex < std::size(KEYS), "tierIndex < arrsize(tierIndexToConfigLut)");
+    return tierIndex && tierIndex < std::size(KEYS) ? ConfigGetInt(KEYS[tierIndex]) : 0;
+}
+
+uint32_t ConstCharTraitTierLevel(uint32_t tierIndex) {
+    static constexpr uint32_t KEYS[4] = {
+        0,
+        CfgKey(u"Configuration.Trait.Tier 1 Character Level"),
+        CfgKey(u"Configuration.Trait.Tier 2 Character Level"),
+        CfgKey(u"Configuration.Trait.Tier 3 Character Level"),
+    };
+    ASSERTMSG(tierIndex < std::size(KEYS), "tierIndex < arrsize(tierIndexToConfigLut)");
+    return tierIndex && tierIndex < std::size(KEYS) ? ConfigGetInt(KEYS[tierIndex]) : 0;
+}
+
+uint32_t ConstCharTraitPoints(uint32_t level) {
+    const uint32_t first = ConstCharTraitTierLevel(1);
+    return level < first ? 0 : level - first + 1;
+}
+
+float ConstCharGetPvpScaledValue(bool pvpMap) {
+    return pvpMap ? 6000.0f : 5000.0f;
+}
+
+uint32_t ConstCharGetStartingLevel(uint32_t race, bool pvp) {
+    if (race >= CHAR_RACES)
+        return 1;
+    const wchar* name = ConstCharStartingLevelConfigName(race, pvp);
+    const auto* def = ContentDefCast<CConfigurationDef>(FindNamed(CConfigurationDef::TYPE, name));
+    if (!def)
+        return 1;
+    const auto level = static_cast<int32_t>(ContentVariantGetU32(def->GetValue()));
+    return static_cast<uint32_t>(std::clamp<int32_t>(level, 1, STARTING_LEVEL_MAX));
+}
+
+//============================================================================
+// Crafting
+//============================================================================
+
+uint32_t ConstCharRecipeNextDiscipline(const CCraftingRecipeDef* recipe, uint32_t* index) {
+    // The recipe's flags are its disciplines mask, bit d for discipline d.
+    const uint32_t mask = recipe ? recipe->GetFlags() : 0;
+    for (uint32_t d = *index; d < CHAR_CRAFTING_DISCIPLINES; ++d) {
+        if (mask & (1u << d)) {
+            *index = d + 1;
+            return d;
+        }
+    }
+    *index = CHAR_CRAFTING_DISCIPLINES;
+    return CHAR_CRAFTING_DISCIPLINES;
+}
+
+bool ConstCharRecipeHasDiscipline(const CCraftingRecipeDef* recipe, uint32_t discipline) {
+    return recipe && discipline < CHAR_CRAFTING_DISCIPLINES && (recipe->GetFlags() & (1u << discipline));
+}
+
+int32_t ConstCharRecipeMinRating(const CCraftingRecipeDef* recipe) {
+    if (recipe->GetRatingRequired() != -1)
+        return recipe->GetRatingRequired();
+    const CItemDef* item = OutputItem(recipe);
+    if (!item) {
+        LogPrintf(LOG_ERROR, u"Character: recipe %u names no output item.", recipe->GetDataId());
+        return 0;
+    }
+    return 5 * item->m_Level;
+}
+
+uint32_t ConstCharRecipeGetName(const CCraftingRecipeDef* recipe) {
+    uint32_t text = 0;
+    recipe->GetTextName(&text);
+    if (text)
+        return text;
+    const CItemDef* item = OutputItem(recipe);
+    if (!item) {
+        LogPrintf(LOG_ERROR, u"Character: recipe %u has no name and no output item.", recipe->GetDataId());
+        return 0;
+    }
+    return item->m_TextName;
+}
+
+uint32_t ConstCharCraftTime(const CCraftingRecipeDef* recipe, uint32_t n) {
+    ASSERTMSG(recipe, "recipeDef");
+    if (!recipe)
+        return 0;
+    const float minimum = ConfigNumber(CfgKey(u"Configuration.Crafting Minimum Craft Time Percent")) / 100.0f;
+    const float step = ConfigNumber(CfgKey(u"Configuration.Crafting Time Percent Decrease Per Item")) / 100.0f;
+    float factor = 1.0f;
+    while (n > 0 && minimum < factor) {
+        factor *= step;
+        --n;
+    }
+    factor = std::max(factor, minimum);
+    const float base = static_cast<float>(std::max(recipe->GetTimeToCraftMs(), 0));
+    return static_cast<uint32_t>(std::ceil(factor * base));
+}
+
+int32_t ConstCharCraftingXpForLevel(uint32_t level) {
+    const CTableIntDef* table = CraftingXpTable();
+    if (!table || level >= table->GetDataCount())
+        return -1;
+    return table->GetData(level);
+}
+
+uint32_t ConstCharCraftingLevelFromXp(uint32_t xp) {
+    if (xp == 0)
+        return 0;
+    const int32_t top = ConstCharCraftingXpForLevel(CHAR_CRAFTING_LEVEL_MAX);
+    if (top >= 0 && xp >= static_cast<uint32_t>(top))
+        return CHAR_CRAFTING_LEVEL_MAX;
+    // The last level whose entry is at most xp.
+    uint32_t low = 0, high = CHAR_CRAFTING_LEVEL_MAX;
+    while (low < high) {
+        const uint32_t mid = (low + high + 1) / 2;
+        const int32_t entry = ConstCharCraftingXpForLevel(mid);
+        if (entry >= 0 && static_cast<uint32_t>(entry) <= xp)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+uint32_t ConstCharCraftingLevelTier(uint32_t level) {
+    static constexpr uint32_t THRESHOLDS[] = {400, 300, 200, 100, 0};
+    for (uint32_t i = 0; i < std::size(THRESHOLDS); ++i)
+        if (level >= THRESHOLDS[i])
+            return 4 - i;
+    return 0;
+}
+
+uint32_t ConstCharCraftXp(const CCraftingRecipeDef* recipe, uint32_t level) {
+    if (level >= CHAR_CRAFTING_LEVEL_MAX)
+        return 0;
+    uint32_t limitKey = CfgKey(u"Configuration.Crafting Experience Recipe Level Limit");
+    uint32_t percentKey = CfgKey(u"Configuration.Crafting Skill Percentage from Final");
+    switch (recipe->GetType()) {
+        case 4: case 11: case 12:
+            limitKey = CfgKey(u"Configuration.Crafting Experience Recipe Level Limit Component");
+            percentKey = CfgKey(u"Configuration.Crafting Skill Percentage from Component");
+            break;
+        case 17:
+            limitKey = CfgKey(u"Configuration.Crafting Experience Recipe Level Limit Refinement");
+            percentKey = CfgKey(u"Configuration.Crafting Skill Percentage from Refining");
+            break;
+        default: break;
+    }
+    const auto limit = static_cast<int32_t>(ConfigGetInt(limitKey));
+    if (limit <= 0)
+        return 0;
+    const float percent = ConfigNumber(percentKey);
+    const float d = std::min(static_cast<float>(static_cast<int32_t>(level) - ConstCharRecipeMinRating(recipe)),
+                             static_cast<float>(limit));
+    const float step = static_cast<float>(ConstCharCraftingXpForLevel(level + 1) - ConstCharCraftingXpForLevel(level));
+    return RoundUnsigned((1.0f - d / static_cast<float>(limit)) * (percent / 100.0f) * step);
+}
+
+//============================================================================
+// Character formulas
+//============================================================================
+
+uint32_t ConstCharGetPlayerAttributeBase(uint32_t level, uint32_t attribute) {
+    return attribute < PLAYER_ATTRIBUTES ? ConstTableGetPlayerAttributeBase(level) : 0;
+}
+
+uint32_t ConstCharGetMonsterAttribute(uint32_t level, uint32_t attribute) {
+    return attribute < PLAYER_ATTRIBUTES ? ConstTableGetMonsterAttribute(level) : 0;
+}
+
+uint32_t ConstCharGetAttributeEffect(uint32_t value, uint32_t level) {
+    const float above = std::max(0.0f, static_cast<float>(value) -
+                                           static_cast<float>(ConstTableGetPlayerAttributeBase(level)));
+    const float defense = ConstTableGetCriticalDefense(level);
+    const float base = 100.0f * ConfigNumber(CfgKey(u"Configuration.Combat Critical Base"));
+    return RoundUnsigned((defense > 0.0f ? above / defense : 0.0f) + base);
+}
+
+uint32_t ConstCharGetBaseHealth(uint32_t profession, uint32_t level) {
+    ASSERTMSG(profession < CHAR_PROFESSIONS, "profession < CHAR_PROFESSIONS");
+    ASSERTMSG(level > 0, "level");
+    if (profession >= CHAR_PROFESSIONS)
+        return 0;
+    const uint32_t table = profession == CHAR_PROFESSION_MONSTER ? ConstTableGetMonsterHealth(level)
+                                                                 : ConstTableGetPlayerHealth(level);
+    return RoundUnsigned(HEALTH_MULTIPLIERS[profession] * static_cast<float>(table));
+}
+
+uint32_t ConstCharGetHealth(uint32_t profession, uint32_t level, uint32_t count) {
+    return ConstCharGetBaseHealth(profession, level) + 10 * count;
+}
+
+uint32_t ConstCharPersonality(float allure, float poise, float fervor) {
+    ASSERTMSG(allure >= 0.0f && allure <= 1.0f, "allure");
+    ASSERTMSG(poise >= 0.0f && poise <= 1.0f, "poise");
+    ASSERTMSG(fervor >= 0.0f && fervor <= 1.0f, "fervor");
+    constexpr float t1 = 0.3f, t2 = 1.0f / 3.0f, t3 = 2.0f / 3.0f;
+    if (allure > t1 && poise > t1 && fervor > t1)
+        return 9;
+    if (allure > t3)
+        return 4;
+    if (poise > t3)
+        return 7;
+    if (fervor > t3)
+        return 0;
+    if (allure > t2)
+        return poise > t2 ? 3 : fervor > t2 ? 8 : 2;
+    if (poise > t2)
+        return fervor > t2 ? 6 : 5;
+    return 1;
+}
+
+float ConstCharGetScaleFactor(uint8_t value) {
+    return value > 15 ? 1.0f : 0.9f + 0.2f * static_cast<float>(value) / 15.0f;
+}
+
+uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second) {
+    static constexpr uint32_t KINDS[21] = {0, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8, 9, 9, 10, 11, 12};
+    const int32_t d = std::clamp(static_cast<int32_t>(second) - static_cast<int32_t>(first), -10, 10);
+    return KINDS[d + 10];
+}
+
+bool ConstCharItemMatchesType(const CItemDef* item, uint32_t type) {
+    ASSERTMSG(item, "item");
+    if (!item)
+        return false;
+    return item->GetType() == 0 || item->GetType() == 10 || item->GetType() == type;
+}
+
+//============================================================================
+// Named content
+//============================================================================
+
+const IContentDef* ConstCharGetFinisherSkill() {
+    return FindNamed(CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Finisher");
+}
+
+const IContentDef* ConstCharGetResurrectSkill() {
+    return FindNamed(CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Resurrect");
+}
+
+const IContentDef* ConstCharGetReviveSkill() {
+    return FindNamed(CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Revive");
+}
+
+const IContentDef* ConstCharGetSkillPointsProgress() {
+    return FindNamed(CProgressDef::TYPE, u"Vlm.Common.Progress.Progress Skill Points");
+}
+
+const IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex) {
+    ASSERTMSG(sex != CHAR_SEX_NONE, "sex != CHAR_SEX_NONE");
+    const wchar* name = ConstCharCreateConfigName(race, sex);
+    return name ? FindNamed(CCharCreateConfigDef::TYPE, name) : nullptr;
+}
+
+const IContentDef* ConstCharGetRaceDef(uint32_t race) {
+    uint32_t iterator = 0;
+    while (const IContentDef* def = ContentContext()->Iterate(CRaceDef::TYPE, &iterator)) {
+        const auto* raceDef = ContentDefCast<CRaceDef>(def);
+        if (raceDef && raceDef->GetRace() == race)
+            return def;
+    }
+    return nullptr;
+}
+
+const IContentDef* ConstCharGetProfessionDef(uint32_t profession) {
+    uint32_t iterator = 0;
+    while (const IContentDef* def = ContentContext()->Iterate(CProfessionDef::TYPE, &iterator)) {
+        const auto* professionDef = ContentDefCast<CProfessionDef>(def);
+        if (professionDef && professionDef->m_Type == profession)
+            return def;
+    }
+    return nullptr;
+}

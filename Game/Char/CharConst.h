@@ -1,0 +1,153 @@
+#pragma once
+// The character module's constants and small rules: races, sexes,
+// professions and equipment slots with their names and conversions, the
+// crafting rules (disciplines of a recipe, craft time, crafting experience
+// and level), character formulas and the named content they read. Free
+// functions without state.
+
+#include "Core/Basics/Types.h"
+
+namespace Content {
+class IContentDef;
+struct CCraftingRecipeDef;
+struct CItemDef;
+}  // namespace Content
+
+constexpr uint32_t CHAR_RACES = 5;
+constexpr uint32_t CHAR_RACE_TEST = 5;
+constexpr uint32_t CHAR_SEXES = 3;
+constexpr uint32_t CHAR_SEX_NONE = 2;
+constexpr uint32_t CHAR_PROFESSIONS = 10;
+constexpr uint32_t CHAR_PROFESSION_MONSTER = 9;
+constexpr uint32_t CHAR_EQUIP_SLOTS = 59;
+constexpr uint32_t CHAR_EQUIP_SLOT_NONE = 59;
+constexpr uint32_t CHAR_WEAPON_SET_NONE = 11;
+constexpr uint32_t CHAR_CRAFTING_DISCIPLINES = 8;
+constexpr uint32_t CHAR_CRAFTING_RECIPE_TYPES = 43;
+constexpr uint32_t CHAR_CRAFTING_LEVEL_MAX = 400;
+constexpr uint32_t CHAR_ADJUSTMENT_TYPES = 38;
+
+//============================================================================
+// Names
+//============================================================================
+
+// "Zorod" .. "Vidirar", and "Test" for 5; null for others.
+const wchar* ConstCharRaceGetName(uint32_t race);
+// "Zivozavi" .. "Necromancer" for 1..8; null (asserted) for others.
+const wchar* ConstCharProfessionGetName(uint32_t profession);
+// The species key of race x 3 + sex ("humanfemale"); empty for the third
+// entry of a race, null outside the table.
+const char* ConstCharSpeciesKey(uint32_t race, uint32_t sex);
+// The 64-bit token of the species key; race and sex must name a player
+// species.
+uint64_t ConstCharGetSpeciesToken(uint32_t race, uint32_t sex);
+// "Vlm.Common.CharCreateConfig.HumanFemale" and the like; null for no sex or
+// a race outside 0..4.
+const wchar* ConstCharCreateConfigName(uint32_t race, uint32_t sex);
+// The starting-level configuration of the race, or the PvP one.
+const wchar* ConstCharStartingLevelConfigName(uint32_t race, bool pvp);
+// Debug names of slots 0..32, "(null)" for the others.
+const wchar* ConstCharEquipSlotGetName(uint32_t slot);
+
+//============================================================================
+// Conversions
+//============================================================================
+
+uint32_t ConstCharGatheringSlot(uint32_t gatheringType);
+uint32_t ConstCharSlotGatheringType(uint32_t slot);
+uint32_t ConstCharSlotWeaponSet(uint32_t slot);
+uint32_t ConstCharWeaponSetMainSlot(uint32_t weaponSet);
+uint32_t ConstCharWeaponSetOffSlot(uint32_t weaponSet);
+uint32_t ConstCharWeaponSetOther(uint32_t weaponSet);
+uint32_t ConstCharArmorIndexSlot(uint32_t index);
+uint32_t ConstCharSlotArmorIndex(uint32_t slot);
+uint32_t ConstCharSlotArmorPiece(uint32_t slot);
+uint32_t ConstCharArmorPieceSlot(uint32_t armorSet, uint32_t piece, uint32_t count);
+uint32_t ConstCharAdjustmentSlot(uint32_t adjustmentType);
+uint32_t ConstCharAdjustmentKind(uint32_t adjustmentType);
+uint32_t ConstCharItemSlotKind(uint32_t value);
+uint32_t ConstCharItemSlotKindEx(uint32_t value);
+uint32_t ConstCharTypeGroup(uint32_t type);
+uint32_t ConstCharLevelBracket(uint32_t value);
+uint32_t ConstCharLevelBracket5(uint32_t value);
+
+//============================================================================
+// Predicates
+//============================================================================
+
+bool ConstCharProfessionIsValid(uint32_t profession);
+// Tests for 5, as the rule is written (5 is the Thief's value).
+bool ConstCharProfessionIsNecromancer(uint32_t profession);
+bool ConstCharProfessionHasWeaponSwap(uint32_t profession);
+bool ConstCharSlotIsArmor(uint32_t slot);
+bool ConstCharSlotIsEquipment(uint32_t slot);
+bool ConstCharSlotIsWeapon(uint32_t slot);
+bool ConstCharSlotIsGathering(uint32_t slot);
+bool ConstCharSlotIsHeadPiece(uint32_t slot);
+// Whether a story choice's mask leaves out the race and profession.
+bool ConstCharMadlibMaskExcludes(uint32_t mask, uint32_t race, uint32_t profession);
+bool ConstCharSlotFitsArmorSet(uint32_t slot, uint32_t armorSet, uint32_t count);
+bool MapDefIsMap688To690(const Content::IContentDef* mapDef);
+
+//============================================================================
+// Configuration-backed rules
+//============================================================================
+
+uint32_t ConstCharSkillSlotMinLevel(uint32_t slot);
+bool ConstCharIsSkillSlotUnlocked(uint32_t level, uint32_t slot);
+uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot);
+uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex);
+uint32_t ConstCharTraitTierLevel(uint32_t tierIndex);
+uint32_t ConstCharTraitPoints(uint32_t level);
+float ConstCharGetPvpScaledValue(bool pvpMap);
+// 1..80; 1 for race 5 and above or a missing record.
+uint32_t ConstCharGetStartingLevel(uint32_t race, bool pvp);
+
+//============================================================================
+// Crafting
+//============================================================================
+
+// The next discipline from *index up that the recipe names (its index moves
+// past it); CHAR_CRAFTING_DISCIPLINES when there is none.
+uint32_t ConstCharRecipeNextDiscipline(const Content::CCraftingRecipeDef* recipe, uint32_t* index);
+bool ConstCharRecipeHasDiscipline(const Content::CCraftingRecipeDef* recipe, uint32_t discipline);
+// The recipe's own minimum rating, or 5 x its output item's level; 0
+// (logged) when it names no output item.
+int32_t ConstCharRecipeMinRating(const Content::CCraftingRecipeDef* recipe);
+// The recipe's name text, or its output item's; 0 (logged) without either.
+uint32_t ConstCharRecipeGetName(const Content::CCraftingRecipeDef* recipe);
+// Milliseconds to craft the item at position n of a run.
+uint32_t ConstCharCraftTime(const Content::CCraftingRecipeDef* recipe, uint32_t n);
+// The crafting experience table's entry of the level; -1 without it.
+int32_t ConstCharCraftingXpForLevel(uint32_t level);
+uint32_t ConstCharCraftingLevelFromXp(uint32_t xp);
+uint32_t ConstCharCraftingLevelTier(uint32_t level);
+uint32_t ConstCharCraftXp(const Content::CCraftingRecipeDef* recipe, uint32_t level);
+
+//============================================================================
+// Character formulas
+//============================================================================
+
+uint32_t ConstCharGetPlayerAttributeBase(uint32_t level, uint32_t attribute);
+uint32_t ConstCharGetMonsterAttribute(uint32_t level, uint32_t attribute);
+uint32_t ConstCharGetAttributeEffect(uint32_t value, uint32_t level);
+uint32_t ConstCharGetBaseHealth(uint32_t profession, uint32_t level);
+uint32_t ConstCharGetHealth(uint32_t profession, uint32_t level, uint32_t count);
+// 0..9 from allure, poise and fervor in 0..1.
+uint32_t ConstCharPersonality(float allure, float poise, float fervor);
+float ConstCharGetScaleFactor(uint8_t value);
+uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second);
+bool ConstCharItemMatchesType(const Content::CItemDef* item, uint32_t type);
+
+//============================================================================
+// Named content (null, logged, when missing)
+//============================================================================
+
+const Content::IContentDef* ConstCharGetFinisherSkill();
+const Content::IContentDef* ConstCharGetResurrectSkill();
+const Content::IContentDef* ConstCharGetReviveSkill();
+const Content::IContentDef* ConstCharGetSkillPointsProgress();
+const Content::IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex);
+// Null when nothing matches.
+const Content::IContentDef* ConstCharGetRaceDef(uint32_t race);
+const Content::IContentDef* ConstCharGetProfessionDef(uint32_t profession);

@@ -1,0 +1,230 @@
+#include "Game/Char/CharConst.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Content;
+
+namespace {
+
+// A content context over one pool.
+class CPoolContext : public IContext {
+public:
+    explicit CPoolContext(CPool* pool) : m_pool(pool) {}
+    ~CPoolContext() override { MemDelete(m_pool); }
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        return m_pool->FindByName(type, name);
+    }
+
+private:
+    CPool* m_pool;
+};
+
+// Crafting configuration (a 90% step down to 50%, a limit of 40 and 40% of
+// the final share), the crafting experience table (100 a level) and three
+// starting levels, one above the ceiling and one below the floor.
+CPool* LoadRules() {
+    ContentTest::CFileWriter config(u"Vlm.Common.Configuration");
+    auto number = [&](const wchar* name, const wchar* value) {
+        config.Def(u"ConfigurationDef", {{u"Name", name}, {u"Type", u"Number"}, {u"Value", value}});
+    };
+    auto integer = [&](const wchar* name, const wchar* value) {
+        config.Def(u"ConfigurationDef", {{u"Name", name}, {u"Type", u"Integer"}, {u"Value", value}});
+    };
+    number(u"Crafting Minimum Craft Time Percent", u"50");
+    number(u"Crafting Time Percent Decrease Per Item", u"90");
+    number(u"Crafting Skill Percentage from Final", u"40");
+    integer(u"Crafting Experience Recipe Level Limit", u"40");
+    integer(u"Human Starting Level", u"120");
+    integer(u"Zoze Starting Level", u"-3");
+    integer(u"Zorod Starting Level", u"12");
+    ContentTest::CFileWriter table(u"Vlm.Common.Table");
+    Xml::CXmlNode* xp = table.Def(u"TableIntDef", {{u"Name", u"PlayerCraftingExperienceForLevel"}});
+    Xml::CXmlNode* data = ContentTest::CFileWriter::Add(xp, u"Data", {});
+    for (int level = 0; level <= 400; ++level) {
+        const std::string digits = std::to_string(level * 100);
+        const std::u16string value(digits.begin(), digits.end());
+        ContentTest::CFileWriter::Add(data, u"V", {})->SetValue(value.c_str());
+    }
+    const std::vector<uint8_t> configBytes = config.Bytes(), tableBytes = table.Bytes();
+    const ContentFile files[] = {
+        {u"Vlm.Common.Configuration", static_cast<uint32_t>(configBytes.size()), configBytes.data()},
+        {u"Vlm.Common.Table", static_cast<uint32_t>(tableBytes.size()), tableBytes.data()},
+    };
+    return ContentLoadFiles(CONTENT_POOL_COMMON, nullptr, 2, files, {0, nullptr});
+}
+
+class CharConstTest : public ::testing::Test {
+protected:
+    void SetUp() override { ContentContextSet(&m_content); }
+    void TearDown() override { ContentContextSet(nullptr); }
+
+    // A recipe of the given disciplines, base time and minimum rating.
+    static CCraftingRecipeDef Recipe(uint32_t disciplines, int32_t timeMs, int32_t minRating, uint32_t type = 0) {
+        CCraftingRecipeDef recipe{};
+        recipe.m_header.m_contentType = CCraftingRecipeDef::TYPE;
+        recipe.m_Flags = disciplines;
+        recipe.m_TimeToCraftMs = timeMs;
+        recipe.m_RatingRequired = minRating;
+        recipe.m_Type = type;
+        return recipe;
+    }
+
+    TestSupport::CLogLines m_log;
+    CPoolContext m_content{LoadRules()};
+};
+
+TEST_F(CharConstTest, CraftTimeShrinksByTheStepDownToTheMinimum) {
+    const CCraftingRecipeDef recipe = Recipe(0, 1000, 10);
+    EXPECT_EQ(1000u, ConstCharCraftTime(&recipe, 0));
+    EXPECT_EQ(900u, ConstCharCraftTime(&recipe, 1));
+    EXPECT_EQ(810u, ConstCharCraftTime(&recipe, 2));
+    // 0.9^7 falls below 0.5: the minimum holds from there on.
+    EXPECT_EQ(500u, ConstCharCraftTime(&recipe, 10));
+    EXPECT_EQ(500u, ConstCharCraftTime(&recipe, 1000));
+}
+
+TEST_F(CharConstTest, CraftingLevelsComeFromTheExperienceTable) {
+    EXPECT_EQ(40000, ConstCharCraftingXpForLevel(400));
+    EXPECT_EQ(-1, ConstCharCraftingXpForLevel(401));
+    EXPECT_EQ(400u, ConstCharCraftingLevelFromXp(40000));
+    EXPECT_EQ(399u, ConstCharCraftingLevelFromXp(39999));
+    EXPECT_EQ(0u, ConstCharCraftingLevelFromXp(0));
+    EXPECT_EQ(0u, ConstCharCraftingLevelFromXp(99));
+    EXPECT_EQ(1u, ConstCharCraftingLevelFromXp(100));
+    EXPECT_EQ(0u, ConstCharCraftingLevelTier(99));
+    EXPECT_EQ(1u, ConstCharCraftingLevelTier(100));
+    EXPECT_EQ(3u, ConstCharCraftingLevelTier(399));
+    EXPECT_EQ(4u, ConstCharCraftingLevelTier(400));
+}
+
+TEST_F(CharConstTest, CraftExperienceFallsToNothingAtTheLimit) {
+    const CCraftingRecipeDef recipe = Recipe(0, 1000, 20);
+    // One level step of the table is 100; the final share is 40%.
+    EXPECT_EQ(40u, ConstCharCraftXp(&recipe, 20));
+    EXPECT_EQ(20u, ConstCharCraftXp(&recipe, 40));
+    EXPECT_EQ(0u, ConstCharCraftXp(&recipe, 60));
+    EXPECT_GT(ConstCharCraftXp(&recipe, 10), 40u);
+    EXPECT_EQ(0u, ConstCharCraftXp(&recipe, 400));
+}
+
+TEST_F(CharConstTest, RecipeDisciplinesAndMinimumRating) {
+    const CCraftingRecipeDef recipe = Recipe(0b10100101, 1000, -1);
+    std::vector<uint32_t> disciplines;
+    uint32_t index = 0;
+    for (uint32_t d; (d = ConstCharRecipeNextDiscipline(&recipe, &index)) != CHAR_CRAFTING_DISCIPLINES;)
+        disciplines.push_back(d);
+    EXPECT_EQ((std::vector<uint32_t>{0, 2, 5, 7}), disciplines);
+    EXPECT_TRUE(ConstCharRecipeHasDiscipline(&recipe, 5));
+    EXPECT_FALSE(ConstCharRecipeHasDiscipline(&recipe, 8));
+    // A recipe that takes its rating from an output item it lacks.
+    EXPECT_EQ(0, ConstCharRecipeMinRating(&recipe));
+    EXPECT_TRUE(m_log.Has("names no output item"));
+}
+
+TEST_F(CharConstTest, StartingLevelStaysWithinOneToEighty) {
+    EXPECT_EQ(80u, ConstCharGetStartingLevel(2, false));
+    EXPECT_EQ(1u, ConstCharGetStartingLevel(3, false));
+    EXPECT_EQ(12u, ConstCharGetStartingLevel(0, false));
+    EXPECT_EQ(1u, ConstCharGetStartingLevel(1, false));  // no record
+    EXPECT_EQ(1u, ConstCharGetStartingLevel(5, false));
+    EXPECT_EQ(1u, ConstCharGetStartingLevel(0, true));
+}
+
+TEST(CharConst, PersonalityThresholds) {
+    struct Case {
+        float allure, poise, fervor;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.5f, 9}, {0.7f, 0.1f, 0.1f, 4}, {0.1f, 0.7f, 0.1f, 7}, {0.1f, 0.1f, 0.7f, 0},
+        {0.5f, 0.5f, 0.1f, 3}, {0.5f, 0.1f, 0.5f, 8}, {0.5f, 0.1f, 0.1f, 2}, {0.1f, 0.5f, 0.5f, 6},
+        {0.1f, 0.5f, 0.1f, 5}, {0.1f, 0.1f, 0.1f, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, ConstCharPersonality(c.allure, c.poise, c.fervor))
+            << c.allure << " " << c.poise << " " << c.fervor;
+}
+
+TEST(CharConst, SlotConversionsAgree) {
+    // Armour indices and slots are each other's inverse.
+    for (uint32_t index = 0; index < 17; ++index)
+        EXPECT_EQ(index, ConstCharSlotArmorIndex(ConstCharArmorIndexSlot(index))) << index;
+    EXPECT_EQ(59u, ConstCharArmorIndexSlot(17));
+    EXPECT_EQ(17u, ConstCharSlotArmorIndex(1));
+    // Every main or off-hand slot of a weapon set leads back to that set, and
+    // sets pair up.
+    for (uint32_t set = 0; set < 11; ++set) {
+        for (uint32_t slot : {ConstCharWeaponSetMainSlot(set), ConstCharWeaponSetOffSlot(set)}) {
+            if (slot != 59) {
+                EXPECT_EQ(set, ConstCharSlotWeaponSet(slot)) << set;
+            }
+        }
+        const uint32_t other = ConstCharWeaponSetOther(set);
+        if (other != 11) {
+            EXPECT_EQ(set, ConstCharWeaponSetOther(other));
+        }
+    }
+    EXPECT_EQ(3u, ConstCharSlotWeaponSet(28));
+    EXPECT_EQ(11u, ConstCharSlotWeaponSet(34));
+    // Armour pieces and sets: the one-piece head is the aquatic one.
+    EXPECT_EQ(5u, ConstCharArmorPieceSlot(0, 4, 2));
+    EXPECT_EQ(0u, ConstCharArmorPieceSlot(0, 4, 1));
+    EXPECT_EQ(40u, ConstCharArmorPieceSlot(2, 4, 1));
+    EXPECT_EQ(59u, ConstCharArmorPieceSlot(1, 0, 2));
+    EXPECT_EQ(17u, ConstCharArmorPieceSlot(1, 4, 2));
+    EXPECT_TRUE(ConstCharSlotFitsArmorSet(17, 1, 2));
+    EXPECT_FALSE(ConstCharSlotFitsArmorSet(5, 1, 2));
+    EXPECT_TRUE(ConstCharSlotFitsArmorSet(30, 3, 2));  // outside the armour slots
+    EXPECT_TRUE(ConstCharSlotIsHeadPiece(5));
+    EXPECT_FALSE(ConstCharSlotIsHeadPiece(0));
+    EXPECT_EQ(1u, ConstCharSlotGatheringType(38));
+    EXPECT_EQ(3u, ConstCharSlotGatheringType(40));
+    EXPECT_EQ(43u, ConstCharAdjustmentSlot(37));
+    EXPECT_EQ(13u, ConstCharItemSlotKind(10));
+    EXPECT_EQ(7u, ConstCharItemSlotKind(9));
+    EXPECT_EQ(19u, ConstCharItemSlotKindEx(4));
+}
+
+TEST(CharConst, NamesKeysAndTables) {
+    EXPECT_EQ(std::string("vidirarfemal"), ConstCharSpeciesKey(4, 1));
+    EXPECT_EQ(std::string(""), ConstCharSpeciesKey(2, 2));
+    EXPECT_EQ(TokenFromStringA("humanfemale"), ConstCharGetSpeciesToken(2, 1));
+    EXPECT_EQ(std::u16string(u"Vlm.Common.CharCreateConfig.ZozeFemale"), ConstCharCreateConfigName(3, 1));
+    EXPECT_EQ(nullptr, ConstCharCreateConfigName(3, CHAR_SEX_NONE));
+    EXPECT_EQ(std::u16string(u"Test"), ConstCharRaceGetName(5));
+    EXPECT_EQ(std::u16string(u"Necromancer"), ConstCharProfessionGetName(8));
+    EXPECT_EQ(std::u16string(u"Weapon Secondary 2"), ConstCharEquipSlotGetName(32));
+    EXPECT_EQ(std::u16string(u"(null)"), ConstCharEquipSlotGetName(10));
+    EXPECT_EQ(std::u16string(u"(null)"), ConstCharEquipSlotGetName(33));
+    EXPECT_EQ(0u, ConstCharLevelDifferenceKind(30, 10));
+    EXPECT_EQ(6u, ConstCharLevelDifferenceKind(10, 11));
+    EXPECT_EQ(10u, ConstCharLevelDifferenceKind(10, 18));
+    EXPECT_EQ(12u, ConstCharLevelDifferenceKind(1, 80));
+    EXPECT_EQ(0u, ConstCharLevelBracket(9));
+    EXPECT_EQ(2u, ConstCharLevelBracket(20));
+    EXPECT_EQ(1u, ConstCharLevelBracket5(14));
+    EXPECT_FLOAT_EQ(0.9f, ConstCharGetScaleFactor(0));
+    EXPECT_FLOAT_EQ(1.1f, ConstCharGetScaleFactor(15));
+    EXPECT_FLOAT_EQ(1.0f, ConstCharGetScaleFactor(16));
+}
+
+TEST(CharConst, MadlibMaskLeavesOutRaceOrProfession) {
+    constexpr uint32_t HUMAN = 1u << 2, WARRIOR = 1u << 12, EVERY = 1u << 13;
+    EXPECT_TRUE(ConstCharMadlibMaskExcludes(WARRIOR, 2, 2));   // race bit clear
+    EXPECT_FALSE(ConstCharMadlibMaskExcludes(HUMAN | WARRIOR, 2, 2));
+    EXPECT_TRUE(ConstCharMadlibMaskExcludes(HUMAN | WARRIOR, 2, 5));  // Thief's bit 11 clear
+    EXPECT_FALSE(ConstCharMadlibMaskExcludes(HUMAN | EVERY, 2, 5));
+}
+
+}  // namespace
