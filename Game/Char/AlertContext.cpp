@@ -1,17 +1,22 @@
 #include "Game/Char/AlertContext.h"
 
-#include "Core/Common/ContextSlot.h"
+#include "Game/Char/Alert.h"
 
 namespace {
 
-TContextSlot<Alert::IContext> s_slot;
+Alert::IContext* s_installed;
 
 }  // namespace
 
+Alert::CContext* AlertModule() {
+    static Alert::CContext s_module;
+    return &s_module;
+}
+
 Alert::IContext* AlertContext() {
-    return s_slot.Get();
+    return s_installed ? s_installed : AlertModule();
 }
 
 void AlertContextSet(Alert::IContext* context) {
-    s_slot.Set(context);
+    s_installed = context;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The alert module. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The alert module as the view drives it. The built-in context is the alert
+// store itself (Alert.h); tests install their own.
 
 #include "Core/Basics/Types.h"
 

@@ -1,0 +1,315 @@
+#include "Game/Char/Alert.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Game/Content/CfgTable.h"
+#include "Game/Content/CfgTableRows.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace Alert {
+
+namespace {
+
+std::atomic<uint32_t> s_nextId{1};
+
+constexpr uint32_t ARRAY_GROWTH = 64;
+
+struct UnlockRow {
+    uint32_t levelKey;
+    uint32_t hotkey0, hotkey1;
+};
+
+constexpr UnlockRow UNLOCK_ROWS[] = {
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 1 Level Requirement"), 157, ALERT_HOTKEY_NONE},
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 2 Level Requirement"), 157, 145},
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 3 Level Requirement"), 157, ALERT_HOTKEY_NONE},
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 4 Level Requirement"), 157, ALERT_HOTKEY_NONE},
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 5 Level Requirement"), 157, ALERT_HOTKEY_NONE},
+    {Content::CfgKey(u"Configuration.Alerts.UI Alert Level Up Unlock 6 Level Requirement"), 157, ALERT_HOTKEY_NONE},
+};
+// Professions without the weapon swap get no row 1.
+constexpr uint32_t WEAPON_SWAP_ROW = 1;
+constexpr uint32_t NOT_FOUND = 0xFFFFFFFFu;
+
+template <typename T>
+uint32_t IndexOf(const TFArray<T*>& array, const T* item) {
+    for (uint32_t i = 0; i < array.Count(); ++i)
+        if (array[i] == item)
+            return i;
+    return NOT_FOUND;
+}
+
+}  // namespace
+
+uint32_t AlertGroupOfType(uint32_t type) {
+    switch (type) {
+        case 0: case 3: return 0;
+        case 4: case 8: case 11: case 16: return 1;
+        case 2: return 2;
+        case 6: case 9: return 3;
+        case 7: return 4;
+        case 1: case 5: case 10: case 12: case 13: case 14: case 15: return 5;
+        default:
+            AssertFail("No valid case for switch variable 'EAlertType'", __FILE__, __LINE__);
+            return 5;
+    }
+}
+
+CAlert::CAlert(uint32_t type) : m_type(type), m_group(AlertGroupOfType(type)), m_id(s_nextId++) {}
+
+// A copy is a new alert: it takes an id of its own.
+CAlert::CAlert(const CAlert& other) : IAlert(), m_type(other.m_type), m_group(other.m_group), m_id(s_nextId++) {}
+
+bool CAlertAchievementGeneric::IsSameAs(const IAlert& other) const {
+    return other.GetType() == ALERT_TYPE_ACHIEVEMENT_GENERIC &&
+           static_cast<const CAlertAchievementGeneric&>(other).m_achievement == m_achievement;
+}
+
+//============================================================================
+// The store
+//============================================================================
+
+CContext::~CContext() {
+    // The process-wide store may still hold alerts at exit.
+    Clear();
+}
+
+void CContext::Clear() {
+    for (TFArray<IAlert*>& group : m_groups) {
+        for (IAlert* alert : group)
+            delete alert;
+        group.Free();
+    }
+    m_dismissed.Free();
+}
+
+bool CContext::Find(uint32_t id, uint32_t* group, uint32_t* index) const {
+    for (uint32_t g = 0; g < ALERT_GROUPS; ++g) {
+        for (uint32_t i = 0; i < m_groups[g].Count(); ++i) {
+            if (m_groups[g][i]->GetId() == id) {
+                *group = g;
+                *index = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const IAlert* CContext::GetAlertById(uint32_t id) const {
+    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    ASSERTMSG(id, "id");
+    uint32_t group = 0, index = 0;
+    return id && Find(id, &group, &index) ? m_groups[group][index] : nullptr;
+}
+
+uint32_t CContext::GetAlertCount(uint32_t group) const {
+    ASSERTMSG(group < ALERT_GROUPS, "group < ALERT_GROUPS");
+    return group < ALERT_GROUPS ? m_groups[group].Count() : 0;
+}
+
+const IAlert* CContext::GetAlert(uint32_t group, uint32_t index) const {
+    ASSERTMSG(group < ALERT_GROUPS, "group < ALERT_GROUPS");
+    if (group >= ALERT_GROUPS)
+        return nullptr;
+    ASSERTMSG(index < m_groups[group].Count(), "index < alerts.Count()");
+    return index < m_groups[group].Count() ? m_groups[group][index] : nullptr;
+}
+
+void CContext::DismissAlertById(uint32_t id) {
+    ASSERTMSG(id, "id");
+    uint32_t group = 0, index = 0;
+    if (id && Find(id, &group, &index))
+        Dismiss(group, index);
+}
+
+void CContext::AddNotify(IAlertNotify* notify) {
+    const bool known = IndexOf(m_notify, notify) != NOT_FOUND;
+    ASSERTMSG(!known, "!m_notifyList.Contains(notify)");
+    if (!known)
+        m_notify.Add(notify);
+}
+
+void CContext::RemoveNotify(IAlertNotify* notify) {
+    const uint32_t at = IndexOf(m_notify, notify);
+    ASSERTMSG(at != NOT_FOUND, "m_notifyList.Contains(notify)");
+    if (at != NOT_FOUND)
+        m_notify.RemoveAt(at);
+}
+
+void CContext::Initialize() {
+    ASSERTMSG(!m_initialized, "!m_flags.Test(FLAG_IS_INITIALIZED)");
+    m_initialized = true;
+    for (TFArray<IAlert*>& group : m_groups)
+        group.SetGrowStep(ARRAY_GROWTH);
+    m_dismissed.SetGrowStep(ARRAY_GROWTH);
+}
+
+void CContext::Shutdown() {
+    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    m_initialized = false;
+    Clear();
+}
+
+void CContext::Attach() {
+    // The observed modules register here as they come to exist.
+    m_attached = true;
+}
+
+void CContext::Detach() {
+    if (!m_attached)
+        return;
+    m_attached = false;
+    FlushDismissed();
+}
+
+void CContext::FlushDismissed() {
+    for (uint32_t i = m_dismissed.Count(); i-- > 0;) {
+        IAlert* alert = m_dismissed[i];
+        TFArray<IAlert*>& group = m_groups[alert->GetGroup()];
+        const uint32_t at = IndexOf(group, alert);
+        if (at != NOT_FOUND)
+            group.RemoveAt(at);
+        delete alert;
+    }
+    m_dismissed.SetCount(0);
+}
+
+void CContext::Reset() {
+    Shutdown();
+    Initialize();
+}
+
+void CContext::Stop() {
+    Detach();
+    if (m_initialized)
+        Shutdown();
+}
+
+void CContext::OnLeaveGame() {
+    Detach();
+    if (m_initialized)
+        Reset();
+}
+
+void CContext::Add(const IAlert& alert) {
+    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    if (!m_initialized)
+        return;
+    const uint32_t group = alert.GetGroup();
+    if (group >= ALERT_GROUPS) {
+        AssertFail("No valid case for switch variable 'EAlertGroup'", __FILE__, __LINE__);
+        return;
+    }
+    if (group == 1 && alert.GetType() == ALERT_TYPE_VOICED_BANNER) {
+        AddVoicedBanner(static_cast<const CAlertVoicedBanner&>(alert));
+        return;
+    }
+    IAlert* stored = alert.Clone();
+    m_groups[group].Add(stored);
+    for (IAlertNotify* notify : m_notify)
+        notify->OnAlertAdded(stored);
+}
+
+void CContext::AddVoicedBanner(const CAlertVoicedBanner& banner) {
+    TFArray<IAlert*>& group = m_groups[1];
+    uint32_t at = group.Count();
+    uint32_t replaced = 0;
+    for (uint32_t i = 0; i < group.Count() && group[i]->GetType() == ALERT_TYPE_VOICED_BANNER; ++i) {
+        const auto& queued = static_cast<const CAlertVoicedBanner&>(*group[i]);
+        if (queued.Order() < banner.Order()) {
+            // A banner of the same key that comes first wins.
+            if (queued.Key() == banner.Key())
+                return;
+            continue;
+        }
+        if (queued.Key() == banner.Key() && !replaced)
+            replaced = queued.GetId();
+        if (queued.Order() > banner.Order() && at == group.Count())
+            at = i;
+    }
+    IAlert* stored = banner.Clone();
+    group.InsertAt(stored, at);
+    for (IAlertNotify* notify : m_notify)
+        notify->OnAlertAdded(stored);
+    if (replaced)
+        DismissAlertById(replaced);
+}
+
+void CContext::Dismiss(uint32_t group, uint32_t index) {
+    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    ASSERTMSG(group < ALERT_GROUPS, "group < ALERT_GROUPS");
+    ASSERTMSG(index < m_groups[group].Count(), "index < m_groups[group].Count()");
+    IAlert* alert = m_groups[group][index];
+    if (IndexOf(m_dismissed, alert) != NOT_FOUND)
+        return;
+    for (IAlertNotify* notify : m_notify)
+        notify->OnAlertDismissed(alert);
+    m_dismissed.Add(alert);
+}
+
+//============================================================================
+// Reactions
+//============================================================================
+
+void CContext::OnLevelChanged(uint32_t oldLevel, uint32_t newLevel, uint32_t profession) {
+    if (newLevel <= oldLevel)
+        return;
+    Add(CAlertLevel(newLevel));
+    for (uint32_t row = 0; row < std::size(UNLOCK_ROWS); ++row) {
+        if (row == WEAPON_SWAP_ROW && (profession == 3 || profession == 6))
+            continue;
+        const uint32_t required = ConfigGetInt(UNLOCK_ROWS[row].levelKey);
+        if (oldLevel < required && required <= newLevel)
+            Add(CAlertLevelUpUnlock(row, UNLOCK_ROWS[row].hotkey0, UNLOCK_ROWS[row].hotkey1));
+    }
+}
+
+void CContext::OnTraitReport(uint32_t current, uint32_t value) {
+    if (current < value)
+        return;
+    // A pending level alert goes once the trait points are spent.
+    const CAlertLevel probe(0);
+    for (IAlert* alert : m_groups[1]) {
+        if (alert->IsSameAs(probe)) {
+            DismissAlertById(alert->GetId());
+            return;
+        }
+    }
+}
+
+void CContext::OnAchievementProgress(const Content::IContentDef* achievement) {
+    Add(CAlertAchievementGeneric(achievement));
+}
+
+void CContext::OnChatMessage(uint32_t type, const wchar* text) {
+    if (type == 6)
+        Add(CAlertError(text ? text : u""));
+    else if (type == 8)
+        Add(CAlertGenericUpdate(text ? text : u""));
+}
+
+void CContext::OnSectorDiscovered(const wchar* text) {
+    Add(CAlertGenericUpdate(text ? text : u""));
+}
+
+void CContext::OnPoiRevealed(const wchar* text) {
+    Add(CAlertRevealPoi(text ? text : u""));
+}
+
+void CContext::OnSkillUnlocked(const wchar* name, uint32_t last) {
+    if (last == 0)
+        Add(CAlertSkillUnlock(name ? name : u""));
+}
+
+void CContext::OnVendorTransaction(uint32_t result, bool flagged, const wchar* inventoryFullText) {
+    if (!flagged && (result == 0 || result == 3 || result == 4))
+        Add(CAlertError(inventoryFullText ? inventoryFullText : u""));
+}
+
+void CContext::OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
+    Add(CAlertVoicedBanner(text ? text : u"", key, order, value));
+}
+
+}  // namespace Alert

@@ -1,0 +1,216 @@
+#pragma once
+// Alerts: short-lived notices for the player's own HUD (a new level, what a
+// level unlocks, achievement progress, errors, update lines, revealed
+// points of interest, unlocked skills, voiced banners), kept in six ordered
+// groups until the HUD dismisses them. Observers hear of every alert added
+// and dismissed.
+
+#include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+#include "Game/Char/AlertContext.h"
+
+#include <string>
+
+namespace Content {
+class IContentDef;
+}
+
+namespace Alert {
+
+constexpr uint32_t ALERT_GROUPS = 6;
+
+enum EAlertType : uint32_t {
+    ALERT_TYPE_ACHIEVEMENT_GENERIC = 0,
+    ALERT_TYPE_ERROR = 2,
+    ALERT_TYPE_GENERIC_UPDATE = 5,
+    ALERT_TYPE_LEVEL = 8,
+    ALERT_TYPE_LEVEL_UP_UNLOCK = 9,
+    ALERT_TYPE_REVEAL_POI = 13,
+    ALERT_TYPE_SKILL_UNLOCK = 14,
+    ALERT_TYPE_VOICED_BANNER = 16,
+    ALERT_TYPES = 17,
+};
+
+// The group an alert type goes to (0..5).
+uint32_t AlertGroupOfType(uint32_t type);
+
+// A key id of the key bindings that names no key.
+constexpr uint32_t ALERT_HOTKEY_NONE = 117;
+
+class IAlert {
+public:
+    virtual ~IAlert() = default;
+    virtual uint32_t GetType() const = 0;
+    virtual uint32_t GetGroup() const = 0;
+    // Unique while the program runs; never 0.
+    virtual uint32_t GetId() const = 0;
+    virtual IAlert* Clone() const = 0;
+    virtual bool IsSameAs(const IAlert& other) const = 0;
+};
+
+// The shared part: group, type and the id taken at construction.
+class CAlert : public IAlert {
+public:
+    uint32_t GetType() const override { return m_type; }
+    uint32_t GetGroup() const override { return m_group; }
+    uint32_t GetId() const override { return m_id; }
+    bool IsSameAs(const IAlert& other) const override { return other.GetType() == m_type; }
+
+protected:
+    explicit CAlert(uint32_t type);
+    CAlert(const CAlert& other);
+    CAlert& operator=(const CAlert&) = delete;
+
+private:
+    uint32_t m_type;
+    uint32_t m_group;
+    uint32_t m_id;
+};
+
+template <typename T>
+class TAlert : public CAlert {
+public:
+    IAlert* Clone() const override { return new T(static_cast<const T&>(*this)); }
+
+protected:
+    using CAlert::CAlert;
+};
+
+class CAlertAchievementGeneric final : public TAlert<CAlertAchievementGeneric> {
+public:
+    explicit CAlertAchievementGeneric(const Content::IContentDef* achievement)
+        : TAlert(ALERT_TYPE_ACHIEVEMENT_GENERIC), m_achievement(achievement) {}
+    const Content::IContentDef* Achievement() const { return m_achievement; }
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    const Content::IContentDef* m_achievement;
+};
+
+// Alerts that hold one text and match another of their type with an equal
+// text: errors, update lines, revealed points of interest, unlocked skills.
+template <uint32_t TYPE>
+class TAlertText final : public TAlert<TAlertText<TYPE>> {
+public:
+    explicit TAlertText(std::u16string text) : TAlert<TAlertText<TYPE>>(TYPE), m_text(std::move(text)) {}
+    const std::u16string& Text() const { return m_text; }
+    bool IsSameAs(const IAlert& other) const override {
+        return other.GetType() == TYPE && static_cast<const TAlertText&>(other).m_text == m_text;
+    }
+
+private:
+    std::u16string m_text;
+};
+using CAlertError = TAlertText<ALERT_TYPE_ERROR>;
+using CAlertGenericUpdate = TAlertText<ALERT_TYPE_GENERIC_UPDATE>;
+using CAlertRevealPoi = TAlertText<ALERT_TYPE_REVEAL_POI>;
+using CAlertSkillUnlock = TAlertText<ALERT_TYPE_SKILL_UNLOCK>;
+
+class CAlertLevel final : public TAlert<CAlertLevel> {
+public:
+    explicit CAlertLevel(uint32_t level) : TAlert(ALERT_TYPE_LEVEL), m_level(level) {}
+    uint32_t Level() const { return m_level; }
+
+private:
+    uint32_t m_level;
+};
+
+// What a level unlocks: the row of the unlock table, its title and body
+// text ids and two key ids (ALERT_HOTKEY_NONE for none). Never the same as
+// another.
+class CAlertLevelUpUnlock final : public TAlert<CAlertLevelUpUnlock> {
+public:
+    CAlertLevelUpUnlock(uint32_t row, uint32_t hotkey0, uint32_t hotkey1)
+        : TAlert(ALERT_TYPE_LEVEL_UP_UNLOCK), m_row(row), m_hotkey0(hotkey0), m_hotkey1(hotkey1) {}
+    uint32_t Row() const { return m_row; }
+    uint32_t Hotkey0() const { return m_hotkey0; }
+    uint32_t Hotkey1() const { return m_hotkey1; }
+    bool IsSameAs(const IAlert&) const override { return false; }
+
+private:
+    uint32_t m_row, m_hotkey0, m_hotkey1;
+};
+
+class CAlertVoicedBanner final : public TAlert<CAlertVoicedBanner> {
+public:
+    CAlertVoicedBanner(std::u16string text, uint32_t key, uint32_t order, uint32_t value)
+        : TAlert(ALERT_TYPE_VOICED_BANNER), m_text(std::move(text)), m_key(key), m_order(order), m_value(value) {}
+    const std::u16string& Text() const { return m_text; }
+    uint32_t Key() const { return m_key; }
+    uint32_t Order() const { return m_order; }
+    uint32_t Value() const { return m_value; }
+
+private:
+    std::u16string m_text;
+    uint32_t m_key, m_order, m_value;
+};
+
+class IAlertNotify {
+public:
+    virtual void OnAlertAdded(const IAlert* alert) = 0;
+    virtual void OnAlertDismissed(const IAlert* alert) = 0;
+
+protected:
+    ~IAlertNotify() = default;
+};
+
+// The one alert store, also the view's alert context: Start initialises it,
+// entering the world attaches it, leaving the game detaches and resets it,
+// Stop shuts it down.
+class CContext final : public IContext {
+public:
+    ~CContext() override;
+
+    const IAlert* GetAlertById(uint32_t id) const;
+    uint32_t GetAlertCount(uint32_t group) const;
+    const IAlert* GetAlert(uint32_t group, uint32_t index) const;
+    void DismissAlertById(uint32_t id);
+    void AddNotify(IAlertNotify* notify);
+    void RemoveNotify(IAlertNotify* notify);
+    void Initialize();
+    void Shutdown();
+    void Attach();
+    void Detach();
+    void FlushDismissed();
+    void Reset();
+    bool IsInitialized() const { return m_initialized; }
+    bool IsAttached() const { return m_attached; }
+
+    // What the observed modules report.
+    void OnLevelChanged(uint32_t oldLevel, uint32_t newLevel, uint32_t profession);
+    void OnTraitReport(uint32_t current, uint32_t value);
+    void OnAchievementProgress(const Content::IContentDef* achievement);
+    void OnChatMessage(uint32_t type, const wchar* text);
+    void OnSectorDiscovered(const wchar* text);
+    void OnPoiRevealed(const wchar* text);
+    void OnSkillUnlocked(const wchar* name, uint32_t last);
+    void OnVendorTransaction(uint32_t result, bool flagged, const wchar* inventoryFullText);
+    void OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value);
+
+    // The view's context.
+    void Start() override {
+        if (!m_initialized)
+            Initialize();
+    }
+    void Stop() override;
+    void OnEnterWorld() override { Attach(); }
+    void OnLeaveGame() override;
+
+private:
+    void Add(const IAlert& alert);
+    void AddVoicedBanner(const CAlertVoicedBanner& banner);
+    void Dismiss(uint32_t group, uint32_t index);
+    bool Find(uint32_t id, uint32_t* group, uint32_t* index) const;
+    void Clear();
+
+    TFArray<IAlertNotify*> m_notify;
+    TFArray<IAlert*> m_groups[ALERT_GROUPS];
+    TFArray<IAlert*> m_dismissed;
+    bool m_initialized = false;
+    bool m_attached = false;
+};
+
+}  // namespace Alert
+
+// The one alert store.
+Alert::CContext* AlertModule();

@@ -1,0 +1,131 @@
+#include "Game/Char/Alert.h"
+
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Alert;
+
+namespace {
+
+class CRecorder final : public IAlertNotify {
+public:
+    void OnAlertAdded(const IAlert* alert) override { events.push_back("+" + std::to_string(alert->GetType())); }
+    void OnAlertDismissed(const IAlert* alert) override {
+        events.push_back("-" + std::to_string(alert->GetType()));
+    }
+    std::vector<std::string> events;
+};
+
+class AlertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_alerts.Initialize();
+        m_alerts.AddNotify(&m_recorder);
+    }
+    void TearDown() override {
+        m_alerts.RemoveNotify(&m_recorder);
+        m_alerts.Stop();
+    }
+    std::vector<uint32_t> BannerKeys() const {
+        std::vector<uint32_t> keys;
+        for (uint32_t i = 0; i < m_alerts.GetAlertCount(1); ++i)
+            keys.push_back(static_cast<const CAlertVoicedBanner*>(m_alerts.GetAlert(1, i))->Key());
+        return keys;
+    }
+
+    TestSupport::CLogLines m_log;  // the configuration falls back to its built-in levels 1..6
+    CContext m_alerts;
+    CRecorder m_recorder;
+};
+
+TEST_F(AlertTest, ALevelChangeAddsTheLevelThenWhatItUnlocks) {
+    // Unlocks 1 to 6 need levels 1 to 6: from 1 to 3 unlocks rows 1 and 2.
+    m_alerts.OnLevelChanged(1, 3, 2);
+    EXPECT_EQ((std::vector<std::string>{"+8", "+9", "+9"}), m_recorder.events);
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(3));
+    EXPECT_EQ(1u, static_cast<const CAlertLevelUpUnlock*>(m_alerts.GetAlert(3, 0))->Row());
+    EXPECT_EQ(145u, static_cast<const CAlertLevelUpUnlock*>(m_alerts.GetAlert(3, 0))->Hotkey1());
+    EXPECT_EQ(3u, static_cast<const CAlertLevel*>(m_alerts.GetAlert(1, 0))->Level());
+    // A profession without the weapon swap skips row 1; a level going down adds nothing.
+    m_recorder.events.clear();
+    m_alerts.OnLevelChanged(0, 2, 3);
+    m_alerts.OnLevelChanged(5, 4, 2);
+    EXPECT_EQ((std::vector<std::string>{"+8", "+9"}), m_recorder.events);
+}
+
+TEST_F(AlertTest, DismissingTwiceTellsOnceAndFlushingRemoves) {
+    m_alerts.OnChatMessage(6, u"Bag full");
+    m_alerts.OnChatMessage(6, u"Bag full");
+    m_alerts.OnChatMessage(7, u"ignored");
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(2));  // the same text twice is two alerts
+    const uint32_t id = m_alerts.GetAlert(2, 0)->GetId();
+    EXPECT_NE(id, m_alerts.GetAlert(2, 1)->GetId());
+    EXPECT_EQ(m_alerts.GetAlert(2, 0), m_alerts.GetAlertById(id));
+    m_alerts.DismissAlertById(id);
+    m_alerts.DismissAlertById(id);
+    EXPECT_EQ((std::vector<std::string>{"+2", "+2", "-2"}), m_recorder.events);
+    // A dismissed alert stays until the flush.
+    EXPECT_EQ(2u, m_alerts.GetAlertCount(2));
+    m_alerts.FlushDismissed();
+    EXPECT_EQ(1u, m_alerts.GetAlertCount(2));
+    EXPECT_EQ(nullptr, m_alerts.GetAlertById(id));
+}
+
+TEST_F(AlertTest, VoicedBannersQueueByOrderAndReplaceTheirKey) {
+    m_alerts.OnBanner(1, 10, u"a", 0);
+    m_alerts.OnBanner(2, 30, u"b", 0);
+    m_alerts.OnBanner(3, 20, u"c", 0);
+    EXPECT_EQ((std::vector<uint32_t>{1, 3, 2}), BannerKeys());
+    // Key 1 is queued with a smaller order: the new banner is dropped.
+    m_recorder.events.clear();
+    m_alerts.OnBanner(1, 15, u"late", 0);
+    EXPECT_TRUE(m_recorder.events.empty());
+    // Key 2 is queued with a larger order: the new one goes before it and the
+    // older one is dismissed.
+    m_alerts.OnBanner(2, 25, u"early", 0);
+    EXPECT_EQ((std::vector<uint32_t>{1, 3, 2, 2}), BannerKeys());
+    EXPECT_EQ((std::vector<std::string>{"+16", "-16"}), m_recorder.events);
+    m_alerts.FlushDismissed();
+    EXPECT_EQ((std::vector<uint32_t>{1, 3, 2}), BannerKeys());
+    EXPECT_EQ(u"early", static_cast<const CAlertVoicedBanner*>(m_alerts.GetAlert(1, 2))->Text());
+}
+
+TEST_F(AlertTest, LeavingTheGameEmptiesTheGroupsAndKeepsTheStoreReady) {
+    m_alerts.OnEnterWorld();
+    EXPECT_TRUE(m_alerts.IsAttached());
+    m_alerts.OnSkillUnlocked(u"Dodge", 0);
+    m_alerts.OnSkillUnlocked(u"Roll", 1);
+    m_alerts.OnPoiRevealed(u"Old Mill");
+    m_alerts.OnVendorTransaction(3, false, u"Inventory full");
+    m_alerts.OnVendorTransaction(3, true, u"Inventory full");
+    EXPECT_EQ(2u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(1u, m_alerts.GetAlertCount(2));
+    m_alerts.OnLeaveGame();
+    EXPECT_FALSE(m_alerts.IsAttached());
+    EXPECT_TRUE(m_alerts.IsInitialized());
+    for (uint32_t group = 0; group < ALERT_GROUPS; ++group)
+        EXPECT_EQ(0u, m_alerts.GetAlertCount(group));
+}
+
+TEST(AlertTypes, GroupsAndSameness) {
+    EXPECT_EQ(1u, AlertGroupOfType(ALERT_TYPE_VOICED_BANNER));
+    EXPECT_EQ(3u, AlertGroupOfType(ALERT_TYPE_LEVEL_UP_UNLOCK));
+    EXPECT_EQ(5u, AlertGroupOfType(ALERT_TYPE_SKILL_UNLOCK));
+    EXPECT_EQ(0u, AlertGroupOfType(ALERT_TYPE_ACHIEVEMENT_GENERIC));
+    EXPECT_TRUE(CAlertError(u"x").IsSameAs(CAlertError(u"x")));
+    EXPECT_FALSE(CAlertError(u"x").IsSameAs(CAlertError(u"y")));
+    EXPECT_FALSE(CAlertError(u"x").IsSameAs(CAlertGenericUpdate(u"x")));
+    EXPECT_TRUE(CAlertLevel(3).IsSameAs(CAlertLevel(4)));
+    EXPECT_FALSE(CAlertLevelUpUnlock(0, 157, 117).IsSameAs(CAlertLevelUpUnlock(0, 157, 117)));
+    const CAlertSkillUnlock skill(u"Dodge");
+    IAlert* copy = skill.Clone();
+    EXPECT_NE(skill.GetId(), copy->GetId());
+    EXPECT_TRUE(copy->IsSameAs(skill));
+    delete copy;
+}
+
+}  // namespace
