@@ -1,0 +1,190 @@
+#include "Game/Char/CharCrafting.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+class COwner final : public ICraftingOwner {
+public:
+    bool HasCharacter() const override { return true; }
+    uint32_t CountHeld(const Content::IContentDef* item) const override {
+        const auto found = held.find(item);
+        return found == held.end() ? 0 : found->second;
+    }
+    bool CanHold(const Content::IContentDef*, uint32_t count) const override { return count <= room; }
+    bool IsControlledPlayer() const override { return controlled; }
+    uint32_t SelectedStationDiscipline() const override { return station; }
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        const uint8_t* p = static_cast<const uint8_t*>(message);
+        sent.emplace_back(p, p + bytes);
+    }
+    void PostInventoryFull() override { ++inventoryFull; }
+    void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { learned.push_back(recipe); }
+    uint32_t ShownDiscipline() const override { return shown; }
+    void SetShownDiscipline(uint32_t discipline) override { shown = discipline; }
+
+    std::map<const Content::IContentDef*, uint32_t> held;
+    uint32_t room = 100;
+    bool controlled = true;
+    uint32_t station = 2;
+    uint32_t shown = 9;
+    uint32_t inventoryFull = 0;
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<const Content::CCraftingRecipeDef*> learned;
+};
+
+class CRecorder final : public ICraftingMgrNotify {
+public:
+    void OnDisciplineRatingChanged(CCraftingMgr*, uint32_t d, uint32_t old, uint32_t reason) override {
+        events.push_back("rating " + std::to_string(d) + " " + std::to_string(old) + " " + std::to_string(reason));
+    }
+    void OnCraftProgress(CCraftingMgr*, uint32_t count) override { events.push_back("progress " + std::to_string(count)); }
+    void OnDisciplineLevelChanged(CCraftingMgr*, uint32_t d, uint32_t old) override {
+        events.push_back("level " + std::to_string(d) + " " + std::to_string(old));
+    }
+    void OnCraftingStateChanged(CCraftingMgr* mgr) override {
+        events.push_back(mgr->IsCurrentlyCrafting() ? "started" : "ended");
+    }
+    void OnActiveDisciplinesChanged(CCraftingMgr*, uint32_t old) override {
+        events.push_back("disciplines " + std::to_string(old));
+    }
+    void OnRecipeLearned(CCraftingMgr*, const Content::CCraftingRecipeDef*) override { events.push_back("learned"); }
+    void OnCraftingMgrDestroyed(CCraftingMgr*) override { events.push_back("destroyed"); }
+    std::vector<std::string> events;
+};
+
+// The content: recipes by data id.
+class CRecipes final : public Content::IContext {
+public:
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CCraftingRecipeDef::TYPE)
+            return nullptr;
+        const auto found = recipes.find(dataId);
+        return found == recipes.end() ? nullptr : &found->second->m_header;
+    }
+    std::map<uint32_t, Content::CCraftingRecipeDef*> recipes;
+};
+
+class CraftingTest : public ::testing::Test {
+protected:
+    CraftingTest() {
+        m_recipe.m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        m_recipe.m_DataId = 70;
+        m_recipe.m_Flags = 1u << 2;  // discipline 2
+        m_recipe.m_RatingRequired = 0;
+        m_recipe.m_TimeToCraftMs = 1000;
+        m_recipe.m_OutputItemCount = 1;
+        m_content.recipes[70] = &m_recipe;
+        ContentContextSet(&m_content);
+        m_mgr.AddNotify(&m_recorder);
+        m_mgr.SetActiveDisciplines(1u << 2);
+        m_recorder.events.clear();
+    }
+    ~CraftingTest() override { ContentContextSet(nullptr); }
+
+    TestSupport::CLogLines m_log;  // the crafting configuration uses its built-in values
+    AgentTest::CWorldScope m_world;
+    CRecipes m_content;
+    Content::CCraftingRecipeDef m_recipe{};
+    COwner m_owner;
+    CRecorder m_recorder;
+    CCraftingMgr m_mgr{&m_owner};
+};
+
+TEST_F(CraftingTest, ARunSendsTheRequestAndTimesEachItemFaster) {
+    ASSERT_TRUE(m_mgr.Craft(&m_recipe, 3));
+    ASSERT_EQ(1u, m_owner.sent.size());
+    CraftMsg sent;
+    ASSERT_EQ(sizeof(sent), m_owner.sent[0].size());
+    std::memcpy(&sent, m_owner.sent[0].data(), sizeof(sent));
+    const uint32_t msgId = sent.msgId, recipeDataId = sent.recipeDataId, quantity = sent.quantity;
+    EXPECT_EQ(24u, msgId);
+    EXPECT_EQ(70u, recipeDataId);
+    EXPECT_EQ(3u, quantity);
+    EXPECT_FALSE(m_mgr.Craft(&m_recipe, 1));  // one run at a time
+    // Built-in rules: each item takes half the time of the one before, at
+    // least 12.5%: 1000, 500 and 250 ms, with 40 ms steps.
+    m_world.StepTo(24);
+    EXPECT_EQ(3u, m_mgr.GetCraftRemaining());
+    m_world.StepTo(25);
+    EXPECT_EQ(2u, m_mgr.GetCraftRemaining());
+    m_world.StepTo(37);
+    EXPECT_EQ(2u, m_mgr.GetCraftRemaining());
+    m_world.StepTo(38);
+    EXPECT_EQ(1u, m_mgr.GetCraftRemaining());
+    m_world.StepTo(44);
+    EXPECT_TRUE(m_mgr.IsCurrentlyCrafting());
+    m_world.StepTo(45);
+    EXPECT_FALSE(m_mgr.IsCurrentlyCrafting());
+    EXPECT_EQ((std::vector<std::string>{"started", "progress 3", "progress 2", "ended", "progress 1"}),
+              m_recorder.events);
+}
+
+TEST_F(CraftingTest, CraftabilityReasonsAndAFullInventory) {
+    uint32_t reasons = 0;
+    EXPECT_TRUE(m_mgr.GetCraftability(&m_recipe, &reasons));
+    // At a station of another discipline, with no discipline of the recipe active.
+    m_owner.station = 5;
+    m_mgr.SetActiveDisciplines(1u << 5);
+    EXPECT_FALSE(m_mgr.GetCraftability(&m_recipe, &reasons));
+    EXPECT_EQ(CRAFT_REASON_NO_DISCIPLINE | CRAFT_REASON_NO_STATION, reasons);
+    EXPECT_FALSE(m_mgr.Craft(&m_recipe, 1));
+    // No room for the output: the player is told and nothing is sent.
+    m_owner.station = 2;
+    m_mgr.SetActiveDisciplines(1u << 2);
+    m_owner.room = 0;
+    EXPECT_FALSE(m_mgr.Craft(&m_recipe, 1));
+    EXPECT_TRUE(m_owner.sent.empty());
+    // Ingredients bound the count; without ingredients there is no bound.
+    EXPECT_EQ(UINT32_MAX, m_mgr.GetMaxCraftCount(&m_recipe));
+}
+
+TEST_F(CraftingTest, RatingsLevelsDisciplinesAndRecipes) {
+    m_mgr.SetDisciplineRating(2, 0, 1);  // unchanged: nothing
+    EXPECT_TRUE(m_recorder.events.empty());
+    m_mgr.SetDisciplineRating(2, 5, 1);
+    m_mgr.SetDisciplineRating(9, 5, 1);  // from the server, out of range: dropped
+    EXPECT_TRUE(m_log.Has("above the last one"));
+    // The shown discipline (9, none) moved to the first active one.
+    EXPECT_EQ(2u, m_owner.shown);
+    m_mgr.SetActiveDisciplines(0);
+    EXPECT_EQ(8u, m_owner.shown);
+    EXPECT_FALSE(m_mgr.IsRecipeKnown(70));
+    EXPECT_FALSE(m_mgr.IsRecipeKnown(100000));
+    m_mgr.LearnRecipe(70);
+    m_mgr.LearnRecipe(5000000);  // the content has no such recipe: no growth
+    EXPECT_TRUE(m_mgr.IsRecipeKnown(70));
+    EXPECT_EQ(1u, m_owner.learned.size());
+    uint32_t index = 0;
+    EXPECT_EQ(&m_recipe, m_mgr.NextKnownRecipe(&index));
+    EXPECT_EQ(70u, index);
+    EXPECT_EQ(nullptr, m_mgr.NextKnownRecipe(&index));
+    // Without the content's experience table the level stays 0.
+    EXPECT_EQ((std::vector<std::string>{"rating 2 0 1", "disciplines 4", "learned"}), m_recorder.events);
+}
+
+TEST(CraftingMgr, DestructionTellsTheObservers) {
+    AgentTest::CWorldScope world;
+    COwner owner;
+    CRecorder recorder;
+    {
+        CCraftingMgr mgr(&owner);
+        mgr.AddNotify(&recorder);
+        mgr.AddNotify(&recorder);
+    }
+    EXPECT_EQ((std::vector<std::string>{"destroyed"}), recorder.events);
+}
+
+}  // namespace
