@@ -101,18 +101,6 @@ TEST_F(AcctCliTest, TextMessageBroadcastsTheReceivedText) {
     EXPECT_EQ(static_cast<const void*>(msg.text), s_textAddress);
 }
 
-// A content context over one pool.
-class CPoolContext : public Content::IContext {
-public:
-    explicit CPoolContext(Content::CPool* pool) : m_pool(pool) {}
-    ~CPoolContext() override { MemDelete(m_pool); }
-    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        return m_pool->FindByName(type, name);
-    }
-
-private:
-    Content::CPool* m_pool;
-};
 
 Content::CPool* PageConfig(const wchar* type, const wchar* value) {
     ContentTest::CFileWriter file(u"Vlm.Common.Configuration");
@@ -140,7 +128,7 @@ TEST_F(AcctCliTest, TheAccountPageOpensOnlyAWebAddress) {
         {u"Integer", u"5", 0},
     };
     for (const Case& c : cases) {
-        CPoolContext content(PageConfig(c.type, c.value));
+        ContentTest::CPoolContext content(PageConfig(c.type, c.value));
         ContentContextSet(&content);
         EXPECT_EQ(c.opened, AcctCliOpenAccountPage()) << &c - cases;
         ContentContextSet(nullptr);

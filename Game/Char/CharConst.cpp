@@ -405,6 +405,16 @@ uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot) {
     return In(slot, 6, 9) ? ConfigGetInt(KEYS[slot - 6]) : 0;
 }
 
+namespace {
+
+// A trait tier's configuration value; tier 0 has none.
+uint32_t TierConfig(const uint32_t (&keys)[4], uint32_t tierIndex) {
+    ASSERTMSG(tierIndex < std::size(keys), "tierIndex < arrsize(tierIndexToConfigLut)");
+    return tierIndex && tierIndex < std::size(keys) ? ConfigGetInt(keys[tierIndex]) : 0;
+}
+
+}  // namespace
+
 uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex) {
     static constexpr uint32_t KEYS[4] = {
         0,
@@ -412,8 +422,7 @@ uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex) {
         CfgKey(u"Configuration.Trait.Tier 2 Max Points Per Line"),
         CfgKey(u"Configuration.Trait.Tier 3 Max Points Per Line"),
     };
-    ASSERTMSG(tierIndex < std::size(KEYS), "tierIndex < arrsize(tierIndexToConfigLut)");
-    return tierIndex && tierIndex < std::size(KEYS) ? ConfigGetInt(KEYS[tierIndex]) : 0;
+    return TierConfig(KEYS, tierIndex);
 }
 
 uint32_t ConstCharTraitTierLevel(uint32_t tierIndex) {
@@ -423,8 +432,7 @@ uint32_t ConstCharTraitTierLevel(uint32_t tierIndex) {
         CfgKey(u"Configuration.Trait.Tier 2 Character Level"),
         CfgKey(u"Configuration.Trait.Tier 3 Character Level"),
     };
-    ASSERTMSG(tierIndex < std::size(KEYS), "tierIndex < arrsize(tierIndexToConfigLut)");
-    return tierIndex && tierIndex < std::size(KEYS) ? ConfigGetInt(KEYS[tierIndex]) : 0;
+    return TierConfig(KEYS, tierIndex);
 }
 
 uint32_t ConstCharTraitPoints(uint32_t level) {

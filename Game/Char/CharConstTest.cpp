@@ -17,18 +17,6 @@ using namespace Content;
 
 namespace {
 
-// A content context over one pool.
-class CPoolContext : public IContext {
-public:
-    explicit CPoolContext(CPool* pool) : m_pool(pool) {}
-    ~CPoolContext() override { MemDelete(m_pool); }
-    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
-        return m_pool->FindByName(type, name);
-    }
-
-private:
-    CPool* m_pool;
-};
 
 // Crafting configuration (a 90% step down to 50%, a limit of 40 and 40% of
 // the final share), the crafting experience table (100 a level) and three
@@ -81,7 +69,7 @@ protected:
     }
 
     TestSupport::CLogLines m_log;
-    CPoolContext m_content{LoadRules()};
+    ContentTest::CPoolContext m_content{LoadRules()};
 };
 
 TEST_F(CharConstTest, CraftTimeShrinksByTheStepDownToTheMinimum) {

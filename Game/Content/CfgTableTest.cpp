@@ -15,19 +15,6 @@ using TestSupport::CLogLines;
 
 namespace {
 
-// A context over one pool of configuration definitions.
-class CPoolContext : public IContext {
-public:
-    explicit CPoolContext(CPool* pool) : m_pool(pool) {}
-    ~CPoolContext() override { MemDelete(m_pool); }
-    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
-        return m_pool->FindByName(type, name);
-    }
-    const IContentDef* FindByNameAnyType(const NameKey& name) override { return m_pool->FindByNameAnyType(name); }
-
-private:
-    CPool* m_pool;
-};
 
 class CfgTable : public ::testing::Test {
 protected:
@@ -75,7 +62,7 @@ TEST_F(CfgTable, DefaultsWithoutContent) {
 }
 
 TEST_F(CfgTable, ContentValuesAndTypeMismatch) {
-    CPoolContext context(LoadConfiguration());
+    ContentTest::CPoolContext context(LoadConfiguration());
     ContentContextSet(&context);
     EXPECT_EQ(9u, ConfigGetInt(130));
     // Key 99 is a Number: an Integer definition of that name gives the default.
@@ -93,7 +80,7 @@ TEST_F(CfgTable, DefinitionsMissingOrMistypedAreNull) {
     EXPECT_TRUE(m_log.Has("2:CfgTable: Unable to find Vlm.Common.Configuration.Condition Fear in content."));
     EXPECT_TRUE(m_log.Has("2:CfgTable: Could not find specified content object."));
 
-    CPoolContext context(LoadConfiguration());
+    ContentTest::CPoolContext context(LoadConfiguration());
     ContentContextSet(&context);
     const IContentDef* fear = CfgTableGetDef(18, CONTENT_TYPE_SKILL, &isConfiguration);
     ASSERT_NE(nullptr, fear);

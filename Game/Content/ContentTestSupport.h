@@ -3,6 +3,8 @@
 // elements with attributes and child elements, written as binary XML.
 
 #include "Core/Collections/Array.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentPack.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
@@ -137,6 +139,24 @@ struct PackBuilder {
             out[IdPath(CONTENT_PACK_FIRST_FILE_ID + n)] = WriteChunkFile(PACK_TYPE_CONTENT_MAIN, &main);
         }
     }
+};
+
+// A content context over one pool, which it owns; lookups by name.
+class CPoolContext : public Content::IContext {
+public:
+    explicit CPoolContext(Content::CPool* pool) : m_pool(pool) {}
+    ~CPoolContext() override { MemDelete(m_pool); }
+    CPoolContext(const CPoolContext&) = delete;
+    CPoolContext& operator=(const CPoolContext&) = delete;
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        return m_pool->FindByName(type, name);
+    }
+    const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+        return m_pool->FindByNameAnyType(name);
+    }
+
+private:
+    Content::CPool* m_pool;
 };
 
 }  // namespace ContentTest
