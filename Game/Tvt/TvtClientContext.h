@@ -1,6 +1,7 @@
 #pragma once
-// The client context of the large-scale PvP mode. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The large-scale PvP module as the view drives it. The built-in context
+// passes the frame's milliseconds and new connections on to the thread's
+// module (TvtClient.h); tests install their own.
 
 #include "Core/Basics/Types.h"
 

@@ -1,0 +1,202 @@
+#include "Game/Tvt/TvtClient.h"
+
+#include "Core/Common/PropContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/Msg/MsgPack.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace TvtClient;
+
+namespace {
+
+// A TvT definition with objective types 0 (worth 3) and 1 (worth 10), and
+// objectives 5 and 6 of type 0 and 7 of type 1.
+class CTvtContent final : public Content::IContext {
+public:
+    CTvtContent() {
+        m_types[0].m_Type = 0;
+        m_types[0].m_ScoreValue = 3;
+        m_types[1].m_Type = 1;
+        m_types[1].m_ScoreValue = 10;
+        m_typePtrs[0] = &m_types[0];
+        m_typePtrs[1] = &m_types[1];
+        m_tvt.m_header.m_contentType = Content::CTvtDef::TYPE;
+        m_tvt.m_TvtObjectiveTypeInfo = {m_typePtrs, 2};
+        const uint32_t ids[3] = {5, 6, 7}, types[3] = {0, 0, 1};
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_objectives[i].m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
+            m_objectives[i].m_DataId = ids[i];
+            m_objectives[i].m_Type = types[i];
+        }
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type == Content::CTvtDef::TYPE)
+            return (*iterator)++ == 0 ? &m_tvt.m_header : nullptr;
+        if (type == Content::CTvtObjectiveDef::TYPE && *iterator < 3)
+            return &m_objectives[(*iterator)++].m_header;
+        return nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CTvtObjectiveDef::TYPE)
+            for (Content::CTvtObjectiveDef& objective : m_objectives)
+                if (objective.m_DataId == dataId)
+                    return &objective.m_header;
+        return nullptr;
+    }
+
+private:
+    Content::CTvtObjectiveTypeInfo m_types[2]{};
+    const Content::CTvtObjectiveTypeInfo* m_typePtrs[2];
+    Content::CTvtDef m_tvt{};
+    Content::CTvtObjectiveDef m_objectives[3]{};
+};
+
+class CRecorder final : public ITvtContextNotify {
+public:
+    void OnObjectiveOwnerChanged() override { events.push_back("owner"); }
+    void OnTeamRanksChanged() override { events.push_back("ranks"); }
+    void OnTeamScoreChanged() override { events.push_back("score"); }
+    void OnUpgradeOfferClosed() override { events.push_back("closed"); }
+    void OnUpgradeOfferReceived() override { events.push_back("offer"); }
+    std::vector<std::string> events;
+};
+
+class CHost final : public ITvtHost {
+public:
+    uint32_t CurrentMapType() override { return mapType; }
+    bool ControlledCharacterTeam(uint32_t* teamUid) override {
+        *teamUid = team;
+        return team != 0;
+    }
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        const uint8_t* p = static_cast<const uint8_t*>(message);
+        sent.emplace_back(p, p + bytes);
+    }
+    void PostLocalChat(const wchar*) override { ++chatLines; }
+    uint32_t mapType = 13;
+    uint32_t team = 0;
+    std::vector<std::vector<uint8_t>> sent;
+    int chatLines = 0;
+};
+
+class TvtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ContentContextSet(&m_content);
+        TvtSetHost(&m_host);
+        m_context.AddObserver(&m_recorder);
+        m_context.AddObserver(&m_recorder);
+        m_context.OnConnect();
+    }
+    void TearDown() override {
+        TvtSetHost(nullptr);
+        ContentContextSet(nullptr);
+    }
+    const CObjectiveMgr& Mgr() const { return m_context.Objectives(); }
+
+    TestSupport::CLogLines m_log;
+    CTvtContent m_content;
+    CHost m_host;
+    CRecorder m_recorder;
+    TvtClient::CContext m_context;
+};
+
+TEST_F(TvtTest, ObjectivesMoveBetweenTeamsWithTheirValue) {
+    EXPECT_EQ(16u, m_context.GetTotalObjectiveValue());
+    m_context.OnObjectiveOwner(1, 7);
+    m_context.OnObjectiveOwner(1, 5);
+    m_context.OnObjectiveOwner(1, 5);  // already held: nothing changes
+    EXPECT_EQ(13u, Mgr().GetTeamObjectiveValue(1));
+    m_context.OnObjectiveOwner(2, 7);
+    EXPECT_EQ(3u, Mgr().GetTeamObjectiveValue(1));
+    EXPECT_EQ(10u, Mgr().GetTeamObjectiveValue(2));
+    EXPECT_EQ(1u, Mgr().CountTeamObjectives(1, 0));
+    EXPECT_EQ(0u, Mgr().CountTeamObjectives(1, 1));
+    // Server data outside the match is logged and dropped.
+    m_context.OnObjectiveOwner(9, 5);
+    m_context.OnObjectiveOwner(1, 99);
+    EXPECT_TRUE(m_log.Has("team 9, which does not exist"));
+    EXPECT_TRUE(m_log.Has("objective 99 is unknown"));
+    EXPECT_EQ((std::vector<std::string>{"owner", "owner", "owner", "owner"}), m_recorder.events);  // one a change
+    // After a reload every team is reset and ranked by its index.
+    m_context.OnTeamRanks(3, 1, 1, 2, 0);
+    m_context.OnTeamRanks(1, 3, 3, 1, 0);
+    EXPECT_EQ(3u, Mgr().GetTeamByRank(1));
+    m_context.OnConnect();
+    EXPECT_EQ(3u, Mgr().GetTeamByRank(3));
+    EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(2));
+    EXPECT_EQ(0u, Mgr().GetTeamBySecondaryRank(4));
+}
+
+TEST_F(TvtTest, TheOfferIsAnsweredOnlyWhilePending) {
+    m_context.ChooseUpgrade(3);
+    m_context.CancelUpgradeOffer();
+    EXPECT_TRUE(m_host.sent.empty());
+    const uint32_t upgrades[2] = {11, 12};
+    const uint8_t states[2] = {0x85, 0x02};
+    m_context.OnUpgradeOffer(7, 0, upgrades, 2, states, 2);
+    ASSERT_NE(nullptr, m_context.GetUpgradeOffer());
+    EXPECT_EQ(5u, m_context.GetUpgradeOffer()->states[0]);
+    EXPECT_EQ(1u, m_context.GetUpgradeOffer()->flagMask);
+    m_context.ChooseUpgrade(12);
+    m_context.CancelUpgradeOffer();
+    EXPECT_EQ(nullptr, m_context.GetUpgradeOffer());
+    ASSERT_EQ(2u, m_host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{169, 0, 12, 0, 0, 0}), m_host.sent[0]);
+    EXPECT_EQ((std::vector<uint8_t>{158, 0}), m_host.sent[1]);
+    EXPECT_EQ((std::vector<std::string>{"offer", "closed"}), m_recorder.events);
+}
+
+TEST_F(TvtTest, CountdownsStopAtZeroAndTheTeamDependsOnTheMap) {
+    m_context.SetScoreTime(30, 1);
+    m_context.Advance(50);
+    EXPECT_EQ(0u, m_context.GetScoreTimeLeft());
+    m_context.SetMatchWorlds(2, 1001, 1002, 1003);
+    EXPECT_EQ(2u, m_context.GetPlayerTeam());
+    // On a large-scale PvP map the team is the character's; without one it is none.
+    m_host.mapType = TVT_MAP_TYPE_GREEN_HOME;
+    EXPECT_TRUE(m_context.IsTvtMap());
+    EXPECT_EQ(0u, m_context.GetPlayerTeam());
+    EXPECT_TRUE(TvtIsEnemyTeam(1, 2));
+    EXPECT_FALSE(TvtIsEnemyTeam(4, 2));
+    EXPECT_FALSE(TvtIsEnemyTeam(3, 3));
+}
+
+// The wire form of the offer reaches the handler through the schemas.
+TEST_F(TvtTest, TheOfferMessageDecodesItsTwoSmallArrays) {
+    MsgTest::CScope scope;
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &m_context;
+    TvtClientRegisterMsgs();
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    ASSERT_NE(nullptr, conn.mc);
+    std::vector<uint8_t> wire;
+    MsgTest::Put16(wire, 0x238);
+    MsgTest::Put32(wire, 6);
+    MsgTest::Put32(wire, 0);
+    wire.push_back(3);
+    for (uint32_t upgrade : {21u, 22u, 23u})
+        MsgTest::Put32(wire, upgrade);
+    wire.push_back(1);
+    wire.push_back(0x81);
+    EXPECT_TRUE(conn.Feed(wire).IsSuccess());
+    const TvtUpgradeOffer* offer = m_context.GetUpgradeOffer();
+    ASSERT_NE(nullptr, offer);
+    EXPECT_EQ(6u, offer->objective);
+    ASSERT_EQ(3u, offer->upgrades.Count());
+    EXPECT_EQ(23u, offer->upgrades[2]);
+    ASSERT_EQ(1u, offer->states.Count());
+    EXPECT_EQ(1u, offer->states[0]);
+    EXPECT_EQ(1u, offer->flagMask);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+}
+
+}  // namespace
