@@ -27,6 +27,10 @@ int EnvIsVistaOrLater();
 // Fills bytes with the system's cryptographic random bytes; false (with the
 // buffer zeroed) when the system cannot give them all.
 bool EnvRandomFill(void* buffer, uint32_t bytes);
+// Mixes length random bytes into buffer (each byte XORed with one from the
+// system), so that entropy already there is kept. False, with the buffer
+// unchanged and an Error line, when the system cannot give them.
+bool SysRandomBytes(uint32_t length, void* buffer);
 
 // A random (version 4) GUID; 1 on success, else a zero GUID and 0.
 int GuidCreate(Guid* guid);

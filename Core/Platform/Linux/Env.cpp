@@ -15,6 +15,9 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t ENV_PATH_CHARS = PATH_MAX;
@@ -267,6 +270,19 @@ bool EnvRandomFill(void* buffer, uint32_t bytes) {
         }
         done += static_cast<uint32_t>(got);
     }
+    return true;
+}
+
+bool SysRandomBytes(uint32_t length, void* buffer) {
+    std::vector<uint8_t> random(length);
+    if (!EnvRandomFill(random.data(), length)) {
+        LogPrintf(LOG_ERROR, "%s", "SysRandomBytes: the system gave no random bytes");
+        return false;
+    }
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < length; ++i)
+        out[i] ^= random[i];
+    std::fill(random.begin(), random.end(), uint8_t{0});
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -118,3 +120,20 @@ TEST(EnvTest, GuidsAreRandomVersion4) {
 }
 
 }  // namespace
+
+TEST(SysRandomBytes, MixesIntoWhatIsThereAndLengthZeroChangesNothing) {
+    uint8_t buffer[64];
+    std::memset(buffer, 0xA5, sizeof(buffer));
+    ASSERT_TRUE(SysRandomBytes(0, buffer));
+    EXPECT_EQ(0xA5, buffer[0]);
+    uint8_t first[64];
+    ASSERT_TRUE(SysRandomBytes(sizeof(buffer), buffer));
+    std::memcpy(first, buffer, sizeof(buffer));
+    ASSERT_TRUE(SysRandomBytes(sizeof(buffer), buffer));
+    // Two independent blocks: 64 equal bytes by chance is out of reach.
+    EXPECT_NE(0, std::memcmp(first, buffer, sizeof(buffer)));
+    int unchanged = 0;
+    for (uint8_t b : first)
+        unchanged += b == 0xA5;
+    EXPECT_LT(unchanged, 16);
+}
