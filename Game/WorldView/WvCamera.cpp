@@ -384,6 +384,11 @@ void CCameraManager::SetDistanceLimits(const Vec2& limits) {
     camera.SetDistance(limits.x + (limits.y - limits.x) * f);
 }
 
+void CCameraManager::FollowDistanceRange(const Vec2& limits) {
+    if (m_controller && m_controller->FollowsSettingsRange())
+        SetDistanceLimits(limits);
+}
+
 void CCameraManager::LookAt(const Vec3& point, float yaw) {
     constexpr float PITCH = -0.22689280f;
     const float distance = ZoomOutLimit();

@@ -93,6 +93,9 @@ public:
     }
     // The class name, for tests and the log.
     virtual const char* GetName() const = 0;
+    // Whether the mode's distance limits are the camera settings object's
+    // current range (which then follows it every frame).
+    virtual bool FollowsSettingsRange() const { return false; }
 
 protected:
     CControlledCamera* m_controlledCamera;
@@ -131,6 +134,8 @@ public:
     void AddYaw(float angle);
     void SetYawPitch(float yaw, float pitch);
     void SetDistanceLimits(const Vec2& limits);
+    // The settings object's range, for modes whose limits follow it.
+    void FollowDistanceRange(const Vec2& limits);
     void LookAt(const Vec3& point, float yaw);
     void StartShake(uint32_t method, float a, float b, float c, float d);
     void StartSpring(float velocity, const Vec2& direction, float stiffness, float damping);

@@ -69,19 +69,24 @@ TEST_F(CameraManagerTest, ModesThatNeedAnAgentFallBackToTheDefault) {
 }
 
 TEST_F(CameraManagerTest, TheOpponentRebuildsOnlyTheDuelingMode) {
-    CFakeAgent me, opponent, other;
-    opponent.position = Vec3{100, 0, 0};
+    CFakeAgent me, ahead, aside;
+    ahead.position = Vec3{100, 0, 0};
+    aside.position = Vec3{0, 100, 0};
     host.viewpoint = &me;
     UseGame();
-    Manager()->SetDuelingAgent(&opponent);
+    Manager()->SetDuelingAgent(&ahead);
     CControlBase* before = Manager()->GetController();
-    Manager()->SetDuelingAgent(&other);
+    Manager()->SetDuelingAgent(&aside);
     EXPECT_EQ(before, Manager()->GetController());
+    Camera().m_yaw = 0.0f;
+    Camera().m_pitch = 0.0f;
     WorldView()->SetCameraMode(CAMERA_MODE_DUELING, 1);
-    EXPECT_STREQ("CControlDueling", Manager()->GetController()->GetName());
-    before = Manager()->GetController();
-    Manager()->SetDuelingAgent(&opponent);
-    EXPECT_NE(before, Manager()->GetController());
+    ASSERT_STREQ("CControlDueling", Manager()->GetController()->GetName());
+    // The opponent aside, 90 degrees off: the widest window.
+    EXPECT_NEAR(0.34906584f, static_cast<CControlDueling*>(Manager()->GetController())->GetYawHardWindow(), 1e-6f);
+    // A new opponent straight ahead rebuilds the mode around it.
+    Manager()->SetDuelingAgent(&ahead);
+    EXPECT_NEAR(0.15707964f, static_cast<CControlDueling*>(Manager()->GetController())->GetYawHardWindow(), 1e-6f);
     WorldView()->SetCameraMode(CAMERA_MODE_DUELING, 0);
 }
 

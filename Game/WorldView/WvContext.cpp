@@ -162,13 +162,12 @@ void CContext::MouseMove(uint32_t buttons, const float* delta) {
     Vec2 copy{delta[0], delta[1]};
     if (WorldViewHost()->PrefGetFlag(PREF_FLAG_CAMERA_INVERT_MOUSE))
         copy.y = -copy.y;
-    Manager()->GetController()->OnMouseMove(buttons, copy);
-    Manager()->GetCamera().m_secondsSinceMouse = 0.0f;
+    Manager()->OnMouseMove(buttons, copy);
 }
 
 void CContext::MouseWheel(int32_t clicks) {
     Camera::CCameraManager* manager = Manager();
-    manager->GetController()->OnWheel(clicks);
+    manager->OnWheel(clicks);
     switch (manager->GetKind()) {
         case Camera::CAMERA_KIND_DEFAULT:
         case Camera::CAMERA_KIND_DUELING:
@@ -182,7 +181,6 @@ void CContext::MouseWheel(int32_t clicks) {
         default:
             break;
     }
-    manager->GetCamera().m_secondsSinceMouse = 0.0f;
 }
 
 uint32_t CContext::PrepareGameRenderer(const float* position, float heading, uint32_t loadFlag) {

@@ -37,6 +37,7 @@ public:
     void Update(float dt) override;
     void OnDistanceRangeChanged(const Vec2* previous) override;
     const char* GetName() const override { return "CControlDefault"; }
+    bool FollowsSettingsRange() const override { return true; }
 
 protected:
     AgentView::IAvAgent* m_viewpointAgent;
@@ -62,6 +63,7 @@ public:
     void OnMouseMove(uint32_t buttons, const Vec2& delta) override { (void)buttons, (void)delta; }
     void OnWheel(int32_t clicks) override { (void)clicks; }
     const char* GetName() const override { return "CControlMouseWalk"; }
+    bool FollowsSettingsRange() const override { return true; }
 
 private:
     AgentView::IAvAgent* m_viewpointAgent;
@@ -75,6 +77,7 @@ public:
     uint32_t IsBusy() override { return m_recenterTime != 0.0f; }
     uint32_t OnCommand(uint32_t code) override;
     const char* GetName() const override { return "CControlGamepad"; }
+    bool FollowsSettingsRange() const override { return true; }
     float GetRate() const { return m_recenterRate; }
 
 private:
@@ -183,6 +186,7 @@ public:
     void Update(float dt) override;
     void OnDistanceRangeChanged(const Vec2* previous) override;
     const char* GetName() const override { return "CControlOwnedTurret"; }
+    bool FollowsSettingsRange() const override { return true; }
 
 private:
     AgentView::IAvAgent* m_turret;

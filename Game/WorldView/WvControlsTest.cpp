@@ -139,6 +139,31 @@ TEST_F(CameraControlsTest, PaperdollFocusTokenKeepsTheFirstSavedDistance) {
     EXPECT_EQ(85.0f, Camera().m_distanceTarget);
 }
 
+TEST_F(CameraControlsTest, ModesWithLimitsOfTheirOwnKeepThemThroughTheFrame) {
+    const struct {
+        uint32_t mode;
+        float minimum;
+        float maximum;
+    } table[] = {{CAMERA_MODE_PAPERDOLL, 30.0f, 150.0f}, {CAMERA_MODE_DEAD, 150.0f, 700.0f},
+                 {CAMERA_MODE_DOWNED, 128.0f, 128.0f}};
+    for (const auto& row : table) {
+        Mode(row.mode);
+        WorldView()->Advance(0.1f, 0.1f);
+        EXPECT_EQ(row.minimum, Camera().m_distanceMin) << row.mode;
+        EXPECT_EQ(row.maximum, Camera().m_distanceMax) << row.mode;
+        Mode(row.mode, 0);
+    }
+    // The default mode follows the settings object's range.
+    const Vec2 range{100.0f, 200.0f};
+    CameraSettings()->SetDistanceRange(&range);
+    WorldView()->Advance(0.1f, 0.1f);
+    EXPECT_EQ(200.0f, Camera().m_distanceMax);
+    Mode(CAMERA_MODE_MAP_TRANSITION);
+    WorldView()->SetCameraProgress(1.0f);
+    WorldView()->Advance(0.1f, 0.1f);
+    EXPECT_EQ(1000.0f, Camera().m_distanceTarget);
+}
+
 TEST_F(CameraControlsTest, DownedFocusNeverRisesAboveMinus25) {
     agent.position = Vec3{0, 0, 500.0f};
     Mode(CAMERA_MODE_DOWNED);

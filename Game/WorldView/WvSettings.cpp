@@ -35,7 +35,7 @@ void CCameraSettings::Update(float elapsed) {
     m_fov.Update(elapsed);
     m_distance.Update(elapsed);
     if (Camera::CCameraManager* manager = Camera::CCameraManager::Get())
-        manager->SetDistanceLimits(GetDistanceRange());
+        manager->FollowDistanceRange(GetDistanceRange());
 }
 
 void CCameraSettings::SetOverride(const Content::CCameraDef* definition) {

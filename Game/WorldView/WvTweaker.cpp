@@ -47,11 +47,6 @@ CCameraTweaker::~CCameraTweaker() {
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
 }
 
-template <typename F, typename A>
-void CCameraTweaker::Notify(F method, A argument) {
-    m_notifyList.Notify(method, argument);
-}
-
 float CCameraTweaker::GetFloat(uint32_t word) const {
     float value;
     std::memcpy(&value, &Current().words[word], sizeof(value));

@@ -213,7 +213,9 @@ private:
     void SetFloat(uint32_t word, float value);
     Vec2 GetPair(uint32_t word) const { return Vec2{GetFloat(word), GetFloat(word + 1)}; }
     template <typename F, typename A>
-    void Notify(F method, A argument);
+    void Notify(F method, A argument) {
+        m_notifyList.Notify(method, argument);
+    }
 
     uint32_t m_preset = 0;
     CameraTweakerPreset m_presets[CAMERA_TWEAKER_PRESETS];
