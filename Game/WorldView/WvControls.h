@@ -14,6 +14,8 @@ void StickPitch(CControlledCamera* camera, float dt, uint32_t distanceFollowsPit
 // without a world view).
 Vec2 CurrentDistanceRange();
 float CurrentFieldOfView();
+// The camera's distance limits become that range.
+void TakeCurrentLimits(CControlledCamera* camera);
 // The pitch that the distance picks between the limits (dead and downed).
 float PitchRangeBlend(const CControlledCamera* camera);
 

@@ -35,12 +35,6 @@ void SetDistanceAll(CControlledCamera* camera, float distance) {
     camera->m_lookBehindDistance = camera->m_distanceTarget;
 }
 
-void TakeCurrentLimits(CControlledCamera* camera) {
-    const Vec2 range = CurrentDistanceRange();
-    camera->m_distanceMin = range.x;
-    camera->m_distanceMax = range.y;
-}
-
 // Play values of the flags after a free-flying debug camera.
 void RestorePlayFlags(CControlledCamera* camera) {
     camera->m_snapDistance = 150.0f;

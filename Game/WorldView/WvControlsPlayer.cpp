@@ -26,12 +26,6 @@ void FollowViewpoint(CControlledCamera* camera, AgentView::IAvAgent* viewpoint) 
     camera->m_focusMotion = viewpoint->GetVelocity();
 }
 
-void TakeCurrentLimits(CControlledCamera* camera) {
-    const Vec2 range = CurrentDistanceRange();
-    camera->m_distanceMin = range.x;
-    camera->m_distanceMax = range.y;
-}
-
 bool FirstPerson() {
     return WorldViewHost()->PrefGetFlag(PREF_FLAG_CAMERA_FIRST_PERSON) != 0;
 }
@@ -42,6 +36,12 @@ Vec2 CurrentDistanceRange() {
     if (WorldViewExists())
         return WorldViewContextGet()->GetSettings().GetDistanceRange();
     return CameraSettings()->GetDistanceRange();
+}
+
+void TakeCurrentLimits(CControlledCamera* camera) {
+    const Vec2 range = CurrentDistanceRange();
+    camera->m_distanceMin = range.x;
+    camera->m_distanceMax = range.y;
 }
 
 float CurrentFieldOfView() {

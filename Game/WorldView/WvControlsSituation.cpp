@@ -22,12 +22,6 @@ bool StickDeflected() {
     return s.x != 0.0f || s.y != 0.0f;
 }
 
-void TakeCurrentLimits(CControlledCamera* camera) {
-    const Vec2 range = CurrentDistanceRange();
-    camera->m_distanceMin = range.x;
-    camera->m_distanceMax = range.y;
-}
-
 Vec3 HeadPoint(AgentView::IAvAgent* agent) {
     Vec3 p = CControlledCamera::AgentPosition(agent);
     p.z -= agent->GetHeight() * CControlledCamera::AgentRaceHeightFactor(agent) *

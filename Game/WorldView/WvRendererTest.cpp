@@ -149,4 +149,25 @@ TEST_F(WorldRendererTest, AnUnboundedFrustumIsLoggedAndTheViewReset) {
     LogRemoveCallback(Capture);
 }
 
+TEST_F(WorldRendererTest, StereoEyesMoveSidewaysAndPullTheFocusIn) {
+    UseGame();
+    WorldViewInt::Camera::CControlledCamera& camera = Camera();
+    camera.m_flags = 0;
+    camera.m_eye = camera.m_lookBehindEye = Vec3{0, 0, -100};
+    camera.m_focus = Vec3{100, 0, -100};
+    camera.m_up = camera.m_lookBehindUp = Vec3{0, 0, -1};
+    const struct {
+        uint32_t eye;
+        float eyeY;
+        float centerX;
+    } table[] = {{0, 0.0f, 100.0f}, {1, 1.2f, 30.0f}, {2, -1.2f, 30.0f}};
+    for (const auto& row : table) {
+        WorldView()->Render(0.0f, row.eye);
+        EXPECT_NEAR(0.0f, host.lookEye.x, 1e-4f) << row.eye;
+        EXPECT_NEAR(row.eyeY, host.lookEye.y, 1e-4f) << row.eye;
+        EXPECT_NEAR(row.centerX, host.lookTarget.x, 1e-3f) << row.eye;
+        EXPECT_NEAR(0.0f, host.lookTarget.y, 1e-4f) << row.eye;
+    }
+}
+
 }  // namespace

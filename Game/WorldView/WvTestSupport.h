@@ -33,6 +33,8 @@ public:
     AgentView::IAvAgent* controlled = nullptr;
     Mat44 viewProjection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     Vec3 corner{0, 0, 0};
+    Vec3 lookEye{0, 0, 0};
+    Vec3 lookTarget{0, 0, 0};
     bool cinemaCovering = false;
     ICollideShapeSphere* sphere = nullptr;
     uint32_t viewProjectionReads = 0;
@@ -71,7 +73,9 @@ public:
     void GrPerfTaskEnd() override { Log("PerfEnd"); }
     void GrViewIdentity() override { Log("ViewIdentity"); }
     void GrViewLookAt(const Vec3& e, const Vec3& t, const Vec3& u) override {
-        (void)e, (void)t, (void)u;
+        (void)u;
+        lookEye = e;
+        lookTarget = t;
         Log("ViewLookAt");
     }
     void GrWorldIdentity() override {}
