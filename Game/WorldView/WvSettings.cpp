@@ -1,10 +1,12 @@
 #include "Game/WorldView/WvSettings.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/WorldView/WvCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WorldViewInt {
 
@@ -42,6 +44,15 @@ void CCameraSettings::SetOverride(const Content::CCameraDef* definition) {
     if (definition == m_override)
         return;
     if (definition) {
+        // Content data: a definition the camera cannot use is refused.
+        const float fov = definition->GetFov();
+        const float* range = definition->GetDistance();
+        if (!(fov > 0.0f && fov < 180.0f) || !std::isfinite(range[0]) || !std::isfinite(range[1]) ||
+            !(range[0] <= range[1])) {
+            LogPrintf(LOG_ERROR, "WorldView: camera definition with field of view %f and distances %f, %f ignored",
+                      static_cast<double>(fov), static_cast<double>(range[0]), static_cast<double>(range[1]));
+            return;
+        }
         const float seconds = static_cast<float>(definition->GetTimeTransition()) / 1000.0f;
         const float smooth = std::max(seconds, 0.1f);
         m_fov.m_smoothTime = smooth;

@@ -2,6 +2,7 @@
 #include "Game/WorldView/WvTestSupport.h"
 #include "Game/WorldView/WvTweaker.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace WvTest;
@@ -194,6 +195,22 @@ TEST_F(CameraSettingsTest, OverrideHoldsAgainstTweakerChanges) {
     EXPECT_GT(settings.GetFieldOfView(), 1.0f);
     EXPECT_LT(settings.GetFieldOfView(), 1.5707963f);
     EXPECT_EQ(settings.GetDistanceRange().y, Camera().m_distanceMax);
+}
+
+TEST_F(CameraSettingsTest, UnusableDefinitionsAreRefused) {
+    WorldViewInt::CCameraSettings& settings = Context()->GetSettings();
+    UseGame();
+    const Content::CCameraDef table[] = {Definition(100, std::nanf(""), 100.0f, 200.0f),
+                                         Definition(100, 0.0f, 100.0f, 200.0f),
+                                         Definition(100, 180.0f, 100.0f, 200.0f),
+                                         Definition(100, 60.0f, 300.0f, 200.0f),
+                                         Definition(100, 60.0f, 100.0f, INFINITY)};
+    for (const Content::CCameraDef& def : table) {
+        WorldView()->SetCameraOverride(&def);
+        EXPECT_EQ(nullptr, settings.GetOverride());
+        EXPECT_FLOAT_EQ(1.3089969f, settings.GetFovSpring().m_target);
+        EXPECT_FLOAT_EQ(450.0f, settings.GetDistanceSpring().m_target[1]);
+    }
 }
 
 TEST(SpringDamperTest, ZeroStepKeepsValueAndVelocity) {
