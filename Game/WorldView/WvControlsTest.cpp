@@ -282,6 +282,74 @@ TEST_F(CameraControlsTest, ScenicYawStillToTurnIsCut) {
     EXPECT_TRUE(host.Called("MapModule 21 0"));
 }
 
+TEST_F(CameraControlsTest, TrackingCameraCentresTheTrackingViewport) {
+    const RectF tile{0.0f, 0.0f, 1.0f, 1.0f};
+    CameraSettings()->SetDebugTrackingViewport(&tile);
+    CameraSettings()->SetDebugControllerType(1);
+    Mode(CAMERA_MODE_DEBUG);
+    ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
+    const RectF& viewport = Context()->GetViewport();
+    EXPECT_EQ(-1.5f, viewport.x0);
+    EXPECT_EQ(-1.5f, viewport.y0);
+    EXPECT_EQ(0.5f, viewport.x1);
+    EXPECT_EQ(0.5f, viewport.y1);
+    EXPECT_EQ(300.0f, Camera().m_distanceTarget);
+    // The tracking distance setting moves the camera at once.
+    CameraSettings()->SetDebugTrackingDistance(1000.0f);
+    EXPECT_EQ(1000.0f, Camera().m_distance);
+    Mode(CAMERA_MODE_DEBUG, 0);
+    EXPECT_EQ(-1.0f, Context()->GetViewport().x0);
+    EXPECT_EQ(1.0f, Context()->GetViewport().y1);
+}
+
+TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {
+    host.battle = true;
+    host.battlePosition = Vec3{100, 200, 0};
+    host.battleHeading = 1.0f;
+    Mode(CAMERA_MODE_MINIPET_BATTLE);
+    EXPECT_EQ(-50.0f, Camera().m_focusTarget.z);
+    EXPECT_NEAR(1.0f - 1.5707964f, Camera().m_yawTarget, 1e-6f);
+    EXPECT_NEAR(-0.52359879f, Camera().m_pitchTarget, 1e-6f);
+    EXPECT_EQ(450.0f, Camera().m_distanceTarget);
+    CameraSettings()->SetMinipetDistanceFraction(0.5f);
+    EXPECT_EQ(262.5f, Camera().m_distanceTarget);
+    CameraSettings()->SetMinipetFocusHeight(10.0f);
+    EXPECT_EQ(-10.0f, Camera().m_focusTarget.z);
+    // Without a battle the settings change nothing.
+    host.battle = false;
+    CameraSettings()->SetMinipetFocusHeight(20.0f);
+    EXPECT_EQ(-10.0f, Camera().m_focusTarget.z);
+    Mode(CAMERA_MODE_MINIPET_BATTLE, 0);
+}
+
+float Half() {
+    return 0.5f;
+}
+
+TEST_F(CameraControlsTest, CameraTimeIsTheRealIntervalUnlessTheTweakerSaysGameTime) {
+    ShakeSetRandom(Half);
+    WorldView()->StartCameraShake(0, 1.0f, 0.0f, 1.0f, 0.0f);
+    Manager()->Advance(5.0f, 0.0f);
+    EXPECT_NE(nullptr, Manager()->GetActiveShake());
+    CameraSettings()->SetUseGameTime(1);
+    Manager()->Advance(5.0f, 0.0f);
+    EXPECT_EQ(nullptr, Manager()->GetActiveShake());
+    ShakeSetRandom(nullptr);
+}
+
+TEST_F(CameraControlsTest, LookAtPlacesTheEyeAboveAndBehindThePoint) {
+    const float position[3] = {10, 20, 30};
+    WorldView()->PrepareGameRenderer(position, 0.0f, 1);
+    EXPECT_TRUE(host.Called("ModelLoadMode 2"));
+    EXPECT_TRUE(host.Called("ModelFilePrepare 1 0"));
+    EXPECT_EQ(-50.0f, Camera().m_focus.z);
+    EXPECT_NEAR(-0.2268928f, Camera().m_pitch, 1e-5f);
+    EXPECT_NEAR(150.0f, Camera().m_distance, 1e-3f);
+    EXPECT_NEAR(10.0f - std::cos(0.2268928f) * 150.0f, Camera().m_eye.x, 1e-3f);
+    EXPECT_NEAR(-50.0f - std::sin(0.2268928f) * 150.0f, Camera().m_eye.z, 1e-3f);
+    EXPECT_EQ(1.3089969f, Camera().m_fov);
+}
+
 TEST(CameraDebugPrintTest, LineFormat) {
     CControlledCamera camera;
     camera.m_focus = Vec3{100, 0, 0};
