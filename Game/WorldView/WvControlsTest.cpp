@@ -350,6 +350,53 @@ TEST_F(CameraControlsTest, LookAtPlacesTheEyeAboveAndBehindThePoint) {
     EXPECT_EQ(1.3089969f, Camera().m_fov);
 }
 
+TEST_F(CameraControlsTest, OwnedTurretLooksFromTheTurretsAttachment) {
+    CFakeAgent turret;
+    turret.character = false;
+    turret.heading = 0.75f;
+    agent.turret = &turret;
+    Camera().m_yawTarget = 0.25f;
+    Mode(CAMERA_MODE_OWNED_TURRET);
+    ASSERT_STREQ("CControlOwnedTurret", Manager()->GetController()->GetName());
+    EXPECT_EQ(0.75f, Camera().m_yawTarget);
+    EXPECT_EQ(0.0f, Camera().m_pitchTarget);
+    // An attachment that does not resolve leaves the focus where it was.
+    const Vec3 focus = Camera().m_focusTarget;
+    Frames(1, 0.1f);
+    EXPECT_EQ(focus.x, Camera().m_focusTarget.x);
+    turret.attached = true;
+    turret.attachment = Vec3{5, 6, -7};
+    Frames(1, 0.1f);
+    EXPECT_EQ(5.0f, Camera().m_focusTarget.x);
+    EXPECT_EQ(-7.0f, Camera().m_focusTarget.z);
+    Mode(CAMERA_MODE_OWNED_TURRET, 0);
+    EXPECT_EQ(0.25f, Camera().m_yawTarget);
+    // A viewpoint without a turret is a broken invariant.
+    agent.turret = nullptr;
+    EXPECT_DEATH(Mode(CAMERA_MODE_OWNED_TURRET), "ownedTurret");
+}
+
+TEST_F(CameraControlsTest, TheWorldViewGoesAwayWhileAnyModeRuns) {
+    CFakeAgent turret;
+    agent.turret = &turret;
+    host.battle = true;
+    CFakeAgent opponent;
+    Manager()->SetDuelingAgent(&opponent);
+    for (uint32_t mode = 0; mode < CAMERA_MODES; ++mode) {
+        for (int32_t type : {0, 1, 2}) {
+            if (mode != CAMERA_MODE_DEBUG && type)
+                continue;
+            CameraSettings()->SetDebugControllerType(type);
+            Mode(mode);
+            Frames(2, 0.05f);
+            WorldViewDestroy();
+            WorldViewCreate();
+            UseGame();
+            Manager()->SetDuelingAgent(&opponent);
+        }
+    }
+}
+
 TEST(CameraDebugPrintTest, LineFormat) {
     CControlledCamera camera;
     camera.m_focus = Vec3{100, 0, 0};

@@ -184,6 +184,11 @@ public:
     Vec3 facing{1, 0, 0};
     float opacity = 1.0f;
     uint32_t opacityCalls = 0;
+    AgentView::IAvAgent* turret = nullptr;
+    float heading = 0.0f;
+    // The gadget attachment that answers token 52605987 with flags 0x10000000.
+    bool attached = false;
+    Vec3 attachment{0, 0, 0};
 
     Vec3 GetPosition() override { return position; }
     float GetHeight() override { return height; }
@@ -192,6 +197,13 @@ public:
     uint32_t GetRace() override { return race; }
     uint32_t GetWaterState() override { return waterState; }
     float GetWaterSurfaceHeight() override { return waterSurface; }
+    AgentView::IAvAgent* GetOwnedTurret() override { return turret; }
+    float GetHeading() override { return heading; }
+    Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override {
+        if (attached && token == 52605987u && flags == 0x10000000u)
+            return attachment;
+        return IAvAgent::GetGadgetAttachmentPoint(token, flags);
+    }
     void SetModelOpacity(float value) override {
         opacity = value;
         ++opacityCalls;
