@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 
 namespace Cinema {
 
@@ -28,6 +29,17 @@ public:
     virtual void SetScene(void* scene) { (void)scene; }
     virtual void DetachScene() {}
     virtual void DrawOverlay(uint32_t pass) { (void)pass; }
+    // The camera of the first running scene that provides one (outputs
+    // untouched and false when none).
+    virtual bool GetCamera(Vec3* eye, Vec3* center, Vec3* up, float* fov) {
+        (void)eye, (void)center, (void)up, (void)fov;
+        return false;
+    }
+    // A running scene covers the world: the world is not drawn.
+    virtual bool IsCoveringWorld() { return false; }
+    // Draws the screens of the running scenes for layer 0 or 1.
+    virtual void RenderLayer(uint32_t layer) { (void)layer; }
+    virtual void SetDepthRange(float zNear, float zFar) { (void)zNear, (void)zFar; }
 };
 
 }  // namespace Cinema

@@ -6,6 +6,8 @@
 
 namespace AgentView {
 
+class IAvAgent;
+
 class IContext {
 public:
     virtual ~IContext() = default;
@@ -27,6 +29,10 @@ public:
     virtual uint32_t GetLoadsRequested() { return 0; }
     // Operation 3: the loads done.
     virtual uint32_t GetLoadsDone() { return 0; }
+    // The view object the camera follows (normally the player's character),
+    // and that of the locally controlled character; null when none.
+    virtual IAvAgent* GetViewpointAv() { return nullptr; }
+    virtual IAvAgent* GetControlledCharacterAv() { return nullptr; }
 };
 
 }  // namespace AgentView

@@ -23,6 +23,12 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Whether the camera may pass through the gadget of an agent; false for
+    // an agent without a gadget.
+    virtual bool CameraMayPass(uint32_t agentId) {
+        (void)agentId;
+        return false;
+    }
 };
 
 }  // namespace Gadget

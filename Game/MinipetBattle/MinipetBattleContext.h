@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 
 namespace MinipetBattle {
 
@@ -23,6 +24,12 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // The battle of the controlled character: its position and heading;
+    // false when there is none.
+    virtual bool GetControlledBattle(Vec3* position, float* heading) {
+        (void)position, (void)heading;
+        return false;
+    }
 };
 
 }  // namespace MinipetBattle

@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 
 namespace Movement {
 
@@ -28,6 +29,10 @@ public:
     // Takes an agent command record of the movement input.
     virtual void TakeCommand(const void* command) { (void)command; }
     virtual bool IsPlayerMoving() { return false; }
+    // The player's movement heading (x and y) and the move vector of the
+    // current input.
+    virtual Vec3 GetHeading() { return Vec3{1, 0, 0}; }
+    virtual Vec3 GetMoveVector() { return Vec3{0, 0, 0}; }
 };
 
 }  // namespace Movement

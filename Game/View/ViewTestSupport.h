@@ -273,7 +273,7 @@ public:
     bool HasControlledCharacter() override { return true; }
 };
 
-class CFakeWorldView : public TFake<WorldView::IContext> {
+class CFakeWorldView : public TFake<WorldViewDrive::IContext> {
 public:
     CFakeWorldView() : TFake("WorldView") {}
     void Render(float seconds, uint32_t pass) override {

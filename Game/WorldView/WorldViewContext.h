@@ -1,10 +1,11 @@
 #pragma once
-// The world view: the camera with its control modes and the game renderer. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The world view as the view drives it: its start and stop, the per-frame
+// advance and render, and the camera and renderer requests of the views.
+// The built-in context carries each call to the world view (IWorldView).
 
 #include "Core/Basics/Types.h"
 
-namespace WorldView {
+namespace WorldViewDrive {
 
 class IContext {
 public:
@@ -38,8 +39,8 @@ public:
     virtual void OnMapDestroyed() {}
 };
 
-}  // namespace WorldView
+}  // namespace WorldViewDrive
 
-WorldView::IContext* WorldViewContext();
+WorldViewDrive::IContext* WorldViewContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
-void WorldViewContextSet(WorldView::IContext* context);
+void WorldViewContextSet(WorldViewDrive::IContext* context);
