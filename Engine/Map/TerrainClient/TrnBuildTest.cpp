@@ -1,0 +1,385 @@
+#include "Engine/Map/TerrainClient/TrnBuild.h"
+
+#include "Core/Basics/Math.h"
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TerrainClient.h"
+#include "Engine/Map/TerrainClient/TrnGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <vector>
+
+using namespace NMap;
+
+namespace {
+
+const uint32_t GUID[4] = {2, 7, 1, 8};
+
+// What the build hands to the graphics layer.
+class CRecorder final : public Gr::CFrameGraphicsLeast {
+public:
+    std::vector<std::array<uint8_t, 4>> colours;
+    uint32_t geosets = 0;
+    uint32_t models = 0;
+    std::vector<uint32_t> tags;
+    CIGrGeoset* GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats, uint32_t count, const void* data,
+                                    uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
+        ++geosets;
+        EXPECT_EQ(category, TRN_GEOSET_CATEGORY);
+        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+    }
+    CIGrModel* GrModelCreate(uint32_t count, CIGrGeoset* const* g, CIGrMaterial* const* m) override {
+        ++models;
+        return CFrameGraphicsLeast::GrModelCreate(count, g, m);
+    }
+    void GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) override {
+        tags.push_back(tag);
+        EXPECT_EQ(tokenType, 1u);
+        CFrameGraphicsLeast::GrModelSetTag(model, tag, tokenType);
+    }
+    CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
+        colours.push_back({colour[0], colour[1], colour[2], colour[3]});
+        EXPECT_EQ(category, TRN_TEXTURE_CATEGORY);
+        return CFrameGraphicsLeast::GrBuildColorTexture(colour, flags, category);
+    }
+};
+
+// A terrain of cx x cy chunks with heights from a function of the vertex.
+struct Heights {
+    std::vector<float> samples;
+    std::vector<uint32_t> tiles;
+    TrnTerrainData data{};
+    Heights(uint32_t cx, uint32_t cy, const std::function<float(int, int)>& fn) {
+        const int w = static_cast<int>(32 * cx), h = static_cast<int>(32 * cy);
+        for (int y = 0; y < static_cast<int>(cy); ++y)
+            for (int x = 0; x < static_cast<int>(cx); ++x)
+                for (int j = -1; j <= 33; ++j)
+                    for (int i = -1; i <= 33; ++i)
+                        samples.push_back(fn(std::clamp(x * 32 + i, 0, w), std::clamp(y * 32 + j, 0, h)));
+        tiles.assign(static_cast<size_t>(w * h / 16), 0);
+        data = TrnTerrainData{{32 * cx, 32 * cy}, 3072.0f * 8, {static_cast<uint32_t>(samples.size()), samples.data()},
+                              {static_cast<uint32_t>(tiles.size()), tiles.data()}, {0, nullptr}, nullptr};
+    }
+};
+
+struct Vertex {
+    float x, y, z;
+};
+
+class TrnBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GrFrameGraphicsSet(&m_gr);
+        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 0);  // near distance 3072
+    }
+    void TearDown() override {
+        if (m_map) {
+            TerrainClientModuleInfo()->destroy(m_map->GetModule(MAP_MODULE_TERRAIN_CLIENT));
+            TerrainModuleInfo()->destroy(m_map->GetModule(MAP_MODULE_TERRAIN));
+            m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, nullptr);
+            m_map->SetModule(MAP_MODULE_TERRAIN, nullptr);
+            MemDelete(m_map);
+        }
+        GrModelProcessPendingFrees();
+        GrFrameGraphicsSet(nullptr);
+        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 1);
+    }
+    void Make(const Heights& h) {
+        const float w = 96.0f * static_cast<float>(h.data.dims[0]), d = 96.0f * static_cast<float>(h.data.dims[1]);
+        ITerrainInternal* terrain =
+            TerrainCreateFromChunk(&h.data, sizeof(h.data), GUID, MAP_TYPE_CLIENT, RectF{0, 0, w, d}, nullptr, 0);
+        ASSERT_TRUE(terrain);
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"maps/b.map", MAP_TYPE_CLIENT, 0);
+        m_map->SetModuleCount(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_TERRAIN, terrain);
+        const MapCreateParams params{6144, 6144, RectF{0, 0, 0, 0}, 0};
+        IMapModule* client = TerrainClientModuleInfo()->create(m_map, &params, nullptr);
+        ASSERT_TRUE(client);
+        m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, client);
+        m_client = static_cast<ITerrainClientTool*>(client);
+        m_build = m_client->GetBuild();
+        ASSERT_TRUE(m_build);
+        m_rect = terrain->GetRect();
+    }
+    // Camera steps at one place until the queue is empty.
+    void Settle(const Vec3& camera) {
+        for (int frame = 0; frame < 2000; ++frame) {
+            m_client->UpdateCamera(camera, camera, 1);
+            if (!m_build->QueuedTasks())
+                return;
+        }
+        FAIL() << "the build did not finish";
+    }
+    std::vector<Vertex> Positions(const CTrnChunk* chunk) const {
+        std::vector<Vertex> out;
+        const CGrGeosetVertexBuffer* buffer = chunk->geoset->FirstBuffer();
+        for (uint32_t i = 0; i < buffer->m_count; ++i) {
+            Vertex v;
+            memcpy(&v, static_cast<const uint8_t*>(buffer->m_data) + i * buffer->m_stride, sizeof(v));
+            out.push_back(v);
+        }
+        return out;
+    }
+    // The points of the chunk's geometry on the world line x = lineX.
+    std::set<std::pair<float, float>> OnLine(const CTrnChunk* chunk, float lineX) const {
+        std::set<std::pair<float, float>> out;
+        for (const Vertex& v : Positions(chunk))
+            if (v.x == lineX)
+                out.insert({v.y, v.z});
+        return out;
+    }
+    Vec3 Above(float vx, float vy, float z = -1000.0f) const {
+        return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
+    }
+
+    CRecorder m_gr;
+    CMap* m_map = nullptr;
+    ITerrainClientTool* m_client = nullptr;
+    CTrnBuild* m_build = nullptr;
+    RectF m_rect{};
+};
+
+float Hills(int x, int y) {
+    return -100.0f - 900.0f * std::sin(x * 0.15f) * std::cos(y * 0.11f) - 300.0f * std::sin(x * 0.7f + y * 0.3f);
+}
+
+}  // namespace
+
+TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullResolution) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    // Off the terrain's left side, 6000 units from chunk 0: every chunk is far.
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    for (uint32_t x = 0; x < 3; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        ASSERT_TRUE(chunk && chunk->model && chunk->geoset) << x;
+        EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+        EXPECT_EQ(chunk->geoset->VertexCount(), 4u);
+        EXPECT_EQ(chunk->geoset->IndexCount(), 6u);
+    }
+    // The corners, in order of first use.
+    const CTrnChunk* farChunk = m_build->Chunk(2, 0);
+    const std::vector<Vertex> corners = Positions(farChunk);
+    const float x0 = farChunk->originX, y0 = farChunk->originY;
+    const float expected[4][2] = {{x0, y0}, {x0 + 3072, y0}, {x0, y0 - 3072}, {x0 + 3072, y0 - 3072}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(corners[i].x, expected[i][0]);
+        EXPECT_EQ(corners[i].y, expected[i][1]);
+        EXPECT_EQ(corners[i].z, -100.0f);
+    }
+    EXPECT_EQ(m_client->GetPerf(TRN_PERF_TRIANGLES), 6u);
+    // Each chunk's model is tagged and drawn with the solid material of a
+    // layer without a material file.
+    EXPECT_EQ(m_gr.models, 3u);
+    EXPECT_EQ(m_gr.tags, (std::vector<uint32_t>(3, TRN_MODEL_TAG)));
+    const std::array<uint8_t, 4> solid{175, 74, 246, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>(3, solid)));
+    EXPECT_EQ(GrModelGetSubmodelCount(farChunk->model), 1u);
+    EXPECT_FALSE(farChunk->faderModel);
+
+    // Above chunk 0: chunks 0 and 1 lie within 3072 and turn near; chunk 2
+    // stays far but takes every vertex of chunk 1 along their common side.
+    Settle(Above(16, 16));
+    for (uint32_t x = 0; x < 2; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED)) << x;
+        EXPECT_EQ(chunk->geoset->VertexCount(), TRN_GRID_POINTS);
+        EXPECT_EQ(chunk->geoset->IndexCount(), TRN_NEAR_INDEX_COUNT);
+    }
+    EXPECT_FALSE(farChunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(OnLine(farChunk, x0).size(), TRN_GRID_SIDE);
+    EXPECT_EQ(OnLine(farChunk, x0), OnLine(m_build->Chunk(1, 0), x0));
+    EXPECT_LT(farChunk->geoset->VertexCount(), TRN_GRID_POINTS);
+}
+
+TEST_F(TrnBuildTest, NeighbouringFarChunksOfDifferentRefinementShareTheirCommonSide) {
+    Heights hills(4, 2, Hills);
+    Make(hills);
+    // Off the terrain's left side: every chunk is far, the nearer ones finer.
+    Settle(Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f});
+    uint32_t sides = 0;
+    std::set<uint32_t> counts;
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const CTrnChunk* chunk = m_build->Chunk(x, y);
+            ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
+            EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+            counts.insert(chunk->geoset->VertexCount());
+            if (x == 0)
+                continue;
+            const CTrnChunk* left = m_build->Chunk(x - 1, y);
+            const float line = chunk->originX;
+            EXPECT_EQ(OnLine(left, line), OnLine(chunk, line)) << x << ", " << y;
+            sides += OnLine(chunk, line).size() > 2;
+        }
+    }
+    EXPECT_GT(counts.size(), 2u);
+    EXPECT_GT(sides, 0u);
+}
+
+TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsWithoutBuilding) {
+    Heights flat(2, 2, [](int, int) { return -100.0f; });
+    Make(flat);
+    const Vec3 home = Above(16, 16);
+    Settle(home);
+    m_client->UpdateCamera(Vec3{home.x + 10, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    m_client->UpdateCamera(Vec3{home.x + 20, home.y + 1000, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    // A jump of more than 1536 units.
+    const Vec3 away{home.x + 1600, home.y, home.z};
+    m_client->UpdateCamera(away, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    m_client->UpdateCamera(Vec3{away.x + 10, away.y, away.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    // A jump without a build step, then a short move: the larger holds.
+    Settle(away);
+    m_client->UpdateCamera(home, home, 0);
+    m_client->UpdateCamera(Vec3{home.x + 10, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    // A base budget level raises the rest budget.
+    Settle(home);
+    m_client->SetBaseBudget(1);
+    m_client->UpdateCamera(Vec3{home.x + 5, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5000);
+}
+
+TEST_F(TrnBuildTest, ChunksLeavingTheActiveRectangleAreReleasedAndReusedWhereItMoves) {
+    Heights flat(24, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_client->SetBuildEnabled(1);
+    EXPECT_EQ(m_client->GetBuildRadius(), 8u);
+    Settle(Above(16, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 0, 9, 1}));
+    EXPECT_TRUE(m_build->Chunk(8, 0) && !m_build->Chunk(9, 0));
+    const CTrnChunk* first = m_build->Chunk(0, 0);
+    // Five chunks on: chunks 0 to 4 go, 9 to 13 come, in the released records.
+    Settle(Above(16 + 5 * 32, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 0, 14, 1}));
+    Settle(Above(16 + 13 * 32, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{5, 0, 22, 1}));
+    EXPECT_FALSE(m_build->Chunk(4, 0));
+    bool reused = false;
+    for (uint32_t x = 14; x < 22; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        ASSERT_TRUE(chunk && chunk->model) << x;
+        reused |= chunk == first;
+    }
+    EXPECT_TRUE(reused);
+    // Disabled, the build does nothing.
+    m_client->SetBuildEnabled(0);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 1);
+    EXPECT_GT(m_build->QueuedTasks(), 0u);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 1);
+    EXPECT_FALSE(m_build->Chunk(0, 0) && m_build->Chunk(0, 0)->model);
+}
+
+TEST_F(TrnBuildTest, NearDetailOffMakesEveryChunkWithinItsReachNear) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Settle(Above(16, 16));
+    EXPECT_FALSE(m_build->Chunk(2, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    m_client->SetNearDetail(0);
+    EXPECT_EQ(m_client->IsNearDistanceStandard(), 0u);
+    Settle(Above(16, 16));
+    EXPECT_TRUE(m_build->Chunk(2, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(m_build->Chunk(2, 0)->geoset->VertexCount(), TRN_GRID_POINTS);
+}
+
+//============================================================================
+// Geometry
+//============================================================================
+
+namespace {
+
+struct __attribute__((packed)) FarVertex {
+    float position[3];
+    float normal[3];
+    uint16_t uv[3][2];
+};
+static_assert(sizeof(FarVertex) == 36);
+
+}  // namespace
+
+TEST(TrnGeometryTest, VerticesCarryPositionsNormalsAndTheChunksPageOffsets) {
+    std::vector<float> block(35 * 35, -100.0f);
+    TrnGeometryInput input{};
+    input.fvf = TRN_DEFAULT_FVF;
+    input.tiling[0] = input.tiling[1] = input.tiling[2] = 8;
+    input.chunkX = 5;
+    input.chunkY = 6;
+    input.originX = 15360;
+    input.originY = 1000;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    const uint32_t fvf = TrnMoveFvf(input.fvf);
+    EXPECT_EQ(fvf, GR_FVF_POSITION | GR_FVF_NORMAL | 0x70000u);
+    EXPECT_EQ(GrFvfCalcStride(fvf), 36u);
+    uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+    std::vector<FarVertex> out(TRN_GRID_POINTS);
+    ASSERT_EQ(TrnFillFar(input, fvf, indices, 6, reinterpret_cast<uint8_t*>(out.data())), 4u);
+    EXPECT_EQ((std::vector<uint16_t>(indices, indices + 6)), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    const FarVertex& v = out[0];
+    EXPECT_EQ(v.position[0], 15360.0f);
+    EXPECT_EQ(v.position[1], 1000.0f);
+    EXPECT_EQ(v.normal[2], -1.0f);
+    // Set 0: (1/4 + 1/1024, 2/4 + 1/1024); set 1 with tiling 8: -(8/2).
+    EXPECT_EQ(v.uv[0][0], MathFloatToHalf(0.25f + 1.0f / 1024));
+    EXPECT_EQ(v.uv[0][1], MathFloatToHalf(0.5f + 1.0f / 1024));
+    EXPECT_EQ(v.uv[1][0], MathFloatToHalf(-4.0f));
+    // Vertex (32, 32): set 0 moves by (1 - 1/128) / 4 across the chunk.
+    EXPECT_EQ(out[3].uv[0][0], MathFloatToHalf(32 * (1.0f - 1.0f / 128) / 32 / 4 + 0.25f + 1.0f / 1024));
+    EXPECT_EQ(out[3].position[0], 15360.0f + 3072.0f);
+    EXPECT_EQ(out[3].position[1], 1000.0f - 3072.0f);
+}
+
+TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
+    std::vector<float> block(35 * 35, 0.0f);
+    // A slope in x reaching across the block's border column.
+    for (int j = 0; j < 35; ++j)
+        for (int i = 0; i < 35; ++i)
+            block[j * 35 + i] = 10.0f * static_cast<float>(i);
+    TrnGeometryInput input{};
+    input.fvf = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    std::vector<uint8_t> out(TRN_GRID_POINTS * 28);
+    ASSERT_EQ(TrnFillNear(input, TrnMoveFvf(input.fvf), out.data()), TRN_GRID_POINTS);
+    float normal[3];
+    memcpy(normal, out.data() + 12, 12);  // vertex (0, 0)
+    const float expected = (20.0f / 96.0f) / std::sqrt((20.0f / 96.0f) * (20.0f / 96.0f) + 4.0f);
+    EXPECT_NEAR(normal[0], expected, 1e-6f);
+    memcpy(normal, out.data() + 32 * 28 + 12, 12);  // vertex (32, 0)
+    EXPECT_NEAR(normal[0], expected, 1e-6f);
+}
+
+TEST(TrnGeometryTest, FormatsATerrainVertexCannotHaveFailWithAnErrorLine) {
+    std::vector<float> block(35 * 35, 0.0f);
+    TrnGeometryInput input{};
+    input.heights = TrnChunkHeights{block.data() + 36};
+    uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+    const uint32_t bad[] = {
+        GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x300,  // diffuse colour
+        GR_FVF_POSITION | GR_FVF_TANGENT | 0x300,  // tangents
+        GR_FVF_NORMAL | 0x300,                     // no position
+        GR_FVF_POSITION | 0x1F00,                  // a fifth set has no coordinates
+    };
+    for (uint32_t fvf : bad) {
+        CGrLogCapture log;
+        input.fvf = fvf;
+        EXPECT_FALSE(TrnBuildGeoset(input, false, indices, 6)) << std::hex << fvf;
+        EXPECT_EQ(log.Errors().size(), 1u) << std::hex << fvf;
+    }
+}
