@@ -261,6 +261,9 @@ IMapModule* CreateTerrainClient(CMap* map, const MapCreateParams*, NPackFile::CP
             if (bytes >= sizeof(data)) {
                 memcpy(&data, chunk, sizeof(data));
                 client->SetBuildRadiusFromSwap(data.swapDistance);
+                // A pack that does not fit leaves the default layers (logged).
+                if (data.materials)
+                    client->GetMaterials()->LoadPack(*static_cast<const TrnPackMaterials*>(data.materials));
             }
             packfile->UnlockChunk(MAP_CHUNK_TERRAIN);
         }

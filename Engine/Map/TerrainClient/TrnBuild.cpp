@@ -888,9 +888,10 @@ bool CTrnBuild::RunMaterial(int64_t* units) {
     const Task& task = Front(TASK_MATERIAL);
     CTrnChunk* chunk = At(task.x, task.y);
     ASSERTMSG(chunk, "chunk");
-    if (chunk->FlagTest(CHUNK_FLAG_BUILT))
+    if (chunk->FlagTest(CHUNK_FLAG_BUILT)) {
+        m_materials->RequestNearTextures(chunk->x, chunk->y);
         AddTask(TASK_TEXTURE, chunk);
-    else
+    } else
         chunk->flags &= ~CHUNK_FLAG_QUEUED_MATERIAL;
     Done(TASK_MATERIAL);
     return true;

@@ -383,3 +383,119 @@ TEST(TrnGeometryTest, FormatsATerrainVertexCannotHaveFailWithAnErrorLine) {
         EXPECT_EQ(log.Errors().size(), 1u) << std::hex << fvf;
     }
 }
+
+//============================================================================
+// Materials
+//============================================================================
+
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Services/Packfile/PackTypes.h"
+
+namespace {
+
+// A pack for a grid of chunks: the far layer position and one set, the near
+// layer the default format, tiling (2, 4, 6).
+struct Pack {
+    std::vector<TrnPackChunkMaterial> materials;
+    std::vector<TrnPackTexture> textures;
+    std::vector<uint32_t> texIndices{0};
+    TrnAnimation animation;
+    TrnPackMaterials pack{};
+    explicit Pack(uint32_t chunks) {
+        static const wchar s_file[] = u"textures/missing.dds";
+        textures.push_back(TrnPackTexture{1, 0, s_file, {0, 0}, 0});
+        animation.translation[0] = 0.25f;
+        for (uint32_t i = 0; i < chunks; ++i) {
+            TrnPackChunkMaterial m{};
+            m.tiling[0] = 2, m.tiling[1] = 4, m.tiling[2] = 6;
+            m.hiResMaterial.fvf = TRN_DEFAULT_FVF | 0x20000000u;  // a bit the layer drops
+            m.loResMaterial.fvf = GR_FVF_POSITION | 0x100;
+            m.loResMaterial.texIndexArray = {1, texIndices.data()};
+            m.uvData = i == 0 ? &animation : nullptr;
+            materials.push_back(m);
+        }
+        pack.texFileArray = {static_cast<uint32_t>(textures.size()), textures.data()};
+        pack.materials = {chunks, materials.data()};
+        pack.midFade[0] = 1, pack.midFade[1] = 2, pack.farFade[0] = 3, pack.farFade[1] = 4;
+    }
+};
+
+}  // namespace
+
+TEST(TrnMaterialTest, ThePackLayoutMatchesTheChunkLayoutWithWidePointers) {
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainMaterialsV14, 8), sizeof(TrnPackMaterials));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV14, 8), sizeof(TrnPackChunkMaterial));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainTexV14, 8), sizeof(TrnPackTexture));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainConstV14, 8), sizeof(TrnPackConst));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainChunkUVDataV14, 8), sizeof(TrnAnimation));
+}
+
+TEST(TrnMaterialTest, APackGivesEachChunkItsFormatsTilingAndAnimation) {
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    Pack pack(2);
+    ASSERT_TRUE(materials.LoadPack(pack.pack));
+    EXPECT_EQ(materials.GetFvf(1, 0, true), TRN_DEFAULT_FVF);
+    EXPECT_EQ(materials.GetFvf(1, 0, false), GR_FVF_POSITION | 0x100);
+    EXPECT_EQ(materials.GetTiling(1, 0, 2), 6);
+    EXPECT_EQ(materials.GetAnimation(0, 0).translation[0], 0.25f);
+    EXPECT_EQ(materials.GetAnimation(1, 0).translation[0], 0.0f);
+    float fade[4] = {};
+    GrGetShaderConstant(TRN_FADE_CONSTANT, fade);
+    EXPECT_EQ((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    Pack shortPack(1);
+    Pack badTexture(2);
+    badTexture.texIndices[0] = 5;
+    for (const TrnPackMaterials* pack : {&shortPack.pack, &badTexture.pack}) {
+        CGrLogCapture log;
+        EXPECT_FALSE(materials.LoadPack(*pack));
+        EXPECT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(materials.GetFvf(0, 0, false), TRN_DEFAULT_FVF);
+        EXPECT_EQ(materials.GetTiling(0, 0, 1), 8);
+    }
+}
+
+TEST_F(TrnBuildTest, FarChunksTakeTheFarLayersFormat) {
+    Heights flat(2, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Pack pack(2);
+    ASSERT_TRUE(m_client->GetMaterials()->LoadPack(pack.pack));
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    const CTrnChunk* chunk = m_build->Chunk(1, 0);
+    ASSERT_TRUE(chunk && chunk->geoset && chunk->model);
+    // The far layer's format, its texture set moved to half floats.
+    EXPECT_EQ(GrGeosetGetFvf(chunk->geoset), GR_FVF_POSITION | 0x10000u);
+    // The far layer has no material file: the solid colour, no texture loads.
+    const std::array<uint8_t, 4> solid{175, 74, 246, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>(2, solid)));
+}
+
+TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
+    TrnTextureAnimation still;
+    still.Init(TrnAnimation{});
+    const Mat34 identity = still.matrix;
+    still.Advance(0.5f);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(still.matrix.m[i], identity.m[i], 1e-6f);
+
+    TrnAnimation params;
+    params.translation[0] = 0.75f;
+    params.xScaleRange[0] = 1, params.xScaleRange[1] = 1;
+    params.scaleSpeed[0] = 2;
+    TrnTextureAnimation moving;
+    moving.Init(params);
+    moving.Advance(1.0f);
+    moving.Advance(1.0f);  // 1.5 wraps to 0.5
+    Vec3 s, t;
+    Quat q;
+    MathMat34Decompose(moving.matrix, &s, &t, &q);
+    EXPECT_NEAR(t.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(s.x, 1.0f, 1e-5f);  // held in its range, the speed flipping
+    EXPECT_EQ(moving.velocity.x, 2.0f);
+}

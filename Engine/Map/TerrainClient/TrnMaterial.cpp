@@ -4,12 +4,16 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Map/MapTools.h"
 #include "Engine/Map/MapTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace NMap {
 
@@ -53,6 +57,8 @@ void TrnTextureAnimation::Advance(float seconds) {
 CTrnMaterialMgr::~CTrnMaterialMgr() {
     for (Material* material : m_materials)
         MemDelete(material);
+    if (m_image)
+        m_image->Release();
 }
 
 void CTrnMaterialMgr::Initialise(uint32_t chunksX, uint32_t chunksY) {
@@ -76,8 +82,100 @@ void CTrnMaterialMgr::SetLayer(uint32_t x, uint32_t y, uint32_t layer, uint32_t 
     target.flags = fvf & TRN_LAYER_FLAG_MASK;
     CopyName(&target.materialFile, materialFile);
     target.textures.SetCount(textureCount);
-    for (uint32_t i = 0; i < textureCount; ++i)
-        CopyName(&target.textures[i], textureFiles[i]);
+    for (uint32_t i = 0; i < textureCount; ++i) {
+        target.textures[i] = m_textures.Count();
+        Texture& texture = m_textures[m_textures.Add(Texture{})];
+        CopyName(&texture.file, textureFiles[i]);
+    }
+}
+
+void CTrnMaterialMgr::SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase) {
+    layer->flags = pack.fvf & TRN_LAYER_FLAG_MASK;
+    CopyName(&layer->materialFile, pack.materialFile);
+    layer->textures.SetCount(pack.texIndexArray.count);
+    for (uint32_t i = 0; i < pack.texIndexArray.count; ++i)
+        layer->textures[i] = textureBase + pack.texIndexArray.data[i];
+}
+
+bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
+    const uint32_t chunks = m_dimsX * m_dimsY;
+    if (pack.materials.count != chunks || (chunks && !pack.materials.data)) {
+        LogPrintf(LOG_ERROR, "Terrain: the material pack holds %u chunk materials where %u belong",
+                  pack.materials.count, chunks);
+        return false;
+    }
+    const uint32_t constants = pack.constArray.data ? pack.constArray.count : 0;
+    const uint32_t textures = pack.texFileArray.data ? pack.texFileArray.count : 0;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        const TrnPackChunkMaterial& m = pack.materials.data[i];
+        for (const TrnPackLayer* layer : {&m.hiResMaterial, &m.loResMaterial, &m.faderMaterial}) {
+            for (uint32_t k = 0; k < layer->constIndexArray.count; ++k) {
+                if (!layer->constIndexArray.data || layer->constIndexArray.data[k] >= constants) {
+                    LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a constant the pack lacks", i);
+                    return false;
+                }
+            }
+            for (uint32_t k = 0; k < layer->texIndexArray.count; ++k) {
+                if (!layer->texIndexArray.data || layer->texIndexArray.data[k] >= textures) {
+                    LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a texture the pack lacks", i);
+                    return false;
+                }
+            }
+        }
+    }
+    const uint32_t base = m_textures.Count();
+    for (uint32_t i = 0; i < textures; ++i) {
+        const TrnPackTexture& t = pack.texFileArray.data[i];
+        Texture& texture = m_textures[m_textures.Add(Texture{})];
+        CopyName(&texture.file, t.filename);
+        texture.layer = t.layer;
+        texture.page = PagedImageCoord{t.flags2[0] * TRN_PAGE_TEXELS / 512, t.flags2[1] * TRN_PAGE_TEXELS / 512};
+    }
+    for (uint32_t i = 0; i < chunks; ++i) {
+        const TrnPackChunkMaterial& pm = pack.materials.data[i];
+        Material& m = *m_materials[i];
+        std::copy(pm.tiling, pm.tiling + MAP_TRN_UV_SETS, m.tiling);
+        if (pm.uvData)
+            memcpy(&m.animation, pm.uvData, sizeof(m.animation));
+        SetPackLayer(&m.layers[TRN_LAYER_NEAR], pm.hiResMaterial, base);
+        SetPackLayer(&m.layers[TRN_LAYER_FAR], pm.loResMaterial, base);
+        SetPackLayer(&m.layers[TRN_LAYER_FADER], pm.faderMaterial, base);
+    }
+    if (pack.pagedImage && pack.pagedImage[0]) {
+        if (m_image)
+            m_image->Release();
+        m_image = PagedImageTextureCreate(pack.pagedImage, TRN_PAGED_IMAGE_FLAGS);
+        // The table is read by the pump; a few rounds, then the pages follow
+        // whenever it is ready.
+        for (uint32_t round = 0; m_image && !m_image->IsReady() && round < 64; ++round)
+            PagedImagePumpLoads();
+        if (m_image)
+            m_image->SetMemoryBudget(TRN_PAGED_IMAGE_BUDGET_KB);
+    }
+    const float fade[4] = {pack.midFade[0], pack.midFade[1], pack.farFade[0], pack.farFade[1]};
+    GrSetShaderConstant(TRN_FADE_CONSTANT, fade);
+    return true;
+}
+
+void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
+    if (!m_image || !m_image->IsReady())
+        return;
+    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
+        const Texture& texture = m_textures[index];
+        if (!texture.file.Count())
+            m_image->IsPageLoaded(texture.layer, texture.page, 1);
+    }
+}
+
+CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
+    if (texture.file.Count())
+        return GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
+    if (!m_image || !m_image->IsReady())
+        return nullptr;
+    uint8_t colour[4];
+    if (m_image->GetPageSolid(texture.layer, texture.page, colour))
+        return m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
+    return m_image->GetPageTexture(texture.layer, texture.page);
 }
 
 void CTrnMaterialMgr::SetTiling(uint32_t x, uint32_t y, const uint8_t tiling[MAP_TRN_UV_SETS]) {
@@ -106,8 +204,8 @@ CIGrMaterial* CTrnMaterialMgr::BuildLayer(const Layer& layer, uint32_t flags) co
         return nullptr;
     Gr::IFrameGraphics* gr = GrFrameGraphics();
     TFArray<CIGrTexture*> textures;
-    for (const TFArray<wchar>& file : layer.textures) {
-        CIGrTexture* texture = gr->GrTex2dCreateFromFile(file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
+    for (uint32_t index : layer.textures) {
+        CIGrTexture* texture = GetTexture(m_textures[index]);
         if (!texture)
             texture = gr->GrBuildColorTexture(TRN_MISSING_TEXTURE_COLOUR, 0, TRN_TEXTURE_CATEGORY);
         textures.Add(texture);

@@ -6,7 +6,9 @@
 
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+#include "Engine/Map/PagedImage/PagedImage.h"
 #include "Engine/Map/TerrainClient/TrnGeometry.h"
+#include "Services/Packfile/PackFilter.h"
 
 class CIGrMaterial;
 class CIGrTexture;
@@ -40,6 +42,44 @@ struct TrnAnimation {
 };
 static_assert(sizeof(TrnAnimation) == 36);
 
+// The material pack of the "trn" chunk in memory (pointers 8 bytes wide).
+struct __attribute__((packed)) TrnPackLayer {
+    const wchar* materialFile;
+    uint32_t fvf;
+    PackArray<uint32_t> constIndexArray;
+    PackArray<uint32_t> texIndexArray;
+};
+struct __attribute__((packed)) TrnPackChunkMaterial {
+    uint8_t tiling[MAP_TRN_UV_SETS];
+    TrnPackLayer hiResMaterial;
+    TrnPackLayer loResMaterial;
+    TrnPackLayer faderMaterial;
+    const TrnAnimation* uvData;
+};
+struct __attribute__((packed)) TrnPackConst {
+    uint32_t tokenName;
+    float value[4];
+};
+struct __attribute__((packed)) TrnPackTexture {
+    uint32_t tokenName;
+    uint32_t flags;
+    const wchar* filename;
+    uint32_t flags2[2];
+    uint32_t layer;
+};
+struct __attribute__((packed)) TrnPackMaterials {
+    const wchar* pagedImage;
+    PackArray<TrnPackConst> constArray;
+    PackArray<TrnPackTexture> texFileArray;
+    PackArray<TrnPackChunkMaterial> materials;
+    float midFade[2];
+    float farFade[2];
+};
+// The global shader constant of the fade ranges.
+constexpr uint32_t TRN_FADE_CONSTANT = 0x54730E9A;
+constexpr uint32_t TRN_PAGED_IMAGE_FLAGS = 0x56;
+constexpr uint32_t TRN_PAGED_IMAGE_BUDGET_KB = 0x3400;
+
 // A chunk's running texture animation.
 struct TrnTextureAnimation {
     TrnAnimation params;
@@ -64,6 +104,13 @@ public:
     void SetLayer(uint32_t x, uint32_t y, uint32_t layer, uint32_t fvf, const wchar* materialFile,
                   uint32_t textureCount, const wchar* const* textureFiles);
     void SetTiling(uint32_t x, uint32_t y, const uint8_t tiling[MAP_TRN_UV_SETS]);
+    // Takes the layers, tilings and animations of the pack, its paged image
+    // and fade ranges; false (logged, nothing taken) when the pack does not
+    // fit the grid or names a constant or texture it lacks.
+    bool LoadPack(const TrnPackMaterials& pack);
+    // Starts loading the paged-image pages of the chunk's near layer.
+    void RequestNearTextures(uint32_t x, uint32_t y);
+    IPagedImage* GetPagedImage() const { return m_image; }
     void SetAnimation(uint32_t x, uint32_t y, const TrnAnimation& animation);
 
     uint32_t GetFvf(uint32_t x, uint32_t y, bool nearDetail) const;
@@ -79,10 +126,16 @@ public:
                         CIGrMaterial** fader) const;
 
 private:
+    // A texture file, or a page of the paged image.
+    struct Texture {
+        TFArray<wchar> file;
+        uint32_t layer = 0;
+        PagedImageCoord page{0, 0};
+    };
     struct Layer {
         uint32_t flags = TRN_DEFAULT_FVF & TRN_LAYER_FLAG_MASK;
         TFArray<wchar> materialFile;
-        TFArray<TFArray<wchar>> textures;
+        TFArray<uint32_t> textures;  // into m_textures
     };
     struct Material {
         Layer layers[TRN_LAYERS];
@@ -91,10 +144,14 @@ private:
     };
     const Material& At(uint32_t x, uint32_t y) const;
     CIGrMaterial* BuildLayer(const Layer& layer, uint32_t flags) const;
+    CIGrTexture* GetTexture(const Texture& texture) const;
+    void SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase);
 
     uint32_t m_dimsX = 0;
     uint32_t m_dimsY = 0;
     TFArray<Material*> m_materials;
+    TFArray<Texture> m_textures;
+    IPagedImage* m_image = nullptr;
     uint32_t m_quality = 0xFFFFFFFFu;
 };
 
