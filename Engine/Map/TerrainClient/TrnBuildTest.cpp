@@ -92,13 +92,15 @@ protected:
             TerrainModuleInfo()->destroy(m_map->GetModule(MAP_MODULE_TERRAIN));
             m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, nullptr);
             m_map->SetModule(MAP_MODULE_TERRAIN, nullptr);
+            m_map->SetModule(MAP_MODULE_BLOCK, nullptr);
             MemDelete(m_map);
+            m_map = nullptr;
         }
         GrModelProcessPendingFrees();
         GrFrameGraphicsSet(nullptr);
         TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 1);
     }
-    void Make(const Heights& h) {
+    void Make(const Heights& h, IBlockContextTool* blocks = nullptr) {
         const float w = 96.0f * static_cast<float>(h.data.dims[0]), d = 96.0f * static_cast<float>(h.data.dims[1]);
         ITerrainInternal* terrain =
             TerrainCreateFromChunk(&h.data, sizeof(h.data), GUID, MAP_TYPE_CLIENT, RectF{0, 0, w, d}, nullptr, 0);
@@ -106,6 +108,8 @@ protected:
         m_map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"maps/b.map", MAP_TYPE_CLIENT, 0);
         m_map->SetModuleCount(MODULE_COUNT_MAX - 1);
         m_map->SetModule(MAP_MODULE_TERRAIN, terrain);
+        if (blocks)
+            m_map->SetModule(MAP_MODULE_BLOCK, blocks);
         const MapCreateParams params{6144, 6144, RectF{0, 0, 0, 0}, 0};
         IMapModule* client = TerrainClientModuleInfo()->create(m_map, &params, nullptr);
         ASSERT_TRUE(client);
@@ -498,4 +502,97 @@ TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
     EXPECT_NEAR(t.x, 0.5f, 1e-5f);
     EXPECT_NEAR(s.x, 1.0f, 1e-5f);  // held in its range, the speed flipping
     EXPECT_EQ(moving.velocity.x, 2.0f);
+}
+
+//============================================================================
+// Streaming blocks
+//============================================================================
+
+namespace {
+
+// Blocks of 4 x 4 chunks over the map rectangle that load when told.
+class CFakeBlocks final : public IBlockContextTool {
+public:
+    class CBlock final : public IBlock {
+    public:
+        bool loaded = false;
+        bool IsLoaded() const override { return loaded; }
+        NPackFile::CPackFile* GetPackFile() const override { return nullptr; }
+        void Unpin() override {}
+    };
+    CFakeBlocks(const RectF& rect, uint32_t x, uint32_t y) : m_rect(rect), m_dims{x, y}, m_blocks(x * y) {}
+    void Load(uint32_t x, uint32_t y) {
+        m_blocks[y * m_dims.x + x].loaded = true;
+        for (IBlockNotify* listener : m_listeners)
+            listener->OnBlockLoaded({x, y});
+    }
+    bool IsStreaming() const override { return true; }
+    bool UsesBlockFiles() const override { return false; }
+    uint32_t GetPendingCount() const override { return 0; }
+    void Poll() override {}
+    IBlock* PinBlock(const BlockCoord& c) override {
+        ++pins;
+        return &m_blocks[c.y * m_dims.x + c.x];
+    }
+    void UnpinBlock(const BlockCoord&) override { ++unpins; }
+    const BlockCoord* GetBlockDims() const override { return &m_dims; }
+    void GetBlockRect(RectF*, const BlockCoord&) const override {}
+    void GetBlockRangeRect(RectF*, const BlockRange&) const override {}
+    void GetBlockCoord(BlockCoord*, const Vec2&) const override {}
+    void GetBlockRange(BlockRange* out, const RectF& r) const override {
+        auto floorOf = [](float v) { return static_cast<uint32_t>(std::max(0.0f, std::floor(v / BLOCK_DIMS))); };
+        auto ceilOf = [](float v) { return static_cast<uint32_t>(std::max(0.0f, std::ceil(v / BLOCK_DIMS))); };
+        *out = {floorOf(r.x0 - m_rect.x0), floorOf(r.y0 - m_rect.y0), ceilOf(r.x1 - m_rect.x0),
+                ceilOf(r.y1 - m_rect.y0)};
+    }
+    void AddListener(IBlockNotify* listener) override { m_listeners.push_back(listener); }
+    void RemoveListener(IBlockNotify* listener) override { std::erase(m_listeners, listener); }
+
+    uint32_t pins = 0;
+    uint32_t unpins = 0;
+    std::vector<IBlockNotify*> m_listeners;
+
+private:
+    RectF m_rect;
+    BlockCoord m_dims;
+    std::vector<CBlock> m_blocks;
+};
+
+}  // namespace
+
+TEST_F(TrnBuildTest, ARectangleWaitsForItsBlockAndIsDroppedOnceItLeavesTheActiveRectangle) {
+    Heights flat(8, 8, [](int, int) { return -100.0f; });
+    CFakeBlocks blocks(RectF{0, 0, 24576, 24576}, 2, 2);
+    Make(flat, &blocks);
+    m_build->SetBuildRadius(1);
+    // Chunk (1, 6) lies in block (0, 0): block rows count from the least y.
+    const Vec3 west = Above(16 + 32, 16 + 6 * 32);
+    Settle(west);
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 5, 3, 8}));
+    EXPECT_EQ(m_build->PendingRects(), 1u);
+    EXPECT_FALSE(m_build->Chunk(1, 6));
+    blocks.Load(0, 0);
+    EXPECT_EQ(blocks.pins, 1u);
+    Settle(west);
+    EXPECT_EQ(m_build->PendingRects(), 0u);
+    ASSERT_TRUE(m_build->Chunk(1, 6) && m_build->Chunk(1, 6)->model);
+
+    // Across to chunk (6, 1) in block (1, 1); a rectangle of block (0, 1)
+    // waiting meanwhile is dropped when the camera leaves it.
+    const Vec3 middle = Above(16 + 3 * 32, 16 + 3 * 32);
+    Settle(middle);
+    EXPECT_GT(m_build->PendingRects(), 0u);
+    const Vec3 east = Above(16 + 6 * 32, 16 + 32);
+    Settle(east);
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{5, 0, 8, 3}));
+    EXPECT_EQ(m_build->PendingRects(), 1u);
+    EXPECT_FALSE(m_build->Chunk(6, 1));
+    blocks.Load(1, 1);
+    Settle(east);
+    EXPECT_EQ(m_build->PendingRects(), 0u);
+    ASSERT_TRUE(m_build->Chunk(6, 1) && m_build->Chunk(6, 1)->model);
+    // The client lets go of its blocks before they go.
+    TearDown();
+    EXPECT_EQ(blocks.unpins, 2u);
+    EXPECT_TRUE(blocks.m_listeners.empty());
 }
