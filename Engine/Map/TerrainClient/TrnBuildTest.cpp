@@ -84,6 +84,8 @@ class TrnBuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GrFrameGraphicsSet(&m_gr);
+        m_quality = TerrainClientGetPref(MAP_PREF_TRN_QUALITY);
+        m_reflections = TerrainClientGetPref(MAP_PREF_REFLECTIONS);
         TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 0);  // near distance 3072
     }
     void TearDown() override {
@@ -98,7 +100,8 @@ protected:
         }
         GrModelProcessPendingFrees();
         GrFrameGraphicsSet(nullptr);
-        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 1);
+        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, m_quality);
+        TerrainClientSetPref(MAP_PREF_REFLECTIONS, m_reflections);
     }
     void Make(const Heights& h, IBlockContextTool* blocks = nullptr) {
         const float w = 96.0f * static_cast<float>(h.data.dims[0]), d = 96.0f * static_cast<float>(h.data.dims[1]);
@@ -151,6 +154,8 @@ protected:
     }
 
     CRecorder m_gr;
+    uint32_t m_quality = 0;
+    uint32_t m_reflections = 0;
     CMap* m_map = nullptr;
     ITerrainClientTool* m_client = nullptr;
     CTrnBuild* m_build = nullptr;
@@ -302,6 +307,27 @@ TEST_F(TrnBuildTest, NearDetailOffMakesEveryChunkWithinItsReachNear) {
     Settle(Above(16, 16));
     EXPECT_TRUE(m_build->Chunk(2, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
     EXPECT_EQ(m_build->Chunk(2, 0)->geoset->VertexCount(), TRN_GRID_POINTS);
+}
+
+TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThePassFlags) {
+    Heights flat(4, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Settle(Above(16, 16));
+    EXPECT_FALSE(m_build->Chunk(3, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(m_build->Chunk(3, 0)->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+    // Quality 2: near within 9216, so chunk 3 (7680 away) turns near.
+    TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 2);
+    TerrainClientSetPref(MAP_PREF_REFLECTIONS, 1);
+    m_client->ApplyTerrainPrefs();
+    EXPECT_EQ(m_client->GetNearDistance(), 9216.0f);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    const CTrnChunk* chunk = m_build->Chunk(3, 0);
+    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(chunk->geoset->VertexCount(), TRN_GRID_POINTS);
+    EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 3u);
+    TerrainClientSetPref(MAP_PREF_REFLECTIONS, 0);
+    m_client->ApplyTerrainPrefs();
+    EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
 }
 
 //============================================================================
