@@ -23,6 +23,8 @@ namespace {
 
 constexpr int64_t UNITS_UNLIMITED = 5500LL * TRN_BUDGET_UNIT;
 constexpr uint64_t NEAR_SHAPE = 1;
+// The grid step toward each direction.
+constexpr int32_t DIRECTION_STEP[TRN_DIRECTIONS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 template <typename T>
 void ReleaseRef(T** object) {
@@ -630,10 +632,9 @@ bool CTrnBuild::NearTest(CTrnChunk* chunk) {
 }
 
 void CTrnBuild::Link(CTrnChunk* chunk) {
-    static const int32_t s_step[TRN_DIRECTIONS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
-        const int64_t x = static_cast<int64_t>(chunk->x) + s_step[d][0];
-        const int64_t y = static_cast<int64_t>(chunk->y) + s_step[d][1];
+        const int64_t x = static_cast<int64_t>(chunk->x) + DIRECTION_STEP[d][0];
+        const int64_t y = static_cast<int64_t>(chunk->y) + DIRECTION_STEP[d][1];
         CTrnChunk* n = nullptr;
         if (x >= 0 && y >= 0 && x < m_dimsX && y < m_dimsY)
             n = At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
@@ -746,13 +747,20 @@ void CTrnBuild::Evaluate(CTrnChunk* chunk) {
             JoinTriangulation(chunk->neighbours[d]);
 }
 
-bool CTrnBuild::RunSplit(int64_t* units) {
-    if (*units < 45)
-        return false;
-    *units -= 45;
-    const Task& task = Front(TASK_SPLIT);
+CTrnChunk* CTrnBuild::TakeChunkTask(TrnTask type, int64_t cost, int64_t* units) {
+    if (*units < cost)
+        return nullptr;
+    *units -= cost;
+    const Task& task = Front(type);
     CTrnChunk* chunk = At(task.x, task.y);
     ASSERTMSG(chunk, "chunk");
+    return chunk;
+}
+
+bool CTrnBuild::RunSplit(int64_t* units) {
+    CTrnChunk* chunk = TakeChunkTask(TASK_SPLIT, 45, units);
+    if (!chunk)
+        return false;
     chunk->flags &= ~CHUNK_FLAG_QUEUED_SPLIT;
     if (chunk->FlagTest(CHUNK_FLAG_BUILT))
         Evaluate(chunk);
@@ -799,9 +807,8 @@ bool CTrnBuild::RunTriangulate(int64_t* units) {
             for (uint32_t i = 0; i < chunks.Count(); ++i) {
                 const int32_t x = static_cast<int32_t>(chunks[i]->x - r.x0);
                 const int32_t y = static_cast<int32_t>(chunks[i]->y - r.y0);
-                static const int32_t s_step[TRN_DIRECTIONS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
                 for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
-                    const int32_t nx = x + s_step[d][0], ny = y + s_step[d][1];
+                    const int32_t nx = x + DIRECTION_STEP[d][0], ny = y + DIRECTION_STEP[d][1];
                     const bool inside = nx >= 0 && ny >= 0 && nx < static_cast<int32_t>(w) &&
                                         ny < static_cast<int32_t>(r.y1 - r.y0);
                     neighbours[i * TRN_DIRECTIONS + d] = inside ? slot[static_cast<uint32_t>(ny) * w + nx] : -1;
@@ -882,12 +889,9 @@ void CTrnBuild::Model(CTrnChunk* chunk) {
 }
 
 bool CTrnBuild::RunMaterial(int64_t* units) {
-    if (*units < 330)
+    CTrnChunk* chunk = TakeChunkTask(TASK_MATERIAL, 330, units);
+    if (!chunk)
         return false;
-    *units -= 330;
-    const Task& task = Front(TASK_MATERIAL);
-    CTrnChunk* chunk = At(task.x, task.y);
-    ASSERTMSG(chunk, "chunk");
     if (chunk->FlagTest(CHUNK_FLAG_BUILT)) {
         m_materials->RequestNearTextures(chunk->x, chunk->y);
         AddTask(TASK_TEXTURE, chunk);
@@ -898,12 +902,9 @@ bool CTrnBuild::RunMaterial(int64_t* units) {
 }
 
 bool CTrnBuild::RunTexture(int64_t* units) {
-    if (*units < 200)
+    CTrnChunk* chunk = TakeChunkTask(TASK_TEXTURE, 200, units);
+    if (!chunk)
         return false;
-    *units -= 200;
-    const Task& task = Front(TASK_TEXTURE);
-    CTrnChunk* chunk = At(task.x, task.y);
-    ASSERTMSG(chunk, "chunk");
     if (chunk->FlagTest(CHUNK_FLAG_BUILT)) {
         const bool nearDetail = m_nearDistance > chunk->distance;
         const bool animated = (m_terrain->GetChunkFlags({chunk->x, chunk->y}) & TRN_CHUNK_ANIMATED) != 0;

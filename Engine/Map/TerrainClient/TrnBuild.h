@@ -197,6 +197,9 @@ private:
 
     // Work.
     bool RunTask(int64_t* units);
+    // The chunk of the type's front task with its cost charged; null when
+    // the units left do not cover the cost.
+    CTrnChunk* TakeChunkTask(TrnTask type, int64_t cost, int64_t* units);
     bool RunBuild(int64_t* units);
     bool RunSplit(int64_t* units);
     bool RunTriangulate(int64_t* units);
