@@ -51,6 +51,12 @@ public:
         EXPECT_EQ(tokenType, 1u);
         CFrameGraphicsLeast::GrModelSetTag(model, tag, tokenType);
     }
+    void GrModelSetTextureTransform(CIGrModel* model, uint32_t input, const float* rows) override {
+        EXPECT_EQ(input, 2u);
+        transforms.push_back({model, rows[3]});
+        CFrameGraphicsLeast::GrModelSetTextureTransform(model, input, rows);
+    }
+    std::vector<std::pair<CIGrModel*, float>> transforms;
     CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
         colours.push_back({colour[0], colour[1], colour[2], colour[3]});
         EXPECT_EQ(category, TRN_TEXTURE_CATEGORY);
@@ -62,7 +68,14 @@ public:
 struct Heights {
     std::vector<float> samples;
     std::vector<uint32_t> tiles;
+    std::vector<TrnChunkData> chunks;
     TrnTerrainData data{};
+    // The chunk table with these flags as the map file stores them.
+    void SetChunkFlags(const std::vector<uint32_t>& flags) {
+        for (uint32_t f : flags)
+            chunks.push_back(TrnChunkData{f, {0, nullptr}, {0, nullptr}});
+        data.chunkArray = {static_cast<uint32_t>(chunks.size()), chunks.data()};
+    }
     Heights(uint32_t cx, uint32_t cy, const std::function<float(int, int)>& fn) {
         const int w = static_cast<int>(32 * cx), h = static_cast<int>(32 * cy);
         for (int y = 0; y < static_cast<int>(cy); ++y)
@@ -328,6 +341,26 @@ TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThe
     TerrainClientSetPref(MAP_PREF_REFLECTIONS, 0);
     m_client->ApplyTerrainPrefs();
     EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+}
+
+TEST_F(TrnBuildTest, AbsentChunksAreNeverBuiltAndOnlyAnimatedOnesMoveTheirTextures) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    // Stored flags: bit 0 set keeps projection; 2 absent, 8 animated.
+    flat.SetChunkFlags({0, 1 | 2, 1 | 8});
+    Make(flat);
+    TrnAnimation slide;
+    slide.translation[0] = 0.25f;
+    m_client->GetMaterials()->SetAnimation(0, 0, slide);
+    m_client->GetMaterials()->SetAnimation(2, 0, slide);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    ASSERT_TRUE(m_build->Chunk(1, 0));
+    EXPECT_FALSE(m_build->Chunk(1, 0)->FlagTest(CHUNK_FLAG_BUILT));
+    EXPECT_FALSE(m_build->Chunk(1, 0)->model);
+    ASSERT_TRUE(m_build->Chunk(0, 0)->model && m_build->Chunk(2, 0)->model);
+    m_client->Animate(1.0f);
+    ASSERT_EQ(m_gr.transforms.size(), 1u);
+    EXPECT_EQ(m_gr.transforms[0].first, m_build->Chunk(2, 0)->model);
+    EXPECT_NEAR(m_gr.transforms[0].second, 0.25f, 1e-6f);
 }
 
 //============================================================================
