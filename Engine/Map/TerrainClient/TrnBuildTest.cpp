@@ -563,6 +563,23 @@ TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
     EXPECT_EQ(moving.velocity.x, 2.0f);
 }
 
+TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsItsOwnModel) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    const wchar* textures[1] = {u"textures/none.dds"};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(0, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/terrain.mat", 1, textures);
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->material);
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
+    ASSERT_TRUE(chunk->fader && chunk->faderModel);
+    EXPECT_EQ(m_gr.models, 2u);
+    EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+}
+
 //============================================================================
 // Streaming blocks
 //============================================================================

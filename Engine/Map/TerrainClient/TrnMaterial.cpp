@@ -144,7 +144,7 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
     if (pack.pagedImage && pack.pagedImage[0]) {
         if (m_image)
             m_image->Release();
-        m_image = PagedImageTextureCreate(pack.pagedImage, TRN_PAGED_IMAGE_FLAGS);
+        m_image = PagedImageTextureCreate(pack.pagedImage, TRN_PAGED_IMAGE_CATEGORY);
         // The table is read by the pump; a few rounds, then the pages follow
         // whenever it is ready.
         for (uint32_t round = 0; m_image && !m_image->IsReady() && round < 64; ++round)

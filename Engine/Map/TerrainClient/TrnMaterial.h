@@ -77,7 +77,7 @@ struct __attribute__((packed)) TrnPackMaterials {
 };
 // The global shader constant of the fade ranges.
 constexpr uint32_t TRN_FADE_CONSTANT = 0x54730E9A;
-constexpr uint32_t TRN_PAGED_IMAGE_FLAGS = 0x56;
+constexpr uint32_t TRN_PAGED_IMAGE_CATEGORY = 0x56;
 constexpr uint32_t TRN_PAGED_IMAGE_BUDGET_KB = 0x3400;
 
 // A chunk's running texture animation.
