@@ -794,12 +794,14 @@ bool CTrnBuild::RunTriangulate(int64_t* units) {
                     slot[(y - r.y0) * w + x - r.x0] = -1;
                     if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT))
                         continue;
-                    if (!chunk->triangulation)
+                    const bool nearDetail = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL);
+                    if (!chunk->triangulation && !nearDetail)
                         chunk->triangulation = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnTriangulation)();
                     slot[(y - r.y0) * w + x - r.x0] = static_cast<int32_t>(chunks.Count());
                     chunks.Add(chunk);
                     maps.Add(&chunk->Map());
-                    tris.Add(chunk->triangulation);
+                    // Near chunks use the full-resolution list.
+                    tris.Add(nearDetail ? nullptr : chunk->triangulation);
                 }
             }
             TFArray<int32_t> neighbours;

@@ -13,6 +13,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 
 #include <algorithm>
@@ -267,18 +268,20 @@ uint32_t CTrnBoxMap::ListLeaves(uint16_t* out) const {
     return count;
 }
 
-uint64_t CTrnBoxMap::SideCorners(uint32_t side) const {
+void CTrnBoxMap::SideCorners(uint64_t out[TRN_DIRECTIONS]) const {
     uint16_t leaves[TRN_FULL_LEAVES];
     const uint32_t count = ListLeaves(leaves);
-    uint64_t mask = 0;
+    for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
+        out[d] = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const TrnBoxInfo& box = TrnBox(leaves[i]);
-        if (!(box.edges >> side & 1))
-            continue;
-        const uint32_t start = side < TRN_DIR_TOP ? box.y : box.x;
-        mask |= 1ull << start | 1ull << (start + box.size);
+        for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
+            if (!(box.edges >> d & 1))
+                continue;
+            const uint32_t start = d < TRN_DIR_TOP ? box.y : box.x;
+            out[d] |= 1ull << start | 1ull << (start + box.size);
+        }
     }
-    return mask;
 }
 
 uint32_t TrnEvaluateBoxMap(const uint8_t error[TRN_SPLIT_BOXES], const float m[4], const CTrnBoxMap& previous,
@@ -497,20 +500,37 @@ uint32_t CTrnTriangulation::TriangleCount() const {
 
 void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const int32_t (*neighbours)[TRN_DIRECTIONS],
                          CTrnTriangulation* const* out) {
+    constexpr uint64_t FULL_SIDE = (1ull << TRN_GRID_SIDE) - 1;
+    auto side = [&](uint32_t i, uint32_t d) { return out[i] ? out[i]->Side(d) : FULL_SIDE; };
+    TFArray<uint64_t> corners;
+    corners.SetCount(count * TRN_DIRECTIONS);
     for (uint32_t i = 0; i < count; ++i) {
+        if (out[i])
+            maps[i]->SideCorners(&corners[i * TRN_DIRECTIONS]);
+        else
+            for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
+                corners[i * TRN_DIRECTIONS + d] = FULL_SIDE;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!out[i])
+            continue;
         out[i]->Begin(*maps[i]);
-        for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
-            if (neighbours[i][d] >= 0)
-                out[i]->RequireSide(d, maps[neighbours[i][d]]->SideCorners(d ^ 1));
+        for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
+            const int32_t n = neighbours[i][d];
+            if (n >= 0)
+                out[i]->RequireSide(d, corners[static_cast<uint32_t>(n) * TRN_DIRECTIONS + (d ^ 1)]);
+        }
     }
     // Sides only gain vertices, so this ends.
     for (bool changed = true; changed;) {
         changed = false;
         for (uint32_t i = 0; i < count; ++i) {
+            if (!out[i])
+                continue;
             for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
                 if (neighbours[i][d] < 0)
                     continue;
-                const uint64_t extra = out[neighbours[i][d]]->Side(d ^ 1) & ~out[i]->Side(d);
+                const uint64_t extra = side(static_cast<uint32_t>(neighbours[i][d]), d ^ 1) & ~out[i]->Side(d);
                 if (extra) {
                     out[i]->RequireSide(d, extra);
                     changed = true;

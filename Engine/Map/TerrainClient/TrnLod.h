@@ -80,8 +80,8 @@ public:
     }
     // The leaves, in a path order in which consecutive boxes share a side.
     uint32_t ListLeaves(uint16_t* out) const;
-    // Bit i: grid point i along side d is a corner of a leaf on that side.
-    uint64_t SideCorners(uint32_t side) const;
+    // Per side d, bit i: grid point i along it is a corner of a leaf there.
+    void SideCorners(uint64_t out[TRN_DIRECTIONS]) const;
 
     uint8_t m_data[TRN_BOX_MAP_BYTES];
     uint32_t m_count = 1;
@@ -133,7 +133,9 @@ private:
 // along their common sides: neighbours[i][d] is the index of the chunk
 // across side d of chunk i, or -1. Each chunk takes the leaf corners of its
 // neighbours' box maps along its sides, then the vertices their
-// triangulations put there, until no side changes.
+// triangulations put there, until no side changes. A null triangulation
+// stands for a chunk drawn at full resolution: every point of its sides is
+// a vertex.
 void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const int32_t (*neighbours)[TRN_DIRECTIONS],
                          CTrnTriangulation* const* out);
 
