@@ -162,6 +162,14 @@ protected:
                 out.insert({v.y, v.z});
         return out;
     }
+    // The points of the chunk's geometry on the world line y = lineY.
+    std::set<std::pair<float, float>> OnRow(const CTrnChunk* chunk, float lineY) const {
+        std::set<std::pair<float, float>> out;
+        for (const Vertex& v : Positions(chunk))
+            if (v.y == lineY)
+                out.insert({v.x, v.z});
+        return out;
+    }
     Vec3 Above(float vx, float vy, float z = -1000.0f) const {
         return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
     }
@@ -228,29 +236,41 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     EXPECT_LT(farChunk->geoset->VertexCount(), TRN_GRID_POINTS);
 }
 
-TEST_F(TrnBuildTest, NeighbouringFarChunksOfDifferentRefinementShareTheirCommonSide) {
-    Heights hills(4, 2, Hills);
+TEST_F(TrnBuildTest, NeighbouringChunksShareTheirCommonSidesWhereverTheCameraGoes) {
+    Heights hills(4, 3, Hills);
     Make(hills);
-    // Off the terrain's left side: every chunk is far, the nearer ones finer.
-    Settle(Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f});
-    uint32_t sides = 0;
-    std::set<uint32_t> counts;
-    for (uint32_t y = 0; y < 2; ++y) {
-        for (uint32_t x = 0; x < 4; ++x) {
-            const CTrnChunk* chunk = m_build->Chunk(x, y);
-            ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
-            EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
-            counts.insert(chunk->geoset->VertexCount());
-            if (x == 0)
-                continue;
-            const CTrnChunk* left = m_build->Chunk(x - 1, y);
-            const float line = chunk->originX;
-            EXPECT_EQ(OnLine(left, line), OnLine(chunk, line)) << x << ", " << y;
-            sides += OnLine(chunk, line).size() > 2;
+    const Vec3 cameras[] = {
+        // Off the left side: every chunk far, the nearer ones finer.
+        Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f},
+        // Over chunk (1, 1): near chunks among far ones.
+        Above(48, 48, -1500.0f),
+        // Over the far corner, then back off the terrain.
+        Above(120, 90, -3000.0f),
+        Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f},
+    };
+    for (const Vec3& camera : cameras) {
+        Settle(camera);
+        uint32_t finer = 0;
+        std::set<uint32_t> counts;
+        for (uint32_t y = 0; y < 3; ++y) {
+            for (uint32_t x = 0; x < 4; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
+                counts.insert(chunk->geoset->VertexCount());
+                if (x > 0) {
+                    const float line = chunk->originX;
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), line), OnLine(chunk, line)) << x << ", " << y;
+                    finer += OnLine(chunk, line).size() > 2;
+                }
+                if (y > 0) {
+                    const float line = chunk->originY;
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), line), OnRow(chunk, line)) << x << ", " << y;
+                }
+            }
         }
+        EXPECT_GT(counts.size(), 2u);
+        EXPECT_GT(finer, 0u);
     }
-    EXPECT_GT(counts.size(), 2u);
-    EXPECT_GT(sides, 0u);
 }
 
 TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsWithoutBuilding) {
