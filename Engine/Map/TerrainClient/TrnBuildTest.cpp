@@ -154,21 +154,20 @@ protected:
         }
         return out;
     }
-    // The points of the chunk's geometry on the world line x = lineX.
-    std::set<std::pair<float, float>> OnLine(const CTrnChunk* chunk, float lineX) const {
+    // The points of the chunk's geometry on the world line x = line (or y =
+    // line), as (the other coordinate, height).
+    std::set<std::pair<float, float>> OnAxisLine(const CTrnChunk* chunk, float line, bool alongY) const {
         std::set<std::pair<float, float>> out;
         for (const Vertex& v : Positions(chunk))
-            if (v.x == lineX)
-                out.insert({v.y, v.z});
+            if ((alongY ? v.y : v.x) == line)
+                out.insert({alongY ? v.x : v.y, v.z});
         return out;
     }
-    // The points of the chunk's geometry on the world line y = lineY.
-    std::set<std::pair<float, float>> OnRow(const CTrnChunk* chunk, float lineY) const {
-        std::set<std::pair<float, float>> out;
-        for (const Vertex& v : Positions(chunk))
-            if (v.y == lineY)
-                out.insert({v.x, v.z});
-        return out;
+    std::set<std::pair<float, float>> OnLine(const CTrnChunk* chunk, float x) const {
+        return OnAxisLine(chunk, x, false);
+    }
+    std::set<std::pair<float, float>> OnRow(const CTrnChunk* chunk, float y) const {
+        return OnAxisLine(chunk, y, true);
     }
     Vec3 Above(float vx, float vy, float z = -1000.0f) const {
         return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
