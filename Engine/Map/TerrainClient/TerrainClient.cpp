@@ -41,11 +41,13 @@ Vec3 Normalise(const Vec3& v) {
 
 class CTerrainClient final : public ITerrainClientTool {
 public:
-    CTerrainClient(ITerrainInternal* terrain, IBlockContextTool* blocks, const RectF& mapRect) : m_terrain(terrain) {
+    CTerrainClient(CMap* map, ITerrainInternal* terrain, IBlockContextTool* blocks, const RectF& mapRect)
+        : m_terrain(terrain) {
         if (terrain) {
             const TrnCoord dims = terrain->GetChunkDims();
             m_materials.Initialise(dims.x, dims.y);
-            m_build = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnBuild)(terrain, &m_materials, blocks, mapRect);
+            m_build =
+                MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnBuild)(map, terrain, &m_materials, blocks, mapRect);
         }
         ApplyTerrainPrefs();
     }
@@ -252,7 +254,7 @@ IMapModule* CreateTerrainClient(CMap* map, const MapCreateParams*, NPackFile::CP
     auto* paramsModule = map->Module<IMapParams>(MAP_MODULE_PARAMS);
     const MapParamsRecord* params = paramsModule ? paramsModule->GetParams() : nullptr;
     const RectF mapRect = params ? params->rect : (terrain ? terrain->GetRect() : RectF{0, 0, 0, 0});
-    auto* client = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTerrainClient)(terrain, blocks, mapRect);
+    auto* client = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTerrainClient)(map, terrain, blocks, mapRect);
     if (packfile) {
         uint32_t bytes = 0;
         const void* chunk = packfile->LockChunk(MAP_CHUNK_TERRAIN, TRN_CHUNK_VERSION, &bytes);

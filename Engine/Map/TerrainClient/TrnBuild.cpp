@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/TerrainClient/TrnGeometry.h"
@@ -51,9 +52,9 @@ TrnChunkRect Intersect(const TrnChunkRect& a, const TrnChunkRect& b) {
 
 }  // namespace
 
-CTrnBuild::CTrnBuild(ITerrainInternal* terrain, CTrnMaterialMgr* materials, IBlockContextTool* blocks,
+CTrnBuild::CTrnBuild(CMap* map, ITerrainInternal* terrain, CTrnMaterialMgr* materials, IBlockContextTool* blocks,
                      const RectF& mapRect)
-    : m_terrain(terrain), m_materials(materials), m_blocks(blocks), m_mapRect(mapRect) {
+    : m_map(map), m_terrain(terrain), m_materials(materials), m_blocks(blocks), m_mapRect(mapRect) {
     m_terrainRect = terrain ? terrain->GetRect() : RectF{0, 0, 0, 0};
     const TrnCoord dims = terrain ? terrain->GetChunkDims() : TrnCoord{0, 0};
     m_dimsX = dims.x;
@@ -953,6 +954,8 @@ void CTrnBuild::SetupModel(CIGrModel* model, bool enable) {
     gr->GrModelSetKind(model, TRN_MODEL_KIND);
     gr->GrModelSetTag(model, TRN_MODEL_TAG, 1);
     GrModelEnable(model, enable ? 1 : 0);
+    if (CIGrScene* scene = m_map ? m_map->GetScene() : nullptr)
+        GrModelSetScene(model, scene);
 }
 
 void CTrnBuild::Install(CTrnChunk* chunk, bool enable) {

@@ -18,6 +18,7 @@ class CIGrModel;
 
 namespace NMap {
 
+class CMap;
 class ITerrainInternal;
 
 enum : uint32_t {
@@ -109,8 +110,10 @@ struct TrnChunkRect {
 
 class CTrnBuild final : public IBlockNotify {
 public:
-    // blocks: the map's block context, or null.
-    CTrnBuild(ITerrainInternal* terrain, CTrnMaterialMgr* materials, IBlockContextTool* blocks, const RectF& mapRect);
+    // blocks: the map's block context, or null. The chunk models join the
+    // map's scene (when it has one), which draws them.
+    CTrnBuild(CMap* map, ITerrainInternal* terrain, CTrnMaterialMgr* materials, IBlockContextTool* blocks,
+              const RectF& mapRect);
     ~CTrnBuild();
     CTrnBuild(const CTrnBuild&) = delete;
     CTrnBuild& operator=(const CTrnBuild&) = delete;
@@ -218,6 +221,7 @@ private:
     void JoinTriangulation(CTrnChunk* chunk);
     TrnChunkHeights Heights(const CTrnChunk* chunk) const;
 
+    CMap* m_map;
     ITerrainInternal* m_terrain;
     CTrnMaterialMgr* m_materials;
     IBlockContextTool* m_blocks;

@@ -5,6 +5,8 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -16,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -173,6 +177,7 @@ protected:
         return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
     }
 
+    std::unique_ptr<CGrTestDevice> m_device;
     CRecorder m_gr;
     uint32_t m_quality = 0;
     uint32_t m_reflections = 0;
@@ -192,10 +197,21 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     Heights flat(3, 1, [](int, int) { return -100.0f; });
     Make(flat);
     // Off the terrain's left side, 6000 units from chunk 0: every chunk is far.
+    m_device = std::make_unique<CGrTestDevice>();
+    ASSERT_TRUE(m_device->Get());
+    CIGrScene* scene = GrSceneCreate();
+    ASSERT_TRUE(scene);
+    m_map->SetScene(scene);
     Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    // The scene draws the chunk models.
+    TFArray<CIGrModelBase*> drawn;
+    GrSceneGetModels(scene, &drawn);
+    EXPECT_EQ(drawn.Count(), 3u);
+    scene->Release();
     for (uint32_t x = 0; x < 3; ++x) {
         const CTrnChunk* chunk = m_build->Chunk(x, 0);
         ASSERT_TRUE(chunk && chunk->model && chunk->geoset) << x;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), chunk->model), drawn.end());
         EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
         EXPECT_EQ(chunk->geoset->VertexCount(), 4u);
         EXPECT_EQ(chunk->geoset->IndexCount(), 6u);
