@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Map/Map.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace NMap;
@@ -173,6 +175,22 @@ protected:
     std::set<std::pair<float, float>> OnRow(const CTrnChunk* chunk, float y) const {
         return OnAxisLine(chunk, y, true);
     }
+    // The device's draw calls for the models of chunks 0 to count - 1 of
+    // row 0, seen from off the terrain's left side (once per test).
+    std::vector<std::string> DrawChunks(uint32_t count) {
+        std::vector<CIGrModel*> models;
+        for (uint32_t x = 0; x < count; ++x)
+            models.push_back(m_build->Chunk(x, 0)->model);
+        GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.2f, 10.0f, 100000.0f);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f},
+                      Vec3{m_rect.x0 + 4608.0f, m_rect.y1 - 1536.0f, -100.0f}, Vec3{0, 0, -1});
+        for (CIGrModel* model : models)
+            GrModelSetCurrentFrustum(model);
+        rd9::RecordClearLog();
+        GrDrawModels(count, models.data(), nullptr, 0);
+        return rd9::RecordLines("DrawIndexedPrimitive(");
+    }
     Vec3 Above(float vx, float vy, float z = -1000.0f) const {
         return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
     }
@@ -208,6 +226,11 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     GrSceneGetModels(scene, &drawn);
     EXPECT_EQ(drawn.Count(), 3u);
     scene->Release();
+    // Drawn through the device: per chunk its 4 vertices as 2 triangles.
+    const std::vector<std::string> draws = DrawChunks(3);
+    ASSERT_EQ(draws.size(), 3u);
+    for (const std::string& draw : draws)
+        EXPECT_TRUE(draw.find(", 0, 4, ") != std::string::npos && draw.ends_with(", 2)")) << draw;
     for (uint32_t x = 0; x < 3; ++x) {
         const CTrnChunk* chunk = m_build->Chunk(x, 0);
         ASSERT_TRUE(chunk && chunk->model && chunk->geoset) << x;
@@ -232,7 +255,8 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     EXPECT_EQ(m_gr.models, 3u);
     EXPECT_EQ(m_gr.tags, (std::vector<uint32_t>(3, TRN_MODEL_TAG)));
     const std::array<uint8_t, 4> solid{175, 74, 246, 255};
-    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>(3, solid)));
+    // One colour texture, which the material manager holds for all.
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{solid}));
     EXPECT_EQ(GrModelGetSubmodelCount(farChunk->model), 1u);
     EXPECT_FALSE(farChunk->faderModel);
 
@@ -571,7 +595,7 @@ TEST_F(TrnBuildTest, FarChunksTakeTheFarLayersFormat) {
     EXPECT_EQ(GrGeosetGetFvf(chunk->geoset), GR_FVF_POSITION | 0x10000u);
     // The far layer has no material file: the solid colour, no texture loads.
     const std::array<uint8_t, 4> solid{175, 74, 246, 255};
-    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>(2, solid)));
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{solid}));
 }
 
 TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {

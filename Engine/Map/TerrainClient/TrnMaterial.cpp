@@ -57,6 +57,13 @@ void TrnTextureAnimation::Advance(float seconds) {
 CTrnMaterialMgr::~CTrnMaterialMgr() {
     for (Material* material : m_materials)
         MemDelete(material);
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    for (Texture& texture : m_textures)
+        if (texture.held)
+            gr->HandleRelease(texture.held);
+    for (CIGrTexture* texture : {m_solidTexture, m_missingTexture})
+        if (texture)
+            gr->HandleRelease(texture);
     if (m_image)
         m_image->Release();
 }
@@ -168,14 +175,25 @@ void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
 }
 
 CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
-    if (texture.file.Count())
-        return GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
-    if (!m_image || !m_image->IsReady())
-        return nullptr;
-    uint8_t colour[4];
-    if (m_image->GetPageSolid(texture.layer, texture.page, colour))
-        return m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
-    return m_image->GetPageTexture(texture.layer, texture.page);
+    if (texture.held)
+        return texture.held;
+    if (texture.file.Count()) {
+        texture.held =
+            GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
+    } else if (m_image && m_image->IsReady()) {
+        uint8_t colour[4];
+        if (m_image->GetPageSolid(texture.layer, texture.page, colour))
+            texture.held = m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
+        else
+            texture.held = m_image->GetPageTexture(texture.layer, texture.page);
+    }
+    return texture.held;
+}
+
+CIGrTexture* CTrnMaterialMgr::ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const {
+    if (!*held)
+        *held = GrFrameGraphics()->GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    return *held;
 }
 
 void CTrnMaterialMgr::SetTiling(uint32_t x, uint32_t y, const uint8_t tiling[MAP_TRN_UV_SETS]) {
@@ -202,20 +220,16 @@ const TrnAnimation& CTrnMaterialMgr::GetAnimation(uint32_t x, uint32_t y) const 
 CIGrMaterial* CTrnMaterialMgr::BuildLayer(const Layer& layer, uint32_t flags) const {
     if (!layer.materialFile.Count())
         return nullptr;
-    Gr::IFrameGraphics* gr = GrFrameGraphics();
     TFArray<CIGrTexture*> textures;
     for (uint32_t index : layer.textures) {
         CIGrTexture* texture = GetTexture(m_textures[index]);
         if (!texture)
-            texture = gr->GrBuildColorTexture(TRN_MISSING_TEXTURE_COLOUR, 0, TRN_TEXTURE_CATEGORY);
+            texture = ColourTexture(&m_missingTexture, TRN_MISSING_TEXTURE_COLOUR);
+        if (!texture)
+            return nullptr;
         textures.Add(texture);
     }
-    CIGrMaterial* material =
-        GrMaterialLoad(layer.materialFile.Ptr(), textures.Count(), textures.Ptr(), flags, GR_SORT_DEFAULT);
-    for (CIGrTexture* texture : textures)
-        if (texture)
-            gr->HandleRelease(texture);
-    return material;
+    return GrMaterialLoad(layer.materialFile.Ptr(), textures.Count(), textures.Ptr(), flags, GR_SORT_DEFAULT);
 }
 
 void CTrnMaterialMgr::BuildMaterials(uint32_t x, uint32_t y, bool nearDetail, bool animated, CIGrMaterial** material,
@@ -224,11 +238,8 @@ void CTrnMaterialMgr::BuildMaterials(uint32_t x, uint32_t y, bool nearDetail, bo
     const uint32_t flags = nearDetail && animated ? TRN_MATERIAL_FLAGS_ANIMATED : TRN_MATERIAL_FLAGS;
     *material = BuildLayer(m.layers[nearDetail ? TRN_LAYER_NEAR : TRN_LAYER_FAR], flags);
     if (!*material) {
-        Gr::IFrameGraphics* gr = GrFrameGraphics();
-        CIGrTexture* colour = gr->GrBuildColorTexture(TRN_MISSING_MATERIAL_COLOUR, 0, TRN_TEXTURE_CATEGORY);
+        CIGrTexture* colour = ColourTexture(&m_solidTexture, TRN_MISSING_MATERIAL_COLOUR);
         *material = GrMaterialCreateSimple(colour, TRN_SOLID_MATERIAL_FLAGS, GR_SORT_DEFAULT);
-        if (colour)
-            gr->HandleRelease(colour);
     }
     *fader = BuildLayer(m.layers[TRN_LAYER_FADER], TRN_MATERIAL_FLAGS);
 }

@@ -126,11 +126,14 @@ public:
                         CIGrMaterial** fader) const;
 
 private:
-    // A texture file, or a page of the paged image.
+    // A texture file, or a page of the paged image. A material does not
+    // hold its textures, so the manager holds every texture it hands out
+    // until it goes.
     struct Texture {
         TFArray<wchar> file;
         uint32_t layer = 0;
         PagedImageCoord page{0, 0};
+        mutable CIGrTexture* held = nullptr;
     };
     struct Layer {
         uint32_t flags = TRN_DEFAULT_FVF & TRN_LAYER_FLAG_MASK;
@@ -145,6 +148,7 @@ private:
     const Material& At(uint32_t x, uint32_t y) const;
     CIGrMaterial* BuildLayer(const Layer& layer, uint32_t flags) const;
     CIGrTexture* GetTexture(const Texture& texture) const;
+    CIGrTexture* ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const;
     void SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase);
 
     uint32_t m_dimsX = 0;
@@ -152,6 +156,8 @@ private:
     TFArray<Material*> m_materials;
     TFArray<Texture> m_textures;
     IPagedImage* m_image = nullptr;
+    mutable CIGrTexture* m_solidTexture = nullptr;
+    mutable CIGrTexture* m_missingTexture = nullptr;
     uint32_t m_quality = 0xFFFFFFFFu;
 };
 
