@@ -176,11 +176,12 @@ protected:
         return OnAxisLine(chunk, y, true);
     }
     // The device's draw calls for the models of chunks 0 to count - 1 of
-    // row 0, seen from off the terrain's left side (once per test).
+    // row 0, seen from off the terrain's left side.
     std::vector<std::string> DrawChunks(uint32_t count) {
         std::vector<CIGrModel*> models;
         for (uint32_t x = 0; x < count; ++x)
             models.push_back(m_build->Chunk(x, 0)->model);
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
         GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.2f, 10.0f, 100000.0f);
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f},
@@ -273,6 +274,10 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     EXPECT_EQ(OnLine(farChunk, x0).size(), TRN_GRID_SIDE);
     EXPECT_EQ(OnLine(farChunk, x0), OnLine(m_build->Chunk(1, 0), x0));
     EXPECT_LT(farChunk->geoset->VertexCount(), TRN_GRID_POINTS);
+    const std::vector<std::string> nearDraws = DrawChunks(1);
+    ASSERT_EQ(nearDraws.size(), 1u);
+    EXPECT_TRUE(nearDraws[0].find(", 0, 1089, ") != std::string::npos && nearDraws[0].ends_with(", 2048)"))
+        << nearDraws[0];
 }
 
 TEST_F(TrnBuildTest, NeighbouringChunksShareTheirCommonSidesWhereverTheCameraGoes) {
