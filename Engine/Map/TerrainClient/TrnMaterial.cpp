@@ -27,6 +27,13 @@ void CopyName(TFArray<wchar>* out, const wchar* name) {
 
 const Vec3 ROTATION_AXIS{0, 0, -1};
 
+// Pack arrays may lie at any address.
+uint32_t ReadIndex(const PackArray<uint32_t>& array, uint32_t i) {
+    uint32_t value;
+    memcpy(&value, reinterpret_cast<const uint8_t*>(array.data) + 4 * i, sizeof(value));
+    return value;
+}
+
 }  // namespace
 
 void TrnTextureAnimation::Init(const TrnAnimation& animation) {
@@ -101,7 +108,7 @@ void CTrnMaterialMgr::SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint3
     CopyName(&layer->materialFile, pack.materialFile);
     layer->textures.SetCount(pack.texIndexArray.count);
     for (uint32_t i = 0; i < pack.texIndexArray.count; ++i)
-        layer->textures[i] = textureBase + pack.texIndexArray.data[i];
+        layer->textures[i] = textureBase + ReadIndex(pack.texIndexArray, i);
 }
 
 bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
@@ -117,13 +124,13 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
         const TrnPackChunkMaterial& m = pack.materials.data[i];
         for (const TrnPackLayer* layer : {&m.hiResMaterial, &m.loResMaterial, &m.faderMaterial}) {
             for (uint32_t k = 0; k < layer->constIndexArray.count; ++k) {
-                if (!layer->constIndexArray.data || layer->constIndexArray.data[k] >= constants) {
+                if (!layer->constIndexArray.data || ReadIndex(layer->constIndexArray, k) >= constants) {
                     LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a constant the pack lacks", i);
                     return false;
                 }
             }
             for (uint32_t k = 0; k < layer->texIndexArray.count; ++k) {
-                if (!layer->texIndexArray.data || layer->texIndexArray.data[k] >= textures) {
+                if (!layer->texIndexArray.data || ReadIndex(layer->texIndexArray, k) >= textures) {
                     LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a texture the pack lacks", i);
                     return false;
                 }
