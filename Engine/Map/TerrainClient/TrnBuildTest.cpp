@@ -344,6 +344,21 @@ TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsW
     EXPECT_EQ(m_build->LastStepUnits(), 5000);
 }
 
+TEST_F(TrnBuildTest, QueuingAChunkAgainBeforeItsTasksRanAddsNothing) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 0);
+    // Build, split, material and one triangulation.
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+    m_client->SetNearDetail(1);
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+    Settle(Above(16, 16));
+    ASSERT_TRUE(m_build->Chunk(0, 0)->model);
+    // Once built, the same request queues the chunk's work again.
+    m_client->SetNearDetail(1);
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+}
+
 TEST_F(TrnBuildTest, ChunksLeavingTheActiveRectangleAreReleasedAndReusedWhereItMoves) {
     Heights flat(24, 1, [](int, int) { return -100.0f; });
     Make(flat);
