@@ -1,6 +1,6 @@
 // The terrain client module: its preferences, near distance, build radius and
-// budget levels, and the normal and triangle queries over the terrain data.
-// Chunks are not built yet: the camera and build steps do no work.
+// budget levels, the chunk build that follows the camera, and the normal and
+// triangle queries over the terrain data.
 
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 
@@ -10,6 +10,8 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TrnBuild.h"
+#include "Engine/Map/TerrainClient/TrnMaterial.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -39,7 +41,20 @@ Vec3 Normalise(const Vec3& v) {
 
 class CTerrainClient final : public ITerrainClientTool {
 public:
-    explicit CTerrainClient(ITerrainInternal* terrain) : m_terrain(terrain) { ApplyTerrainPrefs(); }
+    CTerrainClient(CMap* map, ITerrainInternal* terrain, IBlockContextTool* blocks, const RectF& mapRect)
+        : m_terrain(terrain) {
+        if (terrain) {
+            const TrnCoord dims = terrain->GetChunkDims();
+            m_materials.Initialise(dims.x, dims.y);
+            m_build =
+                MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnBuild)(map, terrain, &m_materials, blocks, mapRect);
+        }
+        ApplyTerrainPrefs();
+    }
+    ~CTerrainClient() override {
+        if (m_build)
+            MemDelete(m_build);
+    }
 
     void SetBuildRadiusFromSwap(float swapDistance) {
         const float chunks = std::nearbyint(swapDistance / CHUNK_DIMS);
@@ -49,57 +64,89 @@ public:
         else if (chunks > static_cast<float>(TRN_BUILD_RADIUS_MIN))
             radius = static_cast<uint32_t>(chunks);
         m_buildRadius = radius;
+        if (m_build)
+            m_build->SetBuildRadius(radius);
     }
 
-    void UpdateCamera(const Vec3&, const Vec3&, uint32_t) override {}
-    void Animate(float) override {}
+    void UpdateCamera(const Vec3& position, const Vec3&, uint32_t advance) override {
+        if (m_build)
+            m_build->UpdateCamera(position, advance);
+    }
+    void Animate(float seconds) override {
+        if (m_build)
+            m_build->Animate(seconds);
+    }
     float GetBuildDistance() override { return static_cast<float>(m_buildRadius) * CHUNK_DIMS; }
     void SetNearDetail(uint32_t normal) override {
-        m_nearDistance = normal ? TRN_NEAR_DISTANCE : TRN_NEAR_DISTANCE * 20.0f;
-        SetBudget(2);
+        SetNear(normal ? TRN_NEAR_DISTANCE : TRN_NEAR_DISTANCE * 20.0f);
     }
     void SetBaseBudget(uint32_t level) override {
-        ASSERTMSG(level < TRN_BUDGET_LEVELS, "level < TRN_BUDGET_LEVELS");
-        m_baseBudget = level;
+        ASSERTMSG(level < TRN_BUDGET_LEVELS, "budget < MAP_TERRAIN_BUDGETS");
+        if (m_build)
+            m_build->SetBaseBudgetLevel(level);
     }
-    void SetBuildEnabled(uint32_t enabled) override { m_disabled = enabled ? 0 : 1; }
+    void SetBuildEnabled(uint32_t enabled) override {
+        if (m_build)
+            m_build->SetDisabled(!enabled);
+    }
     void ApplyTerrainPrefs() override {
+        bool changed = false;
         if (s_prefs.trnQuality != m_quality) {
             m_quality = s_prefs.trnQuality;
+            m_materials.SetQuality(m_quality);
             static const float s_near[] = {3072.0f, 6144.0f, 9216.0f};
             if (m_quality < 3) {
-                m_nearDistance = s_near[m_quality];
-                SetBudget(2);
+                SetNear(s_near[m_quality]);
+                changed = true;
             }
         }
+        if (!m_build)
+            return;
+        m_build->SetReflections(s_prefs.reflections > 0);
+        // The queued work of a quality change completes at once.
+        if (changed && m_build->QueuedTasks())
+            m_build->Step(TRN_BUDGET_VALUES[2]);
     }
 
     void SetBudget(uint32_t level) override {
-        ASSERTMSG(level < TRN_BUDGET_LEVELS, "level < TRN_BUDGET_LEVELS");
-        m_budget = level;
+        ASSERTMSG(level < TRN_BUDGET_LEVELS, "budget < MAP_TERRAIN_BUDGETS");
+        if (m_build)
+            m_build->SetBudgetLevel(level);
     }
     void GetTriangles(const RectF& rect, TFArray<Vec3>* out) override;
     void GetSmoothNormal(const TrnCircle& circle, Vec3* out) override;
     void GetNormal(const Vec2& point, Vec3* out) override;
     uint32_t GetPerf(uint32_t type) override {
         ASSERTMSG(type < TRN_PERF_TERM, "type < TRN_PERF_TERM");
-        // No chunk is built, so no triangle is drawn.
-        return 0;
+        return type == TRN_PERF_TRIANGLES && m_build ? m_build->TriangleCount() : 0;
     }
     uint32_t IsNearDistanceStandard() override { return m_nearDistance <= TRN_NEAR_DISTANCE_STANDARD_MAX ? 1 : 0; }
     float GetNearDistance() const override { return m_nearDistance; }
     uint32_t GetBuildRadius() const override { return m_buildRadius; }
+    CTrnBuild* GetBuild() override { return m_build; }
+    CTrnMaterialMgr* GetMaterials() override { return &m_materials; }
 
 private:
+    // Chunks within the distance are built in near detail from the next LOD
+    // evaluation on.
+    void SetNear(float distance) {
+        m_nearDistance = distance;
+        if (!m_build)
+            return;
+        m_build->SetNearDistance(distance);
+        m_build->SetLodDirty();
+        m_build->Requeue();
+        m_build->SetBudgetLevel(2);
+    }
+
     float Height(uint32_t x, uint32_t y) const { return TrnHeightAt(m_terrain, x, y); }
 
     ITerrainInternal* m_terrain;
     float m_nearDistance = TRN_NEAR_DISTANCE;
     uint32_t m_buildRadius = TRN_BUILD_RADIUS_START;
     uint32_t m_quality = TRN_QUALITY_NONE;
-    uint32_t m_budget = 0;
-    uint32_t m_baseBudget = 0;
-    uint32_t m_disabled = 0;
+    CTrnMaterialMgr m_materials;
+    CTrnBuild* m_build = nullptr;
 };
 
 void CTerrainClient::GetNormal(const Vec2& point, Vec3* out) {
@@ -203,7 +250,11 @@ void CTerrainClient::GetTriangles(const RectF& area, TFArray<Vec3>* out) {
 
 IMapModule* CreateTerrainClient(CMap* map, const MapCreateParams*, NPackFile::CPackFile* packfile) {
     auto* terrain = map->Module<ITerrainInternal>(MAP_MODULE_TERRAIN);
-    auto* client = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTerrainClient)(terrain);
+    auto* blocks = map->Module<IBlockContextTool>(MAP_MODULE_BLOCK);
+    auto* paramsModule = map->Module<IMapParams>(MAP_MODULE_PARAMS);
+    const MapParamsRecord* params = paramsModule ? paramsModule->GetParams() : nullptr;
+    const RectF mapRect = params ? params->rect : (terrain ? terrain->GetRect() : RectF{0, 0, 0, 0});
+    auto* client = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTerrainClient)(map, terrain, blocks, mapRect);
     if (packfile) {
         uint32_t bytes = 0;
         const void* chunk = packfile->LockChunk(MAP_CHUNK_TERRAIN, TRN_CHUNK_VERSION, &bytes);
@@ -212,6 +263,9 @@ IMapModule* CreateTerrainClient(CMap* map, const MapCreateParams*, NPackFile::CP
             if (bytes >= sizeof(data)) {
                 memcpy(&data, chunk, sizeof(data));
                 client->SetBuildRadiusFromSwap(data.swapDistance);
+                // A pack that does not fit leaves the default layers (logged).
+                if (data.materials)
+                    client->GetMaterials()->LoadPack(*static_cast<const TrnPackMaterials*>(data.materials));
             }
             packfile->UnlockChunk(MAP_CHUNK_TERRAIN);
         }

@@ -8,6 +8,8 @@
 namespace NMap {
 
 class ITerrainInternal;
+class CTrnBuild;
+class CTrnMaterialMgr;
 
 constexpr float TRN_NEAR_DISTANCE = 6144.0f;
 constexpr float TRN_NEAR_DISTANCE_STANDARD_MAX = 9216.0f;
@@ -34,6 +36,10 @@ public:
     virtual uint32_t IsNearDistanceStandard() = 0;
     virtual float GetNearDistance() const = 0;
     virtual uint32_t GetBuildRadius() const = 0;
+    // The chunk grid and build pipeline (null without terrain) and the
+    // material manager.
+    virtual CTrnBuild* GetBuild() = 0;
+    virtual CTrnMaterialMgr* GetMaterials() = 0;
 };
 
 // The height of terrain vertex (x, y), 0 <= x <= 32 x columns and likewise y;

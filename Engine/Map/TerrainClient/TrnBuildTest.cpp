@@ -1,0 +1,753 @@
+#include "Engine/Map/TerrainClient/TrnBuild.h"
+
+#include "Core/Basics/Math.h"
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TerrainClient.h"
+#include "Engine/Map/TerrainClient/TrnGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace NMap;
+
+namespace {
+
+const uint32_t GUID[4] = {2, 7, 1, 8};
+
+// What the build hands to the graphics layer.
+class CRecorder final : public Gr::CFrameGraphicsLeast {
+public:
+    std::vector<std::array<uint8_t, 4>> colours;
+    uint32_t geosets = 0;
+    uint32_t models = 0;
+    std::vector<uint32_t> tags;
+    CIGrGeoset* GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats, uint32_t count, const void* data,
+                                    uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
+        ++geosets;
+        EXPECT_EQ(category, TRN_GEOSET_CATEGORY);
+        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+    }
+    CIGrModel* GrModelCreate(uint32_t count, CIGrGeoset* const* g, CIGrMaterial* const* m) override {
+        ++models;
+        return CFrameGraphicsLeast::GrModelCreate(count, g, m);
+    }
+    void GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) override {
+        tags.push_back(tag);
+        EXPECT_EQ(tokenType, 1u);
+        CFrameGraphicsLeast::GrModelSetTag(model, tag, tokenType);
+    }
+    void GrModelSetTextureTransform(CIGrModel* model, uint32_t input, const float* rows) override {
+        EXPECT_EQ(input, 2u);
+        transforms.push_back({model, rows[3]});
+        CFrameGraphicsLeast::GrModelSetTextureTransform(model, input, rows);
+    }
+    std::vector<std::pair<CIGrModel*, float>> transforms;
+    CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
+        colours.push_back({colour[0], colour[1], colour[2], colour[3]});
+        EXPECT_EQ(category, TRN_TEXTURE_CATEGORY);
+        return CFrameGraphicsLeast::GrBuildColorTexture(colour, flags, category);
+    }
+};
+
+// A terrain of cx x cy chunks with heights from a function of the vertex.
+struct Heights {
+    std::vector<float> samples;
+    std::vector<uint32_t> tiles;
+    std::vector<TrnChunkData> chunks;
+    TrnTerrainData data{};
+    // The chunk table with these flags as the map file stores them.
+    void SetChunkFlags(const std::vector<uint32_t>& flags) {
+        for (uint32_t f : flags)
+            chunks.push_back(TrnChunkData{f, {0, nullptr}, {0, nullptr}});
+        data.chunkArray = {static_cast<uint32_t>(chunks.size()), chunks.data()};
+    }
+    Heights(uint32_t cx, uint32_t cy, const std::function<float(int, int)>& fn) {
+        const int w = static_cast<int>(32 * cx), h = static_cast<int>(32 * cy);
+        for (int y = 0; y < static_cast<int>(cy); ++y)
+            for (int x = 0; x < static_cast<int>(cx); ++x)
+                for (int j = -1; j <= 33; ++j)
+                    for (int i = -1; i <= 33; ++i)
+                        samples.push_back(fn(std::clamp(x * 32 + i, 0, w), std::clamp(y * 32 + j, 0, h)));
+        tiles.assign(static_cast<size_t>(w * h / 16), 0);
+        data = TrnTerrainData{{32 * cx, 32 * cy}, 3072.0f * 8, {static_cast<uint32_t>(samples.size()), samples.data()},
+                              {static_cast<uint32_t>(tiles.size()), tiles.data()}, {0, nullptr}, nullptr};
+    }
+};
+
+struct Vertex {
+    float x, y, z;
+};
+
+class TrnBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GrFrameGraphicsSet(&m_gr);
+        m_quality = TerrainClientGetPref(MAP_PREF_TRN_QUALITY);
+        m_reflections = TerrainClientGetPref(MAP_PREF_REFLECTIONS);
+        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 0);  // near distance 3072
+    }
+    void TearDown() override {
+        if (m_map) {
+            TerrainClientModuleInfo()->destroy(m_map->GetModule(MAP_MODULE_TERRAIN_CLIENT));
+            TerrainModuleInfo()->destroy(m_map->GetModule(MAP_MODULE_TERRAIN));
+            m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, nullptr);
+            m_map->SetModule(MAP_MODULE_TERRAIN, nullptr);
+            m_map->SetModule(MAP_MODULE_BLOCK, nullptr);
+            MemDelete(m_map);
+            m_map = nullptr;
+        }
+        GrModelProcessPendingFrees();
+        GrFrameGraphicsSet(nullptr);
+        TerrainClientSetPref(MAP_PREF_TRN_QUALITY, m_quality);
+        TerrainClientSetPref(MAP_PREF_REFLECTIONS, m_reflections);
+    }
+    void Make(const Heights& h, IBlockContextTool* blocks = nullptr) {
+        const float w = 96.0f * static_cast<float>(h.data.dims[0]), d = 96.0f * static_cast<float>(h.data.dims[1]);
+        ITerrainInternal* terrain =
+            TerrainCreateFromChunk(&h.data, sizeof(h.data), GUID, MAP_TYPE_CLIENT, RectF{0, 0, w, d}, nullptr, 0);
+        ASSERT_TRUE(terrain);
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"maps/b.map", MAP_TYPE_CLIENT, 0);
+        m_map->SetModuleCount(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_TERRAIN, terrain);
+        if (blocks)
+            m_map->SetModule(MAP_MODULE_BLOCK, blocks);
+        const MapCreateParams params{6144, 6144, RectF{0, 0, 0, 0}, 0};
+        IMapModule* client = TerrainClientModuleInfo()->create(m_map, &params, nullptr);
+        ASSERT_TRUE(client);
+        m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, client);
+        m_client = static_cast<ITerrainClientTool*>(client);
+        m_build = m_client->GetBuild();
+        ASSERT_TRUE(m_build);
+        m_rect = terrain->GetRect();
+    }
+    // Camera steps at one place until the queue is empty.
+    void Settle(const Vec3& camera) {
+        for (int frame = 0; frame < 2000; ++frame) {
+            m_client->UpdateCamera(camera, camera, 1);
+            if (!m_build->QueuedTasks())
+                return;
+        }
+        FAIL() << "the build did not finish";
+    }
+    std::vector<Vertex> Positions(const CTrnChunk* chunk) const {
+        std::vector<Vertex> out;
+        const CGrGeosetVertexBuffer* buffer = chunk->geoset->FirstBuffer();
+        for (uint32_t i = 0; i < buffer->m_count; ++i) {
+            Vertex v;
+            memcpy(&v, static_cast<const uint8_t*>(buffer->m_data) + i * buffer->m_stride, sizeof(v));
+            out.push_back(v);
+        }
+        return out;
+    }
+    // The points of the chunk's geometry on the world line x = line (or y =
+    // line), as (the other coordinate, height).
+    std::set<std::pair<float, float>> OnAxisLine(const CTrnChunk* chunk, float line, bool alongY) const {
+        std::set<std::pair<float, float>> out;
+        for (const Vertex& v : Positions(chunk))
+            if ((alongY ? v.y : v.x) == line)
+                out.insert({alongY ? v.x : v.y, v.z});
+        return out;
+    }
+    std::set<std::pair<float, float>> OnLine(const CTrnChunk* chunk, float x) const {
+        return OnAxisLine(chunk, x, false);
+    }
+    std::set<std::pair<float, float>> OnRow(const CTrnChunk* chunk, float y) const {
+        return OnAxisLine(chunk, y, true);
+    }
+    // The device's draw calls for the models of chunks 0 to count - 1 of
+    // row 0, seen from off the terrain's left side.
+    std::vector<std::string> DrawChunks(uint32_t count) {
+        std::vector<CIGrModel*> models;
+        for (uint32_t x = 0; x < count; ++x)
+            models.push_back(m_build->Chunk(x, 0)->model);
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.2f, 10.0f, 100000.0f);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f},
+                      Vec3{m_rect.x0 + 4608.0f, m_rect.y1 - 1536.0f, -100.0f}, Vec3{0, 0, -1});
+        for (CIGrModel* model : models)
+            GrModelSetCurrentFrustum(model);
+        rd9::RecordClearLog();
+        GrDrawModels(count, models.data(), nullptr, 0);
+        return rd9::RecordLines("DrawIndexedPrimitive(");
+    }
+    Vec3 Above(float vx, float vy, float z = -1000.0f) const {
+        return Vec3{m_rect.x0 + 96.0f * vx, m_rect.y1 - 96.0f * vy, z};
+    }
+
+    std::unique_ptr<CGrTestDevice> m_device;
+    CRecorder m_gr;
+    uint32_t m_quality = 0;
+    uint32_t m_reflections = 0;
+    CMap* m_map = nullptr;
+    ITerrainClientTool* m_client = nullptr;
+    CTrnBuild* m_build = nullptr;
+    RectF m_rect{};
+};
+
+float Hills(int x, int y) {
+    return -100.0f - 900.0f * std::sin(x * 0.15f) * std::cos(y * 0.11f) - 300.0f * std::sin(x * 0.7f + y * 0.3f);
+}
+
+}  // namespace
+
+TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullResolution) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    // Off the terrain's left side, 6000 units from chunk 0: every chunk is far.
+    m_device = std::make_unique<CGrTestDevice>();
+    ASSERT_TRUE(m_device->Get());
+    CIGrScene* scene = GrSceneCreate();
+    ASSERT_TRUE(scene);
+    m_map->SetScene(scene);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    // The scene draws the chunk models.
+    TFArray<CIGrModelBase*> drawn;
+    GrSceneGetModels(scene, &drawn);
+    EXPECT_EQ(drawn.Count(), 3u);
+    scene->Release();
+    // Drawn through the device: per chunk its 4 vertices as 2 triangles.
+    const std::vector<std::string> draws = DrawChunks(3);
+    ASSERT_EQ(draws.size(), 3u);
+    for (const std::string& draw : draws)
+        EXPECT_TRUE(draw.find(", 0, 4, ") != std::string::npos && draw.ends_with(", 2)")) << draw;
+    for (uint32_t x = 0; x < 3; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        ASSERT_TRUE(chunk && chunk->model && chunk->geoset) << x;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), chunk->model), drawn.end());
+        EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+        EXPECT_EQ(chunk->geoset->VertexCount(), 4u);
+        EXPECT_EQ(chunk->geoset->IndexCount(), 6u);
+    }
+    // The corners, in order of first use.
+    const CTrnChunk* farChunk = m_build->Chunk(2, 0);
+    const std::vector<Vertex> corners = Positions(farChunk);
+    const float x0 = farChunk->originX, y0 = farChunk->originY;
+    const float expected[4][2] = {{x0, y0}, {x0 + 3072, y0}, {x0, y0 - 3072}, {x0 + 3072, y0 - 3072}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(corners[i].x, expected[i][0]);
+        EXPECT_EQ(corners[i].y, expected[i][1]);
+        EXPECT_EQ(corners[i].z, -100.0f);
+    }
+    EXPECT_EQ(m_client->GetPerf(TRN_PERF_TRIANGLES), 6u);
+    // Each chunk's model is tagged and drawn with the solid material of a
+    // layer without a material file.
+    EXPECT_EQ(m_gr.models, 3u);
+    EXPECT_EQ(m_gr.tags, (std::vector<uint32_t>(3, TRN_MODEL_TAG)));
+    const std::array<uint8_t, 4> solid{175, 74, 246, 255};
+    // One colour texture, which the material manager holds for all.
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{solid}));
+    EXPECT_EQ(GrModelGetSubmodelCount(farChunk->model), 1u);
+    EXPECT_FALSE(farChunk->faderModel);
+
+    // Above chunk 0: chunks 0 and 1 lie within 3072 and turn near; chunk 2
+    // stays far but takes every vertex of chunk 1 along their common side.
+    Settle(Above(16, 16));
+    for (uint32_t x = 0; x < 2; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED)) << x;
+        EXPECT_EQ(chunk->geoset->VertexCount(), TRN_GRID_POINTS);
+        EXPECT_EQ(chunk->geoset->IndexCount(), TRN_NEAR_INDEX_COUNT);
+    }
+    EXPECT_FALSE(farChunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(OnLine(farChunk, x0).size(), TRN_GRID_SIDE);
+    EXPECT_EQ(OnLine(farChunk, x0), OnLine(m_build->Chunk(1, 0), x0));
+    EXPECT_LT(farChunk->geoset->VertexCount(), TRN_GRID_POINTS);
+    const std::vector<std::string> nearDraws = DrawChunks(1);
+    ASSERT_EQ(nearDraws.size(), 1u);
+    EXPECT_TRUE(nearDraws[0].find(", 0, 1089, ") != std::string::npos && nearDraws[0].ends_with(", 2048)"))
+        << nearDraws[0];
+}
+
+TEST_F(TrnBuildTest, NeighbouringChunksShareTheirCommonSidesWhereverTheCameraGoes) {
+    Heights hills(4, 3, Hills);
+    Make(hills);
+    const Vec3 cameras[] = {
+        // Off the left side: every chunk far, the nearer ones finer.
+        Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f},
+        // Over chunk (1, 1): near chunks among far ones.
+        Above(48, 48, -1500.0f),
+        // Over the far corner, then back off the terrain.
+        Above(120, 90, -3000.0f),
+        Vec3{m_rect.x0 - 4000.0f, m_rect.y1 - 3072.0f, -2000.0f},
+    };
+    for (const Vec3& camera : cameras) {
+        Settle(camera);
+        uint32_t finer = 0;
+        std::set<uint32_t> counts;
+        for (uint32_t y = 0; y < 3; ++y) {
+            for (uint32_t x = 0; x < 4; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
+                counts.insert(chunk->geoset->VertexCount());
+                if (x > 0) {
+                    const float line = chunk->originX;
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), line), OnLine(chunk, line)) << x << ", " << y;
+                    finer += OnLine(chunk, line).size() > 2;
+                }
+                if (y > 0) {
+                    const float line = chunk->originY;
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), line), OnRow(chunk, line)) << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GT(counts.size(), 2u);
+        EXPECT_GT(finer, 0u);
+    }
+}
+
+TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsWithoutBuilding) {
+    Heights flat(2, 2, [](int, int) { return -100.0f; });
+    Make(flat);
+    const Vec3 home = Above(16, 16);
+    Settle(home);
+    m_client->UpdateCamera(Vec3{home.x + 10, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    m_client->UpdateCamera(Vec3{home.x + 20, home.y + 1000, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    // A jump of more than 1536 units.
+    const Vec3 away{home.x + 1600, home.y, home.z};
+    m_client->UpdateCamera(away, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    m_client->UpdateCamera(Vec3{away.x + 10, away.y, away.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    // A jump without a build step, then a short move: the larger holds.
+    Settle(away);
+    m_client->UpdateCamera(home, home, 0);
+    m_client->UpdateCamera(Vec3{home.x + 10, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    // A base budget level raises the rest budget.
+    Settle(home);
+    m_client->SetBaseBudget(1);
+    m_client->UpdateCamera(Vec3{home.x + 5, home.y, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 5000);
+}
+
+TEST_F(TrnBuildTest, QueuingAChunkAgainBeforeItsTasksRanAddsNothing) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 0);
+    // Build, split, material and one triangulation.
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+    m_client->SetNearDetail(1);
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+    Settle(Above(16, 16));
+    ASSERT_TRUE(m_build->Chunk(0, 0)->model);
+    // Once built, the same request queues the chunk's work again.
+    m_client->SetNearDetail(1);
+    EXPECT_EQ(m_build->QueuedTasks(), 4u);
+}
+
+TEST_F(TrnBuildTest, ChunksLeavingTheActiveRectangleAreReleasedAndReusedWhereItMoves) {
+    Heights flat(24, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_client->SetBuildEnabled(1);
+    EXPECT_EQ(m_client->GetBuildRadius(), 8u);
+    Settle(Above(16, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 0, 9, 1}));
+    EXPECT_TRUE(m_build->Chunk(8, 0) && !m_build->Chunk(9, 0));
+    const CTrnChunk* first = m_build->Chunk(0, 0);
+    // Five chunks on: chunks 0 to 4 go, 9 to 13 come, in the released records.
+    Settle(Above(16 + 5 * 32, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 0, 14, 1}));
+    Settle(Above(16 + 13 * 32, 16));
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{5, 0, 22, 1}));
+    EXPECT_FALSE(m_build->Chunk(4, 0));
+    bool reused = false;
+    for (uint32_t x = 14; x < 22; ++x) {
+        const CTrnChunk* chunk = m_build->Chunk(x, 0);
+        ASSERT_TRUE(chunk && chunk->model) << x;
+        reused |= chunk == first;
+    }
+    EXPECT_TRUE(reused);
+    // Disabled, the build does nothing.
+    m_client->SetBuildEnabled(0);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 1);
+    EXPECT_GT(m_build->QueuedTasks(), 0u);
+    m_client->UpdateCamera(Above(16, 16), Above(16, 16), 1);
+    EXPECT_FALSE(m_build->Chunk(0, 0) && m_build->Chunk(0, 0)->model);
+}
+
+TEST_F(TrnBuildTest, NearDetailOffMakesEveryChunkWithinItsReachNear) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Settle(Above(16, 16));
+    EXPECT_FALSE(m_build->Chunk(2, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    m_client->SetNearDetail(0);
+    EXPECT_EQ(m_client->IsNearDistanceStandard(), 0u);
+    Settle(Above(16, 16));
+    EXPECT_TRUE(m_build->Chunk(2, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(m_build->Chunk(2, 0)->geoset->VertexCount(), TRN_GRID_POINTS);
+}
+
+TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThePassFlags) {
+    Heights flat(4, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Settle(Above(16, 16));
+    EXPECT_FALSE(m_build->Chunk(3, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(m_build->Chunk(3, 0)->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+    // Quality 2: near within 9216, so chunk 3 (7680 away) turns near.
+    TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 2);
+    TerrainClientSetPref(MAP_PREF_REFLECTIONS, 1);
+    m_client->ApplyTerrainPrefs();
+    EXPECT_EQ(m_client->GetNearDistance(), 9216.0f);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    const CTrnChunk* chunk = m_build->Chunk(3, 0);
+    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_EQ(chunk->geoset->VertexCount(), TRN_GRID_POINTS);
+    EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 3u);
+    TerrainClientSetPref(MAP_PREF_REFLECTIONS, 0);
+    m_client->ApplyTerrainPrefs();
+    EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+}
+
+TEST_F(TrnBuildTest, AbsentChunksAreNeverBuiltAndOnlyAnimatedOnesMoveTheirTextures) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    // Stored flags: bit 0 set keeps projection; 2 absent, 8 animated.
+    flat.SetChunkFlags({0, 1 | 2, 1 | 8});
+    Make(flat);
+    TrnAnimation slide;
+    slide.translation[0] = 0.25f;
+    m_client->GetMaterials()->SetAnimation(0, 0, slide);
+    m_client->GetMaterials()->SetAnimation(2, 0, slide);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    ASSERT_TRUE(m_build->Chunk(1, 0));
+    EXPECT_FALSE(m_build->Chunk(1, 0)->FlagTest(CHUNK_FLAG_BUILT));
+    EXPECT_FALSE(m_build->Chunk(1, 0)->model);
+    ASSERT_TRUE(m_build->Chunk(0, 0)->model && m_build->Chunk(2, 0)->model);
+    m_client->Animate(1.0f);
+    ASSERT_EQ(m_gr.transforms.size(), 1u);
+    EXPECT_EQ(m_gr.transforms[0].first, m_build->Chunk(2, 0)->model);
+    EXPECT_NEAR(m_gr.transforms[0].second, 0.25f, 1e-6f);
+}
+
+//============================================================================
+// Geometry
+//============================================================================
+
+namespace {
+
+struct __attribute__((packed)) FarVertex {
+    float position[3];
+    float normal[3];
+    uint16_t uv[3][2];
+};
+static_assert(sizeof(FarVertex) == 36);
+
+}  // namespace
+
+TEST(TrnGeometryTest, VerticesCarryPositionsNormalsAndTheChunksPageOffsets) {
+    std::vector<float> block(35 * 35, -100.0f);
+    TrnGeometryInput input{};
+    input.fvf = TRN_DEFAULT_FVF;
+    input.tiling[0] = input.tiling[1] = input.tiling[2] = 8;
+    input.chunkX = 5;
+    input.chunkY = 6;
+    input.originX = 15360;
+    input.originY = 1000;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    const uint32_t fvf = TrnMoveFvf(input.fvf);
+    EXPECT_EQ(fvf, GR_FVF_POSITION | GR_FVF_NORMAL | 0x70000u);
+    EXPECT_EQ(GrFvfCalcStride(fvf), 36u);
+    uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+    std::vector<FarVertex> out(TRN_GRID_POINTS);
+    ASSERT_EQ(TrnFillFar(input, fvf, indices, 6, reinterpret_cast<uint8_t*>(out.data())), 4u);
+    EXPECT_EQ((std::vector<uint16_t>(indices, indices + 6)), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    const FarVertex& v = out[0];
+    EXPECT_EQ(v.position[0], 15360.0f);
+    EXPECT_EQ(v.position[1], 1000.0f);
+    EXPECT_EQ(v.normal[2], -1.0f);
+    // Set 0: (1/4 + 1/1024, 2/4 + 1/1024); set 1 with tiling 8: -(8/2).
+    EXPECT_EQ(v.uv[0][0], MathFloatToHalf(0.25f + 1.0f / 1024));
+    EXPECT_EQ(v.uv[0][1], MathFloatToHalf(0.5f + 1.0f / 1024));
+    EXPECT_EQ(v.uv[1][0], MathFloatToHalf(-4.0f));
+    // Vertex (32, 32): set 0 moves by (1 - 1/128) / 4 across the chunk.
+    EXPECT_EQ(out[3].uv[0][0], MathFloatToHalf(32 * (1.0f - 1.0f / 128) / 32 / 4 + 0.25f + 1.0f / 1024));
+    EXPECT_EQ(out[3].position[0], 15360.0f + 3072.0f);
+    EXPECT_EQ(out[3].position[1], 1000.0f - 3072.0f);
+}
+
+TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
+    std::vector<float> block(35 * 35, 0.0f);
+    // A slope in x reaching across the block's border column.
+    for (int j = 0; j < 35; ++j)
+        for (int i = 0; i < 35; ++i)
+            block[j * 35 + i] = 10.0f * static_cast<float>(i);
+    TrnGeometryInput input{};
+    input.fvf = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    std::vector<uint8_t> out(TRN_GRID_POINTS * 28);
+    ASSERT_EQ(TrnFillNear(input, TrnMoveFvf(input.fvf), out.data()), TRN_GRID_POINTS);
+    float normal[3];
+    memcpy(normal, out.data() + 12, 12);  // vertex (0, 0)
+    const float expected = (20.0f / 96.0f) / std::sqrt((20.0f / 96.0f) * (20.0f / 96.0f) + 4.0f);
+    EXPECT_NEAR(normal[0], expected, 1e-6f);
+    memcpy(normal, out.data() + 32 * 28 + 12, 12);  // vertex (32, 0)
+    EXPECT_NEAR(normal[0], expected, 1e-6f);
+}
+
+TEST(TrnGeometryTest, FormatsATerrainVertexCannotHaveFailWithAnErrorLine) {
+    std::vector<float> block(35 * 35, 0.0f);
+    TrnGeometryInput input{};
+    input.heights = TrnChunkHeights{block.data() + 36};
+    uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+    const uint32_t bad[] = {
+        GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x300,  // diffuse colour
+        GR_FVF_POSITION | GR_FVF_TANGENT | 0x300,  // tangents
+        GR_FVF_NORMAL | 0x300,                     // no position
+        GR_FVF_POSITION | 0x1F00,                  // a fifth set has no coordinates
+    };
+    for (uint32_t fvf : bad) {
+        CGrLogCapture log;
+        input.fvf = fvf;
+        EXPECT_FALSE(TrnBuildGeoset(input, false, indices, 6)) << std::hex << fvf;
+        EXPECT_EQ(log.Errors().size(), 1u) << std::hex << fvf;
+    }
+}
+
+//============================================================================
+// Materials
+//============================================================================
+
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Map/Format/MapLayouts.h"
+#include "Services/Packfile/PackTypes.h"
+
+namespace {
+
+// A pack for a grid of chunks: the far layer position and one set, the near
+// layer the default format, tiling (2, 4, 6).
+struct Pack {
+    std::vector<TrnPackChunkMaterial> materials;
+    std::vector<TrnPackTexture> textures;
+    std::vector<uint32_t> texIndices{0};
+    TrnAnimation animation;
+    TrnPackMaterials pack{};
+    explicit Pack(uint32_t chunks) {
+        static const wchar s_file[] = u"textures/missing.dds";
+        textures.push_back(TrnPackTexture{1, 0, s_file, {0, 0}, 0});
+        animation.translation[0] = 0.25f;
+        for (uint32_t i = 0; i < chunks; ++i) {
+            TrnPackChunkMaterial m{};
+            m.tiling[0] = 2, m.tiling[1] = 4, m.tiling[2] = 6;
+            m.hiResMaterial.fvf = TRN_DEFAULT_FVF | 0x20000000u;  // a bit the layer drops
+            m.loResMaterial.fvf = GR_FVF_POSITION | 0x100;
+            m.loResMaterial.texIndexArray = {1, texIndices.data()};
+            m.uvData = i == 0 ? &animation : nullptr;
+            materials.push_back(m);
+        }
+        pack.texFileArray = {static_cast<uint32_t>(textures.size()), textures.data()};
+        pack.materials = {chunks, materials.data()};
+        pack.midFade[0] = 1, pack.midFade[1] = 2, pack.farFade[0] = 3, pack.farFade[1] = 4;
+    }
+};
+
+}  // namespace
+
+TEST(TrnMaterialTest, ThePackLayoutMatchesTheChunkLayoutWithWidePointers) {
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainMaterialsV14, 8), sizeof(TrnPackMaterials));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV14, 8), sizeof(TrnPackChunkMaterial));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainTexV14, 8), sizeof(TrnPackTexture));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainConstV14, 8), sizeof(TrnPackConst));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainChunkUVDataV14, 8), sizeof(TrnAnimation));
+}
+
+TEST(TrnMaterialTest, APackGivesEachChunkItsFormatsTilingAndAnimation) {
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    Pack pack(2);
+    ASSERT_TRUE(materials.LoadPack(pack.pack));
+    EXPECT_EQ(materials.GetFvf(1, 0, true), TRN_DEFAULT_FVF);
+    EXPECT_EQ(materials.GetFvf(1, 0, false), GR_FVF_POSITION | 0x100);
+    EXPECT_EQ(materials.GetTiling(1, 0, 2), 6);
+    EXPECT_EQ(materials.GetAnimation(0, 0).translation[0], 0.25f);
+    EXPECT_EQ(materials.GetAnimation(1, 0).translation[0], 0.0f);
+    float fade[4] = {};
+    GrGetShaderConstant(TRN_FADE_CONSTANT, fade);
+    EXPECT_EQ((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    Pack shortPack(1);
+    Pack badTexture(2);
+    badTexture.texIndices[0] = 5;
+    for (const TrnPackMaterials* pack : {&shortPack.pack, &badTexture.pack}) {
+        CGrLogCapture log;
+        EXPECT_FALSE(materials.LoadPack(*pack));
+        EXPECT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(materials.GetFvf(0, 0, false), TRN_DEFAULT_FVF);
+        EXPECT_EQ(materials.GetTiling(0, 0, 1), 8);
+    }
+}
+
+TEST_F(TrnBuildTest, FarChunksTakeTheFarLayersFormat) {
+    Heights flat(2, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    Pack pack(2);
+    ASSERT_TRUE(m_client->GetMaterials()->LoadPack(pack.pack));
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    const CTrnChunk* chunk = m_build->Chunk(1, 0);
+    ASSERT_TRUE(chunk && chunk->geoset && chunk->model);
+    // The far layer's format, its texture set moved to half floats.
+    EXPECT_EQ(GrGeosetGetFvf(chunk->geoset), GR_FVF_POSITION | 0x10000u);
+    // The far layer has no material file: the solid colour, no texture loads.
+    const std::array<uint8_t, 4> solid{175, 74, 246, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{solid}));
+}
+
+TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
+    TrnTextureAnimation still;
+    still.Init(TrnAnimation{});
+    const Mat34 identity = still.matrix;
+    still.Advance(0.5f);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(still.matrix.m[i], identity.m[i], 1e-6f);
+
+    TrnAnimation params;
+    params.translation[0] = 0.75f;
+    params.xScaleRange[0] = 1, params.xScaleRange[1] = 1;
+    params.scaleSpeed[0] = 2;
+    TrnTextureAnimation moving;
+    moving.Init(params);
+    moving.Advance(1.0f);
+    moving.Advance(1.0f);  // 1.5 wraps to 0.5
+    Vec3 s, t;
+    Quat q;
+    MathMat34Decompose(moving.matrix, &s, &t, &q);
+    EXPECT_NEAR(t.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(s.x, 1.0f, 1e-5f);  // held in its range, the speed flipping
+    EXPECT_EQ(moving.velocity.x, 2.0f);
+}
+
+TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsItsOwnModel) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    const wchar* textures[1] = {u"textures/none.dds"};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(0, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/terrain.mat", 1, textures);
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->material);
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
+    ASSERT_TRUE(chunk->fader && chunk->faderModel);
+    EXPECT_EQ(m_gr.models, 2u);
+    EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+}
+
+//============================================================================
+// Streaming blocks
+//============================================================================
+
+namespace {
+
+// Blocks of 4 x 4 chunks over the map rectangle that load when told.
+class CFakeBlocks final : public IBlockContextTool {
+public:
+    class CBlock final : public IBlock {
+    public:
+        bool loaded = false;
+        bool IsLoaded() const override { return loaded; }
+        NPackFile::CPackFile* GetPackFile() const override { return nullptr; }
+        void Unpin() override {}
+    };
+    CFakeBlocks(const RectF& rect, uint32_t x, uint32_t y) : m_rect(rect), m_dims{x, y}, m_blocks(x * y) {}
+    void Load(uint32_t x, uint32_t y) {
+        m_blocks[y * m_dims.x + x].loaded = true;
+        for (IBlockNotify* listener : m_listeners)
+            listener->OnBlockLoaded({x, y});
+    }
+    bool IsStreaming() const override { return true; }
+    bool UsesBlockFiles() const override { return false; }
+    uint32_t GetPendingCount() const override { return 0; }
+    void Poll() override {}
+    IBlock* PinBlock(const BlockCoord& c) override {
+        ++pins;
+        return &m_blocks[c.y * m_dims.x + c.x];
+    }
+    void UnpinBlock(const BlockCoord&) override { ++unpins; }
+    const BlockCoord* GetBlockDims() const override { return &m_dims; }
+    void GetBlockRect(RectF*, const BlockCoord&) const override {}
+    void GetBlockRangeRect(RectF*, const BlockRange&) const override {}
+    void GetBlockCoord(BlockCoord*, const Vec2&) const override {}
+    void GetBlockRange(BlockRange* out, const RectF& r) const override {
+        auto floorOf = [](float v) { return static_cast<uint32_t>(std::max(0.0f, std::floor(v / BLOCK_DIMS))); };
+        auto ceilOf = [](float v) { return static_cast<uint32_t>(std::max(0.0f, std::ceil(v / BLOCK_DIMS))); };
+        *out = {floorOf(r.x0 - m_rect.x0), floorOf(r.y0 - m_rect.y0), ceilOf(r.x1 - m_rect.x0),
+                ceilOf(r.y1 - m_rect.y0)};
+    }
+    void AddListener(IBlockNotify* listener) override { m_listeners.push_back(listener); }
+    void RemoveListener(IBlockNotify* listener) override { std::erase(m_listeners, listener); }
+
+    uint32_t pins = 0;
+    uint32_t unpins = 0;
+    std::vector<IBlockNotify*> m_listeners;
+
+private:
+    RectF m_rect;
+    BlockCoord m_dims;
+    std::vector<CBlock> m_blocks;
+};
+
+}  // namespace
+
+TEST_F(TrnBuildTest, ARectangleWaitsForItsBlockAndIsDroppedOnceItLeavesTheActiveRectangle) {
+    Heights flat(8, 8, [](int, int) { return -100.0f; });
+    CFakeBlocks blocks(RectF{0, 0, 24576, 24576}, 2, 2);
+    Make(flat, &blocks);
+    m_build->SetBuildRadius(1);
+    // Chunk (1, 6) lies in block (0, 0): block rows count from the least y.
+    const Vec3 west = Above(16 + 32, 16 + 6 * 32);
+    Settle(west);
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{0, 5, 3, 8}));
+    EXPECT_EQ(m_build->PendingRects(), 1u);
+    EXPECT_FALSE(m_build->Chunk(1, 6));
+    blocks.Load(0, 0);
+    EXPECT_EQ(blocks.pins, 1u);
+    Settle(west);
+    EXPECT_EQ(m_build->PendingRects(), 0u);
+    ASSERT_TRUE(m_build->Chunk(1, 6) && m_build->Chunk(1, 6)->model);
+
+    // Across to chunk (6, 1) in block (1, 1); a rectangle of block (0, 1)
+    // waiting meanwhile is dropped when the camera leaves it.
+    const Vec3 middle = Above(16 + 3 * 32, 16 + 3 * 32);
+    Settle(middle);
+    EXPECT_GT(m_build->PendingRects(), 0u);
+    const Vec3 east = Above(16 + 6 * 32, 16 + 32);
+    Settle(east);
+    EXPECT_EQ(m_build->ActiveRect(), (TrnChunkRect{5, 0, 8, 3}));
+    EXPECT_EQ(m_build->PendingRects(), 1u);
+    EXPECT_FALSE(m_build->Chunk(6, 1));
+    blocks.Load(1, 1);
+    Settle(east);
+    EXPECT_EQ(m_build->PendingRects(), 0u);
+    ASSERT_TRUE(m_build->Chunk(6, 1) && m_build->Chunk(6, 1)->model);
+    // The client lets go of its blocks before they go.
+    TearDown();
+    EXPECT_EQ(blocks.unpins, 2u);
+    EXPECT_TRUE(blocks.m_listeners.empty());
+}

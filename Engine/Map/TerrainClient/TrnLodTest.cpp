@@ -1,0 +1,262 @@
+#include "Engine/Map/TerrainClient/TrnLod.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace NMap;
+
+namespace {
+
+// A 35 x 35 height block with the chunk's vertex (0, 0) at (1, 1).
+struct Block {
+    std::vector<float> samples = std::vector<float>(35 * 35, -100.0f);
+    TrnChunkHeights Heights() const { return TrnChunkHeights{samples.data() + 36}; }
+    float& At(int32_t x, int32_t y) { return samples[(y + 1) * 35 + x + 1]; }
+};
+
+// A few random hills and pits, with noise of the given amplitude.
+Block RandomBlock(std::mt19937& rng, float noise) {
+    Block block;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int hill = 0; hill < 3; ++hill) {
+        const float hx = 34 * unit(rng) - 1, hy = 34 * unit(rng) - 1, r = 2 + 8 * unit(rng);
+        const float height = 3000 * (unit(rng) - 0.5f);
+        for (int32_t y = -1; y <= 33; ++y)
+            for (int32_t x = -1; x <= 33; ++x)
+                block.At(x, y) += height * std::exp(-((x - hx) * (x - hx) + (y - hy) * (y - hy)) / (r * r));
+    }
+    for (float& h : block.samples)
+        h += noise * (unit(rng) - 0.5f);
+    return block;
+}
+
+std::vector<uint16_t> Indices(const CTrnTriangulation& tri) {
+    std::vector<uint16_t> out(3 * 2048 + 3);
+    out.resize(tri.Emit(out.data()));
+    return out;
+}
+
+int32_t Area2(const std::vector<uint16_t>& idx, size_t t) {
+    auto px = [](uint16_t v) { return static_cast<int32_t>(v % 33); };
+    auto py = [](uint16_t v) { return static_cast<int32_t>(v / 33); };
+    const uint16_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
+    return (px(b) - px(a)) * (py(c) - py(a)) - (py(b) - py(a)) * (px(c) - px(a));
+}
+
+// A conforming cover of the chunk square: all triangles wound alike, areas
+// summing to the square, and every edge inside the chunk used once in each
+// direction. Returns the vertices on each chunk side.
+void ExpectConforming(const std::vector<uint16_t>& idx, std::set<uint32_t> sides[4]) {
+    int64_t area = 0;
+    std::map<std::pair<uint16_t, uint16_t>, int> edges;
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const int32_t a2 = Area2(idx, t);
+        ASSERT_GT(a2, 0) << "triangle " << t / 3;
+        area += a2;
+        for (int k = 0; k < 3; ++k)
+            ++edges[{idx[t + k], idx[t + (k + 1) % 3]}];
+    }
+    EXPECT_EQ(area, 2 * 32 * 32);
+    for (const auto& [edge, count] : edges) {
+        EXPECT_EQ(count, 1);
+        const uint32_t ax = edge.first % 33, ay = edge.first / 33, bx = edge.second % 33, by = edge.second / 33;
+        const bool border = (ax == bx && (ax == 0 || ax == 32)) || (ay == by && (ay == 0 || ay == 32));
+        if (border) {
+            const uint32_t side = ax == bx ? (ax == 0 ? 0 : 1) : (ay == 0 ? 2 : 3);
+            const bool vertical = side < 2;
+            sides[side].insert(vertical ? ay : ax);
+            sides[side].insert(vertical ? by : bx);
+        } else {
+            EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << "T-junction at " << edge.first;
+        }
+    }
+}
+
+void CornerMetrics(const Block& block, float cx, float cy, float cz, float out[4]) {
+    for (int k = 0; k < 4; ++k) {
+        const int32_t x = k & 1 ? 32 : 0, y = k & 2 ? 32 : 0;
+        Block copy = block;
+        const float dx = 96.0f * x - cx, dy = -96.0f * y - cy, dz = copy.At(x, y) - cz;
+        out[k] = TrnDistanceMetric(std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+}
+
+}  // namespace
+
+TEST(TrnLodTest, TheBoxTablesNumberTheQuadtreeBreadthFirst) {
+    EXPECT_EQ(TrnBox(0).size, 32);
+    EXPECT_EQ(TrnBox(4).x, 16);
+    EXPECT_EQ(TrnBox(4).y, 16);
+    EXPECT_EQ(TrnBox(340).size, 2);
+    EXPECT_EQ(TrnBox(341).size, 1);
+    EXPECT_EQ(TrnBox(1364).x, 31);
+    EXPECT_EQ(TrnBox(1364).y, 31);
+    EXPECT_EQ(TrnBox(1).edges, 0x5);  // left and top
+    EXPECT_EQ(TrnBox(4).edges, 0xA);  // right and bottom
+    // Triangle bits of the leaves of a full map fill the 4096 bits exactly.
+    EXPECT_EQ(TrnBox(1364).triOffset + 4 * 1 - 2, 4094);
+}
+
+TEST(TrnLodTest, AFarFlatChunkIsItsRootBoxAsTwoTriangles) {
+    Block flat;
+    uint8_t error[TRN_SPLIT_BOXES];
+    TrnComputeErrorField(flat.Heights(), error);
+    EXPECT_TRUE(std::all_of(error, error + TRN_SPLIT_BOXES, [](uint8_t e) { return e == 0; }));
+    const float far[4] = {1000, 1000, 1000, 1000};
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    EXPECT_EQ(TrnEvaluateBoxMap(error, far, previous, &map), 0u);
+    EXPECT_EQ(map.Count(), 1u);
+    CTrnTriangulation tri;
+    tri.Begin(map);
+    EXPECT_EQ(Indices(tri), (std::vector<uint16_t>{0, 32, 1056, 1088, 1056, 32}));
+}
+
+TEST(TrnLodTest, TheCameraAndTheErrorDecideHowFarBoxesSplit) {
+    Block flat;
+    uint8_t error[TRN_SPLIT_BOXES];
+    TrnComputeErrorField(flat.Heights(), error);
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    // Metric 0 asks for single cells, but flat children merge into their parent.
+    const float nearby[4] = {0, 0, 0, 0};
+    TrnEvaluateBoxMap(error, nearby, previous, &map);
+    EXPECT_EQ(map.Count(), 1u);
+
+    // A bump in one corner: its boxes have errors and keep their siblings.
+    Block bump;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            bump.At(x, y) = -3000.0f;
+    TrnComputeErrorField(bump.Heights(), error);
+    EXPECT_GT(error[0], TRN_ERROR_SPLIT);
+    const uint32_t edges = TrnEvaluateBoxMap(error, nearby, previous, &map);
+    EXPECT_GT(map.Count(), 4u);
+    EXPECT_TRUE(map.IsSplit(0) && map.IsSplit(1));
+    EXPECT_FALSE(map.IsSplit(4));  // far from the bump, flat
+    EXPECT_EQ(edges, 0xFu);
+    // Far away the distance asks for the root: only errors above 40 split.
+    const float far[4] = {1000, 1000, 1000, 1000};
+    CTrnBoxMap farMap;
+    TrnEvaluateBoxMap(error, far, map, &farMap);
+    uint32_t splits = 0;
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b) {
+        if (farMap.IsPresent(b)) {
+            EXPECT_EQ(farMap.IsSplit(b), error[b] > TRN_ERROR_SPLIT) << b;
+            splits += farMap.IsSplit(b);
+        }
+    }
+    EXPECT_EQ(farMap.Count(), 1 + 3 * splits);
+    // Low noise: near boxes keep their differing children, far ones merge.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> noise(-30.0f, 30.0f);
+    Block rough;
+    for (float& h : rough.samples)
+        h = -100.0f + noise(rng);
+    TrnComputeErrorField(rough.Heights(), error);
+    ASSERT_LE(*std::max_element(error, error + TRN_SPLIT_BOXES), TRN_ERROR_SPLIT);
+    CTrnBoxMap nearMap;
+    TrnEvaluateBoxMap(error, nearby, previous, &nearMap);
+    EXPECT_GT(nearMap.Count(), 512u);
+    EXPECT_EQ(TrnEvaluateBoxMap(error, far, nearMap, &farMap), 0xFu);
+    EXPECT_EQ(farMap.Count(), 1u);
+    // The same evaluation again changes nothing.
+    CTrnBoxMap again;
+    TrnEvaluateBoxMap(error, far, farMap, &again);
+    EXPECT_TRUE(again.SameAs(farMap));
+}
+
+TEST(TrnLodTest, AFullMapHasOneCellLeavesAndTheNearListCoversEveryCell) {
+    CTrnBoxMap full;
+    full.SetFull();
+    EXPECT_EQ(full.Count(), TRN_FULL_LEAVES);
+    uint16_t leaves[TRN_FULL_LEAVES];
+    ASSERT_EQ(full.ListLeaves(leaves), TRN_FULL_LEAVES);
+    // Consecutive leaves share a side.
+    for (uint32_t i = 1; i < TRN_FULL_LEAVES; ++i) {
+        const TrnBoxInfo &a = TrnBox(leaves[i - 1]), &b = TrnBox(leaves[i]);
+        EXPECT_EQ(std::abs(a.x - b.x) + std::abs(a.y - b.y), 1) << i;
+    }
+    std::vector<uint16_t> near(TrnNearIndices(), TrnNearIndices() + TRN_NEAR_INDEX_COUNT);
+    EXPECT_EQ((std::vector<uint16_t>(near.begin(), near.begin() + 6)), (std::vector<uint16_t>{0, 1, 33, 1, 34, 33}));
+    // Row 1 runs right to left.
+    EXPECT_EQ(near[32 * 6], 33 + 31);
+    std::set<uint32_t> sides[4];
+    ExpectConforming(near, sides);
+    CTrnTriangulation tri;
+    tri.Begin(full);
+    EXPECT_EQ(tri.TriangleCount(), 2048u);
+}
+
+// Neighbouring chunks of different refinement: every triangulation is a
+// conforming cover of its chunk, and the two sides of every shared chunk
+// side hold the same vertices.
+TEST(TrnLodTest, NeighbouringChunksShareTheirSideVerticesOverRandomTerrain) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 12; ++round) {
+        constexpr int W = 3, H = 2;
+        std::vector<Block> blocks;
+        std::vector<CTrnBoxMap> maps(W * H);
+        std::vector<CTrnTriangulation> tris(W * H);
+        std::uniform_real_distribution<float> camera(-30000.0f, 40000.0f);
+        const float cx = camera(rng), cy = -camera(rng) / 2.0f;
+        for (int i = 0; i < W * H; ++i) {
+            blocks.push_back(RandomBlock(rng, round % 2 ? 60.0f : 0.0f));
+            uint8_t error[TRN_SPLIT_BOXES];
+            TrnComputeErrorField(blocks[i].Heights(), error);
+            float metric[4];
+            CornerMetrics(blocks[i], cx - 3072.0f * (i % W), cy + 3072.0f * (i / W), -500.0f, metric);
+            CTrnBoxMap previous;
+            previous.Clear();
+            if (round == 3 && i == 1)
+                maps[i].SetFull();  // a near chunk among far ones
+            else
+                TrnEvaluateBoxMap(error, metric, previous, &maps[i]);
+        }
+        std::vector<const CTrnBoxMap*> mapPtrs;
+        std::vector<CTrnTriangulation*> triPtrs;
+        std::vector<std::array<int32_t, 4>> neighbours(W * H);
+        for (int i = 0; i < W * H; ++i) {
+            const int x = i % W, y = i / W;
+            neighbours[i] = {x > 0 ? i - 1 : -1, x + 1 < W ? i + 1 : -1, y > 0 ? i - W : -1, y + 1 < H ? i + W : -1};
+            mapPtrs.push_back(&maps[i]);
+            triPtrs.push_back(&tris[i]);
+        }
+        TrnTriangulateGroup(W * H, mapPtrs.data(),
+                            reinterpret_cast<const int32_t(*)[4]>(neighbours.data()), triPtrs.data());
+        std::vector<std::array<std::set<uint32_t>, 4>> sides(W * H);
+        uint32_t distinct = 0;
+        for (int i = 0; i < W * H; ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " chunk " << i);
+            ExpectConforming(Indices(tris[i]), sides[i].data());
+            distinct += tris[i].TriangleCount() != tris[0].TriangleCount();
+        }
+        for (int i = 0; i < W * H; ++i) {
+            for (uint32_t d = 0; d < 4; ++d) {
+                if (neighbours[i][d] >= 0) {
+                    EXPECT_EQ(sides[i][d], sides[neighbours[i][d]][d ^ 1]) << "round " << round << " chunk " << i;
+                }
+            }
+        }
+        EXPECT_GT(distinct, 0u) << "round " << round;
+    }
+}
+
+TEST(TrnLodTest, ThePeakFieldFindsTheHighestGroundAndTheHeightRange) {
+    Block block;
+    block.At(20, 7) = -900.0f;
+    block.At(3, 30) = 50.0f;
+    uint16_t peak[TRN_SPLIT_BOXES];
+    float greatest = 0, least = 0;
+    TrnComputePeakField(block.Heights(), peak, &greatest, &least);
+    EXPECT_EQ(peak[0], 7 * 33 + 20);
+    EXPECT_EQ(greatest, 50.0f);
+    EXPECT_EQ(least, -900.0f);
+}

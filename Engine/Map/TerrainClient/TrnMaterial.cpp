@@ -1,0 +1,254 @@
+// Terrain materials and texture animation.
+
+#include "Engine/Map/TerrainClient/TrnMaterial.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Map/MapTools.h"
+#include "Engine/Map/MapTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace NMap {
+
+namespace {
+
+void CopyName(TFArray<wchar>* out, const wchar* name) {
+    out->SetCount(0);
+    if (name)
+        out->AddArray(name, StrLen(name) + 1);
+}
+
+const Vec3 ROTATION_AXIS{0, 0, -1};
+
+// Pack arrays may lie at any address.
+uint32_t ReadIndex(const PackArray<uint32_t>& array, uint32_t i) {
+    uint32_t value;
+    memcpy(&value, reinterpret_cast<const uint8_t*>(array.data) + 4 * i, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+void TrnTextureAnimation::Init(const TrnAnimation& animation) {
+    params = animation;
+    velocity = Vec3{animation.scaleSpeed[0], animation.scaleSpeed[1], 0};
+    MathQuatFromAxisAngle(&step, ROTATION_AXIS, animation.rotation);
+    MathMat34FromQuatScaleTranslation(&matrix, 1.0f, Vec3{0, 0, 0}, Quat{0, 0, 0, 1});
+}
+
+void TrnTextureAnimation::Advance(float seconds) {
+    Vec3 s, t;
+    Quat q;
+    MathMat34Decompose(matrix, &s, &t, &q);
+    s = Vec3{s.x + velocity.x * seconds, s.y + velocity.y * seconds, s.z + velocity.z * seconds};
+    if (s.x > params.xScaleRange[1] || s.x < params.xScaleRange[0])
+        velocity.x = -velocity.x;
+    if (s.y > params.yScaleRange[1] || s.y < params.yScaleRange[0])
+        velocity.y = -velocity.y;
+    s.x = std::clamp(s.x, params.xScaleRange[0], params.xScaleRange[1]);
+    s.y = std::clamp(s.y, params.yScaleRange[0], params.yScaleRange[1]);
+    t.x = std::fmod(t.x + seconds * params.translation[0], 1.0f);
+    t.y = std::fmod(t.y + seconds * params.translation[1], 1.0f);
+    Quat turned;
+    MathQuatMultiply(&turned, q, step);
+    MathMat34FromQuatScaleTranslation(&matrix, s, t, turned);
+}
+
+CTrnMaterialMgr::~CTrnMaterialMgr() {
+    for (Material* material : m_materials)
+        MemDelete(material);
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    for (Texture& texture : m_textures)
+        if (texture.held)
+            gr->HandleRelease(texture.held);
+    for (CIGrTexture* texture : {m_solidTexture, m_missingTexture})
+        if (texture)
+            gr->HandleRelease(texture);
+    if (m_image)
+        m_image->Release();
+}
+
+void CTrnMaterialMgr::Initialise(uint32_t chunksX, uint32_t chunksY) {
+    m_dimsX = chunksX;
+    m_dimsY = chunksY;
+    m_materials.SetCount(chunksX * chunksY);
+    for (Material*& material : m_materials)
+        material = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, Material)();
+}
+
+const CTrnMaterialMgr::Material& CTrnMaterialMgr::At(uint32_t x, uint32_t y) const {
+    ASSERTMSG(x < m_dimsX, "coord.x < m_gridDims.x");
+    ASSERTMSG(y < m_dimsY, "coord.y < m_gridDims.y");
+    return *m_materials[y * m_dimsX + x];
+}
+
+void CTrnMaterialMgr::SetLayer(uint32_t x, uint32_t y, uint32_t layer, uint32_t fvf, const wchar* materialFile,
+                               uint32_t textureCount, const wchar* const* textureFiles) {
+    ASSERTMSG(layer < TRN_LAYERS, "layer < TRN_LAYERS");
+    Layer& target = const_cast<Material&>(At(x, y)).layers[layer];
+    target.flags = fvf & TRN_LAYER_FLAG_MASK;
+    CopyName(&target.materialFile, materialFile);
+    target.textures.SetCount(textureCount);
+    for (uint32_t i = 0; i < textureCount; ++i) {
+        target.textures[i] = m_textures.Count();
+        Texture& texture = m_textures[m_textures.Add(Texture{})];
+        CopyName(&texture.file, textureFiles[i]);
+    }
+}
+
+void CTrnMaterialMgr::SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase) {
+    layer->flags = pack.fvf & TRN_LAYER_FLAG_MASK;
+    CopyName(&layer->materialFile, pack.materialFile);
+    layer->textures.SetCount(pack.texIndexArray.count);
+    for (uint32_t i = 0; i < pack.texIndexArray.count; ++i)
+        layer->textures[i] = textureBase + ReadIndex(pack.texIndexArray, i);
+}
+
+bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
+    const uint32_t chunks = m_dimsX * m_dimsY;
+    if (pack.materials.count != chunks || (chunks && !pack.materials.data)) {
+        LogPrintf(LOG_ERROR, "Terrain: the material pack holds %u chunk materials where %u belong",
+                  pack.materials.count, chunks);
+        return false;
+    }
+    const uint32_t constants = pack.constArray.data ? pack.constArray.count : 0;
+    const uint32_t textures = pack.texFileArray.data ? pack.texFileArray.count : 0;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        const TrnPackChunkMaterial& m = pack.materials.data[i];
+        for (const TrnPackLayer* layer : {&m.hiResMaterial, &m.loResMaterial, &m.faderMaterial}) {
+            for (uint32_t k = 0; k < layer->constIndexArray.count; ++k) {
+                if (!layer->constIndexArray.data || ReadIndex(layer->constIndexArray, k) >= constants) {
+                    LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a constant the pack lacks", i);
+                    return false;
+                }
+            }
+            for (uint32_t k = 0; k < layer->texIndexArray.count; ++k) {
+                if (!layer->texIndexArray.data || ReadIndex(layer->texIndexArray, k) >= textures) {
+                    LogPrintf(LOG_ERROR, "Terrain: chunk material %u names a texture the pack lacks", i);
+                    return false;
+                }
+            }
+        }
+    }
+    const uint32_t base = m_textures.Count();
+    for (uint32_t i = 0; i < textures; ++i) {
+        const TrnPackTexture& t = pack.texFileArray.data[i];
+        Texture& texture = m_textures[m_textures.Add(Texture{})];
+        CopyName(&texture.file, t.filename);
+        texture.layer = t.layer;
+        texture.page = PagedImageCoord{t.flags2[0] * TRN_PAGE_TEXELS / 512, t.flags2[1] * TRN_PAGE_TEXELS / 512};
+    }
+    for (uint32_t i = 0; i < chunks; ++i) {
+        const TrnPackChunkMaterial& pm = pack.materials.data[i];
+        Material& m = *m_materials[i];
+        std::copy(pm.tiling, pm.tiling + MAP_TRN_UV_SETS, m.tiling);
+        if (pm.uvData)
+            memcpy(&m.animation, pm.uvData, sizeof(m.animation));
+        SetPackLayer(&m.layers[TRN_LAYER_NEAR], pm.hiResMaterial, base);
+        SetPackLayer(&m.layers[TRN_LAYER_FAR], pm.loResMaterial, base);
+        SetPackLayer(&m.layers[TRN_LAYER_FADER], pm.faderMaterial, base);
+    }
+    if (pack.pagedImage && pack.pagedImage[0]) {
+        if (m_image)
+            m_image->Release();
+        m_image = PagedImageTextureCreate(pack.pagedImage, TRN_PAGED_IMAGE_CATEGORY);
+        // The table is read by the pump; a few rounds, then the pages follow
+        // whenever it is ready.
+        for (uint32_t round = 0; m_image && !m_image->IsReady() && round < 64; ++round)
+            PagedImagePumpLoads();
+        if (m_image)
+            m_image->SetMemoryBudget(TRN_PAGED_IMAGE_BUDGET_KB);
+    }
+    const float fade[4] = {pack.midFade[0], pack.midFade[1], pack.farFade[0], pack.farFade[1]};
+    GrSetShaderConstant(TRN_FADE_CONSTANT, fade);
+    return true;
+}
+
+void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
+    if (!m_image || !m_image->IsReady())
+        return;
+    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
+        const Texture& texture = m_textures[index];
+        if (!texture.file.Count())
+            m_image->IsPageLoaded(texture.layer, texture.page, 1);
+    }
+}
+
+CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
+    if (texture.held)
+        return texture.held;
+    if (texture.file.Count()) {
+        texture.held =
+            GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
+    } else if (m_image && m_image->IsReady()) {
+        uint8_t colour[4];
+        if (m_image->GetPageSolid(texture.layer, texture.page, colour))
+            texture.held = m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
+        else
+            texture.held = m_image->GetPageTexture(texture.layer, texture.page);
+    }
+    return texture.held;
+}
+
+CIGrTexture* CTrnMaterialMgr::ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const {
+    if (!*held)
+        *held = GrFrameGraphics()->GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    return *held;
+}
+
+void CTrnMaterialMgr::SetTiling(uint32_t x, uint32_t y, const uint8_t tiling[MAP_TRN_UV_SETS]) {
+    std::copy(tiling, tiling + MAP_TRN_UV_SETS, const_cast<Material&>(At(x, y)).tiling);
+}
+
+void CTrnMaterialMgr::SetAnimation(uint32_t x, uint32_t y, const TrnAnimation& animation) {
+    const_cast<Material&>(At(x, y)).animation = animation;
+}
+
+uint32_t CTrnMaterialMgr::GetFvf(uint32_t x, uint32_t y, bool nearDetail) const {
+    return At(x, y).layers[nearDetail ? TRN_LAYER_NEAR : TRN_LAYER_FAR].flags;
+}
+
+uint8_t CTrnMaterialMgr::GetTiling(uint32_t x, uint32_t y, uint32_t set) const {
+    ASSERTMSG(set < MAP_TRN_UV_SETS, "uvSet < MAP_TRN_UV_SETS");
+    return At(x, y).tiling[set];
+}
+
+const TrnAnimation& CTrnMaterialMgr::GetAnimation(uint32_t x, uint32_t y) const {
+    return At(x, y).animation;
+}
+
+CIGrMaterial* CTrnMaterialMgr::BuildLayer(const Layer& layer, uint32_t flags) const {
+    if (!layer.materialFile.Count())
+        return nullptr;
+    TFArray<CIGrTexture*> textures;
+    for (uint32_t index : layer.textures) {
+        CIGrTexture* texture = GetTexture(m_textures[index]);
+        if (!texture)
+            texture = ColourTexture(&m_missingTexture, TRN_MISSING_TEXTURE_COLOUR);
+        if (!texture)
+            return nullptr;
+        textures.Add(texture);
+    }
+    return GrMaterialLoad(layer.materialFile.Ptr(), textures.Count(), textures.Ptr(), flags, GR_SORT_DEFAULT);
+}
+
+void CTrnMaterialMgr::BuildMaterials(uint32_t x, uint32_t y, bool nearDetail, bool animated, CIGrMaterial** material,
+                                     CIGrMaterial** fader) const {
+    const Material& m = At(x, y);
+    const uint32_t flags = nearDetail && animated ? TRN_MATERIAL_FLAGS_ANIMATED : TRN_MATERIAL_FLAGS;
+    *material = BuildLayer(m.layers[nearDetail ? TRN_LAYER_NEAR : TRN_LAYER_FAR], flags);
+    if (!*material) {
+        CIGrTexture* colour = ColourTexture(&m_solidTexture, TRN_MISSING_MATERIAL_COLOUR);
+        *material = GrMaterialCreateSimple(colour, TRN_SOLID_MATERIAL_FLAGS, GR_SORT_DEFAULT);
+    }
+    *fader = BuildLayer(m.layers[TRN_LAYER_FADER], TRN_MATERIAL_FLAGS);
+}
+
+}  // namespace NMap
