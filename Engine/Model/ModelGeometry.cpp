@@ -1,0 +1,281 @@
+// The geometry of a model: the permutation's material list, the submodels
+// of the drawn meshes and their levels of detail, and the graphics model
+// that draws them.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelGraphics.h"
+#include "Services/Token/Token.h"
+
+#include <cstring>
+
+namespace NModel {
+
+namespace {
+
+constexpr uint32_t NO_MATERIAL = 0xFFFFFFFFu;
+// A material constant record: its id and four floats.
+constexpr uint32_t MATERIAL_CONSTANT_BYTES = 20;
+
+float ClampDistance(float value) {
+    return value < 0.0f ? 0.0f : (value > MODEL_LOD_DISTANCE_MAX ? MODEL_LOD_DISTANCE_MAX : value);
+}
+
+// The submodel flags a material record asks for.
+uint32_t MaterialSubmodelFlags(const ModelMaterialData* record) {
+    if (!record)
+        return 0;
+    const uint32_t flags = record->materialFlags;
+    if (flags & (1u << 12))
+        return (flags & (1u << 10)) ? 7u : 6u;
+    return ((flags & (1u << 10)) ? SUBMODEL_FLAG_SNAP : 0u) | (flags & SUBMODEL_FLAG_BELOW_LOD2);
+}
+
+void ReleaseGeoset(CIGrGeoset* geoset) {
+    if (geoset)
+        geoset->Release();
+}
+
+}  // namespace
+
+void CModel::SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const {
+    *outCount = 0;
+    *outMaterials = nullptr;
+    const CModelFile* file = GetGeometryFile();
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    if (!data || !data->permutations.count)
+        return;
+    const ModelPermutationData* chosen = nullptr;
+    uint64_t wanted = m_permutation;
+    if (wanted == ~0ull)
+        wanted = data->permutations.data[0].token;
+    for (uint32_t i = 0; i < data->permutations.count; ++i) {
+        const ModelPermutationData& p = data->permutations.data[i];
+        if (p.token == wanted) {
+            chosen = &p;
+            break;
+        }
+        if (ModelAnimTokenLess(wanted, p.token))
+            break;
+    }
+    if (!chosen) {
+        if (!(m_flags & (MODEL_FLAG_REPLACED_GEOMETRY | MODEL_FLAG_QUIET_PERMUTATION))) {
+            char text[16] = "(null)";
+            if (m_permutation)
+                TokenToString(m_permutation, text, sizeof(text));
+            ModelLog(this, LOG_ERROR, "Permutation '%s' not found, auto selecting permutation", text);
+        }
+        chosen = &data->permutations.data[0];
+    }
+    *outCount = chosen->materials.count;
+    *outMaterials = chosen->materials.data;
+}
+
+void CModel::SetPermutation(uint64_t token, bool wait, bool quiet) {
+    if (token == m_permutation)
+        return;
+    m_permutation = token;
+    if (quiet)
+        m_flags |= MODEL_FLAG_QUIET_PERMUTATION;
+    else
+        m_flags &= ~MODEL_FLAG_QUIET_PERMUTATION;
+    if (m_animationBanks && FilesReady()) {
+        SetLoadFinalized(false);
+        FinalizeLoad(wait);
+    }
+}
+
+void CModel::ReadLodDistances() {
+    ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
+    const ModelFileData* data = m_geomFiles[0]->m_data;
+    if (!data)
+        return;
+    float nearValue = data->lodOverride[0];
+    float farValue = data->lodOverride[1];
+    const CModelFile* bank = m_animationBanks ? m_animationBanks->bankModelFile : nullptr;
+    if (const ModelFileData* bankData = bank ? bank->m_data : nullptr) {
+        if (bankData->lodOverride[0] > 1.0f && bankData->lodOverride[0] >= nearValue)
+            nearValue = bankData->lodOverride[0];
+        if (bankData->lodOverride[1] > 1.0f && bankData->lodOverride[1] >= farValue)
+            farValue = bankData->lodOverride[1];
+    }
+    m_lodNearOverride = nearValue;
+    m_lodFarOverride = farValue;
+    if (nearValue != 0.0f && m_lodNearDefault) {
+        m_lodNear = ClampDistance(nearValue);
+        m_lodNearDefault = false;
+    }
+    if (farValue != 0.0f && m_lodFarDefault) {
+        m_lodFar = ClampDistance(farValue);
+        m_lodFarDefault = false;
+    }
+}
+
+void CModel::ReleaseGraphics() {
+    if (m_model) {
+        ModelGraphics()->ReleaseModel(m_model);
+        m_model = nullptr;
+    }
+    m_submodelData.SetCount(0);
+    m_submodelBones.SetCount(0);
+    m_submodelCount = 0;
+    m_effectSubmodelCount = 0;
+}
+
+void CModel::BuildGraphicsModel() {
+    IModelGraphics* graphics = ModelGraphics();
+    ReleaseGraphics();
+    ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
+    CModelFile* file = m_geomFiles[0];
+    const ModelFileData* data = file->m_data;
+    // The fallback cube has no permutations: its one mesh is drawn with the
+    // default-texture material.
+    const bool failed = file->CheckLoadStage(LOAD_STAGE_FAILED);
+    uint32_t materialCount = 0;
+    const ModelMaterialData* const* materials = nullptr;
+    SelectPermutation(&materialCount, &materials);
+
+    struct UsedMesh {
+        uint32_t index;
+        const ModelMaterialData* material;
+    };
+    TFArray<UsedMesh> used;
+    for (uint32_t i = 0; data && i < data->meshes.count; ++i) {
+        const ModelMeshData* mesh = ModelPtrAt(data->meshes, i);
+        if (failed) {
+            used.Add({i, nullptr});
+            break;
+        }
+        if (mesh->materialIndex == NO_MATERIAL || mesh->materialIndex >= materialCount)
+            continue;
+        const ModelMaterialData* material;
+        memcpy(&material, reinterpret_cast<const uint8_t*>(materials) + sizeof(material) * mesh->materialIndex,
+               sizeof(material));
+        if (material)
+            used.Add({i, material});
+    }
+    if (!used.Count()) {
+        m_flags &= ~MODEL_FLAG_COMPUTE;
+        return;
+    }
+
+    m_flags &= ~(MODEL_FLAG_ALT_GEOSET | MODEL_FLAG_HAS_LOD1 | MODEL_FLAG_HAS_LOD2 | MODEL_FLAG_BONES_PUSHED |
+                 MODEL_FLAG_STATIC_POSE | MODEL_FLAG_STATIC_TESTED);
+    m_flags |= MODEL_FLAG_MORPHS_DIRTY | MODEL_FLAG_PROPERTIES_DIRTY;
+    TFArray<CIGrIdObject*> geometries;
+    TFArray<CIGrMaterial*> submodelMaterials;
+    TFArray<CIGrMaterial*> meshMaterials;  // one reference each
+    bool invalidLod = false;
+    for (const UsedMesh& u : used) {
+        const ModelMeshData* mesh = ModelPtrAt(data->meshes, u.index);
+        CIGrGeoset* lods[2] = {};
+        CIGrGeoset* geoset = file->GetGeoset(u.index, m_skeleton, &lods[0], &lods[1]);
+        if (!geoset) {
+            ReleaseGeoset(lods[0]);
+            ReleaseGeoset(lods[1]);
+            invalidLod = true;
+            continue;
+        }
+        const uint32_t declared = mesh->lods.count < 2 ? mesh->lods.count : 2;
+        if ((declared > 0 && !lods[0]) || (declared > 1 && !lods[1]))
+            invalidLod = true;
+        ModelSubmodel record = {};
+        record.fileTechnique = record.technique = MODEL_TECHNIQUE_FILE;
+        record.material = u.material;
+        record.meshIndex = static_cast<int32_t>(u.index);
+        for (int c = 0; c < 4; ++c)
+            record.fileColor[c] = record.color[c] = 1.0f;
+        struct Level {
+            uint32_t level;
+            uint32_t flags;
+            CIGrGeoset* geoset;
+        } levels[3];
+        uint32_t levelCount = 0;
+        if (mesh->flags & 0x4) {
+            levels[levelCount++] = {1, SUBMODEL_FLAG_LEVEL_MESH, geoset};
+            m_flags |= MODEL_FLAG_HAS_LOD1;
+        } else if (mesh->flags & 0x1) {
+            levels[levelCount++] = {2, SUBMODEL_FLAG_LEVEL_MESH, geoset};
+            m_flags |= MODEL_FLAG_HAS_LOD2;
+        } else {
+            levels[levelCount++] = {0, 0, geoset};
+            for (uint32_t l = 0; l < 2; ++l)
+                if (lods[l])
+                    levels[levelCount++] = {l + 1, 0, lods[l]};
+        }
+        for (uint32_t l = 0; l < 2; ++l)
+            if (lods[l] && (mesh->flags & 0x5))
+                ReleaseGeoset(lods[l]);
+        CIGrMaterial* material = graphics->BuildMaterial(u.material, m_memCategory + 2);
+        if (!material)
+            material = graphics->CreateSimpleMaterial();
+        meshMaterials.Add(material);
+        const uint32_t materialFlags = MaterialSubmodelFlags(u.material);
+        const int32_t bone = mesh->visBone ? GetBoneIndex(mesh->visBone) : -1;
+        for (uint32_t l = 0; l < levelCount; ++l) {
+            record.level = levels[l].level;
+            record.flags = levels[l].flags | materialFlags;
+            m_submodelData.Add(record);
+            m_submodelBones.Add(bone);
+            geometries.Add(reinterpret_cast<CIGrIdObject*>(levels[l].geoset));
+            submodelMaterials.Add(material);
+        }
+    }
+    m_submodelCount = m_submodelData.Count();
+    m_effectSubmodelCount = 0;
+    if (m_submodelCount) {
+        for (uint32_t i = 0; i < submodelMaterials.Count(); ++i)
+            ASSERTMSG(submodelMaterials[i], "grMaterials[iMat]");
+        m_model = graphics->CreateModel(m_submodelCount, geometries.Ptr(), submodelMaterials.Ptr(),
+                                        m_skeleton ? m_skeleton->BoneCount : 0);
+        ApplyMeshConstants();
+        SetupTextureAnimations();
+    }
+    if (invalidLod)
+        ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));
+    // The graphics model holds its own references now.
+    for (uint32_t i = 0; i < geometries.Count(); ++i)
+        ReleaseGeoset(reinterpret_cast<CIGrGeoset*>(geometries[i]));
+    for (CIGrMaterial* material : meshMaterials)
+        graphics->ReleaseMaterial(material);
+}
+
+void CModel::ApplyMeshConstants() {
+    if (!m_model)
+        return;
+    for (uint32_t s = 0; s < m_submodelCount; ++s) {
+        const ModelMaterialData* material = m_submodelData[s].material;
+        if (!material)
+            continue;
+        const uint32_t count = material->constants.count / MATERIAL_CONSTANT_BYTES;
+        for (uint32_t c = 0; c < count; ++c) {
+            const uint8_t* at = material->constants.data + c * MATERIAL_CONSTANT_BYTES;
+            uint32_t id;
+            float value[4];
+            memcpy(&id, at, sizeof(id));
+            memcpy(value, at + 4, sizeof(value));
+            ModelGraphics()->SetSubmodelConstant(m_model, s, id, value);
+        }
+    }
+}
+
+void CModel::GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const {
+    if (!m_submodelCount) {
+        *outTechnique = MODEL_TECHNIQUE_FILE;
+        *outParameter = 0;
+        for (int c = 0; c < 4; ++c)
+            outColor[c] = 0.0f;
+        return;
+    }
+    const ModelSubmodel& s = m_submodelData[0];
+    *outTechnique = s.fileTechnique;
+    *outParameter = s.fileParameter;
+    memcpy(outColor, s.fileColor, sizeof(s.fileColor));
+}
+
+}  // namespace NModel
