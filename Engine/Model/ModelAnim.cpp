@@ -246,7 +246,8 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
     }
 
     std::vector<CModelAnimPrepared> prepared(count);
-    memset(prepared.data(), 0, sizeof(CModelAnimPrepared) * count);
+    if (count)
+        memset(prepared.data(), 0, sizeof(CModelAnimPrepared) * count);
     for (uint32_t i = 0; i < count; ++i) {
         const CModelAnimRequest& request = requests[i];
         ASSERTMSG(request.token, "animations[index] != 0 && \"Zero animation token passed to IModel::PlayAnimations\"");
