@@ -5,6 +5,7 @@
 
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrWindPoint.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGraphics.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ public:
         return model;
     }
     CIGrMaterial* BuildMaterial(const NModel::ModelMaterialData* record, uint32_t) override {
-        if (!record || !buildMaterials)
+        if (!record || !record->filename || !buildMaterials)
             return nullptr;
         ++liveMaterials;
         return reinterpret_cast<CIGrMaterial*>(&m_materialTokens[1]);

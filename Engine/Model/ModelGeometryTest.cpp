@@ -1,0 +1,190 @@
+#include "Engine/Model/Model.h"
+
+#include "Engine/Model/ModelBillboard.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+// The quad model with LOD index lists and one permutation of the given
+// number of file-less materials.
+std::vector<uint8_t> PermutedFile(uint64_t permutation, uint32_t materials,
+                                  const std::vector<std::vector<uint16_t>>& lods) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero, lods);
+    writer.SetSkeleton("permuted", "skeleton", TwoBones());
+    writer.AddPermutation(permutation, std::vector<CModelFileWriter::Material>(materials));
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+class ModelGeometryTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        EXPECT_EQ(m_graphics.liveModels, 0);
+        EXPECT_EQ(m_graphics.liveMaterials, 0);
+        ModelInit();
+        ModelResetView();
+    }
+    CModel* Create(const char16_t* path, uint64_t permutation = 0, uint32_t flags = 0) {
+        CModel* model = ModelCreate(path, MODEL_LOAD_NOW | flags, permutation, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    CRecordingGraphics m_graphics;
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_red = TokenFromStringA("red");
+};
+
+}  // namespace
+
+TEST_F(ModelGeometryTest, MeshWithTwoLodSetsGivesThreeSubmodelsOfOneMaterial) {
+    m_assets.Put(u"tree.mdl", PermutedFile(m_red, 1, {{0, 1, 2}, {2, 1, 3}}));
+    CModel* model = Create(u"tree.mdl", m_red);
+    ASSERT_EQ(model->GetSubmodelCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(model->m_submodelData[i].level, i);
+        EXPECT_EQ(model->m_submodelData[i].meshIndex, 0);
+        EXPECT_EQ(model->m_submodelData[i].technique, MODEL_TECHNIQUE_FILE);
+    }
+    EXPECT_EQ(m_graphics.createdCounts, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(m_graphics.createdBones, 2u);
+    ASSERT_EQ(m_graphics.createdMaterials.size(), 3u);
+    EXPECT_EQ(m_graphics.createdMaterials[0], m_graphics.createdMaterials[2]);
+    EXPECT_EQ(m_graphics.simpleMaterials, 1);  // the material has no file
+    EXPECT_EQ(m_log.Count("invalid lod data"), 0u);
+    // A model that does not animate hands its bone matrices over at once.
+    EXPECT_EQ(m_graphics.bones.size(), 2u);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_BONES_PUSHED);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, PermutationMissingFromTheFileFallsBackToTheFirst) {
+    m_assets.Put(u"shield.mdl", PermutedFile(m_red, 1, {}));
+    CModel* loud = Create(u"shield.mdl", TokenFromStringA("blue"));
+    EXPECT_EQ(loud->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("Permutation 'blue' not found, auto selecting permutation", LOG_ERROR), 1u);
+    CModel* quiet = Create(u"shield.mdl", TokenFromStringA("green"), MODEL_LOAD_QUIET_PERMUTATION);
+    EXPECT_EQ(quiet->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("not found, auto selecting"), 1u);
+    // Setting the current permutation again does nothing.
+    const uint32_t built = static_cast<uint32_t>(m_graphics.createdCounts.size());
+    quiet->SetPermutation(TokenFromStringA("green"), true, true);
+    EXPECT_EQ(m_graphics.createdCounts.size(), built);
+    quiet->SetPermutation(m_red, true, true);
+    EXPECT_EQ(m_graphics.createdCounts.size(), built + 1);
+    loud->Release();
+    quiet->Release();
+}
+
+TEST_F(ModelGeometryTest, MeshWithoutAMaterialInThePermutationIsNotDrawn) {
+    m_assets.Put(u"bare.mdl", PermutedFile(m_red, 0, {}));
+    CModel* model = Create(u"bare.mdl", m_red);
+    EXPECT_EQ(model->GetSubmodelCount(), 0u);
+    EXPECT_FALSE(model->m_model);
+    EXPECT_TRUE(m_graphics.createdCounts.empty());
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, FallbackCubeIsDrawnWithTheDefaultTextureMaterial) {
+    CModel* model = Create(u"nowhere.mdl");
+    EXPECT_TRUE(ModelFileManagerGet()->Find(u"nowhere.mdl")->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_EQ(model->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_graphics.createdCounts, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_graphics.simpleMaterials, 1);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, BonesAreFoundByTheirNameAfterTheColon) {
+    m_assets.Put(u"bones.mdl", QuadModelFile());
+    CModel* model = Create(u"bones.mdl");
+    const uint64_t hand = TokenFromStringA("hand");
+    EXPECT_EQ(model->GetBoneIndex(hand), 1);
+    EXPECT_EQ(model->GetBoneIndex(TokenFromStringA("root")), 0);
+    EXPECT_EQ(model->GetBoneIndex(TokenFromStringA("foot")), -1);
+    EXPECT_EQ(model->GetBoneTokenByIndex(1), hand);
+    EXPECT_EQ(model->GetBoneTokenByName("Right:hand"), hand);
+    EXPECT_EQ(model->GetBoneTokenByName("foot"), 0u);
+    TFArray<uint32_t> children;
+    model->GetBoneChildren(0, &children);
+    ASSERT_EQ(children.Count(), 1u);
+    EXPECT_EQ(children[0], 1u);
+    model->GetBoneChildren(1, &children);
+    EXPECT_EQ(children.Count(), 0u);
+    const Vec3 outside = model->GetBoneWorldPosition(9);
+    EXPECT_EQ(outside.x + outside.y + outside.z, 0.0f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSES_READY);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_HAS_BILLBOARDS);
+    model->Release();
+}
+
+TEST(ModelBillboard, ViewSetsBothBillboardMatricesUnlessLookingStraightDown) {
+    ModelResetView();
+    ModelSetView({1, 2, 3}, {0, 1, 0});
+    const ModelView& view = ModelGetView();
+    const float xy[12] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+    const Mat34 before = view.xyzBillboard;
+    ModelSetView({4, 5, 6}, {0, 0, -1});
+    Vec3 position, vector;
+    ModelGetViewPosition(&position);
+    ModelGetViewVector(&vector);
+    EXPECT_EQ(position.x, 4.0f);
+    EXPECT_EQ(vector.z, -1.0f);
+    EXPECT_EQ(memcmp(&before, &view.xyzBillboard, sizeof(before)), 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+    ModelResetView();
+}
+
+TEST(ModelBillboard, BillboardBonesTurnInTheWorldPoseOnly) {
+    std::vector<Kit::KitBone> bones = TwoBones();
+    bones[1].LocalTransform.Flags |= Kit::KIT_TRANSFORM_HAS_POSITION;
+    bones[1].LocalTransform.Position[2] = 2.0f;
+    Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+    Kit::KitLocalPose* local = Kit::KitNewLocalPose(2);
+    Kit::KitWorldPose* world = Kit::KitNewWorldPose(2);
+    Kit::KitBuildRestLocalPose(skeleton, 0, 2, local);
+    Kit::KitBuildRestWorldPose(skeleton, 0, 2, nullptr, world);
+    ModelResetView();
+    ModelSetView({0, 0, 0}, {0, 1, 0});
+    Kit::KitTransform before[2];
+    memcpy(before, Kit::KitGetLocalPoseTransform(local, 0), sizeof(before));
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    // Flags 3 count as a vertical billboard.
+    const uint32_t flags[2] = {0, 3};
+    ModelBillboardPose(skeleton, flags, ModelGetView(), identity, local, world);
+    EXPECT_EQ(memcmp(before, Kit::KitGetLocalPoseTransform(local, 0), sizeof(before)), 0);
+    const float (*m)[4] = Kit::KitGetWorldPose4x4Array(world)[1];
+    EXPECT_NEAR(m[0][0], -1.0f, 1e-5f);
+    EXPECT_NEAR(m[1][1], -1.0f, 1e-5f);
+    EXPECT_NEAR(m[2][2], 1.0f, 1e-5f);
+    EXPECT_NEAR(m[3][2], 2.0f, 1e-5f);
+    const float (*root)[4] = Kit::KitGetWorldPose4x4Array(world)[0];
+    EXPECT_EQ(root[0][0], 1.0f);
+    Kit::KitFreeLocalPose(local);
+    Kit::KitFreeWorldPose(world);
+    ModelResetView();
+}
