@@ -1,6 +1,8 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBillboard.h"
+#include "Engine/Model/ModelCollisionAnim.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -187,4 +189,72 @@ TEST(ModelBillboard, BillboardBonesTurnInTheWorldPoseOnly) {
     Kit::KitFreeLocalPose(local);
     Kit::KitFreeWorldPose(world);
     ModelResetView();
+}
+
+TEST(ModelCollisionAnim, AnimationsAreFoundWithOrWithoutTheTokenNumber) {
+    const uint64_t swing = TokenFromStringA("swing");
+    const uint64_t numbered = TokenFromStringA("open02");
+    ASSERT_NE(numbered & (0xFull << 60), 0u);
+    const uint64_t open = numbered & ~(0xFull << 60);
+    uint32_t shapes[2] = {3, 8};
+    ModelCollisionKeyFrameV10 keys[3] = {
+        {0.0f, {0, 0, 0}, {0, 0, 0, 1}}, {1.0f, {10, 0, 0}, {0, 0, 0, 1}}, {3.0f, {10, 20, 0}, {0, 0, 1, 0}}};
+    ModelCollisionAnimatedObjectV10 objects[1] = {{{2, shapes}, {3, keys}}};
+    ModelCollisionAnimationV10 animations[2] = {{open, {1, objects}, {}}, {swing, {}, {}}};
+    if (ModelAnimTokenLess(swing, open))
+        std::swap(animations[0], animations[1]);
+    ModelFileCollisionV10 chunk = {};
+    chunk.animations = {2, animations};
+    const ModelCollisionAnimationV10* found = ModelFindCollisionAnimation(&chunk, numbered);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->animation, open);
+    EXPECT_FALSE(ModelFindCollisionAnimation(&chunk, TokenFromStringA("close")));
+    EXPECT_EQ(ModelFindCollisionObject(found, 8), &objects[0]);
+    EXPECT_FALSE(ModelFindCollisionObject(found, 4));
+
+    Vec3 position;
+    Quat rotation;
+    struct Case {
+        float time;
+        Vec3 position;
+    } const cases[] = {{-1.0f, {0, 0, 0}}, {0.5f, {0, 0, 0}}, {2.0f, {10, 10, 0}}, {3.0f, {10, 20, 0}},
+                       {9.0f, {10, 20, 0}}};
+    for (const Case& c : cases) {
+        ModelSampleCollisionKeys(&objects[0], c.time, &position, &rotation);
+        EXPECT_FLOAT_EQ(position.x, c.position.x) << c.time;
+        EXPECT_FLOAT_EQ(position.y, c.position.y) << c.time;
+    }
+    // One key serves every time; no key is the identity.
+    ModelCollisionAnimatedObjectV10 single = {{}, {1, &keys[2]}};
+    ModelSampleCollisionKeys(&single, -5.0f, &position, &rotation);
+    EXPECT_EQ(position.y, 20.0f);
+    EXPECT_EQ(rotation.z, 1.0f);
+    ModelCollisionAnimatedObjectV10 none = {};
+    ModelSampleCollisionKeys(&none, 1.0f, &position, &rotation);
+    EXPECT_EQ(rotation.w, 1.0f);
+}
+
+TEST_F(ModelGeometryTest, BillboardFlagsThatDoNotMatchTheSkeletonAreLoggedAndLeftAlone) {
+    m_assets.Put(u"sprite.mdl", QuadModelFile());
+    CModel* model = Create(u"sprite.mdl");
+    ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
+    const PackArray<uint32_t> kept = data->boneFlags;
+    uint32_t three[3] = {1, 1, 1};
+    data->boneFlags = {3, three};
+    model->m_flags |= MODEL_FLAG_HAS_BILLBOARDS;
+    ModelSetView({0, 0, 0}, {0, 1, 0});
+    model->PushTransforms();
+    EXPECT_EQ(m_log.Count("skeleton->boneFlagCount == dword(boneCount)", LOG_ERROR), 1u);
+    const float (*hand)[4] = Kit::KitGetWorldPose4x4Array(model->m_worldPose)[1];
+    EXPECT_EQ(hand[0][0], 1.0f);
+    // Flags of the right count turn the bone.
+    model->m_flags &= ~MODEL_FLAG_HAS_BILLBOARDS;
+    uint32_t two[2] = {0, 1};
+    data->boneFlags = {2, two};
+    TempPrecomputeBillboardFlag(model);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_HAS_BILLBOARDS);
+    model->PushTransforms();
+    EXPECT_NEAR(hand[0][0], -1.0f, 1e-5f);
+    data->boneFlags = kept;
+    model->Release();
 }
