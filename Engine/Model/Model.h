@@ -194,6 +194,21 @@ struct ModelFixedTexTransform {
     Mat34 matrix;
 };
 
+struct ModelMorphWeight {
+    uint64_t key;
+    float weight;
+    uint32_t word;
+};
+
+// A segment between two bones' world positions, for particle emitters.
+struct ModelBoneSegment {
+    float from[3];
+    float to[3];
+};
+constexpr uint32_t MODEL_BONE_SEGMENT_MAX = 256;
+constexpr uint32_t MODEL_BONE_SEGMENT_BLOCK_BYTES = MODEL_BONE_SEGMENT_MAX * sizeof(float) * 6;
+static_assert(MODEL_BONE_SEGMENT_BLOCK_BYTES == 6144);
+
 struct ModelShaderConstant {
     uint32_t id;
     int32_t submodel;  // -1 for every submodel
@@ -260,6 +275,17 @@ public:
     void ApplyMeshConstants();
     void GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const;
     CModelFile* GetGeometryFile() const { return m_geomFiles.Count() ? m_geomFiles[0] : nullptr; }
+    void SetMorphWeights(uint32_t count, const ModelMorphWeight* weights);
+    bool IsSimpleStatic() const;
+    const uint8_t* GetGameData(uint32_t* outSize) const;
+    void GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const;
+    bool GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const;
+    bool GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const;
+    bool GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const;
+    // The emitter segments of the skeleton data: both bones' world
+    // positions, at most capacity; one segment from the model's position
+    // to itself when there is none.
+    uint32_t GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const;
 
     // Level of detail and fading (ModelLod.cpp); Update is 0 when nothing
     // is left to do.
@@ -367,6 +393,7 @@ public:
     TFArray<ModelTextureAnim> m_textureAnims;
     TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
     TFArray<ModelShaderConstant> m_shaderConstants;
+    TFArray<ModelMorphWeight> m_morphWeights;
     CModelAnimState* m_animState = nullptr;
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;

@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/Token/Token.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace NModel {
@@ -276,6 +277,106 @@ void CModel::GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParam
     *outTechnique = s.fileTechnique;
     *outParameter = s.fileParameter;
     memcpy(outColor, s.fileColor, sizeof(s.fileColor));
+}
+
+}  // namespace NModel
+
+namespace NModel {
+
+void CModel::SetMorphWeights(uint32_t count, const ModelMorphWeight* weights) {
+    m_morphWeights.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i)
+        if (std::fabs(weights[i].weight) > 1e-6f)
+            m_morphWeights.Add(weights[i]);
+    m_flags |= MODEL_FLAG_MORPHS_DIRTY;
+}
+
+bool CModel::IsSimpleStatic() const {
+    if (!IsReady() || m_geomFiles.Count() != 1)
+        return false;
+    const CModelFile* file = m_geomFiles[0];
+    const ModelSkeletonData* skeleton = file->GetSkeletonData();
+    if (skeleton && skeleton->boneConstraints.count)
+        return false;
+    if (const ModelFileData* d = file->m_data) {
+        if (d->clothData.count || d->cloudData || d->lightData || d->lightningData || d->obstacles.count ||
+            d->softBodyData.count || d->soundScript || d->streakData)
+            return false;
+    }
+    const ModelFileAnimationBank* anim = m_animationBanks ? m_animationBanks->bankModelFile->m_animData : nullptr;
+    return !anim || (!anim->animations.count && !anim->compoundAnimations.count);
+}
+
+const uint8_t* CModel::GetGameData(uint32_t* outSize) const {
+    for (const CModelFile* file : m_geomFiles) {
+        if (!file->IsReady() || !file->m_gameData)
+            continue;
+        *outSize = file->m_gameData->gameData.count;
+        return file->m_gameData->gameData.data;
+    }
+    *outSize = 0;
+    return nullptr;
+}
+
+void CModel::GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const {
+    ASSERTMSG(submodel < m_submodelCount, "submodel < m_submodelCount");
+    const ModelMaterialData* material = m_submodelData[submodel].material;
+    ModelCopyFileName(material ? material->filename : nullptr, buffer, capacity);
+}
+
+namespace {
+
+// Appends a value of every texture reference of the submodel's material.
+template <typename T, typename F>
+bool TextureValues(const CModel* model, uint32_t submodel, TFArray<T>* out, F value) {
+    ASSERTMSG(submodel < model->m_submodelCount, "submodel < m_submodelCount");
+    ASSERTMSG(out && !out->Count(), "outFilenames && !outFilenames->Count()");
+    const ModelMaterialData* material = model->m_submodelData[submodel].material;
+    for (uint32_t j = 0; material && j < material->textures.count; ++j) {
+        ModelTextureData texture;
+        memcpy(&texture, &material->textures.data[j], sizeof(texture));
+        out->Add(value(texture));
+    }
+    return out->Count() != 0;
+}
+
+}  // namespace
+
+bool CModel::GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.filename; });
+}
+
+bool CModel::GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.textureFlags; });
+}
+
+bool CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.token; });
+}
+
+uint32_t CModel::GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const {
+    if (capacity > MODEL_BONE_SEGMENT_MAX)
+        capacity = MODEL_BONE_SEGMENT_MAX;
+    uint32_t count = 0;
+    const ModelSkeletonData* data =
+        m_animationBanks && m_animationBanks->bankModelFile->IsReady() ? m_animationBanks->bankModelFile->GetSkeletonData()
+                                                                        : nullptr;
+    if (data && m_skeleton && m_worldPose) {
+        for (uint32_t i = 0; i < data->emitterBones.count && count < capacity; ++i) {
+            uint32_t pair;
+            memcpy(&pair, &data->emitterBones.data[i], sizeof(pair));
+            const uint32_t a = pair & 0xFFFF, b = pair >> 16;
+            if (a >= m_skeleton->BoneCount || b >= m_skeleton->BoneCount)
+                continue;
+            const Vec3 from = GetBoneWorldPosition(a), to = GetBoneWorldPosition(b);
+            out[count++] = {{from.x, from.y, from.z}, {to.x, to.y, to.z}};
+        }
+    }
+    if (!count && capacity) {
+        const float at[3] = {m_transform.m[3], m_transform.m[7], m_transform.m[11]};
+        out[count++] = {{at[0], at[1], at[2]}, {at[0], at[1], at[2]}};
+    }
+    return count;
 }
 
 }  // namespace NModel

@@ -24,13 +24,17 @@ namespace {
 // The quad model with LOD index lists and one permutation of the given
 // number of file-less materials.
 std::vector<uint8_t> PermutedFile(uint64_t permutation, uint32_t materials,
-                                  const std::vector<std::vector<uint16_t>>& lods) {
+                                  const std::vector<std::vector<uint16_t>>& lods,
+                                  const std::vector<std::u16string>& textures = {}) {
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero, lods);
     writer.SetSkeleton("permuted", "skeleton", TwoBones());
-    writer.AddPermutation(permutation, std::vector<CModelFileWriter::Material>(materials));
+    std::vector<CModelFileWriter::Material> list(materials);
+    for (CModelFileWriter::Material& m : list)
+        m.textures = textures;
+    writer.AddPermutation(permutation, list);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -256,5 +260,54 @@ TEST_F(ModelGeometryTest, BillboardFlagsThatDoNotMatchTheSkeletonAreLoggedAndLef
     model->PushTransforms();
     EXPECT_NEAR(hand[0][0], -1.0f, 1e-5f);
     data->boneFlags = kept;
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, SubmodelQueriesReadTheMaterialRecord) {
+    m_assets.Put(u"crate.mdl", PermutedFile(m_red, 1, {}, {u"crate.dds", u""}));
+    CModel* model = Create(u"crate.mdl", m_red);
+    ASSERT_EQ(model->GetSubmodelCount(), 1u);
+    TFArray<const wchar*> names;
+    EXPECT_TRUE(model->GetSubmodelTextureNames(0, &names));
+    ASSERT_EQ(names.Count(), 2u);
+    wchar name[32];
+    ModelCopyFileName(names[0], name, 32);
+    EXPECT_EQ(std::u16string(name), u"crate.dds");
+    EXPECT_FALSE(names[1]);
+    TFArray<uint32_t> flags;
+    EXPECT_TRUE(model->GetSubmodelTextureFlags(0, &flags));
+    EXPECT_EQ(flags.Count(), 2u);
+    wchar material[16] = u"x";
+    model->GetSubmodelMaterialName(0, material, 16);
+    EXPECT_EQ(material[0], 0);
+    EXPECT_TRUE(model->IsSimpleStatic());
+    uint32_t size = 5;
+    EXPECT_FALSE(model->GetGameData(&size));
+    EXPECT_EQ(size, 0u);
+    const ModelMorphWeight weights[3] = {{1, 0.0f, 0}, {2, 1e-7f, 0}, {3, -0.5f, 0}};
+    model->SetMorphWeights(2, weights);
+    EXPECT_EQ(model->m_morphWeights.Count(), 0u);
+    model->SetMorphWeights(3, weights);
+    ASSERT_EQ(model->m_morphWeights.Count(), 1u);
+    EXPECT_EQ(model->m_morphWeights[0].key, 3u);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
+    m_assets.Put(u"emitter.mdl", QuadModelFile());
+    Mat34 placed;
+    MathMat34FromTranslation(&placed, {5, 6, 7});
+    CModel* model = ModelCreate(u"emitter.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ModelBoneSegment segments[MODEL_BONE_SEGMENT_MAX];
+    ASSERT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
+    EXPECT_EQ(segments[0].from[0], 5.0f);
+    EXPECT_EQ(segments[0].to[2], 7.0f);
+    ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
+    const PackArray<uint32_t> kept = data->emitterBones;
+    uint32_t pairs[2] = {0u | (1u << 16), 0u | (9u << 16)};  // the second names no bone
+    data->emitterBones = {2, pairs};
+    EXPECT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
+    data->emitterBones = kept;
     model->Release();
 }
