@@ -12,7 +12,9 @@
 #include "Core/Collections/List.h"
 #include "Kits/Model/ModelKit.h"
 
+class CIGrGeoset;
 class CIGrModel;
+class CIGrTexture;
 
 namespace NModel {
 
@@ -277,6 +279,11 @@ public:
     CModelFile* GetGeometryFile() const { return m_geomFiles.Count() ? m_geomFiles[0] : nullptr; }
     void SetMorphWeights(uint32_t count, const ModelMorphWeight* weights);
     bool IsSimpleStatic() const;
+    // The geometry, textures and constants of a one-mesh model without
+    // animations (textures and geoset referenced for the caller); 0 with
+    // the geoset null otherwise.
+    uint32_t GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures, uint32_t* inOutTextureCount,
+                            const uint32_t* constantIds, float (*outConstants)[4], uint32_t constantCount);
     const uint8_t* GetGameData(uint32_t* outSize) const;
     void GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const;
     bool GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const;

@@ -9,6 +9,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/Token/Token.h"
 
@@ -114,6 +115,16 @@ void CModel::ReadLodDistances() {
     if (farValue != 0.0f && m_lodFarDefault) {
         m_lodFar = ClampDistance(farValue);
         m_lodFarDefault = false;
+    }
+    if (m_geomFiles[0]->GetFlags() & 0x2) {
+        if (m_lodNearDefault) {
+            m_lodNear = MODEL_LOD_NEAR_REPLACED;
+            m_lodNearDefault = false;
+        }
+        if (m_lodFarDefault) {
+            m_lodFar = MODEL_LOD_FAR_REPLACED;
+            m_lodFarDefault = false;
+        }
     }
 }
 
@@ -377,6 +388,50 @@ uint32_t CModel::GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const
         out[count++] = {{at[0], at[1], at[2]}, {at[0], at[1], at[2]}};
     }
     return count;
+}
+
+}  // namespace NModel
+
+namespace NModel {
+
+uint32_t CModel::GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures, uint32_t* inOutTextureCount,
+                                const uint32_t* constantIds, float (*outConstants)[4], uint32_t constantCount) {
+    CModelFile* file = m_geomFiles.Count() == 1 ? m_geomFiles[0] : nullptr;
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    const ModelFileAnimationBank* anim = m_animationBanks ? m_animationBanks->bankModelFile->m_animData : nullptr;
+    const ModelMaterialData* material = nullptr;
+    if (data && data->meshes.count == 1 && (!anim || !anim->animations.count) && data->permutations.count &&
+        data->permutations.data[0].materials.count)
+        material = ModelPtrAt(data->permutations.data[0].materials, 0);
+    CIGrGeoset* geoset = material ? file->GetGeoset(0, m_skeleton, nullptr, nullptr) : nullptr;
+    if (!geoset) {
+        // The check names the model: the file alone gives no text to print.
+        char name[MODEL_FILE_NAME_CHARS] = "";
+        if (const wchar* n = GetName())
+            StrUtf16ToUtf8(name, n, sizeof(name));
+        ModelLog(this, LOG_ERROR, "GetClusterData %s", name);
+        *outGeoset = nullptr;
+        return 0;
+    }
+    for (uint32_t i = 0; i < constantCount; ++i)
+        for (int c = 0; c < 4; ++c)
+            outConstants[i][c] = 0.0f;
+    const uint32_t recordConstants = material->constants.count / MATERIAL_CONSTANT_BYTES;
+    for (uint32_t i = 0; i < constantCount && i < recordConstants; ++i) {
+        const uint8_t* at = material->constants.data + i * MATERIAL_CONSTANT_BYTES;
+        uint32_t id;
+        memcpy(&id, at, sizeof(id));
+        if (id == constantIds[i])
+            memcpy(outConstants[i], at + 4, sizeof(outConstants[i]));
+    }
+    if (*inOutTextureCount > material->textures.count)
+        *inOutTextureCount = material->textures.count;
+    // Texture files are not read by the graphics layer yet: each reference
+    // is given the default texture.
+    for (uint32_t t = 0; t < *inOutTextureCount; ++t)
+        outTextures[t] = ModelFileManagerGet()->GetDefaultTexture();
+    *outGeoset = geoset;
+    return 1;
 }
 
 }  // namespace NModel

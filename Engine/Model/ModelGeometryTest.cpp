@@ -1,5 +1,6 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelCollisionAnim.h"
@@ -310,4 +311,42 @@ TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
     EXPECT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
     data->emitterBones = kept;
     model->Release();
+}
+
+TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
+    m_assets.Put(u"rock.mdl", PermutedFile(m_red, 1, {}, {u"rock.dds", u"moss.dds"}));
+    CModel* rock = Create(u"rock.mdl", m_red);
+    CIGrGeoset* geoset = nullptr;
+    CIGrTexture* textures[4] = {};
+    uint32_t textureCount = 4;
+    const uint32_t ids[1] = {0x1234};
+    float constants[1][4] = {{9, 9, 9, 9}};
+    EXPECT_EQ(rock->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 1u);
+    ASSERT_TRUE(geoset);
+    EXPECT_EQ(textureCount, 2u);
+    EXPECT_EQ(constants[0][0], 0.0f);
+    geoset->Release();
+    for (uint32_t t = 0; t < textureCount; ++t)
+        if (textures[t])
+            reinterpret_cast<CRefObject*>(textures[t])->Release();
+    // A model with animations: the log line names it.
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
+    writer.AddPermutation(m_red, std::vector<CModelFileWriter::Material>(1));
+    const Kit::KitAnimation animation = {"a", 1.0f, 0.1f, 0, nullptr};
+    writer.AddAnimation(TokenFromStringA("sway"), animation);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"tree.mdl", Bytes(out));
+    CModel* tree = Create(u"tree.mdl", m_red);
+    textureCount = 4;
+    geoset = reinterpret_cast<CIGrGeoset*>(textures);
+    EXPECT_EQ(tree->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 0u);
+    EXPECT_FALSE(geoset);
+    EXPECT_EQ(m_log.Count("GetClusterData tree.mdl", LOG_ERROR), 1u);
+    rock->Release();
+    tree->Release();
 }
