@@ -275,6 +275,8 @@ public:
     void ReadLodDistances();
     void BuildGraphicsModel();
     void ApplyMeshConstants();
+    // The graphics model's kind from the category bits.
+    uint32_t GetGraphicsKind() const;
     void GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const;
     CModelFile* GetGeometryFile() const { return m_geomFiles.Count() ? m_geomFiles[0] : nullptr; }
     void SetMorphWeights(uint32_t count, const ModelMorphWeight* weights);
@@ -404,7 +406,8 @@ public:
     CModelAnimState* m_animState = nullptr;
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;
-    int32_t m_fileTag = 0;
+    int32_t m_fileTag = 0;          // a file id, -1 for untagged, 0 for a path tag
+    const wchar* m_fileTagPath = nullptr;  // the bank file's path when it is the tag
     uint32_t m_memArena = 2;
     uint32_t m_memCategory = 52;
     TLink<CModel> m_updateLink;

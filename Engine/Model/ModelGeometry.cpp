@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Token/Token.h"
 
 #include <cmath>
@@ -139,8 +140,27 @@ void CModel::ReleaseGraphics() {
     m_effectSubmodelCount = 0;
 }
 
+uint32_t CModel::GetGraphicsKind() const {
+    const uint64_t bits = m_flags & (MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6);
+    const bool eleven = (m_flags & MODEL_FLAG_CATEGORY_11) != 0;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_1)
+        return 1;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_4)
+        return 4;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_6)
+        return 6;
+    if (eleven && !bits)
+        return 11;
+    return 0;
+}
+
 void CModel::BuildGraphicsModel() {
     IModelGraphics* graphics = ModelGraphics();
+    if (m_fileTag != -1 && m_animationBanks) {
+        const wchar* path = m_animationBanks->bankModelFile->GetKey();
+        m_fileTag = path ? static_cast<int32_t>(FileConvertPathToId(path, nullptr)) : 0;
+        m_fileTagPath = m_fileTag ? nullptr : path;
+    }
     ReleaseGraphics();
     ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
     CModelFile* file = m_geomFiles[0];
@@ -245,8 +265,16 @@ void CModel::BuildGraphicsModel() {
             ASSERTMSG(submodelMaterials[i], "grMaterials[iMat]");
         m_model = graphics->CreateModel(m_submodelCount, geometries.Ptr(), submodelMaterials.Ptr(),
                                         m_skeleton ? m_skeleton->BoneCount : 0);
+        graphics->SetColor(m_model, m_color);
+        graphics->SetKind(m_model, GetGraphicsKind());
+        if (m_passFlags || m_lightFlags)
+            graphics->SetPassAndLightFlags(m_model, m_passFlags, m_lightFlags);
         ApplyMeshConstants();
         SetupTextureAnimations();
+        if (m_fileTag && m_fileTag != -1)
+            graphics->SetTag(m_model, static_cast<uint32_t>(m_fileTag), 2);
+        else if (m_fileTagPath)
+            graphics->SetTag(m_model, reinterpret_cast<uintptr_t>(m_fileTagPath), 3);
     }
     if (invalidLod)
         ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));

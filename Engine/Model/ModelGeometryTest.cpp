@@ -79,6 +79,10 @@ TEST_F(ModelGeometryTest, MeshWithTwoLodSetsGivesThreeSubmodelsOfOneMaterial) {
     EXPECT_EQ(m_graphics.createdMaterials[0], m_graphics.createdMaterials[2]);
     EXPECT_EQ(m_graphics.simpleMaterials, 1);  // the material has no file
     EXPECT_EQ(m_log.Count("invalid lod data"), 0u);
+    EXPECT_EQ(m_graphics.color, (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(m_graphics.kind, 0u);
+    EXPECT_EQ(m_graphics.tagType, 3u);  // tagged by its path
+    EXPECT_EQ(m_graphics.tag, reinterpret_cast<uintptr_t>(model->m_animationBanks->bankModelFile->GetKey()));
     // A model that does not animate hands its bone matrices over at once.
     EXPECT_EQ(m_graphics.bones.size(), 2u);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_BONES_PUSHED);
@@ -349,4 +353,19 @@ TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
     EXPECT_EQ(m_log.Count("GetClusterData tree.mdl", LOG_ERROR), 1u);
     rock->Release();
     tree->Release();
+}
+
+TEST_F(ModelGeometryTest, CategoryGivesTheGraphicsModelItsKind) {
+    m_assets.Put(u"door.mdl", PermutedFile(m_red, 1, {}));
+    const uint32_t categories[] = {0, 1, 3, 4, 6, 11};
+    for (uint32_t category : categories) {
+        CModel* model = ModelCreate(u"door.mdl", MODEL_LOAD_UNTAGGED, m_red, nullptr, MODEL_MEM_CATEGORY, 2);
+        model->SetCategory(category);
+        m_graphics.tagType = 0;
+        ModelUpdate(true, 0.016f, 1.0f);
+        ASSERT_TRUE(model->IsReady());
+        EXPECT_EQ(m_graphics.kind, category == 3 ? 0u : category) << category;
+        EXPECT_EQ(m_graphics.tagType, 0u);  // untagged
+        model->Release();
+    }
 }

@@ -63,6 +63,23 @@ void IModelGraphics::ReleaseModel(CIGrModel* model) {
         model->Release();
 }
 
+void IModelGraphics::SetColor(CIGrModel* model, const uint8_t rgba[4]) {
+    GrModelSetColor(model, rgba);
+}
+
+void IModelGraphics::SetKind(CIGrModel* model, uint32_t kind) {
+    GrModelSetKind(model, kind);
+}
+
+void IModelGraphics::SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags) {
+    GrModelSetPassFlags(model, passFlags);
+    GrModelSetLightFlags(model, lightFlags);
+}
+
+void IModelGraphics::SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind) {
+    GrModelSetTag(model, tag, kind);
+}
+
 void IModelGraphics::Enable(CIGrModel* model, bool on) {
     GrModelEnable(model, on ? 1 : 0);
 }

@@ -29,6 +29,11 @@ public:
     virtual CIGrMaterial* CreateSimpleMaterial();
     virtual void ReleaseMaterial(CIGrMaterial* material);
     virtual void ReleaseModel(CIGrModel* model);
+    // The model-wide state a new graphics model is given.
+    virtual void SetColor(CIGrModel* model, const uint8_t rgba[4]);
+    virtual void SetKind(CIGrModel* model, uint32_t kind);
+    virtual void SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags);
+    virtual void SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
     virtual void Enable(CIGrModel* model, bool on);
     virtual void EnableSubmodel(CIGrModel* model, uint32_t submodel, bool on);
     // The technique is the low word of the submodel's shader key, the

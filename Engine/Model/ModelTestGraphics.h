@@ -54,6 +54,16 @@ public:
     }
     void ReleaseMaterial(CIGrMaterial*) override { --liveMaterials; }
     void ReleaseModel(CIGrModel*) override { --liveModels; }
+    void SetColor(CIGrModel*, const uint8_t rgba[4]) override { color.assign(rgba, rgba + 4); }
+    void SetKind(CIGrModel*, uint32_t value) override { kind = value; }
+    void SetPassAndLightFlags(CIGrModel*, uint32_t pass, uint32_t light) override {
+        passFlags = pass;
+        lightFlags = light;
+    }
+    void SetTag(CIGrModel*, uintptr_t value, uint32_t tagKind) override {
+        tag = value;
+        tagType = tagKind;
+    }
     void Enable(CIGrModel*, bool on) override { enabled[-1] = on; }
     void EnableSubmodel(CIGrModel*, uint32_t submodel, bool on) override { enabled[static_cast<int>(submodel)] = on; }
     void SetSubmodelTechnique(CIGrModel*, uint32_t submodel, uint32_t technique, uint32_t parameter) override {
@@ -83,6 +93,12 @@ public:
     uint32_t GetMetric(uint32_t metric) override { return metric == 10 ? level : 0; }
 
     bool buildMaterials = true;
+    std::vector<uint8_t> color;
+    uint32_t kind = 99;
+    uint32_t passFlags = 0;
+    uint32_t lightFlags = 0;
+    uintptr_t tag = 0;
+    uint32_t tagType = 0;
     int liveModels = 0;
     int liveMaterials = 0;
     int simpleMaterials = 0;
