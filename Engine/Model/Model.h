@@ -349,6 +349,8 @@ public:
     void EaseOutLayer(uint32_t layerId, float duration, uint32_t option);
     void SetAllSpeeds(float speed);
     void EaseOutAll(float duration, uint32_t option);
+    void SetLayerTrackMask(uint32_t layerId, const uint64_t* maskTokens, uint32_t count);
+    void ClearLayerTrackMask(uint32_t layerId);
     float GetLayerWeight(uint32_t layerId) const;
     void SetLayerWeight(uint32_t layerId, float weight);
     bool HasAnimationControls() const;

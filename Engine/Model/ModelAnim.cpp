@@ -345,6 +345,28 @@ void CModel::EaseOutAll(float duration, uint32_t option) {
             layer->EaseOutAll(duration, option);
 }
 
+void CModel::SetLayerTrackMask(uint32_t layerId, const uint64_t* maskTokens, uint32_t count) {
+    CModelAnimLayer* layer = EnsureAnimState()->GetLayer(layerId, true, m_skeleton);
+    if (!maskTokens) {
+        layer->ClearTrackMask();
+        return;
+    }
+    const ModelSkeletonData* data = m_animationBanks ? m_animationBanks->bankModelFile->GetSkeletonData() : nullptr;
+    if (!m_skeleton || !data) {
+        layer->m_pendingMask.SetCount(0);
+        for (uint32_t i = 0; i < count; ++i)
+            layer->m_pendingMask.Add(maskTokens[i]);
+        layer->m_maskPending = true;
+        return;
+    }
+    layer->SetTrackMask(data, m_skeleton->BoneCount, count, maskTokens);
+}
+
+void CModel::ClearLayerTrackMask(uint32_t layerId) {
+    if (CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr)
+        layer->ClearTrackMask();
+}
+
 float CModel::GetLayerWeight(uint32_t layerId) const {
     const CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr;
     return layer ? layer->GetWeight() : 0.0f;

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelAnimState.h"
 
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelGranny.h"
 
 #include <algorithm>
 #include <map>
@@ -108,6 +109,24 @@ void CModelAnimLayer::CopyControls(TFArray<IAnimationControl*>* out) const {
     out->SetCount(0);
     for (CModelAnimControl* control : m_controls)
         out->Add(control);
+}
+
+void CModelAnimLayer::SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
+                                   const uint64_t* tokens) {
+    m_maskPending = false;
+    m_pendingMask.SetCount(0);
+    m_maskWeights.SetCount(boneCount);
+    m_trackMask = {1.0f, boneCount, m_maskWeights.Ptr()};
+    ModelGrannyTrackMaskFromTokens(skeletonData, count, tokens, &m_trackMask);
+    m_hasMask = true;
+}
+
+void CModelAnimLayer::ClearTrackMask() {
+    m_hasMask = false;
+    m_maskPending = false;
+    m_pendingMask.SetCount(0);
+    m_maskWeights.SetCount(0);
+    m_trackMask = {};
 }
 
 CModelAnimState::CModelAnimState() : m_controls(ListLinkOffset(&CModelAnimControl::m_modelLink)) {

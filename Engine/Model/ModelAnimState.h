@@ -12,15 +12,14 @@
 
 #include <unordered_map>
 
-namespace Kit {
-struct KitSkeleton;
-}
+#include "Kits/Model/ModelKit.h"
 
 namespace NModel {
 
 class CModel;
 class CModelFile;
 struct ModelAnimationData;
+struct ModelSkeletonData;
 
 constexpr uint32_t REQUEST_FLAG_NOTIFY_MISSING = 8;
 constexpr uint32_t REQUEST_FLAG_QUIET = 16;
@@ -149,12 +148,26 @@ public:
     void SetSpeedAll(float speed);
     void EaseOutAll(float duration, uint32_t option);
     void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // The mask of the named track masks of the skeleton data (weight 1.0
+    // for every bone without names).
+    void SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
+                      const uint64_t* tokens);
+    void ClearTrackMask();
+    const Kit::KitTrackMask* GetTrackMask() const { return m_hasMask ? &m_trackMask : nullptr; }
 
     uint32_t m_layerId;
     uint32_t m_nextSerial = 0;
     float m_weight = 1.0f;
     const Kit::KitSkeleton* m_skeleton;
     TFArray<CModelAnimControl*> m_controls;
+    // Mask names given before the layer had a skeleton.
+    TFArray<uint64_t> m_pendingMask;
+    bool m_maskPending = false;
+
+private:
+    TFArray<float> m_maskWeights;
+    Kit::KitTrackMask m_trackMask = {};
+    bool m_hasMask = false;
 };
 
 class CModelAnimState {

@@ -236,3 +236,38 @@ TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
     EXPECT_TRUE(control->IsActive());
     model->Release();
 }
+
+TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("masked", "skeleton", TwoBones());
+    float weights[2] = {0.0f, 1.0f};
+    const uint64_t upper = TokenFromStringA("upper");
+    writer.AddTrackMask(upper, Kit::KitTrackMask{0.0f, 2, weights});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"masked.mdl", Bytes(out));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    model->SetLayerTrackMask(1, &upper, 1);
+    const CModelAnimLayer* layer = model->m_animState->FindLayer(1);
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->GetTrackMask());
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    const Kit::KitTrackMask* mask = layer->GetTrackMask();
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->BoneWeightCount, 2u);
+    EXPECT_EQ(mask->BoneWeights[0], 0.0f);
+    EXPECT_EQ(mask->BoneWeights[1], 1.0f);
+    // No names: every bone at full weight; a null list frees the mask.
+    model->SetLayerTrackMask(1, &upper, 0);
+    EXPECT_EQ(layer->GetTrackMask()->BoneWeights[0], 1.0f);
+    model->SetLayerTrackMask(1, nullptr, 0);
+    EXPECT_FALSE(layer->GetTrackMask());
+    model->SetLayerTrackMask(1, &upper, 1);
+    model->ClearLayerTrackMask(1);
+    EXPECT_FALSE(layer->GetTrackMask());
+    model->Release();
+}

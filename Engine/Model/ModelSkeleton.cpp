@@ -95,9 +95,12 @@ void CModel::BindSkeleton() {
     for (uint32_t i = 0; i < m_boneBits.Count(); ++i)
         m_boneBits[i] = 0xFFFFFFFFu;
     if (m_animState)
-        for (CModelAnimLayer* layer : m_animState->m_layers)
+        for (CModelAnimLayer* layer : m_animState->m_layers) {
             if (!layer->m_skeleton)
                 layer->m_skeleton = m_skeleton;
+            if (layer->m_maskPending)
+                layer->SetTrackMask(skeletonData, boneCount, layer->m_pendingMask.Count(), layer->m_pendingMask.Ptr());
+        }
 }
 
 void CModel::PushTransforms() {
