@@ -12,13 +12,6 @@ namespace NModel {
 
 namespace {
 
-float AnimationDuration(const ModelAnimationData* animation) {
-    if (!animation || !animation->data.data)
-        return 0.0f;
-    const auto* kit = reinterpret_cast<const Kit::KitAnimation*>(animation->data.data);
-    return Kit::KitLoadFloat(&kit->Duration);
-}
-
 uint64_t LoadToken(const uint64_t* at) {
     uint64_t token;
     memcpy(&token, at, sizeof(token));
@@ -26,6 +19,13 @@ uint64_t LoadToken(const uint64_t* at) {
 }
 
 }  // namespace
+
+float ModelAnimationDuration(const ModelAnimationData* animation) {
+    if (!animation || !animation->data.data || animation->data.bytes < sizeof(Kit::KitAnimation))
+        return 0.0f;
+    const auto* kit = reinterpret_cast<const Kit::KitAnimation*>(animation->data.data);
+    return Kit::KitLoadFloat(&kit->Duration);
+}
 
 ModelAnimBankDirectory::ModelAnimBankDirectory(const wchar* name) : m_name(name ? StrDup(name) : nullptr) {}
 
@@ -48,7 +48,7 @@ void ModelAnimBankDirectory::ReadChunk(const ModelFileAnimationBank* chunk, uint
     for (uint32_t i = 0; i < animCount; ++i) {
         const ModelAnimationData* animation = ModelPtrAt(chunk->animations, i);
         tokens[i] = animation ? animation->token : 0;
-        lengths[i] = AnimationDuration(animation);
+        lengths[i] = ModelAnimationDuration(animation);
     }
     for (uint32_t j = 0; j < chunk->compoundAnimations.count; ++j) {
         ModelCompoundAnimationData compound;

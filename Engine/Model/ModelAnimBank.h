@@ -26,6 +26,9 @@ inline bool ModelAnimTokenLess(uint64_t a, uint64_t b) {
     return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);
 }
 
+// The duration of a file animation; 0 for one without a whole kit record.
+float ModelAnimationDuration(const ModelAnimationData* animation);
+
 class ModelAnimBankDirectory final : public CModelFile::CMFNotifier {
 public:
     // The name is copied; a null name stays null.

@@ -102,4 +102,11 @@ TEST(ModelAnimBank, CompoundLengthSumsTheFirstThreeMatchingAnimations) {
     EXPECT_EQ(tokens[4], TokenFromStringA("whole"));
     EXPECT_FLOAT_EQ(lengths[4], 6.5f);
     EXPECT_EQ(lengths[5], 0.0f);
+    // A record too short for a kit animation has no length.
+    chunk.Animation(TokenFromStringA("short"), 9.0f);
+    chunk.animations.back().data.bytes = 4;
+    std::vector<uint64_t> more(7);
+    std::vector<float> moreLengths(7);
+    ModelAnimBankDirectory::ReadChunk(chunk.Get(), more.data(), moreLengths.data());
+    EXPECT_EQ(moreLengths[4], 0.0f);
 }

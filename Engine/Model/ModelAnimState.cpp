@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAnimState.h"
 
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 
@@ -69,10 +70,7 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         }
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];
-        float duration = 0.0f;
-        if (animation && animation->data.data)
-            duration = Kit::KitLoadFloat(&reinterpret_cast<const Kit::KitAnimation*>(animation->data.data)->Duration);
-        control->Bind(animation, duration);
+        control->Bind(animation, ModelAnimationDuration(animation));
         m_controls.Add(control);
         if (out)
             out[i] = control;
