@@ -59,6 +59,8 @@ CModel::~CModel() {
         m_notifiers[i]->OnModelDestroyed(this);
     delete m_animState;
     m_animState = nullptr;
+    ReleaseLights();
+    ReleaseWinds();
     ReleaseGraphics();
     m_pendingBanks.UnlinkAll();
     for (ModelAnimBankDirectory* bank = m_animationBanks; bank;) {

@@ -10,9 +10,11 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Engine/Model/ModelEffectLights.h"
 #include "Kits/Model/ModelKit.h"
 
 class CIGrGeoset;
+
 class CIGrModel;
 class CIGrTexture;
 
@@ -211,6 +213,15 @@ constexpr uint32_t MODEL_BONE_SEGMENT_MAX = 256;
 constexpr uint32_t MODEL_BONE_SEGMENT_BLOCK_BYTES = MODEL_BONE_SEGMENT_MAX * sizeof(float) * 6;
 static_assert(MODEL_BONE_SEGMENT_BLOCK_BYTES == 6144);
 
+// A light or wind of the model file on a bone, and the manager's request
+// block while the model holds one.
+template <typename Record, typename Data>
+struct TModelEffectEntry {
+    int32_t bone;  // -1: at the model's position
+    Data* data;
+    Record record;
+};
+
 struct ModelShaderConstant {
     uint32_t id;
     int32_t submodel;  // -1 for every submodel
@@ -321,6 +332,12 @@ public:
     // Effects (ModelEffects.cpp).
     void SetShaderConstant(uint32_t constant, const float value[4], bool toEffects);
     void SetSubmodelShaderConstant(uint32_t constant, const float value[4], uint32_t submodel, bool toEffects);
+    // The entries of the file's light and wind tables.
+    void BuildLights(uint32_t count, const ModelEffectLight* records);
+    void BuildWinds(uint32_t count, const ModelEffectWind* records);
+    // Holds a request of the managers for every light and wind that is on
+    // and places it at its bone.
+    void PlaceLightsAndWinds();
     void EnableLights(bool on);
     void EnableWind(bool on);
     float StopEffects();
@@ -405,6 +422,8 @@ public:
     TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
     TFArray<ModelShaderConstant> m_shaderConstants;
     TFArray<ModelMorphWeight> m_morphWeights;
+    TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
+    TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;
     CModelAnimState* m_animState = nullptr;
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;
@@ -419,6 +438,8 @@ public:
 private:
     ~CModel();
     void ReleaseGraphics();
+    void ReleaseLights();
+    void ReleaseWinds();
 
     int32_t m_refCount = 0;
     TFArray<IModelNotify*> m_notifiers;

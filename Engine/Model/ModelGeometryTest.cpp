@@ -369,3 +369,43 @@ TEST_F(ModelGeometryTest, CategoryGivesTheGraphicsModelItsKind) {
         model->Release();
     }
 }
+
+TEST_F(ModelGeometryTest, LightsAndWindsHoldRequestsWhileOnAndFollowTheirBones) {
+    m_assets.Put(u"torch.mdl", QuadModelFile());
+    Mat34 placed;
+    MathMat34FromTranslation(&placed, {1, 2, 3});
+    CModel* model = ModelCreate(u"torch.mdl", 0, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    const ModelEffectLight lights[2] = {{TokenFromStringA("hand"), {0, 0, 255}, 300, 2, 10},
+                                        {TokenFromStringA("tail"), {255, 0, 0}, 100, 1, 0}};
+    const ModelEffectWind wind = {0, 500, 3, 50};
+    model->BuildLights(2, lights);
+    model->BuildWinds(1, &wind);
+    EXPECT_EQ(model->m_lightEntries[1].bone, -1);
+    const uint32_t lightsBefore = ModelEffectLightRecordsInUse();
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore + 2);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
+    const ModelEffectLightData* hand = model->m_lightEntries[0].data;
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(hand->farDistance, 300.0f);
+    EXPECT_EQ(hand->color[2], 255);
+    EXPECT_EQ(hand->position.z, 3.0f);  // the bone sits at the model's origin
+    EXPECT_EQ(hand->position.x, 1.0f);
+    EXPECT_EQ(model->m_lightEntries[1].data->position.y, 2.0f);
+    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    // Off twice releases once; the entries stay and take requests again.
+    model->EnableLights(false);
+    model->EnableLights(false);
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+    model->EnableLights(true);
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore + 2);
+    model->EnableWind(false);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 0u);
+    model->Release();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+}
