@@ -89,8 +89,12 @@ CModelAnimState* CModel::EnsureAnimState() {
 }
 
 void CModel::AnimateNow() {
+    // The parts of the animate pass that exist: sampling and posing are
+    // not built, so the pose is the one bound or pushed last.
     const float pending = m_animPendingTime;
     m_animPendingTime = 0.0f;
+    PushTransforms();
+    PlaceLightsAndWinds();
     UpdateTextureAnimations();
     m_animPendingTime = pending;
 }

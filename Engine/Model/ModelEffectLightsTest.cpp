@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ TEST_F(ModelEffectLightsTest, PriorityWeighsSizeStrengthClosenessAndDirection) {
     // A light's strength is the mean of its colour bytes times its intensity.
     ModelEffectLightData light = {{255, 0, 0}, 0, 3, 0, {0, 0, 0}, nullptr};
     EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 8.0f + 3.0f * (1.0f / 3.0f) * 3.0f, 1e-5f);
+}
+
+TEST_F(ModelEffectLightsTest, FileRecordsArePacked) {
+    EXPECT_EQ(offsetof(ModelEffectWind, farDistance), 8u);
+    EXPECT_EQ(offsetof(ModelEffectWind, intensity), 12u);
+    EXPECT_EQ(offsetof(ModelEffectWind, nearDistance), 16u);
+    EXPECT_EQ(offsetof(ModelEffectLight, color), 8u);
+    EXPECT_EQ(offsetof(ModelEffectLight, farDistance), 11u);
+    EXPECT_EQ(offsetof(ModelEffectLight, intensity), 15u);
+    EXPECT_EQ(offsetof(ModelEffectLight, nearDistance), 19u);
 }
 
 TEST_F(ModelEffectLightsTest, AllowedCountsFollowTheEffectLevel) {
