@@ -222,6 +222,13 @@ struct TModelEffectEntry {
     Record record;
 };
 
+// A texture transform slot that an animated property drives.
+struct ModelSubmodelTextureInput {
+    uint32_t submodel;
+    uint32_t uvAnimId;
+    uint32_t uvPSInputIndex;
+};
+
 struct ModelShaderConstant {
     uint32_t id;
     int32_t submodel;  // -1 for every submodel
@@ -286,6 +293,9 @@ public:
     void ReadLodDistances();
     void BuildGraphicsModel();
     void ApplyMeshConstants();
+    // One record per distinct (uvAnimId, uvPSInputIndex) of the material's
+    // textures; slots outside the graphics model's are skipped (logged).
+    void RecordSubmodelTextureInputs(uint32_t submodel, const ModelMaterialData* material);
     // The graphics model's kind from the category bits.
     uint32_t GetGraphicsKind() const;
     void GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const;
@@ -406,6 +416,7 @@ public:
     CIGrModel* m_model = nullptr;
     TFArray<ModelSubmodel> m_submodelData;
     TFArray<int32_t> m_submodelBones;
+    TFArray<ModelSubmodelTextureInput> m_submodelTextureInputs;
     uint32_t m_submodelCount = 0;
     uint32_t m_effectSubmodelCount = 0;
     float m_lod = 0.0f;

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
@@ -136,6 +137,7 @@ void CModel::ReleaseGraphics() {
     }
     m_submodelData.SetCount(0);
     m_submodelBones.SetCount(0);
+    m_submodelTextureInputs.SetCount(0);
     m_submodelCount = 0;
     m_effectSubmodelCount = 0;
 }
@@ -252,6 +254,7 @@ void CModel::BuildGraphicsModel() {
         for (uint32_t l = 0; l < levelCount; ++l) {
             record.level = levels[l].level;
             record.flags = levels[l].flags | materialFlags;
+            RecordSubmodelTextureInputs(m_submodelData.Count(), u.material);
             m_submodelData.Add(record);
             m_submodelBones.Add(bone);
             geometries.Add(reinterpret_cast<CIGrIdObject*>(levels[l].geoset));
@@ -283,6 +286,24 @@ void CModel::BuildGraphicsModel() {
         ReleaseGeoset(reinterpret_cast<CIGrGeoset*>(geometries[i]));
     for (CIGrMaterial* material : meshMaterials)
         graphics->ReleaseMaterial(material);
+}
+
+void CModel::RecordSubmodelTextureInputs(uint32_t submodel, const ModelMaterialData* material) {
+    for (uint32_t j = 0; material && j < material->textures.count; ++j) {
+        ModelTextureData texture;
+        memcpy(&texture, &material->textures.data[j], sizeof(texture));
+        if (texture.uvPSInputIndex >= GR_MODEL_MAX_TEXTURE_TRANSFORMS) {
+            ModelLog(this, LOG_ERROR, "Texture %u of submodel %u uses texture transform %u, outside the %u slots", j,
+                     submodel, static_cast<uint32_t>(texture.uvPSInputIndex), GR_MODEL_MAX_TEXTURE_TRANSFORMS);
+            continue;
+        }
+        bool seen = false;
+        for (const ModelSubmodelTextureInput& input : m_submodelTextureInputs)
+            seen = seen || (input.submodel == submodel && input.uvAnimId == texture.uvAnimId &&
+                            input.uvPSInputIndex == texture.uvPSInputIndex);
+        if (!seen)
+            m_submodelTextureInputs.Add({submodel, texture.uvAnimId, texture.uvPSInputIndex});
+    }
 }
 
 void CModel::ApplyMeshConstants() {

@@ -193,3 +193,23 @@ TEST_F(ModelTexAnimTest, PinnedTransformsWinOverAnimationsAndOutliveSetups) {
     EXPECT_EQ(Slot(0, 1), Offset(0.7f, 0.2f));
     EXPECT_EQ(m_graphics.clears, 1u);
 }
+
+TEST_F(ModelTexAnimTest, TextureInputsAreDistinctAndStayWithinTheSlots) {
+    TestSupport::CLogLines log;
+    ModelTextureData textures[4];
+    memset(textures, 0, sizeof(textures));
+    textures[0].uvAnimId = 1;
+    textures[1].uvAnimId = 1;  // the same pair again
+    textures[2].uvAnimId = 2;
+    textures[2].uvPSInputIndex = 5;  // no such slot
+    textures[3].uvAnimId = 1;
+    textures[3].uvPSInputIndex = 3;
+    ModelMaterialData material;
+    memset(&material, 0, sizeof(material));
+    material.textures = {4, textures};
+    m_model->RecordSubmodelTextureInputs(2, &material);
+    ASSERT_EQ(m_model->m_submodelTextureInputs.Count(), 2u);
+    EXPECT_EQ(m_model->m_submodelTextureInputs[0].submodel, 2u);
+    EXPECT_EQ(m_model->m_submodelTextureInputs[1].uvPSInputIndex, 3u);
+    EXPECT_EQ(log.Count("uses texture transform 5, outside the 4 slots", LOG_ERROR), 1u);
+}
