@@ -5,9 +5,14 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGraphics.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -24,6 +29,7 @@ uint32_t s_modelUpdateCount;
 bool s_shutDown;
 bool s_badTransformReported;
 TList<CModel> s_updateList(ListLinkOffset(&CModel::m_updateLink));
+TList<CModel> s_animatedList(ListLinkOffset(&CModel::m_animateLink));
 
 constexpr uint32_t KIT_MAX_BYTES = 16u * 1024 * 1024;
 
@@ -31,8 +37,14 @@ constexpr uint32_t KIT_MAX_BYTES = 16u * 1024 * 1024;
 
 namespace NModel {
 
-CModel::CModel(uint32_t memCategory, uint32_t memArena) : m_memArena(memArena), m_memCategory(memCategory) {
+CModel::CModel(uint32_t memCategory, uint32_t memArena)
+    : m_pendingBanks(ListLinkOffset(&ModelAnimBankDirectory::m_pendingLink)),
+      m_memArena(memArena),
+      m_memCategory(memCategory) {
     MathMat34Identity(&m_transform);
+    m_submodelData.SetGrowStep(16);
+    m_textureAnims.SetGrowStep(21);
+    m_fixedTexTransforms.SetGrowStep(4);
     m_geomFiles.SetGrowStep(64);
     m_geomFilesDeferred.SetGrowStep(64);
     m_notifiers.SetGrowStep(64);
@@ -45,13 +57,19 @@ CModel::~CModel() {
     SetLoadFinalized(false);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelDestroyed(this);
+    delete m_animState;
+    m_animState = nullptr;
+    ReleaseLights();
+    ReleaseWinds();
+    ReleaseGraphics();
+    m_pendingBanks.UnlinkAll();
     for (ModelAnimBankDirectory* bank = m_animationBanks; bank;) {
-        ModelAnimBankDirectory* next = bank->next;
-        bank->bankModelFile->Release();
-        MemFree(bank->name);
-        MemFree(bank);
+        ModelAnimBankDirectory* next = bank->m_next;
+        delete bank;
         bank = next;
     }
+    Kit::KitFreeLocalPose(m_localPose);
+    Kit::KitFreeWorldPose(m_worldPose);
     for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
         m_geomFilesDeferred[i]->Release();
     for (uint32_t i = m_geomFiles.Count(); i-- > 0;)
@@ -89,7 +107,7 @@ const wchar* CModel::GetName() const {
 }
 
 bool CModel::AreAnimBanksReady() const {
-    for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->next)
+    for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
         if (!bank->bankModelFile->IsReady())
             return false;
     return true;
@@ -163,7 +181,12 @@ void CModel::SetVisible(bool on) {
         m_flags &= ~MODEL_FLAG_HIDDEN;
     else
         m_flags |= MODEL_FLAG_HIDDEN;
-    if (before != m_flags && !m_updateLink.IsLinked())
+    if (before != m_flags)
+        JoinUpdateList();
+}
+
+void CModel::JoinUpdateList() {
+    if (!m_updateLink.IsLinked())
         s_updateList.InsertTail(this);
 }
 
@@ -225,9 +248,8 @@ void CModel::Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, u
     ASSERTMSG(file, "file");
     file->AddRef();
     m_geomFiles.Add(file);
-    auto* bank = static_cast<ModelAnimBankDirectory*>(
-        MemAlloc(m_memArena, sizeof(ModelAnimBankDirectory), 0, 1, __FILE__, __LINE__, MODEL_MEM_CATEGORY, 0));
-    bank->name = StrDup(path);
+    auto* bank = new ModelAnimBankDirectory(path);
+    bank->m_owner = this;
     bank->bankModelFile = file;
     file->AddRef();
     m_animationBanks = bank;
@@ -266,7 +288,7 @@ void CModel::RequestFiles() {
     for (uint32_t i = 0; i < m_geomFiles.Count(); ++i)
         if (!m_geomFiles[i]->IsReady())
             m_geomFiles[i]->Prioritize();
-    for (ModelAnimBankDirectory* bank = m_animationBanks->next; bank; bank = bank->next)
+    for (ModelAnimBankDirectory* bank = m_animationBanks->m_next; bank; bank = bank->m_next)
         if (!bank->bankModelFile->IsReady())
             bank->bankModelFile->Prioritize();
 }
@@ -282,25 +304,36 @@ void CModel::LoadNow() {
         m_geomFiles[i]->Update(true);
     if (!IsLoadFinalized())
         FinalizeLoad(true);
-    for (ModelAnimBankDirectory* bank = m_animationBanks->next; bank; bank = bank->next)
+    for (ModelAnimBankDirectory* bank = m_animationBanks->m_next; bank; bank = bank->m_next)
         bank->bankModelFile->Update(true);
 }
 
 void CModel::FinalizeLoad(bool) {
     ModelFileManagerGet()->RemoveWaitingModel(this);
-    // The skeleton of the animation bank's file.
-    const ModelSkeletonData* skeletonData = m_animationBanks->bankModelFile->GetSkeletonData();
-    m_kitModel = skeletonData ? skeletonData->grannyModel : nullptr;
-    m_skeleton = m_kitModel ? m_kitModel->Skeleton : nullptr;
-    const ModelFileData* data = m_geomFiles.Count() ? m_geomFiles[0]->m_data : nullptr;
-    m_submodelCount = data ? data->meshes.count : 0;
+    if (m_geomFiles.Count() == 1)
+        ReadLodDistances();
+    BindSkeleton();
+    if (m_geomFiles.Count() == 1)
+        BuildGraphicsModel();
     SetLoadFinalized(true);
+    bool hasAnimations = false;
+    for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
+        hasAnimations = hasAnimations || bank->m_entryCount || !bank->bankModelFile->IsReady();
+    const bool animates = m_skeleton && (hasAnimations || m_textureAnims.Count() ||
+                                         (m_flags & MODEL_FLAG_HAS_BILLBOARDS) || m_animState);
+    if (animates) {
+        CModelAnimState* state = EnsureAnimState();
+        if (!IsLinked())
+            ModelAnimatedListAdd(this);
+        BindDeferredControls();
+        if (!state->m_layers.Count() && !(m_flags & MODEL_FLAG_NO_AUTO_PLAY) && hasAnimations)
+            PlayDefaultAnimation();
+    } else if (m_skeleton) {
+        PushTransforms();
+    }
+    Update(0.0f);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelLoaded(this);
-}
-
-uint32_t CModel::Update(float) {
-    return 0;
 }
 
 }  // namespace NModel
@@ -323,12 +356,16 @@ void ModelSetGlobalFlags(uint32_t flags) {
 
 void ModelInit() {
     s_shutDown = false;
+    ModelEffectLightInit();
+    ModelEffectWindInit();
 }
 
 void ModelShutdown() {
     CModelFileManager* manager = ModelFileManagerGet();
     manager->FlushAll();
     manager->Shutdown();
+    ModelEffectLightShutdown();
+    ModelEffectWindShutdown();
     s_shutDown = true;
 }
 
@@ -344,6 +381,13 @@ void ModelPumpFiles(bool blocking, float dt) {
 
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
+    Vec3 viewVector, viewPosition;
+    ModelGetViewVector(&viewVector);
+    ModelGetViewPosition(&viewPosition);
+    ModelEffectLightInit();
+    ModelEffectWindInit();
+    ModelEffectLightUpdate(viewVector, viewPosition, dt);
+    ModelEffectWindUpdate(viewVector, viewPosition, dt);
     const float d = dt * timeScale;
     if (!(d > 0.0f))
         return;
@@ -354,6 +398,18 @@ void ModelUpdate(bool blocking, float dt, float timeScale) {
         model = next;
     }
     ++s_modelUpdateCount;
+}
+
+void ModelAnimatedListAdd(CModel* model) {
+    if (!model->m_animateLink.IsLinked())
+        s_animatedList.InsertTail(model);
+}
+
+uint32_t ModelGetAnimatedCount() {
+    uint32_t count = 0;
+    for (CModel* model = s_animatedList.Head(); model; model = s_animatedList.Next(model))
+        ++count;
+    return count;
 }
 
 uint32_t ModelGetCount() {

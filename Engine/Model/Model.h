@@ -10,7 +10,13 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Engine/Model/ModelEffectLights.h"
 #include "Kits/Model/ModelKit.h"
+
+class CIGrGeoset;
+
+class CIGrModel;
+class CIGrTexture;
 
 namespace NModel {
 
@@ -52,6 +58,17 @@ constexpr uint64_t MODEL_FLAG_HAS_LOD2 = 1ull << 40;
 constexpr uint64_t MODEL_FLAG_POSES_READY = 1ull << 41;
 constexpr uint64_t MODEL_FLAG_BONES_PUSHED = 1ull << 42;
 constexpr uint64_t MODEL_FLAG_WINDS_OFF = 1ull << 44;
+// Animation flags.
+constexpr uint64_t MODEL_FLAG_REANIMATE = 1ull << 16;
+constexpr uint64_t MODEL_FLAG_POSE_SAMPLED = 1ull << 17;
+constexpr uint64_t MODEL_FLAG_HAS_BILLBOARDS = 1ull << 18;
+constexpr uint64_t MODEL_FLAG_STATIC_POSE = 1ull << 25;
+constexpr uint64_t MODEL_FLAG_STATIC_TESTED = 1ull << 26;
+constexpr uint64_t MODEL_FLAG_NO_DEFAULT_MOTION = 1ull << 27;
+constexpr uint64_t MODEL_FLAG_SPEED_VARIATION = 1ull << 33;
+constexpr uint64_t MODEL_FLAG_CALLER_BIT = 1ull << 34;
+constexpr uint64_t MODEL_FLAG_MIRRORED = 1ull << 45;
+constexpr uint64_t MODEL_FLAG_TEST_RIG_DONE = 1ull << 63;
 
 // Load flags of ModelCreate.
 constexpr uint32_t MODEL_LOAD_UNTAGGED = 0x1;
@@ -69,6 +86,24 @@ constexpr uint32_t MODEL_LOAD_QUIET_PERMUTATION = 0x400;
 constexpr uint32_t MODEL_GLOBAL_RANDOM_SEED = 80085;
 constexpr float MODEL_LOD_NEAR_DEFAULT = 3500.0f;
 constexpr float MODEL_LOD_FAR_DEFAULT = 7500.0f;
+constexpr float MODEL_LOD_NEAR_REPLACED = 800.0f;
+constexpr float MODEL_LOD_FAR_REPLACED = 1800.0f;
+constexpr float MODEL_LOD_HYSTERESIS = 75.0f;
+constexpr float MODEL_LOD_SCREEN_FACTOR = 0.767327f;
+constexpr float MODEL_LOD_BLEND_TIME = 0.5f;
+constexpr float MODEL_LOD_DISTANCE_MAX = 100000.0f;
+
+// Material techniques of submodels (the low word of the shader key) and
+// their parameters (the high word).
+constexpr uint32_t MODEL_TECHNIQUE_FILE = 183330;
+constexpr uint32_t MODEL_TECHNIQUE_ALPHA_FADE = 0x61370654;
+constexpr uint32_t MODEL_TECHNIQUE_ALPHA_FADE_PARAM = 0x0051C590;
+constexpr uint32_t MODEL_TECHNIQUE_DITHER_FADE = 0x481311EC;
+constexpr uint32_t MODEL_TECHNIQUE_DITHER_FADE_PARAM = 1;
+constexpr uint32_t MODEL_TECHNIQUE_COLOR_CONSTANT = 0x30463360;
+constexpr uint32_t TEXTURE_FRAME_BLEND_CONSTANT = 0xB89862D7;
+// The property that keeps the level of detail of sampled models.
+constexpr uint64_t MODEL_PROPERTY_KEEP_LOD = (0x0011ECA4ull << 32) | 0xEA36A5C1ull;
 
 class IModel;
 
@@ -119,12 +154,85 @@ protected:
     ~IModel() = default;
 };
 
-// The first animation bank directory of a model: its file is the model's
-// own until further banks are chained.
-struct ModelAnimBankDirectory {
-    wchar* name;
-    CModelFile* bankModelFile;
-    ModelAnimBankDirectory* next;
+class ModelAnimBankDirectory;
+class CModelAnimState;
+struct CModelAnimRequest;
+class IAnimationControl;
+struct ModelMaterialData;
+struct ModelMaterialTexTransform;
+
+// Submodel record flags.
+constexpr uint32_t SUBMODEL_FLAG_SNAP = 0x1;
+constexpr uint32_t SUBMODEL_FLAG_BELOW_LOD1 = 0x2;
+constexpr uint32_t SUBMODEL_FLAG_BELOW_LOD2 = 0x4;
+constexpr uint32_t SUBMODEL_FLAG_SKINNED = 0x8;
+constexpr uint32_t SUBMODEL_FLAG_LEVEL_MESH = 0x20;
+constexpr uint32_t SUBMODEL_FLAG_TECHNIQUE_CHANGED = 0x40;
+
+// One drawn mesh at one level of detail, or one effect item.
+struct ModelSubmodel {
+    uint32_t flags;
+    uint32_t level;
+    uint32_t fileTechnique;
+    uint32_t fileParameter;
+    uint32_t technique;
+    uint32_t parameter;
+    uint32_t values[2];
+    float fileColor[4];
+    float color[4];
+    const ModelMaterialData* material;  // null for the fallback cube's mesh
+    int32_t meshIndex;
+};
+
+// An animated texture transform: the record drives slot uvIndex of the
+// submodel, from the start frame on.
+struct ModelTextureAnim {
+    uint32_t startFrame;
+    uint32_t submodel;
+    const ModelMaterialTexTransform* record;
+};
+
+struct ModelFixedTexTransform {
+    uint32_t submodel;
+    uint32_t slot;
+    Mat34 matrix;
+};
+
+struct ModelMorphWeight {
+    uint64_t key;
+    float weight;
+    uint32_t word;
+};
+
+// A segment between two bones' world positions, for particle emitters.
+struct ModelBoneSegment {
+    float from[3];
+    float to[3];
+};
+constexpr uint32_t MODEL_BONE_SEGMENT_MAX = 256;
+constexpr uint32_t MODEL_BONE_SEGMENT_BLOCK_BYTES = MODEL_BONE_SEGMENT_MAX * sizeof(float) * 6;
+static_assert(MODEL_BONE_SEGMENT_BLOCK_BYTES == 6144);
+
+// A light or wind of the model file on a bone, and the manager's request
+// block while the model holds one.
+template <typename Record, typename Data>
+struct TModelEffectEntry {
+    int32_t bone;  // -1: at the model's position
+    Data* data;
+    Record record;
+};
+
+// A texture transform slot that an animated property drives.
+struct ModelSubmodelTextureInput {
+    uint32_t submodel;
+    uint32_t uvAnimId;
+    uint32_t uvPSInputIndex;
+};
+
+struct ModelShaderConstant {
+    uint32_t id;
+    int32_t submodel;  // -1 for every submodel
+    float value[4];
 };
 
 class CModel final : public IModel {
@@ -168,8 +276,121 @@ public:
     void FinalizeLoad(bool wait);
     bool IsLoadFinalized() const { return (m_flags & MODEL_FLAG_LOAD_FINALIZED) != 0; }
     bool HasSkeleton() const { return m_skeleton != nullptr; }
-    // Level of detail, fading and visibility; 0 when nothing is left to do.
+    void JoinUpdateList();
+
+    // Skeleton and bones (ModelSkeleton.cpp).
+    int32_t GetBoneIndex(uint64_t token) const;
+    uint64_t GetBoneTokenByName(const char* name) const;
+    uint64_t GetBoneTokenByIndex(uint32_t index) const;
+    void GetBoneChildren(uint32_t index, TFArray<uint32_t>* out) const;
+    Vec3 GetBoneWorldPosition(uint32_t index) const;
+    void BindSkeleton();
+    void PushTransforms();
+
+    // Geometry and submodels (ModelGeometry.cpp).
+    void SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const;
+    void SetPermutation(uint64_t token, bool wait, bool quiet);
+    void ReadLodDistances();
+    void BuildGraphicsModel();
+    void ApplyMeshConstants();
+    // One record per distinct (uvAnimId, uvPSInputIndex) of the material's
+    // textures; slots outside the graphics model's are skipped (logged).
+    void RecordSubmodelTextureInputs(uint32_t submodel, const ModelMaterialData* material);
+    // The graphics model's kind from the category bits.
+    uint32_t GetGraphicsKind() const;
+    void GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const;
+    CModelFile* GetGeometryFile() const { return m_geomFiles.Count() ? m_geomFiles[0] : nullptr; }
+    void SetMorphWeights(uint32_t count, const ModelMorphWeight* weights);
+    bool IsSimpleStatic() const;
+    // The geometry, textures and constants of a one-mesh model without
+    // animations (textures and geoset referenced for the caller); 0 with
+    // the geoset null otherwise.
+    uint32_t GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures, uint32_t* inOutTextureCount,
+                            const uint32_t* constantIds, float (*outConstants)[4], uint32_t constantCount);
+    const uint8_t* GetGameData(uint32_t* outSize) const;
+    void GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const;
+    bool GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const;
+    bool GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const;
+    bool GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const;
+    // The emitter segments of the skeleton data: both bones' world
+    // positions, at most capacity; one segment from the model's position
+    // to itself when there is none.
+    uint32_t GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const;
+
+    // Level of detail and fading (ModelLod.cpp); Update is 0 when nothing
+    // is left to do.
     uint32_t Update(float dt);
+    uint32_t GetLodLevel(uint32_t* outHasMesh) const;
+    void GetLodDistances(float* outNear, float* outFar) const;
+    void SetLodDistances(float nearDistance, float farDistance);
+    void ResetLodDistances();
+    void UpdateLod(const Vec3& cameraPosition, float sizeFactor);
+    void SetLod(uint32_t level);
+    void SetFade(float value, uint32_t mode);
+    void EnableLod(bool on);
+    void EnableLodBlend(bool on);
+    void SetSubmodelTechnique(uint32_t submodel, uint32_t technique, uint32_t parameter, const float color[4]);
+    void SetMaterialTechnique(uint32_t technique, uint32_t parameter, const float color[4], bool force);
+
+    // Texture animation (ModelTexAnim.cpp).
+    void SetupTextureAnimations();
+    void UpdateTextureAnimations();
+    void SetTextureTransform(uint32_t submodel, uint32_t slot, const Mat34& matrix);
+    void SetMaterialTextureTransform(uint64_t materialToken, uint32_t slot, const Mat34& matrix);
+    void SetBlitTextureTransform(uint64_t materialToken, uint64_t blitId, const Mat34& matrix);
+
+    // Effects (ModelEffects.cpp).
+    void SetShaderConstant(uint32_t constant, const float value[4], bool toEffects);
+    void SetSubmodelShaderConstant(uint32_t constant, const float value[4], uint32_t submodel, bool toEffects);
+    // The entries of the file's light and wind tables.
+    void BuildLights(uint32_t count, const ModelEffectLight* records);
+    void BuildWinds(uint32_t count, const ModelEffectWind* records);
+    // Holds a request of the managers for every light and wind that is on
+    // and places it at its bone.
+    void PlaceLightsAndWinds();
+    void EnableLights(bool on);
+    void EnableWind(bool on);
+    float StopEffects();
+    void ResumeEffects();
+    float GetEffectTimeLeft() const;
+
+    // Animation (ModelAnim.cpp).
+    CModelAnimState* EnsureAnimState();
+    void AnimateNow();
+    void SetAnimationSpeed(float speed);
+    float GetAnimationSpeed() const;
+    void SetAnimationSpeedVariation(bool on);
+    bool GetAnimationSpeedVariation() const { return (m_flags & MODEL_FLAG_SPEED_VARIATION) != 0; }
+    void SetAnimationUserFlag(bool on);
+    bool GetAnimationUserFlag() const { return (m_flags & MODEL_FLAG_CALLER_BIT) != 0; }
+    void AddAnimationBank(const wchar* path);
+    void AddAnimationBankFromData(const void* data, uint32_t size);
+    void PlayAnimation(uint32_t layerId, const CModelAnimRequest* request);
+    void PlayAnimationGetId(uint32_t layerId, const CModelAnimRequest* request, uint32_t* outId);
+    void PlayAnimationGetControl(uint32_t layerId, const CModelAnimRequest* request, IAnimationControl** outControl);
+    void PlayAnimationsNoOutput(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests);
+    void PlayAnimationsGetIds(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests, uint32_t* outIds);
+    void PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests,
+                        IAnimationControl** outControls);
+    void SetLayerSpeed(uint32_t layerId, float speed);
+    void EaseOutLayer(uint32_t layerId, float duration, uint32_t option);
+    void SetAllSpeeds(float speed);
+    void EaseOutAll(float duration, uint32_t option);
+    void SetLayerTrackMask(uint32_t layerId, const uint64_t* maskTokens, uint32_t count);
+    void ClearLayerTrackMask(uint32_t layerId);
+    float GetLayerWeight(uint32_t layerId) const;
+    void SetLayerWeight(uint32_t layerId, float weight);
+    bool HasAnimationControls() const;
+    IAnimationControl* FindAnimationControl(uint32_t id) const;
+    void GetAnimationControls(TFArray<IAnimationControl*>* out) const;
+    void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) const;
+    void GetLayerIds(TFArray<uint32_t>* out) const;
+    bool HasMirrorSpecification() const { return m_mirrorSpec != nullptr; }
+    void SetMirrored(bool on);
+    uint32_t NewControlId();
+    void PlayDefaultAnimation();
+    // Binds the controls made before the skeleton existed.
+    void BindDeferredControls();
 
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
@@ -180,16 +401,45 @@ public:
     uint32_t m_fadeMode = 0;
     uint64_t m_permutation = 0;
     Mat34 m_transform;
+    TFArray<Mat34> m_instanceTransforms;
     TFArray<CModelFile*> m_geomFiles;
     TFArray<CModelFile*> m_geomFilesDeferred;
     ModelAnimBankDirectory* m_animationBanks = nullptr;
+    TList<ModelAnimBankDirectory> m_pendingBanks;
     const Kit::KitModel* m_kitModel = nullptr;
     const Kit::KitSkeleton* m_skeleton = nullptr;
+    Kit::KitLocalPose* m_localPose = nullptr;
+    Kit::KitWorldPose* m_worldPose = nullptr;
+    const void* m_mirrorSpec = nullptr;
+    TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
+    CIGrModel* m_model = nullptr;
+    TFArray<ModelSubmodel> m_submodelData;
+    TFArray<int32_t> m_submodelBones;
+    TFArray<ModelSubmodelTextureInput> m_submodelTextureInputs;
     uint32_t m_submodelCount = 0;
+    uint32_t m_effectSubmodelCount = 0;
+    float m_lod = 0.0f;
+    float m_lodBlendTime = 0.0f;
+    float m_lodTarget = 0.0f;
+    float m_lodPrevious = 0.0f;
     float m_lodNear = MODEL_LOD_NEAR_DEFAULT;
     float m_lodFar = MODEL_LOD_FAR_DEFAULT;
-    int32_t m_fileTag = 0;
+    float m_lodNearOverride = 0.0f;
+    float m_lodFarOverride = 0.0f;
+    bool m_lodNearDefault = true;
+    bool m_lodFarDefault = true;
+    TFArray<ModelTextureAnim> m_textureAnims;
+    TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
+    TFArray<ModelShaderConstant> m_shaderConstants;
+    TFArray<ModelMorphWeight> m_morphWeights;
+    TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
+    TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;
+    CModelAnimState* m_animState = nullptr;
+    float m_animTime = 0.0f;
+    float m_animPendingTime = 0.0f;
+    int32_t m_fileTag = 0;          // a file id, -1 for untagged, 0 for a path tag
+    const wchar* m_fileTagPath = nullptr;  // the bank file's path when it is the tag
     uint32_t m_memArena = 2;
     uint32_t m_memCategory = 52;
     TLink<CModel> m_updateLink;
@@ -198,6 +448,9 @@ public:
 
 private:
     ~CModel();
+    void ReleaseGraphics();
+    void ReleaseLights();
+    void ReleaseWinds();
 
     int32_t m_refCount = 0;
     TFArray<IModelNotify*> m_notifiers;
@@ -224,6 +477,11 @@ RandState* ModelGetGlobalRandom();
 // "Model '%S': " and the text, at most 1024 characters a line.
 void ModelLog(const NModel::CModel* model, int severity, const char* format, ...);
 void ModelLogPosition(const NModel::CModel* model);
+// Turns level-of-detail changes off for every model (or on again).
+void ModelSetLodDisabled(bool disabled);
+void ModelAnimatedListAdd(NModel::CModel* model);
+// Models of the global animated list.
+uint32_t ModelGetAnimatedCount();
 // The kit's memory callbacks (installed at start-up): 1 to 16 MB - 1
 // bytes, alignment at most 128, the block address kept just before the
 // result.

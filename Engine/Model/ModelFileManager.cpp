@@ -10,6 +10,7 @@
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 

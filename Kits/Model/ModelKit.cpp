@@ -163,6 +163,71 @@ void KitBuildRestWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint
     }
 }
 
+struct KitLocalPose {
+    uint32_t boneCount;
+    KitTransform* transforms;
+};
+
+KitLocalPose* KitNewLocalPose(uint32_t boneCount) {
+    KitLocalPose* pose = KitNew<KitLocalPose>();
+    pose->boneCount = boneCount;
+    pose->transforms = nullptr;
+    if (boneCount) {
+        const uint32_t bytes = boneCount * static_cast<uint32_t>(sizeof(KitTransform));
+        pose->transforms = static_cast<KitTransform*>(KitAlloc(__FILE__, __LINE__, 16, bytes));
+        for (uint32_t i = 0; i < boneCount; ++i)
+            KitMakeIdentity(&pose->transforms[i]);
+    }
+    return pose;
+}
+
+void KitFreeLocalPose(KitLocalPose* pose) {
+    if (!pose)
+        return;
+    KitFree(__FILE__, __LINE__, pose->transforms);
+    KitDelete(pose);
+}
+
+uint32_t KitGetLocalPoseBoneCount(const KitLocalPose* pose) {
+    return pose->boneCount;
+}
+
+KitTransform* KitGetLocalPoseTransform(KitLocalPose* pose, uint32_t bone) {
+    ASSERTMSG(bone < pose->boneCount, "bone < pose->boneCount");
+    return &pose->transforms[bone];
+}
+
+void KitBuildRestLocalPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, KitLocalPose* pose) {
+    const uint32_t end = firstBone + boneCount;
+    ASSERTMSG(end <= skeleton.BoneCount && end <= pose->boneCount, "end <= skeleton.BoneCount");
+    for (uint32_t i = firstBone; i < end; ++i)
+        memcpy(&pose->transforms[i], &skeleton.Bones[i].LocalTransform, sizeof(KitTransform));
+}
+
+void KitCopyLocalPose(KitLocalPose* dest, const KitLocalPose* source) {
+    ASSERTMSG(dest->boneCount == source->boneCount, "dest->boneCount == source->boneCount");
+    if (source->boneCount)
+        memcpy(dest->transforms, source->transforms, sizeof(KitTransform) * source->boneCount);
+}
+
+void KitBuildWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, const KitLocalPose* local,
+                       const float offset[4][4], KitWorldPose* pose) {
+    static const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float (*root)[4] = offset ? offset : identity;
+    const uint32_t end = firstBone + boneCount;
+    ASSERTMSG(end <= skeleton.BoneCount && end <= pose->boneCount && end <= local->boneCount,
+              "end <= skeleton.BoneCount");
+    for (uint32_t i = firstBone; i < end; ++i) {
+        float m[4][4];
+        KitBuildComposite4x4(local->transforms[i], m);
+        const int32_t parent = skeleton.Bones[i].ParentIndex;
+        if (parent >= 0 && static_cast<uint32_t>(parent) < i)
+            KitMultiply4x4(pose->world[i], m, pose->world[parent]);
+        else
+            KitMultiply4x4(pose->world[i], m, root);
+    }
+}
+
 //============================================================================
 // Model instances
 //============================================================================

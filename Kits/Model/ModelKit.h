@@ -236,6 +236,21 @@ void KitBuildRestWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint
                            const float offset[4][4], KitWorldPose* pose);
 float (*KitGetWorldPose4x4Array(KitWorldPose* pose))[4][4];
 
+// A local pose: one transform per bone, relative to its parent.
+struct KitLocalPose;
+KitLocalPose* KitNewLocalPose(uint32_t boneCount);
+void KitFreeLocalPose(KitLocalPose* pose);
+uint32_t KitGetLocalPoseBoneCount(const KitLocalPose* pose);
+KitTransform* KitGetLocalPoseTransform(KitLocalPose* pose, uint32_t bone);
+// The bones' own local transforms of bones first .. first + count - 1.
+void KitBuildRestLocalPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, KitLocalPose* pose);
+// Copies every transform of source into dest (same bone count).
+void KitCopyLocalPose(KitLocalPose* dest, const KitLocalPose* source);
+// The world matrices of bones first .. first + count - 1 from the local
+// pose, the roots placed by offset (identity when null).
+void KitBuildWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, const KitLocalPose* local,
+                       const float offset[4][4], KitWorldPose* pose);
+
 //============================================================================
 // Memory
 //============================================================================

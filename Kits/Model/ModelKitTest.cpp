@@ -156,6 +156,22 @@ TEST(ModelKit, RestPoseChainsLocalTransformsAndChecksParents) {
     EXPECT_NEAR(world[2][3][0], 3.0f, 1e-5);
     EXPECT_NEAR(world[2][3][1], 3.0f, 1e-5);
     EXPECT_FLOAT_EQ(world[2][3][2], 10.0f);
+    // The same chain from a local pose; a changed local transform moves its
+    // children, and a copy keeps the pose it was taken from.
+    KitLocalPose* local = KitNewLocalPose(3);
+    KitBuildRestLocalPose(skeleton, 0, 3, local);
+    KitWorldPose* posed = KitNewWorldPose(3);
+    KitBuildWorldPose(skeleton, 0, 3, local, offset, posed);
+    EXPECT_EQ(memcmp(KitGetWorldPose4x4Array(posed), world, sizeof(float) * 16 * 3), 0);
+    KitLocalPose* saved = KitNewLocalPose(3);
+    KitCopyLocalPose(saved, local);
+    KitGetLocalPoseTransform(local, 1)->Flags &= ~KIT_TRANSFORM_HAS_ORIENTATION;
+    KitBuildWorldPose(skeleton, 0, 3, local, offset, posed);
+    EXPECT_NEAR(KitGetWorldPose4x4Array(posed)[2][3][0], 6.0f, 1e-5);
+    EXPECT_TRUE(KitGetLocalPoseTransform(saved, 1)->Flags & KIT_TRANSFORM_HAS_ORIENTATION);
+    KitFreeLocalPose(saved);
+    KitFreeLocalPose(local);
+    KitFreeWorldPose(posed);
     KitFreeWorldPose(pose);
     bones[1].ParentIndex = 2;
     EXPECT_FALSE(KitSkeletonIsSound(&skeleton, &error));

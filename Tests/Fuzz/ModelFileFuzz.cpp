@@ -1,6 +1,7 @@
 // Model packfiles from outside: parsed by a model file, which either
 // reaches a usable stage with sound meshes and skeleton or falls back to the
-// cube; geometry is built from every mesh and animations are looked up.
+// cube; geometry is built from every mesh and animations are looked up, and
+// a model shown from the file builds its submodels and plays.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -10,9 +11,11 @@
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/File3/Archive.h"
 #include "Services/File3/FileArchive.h"
@@ -99,6 +102,22 @@ void FuzzOne(const uint8_t* data, size_t size) {
             ModelGrannyFindAnimation(anim, ModelPtrAt(anim->animations, i)->token);
     for (uint32_t b = 0; skeleton && b < skeleton->BoneCount; ++b)
         ModelGrannyFindBone(skeleton, ModelGrannyBoneToken(skeleton, b));
+    {
+        // A model over the file: its submodels, materials, texture
+        // animations, levels of detail and animations.
+        ModelTest::CRecordingGraphics graphics;
+        CModel* model = ModelCreate(u"fuzz.mdl", MODEL_LOAD_NOW, ~0ull, nullptr, MODEL_MEM_CATEGORY, 2);
+        FUZZ_CHECK(model->IsReady());
+        model->m_animTime = 2.5f;
+        model->AnimateNow();
+        model->SetLod(2);
+        model->Update(0.3f);
+        CModelAnimRequest request;
+        request.Set(static_cast<uint32_t>(TokenFromStringA("walk")), 0);
+        request.flags = REQUEST_FLAG_QUIET;
+        model->PlayAnimation(0, &request);
+        model->Release();
+    }
     file->Release();
     ModelShutdown();
     ModelInit();

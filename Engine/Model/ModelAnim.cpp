@@ -1,0 +1,434 @@
+// Play requests and the animation state of a model: tokens resolve through
+// the model's bank chain and the fallback table; requests made before the
+// skeleton or the bank's file is ready become deferred controls.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Services/Token/Token.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace NModel {
+
+namespace {
+
+bool s_rootTransformReported;
+uint32_t s_unnamedBankCount;
+constexpr uint32_t BANK_MEM_CATEGORY = 97;
+
+struct Resolved {
+    uint64_t token = 0;
+    ModelAnimBankDirectory* bank = nullptr;
+};
+
+Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
+    uint64_t candidates[1 + MODEL_MAX_ANIM_FALLBACKS];
+    candidates[0] = requested;
+    const uint32_t count = 1 + ModelAnimGetFallbacks(requested, candidates + 1, MODEL_MAX_ANIM_FALLBACKS);
+    for (uint32_t c = 0; c < count; ++c)
+        for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next)
+            if (bank->Find(candidates[c], nullptr))
+                return {candidates[c], bank};
+    return {};
+}
+
+void LogMissing(const CModel* model, uint64_t token) {
+    char text[16];
+    TokenToString(token, text, sizeof(text));
+    ModelLog(model, LOG_ERROR, "Missing anim or fallbacks: %s", text);
+}
+
+void TellMissing(const TFArray<IModelNotify*>& notifiers, uint64_t token) {
+    for (uint32_t i = notifiers.Count(); i-- > 0;)
+        notifiers[i]->OnAnimationMissing(token);
+}
+
+}  // namespace
+
+// The animation of a resolved token in a ready bank file: the animation
+// itself, or the parts of a compound.
+bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolved, uint64_t requested,
+                           CModelAnimPrepared* prepared, bool quiet) {
+    ASSERTMSG(bankFile, "bank");
+    const ModelSkeletonData* skeletonData = bankFile->GetSkeletonData();
+    prepared->skeleton = skeletonData && skeletonData->grannyModel ? skeletonData->grannyModel->Skeleton : nullptr;
+    const ModelFileAnimationBank* anim = bankFile->m_animData;
+    const ModelAnimationData* found = anim ? ModelGrannyFindAnimation(anim, resolved) : nullptr;
+    if (found) {
+        prepared->animations[0] = found;
+    } else if (const ModelCompoundAnimationData* compound = anim ? ModelGrannyFindCompound(anim, resolved) : nullptr) {
+        uint64_t parts[3] = {};
+        const uint32_t partCount = compound->animations.count < 3 ? compound->animations.count : 3;
+        memcpy(parts, compound->animations.data, partCount * sizeof(uint64_t));
+        ModelGrannyFindAnimations(anim, partCount, parts, prepared->animations);
+        prepared->built = 1;
+        found = prepared->animations[0];
+    }
+    if (!found) {
+        if (!quiet)
+            LogMissing(model, requested);
+        return false;
+    }
+    if (!prepared->controlId)
+        prepared->controlId = model->NewControlId();
+    return true;
+}
+
+CModelAnimState* CModel::EnsureAnimState() {
+    if (!m_animState)
+        m_animState = new CModelAnimState;
+    return m_animState;
+}
+
+void CModel::AnimateNow() {
+    // The parts of the animate pass that exist: sampling and posing are
+    // not built, so the pose is the one bound or pushed last.
+    const float pending = m_animPendingTime;
+    m_animPendingTime = 0.0f;
+    PushTransforms();
+    PlaceLightsAndWinds();
+    UpdateTextureAnimations();
+    m_animPendingTime = pending;
+}
+
+void CModel::SetAnimationSpeed(float speed) {
+    EnsureAnimState()->m_speed = speed;
+    m_flags &= ~MODEL_FLAG_SPEED_VARIATION;
+}
+
+float CModel::GetAnimationSpeed() const {
+    return m_animState ? m_animState->m_speed : 1.0f;
+}
+
+void CModel::SetAnimationSpeedVariation(bool on) {
+    if (on)
+        m_flags |= MODEL_FLAG_SPEED_VARIATION;
+    else
+        m_flags &= ~MODEL_FLAG_SPEED_VARIATION;
+}
+
+void CModel::SetAnimationUserFlag(bool on) {
+    if (on)
+        m_flags |= MODEL_FLAG_CALLER_BIT;
+    else
+        m_flags &= ~MODEL_FLAG_CALLER_BIT;
+}
+
+uint32_t CModel::NewControlId() {
+    CModelAnimState* state = EnsureAnimState();
+    uint32_t id = state->m_nextControlId;
+    while (!id || state->m_controlTable.count(id))
+        ++id;
+    state->m_nextControlId = id + 1;
+    return id;
+}
+
+namespace {
+
+void AddBank(CModel* model, const wchar* path, const void* data, uint32_t size) {
+    ASSERTMSG(model->m_animationBanks, "m_animationBanks");
+    wchar unnamed[32];
+    const wchar* name = path;
+    if (!name) {
+        char text[32];
+        StrPrintf(text, sizeof(text), "unnamed (%i)", static_cast<int>(s_unnamedBankCount++));
+        for (uint32_t i = 0; i < sizeof(text); ++i)
+            if (!(unnamed[i] = static_cast<wchar>(text[i])))
+                break;
+        name = unnamed;
+    }
+    auto* bank = new ModelAnimBankDirectory(name);
+    bank->m_owner = model;
+    bank->m_next = model->m_animationBanks->m_next;
+    model->m_animationBanks->m_next = bank;
+    CModelFile* file = ModelFileManagerGet()->Open(name, true, BANK_MEM_CATEGORY, model->m_memArena);
+    ASSERTMSG(file, "file");
+    if (data && file->CheckLoadStage(LOAD_STAGE_START))
+        file->LoadFromMemory(data, size);
+    file->AddRef();
+    bank->bankModelFile = file;
+    if (file->IsReady()) {
+        bank->FileLoaded(file);
+    } else {
+        model->m_pendingBanks.InsertTail(bank);
+        file->AddNotifier(bank);
+    }
+}
+
+}  // namespace
+
+void CModel::AddAnimationBank(const wchar* path) {
+    AddBank(this, path, nullptr, 0);
+}
+
+void CModel::AddAnimationBankFromData(const void* data, uint32_t size) {
+    AddBank(this, nullptr, data, size);
+}
+
+void CModel::PlayAnimation(uint32_t layerId, const CModelAnimRequest* request) {
+    PlayAnimations(layerId, 1, request, nullptr);
+}
+
+void CModel::PlayAnimationGetId(uint32_t layerId, const CModelAnimRequest* request, uint32_t* outId) {
+    IAnimationControl* control = nullptr;
+    PlayAnimations(layerId, 1, request, &control);
+    if (outId)
+        *outId = control ? control->GetId() : 0;
+}
+
+void CModel::PlayAnimationGetControl(uint32_t layerId, const CModelAnimRequest* request,
+                                     IAnimationControl** outControl) {
+    IAnimationControl* control = nullptr;
+    PlayAnimations(layerId, 1, request, &control);
+    if (outControl)
+        *outControl = control;
+}
+
+void CModel::PlayAnimationsNoOutput(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests) {
+    PlayAnimations(layerId, count, requests, nullptr);
+}
+
+void CModel::PlayAnimationsGetIds(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests,
+                                  uint32_t* outIds) {
+    std::vector<IAnimationControl*> controls(count);
+    PlayAnimations(layerId, count, requests, controls.data());
+    if (outIds)
+        for (uint32_t i = 0; i < count; ++i)
+            outIds[i] = controls[i] ? controls[i]->GetId() : 0;
+}
+
+void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRequest* requests,
+                            IAnimationControl** outControls) {
+    std::vector<IAnimationControl*> local;
+    if (!outControls) {
+        local.resize(count);
+        outControls = local.data();
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        outControls[i] = nullptr;
+
+    std::string report;
+    for (uint32_t i = 0; i < count; ++i) {
+        Mat34* root = requests[i].rootTransform;
+        if (!root || MathMat34IsValid(*root))
+            continue;
+        if (!s_rootTransformReported) {
+            char text[16];
+            TokenToString(requests[i].token, text, sizeof(text));
+            report += std::string("rootTransform(") + text + "), \n";
+        }
+        MathMat34Identity(root);
+    }
+    if (!report.empty()) {
+        ModelLog(this, LOG_ERROR, "'0x%x' %s: \n%s", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)),
+                 "Play Animations", report.c_str());
+        s_rootTransformReported = true;
+    }
+
+    CModelAnimState* state = EnsureAnimState();
+    const ModelSkeletonData* rootSkeleton = m_animationBanks ? m_animationBanks->bankModelFile->GetSkeletonData()
+                                                             : nullptr;
+    const Kit::KitSkeleton* layerSkeleton =
+        rootSkeleton && rootSkeleton->grannyModel ? rootSkeleton->grannyModel->Skeleton : nullptr;
+    if (!m_skeleton) {
+        CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
+        for (uint32_t i = 0; i < count; ++i) {
+            CModelAnimControl* control =
+                layer->CreateDeferredControl(m_animTime, 0, nullptr, requests[i], NewControlId());
+            outControls[i] = control;
+            state->Register(control);
+        }
+        return;
+    }
+
+    std::vector<CModelAnimPrepared> prepared(count);
+    if (count)
+        memset(prepared.data(), 0, sizeof(CModelAnimPrepared) * count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const CModelAnimRequest& request = requests[i];
+        ASSERTMSG(request.token, "animations[index] != 0 && \"Zero animation token passed to IModel::PlayAnimations\"");
+        const bool quiet = (request.flags & REQUEST_FLAG_QUIET) != 0;
+        const Resolved resolved = Resolve(m_animationBanks, request.token);
+        if (!resolved.bank) {
+            if (!quiet)
+                LogMissing(this, request.token);
+            if (request.flags & REQUEST_FLAG_NOTIFY_MISSING)
+                TellMissing(m_notifiers, request.token);
+            continue;
+        }
+        CModelFile* bankFile = resolved.bank->bankModelFile;
+        if (bankFile->IsReady()) {
+            ModelPrepareAnimation(this, bankFile, resolved.token, request.token, &prepared[i], quiet);
+            continue;
+        }
+        CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
+        CModelAnimControl* control =
+            layer->CreateDeferredControl(m_animTime, resolved.token, bankFile, request, NewControlId());
+        control->SetName(request.token);
+        outControls[i] = control;
+    }
+    CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
+    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* control = static_cast<CModelAnimControl*>(outControls[i]);
+        if (!control)
+            continue;
+        if (!control->IsDeferred())
+            control->SetName(requests[i].token);
+        state->Register(control);
+    }
+    if (!IsLinked())
+        ModelAnimatedListAdd(this);
+    m_flags |= MODEL_FLAG_PROPERTIES_DIRTY;
+}
+
+void CModel::BindDeferredControls() {
+    if (!m_animState || !m_skeleton)
+        return;
+    for (CModelAnimLayer* layer : m_animState->m_layers) {
+        for (CModelAnimControl* control : layer->m_controls) {
+            if (!control->IsDeferred())
+                continue;
+            const bool quiet = (control->m_requestFlags & REQUEST_FLAG_QUIET) != 0;
+            if (!control->m_bankFile) {
+                const Resolved resolved = Resolve(m_animationBanks, control->GetName());
+                if (!resolved.bank) {
+                    if (!quiet)
+                        LogMissing(this, control->GetName());
+                    if (control->m_requestFlags & REQUEST_FLAG_NOTIFY_MISSING)
+                        TellMissing(m_notifiers, control->GetName());
+                    control->Bind(nullptr, 0.0f);
+                    continue;
+                }
+                control->m_resolvedToken = resolved.token;
+                control->m_bankFile = resolved.bank->bankModelFile;
+                control->m_bankFile->AddRef();
+            }
+            if (!control->m_bankFile->IsReady())
+                continue;
+            CModelAnimPrepared prepared = {};
+            prepared.controlId = control->GetId();
+            float length = 0.0f;
+            if (ModelPrepareAnimation(this, control->m_bankFile, control->m_resolvedToken, control->GetName(),
+                                      &prepared, quiet))
+                for (ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
+                    if (bank->bankModelFile == control->m_bankFile && bank->Find(control->m_resolvedToken, &length))
+                        break;
+            control->Bind(prepared.animations[0], length);
+        }
+    }
+}
+
+void CModel::SetLayerSpeed(uint32_t layerId, float speed) {
+    if (CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr)
+        layer->SetSpeedAll(speed);
+}
+
+void CModel::EaseOutLayer(uint32_t layerId, float duration, uint32_t option) {
+    if (CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr)
+        layer->EaseOutAll(duration, option);
+}
+
+void CModel::SetAllSpeeds(float speed) {
+    if (m_animState)
+        for (CModelAnimLayer* layer : m_animState->m_layers)
+            layer->SetSpeedAll(speed);
+}
+
+void CModel::EaseOutAll(float duration, uint32_t option) {
+    if (m_animState)
+        for (CModelAnimLayer* layer : m_animState->m_layers)
+            layer->EaseOutAll(duration, option);
+}
+
+void CModel::SetLayerTrackMask(uint32_t layerId, const uint64_t* maskTokens, uint32_t count) {
+    CModelAnimLayer* layer = EnsureAnimState()->GetLayer(layerId, true, m_skeleton);
+    if (!maskTokens) {
+        layer->ClearTrackMask();
+        return;
+    }
+    const ModelSkeletonData* data = m_animationBanks ? m_animationBanks->bankModelFile->GetSkeletonData() : nullptr;
+    if (!m_skeleton || !data) {
+        layer->m_pendingMask.SetCount(0);
+        for (uint32_t i = 0; i < count; ++i)
+            layer->m_pendingMask.Add(maskTokens[i]);
+        layer->m_maskPending = true;
+        return;
+    }
+    layer->SetTrackMask(data, m_skeleton->BoneCount, count, maskTokens);
+}
+
+void CModel::ClearLayerTrackMask(uint32_t layerId) {
+    if (CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr)
+        layer->ClearTrackMask();
+}
+
+float CModel::GetLayerWeight(uint32_t layerId) const {
+    const CModelAnimLayer* layer = m_animState ? m_animState->FindLayer(layerId) : nullptr;
+    return layer ? layer->GetWeight() : 0.0f;
+}
+
+void CModel::SetLayerWeight(uint32_t layerId, float weight) {
+    EnsureAnimState()->GetLayer(layerId, true, m_skeleton)->SetWeight(weight);
+}
+
+bool CModel::HasAnimationControls() const {
+    return m_animState && m_animState->m_controls.Head();
+}
+
+IAnimationControl* CModel::FindAnimationControl(uint32_t id) const {
+    if (!m_animState)
+        return nullptr;
+    auto it = m_animState->m_controlTable.find(id);
+    return it == m_animState->m_controlTable.end() ? nullptr : it->second;
+}
+
+void CModel::GetAnimationControls(TFArray<IAnimationControl*>* out) const {
+    if (!m_animState)
+        return;
+    for (CModelAnimControl* c = m_animState->m_controls.Head(); c; c = m_animState->m_controls.Next(c))
+        out->Add(c);
+}
+
+void CModel::GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) const {
+    if (!m_animState)
+        return;
+    if (const CModelAnimLayer* layer = m_animState->FindLayer(layerId))
+        layer->CopyControls(out);
+}
+
+void CModel::GetLayerIds(TFArray<uint32_t>* out) const {
+    if (!m_animState)
+        return;
+    out->SetCount(0);
+    for (const CModelAnimLayer* layer : m_animState->m_layers)
+        out->Add(layer->m_layerId);
+}
+
+void CModel::SetMirrored(bool on) {
+    if (on)
+        m_flags |= MODEL_FLAG_MIRRORED;
+    else
+        m_flags &= ~MODEL_FLAG_MIRRORED;
+}
+
+void CModel::PlayDefaultAnimation() {
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(MODEL_DEFAULT_ANIMATION), static_cast<uint32_t>(MODEL_DEFAULT_ANIMATION >> 32));
+    request.flags = REQUEST_FLAG_QUIET;
+    request.easeOut = -1.0f;
+    IAnimationControl* control = nullptr;
+    PlayAnimationGetControl(0, &request, &control);
+    if (!control)
+        m_flags |= MODEL_FLAG_NO_DEFAULT_MOTION;
+}
+
+}  // namespace NModel

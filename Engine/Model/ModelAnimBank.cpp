@@ -1,0 +1,126 @@
+#include "Engine/Model/ModelAnimBank.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Model/Model.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace NModel {
+
+namespace {
+
+uint64_t LoadToken(const uint64_t* at) {
+    uint64_t token;
+    memcpy(&token, at, sizeof(token));
+    return token;
+}
+
+}  // namespace
+
+float ModelAnimationDuration(const ModelAnimationData* animation) {
+    if (!animation || !animation->data.data || animation->data.bytes < sizeof(Kit::KitAnimation))
+        return 0.0f;
+    const auto* kit = reinterpret_cast<const Kit::KitAnimation*>(animation->data.data);
+    return Kit::KitLoadFloat(&kit->Duration);
+}
+
+ModelAnimBankDirectory::ModelAnimBankDirectory(const wchar* name) : m_name(name ? StrDup(name) : nullptr) {}
+
+ModelAnimBankDirectory::~ModelAnimBankDirectory() {
+    if (bankModelFile) {
+        bankModelFile->RemoveNotifier(this);
+        bankModelFile->Release();
+    }
+    MemFree(m_name);
+    MemFree(m_entries);
+    m_pendingLink.Unlink();
+}
+
+uint32_t ModelAnimBankDirectory::ChunkEntryCount(const ModelFileAnimationBank* chunk) {
+    return chunk ? chunk->animations.count + chunk->compoundAnimations.count : 0;
+}
+
+void ModelAnimBankDirectory::ReadChunk(const ModelFileAnimationBank* chunk, uint64_t* tokens, float* lengths) {
+    const uint32_t animCount = chunk->animations.count;
+    for (uint32_t i = 0; i < animCount; ++i) {
+        const ModelAnimationData* animation = ModelPtrAt(chunk->animations, i);
+        tokens[i] = animation ? animation->token : 0;
+        lengths[i] = ModelAnimationDuration(animation);
+    }
+    for (uint32_t j = 0; j < chunk->compoundAnimations.count; ++j) {
+        ModelCompoundAnimationData compound;
+        memcpy(&compound, &chunk->compoundAnimations.data[j], sizeof(compound));
+        // The first three parts are the start, loop and end animations.
+        const uint32_t partCount = compound.animations.count < 3 ? compound.animations.count : 3;
+        uint64_t parts[3] = {};
+        for (uint32_t p = 0; p < partCount; ++p)
+            parts[p] = LoadToken(&compound.animations.data[p]);
+        float length = 0.0f;
+        uint32_t matched = 0;
+        for (uint32_t i = 0; i < animCount && matched < 3; ++i) {
+            if (partCount && (tokens[i] == parts[0] || (partCount > 1 && tokens[i] == parts[1]) ||
+                              (partCount > 2 && tokens[i] == parts[2]))) {
+                length += lengths[i];
+                ++matched;
+            }
+        }
+        tokens[animCount + j] = compound.token;
+        lengths[animCount + j] = length;
+    }
+}
+
+void ModelAnimBankDirectory::FileLoaded(CModelFile* file) {
+    const ModelFileAnimationBank* chunk = file ? file->m_animData : nullptr;
+    const uint32_t count = ChunkEntryCount(chunk);
+    std::vector<uint64_t> tokens(count);
+    std::vector<float> lengths(count);
+    if (count)
+        ReadChunk(chunk, tokens.data(), lengths.data());
+    BuildTable(count, tokens.data(), lengths.data());
+    if (m_pendingLink.IsLinked()) {
+        m_pendingLink.Unlink();
+        if (m_owner)
+            m_owner->BindDeferredControls();
+    }
+}
+
+void ModelAnimBankDirectory::BuildTable(uint32_t count, const uint64_t* tokens, const float* lengths) {
+    char name[256] = "";
+    for (uint32_t i = 0; i < count; ++i) {
+        if (tokens[i])
+            continue;
+        if (!name[0] && m_name)
+            StrUtf16ToUtf8(name, m_name, sizeof(name));
+        LogPrintf(LOG_ERROR, "Animation file %s contains empty animation names.", name);
+    }
+    MemFree(m_entries);
+    m_entries = nullptr;
+    if (count) {
+        m_entries = static_cast<ModelAnimBankEntry*>(
+            MemAlloc(2, count * static_cast<uint32_t>(sizeof(ModelAnimBankEntry)), 0, 0, __FILE__, __LINE__,
+                     MODEL_MEM_CATEGORY, 0));
+        for (uint32_t i = 0; i < count; ++i)
+            m_entries[i] = {tokens[i], lengths[i]};
+        std::sort(m_entries, m_entries + count, [](const ModelAnimBankEntry& a, const ModelAnimBankEntry& b) {
+            return ModelAnimTokenLess(a.token, b.token);
+        });
+    }
+    m_entryCount = count;
+}
+
+bool ModelAnimBankDirectory::Find(uint64_t token, float* outLength) const {
+    const ModelAnimBankEntry* end = m_entries + m_entryCount;
+    const ModelAnimBankEntry* begin = m_entries;
+    const ModelAnimBankEntry* at = std::lower_bound(
+        begin, end, token, [](const ModelAnimBankEntry& e, uint64_t t) { return ModelAnimTokenLess(e.token, t); });
+    if (at == end || at->token != token)
+        return false;
+    if (outLength)
+        *outLength = at->length;
+    return true;
+}
+
+}  // namespace NModel

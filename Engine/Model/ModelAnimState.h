@@ -1,0 +1,199 @@
+#pragma once
+// Play requests, animation controls, layers of controls and the animation
+// state of a model. A control stands for one play of one animation of a
+// bank; a control made before its bank's file (or the model's skeleton) is
+// ready is deferred and binds when the file is ready. Sampling and posing
+// are the animate pass's.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
+
+#include <unordered_map>
+
+#include "Kits/Model/ModelKit.h"
+
+namespace NModel {
+
+class CModel;
+class CModelFile;
+struct ModelAnimationData;
+struct ModelSkeletonData;
+
+constexpr uint32_t REQUEST_FLAG_NOTIFY_MISSING = 8;
+constexpr uint32_t REQUEST_FLAG_QUIET = 16;
+constexpr uint32_t REQUEST_FLAG_MIRRORED = 32;
+constexpr uint32_t REQUEST_FLAG_HOLD = 64;
+
+constexpr uint64_t MODEL_DEFAULT_ANIMATION = 0x0000002CDF07C8BAull;
+constexpr uint32_t MODEL_MAX_ANIM_FALLBACKS = 128;
+
+struct CModelAnimRequest {
+    uint64_t token;
+    uint32_t replace;
+    uint32_t flags;
+    float speed;
+    float delay;
+    float easeIn;
+    float easeOut;
+    float length;
+    float offset;
+    uint32_t reserved[3];
+    Mat34* rootTransform;
+
+    void Init() { Set(0, 0); }
+    void Set(uint32_t low, uint32_t high) {
+        token = (static_cast<uint64_t>(high) << 32) | low;
+        replace = 1;
+        flags = 0;
+        speed = 1.0f;
+        delay = 0.0f;
+        easeIn = 0.0f;
+        easeOut = 0.0f;
+        length = -1.0f;
+        offset = 0.0f;
+        reserved[0] = reserved[1] = reserved[2] = 0;
+        rootTransform = nullptr;
+    }
+};
+
+// The scratch record of one request of a play call.
+struct CModelAnimPrepared {
+    uint32_t controlId;
+    uint32_t built;
+    const Kit::KitSkeleton* skeleton;
+    const ModelAnimationData* animations[3];
+};
+
+class IAnimationControl {
+public:
+    virtual uint32_t GetId() const = 0;
+    virtual uint64_t GetName() const = 0;
+    virtual void SetName(uint64_t token) = 0;
+    virtual void SetSpeed(float speed) = 0;
+    virtual void EaseOut(float duration, uint32_t option) = 0;
+    virtual float GetWeight() const = 0;
+    virtual float GetDuration() const = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual bool IsActive() const = 0;
+    virtual bool IsDeferred() const = 0;
+
+protected:
+    ~IAnimationControl() = default;
+};
+
+class CModelAnimLayer;
+
+class CModelAnimControl final : public IAnimationControl {
+public:
+    CModelAnimControl(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request);
+
+    uint32_t GetId() const override { return m_id; }
+    uint64_t GetName() const override { return m_name; }
+    void SetName(uint64_t token) override { m_name = token; }
+    void SetSpeed(float speed) override { m_speed = speed; }
+    void EaseOut(float duration, uint32_t option) override;
+    float GetWeight() const override { return m_weight; }
+    float GetDuration() const override { return m_duration; }
+    uint32_t GetFlags() const override { return m_flags; }
+    bool IsActive() const override { return !m_deferred && m_animation; }
+    bool IsDeferred() const override { return m_deferred; }
+
+    float GetSpeed() const { return m_speed; }
+    bool IsStopping() const { return m_stopping; }
+    float GetEaseOutStart() const { return m_easeOutStart; }
+    float GetEaseOutDuration() const { return m_easeOutDuration; }
+    // The control plays the animation from now on.
+    void Bind(const ModelAnimationData* animation, float duration);
+    // Ease out from a clock time over a duration.
+    void EaseOutAt(float start, float duration);
+
+    uint32_t m_id;
+    uint32_t m_serial;
+    uint64_t m_name = 0;
+    uint64_t m_resolvedToken = 0;
+    CModelFile* m_bankFile = nullptr;  // referenced while deferred on a bank
+    uint32_t m_requestFlags;
+    float m_startTime;
+    float m_speed;
+    float m_weight = 1.0f;
+    float m_duration = 0.0f;
+    uint32_t m_flags;
+    bool m_deferred = false;
+    bool m_stopping = false;
+    float m_easeOutStart = 0.0f;
+    float m_easeOutDuration = 0.0f;
+    const ModelAnimationData* m_animation = nullptr;
+    TLink<CModelAnimControl> m_modelLink;
+};
+
+class CModelAnimLayer {
+public:
+    CModelAnimLayer(uint32_t layerId, const Kit::KitSkeleton* skeleton);
+    ~CModelAnimLayer();
+    CModelAnimLayer(const CModelAnimLayer&) = delete;
+    CModelAnimLayer& operator=(const CModelAnimLayer&) = delete;
+
+    // A control for every request whose out slot is null, from its
+    // prepared record (none without a control id).
+    void CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
+                        const CModelAnimPrepared* prepared, IAnimationControl** out);
+    // A control that binds when the bank's file is ready (bank null: when
+    // the model's skeleton exists).
+    CModelAnimControl* CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,
+                                             const CModelAnimRequest& request, uint32_t controlId);
+    void SetWeight(float weight);
+    float GetWeight() const { return m_weight; }
+    void SetSpeedAll(float speed);
+    void EaseOutAll(float duration, uint32_t option);
+    void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // The mask of the named track masks of the skeleton data (weight 1.0
+    // for every bone without names).
+    void SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
+                      const uint64_t* tokens);
+    void ClearTrackMask();
+    const Kit::KitTrackMask* GetTrackMask() const { return m_hasMask ? &m_trackMask : nullptr; }
+
+    uint32_t m_layerId;
+    uint32_t m_nextSerial = 0;
+    float m_weight = 1.0f;
+    const Kit::KitSkeleton* m_skeleton;
+    TFArray<CModelAnimControl*> m_controls;
+    // Mask names given before the layer had a skeleton.
+    TFArray<uint64_t> m_pendingMask;
+    bool m_maskPending = false;
+
+private:
+    TFArray<float> m_maskWeights;
+    Kit::KitTrackMask m_trackMask = {};
+    bool m_hasMask = false;
+};
+
+class CModelAnimState {
+public:
+    CModelAnimState();
+    ~CModelAnimState();
+    CModelAnimState(const CModelAnimState&) = delete;
+    CModelAnimState& operator=(const CModelAnimState&) = delete;
+
+    // Found by binary search; created at its sorted place when asked.
+    CModelAnimLayer* GetLayer(uint32_t layerId, bool create, const Kit::KitSkeleton* skeleton);
+    CModelAnimLayer* FindLayer(uint32_t layerId) const;
+    void Register(CModelAnimControl* control);
+
+    float m_speed = 1.0f;
+    uint32_t m_nextControlId = 0;
+    TFArray<CModelAnimLayer*> m_layers;
+    TList<CModelAnimControl> m_controls;
+    std::unordered_map<uint32_t, CModelAnimControl*> m_controlTable;
+};
+
+}  // namespace NModel
+
+// The ordered fallback tokens of a token (up to capacity, or the first zero
+// token); 0 with out zeroed when it has none.
+uint32_t ModelAnimGetFallbacks(uint64_t token, uint64_t* out, uint32_t capacity);
+// Sets (count 0: removes) the fallbacks of a token.
+void ModelAnimSetFallbacks(uint64_t token, uint32_t count, const uint64_t* fallbacks);
+void ModelAnimClearFallbacks();

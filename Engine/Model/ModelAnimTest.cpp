@@ -1,0 +1,273 @@
+#include "Engine/Model/Model.h"
+
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+struct MissingObserver : IModelNotify {
+    void OnModelLoaded(IModel*) override {}
+    void OnModelDestroyed(IModel*) override {}
+    void OnAnimationMissing(uint64_t token) override { missing.push_back(token); }
+    std::vector<uint64_t> missing;
+};
+
+// The quad model with animations of the given tokens, each one second
+// long per position in the list.
+std::vector<uint8_t> AnimatedFile(const std::vector<uint64_t>& tokens) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("animated", "skeleton", TwoBones());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        Kit::KitAnimation animation = {"anim", static_cast<float>(i + 1), 1.0f / 30, 0, nullptr};
+        writer.AddAnimation(tokens[i], animation);
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+CModelAnimRequest Request(uint64_t token, uint32_t flags = 0) {
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    request.flags = flags;
+    return request;
+}
+
+class ModelAnimTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelAnimClearFallbacks();
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CModel* ReadyModel(const char16_t* path, const std::vector<uint64_t>& tokens, uint32_t loadFlags = 0) {
+        m_assets.Put(path, AnimatedFile(tokens));
+        CModel* model = ModelCreate(path, MODEL_LOAD_NOW | loadFlags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_walk = TokenFromStringA("walk");
+    const uint64_t m_run = TokenFromStringA("run");
+};
+
+}  // namespace
+
+TEST_F(ModelAnimTest, RequestDefaultsAndFlagValues) {
+    CModelAnimRequest request;
+    request.Init();
+    EXPECT_EQ(request.token, 0u);
+    EXPECT_EQ(request.replace, 1u);
+    EXPECT_EQ(request.flags, 0u);
+    EXPECT_EQ(request.speed, 1.0f);
+    EXPECT_EQ(request.length, -1.0f);
+    EXPECT_EQ(request.delay + request.easeIn + request.easeOut + request.offset, 0.0f);
+    EXPECT_FALSE(request.rootTransform);
+    request.Set(0xDF07C8BA, 0x2C);
+    EXPECT_EQ(request.token, MODEL_DEFAULT_ANIMATION);
+    EXPECT_EQ(REQUEST_FLAG_NOTIFY_MISSING | REQUEST_FLAG_QUIET | REQUEST_FLAG_MIRRORED | REQUEST_FLAG_HOLD, 0x78u);
+}
+
+TEST_F(ModelAnimTest, MissingAnimationsYieldNoControlAndAreReportedAsAsked) {
+    CModel* model = ReadyModel(u"walker.mdl", {m_walk});
+    MissingObserver observer;
+    model->RegisterNotifier(&observer);
+    const uint64_t swim = TokenFromStringA("swim");
+    struct Case {
+        uint32_t flags;
+        size_t logLines;
+        size_t told;
+    } const cases[] = {
+        {0, 1, 0},
+        {REQUEST_FLAG_QUIET, 0, 0},
+        {REQUEST_FLAG_NOTIFY_MISSING, 1, 1},
+        {REQUEST_FLAG_NOTIFY_MISSING | REQUEST_FLAG_QUIET, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        observer.missing.clear();
+        const CModelAnimRequest request = Request(swim, c.flags);
+        IAnimationControl* control = reinterpret_cast<IAnimationControl*>(&observer);
+        model->PlayAnimationGetControl(1, &request, &control);
+        EXPECT_FALSE(control) << c.flags;
+        EXPECT_EQ(log.Count("Missing anim or fallbacks: swim", LOG_ERROR), c.logLines) << c.flags;
+        EXPECT_EQ(observer.missing.size(), c.told) << c.flags;
+        uint32_t id = 99;
+        model->PlayAnimationGetId(1, &request, &id);
+        EXPECT_EQ(id, 0u);
+    }
+    model->UnregisterNotifier(&observer);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName) {
+    CModel* model = ReadyModel(u"runner.mdl", {m_walk, m_run});
+    const uint64_t sprint = TokenFromStringA("sprint");
+    const uint64_t fallbacks[] = {TokenFromStringA("dash"), m_run, m_walk};
+    ModelAnimSetFallbacks(sprint, 3, fallbacks);
+    const CModelAnimRequest request = Request(sprint);
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(2, &request, &control);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->GetName(), sprint);
+    EXPECT_FALSE(control->IsDeferred());
+    EXPECT_EQ(control->GetDuration(), 2.0f);  // run, the first fallback the bank has
+    EXPECT_EQ(model->FindAnimationControl(control->GetId()), control);
+    TFArray<uint32_t> layers;
+    model->GetLayerIds(&layers);
+    ASSERT_EQ(layers.Count(), 2u);  // the default layer 0 and layer 2
+    EXPECT_EQ(layers[1], 2u);
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, SpeedOfAModelThatNeverPlayedIsOneAndCreatesNothing) {
+    m_assets.Put(u"still.mdl", QuadModelFile());
+    CModel* model = ModelCreate(u"still.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(model->GetAnimationSpeed(), 1.0f);
+    EXPECT_FALSE(model->m_animState);
+    EXPECT_FALSE(model->HasAnimationControls());
+    EXPECT_EQ(model->GetLayerWeight(3), 0.0f);
+    EXPECT_FALSE(model->m_animState);
+    model->SetAnimationSpeed(0.5f);
+    EXPECT_EQ(model->GetAnimationSpeed(), 0.5f);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
+    m_assets.Put(u"later.mdl", AnimatedFile({m_walk, m_run}));
+    CModel* model = ModelCreate(u"later.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->HasSkeleton());
+    const CModelAnimRequest requests[2] = {Request(m_run), Request(TokenFromStringA("fly"))};
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 2, requests, controls);
+    ASSERT_TRUE(controls[0] && controls[1]);
+    EXPECT_TRUE(controls[0]->IsDeferred());
+    EXPECT_NE(controls[0]->GetId(), controls[1]->GetId());
+    EXPECT_TRUE(model->HasAnimationControls());
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_FALSE(controls[0]->IsDeferred());
+    EXPECT_TRUE(controls[0]->IsActive());
+    EXPECT_EQ(controls[0]->GetDuration(), 2.0f);
+    // The animation the bank lacks is reported once it is known to be missing.
+    EXPECT_FALSE(controls[1]->IsActive());
+    EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
+    CModel* withDefault = ReadyModel(u"idle.mdl", {MODEL_DEFAULT_ANIMATION});
+    TFArray<IAnimationControl*> controls;
+    withDefault->GetLayerControls(0, &controls);
+    ASSERT_EQ(controls.Count(), 1u);
+    EXPECT_EQ(controls[0]->GetName(), MODEL_DEFAULT_ANIMATION);
+    EXPECT_FALSE(withDefault->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
+    CModel* without = ReadyModel(u"other.mdl", {m_walk});
+    EXPECT_TRUE(without->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    withDefault->Release();
+    without->Release();
+}
+
+TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
+    CModel* model = ReadyModel(u"rooted.mdl", {m_walk});
+    Mat34 broken = {};
+    CModelAnimRequest request = Request(m_walk);
+    request.rootTransform = &broken;
+    model->PlayAnimation(0, &request);
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    EXPECT_EQ(memcmp(&broken, &identity, sizeof(identity)), 0);
+    Mat34 again = {};
+    request.rootTransform = &again;
+    model->PlayAnimation(0, &request);
+    EXPECT_EQ(memcmp(&again, &identity, sizeof(identity)), 0);
+    // Once per process: an earlier test run in this process may have used it.
+    EXPECT_LE(m_log.Count("Play Animations"), 1u);
+    EXPECT_LE(m_log.Count("rootTransform(walk)"), 1u);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, ZeroRequestsCreateTheLayerAndRegisterNothing) {
+    CModel* model = ReadyModel(u"empty.mdl", {m_walk}, MODEL_LOAD_NO_AUTO_PLAY);
+    model->PlayAnimations(7, 0, nullptr, nullptr);
+    EXPECT_EQ(model->GetLayerWeight(7), 1.0f);
+    EXPECT_FALSE(model->HasAnimationControls());
+    model->SetLayerWeight(7, 4.0f);
+    EXPECT_EQ(model->GetLayerWeight(7), 1.0f);
+    model->SetLayerWeight(7, -1.0f);
+    EXPECT_EQ(model->GetLayerWeight(7), 0.0f);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
+    m_assets.Put(u"extra.mdl", AnimatedFile({TokenFromStringA("jump")}));
+    CModel* model = ReadyModel(u"base.mdl", {m_walk});
+    model->AddAnimationBank(u"extra.mdl");
+    ASSERT_TRUE(model->m_animationBanks->m_next);
+    EXPECT_FALSE(model->AreAnimBanksReady());
+    const CModelAnimRequest request = Request(TokenFromStringA("jump"));
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &request, &control);
+    // The bank does not know the token before its file is read.
+    EXPECT_FALSE(control);
+    ModelUpdate(true, 0.016f, 1.0f);
+    EXPECT_TRUE(model->AreAnimBanksReady());
+    model->PlayAnimationGetControl(0, &request, &control);
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->IsActive());
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("masked", "skeleton", TwoBones());
+    float weights[2] = {0.0f, 1.0f};
+    const uint64_t upper = TokenFromStringA("upper");
+    writer.AddTrackMask(upper, Kit::KitTrackMask{0.0f, 2, weights});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"masked.mdl", Bytes(out));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    model->SetLayerTrackMask(1, &upper, 1);
+    const CModelAnimLayer* layer = model->m_animState->FindLayer(1);
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->GetTrackMask());
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    const Kit::KitTrackMask* mask = layer->GetTrackMask();
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->BoneWeightCount, 2u);
+    EXPECT_EQ(mask->BoneWeights[0], 0.0f);
+    EXPECT_EQ(mask->BoneWeights[1], 1.0f);
+    // No names: every bone at full weight; a null list frees the mask.
+    model->SetLayerTrackMask(1, &upper, 0);
+    EXPECT_EQ(layer->GetTrackMask()->BoneWeights[0], 1.0f);
+    model->SetLayerTrackMask(1, nullptr, 0);
+    EXPECT_FALSE(layer->GetTrackMask());
+    model->SetLayerTrackMask(1, &upper, 1);
+    model->ClearLayerTrackMask(1);
+    EXPECT_FALSE(layer->GetTrackMask());
+    model->Release();
+}

@@ -1,0 +1,177 @@
+#include "Engine/Model/ModelEffectLights.h"
+
+#include "Engine/Model/ModelTestGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+const Vec3 FORWARD = {1, 0, 0};
+const Vec3 ORIGIN = {0, 0, 0};
+
+class ModelEffectLightsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ModelEffectWindShutdown();
+        ModelEffectLightShutdown();
+        ModelEffectWindInit();
+        ModelEffectLightInit();
+    }
+    void TearDown() override {
+        ModelEffectWindShutdown();
+        ModelEffectLightShutdown();
+        EXPECT_EQ(m_graphics.liveEffects, 0);
+    }
+    ModelEffectWindData* Wind(float nearDistance, float farDistance, float intensity, const Vec3& position) {
+        ModelEffectWindData* data = ModelEffectWindAcquire();
+        EXPECT_TRUE(data);
+        *data = {farDistance, intensity, nearDistance, position, nullptr};
+        return data;
+    }
+    // The calls logged since the last look.
+    std::vector<std::string> Calls() {
+        std::vector<std::string> calls(m_graphics.calls.begin() + static_cast<long>(m_seen), m_graphics.calls.end());
+        m_seen = m_graphics.calls.size();
+        return calls;
+    }
+    void UpdateWinds(float dt) { ModelEffectWindUpdate(FORWARD, ORIGIN, dt); }
+
+    CRecordingGraphics m_graphics;
+    size_t m_seen = 0;
+};
+
+}  // namespace
+
+TEST_F(ModelEffectLightsTest, PriorityWeighsSizeStrengthClosenessAndDirection) {
+    const ModelEffectWindData ahead = {16000, 2, 0, {32000, 0, 0}, nullptr};
+    EXPECT_FLOAT_EQ(ModelEffectWindPriority(ahead, FORWARD, ORIGIN), 11.0f);
+    const ModelEffectWindData behind = {16000, 2, 0, {-32000, 0, 0}, nullptr};
+    EXPECT_FLOAT_EQ(ModelEffectWindPriority(behind, FORWARD, ORIGIN), 1.0f);
+    // At the view position: full closeness, no direction.
+    const ModelEffectWindData here = {0, 0, 0, {0, 0, 0}, nullptr};
+    EXPECT_FLOAT_EQ(ModelEffectWindPriority(here, FORWARD, ORIGIN), 8.0f);
+    // A light's strength is the mean of its colour bytes times its intensity.
+    ModelEffectLightData light = {{255, 0, 0}, 0, 3, 0, {0, 0, 0}, nullptr};
+    EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 8.0f + 3.0f * (1.0f / 3.0f) * 3.0f, 1e-5f);
+}
+
+TEST_F(ModelEffectLightsTest, FileRecordsArePacked) {
+    EXPECT_EQ(offsetof(ModelEffectWind, farDistance), 8u);
+    EXPECT_EQ(offsetof(ModelEffectWind, intensity), 12u);
+    EXPECT_EQ(offsetof(ModelEffectWind, nearDistance), 16u);
+    EXPECT_EQ(offsetof(ModelEffectLight, color), 8u);
+    EXPECT_EQ(offsetof(ModelEffectLight, farDistance), 11u);
+    EXPECT_EQ(offsetof(ModelEffectLight, intensity), 15u);
+    EXPECT_EQ(offsetof(ModelEffectLight, nearDistance), 19u);
+}
+
+TEST_F(ModelEffectLightsTest, AllowedCountsFollowTheEffectLevel) {
+    const uint32_t winds[] = {0, 0, 2, 4, 4};
+    const uint32_t lights[] = {3, 3, 6, 9, 9};
+    for (uint32_t level = 0; level < 5; ++level) {
+        EXPECT_EQ(ModelEffectWindsAllowed(level), winds[level]) << level;
+        EXPECT_EQ(ModelEffectLightsAllowed(level), lights[level]) << level;
+    }
+}
+
+TEST_F(ModelEffectLightsTest, BestWindsAreServedAndFadeInWithOnlyChangedParameters) {
+    Wind(0, 16000, 2, {32000, 0, 0});   // priority 11
+    Wind(0, 16000, 2, {-32000, 0, 0});  // priority 1: waits
+    Wind(0, 2000, 0.5f, {1000, 0, 0});  // priority 14.875
+    m_graphics.level = 1;
+    UpdateWinds(0.016f);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ModelEffectWindEntryCount(), 0u);
+
+    m_graphics.level = 2;
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create wind", "create wind"}));
+    UpdateWinds(0.05f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetDistances(0,2000)", "wind#0 SetPosition(1000,0,0)",
+                                                 "wind#0 SetStrength(0.25)", "wind#1 SetDistances(0,16000)",
+                                                 "wind#1 SetPosition(32000,0,0)", "wind#1 SetStrength(1)"}));
+    UpdateWinds(0.06f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(0.5)", "wind#1 SetStrength(2)"}));
+    UpdateWinds(0.016f);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ModelEffectLightsTest, ReleasedWindFadesOutAndItsObjectServesTheNextRecord) {
+    m_graphics.level = 2;
+    ModelEffectWindData* first = Wind(0, 16000, 2, {32000, 0, 0});
+    Wind(0, 16000, 2, {-32000, 0, 0});
+    UpdateWinds(0.016f);
+    UpdateWinds(0.2f);
+    Calls();
+    ModelEffectWindRelease(first);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
+    UpdateWinds(0.1f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(1)"}));
+    Wind(0, 100, 1, {10, 0, 0});
+    UpdateWinds(0.1f);
+    // Switched off at the end of the fade; the entry takes a record only later.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetEnabled(0)"}));
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetEnabled(1)"}));
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetDistances(0,100)", "wind#0 SetPosition(10,0,0)",
+                                                 "wind#0 SetStrength(0.16)"}));
+}
+
+TEST_F(ModelEffectLightsTest, RecordsAreLimitedAndALoweredLevelDropsEntriesAtOnce) {
+    std::vector<ModelEffectWindData*> held;
+    for (uint32_t i = 0; i < MAX_EFFECT_WIND_RECORDS; ++i)
+        held.push_back(Wind(0, 100, 1, {static_cast<float>(i), 0, 0}));
+    EXPECT_FALSE(ModelEffectWindAcquire());
+    // A record held but not served is only freed.
+    ModelEffectWindRelease(held.back());
+    held.pop_back();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), MAX_EFFECT_WIND_RECORDS - 1);
+    held.push_back(ModelEffectWindAcquire());
+    EXPECT_TRUE(held.back());
+
+    m_graphics.level = 3;
+    UpdateWinds(0.016f);
+    EXPECT_EQ(ModelEffectWindEntryCount(), 4u);
+    Calls();
+    m_graphics.level = 1;
+    UpdateWinds(0.016f);
+    EXPECT_EQ(ModelEffectWindEntryCount(), 0u);
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "wind#0 Release()"), 1);
+    EXPECT_EQ(m_graphics.liveEffects, 0);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), MAX_EFFECT_WIND_RECORDS);
+    // The waiting records are served again when the level allows.
+    m_graphics.level = 2;
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create wind", "create wind"}));
+    ModelEffectWindRelease(nullptr);
+}
+
+TEST_F(ModelEffectLightsTest, LightColourBytesTurnIntoTheColourVectorWithTheFadedIntensity) {
+    m_graphics.level = 1;
+    ModelEffectLightData* light = ModelEffectLightAcquire();
+    ASSERT_TRUE(light);
+    *light = {{0, 0, 255}, 500, 4, 100, {5, 6, 7}, nullptr};
+    ModelEffectLightUpdate(FORWARD, ORIGIN, 0.016f);
+    EXPECT_EQ(ModelEffectLightEntryCount(), 3u);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create light"}));
+    ModelEffectLightUpdate(FORWARD, ORIGIN, 0.2f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"light#0 SetDistances(100,500)", "light#0 SetPosition(5,6,7)",
+                                                 "light#0 SetColor(1,0,0,4)"}));
+    light->color[1] = 255;
+    ModelEffectLightUpdate(FORWARD, ORIGIN, 0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"light#0 SetColor(1,1,0,4)"}));
+    ModelEffectLightRelease(light);
+    ModelEffectLightUpdate(FORWARD, ORIGIN, 0.1f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"light#0 SetColor(1,1,0,2)"}));
+}

@@ -1,0 +1,141 @@
+// The model's operations on its effects: shader constants, lights and winds
+// on bones, switched on and off, and the effects' stopping. The effect objects
+// themselves (clouds, streaks, lightning, cloth) are not built yet, so a
+// model has no effect time left.
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelGraphics.h"
+
+#include <cstring>
+
+namespace NModel {
+
+namespace {
+
+void Store(TFArray<ModelShaderConstant>* constants, uint32_t id, int32_t submodel, const float value[4]) {
+    for (ModelShaderConstant& c : *constants)
+        if (c.id == id && c.submodel == submodel) {
+            memcpy(c.value, value, sizeof(c.value));
+            return;
+        }
+    ModelShaderConstant c = {id, submodel, {}};
+    memcpy(c.value, value, sizeof(c.value));
+    constants->Add(c);
+}
+
+}  // namespace
+
+void CModel::SetShaderConstant(uint32_t constant, const float value[4], bool toEffects) {
+    Store(&m_shaderConstants, constant, -1, value);
+    if (toEffects || !IsLoadFinalized() || !m_model)
+        return;
+    for (uint32_t s = 0; s < m_submodelCount; ++s)
+        ModelGraphics()->SetSubmodelConstant(m_model, s, constant, value);
+}
+
+void CModel::SetSubmodelShaderConstant(uint32_t constant, const float value[4], uint32_t submodel, bool toEffects) {
+    Store(&m_shaderConstants, constant, static_cast<int32_t>(submodel), value);
+    if (toEffects || !IsLoadFinalized() || !m_model || submodel >= m_submodelCount)
+        return;
+    ModelGraphics()->SetSubmodelConstant(m_model, submodel, constant, value);
+}
+
+void CModel::BuildLights(uint32_t count, const ModelEffectLight* records) {
+    ReleaseLights();
+    m_lightEntries.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        ModelEffectLight record;
+        memcpy(&record, &records[i], sizeof(record));
+        m_lightEntries.Add({GetBoneIndex(record.bone), nullptr, record});
+    }
+}
+
+void CModel::BuildWinds(uint32_t count, const ModelEffectWind* records) {
+    ReleaseWinds();
+    m_windEntries.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        ModelEffectWind record;
+        memcpy(&record, &records[i], sizeof(record));
+        m_windEntries.Add({GetBoneIndex(record.bone), nullptr, record});
+    }
+}
+
+void CModel::PlaceLightsAndWinds() {
+    const bool hidden = (m_flags & MODEL_FLAG_HIDDEN) != 0;
+    const Vec3 origin = {m_transform.m[3], m_transform.m[7], m_transform.m[11]};
+    if (!(m_flags & MODEL_FLAG_LIGHTS_OFF) && !hidden) {
+        for (auto& entry : m_lightEntries) {
+            if (!entry.data) {
+                // Every record held: asked again at the next placement.
+                if (!(entry.data = ModelEffectLightAcquire()))
+                    continue;
+                memcpy(entry.data->color, entry.record.color, 3);
+                entry.data->farDistance = entry.record.farDistance;
+                entry.data->intensity = entry.record.intensity;
+                entry.data->nearDistance = entry.record.nearDistance;
+                entry.data->scene = nullptr;
+            }
+            entry.data->position = entry.bone >= 0 ? GetBoneWorldPosition(static_cast<uint32_t>(entry.bone)) : origin;
+        }
+    }
+    if (!(m_flags & MODEL_FLAG_WINDS_OFF) && !hidden) {
+        for (auto& entry : m_windEntries) {
+            if (!entry.data) {
+                if (!(entry.data = ModelEffectWindAcquire()))
+                    continue;
+                entry.data->farDistance = entry.record.farDistance;
+                entry.data->intensity = entry.record.intensity;
+                entry.data->nearDistance = entry.record.nearDistance;
+                entry.data->scene = nullptr;
+            }
+            entry.data->position = entry.bone >= 0 ? GetBoneWorldPosition(static_cast<uint32_t>(entry.bone)) : origin;
+        }
+    }
+}
+
+void CModel::ReleaseLights() {
+    for (auto& entry : m_lightEntries) {
+        ModelEffectLightRelease(entry.data);
+        entry.data = nullptr;
+    }
+}
+
+void CModel::ReleaseWinds() {
+    for (auto& entry : m_windEntries) {
+        ModelEffectWindRelease(entry.data);
+        entry.data = nullptr;
+    }
+}
+
+void CModel::EnableLights(bool on) {
+    if (on) {
+        m_flags &= ~MODEL_FLAG_LIGHTS_OFF;
+        return;
+    }
+    m_flags |= MODEL_FLAG_LIGHTS_OFF;
+    ReleaseLights();
+}
+
+void CModel::EnableWind(bool on) {
+    if (on) {
+        m_flags &= ~MODEL_FLAG_WINDS_OFF;
+        return;
+    }
+    m_flags |= MODEL_FLAG_WINDS_OFF;
+    ReleaseWinds();
+}
+
+float CModel::StopEffects() {
+    // Without effect objects there is nothing to stop.
+    return 0.0f;
+}
+
+void CModel::ResumeEffects() {
+    m_flags &= ~MODEL_FLAG_EFFECTS_STOPPING;
+}
+
+float CModel::GetEffectTimeLeft() const {
+    return 0.0f;
+}
+
+}  // namespace NModel

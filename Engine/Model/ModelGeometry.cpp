@@ -1,0 +1,486 @@
+// The geometry of a model: the permutation's material list, the submodels
+// of the drawn meshes and their levels of detail, and the graphics model
+// that draws them.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGraphics.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Token/Token.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace NModel {
+
+namespace {
+
+constexpr uint32_t NO_MATERIAL = 0xFFFFFFFFu;
+// A material constant record: its id and four floats.
+constexpr uint32_t MATERIAL_CONSTANT_BYTES = 20;
+
+float ClampDistance(float value) {
+    return value < 0.0f ? 0.0f : (value > MODEL_LOD_DISTANCE_MAX ? MODEL_LOD_DISTANCE_MAX : value);
+}
+
+// The submodel flags a material record asks for.
+uint32_t MaterialSubmodelFlags(const ModelMaterialData* record) {
+    if (!record)
+        return 0;
+    const uint32_t flags = record->materialFlags;
+    if (flags & (1u << 12))
+        return (flags & (1u << 10)) ? 7u : 6u;
+    return ((flags & (1u << 10)) ? SUBMODEL_FLAG_SNAP : 0u) | (flags & SUBMODEL_FLAG_BELOW_LOD2);
+}
+
+void ReleaseGeoset(CIGrGeoset* geoset) {
+    if (geoset)
+        geoset->Release();
+}
+
+}  // namespace
+
+void CModel::SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const {
+    *outCount = 0;
+    *outMaterials = nullptr;
+    const CModelFile* file = GetGeometryFile();
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    if (!data || !data->permutations.count)
+        return;
+    const ModelPermutationData* chosen = nullptr;
+    uint64_t wanted = m_permutation;
+    if (wanted == ~0ull)
+        wanted = data->permutations.data[0].token;
+    for (uint32_t i = 0; i < data->permutations.count; ++i) {
+        const ModelPermutationData& p = data->permutations.data[i];
+        if (p.token == wanted) {
+            chosen = &p;
+            break;
+        }
+        if (ModelAnimTokenLess(wanted, p.token))
+            break;
+    }
+    if (!chosen) {
+        if (!(m_flags & (MODEL_FLAG_REPLACED_GEOMETRY | MODEL_FLAG_QUIET_PERMUTATION))) {
+            char text[16] = "(null)";
+            if (m_permutation)
+                TokenToString(m_permutation, text, sizeof(text));
+            ModelLog(this, LOG_ERROR, "Permutation '%s' not found, auto selecting permutation", text);
+        }
+        chosen = &data->permutations.data[0];
+    }
+    *outCount = chosen->materials.count;
+    *outMaterials = chosen->materials.data;
+}
+
+void CModel::SetPermutation(uint64_t token, bool wait, bool quiet) {
+    if (token == m_permutation)
+        return;
+    m_permutation = token;
+    if (quiet)
+        m_flags |= MODEL_FLAG_QUIET_PERMUTATION;
+    else
+        m_flags &= ~MODEL_FLAG_QUIET_PERMUTATION;
+    if (m_animationBanks && FilesReady()) {
+        SetLoadFinalized(false);
+        FinalizeLoad(wait);
+    }
+}
+
+void CModel::ReadLodDistances() {
+    ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
+    const ModelFileData* data = m_geomFiles[0]->m_data;
+    if (!data)
+        return;
+    float nearValue = data->lodOverride[0];
+    float farValue = data->lodOverride[1];
+    const CModelFile* bank = m_animationBanks ? m_animationBanks->bankModelFile : nullptr;
+    if (const ModelFileData* bankData = bank ? bank->m_data : nullptr) {
+        if (bankData->lodOverride[0] > 1.0f && bankData->lodOverride[0] >= nearValue)
+            nearValue = bankData->lodOverride[0];
+        if (bankData->lodOverride[1] > 1.0f && bankData->lodOverride[1] >= farValue)
+            farValue = bankData->lodOverride[1];
+    }
+    m_lodNearOverride = nearValue;
+    m_lodFarOverride = farValue;
+    if (nearValue != 0.0f && m_lodNearDefault) {
+        m_lodNear = ClampDistance(nearValue);
+        m_lodNearDefault = false;
+    }
+    if (farValue != 0.0f && m_lodFarDefault) {
+        m_lodFar = ClampDistance(farValue);
+        m_lodFarDefault = false;
+    }
+    if (m_geomFiles[0]->GetFlags() & 0x2) {
+        if (m_lodNearDefault) {
+            m_lodNear = MODEL_LOD_NEAR_REPLACED;
+            m_lodNearDefault = false;
+        }
+        if (m_lodFarDefault) {
+            m_lodFar = MODEL_LOD_FAR_REPLACED;
+            m_lodFarDefault = false;
+        }
+    }
+}
+
+void CModel::ReleaseGraphics() {
+    if (m_model) {
+        ModelGraphics()->ReleaseModel(m_model);
+        m_model = nullptr;
+    }
+    m_submodelData.SetCount(0);
+    m_submodelBones.SetCount(0);
+    m_submodelTextureInputs.SetCount(0);
+    m_submodelCount = 0;
+    m_effectSubmodelCount = 0;
+}
+
+uint32_t CModel::GetGraphicsKind() const {
+    const uint64_t bits = m_flags & (MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6);
+    const bool eleven = (m_flags & MODEL_FLAG_CATEGORY_11) != 0;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_1)
+        return 1;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_4)
+        return 4;
+    if (!eleven && bits == MODEL_FLAG_CATEGORY_6)
+        return 6;
+    if (eleven && !bits)
+        return 11;
+    return 0;
+}
+
+void CModel::BuildGraphicsModel() {
+    IModelGraphics* graphics = ModelGraphics();
+    if (m_fileTag != -1 && m_animationBanks) {
+        const wchar* path = m_animationBanks->bankModelFile->GetKey();
+        m_fileTag = path ? static_cast<int32_t>(FileConvertPathToId(path, nullptr)) : 0;
+        m_fileTagPath = m_fileTag ? nullptr : path;
+    }
+    ReleaseGraphics();
+    ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
+    CModelFile* file = m_geomFiles[0];
+    const ModelFileData* data = file->m_data;
+    // The fallback cube has no permutations: its one mesh is drawn with the
+    // default-texture material.
+    const bool failed = file->CheckLoadStage(LOAD_STAGE_FAILED);
+    uint32_t materialCount = 0;
+    const ModelMaterialData* const* materials = nullptr;
+    SelectPermutation(&materialCount, &materials);
+
+    struct UsedMesh {
+        uint32_t index;
+        const ModelMaterialData* material;
+    };
+    TFArray<UsedMesh> used;
+    for (uint32_t i = 0; data && i < data->meshes.count; ++i) {
+        const ModelMeshData* mesh = ModelPtrAt(data->meshes, i);
+        if (failed) {
+            used.Add({i, nullptr});
+            break;
+        }
+        if (mesh->materialIndex == NO_MATERIAL || mesh->materialIndex >= materialCount)
+            continue;
+        const ModelMaterialData* material;
+        memcpy(&material, reinterpret_cast<const uint8_t*>(materials) + sizeof(material) * mesh->materialIndex,
+               sizeof(material));
+        if (material)
+            used.Add({i, material});
+    }
+    if (!used.Count()) {
+        m_flags &= ~MODEL_FLAG_COMPUTE;
+        return;
+    }
+
+    m_flags &= ~(MODEL_FLAG_ALT_GEOSET | MODEL_FLAG_HAS_LOD1 | MODEL_FLAG_HAS_LOD2 | MODEL_FLAG_BONES_PUSHED |
+                 MODEL_FLAG_STATIC_POSE | MODEL_FLAG_STATIC_TESTED);
+    m_flags |= MODEL_FLAG_MORPHS_DIRTY | MODEL_FLAG_PROPERTIES_DIRTY;
+    TFArray<CIGrIdObject*> geometries;
+    TFArray<CIGrMaterial*> submodelMaterials;
+    TFArray<CIGrMaterial*> meshMaterials;  // one reference each
+    bool invalidLod = false;
+    for (const UsedMesh& u : used) {
+        const ModelMeshData* mesh = ModelPtrAt(data->meshes, u.index);
+        CIGrGeoset* lods[2] = {};
+        CIGrGeoset* geoset = file->GetGeoset(u.index, m_skeleton, &lods[0], &lods[1]);
+        if (!geoset) {
+            ReleaseGeoset(lods[0]);
+            ReleaseGeoset(lods[1]);
+            invalidLod = true;
+            continue;
+        }
+        const uint32_t declared = mesh->lods.count < 2 ? mesh->lods.count : 2;
+        if ((declared > 0 && !lods[0]) || (declared > 1 && !lods[1]))
+            invalidLod = true;
+        ModelSubmodel record = {};
+        record.fileTechnique = record.technique = MODEL_TECHNIQUE_FILE;
+        record.material = u.material;
+        record.meshIndex = static_cast<int32_t>(u.index);
+        for (int c = 0; c < 4; ++c)
+            record.fileColor[c] = record.color[c] = 1.0f;
+        struct Level {
+            uint32_t level;
+            uint32_t flags;
+            CIGrGeoset* geoset;
+        } levels[3];
+        uint32_t levelCount = 0;
+        if (mesh->flags & 0x4) {
+            levels[levelCount++] = {1, SUBMODEL_FLAG_LEVEL_MESH, geoset};
+            m_flags |= MODEL_FLAG_HAS_LOD1;
+        } else if (mesh->flags & 0x1) {
+            levels[levelCount++] = {2, SUBMODEL_FLAG_LEVEL_MESH, geoset};
+            m_flags |= MODEL_FLAG_HAS_LOD2;
+        } else {
+            levels[levelCount++] = {0, 0, geoset};
+            for (uint32_t l = 0; l < 2; ++l)
+                if (lods[l])
+                    levels[levelCount++] = {l + 1, 0, lods[l]};
+        }
+        for (uint32_t l = 0; l < 2; ++l)
+            if (lods[l] && (mesh->flags & 0x5))
+                ReleaseGeoset(lods[l]);
+        CIGrMaterial* material = graphics->BuildMaterial(u.material, m_memCategory + 2);
+        if (!material)
+            material = graphics->CreateSimpleMaterial();
+        meshMaterials.Add(material);
+        const uint32_t materialFlags = MaterialSubmodelFlags(u.material);
+        const int32_t bone = mesh->visBone ? GetBoneIndex(mesh->visBone) : -1;
+        for (uint32_t l = 0; l < levelCount; ++l) {
+            record.level = levels[l].level;
+            record.flags = levels[l].flags | materialFlags;
+            RecordSubmodelTextureInputs(m_submodelData.Count(), u.material);
+            m_submodelData.Add(record);
+            m_submodelBones.Add(bone);
+            geometries.Add(reinterpret_cast<CIGrIdObject*>(levels[l].geoset));
+            submodelMaterials.Add(material);
+        }
+    }
+    m_submodelCount = m_submodelData.Count();
+    m_effectSubmodelCount = 0;
+    if (m_submodelCount) {
+        for (uint32_t i = 0; i < submodelMaterials.Count(); ++i)
+            ASSERTMSG(submodelMaterials[i], "grMaterials[iMat]");
+        m_model = graphics->CreateModel(m_submodelCount, geometries.Ptr(), submodelMaterials.Ptr(),
+                                        m_skeleton ? m_skeleton->BoneCount : 0);
+        graphics->SetColor(m_model, m_color);
+        graphics->SetKind(m_model, GetGraphicsKind());
+        if (m_passFlags || m_lightFlags)
+            graphics->SetPassAndLightFlags(m_model, m_passFlags, m_lightFlags);
+        ApplyMeshConstants();
+        SetupTextureAnimations();
+        if (m_fileTag && m_fileTag != -1)
+            graphics->SetTag(m_model, static_cast<uint32_t>(m_fileTag), 2);
+        else if (m_fileTagPath)
+            graphics->SetTag(m_model, reinterpret_cast<uintptr_t>(m_fileTagPath), 3);
+    }
+    if (invalidLod)
+        ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));
+    // The graphics model holds its own references now.
+    for (uint32_t i = 0; i < geometries.Count(); ++i)
+        ReleaseGeoset(reinterpret_cast<CIGrGeoset*>(geometries[i]));
+    for (CIGrMaterial* material : meshMaterials)
+        graphics->ReleaseMaterial(material);
+}
+
+void CModel::RecordSubmodelTextureInputs(uint32_t submodel, const ModelMaterialData* material) {
+    for (uint32_t j = 0; material && j < material->textures.count; ++j) {
+        ModelTextureData texture;
+        memcpy(&texture, &material->textures.data[j], sizeof(texture));
+        if (texture.uvPSInputIndex >= GR_MODEL_MAX_TEXTURE_TRANSFORMS) {
+            ModelLog(this, LOG_ERROR, "Texture %u of submodel %u uses texture transform %u, outside the %u slots", j,
+                     submodel, static_cast<uint32_t>(texture.uvPSInputIndex), GR_MODEL_MAX_TEXTURE_TRANSFORMS);
+            continue;
+        }
+        bool seen = false;
+        for (const ModelSubmodelTextureInput& input : m_submodelTextureInputs)
+            seen = seen || (input.submodel == submodel && input.uvAnimId == texture.uvAnimId &&
+                            input.uvPSInputIndex == texture.uvPSInputIndex);
+        if (!seen)
+            m_submodelTextureInputs.Add({submodel, texture.uvAnimId, texture.uvPSInputIndex});
+    }
+}
+
+void CModel::ApplyMeshConstants() {
+    if (!m_model)
+        return;
+    for (uint32_t s = 0; s < m_submodelCount; ++s) {
+        const ModelMaterialData* material = m_submodelData[s].material;
+        if (!material)
+            continue;
+        const uint32_t count = material->constants.count / MATERIAL_CONSTANT_BYTES;
+        for (uint32_t c = 0; c < count; ++c) {
+            const uint8_t* at = material->constants.data + c * MATERIAL_CONSTANT_BYTES;
+            uint32_t id;
+            float value[4];
+            memcpy(&id, at, sizeof(id));
+            memcpy(value, at + 4, sizeof(value));
+            ModelGraphics()->SetSubmodelConstant(m_model, s, id, value);
+        }
+    }
+}
+
+void CModel::GetFirstSubmodelMaterial(uint32_t* outTechnique, uint32_t* outParameter, float outColor[4]) const {
+    if (!m_submodelCount) {
+        *outTechnique = MODEL_TECHNIQUE_FILE;
+        *outParameter = 0;
+        for (int c = 0; c < 4; ++c)
+            outColor[c] = 0.0f;
+        return;
+    }
+    const ModelSubmodel& s = m_submodelData[0];
+    *outTechnique = s.fileTechnique;
+    *outParameter = s.fileParameter;
+    memcpy(outColor, s.fileColor, sizeof(s.fileColor));
+}
+
+}  // namespace NModel
+
+namespace NModel {
+
+void CModel::SetMorphWeights(uint32_t count, const ModelMorphWeight* weights) {
+    m_morphWeights.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i)
+        if (std::fabs(weights[i].weight) > 1e-6f)
+            m_morphWeights.Add(weights[i]);
+    m_flags |= MODEL_FLAG_MORPHS_DIRTY;
+}
+
+bool CModel::IsSimpleStatic() const {
+    if (!IsReady() || m_geomFiles.Count() != 1)
+        return false;
+    const CModelFile* file = m_geomFiles[0];
+    const ModelSkeletonData* skeleton = file->GetSkeletonData();
+    if (skeleton && skeleton->boneConstraints.count)
+        return false;
+    if (const ModelFileData* d = file->m_data) {
+        if (d->clothData.count || d->cloudData || d->lightData || d->lightningData || d->obstacles.count ||
+            d->softBodyData.count || d->soundScript || d->streakData)
+            return false;
+    }
+    const ModelFileAnimationBank* anim = m_animationBanks ? m_animationBanks->bankModelFile->m_animData : nullptr;
+    return !anim || (!anim->animations.count && !anim->compoundAnimations.count);
+}
+
+const uint8_t* CModel::GetGameData(uint32_t* outSize) const {
+    for (const CModelFile* file : m_geomFiles) {
+        if (!file->IsReady() || !file->m_gameData)
+            continue;
+        *outSize = file->m_gameData->gameData.count;
+        return file->m_gameData->gameData.data;
+    }
+    *outSize = 0;
+    return nullptr;
+}
+
+void CModel::GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const {
+    ASSERTMSG(submodel < m_submodelCount, "submodel < m_submodelCount");
+    const ModelMaterialData* material = m_submodelData[submodel].material;
+    ModelCopyFileName(material ? material->filename : nullptr, buffer, capacity);
+}
+
+namespace {
+
+// Appends a value of every texture reference of the submodel's material.
+template <typename T, typename F>
+bool TextureValues(const CModel* model, uint32_t submodel, TFArray<T>* out, F value) {
+    ASSERTMSG(submodel < model->m_submodelCount, "submodel < m_submodelCount");
+    ASSERTMSG(out && !out->Count(), "outFilenames && !outFilenames->Count()");
+    const ModelMaterialData* material = model->m_submodelData[submodel].material;
+    for (uint32_t j = 0; material && j < material->textures.count; ++j) {
+        ModelTextureData texture;
+        memcpy(&texture, &material->textures.data[j], sizeof(texture));
+        out->Add(value(texture));
+    }
+    return out->Count() != 0;
+}
+
+}  // namespace
+
+bool CModel::GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.filename; });
+}
+
+bool CModel::GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.textureFlags; });
+}
+
+bool CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const {
+    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.token; });
+}
+
+uint32_t CModel::GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const {
+    if (capacity > MODEL_BONE_SEGMENT_MAX)
+        capacity = MODEL_BONE_SEGMENT_MAX;
+    uint32_t count = 0;
+    const ModelSkeletonData* data =
+        m_animationBanks && m_animationBanks->bankModelFile->IsReady() ? m_animationBanks->bankModelFile->GetSkeletonData()
+                                                                        : nullptr;
+    if (data && m_skeleton && m_worldPose) {
+        for (uint32_t i = 0; i < data->emitterBones.count && count < capacity; ++i) {
+            uint32_t pair;
+            memcpy(&pair, &data->emitterBones.data[i], sizeof(pair));
+            const uint32_t a = pair & 0xFFFF, b = pair >> 16;
+            if (a >= m_skeleton->BoneCount || b >= m_skeleton->BoneCount)
+                continue;
+            const Vec3 from = GetBoneWorldPosition(a), to = GetBoneWorldPosition(b);
+            out[count++] = {{from.x, from.y, from.z}, {to.x, to.y, to.z}};
+        }
+    }
+    if (!count && capacity) {
+        const float at[3] = {m_transform.m[3], m_transform.m[7], m_transform.m[11]};
+        out[count++] = {{at[0], at[1], at[2]}, {at[0], at[1], at[2]}};
+    }
+    return count;
+}
+
+}  // namespace NModel
+
+namespace NModel {
+
+uint32_t CModel::GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures, uint32_t* inOutTextureCount,
+                                const uint32_t* constantIds, float (*outConstants)[4], uint32_t constantCount) {
+    CModelFile* file = m_geomFiles.Count() == 1 ? m_geomFiles[0] : nullptr;
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    const ModelFileAnimationBank* anim = m_animationBanks ? m_animationBanks->bankModelFile->m_animData : nullptr;
+    const ModelMaterialData* material = nullptr;
+    if (data && data->meshes.count == 1 && (!anim || !anim->animations.count) && data->permutations.count &&
+        data->permutations.data[0].materials.count)
+        material = ModelPtrAt(data->permutations.data[0].materials, 0);
+    CIGrGeoset* geoset = material ? file->GetGeoset(0, m_skeleton, nullptr, nullptr) : nullptr;
+    if (!geoset) {
+        // The check names the model: the file alone gives no text to print.
+        char name[MODEL_FILE_NAME_CHARS] = "";
+        if (const wchar* n = GetName())
+            StrUtf16ToUtf8(name, n, sizeof(name));
+        ModelLog(this, LOG_ERROR, "GetClusterData %s", name);
+        *outGeoset = nullptr;
+        return 0;
+    }
+    for (uint32_t i = 0; i < constantCount; ++i)
+        for (int c = 0; c < 4; ++c)
+            outConstants[i][c] = 0.0f;
+    const uint32_t recordConstants = material->constants.count / MATERIAL_CONSTANT_BYTES;
+    for (uint32_t i = 0; i < constantCount && i < recordConstants; ++i) {
+        const uint8_t* at = material->constants.data + i * MATERIAL_CONSTANT_BYTES;
+        uint32_t id;
+        memcpy(&id, at, sizeof(id));
+        if (id == constantIds[i])
+            memcpy(outConstants[i], at + 4, sizeof(outConstants[i]));
+    }
+    if (*inOutTextureCount > material->textures.count)
+        *inOutTextureCount = material->textures.count;
+    // Texture files are not read by the graphics layer yet: each reference
+    // is given the default texture.
+    for (uint32_t t = 0; t < *inOutTextureCount; ++t)
+        outTextures[t] = ModelFileManagerGet()->GetDefaultTexture();
+    *outGeoset = geoset;
+    return 1;
+}
+
+}  // namespace NModel

@@ -1,0 +1,411 @@
+#include "Engine/Model/Model.h"
+
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelBillboard.h"
+#include "Engine/Model/ModelCollisionAnim.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+// The quad model with LOD index lists and one permutation of the given
+// number of file-less materials.
+std::vector<uint8_t> PermutedFile(uint64_t permutation, uint32_t materials,
+                                  const std::vector<std::vector<uint16_t>>& lods,
+                                  const std::vector<std::u16string>& textures = {}) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero, lods);
+    writer.SetSkeleton("permuted", "skeleton", TwoBones());
+    std::vector<CModelFileWriter::Material> list(materials);
+    for (CModelFileWriter::Material& m : list)
+        m.textures = textures;
+    writer.AddPermutation(permutation, list);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+class ModelGeometryTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        EXPECT_EQ(m_graphics.liveModels, 0);
+        EXPECT_EQ(m_graphics.liveMaterials, 0);
+        ModelInit();
+        ModelResetView();
+    }
+    CModel* Create(const char16_t* path, uint64_t permutation = 0, uint32_t flags = 0) {
+        CModel* model = ModelCreate(path, MODEL_LOAD_NOW | flags, permutation, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    CRecordingGraphics m_graphics;
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_red = TokenFromStringA("red");
+};
+
+}  // namespace
+
+TEST_F(ModelGeometryTest, MeshWithTwoLodSetsGivesThreeSubmodelsOfOneMaterial) {
+    m_assets.Put(u"tree.mdl", PermutedFile(m_red, 1, {{0, 1, 2}, {2, 1, 3}}));
+    CModel* model = Create(u"tree.mdl", m_red);
+    ASSERT_EQ(model->GetSubmodelCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(model->m_submodelData[i].level, i);
+        EXPECT_EQ(model->m_submodelData[i].meshIndex, 0);
+        EXPECT_EQ(model->m_submodelData[i].technique, MODEL_TECHNIQUE_FILE);
+    }
+    EXPECT_EQ(m_graphics.createdCounts, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(m_graphics.createdBones, 2u);
+    ASSERT_EQ(m_graphics.createdMaterials.size(), 3u);
+    EXPECT_EQ(m_graphics.createdMaterials[0], m_graphics.createdMaterials[2]);
+    EXPECT_EQ(m_graphics.simpleMaterials, 1);  // the material has no file
+    EXPECT_EQ(m_log.Count("invalid lod data"), 0u);
+    EXPECT_EQ(m_graphics.color, (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(m_graphics.kind, 0u);
+    EXPECT_EQ(m_graphics.tagType, 3u);  // tagged by its path
+    EXPECT_EQ(m_graphics.tag, reinterpret_cast<uintptr_t>(model->m_animationBanks->bankModelFile->GetKey()));
+    // A model that does not animate hands its bone matrices over at once.
+    EXPECT_EQ(m_graphics.bones.size(), 2u);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_BONES_PUSHED);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, PermutationMissingFromTheFileFallsBackToTheFirst) {
+    m_assets.Put(u"shield.mdl", PermutedFile(m_red, 1, {}));
+    CModel* loud = Create(u"shield.mdl", TokenFromStringA("blue"));
+    EXPECT_EQ(loud->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("Permutation 'blue' not found, auto selecting permutation", LOG_ERROR), 1u);
+    CModel* quiet = Create(u"shield.mdl", TokenFromStringA("green"), MODEL_LOAD_QUIET_PERMUTATION);
+    EXPECT_EQ(quiet->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("not found, auto selecting"), 1u);
+    // Setting the current permutation again does nothing.
+    const uint32_t built = static_cast<uint32_t>(m_graphics.createdCounts.size());
+    quiet->SetPermutation(TokenFromStringA("green"), true, true);
+    EXPECT_EQ(m_graphics.createdCounts.size(), built);
+    quiet->SetPermutation(m_red, true, true);
+    EXPECT_EQ(m_graphics.createdCounts.size(), built + 1);
+    loud->Release();
+    quiet->Release();
+}
+
+TEST_F(ModelGeometryTest, MeshWithoutAMaterialInThePermutationIsNotDrawn) {
+    m_assets.Put(u"bare.mdl", PermutedFile(m_red, 0, {}));
+    CModel* model = Create(u"bare.mdl", m_red);
+    EXPECT_EQ(model->GetSubmodelCount(), 0u);
+    EXPECT_FALSE(model->m_model);
+    EXPECT_TRUE(m_graphics.createdCounts.empty());
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, FallbackCubeIsDrawnWithTheDefaultTextureMaterial) {
+    CModel* model = Create(u"nowhere.mdl");
+    EXPECT_TRUE(ModelFileManagerGet()->Find(u"nowhere.mdl")->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_EQ(model->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_graphics.createdCounts, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_graphics.simpleMaterials, 1);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, BonesAreFoundByTheirNameAfterTheColon) {
+    m_assets.Put(u"bones.mdl", QuadModelFile());
+    CModel* model = Create(u"bones.mdl");
+    const uint64_t hand = TokenFromStringA("hand");
+    EXPECT_EQ(model->GetBoneIndex(hand), 1);
+    EXPECT_EQ(model->GetBoneIndex(TokenFromStringA("root")), 0);
+    EXPECT_EQ(model->GetBoneIndex(TokenFromStringA("foot")), -1);
+    EXPECT_EQ(model->GetBoneTokenByIndex(1), hand);
+    EXPECT_EQ(model->GetBoneTokenByName("Right:hand"), hand);
+    EXPECT_EQ(model->GetBoneTokenByName("foot"), 0u);
+    TFArray<uint32_t> children;
+    model->GetBoneChildren(0, &children);
+    ASSERT_EQ(children.Count(), 1u);
+    EXPECT_EQ(children[0], 1u);
+    model->GetBoneChildren(1, &children);
+    EXPECT_EQ(children.Count(), 0u);
+    const Vec3 outside = model->GetBoneWorldPosition(9);
+    EXPECT_EQ(outside.x + outside.y + outside.z, 0.0f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSES_READY);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_HAS_BILLBOARDS);
+    model->Release();
+}
+
+TEST(ModelBillboard, ViewSetsBothBillboardMatricesUnlessLookingStraightDown) {
+    ModelResetView();
+    ModelSetView({1, 2, 3}, {0, 1, 0});
+    const ModelView& view = ModelGetView();
+    const float xy[12] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+    const Mat34 before = view.xyzBillboard;
+    ModelSetView({4, 5, 6}, {0, 0, -1});
+    Vec3 position, vector;
+    ModelGetViewPosition(&position);
+    ModelGetViewVector(&vector);
+    EXPECT_EQ(position.x, 4.0f);
+    EXPECT_EQ(vector.z, -1.0f);
+    EXPECT_EQ(memcmp(&before, &view.xyzBillboard, sizeof(before)), 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+    ModelResetView();
+}
+
+TEST(ModelBillboard, BillboardBonesTurnInTheWorldPoseOnly) {
+    std::vector<Kit::KitBone> bones = TwoBones();
+    bones[1].LocalTransform.Flags |= Kit::KIT_TRANSFORM_HAS_POSITION;
+    bones[1].LocalTransform.Position[2] = 2.0f;
+    Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+    Kit::KitLocalPose* local = Kit::KitNewLocalPose(2);
+    Kit::KitWorldPose* world = Kit::KitNewWorldPose(2);
+    Kit::KitBuildRestLocalPose(skeleton, 0, 2, local);
+    Kit::KitBuildRestWorldPose(skeleton, 0, 2, nullptr, world);
+    ModelResetView();
+    ModelSetView({0, 0, 0}, {0, 1, 0});
+    Kit::KitTransform before[2];
+    memcpy(before, Kit::KitGetLocalPoseTransform(local, 0), sizeof(before));
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    // Flags 3 count as a vertical billboard.
+    const uint32_t flags[2] = {0, 3};
+    ModelBillboardPose(skeleton, flags, ModelGetView(), identity, local, world);
+    EXPECT_EQ(memcmp(before, Kit::KitGetLocalPoseTransform(local, 0), sizeof(before)), 0);
+    const float (*m)[4] = Kit::KitGetWorldPose4x4Array(world)[1];
+    EXPECT_NEAR(m[0][0], -1.0f, 1e-5f);
+    EXPECT_NEAR(m[1][1], -1.0f, 1e-5f);
+    EXPECT_NEAR(m[2][2], 1.0f, 1e-5f);
+    EXPECT_NEAR(m[3][2], 2.0f, 1e-5f);
+    const float (*root)[4] = Kit::KitGetWorldPose4x4Array(world)[0];
+    EXPECT_EQ(root[0][0], 1.0f);
+    Kit::KitFreeLocalPose(local);
+    Kit::KitFreeWorldPose(world);
+    ModelResetView();
+}
+
+TEST(ModelCollisionAnim, AnimationsAreFoundWithOrWithoutTheTokenNumber) {
+    const uint64_t swing = TokenFromStringA("swing");
+    const uint64_t numbered = TokenFromStringA("open02");
+    ASSERT_NE(numbered & (0xFull << 60), 0u);
+    const uint64_t open = numbered & ~(0xFull << 60);
+    uint32_t shapes[2] = {3, 8};
+    ModelCollisionKeyFrameV10 keys[3] = {
+        {0.0f, {0, 0, 0}, {0, 0, 0, 1}}, {1.0f, {10, 0, 0}, {0, 0, 0, 1}}, {3.0f, {10, 20, 0}, {0, 0, 1, 0}}};
+    ModelCollisionAnimatedObjectV10 objects[1] = {{{2, shapes}, {3, keys}}};
+    ModelCollisionAnimationV10 animations[2] = {{open, {1, objects}, {}}, {swing, {}, {}}};
+    if (ModelAnimTokenLess(swing, open))
+        std::swap(animations[0], animations[1]);
+    ModelFileCollisionV10 chunk = {};
+    chunk.animations = {2, animations};
+    const ModelCollisionAnimationV10* found = ModelFindCollisionAnimation(&chunk, numbered);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->animation, open);
+    EXPECT_FALSE(ModelFindCollisionAnimation(&chunk, TokenFromStringA("close")));
+    EXPECT_EQ(ModelFindCollisionObject(found, 8), &objects[0]);
+    EXPECT_FALSE(ModelFindCollisionObject(found, 4));
+
+    Vec3 position;
+    Quat rotation;
+    struct Case {
+        float time;
+        Vec3 position;
+    } const cases[] = {{-1.0f, {0, 0, 0}}, {0.5f, {0, 0, 0}}, {2.0f, {10, 10, 0}}, {3.0f, {10, 20, 0}},
+                       {9.0f, {10, 20, 0}}};
+    for (const Case& c : cases) {
+        ModelSampleCollisionKeys(&objects[0], c.time, &position, &rotation);
+        EXPECT_FLOAT_EQ(position.x, c.position.x) << c.time;
+        EXPECT_FLOAT_EQ(position.y, c.position.y) << c.time;
+    }
+    // One key serves every time; no key is the identity.
+    ModelCollisionAnimatedObjectV10 single = {{}, {1, &keys[2]}};
+    ModelSampleCollisionKeys(&single, -5.0f, &position, &rotation);
+    EXPECT_EQ(position.y, 20.0f);
+    EXPECT_EQ(rotation.z, 1.0f);
+    ModelCollisionAnimatedObjectV10 none = {};
+    ModelSampleCollisionKeys(&none, 1.0f, &position, &rotation);
+    EXPECT_EQ(rotation.w, 1.0f);
+}
+
+TEST_F(ModelGeometryTest, BillboardFlagsThatDoNotMatchTheSkeletonAreLoggedAndLeftAlone) {
+    m_assets.Put(u"sprite.mdl", QuadModelFile());
+    CModel* model = Create(u"sprite.mdl");
+    ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
+    const PackArray<uint32_t> kept = data->boneFlags;
+    uint32_t three[3] = {1, 1, 1};
+    data->boneFlags = {3, three};
+    model->m_flags |= MODEL_FLAG_HAS_BILLBOARDS;
+    ModelSetView({0, 0, 0}, {0, 1, 0});
+    model->PushTransforms();
+    EXPECT_EQ(m_log.Count("skeleton->boneFlagCount == dword(boneCount)", LOG_ERROR), 1u);
+    const float (*hand)[4] = Kit::KitGetWorldPose4x4Array(model->m_worldPose)[1];
+    EXPECT_EQ(hand[0][0], 1.0f);
+    // Flags of the right count turn the bone.
+    model->m_flags &= ~MODEL_FLAG_HAS_BILLBOARDS;
+    uint32_t two[2] = {0, 1};
+    data->boneFlags = {2, two};
+    TempPrecomputeBillboardFlag(model);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_HAS_BILLBOARDS);
+    model->PushTransforms();
+    EXPECT_NEAR(hand[0][0], -1.0f, 1e-5f);
+    data->boneFlags = kept;
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, SubmodelQueriesReadTheMaterialRecord) {
+    m_assets.Put(u"crate.mdl", PermutedFile(m_red, 1, {}, {u"crate.dds", u""}));
+    CModel* model = Create(u"crate.mdl", m_red);
+    ASSERT_EQ(model->GetSubmodelCount(), 1u);
+    TFArray<const wchar*> names;
+    EXPECT_TRUE(model->GetSubmodelTextureNames(0, &names));
+    ASSERT_EQ(names.Count(), 2u);
+    wchar name[32];
+    ModelCopyFileName(names[0], name, 32);
+    EXPECT_EQ(std::u16string(name), u"crate.dds");
+    EXPECT_FALSE(names[1]);
+    TFArray<uint32_t> flags;
+    EXPECT_TRUE(model->GetSubmodelTextureFlags(0, &flags));
+    EXPECT_EQ(flags.Count(), 2u);
+    wchar material[16] = u"x";
+    model->GetSubmodelMaterialName(0, material, 16);
+    EXPECT_EQ(material[0], 0);
+    EXPECT_TRUE(model->IsSimpleStatic());
+    uint32_t size = 5;
+    EXPECT_FALSE(model->GetGameData(&size));
+    EXPECT_EQ(size, 0u);
+    const ModelMorphWeight weights[3] = {{1, 0.0f, 0}, {2, 1e-7f, 0}, {3, -0.5f, 0}};
+    model->SetMorphWeights(2, weights);
+    EXPECT_EQ(model->m_morphWeights.Count(), 0u);
+    model->SetMorphWeights(3, weights);
+    ASSERT_EQ(model->m_morphWeights.Count(), 1u);
+    EXPECT_EQ(model->m_morphWeights[0].key, 3u);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
+    m_assets.Put(u"emitter.mdl", QuadModelFile());
+    Mat34 placed;
+    MathMat34FromTranslation(&placed, {5, 6, 7});
+    CModel* model = ModelCreate(u"emitter.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ModelBoneSegment segments[MODEL_BONE_SEGMENT_MAX];
+    ASSERT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
+    EXPECT_EQ(segments[0].from[0], 5.0f);
+    EXPECT_EQ(segments[0].to[2], 7.0f);
+    ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
+    const PackArray<uint32_t> kept = data->emitterBones;
+    uint32_t pairs[2] = {0u | (1u << 16), 0u | (9u << 16)};  // the second names no bone
+    data->emitterBones = {2, pairs};
+    EXPECT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
+    data->emitterBones = kept;
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
+    m_assets.Put(u"rock.mdl", PermutedFile(m_red, 1, {}, {u"rock.dds", u"moss.dds"}));
+    CModel* rock = Create(u"rock.mdl", m_red);
+    CIGrGeoset* geoset = nullptr;
+    CIGrTexture* textures[4] = {};
+    uint32_t textureCount = 4;
+    const uint32_t ids[1] = {0x1234};
+    float constants[1][4] = {{9, 9, 9, 9}};
+    EXPECT_EQ(rock->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 1u);
+    ASSERT_TRUE(geoset);
+    EXPECT_EQ(textureCount, 2u);
+    EXPECT_EQ(constants[0][0], 0.0f);
+    geoset->Release();
+    for (uint32_t t = 0; t < textureCount; ++t)
+        if (textures[t])
+            reinterpret_cast<CRefObject*>(textures[t])->Release();
+    // A model with animations: the log line names it.
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
+    writer.AddPermutation(m_red, std::vector<CModelFileWriter::Material>(1));
+    const Kit::KitAnimation animation = {"a", 1.0f, 0.1f, 0, nullptr};
+    writer.AddAnimation(TokenFromStringA("sway"), animation);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"tree.mdl", Bytes(out));
+    CModel* tree = Create(u"tree.mdl", m_red);
+    textureCount = 4;
+    geoset = reinterpret_cast<CIGrGeoset*>(textures);
+    EXPECT_EQ(tree->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 0u);
+    EXPECT_FALSE(geoset);
+    EXPECT_EQ(m_log.Count("GetClusterData tree.mdl", LOG_ERROR), 1u);
+    rock->Release();
+    tree->Release();
+}
+
+TEST_F(ModelGeometryTest, CategoryGivesTheGraphicsModelItsKind) {
+    m_assets.Put(u"door.mdl", PermutedFile(m_red, 1, {}));
+    const uint32_t categories[] = {0, 1, 3, 4, 6, 11};
+    for (uint32_t category : categories) {
+        CModel* model = ModelCreate(u"door.mdl", MODEL_LOAD_UNTAGGED, m_red, nullptr, MODEL_MEM_CATEGORY, 2);
+        model->SetCategory(category);
+        m_graphics.tagType = 0;
+        ModelUpdate(true, 0.016f, 1.0f);
+        ASSERT_TRUE(model->IsReady());
+        EXPECT_EQ(m_graphics.kind, category == 3 ? 0u : category) << category;
+        EXPECT_EQ(m_graphics.tagType, 0u);  // untagged
+        model->Release();
+    }
+}
+
+TEST_F(ModelGeometryTest, LightsAndWindsHoldRequestsWhileOnAndFollowTheirBones) {
+    m_assets.Put(u"torch.mdl", QuadModelFile());
+    Mat34 placed;
+    MathMat34FromTranslation(&placed, {1, 2, 3});
+    CModel* model = ModelCreate(u"torch.mdl", 0, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    const ModelEffectLight lights[2] = {{TokenFromStringA("hand"), {0, 0, 255}, 300, 2, 10},
+                                        {TokenFromStringA("tail"), {255, 0, 0}, 100, 1, 0}};
+    const ModelEffectWind wind = {0, 500, 3, 50};
+    model->BuildLights(2, lights);
+    model->BuildWinds(1, &wind);
+    EXPECT_EQ(model->m_lightEntries[1].bone, -1);
+    const uint32_t lightsBefore = ModelEffectLightRecordsInUse();
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore + 2);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
+    const ModelEffectLightData* hand = model->m_lightEntries[0].data;
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(hand->farDistance, 300.0f);
+    EXPECT_EQ(hand->color[2], 255);
+    EXPECT_EQ(hand->position.z, 3.0f);  // the bone sits at the model's origin
+    EXPECT_EQ(hand->position.x, 1.0f);
+    EXPECT_EQ(model->m_lightEntries[1].data->position.y, 2.0f);
+    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    // Off twice releases once; the entries stay and take requests again.
+    model->EnableLights(false);
+    model->EnableLights(false);
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+    model->EnableLights(true);
+    model->PlaceLightsAndWinds();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore + 2);
+    model->EnableWind(false);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 0u);
+    model->Release();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
+}

@@ -1,0 +1,149 @@
+#include "Engine/Model/ModelGraphics.h"
+
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrWindPoint.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
+
+#include <cmath>
+
+namespace NModel {
+
+CIGrModel* IModelGraphics::CreateModel(uint32_t count, CIGrIdObject* const* geometries,
+                                       CIGrMaterial* const* materials, uint32_t boneCount) {
+    return GrModelCreate(count, geometries, materials, boneCount, nullptr, nullptr);
+}
+
+CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t) {
+    if (!record || !record->filename)
+        return nullptr;
+    uint32_t sortOrder = 0;
+    if (!ModelGrannySortOrder(record, &sortOrder))
+        return nullptr;
+    // Texture files are not read by the graphics layer yet: every
+    // reference shows the default texture.
+    TFArray<CIGrTexture*> textures;
+    bool complete = true;
+    for (uint32_t t = 0; t < record->textures.count; ++t) {
+        CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
+        complete = complete && texture;
+        textures.Add(texture);
+    }
+    CIGrMaterial* made = nullptr;
+    if (complete) {
+        wchar name[MODEL_FILE_NAME_CHARS];
+        ModelCopyFileName(record->filename, name, MODEL_FILE_NAME_CHARS);
+        made = GrMaterialLoad(name, textures.Count(), textures.Ptr(), ModelGrannyMaterialFlags(record), sortOrder);
+    }
+    for (CIGrTexture* texture : textures)
+        if (texture)
+            reinterpret_cast<CRefObject*>(texture)->Release();
+    return made;
+}
+
+CIGrMaterial* IModelGraphics::CreateSimpleMaterial() {
+    CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
+    CIGrMaterial* made = GrMaterialCreateSimple(texture, 0, 0);
+    if (texture)
+        reinterpret_cast<CRefObject*>(texture)->Release();
+    return made;
+}
+
+void IModelGraphics::ReleaseMaterial(CIGrMaterial* material) {
+    if (material)
+        material->Release();
+}
+
+void IModelGraphics::ReleaseModel(CIGrModel* model) {
+    if (model)
+        model->Release();
+}
+
+void IModelGraphics::SetColor(CIGrModel* model, const uint8_t rgba[4]) {
+    GrModelSetColor(model, rgba);
+}
+
+void IModelGraphics::SetKind(CIGrModel* model, uint32_t kind) {
+    GrModelSetKind(model, kind);
+}
+
+void IModelGraphics::SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags) {
+    GrModelSetPassFlags(model, passFlags);
+    GrModelSetLightFlags(model, lightFlags);
+}
+
+void IModelGraphics::SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind) {
+    GrModelSetTag(model, tag, kind);
+}
+
+void IModelGraphics::Enable(CIGrModel* model, bool on) {
+    GrModelEnable(model, on ? 1 : 0);
+}
+
+void IModelGraphics::EnableSubmodel(CIGrModel* model, uint32_t submodel, bool on) {
+    GrModelEnableSubmodel(model, submodel, on ? 1 : 0);
+}
+
+void IModelGraphics::SetSubmodelTechnique(CIGrModel* model, uint32_t submodel, uint32_t technique,
+                                          uint32_t parameter) {
+    GrModelSetSubmodelShaderKey(model, submodel, technique, parameter);
+}
+
+void IModelGraphics::SetSubmodelConstant(CIGrModel* model, uint32_t submodel, uint32_t id, const float value[4]) {
+    GrModelSetSubmodelConstant(model, submodel, id, value);
+}
+
+void IModelGraphics::SetSubmodelTextureTransform(CIGrModel* model, uint32_t submodel, uint32_t slot,
+                                                 const float rows[8]) {
+    GrModelSetSubmodelTextureTransform(model, submodel, slot, rows);
+}
+
+void IModelGraphics::ClearTextureTransforms(CIGrModel* model) {
+    GrModelClearTextureTransforms(model);
+}
+
+void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius) {
+    Vec3 min, max;
+    GrModelGetWorldBox(model, &min, &max);
+    *centre = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f};
+    const float dx = max.x - centre->x, dy = max.y - centre->y, dz = max.z - centre->z;
+    *radius = std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void IModelGraphics::SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices) {
+    GrModelSetWorldTransforms(model, count, matrices);
+}
+
+IGrLightPoint* IModelGraphics::CreateLightPoint() {
+    return GrLightPointCreate();
+}
+
+IGrWindPoint* IModelGraphics::CreateWindPoint() {
+    return GrWindPointCreate();
+}
+
+uint32_t IModelGraphics::GetMetric(uint32_t metric) {
+    // Without a device (a headless tool) no metric is present.
+    return GrDeviceIsAvailable() ? GrGetMetric(metric) : 0;
+}
+
+}  // namespace NModel
+
+namespace {
+
+NModel::IModelGraphics s_builtIn;
+NModel::IModelGraphics* s_graphics = &s_builtIn;
+
+}  // namespace
+
+NModel::IModelGraphics* ModelGraphics() {
+    return s_graphics;
+}
+
+void ModelGraphicsSet(NModel::IModelGraphics* graphics) {
+    s_graphics = graphics ? graphics : &s_builtIn;
+}

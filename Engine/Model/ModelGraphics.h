@@ -1,0 +1,57 @@
+#pragma once
+// The graphics calls of the model runtime, in one place: the built-in form
+// goes to the graphics object layer; tests install a recording one.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+
+class CIGrIdObject;
+class CIGrMaterial;
+class CIGrModel;
+class IGrLightPoint;
+class IGrWindPoint;
+
+namespace NModel {
+
+struct ModelMaterialData;
+
+class IModelGraphics {
+public:
+    virtual ~IModelGraphics() = default;
+    // A graphics model of the submodels' geometries and materials with
+    // room for the bones' matrices.
+    virtual CIGrModel* CreateModel(uint32_t count, CIGrIdObject* const* geometries, CIGrMaterial* const* materials,
+                                   uint32_t boneCount);
+    // The material of a file's material record; null when it has no file
+    // or cannot be made.
+    virtual CIGrMaterial* BuildMaterial(const ModelMaterialData* record, uint32_t memCategory);
+    // The simple material with the model files' default texture.
+    virtual CIGrMaterial* CreateSimpleMaterial();
+    virtual void ReleaseMaterial(CIGrMaterial* material);
+    virtual void ReleaseModel(CIGrModel* model);
+    // The model-wide state a new graphics model is given.
+    virtual void SetColor(CIGrModel* model, const uint8_t rgba[4]);
+    virtual void SetKind(CIGrModel* model, uint32_t kind);
+    virtual void SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags);
+    virtual void SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
+    virtual void Enable(CIGrModel* model, bool on);
+    virtual void EnableSubmodel(CIGrModel* model, uint32_t submodel, bool on);
+    // The technique is the low word of the submodel's shader key, the
+    // parameter its high word.
+    virtual void SetSubmodelTechnique(CIGrModel* model, uint32_t submodel, uint32_t technique, uint32_t parameter);
+    virtual void SetSubmodelConstant(CIGrModel* model, uint32_t submodel, uint32_t id, const float value[4]);
+    // Two rows of four floats; slot below GR_MODEL_MAX_TEXTURE_TRANSFORMS.
+    virtual void SetSubmodelTextureTransform(CIGrModel* model, uint32_t submodel, uint32_t slot, const float rows[8]);
+    virtual void ClearTextureTransforms(CIGrModel* model);
+    virtual void GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius);
+    virtual void SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices);
+    virtual IGrLightPoint* CreateLightPoint();
+    virtual IGrWindPoint* CreateWindPoint();
+    virtual uint32_t GetMetric(uint32_t metric);
+};
+
+}  // namespace NModel
+
+NModel::IModelGraphics* ModelGraphics();
+// Installs the calls (null: the built-in ones again).
+void ModelGraphicsSet(NModel::IModelGraphics* graphics);
