@@ -371,3 +371,157 @@ TEST(ModelPackFilter, FailedUpgradeCheckFailsTheLoadAndKeepsNothingHalfConverted
     EXPECT_EQ(pack->GetChunkVersion(MODEL_CHUNK_MODL), -1);
     pack->Release();
 }
+
+TEST(ModelPackFilter, OldestModelConvertsAllTheWayAndUnmatchedTokensGiveTheFirstBone) {
+    CBuilder b;
+    CPackRecord root = b.New(Root(MODEL_CHUNK_MODL, 5));
+    SetModel(&b, root, {"a:root", "a:arm"});
+    ModelTest::CQuadMesh quad;
+    TFArray<uint8_t> blob;
+    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
+    CPackRecord mesh = b.Pointers(root, "meshes", 1)[0];
+    mesh.Inline("mesh").SetArray("mesh", blob.Count(), blob.Ptr());
+    const uint64_t unknown = TokenFromStringA("nobody");
+    memcpy(b.Array(mesh, "visTokens", 1).Data(), &unknown, 8);
+    b.Pointers(root, "animations", 1)[0].Set<uint64_t>("token", TokenFromStringA("walk"));
+
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_MODL, 5, root}});
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    // The animations and collision left the model chunk and came up to date too.
+    EXPECT_EQ(pack->GetChunkVersion(MODEL_CHUNK_ANIM), 23);
+    EXPECT_EQ(pack->GetChunkVersion(MODEL_CHUNK_COLL), 4);
+    const ModelFileData* data = static_cast<const ModelFileData*>(pack->LockChunk(MODEL_CHUNK_MODL, 64, nullptr));
+    ASSERT_TRUE(data && data->meshes.count == 1);
+    EXPECT_EQ(ModelPtrAt(data->meshes, 0)->visBone, TokenFromStringA("root"));
+    pack->UnlockChunk(MODEL_CHUNK_MODL);
+    const ModelFileAnimationBank* bank =
+        static_cast<const ModelFileAnimationBank*>(pack->LockChunk(MODEL_CHUNK_ANIM, 23, nullptr));
+    ASSERT_TRUE(bank && bank->animations.count == 1);
+    EXPECT_EQ(ModelPtrAt(bank->animations, 0)->token, TokenFromStringA("walk"));
+    pack->UnlockChunk(MODEL_CHUNK_ANIM);
+    // The collision animations list the bank's animation.
+    const ModelFileCollisionV10* coll =
+        static_cast<const ModelFileCollisionV10*>(pack->LockChunk(MODEL_CHUNK_COLL, 4, nullptr));
+    ASSERT_TRUE(coll && coll->animations.count == 1);
+    EXPECT_EQ(coll->animations.data[0].animation, TokenFromStringA("walk"));
+    pack->UnlockChunk(MODEL_CHUNK_COLL);
+    pack->Release();
+}
+
+TEST(ModelPackFilter, VisibilityTracksTakeBoneTokensAndOutOfRangeOnesAreDropped) {
+    CBuilder b;
+    CPackRecord bank = b.New(Root(MODEL_CHUNK_ANIM, 13));
+    CPackRecord animation = b.Pointers(bank, "animations", 1)[0];
+    CPackRecord tracks = b.Array(animation, "visTrackData", 2);
+    const uint32_t size = PackDefSize(tracks.Def(), PACK_MEM_POINTER_BYTES);
+    CPackRecord first(tracks.Def(), tracks.Data()), second(tracks.Def(), tracks.Data() + size);
+    first.Set<uint32_t>("boneIndex", 5);
+    second.Set<uint32_t>("boneIndex", 1);
+    float* keys = reinterpret_cast<float*>(b.Array(second, "keys", 2).Data());
+    keys[0] = 0.25f;
+    keys[1] = 0.75f;
+
+    const std::vector<Kit::KitBone> bones = ModelTest::TwoBones();
+    Kit::KitSkeleton skeleton{"s", 2, const_cast<Kit::KitBone*>(bones.data()), 0, {}};
+    Kit::KitModel model{};
+    model.Name = "m";
+    model.Skeleton = &skeleton;
+    ModelSkeletonData skeletonData{};
+    skeletonData.grannyModel = &model;
+    ModelFileSkeleton fileSkeleton{&skeletonData, nullptr};
+    NPackFile::CPackFile* pack = Loaded(
+        {{MODEL_CHUNK_ANIM, 13, bank}, {MODEL_CHUNK_SKEL, 0, CPackRecord(MODEL_FILE_SKELETON_DEF, &fileSkeleton)}});
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    const ModelFileAnimationBank* out =
+        static_cast<const ModelFileAnimationBank*>(pack->LockChunk(MODEL_CHUNK_ANIM, 23, nullptr));
+    ASSERT_TRUE(out && out->animations.count == 1);
+    const ModelAnimationData* a = ModelPtrAt(out->animations, 0);
+    ASSERT_EQ(a->visTrackData.count, 1u);
+    EXPECT_EQ(a->visTrackData.data[0].boneToken, TokenFromStringA("hand"));
+    ASSERT_EQ(a->visTrackData.data[0].keys.count, 2u);
+    float kept[2];
+    memcpy(kept, a->visTrackData.data[0].keys.data, sizeof(kept));
+    EXPECT_EQ(kept[1], 0.75f);
+    pack->UnlockChunk(MODEL_CHUNK_ANIM);
+    pack->Release();
+}
+
+TEST(ModelPackFilter, ToolPropertiesFollowThoseOfThePropertiesChunk) {
+    CBuilder b;
+    CPackRecord tool = b.New(Root(MODEL_CHUNK_TOOL, 9));
+    CPackRecord toolProps = b.Array(tool, "properties", 2);
+    CPackRecord props = b.New(MODEL_FILE_PROPERTIES_DEF);
+    CPackRecord own = b.Array(props, "properties", 3);
+    const uint32_t size = PackDefSize(MODEL_PROPERTY_DATA_DEF, PACK_MEM_POINTER_BYTES);
+    for (uint32_t i = 0; i < 3; ++i)
+        CPackRecord(own.Def(), own.Data() + i * size).Set<uint64_t>("id", 10 + i);
+    for (uint32_t i = 0; i < 2; ++i)
+        CPackRecord(toolProps.Def(), toolProps.Data() + i * size).Set<uint64_t>("id", 20 + i);
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_TOOL, 9, tool}, {MODEL_CHUNK_PRPS, 0, props}});
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    const ModelFileProperties* out = static_cast<const ModelFileProperties*>(pack->LockChunk(MODEL_CHUNK_PRPS, 0, nullptr));
+    ASSERT_TRUE(out);
+    std::vector<uint64_t> ids;
+    for (uint32_t i = 0; i < out->properties.count; ++i)
+        ids.push_back(out->properties.data[i].id);
+    EXPECT_EQ(ids, std::vector<uint64_t>({10, 11, 12, 20, 21}));
+    pack->UnlockChunk(MODEL_CHUNK_PRPS);
+    pack->Release();
+}
+
+TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
+    CBuilder b;
+    CPackRecord bank = b.New(MODEL_FILE_ANIMATION_BANK_DEF);
+    std::vector<CPackRecord> animations = b.Pointers(bank, "animations", 2);
+    const uint64_t walk = TokenFromStringA("walk"), run = TokenFromStringA("run");
+    animations[0].Set("token", run);
+    animations[1].Set("token", walk);
+    // Durations are read at byte 4 of the kit data.
+    const float durations[2] = {2.0f, 0.5f};
+    for (int i = 0; i < 2; ++i) {
+        uint8_t* data = b.Block(sizeof(Kit::KitAnimation));
+        memcpy(data + 4, &durations[i], 4);
+        animations[i].Inline("data").SetArray("animation", sizeof(Kit::KitAnimation), data);
+    }
+    CPackRecord coll = b.New(Root(MODEL_CHUNK_COLL, 2));
+    CPackRecord meshArray = b.Array(coll, "meshes", 2);
+    const uint32_t meshSize = PackDefSize(meshArray.Def(), PACK_MEM_POINTER_BYTES);
+    CPackRecord onlyWalk(meshArray.Def(), meshArray.Data() + meshSize);
+    memcpy(b.Array(onlyWalk, "animationSequences", 1).Data(), &walk, 8);
+    CPackRecord cube = b.Array(coll, "cubes", 1);
+    const float transform[12] = {2, 0, 0, 5, 0, 3, 0, 6, 0, 0, 4, 7};
+    cube.Set("transform", transform);
+    cube.Set<uint8_t>("surface", 9);
+
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_ANIM, 23, bank}, {MODEL_CHUNK_COLL, 2, coll}});
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    const ModelFileCollisionV10* out =
+        static_cast<const ModelFileCollisionV10*>(pack->LockChunk(MODEL_CHUNK_COLL, 4, nullptr));
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->boxes.count, 1u);
+    ModelCollisionBoxV10 box;
+    memcpy(&box, out->boxes.data, sizeof(box));
+    float dimensions[3], position[3];
+    memcpy(dimensions, box.dimensions, sizeof(dimensions));
+    memcpy(position, box.position, sizeof(position));
+    EXPECT_EQ(std::vector<float>(dimensions, dimensions + 3), std::vector<float>({2, 3, 4}));
+    EXPECT_EQ(std::vector<float>(position, position + 3), std::vector<float>({5, 6, 7}));
+    EXPECT_EQ(box.surface, 9);
+    ASSERT_EQ(out->animations.count, 2u);
+    // Sorted by token; each holds the meshes naming it or none, then the box.
+    const bool walkFirst = walk < run;
+    for (uint32_t i = 0; i < 2; ++i) {
+        const ModelCollisionAnimationV10& a = out->animations.data[i];
+        const bool isWalk = a.animation == walk;
+        EXPECT_EQ(isWalk, (i == 0) == walkFirst);
+        ASSERT_EQ(a.objects.count, 1u);
+        const ModelCollisionAnimatedObjectV10& o = a.objects.data[0];
+        std::vector<uint32_t> shapes(o.shapeIndices.count);
+        memcpy(shapes.data(), o.shapeIndices.data, 4 * shapes.size());
+        EXPECT_EQ(shapes, isWalk ? std::vector<uint32_t>({0, 1, 2}) : std::vector<uint32_t>({0, 2}));
+        ASSERT_EQ(o.keyFrames.count, 2u);
+        EXPECT_EQ(o.keyFrames.data[1].time, isWalk ? 0.5f : 2.0f);
+    }
+    pack->UnlockChunk(MODEL_CHUNK_COLL);
+    pack->Release();
+}
