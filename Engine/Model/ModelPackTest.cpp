@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelPackLayouts.h"
 #include "Engine/Model/ModelPackRecord.h"
+#include "Engine/Model/ModelPackTestSupport.h"
 #include "Engine/Model/ModelPackUpgrade.h"
 #include "Engine/Model/ModelPackValues.h"
 #include "Services/Packfile/PackChunkData.h"
@@ -19,14 +20,9 @@
 #include <vector>
 
 using namespace NModel;
+using namespace ModelPackTest;
 
 namespace {
-
-const PackTypeDef* Root(uint32_t chunkId, uint32_t version) {
-    uint32_t count = 0;
-    const ModelPackVersion* versions = ModelPackVersions(chunkId, &count);
-    return version < count ? versions[version].root : nullptr;
-}
 
 const char* LayoutName(const PackTypeDef* def) {
     return def[PackDefMemberCount(def)].name;
@@ -41,80 +37,6 @@ uint32_t FileOffset(const PackTypeDef* def, const char* member, uint32_t nth = 0
     }
     return ~0u;
 }
-
-// Records of any version's layouts, zeroed, kept until the end of the test.
-class CBuilder {
-public:
-    CPackRecord New(const PackTypeDef* def) { return {def, Block(PackDefSize(def, PACK_MEM_POINTER_BYTES))}; }
-    // Count zeroed elements as the contents of an array member; element i.
-    CPackRecord Array(CPackRecord record, const char* name, uint32_t count) {
-        const PackTypeDef* element = record.ElementDef(name);
-        uint8_t* data = Block(count * PackDefSize(element, PACK_MEM_POINTER_BYTES));
-        record.SetArray(name, count, data);
-        return {element, data};
-    }
-    // A pointer array of count new records.
-    std::vector<CPackRecord> Pointers(CPackRecord record, const char* name, uint32_t count) {
-        const PackTypeDef* element = record.ElementDef(name);
-        uint8_t* data = Block(count * PACK_MEM_POINTER_BYTES);
-        record.SetArray(name, count, data);
-        std::vector<CPackRecord> out;
-        for (uint32_t i = 0; i < count; ++i) {
-            out.push_back(New(element));
-            uint8_t* at = out.back().Data();
-            memcpy(data + i * PACK_MEM_POINTER_BYTES, &at, PACK_MEM_POINTER_BYTES);
-        }
-        return out;
-    }
-    CPackRecord Pointer(CPackRecord record, const char* name) {
-        CPackRecord target = New(record.Ptr(name).Def());
-        record.SetPtr(name, target.Data());
-        return target;
-    }
-    const char* Text(const char* text) { return m_texts.emplace_back(text).c_str(); }
-    const wchar* Text(const std::u16string& text) { return m_wide.emplace_back(text).c_str(); }
-    uint8_t* Block(uint32_t bytes) {
-        m_blocks.emplace_back(bytes ? bytes : 1, 0);
-        return m_blocks.back().data();
-    }
-
-private:
-    std::deque<std::vector<uint8_t>> m_blocks;
-    std::deque<std::string> m_texts;
-    std::deque<std::u16string> m_wide;
-};
-
-// A packfile read back from the bytes of one written with the chunks.
-struct Chunk {
-    uint32_t id;
-    uint32_t version;
-    CPackRecord root;
-};
-NPackFile::CPackFile* Loaded(std::initializer_list<Chunk> chunks) {
-    NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
-    for (const Chunk& c : chunks)
-        EXPECT_TRUE(pack->WriteChunk(c.id, c.version, c.root.Def(), c.root.Data()));
-    TFArray<uint8_t> bytes;
-    pack->Write(&bytes);
-    pack->Release();
-    return PackFileFromMemory(0, bytes.Count(), bytes.Ptr());
-}
-
-// A model record of the versions before the skeleton chunk: bones by name.
-void SetModel(CBuilder* b, CPackRecord root, std::initializer_list<const char*> names) {
-    CPackRecord model = b->Pointer(root, "model");
-    CPackRecord skeleton = b->Pointer(model, "Skeleton");
-    skeleton.Set("Name", b->Text("skeleton"));
-    CPackRecord bones = b->Array(skeleton, "Bones", static_cast<uint32_t>(names.size()));
-    uint32_t i = 0;
-    for (const char* name : names) {
-        CPackRecord bone(bones.Def(), bones.Data() + i * PackDefSize(bones.Def(), PACK_MEM_POINTER_BYTES));
-        bone.Set("Name", b->Text(name));
-        bone.Set<int32_t>("ParentIndex", static_cast<int32_t>(i) - 1);
-        ++i;
-    }
-}
-
 
 }  // namespace
 
@@ -373,19 +295,9 @@ TEST(ModelPackFilter, FailedUpgradeCheckFailsTheLoadAndKeepsNothingHalfConverted
 }
 
 TEST(ModelPackFilter, OldestModelConvertsAllTheWayAndUnmatchedTokensGiveTheFirstBone) {
-    CBuilder b;
-    CPackRecord root = b.New(Root(MODEL_CHUNK_MODL, 5));
-    SetModel(&b, root, {"a:root", "a:arm"});
-    ModelTest::CQuadMesh quad;
-    TFArray<uint8_t> blob;
-    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
-    CPackRecord mesh = b.Pointers(root, "meshes", 1)[0];
-    mesh.Inline("mesh").SetArray("mesh", blob.Count(), blob.Ptr());
-    const uint64_t unknown = TokenFromStringA("nobody");
-    memcpy(b.Array(mesh, "visTokens", 1).Data(), &unknown, 8);
-    b.Pointers(root, "animations", 1)[0].Set<uint64_t>("token", TokenFromStringA("walk"));
-
-    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_MODL, 5, root}});
+    const std::vector<uint8_t> bytes = OldModelFile();
+    NPackFile::CPackFile* pack = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+    ASSERT_TRUE(pack);
     ASSERT_NE(ModelPackfileFilter(pack), 0u);
     // The animations and collision left the model chunk and came up to date too.
     EXPECT_EQ(pack->GetChunkVersion(MODEL_CHUNK_ANIM), 23);
