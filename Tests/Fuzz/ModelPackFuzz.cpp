@@ -13,6 +13,9 @@ using namespace NModel;
 using namespace ModelPackTest;
 
 void FuzzOne(const uint8_t* data, size_t size) {
+    // The model file reader takes only what reads as a model packfile.
+    if (PackFileGetType(static_cast<uint32_t>(size), data) != MODEL_FILE_TYPE)
+        return;
     NPackFile::CPackFile* pack = PackFileFromMemory(0, static_cast<uint32_t>(size), data);
     if (!pack)
         return;
