@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -99,6 +100,16 @@ void FuzzOne(const uint8_t* data, size_t size) {
             ModelGrannyFindAnimation(anim, ModelPtrAt(anim->animations, i)->token);
     for (uint32_t b = 0; skeleton && b < skeleton->BoneCount; ++b)
         ModelGrannyFindBone(skeleton, ModelGrannyBoneToken(skeleton, b));
+    // The file merged with itself, with every merge option.
+    for (uint32_t flags : {0u, MODEL_MERGE_BAKE_MORPHS | MODEL_MERGE_CLOTH_TO_MESH}) {
+        CModelFile* merged = new CModelFile(u"fuzz-merged", nullptr, 0, MODEL_MEM_CATEGORY, 2);
+        CModelFile* sources[2] = {file, file};
+        const ModelMorphWeight morph = {TokenFromStringA("smile"), 0.5f};
+        merged->BeginMerge();
+        merged->Merge(file->GetSkeletonData(), 2, sources, 1, &morph, flags, 0);
+        FUZZ_CHECK(merged->IsReady() && merged->m_data);
+        delete merged;
+    }
     file->Release();
     ModelShutdown();
     ModelInit();
