@@ -350,14 +350,15 @@ void BatchGroup(CModelMergeContext* c, const TFArray<GroupMesh>& group, uint32_t
         bool cut = false;
         for (uint32_t b = 0; b < kit->BoneBindingCount; ++b) {
             const Kit::KitBoneBinding& binding = kit->BoneBindings[b];
-            if (names.count(binding.BoneName))
+            const char* name = binding.BoneName;  // kit records may sit at any address
+            if (names.count(name))
                 continue;
             if (bindings.Count() >= MODEL_MERGE_MAX_BONES && i != start) {
                 cut = true;
                 break;
             }
-            names.emplace(binding.BoneName, bindings.Count());
-            Binding record{binding.BoneName, {FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+            names.emplace(name, bindings.Count());
+            Binding record{name, {FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
             float corner[3];
             memcpy(corner, binding.OBBMin, sizeof(corner));
             Extend(&record, corner);

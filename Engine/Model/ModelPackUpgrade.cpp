@@ -1272,7 +1272,7 @@ void Tool10(Upgrade& u) {
     uint32_t own = 0;
     CRec chunk;
     if (pack->GetChunkVersion(MODEL_CHUNK_PRPS) >= 0) {
-        chunk = CRec(MODEL_FILE_PROPERTIES_DEF, pack->LockChunk(MODEL_CHUNK_PRPS, MODEL_VERSION_PRPS, nullptr));
+        chunk = CRec(MODEL_FILE_PROPERTIES_DEF, LockChecked(pack, MODEL_CHUNK_PRPS));
         if (!u.Check(bool(chunk), "PRPS chunk"))
             return;
         own = chunk.Count("properties");
