@@ -63,6 +63,7 @@ uint32_t ModelPackfileFilterAt(NPackFile::IPackFile* packfile, uint32_t depth) {
     context.depth = depth;
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t version = packfile->GetChunkVersion(rows[i].chunkId);
+        context.SetStartVersion(rows[i].chunkId, version);
         if (version >= static_cast<int32_t>(rows[i].versionCount)) {
             char name[5];
             LogPrintf(LOG_ERROR,

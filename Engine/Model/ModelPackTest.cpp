@@ -437,3 +437,26 @@ TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
     pack->UnlockChunk(MODEL_CHUNK_COLL);
     pack->Release();
 }
+
+TEST(ModelPackFilter, ChunkOfASteppedOverVersionIsReadInItsOwnLayout) {
+    // Version 31 streaks lack a field of version 29: the second streak sits
+    // elsewhere in the two layouts.
+    CBuilder b;
+    CPackRecord root = b.New(Root(MODEL_CHUNK_MODL, 31));
+    CPackRecord streaks = b.Pointer(root, "streakData");
+    CPackRecord list = b.Array(streaks, "streaks", 2);
+    CPackRecord second(list.Def(), list.Data() + PackDefSize(list.Def(), PACK_MEM_POINTER_BYTES));
+    const float acceleration[3] = {4, 5, 6};
+    second.Set("acceleration", acceleration);
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_MODL, 31, root}});
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    const ModelFileData* data = static_cast<const ModelFileData*>(pack->LockChunk(MODEL_CHUNK_MODL, 64, nullptr));
+    ASSERT_TRUE(data && data->streakData && data->streakData->streaks.count == 2);
+    ModelStreak s;
+    memcpy(&s, data->streakData->streaks.data + 1, sizeof(s));
+    float velocity[3];
+    memcpy(velocity, s.velocity, sizeof(velocity));
+    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
+    pack->UnlockChunk(MODEL_CHUNK_MODL);
+    pack->Release();
+}

@@ -58,6 +58,12 @@ struct Upgrade {
         return data;
     }
     CRec NewRecord(const PackTypeDef* def) const { return {def, Alloc(PackDefSize(def, P))}; }
+    // Writes a whole chunk at version 0, which the pass converts from there.
+    void WriteChunk(uint32_t chunkId, const PackTypeDef* root, const void* data) const {
+        if (!Check(context->packfile->WriteChunk(chunkId, 0, root, data) != 0, "chunk write"))
+            return;
+        context->SetStartVersion(chunkId, 0);
+    }
 };
 
 // The same kinds, counts and sizes at every depth: records of one shape may
@@ -211,8 +217,8 @@ void Modl8(Upgrade& u) {
     if (!u.Check(!collision || SameShape(collision.Def(), coll[0].root), "collision layout"))
         return;
     CRec empty = u.NewRecord(coll[0].root);
-    u.context->packfile->WriteChunk(MODEL_CHUNK_ANIM, 0, anim[0].root, bank.Data());
-    u.context->packfile->WriteChunk(MODEL_CHUNK_COLL, 0, coll[0].root, collision ? collision.Data() : empty.Data());
+    u.WriteChunk(MODEL_CHUNK_ANIM, anim[0].root, bank.Data());
+    u.WriteChunk(MODEL_CHUNK_COLL, coll[0].root, collision ? collision.Data() : empty.Data());
 }
 
 void Modl11(Upgrade& u) {
@@ -770,8 +776,8 @@ void Modl62(Upgrade& u) {
             return;
         properties.SetArray(name, u.src.Count(name), u.src.Count(name) ? CRec::LoadPtr(u.src.Address(name) + 4) : nullptr);
     }
-    u.context->packfile->WriteChunk(MODEL_CHUNK_SKEL, 0, MODEL_FILE_SKELETON_DEF, fileSkeleton.Data());
-    u.context->packfile->WriteChunk(MODEL_CHUNK_PRPS, 0, MODEL_FILE_PROPERTIES_DEF, properties.Data());
+    u.WriteChunk(MODEL_CHUNK_SKEL, MODEL_FILE_SKELETON_DEF, fileSkeleton.Data());
+    u.WriteChunk(MODEL_CHUNK_PRPS, MODEL_FILE_PROPERTIES_DEF, properties.Data());
 }
 
 void Modl63(Upgrade& u) {
@@ -1259,7 +1265,7 @@ void Tool6(Upgrade& u) {
         return;
     record.SetArray("rootMotions", u.src.Count("motions"),
                     u.src.Count("motions") ? CRec::LoadPtr(u.src.Address("motions") + 4) : nullptr);
-    u.context->packfile->WriteChunk(MODEL_CHUNK_ROOT, 0, root[0].root, record.Data());
+    u.WriteChunk(MODEL_CHUNK_ROOT, root[0].root, record.Data());
 }
 
 void Tool10(Upgrade& u) {
@@ -1289,7 +1295,7 @@ void Tool10(Upgrade& u) {
         memcpy(out + own * size, CRec::LoadPtr(u.src.Address("properties") + 4), tool * size);
     if (chunk)
         pack->UnlockChunk(MODEL_CHUNK_PRPS);
-    pack->WriteChunk(MODEL_CHUNK_PRPS, 0, MODEL_FILE_PROPERTIES_DEF, properties.Data());
+    u.WriteChunk(MODEL_CHUNK_PRPS, MODEL_FILE_PROPERTIES_DEF, properties.Data());
 }
 
 void Root1(Upgrade& u) {
@@ -1319,8 +1325,9 @@ void Run(void* context, const void* oldRoot, void* newRoot, TempHeap* heap) {
     const ModelPackVersion* versions = ModelPackVersions(CHUNK, &count);
     // The old data are in the layout of the last version converted to:
     // stepped-over versions lie between.
+    const int32_t start = std::max(c->StartVersion(CHUNK), 0);
     uint32_t from = VERSION - 1;
-    while (from > 0 && versions[from].skip)
+    while (static_cast<int32_t>(from) > start && versions[from].skip)
         --from;
     char name[5] = {static_cast<char>(CHUNK), static_cast<char>(CHUNK >> 8), static_cast<char>(CHUNK >> 16),
                     static_cast<char>(CHUNK >> 24), 0};

@@ -17,6 +17,30 @@ struct ModelPackFilterContext {
     NPackFile::IPackFile* packfile = nullptr;
     bool failed = false;
     uint32_t depth = 0;  // skeleton files opened on the way here
+    // The version each chunk had when its conversion began (-1 for none):
+    // the old data of an upgrade are in the layout of that version or of
+    // the last version after it that is not stepped over.
+    static constexpr uint32_t MAX_CHUNKS = 8;
+    uint32_t chunkIds[MAX_CHUNKS] = {};
+    int32_t startVersions[MAX_CHUNKS] = {};
+    uint32_t chunkCount = 0;
+    int32_t StartVersion(uint32_t chunkId) const {
+        for (uint32_t i = 0; i < chunkCount; ++i)
+            if (chunkIds[i] == chunkId)
+                return startVersions[i];
+        return -1;
+    }
+    void SetStartVersion(uint32_t chunkId, int32_t version) {
+        for (uint32_t i = 0; i < chunkCount; ++i)
+            if (chunkIds[i] == chunkId) {
+                startVersions[i] = version;
+                return;
+            }
+        if (chunkCount < MAX_CHUNKS) {
+            chunkIds[chunkCount] = chunkId;
+            startVersions[chunkCount++] = version;
+        }
+    }
 };
 
 // The model filter of a skeleton file read by an upgrade, depth files deep.
