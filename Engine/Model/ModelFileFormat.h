@@ -81,6 +81,9 @@ using ModelGrannySkeleton = Kit::KitSkeleton;
 using ModelBoneData = Kit::KitBone;
 using ModelTransformData = Kit::KitTransform;
 
+// The newest records, each matching its layout in ModelPackLayouts.h (the
+// tests compare their sizes); a ModelKitBlob is a kit tree of the layout's
+// own-routine record.
 struct __attribute__((packed)) ModelTextureData {
     const wchar* filename;
     uint32_t textureFlags;
