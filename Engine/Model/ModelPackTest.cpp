@@ -4,20 +4,23 @@
 #include "Engine/Model/ModelPackTestSupport.h"
 #include "Engine/Model/ModelPackUpgrade.h"
 #include "Engine/Model/ModelPackValues.h"
-#include "Services/Packfile/PackChunkData.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace NModel;
 using namespace ModelPackTest;
@@ -458,5 +461,34 @@ TEST(ModelPackFilter, ChunkOfASteppedOverVersionIsReadInItsOwnLayout) {
     memcpy(velocity, s.velocity, sizeof(velocity));
     EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
     pack->UnlockChunk(MODEL_CHUNK_MODL);
+    pack->Release();
+}
+
+TEST(ModelPackFilter, VisibilityTracksReadTheSkeletonOfAReferencedFile) {
+    const std::string path = "/tmp/vl-model-pack-skeleton-" + std::to_string(getpid()) + ".mdl";
+    const std::vector<uint8_t> skeletonFile = ModelTest::QuadModelFile();
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out);
+    fwrite(skeletonFile.data(), 1, skeletonFile.size(), out);
+    fclose(out);
+    CBuilder b;
+    CPackRecord bank = b.New(Root(MODEL_CHUNK_ANIM, 13));
+    CPackRecord tracks = b.Array(b.Pointers(bank, "animations", 1)[0], "visTrackData", 2);
+    const uint32_t size = PackDefSize(tracks.Def(), PACK_MEM_POINTER_BYTES);
+    CPackRecord(tracks.Def(), tracks.Data()).Set<uint32_t>("boneIndex", 1);
+    CPackRecord(tracks.Def(), tracks.Data() + size).Set<uint32_t>("boneIndex", 2);
+    CPackRecord skeleton = b.New(MODEL_FILE_SKELETON_DEF);
+    skeleton.Set("fileReference", b.Text(std::u16string(path.begin(), path.end())));
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_ANIM, 13, bank}, {MODEL_CHUNK_SKEL, 0, skeleton}});
+    const uint32_t filtered = ModelPackfileFilter(pack);
+    unlink(path.c_str());
+    ASSERT_NE(filtered, 0u);
+    const ModelFileAnimationBank* out2 =
+        static_cast<const ModelFileAnimationBank*>(pack->LockChunk(MODEL_CHUNK_ANIM, 23, nullptr));
+    ASSERT_TRUE(out2 && out2->animations.count == 1);
+    const ModelAnimationData* a = ModelPtrAt(out2->animations, 0);
+    ASSERT_EQ(a->visTrackData.count, 1u);
+    EXPECT_EQ(a->visTrackData.data[0].boneToken, TokenFromStringA("hand"));
+    pack->UnlockChunk(MODEL_CHUNK_ANIM);
     pack->Release();
 }

@@ -1035,9 +1035,7 @@ void Anim14(Upgrade& u) {
         other = u.context->depth < MAX_REFERENCE_DEPTH ? PackFileLoadDefault(path, 0, nullptr) : nullptr;
         ok = u.Check(other != nullptr, "skeletonFile");
         if (ok) {
-            ModelPackFilterContext nested;
-            nested.depth = u.context->depth + 1;
-            ok = u.Check(ModelPackfileFilterAt(other, nested.depth) != 0, "skeleton file filter");
+            ok = u.Check(ModelPackfileFilterAt(other, u.context->depth + 1) != 0, "skeleton file filter");
             otherChunk = ok ? static_cast<ModelFileSkeleton*>(other->LockChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, nullptr))
                             : nullptr;
             ok = ok && u.Check(otherChunk && otherChunk->skeletonData, "refSkeletonChunk->skeletonData") &&
