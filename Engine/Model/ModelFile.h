@@ -41,6 +41,7 @@ constexpr uint32_t MODEL_FILE_TEMP_HEAP_BLOCK = 16384;
 
 class CModelAssetRead;
 class CModelFileManager;
+struct ModelMorphWeight;
 
 class CModelFile : public THashKeyStrCopy<wchar, THashKeyStrCmpI> {
     friend class CModelFileManager;
@@ -76,6 +77,13 @@ public:
     void AddRef();
     void Release();
     void Prioritize();
+
+    // A merged file enters the merging stage, then merges the model,
+    // property and tool records of its ready sources and takes their
+    // materials; a merge that fails leaves the fallback (ModelFileMergeJob.cpp).
+    void BeginMerge();
+    void Merge(const ModelSkeletonData* skeletonData, uint32_t sourceCount, CModelFile* const* sources,
+               uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags, uint64_t mergeKey);
 
     // A referenced geoset of the mesh with its bone bindings mapped to the
     // skeleton (cached for the file's own skeleton), and of its LOD lists;

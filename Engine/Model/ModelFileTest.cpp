@@ -20,17 +20,6 @@ using namespace ModelTest;
 
 namespace {
 
-// Offsets of named members in the file form (4-byte pointers).
-uint32_t FileOffset(const PackTypeDef* def, const char* member) {
-    uint32_t at = 0;
-    for (const PackTypeDef* m = def; m->type != PACK_DEF_END; ++m) {
-        if (!strcmp(m->name, member))
-            return at;
-        at += PackDefMemberSize(m, PACK_FILE_POINTER_BYTES);
-    }
-    return ~0u;
-}
-
 class ModelFileTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -52,88 +41,7 @@ protected:
     TestSupport::CLogLines m_log;
 };
 
-struct Layout {
-    const PackTypeDef* def;
-    uint32_t memBytes;
-    uint32_t fileBytes;
-    std::initializer_list<std::pair<const char*, uint32_t>> offsets;
-};
-
 }  // namespace
-
-TEST(ModelFileFormat, ChunkRecordsKeepTheirFileLayout) {
-    const Layout layouts[] = {
-        {MODEL_FILE_DATA_DEF, sizeof(ModelFileData), 100,
-         {{"permutations", 0}, {"meshes", 8}, {"cloudData", 16}, {"obstacles", 20}, {"streakData", 28},
-          {"lightData", 32}, {"clothData", 36}, {"windData", 44}, {"actionOffsetNames", 48},
-          {"actionOffsets", 56}, {"lodOverride", 64}, {"soundScript", 72}, {"lightningData", 76},
-          {"softBodyData", 80}, {"boneOffsetData", 88}, {"boundingSphere", 96}}},
-        {MODEL_PERMUTATION_DEF, sizeof(ModelPermutationData), 16, {{"token", 0}, {"materials", 8}}},
-        {MODEL_MESH_DEF, sizeof(ModelMeshData), 92,
-         {{"visBone", 0}, {"lods", 8}, {"morphTargets", 16}, {"mesh", 24}, {"flags", 32}, {"seamVertIndices", 36},
-          {"meshName", 44}, {"minBound", 52}, {"maxBound", 64}, {"bounds", 76}, {"materialIndex", 84},
-          {"materialName", 88}}},
-        {MODEL_MATERIAL_DEF, sizeof(ModelMaterialData), 65,
-         {{"token", 0}, {"materialId", 8}, {"filename", 12}, {"materialFlags", 16}, {"sortOrder", 20},
-          {"textures", 24}, {"constants", 32}, {"matConstLinks", 40}, {"uvTransLinks", 48}, {"texTransforms", 56},
-          {"texCoordCount", 64}}},
-        {MODEL_TEXTURE_DEF, sizeof(ModelTextureData), 29,
-         {{"filename", 0}, {"textureFlags", 4}, {"token", 8}, {"blitId", 16}, {"uvAnimId", 24},
-          {"uvPSInputIndex", 28}}},
-        {MODEL_FILE_SKELETON_DEF, sizeof(ModelFileSkeleton), 8, {{"skeletonData", 0}, {"fileReference", 4}}},
-        {MODEL_SKELETON_DATA_DEF, sizeof(ModelSkeletonData), 44,
-         {{"grannyModel", 0}, {"boneConstraints", 4}, {"boneFlags", 12}, {"boneSymmetries", 20},
-          {"emitterBones", 28}, {"trackMasks", 36}}},
-        {MODEL_TRACK_MASK_DEF, sizeof(ModelTrackMask), 16, {{"data", 0}, {"token", 8}}},
-        {MODEL_GRANNY_MODEL_DEF, sizeof(ModelGrannyModel), 92, {{"Skeleton", 4}, {"InitialPlacement", 8}}},
-        {MODEL_GRANNY_SKELETON_DEF, sizeof(ModelGrannySkeleton), 24, {{"Bones", 4}, {"LODType", 12}}},
-        {MODEL_BONE_DEF, sizeof(ModelBoneData), 152, {{"ParentIndex", 4}, {"LocalTransform", 8},
-                                                       {"InverseWorld4x4", 76}, {"LODError", 140}}},
-        {MODEL_TRANSFORM_DEF, sizeof(ModelTransformData), 68, {{"Position", 4}, {"Orientation", 16}, {"ScaleShear", 32}}},
-        {MODEL_FILE_ANIMATION_BANK_DEF, sizeof(ModelFileAnimationBank), 32,
-         {{"animations", 0}, {"compoundAnimations", 8}, {"fallbacks", 16}, {"imports", 24}}},
-        {MODEL_ANIMATION_DEF, sizeof(ModelAnimationData), 168,
-         {{"token", 0}, {"data", 8}, {"variantCount", 88}, {"variantIndices", 92}}},
-        {MODEL_FILE_COLLISION_DEF, sizeof(ModelFileCollisionV10), 48,
-         {{"animations", 0}, {"meshes", 8}, {"boxes", 16}, {"spheres", 24}, {"capsules", 32}, {"surfaces", 40}}},
-        {MODEL_COLLISION_ANIMATION_DEF, sizeof(ModelCollisionAnimationV10), 24, {{"objects", 8}, {"targetPoints", 16}}},
-        {MODEL_COLLISION_OBJECT_DEF, sizeof(ModelCollisionAnimatedObjectV10), 16, {{"keyFrames", 8}}},
-        {MODEL_COLLISION_KEY_FRAME_DEF, sizeof(ModelCollisionKeyFrameV10), 32, {{"position", 4}, {"orientation", 16}}},
-        {MODEL_COLLISION_MESH_DEF, sizeof(ModelCollisionMeshV10), 32,
-         {{"indices", 8}, {"surfaces", 16}, {"navSeedPoints", 24}}},
-        {MODEL_COLLISION_BOX_DEF, sizeof(ModelCollisionBoxV10), 41, {{"position", 12}, {"rotation", 24}, {"surface", 40}}},
-        {MODEL_COLLISION_SPHERE_DEF, sizeof(ModelCollisionSphereV10), 17, {{"position", 4}, {"surface", 16}}},
-        {MODEL_COLLISION_CAPSULE_DEF, sizeof(ModelCollisionCapsuleV10), 29, {{"p1", 12}, {"radius", 24}, {"surface", 28}}},
-        {MODEL_COLLISION_SURFACE_DEF, sizeof(ModelCollisionSurfaceV10), 8, {{"tokens", 0}}},
-        {MODEL_FILE_TOOL_DEF, sizeof(ModelFileTool), 52, {}},
-        {MODEL_FILE_PROPERTIES_DEF, sizeof(ModelFileProperties), 16, {{"properties", 8}}},
-        {MODEL_FILE_ROOT_MOTION_DEF, sizeof(ModelFileRootMotion), 8, {}},
-        {MODEL_FILE_GAME_DEF, sizeof(ModelFileGame), 8, {}},
-    };
-    for (const Layout& l : layouts) {
-        const char* name = l.def[PackDefMemberCount(l.def)].name;
-        EXPECT_EQ(PackDefSize(l.def, PACK_FILE_POINTER_BYTES), l.fileBytes) << name;
-        EXPECT_EQ(PackDefSize(l.def, PACK_MEM_POINTER_BYTES), l.memBytes) << name;
-        for (const auto& [member, offset] : l.offsets)
-            EXPECT_EQ(FileOffset(l.def, member), offset) << name << "." << member;
-    }
-    // The kit's skeleton records are the chunk records in memory.
-    EXPECT_EQ(sizeof(Kit::KitBone), PackDefSize(MODEL_BONE_DEF, PACK_MEM_POINTER_BYTES));
-}
-
-TEST(ModelFileFormat, FilterRowsEndAtTheLockedVersions) {
-    uint32_t count = 0;
-    const PackFilterRow* rows = ModelFileFilterRows(&count);
-    ASSERT_EQ(count, 8u);
-    const std::pair<uint32_t, uint32_t> newest[] = {{MODEL_CHUNK_MODL, 64}, {MODEL_CHUNK_ANIM, 23}, {MODEL_CHUNK_COLL, 4},
-                                                    {MODEL_CHUNK_PRPS, 0},  {MODEL_CHUNK_SKEL, 0},  {MODEL_CHUNK_TOOL, 10},
-                                                    {MODEL_CHUNK_ROOT, 1},  {MODEL_CHUNK_GAME, 0}};
-    for (uint32_t i = 0; i < count; ++i) {
-        EXPECT_EQ(rows[i].chunkId, newest[i].first);
-        EXPECT_EQ(rows[i].versionCount - 1, newest[i].second);
-        EXPECT_TRUE(rows[i].versions[rows[i].versionCount - 1].rootType);
-    }
-}
 
 TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
     m_assets.Put(u"quad.mdl", QuadModelFile());

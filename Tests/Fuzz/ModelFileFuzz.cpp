@@ -13,6 +13,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -117,6 +118,16 @@ void FuzzOne(const uint8_t* data, size_t size) {
         request.flags = REQUEST_FLAG_QUIET;
         model->PlayAnimation(0, &request);
         model->Release();
+    }
+    // The file merged with itself, with every merge option.
+    for (uint32_t flags : {0u, MODEL_MERGE_BAKE_MORPHS | MODEL_MERGE_CLOTH_TO_MESH}) {
+        CModelFile* merged = new CModelFile(u"fuzz-merged", nullptr, 0, MODEL_MEM_CATEGORY, 2);
+        CModelFile* sources[2] = {file, file};
+        const ModelMorphWeight morph = {TokenFromStringA("smile"), 0.5f};
+        merged->BeginMerge();
+        merged->Merge(file->GetSkeletonData(), 2, sources, 1, &morph, flags, 0);
+        FUZZ_CHECK(merged->IsReady() && merged->m_data);
+        delete merged;
     }
     file->Release();
     ModelShutdown();

@@ -1,0 +1,394 @@
+#include "Engine/Model/ModelFileMerge.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelPackUpgrade.h"
+#include "Services/TempHeap/TempHeap.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+using namespace NModel;
+
+TEST(ModelMergeWeights, FourWeightsAreRescaledToSum255) {
+    const uint8_t cases[][2][4] = {
+        {{100, 100, 50, 0}, {102, 102, 51, 0}}, {{1, 1, 1, 0}, {85, 85, 85, 0}},
+        {{10, 20, 30, 40}, {26, 51, 76, 102}},  {{128, 128, 0, 0}, {128, 127, 0, 0}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},           {{255, 0, 0, 0}, {255, 0, 0, 0}},
+        {{0, 0, 0, 3}, {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        uint8_t w[4];
+        memcpy(w, c[0], 4);
+        ModelMergeNormalizeWeights(w);
+        EXPECT_EQ(std::vector<uint8_t>(w, w + 4), std::vector<uint8_t>(c[1], c[1] + 4))
+            << int(c[0][0]) << "," << int(c[0][1]) << "," << int(c[0][2]) << "," << int(c[0][3]);
+    }
+}
+
+namespace {
+
+constexpr uint32_t FVF_RIGID = GR_FVF_POSITION | GR_FVF_TEXCOORD0;
+constexpr uint32_t FVF_SKINNED = GR_FVF_POSITION | GR_FVF_WEIGHTS | GR_FVF_GROUP | GR_FVF_TEXCOORD0;
+
+// Parts built in memory: meshes with kit meshes of a format, materials and
+// permutations.
+class ModelMergeTest : public testing::Test {
+protected:
+    void SetUp() override { TempHeapInit(&m_heap, 2, 52); }
+    void TearDown() override { TempHeapReset(&m_heap); }
+
+    template <typename T>
+    T* New(uint32_t count = 1) {
+        m_blocks.emplace_back(sizeof(T) * count + 1, 0);
+        return reinterpret_cast<T*>(m_blocks.back().data());
+    }
+    const char* Text(const std::string& text) { return m_texts.emplace_back(text).c_str(); }
+    const wchar* Wide(const std::u16string& text) { return m_wide.emplace_back(text).c_str(); }
+
+    // A mesh of count vertices along x (vertex v at (v, offset, 0)),
+    // triangles (0, 1, 2), (1, 2, 3), ..., bound to the named bones.
+    ModelMeshData* Mesh(uint32_t fvf, uint32_t count, const std::vector<std::string>& bones, uint32_t material = 0,
+                        float offset = 0) {
+        const uint32_t stride = GrFvfCalcStride(fvf);
+        uint8_t* vertices = New<uint8_t>(count * stride);
+        for (uint32_t v = 0; v < count; ++v) {
+            const float p[3] = {static_cast<float>(v), offset, 0};
+            memcpy(vertices + v * stride, p, 12);
+            if (fvf & GR_FVF_WEIGHTS) {
+                uint8_t* at = vertices + v * stride;
+                at[GrFvfCalcWeightsOffset(fvf)] = 255;
+                at[GrFvfCalcGroupOffset(fvf)] = static_cast<uint8_t>(bones.empty() ? 0 : v % bones.size());
+            }
+        }
+        const uint32_t triangles = count >= 3 ? count - 2 : 0;
+        uint16_t* indices = New<uint16_t>(3 * triangles);
+        for (uint32_t t = 0; t < triangles; ++t)
+            for (uint32_t k = 0; k < 3; ++k)
+                indices[3 * t + k] = static_cast<uint16_t>(t + k);
+        Kit::KitBoneBinding* bindings = New<Kit::KitBoneBinding>(static_cast<uint32_t>(bones.size()));
+        for (size_t b = 0; b < bones.size(); ++b)
+            bindings[b].BoneName = Text(bones[b]);
+        auto* vd = New<Kit::KitVertexData>();
+        *vd = {const_cast<Kit::KitVertexMember*>(ModelFileGetGrannyVertexType(fvf)), count, count * stride, vertices};
+        auto* topology = New<Kit::KitTopology>();
+        *topology = {3 * triangles, indices};
+        auto* kit = New<Kit::KitMesh>();
+        *kit = {"mesh", vd, 0, nullptr, topology, static_cast<uint32_t>(bones.size()), bindings};
+        auto* mesh = New<ModelMeshData>();
+        mesh->mesh = {static_cast<uint32_t>(sizeof(Kit::KitMesh)), reinterpret_cast<uint8_t*>(kit)};
+        mesh->materialIndex = material;
+        const float hi[3] = {static_cast<float>(count), offset, 0};
+        memcpy(mesh->maxBound, hi, 12);
+        return mesh;
+    }
+    ModelMaterialData* Material(const std::u16string& texture, uint32_t flags = 0) {
+        auto* material = New<ModelMaterialData>();
+        auto* textures = New<ModelTextureData>();
+        textures->filename = Wide(texture);
+        material->textures = {1, textures};
+        material->materialFlags = flags;
+        material->filename = Wide(u"materials/base.amat");
+        return material;
+    }
+    ModelFileData* Part(std::vector<ModelMeshData*> meshes, std::vector<ModelMaterialData*> materials) {
+        auto* part = New<ModelFileData>();
+        auto** meshList = New<ModelMeshData*>(static_cast<uint32_t>(meshes.size()));
+        if (!meshes.empty())
+            memcpy(meshList, meshes.data(), sizeof(void*) * meshes.size());
+        part->meshes = {static_cast<uint32_t>(meshes.size()), meshList};
+        auto** materialList = New<ModelMaterialData*>(static_cast<uint32_t>(materials.size()));
+        if (!materials.empty())
+            memcpy(materialList, materials.data(), sizeof(void*) * materials.size());
+        auto* set = New<ModelPermutationData>();
+        set->materials = {static_cast<uint32_t>(materials.size()), materialList};
+        part->permutations = {1, set};
+        return part;
+    }
+    ModelFileData* Merge(std::vector<const ModelFileData*> parts, uint32_t flags = 0) {
+        return ModelFileMerge(&m_heap, static_cast<uint32_t>(parts.size()), parts.data(), nullptr, flags, 0, nullptr, 0);
+    }
+    static const Kit::KitMesh* Kit(const ModelFileData* data, uint32_t index) {
+        return reinterpret_cast<const Kit::KitMesh*>(ModelPtrAt(data->meshes, index)->mesh.data);
+    }
+    static std::vector<uint8_t> Weights(const Kit::KitMesh* kit, uint32_t vertex) {
+        const uint32_t fvf = ModelGrannyMeshFvf(kit, false);
+        const uint8_t* at = kit->PrimaryVertexData->Vertices + vertex * GrFvfCalcStride(fvf) + GrFvfCalcWeightsOffset(fvf);
+        return {at, at + 4};
+    }
+
+    TempHeap m_heap;
+    std::deque<std::vector<uint8_t>> m_blocks;
+    std::deque<std::string> m_texts;
+    std::deque<std::u16string> m_wide;
+    TestSupport::CLogLines m_log;
+};
+
+std::vector<std::string> Bones(const char* prefix, uint32_t count) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back(prefix + std::to_string(i));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ModelMergeTest, OnePartKeepsItsVerticesTrianglesAndMaterials) {
+    ModelMeshData* mesh = Mesh(FVF_SKINNED, 5, {"root", "arm"});
+    const ModelFileData* part = Part({mesh}, {Material(u"a.dds")});
+    const ModelFileData* merged = Merge({part});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->meshes.count, 1u);
+    const Kit::KitMesh* kit = Kit(merged, 0);
+    const Kit::KitMesh* source = reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data);
+    ASSERT_EQ(kit->PrimaryVertexData->VertexCount, 5u);
+    EXPECT_EQ(0, memcmp(kit->PrimaryVertexData->Vertices, source->PrimaryVertexData->Vertices,
+                        source->PrimaryVertexData->VertexBytes));
+    EXPECT_EQ(kit->PrimaryTopology->IndexCount, 9u);
+    EXPECT_EQ(kit->BoneBindingCount, 2u);
+    ASSERT_EQ(merged->permutations.count, 1u);
+    EXPECT_EQ(merged->permutations.data[0].materials.count, 1u);
+    EXPECT_EQ(ModelPtrAt(merged->meshes, 0)->materialIndex, 0u);
+}
+
+TEST_F(ModelMergeTest, TexturesDifferingInCaseShareOneMaterial) {
+    const ModelFileData* a = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"Textures/Skin.DDS")});
+    const ModelFileData* b = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"textures/skin.dds")});
+    const ModelFileData* c = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"textures/skin.dds", 1)});
+    const ModelFileData* merged = Merge({a, b, c});
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->permutations.data[0].materials.count, 2u);
+    // The two equal ones combine into one mesh.
+    EXPECT_EQ(merged->meshes.count, 2u);
+    EXPECT_EQ(Kit(merged, 0)->PrimaryVertexData->VertexCount, 6u);
+}
+
+TEST_F(ModelMergeTest, GroupOfSeventyBonesIsCutBeforeTheSixtyFifth) {
+    // Each vertex weights one bone, so that every binding stays in use.
+    const ModelFileData* part =
+        Part({Mesh(FVF_SKINNED, 40, Bones("a", 40)), Mesh(FVF_SKINNED, 30, Bones("b", 30))}, {Material(u"t.dds")});
+    const ModelFileData* merged = Merge({part});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->meshes.count, 2u);
+    EXPECT_EQ(Kit(merged, 0)->BoneBindingCount, 40u);
+    EXPECT_EQ(Kit(merged, 1)->BoneBindingCount, 30u);
+    // Shared names do not count twice, and one mesh alone keeps all of its own.
+    const ModelFileData* shared =
+        Part({Mesh(FVF_SKINNED, 40, Bones("a", 40)), Mesh(FVF_SKINNED, 40, Bones("a", 40))}, {Material(u"t.dds")});
+    const ModelFileData* big = Part({Mesh(FVF_SKINNED, 70, Bones("c", 70))}, {Material(u"t.dds")});
+    ASSERT_TRUE(Merge({shared}) && Merge({big}));
+    EXPECT_EQ(Merge({shared})->meshes.count, 1u);
+    EXPECT_EQ(Kit(Merge({big}), 0)->BoneBindingCount, 70u);
+}
+
+TEST_F(ModelMergeTest, LodFractionsTakeTheUnitedRadius) {
+    ModelFileData* a = Part({}, {});
+    ModelFileData* b = Part({}, {});
+    b->lodOverride[0] = 0.5f;
+    b->lodOverride[1] = 0.25f;
+    ModelBoundingSphere spheres[2] = {{{0, 0, 0}, 1.0f}, {{4, 0, 0}, 1.0f}};
+    a->boundingSphere = &spheres[0];
+    b->boundingSphere = &spheres[1];
+    const ModelFileData* merged = Merge({a, b});
+    ASSERT_TRUE(merged);
+    // The united sphere reaches from -1 to 5: radius 3.
+    EXPECT_FLOAT_EQ(merged->lodOverride[0], 3.0f / (0.5f * MODEL_LOD_FRACTION_DIVISOR));
+    EXPECT_FLOAT_EQ(merged->lodOverride[1], 3.0f / (0.25f * MODEL_LOD_FRACTION_DIVISOR));
+    // Distances above 1 win when both are set.
+    a->lodOverride[0] = 500;
+    a->lodOverride[1] = 900;
+    const ModelFileData* distances = Merge({a, b});
+    EXPECT_EQ(distances->lodOverride[0], 500.0f);
+    EXPECT_EQ(distances->lodOverride[1], 900.0f);
+}
+
+TEST_F(ModelMergeTest, BatchesStopBelowSixtyFiveThousandFiveHundredThirtyFiveVertices) {
+    const ModelFileData* fits =
+        Part({Mesh(FVF_SKINNED, 65000, {"root"}), Mesh(FVF_SKINNED, 534, {"root"})}, {Material(u"t.dds")});
+    const ModelFileData* merged = Merge({fits});
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(Kit(merged, 0)->PrimaryVertexData->VertexCount, 65534u);
+    const ModelFileData* over =
+        Part({Mesh(FVF_SKINNED, 65000, {"root"}), Mesh(FVF_SKINNED, 535, {"root"})}, {Material(u"t.dds")});
+    EXPECT_FALSE(Merge({over}));
+    EXPECT_TRUE(m_log.Has(u"totalVertexCount < MAX_WORD", LOG_ERROR));
+}
+
+TEST_F(ModelMergeTest, RigidMeshesAreUpcastToSkinnedWithFullWeightOnTheirBone) {
+    const ModelFileData* rigid =
+        Part({Mesh(FVF_RIGID, 3, {"left"}), Mesh(FVF_RIGID, 3, {"right"})}, {Material(u"t.dds")});
+    const ModelFileData* merged = Merge({rigid});
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(m_log.Has(u"Upcasting vertices from rigid to skinned during mesh combine."));
+    const Kit::KitMesh* kit = Kit(merged, 0);
+    const uint32_t fvf = ModelGrannyMeshFvf(kit, false);
+    ASSERT_TRUE(fvf & GR_FVF_GROUP);
+    EXPECT_EQ(Weights(kit, 0), std::vector<uint8_t>({255, 0, 0, 0}));
+    const uint8_t* second = kit->PrimaryVertexData->Vertices + 3 * GrFvfCalcStride(fvf) + GrFvfCalcGroupOffset(fvf);
+    EXPECT_EQ(std::vector<uint8_t>(second, second + 4), std::vector<uint8_t>({1, 1, 1, 1}));
+    // Forbidden by the flags: the format stays rigid.
+    const ModelFileData* kept = Merge({rigid}, MODEL_MERGE_NO_UPCAST);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(ModelGrannyMeshFvf(Kit(kept, 0), false) & GR_FVF_GROUP);
+    // With a skinned mesh the format already has bone indices: no notice.
+    TestSupport::CLogLines log;
+    const ModelFileData* mixed =
+        Part({Mesh(FVF_RIGID, 3, {"left"}), Mesh(FVF_SKINNED, 3, {"right"})}, {Material(u"t.dds")});
+    const ModelFileData* both = Merge({mixed});
+    ASSERT_TRUE(both);
+    EXPECT_FALSE(log.Has(u"Upcasting"));
+    EXPECT_EQ(Weights(Kit(both, 0), 0), std::vector<uint8_t>({255, 0, 0, 0}));
+}
+
+TEST_F(ModelMergeTest, TwoSidedClothBecomesAMeshWithReversedCopies) {
+    const uint32_t fvf = GR_FVF_POSITION | GR_FVF_TEXCOORD0;
+    const uint32_t stride = GrFvfCalcStride(fvf);
+    float vertices[3][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
+    uint16_t indices[3] = {0, 1, 2};
+    ModelClothBoneWeight weight{TokenFromStringA("root"), 255};
+    ModelClothMeshGroup groups[3];
+    for (ModelClothMeshGroup& g : groups)
+        g.weights = {1, &weight};
+    ModelClothGroupBinding binding{TokenFromStringA("root"), "root", {0, 0, 0}, {1, 1, 0}};
+    ModelClothData* cloth = New<ModelClothData>();
+    cloth->mesh = {fvf, {3 * stride, reinterpret_cast<uint8_t*>(vertices)}};
+    cloth->indices = {3, indices};
+    cloth->groups = {3, groups};
+    cloth->groupBindings = {1, &binding};
+    cloth->flags = MODEL_CLOTH_FLAG_TO_MESH;
+    ModelFileData* part = Part({}, {Material(u"cloth.dds", MODEL_MATERIAL_FLAG_TWO_SIDED | MODEL_MATERIAL_FLAG_NORMALS)});
+    part->clothData = {1, cloth};
+
+    const ModelFileData* asCloth = Merge({part});
+    ASSERT_TRUE(asCloth);
+    EXPECT_EQ(asCloth->meshes.count, 0u);
+    EXPECT_EQ(asCloth->clothData.count, 1u);
+    const ModelFileData* merged = Merge({part}, MODEL_MERGE_CLOTH_TO_MESH);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->clothData.count, 0u);
+    ASSERT_EQ(merged->meshes.count, 1u);
+    const Kit::KitMesh* kit = Kit(merged, 0);
+    ASSERT_EQ(kit->PrimaryVertexData->VertexCount, 6u);
+    ASSERT_EQ(kit->PrimaryTopology->IndexCount, 6u);
+    std::vector<uint16_t> list(kit->PrimaryTopology->Indices16, kit->PrimaryTopology->Indices16 + 6);
+    EXPECT_EQ(list, std::vector<uint16_t>({0, 1, 2, 5, 4, 3}));
+    const uint32_t out = ModelGrannyMeshFvf(kit, false);
+    ASSERT_TRUE(out & GR_FVF_NORMAL);
+    const uint32_t normalAt = GrFvfCalcFieldOffset(out, GR_FVF_NORMAL);
+    float front[3], back[3];
+    memcpy(front, kit->PrimaryVertexData->Vertices + normalAt, 12);
+    memcpy(back, kit->PrimaryVertexData->Vertices + 3 * GrFvfCalcStride(out) + normalAt, 12);
+    EXPECT_NEAR(std::fabs(front[2]), 1.0f, 1e-5f);
+    EXPECT_EQ(back[2], -front[2]);
+    EXPECT_EQ(Weights(kit, 4), std::vector<uint8_t>({255, 0, 0, 0}));
+    // A cloth whose groups do not number its vertices stays cloth.
+    cloth->groups.count = 2;
+    const ModelFileData* stays = Merge({part}, MODEL_MERGE_CLOTH_TO_MESH);
+    ASSERT_TRUE(stays);
+    EXPECT_EQ(stays->clothData.count, 1u);
+}
+
+TEST_F(ModelMergeTest, SeamVerticesTakeTheFirstPartsInfluencesAndUnusedBindingsGo) {
+    // Two parts of different materials meet at vertex 0 of each, (0, 0, 0).
+    ModelMeshData* first = Mesh(FVF_SKINNED, 3, {"spine", "neck"});
+    ModelMeshData* second = Mesh(FVF_SKINNED, 3, {"head", "spine", "neck"});
+    const uint32_t seam = 0;
+    for (ModelMeshData* mesh : {first, second})
+        mesh->seamVertIndices = {1, const_cast<uint32_t*>(&seam)};
+    // The second part's vertex 0 is bound to "head" only.
+    const ModelFileData* a = Part({first}, {Material(u"a.dds")});
+    const ModelFileData* b = Part({second}, {Material(u"b.dds")});
+    const ModelFileData* merged = Merge({a, b});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->meshes.count, 2u);
+    const Kit::KitMesh* kit = Kit(merged, 1);
+    const uint32_t fvf = ModelGrannyMeshFvf(kit, false);
+    const uint8_t* v0 = kit->PrimaryVertexData->Vertices + GrFvfCalcGroupOffset(fvf);
+    // Welded onto "spine"; "head" lost its only weighted vertex and went.
+    ASSERT_EQ(kit->BoneBindingCount, 2u);
+    EXPECT_STREQ(kit->BoneBindings[v0[0]].BoneName, "spine");
+    EXPECT_EQ(Weights(kit, 0), std::vector<uint8_t>({255, 0, 0, 0}));
+    for (uint32_t v = 0; v < 3; ++v) {
+        const uint8_t* bones = kit->PrimaryVertexData->Vertices + v * GrFvfCalcStride(fvf) + GrFvfCalcGroupOffset(fvf);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LT(bones[k], kit->BoneBindingCount);
+    }
+}
+
+TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
+    ModelMeshData* mesh = Mesh(FVF_SKINNED, 3, {"root"});
+    ModelMeshMorphVert delta{1, {0, 0, 2}};
+    ModelMeshMorphTarget target{{1, &delta}, {0, nullptr}, TokenFromStringA("smile")};
+    mesh->morphTargets = {1, &target};
+    const ModelFileData* part = Part({mesh}, {Material(u"t.dds")});
+    const ModelMorphWeight weights[2] = {{TokenFromStringA("smile"), 0.5f}, {TokenFromStringA("frown"), 1.0f}};
+    const ModelFileData* parts[1] = {part};
+    const ModelFileData* merged =
+        ModelFileMerge(&m_heap, 1, parts, nullptr, MODEL_MERGE_BAKE_MORPHS, 2, weights, 0);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(ModelPtrAt(merged->meshes, 0)->morphTargets.count, 0u);
+    const Kit::KitMesh* kit = Kit(merged, 0);
+    float p[3];
+    memcpy(p, kit->PrimaryVertexData->Vertices + GrFvfCalcStride(FVF_SKINNED), 12);
+    EXPECT_EQ(p[2], 1.0f);
+    // Kept as targets without the flag, their vertex indices raised by the base.
+    const ModelFileData* kept = Merge({part, part});
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(ModelPtrAt(kept->meshes, 0)->morphTargets.count, 2u);
+    EXPECT_EQ(ModelPtrAt(kept->meshes, 0)->morphTargets.data[1].positions.data[0].index, 4u);
+}
+
+TEST_F(ModelMergeTest, PropertiesAndToolRecordsConcatenate) {
+    ModelPropertyData a[2] = {}, b[1] = {};
+    a[0].id = 1;
+    a[1].id = 2;
+    b[0].id = 3;
+    ModelFileProperties pa{{0, nullptr}, {2, a}}, pb{{0, nullptr}, {1, b}};
+    const ModelFileProperties* props[2] = {&pa, &pb};
+    const ModelFileProperties* merged = ModelFileMergeProperties(&m_heap, 2, props);
+    ASSERT_EQ(merged->properties.count, 3u);
+    EXPECT_EQ(merged->properties.data[2].id, 3u);
+    uint64_t tokens1[2] = {9, 4}, tokens2[2] = {4, 1};
+    const char* names[1] = {"skin"};
+    ModelFileTool t1{}, t2{};
+    t1.permutationTokens = {2, tokens1};
+    t2.permutationTokens = {2, tokens2};
+    t2.materialNames = {1, names};
+    const ModelFileTool* tools[3] = {&t1, nullptr, &t2};
+    const ModelFileTool* tool = ModelFileMergeTool(&m_heap, 3, tools);
+    ASSERT_EQ(tool->permutationTokens.count, 3u);
+    EXPECT_EQ(std::vector<uint64_t>(tool->permutationTokens.data, tool->permutationTokens.data + 3),
+              std::vector<uint64_t>({1, 4, 9}));
+    ASSERT_EQ(tool->materialNames.count, 1u);
+    EXPECT_STREQ(tool->materialNames.data[0], "skin");
+}
+
+TEST_F(ModelMergeTest, UnweightedSlotsOfDroppedBindingsStayWithinTheBindings) {
+    ModelMeshData* mesh = Mesh(FVF_SKINNED, 3, {"a", "b", "c"});
+    const Kit::KitMesh* source = reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data);
+    const uint32_t stride = GrFvfCalcStride(FVF_SKINNED);
+    // Every vertex on "a"; an unweighted slot names "c", the last binding.
+    for (uint32_t v = 0; v < 3; ++v) {
+        uint8_t* bones = source->PrimaryVertexData->Vertices + v * stride + GrFvfCalcGroupOffset(FVF_SKINNED);
+        bones[0] = 0;
+        bones[1] = 2;
+    }
+    const ModelFileData* merged = Merge({Part({mesh}, {Material(u"t.dds")})});
+    ASSERT_TRUE(merged);
+    const Kit::KitMesh* kit = Kit(merged, 0);
+    ASSERT_EQ(kit->BoneBindingCount, 1u);
+    EXPECT_STREQ(kit->BoneBindings[0].BoneName, "a");
+    for (uint32_t v = 0; v < 3; ++v) {
+        const uint8_t* bones = kit->PrimaryVertexData->Vertices + v * stride + GrFvfCalcGroupOffset(FVF_SKINNED);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LT(bones[k], kit->BoneBindingCount) << v << " " << k;
+    }
+}
