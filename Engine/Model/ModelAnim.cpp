@@ -65,10 +65,8 @@ bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolve
     if (found) {
         prepared->animations[0] = found;
     } else if (const ModelCompoundAnimationData* compound = anim ? ModelGrannyFindCompound(anim, resolved) : nullptr) {
-        uint64_t parts[3] = {};
-        const uint32_t partCount = compound->animations.count < 3 ? compound->animations.count : 3;
-        memcpy(parts, compound->animations.data, partCount * sizeof(uint64_t));
-        ModelGrannyFindAnimations(anim, partCount, parts, prepared->animations);
+        const uint64_t parts[3] = {compound->start, compound->loop, compound->end};
+        ModelGrannyFindAnimations(anim, 3, parts, prepared->animations);
         prepared->built = 1;
         found = prepared->animations[0];
     }

@@ -12,12 +12,6 @@ namespace NModel {
 
 namespace {
 
-uint64_t LoadToken(const uint64_t* at) {
-    uint64_t token;
-    memcpy(&token, at, sizeof(token));
-    return token;
-}
-
 }  // namespace
 
 float ModelAnimationDuration(const ModelAnimationData* animation) {
@@ -53,11 +47,9 @@ void ModelAnimBankDirectory::ReadChunk(const ModelFileAnimationBank* chunk, uint
     for (uint32_t j = 0; j < chunk->compoundAnimations.count; ++j) {
         ModelCompoundAnimationData compound;
         memcpy(&compound, &chunk->compoundAnimations.data[j], sizeof(compound));
-        // The first three parts are the start, loop and end animations.
-        const uint32_t partCount = compound.animations.count < 3 ? compound.animations.count : 3;
-        uint64_t parts[3] = {};
-        for (uint32_t p = 0; p < partCount; ++p)
-            parts[p] = LoadToken(&compound.animations.data[p]);
+        // The parts are the start, loop and end animations.
+        const uint64_t parts[3] = {compound.start, compound.loop, compound.end};
+        const uint32_t partCount = 3;
         float length = 0.0f;
         uint32_t matched = 0;
         for (uint32_t i = 0; i < animCount && matched < 3; ++i) {

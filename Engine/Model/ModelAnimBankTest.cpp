@@ -24,9 +24,10 @@ struct CChunk {
         data.data = {static_cast<uint32_t>(sizeof(kit)), reinterpret_cast<uint8_t*>(&kit)};
         pointers.push_back(&data);
     }
+    // Parts beyond the third are not kept: a compound is start, loop and end.
     void Compound(uint64_t token, std::vector<uint64_t> parts) {
-        std::vector<uint64_t>& stored = partLists.emplace_back(std::move(parts));
-        compounds.push_back({token, {static_cast<uint32_t>(stored.size()), stored.data()}});
+        parts.resize(3, 0);
+        compounds.push_back({token, parts[0], parts[1], parts[2]});
     }
     const ModelFileAnimationBank* Get() {
         memset(&chunk, 0, sizeof(chunk));

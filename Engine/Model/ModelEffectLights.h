@@ -7,27 +7,14 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Model/ModelFileFormat.h"
 
 class CIGrScene;
 
 namespace NModel {
 
-// File records of the model data's light and wind tables.
-struct __attribute__((packed)) ModelEffectWind {
-    uint64_t bone;
-    float farDistance;
-    float intensity;
-    float nearDistance;
-};
+// The file records of the light and wind tables are in ModelFileFormat.h.
 static_assert(sizeof(ModelEffectWind) == 20);
-
-struct __attribute__((packed)) ModelEffectLight {
-    uint64_t bone;
-    uint8_t color[3];
-    float farDistance;
-    float intensity;
-    float nearDistance;
-};
 static_assert(sizeof(ModelEffectLight) == 23);
 
 constexpr uint32_t MAX_EFFECT_WIND_RECORDS = 30;

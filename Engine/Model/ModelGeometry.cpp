@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t NO_MATERIAL = 0xFFFFFFFFu;
 // A material constant record: its id and four floats.
-constexpr uint32_t MATERIAL_CONSTANT_BYTES = 20;
 
 float ClampDistance(float value) {
     return value < 0.0f ? 0.0f : (value > MODEL_LOD_DISTANCE_MAX ? MODEL_LOD_DISTANCE_MAX : value);
@@ -313,14 +312,13 @@ void CModel::ApplyMeshConstants() {
         const ModelMaterialData* material = m_submodelData[s].material;
         if (!material)
             continue;
-        const uint32_t count = material->constants.count / MATERIAL_CONSTANT_BYTES;
-        for (uint32_t c = 0; c < count; ++c) {
-            const uint8_t* at = material->constants.data + c * MATERIAL_CONSTANT_BYTES;
-            uint32_t id;
+        for (uint32_t c = 0; c < material->constants.count; ++c) {
+            // Chunk records may lie at any address: read them by copy.
+            ModelConstantData constant;
+            memcpy(&constant, &material->constants.data[c], sizeof(constant));
             float value[4];
-            memcpy(&id, at, sizeof(id));
-            memcpy(value, at + 4, sizeof(value));
-            ModelGraphics()->SetSubmodelConstant(m_model, s, id, value);
+            memcpy(value, constant.value, sizeof(value));
+            ModelGraphics()->SetSubmodelConstant(m_model, s, constant.name, value);
         }
     }
 }
@@ -465,13 +463,11 @@ uint32_t CModel::GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTexture
     for (uint32_t i = 0; i < constantCount; ++i)
         for (int c = 0; c < 4; ++c)
             outConstants[i][c] = 0.0f;
-    const uint32_t recordConstants = material->constants.count / MATERIAL_CONSTANT_BYTES;
-    for (uint32_t i = 0; i < constantCount && i < recordConstants; ++i) {
-        const uint8_t* at = material->constants.data + i * MATERIAL_CONSTANT_BYTES;
-        uint32_t id;
-        memcpy(&id, at, sizeof(id));
-        if (id == constantIds[i])
-            memcpy(outConstants[i], at + 4, sizeof(outConstants[i]));
+    for (uint32_t i = 0; i < constantCount && i < material->constants.count; ++i) {
+        ModelConstantData constant;
+        memcpy(&constant, &material->constants.data[i], sizeof(constant));
+        if (constant.name == constantIds[i])
+            memcpy(outConstants[i], constant.value, sizeof(outConstants[i]));
     }
     if (*inOutTextureCount > material->textures.count)
         *inOutTextureCount = material->textures.count;

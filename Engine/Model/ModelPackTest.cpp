@@ -391,11 +391,11 @@ TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
     const uint64_t walk = TokenFromStringA("walk"), run = TokenFromStringA("run");
     animations[0].Set("token", run);
     animations[1].Set("token", walk);
-    // Durations are read at byte 4 of the kit data.
+    // Durations are read from the kit record.
     const float durations[2] = {2.0f, 0.5f};
     for (int i = 0; i < 2; ++i) {
         uint8_t* data = b.Block(sizeof(Kit::KitAnimation));
-        memcpy(data + 4, &durations[i], 4);
+        memcpy(data + offsetof(Kit::KitAnimation, Duration), &durations[i], 4);
         animations[i].Inline("data").SetArray("animation", sizeof(Kit::KitAnimation), data);
     }
     CPackRecord coll = b.New(Root(MODEL_CHUNK_COLL, 2));

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelPackLayouts.h"

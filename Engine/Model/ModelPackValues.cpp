@@ -1,5 +1,7 @@
 #include "Engine/Model/ModelPackValues.h"
 
+#include "Engine/Model/ModelAnimBank.h"
+
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
@@ -221,14 +223,6 @@ uint32_t ModelSkeletonHash(const Kit::KitSkeleton* skeleton) {
         for (const char* c = names[i]; *c; ++c)
             h = HashByteStep(h, static_cast<uint8_t>(*c));
     return h;
-}
-
-float ModelAnimationDuration(const ModelAnimationData* animation) {
-    if (!animation || !animation->data.data || animation->data.bytes < 8)
-        return 0.0f;
-    float duration;
-    memcpy(&duration, animation->data.data + 4, sizeof(duration));
-    return duration;
 }
 
 const ModelAnimationData* ModelAnimBankFind(const ModelFileAnimationBank* bank, uint64_t token) {

@@ -68,7 +68,7 @@ uint32_t ModelSkeletonHash(const Kit::KitSkeleton* skeleton);
 
 // The duration of an animation: the Duration of the kit animation at the
 // start of its data (0 when the data are too short).
-float ModelAnimationDuration(const ModelAnimationData* animation);
+
 const ModelAnimationData* ModelAnimBankFind(const ModelFileAnimationBank* bank, uint64_t token);
 // Lists animations, then compound animations, into parallel arrays (all but
 // tokens may be null); returns the number listed.

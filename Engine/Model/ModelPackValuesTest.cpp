@@ -146,14 +146,14 @@ TEST(ModelPackValues, VertexComponentsAreFoundByNameWithoutCase) {
 
 TEST(ModelPackValues, BankListingAddsCompoundsFromTheirFoundParts) {
     float durations[3] = {1.0f, 2.0f, 4.0f};
-    uint8_t trees[3][8] = {};
+    Kit::KitAnimation trees[3] = {};
     ModelAnimationData animations[3] = {};
     ModelAnimationData* pointers[3];
     const uint64_t tokens[3] = {TokenFromStringA("start"), TokenFromStringA("loop"), TokenFromStringA("end")};
     for (int i = 0; i < 3; ++i) {
-        memcpy(trees[i] + 4, &durations[i], 4);
+        trees[i].Duration = durations[i];
         animations[i].token = tokens[i];
-        animations[i].data = {8, trees[i]};
+        animations[i].data = {static_cast<uint32_t>(sizeof(trees[i])), reinterpret_cast<uint8_t*>(&trees[i])};
         animations[i].moveSpeed = 10.0f * static_cast<float>(i + 1);
         animations[i].isAdditive = static_cast<uint32_t>(i);
         pointers[i] = &animations[i];

@@ -26,11 +26,11 @@ void Rows(const Mat34& m, float rows[8]) {
 }  // namespace
 
 uint32_t ModelTexTransformCount(const ModelMaterialData* material) {
-    return material ? material->texTransforms.count / static_cast<uint32_t>(sizeof(ModelMaterialTexTransform)) : 0;
+    return material ? material->texTransforms.count : 0;
 }
 
 const ModelMaterialTexTransform* ModelTexTransformAt(const ModelMaterialData* material, uint32_t index) {
-    return reinterpret_cast<const ModelMaterialTexTransform*>(material->texTransforms.data) + index;
+    return material->texTransforms.data + index;
 }
 
 bool ModelTexTransformEvaluate(const ModelMaterialTexTransform& r, uint32_t startFrame, float t, Mat34* m,
@@ -77,8 +77,9 @@ bool ModelTexTransformEvaluate(const ModelMaterialTexTransform& r, uint32_t star
         m->m[5] = sv;
         m->m[7] = v - 0.5f * (sv - 1.0f);
     }
-    if (r.rotateFreq != 0.0f) {
-        const float angle = std::sin(r.rotateFreq * t) * r.rotate;
+    const float amplitude = r.rotate[0], frequency = r.rotate[1];
+    if (frequency != 0.0f) {
+        const float angle = std::sin(frequency * t) * amplitude;
         Mat34 toCentre, rotation, back, a, b;
         MathMat34FromTranslation(&toCentre, {-0.5f, -0.5f, 0.0f});
         MathMat34FromAxisAngle(&rotation, {0.0f, 0.0f, 1.0f}, angle);
@@ -114,7 +115,7 @@ void CModel::SetupTextureAnimations() {
             if ((record->flags & TEX_TRANSFORM_FLAG_RANDOM_START) && frames > 1)
                 start = r % frames;
             if (record->fps != 0.0f || record->scroll[0] != 0.0f || record->scroll[1] != 0.0f ||
-                record->scale[0] != 0.0f || record->scale[1] != 0.0f || record->rotate != 0.0f)
+                record->scale[0] != 0.0f || record->scale[1] != 0.0f || record->rotate[0] != 0.0f)
                 m_textureAnims.Add({start, s, record});
             const uint32_t columns = AtLeastOne(record->columns), rows = AtLeastOne(record->rows);
             const uint32_t col = start % columns, row = start / columns;

@@ -4,31 +4,20 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Model/ModelFileFormat.h"
 
 namespace NModel {
 
-struct ModelMaterialData;
-
-struct __attribute__((packed)) ModelMaterialTexTransform {
-    uint32_t flags;  // bit 0: random start frame; bit 1: blend frames
-    uint8_t uvIndex;
-    uint8_t columns;
-    uint8_t rows;
-    uint16_t count;
-    float fps;
-    float scroll[2];
-    float scrollFreq[2];
-    float scale[2];
-    float scaleFreq[2];
-    float rotate;
-    float rotateFreq;
-};
+// The record (ModelFileFormat.h): flags (bit 0 random start frame, bit 1
+// blend frames), uv index, flipbook columns, rows and count, fps, scroll,
+// scroll frequency, scale, scale frequency, and rotate[0] the rotation
+// amplitude, rotate[1] its frequency.
 static_assert(sizeof(ModelMaterialTexTransform) == 53);
 
 constexpr uint32_t TEX_TRANSFORM_FLAG_RANDOM_START = 0x1;
 constexpr uint32_t TEX_TRANSFORM_FLAG_BLEND = 0x2;
 
-// The records of a material (its texTransforms bytes, whole records only).
+// The records of a material.
 uint32_t ModelTexTransformCount(const ModelMaterialData* material);
 const ModelMaterialTexTransform* ModelTexTransformAt(const ModelMaterialData* material, uint32_t index);
 

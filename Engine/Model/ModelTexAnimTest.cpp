@@ -48,7 +48,8 @@ protected:
         ModelMaterialData& material = m_materials.emplace_back();
         memset(&material, 0, sizeof(material));
         material.token = token;
-        material.texTransforms = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+        material.texTransforms = {static_cast<uint32_t>(records.size()),
+                                  reinterpret_cast<ModelMaterialTexTransform*>(bytes.data())};
         ModelSubmodel s = {};
         s.material = &material;
         m_model->m_submodelData.Add(s);
@@ -78,7 +79,7 @@ TEST_F(ModelTexAnimTest, RecordLayoutIsPacked) {
     EXPECT_EQ(offsetof(ModelMaterialTexTransform, scale), 29u);
     EXPECT_EQ(offsetof(ModelMaterialTexTransform, scaleFreq), 37u);
     EXPECT_EQ(offsetof(ModelMaterialTexTransform, rotate), 45u);
-    EXPECT_EQ(offsetof(ModelMaterialTexTransform, rotateFreq), 49u);
+    EXPECT_EQ(offsetof(ModelMaterialTexTransform, rotate) + sizeof(float), 49u);
 }
 
 TEST_F(ModelTexAnimTest, FlipbookFrameAndBlendConstantAtAGivenTime) {
@@ -117,8 +118,8 @@ TEST_F(ModelTexAnimTest, ScrollScaleAndRotationOfEachRecordStartFromIdentity) {
     ModelMaterialTexTransform wobble = Flipbook(1, 1, 1, 0.0f);
     wobble.scale[0] = 1.0f;
     wobble.scaleFreq[0] = 1.0f;
-    wobble.rotate = 1.0f;
-    wobble.rotateFreq = 2.0f;
+    wobble.rotate[0] = 1.0f;
+    wobble.rotate[1] = 2.0f;
     ModelMaterialTexTransform scroll = Flipbook(1, 1, 1, 0.0f);
     scroll.scroll[0] = 0.1f;
     scroll.uvIndex = 1;
