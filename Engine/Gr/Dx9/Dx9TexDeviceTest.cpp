@@ -52,4 +52,30 @@ TEST_F(Dx9TexDeviceF, ATextureFromAnImageBlockFillsEveryLevelOfItsRecord) {
     texture->Release();
 }
 
+// Textures that outlive their device lose their device textures with it;
+// freeing them afterwards touches nothing of the device that is gone.
+TEST_F(Dx9TexDeviceF, TexturesFreedAfterTheirDeviceIsDestroyedAreSafe) {
+    CIGrTexture* target = GrTex2dCreateColorTarget(Coord2u(64, 32), true);
+    CIGrTexture* plain = GrTex2dCreate(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    ASSERT_TRUE(target && plain);
+    Dx9Texture* record = static_cast<Dx9Texture*>(GrTextureGetDeviceTexture(plain));
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(nullptr, Dx9TextureGetInfo(record).device);
+    m_device.Release();
+    ASSERT_EQ(nullptr, s_dxContext);
+    EXPECT_EQ(nullptr, Dx9TextureGetInfo(record).device);
+    rd9::LockedBox locked;
+    uint32_t format;
+    EXPECT_FALSE(Dx9TexLock(record, 0, 0, &locked, &format));
+    Dx9TexBind(record, 0);
+    target->Release();
+    plain->Release();
+    // A new device starts with a texture list of its own.
+    ASSERT_TRUE(m_device.Create());
+    CIGrTexture* again = GrTex2dCreate(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    ASSERT_TRUE(again);
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(static_cast<Dx9Texture*>(GrTextureGetDeviceTexture(again))).device);
+    again->Release();
+}
+
 }  // namespace
