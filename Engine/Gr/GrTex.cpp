@@ -1,4 +1,5 @@
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexInternal.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -24,7 +25,7 @@ bool FormatOk(uint32_t format) {
     return !(ImgFmtClassify(format) & IMG_FMT_PALETTED);
 }
 
-constexpr uint32_t CPU_FLAGS = GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR;
+constexpr uint32_t CPU_FLAGS = GR_TEX2D_CPU_FLAGS;
 
 void CopyLevels(ImgBits dest, ImgBits source, uint32_t format, Coord2u dims, uint32_t levels) {
     for (uint32_t level = 0; level < levels; ++level)
@@ -108,43 +109,6 @@ uint32_t IGrTextureGetType(const CIGrTexture& texture) {
 // 2-D data
 //============================================================================
 
-class CIGrTexture2dData final : public CIGrTextureData {
-public:
-    explicit CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFlags(flags)) { ++s_textureCount; }
-    ~CIGrTexture2dData() override;
-
-    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
-        *width = m_dims.x;
-        *height = m_dims.y;
-        *depth = 0;
-    }
-    uint32_t GetFileName(wchar*, uint32_t) const override { return 0; }
-    uint32_t GetFlags() const override { return m_flags; }
-    uint32_t GetFormat() const override { return m_format; }
-    uint32_t GetType() const override { return DDI_TEXTURE_2D; }
-    bool IsReady() const override { return m_ready != 0; }
-    void* GetDeviceTexture() const override { return m_deviceTexture; }
-
-    bool SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels,
-                 bool transfer, bool* rejectedOut, uint32_t category, uint32_t arena);
-    void SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool transfer, bool* rejectedOut, uint32_t category,
-                    uint32_t arena);
-    bool AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category, uint32_t arena);
-    void* CreateDeviceTexture(uint32_t flags, uint32_t* levelsInOut, uint32_t format, Coord2u dims, ImgBits bits,
-                              uint32_t levelsProvided, uint32_t category, uint32_t arena);
-    void AttachDeviceTexture(void* deviceTexture);
-    void ApplyCursor(int32_t x, int32_t y);
-
-    void* m_deviceTexture = nullptr;
-    ImgBits m_bits = nullptr;
-    Coord2u m_dims{0, 0};
-    uint32_t m_failed = 0;
-    uint32_t m_flags;
-    uint32_t m_format = GR_FORMATS;
-    uint32_t m_levels = 0;
-    uint32_t m_ready = 0;
-};
-
 namespace {
 
 struct PendingCursor {
@@ -154,20 +118,46 @@ struct PendingCursor {
 PendingCursor s_pendingCursor;
 
 CIGrTexture2dData* Data2d(const CIGrTexture* texture) {
+    return GrTex2dGetData(texture);
+}
+
+CIGrTexture* NewHandle(CIGrTexture2dData* data, bool readOnly) {
+    return GrTex2dNewHandle(data, readOnly);
+}
+
+}  // namespace
+
+CIGrTexture2dData* GrTex2dGetData(const CIGrTexture* texture) {
     ASSERTMSG(texture, "texturePtr");
     ASSERTMSG(IGrTextureGetType(*texture) == DDI_TEXTURE_2D, "IGrTextureGetType(*texturePtr) == DDI_TEXTURE_2D");
     return static_cast<CIGrTexture2dData*>(texture->m_data);
 }
 
-CIGrTexture* NewHandle(CIGrTexture2dData* data, bool readOnly) {
+CIGrTexture* GrTex2dNewHandle(CIGrTexture2dData* data, bool readOnly) {
     CIGrTexture* texture = GrTextureNewHandle(data, readOnly);
     texture->AddRef();
     return texture;
 }
 
-}  // namespace
+CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFlags(flags)) {
+    ++s_textureCount;
+}
+
+void CIGrTexture2dData::DropDeviceTexture() {
+    if (m_deviceTexture) {
+        if (s_device)
+            s_device->FreeTexture(m_deviceTexture);
+        GrIdClearLive(DDI_ID_TEXTURE, m_id);
+        m_deviceTexture = nullptr;
+    }
+    m_ready = 0;
+}
 
 CIGrTexture2dData::~CIGrTexture2dData() {
+    if (CIGrTexture2dFile* file = m_file) {
+        m_file = nullptr;
+        GrTex2dFileDestroy(file);
+    }
     if (m_deviceTexture && s_device)
         s_device->FreeTexture(m_deviceTexture);
     if (m_id != DDI_INVALID_ID)

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
 
 #include <gtest/gtest.h>
@@ -11,52 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Device textures are numbered records; every call is kept.
-class CFakeTexDevice final : public IGrTexDevice {
-public:
-    struct Texture {
-        uint32_t width, height, levels, format, flags, owner = DDI_INVALID_ID;
-        std::map<uint32_t, std::vector<uint8_t>> written;
-    };
-    void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
-                        uint32_t, uint32_t) override {
-        if (refuseCreate)
-            return nullptr;
-        textures.push_back(new Texture{width, height, *levelsInOut, format, flags, DDI_INVALID_ID, {}});
-        return textures.back();
-    }
-    void FreeTexture(void* texture) override {
-        ++freed;
-        delete static_cast<Texture*>(texture);
-    }
-    void SetOwner(void* texture, void*, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
-    bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) override {
-        if (refuseWrite || format != static_cast<Texture*>(texture)->format)
-            return false;
-        Texture* t = static_cast<Texture*>(texture);
-        const uint64_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
-        t->written[level].assign(bits, bits + size);
-        return true;
-    }
-    void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
-        cursorPixels = pixels;
-        cursorFormat = format;
-        cursorWidth = width;
-        cursorHeight = height;
-    }
-    void SetCursorHotspot(int32_t x, int32_t y) override {
-        hotX = x;
-        hotY = y;
-    }
-
-    std::vector<Texture*> textures;
-    uint32_t freed = 0;
-    bool refuseCreate = false, refuseWrite = false;
-    const void* cursorPixels = nullptr;
-    uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;
-    int32_t hotX = -1, hotY = -1;
-};
 
 class GrTexTest : public testing::Test {
 protected:
@@ -69,8 +24,8 @@ protected:
         GrTexSetDevice(nullptr);
         EXPECT_EQ(m_countBefore, GrTex2dGetCount());
     }
-    CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
-        return static_cast<CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
+    GrTest::CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
+        return static_cast<GrTest::CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
     }
     static ImgBits Pattern(uint32_t format, Coord2u dims, uint32_t levels) {
         ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
@@ -82,7 +37,7 @@ protected:
         return bits;
     }
 
-    CFakeTexDevice m_device;
+    GrTest::CFakeTexDevice m_device;
     uint32_t m_countBefore = 0;
 };
 
@@ -163,7 +118,7 @@ TEST_F(GrTexTest, DeviceTexturesGetTheirLevelCountAndIdAndAreFreedWithTheData) {
     for (const Case& c : cases) {
         CIGrTexture* texture = GrTex2dCreate(c.format, c.dims, c.levels, c.flags);
         ASSERT_NE(texture, nullptr);
-        CFakeTexDevice::Texture* device = DeviceOf(texture);
+        GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(c.expected, device->levels);
         EXPECT_EQ(c.expected, GrTex2dGetLevels(texture));
@@ -216,7 +171,7 @@ TEST_F(GrTexTest, ImageBlocksGoToTheDeviceWithTheMissingLevelsGenerated) {
     ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
     CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP});
     ASSERT_NE(texture, nullptr);
-    CFakeTexDevice::Texture* device = DeviceOf(texture);
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(5u, device->levels);
     ASSERT_EQ(5u, device->written.size());

@@ -1,11 +1,62 @@
 #pragma once
 // Texture handles over ready data with a given device texture, for tests of
-// the layers that only read textures.
+// the layers that only read textures, and a texture device that keeps what
+// it is given.
 
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/GrTex.h"
 
+#include <map>
+#include <vector>
+
 namespace GrTest {
+
+// Device textures are numbered records; every call is kept.
+class CFakeTexDevice final : public IGrTexDevice {
+public:
+    struct Texture {
+        uint32_t width, height, levels, format, flags, owner = DDI_INVALID_ID;
+        std::map<uint32_t, std::vector<uint8_t>> written;
+    };
+    void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
+                        uint32_t, uint32_t) override {
+        if (refuseCreate)
+            return nullptr;
+        textures.push_back(new Texture{width, height, *levelsInOut, format, flags, DDI_INVALID_ID, {}});
+        return textures.back();
+    }
+    void FreeTexture(void* texture) override {
+        ++freed;
+        delete static_cast<Texture*>(texture);
+    }
+    void SetOwner(void* texture, void*, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
+    bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) override {
+        if (refuseWrite || format != static_cast<Texture*>(texture)->format)
+            return false;
+        Texture* t = static_cast<Texture*>(texture);
+        const uint64_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
+        t->written[level].assign(bits, bits + size);
+        return true;
+    }
+    void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
+        cursorPixels = pixels;
+        cursorFormat = format;
+        cursorWidth = width;
+        cursorHeight = height;
+    }
+    void SetCursorHotspot(int32_t x, int32_t y) override {
+        hotX = x;
+        hotY = y;
+    }
+
+    std::vector<Texture*> textures;
+    uint32_t freed = 0;
+    bool refuseCreate = false, refuseWrite = false;
+    const void* cursorPixels = nullptr;
+    uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;
+    int32_t hotX = -1, hotY = -1;
+};
 
 class CReadyTextureData final : public CIGrTextureData {
 public:

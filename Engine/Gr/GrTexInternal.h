@@ -1,0 +1,59 @@
+#pragma once
+// The 2-D texture data behind texture handles, shared by the texture
+// creation and the file loading.
+
+#include "Engine/Gr/GrTex.h"
+
+class CIGrTexture2dFile;
+
+// Data with any of these flags keeps its pixels in main memory.
+constexpr uint32_t GR_TEX2D_CPU_FLAGS = GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR;
+
+class CIGrTexture2dData final : public CIGrTextureData {
+public:
+    explicit CIGrTexture2dData(uint32_t flags);
+    ~CIGrTexture2dData() override;
+
+    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
+        *width = m_dims.x;
+        *height = m_dims.y;
+        *depth = 0;
+    }
+    uint32_t GetFileName(wchar* buffer, uint32_t chars) const override;
+    uint32_t GetFlags() const override { return m_flags; }
+    uint32_t GetFormat() const override { return m_format; }
+    uint32_t GetType() const override { return DDI_TEXTURE_2D; }
+    bool IsReady() const override { return m_ready != 0; }
+    void* GetDeviceTexture() const override { return m_deviceTexture; }
+
+    bool SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels,
+                 bool transfer, bool* rejectedOut, uint32_t category, uint32_t arena);
+    void SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool transfer, bool* rejectedOut, uint32_t category,
+                    uint32_t arena);
+    bool AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category, uint32_t arena);
+    void* CreateDeviceTexture(uint32_t flags, uint32_t* levelsInOut, uint32_t format, Coord2u dims, ImgBits bits,
+                              uint32_t levelsProvided, uint32_t category, uint32_t arena);
+    void AttachDeviceTexture(void* deviceTexture);
+    void ApplyCursor(int32_t x, int32_t y);
+    // Frees the device texture and clears the id's live mark and readiness.
+    void DropDeviceTexture();
+    // Reads the file again; blocking finishes the load at once.
+    void Reload(bool blocking);
+
+    void* m_deviceTexture = nullptr;
+    ImgBits m_bits = nullptr;
+    CIGrTexture2dFile* m_file = nullptr;
+    Coord2u m_dims{0, 0};
+    uint32_t m_failed = 0;
+    uint32_t m_flags;
+    uint32_t m_format = GR_FORMATS;
+    uint32_t m_levels = 0;
+    uint32_t m_ready = 0;
+};
+
+// The data of a 2-D handle (asserts the handle and its type).
+CIGrTexture2dData* GrTex2dGetData(const CIGrTexture* texture);
+// A new handle with one reference for the caller.
+CIGrTexture* GrTex2dNewHandle(CIGrTexture2dData* data, bool readOnly);
+// Forgets the file record of data being destroyed.
+void GrTex2dFileDestroy(CIGrTexture2dFile* file);
