@@ -3,6 +3,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
 
 #include <algorithm>
@@ -409,6 +410,35 @@ ImgBits GrTex2dGetBits(const CIGrTexture* texture) {
 
 uint32_t GrTex2dGetLevels(const CIGrTexture* texture) {
     return Data2d(texture)->m_levels;
+}
+
+bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
+                       uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "destPtr && IGrTextureGetType(*destPtr) == DDI_TEXTURE_2D");
+    CIGrTexture2dData* data = Data2d(dest);
+    ASSERTMSG(data->m_deviceTexture && data->m_ready, "IsDeviceTexture() && m_ready");
+    ASSERTMSG(data->m_levels == 1, "m_levels == 1");
+    if (!bits || !bits[0] || format >= GR_FORMATS || !data->m_deviceTexture || !s_device)
+        return false;
+    x1 = std::min(x1, sourceDims.x);
+    y1 = std::min(y1, sourceDims.y);
+    if (destPos.x >= data->m_dims.x || destPos.y >= data->m_dims.y || x0 >= x1 || y0 >= y1)
+        return false;
+    const Coord2u size(std::min(x1 - x0, data->m_dims.x - destPos.x), std::min(y1 - y0, data->m_dims.y - destPos.y));
+    const Coord2u block = ImgFmtGetBlockDims(format);
+    if (x0 % block.x || y0 % block.y) {
+        LogPrintf(LOG_ERROR, "GrTex2dUpdateRect(): source rectangle not on whole blocks of format %u", format);
+        return false;
+    }
+    const uint32_t pitch = ImgCalcFmtPitch(format, sourceDims.x, 0);
+    const uint32_t blockBytes = ImgFmtGetBitCount(format) * block.x * block.y / 8;
+    const uint8_t* source = bits[0] + static_cast<uint64_t>(y0 / block.y) * pitch + (x0 / block.x) * blockBytes;
+    if (!s_device->WriteRect(data->m_deviceTexture, 0, destPos, size, format, source, pitch)) {
+        LogPrintf(LOG_ERROR, "GrTex2dUpdateRect(): the device refused %ux%u pixels of format %u at %u,%u", size.x,
+                  size.y, format, destPos.x, destPos.y);
+        return false;
+    }
+    return true;
 }
 
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {

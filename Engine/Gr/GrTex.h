@@ -93,6 +93,18 @@ public:
     // Writes one whole level of an image format (rows of its pitch); false
     // on failure, and when the texture has another format.
     virtual bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) = 0;
+    // A cube texture of that edge; levelsInOut as for CreateTexture.
+    virtual void* CreateCubeTexture(uint32_t edge, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
+                                    uint32_t category, uint32_t arena) = 0;
+    // Writes one whole level of one face (0 to 5) of a cube texture.
+    virtual bool WriteCubeLevel(void* texture, uint32_t face, uint32_t level, uint32_t format,
+                                const uint8_t* bits) = 0;
+    // Writes size pixels of a source image (its first pixel at source, rows
+    // sourcePitch bytes apart, of sourceFormat) at destPos of a level,
+    // converting the format. Block formats need positions and sizes on
+    // whole blocks (a size may end at the level's edge). False when refused.
+    virtual bool WriteRect(void* texture, uint32_t level, Coord2u destPos, Coord2u size, uint32_t sourceFormat,
+                           const uint8_t* source, uint32_t sourcePitch) = 0;
     virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
     virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
 };
@@ -173,6 +185,12 @@ bool GrTextureSameData(const CIGrTexture* a, const CIGrTexture* b);
 // The main-memory pixels of a 2-D texture; null when it has none.
 ImgBits GrTex2dGetBits(const CIGrTexture* texture);
 uint32_t GrTex2dGetLevels(const CIGrTexture* texture);
+// Copies sourceRect (x0, y0 to x1, y1 exclusive, clamped to the image) of a
+// main-memory image of sourceDims to destPos of a one-level device
+// texture, converting the format; the part beyond the texture is cut off.
+// False when nothing was written (logged unless the rectangle was empty).
+bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
+                       uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
 // The cursor image; a null texture clears it.
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.

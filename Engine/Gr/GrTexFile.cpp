@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
@@ -28,6 +29,18 @@ uint32_t s_lod;
 
 Coord2u Shifted(Coord2u dims, uint32_t by) {
     return {std::max(dims.x >> by, 1u), std::max(dims.y >> by, 1u)};
+}
+
+// The longest chain up to want that mip generation can make from the
+// image's levels: sizes that do not halve evenly (and formats without a
+// shrinker) stop it.
+uint32_t MakeableLevels(const GrTexImage* image, uint32_t want) {
+    want = std::min(want, MAX_MIP_LEVEL_COUNT);
+    if (want <= image->levels || !ImgShrinkFind(image->format))
+        return image->levels;
+    while (want > image->levels && !ImgMipCanShrink(image->dims, image->levels, want))
+        --want;
+    return want;
 }
 
 // Grows the chain to levels, generating the new smaller levels.
@@ -66,13 +79,13 @@ uint32_t GrTextureGetLod() {
 bool GrTex2dCompleteImage(GrTexImage* image, uint32_t keyFlags, uint32_t loadFlags, uint32_t lod) {
     bool ok = image->bits && image->levels;
     if (ok && (keyFlags & GR_TEX_KEY_GEN_MIPS)) {
-        const uint32_t full = ImgCalcFmtLevels(image->format, image->dims);
-        if (image->levels < full)
-            ok = Grow(image, full);
+        const uint32_t levels = MakeableLevels(image, ImgCalcFmtLevels(image->format, image->dims));
+        if (image->levels < levels)
+            ok = Grow(image, levels);
     }
     if (ok && (loadFlags & GR_TEX_LOAD_DROP_TOP)) {
         if (keyFlags & GR_TEX_KEY_ONE_LEVEL) {
-            if (image->levels < 2 && ImgCalcFmtLevels(image->format, image->dims) >= 2)
+            if (image->levels < 2 && MakeableLevels(image, 2) == 2)
                 ok = Grow(image, 2);
             if (ok && image->levels >= 2)
                 ok = DropTop(image, 1, 1);
@@ -674,4 +687,5 @@ void GrTextureUpdate() {
             Load(file, false, &registry.passBytes, 0);
         file = next;
     }
+    GrTexCubePass();
 }

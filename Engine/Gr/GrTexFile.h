@@ -43,7 +43,8 @@ struct GrTexImage {
 };
 // A decoded image made ready for its texture, by the request's key and load
 // flags (GrTex2dKeyFlags, GrTex2dLoadFlags) and the level of detail:
-// missing levels generated when the key asks for them, the top level
+// missing levels generated when the key asks for them (as far as the sizes
+// halve evenly), the top level
 // dropped for low resolution (a one-level request keeps the second level),
 // then the level of detail's top levels dropped while at least one more
 // level remains. Levels the image never had are not invented. False, with

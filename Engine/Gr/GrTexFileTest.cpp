@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMip.h"
@@ -17,15 +18,10 @@
 
 namespace {
 
-// An ARGB 8888 chain whose level n is filled with byte n + 1.
-GrTexImage Chain(Coord2u dims, uint32_t levels) {
-    GrTexImage image{ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, levels, IMG_MEM_CATEGORY), GR_FORMAT_ARGB_8888, dims,
-                     levels};
-    for (uint32_t level = 0; level < levels; ++level)
-        std::memset(image.bits[level], static_cast<int>(level + 1),
-                    ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, level));
-    return image;
-}
+using GrTest::Bytes;
+using GrTest::Chain;
+using GrTest::CMemoryAssets;
+using GrTest::ImageFile;
 
 TEST(GrTexFile, TheLevelOfDetailDropsTopLevelsWhileOneMoreRemains) {
     struct Case {
@@ -61,6 +57,13 @@ TEST(GrTexFile, MissingLevelsAreGeneratedWhenTheKeyAsksForThem) {
     EXPECT_EQ(1, image.bits[4][0]);
     ImgMemFree(image.bits);
 
+    // Generation stops where a size no longer halves evenly.
+    image = Chain({12, 6}, 1);
+    ASSERT_TRUE(GrTex2dCompleteImage(&image, GrTex2dKeyFlags(0), GrTex2dLoadFlags(0), 0));
+    EXPECT_EQ(2u, image.levels);
+    EXPECT_EQ(1u, ImgMemValidate(image.bits, image.format, image.dims, image.levels));
+    ImgMemFree(image.bits);
+
     // A one-level low-resolution request of a one-level file keeps the
     // generated second level.
     image = Chain({16, 16}, 1);
@@ -72,89 +75,6 @@ TEST(GrTexFile, MissingLevelsAreGeneratedWhenTheKeyAsksForThem) {
 }
 
 
-
-using Bytes = std::vector<uint8_t>;
-
-// An asset backend over files held in memory (names compared without
-// case); reads end when the asset notifications are pumped.
-class CMemoryAssets {
-public:
-    CMemoryAssets() {
-        Self() = this;
-        AssetShutdown();
-        AssetSetBackend(GetInfo, Load, Write);
-        AssetSetPumpObserver(Pump);
-    }
-    ~CMemoryAssets() {
-        Pump();
-        AssetSetPumpObserver(nullptr);
-        AssetShutdown();
-        Self() = nullptr;
-    }
-    CMemoryAssets(const CMemoryAssets&) = delete;
-    CMemoryAssets& operator=(const CMemoryAssets&) = delete;
-
-    void Put(const std::u16string& path, Bytes bytes) { m_files[Lower(path)] = std::move(bytes); }
-    uint32_t Reads() const { return m_reads; }
-    // Reads that end as failed, as a source that breaks off would.
-    bool failReads = false;
-
-private:
-    struct Pending {
-        Bytes bytes;
-        void* buffer;
-        IAssetLoadNotify* notify;
-        bool ok;
-    };
-    static CMemoryAssets*& Self() {
-        static CMemoryAssets* s_self;
-        return s_self;
-    }
-    static std::u16string Lower(std::u16string path) {
-        for (char16_t& c : path)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        return path;
-    }
-    static bool GetInfo(const wchar* path, AssetInfo* info) {
-        auto it = Self()->m_files.find(Lower(path));
-        if (it == Self()->m_files.end())
-            return false;
-        if (info)
-            info->bytes = it->second.size();
-        return true;
-    }
-    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
-        ++Self()->m_reads;
-        Bytes data = Self()->m_files[Lower(path)];
-        data.resize(bytes);
-        Self()->m_pending.push_back({std::move(data), buffer, notify, !Self()->failReads});
-    }
-    static bool Write(const wchar*, uint32_t, const void*) { return false; }
-    static void Pump() {
-        std::vector<Pending> pending;
-        pending.swap(Self()->m_pending);
-        for (Pending& p : pending) {
-            if (!p.bytes.empty())
-                std::memcpy(p.buffer, p.bytes.data(), p.bytes.size());
-            p.notify->OnAssetLoaded(p.buffer, static_cast<uint32_t>(p.bytes.size()), p.ok);
-        }
-    }
-    std::map<std::u16string, Bytes> m_files;
-    std::vector<Pending> m_pending;
-    uint32_t m_reads = 0;
-};
-
-// An image file written by the image library's own encoder; level n of the
-// ARGB 8888 chain holds byte n + 1.
-Bytes ImageFile(const wchar* name, Coord2u dims, uint32_t levels) {
-    GrTexImage image = Chain(dims, levels);
-    ImgByteArray out;
-    EXPECT_EQ(1u, GrImageEncodeByExtension(name, &out, image.bits, image.format, dims, levels, TARGET_PLATFORM_WIN32,
-                                           0));
-    ImgMemFree(image.bits);
-    return Bytes(out.Ptr(), out.Ptr() + out.Count());
-}
 
 class GrTexFileF : public testing::Test {
 protected:
@@ -238,11 +158,7 @@ TEST_F(GrTexFileF, AFileLoadsInTheBackgroundAndRequestsShareItsHandle) {
 
 TEST_F(GrTexFileF, AFailedLoadLogsOnceAndShowsTheErrorTexture) {
     Bytes dds = ImageFile(u"a.dds", {16, 16}, 1);
-    Bytes cube = dds;
-    const uint32_t cubeCaps = 0x200 | 0xFC00;
-    std::memcpy(&cube[112], &cubeCaps, 4);
-    for (int face = 1; face < 6; ++face)
-        cube.insert(cube.end(), dds.begin() + 128, dds.end());
+    const Bytes cube = GrTest::CubeFile(dds);
     struct Case {
         const char16_t* name;
         Bytes bytes;
