@@ -251,4 +251,25 @@ TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
     cursor->Release();
 }
 
+TEST_F(GrTexTest, ARectangleOfAnImageReachesItsPlaceOnTheDeviceCutToTheTexture) {
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    ASSERT_TRUE(GrTextureIsLoaded(texture));
+    ImgBits image = Pattern(GR_FORMAT_ARGB_8888, {4, 4}, 1);
+    // Source 1,1 to 4,4 at 6,6: only 2 x 2 pixels fit.
+    ASSERT_TRUE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {6, 6}, 1, 1, 4, 4));
+    const std::vector<uint8_t>& written = DeviceOf(texture)->written[0];
+    ASSERT_EQ(8u * 8 * 4, written.size());
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(0, std::memcmp(&written[((6 + y) * 8 + 6 + x) * 4], &image[0][((1 + y) * 4 + 1 + x) * 4], 4))
+                << x << "," << y;
+    EXPECT_EQ(1u, m_device.rectWrites);
+    // Outside the texture or empty: nothing is written.
+    EXPECT_FALSE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {8, 0}, 0, 0, 4, 4));
+    EXPECT_FALSE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {0, 0}, 5, 0, 9, 4));
+    EXPECT_EQ(1u, m_device.rectWrites);
+    ImgMemFree(image);
+    texture->Release();
+}
+
 }  // namespace
