@@ -294,6 +294,38 @@ void CIGrTexture2dData::AttachDeviceTexture(void* deviceTexture) {
     m_ready = 1;
 }
 
+bool CIGrTexture2dData::Resize(Coord2u dims, uint32_t format, uint32_t category) {
+    m_dims = dims;
+    m_format = format;
+    DropDeviceTexture();
+    ASSERTMSG(m_levels == 1, "m_levels==1");
+    m_levels = 1;
+    if (void* deviceTexture = CreateDeviceTexture(m_flags, &m_levels, format, dims, nullptr, 0, category, 2)) {
+        AttachDeviceTexture(deviceTexture);
+        return true;
+    }
+    LogPrintf(LOG_ERROR, "Texture data: no %ux%u device texture of format %u for the resized target", dims.x, dims.y,
+              format);
+    return false;
+}
+
+bool CIGrTexture2dData::BltCpuToDevice(const CIGrTexture2dData* source) {
+    ASSERTMSG(m_deviceTexture, "m_deviceTexture");
+    ASSERTMSG(!(m_flags & GR_TEXTURE_CPU_ONLY), "!(m_flags & GR_TEXTURE_CPU_ONLY)");
+    ASSERTMSG(!source->m_deviceTexture && source->m_bits, "!src->m_deviceTexture && src->m_bits");
+    ASSERTMSG(source->m_flags & GR_TEXTURE_CPU_ONLY, "src->m_flags & GR_TEXTURE_CPU_ONLY");
+    ASSERTMSG(m_dims == source->m_dims, "m_dims == src->m_dims");
+    ASSERTMSG(m_levels <= source->m_levels, "m_levels <= src->m_levels");
+    ASSERTMSG(m_format == source->m_format, "m_format == src->m_format");
+    if (!m_deviceTexture || !s_device || !source->m_bits || m_dims != source->m_dims || m_levels > source->m_levels ||
+        m_format != source->m_format)
+        return false;
+    for (uint32_t level = 0; level < m_levels; ++level)
+        if (!s_device->WriteLevel(m_deviceTexture, level, m_format, source->m_bits[level]))
+            return false;
+    return true;
+}
+
 void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
     ASSERTMSG(m_flags & GR_TEXTURE_CURSOR, "m_flags & GR_TEXTURE_CURSOR");
     if (!s_device)
@@ -410,6 +442,22 @@ ImgBits GrTex2dGetBits(const CIGrTexture* texture) {
 
 uint32_t GrTex2dGetLevels(const CIGrTexture* texture) {
     return Data2d(texture)->m_levels;
+}
+
+void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, uint32_t category) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & DDI_TEXTURE_RENDER_TARGET, "data->GetFlags() & DDI_TEXTURE_RENDER_TARGET");
+    data->Resize(dims, format, category);
+}
+
+void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "dst && IGrTextureGetType(*dst) == DDI_TEXTURE_2D");
+    ASSERTMSG(source && IGrTextureGetType(*source) == DDI_TEXTURE_2D,
+              "src && IGrTextureGetType(*src) == DDI_TEXTURE_2D");
+    CIGrTexture2dData* data = Data2d(dest);
+    if (!data->BltCpuToDevice(Data2d(source)))
+        LogPrintf(LOG_ERROR, "GrTex2dCopy(): the %ux%u texture of format %u was not copied to the device",
+                  data->m_dims.x, data->m_dims.y, data->m_format);
 }
 
 bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,

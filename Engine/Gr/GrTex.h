@@ -191,6 +191,12 @@ uint32_t GrTex2dGetLevels(const CIGrTexture* texture);
 // False when nothing was written (logged unless the rectangle was empty).
 bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
                        uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+// A render target made again at a new size and format (one level); when
+// the device cannot make it, logged, the texture is left unready.
+void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, uint32_t category);
+// The levels of a main-memory texture copied into a device texture of the
+// same size and format (logged when the device refuses a level).
+void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
 // The cursor image; a null texture clears it.
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.

@@ -35,6 +35,11 @@ public:
                               uint32_t levelsProvided, uint32_t category, uint32_t arena);
     void AttachDeviceTexture(void* deviceTexture);
     void ApplyCursor(int32_t x, int32_t y);
+    // A new one-level device texture of that size and format in place of
+    // the old one; false (logged, data unready) when none could be made.
+    bool Resize(Coord2u dims, uint32_t format, uint32_t category);
+    // Copies the levels of a main-memory texture to the device texture.
+    bool BltCpuToDevice(const CIGrTexture2dData* source);
     // Frees the device texture and clears the id's live mark and readiness.
     void DropDeviceTexture();
     // Reads the file again; blocking finishes the load at once.

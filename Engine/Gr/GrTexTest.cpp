@@ -272,4 +272,39 @@ TEST_F(GrTexTest, ARectangleOfAnImageReachesItsPlaceOnTheDeviceCutToTheTexture) 
     texture->Release();
 }
 
+TEST_F(GrTexTest, AResizedTargetGetsANewDeviceTextureOrIsLeftUnready) {
+    CIGrTexture* target = GrTex2dCreateColorTarget({128, 64}, true);
+    const uint32_t id = GrTextureGetId(target);
+    GrTex2dResizeTarget(target, {256, 32}, GR_FORMAT_XRGB_8888, 46);
+    ASSERT_TRUE(GrTextureIsLoaded(target));
+    EXPECT_EQ(256u, DeviceOf(target)->width);
+    EXPECT_EQ(GR_FORMAT_XRGB_8888, DeviceOf(target)->format);
+    EXPECT_EQ(id, DeviceOf(target)->owner);
+    EXPECT_EQ(1u, m_device.freed);
+    m_device.refuseCreate = true;
+    CGrLogCapture log;
+    GrTex2dResizeTarget(target, {64, 64}, GR_FORMAT_XRGB_8888, 46);
+    EXPECT_FALSE(GrTextureIsLoaded(target));
+    EXPECT_EQ(nullptr, GrTextureGetDeviceTexture(target));
+    EXPECT_EQ(1u, log.Errors().size());
+    target->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryLevelsAreCopiedToADeviceTextureOfTheirLayout) {
+    CIGrTexture* source = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 0, GR_TEXTURE_CPU_ONLY, 46);
+    ImgBits bits = GrTex2dGetBits(source);
+    for (uint32_t level = 0; level < 4; ++level)
+        std::memset(bits[level], static_cast<int>(level + 1), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level));
+    CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 0, 0);
+    GrTex2dCopy(dest, source);
+    ASSERT_EQ(4u, DeviceOf(dest)->written.size());
+    EXPECT_EQ(std::vector<uint8_t>(4, 4), DeviceOf(dest)->written[3]);
+    m_device.refuseWrite = true;
+    CGrLogCapture log;
+    GrTex2dCopy(dest, source);
+    EXPECT_EQ(1u, log.Errors().size());
+    dest->Release();
+    source->Release();
+}
+
 }  // namespace
