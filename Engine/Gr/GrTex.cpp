@@ -462,7 +462,8 @@ void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {
 
 bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
                        uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
-    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "destPtr && IGrTextureGetType(*destPtr) == DDI_TEXTURE_2D");
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D,
+              "destPtr && IGrTextureGetType(*destPtr) == DDI_TEXTURE_2D");
     CIGrTexture2dData* data = Data2d(dest);
     ASSERTMSG(data->m_deviceTexture && data->m_ready, "IsDeviceTexture() && m_ready");
     ASSERTMSG(data->m_levels == 1, "m_levels == 1");

@@ -11,10 +11,8 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Services/Asset/Asset.h"
-#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -302,59 +300,16 @@ uint32_t GrTexCubeGetCount() {
 
 namespace {
 
-// An outstanding read; it keeps one reference until the asset layer
-// reports its end, so a record dropped meanwhile leaves it the buffer.
-class CCubeAssetRead final : public IAssetLoadNotify {
-public:
-    CCubeAssetRead(uint32_t bytes, uint32_t category) : m_bytes(bytes) {
-        m_buffer = static_cast<uint8_t*>(MemAlloc(2, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, category, 0));
-    }
-    void OnAssetLoaded(void*, uint32_t, bool succeeded) override {
-        m_succeeded = succeeded;
-        m_done.store(true);
-        Release();
-    }
-    void Release() {
-        if (m_refs.fetch_sub(1) == 1)
-            delete this;
-    }
-    bool IsDone() const { return m_done.load(); }
-    bool Succeeded() const { return m_succeeded; }
-    uint32_t GetSize() const { return m_bytes; }
-    uint8_t* GetData() const { return m_buffer; }
-
-private:
-    ~CCubeAssetRead() override { MemFree(m_buffer); }
-    std::atomic<int32_t> m_refs{2};
-    std::atomic<bool> m_done{false};
-    bool m_succeeded = false;
-    uint32_t m_bytes;
-    uint8_t* m_buffer;
-};
-
-struct CubeKey {
-    std::u16string name;
-    uint32_t flag;
-};
-struct CubeKeyHash {
-    size_t operator()(const CubeKey& key) const { return StrHashI(key.name.c_str()) ^ key.flag; }
-};
-struct CubeKeyEqual {
-    bool operator()(const CubeKey& a, const CubeKey& b) const {
-        return a.flag == b.flag && !StrCmpI(a.name.c_str(), b.name.c_str());
-    }
-};
-
 constexpr uint64_t CUBE_FILE_MAX_BYTES = 256u << 20;
 
 }  // namespace
 
 class CIGrTextureCubeFile {
 public:
-    CubeKey m_key;
+    GrTexKey m_key;
     std::string m_display;
     CIGrTextureCubeData* m_data = nullptr;
-    CCubeAssetRead* m_read = nullptr;
+    CGrTexAssetRead* m_read = nullptr;
     uint32_t m_pass = 0;
     uint32_t m_category = GR_TEX_CUBE_CATEGORY;
     TLink<CIGrTextureCubeFile> m_link;
@@ -363,7 +318,7 @@ public:
 namespace {
 
 struct CubeRegistry {
-    std::unordered_map<CubeKey, CIGrTextureCubeFile*, CubeKeyHash, CubeKeyEqual> files;
+    std::unordered_map<GrTexKey, CIGrTextureCubeFile*, GrTexKeyHash, GrTexKeyEqual> files;
     TList<CIGrTextureCubeFile> pending;
     uint32_t pendingCount = 0;
     uint32_t pass = 0;
@@ -391,7 +346,7 @@ void DestroyCubeFile(CIGrTextureCubeFile* file) {
     if (it != cubes.files.end() && it->second == file)
         cubes.files.erase(it);
     LeavePending(file);
-    if (CCubeAssetRead* read = file->m_read) {
+    if (CGrTexAssetRead* read = file->m_read) {
         file->m_read = nullptr;
         read->Release();
     }
@@ -426,14 +381,14 @@ bool StartRead(CIGrTextureCubeFile* file) {
         return false;
     }
     const uint32_t bytes = static_cast<uint32_t>(info.bytes);
-    file->m_read = new CCubeAssetRead(bytes, file->m_category);
+    file->m_read = new CGrTexAssetRead(bytes, 2, file->m_category);
     AssetLoad(file->m_key.name.c_str(), bytes, file->m_read->GetData(), file->m_read, nullptr);
     return true;
 }
 
 // Decodes and applies a finished read; the record leaves the pending list.
 void ApplyRead(CIGrTextureCubeFile* file) {
-    CCubeAssetRead* read = file->m_read;
+    CGrTexAssetRead* read = file->m_read;
     file->m_read = nullptr;
     LeavePending(file);
     ImgBits* faces = nullptr;
@@ -445,10 +400,13 @@ void ApplyRead(CIGrTextureCubeFile* file) {
                                   GR_TEX_CUBE_CATEGORY)) {
         CubeLoadFailed(file, "Cube texture '%s' format unrecognized");
     } else {
-        const char* problem = dims.x < 4 || dims.y < 4                       ? "Cube texture '%s' dimensions too small"
-                              : !IsPowerOfTwo(dims.x) || !IsPowerOfTwo(dims.y) ? "Cube texture '%s' dimensions not a power of two"
-                              : dims.x != dims.y                              ? "Cube texture '%s' faces are not square"
-                                                                              : nullptr;
+        const char* problem = nullptr;
+        if (dims.x < 4 || dims.y < 4)
+            problem = "Cube texture '%s' dimensions too small";
+        else if (!IsPowerOfTwo(dims.x) || !IsPowerOfTwo(dims.y))
+            problem = "Cube texture '%s' dimensions not a power of two";
+        else if (dims.x != dims.y)
+            problem = "Cube texture '%s' faces are not square";
         if (problem) {
             ImgMemFree(faces);
             CubeLoadFailed(file, problem);
@@ -459,15 +417,6 @@ void ApplyRead(CIGrTextureCubeFile* file) {
     read->Release();
 }
 
-std::string CubeDisplayName(const wchar* name) {
-    char text[800];
-    uint32_t stream = 0;
-    if (const FileId id = FileConvertPathToId(name, &stream))
-        StrPrintf(text, sizeof(text), "%#08x", static_cast<uint32_t>(id));
-    else
-        StrUtf16ToUtf8(text, name, sizeof(text));
-    return text;
-}
 
 }  // namespace
 
@@ -486,7 +435,7 @@ CIGrTexture* GrTexCubeCreateFromFile(const wchar* name, uint32_t flags, uint32_t
     if (!name)
         return nullptr;
     CubeRegistry& cubes = Cubes();
-    CubeKey key{name, (flags & GR_TEXTURE_DISABLE_MIP_MAPPING) ? 0u : 1u};
+    GrTexKey key{name, (flags & GR_TEXTURE_DISABLE_MIP_MAPPING) ? 0u : 1u};
     CIGrTextureCubeData* data;
     CIGrTextureCubeFile* file = nullptr;
     auto it = cubes.files.find(key);
@@ -497,7 +446,7 @@ CIGrTexture* GrTexCubeCreateFromFile(const wchar* name, uint32_t flags, uint32_t
         data = new CIGrTextureCubeData(flags);
         file = new CIGrTextureCubeFile;
         file->m_key = key;
-        file->m_display = CubeDisplayName(name);
+        file->m_display = GrTexDisplayName(name);
         file->m_data = data;
         file->m_category = category;
         cubes.files.emplace(std::move(key), file);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -245,50 +244,6 @@ constexpr uint32_t TEX_FORCE_LOAD_CATEGORY = 46;
 // Texture files above this size are refused rather than read.
 constexpr uint64_t TEX_FILE_MAX_BYTES = 256u << 20;
 
-// An outstanding read of a file's bytes. The read keeps one reference until
-// the asset layer reports its end, so a record dropped meanwhile leaves the
-// buffer to it.
-class CTexAssetRead final : public IAssetLoadNotify {
-public:
-    CTexAssetRead(uint32_t bytes, uint32_t arena, uint32_t category) : m_bytes(bytes) {
-        m_buffer = static_cast<uint8_t*>(MemAlloc(arena, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, category, 0));
-    }
-    void OnAssetLoaded(void*, uint32_t, bool succeeded) override {
-        m_succeeded = succeeded;
-        m_done.store(true);
-        Release();
-    }
-    void Release() {
-        if (m_refs.fetch_sub(1) == 1)
-            delete this;
-    }
-    bool IsDone() const { return m_done.load(); }
-    bool Succeeded() const { return m_succeeded; }
-    uint32_t GetSize() const { return m_bytes; }
-    uint8_t* GetData() const { return m_buffer; }
-
-private:
-    ~CTexAssetRead() override { MemFree(m_buffer); }
-    std::atomic<int32_t> m_refs{2};
-    std::atomic<bool> m_done{false};
-    bool m_succeeded = false;
-    uint32_t m_bytes;
-    uint8_t* m_buffer;
-};
-
-struct TexKey {
-    std::u16string name;
-    uint32_t flags;
-};
-struct TexKeyHash {
-    size_t operator()(const TexKey& key) const { return StrHashI(key.name.c_str()) ^ key.flags; }
-};
-struct TexKeyEqual {
-    bool operator()(const TexKey& a, const TexKey& b) const {
-        return a.flags == b.flags && !StrCmpI(a.name.c_str(), b.name.c_str());
-    }
-};
-
 enum ETexLoadState : uint32_t {
     TEX_LOAD_START = 0,
     TEX_LOAD_OPEN_HIGH = 1,
@@ -303,11 +258,11 @@ enum ETexLoadState : uint32_t {
 
 class CIGrTexture2dFile {
 public:
-    TexKey m_key;
+    GrTexKey m_key;
     std::string m_display;  // the name, or "%#08x" of an archive file id
     uint32_t m_loadFlags = 0;
     CIGrTexture2dData* m_data = nullptr;
-    CTexAssetRead* m_read = nullptr;
+    CGrTexAssetRead* m_read = nullptr;
     uint32_t m_loadState = TEX_LOAD_START;
     GrTexImage m_image{nullptr, GR_FORMATS, Coord2u(0, 0), 0};  // decoded, or the presized block
     uint32_t m_category = GR_TEX2D_CATEGORY;
@@ -318,7 +273,7 @@ public:
 namespace {
 
 struct TexRegistry {
-    std::unordered_map<TexKey, CIGrTexture2dFile*, TexKeyHash, TexKeyEqual> files;
+    std::unordered_map<GrTexKey, CIGrTexture2dFile*, GrTexKeyHash, GrTexKeyEqual> files;
     TList<CIGrTexture2dFile> pending;
     uint32_t pendingCount = 0;
     uint64_t passBytes = 0;
@@ -370,8 +325,9 @@ void LoadFailed(CIGrTexture2dFile* file, const char* message) {
     data->m_format = GR_FORMAT_ARGB_4444;
     data->m_dims = dims;
     data->m_levels = 1;
-    ImgBits checker = (data->m_flags & GR_TEXTURE_CURSOR) ? nullptr
-                                                           : ImgMemAlloc(GR_FORMAT_ARGB_4444, dims, 1, IMG_MEM_CATEGORY);
+    // A cursor keeps no pixels: the device shows none.
+    ImgBits checker =
+        (data->m_flags & GR_TEXTURE_CURSOR) ? nullptr : ImgMemAlloc(GR_FORMAT_ARGB_4444, dims, 1, IMG_MEM_CATEGORY);
     if (checker) {
         uint16_t texels[16];
         Dx9TexCheckerTexels(1, texels);
@@ -415,7 +371,7 @@ void Apply(CIGrTexture2dFile* file) {
 // Reads and decodes the finished read; false when the load failed (logged,
 // error texture in place).
 bool Finish(CIGrTexture2dFile* file, uint64_t* byteCounter) {
-    CTexAssetRead* read = file->m_read;
+    CGrTexAssetRead* read = file->m_read;
     file->m_read = nullptr;
     bool ok = read->Succeeded();
     if (!ok) {
@@ -439,7 +395,7 @@ bool Finish(CIGrTexture2dFile* file, uint64_t* byteCounter) {
     return ok;
 }
 
-void WaitForRead(const CTexAssetRead* read) {
+void WaitForRead(const CGrTexAssetRead* read) {
     while (!read->IsDone()) {
         AssetPumpNotifications();
         if (!read->IsDone())
@@ -471,7 +427,7 @@ void RunLoadMachine(CIGrTexture2dFile* file, bool blocking, uint64_t* byteCounte
                 break;
             }
             const uint32_t bytes = static_cast<uint32_t>(info.bytes);
-            file->m_read = new CTexAssetRead(bytes, file->m_arena, file->m_category);
+            file->m_read = new CGrTexAssetRead(bytes, file->m_arena, file->m_category);
             file->m_loadState = high ? TEX_LOAD_READ_HIGH : TEX_LOAD_READ_LOW;
             AssetLoad(file->m_key.name.c_str(), bytes, file->m_read->GetData(), file->m_read, nullptr);
             break;
@@ -534,7 +490,10 @@ void Load(CIGrTexture2dFile* file, bool blocking, uint64_t* byteCounter, uint32_
     Apply(file);
 }
 
-std::string DisplayName(const wchar* name) {
+
+}  // namespace
+
+std::string GrTexDisplayName(const wchar* name) {
     char text[800];
     uint32_t stream = 0;
     if (const FileId id = FileConvertPathToId(name, &stream))
@@ -544,15 +503,13 @@ std::string DisplayName(const wchar* name) {
     return text;
 }
 
-}  // namespace
-
 void GrTex2dFileDestroy(CIGrTexture2dFile* file) {
     TexRegistry& registry = Registry();
     auto it = registry.files.find(file->m_key);
     if (it != registry.files.end() && it->second == file)
         registry.files.erase(it);
     LeavePending(file);
-    if (CTexAssetRead* read = file->m_read) {
+    if (CGrTexAssetRead* read = file->m_read) {
         file->m_read = nullptr;
         read->Release();
     }
@@ -605,7 +562,7 @@ CIGrTexture* GrTex2dCreateFromFileEx(const wchar* name, uint32_t flags, const Gr
     flags &= ~GR_TEXTURE_SUPPORT_LOD;
 
     TexRegistry& registry = Registry();
-    TexKey key{name, keyFlags};
+    GrTexKey key{name, keyFlags};
     CIGrTexture2dData* data;
     CIGrTexture2dFile* file = nullptr;
     auto it = registry.files.find(key);
@@ -617,7 +574,7 @@ CIGrTexture* GrTex2dCreateFromFileEx(const wchar* name, uint32_t flags, const Gr
         data->AddRef();
         file = new CIGrTexture2dFile;
         file->m_key = key;
-        file->m_display = DisplayName(name);
+        file->m_display = GrTexDisplayName(name);
         file->m_loadFlags = loadFlags;
         file->m_data = data;
         file->m_category = params.category;

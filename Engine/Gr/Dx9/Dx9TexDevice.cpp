@@ -88,13 +88,14 @@ public:
         auto whole = [](uint32_t at, uint32_t extent, uint32_t side, uint32_t edge) {
             return at % side == 0 && (extent % side == 0 || at + extent == edge);
         };
-        bool written = locked.bits && whole(destPos.x, size.x, block.x, dims.x) && whole(destPos.y, size.y, block.y, dims.y);
+        bool written =
+            locked.bits && whole(destPos.x, size.x, block.x, dims.x) && whole(destPos.y, size.y, block.y, dims.y);
         if (written) {
+            const uint32_t pitch = static_cast<uint32_t>(locked.rowPitch);
             const uint32_t blockBytes = ImgFmtGetBitCount(format) * block.x * block.y / 8;
-            uint8_t* dest = static_cast<uint8_t*>(locked.bits) + (destPos.y / block.y) * static_cast<uint32_t>(locked.rowPitch) +
-                            (destPos.x / block.x) * blockBytes;
-            written = ImgBltRegion(format, dest, static_cast<uint32_t>(locked.rowPitch), sourceFormat, source, sourcePitch,
-                                   size.x, size.y);
+            uint8_t* dest =
+                static_cast<uint8_t*>(locked.bits) + (destPos.y / block.y) * pitch + (destPos.x / block.x) * blockBytes;
+            written = ImgBltRegion(format, dest, pitch, sourceFormat, source, sourcePitch, size.x, size.y);
         }
         Dx9TexUnlock(t, 0, level);
         return written;
