@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
@@ -49,6 +50,10 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
                 break;
             if (decoder.format >= GR_FORMATS || (ImgFmtClassify(decoder.format) & IMG_FMT_PALETTED)) {
                 LogPrintf(LOG_ERROR, "Image is corrupt: %s.", "paletted images are not supported");
+                break;
+            }
+            if (decoder.dims.x > GR_TEX_FILE_MAX_DIM || decoder.dims.y > GR_TEX_FILE_MAX_DIM) {
+                LogPrintf(LOG_ERROR, "Image is corrupt: %s.", "the image is too large");
                 break;
             }
             const uint32_t full = ImgCalcFmtLevels(decoder.format, decoder.dims);

@@ -156,6 +156,10 @@ bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, ui
                 LogPrintf(LOG_ERROR, "Texture '%s' is in a paletted format, which textures do not take", name);
                 break;
             }
+            if (decoder.dims.x > GR_TEX_FILE_MAX_DIM || decoder.dims.y > GR_TEX_FILE_MAX_DIM) {
+                LogPrintf(LOG_ERROR, "Texture '%s' is too large (%ux%u)", name, decoder.dims.x, decoder.dims.y);
+                break;
+            }
             const uint32_t full = ImgCalcFmtLevels(decoder.format, decoder.dims);
             uint32_t levels = decoder.levels && decoder.levels < full ? decoder.levels : full;
             if (into) {

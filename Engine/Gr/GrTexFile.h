@@ -51,8 +51,11 @@ struct GrTexImage {
 // the image freed, when memory ran out.
 bool GrTex2dCompleteImage(GrTexImage* image, uint32_t keyFlags, uint32_t loadFlags, uint32_t lod);
 
+// The largest width or height of a texture file.
+constexpr uint32_t GR_TEX_FILE_MAX_DIM = 8192;
+
 // Decodes a whole texture file for a request of those key flags (the
-// levels the key asks for, paletted and non-2-D files refused) and
+// levels the key asks for; paletted, non-2-D and too large files refused) and
 // completes it (GrTex2dCompleteImage). into, when given, is the block to
 // decode into: the file must have its format and size. False with an
 // Error line naming displayName when the file is refused.

@@ -171,6 +171,8 @@ TEST_F(GrTexFileF, AFailedLoadLogsOnceAndShowsTheErrorTexture) {
         {u"noise.dds", Bytes(64, 0x5A), true, "Failed to load texture 'noise.dds'"},
         {u"cube.dds", cube, true, "File 'cube.dds' loaded as a 2D texture but is not a 2D texture"},
         {u"tiny.dds", ImageFile(u"a.dds", {2, 2}, 1), true, "Texture 'tiny.dds' dimensions too small"},
+        {u"huge.tga", ImageFile(u"a.tga", {GR_TEX_FILE_MAX_DIM + 8, 4}, 1), true,
+         "Texture 'huge.tga' is too large (8200x4)"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(std::string(c.message));
