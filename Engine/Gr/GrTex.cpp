@@ -69,6 +69,24 @@ void CIGrTextureData::RemoveOwner(CIGrTexture* texture) {
     Release();
 }
 
+void* CIGrTextureData::Lock(uint32_t* pitch, GrTextureLockFn, uint32_t) {
+    *pitch = 0;
+    return nullptr;
+}
+
+uint32_t CIGrTextureData::RunLockCallback() {
+    const GrTextureLockFn callback = m_lockCallback;
+    const uint32_t argument = m_lockArgument;
+    m_lockCallback = nullptr;
+    m_lockArgument = 0;
+    return callback ? callback(argument) : 0;
+}
+
+void CIGrTextureData::Unlock(uint32_t, uint32_t) {
+    m_lockCallback = nullptr;
+    m_lockArgument = 0;
+}
+
 CIGrTexture::~CIGrTexture() {
     if (m_releaseCallback)
         m_releaseCallback(this, m_callbackArg);
@@ -100,6 +118,20 @@ void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callba
     ASSERTMSG(texture, "texturePtr");
     texture->m_releaseCallback = callback;
     texture->m_callbackArg = argument;
+}
+
+void* GrTextureLock(CIGrTexture* texture, uint32_t* pitch, GrTextureLockFn callback, uint32_t argument) {
+    ASSERTMSG(texture, "texturePtr");
+    return texture->m_data->Lock(pitch, callback, argument);
+}
+
+void GrTextureUnlock(CIGrTexture* texture, uint32_t a, uint32_t b) {
+    ASSERTMSG(texture, "texturePtr");
+    texture->m_data->Unlock(a, b);
+}
+
+uint32_t GrTextureIdRunLockCallback(uint32_t id) {
+    return static_cast<CIGrTextureData*>(GrIdLookup(DDI_ID_TEXTURE, id))->RunLockCallback();
 }
 
 uint32_t IGrTextureGetType(const CIGrTexture& texture) {
@@ -146,6 +178,9 @@ CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFl
 
 void CIGrTexture2dData::DropDeviceTexture() {
     if (m_deviceTexture) {
+        if (m_deviceLocked && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+        m_deviceLocked = false;
         if (s_device)
             s_device->FreeTexture(m_deviceTexture);
         GrIdClearLive(DDI_ID_TEXTURE, m_id);
@@ -154,7 +189,40 @@ void CIGrTexture2dData::DropDeviceTexture() {
     m_ready = 0;
 }
 
+void* CIGrTexture2dData::Lock(uint32_t* pitch, GrTextureLockFn callback, uint32_t argument) {
+    *pitch = 0;
+    void* bits = nullptr;
+    if (m_bits) {
+        bits = m_bits[0];
+        *pitch = ImgCalcFmtPitch(m_format, m_dims.x, 0);
+    } else if (m_deviceTexture && s_device && !m_deviceLocked) {
+        bits = s_device->LockLevel(m_deviceTexture, 0, pitch);
+        m_deviceLocked = bits != nullptr;
+    }
+    if (bits) {
+        m_lockCallback = callback;
+        m_lockArgument = argument;
+    }
+    return bits;
+}
+
+void CIGrTexture2dData::Unlock(uint32_t a, uint32_t b) {
+    CIGrTextureData::Unlock(a, b);
+    ASSERTMSG(!m_bits, "Need to handle dirty rects");
+    if (m_deviceLocked) {
+        m_deviceLocked = false;
+        if (m_deviceTexture && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+    }
+}
+
 CIGrTexture2dData::~CIGrTexture2dData() {
+    RunLockCallback();
+    if (m_deviceLocked) {
+        m_deviceLocked = false;
+        if (m_deviceTexture && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+    }
     if (CIGrTexture2dFile* file = m_file) {
         m_file = nullptr;
         GrTex2dFileDestroy(file);

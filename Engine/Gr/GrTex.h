@@ -80,6 +80,9 @@ constexpr uint8_t GR_TEX_PLACEHOLDER_DXT1[8] = {0x10, 0x84, 0xEF, 0x7B, 0xFF, 0x
 class CIGrTexture;
 class CIGrTexture2dData;
 
+using GrTextureReleaseFn = void (*)(CIGrTexture* texture, uint32_t argument);
+using GrTextureLockFn = uint32_t (*)(uint32_t argument);
+
 // The device side of the object layer's textures.
 class IGrTexDevice {
 public:
@@ -105,6 +108,10 @@ public:
     // whole blocks (a size may end at the level's edge). False when refused.
     virtual bool WriteRect(void* texture, uint32_t level, Coord2u destPos, Coord2u size, uint32_t sourceFormat,
                            const uint8_t* source, uint32_t sourcePitch) = 0;
+    // The bytes of a level of a texture the device keeps a copy of, and its
+    // row pitch; null when it cannot be locked.
+    virtual void* LockLevel(void* texture, uint32_t level, uint32_t* pitch) = 0;
+    virtual void UnlockLevel(void* texture, uint32_t level) = 0;
     virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
     virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
 };
@@ -112,8 +119,6 @@ public:
 void GrTexSetDevice(IGrTexDevice* device);
 IGrTexDevice* GrTexGetDevice();
 
-using GrTextureReleaseFn = void (*)(CIGrTexture* texture, uint32_t argument);
-using GrTextureLockFn = uint32_t (*)(uint32_t argument);
 
 // The data behind handles.
 class CIGrTextureData : public CIGrIdObject {
@@ -130,6 +135,13 @@ public:
     virtual uint32_t GetType() const = 0;
     virtual bool IsReady() const = 0;
     virtual void* GetDeviceTexture() const = 0;
+    // The top level's pixels and row pitch, keeping the callback for
+    // RunLockCallback; null (and no callback kept) when there are none.
+    virtual void* Lock(uint32_t* pitch, GrTextureLockFn callback, uint32_t argument);
+    // Runs and forgets the kept callback: its result, 0 without one.
+    virtual uint32_t RunLockCallback();
+    // Forgets the callback and lets the device texture's top level go.
+    virtual void Unlock(uint32_t a, uint32_t b);
 
     uint32_t GetOwnerCount() const { return m_ownerCount; }
     CIGrTexture* GetReadOnlyTexture() const { return m_readOnlyTexture; }
@@ -137,6 +149,8 @@ public:
 protected:
     uint32_t m_ownerCount = 0;
     CIGrTexture* m_readOnlyTexture = nullptr;
+    GrTextureLockFn m_lockCallback = nullptr;
+    uint32_t m_lockArgument = 0;
 };
 
 class CIGrTexture : public CRefObject {
@@ -156,6 +170,11 @@ bool GrTextureIsLoaded(const CIGrTexture* texture);
 // 1 and the size when ready; 0 and 0 x 0 otherwise.
 int GrTextureGetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height);
 void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callback, uint32_t argument);
+// The data's Lock, Unlock and RunLockCallback (the last by the data's id;
+// the id must be a live texture).
+void* GrTextureLock(CIGrTexture* texture, uint32_t* pitch, GrTextureLockFn callback, uint32_t argument);
+void GrTextureUnlock(CIGrTexture* texture, uint32_t a, uint32_t b);
+uint32_t GrTextureIdRunLockCallback(uint32_t id);
 uint32_t IGrTextureGetType(const CIGrTexture& texture);
 
 // 2-D textures. Each creation returns a handle with one reference for the

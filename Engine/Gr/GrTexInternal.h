@@ -32,6 +32,10 @@ public:
     uint32_t GetType() const override { return DDI_TEXTURE_2D; }
     bool IsReady() const override { return m_ready != 0; }
     void* GetDeviceTexture() const override { return m_deviceTexture; }
+    // Main-memory pixels, or the device texture's top level; main-memory
+    // textures are never unlocked.
+    void* Lock(uint32_t* pitch, GrTextureLockFn callback, uint32_t argument) override;
+    void Unlock(uint32_t a, uint32_t b) override;
 
     bool SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels,
                  bool transfer, bool* rejectedOut, uint32_t category, uint32_t arena);
@@ -61,6 +65,7 @@ public:
     uint32_t m_format = GR_FORMATS;
     uint32_t m_levels = 0;
     uint32_t m_ready = 0;
+    bool m_deviceLocked = false;
 };
 
 // The data of a 2-D handle (asserts the handle and its type).

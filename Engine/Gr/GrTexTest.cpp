@@ -307,4 +307,38 @@ TEST_F(GrTexTest, MainMemoryLevelsAreCopiedToADeviceTextureOfTheirLayout) {
     source->Release();
 }
 
+uint32_t s_lockCalls;
+uint32_t CountLockCall(uint32_t argument) {
+    ++s_lockCalls;
+    return argument;
+}
+
+TEST_F(GrTexTest, LocksHandOutTheTopLevelAndRunTheirCallbackOnce) {
+    s_lockCalls = 0;
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 4}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    uint32_t pitch = 0;
+    uint8_t* bits = static_cast<uint8_t*>(GrTextureLock(texture, &pitch, CountLockCall, 77));
+    ASSERT_NE(nullptr, bits);
+    EXPECT_EQ(32u, pitch);
+    bits[pitch + 3] = 0x5A;
+    // A second lock while locked gets nothing.
+    uint32_t again = 1;
+    EXPECT_EQ(nullptr, GrTextureLock(texture, &again, nullptr, 0));
+    EXPECT_EQ(77u, GrTextureIdRunLockCallback(GrTextureGetId(texture)));
+    EXPECT_EQ(0u, GrTextureIdRunLockCallback(GrTextureGetId(texture)));
+    EXPECT_EQ(1u, s_lockCalls);
+    GrTextureUnlock(texture, 0, 0);
+    GrTextureUnlock(texture, 0, 0);
+    EXPECT_EQ(1u, m_device.unlocks);
+    EXPECT_EQ(0x5A, DeviceOf(texture)->written[0][pitch + 3]);
+
+    // Main-memory textures hand out their own pixels; a callback still
+    // kept runs when the data goes.
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 4}, 1, GR_TEXTURE_CPU_ONLY, 46);
+    EXPECT_EQ(GrTex2dGetBits(cpu)[0], GrTextureLock(cpu, &pitch, CountLockCall, 5));
+    cpu->Release();
+    EXPECT_EQ(2u, s_lockCalls);
+    texture->Release();
+}
+
 }  // namespace

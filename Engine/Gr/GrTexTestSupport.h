@@ -73,6 +73,18 @@ public:
         ++rectWrites;
         return true;
     }
+    void* LockLevel(void* texture, uint32_t level, uint32_t* pitch) override {
+        Texture* t = static_cast<Texture*>(texture);
+        if (refuseWrite || level >= t->levels)
+            return nullptr;
+        const Coord2u dims(t->width, t->height);
+        std::vector<uint8_t>& bytes = t->written[level];
+        bytes.resize(ImgCalcFmtLevelSize(t->format, dims, level));
+        *pitch = ImgCalcFmtPitch(t->format, t->width, level);
+        ++locks;
+        return bytes.data();
+    }
+    void UnlockLevel(void*, uint32_t) override { ++unlocks; }
     void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
         cursorPixels = pixels;
         cursorFormat = format;
@@ -85,7 +97,7 @@ public:
     }
 
     std::vector<Texture*> textures;
-    uint32_t freed = 0, rectWrites = 0;
+    uint32_t freed = 0, rectWrites = 0, locks = 0, unlocks = 0;
     bool refuseCreate = false, refuseWrite = false;
     const void* cursorPixels = nullptr;
     uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;

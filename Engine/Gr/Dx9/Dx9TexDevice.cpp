@@ -100,6 +100,17 @@ public:
         Dx9TexUnlock(t, 0, level);
         return written;
     }
+    void* LockLevel(void* texture, uint32_t level, uint32_t* pitch) override {
+        rd9::LockedBox locked;
+        uint32_t format;
+        if (!Dx9TexLock(static_cast<Dx9Texture*>(texture), 0, level, &locked, &format))
+            return nullptr;
+        *pitch = static_cast<uint32_t>(locked.rowPitch);
+        return locked.bits;
+    }
+    void UnlockLevel(void* texture, uint32_t level) override {
+        Dx9TexUnlock(static_cast<Dx9Texture*>(texture), 0, level);
+    }
     void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
         if (IGrDdi* ddi = s_dxContext ? Dx9GetDdi() : nullptr)
             ddi->SetCursorImage(pixels, format, width, height);

@@ -132,4 +132,21 @@ TEST_F(Dx9TexDeviceF, CubeFacesAndRectanglesAreWrittenIntoTheirRecords) {
     dxt->Release();
 }
 
+TEST_F(Dx9TexDeviceF, ALockedTopLevelIsTheRecordsOwn) {
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    uint32_t pitch = 0;
+    uint8_t* bits = static_cast<uint8_t*>(GrTextureLock(texture, &pitch, nullptr, 0));
+    ASSERT_NE(nullptr, bits);
+    ASSERT_GE(pitch, 32u);
+    bits[2 * pitch + 5] = 0x3C;
+    GrTextureUnlock(texture, 0, 0);
+    Dx9Texture* record = static_cast<Dx9Texture*>(GrTextureGetDeviceTexture(texture));
+    rd9::LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(record, 0, 0, &locked, &format));
+    EXPECT_EQ(0x3C, static_cast<const uint8_t*>(locked.bits)[2 * locked.rowPitch + 5]);
+    Dx9TexUnlock(record, 0, 0);
+    texture->Release();
+}
+
 }  // namespace
