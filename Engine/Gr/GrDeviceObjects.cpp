@@ -50,7 +50,6 @@ void GrSetFrameCounterForTest(uint32_t value) {
     s_frameCounter = value;
 }
 
-void GrTextureFrameStats() {}
 
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
     return texture ? texture->m_data->GetId() : DDI_INVALID_ID;

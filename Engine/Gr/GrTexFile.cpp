@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgDecode.h"
@@ -245,6 +246,9 @@ bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, ui
 namespace {
 
 constexpr uint32_t TEX_FORCE_LOAD_CATEGORY = 46;
+// The performance counters of the frame's texture statistics.
+constexpr uint32_t GR_PERF_IMAGE_MEMORY = 9;
+constexpr uint32_t GR_PERF_PENDING_TEXTURES = 31;
 // Texture files above this size are refused rather than read.
 constexpr uint64_t TEX_FILE_MAX_BYTES = 256u << 20;
 
@@ -637,6 +641,11 @@ void GrTextureSetLod(uint32_t lod) {
     s_lod = lod;
     for (auto& entry : Registry().files)
         entry.second->m_data->Reload(false);
+}
+
+void GrTextureFrameStats() {
+    GrPerfCounterAdd(GR_PERF_IMAGE_MEMORY, static_cast<uint64_t>(std::max(ImgMemGetTotal(), 0)));
+    GrPerfCounterAdd(GR_PERF_PENDING_TEXTURES, Registry().pendingCount + GrTexCubeGetPendingCount());
 }
 
 void GrTextureUpdate() {

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrTexFile.h"
 
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFileTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
@@ -124,6 +125,10 @@ TEST_F(GrTexFileF, AFileLoadsInTheBackgroundAndRequestsShareItsHandle) {
     EXPECT_EQ(0, GrTextureGetDims(texture, &width, &height));
     EXPECT_EQ(0u, width);
     EXPECT_EQ(1u, GrTex2dGetPendingCount());
+    // The frame's statistics count it among the pending loads.
+    const uint64_t pendingBefore = GrPerfCounterGetTotal(31);
+    GrTextureFrameStats();
+    EXPECT_EQ(1u, GrPerfCounterGetTotal(31) - pendingBefore);
 
     // The same name in other case and with GR_TEXTURE_SUPPORT_LOD is the
     // same request; low resolution is another one.
