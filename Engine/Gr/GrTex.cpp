@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -516,6 +518,67 @@ void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, ui
     CIGrTexture2dData* data = Data2d(texture);
     ASSERTMSG(data->GetFlags() & DDI_TEXTURE_RENDER_TARGET, "data->GetFlags() & DDI_TEXTURE_RENDER_TARGET");
     data->Resize(dims, format, category);
+}
+
+void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, uint32_t x0, uint32_t y0,
+                       uint32_t x1, uint32_t y1, uint32_t levelOffset, uint32_t flags) {
+    CIGrTexture2dData* dst = Data2d(dest);
+    CIGrTexture2dData* src = Data2d(source);
+    ASSERTMSG(dst->m_deviceTexture && !dst->m_bits && dst->m_ready, "IsDeviceTexture() && !m_bits && m_ready");
+    if (!src->IsReady() && src->m_file)
+        GrTex2dForceLoad(source);
+    ASSERTMSG(src->m_deviceTexture && src->IsReady(), "src.IsDeviceTexture() && src.IsReady()");
+    ASSERTMSG(levelOffset < src->m_levels, "levelOffset >= 0 && (unsigned)levelOffset < src.m_levels");
+    if (!dst->m_deviceTexture || !src->m_deviceTexture || levelOffset >= src->m_levels || !s_device || src == dst)
+        return;
+    const Coord2u sourceDims(std::max(src->m_dims.x >> levelOffset, 1u), std::max(src->m_dims.y >> levelOffset, 1u));
+    destPos = Coord2u(std::min(destPos.x, dst->m_dims.x), std::min(destPos.y, dst->m_dims.y));
+    x1 = std::min(x1, sourceDims.x);
+    y1 = std::min(y1, sourceDims.y);
+    if (x0 < x1)
+        x1 = std::min(x1, x0 + (dst->m_dims.x - destPos.x));
+    if (y0 < y1)
+        y1 = std::min(y1, y0 + (dst->m_dims.y - destPos.y));
+    if (x0 >= x1 || y0 >= y1) {
+        LogPrintf(LOG_ERROR, "BlitDeviceTexture(): Rectangle entirely outside bounds");
+        return;
+    }
+    const Coord2u dstBlock = ImgFmtGetBlockDims(dst->m_format), srcBlock = ImgFmtGetBlockDims(src->m_format);
+    const uint32_t dstBlockBytes = ImgFmtGetBitCount(dst->m_format) * dstBlock.x * dstBlock.y / 8;
+    const uint32_t srcBlockBytes = ImgFmtGetBitCount(src->m_format) * srcBlock.x * srcBlock.y / 8;
+    for (uint32_t level = 0; level < dst->m_levels && level + levelOffset < src->m_levels; ++level) {
+        const uint32_t w = x1 - x0, h = y1 - y0;
+        // Smaller levels stop where the rectangle no longer covers whole
+        // blocks or pixels.
+        if (!w || !h || x0 % srcBlock.x || y0 % srcBlock.y || destPos.x % dstBlock.x || destPos.y % dstBlock.y)
+            break;
+        uint32_t dstPitch = 0, srcPitch = 0;
+        uint8_t* to = static_cast<uint8_t*>(s_device->LockLevel(dst->m_deviceTexture, level, &dstPitch));
+        const uint8_t* from =
+            to ? static_cast<const uint8_t*>(s_device->LockLevel(src->m_deviceTexture, level + levelOffset, &srcPitch))
+               : nullptr;
+        bool copied = false;
+        if (from) {
+            uint8_t* destLevel =
+                to + (destPos.y / dstBlock.y) * dstPitch + (destPos.x / dstBlock.x) * dstBlockBytes;
+            const uint8_t* sourceLevel = from + (y0 / srcBlock.y) * srcPitch + (x0 / srcBlock.x) * srcBlockBytes;
+            copied = ImgBltLevels(&destLevel, dst->m_format, &dstPitch, &sourceLevel, src->m_format, &srcPitch,
+                                  Coord2u(w, h), 1, flags);
+            s_device->UnlockLevel(src->m_deviceTexture, level + levelOffset);
+        }
+        if (to)
+            s_device->UnlockLevel(dst->m_deviceTexture, level);
+        if (!copied) {
+            LogPrintf(LOG_ERROR, "BlitDeviceTexture(): level %u could not be copied from format %u to format %u",
+                      level, src->m_format, dst->m_format);
+            return;
+        }
+        destPos = Coord2u(destPos.x / 2, destPos.y / 2);
+        x0 /= 2;
+        y0 /= 2;
+        x1 /= 2;
+        y1 /= 2;
+    }
 }
 
 void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {

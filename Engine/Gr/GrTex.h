@@ -216,6 +216,14 @@ void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, ui
 // The levels of a main-memory texture copied into a device texture of the
 // same size and format (logged when the device refuses a level).
 void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
+// Copies sourceRect (x1 and y1 exclusive; UINT32_MAX reaches the edge) of
+// the source's level levelOffset to destPos of the destination's level 0,
+// then each smaller level likewise, halving positions and sizes, while both
+// have levels; formats are converted. Both must be device textures; a
+// source still loading from its file is loaded at once. Nothing happens
+// for a rectangle outside the textures (logged).
+void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, uint32_t x0, uint32_t y0,
+                       uint32_t x1, uint32_t y1, uint32_t levelOffset, uint32_t flags);
 // The cursor image; a null texture clears it.
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.

@@ -341,4 +341,32 @@ TEST_F(GrTexTest, LocksHandOutTheTopLevelAndRunTheirCallbackOnce) {
     texture->Release();
 }
 
+TEST_F(GrTexTest, DeviceBlitsCopyEachLevelFromTheOffsetLevelOfTheSource) {
+    CIGrTexture* source = GrTex2dCreate(GR_FORMAT_ARGB_8888, {16, 16}, 0, 0);
+    CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 0, 0);
+    // Source level n holds byte n + 1.
+    for (uint32_t level = 0; level < 5; ++level) {
+        ImgBits fill = Pattern(GR_FORMAT_ARGB_8888, {16, 16}, 5);
+        std::memset(fill[level], static_cast<int>(level + 1), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {16, 16}, level));
+        ASSERT_TRUE(m_device.WriteLevel(DeviceOf(source), level, GR_FORMAT_ARGB_8888, fill[level]));
+        ImgMemFree(fill);
+    }
+    GrTex2dBlitDevice(dest, source, {0, 0}, 0, 0, UINT32_MAX, UINT32_MAX, 1, 0);
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(dest);
+    for (uint32_t level = 0; level < 4; ++level) {
+        const uint64_t size = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level);
+        EXPECT_EQ(std::vector<uint8_t>(size, static_cast<uint8_t>(level + 2)), device->written[level]) << level;
+    }
+    EXPECT_EQ(m_device.locks, m_device.unlocks);
+
+    // A source rectangle beyond the source's right edge changes nothing.
+    CGrLogCapture log;
+    const uint32_t locks = m_device.locks;
+    GrTex2dBlitDevice(dest, source, {0, 0}, 20, 0, 30, 4, 0, 0);
+    EXPECT_EQ(locks, m_device.locks);
+    EXPECT_EQ(1u, log.Errors().size());
+    dest->Release();
+    source->Release();
+}
+
 }  // namespace
