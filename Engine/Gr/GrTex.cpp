@@ -1,7 +1,9 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgAdjust.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgFlip.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -579,6 +581,30 @@ void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, 
         x1 /= 2;
         y1 /= 2;
     }
+}
+
+bool GrTex2dFlip(CIGrTexture* texture, uint32_t flags) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & GR_TEXTURE_CPU_ONLY, "texData->GetFlags() & GR_TEXTURE_CPU_ONLY");
+    ASSERTMSG(data->IsReady(), "texData->IsReady()");
+    if (!data->m_bits)
+        return false;
+    return ImgFlip(reinterpret_cast<void* const*>(data->m_bits), data->m_format, data->m_dims.x, data->m_dims.y,
+                   data->m_levels, (flags & 1) != 0, (flags & 2) != 0);
+}
+
+bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contrast, float hue, float saturation,
+                           float value) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & GR_TEXTURE_CPU_ONLY, "data.GetFlags() & GR_TEXTURE_CPU_ONLY");
+    if (!data->IsReady())
+        GrTex2dForceLoad(texture);
+    ASSERTMSG(data->IsReady(), "data.IsReady()");
+    if (!data->m_bits)
+        return false;
+    ImgColorMatrix matrix;
+    ImgAdjMatrixInit(&matrix, brightness, contrast, hue, saturation, value);
+    return ImgAdjust(data->m_bits, data->m_format, data->m_dims, data->m_levels, &matrix);
 }
 
 void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {

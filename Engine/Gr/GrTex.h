@@ -224,6 +224,16 @@ void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
 // for a rectangle outside the textures (logged).
 void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, uint32_t x0, uint32_t y0,
                        uint32_t x1, uint32_t y1, uint32_t levelOffset, uint32_t flags);
+// Flips every level of a ready main-memory texture in place: bit 0 of
+// flags left to right, bit 1 top to bottom. False (logged) for a format
+// that cannot be flipped.
+bool GrTex2dFlip(CIGrTexture* texture, uint32_t flags);
+// Applies brightness, contrast, hue (radians), saturation and value to
+// every level of a main-memory texture (loading it at once when it is still
+// loading); neutral values are 0, 1, 0, 1, 1. False (logged) for a format
+// without an adjuster.
+bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contrast, float hue, float saturation,
+                           float value);
 // The cursor image; a null texture clears it.
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrTex.h"
 
+#include "Core/Common/Startup.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
@@ -367,6 +368,36 @@ TEST_F(GrTexTest, DeviceBlitsCopyEachLevelFromTheOffsetLevelOfTheSource) {
     EXPECT_EQ(1u, log.Errors().size());
     dest->Release();
     source->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryTexturesFlipAndTakeColourAdjustmentsOverEveryLevel) {
+    // The flippers, as start-up fills them.
+    const CStartupEntry* flips = StartupTable()->Find("Engine.ImgFlips");
+    ASSERT_NE(nullptr, flips);
+    StartupExitFn flipsExit = flips->HasRun() ? nullptr : flips->Init()();
+    CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 0, GR_TEXTURE_CPU_ONLY, 46);
+    ImgBits bits = GrTex2dGetBits(texture);
+    for (uint32_t x = 0; x < 4; ++x) {
+        const uint32_t pixel = 0xFF000000u | (x * 0x40u) << 16 | 0x2000u | (0x10u * x);
+        for (uint32_t y = 0; y < 4; ++y)
+            std::memcpy(bits[0] + (y * 4 + x) * 4, &pixel, 4);
+    }
+    uint32_t first, last;
+    std::memcpy(&last, bits[0] + 3 * 4, 4);
+    ASSERT_TRUE(GrTex2dFlip(texture, 1));
+    std::memcpy(&first, bits[0], 4);
+    EXPECT_EQ(last, first);
+
+    // No saturation: every pixel grey.
+    ASSERT_TRUE(GrTextureAdjustColors(texture, 0, 1, 0, 0, 1));
+    for (uint32_t level = 0; level < 3; ++level) {
+        const uint8_t* p = GrTex2dGetBits(texture)[level];
+        EXPECT_EQ(p[0], p[1]) << level;
+        EXPECT_EQ(p[1], p[2]) << level;
+    }
+    texture->Release();
+    if (flipsExit)
+        flipsExit();
 }
 
 }  // namespace
