@@ -1,10 +1,11 @@
 // Texture files from outside: the first byte picks the request's flags and
-// the level of detail, the rest is the file as the texture loader decodes
-// it. A decoded texture image is a valid block of its layout and never
-// larger than the file's full chain.
+// the level of detail, or (bit 7) the cube loader, the rest is the file as
+// the texture loaders decode it. A decoded texture image is a valid block
+// of its layout and never larger than the file's full chain.
 
 #include "Tests/Fuzz/ImgFuzzSupport.h"
 
+#include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrTexFile.h"
 
 void FuzzInit() {
@@ -16,6 +17,20 @@ void FuzzOne(const uint8_t* data, size_t size) {
         return;
     static constexpr uint32_t REQUESTS[4] = {0, GR_TEXTURE_LOW_RESOLUTION, GR_TEXTURE_DISABLE_MIP_MAPPING,
                                              GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_LOW_RESOLUTION};
+    if (data[0] & 0x80) {
+        ImgBits* faces = nullptr;
+        uint32_t format = GR_FORMATS, levels = 0;
+        Coord2u dims;
+        if (GrImageDecodeCube(static_cast<uint32_t>(size - 1), data + 1, &faces, &format, &dims, &levels,
+                              IMG_MEM_CATEGORY)) {
+            FUZZ_CHECK(faces && format < GR_FORMATS && levels >= 1);
+            FUZZ_CHECK(ImgMemValidateCube(faces, format, dims, levels));
+            ImgMemFree(faces);
+        } else {
+            FUZZ_CHECK(!faces);
+        }
+        return;
+    }
     const uint32_t request = REQUESTS[data[0] & 3] | ((data[0] & 4) ? GR_TEXTURE_FORCE_MIP_LEVELS : 0);
     const uint32_t lod = (data[0] >> 3) & 3;
     GrTexImage image;
@@ -46,6 +61,22 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         {"tga-argb8888-8x8-onelevel-lowres", u"seed.tga", GR_FORMAT_ARGB_8888, {8, 8}, 3},
         {"png-argb8888-32x4-forced", u"seed.png", GR_FORMAT_ARGB_8888, {32, 4}, 4},
     };
+    // A DXT1 cube map for the cube loader.
+    {
+        ImgBits bits = ImgFuzzPattern(GR_FORMAT_DXT1, {16, 16}, 7);
+        ImgByteArray out;
+        GrImageEncodeByExtension(u"seed.dds", &out, bits, GR_FORMAT_DXT1, {16, 16}, ImgMemCountLevels(bits),
+                                 TARGET_PLATFORM_WIN32, 0);
+        FuzzBytes cube = ImgFuzzBytes(out);
+        cube[112] = 0x00;
+        cube[113] = 0xFE;
+        const FuzzBytes face(cube.begin() + 128, cube.end());
+        for (int i = 1; i < 6; ++i)
+            cube.insert(cube.end(), face.begin(), face.end());
+        cube.insert(cube.begin(), 0x80);
+        seeds->push_back({"cube-dxt1-16x16", cube});
+        ImgMemFree(bits);
+    }
     for (const Seed& s : list) {
         ImgBits bits = ImgFuzzPattern(s.format, s.dims, 7);
         ImgByteArray out;
