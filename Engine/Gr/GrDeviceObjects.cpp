@@ -50,8 +50,6 @@ void GrSetFrameCounterForTest(uint32_t value) {
     s_frameCounter = value;
 }
 
-void GrTextureFrameStats() {}
-void GrTextureUpdate() {}
 
 uint32_t GrTextureGetId(const CIGrTexture* texture) {
     return texture ? texture->m_data->GetId() : DDI_INVALID_ID;

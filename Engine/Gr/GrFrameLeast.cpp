@@ -15,13 +15,12 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-bool s_fileTexturesLogged;
 
 Gr::CFrameGraphicsLeast s_least;
 Gr::IFrameGraphics* s_graphics = &s_least;
@@ -254,14 +253,8 @@ CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t* colour, uin
     return ::GrBuildColorTexture(colour, flags, category);
 }
 
-// Textures from files need the texture file loader, which is not part of
-// this layer: none is made.
-CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar*, uint32_t, uint32_t) {
-    if (!s_fileTexturesLogged) {
-        s_fileTexturesLogged = true;
-        LogPrintf(LOG_ERROR, "Gr: textures from files are not loaded by the UI graphics layer");
-    }
-    return nullptr;
+CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) {
+    return ::GrTex2dCreateFromFile(fileName, flags, category);
 }
 
 void CFrameGraphicsLeast::GrTransIdentity(uint32_t transform) {

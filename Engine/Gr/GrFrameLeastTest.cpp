@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTex.h"
 
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
@@ -21,9 +22,13 @@ TEST(GrFrameLeast, WithoutADeviceNothingIsDrawnOrRead) {
     EXPECT_EQ(0, gr->GrReadPixels(GR_FORMAT_ARGB_8888, 2, 2, bits));
     CIGrModel* none = nullptr;
     gr->GrDrawModels(1, &none, nullptr, 0);
+    // A file texture that cannot be found is ready as the error texture.
     CLogLines log;
-    EXPECT_EQ(nullptr, gr->GrTex2dCreateFromFile(u"a.tga", 0, 0));
+    CIGrTexture* texture = gr->GrTex2dCreateFromFile(u"a.tga", 0, 0);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(GrTex2dLoadFailed(texture));
     EXPECT_EQ(1u, log.Size());
+    texture->Release();
 }
 
 // The installed layer hands out the graphics layer's own objects: a

@@ -1,7 +1,13 @@
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgAdjust.h"
+#include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgFlip.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
 
 #include <algorithm>
@@ -24,7 +30,7 @@ bool FormatOk(uint32_t format) {
     return !(ImgFmtClassify(format) & IMG_FMT_PALETTED);
 }
 
-constexpr uint32_t CPU_FLAGS = GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR;
+constexpr uint32_t CPU_FLAGS = GR_TEX2D_CPU_FLAGS;
 
 void CopyLevels(ImgBits dest, ImgBits source, uint32_t format, Coord2u dims, uint32_t levels) {
     for (uint32_t level = 0; level < levels; ++level)
@@ -67,6 +73,24 @@ void CIGrTextureData::RemoveOwner(CIGrTexture* texture) {
     Release();
 }
 
+void* CIGrTextureData::Lock(uint32_t* pitch, GrTextureLockFn, uint32_t) {
+    *pitch = 0;
+    return nullptr;
+}
+
+uint32_t CIGrTextureData::RunLockCallback() {
+    const GrTextureLockFn callback = m_lockCallback;
+    const uint32_t argument = m_lockArgument;
+    m_lockCallback = nullptr;
+    m_lockArgument = 0;
+    return callback ? callback(argument) : 0;
+}
+
+void CIGrTextureData::Unlock(uint32_t, uint32_t) {
+    m_lockCallback = nullptr;
+    m_lockArgument = 0;
+}
+
 CIGrTexture::~CIGrTexture() {
     if (m_releaseCallback)
         m_releaseCallback(this, m_callbackArg);
@@ -100,6 +124,20 @@ void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callba
     texture->m_callbackArg = argument;
 }
 
+void* GrTextureLock(CIGrTexture* texture, uint32_t* pitch, GrTextureLockFn callback, uint32_t argument) {
+    ASSERTMSG(texture, "texturePtr");
+    return texture->m_data->Lock(pitch, callback, argument);
+}
+
+void GrTextureUnlock(CIGrTexture* texture, uint32_t a, uint32_t b) {
+    ASSERTMSG(texture, "texturePtr");
+    texture->m_data->Unlock(a, b);
+}
+
+uint32_t GrTextureIdRunLockCallback(uint32_t id) {
+    return static_cast<CIGrTextureData*>(GrIdLookup(DDI_ID_TEXTURE, id))->RunLockCallback();
+}
+
 uint32_t IGrTextureGetType(const CIGrTexture& texture) {
     return texture.m_data->GetType();
 }
@@ -107,43 +145,6 @@ uint32_t IGrTextureGetType(const CIGrTexture& texture) {
 //============================================================================
 // 2-D data
 //============================================================================
-
-class CIGrTexture2dData final : public CIGrTextureData {
-public:
-    explicit CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFlags(flags)) { ++s_textureCount; }
-    ~CIGrTexture2dData() override;
-
-    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
-        *width = m_dims.x;
-        *height = m_dims.y;
-        *depth = 0;
-    }
-    uint32_t GetFileName(wchar*, uint32_t) const override { return 0; }
-    uint32_t GetFlags() const override { return m_flags; }
-    uint32_t GetFormat() const override { return m_format; }
-    uint32_t GetType() const override { return DDI_TEXTURE_2D; }
-    bool IsReady() const override { return m_ready != 0; }
-    void* GetDeviceTexture() const override { return m_deviceTexture; }
-
-    bool SetData(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels,
-                 bool transfer, bool* rejectedOut, uint32_t category, uint32_t arena);
-    void SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool transfer, bool* rejectedOut, uint32_t category,
-                    uint32_t arena);
-    bool AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category, uint32_t arena);
-    void* CreateDeviceTexture(uint32_t flags, uint32_t* levelsInOut, uint32_t format, Coord2u dims, ImgBits bits,
-                              uint32_t levelsProvided, uint32_t category, uint32_t arena);
-    void AttachDeviceTexture(void* deviceTexture);
-    void ApplyCursor(int32_t x, int32_t y);
-
-    void* m_deviceTexture = nullptr;
-    ImgBits m_bits = nullptr;
-    Coord2u m_dims{0, 0};
-    uint32_t m_failed = 0;
-    uint32_t m_flags;
-    uint32_t m_format = GR_FORMATS;
-    uint32_t m_levels = 0;
-    uint32_t m_ready = 0;
-};
 
 namespace {
 
@@ -154,20 +155,82 @@ struct PendingCursor {
 PendingCursor s_pendingCursor;
 
 CIGrTexture2dData* Data2d(const CIGrTexture* texture) {
+    return GrTex2dGetData(texture);
+}
+
+CIGrTexture* NewHandle(CIGrTexture2dData* data, bool readOnly) {
+    return GrTex2dNewHandle(data, readOnly);
+}
+
+}  // namespace
+
+CIGrTexture2dData* GrTex2dGetData(const CIGrTexture* texture) {
     ASSERTMSG(texture, "texturePtr");
     ASSERTMSG(IGrTextureGetType(*texture) == DDI_TEXTURE_2D, "IGrTextureGetType(*texturePtr) == DDI_TEXTURE_2D");
     return static_cast<CIGrTexture2dData*>(texture->m_data);
 }
 
-CIGrTexture* NewHandle(CIGrTexture2dData* data, bool readOnly) {
+CIGrTexture* GrTex2dNewHandle(CIGrTexture2dData* data, bool readOnly) {
     CIGrTexture* texture = GrTextureNewHandle(data, readOnly);
     texture->AddRef();
     return texture;
 }
 
-}  // namespace
+CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(ConvertTo2dDataFlags(flags)) {
+    ++s_textureCount;
+}
+
+void CIGrTexture2dData::DropDeviceTexture() {
+    if (m_deviceTexture) {
+        if (m_deviceLocked && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+        m_deviceLocked = false;
+        if (s_device)
+            s_device->FreeTexture(m_deviceTexture);
+        GrIdClearLive(DDI_ID_TEXTURE, m_id);
+        m_deviceTexture = nullptr;
+    }
+    m_ready = 0;
+}
+
+void* CIGrTexture2dData::Lock(uint32_t* pitch, GrTextureLockFn callback, uint32_t argument) {
+    *pitch = 0;
+    void* bits = nullptr;
+    if (m_bits) {
+        bits = m_bits[0];
+        *pitch = ImgCalcFmtPitch(m_format, m_dims.x, 0);
+    } else if (m_deviceTexture && s_device && !m_deviceLocked) {
+        bits = s_device->LockLevel(m_deviceTexture, 0, pitch);
+        m_deviceLocked = bits != nullptr;
+    }
+    if (bits) {
+        m_lockCallback = callback;
+        m_lockArgument = argument;
+    }
+    return bits;
+}
+
+void CIGrTexture2dData::Unlock(uint32_t a, uint32_t b) {
+    CIGrTextureData::Unlock(a, b);
+    ASSERTMSG(!m_bits, "Need to handle dirty rects");
+    if (m_deviceLocked) {
+        m_deviceLocked = false;
+        if (m_deviceTexture && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+    }
+}
 
 CIGrTexture2dData::~CIGrTexture2dData() {
+    RunLockCallback();
+    if (m_deviceLocked) {
+        m_deviceLocked = false;
+        if (m_deviceTexture && s_device)
+            s_device->UnlockLevel(m_deviceTexture, 0);
+    }
+    if (CIGrTexture2dFile* file = m_file) {
+        m_file = nullptr;
+        GrTex2dFileDestroy(file);
+    }
     if (m_deviceTexture && s_device)
         s_device->FreeTexture(m_deviceTexture);
     if (m_id != DDI_INVALID_ID)
@@ -303,6 +366,38 @@ void CIGrTexture2dData::AttachDeviceTexture(void* deviceTexture) {
     m_ready = 1;
 }
 
+bool CIGrTexture2dData::Resize(Coord2u dims, uint32_t format, uint32_t category) {
+    m_dims = dims;
+    m_format = format;
+    DropDeviceTexture();
+    ASSERTMSG(m_levels == 1, "m_levels==1");
+    m_levels = 1;
+    if (void* deviceTexture = CreateDeviceTexture(m_flags, &m_levels, format, dims, nullptr, 0, category, 2)) {
+        AttachDeviceTexture(deviceTexture);
+        return true;
+    }
+    LogPrintf(LOG_ERROR, "Texture data: no %ux%u device texture of format %u for the resized target", dims.x, dims.y,
+              format);
+    return false;
+}
+
+bool CIGrTexture2dData::BltCpuToDevice(const CIGrTexture2dData* source) {
+    ASSERTMSG(m_deviceTexture, "m_deviceTexture");
+    ASSERTMSG(!(m_flags & GR_TEXTURE_CPU_ONLY), "!(m_flags & GR_TEXTURE_CPU_ONLY)");
+    ASSERTMSG(!source->m_deviceTexture && source->m_bits, "!src->m_deviceTexture && src->m_bits");
+    ASSERTMSG(source->m_flags & GR_TEXTURE_CPU_ONLY, "src->m_flags & GR_TEXTURE_CPU_ONLY");
+    ASSERTMSG(m_dims == source->m_dims, "m_dims == src->m_dims");
+    ASSERTMSG(m_levels <= source->m_levels, "m_levels <= src->m_levels");
+    ASSERTMSG(m_format == source->m_format, "m_format == src->m_format");
+    if (!m_deviceTexture || !s_device || !source->m_bits || m_dims != source->m_dims || m_levels > source->m_levels ||
+        m_format != source->m_format)
+        return false;
+    for (uint32_t level = 0; level < m_levels; ++level)
+        if (!s_device->WriteLevel(m_deviceTexture, level, m_format, source->m_bits[level]))
+            return false;
+    return true;
+}
+
 void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
     ASSERTMSG(m_flags & GR_TEXTURE_CURSOR, "m_flags & GR_TEXTURE_CURSOR");
     if (!s_device)
@@ -419,6 +514,137 @@ ImgBits GrTex2dGetBits(const CIGrTexture* texture) {
 
 uint32_t GrTex2dGetLevels(const CIGrTexture* texture) {
     return Data2d(texture)->m_levels;
+}
+
+void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, uint32_t category) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & DDI_TEXTURE_RENDER_TARGET, "data->GetFlags() & DDI_TEXTURE_RENDER_TARGET");
+    data->Resize(dims, format, category);
+}
+
+void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, uint32_t x0, uint32_t y0,
+                       uint32_t x1, uint32_t y1, uint32_t levelOffset, uint32_t flags) {
+    CIGrTexture2dData* dst = Data2d(dest);
+    CIGrTexture2dData* src = Data2d(source);
+    ASSERTMSG(dst->m_deviceTexture && !dst->m_bits && dst->m_ready, "IsDeviceTexture() && !m_bits && m_ready");
+    if (!src->IsReady() && src->m_file)
+        GrTex2dForceLoad(source);
+    ASSERTMSG(src->m_deviceTexture && src->IsReady(), "src.IsDeviceTexture() && src.IsReady()");
+    ASSERTMSG(levelOffset < src->m_levels, "levelOffset >= 0 && (unsigned)levelOffset < src.m_levels");
+    if (!dst->m_deviceTexture || !src->m_deviceTexture || levelOffset >= src->m_levels || !s_device || src == dst)
+        return;
+    const Coord2u sourceDims(std::max(src->m_dims.x >> levelOffset, 1u), std::max(src->m_dims.y >> levelOffset, 1u));
+    destPos = Coord2u(std::min(destPos.x, dst->m_dims.x), std::min(destPos.y, dst->m_dims.y));
+    x1 = std::min(x1, sourceDims.x);
+    y1 = std::min(y1, sourceDims.y);
+    if (x0 < x1)
+        x1 = std::min(x1, x0 + (dst->m_dims.x - destPos.x));
+    if (y0 < y1)
+        y1 = std::min(y1, y0 + (dst->m_dims.y - destPos.y));
+    if (x0 >= x1 || y0 >= y1) {
+        LogPrintf(LOG_ERROR, "BlitDeviceTexture(): Rectangle entirely outside bounds");
+        return;
+    }
+    const Coord2u dstBlock = ImgFmtGetBlockDims(dst->m_format), srcBlock = ImgFmtGetBlockDims(src->m_format);
+    const uint32_t dstBlockBytes = ImgFmtGetBitCount(dst->m_format) * dstBlock.x * dstBlock.y / 8;
+    const uint32_t srcBlockBytes = ImgFmtGetBitCount(src->m_format) * srcBlock.x * srcBlock.y / 8;
+    for (uint32_t level = 0; level < dst->m_levels && level + levelOffset < src->m_levels; ++level) {
+        const uint32_t w = x1 - x0, h = y1 - y0;
+        // Smaller levels stop where the rectangle no longer covers whole
+        // blocks or pixels.
+        if (!w || !h || x0 % srcBlock.x || y0 % srcBlock.y || destPos.x % dstBlock.x || destPos.y % dstBlock.y)
+            break;
+        uint32_t dstPitch = 0, srcPitch = 0;
+        uint8_t* to = static_cast<uint8_t*>(s_device->LockLevel(dst->m_deviceTexture, level, &dstPitch));
+        const uint8_t* from =
+            to ? static_cast<const uint8_t*>(s_device->LockLevel(src->m_deviceTexture, level + levelOffset, &srcPitch))
+               : nullptr;
+        bool copied = false;
+        if (from) {
+            uint8_t* destLevel =
+                to + (destPos.y / dstBlock.y) * dstPitch + (destPos.x / dstBlock.x) * dstBlockBytes;
+            const uint8_t* sourceLevel = from + (y0 / srcBlock.y) * srcPitch + (x0 / srcBlock.x) * srcBlockBytes;
+            copied = ImgBltLevels(&destLevel, dst->m_format, &dstPitch, &sourceLevel, src->m_format, &srcPitch,
+                                  Coord2u(w, h), 1, flags);
+            s_device->UnlockLevel(src->m_deviceTexture, level + levelOffset);
+        }
+        if (to)
+            s_device->UnlockLevel(dst->m_deviceTexture, level);
+        if (!copied) {
+            LogPrintf(LOG_ERROR, "BlitDeviceTexture(): level %u could not be copied from format %u to format %u",
+                      level, src->m_format, dst->m_format);
+            return;
+        }
+        destPos = Coord2u(destPos.x / 2, destPos.y / 2);
+        x0 /= 2;
+        y0 /= 2;
+        x1 /= 2;
+        y1 /= 2;
+    }
+}
+
+bool GrTex2dFlip(CIGrTexture* texture, uint32_t flags) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & GR_TEXTURE_CPU_ONLY, "texData->GetFlags() & GR_TEXTURE_CPU_ONLY");
+    ASSERTMSG(data->IsReady(), "texData->IsReady()");
+    if (!data->m_bits)
+        return false;
+    return ImgFlip(reinterpret_cast<void* const*>(data->m_bits), data->m_format, data->m_dims.x, data->m_dims.y,
+                   data->m_levels, (flags & 1) != 0, (flags & 2) != 0);
+}
+
+bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contrast, float hue, float saturation,
+                           float value) {
+    CIGrTexture2dData* data = Data2d(texture);
+    ASSERTMSG(data->GetFlags() & GR_TEXTURE_CPU_ONLY, "data.GetFlags() & GR_TEXTURE_CPU_ONLY");
+    if (!data->IsReady())
+        GrTex2dForceLoad(texture);
+    ASSERTMSG(data->IsReady(), "data.IsReady()");
+    if (!data->m_bits)
+        return false;
+    ImgColorMatrix matrix;
+    ImgAdjMatrixInit(&matrix, brightness, contrast, hue, saturation, value);
+    return ImgAdjust(data->m_bits, data->m_format, data->m_dims, data->m_levels, &matrix);
+}
+
+void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "dst && IGrTextureGetType(*dst) == DDI_TEXTURE_2D");
+    ASSERTMSG(source && IGrTextureGetType(*source) == DDI_TEXTURE_2D,
+              "src && IGrTextureGetType(*src) == DDI_TEXTURE_2D");
+    CIGrTexture2dData* data = Data2d(dest);
+    if (!data->BltCpuToDevice(Data2d(source)))
+        LogPrintf(LOG_ERROR, "GrTex2dCopy(): the %ux%u texture of format %u was not copied to the device",
+                  data->m_dims.x, data->m_dims.y, data->m_format);
+}
+
+bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
+                       uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D,
+              "destPtr && IGrTextureGetType(*destPtr) == DDI_TEXTURE_2D");
+    CIGrTexture2dData* data = Data2d(dest);
+    ASSERTMSG(data->m_deviceTexture && data->m_ready, "IsDeviceTexture() && m_ready");
+    ASSERTMSG(data->m_levels == 1, "m_levels == 1");
+    if (!bits || !bits[0] || format >= GR_FORMATS || !data->m_deviceTexture || !s_device)
+        return false;
+    x1 = std::min(x1, sourceDims.x);
+    y1 = std::min(y1, sourceDims.y);
+    if (destPos.x >= data->m_dims.x || destPos.y >= data->m_dims.y || x0 >= x1 || y0 >= y1)
+        return false;
+    const Coord2u size(std::min(x1 - x0, data->m_dims.x - destPos.x), std::min(y1 - y0, data->m_dims.y - destPos.y));
+    const Coord2u block = ImgFmtGetBlockDims(format);
+    if (x0 % block.x || y0 % block.y) {
+        LogPrintf(LOG_ERROR, "GrTex2dUpdateRect(): source rectangle not on whole blocks of format %u", format);
+        return false;
+    }
+    const uint32_t pitch = ImgCalcFmtPitch(format, sourceDims.x, 0);
+    const uint32_t blockBytes = ImgFmtGetBitCount(format) * block.x * block.y / 8;
+    const uint8_t* source = bits[0] + static_cast<uint64_t>(y0 / block.y) * pitch + (x0 / block.x) * blockBytes;
+    if (!s_device->WriteRect(data->m_deviceTexture, 0, destPos, size, format, source, pitch)) {
+        LogPrintf(LOG_ERROR, "GrTex2dUpdateRect(): the device refused %ux%u pixels of format %u at %u,%u", size.x,
+                  size.y, format, destPos.x, destPos.y);
+        return false;
+    }
+    return true;
 }
 
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {

@@ -80,6 +80,9 @@ constexpr uint8_t GR_TEX_PLACEHOLDER_DXT1[8] = {0x10, 0x84, 0xEF, 0x7B, 0xFF, 0x
 class CIGrTexture;
 class CIGrTexture2dData;
 
+using GrTextureReleaseFn = void (*)(CIGrTexture* texture, uint32_t argument);
+using GrTextureLockFn = uint32_t (*)(uint32_t argument);
+
 // The device side of the object layer's textures.
 class IGrTexDevice {
 public:
@@ -93,6 +96,22 @@ public:
     // Writes one whole level of an image format (rows of its pitch); false
     // on failure, and when the texture has another format.
     virtual bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) = 0;
+    // A cube texture of that edge; levelsInOut as for CreateTexture.
+    virtual void* CreateCubeTexture(uint32_t edge, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
+                                    uint32_t category, uint32_t arena) = 0;
+    // Writes one whole level of one face (0 to 5) of a cube texture.
+    virtual bool WriteCubeLevel(void* texture, uint32_t face, uint32_t level, uint32_t format,
+                                const uint8_t* bits) = 0;
+    // Writes size pixels of a source image (its first pixel at source, rows
+    // sourcePitch bytes apart, of sourceFormat) at destPos of a level,
+    // converting the format. Block formats need positions and sizes on
+    // whole blocks (a size may end at the level's edge). False when refused.
+    virtual bool WriteRect(void* texture, uint32_t level, Coord2u destPos, Coord2u size, uint32_t sourceFormat,
+                           const uint8_t* source, uint32_t sourcePitch) = 0;
+    // The bytes of a level of a texture the device keeps a copy of, and its
+    // row pitch; null when it cannot be locked.
+    virtual void* LockLevel(void* texture, uint32_t level, uint32_t* pitch) = 0;
+    virtual void UnlockLevel(void* texture, uint32_t level) = 0;
     virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
     virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
 };
@@ -100,8 +119,6 @@ public:
 void GrTexSetDevice(IGrTexDevice* device);
 IGrTexDevice* GrTexGetDevice();
 
-using GrTextureReleaseFn = void (*)(CIGrTexture* texture, uint32_t argument);
-using GrTextureLockFn = uint32_t (*)(uint32_t argument);
 
 // The data behind handles.
 class CIGrTextureData : public CIGrIdObject {
@@ -118,6 +135,13 @@ public:
     virtual uint32_t GetType() const = 0;
     virtual bool IsReady() const = 0;
     virtual void* GetDeviceTexture() const = 0;
+    // The top level's pixels and row pitch, keeping the callback for
+    // RunLockCallback; null (and no callback kept) when there are none.
+    virtual void* Lock(uint32_t* pitch, GrTextureLockFn callback, uint32_t argument);
+    // Runs and forgets the kept callback: its result, 0 without one.
+    virtual uint32_t RunLockCallback();
+    // Forgets the callback and lets the device texture's top level go.
+    virtual void Unlock(uint32_t a, uint32_t b);
 
     uint32_t GetOwnerCount() const { return m_ownerCount; }
     CIGrTexture* GetReadOnlyTexture() const { return m_readOnlyTexture; }
@@ -125,6 +149,8 @@ public:
 protected:
     uint32_t m_ownerCount = 0;
     CIGrTexture* m_readOnlyTexture = nullptr;
+    GrTextureLockFn m_lockCallback = nullptr;
+    uint32_t m_lockArgument = 0;
 };
 
 class CIGrTexture : public CRefObject {
@@ -144,6 +170,11 @@ bool GrTextureIsLoaded(const CIGrTexture* texture);
 // 1 and the size when ready; 0 and 0 x 0 otherwise.
 int GrTextureGetDims(const CIGrTexture* texture, uint32_t* width, uint32_t* height);
 void GrTextureSetReleaseCallback(CIGrTexture* texture, GrTextureReleaseFn callback, uint32_t argument);
+// The data's Lock, Unlock and RunLockCallback (the last by the data's id;
+// the id must be a live texture).
+void* GrTextureLock(CIGrTexture* texture, uint32_t* pitch, GrTextureLockFn callback, uint32_t argument);
+void GrTextureUnlock(CIGrTexture* texture, uint32_t a, uint32_t b);
+uint32_t GrTextureIdRunLockCallback(uint32_t id);
 uint32_t IGrTextureGetType(const CIGrTexture& texture);
 
 // 2-D textures. Each creation returns a handle with one reference for the
@@ -173,6 +204,36 @@ bool GrTextureSameData(const CIGrTexture* a, const CIGrTexture* b);
 // The main-memory pixels of a 2-D texture; null when it has none.
 ImgBits GrTex2dGetBits(const CIGrTexture* texture);
 uint32_t GrTex2dGetLevels(const CIGrTexture* texture);
+// Copies sourceRect (x0, y0 to x1, y1 exclusive, clamped to the image) of a
+// main-memory image of sourceDims to destPos of a one-level device
+// texture, converting the format; the part beyond the texture is cut off.
+// False when nothing was written (logged unless the rectangle was empty).
+bool GrTex2dUpdateRect(CIGrTexture* dest, const ImgBits bits, uint32_t format, Coord2u sourceDims, Coord2u destPos,
+                       uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+// A render target made again at a new size and format (one level); when
+// the device cannot make it, logged, the texture is left unready.
+void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, uint32_t category);
+// The levels of a main-memory texture copied into a device texture of the
+// same size and format (logged when the device refuses a level).
+void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
+// Copies sourceRect (x1 and y1 exclusive; UINT32_MAX reaches the edge) of
+// the source's level levelOffset to destPos of the destination's level 0,
+// then each smaller level likewise, halving positions and sizes, while both
+// have levels; formats are converted. Both must be device textures; a
+// source still loading from its file is loaded at once. Nothing happens
+// for a rectangle outside the textures (logged).
+void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, uint32_t x0, uint32_t y0,
+                       uint32_t x1, uint32_t y1, uint32_t levelOffset, uint32_t flags);
+// Flips every level of a ready main-memory texture in place: bit 0 of
+// flags left to right, bit 1 top to bottom. False (logged) for a format
+// that cannot be flipped.
+bool GrTex2dFlip(CIGrTexture* texture, uint32_t flags);
+// Applies brightness, contrast, hue (radians), saturation and value to
+// every level of a main-memory texture (loading it at once when it is still
+// loading); neutral values are 0, 1, 0, 1, 1. False (logged) for a format
+// without an adjuster.
+bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contrast, float hue, float saturation,
+                           float value);
 // The cursor image; a null texture clears it.
 void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.

@@ -1,7 +1,9 @@
 #include "Engine/Gr/GrTex.h"
 
+#include "Core/Common/Startup.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
 
 #include <gtest/gtest.h>
@@ -11,52 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Device textures are numbered records; every call is kept.
-class CFakeTexDevice final : public IGrTexDevice {
-public:
-    struct Texture {
-        uint32_t width, height, levels, format, flags, owner = DDI_INVALID_ID;
-        std::map<uint32_t, std::vector<uint8_t>> written;
-    };
-    void* CreateTexture(uint32_t width, uint32_t height, uint32_t* levelsInOut, uint32_t format, uint32_t flags,
-                        uint32_t, uint32_t) override {
-        if (refuseCreate)
-            return nullptr;
-        textures.push_back(new Texture{width, height, *levelsInOut, format, flags, DDI_INVALID_ID, {}});
-        return textures.back();
-    }
-    void FreeTexture(void* texture) override {
-        ++freed;
-        delete static_cast<Texture*>(texture);
-    }
-    void SetOwner(void* texture, void*, uint32_t id) override { static_cast<Texture*>(texture)->owner = id; }
-    bool WriteLevel(void* texture, uint32_t level, uint32_t format, const uint8_t* bits) override {
-        if (refuseWrite || format != static_cast<Texture*>(texture)->format)
-            return false;
-        Texture* t = static_cast<Texture*>(texture);
-        const uint64_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
-        t->written[level].assign(bits, bits + size);
-        return true;
-    }
-    void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
-        cursorPixels = pixels;
-        cursorFormat = format;
-        cursorWidth = width;
-        cursorHeight = height;
-    }
-    void SetCursorHotspot(int32_t x, int32_t y) override {
-        hotX = x;
-        hotY = y;
-    }
-
-    std::vector<Texture*> textures;
-    uint32_t freed = 0;
-    bool refuseCreate = false, refuseWrite = false;
-    const void* cursorPixels = nullptr;
-    uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;
-    int32_t hotX = -1, hotY = -1;
-};
 
 class GrTexTest : public testing::Test {
 protected:
@@ -69,8 +25,8 @@ protected:
         GrTexSetDevice(nullptr);
         EXPECT_EQ(m_countBefore, GrTex2dGetCount());
     }
-    CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
-        return static_cast<CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
+    GrTest::CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
+        return static_cast<GrTest::CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
     }
     static ImgBits Pattern(uint32_t format, Coord2u dims, uint32_t levels) {
         ImgBits bits = ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
@@ -82,7 +38,7 @@ protected:
         return bits;
     }
 
-    CFakeTexDevice m_device;
+    GrTest::CFakeTexDevice m_device;
     uint32_t m_countBefore = 0;
 };
 
@@ -163,7 +119,7 @@ TEST_F(GrTexTest, DeviceTexturesGetTheirLevelCountAndIdAndAreFreedWithTheData) {
     for (const Case& c : cases) {
         CIGrTexture* texture = GrTex2dCreate(c.format, c.dims, c.levels, c.flags);
         ASSERT_NE(texture, nullptr);
-        CFakeTexDevice::Texture* device = DeviceOf(texture);
+        GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(c.expected, device->levels);
         EXPECT_EQ(c.expected, GrTex2dGetLevels(texture));
@@ -216,7 +172,7 @@ TEST_F(GrTexTest, ImageBlocksGoToTheDeviceWithTheMissingLevelsGenerated) {
     ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
     CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP});
     ASSERT_NE(texture, nullptr);
-    CFakeTexDevice::Texture* device = DeviceOf(texture);
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(5u, device->levels);
     ASSERT_EQ(5u, device->written.size());
@@ -294,6 +250,154 @@ TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
     EXPECT_EQ(0, m_device.hotX);
     wrong->Release();
     cursor->Release();
+}
+
+TEST_F(GrTexTest, ARectangleOfAnImageReachesItsPlaceOnTheDeviceCutToTheTexture) {
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    ASSERT_TRUE(GrTextureIsLoaded(texture));
+    ImgBits image = Pattern(GR_FORMAT_ARGB_8888, {4, 4}, 1);
+    // Source 1,1 to 4,4 at 6,6: only 2 x 2 pixels fit.
+    ASSERT_TRUE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {6, 6}, 1, 1, 4, 4));
+    const std::vector<uint8_t>& written = DeviceOf(texture)->written[0];
+    ASSERT_EQ(8u * 8 * 4, written.size());
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(0, std::memcmp(&written[((6 + y) * 8 + 6 + x) * 4], &image[0][((1 + y) * 4 + 1 + x) * 4], 4))
+                << x << "," << y;
+    EXPECT_EQ(1u, m_device.rectWrites);
+    // Outside the texture or empty: nothing is written.
+    EXPECT_FALSE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {8, 0}, 0, 0, 4, 4));
+    EXPECT_FALSE(GrTex2dUpdateRect(texture, image, GR_FORMAT_ARGB_8888, {4, 4}, {0, 0}, 5, 0, 9, 4));
+    EXPECT_EQ(1u, m_device.rectWrites);
+    ImgMemFree(image);
+    texture->Release();
+}
+
+TEST_F(GrTexTest, AResizedTargetGetsANewDeviceTextureOrIsLeftUnready) {
+    CIGrTexture* target = GrTex2dCreateColorTarget({128, 64}, true);
+    const uint32_t id = GrTextureGetId(target);
+    GrTex2dResizeTarget(target, {256, 32}, GR_FORMAT_XRGB_8888, 46);
+    ASSERT_TRUE(GrTextureIsLoaded(target));
+    EXPECT_EQ(256u, DeviceOf(target)->width);
+    EXPECT_EQ(GR_FORMAT_XRGB_8888, DeviceOf(target)->format);
+    EXPECT_EQ(id, DeviceOf(target)->owner);
+    EXPECT_EQ(1u, m_device.freed);
+    m_device.refuseCreate = true;
+    CGrLogCapture log;
+    GrTex2dResizeTarget(target, {64, 64}, GR_FORMAT_XRGB_8888, 46);
+    EXPECT_FALSE(GrTextureIsLoaded(target));
+    EXPECT_EQ(nullptr, GrTextureGetDeviceTexture(target));
+    EXPECT_EQ(1u, log.Errors().size());
+    target->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryLevelsAreCopiedToADeviceTextureOfTheirLayout) {
+    CIGrTexture* source = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 0, GR_TEXTURE_CPU_ONLY, 46);
+    ImgBits bits = GrTex2dGetBits(source);
+    for (uint32_t level = 0; level < 4; ++level)
+        std::memset(bits[level], static_cast<int>(level + 1), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level));
+    CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 0, 0);
+    GrTex2dCopy(dest, source);
+    ASSERT_EQ(4u, DeviceOf(dest)->written.size());
+    EXPECT_EQ(std::vector<uint8_t>(4, 4), DeviceOf(dest)->written[3]);
+    m_device.refuseWrite = true;
+    CGrLogCapture log;
+    GrTex2dCopy(dest, source);
+    EXPECT_EQ(1u, log.Errors().size());
+    dest->Release();
+    source->Release();
+}
+
+uint32_t s_lockCalls;
+uint32_t CountLockCall(uint32_t argument) {
+    ++s_lockCalls;
+    return argument;
+}
+
+TEST_F(GrTexTest, LocksHandOutTheTopLevelAndRunTheirCallbackOnce) {
+    s_lockCalls = 0;
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 4}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    uint32_t pitch = 0;
+    uint8_t* bits = static_cast<uint8_t*>(GrTextureLock(texture, &pitch, CountLockCall, 77));
+    ASSERT_NE(nullptr, bits);
+    EXPECT_EQ(32u, pitch);
+    bits[pitch + 3] = 0x5A;
+    // A second lock while locked gets nothing.
+    uint32_t again = 1;
+    EXPECT_EQ(nullptr, GrTextureLock(texture, &again, nullptr, 0));
+    EXPECT_EQ(77u, GrTextureIdRunLockCallback(GrTextureGetId(texture)));
+    EXPECT_EQ(0u, GrTextureIdRunLockCallback(GrTextureGetId(texture)));
+    EXPECT_EQ(1u, s_lockCalls);
+    GrTextureUnlock(texture, 0, 0);
+    GrTextureUnlock(texture, 0, 0);
+    EXPECT_EQ(1u, m_device.unlocks);
+    EXPECT_EQ(0x5A, DeviceOf(texture)->written[0][pitch + 3]);
+
+    // Main-memory textures hand out their own pixels; a callback still
+    // kept runs when the data goes.
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 4}, 1, GR_TEXTURE_CPU_ONLY, 46);
+    EXPECT_EQ(GrTex2dGetBits(cpu)[0], GrTextureLock(cpu, &pitch, CountLockCall, 5));
+    cpu->Release();
+    EXPECT_EQ(2u, s_lockCalls);
+    texture->Release();
+}
+
+TEST_F(GrTexTest, DeviceBlitsCopyEachLevelFromTheOffsetLevelOfTheSource) {
+    CIGrTexture* source = GrTex2dCreate(GR_FORMAT_ARGB_8888, {16, 16}, 0, 0);
+    CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 0, 0);
+    // Source level n holds byte n + 1.
+    for (uint32_t level = 0; level < 5; ++level) {
+        ImgBits fill = Pattern(GR_FORMAT_ARGB_8888, {16, 16}, 5);
+        std::memset(fill[level], static_cast<int>(level + 1), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {16, 16}, level));
+        ASSERT_TRUE(m_device.WriteLevel(DeviceOf(source), level, GR_FORMAT_ARGB_8888, fill[level]));
+        ImgMemFree(fill);
+    }
+    GrTex2dBlitDevice(dest, source, {0, 0}, 0, 0, UINT32_MAX, UINT32_MAX, 1, 0);
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(dest);
+    for (uint32_t level = 0; level < 4; ++level) {
+        const uint64_t size = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level);
+        EXPECT_EQ(std::vector<uint8_t>(size, static_cast<uint8_t>(level + 2)), device->written[level]) << level;
+    }
+    EXPECT_EQ(m_device.locks, m_device.unlocks);
+
+    // A source rectangle beyond the source's right edge changes nothing.
+    CGrLogCapture log;
+    const uint32_t locks = m_device.locks;
+    GrTex2dBlitDevice(dest, source, {0, 0}, 20, 0, 30, 4, 0, 0);
+    EXPECT_EQ(locks, m_device.locks);
+    EXPECT_EQ(1u, log.Errors().size());
+    dest->Release();
+    source->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryTexturesFlipAndTakeColourAdjustmentsOverEveryLevel) {
+    // The flippers, as start-up fills them.
+    const CStartupEntry* flips = StartupTable()->Find("Engine.ImgFlips");
+    ASSERT_NE(nullptr, flips);
+    StartupExitFn flipsExit = flips->HasRun() ? nullptr : flips->Init()();
+    CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 0, GR_TEXTURE_CPU_ONLY, 46);
+    ImgBits bits = GrTex2dGetBits(texture);
+    for (uint32_t x = 0; x < 4; ++x) {
+        const uint32_t pixel = 0xFF000000u | (x * 0x40u) << 16 | 0x2000u | (0x10u * x);
+        for (uint32_t y = 0; y < 4; ++y)
+            std::memcpy(bits[0] + (y * 4 + x) * 4, &pixel, 4);
+    }
+    uint32_t first, last;
+    std::memcpy(&last, bits[0] + 3 * 4, 4);
+    ASSERT_TRUE(GrTex2dFlip(texture, 1));
+    std::memcpy(&first, bits[0], 4);
+    EXPECT_EQ(last, first);
+
+    // No saturation: every pixel grey.
+    ASSERT_TRUE(GrTextureAdjustColors(texture, 0, 1, 0, 0, 1));
+    for (uint32_t level = 0; level < 3; ++level) {
+        const uint8_t* p = GrTex2dGetBits(texture)[level];
+        EXPECT_EQ(p[0], p[1]) << level;
+        EXPECT_EQ(p[1], p[2]) << level;
+    }
+    texture->Release();
+    if (flipsExit)
+        flipsExit();
 }
 
 }  // namespace

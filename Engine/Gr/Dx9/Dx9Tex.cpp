@@ -391,7 +391,14 @@ Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t heigh
 }
 
 void Dx9TextureFree(Dx9Texture* t) {
-    if (!t || ((t->m_flags & DDI_TEXTURE_BUILTIN) && !t->context->texState->destroying))
+    if (!t)
+        return;
+    if (!t->context) {
+        // Detached when its context went: nothing of the device is left.
+        MemDelete(t);
+        return;
+    }
+    if ((t->m_flags & DDI_TEXTURE_BUILTIN) && !t->context->texState->destroying)
         return;
     ASSERTMSG(!(t->m_flags & DDI_TEXTURE_LOCKED), "!(m_flags & DDI_TEXTURE_LOCKED)");
     Dx9TexState* state = t->context->texState;
@@ -471,10 +478,12 @@ void Dx9TexDestroyAll(Dx9Context* context) {
         Dx9TextureFree(builtin);
         builtin = nullptr;
     }
-    // Records their owners still hold keep no device texture and leave the list.
+    // Records their owners still hold lose their device textures and are
+    // detached from the context, so that a later free or bind is safe.
     while (Dx9Texture* t = state->textures.Head()) {
         DropDevice(t);
         state->textures.Unlink(t);
+        t->context = nullptr;
     }
     MemDelete(state);
     context->texState = nullptr;
@@ -490,6 +499,8 @@ Dx9Texture* Dx9TexGetBuiltin(const Dx9Context* context, uint32_t index) {
 
 void Dx9TexBind(Dx9Texture* t, uint32_t sampler) {
     Dx9Context* context = t->context;
+    if (!context)
+        return;
     if (t->m_flags & DDI_TEXTURE_LOCKED) {
         LogPrintf(LOG_ERROR, "Texture %u is bound while a level is locked", t->ownerId);
         return;

@@ -1,0 +1,157 @@
+#include "Engine/Gr/GrTexCube.h"
+
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GrTest::Bytes;
+using GrTest::CubeFile;
+using GrTest::ImageFile;
+
+class GrTexCubeF : public testing::Test {
+protected:
+    void SetUp() override {
+        ImgShrinkRegisterAll();
+        GrTexSetDevice(&m_device);
+        m_countBefore = GrTexCubeGetCount();
+    }
+    void TearDown() override {
+        GrTexSetDevice(nullptr);
+        EXPECT_EQ(m_countBefore, GrTexCubeGetCount());
+        EXPECT_EQ(0u, GrTexCubeGetPendingCount());
+    }
+    void Frame() {
+        AssetPumpNotifications();
+        GrTextureUpdate();
+    }
+    GrTest::CFakeTexDevice::Texture* DeviceOf(const CIGrTexture* texture) {
+        return static_cast<GrTest::CFakeTexDevice::Texture*>(GrTextureGetDeviceTexture(texture));
+    }
+    // Ready, failed, and every face of the device texture one FF block.
+    void ExpectErrorImage(const CIGrTexture* texture) {
+        EXPECT_TRUE(GrTextureIsLoaded(texture));
+        EXPECT_TRUE(GrTexCubeLoadFailed(texture));
+        GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
+        ASSERT_NE(nullptr, device);
+        EXPECT_TRUE(device->cube);
+        EXPECT_EQ(GR_FORMAT_DXT1, device->format);
+        for (uint32_t face = 0; face < 6; ++face)
+            EXPECT_EQ(Bytes(8, 0xFF), device->written[face * 32]) << "face " << face;
+    }
+
+    GrTest::CMemoryAssets m_assets;
+    GrTest::CFakeTexDevice m_device;
+    uint32_t m_countBefore = 0;
+};
+
+TEST_F(GrTexCubeF, CubeFilesShareOneHandleAndEveryFaceReachesTheDevice) {
+    m_assets.Put(u"Sky/Night.dds", CubeFile(ImageFile(u"a.dds", {16, 16}, 5)));
+    CIGrTexture* texture = GrTexCubeCreateFromFile(u"Sky/Night.dds", 0);
+    CIGrTexture* same = GrTexCubeCreateFromFile(u"sky/night.dds", 0);
+    EXPECT_EQ(texture, same);
+    EXPECT_EQ(2u, texture->GetRefCount());
+    EXPECT_EQ(DDI_TEXTURE_CUBE, IGrTextureGetType(*texture));
+    EXPECT_FALSE(GrTextureIsLoaded(texture));
+    EXPECT_EQ(1u, GrTexCubeGetPendingCount());
+    Frame();
+    ASSERT_TRUE(GrTextureIsLoaded(texture));
+    EXPECT_FALSE(GrTexCubeLoadFailed(texture));
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
+    ASSERT_NE(nullptr, device);
+    EXPECT_TRUE(device->cube);
+    EXPECT_EQ(5u, device->levels);
+    EXPECT_EQ(30u, device->written.size());
+    EXPECT_EQ(Bytes(16 * 16 * 4, 1), device->written[3 * 32]);
+    EXPECT_EQ(Bytes(4, 5), device->written[5 * 32 + 4]);
+    same->Release();
+    texture->Release();
+}
+
+TEST_F(GrTexCubeF, CubeFilesThatCannotBeUsedShowTheErrorImage) {
+    const Bytes good = CubeFile(ImageFile(u"a.dds", {16, 16}, 1));
+    struct Case {
+        const char16_t* name;
+        Bytes bytes;
+        bool present;
+        const char* message;
+    } cases[] = {
+        {u"missing.dds", {}, false, "Cube texture 'missing.dds' file not found"},
+        {u"flat.dds", ImageFile(u"a.dds", {16, 16}, 1), true, "Cube texture 'flat.dds' format unrecognized"},
+        {u"short.dds", Bytes(good.begin(), good.end() - 100), true, "EOF while trying to read an image."},
+        {u"odd.dds", CubeFile(ImageFile(u"a.dds", {128, 96}, 1)), true,
+         "Cube texture 'odd.dds' dimensions not a power of two"},
+        {u"tiny.dds", CubeFile(ImageFile(u"a.dds", {2, 2}, 1)), true, "Cube texture 'tiny.dds' dimensions too small"},
+        {u"wide.dds", CubeFile(ImageFile(u"a.dds", {16, 8}, 1)), true, "Cube texture 'wide.dds' faces are not square"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message));
+        if (c.present)
+            m_assets.Put(c.name, c.bytes);
+        TestSupport::CLogLines log;
+        CIGrTexture* texture = GrTexCubeCreateFromFile(c.name, 0);
+        ASSERT_NE(nullptr, texture);
+        Frame();
+        ExpectErrorImage(texture);
+        EXPECT_EQ(1u, log.Count(std::string_view(c.message), LOG_ERROR)) << testing::PrintToString(log.Lines());
+        texture->Release();
+    }
+}
+
+TEST_F(GrTexCubeF, APassDecodesFilesUntilItsByteBudgetIsSpent) {
+    // About 33 KB each: two of them spend the budget of a pass.
+    const Bytes file = CubeFile(ImageFile(u"a.dds", {32, 32}, 6));
+    ASSERT_GT(file.size() * 2, GR_TEX_CUBE_PASS_BYTES);
+    ASSERT_LT(file.size(), GR_TEX_CUBE_PASS_BYTES);
+    CIGrTexture* textures[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::u16string name = u"cube" + std::u16string(1, char16_t(u'0' + i)) + u".dds";
+        m_assets.Put(name, file);
+        textures[i] = GrTexCubeCreateFromFile(name.c_str(), 0);
+    }
+    Frame();
+    EXPECT_TRUE(GrTextureIsLoaded(textures[0]));
+    EXPECT_TRUE(GrTextureIsLoaded(textures[1]));
+    EXPECT_FALSE(GrTextureIsLoaded(textures[2]));
+    Frame();
+    EXPECT_TRUE(GrTextureIsLoaded(textures[2]));
+    for (CIGrTexture* texture : textures)
+        texture->Release();
+}
+
+TEST_F(GrTexCubeF, CubesFromMemoryTakeUpdatesOfTheirOwnLayoutOnly) {
+    ImgBits* faces = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {8, 8}, 1);
+    for (uint32_t face = 0; face < 6; ++face)
+        std::memset(faces[face][0], int(face + 10), 8 * 8 * 4);
+    CIGrTexture* texture = GrTexCubeCreate(faces, GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_TRANSFER_OWNERSHIP);
+    ASSERT_TRUE(GrTextureIsLoaded(texture));
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
+    EXPECT_EQ(1u, device->levels);
+    EXPECT_EQ(Bytes(8 * 8 * 4, 12), device->written[2 * 32]);
+
+    ImgBits* other = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {8, 8}, 2);
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < 2; ++level)
+            std::memset(other[face][level], 7, ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level));
+    EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 2));
+    EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_XRGB_8888, {8, 8}, 1));
+    EXPECT_EQ(Bytes(8 * 8 * 4, 10), device->written[0]);
+    // A block of two levels is not a one-level block.
+    EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 1));
+    ImgMemFree(other);
+    other = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {8, 8}, 1);
+    for (uint32_t face = 0; face < 6; ++face)
+        std::memset(other[face][0], 7, 8 * 8 * 4);
+    EXPECT_TRUE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 1));
+    EXPECT_EQ(Bytes(8 * 8 * 4, 7), device->written[0]);
+    ImgMemFree(other);
+    texture->Release();
+}
+
+}  // namespace
