@@ -11,6 +11,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Engine/Model/ModelEffectLights.h"
+#include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
 
 class CIGrGeoset;
@@ -196,12 +197,6 @@ struct ModelFixedTexTransform {
     uint32_t submodel;
     uint32_t slot;
     Mat34 matrix;
-};
-
-struct ModelMorphWeight {
-    uint64_t key;
-    float weight;
-    uint32_t word;
 };
 
 // A segment between two bones' world positions, for particle emitters.

@@ -13,6 +13,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelMorph.h"
 
 struct TempHeap;
 
@@ -32,10 +33,6 @@ constexpr uint32_t MODEL_MATERIAL_FLAG_NORMALS = 0x08;
 constexpr uint32_t MODEL_MATERIAL_FLAG_TANGENTS = 0x800;
 constexpr uint16_t MODEL_CLOTH_CONSTRAINT_WELD = 2;
 
-struct ModelMorphWeight {
-    uint64_t token;
-    float weight;
-};
 
 // Null (logged) when the parts break an invariant of the merge.
 ModelFileData* ModelFileMerge(TempHeap* heap, uint32_t partCount, const ModelFileData* const* parts,

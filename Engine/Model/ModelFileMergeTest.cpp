@@ -329,7 +329,7 @@ TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
     ModelMeshMorphTarget target{{1, &delta}, {0, nullptr}, TokenFromStringA("smile")};
     mesh->morphTargets = {1, &target};
     const ModelFileData* part = Part({mesh}, {Material(u"t.dds")});
-    const ModelMorphWeight weights[2] = {{TokenFromStringA("smile"), 0.5f}, {TokenFromStringA("frown"), 1.0f}};
+    const ModelMorphWeight weights[2] = {{TokenFromStringA("smile"), 0.5f, 0}, {TokenFromStringA("frown"), 1.0f, 0}};
     const ModelFileData* parts[1] = {part};
     const ModelFileData* merged =
         ModelFileMerge(&m_heap, 1, parts, nullptr, MODEL_MERGE_BAKE_MORPHS, 2, weights, 0);

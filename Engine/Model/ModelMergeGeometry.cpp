@@ -447,7 +447,7 @@ void ModelMergeBakeMorphs(CModelMergeContext* c, uint32_t count, const ModelMorp
         for (uint32_t w = 0; w < count; ++w)
             for (uint32_t m = 0; m < source.mesh->morphTargets.count; ++m) {
                 const ModelMeshMorphTarget& target = source.mesh->morphTargets.data[m];
-                if (target.mesh != weights[w].token)
+                if (target.mesh != weights[w].key)
                     continue;
                 const float weight = weights[w].weight;
                 for (uint32_t k = 0; k < target.positions.count; ++k) {

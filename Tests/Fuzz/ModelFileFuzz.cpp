@@ -123,7 +123,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     for (uint32_t flags : {0u, MODEL_MERGE_BAKE_MORPHS | MODEL_MERGE_CLOTH_TO_MESH}) {
         CModelFile* merged = new CModelFile(u"fuzz-merged", nullptr, 0, MODEL_MEM_CATEGORY, 2);
         CModelFile* sources[2] = {file, file};
-        const ModelMorphWeight morph = {TokenFromStringA("smile"), 0.5f};
+        const ModelMorphWeight morph = {TokenFromStringA("smile"), 0.5f, 0};
         merged->BeginMerge();
         merged->Merge(file->GetSkeletonData(), 2, sources, 1, &morph, flags, 0);
         FUZZ_CHECK(merged->IsReady() && merged->m_data);

@@ -63,6 +63,8 @@ public:
         CFrameGraphicsLeast::GrModelSetTextureTransform(model, input, rows);
     }
     std::vector<std::pair<CIGrModel*, float>> transforms;
+    // No file texture can be made here.
+    CIGrTexture* GrTex2dCreateFromFile(const wchar*, uint32_t, uint32_t) override { return nullptr; }
     CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
         colours.push_back({colour[0], colour[1], colour[2], colour[3]});
         EXPECT_EQ(category, TRN_TEXTURE_CATEGORY);
