@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoCollider.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoScene.h"
 
 #include <cmath>
@@ -17,6 +18,9 @@ CColliderBase::CColliderBase(uint32_t type, CCollideScene* scene, IColliderNotif
     : m_type(type), m_owner(owner), m_scene(scene) {}
 
 CColliderBase::~CColliderBase() {
+    if (m_parentMovingPlatform)
+        m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = nullptr;
     if (m_rigidBody) {
         // Phantoms that see the body drop it at once.
         m_flags |= COLLIDER_FLAG_LEFT_SCENE;
@@ -86,9 +90,81 @@ void CColliderBase::RemoveFromScene() {
 void CColliderBase::RefreshDeactivation() {
     if (!m_rigidBody)
         return;
-    // Riders of an awake platform stay awake with it; platforms come with
-    // the fixed colliders.
-    m_rigidBody->SetDeactivationAllowed(m_parentMovingPlatform == nullptr);
+    // Riders of an awake platform stay awake with it.
+    m_rigidBody->SetDeactivationAllowed(!(m_parentMovingPlatform && m_parentMovingPlatform->TestFlags(COLLIDER_FLAG_AWAKE)));
+}
+
+void CColliderBase::SetParentPlatformBySection(uint32_t sectionId) {
+    CColliderBase* platform = nullptr;
+    if (sectionId != 0xFFFFFFFFu) {
+        platform = m_scene->GetPlatformBase(sectionId);
+    }
+    // A platform that rides this collider (or is it) would carry itself.
+    for (CColliderBase* p = platform; p; p = p->m_parentMovingPlatform) {
+        if (p == this) {
+            LogPrintf(0, "Collider refuses platform section %u: it rides this collider", sectionId);
+            platform = nullptr;
+            break;
+        }
+    }
+    if (platform == m_parentMovingPlatform)
+        return;
+    if (m_parentMovingPlatform)
+        m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = platform;
+    if (platform) {
+        platform->AddRider(this);
+        Wake();
+    }
+    RefreshDeactivation();
+}
+
+void CColliderBase::SetParentPlatformFromWord(uint32_t sectionWord) {
+    if ((sectionWord & POINT3F_SECTION_RELATIVE_MASK) == POINT3F_SECTION_RELATIVE_MASK)
+        SetParentPlatformBySection(sectionWord & 0xFFFFFFu);
+    else
+        DetachFromPlatform();
+}
+
+void CColliderBase::DetachFromPlatform() {
+    if (!m_parentMovingPlatform)
+        return;
+    m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = nullptr;
+    RefreshDeactivation();
+}
+
+Vec3 CColliderBase::WorldPosition(uint32_t frame) const {
+    return m_scene->ToKitWorld(m_position, m_section, frame);
+}
+
+Vec3 CColliderBase::ToPlatformPoint(const Vec3& world, uint32_t* section) const {
+    if (!m_parentMovingPlatform) {
+        *section = 0;
+        return world;
+    }
+    *section = m_parentMovingPlatform->GetSectionWord();
+    return m_parentMovingPlatform->WorldToSection(world, 0);
+}
+
+void CColliderBase::OnPlatformMoved(CColliderBase* platform) {
+    ASSERTMSG(m_parentMovingPlatform == platform, "m_parentMovingPlatform == movingPlatform");
+    Wake();
+    RefreshDeactivation();
+}
+
+void CColliderBase::OnPlatformRemoved(CColliderBase* platform) {
+    ASSERTMSG(m_parentMovingPlatform == platform, "m_parentMovingPlatform == movingPlatform");
+    m_parentMovingPlatform = nullptr;
+    Wake();
+    RefreshDeactivation();
+}
+
+void CColliderBase::OnPlatformTransformChanged(CColliderBase* platform) {
+    ASSERTMSG(platform == m_parentMovingPlatform, "movingPlatform == m_parentMovingPlatform");
+    if (m_rigidBody)
+        m_rigidBody->SetPosition(m_scene->ToKitWorld(m_position, m_section, 0));
+    Wake();
 }
 
 void CColliderBase::EnterStep() {
@@ -102,6 +178,8 @@ void CColliderBase::LeaveStep() {
         m_flags |= COLLIDER_FLAG_LEAVE_PENDING;
         m_scene->QueueColliderCleanup(this);
     } else {
+        if (m_parentMovingPlatform)
+            m_parentMovingPlatform->RemoveRider(this);
         m_parentMovingPlatform = nullptr;
         m_flags |= COLLIDER_FLAG_LEFT_SCENE;
         m_flags &= ~COLLIDER_FLAG_ENTERED_SCENE;
