@@ -100,12 +100,9 @@ void CColliderBase::SetParentPlatformBySection(uint32_t sectionId) {
         platform = m_scene->GetPlatformBase(sectionId);
     }
     // A platform that rides this collider (or is it) would carry itself.
-    for (CColliderBase* p = platform; p; p = p->m_parentMovingPlatform) {
-        if (p == this) {
-            LogPrintf(0, "Collider refuses platform section %u: it rides this collider", sectionId);
-            platform = nullptr;
-            break;
-        }
+    if (platform && IsCarriedBy(platform)) {
+        LogPrintf(0, "Collider refuses platform section %u: it rides this collider", sectionId);
+        platform = nullptr;
     }
     if (platform == m_parentMovingPlatform)
         return;
@@ -117,6 +114,13 @@ void CColliderBase::SetParentPlatformBySection(uint32_t sectionId) {
         Wake();
     }
     RefreshDeactivation();
+}
+
+bool CColliderBase::IsCarriedBy(const CColliderBase* platform) const {
+    for (const CColliderBase* p = platform; p; p = p->m_parentMovingPlatform)
+        if (p == this)
+            return true;
+    return false;
 }
 
 void CColliderBase::SetParentPlatformFromWord(uint32_t sectionWord) {
@@ -314,7 +318,7 @@ uint32_t CColliderBase::DriveBodyPosition(Physics::CBody* body, const Vec3& targ
     return 1;
 }
 
-void CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) {
+uint32_t CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) {
     const Quat r = Physics::QuatMultiply(target, Physics::QuatConjugate(body->GetRotation()));
     Vec3 omega{};
     const float length = sqrtf(r.x * r.x + r.y * r.y + r.z * r.z);
@@ -323,10 +327,12 @@ void CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) 
         const float scale = angle * 25.0f * (r.w < 0.0f ? -1.0f : 1.0f) / length;
         omega = Vec3{r.x * scale, r.y * scale, r.z * scale};
     }
+    const uint32_t turning = omega.x != 0.0f || omega.y != 0.0f || omega.z != 0.0f;
     if (!Differs(omega, body->GetAngularVelocity()))
-        return;
+        return turning;
     body->Activate();
     body->SetAngularVelocity(omega);
+    return turning;
 }
 
 // The visibility phantom --------------------------------------------------------

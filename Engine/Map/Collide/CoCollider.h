@@ -77,6 +77,8 @@ public:
     void SetParentPlatformBySection(uint32_t sectionId);
     void SetParentPlatformFromWord(uint32_t sectionWord);
     CColliderBase* GetParentPlatform() const { return m_parentMovingPlatform; }
+    // Whether the platform is this collider or rides it (directly or not).
+    bool IsCarriedBy(const CColliderBase* platform) const;
     // A world kit position as a point relative to the parent platform.
     Vec3 ToPlatformPoint(const Vec3& world, uint32_t* section) const;
 
@@ -84,6 +86,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     bool TestFlags(uint32_t flags) const { return (m_flags & flags) != 0; }
     IColliderNotify* GetOwner() const { return m_owner; }
+    // A half-built collider is destroyed without telling the owner.
+    void SetOwner(IColliderNotify* owner) { m_owner = owner; }
     CCollideScene* GetScene() const { return m_scene; }
     Physics::CBody* GetBody() const { return m_rigidBody; }
     CPhantomVisibility* GetVisibilityPhantom() const { return m_visibilityPhantom; }
@@ -104,7 +108,8 @@ public:
     // Drives a body to a kit position in one step by velocity (answers 1),
     // or places it there when that would be faster than 1.28 units a step.
     static uint32_t DriveBodyPosition(Physics::CBody* body, const Vec3& target);
-    static void DriveBodyRotation(Physics::CBody* body, const Quat& target);
+    // Answers 1 when it turns the body.
+    static uint32_t DriveBodyRotation(Physics::CBody* body, const Quat& target);
 
     TLink<CColliderBase> m_stepLink;
     TLink<CColliderBase> m_cleanupLink;
