@@ -66,6 +66,8 @@ public:
     virtual Quat SectionRotation(uint32_t frame) const { (void)frame; return Quat{0, 0, 0, 1}; }
     // The section word of points relative to this platform (id | 0xC0000000).
     virtual uint32_t GetSectionWord() const { return 0; }
+    // Fixed colliders with rail motion carry riders.
+    virtual bool CarriesRiders() const { return false; }
     // What the scene's platform-section registry keeps of a fixed collider.
     virtual uint64_t GetRegistryPropId() const { return 0; }
     virtual uint32_t GetPlatformSectionId() const { return 0xFFFFFFFFu; }

@@ -1,6 +1,7 @@
 // The flat creation functions of the colliders, on the current map's scene.
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoDynamic.h"
 #include "Engine/Map/Collide/CoFixed.h"
 #include "Engine/Map/Collide/CoScene.h"
@@ -61,4 +62,12 @@ IColliderFixed* CollideFixedCreateFromProp(uint64_t propId, uint64_t sequence, b
     }
     collider->SetOwner(owner);
     return collider;
+}
+
+IColliderCharacter* CollideCharacterCreate(uint32_t typeFlags, const Point3f& position, float height, float radius,
+                                           float maxSlopeDegrees, IColliderNotify* owner) {
+    CCollideScene* scene = CurrentScene();
+    if (!scene)
+        return nullptr;
+    return new CColliderCharacter(scene, owner, typeFlags, position, height, radius, maxSlopeDegrees);
 }

@@ -68,6 +68,7 @@ public:
     Vec3 WorldToSection(const Vec3& world, uint32_t frame) const override;
     Quat SectionRotation(uint32_t frame) const override;
     uint32_t GetSectionWord() const override { return (m_platformSectionId & 0xFFFFFFu) | POINT3F_SECTION_RELATIVE_MASK; }
+    bool CarriesRiders() const override { return m_railMotion != nullptr; }
     uint64_t GetRegistryPropId() const override { return m_propId; }
     uint32_t GetPlatformSectionId() const override { return m_platformSectionId; }
     void SetPlatformSectionId(uint32_t sectionId) override { m_platformSectionId = sectionId; }
