@@ -173,7 +173,8 @@ void CColliderBase::OnPlatformTransformChanged(CColliderBase* platform) {
 
 void CColliderBase::EnterStep() {
     m_flags |= COLLIDER_FLAG_ENTERED_SCENE;
-    m_scene->AddEntity(m_rigidBody);
+    if (m_rigidBody)
+        m_scene->AddEntity(m_rigidBody);
     m_scene->GetNotifyQueue()->Post(COLLIDE_EVENT_ENTERED_SCENE, m_owner);
 }
 
@@ -187,7 +188,8 @@ void CColliderBase::LeaveStep() {
         m_parentMovingPlatform = nullptr;
         m_flags |= COLLIDER_FLAG_LEFT_SCENE;
         m_flags &= ~COLLIDER_FLAG_ENTERED_SCENE;
-        m_scene->RemoveEntity(m_rigidBody);
+        if (m_rigidBody)
+            m_scene->RemoveEntity(m_rigidBody);
         m_scene->GetNotifyQueue()->Post(COLLIDE_EVENT_LEFT_SCENE, m_owner);
     }
     RefreshDeactivation();

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoCharacter.h"
+#include "Engine/Map/Collide/CoCharacterSimple.h"
 #include "Engine/Map/Collide/CoDynamic.h"
 #include "Engine/Map/Collide/CoFixed.h"
 #include "Engine/Map/Collide/CoScene.h"
@@ -70,4 +71,12 @@ IColliderCharacter* CollideCharacterCreate(uint32_t typeFlags, const Point3f& po
     if (!scene)
         return nullptr;
     return new CColliderCharacter(scene, owner, typeFlags, position, height, radius, maxSlopeDegrees);
+}
+
+IColliderCharacter* CollideCharacterSimpleCreate(uint32_t typeFlags, const Point3f& position, float height,
+                                                 float radius, float maxSlopeDegrees, IColliderNotify* owner) {
+    CCollideScene* scene = CurrentScene();
+    if (!scene)
+        return nullptr;
+    return new CColliderCharacterSimple(scene, owner, typeFlags, position, height, radius, maxSlopeDegrees);
 }
