@@ -1,0 +1,154 @@
+#include "Engine/Agent/AgentChar.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Map/Collide/CollideTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace AgentTest;
+
+namespace {
+
+struct Heard {
+    std::vector<AgentStateRecord> states;
+    std::vector<AgentFallRecord> landings;
+    std::vector<std::pair<uint32_t, bool>> control;
+    int colliderLost = 0;
+    int destroyed = 0;
+};
+
+class CCharNotify final : public IAgentCharNotify {
+public:
+    explicit CCharNotify(Heard* heard) : m_heard(heard) {}
+    void OnAgentDestroy() override {
+        ++m_heard->destroyed;
+        delete this;
+    }
+    void OnStateChanged(const AgentStateRecord& s) override { m_heard->states.push_back(s); }
+    void OnLanded(const AgentFallRecord& f) override { m_heard->landings.push_back(f); }
+    void OnClientControlChanged(uint32_t layer, bool on) override { m_heard->control.push_back({layer, on}); }
+    void OnCharColliderLost() override { ++m_heard->colliderLost; }
+
+private:
+    Heard* m_heard;
+};
+
+class CCharFactory final : public IAgentFactoryNotify {
+public:
+    IAgentNotify* OnAgentCreate(IAgent*, const AgentBehavior*) override { return new CCharNotify(&heard); }
+    Heard heard;
+};
+
+// A collision scene over flat ground, made the map's before the world starts.
+struct CSceneFirst {
+    CSceneFirst() {
+        scene = MapCollide::CollideSceneCreate(&map, nullptr, map.GetExtent());
+        MapCollideSceneSet(scene);
+    }
+    ~CSceneFirst() {
+        MapCollideSceneSet(nullptr);
+        delete scene;
+    }
+    CollideTest::CFakeMap map;
+    MapCollide::CCollideScene* scene;
+};
+
+class AgentCharTest : public testing::Test {
+protected:
+    AgentCharTest() {
+        AgentSetClassCreate(AGENT_CATEGORY_CHAR, AgentCharCreate);
+        AgentRegisterFactory(TYPE_REAL_CHAR, &factory);
+    }
+    static constexpr uint32_t TYPE_REAL_CHAR = 3;
+
+    IAgentChar* Create(AgentId id, const Point3f& at) {
+        CCommandCreateChar create;
+        create.m_facing = Vec3{1, 0, 0};
+        create.m_movement = Vec3{244.0f, 3.0f, 64.0f};
+        const AgentCreateParams params{id, 0, TYPE_REAL_CHAR, AGENT_FLAG_CREATED, 12.8f, at, &create};
+        World()->PrepareAgentSlot(id);
+        CAgentBase* agent = AgentCharCreate(World(), params, AgentBehavior{});
+        agent->EnterWorld(0.0f);
+        agent->Reveal();
+        return agent->m_agent->AsChar();
+    }
+    CWorld* World() { return worlds.World(); }
+    IColliderCharacter* ColliderOf(IAgentChar* agent) {
+        return static_cast<IColliderCharacter*>(AgentBaseFromAgent(agent)->m_collider);
+    }
+    static CAgentBase* AgentBaseFromAgent(IAgent* agent) { return dynamic_cast<CAgentBase*>(agent); }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            first.scene->Advance(0.04f);
+    }
+
+    CSceneFirst first;
+    CWorldScope worlds;
+    CCharFactory factory;
+};
+
+TEST_F(AgentCharTest, StatesFollowTheColliderAndAJumpRisesFallsAndLands) {
+    IAgentChar* c = Create(5, Point3f{1000, 1000, 0, 0});
+    Steps(3);
+    EXPECT_EQ(c->GetAgentState(), CHAR_STATE_STANDING);
+    ColliderOf(c)->SetMoveDirection(Vec3{1, 0, 0}, 1000.0f, 4);
+    Steps(2);
+    EXPECT_EQ(c->GetAgentState(), CHAR_STATE_MOVING);
+    ColliderOf(c)->Stop();
+    Steps(2);
+    EXPECT_EQ(c->GetAgentState(), CHAR_STATE_STANDING);
+    factory.heard.states.clear();
+    ColliderOf(c)->Jump();
+    Steps(40);
+    ASSERT_GE(factory.heard.states.size(), 3u);
+    EXPECT_EQ(factory.heard.states[0].newState, CHAR_STATE_RISING);
+    EXPECT_EQ(factory.heard.states[0].newMedium, 1u);
+    EXPECT_EQ(factory.heard.states[1].newState, CHAR_STATE_FALLING);
+    EXPECT_EQ(factory.heard.states.back().newState, CHAR_STATE_STANDING);
+    ASSERT_EQ(factory.heard.landings.size(), 1u);
+    EXPECT_GT(factory.heard.landings[0].durationMs, 0u);
+    EXPECT_EQ(factory.heard.landings[0].firstDurationMs, 0u);
+    EXPECT_GE(c->GetFallDistance(), 0.0f);
+    EXPECT_EQ(c->GetMedium(), 0u);
+}
+
+TEST_F(AgentCharTest, ClientControlChangesAreToldOnce) {
+    IAgentChar* c = Create(6, Point3f{1000, 1000, 0, 0});
+    CAgentBase* base = AgentBaseFromAgent(c);
+    base->SetClientControl(1, true);
+    base->SetClientControl(1, true);
+    base->SetClientControl(1, false);
+    EXPECT_EQ(factory.heard.control, (std::vector<std::pair<uint32_t, bool>>{{1, true}, {1, false}}));
+}
+
+// Releases a character's collider inside the world's step, as a caller
+// other than the agent might.
+class CReleaseInStep final : public ICollideSceneNotify {
+public:
+    void OnStepBegin(uint32_t, uint32_t) override {
+        if (collider) {
+            ICollider* c = collider;
+            collider = nullptr;
+            c->Destroy();
+        }
+    }
+    void OnStepEnd(uint32_t, uint32_t) override {}
+    void OnPlatformSection(uint32_t, uint32_t, uint32_t) override {}
+    ICollider* collider = nullptr;
+};
+
+TEST_F(AgentCharTest, AColliderReleasedWhileTheWorldAdvancesDefersTheDestruction) {
+    IAgentChar* c = Create(7, Point3f{1000, 1000, 0, 0});
+    CReleaseInStep release;
+    release.collider = AgentBaseFromAgent(c)->m_collider;
+    first.scene->AddNotify(&release, 10);  // after the world
+    Steps(1);
+    EXPECT_EQ(factory.heard.colliderLost, 1);
+    EXPECT_EQ(factory.heard.destroyed, 1);
+    EXPECT_EQ(World()->GetAgent(7), nullptr);
+    first.scene->RemoveNotify(&release);
+}
+
+}  // namespace
