@@ -151,4 +151,62 @@ TEST_F(AgentCharTest, AColliderReleasedWhileTheWorldAdvancesDefersTheDestruction
     first.scene->RemoveNotify(&release);
 }
 
+TEST_F(AgentCharTest, ALocalJumpOffTheGroundDoesNothingAndOneOnItJumps) {
+    IAgentChar* c = Create(8, Point3f{1000, 1000, -320, 0});  // 10 kit units up
+    World()->SetControlledAgent(8);
+    AgentBaseFromAgent(c)->SetClientControl(0, true);
+    Steps(6);  // past the four unsupported steps still on the ground
+    ASSERT_FALSE(c->IsSettled());
+    c->Jump(0, nullptr);
+    Steps(1);
+    EXPECT_NE(c->GetAgentState(), CHAR_STATE_RISING);
+    Steps(60);
+    ASSERT_TRUE(c->IsSettled());
+    EXPECT_EQ(c->GetAgentState(), CHAR_STATE_STANDING);
+    ASSERT_EQ(factory.heard.landings.size(), 1u);
+    // Tracked from the step it fell at 280 units a second, a little below the start.
+    EXPECT_GT(factory.heard.landings[0].drop, 280.0f);
+    EXPECT_LT(factory.heard.landings[0].drop, 320.0f);
+    c->Jump(0, nullptr);
+    Steps(2);
+    EXPECT_EQ(c->GetAgentState(), CHAR_STATE_RISING);
+}
+
+TEST_F(AgentCharTest, ServerMovesPutTheColliderWhereTheMoveStartsAndLocalOnesDoNot) {
+    IAgentChar* c = Create(9, Point3f{1000, 1000, 0, 0});
+    CAgentBase* base = AgentBaseFromAgent(c);
+    Steps(2);
+    auto* server = new CCommandMoveDirection();
+    server->m_where.position = Point3f{1500, 1000, 0, 0};
+    server->m_direction = Vec3{0, 1, 0};
+    server->m_facing = Vec3{0, 1, 0};
+    server->Bind(World(), base);
+    base->ExecuteCommand(server);
+    Point3f p;
+    c->GetPosition(&p);
+    EXPECT_NEAR(p.x, 1500.0f, 0.5f);
+    auto* local = new CCommandMoveDirection(World(), base, Vec3{1, 0, 0}, Vec3{1, 0, 0}, 0, nullptr);
+    local->m_flags |= CMD_FLAG_ISSUED;
+    local->m_where.position = Point3f{2000, 1000, 0, 0};
+    base->ExecuteCommand(local);
+    c->GetPosition(&p);
+    EXPECT_NEAR(p.x, 1500.0f, 0.5f);
+    Steps(4);
+    c->GetPosition(&p);
+    EXPECT_GT(p.x, 1510.0f);  // now walking along x
+}
+
+TEST_F(AgentCharTest, ATurnSpeedChangeScalesATurnInProgress) {
+    IAgentChar* c = Create(10, Point3f{1000, 1000, 0, 0});
+    CAgentBase* base = AgentBaseFromAgent(c);
+    auto* rotate = new CCommandMoveRotate(World(), base, 0.5f, Vec3{1, 0, 0}, 0, nullptr);
+    base->ExecuteCommand(rotate);
+    EXPECT_FLOAT_EQ(c->GetTurnRate(), 1.5f);  // turn speed 3 times the factor
+    auto* param = new CCommandParam(World(), base, 1, 6.0f);
+    base->ExecuteCommand(param);
+    EXPECT_FLOAT_EQ(c->GetTurnRate(), 3.0f);
+    EXPECT_FLOAT_EQ(c->GetTurnSpeed(), 6.0f);
+    base->EndCommand(param, nullptr);
+}
+
 }  // namespace
