@@ -938,7 +938,6 @@ void CAgentChar::OnColliderDestroyed() {
         m_world->DeferDestroy(this);
         return;
     }
-    m_collider = nullptr;
     TAgent::OnColliderDestroyed();
 }
 
@@ -954,15 +953,7 @@ void CAgentChar::OnTargetReached() {
 }
 
 void CAgentChar::DestroyNow() {
-    ASSERTMSG(!m_world->IsAdvancing(), "!m_world->IsAdvancing()");
-    m_agentFlags |= AGENT_FLAG_DESTROYING;
-    ClearCommands();
-    if (ICollider* collider = m_collider) {
-        // The collider's release answers with OnColliderDestroyed.
-        collider->Destroy();
-    } else {
-        OnColliderDestroyed();
-    }
+    DestroyThroughCollider();
 }
 
 CAgentBase* AgentCharCreate(CWorld* world, const AgentCreateParams& params, const AgentBehavior& behavior) {

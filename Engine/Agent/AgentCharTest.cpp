@@ -1,4 +1,4 @@
-#include "Engine/Agent/AgentChar.h"
+#include "Engine/Agent/AgentCharTestSupport.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
@@ -63,17 +63,7 @@ protected:
     }
     static constexpr uint32_t TYPE_REAL_CHAR = 3;
 
-    IAgentChar* Create(AgentId id, const Point3f& at) {
-        CCommandCreateChar create;
-        create.m_facing = Vec3{1, 0, 0};
-        create.m_movement = Vec3{244.0f, 3.0f, 64.0f};
-        const AgentCreateParams params{id, 0, TYPE_REAL_CHAR, AGENT_FLAG_CREATED, 12.8f, at, &create};
-        World()->PrepareAgentSlot(id);
-        CAgentBase* agent = AgentCharCreate(World(), params, AgentBehavior{});
-        agent->EnterWorld(0.0f);
-        agent->Reveal();
-        return agent->m_agent->AsChar();
-    }
+    IAgentChar* Create(AgentId id, const Point3f& at) { return CreateEnteredChar(World(), id, TYPE_REAL_CHAR, at); }
     CWorld* World() { return worlds.World(); }
     IColliderCharacter* ColliderOf(IAgentChar* agent) {
         return static_cast<IColliderCharacter*>(AgentBaseFromAgent(agent)->m_collider);

@@ -216,19 +216,9 @@ public:
     }
 
     void DestroyNow() override {
-        ASSERTMSG(!m_world->IsAdvancing(), "!m_world->IsAdvancing()");
-        m_agentFlags |= AGENT_FLAG_DESTROYING;
-        ClearCommands();
         m_trail.Free();
         m_target.Set(nullptr);
-        if (ICollider* collider = m_collider)
-            collider->Destroy();
-        else
-            OnColliderDestroyed();
-    }
-    void OnColliderDestroyed() override {
-        m_collider = nullptr;
-        TAgent::OnColliderDestroyed();
+        DestroyThroughCollider();
     }
 
     uint32_t TrailCount() const { return m_trail.Count(); }
@@ -368,19 +358,7 @@ public:
     void OnCommandKind(CCommand* command, bool finish) override;
     void OnRailFinished() override;
 
-    void DestroyNow() override {
-        ASSERTMSG(!m_world->IsAdvancing(), "!m_world->IsAdvancing()");
-        m_agentFlags |= AGENT_FLAG_DESTROYING;
-        ClearCommands();
-        if (ICollider* collider = m_collider)
-            collider->Destroy();
-        else
-            OnColliderDestroyed();
-    }
-    void OnColliderDestroyed() override {
-        m_collider = nullptr;
-        TAgent::OnColliderDestroyed();
-    }
+    void DestroyNow() override { DestroyThroughCollider(); }
 
 private:
     IColliderFixed* Fixed() const { return static_cast<IColliderFixed*>(m_collider); }

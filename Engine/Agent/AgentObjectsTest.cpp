@@ -1,6 +1,6 @@
 #include "Engine/Agent/AgentObjects.h"
 
-#include "Engine/Agent/AgentChar.h"
+#include "Engine/Agent/AgentCharTestSupport.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
 
@@ -92,17 +92,7 @@ protected:
         World()->PrepareAgentSlot(id);
         return AgentDynamicCreate(World(), params, AgentBehavior{})->m_agent->AsDynamic();
     }
-    IAgentChar* Char(AgentId id, const Point3f& at) {
-        CCommandCreateChar create;
-        create.m_facing = Vec3{1, 0, 0};
-        create.m_movement = Vec3{244.0f, 3.0f, 64.0f};
-        const AgentCreateParams params{id, 0, TYPE_OBJECT, AGENT_FLAG_CREATED, 12.8f, at, &create};
-        World()->PrepareAgentSlot(id);
-        CAgentBase* agent = AgentCharCreate(World(), params, AgentBehavior{});
-        agent->EnterWorld(0.0f);
-        agent->Reveal();
-        return agent->m_agent->AsChar();
-    }
+    IAgentChar* Char(AgentId id, const Point3f& at) { return CreateEnteredChar(World(), id, TYPE_OBJECT, at); }
 
     CSceneFirst first;
     CWorldScope worlds;

@@ -93,10 +93,6 @@ private:
     TFArray<Physics::CBody*>* m_out;
 };
 
-Vec3 MapVelocity(const Vec3& kit) {
-    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
-}
-
 }  // namespace
 
 CColliderCharacter::CColliderCharacter(CCollideScene* scene, IColliderNotify* owner, uint32_t typeFlags,
@@ -109,16 +105,7 @@ CColliderCharacter::CColliderCharacter(CCollideScene* scene, IColliderNotify* ow
     m_radius = radius / 32.0f;
     m_height = fmaxf(height / 32.0f, fmaxf(2.0f * m_radius, CHAR_STEP_HEIGHT) + 0.1f);
     m_slopeCos = cosf(maxSlopeDegrees * 0.017453292f);
-    m_position = CollideToKit(position);
-    m_section = position.section;
-    Vec3 world = WorldPosition();
-    if (!scene->BroadphaseContains(world)) {
-        LogPrintf(0, "CColliderCharacter: position (%g, %g, %g) outside the broad phase, moved inside", position.x,
-                  position.y, position.z);
-        world = scene->ClampToInner(world);
-        m_position = world;
-        m_section = 0;
-    }
+    const Vec3 world = StoreCreationPosition(position, "CColliderCharacter");
     m_savedPosition = world;
     m_displayPosition = m_position;
     Physics::BodyInfo info;
@@ -158,7 +145,7 @@ Vec3 CColliderCharacter::FeetPoint() const {
 }
 
 void CColliderCharacter::GetVelocity(Vec3* out) {
-    *out = MapVelocity(m_displayVelocity);
+    *out = CollideVelocityToMap(m_displayVelocity);
 }
 
 void CColliderCharacter::GetInterpolatedPosition(Point3f* out) {
@@ -167,7 +154,7 @@ void CColliderCharacter::GetInterpolatedPosition(Point3f* out) {
 
 void CColliderCharacter::GetBodyVelocity(Vec3* out) {
     const Vec3 v = m_rigidBody->GetLinearVelocity();
-    *out = VLenSq(v) < 0.0001f ? Vec3{} : MapVelocity(v);
+    *out = VLenSq(v) < 0.0001f ? Vec3{} : CollideVelocityToMap(v);
 }
 
 void CColliderCharacter::GetPositionAndVelocity(Point3f* position, Vec3* velocity) {

@@ -41,10 +41,6 @@ private:
     const CPhantomCollision* m_phantom;
 };
 
-Vec3 MapVelocity(const Vec3& kit) {
-    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
-}
-
 }  // namespace
 
 void CPhantomCollision::AddOverlap(Physics::CBody* body) {
@@ -137,7 +133,7 @@ float CColliderCharacterSimple::FeetZ() const {
 // Queries -----------------------------------------------------------------------
 
 void CColliderCharacterSimple::GetVelocity(Vec3* out) {
-    *out = MapVelocity(m_groundVelocity);
+    *out = CollideVelocityToMap(m_groundVelocity);
 }
 
 void CColliderCharacterSimple::GetInterpolatedPosition(Point3f* out) {
@@ -146,7 +142,7 @@ void CColliderCharacterSimple::GetInterpolatedPosition(Point3f* out) {
 }
 
 void CColliderCharacterSimple::GetBodyVelocity(Vec3* out) {
-    *out = IsInScene() ? MapVelocity(m_worldVelocity) : Vec3{};
+    *out = IsInScene() ? CollideVelocityToMap(m_worldVelocity) : Vec3{};
 }
 
 void CColliderCharacterSimple::GetSimulatedPosition(Point3f* out) {

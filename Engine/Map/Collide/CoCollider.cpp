@@ -142,6 +142,20 @@ Vec3 CColliderBase::WorldPosition(uint32_t frame) const {
     return m_scene->ToKitWorld(m_position, m_section, frame);
 }
 
+Vec3 CColliderBase::StoreCreationPosition(const Point3f& position, const char* kind) {
+    m_position = CollideToKit(position);
+    m_section = position.section;
+    Vec3 world = WorldPosition();
+    if (!m_scene->BroadphaseContains(world)) {
+        LogPrintf(0, "%s: position (%g, %g, %g) outside the broad phase, moved inside", kind, position.x, position.y,
+                  position.z);
+        world = m_scene->ClampToInner(world);
+        m_position = world;
+        m_section = 0;
+    }
+    return world;
+}
+
 Vec3 CColliderBase::ToPlatformPoint(const Vec3& world, uint32_t* section) const {
     if (!m_parentMovingPlatform) {
         *section = 0;

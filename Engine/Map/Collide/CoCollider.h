@@ -121,6 +121,9 @@ protected:
     void DetachFromPlatform();
     // The stored position (relative to the platform) in world kit space.
     Vec3 WorldPosition(uint32_t frame = 0) const;
+    // Stores a creation position and answers its world position; one outside
+    // the broad phase is logged and moved into the inner bounds.
+    Vec3 StoreCreationPosition(const Point3f& position, const char* kind);
     // Takes over the body (one reference), its user word and its colour.
     void AttachBody(Physics::CBody* body, uint32_t colour);
     // The steps that every kind's enter, leave and destroy end in.

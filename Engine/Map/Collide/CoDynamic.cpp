@@ -11,10 +11,6 @@ namespace {
 
 constexpr float STEP = 0.04f;
 
-Vec3 MapVelocity(const Vec3& kit) {
-    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
-}
-
 }  // namespace
 
 Vec3 DynamicLaunchVelocity(const Vec3& start, const Vec3& target, float speed) {
@@ -33,16 +29,7 @@ Vec3 DynamicLaunchVelocity(const Vec3& start, const Vec3& target, float speed) {
 CColliderDynamic::CColliderDynamic(CCollideScene* scene, IColliderNotify* owner, const Point3f& position,
                                    float radius, float mass)
     : TColliderCommon(COLLIDER_TYPE_DYNAMIC_BODY, scene, owner), m_radius(radius / 32.0f) {
-    m_position = CollideToKit(position);
-    m_section = position.section;
-    Vec3 world = WorldPosition();
-    if (!scene->BroadphaseContains(world)) {
-        LogPrintf(0, "CColliderDynamic: position (%g, %g, %g) outside the broad phase, moved inside", position.x,
-                  position.y, position.z);
-        world = scene->ClampToInner(world);
-        m_position = world;
-        m_section = 0;
-    }
+    const Vec3 world = StoreCreationPosition(position, "CColliderDynamic");
     Physics::BodyInfo info;
     info.shape = scene->GetSphereShape(m_radius);
     info.layer = COLLIDE_LAYER_DYNAMIC;
@@ -75,7 +62,7 @@ void CColliderDynamic::GetInterpolatedPosition(Point3f* out) {
 }
 
 void CColliderDynamic::GetBodyVelocity(Vec3* out) {
-    *out = IsInScene() ? MapVelocity(m_rigidBody->GetLinearVelocity()) : Vec3{};
+    *out = IsInScene() ? CollideVelocityToMap(m_rigidBody->GetLinearVelocity()) : Vec3{};
 }
 
 void CColliderDynamic::GetSimulatedPosition(Point3f* out) {
@@ -142,7 +129,7 @@ void CColliderDynamic::SetTargetPoint(const Point3f& target) {
 void CColliderDynamic::GetMotionState(CollideMotionState* out) {
     GetPosition(&out->position);
     GetTarget(&out->target);
-    out->velocity = MapVelocity(m_rigidBody->GetLinearVelocity());
+    out->velocity = CollideVelocityToMap(m_rigidBody->GetLinearVelocity());
     out->speed = m_desiredSpeed * 32.0f;
     out->mode = uint8_t(m_mode);
 }

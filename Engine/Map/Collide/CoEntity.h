@@ -57,6 +57,10 @@ inline Point3f CollideToMapPoint(const Vec3& kit, uint32_t section) {
 inline Vec3 CollideSizeToKit(const Vec3& size) {
     return Vec3{size.x / 32.0f, size.y / 32.0f, size.z / 32.0f};
 }
+// Velocities convert like positions (z flips) without an origin.
+inline Vec3 CollideVelocityToMap(const Vec3& kit) {
+    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
+}
 inline Vec3 CollideFlipZ(const Vec3& v) {
     return Vec3{v.x, v.y, -v.z};
 }

@@ -28,10 +28,6 @@ uint64_t SequenceOf(uint32_t a, uint32_t b) {
     return (uint64_t(b) << 32) | a;
 }
 
-Vec3 MapVector(const Vec3& kit) {
-    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
-}
-
 // The rotation between two orientations, on the shorter way round.
 bool SmallRotation(const Quat& a, const Quat& b) {
     Quat r = Physics::QuatMultiply(b, Physics::QuatConjugate(a));
@@ -311,7 +307,7 @@ uint32_t CColliderFixed::TestPropFlag(uint32_t a, uint32_t b, uint32_t* out) {
 // Queries ------------------------------------------------------------------------
 
 void CColliderFixed::GetVelocity(Vec3* out) {
-    *out = m_railMotion ? MapVector(m_railMotion->displayVelocity) : Vec3{};
+    *out = m_railMotion ? CollideVelocityToMap(m_railMotion->displayVelocity) : Vec3{};
 }
 
 void CColliderFixed::GetInterpolatedPosition(Point3f* out) {
@@ -324,7 +320,7 @@ void CColliderFixed::GetInterpolatedPosition(Point3f* out) {
 }
 
 void CColliderFixed::GetBodyVelocity(Vec3* out) {
-    *out = MapVector(m_rigidBody->GetLinearVelocity());
+    *out = CollideVelocityToMap(m_rigidBody->GetLinearVelocity());
 }
 
 void CColliderFixed::GetSimulatedPosition(Point3f* out) {
