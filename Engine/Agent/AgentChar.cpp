@@ -130,7 +130,8 @@ public:
 private:
     static uint32_t LayerFlag(uint32_t layer) { return layer == 1 ? CHAR_FLAG_CONTROL_LAYER1 : CHAR_FLAG_CONTROL_LAYER0; }
     IColliderCharacter* Collider() const { return static_cast<IColliderCharacter*>(m_collider); }
-    IAgentCharNotify* Notify() const { return static_cast<IAgentCharNotify*>(m_notify); }
+    // The observer's character side; an observer of the plain kind hears none of it.
+    IAgentCharNotify* Notify() const { return m_notify ? dynamic_cast<IAgentCharNotify*>(m_notify) : nullptr; }
     CCommand*& Active(uint32_t layer) { return layer == 1 ? m_commandActive1 : m_commandActive; }
     bool ValidateClientControl() const { return m_world->IsClient() && (m_charFlags & CHAR_FLAG_CONTROLLED); }
     bool IsFullCollider() const {
@@ -887,18 +888,36 @@ void CAgentChar::OnCommandKind(CCommand* command, bool finish) {
         }
         command->SendToServer();
         return;
+    // Server messages may ask for a step the agent has already taken: the
+    // request is logged and dropped.
     case CCommandWorldEnterChar::KIND_TYPE:
+        if (TestFlags(AGENT_FLAG_ENTERED_WORLD)) {
+            LogPrintf(LOG_ERROR, "Agent %u: enters the world while in it; dropped", m_agentId);
+            return;
+        }
         EnterWorldChar(static_cast<CCommandWorldEnterChar*>(command));
         return;
     case CCommandWorldConceal::KIND_TYPE:
+        if (!TestFlags(AGENT_FLAG_REVEALED)) {
+            LogPrintf(LOG_ERROR, "Agent %u: concealed while not revealed; dropped", m_agentId);
+            return;
+        }
         Conceal();
         command->SendToServer();
         return;
     case CCommandWorldLeave::KIND_TYPE:
+        if (!TestFlags(AGENT_FLAG_ENTERED_WORLD)) {
+            LogPrintf(LOG_ERROR, "Agent %u: leaves the world while not in it; dropped", m_agentId);
+            return;
+        }
         LeaveWorld();
         command->SendToServer();
         return;
     case CCommandWorldReveal::KIND_TYPE:
+        if (TestFlags(AGENT_FLAG_REVEALED)) {
+            LogPrintf(LOG_ERROR, "Agent %u: revealed while revealed; dropped", m_agentId);
+            return;
+        }
         Reveal();
         command->SendToServer();
         return;

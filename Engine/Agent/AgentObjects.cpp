@@ -104,6 +104,10 @@ public:
         if (finish || command->m_type != CCommandWorldEnterDynamic::KIND_TYPE)
             return;
         auto* c = static_cast<CCommandWorldEnterDynamic*>(command);
+        if (IsInWorld()) {
+            LogPrintf(LOG_ERROR, "Agent %u: enters the world while in it; dropped", m_agentId);
+            return;
+        }
         Point3f aim = c->m_position2;
         if (c->m_value16) {
             if (CAgentBase* target = m_world->GetAgent(c->m_value16)) {
@@ -191,7 +195,7 @@ public:
     }
 
     void OnContact(const CollideHit* contact) override {
-        auto* notify = static_cast<IAgentDynamicNotify*>(m_notify);
+        auto* notify = m_notify ? dynamic_cast<IAgentDynamicNotify*>(m_notify) : nullptr;
         if (!notify || !Visible(this))
             return;
         AgentContactReport report{};
@@ -362,7 +366,7 @@ public:
 
 private:
     IColliderFixed* Fixed() const { return static_cast<IColliderFixed*>(m_collider); }
-    IAgentStaticNotify* Notify() const { return static_cast<IAgentStaticNotify*>(m_notify); }
+    IAgentStaticNotify* Notify() const { return m_notify ? dynamic_cast<IAgentStaticNotify*>(m_notify) : nullptr; }
     void TakeBounds() {
         Vec3 lo, hi;
         Fixed()->GetBounds(&lo, &hi);

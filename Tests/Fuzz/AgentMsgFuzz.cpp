@@ -7,7 +7,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Core/Basics/Str.h"
-#include "Engine/Agent/AgentTestSupport.h"
+#include "Tests/Fuzz/AgentFuzzSupport.h"
 
 #include <cstring>
 
@@ -30,17 +30,6 @@ struct CFeed {
     }
     ~CFeed() { MsgPropRemoveConn(0, conn.mc); }
 };
-
-// The wire form of what a kind's Send writes for a server.
-FuzzBytes Encode(CCommand& command) {
-    CCaptureSender sender;
-    command.Send(CONTEXT_TYPE_SERVER, &sender);
-    if (sender.records.empty())
-        return {};
-    uint16_t id;
-    memcpy(&id, sender.records[0].data(), 2);
-    return Wire(AgentMsgRecvSchema(id), sender.records[0]);
-}
 
 }  // namespace
 
@@ -66,12 +55,7 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     feed.world.StepTo(10);
     CWorld* w = feed.world.World();
     auto agent = [&](AgentId id) { return w->GetAgent(id); };
-    auto add = [&](const std::string& name, CCommand& command, uint8_t piece = 63) {
-        FuzzBytes bytes = {piece};
-        const FuzzBytes wire = Encode(command);
-        bytes.insert(bytes.end(), wire.begin(), wire.end());
-        seeds->push_back({name, bytes});
-    };
+    auto add = [&](const std::string& name, CCommand& command) { AddCommandSeed(seeds, name, command); };
     uint8_t behavior[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
     CCommandCreateChar createChar;

@@ -1,0 +1,32 @@
+#pragma once
+// What the agent fuzz targets share: the wire form of a command as a server
+// sends it, and a seed made of one.
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include <cstring>
+
+namespace AgentTest {
+
+// The wire form of what a kind's Send writes for a server.
+inline FuzzBytes EncodeForClient(CCommand& command) {
+    CCaptureSender sender;
+    command.Send(CONTEXT_TYPE_SERVER, &sender);
+    if (sender.records.empty())
+        return {};
+    uint16_t id;
+    memcpy(&id, sender.records[0].data(), 2);
+    return Wire(AgentMsgRecvSchema(id), sender.records[0]);
+}
+
+// A seed: the piece size, then the command's wire form.
+inline void AddCommandSeed(std::vector<FuzzSeed>* seeds, const std::string& name, CCommand& command,
+                           uint8_t piece = 63) {
+    FuzzBytes bytes = {piece};
+    const FuzzBytes wire = EncodeForClient(command);
+    bytes.insert(bytes.end(), wire.begin(), wire.end());
+    seeds->push_back({name, bytes});
+}
+
+}  // namespace AgentTest
