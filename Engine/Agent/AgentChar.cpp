@@ -175,6 +175,10 @@ CAgentChar::CAgentChar(CWorld* world, const AgentCreateParams& params, const Age
         facing = create->m_facing;
         movement = create->m_movement;
     }
+    if (!std::isfinite(movement.x) || !std::isfinite(movement.y) || !std::isfinite(movement.z)) {
+        LogPrintf(LOG_ERROR, "Agent %u: movement parameters not finite; speed and turn speed 0", params.agentId);
+        movement = Vec3{0.0f, 0.0f, 0.0f};
+    }
     m_speed = movement.x;
     m_turnSpeed = movement.y;
     m_height = movement.z;
@@ -856,6 +860,10 @@ void CAgentChar::OnCommandKind(CCommand* command, bool finish) {
     }
     case CCommandParam::KIND_TYPE: {
         auto* c = static_cast<CCommandParam*>(command);
+        if (!std::isfinite(c->m_value)) {
+            LogPrintf(LOG_ERROR, "Agent %u: parameter %u not finite; ignored", m_agentId, c->m_index);
+            return;
+        }
         if (c->m_index == 0 && c->m_value != m_speed) {
             m_speed = c->m_value;
             ApplySpeed(c->m_value);

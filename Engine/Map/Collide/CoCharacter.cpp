@@ -275,7 +275,7 @@ void CColliderCharacter::AppendPath(const Point3f* points, uint32_t count, uint3
 }
 
 void CColliderCharacter::MoveToPoint(const Point3f& point, uint32_t flags) {
-    if (!IsInScene())
+    if (!IsInScene() || (!CollideIsFinite(point) && !CollideRefuse("MoveToPoint target")))
         return;
     SteeringFlags(flags);
     m_target = m_scene->ToKitPosition(point);
@@ -334,7 +334,7 @@ void CColliderCharacter::SetFacing(const Vec3& facing) {
 }
 
 void CColliderCharacter::SetVelocity(const Vec3& velocity) {
-    if (!IsInScene())
+    if (!IsInScene() || (!CollideIsFinite(velocity) && !CollideRefuse("SetVelocity velocity")))
         return;
     m_proxy.velocity = CollideToKit(velocity);
     m_rigidBody->SetLinearVelocity(m_proxy.velocity);

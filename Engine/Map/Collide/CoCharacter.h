@@ -70,10 +70,16 @@ public:
     void MoveToPoint(const Point3f& point, uint32_t flags) override;
     void Teleport(const Point3f& position, const Vec3& velocity) override;
     void SetFacing(const Vec3& facing) override;
-    void SetGravity(float gravity) override { m_gravity = gravity * (-1.0f / 32.0f); }
+    void SetGravity(float gravity) override {
+        if (std::isfinite(gravity) || CollideRefuse("SetGravity gravity"))
+            m_gravity = gravity * (-1.0f / 32.0f);
+    }
     void SetVelocity(const Vec3& velocity) override;
     void SetPosition(const Point3f& position) override;
-    void SetSpeed(float speed) override { m_speed = speed / 32.0f; }
+    void SetSpeed(float speed) override {
+        if (std::isfinite(speed) || CollideRefuse("SetSpeed speed"))
+            m_speed = speed / 32.0f;
+    }
     void SetSwimmingDisabled(bool disabled) override;
     void Stop() override;
     void SetPositionAwake(const Point3f& position) override;

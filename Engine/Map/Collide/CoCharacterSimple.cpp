@@ -81,7 +81,7 @@ CColliderCharacterSimple::CColliderCharacterSimple(CCollideScene* scene, ICollid
     : TColliderCommon(COLLIDER_TYPE_CHARACTER, scene, owner), m_phase(PropContextGet() ? RandomNext() % 4 : 0) {
     if (typeFlags & 1)
         m_flags |= SIMPLE_FLAG_TYPE2;
-    if (height < 2.0f * radius)
+    if (!(height >= 2.0f * radius))
         height = 2.0f * radius + 0.1f;
     m_height = height / 32.0f;
     m_radius = fminf(radius / 32.0f, 0.05f);
@@ -194,7 +194,8 @@ void CColliderCharacterSimple::AppendPath(const Point3f* points, uint32_t count,
     m_flags = (m_flags & ~(SIMPLE_FLAG_TURN_LIMITS | SIMPLE_FLAG_FACE_MOTION)) |
               (flags == 4 ? SIMPLE_FLAG_TURN_LIMITS : 0) | (flags == 1 ? SIMPLE_FLAG_FACE_MOTION : 0);
     for (uint32_t i = 0; i < count; ++i)
-        m_waypoints.Add(Waypoint{CollideToKit(points[i]), points[i].section});
+        if (CollideIsFinite(points[i]) || CollideRefuse("waypoint"))
+            m_waypoints.Add(Waypoint{CollideToKit(points[i]), points[i].section});
 }
 
 void CColliderCharacterSimple::ClearWaypoints() {
@@ -232,7 +233,7 @@ void CColliderCharacterSimple::SetPosition(const Point3f& position) {
 }
 
 void CColliderCharacterSimple::SetSpeed(float speed) {
-    if (!(speed >= 0.0f)) {
+    if (!(speed >= 0.0f) || !std::isfinite(speed)) {
         LogPrintf(0, "CColliderCharacterSimple::SetSpeed: speed %g refused", speed);
         return;
     }

@@ -14,6 +14,11 @@ constexpr uint32_t PHANTOM_LIST_GROW_STEP = 64;
 constexpr uint32_t VISIBLE_LAYERS = 0x1FE;
 }  // namespace
 
+bool CollideRefuse(const char* what) {
+    LogPrintf(LOG_ERROR, "Collider: %s is not finite; refused", what);
+    return false;
+}
+
 CColliderBase::CColliderBase(uint32_t type, CCollideScene* scene, IColliderNotify* owner)
     : m_type(type), m_owner(owner), m_scene(scene) {}
 

@@ -139,6 +139,8 @@ void CColliderDynamic::GetTarget(Point3f* out) {
 }
 
 void CColliderDynamic::Launch(const Point3f& target, float speed) {
+    if ((!CollideIsFinite(target) || !std::isfinite(speed)) && !CollideRefuse("Launch target or speed"))
+        return;
     m_desiredSpeed = speed / 32.0f;
     m_mode = DYNAMIC_MODE_BALLISTIC;
     SetTargetPoint(target);
@@ -146,12 +148,16 @@ void CColliderDynamic::Launch(const Point3f& target, float speed) {
 }
 
 void CColliderDynamic::SetBodyVelocity(const Vec3& velocity) {
+    if (!CollideIsFinite(velocity) && !CollideRefuse("SetBodyVelocity velocity"))
+        return;
     m_mode = DYNAMIC_MODE_BALLISTIC;
     m_desiredSpeed = sqrtf(velocity.x * velocity.x + velocity.y * velocity.y) / 32.0f;
     WriteVelocity(CollideToKit(velocity));
 }
 
 void CColliderDynamic::GlideTo(const Point3f& target, float speed) {
+    if ((!CollideIsFinite(target) || !std::isfinite(speed)) && !CollideRefuse("GlideTo target or speed"))
+        return;
     m_desiredSpeed = speed / 32.0f;
     m_mode = DYNAMIC_MODE_GROUND;
     SetTargetPoint(target);
@@ -159,6 +165,8 @@ void CColliderDynamic::GlideTo(const Point3f& target, float speed) {
 }
 
 void CColliderDynamic::FlyTo(const Point3f& target, float speed) {
+    if ((!CollideIsFinite(target) || !std::isfinite(speed)) && !CollideRefuse("FlyTo target or speed"))
+        return;
     m_desiredSpeed = speed / 32.0f;
     m_mode = DYNAMIC_MODE_STRAIGHT;
     SetTargetPoint(target);
@@ -166,6 +174,8 @@ void CColliderDynamic::FlyTo(const Point3f& target, float speed) {
 }
 
 void CColliderDynamic::SetTarget(const Point3f& target) {
+    if (!CollideIsFinite(target) && !CollideRefuse("SetTarget target"))
+        return;
     // A body entered with speed 0 has nothing to steer with.
     if (m_desiredSpeed == 0.0f) {
         LogPrintf(0, "CColliderDynamic::SetTarget without a speed: the target is not followed");
@@ -192,6 +202,9 @@ void CColliderDynamic::SetPosition(const Point3f& position) {
 }
 
 void CColliderDynamic::SetMotionState(const CollideMotionState& state) {
+    if ((!CollideIsFinite(state.target) || !CollideIsFinite(state.velocity) || !std::isfinite(state.speed)) &&
+        !CollideRefuse("SetMotionState record"))
+        return;
     m_desiredSpeed = state.speed / 32.0f;
     m_mode = state.mode <= DYNAMIC_MODE_NONE ? uint32_t(state.mode) : uint32_t(DYNAMIC_MODE_NONE);
     SetTargetPoint(state.target);

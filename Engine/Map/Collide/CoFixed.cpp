@@ -24,6 +24,11 @@ Quat Normalized(const Quat& q) {
     return len > 0.0f ? Quat{q.x / len, q.y / len, q.z / len, q.w / len} : Quat{0, 0, 0, 1};
 }
 
+// Creation angles that are not finite turn nothing.
+Vec3 SafeAngles(const Vec3& angles) {
+    return CollideIsFinite(angles) || CollideRefuse("creation angles") ? angles : Vec3{};
+}
+
 uint64_t SequenceOf(uint32_t a, uint32_t b) {
     return (uint64_t(b) << 32) | a;
 }
@@ -76,10 +81,8 @@ void CColliderFixed::CreateBox(const Point3f& position, const Vec3& angles, uint
                                float height, uint64_t sequence, bool movable) {
     m_propId = propId;
     m_sequence = sequence;
-    m_position = CollideToKit(position);
-    m_section = position.section;
-    m_rotation = AnglesToRotation(angles);
-    const Vec3 world = WorldPosition();
+    const Vec3 world = StoreCreationPosition(position, "CColliderFixed");
+    m_rotation = AnglesToRotation(SafeAngles(angles));
     const float w = width / 32.0f, h = height / 32.0f;
     Physics::CShape* shape;
     Vec3 centre = world;
@@ -118,9 +121,8 @@ bool CColliderFixed::CreateFromModelFile(const wchar* fileName, const Point3f& p
     CGeometry* geometry = m_scene->GetDynamicGeometry(fileName);
     if (!geometry)
         return false;
-    m_position = CollideToKit(position);
-    m_section = position.section;
-    m_rotation = AnglesToRotation(angles);
+    StoreCreationPosition(position, "CColliderFixed");
+    m_rotation = AnglesToRotation(SafeAngles(angles));
     m_flags |= FIXED_FLAG_MODEL_FILE;
     m_propId = propId ? propId : m_scene->NextPropId();
     m_sequence = sequence;
@@ -151,9 +153,8 @@ bool CColliderFixed::CreateFromProp(uint64_t propId, uint64_t sequence, bool mov
         m_section = 0;
         m_rotation = prop->GetPlacementRotation();
     } else {
-        m_position = CollideToKit(position);
-        m_section = position.section;
-        m_rotation = AnglesToRotation(angles);
+        StoreCreationPosition(position, "CColliderFixed");
+        m_rotation = AnglesToRotation(SafeAngles(angles));
         prop->SetPlacement(WorldPosition(), m_rotation);
         prop->MoveBody(WorldPosition(), m_rotation);
     }
@@ -247,6 +248,8 @@ void CColliderFixed::StopRail() {
 }
 
 void CColliderFixed::SetTransform(const Point3f& point, const Vec3& angles) {
+    if ((!CollideIsFinite(point) || !CollideIsFinite(angles)) && !CollideRefuse("SetTransform point or angles"))
+        return;
     // The logical transform follows the placing, so that a rail begins there.
     m_position = CollideToKit(point);
     m_section = point.section;
@@ -255,6 +258,8 @@ void CColliderFixed::SetTransform(const Point3f& point, const Vec3& angles) {
 }
 
 void CColliderFixed::SetPositionStop(const Point3f& point) {
+    if (!CollideIsFinite(point) && !CollideRefuse("SetPositionStop point"))
+        return;
     StopRail();
     m_position = CollideToKit(point);
     m_section = point.section;
@@ -263,6 +268,8 @@ void CColliderFixed::SetPositionStop(const Point3f& point) {
 }
 
 void CColliderFixed::SetRotationStop(const Vec3& angles) {
+    if (!CollideIsFinite(angles) && !CollideRefuse("SetRotationStop angles"))
+        return;
     StopRail();
     m_rotation = AnglesToRotation(angles);
     Place(m_rotation, m_position, m_section);
@@ -492,6 +499,8 @@ uint32_t CColliderFixed::RailSection(uint32_t section) {
 }
 
 void CColliderFixed::MoveTo(const Point3f& point, const Vec3& angles, uint32_t durationMs) {
+    if ((!CollideIsFinite(point) || !CollideIsFinite(angles)) && !CollideRefuse("MoveTo point or angles"))
+        return;
     if (!durationMs)
         LogPrintf(0, "CColliderFixed::MoveTo without a duration: moved in one step: propId=%llu",
                   static_cast<unsigned long long>(m_propId));
@@ -525,6 +534,12 @@ void CColliderFixed::MoveOnRail(const CollideRail& rail) {
     m_railMotion->defaultSpeed = rail.defaultSpeed / 32.0f;
     for (uint32_t i = 0; i < rail.count; ++i) {
         const CollideRailPointRecord& r = rail.points[i];
+        if (!CollideIsFinite(Point3f{r.x, r.y, r.z, 0}) || !CollideIsFinite(Vec3{r.angles[0], r.angles[1], r.angles[2]}) ||
+            !std::isfinite(r.speed)) {
+            CollideRefuse("rail point");
+            m_railMotion->Empty();
+            return;
+        }
         const Vec3 angles{r.angles[0], r.angles[1], r.angles[2]};
         m_railMotion->points.Add(RailPoint{AnglesToRotation(angles), CollideToKit(Point3f{r.x, r.y, r.z, r.section}),
                                            RailSection(r.section), 0, r.speed / 32.0f, r.durationMs / 40});
