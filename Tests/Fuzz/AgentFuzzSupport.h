@@ -29,4 +29,12 @@ inline void AddCommandSeed(std::vector<FuzzSeed>* seeds, const std::string& name
     seeds->push_back({name, bytes});
 }
 
+// Every seed so far in one input, read in pieces of 7 bytes.
+inline void AddAllInPiecesSeed(std::vector<FuzzSeed>* seeds) {
+    FuzzBytes all = {6};
+    for (const FuzzSeed& s : *seeds)
+        all.insert(all.end(), s.bytes.begin() + 1, s.bytes.end());
+    seeds->push_back({"all-in-pieces", all});
+}
+
 }  // namespace AgentTest

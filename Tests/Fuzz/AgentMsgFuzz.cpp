@@ -140,8 +140,5 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"control", control});
 
     // Everything at once, in pieces of 7 bytes: creation, then commands for it.
-    FuzzBytes all = {6};
-    for (const FuzzSeed& s : *seeds)
-        all.insert(all.end(), s.bytes.begin() + 1, s.bytes.end());
-    seeds->push_back({"all-in-pieces", all});
+    AddAllInPiecesSeed(seeds);
 }

@@ -152,8 +152,6 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     FuzzPut32(&control, 0x55);
     FuzzPut32(&control, 0);
     seeds->push_back({"platform-section", control});
-    FuzzBytes all = {6};
-    for (const FuzzSeed& s : *seeds)
-        all.insert(all.end(), s.bytes.begin() + 1, s.bytes.end());
-    seeds->push_back({"all-in-pieces", all});
+    // Everything at once, in pieces of 7 bytes: creation, then commands for it.
+    AddAllInPiecesSeed(seeds);
 }

@@ -33,9 +33,7 @@ public:
     void OnPlatformTransformChanged(CColliderBase* platform) override;
 
     // ICollider.
-    void Destroy() override { DestroyStep(); }
     void GetVelocity(Vec3* out) override;
-    void GetPosition(Point3f* out) override { *out = CollideToMapPoint(m_position, m_section); }
     void GetInterpolatedPosition(Point3f* out) override;
     void GetBodyVelocity(Vec3* out) override;
     void GetSimulatedPosition(Point3f* out) override { *out = CollideToMapPoint(m_proxy.position, 0); }

@@ -19,6 +19,10 @@ public:
         TRef<ICollider>::ClearChain(m_refFirst);
         m_refFirst = nullptr;
     }
+    // Leaves the scene, drops the visibility phantom and releases.
+    void Destroy() override { DestroyStep(); }
+    // The stored position: relative to the platform when it rides one.
+    void GetPosition(Point3f* out) override { *out = CollideToMapPoint(m_position, m_section); }
     uint32_t GetColliderType() override { return m_type; }
     ICollider* AsCharacter() override { return m_type == COLLIDER_TYPE_CHARACTER ? this : nullptr; }
     ICollider* AsDynamic() override { return m_type == COLLIDER_TYPE_DYNAMIC_BODY ? this : nullptr; }

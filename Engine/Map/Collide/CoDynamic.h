@@ -32,7 +32,6 @@ public:
     void OnContact(const CollideHit& contact) override;
 
     // ICollider.
-    void Destroy() override { DestroyStep(); }
     void GetVelocity(Vec3* out) override { GetBodyVelocity(out); }
     void GetPosition(Point3f* out) override;
     void GetInterpolatedPosition(Point3f* out) override;

@@ -74,9 +74,7 @@ public:
     void SetPlatformSectionId(uint32_t sectionId) override { m_platformSectionId = sectionId; }
 
     // ICollider.
-    void Destroy() override { DestroyStep(); }
     void GetVelocity(Vec3* out) override;
-    void GetPosition(Point3f* out) override { *out = CollideToMapPoint(m_position, m_section); }
     void GetInterpolatedPosition(Point3f* out) override;
     void GetBodyVelocity(Vec3* out) override;
     void GetSimulatedPosition(Point3f* out) override;
