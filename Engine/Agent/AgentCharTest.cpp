@@ -199,4 +199,24 @@ TEST_F(AgentCharTest, ATurnSpeedChangeScalesATurnInProgress) {
     base->EndCommand(param, nullptr);
 }
 
+TEST_F(AgentCharTest, AFallSoonAfterALandingIsReportedWithThePartBeforeIt) {
+    IAgentChar* c = Create(11, Point3f{1000, 1000, 0, 0});
+    Steps(3);
+    ColliderOf(c)->Jump();
+    for (int i = 0; i < 60 && factory.heard.landings.empty(); ++i)
+        Steps(1);
+    ASSERT_EQ(factory.heard.landings.size(), 1u);
+    const AgentFallRecord first = factory.heard.landings[0];
+    EXPECT_EQ(first.firstDurationMs, 0u);
+    // A low hop: it falls again well within 250 ms of the landing.
+    ColliderOf(c)->JumpTimed(200);
+    for (int i = 0; i < 60 && factory.heard.landings.size() < 2; ++i)
+        Steps(1);
+    ASSERT_EQ(factory.heard.landings.size(), 2u);
+    const AgentFallRecord merged = factory.heard.landings[1];
+    EXPECT_EQ(merged.firstDurationMs, first.durationMs);
+    EXPECT_GT(merged.durationMs, merged.firstDurationMs);
+    EXPECT_GE(c->GetFallDistance(), 0.0f);
+}
+
 }  // namespace
