@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace AgentTest {
@@ -27,6 +28,23 @@ inline void AddCommandSeed(std::vector<FuzzSeed>* seeds, const std::string& name
     const FuzzBytes wire = EncodeForClient(command);
     bytes.insert(bytes.end(), wire.begin(), wire.end());
     seeds->push_back({name, bytes});
+}
+
+// Feeds an input to a feed's connection in pieces (the first byte picks
+// their size), stepping after each and then some more.
+template <typename F>
+void FeedInPieces(F& feed, const uint8_t* data, size_t size, uint32_t stepsAfter) {
+    const size_t piece = 1 + data[0] % 64;
+    for (size_t at = 1; at < size && MsgConnIsOpen(feed.conn.mc); at += piece) {
+        const size_t n = std::min(piece, size - at);
+        const MsgResult result = feed.conn.Feed(FuzzBytes(data + at, data + at + n));
+        if (!result.IsSuccess())
+            FUZZ_CHECK(result.error != nullptr);
+        feed.Step();
+    }
+    for (uint32_t i = 0; i < stepsAfter; ++i)
+        feed.Step();
+    feed.conn.Sent();
 }
 
 // Every seed so far in one input, read in pieces of 7 bytes.

@@ -29,6 +29,7 @@ struct CFeed {
         world.World()->SetControlledAgent(1);
     }
     ~CFeed() { MsgPropRemoveConn(0, conn.mc); }
+    void Step() { world.Step(); }
 };
 
 }  // namespace
@@ -36,18 +37,8 @@ struct CFeed {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    const size_t piece = 1 + data[0] % 64;
     CFeed feed;
-    for (size_t at = 1; at < size && MsgConnIsOpen(feed.conn.mc); at += piece) {
-        const size_t n = std::min(piece, size - at);
-        const MsgResult result = feed.conn.Feed(FuzzBytes(data + at, data + at + n));
-        if (!result.IsSuccess())
-            FUZZ_CHECK(result.error != nullptr);
-        feed.world.Step();
-    }
-    for (uint32_t i = 0; i < STEPS_AFTER; ++i)
-        feed.world.Step();
-    feed.conn.Sent();
+    FeedInPieces(feed, data, size, STEPS_AFTER);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
