@@ -219,4 +219,36 @@ TEST_F(AgentCharTest, AFallSoonAfterALandingIsReportedWithThePartBeforeIt) {
     EXPECT_GE(c->GetFallDistance(), 0.0f);
 }
 
+uint32_t QueuedCount(CAgentBase* agent) {
+    uint32_t n = 0;
+    for (CCommand* c = agent->m_commands.Head(); c; c = agent->m_commands.Next(c))
+        ++n;
+    return n;
+}
+
+TEST_F(AgentCharTest, AServerCommandHoldingALayerRejectsClientCommandsOnItUnlessTheyTakeAnyLayer) {
+    IAgentChar* c = Create(12, Point3f{1000, 1000, 0, 0});
+    CAgentBase* base = AgentBaseFromAgent(c);
+    World()->SetControlledAgent(12);
+    base->SetClientControl(0, true);
+    c->MoveDirection(Vec3{1, 0, 0}, Vec3{1, 0, 0}, 0, nullptr);
+    EXPECT_EQ(QueuedCount(base), 1u);  // accepted while nothing holds the layer
+    // A server command that holds layer 0 waits in the queue: it marks the
+    // client command before it for dropping.
+    auto* hold = new CCommandMoveDirection();
+    hold->m_flags |= CMD_FLAG_INITIATIVE;
+    hold->m_direction = Vec3{0, 1, 0};
+    hold->m_facing = Vec3{0, 1, 0};
+    hold->Bind(World(), base);
+    base->AddCommand(hold);
+    EXPECT_TRUE(base->m_commands.Head()->m_flags & CMD_FLAG_SUPERSEDED);
+    c->MoveDirection(Vec3{1, 0, 0}, Vec3{1, 0, 0}, 0, nullptr);
+    EXPECT_EQ(QueuedCount(base), 2u);  // rejected
+    c->MoveDirection(Vec3{1, 0, 0}, Vec3{1, 0, 0}, CMD_FLAG_ANY_LAYER, nullptr);
+    EXPECT_EQ(QueuedCount(base), 3u);  // accepted on any layer
+    base->SetClientControl(0, false);
+    c->SetFacingCommand(Vec3{0, 1, 0}, 0, nullptr);
+    EXPECT_EQ(QueuedCount(base), 3u);  // no client control on the layer
+}
+
 }  // namespace
