@@ -49,7 +49,19 @@ void CAgentBase::Register() {
 }
 
 void CAgentBase::OnColliderDestroyed() {
+    m_collider = nullptr;
     DestroyAgent();
+}
+
+void CAgentBase::DestroyThroughCollider() {
+    ASSERTMSG(!m_world->IsAdvancing(), "!m_world->IsAdvancing()");
+    m_agentFlags |= AGENT_FLAG_DESTROYING;
+    ClearCommands();
+    // The collider's release answers with OnColliderDestroyed.
+    if (ICollider* collider = m_collider)
+        collider->Destroy();
+    else
+        OnColliderDestroyed();
 }
 
 void CAgentBase::OnEnteredScene() {

@@ -143,6 +143,9 @@ public:
     virtual void OnCommandAction(CCommand* command, uint32_t durationMs);
     // Destroys the agent at once (never while the world advances).
     virtual void DestroyNow() = 0;
+    // The common form of DestroyNow: commands cleared, then the collider
+    // destroyed (or, without one, OnColliderDestroyed at once).
+    void DestroyThroughCollider();
     virtual void OnCommandEffect(CCommand* command);
     virtual void OnCommandSignal(CCommand* command);
     // The handler of every other kind, by type code; the agent classes give

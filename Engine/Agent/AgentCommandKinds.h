@@ -98,7 +98,6 @@ public:
     void Fields(CFieldIo& io) override;
     uint32_t m_durationMs = 0;
     Vec3 m_facing{};
-    CommandWhere m_where;
 };
 
 // The creation kinds: no agent when they run; they build one.

@@ -1,15 +1,94 @@
-// The Collide module record of the map: the map creates it and calls it like the full module.
-// The collision scene itself (Engine.MapCollide) is not wired to it yet, so every call does nothing.
+// The Collide module record of the map: the map creates it with each map, and
+// it builds the map's collision scene from the map's collision chunk, over the
+// map's extent and terrain, and makes it the current map's scene.
 
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Collide/CoScene.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapModules.h"
+
+#include <cmath>
 
 namespace NMap {
 
 namespace {
 
-class CCollideScene final : public ICollideScene {};
+// The module: the map's face of the scene, and the scene's view of the map.
+class CCollideModule final : public ICollideScene, public MapCollide::ICollideMapSource {
+public:
+    CCollideModule(CMap* map, const MapCreateParams* params, NPackFile::CPackFile* packfile) : m_map(map) {
+        const MapParamsRecord* record = map ? map->GetParams() : nullptr;
+        m_extent = record ? record->rect : (params ? params->rect : RectF{});
+        const RectF active = params && MathRectIsValid(params->rect) ? params->rect : m_extent;
+        m_scene = MapCollide::CollideSceneCreate(this, packfile, active);
+        MapCollideSceneSet(m_scene);
+    }
+    ~CCollideModule() override {
+        if (MapCollideScene() == m_scene)
+            MapCollideSceneSet(nullptr);
+        delete m_scene;
+    }
+
+    // ICollideScene of the map.
+    uint32_t RayQuery(const Vec3& from, const Vec3& to, uint32_t filter, MapCollideHit* hit) override {
+        CollideHit found;
+        const uint32_t mask = filter ? filter : COLLIDE_MASK_STATIC;
+        if (!m_scene->CastRayFirst(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0}, mask, &found))
+            return 0;
+        hit->owner[0] = uint32_t(found.ownerId);
+        hit->owner[1] = uint32_t(found.ownerId >> 32);
+        hit->kind = found.kind;
+        hit->position = Vec3{found.hitPosition.x, found.hitPosition.y, found.hitPosition.z};
+        hit->surface = found.surfaceId;
+        hit->part = found.partIndex;
+        return 1;
+    }
+    uint32_t Cast(const Vec3& a, const Vec3& b, float radius, uint32_t d) override {
+        (void)d;
+        Point3f at;
+        return m_scene->SphereCast(a, b, radius, &at);
+    }
+
+    // ICollideMapSource: the terrain by its samples, 96 map units apart.
+    RectF GetExtent() override { return m_extent; }
+    bool GetTerrainSampleRect(int32_t out[4]) override {
+        if (!Terrain() || !MathRectIsValid(m_extent))
+            return false;
+        out[0] = 0;
+        out[1] = 0;
+        out[2] = int32_t((m_extent.x1 - m_extent.x0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS) + 1;
+        out[3] = int32_t((m_extent.y1 - m_extent.y0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS) + 1;
+        return true;
+    }
+    uint32_t GetTerrainBlockFlags(int32_t blockX, int32_t blockY) override {
+        (void)blockX, (void)blockY;
+        return 0;
+    }
+    float GetTerrainHeight(int32_t sampleX, int32_t sampleY) override {
+        ITerrain* terrain = Terrain();
+        if (!terrain)
+            return 0.0f;
+        const Vec2 at{m_extent.x0 + MapCollide::TERRAIN_SAMPLE_MAP_UNITS * float(sampleX),
+                      m_extent.y1 - MapCollide::TERRAIN_SAMPLE_MAP_UNITS * float(sampleY)};
+        const float height = terrain->GetHeight(at);
+        return std::isfinite(height) ? height : 0.0f;
+    }
+
+private:
+    ITerrain* Terrain() const {
+        return m_map ? dynamic_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN)) : nullptr;
+    }
+
+    CMap* m_map;
+    RectF m_extent{};
+    MapCollide::CCollideScene* m_scene = nullptr;
+};
+
+IMapModule* CollideModuleCreate(CMap* map, const MapCreateParams* params, NPackFile::CPackFile* packfile) {
+    return MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CCollideModule)(map, params, packfile);
+}
 
 }  // namespace
 
@@ -19,7 +98,7 @@ const MapModuleInfo* CollideModuleInfo() {
         u"Collide",
         0x7,
         {MapModuleBit(14) | MapModuleBit(20), MapModuleBit(14) | MapModuleBit(20), MapModuleBit(14) | MapModuleBit(20)},
-        MapModuleCreateEmpty<CCollideScene>,
+        CollideModuleCreate,
         MapModuleDestroyDefault,
         MapModuleExportNotBuilt,
     };

@@ -118,6 +118,11 @@ struct BodyInfo {
     float restitution = 0.0f;
     // Contacts of this body are reported at their time of impact.
     bool reportImpacts = false;
+    // Dynamic bodies: above 0, the inertia of a solid cube of this half
+    // extent in place of the shape's own.
+    float inertiaBoxHalfExtent = 0.0f;
+    // Dynamic bodies: swept against tunnelling through thin geometry.
+    bool continuous = false;
 };
 
 class CWorld;

@@ -46,7 +46,12 @@ CBody::CBody(const BodyInfo& info)
     float mass = 0.0f;
     if (m_motion == MOTION_DYNAMIC && native->isConvex()) {
         mass = info.mass > 0.0f ? info.mass : 1.0f;
-        native->calculateLocalInertia(mass, inertia);
+        if (info.inertiaBoxHalfExtent > 0.0f) {
+            const float h = info.inertiaBoxHalfExtent;
+            btBoxShape(btVector3(h, h, h)).calculateLocalInertia(mass, inertia);
+        } else {
+            native->calculateLocalInertia(mass, inertia);
+        }
     } else if (m_motion == MOTION_DYNAMIC) {
         m_motion = MOTION_KEYFRAMED;
         KitReport(1, 0, "a dynamic body needs a convex shape; keyframed instead", __FILE__, __LINE__);
@@ -59,6 +64,13 @@ CBody::CBody(const BodyInfo& info)
     body->setUserPointer(this);
     body->setUserIndex(static_cast<int>(m_layer));
     body->setGravity(btVector3(0, 0, 0));
+    if (m_motion == MOTION_DYNAMIC && info.continuous) {
+        btVector3 centre;
+        btScalar radius;
+        native->getBoundingSphere(centre, radius);
+        body->setCcdMotionThreshold(radius * 0.5f);
+        body->setCcdSweptSphereRadius(radius * 0.5f);
+    }
     if (m_motion == MOTION_KEYFRAMED) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);

@@ -7,7 +7,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Core/Basics/Str.h"
-#include "Engine/Agent/AgentTestSupport.h"
+#include "Tests/Fuzz/AgentFuzzSupport.h"
 
 #include <cstring>
 
@@ -29,36 +29,16 @@ struct CFeed {
         world.World()->SetControlledAgent(1);
     }
     ~CFeed() { MsgPropRemoveConn(0, conn.mc); }
+    void Step() { world.Step(); }
 };
-
-// The wire form of what a kind's Send writes for a server.
-FuzzBytes Encode(CCommand& command) {
-    CCaptureSender sender;
-    command.Send(CONTEXT_TYPE_SERVER, &sender);
-    if (sender.records.empty())
-        return {};
-    uint16_t id;
-    memcpy(&id, sender.records[0].data(), 2);
-    return Wire(AgentMsgRecvSchema(id), sender.records[0]);
-}
 
 }  // namespace
 
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    const size_t piece = 1 + data[0] % 64;
     CFeed feed;
-    for (size_t at = 1; at < size && MsgConnIsOpen(feed.conn.mc); at += piece) {
-        const size_t n = std::min(piece, size - at);
-        const MsgResult result = feed.conn.Feed(FuzzBytes(data + at, data + at + n));
-        if (!result.IsSuccess())
-            FUZZ_CHECK(result.error != nullptr);
-        feed.world.Step();
-    }
-    for (uint32_t i = 0; i < STEPS_AFTER; ++i)
-        feed.world.Step();
-    feed.conn.Sent();
+    FeedInPieces(feed, data, size, STEPS_AFTER);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
@@ -66,12 +46,7 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     feed.world.StepTo(10);
     CWorld* w = feed.world.World();
     auto agent = [&](AgentId id) { return w->GetAgent(id); };
-    auto add = [&](const std::string& name, CCommand& command, uint8_t piece = 63) {
-        FuzzBytes bytes = {piece};
-        const FuzzBytes wire = Encode(command);
-        bytes.insert(bytes.end(), wire.begin(), wire.end());
-        seeds->push_back({name, bytes});
-    };
+    auto add = [&](const std::string& name, CCommand& command) { AddCommandSeed(seeds, name, command); };
     uint8_t behavior[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
     CCommandCreateChar createChar;
@@ -156,8 +131,5 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"control", control});
 
     // Everything at once, in pieces of 7 bytes: creation, then commands for it.
-    FuzzBytes all = {6};
-    for (const FuzzSeed& s : *seeds)
-        all.insert(all.end(), s.bytes.begin() + 1, s.bytes.end());
-    seeds->push_back({"all-in-pieces", all});
+    AddAllInPiecesSeed(seeds);
 }

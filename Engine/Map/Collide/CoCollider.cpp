@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoCollider.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoScene.h"
 
 #include <cmath>
@@ -13,10 +14,18 @@ constexpr uint32_t PHANTOM_LIST_GROW_STEP = 64;
 constexpr uint32_t VISIBLE_LAYERS = 0x1FE;
 }  // namespace
 
+bool CollideRefuse(const char* what) {
+    LogPrintf(LOG_ERROR, "Collider: %s is not finite; refused", what);
+    return false;
+}
+
 CColliderBase::CColliderBase(uint32_t type, CCollideScene* scene, IColliderNotify* owner)
     : m_type(type), m_owner(owner), m_scene(scene) {}
 
 CColliderBase::~CColliderBase() {
+    if (m_parentMovingPlatform)
+        m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = nullptr;
     if (m_rigidBody) {
         // Phantoms that see the body drop it at once.
         m_flags |= COLLIDER_FLAG_LEFT_SCENE;
@@ -86,14 +95,105 @@ void CColliderBase::RemoveFromScene() {
 void CColliderBase::RefreshDeactivation() {
     if (!m_rigidBody)
         return;
-    // Riders of an awake platform stay awake with it; platforms come with
-    // the fixed colliders.
-    m_rigidBody->SetDeactivationAllowed(m_parentMovingPlatform == nullptr);
+    // Riders of an awake platform stay awake with it.
+    m_rigidBody->SetDeactivationAllowed(!(m_parentMovingPlatform && m_parentMovingPlatform->TestFlags(COLLIDER_FLAG_AWAKE)));
+}
+
+void CColliderBase::SetParentPlatformBySection(uint32_t sectionId) {
+    CColliderBase* platform = nullptr;
+    if (sectionId != 0xFFFFFFFFu) {
+        platform = m_scene->GetPlatformBase(sectionId);
+    }
+    // A platform that rides this collider (or is it) would carry itself.
+    if (platform && IsCarriedBy(platform)) {
+        LogPrintf(0, "Collider refuses platform section %u: it rides this collider", sectionId);
+        platform = nullptr;
+    }
+    if (platform == m_parentMovingPlatform)
+        return;
+    if (m_parentMovingPlatform)
+        m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = platform;
+    if (platform) {
+        platform->AddRider(this);
+        Wake();
+    }
+    RefreshDeactivation();
+}
+
+bool CColliderBase::IsCarriedBy(const CColliderBase* platform) const {
+    for (const CColliderBase* p = platform; p; p = p->m_parentMovingPlatform)
+        if (p == this)
+            return true;
+    return false;
+}
+
+void CColliderBase::SetParentPlatformFromWord(uint32_t sectionWord) {
+    if ((sectionWord & POINT3F_SECTION_RELATIVE_MASK) == POINT3F_SECTION_RELATIVE_MASK)
+        SetParentPlatformBySection(sectionWord & 0xFFFFFFu);
+    else
+        DetachFromPlatform();
+}
+
+void CColliderBase::DetachFromPlatform() {
+    if (!m_parentMovingPlatform)
+        return;
+    m_parentMovingPlatform->RemoveRider(this);
+    m_parentMovingPlatform = nullptr;
+    RefreshDeactivation();
+}
+
+Vec3 CColliderBase::WorldPosition(uint32_t frame) const {
+    return m_scene->ToKitWorld(m_position, m_section, frame);
+}
+
+Vec3 CColliderBase::StoreCreationPosition(const Point3f& position, const char* kind) {
+    m_position = CollideToKit(position);
+    m_section = position.section;
+    Vec3 world = WorldPosition();
+    if (!m_scene->BroadphaseContains(world)) {
+        LogPrintf(0, "%s: position (%g, %g, %g) outside the broad phase, moved inside", kind, position.x, position.y,
+                  position.z);
+        world = m_scene->ClampToInner(world);
+        m_position = world;
+        m_section = 0;
+    }
+    return world;
+}
+
+Vec3 CColliderBase::ToPlatformPoint(const Vec3& world, uint32_t* section) const {
+    if (!m_parentMovingPlatform) {
+        *section = 0;
+        return world;
+    }
+    *section = m_parentMovingPlatform->GetSectionWord();
+    return m_parentMovingPlatform->WorldToSection(world, 0);
+}
+
+void CColliderBase::OnPlatformMoved(CColliderBase* platform) {
+    ASSERTMSG(m_parentMovingPlatform == platform, "m_parentMovingPlatform == movingPlatform");
+    Wake();
+    RefreshDeactivation();
+}
+
+void CColliderBase::OnPlatformRemoved(CColliderBase* platform) {
+    ASSERTMSG(m_parentMovingPlatform == platform, "m_parentMovingPlatform == movingPlatform");
+    m_parentMovingPlatform = nullptr;
+    Wake();
+    RefreshDeactivation();
+}
+
+void CColliderBase::OnPlatformTransformChanged(CColliderBase* platform) {
+    ASSERTMSG(platform == m_parentMovingPlatform, "movingPlatform == m_parentMovingPlatform");
+    if (m_rigidBody)
+        m_rigidBody->SetPosition(m_scene->ToKitWorld(m_position, m_section, 0));
+    Wake();
 }
 
 void CColliderBase::EnterStep() {
     m_flags |= COLLIDER_FLAG_ENTERED_SCENE;
-    m_scene->AddEntity(m_rigidBody);
+    if (m_rigidBody)
+        m_scene->AddEntity(m_rigidBody);
     m_scene->GetNotifyQueue()->Post(COLLIDE_EVENT_ENTERED_SCENE, m_owner);
 }
 
@@ -102,10 +202,13 @@ void CColliderBase::LeaveStep() {
         m_flags |= COLLIDER_FLAG_LEAVE_PENDING;
         m_scene->QueueColliderCleanup(this);
     } else {
+        if (m_parentMovingPlatform)
+            m_parentMovingPlatform->RemoveRider(this);
         m_parentMovingPlatform = nullptr;
         m_flags |= COLLIDER_FLAG_LEFT_SCENE;
         m_flags &= ~COLLIDER_FLAG_ENTERED_SCENE;
-        m_scene->RemoveEntity(m_rigidBody);
+        if (m_rigidBody)
+            m_scene->RemoveEntity(m_rigidBody);
         m_scene->GetNotifyQueue()->Post(COLLIDE_EVENT_LEFT_SCENE, m_owner);
     }
     RefreshDeactivation();
@@ -236,7 +339,7 @@ uint32_t CColliderBase::DriveBodyPosition(Physics::CBody* body, const Vec3& targ
     return 1;
 }
 
-void CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) {
+uint32_t CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) {
     const Quat r = Physics::QuatMultiply(target, Physics::QuatConjugate(body->GetRotation()));
     Vec3 omega{};
     const float length = sqrtf(r.x * r.x + r.y * r.y + r.z * r.z);
@@ -245,10 +348,12 @@ void CColliderBase::DriveBodyRotation(Physics::CBody* body, const Quat& target) 
         const float scale = angle * 25.0f * (r.w < 0.0f ? -1.0f : 1.0f) / length;
         omega = Vec3{r.x * scale, r.y * scale, r.z * scale};
     }
+    const uint32_t turning = omega.x != 0.0f || omega.y != 0.0f || omega.z != 0.0f;
     if (!Differs(omega, body->GetAngularVelocity()))
-        return;
+        return turning;
     body->Activate();
     body->SetAngularVelocity(omega);
+    return turning;
 }
 
 // The visibility phantom --------------------------------------------------------

@@ -52,10 +52,44 @@ public:
     // Fixed colliders that carry a moving platform are stepped first.
     virtual bool IsMovingPlatform() const { return false; }
 
+    // Riding platforms. The platform calls these on its riders.
+    virtual void OnPlatformMoved(CColliderBase* platform);
+    virtual void OnPlatformRemoved(CColliderBase* platform);
+    virtual void OnPlatformTransformChanged(CColliderBase* platform);
+    // The platform side (fixed colliders with rail motion).
+    virtual void AddRider(CColliderBase* rider) { (void)rider; }
+    virtual void RemoveRider(CColliderBase* rider) { (void)rider; }
+    // A platform's section frame: 0 current, 1 interpolated, 2 logical.
+    // A kit point relative to the section in world space, and back.
+    virtual Vec3 SectionToWorld(const Vec3& local, uint32_t frame) const { (void)frame; return local; }
+    virtual Vec3 WorldToSection(const Vec3& world, uint32_t frame) const { (void)frame; return world; }
+    virtual Quat SectionRotation(uint32_t frame) const { (void)frame; return Quat{0, 0, 0, 1}; }
+    // The section word of points relative to this platform (id | 0xC0000000).
+    virtual uint32_t GetSectionWord() const { return 0; }
+    // Fixed colliders with rail motion carry riders.
+    virtual bool CarriesRiders() const { return false; }
+    // What the scene's platform-section registry keeps of a fixed collider.
+    virtual uint64_t GetRegistryPropId() const { return 0; }
+    virtual uint32_t GetPlatformSectionId() const { return 0xFFFFFFFFu; }
+    virtual void SetPlatformSectionId(uint32_t sectionId) { (void)sectionId; }
+
+    // The parent platform by section id (-1 none), or from a point's
+    // section word; a platform that is this collider or rides it is
+    // refused and the collider stays in world coordinates.
+    void SetParentPlatformBySection(uint32_t sectionId);
+    void SetParentPlatformFromWord(uint32_t sectionWord);
+    CColliderBase* GetParentPlatform() const { return m_parentMovingPlatform; }
+    // Whether the platform is this collider or rides it (directly or not).
+    bool IsCarriedBy(const CColliderBase* platform) const;
+    // A world kit position as a point relative to the parent platform.
+    Vec3 ToPlatformPoint(const Vec3& world, uint32_t* section) const;
+
     uint32_t GetType() const { return m_type; }
     uint32_t GetFlags() const { return m_flags; }
     bool TestFlags(uint32_t flags) const { return (m_flags & flags) != 0; }
     IColliderNotify* GetOwner() const { return m_owner; }
+    // A half-built collider is destroyed without telling the owner.
+    void SetOwner(IColliderNotify* owner) { m_owner = owner; }
     CCollideScene* GetScene() const { return m_scene; }
     Physics::CBody* GetBody() const { return m_rigidBody; }
     CPhantomVisibility* GetVisibilityPhantom() const { return m_visibilityPhantom; }
@@ -76,13 +110,20 @@ public:
     // Drives a body to a kit position in one step by velocity (answers 1),
     // or places it there when that would be faster than 1.28 units a step.
     static uint32_t DriveBodyPosition(Physics::CBody* body, const Vec3& target);
-    static void DriveBodyRotation(Physics::CBody* body, const Quat& target);
+    // Answers 1 when it turns the body.
+    static uint32_t DriveBodyRotation(Physics::CBody* body, const Quat& target);
 
     TLink<CColliderBase> m_stepLink;
     TLink<CColliderBase> m_cleanupLink;
     TLink<CColliderBase> m_refreshLink;
 
 protected:
+    void DetachFromPlatform();
+    // The stored position (relative to the platform) in world kit space.
+    Vec3 WorldPosition(uint32_t frame = 0) const;
+    // Stores a creation position and answers its world position; one outside
+    // the broad phase is logged and moved into the inner bounds.
+    Vec3 StoreCreationPosition(const Point3f& position, const char* kind);
     // Takes over the body (one reference), its user word and its colour.
     void AttachBody(Physics::CBody* body, uint32_t colour);
     // The steps that every kind's enter, leave and destroy end in.
@@ -103,7 +144,7 @@ protected:
     IColliderNotify* m_owner;
     CCollideScene* m_scene;
     CPhantomVisibility* m_visibilityPhantom = nullptr;
-    ICollider* m_parentMovingPlatform = nullptr;
+    CColliderBase* m_parentMovingPlatform = nullptr;
 };
 
 // The box around a collider that reports the colliders entering and leaving

@@ -5,6 +5,8 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Common/Point3f.h"
 
+#include <cmath>
+
 class ICollider;
 
 namespace MapCollide {
@@ -56,6 +58,20 @@ inline Point3f CollideToMapPoint(const Vec3& kit, uint32_t section) {
 // Sizes divide by 32 without the sign change; directions only flip z.
 inline Vec3 CollideSizeToKit(const Vec3& size) {
     return Vec3{size.x / 32.0f, size.y / 32.0f, size.z / 32.0f};
+}
+// Values from the server are refused when not finite.
+inline bool CollideIsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool CollideIsFinite(const Point3f& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+// Logs a refused value once per call site and answers false.
+bool CollideRefuse(const char* what);
+
+// Velocities convert like positions (z flips) without an origin.
+inline Vec3 CollideVelocityToMap(const Vec3& kit) {
+    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
 }
 inline Vec3 CollideFlipZ(const Vec3& v) {
     return Vec3{v.x, v.y, -v.z};

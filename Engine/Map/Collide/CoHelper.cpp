@@ -46,7 +46,17 @@ public:
         out[2] = world.z;
         return out;
     }
-    float* ToPositionInterpolated(float* out, const Point3f& point) override { return ToPosition(out, point); }
+    float* ToPositionInterpolated(float* out, const Point3f& point) override {
+        ICollideScene* scene = MapCollideScene();
+        CCollideScene* own = scene ? scene->AsCollideScene() : nullptr;
+        if (!own)
+            return ToPosition(out, point);
+        const Point3f world = CollideToMapPoint(own->ToKitWorld(CollideToKit(point), point.section, 1), 0);
+        out[0] = world.x;
+        out[1] = world.y;
+        out[2] = world.z;
+        return out;
+    }
 };
 CPointConverter s_pointConverter;
 

@@ -10,6 +10,7 @@
 #include "Engine/Map/Collide/CoModels.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace MapCollide {
@@ -59,7 +60,8 @@ CCollideScene::CCollideScene()
       m_idleColliders(ListLinkOffset(&CColliderBase::m_stepLink)),
       m_colliderCleanupList(ListLinkOffset(&CColliderBase::m_cleanupLink)),
       m_colliderRefreshList(ListLinkOffset(&CColliderBase::m_refreshLink)),
-      m_platformSections(SCENE_DICTIONARY_CAPACITY) {
+      m_propSections(SCENE_DICTIONARY_CAPACITY), m_propColliders(SCENE_DICTIONARY_CAPACITY),
+      m_sectionColliders(SCENE_DICTIONARY_CAPACITY) {
     m_notifyArray.SetGrowStep(SCENE_GROW_STEP);
     m_obstacles.SetGrowStep(SCENE_GROW_STEP);
     m_terrains.SetGrowStep(SCENE_GROW_STEP);
@@ -122,7 +124,9 @@ CCollideScene::~CCollideScene() {
     }
     delete m_border;
     delete m_contact;
-    m_platformSections.Clear();
+    m_propSections.Clear();
+    m_propColliders.Clear();
+    m_sectionColliders.Clear();
     if (s_currentScene == this)
         s_currentScene = nullptr;
 }
@@ -450,27 +454,110 @@ void CCollideScene::SetCamera(const Vec3& from, const Vec3& to, const Vec3& up) 
 }
 
 void CCollideScene::RegisterPlatformSection(uint32_t keyLow, uint32_t keyHigh, uint32_t sectionId) {
-    m_platformSections.Set(sectionId, (uint64_t(keyHigh) << 32) | keyLow);
+    const uint64_t propId = (uint64_t(keyHigh) << 32) | keyLow;
+    m_propSections.Set(propId, sectionId);
+    if (CColliderBase** found = m_propColliders.Find(propId)) {
+        m_sectionColliders.Set(sectionId, *found);
+        (*found)->SetPlatformSectionId(sectionId);
+    }
 }
 
-ICollider* CCollideScene::GetPlatformSection(uint32_t sectionId) {
-    // Sections are carried by fixed colliders; none is registered by one yet.
-    (void)sectionId;
-    return nullptr;
-}
-
-uint32_t CCollideScene::ToMapPositionPlain(const Point3f& in, Point3f* out) {
-    *out = in;
+uint32_t CCollideScene::EnumeratePlatformSections(uint32_t* cursor, uint64_t* propId, uint32_t* sectionId) {
+    uint32_t index = 0;
+    for (auto it = m_propSections.begin(); it != m_propSections.end(); ++it, ++index) {
+        if (index < *cursor)
+            continue;
+        *cursor = index + 1;
+        *propId = it.Key();
+        *sectionId = it.Value();
+        return 1;
+    }
+    *propId = 0;
+    *sectionId = 0xFFFFFFFFu;
     return 0;
 }
 
+uint32_t CCollideScene::GetPropSection(uint64_t propId) {
+    const uint32_t* found = m_propSections.Find(propId);
+    return found ? *found : 0xFFFFFFFFu;
+}
+
+CColliderBase* CCollideScene::GetPlatformBase(uint32_t sectionId) {
+    CColliderBase** found = m_sectionColliders.Find(sectionId);
+    return found ? *found : nullptr;
+}
+
+ICollider* CCollideScene::GetPlatformSection(uint32_t sectionId) {
+    CColliderBase* platform = GetPlatformBase(sectionId);
+    return platform ? platform->GetCollider() : nullptr;
+}
+
+void CCollideScene::RegisterFixedCollider(CColliderBase* collider) {
+    const uint64_t propId = collider->GetRegistryPropId();
+    if (collider->GetPlatformSectionId() == 0xFFFFFFFFu)
+        if (const uint32_t* section = m_propSections.Find(propId))
+            collider->SetPlatformSectionId(*section);
+    if (collider->GetPlatformSectionId() != 0xFFFFFFFFu)
+        m_sectionColliders.Set(collider->GetPlatformSectionId(), collider);
+    m_propColliders.Set(propId, collider);
+}
+
+void CCollideScene::RegisterPlatform(CColliderBase* collider) {
+    ASSERTMSG(collider->GetPlatformSectionId() != 0xFFFFFFFFu,
+              "collider->GetPlatformSectionId() != POINT_INVALID_SECTION");
+    RegisterFixedCollider(collider);
+    const uint64_t propId = collider->GetRegistryPropId();
+    for (uint32_t i = 0; i < m_notifyArray.Count(); ++i)
+        m_notifyArray[i].notify->OnPlatformSection(collider->GetPlatformSectionId(), uint32_t(propId),
+                                                   uint32_t(propId >> 32));
+}
+
+void CCollideScene::UnregisterFixedCollider(CColliderBase* collider) {
+    const uint32_t section = collider->GetPlatformSectionId();
+    if (section != 0xFFFFFFFFu) {
+        CColliderBase** found = m_sectionColliders.Find(section);
+        if (found && *found == collider)
+            m_sectionColliders.Remove(section);
+    }
+    CColliderBase** found = m_propColliders.Find(collider->GetRegistryPropId());
+    if (found && *found == collider)
+        m_propColliders.Remove(collider->GetRegistryPropId());
+}
+
+bool CCollideScene::BroadphaseContains(const Vec3& kit) const {
+    return kit.x >= m_broadMin.x && kit.y >= m_broadMin.y && kit.z >= m_broadMin.z && kit.x <= m_broadMax.x &&
+           kit.y <= m_broadMax.y && kit.z <= m_broadMax.z;
+}
+
+bool CCollideScene::BroadphaseContainsBox(const Vec3& min, const Vec3& max) const {
+    return BroadphaseContains(min) && BroadphaseContains(max);
+}
+
+Vec3 CCollideScene::ClampToInner(const Vec3& kit) const {
+    return Vec3{fminf(fmaxf(kit.x, m_innerMin.x), m_innerMax.x), fminf(fmaxf(kit.y, m_innerMin.y), m_innerMax.y),
+                fminf(fmaxf(kit.z, m_innerMin.z), m_innerMax.z)};
+}
+
+Vec3 CCollideScene::ToKitWorld(const Vec3& kit, uint32_t section, uint32_t frame) {
+    if ((section & POINT3F_SECTION_RELATIVE_MASK) != POINT3F_SECTION_RELATIVE_MASK)
+        return kit;
+    CColliderBase* platform = GetPlatformBase(section & 0xFFFFFFu);
+    return platform ? platform->SectionToWorld(kit, frame) : kit;
+}
+
+uint32_t CCollideScene::ToMapPositionPlain(const Point3f& in, Point3f* out) {
+    *out = ToMapPosition(in);
+    return out->section != in.section;
+}
+
 Point3f CCollideScene::ToMapPosition(const Point3f& position) {
-    // Without a fixed collider carrying the section the point stays as it is.
-    return position;
+    if (!Point3fIsRelative(position) || !GetPlatformBase(position.section & 0xFFFFFFu))
+        return position;
+    return CollideToMapPoint(ToKitWorld(CollideToKit(position), position.section, 0), 0);
 }
 
 Vec3 CCollideScene::ToKitPosition(const Point3f& position) {
-    return CollideToKit(position);
+    return ToKitWorld(CollideToKit(position), position.section, 0);
 }
 
 uint32_t CCollideScene::LoadDynamicManifest(const wchar* path) {

@@ -91,6 +91,23 @@ public:
     void DebugServeStop() override;
     void DebugSetTimers(bool on) override;
     ICollideShapeSphere* CreateShapeSphere(float radius) override;
+    uint32_t EnumeratePlatformSections(uint32_t* cursor, uint64_t* propId, uint32_t* sectionId) override;
+    uint32_t GetPropSection(uint64_t propId) override;
+    CCollideScene* AsCollideScene() override { return this; }
+
+    // Kit positions inside the broad phase's bounds, and clamped into the
+    // inner bounds.
+    bool BroadphaseContains(const Vec3& kit) const;
+    bool BroadphaseContainsBox(const Vec3& min, const Vec3& max) const;
+    Vec3 ClampToInner(const Vec3& kit) const;
+    // A kit point (relative to a platform when the word says so) in world
+    // space, through the platform's frame (0 current, 1 interpolated, 2 logical).
+    Vec3 ToKitWorld(const Vec3& kit, uint32_t section, uint32_t frame = 0);
+    // The platform-section registry.
+    CColliderBase* GetPlatformBase(uint32_t sectionId);
+    void RegisterFixedCollider(CColliderBase* collider);
+    void RegisterPlatform(CColliderBase* collider);
+    void UnregisterFixedCollider(CColliderBase* collider);
 
     // The collision side.
     Physics::CWorld* GetWorld() const { return m_world; }
@@ -212,7 +229,9 @@ private:
     TList<CColliderBase> m_idleColliders;
     TList<CColliderBase> m_colliderCleanupList;
     TList<CColliderBase> m_colliderRefreshList;
-    TDictionary<uint32_t, uint64_t> m_platformSections;
+    TDictionary<uint64_t, uint32_t> m_propSections;
+    TDictionary<uint64_t, CColliderBase*> m_propColliders;
+    TDictionary<uint32_t, CColliderBase*> m_sectionColliders;
     uint32_t m_batchRefCount = 0;
     TFArray<Physics::CBody*> m_batchEntityArray;
     TFArray<Physics::CPhantom*> m_batchPhantomArray;

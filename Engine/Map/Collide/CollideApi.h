@@ -10,6 +10,9 @@
 
 class IColliderNotify;
 class ICollider;
+namespace MapCollide {
+class CCollideScene;
+}
 
 // Collision layers: the layer of every collision body.
 enum ECollideLayer : uint32_t {
@@ -172,6 +175,21 @@ public:
         (void)radius;
         return nullptr;
     }
+    // The next (prop id, section id) pair after the cursor; 0 at the end,
+    // with prop id 0 and section -1.
+    virtual uint32_t EnumeratePlatformSections(uint32_t* cursor, uint64_t* propId, uint32_t* sectionId) {
+        (void)cursor;
+        *propId = 0;
+        *sectionId = 0xFFFFFFFFu;
+        return 0;
+    }
+    // The section announced for a prop, or -1.
+    virtual uint32_t GetPropSection(uint64_t propId) {
+        (void)propId;
+        return 0xFFFFFFFFu;
+    }
+    // The scene of the map collision itself, null for other scenes.
+    virtual MapCollide::CCollideScene* AsCollideScene() { return nullptr; }
 
 protected:
     ~ICollideScene() = default;

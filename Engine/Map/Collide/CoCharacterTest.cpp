@@ -1,0 +1,158 @@
+#include "Engine/Map/Collide/CoCharacter.h"
+
+#include "Engine/Map/Collide/CollideTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CollideTest;
+
+namespace {
+
+class CTargetOwner final : public IColliderNotify {
+public:
+    void OnColliderDestroyed() override { events.push_back("destroyed"); }
+    void OnEnteredScene() override {}
+    void OnLeftScene() override {}
+    void OnWake() override { events.push_back("wake"); }
+    void OnSleep() override { events.push_back("sleep"); }
+    void OnColliderVisible(ICollider*) override {}
+    void OnColliderHidden(ICollider*) override {}
+    void OnLeftWorldBounds() override {}
+    void OnTargetReached() override { events.push_back("reached"); }
+    int Count(const std::string& what) const { return int(std::count(events.begin(), events.end(), what)); }
+    std::vector<std::string> events;
+};
+
+class CollideCharacter : public testing::Test {
+protected:
+    CollideCharacter() { scene = CollideSceneCreate(&map, nullptr, map.GetExtent()); }
+    ~CollideCharacter() override { delete scene; }
+
+    // Radius 0.4 and height 2 kit units, on the flat ground at map z 0.
+    CColliderCharacter* Make(const Point3f& at, float slope = 50.0f) {
+        auto* c = new CColliderCharacter(scene, &owner, 0, at, 64.0f, 12.8f, slope);
+        c->EnterScene();
+        return c;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            scene->Advance(0.04f);
+    }
+    Point3f Where(CColliderCharacter* c) {
+        Point3f p;
+        c->GetPosition(&p);
+        return p;
+    }
+
+    CFakeMap map;
+    CCollideScene* scene;
+    CTargetOwner owner;
+};
+
+TEST_F(CollideCharacter, StartsSwimmingBelowTheSwimLineAndStandsOnTheGround) {
+    CColliderCharacter* deep = Make(Point3f{1000, 1000, 64, 0});  // kit z -2
+    EXPECT_EQ(deep->GetContextState(), CHAR_STATE_SWIMMING_DEEP);
+    EXPECT_EQ(deep->GetMovementState(), 3u);
+    EXPECT_TRUE(deep->IsUnderwater());
+    CColliderCharacter* dry = Make(Point3f{1200, 1000, 0, 0});
+    Steps(5);
+    EXPECT_EQ(dry->GetMovementState(), 0u);
+    EXPECT_TRUE(dry->IsSettled());
+    EXPECT_NEAR(Where(dry).z, 0.0f, 1.0f);
+    deep->Destroy();
+    dry->Destroy();
+}
+
+TEST_F(CollideCharacter, MoveToAPointAtItsFeetFacesXAndArrivesOnTheNextStep) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(3);
+    const Point3f at = Where(c);
+    c->MoveToPoint(Point3f{at.x + 0.1f, at.y, at.z, 0}, 0);
+    Vec3 facing;
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-6f);
+    EXPECT_EQ(owner.Count("reached"), 0);
+    Steps(1);
+    EXPECT_EQ(owner.Count("reached"), 1);
+    EXPECT_TRUE(c->IsIdle());
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, WalksToAFarPointAndStopsOnIt) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(2);
+    c->MoveToPoint(Point3f{1100, 1000, 0, 0}, 0);
+    Steps(30);  // 100 map units at 244 a second: under half a second
+    EXPECT_EQ(owner.Count("reached"), 1);
+    EXPECT_NEAR(Where(c).x, 1100.0f, 1.5f);
+    EXPECT_NEAR(Where(c).y, 1000.0f, 0.5f);
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, LowSteepObstaclesAreWalkedOverAndHighOnesStopTheCharacter) {
+    struct Case {
+        float radius;  // of a sphere on the ground, map units
+        float centreZ;
+        bool passes;
+    } cases[] = {{9.6f, 0.0f, true}, {48.0f, -24.0f, false}};
+    for (const Case& k : cases) {
+        CRecordingOwner kerbOwner;
+        auto* kerb = new CTestCollider(scene, &kerbOwner, Vec3{1064, 1000, k.centreZ}, k.radius, COLLIDE_LAYER_FIXED_MODEL);
+        kerb->EnterScene();
+        CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+        Steps(2);
+        c->SetMoveDirection(Vec3{1, 0, 0}, 1000.0f, 4);
+        Steps(25);
+        if (k.passes)
+            EXPECT_GT(Where(c).x, 1064.0f + k.radius) << k.radius;
+        else
+            EXPECT_LT(Where(c).x, 1064.0f - k.radius) << k.radius;
+        c->Destroy();
+        kerb->Destroy();
+    }
+}
+
+TEST_F(CollideCharacter, PositionsOutsideTheBroadPhaseKeepTheLastValidOne) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(2);
+    const Point3f valid = Where(c);
+    c->Teleport(Point3f{1e8f, 1000, 0, 0}, Vec3{100, 0, 0});
+    EXPECT_NEAR(Where(c).x, valid.x, 0.01f);
+    EXPECT_EQ(c->GetProxy().velocity.x, 0.0f);
+    c->SetPosition(Point3f{1000, -1e8f, 0, 0});
+    EXPECT_NEAR(Where(c).y, valid.y, 0.01f);
+    // Created outside: placed inside.
+    auto* far = new CColliderCharacter(scene, &owner, 0, Point3f{-1e9f, 1000, 0, 0}, 64.0f, 12.8f, 50.0f);
+    EXPECT_GT(Where(far).x, -1e6f);
+    far->Destroy();
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, BadServerDirectionsAreNormalisedOrIgnored) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    c->SetMoveDirection(Vec3{3, 0, 0}, 1000.0f, 4);
+    EXPECT_FALSE(c->IsIdle());
+    c->SetMoveDirection(Vec3{NAN, 0, 0}, 1000.0f, 4);
+    EXPECT_TRUE(c->IsIdle());
+    c->SetMoveDirection(Vec3{0.001f, 0, 0}, 1000.0f, 4);
+    EXPECT_TRUE(c->IsIdle());
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, AnIdleCharacterComesToRestAndSteeringWakesIt) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(80);
+    EXPECT_EQ(owner.Count("sleep"), 1);
+    EXPECT_FALSE(c->TestFlags(COLLIDER_FLAG_AWAKE));
+    c->Jump();
+    EXPECT_TRUE(c->TestFlags(COLLIDER_FLAG_AWAKE));
+    Steps(1);
+    EXPECT_EQ(c->GetContextState(), CHAR_STATE_JUMPING);
+    EXPECT_LT(Where(c).z, -0.1f);  // up: map z below 0
+    c->Destroy();
+}
+
+}  // namespace

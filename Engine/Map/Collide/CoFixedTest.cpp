@@ -1,0 +1,265 @@
+#include "Engine/Map/Collide/CoFixed.h"
+
+#include "Tests/Support/LogLines.h"
+#include "Engine/Map/Collide/CoDynamic.h"
+#include "Engine/Map/Collide/CoModels.h"
+#include "Engine/Map/Collide/CollideTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace CollideTest;
+
+namespace {
+
+class CRailOwner final : public IColliderNotify {
+public:
+    void OnColliderDestroyed() override { events.push_back("destroyed"); }
+    void OnEnteredScene() override {}
+    void OnLeftScene() override {}
+    void OnColliderVisible(ICollider*) override {}
+    void OnColliderHidden(ICollider*) override {}
+    void OnLeftWorldBounds() override {}
+    void OnRailSegmentStarted(const void* record, bool isLast, uint32_t steps) override {
+        memcpy(&last, record, sizeof(last));
+        events.push_back(std::string("segment ") + (isLast ? "last " : "") + std::to_string(steps));
+    }
+    void OnRailFinished() override { events.push_back("finished"); }
+    std::vector<std::string> events;
+    CollideRailPoint last{};
+};
+
+class CollideFixed : public testing::Test {
+protected:
+    CollideFixed() { scene = CollideSceneCreate(&map, nullptr, map.GetExtent()); }
+    ~CollideFixed() override { delete scene; }
+
+    CColliderFixed* Box(const Point3f& at, bool movable, uint64_t propId = 0) {
+        auto* c = new CColliderFixed(scene, &owner);
+        c->CreateBox(at, Vec3{}, propId, 16.0f, 32.0f, 0, movable);
+        c->EnterScene();
+        return c;
+    }
+    Vec3 BodyMap(CColliderFixed* c) {
+        Point3f p;
+        c->GetSimulatedPosition(&p);
+        return Vec3{p.x, p.y, p.z};
+    }
+
+    CFakeMap map;
+    CCollideScene* scene;
+    CRailOwner owner;
+};
+
+TEST_F(CollideFixed, MoveToTakesItsDurationInWholeStepsAndReportsTheEndAfterIt) {
+    struct Case {
+        uint32_t ms;
+        int steps;
+    } cases[] = {{100, 3}, {10, 1}, {0, 1}, {1000, 25}};
+    for (const Case& c : cases) {
+        owner.events.clear();
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        box->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, c.ms);
+        for (int i = 0; i < c.steps; ++i) {
+            EXPECT_LT(BodyMap(box).x, 1319.9f) << c.ms << " step " << i;
+            scene->Advance(0.04f);
+        }
+        EXPECT_NEAR(BodyMap(box).x, 1320.0f, 0.05f) << c.ms;
+        EXPECT_EQ(owner.events, (std::vector<std::string>{"segment last " + std::to_string(c.steps)})) << c.ms;
+        scene->Advance(0.04f);
+        EXPECT_EQ(owner.events.back(), "finished");
+        EXPECT_FALSE(box->HasRailPoints());
+        box->Destroy();
+    }
+}
+
+TEST_F(CollideFixed, RailPointsWithoutDurationTakeDistanceOverSpeedAndAtLeastOneStep) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    // 10 kit units at 5 a second: 50 steps; then 0.016 units: one step, not none.
+    const CollideRailPointRecord points[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1320, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1320.512f, 1000, -320, 0, {0, 0, 0.5f}, 0, 0},
+    };
+    box->MoveOnRail(CollideRail{160.0f, points, 3});
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"segment 50"}));
+    float words[7];
+    memcpy(words, owner.last.words, sizeof(words));
+    EXPECT_EQ(words[0], 1320.0f);
+    for (int i = 0; i < 49; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, 1320.0f, 0.05f);
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "segment last 1");
+    scene->Advance(0.04f);
+    Vec3 angles;
+    box->GetRotation(&angles);
+    EXPECT_TRUE(std::isfinite(angles.z));
+    EXPECT_NEAR(BodyMap(box).x, 1320.512f, 0.05f);
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "finished");
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x42);
+    const CollideRailPointRecord one[] = {{1100, 1000, -320, 0, {0, 0, 0}, 0, 400}};
+    box->MoveOnRail(CollideRail{32.0f, one, 1});
+    EXPECT_FALSE(box->HasRailMotion());
+    box->MoveTo(Point3f{1100, 1000, -320, 0}, Vec3{}, 80);
+    EXPECT_TRUE(box->HasRailMotion());
+    int rail = 0, move = 0;
+    for (const auto& line : log.Entries()) {
+        rail += line.text.find(u"CColliderFixed::MoveOnRail rail contains fewer than 2 points: propId=66") !=
+                std::u16string::npos;
+        move += line.text.find(u"CColliderFixed::MoveTo called on non-movable collider: propId=66") !=
+                std::u16string::npos;
+    }
+    EXPECT_EQ(rail, 1);
+    EXPECT_EQ(move, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, 1100.0f, 0.05f);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, PlatformSectionsBindLateAndCarryPointsWithTheirPlatform) {
+    std::vector<std::string> steps;
+    struct CSections final : ICollideSceneNotify {
+        void OnStepBegin(uint32_t, uint32_t) override {}
+        void OnStepEnd(uint32_t, uint32_t) override {}
+        void OnPlatformSection(uint32_t section, uint32_t low, uint32_t high) override {
+            announced.push_back({section, (uint64_t(high) << 32) | low});
+        }
+        std::vector<std::pair<uint32_t, uint64_t>> announced;
+    } sections;
+    scene->AddNotify(&sections, 0);
+    scene->RegisterPlatformSection(0x55, 0, 7);  // before the collider exists
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, false, 0x55);
+    EXPECT_TRUE(platform->IsMovingPlatform());
+    EXPECT_EQ(scene->GetPlatformSection(7), static_cast<ICollider*>(platform));
+    platform->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 120);
+    ASSERT_EQ(sections.announced.size(), 1u);
+    EXPECT_EQ(sections.announced[0], (std::pair<uint32_t, uint64_t>{7, 0x55}));
+    const Point3f onTop{0, 0, -32, 0xC0000007u};
+    EXPECT_NEAR(scene->ToMapPosition(onTop).x, 1000.0f, 0.01f);
+    // A dynamic body placed relative to the platform rides it.
+    CRecordingOwner riderOwner;
+    auto* rider = new CColliderDynamic(scene, &riderOwner, onTop, 8.0f, 100.0f);
+    EXPECT_TRUE(rider->HasPlatform());
+    ASSERT_EQ(platform->GetRailMotion()->riders.Count(), 1u);
+    for (int i = 0; i < 4; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(scene->ToMapPosition(onTop).x, 1320.0f, 0.05f);
+    uint32_t cursor = 0, section;
+    uint64_t prop;
+    EXPECT_EQ(scene->EnumeratePlatformSections(&cursor, &prop, &section), 1u);
+    EXPECT_EQ(prop, 0x55u);
+    EXPECT_EQ(scene->EnumeratePlatformSections(&cursor, &prop, &section), 0u);
+    EXPECT_EQ(section, 0xFFFFFFFFu);
+    // A platform going away leaves its riders in world coordinates.
+    platform->Destroy();
+    EXPECT_FALSE(rider->HasPlatform());
+    EXPECT_EQ(scene->GetPlatformSection(7), nullptr);
+    rider->Destroy();
+    scene->RemoveNotify(&sections);
+}
+
+TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
+    scene->RegisterPlatformSection(0x56, 0, 9);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
+    platform->MoveTo(Point3f{64, 0, 0, 0xC0000009u}, Vec3{}, 200);
+    for (int i = 0; i < 7; ++i)
+        scene->Advance(0.04f);
+    // Not chasing its own body: it stops at the world point.
+    EXPECT_NEAR(BodyMap(platform).x, 64.0f, 0.05f);
+    EXPECT_EQ(owner.events.back(), "finished");
+    EXPECT_FALSE(platform->HasPlatform());
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, BoxesUseTheCachedShapeWhenSmallAndAreClippedToTheInnerBounds) {
+    CColliderFixed* small = Box(Point3f{1000, 1000, -320, 0}, false);
+    Physics::CShape* cached = scene->GetBoxShape(0.5f, 1.0f);
+    EXPECT_EQ(small->GetBody()->GetShape(), cached);
+    cached->Release();
+    auto* wide = new CColliderFixed(scene, &owner);
+    wide->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{}, 0, 17.0f, 32.0f, 0, false);
+    EXPECT_NE(wide->GetBody()->GetShape(), small->GetBody()->GetShape());
+    auto* edge = new CColliderFixed(scene, &owner);
+    edge->CreateBox(Point3f{100, 1000, -320, 0}, Vec3{}, 0, 320.0f, 32.0f, 0, false);
+    Vec3 lo, hi;
+    edge->GetBounds(&lo, &hi);
+    EXPECT_GE(lo.x, scene->GetInnerMin().x * 32.0f - 1.0f);
+    wide->Destroy();
+    edge->Destroy();
+    small->Destroy();
+}
+
+TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
+    TestSupport::CLogLines log;
+    scene->RegisterPlatformSection(0x57, 0, 3);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    platform->SetSequence(1, 2);
+    EXPECT_EQ(platform->GetSequence(), 0u);
+    int refused = 0;
+    for (const auto& line : log.Entries())
+        refused += line.text.find(u"Cannot change sequence of a moving platform: propId=87") != std::u16string::npos;
+    EXPECT_EQ(refused, 1);
+    CColliderFixed* plain = Box(Point3f{1100, 1000, -320, 0}, false);
+    plain->SetSequence(1, 2);
+    EXPECT_EQ(plain->GetSequence(), (uint64_t(2) << 32) | 1);
+    plain->Destroy();
+    platform->Destroy();
+}
+
+class CollideFixedProps : public testing::Test {
+protected:
+    CollideFixedProps() {
+        CChunkBuilder builder;
+        const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{1.0f, 0.0f, {}}});
+        builder.AddProp(0x10, 0, 1.0f, Vec3{1000, 1000, -64}, g);
+        const std::vector<uint8_t> bytes = builder.Write();
+        NPackFile::CPackFile* pack = PackfileOf(bytes);
+        scene = new CCollideScene();
+        if (!scene->LoadFromPackfile(&map, map.GetExtent(), RectF{-1e9f, -1e9f, 1e9f, 1e9f}, pack))
+            scene->CreateEmpty(&map, map.GetExtent());
+        pack->Release();
+    }
+    ~CollideFixedProps() override { delete scene; }
+    CFakeMap map;
+    CCollideScene* scene;
+    CRailOwner owner;
+};
+
+TEST_F(CollideFixedProps, APropTakenOverKeepsItsPlacementAndReturnsWhenDestroyed) {
+    ASSERT_NE(scene->FindProp(0x10), nullptr);
+    const Vec3 placed = scene->FindProp(0x10)->GetPlacementPosition();
+    const float inf = INFINITY;
+    auto* c = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(c->CreateFromProp(0x10, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    EXPECT_EQ(scene->FindProp(0x10), nullptr);
+    EXPECT_TRUE(c->IsObstacle());
+    EXPECT_EQ(c->GetCollisionLayer(), COLLIDE_LAYER_FIXED_MODEL);
+    Point3f p;
+    c->GetPosition(&p);
+    EXPECT_NEAR(p.x, placed.x * 32.0f, 1e-3f);
+    c->EnterScene();
+    c->MoveTo(Point3f{1100, 1000, -64, 0}, Vec3{}, 80);
+    scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    c->GetSimulatedPosition(&p);
+    EXPECT_NEAR(p.x, 1100.0f, 0.1f);
+    c->Destroy();
+    ASSERT_NE(scene->FindProp(0x10), nullptr);
+    EXPECT_EQ(scene->FindProp(0x10)->GetModelRigidBody()->GetLayer(), COLLIDE_LAYER_PROP);
+    // A prop the scene does not have: no collider.
+    auto* missing = new CColliderFixed(scene, nullptr);
+    EXPECT_FALSE(missing->CreateFromProp(0x99, 0, false, Point3f{inf, inf, inf, 0}, Vec3{}));
+    delete missing;
+}
+
+}  // namespace
