@@ -2,9 +2,14 @@
 // For tests and fuzz seeds: environment chunks built in memory and written
 // by the packfile writer.
 
+#include "Engine/Map/Environment/EnvDevice.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/PostProc/PostProcContext.h"
 #include "Services/Packfile/PackFile.h"
+
+#include <map>
+#include <string>
 
 #include <deque>
 #include <vector>
@@ -118,6 +123,89 @@ private:
     std::deque<std::vector<NMap::MapEnvWaterData*>> m_waterTables;
     std::deque<std::vector<uint8_t>> m_bytes;
     std::deque<NMap::MapEnvSkyData> m_skies;
+};
+
+// Records what the environment sends to the device.
+class CRecordingDevice final : public NMap::IEnv::IEnvDevice {
+public:
+    CRecordingDevice() { NMap::IEnv::EnvDeviceSet(this); }
+    ~CRecordingDevice() override { NMap::IEnv::EnvDeviceSet(nullptr); }
+    void SetShaderConstant(uint32_t hash, const float value[4]) override {
+        constants[hash] = {value[0], value[1], value[2], value[3]};
+    }
+    void SetHaze(const NMap::IEnv::EnvHazeParams& h) override {
+        ++hazeCount;
+        hazeWithSun = h.sunDirRange != nullptr;
+        for (int i = 0; i < 4; ++i) {
+            nearColor[i] = h.nearColor[i];
+            farColor[i] = h.farColor[i];
+        }
+        distRange[0] = h.distRange[0];
+        distRange[1] = h.distRange[1];
+    }
+    void ClearHaze() override { ++clearCount; }
+    void SetWind(const float direction[3], float g) override {
+        ++windCount;
+        for (int i = 0; i < 3; ++i)
+            wind[i] = direction[i];
+        gust = g;
+    }
+
+    std::map<uint32_t, std::vector<float>> constants;
+    int hazeCount = 0;
+    int clearCount = 0;
+    bool hazeWithSun = false;
+    float nearColor[4] = {};
+    float farColor[4] = {};
+    float distRange[2] = {};
+    int windCount = 0;
+    float wind[3] = {};
+    float gust = 0;
+};
+
+// Records the post-processing calls by name.
+class CRecordingPostProc final : public PostProc::IContext {
+public:
+    CRecordingPostProc() { PostProcContextSet(this); }
+    ~CRecordingPostProc() override { PostProcContextSet(nullptr); }
+    void SetBloom(const float color[4], const float[4], float amplify, uint32_t, uint32_t) override {
+        calls.push_back("Bloom");
+        glow0 = color[0];
+        glowAmplify = amplify;
+    }
+    void SetShadowFadeParams(uint32_t, const float[2], const float[2]) override { calls.push_back("ShadowFade"); }
+    void SetColourGrade(const uint8_t tint[4], const uint8_t[3], float, float, float saturation) override {
+        calls.push_back("ColourGrade");
+        tint0 = tint[0];
+        lastSaturation = saturation;
+    }
+    void SetDofRange(float depth, float range) override {
+        calls.push_back("DofRange");
+        focalDepth = depth;
+        focalRange = range;
+    }
+    void SetDistortion(float u, float v, float amount, float c) override {
+        calls.push_back("Distortion");
+        distortion[0] = u;
+        distortion[1] = v;
+        distortion[2] = amount;
+        clock = c;
+    }
+    void Update(float dt) override {
+        calls.push_back("Update");
+        lastDt = dt;
+    }
+
+    std::vector<std::string> calls;
+    float glow0 = -1;
+    float glowAmplify = -1;
+    uint8_t tint0 = 0;
+    float lastSaturation = 0;
+    float focalDepth = 0;
+    float focalRange = 0;
+    float distortion[3] = {};
+    float clock = -1;
+    float lastDt = -1;
 };
 
 }  // namespace EnvTest
