@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
+#include "Engine/Map/FileTable.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapShape.h"
 #include "Services/Packfile/PackFile.h"
@@ -23,6 +24,31 @@ bool Fail(const char* what) {
     return false;
 }
 
+// Chunk records are packed without padding, so tables and strings inside a
+// chunk may sit at any address: they are read byte-wise.
+template <typename T>
+T Load(const T* p) {
+    T value;
+    memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+// The pooled copy of a name in the chunk.
+const wchar* InternName(const wchar* name) {
+    if (!name)
+        return nullptr;
+    constexpr uint32_t MAX_CHARS = 260;
+    wchar buffer[MAX_CHARS];
+    uint32_t n = 0;
+    for (; n + 1 < MAX_CHARS; ++n) {
+        buffer[n] = Load(name + n);
+        if (!buffer[n])
+            break;
+    }
+    buffer[n] = 0;
+    return FileTableIntern(buffer);
+}
+
 void Unpack3(const uint8_t bytes[3], float out[3]) {
     out[0] = bytes[2] / 255.0f;
     out[1] = bytes[1] / 255.0f;
@@ -31,7 +57,7 @@ void Unpack3(const uint8_t bytes[3], float out[3]) {
 
 uint8_t NightMod(const MapEnvBaseData& data, uint32_t index) {
     // A short array keeps the default for the bytes it lacks.
-    return (data.nightMods.data && index < data.nightMods.count) ? data.nightMods.data[index] : 255;
+    return (data.nightMods.data && index < data.nightMods.count) ? Load(data.nightMods.data + index) : 255;
 }
 
 // The entries of a per-group array: one per group present, at most three.
@@ -55,7 +81,7 @@ bool ImportClouds(CIEnvironment* env, const MapEnvBaseData& data) {
         layer.depth = src.depth;
         layer.extent = src.extent;
         layer.scale = src.scale;
-        layer.texture = src.texture;
+        layer.texture = InternName(src.texture);
         for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g) {
             const MapEnvLayerAttributesData& a = src.attributes.data[g];
             layer.attributes[g] = MapEnvCloudAttributes{a.brightness, a.density, a.haze, a.lightIntensity,
@@ -76,7 +102,7 @@ bool ImportRings(CIEnvironment* env, const MapEnvBaseData& data) {
     if (GroupEntries(data.coloredLightRings) < MAP_ENV_GROUP_TYPES)
         return Fail("the coloured light rings have fewer than three groups");
     for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g) {
-        const MapEnvRingsData* src = data.coloredLightRings.data[g];
+        const MapEnvRingsData* src = Load(data.coloredLightRings.data + g);
         if (!src)
             return Fail("a coloured light ring group is missing");
         MapEnvColoredLightRings rings;
@@ -95,7 +121,7 @@ bool ImportEffect(CIEnvironment* env, const MapEnvBaseData& data) {
     if (!count)
         return true;
     for (uint32_t g = 0; g < count; ++g) {
-        const MapEnvEffectData* src = data.effect.data[g];
+        const MapEnvEffectData* src = Load(data.effect.data + g);
         if (!src)
             continue;
         MapEnvEffect e;
@@ -124,7 +150,7 @@ bool ImportHaze(CIEnvironment* env, const MapEnvBaseData& data) {
     if (!count)
         return true;
     for (uint32_t g = 0; g < count; ++g) {
-        const MapEnvHazeData* src = data.haze.data[g];
+        const MapEnvHazeData* src = Load(data.haze.data + g);
         if (!src)
             continue;
         MapEnvHaze h;
@@ -157,7 +183,7 @@ bool ImportLighting(CIEnvironment* env, const MapEnvBaseData& data) {
             lights = MAP_ENV_LIGHTS;
         }
         for (uint32_t i = 0; i < lights; ++i) {
-            const MapEnvLightData* light = src.lights.data[i];
+            const MapEnvLightData* light = Load(src.lights.data + i);
             if (!light)
                 continue;
             Unpack3(light->color, l.colors[i]);
@@ -198,7 +224,7 @@ bool ImportParticleFields(CIEnvironment* env, const MapEnvBaseData& data) {
         return true;
     std::vector<MapEnvParticleField> out;
     for (uint32_t i = 0; data.particleFields.data && i < data.particleFields.count; ++i) {
-        const MapEnvPFieldData* src = data.particleFields.data[i];
+        const MapEnvPFieldData* src = Load(data.particleFields.data + i);
         if (!src)
             continue;
         MapEnvParticleField f{};
@@ -224,7 +250,7 @@ bool ImportParticleFields(CIEnvironment* env, const MapEnvBaseData& data) {
         memcpy(f.speed, src->speed, sizeof(f.speed));
         memcpy(f.texColRow, src->texColRow, sizeof(f.texColRow));
         f.texFPS = src->texFPS;
-        f.texPath = src->texPath;
+        f.texPath = InternName(src->texPath);
         f.type = src->type;
         if (!(f.flags & 0xE0))
             f.flags |= (f.type == 2 || f.type == 3) ? 0x20 : 0x40;
@@ -276,7 +302,7 @@ void CardAttributes(const MapEnvSkyCardAttributesData& src, MapEnvSkyCardAttribu
     out->minHaze = src.minHaze;
     memcpy(out->scale, src.scale, sizeof(out->scale));
     out->speed = src.speed;
-    out->texture = src.texture;
+    out->texture = InternName(src.texture);
     memcpy(out->textureUV, src.textureUV, sizeof(out->textureUV));
 }
 
@@ -314,7 +340,7 @@ bool ImportWater(CIEnvironment* env, const MapEnvBaseData& data) {
     if (GroupEntries(data.water) < MAP_ENV_GROUP_TYPES)
         return Fail("the water has fewer than three groups");
     for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g) {
-        const MapEnvWaterData* src = data.water.data[g];
+        const MapEnvWaterData* src = Load(data.water.data + g);
         if (!src)
             return Fail("a water group is missing");
         if (src->constantTokens.count != src->constantValues.count)
@@ -343,13 +369,19 @@ bool ImportWater(CIEnvironment* env, const MapEnvBaseData& data) {
         w.foamDissolve = src->foamDissolve;
         w.foamDepthAttenuation = src->foamDepthAttenuation;
         const uint32_t textures = src->textureFilenames.data ? src->textureFilenames.count : 0;
+        std::vector<const wchar*> names(textures);
+        for (uint32_t i = 0; i < textures; ++i)
+            names[i] = InternName(Load(src->textureFilenames.data + i));
         const uint32_t constants =
             (src->constantTokens.data && src->constantValues.data) ? src->constantTokens.count : 0;
+        std::vector<uint32_t> tokens(constants);
         std::vector<MaterialValue> values(constants);
-        for (uint32_t i = 0; i < constants; ++i)
-            memcpy(values[i].v, src->constantValues.data[i], sizeof(values[i].v));
-        w.material = CMaterialData(src->materialFilename, src->textureFilenames.data, textures,
-                                   src->constantTokens.data, values.data(), constants);
+        for (uint32_t i = 0; i < constants; ++i) {
+            tokens[i] = Load(src->constantTokens.data + i);
+            memcpy(values[i].v, src->constantValues.data + i, sizeof(values[i].v));
+        }
+        w.material = CMaterialData(InternName(src->materialFilename), names.data(), textures, tokens.data(),
+                                   values.data(), constants);
         env->SetWater(g, w);
     }
     env->SetFlags(env->GetFlags() | MAP_ENV_DATA_WATER);
@@ -362,7 +394,7 @@ bool ImportWind(CIEnvironment* env, const MapEnvBaseData& data) {
     if (GroupEntries(data.wind) < MAP_ENV_GROUP_TYPES)
         return Fail("the wind has fewer than three groups");
     for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g) {
-        const MapEnvWindData* src = data.wind.data[g];
+        const MapEnvWindData* src = Load(data.wind.data + g);
         if (!src)
             return Fail("a wind group is missing");
         env->SetWind(g, MapEnvWind{src->azimuth * 1.40625f, src->elevation * 1.40625f, src->gust * 7.8125f,
@@ -403,8 +435,11 @@ IMapShape* MakeShape(const MapEnvShapeData& src) {
                                                                                 src.fadeHorizInner, src.fadeHorizOuter);
     case MAP_SHAPE_POLYGON: {
         const uint32_t count = src.vertexArray.data ? src.vertexArray.count : 0;
+        std::vector<Vec2> vertices(count);
+        for (uint32_t i = 0; i < count; ++i)
+            vertices[i] = Load(src.vertexArray.data + i);
         return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapPoly)(
-            src.vertexArray.data, count, src.fadeHorizInner, src.fadeHorizOuter,
+            vertices.data(), count, src.fadeHorizInner, src.fadeHorizOuter,
             Vec2{src.center.z - src.height / 2, src.center.z + src.height / 2});
     }
     default:
@@ -442,11 +477,11 @@ bool ReadGlobal(CEnvContext* context, const MapEnvChunkData& chunk) {
         return Fail("the sky box has not four modes (pack.dataGlobal->skyModeTexCount == MAP_ENV_SKYBOX_MODES)");
     const wchar* names[MAP_ENV_SKY_TEXTURES];
     for (uint32_t m = 0; m < MAP_ENV_SKYBOX_MODES; ++m) {
-        names[3 * m] = data.skyModeTex.data[m].texPathNE;
-        names[3 * m + 1] = data.skyModeTex.data[m].texPathSW;
-        names[3 * m + 2] = data.skyModeTex.data[m].texPathT;
+        names[3 * m] = InternName(data.skyModeTex.data[m].texPathNE);
+        names[3 * m + 1] = InternName(data.skyModeTex.data[m].texPathSW);
+        names[3 * m + 2] = InternName(data.skyModeTex.data[m].texPathT);
     }
-    names[MAP_ENV_STAR_FILE] = data.starFile;
+    names[MAP_ENV_STAR_FILE] = InternName(data.starFile);
     context->SetSkyTextures(names);
     return true;
 }
