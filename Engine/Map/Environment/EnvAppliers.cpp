@@ -60,9 +60,11 @@ void CEnvEffectApplier::Apply(const CIEnvironment& global, const Vec3& viewDirec
                            1.0f - m_accum.TotalWeight());
     }
     m_accum.Resolve(&m_effect, &m_modifier);
-    m_clock += dt;
+    // A clock past the wrap restarts on the frame after.
     if (m_clock > CLOCK_WRAP)
         m_clock = 0;
+    else
+        m_clock += dt;
     float k;
     if (EnvNightWaterFactor(inWater, time, m_modifier, &k)) {
         m_effect.glowAmplify *= k;
@@ -123,13 +125,10 @@ void CEnvHazeApplier::Apply(const CIEnvironment& global, bool inWater, float tim
     global.EvaluateHaze(global, inWater, time, &fill);
     float fillRanges[4];
     global.GetHazeDistRanges(fillRanges);
-    MapEnvHaze resolved;
-    float modifier;
-    m_accum.ResolveWithFill(fill, fillRanges, &resolved, &modifier, m_ranges);
-    // The fill's modifier is the global environment's.
-    (void)modifier;
-    m_haze = resolved;
-    m_modifier = modifier;
+    if (m_accum.TotalWeight() < 1.0f)
+        m_accum.Accumulate(fill, ModifierOf(global, NIGHT_WATER_MOD_HAZE_DATA, inWater), fillRanges,
+                           1.0f - m_accum.TotalWeight());
+    m_accum.Resolve(&m_haze, &m_modifier, m_ranges);
     float k;
     if (EnvNightWaterFactor(inWater, time, m_modifier, &k)) {
         ScaleRgb(m_haze.nearColor, k);

@@ -383,6 +383,9 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
     {
         MapEnvColoredLightRings fill;
         m_global->EvaluateRings(*m_global, underwater, m_time, &fill);
+        if (m_rings.TotalWeight() < 1.0f)
+            m_rings.Accumulate(fill, underwater ? m_global->GetNightMod(NIGHT_WATER_MOD_HAZE_DATA) / 255.0f : 1.0f,
+                               1.0f - m_rings.TotalWeight());
         float modifier;
         m_rings.ResolveWithFill(fill, &m_ringsResolved, &modifier);
     }
