@@ -189,7 +189,7 @@ bool ImportLighting(CIEnvironment* env, const MapEnvBaseData& data) {
             Unpack3(light->color, l.colors[i]);
             l.colors[i][3] = 1;
             l.intensities[i] = light->intensity;
-            const Vec3& d = light->direction;
+            const Vec3 d = light->direction;
             l.azimuths[i] = std::atan2(d.y, d.x) * RAD_TO_DEG;
             l.elevations[i] = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * RAD_TO_DEG;
             l.present[i] = 1;
@@ -426,12 +426,13 @@ bool ImportGroups(CIEnvironment* env, const MapEnvBaseData& data) {
 }
 
 IMapShape* MakeShape(const MapEnvShapeData& src) {
+    const Vec3 center = src.center;
     switch (src.shapeType) {
     case MAP_SHAPE_SPHERE:
-        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapSphere)(src.center, src.fadeHorizInner,
+        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapSphere)(center, src.fadeHorizInner,
                                                                               src.fadeHorizOuter);
     case MAP_SHAPE_CYLINDER:
-        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapCylinder)(src.center, src.height,
+        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapCylinder)(center, src.height,
                                                                                 src.fadeHorizInner, src.fadeHorizOuter);
     case MAP_SHAPE_POLYGON: {
         const uint32_t count = src.vertexArray.data ? src.vertexArray.count : 0;
@@ -440,7 +441,7 @@ IMapShape* MakeShape(const MapEnvShapeData& src) {
             vertices[i] = Load(src.vertexArray.data + i);
         return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapPoly)(
             vertices.data(), count, src.fadeHorizInner, src.fadeHorizOuter,
-            Vec2{src.center.z - src.height / 2, src.center.z + src.height / 2});
+            Vec2{center.z - src.height / 2, center.z + src.height / 2});
     }
     default:
         LogPrintf(LOG_ERROR, "Environment: a shape of unknown type %u is left out", src.shapeType);
