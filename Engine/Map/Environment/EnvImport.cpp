@@ -426,22 +426,23 @@ bool ImportGroups(CIEnvironment* env, const MapEnvBaseData& data) {
 }
 
 IMapShape* MakeShape(const MapEnvShapeData& src) {
+    // Copies: the record is packed, and the constructors take references.
     const Vec3 center = src.center;
+    const float height = src.height;
+    const float inner = src.fadeHorizInner;
+    const float outer = src.fadeHorizOuter;
     switch (src.shapeType) {
     case MAP_SHAPE_SPHERE:
-        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapSphere)(center, src.fadeHorizInner,
-                                                                              src.fadeHorizOuter);
+        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapSphere)(center, inner, outer);
     case MAP_SHAPE_CYLINDER:
-        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapCylinder)(center, src.height,
-                                                                                src.fadeHorizInner, src.fadeHorizOuter);
+        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapCylinder)(center, height, inner, outer);
     case MAP_SHAPE_POLYGON: {
         const uint32_t count = src.vertexArray.data ? src.vertexArray.count : 0;
         std::vector<Vec2> vertices(count);
         for (uint32_t i = 0; i < count; ++i)
             vertices[i] = Load(src.vertexArray.data + i);
         return MEM_NEW(MEM_ARENA_DEFAULT, MAP_SHAPE_MEM_CATEGORY, CMapPoly)(
-            vertices.data(), count, src.fadeHorizInner, src.fadeHorizOuter,
-            Vec2{center.z - src.height / 2, center.z + src.height / 2});
+            vertices.data(), count, inner, outer, Vec2{center.z - height / 2, center.z + height / 2});
     }
     default:
         LogPrintf(LOG_ERROR, "Environment: a shape of unknown type %u is left out", src.shapeType);
