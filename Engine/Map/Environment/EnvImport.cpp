@@ -3,8 +3,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Environment/EnvContext.h"
-#include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapShape.h"
 #include "Services/Packfile/PackFile.h"
@@ -538,6 +538,10 @@ bool ReadLocals(CEnvContext* context, const MapEnvChunkData& chunk) {
 bool EnvDataImport(CEnvContext* context, NPackFile::CPackFile* packfile) {
     if (!packfile)
         return false;
+    // The chunk is checked against its layout before it is read (the map
+    // loader has done so already; any other caller gets the same check).
+    if (const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, MAP_CHUNK_ENV))
+        packfile->ApplyFilters(1, row, nullptr);
     auto* chunk = static_cast<MapEnvChunkData*>(packfile->LockChunk(MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, nullptr));
     if (!chunk) {
         LogPrintf(LOG_ERROR, "Environment: the map has no environment chunk of version %u", MAP_ENV_CHUNK_VERSION);
@@ -555,6 +559,8 @@ bool EnvDataImport(CEnvContext* context, NPackFile::CPackFile* packfile) {
 uint32_t EnvDataStrip(NPackFile::CPackFile* source, NPackFile::CPackFile* target) {
     if (!source || !target)
         return 0;
+    if (const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, MAP_CHUNK_ENV))
+        source->ApplyFilters(1, row, nullptr);
     auto* chunk = static_cast<MapEnvChunkData*>(source->LockChunk(MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, nullptr));
     if (!chunk)
         return 0;
