@@ -11,6 +11,8 @@ namespace {
 
 // Blending bytes / 255 can land a rounding step above 1.
 constexpr float COLOR_SLACK = 1.0001f;
+// Topping a sum of weights up to 1 can land a rounding step below it.
+constexpr float WEIGHT_FULL = 1.0f - 1e-5f;
 
 float ColorChannel(float value) {
     ASSERTMSG(value <= COLOR_SLACK, "color <= 1.0f");
@@ -108,7 +110,7 @@ void CEnvEffectAccum::Accumulate(const MapEnvEffect& record, float modifier, flo
 }
 
 void CEnvEffectAccum::Resolve(MapEnvEffect* out, float* modifier) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     float f[25];
     m_sum.Mean(f, m_totalWeight);
     FromFloats(f, out);
@@ -133,7 +135,7 @@ void CEnvHazeAccum::Accumulate(const MapEnvHaze& record, float modifier, const f
 }
 
 void CEnvHazeAccum::Resolve(MapEnvHaze* out, float* modifier, float ranges[4]) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     float f[19];
     m_sum.Mean(f, m_totalWeight);
     FromFloats(f, out);
@@ -159,7 +161,7 @@ void CEnvLightingAccum::Accumulate(const MapEnvLighting& record, float modifier,
 }
 
 void CEnvLightingAccum::Resolve(MapEnvLighting* out, float* modifier) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     float f[57];
     m_sum.Mean(f, m_totalWeight);
     LightingFromFloats(f, out);
@@ -183,7 +185,7 @@ void CEnvLightingCharAccum::Accumulate(const MapEnvLightingChar& record, float w
 }
 
 void CEnvLightingCharAccum::Resolve(MapEnvLightingChar* out) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     out->enabled = m_enabled;
     m_sum.Mean(&out->saturation, m_totalWeight);
 }
@@ -229,7 +231,7 @@ void CEnvWindAccum::Accumulate(const MapEnvWind& record, float weight) {
 }
 
 void CEnvWindAccum::Resolve(MapEnvWind* out) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     float f[7];
     m_sum.Mean(f, m_totalWeight);
     FromFloats(f, out);
@@ -250,7 +252,7 @@ void CEnvSkyAccum::Accumulate(const MapEnvSky& record, float presence, float wei
 }
 
 void CEnvSkyAccum::Resolve(MapEnvSky* out, float* presence) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     m_sum.Mean(SkyFloats(out), m_totalWeight);
     *presence = m_presence / m_totalWeight;
 }
@@ -298,7 +300,7 @@ void CEnvWaterAccum::Accumulate(const MapEnvWater& record, float weight) {
 }
 
 void CEnvWaterAccum::Resolve(MapEnvWater* out) const {
-    ASSERTMSG(m_totalWeight >= 1.0f, "m_totalWeight >= 1.0f");
+    ASSERTMSG(m_totalWeight >= WEIGHT_FULL, "m_totalWeight >= 1.0f");
     float f[34];
     m_sum.Mean(f, m_totalWeight);
     memcpy(&out->bumpAmount, f, 9 * sizeof(float));

@@ -335,6 +335,8 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
             env->SetSkyCardWeight(0);
             continue;
         }
+        // Shapes from the map file can yield anything; weights stay in 0..1.
+        w = w >= 0 ? (w <= 1 ? w : 1) : 0;
         if (w >= 0.5f && (!m_currentId || w > best)) {
             m_currentId = env->GetId();
             best = w;

@@ -150,7 +150,9 @@ void EnvStarsBuild(float scale, const EnvStarRecord* stars, uint32_t count, floa
         memcpy(&star, stars + j, sizeof(star));
         float w = scale * (star.uMax - star.uMin);
         float h = scale * (star.vMax - star.vMin);
-        const float q = 1 - std::fmin(1.0f, 500 * w * h);
+        // A star whose rectangle is turned inside out would get an alpha
+        // factor above 1; the factor stays within 0 to 1.
+        const float q = MathClamp(1 - std::fmin(1.0f, 500 * w * h), 0.0f, 1.0f);
         w *= 2500;
         h *= 2500;
         Vec3 corners[4] = {{radius, w, -h}, {radius, w, h}, {radius, -w, -h}, {radius, -w, h}};

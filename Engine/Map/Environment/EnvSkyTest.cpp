@@ -113,6 +113,16 @@ TEST(EnvStars, QuadsSitOnTheSphereAndShareTheirColours) {
     }
 }
 
+TEST(EnvStars, AnInsideOutRectangleKeepsTheAlphaFactorWithinOne) {
+    // uMax < uMin: a negative area would give a factor far above 1.
+    const EnvStarRecord star = {0, 0, 0.9f, 0.1f, 0.1f, 0.9f};
+    EnvStarGeometry geometry;
+    EnvStarsBuild(1000, &star, 1, 500, &geometry);
+    ASSERT_EQ(geometry.vertices.Count(), 4u);
+    for (const EnvStarVertex& v : geometry.vertices)
+        EXPECT_LE(v.color >> 24, 128u);
+}
+
 TEST(EnvStars, TheCountIsLimitedByTheRecordsPresent) {
     TestSupport::CLogLines log;
     EnvStarRecord records[3] = {};
