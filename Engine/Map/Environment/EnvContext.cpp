@@ -134,7 +134,8 @@ void CEnvContext::PartitionAdd(CIEnvironment*) {}
 void CEnvContext::PartitionRemove(CIEnvironment*) {}
 
 void CEnvContext::ResolveBindTargets() {
-    for (CIEnvironment* env : m_order) {
+    for (uint32_t i = 0; i <= m_order.Count(); ++i) {
+        CIEnvironment* env = i ? m_order[i - 1] : m_global;
         const uint64_t targetId = env->GetBindTarget();
         if (!targetId)
             continue;

@@ -174,6 +174,7 @@ TEST_F(EnvironmentTest, DanglingNonScriptAndCyclicBindTargetsAreCleared) {
     CIEnvironment* b = Shape(6, {0, 0, 0}, 1, 2);
     CIEnvironment* s1 = m_context->CreateEnvironment(7, ENV_ZONE_SCRIPT);
     CIEnvironment* s2 = m_context->CreateEnvironment(8, ENV_ZONE_SCRIPT);
+    global().SetBindTarget(5);  // the global environment's too
     a->SetBindTarget(99);  // missing
     b->SetBindTarget(5);   // not a script
     s1->SetBindTarget(8);
@@ -181,8 +182,9 @@ TEST_F(EnvironmentTest, DanglingNonScriptAndCyclicBindTargetsAreCleared) {
     m_context->ResolveBindTargets();
     EXPECT_EQ(a->GetBindTarget(), 0u);
     EXPECT_EQ(b->GetBindTarget(), 0u);
+    EXPECT_EQ(global().GetBindTarget(), 0u);
     EXPECT_EQ((s1->GetBindTarget() == 0) + (s2->GetBindTarget() == 0), 1);
-    EXPECT_EQ(log.Count("bind target", LOG_ERROR), 3u);
+    EXPECT_EQ(log.Count("bind target", LOG_ERROR), 4u);
     // Evaluating the survivors ends.
     MapEnvHaze out;
     s1->StartTransition(1, 0.5f);
