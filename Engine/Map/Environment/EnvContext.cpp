@@ -19,14 +19,15 @@ namespace NMap::IEnv {
 namespace {
 
 constexpr float FOCUS_SQUARE = 16.0f;
+// The partition: cells of 32 x 96 units over the map's rectangle (or, with
+// no map, over this one).
+constexpr uint32_t PARTITION_CHUNK = 32;
+constexpr float PARTITION_SCALE = 96.0f;
+constexpr RectF PARTITION_DEFAULT_RECT = {-196608.0f, -196608.0f, 196608.0f, 196608.0f};
 constexpr float HAZE_GROUND_HEIGHT = 240.0f;
 // Map parameter flags the context reads.
 constexpr uint32_t MAP_PARAM_FLAG_NO_GLOW = 0x2;
 constexpr uint32_t MAP_PARAM_FLAG_FLATTENING = 0x8;
-
-bool RectsOverlap(const RectF& a, const RectF& b) {
-    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
 
 void SetConstant(uint32_t hash, float x, float y, float z, float w) {
     const float value[4] = {x, y, z, w};
@@ -43,6 +44,22 @@ CEnvContext::CEnvContext(CMap* map, float farDistance, bool clientMap, uint32_t 
     m_found.SetGrowStep(64);
     m_scripts.SetGrowStep(64);
     m_wind.Init();
+    RectF world = PARTITION_DEFAULT_RECT;
+    if (map) {
+        if (auto* params = map->Module<IMapParams>(MAP_MODULE_PARAMS)) {
+            // The grid holds at most 255 cells a side.
+            const RectF rect = params->GetParams()->rect;
+            const float most = 255.0f * PARTITION_CHUNK * PARTITION_SCALE;
+            if (rect.x1 - rect.x0 > 0 && rect.x1 - rect.x0 < most && rect.y1 - rect.y0 > 0 &&
+                rect.y1 - rect.y0 < most)
+                world = rect;
+            else
+                LogPrintf(LOG_ERROR, "Environment: the map rectangle cannot hold the partition; a default one is used");
+        }
+    }
+    m_partition.Init(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY);
+    m_partition.m_itemOffset = 0;
+    m_partition.Create(world, PARTITION_CHUNK, PARTITION_SCALE);
 }
 
 CEnvContext::~CEnvContext() {
@@ -50,6 +67,7 @@ CEnvContext::~CEnvContext() {
     while (m_order.Count())
         DestroyEnvironment(m_order[m_order.Count() - 1]);
     MemDelete(m_global);
+    m_partition.Clear();
     MapFileTableRelease();
 }
 
@@ -128,10 +146,49 @@ CIEnvironment* CEnvContext::GetNextEnvironment(const CIEnvironment* previous) co
     return nullptr;
 }
 
-// Shape environments are found by a scan of their 2-D bounds; the hooks
-// stay so that a cell partition can take over without changing callers.
-void CEnvContext::PartitionAdd(CIEnvironment*) {}
-void CEnvContext::PartitionRemove(CIEnvironment*) {}
+void CEnvContext::PartitionAdd(CIEnvironment* env) {
+    const IMapShape* shape = env->QueryType() == ENV_ZONE_SHAPE ? env->GetShape(-1) : nullptr;
+    if (!shape) {
+        PartitionRemove(env);
+        return;
+    }
+    PartitionEntry*& entry = m_partitionEntries[env];
+    if (!entry) {
+        entry = MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, PartitionEntry)();
+        entry->env = env;
+    }
+    RectF bounds;
+    shape->GetBounds2D(&bounds);
+    // Bounds from the file may be anything; an invalid rectangle is no place.
+    if (!(bounds.x1 >= bounds.x0 && bounds.y1 >= bounds.y0))
+        bounds = RectF{0, 0, 0, 0};
+    m_partition.SetItemRect(entry, bounds);
+}
+
+void CEnvContext::PartitionRemove(CIEnvironment* env) {
+    auto found = m_partitionEntries.find(env);
+    if (found == m_partitionEntries.end())
+        return;
+    m_partition.RemoveItem(found->second);
+    MemDelete(found->second);
+    m_partitionEntries.erase(found);
+}
+
+void CEnvContext::QueryPartition(const RectF& rect) {
+    if (++m_queryStamp == 0)
+        m_queryStamp = 1;
+    m_partition.m_cellResults.SetCount(0);
+    m_partition.CollectCells(m_partition.RectToCells(rect));
+    for (PartitionCell* cell : m_partition.m_cellResults) {
+        for (PartitionNode* node = cell->nodes.Head(); node; node = cell->nodes.Next(node)) {
+            PartitionEntry* entry = static_cast<PartitionEntry*>(node->item);
+            if (entry->stamp == m_queryStamp)
+                continue;
+            entry->stamp = m_queryStamp;
+            m_found.Add(entry->env);
+        }
+    }
+}
 
 void CEnvContext::ResolveBindTargets() {
     for (uint32_t i = 0; i <= m_order.Count(); ++i) {
@@ -300,16 +357,7 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
 
     TFArray<CIEnvironment*> previous(m_found);
     m_found.SetCount(0);
-    const RectF square{focus.x, focus.y, focus.x + FOCUS_SQUARE, focus.y + FOCUS_SQUARE};
-    for (CIEnvironment* env : m_order) {
-        const IMapShape* shape = env->QueryType() == ENV_ZONE_SHAPE ? env->GetShape(-1) : nullptr;
-        if (!shape)
-            continue;
-        RectF bounds;
-        shape->GetBounds2D(&bounds);
-        if (RectsOverlap(bounds, square))
-            m_found.Add(env);
-    }
+    QueryPartition(RectF{focus.x, focus.y, focus.x + FOCUS_SQUARE, focus.y + FOCUS_SQUARE});
     for (CIEnvironment* old : previous) {
         bool still = false;
         for (CIEnvironment* env : m_found)

@@ -11,6 +11,7 @@
 #include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/MapModules.h"
+#include "Services/Partition/Partition.h"
 
 #include <unordered_map>
 
@@ -101,6 +102,14 @@ public:
     void Reset() override { ResetEnvironments(); }
 
 private:
+    // A shape environment's place in the partition.
+    struct PartitionEntry {
+        PartitionItem item;  // first: the partition reaches it at offset 0
+        CIEnvironment* env = nullptr;
+        uint32_t stamp = 0;
+    };
+    void QueryPartition(const RectF& rect);
+
     struct Phase {
         float rate0;
         float rate1;
@@ -128,6 +137,9 @@ private:
     uint32_t m_paramFlags;
     uint32_t m_switches = 0xFFFFFFFFu;
     const wchar* m_skyTextures[MAP_ENV_SKY_TEXTURES] = {};
+    CPartition m_partition;
+    std::unordered_map<CIEnvironment*, PartitionEntry*> m_partitionEntries;
+    uint32_t m_queryStamp = 0;
     TFArray<CIEnvironment*> m_order;  // every environment but the global one, in creation order
     std::unordered_map<uint64_t, CIEnvironment*> m_registry;
     TFArray<CEnvScript*> m_scripts;

@@ -58,10 +58,34 @@ TEST_F(EnvContextTest, TheFirstEnvironmentAtHalfWeightOrMoreBecomesCurrent) {
     Sphere(7, {100, 0, 0}, 0, 10);
     const float d07 = std::sqrt(30.0f);  // weight 0.7
     Frame({d07, 0, 0});
-    EXPECT_EQ(m_context->GetCurrentEnvironmentId(), 5u);
+    // All three share the focus's cell; the first of the two at 0.7 wins.
+    ASSERT_EQ(m_context->Found().Count(), 3u);
+    uint64_t first = 0;
+    for (CIEnvironment* env : m_context->Found())
+        if (!first && env->GetId() != 7)
+            first = env->GetId();
+    EXPECT_EQ(m_context->GetCurrentEnvironmentId(), first);
     const float d04 = std::sqrt(60.0f);  // weight 0.4
     Frame({100 + d04, 0, 0});
     EXPECT_EQ(m_context->GetCurrentEnvironmentId(), 0u);
+    // A later environment wins only with a larger weight.
+    Sphere(8, {d07 + 3, 0, 0}, 0, 10);
+    Frame({d07 + 3, 0, 0});
+    EXPECT_EQ(m_context->GetCurrentEnvironmentId(), 8u);
+}
+
+TEST_F(EnvContextTest, ShapesAreFoundThroughThePartitionAndLeaveItWithTheirEnvironment) {
+    CIEnvironment* far = Sphere(5, {50000, 50000, 0}, 0, 10);
+    Sphere(6, {0, 0, 0}, 0, 10);
+    Frame({50000, 50000, 0});
+    ASSERT_EQ(m_context->Found().Count(), 1u);
+    EXPECT_EQ(m_context->Found()[0], far);
+    // A moved shape is filed again.
+    far->SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 0, 10), true);
+    Frame({0, 0, 0});
+    EXPECT_EQ(m_context->Found().Count(), 2u);
+    m_context->DestroyEnvironment(far);
+    Frame({0, 0, 0});
     EXPECT_EQ(m_context->Found().Count(), 1u);
 }
 
@@ -150,7 +174,13 @@ TEST_F(EnvContextTest, LeavingAnEnvironmentDropsItsWeights) {
     Frame({0, 0, 0});
     EXPECT_EQ(env->GetCloudWeight(), 1);
     EXPECT_EQ(env->GetSpawnWeight(), 1);
+    // Outside the shape but in its cell: the instance weights drop.
     Frame({500, 0, 0});
+    EXPECT_EQ(env->GetCloudWeight(), 0);
+    EXPECT_EQ(env->GetSpawnWeight(), 1);
+    // Out of its cells: all four.
+    Frame({0, 0, 0});
+    Frame({50000, 0, 0});
     EXPECT_EQ(env->GetCloudWeight(), 0);
     EXPECT_EQ(env->GetSpawnWeight(), 0);
 }
