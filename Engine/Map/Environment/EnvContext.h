@@ -63,6 +63,9 @@ public:
     float GetHazeFarDistance(float height) const;
     void GetCurrentWater(MapEnvWater* out) const { *out = m_water.Resolved(); }
     void ResetEnvironments();
+    // The blended coloured light rings (their ramp texture belongs to the
+    // rings renderer).
+    const MapEnvColoredLightRings& GetRings() const { return m_ringsResolved; }
     float GetSkyPresence() const { return m_skyPresence; }
     const MapEnvSky& GetSkyRecord() const { return m_skyRecord; }
     uint32_t GetSwitches() const { return m_switches; }

@@ -96,6 +96,9 @@ TEST_F(EnvContextTest, HazeBlendsTheEnvironmentsAndTheGlobalFillsTheRest) {
     EXPECT_NEAR(m_context->Haze().Resolved().nearColor[0], 0.4f, 1e-5f);
     EXPECT_NEAR(m_device.nearColor[0], 0.4f, 1e-5f);
     EXPECT_TRUE(m_device.hazeWithSun);  // the client-map form
+    // The rings blend the same way (here both carry the defaults).
+    EXPECT_FLOAT_EQ(m_context->GetRings().range[1], 20000);
+    EXPECT_EQ(m_context->GetRings().lightColors[1][2], 200);
     // Far away only the global environment counts.
     Frame({500, 500, 0});
     EXPECT_NEAR(m_context->Haze().Resolved().nearColor[0], 0.2f, 1e-6f);
