@@ -31,7 +31,7 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     for (uint32_t i = 0; i < 2; ++i) {
         EnvStarChunkData chunk{0.02f, counts[i], {3, records}, u"Sky/stars.dds"};
         NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("strs"));
-        pf->WriteChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, Layout::EnvStarChunk, &chunk);
+        pf->WriteChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, StarLayout::EnvStarChunk, &chunk);
         TFArray<uint8_t> out;
         pf->Write(&out);
         pf->Release();

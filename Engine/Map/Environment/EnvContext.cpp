@@ -276,8 +276,8 @@ float* CEnvContext::GetPhase(float rate0, float rate1) {
     for (Phase& phase : m_phases)
         if (phase.rate0 == rate0 && phase.rate1 == rate1)
             return &phase.value;
-    m_phases.Add(Phase{rate0, rate1, 0});
-    return &m_phases[m_phases.Count() - 1].value;
+    m_phases.push_back(Phase{rate0, rate1, 0});
+    return &m_phases.back().value;
 }
 
 void CEnvContext::SetSkyTextures(const wchar* const names[MAP_ENV_SKY_TEXTURES]) {
@@ -465,6 +465,15 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
         script->ApplyCollectedWeights();
     for (CEnvScript* script : m_scripts)
         script->UpdateInstances(dt, m_skyRecord, sunDirection, sunColor, focus, cloudsOn, eye, eyeDirection, m_time);
+
+    {
+        EnvSkyShow show;
+        const float f = MathClamp(m_time, 0.0f, 1.0f);
+        const float g = m_skyPresence >= 0 ? (m_skyPresence <= 1 ? m_skyPresence : 1.0f) : 0.0f;
+        m_skyFade = MathClamp(m_skyTransition.Step(dt, f, g, &show), 0.0f, 1.0f);
+        if (show.kind != EnvSkyShow::KEEP)
+            m_skyShow = show;
+    }
 
     for (Phase& phase : m_phases)
         phase.value += dt * (phase.rate0 + (phase.rate1 - phase.rate0) * m_time);

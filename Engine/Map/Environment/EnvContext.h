@@ -9,10 +9,12 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Environment/EnvAppliers.h"
 #include "Engine/Map/Environment/EnvLight.h"
+#include "Engine/Map/Environment/EnvSky.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/MapModules.h"
 #include "Services/Partition/Partition.h"
 
+#include <deque>
 #include <unordered_map>
 
 namespace NMap {
@@ -68,6 +70,12 @@ public:
     const MapEnvColoredLightRings& GetRings() const { return m_ringsResolved; }
     float GetSkyPresence() const { return m_skyPresence; }
     const MapEnvSky& GetSkyRecord() const { return m_skyRecord; }
+    // The sky box's fade factor of this frame and the mode (or pair of
+    // modes) it shows; the box's models and materials are not built yet.
+    float GetSkyFade() const { return m_skyFade; }
+    const EnvSkyShow& GetSkyShow() const { return m_skyShow; }
+    void SetSkyBoxVisible(bool on) { m_skyVisible = on; }
+    bool IsSkyBoxVisible() const { return m_skyVisible; }
     uint32_t GetSwitches() const { return m_switches; }
     void SetSwitch(uint32_t bit, bool on);
     void SetEffectEnabled(bool on);
@@ -134,6 +142,10 @@ private:
     Vec3 m_charLightDir{0, 0, 0};
     float m_skyPresence = 0;
     MapEnvSky m_skyRecord{};
+    CEnvSkyTransition m_skyTransition;
+    float m_skyFade = 0;
+    EnvSkyShow m_skyShow{};
+    bool m_skyVisible = true;
     TFArray<CIEnvironment*> m_found;
     uint64_t m_currentId = 0;
     bool m_clientMap;
@@ -146,7 +158,7 @@ private:
     TFArray<CIEnvironment*> m_order;  // every environment but the global one, in creation order
     std::unordered_map<uint64_t, CIEnvironment*> m_registry;
     TFArray<CEnvScript*> m_scripts;
-    TFArray<Phase> m_phases;
+    std::deque<Phase> m_phases;  // callers keep pointers: entries never move
     uint32_t m_nextFreeId = 1;
     IEnvServices* m_services = nullptr;
     IEnvWaterTarget* m_waterTarget = nullptr;

@@ -310,9 +310,34 @@ TEST_F(EnvContextTest, ResetRestartsEveryTransition) {
     EXPECT_EQ(env->GetFraction(), 0);
 }
 
+TEST_F(EnvContextTest, TheSkyBoxFadesFromDayTowardsNight) {
+    Frame({0, 0, 0});
+    EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::MODE);
+    EXPECT_EQ(m_context->GetSkyShow().first, ENV_SKY_DAY);
+    m_context->SetTime(0.5f);
+    Frame({0, 0, 0}, {0, 0, -100}, 0.1f);
+    Frame({0, 0, 0}, {0, 0, -100}, 0.5f);
+    EXPECT_FLOAT_EQ(m_context->GetSkyFade(), 0.75f);
+    EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::FADE);
+    // A sky flagged environment brings the flagged modes.
+    MapEnvSky sky;
+    MapEnvSkyDefault(&sky);
+    sky.flags = 1;
+    m_context->Global()->SetSky(sky);
+    m_context->SetTime(0);
+    for (int i = 0; i < 10; ++i)
+        Frame({0, 0, 0}, {0, 0, -100}, 0.5f);
+    EXPECT_EQ(m_context->GetSkyPresence(), 1);
+    EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::MODE);
+    EXPECT_EQ(m_context->GetSkyShow().first, ENV_SKY_NIGHT_FLAGGED);
+}
+
 TEST_F(EnvContextTest, PhasesAccumulateByTheirRateAtTheTimeOfDay) {
     float* phase = m_context->GetPhase(1, 3);
     EXPECT_EQ(m_context->GetPhase(1, 3), phase);
+    // Later phases do not move the first one.
+    for (int i = 0; i < 300; ++i)
+        m_context->GetPhase(float(i), 0);
     m_context->SetTime(0.5f);
     Frame({0, 0, 0}, {0, 0, -100}, 2);
     EXPECT_FLOAT_EQ(*phase, 4);

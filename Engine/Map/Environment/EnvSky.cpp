@@ -193,7 +193,7 @@ bool EnvStarsRead(NPackFile::CPackFile* packfile, float radius, EnvStarGeometry*
     if (!packfile)
         return false;
     // Checked against the layout before it is read.
-    static constexpr PackFilterVersion VERSIONS[] = {{Layout::EnvStarChunk, nullptr, 0}};
+    static constexpr PackFilterVersion VERSIONS[] = {{StarLayout::EnvStarChunk, nullptr, 0}};
     static constexpr PackFilterRow ROW = {ENV_STAR_CHUNK, 1, VERSIONS};
     packfile->ApplyFilters(1, &ROW, nullptr);
     auto* chunk = static_cast<EnvStarChunkData*>(packfile->LockChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, nullptr));

@@ -128,7 +128,7 @@ void EnvStarsBuild(float scale, const EnvStarRecord* stars, uint32_t count, floa
 bool EnvStarsRead(NPackFile::CPackFile* packfile, float radius, EnvStarGeometry* out, wchar* texture,
                   uint32_t textureChars);
 
-namespace Layout {
+namespace StarLayout {
 inline constexpr PackTypeDef EnvStarRecord[] = {
     {PACK_DEF_FLOAT, "rz", nullptr, 0, nullptr},     {PACK_DEF_FLOAT, "ry", nullptr, 0, nullptr},
     {PACK_DEF_FLOAT, "uMin", nullptr, 0, nullptr},   {PACK_DEF_FLOAT, "uMax", nullptr, 0, nullptr},
@@ -142,6 +142,6 @@ inline constexpr PackTypeDef EnvStarChunk[] = {
     {PACK_DEF_FILENAME, "texture", nullptr, 0, nullptr},
     {PACK_DEF_END, "EnvStarChunk", nullptr, 20, nullptr},
 };
-}  // namespace Layout
+}  // namespace StarLayout
 
 }  // namespace NMap::IEnv

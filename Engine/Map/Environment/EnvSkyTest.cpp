@@ -128,7 +128,7 @@ TEST(EnvStars, TheCountIsLimitedByTheRecordsPresent) {
     EnvStarRecord records[3] = {};
     EnvStarChunkData chunk{0.01f, 1000000, {3, records}, u"stars.dds"};
     NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("strs"));
-    ASSERT_GT(pf->WriteChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, Layout::EnvStarChunk, &chunk), 16u);
+    ASSERT_GT(pf->WriteChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, StarLayout::EnvStarChunk, &chunk), 16u);
     TFArray<uint8_t> bytes;
     pf->Write(&bytes);
     pf->Release();
