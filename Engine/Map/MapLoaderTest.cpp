@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -97,7 +98,10 @@ protected:
     }
 
     Bytes ClientMap(const char (&type)[5] = "mapc") {
-        return MapTest::WriteMapFile(FileType(type), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &m_params}});
+        EnvTest::CEnvChunkBuilder env;
+        return MapTest::WriteMapFile(FileType(type), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &m_params},
+                                                      {MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION,
+                                                       Layout::PackMapEnvironmentV70, env.Root()}});
     }
 
     IMapLoader* Start(const wchar* name, uint32_t mapType = MAP_TYPE_CLIENT) {

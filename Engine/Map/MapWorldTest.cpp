@@ -1,6 +1,7 @@
 #include "Engine/Map/MapWorld.h"
 
 #include "Core/Common/PropContext.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
@@ -15,8 +16,11 @@ TEST(MapWorld, TheViewLoadsAClientMapMakesItCurrentAndDestroysIt) {
     PropContextSet(context);
     MapTest::CFakeAssets assets;
     const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
+    EnvTest::CEnvChunkBuilder env;
     assets.Add(u"maps/world.map",
-               MapTest::WriteMapFile(MapTest::FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params}}));
+               MapTest::WriteMapFile(MapTest::FileType("mapc"),
+                                     {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params},
+                                      {MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, Layout::PackMapEnvironmentV70, env.Root()}}));
 
     Map::IContext* world = MapWorld();
     EXPECT_FALSE(world->IsMapCreated());

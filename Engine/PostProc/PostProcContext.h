@@ -33,6 +33,24 @@ public:
     virtual void End() {}
     virtual void ResetTarget() {}
     virtual void SetViewDistance(float distance) { (void)distance; }
+    // The environment's parameters. Colours of 4 floats are red, green,
+    // blue, alpha; byte colours blue, green, red(, alpha).
+    virtual void SetBloom(const float color[4], const float level[4], float amplify, uint32_t flag, uint32_t enable) {
+        (void)color, (void)level, (void)amplify, (void)flag, (void)enable;
+    }
+    virtual void SetShadowFadeParams(uint32_t flag, const float range[2], const float characterRange[2]) {
+        (void)flag, (void)range, (void)characterRange;
+    }
+    virtual void SetColourGrade(const uint8_t tint[4], const uint8_t target[3], float amount, float focus,
+                                float saturation) {
+        (void)tint, (void)target, (void)amount, (void)focus, (void)saturation;
+    }
+    virtual void SetDofRange(float depth, float range) { (void)depth, (void)range; }
+    // View angles (two floats), amount and a clock in seconds (0 to 3600).
+    virtual void SetDistortion(float u, float v, float amount, float clock) { (void)u, (void)v, (void)amount, (void)clock; }
+    virtual void Update(float dt) { (void)dt; }
+    // Nonzero when float surfaces are in use; none until they are built.
+    virtual uint32_t GetFloatSurfaces() { return 0; }
 };
 
 }  // namespace PostProc
@@ -55,4 +73,27 @@ inline void PostProcResetTarget() {
 }
 inline void PostProcSetViewDistance(float distance) {
     PostProcContext()->SetViewDistance(distance);
+}
+inline void PostProcSetBloom(const float color[4], const float level[4], float amplify, uint32_t flag,
+                             uint32_t enable) {
+    PostProcContext()->SetBloom(color, level, amplify, flag, enable);
+}
+inline void PostProcSetShadowFadeParams(uint32_t flag, const float range[2], const float characterRange[2]) {
+    PostProcContext()->SetShadowFadeParams(flag, range, characterRange);
+}
+inline void PostProcSetColourGrade(const uint8_t tint[4], const uint8_t target[3], float amount, float focus,
+                                   float saturation) {
+    PostProcContext()->SetColourGrade(tint, target, amount, focus, saturation);
+}
+inline void PostProcSetDofRange(float depth, float range) {
+    PostProcContext()->SetDofRange(depth, range);
+}
+inline void PostProcSetDistortion(float u, float v, float amount, float clock) {
+    PostProcContext()->SetDistortion(u, v, amount, clock);
+}
+inline void PostProcUpdate(float dt) {
+    PostProcContext()->Update(dt);
+}
+inline uint32_t PostProcGetFloatSurfaces() {
+    return PostProcContext()->GetFloatSurfaces();
 }

@@ -7,6 +7,7 @@
 #include "Tests/Fuzz/AssetFuzzSupport.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
@@ -32,6 +33,9 @@ FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const Pac
     pf->WriteChunk(chunkId, version, layout, root);
     if (chunkId2)
         pf->WriteChunk(chunkId2, version2, layout2, root2);
+    // Client and full maps cannot load without their environments.
+    EnvTest::CEnvChunkBuilder env;
+    pf->WriteChunk(MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, Layout::PackMapEnvironmentV70, env.Root());
     TFArray<uint8_t> out;
     pf->Write(&out);
     pf->Release();

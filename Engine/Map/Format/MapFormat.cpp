@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/MapTypes.h"
@@ -114,7 +115,8 @@ constexpr auto AUDIO_VERSIONS = Versions<8>({});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({});
 constexpr auto COLLIDE_VERSIONS = Versions<15>({});
-constexpr auto ENV_VERSIONS = Versions<71>({});
+// Versions 29 to 69 convert once their layouts are filed.
+constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});
 constexpr auto LIGHT_VERSIONS = Versions<15>({});
 constexpr auto MISSION_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
