@@ -12,6 +12,7 @@
 #include "Services/IoTimer/IoTimer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,7 @@ uint32_t s_programFileId = 0;
 uint32_t s_masterFileId = 0;
 uint32_t s_third = 0;
 bool s_serverCurrent = false;
+uint32_t s_serverGeneration = 0;
 bool s_discard = false;
 bool s_jobScheduled = false;
 IoTimer* s_jobTimer = nullptr;
@@ -287,11 +289,16 @@ uint32_t AddGivenTaskLocked(uint32_t priority, uint32_t fileId, uint32_t baseId)
 
 int32_t RequestJob(void*) {
     FcRunRequestJob();
-    return IO_TIMER_DELAY_NONE;
+    // Scheduled again while it ran: the delay returned here would undo it.
+    CCritSectLock hold(s_lock);
+    return s_jobScheduled ? 0 : IO_TIMER_DELAY_NONE;
 }
 
+// The job runs once tasks wait for a current server, and to load the
+// master table the server named.
 void ScheduleJobLocked() {
-    if (s_jobScheduled || s_tasks.empty() || !s_serverCurrent)
+    const bool masterWaits = s_masterFileId && !s_masterLoaded;
+    if (s_jobScheduled || !s_serverCurrent || (s_tasks.empty() && !masterWaits))
         return;
     s_jobScheduled = true;
     if (!s_jobTimer)
@@ -390,6 +397,7 @@ void FcShutdown() {
     s_archive = nullptr;
     s_programFileId = s_masterFileId = s_third = 0;
     s_serverCurrent = false;
+    s_serverGeneration = 0;
     s_discard = false;
     s_jobScheduled = false;
     s_indexTotal = s_downloadIndex = s_bloatIndex = s_filesDone = 0;
@@ -523,10 +531,17 @@ uint32_t FcIsMasterTableLoaded() {
     return s_masterLoaded ? 1 : 0;
 }
 
-void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third) {
+void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third, uint32_t generation) {
     CCritSectLock hold(s_lock);
     if (!s_initialized)
         return;
+    // Changes are told from several threads; one that another overtook is
+    // stale.
+    if (generation) {
+        if (static_cast<int32_t>(generation - s_serverGeneration) <= 0)
+            return;
+        s_serverGeneration = generation;
+    }
     if (!programFileId) {
         s_serverCurrent = false;
         RewindTasks();
@@ -539,14 +554,6 @@ void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third) {
         s_third = third;
     }
     s_serverCurrent = true;
-    if (!s_jobScheduled && !s_masterLoaded && s_masterFileId) {
-        // The master table is loaded by the job even before any task.
-        s_jobScheduled = true;
-        if (!s_jobTimer)
-            IoTimerAdd(&s_jobTimer, RequestJob, 0, "..\\..\\..\\Engine\\FileCli\\FcApi.cpp:809", nullptr);
-        else
-            IoTimerSet(s_jobTimer, 0, 0);
-    }
     ScheduleJobLocked();
     UpdateLocked();
 }
@@ -652,4 +659,17 @@ uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes) {
 uint32_t FcGetRequestedCountForTest() {
     CCritSectLock hold(s_lock);
     return static_cast<uint32_t>(s_requested.size());
+}
+
+void FcDumpForTest() {
+    CCritSectLock hold(s_lock);
+    fprintf(stderr, "fc: init %d server %d master %u loaded %d job %d tasks %zu files %zu requested %zu records %u\n",
+            s_initialized, s_serverCurrent, s_masterFileId, s_masterLoaded, s_jobScheduled, s_tasks.size(),
+            s_files.size(), s_requested.size(), FcArchiveRecordCountForTest());
+    for (const Task* task : s_tasks)
+        fprintf(stderr, "  task %u pri %u expanded %d given %d cursor %u files %zu\n", task->sequence, task->priority,
+                task->expanded, task->given, task->cursor, task->files.size());
+    for (const auto& entry : s_files)
+        fprintf(stderr, "  file %u base %u flags %x refs %u requested %d\n", entry.second->fileId,
+                entry.second->baseId, entry.second->flags, entry.second->refs, entry.second->requested);
 }

@@ -14,6 +14,7 @@
 #include "Services/FileDeps/FileDeps.h"
 #include "Services/IoTimer/IoTimer.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -75,7 +76,12 @@ void FreeRecordLocked(Record* rec) {
     delete rec;
 }
 
+// Counts wake-ups, so that one that comes while the job runs is not lost
+// to the delay the run returns.
+std::atomic<uint32_t> s_wakes{0};
+
 void WakeJob() {
+    s_wakes.fetch_add(1);
     if (s_job)
         IoTimerSet(s_job, 0, 0);
 }
@@ -281,8 +287,11 @@ uint32_t RunOnce(EThread thread, bool* busy) {
 }
 
 int32_t JobCallback(void*) {
+    const uint32_t wakes = s_wakes.load();
     bool busy = false;
     const uint32_t did = RunOnce(THREAD_BG, &busy);
+    if (wakes != s_wakes.load())
+        return 0;
     if (busy)
         return 1;
     if (did)

@@ -92,6 +92,8 @@ uint32_t s_portSaveCountdown = 0;
 IoTimer* s_timer = nullptr;
 uint32_t s_liveSockets = 0;
 uint32_t s_gathered = 0;
+// Counts changes of the current server, never 0 once counted.
+uint32_t s_generation = 0;
 
 // Calls into the file client made after the lock is released.
 thread_local std::vector<std::function<void()>>* s_deferred = nullptr;
@@ -207,7 +209,8 @@ void DisconnectLocked(Server* server) {
 void LoseCurrentLocked() {
     s_current = nullptr;
     DropReceptionLocked();
-    Defer([] { FcOnServer(0, 0, 0); });
+    const uint32_t generation = ++s_generation;
+    Defer([generation] { FcOnServer(0, 0, 0, generation); });
 }
 
 void DropServerLocked(Server* server) {
@@ -386,7 +389,8 @@ void MakeCurrentLocked(Server* best) {
     const uint32_t third = best->greeting[0];
     const uint32_t master = best->greeting[1];
     const uint32_t program = best->greeting[2];
-    Defer([program, master, third] { FcOnServer(program, master, third); });
+    const uint32_t generation = ++s_generation;
+    Defer([program, master, third, generation] { FcOnServer(program, master, third, generation); });
 }
 
 void SnapshotLocked(std::vector<FcSrvCandidate>* out, int32_t* current) {

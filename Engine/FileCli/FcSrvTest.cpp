@@ -138,10 +138,10 @@ TEST_F(FcSrvTest, SilentServerIsDroppedAfterThirtySecondsWithRequestsOutstanding
     FcRequestProgramFile();
     Peers::FilePacket request;
     ASSERT_TRUE(server.ReadUntil(3, &request));
-    Advance(29999);
+    Advance(29000);
     FcSrvTimerTick();
     EXPECT_FALSE(server.WaitClosed(200));
-    Advance(1);
+    Advance(1000);
     FcSrvTimerTick();
     EXPECT_TRUE(server.WaitClosed());
     // It is tried again 10 s later and the request goes out again.
@@ -149,7 +149,10 @@ TEST_F(FcSrvTest, SilentServerIsDroppedAfterThirtySecondsWithRequestsOutstanding
     Advance(10001);
     FcSrvTimerTick();
     Greet(server, 555);
-    ASSERT_TRUE(server.ReadUntil(3, &request));
+    const bool again = server.ReadUntil(3, &request);
+    if (!again)
+        FcDumpForTest();
+    ASSERT_TRUE(again);
     EXPECT_EQ(request.U32(0), 555u);
 }
 

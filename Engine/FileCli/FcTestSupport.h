@@ -12,16 +12,21 @@
 #include "Tests/Peers/FileServer/FileServer.h"
 
 #include <atomic>
+#include <ctime>
 #include <functional>
 
 namespace FcTest {
 
-inline std::atomic<uint32_t> s_now{1000000};
+// Real time plus the jumps the test makes, so that the timer thread, which
+// reads the same clock, still sees time pass.
+inline std::atomic<uint32_t> s_offset{1000000};
 inline uint32_t FakeClock() {
-    return s_now.load();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000) + s_offset.load();
 }
 inline void Advance(uint32_t ms) {
-    s_now += ms;
+    s_offset += ms;
 }
 
 inline uint32_t Checksum(const std::vector<uint8_t>& data, uint32_t fileId, bool ieee = false) {

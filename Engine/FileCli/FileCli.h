@@ -97,7 +97,9 @@ void FcMasterLookup(TFArray<FileDepPair>* list, uint32_t flags);
 uint32_t FcIsMasterTableLoaded();
 
 // Calls of the connection and the archive writer.
-void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third);
+// generation (0: none) orders the connection's reports of a change of the
+// current server; a report older than one already applied is ignored.
+void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third, uint32_t generation = 0);
 // Takes the data (allocated with new[]); false when the file had no record.
 bool FcOnFileReceived(uint32_t fileId, uint32_t checksum, uint32_t outputBytes, uint32_t compressedBytes,
                       uint8_t* data);
@@ -110,3 +112,4 @@ uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes);
 // Test seams.
 void FcRunRequestJob();
 uint32_t FcGetRequestedCountForTest();
+void FcDumpForTest();
