@@ -74,6 +74,8 @@ wchar s_programName[64] = u"";
 wchar s_portFile[260] = u"";
 
 void DefaultTaskDone(Event::CContext* owner, uint32_t sequence, uint32_t postCompletion) {
+    if (!owner)
+        return;
     EventPostToContext(owner, FC_EVENT_WORD, FC_EVENT_TASK_DONE, sizeof(sequence), &sequence);
     if (postCompletion)
         EventPostToContext(owner, FC_EVENT_WORD, FC_EVENT_POST_COMPLETION, sizeof(sequence), &sequence);
@@ -249,11 +251,9 @@ void ProcessTasksLocked() {
             continue;
         }
         s_tasks.erase(s_tasks.begin() + static_cast<long>(t));
-        if (task->owner)
-            s_taskDone(task->owner, task->sequence, (task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION) != 0);
-        else
-            ASSERTMSG(!(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION),
-                      "!(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION)");
+        ASSERTMSG(task->owner || !(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION),
+                  "!(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION)");
+        s_taskDone(task->owner, task->sequence, (task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION) != 0);
         delete task;
     }
 }

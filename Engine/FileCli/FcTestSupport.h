@@ -7,13 +7,17 @@
 #include "Engine/FileCli/FcArchive.h"
 #include "Engine/FileCli/FcSrv.h"
 #include "Engine/FileCli/FileCli.h"
+#include "Services/Compress/CmpCompress.h"
 #include "Services/Crc/Crc.h"
+#include "Services/Packfile/PackFilter.h"
 #include "Services/File3/FileTestSupport.h"
 #include "Tests/Peers/FileServer/FileServer.h"
 
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace FcTest {
 
@@ -55,9 +59,19 @@ struct TaskDone {
     uint32_t sequence;
     uint32_t post;
 };
+inline std::mutex s_doneMutex;
 inline std::vector<TaskDone> s_done;
 inline void RecordDone(Event::CContext*, uint32_t sequence, uint32_t post) {
+    std::lock_guard<std::mutex> hold(s_doneMutex);
     s_done.push_back({sequence, post});
+}
+inline std::vector<TaskDone> Done() {
+    std::lock_guard<std::mutex> hold(s_doneMutex);
+    return s_done;
+}
+inline void ClearDone() {
+    std::lock_guard<std::mutex> hold(s_doneMutex);
+    s_done.clear();
 }
 
 inline void EchoLog(int severity, const wchar* text) {
@@ -75,7 +89,7 @@ protected:
         FileTest::CArchiveFixture::SetUp();
         LogAddCallback(EchoLog);
         TimeSetTestClock(FakeClock);
-        s_done.clear();
+        ClearDone();
         FcSetTaskDoneSink(RecordDone);
         FcConfig config;
         config.programId = 104;
@@ -127,6 +141,74 @@ protected:
     }
 
     std::u16string m_portFile;
+};
+
+// The client against one server that greets with a master table.
+inline constexpr uint32_t MASTER_FILE = 300;
+
+inline std::vector<uint8_t> MasterTable(const std::vector<std::pair<uint32_t, uint32_t>>& files) {
+    std::unique_ptr<IFcDeps> table(FcDeps2Create());
+    const uint32_t group = table->AddGroup(u"DEFAULT", 0);
+    for (const auto& [baseId, fileId] : files)
+        table->AddFile(group, baseId, fileId, 0, nullptr);
+    TFArray<uint8_t> saved;
+    EXPECT_TRUE(table->Save(&saved, PACKFILE_TARGET_DEFAULT));
+    return std::vector<uint8_t>(saved.begin(), saved.end());
+}
+
+class CMasterTableFixture : public CFileClientFixture {
+protected:
+    void Connect(const std::vector<std::pair<uint32_t, uint32_t>>& files) {
+        StartAgainst(m_server);
+        for (const Peers::FilePacket& p : Greet(m_server, 555, MASTER_FILE))
+            m_seq = p.sequence;
+        Peers::FilePacket request;
+        ASSERT_TRUE(ReadRequest(&request));
+        ASSERT_EQ(request.U32(0), MASTER_FILE);
+        EXPECT_EQ(request.U32(4), 0u);
+        Serve(MASTER_FILE, MasterTable(files));
+        const bool loaded = WaitFor([] { return FcIsMasterTableLoaded() != 0; });
+        if (!loaded)
+            FcDumpForTest();
+        ASSERT_TRUE(loaded);
+    }
+    bool ReadRequest(Peers::FilePacket* request) {
+        std::vector<Peers::FilePacket> skipped;
+        const bool ok = m_server.ReadUntil(3, request, &skipped);
+        for (const Peers::FilePacket& p : skipped)
+            m_seq = p.sequence;
+        if (ok)
+            m_seq = request->sequence;
+        return ok;
+    }
+    // Sends a file, compressed against base when one is given.
+    void Serve(uint32_t fileId, const std::vector<uint8_t>& data, const std::vector<uint8_t>* base = nullptr,
+               bool ieee = false, bool corrupt = false) {
+        std::vector<uint8_t> packed(data.size());
+        uint32_t packedBytes = 0;
+        CmpCompress(packed.data(), &packedBytes, data.data(), static_cast<uint32_t>(data.size()),
+                    base ? base->data() : nullptr, base ? static_cast<uint32_t>(base->size()) : 0, 0, nullptr);
+        packed.resize(packedBytes);
+        uint32_t checksum = Checksum(data, fileId, ieee);
+        if (corrupt)
+            checksum ^= 1;
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        std::vector<uint8_t> out = Peers::CFileServer::Packet(
+            m_seq, 5, Peers::CFileServer::Words({fileId, n, packedBytes, checksum}));
+        const std::vector<uint8_t> body = Peers::CFileServer::Packet(m_seq, 6, packed);
+        out.insert(out.end(), body.begin(), body.end());
+        ASSERT_TRUE(m_server.SendRaw(out));
+    }
+    void StoreVersion(uint32_t fileId, const std::vector<uint8_t>& data) {
+        WriteStream(fileId, data);
+        ASSERT_TRUE(m_archive->AddAlias(5000, fileId));
+    }
+    bool Held(uint32_t fileId) {
+        return WaitFor([&] { return m_archive->StreamExists(fileId, 0) && FileCli::FcArchiveRecordCountForTest() == 0; });
+    }
+
+    Peers::CFileServer m_server;
+    uint8_t m_seq = 0xF1;
 };
 
 }  // namespace FcTest

@@ -60,8 +60,9 @@ struct FcProgress {
 };
 
 // What the owner of a finished task receives: the report of the finished
-// task, then with postCompletion also event 0. The default posts both to
-// the owner's event context.
+// task, then with postCompletion also event 0. The sink hears every
+// finished task (owner null for the default owner); the default one posts
+// both to the owner's event context.
 constexpr uint32_t FC_EVENT_WORD = 0x46434C49;  // "FCLI"
 constexpr uint32_t FC_EVENT_TASK_DONE = 1;
 constexpr uint32_t FC_EVENT_POST_COMPLETION = 0;
