@@ -371,8 +371,15 @@ void FcInitialize(IArchive* archive, const wchar* host) {
 }
 
 void FcShutdown() {
-    if (!s_initialized)
+    if (!s_initialized) {
+        // Tasks asked for before the start go too.
+        CCritSectLock hold(s_lock);
+        for (Task* task : s_tasks)
+            DeleteTask(task);
+        s_tasks.clear();
+        s_sequences.clear();
         return;
+    }
     FcSrvShutdown();
     if (s_jobTimer) {
         IoTimerDeleteWait(s_jobTimer, IO_TIMER_DELETE_WAIT_CALLBACK);
@@ -654,6 +661,18 @@ uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes) {
     s_masterInstalling = false;
     s_masterLoaded = true;
     return 0;
+}
+
+bool FcGetTaskForTest(uint32_t sequence, uint32_t* priority, uint32_t* flags) {
+    CCritSectLock hold(s_lock);
+    for (const Task* task : s_tasks) {
+        if (task->sequence == sequence) {
+            *priority = task->priority;
+            *flags = task->flags;
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t FcGetRequestedCountForTest() {
