@@ -484,7 +484,10 @@ EFileCliState FcGetTaskState(uint32_t sequence) {
         if (!HoldsTask(sequence))
             return FILECLI_STATE_READY;
     }
-    return FcGetState(nullptr);
+    // A task still running is never ready, even once the server has named
+    // the program file.
+    const EFileCliState state = FcGetState(nullptr);
+    return state == FILECLI_STATE_READY ? FILECLI_STATE_CONNECTED : state;
 }
 
 EFileCliState FcGetProgress(FcProgress* progress) {

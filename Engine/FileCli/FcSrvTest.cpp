@@ -52,7 +52,9 @@ TEST_F(FcSrvTest, ProgramFileIsRequestedReassembledStoredAndLinked) {
     StartAgainst(server);
     Greet(server, 555);
     ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
-    FcRequestProgramFile();
+    const uint32_t task = FcRequestProgramFile();
+    // Running: not ready, though the server named the program file.
+    EXPECT_EQ(FcGetTaskState(task), FILECLI_STATE_CONNECTED);
     Peers::FilePacket request;
     ASSERT_TRUE(server.ReadUntil(3, &request));
     ASSERT_EQ(request.payload.size(), 8u);
@@ -67,13 +69,10 @@ TEST_F(FcSrvTest, ProgramFileIsRequestedReassembledStoredAndLinked) {
     const std::vector<uint8_t> stream = FilePackets(0xF2, 555, image, Checksum(image, 555), 1457);
     const uint32_t gathered = FcSrvGetGatheredForTest();
     ASSERT_TRUE(server.SendRaw(stream));
-    // The task's state says nothing once the program file id is known:
-    // the records say when the file is in.
     FcProgress progress{};
-    ASSERT_TRUE(WaitFor([&] {
-        FcGetProgress(&progress);
-        return progress.bloatIndex == 1;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return FcGetTaskState(task) == FILECLI_STATE_READY; }));
+    FcGetProgress(&progress);
+    EXPECT_EQ(progress.bloatIndex, 1u);
     EXPECT_EQ(FcSrvGetGatheredForTest() - gathered, 2u);  // two of 1461, one of 90 in place
     EXPECT_EQ(ReadStream(555), image);
     FileId low = 0, high = 0;

@@ -33,17 +33,11 @@ bool s_argumentsSet = false;
 std::string s_lockFolder;
 
 std::string Narrow(const std::u16string& text) {
-    std::string out(StrUtf8Bytes(text.c_str()) + 1, '\0');
-    StrUtf16ToUtf8(out.data(), text.c_str(), static_cast<uint32_t>(out.size()));
-    out.resize(strlen(out.c_str()));
-    return out;
+    return PatchPathToUtf8(text.c_str());
 }
 
 std::u16string Widen(const char* text) {
-    std::u16string out(strlen(text) + 1, u'\0');
-    StrUtf8ToUtf16(out.data(), text, static_cast<uint32_t>(out.size()));
-    out.resize(StrLen(out.c_str()));
-    return out;
+    return PatchPathFromUtf8(text);
 }
 
 std::u16string ProgramPath() {
@@ -136,6 +130,20 @@ int OpenFile(const std::string& path, bool write, uint32_t waitMs) {
 }
 
 }  // namespace
+
+std::string PatchPathToUtf8(const wchar* path) {
+    std::string out(StrUtf8Bytes(path) + 1, '\0');
+    StrUtf16ToUtf8(out.data(), path, static_cast<uint32_t>(out.size()));
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
+std::u16string PatchPathFromUtf8(const char* path) {
+    std::u16string out(strlen(path) + 1, u'\0');
+    StrUtf8ToUtf16(out.data(), path, static_cast<uint32_t>(out.size()));
+    out.resize(StrLen(out.c_str()));
+    return out;
+}
 
 void PatchSetProgramId(uint32_t programId) {
     s_programId = programId;

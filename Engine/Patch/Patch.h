@@ -11,6 +11,7 @@
 
 #include "Core/Basics/Types.h"
 
+#include <string>
 #include <vector>
 
 constexpr uint32_t PATCH_SIGNATURE_BYTES = 64;
@@ -48,5 +49,8 @@ void PatchSetOpenDacl(const wchar* path);
 void PatchSetProgramPath(const wchar* path);
 void PatchSetArguments(const wchar* arguments);
 void PatchSetLockFolder(const char* folder);
+// Paths between the program's 16-bit text and the system's UTF-8.
+std::string PatchPathToUtf8(const wchar* path);
+std::u16string PatchPathFromUtf8(const char* path);
 // A temporary copy's name: ".tmp" or a three-digit number.
 bool PatchIsTemporaryName(const wchar* path);

@@ -219,3 +219,8 @@ bool DownloadStatsGet(DownloadStats* stats) {
     *stats = s_stats;
     return true;
 }
+
+void DownloadStatsResetForTest() {
+    s_stats = DownloadStats{};
+    s_statsValid = false;
+}

@@ -59,6 +59,7 @@ struct DownloadStats {
 void DownloadStatsSet(const DownloadStats& stats);
 // False (and zeros) when none was stored.
 bool DownloadStatsGet(DownloadStats* stats);
+void DownloadStatsResetForTest();
 
 // The archive flush the tracking asks for (the front end's archive).
 using TrackFlushFn = void (*)(uint32_t wait);

@@ -135,7 +135,9 @@ TEST_F(DownloadTrackTest, PhasesFollowTheStateAndTheCounts) {
 }
 
 TEST_F(DownloadTrackTest, StatsReadZeroUntilStored) {
+    DownloadStatsResetForTest();
     DownloadStats stats{};
+    stats.files = 9;
     EXPECT_FALSE(DownloadStatsGet(&stats));
     EXPECT_EQ(stats.files, 0u);
     DownloadStatsSet({0, 0, 12, 0, 1234, 99, 0});
