@@ -8,6 +8,7 @@
 #include "Engine/FileCli/FcArchive.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Patch/Patch.h"
+#include "Game/Download/DownloadDisc.h"
 #include "Game/Download/DownloadRequest.h"
 #include "Game/Download/DownloadTrack.h"
 #include "Services/File3/FileArchive.h"
@@ -417,7 +418,6 @@ uint32_t DownloadRunSplash(uint32_t installMode, uint32_t forceDisc, const wchar
 }
 
 uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wchar* extra, uint32_t discard) {
-    (void)forceDisc;
     s_installMode = installMode != 0;
     if (discard)
         FcDiscardReceived();
@@ -458,7 +458,10 @@ uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wcha
                 state = ReadState(nullptr);
                 break;
             case 3:
-                // Discs are not read on this system.
+                if ((forceDisc || installMode) && !DownloadArchiveInstallFromDisc()) {
+                    CloseDialog();
+                    return 0;
+                }
                 phase = 4;
                 asked = false;
                 break;
