@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/FileCli/FcArchive.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InShell.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadDisc.h"
 #include "Game/Download/DownloadRequest.h"
@@ -78,11 +79,8 @@ std::u16string ProgramFolder() {
 std::u16string UserDataFolder() {
     if (!s_userDataFolder.empty())
         return s_userDataFolder;
-    const char* data = getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return Widen(data) + u"/VlmDemo";
-    const char* home = getenv("HOME");
-    return Widen(home ? home : "") + u"/.local/share/VlmDemo";
+    wchar folder[PATH_CHARS];
+    return InstallGetUserDataPath(folder, PATH_CHARS) ? std::u16string(folder) : std::u16string(u".");
 }
 
 std::u16string ArchiveName() {
