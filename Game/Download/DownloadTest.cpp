@@ -7,6 +7,7 @@
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <thread>
 
@@ -175,6 +176,66 @@ TEST_F(DownloadSplashTest, UnsignedProgramFileIsNotStarted) {
     EXPECT_EQ(access(m_dir.File("VlmDemo.tmp").c_str(), F_OK), -1);
     DownloadSetFoldersForTest(nullptr, nullptr);
     PatchSetProgramPath(nullptr);
+}
+
+TEST_F(DownloadSplashTest, SignedProgramFileIsWrittenBesideTheProgramAndStarted) {
+    ASSERT_EQ(sodium_init() >= 0, true);
+    uint8_t publicKey[crypto_sign_PUBLICKEYBYTES];
+    uint8_t secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+    sodium_bin2hex(hex, sizeof(hex), publicKey, sizeof(publicKey));
+    ASSERT_TRUE(PatchSetPublicKeyHex(hex));
+    const std::string script = "#!/bin/sh\necho \"$@\" > \"$0.args\"\n";
+    std::vector<uint8_t> image(script.begin(), script.end());
+    std::vector<uint8_t> signature(crypto_sign_BYTES);
+    crypto_sign_detached(signature.data(), nullptr, image.data(), image.size(), secretKey);
+    const std::u16string folder = FileTest::Widen(m_dir.Path());
+    DownloadSetFoldersForTest(folder.c_str(), folder.c_str());
+    PatchSetProgramPath((folder + u"/VlmDemo").c_str());
+    PatchSetArguments(u" -x");
+    PatchSetLockFolder(m_dir.Path().c_str());
+    DownloadSetSignatureBaseId(7000);
+    static std::atomic<int> result;
+    result = -1;
+    const std::u16string host = FileTest::Widen("127.0.0.1:" + std::to_string(m_server.GetPort()));
+    m_splash = std::thread([&] {
+        FcInitialize(m_archive, host.c_str());
+        result = static_cast<int>(DownloadSplashLoop(0, 0, nullptr, 0));
+    });
+    for (const Peers::FilePacket& p : Greet(m_server, 555, MASTER_FILE))
+        m_seq = p.sequence;
+    std::vector<uint32_t> asked;
+    Peers::FilePacket request;
+    while (asked.size() < 3) {
+        ASSERT_TRUE(ReadRequest(&request));
+        for (size_t at = 0; at + 8 <= request.payload.size(); at += 8) {
+            const uint32_t fileId = request.U32(at);
+            asked.push_back(fileId);
+            if (fileId == MASTER_FILE)
+                Serve(MASTER_FILE, MasterTable({{7000, 210}}));
+            else if (fileId == 555)
+                Serve(555, image);
+            else if (fileId == 210)
+                Serve(210, signature);
+        }
+    }
+    m_splash.join();
+    EXPECT_EQ(result.load(), 0);  // a new program was started
+    EXPECT_EQ(TestSupport::ReadFileText(m_dir.File("VlmDemo.tmp")), script);
+    bool started = false;
+    for (int i = 0; i < 500 && !started; ++i) {
+        started = access(m_dir.File("VlmDemo.tmp.args").c_str(), F_OK) == 0;
+        usleep(10000);
+    }
+    EXPECT_TRUE(started);
+    PatchUnlock();
+    PatchSetPublicKeyHex(nullptr);
+    PatchSetProgramPath(nullptr);
+    PatchSetArguments(nullptr);
+    PatchSetLockFolder(nullptr);
+    DownloadSetSignatureBaseId(0);
+    DownloadSetFoldersForTest(nullptr, nullptr);
 }
 
 }  // namespace
