@@ -4,6 +4,7 @@
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -117,6 +118,87 @@ TEST_F(InCmdTest, UrlProtocolIsADesktopEntryWithItsSchemeHandler) {
     InstallUndoCommands(list.size() - 1, &list, INSTALL_CMD_MACHINE);
     EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
     EXPECT_EQ(TestSupport::ReadFileText(InstallMimeAppsPath()).find("vlmdemo"), std::string::npos);
+}
+
+}  // namespace
+
+#include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
+#include "Engine/Install/InStr.h"
+#include "Engine/Install/InstallTestSupport.h"
+#include "Engine/Patch/Patch.h"
+
+namespace {
+
+class InProgramTest : public InCmdTest {
+protected:
+    void SetUp() override {
+        InCmdTest::SetUp();
+        InstallInit(InstallTest::TEXTS, Guid{});
+    }
+};
+
+TEST_F(InProgramTest, PathFoundInTheMachineRootOnlyWhenTheUserRootIsEmpty) {
+    const wchar* folder = InstallGetRegistryFolder();
+    RegistryWriteString(REGISTRY_ROOT_MACHINE, folder, u"Path", u"/opt/VlmDemo");
+    wchar path[64];
+    uint32_t scope = 0;
+    ASSERT_TRUE(InstallReadString(64, path, folder, u"Path", &scope));
+    EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);
+    InstallSetChapter(2);
+    wchar chapter[8] = {};
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_MACHINE, folder, u"Chapter 2", 8, chapter));
+    EXPECT_EQ(std::u16string(chapter), u"1");
+    RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Path", u"/home/u/VlmDemo");
+    ASSERT_TRUE(InstallReadString(64, path, folder, u"Path", &scope));
+    EXPECT_EQ(scope, INSTALL_SCOPE_USER);
+    EXPECT_EQ(std::u16string(path), u"/home/u/VlmDemo");
+}
+
+TEST_F(InProgramTest, SignedProgramIsInstalledStartedAndUninstalled) {
+    ASSERT_GE(sodium_init(), 0);
+    uint8_t publicKey[crypto_sign_PUBLICKEYBYTES];
+    uint8_t secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+    sodium_bin2hex(hex, sizeof(hex), publicKey, sizeof(publicKey));
+    ASSERT_TRUE(PatchSetPublicKeyHex(hex));
+    PatchSetLockFolder(m_dir.Path().c_str());
+    PatchSetArguments(u"");
+    const std::string script = "#!/bin/sh\necho started > \"$0.args\"\n";
+    uint8_t signature[crypto_sign_BYTES];
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const uint8_t*>(script.data()), script.size(),
+                         secretKey);
+    const std::string target = m_dir.File("game/VlmDemo");
+    const std::u16string wide(target.begin(), target.end());
+    ASSERT_EQ(InstallProgram(script.data(), static_cast<uint32_t>(script.size()), wide.c_str(), 0, signature,
+                             sizeof(signature)),
+              1u);
+    PatchUnlock();
+    EXPECT_EQ(TestSupport::ReadFileText(target + ".tmp"), script);
+    wchar path[260];
+    uint32_t scope = 0;
+    ASSERT_TRUE(InstallReadString(260, path, InstallGetRegistryFolder(), u"Path", &scope));
+    EXPECT_EQ(std::u16string(path), wide);
+    EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);  // the machine root is writable here
+    for (int i = 0; i < 500 && !Exists(target + ".tmp.args"); ++i)
+        usleep(10000);
+    EXPECT_TRUE(Exists(target + ".tmp.args"));
+    EXPECT_TRUE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
+    EXPECT_EQ(InstallUninstallCommands(), 1u);
+    EXPECT_FALSE(InstallReadString(260, path, InstallGetRegistryFolder(), u"Path", &scope));
+    EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
+    PatchSetPublicKeyHex(nullptr);
+    PatchSetLockFolder(nullptr);
+    PatchSetArguments(nullptr);
+}
+
+TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {
+    PatchSetPublicKeyHex(nullptr);
+    const std::string target = m_dir.File("game/VlmDemo");
+    const std::u16string wide(target.begin(), target.end());
+    EXPECT_EQ(InstallProgram("image", 5, wide.c_str(), 0, nullptr, 0), 0u);
+    EXPECT_FALSE(Exists(m_dir.File("game")));
 }
 
 }  // namespace

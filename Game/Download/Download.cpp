@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/FileCli/FcArchive.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadDisc.h"
@@ -527,12 +528,9 @@ uint32_t DownloadInstallProgram(uint32_t fileId, const wchar* extra) {
     if (!ReadSignature(&signature))
         LogPrintf(LOG_ERROR, "Download: the program file 0x%x came without its signature", fileId);
     const std::u16string target = s_installFolder + u"/" + PROGRAM_NAME;
-    if (s_installMode) {
-        // The installer of the new program is not built here: the program
-        // is not installed.
-        LogPrintf(LOG_ERROR, "Download: installing a downloaded program is not available");
-        return 0;
-    }
+    if (s_installMode)
+        return InstallProgram(image.data(), static_cast<uint32_t>(image.size()), target.c_str(),
+                              extra && extra[0] ? 1 : 0, signature.data(), static_cast<uint32_t>(signature.size()));
     return PatchWriteAndLaunch(image.data(), static_cast<uint32_t>(image.size()), target.c_str(),
                                extra && extra[0] ? 1 : 0, signature.data(), static_cast<uint32_t>(signature.size()));
 }
