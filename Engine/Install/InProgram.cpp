@@ -124,3 +124,11 @@ uint32_t InstallUninstallCommands() {
     InstallUndoCommands(list.size() - 1, &list, scope);
     return 1;
 }
+
+uint32_t InstallVerifyAccess() {
+    CInstallCmdList list;
+    InstallBuildUrlProtocol(ProgramPath(), &list);
+    if (!InstallRunCommands(&list))
+        LogPrintf(LOG_ERROR, "Install: the URL protocol could not be registered");
+    return 1;
+}

@@ -29,5 +29,8 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
 // started. Nothing is written when the signature does not verify.
 uint32_t InstallProgram(const void* data, uint32_t size, const wchar* target, uint32_t extra, const void* signature,
                         uint32_t signatureBytes);
+// Registers the URL protocol for this program on every start; 1 when the
+// program may run (this system has no game access check).
+uint32_t InstallVerifyAccess();
 // Undoes the whole install list of the registered program.
 uint32_t InstallUninstallCommands();

@@ -53,3 +53,29 @@ TEST_F(DlgSplashTest, ProgressTextsThenTheFailureViewAndItsButton) {
 }
 
 }  // namespace
+
+#include "Game/DownloadDialog/DlgOption.h"
+
+namespace {
+
+TEST_F(DlgSplashTest, OptionDialogHidesRunningOnRequestAndMapsItsButtons) {
+    IDownload::COptionDlg full("/opt/VlmDemo", false);
+    IDownload::COptionDlg hidden("/opt/VlmDemo", true);
+    EXPECT_EQ(full.GetControlCount(), hidden.GetControlCount() + 1);
+    auto hasId = [](const IDownload::COptionDlg& dlg, uint32_t id) {
+        for (uint32_t i = 0; i < dlg.GetControlCount(); ++i) {
+            if (dlg.GetControl(i)->GetId() == id)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasId(full, 1));
+    EXPECT_FALSE(hasId(hidden, 1));
+    EXPECT_EQ(full.GetChoice(), -1);
+    full.OnCommand(3);
+    EXPECT_EQ(full.GetChoice(), 2);
+    full.OnCommand(1);
+    EXPECT_EQ(full.GetChoice(), 0);
+}
+
+}  // namespace
