@@ -171,6 +171,43 @@ uint16_t SystemInfoGraphicsLevel(const SystemInfoVersion& level9, const SystemIn
     return 0;
 }
 
+// The leaves the record reads.
+static void ReadCpuLeaves(SystemInfoFacts* facts) {
+    facts->hasCpuId = true;  // every x86-64 processor has the instruction
+    __cpuid(0, facts->leaf0.eax, facts->leaf0.ebx, facts->leaf0.ecx, facts->leaf0.edx);
+    if (facts->leaf0.eax >= 1)
+        __cpuid(1, facts->leaf1.eax, facts->leaf1.ebx, facts->leaf1.ecx, facts->leaf1.edx);
+    __cpuid(0x80000000u, facts->extendedMax.eax, facts->extendedMax.ebx, facts->extendedMax.ecx,
+            facts->extendedMax.edx);
+    if (facts->extendedMax.eax >= 0x80000001u)
+        __cpuid(0x80000001u, facts->extended1.eax, facts->extended1.ebx, facts->extended1.ecx,
+                facts->extended1.edx);
+}
+
+void CpuGetSignatureFromFacts(const SystemInfoFacts& facts, char vendor[13], uint32_t* signature,
+                              uint16_t* features) {
+    memset(vendor, 0, 13);
+    *signature = 0;
+    if (!facts.hasCpuId)
+        return;
+    memcpy(vendor, &facts.leaf0.ebx, 4);
+    memcpy(vendor + 4, &facts.leaf0.edx, 4);
+    memcpy(vendor + 8, &facts.leaf0.ecx, 4);
+    *signature = facts.leaf1.eax & 0xFFF;
+    *features = static_cast<uint16_t>(*features | Features(facts));
+}
+
+void CpuGetSignature(char vendor[13], uint32_t* signature, uint16_t* features) {
+    SystemInfoFacts facts{};
+    ReadCpuLeaves(&facts);
+    CpuGetSignatureFromFacts(facts, vendor, signature, features);
+}
+
+void FileGetVersion(const char*, uint32_t* mostSignificant, uint32_t* leastSignificant) {
+    *mostSignificant = 0;
+    *leastSignificant = 0;
+}
+
 void SystemInfoFill(SystemInfoRecord* record, const SystemInfoFacts& facts) {
     memset(record, 0, sizeof(*record));
     record->version = SYSTEM_INFO_VERSION;
@@ -203,15 +240,7 @@ void SystemInfoFill(SystemInfoRecord* record, const SystemInfoFacts& facts) {
 void SystemInfoMeasure(SystemInfoFacts* facts) {
     memset(facts, 0, sizeof(*facts));
     facts->processors = ProcessorCount();
-    facts->hasCpuId = true;  // every x86-64 processor has the instruction
-    __cpuid(0, facts->leaf0.eax, facts->leaf0.ebx, facts->leaf0.ecx, facts->leaf0.edx);
-    if (facts->leaf0.eax >= 1)
-        __cpuid(1, facts->leaf1.eax, facts->leaf1.ebx, facts->leaf1.ecx, facts->leaf1.edx);
-    __cpuid(0x80000000u, facts->extendedMax.eax, facts->extendedMax.ebx, facts->extendedMax.ecx,
-            facts->extendedMax.edx);
-    if (facts->extendedMax.eax >= 0x80000001u)
-        __cpuid(0x80000001u, facts->extended1.eax, facts->extended1.ebx, facts->extended1.ecx,
-                facts->extended1.edx);
+    ReadCpuLeaves(facts);
     facts->measureClockMhz = MeasureClockMhz;
     utsname name;
     if (uname(&name) == 0) {

@@ -102,6 +102,16 @@ uint16_t SystemInfoGraphicsLevel(const SystemInfoVersion& level9, const SystemIn
 bool SystemInfoVersionAtLeast(const SystemInfoVersion& version, uint16_t major, uint16_t minor, uint16_t build,
                               uint16_t revision);
 
+// The processor's vendor text (12 characters and a terminator; empty
+// without the instruction), the low 12 bits of its signature, and the ten
+// feature bits above ORed into features.
+void CpuGetSignatureFromFacts(const SystemInfoFacts& facts, char vendor[13], uint32_t* signature,
+                              uint16_t* features);
+void CpuGetSignature(char vendor[13], uint32_t* signature, uint16_t* features);
+// A file's fixed version words; this system's files carry none, so both
+// are 0.
+void FileGetVersion(const char* fileName, uint32_t* mostSignificant, uint32_t* leastSignificant);
+
 // This machine's facts. Takes at least 100 ms when the processor has a
 // time-stamp counter (its clock is measured).
 void SystemInfoMeasure(SystemInfoFacts* facts);

@@ -159,3 +159,43 @@ TEST(SystemInfoTest, ThisMachine) {
 }
 
 }  // namespace
+
+TEST(SystemInfoTest, CpuSignatureFromTheLeaves) {
+    char vendor[13];
+    uint32_t signature = 7;
+    uint16_t features = 0x8000;
+    SystemInfoFacts none{};
+    CpuGetSignatureFromFacts(none, vendor, &signature, &features);
+    EXPECT_STREQ(vendor, "");
+    EXPECT_EQ(signature, 0u);
+    EXPECT_EQ(features, 0x8000);  // ORed into, never cleared
+    SystemInfoFacts amd{};
+    amd.hasCpuId = true;
+    memcpy(&amd.leaf0.ebx, "Auth", 4);
+    memcpy(&amd.leaf0.edx, "enti", 4);
+    memcpy(&amd.leaf0.ecx, "cAMD", 4);
+    amd.leaf0.eax = 1;
+    amd.leaf1.eax = 0x12345;
+    amd.leaf1.edx = 1u << 4;
+    amd.extendedMax.eax = 0x80000001u;
+    amd.extended1.edx = 1u << 31;
+    features = 0;
+    CpuGetSignatureFromFacts(amd, vendor, &signature, &features);
+    EXPECT_STREQ(vendor, "AuthenticAMD");
+    EXPECT_EQ(signature, 0x345u);
+    EXPECT_EQ(features, SYSTEM_INFO_CPU_3DNOW | SYSTEM_INFO_CPU_TSC);
+    uint32_t ms = 1, ls = 1;
+    FileGetVersion("d3d9.dll", &ms, &ls);
+    EXPECT_EQ(ms | ls, 0u);
+}
+
+TEST(SystemInfoTest, VersionAtLeastWithinTheSameMajor) {
+    const SystemInfoVersion vista{true, {6, 0, 6000, 16386}};
+    const SystemInfoVersion server{true, {5, 2, 0, 0}};
+    const SystemInfoVersion same{true, {5, 1, 2600, 881}};
+    const SystemInfoVersion older{true, {5, 1, 2600, 880}};
+    EXPECT_FALSE(SystemInfoVersionAtLeast(vista, 5, 1, 2600, 881));
+    EXPECT_TRUE(SystemInfoVersionAtLeast(server, 5, 1, 2600, 881));
+    EXPECT_TRUE(SystemInfoVersionAtLeast(same, 5, 1, 2600, 881));
+    EXPECT_FALSE(SystemInfoVersionAtLeast(older, 5, 1, 2600, 881));
+}

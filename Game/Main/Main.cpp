@@ -33,6 +33,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Settings/Settings.h"
 #include "Services/Asset/Asset.h"
+#include "Engine/Patch/Patch.h"
 #include "Services/Asset/AssetDownload.h"
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
@@ -369,7 +370,7 @@ uint32_t MainInstCheck() {
     switch (inst) {
         case DOWNLOAD_CHOICE_RUN_INSTALLED:
             if (PathFileExists(registered)) {
-                PatchWriteAndLaunch(registered);
+                PatchWriteAndLaunch(nullptr, 0, registered, 0, nullptr, 0);
                 return 0;
             }
             return 1;
@@ -517,7 +518,7 @@ void MainShutdown() {
             LogPrintf(LOG_DEBUG, "Shutdown: asset service stopped");
     } else if (s_downloadStarted) {
         s_downloadStarted = 0;
-        DownloadShutdown();
+        DownloadStop();
         LogPrintf(LOG_DEBUG, "Shutdown: download front end stopped");
     }
     // The process-wide archive reference goes last, so that what the

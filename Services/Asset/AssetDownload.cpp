@@ -45,7 +45,7 @@ uint32_t DownloadStart(uint32_t flags, const wchar* archivePath) {
     return 1;
 }
 
-void DownloadShutdown() {
+void DownloadStop() {
     if (IArchive* archive = s_archive) {
         s_archive = nullptr;
         archive->Release();
@@ -150,11 +150,3 @@ void AssetDepBatchRelease(AssetDepBatch* batch) {
     MemDelete(batch);
 }
 
-uint32_t PatchStartup() {
-    return 1;
-}
-
-uint32_t PatchWriteAndLaunch(const wchar* path) {
-    LogPrintf(LOG_ERROR, u"Patch: launching the installed copy %s is not supported", path ? path : u"");
-    return 0;
-}

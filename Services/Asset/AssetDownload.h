@@ -1,6 +1,7 @@
 #pragma once
 // The download and patch front end, the asset service's start and stop,
-// the self-patch step and the asset splash, as start-up drives them.
+// and the asset splash, as start-up drives them (the self-patch step is
+// Engine/Patch).
 //
 // The classic front end here checks nothing with a file server: it opens
 // the local archive through the opener the shell gives it, answers the
@@ -35,7 +36,7 @@ void DownloadSetArchiveOpener(DownloadArchiveOpenFn open);
 // when there is no opener or the archive cannot be opened.
 uint32_t DownloadStart(uint32_t flags, const wchar* archivePath);
 // Releases what DownloadStart holds; safe when it never started.
-void DownloadShutdown();
+void DownloadStop();
 uint32_t DownloadIsStarted();
 
 void DownloadSetArchiveSharing(uint32_t share);
@@ -76,9 +77,3 @@ AssetDepBatch* AssetDepBatchOpen(uint32_t flags);
 uint32_t AssetDepBatchPrePatch(AssetDepBatch* batch);
 uint32_t AssetDepBatchDone(const AssetDepBatch* batch);
 void AssetDepBatchRelease(AssetDepBatch* batch);
-
-// The self-patch step: 0 means stop.
-uint32_t PatchStartup();
-// Writes the new client and launches the installed copy at path; 1 when
-// it was launched.
-uint32_t PatchWriteAndLaunch(const wchar* path);

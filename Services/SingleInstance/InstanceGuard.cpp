@@ -65,7 +65,9 @@ bool IsPrivateFolder(const char* path) {
     return !lstat(path, &st) && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & 077);
 }
 
-bool FindPrivateFolder(char* folder, uint32_t chars) {
+}  // namespace
+
+bool InstanceGetPrivateFolder(char* folder, uint32_t chars) {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
         StrCopy(folder, runtime, chars);
@@ -87,6 +89,8 @@ bool FindPrivateFolder(char* folder, uint32_t chars) {
     }
     return true;
 }
+
+namespace {
 
 // The file name part for a mutex name: its safe characters, cut short, and
 // a hash of the whole name.
@@ -280,7 +284,7 @@ int InstanceGuardAcquire(const char* title, int* notFound) {
     StrCopy(shortTitle, title, INSTANCE_TITLE_CHARS);
 
     char folder[INSTANCE_PATH_CHARS];
-    if (!FindPrivateFolder(folder, INSTANCE_PATH_CHARS)) {
+    if (!InstanceGetPrivateFolder(folder, INSTANCE_PATH_CHARS)) {
         *notFound = 1;
         return 1;
     }

@@ -15,6 +15,10 @@
 // 60 seconds or the guard cannot be made. When the holder ends while this
 // process waits, this process takes the guard over and gets 0.
 int InstanceGuardAcquire(const char* title, int* notFound);
+// The folder of this user's locks that no one else may enter
+// ($XDG_RUNTIME_DIR, else one made under the temporary folder); false when
+// none can be had.
+bool InstanceGetPrivateFolder(char* folder, uint32_t chars);
 
 // Raises the window with the title; nonzero when one was found and brought
 // to the front. Called on the guard's own thread when another instance

@@ -1,0 +1,119 @@
+#include "Engine/FileCli/FcTestSupport.h"
+
+using namespace FileCli;
+using namespace FcTest;
+
+namespace {
+
+constexpr uint32_t FIRST_BASE = 6000;
+constexpr uint32_t FIRST_FILE = 10000;
+
+class FcApiTest : public CMasterTableFixture {
+protected:
+    void ConnectWith(uint32_t files) {
+        std::vector<std::pair<uint32_t, uint32_t>> table;
+        for (uint32_t i = 0; i < files; ++i)
+            table.push_back({FIRST_BASE + i, FIRST_FILE + i});
+        Connect(table);
+    }
+    std::vector<uint32_t> Bases(uint32_t first, uint32_t count) {
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < count; ++i)
+            ids.push_back(FIRST_BASE + first + i);
+        return ids;
+    }
+    // The file ids of the next request message.
+    std::vector<uint32_t> NextRequest(uint32_t timeoutMs = 5000) {
+        Peers::FilePacket request;
+        std::vector<uint32_t> ids;
+        std::vector<Peers::FilePacket> skipped;
+        if (!m_server.ReadUntil(3, &request, &skipped, timeoutMs))
+            return ids;
+        m_seq = request.sequence;
+        for (size_t at = 0; at + 8 <= request.payload.size(); at += 8)
+            ids.push_back(request.U32(at));
+        return ids;
+    }
+    void ServeFile(uint32_t fileId) { Serve(fileId, FileTest::Pattern(64, fileId)); }
+};
+
+TEST_F(FcApiTest, AtMostThirtyTwoRequestedAndARefillOnlyWithSixteenFree) {
+    ConnectWith(40);
+    const std::vector<uint32_t> bases = Bases(0, 40);
+    FcRequest(bases.data(), 40, 1);
+    EXPECT_EQ(NextRequest().size(), 16u);
+    EXPECT_EQ(NextRequest().size(), 16u);
+    EXPECT_EQ(FcGetRequestedCountForTest(), 32u);
+    // 20 still requested: no refill.
+    for (uint32_t i = 0; i < 12; ++i)
+        ServeFile(FIRST_FILE + i);
+    ASSERT_TRUE(WaitFor([] { return FcGetRequestedCountForTest() == 20; }));
+    EXPECT_TRUE(NextRequest(300).empty());
+    // 16 requested: the last 8 go out.
+    for (uint32_t i = 12; i < 16; ++i)
+        ServeFile(FIRST_FILE + i);
+    const std::vector<uint32_t> refill = NextRequest();
+    ASSERT_EQ(refill.size(), 8u);
+    EXPECT_EQ(refill.front(), FIRST_FILE + 32);
+    EXPECT_EQ(refill.back(), FIRST_FILE + 39);
+}
+
+TEST_F(FcApiTest, FinishedTasksAreReportedOnceWithTheirSequence) {
+    ConnectWith(4);
+    ClearDone();  // the master table's own task
+    // Held already: finished within the call.
+    WriteStream(FIRST_FILE, FileTest::Pattern(10, 1));
+    ASSERT_TRUE(m_archive->AddAlias(FIRST_BASE, FIRST_FILE));
+    const uint32_t held = FcRequest(&FIRST_BASE, 1, 1);
+    ASSERT_EQ(Done().size(), 1u);
+    EXPECT_EQ(Done()[0].sequence, held);
+    const std::vector<uint32_t> bases = Bases(1, 3);
+    const uint32_t task = FcRequest(bases.data(), 3, 2);
+    EXPECT_NE(task, held);
+    ASSERT_EQ(NextRequest().size(), 3u);
+    for (uint32_t i = 1; i < 4; ++i)
+        ServeFile(FIRST_FILE + i);
+    ASSERT_TRUE(WaitFor([] { return Done().size() == 2; }));
+    EXPECT_EQ(Done()[1].sequence, task);
+    EXPECT_EQ(Done()[1].post, 0u);
+    for (uint32_t i = 1; i < 4; ++i)
+        EXPECT_EQ(ReadStream(FIRST_FILE + i), FileTest::Pattern(64, FIRST_FILE + i));
+    FcProgress progress{};
+    FcGetProgress(&progress);
+    EXPECT_EQ(progress.indexTotal, 4u);  // the master table and three files
+    EXPECT_EQ(progress.downloadIndex, 4u);
+    EXPECT_EQ(progress.bloatIndex, 4u);
+    EXPECT_EQ(FcGetTaskState(task), FILECLI_STATE_READY);
+}
+
+TEST_F(FcApiTest, LosingTheServerRequestsEveryUnfinishedFileAgain) {
+    ConnectWith(5);
+    const std::vector<uint32_t> bases = Bases(0, 5);
+    FcRequest(bases.data(), 5, 1);
+    ASSERT_EQ(NextRequest().size(), 5u);
+    ServeFile(FIRST_FILE);
+    ASSERT_TRUE(WaitFor([] { return FcGetRequestedCountForTest() == 4; }));
+    // A packet of an invalid id costs the server its place.
+    ASSERT_TRUE(m_server.SendRaw(Peers::CFileServer::Packet(m_seq, 4, {0, 0, 0, 0})));
+    ASSERT_TRUE(m_server.WaitClosed());
+    ASSERT_TRUE(WaitFor([] { return FcSrvGetLiveSocketsForTest() == 0; }));
+    EXPECT_EQ(FcGetRequestedCountForTest(), 0u);
+    Advance(10001);
+    FcSrvTimerTick();
+    for (const Peers::FilePacket& p : Greet(m_server, 555, MASTER_FILE))
+        m_seq = p.sequence;
+    const std::vector<uint32_t> again = NextRequest();
+    EXPECT_EQ(again, (std::vector<uint32_t>{FIRST_FILE + 1, FIRST_FILE + 2, FIRST_FILE + 3, FIRST_FILE + 4}));
+}
+
+TEST_F(FcApiTest, ServerNamingAFileDropsTheRequestsAfterItAndAsksAgain) {
+    ConnectWith(4);
+    const std::vector<uint32_t> bases = Bases(0, 4);
+    FcRequest(bases.data(), 4, 1);
+    ASSERT_EQ(NextRequest().size(), 4u);
+    ASSERT_TRUE(m_server.Send(m_seq, 15, Peers::CFileServer::Words({FIRST_FILE + 1})));
+    EXPECT_EQ(NextRequest(), (std::vector<uint32_t>{FIRST_FILE + 2, FIRST_FILE + 3}));
+    EXPECT_EQ(FcGetRequestedCountForTest(), 4u);
+}
+
+}  // namespace

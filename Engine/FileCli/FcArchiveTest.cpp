@@ -1,0 +1,150 @@
+#include "Engine/FileCli/FcTestSupport.h"
+
+
+using namespace FileCli;
+using namespace FcTest;
+
+namespace {
+
+constexpr uint32_t BASE = 5000;
+
+using FcArchiveTest = CMasterTableFixture;
+
+TEST_F(FcArchiveTest, DeltaAgainstTheKeptVersionVerifiedByIeeeCrcIsStoredAndLinked) {
+    const std::vector<uint8_t> oldData = FileTest::Pattern(4000, 1);
+    std::vector<uint8_t> newData = oldData;
+    for (size_t i = 100; i < 200; ++i)
+        newData[i] ^= 0x5A;
+    StoreVersion(100, oldData);
+    Connect({{BASE, 200}});
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 100u);  // the held version is the delta base
+    // The old version moved to the kept ids.
+    EXPECT_EQ(ReadStream(100 | FCARCHIVE_KEPT_BIT), oldData);
+    EXPECT_FALSE(m_archive->StreamExists(100, 0));
+    Serve(200, newData, &oldData, true);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), newData);
+    FileId low = 0, high = 0;
+    ASSERT_TRUE(m_archive->GetIdRange(BASE, &low, &high));
+    EXPECT_EQ(low, 200u);
+    EXPECT_EQ(high, BASE);
+}
+
+TEST_F(FcArchiveTest, AskingForAnOlderVersionDropsTheNewerOnes) {
+    const std::vector<uint8_t> newer = FileTest::Pattern(500, 2);
+    const std::vector<uint8_t> wanted = FileTest::Pattern(600, 3);
+    StoreVersion(400, newer);
+    Connect({{BASE, 200}});
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 0u);
+    EXPECT_FALSE(m_archive->StreamExists(400, 0));
+    Serve(200, wanted);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), wanted);
+    FileId low = 0, high = 0;
+    ASSERT_TRUE(m_archive->GetIdRange(BASE, &low, &high));
+    EXPECT_EQ(low, 200u);
+}
+
+TEST_F(FcArchiveTest, RecordBelowTheThresholdWaitsInItsSavedCopy) {
+    const std::vector<uint8_t> data = FileTest::Pattern(1001, 4);
+    Connect({{BASE, 200}});
+    FcSetMode(2);
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(200, data);
+    ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM) != 0; }));
+    // The received (compressed) bytes, zero padding, checksum and sizes.
+    const std::vector<uint8_t> saved = ReadStream(200, FCARCHIVE_SAVED_STREAM);
+    ASSERT_GE(saved.size(), 12u);
+    ASSERT_EQ(saved.size() % 4, 0u);
+    FcSavedCopy copy{};
+    ASSERT_TRUE(FcSavedCopyParse(saved.data(), static_cast<uint32_t>(saved.size()), &copy));
+    EXPECT_EQ(copy.checksum, Checksum(data, 200));
+    EXPECT_EQ(copy.outputBytes, 1001u);
+    EXPECT_EQ(saved.size(), ((copy.compressedBytes + 3) & ~3u) + 12u);
+    for (size_t i = copy.compressedBytes; i < saved.size() - 12; ++i)
+        EXPECT_EQ(saved[i], 0) << i;
+    EXPECT_FALSE(m_archive->StreamExists(200, 0));
+    FcSetMode(0);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), data);
+    EXPECT_FALSE(m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM));
+}
+
+TEST_F(FcArchiveTest, InvalidSavedCopyIsRequestedAgainWhole) {
+    WriteStream(200, std::vector<uint8_t>(12, 7), FCARCHIVE_SAVED_STREAM);
+    Connect({{BASE, 200}});
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 0u);
+    const std::vector<uint8_t> data = FileTest::Pattern(800, 5);
+    Serve(200, data);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), data);
+}
+
+TEST_F(FcArchiveTest, SecondBadDeliveryOfTheSameFileDropsTheServer) {
+    Connect({{BASE, 200}});
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    const std::vector<uint8_t> data = FileTest::Pattern(800, 6);
+    Serve(200, data, nullptr, false, true);
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 0u);
+    Serve(200, data, nullptr, false, true);
+    EXPECT_TRUE(m_server.WaitClosed());
+    EXPECT_FALSE(m_archive->StreamExists(200, 0));
+}
+
+TEST(FcSavedCopyTest, ValidOnlyWhenTheStatedSizeFits) {
+    std::vector<uint8_t> copy;
+    const uint8_t data[5] = {1, 2, 3, 4, 5};
+    FcSavedCopyWrite(&copy, data, 5, 0xABCD, 9, 5);
+    ASSERT_EQ(copy.size(), 8u + 12u);
+    FcSavedCopy out{};
+    ASSERT_TRUE(FcSavedCopyParse(copy.data(), static_cast<uint32_t>(copy.size()), &out));
+    EXPECT_EQ(out.checksum, 0xABCDu);
+    EXPECT_EQ(out.dataBytes, 5u);
+    struct Case {
+        uint32_t bytes;
+        uint32_t output;
+        uint32_t compressed;
+        bool valid;
+    };
+    const Case cases[] = {
+        {0, 1, 1, false},   // 12 bytes: only a trailer
+        {1, 1, 1, true},    // 13 bytes with padding is 16
+        {4, 9, 5, false},   // stated 5 of 4
+        {4, 4, 0, true},    // compressed 0: the output size counts
+        {4, 5, 0, false},
+        {4, 0, 4, false},   // no output
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(c.bytes, 9);
+        FcSavedCopyWrite(&copy, bytes.data(), c.bytes, 1, c.output, c.compressed);
+        EXPECT_EQ(FcSavedCopyParse(copy.data(), static_cast<uint32_t>(copy.size()), &out), c.valid)
+            << c.bytes << " " << c.output << " " << c.compressed;
+    }
+}
+
+TEST(FcChecksumTest, CastagnoliFirstThenIeee) {
+    const std::vector<uint8_t> data = FileTest::Pattern(77, 8);
+    EXPECT_TRUE(FcVerifyChecksum(data.data(), 77, 42, Checksum(data, 42)));
+    EXPECT_TRUE(FcVerifyChecksum(data.data(), 77, 42, Checksum(data, 42, true)));
+    EXPECT_FALSE(FcVerifyChecksum(data.data(), 77, 43, Checksum(data, 42)));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "Engine/FileCli/FcTestSupport.h"
+
+#include "Services/IoAddress/IoAddress.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace FileCli;
+using namespace FcTest;
+
+namespace {
+
+class FcSrvTest : public CFileClientFixture {};
+
+bool PortInUse(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool used = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return used;
+}
+
+TEST_F(FcSrvTest, GreetingMakesTheServerCurrentAndNamesTheProgramFile) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    const std::vector<Peers::FilePacket> sent = Greet(server, 555);
+    const uint8_t connect[21] = {1, 0, 0, 0, 0, 0xF1, 0, 16, 0, 104, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(server.ConnectData(), std::vector<uint8_t>(connect, connect + 21));
+    // The window of mode 0 is the one the connection starts with: no
+    // message 16, only the identifier.
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, 22);
+    EXPECT_EQ(sent[0].payload, std::vector<uint8_t>(CLIENT_ID, CLIENT_ID + 16));
+    uint32_t program = 0;
+    ASSERT_TRUE(WaitFor([&] { return FcGetState(&program) == FILECLI_STATE_READY; }));
+    EXPECT_EQ(program, 555u);
+    // The reduced mode's window differs: message 16 carries it.
+    FcSetMode(FCMODE_REDUCED_WINDOW);
+    Peers::FilePacket window;
+    ASSERT_TRUE(server.ReadUntil(16, &window));
+    EXPECT_EQ(window.U32(0), 4u);
+    EXPECT_EQ(window.U32(4), 512u);
+}
+
+TEST_F(FcSrvTest, ProgramFileIsRequestedReassembledStoredAndLinked) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    const uint32_t task = FcRequestProgramFile();
+    // Running: not ready, though the server named the program file.
+    EXPECT_EQ(FcGetTaskState(task), FILECLI_STATE_CONNECTED);
+    Peers::FilePacket request;
+    ASSERT_TRUE(server.ReadUntil(3, &request));
+    ASSERT_EQ(request.payload.size(), 8u);
+    EXPECT_EQ(request.U32(0), 555u);
+    EXPECT_EQ(request.U32(4), 0u);
+    // The request started a round-trip probe: it carries the next sequence.
+    EXPECT_EQ(request.sequence, 0xF2);
+
+    const std::vector<uint8_t> image = FileTest::Pattern(3000, 5);
+    // Pieces of 1457 and 1456 payload bytes: packets of 1461 (gathered) and
+    // 1460 (in place) bytes.
+    const std::vector<uint8_t> stream = FilePackets(0xF2, 555, image, Checksum(image, 555), 1457);
+    const uint32_t gathered = FcSrvGetGatheredForTest();
+    ASSERT_TRUE(server.SendRaw(stream));
+    FcProgress progress{};
+    ASSERT_TRUE(WaitFor([&] { return FcGetTaskState(task) == FILECLI_STATE_READY; }));
+    FcGetProgress(&progress);
+    EXPECT_EQ(progress.bloatIndex, 1u);
+    EXPECT_EQ(FcSrvGetGatheredForTest() - gathered, 2u);  // two of 1461, one of 90 in place
+    EXPECT_EQ(ReadStream(555), image);
+    FileId low = 0, high = 0;
+    ASSERT_TRUE(m_archive->GetIdRange(FILECLI_BASE_PROGRAM, &low, &high));
+    EXPECT_EQ(high, 4098u > 555u ? 4098u : 555u);
+    EXPECT_EQ(low, 555u);
+    // Idle with the file complete: the bytes are acknowledged.
+    Peers::FilePacket ack;
+    ASSERT_TRUE(server.ReadUntil(7, &ack));
+    EXPECT_EQ(ack.U32(0), 3000u);
+    FcGetProgress(&progress);
+    EXPECT_EQ(progress.totalBytes, 3000u);
+    EXPECT_EQ(progress.indexTotal, 1u);
+    EXPECT_EQ(progress.downloadIndex, 1u);
+    EXPECT_EQ(progress.bloatIndex, 1u);
+}
+
+TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<uint8_t> begin = Peers::CFileServer::Packet(0xF2, 5, Peers::CFileServer::Words({555, 10, 10, 0}));
+    std::vector<uint8_t> pastSize = begin;
+    const std::vector<uint8_t> data = Peers::CFileServer::Packet(0xF2, 6, std::vector<uint8_t>(11, 1));
+    pastSize.insert(pastSize.end(), data.begin(), data.end());
+    std::vector<uint8_t> twice = begin;
+    twice.insert(twice.end(), begin.begin(), begin.end());
+    const Case cases[] = {
+        {"data past the announced size", pastSize},
+        {"a second begin", twice},
+        {"a sequence two ahead", Peers::CFileServer::Packet(0xF3, 1, {0, 0, 0, 0})},
+        {"an invalid id", Peers::CFileServer::Packet(0xF1, 4, {0, 0, 0, 0})},
+        {"a greeting too short", Peers::CFileServer::Packet(0xF1, 2, {0, 0, 0, 0})},
+        {"a zero output size", Peers::CFileServer::Packet(0xF2, 5, Peers::CFileServer::Words({555, 0, 10, 0}))},
+        {"a file too large", Peers::CFileServer::Packet(0xF2, 5,
+                                                       Peers::CFileServer::Words({555, 0x3F00001, 10, 0}))},
+    };
+    Peers::CFileServer server;
+    StartAgainst(server);
+    for (const Case& c : cases) {
+        Greet(server, 555);
+        ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+        if (FcGetRequestedCountForTest() == 0)
+            FcRequestProgramFile();
+        Peers::FilePacket request;
+        ASSERT_TRUE(server.ReadUntil(3, &request)) << c.what;
+        ASSERT_TRUE(server.SendRaw(c.bytes)) << c.what;
+        EXPECT_TRUE(server.WaitClosed()) << c.what;
+        // The next attempt may start 10 s after the loss.
+        ASSERT_TRUE(WaitFor([] { return FcSrvGetLiveSocketsForTest() == 0; })) << c.what;
+        Advance(10001);
+        FcSrvTimerTick();
+    }
+}
+
+TEST_F(FcSrvTest, SilentServerIsDroppedAfterThirtySecondsWithRequestsOutstanding) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    FcRequestProgramFile();
+    Peers::FilePacket request;
+    ASSERT_TRUE(server.ReadUntil(3, &request));
+    Advance(29000);
+    FcSrvTimerTick();
+    EXPECT_FALSE(server.WaitClosed(200));
+    Advance(1000);
+    FcSrvTimerTick();
+    EXPECT_TRUE(server.WaitClosed());
+    // It is tried again 10 s later and the request goes out again.
+    ASSERT_TRUE(WaitFor([] { return FcSrvGetLiveSocketsForTest() == 0; }));
+    Advance(10001);
+    FcSrvTimerTick();
+    Greet(server, 555);
+    const bool again = server.ReadUntil(3, &request);
+    if (!again)
+        FcDumpForTest();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(request.U32(0), 555u);
+}
+
+TEST_F(FcSrvTest, IdleServerSurvivesFiveMinutesAndGetsAKeepAlive) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    Advance(300000);
+    FcSrvTimerTick();
+    Peers::FilePacket keepAlive;
+    ASSERT_TRUE(server.ReadUntil(8, &keepAlive));
+    EXPECT_TRUE(keepAlive.payload.empty());
+    Advance(60000);
+    FcSrvTimerTick();
+    EXPECT_TRUE(server.WaitClosed());
+}
+
+TEST_F(FcSrvTest, FailedAttemptSwitchesBetweenTheTwoPorts) {
+    if (PortInUse(FCSRV_PORT_PRIMARY) || PortInUse(FCSRV_PORT_SECONDARY))
+        GTEST_SKIP() << "something listens on port 6112 or 80 of this machine";
+    Start("127.0.0.1");
+    NetAddress address;
+    ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 0));
+    const uint16_t expected[] = {6112, 80, 6112};
+    for (uint32_t attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(WaitFor([&] {
+            if (FcSrvGetAttemptCountForTest(&address) > attempt)
+                return true;
+            Advance(10001);
+            FcSrvTimerTick();
+            return false;
+        })) << attempt;
+        EXPECT_EQ(FcSrvGetAttemptPortForTest(&address), expected[attempt]) << attempt;
+    }
+}
+
+TEST(FcSrvSelectTest, FasterServerReplacesTheCurrentOnlyByFiftyMilliseconds) {
+    struct Case {
+        uint32_t currentMs;
+        uint32_t bestMs;
+        uint32_t otherAge;  // the age of the last attempt of the unanswered group-1 server
+        bool replace;
+        const char* what;
+    };
+    const Case cases[] = {
+        {150, 101, 0, false, "49 ms faster"},
+        {150, 100, 0, true, "50 ms faster"},
+        {400, 300, 0, false, "not under 200 ms and a group unsettled"},
+        {400, 300, 5000, true, "not under 200 ms, every group settled"},
+        {400, 300, 10000, false, "the attempt is too old to settle its group"},
+    };
+    for (const Case& c : cases) {
+        const FcSrvCandidate servers[] = {
+            {0, true, c.currentMs, 20000},
+            {2, true, c.bestMs, 20000},
+            {1, false, 0, c.otherAge},
+        };
+        ASSERT_EQ(FcSrvFindBest(servers, 3), 1) << c.what;
+        EXPECT_EQ(FcSrvShouldReplace(servers, 3, 0, 1), c.replace) << c.what;
+    }
+}
+
+TEST(FcSrvSelectTest, NamesMapToTheirGroups) {
+    const uint32_t groups[] = {0, 1, 2, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+    for (uint32_t n = 1; n <= 12; ++n)
+        EXPECT_EQ(FcSrvGroupOfName(n), groups[n - 1]) << n;
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "Engine/Install/InCmd.h"
+
+#include "Kits/Registry/Registry.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+class InCmdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Save("XDG_CONFIG_HOME", m_dir.File("config"));
+        Save("XDG_DATA_HOME", m_dir.File("data"));
+        mkdir(m_dir.File("config").c_str(), 0700);
+    }
+    void TearDown() override {
+        for (auto& [name, value] : m_saved) {
+            if (value.first)
+                setenv(name.c_str(), value.second.c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void Save(const std::string& name, const std::string& value) {
+        const char* old = getenv(name.c_str());
+        m_saved.push_back({name, {old != nullptr, old ? old : ""}});
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    static std::u16string Read(uint32_t root, const char16_t* name) {
+        wchar value[64] = {};
+        RegistryReadString(root, u"Software\\Holbrake\\Velgrimmar 2 Demo", name, 64, value);
+        return value;
+    }
+
+    TestSupport::CTempDir m_dir;
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
+};
+
+TEST_F(InCmdTest, FailedWriteRollsBackTheFolderMadeBeforeIt) {
+    const std::string folder = m_dir.File("game/bin");
+    TestSupport::WriteFileText(m_dir.File("blocker"), "a file, not a folder");
+    const char data[] = "program";
+    CInstallCmdList list;
+    list.push_back(std::make_unique<CInstallDir>(0, folder));
+    list.push_back(std::make_unique<CInstallWriteFile>(0, m_dir.File("blocker/VlmDemo"), data, 7, 0755));
+    EXPECT_EQ(InstallRunCommands(&list), 0u);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_FALSE(Exists(m_dir.File("game")));
+}
+
+TEST_F(InCmdTest, FailedMachineWriteSwitchesTheRunToPerUser) {
+    const std::u16string key = u"Software\\Holbrake\\Velgrimmar 2 Demo";
+    CInstallCmdList list;
+    // A name the store refuses stands for a root this user may not write.
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, key, u"Pa=th",
+                                                       u"/opt/VlmDemo"));
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_USER, REGISTRY_ROOT_USER, key, u"Path",
+                                                       u"/home/u/VlmDemo"));
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, key, u"Src",
+                                                       u"/tmp/VlmDemo"));
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_USER, REGISTRY_ROOT_USER, key, u"Src",
+                                                       u"/tmp/VlmDemo"));
+    EXPECT_EQ(InstallRunCommands(&list), 1u);
+    EXPECT_EQ(Read(REGISTRY_ROOT_USER, u"Path"), u"/home/u/VlmDemo");
+    EXPECT_EQ(Read(REGISTRY_ROOT_USER, u"Src"), u"/tmp/VlmDemo");
+    EXPECT_EQ(Read(REGISTRY_ROOT_MACHINE, u"Src"), u"");
+}
+
+TEST_F(InCmdTest, UninstallUndoesInReverse) {
+    const std::string folder = m_dir.File("game");
+    const std::string program = folder + "/VlmDemo";
+    const std::u16string key = u"Software\\Holbrake\\Velgrimmar 2 Demo";
+    const char data[] = "program";
+    auto build = [&](CInstallCmdList* list) {
+        list->push_back(std::make_unique<CInstallDir>(0, folder));
+        list->push_back(std::make_unique<CInstallWriteFile>(0, program, data, 7, 0755));
+        list->push_back(
+            std::make_unique<CInstallRegString>(INSTALL_CMD_USER, REGISTRY_ROOT_USER, key, u"Path", u"/game"));
+    };
+    CInstallCmdList list;
+    build(&list);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    ASSERT_TRUE(Exists(program));
+    struct stat st;
+    ASSERT_EQ(stat(program.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    build(&list);
+    InstallUndoCommands(list.size() - 1, &list, INSTALL_CMD_USER);
+    EXPECT_FALSE(Exists(program));
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_EQ(Read(REGISTRY_ROOT_USER, u"Path"), u"");
+}
+
+TEST_F(InCmdTest, UrlProtocolIsADesktopEntryWithItsSchemeHandler) {
+    TestSupport::WriteFileText(m_dir.File("config/mimeapps.list"),
+                               "[Default Applications]\ntext/html=browser.desktop\n");
+    CInstallCmdList list;
+    InstallBuildUrlProtocol("/opt/Velgrimmar \"2\"/VlmDemo", &list);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    const std::string entry = TestSupport::ReadFileText(InstallApplicationsFolder() + "/vlmdemo.desktop");
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/vlmdemo;"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/opt/Velgrimmar \\\"2\\\"/VlmDemo\" %u\n"), std::string::npos);
+    const std::string mime = TestSupport::ReadFileText(InstallMimeAppsPath());
+    EXPECT_NE(mime.find("text/html=browser.desktop"), std::string::npos);
+    EXPECT_NE(mime.find("x-scheme-handler/vlmdemo=vlmdemo.desktop"), std::string::npos);
+    InstallBuildUrlProtocol("/opt/VlmDemo", &list);
+    InstallUndoCommands(list.size() - 1, &list, INSTALL_CMD_MACHINE);
+    EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
+    EXPECT_EQ(TestSupport::ReadFileText(InstallMimeAppsPath()).find("vlmdemo"), std::string::npos);
+}
+
+}  // namespace
+
+#include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
+#include "Engine/Install/InStr.h"
+#include "Engine/Install/InstallTestSupport.h"
+#include "Engine/Patch/Patch.h"
+
+namespace {
+
+class InProgramTest : public InCmdTest {
+protected:
+    void SetUp() override {
+        InCmdTest::SetUp();
+        InstallInit(InstallTest::TEXTS, Guid{});
+    }
+};
+
+TEST_F(InProgramTest, PathFoundInTheMachineRootOnlyWhenTheUserRootIsEmpty) {
+    const wchar* folder = InstallGetRegistryFolder();
+    RegistryWriteString(REGISTRY_ROOT_MACHINE, folder, u"Path", u"/opt/VlmDemo");
+    wchar path[64];
+    uint32_t scope = 0;
+    ASSERT_TRUE(InstallReadString(64, path, folder, u"Path", &scope));
+    EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);
+    InstallSetChapter(2);
+    wchar chapter[8] = {};
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_MACHINE, folder, u"Chapter 2", 8, chapter));
+    EXPECT_EQ(std::u16string(chapter), u"1");
+    RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Path", u"/home/u/VlmDemo");
+    ASSERT_TRUE(InstallReadString(64, path, folder, u"Path", &scope));
+    EXPECT_EQ(scope, INSTALL_SCOPE_USER);
+    EXPECT_EQ(std::u16string(path), u"/home/u/VlmDemo");
+}
+
+TEST_F(InProgramTest, SignedProgramIsInstalledStartedAndUninstalled) {
+    ASSERT_GE(sodium_init(), 0);
+    uint8_t publicKey[crypto_sign_PUBLICKEYBYTES];
+    uint8_t secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+    sodium_bin2hex(hex, sizeof(hex), publicKey, sizeof(publicKey));
+    ASSERT_TRUE(PatchSetPublicKeyHex(hex));
+    PatchSetLockFolder(m_dir.Path().c_str());
+    PatchSetArguments(u"");
+    const std::string script = "#!/bin/sh\necho started > \"$0.args\"\n";
+    uint8_t signature[crypto_sign_BYTES];
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const uint8_t*>(script.data()), script.size(),
+                         secretKey);
+    const std::string target = m_dir.File("game/VlmDemo");
+    const std::u16string wide(target.begin(), target.end());
+    ASSERT_EQ(InstallProgram(script.data(), static_cast<uint32_t>(script.size()), wide.c_str(), 0, signature,
+                             sizeof(signature)),
+              1u);
+    PatchUnlock();
+    EXPECT_EQ(TestSupport::ReadFileText(target + ".tmp"), script);
+    wchar path[260];
+    uint32_t scope = 0;
+    ASSERT_TRUE(InstallReadString(260, path, InstallGetRegistryFolder(), u"Path", &scope));
+    EXPECT_EQ(std::u16string(path), wide);
+    EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);  // the machine root is writable here
+    for (int i = 0; i < 500 && !Exists(target + ".tmp.args"); ++i)
+        usleep(10000);
+    EXPECT_TRUE(Exists(target + ".tmp.args"));
+    EXPECT_TRUE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
+    EXPECT_EQ(InstallUninstallCommands(), 1u);
+    EXPECT_FALSE(InstallReadString(260, path, InstallGetRegistryFolder(), u"Path", &scope));
+    EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/vlmdemo.desktop"));
+    PatchSetPublicKeyHex(nullptr);
+    PatchSetLockFolder(nullptr);
+    PatchSetArguments(nullptr);
+}
+
+TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {
+    PatchSetPublicKeyHex(nullptr);
+    const std::string target = m_dir.File("game/VlmDemo");
+    const std::u16string wide(target.begin(), target.end());
+    EXPECT_EQ(InstallProgram("image", 5, wide.c_str(), 0, nullptr, 0), 0u);
+    EXPECT_FALSE(Exists(m_dir.File("game")));
+}
+
+}  // namespace

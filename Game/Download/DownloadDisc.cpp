@@ -1,0 +1,138 @@
+#include "Game/Download/DownloadDisc.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/SharedFile.h"
+#include "Engine/Patch/Patch.h"
+#include "Game/Download/Download.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/FileMerge/FileMerge.h"
+#include "Services/Profile/Profile.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::u16string s_source;
+uint32_t s_chapter = 0;
+
+bool ReadFile(const std::u16string& path, std::vector<uint8_t>* out) {
+    FILE* file = fopen(PatchPathToUtf8(path.c_str()).c_str(), "rb");
+    if (!file)
+        return false;
+    uint8_t block[4096];
+    size_t n = 0;
+    while ((n = fread(block, 1, sizeof(block), file)) > 0)
+        out->insert(out->end(), block, block + n);
+    fclose(file);
+    return true;
+}
+
+bool LoadIni(const std::u16string& folder, DownloadDiscIni* ini) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(folder + u"/CDROM.ini", &bytes))
+        return false;
+    // Values it lacks keep their defaults.
+    DownloadParseDiscIni(bytes.data(), static_cast<uint32_t>(bytes.size()), ini);
+    return true;
+}
+
+}  // namespace
+
+bool DownloadParseDiscIni(const void* bytes, uint32_t size, DownloadDiscIni* out) {
+    *out = {1, 1, 1, 1, 0};
+    TStrBuf<wchar> text;
+    TextDecodeToWide(bytes, size, &text);
+    IProfile::Profile* profile = ProfileCreate();
+    ProfileParse(profile, text.Str());
+    const bool found = ProfileFind(u"CDROM", nullptr, profile) != nullptr;
+    if (found) {
+        out->sectionBytes = ProfileGetUnsigned(profile, u"CDROM", u"Bytes", 1, 0);
+        out->seriesBytes = ProfileGetUnsigned(profile, u"CDROM", u"Bytes", 1, 1);
+        out->disc = ProfileGetUnsigned(profile, u"CDROM", u"Disc", 1, 0);
+        out->discs = ProfileGetUnsigned(profile, u"CDROM", u"Disc", 1, 1);
+        out->chapter = ProfileGetUnsigned(profile, u"CDROM", u"Chapter", 0, 0);
+    }
+    profile->Release();
+    return found;
+}
+
+std::u16string DownloadDiscArchiveName(const std::u16string& source, uint32_t disc) {
+    std::u16string name = source + u"/VlmDemo";
+    if (disc > 1) {
+        char number[16];
+        snprintf(number, sizeof(number), "%u", disc);
+        name += PatchPathFromUtf8(number);
+    }
+    return name + u".dat";
+}
+
+uint32_t DownloadDiscPercent(uint64_t done, uint64_t total, uint64_t sectionBytes, uint64_t sectionStart,
+                             uint64_t seriesBytes) {
+    if (!total || !seriesBytes)
+        return 0;
+    const double part = static_cast<double>(done) / static_cast<double>(total) * static_cast<double>(sectionBytes);
+    const double percent = (part + static_cast<double>(sectionStart)) / static_cast<double>(seriesBytes) * 100.0;
+    return percent >= 100.0 ? 100u : static_cast<uint32_t>(percent);
+}
+
+void DownloadSetDiscSource(const wchar* folder) {
+    s_source = folder ? folder : u"";
+}
+
+uint32_t DownloadGetInstalledChapter() {
+    return s_chapter;
+}
+
+uint32_t DownloadArchiveInstallFromDisc() {
+    if (s_source.empty())
+        return 1;
+    IArchive* target = DownloadArchiveGet();
+    uint64_t sectionStart = 0;
+    uint64_t seriesBytes = 0;
+    uint32_t lastDisc = 0;
+    uint32_t chapter = 0;
+    for (uint32_t disc = 1;; ++disc) {
+        DownloadDiscIni ini{};
+        // Without a dialog to ask for another disc, a missing or wrong disc
+        // ends the install as cancelled.
+        if (!LoadIni(s_source, &ini)) {
+            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
+            return 0;
+        }
+        if (disc == 1) {
+            seriesBytes = ini.seriesBytes;
+            lastDisc = ini.discs;
+            chapter = ini.chapter;
+        }
+        if (ini.disc != disc || ini.chapter != chapter) {
+            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
+            return 0;
+        }
+        const std::u16string name = DownloadDiscArchiveName(s_source, disc);
+        uint32_t error = 0;
+        IArchive* source = FileArchiveOpen(name.c_str(), 104, FILE_OPEN_READ, &error, nullptr, nullptr, 1);
+        if (!source) {
+            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
+            return 0;
+        }
+        if (sectionStart >= seriesBytes) {
+            LogPrintf(LOG_ERROR, "Download: disc %u starts past the series (%llu of %llu bytes)", disc,
+                      static_cast<unsigned long long>(sectionStart), static_cast<unsigned long long>(seriesBytes));
+            source->Release();
+            return 0;
+        }
+        TFArray<ArchiveFileListRecord> files;
+        source->ListStreams(&files);
+        int canceled = 0;
+        FileMerge(source, target, &files, nullptr, nullptr, &canceled);
+        source->Release();
+        if (canceled)
+            return 0;
+        if (disc >= lastDisc)
+            break;
+        sectionStart += ini.sectionBytes;
+    }
+    s_chapter = chapter;
+    return 1;
+}
