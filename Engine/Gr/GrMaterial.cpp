@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTex.h"
 #include "Core/Platform/Common/SharedFile.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
@@ -196,6 +197,8 @@ CIGrCollage* GrCollageGet(uint32_t count, CIGrTexture* const* textures) {
     c->m_hash = hash;
     for (uint32_t i = 0; i < count; ++i) {
         ASSERTMSG(textures[i], "textures[index]");
+        // Each texture handle holds one reference while the collage lives.
+        textures[i]->AddRef();
         c->m_textures.push_back(textures[i]);
         c->m_textureIds.push_back(GrTextureGetId(textures[i]));
     }
@@ -217,9 +220,13 @@ uint32_t GrCollageGetDeviceTextures(uint32_t collageId, std::vector<void*>* text
 }
 
 CIGrCollage::~CIGrCollage() {
-    Registry& reg = Reg();
-    CCritSectLock lock(reg.lock);
-    Forget(reg.collages, m_hash, this);
+    {
+        Registry& reg = Reg();
+        CCritSectLock lock(reg.lock);
+        Forget(reg.collages, m_hash, this);
+    }
+    for (CIGrTexture* texture : m_textures)
+        texture->Release();
 }
 
 //============================================================================

@@ -272,6 +272,18 @@ TEST_F(GrMaterialF, BuiltInShaderChunksAreSoundForTheDevice) {
     material->Release();
 }
 
+TEST_F(GrMaterialF, AMaterialKeepsItsTexturesAfterTheCallerReleasesThem) {
+    int device = 0;
+    CIGrTexture* texture = GrTest::NewReadyTexture(&device);
+    CIGrMaterial* material = GrMaterialCreateTextured(texture, 0, 0, 0);
+    ASSERT_NE(material, nullptr);
+    texture->Release();
+    // The material's collage still holds the texture: it is alive and ready.
+    ASSERT_EQ(material->m_collage->m_textures.size(), 1u);
+    EXPECT_TRUE(GrTextureIsLoaded(material->m_collage->m_textures[0]));
+    material->Release();
+}
+
 TEST_F(GrMaterialF, ACollageHolderKeepsOneReference) {
     CIGrCollage* holder = nullptr;
     GrCollageAssign(&holder, 1, &m_textures[0]);
