@@ -10,6 +10,8 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexCube.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -476,9 +478,24 @@ void CModelFile::CreateMaterials() {
         TFArray<CIGrTexture*> textures;
         bool complete = true;
         for (uint32_t t = 0; t < material->textures.count; ++t) {
-            // Texture files are not read by the graphics layer yet: every
-            // texture is the checkerboard, as for one without a file name.
-            CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
+            ModelTextureData record;
+            memcpy(&record, &material->textures.data[t], sizeof(record));
+            CIGrTexture* texture = nullptr;
+            if (record.filename) {
+                wchar textureName[MODEL_FILE_NAME_CHARS];
+                ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
+                if (record.textureFlags & MODEL_TEXTURE_FLAG_CUBE) {
+                    texture = GrTexCubeCreateFromFile(textureName, 0, m_memCategory + 2);
+                } else {
+                    GrTex2dFileParams params;
+                    params.category = m_memCategory + 2;
+                    params.arena = m_memArena;
+                    texture = GrTex2dCreateFromFileEx(textureName, 0, params);
+                }
+            } else {
+                // A texture without a file name is the checkerboard.
+                texture = ModelFileManagerGet()->GetDefaultTexture();
+            }
             complete = complete && texture;
             textures.Add(texture);
         }

@@ -84,6 +84,9 @@ using ModelTransformData = Kit::KitTransform;
 // The newest records, each matching its layout in ModelPackLayouts.h (the
 // tests compare their sizes); a ModelKitBlob is a kit tree of the layout's
 // own-routine record.
+// Bit 0 of textureFlags: the file is a cube texture.
+constexpr uint32_t MODEL_TEXTURE_FLAG_CUBE = 0x1;
+
 struct __attribute__((packed)) ModelTextureData {
     const wchar* filename;
     uint32_t textureFlags;

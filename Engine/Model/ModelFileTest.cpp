@@ -2,6 +2,8 @@
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -452,7 +454,17 @@ TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     CModelFile* waited = OpenReady(u"mat-wait");
     EXPECT_TRUE(waited->CheckLoadStage(LOAD_STAGE_READY));
     ASSERT_EQ(waited->m_materials.Count(), 2u);
-    EXPECT_TRUE(waited->m_materials[0]);
+    ASSERT_TRUE(waited->m_materials[0]);
     EXPECT_FALSE(waited->m_materials[1]);
+    // The texture without a file is the checkerboard; the other is read from its file.
+    const std::vector<CIGrTexture*>& textures = waited->m_materials[0]->m_collage->m_textures;
+    ASSERT_EQ(textures.size(), 2u);
+    CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
+    EXPECT_EQ(textures[0], checkerboard);
+    EXPECT_NE(textures[1], checkerboard);
+    wchar name[64] = {};
+    textures[1]->m_data->GetFileName(name, 64);
+    EXPECT_EQ(std::u16string(u"t.dds"), std::u16string(name));
+    checkerboard->Release();
     waited->Release();
 }
