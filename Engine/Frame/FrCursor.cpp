@@ -1,6 +1,7 @@
 // The cursor's look: seven system cursor arts, a frame's own art while the
 // mouse is over it, the display count, the eased stereo depth; and the drag
-// frame that follows the pointer during a drag and drop.
+// frame that follows the pointer during a drag and drop. The cursor is the
+// device's hardware cursor when it has one, else a model drawn over the UI.
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -8,6 +9,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Gr/GrCursor.h"
 
 #include <algorithm>
 
@@ -22,6 +24,7 @@ struct Art {
     int32_t hotspotX = 0;
     int32_t hotspotY = 0;
     CIGrMaterial* material = nullptr;  // made from the file's texture on first use
+    bool uploadPending = false;        // the hardware cursor must be set from this art
 };
 
 // A texture loaded for a cursor file, shared by every art naming the file.
@@ -56,6 +59,28 @@ Vec2 s_dragOffset;
 TFArray<CursorTexture> s_textures;
 CIGrModel* s_swModel;
 float s_swModelPixel;
+bool s_started;
+bool s_hardware;
+CIGrTexture* s_placeholder;  // the image of arts without a file
+CIGrMaterial* s_placeholderMaterial;
+
+// The hardware cursor is used when the device offers one and does not ask
+// for the software cursor; decided once, at the first use.
+void Start() {
+    if (s_started)
+        return;
+    s_started = true;
+    const uint32_t caps = FrGraphics()->GrQueryCursorCaps();
+    s_hardware = (caps & GR_CURSOR_CAP_HARDWARE) && !(caps & GR_CURSOR_CAP_FORCE_SOFTWARE);
+    if (s_hardware)
+        s_activeArt->uploadPending = true;
+}
+
+CIGrTexture* Placeholder() {
+    if (!s_placeholder)
+        s_placeholder = FrGraphics()->GrTexCreateCursorPlaceholder();
+    return s_placeholder;
+}
 
 void ReleaseMaterial(Art* art) {
     if (art->material) {
@@ -76,9 +101,20 @@ CIGrTexture* CursorTextureFor(const wchar* fileName) {
     return texture;
 }
 
-// The art's material; null for the built-in image or a file that cannot load.
+// The art's image: its file's texture, or the built-in one; null for a file
+// that cannot load.
+CIGrTexture* TextureOf(const Art& art) {
+    return art.fileName.Count() ? CursorTextureFor(art.fileName.Ptr()) : Placeholder();
+}
+
+// The art's material; null for a file that cannot load.
 CIGrMaterial* MaterialOf(Art* art) {
-    if (!art->material && art->fileName.Count()) {
+    if (!art->fileName.Count()) {
+        if (!s_placeholderMaterial && Placeholder())
+            s_placeholderMaterial = FrGraphics()->GrMaterialCreateTextured(s_placeholder, 0, CURSOR_MATERIAL_FLAGS, 0);
+        return s_placeholderMaterial;
+    }
+    if (!art->material) {
         if (CIGrTexture* texture = CursorTextureFor(art->fileName.Ptr()))
             art->material = FrGraphics()->GrMaterialCreateTextured(texture, 0, CURSOR_MATERIAL_FLAGS, 0);
     }
@@ -103,6 +139,7 @@ bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY)
         art->fileName.AddArray(fileName, StrLen(fileName) + 1);
     art->hotspotX = hotspotX;
     art->hotspotY = hotspotY;
+    art->uploadPending = true;
     return true;
 }
 
@@ -126,6 +163,9 @@ Art* EnsureFrameArt(FrameId frameId) {
 }
 
 void Activate(Art* art) {
+    Start();
+    if (art != s_activeArt && s_hardware)
+        art->uploadPending = true;
     s_activeArt = art;
 }
 
@@ -190,6 +230,16 @@ void FrCursorAdvance(float step) {
 void FrCursorPrepare(float cursorDepth) {
     if (s_displayCount < 0)
         return;
+    Start();
+    if (s_hardware) {
+        if (s_activeArt->uploadPending) {
+            // The device shows it once its file has loaded.
+            if (CIGrTexture* texture = TextureOf(*s_activeArt))
+                FrGraphics()->GrTex2dSetCursor(texture, s_activeArt->hotspotX, s_activeArt->hotspotY);
+            s_activeArt->uploadPending = false;
+        }
+        return;
+    }
     const float depth = FrMouseCursorDepth(cursorDepth);
     if (depth != s_depthTarget) {
         s_depthStart = CurrentDepth();
@@ -211,7 +261,7 @@ CFrame* FrCursorDragFrame() {
 }
 
 void FrCursorDraw(CIGrTexture* target) {
-    if (s_displayCount < 0)
+    if (s_displayCount < 0 || s_hardware)
         return;
     CIGrMaterial* material = MaterialOf(s_activeArt);
     if (!material)
@@ -247,6 +297,18 @@ void FrCursorDraw(CIGrTexture* target) {
 
 void FrCursorStop() {
     Gr::IFrameGraphics* gr = FrGraphics();
+    // The device lets go of the cursor before its textures go.
+    if (s_hardware)
+        gr->GrTex2dSetCursor(nullptr, 0, 0);
+    if (s_placeholderMaterial) {
+        gr->HandleRelease(s_placeholderMaterial);
+        s_placeholderMaterial = nullptr;
+    }
+    if (s_placeholder) {
+        gr->HandleRelease(s_placeholder);
+        s_placeholder = nullptr;
+    }
+    s_started = s_hardware = false;
     for (FrameArt& entry : s_frameArts) {
         ReleaseMaterial(entry.art);
         entry.art->~Art();
@@ -256,6 +318,8 @@ void FrCursorStop() {
     for (Art& art : s_sysArt) {
         ReleaseMaterial(&art);
         art.fileName.Free();
+        art.hotspotX = art.hotspotY = 0;
+        art.uploadPending = false;
     }
     for (CursorTexture& entry : s_textures) {
         gr->HandleRelease(entry.texture);
@@ -312,6 +376,12 @@ void FrameShowCursor(bool show) {
     const bool after = s_displayCount >= 0;
     if (before == after)
         return;
+    if (s_hardware) {
+        if (after)
+            s_activeArt->uploadPending = true;
+        else
+            FrGraphics()->GrTex2dSetCursor(nullptr, 0, 0);
+    }
     FrMouseCursorShown(after);
     FrBroadcast(FRAME_MSG_CURSOR_SHOWN, after ? 1 : 0, 0);
 }

@@ -42,7 +42,9 @@ struct Mat {
     }
 };
 
-enum class Kind { Device, Geoset, Model, Material, Texture };
+// The built-in cursor image is a texture of its own kind, so that counts of
+// live textures see only what the frames make.
+enum class Kind { Device, Geoset, Model, Material, Texture, CursorImage };
 
 struct Object {
     Kind kind;
@@ -262,7 +264,7 @@ public:
         Object* o = New(Kind::Material);
         o->materialFlags = flags;
         if (texture) {
-            o->texture = Check(texture, Kind::Texture);
+            o->texture = Of(texture)->kind == Kind::CursorImage ? Of(texture) : Check(texture, Kind::Texture);
             ++o->texture->refs;
         }
         return AsMaterial(o);
@@ -288,6 +290,24 @@ public:
         ++m_filesLoaded;
         return AsTexture(o);
     }
+
+    // The cursor: capability flags the test sets; every hardware cursor set,
+    // as the texture's file name ("(built-in)", "" for none) and hotspot.
+    struct CursorSet {
+        std::u16string file;
+        int32_t x, y;
+    };
+    uint32_t GrQueryCursorCaps() override { return m_cursorCaps; }
+    void GrTex2dSetCursor(CIGrTexture* texture, int32_t x, int32_t y) override {
+        m_cursorSets.push_back({texture ? Of(texture)->fileName : u"", x, y});
+    }
+    CIGrTexture* GrTexCreateCursorPlaceholder() override {
+        Object* o = New(Kind::CursorImage);
+        o->fileName = u"(built-in)";
+        return AsTexture(o);
+    }
+    uint32_t m_cursorCaps = 0;
+    std::vector<CursorSet> m_cursorSets;
 
     // Transform stack.
     void GrTransIdentity(uint32_t t) override {

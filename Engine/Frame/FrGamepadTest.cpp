@@ -187,7 +187,9 @@ TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
 
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     CProcs procs;
-    CHarness ui;
+    CHarness::Options options;
+    options.softwareCursor = true;
+    CHarness ui(options);
     const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
     FrameMouseEnable(frame, FRAME_MOUSE_ENABLE_HOVER);
     procs.On(0, FRAME_MSG_CURSOR_DEPTH, [](const FrameMsgHdr&, FrameParam, FrameParam p2) {
@@ -227,9 +229,14 @@ TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {
 
 TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
     CProcs procs;
-    CHarness ui;
+    CHarness::Options options;
+    options.softwareCursor = true;
+    CHarness ui(options);
     ui.Frame();
-    EXPECT_TRUE(ui.gr.m_batches.empty());  // the built-in image draws nothing
+    // Until a file is set the built-in image is drawn.
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    EXPECT_EQ(u"(built-in)", ui.gr.m_batches[0].models[0]->material->texture->fileName);
+    EXPECT_TRUE(ui.gr.m_cursorSets.empty());
     FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
     ui.PostMouse(26, 5, 0.5f, 0.25f);
     ui.Frame();
@@ -254,4 +261,35 @@ TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
     ui.Frame();
     EXPECT_TRUE(ui.gr.m_batches.empty());
     FrameShowCursor(true);
+}
+
+TEST(FrameCursorTest, HardwareCursorIsSetFromTheActiveArtOnlyWhenItChanges) {
+    CProcs procs;
+    CHarness ui;
+    using Set = FrTest::CFakeGrDevice::CursorSet;
+    auto sets = [&] {
+        std::vector<std::string> out;
+        for (const Set& set : ui.gr.m_cursorSets)
+            out.push_back(std::string(set.file.begin(), set.file.end()) + " " + std::to_string(set.x) + "," +
+                          std::to_string(set.y));
+        ui.gr.m_cursorSets.clear();
+        return out;
+    };
+    ui.Frame();
+    ui.Frame();
+    // The built-in image first, once; no model is drawn for the cursor.
+    EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
+    EXPECT_TRUE(ui.gr.m_batches.empty());
+    FrameSetSysCursorFile(0, u"Arrow.tga", 3, 4);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 3,4"}), sets());
+    // Hiding clears the device cursor at once; showing sets it again.
+    FrameShowCursor(false);
+    ui.Frame();
+    FrameShowCursor(true);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{" 0,0", "Arrow.tga 3,4"}), sets());
+    FrameSelectSysCursor(2);  // an art without a file
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
 }

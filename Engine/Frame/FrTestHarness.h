@@ -20,6 +20,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrameSystem.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrCursor.h"
 
 #include <vector>
 
@@ -36,11 +37,14 @@ public:
         // The event context's closing flag (value 4), under which the frame
         // system hides the cursor and may capture frames.
         bool contextFlag4 = false;
+        // The device's cursor: hardware (nothing drawn for it) unless a
+        // test asks for the software cursor, whose model draws last.
+        bool softwareCursor = false;
     };
 
     CHarness() : CHarness(Options{}) {}
     CHarness(uint32_t width, uint32_t height, float uiScale = 1.0f)
-        : CHarness(Options{width, height, uiScale, false}) {}
+        : CHarness(Options{width, height, uiScale, false, false}) {}
     explicit CHarness(const Options& options) {
         m_previous = PropContextGet();
         m_prop = PropContextCreate(0);
@@ -51,6 +55,7 @@ public:
             m_context->m_flags |= Event::CONTEXT_FLAG_REPLAY;
         EventOsResetForTest();
         gr.m_uiScale = options.uiScale;
+        gr.m_cursorCaps = options.softwareCursor ? 0 : GR_CURSOR_CAP_HARDWARE;
         GrFrameGraphicsSet(&gr);
         EvtGrSetTestFlush(FlushSucceeds);
         PostResize(options.width, options.height);

@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrFrameLeast.h"
 
+#include "Engine/Gr/GrCursor.h"
+
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -255,6 +257,18 @@ CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t* colour, uin
 
 CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) {
     return ::GrTex2dCreateFromFile(fileName, flags, category);
+}
+
+uint32_t CFrameGraphicsLeast::GrQueryCursorCaps() {
+    return ::GrQueryCursorCaps();
+}
+
+void CFrameGraphicsLeast::GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {
+    ::GrTex2dSetCursor(texture, hotspotX, hotspotY);
+}
+
+CIGrTexture* CFrameGraphicsLeast::GrTexCreateCursorPlaceholder() {
+    return ::GrTexCreateCursorPlaceholder();
 }
 
 void CFrameGraphicsLeast::GrTransIdentity(uint32_t transform) {

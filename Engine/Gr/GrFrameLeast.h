@@ -93,6 +93,13 @@ public:
     // A texture that loads from the file, or null.
     virtual CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) = 0;
 
+    // The cursor: the device's capability flags (GR_CURSOR_CAP_*); the
+    // hardware cursor from a cursor texture (main-memory pixels), shown once
+    // it is loaded, null hiding it; the built-in 32 x 32 image.
+    virtual uint32_t GrQueryCursorCaps() = 0;
+    virtual void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) = 0;
+    virtual CIGrTexture* GrTexCreateCursorPlaceholder() = 0;
+
     // Transform stack (GR_TRANSFORM_*).
     virtual void GrTransIdentity(uint32_t transform) = 0;
     virtual void GrTransOrtho(uint32_t transform, const RectF& rect, float nearZ, float farZ) = 0;
@@ -152,6 +159,9 @@ public:
                                              uint32_t sortOrder, uint32_t category) override;
     CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override;
     CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) override;
+    uint32_t GrQueryCursorCaps() override;
+    void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) override;
+    CIGrTexture* GrTexCreateCursorPlaceholder() override;
 
     void GrTransIdentity(uint32_t transform) override;
     void GrTransOrtho(uint32_t transform, const RectF& rect, float nearZ, float farZ) override;

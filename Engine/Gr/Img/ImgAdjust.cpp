@@ -195,15 +195,15 @@ CAdjInterface* const s_adjusters[] = {
     &s_adjAl8,  &s_adjL8,   &s_adjDxt1, &s_adjDxt2, &s_adjDxt3, &s_adjDxt4, &s_adjDxt5, &s_adjDxtl,
 };
 
+// Never torn down, as the blit converters.
 const TImgConverterTable<CAdjInterface>& Adjusters() {
-    static TImgConverterTable<CAdjInterface> table;
-    static const bool filled = [] {
+    static TImgConverterTable<CAdjInterface>* const table = [] {
+        auto* filled = new TImgConverterTable<CAdjInterface>;
         for (CAdjInterface* adjuster : s_adjusters)
-            table.Add(adjuster);
-        return true;
+            filled->Add(adjuster);
+        return filled;
     }();
-    (void)filled;
-    return table;
+    return *table;
 }
 
 constexpr ImgColorMatrix IDENTITY = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};

@@ -605,17 +605,17 @@ CBltInterface* const s_converters[] = {
     &s_dxtaTo3Alpha, &s_dxtaTo5Alpha, &s_dxtaTo5,
 };
 
-// Filled on first use, from any thread; read-only afterwards.
+// Filled on first use, from any thread; read-only afterwards. Never torn
+// down: threads that still draw while the process exits may look it up.
 const TImgConverterTable<CBltInterface>& Converters() {
-    static TImgConverterTable<CBltInterface> table;
-    static const bool filled = [] {
+    static TImgConverterTable<CBltInterface>* const table = [] {
+        auto* filled = new TImgConverterTable<CBltInterface>;
         for (CBltInterface* converter : s_converters)
-            table.Add(converter);
-        ImgBltAddBlendConverters(&table);
-        return true;
+            filled->Add(converter);
+        ImgBltAddBlendConverters(filled);
+        return filled;
     }();
-    (void)filled;
-    return table;
+    return *table;
 }
 
 //============================================================================
