@@ -136,9 +136,14 @@ CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::I
 //============================================================================
 
 CCharacter::CCharacter(CContext* context, Agent::IAgent* agent)
-    : m_context(context), m_agent(agent), m_agentRef(agent), m_idWord(agent->GetCreationWord()) {}
+    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {}
 
 CCharacter::~CCharacter() {
+    // An agent that outlives its character (the module leaves the game
+    // before the agent world stops) must not call it again.
+    if (auto* base = dynamic_cast<Agent::CAgentBase*>(GetAgent()))
+        if (base->m_notify == static_cast<Agent::IAgentNotify*>(this))
+            base->m_notify = nullptr;
     CancelAll();
     delete[] m_compositeData;
     delete m_coreStats;
@@ -380,10 +385,10 @@ bool CCharacter::CanCharmPet(const ICharacter* target) const {
 }
 
 Agent::IAgent* CCharacter::GetAgent() const {
-    return m_agent;
+    return m_agentRef.Get();
 }
 AgentId CCharacter::GetAgentId() const {
-    return m_agent->GetAgentId();
+    return m_agentId;
 }
 
 uint32_t CCharacter::GetAttitudeTowardAgent(Agent::IAgent* agent) const {
@@ -401,7 +406,7 @@ uint32_t CCharacter::GetAttitudeTowardAgent(Agent::IAgent* agent) const {
     const CCharacter* controlled = m_context->GetControlledCharacter();
     if (!controlled || controlled->GetAgent() != agent)
         return 3;
-    return controlled->GetAttitudeTowardAgent(m_agent);
+    return controlled->GetAttitudeTowardAgent(GetAgent());
 }
 
 uint32_t CCharacter::GetAgentStateGroup() const {
@@ -503,7 +508,7 @@ uint32_t CCharacter::GetRelationToControlled() const {
         return 6;
     if (controlled == this)
         return 0;
-    const uint32_t attitude = controlled->GetAttitudeTowardAgent(m_agent);
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(GetAgent());
     if (IsPlayer() && (attitude == 0 || attitude == 3)) {
         const CPlayer* player = GetPlayer();
         if (player) {
@@ -1119,8 +1124,10 @@ void CCharacter::OnFacingSet(const Vec3& facing) {
 void CCharacter::OnAgentAboutToCrash() {
     const Content::IContentDef* species = GetSpeciesDef();
     Point3f position{}, fast{};
-    m_agent->GetPosition(&position);
-    m_agent->GetInterpolatedPosition(&fast);
+    if (Agent::IAgent* agent = GetAgent()) {
+        agent->GetPosition(&position);
+        agent->GetInterpolatedPosition(&fast);
+    }
     wchar line[512];
     StrPrintf(line, 512, u"OnAgentAboutToCrash: m_speciesDef=\"%s\" Position=\"%g %g %g\" PositionFast=\"%g %g %g\"",
               species ? species->m_name.full : u"(null)", static_cast<double>(position.x),
@@ -1318,7 +1325,7 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
     ISyncProvider* provider = m_context->GetSyncProvider();
     if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
         provider->IsSyncPending(sourceChar, skill, syncId)) {
-        CSyncEventDamage* event = new CSyncEventDamage(data, bytes, m_agent);
+        CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
         CSyncEventDamage** tail = &sourceChar->m_syncEvents;
         while (*tail)
             tail = &(*tail)->next;
@@ -1362,7 +1369,7 @@ void CCharacter::SyncEventTrigger(uint32_t syncId) {
             if (Agent::IAgent* targetAgent = event->target.Get()) {
                 CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
                 if (target && target->IsFinalized())
-                    ApplyDamage(target, event->payload, CHAR_DAMAGE_PAIRS_MAX, m_agent);
+                    ApplyDamage(target, event->payload, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
             }
         }
         delete event;

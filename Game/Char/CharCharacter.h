@@ -301,8 +301,8 @@ private:
     uint32_t SpeciesFlags() const;
 
     CContext* m_context;
-    Agent::IAgent* m_agent;
     TRef<Agent::IAgent> m_agentRef;
+    AgentId m_agentId;
     uint32_t m_idWord;
     uint32_t m_pairA[2] = {};
     uint32_t m_pairB[2] = {};

@@ -3,7 +3,7 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Collections/Hash.h"
-#include "Game/Char/CharClient.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalSend.h"
 #include "Game/Portal/PortalUserData.h"
