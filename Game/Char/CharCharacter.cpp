@@ -1235,10 +1235,9 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                 Notify(&ICharacterNotify::OnSignal14, FindSkill(ReadU32(data + 5)), agent);
             break;
         case 15:
-            Notify(&ICharacterNotify::OnSkillCharge, 0u, static_cast<const Content::IContentDef*>(nullptr), 0u);
-            break;
         case 16:
         case 18:
+            // The order manager's: it has no skill orders yet.
             break;
         case 17:
             Notify(&ICharacterNotify::OnSignal17);

@@ -12,7 +12,9 @@
 void FuzzOne(const uint8_t* data, size_t size) {
     CharTest::CHost host;
     CharTest::CContextScope context;
-    NPackFile::CPackFile* file = PackFileFromMemory(0, static_cast<uint32_t>(size), data);
+    // The packfile layer takes no empty buffer: the preference context hands
+    // null for a file it has not.
+    NPackFile::CPackFile* file = size ? PackFileFromMemory(0, static_cast<uint32_t>(size), data) : nullptr;
     context->PrefLoad(0, file);
     const float progress = context->GetPlayerSummary()->mapProgress;
     FUZZ_CHECK(progress >= 0.0f && progress <= 1.0f);
