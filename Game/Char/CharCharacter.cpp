@@ -144,6 +144,8 @@ CCharacter::~CCharacter() {
     if (auto* base = dynamic_cast<Agent::CAgentBase*>(GetAgent()))
         if (base->m_notify == static_cast<Agent::IAgentNotify*>(this))
             base->m_notify = nullptr;
+    UnregisterTaskMgr();
+    UnregisterSkillMgr();
     CancelAll();
     delete[] m_compositeData;
     delete m_coreStats;
@@ -985,7 +987,114 @@ void CCharacter::OnQueuedTimer(uint32_t key, IParam*) {
 
 void CCharacter::OnControlledPlayerChanged(CPlayer* previous) {
     (void)previous;
-    UpdateMarker();
+    RegisterSkillMgr();
+    RegisterTaskMgr();
+    UpdateRenownMarker();
+    UpdateSkillChallengeMarker();
+}
+
+// The character stays the context's observer while it follows a player's
+// manager, so that a change of the controlled player, also from one player
+// directly to another, moves its registration.
+void CCharacter::RegisterTaskMgr() {
+    if (!m_renownSubRegion)
+        return;
+    if (!(m_flags & CHAR_FLAG_WAITING_FOR_PLAYER)) {
+        m_context->AddNotify(this);
+        m_flags |= CHAR_FLAG_WAITING_FOR_PLAYER;
+    }
+    CPlayer* player = m_context->GetControlledPlayer();
+    if ((m_flags & FLAG_TASK_MGR_HAS_REGISTERED) && m_taskPlayer == player)
+        return;
+    UnregisterTaskMgr();
+    if (!player)
+        return;
+    m_flags |= FLAG_TASK_MGR_HAS_REGISTERED;
+    m_taskPlayer = player;
+    player->GetTaskMgr()->AddNotify(this);
+}
+
+void CCharacter::RegisterSkillMgr() {
+    if (m_skillChallengeBitIndex == CHAR_INDEX_NONE)
+        return;
+    if (!(m_flags & CHAR_FLAG_WAITING_FOR_PLAYER)) {
+        m_context->AddNotify(this);
+        m_flags |= CHAR_FLAG_WAITING_FOR_PLAYER;
+    }
+    CPlayer* player = m_context->GetControlledPlayer();
+    if ((m_flags & FLAG_SKILL_MGR_HAS_REGISTERED) && m_skillPlayer == player)
+        return;
+    UnregisterSkillMgr();
+    if (!player)
+        return;
+    m_flags |= FLAG_SKILL_MGR_HAS_REGISTERED;
+    m_skillPlayer = player;
+    player->GetSkillMgr()->AddNotify(this);
+}
+
+void CCharacter::UnregisterTaskMgr() {
+    if (m_taskPlayer)
+        m_taskPlayer->GetTaskMgr()->RemoveNotify(this);
+    m_taskPlayer = nullptr;
+    m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::UnregisterSkillMgr() {
+    if (m_skillPlayer)
+        m_skillPlayer->GetSkillMgr()->RemoveNotify(this);
+    m_skillPlayer = nullptr;
+    m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::OnTaskMgrGone() {
+    // The manager goes with its player: nothing to remove from.
+    m_taskPlayer = nullptr;
+    m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::OnSkillMgrGone() {
+    m_skillPlayer = nullptr;
+    m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::UpdateRenownMarker() {
+    CPlayer* player = m_context->GetControlledPlayer();
+    if (!m_renownSubRegion || !player)
+        return;
+    const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
+    const uint32_t taskId = subRegion ? subRegion->GetDataId() : 0;
+    ICharHost* host = CharHost();
+    const bool done = player->GetTaskMgr()->IsTaskComplete(taskId);
+    const uint32_t kind = done ? CHAR_MARKER_RENOWN_DONE : CHAR_MARKER_RENOWN_OPEN;
+    const uint32_t other = done ? CHAR_MARKER_RENOWN_OPEN : CHAR_MARKER_RENOWN_DONE;
+    if (host->HasMarker(GetAgentId(), other))
+        host->RemoveMarker(GetAgentId(), other);
+    if (!host->HasMarker(GetAgentId(), kind))
+        host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
+}
+
+void CCharacter::OnTaskCompleted(uint32_t taskId) {
+    const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
+    if (!subRegion || subRegion->GetDataId() != taskId)
+        return;
+    ICharHost* host = CharHost();
+    host->RemoveMarker(GetAgentId(), CHAR_MARKER_RENOWN_OPEN);
+    if (!host->HasMarker(GetAgentId(), CHAR_MARKER_RENOWN_DONE))
+        host->AddMarker(GetAgentId(), CHAR_MARKER_RENOWN_DONE, IsFlag15() ? 1 : 0);
+}
+
+void CCharacter::UpdateSkillChallengeMarker() {
+    CPlayer* player = m_context->GetControlledPlayer();
+    if (m_skillChallengeBitIndex == CHAR_INDEX_NONE || !player)
+        return;
+    const bool set = player->GetSkillMgr()->IsChallengeBitSet(m_skillChallengeBitIndex);
+    const uint32_t kind = set ? CHAR_MARKER_CHALLENGE_DONE : CHAR_MARKER_CHALLENGE_OPEN;
+    const uint32_t other = set ? CHAR_MARKER_CHALLENGE_OPEN : CHAR_MARKER_CHALLENGE_DONE;
+    ICharHost* host = CharHost();
+    if (host->HasMarker(GetAgentId(), other))
+        host->RemoveMarker(GetAgentId(), other);
+    if (!host->HasMarker(GetAgentId(), kind))
+        host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
 }
 
 //============================================================================

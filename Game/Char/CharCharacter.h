@@ -50,6 +50,12 @@ constexpr uint32_t CHAR_FLAG_14 = 1u << 14;
 constexpr uint32_t CHAR_FLAG_15 = 1u << 15;
 constexpr uint32_t CHAR_FLAG_PLAYER_CLONE = 1u << 16;
 constexpr uint32_t CHAR_FLAG_17 = 1u << 17;
+constexpr uint32_t FLAG_TASK_MGR_HAS_REGISTERED = 1u << 18;
+constexpr uint32_t FLAG_SKILL_MGR_HAS_REGISTERED = 1u << 19;
+constexpr uint32_t CHAR_MARKER_RENOWN_OPEN = 10;
+constexpr uint32_t CHAR_MARKER_RENOWN_DONE = 12;
+constexpr uint32_t CHAR_MARKER_CHALLENGE_OPEN = 14;
+constexpr uint32_t CHAR_MARKER_CHALLENGE_DONE = 16;
 
 // A movement-state record of the agent world: the state in its third word.
 struct CharAgentStateRecord {
@@ -84,6 +90,8 @@ public:
 
 class CCharacter final : public ICharacter,
                          public IContextNotify,
+                         public ITaskMgrNotify,
+                         public ISkillMgrNotify,
                          public CombatClient::ICombatant,
                          public Agent::IAgentNotify,
                          public Agent::CAgentTimerQueue {
@@ -263,6 +271,20 @@ public:
 
     // IContextNotify
     void OnControlledPlayerChanged(CPlayer* previous) override;
+    // ITaskMgrNotify
+    void OnTaskCompleted(uint32_t taskId) override;
+    void OnTaskMgrGone() override;
+    // ISkillMgrNotify
+    void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
+    void OnSkillMgrGone() override;
+
+    // Following the controlled player's task and skill managers.
+    void RegisterTaskMgr();
+    void RegisterSkillMgr();
+    void UnregisterTaskMgr();
+    void UnregisterSkillMgr();
+    void UpdateRenownMarker();
+    void UpdateSkillChallengeMarker();
 
     // ICombatant
     uint32_t GetAttribute2() const override;
@@ -337,6 +359,9 @@ private:
     CSkillbar* m_skillbar = nullptr;
     CSyncEventDamage* m_syncEvents = nullptr;
     CTransformationMgr m_transformation;
+    // The players whose managers the character observes.
+    CPlayer* m_taskPlayer = nullptr;
+    CPlayer* m_skillPlayer = nullptr;
 };
 
 }  // namespace CharClient

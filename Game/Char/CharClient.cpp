@@ -108,6 +108,39 @@ void CAchievementMgr::RemoveNotify(IAchievementMgrNotify* notify) {
     m_notify.Remove(notify);
 }
 
+bool CTaskMgr::IsTaskComplete(uint32_t taskId) const {
+    for (uint32_t id : m_complete)
+        if (id == taskId)
+            return true;
+    return false;
+}
+
+void CTaskMgr::CompleteTask(uint32_t taskId) {
+    if (!IsTaskComplete(taskId))
+        m_complete.Add(taskId);
+    m_notify.ForEach(&ITaskMgrNotify::OnTaskCompleted, taskId);
+}
+
+void CTaskMgr::AddNotify(ITaskMgrNotify* notify) {
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
+}
+
+bool CSkillMgr::SetChallengeBit(uint32_t bit) {
+    if (bit >= 4096)
+        return false;
+    while (m_bits.Count() <= bit / 32)
+        m_bits.Add(0u);
+    m_bits[bit / 32] |= 1u << (bit % 32);
+    m_notify.ForEach(&ISkillMgrNotify::OnSkillsChanged);
+    return true;
+}
+
+void CSkillMgr::AddNotify(ISkillMgrNotify* notify) {
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
+}
+
 //============================================================================
 // The player
 //============================================================================

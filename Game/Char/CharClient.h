@@ -227,6 +227,69 @@ private:
     TTagList<IAchievementMgrNotify> m_notify;
 };
 
+class ITaskMgrNotify {
+public:
+    virtual void TaskNotify0() {}
+    virtual void TaskNotify1() {}
+    virtual void OnTaskCompleted(uint32_t taskId) { (void)taskId; }
+    virtual void OnTaskMgrGone() {}
+
+protected:
+    ~ITaskMgrNotify() = default;
+};
+
+class ISkillMgrNotify {
+public:
+    virtual void SkillNotify0() {}
+    virtual void SkillNotify1() {}
+    virtual void OnSkillsChanged() {}
+    virtual void SkillNotify3() {}
+    virtual void OnSkillMgrGone() {}
+
+protected:
+    ~ISkillMgrNotify() = default;
+};
+
+// The player's completed tasks.
+class CTaskMgr {
+public:
+    CTaskMgr() = default;
+    ~CTaskMgr() { m_notify.ForEach(&ITaskMgrNotify::OnTaskMgrGone); }
+    CTaskMgr(const CTaskMgr&) = delete;
+    CTaskMgr& operator=(const CTaskMgr&) = delete;
+    bool IsTaskComplete(uint32_t taskId) const;
+    // Records the task as complete and tells the observers.
+    void CompleteTask(uint32_t taskId);
+    void AddNotify(ITaskMgrNotify* notify);
+    void RemoveNotify(ITaskMgrNotify* notify) { m_notify.Remove(notify); }
+    bool HasNotify(const ITaskMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
+
+private:
+    TFArray<uint32_t> m_complete;
+    TTagList<ITaskMgrNotify> m_notify;
+};
+
+// The player's skill-challenge bits.
+class CSkillMgr {
+public:
+    CSkillMgr() = default;
+    ~CSkillMgr() { m_notify.ForEach(&ISkillMgrNotify::OnSkillMgrGone); }
+    CSkillMgr(const CSkillMgr&) = delete;
+    CSkillMgr& operator=(const CSkillMgr&) = delete;
+    bool IsChallengeBitSet(uint32_t bit) const {
+        return bit / 32 < m_bits.Count() && ((m_bits[bit / 32] >> (bit % 32)) & 1);
+    }
+    // Sets the bit (bits up to 4095) and tells the observers.
+    bool SetChallengeBit(uint32_t bit);
+    void AddNotify(ISkillMgrNotify* notify);
+    void RemoveNotify(ISkillMgrNotify* notify) { m_notify.Remove(notify); }
+    bool HasNotify(const ISkillMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
+
+private:
+    TFArray<uint32_t> m_bits;
+    TTagList<ISkillMgrNotify> m_notify;
+};
+
 // Observer of one player. Slots 0 to 6 belong to the character module's
 // own users.
 class IPlayerNotify {
@@ -286,6 +349,8 @@ public:
     CAchievementMgr* GetAchievementMgr() { return &m_achievements; }
     CProgressMgr* GetProgressMgr() { return &m_progress; }
     CCraftingMgr* GetCraftingMgr() { return &m_crafting; }
+    CSkillMgr* GetSkillMgr() { return &m_skills; }
+    CTaskMgr* GetTaskMgr() { return &m_tasks; }
 
     // ICraftingOwner
     bool HasCharacter() const override { return m_character != nullptr; }
@@ -311,6 +376,8 @@ private:
     TTagList<IPlayerNotify> m_notify;
     CAchievementMgr m_achievements;
     CProgressMgr m_progress;
+    CSkillMgr m_skills;
+    CTaskMgr m_tasks;
     CCraftingMgr m_crafting;
 };
 

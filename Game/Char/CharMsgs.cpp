@@ -508,13 +508,19 @@ int32_t RecvPairA(uintptr_t, void* msg) {
 int32_t RecvSkillChallenge(uintptr_t, void* msg) {
     return OnChar<MsgSkillChallenge>(msg, false, [](CCharacter* c, const MsgSkillChallenge& m) {
         (void)m;
-        c->SetSkillChallengeBitIndex(m.index);
+        if (c->SetSkillChallengeBitIndex(m.index)) {
+            c->RegisterSkillMgr();
+            c->UpdateSkillChallengeMarker();
+        }
     });
 }
 int32_t RecvRenown(uintptr_t, void* msg) {
     return OnChar<MsgRenown>(msg, false, [](CCharacter* c, const MsgRenown& m) {
         (void)m;
-        c->SetRenownSubRegion(ContentContext()->FindByDataId(CHAR_RENOWN_SUB_REGION_TYPE, m.subRegion));
+        if (c->SetRenownSubRegion(ContentContext()->FindByDataId(CHAR_RENOWN_SUB_REGION_TYPE, m.subRegion))) {
+            c->RegisterTaskMgr();
+            c->UpdateRenownMarker();
+        }
     });
 }
 int32_t RecvServerDef(uintptr_t, void* msg) {

@@ -176,3 +176,32 @@ TEST_F(CharMsgsTest, TheAttentionMarkerGoesAfterThreeSecondsAndASecondMessageRea
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChanges) {
+    TestSupport::CLogLines log;
+    Feed(0x256, 1, U32({0xFFFFFFFF}));
+    EXPECT_TRUE(log.Has("no skill challenge bit", LOG_ERROR));
+    Feed(0x256, 1, U32({5}));
+    EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));  // no player yet
+    CPlayer* first = context->PlayerFind(4);
+    first->TakeControl(player);
+    EXPECT_TRUE(first->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    first->GetSkillMgr()->SetChallengeBit(5);
+    EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_DONE));
+    // Another controlled player: the registration moves and the marker
+    // follows that player's bits.
+    CPlayer* second = context->PlayerCreate(6, u"Bo", Guid{6, 0, 0, {}});
+    context->SetControlledPlayer(second);
+    EXPECT_FALSE(first->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(second->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    // The player's destruction leaves nothing registered.
+    context->PlayerDestroy(second);
+    EXPECT_EQ(0u, monster->GetFlags() & FLAG_SKILL_MGR_HAS_REGISTERED);
+}
+
+}  // namespace
