@@ -655,3 +655,61 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
 }
 
 }  // namespace
+
+namespace {
+
+class CAgentEvents final : public ICharacterNotify {
+public:
+    void OnAgentStateGroupChanged(ICharacter*, uint32_t previous) override {
+        events.push_back("group from " + std::to_string(previous));
+    }
+    void OnAgentStateTransition(ICharacter*, const void*) override { events.push_back("transition"); }
+    void OnFall(ICharacter*, const void*) override { events.push_back("fall"); }
+    void OnLandSplat(ICharacter*) override { events.push_back("splat"); }
+    void OnFacingSet(ICharacter*, const Vec3&) override { events.push_back("facing"); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    std::vector<std::string> events;
+};
+
+class CCamera final : public CharTest::CHost {
+public:
+    void SetCameraHeading(float yaw) override { headings.push_back(yaw); }
+    std::vector<float> headings;
+};
+
+TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
+    CCamera host;
+    CAgentEvents heard;
+    CharTest::CContextScope context;
+    CFakeAgent agent(1, PlayerWord(1));
+    context->PlayerCreate(1, u"Me", Guid{1, 0, 0, {}});
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    character->AddNotify(&heard);
+    const CharAgentStateRecord swim = {0, 0, 7}, land = {0, 0, 3}, bad = {0, 0, 9};
+    EXPECT_TRUE(character->OnMovementState(&swim));
+    EXPECT_TRUE(character->OnMovementState(&land));  // 3 keeps the group
+    EXPECT_TRUE(character->IsInWater());
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(character->OnMovementState(&bad));
+    EXPECT_TRUE(log.Has("movement state 9", LOG_ERROR));
+    EXPECT_EQ((std::vector<std::string>{"group from 0", "transition", "transition"}), heard.events);
+    heard.events.clear();
+
+    // Falls: an ignored one raises nothing; an uncontrolled character never
+    // lands; the controlled one lands when the fall crosses the threshold
+    // (the configuration's default here).
+    const CharFallRecord fall = {{0.0f, 1.0e6f, 0.0f, -1.0e6f}};
+    character->OnFall(&fall, true);
+    character->OnFall(&fall, false);
+    context->PlayerFind(1)->TakeControl(character);
+    character->OnFall(&fall, false);
+    EXPECT_EQ((std::vector<std::string>{"fall", "fall", "splat"}), heard.events);
+    EXPECT_EQ(1u, character->GetOrderMgr()->Landings());
+
+    character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(1u, host.headings.size());
+    EXPECT_FLOAT_EQ(static_cast<float>(M_PI / 2), host.headings[0]);
+}
+
+}  // namespace

@@ -78,7 +78,7 @@ constexpr uint32_t MonsterWord(uint32_t speciesId) {
 }
 
 // Records the messages sent, the markers and the saves asked for.
-class CHost final : public CharClient::ICharHost {
+class CHost : public CharClient::ICharHost {
 public:
     CHost() { CharClient::CharSetHost(this); }
     ~CHost() override { CharClient::CharSetHost(nullptr); }
