@@ -713,3 +713,28 @@ TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// The module leaves the game (DestroyAll) before the agent world stops: the
+// agents that outlive their characters must not call them.
+TEST(CharClientWorld, AgentsThatOutliveTheirCharactersDoNotCallThem) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    Agent::CAgentBase* agent = nullptr;
+    {
+        CharTest::CContextScope context;
+        Agent::AgentCreateParams params{4, MonsterWord(1), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+        AgentBehavior behavior{};
+        AgentWorldGet()->PrepareAgentSlot(4);
+        agent = Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
+        ASSERT_NE(nullptr, context->CharacterFindAny(4));
+    }
+    EXPECT_EQ(nullptr, agent->m_notify);
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+}
+
+}  // namespace
