@@ -3,7 +3,7 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Collections/Hash.h"
-#include "Game/Char/CharClient.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalSend.h"
 #include "Game/Portal/PortalUserData.h"
@@ -374,9 +374,9 @@ public:
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
-    void OnCharacterRemoved(CharClient::CCharacter* character) override;
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
     void OnPlayerCreated(CharClient::CPlayer* player) override;
-    void OnPlayerRemoved(CharClient::CPlayer* player) override;
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
 
     // One application event (code, payload); unknown codes are ignored and
     // bodies that do not read are skipped with an Error line.

@@ -348,7 +348,7 @@ void CContext::OnPlayerCreated(CharClient::CPlayer* player) {
         AttachPlayer(user, player);
 }
 
-void CContext::OnPlayerRemoved(CharClient::CPlayer* player) {
+void CContext::OnPlayerDestroyed(CharClient::CPlayer* player) {
     CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr;
     if (!user || user->m_player != player)
         return;
@@ -363,7 +363,7 @@ void CContext::OnCharacterCreated(CharClient::CCharacter* character) {
         m_notify.ForEach(&PortalClient::IContextNotify::OnUserCharacterAdd, static_cast<IUser*>(user));
 }
 
-void CContext::OnCharacterRemoved(CharClient::CCharacter* character) {
+void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
     CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
     CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr;
     if (user && user->m_player == player)

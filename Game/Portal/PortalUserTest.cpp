@@ -1,3 +1,4 @@
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
 
 namespace PortalTest {
@@ -245,20 +246,18 @@ TEST_F(PortalUser, UserInfoRepliesAndReleaseOfUntiedUsers) {
 TEST_F(PortalUser, PlayersAttachAndTheirGuildAndCharacterAreReported) {
     context->Connect();
     CharClient::CContext* characters = CharClientContext();
-    CharClient::CPlayer player(77, Id(5), u"Annika");
-    CharClient::CPlayer self(78, Id(1), u"Me");
-    characters->AddPlayer(&player);
+    CharClient::CPlayer& player = *characters->PlayerCreate(77, u"Annika", Id(5));
     User(5, "ann");
     User(1, "self");
-    characters->AddPlayer(&self);
+    CharClient::CPlayer& self = *characters->PlayerCreate(78, u"Me", Id(1));
     CUser* ann = Find(5);
     ASSERT_NE(nullptr, ann);  // the player holds it
     EXPECT_EQ(77u, ann->GetPlayerId());
     EXPECT_EQ(nullptr, ann->GetPlayer());
     EXPECT_EQ(ann, context->FindUserByPlayer(&player));
-    CharClient::CCharacter character(&player, 501);
-    player.SetCharacter(&character);
-    characters->AddCharacter(&character);
+    CharTest::CFakeAgent agent(501, CharTest::PlayerWord(77));
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
     EXPECT_EQ(&player, ann->GetPlayer());
     EXPECT_EQ("CharacterAdd ann", listener.lines.back());
     int value = 0;
@@ -267,13 +266,12 @@ TEST_F(PortalUser, PlayersAttachAndTheirGuildAndCharacterAreReported) {
     EXPECT_EQ("UserGuildChange ann guild", listener.lines.back());
     self.SetGuild(&guild);
     EXPECT_EQ("ClientGuildChange guild", listener.lines.back());
-    characters->RemoveCharacter(&character);
+    characters->CharacterDestroy(character);
     EXPECT_EQ("CharacterRemove ann", listener.lines.back());
-    player.SetCharacter(nullptr);
     listener.lines.clear();
-    characters->RemovePlayer(&player);
+    characters->PlayerDestroy(&player);
     EXPECT_EQ(std::vector<std::string>{"UserRemove ann"}, listener.lines);
-    characters->RemovePlayer(&self);
+    characters->PlayerDestroy(&self);
     context->Disconnect();
     EXPECT_FALSE(characters->IsRegistered(context.get()));
 }

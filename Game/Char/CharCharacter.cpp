@@ -1,0 +1,1487 @@
+#include "Game/Char/CharCharacter.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Content/CfgTable.h"
+#include "Game/Content/ConstTables.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace CharClient {
+
+namespace {
+
+constexpr uint32_t AGENT_TYPE_GADGET = 8;
+constexpr uint32_t AGENT_TYPE_GADGET_ATTACK_TARGET = 9;
+constexpr uint32_t CHAR_CONFIG_LANDING_THRESHOLD = 33;
+constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
+constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
+
+#pragma pack(push, 1)
+struct MsgIdOnly {
+    uint16_t msgId;
+};
+struct MsgPoi {
+    uint16_t msgId;
+    uint32_t poiDataId;
+};
+struct MsgMiniDeckRemove {
+    uint16_t msgId;
+    uint32_t deckItemId;
+    uint8_t slot;
+};
+struct MsgMiniDeckAdd {
+    uint16_t msgId;
+    uint32_t miniItemId;
+    uint8_t miniType;
+    uint32_t deckItemId;
+    uint8_t destSlotIndex;
+};
+struct MsgMiniDeckSwap {
+    uint16_t msgId;
+    uint32_t sourceDeckItemId;
+    uint32_t targetDeckItemId;
+    uint8_t miniType;
+    uint8_t sourceSlotIndex;
+    uint8_t targetSlotIndex;
+};
+struct MsgMiniDeckMove {
+    uint16_t msgId;
+    uint32_t deckItemId;
+    uint8_t miniType;
+    uint8_t sourceDeckSlotIndex;
+    uint8_t destSlotIndex;
+};
+#pragma pack(pop)
+
+constexpr uint16_t MSG_SEND_REQUEST_25 = 0x19;
+constexpr uint16_t MSG_SEND_PINGS = 0x30;
+constexpr uint16_t MSG_SEND_PING_STROKE = 0x31;
+constexpr uint16_t MSG_SEND_MINI_DECK_REMOVE = 0x32;
+constexpr uint16_t MSG_SEND_MINI_DECK_ADD = 0x33;
+constexpr uint16_t MSG_SEND_MINI_DECK_SWAP = 0x34;
+constexpr uint16_t MSG_SEND_MINI_DECK_MOVE = 0x35;
+constexpr uint16_t MSG_SEND_POINT_OF_INTEREST = 0x3d;
+constexpr uint16_t MSG_SEND_REQUEST_62 = 0x3e;
+
+uint32_t ReadU32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+uint16_t ReadU16(const uint8_t* p) {
+    uint16_t v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+float ReadF32(const uint8_t* p) {
+    float v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// The exact payload size of each signal type that reads fields; 0 for a
+// type that reads none, ~0 for one that is ignored.
+constexpr uint32_t SIGNAL_ANY = 0;
+constexpr uint32_t SIGNAL_IGNORED = 0xFFFFFFFFu;
+constexpr uint32_t SIGNAL_SIZES[24] = {
+    9,  2,          26, 58,         11,         11,         9,          SIGNAL_ANY, 9,          2,  SIGNAL_ANY, SIGNAL_ANY,
+    SIGNAL_ANY, 9,  9,  SIGNAL_ANY, SIGNAL_ANY, SIGNAL_ANY, SIGNAL_ANY, 6,          2,          5,  SIGNAL_IGNORED, 2,
+};
+
+}  // namespace
+
+bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group) {
+    switch (agentState) {
+        case 0:
+        case 1:
+        case 2:
+            *group = 0;
+            return true;
+        case 3:
+        case 4:
+            *group = previousGroup;
+            return true;
+        case 5:
+        case 6:
+            *group = 1;
+            return true;
+        case 7:
+        case 8:
+            *group = 2;
+            return true;
+        default:
+            return false;
+    }
+}
+
+CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
+    memset(payload, 0, sizeof(payload));
+    memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
+    m_syncId = ReadU16(payload + 9);
+    target.Set(targetAgent);
+}
+
+//============================================================================
+// Life cycle
+//============================================================================
+
+CCharacter::CCharacter(CContext* context, Agent::IAgent* agent)
+    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {}
+
+CCharacter::~CCharacter() {
+    // An agent that outlives its character (the module leaves the game
+    // before the agent world stops) must not call it again.
+    if (auto* base = dynamic_cast<Agent::CAgentBase*>(GetAgent()))
+        if (base->m_notify == static_cast<Agent::IAgentNotify*>(this))
+            base->m_notify = nullptr;
+    UnregisterTaskMgr();
+    UnregisterSkillMgr();
+    CancelAll();
+    delete[] m_compositeData;
+    delete m_coreStats;
+    delete m_endurance;
+    delete m_profession;
+    delete m_health;
+    delete m_inventory;
+    delete m_kennel;
+    delete m_skillbar;
+    if (IsFinalized()) {
+        Notify(&ICharacterNotify::OnDestroy);
+        m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantDestroyed,
+                                      static_cast<CombatClient::ICombatant*>(this));
+        ASSERTMSG(m_combatantNotifyList.IsEmpty(), "m_combatantNotifyList.IsEmpty()");
+    }
+    ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
+    m_context->RemoveNotify(this);
+    while (CSyncEventDamage* event = m_syncEvents) {
+        m_syncEvents = event->next;
+        delete event;
+    }
+}
+
+template <typename F, typename... A>
+void CCharacter::Notify(F func, A&&... args) {
+    m_notifyList.ForEach(func, static_cast<ICharacter*>(this), std::forward<A>(args)...);
+}
+
+bool CCharacter::Finalize() {
+    if (IsFinalized()) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u is finalized already.", GetAgentId());
+        return false;
+    }
+    if (!IsPlayer() && !IsMonster()) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has the id word %#x.", GetAgentId(), m_idWord);
+        return false;
+    }
+    if (IsPlayer() && !GetPlayer()) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has no player %u.", GetAgentId(), GetPlayerId());
+        return false;
+    }
+    m_flags |= FLAG_CREATE_FINALIZED;
+    if (m_coreStats)
+        m_coreStats->FinishSetup();
+    if (m_skillbar)
+        m_skillbar->FinishSetup();
+    m_chatter.FinishSetup();
+    if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
+        player->SetCharacter(this);
+    m_context->NotifyCharacterCreated(this);
+    UpdateMarker();
+    return true;
+}
+
+void CCharacter::SetControlled(uint32_t flag) {
+    if (flag) {
+        ASSERTMSG(!IsControlled(), "!IsControlled()");
+        m_flags |= CHAR_FLAG_CONTROLLED;
+    } else {
+        ASSERTMSG(IsControlled(), "IsControlled()");
+        m_flags &= ~CHAR_FLAG_CONTROLLED;
+    }
+    m_orders.SetControlled(flag != 0);
+    Notify(&ICharacterNotify::OnControlledChanged, flag);
+}
+
+uint32_t CCharacter::SyncEventCount() const {
+    uint32_t count = 0;
+    for (const CSyncEventDamage* event = m_syncEvents; event; event = event->next)
+        ++count;
+    return count;
+}
+
+//============================================================================
+// Components
+//============================================================================
+
+namespace {
+
+template <typename T, typename... A>
+bool Create(T** slot, const wchar* name, AgentId agentId, A&&... args) {
+    if (*slot) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has its %s already.", agentId, name);
+        return false;
+    }
+    *slot = new T(std::forward<A>(args)...);
+    return true;
+}
+
+template <typename T>
+bool Destroy(T** slot, const wchar* name, AgentId agentId) {
+    if (!*slot) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has no %s.", agentId, name);
+        return false;
+    }
+    delete *slot;
+    *slot = nullptr;
+    return true;
+}
+
+}  // namespace
+
+bool CCharacter::CreateCoreStats() {
+    return Create(&m_coreStats, u"core stats", GetAgentId());
+}
+bool CCharacter::DestroyCoreStats() {
+    return Destroy(&m_coreStats, u"core stats", GetAgentId());
+}
+bool CCharacter::CreateEndurance(uint32_t a, uint32_t b, uint32_t c) {
+    return Create(&m_endurance, u"endurance", GetAgentId(), a, b, c);
+}
+bool CCharacter::DestroyEndurance() {
+    return Destroy(&m_endurance, u"endurance", GetAgentId());
+}
+bool CCharacter::CreateHealth(float a, float b, float c) {
+    if (!Create(&m_health, u"health", GetAgentId(), a, b, c))
+        return false;
+    Notify(&ICharacterNotify::OnHealthCreated);
+    return true;
+}
+bool CCharacter::DestroyHealth() {
+    return Destroy(&m_health, u"health", GetAgentId());
+}
+bool CCharacter::CreateInventory() {
+    if (!m_inventory)
+        m_inventory = new CInventory;
+    return true;
+}
+bool CCharacter::DestroyInventory() {
+    return Destroy(&m_inventory, u"inventory", GetAgentId());
+}
+bool CCharacter::CreateKennel(uint32_t a, uint32_t b) {
+    return Create(&m_kennel, u"kennel", GetAgentId(), a, b);
+}
+bool CCharacter::DestroyKennel() {
+    return Destroy(&m_kennel, u"kennel", GetAgentId());
+}
+bool CCharacter::CreateSkillbar() {
+    return Create(&m_skillbar, u"skill bar", GetAgentId());
+}
+bool CCharacter::DestroySkillbar() {
+    return Destroy(&m_skillbar, u"skill bar", GetAgentId());
+}
+bool CCharacter::CreateProfession(CProfession* profession) {
+    if (m_profession) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has its profession already.", GetAgentId());
+        delete profession;
+        return false;
+    }
+    m_profession = profession;
+    return true;
+}
+bool CCharacter::DestroyProfession() {
+    return Destroy(&m_profession, u"profession", GetAgentId());
+}
+
+//============================================================================
+// ICharacter
+//============================================================================
+
+const CCoreStats* CCharacter::GetCoreStats() const {
+    return m_coreStats;
+}
+CCoreStats* CCharacter::GetCoreStats() {
+    return m_coreStats;
+}
+const CDeathPenalty* CCharacter::GetDeathPenalty() const {
+    return &m_deathPenalty;
+}
+CDeathPenalty* CCharacter::GetDeathPenalty() {
+    return &m_deathPenalty;
+}
+const CEndurance* CCharacter::GetEndurance() const {
+    return m_endurance;
+}
+CEndurance* CCharacter::GetEndurance() {
+    return m_endurance;
+}
+const CHealth* CCharacter::GetHealth() const {
+    return m_health;
+}
+CHealth* CCharacter::GetHealth() {
+    return m_health;
+}
+const CInventory* CCharacter::GetInventory() const {
+    return m_inventory;
+}
+CInventory* CCharacter::GetInventory() {
+    return m_inventory;
+}
+const CKennel* CCharacter::GetKennel() const {
+    return m_kennel;
+}
+CKennel* CCharacter::GetKennel() {
+    return m_kennel;
+}
+const COrderMgr* CCharacter::GetOrderMgr() const {
+    return &m_orders;
+}
+COrderMgr* CCharacter::GetOrderMgr() {
+    return &m_orders;
+}
+const CProfession* CCharacter::GetProfession() const {
+    return m_profession;
+}
+CProfession* CCharacter::GetProfession() {
+    return m_profession;
+}
+const CSkillbar* CCharacter::GetSkillbar() const {
+    return m_skillbar;
+}
+CSkillbar* CCharacter::GetSkillbar() {
+    return m_skillbar;
+}
+const CTransformationMgr* CCharacter::GetTransformationMgr() const {
+    return &m_transformation;
+}
+CTransformationMgr* CCharacter::GetTransformationMgr() {
+    return &m_transformation;
+}
+uint64_t CCharacter::GetPairA() const {
+    return m_pairA[0] | (static_cast<uint64_t>(m_pairA[1]) << 32);
+}
+uint64_t CCharacter::GetPairB() const {
+    return m_pairB[0] | (static_cast<uint64_t>(m_pairB[1]) << 32);
+}
+CombatClient::ICombatant* CCharacter::GetCombatant() {
+    return this;
+}
+bool CCharacter::IsDefeatedMarkerAllowed() const {
+    return (m_flags & CHAR_FLAG_DEFEATED_MARKER) != 0;
+}
+
+bool CCharacter::CanCharmPet(const ICharacter* target) const {
+    // Pet charming needs the map type and the species' pet table, which
+    // the character module does not hold yet.
+    (void)target;
+    return false;
+}
+
+Agent::IAgent* CCharacter::GetAgent() const {
+    return m_agentRef.Get();
+}
+AgentId CCharacter::GetAgentId() const {
+    return m_agentId;
+}
+
+uint32_t CCharacter::GetAttitudeTowardAgent(Agent::IAgent* agent) const {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return 3;
+    if (IsControlled()) {
+        if (agent->GetCategory() != AGENT_CATEGORY_CHAR)
+            return 3;
+        const CCharacter* character = m_context->CharacterFind(agent->GetAgentId());
+        if (!character)
+            return 3;
+        return character->m_attitudeTowardControlled;
+    }
+    const CCharacter* controlled = m_context->GetControlledCharacter();
+    if (!controlled || controlled->GetAgent() != agent)
+        return 3;
+    return controlled->GetAttitudeTowardAgent(GetAgent());
+}
+
+uint32_t CCharacter::GetAgentStateGroup() const {
+    return m_agentStateGroup;
+}
+
+const wchar* CCharacter::GetTitle() const {
+    if (!m_title.empty() && m_title[0] > 256)
+        return m_title.c_str();
+    return nullptr;
+}
+
+const wchar* CCharacter::GetDecoratedName() const {
+    return GetName();
+}
+
+const wchar* CCharacter::GetName() const {
+    if (IsPlayer()) {
+        const CPlayer* player = GetPlayer();
+        return player ? player->GetName() : u"";
+    }
+    if (!m_customName.empty())
+        return m_customName.c_str();
+    if (!m_name.empty())
+        return m_name.c_str();
+    if (const Content::IContentDef* species = GetSpeciesDef())
+        return species->m_name.full;
+    return u"";
+}
+
+const uint32_t* CCharacter::GetCompositeData() const {
+    return m_compositeData;
+}
+
+uint32_t CCharacter::GetLevelDifference(Agent::IAgent* agent) const {
+    if (!agent || agent->GetCategory() != AGENT_CATEGORY_CHAR)
+        return 6;
+    const CCharacter* other = m_context->CharacterFind(agent->GetAgentId());
+    if (!other || !m_coreStats || !other->m_coreStats)
+        return 6;
+    return ConstCharLevelDifferenceKind(m_coreStats->GetLevel(), other->m_coreStats->GetLevel());
+}
+
+const Content::IContentDef* CCharacter::GetModelDef() const {
+    return m_modelDef;
+}
+
+uint32_t CCharacter::GetSpeciesValue() const {
+    return 0;
+}
+uint32_t CCharacter::GetUnsetValue() const {
+    return m_unsetValue;
+}
+uint32_t CCharacter::GetLifeState() const {
+    return m_lifeState;
+}
+ICharacter* CCharacter::GetOwner() const {
+    return m_ownerAgentId ? m_context->CharacterFind(m_ownerAgentId) : nullptr;
+}
+const void* CCharacter::GetKennelPet() const {
+    return m_kennel ? m_context->CharacterFind(m_kennel->GetPetAgent()) : nullptr;
+}
+CPlayer* CCharacter::GetPlayer() const {
+    const uint32_t playerId = GetPlayerId();
+    return playerId ? m_context->PlayerFind(playerId) : nullptr;
+}
+uint32_t CCharacter::GetPlayerId() const {
+    return IsPlayer() ? m_idWord - 0x30000000u : 0;
+}
+float CCharacter::GetScale() const {
+    return m_scale;
+}
+
+const Content::IContentDef* CCharacter::GetSpeciesDef() const {
+    if (IsPlayer()) {
+        const Content::NameKey name = {PLAYER_SPECIES, ContentHashName(PLAYER_SPECIES)};
+        return ContentContext()->FindByName(Content::CSpeciesDef::TYPE, name);
+    }
+    if (IsMonster())
+        return ContentContext()->FindByDataId(Content::CSpeciesDef::TYPE, m_idWord & 0x0FFFFFFFu);
+    return nullptr;
+}
+
+uint32_t CCharacter::SpeciesFlags() const {
+    const auto* species = Content::ContentDefCast<Content::CSpeciesDef>(GetSpeciesDef());
+    return species ? species->m_Flags : 0;
+}
+
+const Content::IContentDef* CCharacter::GetServerDef() const {
+    return m_serverDef;
+}
+uint32_t CCharacter::GetServerValue() const {
+    return m_serverValue;
+}
+
+uint32_t CCharacter::GetRelationToControlled() const {
+    const CCharacter* controlled = m_context->GetControlledCharacter();
+    if (!controlled)
+        return 6;
+    if (controlled == this)
+        return 0;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(GetAgent());
+    if (IsPlayer() && (attitude == 0 || attitude == 3)) {
+        const CPlayer* player = GetPlayer();
+        if (player) {
+            if (!CharHost()->IsDemo() && CharHost()->IsPlayerApart(player))
+                return 1;
+            return CharHost()->PartyRelation(player);
+        }
+    }
+    if (controlled->m_kennel && controlled->m_kennel->OwnsAgent(GetAgentId()))
+        return 3;
+    switch (attitude) {
+        case 0:
+            return 5;
+        case 1:
+            return 7;
+        case 2:
+            if (m_unsetValue == CHAR_UNSET_VALUE)
+                return 8 + ((SpeciesFlags() >> 19) & 1);
+            return 7;
+        default:
+            return 6;
+    }
+}
+
+uint32_t CCharacter::GetRelationOfAgent(Agent::IAgent* agent) const {
+    ASSERTMSG(agent, "agent");
+    if (!agent || m_context->GetControlledCharacter() != this)
+        return 6;
+    if (agent->GetCategory() == AGENT_CATEGORY_CHAR) {
+        const CCharacter* character = m_context->CharacterFind(agent->GetAgentId());
+        return character ? character->GetRelationToControlled() : 6;
+    }
+    return 6;
+}
+
+bool CCharacter::HasOwner() const {
+    return m_ownerAgentId != 0;
+}
+bool CCharacter::IsAlive() const {
+    return m_lifeState == CHAR_LIFE_ALIVE;
+}
+bool CCharacter::IsControlled() const {
+    return (m_flags & CHAR_FLAG_CONTROLLED) != 0;
+}
+bool CCharacter::IsDead() const {
+    return m_lifeState == CHAR_LIFE_DEAD;
+}
+bool CCharacter::IsDowned() const {
+    return m_lifeState == CHAR_LIFE_DOWNED;
+}
+bool CCharacter::IsFlag4() const {
+    return (m_flags & CHAR_FLAG_4) != 0;
+}
+bool CCharacter::IsFlag5() const {
+    return (m_flags & CHAR_FLAG_5) != 0;
+}
+bool CCharacter::IsFlag6() const {
+    return (m_flags & CHAR_FLAG_6) != 0;
+}
+uint32_t CCharacter::GetCombatValue12() const {
+    return 0;
+}
+bool CCharacter::IsFlag7() const {
+    return (m_flags & CHAR_FLAG_7) != 0;
+}
+bool CCharacter::IsFlag8() const {
+    return (m_flags & CHAR_FLAG_WALK) != 0;
+}
+bool CCharacter::IsInWater() const {
+    return m_agentStateGroup == 1 || m_agentStateGroup == 2;
+}
+bool CCharacter::IsFlag10() const {
+    return (m_flags & CHAR_FLAG_10) != 0;
+}
+bool CCharacter::IsSpeciesFlag12() const {
+    return !IsPlayer() && ((SpeciesFlags() >> 12) & 1);
+}
+bool CCharacter::IsMonster() const {
+    return (m_idWord >> 28) == CHAR_KIND_MONSTER;
+}
+bool CCharacter::IsFlag13Effective() const {
+    if (IsPlayer())
+        return false;
+    if ((SpeciesFlags() >> 9) & 1)
+        return true;
+    return (m_flags & CHAR_FLAG_13) != 0;
+}
+bool CCharacter::IsFlag14() const {
+    return (m_flags & CHAR_FLAG_14) != 0;
+}
+bool CCharacter::IsFlag15() const {
+    return (m_flags & CHAR_FLAG_15) != 0;
+}
+bool CCharacter::IsMonsterPlayerClone() const {
+    return (m_flags & CHAR_FLAG_PLAYER_CLONE) != 0;
+}
+bool CCharacter::IsFlag11() const {
+    return IsMonster() && (m_flags & CHAR_FLAG_11) != 0;
+}
+bool CCharacter::IsFlag17() const {
+    return (m_flags & CHAR_FLAG_17) != 0;
+}
+bool CCharacter::IsFlag12Effective() const {
+    return (m_flags & CHAR_FLAG_12) && !((SpeciesFlags() >> 13) & 1);
+}
+bool CCharacter::IsSpeciesFlag26() const {
+    return !IsPlayer() && ((SpeciesFlags() >> 26) & 1);
+}
+bool CCharacter::IsPlayer() const {
+    return (m_idWord >> 28) == CHAR_KIND_PLAYER;
+}
+bool CCharacter::IsJumpPreparing() const {
+    return (m_flags & CHAR_FLAG_JUMP_PREPARING) != 0;
+}
+bool CCharacter::HasRenownSubRegion() const {
+    return m_renownSubRegion != nullptr;
+}
+bool CCharacter::IsSwimmingSurface() const {
+    return m_agentStateGroup == 1;
+}
+
+//============================================================================
+// Requests
+//============================================================================
+
+void CCharacter::SendRequest25() {
+    if (IsDead())
+        return;
+    const MsgIdOnly msg = {MSG_SEND_REQUEST_25};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+}
+
+void CCharacter::SendRequest62() {
+    if (!IsControlled() || IsAlive())
+        return;
+    const MsgIdOnly msg = {MSG_SEND_REQUEST_62};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+}
+
+bool CCharacter::SendPointOfInterest(uint32_t pointOfInterestId) {
+    ASSERTMSG(pointOfInterestId, "pointOfInterestDataId != 0");
+    if (!pointOfInterestId)
+        return false;
+    const MsgPoi msg = {MSG_SEND_POINT_OF_INTEREST, pointOfInterestId};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    return true;
+}
+
+bool CCharacter::SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) {
+    ASSERTMSG(pingCount <= PINGS_MAX, "pingCount <= PINGS_MAX");
+    if (pingCount > PINGS_MAX || (pingCount && !pings))
+        return false;
+    uint8_t msg[3 + PINGS_MAX * sizeof(CharPing) + 4];
+    uint32_t at = 0;
+    const uint16_t id = MSG_SEND_PINGS;
+    memcpy(msg, &id, 2);
+    msg[2] = static_cast<uint8_t>(pingCount);
+    at = 3;
+    if (pingCount)
+        memcpy(msg + at, pings, pingCount * sizeof(CharPing));
+    at += pingCount * static_cast<uint32_t>(sizeof(CharPing));
+    memcpy(msg + at, &value, 4);
+    CharHost()->SendGameMessage(msg, at + 4);
+    return true;
+}
+
+bool CCharacter::SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points,
+                                uint32_t value) {
+    ASSERTMSG(strokeId <= 255, "strokeId <= 255");
+    ASSERTMSG(pointCount <= STROKE_POINTS_MAX, "strokePointCount <= STROKE_POINTS_MAX");
+    if (strokeId > 255 || pointCount > STROKE_POINTS_MAX || (pointCount && !points))
+        return false;
+    uint8_t msg[4 + STROKE_POINTS_MAX * sizeof(CharStrokePoint) + 4];
+    const uint16_t id = MSG_SEND_PING_STROKE;
+    memcpy(msg, &id, 2);
+    msg[2] = static_cast<uint8_t>(strokeId);
+    msg[3] = static_cast<uint8_t>(pointCount);
+    uint32_t at = 4;
+    if (pointCount)
+        memcpy(msg + at, points, pointCount * sizeof(CharStrokePoint));
+    at += pointCount * static_cast<uint32_t>(sizeof(CharStrokePoint));
+    memcpy(msg + at, &value, 4);
+    CharHost()->SendGameMessage(msg, at + 4);
+    return true;
+}
+
+bool CCharacter::MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) {
+    ASSERTMSG(deck, "deck != NULL");
+    if (!deck || !deck->GetId() || minipetSlot >= MINI_DECK_MAX_MINIPET_COUNT)
+        return false;
+    const MsgMiniDeckRemove msg = {MSG_SEND_MINI_DECK_REMOVE, deck->GetId(), static_cast<uint8_t>(minipetSlot)};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    return true;
+}
+
+bool CCharacter::MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) {
+    ASSERTMSG(deck, "deck != NULL");
+    ASSERTMSG(mini, "mini != NULL");
+    if (!deck || !mini || !deck->GetId() || !mini->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES ||
+        slotType > 255 || destSlot > 255)
+        return false;
+    const MsgMiniDeckAdd msg = {MSG_SEND_MINI_DECK_ADD, mini->GetId(), static_cast<uint8_t>(slotType), deck->GetId(),
+                                static_cast<uint8_t>(destSlot)};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    return true;
+}
+
+bool CCharacter::MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) {
+    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
+    if (!sourceDeck || !sourceDeck->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES || slotType > 255 ||
+        sourceSlot > 255 || destSlot > 255)
+        return false;
+    const MsgMiniDeckMove msg = {MSG_SEND_MINI_DECK_MOVE, sourceDeck->GetId(), static_cast<uint8_t>(slotType),
+                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(destSlot)};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    return true;
+}
+
+bool CCharacter::MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck,
+                              uint32_t targetSlot, uint32_t miniType) {
+    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
+    ASSERTMSG(targetDeck, "targetDeck != NULL");
+    if (!sourceDeck || !targetDeck || !sourceDeck->GetId() || !targetDeck->GetId() || miniType > 255 ||
+        sourceSlot > 255 || targetSlot > 255)
+        return false;
+    const MsgMiniDeckSwap msg = {MSG_SEND_MINI_DECK_SWAP,         sourceDeck->GetId(),
+                                 targetDeck->GetId(),             static_cast<uint8_t>(miniType),
+                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(targetSlot)};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    return true;
+}
+
+//============================================================================
+// Observers and plain notifiers
+//============================================================================
+
+void CCharacter::AddNotify(ICharacterNotify* notify) {
+    const bool present = m_notifyList.Find(notify).IsValid();
+    ASSERTMSG(!present, "!iterator.IsValid()");
+    if (!present)
+        m_notifyList.InsertAfter(notify, nullptr);
+}
+
+void CCharacter::RemoveNotify(ICharacterNotify* notify) {
+    const bool removed = m_notifyList.Remove(notify);
+    ASSERTMSG(removed, "iterator.IsValid()");
+}
+
+void CCharacter::NotifySkillTarget(AgentId agentId, uint32_t skillDataId) {
+    Notify(&ICharacterNotify::OnSkillTarget, FindSkill(skillDataId), FindAgent(agentId));
+}
+void CCharacter::Notify67(uint32_t first, uint32_t second) {
+    Notify(&ICharacterNotify::OnNotify67, first, second);
+}
+void CCharacter::Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) {
+    Notify(&ICharacterNotify::OnNotify95, first, second, amount, value);
+}
+void CCharacter::Notify96() {
+    Notify(&ICharacterNotify::OnNotify96);
+}
+void CCharacter::Notify73(uint32_t first, uint32_t second) {
+    Notify(&ICharacterNotify::OnNotify73, first, second);
+}
+
+void CCharacter::NotifyPairA(uint32_t first, uint32_t second) {
+    m_pairA[0] = first;
+    m_pairA[1] = second;
+    Notify(&ICharacterNotify::OnPairAChanged, first, second);
+}
+void CCharacter::NotifyPairB(uint32_t first, uint32_t second) {
+    m_pairB[0] = first;
+    m_pairB[1] = second;
+    Notify(&ICharacterNotify::OnPairBChanged, first, second);
+}
+bool CCharacter::NotifyAttitude(uint32_t attitude) {
+    if (attitude >= CHAR_ATTITUDES) {
+        LogPrintf(LOG_ERROR, u"CharClient: attitude %u of character %u is out of range.", attitude, GetAgentId());
+        return false;
+    }
+    m_attitudeTowardControlled = attitude;
+    Notify(&ICharacterNotify::OnAttitudeChanged, attitude);
+    return true;
+}
+void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
+    if (!value)
+        return;
+    m_flags |= CHAR_FLAG_DEFEATED_MARKER;
+    Notify(&ICharacterNotify::OnDefeatedMarkerAllowed);
+}
+void CCharacter::SetFlagBit(uint32_t bit, bool on) {
+    if (on)
+        m_flags |= bit;
+    else
+        m_flags &= ~bit;
+}
+void CCharacter::NotifyFlag4(uint32_t value) {
+    SetFlagBit(CHAR_FLAG_4, value != 0);
+    Notify(&ICharacterNotify::OnFlag4Changed, value);
+}
+void CCharacter::NotifyFlag5(uint32_t value) {
+    SetFlagBit(CHAR_FLAG_5, (value & 8) != 0);
+    Notify(&ICharacterNotify::OnFlag5Changed, value);
+}
+void CCharacter::NotifyFlag6(uint32_t value) {
+    SetFlagBit(CHAR_FLAG_6, value != 0);
+    Notify(&ICharacterNotify::OnFlag6Changed, value);
+}
+void CCharacter::NotifyFlag7(uint32_t value) {
+    if (value) {
+        m_flags |= CHAR_FLAG_7;
+        m_flags &= ~CHAR_FLAG_WALK;
+    } else {
+        m_flags &= ~CHAR_FLAG_7;
+    }
+    Notify(&ICharacterNotify::OnFlag7Changed, value);
+}
+void CCharacter::NotifyWalkMode(uint32_t value) {
+    if (value) {
+        m_flags |= CHAR_FLAG_WALK;
+        m_flags &= ~CHAR_FLAG_7;
+    } else {
+        m_flags &= ~CHAR_FLAG_WALK;
+    }
+    Notify(&ICharacterNotify::OnWalkModeChanged, value);
+}
+void CCharacter::NotifyConversationChoice(uint32_t choice) {
+    if (choice == 9)
+        return;
+    Notify(&ICharacterNotify::OnConversationChoice, choice);
+}
+bool CCharacter::NotifyCoreStatsReady() {
+    if (!m_coreStats)
+        return false;
+    Notify(&ICharacterNotify::OnCoreStatsReady);
+    return true;
+}
+bool CCharacter::NotifyInventoryReady() {
+    if (!m_inventory)
+        return false;
+    Notify(&ICharacterNotify::OnInventoryReady);
+    return true;
+}
+bool CCharacter::NotifyKennelReady() {
+    if (!m_kennel)
+        return false;
+    Notify(&ICharacterNotify::OnKennelReady);
+    return true;
+}
+bool CCharacter::NotifySkillbarReady() {
+    if (!m_skillbar)
+        return false;
+    Notify(&ICharacterNotify::OnSkillbarReady);
+    return true;
+}
+void CCharacter::NotifyMonsterPlayerClone() {
+    m_flags |= CHAR_FLAG_PLAYER_CLONE;
+    Notify(&ICharacterNotify::OnMonsterPlayerClone);
+}
+void CCharacter::NotifyScale(float scale) {
+    m_scale = scale;
+    Notify(&ICharacterNotify::OnScaleChanged, scale);
+}
+void CCharacter::NotifyServerDef(const Content::IContentDef* def, uint32_t value) {
+    const bool changed = def != m_serverDef;
+    m_serverDef = def;
+    m_serverValue = value;
+    if (changed)
+        Notify(&ICharacterNotify::OnServerDefChanged);
+    Notify(&ICharacterNotify::OnServerValueChanged);
+}
+void CCharacter::NotifyControlledAgentEvent(Agent::IAgent* controlledAgent, uint32_t value) {
+    Notify(&ICharacterNotify::OnControlledAgentEvent, controlledAgent, value);
+}
+
+bool CCharacter::NotifyKennelPet(Agent::IAgent* pet) {
+    if (!m_kennel)
+        return false;
+    Notify(&ICharacterNotify::OnKennelPetChanged, pet);
+    return true;
+}
+
+bool CCharacter::SetCompositeData(const uint32_t* values) {
+    if (IsFinalized()) {
+        LogPrintf(LOG_ERROR, u"CharClient: composite data for finalized character %u.", GetAgentId());
+        return false;
+    }
+    if (!m_compositeData)
+        m_compositeData = new uint32_t[6];
+    memcpy(m_compositeData, values, 6 * sizeof(uint32_t));
+    return true;
+}
+
+void CCharacter::SetTitle(const wchar* title) {
+    m_title = title ? title : u"";
+}
+
+bool CCharacter::SetNameText(const wchar* name) {
+    if (!IsMonster()) {
+        LogPrintf(LOG_ERROR, u"CharClient: a name text for character %u, which is no monster.", GetAgentId());
+        return false;
+    }
+    m_name = name ? name : u"";
+    Notify(&ICharacterNotify::OnNameChanged);
+    return true;
+}
+
+bool CCharacter::SetCustomName(const wchar* name) {
+    if (!IsMonster()) {
+        LogPrintf(LOG_ERROR, u"CharClient: a custom name for character %u, which is no monster.", GetAgentId());
+        return false;
+    }
+    m_customName = name ? name : u"";
+    Notify(&ICharacterNotify::OnNameChanged);
+    return true;
+}
+
+bool CCharacter::SetRenownSubRegion(const Content::IContentDef* subRegion) {
+    if (!subRegion) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u names no renown sub-region.", GetAgentId());
+        return false;
+    }
+    m_renownSubRegion = subRegion;
+    return true;
+}
+
+bool CCharacter::SetSkillChallengeBitIndex(uint32_t index) {
+    if (index == CHAR_INDEX_NONE) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u names no skill challenge bit.", GetAgentId());
+        return false;
+    }
+    m_skillChallengeBitIndex = index;
+    return true;
+}
+
+//============================================================================
+// Markers and the timed entry
+//============================================================================
+
+void CCharacter::UpdateMarker() {
+    uint32_t kind = CHAR_MARKER_NONE;
+    if (IsFinalized() && !IsAlive() && (m_flags & CHAR_FLAG_DEFEATED_MARKER)) {
+        const uint32_t relation = GetRelationToControlled();
+        if (relation != 0 && relation < 7) {
+            kind = IsPlayer() ? (IsDead() ? 4 : 3) : 1;
+        } else if (IsPlayer() && IsDowned()) {
+            kind = 2;
+        }
+    }
+    if (kind == m_markerKind)
+        return;
+    ICharHost* host = CharHost();
+    if (m_markerKind != CHAR_MARKER_NONE && host->HasMarker(GetAgentId(), m_markerKind))
+        host->RemoveMarker(GetAgentId(), m_markerKind);
+    if (kind != CHAR_MARKER_NONE && !host->HasMarker(GetAgentId(), kind))
+        host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
+    m_markerKind = kind;
+}
+
+void CCharacter::ShowAttentionMarker() {
+    ICharHost* host = CharHost();
+    if (!host->HasMarker(GetAgentId(), CHAR_MARKER_ATTENTION))
+        host->AddMarker(GetAgentId(), CHAR_MARKER_ATTENTION, 0);
+    if (AgentWorldGet())
+        Schedule(0, CHAR_ATTENTION_MS, nullptr);
+}
+
+void CCharacter::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0)
+        return;
+    ICharHost* host = CharHost();
+    if (host->HasMarker(GetAgentId(), CHAR_MARKER_ATTENTION))
+        host->RemoveMarker(GetAgentId(), CHAR_MARKER_ATTENTION);
+}
+
+void CCharacter::OnControlledPlayerChanged(CPlayer* previous) {
+    (void)previous;
+    RegisterSkillMgr();
+    RegisterTaskMgr();
+    UpdateRenownMarker();
+    UpdateSkillChallengeMarker();
+}
+
+// The character stays the context's observer while it follows a player's
+// manager, so that a change of the controlled player, also from one player
+// directly to another, moves its registration.
+void CCharacter::RegisterTaskMgr() {
+    if (!m_renownSubRegion)
+        return;
+    if (!(m_flags & CHAR_FLAG_WAITING_FOR_PLAYER)) {
+        m_context->AddNotify(this);
+        m_flags |= CHAR_FLAG_WAITING_FOR_PLAYER;
+    }
+    CPlayer* player = m_context->GetControlledPlayer();
+    if ((m_flags & FLAG_TASK_MGR_HAS_REGISTERED) && m_taskPlayer == player)
+        return;
+    UnregisterTaskMgr();
+    if (!player)
+        return;
+    m_flags |= FLAG_TASK_MGR_HAS_REGISTERED;
+    m_taskPlayer = player;
+    player->GetTaskMgr()->AddNotify(this);
+}
+
+void CCharacter::RegisterSkillMgr() {
+    if (m_skillChallengeBitIndex == CHAR_INDEX_NONE)
+        return;
+    if (!(m_flags & CHAR_FLAG_WAITING_FOR_PLAYER)) {
+        m_context->AddNotify(this);
+        m_flags |= CHAR_FLAG_WAITING_FOR_PLAYER;
+    }
+    CPlayer* player = m_context->GetControlledPlayer();
+    if ((m_flags & FLAG_SKILL_MGR_HAS_REGISTERED) && m_skillPlayer == player)
+        return;
+    UnregisterSkillMgr();
+    if (!player)
+        return;
+    m_flags |= FLAG_SKILL_MGR_HAS_REGISTERED;
+    m_skillPlayer = player;
+    player->GetSkillMgr()->AddNotify(this);
+}
+
+void CCharacter::UnregisterTaskMgr() {
+    if (m_taskPlayer)
+        m_taskPlayer->GetTaskMgr()->RemoveNotify(this);
+    m_taskPlayer = nullptr;
+    m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::UnregisterSkillMgr() {
+    if (m_skillPlayer)
+        m_skillPlayer->GetSkillMgr()->RemoveNotify(this);
+    m_skillPlayer = nullptr;
+    m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::OnTaskMgrGone() {
+    // The manager goes with its player: nothing to remove from.
+    m_taskPlayer = nullptr;
+    m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::OnSkillMgrGone() {
+    m_skillPlayer = nullptr;
+    m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
+}
+
+void CCharacter::UpdateRenownMarker() {
+    CPlayer* player = m_context->GetControlledPlayer();
+    if (!m_renownSubRegion || !player)
+        return;
+    const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
+    const uint32_t taskId = subRegion ? subRegion->GetDataId() : 0;
+    ICharHost* host = CharHost();
+    const bool done = player->GetTaskMgr()->IsTaskComplete(taskId);
+    const uint32_t kind = done ? CHAR_MARKER_RENOWN_DONE : CHAR_MARKER_RENOWN_OPEN;
+    const uint32_t other = done ? CHAR_MARKER_RENOWN_OPEN : CHAR_MARKER_RENOWN_DONE;
+    if (host->HasMarker(GetAgentId(), other))
+        host->RemoveMarker(GetAgentId(), other);
+    if (!host->HasMarker(GetAgentId(), kind))
+        host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
+}
+
+void CCharacter::OnTaskCompleted(uint32_t taskId) {
+    const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
+    if (!subRegion || subRegion->GetDataId() != taskId)
+        return;
+    ICharHost* host = CharHost();
+    host->RemoveMarker(GetAgentId(), CHAR_MARKER_RENOWN_OPEN);
+    if (!host->HasMarker(GetAgentId(), CHAR_MARKER_RENOWN_DONE))
+        host->AddMarker(GetAgentId(), CHAR_MARKER_RENOWN_DONE, IsFlag15() ? 1 : 0);
+}
+
+void CCharacter::UpdateSkillChallengeMarker() {
+    CPlayer* player = m_context->GetControlledPlayer();
+    if (m_skillChallengeBitIndex == CHAR_INDEX_NONE || !player)
+        return;
+    const bool set = player->GetSkillMgr()->IsChallengeBitSet(m_skillChallengeBitIndex);
+    const uint32_t kind = set ? CHAR_MARKER_CHALLENGE_DONE : CHAR_MARKER_CHALLENGE_OPEN;
+    const uint32_t other = set ? CHAR_MARKER_CHALLENGE_OPEN : CHAR_MARKER_CHALLENGE_DONE;
+    ICharHost* host = CharHost();
+    if (host->HasMarker(GetAgentId(), other))
+        host->RemoveMarker(GetAgentId(), other);
+    if (!host->HasMarker(GetAgentId(), kind))
+        host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
+}
+
+//============================================================================
+// ICombatant
+//============================================================================
+
+uint32_t CCharacter::GetAttribute2() const {
+    return m_coreStats ? m_coreStats->GetAttribute(2) : 0;
+}
+uint32_t CCharacter::GetAttribute2Capped() const {
+    const uint32_t value = GetAttribute2();
+    const uint32_t level = GetLevel();
+    const uint32_t cap =
+        IsPlayer() ? ConstCharGetPlayerAttributeBase(level, 2) : ConstCharGetMonsterAttribute(level, 2);
+    return value < cap ? value : cap;
+}
+uint32_t CCharacter::GetAttribute1() const {
+    return m_coreStats ? m_coreStats->GetAttribute(1) : 0;
+}
+uint32_t CCharacter::GetAttribute7() const {
+    return m_coreStats ? m_coreStats->GetAttribute(7) : 0;
+}
+uint32_t CCharacter::GetCriticalDefense() const {
+    return static_cast<uint32_t>(ConstTableGetCriticalDefense(GetLevel()));
+}
+uint32_t CCharacter::GetAttribute6() const {
+    return m_coreStats ? m_coreStats->GetAttribute(6) : 0;
+}
+void CCharacter::AddNotify(CombatClient::ICombatantNotify* notify) {
+    const bool present = m_combatantNotifyList.Find(notify).IsValid();
+    ASSERTMSG(!present, "added");
+    if (!present)
+        m_combatantNotifyList.InsertAfter(notify, nullptr);
+}
+void CCharacter::RemoveNotify(CombatClient::ICombatantNotify* notify) {
+    const bool removed = m_combatantNotifyList.Remove(notify);
+    ASSERTMSG(removed, "removed");
+}
+void CCharacter::NotifyValue(uint32_t value) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue,
+                                  static_cast<CombatClient::ICombatant*>(this), value);
+}
+void CCharacter::NotifyBuffApplied(uint32_t value, const void* buff) {
+    (void)value;
+    m_context->GetCombatLog()->Line(u"[Source Agent Not Known]", u" applies ", u"[Skill Not Known]", u" to ",
+                                    LogName());
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffApplied,
+                                  static_cast<CombatClient::ICombatant*>(this), buff);
+}
+void CCharacter::NotifyBuffRemoved(uint32_t value, const void* buff) {
+    (void)value;
+    m_context->GetCombatLog()->Line(u"[Skill Not Known]", u" has expired on ", LogName());
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffRemoved,
+                                  static_cast<CombatClient::ICombatant*>(this), buff);
+}
+void CCharacter::NotifyValue3(uint32_t value) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue3,
+                                  static_cast<CombatClient::ICombatant*>(this), value);
+}
+void CCharacter::NotifyValue4(uint32_t value) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue4,
+                                  static_cast<CombatClient::ICombatant*>(this), value);
+}
+
+//============================================================================
+// Agent events
+//============================================================================
+
+const wchar* CCharacter::LogName() const {
+    return GetName();
+}
+
+Agent::IAgent* CCharacter::FindAgent(uint32_t agentId) const {
+    return AgentContextGet() ? AgentGet(agentId) : nullptr;
+}
+
+const Content::IContentDef* CCharacter::FindSkill(uint32_t skillId) const {
+    return skillId ? ContentContext()->FindByDataId(Content::CSkillDef::TYPE, skillId) : nullptr;
+}
+
+void CCharacter::OnAgentDestroy() {
+    CharHost()->RemoveAgentMarkers(GetAgentId());
+    m_context->CharacterDestroy(this);
+}
+
+void CCharacter::OnAgentEvent21(const void* record, uint32_t value) {
+    Notify(&ICharacterNotify::OnAgentEvent21, record, value);
+    if (IsControlled() && value == 0 && !record && IsJumpPreparing() && m_orders.IsJumpTimerPending()) {
+        m_orders.CancelJumpTimer();
+        m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
+        Notify(&ICharacterNotify::OnJumpPrepareCancel);
+    }
+}
+
+void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
+    if (ignored || !record)
+        return;
+    Notify(&ICharacterNotify::OnFall, static_cast<const void*>(record));
+    if (!IsControlled())
+        return;
+    const float threshold = ContentVariantGetFloat(CfgTableGetValue(CHAR_CONFIG_LANDING_THRESHOLD, CONTENT_VALUE_FLOAT));
+    if (record->values[1] >= threshold && record->values[3] < threshold) {
+        m_orders.StartLanding();
+        Notify(&ICharacterNotify::OnLandSplat);
+    }
+}
+
+bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
+    uint32_t group = 0;
+    if (!record || !CharAgentStateGroup(record->state, m_agentStateGroup, &group)) {
+        LogPrintf(LOG_ERROR, u"CharClient: agent %u reports movement state %u.", GetAgentId(),
+                  record ? record->state : 0u);
+        return false;
+    }
+    if (group != m_agentStateGroup) {
+        const uint32_t previous = m_agentStateGroup;
+        m_agentStateGroup = group;
+        if (m_skillbar)
+            m_skillbar->OnAgentStateGroup(previous);
+        Notify(&ICharacterNotify::OnAgentStateGroupChanged, previous);
+    }
+    Notify(&ICharacterNotify::OnAgentStateTransition, static_cast<const void*>(record));
+    return true;
+}
+
+void CCharacter::OnFacingChanged(const Vec3& facing) {
+    Notify(&ICharacterNotify::OnFacingChanged, facing);
+}
+
+void CCharacter::OnFacingSet(const Vec3& facing) {
+    if (IsControlled())
+        CharHost()->SetCameraHeading(std::atan2(facing.y, facing.x));
+    Notify(&ICharacterNotify::OnFacingSet, facing);
+}
+
+void CCharacter::OnAgentAboutToCrash() {
+    const Content::IContentDef* species = GetSpeciesDef();
+    Point3f position{}, fast{};
+    if (Agent::IAgent* agent = GetAgent()) {
+        agent->GetPosition(&position);
+        agent->GetInterpolatedPosition(&fast);
+    }
+    wchar line[512];
+    StrPrintf(line, 512, u"OnAgentAboutToCrash: m_speciesDef=\"%s\" Position=\"%g %g %g\" PositionFast=\"%g %g %g\"",
+              species ? species->m_name.full : u"(null)", static_cast<double>(position.x),
+              static_cast<double>(position.y), static_cast<double>(position.z), static_cast<double>(fast.x),
+              static_cast<double>(fast.y), static_cast<double>(fast.z));
+    CharHost()->AnnotateCrash(line);
+}
+
+//============================================================================
+// Signals
+//============================================================================
+
+void CCharacter::OnSignal(uint32_t flags, const AgentBehavior* behavior) {
+    if (!behavior)
+        return;
+    DispatchSignal(flags, AgentBehaviorGetData(behavior), behavior->byteCount);
+}
+
+void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes) {
+    if (flags & 0x80000000u)
+        return;
+    if (!data || bytes < 1) {
+        LogPrintf(LOG_ERROR, u"CharClient: an empty signal for character %u.", GetAgentId());
+        return;
+    }
+    const uint32_t type = data[0];
+    if (type >= 24 || SIGNAL_SIZES[type] == SIGNAL_IGNORED)
+        return;
+    if (SIGNAL_SIZES[type] != SIGNAL_ANY && bytes != SIGNAL_SIZES[type]) {
+        LogPrintf(LOG_ERROR, u"CharClient: signal %u for character %u has %u bytes, not %u.", type, GetAgentId(),
+                  bytes, SIGNAL_SIZES[type]);
+        return;
+    }
+    CContext* context = m_context;
+    CCombatLog* log = context->GetCombatLog();
+    switch (type) {
+        case 0:
+        case 6:
+        case 13: {
+            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
+            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
+            const wchar* sourceName = sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]";
+            const wchar* skillName = skill ? skill->m_name.full : u"[Skill Not Known]";
+            if (type == 0) {
+                log->Line(LogName(), u" blocks ", sourceName, u" ", skillName);
+                Notify(&ICharacterNotify::OnBlock, skill, source);
+            } else if (type == 6) {
+                log->Line(LogName(), u" evades ", sourceName, u" ", skillName);
+                Notify(&ICharacterNotify::OnEvadeSkill, skill, source);
+            } else {
+                log->Line(sourceName, u" misses ", LogName(), u" with ", skillName);
+                Notify(&ICharacterNotify::OnMiss, skill, source);
+            }
+            break;
+        }
+        case 1: {
+            const uint32_t b = data[1];
+            NotifyFlag5(((b & 1) << 3) | ((b >> 1) & 1) | (b & 4));
+            break;
+        }
+        case 2:
+            Damage(data, bytes, 1);
+            break;
+        case 3:
+            Damage(data, bytes, CHAR_DAMAGE_PAIRS_MAX);
+            break;
+        case 4:
+            Death(data);
+            break;
+        case 5:
+            Downed(data);
+            break;
+        case 7:
+            Notify(&ICharacterNotify::OnSignal7);
+            break;
+        case 8: {
+            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
+            log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
+            Notify(&ICharacterNotify::OnInvulnerable, skill, source);
+            break;
+        }
+        case 9:
+            NotifyFlag7(data[1]);
+            break;
+        case 10:
+        case 11:
+        case 12:
+            if (IsControlled())
+                break;
+            if (type == 11) {
+                m_flags |= CHAR_FLAG_JUMP_PREPARING;
+                Notify(&ICharacterNotify::OnJumpPrepareBegin);
+            } else {
+                m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
+                if (type == 10)
+                    Notify(&ICharacterNotify::OnJumpPrepareCancel);
+                else
+                    Notify(&ICharacterNotify::OnJump);
+            }
+            break;
+        case 14:
+            if (Agent::IAgent* agent = FindAgent(ReadU32(data + 1)))
+                Notify(&ICharacterNotify::OnSignal14, FindSkill(ReadU32(data + 5)), agent);
+            break;
+        case 15:
+        case 16:
+        case 18:
+            // The order manager's: it has no skill orders yet.
+            break;
+        case 17:
+            Notify(&ICharacterNotify::OnSignal17);
+            break;
+        case 19: {
+            const uint32_t resistance = data[5];
+            if (resistance >= CHAR_RESISTANCES) {
+                LogPrintf(LOG_ERROR, u"CharClient: resistance %u for character %u is out of range.", resistance,
+                          GetAgentId());
+                break;
+            }
+            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
+            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
+            log->Line(LogName(), u" resists ", u"", u" from ",
+                      sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
+            Notify(&ICharacterNotify::OnResist, resistance, source);
+            break;
+        }
+        case 20:
+            Revive(data);
+            break;
+        case 21:
+            NotifyScale(ReadF32(data + 1));
+            break;
+        case 23:
+            NotifyWalkMode(data[1]);
+            break;
+        default:
+            break;
+    }
+}
+
+void CCharacter::Death(const uint8_t* data) {
+    if (IsDead())
+        return;
+    const uint32_t previous = m_lifeState;
+    m_lifeState = CHAR_LIFE_DEAD;
+    m_orders.DropAndEndOrders();
+    m_context->NotifyCharacterDeath(this);
+    const CharLifeRecord record = {previous, data[2], data[1], FindSkill(ReadU32(data + 3)),
+                                   FindAgent(ReadU32(data + 7))};
+    Notify(&ICharacterNotify::OnDeath, &record);
+    UpdateMarker();
+}
+
+void CCharacter::Downed(const uint8_t* data) {
+    if (IsDowned())
+        return;
+    const uint32_t previous = m_lifeState;
+    m_lifeState = CHAR_LIFE_DOWNED;
+    m_orders.DropAndEndOrders();
+    if (m_skillbar)
+        m_skillbar->Refresh();
+    const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(ReadU32(data + 3)),
+                                   FindAgent(ReadU32(data + 7))};
+    Notify(&ICharacterNotify::OnDowned, &record);
+    UpdateMarker();
+}
+
+void CCharacter::Revive(const uint8_t* data) {
+    if (IsAlive())
+        return;
+    const uint32_t previous = m_lifeState;
+    m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
+    m_lifeState = CHAR_LIFE_ALIVE;
+    if (m_skillbar)
+        m_skillbar->Refresh();
+    Notify(&ICharacterNotify::OnRevive, previous, static_cast<uint32_t>(data[1]));
+    UpdateMarker();
+}
+
+void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) {
+    const uint32_t syncId = ReadU16(data + 9);
+    Agent::IAgent* source = FindAgent(ReadU32(data + 1));
+    const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
+    const uint32_t amount = ReadU32(data + 11);
+    CCharacter* sourceChar = source ? m_context->CharacterFindByAgentAny(source) : nullptr;
+    wchar amountText[16];
+    StrPrintf(amountText, 16, u"%u", amount);
+    const wchar* result = data[15] == 1 ? u" CRITICAL!" : data[15] == 2 ? u" FUMBLE!" : nullptr;
+    m_context->GetCombatLog()->Line(sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]", u" hits ",
+                                    LogName(), u" for ", amountText, u" damage using ",
+                                    skill ? skill->m_name.full : u"[Skill Not Known]", result);
+    ISyncProvider* provider = m_context->GetSyncProvider();
+    if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
+        provider->IsSyncPending(sourceChar, skill, syncId)) {
+        CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
+        CSyncEventDamage** tail = &sourceChar->m_syncEvents;
+        while (*tail)
+            tail = &(*tail)->next;
+        *tail = event;
+        return;
+    }
+    ApplyDamage(this, data, maxPairs, source);
+}
+
+void CCharacter::ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source) {
+    CCharacter* targetChar = static_cast<CCharacter*>(target);
+    CharDamage damage{};
+    damage.amount = static_cast<float>(ReadU32(payload + 11));
+    damage.skill = FindSkill(ReadU32(payload + 5));
+    const uint32_t syncId = ReadU16(payload + 9);
+    damage.syncId = syncId == CHAR_SYNC_NONE ? -1 : static_cast<int32_t>(syncId);
+    damage.source = source;
+    damage.bytes[0] = payload[16];
+    damage.bytes[1] = payload[15];
+    damage.bytes[2] = payload[17];
+    for (uint32_t i = 0; i < maxPairs; ++i) {
+        const uint8_t* pair = payload + 18 + i * 8;
+        const uint32_t defId = ReadU32(pair);
+        if (!defId)
+            break;
+        damage.pairs[damage.pairCount++] = {ContentContext()->FindByUidAnyType(defId), ReadF32(pair + 4)};
+    }
+    targetChar->Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
+}
+
+void CCharacter::SyncEventTrigger(uint32_t syncId) {
+    CSyncEventDamage** link = &m_syncEvents;
+    while (CSyncEventDamage* event = *link) {
+        if (event->GetSyncId() != syncId) {
+            link = &event->next;
+            continue;
+        }
+        *link = event->next;
+        if (!event->applied) {
+            event->applied = true;
+            if (Agent::IAgent* targetAgent = event->target.Get()) {
+                CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
+                if (target && target->IsFinalized())
+                    ApplyDamage(target, event->payload, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
+            }
+        }
+        delete event;
+    }
+}
+
+}  // namespace CharClient

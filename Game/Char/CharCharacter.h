@@ -1,0 +1,367 @@
+#pragma once
+// The client character: one character agent of the agent world as the
+// client knows it, its components, its observers and its reactions to the
+// agent world's events and signals.
+
+#include "Core/Basics/Types.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentTimer.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharCombatant.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharNotify.h"
+#include "Services/TagList/TagList.h"
+
+#include <string>
+
+namespace CharClient {
+
+constexpr uint32_t CHAR_KIND_MONSTER = 2;
+constexpr uint32_t CHAR_KIND_PLAYER = 3;
+constexpr uint32_t CHAR_ATTITUDES = 4;
+constexpr uint32_t CHAR_UNSET_VALUE = 0x80000000u;
+constexpr uint32_t CHAR_INDEX_NONE = 0xFFFFFFFFu;
+constexpr uint32_t CHAR_MARKER_NONE = 18;
+constexpr uint32_t CHAR_MARKER_ATTENTION = 0;
+constexpr uint32_t CHAR_ATTENTION_MS = 3000;
+constexpr uint32_t CHAR_RESISTANCES = 8;
+constexpr uint32_t CHAR_SYNC_NONE = 0xFFFF;
+constexpr uint32_t PINGS_MAX = 10;
+constexpr uint32_t STROKE_POINTS_MAX = 64;
+constexpr uint32_t MINI_DECK_MAX_MINIPET_COUNT = 15;
+constexpr uint32_t MINIPET_BATTLE_MINI_TYPES = 2;
+
+// Flag word bits.
+constexpr uint32_t CHAR_FLAG_DEFEATED_MARKER = 1u << 0;
+constexpr uint32_t CHAR_FLAG_WAITING_FOR_PLAYER = 1u << 1;
+constexpr uint32_t CHAR_FLAG_CONTROLLED = 1u << 2;
+constexpr uint32_t FLAG_CREATE_FINALIZED = 1u << 3;
+constexpr uint32_t CHAR_FLAG_4 = 1u << 4;
+constexpr uint32_t CHAR_FLAG_5 = 1u << 5;
+constexpr uint32_t CHAR_FLAG_6 = 1u << 6;
+constexpr uint32_t CHAR_FLAG_7 = 1u << 7;
+constexpr uint32_t CHAR_FLAG_WALK = 1u << 8;
+constexpr uint32_t CHAR_FLAG_JUMP_PREPARING = 1u << 9;
+constexpr uint32_t CHAR_FLAG_10 = 1u << 10;
+constexpr uint32_t CHAR_FLAG_11 = 1u << 11;
+constexpr uint32_t CHAR_FLAG_12 = 1u << 12;
+constexpr uint32_t CHAR_FLAG_13 = 1u << 13;
+constexpr uint32_t CHAR_FLAG_14 = 1u << 14;
+constexpr uint32_t CHAR_FLAG_15 = 1u << 15;
+constexpr uint32_t CHAR_FLAG_PLAYER_CLONE = 1u << 16;
+constexpr uint32_t CHAR_FLAG_17 = 1u << 17;
+constexpr uint32_t FLAG_TASK_MGR_HAS_REGISTERED = 1u << 18;
+constexpr uint32_t FLAG_SKILL_MGR_HAS_REGISTERED = 1u << 19;
+constexpr uint32_t CHAR_MARKER_RENOWN_OPEN = 10;
+constexpr uint32_t CHAR_MARKER_RENOWN_DONE = 12;
+constexpr uint32_t CHAR_MARKER_CHALLENGE_OPEN = 14;
+constexpr uint32_t CHAR_MARKER_CHALLENGE_DONE = 16;
+
+// A movement-state record of the agent world: the state in its third word.
+struct CharAgentStateRecord {
+    uint32_t word0;
+    uint32_t word1;
+    uint32_t state;
+};
+
+// A fall record: the second and fourth values are tested against the
+// landing threshold.
+struct CharFallRecord {
+    float values[4];
+};
+
+// The agent state group of a movement state: 0..2 on land, 5..6 at the
+// surface, 7..8 under water, 3..4 keep the previous group. False for a
+// state outside 0..8.
+bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group);
+
+// One damage report that waits for its source's hit moment.
+class CSyncEventDamage {
+public:
+    CSyncEventDamage(const uint8_t* payload, uint32_t bytes, Agent::IAgent* target);
+    uint32_t GetSyncId() const { return m_syncId; }
+
+    uint8_t payload[58];
+    uint32_t m_syncId;
+    TRef<Agent::IAgent> target;
+    bool applied = false;
+    CSyncEventDamage* next = nullptr;
+};
+
+class CCharacter final : public ICharacter,
+                         public IContextNotify,
+                         public ITaskMgrNotify,
+                         public ISkillMgrNotify,
+                         public CombatClient::ICombatant,
+                         public Agent::IAgentNotify,
+                         public Agent::CAgentTimerQueue {
+public:
+    CCharacter(CContext* context, Agent::IAgent* agent);
+    ~CCharacter() override;
+    CCharacter(const CCharacter&) = delete;
+    CCharacter& operator=(const CCharacter&) = delete;
+
+    // ICharacter
+    const CCoreStats* GetCoreStats() const override;
+    CCoreStats* GetCoreStats() override;
+    const CDeathPenalty* GetDeathPenalty() const override;
+    CDeathPenalty* GetDeathPenalty() override;
+    const CEndurance* GetEndurance() const override;
+    CEndurance* GetEndurance() override;
+    const CHealth* GetHealth() const override;
+    CHealth* GetHealth() override;
+    const CInventory* GetInventory() const override;
+    CInventory* GetInventory() override;
+    const CKennel* GetKennel() const override;
+    CKennel* GetKennel() override;
+    const COrderMgr* GetOrderMgr() const override;
+    COrderMgr* GetOrderMgr() override;
+    const CProfession* GetProfession() const override;
+    CProfession* GetProfession() override;
+    const CSkillbar* GetSkillbar() const override;
+    CSkillbar* GetSkillbar() override;
+    const CTransformationMgr* GetTransformationMgr() const override;
+    CTransformationMgr* GetTransformationMgr() override;
+    uint64_t GetPairA() const override;
+    uint64_t GetPairB() const override;
+    CombatClient::ICombatant* GetCombatant() override;
+    bool IsDefeatedMarkerAllowed() const override;
+    bool CanCharmPet(const ICharacter* target) const override;
+    Agent::IAgent* GetAgent() const override;
+    AgentId GetAgentId() const override;
+    uint32_t GetAttitudeTowardAgent(Agent::IAgent* agent) const override;
+    uint32_t GetAgentStateGroup() const override;
+    const wchar* GetTitle() const override;
+    const wchar* GetDecoratedName() const override;
+    const wchar* GetName() const override;
+    const uint32_t* GetCompositeData() const override;
+    uint32_t GetLevelDifference(Agent::IAgent* agent) const override;
+    const Content::IContentDef* GetModelDef() const override;
+    uint32_t GetSpeciesValue() const override;
+    uint32_t GetUnsetValue() const override;
+    uint32_t GetLifeState() const override;
+    ICharacter* GetOwner() const override;
+    const void* GetKennelPet() const override;
+    CPlayer* GetPlayer() const override;
+    uint32_t GetPlayerId() const override;
+    float GetScale() const override;
+    const Content::IContentDef* GetSpeciesDef() const override;
+    const Content::IContentDef* GetServerDef() const override;
+    uint32_t GetServerValue() const override;
+    uint32_t GetRelationToControlled() const override;
+    uint32_t GetRelationOfAgent(Agent::IAgent* agent) const override;
+    bool HasOwner() const override;
+    bool IsAlive() const override;
+    bool IsControlled() const override;
+    bool IsDead() const override;
+    bool IsDowned() const override;
+    bool IsFlag4() const override;
+    bool IsFlag5() const override;
+    bool IsFlag6() const override;
+    uint32_t GetCombatValue12() const override;
+    bool IsFlag7() const override;
+    bool IsFlag8() const override;
+    bool IsInWater() const override;
+    bool IsFlag10() const override;
+    bool IsSpeciesFlag12() const override;
+    bool IsMonster() const override;
+    bool IsFlag13Effective() const override;
+    bool IsFlag14() const override;
+    bool IsFlag15() const override;
+    bool IsMonsterPlayerClone() const override;
+    bool IsFlag11() const override;
+    bool IsFlag17() const override;
+    bool IsFlag12Effective() const override;
+    bool IsSpeciesFlag26() const override;
+    bool IsPlayer() const override;
+    bool IsJumpPreparing() const override;
+    bool HasRenownSubRegion() const override;
+    bool IsSwimmingSurface() const override;
+    void SendRequest25() override;
+    bool MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) override;
+    bool MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) override;
+    bool MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) override;
+    bool MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck, uint32_t targetSlot, uint32_t miniType) override;
+    bool SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) override;
+    bool SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points, uint32_t value) override;
+    void AddNotify(ICharacterNotify* notify) override;
+    void RemoveNotify(ICharacterNotify* notify) override;
+    void NotifySkillTarget(AgentId agentId, uint32_t skillDataId) override;
+    void Notify67(uint32_t first, uint32_t second) override;
+    void SendRequest62() override;
+    void Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) override;
+    void Notify96() override;
+    void Notify73(uint32_t first, uint32_t second) override;
+    bool SendPointOfInterest(uint32_t pointOfInterestId) override;
+    void SyncEventTrigger(uint32_t syncId) override;
+
+    uint32_t GetIdWord() const { return m_idWord; }
+    bool IsFinalized() const { return (m_flags & FLAG_CREATE_FINALIZED) != 0; }
+    uint32_t GetFlags() const { return m_flags; }
+    uint32_t GetMarkerKind() const { return m_markerKind; }
+    uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
+    uint32_t SyncEventCount() const;
+
+    // Completes the character (false, logged, when it may not be).
+    bool Finalize();
+    void SetControlled(uint32_t flag);
+
+    // Components; creators refuse (false) a component that is there, and
+    // destroyers one that is not.
+    bool CreateCoreStats();
+    bool DestroyCoreStats();
+    bool CreateEndurance(uint32_t a, uint32_t b, uint32_t c);
+    bool DestroyEndurance();
+    bool CreateHealth(float a, float b, float c);
+    bool DestroyHealth();
+    bool CreateInventory();
+    bool DestroyInventory();
+    bool CreateKennel(uint32_t a, uint32_t b);
+    bool DestroyKennel();
+    bool CreateSkillbar();
+    bool DestroySkillbar();
+    bool CreateProfession(CProfession* profession);
+    bool DestroyProfession();
+
+    // Setters and notifiers of the server's character messages.
+    void NotifyPairA(uint32_t first, uint32_t second);
+    void NotifyPairB(uint32_t first, uint32_t second);
+    bool NotifyAttitude(uint32_t attitude);
+    void NotifyDefeatedMarkerAllowed(uint32_t value);
+    void NotifyFlag4(uint32_t value);
+    void NotifyFlag5(uint32_t value);
+    void NotifyFlag6(uint32_t value);
+    void NotifyFlag7(uint32_t value);
+    void NotifyWalkMode(uint32_t value);
+    void NotifyConversationChoice(uint32_t choice);
+    bool NotifyCoreStatsReady();
+    bool NotifyInventoryReady();
+    bool NotifyKennelReady();
+    bool NotifySkillbarReady();
+    void NotifyMonsterPlayerClone();
+    void NotifyScale(float scale);
+    void NotifyServerDef(const Content::IContentDef* def, uint32_t value);
+    void NotifyControlledAgentEvent(Agent::IAgent* controlledAgent, uint32_t value);
+    bool NotifyKennelPet(Agent::IAgent* pet);
+    bool SetCompositeData(const uint32_t* values);
+    void SetTitle(const wchar* title);
+    bool SetNameText(const wchar* name);
+    bool SetCustomName(const wchar* name);
+    void SetOwner(AgentId owner) { m_ownerAgentId = owner; }
+    void SetFlagBit(uint32_t bit, bool on);
+    bool SetRenownSubRegion(const Content::IContentDef* subRegion);
+    bool SetSkillChallengeBitIndex(uint32_t index);
+    void ShowAttentionMarker();
+    void UpdateMarker();
+
+    // The agent world's events that its observer interface does not carry
+    // yet; the agent world's character observer calls them.
+    void OnAgentEvent21(const void* record, uint32_t value);
+    void OnFall(const CharFallRecord* record, bool ignored);
+    bool OnMovementState(const CharAgentStateRecord* record);
+    void OnFacingChanged(const Vec3& facing);
+    void OnFacingSet(const Vec3& facing);
+    void OnAgentAboutToCrash();
+
+    // IAgentNotify
+    void OnAgentDestroy() override;
+    void OnSignal(uint32_t flags, const AgentBehavior* behavior) override;
+    // The signal record as the agent world hands it: flags, bytes, data.
+    void DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes);
+
+    // IContextNotify
+    void OnControlledPlayerChanged(CPlayer* previous) override;
+    // ITaskMgrNotify
+    void OnTaskCompleted(uint32_t taskId) override;
+    void OnTaskMgrGone() override;
+    // ISkillMgrNotify
+    void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
+    void OnSkillMgrGone() override;
+
+    // Following the controlled player's task and skill managers.
+    void RegisterTaskMgr();
+    void RegisterSkillMgr();
+    void UnregisterTaskMgr();
+    void UnregisterSkillMgr();
+    void UpdateRenownMarker();
+    void UpdateSkillChallengeMarker();
+
+    // ICombatant
+    uint32_t GetAttribute2() const override;
+    uint32_t GetAttribute2Capped() const override;
+    uint32_t GetAttribute1() const override;
+    const void* GetRegistration() const override { return nullptr; }
+    ICharacter* GetChar() override { return this; }
+    uint32_t GetCombatantType() const override { return CombatClient::COMBATANT_TYPE_CHARACTER; }
+    uint32_t GetLevel() const override { return m_coreStats ? m_coreStats->GetLevel() : 0; }
+    uint32_t GetAttribute7() const override;
+    uint32_t GetCriticalDefense() const override;
+    uint32_t GetZero() const override { return 0; }
+    uint32_t GetAttribute6() const override;
+    void AddNotify(CombatClient::ICombatantNotify* notify) override;
+    void RemoveNotify(CombatClient::ICombatantNotify* notify) override;
+    void NotifyValue(uint32_t value) override;
+    void NotifyBuffApplied(uint32_t value, const void* buff) override;
+    void NotifyBuffRemoved(uint32_t value, const void* buff) override;
+    void NotifyValue3(uint32_t value) override;
+    void NotifyValue4(uint32_t value) override;
+
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    template <typename F, typename... A>
+    void Notify(F func, A&&... args);
+    const wchar* LogName() const;
+    Agent::IAgent* FindAgent(uint32_t agentId) const;
+    const Content::IContentDef* FindSkill(uint32_t skillId) const;
+    void Death(const uint8_t* data);
+    void Downed(const uint8_t* data);
+    void Revive(const uint8_t* data);
+    void Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs);
+    void ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source);
+    uint32_t SpeciesFlags() const;
+
+    CContext* m_context;
+    TRef<Agent::IAgent> m_agentRef;
+    AgentId m_agentId;
+    uint32_t m_idWord;
+    uint32_t m_pairA[2] = {};
+    uint32_t m_pairB[2] = {};
+    uint32_t m_attitudeTowardControlled = 0;
+    uint32_t m_agentStateGroup = 0;
+    TTagList<CombatClient::ICombatantNotify> m_combatantNotifyList;
+    uint32_t* m_compositeData = nullptr;
+    std::u16string m_title;
+    std::u16string m_name;
+    uint32_t m_flags = 0;
+    uint32_t m_unsetValue = CHAR_UNSET_VALUE;
+    uint32_t m_lifeState = CHAR_LIFE_ALIVE;
+    AgentId m_ownerAgentId = 0;
+    std::u16string m_customName;
+    TTagList<ICharacterNotify> m_notifyList;
+    const Content::IContentDef* m_modelDef = nullptr;
+    const Content::IContentDef* m_renownSubRegion = nullptr;
+    uint32_t m_skillChallengeBitIndex = CHAR_INDEX_NONE;
+    float m_scale = 1.0f;
+    const Content::IContentDef* m_serverDef = nullptr;
+    uint32_t m_serverValue = 0;
+    uint32_t m_markerKind = CHAR_MARKER_NONE;
+    CChatterMgr m_chatter;
+    CCoreStats* m_coreStats = nullptr;
+    CDeathPenalty m_deathPenalty;
+    CEndurance* m_endurance = nullptr;
+    CHealth* m_health = nullptr;
+    CInventory* m_inventory = nullptr;
+    CKennel* m_kennel = nullptr;
+    COrderMgr m_orders;
+    CProfession* m_profession = nullptr;
+    CSkillbar* m_skillbar = nullptr;
+    CSyncEventDamage* m_syncEvents = nullptr;
+    CTransformationMgr m_transformation;
+    // The players whose managers the character observes.
+    CPlayer* m_taskPlayer = nullptr;
+    CPlayer* m_skillPlayer = nullptr;
+};
+
+}  // namespace CharClient

@@ -1,0 +1,740 @@
+#include "Game/Char/CharClient.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharMsgs.h"
+#include "Game/Char/CharPref.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+using CharTest::CFakeAgent;
+using CharTest::MonsterWord;
+using CharTest::PlayerWord;
+
+namespace {
+
+Guid Id(uint32_t n) {
+    Guid guid{};
+    guid.data1 = n;
+    return guid;
+}
+
+// What the context's and one character's observers heard, in order.
+class CRecorder final : public IContextNotify, public ICharacterNotify {
+public:
+
+    void OnCharacterCreated(CCharacter* c) override { Say("created", c); }
+    void OnCharacterDeath(CCharacter* c) override { Say("death", c); }
+    void OnCharacterDestroyed(CCharacter* c) override { Say("destroyed", c); }
+    void OnControlledCharacterChanged(CCharacter* previous) override {
+        Say("controlled", previous);
+        controlledDuringChange = CharClientContext()->GetControlledCharacter();
+    }
+    void OnControlledPlayerChanged(CPlayer* previous) override {
+        events.push_back("player " + std::to_string(previous ? previous->GetPlayerId() : 0));
+    }
+    void OnPlayerCreated(CPlayer* p) override { events.push_back("player+ " + std::to_string(p->GetPlayerId())); }
+    void OnPlayerDestroyed(CPlayer* p) override { events.push_back("player- " + std::to_string(p->GetPlayerId())); }
+    void OnDataReady() override { events.push_back("ready"); }
+    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override {
+        const auto* p = static_cast<const uint8_t*>(data);
+        prefs.assign(p, p + bytes);
+    }
+    void OnServerOpenWindow3() override { events.push_back("window3"); }
+
+    void OnDamage(ICharacter*, const CharDamage& d) override { damages.push_back(d); }
+    void OnDeath(ICharacter*, const CharLifeRecord* r) override {
+        events.push_back("OnDeath " + std::to_string(r->previousLifeState));
+    }
+    void OnDowned(ICharacter*, const CharLifeRecord* r) override {
+        events.push_back("OnDowned " + std::to_string(r->previousLifeState));
+    }
+    void OnRevive(ICharacter*, uint32_t previous, uint32_t) override {
+        events.push_back("OnRevive " + std::to_string(previous));
+    }
+    void OnAttitudeChanged(ICharacter*, uint32_t attitude) override {
+        events.push_back("attitude " + std::to_string(attitude));
+    }
+    void OnJumpPrepareBegin(ICharacter*) override { events.push_back("jump prepare"); }
+    void OnDefeatedMarkerAllowed(ICharacter*) override { events.push_back("defeated"); }
+    void OnConversationChoice(ICharacter*, uint32_t choice) override {
+        events.push_back("choice " + std::to_string(choice));
+    }
+    void OnServerDefChanged(ICharacter*) override { events.push_back("def"); }
+    void OnServerValueChanged(ICharacter*) override { events.push_back("value"); }
+    void OnDestroy(ICharacter* c) override {
+        events.push_back("OnDestroy");
+        c->RemoveNotify(this);
+    }
+
+    void Say(const char* what, CCharacter* c) {
+        events.push_back(std::string(what) + " " + std::to_string(c ? c->GetAgentId() : 0));
+    }
+
+    std::vector<std::string> events;
+    std::vector<CharDamage> damages;
+    std::vector<uint8_t> prefs;
+    CCharacter* controlledDuringChange = reinterpret_cast<CCharacter*>(1);
+};
+
+class CProvider final : public ISyncProvider {
+public:
+    bool IsSyncPending(const ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
+        asked.push_back(syncId);
+        return pending;
+    }
+    bool pending = true;
+    std::vector<uint32_t> asked;
+};
+
+// The signal payload of a damage report.
+std::vector<uint8_t> DamagePayload(uint8_t type, uint32_t source, uint16_t syncId, uint32_t amount,
+                                   const std::vector<uint32_t>& pairIds) {
+    std::vector<uint8_t> p(type == 2 ? 26 : 58, 0);
+    p[0] = type;
+    memcpy(&p[1], &source, 4);
+    memcpy(&p[9], &syncId, 2);
+    memcpy(&p[11], &amount, 4);
+    p[15] = 1;
+    p[16] = 2;
+    p[17] = 3;
+    for (size_t i = 0; i < pairIds.size() && 18 + i * 8 + 8 <= p.size(); ++i) {
+        memcpy(&p[18 + i * 8], &pairIds[i], 4);
+        const float value = 0.5f + static_cast<float>(i);
+        memcpy(&p[22 + i * 8], &value, 4);
+    }
+    return p;
+}
+
+class CharContextTest : public ::testing::Test {
+protected:
+    // A finalized character for the agent (and, for a player word, its player).
+    CCharacter* Make(CFakeAgent& agent) {
+        const uint32_t word = agent.GetCreationWord();
+        if ((word >> 28) == CHAR_KIND_PLAYER && !context->PlayerFind(word & 0x0FFFFFFF))
+            context->PlayerCreate(word & 0x0FFFFFFF, u"Player", Id(word));
+        CCharacter* character = context->CharacterCreate(&agent);
+        EXPECT_NE(nullptr, character);
+        EXPECT_TRUE(character && character->Finalize());
+        return character;
+    }
+
+    CRecorder recorder;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+};
+
+//============================================================================
+// Context
+//============================================================================
+
+TEST_F(CharContextTest, FindersSeeACharacterOnlyOnceItIsFinalized) {
+    context->AddNotify(&recorder);
+    context->PlayerCreate(5, u"Ann", Id(9));
+    CFakeAgent agent(7, PlayerWord(5));
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_NE(nullptr, character);
+    uint32_t it = 0;
+    EXPECT_EQ(nullptr, context->CharacterFind(7));
+    EXPECT_EQ(character, context->CharacterFindAny(7));
+    EXPECT_EQ(nullptr, context->CharacterEnum(&it));
+    EXPECT_EQ(5u, character->GetPlayerId());
+    EXPECT_EQ(context->PlayerFind(5), character->GetPlayer());
+    EXPECT_TRUE(character->Finalize());
+    EXPECT_FALSE(character->Finalize());  // a second completion is refused
+    EXPECT_EQ(character, context->CharacterFind(7));
+    it = 0;
+    EXPECT_EQ(character, context->CharacterEnum(&it));
+    EXPECT_EQ(8u, it);
+    EXPECT_EQ(nullptr, context->CharacterEnum(&it));
+    EXPECT_EQ(8u, it);
+    EXPECT_EQ((std::vector<std::string>{"player+ 5", "created 7"}), recorder.events);
+    context->RemoveNotify(&recorder);
+}
+
+TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenControlled) {
+    context->AddNotify(&recorder);
+    CFakeAgent agent(3, PlayerWord(2));
+    CCharacter* character = Make(agent);
+    CPlayer* player = context->PlayerFind(2);
+    player->TakeControl(character);
+    EXPECT_TRUE(character->IsControlled());
+    EXPECT_EQ(character, context->GetControlledCharacter());
+    EXPECT_EQ(player, context->GetControlledPlayer());
+    recorder.events.clear();
+    context->CharacterDestroy(character);
+    EXPECT_EQ((std::vector<std::string>{"destroyed 3", "controlled 3"}), recorder.events);
+    EXPECT_EQ(nullptr, recorder.controlledDuringChange);
+    EXPECT_EQ(nullptr, context->CharacterFindAny(3));
+    EXPECT_EQ(nullptr, player->GetCharacter());
+    context->RemoveNotify(&recorder);
+}
+
+TEST_F(CharContextTest, ANeverFinalizedCharacterGoesWithoutANotice) {
+    context->AddNotify(&recorder);
+    CFakeAgent agent(4, MonsterWord(12));
+    context->CharacterCreate(&agent);
+    context->CharacterDestroy(context->CharacterFindAny(4));
+    EXPECT_TRUE(recorder.events.empty());
+    context->RemoveNotify(&recorder);
+}
+
+TEST_F(CharContextTest, IdsThatAreTakenOrOutOfRangeAreRefused) {
+    TestSupport::CLogLines log;
+    CFakeAgent agent(4, MonsterWord(1)), twin(4, MonsterWord(2)), far(CHAR_AGENT_ID_LIMIT, MonsterWord(1));
+    EXPECT_NE(nullptr, context->CharacterCreate(&agent));
+    EXPECT_EQ(nullptr, context->CharacterCreate(&twin));
+    EXPECT_EQ(nullptr, context->CharacterCreate(&far));
+    EXPECT_NE(nullptr, context->PlayerCreate(1, u"A", Id(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(1, u"B", Id(2)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(2, u"C", Id(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(0x0FFFFFFF, u"D", Id(3)));
+    EXPECT_EQ(nullptr, context->PlayerFind(0x0FFFFFFF));
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(context->PlayerFind(1), context->PlayerFindByGuid(Id(1)));
+    EXPECT_EQ(nullptr, context->PlayerFindByGuid(Id(2)));
+}
+
+TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
+    TestSupport::CLogLines log;
+    CFakeAgent agent(6, PlayerWord(40));
+    CCharacter* character = context->CharacterCreate(&agent);
+    EXPECT_FALSE(character->Finalize());
+    EXPECT_FALSE(character->IsFinalized());
+    EXPECT_TRUE(log.Has("has no player 40", LOG_ERROR));
+}
+
+TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
+    CPlayer* first = context->PlayerCreate(1, u"A", Id(1));
+    CPlayer* second = context->PlayerCreate(2, u"B", Id(2));
+    context->SetControlledPlayer(first);
+    EXPECT_TRUE(first->GetProgressMgr()->HasNotify(context.Get()));
+    context->SetControlledPlayer(second);
+    EXPECT_FALSE(first->GetProgressMgr()->HasNotify(context.Get()));
+    EXPECT_FALSE(first->GetAchievementMgr()->HasNotify(context.Get()));
+    EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
+    // The previous player's progress no longer reaches the summary.
+    context->OnDataReady();
+    first->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
+}
+
+TEST_F(CharContextTest, NotifyListKeepsOneEntryAndTheSyncProviderIsClearedOnlyByItsOwner) {
+    context->AddNotify(&recorder);
+    context->AddNotify(&recorder);
+    context->RemoveNotify(&recorder);
+    EXPECT_FALSE(context->IsRegistered(&recorder));
+    context->RemoveNotify(&recorder);
+    CProvider a, b;
+    context->SetSyncProvider(&a);
+    context->ClearSyncProvider(&b);
+    EXPECT_EQ(&a, context->GetSyncProvider());
+    context->ClearSyncProvider(&a);
+    EXPECT_EQ(nullptr, context->GetSyncProvider());
+}
+
+TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
+    Guid guid{};
+    // Every byte 0: each step adds T[h >> 24] ^ T[0] ^ (h >> 6).
+    uint32_t h = 0x325D1EAEu;
+    for (int i = 0; i < 16; ++i)
+        h = h + (HASH_BYTE_TABLE[h >> 24] ^ HASH_BYTE_TABLE[0] ^ (h >> 6));
+    EXPECT_EQ(h, CharPlayerKeyHash(guid));
+    guid.data4[7] = 1;
+    EXPECT_NE(h, CharPlayerKeyHash(guid));
+}
+
+//============================================================================
+// Player summary and the 'plrs' chunk
+//============================================================================
+
+TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
+    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    context->SetControlledPlayer(player);
+    context->OnDataReady();
+    player->GetAchievementMgr()->SetPointTotal(1234);
+    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
+    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
+    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
+    EXPECT_EQ(0.5f, context->GetPlayerSummary()->mapProgress);
+    EXPECT_EQ(2u, context->GetPlayerSummary()->storyComplete);
+    EXPECT_FALSE(host.saves.empty());
+    EXPECT_EQ(CHAR_SUMMARY_SAVE_DELAY_MS, host.saves.back());
+
+    NPackFile::CPackFile* file = PackFileCreate(PackChunkId("acct"));
+    ASSERT_NE(nullptr, file);
+    context->PrefSave(0, file);
+    uint32_t bytes = 0;
+    const auto* stored = static_cast<const uint8_t*>(file->LockChunk(CHAR_PREF_CHUNK_ID, 0, &bytes));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_GE(bytes, sizeof(PrefPackPlayerSummaryV0));
+    uint32_t points = 0, kills = 0;
+    memcpy(&points, stored, 4);
+    memcpy(&kills, stored + 11, 4);
+    EXPECT_EQ(1234u, points);
+    EXPECT_EQ(128u, stored[5]);
+    EXPECT_EQ(2u, stored[10]);
+    EXPECT_EQ(77u, kills);
+    file->UnlockChunk(CHAR_PREF_CHUNK_ID);
+
+    context->PrefLoad(0, file);
+    EXPECT_EQ(128.0f / 255.0f, context->GetPlayerSummary()->mapProgress);
+    EXPECT_EQ(1234u, context->GetPlayerSummary()->awesomePoints);
+    file->RemoveChunk(CHAR_PREF_CHUNK_ID);
+    context->PrefLoad(0, file);
+    const PlayerSummary zero{};
+    EXPECT_EQ(0, memcmp(&zero, context->GetPlayerSummary(), sizeof(zero)));
+    file->Release();
+}
+
+TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
+    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    context->SetControlledPlayer(player);
+    // Before the data is ready nothing is computed.
+    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
+    EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
+    context->OnDataReady();
+    for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
+                              u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Lorekeep",
+                              u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark",
+                              u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil",
+                              u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT",
+                              u"Vlm.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0"})
+        player->GetProgressMgr()->Set(name, 0, 0);
+    host.saves.clear();
+    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Other", 3, 1);
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(9u, context->GetPlayerSummary()->pvpGlory);
+    // With all seven present, a change without an entry schedules nothing.
+    context->UpdatePlayerSummary(nullptr);
+    EXPECT_TRUE(host.saves.empty());
+}
+
+TEST_F(CharContextTest, CharacterPreferencesGoOutAsMessage93WithinTheirLimit) {
+    const uint8_t data[3] = {7, 8, 9};
+    context->PrefSaved(data, 3);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x93, 0, 3, 0, 7, 8, 9}), host.sent[0]);
+    context->SendClientReady();
+    EXPECT_EQ((std::vector<uint8_t>{0x45, 0}), host.sent[1]);
+}
+
+//============================================================================
+// Signals and damage
+//============================================================================
+
+TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
+    CFakeAgent agent(3, MonsterWord(1));
+    CCharacter* target = Make(agent);
+    target->AddNotify(&recorder);
+    const struct {
+        uint8_t type;
+        std::vector<uint32_t> ids;
+        uint32_t pairs;
+    } cases[] = {
+        {3, {1, 2, 3, 4, 5}, 5},
+        {3, {1, 2, 0, 4, 5}, 2},
+        {2, {1}, 1},
+        {2, {0}, 0},
+    };
+    for (const auto& c : cases) {
+        recorder.damages.clear();
+        const std::vector<uint8_t> payload = DamagePayload(c.type, 0, CHAR_SYNC_NONE, 40, c.ids);
+        target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+        ASSERT_EQ(1u, recorder.damages.size());
+        EXPECT_EQ(c.pairs, recorder.damages[0].pairCount);
+        EXPECT_EQ(40.0f, recorder.damages[0].amount);
+        EXPECT_EQ(-1, recorder.damages[0].syncId);
+        EXPECT_EQ((std::vector<uint8_t>{2, 1, 3}), std::vector<uint8_t>(recorder.damages[0].bytes,
+                                                                         recorder.damages[0].bytes + 3));
+    }
+}
+
+TEST_F(CharContextTest, SignalsOfTheWrongSizeOrMarkedIgnoreChangeNothing) {
+    TestSupport::CLogLines log;
+    CFakeAgent agent(3, MonsterWord(1));
+    CCharacter* target = Make(agent);
+    target->AddNotify(&recorder);
+    std::vector<uint8_t> payload = DamagePayload(3, 0, CHAR_SYNC_NONE, 40, {1});
+    target->DispatchSignal(0x80000000u, payload.data(), static_cast<uint32_t>(payload.size()));
+    payload.pop_back();
+    target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    target->DispatchSignal(0, nullptr, 0);
+    const uint8_t resist[6] = {19, 0, 0, 0, 0, CHAR_RESISTANCES};
+    target->DispatchSignal(0, resist, sizeof(resist));
+    const uint8_t unknown[3] = {22, 1, 2};
+    target->DispatchSignal(0, unknown, sizeof(unknown));
+    EXPECT_TRUE(recorder.damages.empty());
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+}
+
+TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent) {
+    CFakeAgent sourceAgent(2, MonsterWord(1)), targetAgent(3, MonsterWord(1));
+    CCharacter* source = Make(sourceAgent);
+    CCharacter* target = Make(targetAgent);
+    target->AddNotify(&recorder);
+    CProvider provider;
+    context->SetSyncProvider(&provider);
+    // The source is found through the agent world, which this test has not:
+    // hand the payload to the deferral with the source known.
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    context->AttachAgentWorld();
+    Agent::AgentCreateParams params{2, MonsterWord(1), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+    AgentBehavior behavior{};
+    AgentWorldGet()->PrepareAgentSlot(2);
+    context->CharacterDestroy(source);
+    Agent::CAgentBase* worldSource =
+        Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
+    source = context->CharacterFindAny(2);
+    ASSERT_NE(nullptr, source);
+    ASSERT_TRUE(source->Finalize());
+
+    const std::vector<uint8_t> payload = DamagePayload(2, 2, 17, 25, {4});
+    target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    EXPECT_TRUE(recorder.damages.empty());
+    EXPECT_EQ((std::vector<uint32_t>{17}), provider.asked);
+    EXPECT_EQ(1u, source->SyncEventCount());
+    source->SyncEventTrigger(16);
+    EXPECT_TRUE(recorder.damages.empty());
+    source->SyncEventTrigger(17);
+    ASSERT_EQ(1u, recorder.damages.size());
+    EXPECT_EQ(worldSource->m_agent, recorder.damages[0].source);
+    EXPECT_EQ(17, recorder.damages[0].syncId);
+    EXPECT_EQ(0u, source->SyncEventCount());
+
+    // A provider answering false, and sync id none, apply at once.
+    provider.pending = false;
+    target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    EXPECT_EQ(2u, recorder.damages.size());
+    provider.pending = true;
+    const std::vector<uint8_t> none = DamagePayload(2, 2, CHAR_SYNC_NONE, 25, {4});
+    target->DispatchSignal(0, none.data(), static_cast<uint32_t>(none.size()));
+    EXPECT_EQ(3u, recorder.damages.size());
+
+    // A deferred report whose target went away is dropped at the trigger.
+    target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    target->RemoveNotify(&recorder);
+    context->CharacterDestroy(target);
+    targetAgent.ClearRefs();
+    source->SyncEventTrigger(17);
+    EXPECT_EQ(3u, recorder.damages.size());
+
+    worldSource->m_agent->Destroy();
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+    context->ClearSyncProvider(&provider);
+}
+
+TEST_F(CharContextTest, LifeStatesMoveByTheirSignalsAndRepeatNothing) {
+    CFakeAgent agent(3, MonsterWord(1));
+    CCharacter* character = Make(agent);
+    character->AddNotify(&recorder);
+    context->AddNotify(&recorder);
+    const uint8_t death[11] = {4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t downed[11] = {5, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t revive[2] = {20, 0};
+    character->DispatchSignal(0, death, sizeof(death));
+    character->DispatchSignal(0, death, sizeof(death));
+    EXPECT_TRUE(character->IsDead());
+    character->DispatchSignal(0, downed, sizeof(downed));
+    EXPECT_TRUE(character->IsDowned());
+    character->DispatchSignal(0, revive, sizeof(revive));
+    character->DispatchSignal(0, revive, sizeof(revive));
+    EXPECT_TRUE(character->IsAlive());
+    EXPECT_EQ((std::vector<std::string>{"death 3", "OnDeath 0", "OnDowned 1", "OnRevive 2"}), recorder.events);
+    EXPECT_EQ(2u, character->GetOrderMgr()->Drops());
+    context->RemoveNotify(&recorder);
+}
+
+TEST_F(CharContextTest, JumpSignalsReachOnlyCharactersThatAreNotControlled) {
+    CFakeAgent agent(3, PlayerWord(1));
+    CCharacter* character = Make(agent);
+    character->AddNotify(&recorder);
+    const uint8_t prepare[1] = {11};
+    character->DispatchSignal(0, prepare, 1);
+    EXPECT_TRUE(character->IsJumpPreparing());
+    context->PlayerFind(1)->TakeControl(character);
+    recorder.events.clear();
+    const uint8_t cancel[1] = {10};
+    character->DispatchSignal(0, cancel, 1);
+    EXPECT_TRUE(character->IsJumpPreparing());
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
+    CFakeAgent meAgent(1, PlayerWord(1)), monsterAgent(2, MonsterWord(5)), playerAgent(3, PlayerWord(3));
+    CCharacter* me = Make(meAgent);
+    CCharacter* monster = Make(monsterAgent);
+    CCharacter* other = Make(playerAgent);
+    context->PlayerFind(1)->TakeControl(me);
+    ASSERT_TRUE(monster->NotifyAttitude(0));  // relation 5
+    monster->NotifyDefeatedMarkerAllowed(1);
+    const uint8_t death[11] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    monster->DispatchSignal(0, death, sizeof(death));
+    EXPECT_EQ(1u, monster->GetMarkerKind());
+    EXPECT_TRUE(host.HasMarker(2, 1));
+    // A downed player of relation 4 shows marker 3; revival removes it.
+    ASSERT_TRUE(other->NotifyAttitude(0));
+    other->NotifyDefeatedMarkerAllowed(1);
+    const uint8_t downed[11] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    other->DispatchSignal(0, downed, sizeof(downed));
+    EXPECT_EQ(3u, other->GetMarkerKind());
+    const uint8_t revive[2] = {20, 0};
+    other->DispatchSignal(0, revive, sizeof(revive));
+    EXPECT_EQ(CHAR_MARKER_NONE, other->GetMarkerKind());
+    EXPECT_FALSE(host.HasMarker(3, 3));
+    // A character's markers go with its agent.
+    monster->OnAgentDestroy();
+    EXPECT_FALSE(host.HasMarker(2, 1));
+}
+
+TEST_F(CharContextTest, RequestsAreSentOnlyInTheirStateAndWithinTheirLimits) {
+    CFakeAgent agent(3, PlayerWord(1));
+    CCharacter* character = Make(agent);
+    character->SendRequest62();  // not controlled
+    character->SendRequest25();
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x19, 0}}), host.sent);
+    host.sent.clear();
+    const CharPing pings[11] = {};
+    EXPECT_DEATH(character->SendPings(pings, 11, 0), "pingCount <= PINGS_MAX");
+    EXPECT_TRUE(character->SendPings(pings, 1, 0x01020304));
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ(2u + 1 + 8 + 4, host.sent[0].size());
+    const CItemRef deck(9), mini(8), none(0);
+    EXPECT_FALSE(character->MiniDeckRemove(&deck, MINI_DECK_MAX_MINIPET_COUNT));
+    EXPECT_FALSE(character->MiniDeckRemove(&none, 1));
+    EXPECT_FALSE(character->MiniDeckAdd(&deck, &mini, MINIPET_BATTLE_MINI_TYPES, 0));
+    EXPECT_TRUE(character->MiniDeckAdd(&deck, &mini, 1, 4));
+    EXPECT_EQ((std::vector<uint8_t>{0x33, 0, 8, 0, 0, 0, 1, 9, 0, 0, 0, 4}), host.sent.back());
+    EXPECT_DEATH(character->SendPointOfInterest(0), "pointOfInterestDataId");
+    EXPECT_TRUE(character->SendPointOfInterest(0x11));
+    EXPECT_EQ((std::vector<uint8_t>{0x3d, 0, 0x11, 0, 0, 0}), host.sent.back());
+}
+
+TEST_F(CharContextTest, TheCrashAnnotationNamesTheSpeciesAndBothPositions) {
+    CFakeAgent agent(3, MonsterWord(77));
+    CCharacter* character = Make(agent);
+    character->OnAgentAboutToCrash();
+    ASSERT_EQ(1u, host.crashLines.size());
+    EXPECT_EQ(u"OnAgentAboutToCrash: m_speciesDef=\"(null)\" Position=\"1 2 3\" PositionFast=\"1 2 3\"",
+              host.crashLines[0]);
+}
+
+TEST(CharAgentStateGroup, StatesMapToTheirGroups) {
+    uint32_t group = 9;
+    const uint32_t expected[9] = {0, 0, 0, 2, 2, 1, 1, 2, 2};
+    for (uint32_t state = 0; state < 9; ++state) {
+        ASSERT_TRUE(CharAgentStateGroup(state, 2, &group));
+        EXPECT_EQ(expected[state], group) << state;
+    }
+    EXPECT_FALSE(CharAgentStateGroup(9, 0, &group));
+}
+
+//============================================================================
+// Through the agent world and the wire
+//============================================================================
+
+TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
+    char path[] = "/tmp/charlogXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::u16string name;
+    for (const char* c = path; *c; ++c)
+        name += static_cast<char16_t>(*c);
+    CharTest::CHost host;
+    host.logName = name.c_str();
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    {
+        CRecorder recorder;
+        CharTest::CContextScope context;
+        context->AddNotify(&recorder);
+        CharRegisterMsgs();
+        MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+        ASSERT_NE(nullptr, conn.mc);
+
+        std::vector<uint8_t> wire;
+        MsgTest::Put16(wire, 0x96);
+        MsgTest::Put32(wire, 5);
+        for (int i = 0; i < 16; ++i)
+            wire.push_back(static_cast<uint8_t>(i + 1));
+        for (char16_t c : std::u16string(u"Ann"))
+            MsgTest::Put16(wire, c);
+        MsgTest::Put16(wire, 0);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        ASSERT_NE(nullptr, context->PlayerFind(5));
+        EXPECT_EQ(std::u16string(u"Ann"), context->PlayerFind(5)->GetName());
+
+        Agent::AgentCreateParams params{9, PlayerWord(5), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+        AgentBehavior behavior{};
+        AgentWorldGet()->PrepareAgentSlot(9);
+        Agent::CAgentBase* agent = Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
+        CCharacter* character = context->CharacterFindAny(9);
+        ASSERT_NE(nullptr, character);
+        EXPECT_EQ(static_cast<Agent::IAgentNotify*>(character), agent->m_notify);
+        EXPECT_EQ(nullptr, context->CharacterFind(9));
+
+        wire.clear();
+        MsgTest::Put16(wire, 0x31);
+        MsgTest::Put32(wire, 9);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        EXPECT_EQ(character, context->CharacterFind(9));
+        EXPECT_EQ((std::vector<std::string>{"player+ 5", "created 9"}), recorder.events);
+
+        // Messages for agents without a character are dropped; 0x2f quietly.
+        TestSupport::CLogLines log;
+        wire.clear();
+        MsgTest::Put16(wire, 0x2f);
+        MsgTest::Put32(wire, 44);
+        wire.push_back(1);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        wire.clear();
+        MsgTest::Put16(wire, 0x37);
+        MsgTest::Put32(wire, 44);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        EXPECT_EQ(1u, log.Count("names agent 44", LOG_ERROR));
+        // An attitude out of range is refused, one in range stored.
+        wire.clear();
+        MsgTest::Put16(wire, 0x2f);
+        MsgTest::Put32(wire, 9);
+        wire.push_back(4);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        wire.back() = 2;
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        EXPECT_EQ(2u, character->GetAttitudeTowardControlled());
+        // A second player 5 is refused.
+        wire.clear();
+        MsgTest::Put16(wire, 0x96);
+        MsgTest::Put32(wire, 5);
+        for (int i = 0; i < 16; ++i)
+            wire.push_back(0);
+        MsgTest::Put16(wire, 0);
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+        EXPECT_TRUE(log.Has("player 5 exists already", LOG_ERROR));
+
+        // The agent's removal destroys the character.
+        agent->DestroyNow();
+        for (uint32_t tick = 1; tick <= 3; ++tick) {
+            AgentWorldGet()->OnStepBegin(Agent::AGENT_STEP_MS, tick);
+            AgentWorldGet()->OnStepEnd(Agent::AGENT_STEP_MS, tick);
+        }
+        EXPECT_EQ(nullptr, context->CharacterFindAny(9));
+        EXPECT_EQ("destroyed 9", recorder.events.back());
+        context->RemoveNotify(&recorder);
+    }
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("Session started - "));
+    EXPECT_NE(std::string::npos, text.str().find("Ann has entered your visibility. [Level 0]"));
+    EXPECT_NE(std::string::npos, text.str().find("Ann has left your visibility."));
+    EXPECT_NE(std::string::npos, text.str().find("Session ended."));
+    std::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+class CAgentEvents final : public ICharacterNotify {
+public:
+    void OnAgentStateGroupChanged(ICharacter*, uint32_t previous) override {
+        events.push_back("group from " + std::to_string(previous));
+    }
+    void OnAgentStateTransition(ICharacter*, const void*) override { events.push_back("transition"); }
+    void OnFall(ICharacter*, const void*) override { events.push_back("fall"); }
+    void OnLandSplat(ICharacter*) override { events.push_back("splat"); }
+    void OnFacingSet(ICharacter*, const Vec3&) override { events.push_back("facing"); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    std::vector<std::string> events;
+};
+
+class CCamera final : public CharTest::CHost {
+public:
+    void SetCameraHeading(float yaw) override { headings.push_back(yaw); }
+    std::vector<float> headings;
+};
+
+TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
+    CCamera host;
+    CAgentEvents heard;
+    CharTest::CContextScope context;
+    CFakeAgent agent(1, PlayerWord(1));
+    context->PlayerCreate(1, u"Me", Guid{1, 0, 0, {}});
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    character->AddNotify(&heard);
+    const CharAgentStateRecord swim = {0, 0, 7}, land = {0, 0, 3}, bad = {0, 0, 9};
+    EXPECT_TRUE(character->OnMovementState(&swim));
+    EXPECT_TRUE(character->OnMovementState(&land));  // 3 keeps the group
+    EXPECT_TRUE(character->IsInWater());
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(character->OnMovementState(&bad));
+    EXPECT_TRUE(log.Has("movement state 9", LOG_ERROR));
+    EXPECT_EQ((std::vector<std::string>{"group from 0", "transition", "transition"}), heard.events);
+    heard.events.clear();
+
+    // Falls: an ignored one raises nothing; an uncontrolled character never
+    // lands; the controlled one lands when the fall crosses the threshold
+    // (the configuration's default here).
+    const CharFallRecord fall = {{0.0f, 1.0e6f, 0.0f, -1.0e6f}};
+    character->OnFall(&fall, true);
+    character->OnFall(&fall, false);
+    context->PlayerFind(1)->TakeControl(character);
+    character->OnFall(&fall, false);
+    EXPECT_EQ((std::vector<std::string>{"fall", "fall", "splat"}), heard.events);
+    EXPECT_EQ(1u, character->GetOrderMgr()->Landings());
+
+    character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(1u, host.headings.size());
+    EXPECT_FLOAT_EQ(static_cast<float>(M_PI / 2), host.headings[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The module leaves the game (DestroyAll) before the agent world stops: the
+// agents that outlive their characters must not call them.
+TEST(CharClientWorld, AgentsThatOutliveTheirCharactersDoNotCallThem) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    Agent::CAgentBase* agent = nullptr;
+    {
+        CharTest::CContextScope context;
+        Agent::AgentCreateParams params{4, MonsterWord(1), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+        AgentBehavior behavior{};
+        AgentWorldGet()->PrepareAgentSlot(4);
+        agent = Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
+        ASSERT_NE(nullptr, context->CharacterFindAny(4));
+    }
+    EXPECT_EQ(nullptr, agent->m_notify);
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#pragma once
+// The parts of a client character that the server creates and destroys by
+// message, and the parts embedded in it. These hold what the character's
+// own operations read; the full components replace them in place.
+
+#include "Core/Basics/Types.h"
+#include "Engine/Agent/AgentTypes.h"
+
+namespace Content {
+class IContentDef;
+}
+
+namespace CharClient {
+
+constexpr uint32_t CHAR_ATTRIBUTES = 8;
+
+class CCoreStats {
+public:
+    uint32_t GetLevel() const { return m_level; }
+    void SetLevel(uint32_t level) { m_level = level; }
+    uint32_t GetProfession() const { return m_profession; }
+    void SetProfession(uint32_t profession) { m_profession = profession; }
+    // Attributes 1 to 7; 0 for another index.
+    uint32_t GetAttribute(uint32_t attribute) const {
+        return attribute && attribute < CHAR_ATTRIBUTES ? m_attributes[attribute] : 0;
+    }
+    void SetAttribute(uint32_t attribute, uint32_t value) {
+        if (attribute && attribute < CHAR_ATTRIBUTES)
+            m_attributes[attribute] = value;
+    }
+    void FinishSetup() { m_ready = true; }
+    bool IsReady() const { return m_ready; }
+
+private:
+    uint32_t m_level = 0;
+    uint32_t m_profession = 0;
+    uint32_t m_attributes[CHAR_ATTRIBUTES] = {};
+    bool m_ready = false;
+};
+
+class CEndurance {
+public:
+    CEndurance(uint32_t a, uint32_t b, uint32_t c) : values{a, b, c} {}
+    uint32_t values[3];
+};
+
+class CHealth {
+public:
+    CHealth(float a, float b, float c) : values{a, b, c} {}
+    float values[3];
+};
+
+// Counts of the items held and the room left.
+class CInventory {
+public:
+    uint32_t CountHeld(const Content::IContentDef* item) const {
+        for (uint32_t i = 0; i < m_kinds; ++i)
+            if (m_items[i] == item)
+                return m_counts[i];
+        return 0;
+    }
+    bool CanHold(const Content::IContentDef* item, uint32_t count) const {
+        (void)item;
+        return count <= m_room;
+    }
+    void SetRoom(uint32_t room) { m_room = room; }
+    // Sets the count of an item (up to 16 kinds are tracked).
+    bool SetCount(const Content::IContentDef* item, uint32_t count) {
+        for (uint32_t i = 0; i < m_kinds; ++i)
+            if (m_items[i] == item) {
+                m_counts[i] = count;
+                return true;
+            }
+        if (m_kinds == KINDS)
+            return false;
+        m_items[m_kinds] = item;
+        m_counts[m_kinds++] = count;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t KINDS = 16;
+    const Content::IContentDef* m_items[KINDS] = {};
+    uint32_t m_counts[KINDS] = {};
+    uint32_t m_kinds = 0;
+    uint32_t m_room = 0;
+};
+
+class CKennel {
+public:
+    CKennel(uint32_t a, uint32_t b) : values{a, b} {}
+    bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
+    AgentId GetPetAgent() const { return m_petAgent; }
+    void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
+    uint32_t values[2];
+
+private:
+    AgentId m_petAgent = 0;
+};
+
+class CSkillbar {
+public:
+    void FinishSetup() { m_ready = true; }
+    void Refresh() { ++m_refreshes; }
+    void OnAgentStateGroup(uint32_t previousGroup) { m_previousGroup = previousGroup; }
+    uint32_t Refreshes() const { return m_refreshes; }
+    uint32_t PreviousGroup() const { return m_previousGroup; }
+
+private:
+    bool m_ready = false;
+    uint32_t m_refreshes = 0;
+    uint32_t m_previousGroup = 0;
+};
+
+class CProfession {
+public:
+    explicit CProfession(uint32_t profession) : m_profession(profession) {}
+    virtual ~CProfession() = default;
+    uint32_t GetType() const { return m_profession; }
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t state) { m_state = state; }
+
+private:
+    uint32_t m_profession;
+    uint32_t m_state = 0;
+};
+
+class CDeathPenalty {};
+class CTransformationMgr {};
+
+class CChatterMgr {
+public:
+    void FinishSetup() { m_ready = true; }
+
+private:
+    bool m_ready = false;
+};
+
+// The character's running orders, as far as the character drives them: the
+// controlled flag, dropping and ending at death and downing, the pending
+// jump timer and the landing.
+class COrderMgr {
+public:
+    void SetControlled(bool controlled) { m_controlled = controlled; }
+    bool IsControlled() const { return m_controlled; }
+    void DropAndEndOrders() { ++m_drops; }
+    uint32_t Drops() const { return m_drops; }
+    void SetJumpTimerPending(bool pending) { m_jumpPending = pending; }
+    bool IsJumpTimerPending() const { return m_jumpPending; }
+    void CancelJumpTimer() { m_jumpPending = false; }
+    void StartLanding() { ++m_landings; }
+    uint32_t Landings() const { return m_landings; }
+
+private:
+    bool m_controlled = false;
+    bool m_jumpPending = false;
+    uint32_t m_drops = 0;
+    uint32_t m_landings = 0;
+};
+
+}  // namespace CharClient

@@ -1,0 +1,14 @@
+#pragma once
+// The character module's server messages: their schemas and handlers.
+
+#include "Core/Basics/Types.h"
+#include "Services/Msg/MsgSchema.h"
+
+namespace CharClient {
+
+// The receive table (for the fuzz target and the tests).
+const MsgRecvDef* CharGetMsgRecvTable(uint32_t* count);
+// Registers the table with the game protocol once.
+void CharRegisterMsgs();
+
+}  // namespace CharClient

@@ -1,0 +1,207 @@
+#include "Game/Char/CharMsgs.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+class CHeard final : public ICharacterNotify, public IContextNotify {
+public:
+    void OnConversationChoice(ICharacter*, uint32_t choice) override { Say("choice " + std::to_string(choice)); }
+    void OnServerDefChanged(ICharacter*) override { Say("def"); }
+    void OnServerValueChanged(ICharacter*) override { Say("value"); }
+    void OnDefeatedMarkerAllowed(ICharacter*) override { Say("defeated"); }
+    void OnHealthCreated(ICharacter*) override { Say("health"); }
+    void OnCoreStatsReady(ICharacter*) override { Say("core ready"); }
+    void OnNameChanged(ICharacter*) override { Say("name"); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    void OnServerOpenWindow3() override { Say("window3"); }
+    void OnServerNoticePoi(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
+        Say("notice " + std::to_string(values[5]) + " " + std::to_string(poi));
+    }
+    void OnCharacterPrefsReceived(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
+    void Say(const std::string& what) { events.push_back(what); }
+    std::vector<std::string> events;
+};
+
+// A monster (agent 1) and a player character (agent 2 of player 4), both
+// finalized, with the module's messages on a test connection.
+class CharMsgsTest : public ::testing::Test {
+protected:
+    CharMsgsTest() {
+        context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        monster = context->CharacterCreate(&monsterAgent);
+        player = context->CharacterCreate(&playerAgent);
+        monster->Finalize();
+        player->Finalize();
+        monster->AddNotify(&heard);
+        context->AddNotify(&heard);
+    }
+    ~CharMsgsTest() override { context->RemoveNotify(&heard); }
+
+    // Feeds one message: its id, then the agent id unless it is 0, then the rest.
+    void Feed(uint16_t id, uint32_t agentId, const std::vector<uint8_t>& rest = {}) {
+        std::vector<uint8_t> wire;
+        MsgTest::Put16(wire, id);
+        if (agentId)
+            MsgTest::Put32(wire, agentId);
+        wire.insert(wire.end(), rest.begin(), rest.end());
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+    }
+    static std::vector<uint8_t> U32(std::initializer_list<uint32_t> values) {
+        std::vector<uint8_t> out;
+        for (uint32_t v : values)
+            MsgTest::Put32(out, v);
+        return out;
+    }
+
+    // The channel must know the schemas before the connection is made.
+    bool registered = (CharRegisterMsgs(), true);
+    CHeard heard;
+    CharTest::CHost host;
+    CharTest::CFakeAgent monsterAgent{1, CharTest::MonsterWord(3)};
+    CharTest::CFakeAgent playerAgent{2, CharTest::PlayerWord(4)};
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    CCharacter* monster = nullptr;
+    CCharacter* player = nullptr;
+};
+
+TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
+    TestSupport::CLogLines log;
+    Feed(0x37, 1);  // ready before it exists
+    Feed(0x36, 1, U32({12, 3}));
+    Feed(0x36, 1, U32({20, 4}));
+    ASSERT_NE(nullptr, monster->GetCoreStats());
+    EXPECT_EQ(12u, monster->GetCoreStats()->GetLevel());
+    Feed(0x37, 1);
+    Feed(0x38, 1);
+    Feed(0x38, 1);
+    EXPECT_EQ(nullptr, monster->GetCoreStats());
+    Feed(0x52, 1, U32({0x3F800000, 0x40000000, 0}));
+    ASSERT_NE(nullptr, monster->GetHealth());
+    EXPECT_EQ(2.0f, monster->GetHealth()->values[1]);
+    Feed(0xa2, 2);
+    Feed(0xa5, 2);
+    ASSERT_NE(nullptr, player->GetProfession());
+    EXPECT_EQ(1u, player->GetProfession()->GetType());
+    Feed(0xa3, 2);
+    Feed(0xa3, 2);
+    EXPECT_EQ(nullptr, player->GetProfession());
+    EXPECT_EQ((std::vector<std::string>{"core ready", "health"}), heard.events);
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+}
+
+TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
+    Feed(0x30, 1, {0});
+    Feed(0x47, 1, {9});
+    Feed(0x47, 1, {4});
+    Feed(0xeb, 1, U32({0, 5}));
+    Feed(0xeb, 1, U32({0, 6}));
+    EXPECT_EQ((std::vector<std::string>{"choice 4", "value", "value"}), heard.events);
+    EXPECT_EQ(6u, monster->GetServerValue());
+    heard.events.clear();
+    Feed(0x30, 1, {1});
+    EXPECT_EQ((std::vector<std::string>{"defeated"}), heard.events);
+    EXPECT_TRUE(monster->IsDefeatedMarkerAllowed());
+}
+
+TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> name;
+    for (char16_t c : std::u16string(u"Wolf"))
+        MsgTest::Put16(name, c);
+    MsgTest::Put16(name, 0);
+    Feed(0x92, 1, name);
+    Feed(0x92, 2, name);
+    EXPECT_EQ(std::u16string(u"Wolf"), monster->GetName());
+    EXPECT_EQ(std::u16string(u"Ann"), player->GetName());
+    Feed(0x8b, 1, U32({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(nullptr, monster->GetCompositeData());
+    EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ((std::vector<std::string>{"name"}), heard.events);
+}
+
+TEST_F(CharMsgsTest, ModuleMessagesReachTheContextObservers) {
+    Feed(0x250, 0);
+    Feed(0x20d, 0, {3, 0, 7, 8, 9});
+    std::vector<uint8_t> notice = U32({1, 2, 3, 4, 5, 6, 77, 1});
+    for (char16_t c : std::u16string(u"Here"))
+        MsgTest::Put16(notice, c);
+    MsgTest::Put16(notice, 0);
+    Feed(0x21d, 0, notice);
+    // A point of interest without its text is refused.
+    std::vector<uint8_t> bad = U32({1, 2, 3, 4, 5, 6, 77, 1});
+    MsgTest::Put16(bad, 0);
+    Feed(0x21d, 0, bad);
+    EXPECT_EQ((std::vector<std::string>{"window3", "prefs 3", "notice 6 77"}), heard.events);
+    Feed(0x97, 0, U32({4}));
+    EXPECT_EQ(nullptr, context->PlayerFind(4));
+    EXPECT_EQ(nullptr, player->GetPlayer());
+}
+
+TEST_F(CharMsgsTest, TheAttentionMarkerGoesAfterThreeSecondsAndASecondMessageRearmsIt) {
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    uint32_t tick = 0;
+    auto stepMs = [&](uint32_t ms) {
+        for (uint32_t i = 0; i < ms / Agent::AGENT_STEP_MS; ++i) {
+            ++tick;
+            AgentWorldGet()->OnStepBegin(Agent::AGENT_STEP_MS, tick);
+            AgentWorldGet()->OnStepEnd(Agent::AGENT_STEP_MS, tick);
+        }
+    };
+    stepMs(400);
+    Feed(0x8a, 1);
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_ATTENTION));
+    stepMs(2000);
+    Feed(0x8a, 1);
+    stepMs(2000);
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_ATTENTION));
+    stepMs(1200);
+    EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_ATTENTION));
+    monster->CancelAll();
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChanges) {
+    TestSupport::CLogLines log;
+    Feed(0x256, 1, U32({0xFFFFFFFF}));
+    EXPECT_TRUE(log.Has("no skill challenge bit", LOG_ERROR));
+    Feed(0x256, 1, U32({5}));
+    EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));  // no player yet
+    CPlayer* first = context->PlayerFind(4);
+    first->TakeControl(player);
+    EXPECT_TRUE(first->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    first->GetSkillMgr()->SetChallengeBit(5);
+    EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_DONE));
+    // Another controlled player: the registration moves and the marker
+    // follows that player's bits.
+    CPlayer* second = context->PlayerCreate(6, u"Bo", Guid{6, 0, 0, {}});
+    context->SetControlledPlayer(second);
+    EXPECT_FALSE(first->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(second->GetSkillMgr()->HasNotify(monster));
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    // The player's destruction leaves nothing registered.
+    context->PlayerDestroy(second);
+    EXPECT_EQ(0u, monster->GetFlags() & FLAG_SKILL_MGR_HAS_REGISTERED);
+}
+
+}  // namespace

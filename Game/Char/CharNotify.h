@@ -1,0 +1,302 @@
+#pragma once
+// The client character's face to the rest of the client: ICharacter, what
+// every module asks of a character, and ICharacterNotify, what a character
+// tells its observers. Both slot orders are shared with other modules.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Engine/Agent/AgentTypes.h"
+
+namespace Agent {
+class IAgent;
+}
+namespace Content {
+class IContentDef;
+}
+namespace CombatClient {
+class ICombatant;
+}
+
+namespace CharClient {
+
+class CCoreStats;
+class CDeathPenalty;
+class CEndurance;
+class CHealth;
+class CInventory;
+class CKennel;
+class COrderMgr;
+class CProfession;
+class CSkillbar;
+class CTransformationMgr;
+class CPlayer;
+class ICharacter;
+
+constexpr uint32_t CHAR_LIFE_ALIVE = 0;
+constexpr uint32_t CHAR_LIFE_DEAD = 1;
+constexpr uint32_t CHAR_LIFE_DOWNED = 2;
+
+constexpr uint32_t CHAR_DAMAGE_PAIRS_MAX = 5;
+
+// One {definition, value} pair of a damage report.
+struct CharDamagePair {
+    const Content::IContentDef* def;
+    float value;
+};
+
+// What OnDamage carries: the amount, the skill, the sync id (-1: none), the
+// source agent, the three result bytes (those at 16, 15 and 17 of the
+// payload, in this order) and up to five pairs.
+struct CharDamage {
+    float amount;
+    const Content::IContentDef* skill;
+    int32_t syncId;
+    Agent::IAgent* source;
+    uint8_t bytes[3];
+    uint32_t pairCount;
+    CharDamagePair pairs[CHAR_DAMAGE_PAIRS_MAX];
+};
+
+// The death and downed records.
+struct CharLifeRecord {
+    uint32_t previousLifeState;
+    uint32_t value;
+    uint32_t other;
+    const Content::IContentDef* skill;
+    Agent::IAgent* agent;
+};
+
+// An item as the mini-deck requests name it (its id is the only thing sent).
+class CItemRef {
+public:
+    explicit CItemRef(uint32_t id) : m_id(id) {}
+    uint32_t GetId() const { return m_id; }
+
+private:
+    uint32_t m_id;
+};
+
+// The pings and stroke points the map requests carry, as they go on the wire.
+struct CharPing {
+    float x;
+    float y;
+};
+struct CharStrokePoint {
+    float x;
+    float y;
+};
+
+class ICharacterNotify {
+public:
+    virtual void OnPairAChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnPairBChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnAttitudeChanged(ICharacter* character, uint32_t attitude) { (void)character; (void)attitude; }
+    virtual void OnBlock(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnBlowout(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnBlowoutChanged(ICharacter* character) { (void)character; }
+    virtual void OnBlowoutStep1(ICharacter* character) { (void)character; }
+    virtual void OnBlowoutStep2(ICharacter* character) { (void)character; }
+    virtual void OnDefeatedMarkerAllowed(ICharacter* character) { (void)character; }
+    virtual void OnAgentEvent21(ICharacter* character, const void* record, uint32_t value) { (void)character; (void)record; (void)value; }
+    virtual void OnSkillTarget(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* agent) { (void)character; (void)skill; (void)agent; }
+    virtual void OnControlledChanged(ICharacter* character, uint32_t flag) { (void)character; (void)flag; }
+    virtual void OnCoreStatsReady(ICharacter* character) { (void)character; }
+    virtual void OnDamage(ICharacter* character, const CharDamage& damage) { (void)character; (void)damage; }
+    virtual void OnDeath(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
+    virtual void OnDestroy(ICharacter* character) { (void)character; }
+    virtual void OnConversationChoice(ICharacter* character, uint32_t choice) { (void)character; (void)choice; }
+    virtual void OnDowned(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
+    virtual void OnEmoteBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnEmote(ICharacter* character, uint32_t emote, const Content::IContentDef* def, uint32_t value) { (void)character; (void)emote; (void)def; (void)value; }
+    virtual void OnEmoteEnd(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnFlag4Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnEnterCombatStanceBegin(ICharacter* character) { (void)character; }
+    virtual void OnEnterCombatStance(ICharacter* character) { (void)character; }
+    virtual void OnEnterCombatStanceEnd(ICharacter* character) { (void)character; }
+    virtual void Unused25(ICharacter* character) { (void)character; }
+    virtual void OnEvadeSkill(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnFloat(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
+    virtual void OnFloatChanged(ICharacter* character) { (void)character; }
+    virtual void OnHealthCreated(ICharacter* character) { (void)character; }
+    virtual void OnFlag5Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnFlag6Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnFlag7Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnWalkModeChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void Unused34(ICharacter* character) { (void)character; }
+    virtual void Unused35(ICharacter* character) { (void)character; }
+    virtual void Unused36(ICharacter* character) { (void)character; }
+    virtual void OnSignal7(ICharacter* character) { (void)character; }
+    virtual void OnInventoryReady(ICharacter* character) { (void)character; }
+    virtual void OnInvulnerable(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnJumpPrepareCancel(ICharacter* character) { (void)character; }
+    virtual void OnJumpPrepareBegin(ICharacter* character) { (void)character; }
+    virtual void OnJump(ICharacter* character) { (void)character; }
+    virtual void OnKennelReady(ICharacter* character) { (void)character; }
+    virtual void OnKnockback(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnKnockbackChanged(ICharacter* character) { (void)character; }
+    virtual void OnKnockbackStep1(ICharacter* character) { (void)character; }
+    virtual void OnKnockdown(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
+    virtual void OnKnockdownChanged(ICharacter* character) { (void)character; }
+    virtual void OnKnockdownStep1(ICharacter* character) { (void)character; }
+    virtual void OnLandSplat(ICharacter* character) { (void)character; }
+    virtual void OnLandSplatEnd(ICharacter* character) { (void)character; }
+    virtual void OnLeaveCombatStanceBegin(ICharacter* character) { (void)character; }
+    virtual void OnLeaveCombatStance(ICharacter* character) { (void)character; }
+    virtual void OnLeaveCombatStanceEnd(ICharacter* character) { (void)character; }
+    virtual void OnAgentStateGroupChanged(ICharacter* character, uint32_t previousGroup) { (void)character; (void)previousGroup; }
+    virtual void OnLurk(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnMiss(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnSignal14(ICharacter* character, const Content::IContentDef* def, Agent::IAgent* agent) { (void)character; (void)def; (void)agent; }
+    virtual void OnNameChanged(ICharacter* character) { (void)character; }
+    virtual void OnEvade(ICharacter* character, uint32_t evadeType) { (void)character; (void)evadeType; }
+    virtual void OnEvadeChanged(ICharacter* character) { (void)character; }
+    virtual void OnFall(ICharacter* character, const void* fallRecord) { (void)character; (void)fallRecord; }
+    virtual void OnAgentStateTransition(ICharacter* character, const void* stateRecord) { (void)character; (void)stateRecord; }
+    virtual void OnOrderSlotCleared(ICharacter* character, uint32_t slot) { (void)character; (void)slot; }
+    virtual void OnActiveOrderEnded(ICharacter* character, uint32_t slotOne) { (void)character; (void)slotOne; }
+    virtual void OnPickup(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnNotify67(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnMonsterPlayerClone(ICharacter* character) { (void)character; }
+    virtual void OnProfessionStateChanged(ICharacter* character, uint32_t previousState) { (void)character; (void)previousState; }
+    virtual void OnSpeciesEvent(ICharacter* character, const Content::IContentDef* species, uint32_t value, Agent::IAgent* agent) { (void)character; (void)species; (void)value; (void)agent; }
+    virtual void OnResist(ICharacter* character, uint32_t resistance, Agent::IAgent* source) { (void)character; (void)resistance; (void)source; }
+    virtual void OnRevive(ICharacter* character, uint32_t previousLifeState, uint32_t value) { (void)character; (void)previousLifeState; (void)value; }
+    virtual void OnNotify73(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnFacingChanged(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
+    virtual void OnKennelPetChanged(ICharacter* character, Agent::IAgent* pet) { (void)character; (void)pet; }
+    virtual void OnSink(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
+    virtual void OnSinkChanged(ICharacter* character) { (void)character; }
+    virtual void OnSkillBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def) { (void)character; (void)skillData; (void)def; }
+    virtual void OnSkillEvent0(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillProgress(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillUseRefused(ICharacter* character, const Content::IContentDef* def, uint32_t reason) { (void)character; (void)def; (void)reason; }
+    virtual void OnSkillEvent1(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillCharge(ICharacter* character, uint32_t value, const Content::IContentDef* def, uint32_t charge) { (void)character; (void)value; (void)def; (void)charge; }
+    virtual void OnSkillEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)data; }
+    virtual void OnSkillEvent2(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillEvent3(ICharacter* character, const Content::IContentDef* def, uint32_t index, const void* entry) { (void)character; (void)def; (void)index; (void)entry; }
+    virtual void OnSkillClient(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnSkillClientChanged(ICharacter* character) { (void)character; }
+    virtual void OnSignal17(ICharacter* character) { (void)character; }
+    virtual void OnControlledAgentEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
+    virtual void OnSkillPerform(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; (void)data; }
+    virtual void OnSkillFinish(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnScaleChanged(ICharacter* character, float scale) { (void)character; (void)scale; }
+    virtual void OnSkillbarReady(ICharacter* character) { (void)character; }
+    virtual void OnNotify95(ICharacter* character, uint32_t first, uint32_t second, float amount, uint32_t value) { (void)character; (void)first; (void)second; (void)amount; (void)value; }
+    virtual void OnNotify96(ICharacter* character) { (void)character; }
+    virtual void OnSkillEvent7(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
+    virtual void OnSkillEvent9(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
+    virtual void OnStun(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
+    virtual void OnStunChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnServerDefChanged(ICharacter* character) { (void)character; }
+    virtual void OnServerValueChanged(ICharacter* character) { (void)character; }
+    virtual void OnFacingSet(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
+    virtual void OnUnlurk(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillEvent12(ICharacter* character) { (void)character; }
+    virtual void OnSkillEvent13(ICharacter* character) { (void)character; }
+
+protected:
+    ~ICharacterNotify() = default;
+};
+
+class ICharacter {
+public:
+    virtual const CCoreStats* GetCoreStats() const = 0;
+    virtual CCoreStats* GetCoreStats() = 0;
+    virtual const CDeathPenalty* GetDeathPenalty() const = 0;
+    virtual CDeathPenalty* GetDeathPenalty() = 0;
+    virtual const CEndurance* GetEndurance() const = 0;
+    virtual CEndurance* GetEndurance() = 0;
+    virtual const CHealth* GetHealth() const = 0;
+    virtual CHealth* GetHealth() = 0;
+    virtual const CInventory* GetInventory() const = 0;
+    virtual CInventory* GetInventory() = 0;
+    virtual const CKennel* GetKennel() const = 0;
+    virtual CKennel* GetKennel() = 0;
+    virtual const COrderMgr* GetOrderMgr() const = 0;
+    virtual COrderMgr* GetOrderMgr() = 0;
+    virtual const CProfession* GetProfession() const = 0;
+    virtual CProfession* GetProfession() = 0;
+    virtual const CSkillbar* GetSkillbar() const = 0;
+    virtual CSkillbar* GetSkillbar() = 0;
+    virtual const CTransformationMgr* GetTransformationMgr() const = 0;
+    virtual CTransformationMgr* GetTransformationMgr() = 0;
+    virtual uint64_t GetPairA() const = 0;
+    virtual uint64_t GetPairB() const = 0;
+    virtual CombatClient::ICombatant* GetCombatant() = 0;
+    virtual bool IsDefeatedMarkerAllowed() const = 0;
+    virtual bool CanCharmPet(const ICharacter* target) const = 0;
+    virtual Agent::IAgent* GetAgent() const = 0;
+    virtual AgentId GetAgentId() const = 0;
+    virtual uint32_t GetAttitudeTowardAgent(Agent::IAgent* agent) const = 0;
+    virtual uint32_t GetAgentStateGroup() const = 0;
+    virtual const wchar* GetTitle() const = 0;
+    virtual const wchar* GetDecoratedName() const = 0;
+    virtual const wchar* GetName() const = 0;
+    virtual const uint32_t* GetCompositeData() const = 0;
+    virtual uint32_t GetLevelDifference(Agent::IAgent* agent) const = 0;
+    virtual const Content::IContentDef* GetModelDef() const = 0;
+    virtual uint32_t GetSpeciesValue() const = 0;
+    virtual uint32_t GetUnsetValue() const = 0;
+    virtual uint32_t GetLifeState() const = 0;
+    virtual ICharacter* GetOwner() const = 0;
+    virtual const void* GetKennelPet() const = 0;
+    virtual CPlayer* GetPlayer() const = 0;
+    virtual uint32_t GetPlayerId() const = 0;
+    virtual float GetScale() const = 0;
+    virtual const Content::IContentDef* GetSpeciesDef() const = 0;
+    virtual const Content::IContentDef* GetServerDef() const = 0;
+    virtual uint32_t GetServerValue() const = 0;
+    virtual uint32_t GetRelationToControlled() const = 0;
+    virtual uint32_t GetRelationOfAgent(Agent::IAgent* agent) const = 0;
+    virtual bool HasOwner() const = 0;
+    virtual bool IsAlive() const = 0;
+    virtual bool IsControlled() const = 0;
+    virtual bool IsDead() const = 0;
+    virtual bool IsDowned() const = 0;
+    virtual bool IsFlag4() const = 0;
+    virtual bool IsFlag5() const = 0;
+    virtual bool IsFlag6() const = 0;
+    virtual uint32_t GetCombatValue12() const = 0;
+    virtual bool IsFlag7() const = 0;
+    virtual bool IsFlag8() const = 0;
+    virtual bool IsInWater() const = 0;
+    virtual bool IsFlag10() const = 0;
+    virtual bool IsSpeciesFlag12() const = 0;
+    virtual bool IsMonster() const = 0;
+    virtual bool IsFlag13Effective() const = 0;
+    virtual bool IsFlag14() const = 0;
+    virtual bool IsFlag15() const = 0;
+    virtual bool IsMonsterPlayerClone() const = 0;
+    virtual bool IsFlag11() const = 0;
+    virtual bool IsFlag17() const = 0;
+    virtual bool IsFlag12Effective() const = 0;
+    virtual bool IsSpeciesFlag26() const = 0;
+    virtual bool IsPlayer() const = 0;
+    virtual bool IsJumpPreparing() const = 0;
+    virtual bool HasRenownSubRegion() const = 0;
+    virtual bool IsSwimmingSurface() const = 0;
+    virtual void SendRequest25() = 0;
+    virtual bool MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) = 0;
+    virtual bool MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) = 0;
+    virtual bool MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) = 0;
+    virtual bool MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck, uint32_t targetSlot, uint32_t miniType) = 0;
+    virtual bool SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) = 0;
+    virtual bool SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points, uint32_t value) = 0;
+    virtual void AddNotify(ICharacterNotify* notify) = 0;
+    virtual void RemoveNotify(ICharacterNotify* notify) = 0;
+    virtual void NotifySkillTarget(AgentId agentId, uint32_t skillDataId) = 0;
+    virtual void Notify67(uint32_t first, uint32_t second) = 0;
+    virtual void SendRequest62() = 0;
+    virtual void Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) = 0;
+    virtual void Notify96() = 0;
+    virtual void Notify73(uint32_t first, uint32_t second) = 0;
+    virtual bool SendPointOfInterest(uint32_t pointOfInterestId) = 0;
+    virtual void SyncEventTrigger(uint32_t syncId) = 0;
+
+protected:
+    ~ICharacter() = default;
+};
+
+}  // namespace CharClient

@@ -1,0 +1,129 @@
+#pragma once
+// Test helpers: an agent without a world, the character it makes through
+// the context's factory, and a host that records what the module sends and
+// marks.
+
+#include "Engine/Agent/Agent.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace CharTest {
+
+// A character agent outside any agent world: an id, a creation word and a
+// position.
+class CFakeAgent final : public Agent::IAgent {
+public:
+    CFakeAgent(AgentId id, uint32_t creationWord, uint32_t category = AGENT_CATEGORY_CHAR)
+        : m_id(id), m_word(creationWord), m_category(category) {}
+    ~CFakeAgent() override { ClearRefs(); }
+
+    void ClearRefs() {
+        TRef<Agent::IAgent>::ClearChain(m_refFirst);
+        m_refFirst = nullptr;
+    }
+    TRef<Agent::IAgent>* GetRefFirst() override { return m_refFirst; }
+    void SetRefFirst(TRef<Agent::IAgent>* first) override { m_refFirst = first; }
+
+    uint32_t GetCategory() override { return m_category; }
+    void Destroy() override {}
+    void Abort(uint32_t) override {}
+    void Action(uint32_t, uint32_t, const AgentBehavior*) override {}
+    void Effect(uint32_t, const AgentBehavior*) override {}
+    void Signal(uint32_t, const AgentBehavior*) override {}
+    void SignalImmediate(uint32_t, const AgentBehavior*) override {}
+    AgentId GetAgentId() override { return m_id; }
+    const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
+    uint32_t GetCreationWord() override { return m_word; }
+    void GetFacing(Vec3* out) override { *out = Vec3{1.0f, 0.0f, 0.0f}; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 2.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    Agent::IAgentNotify* GetNotify() override { return nullptr; }
+    void GetPosition(Point3f* out) override { *out = position; }
+    void GetInterpolatedPosition(Point3f* out) override { *out = position; }
+    void GetCenter(Point3f* out) override { *out = position; }
+    void GetInterpolatedCenter(Point3f* out) override { *out = position; }
+    float GetRadius() override { return 1.0f; }
+    EAgentType GetAgentType() override { return 0; }
+    void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
+    void GetSimulatedPosition(Point3f* out) override { *out = position; }
+    void GetInterpolatedBodyPosition(Point3f* out) override { *out = position; }
+    void GetSimulatedCenter(Point3f* out) override { *out = position; }
+    void GetInterpolatedBodyCenter(Point3f* out) override { *out = position; }
+    bool IsDestroying() override { return false; }
+    bool IsInWorld() override { return true; }
+    bool HasPlatform() override { return false; }
+    bool TestAgentBit(uint32_t) override { return false; }
+    bool TestAgentFlag01() override { return true; }
+
+    Point3f position{1.0f, 2.0f, 3.0f, 0};
+
+private:
+    AgentId m_id;
+    uint32_t m_word;
+    uint32_t m_category;
+    TRef<Agent::IAgent>* m_refFirst = nullptr;
+};
+
+constexpr uint32_t PlayerWord(uint32_t playerId) {
+    return 0x30000000u | playerId;
+}
+constexpr uint32_t MonsterWord(uint32_t speciesId) {
+    return 0x20000000u | speciesId;
+}
+
+// Records the messages sent, the markers and the saves asked for.
+class CHost : public CharClient::ICharHost {
+public:
+    CHost() { CharClient::CharSetHost(this); }
+    ~CHost() override { CharClient::CharSetHost(nullptr); }
+    CHost(const CHost&) = delete;
+    CHost& operator=(const CHost&) = delete;
+
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        const auto* p = static_cast<const uint8_t*>(message);
+        sent.emplace_back(p, p + bytes);
+    }
+    void SaveAccountPrefs(uint32_t delayMs) override { saves.push_back(delayMs); }
+    bool IsDemo() override { return false; }
+    const wchar* CombatLogName() override { return logName; }
+    bool HasMarker(AgentId agentId, uint32_t kind) override { return markers.count({agentId, kind}) != 0; }
+    void AddMarker(AgentId agentId, uint32_t kind, uint32_t) override { markers.insert({agentId, kind}); }
+    void RemoveMarker(AgentId agentId, uint32_t kind) override { markers.erase({agentId, kind}); }
+    void RemoveAgentMarkers(AgentId agentId) override {
+        for (auto it = markers.begin(); it != markers.end();)
+            it = it->first == agentId ? markers.erase(it) : std::next(it);
+    }
+    void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
+
+    const wchar* logName = u"";
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<uint32_t> saves;
+    std::set<std::pair<AgentId, uint32_t>> markers;
+    std::vector<std::u16string> crashLines;
+};
+
+// A context installed as the thread's for the scope, with the host.
+class CContextScope {
+public:
+    CContextScope() : m_context(new CharClient::CContext) { CharClientContextSet(m_context); }
+    ~CContextScope() {
+        m_context->DestroyAll();
+        CharClientContextSet(nullptr);
+        delete m_context;
+    }
+    CContextScope(const CContextScope&) = delete;
+    CContextScope& operator=(const CContextScope&) = delete;
+    CharClient::CContext* operator->() const { return m_context; }
+    CharClient::CContext* Get() const { return m_context; }
+
+private:
+    CharClient::CContext* m_context;
+};
+
+}  // namespace CharTest
