@@ -140,6 +140,7 @@ public:
         *outline = instance;
         return !instance.empty();
     }
+    Vec2 MapToContinent(Vec2 position) override { return {position.x / 10.0f, position.y / 10.0f}; }
 
     struct Character {
         CharacterFacts facts;

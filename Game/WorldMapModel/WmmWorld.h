@@ -42,6 +42,8 @@ public:
     virtual bool IsDemo() = 0;
     // The current instance's outline; false without an instance.
     virtual bool GetInstanceBoundary(std::vector<Vec2>* outline) = 0;
+    // A position of the current map in continent coordinates.
+    virtual Vec2 MapToContinent(Vec2 position) = 0;
 };
 
 class CNoWorld : public IWorld {
@@ -55,6 +57,7 @@ public:
     bool IsPvp() override { return false; }
     bool IsDemo() override { return false; }
     bool GetInstanceBoundary(std::vector<Vec2>*) override { return false; }
+    Vec2 MapToContinent(Vec2 position) override { return position; }
 };
 
 // Whether a character gets an agent object.
