@@ -11,6 +11,7 @@
 #include "Engine/DiagLib/DiagLib.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
+#include "Game/WorldMapModel/WmmBug.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Config/Config.h"
@@ -50,6 +51,7 @@ enum ESettingsKey : uint32_t {
     KEY_HTTP_ACCESS_TOKEN,
     KEY_CONST_WEB_SITE,
     KEY_CONST_SUPPORT_SITE,
+    KEY_WMM_BUG_TRACKER,
     KEY_COUNT,
 };
 
@@ -75,6 +77,7 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Services.HttpRequest", "accessToken"},
     {"Game.Content", "webSite"},
     {"Game.Content", "supportSite"},
+    {"Game.WorldMapModel", "bugTracker"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -518,6 +521,12 @@ void ApplyWebAddresses(CReader& reader) {
         ConstSetWebAddresses(site, support);
 }
 
+void ApplyBugTracker(CReader& reader) {
+    char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
+    if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
+        WmmBugSetTrackerAddress(address);
+}
+
 }  // namespace
 
 void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
@@ -530,6 +539,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyArtRoot(reader);
     ApplyAccessToken(reader);
     ApplyWebAddresses(reader);
+    ApplyBugTracker(reader);
 }
 
 void SettingsLoad() {

@@ -1,17 +1,368 @@
-#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Game/WorldMapModel/WmmContext.h"
 
-#include "Core/Common/ContextSlot.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <algorithm>
+
+namespace WorldMapModel {
 
 namespace {
 
-TContextSlot<WorldMapModel::IContext> s_slot;
+uint32_t StrokeKey(uint32_t localId) {
+    return WMM_KEY_STROKE_FIRST + localId;
+}
 
 }  // namespace
 
+CContext::CContext() = default;
+
+CContext::~CContext() {
+    CancelAll();
+    for (auto& models : m_models) {
+        for (IWorldMapModel* model : models)
+            delete model;
+        models.clear();
+    }
+}
+
+void CContext::Advance(float seconds, float unscaledSeconds) {
+    (void)unscaledSeconds;
+    if (seconds > 0.0f)
+        Update(seconds);
+}
+
+void CContext::OnEnterWorld() {
+    Open();
+}
+
+void CContext::OnLeaveGame() {
+    Close();
+}
+
+void CContext::Add(IWorldMapModel* model) {
+    m_models[model->GetType()].push_back(model);
+    m_notifier.Notify(&IWorldMapModelContextNotify::OnModelAdded, model);
+}
+
+void CContext::RemoveAt(uint32_t type, uint32_t index) {
+    std::vector<IWorldMapModel*>& models = m_models[type];
+    IWorldMapModel* model = models[index];
+    models[index] = models.back();
+    models.pop_back();
+    m_notifier.Notify(&IWorldMapModelContextNotify::OnModelRemoved, model);
+    delete model;
+}
+
+bool CContext::Remove(IWorldMapModel* model) {
+    std::vector<IWorldMapModel*>& models = m_models[model->GetType()];
+    auto iter = std::find(models.begin(), models.end(), model);
+    if (iter == models.end())
+        return false;
+    RemoveAt(model->GetType(), static_cast<uint32_t>(iter - models.begin()));
+    return true;
+}
+
+void CContext::ShowCharacter(uint32_t agentId, uint32_t durationMs) {
+    IWorld* world = WmmWorld();
+    const CharacterFacts character = world->GetCharacter(agentId);
+    if (!character.exists || WmmIsCharacterShown(character, world->IsDemo(), world->IsPvp()))
+        return;
+    CWorldMapAgent* agent = FindAgentModel(agentId);
+    if (!agent)
+        agent = CreateAgentModel(agentId);
+    agent->ShowFor(durationMs);
+}
+
+void CContext::Update(float elapsedSeconds) {
+    for (uint32_t type : {WORLD_MAP_MODEL_TYPE_PING, WORLD_MAP_MODEL_TYPE_STROKE}) {
+        for (IWorldMapModel* model : m_models[type])
+            model->Update(elapsedSeconds);
+    }
+}
+
+uint32_t CContext::Open() {
+    if (IsOpen())
+        return WMM_ALREADY_OPEN;
+    m_flags |= WMM_BIT_OPEN;
+    Agent::CAgentTimerQueue::Schedule(WMM_KEY_TRAIL, WMM_TRAIL_TICK_MS, nullptr);
+    IWorld* world = WmmWorld();
+    std::vector<uint32_t> agents;
+    world->EnumCharacters(&agents);
+    const bool demo = world->IsDemo(), pvp = world->IsPvp();
+    for (uint32_t agentId : agents) {
+        if (WmmIsCharacterShown(world->GetCharacter(agentId), demo, pvp) && !FindAgentModel(agentId))
+            CreateAgentModel(agentId);
+    }
+    RebuildInstanceBoundary();
+    return 0;
+}
+
+void CContext::Close() {
+    if (!IsOpen())
+        return;
+    m_flags &= ~WMM_BIT_OPEN;
+    DestroyAll();
+}
+
+void CContext::DestroyAll() {
+    m_notifier.ForEach(&IWorldMapModelContextNotify::OnModelsCleared);
+    // The trail tick, ping and stroke expiries point at the objects going
+    // now: none may fire on a destroyed (or reused) object.
+    CancelAll();
+    for (auto& models : m_models) {
+        for (IWorldMapModel* model : models)
+            delete model;
+        models.clear();
+    }
+    m_pathIndex = 0;
+}
+
+void CContext::RebuildLabels() {
+    if (!IsOpen())
+        return;
+    std::vector<IWorldMapModel*>& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
+    while (!labels.empty())
+        RemoveAt(WORLD_MAP_MODEL_TYPE_LABEL, static_cast<uint32_t>(labels.size() - 1));
+}
+
+void CContext::RefreshBugs() {
+    // No object of the bug type is ever made: nothing to refresh.
+}
+
+CWorldMapStroke* CContext::CreateStroke(uint8_t playerIndex, uint32_t strokeId, uint32_t floor) {
+    ASSERTMSG(!FindStroke(playerIndex, strokeId),
+              "(stroke->GetStrokeId() != strokeId) || (stroke->GetPlayerId() != playerId)");
+    auto* stroke = new CWorldMapStroke(m_strokeCounter, strokeId, playerIndex, floor);
+    if (++m_strokeCounter > WMM_STROKE_COUNTER_MAX)
+        m_strokeCounter = 0;
+    Add(stroke);
+    return stroke;
+}
+
+void CContext::AddStrokePoint(uint8_t playerIndex, uint32_t strokeId, const float position[2], uint32_t floor,
+                              float initialAge) {
+    auto* stroke = static_cast<CWorldMapStroke*>(FindStroke(playerIndex, strokeId));
+    if (!stroke)
+        stroke = CreateStroke(playerIndex, strokeId, floor);
+    stroke->AddPoint(position[0], position[1], initialAge);
+    Agent::CAgentTimerQueue::Schedule(StrokeKey(stroke->GetLocalId()), 3000, nullptr);
+}
+
+bool CContext::AddPing(const float position[2], uint32_t coordType, uint32_t floor) {
+    if (coordType >= WORLD_MAP_COORD_COUNT) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: ping dropped: coordType < WORLD_MAP_COORD_COUNT fails (%u)", coordType);
+        return false;
+    }
+    auto* ping = new CWorldMapPing({position[0], position[1]}, coordType, floor);
+    Add(ping);
+    uint32_t next = m_lastPingKey + 1;
+    if (next > WMM_KEY_PING_LAST)
+        next = 1;
+    ASSERTMSG(!HasKey(next), "!TimerIsSet(nextTimer)");
+    Agent::CAgentTimerQueue::Schedule(next, WMM_PING_LIFE_MS, new PingData(ping));
+    m_lastPingKey = next;
+    return true;
+}
+
+uint32_t CContext::GetModelCount() const {
+    uint32_t count = 0;
+    for (const auto& models : m_models)
+        count += static_cast<uint32_t>(models.size());
+    return count;
+}
+
+IWorldMapLabel* CContext::GetNextLabel(uint32_t* index) {
+    ASSERT(index);
+    const auto& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
+    if (*index >= labels.size())
+        return nullptr;
+    return labels[(*index)++]->GetLabel();
+}
+
+IWorldMapMarker* CContext::GetNextMarker(uint32_t* index) {
+    ASSERT(index);
+    const auto& markers = m_models[WORLD_MAP_MODEL_TYPE_MARKER];
+    if (*index >= markers.size())
+        return nullptr;
+    return markers[(*index)++]->GetMarker();
+}
+
+IWorldMapModel* CContext::GetNextModel(uint32_t* index) {
+    ASSERT(index);
+    uint32_t at = *index;
+    for (const auto& models : m_models) {
+        if (at < models.size()) {
+            ++*index;
+            return models[at];
+        }
+        at -= static_cast<uint32_t>(models.size());
+    }
+    return nullptr;
+}
+
+IWorldMapStroke* CContext::FindStroke(uint8_t playerIndex, uint32_t strokeId) {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_STROKE]) {
+        IWorldMapStroke* stroke = model->GetStroke();
+        if (stroke->GetStrokeId() == strokeId && stroke->GetPlayerId() == playerIndex)
+            return stroke;
+    }
+    return nullptr;
+}
+
+void CContext::AddNotify(IWorldMapModelContextNotify* notify) {
+    if (!m_notifier.Find(notify).IsValid())
+        m_notifier.InsertAfter(notify, nullptr);
+}
+
+void CContext::RemoveNotify(IWorldMapModelContextNotify* notify) {
+    m_notifier.Remove(notify);
+}
+
+CWorldMapAgent* CContext::FindAgentModel(uint32_t agentId) {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_AGENT]) {
+        auto* agent = static_cast<CWorldMapAgent*>(model);
+        if (agent->GetAgentId() == agentId)
+            return agent;
+    }
+    return nullptr;
+}
+
+CWorldMapAgent* CContext::CreateAgentModel(uint32_t agentId) {
+    ASSERTMSG(WmmWorld()->GetCharacter(agentId).exists, "character");
+    ASSERTMSG(!FindAgentModel(agentId), "wmAgent->GetAgent() != agent");
+    auto* agent = new CWorldMapAgent(agentId);
+    Add(agent);
+    return agent;
+}
+
+void CContext::RemoveAgentModelById(uint32_t agentId) {
+    CWorldMapAgent* agent = FindAgentModel(agentId);
+    if (agent)
+        Remove(agent);
+}
+
+void CContext::OnCharacterCreated(uint32_t agentId) {
+    IWorld* world = WmmWorld();
+    if (WmmIsCharacterShown(world->GetCharacter(agentId), world->IsDemo(), world->IsPvp()) &&
+        !FindAgentModel(agentId))
+        CreateAgentModel(agentId);
+}
+
+void CContext::OnCharacterDestroyed(uint32_t agentId) {
+    RemoveAgentModelById(agentId);
+}
+
+void CContext::OnAttitudeChanged(uint32_t agentId, uint32_t attitude) {
+    const CharacterFacts character = WmmWorld()->GetCharacter(agentId);
+    if (!character.exists || character.isControlled)
+        return;
+    if (attitude != 0)
+        RemoveAgentModelById(agentId);
+    else if (!FindAgentModel(agentId))
+        CreateAgentModel(agentId);
+}
+
+void CContext::RebuildInstanceBoundary() {
+    std::vector<IWorldMapModel*>& boundaries = m_models[WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY];
+    while (!boundaries.empty())
+        RemoveAt(WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY, static_cast<uint32_t>(boundaries.size() - 1));
+    std::vector<Vec2> outline;
+    if (WmmWorld()->GetInstanceBoundary(&outline))
+        Add(new CWorldMapInstanceBoundary(std::move(outline)));
+}
+
+void CContext::AddTrailPoint(Vec2 position, uint32_t floor) {
+    std::vector<IWorldMapModel*>& path = m_models[WORLD_MAP_MODEL_TYPE_PATH];
+    for (IWorldMapModel* model : path)
+        static_cast<CWorldMapPath*>(model)->Age();
+    auto* point = new CWorldMapPath(position, floor);
+    if (path.size() < WMM_TRAIL_POINTS) {
+        path.push_back(point);
+    } else {
+        IWorldMapModel* oldest = path[m_pathIndex];
+        m_notifier.Notify(&IWorldMapModelContextNotify::OnModelRemoved, oldest);
+        delete oldest;
+        path[m_pathIndex] = point;
+        m_pathIndex = (m_pathIndex + 1) % WMM_TRAIL_POINTS;
+    }
+    m_notifier.Notify(&IWorldMapModelContextNotify::OnModelAdded, static_cast<IWorldMapModel*>(point));
+}
+
+void CContext::TrailTick() {
+    IWorld* world = WmmWorld();
+    uint32_t agentId;
+    Vec3 position;
+    if (world->GetControlled(&agentId, &position)) {
+        const std::vector<IWorldMapModel*>& path = m_models[WORLD_MAP_MODEL_TYPE_PATH];
+        bool add = true;
+        if (!path.empty()) {
+            const uint32_t newest = path.size() < WMM_TRAIL_POINTS
+                                        ? static_cast<uint32_t>(path.size() - 1)
+                                        : (m_pathIndex == 0 ? WMM_TRAIL_POINTS - 1 : m_pathIndex - 1);
+            const Vec2 point = static_cast<CWorldMapPath*>(path[newest])->GetPoint();
+            const float dx = position.x - point.x, dy = position.y - point.y;
+            add = dx * dx + dy * dy >= WMM_TRAIL_SPACING_SQUARED;
+        }
+        if (add)
+            AddTrailPoint({position.x, position.y}, world->GetFloor(world->GetZoneKey(position)));
+    }
+    if (IsOpen())
+        Agent::CAgentTimerQueue::Schedule(WMM_KEY_TRAIL, WMM_TRAIL_TICK_MS, nullptr);
+}
+
+void CContext::OnQueuedTimer(uint32_t key, IParam* param) {
+    if (key == WMM_KEY_TRAIL) {
+        TrailTick();
+        return;
+    }
+    if (key <= WMM_KEY_PING_LAST) {
+        auto* data = static_cast<PingData*>(param);
+        std::vector<IWorldMapModel*>& pings = m_models[WORLD_MAP_MODEL_TYPE_PING];
+        for (uint32_t i = 0; data && i < pings.size(); ++i) {
+            if (pings[i] == static_cast<IWorldMapModel*>(data->ping)) {
+                RemoveAt(WORLD_MAP_MODEL_TYPE_PING, i);
+                break;
+            }
+        }
+        return;
+    }
+    if (key >= WMM_KEY_STROKE_FIRST && key <= WMM_KEY_STROKE_FIRST + WMM_STROKE_COUNTER_MAX) {
+        std::vector<IWorldMapModel*>& strokes = m_models[WORLD_MAP_MODEL_TYPE_STROKE];
+        for (uint32_t i = 0; i < strokes.size(); ++i) {
+            if (StrokeKey(static_cast<CWorldMapStroke*>(strokes[i])->GetLocalId()) == key) {
+                RemoveAt(WORLD_MAP_MODEL_TYPE_STROKE, i);
+                return;
+            }
+        }
+    }
+}
+
+void WmmRemoveAgentModelById(uint32_t agentId) {
+    WmmContext()->RemoveAgentModelById(agentId);
+}
+
+}  // namespace WorldMapModel
+
+namespace {
+
+WorldMapModel::CContext s_context;
+WorldMapModel::IContext* s_installed = &s_context;
+
+}  // namespace
+
+WorldMapModel::CContext* WorldMapModel::WmmContext() {
+    return &s_context;
+}
+
 WorldMapModel::IContext* WorldMapModelContext() {
-    return s_slot.Get();
+    return s_installed;
 }
 
 void WorldMapModelContextSet(WorldMapModel::IContext* context) {
-    s_slot.Set(context);
+    s_installed = context ? context : &s_context;
+}
+
+WorldMapModel::IWorldMapModelContext* WorldMapModelGet() {
+    return &s_context;
 }

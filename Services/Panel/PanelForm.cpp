@@ -23,11 +23,26 @@ public:
     uint32_t GetHeight() const override { return m_height; }
     bool IsOpen() const override { return m_open; }
     void RequestClose() override {
+        // The owner may release its panel from the callback.
+        AddRef();
         int allow = 1;
         if (m_callback)
             m_callback(m_user, PANEL_NOTIFY_CLOSE, &allow);
         if (allow)
             m_open = false;
+        Release();
+    }
+    void GetRect(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height) const override {
+        *x = m_x;
+        *y = m_y;
+        *width = m_width;
+        *height = m_height;
+    }
+    void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) override {
+        m_x = x;
+        m_y = y;
+        m_width = width;
+        m_height = height;
     }
 
 private:
@@ -37,6 +52,7 @@ private:
     PanelCallback m_callback;
     void* m_user;
     bool m_open = true;
+    int32_t m_x = 0, m_y = 0;
 };
 
 class CPanelForm final : public IPanelForm {
@@ -65,13 +81,90 @@ public:
     }
     void RemoveAllControls() override {
         m_controls.clear();
+        m_bindings.clear();
         m_depth = 0;
     }
     void SetLabelWidth(uint32_t width) override { m_labelWidth = width; }
     const std::vector<PanelControl>& Controls() const override { return m_controls; }
     const wchar* GetName() const override { return m_name.c_str(); }
 
+    void AddTextField(const wchar* label, uint32_t capacity, wchar* buffer, uint32_t flags,
+                      PanelChangeCallback onChange, void* user) override {
+        PanelControl control{PanelControl::TEXT_FIELD, label ? label : u"", {}, 0, m_labelWidth, m_depth};
+        m_controls.push_back(control);
+        m_bindings.push_back({buffer, capacity, flags, nullptr, 0, onChange, nullptr, user});
+    }
+    void AddChoice(const wchar* label, uint32_t count, const wchar* const* entries, int* index,
+                   PanelChangeCallback onChange, void* user) override {
+        PanelControl control{PanelControl::CHOICE, label ? label : u"", {}, 0, m_labelWidth, m_depth};
+        for (uint32_t i = 0; i < count && entries; ++i)
+            control.items.emplace_back(entries[i] ? entries[i] : u"");
+        m_controls.push_back(control);
+        m_bindings.push_back({nullptr, 0, 0, index, count, onChange, nullptr, user});
+    }
+    void AddSeparator(uint32_t height) override {
+        m_controls.push_back(PanelControl{PanelControl::SEPARATOR, u"", {}, height, m_labelWidth, m_depth});
+        m_bindings.push_back({});
+    }
+    void AddButton(const wchar* label, PanelButtonCallback onPress, void* user) override {
+        m_controls.push_back(PanelControl{PanelControl::BUTTON, label ? label : u"", {}, 0, m_labelWidth, m_depth});
+        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, nullptr, onPress, user});
+    }
+    void Show() override { m_shown = true; }
+    bool IsShown() const override { return m_shown; }
+    bool EditText(const wchar* label, const wchar* text) override {
+        Binding* b = Find(PanelControl::TEXT_FIELD, label);
+        if (!b || !b->buffer || !b->capacity || (b->flags & PANEL_FIELD_READ_ONLY))
+            return false;
+        const std::u16string before(b->buffer);
+        StrCopy(b->buffer, text ? text : u"", b->capacity);
+        if (b->onChange)
+            b->onChange(b->user, before != b->buffer);
+        return true;
+    }
+    bool Choose(const wchar* label, int index) override {
+        Binding* b = Find(PanelControl::CHOICE, label);
+        if (!b || !b->index || index < 0 || static_cast<uint32_t>(index) >= b->count)
+            return false;
+        const bool changed = *b->index != index;
+        *b->index = index;
+        if (b->onChange)
+            b->onChange(b->user, changed);
+        return true;
+    }
+    bool Press(const wchar* label) override {
+        Binding* b = Find(PanelControl::BUTTON, label);
+        if (!b)
+            return false;
+        if (b->onPress)
+            b->onPress(b->user);
+        return true;
+    }
+
 private:
+    struct Binding {
+        wchar* buffer;
+        uint32_t capacity;
+        uint32_t flags;
+        int* index;
+        uint32_t count;
+        PanelChangeCallback onChange;
+        PanelButtonCallback onPress;
+        void* user;
+    };
+    Binding* Find(PanelControl::EKind kind, const wchar* label) {
+        // Labels and lists have no binding of their own.
+        uint32_t bound = 0;
+        for (const PanelControl& control : m_controls) {
+            if (control.kind < PanelControl::TEXT_FIELD)
+                continue;
+            if (control.kind == kind && label && control.text == label)
+                return &m_bindings[bound];
+            ++bound;
+        }
+        return nullptr;
+    }
+
     void Begin(PanelControl::EKind kind) {
         ASSERTMSG(m_depth + 1 < MAX_LAYOUT_STACK_DEPTH, "m_parentStackIndex + 1 < MAX_LAYOUT_STACK_DEPTH");
         m_controls.push_back(PanelControl{kind, u"", {}, 0, m_labelWidth, m_depth});
@@ -80,6 +173,8 @@ private:
 
     std::u16string m_name;
     std::vector<PanelControl> m_controls;
+    std::vector<Binding> m_bindings;
+    bool m_shown = false;
     uint32_t m_labelWidth = PANEL_LABEL_WIDTH_DEFAULT;
     uint32_t m_depth = 0;
 };

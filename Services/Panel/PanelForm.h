@@ -18,6 +18,11 @@ constexpr uint32_t MAX_LAYOUT_STACK_DEPTH = 16;
 // int preset to 1 (1 lets the panel close).
 using PanelCallback = void (*)(void* user, uint32_t code, void* data);
 using PanelListCallback = void (*)(void* user, int index);
+// A text field or choice was edited: (user data, whether the value changed).
+using PanelChangeCallback = void (*)(void* user, bool changed);
+using PanelButtonCallback = void (*)(void* user);
+
+constexpr uint32_t PANEL_FIELD_READ_ONLY = 1;
 
 class IToolPanel : public IRefCount {
 public:
@@ -27,6 +32,9 @@ public:
     virtual bool IsOpen() const = 0;
     // Delivers a close request as the window would; closes when allowed.
     virtual void RequestClose() = 0;
+    // The panel's rectangle on the screen.
+    virtual void GetRect(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height) const = 0;
+    virtual void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) = 0;
 };
 
 IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
@@ -36,7 +44,7 @@ IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, Pan
 bool PanelProcessMessages(IToolPanel* panel, bool wait);
 
 struct PanelControl {
-    enum EKind : uint32_t { LABEL, LIST, BEGIN_COLUMN, BEGIN_SCROLL, END };
+    enum EKind : uint32_t { LABEL, LIST, BEGIN_COLUMN, BEGIN_SCROLL, END, TEXT_FIELD, CHOICE, SEPARATOR, BUTTON };
     EKind kind;
     std::u16string text;                // label text
     std::vector<std::u16string> items;  // list items
@@ -60,6 +68,24 @@ public:
     // The recorded controls, in order.
     virtual const std::vector<PanelControl>& Controls() const = 0;
     virtual const wchar* GetName() const = 0;
+
+    // A text field bound to buffer (capacity characters with the
+    // terminator); flags PANEL_FIELD_READ_ONLY.
+    virtual void AddTextField(const wchar* label, uint32_t capacity, wchar* buffer, uint32_t flags,
+                              PanelChangeCallback onChange, void* user) = 0;
+    // A choice of count entries bound to *index.
+    virtual void AddChoice(const wchar* label, uint32_t count, const wchar* const* entries, int* index,
+                           PanelChangeCallback onChange, void* user) = 0;
+    virtual void AddSeparator(uint32_t height) = 0;
+    virtual void AddButton(const wchar* label, PanelButtonCallback onPress, void* user) = 0;
+    virtual void Show() = 0;
+    virtual bool IsShown() const = 0;
+    // What a user does in the form, as the window would deliver it; false
+    // when there is no such editable control. A text longer than the
+    // field's capacity is cut to fit.
+    virtual bool EditText(const wchar* label, const wchar* text) = 0;
+    virtual bool Choose(const wchar* label, int index) = 0;
+    virtual bool Press(const wchar* label) = 0;
 
 protected:
     virtual ~IPanelForm() = default;

@@ -1,0 +1,88 @@
+#include "Game/Ui/Services/UiServices.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Services/SingleInstance/SingleInstance.h"
+
+#include <cstring>
+
+namespace {
+
+class CNoMaterialCache final : public Ui::IMaterialCache {
+public:
+    CIGrMaterial* GetTextureMaterial(const uint32_t textureRef[2], uint32_t flags) override {
+        Missing();
+        (void)textureRef, (void)flags;
+        return nullptr;
+    }
+    CIGrMaterial* GetColorMaterial(uint32_t color, uint32_t kind) override {
+        Missing();
+        (void)color, (void)kind;
+        return nullptr;
+    }
+
+private:
+    void Missing() {
+        if (!m_logged)
+            LogPrintf(LOG_ERROR, "Ui: no material cache is installed; world map icons are not drawn");
+        m_logged = true;
+    }
+    bool m_logged = false;
+};
+
+CNoMaterialCache s_noCache;
+Ui::IMaterialCache* s_cache = &s_noCache;
+
+int DefaultOpen(const char* address) {
+    return ShellOpen(address);
+}
+UiOpenUrlFn s_open = DefaultOpen;
+
+constexpr uint8_t CONFIDENCE_RGB[UI_CONFIDENCE_KINDS][3] = {
+    {144, 144, 144}, {144, 144, 144}, {144, 144, 144}, {80, 224, 80},   {150, 229, 150},
+    {202, 234, 202}, {240, 240, 240}, {236, 184, 184}, {236, 165, 165}, {235, 136, 136},
+    {233, 104, 104}, {233, 64, 64},   {217, 0, 217},
+};
+
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+Ui::IMaterialCache* UiGetMaterialCache() {
+    return s_cache;
+}
+
+void UiSetMaterialCache(Ui::IMaterialCache* cache) {
+    s_cache = cache ? cache : &s_noCache;
+}
+
+bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
+    if (kind >= UI_CONFIDENCE_KINDS) {
+        LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'currentConfidence' (%u)", kind);
+        return false;
+    }
+    const uint8_t* c = CONFIDENCE_RGB[kind];
+    *argb = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+    return true;
+}
+
+int UiOpenUrl(const char* address) {
+    // Only web addresses go to the browser: no files, no other schemes, no
+    // spaces or control characters.
+    if (!address || !(StartsWith(address, "http://") || StartsWith(address, "https://"))) {
+        LogPrintf(LOG_ERROR, "Ui: refused to open an address that is not http or https");
+        return 0;
+    }
+    for (const char* p = address; *p; ++p) {
+        if (static_cast<unsigned char>(*p) <= 0x20 || *p == 0x7F) {
+            LogPrintf(LOG_ERROR, "Ui: refused to open an address with spaces or control characters");
+            return 0;
+        }
+    }
+    return s_open(address);
+}
+
+void UiSetOpenUrlHandler(UiOpenUrlFn handler) {
+    s_open = handler ? handler : DefaultOpen;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the world map model uses of the game UI: the world map renderers,
+// the UI material cache, the confidence colours of level differences and
+// opening an address in the system's browser.
+
+#include "Core/Basics/Types.h"
+
+class CIGrMaterial;
+
+namespace WorldMapModel {
+class IWorldMapObject;
+}
+
+namespace Ui {
+namespace WorldMapManagers {
+
+// A renderer of world map objects (the world map window, the compass, the
+// task region).
+class IRendererManager {
+public:
+    virtual ~IRendererManager() = default;
+    virtual void AddToScene(WorldMapModel::IWorldMapObject* object, uint32_t layer) = 0;
+    virtual void RemoveFromScene(WorldMapModel::IWorldMapObject* object) = 0;
+    virtual void Resort(WorldMapModel::IWorldMapObject* object, uint32_t layer) = 0;
+    virtual uint32_t GetVisibleFloor() const = 0;
+    virtual uint32_t GetFocusFloor() const = 0;
+    virtual float GetDimming() const = 0;
+    virtual float GetZoom() const = 0;
+    virtual float GetIconScale() const = 0;
+    // A position of the coordinate type (0 continent, 1 map) in the
+    // renderer's own space.
+    virtual void ToRenderer(const float in[2], uint32_t coordType, float out[2]) const = 0;
+};
+
+}  // namespace WorldMapManagers
+
+// The UI material cache. A texture reference is a 32-bit file id followed
+// by a zero word. Every material returned holds one reference for the caller.
+class IMaterialCache {
+public:
+    virtual ~IMaterialCache() = default;
+    // Flags 1 for icons, 11 for the instance boundary mask.
+    virtual CIGrMaterial* GetTextureMaterial(const uint32_t textureRef[2], uint32_t flags) = 0;
+    // A plain-colour material (0xAARRGGBB) of a material kind.
+    virtual CIGrMaterial* GetColorMaterial(uint32_t color, uint32_t kind) = 0;
+};
+
+}  // namespace Ui
+
+constexpr uint32_t UI_MATERIAL_KIND_COLOR = 38;
+constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
+
+// The installed cache; the built-in one has no textures yet and answers null
+// (logged once).
+Ui::IMaterialCache* UiGetMaterialCache();
+void UiSetMaterialCache(Ui::IMaterialCache* cache);
+
+// The colour of a level-difference kind (0 to 12) as 0xAARRGGBB, alpha 255;
+// false (logged) for another kind.
+bool UiConfidenceColor(uint32_t kind, uint32_t* argb);
+
+// Opens an http or https address in the system's browser; other addresses
+// are refused (logged). Nonzero when the browser was started.
+int UiOpenUrl(const char* address);
+// Test seam: the opener (null restores ShellOpen).
+using UiOpenUrlFn = int (*)(const char* address);
+void UiSetOpenUrlHandler(UiOpenUrlFn handler);

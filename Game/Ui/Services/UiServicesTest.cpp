@@ -1,0 +1,45 @@
+#include "Game/Ui/Services/UiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(UiConfidenceColor, TableEndsAndOutOfRange) {
+    const struct {
+        uint32_t kind;
+        uint32_t argb;
+    } cases[] = {{0, 0xFF909090}, {2, 0xFF909090}, {3, 0xFF50E050}, {6, 0xFFF0F0F0}, {11, 0xFFE94040},
+                 {12, 0xFFD900D9}};
+    for (const auto& c : cases) {
+        uint32_t argb = 0;
+        ASSERT_TRUE(UiConfidenceColor(c.kind, &argb)) << c.kind;
+        EXPECT_EQ(c.argb, argb) << c.kind;
+    }
+    uint32_t argb = 7;
+    EXPECT_FALSE(UiConfidenceColor(13, &argb));
+    EXPECT_EQ(7u, argb);
+}
+
+std::vector<std::string> s_opened;
+int Record(const char* address) {
+    s_opened.push_back(address);
+    return 1;
+}
+
+TEST(UiOpenUrl, OnlyWebAddressesReachTheOpener) {
+    s_opened.clear();
+    UiSetOpenUrlHandler(Record);
+    EXPECT_EQ(1, UiOpenUrl("https://bugs.example/view?12"));
+    EXPECT_EQ(1, UiOpenUrl("http://bugs.example/"));
+    for (const char* bad : {"file:///etc/passwd", "-x", "javascript:alert(1)", "https://a b", "https://a\nb", "",
+                            "httpx://a"})
+        EXPECT_EQ(0, UiOpenUrl(bad)) << bad;
+    EXPECT_EQ(0, UiOpenUrl(nullptr));
+    UiSetOpenUrlHandler(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"https://bugs.example/view?12", "http://bugs.example/"}), s_opened);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "Game/WorldMapModel/WmmBug.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Game/WorldMapModel/WorldMapDefaults.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Services/Panel/PanelForm.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace WorldMapModel;
+
+namespace {
+
+constexpr uint32_t PANEL_FLAGS = 4;
+constexpr uint32_t SEPARATOR_HEIGHT = 5;
+constexpr uint32_t MAP_ID_LINE_CHARS = 32;
+
+const wchar* const AREAS[WMM_BUG_AREAS] = {
+    u"Any",
+    u"Animation",
+    u"Audio",
+    u"Character Art",
+    u"Cinematics",
+    u"Concept Art",
+    u"Content Design",
+    u"Content Design (Dungeon)",
+    u"Content Design (Event)",
+    u"Content Design (Story)",
+    u"Content Design (World)",
+    u"Content Programming",
+    u"Creature Art",
+    u"Debug Log Errors",
+    u"Duo",
+    u"Engine",
+    u"Environment Art",
+    u"Extended Experience",
+    u"FX",
+    u"Localization",
+    u"Microtransactions",
+    u"Network Programming",
+    u"Production",
+    u"QA",
+    u"Systems Design",
+    u"Tech Art",
+    u"UI",
+    u"Writing",
+    u"TvT",
+};
+
+// The priority entries: "Any", then the seven priorities, which have no
+// display text.
+const wchar* const* Priorities() {
+    static_assert(WMM_BUG_PRIORITIES == WORLD_MAP_DEFAULT_NAMES);
+    return WorldMapGetDefaults()->names;
+}
+
+void DefaultRect(int32_t rect[4]) {
+    for (uint32_t i = 0; i < 4; ++i)
+        rect[i] = static_cast<int32_t>(WorldMapGetDefaults()->values[i]);
+}
+
+struct BugState {
+    IToolPanel* panel = nullptr;
+    IPanelForm* form = nullptr;
+    int32_t rect[4] = {};
+    uint32_t selected[2] = {WMM_BUG_NONE, WMM_BUG_NONE};
+    BugRecord bug = {};
+    std::vector<std::u16string> mapIdLines;
+    BugFilter filter = {};
+    // The choices bind these; the filter keeps what they mean.
+    int priorityChoice = 0;
+    int areaChoice = 0;
+    bool open = false;
+    char tracker[WMM_BUG_URL_CHARS] = {};
+    IBugList* list = nullptr;
+    WmmTeleportFn teleport = nullptr;
+};
+
+BugState s_bug;
+
+void ResetFilter() {
+    s_bug.filter = {};
+    s_bug.filter.mapId = -1;
+    s_bug.filter.priority = -1;
+    s_bug.priorityChoice = 0;
+    s_bug.areaChoice = 0;
+}
+
+struct StateInit {
+    StateInit() {
+        ResetFilter();
+        DefaultRect(s_bug.rect);
+    }
+} s_stateInit;
+
+bool HasSelection() {
+    return s_bug.selected[0] != WMM_BUG_NONE || s_bug.selected[1] != WMM_BUG_NONE;
+}
+
+void RefreshBugs() {
+    WorldMapModelGet()->RefreshBugs();
+}
+
+// A map id text read as a number: digits only, below 2^31; -1 when empty or
+// not a number (logged).
+int32_t ParseMapId(const wchar* text) {
+    if (!text[0])
+        return -1;
+    uint64_t value = 0;
+    for (const wchar* p = text; *p; ++p) {
+        if (*p < u'0' || *p > u'9' || value > 0x7FFFFFFF) {
+            LogPrintf(LOG_ERROR, "WorldMapModel: the MapId filter is not a map id; every map is shown");
+            return -1;
+        }
+        value = value * 10 + static_cast<uint32_t>(*p - u'0');
+    }
+    if (value > 0x7FFFFFFF) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the MapId filter is not a map id; every map is shown");
+        return -1;
+    }
+    return static_cast<int32_t>(value);
+}
+
+void OnFilterChanged(void* user, bool changed) {
+    (void)user;
+    if (!changed)
+        return;
+    BugFilter& filter = s_bug.filter;
+    filter.mapId = ParseMapId(filter.mapIdText);
+    filter.areaIndex = s_bug.areaChoice;
+    const uint32_t area = static_cast<uint32_t>(s_bug.areaChoice);
+    StrCopy(filter.area, area > 0 && area < WMM_BUG_AREAS ? AREAS[area] : u"", 256);
+    const int priority = s_bug.priorityChoice - 1;
+    filter.priority = priority >= 0 && priority < 7 ? priority : -1;
+    if (s_bug.list)
+        s_bug.list->SetFilter(filter);
+    RefreshBugs();
+}
+
+void OnView(void* user) {
+    (void)user;
+    if (!s_bug.tracker[0]) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the bug tracker address is not configured ([Game.WorldMapModel] bugTracker)");
+        return;
+    }
+    char url[WMM_BUG_URL_CHARS];
+    const int length = std::snprintf(url, sizeof(url), "%s?%u", s_bug.tracker, s_bug.selected[0]);
+    if (length < 0 || static_cast<uint32_t>(length) >= sizeof(url)) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the bug's page address is too long");
+        return;
+    }
+    UiOpenUrl(url);
+}
+
+void OnTeleport(void* user) {
+    (void)user;
+#if !WMM_BUG_TELEPORT
+    LogPrintf(LOG_ERROR, "WorldMapModel: teleporting to a bug is a developer build's tool");
+#else
+    BugRecord record;
+    if (!s_bug.list || !s_bug.list->GetBug(s_bug.selected, &record)) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the selected bug is not in the map's bug list");
+        return;
+    }
+    if (!s_bug.teleport) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: no teleport request is installed");
+        return;
+    }
+    s_bug.teleport(record.position);
+#endif
+}
+
+void OnPanelMessage(void* user, uint32_t code, void* data) {
+    (void)user, (void)data;
+    if (code == PANEL_NOTIFY_CLOSE) {
+        s_bug.open = false;
+        WmmBugClose();
+    }
+}
+
+void ReleaseForm() {
+    if (s_bug.form) {
+        s_bug.form->Release();
+        s_bug.form = nullptr;
+    }
+}
+
+}  // namespace
+
+void WmmBugToggle() {
+    if (s_bug.list)
+        s_bug.list->Refresh();
+    RefreshBugs();
+    s_bug.open = !s_bug.open;
+    if (s_bug.open)
+        WmmBugOpen();
+    else
+        WmmBugClose();
+}
+
+void WmmBugSelect(const uint32_t id[2]) {
+    s_bug.selected[0] = id[0];
+    s_bug.selected[1] = id[1];
+    ReleaseForm();
+    WmmBugOpen();
+}
+
+void WmmBugOpen() {
+    if (s_bug.list)
+        s_bug.list->SetFilter(s_bug.filter);
+    bool haveBug = false;
+    if (HasSelection() && s_bug.list)
+        haveBug = s_bug.list->GetBug(s_bug.selected, &s_bug.bug);
+    if (HasSelection() && !haveBug)
+        LogPrintf(LOG_ERROR, "WorldMapModel: the selected bug is not in the map's bug list");
+    ASSERTMSG(s_bug.form == nullptr, "m_form == NULL");
+    if (!s_bug.panel) {
+        s_bug.panel = PanelCreate(u"FogBugz", 50, 50, OnPanelMessage, nullptr, PANEL_FLAGS, nullptr);
+        s_bug.panel->SetRect(s_bug.rect[0], s_bug.rect[1], static_cast<uint32_t>(s_bug.rect[2]),
+                             static_cast<uint32_t>(s_bug.rect[3]));
+    }
+    IPanelForm* form = PnFormCreateInPanel(s_bug.panel, u"FogBugz", nullptr, nullptr, nullptr);
+    s_bug.form = form;
+    if (haveBug) {
+        BugRecord& bug = s_bug.bug;
+        form->AddTextField(u"Title", WMM_BUG_TITLE_CHARS, bug.title, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        form->AddTextField(u"Project", WMM_BUG_TEXT_CHARS, bug.project, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        form->AddTextField(u"Area", WMM_BUG_TEXT_CHARS, bug.area, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        form->AddTextField(u"SubArea", WMM_BUG_TEXT_CHARS, bug.subarea, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        form->AddTextField(u"Priority", WMM_BUG_TEXT_CHARS, bug.priority, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        s_bug.mapIdLines.clear();
+        for (uint32_t mapId : bug.mapIds) {
+            char line[MAP_ID_LINE_CHARS];
+            std::snprintf(line, sizeof(line), "MapId %u", mapId);
+            s_bug.mapIdLines.emplace_back(line, line + std::strlen(line));
+        }
+        for (const std::u16string& line : s_bug.mapIdLines)
+            form->AddLabel(line.c_str());
+        form->AddSeparator(SEPARATOR_HEIGHT);
+        form->AddButton(u"View In FogBugz", OnView, nullptr);
+        form->AddButton(u"Teleport To Bug", OnTeleport, nullptr);
+        form->AddSeparator(SEPARATOR_HEIGHT);
+    }
+    form->AddChoice(u"Priority", WMM_BUG_PRIORITIES, Priorities(), &s_bug.priorityChoice, OnFilterChanged, nullptr);
+    form->AddChoice(u"Area", WMM_BUG_AREAS, AREAS, &s_bug.areaChoice, OnFilterChanged, nullptr);
+    form->AddTextField(u"Subarea", 256, s_bug.filter.subarea, 0, OnFilterChanged, nullptr);
+    form->AddTextField(u"MapId", 128, s_bug.filter.mapIdText, 0, OnFilterChanged, nullptr);
+    form->Show();
+}
+
+void WmmBugClose() {
+    ReleaseForm();
+    if (s_bug.panel) {
+        uint32_t width, height;
+        s_bug.panel->GetRect(&s_bug.rect[0], &s_bug.rect[1], &width, &height);
+        s_bug.rect[2] = static_cast<int32_t>(width);
+        s_bug.rect[3] = static_cast<int32_t>(height);
+        s_bug.panel->Release();
+        s_bug.panel = nullptr;
+    }
+}
+
+void WmmBugSetTrackerAddress(const char* address) {
+    s_bug.tracker[0] = 0;
+    if (!address || !address[0])
+        return;
+    if (std::strncmp(address, "http://", 7) != 0 && std::strncmp(address, "https://", 8) != 0) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the bug tracker address is not an http or https address");
+        return;
+    }
+    if (std::strlen(address) >= sizeof(s_bug.tracker)) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: the bug tracker address is too long");
+        return;
+    }
+    StrCopy(s_bug.tracker, address, sizeof(s_bug.tracker));
+}
+
+void WmmBugSetList(IBugList* list) {
+    s_bug.list = list;
+}
+
+void WmmBugSetTeleport(WmmTeleportFn teleport) {
+    s_bug.teleport = teleport;
+}
+
+bool WmmBugIsOpen() {
+    return s_bug.open;
+}
+
+IPanelForm* WmmBugGetForm() {
+    return s_bug.form;
+}
+
+IToolPanel* WmmBugGetPanel() {
+    return s_bug.panel;
+}
+
+const BugFilter& WmmBugGetFilter() {
+    return s_bug.filter;
+}
+
+void WmmBugGetRect(int32_t rect[4]) {
+    std::memcpy(rect, s_bug.rect, sizeof(s_bug.rect));
+}
+
+const wchar* WmmBugAreaName(uint32_t index) {
+    return index < WMM_BUG_AREAS ? AREAS[index] : nullptr;
+}
+
+void WmmBugReset() {
+    WmmBugClose();
+    s_bug.open = false;
+    s_bug.selected[0] = s_bug.selected[1] = WMM_BUG_NONE;
+    s_bug.tracker[0] = 0;
+    s_bug.list = nullptr;
+    s_bug.teleport = nullptr;
+    DefaultRect(s_bug.rect);
+    ResetFilter();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The world map model context: the objects by model type, the trail ring,
+// the ping and stroke timers, and its observers.
+
+#include "Engine/Agent/AgentTimer.h"
+#include "Game/WorldMapModel/WmmKinds.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Services/TagList/TagList.h"
+
+#include <vector>
+
+namespace WorldMapModel {
+
+constexpr uint32_t WMM_BIT_OPEN = 0x20;
+
+constexpr uint32_t WMM_KEY_TRAIL = 0;
+constexpr uint32_t WMM_KEY_PING_LAST = 0x100000;
+constexpr uint32_t WMM_KEY_STROKE_FIRST = 0x100002;
+constexpr uint32_t WMM_STROKE_COUNTER_MAX = 0xFFFFF;
+constexpr uint32_t WMM_TRAIL_TICK_MS = 1000;
+constexpr float WMM_TRAIL_SPACING_SQUARED = 16384.0f;
+
+class CContext final : public Agent::CAgentTimerQueue, public IContext, public IWorldMapModelContext {
+public:
+    CContext();
+    ~CContext() override;
+
+    // The view's hooks.
+    void Advance(float seconds, float unscaledSeconds) override;
+    void OnEnterWorld() override;
+    void OnLeaveGame() override;
+
+    void ShowCharacter(uint32_t agentId, uint32_t durationMs) override;
+    void Update(float elapsedSeconds) override;
+    void Close() override;
+    uint32_t Open() override;
+    void RebuildLabels() override;
+    void RefreshBugs() override;
+    void AddStrokePoint(uint8_t playerIndex, uint32_t strokeId, const float position[2], uint32_t floor,
+                        float initialAge) override;
+    bool AddPing(const float position[2], uint32_t coordType, uint32_t floor) override;
+    uint32_t GetModelCount() const override;
+    IWorldMapLabel* GetNextLabel(uint32_t* index) override;
+    IWorldMapMarker* GetNextMarker(uint32_t* index) override;
+    IWorldMapModel* GetNextModel(uint32_t* index) override;
+    IWorldMapStroke* FindStroke(uint8_t playerIndex, uint32_t strokeId) override;
+    void AddNotify(IWorldMapModelContextNotify* notify) override;
+    void RemoveNotify(IWorldMapModelContextNotify* notify) override;
+
+    // What the character module reports (its notify adaptor calls these).
+    void OnCharacterCreated(uint32_t agentId);
+    void OnCharacterDestroyed(uint32_t agentId);
+    void OnAttitudeChanged(uint32_t agentId, uint32_t attitude);
+    // The instance module reports a change.
+    void RebuildInstanceBoundary();
+
+    CWorldMapAgent* CreateAgentModel(uint32_t agentId);
+    CWorldMapAgent* FindAgentModel(uint32_t agentId);
+    void RemoveAgentModelById(uint32_t agentId);
+    void AddTrailPoint(Vec2 position, uint32_t floor);
+
+    bool IsOpen() const { return (m_flags & WMM_BIT_OPEN) != 0; }
+    uint32_t GetPathIndex() const { return m_pathIndex; }
+    uint32_t GetLastPingKey() const { return m_lastPingKey; }
+    uint32_t GetStrokeCounter() const { return m_strokeCounter; }
+    const std::vector<IWorldMapModel*>& Models(uint32_t type) const { return m_models[type]; }
+    // Test seams.
+    void SetLastPingKeyForTest(uint32_t key) { m_lastPingKey = key; }
+    void SetStrokeCounterForTest(uint32_t counter) { m_strokeCounter = counter; }
+
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    struct PingData final : IParam {
+        explicit PingData(CWorldMapPing* p) : ping(p) {}
+        CWorldMapPing* ping;
+    };
+
+    void Add(IWorldMapModel* model);
+    // Takes the object at the index out (the last moved into its place),
+    // announces it and destroys it.
+    void RemoveAt(uint32_t type, uint32_t index);
+    bool Remove(IWorldMapModel* model);
+    void DestroyAll();
+    void TrailTick();
+    CWorldMapStroke* CreateStroke(uint8_t playerIndex, uint32_t strokeId, uint32_t floor);
+
+    uint32_t m_flags = 0;
+    TTagList<IWorldMapModelContextNotify> m_notifier{2};
+    uint32_t m_lastPingKey = 1;
+    uint32_t m_strokeCounter = 0;
+    std::vector<IWorldMapModel*> m_models[WORLD_MAP_MODEL_TYPES];
+    uint32_t m_pathIndex = 0;
+};
+
+// The built-in context.
+CContext* WmmContext();
+
+}  // namespace WorldMapModel

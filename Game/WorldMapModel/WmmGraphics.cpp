@@ -1,0 +1,123 @@
+#include "Game/WorldMapModel/WmmGraphics.h"
+
+#include "Core/Basics/Ref.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Game/Ui/Services/UiServices.h"
+
+namespace WorldMapModel {
+
+namespace {
+
+static_assert(GrFvfCalcStride(WMM_FVF_STROKE) == sizeof(StrokeVertex));
+static_assert(GrFvfCalcStride(WMM_FVF_MASK) == sizeof(MaskVertex));
+
+constexpr uint32_t WMM_MASK_MATERIAL_FLAGS = 11;
+constexpr uint32_t WMM_MASK_MODEL_KIND = 9;
+constexpr uint32_t WMM_GEOSET_CATEGORY = 127;
+
+void ToBgra(uint32_t argb, uint8_t out[4]) {
+    out[0] = static_cast<uint8_t>(argb);
+    out[1] = static_cast<uint8_t>(argb >> 8);
+    out[2] = static_cast<uint8_t>(argb >> 16);
+    out[3] = static_cast<uint8_t>(argb >> 24);
+}
+
+CIGrMaterial* TextureMaterial(uint32_t fileId, uint32_t flags) {
+    const uint32_t textureRef[2] = {fileId, 0};
+    return UiGetMaterialCache()->GetTextureMaterial(textureRef, flags);
+}
+
+}  // namespace
+
+CIGrModel* CGraphicsLayer::CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) {
+    CIGrMaterial* material = TextureMaterial(fileId, materialFlags);
+    if (!material)
+        return nullptr;
+    const RectF rect = {-width / 2, -height / 2, width / 2, height / 2};
+    CIGrModel* model = GrBuildRectModel(rect, 0, 0.0f, material);
+    if (model)
+        GrModelSetStereoDepth(model, 0.0f);
+    RefCountPtrRelease(material);
+    return model;
+}
+
+CIGrModel* CGraphicsLayer::CreateStrokeModel(CIGrAppDynaset* dynaset) {
+    CIGrMaterial* material = UiGetMaterialCache()->GetColorMaterial(0xFFFFFFFFu, UI_MATERIAL_KIND_COLOR);
+    if (!material)
+        return nullptr;
+    CIGrIdObject* geometry = dynaset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    if (model)
+        GrModelSetStereoDepth(model, 0.0f);
+    RefCountPtrRelease(material);
+    return model;
+}
+
+CIGrModel* CGraphicsLayer::CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
+                                           const uint16_t* indices, uint32_t indexCount) {
+    CIGrMaterial* material = TextureMaterial(fileId, WMM_MASK_MATERIAL_FLAGS);
+    if (!material)
+        return nullptr;
+    CIGrGeoset* geoset =
+        GrGeosetCreate(vertexCount, WMM_FVF_MASK, vertices, indexCount, indices, WMM_GEOSET_CATEGORY);
+    CIGrModel* model = nullptr;
+    if (geoset) {
+        CIGrIdObject* geometry = geoset;
+        model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+        if (model) {
+            GrModelSetKind(model, WMM_MASK_MODEL_KIND);
+            GrModelSetStereoDepth(model, 0.0f);
+        }
+        RefCountPtrRelease(geoset);
+    }
+    RefCountPtrRelease(material);
+    return model;
+}
+
+CIGrAppDynaset* CGraphicsLayer::CreateDynaset(uint32_t fvf) {
+    return GrAppDynasetCreate(fvf, 0);
+}
+
+void CGraphicsLayer::ReleaseDynaset(CIGrAppDynaset* dynaset) {
+    RefCountPtrRelease(dynaset);
+}
+
+void CGraphicsLayer::SetOpacity(CIGrModel* model, uint32_t opacity) {
+    GrModelSetOpacity(model, opacity);
+}
+
+void CGraphicsLayer::SetColor(CIGrModel* model, uint32_t argb) {
+    uint8_t bgra[4];
+    ToBgra(argb, bgra);
+    GrModelSetColor(model, bgra);
+}
+
+void CGraphicsLayer::Enable(CIGrModel* model, bool enable) {
+    GrModelEnable(model, enable ? 1 : 0);
+}
+
+void CGraphicsLayer::Release(CIGrModel* model) {
+    RefCountPtrRelease(model);
+}
+
+}  // namespace WorldMapModel
+
+namespace {
+
+WorldMapModel::CGraphicsLayer s_layer;
+WorldMapModel::IGraphics* s_graphics = &s_layer;
+
+}  // namespace
+
+WorldMapModel::IGraphics* WmmGraphics() {
+    return s_graphics;
+}
+
+void WmmGraphicsSet(WorldMapModel::IGraphics* graphics) {
+    s_graphics = graphics ? graphics : &s_layer;
+}

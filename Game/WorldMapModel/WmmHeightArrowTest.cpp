@@ -1,0 +1,77 @@
+#include "Game/WorldMapModel/WmmHeightArrow.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace WmmTest;
+
+class CTarget final : public IHeightArrowObject {
+public:
+    uint32_t GetCoordType() const override { return coordType; }
+    void GetSize(float out[2], Renderer*) override { out[0] = out[1] = 32.0f * scale; }
+    void GetPosition(float out[2], Renderer*) override {
+        out[0] = position.x;
+        out[1] = position.y;
+    }
+    Vec3 GetPosition3D() override { return position; }
+    float GetRotation(Renderer*) override { return 0.0f; }
+    float GetScale(Renderer*) override { return scale; }
+    uint32_t coordType = WORLD_MAP_COORD_MAP;
+    Vec3 position = {0, 0, 0};
+    float scale = 1.0f;
+};
+
+TEST(WmmHeightArrow, FollowsThePlayerAndSitsBesideTheIcon) {
+    CScope s;
+    auto& player = s.world.Add(1, {0, 0, 0});
+    player.facts.isControlled = true;
+    CTarget target;
+    target.position = {100, 0, -150};
+    CWorldMapHeightArrow arrow(&target);
+    EXPECT_EQ(WMM_ARROW_TARGET_ABOVE, arrow.GetState());
+    FakeModel& model = s.graphics.Get(arrow.GetGrModel(nullptr));
+    EXPECT_EQ(WMM_TEX_HEIGHT_ARROW, model.fileId);
+    EXPECT_TRUE(model.enabled);
+    CRenderer renderer;
+    float at[2];
+    arrow.GetPosition(at, &renderer);
+    EXPECT_FLOAT_EQ(108.0f, at[0]);  // (32 - 16) / 2 beside the centre
+    EXPECT_FLOAT_EQ(8.0f, at[1]);
+    EXPECT_FLOAT_EQ(0.0f, arrow.GetRotation(&renderer));
+
+    player.position.x = -200;  // 300 away: hidden at the next check
+    s.StepMs(500);
+    EXPECT_EQ(WMM_ARROW_HIDDEN, arrow.GetState());
+    EXPECT_FALSE(model.enabled);
+    arrow.GetPosition(at, &renderer);
+    EXPECT_EQ(0.0f, at[0]);
+
+    player.position = {100, 0, -300};  // now the target lies well below
+    s.StepMs(500);
+    EXPECT_EQ(WMM_ARROW_TARGET_BELOW, arrow.GetState());
+    EXPECT_TRUE(model.enabled);
+    EXPECT_FLOAT_EQ(3.1415927f, arrow.GetRotation(&renderer));
+    arrow.GetPosition(at, &renderer);
+    EXPECT_FLOAT_EQ(-8.0f, at[1]);
+}
+
+TEST(WmmHeightArrow, ContinentTargetsCompareInContinentCoordinates) {
+    CScope s;
+    s.world.Add(1, {1000, 0, 0}).facts.isControlled = true;
+    CTarget target;
+    target.coordType = WORLD_MAP_COORD_CONTINENT;
+    target.position = {100, 0, -150};  // the player is at (100, 0) there
+    CWorldMapHeightArrow arrow(&target);
+    EXPECT_EQ(WMM_ARROW_TARGET_ABOVE, arrow.GetState());
+}
+
+TEST(WmmHeightArrow, WithoutAControlledCharacterNothingIsDecided) {
+    CScope s;
+    CTarget target;
+    CWorldMapHeightArrow arrow(&target);
+    EXPECT_EQ(CWorldMapHeightArrow::STATE_UNSET, arrow.GetState());
+}
+
+}  // namespace

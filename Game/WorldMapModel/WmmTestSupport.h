@@ -1,0 +1,202 @@
+#pragma once
+// Test helpers: a recording renderer, graphics that hand out fake models
+// (dynasets stay the layer's own, so their contents can be read), and a
+// world of characters set up by the test.
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/WorldMapModel/WmmContext.h"
+#include "Game/WorldMapModel/WmmGraphics.h"
+#include "Game/WorldMapModel/WmmWorld.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace WmmTest {
+
+using namespace WorldMapModel;
+
+class CRenderer final : public Renderer {
+public:
+    void AddToScene(IWorldMapObject* object, uint32_t layer) override { scene[object] = layer; }
+    void RemoveFromScene(IWorldMapObject* object) override { scene.erase(object); }
+    void Resort(IWorldMapObject* object, uint32_t layer) override { scene[object] = layer; }
+    uint32_t GetVisibleFloor() const override { return visibleFloor; }
+    uint32_t GetFocusFloor() const override { return focusFloor; }
+    float GetDimming() const override { return dimming; }
+    float GetZoom() const override { return zoom; }
+    float GetIconScale() const override { return iconScale; }
+    void ToRenderer(const float in[2], uint32_t coordType, float out[2]) const override {
+        (void)coordType;
+        out[0] = in[0] * scale;
+        out[1] = in[1] * scale;
+    }
+
+    std::map<IWorldMapObject*, uint32_t> scene;
+    uint32_t visibleFloor = 0;
+    uint32_t focusFloor = 0;
+    float dimming = 0.5f;
+    float zoom = 0.0f;
+    float iconScale = 1.0f;
+    float scale = 1.0f;
+};
+
+struct FakeModel {
+    uint32_t fileId;
+    float width, height;
+    uint32_t opacity = 255;
+    uint32_t color = 0;
+    bool enabled = true;
+    bool released = false;
+};
+
+class CGraphics final : public CGraphicsLayer {
+public:
+    CGraphics() { WmmGraphicsSet(this); }
+    ~CGraphics() override { WmmGraphicsSet(nullptr); }
+
+    CIGrModel* CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) override {
+        (void)materialFlags;
+        return Make({fileId, width, height});
+    }
+    CIGrModel* CreateStrokeModel(CIGrAppDynaset* dynaset) override {
+        (void)dynaset;
+        return Make({0, 0, 0});
+    }
+    CIGrModel* CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
+                               const uint16_t* indices, uint32_t indexCount) override {
+        mask.assign(vertices, vertices + vertexCount);
+        maskIndices.assign(indices, indices + indexCount);
+        ++maskBuilds;
+        return Make({fileId, 0, 0});
+    }
+    void SetOpacity(CIGrModel* model, uint32_t opacity) override { Get(model).opacity = opacity; }
+    void SetColor(CIGrModel* model, uint32_t argb) override { Get(model).color = argb; }
+    void Enable(CIGrModel* model, bool enable) override { Get(model).enabled = enable; }
+    void Release(CIGrModel* model) override { Get(model).released = true; }
+
+    FakeModel& Get(CIGrModel* model) { return models.at(reinterpret_cast<uintptr_t>(model) - 1); }
+    uint32_t Live() const {
+        uint32_t live = 0;
+        for (const FakeModel& m : models)
+            live += m.released ? 0 : 1;
+        return live;
+    }
+
+    std::vector<FakeModel> models;
+    std::vector<MaskVertex> mask;
+    std::vector<uint16_t> maskIndices;
+    uint32_t maskBuilds = 0;
+
+private:
+    // Handles are never dereferenced: they are indexes into models, plus 1.
+    CIGrModel* Make(FakeModel model) {
+        models.push_back(model);
+        return reinterpret_cast<CIGrModel*>(static_cast<uintptr_t>(models.size()));
+    }
+};
+
+class CWorld final : public IWorld {
+public:
+    CWorld() { WmmWorldSet(this); }
+    ~CWorld() override { WmmWorldSet(nullptr); }
+
+    bool GetControlled(uint32_t* agentId, Vec3* position) override {
+        for (auto& [id, c] : characters) {
+            if (c.facts.isControlled) {
+                *agentId = id;
+                *position = c.position;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool GetAgentPosition(uint32_t agentId, Vec3* position) override {
+        auto iter = characters.find(agentId);
+        if (iter == characters.end())
+            return false;
+        *position = iter->second.position;
+        return true;
+    }
+    CharacterFacts GetCharacter(uint32_t agentId) override {
+        auto iter = characters.find(agentId);
+        return iter == characters.end() ? CharacterFacts{} : iter->second.facts;
+    }
+    void EnumCharacters(std::vector<uint32_t>* agentIds) override {
+        agentIds->clear();
+        for (auto& [id, c] : characters)
+            agentIds->push_back(id);
+    }
+    // Zones are 1000-unit bands of x; the floor of a zone is given by the
+    // test (0 by default).
+    uint64_t GetZoneKey(const Vec3& position) override { return static_cast<uint64_t>(position.x / 1000.0f); }
+    uint32_t GetFloor(uint64_t zoneKey) override {
+        auto iter = floors.find(zoneKey);
+        return iter == floors.end() ? 0 : iter->second;
+    }
+    bool IsPvp() override { return pvp; }
+    bool IsDemo() override { return demo; }
+    bool GetInstanceBoundary(std::vector<Vec2>* outline) override {
+        *outline = instance;
+        return !instance.empty();
+    }
+    Vec2 MapToContinent(Vec2 position) override { return {position.x / 10.0f, position.y / 10.0f}; }
+
+    struct Character {
+        CharacterFacts facts;
+        Vec3 position;
+    };
+    Character& Add(uint32_t agentId, Vec3 position = {0, 0, 0}) {
+        Character& c = characters[agentId];
+        c.facts.exists = true;
+        c.position = position;
+        return c;
+    }
+
+    std::map<uint32_t, Character> characters;
+    std::map<uint64_t, uint32_t> floors;
+    std::vector<Vec2> instance;
+    bool pvp = false;
+    bool demo = false;
+};
+
+// Every notification, in order.
+class CNotify final : public IWorldMapModelContextNotify {
+public:
+    void OnModelsCleared() override { events.push_back("cleared"); }
+    void OnModelAdded(IWorldMapModel* model) override { events.push_back("+" + std::to_string(model->GetType())); }
+    void OnModelRemoved(IWorldMapModel* model) override { events.push_back("-" + std::to_string(model->GetType())); }
+    std::vector<std::string> events;
+};
+
+// An agent world for the timers, fake graphics and world, and the context
+// closed again at the end.
+class CScope {
+public:
+    CScope() { context = WmmContext(); }
+    ~CScope() {
+        context->Close();
+        context->RemoveNotify(&notify);
+        // Pings and strokes made while closed.
+        if (context->GetModelCount()) {
+            context->Open();
+            context->Close();
+        }
+        context->CancelAll();
+        context->SetLastPingKeyForTest(1);
+        context->SetStrokeCounterForTest(0);
+    }
+    // Steps the agent world by at least ms.
+    void StepMs(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += Agent::AGENT_STEP_MS)
+            agents.Step();
+    }
+
+    AgentTest::CWorldScope agents;
+    CGraphics graphics;
+    CWorld world;
+    CNotify notify;
+    CContext* context;
+};
+
+}  // namespace WmmTest
