@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Map/ChunkText.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Map/Format/MapFormat.h"
@@ -119,14 +120,16 @@ bool CShoreChunkManager::Load(NPackFile::CPackFile* packfile) {
         desc.simplifyDistMin = data.simplifyDistMin;
         desc.simplifyDistMax = data.simplifyDistMax;
         desc.simplifyDot = data.simplifyDot;
-        if (data.materialFilename)
-            desc.material = data.materialFilename;
+        if (const wchar* material = MapInternChunkText(data.materialFilename))
+            desc.material = material;
         // Arrays of a locked chunk need not be aligned for their elements.
         std::vector<const wchar*> names(data.textureFilenames.data ? data.textureFilenames.count : 0);
         if (!names.empty())
             memcpy(names.data(), data.textureFilenames.data, names.size() * sizeof(const wchar*));
-        for (const wchar* name : names)
-            desc.textures.emplace_back(name ? name : u"");
+        for (const wchar* name : names) {
+            const wchar* pooled = MapInternChunkText(name);
+            desc.textures.emplace_back(pooled ? pooled : u"");
+        }
         std::vector<Vec2> points(data.points.count);
         if (!points.empty())
             memcpy(points.data(), data.points.data, points.size() * sizeof(Vec2));
