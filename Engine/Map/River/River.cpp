@@ -173,6 +173,34 @@ bool CRiver::Load(const MapRiverData& data, std::vector<RiReach*>* reachTable) {
     return true;
 }
 
+uint32_t RiverFvfFromMaterialBytes(uint8_t flags, uint8_t texCoordCount) {
+    uint32_t fvf = (flags & 0x2) ? 0x11 : 0x1;
+    if (flags & 0x40)
+        fvf += 0x8;
+    if (flags & 0x8)
+        fvf += 0x60;
+    const uint32_t sets = texCoordCount >= 7 ? 0xFFu : (1u << (texCoordCount + 1)) - 1;
+    return fvf + (sets << 8);
+}
+
+RiverReachUv CRiver::ReachUv(uint32_t reach, uint32_t mapCount, float width) const {
+    RiverReachUv uv;
+    uv.start.assign(mapCount, 0.0f);
+    for (uint32_t i = 0; i < mapCount; ++i) {
+        for (uint32_t k = 0; k < reach && k < m_reaches.size(); ++k) {
+            const std::vector<RiverTextureMap>& maps = m_reaches[k]->TextureMaps();
+            if (i < maps.size())
+                uv.start[i] += maps[i].tiling;
+            else if (k == 0)
+                uv.start[i] += 1;
+        }
+    }
+    const float widest = WidestReach();
+    uv.acrossScale = widest != 0 ? width / widest * m_xTiling : 0.0f;
+    uv.acrossOffset = widest != 0 ? (widest - width) / widest * m_xTiling * 0.5f : 0.0f;
+    return uv;
+}
+
 float CRiver::WidestReach() const {
     if (m_reaches.empty())
         return 180;

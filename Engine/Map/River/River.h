@@ -47,6 +47,18 @@ struct RiverMaterialData {
     std::vector<std::array<float, 4>> constantValues;
 };
 
+// A reach's vertex format from its material: the GRMT flags byte (offset
+// 10) and the TOOL texture-coordinate count (offset 8).
+uint32_t RiverFvfFromMaterialBytes(uint8_t flags, uint8_t texCoordCount);
+
+// The texture parameters of one reach: per texture map, the start
+// coordinate along the river; the across scale and offset.
+struct RiverReachUv {
+    std::vector<float> start;
+    float acrossScale;
+    float acrossOffset;
+};
+
 class RiReach {
 public:
     RiReach(CRiver* river, uint32_t index);
@@ -114,6 +126,7 @@ public:
     float XTiling() const { return m_xTiling; }
     // The largest width of the reaches (180 without reaches).
     float WidestReach() const;
+    RiverReachUv ReachUv(uint32_t reach, uint32_t mapCount, float width) const;
 
 private:
     uint64_t m_guid;

@@ -278,3 +278,36 @@ TEST_F(RiverImport, RayCastSearchesOnlyNearTheOrigin) {
     // An origin outside the map gives an empty window.
     EXPECT_FALSE(context.RayCast({500, 30000, -40}, {0, 0, 1}, MAP, &distance));
 }
+
+TEST(RiverReach, FormatFromMaterialBytes) {
+    struct Case {
+        uint8_t flags, sets;
+        uint32_t fvf;
+    } cases[] = {
+        {0, 0, 0x101}, {0x2, 1, 0x311}, {0x40, 2, 0x709}, {0x8, 0, 0x161}, {0x4A, 9, 0xFF79},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RiverFvfFromMaterialBytes(c.flags, c.sets), c.fvf) << int(c.flags) << " " << int(c.sets);
+}
+
+TEST_F(RiverImport, ReachUvRunsTheTilingAlongTheRiver) {
+    RiverTest::CRiverChunkBuilder b;
+    b.rivers.push_back(Straight(1, 3, 1));
+    RiverTest::Material m;
+    m.maps = {{1, 0, 0, 2, 0}, {1, 0, 0, 3, 1}};
+    b.rivers[0].reaches[0].materials = {m};
+    b.rivers[0].reaches[1].materials = {m};
+    b.rivers[0].reaches[1].width = 120;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(Load(&context, b.Write()));
+    const CRiver* river = context.FindRiver(1);
+    ASSERT_TRUE(river);
+    EXPECT_EQ(river->WidestReach(), 120);
+    const RiverReachUv uv = river->ReachUv(2, 3, 60);
+    ASSERT_EQ(uv.start.size(), 3u);
+    EXPECT_EQ(uv.start[0], 4);  // 2 + 2
+    EXPECT_EQ(uv.start[1], 6);  // 3 + 3
+    EXPECT_EQ(uv.start[2], 1);  // the first reach adds 1 without the map
+    EXPECT_EQ(uv.acrossScale, 0.5f);
+    EXPECT_EQ(uv.acrossOffset, 0.25f);
+}
