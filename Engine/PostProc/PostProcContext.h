@@ -5,6 +5,7 @@
 #include "Core/Basics/Types.h"
 
 class CIGrCamera;
+class CIGrTexture;
 
 namespace PostProc {
 
@@ -51,6 +52,12 @@ public:
     virtual void Update(float dt) { (void)dt; }
     // Nonzero when float surfaces are in use; none until they are built.
     virtual uint32_t GetFloatSurfaces() { return 0; }
+    // The light buffer that takes the coloured light rings; none until it
+    // is built.
+    virtual bool HasLightBuffer() { return false; }
+    // The rings' ramp texture and distance range.
+    virtual void SetRampTexture(CIGrTexture* texture, const float range[2]) { (void)texture, (void)range; }
+    virtual void SetRampLighting(uint32_t mode) { (void)mode; }
 };
 
 }  // namespace PostProc

@@ -76,6 +76,8 @@ void CEnvContext::InitAppliers() {
     const uint32_t flatteningFlag = (m_paramFlags & MAP_PARAM_FLAG_FLATTENING) ? 1 : 0;
     m_effect.Init(*m_global, glowFlag, flatteningFlag);
     m_haze.Init(*m_global, m_clientMap);
+    m_ringsApplier.SetEnabled(m_clientMap);
+    m_ringsApplier.CreateTexture();
     m_wind.Init();
     m_light.Init(*m_global, m_time);
 }
@@ -439,6 +441,7 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
                                1.0f - m_rings.TotalWeight());
         float modifier;
         m_rings.ResolveWithFill(fill, &m_ringsResolved, &modifier);
+        m_ringsApplier.Apply(&m_ringsResolved, modifier, underwater, m_time);
     }
 
     Vec3 right = MathCross(eyeDirection, Vec3{0, 0, -1});

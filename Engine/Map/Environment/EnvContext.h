@@ -9,6 +9,7 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Environment/EnvAppliers.h"
 #include "Engine/Map/Environment/EnvLight.h"
+#include "Engine/Map/Environment/EnvRings.h"
 #include "Engine/Map/Environment/EnvSky.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/MapModules.h"
@@ -68,6 +69,7 @@ public:
     // The blended coloured light rings (their ramp texture belongs to the
     // rings renderer).
     const MapEnvColoredLightRings& GetRings() const { return m_ringsResolved; }
+    const CEnvRingsApplier& RingsApplier() const { return m_ringsApplier; }
     float GetSkyPresence() const { return m_skyPresence; }
     const MapEnvSky& GetSkyRecord() const { return m_skyRecord; }
     // The sky box's fade factor of this frame and the mode (or pair of
@@ -134,6 +136,7 @@ private:
     CEnvWaterApplier m_water;
     CEnvWindApplier m_wind;
     CEnvRingsAccum m_rings;
+    CEnvRingsApplier m_ringsApplier;
     MapEnvColoredLightRings m_ringsResolved{};
     CEnvGlobal* m_global;
     float m_time = 1;

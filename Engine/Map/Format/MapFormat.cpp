@@ -6,6 +6,8 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/MapTypes.h"
+#include "Engine/Map/River/RiverLayouts.h"
+#include "Engine/Map/Shore2/ShoreLayouts.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <array>
@@ -89,6 +91,17 @@ void UpgradeZoneV20(void*, const void*, void* newRoot, TempHeap*) {
     });
 }
 
+// A version 2 shore chain lacks the simplify values.
+void UpgradeShoreV2(void*, const void*, void* newRoot, TempHeap*) {
+    auto* shore = static_cast<MapShoreData*>(newRoot);
+    for (uint32_t i = 0; shore->chains.data && i < shore->chains.count; ++i) {
+        MapShoreChainData& chain = shore->chains.data[i];
+        chain.simplifyDistMin = SHORE_SIMPLIFY_DIST_MIN;
+        chain.simplifyDistMax = SHORE_SIMPLIFY_DIST_MAX;
+        chain.simplifyDot = SHORE_SIMPLIFY_DOT;
+    }
+}
+
 //----------------------------------------------------------------------------
 // Version lists, shared by the three tables. A version without a layout
 // cannot be converted from or to.
@@ -130,14 +143,17 @@ constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
 constexpr auto PHYSICS_VERSIONS = Versions<11>({});
 constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({});
 constexpr auto PROP_VERSIONS = Versions<21>({{20, Layout(Layout::PackMapPropV20)}});
-constexpr auto RIVER_VERSIONS = Versions<3>({});
+constexpr auto RIVER_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapRiversV0)},
+                                             {1, Layout(Layout::PackMapRiversV1)},
+                                             {2, Layout(Layout::PackMapRiversV2)}});
 // Raw bytes, never converted.
 constexpr auto TOOL_FS_VERSIONS = Versions<1>({});
 // The newest shadow versions are flagged.
 constexpr auto SHADOW_VERSIONS = Versions<2>(
     {{0, Layout(Layout::PackMapShadowV0)}, {1, Layout(Layout::PackMapShadowV1, UpgradeShadowV1, 1)}});
 constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(Layout::PackMapShadowExtV1, nullptr, 1)}});
-constexpr auto SHORE_VERSIONS = Versions<4>({});
+constexpr auto SHORE_VERSIONS =
+    Versions<4>({{2, Layout(Layout::PackMapShoreV2)}, {3, Layout(Layout::PackMapShoreV3, UpgradeShoreV2)}});
 constexpr auto SOUND_VERSIONS = Versions<1>({});
 constexpr auto SURFACE_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});

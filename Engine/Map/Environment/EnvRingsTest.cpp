@@ -1,0 +1,118 @@
+#include "Engine/Map/Environment/EnvRings.h"
+
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/PostProc/PostProcContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace NMap;
+using namespace NMap::IEnv;
+
+namespace {
+
+MapEnvColoredLightRings Rings(const float (&distances)[MAP_ENV_RINGS]) {
+    MapEnvColoredLightRings r{};
+    r.range[0] = 100;
+    r.range[1] = 900;
+    memcpy(r.distances, distances, sizeof(distances));
+    for (uint32_t i = 0; i < MAP_ENV_RINGS; ++i) {
+        const uint8_t light[4] = {uint8_t(10 * i), uint8_t(20 * i), uint8_t(40 * i), 255};
+        const uint8_t shadow[4] = {uint8_t(200 - 30 * i), 0, uint8_t(5 * i), uint8_t(50 * i)};
+        memcpy(r.lightColors[i], light, 4);
+        memcpy(r.shadowColors[i], shadow, 4);
+    }
+    return r;
+}
+
+uint32_t Argb(const uint8_t bgra[4]) {
+    return (uint32_t(bgra[3]) << 24) | (uint32_t(bgra[2]) << 16) | (uint32_t(bgra[1]) << 8) | bgra[0];
+}
+
+class CLightBuffer final : public PostProc::IContext {
+public:
+    CLightBuffer() { PostProcContextSet(this); }
+    ~CLightBuffer() override { PostProcContextSet(nullptr); }
+    bool HasLightBuffer() override { return true; }
+    void SetRampTexture(CIGrTexture* t, const float r[2]) override {
+        texture = t;
+        range[0] = r[0];
+        ++sent;
+    }
+    void SetRampLighting(uint32_t mode) override { modes.push_back(mode); }
+    CIGrTexture* texture = nullptr;
+    float range[2] = {};
+    uint32_t sent = 0;
+    std::vector<uint32_t> modes;
+};
+
+}  // namespace
+
+TEST(EnvRings, RampBlendsNeighbouringRingsBySmoothStep) {
+    const MapEnvColoredLightRings r = Rings({0, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+    uint32_t light[256], shadow[256];
+    EnvRingsBuildRamp(r, light, shadow);
+    // Texel 0 lies in [0, 0.3], near its start: ring 0 almost unmixed.
+    EXPECT_EQ(light[0] >> 24, 255u);
+    // v = 0.4 (texel 102 has v = 0.4004): the mean of rings 1 and 2.
+    const uint32_t j = 102;
+    const float v = (j + 0.5f) / 256, s = (v - 0.3f) / 0.2f, t = s * s * (3 - 2 * s);
+    const float red = (r.lightColors[1][2] + (r.lightColors[2][2] - r.lightColors[1][2]) * t) / 255.0f;
+    EXPECT_EQ((light[j] >> 16) & 0xFF, uint32_t(red * 255));
+    EXPECT_NEAR(t, 0.5f, 0.01f);
+    // The last texel lies in [0.9, 1.0].
+    EXPECT_NE(light[255], Argb(r.lightColors[4]));
+    // Distances whose last entry lies below 1: texels beyond it take ring 5.
+    const MapEnvColoredLightRings low = Rings({0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
+    EnvRingsBuildRamp(low, light, shadow);
+    for (uint32_t k = 130; k < 256; ++k) {
+        EXPECT_EQ(light[k], Argb(low.lightColors[5])) << k;
+        EXPECT_EQ(shadow[k], Argb(low.shadowColors[5])) << k;
+    }
+}
+
+TEST(EnvRings, NightWaterScalesEveryChannel) {
+    MapEnvColoredLightRings r = Rings({0, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+    EnvRingsScaleColors(&r, 0.5f);
+    EXPECT_EQ(r.lightColors[2][2], 40);  // 80 / 2
+    EXPECT_EQ(r.lightColors[2][3], 127);  // 255 / 2, truncated
+    EXPECT_EQ(r.shadowColors[0][0], 100);
+}
+
+TEST(EnvRings, UnchangedColoursUploadNothing) {
+    CGrTestDevice device;
+    GrTexSetDevice(Dx9GetTexDevice());
+    {
+        CLightBuffer buffer;
+        CEnvRingsApplier applier;
+        applier.SetEnabled(true);
+        applier.CreateTexture();
+        ASSERT_TRUE(applier.Enabled());
+        ASSERT_TRUE(applier.Texture());
+        MapEnvColoredLightRings r = Rings({0, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+        applier.Apply(&r, 1, false, 0.5f);
+        EXPECT_EQ(applier.Uploads(), 1u);
+        applier.Apply(&r, 1, false, 0.5f);
+        EXPECT_EQ(applier.Uploads(), 1u);
+        EXPECT_EQ(buffer.sent, 2u);
+        EXPECT_EQ(buffer.texture, applier.Texture());
+        EXPECT_EQ(buffer.range[0], 100);
+        r.shadowColors[3][1] = 77;
+        applier.Apply(&r, 1, false, 0.5f);
+        EXPECT_EQ(applier.Uploads(), 2u);
+        EXPECT_EQ(buffer.modes, (std::vector<uint32_t>{1, 1, 1}));
+    }
+    // Without a light buffer the rings stay off and only say so.
+    CEnvRingsApplier off;
+    off.SetEnabled(true);
+    off.CreateTexture();
+    EXPECT_FALSE(off.Enabled());
+    EXPECT_FALSE(off.Texture());
+    MapEnvColoredLightRings r = Rings({0, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+    off.Apply(&r, 1, false, 0.5f);
+    EXPECT_EQ(off.Uploads(), 0u);
+    GrTexSetDevice(nullptr);
+}

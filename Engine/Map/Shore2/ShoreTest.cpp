@@ -1,0 +1,312 @@
+#include "Engine/Map/Shore2/ShoreManager.h"
+
+#include "Core/Basics/Geometry.h"
+#include "Engine/Gr/GrFrameLeast.h"
+#include "Core/Basics/Math.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/Shore2/ShoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace NMap;
+
+namespace {
+
+RectF Square(int32_t i, int32_t j) {
+    return RectF{i * 1024.0f, j * 1024.0f, (i + 1) * 1024.0f, (j + 1) * 1024.0f};
+}
+
+CShoreChain MakeChain(std::vector<Vec2> points, bool looped, float edgeOut = 50) {
+    CShoreChain chain(points.data(), static_cast<uint32_t>(points.size()), looped);
+    ShoreChainDesc desc;
+    desc.edgeSize = {100, edgeOut};
+    chain.Apply(desc);
+    return chain;
+}
+
+Vec3 At(const ShoreVertex& v) {
+    return Vec3{v.position[0], v.position[1], v.position[2]};
+}
+
+// Counts what the module hands to the graphics layer.
+class CCounter final : public Gr::CFrameGraphicsLeast {
+public:
+    CCounter() { GrFrameGraphicsSet(this); }
+    ~CCounter() override { GrFrameGraphicsSet(nullptr); }
+    CIGrGeoset* GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats, uint32_t count, const void* data,
+                                    uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
+        ++geosets;
+        EXPECT_EQ(formats[0], SHORE_VERTEX_FVF);
+        EXPECT_EQ(category, SHORE_GEO_CATEGORY);
+        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+    }
+    CIGrModel* GrModelCreate(uint32_t count, CIGrGeoset* const* g, CIGrMaterial* const* m) override {
+        ++models;
+        return CFrameGraphicsLeast::GrModelCreate(count, g, m);
+    }
+    uint32_t geosets = 0;
+    uint32_t models = 0;
+};
+
+}  // namespace
+
+TEST(ShoreWindow, FollowsTheViewerWithDivisionTowardZero) {
+    struct Case {
+        Vec3 position;
+        ShoreWindow window;
+    } cases[] = {
+        {{0, 0, 0}, {-10, -10, 10, 10}},
+        {{-1, -1, 0}, {-10, -10, 10, 10}},
+        {{1023.9f, 1024, 0}, {-10, -9, 10, 11}},
+        {{-2049, 3000, 0}, {-12, -8, 8, 12}},
+        {{1e30f, -1e30f, 0}, {2097141, -2097162, 2097161, -2097142}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShoreCameraRect(c.position), c.window) << c.position.x;
+}
+
+TEST(ShoreChain, OpenTwoPointChainGivesOneQuadWithFadedLine) {
+    CShoreChain chain = MakeChain({{10, 10}, {110, 10}}, false);
+    ShoreRibbon ribbon;
+    ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+    ASSERT_EQ(ribbon.vertices.size(), 4u);
+    EXPECT_EQ(ribbon.indices, (std::vector<uint16_t>{0, 3, 1, 0, 2, 3}));
+    for (const ShoreVertex& v : ribbon.vertices)
+        EXPECT_EQ(v.color[3], 0);
+    // Outer vertices reach out along the normal (0, 1), half as deep.
+    EXPECT_FLOAT_EQ(ribbon.vertices[0].position[1], 60);
+    EXPECT_FLOAT_EQ(ribbon.vertices[0].position[2], -0.5f);
+    EXPECT_FLOAT_EQ(ribbon.vertices[1].position[1], 10);
+    EXPECT_FLOAT_EQ(ribbon.vertices[1].position[2], -1);
+    // u runs by the segment length over the repeat length (100).
+    EXPECT_EQ(ribbon.vertices[2].uv[0], MathFloatToHalf(1.0f));
+    EXPECT_EQ(ribbon.vertices[2].uv[1], MathFloatToHalf(1.0f));
+    EXPECT_EQ(ribbon.vertices[3].uv[1], MathFloatToHalf(0.0f));
+}
+
+TEST(ShoreChain, SquareWithoutChainPointGivesNothing) {
+    // The segment crosses square (0, 0), but both points lie outside it.
+    CShoreChain chain = MakeChain({{-10, 500}, {1100, 500}}, false);
+    ShoreRibbon ribbon;
+    EXPECT_FALSE(chain.BuildRibbon(Square(0, 0), &ribbon));
+    EXPECT_TRUE(ribbon.vertices.empty());
+    CShoreChain single = MakeChain({{5, 5}}, false);
+    EXPECT_FALSE(single.BuildRibbon(Square(0, 0), &ribbon));
+}
+
+TEST(ShoreChain, InnerPointsOfAnOpenChainCarryTheOpacity) {
+    CShoreChain chain = MakeChain({{10, 10}, {110, 10}, {210, 10}}, false);
+    ShoreRibbon ribbon;
+    ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+    ASSERT_EQ(ribbon.vertices.size(), 6u);
+    EXPECT_EQ(ribbon.indices.size(), 12u);
+    EXPECT_EQ(ribbon.vertices[1].color[3], 0);
+    EXPECT_EQ(ribbon.vertices[3].color[3], 255);
+    EXPECT_EQ(ribbon.vertices[5].color[3], 0);
+}
+
+TEST(ShoreChain, NormalWindowDependsOnLoopAndSize) {
+    // A looped square of four points takes window 1: the corner normal is
+    // the diagonal.
+    CShoreChain square = MakeChain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    const Vec2 n = square.Normal(0);
+    EXPECT_NEAR(n.x, std::sqrt(0.5f), 1e-6);
+    EXPECT_NEAR(n.y, std::sqrt(0.5f), 1e-6);
+    EXPECT_NEAR(square.Normal(4).x, n.x, 1e-6);  // wraps
+    // An open chain takes window 2 and skips segments outside it.
+    CShoreChain open = MakeChain({{0, 0}, {10, 0}, {20, 10}}, false);
+    const Vec2 m = open.Normal(1);
+    const float len = std::sqrt(10.0f * 10 + 20 * 20);
+    EXPECT_NEAR(m.x, -10 / len, 1e-6);
+    EXPECT_NEAR(m.y, 20 / len, 1e-6);
+    // A looped chain of eight points reaches two segments each way: on a
+    // regular octagon the sums differ from window 1 only in length.
+    std::vector<Vec2> octagon;
+    for (int k = 0; k < 8; ++k)
+        octagon.push_back({std::cos(k * 0.785398f) * 100, std::sin(k * 0.785398f) * 100});
+    CShoreChain eight = MakeChain(octagon, true);
+    const Vec2 e = eight.Normal(0);
+    EXPECT_NEAR(e.x, -1, 1e-5);  // points inward, the chain runs anticlockwise
+    EXPECT_NEAR(e.y, 0, 1e-5);
+    // Seven looped points use window 1, eight window 2: at point 3 the
+    // sums are (-10, 20) and (-10, 40).
+    std::vector<Vec2> steps = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 10}, {50, 10}, {60, 10}};
+    const Vec2 seven = MakeChain(steps, true).Normal(3);
+    steps.push_back({70, 10});
+    const Vec2 eightSteps = MakeChain(steps, true).Normal(3);
+    EXPECT_NEAR(seven.x, -10 / std::sqrt(500.0f), 1e-6);
+    EXPECT_NEAR(seven.y, 20 / std::sqrt(500.0f), 1e-6);
+    EXPECT_NEAR(eightSteps.x, -10 / std::sqrt(1700.0f), 1e-6);
+    EXPECT_NEAR(eightSteps.y, 40 / std::sqrt(1700.0f), 1e-6);
+}
+
+TEST(ShoreChain, FoldedOuterVerticesAreExchanged) {
+    // A hairpin with an out distance far larger than the bend.
+    CShoreChain chain = MakeChain({{100, 100}, {200, 100}, {200, 110}, {100, 110}, {100, 120}, {200, 120}}, false, 300);
+    ShoreRibbon ribbon;
+    ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+    uint32_t exchanged = 0;
+    for (size_t k = 0; k < ribbon.indices.size() / 6; ++k) {
+        const uint16_t* t = &ribbon.indices[6 * k + 3];
+        Vec3 normal{};
+        MathTriangleNormal(&normal, At(ribbon.vertices[t[0]]), At(ribbon.vertices[t[1]]), At(ribbon.vertices[t[2]]));
+        EXPECT_LE(normal.z, 0) << k;
+        // An outer vertex of quad k sits at its own point plus the normal
+        // unless it was exchanged.
+        const Vec2 p = chain.Points()[k];
+        const Vec2 n = chain.Normal(static_cast<uint32_t>(k));
+        if (std::fabs(ribbon.vertices[t[0]].position[0] - (p.x + n.x * 300)) > 1e-3 ||
+            std::fabs(ribbon.vertices[t[0]].position[1] - (p.y + n.y * 300)) > 1e-3)
+            ++exchanged;
+    }
+    EXPECT_GT(exchanged, 0u);
+}
+
+TEST(ShoreChain, DistanceTestUsesBoundsGrownByTwiceTheOutDistance) {
+    CShoreChain chain = MakeChain({{0, 0}, {100, 0}}, false, 50);
+    float d = -1;
+    EXPECT_TRUE(chain.DistanceTo({100, 100}, &d));
+    EXPECT_FLOAT_EQ(d, 100);
+    d = -1;
+    EXPECT_FALSE(chain.DistanceTo({100, 100.5f}, &d));
+    EXPECT_EQ(d, -1);
+    EXPECT_FALSE(chain.DistanceTo({-100.5f, 0}, &d));
+}
+
+TEST(ShoreChainManager, IdsAndQueries) {
+    CShoreChainManager manager;
+    const Vec2 line[] = {{10, 500}, {900, 500}};  // bounds of no height
+    const uint32_t a = manager.AddChain(line, 2, false, {}, ~0u);
+    const uint32_t b = manager.AddChain(line, 2, false, {}, ~0u);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(manager.AddChain(line, 2, false, {}, 77), 77u);
+    EXPECT_EQ(manager.AddChain(line, 1, false, {}, ~0u), ~0u);
+    EXPECT_EQ(manager.Count(), 3u);
+    std::vector<const CShoreChain*> found;
+    // A straight chain is found by its bounds.
+    manager.QueryChains(&found, Square(0, 0), false);
+    EXPECT_EQ(found.size(), 3u);
+    found.clear();
+    manager.QueryChains(&found, Square(1, 0), false);
+    EXPECT_TRUE(found.empty());
+    const Vec2 diagonal[] = {{-100, -100}, {3000, 3000}};
+    manager.AddChain(diagonal, 2, false, {}, ~0u);
+    manager.QueryChains(&found, Square(1, 1), false);
+    EXPECT_EQ(found.size(), 1u);
+    found.clear();
+    manager.QueryChains(&found, Square(1, 1), true);
+    EXPECT_TRUE(found.empty());
+    manager.DeleteAll();
+    EXPECT_EQ(manager.Count(), 0u);
+}
+
+TEST(ShoreWaves, PhasesAndSheets) {
+    ShoreWave wave{{{0, 0.37f}, {0.25f, 0.63f}, {0.5f, 0.89f}, {0.75f, 1}}, 0.2f, 0};
+    float phases[2];
+    ShoreWavePhases(wave, 3.7f, phases);
+    EXPECT_EQ(phases[0], 0.5f);
+    EXPECT_EQ(phases[1], 0.5f);
+    wave.animationSpeed = 0.25f;  // period 4
+    ShoreWavePhases(wave, 5, phases);
+    EXPECT_FLOAT_EQ(phases[0], 0.25f);
+    EXPECT_FLOAT_EQ(phases[1], 0.75f);
+    // Below the rest threshold the sheet sits at v = -1 with no pulse.
+    const ShoreWaveSheet rest = ShoreWaveSheetAt(wave, 1, 0.1f);
+    EXPECT_FLOAT_EQ(rest.u, -0.65f);
+    EXPECT_FLOAT_EQ(rest.v, -1);
+    EXPECT_FLOAT_EQ(rest.pulses[0], 0);  // t' = 0 lies in [0, 0.37): sin 0
+    for (float p : rest.pulses)
+        EXPECT_EQ(p, 0);
+    // Phase 0.6 gives t' = 0.5: the cosine branch at its top, pulses of the
+    // ranges that hold 0.5.
+    const ShoreWaveSheet mid = ShoreWaveSheetAt(wave, 0, 0.6f);
+    EXPECT_NEAR(mid.v, 0, 1e-6);
+    EXPECT_EQ(mid.pulses[0], 0);
+    EXPECT_NEAR(mid.pulses[1], std::sin(3.14159265f * 0.25f / 0.38f), 1e-5);
+    EXPECT_NEAR(mid.pulses[2], 0, 1e-6);
+    EXPECT_EQ(mid.pulses[3], 0);
+}
+
+TEST(ShoreModule, LoadsChainsOfBothVersions) {
+    MapFileTableAcquire();
+    for (uint32_t version : {2u, 3u}) {
+        std::vector<ShoreTest::Chain> chains(3);
+        chains[0].points = {{0, 0}, {100, 0}, {100, 100}};
+        chains[0].looped = true;
+        chains[0].offset = 4;
+        chains[0].simplify[0] = 11;
+        chains[1].points = {{5, 5}};  // skipped: one point
+        chains[2].points = {{-5, -5}, {-50, -5}};
+        chains[2].material = u"Shore/wave.amat";
+        chains[2].textures = {u"Shore/a.dds", u"Shore/b.dds"};
+        const ShoreTest::Bytes bytes = ShoreTest::WriteShore(chains, version);
+        NPackFile::CPackFile* pack = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(pack);
+        CShoreChunkManager module(nullptr);
+        EXPECT_TRUE(module.Load(pack));
+        ASSERT_EQ(module.Chains().Count(), 2u) << version;
+        const CShoreChain* first = module.Chains().Chain(0);
+        EXPECT_TRUE(first->Looped());
+        EXPECT_EQ(first->HeightOffset(), -4);
+        EXPECT_EQ(first->EdgeSize().x, 64);
+        EXPECT_EQ(first->RestTime(), 0.25f);
+        float simplify[3];
+        first->GetSimplify(simplify);
+        EXPECT_EQ(simplify[0], version == 2 ? 150.0f : 11.0f);
+        EXPECT_EQ(simplify[1], 300.0f);
+        EXPECT_FLOAT_EQ(simplify[2], 0.98f);
+        const CShoreChain* second = module.Chains().Chain(1);
+        EXPECT_FALSE(second->Looped());
+        EXPECT_EQ(second->MaterialFile(), u"Shore/wave.amat");
+        ASSERT_EQ(second->TextureFiles().size(), 2u);
+        EXPECT_EQ(second->TextureFiles()[1], u"Shore/b.dds");
+        pack->Release();
+    }
+    MapFileTableRelease();
+}
+
+TEST(ShoreModule, RecordSizesMatchTheFormat) {
+    EXPECT_EQ(PackDefSize(Layout::PackMapShoreChainV3, PACK_FILE_POINTER_BYTES), 92u);
+    EXPECT_EQ(PackDefSize(Layout::PackMapShoreChainV2, PACK_FILE_POINTER_BYTES), 80u);
+    EXPECT_EQ(PackDefSize(Layout::PackMapShoreV3, PACK_FILE_POINTER_BYTES), 8u);
+    EXPECT_EQ(PackDefSize(Layout::PackMapShoreChainV3, PACK_MEM_POINTER_BYTES), sizeof(MapShoreChainData));
+    EXPECT_EQ(MAP_CHUNK_SHORE, 0x726F6873u);  // 73 68 6F 72
+}
+
+TEST(ShoreModule, WindowKeepsChunksOnlyWhereChainsAre) {
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    const Vec2 line[] = {{100, 100}, {900, 100}};
+    module.AddChain(line, 2, false, {}, ~0u);
+    // A chain whose bounds cross square (1, 1) but whose points lie in
+    // squares (0, 0) and (2, 2).
+    const Vec2 diagonal[] = {{500, 500}, {2500, 2500}};
+    module.AddChain(diagonal, 2, false, {}, ~0u);
+    counter.geosets = counter.models = 0;
+    module.Update({0, 0, 0}, 0.5f);
+    EXPECT_EQ(module.Window(), (ShoreWindow{-10, -10, 10, 10}));
+    ASSERT_TRUE(module.FindChunk(0, 0));
+    EXPECT_EQ(module.FindChunk(0, 0)->waves.size(), 2u);
+    EXPECT_TRUE(module.FindChunk(0, 0)->models[0]);
+    EXPECT_TRUE(module.FindChunk(0, 0)->models[1]);
+    const ShoreChunk* crossed = module.FindChunk(1, 1);
+    ASSERT_TRUE(crossed);
+    EXPECT_TRUE(crossed->waves.empty());
+    EXPECT_FALSE(crossed->models[0]);
+    ASSERT_TRUE(module.FindChunk(2, 2));
+    EXPECT_FALSE(module.FindChunk(5, 5));
+    // Every square under the diagonal chain's bounds has a chunk.
+    EXPECT_EQ(module.ChunkCount(), 9u);
+    const uint32_t models = counter.models;
+    // Moving within the square keeps every chunk.
+    module.Update({900, 900, 0}, 0.5f);
+    EXPECT_EQ(counter.models, models);
+    EXPECT_FLOAT_EQ(module.Time(), 1.0f);
+    // Far away, every chunk goes.
+    module.Update({100000, 0, 0}, 0);
+    EXPECT_EQ(module.ChunkCount(), 0u);
+}
