@@ -262,9 +262,12 @@ PostProcRect CRenderTargets::GetOutputRect() const {
 
 void CRenderTargets::SetColourTarget(CIGrTexture* texture, bool withDepth) {
     CIGrTexture* depth = nullptr;
-    if (withDepth || !texture) {
-        depth = m_textures[POST_SURFACE_DEPTH] ? m_textures[POST_SURFACE_DEPTH] : DEVICE_DEPTH;
+    // The back buffer always binds with the device's own depth buffer.
+    if (!texture) {
+        depth = DEVICE_DEPTH;
         withDepth = true;
+    } else if (withDepth) {
+        depth = m_textures[POST_SURFACE_DEPTH] ? m_textures[POST_SURFACE_DEPTH] : DEVICE_DEPTH;
     }
     if (m_activeSet && m_activeColour == texture && m_activeDepth == depth)
         return;
