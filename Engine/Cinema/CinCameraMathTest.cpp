@@ -38,3 +38,23 @@ TEST(CinLookAtUpTest, RollTurnsUpAboutTheViewDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CinAnglesTest, BasisOfADirectionsAnglesPointsAlongIt) {
+    const Vec3 targets[] = {{10, 0, 0}, {0, 5, 0}, {-3, -4, 0}, {3, 4, -5}, {1, -1, 2}};
+    for (const Vec3& t : targets) {
+        float yaw = 0, pitch = 0;
+        Cinema::CinDirectionToAngles({0, 0, 0}, t, &yaw, &pitch);
+        const Cinema::CinBasis basis = Cinema::CinAnglesToBasis(yaw, pitch, 0);
+        const float length = std::sqrt(Dot(t, t));
+        EXPECT_NEAR(basis.forward.x, t.x / length, 1e-5f);
+        EXPECT_NEAR(basis.forward.y, t.y / length, 1e-5f);
+        EXPECT_NEAR(basis.forward.z, t.z / length, 1e-5f);
+        EXPECT_NEAR(Dot(basis.up, basis.forward), 0, 1e-5f);
+    }
+    const Cinema::CinBasis level = Cinema::CinAnglesToBasis(0, 0, 0);
+    EXPECT_FLOAT_EQ(level.up.z, -1);
+}
+
+}  // namespace
