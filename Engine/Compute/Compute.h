@@ -17,6 +17,9 @@ constexpr uint32_t COMPUTE_TYPE_MODULE = 3;
 constexpr uint32_t COMPUTE_TYPE_STREAM = 4;
 constexpr int COMPUTE_BIND_FAILED = 999;
 
+// The anti-aliasing module (its three kernels), for ComputeLoadModule.
+extern const char COMPUTE_MLAA_MODULE[];
+
 bool ComputeInit(bool bindToGraphics);
 void ComputeShutdown();
 uint32_t ComputeGetRefCount();

@@ -10,12 +10,7 @@
 
 namespace {
 
-constexpr const char* MLAA_MODULE =
-    "// the anti-aliasing kernels\n"
-    ".compute 1\n"
-    ".entry ComputeColorDifferences\n"
-    ".entry VisualizeColorDifferences\n"
-    ".entry MLAA\n";
+const char* const MLAA_MODULE = COMPUTE_MLAA_MODULE;
 
 struct Compute : ::testing::Test {
     void SetUp() override {
