@@ -1,5 +1,7 @@
 #include "Engine/PostProc/PostProcManager.h"
 
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Compute/Compute.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrObjects.h"
@@ -89,6 +91,7 @@ CManager::CManager(IDevice* device, IPasses* passes, CRenderTargets* targets)
 }
 
 CManager::~CManager() {
+    ReleaseMlaa();
     if (m_lightBuffer)
         m_lightBuffer->Release();
 }
@@ -109,11 +112,43 @@ void CManager::Create(bool useCompute) {
     m_useCompute = useCompute;
     if (!m_capsEvaluated)
         InitCaps();
-    if (m_supported)
+    if (m_supported) {
         Targets()->Request(m_requestedSurfaces);
+        if (useCompute && !m_mlaaModule)
+            LoadMlaa();
+    }
     if (!m_lightBuffer)
         m_lightBuffer = Device()->CreateLightBuffer();
     m_initialised = true;
+}
+
+// The anti-aliasing kernels and their stream, on a context shared with
+// the graphics device; nothing launches them yet.
+void CManager::LoadMlaa() {
+    if (!ComputeInit(true))
+        return;
+    const uint32_t module = ComputeLoadModule(COMPUTE_MLAA_MODULE);
+    const char* const names[3] = {"MLAA", "ComputeColorDifferences", "VisualizeColorDifferences"};
+    bool found = module != 0;
+    for (int i = 0; found && i < 3; ++i) {
+        m_mlaaKernels[i] = ComputeGetFunction(module, names[i]);
+        found = m_mlaaKernels[i] != 0;
+    }
+    if (!found) {
+        LogPrintf(LOG_ERROR, "Error loading MLAA compute module.");
+        ComputeShutdown();
+        return;
+    }
+    m_mlaaModule = module;
+    m_mlaaStream = ComputeCreateStream();
+}
+
+void CManager::ReleaseMlaa() {
+    if (!m_mlaaModule)
+        return;
+    ComputeDestroyStream(m_mlaaStream);
+    ComputeShutdown();
+    m_mlaaModule = m_mlaaStream = 0;
 }
 
 void CManager::InitCaps() {
@@ -147,6 +182,7 @@ void CManager::Destroy() {
         device->Flush();
     Passes()->Release();
     Targets()->Release();
+    ReleaseMlaa();
     ResetScreenEffects();
     m_enabled = 0;
     m_supported = 0;

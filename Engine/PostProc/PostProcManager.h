@@ -73,6 +73,8 @@ public:
     void Destroy();
     bool IsInitialised() const { return m_initialised; }
     bool UsesCompute() const { return m_useCompute; }
+    // The anti-aliasing module's handle while it is loaded (0: none).
+    uint32_t MlaaModule() const { return m_mlaaModule; }
 
     void EnableFlags(uint32_t flags);
     void DisableFlags(uint32_t flags);
@@ -127,6 +129,8 @@ private:
     IPasses* Passes() const;
     CRenderTargets* Targets() const;
     void SetShadowConstants(float value);
+    void LoadMlaa();
+    void ReleaseMlaa();
 
     IDevice* m_device;
     IPasses* m_passes;
@@ -145,6 +149,9 @@ private:
     // could not be prepared).
     uint32_t m_frameEffects = 0;
     IGrLightBuffer* m_lightBuffer = nullptr;
+    uint32_t m_mlaaModule = 0;
+    uint32_t m_mlaaKernels[3] = {};
+    uint32_t m_mlaaStream = 0;
 
     CSpringDamper m_fade;
     uint32_t m_captured = 0;

@@ -1,5 +1,8 @@
 #include "Engine/PostProc/PostProcManager.h"
 
+#include "Engine/Compute/Compute.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
 
@@ -241,6 +244,28 @@ TEST_F(Manager, DestroyReleasesEverything) {
     EXPECT_EQ(manager.Enabled(), 0u);
     EXPECT_EQ(device.LiveCount(), 0u);
     EXPECT_TRUE(passes.Has("release"));
+}
+
+TEST_F(Manager, ComputeHoldsTheAntiAliasingModuleOnlyWithAGraphicsDevice) {
+    Caps(CAPS_FULL | 0x8);
+    {
+        // No device to share: the compute layer logs it, post-processing
+        // goes on without the module.
+        CGrLogCapture log;
+        manager.Create(true);
+        EXPECT_EQ(manager.MlaaModule(), 0u);
+        EXPECT_EQ(ComputeGetRefCount(), 0u);
+        EXPECT_TRUE(log.Logged("DirectX 9 device must be created before Compute for graphics bind."));
+        manager.Destroy();
+    }
+    CGrTestDevice graphics;
+    ASSERT_TRUE(graphics.Get());
+    manager.Create(true);
+    EXPECT_NE(manager.MlaaModule(), 0u);
+    EXPECT_EQ(ComputeGetRefCount(), 1u);
+    manager.Destroy();
+    EXPECT_EQ(manager.MlaaModule(), 0u);
+    EXPECT_EQ(ComputeGetRefCount(), 0u);
 }
 
 }  // namespace

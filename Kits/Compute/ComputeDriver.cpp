@@ -50,6 +50,21 @@ const CKernel KERNELS[] = {
     {"MLAA", RunMlaa},
 };
 
+// What a context owns: its modules and streams go with it.
+std::vector<CModule*> s_liveModules;
+std::vector<CStream*> s_liveStreams;
+
+template <typename T>
+bool Forget(std::vector<T*>& list, T* item) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == item) {
+            list.erase(list.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<int> s_devices;
 bool s_devicesSet = false;
 int s_liveContexts = 0;
@@ -113,7 +128,14 @@ CUresult cuCtxDestroy(CUcontext context) {
     if (!context)
         return CUDA_ERROR_INVALID_HANDLE;
     delete context;
-    --s_liveContexts;
+    if (--s_liveContexts == 0) {
+        for (CModule* module : s_liveModules)
+            delete module;
+        for (CStream* stream : s_liveStreams)
+            delete stream;
+        s_liveModules.clear();
+        s_liveStreams.clear();
+    }
     return CUDA_SUCCESS;
 }
 // A module text: a ".compute 1" line, then one ".entry NAME" line per
@@ -154,11 +176,12 @@ CUresult cuModuleLoadData(CUmodule* module, const void* image) {
         delete loaded;
         return CUDA_ERROR_INVALID_IMAGE;
     }
+    s_liveModules.push_back(loaded);
     *module = loaded;
     return CUDA_SUCCESS;
 }
 CUresult cuModuleUnload(CUmodule module) {
-    if (!module)
+    if (!module || !Forget(s_liveModules, module))
         return CUDA_ERROR_INVALID_HANDLE;
     delete module;
     return CUDA_SUCCESS;
@@ -179,10 +202,11 @@ CUresult cuStreamCreate(CUstream* stream, unsigned flags) {
     if (!stream)
         return CUDA_ERROR_INVALID_VALUE;
     *stream = new CStream{0};
+    s_liveStreams.push_back(*stream);
     return CUDA_SUCCESS;
 }
 CUresult cuStreamDestroy(CUstream stream) {
-    if (!stream)
+    if (!stream || !Forget(s_liveStreams, stream))
         return CUDA_ERROR_INVALID_HANDLE;
     delete stream;
     return CUDA_SUCCESS;
