@@ -174,3 +174,83 @@ private:
 
 // The one manager of the program.
 PostProc::CManager* PostProcManager();
+
+// The manager's operations under their flat names. The frame entry points
+// and the environment's setters are PostProcContext.h's, which go through
+// the installed context.
+inline void PostProcCreate(bool useCompute) {
+    PostProcManager()->Create(useCompute);
+}
+inline void PostProcDestroy() {
+    PostProcManager()->Destroy();
+}
+inline void PostProcInitCaps() {
+    PostProcManager()->InitCaps();
+}
+inline bool PostProcIsInitialised() {
+    return PostProcManager()->IsInitialised();
+}
+inline void PostProcEnableFlags(uint32_t flags) {
+    PostProcManager()->EnableFlags(flags);
+}
+inline void PostProcDisableFlags(uint32_t flags) {
+    PostProcManager()->DisableFlags(flags);
+}
+inline bool PostProcTestFlag(uint32_t flags) {
+    return PostProcManager()->TestFlag(flags);
+}
+inline void PostProcSetLevel(uint32_t level) {
+    PostProcManager()->SetLevel(level);
+}
+inline uint32_t PostProcGetLevel() {
+    return PostProcManager()->GetLevel();
+}
+inline void PostProcSetDofDepthScale(float scale) {
+    PostProcManager()->SetDofDepthScale(scale);
+}
+inline void PostProcSetScaledBlend(float opacity, const float scale[2]) {
+    PostProcManager()->SetScaledBlend(opacity, scale);
+}
+inline void PostProcSetSunPosition(const float position[2]) {
+    PostProcManager()->SetSunPosition(position);
+}
+inline void PostProcSetSelectionColours(const float c1[4], const float c2[4]) {
+    PostProcManager()->SetSelectionColours(c1, c2);
+}
+inline void PostProcSetSelectionColours2(const float c3[4], const float c4[4]) {
+    PostProcManager()->SetSelectionColours2(c3, c4);
+}
+inline void PostProcSetRampLighting(uint32_t mode) {
+    PostProcManager()->SetRampLighting(mode);
+}
+inline IGrLightBuffer* PostProcGetLightBuffer() {
+    return PostProcManager()->GetLightBuffer();
+}
+inline bool PostProcGetSaturation(float* saturation) {
+    return PostProcManager()->GetSaturation(saturation);
+}
+inline bool PostProcGetColourGrade(uint8_t key[4], uint8_t tint[4]) {
+    return PostProcManager()->GetColourGrade(key, tint);
+}
+inline void PostProcFadeIn(float seconds) {
+    PostProcManager()->FadeIn(seconds);
+}
+inline void PostProcFadeOut(float seconds) {
+    PostProcManager()->FadeOut(seconds);
+}
+inline void PostProcSetFadeBloom(float x) {
+    PostProcManager()->SetFadeBloom(x);
+}
+inline void PostProcSetFadeDistortion(float x) {
+    PostProcManager()->SetFadeDistortion(x);
+}
+inline void PostProcSetFadeScaledBlend(float opacity, const float scale[2]) {
+    PostProcManager()->SetFadeScaledBlend(opacity, scale);
+}
+inline void PostProcSetFadeColors(const uint8_t tint[3], const uint8_t key[3], float keyStrength, float keyExponent,
+                                  float saturation) {
+    PostProcManager()->SetFadeColors(tint, key, keyStrength, keyExponent, saturation);
+}
+inline void PostProcResetScreenEffects() {
+    PostProcManager()->ResetScreenEffects();
+}
