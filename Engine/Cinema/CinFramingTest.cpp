@@ -1,0 +1,51 @@
+#include "Engine/Cinema/CinFraming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CinFramingTest, WideModeOn720pGivesLetterboxAndPillarbox) {
+    Cinema::CFraming framing;
+    framing.SetMode(2);
+    const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);
+    EXPECT_TRUE(bars.first);
+    EXPECT_TRUE(bars.second);
+    EXPECT_TRUE(bars.sides);
+    EXPECT_FLOAT_EQ(framing.BarFirst(), 0.05f);
+    EXPECT_FLOAT_EQ(framing.BarSecond(), 0.15f);
+    EXPECT_NEAR(framing.PictureWidth(), 0.9f, 1e-6f);
+    EXPECT_NEAR(framing.BarLeft(), 0.05f, 1e-6f);
+    EXPECT_NEAR(framing.BarRight(), 0.05f, 1e-6f);
+    EXPECT_NEAR(framing.HeightScale(), 1 / 0.9f, 1e-5f);
+    // Once per pass.
+    const Cinema::CinBars again = framing.ComputeBars(1280, 720, nullptr);
+    EXPECT_FALSE(again.first || again.second || again.sides);
+    framing.BeginPass();
+    EXPECT_TRUE(framing.ComputeBars(1280, 720, nullptr).first);
+}
+
+TEST(CinFramingTest, ModeZeroUsesTheWholeViewport) {
+    Cinema::CFraming framing;
+    const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);
+    EXPECT_FALSE(bars.first || bars.second || bars.sides);
+    EXPECT_EQ(framing.PictureWidth(), 1.0f);
+    EXPECT_EQ(framing.HeightScale(), 1.0f);
+    EXPECT_FLOAT_EQ(framing.Aspect(), 1280.0f / 720.0f);
+    EXPECT_FLOAT_EQ(framing.UiScale(), 1.0f);
+}
+
+TEST(CinFramingTest, ModeOneDrawsSidesOnlyWithADisplayViewport) {
+    Cinema::CFraming framing;
+    framing.SetMode(1);
+    EXPECT_FALSE(framing.ComputeBars(1280, 720, nullptr).sides);
+    framing.BeginPass();
+    const float display[4] = {0, 0, 1280, 720};
+    EXPECT_TRUE(framing.ComputeBars(1280, 720, display).sides);
+    EXPECT_TRUE(framing.ViewportValid());
+    const float small[4] = {0, 0, 400, 300};
+    framing.BeginPass();
+    framing.ComputeBars(400, 300, small);
+    EXPECT_FLOAT_EQ(framing.UiScale(), 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "Engine/PostProc/PostProcManager.h"
+
+#include "Engine/Compute/Compute.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/PostProc/PostProcTargets.h"
+#include "Engine/PostProc/PostProcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t CAPS_FULL = 0x100000 | 0x2000;
+constexpr uint32_t MIB_32 = 0x2000000;
+
+struct Manager : ::testing::Test {
+    CFakePostProcDevice device;
+    CRecordingPasses passes;
+    PostProc::CRenderTargets targets{&device};
+    PostProc::CManager manager{&device, &passes, &targets};
+
+    void Caps(uint32_t caps, uint32_t memory = MIB_32) {
+        device.metrics[21] = caps;
+        device.metrics[27] = memory;
+        device.SetBackBuffer(64, 32);
+    }
+    // A frame with every enabled effect prepared.
+    void Frame(float dt = 0.0f) {
+        manager.Update(dt);
+        manager.BeginScene(1, 0);
+        manager.End();
+    }
+};
+
+TEST_F(Manager, CapabilitiesDecideTheSupportedAndDefaultFlags) {
+    const struct {
+        uint32_t caps, memory, supported, enabled, surfaces;
+    } cases[] = {
+        {CAPS_FULL | 0x8 | 0x400000, MIB_32, 0xFFFFFFFF, 0xFFFFFFFF & ~0x50CCu, 0x27E | 0x400 | 0x280000},
+        {CAPS_FULL | 0x8, MIB_32, 0xFFFFFFFF, 0xFFFFFFFF & ~0x50CCu, 0x27E | 0x400},
+        {CAPS_FULL, MIB_32, ~0x118u, ~0x118u & ~0x50CCu, 0x27E},
+        {CAPS_FULL | 0x8 | 0x1000000, MIB_32, ~0x200u, ~0x200u & ~0x50CCu, 0x27E | 0x400},
+        {CAPS_FULL | 0x8, MIB_32 - 1, 0, 0, 0},
+        {0x100000 | 0x8, MIB_32, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PostProc::CManager fresh{&device, &passes, &targets};
+        Caps(c.caps, c.memory);
+        fresh.InitCaps();
+        EXPECT_EQ(fresh.Supported(), c.supported) << std::hex << c.caps;
+        EXPECT_EQ(fresh.Enabled(), c.enabled) << std::hex << c.caps;
+        EXPECT_EQ(fresh.RequestedSurfaces(), c.surfaces) << std::hex << c.caps;
+    }
+}
+
+TEST_F(Manager, LevelTwoWithoutReadableDepthLeavesLevelOne) {
+    Caps(CAPS_FULL);
+    manager.Create(false);
+    const uint32_t before = manager.Enabled();
+    manager.SetLevel(2);
+    EXPECT_EQ(manager.Enabled(), before | 0x4);
+    EXPECT_EQ(manager.GetLevel(), 1u);
+    manager.SetLevel(0);
+    EXPECT_EQ(manager.Enabled(), before);
+    EXPECT_EQ(manager.GetLevel(), 0u);
+
+    Caps(CAPS_FULL | 0x8);
+    manager.InitCaps();
+    manager.SetLevel(2);
+    EXPECT_EQ(manager.GetLevel(), 2u);
+    manager.SetLevel(1);
+    EXPECT_EQ(manager.Enabled() & 0xC, 0x4u);
+}
+
+TEST_F(Manager, ShadowFlagsSetTheLookupConstantsEvenWhenUnsupported) {
+    Caps(0);
+    manager.InitCaps();
+    manager.EnableFlags(0x800);
+    EXPECT_EQ(manager.Enabled(), 0u);
+    EXPECT_EQ(device.constants[0x5019BB68], std::vector<float>({0, 0, 0, 0}));
+    EXPECT_EQ(device.constants[0x315C0ED5], std::vector<float>({0, 0, 0, 0}));
+    manager.DisableFlags(0x800);
+    EXPECT_TRUE(std::isinf(device.constants[0x5019BB68][0]));
+    EXPECT_EQ(device.constants[0x5019BB68][1], 0.0f);
+    EXPECT_TRUE(std::isinf(device.constants[0x315C0ED5][2]));
+}
+
+TEST_F(Manager, InstantFadeInAndOutRestoresTheBaseParameters) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const uint8_t white[3] = {255, 255, 255};
+    const uint8_t red[3] = {0, 0, 255};
+    manager.SetColourGrade(white, white, 0.0f, 0.0f, 1.0f);
+    manager.SetFadeColors(red, red, 0.5f, 0.25f, 0.2f);
+    manager.SetFadeBloom(0.8f);
+    manager.FadeIn(0);
+    for (int i = 0; i < 50; ++i)
+        manager.Update(0.1f);
+    EXPECT_EQ(manager.Captured(), 9u);
+    EXPECT_LT(manager.Current().grade[0], 0.3f);
+    EXPECT_GT(manager.Current().bloomTint[0], 0.7f);
+    EXPECT_NEAR(manager.Current().tint[1], 0.0f, 0.05f);
+    EXPECT_TRUE(manager.Active() & 0x2000);
+    uint8_t key[4], tint[4];
+    ASSERT_TRUE(manager.GetColourGrade(key, tint));
+    EXPECT_EQ(key[0], 255);
+    EXPECT_EQ(key[3], 255);
+    EXPECT_LE(key[1], 13);
+
+    manager.FadeOut(0);
+    manager.Update(0.1f);
+    EXPECT_EQ(manager.Captured(), 0u);
+    EXPECT_EQ(manager.Current().grade[0], 1.0f);
+    EXPECT_EQ(manager.Current().bloomTint[0], 0.0f);
+    EXPECT_EQ(manager.Current().tint[1], 1.0f);
+    EXPECT_FALSE(manager.Active() & 0x2000);
+    float saturation = 0;
+    EXPECT_FALSE(manager.GetSaturation(&saturation));
+}
+
+TEST_F(Manager, ActiveSetLeavesOutNegligibleEffects) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const uint8_t white[3] = {255, 255, 255};
+    const struct {
+        float saturation, keyStrength;
+        bool graded;
+    } grades[] = {{1.0f, 0.0f, false}, {0.99f, 0.0f, false}, {0.97f, 0.0f, true}, {1.03f, 0.0f, true},
+                  {1.0f, 0.01f, true}};
+    for (const auto& g : grades) {
+        manager.SetColourGrade(white, white, g.keyStrength, 0, g.saturation);
+        manager.Update(0);
+        EXPECT_EQ((manager.Active() & 0x2000) != 0, g.graded) << g.saturation;
+    }
+    const float tint[4] = {1.0f / 1024, 0, 0, 1}, zero[4] = {};
+    manager.SetBloom(tint, zero, 1, 1, 1);
+    manager.Update(0);
+    EXPECT_FALSE(manager.Active() & 0x2);
+    const float bright[4] = {0.01f, 0, 0, 0};
+    manager.SetBloom(bright, zero, 1, 1, 1);
+    manager.Update(0);
+    EXPECT_TRUE(manager.Active() & 0x2);
+    // Depth of field only without multisampling.
+    EXPECT_TRUE(manager.Active() & 0x10);
+    device.metrics[5] = 2;
+    manager.Update(0);
+    EXPECT_FALSE(manager.Active() & 0x10);
+}
+
+TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+    manager.SetBloom(bright, zero, 1, 0, 0);
+    const struct {
+        float x, y;
+        bool shafts;
+    } suns[] = {{1.2f, 0.5f, false}, {1.1f, 0.5f, true}, {0.5f, -0.2f, false}, {-0.13f, 1.13f, true}};
+    for (const auto& s : suns) {
+        const float sun[2] = {s.x, s.y};
+        manager.SetSunPosition(sun);
+        passes.calls.clear();
+        Frame();
+        EXPECT_EQ(passes.Has("shafts 1>2"), s.shafts) << s.x << "," << s.y;
+    }
+}
+
+TEST_F(Manager, FrameChainRunsBloomAndCombine) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+    manager.SetBloom(bright, zero, 1, 1, 0);
+    Frame();
+    EXPECT_EQ(manager.SceneSurface(), 1u);
+    const std::vector<std::string> expected = {"copy 1>2",   "down 2>5",   "blur h 5>6", "blur v 6>5",
+                                               "blur h 5>6", "blur v 6>5", "combine 2>0"};
+    EXPECT_EQ(passes.calls, expected);
+    ASSERT_EQ(passes.combines.size(), 1u);
+    EXPECT_EQ(passes.combines[0].variant, 0x4u);
+
+    // FXAA puts the combine into surface 3 first.
+    manager.EnableFlags(0x40);
+    passes.calls.clear();
+    Frame();
+    EXPECT_EQ(passes.calls[passes.calls.size() - 2], "combine 2>3");
+    EXPECT_EQ(passes.calls.back(), "fxaa 3>0");
+}
+
+TEST_F(Manager, UnpreparedPassesDrawStraightIntoTheBackBuffer) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+    manager.SetBloom(bright, zero, 1, 1, 0);
+    passes.prepared = false;
+    device.calls.clear();
+    Frame();
+    EXPECT_EQ(manager.SceneSurface(), 0u);
+    EXPECT_TRUE(passes.calls.empty());
+    const std::vector<std::string> expected = {"clear 3 00000000"};
+    EXPECT_EQ(device.calls, expected);
+}
+
+TEST_F(Manager, DebugModeOnlyCopiesTheScene) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    device.debugMode = 3;
+    Frame();
+    EXPECT_EQ(manager.SceneSurface(), 0u);
+    EXPECT_TRUE(passes.calls.empty());
+}
+
+TEST_F(Manager, ColourPassesRenderIntoTheSceneSurface) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+    manager.SetBloom(bright, zero, 1, 1, 0);
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.calls.clear();
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    EXPECT_EQ(manager.RenderScene(camera, nullptr, 23, 2), 7u);
+    const std::string scene = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(1)));
+    std::vector<std::string> renders;
+    for (const std::string& c : device.calls)
+        if (c.rfind("render", 0) == 0)
+            renders.push_back(c);
+    // Light buffer enabled: 0x100201 | 0x20000, first with 0xA000.
+    const std::vector<std::string> expected = {"render ex 12A201 " + scene, "render ex 34201 " + scene};
+    EXPECT_EQ(renders, expected);
+    EXPECT_EQ(manager.RenderScene(camera, nullptr, 23, 1), static_cast<uint32_t>(-1));
+}
+
+TEST_F(Manager, DestroyReleasesEverything) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(true);
+    EXPECT_TRUE(manager.IsInitialised());
+    EXPECT_TRUE(manager.UsesCompute());
+    EXPECT_GT(device.LiveCount(), 0u);
+    manager.Destroy();
+    EXPECT_FALSE(manager.IsInitialised());
+    EXPECT_EQ(manager.Supported(), 0u);
+    EXPECT_EQ(manager.Enabled(), 0u);
+    EXPECT_EQ(device.LiveCount(), 0u);
+    EXPECT_TRUE(passes.Has("release"));
+}
+
+TEST_F(Manager, ComputeHoldsTheAntiAliasingModuleOnlyWithAGraphicsDevice) {
+    Caps(CAPS_FULL | 0x8);
+    {
+        // No device to share: the compute layer logs it, post-processing
+        // goes on without the module.
+        CGrLogCapture log;
+        manager.Create(true);
+        EXPECT_EQ(manager.MlaaModule(), 0u);
+        EXPECT_EQ(ComputeGetRefCount(), 0u);
+        EXPECT_TRUE(log.Logged("DirectX 9 device must be created before Compute for graphics bind."));
+        manager.Destroy();
+    }
+    CGrTestDevice graphics;
+    ASSERT_TRUE(graphics.Get());
+    manager.Create(true);
+    EXPECT_NE(manager.MlaaModule(), 0u);
+    EXPECT_EQ(ComputeGetRefCount(), 1u);
+    manager.Destroy();
+    EXPECT_EQ(manager.MlaaModule(), 0u);
+    EXPECT_EQ(ComputeGetRefCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The passes the manager's frame runs, by surface number. The built-in set
+// has no pass materials yet: its frame preparation fails, so every frame
+// draws straight into the back buffer without effects.
+
+#include "Core/Basics/Types.h"
+
+class CIGrCamera;
+class CIGrTexture;
+
+namespace PostProc {
+
+struct CombineParams {
+    uint32_t variant;
+    float bloomTint[4];
+    float saturation;
+    float keyStrength;
+    float keyExponent;
+    float tint[3];
+    float keyColour[3];
+    float distortionAmplitude;
+    float distortionPhase;
+    float distortionOffset[2];
+    float selection[4][4];
+};
+
+class IPasses {
+public:
+    virtual ~IPasses() = default;
+    // Prepares the frame's pass resources; false when they are missing.
+    virtual bool BeginFrame() = 0;
+    virtual void Copy(uint32_t from, uint32_t to, bool bilinear) = 0;
+    virtual void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) = 0;
+    virtual void DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) = 0;
+    virtual void ShaftMask(uint32_t from, uint32_t to) = 0;
+    virtual void Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density, float decay,
+                        float weight, float exposure) = 0;
+    virtual void SelectionMask(uint32_t from, uint32_t to) = 0;
+    virtual void DownSample(uint32_t from, uint32_t to, const float threshold[4], bool intensityWeighted) = 0;
+    virtual void BlurHorizontal(uint32_t from, uint32_t to, float scale, float intensity) = 0;
+    virtual void BlurVertical(uint32_t from, uint32_t to, float scale, float intensity) = 0;
+    virtual void Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& params) = 0;
+    virtual void Fxaa(uint32_t from, uint32_t to) = 0;
+    virtual void ClearSurface(uint32_t surface) = 0;
+    virtual void CopyDepth(CIGrCamera* camera, uint32_t surface) = 0;
+    virtual void Reflections(CIGrCamera* reflection) = 0;
+    virtual void Release() = 0;
+};
+
+}  // namespace PostProc
+
+PostProc::IPasses* PostProcPasses();
+void PostProcPassesSet(PostProc::IPasses* passes);

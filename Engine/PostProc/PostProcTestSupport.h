@@ -1,0 +1,174 @@
+#pragma once
+// For tests: a device port that answers metrics from a table, makes
+// numbered stand-in textures (never dereferenced) and records the calls
+// that bind, clear and render; and a pass set that records its passes.
+
+#include "Engine/PostProc/PostProcDevice.h"
+#include "Engine/PostProc/PostProcPasses.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class CFakePostProcDevice final : public PostProc::IDevice {
+public:
+    struct Texture {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t flags;
+        bool depth;
+        bool live;
+    };
+
+    std::map<uint32_t, uint32_t> metrics;
+    uint32_t resetCount = 0;
+    uint32_t debugMode = 0;
+    // The nth texture made (from 1) fails to bind; 0: none.
+    uint32_t failBindOf = 0;
+    std::vector<Texture> textures;
+    std::vector<std::string> calls;
+    std::map<uint32_t, std::vector<float>> constants;
+    uint32_t binds = 0;
+
+    void SetBackBuffer(uint32_t width, uint32_t height) {
+        metrics[11] = width;
+        metrics[12] = height;
+    }
+    static uint32_t Index(CIGrTexture* texture) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(texture) >> 4); }
+    const Texture& Of(CIGrTexture* texture) const { return textures[Index(texture) - 1]; }
+    uint32_t LiveCount() const {
+        uint32_t live = 0;
+        for (const Texture& t : textures)
+            live += t.live;
+        return live;
+    }
+
+    bool IsAvailable() override { return true; }
+    uint32_t GetMetric(uint32_t metric) override {
+        const auto found = metrics.find(metric);
+        return found == metrics.end() ? 0 : found->second;
+    }
+    uint32_t GetResetCount() override { return resetCount; }
+    uint32_t GetDebugMode() override { return debugMode; }
+    void SetDebugMode(uint32_t mode) override { debugMode = mode; }
+    CIGrTexture* CreateTarget(Coord2u dims, uint32_t format, uint32_t flags) override {
+        return Make({format, dims, flags, false, true});
+    }
+    CIGrTexture* CreateDepthTarget(uint32_t format, Coord2u dims) override {
+        return Make({format, dims, 0, true, true});
+    }
+    void ResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format) override {
+        Texture& t = textures[Index(texture) - 1];
+        t.dims = dims;
+        t.format = format;
+        Log("resize", texture);
+    }
+    void ReleaseTexture(CIGrTexture* texture) override { textures[Index(texture) - 1].live = false; }
+    int Flush() override {
+        if (m_pendingFailure) {
+            m_pendingFailure = false;
+            return 0;
+        }
+        return 1;
+    }
+    void SetRenderTarget(CIGrTexture* colour, uint32_t withDepth) override {
+        Bound(colour);
+        Log(withDepth ? "target+depth" : "target", colour);
+    }
+    void SetRenderTargets(CIGrTexture* colour, CIGrTexture* depth) override {
+        Bound(colour ? colour : depth);
+        Log("targets", colour, depth);
+    }
+    void Clear(uint32_t flags, uint32_t colour) override {
+        char text[40];
+        std::snprintf(text, sizeof text, "clear %u %08X", flags, colour);
+        calls.push_back(text);
+    }
+    void NoteTargetsChanged() override { calls.push_back("changed"); }
+    void SetShaderConstant(uint32_t id, const float value[4]) override {
+        constants[id] = std::vector<float>(value, value + 4);
+    }
+    void SetTexture(CIGrTexture*, uint32_t) override {}
+    void Resolve(CIGrTexture*, CIGrTexture*) override {}
+    IGrLightBuffer* CreateLightBuffer() override { return nullptr; }
+    void ResetDrawnFeatures() override {}
+    uint32_t GetDrawnFeatures() override { return drawnFeatures; }
+    uint32_t RenderCamera(CIGrCamera*, uint32_t flags) override {
+        calls.push_back("render " + Hex(flags));
+        return 1;
+    }
+    uint32_t RenderCameraEx(CIGrCamera*, CIGrTexture* colour, CIGrTexture*, CIGrTexture*, CIGrTexture*,
+                            uint32_t flags) override {
+        Log(("render ex " + Hex(flags)).c_str(), colour);
+        return 7;
+    }
+    uint32_t drawnFeatures = 0;
+
+private:
+    CIGrTexture* Make(const Texture& t) {
+        textures.push_back(t);
+        return reinterpret_cast<CIGrTexture*>(static_cast<uintptr_t>(textures.size()) << 4);
+    }
+    void Bound(CIGrTexture* texture) {
+        ++binds;
+        if (texture && failBindOf && Index(texture) == failBindOf)
+            m_pendingFailure = true;
+    }
+    static std::string Hex(uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", v);
+        return text;
+    }
+    void Log(const char* what, CIGrTexture* a, CIGrTexture* b = nullptr) {
+        std::string line = what;
+        line += " " + std::to_string(a ? Index(a) : 0);
+        if (b)
+            line += " " + std::to_string(Index(b));
+        calls.push_back(line);
+    }
+    bool m_pendingFailure = false;
+};
+
+class CRecordingPasses final : public PostProc::IPasses {
+public:
+    std::vector<std::string> calls;
+    std::vector<PostProc::CombineParams> combines;
+    bool prepared = true;
+
+    bool BeginFrame() override { return prepared; }
+    void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
+    void BlendScaled(uint32_t from, uint32_t to, float, const float[2]) override { Log("blend", from, to); }
+    void DepthBlur(uint32_t from, uint32_t to, bool edges, float, float, float) override {
+        Log(edges ? "edge blur" : "depth blur", from, to);
+    }
+    void ShaftMask(uint32_t from, uint32_t to) override { Log("shaft mask", from, to); }
+    void Shafts(uint32_t from, uint32_t to, uint32_t, const float[2], float, float, float, float) override {
+        Log("shafts", from, to);
+    }
+    void SelectionMask(uint32_t from, uint32_t to) override { Log("selection", from, to); }
+    void DownSample(uint32_t from, uint32_t to, const float[4], bool) override { Log("down", from, to); }
+    void BlurHorizontal(uint32_t from, uint32_t to, float, float) override { Log("blur h", from, to); }
+    void BlurVertical(uint32_t from, uint32_t to, float, float) override { Log("blur v", from, to); }
+    void Combine(uint32_t from, uint32_t, uint32_t to, const PostProc::CombineParams& params) override {
+        combines.push_back(params);
+        Log("combine", from, to);
+    }
+    void Fxaa(uint32_t from, uint32_t to) override { Log("fxaa", from, to); }
+    void ClearSurface(uint32_t surface) override { Log("clear surface", surface, surface); }
+    void CopyDepth(CIGrCamera*, uint32_t) override { calls.push_back("copy depth"); }
+    void Reflections(CIGrCamera*) override { calls.push_back("reflections"); }
+    void Release() override { calls.push_back("release"); }
+
+    bool Has(const std::string& call) const {
+        for (const std::string& c : calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+
+private:
+    void Log(const char* what, uint32_t from, uint32_t to) {
+        calls.push_back(std::string(what) + " " + std::to_string(from) + ">" + std::to_string(to));
+    }
+};
