@@ -165,6 +165,7 @@ void KitBuildRestWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint
 
 struct KitLocalPose {
     uint32_t boneCount;
+    float fillThreshold;
     KitTransform* transforms;
 };
 
@@ -208,6 +209,134 @@ void KitCopyLocalPose(KitLocalPose* dest, const KitLocalPose* source) {
     ASSERTMSG(dest->boneCount == source->boneCount, "dest->boneCount == source->boneCount");
     if (source->boneCount)
         memcpy(dest->transforms, source->transforms, sizeof(KitTransform) * source->boneCount);
+}
+
+uint32_t KitLocalPoseBytes(uint32_t boneCount) {
+    const uint32_t header = (static_cast<uint32_t>(sizeof(KitLocalPose)) + 7u) & ~7u;
+    const uint32_t transforms = boneCount * static_cast<uint32_t>(sizeof(KitTransform));
+    return header + ((transforms + 7u) & ~7u);
+}
+
+KitLocalPose* KitNewLocalPoseInPlace(uint32_t boneCount, void* memory) {
+    ASSERTMSG((reinterpret_cast<uintptr_t>(memory) & 7u) == 0, "memory aligned to 8 bytes");
+    auto* pose = ::new (memory) KitLocalPose();
+    pose->boneCount = boneCount;
+    const uint32_t header = (static_cast<uint32_t>(sizeof(KitLocalPose)) + 7u) & ~7u;
+    pose->transforms = boneCount ? reinterpret_cast<KitTransform*>(static_cast<uint8_t*>(memory) + header) : nullptr;
+    for (uint32_t i = 0; i < boneCount; ++i)
+        KitMakeIdentity(&pose->transforms[i]);
+    return pose;
+}
+
+void KitSetLocalPoseFillThreshold(KitLocalPose* pose, float threshold) {
+    pose->fillThreshold = threshold;
+}
+
+namespace {
+
+void QuatMultiply(float out[4], const float a[4], const float b[4]) {
+    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+void QuatToMatrix(const float q[4], float m[3][3]) {
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    m[0][0] = 1 - 2 * (y * y + z * z);
+    m[0][1] = 2 * (x * y - z * w);
+    m[0][2] = 2 * (x * z + y * w);
+    m[1][0] = 2 * (x * y + z * w);
+    m[1][1] = 1 - 2 * (x * x + z * z);
+    m[1][2] = 2 * (y * z - x * w);
+    m[2][0] = 2 * (x * z - y * w);
+    m[2][1] = 2 * (y * z + x * w);
+    m[2][2] = 1 - 2 * (x * x + y * y);
+}
+
+void Mul3(float out[3][3], const float a[3][3], const float b[3][3]) {
+    float r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    memcpy(out, r, sizeof(r));
+}
+
+}  // namespace
+
+void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const KitTransform& b) {
+    // Column vectors: x -> p + R S x. a(b(x)) = pa + Ra Sa pb + Ra Sa Rb Sb x,
+    // so R = Ra Rb and S = Rb^T Sa Rb Sb. Packed fields are copied out first.
+    float qa[4], qb[4], pa[3], pb[3], sa[3][3], sb[3][3];
+    memcpy(qa, &a.Orientation, sizeof(qa));
+    memcpy(qb, &b.Orientation, sizeof(qb));
+    memcpy(pa, &a.Position, sizeof(pa));
+    memcpy(pb, &b.Position, sizeof(pb));
+    memcpy(sa, &a.ScaleShear, sizeof(sa));
+    memcpy(sb, &b.ScaleShear, sizeof(sb));
+    float ra[3][3], rb[3][3], rbT[3][3];
+    QuatToMatrix(qa, ra);
+    QuatToMatrix(qb, rb);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rbT[i][j] = rb[j][i];
+    float sp[3], p[3], q[4], s[3][3];
+    for (int i = 0; i < 3; ++i)
+        sp[i] = sa[i][0] * pb[0] + sa[i][1] * pb[1] + sa[i][2] * pb[2];
+    for (int i = 0; i < 3; ++i)
+        p[i] = pa[i] + ra[i][0] * sp[0] + ra[i][1] * sp[1] + ra[i][2] * sp[2];
+    QuatMultiply(q, qa, qb);
+    Mul3(s, rbT, sa);
+    Mul3(s, s, rb);
+    Mul3(s, s, sb);
+    result->Flags = a.Flags | b.Flags;
+    memcpy(&result->Position, p, sizeof(p));
+    memcpy(&result->Orientation, q, sizeof(q));
+    memcpy(&result->ScaleShear, s, sizeof(s));
+}
+
+float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone) {
+    if (!mask)
+        return 1.0f;
+    if (bone < mask->BoneWeightCount && mask->BoneWeights)
+        return KitLoadFloat(&mask->BoneWeights[bone]);
+    return mask->DefaultWeight;
+}
+
+void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const KitLocalPose* toward,
+                                     const KitTrackMask* mask) {
+    ASSERTMSG(base->boneCount == toward->boneCount, "base->boneCount == toward->boneCount");
+    for (uint32_t bone = 0; bone < base->boneCount; ++bone) {
+        const float w = weight * KitTrackMaskWeight(mask, bone);
+        if (w == 0.0f)
+            continue;
+        KitTransform& b = base->transforms[bone];
+        const KitTransform& t = toward->transforms[bone];
+        for (int i = 0; i < 3; ++i)
+            b.Position[i] += w * (t.Position[i] - b.Position[i]);
+        float dot = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            dot += b.Orientation[i] * t.Orientation[i];
+        const float sign = dot < 0.0f ? -1.0f : 1.0f;
+        float length = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            b.Orientation[i] += w * (sign * t.Orientation[i] - b.Orientation[i]);
+            length += b.Orientation[i] * b.Orientation[i];
+        }
+        if (length > 0.0f) {
+            const float inv = 1.0f / std::sqrt(length);
+            for (int i = 0; i < 4; ++i)
+                b.Orientation[i] *= inv;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                b.ScaleShear[i][j] += w * (t.ScaleShear[i][j] - b.ScaleShear[i][j]);
+        b.Flags |= t.Flags;
+    }
 }
 
 void KitBuildWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, const KitLocalPose* local,
@@ -298,6 +427,8 @@ struct KitControl {
     bool easeOutFlag = false;
     float effectiveStart = 0.0f;
     float timeOffset = 0.0f;
+    float weight = 1.0f;
+    bool active = true;
 };
 
 struct KitControlledAnimationBuilder {
@@ -468,6 +599,65 @@ void KitSetControlTimeBase(KitControl* control, float, float startTime, float ef
 
 float KitGetControlLocalTime(const KitControl* control) {
     return (control->clock - control->effectiveStart) * control->speed + control->timeOffset;
+}
+
+void KitSetControlWeight(KitControl* control, float weight) {
+    control->weight = weight;
+}
+
+float KitGetControlWeight(const KitControl* control) {
+    return control->weight;
+}
+
+void KitSetControlActive(KitControl* control, bool on) {
+    control->active = on;
+}
+
+bool KitGetControlActive(const KitControl* control) {
+    return control->active;
+}
+
+float KitGetControlEffectiveWeight(const KitControl* control) {
+    return control->active ? control->weight * KitGetControlEaseCurveMultiplier(control) : 0.0f;
+}
+
+float KitGetControlLocalDuration(const KitControl* control) {
+    return control->animation ? control->animation->Duration : 0.0f;
+}
+
+float KitGetControlClampedLocalClock(const KitControl* control) {
+    const float duration = KitGetControlLocalDuration(control);
+    const float local = KitGetControlLocalTime(control);
+    if (!(duration > 0.0f) || local <= 0.0f)
+        return 0.0f;
+    if (control->loopCount > 0 && local >= duration * static_cast<float>(control->loopCount))
+        return duration;
+    const float within = local - duration * std::floor(local / duration);
+    return within < 0.0f ? 0.0f : (within > duration ? duration : within);
+}
+
+float KitGetControlTotalDuration(const KitControl* control) {
+    if (control->loopCount <= 0)
+        return INFINITY;
+    const float speed = control->speed != 0.0f ? std::fabs(control->speed) : 1.0f;
+    return KitGetControlLocalDuration(control) * static_cast<float>(control->loopCount) / speed;
+}
+
+float KitGetControlDurationLeft(const KitControl* control) {
+    if (control->completion < 0.0f)
+        return INFINITY;
+    const float left = control->completion - control->clock;
+    return left > 0.0f ? left : 0.0f;
+}
+
+bool KitGetControlIsComplete(const KitControl* control) {
+    return control->completion >= 0.0f && control->clock >= control->completion;
+}
+
+void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, float* end) {
+    const Curve& curve = out ? control->easeOut : control->easeIn;
+    *start = curve.start;
+    *end = curve.end;
 }
 
 }  // namespace Kit
