@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelRetarget.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,37 @@ TEST(ModelAnimControl, EventsFireInTheirWindow) {
     EXPECT_FALSE(c.GetEvent(1, nullptr, nullptr));
     EXPECT_TRUE(c.GetEvent(3, nullptr, nullptr));
     EXPECT_TRUE(c.HasEvents());
+}
+
+TEST(ModelAnimControl, AdditiveControlsMaskBonesTheSourceLacks) {
+    std::vector<Kit::KitBone> sourceBones(2), targetBones(3);
+    const char* sourceNames[2] = {"root", "arm"};
+    const char* targetNames[3] = {"root", "tail", "arm"};
+    for (int i = 0; i < 2; ++i)
+        sourceBones[i] = {sourceNames[i], i - 1, {}, {}, 0.0f, {}};
+    for (int i = 0; i < 3; ++i)
+        targetBones[i] = {targetNames[i], i - 1, {}, {}, 0.0f, {}};
+    Kit::KitSkeleton sourceSkeleton = {"a", 2, sourceBones.data(), 0, {}};
+    Kit::KitSkeleton targetSkeleton = {"b", 3, targetBones.data(), 0, {}};
+    const Kit::KitModel source = {"a", &sourceSkeleton, {}, 0, nullptr, {}};
+    const Kit::KitModel target = {"b", &targetSkeleton, {}, 0, nullptr, {}};
+
+    CBitArray bits;
+    {
+        CModelAnimControl first(1, 0, 0.0f, Request());
+        CModelAnimControl second(2, 1, 0.0f, Request());
+        first.AdditiveSetup(&source, &target);
+        second.AdditiveSetup(&source, &target);
+        EXPECT_EQ(first.GetRetargeter(), second.GetRetargeter());
+        EXPECT_EQ(first.GetRetargeter()->GetReferenceCount(), 2u);
+        EXPECT_TRUE(first.IsAdditive());
+        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(2), 1.0f);
+        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(1), 0.0f);
+        first.AddEffectiveBones(&bits);
+        EXPECT_DEATH(first.AdditiveSetup(&source, &target), "AdditiveSetup called more than once");
+        CModelAnimControl plain(3, 2, 0.0f, Request());
+        EXPECT_DEATH(plain.AddEffectiveBones(&bits), "AddEffectiveBones called on non-additive");
+    }
+    ASSERT_EQ(bits.Count(), 1u);
+    EXPECT_EQ(bits[0], 0x5u);
 }

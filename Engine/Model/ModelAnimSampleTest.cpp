@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAccum.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelRetarget.h"
 
 #include "Kits/Model/ModelKit.h"
 
@@ -268,4 +269,45 @@ TEST(AnimSampleState, ScratchBlockIsReusedPerThread) {
     void* big = ModelAnimScratchAcquire(3u << 20);
     memset(big, 0, 3u << 20);
     EXPECT_EQ(ModelAnimScratchAcquire(1000), big);
+}
+
+namespace {
+
+struct Skeleton {
+    explicit Skeleton(std::vector<const char*> names) : bones(names.size()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            bones[i] = {};
+            bones[i].Name = names[i];
+            bones[i].ParentIndex = static_cast<int32_t>(i) - 1;
+        }
+        skeleton = {"s", static_cast<uint32_t>(bones.size()), bones.data(), 0, {}};
+        model = {"m", &skeleton, {}, 0, nullptr, {}};
+    }
+    std::vector<Kit::KitBone> bones;
+    Kit::KitSkeleton skeleton;
+    Kit::KitModel model;
+};
+
+}  // namespace
+
+TEST(ModelRetargeter, MapsTargetBonesByNameAndIsSharedPerOrderedPair) {
+    Skeleton source({"root", "spine", "head"});
+    Skeleton target({"root", "tail", "head", "spine"});
+    const uint32_t before = RetargeterCount();
+    CModelRetargeter* a = RetargeterGet(&source.model, &target.model);
+    CModelRetargeter* b = RetargeterGet(&source.model, &target.model);
+    CModelRetargeter* reverse = RetargeterGet(&target.model, &source.model);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, reverse);
+    EXPECT_EQ(a->GetReferenceCount(), 2u);
+    const int32_t expected[4] = {0, -1, 2, 1};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(a->Map(i), expected[i]) << i;
+    EXPECT_EQ(reverse->Map(1), 3);
+    EXPECT_DEATH(a->Map(4), "dest>= 0");
+    RetargeterRelease(a);
+    EXPECT_EQ(RetargeterCount(), before + 2);
+    RetargeterRelease(b);
+    RetargeterRelease(reverse);
+    EXPECT_EQ(RetargeterCount(), before);
 }

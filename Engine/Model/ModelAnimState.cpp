@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelRetarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,38 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
 CModelAnimControl::~CModelAnimControl() {
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
+    if (m_retargeter)
+        RetargeterRelease(m_retargeter);
+}
+
+void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {
+    ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
+    m_retargeter = RetargeterGet(source, target);
+    const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
+    if (!m_maskWeights.Count() && boneCount) {
+        m_maskWeights.SetCount(boneCount);
+        for (float& weight : m_maskWeights)
+            weight = 1.0f;
+        m_mask = {1.0f, boneCount, m_maskWeights.Ptr()};
+    }
+    for (uint32_t i = 0; i < boneCount && i < m_maskWeights.Count(); ++i)
+        if (m_retargeter->Map(static_cast<int32_t>(i)) == -1)
+            m_maskWeights[i] = 0.0f;
+}
+
+void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
+    ASSERTMSG(m_retargeter, "m_retargeter && \"AddEffectiveBones called on non-additive ready control\"");
+    for (uint32_t i = 0; i < m_retargeter->GetTargetBoneCount(); ++i)
+        if (m_retargeter->Map(static_cast<int32_t>(i)) != -1)
+            BitArraySetBit(*bits, i);
+}
+
+float CModelAnimControl::GetEffectiveWeight() const {
+    return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
+}
+
+float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {
+    return GetEffectiveWeight() * (m_maskWeights.Count() ? Kit::KitTrackMaskWeight(&m_mask, bone) : 1.0f);
 }
 
 void CModelAnimControl::AttachKitControl(Kit::KitControl* kitControl) {

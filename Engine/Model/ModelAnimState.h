@@ -18,6 +18,7 @@ namespace NModel {
 
 class CModel;
 class CModelFile;
+class CModelRetargeter;
 struct ModelAnimationData;
 struct ModelSkeletonData;
 
@@ -168,6 +169,18 @@ public:
     // takes positions below to or above from.
     void FireEventsInWindow(float from, float to, float duration, ModelAnimEventFn callback, void* context) const;
 
+    // Makes the control additive over the target model: bones the source
+    // model lacks get mask weight 0. Once only.
+    void AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target);
+    bool IsAdditive() const { return m_retargeter != nullptr; }
+    const CModelRetargeter* GetRetargeter() const { return m_retargeter; }
+    // Sets the bit of every target bone the additive control drives.
+    void AddEffectiveBones(CBitArray* bits) const;
+    // Weight times the ease multiplier while active (the kit's), else the weight.
+    float GetEffectiveWeight() const;
+    float GetBoneEffectiveWeight(uint32_t bone) const;
+    const Kit::KitTrackMask* GetControlTrackMask() const { return m_maskWeights.Count() ? &m_mask : nullptr; }
+
     uint32_t m_id;
     uint32_t m_serial;
     uint64_t m_name = 0;
@@ -197,6 +210,9 @@ private:
     float m_speedChangeClock;
     float m_easeInDuration;
     TFArray<CModelAnimEvent> m_events;
+    CModelRetargeter* m_retargeter = nullptr;
+    TFArray<float> m_maskWeights;
+    Kit::KitTrackMask m_mask = {};
 };
 
 class CModelAnimLayer {
