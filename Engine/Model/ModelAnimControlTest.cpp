@@ -163,3 +163,21 @@ TEST(ModelAnimControl, AdditiveControlsMaskBonesTheSourceLacks) {
     ASSERT_EQ(bits.Count(), 1u);
     EXPECT_EQ(bits[0], 0x5u);
 }
+
+TEST(ModelAnimControl, RootTransformSkipsTheIdentityAndIsSetOnce) {
+    Mat34 matrix;
+    MathMat34Identity(&matrix);
+    CModelAnimRequest request = Request();
+    request.rootTransform = &matrix;
+    CModelAnimControl c(1, 0, 0.0f, request);
+    EXPECT_EQ(c.GetRootTransform(), nullptr);
+    EXPECT_STREQ(c.GetTypeName(), "Standard");
+    Mat34 moved;
+    MathMat34FromQuatScaleTranslation(&moved, Vec3{2, 2, 2}, Vec3{1, 2, 3}, Quat{0, 0, 0, 1});
+    c.SetRootTransform(moved);
+    ASSERT_NE(c.GetRootTransform(), nullptr);
+    EXPECT_NEAR(c.GetRootTransform()->Position[2], 3.0f, 1e-5);
+    EXPECT_NEAR(c.GetRootTransform()->ScaleShear[1][1], 2.0f, 1e-5);
+    EXPECT_NEAR(c.GetRootTransform()->Orientation[3], 1.0f, 1e-5);
+    EXPECT_DEATH(c.SetRootTransform(moved), "!m_rootTransform");
+}

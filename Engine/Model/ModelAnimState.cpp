@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,8 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
       m_easeInDuration(request.easeIn) {
     m_easeOutDuration = request.easeOut;
     m_events.SetGrowStep(16);
+    if (request.rootTransform)
+        SetRootTransform(*request.rootTransform);
 }
 
 CModelAnimControl::~CModelAnimControl() {
@@ -40,6 +43,29 @@ CModelAnimControl::~CModelAnimControl() {
         Kit::KitFreeControl(m_kitControl);
     if (m_retargeter)
         RetargeterRelease(m_retargeter);
+    delete m_rootTransform;
+}
+
+void CModelAnimControl::SetRootTransform(const Mat34& matrix) {
+    ASSERTMSG(!m_rootTransform, "!m_rootTransform");
+    static const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    bool isIdentity = true;
+    for (int i = 0; i < 12; ++i)
+        isIdentity = isIdentity && matrix.m[i] == identity[i];
+    if (isIdentity)
+        return;
+    Vec3 scale, translation;
+    Quat rotation;
+    MathMat34Decompose(matrix, &scale, &translation, &rotation);
+    m_rootTransform = new Kit::KitTransform;
+    Kit::KitMakeIdentity(m_rootTransform);
+    m_rootTransform->Flags =
+        Kit::KIT_TRANSFORM_HAS_POSITION | Kit::KIT_TRANSFORM_HAS_ORIENTATION | Kit::KIT_TRANSFORM_HAS_SCALE_SHEAR;
+    memcpy(&m_rootTransform->Position, &translation, sizeof(translation));
+    memcpy(&m_rootTransform->Orientation, &rotation, sizeof(rotation));
+    m_rootTransform->ScaleShear[0][0] = scale.x;
+    m_rootTransform->ScaleShear[1][1] = scale.y;
+    m_rootTransform->ScaleShear[2][2] = scale.z;
 }
 
 void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {

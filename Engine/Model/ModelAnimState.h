@@ -181,6 +181,12 @@ public:
     float GetBoneEffectiveWeight(uint32_t bone) const;
     const Kit::KitTrackMask* GetControlTrackMask() const { return m_maskWeights.Count() ? &m_mask : nullptr; }
 
+    // Stores the matrix as the root bone's transform (translation, rotation,
+    // per-axis scale); the exact identity stores nothing. Once only.
+    void SetRootTransform(const Mat34& matrix);
+    const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
+    const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
+
     uint32_t m_id;
     uint32_t m_serial;
     uint64_t m_name = 0;
@@ -213,6 +219,7 @@ private:
     CModelRetargeter* m_retargeter = nullptr;
     TFArray<float> m_maskWeights;
     Kit::KitTrackMask m_mask = {};
+    Kit::KitTransform* m_rootTransform = nullptr;
 };
 
 class CModelAnimLayer {
