@@ -420,6 +420,9 @@ public:
     // Animation (ModelAnim.cpp).
     CModelAnimState* EnsureAnimState();
     void AnimateNow();
+    // Samples the layers' kit controls at the animation time into the local
+    // and world poses; false (poses untouched) when no control plays.
+    bool SampleAnimationLayers();
     void SetAnimationSpeed(float speed);
     float GetAnimationSpeed() const;
     void SetAnimationSpeedVariation(bool on);

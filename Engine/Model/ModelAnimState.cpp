@@ -157,6 +157,10 @@ float CModelAnimControl::GetDurationLeft() const {
     return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
 }
 
+float CModelAnimControl::GetLocalDuration() const {
+    return m_kitControl ? Kit::KitGetControlLocalDuration(m_kitControl) : m_duration;
+}
+
 float CModelAnimControl::GetEaseMultiplier() const {
     return m_kitControl ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 1.0f;
 }
@@ -309,12 +313,16 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
             for (CModelAnimControl* other : m_controls) {
                 if (other->IsStopping())
                     continue;
-                other->EaseOutAt(clock + request.delay, request.easeIn);
+                other->StopAt(other->MapClock(clock + request.delay), request.easeIn);
             }
         }
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
+        if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation))
+            control->AttachKitControl(ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, GetTrackMask(), nullptr,
+                                                               0, clock, request.delay, false, 1.0f, request.easeIn,
+                                                               request.easeOut, request.length, request.offset));
         m_controls.Add(control);
         if (out)
             out[i] = control;

@@ -157,6 +157,8 @@ public:
     void Stop(float easeOut);
     void StopAt(float startClock, float duration);
     float GetDurationLeft() const;
+    // One pass of the animation (the bound length without a kit control).
+    float GetLocalDuration() const;
     float GetEaseMultiplier() const;
     bool IsComplete() const;
 

@@ -393,9 +393,11 @@ struct Curve {
     bool on = false;
 
     float At(float clock) const {
+        if (end <= start)
+            return clock < start ? from : to;
         if (clock <= start)
             return from;
-        if (clock >= end || end <= start)
+        if (clock >= end)
             return to;
         return from + (to - from) * ((clock - start) / (end - start));
     }
@@ -429,6 +431,7 @@ struct KitControl {
     float timeOffset = 0.0f;
     float weight = 1.0f;
     bool active = true;
+    uint32_t trackGroup = 0;
 };
 
 struct KitControlledAnimationBuilder {
@@ -446,8 +449,9 @@ KitControlledAnimationBuilder* KitBeginControlledAnimation(float startTime, cons
     return builder;
 }
 
-void KitSetTrackGroupTarget(KitControlledAnimationBuilder* builder, uint32_t, KitModelInstance* instance) {
+void KitSetTrackGroupTarget(KitControlledAnimationBuilder* builder, uint32_t trackGroup, KitModelInstance* instance) {
     builder->control->binding.target = instance;
+    builder->control->trackGroup = trackGroup;
 }
 
 void KitSetTrackGroupAccumulation(KitControlledAnimationBuilder* builder, uint32_t, uint32_t position,
@@ -658,6 +662,139 @@ void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, f
     const Curve& curve = out ? control->easeOut : control->easeIn;
     *start = curve.start;
     *end = curve.end;
+}
+
+//============================================================================
+// Pose accumulation
+//============================================================================
+
+struct KitPoseAccumulator {
+    uint32_t boneCount;
+    float* sums;  // per bone: weight, position 3, orientation 4
+};
+
+namespace {
+
+constexpr uint32_t ACCUM_FLOATS = 8;
+
+// The keys' value at t: clamped before the first and after the last key,
+// linear between (orientations along the shorter arc, normalised).
+void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint32_t width, float t, float* out) {
+    auto value = [&](uint32_t key, uint32_t c) { return KitLoadFloat(values + key * width + c); };
+    uint32_t hi = 0;
+    while (hi < keyCount && KitLoadFloat(times + hi) <= t)
+        ++hi;
+    if (hi == 0 || hi == keyCount) {
+        const uint32_t key = hi == 0 ? 0 : keyCount - 1;
+        for (uint32_t c = 0; c < width; ++c)
+            out[c] = value(key, c);
+        return;
+    }
+    const uint32_t lo = hi - 1;
+    const float t0 = KitLoadFloat(times + lo), t1 = KitLoadFloat(times + hi);
+    const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
+    float sign = 1.0f;
+    if (width == 4) {
+        float dot = 0.0f;
+        for (uint32_t c = 0; c < 4; ++c)
+            dot += value(lo, c) * value(hi, c);
+        sign = dot < 0.0f ? -1.0f : 1.0f;
+    }
+    float length = 0.0f;
+    for (uint32_t c = 0; c < width; ++c) {
+        out[c] = value(lo, c) + f * (sign * value(hi, c) - value(lo, c));
+        length += out[c] * out[c];
+    }
+    if (width == 4 && length > 0.0f)
+        for (uint32_t c = 0; c < 4; ++c)
+            out[c] /= std::sqrt(length);
+}
+
+}  // namespace
+
+KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount) {
+    KitPoseAccumulator* acc = KitNew<KitPoseAccumulator>();
+    acc->boneCount = boneCount;
+    acc->sums = nullptr;
+    if (boneCount) {
+        const uint32_t bytes = boneCount * ACCUM_FLOATS * static_cast<uint32_t>(sizeof(float));
+        acc->sums = static_cast<float*>(KitAlloc(__FILE__, __LINE__, 16, bytes));
+        memset(acc->sums, 0, bytes);
+    }
+    return acc;
+}
+
+uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
+                              const KitTrackMask* mask) {
+    const float weight = KitGetControlEffectiveWeight(control);
+    const KitAnimation* animation = control->animation;
+    if (!(weight > 0.0f) || !animation || control->trackGroup >= animation->TrackGroupCount || !animation->TrackGroups)
+        return 0;
+    const float t = KitGetControlClampedLocalClock(control);
+    const KitTrackGroup& group = animation->TrackGroups[control->trackGroup];
+    uint32_t touched = 0;
+    const uint32_t bones = skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
+    for (uint32_t tr = 0; tr < group.TransformTrackCount && group.TransformTracks; ++tr) {
+        const KitTransformTrack& track = group.TransformTracks[tr];
+        if (!track.Name)
+            continue;
+        for (uint32_t b = 0; b < bones; ++b) {
+            if (!skeleton.Bones[b].Name || strcmp(skeleton.Bones[b].Name, track.Name))
+                continue;
+            const float w = weight * KitTrackMaskWeight(mask, b);
+            if (w == 0.0f)
+                break;
+            float* sum = acc->sums + b * ACCUM_FLOATS;
+            float position[3], orientation[4];
+            memcpy(position, &skeleton.Bones[b].LocalTransform.Position, sizeof(position));
+            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+            if (track.PositionKeyCount && track.PositionValueCount >= 3 * track.PositionKeyCount)
+                SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position);
+            if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)
+                SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation);
+            // Orientations join the running sum's hemisphere.
+            float dot = 0.0f;
+            for (int c = 0; c < 4; ++c)
+                dot += sum[4 + c] * orientation[c];
+            const float sign = dot < 0.0f ? -1.0f : 1.0f;
+            sum[0] += w;
+            for (int c = 0; c < 3; ++c)
+                sum[1 + c] += w * position[c];
+            for (int c = 0; c < 4; ++c)
+                sum[4 + c] += w * sign * orientation[c];
+            ++touched;
+            break;
+        }
+    }
+    return touched;
+}
+
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose) {
+    const uint32_t bones = !pose ? 0 : skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
+    for (uint32_t b = 0; b < bones && b < pose->boneCount; ++b) {
+        KitTransform& out = pose->transforms[b];
+        memcpy(&out, &skeleton.Bones[b].LocalTransform, sizeof(KitTransform));
+        const float* sum = acc->sums + b * ACCUM_FLOATS;
+        if (!(sum[0] > 0.0f))
+            continue;
+        float position[3], orientation[4], length = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            position[c] = sum[1 + c] / sum[0];
+        for (int c = 0; c < 4; ++c) {
+            orientation[c] = sum[4 + c];
+            length += orientation[c] * orientation[c];
+        }
+        if (length > 0.0f)
+            for (int c = 0; c < 4; ++c)
+                orientation[c] /= std::sqrt(length);
+        else
+            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+        memcpy(&out.Position, position, sizeof(position));
+        memcpy(&out.Orientation, orientation, sizeof(orientation));
+        out.Flags |= KIT_TRANSFORM_HAS_POSITION | KIT_TRANSFORM_HAS_ORIENTATION;
+    }
+    KitFree(__FILE__, __LINE__, acc->sums);
+    KitDelete(acc);
 }
 
 }  // namespace Kit

@@ -362,4 +362,16 @@ bool KitGetControlIsComplete(const KitControl* control);
 // The start and end clocks of the ease-in (out false) or ease-out curve.
 void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, float* end);
 
+// Pose accumulation: Begin, Accumulate each control (its bound track group
+// sampled at its clamped local clock, tracks matched to bones by name,
+// weighted by its effective weight times the mask's bone weight), End into
+// a local pose (bones nothing reached keep their rest transform; the
+// accumulator is freed; a null pose only frees it). Accumulate returns the
+// bones it reached.
+struct KitPoseAccumulator;
+KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount);
+uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
+                              const KitTrackMask* mask);
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
+
 }  // namespace Kit
