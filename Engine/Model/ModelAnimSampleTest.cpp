@@ -251,6 +251,7 @@ TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
     base->Orientation[2] = half;
     base->Orientation[3] = half;
     base->Position[0] = 3.0f;
+    base->Flags = Kit::KIT_TRANSFORM_HAS_POSITION | Kit::KIT_TRANSFORM_HAS_ORIENTATION;
     Kit::KitTransform* additive = Bone(st.GetAdditivePose(), 0);
     additive->Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
     additive->Position[0] = 1.0f;

@@ -268,31 +268,48 @@ void Mul3(float out[3][3], const float a[3][3], const float b[3][3]) {
 
 }  // namespace
 
+namespace {
+
+// The parts of a transform its flags give (identity parts otherwise).
+struct TransformParts {
+    float p[3] = {0, 0, 0};
+    float q[4] = {0, 0, 0, 1};
+    float s[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    explicit TransformParts(const KitTransform& t) {
+        if (t.Flags & KIT_TRANSFORM_HAS_POSITION)
+            memcpy(p, &t.Position, sizeof(p));
+        if (t.Flags & KIT_TRANSFORM_HAS_ORIENTATION)
+            memcpy(q, &t.Orientation, sizeof(q));
+        if (t.Flags & KIT_TRANSFORM_HAS_SCALE_SHEAR)
+            memcpy(s, &t.ScaleShear, sizeof(s));
+    }
+};
+
+}  // namespace
+
 void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const KitTransform& b) {
-    // Column vectors: x -> p + R S x. a(b(x)) = pa + Ra Sa pb + Ra Sa Rb Sb x,
-    // so R = Ra Rb and S = Rb^T Sa Rb Sb. Packed fields are copied out first.
-    float qa[4], qb[4], pa[3], pb[3], sa[3][3], sb[3][3];
-    memcpy(qa, &a.Orientation, sizeof(qa));
-    memcpy(qb, &b.Orientation, sizeof(qb));
-    memcpy(pa, &a.Position, sizeof(pa));
-    memcpy(pb, &b.Position, sizeof(pb));
-    memcpy(sa, &a.ScaleShear, sizeof(sa));
-    memcpy(sb, &b.ScaleShear, sizeof(sb));
+    // Row vectors, as KitBuildComposite4x4: v' = v S R + P. Applying b and
+    // then a gives v Sb Rb Sa Ra + Pb Sa Ra + Pa, so R = Rb Ra (quaternion
+    // qa qb), S = Sb Rb Sa Rb^T and P = Pb Sa Ra + Pa.
+    const TransformParts pa(a), pb(b);
     float ra[3][3], rb[3][3], rbT[3][3];
-    QuatToMatrix(qa, ra);
-    QuatToMatrix(qb, rb);
+    QuatToMatrix(pa.q, ra);  // column form; its transpose is the row form
+    QuatToMatrix(pb.q, rb);
+    float raRow[3][3], rbRow[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            rbT[i][j] = rb[j][i];
-    float sp[3], p[3], q[4], s[3][3];
-    for (int i = 0; i < 3; ++i)
-        sp[i] = sa[i][0] * pb[0] + sa[i][1] * pb[1] + sa[i][2] * pb[2];
-    for (int i = 0; i < 3; ++i)
-        p[i] = pa[i] + ra[i][0] * sp[0] + ra[i][1] * sp[1] + ra[i][2] * sp[2];
-    QuatMultiply(q, qa, qb);
-    Mul3(s, rbT, sa);
-    Mul3(s, s, rb);
-    Mul3(s, s, sb);
+        for (int j = 0; j < 3; ++j) {
+            raRow[i][j] = ra[j][i];
+            rbRow[i][j] = rb[j][i];
+            rbT[i][j] = rb[i][j];  // the row form's transpose
+        }
+    float s[3][3], sr[3][3], p[3], q[4];
+    Mul3(s, pb.s, rbRow);
+    Mul3(s, s, pa.s);
+    Mul3(s, s, rbT);
+    Mul3(sr, pa.s, raRow);
+    for (int j = 0; j < 3; ++j)
+        p[j] = pb.p[0] * sr[0][j] + pb.p[1] * sr[1][j] + pb.p[2] * sr[2][j] + pa.p[j];
+    QuatMultiply(q, pa.q, pb.q);
     result->Flags = a.Flags | b.Flags;
     memcpy(&result->Position, p, sizeof(p));
     memcpy(&result->Orientation, q, sizeof(q));
