@@ -1,10 +1,12 @@
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelRetarget.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace NModel;
@@ -180,4 +182,39 @@ TEST(ModelAnimControl, RootTransformSkipsTheIdentityAndIsSetOnce) {
     EXPECT_NEAR(c.GetRootTransform()->ScaleShear[1][1], 2.0f, 1e-5);
     EXPECT_NEAR(c.GetRootTransform()->Orientation[3], 1.0f, 1e-5);
     EXPECT_DEATH(c.SetRootTransform(moved), "!m_rootTransform");
+}
+
+TEST(ModelAnimLayer, BoundsAreWeightedByEffectiveWeightAndEventsAreFound) {
+    CModelAnimLayer layer(0, nullptr);
+    std::vector<ModelAnimationData> parts(3);
+    const float centers[3] = {0.0f, 4.0f, 100.0f};
+    const float radii[3] = {1.0f, 5.0f, 100.0f};
+    const float weights[3] = {1.0f, 3.0f, 0.0f};  // the third eased out
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        memset(&parts[i], 0, sizeof(ModelAnimationData));
+        parts[i].center[0] = centers[i];
+        parts[i].radius = radii[i];
+        auto* control = new CModelAnimControl(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(i), 0.0f, Request());
+        control->Bind(&parts[i], 1.0f);
+        Kit::KitControl* kit = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f,
+                                                        false, 1.0f, -1.0f, 0.0f, -1.0f, 0.0f);
+        Kit::KitSetControlWeight(kit, weights[i]);
+        control->AttachKitControl(kit);
+        layer.m_controls.Add(control);
+    }
+    float bounds[4];
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_EQ(bounds[0], 3.0f);
+    EXPECT_FLOAT_EQ(bounds[3], 4.0f);
+    EXPECT_FALSE(layer.HasEvents());
+    layer.m_controls[2]->SetEvent(9, 0.5f, false);
+    EXPECT_TRUE(layer.HasEvents());
+
+    layer.Stop(0.0f);
+    for (int i = 0; i < 3; ++i)
+        Kit::KitSetControlWeight(layer.m_controls[i]->GetKitControl(), 0.0f);
+    layer.GetAnimationBounds(bounds);
+    EXPECT_EQ(bounds[0], 0.0f);
+    EXPECT_EQ(bounds[3], 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelRetarget.h"
 
@@ -359,6 +360,41 @@ void CModelAnimLayer::CopyControls(TFArray<IAnimationControl*>* out) const {
     out->SetCount(0);
     for (CModelAnimControl* control : m_controls)
         out->Add(control);
+}
+
+bool CModelAnimLayer::HasEvents() const {
+    for (const CModelAnimControl* control : m_controls)
+        if (control->HasEvents())
+            return true;
+    return false;
+}
+
+void CModelAnimLayer::EndLoop(float easeOut, bool flag) {
+    for (CModelAnimControl* control : m_controls)
+        control->EndLoop(easeOut, flag);
+}
+
+void CModelAnimLayer::Stop(float easeOut) {
+    for (CModelAnimControl* control : m_controls)
+        control->Stop(easeOut);
+}
+
+void CModelAnimLayer::GetAnimationBounds(float out[4]) const {
+    float sum[4] = {0, 0, 0, 0};
+    float weights = 0.0f;
+    for (const CModelAnimControl* control : m_controls) {
+        if (!control->GetKitControl() || !control->m_animation)
+            continue;
+        const float w = Kit::KitGetControlEffectiveWeight(control->GetKitControl());
+        float center[3];
+        memcpy(center, &control->m_animation->center, sizeof(center));
+        for (int i = 0; i < 3; ++i)
+            sum[i] += w * center[i];
+        sum[3] += w * control->m_animation->radius;
+        weights += w;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = weights != 0.0f ? sum[i] * (1.0f / weights) : 0.0f;
 }
 
 void CModelAnimLayer::SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,

@@ -244,6 +244,13 @@ public:
     void SetSpeedAll(float speed);
     void EaseOutAll(float duration, uint32_t option);
     void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // True at the first control with events.
+    bool HasEvents() const;
+    void EndLoop(float easeOut, bool flag);
+    void Stop(float easeOut);
+    // The weighted mean (by effective weight) of the playing animations'
+    // bounding spheres: centre x, y, z and radius; zero without weight.
+    void GetAnimationBounds(float out[4]) const;
     // The mask of the named track masks of the skeleton data (weight 1.0
     // for every bone without names).
     void SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
