@@ -27,6 +27,7 @@ class CModelFileManager;
 
 // Bits of CModel::m_flags.
 constexpr uint64_t MODEL_FLAG_KEEP_LOD = 1ull << 0;
+constexpr uint64_t MODEL_FLAG_WORLD_POSE_LOCKED = 1ull << 3;
 constexpr uint64_t MODEL_FLAG_REPLACED_GEOMETRY = 1ull << 4;
 constexpr uint64_t MODEL_FLAG_COMPUTE = 1ull << 5;
 constexpr uint64_t MODEL_FLAG_DEFERRED_LINK = 1ull << 6;
@@ -200,6 +201,48 @@ struct ModelFixedTexTransform {
 };
 
 // A segment between two bones' world positions, for particle emitters.
+// Bone scale flags.
+constexpr uint32_t BONE_SCALE_COMPENSATE_CHILDREN = 0x1;
+constexpr uint32_t BONE_SCALE_MIRROR = 0x2;
+constexpr uint32_t BONE_SCALE_ROTATION = 0x4;
+constexpr uint32_t BONE_SCALE_SCALE = 0x8;
+constexpr uint32_t BONE_SCALE_POSITION = 0x10;
+
+// One bone's scaling as callers give it: angles in degrees, factors 1.0
+// neutral (deltas, 0 neutral, inside a ModelBoneScaleSet).
+struct ModelBoneScaleSetting {
+    uint64_t token;
+    uint32_t flags;
+    float rotation[3];
+    float scale[3];
+    float positionScale[3];
+};
+
+// Weighted deltas; sideWeights (negative-side, positive-side) per setting or null.
+struct ModelBoneScaleSet {
+    float weight;
+    uint32_t count;
+    const ModelBoneScaleSetting* settings;
+    const float (*sideWeights)[2];
+};
+
+struct ModelBoneScale {
+    int32_t bone;
+    uint32_t flags;
+    Quat rotation;
+    Vec3 scale;
+    Vec3 positionScale;
+    TFArray<uint32_t> children;  // only with scale and compensate children
+};
+
+
+struct ModelFixedOffset {
+    uint64_t token;
+    int32_t bone;  // -1 when the parent bone is not in the skeleton
+    Vec3 translation;  // from the file
+    Vec3 adjustment;
+};
+
 struct ModelBoneSegment {
     float from[3];
     float to[3];
@@ -282,6 +325,31 @@ public:
     void BindSkeleton();
     void PushTransforms();
 
+    // Pose access and bone scaling (ModelBones.cpp). A bone index is valid
+    // with a skeleton and 0 <= index < BoneCount; otherwise 0, -1 or zero.
+    bool LockWorldPose(float (**dest)[4][4], uint32_t* numBones);
+    void UnlockWorldPose(bool commit);
+    void ClearBoneScales();
+    void SetBoneScales(uint32_t count, const ModelBoneScaleSetting* settings);
+    void BlendBoneScales(uint32_t count, const ModelBoneScaleSet* sets);
+    bool GetZeroPoseLocalMatrix(int32_t bone, Mat34* out) const;
+    bool GetLocalBoneMatrix(int32_t bone, Mat34* out) const;
+    int32_t GetBoneParent(int32_t bone) const;
+    bool GetLocalBoneTransform(int32_t bone, float** position, float** orientation);
+    bool GetLocalBoneScaleShear(int32_t bone, float** scaleShear, Kit::KitTransform** transform);
+    bool GetWorldBoneMatrix(int32_t bone, Mat34* out) const;
+    Vec3 GetWorldBonePosition(int32_t bone) const;
+    // An invalid matrix is replaced by the identity through the pointer.
+    bool SetWorldBoneMatrix(int32_t bone, Mat34* matrix);
+    Vec3 GetBoneWorldPositionByToken(uint64_t token) const;
+    // The first fixed offset not below the token (high half, then low).
+    uint32_t FindFixedOffset(uint64_t token) const;
+    bool GetFixedOffset(uint64_t token, Vec3* result) const;
+    bool GetFixedOffsetWorld(uint64_t token, Vec3* result) const;
+    // Applies the bone scales that mask (bits 2 to 4) allows to the local
+    // pose; true when an entry had a scale the mask left out.
+    bool ApplyBoneScales(uint32_t mask);
+
     // Geometry and submodels (ModelGeometry.cpp).
     void SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const;
     void SetPermutation(uint64_t token, bool wait, bool quiet);
@@ -352,6 +420,9 @@ public:
     // Animation (ModelAnim.cpp).
     CModelAnimState* EnsureAnimState();
     void AnimateNow();
+    // Samples the layers' kit controls at the animation time into the local
+    // and world poses; false (poses untouched) when no control plays.
+    bool SampleAnimationLayers();
     void SetAnimationSpeed(float speed);
     float GetAnimationSpeed() const;
     void SetAnimationSpeedVariation(bool on);
@@ -405,6 +476,9 @@ public:
     const Kit::KitSkeleton* m_skeleton = nullptr;
     Kit::KitLocalPose* m_localPose = nullptr;
     Kit::KitWorldPose* m_worldPose = nullptr;
+    TFArray<ModelBoneScale> m_boneScales;
+    TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
+    TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
     const void* m_mirrorSpec = nullptr;
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;

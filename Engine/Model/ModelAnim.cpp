@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -86,11 +87,82 @@ CModelAnimState* CModel::EnsureAnimState() {
     return m_animState;
 }
 
+bool CModel::SampleAnimationLayers() {
+    if (!m_animState || !m_skeleton || !m_localPose || !m_worldPose || !m_skeleton->BoneCount)
+        return false;
+    bool anyKitControl = false;
+    for (CModelAnimLayer* layer : m_animState->m_layers)
+        for (CModelAnimControl* control : layer->m_controls)
+            anyKitControl = anyKitControl || (control->GetKitControl() && !control->IsReleased());
+    if (!anyKitControl)
+        return false;
+
+    const uint32_t boneCount = m_skeleton->BoneCount;
+    CAnimSampleStateControl state;
+    CAnimSamplePlan plan;
+    plan.layerCount = m_animState->m_layers.Count();
+    plan.boneCount = boneCount;
+    const uint32_t bytes = state.Plan(plan);
+    state.Build(bytes, ModelAnimScratchAcquire(bytes));
+    Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
+    TFArray<float> touchedWeights;
+    for (uint32_t k = 0; k < m_animState->m_layers.Count(); ++k) {
+        if (k)
+            state.AdvanceLayer();
+        CModelAnimLayer* layer = m_animState->m_layers[k];
+        Kit::KitPoseAccumulator* acc = Kit::KitBeginPoseAccumulation(boneCount);
+        float total = 0.0f;
+        bool allTouched = false;
+        touchedWeights.SetCount(boneCount);
+        for (float& weight : touchedWeights)
+            weight = 0.0f;
+        for (CModelAnimControl* control : layer->m_controls) {
+            Kit::KitControl* kit = control->GetKitControl();
+            if (!kit || control->IsReleased())
+                continue;
+            control->SetTime(m_animTime);
+            const float weight = control->GetEffectiveWeight();
+            if (!(weight > 0.0f))
+                continue;
+            const Kit::KitTrackMask* mask = control->GetControlTrackMask();
+            if (!mask)
+                mask = layer->GetTrackMask();
+            Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
+            state.CountSampledControl();
+            total += weight;
+            if (!mask)
+                allTouched = true;
+            else
+                for (uint32_t b = 0; b < boneCount; ++b)
+                    if (Kit::KitTrackMaskWeight(mask, b) != 0.0f)
+                        touchedWeights[b] = 1.0f;
+        }
+        Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
+        // Bones no control of the layer reaches keep the layers below.
+        const Kit::KitTrackMask* layerMask = layer->GetTrackMask();
+        Kit::KitTrackMask flattenMask = {0.0f, boneCount, touchedWeights.Ptr()};
+        if (!allTouched)
+            for (uint32_t b = 0; b < boneCount; ++b)
+                touchedWeights[b] *= Kit::KitTrackMaskWeight(layerMask, b);
+        state.Flatten(layer->GetWeight() * (total < 1.0f ? total : 1.0f), allTouched ? layerMask : &flattenMask,
+                      false);
+    }
+    Kit::KitCopyLocalPose(m_localPose, state.GetResultPose());
+    state.Destroy();
+    float offset[4][4];
+    ModelGrannyMat34To44(m_transform, offset);
+    Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, m_localPose, offset, m_worldPose);
+    m_flags |= MODEL_FLAG_POSE_SAMPLED;
+    return true;
+}
+
 void CModel::AnimateNow() {
-    // The parts of the animate pass that exist: sampling and posing are
-    // not built, so the pose is the one bound or pushed last.
+    // The parts of the animate pass that exist: the layers' controls are
+    // sampled at the model's animation time into the pose, which is then
+    // pushed; advancing time and releasing finished controls are not built.
     const float pending = m_animPendingTime;
     m_animPendingTime = 0.0f;
+    SampleAnimationLayers();
     PushTransforms();
     PlaceLightsAndWinds();
     UpdateTextureAnimations();

@@ -14,6 +14,12 @@ namespace {
 
 }  // namespace
 
+const Kit::KitAnimation* ModelAnimationKit(const ModelAnimationData* animation) {
+    if (!animation || !animation->data.data || animation->data.bytes < sizeof(Kit::KitAnimation))
+        return nullptr;
+    return reinterpret_cast<const Kit::KitAnimation*>(animation->data.data);
+}
+
 float ModelAnimationDuration(const ModelAnimationData* animation) {
     if (!animation || !animation->data.data || animation->data.bytes < sizeof(Kit::KitAnimation))
         return 0.0f;

@@ -28,6 +28,8 @@ inline bool ModelAnimTokenLess(uint64_t a, uint64_t b) {
 
 // The duration of a file animation; 0 for one without a whole kit record.
 float ModelAnimationDuration(const ModelAnimationData* animation);
+// The kit animation of the record, or null without a whole one.
+const Kit::KitAnimation* ModelAnimationKit(const ModelAnimationData* animation);
 
 class ModelAnimBankDirectory final : public CModelFile::CMFNotifier {
 public:

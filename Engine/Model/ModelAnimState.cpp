@@ -2,13 +2,23 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelRetarget.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
 namespace NModel {
+
+namespace {
+
+constexpr float EASE_MIN = 1e-6f;
+
+}  // namespace
 
 CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request)
     : m_id(id),
@@ -17,7 +27,246 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
       m_requestFlags(request.flags),
       m_startTime(clock + request.delay),
       m_speed(request.speed),
-      m_flags(request.flags & REQUEST_FLAG_HOLD) {}
+      m_flags(request.flags & REQUEST_FLAG_HOLD),
+      m_stateFlags(request.flags & REQUEST_FLAG_HOLD ? ANIM_STATE_KEEP : 0),
+      m_time(clock),
+      m_speedChangeTime(clock),
+      m_speedChangeClock(clock),
+      m_easeInDuration(request.easeIn) {
+    m_easeOutDuration = request.easeOut;
+    m_events.SetGrowStep(16);
+    if (request.rootTransform)
+        SetRootTransform(*request.rootTransform);
+}
+
+CModelAnimControl::~CModelAnimControl() {
+    if (m_kitControl)
+        Kit::KitFreeControl(m_kitControl);
+    if (m_retargeter)
+        RetargeterRelease(m_retargeter);
+    delete m_rootTransform;
+}
+
+void CModelAnimControl::SetRootTransform(const Mat34& matrix) {
+    ASSERTMSG(!m_rootTransform, "!m_rootTransform");
+    static const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    bool isIdentity = true;
+    for (int i = 0; i < 12; ++i)
+        isIdentity = isIdentity && matrix.m[i] == identity[i];
+    if (isIdentity)
+        return;
+    Vec3 scale, translation;
+    Quat rotation;
+    MathMat34Decompose(matrix, &scale, &translation, &rotation);
+    m_rootTransform = new Kit::KitTransform;
+    Kit::KitMakeIdentity(m_rootTransform);
+    m_rootTransform->Flags =
+        Kit::KIT_TRANSFORM_HAS_POSITION | Kit::KIT_TRANSFORM_HAS_ORIENTATION | Kit::KIT_TRANSFORM_HAS_SCALE_SHEAR;
+    memcpy(&m_rootTransform->Position, &translation, sizeof(translation));
+    memcpy(&m_rootTransform->Orientation, &rotation, sizeof(rotation));
+    m_rootTransform->ScaleShear[0][0] = scale.x;
+    m_rootTransform->ScaleShear[1][1] = scale.y;
+    m_rootTransform->ScaleShear[2][2] = scale.z;
+}
+
+void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {
+    ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
+    m_retargeter = RetargeterGet(source, target);
+    const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
+    if (!m_maskWeights.Count() && boneCount) {
+        m_maskWeights.SetCount(boneCount);
+        for (float& weight : m_maskWeights)
+            weight = 1.0f;
+        m_mask = {1.0f, boneCount, m_maskWeights.Ptr()};
+    }
+    for (uint32_t i = 0; i < boneCount && i < m_maskWeights.Count(); ++i)
+        if (m_retargeter->Map(static_cast<int32_t>(i)) == -1)
+            m_maskWeights[i] = 0.0f;
+}
+
+void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
+    ASSERTMSG(m_retargeter, "m_retargeter && \"AddEffectiveBones called on non-additive ready control\"");
+    for (uint32_t i = 0; i < m_retargeter->GetTargetBoneCount(); ++i)
+        if (m_retargeter->Map(static_cast<int32_t>(i)) != -1)
+            BitArraySetBit(*bits, i);
+}
+
+float CModelAnimControl::GetEffectiveWeight() const {
+    return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
+}
+
+float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {
+    return GetEffectiveWeight() * (m_maskWeights.Count() ? Kit::KitTrackMaskWeight(&m_mask, bone) : 1.0f);
+}
+
+void CModelAnimControl::AttachKitControl(Kit::KitControl* kitControl) {
+    if (m_kitControl)
+        Kit::KitFreeControl(m_kitControl);
+    m_kitControl = kitControl;
+    if (kitControl)
+        Kit::KitSetControlClock(kitControl, MapClock(m_time));
+}
+
+void CModelAnimControl::SetSpeed(float speed) {
+    m_speedChangeClock += (m_time - m_speedChangeTime) * m_speed;
+    m_speedChangeTime = m_time;
+    m_speed = speed;
+    RetimeEases();
+}
+
+void CModelAnimControl::RetimeEases() {
+    if (!m_kitControl)
+        return;
+    float start, end;
+    if (Kit::KitGetControlEaseIn(m_kitControl)) {
+        Kit::KitGetControlEaseCurve(m_kitControl, false, &start, &end);
+        Kit::KitSetControlEaseInCurve(m_kitControl, start, start + m_easeInDuration * m_speed, 0.0f, 1.0f);
+    }
+    if (Kit::KitGetControlEaseOut(m_kitControl)) {
+        Kit::KitGetControlEaseCurve(m_kitControl, true, &start, &end);
+        const float from = Kit::KitGetControlEaseOutAt(m_kitControl, start);
+        Kit::KitSetControlEaseOutCurve(m_kitControl, end - m_easeOutDuration * m_speed, end, from, 0.0f);
+        if (Kit::KitGetControlCompletionClock(m_kitControl) >= 0.0f)
+            Kit::KitCompleteControlAt(m_kitControl, end);
+    }
+}
+
+float CModelAnimControl::GetWeight() const {
+    return m_kitControl ? Kit::KitGetControlWeight(m_kitControl) : m_weight;
+}
+
+float CModelAnimControl::GetDuration() const {
+    return m_kitControl ? Kit::KitGetControlTotalDuration(m_kitControl) : m_duration;
+}
+
+void CModelAnimControl::SetTime(float time) {
+    m_time = time;
+    if (m_kitControl)
+        Kit::KitSetControlClock(m_kitControl, MapClock(time));
+}
+
+float CModelAnimControl::GetClock() const {
+    return m_kitControl ? Kit::KitGetControlClock(m_kitControl) : MapClock(m_time);
+}
+
+void CModelAnimControl::Advance(float dt) {
+    if (!m_paused)
+        SetTime(m_time + dt);
+}
+
+float CModelAnimControl::GetDurationLeft() const {
+    return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
+}
+
+float CModelAnimControl::GetLocalDuration() const {
+    return m_kitControl ? Kit::KitGetControlLocalDuration(m_kitControl) : m_duration;
+}
+
+float CModelAnimControl::GetEaseMultiplier() const {
+    return m_kitControl ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 1.0f;
+}
+
+bool CModelAnimControl::IsComplete() const {
+    return m_kitControl && Kit::KitGetControlIsComplete(m_kitControl);
+}
+
+void CModelAnimControl::EndLoop(float easeOut, bool) {
+    if (!m_kitControl) {
+        EaseOutAt(GetClock(), easeOut * m_speed);
+        return;
+    }
+    const float c = easeOut * m_speed;
+    const float left = Kit::KitGetControlDurationLeft(m_kitControl);
+    const float clock = Kit::KitGetControlClock(m_kitControl);
+    if (left <= c) {
+        const float end = ModelGrannyEaseOutControl(m_kitControl, true, clock, left, false);
+        ModelGrannyEndControlAt(m_kitControl, end);
+        return;
+    }
+    const float end = clock + Kit::KitGetControlLocalDuration(m_kitControl) -
+                      Kit::KitGetControlClampedLocalClock(m_kitControl);
+    if (c >= EASE_MIN) {
+        const float m = Kit::KitGetControlEaseCurveMultiplier(m_kitControl);
+        Kit::KitSetControlEaseOutCurve(m_kitControl, end - c, end, m, 0.0f);
+        m_easeOutDuration = easeOut;
+        Kit::KitSetControlEaseOut(m_kitControl, true);
+    } else {
+        Kit::KitSetControlEaseOut(m_kitControl, false);
+    }
+    Kit::KitSetControlEaseIn(m_kitControl, false);
+    ModelGrannyEndControlAt(m_kitControl, end);
+    m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | ANIM_STATE_ENDING;
+}
+
+void CModelAnimControl::Stop(float easeOut) {
+    if (!m_kitControl) {
+        EaseOutAt(GetClock(), m_speed == 0.0f || m_paused ? 0.0f : easeOut * m_speed);
+    } else {
+        const float clock = Kit::KitGetControlClock(m_kitControl);
+        if (m_speed == 0.0f || m_paused)
+            ModelGrannyEndControlAt(m_kitControl, clock);
+        else
+            ModelGrannyEndControlAt(m_kitControl,
+                                    ModelGrannyEaseOutControl(m_kitControl, true, clock, easeOut * m_speed, false));
+    }
+    m_stateFlags &= ~ANIM_STATE_KEEP;
+    m_easeOutDuration = easeOut;
+}
+
+void CModelAnimControl::StopAt(float startClock, float duration) {
+    if (m_speed == 0.0f || m_paused) {
+        Stop(0.0f);
+        return;
+    }
+    if (m_kitControl)
+        ModelGrannyEndControlAt(m_kitControl,
+                                ModelGrannyEaseOutControl(m_kitControl, true, startClock, duration * m_speed, false));
+    else
+        EaseOutAt(startClock, duration * m_speed);
+    m_stateFlags &= ~ANIM_STATE_KEEP;
+    m_easeOutDuration = duration;
+}
+
+void CModelAnimControl::SetEvent(uint64_t token, float time, bool fromEnd) {
+    for (CModelAnimEvent& event : m_events)
+        if (event.token == token) {
+            event.time = time;
+            event.flags = fromEnd ? 1u : 0u;
+            return;
+        }
+    m_events.Add({token, time, fromEnd ? 1u : 0u});
+}
+
+void CModelAnimControl::RemoveEvent(uint64_t token) {
+    for (uint32_t i = 0; i < m_events.Count(); ++i)
+        if (m_events[i].token == token) {
+            m_events[i] = m_events[m_events.Count() - 1];
+            m_events.SetCount(m_events.Count() - 1);
+            return;
+        }
+}
+
+bool CModelAnimControl::GetEvent(uint64_t token, float* time, bool* fromEnd) const {
+    for (const CModelAnimEvent& event : m_events)
+        if (event.token == token) {
+            if (time)
+                *time = event.time;
+            if (fromEnd)
+                *fromEnd = (event.flags & 1u) != 0;
+            return true;
+        }
+    return false;
+}
+
+void CModelAnimControl::FireEventsInWindow(float from, float to, float duration, ModelAnimEventFn callback,
+                                           void* context) const {
+    for (const CModelAnimEvent& event : m_events) {
+        const float position = (event.flags & 1u) ? duration - event.time : event.time;
+        const bool fires = from <= to ? (from <= position && position < to) : (position < to || position > from);
+        if (fires)
+            callback(context, event.token);
+    }
+}
 
 void CModelAnimControl::EaseOut(float duration, uint32_t) {
     EaseOutAt(m_startTime, duration);
@@ -65,12 +314,16 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
             for (CModelAnimControl* other : m_controls) {
                 if (other->IsStopping())
                     continue;
-                other->EaseOutAt(clock + request.delay, request.easeIn);
+                other->StopAt(other->MapClock(clock + request.delay), request.easeIn);
             }
         }
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
+        if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation))
+            control->AttachKitControl(ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, GetTrackMask(), nullptr,
+                                                               0, clock, request.delay, false, 1.0f, request.easeIn,
+                                                               request.easeOut, request.length, request.offset));
         m_controls.Add(control);
         if (out)
             out[i] = control;
@@ -107,6 +360,41 @@ void CModelAnimLayer::CopyControls(TFArray<IAnimationControl*>* out) const {
     out->SetCount(0);
     for (CModelAnimControl* control : m_controls)
         out->Add(control);
+}
+
+bool CModelAnimLayer::HasEvents() const {
+    for (const CModelAnimControl* control : m_controls)
+        if (control->HasEvents())
+            return true;
+    return false;
+}
+
+void CModelAnimLayer::EndLoop(float easeOut, bool flag) {
+    for (CModelAnimControl* control : m_controls)
+        control->EndLoop(easeOut, flag);
+}
+
+void CModelAnimLayer::Stop(float easeOut) {
+    for (CModelAnimControl* control : m_controls)
+        control->Stop(easeOut);
+}
+
+void CModelAnimLayer::GetAnimationBounds(float out[4]) const {
+    float sum[4] = {0, 0, 0, 0};
+    float weights = 0.0f;
+    for (const CModelAnimControl* control : m_controls) {
+        if (!control->GetKitControl() || !control->m_animation)
+            continue;
+        const float w = Kit::KitGetControlEffectiveWeight(control->GetKitControl());
+        float center[3];
+        memcpy(center, &control->m_animation->center, sizeof(center));
+        for (int i = 0; i < 3; ++i)
+            sum[i] += w * center[i];
+        sum[3] += w * control->m_animation->radius;
+        weights += w;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = weights != 0.0f ? sum[i] * (1.0f / weights) : 0.0f;
 }
 
 void CModelAnimLayer::SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,

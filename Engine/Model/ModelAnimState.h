@@ -18,6 +18,7 @@ namespace NModel {
 
 class CModel;
 class CModelFile;
+class CModelRetargeter;
 struct ModelAnimationData;
 struct ModelSkeletonData;
 
@@ -85,17 +86,41 @@ protected:
 
 class CModelAnimLayer;
 
+// State flags of a control.
+constexpr uint32_t ANIM_STATE_RELEASED = 1;
+constexpr uint32_t ANIM_STATE_QUIET = 2;
+constexpr uint32_t ANIM_STATE_ENDING = 4;
+constexpr uint32_t ANIM_STATE_KEEP = 8;
+
+// One timed event of a control: its time counts back from the end of the
+// animation when fromEnd is set.
+struct CModelAnimEvent {
+    uint64_t token;
+    float time;
+    uint32_t flags;  // bit 0: from the end
+};
+
+using ModelAnimEventFn = void (*)(void* context, uint64_t token);
+
+// The standard control. Its time is the model's animation clock; the kit
+// clock is (time - speed-change time) * speed + speed-change clock, so that a
+// speed change re-bases the mapping without a jump. With a kit control the
+// ease, completion and loop queries go to it.
 class CModelAnimControl final : public IAnimationControl {
 public:
     CModelAnimControl(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request);
+    ~CModelAnimControl();
+    CModelAnimControl(const CModelAnimControl&) = delete;
+    CModelAnimControl& operator=(const CModelAnimControl&) = delete;
 
     uint32_t GetId() const override { return m_id; }
     uint64_t GetName() const override { return m_name; }
     void SetName(uint64_t token) override { m_name = token; }
-    void SetSpeed(float speed) override { m_speed = speed; }
+    // Re-bases the time mapping at the current time, then retimes the eases.
+    void SetSpeed(float speed) override;
     void EaseOut(float duration, uint32_t option) override;
-    float GetWeight() const override { return m_weight; }
-    float GetDuration() const override { return m_duration; }
+    float GetWeight() const override;
+    float GetDuration() const override;
     uint32_t GetFlags() const override { return m_flags; }
     bool IsActive() const override { return !m_deferred && m_animation; }
     bool IsDeferred() const override { return m_deferred; }
@@ -108,6 +133,61 @@ public:
     void Bind(const ModelAnimationData* animation, float duration);
     // Ease out from a clock time over a duration.
     void EaseOutAt(float start, float duration);
+
+    // Takes ownership of the kit control that plays the animation.
+    void AttachKitControl(Kit::KitControl* kitControl);
+    Kit::KitControl* GetKitControl() const { return m_kitControl; }
+
+    float GetTime() const { return m_time; }
+    // Sets the time and the kit clock to the mapped clock of it.
+    void SetTime(float time);
+    float GetClock() const;
+    float MapClock(float time) const { return (time - m_speedChangeTime) * m_speed + m_speedChangeClock; }
+    void Advance(float dt);
+    void SetPaused(bool on) { m_paused = on; }
+    bool IsPaused() const { return m_paused; }
+    uint32_t GetOrdinal() const { return m_serial; }
+    uint32_t GetStateFlags() const { return m_stateFlags; }
+    void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }
+    bool IsReleased() const { return (m_stateFlags & ANIM_STATE_RELEASED) != 0; }
+
+    // Lets the current pass finish, then ends (eased out over the last
+    // easeOut seconds); when less than that is left, eases out over what is.
+    void EndLoop(float easeOut, bool);
+    void Stop(float easeOut);
+    void StopAt(float startClock, float duration);
+    float GetDurationLeft() const;
+    // One pass of the animation (the bound length without a kit control).
+    float GetLocalDuration() const;
+    float GetEaseMultiplier() const;
+    bool IsComplete() const;
+
+    void SetEvent(uint64_t token, float time, bool fromEnd);
+    void RemoveEvent(uint64_t token);
+    bool GetEvent(uint64_t token, float* time, bool* fromEnd) const;
+    bool HasEvents() const { return m_events.Count() != 0; }
+    // Calls back each event whose position (its time, or duration - time
+    // from the end) lies in [from, to); a window that wrapped (from > to)
+    // takes positions below to or above from.
+    void FireEventsInWindow(float from, float to, float duration, ModelAnimEventFn callback, void* context) const;
+
+    // Makes the control additive over the target model: bones the source
+    // model lacks get mask weight 0. Once only.
+    void AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target);
+    bool IsAdditive() const { return m_retargeter != nullptr; }
+    const CModelRetargeter* GetRetargeter() const { return m_retargeter; }
+    // Sets the bit of every target bone the additive control drives.
+    void AddEffectiveBones(CBitArray* bits) const;
+    // Weight times the ease multiplier while active (the kit's), else the weight.
+    float GetEffectiveWeight() const;
+    float GetBoneEffectiveWeight(uint32_t bone) const;
+    const Kit::KitTrackMask* GetControlTrackMask() const { return m_maskWeights.Count() ? &m_mask : nullptr; }
+
+    // Stores the matrix as the root bone's transform (translation, rotation,
+    // per-axis scale); the exact identity stores nothing. Once only.
+    void SetRootTransform(const Mat34& matrix);
+    const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
+    const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
 
     uint32_t m_id;
     uint32_t m_serial;
@@ -126,6 +206,22 @@ public:
     float m_easeOutDuration = 0.0f;
     const ModelAnimationData* m_animation = nullptr;
     TLink<CModelAnimControl> m_modelLink;
+
+private:
+    void RetimeEases();
+
+    Kit::KitControl* m_kitControl = nullptr;
+    uint32_t m_stateFlags = 0;
+    bool m_paused = false;
+    float m_time;
+    float m_speedChangeTime;
+    float m_speedChangeClock;
+    float m_easeInDuration;
+    TFArray<CModelAnimEvent> m_events;
+    CModelRetargeter* m_retargeter = nullptr;
+    TFArray<float> m_maskWeights;
+    Kit::KitTrackMask m_mask = {};
+    Kit::KitTransform* m_rootTransform = nullptr;
 };
 
 class CModelAnimLayer {
@@ -148,6 +244,13 @@ public:
     void SetSpeedAll(float speed);
     void EaseOutAll(float duration, uint32_t option);
     void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // True at the first control with events.
+    bool HasEvents() const;
+    void EndLoop(float easeOut, bool flag);
+    void Stop(float easeOut);
+    // The weighted mean (by effective weight) of the playing animations'
+    // bounding spheres: centre x, y, z and radius; zero without weight.
+    void GetAnimationBounds(float out[4]) const;
     // The mask of the named track masks of the skeleton data (weight 1.0
     // for every bone without names).
     void SetTrackMask(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,

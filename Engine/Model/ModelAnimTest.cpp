@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,9 @@ TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName
     ASSERT_TRUE(control);
     EXPECT_EQ(control->GetName(), sprint);
     EXPECT_FALSE(control->IsDeferred());
-    EXPECT_EQ(control->GetDuration(), 2.0f);  // run, the first fallback the bank has
+    // run, the first fallback the bank has, looping for ever.
+    EXPECT_EQ(static_cast<CModelAnimControl*>(control)->GetLocalDuration(), 2.0f);
+    EXPECT_EQ(control->GetDuration(), INFINITY);
     EXPECT_EQ(model->FindAnimationControl(control->GetId()), control);
     TFArray<uint32_t> layers;
     model->GetLayerIds(&layers);
@@ -269,5 +272,63 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     model->SetLayerTrackMask(1, &upper, 1);
     model->ClearLayerTrackMask(1);
     EXPECT_FALSE(layer->GetTrackMask());
+    model->Release();
+}
+
+namespace {
+
+// A model whose "slide" moves the hand from x 0 to 2 over one second and
+// whose "hold" keeps it at x 4.
+std::vector<uint8_t> SlidingFile(uint64_t slide, uint64_t hold) {
+    static float times[2] = {0.0f, 1.0f};
+    static float slidePositions[6] = {0, 0, 0, 2, 0, 0};
+    static float holdPositions[3] = {4, 0, 0};
+    static Kit::KitTransformTrack slideTrack = {"L:hand", 2, times, 6, slidePositions, 0, nullptr, 0, nullptr};
+    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdPositions, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("sliding", "skeleton", TwoBones());
+    writer.AddAnimation(slide, {"slide", 1.0f, 1.0f / 30, 1, &slideGroup});
+    writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+}  // namespace
+
+TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
+    m_assets.Put(u"slider.mdl", SlidingFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"slider.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_FALSE(model->SampleAnimationLayers()) << "nothing plays yet";
+
+    CModelAnimRequest slide = Request(m_walk);
+    slide.easeIn = 0.0f;
+    model->PlayAnimation(0, &slide);
+    model->m_animTime = 0.5f;
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 1.0f, 1e-5);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 0)->Position[0], 0.0f, 1e-6)
+        << "a bone without a track keeps its rest transform";
+
+    // An upper layer at half weight pulls the hand half way to its own pose.
+    CModelAnimRequest hold = Request(m_run);
+    hold.easeIn = 0.0f;
+    model->PlayAnimation(3, &hold);
+    model->SetLayerWeight(3, 0.5f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 2.5f, 1e-5);
+
+    // Looping: at 1.25 s the slide is a quarter into its second pass.
+    model->SetLayerWeight(3, 0.0f);
+    model->m_animTime = 1.25f;
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 0.5f, 1e-5);
     model->Release();
 }

@@ -90,6 +90,11 @@ void CModel::BindSkeleton() {
     Kit::KitBuildRestWorldPose(*m_skeleton, 0, boneCount, offset, m_worldPose);
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, m_localPose);
     m_flags |= MODEL_FLAG_POSES_READY;
+    if (m_pendingBoneScales.Count()) {
+        TFArray<ModelBoneScaleSetting> pending;
+        pending.Swap(m_pendingBoneScales);
+        SetBoneScales(pending.Count(), pending.Ptr());
+    }
     TempPrecomputeBillboardFlag(this);
     m_boneBits.SetCount((boneCount + 31) / 32);
     for (uint32_t i = 0; i < m_boneBits.Count(); ++i)

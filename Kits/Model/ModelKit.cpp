@@ -165,6 +165,7 @@ void KitBuildRestWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint
 
 struct KitLocalPose {
     uint32_t boneCount;
+    float fillThreshold;
     KitTransform* transforms;
 };
 
@@ -208,6 +209,151 @@ void KitCopyLocalPose(KitLocalPose* dest, const KitLocalPose* source) {
     ASSERTMSG(dest->boneCount == source->boneCount, "dest->boneCount == source->boneCount");
     if (source->boneCount)
         memcpy(dest->transforms, source->transforms, sizeof(KitTransform) * source->boneCount);
+}
+
+uint32_t KitLocalPoseBytes(uint32_t boneCount) {
+    const uint32_t header = (static_cast<uint32_t>(sizeof(KitLocalPose)) + 7u) & ~7u;
+    const uint32_t transforms = boneCount * static_cast<uint32_t>(sizeof(KitTransform));
+    return header + ((transforms + 7u) & ~7u);
+}
+
+KitLocalPose* KitNewLocalPoseInPlace(uint32_t boneCount, void* memory) {
+    ASSERTMSG((reinterpret_cast<uintptr_t>(memory) & 7u) == 0, "memory aligned to 8 bytes");
+    auto* pose = ::new (memory) KitLocalPose();
+    pose->boneCount = boneCount;
+    const uint32_t header = (static_cast<uint32_t>(sizeof(KitLocalPose)) + 7u) & ~7u;
+    pose->transforms = boneCount ? reinterpret_cast<KitTransform*>(static_cast<uint8_t*>(memory) + header) : nullptr;
+    for (uint32_t i = 0; i < boneCount; ++i)
+        KitMakeIdentity(&pose->transforms[i]);
+    return pose;
+}
+
+void KitSetLocalPoseFillThreshold(KitLocalPose* pose, float threshold) {
+    pose->fillThreshold = threshold;
+}
+
+namespace {
+
+void QuatMultiply(float out[4], const float a[4], const float b[4]) {
+    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+void QuatToMatrix(const float q[4], float m[3][3]) {
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    m[0][0] = 1 - 2 * (y * y + z * z);
+    m[0][1] = 2 * (x * y - z * w);
+    m[0][2] = 2 * (x * z + y * w);
+    m[1][0] = 2 * (x * y + z * w);
+    m[1][1] = 1 - 2 * (x * x + z * z);
+    m[1][2] = 2 * (y * z - x * w);
+    m[2][0] = 2 * (x * z - y * w);
+    m[2][1] = 2 * (y * z + x * w);
+    m[2][2] = 1 - 2 * (x * x + y * y);
+}
+
+void Mul3(float out[3][3], const float a[3][3], const float b[3][3]) {
+    float r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    memcpy(out, r, sizeof(r));
+}
+
+}  // namespace
+
+namespace {
+
+// The parts of a transform its flags give (identity parts otherwise).
+struct TransformParts {
+    float p[3] = {0, 0, 0};
+    float q[4] = {0, 0, 0, 1};
+    float s[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    explicit TransformParts(const KitTransform& t) {
+        if (t.Flags & KIT_TRANSFORM_HAS_POSITION)
+            memcpy(p, &t.Position, sizeof(p));
+        if (t.Flags & KIT_TRANSFORM_HAS_ORIENTATION)
+            memcpy(q, &t.Orientation, sizeof(q));
+        if (t.Flags & KIT_TRANSFORM_HAS_SCALE_SHEAR)
+            memcpy(s, &t.ScaleShear, sizeof(s));
+    }
+};
+
+}  // namespace
+
+void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const KitTransform& b) {
+    // Row vectors, as KitBuildComposite4x4: v' = v S R + P. Applying b and
+    // then a gives v Sb Rb Sa Ra + Pb Sa Ra + Pa, so R = Rb Ra (quaternion
+    // qa qb), S = Sb Rb Sa Rb^T and P = Pb Sa Ra + Pa.
+    const TransformParts pa(a), pb(b);
+    float ra[3][3], rb[3][3], rbT[3][3];
+    QuatToMatrix(pa.q, ra);  // column form; its transpose is the row form
+    QuatToMatrix(pb.q, rb);
+    float raRow[3][3], rbRow[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            raRow[i][j] = ra[j][i];
+            rbRow[i][j] = rb[j][i];
+            rbT[i][j] = rb[i][j];  // the row form's transpose
+        }
+    float s[3][3], sr[3][3], p[3], q[4];
+    Mul3(s, pb.s, rbRow);
+    Mul3(s, s, pa.s);
+    Mul3(s, s, rbT);
+    Mul3(sr, pa.s, raRow);
+    for (int j = 0; j < 3; ++j)
+        p[j] = pb.p[0] * sr[0][j] + pb.p[1] * sr[1][j] + pb.p[2] * sr[2][j] + pa.p[j];
+    QuatMultiply(q, pa.q, pb.q);
+    result->Flags = a.Flags | b.Flags;
+    memcpy(&result->Position, p, sizeof(p));
+    memcpy(&result->Orientation, q, sizeof(q));
+    memcpy(&result->ScaleShear, s, sizeof(s));
+}
+
+float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone) {
+    if (!mask)
+        return 1.0f;
+    if (bone < mask->BoneWeightCount && mask->BoneWeights)
+        return KitLoadFloat(&mask->BoneWeights[bone]);
+    return mask->DefaultWeight;
+}
+
+void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const KitLocalPose* toward,
+                                     const KitTrackMask* mask) {
+    ASSERTMSG(base->boneCount == toward->boneCount, "base->boneCount == toward->boneCount");
+    for (uint32_t bone = 0; bone < base->boneCount; ++bone) {
+        const float w = weight * KitTrackMaskWeight(mask, bone);
+        if (w == 0.0f)
+            continue;
+        KitTransform& b = base->transforms[bone];
+        const KitTransform& t = toward->transforms[bone];
+        for (int i = 0; i < 3; ++i)
+            b.Position[i] += w * (t.Position[i] - b.Position[i]);
+        float dot = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            dot += b.Orientation[i] * t.Orientation[i];
+        const float sign = dot < 0.0f ? -1.0f : 1.0f;
+        float length = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            b.Orientation[i] += w * (sign * t.Orientation[i] - b.Orientation[i]);
+            length += b.Orientation[i] * b.Orientation[i];
+        }
+        if (length > 0.0f) {
+            const float inv = 1.0f / std::sqrt(length);
+            for (int i = 0; i < 4; ++i)
+                b.Orientation[i] *= inv;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                b.ScaleShear[i][j] += w * (t.ScaleShear[i][j] - b.ScaleShear[i][j]);
+        b.Flags |= t.Flags;
+    }
 }
 
 void KitBuildWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, const KitLocalPose* local,
@@ -264,9 +410,11 @@ struct Curve {
     bool on = false;
 
     float At(float clock) const {
+        if (end <= start)
+            return clock < start ? from : to;
         if (clock <= start)
             return from;
-        if (clock >= end || end <= start)
+        if (clock >= end)
             return to;
         return from + (to - from) * ((clock - start) / (end - start));
     }
@@ -298,6 +446,9 @@ struct KitControl {
     bool easeOutFlag = false;
     float effectiveStart = 0.0f;
     float timeOffset = 0.0f;
+    float weight = 1.0f;
+    bool active = true;
+    uint32_t trackGroup = 0;
 };
 
 struct KitControlledAnimationBuilder {
@@ -315,8 +466,9 @@ KitControlledAnimationBuilder* KitBeginControlledAnimation(float startTime, cons
     return builder;
 }
 
-void KitSetTrackGroupTarget(KitControlledAnimationBuilder* builder, uint32_t, KitModelInstance* instance) {
+void KitSetTrackGroupTarget(KitControlledAnimationBuilder* builder, uint32_t trackGroup, KitModelInstance* instance) {
     builder->control->binding.target = instance;
+    builder->control->trackGroup = trackGroup;
 }
 
 void KitSetTrackGroupAccumulation(KitControlledAnimationBuilder* builder, uint32_t, uint32_t position,
@@ -468,6 +620,198 @@ void KitSetControlTimeBase(KitControl* control, float, float startTime, float ef
 
 float KitGetControlLocalTime(const KitControl* control) {
     return (control->clock - control->effectiveStart) * control->speed + control->timeOffset;
+}
+
+void KitSetControlWeight(KitControl* control, float weight) {
+    control->weight = weight;
+}
+
+float KitGetControlWeight(const KitControl* control) {
+    return control->weight;
+}
+
+void KitSetControlActive(KitControl* control, bool on) {
+    control->active = on;
+}
+
+bool KitGetControlActive(const KitControl* control) {
+    return control->active;
+}
+
+float KitGetControlEffectiveWeight(const KitControl* control) {
+    return control->active ? control->weight * KitGetControlEaseCurveMultiplier(control) : 0.0f;
+}
+
+float KitGetControlLocalDuration(const KitControl* control) {
+    return control->animation ? control->animation->Duration : 0.0f;
+}
+
+float KitGetControlClampedLocalClock(const KitControl* control) {
+    const float duration = KitGetControlLocalDuration(control);
+    const float local = KitGetControlLocalTime(control);
+    if (!(duration > 0.0f) || local <= 0.0f)
+        return 0.0f;
+    if (control->loopCount > 0 && local >= duration * static_cast<float>(control->loopCount))
+        return duration;
+    const float within = local - duration * std::floor(local / duration);
+    return within < 0.0f ? 0.0f : (within > duration ? duration : within);
+}
+
+float KitGetControlTotalDuration(const KitControl* control) {
+    if (control->loopCount <= 0)
+        return INFINITY;
+    const float speed = control->speed != 0.0f ? std::fabs(control->speed) : 1.0f;
+    return KitGetControlLocalDuration(control) * static_cast<float>(control->loopCount) / speed;
+}
+
+float KitGetControlDurationLeft(const KitControl* control) {
+    if (control->completion < 0.0f)
+        return INFINITY;
+    const float left = control->completion - control->clock;
+    return left > 0.0f ? left : 0.0f;
+}
+
+bool KitGetControlIsComplete(const KitControl* control) {
+    return control->completion >= 0.0f && control->clock >= control->completion;
+}
+
+void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, float* end) {
+    const Curve& curve = out ? control->easeOut : control->easeIn;
+    *start = curve.start;
+    *end = curve.end;
+}
+
+//============================================================================
+// Pose accumulation
+//============================================================================
+
+struct KitPoseAccumulator {
+    uint32_t boneCount;
+    float* sums;  // per bone: weight, position 3, orientation 4
+};
+
+namespace {
+
+constexpr uint32_t ACCUM_FLOATS = 8;
+
+// The keys' value at t: clamped before the first and after the last key,
+// linear between (orientations along the shorter arc, normalised).
+void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint32_t width, float t, float* out) {
+    auto value = [&](uint32_t key, uint32_t c) { return KitLoadFloat(values + key * width + c); };
+    uint32_t hi = 0;
+    while (hi < keyCount && KitLoadFloat(times + hi) <= t)
+        ++hi;
+    if (hi == 0 || hi == keyCount) {
+        const uint32_t key = hi == 0 ? 0 : keyCount - 1;
+        for (uint32_t c = 0; c < width; ++c)
+            out[c] = value(key, c);
+        return;
+    }
+    const uint32_t lo = hi - 1;
+    const float t0 = KitLoadFloat(times + lo), t1 = KitLoadFloat(times + hi);
+    const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
+    float sign = 1.0f;
+    if (width == 4) {
+        float dot = 0.0f;
+        for (uint32_t c = 0; c < 4; ++c)
+            dot += value(lo, c) * value(hi, c);
+        sign = dot < 0.0f ? -1.0f : 1.0f;
+    }
+    float length = 0.0f;
+    for (uint32_t c = 0; c < width; ++c) {
+        out[c] = value(lo, c) + f * (sign * value(hi, c) - value(lo, c));
+        length += out[c] * out[c];
+    }
+    if (width == 4 && length > 0.0f)
+        for (uint32_t c = 0; c < 4; ++c)
+            out[c] /= std::sqrt(length);
+}
+
+}  // namespace
+
+KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount) {
+    KitPoseAccumulator* acc = KitNew<KitPoseAccumulator>();
+    acc->boneCount = boneCount;
+    acc->sums = nullptr;
+    if (boneCount) {
+        const uint32_t bytes = boneCount * ACCUM_FLOATS * static_cast<uint32_t>(sizeof(float));
+        acc->sums = static_cast<float*>(KitAlloc(__FILE__, __LINE__, 16, bytes));
+        memset(acc->sums, 0, bytes);
+    }
+    return acc;
+}
+
+uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
+                              const KitTrackMask* mask) {
+    const float weight = KitGetControlEffectiveWeight(control);
+    const KitAnimation* animation = control->animation;
+    if (!(weight > 0.0f) || !animation || control->trackGroup >= animation->TrackGroupCount || !animation->TrackGroups)
+        return 0;
+    const float t = KitGetControlClampedLocalClock(control);
+    const KitTrackGroup& group = animation->TrackGroups[control->trackGroup];
+    uint32_t touched = 0;
+    const uint32_t bones = skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
+    for (uint32_t tr = 0; tr < group.TransformTrackCount && group.TransformTracks; ++tr) {
+        const KitTransformTrack& track = group.TransformTracks[tr];
+        if (!track.Name)
+            continue;
+        for (uint32_t b = 0; b < bones; ++b) {
+            if (!skeleton.Bones[b].Name || strcmp(skeleton.Bones[b].Name, track.Name))
+                continue;
+            const float w = weight * KitTrackMaskWeight(mask, b);
+            if (w == 0.0f)
+                break;
+            float* sum = acc->sums + b * ACCUM_FLOATS;
+            float position[3], orientation[4];
+            memcpy(position, &skeleton.Bones[b].LocalTransform.Position, sizeof(position));
+            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+            if (track.PositionKeyCount && track.PositionValueCount >= 3 * track.PositionKeyCount)
+                SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position);
+            if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)
+                SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation);
+            // Orientations join the running sum's hemisphere.
+            float dot = 0.0f;
+            for (int c = 0; c < 4; ++c)
+                dot += sum[4 + c] * orientation[c];
+            const float sign = dot < 0.0f ? -1.0f : 1.0f;
+            sum[0] += w;
+            for (int c = 0; c < 3; ++c)
+                sum[1 + c] += w * position[c];
+            for (int c = 0; c < 4; ++c)
+                sum[4 + c] += w * sign * orientation[c];
+            ++touched;
+            break;
+        }
+    }
+    return touched;
+}
+
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose) {
+    const uint32_t bones = !pose ? 0 : skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
+    for (uint32_t b = 0; b < bones && b < pose->boneCount; ++b) {
+        KitTransform& out = pose->transforms[b];
+        memcpy(&out, &skeleton.Bones[b].LocalTransform, sizeof(KitTransform));
+        const float* sum = acc->sums + b * ACCUM_FLOATS;
+        if (!(sum[0] > 0.0f))
+            continue;
+        float position[3], orientation[4], length = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            position[c] = sum[1 + c] / sum[0];
+        for (int c = 0; c < 4; ++c) {
+            orientation[c] = sum[4 + c];
+            length += orientation[c] * orientation[c];
+        }
+        if (length > 0.0f)
+            for (int c = 0; c < 4; ++c)
+                orientation[c] /= std::sqrt(length);
+        else
+            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+        memcpy(&out.Position, position, sizeof(position));
+        memcpy(&out.Orientation, orientation, sizeof(orientation));
+        out.Flags |= KIT_TRANSFORM_HAS_POSITION | KIT_TRANSFORM_HAS_ORIENTATION;
+    }
+    KitFree(__FILE__, __LINE__, acc->sums);
+    KitDelete(acc);
 }
 
 }  // namespace Kit

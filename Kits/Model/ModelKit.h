@@ -251,6 +251,26 @@ void KitCopyLocalPose(KitLocalPose* dest, const KitLocalPose* source);
 void KitBuildWorldPose(const KitSkeleton& skeleton, uint32_t firstBone, uint32_t boneCount, const KitLocalPose* local,
                        const float offset[4][4], KitWorldPose* pose);
 
+// A local pose inside a caller's block: KitLocalPoseBytes(boneCount) bytes,
+// 8-byte aligned, identity transforms. The block stays the caller's; such a
+// pose is never passed to KitFreeLocalPose.
+uint32_t KitLocalPoseBytes(uint32_t boneCount);
+KitLocalPose* KitNewLocalPoseInPlace(uint32_t boneCount, void* memory);
+// Bones whose transform flags are 0 count as identity when a pose is
+// filled; the threshold is kept for the caller.
+void KitSetLocalPoseFillThreshold(KitLocalPose* pose, float threshold);
+// result = a composed with b (b in a's space): the transform of applying b
+// first, then a.
+void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const KitTransform& b);
+// Moves every bone of base toward the same bone of toward by weight
+// (weights[bone] times weight when weights is set, bone past weightCount
+// taking defaultWeight): positions and scale/shear linearly, orientations
+// along the shorter arc, normalised; flags are the union.
+void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const KitLocalPose* toward,
+                                     const KitTrackMask* mask);
+// The mask's weight of a bone (the default weight past its weights; 1 without a mask).
+float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone);
+
 //============================================================================
 // Memory
 //============================================================================
@@ -322,5 +342,36 @@ float KitEaseControlOut(KitControl* control, float duration);
 void KitSetControlTimeBase(KitControl* control, float reserved, float startTime, float effectiveStart,
                            float offset);
 float KitGetControlLocalTime(const KitControl* control);
+// Weight (1 at creation) and active flag (on at creation); the effective
+// weight is weight times the ease multiplier while active, else 0.
+void KitSetControlWeight(KitControl* control, float weight);
+float KitGetControlWeight(const KitControl* control);
+void KitSetControlActive(KitControl* control, bool on);
+bool KitGetControlActive(const KitControl* control);
+float KitGetControlEffectiveWeight(const KitControl* control);
+// One pass of the animation in animation seconds.
+float KitGetControlLocalDuration(const KitControl* control);
+// The local time within the current pass, clamped to [0, local duration];
+// past the last loop it stays at the end.
+float KitGetControlClampedLocalClock(const KitControl* control);
+// All loops in clock seconds (infinite when looping forever).
+float KitGetControlTotalDuration(const KitControl* control);
+// Clock seconds until completion (infinite without a completion clock).
+float KitGetControlDurationLeft(const KitControl* control);
+bool KitGetControlIsComplete(const KitControl* control);
+// The start and end clocks of the ease-in (out false) or ease-out curve.
+void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, float* end);
+
+// Pose accumulation: Begin, Accumulate each control (its bound track group
+// sampled at its clamped local clock, tracks matched to bones by name,
+// weighted by its effective weight times the mask's bone weight), End into
+// a local pose (bones nothing reached keep their rest transform; the
+// accumulator is freed; a null pose only frees it). Accumulate returns the
+// bones it reached.
+struct KitPoseAccumulator;
+KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount);
+uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
+                              const KitTrackMask* mask);
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
 
 }  // namespace Kit

@@ -198,3 +198,66 @@ TEST(ModelKit, ControlEasesAndKeepsItsTimeBase) {
     EXPECT_FLOAT_EQ(KitGetControlEaseCurveMultiplier(control), 0.25f);
     KitFreeControl(control);
 }
+
+TEST(ModelKitPose, TransformMultiplyMatchesTheMatrixProduct) {
+    Kit::KitTransform a, b, product;
+    Kit::KitMakeIdentity(&a);
+    Kit::KitMakeIdentity(&b);
+    const float s = 0.38268343f, c = 0.92387953f;  // 45 degrees about z, then about x
+    a.Position[0] = 1.0f;
+    a.Position[2] = -2.0f;
+    a.Orientation[2] = s;
+    a.Orientation[3] = c;
+    a.ScaleShear[0][0] = 2.0f;
+    a.ScaleShear[1][2] = 0.5f;
+    b.Position[1] = 3.0f;
+    b.Orientation[0] = s;
+    b.Orientation[3] = c;
+    b.ScaleShear[2][2] = 3.0f;
+    a.Flags = b.Flags = Kit::KIT_TRANSFORM_HAS_POSITION | Kit::KIT_TRANSFORM_HAS_ORIENTATION |
+                        Kit::KIT_TRANSFORM_HAS_SCALE_SHEAR;
+    Kit::KitMultiplyTransform(&product, a, b);
+    float ma[4][4], mb[4][4], expected[4][4], got[4][4];
+    Kit::KitBuildComposite4x4(a, ma);
+    Kit::KitBuildComposite4x4(b, mb);
+    Kit::KitMultiply4x4(expected, mb, ma);  // rows: b first, then a
+    Kit::KitBuildComposite4x4(product, got);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(got[i][j], expected[i][j], 1e-5) << i << "," << j;
+}
+
+TEST(ModelKitPose, ModulationFollowsTheShorterArcAndTheMask) {
+    std::vector<uint64_t> block(Kit::KitLocalPoseBytes(2) / 8 * 2 + 2);
+    Kit::KitLocalPose* base = Kit::KitNewLocalPoseInPlace(2, block.data());
+    Kit::KitLocalPose* toward = Kit::KitNewLocalPoseInPlace(2, block.data() + Kit::KitLocalPoseBytes(2) / 8);
+    // The same half turn about z written with opposite signs: no motion.
+    for (uint32_t bone = 0; bone < 2; ++bone) {
+        Kit::KitGetLocalPoseTransform(base, bone)->Orientation[2] = 1.0f;
+        Kit::KitGetLocalPoseTransform(base, bone)->Orientation[3] = 0.0f;
+        Kit::KitGetLocalPoseTransform(toward, bone)->Orientation[2] = -1.0f;
+        Kit::KitGetLocalPoseTransform(toward, bone)->Orientation[3] = 0.0f;
+        Kit::KitGetLocalPoseTransform(toward, bone)->Position[0] = 4.0f;
+    }
+    float weights[2] = {1.0f, 0.0f};
+    const Kit::KitTrackMask mask = {1.0f, 2, weights};
+    Kit::KitModulationCompositeLocalPose(base, 0.25f, toward, &mask);
+    EXPECT_FLOAT_EQ(Kit::KitGetLocalPoseTransform(base, 0)->Position[0], 1.0f);
+    EXPECT_NEAR(std::fabs(Kit::KitGetLocalPoseTransform(base, 0)->Orientation[2]), 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(Kit::KitGetLocalPoseTransform(base, 1)->Position[0], 0.0f) << "mask weight 0";
+}
+
+TEST(ModelKitControl, InstantEaseReadsItsEndValueFromItsStart) {
+    const KitAnimation animation = {"a", 1.0f, 1.0f / 30, 0, nullptr};
+    KitControl* control = KitEndControlledAnimation(KitBeginControlledAnimation(0.0f, &animation));
+    KitSetControlEaseInCurve(control, 1.0f, 1.0f, 0.0f, 1.0f);
+    KitSetControlEaseIn(control, true);
+    EXPECT_EQ(KitGetControlEaseInAt(control, 0.5f), 0.0f);
+    EXPECT_EQ(KitGetControlEaseInAt(control, 1.0f), 1.0f);
+    KitSetControlClock(control, 1.0f);
+    KitSetControlWeight(control, 0.5f);
+    EXPECT_EQ(KitGetControlEffectiveWeight(control), 0.5f);
+    KitSetControlActive(control, false);
+    EXPECT_EQ(KitGetControlEffectiveWeight(control), 0.0f);
+    KitFreeControl(control);
+}

@@ -1,0 +1,220 @@
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelRetarget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace NModel;
+
+namespace {
+
+CModelAnimRequest Request(uint32_t flags = 0) {
+    CModelAnimRequest request;
+    request.Set(7, 0);
+    request.flags = flags;
+    return request;
+}
+
+// A control made at time `start` whose kit control plays a one-second
+// animation for `length` seconds from start (no eases).
+struct Played {
+    Played(float start, float length, uint32_t flags = 0) : control(1, 0, start, Request(flags)) {
+        control.AttachKitControl(ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, start,
+                                                          0.0f, false, 1.0f, -1.0f, 0.0f, length, 0.0f));
+    }
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    CModelAnimControl control;
+};
+
+}  // namespace
+
+TEST(ModelAnimControl, SpeedChangesRebaseTheClock) {
+    Played played(10.0f, -1.0f);
+    CModelAnimControl& c = played.control;
+    EXPECT_FLOAT_EQ(c.GetClock(), 10.0f);
+    c.SetSpeed(2.0f);
+    c.SetTime(11.0f);
+    EXPECT_FLOAT_EQ(c.GetClock(), 12.0f);
+    c.SetSpeed(1.0f);
+    EXPECT_FLOAT_EQ(c.MapClock(11.0f), 12.0f) << "no jump at the change";
+    c.Advance(1.0f);
+    EXPECT_FLOAT_EQ(c.GetTime(), 12.0f);
+    EXPECT_FLOAT_EQ(c.GetClock(), 13.0f);
+
+    c.SetPaused(true);
+    c.Advance(5.0f);
+    EXPECT_FLOAT_EQ(c.GetClock(), 13.0f);
+    c.Stop(0.5f);
+    EXPECT_FLOAT_EQ(Kit::KitGetControlCompletionClock(c.GetKitControl()), 13.0f) << "paused: at once";
+    EXPECT_FALSE(Kit::KitGetControlEaseOut(c.GetKitControl()));
+}
+
+TEST(ModelAnimControl, EndLoopFinishesThePassOrWhatIsLeft) {
+    {
+        // 0.1 s left of two passes: ease out over what is left.
+        Played played(0.0f, 2.0f, REQUEST_FLAG_HOLD);
+        played.control.SetTime(1.9f);
+        played.control.EndLoop(0.2f, false);
+        Kit::KitControl* kit = played.control.GetKitControl();
+        EXPECT_NEAR(Kit::KitGetControlCompletionClock(kit), 2.0f, 1e-5);
+        float start, end;
+        Kit::KitGetControlEaseCurve(kit, true, &start, &end);
+        EXPECT_NEAR(start, 1.9f, 1e-5);
+        EXPECT_NEAR(end, 2.0f, 1e-5);
+        EXPECT_EQ(played.control.GetStateFlags() & ANIM_STATE_ENDING, 0u);
+        EXPECT_NE(played.control.GetStateFlags() & ANIM_STATE_KEEP, 0u);
+    }
+    {
+        // 3 s left, half way through a pass: end at the end of this pass.
+        Played played(0.0f, 5.5f, REQUEST_FLAG_HOLD);
+        played.control.SetTime(2.5f);
+        played.control.EndLoop(0.2f, false);
+        Kit::KitControl* kit = played.control.GetKitControl();
+        EXPECT_NEAR(Kit::KitGetControlCompletionClock(kit), 3.0f, 1e-5);
+        EXPECT_NEAR(Kit::KitGetControlEaseOutAt(kit, 2.9f), 0.5f, 1e-4);
+        EXPECT_FALSE(Kit::KitGetControlEaseIn(kit));
+        EXPECT_EQ(played.control.GetStateFlags(), ANIM_STATE_ENDING);
+    }
+}
+
+TEST(ModelAnimControl, StopEasesOutAtTheSpeed) {
+    Played played(0.0f, -1.0f);
+    CModelAnimControl& c = played.control;
+    c.SetSpeed(2.0f);
+    c.SetTime(1.0f);  // clock 2
+    c.Stop(0.5f);
+    EXPECT_NEAR(Kit::KitGetControlCompletionClock(c.GetKitControl()), 3.0f, 1e-5);
+    // A later speed change keeps the end and moves the start of the ease.
+    c.SetSpeed(1.0f);
+    float start, end;
+    Kit::KitGetControlEaseCurve(c.GetKitControl(), true, &start, &end);
+    EXPECT_NEAR(end, 3.0f, 1e-5);
+    EXPECT_NEAR(start, 2.5f, 1e-5);
+}
+
+TEST(ModelAnimControl, EventsFireInTheirWindow) {
+    CModelAnimControl c(1, 0, 0.0f, Request());
+    float time = -1.0f;
+    bool fromEnd = true;
+    EXPECT_FALSE(c.GetEvent(5, &time, &fromEnd));
+    EXPECT_EQ(time, -1.0f);
+    EXPECT_TRUE(fromEnd);
+
+    c.SetEvent(1, 0.9f, false);
+    c.SetEvent(2, 0.8f, false);
+    c.SetEvent(3, 0.25f, true);  // position 2 - 0.25
+    c.SetEvent(2, 0.5f, false);  // updates
+    ASSERT_TRUE(c.GetEvent(2, &time, &fromEnd));
+    EXPECT_FLOAT_EQ(time, 0.5f);
+    EXPECT_FALSE(fromEnd);
+
+    struct Case {
+        float from, to;
+        std::vector<uint64_t> fired;
+    };
+    for (const Case& w : {Case{0.8f, 0.1f, {1, 3}}, Case{0.5f, 0.9f, {2}}, Case{0.9f, 2.0f, {1, 3}},
+                          Case{0.5f, 0.1f, {1, 3}}}) {
+        std::vector<uint64_t> fired;
+        c.FireEventsInWindow(w.from, w.to, 2.0f,
+                             [](void* context, uint64_t token) {
+                                 static_cast<std::vector<uint64_t>*>(context)->push_back(token);
+                             },
+                             &fired);
+        EXPECT_EQ(fired, w.fired) << w.from << ".." << w.to;
+    }
+    c.RemoveEvent(1);
+    EXPECT_FALSE(c.GetEvent(1, nullptr, nullptr));
+    EXPECT_TRUE(c.GetEvent(3, nullptr, nullptr));
+    EXPECT_TRUE(c.HasEvents());
+}
+
+TEST(ModelAnimControl, AdditiveControlsMaskBonesTheSourceLacks) {
+    std::vector<Kit::KitBone> sourceBones(2), targetBones(3);
+    const char* sourceNames[2] = {"root", "arm"};
+    const char* targetNames[3] = {"root", "tail", "arm"};
+    for (int i = 0; i < 2; ++i)
+        sourceBones[i] = {sourceNames[i], i - 1, {}, {}, 0.0f, {}};
+    for (int i = 0; i < 3; ++i)
+        targetBones[i] = {targetNames[i], i - 1, {}, {}, 0.0f, {}};
+    Kit::KitSkeleton sourceSkeleton = {"a", 2, sourceBones.data(), 0, {}};
+    Kit::KitSkeleton targetSkeleton = {"b", 3, targetBones.data(), 0, {}};
+    const Kit::KitModel source = {"a", &sourceSkeleton, {}, 0, nullptr, {}};
+    const Kit::KitModel target = {"b", &targetSkeleton, {}, 0, nullptr, {}};
+
+    CBitArray bits;
+    {
+        CModelAnimControl first(1, 0, 0.0f, Request());
+        CModelAnimControl second(2, 1, 0.0f, Request());
+        first.AdditiveSetup(&source, &target);
+        second.AdditiveSetup(&source, &target);
+        EXPECT_EQ(first.GetRetargeter(), second.GetRetargeter());
+        EXPECT_EQ(first.GetRetargeter()->GetReferenceCount(), 2u);
+        EXPECT_TRUE(first.IsAdditive());
+        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(2), 1.0f);
+        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(1), 0.0f);
+        first.AddEffectiveBones(&bits);
+        EXPECT_DEATH(first.AdditiveSetup(&source, &target), "AdditiveSetup called more than once");
+        CModelAnimControl plain(3, 2, 0.0f, Request());
+        EXPECT_DEATH(plain.AddEffectiveBones(&bits), "AddEffectiveBones called on non-additive");
+    }
+    ASSERT_EQ(bits.Count(), 1u);
+    EXPECT_EQ(bits[0], 0x5u);
+}
+
+TEST(ModelAnimControl, RootTransformSkipsTheIdentityAndIsSetOnce) {
+    Mat34 matrix;
+    MathMat34Identity(&matrix);
+    CModelAnimRequest request = Request();
+    request.rootTransform = &matrix;
+    CModelAnimControl c(1, 0, 0.0f, request);
+    EXPECT_EQ(c.GetRootTransform(), nullptr);
+    EXPECT_STREQ(c.GetTypeName(), "Standard");
+    Mat34 moved;
+    MathMat34FromQuatScaleTranslation(&moved, Vec3{2, 2, 2}, Vec3{1, 2, 3}, Quat{0, 0, 0, 1});
+    c.SetRootTransform(moved);
+    ASSERT_NE(c.GetRootTransform(), nullptr);
+    EXPECT_NEAR(c.GetRootTransform()->Position[2], 3.0f, 1e-5);
+    EXPECT_NEAR(c.GetRootTransform()->ScaleShear[1][1], 2.0f, 1e-5);
+    EXPECT_NEAR(c.GetRootTransform()->Orientation[3], 1.0f, 1e-5);
+    EXPECT_DEATH(c.SetRootTransform(moved), "!m_rootTransform");
+}
+
+TEST(ModelAnimLayer, BoundsAreWeightedByEffectiveWeightAndEventsAreFound) {
+    CModelAnimLayer layer(0, nullptr);
+    std::vector<ModelAnimationData> parts(3);
+    const float centers[3] = {0.0f, 4.0f, 100.0f};
+    const float radii[3] = {1.0f, 5.0f, 100.0f};
+    const float weights[3] = {1.0f, 3.0f, 0.0f};  // the third eased out
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        memset(&parts[i], 0, sizeof(ModelAnimationData));
+        parts[i].center[0] = centers[i];
+        parts[i].radius = radii[i];
+        auto* control = new CModelAnimControl(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(i), 0.0f, Request());
+        control->Bind(&parts[i], 1.0f);
+        Kit::KitControl* kit = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f,
+                                                        false, 1.0f, -1.0f, 0.0f, -1.0f, 0.0f);
+        Kit::KitSetControlWeight(kit, weights[i]);
+        control->AttachKitControl(kit);
+        layer.m_controls.Add(control);
+    }
+    float bounds[4];
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_EQ(bounds[0], 3.0f);
+    EXPECT_FLOAT_EQ(bounds[3], 4.0f);
+    EXPECT_FALSE(layer.HasEvents());
+    layer.m_controls[2]->SetEvent(9, 0.5f, false);
+    EXPECT_TRUE(layer.HasEvents());
+
+    layer.Stop(0.0f);
+    for (int i = 0; i < 3; ++i)
+        Kit::KitSetControlWeight(layer.m_controls[i]->GetKitControl(), 0.0f);
+    layer.GetAnimationBounds(bounds);
+    EXPECT_EQ(bounds[0], 0.0f);
+    EXPECT_EQ(bounds[3], 0.0f);
+}

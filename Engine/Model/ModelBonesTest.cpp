@@ -1,0 +1,193 @@
+#include "Engine/Model/Model.h"
+
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+// root; arml and armr under it; handl under arml.
+std::vector<uint8_t> ArmsFile() {
+    std::vector<Kit::KitBone> bones(4);
+    const char* names[4] = {"root", "arml", "armr", "handl"};
+    const int32_t parents[4] = {-1, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        bones[i] = {};
+        bones[i].Name = names[i];
+        bones[i].ParentIndex = parents[i];
+        Kit::KitMakeIdentity(&bones[i].LocalTransform);
+        for (int k = 0; k < 4; ++k)
+            bones[i].InverseWorld4x4[k][k] = 1.0f;
+    }
+    bones[3].LocalTransform.Position[0] = 2.0f;
+    bones[3].LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("arms", "arms skeleton", bones);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+ModelBoneScaleSetting Setting(const char* bone, uint32_t flags) {
+    return {TokenFromStringA(bone), flags, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}};
+}
+
+class ModelBonesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_assets.Put(u"arms.mdl", ArmsFile());
+        m_model = ModelCreate(u"arms.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(m_model->IsReady());
+    }
+    void TearDown() override {
+        m_model->Release();
+        ModelShutdown();
+        ModelInit();
+    }
+    Kit::KitTransform* Local(uint32_t bone) { return Kit::KitGetLocalPoseTransform(m_model->m_localPose, bone); }
+    CMemoryAssets m_assets;
+    CModel* m_model = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelBonesTest, NeutralSettingsMakeNoEntriesAndMirrorsFindTheirTwin) {
+    ModelBoneScaleSetting neutral = Setting("arml", BONE_SCALE_ROTATION | BONE_SCALE_SCALE | BONE_SCALE_POSITION);
+    m_model->SetBoneScales(1, &neutral);
+    EXPECT_EQ(m_model->m_boneScales.Count(), 0u);
+
+    ModelBoneScaleSetting mirrored = Setting("arml", BONE_SCALE_MIRROR | BONE_SCALE_SCALE);
+    mirrored.scale[0] = 2.0f;
+    ModelBoneScaleSetting missing = Setting("legl", BONE_SCALE_MIRROR | BONE_SCALE_SCALE);
+    missing.scale[1] = 3.0f;
+    const ModelBoneScaleSetting settings[2] = {mirrored, missing};
+    m_model->SetBoneScales(2, settings);
+    ASSERT_EQ(m_model->m_boneScales.Count(), 2u);
+    EXPECT_EQ(m_model->m_boneScales[0].bone, 1);
+    EXPECT_EQ(m_model->m_boneScales[1].bone, 2);
+    EXPECT_EQ(m_model->m_boneScales[1].scale.x, 2.0f);
+    EXPECT_EQ(m_model->m_boneScales[1].flags, m_model->m_boneScales[0].flags);
+}
+
+TEST_F(ModelBonesTest, BlendedDeltasAreWeightedClampedAndFloored) {
+    ModelBoneScaleSetting delta = Setting("arml", BONE_SCALE_COMPENSATE_CHILDREN | BONE_SCALE_ROTATION);
+    delta.scale[0] = delta.scale[1] = delta.scale[2] = 0.0f;
+    delta.positionScale[0] = delta.positionScale[1] = delta.positionScale[2] = 0.0f;
+    delta.scale[0] = -0.6f;
+    delta.rotation[2] = 100.0f;
+    const ModelBoneScaleSet strong = {2.0f, 1, &delta, nullptr};
+    m_model->BlendBoneScales(1, &strong);
+    ASSERT_EQ(m_model->m_boneScales.Count(), 1u);
+    const ModelBoneScale& entry = m_model->m_boneScales[0];
+    EXPECT_FLOAT_EQ(entry.scale.x, 0.1f) << "1 + 2 * -0.6 raised to 0.1";
+    EXPECT_FLOAT_EQ(entry.scale.y, 1.0f);
+    EXPECT_EQ(entry.flags, BONE_SCALE_COMPENSATE_CHILDREN | BONE_SCALE_SCALE | BONE_SCALE_ROTATION)
+        << "only the two low flags carry over";
+    // 200 degrees about z clamped to 180: a half turn.
+    EXPECT_NEAR(std::fabs(entry.rotation.z), 1.0f, 1e-5);
+    ASSERT_EQ(entry.children.Count(), 1u);
+    EXPECT_EQ(entry.children[0], 3u);
+
+    // Weight -0.5 on the negative side 0.4 gives -0.2.
+    ModelBoneScaleSetting grow = Setting("armr", 0);
+    grow.scale[0] = grow.scale[1] = grow.scale[2] = 0.0f;
+    grow.positionScale[0] = grow.positionScale[1] = grow.positionScale[2] = 0.0f;
+    grow.rotation[0] = 0.0f;
+    grow.scale[1] = 1.0f;
+    const float sides[1][2] = {{-0.4f, 0.9f}};
+    const ModelBoneScaleSet weighted = {-0.5f, 1, &grow, sides};
+    m_model->BlendBoneScales(1, &weighted);
+    ASSERT_EQ(m_model->m_boneScales.Count(), 1u);
+    EXPECT_FLOAT_EQ(m_model->m_boneScales[0].scale.y, 0.8f);
+
+    m_model->BlendBoneScales(0, nullptr);
+    EXPECT_EQ(m_model->m_boneScales.Count(), 0u);
+}
+
+TEST_F(ModelBonesTest, ScalesApplyAsTheMaskAllowsAndChildrenCompensate) {
+    ModelBoneScaleSetting s = Setting("arml", BONE_SCALE_COMPENSATE_CHILDREN | BONE_SCALE_SCALE | BONE_SCALE_POSITION);
+    s.scale[0] = 2.0f;
+    s.positionScale[1] = 3.0f;
+    m_model->SetBoneScales(1, &s);
+    Local(1)->Position[1] = 1.0f;
+    EXPECT_TRUE(m_model->ApplyBoneScales(BONE_SCALE_ROTATION | BONE_SCALE_POSITION)) << "scale held back";
+    EXPECT_FLOAT_EQ(Local(1)->ScaleShear[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(Local(1)->Position[1], 3.0f);
+    EXPECT_FALSE(m_model->ApplyBoneScales(BONE_SCALE_SCALE));
+    EXPECT_FLOAT_EQ(Local(1)->ScaleShear[0][0], 2.0f);
+    EXPECT_FLOAT_EQ(Local(3)->ScaleShear[0][0], 0.5f) << "the child undoes its parent's scale";
+    EXPECT_FLOAT_EQ(Local(3)->Position[0], 1.0f) << "and its offset is taken back into the parent's scale";
+
+    m_model->ClearBoneScales();
+    EXPECT_FALSE(m_model->ApplyBoneScales(28));
+}
+
+TEST_F(ModelBonesTest, WorldPoseAccess) {
+    float (*matrices)[4][4] = nullptr;
+    uint32_t count = 0;
+    EXPECT_TRUE(m_model->LockWorldPose(&matrices, &count));
+    EXPECT_EQ(count, 4u);
+    EXPECT_FALSE(m_model->LockWorldPose(&matrices, &count));
+    m_model->UnlockWorldPose(false);
+    EXPECT_TRUE(m_model->LockWorldPose(&matrices, &count));
+    m_model->UnlockWorldPose(false);
+
+    TestSupport::CLogLines log;
+    Mat34 bad = {};
+    EXPECT_TRUE(m_model->SetWorldBoneMatrix(2, &bad));
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    EXPECT_EQ(memcmp(&bad, &identity, sizeof(bad)), 0) << "the caller's matrix is replaced";
+    EXPECT_EQ(log.Count("SetWorldBoneMatrix", LOG_ERROR), 1u);
+
+    Mat34 moved = identity;
+    moved.m[3] = 5.0f;
+    moved.m[7] = 6.0f;
+    EXPECT_TRUE(m_model->SetWorldBoneMatrix(1, &moved));
+    const Vec3 p = m_model->GetWorldBonePosition(1);
+    EXPECT_EQ(p.x, 5.0f);
+    EXPECT_EQ(p.y, 6.0f);
+    Mat34 out;
+    ASSERT_TRUE(m_model->GetWorldBoneMatrix(1, &out));
+    EXPECT_EQ(memcmp(&out, &moved, sizeof(out)), 0);
+    EXPECT_FALSE(m_model->SetWorldBoneMatrix(4, &moved));
+    EXPECT_FALSE(m_model->GetWorldBoneMatrix(-1, &out));
+    EXPECT_EQ(m_model->GetBoneParent(3), 1);
+    EXPECT_EQ(m_model->GetBoneParent(9), -1);
+    EXPECT_EQ(m_model->GetBoneWorldPositionByToken(TokenFromStringA("arml")).x, 5.0f);
+
+    // A broken world matrix is reported and left out.
+    matrices[2][0][0] = NAN;
+    EXPECT_FALSE(m_model->GetWorldBoneMatrix(2, &out));
+    EXPECT_EQ(log.Count("Bad Matrix in GetWorldBoneMatrix - Bone armr", LOG_ERROR), 1u);
+
+    Mat34 local;
+    ASSERT_TRUE(m_model->GetZeroPoseLocalMatrix(3, &local));
+    EXPECT_EQ(local.m[3], 2.0f);
+}
+
+TEST_F(ModelBonesTest, FixedOffsetsAreFoundByTheirWholeToken) {
+    const uint64_t tokens[3] = {0x00000001FFFFFFFFull, 0x0000000200000000ull, 0x0000000200000005ull};
+    for (uint64_t token : tokens)
+        m_model->m_fixedOffsets.Add({token, 0, {1, 2, 3}, {0, 0, 0}});
+    m_model->m_fixedOffsets[1].adjustment = {1, 1, 1};
+    Vec3 v = {};
+    ASSERT_TRUE(m_model->GetFixedOffset(tokens[1], &v));
+    EXPECT_EQ(v.x, 2.0f);
+    EXPECT_FALSE(m_model->GetFixedOffset(0x0000000200000001ull, &v));
+    EXPECT_EQ(m_model->FindFixedOffset(0x0000000200000001ull), 2u);
+    EXPECT_EQ(m_model->FindFixedOffset(0), 0u);
+}
