@@ -77,8 +77,10 @@ void CChromeWebBrowser::Reload() {
 }
 
 void CChromeWebBrowser::Resize(int32_t width, int32_t height) {
-    const int32_t tw = (int32_t)WebNextPowerOfTwo((uint32_t)std::max(width, 0));
-    const int32_t th = (int32_t)WebNextPowerOfTwo((uint32_t)std::max(height, 0));
+    // A zero (or negative) side counts as one pixel, so that a replaced
+    // texture always has pixels to paint into.
+    const int32_t tw = (int32_t)WebNextPowerOfTwo((uint32_t)std::max(width, 1));
+    const int32_t th = (int32_t)WebNextPowerOfTwo((uint32_t)std::max(height, 1));
     if (m_textureSize.width < tw || m_textureSize.height < th) {
         m_texture = std::make_unique<CWebTexture>(tw, th, WEB_TEXTURE_FLAGS_RESIZE);
         m_textureSize = {tw, th};
@@ -293,8 +295,11 @@ void CChromeWebBrowser::OnPaint(Web::IWindow*, const uint8_t* source, const Web:
     if (scroll.x + scroll.width != 0 && scroll.y + scroll.height != 0)
         m_dirty.push_back({scroll.x, scroll.y, scroll.x + scroll.width, scroll.y + scroll.height});
     uint8_t* pixels = m_texture ? m_texture->LockForWrite() : nullptr;
-    if (!pixels)
+    if (!pixels) {
+        // The paint is dropped, and so are its rectangles.
+        m_dirty.clear();
         return;
+    }
     if (dx || dy)
         ScrollTexture(pixels, dx, dy, scroll);
     const uint8_t* from = source;

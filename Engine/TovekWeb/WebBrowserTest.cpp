@@ -264,6 +264,19 @@ TEST_F(ChromeBrowserTest, PaintOutsideTheTextureIsClipped) {
     EXPECT_EQ(pixels[1023 * 1024 * 4 + 1023 * 4], 1);
 }
 
+TEST_F(ChromeBrowserTest, ResizeToAZeroSideKeepsAPaintableTexture) {
+    CChromeWebBrowser browser(&notify, &api, &context);
+    browser.Resize(1500, 0);
+    EXPECT_EQ(browser.GetTextureSize()->width, 2048);
+    EXPECT_EQ(browser.GetTextureSize()->height, 1);
+    EXPECT_EQ(browser.GetPageSize().height, 0);
+    ASSERT_NE(browser.GetTexture()->LockForWrite(), nullptr);
+    const Web::Rect scroll = {0, 0, 10, 10};
+    static_cast<Web::IWindowDelegate&>(browser).OnPaint(api.windows[0], nullptr, scroll, 0, nullptr, 0, 0, scroll);
+    EXPECT_TRUE(browser.GetDirtyList().empty());
+    EXPECT_EQ(notify.calls, (Calls{"repaint"}));
+}
+
 TEST_F(ChromeBrowserTest, CallbacksReachTheNotify) {
     auto* browser = static_cast<CChromeWebBrowser*>(nullptr);
     {
