@@ -189,7 +189,7 @@ int32_t CDecal::BuildGeometry(IDecalWorld* world, std::vector<DecalVertex>* vert
     if (!m_lastGatherResult)
         return 0;
     if (s_faces.size() % 3 != 0) {
-        LogPrintf(LOG_ERROR, "Decal: the world gave %u face points, not a multiple of 3\n", (unsigned)s_faces.size());
+        LogPrintf(LOG_ERROR, "Decal: the world gave %u face points, not a multiple of 3", (unsigned)s_faces.size());
         s_faces.resize(s_faces.size() - s_faces.size() % 3);
     }
     if (!s_faces.empty()) {
@@ -232,7 +232,7 @@ CDynamicDecalPool::~CDynamicDecalPool() {
 
 DecalId CDynamicDecalPool::Create(const DecalCreateArgs& args) {
     if (args.materialId == -1) {
-        LogPrintf(LOG_ERROR, "Decal: a dynamic decal needs a material id other than -1\n");
+        LogPrintf(LOG_ERROR, "Decal: a dynamic decal needs a material id other than -1");
         return DECAL_ID_INVALID;
     }
     CDecal& slot = m_decals[m_nextId % m_decals.size()];
@@ -283,7 +283,7 @@ CStaticDecalPool::~CStaticDecalPool() {
 
 DecalId CStaticDecalPool::Create(const DecalCreateArgs& args, DecalId id) {
     if (id == DECAL_ID_INVALID) {
-        LogPrintf(LOG_ERROR, "Decal: a static decal needs an id (decalId != DECAL_ID_INVALID)\n");
+        LogPrintf(LOG_ERROR, "Decal: a static decal needs an id (decalId != DECAL_ID_INVALID)");
         return DECAL_ID_INVALID;
     }
     // An id already in use: the old decal goes first, reported as removed.

@@ -80,7 +80,8 @@ int32_t DecalCellKey(float value) {
 }
 
 int32_t DecalSortOrder(float sortKey) {
-    const float scaled = -1000.0f * sortKey;
+    // Sort keys come from map records: a NaN key sorts as 0, huge ones clamp.
+    const float scaled = sortKey == sortKey ? -1000.0f * sortKey : 0.0f;
     const double clamped = std::clamp((double)scaled, -2.0e9, 2.0e9);
     return -100000 - (int32_t)std::trunc(clamped);
 }
@@ -96,7 +97,7 @@ CDecalGrid::~CDecalGrid() {
         DestroyCell(m_cells.begin()->second.get());
     for (auto& entry : MaterialTable()) {
         if (entry.second.refCount != 0)
-            LogPrintf(LOG_ERROR, "Decal: material %d still in use at grid destruction (materialRefCount == 0)\n",
+            LogPrintf(LOG_ERROR, "Decal: material %d still in use at grid destruction (materialRefCount == 0)",
                       entry.first);
     }
     MaterialTable().clear();
@@ -128,7 +129,7 @@ DecalGrObject* CDecalGrid::AcquireMaterial(int32_t materialId) {
     auto& table = MaterialTable();
     auto it = table.find(materialId);
     if (it == table.end()) {
-        LogPrintf(LOG_ERROR, "Decal: material %d was never registered (matInfo)\n", materialId);
+        LogPrintf(LOG_ERROR, "Decal: material %d was never registered (matInfo)", materialId);
         return nullptr;
     }
     DecalMaterialInfo& info = it->second;
@@ -158,7 +159,7 @@ void CDecalGrid::ReleaseMaterial(int32_t materialId) {
     auto& table = MaterialTable();
     auto it = table.find(materialId);
     if (it == table.end()) {
-        LogPrintf(LOG_ERROR, "Decal: release of unknown material %d (matInfo)\n", materialId);
+        LogPrintf(LOG_ERROR, "Decal: release of unknown material %d (matInfo)", materialId);
         return;
     }
     DecalMaterialInfo& info = it->second;
@@ -327,7 +328,7 @@ void CDecalGrid::AddToDynamicGroup(DecalDynamicGroup* group, CDecal* decal) {
         }
     }
     if (!group->dynaset || !group->model) {
-        LogPrintf(LOG_ERROR, "Decal: no batch for material %d (group->dynaset != NULL, group->model != NULL)\n",
+        LogPrintf(LOG_ERROR, "Decal: no batch for material %d (group->dynaset != NULL, group->model != NULL)",
                   group->materialId);
         return;
     }
@@ -502,7 +503,7 @@ void CDecalGrid::RebuildStaticGroup(DecalStaticGroup* group) {
     auto it = MaterialTable().find(group->materialId);
     DecalGrObject* material = it == MaterialTable().end() ? nullptr : it->second.handle;
     if (!geoset || !material) {
-        LogPrintf(LOG_ERROR, "Decal: static batch of material %d not built (matInfo->materialHandle)\n",
+        LogPrintf(LOG_ERROR, "Decal: static batch of material %d not built (matInfo->materialHandle)",
                   group->materialId);
         if (geoset)
             m_gr->Release(geoset);

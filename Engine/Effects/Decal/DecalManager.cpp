@@ -28,7 +28,7 @@ DecalId CDecalManager::CreateDecal(const DecalCreateArgs& args, const DecalId& i
         made = m_staticPool->Create(args, normalised);
         break;
     default:
-        LogPrintf(LOG_ERROR, "Decal: unknown decal type %u (No valid case for switch variable 'args.type')\n",
+        LogPrintf(LOG_ERROR, "Decal: unknown decal type %u (No valid case for switch variable 'args.type')",
                   args.type);
         return DECAL_ID_INVALID;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Engine/Effects/Decal/DecalGraphicsTestSupport.h"
 #include "Engine/Effects/Decal/DecalTestSupport.h"
 
@@ -19,6 +21,8 @@ TEST(DecalGrid, CellKeysTruncateTowardZero) {
         EXPECT_EQ(DecalCellKey(c.x), c.key) << c.x;
     EXPECT_EQ(Effects::DecalSortOrder(2.5f), -100000 + 2500);
     EXPECT_EQ(Effects::DecalSortOrder(-0.0015f), -100000 - 1);
+    EXPECT_EQ(Effects::DecalSortOrder(std::numeric_limits<float>::quiet_NaN()), -100000);
+    EXPECT_EQ(Effects::DecalSortOrder(1e30f), -100000 + 2000000000);
 }
 
 class DecalManagerTest : public ::testing::Test {
