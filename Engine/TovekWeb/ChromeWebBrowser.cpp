@@ -10,15 +10,6 @@ namespace WebBrowser {
 
 namespace {
 
-std::string ToUtf8(const wchar* text) {
-    if (!text)
-        return std::string();
-    std::string out(StrUtf8Bytes(text), '\0');
-    StrUtf16ToUtf8(out.data(), text, (uint32_t)out.size());
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 uint32_t WideLength(const wchar* text) {
     uint32_t n = 0;
     while (text && text[n])
@@ -171,7 +162,7 @@ void CChromeWebBrowser::SendWindowSignal() {
 
 void CChromeWebBrowser::SendWindowStrings(const wchar* a, const wchar* b) {
     if (m_window)
-        m_window->SendStrings(ToUtf8(a).c_str(), ToUtf8(b).c_str());
+        m_window->SendStrings(WebToUtf8(a).c_str(), WebToUtf8(b).c_str());
 }
 
 //----------------------------------------------------------------------------
@@ -206,7 +197,7 @@ void CChromeWebBrowser::OnPageMessage(Web::IWindow*, const wchar* message, uint3
                                       const wchar* b, uint32_t) {
     if (!m_notify)
         return;
-    const std::string utf8 = ToUtf8(message);
+    const std::string utf8 = WebToUtf8(message);
     m_notify->OnPageMessage(this, utf8.c_str(), a, b);
 }
 

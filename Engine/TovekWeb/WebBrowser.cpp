@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Core/Basics/Str.h"
 #include "Engine/Input/InputApi.h"
 
 namespace WebBrowser {
@@ -58,6 +59,15 @@ uint32_t WebKeyCodeToBrowser(uint32_t keyCode) {
     default:
         return InputKeyGetChar(keyCode);
     }
+}
+
+std::string WebToUtf8(const wchar* text) {
+    if (!text)
+        return std::string();
+    std::string out(StrUtf8Bytes(text), '\0');
+    StrUtf16ToUtf8(out.data(), text, (uint32_t)out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 std::string WebUrlForLog(const char* url) {

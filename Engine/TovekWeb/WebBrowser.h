@@ -162,6 +162,9 @@ public:
 // part, the query and the fragment (they can carry session tokens).
 std::string WebUrlForLog(const char* url);
 
+// 16-bit text as UTF-8 (empty for null).
+std::string WebToUtf8(const wchar* text);
+
 // The next power of two at or above value (0 and powers of two unchanged).
 uint32_t WebNextPowerOfTwo(uint32_t value);
 

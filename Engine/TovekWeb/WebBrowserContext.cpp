@@ -24,10 +24,7 @@ namespace {
 constexpr uint32_t PATH_CHARS = 260;
 
 std::string ToUtf8(const std::u16string& text) {
-    std::string out(StrUtf8Bytes(text.c_str()), '\0');
-    StrUtf16ToUtf8(out.data(), text.c_str(), (uint32_t)out.size());
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    return WebBrowser::WebToUtf8(text.c_str());
 }
 
 std::u16string ToWide(const std::string& text) {
@@ -67,7 +64,7 @@ bool WebExtractFile(const wchar* source, const wchar* destination) {
     }
     uint32_t bytes = 0;
     const void* data = FileReadAll(handle, &bytes);
-    const std::string path = ToUtf8(destination);
+    const std::string path = WebBrowser::WebToUtf8(destination);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         LogPrintf(LOG_ERROR, u"WebBrowser: failed to create %s, %u", destination, (uint32_t)errno);

@@ -10,13 +10,6 @@ namespace {
 
 constexpr Mat34 TEX_IDENTITY = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
 
-Vec3 NormalizeOrZero(const Vec3& v) {
-    const float length = MathMagnitude(v);
-    if (length < 1e-6f)
-        return {0, 0, 0};
-    return {v.x / length, v.y / length, v.z / length};
-}
-
 // Face points gathered for one build (the map thread only).
 std::vector<Vec3> s_faces;
 
@@ -163,9 +156,9 @@ Mat34 CDecal::ComputeWorldToBox() const {
     // Box basis: normalize(Z x Y), Y, normalize(that x Y), scaled by the half
     // extents; the inverse of an orthogonal basis scaled per column is its
     // transpose with each row divided by its scale.
-    const Vec3 c0 = NormalizeOrZero(MathCross(m_axisZ, m_axisY));
+    const Vec3 c0 = DecalNormalizeOrZero(MathCross(m_axisZ, m_axisY));
     const Vec3 c1 = m_axisY;
-    const Vec3 c2 = NormalizeOrZero(MathCross(c0, m_axisY));
+    const Vec3 c2 = DecalNormalizeOrZero(MathCross(c0, m_axisY));
     const Vec3 rows[3] = {c0, c1, c2};
     const float scales[3] = {m_halfExtents.x, m_halfExtents.y, m_halfExtents.z};
     Mat34 out;

@@ -24,14 +24,6 @@ Vec3 Scale(const Vec3& a, float f) {
     return {a.x * f, a.y * f, a.z * f};
 }
 
-// Unit vector, or zero when shorter than 1e-6.
-Vec3 NormalizeOrZero(const Vec3& v) {
-    const float length = MathMagnitude(v);
-    if (length < 1e-6f)
-        return {0, 0, 0};
-    return Scale(v, 1.0f / length);
-}
-
 float ClampedAcos(float x) {
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, x)));
 }
@@ -115,6 +107,13 @@ std::vector<uint8_t> s_removed;
 
 }  // namespace
 
+Vec3 DecalNormalizeOrZero(const Vec3& v) {
+    const float length = MathMagnitude(v);
+    if (length < 1e-6f)
+        return {0, 0, 0};
+    return Scale(v, 1.0f / length);
+}
+
 void DecalClipPolygon(DecalPolygon* polygon, const DecalPlane& plane) {
     const size_t count = polygon->size();
     if (!count)
@@ -183,7 +182,7 @@ void DecalBuildMesh(const DecalMeshParams& params, const std::vector<Vec3>& face
         const Vec3& a = faces[t];
         const Vec3& b = faces[t + 1];
         const Vec3& c = faces[t + 2];
-        const Vec3 n = NormalizeOrZero(MathCross(Sub(c, b), Sub(a, b)));
+        const Vec3 n = DecalNormalizeOrZero(MathCross(Sub(c, b), Sub(a, b)));
         if (MathDot(n, z) < 0)
             continue;
         s_polygon.assign({a, b, c});
@@ -280,9 +279,9 @@ void DecalWeldVertices(std::vector<uint16_t>* indices, std::vector<DecalVertex>*
     }
     verts.resize(count - removed);
     for (DecalVertex& v : verts) {
-        v.normal = NormalizeOrZero(v.normal);
-        v.tangent = NormalizeOrZero(v.tangent);
-        v.binormal = NormalizeOrZero(v.binormal);
+        v.normal = DecalNormalizeOrZero(v.normal);
+        v.tangent = DecalNormalizeOrZero(v.tangent);
+        v.binormal = DecalNormalizeOrZero(v.binormal);
         v.binormal = MathCross(v.normal, v.tangent);
         v.tangent = MathCross(v.binormal, v.normal);
     }

@@ -62,6 +62,9 @@ struct DecalPlane {
 
 using DecalPolygon = std::vector<Vec3>;
 
+// The unit vector, or zero when v is shorter than 1e-6.
+Vec3 DecalNormalizeOrZero(const Vec3& v);
+
 // Appends the decal triangles of faces (three points per triangle) to the
 // output arrays; indices start at baseIndex plus the vertices already there.
 void DecalBuildMesh(const DecalMeshParams& params, const std::vector<Vec3>& faces, uint32_t baseIndex,
