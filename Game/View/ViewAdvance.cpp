@@ -229,7 +229,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         // 13 and 14. Web browser and the large-scale PvP context.
         {
             CZone zone("ViewAdvanceWebBrowser");
-            WebBrowserContext()->Advance(real, real);
+            WebContextGet()->Update(real);
         }
         {
             CZone zone("ViewAdvanceTvt");

@@ -49,7 +49,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceHints", "Hint.Advance", "-",
         "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",
         "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",
-        "+ViewAdvanceWebBrowser", "Web.Advance", "-",
+        "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
         "+ViewAdvanceMovement", "Movement.Advance", "-",
         "+ViewAdvanceMissile", "Missile.Advance", "-",

@@ -195,6 +195,23 @@ public:
     uint32_t m_done = 0;
 };
 
+// The web view context: records its per-frame update.
+class CFakeWeb : public WebBrowserContext::IWebBrowserContext {
+public:
+    int32_t Initialise(const wchar*, const wchar*, const wchar*, const wchar*, const wchar*, int32_t, int32_t) override {
+        return 0;
+    }
+    void Update(float dt) override {
+        Rec("Web", "Update");
+        m_last.seconds = dt;
+    }
+    void Shutdown() override {}
+    WebBrowser::IWebBrowser* CreateBrowser(WebBrowser::IWebBrowserNotify*) override { return nullptr; }
+    void DestroyBrowser(WebBrowser::IWebBrowser*) override {}
+    WebBrowser::IWebBrowser* EnumerateBrowsers(uint32_t*) override { return nullptr; }
+    LastAdvance m_last;
+};
+
 class CFakeAgentWorld : public Agent::IContext {
 public:
     void CollideAdvance(float) override { Rec("Agent", "CollideAdvance"); }
@@ -470,7 +487,7 @@ struct CFakeWorld {
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
     TFake<Qa::IContext> qa{"Qa"};
     TFake<Ui::IContext> ui{"Ui"};
-    TFake<TovekWeb::IContext> web{"Web"};
+    CFakeWeb web;
 
     static void Pump() { Rec("Asset", "Pump"); }
     static void Download() { Rec("Asset", "Download"); }
@@ -546,7 +563,7 @@ struct CFakeWorld {
         DebugInfoClientContextSet(On(on, &debugInfo));
         QualityAssuranceClientContextSet(On(on, &qa));
         UiGetContextSet(On(on, &ui));
-        WebBrowserContextSet(On(on, &web));
+        WebContextSet(On(on, &web));
         AssetSetPumpObserver(on ? Pump : nullptr);
         AssetDownloadSetAdvanceObserver(on ? Download : nullptr);
         driver.Install(on);

@@ -1,0 +1,106 @@
+#include "Engine/TovekWeb/WebBrowser.h"
+
+#include <cstring>
+
+#include "Core/Basics/Str.h"
+#include "Engine/Input/InputApi.h"
+
+namespace WebBrowser {
+
+namespace {
+
+const WebSize s_defaultTextureSize = {1024, 1024};
+
+}  // namespace
+
+const WebSize* WebDefaultTextureSize() {
+    return &s_defaultTextureSize;
+}
+
+uint32_t WebNextPowerOfTwo(uint32_t value) {
+    if (value == 0 || (value & (value - 1)) == 0)
+        return value;
+    if (value > 0x80000000u)
+        return 0x80000000u;
+    uint32_t p = 1;
+    while (p < value)
+        p <<= 1;
+    return p;
+}
+
+uint32_t WebKeyCodeToBrowser(uint32_t keyCode) {
+    switch (keyCode) {
+    case 3:
+    case 4:
+    case 7:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
+        return keyCode;
+    case 19:
+        return 46;  // delete
+    case 20:
+        return 13;  // return
+    case 23:
+        return 35;  // end
+    case 24:
+        return 36;  // home
+    case 28:
+        return 40;  // down
+    case 29:
+        return 37;  // left
+    case 30:
+        return 39;  // right
+    case 31:
+        return 38;  // up
+    default:
+        return InputKeyGetChar(keyCode);
+    }
+}
+
+std::string WebToUtf8(const wchar* text) {
+    if (!text)
+        return std::string();
+    std::string out(StrUtf8Bytes(text), '\0');
+    StrUtf16ToUtf8(out.data(), text, (uint32_t)out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string WebUrlForLog(const char* url) {
+    if (!url)
+        return std::string();
+    const std::string text(url);
+    const size_t schemeEnd = text.find("://");
+    if (schemeEnd == std::string::npos)
+        return text.substr(0, text.find_first_of("?#"));
+    const size_t authorityStart = schemeEnd + 3;
+    const size_t authorityEnd = text.find_first_of("/?#", authorityStart);
+    std::string authority = text.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos
+                                                                                          : authorityEnd - authorityStart);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority = authority.substr(at + 1);
+    std::string path;
+    if (authorityEnd != std::string::npos && text[authorityEnd] == '/') {
+        const size_t pathEnd = text.find_first_of("?#", authorityEnd);
+        path = text.substr(authorityEnd, pathEnd == std::string::npos ? std::string::npos : pathEnd - authorityEnd);
+    }
+    return text.substr(0, authorityStart) + authority + path;
+}
+
+CWebTexture::CWebTexture(uint32_t width, uint32_t height, uint32_t flags)
+    : m_width(width), m_height(height), m_flags(flags), m_pixels((size_t)width * height * 4) {}
+
+uint8_t* CWebTexture::LockForWrite() {
+    return m_pixels.empty() ? nullptr : m_pixels.data();
+}
+
+void CWebTexture::UnlockDirty(uint32_t count, const WebDirtyRect* rects) {
+    m_lastDirty.assign(rects, rects + count);
+}
+
+}  // namespace WebBrowser
