@@ -272,11 +272,7 @@ CPointLight::~CPointLight() {
 }
 
 void CPointLight::EnsureGrLight() {
-    if (m_grLight)
-        return;
-    m_grLight = LightGraphicsGet()->CreatePoint();
-    if (m_grLight && m_context->GetScene())
-        m_grLight->SetScene(m_context->GetScene());
+    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreatePoint, m_context->GetScene());
 }
 
 bool CPointLight::Load(const MapPointGroupData& group, MapLightDefaults* defaults) {
@@ -363,11 +359,7 @@ CSpotLight::~CSpotLight() {
 }
 
 void CSpotLight::EnsureGrLight() {
-    if (m_grLight)
-        return;
-    m_grLight = LightGraphicsGet()->CreateSpot();
-    if (m_grLight && m_context->GetScene())
-        m_grLight->SetScene(m_context->GetScene());
+    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreateSpot, m_context->GetScene());
 }
 
 void CSpotLight::SetTexture(const wchar* name) {

@@ -89,6 +89,16 @@ protected:
 void LightGraphicsSet(ILightGraphics* graphics);
 ILightGraphics* LightGraphicsGet();
 
+// Creates a light's graphics light when it has none, attached to the scene.
+template <typename LIGHT>
+void LightEnsureGrLight(LIGHT** light, LIGHT* (ILightGraphics::*create)(), CIGrScene* scene) {
+    if (*light)
+        return;
+    *light = (LightGraphicsGet()->*create)();
+    if (*light && scene)
+        (*light)->SetScene(scene);
+}
+
 // The graphics format of a volume image's four-character code; false for a
 // code that names none.
 bool LightVolumeFormatFromCode(uint32_t code, uint32_t* format);

@@ -209,14 +209,11 @@ void CPortalLight::BuildGeometry() {
 
 void CPortalLight::Activate() {
     if (!m_grLight) {
-        m_grLight = LightGraphicsGet()->CreatePortal();
-        if (!m_grLight)
-            return;
-        if (m_context->GetScene())
-            m_grLight->SetScene(m_context->GetScene());
+        LightEnsureGrLight(&m_grLight, &ILightGraphics::CreatePortal, m_context->GetScene());
         BuildGeometry();
     }
-    m_grLight->SetEnabled(1);
+    if (m_grLight)
+        m_grLight->SetEnabled(1);
 }
 
 void CPortalLight::Deactivate() {
@@ -267,11 +264,7 @@ void CVolumeLight::ReleaseTextures(bool embeddedToo) {
 }
 
 void CVolumeLight::EnsureGrLight() {
-    if (m_grLight)
-        return;
-    m_grLight = LightGraphicsGet()->CreateVolume();
-    if (m_grLight && m_context->GetScene())
-        m_grLight->SetScene(m_context->GetScene());
+    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreateVolume, m_context->GetScene());
 }
 
 bool CVolumeLight::Load(const MapVolumeLightData& record, MapLightDefaults* defaults) {
