@@ -6,7 +6,9 @@
 #include "Engine/Audio/AudioDevice.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace NMap::MapAudio {
 
@@ -262,6 +264,41 @@ float MapAudioOverrideWeight(const MapAudioShape& shape, float fadeBand, const V
     }
     const float d = Distance(p, MapAudioNearestPoint(shape, p));
     return d < fadeBand ? 1 - d / fadeBand : 0;
+}
+
+//----------------------------------------------------------------------------
+// Override resolution.
+
+float MapAudioResolveOverrides(const std::vector<MapAudioOverride>& weights, bool inArea) {
+    int32_t maxPriority = INT32_MIN;
+    for (const MapAudioOverride& e : weights)
+        maxPriority = std::max(maxPriority, e.priority);
+    float a = 1;
+    if (inArea) {
+        float sum = 0;
+        uint32_t count = 0;
+        for (const MapAudioOverride& e : weights) {
+            if (e.hasInterior && e.priority == maxPriority)
+                sum += e.exteriorVolume, ++count;
+        }
+        if (count)
+            a = sum / static_cast<float>(count);
+    }
+    float ambient = 0, interior = 0;
+    for (const MapAudioOverride& e : weights) {
+        const float c = e.priority == maxPriority ? 1.0f : 0.0f;
+        ambient += e.hasAmbient ? c * e.weight : 0;
+        interior += e.hasInterior ? c * e.weight : 0;
+    }
+    auto scale = [](float x) { return x > 1 ? 1 / x : x; };
+    const float sInterior = scale(inArea ? interior : 0);
+    const float sAmbient = scale(ambient * a);
+    for (const MapAudioOverride& e : weights) {
+        const float c = e.priority == maxPriority ? 1.0f : 0.0f;
+        e.region->SetVolumeSlot((e.hasAmbient ? c * e.weight : 0) * sAmbient, 2);
+        e.region->SetVolumeSlot((e.hasInterior ? c * e.weight : 0) * sInterior, 1);
+    }
+    return a * (1 - ambient);
 }
 
 //----------------------------------------------------------------------------

@@ -138,7 +138,7 @@ class CMapAudioRegion;
 struct MapAudioOverride {
     CMapAudioRegion* region;
     float weight;
-    float priority;
+    int32_t priority;
     float exteriorVolume;
     bool hasAmbient;
     bool hasInterior;
@@ -150,6 +150,13 @@ public:
 protected:
     ~IMapAudioOverrideSink() = default;
 };
+
+// Resolves the weighted overrides of one frame: the regions of the highest
+// priority share the ambience and the interior sounds (their volume slots
+// are written); the others get 0. inArea: the focus point lies in a map
+// area (otherwise interiors are silent and exterior volumes do not apply).
+// Returns the volume of the map-wide ambience, which is not clamped at 0.
+float MapAudioResolveOverrides(const std::vector<MapAudioOverride>& weights, bool inArea);
 
 // The shape of a region.
 struct MapAudioShape {
@@ -191,7 +198,7 @@ public:
     // Sources: the day and night sound at the shape; overrides: the ambient
     // pair and the interior sound.
     void SetSounds(const char16_t* day, const char16_t* night, const char16_t* interior);
-    void SetOverride(uint32_t mode, float exteriorVolume, float priority) {
+    void SetOverride(uint32_t mode, float exteriorVolume, int32_t priority) {
         m_overrideMode = mode, m_exteriorVolume = exteriorVolume, m_priority = priority;
     }
     // Slot 0 source, 1 interior, 2 ambient; false for another slot.
@@ -221,7 +228,7 @@ private:
     float m_volume[3] = {};
     uint32_t m_overrideMode = 1;
     float m_exteriorVolume = 0;
-    float m_priority = 0;
+    int32_t m_priority = 0;
     float m_weight = 0;
     CDayNightPair m_pair;
     CMapAudioPlayer m_interior;

@@ -196,4 +196,35 @@ TEST(MapAudioRegion, WeightedOverridesRegisterAndOthersTakeTheirWeight) {
     EXPECT_FLOAT_EQ(region->GetVolumeSlot(2), 0.5f);
 }
 
+TEST(MapAudioRegion, OverridesOfTheHighestPriorityShareTheAmbience) {
+    MapAudioShape shape;
+    shape.type = MAP_AUDIO_SPHERE_OVERRIDE;
+    shape.radius = 10;
+    std::unique_ptr<CMapAudioRegion> r1(CMapAudioRegion::Create(1, shape, 5, nullptr));
+    std::unique_ptr<CMapAudioRegion> r2(CMapAudioRegion::Create(2, shape, 5, nullptr));
+    std::unique_ptr<CMapAudioRegion> low(CMapAudioRegion::Create(3, shape, 5, nullptr));
+    // One at 0.5 with an ambient sound only.
+    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0, true, false}}, true), 0.5f);
+    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(2), 0.25f);
+    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0);
+    // Two at 1 share it; the map-wide volume is not clamped. A lower
+    // priority gets nothing.
+    low->SetVolumeSlot(1, 2);
+    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 1, 2, 0, true, false},
+                                              {r2.get(), 1, 2, 0, true, false},
+                                              {low.get(), 1, 1, 0, true, false}},
+                                             true),
+                    -1);
+    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_EQ(r2->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_EQ(low->GetVolumeSlot(2), 0);
+    // Interiors: the exterior volume scales the map-wide ambience in an
+    // area; outside every area interiors are silent and it does not apply.
+    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, true), 0.4f);
+    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0.25f);
+    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, false), 1);
+    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0);
+    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({}, true), 1);
+}
+
 }  // namespace
