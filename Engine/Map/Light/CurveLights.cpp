@@ -23,6 +23,7 @@ constexpr uint32_t CURVE_TYPE_RANDOM = 0x40000;
 constexpr uint32_t CURVE_FLAG_RANDOM = 0x2;
 constexpr uint32_t FLAG_STATIC = 0x2;
 constexpr uint32_t SPOT_TEXTURE_CATEGORY = 81;
+constexpr float MAX_FLICKER_STEP = 16.0f;
 
 Vec3 ColorOf(const uint8_t color[3]) {
     return Vec3{color[2] / 255.0f, color[1] / 255.0f, color[0] / 255.0f};
@@ -244,7 +245,10 @@ float CCurveLight::AnimatedIntensity(float intensity, float dt, bool allowStatic
         return intensity + 1;
     if (m_curve.curveFlags & CURVE_FLAG_RANDOM) {
         NoiseSetFrequency(&m_flicker, std::clamp(m_curve.phase, 0.0001f, 1.0f));
-        NoiseAdvance(&m_flicker, m_curve.gust * dt);
+        // The noise walks its segments one by one: a flicker faster than a
+        // few dozen segments a frame is not visible, and an amount that is
+        // huge or infinite would never finish.
+        NoiseAdvance(&m_flicker, std::min(m_curve.gust * dt, MAX_FLICKER_STEP));
         return intensity + NoiseGetValue(&m_flicker) * m_curve.amplitude;
     }
     return (intensity + Curve(LightClockGet(), dt)) * m_curve.amplitude;

@@ -165,6 +165,20 @@ TEST_F(LightContextTest, AZeroPhaseCurveStaysFinite) {
     EXPECT_TRUE(std::isfinite(graphics.points[0]->intensity));
 }
 
+TEST_F(LightContextTest, AHugeFlickerRateStillEndsTheFrame) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    for (float gust : {1e30f, INFINITY}) {
+        MapLightCurveData curve{gust, 0, 0, 0.5f, 0, 1, 0x40000};
+        const uint16_t id = gust == INFINITY ? 2 : 1;
+        b.AddPoint(id, id, l, l, curve);
+    }
+    ASSERT_TRUE(Load(b));
+    Frame(1);
+    Frame(0.5f);
+    EXPECT_EQ(graphics.points.size(), 2u);
+}
+
 TEST_F(LightContextTest, ExportWritesTheFileFlagsAndAMinimumFarDistance) {
     CLightChunkBuilder b;
     // Bits 4 and 5 of the file become the light's bits 3 and 2.
