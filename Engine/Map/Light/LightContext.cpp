@@ -89,6 +89,7 @@ bool CLightContext::Store(CBaseLight* light) {
         return false;
     }
     m_lights.emplace(guid, light);
+    light->m_orderIndex = m_order.size();
     m_order.push_back(light);
     m_items[id] = light;
     return true;
@@ -184,13 +185,8 @@ void CLightContext::Update(const Vec3& focus, float dt, float time) {
 }
 
 CBaseLight* CLightContext::GetNextLight(CBaseLight* prev) const {
-    if (!prev)
-        return m_order.empty() ? nullptr : m_order.front();
-    for (size_t i = 0; i + 1 < m_order.size(); ++i) {
-        if (m_order[i] == prev)
-            return m_order[i + 1];
-    }
-    return nullptr;
+    const size_t next = prev ? prev->m_orderIndex + 1 : 0;
+    return next < m_order.size() ? m_order[next] : nullptr;
 }
 
 CBaseLight* CLightContext::FindLight(uint64_t guid) const {
@@ -234,6 +230,7 @@ CBaseLight* CLightContext::CreateLight(uint32_t type, uint64_t guid) {
         return nullptr;
     }
     m_lights.emplace(guid, light);
+    light->m_orderIndex = m_order.size();
     m_order.push_back(light);
     return light;
 }
@@ -242,7 +239,11 @@ void CLightContext::DestroyLight(CBaseLight* light) {
     if (!light || FindLight(light->GetGuid()) != light)
         return;
     m_lights.erase(light->GetGuid());
-    m_order.erase(std::find(m_order.begin(), m_order.end(), light));
+    // The last light takes the removed one's place.
+    CBaseLight* last = m_order.back();
+    m_order[light->m_orderIndex] = last;
+    last->m_orderIndex = light->m_orderIndex;
+    m_order.pop_back();
     const uint16_t id = light->GetBroadId();
     if (id && id < m_items.size() && m_items[id] == light) {
         if (m_broadphase->IsValid(id)) {

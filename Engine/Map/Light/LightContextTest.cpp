@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -317,6 +318,15 @@ TEST_F(LightContextTest, EditedLightsGetBroadIdsAndReleasedOnesAreReusedNewestFi
     MapLightGroupRecord g{0, {0, 0, 0}, {255, 255, 255, 0}, 1, 0, 0};  // far 0: no width
     for (CBaseLight* light : {a, bLight, c})
         light->SetGroup(g, 0);
+    // The list walk visits every light once, also after a removal.
+    auto walk = [&] {
+        std::vector<uint64_t> guids;
+        for (CBaseLight* l = context->GetNextLight(nullptr); l; l = context->GetNextLight(l))
+            guids.push_back(l->GetGuid());
+        std::sort(guids.begin(), guids.end());
+        return guids;
+    };
+    EXPECT_EQ(walk(), (std::vector<uint64_t>{1, 2, 3}));
     EXPECT_EQ(a->GetBroadId(), 1);
     EXPECT_EQ(c->GetBroadId(), 3);
     // The zero-size light is found (its box was widened).
@@ -324,6 +334,7 @@ TEST_F(LightContextTest, EditedLightsGetBroadIdsAndReleasedOnesAreReusedNewestFi
     EXPECT_FALSE(graphics.points[0]->enabled.size() > 1);
     context->DestroyLight(a);
     context->DestroyLight(c);
+    EXPECT_EQ(walk(), (std::vector<uint64_t>{2}));
     CBaseLight* d = context->CreateLight(MAP_LIGHT_POINT, 4);
     d->SetGroup(g, 0);
     EXPECT_EQ(d->GetBroadId(), 3);
@@ -378,6 +389,15 @@ TEST_F(LightContextTest, PortalTriangulationFallsBackToTheFixedLists) {
         CPortalLight::Triangulate(c.points.data(), static_cast<uint32_t>(c.points.size()), &indices);
         EXPECT_EQ(indices, c.indices) << c.points.size();
     }
+    // An outline too long to clip in reasonable time takes the fixed list.
+    std::vector<Vec3> circle;
+    for (uint32_t i = 0; i < 300; ++i)
+        circle.push_back({std::cos(i * 0.0209f) * 100, std::sin(i * 0.0209f) * 100, 0});
+    std::vector<uint16_t> indices;
+    CPortalLight::Triangulate(circle.data(), 300, &indices);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
+    CPortalLight::Triangulate(circle.data(), 200, &indices);
+    EXPECT_EQ(indices.size(), 3u * 198);
 }
 
 TEST_F(LightContextTest, PortalTriangulationCoversConcaveAndUprightPolygons) {

@@ -189,6 +189,9 @@ public:
     virtual bool ExportGroup(MapLightData* out, uint32_t index) const;
     virtual bool ExportSpotGroup(MapSpotLightData* out, uint32_t index) const;
 
+    // The light's place in its context's list (the context's own).
+    size_t m_orderIndex = 0;
+
 protected:
     CLightContext* m_context;
     uint64_t m_guid;

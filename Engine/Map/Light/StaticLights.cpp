@@ -21,6 +21,7 @@ namespace {
 constexpr float BOUND_START = 16777215.0f;
 constexpr uint32_t VOLUME_TEXTURE_FLAGS = 96;
 constexpr uint32_t VOLUME_TEXTURE_CATEGORY = 81;
+constexpr uint32_t PORTAL_MAX_CLIP_POINTS = 256;
 
 //----------------------------------------------------------------------------
 // Ear clipping.
@@ -69,7 +70,9 @@ std::vector<Point2> Project(const Vec3* points, uint32_t count) {
 
 bool EarClip(const std::vector<Point2>& pts, std::vector<uint16_t>* out) {
     const uint32_t n = static_cast<uint32_t>(pts.size());
-    if (n < 3 || n > 0xFFFF)
+    // Clipping costs up to n^3 steps: a portal outline of more points than
+    // this is not cut up (it falls back to the fixed list).
+    if (n < 3 || n > PORTAL_MAX_CLIP_POINTS)
         return false;
     double area = 0;
     for (uint32_t i = 0; i < n; ++i)
