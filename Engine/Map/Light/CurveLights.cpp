@@ -270,15 +270,6 @@ void CCurveLight::UpdateEnabled(LIGHT* light, float intensity) {
 //----------------------------------------------------------------------------
 // Point lights.
 
-CPointLight::~CPointLight() {
-    if (m_grLight)
-        m_grLight->Release();
-}
-
-void CPointLight::EnsureGrLight() {
-    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreatePoint, m_context->GetScene());
-}
-
 bool CPointLight::Load(const MapPointGroupData& group, MapLightDefaults* defaults) {
     m_broadId = group.broadId;
     if (!CheckGroup(m_guid, group.lights.count, group.lights.data, group.curves.count, group.curves.data))
@@ -333,16 +324,6 @@ void CPointLight::SetGroup(const MapLightGroupRecord& record, uint32_t index) {
     m_grLight->SetLightFlags(LightGrFlags(m_flags));
 }
 
-void CPointLight::SetScene(CIGrScene* scene) {
-    if (m_grLight)
-        m_grLight->SetScene(scene);
-}
-
-void CPointLight::ApplyFlags() {
-    if (m_grLight)
-        m_grLight->SetLightFlags(LightGrFlags(m_flags));
-}
-
 bool CPointLight::ExportGroup(MapLightData* out, uint32_t index) const {
     const CurveLightGroup& g = m_groups[index & 1];
     out->position = g.position;
@@ -356,15 +337,6 @@ bool CPointLight::ExportGroup(MapLightData* out, uint32_t index) const {
 
 //----------------------------------------------------------------------------
 // Spot lights.
-
-CSpotLight::~CSpotLight() {
-    if (m_grLight)
-        m_grLight->Release();
-}
-
-void CSpotLight::EnsureGrLight() {
-    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreateSpot, m_context->GetScene());
-}
 
 void CSpotLight::SetTexture(const wchar* name) {
     if (!m_grLight || name == m_currentTexture)
@@ -469,16 +441,6 @@ void CSpotLight::SetSpotGroup(const MapLightSpotRecord& record, uint32_t index) 
                        m_groups[index].farDistance);
     m_grLight->SetDirection(record.direction);
     SetTexture(m_spot[index].textureName);
-}
-
-void CSpotLight::SetScene(CIGrScene* scene) {
-    if (m_grLight)
-        m_grLight->SetScene(scene);
-}
-
-void CSpotLight::ApplyFlags() {
-    if (m_grLight)
-        m_grLight->SetLightFlags(LightGrFlags(m_flags));
 }
 
 bool CSpotLight::ExportSpotGroup(MapSpotLightData* out, uint32_t index) const {

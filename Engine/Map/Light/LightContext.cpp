@@ -30,6 +30,10 @@ bool RectIsFinite(const RectF& r) {
 
 }  // namespace
 
+CIGrScene* LightContextScene(const CLightContext* context) {
+    return context->GetScene();
+}
+
 float LightClockGet() {
     return s_lightClock;
 }

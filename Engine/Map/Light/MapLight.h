@@ -8,6 +8,7 @@
 #include "Core/Basics/Noise.h"
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/MapModules.h"
 #include "Services/Broadphase/Broadphase.h"
@@ -149,6 +150,8 @@ struct MapLightDefaults {
 };
 
 class CLightContext;
+// The scene the context's lights attach to.
+CIGrScene* LightContextScene(const CLightContext* context);
 
 class CBaseLight {
 public:
@@ -261,23 +264,39 @@ protected:
     float m_lastIntensity = 1.0f;
 };
 
-class CPointLight final : public CCurveLight {
+// A curve light with its graphics light of kind GR, made by CREATE.
+template <typename GR, GR* (ILightGraphics::*CREATE)()>
+class TCurveLight : public CCurveLight {
 public:
     using CCurveLight::CCurveLight;
-    ~CPointLight() override;
+    ~TCurveLight() override {
+        if (m_grLight)
+            m_grLight->Release();
+    }
+    void SetScene(CIGrScene* scene) override {
+        if (m_grLight)
+            m_grLight->SetScene(scene);
+    }
+    void ApplyFlags() override {
+        if (m_grLight)
+            m_grLight->SetLightFlags(LightGrFlags(m_flags));
+    }
+    GR* GetGrLight() const { return m_grLight; }
+
+protected:
+    void EnsureGrLight() { LightEnsureGrLight(&m_grLight, CREATE, LightContextScene(m_context)); }
+    GR* m_grLight = nullptr;
+};
+
+class CPointLight final : public TCurveLight<IGrLightPoint, &ILightGraphics::CreatePoint> {
+public:
+    using TCurveLight::TCurveLight;
 
     bool Load(const MapLightGroupDataOf<MapLightData>& group, MapLightDefaults* defaults);
     uint32_t GetType() const override { return MAP_LIGHT_POINT; }
     void Update(const Vec3& focus, float dt, float time) override;
     void SetGroup(const MapLightGroupRecord& record, uint32_t index) override;
-    void SetScene(CIGrScene* scene) override;
-    void ApplyFlags() override;
     bool ExportGroup(MapLightData* out, uint32_t index) const override;
-    IGrLightPoint* GetGrLight() const { return m_grLight; }
-
-private:
-    void EnsureGrLight();
-    IGrLightPoint* m_grLight = nullptr;
 };
 
 struct SpotLightGroup {
@@ -287,10 +306,9 @@ struct SpotLightGroup {
     const wchar* textureName = nullptr;
 };
 
-class CSpotLight final : public CCurveLight {
+class CSpotLight final : public TCurveLight<IGrLightSpot, &ILightGraphics::CreateSpot> {
 public:
-    using CCurveLight::CCurveLight;
-    ~CSpotLight() override;
+    using TCurveLight::TCurveLight;
 
     bool Load(const MapLightGroupDataOf<MapSpotLightData>& group, MapLightDefaults* defaults);
     uint32_t GetType() const override { return MAP_LIGHT_SPOT; }
@@ -298,16 +316,11 @@ public:
     void Update(const Vec3& focus, float dt, float time) override;
     void SetGroup(const MapLightGroupRecord& record, uint32_t index) override;
     void SetSpotGroup(const MapLightSpotRecord& record, uint32_t index) override;
-    void SetScene(CIGrScene* scene) override;
-    void ApplyFlags() override;
     bool ExportSpotGroup(MapSpotLightData* out, uint32_t index) const override;
-    IGrLightSpot* GetGrLight() const { return m_grLight; }
     const wchar* GetCurrentTexture() const { return m_currentTexture; }
 
 private:
-    void EnsureGrLight();
     void SetTexture(const wchar* name);
-    IGrLightSpot* m_grLight = nullptr;
     SpotLightGroup m_spot[MAP_LIGHT_GROUPS];
     const wchar* m_currentTexture = nullptr;
 };
