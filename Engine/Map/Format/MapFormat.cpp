@@ -5,6 +5,7 @@
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/River/RiverLayouts.h"
 #include "Engine/Map/Shore2/ShoreLayouts.h"
@@ -130,7 +131,7 @@ constexpr auto CUBE_VERSIONS = Versions<4>({});
 constexpr auto COLLIDE_VERSIONS = Versions<15>({});
 // Versions 29 to 69 convert once their layouts are filed.
 constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});
-constexpr auto LIGHT_VERSIONS = Versions<15>({});
+constexpr auto LIGHT_VERSIONS = Versions<15>({{14, Layout(Layout::PackMapLightsV14)}});
 constexpr auto MISSION_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
 constexpr auto NAV_MESH_VERSIONS = Versions<3>({});

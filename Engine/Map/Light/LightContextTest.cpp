@@ -1,0 +1,542 @@
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/Light/LightTestSupport.h"
+#include "Engine/Map/MapModuleInfos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace LightTest;
+
+namespace {
+
+class LightContextTest : public ::testing::Test {
+protected:
+    void SetUp() override { MapFileTableAcquire(); }
+    void TearDown() override {
+        context.reset();
+        MapFileTableRelease();
+    }
+
+    // Loads the builder's chunk into a new context; the result of Load.
+    bool Load(CLightChunkBuilder& b) {
+        const Bytes bytes = b.Write();
+        NPackFile::CPackFile* pack = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        EXPECT_NE(pack, nullptr);
+        context = std::make_unique<CLightContext>();
+        const bool ok = context->Load(pack);
+        pack->Release();
+        return ok;
+    }
+    void Frame(float time, Vec3 focus = {0, 0, 0}, float dt = 0.1f) { context->Update(focus, dt, time); }
+
+    CFakeLightGraphics graphics;
+    CGrLogCapture log;
+    std::unique_ptr<CLightContext> context;
+};
+
+// A static point light hands over its blended intensity plus one.
+constexpr uint32_t STATIC = 0x2;
+
+TEST(LightLayouts, RecordsHaveTheFileSizesOfTheFormat) {
+    struct Case {
+        const PackTypeDef* layout;
+        uint32_t bytes;
+    };
+    using namespace NMap::Layout;
+    const Case cases[] = {
+        {PackMapLightsV14, 42},   {PackMapPointLightgroups, 26}, {PackMapSpotLightgroups, 26},
+        {PackMapLight, 31},       {PackMapPointLight, 55},       {PackMapCurve, 28},
+        {PackMapProtalLight, 34}, {PackMapVolumeLight, 94},      {PackMapVolumeImage, 24},
+    };
+    for (const Case& c : cases) {
+        const uint32_t members = PackDefMemberCount(c.layout);
+        EXPECT_EQ(PackDefSize(c.layout, PACK_FILE_POINTER_BYTES), c.bytes) << c.layout[members].name;
+        EXPECT_EQ(c.layout[members].arrayCount, c.bytes) << c.layout[members].name;
+    }
+    // The memory records are the layouts with 8-byte pointers.
+    EXPECT_EQ(PackDefSize(PackMapLightsV14, PACK_MEM_POINTER_BYTES), sizeof(MapLightChunkData));
+    EXPECT_EQ(PackDefSize(PackMapVolumeLight, PACK_MEM_POINTER_BYTES), sizeof(MapVolumeLightData));
+    EXPECT_EQ(PackDefSize(PackMapPointLight, PACK_MEM_POINTER_BYTES), sizeof(MapSpotLightData));
+}
+
+TEST_F(LightContextTest, TimeOfDayBlendsTheDayAndNightGroups) {
+    CLightChunkBuilder b;
+    b.AddPoint(0x10, 1, CLightChunkBuilder::Light({0, 0, 0}, 255, 3, 10, 100, STATIC),
+               CLightChunkBuilder::Light({9, 9, 9}, 51, 1, 30, 300, STATIC));
+    ASSERT_TRUE(Load(b));
+    ASSERT_EQ(graphics.points.size(), 1u);
+    FakePoint* gr = graphics.points[0];
+    struct Case {
+        float time;
+        float red, intensity, nearDistance, farDistance;
+    };
+    const Case cases[] = {{1, 1.0f, 3 + 1, 10, 100}, {0, 0.2f, 1 + 1, 30, 300}, {0.5f, 0.6f, 2 + 1, 20, 200}};
+    for (const Case& c : cases) {
+        Frame(c.time);
+        EXPECT_FLOAT_EQ(gr->color.x, c.red) << c.time;
+        EXPECT_FLOAT_EQ(gr->intensity, c.intensity) << c.time;
+        EXPECT_FLOAT_EQ(gr->nearDistance, c.nearDistance) << c.time;
+        EXPECT_FLOAT_EQ(gr->farDistance, c.farDistance) << c.time;
+        // The night record's position is not used.
+        EXPECT_FLOAT_EQ(gr->position.x, 0) << c.time;
+    }
+}
+
+TEST_F(LightContextTest, ALightAtMinusOneIsSwitchedOffAndOnAgain) {
+    CLightChunkBuilder b;
+    b.AddPoint(0x10, 1, CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100, STATIC),
+               CLightChunkBuilder::Light({0, 0, 0}, 255, -1, 10, 100, STATIC));
+    ASSERT_TRUE(Load(b));
+    FakePoint* gr = graphics.points[0];
+    Frame(0);
+    Frame(0);
+    EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{0}));
+    // Within 0.0001 of -1 still counts as off; leaving it switches on.
+    context->FindLight(0x10)->SetGroupIntensity(-1.00005f, 1);
+    Frame(0);
+    EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{0}));
+    Frame(1);
+    Frame(1);
+    EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(LightContextTest, TheCurveTypeSelectsItsHighestCurveBit) {
+    struct Case {
+        uint32_t curveType;
+        uint32_t index, flags;
+        uint32_t exported;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1},
+        {0x5, 2, 0, 0x4},
+        {0x20000 | 0x3, 17, 0, 0x20000},
+        {0x40000 | 0x8, 3, 2, 0x40008},
+    };
+    CLightChunkBuilder b;
+    uint16_t id = 1;
+    for (const Case& c : cases) {
+        MapLightCurveData curve = CLightChunkBuilder::DefaultCurve();
+        curve.curveType = c.curveType;
+        const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+        b.AddPoint(id, id, l, l, curve);
+        ++id;
+    }
+    ASSERT_TRUE(Load(b));
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        CBaseLight* light = context->FindLight(i + 1);
+        ASSERT_NE(light, nullptr);
+        MapLightCurveRecord record;
+        light->GetCurve(&record);
+        EXPECT_EQ(record.curveIndex, cases[i].index) << i;
+        EXPECT_EQ(record.curveFlags, cases[i].flags) << i;
+        MapLightCurveData out{};
+        ASSERT_TRUE(light->ExportCurve(&out));
+        EXPECT_EQ(out.curveType, cases[i].exported) << i;
+    }
+}
+
+TEST_F(LightContextTest, TheGustStateNeverMovesBackwards) {
+    CLightChunkBuilder b;
+    MapLightCurveData curve{0.5f, 3.0f, 1.0f, 2.0f, 0.25f, 1.0f, 1u << 4};
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    b.AddPoint(7, 1, l, l, curve);
+    ASSERT_TRUE(Load(b));
+    auto* light = static_cast<CCurveLight*>(context->FindLight(7));
+    float last = light->GetGustState();
+    for (int i = 0; i < 500; ++i) {
+        Frame(1, {0, 0, 0}, 0.05f);
+        const float now = light->GetGustState();
+        EXPECT_GE(now - last, 0.01f * 3.0f * 0.05f * 0.999f) << i;
+        last = now;
+    }
+    EXPECT_TRUE(std::isfinite(graphics.points[0]->intensity));
+}
+
+TEST_F(LightContextTest, AZeroPhaseCurveStaysFinite) {
+    CLightChunkBuilder b;
+    MapLightCurveData curve{0, 0, 1, 0, 0, 1, 1};
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    b.AddPoint(7, 1, l, l, curve);
+    ASSERT_TRUE(Load(b));
+    Frame(1);
+    EXPECT_TRUE(std::isfinite(graphics.points[0]->intensity));
+}
+
+TEST_F(LightContextTest, AHugeFlickerRateStillEndsTheFrame) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    for (float gust : {1e30f, INFINITY}) {
+        MapLightCurveData curve{gust, 0, 0, 0.5f, 0, 1, 0x40000};
+        const uint16_t id = gust == INFINITY ? 2 : 1;
+        b.AddPoint(id, id, l, l, curve);
+    }
+    ASSERT_TRUE(Load(b));
+    Frame(1);
+    Frame(0.5f);
+    EXPECT_EQ(graphics.points.size(), 2u);
+}
+
+TEST_F(LightContextTest, ExportWritesTheFileFlagsAndAMinimumFarDistance) {
+    CLightChunkBuilder b;
+    // Bits 4 and 5 of the file become the light's bits 3 and 2.
+    b.AddPoint(1, 1, CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 15, 0x31),
+               CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 40, 0x31));
+    MapSpotLightData spot{CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 15, 0x10), {0, 1, 0}, 0.1f, 0.5f, nullptr};
+    b.AddSpot(2, 2, spot, spot);
+    ASSERT_TRUE(Load(b));
+    CBaseLight* point = context->FindLight(1);
+    EXPECT_EQ(point->GetFlags(), 0x1u | 0x8u | 0x4u);
+    EXPECT_EQ(graphics.points[0]->flags, (0xDu >> 1) & 7);
+    MapLightData out{};
+    ASSERT_TRUE(point->ExportGroup(&out, 0));
+    EXPECT_FLOAT_EQ(out.farDistance, 22);
+    EXPECT_EQ(out.flags, 0x1u | 0x10u | 0x20u | 0x4u);
+    ASSERT_TRUE(point->ExportGroup(&out, 1));
+    EXPECT_FLOAT_EQ(out.farDistance, 40);
+    MapSpotLightData spotOut{};
+    EXPECT_FALSE(point->ExportSpotGroup(&spotOut, 0));
+    CBaseLight* spotLight = context->FindLight(2);
+    ASSERT_TRUE(spotLight->ExportSpotGroup(&spotOut, 0));
+    EXPECT_FLOAT_EQ(spotOut.light.farDistance, 15);
+    EXPECT_EQ(spotOut.light.flags, 0x10u | 0x8u);
+    EXPECT_FLOAT_EQ(spotOut.direction.y, 1);
+}
+
+TEST_F(LightContextTest, ASpotLightTakesTheNightTextureBeforeNoonOfItsTime) {
+    CLightChunkBuilder b;
+    MapSpotLightData day{CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100), {0, 0, 2}, 0.1f, 0.5f, u"day.dds"};
+    MapSpotLightData night = day;
+    night.textureName = u"night.dds";
+    b.AddSpot(3, 1, day, night);
+    ASSERT_TRUE(Load(b));
+    FakeSpot* gr = graphics.spots[0];
+    // A direction that is not a unit vector becomes (1, 0, 0) at load.
+    EXPECT_FLOAT_EQ(gr->direction.x, 1);
+    EXPECT_EQ(gr->texture, "day.dds");
+    Frame(0.25f);
+    EXPECT_EQ(gr->texture, "night.dds");
+    const uint32_t loads = graphics.loads;
+    Frame(0.4f);
+    EXPECT_EQ(graphics.loads, loads);
+    Frame(0.5f);
+    EXPECT_EQ(gr->texture, "day.dds");
+}
+
+TEST_F(LightContextTest, RestoreDefaultsBringsBackTheLoadedValues) {
+    CLightChunkBuilder b;
+    b.AddPoint(1, 1, CLightChunkBuilder::Light({0, 0, 0}, 200, 3, 10, 100),
+               CLightChunkBuilder::Light({0, 0, 0}, 100, 1, 10, 100));
+    ASSERT_TRUE(Load(b));
+    CBaseLight* light = context->FindLight(1);
+    const uint8_t red[3] = {0, 0, 9};
+    light->SetGroupColor(red, 0);
+    light->SetGroupIntensity(7, 1);
+    context->Reset();
+    MapLightGroupRecord g0, g1;
+    light->GetGroup(&g0, 0);
+    light->GetGroup(&g1, 1);
+    EXPECT_EQ(g0.color[2], 200);
+    EXPECT_FLOAT_EQ(g1.intensity, 1);
+}
+
+//----------------------------------------------------------------------------
+// The context against damaged chunks.
+
+TEST_F(LightContextTest, LightsWithBadBroadIdsOrGuidsAreLeftOutAndTheRestLoad) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    b.AddPoint(1, 1, l, l);
+    b.AddPoint(2, 0, l, l);    // the reserved id
+    b.AddPoint(3, 9, l, l);    // beyond the largest id
+    b.AddPoint(4, 1, l, l);    // taken
+    b.AddPoint(1, 2, l, l);    // a guid in use
+    b.AddPortal(5, 2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    b.SetMaxBroadId(2);
+    EXPECT_FALSE(Load(b));
+    EXPECT_EQ(context->GetLightCount(), 2u);
+    EXPECT_NE(context->FindLight(1), nullptr);
+    EXPECT_NE(context->FindLight(5), nullptr);
+    EXPECT_EQ(context->FindLight(3), nullptr);
+    EXPECT_EQ(log.Errors().size(), 4u);
+    // Id 9 is in the broad phase but holds no light: logged, nothing else.
+    Frame(1);
+    EXPECT_TRUE(log.Logged("names id 9"));
+}
+
+TEST_F(LightContextTest, AnIdWithoutALightDoesNotStopTheLightsAfterIt) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100, STATIC);
+    b.AddBox(1, RectF{-5, -5, 5, 5});
+    b.AddPoint(0x20, 2, l, l);
+    b.AddPoint(0x30, 3, l, l);
+    ASSERT_TRUE(Load(b));
+    Frame(1);
+    for (FakePoint* p : graphics.points)
+        p->intensity = 0;
+    Frame(1);
+    for (FakePoint* p : graphics.points)
+        EXPECT_FLOAT_EQ(p->intensity, 2);
+}
+
+TEST_F(LightContextTest, GroupsWithoutTwoRecordsOrOneCurveAreLeftOut) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100);
+    b.AddPoint(1, 1, l, l).lights.count = 1;
+    b.AddPoint(2, 2, l, l).curves.count = 0;
+    b.AddPoint(3, 3, l, l);
+    EXPECT_FALSE(Load(b));
+    EXPECT_EQ(context->GetLightCount(), 1u);
+    EXPECT_TRUE(log.Logged("light.lightCount == MAP_LIGHT_GROUPS"));
+    EXPECT_TRUE(log.Logged("light.curveCount == 1"));
+}
+
+TEST_F(LightContextTest, AMapWithoutLightsOnlyAdvancesTheClock) {
+    NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("mapc"));
+    context = std::make_unique<CLightContext>();
+    EXPECT_TRUE(context->Load(pack));
+    pack->Release();
+    EXPECT_EQ(context->GetNextLight(nullptr), nullptr);
+    Frame(1, {0, 0, 0}, 0.25f);
+    Frame(1, {0, 0, 0}, 0.25f);
+    EXPECT_FLOAT_EQ(LightClockGet(), 0.5f);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+//----------------------------------------------------------------------------
+// Edits and the broad phase.
+
+TEST_F(LightContextTest, EditedLightsGetBroadIdsAndReleasedOnesAreReusedNewestFirst) {
+    context = std::make_unique<CLightContext>();
+    CBaseLight* a = context->CreateLight(MAP_LIGHT_POINT, 1);
+    CBaseLight* bLight = context->CreateLight(MAP_LIGHT_POINT, 2);
+    CBaseLight* c = context->CreateLight(MAP_LIGHT_POINT, 3);
+    EXPECT_EQ(context->CreateLight(MAP_LIGHT_SPOT, 3), nullptr);
+    MapLightGroupRecord g{0, {0, 0, 0}, {255, 255, 255, 0}, 1, 0, 0};  // far 0: no width
+    for (CBaseLight* light : {a, bLight, c})
+        light->SetGroup(g, 0);
+    // The list walk visits every light once, also after a removal.
+    auto walk = [&] {
+        std::vector<uint64_t> guids;
+        for (CBaseLight* l = context->GetNextLight(nullptr); l; l = context->GetNextLight(l))
+            guids.push_back(l->GetGuid());
+        std::sort(guids.begin(), guids.end());
+        return guids;
+    };
+    EXPECT_EQ(walk(), (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(a->GetBroadId(), 1);
+    EXPECT_EQ(c->GetBroadId(), 3);
+    // The zero-size light is found (its box was widened).
+    Frame(1);
+    EXPECT_FALSE(graphics.points[0]->enabled.size() > 1);
+    context->DestroyLight(a);
+    context->DestroyLight(c);
+    EXPECT_EQ(walk(), (std::vector<uint64_t>{2}));
+    CBaseLight* d = context->CreateLight(MAP_LIGHT_POINT, 4);
+    d->SetGroup(g, 0);
+    EXPECT_EQ(d->GetBroadId(), 3);
+    // Moving a registered light updates its box: it is found at the new place.
+    g.position = Vec3{50000, 0, 0};
+    g.farDistance = 20;
+    d->SetGroup(g, 0);
+    EXPECT_EQ(d->GetBroadId(), 3);
+    CBaseLight* e = context->CreateLight(MAP_LIGHT_POINT, 5);
+    e->SetGroup(g, 0);
+    EXPECT_EQ(e->GetBroadId(), 1);
+    const FakePoint* gr = static_cast<const FakePoint*>(static_cast<CPointLight*>(d)->GetGrLight());
+    Frame(1, {50000, 0, 0});
+    EXPECT_FLOAT_EQ(gr->position.x, 50000);
+}
+
+TEST_F(LightContextTest, ALinkedGroupEditChangesBothGroups) {
+    context = std::make_unique<CLightContext>();
+    CBaseLight* light = context->CreateLight(MAP_LIGHT_SPOT, 1);
+    EXPECT_EQ(light->GetFlags(), 1u);
+    MapLightGroupRecord g{0, {1, 2, 3}, {1, 2, 3, 0}, 4, 5, 60};
+    light->SetGroup(g, 1);
+    MapLightGroupRecord day;
+    light->GetGroup(&day, 0);
+    EXPECT_EQ(day.type, MAP_LIGHT_SPOT);
+    EXPECT_FLOAT_EQ(day.intensity, 4);
+    EXPECT_FLOAT_EQ(day.position.z, 3);
+    light->SetSpotGroup({{0, 0, 1}, 0.2f, 0.7f, u"cone.dds"}, 0);
+    EXPECT_EQ(graphics.spots[0]->texture, "cone.dds");
+    EXPECT_FLOAT_EQ(graphics.spots[0]->outer, 0.7f);
+    MapLightSpotRecord night;
+    light->GetSpotGroup(&night, 1);
+    EXPECT_FLOAT_EQ(night.innerAngle, 0.2f);
+}
+
+//----------------------------------------------------------------------------
+// Portal lights.
+
+TEST_F(LightContextTest, PortalTriangulationFallsBackToTheFixedLists) {
+    struct Case {
+        std::vector<Vec3> points;
+        std::vector<uint16_t> indices;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 1, 2, 2, 3, 0}},
+        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}},
+        {{{0, 0, 0}, {1, 0, 0}}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> indices;
+        CPortalLight::Triangulate(c.points.data(), static_cast<uint32_t>(c.points.size()), &indices);
+        EXPECT_EQ(indices, c.indices) << c.points.size();
+    }
+    // An outline too long to clip in reasonable time takes the fixed list.
+    std::vector<Vec3> circle;
+    for (uint32_t i = 0; i < 300; ++i)
+        circle.push_back({std::cos(i * 0.0209f) * 100, std::sin(i * 0.0209f) * 100, 0});
+    std::vector<uint16_t> indices;
+    CPortalLight::Triangulate(circle.data(), 300, &indices);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
+    CPortalLight::Triangulate(circle.data(), 200, &indices);
+    EXPECT_EQ(indices.size(), 3u * 198);
+}
+
+TEST_F(LightContextTest, PortalTriangulationCoversConcaveAndUprightPolygons) {
+    // An L shape on the ground, and a doorway standing in the x-z plane.
+    const std::vector<Vec3> shapes[] = {
+        {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}},
+        {{0, 0, 0}, {0, 0, 30}, {15, 0, 30}, {15, 0, 0}},
+    };
+    const double areas[] = {300, 450};
+    for (uint32_t s = 0; s < 2; ++s) {
+        std::vector<uint16_t> indices;
+        CPortalLight::Triangulate(shapes[s].data(), static_cast<uint32_t>(shapes[s].size()), &indices);
+        ASSERT_EQ(indices.size(), 3 * (shapes[s].size() - 2)) << s;
+        double area = 0;
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const Vec3& a = shapes[s][indices[t]];
+            const Vec3& b = shapes[s][indices[t + 1]];
+            const Vec3& c = shapes[s][indices[t + 2]];
+            area += 0.5 * MathMagnitude(MathCross(Vec3{b.x - a.x, b.y - a.y, b.z - a.z},
+                                                  Vec3{c.x - a.x, c.y - a.y, c.z - a.z}));
+        }
+        EXPECT_NEAR(area, areas[s], 1e-3) << s;
+    }
+}
+
+TEST_F(LightContextTest, APortalBuildsItsGeometryAtActivationAndHasWidenedBounds) {
+    CLightChunkBuilder b;
+    b.AddPortal(5, 1, {{4, 0, 0}, {4, 10, 0}, {4, 10, 20}, {4, 0, 20}});
+    ASSERT_TRUE(Load(b));
+    CBaseLight* portal = context->FindLight(5);
+    const RectF r = portal->GetBounds2D();
+    EXPECT_FLOAT_EQ(r.x0, 4);
+    EXPECT_FLOAT_EQ(r.x1, 14);
+    EXPECT_FLOAT_EQ(r.y1, 20);
+    EXPECT_TRUE(graphics.portals.empty());
+    Frame(1);
+    ASSERT_EQ(graphics.portals.size(), 1u);
+    FakePortal* gr = graphics.portals[0];
+    EXPECT_EQ(gr->geosets, 1u);
+    EXPECT_EQ(graphics.lastIndices.size(), 6u);
+    EXPECT_FLOAT_EQ(gr->fade[0], 1);
+    EXPECT_FLOAT_EQ(gr->params[0], 4);  // darken first
+    EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1}));
+    Frame(1, {1e6f, 0, 0});
+    EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1, 0}));
+}
+
+//----------------------------------------------------------------------------
+// Volume lights.
+
+TEST_F(LightContextTest, VolumeLightsBlendTheirIntensityAndFillMissingImagesWithWhite) {
+    CLightChunkBuilder b;
+    const uint32_t DXT5 = 25;
+    b.AddVolume(9, 1, {0, 0, 0}, {100, 100, 50},
+                {b.EmbeddedImage(DXT5, 8, 8, "DXT5"), CLightChunkBuilder::NamedImage(u"sh.dds", 4, 4, "RGBA"),
+                 CLightChunkBuilder::NamedImage(nullptr, 0, 0, "RGBA"),
+                 CLightChunkBuilder::NamedImage(u"bad.dds", 4, 4, "ABCD")});
+    EXPECT_TRUE(Load(b));
+    EXPECT_TRUE(log.Logged("No valid case for switch variable 'format'"));
+    ASSERT_EQ(graphics.volumes.size(), 1u);
+    FakeVolume* gr = graphics.volumes[0];
+    Frame(1);
+    EXPECT_EQ(gr->setups, 1u);
+    EXPECT_EQ(gr->textures[0], "embedded");
+    EXPECT_EQ(gr->textures[1], "sh.dds");
+    EXPECT_EQ(gr->textures[2], "white");
+    EXPECT_EQ(gr->textures[3], "white");
+    EXPECT_FLOAT_EQ(gr->mins.z, -50);
+    EXPECT_FLOAT_EQ(gr->intensity, 2);
+    Frame(0);
+    EXPECT_FLOAT_EQ(gr->intensity, 0.5f);
+    // Leaving releases the textures; coming back makes them again, the
+    // embedded one included.
+    Frame(0, {1e6f, 0, 0});
+    EXPECT_FALSE(static_cast<CVolumeLight*>(context->FindLight(9))->HasTexture(0));
+    Frame(0);
+    EXPECT_EQ(gr->setups, 2u);
+    EXPECT_EQ(gr->textures[0], "embedded");
+}
+
+TEST_F(LightContextTest, VolumeLightsRejectWrongImageCountsAndMismatchedImages) {
+    CLightChunkBuilder b;
+    const auto named = CLightChunkBuilder::NamedImage(u"a.dds", 4, 4, "RGBA");
+    b.AddVolume(1, 1, {0, 0, 0}, {10, 10, 10}, {named, named, named});
+    // The embedded image is 8 x 8 but the record says 4 x 4.
+    b.AddVolume(2, 2, {0, 0, 0}, {10, 10, 10}, {named, named, named, named});
+    MapVolumeImageData embedded = b.EmbeddedImage(2, 8, 8, "RGBA");
+    embedded.dims[0] = embedded.dims[1] = 4;
+    b.AddVolume(3, 3, {0, 0, 0}, {10, 10, 10}, {embedded, named, named, named});
+    EXPECT_FALSE(Load(b));
+    EXPECT_TRUE(log.Logged("light.imageCount == MAP_VOLUME_IMAGE_TYPES"));
+    EXPECT_TRUE(log.Logged("dstImage.dims"));
+    EXPECT_EQ(context->FindLight(1), nullptr);
+    EXPECT_NE(context->FindLight(3), nullptr);
+    Frame(1);
+    EXPECT_EQ(graphics.volumes.back()->textures[0], "white");
+}
+
+TEST_F(LightContextTest, AnOversizedVolumeEditIsClampedOnItsAxisAroundItsCentre) {
+    CLightChunkBuilder b;
+    const auto named = CLightChunkBuilder::NamedImage(u"a.dds", 4, 4, "RGBA");
+    // Loading keeps a large box as it is.
+    b.AddVolume(1, 1, {0, 0, 0}, {6000, 10, 10}, {named, named, named, named});
+    ASSERT_TRUE(Load(b));
+    CBaseLight* light = context->FindLight(1);
+    MapLightVolumeRecord v;
+    light->GetVolume(&v);
+    EXPECT_FLOAT_EQ(v.maxs.x, 6000);
+    EXPECT_TRUE(log.Errors().empty());
+    light->SetVolume({{1000, -5000, 0}, {3000, 5000, 100}, {}, {1, 1}});
+    light->GetVolume(&v);
+    EXPECT_FLOAT_EQ(v.mins.x, 1000);
+    EXPECT_FLOAT_EQ(v.maxs.x, 3000);
+    EXPECT_FLOAT_EQ(v.mins.y, -4608);
+    EXPECT_FLOAT_EQ(v.maxs.y, 4608);
+    EXPECT_FLOAT_EQ(v.maxs.z, 100);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("Light Volume too large, extents size clamped. Was x=1000.000000, y=5000.000000"),
+              std::string::npos);
+}
+
+//----------------------------------------------------------------------------
+// The module.
+
+TEST_F(LightContextTest, TheModuleCopiesTheLightChunkUnchanged) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({5, 6, 7}, 255, 1, 10, 100);
+    b.AddPoint(1, 1, l, l);
+    b.AddPortal(2, 2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const Bytes bytes = b.Write();
+    NPackFile::CPackFile* source = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+    NPackFile::CPackFile* target = PackFileCreate(PackChunkId("mapc"));
+    EXPECT_EQ(LightModuleInfo()->exportFn(source, target), 1u);
+    context = std::make_unique<CLightContext>();
+    EXPECT_TRUE(context->Load(target));
+    EXPECT_EQ(context->GetLightCount(), 2u);
+    EXPECT_FLOAT_EQ(context->FindLight(1)->GetCenter().z, 7);
+    source->Release();
+    target->Release();
+}
+
+}  // namespace

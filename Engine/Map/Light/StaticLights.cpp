@@ -1,0 +1,427 @@
+// Portal lights (a polygon handed to the graphics layer as a triangle mesh)
+// and volume lights (a box of baked lighting in four images).
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/Light/LightLayouts.h"
+#include "Engine/Map/Light/MapLight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace NMap::MapLightNs {
+
+const wchar* LightInternName(const wchar* name);
+
+namespace {
+
+constexpr float BOUND_START = 16777215.0f;
+constexpr uint32_t VOLUME_TEXTURE_FLAGS = 96;
+constexpr uint32_t VOLUME_TEXTURE_CATEGORY = 81;
+constexpr uint32_t PORTAL_MAX_CLIP_POINTS = 256;
+
+//----------------------------------------------------------------------------
+// Ear clipping.
+
+struct Point2 {
+    double x;
+    double y;
+};
+
+double Cross(const Point2& a, const Point2& b, const Point2& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Whether p lies inside the triangle; thin triangles contain nothing.
+bool InTriangle(const Point2& a, const Point2& b, const Point2& c, const Point2& p) {
+    const double det = Cross(a, b, c);
+    if (std::fabs(det) < 1e-6)
+        return false;
+    const double d0 = Cross(a, b, p), d1 = Cross(b, c, p), d2 = Cross(c, a, p);
+    return det > 0 ? (d0 >= 0 && d1 >= 0 && d2 >= 0) : (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+// The polygon's points in the plane that its normal is most nearly across.
+std::vector<Point2> Project(const Vec3* points, uint32_t count) {
+    double nx = 0, ny = 0, nz = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec3& a = points[i];
+        const Vec3& b = points[(i + 1) % count];
+        nx += (double(a.y) - b.y) * (double(a.z) + b.z);
+        ny += (double(a.z) - b.z) * (double(a.x) + b.x);
+        nz += (double(a.x) - b.x) * (double(a.y) + b.y);
+    }
+    std::vector<Point2> out(count);
+    const double ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec3& p = points[i];
+        if (az >= ax && az >= ay)
+            out[i] = {p.x, p.y};
+        else if (ax >= ay)
+            out[i] = {p.y, p.z};
+        else
+            out[i] = {p.z, p.x};
+    }
+    return out;
+}
+
+bool EarClip(const std::vector<Point2>& pts, std::vector<uint16_t>* out) {
+    const uint32_t n = static_cast<uint32_t>(pts.size());
+    // Clipping costs up to n^3 steps: a portal outline of more points than
+    // this is not cut up (it falls back to the fixed list).
+    if (n < 3 || n > PORTAL_MAX_CLIP_POINTS)
+        return false;
+    double area = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    std::vector<uint16_t> ring(n);
+    for (uint32_t i = 0; i < n; ++i)
+        ring[i] = static_cast<uint16_t>(area > 0 ? i : n - 1 - i);
+    uint32_t attempts = 0;
+    uint32_t at = 0;
+    while (ring.size() > 3) {
+        if (attempts++ > 2 * n)
+            return false;
+        const uint32_t m = static_cast<uint32_t>(ring.size());
+        const uint32_t i0 = (at + m - 1) % m, i1 = at % m, i2 = (at + 1) % m;
+        const Point2 &a = pts[ring[i0]], &b = pts[ring[i1]], &c = pts[ring[i2]];
+        bool ear = Cross(a, b, c) >= 1e-10;
+        for (uint32_t k = 0; ear && k < m; ++k) {
+            if (k != i0 && k != i1 && k != i2 && InTriangle(a, b, c, pts[ring[k]]))
+                ear = false;
+        }
+        if (ear) {
+            out->insert(out->end(), {ring[i0], ring[i1], ring[i2]});
+            ring.erase(ring.begin() + i1);
+            attempts = 0;
+            at = i1 % static_cast<uint32_t>(ring.size());
+        } else {
+            at = (at + 1) % m;
+        }
+    }
+    if (Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) < 1e-10)
+        return false;
+    out->insert(out->end(), {ring[0], ring[1], ring[2]});
+    return true;
+}
+
+}  // namespace
+
+//----------------------------------------------------------------------------
+// Portal lights.
+
+CPortalLight::~CPortalLight() {
+    if (m_grLight)
+        m_grLight->Release();
+}
+
+void CPortalLight::Triangulate(const Vec3* points, uint32_t count, std::vector<uint16_t>* indices) {
+    indices->clear();
+    if (count >= 3 && EarClip(Project(points, count), indices))
+        return;
+    indices->clear();
+    if (count >= 4)
+        *indices = {0, 1, 2, 2, 3, 0};
+    else if (count == 3)
+        *indices = {0, 1, 2};
+}
+
+void CPortalLight::Load(const MapPortalLightData& record) {
+    m_broadId = record.broadId;
+    m_fadeCamera = record.fadeCamera;
+    m_fadeLight = record.fadeLight;
+    m_lighten = record.lighten;
+    m_darken = record.darken;
+    m_points.resize(record.points.data ? record.points.count : 0);
+    if (!m_points.empty())
+        memcpy(m_points.data(), record.points.data, m_points.size() * sizeof(Vec3));
+}
+
+void CPortalLight::GetGroup(MapLightGroupRecord* out, uint32_t) const {
+    *out = {};
+    out->type = MAP_LIGHT_PORTAL;
+}
+
+void CPortalLight::GetPortal(MapLightPortalRecord* out) const {
+    *out = {m_fadeCamera, m_fadeLight, m_lighten, m_darken, m_points.data(), static_cast<uint32_t>(m_points.size())};
+}
+
+Vec3 CPortalLight::GetCenter() const {
+    Vec3 sum{0, 0, 0};
+    for (const Vec3& p : m_points)
+        sum = Vec3{sum.x + p.x, sum.y + p.y, sum.z + p.z};
+    if (m_points.empty())
+        return sum;
+    const float f = 1.0f / static_cast<float>(m_points.size());
+    return Vec3{sum.x * f, sum.y * f, sum.z * f};
+}
+
+RectF CPortalLight::GetBounds2D() const {
+    RectF r{BOUND_START, BOUND_START, -BOUND_START, -BOUND_START};
+    for (const Vec3& p : m_points) {
+        r.x0 = std::min(r.x0, p.x);
+        r.y0 = std::min(r.y0, p.y);
+        r.x1 = std::max(r.x1, p.x);
+        r.y1 = std::max(r.y1, p.y);
+    }
+    if (r.x1 <= r.x0 + 10)
+        r.x1 += 10;
+    if (r.y0 + 10 >= r.y1)
+        r.y1 += 10;
+    return r;
+}
+
+void CPortalLight::BuildGeometry() {
+    if (!m_grLight)
+        return;
+    std::vector<uint16_t> indices;
+    Triangulate(m_points.data(), static_cast<uint32_t>(m_points.size()), &indices);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3& p0 = m_points[indices[t]];
+        const Vec3& p1 = m_points[indices[t + 1]];
+        const Vec3& p2 = m_points[indices[t + 2]];
+        Vec3 n = MathCross(Vec3{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, Vec3{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z});
+        if (!MathNormalize(&n, 1e-6f))
+            n = Vec3{0, 0, 0};
+        if (n.x < 0)
+            std::swap(indices[t], indices[t + 2]);
+    }
+    if (indices.empty()) {
+        LogPrintf(LOG_ERROR, "Map lights: portal light %016llx has %u points, too few for a surface",
+                  static_cast<unsigned long long>(m_guid), static_cast<uint32_t>(m_points.size()));
+        return;
+    }
+    CIGrGeoset* geoset = LightGraphicsGet()->CreateGeoset(m_points.data(), static_cast<uint32_t>(m_points.size()),
+                                                          indices.data(), static_cast<uint32_t>(indices.size()));
+    if (!geoset) {
+        LogPrintf(LOG_ERROR, "Map lights: portal light %016llx has no geometry (geoset != NULL)",
+                  static_cast<unsigned long long>(m_guid));
+        return;
+    }
+    m_grLight->SetRange(m_fadeCamera, m_fadeLight);
+    m_grLight->SetParams(m_darken, m_lighten);
+    m_grLight->SetGeoset(geoset);
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    m_grLight->SetTransform(identity);
+    geoset->Release();
+}
+
+void CPortalLight::Activate() {
+    if (!m_grLight) {
+        LightEnsureGrLight(&m_grLight, &ILightGraphics::CreatePortal, m_context->GetScene());
+        BuildGeometry();
+    }
+    if (m_grLight)
+        m_grLight->SetEnabled(1);
+}
+
+void CPortalLight::Deactivate() {
+    if (m_grLight)
+        m_grLight->SetEnabled(0);
+}
+
+void CPortalLight::RestoreDefaults(const MapLightDefaults&) {
+    LogPrintf(LOG_ERROR, "Map lights: portal light %016llx has no defaults (false)",
+              static_cast<unsigned long long>(m_guid));
+}
+
+void CPortalLight::SetPortal(const MapLightPortalRecord& record) {
+    m_fadeCamera = record.fadeCamera;
+    m_fadeLight = record.fadeLight;
+    m_lighten = record.lighten;
+    m_darken = record.darken;
+    if (record.points != m_points.data())
+        m_points.assign(record.points, record.points + (record.points ? record.pointCount : 0));
+    m_context->Reregister(this);
+    BuildGeometry();
+}
+
+void CPortalLight::SetScene(CIGrScene* scene) {
+    if (m_grLight)
+        m_grLight->SetScene(scene);
+}
+
+//----------------------------------------------------------------------------
+// Volume lights.
+
+CVolumeLight::~CVolumeLight() {
+    ReleaseTextures(true);
+    if (m_grLight)
+        m_grLight->Release();
+}
+
+void CVolumeLight::ReleaseTextures(bool embeddedToo) {
+    for (uint32_t i = 0; i < MAP_VOLUME_IMAGE_TYPES; ++i) {
+        if (m_textures[i])
+            m_textures[i]->Release();
+        m_textures[i] = nullptr;
+        if (embeddedToo && m_embedded[i]) {
+            m_embedded[i]->Release();
+            m_embedded[i] = nullptr;
+        }
+    }
+}
+
+void CVolumeLight::EnsureGrLight() {
+    LightEnsureGrLight(&m_grLight, &ILightGraphics::CreateVolume, m_context->GetScene());
+}
+
+bool CVolumeLight::Load(const MapVolumeLightData& record, MapLightDefaults* defaults) {
+    m_broadId = record.broadId;
+    if (record.images.count != MAP_VOLUME_IMAGE_TYPES || !record.images.data) {
+        LogPrintf(LOG_ERROR, "Map lights: volume light %016llx has %u images, not 4 (light.imageCount == MAP_VOLUME_IMAGE_TYPES)",
+                  static_cast<unsigned long long>(m_guid), record.images.count);
+        return false;
+    }
+    m_mins = Vec3{record.position.x - record.extents.x, record.position.y - record.extents.y,
+                  record.position.z - record.extents.z};
+    m_maxs = Vec3{record.position.x + record.extents.x, record.position.y + record.extents.y,
+                  record.position.z + record.extents.z};
+    m_intensity[0] = record.intensities[0];
+    m_intensity[1] = record.intensities[1];
+    *defaults = {{m_intensity[0], m_intensity[1]}, {}};
+    memcpy(m_pack, record.pack, sizeof(m_pack));
+    const uint32_t high = record.flags >> 16;
+    m_flags = (high & 1) | ((high & 0x10) ? 8 : 0) | ((high & 0x20) ? 4 : 0);
+
+    for (uint32_t i = 0; i < MAP_VOLUME_IMAGE_TYPES; ++i) {
+        MapVolumeImageData src;
+        memcpy(&src, &record.images.data[i], sizeof(src));
+        uint32_t wanted = 0;
+        const bool known = LightVolumeFormatFromCode(src.format, &wanted);
+        const Coord2u dims(src.dims[0], src.dims[1]);
+        if (src.image.count && src.image.data) {
+            uint32_t format = 0;
+            Coord2u got(0, 0);
+            CRefObject* texture = LightGraphicsGet()->DecodeTexture(src.image.data, src.image.count, &format, &got);
+            if (!texture) {
+                LogPrintf(LOG_ERROR, "Map lights: volume light %016llx: image %u cannot be decoded",
+                          static_cast<unsigned long long>(m_guid), i);
+                continue;
+            }
+            if (!known || got != dims || format != wanted) {
+                LogPrintf(LOG_ERROR,
+                          "Map lights: volume light %016llx: image %u is %ux%u of format %u, the record says %ux%u "
+                          "of code %08x (dstImage.dims == Coord2u(srcImage.dims[0], srcImage.dims[1]))",
+                          static_cast<unsigned long long>(m_guid), i, got.x, got.y, format, dims.x, dims.y,
+                          src.format);
+                texture->Release();
+                continue;
+            }
+            m_embedded[i] = texture;
+            m_images[i] = {format, got};
+        } else if (const wchar* name = LightInternName(src.filename)) {
+            if (!known) {
+                LogPrintf(LOG_ERROR,
+                          "Map lights: volume light %016llx: image %u has format code %08x (No valid case for "
+                          "switch variable 'format')",
+                          static_cast<unsigned long long>(m_guid), i, src.format);
+                continue;
+            }
+            m_imageNames[i] = name;
+            m_images[i] = {wanted, dims};
+        }
+    }
+    EnsureGrLight();
+    ApplyFlags();
+    return true;
+}
+
+void CVolumeLight::GetGroup(MapLightGroupRecord* out, uint32_t index) const {
+    *out = {};
+    out->type = MAP_LIGHT_VOLUME;
+    out->position = GetCenter();
+    out->intensity = m_intensity[index & 1];
+}
+
+void CVolumeLight::GetVolume(MapLightVolumeRecord* out) const {
+    *out = {m_mins, m_maxs, {m_pack[0], m_pack[1], m_pack[2], m_pack[3]}, {m_intensity[0], m_intensity[1]}};
+}
+
+Vec3 CVolumeLight::GetCenter() const {
+    return Vec3{(m_mins.x + m_maxs.x) * 0.5f, (m_mins.y + m_maxs.y) * 0.5f, (m_mins.z + m_maxs.z) * 0.5f};
+}
+
+void CVolumeLight::Update(const Vec3&, float dt, float time) {
+    if (dt == 0 || !m_grLight)
+        return;
+    m_grLight->SetExtra(m_intensity[0] + (m_intensity[1] - m_intensity[0]) * (1 - time));
+}
+
+void CVolumeLight::Activate() {
+    ILightGraphics* graphics = LightGraphicsGet();
+    for (uint32_t i = 0; i < MAP_VOLUME_IMAGE_TYPES; ++i) {
+        if (m_textures[i])
+            continue;
+        if (m_imageNames[i]) {
+            m_textures[i] = graphics->LoadTexture(m_imageNames[i], VOLUME_TEXTURE_FLAGS, VOLUME_TEXTURE_CATEGORY);
+        } else if (m_embedded[i]) {
+            m_embedded[i]->AddRef();
+            m_textures[i] = m_embedded[i];
+        }
+        if (!m_textures[i])
+            m_textures[i] = graphics->WhiteTexture();
+    }
+    EnsureGrLight();
+    if (!m_grLight)
+        return;
+    m_grLight->SetVolume(m_mins, m_maxs, m_pack, m_images[0].dims.x, m_textures[0], m_textures[1],
+                         m_images[2].dims.x, m_textures[2], m_images[3].dims, m_textures[3]);
+    m_grLight->SetExtra(1.0f);
+}
+
+void CVolumeLight::Deactivate() {
+    ReleaseTextures(false);
+}
+
+void CVolumeLight::RestoreDefaults(const MapLightDefaults& record) {
+    m_intensity[0] = record.intensity[0];
+    m_intensity[1] = record.intensity[1];
+}
+
+void CVolumeLight::SetGroup(const MapLightGroupRecord& record, uint32_t index) {
+    const Vec3 center = GetCenter();
+    const Vec3 move{record.position.x - center.x, record.position.y - center.y, record.position.z - center.z};
+    m_mins = Vec3{m_mins.x + move.x, m_mins.y + move.y, m_mins.z + move.z};
+    m_maxs = Vec3{m_maxs.x + move.x, m_maxs.y + move.y, m_maxs.z + move.z};
+    m_intensity[index & 1] = record.intensity;
+    EnsureGrLight();
+    m_context->Reregister(this);
+}
+
+void CVolumeLight::SetVolume(const MapLightVolumeRecord& record) {
+    EnsureGrLight();
+    m_mins = record.mins;
+    m_maxs = record.maxs;
+    memcpy(m_pack, record.pack, sizeof(m_pack));
+    m_intensity[0] = record.intensity[0];
+    m_intensity[1] = record.intensity[1];
+    const Vec3 half{(m_maxs.x - m_mins.x) * 0.5f, (m_maxs.y - m_mins.y) * 0.5f, (m_maxs.z - m_mins.z) * 0.5f};
+    const Vec3 clamped{std::min(half.x, MAP_LIGHT_VOLUME_MAX_HALF_SIZE), std::min(half.y, MAP_LIGHT_VOLUME_MAX_HALF_SIZE),
+                       std::min(half.z, MAP_LIGHT_VOLUME_MAX_HALF_SIZE)};
+    if (clamped.x != half.x || clamped.y != half.y || clamped.z != half.z) {
+        LogPrintf(LOG_ERROR,
+                  "Light Volume too large, extents size clamped. Was x=%f, y=%f, z=%f, Now Is x=%f, y=%f, z=%f",
+                  half.x, half.y, half.z, clamped.x, clamped.y, clamped.z);
+        const Vec3 c = GetCenter();
+        m_mins = Vec3{c.x - clamped.x, c.y - clamped.y, c.z - clamped.z};
+        m_maxs = Vec3{c.x + clamped.x, c.y + clamped.y, c.z + clamped.z};
+    }
+    m_context->Reregister(this);
+}
+
+void CVolumeLight::SetScene(CIGrScene* scene) {
+    if (m_grLight)
+        m_grLight->SetScene(scene);
+}
+
+void CVolumeLight::ApplyFlags() {
+    if (m_grLight)
+        m_grLight->SetLightFlags(LightGrFlags(m_flags));
+}
+
+}  // namespace NMap::MapLightNs
