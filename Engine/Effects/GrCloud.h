@@ -109,7 +109,7 @@ struct GrCloudCurveKey {
     float value;
 };
 
-struct GrCloudParticle {
+struct alignas(16) GrCloudParticle {
     Vec3 position;
     Vec3 velocity;
     Vec3 worldPosition;
@@ -125,7 +125,7 @@ struct GrCloudParticle {
     uint32_t flags;
 };
 
-struct GrCloudEmitterAdvance {
+struct alignas(16) GrCloudEmitterAdvance {
     Vec3 position;
     Vec3 velocity;
     Vec3 prevPosition;
@@ -157,7 +157,7 @@ struct GrCloudEmitterAdvance {
     uint16_t maxParticleCount;
 };
 
-struct GrCloudEmitterRender {
+struct alignas(16) GrCloudEmitterRender {
     float texCoordRect[4];  // left, top, right, bottom
     float colorFactors[4];
     Vec3 alignmentDir;
@@ -177,7 +177,7 @@ struct GrCloudEmitterRender {
     uint32_t scalePreset;
 };
 
-struct GrCloudEmitter {
+struct alignas(16) GrCloudEmitter {
     GrCloudEmitterAdvance* advance;
     GrCloudEmitterRender* render;
     GrCloudParticle* particles;
@@ -190,7 +190,7 @@ struct GrCloudEmitter {
     uint32_t affinity;
 };
 
-struct GrCloudState {
+struct alignas(16) GrCloudState {
     Vec3 acceleration;
     Vec3 velocity;
     Vec3 boundsMin;
@@ -223,7 +223,7 @@ struct GrCloudObstacleBuffer {
     void* allocHandle;
 };
 
-struct GrCloudData {
+struct alignas(16) GrCloudData {
     GrCloudEmitter* emitters;
     GrCloudState* state;
     JmJob* job;
