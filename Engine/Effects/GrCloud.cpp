@@ -248,7 +248,8 @@ CIGrCloud* GrCloudCreate(const Vec3& acceleration, const Vec3& velocity, float d
     ASSERTMSG(!(fvf & GR_FVF_TANGENT) == !(fvf & GR_FVF_BITANGENT),
               "IS_TRUE(fvf & GR_FVF_TANGENT) == IS_TRUE(fvf & GR_FVF_BITANGENT)");
     ASSERTMSG(emitterCapacity <= 0xFFFF, "emitterCapacity <= 0xFFFF");
-    CIGrCloud* cloud = new CIGrCloud;
+    CIGrCloud* cloud = MEM_NEW(GR_EFFECTS_ARENA, 0, CIGrCloud)();
+    cloud->AddRef();
     cloud->m_cloudData = GrCloudRenderCreate(emitterCapacity, fvf);
     GrCloudState* state = cloud->m_cloudData->state;
     state->acceleration = acceleration;

@@ -233,6 +233,8 @@ struct alignas(16) GrCloudData {
     uint16_t emitterCapacity;
     uint16_t flags;
     uint16_t id;
+    // A step was submitted since the block was last known quiescent.
+    uint16_t inFlight;
     // The step's own generators: one for spawn chances, particle bytes and
     // shapes, one for the range draws.
     RandState stepRand;

@@ -20,6 +20,7 @@ namespace {
 struct CloudHook {
     JmGroup* group = nullptr;
     TFArray<GrCloudData*> pending;
+    TFArray<GrCloudData*> submitted;
     TFArray<uint16_t> freeIds;
     uint32_t nextId = 1;
 };
@@ -44,6 +45,15 @@ void CloudJobProc(JmJob* job) {
     const CloudJob* record = reinterpret_cast<const CloudJob*>(job->data);
     GrCloudJobAdvance(record->input);
     FinishStep(record->input);
+}
+
+// Waits for every step; each submitted block is quiescent afterwards.
+void WaitForSteps(CloudHook& hook) {
+    if (hook.group)
+        JmGroupWait(hook.group);
+    for (GrCloudData* data : hook.submitted)
+        data->inFlight = 0;
+    hook.submitted.SetCount(0);
 }
 
 void FreeBlock(GrCloudData* data) {
@@ -230,18 +240,24 @@ void GrCloudRenderSubmit(GrCloudData* cloudData, const Vec3& windDirection, floa
         FinishStep(input);
         return;
     }
+    // One step per block at a time: a second advance before the wait waits
+    // for the first (its job record is reused).
+    if (cloudData->inFlight)
+        WaitForSteps(hook);
     if (!cloudData->job)
         cloudData->job = JmJobAlloc();
     JmJob* job = cloudData->job;
     new (job->data) CloudJob{input};
     JmJobSetProc(job, CloudJobProc);
+    job->queued = 0;
+    cloudData->inFlight = 1;
+    hook.submitted.Add(cloudData);
     JmGroupAddJob(hook.group, job);
 }
 
 void GrCloudJobsSync() {
     CloudHook& hook = Hook();
-    if (hook.group)
-        JmGroupWait(hook.group);
+    WaitForSteps(hook);
     for (GrCloudData* data : hook.pending)
         FreeBlock(data);
     hook.pending.SetCount(0);

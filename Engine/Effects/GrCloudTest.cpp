@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "Engine/Gr/GrFvf.h"
+#include "Services/JobManager/JobManager.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// May run, with both owner states set.
+constexpr uint32_t kShown = 7;
 
 // One emitter that spawns nothing by itself unless the test says so.
 GrCloudEmitterData QuietEmitter() {
@@ -89,22 +93,23 @@ TEST_F(GrCloudF, SpawnGroupTruncatesAndProbabilityGates) {
     GrCloudEmitterData d = QuietEmitter();
     d.spawnGroupSize[0] = d.spawnGroupSize[1] = 2.9f;
     d.spawnProbability = 100;
-    d.spawnPeriod = 100;
+    d.spawnPeriod = 0.1f;
     const uint32_t spawning = GrCloudAddEmitter(cloud, d);
     d.spawnProbability = 0;
     const uint32_t never = GrCloudAddEmitter(cloud, d);
-    GrCloudSetEmitterTransform(cloud, spawning, Identity(), 1);
-    GrCloudSetEmitterTransform(cloud, never, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, spawning, Identity(), kShown);
+    GrCloudSetEmitterTransform(cloud, never, Identity(), kShown);
     EXPECT_FALSE(Advance(cloud, 0.1f));
     EXPECT_EQ(cloud->m_cloudData->emitters[spawning].particleCount, 2u);
     EXPECT_EQ(cloud->m_cloudData->emitters[never].particleCount, 0u);
     EXPECT_EQ(cloud->GetVertexCount(), 8u);
     EXPECT_EQ(cloud->GetIndexCount(), 12u);
-    // The period is long: nothing more in the next step.
+    // One event per period.
     EXPECT_TRUE(Advance(cloud, 0.1f));
-    EXPECT_EQ(cloud->m_cloudData->particleCount, 2u);
-    EXPECT_NEAR(cloud->m_cloudData->emitters[spawning].particles[0].life, 9.8f, 1e-4f);
-    EXPECT_NEAR(GrCloudGetMaxRemainingLife(cloud), 9.8f, 1e-4f);
+    EXPECT_EQ(cloud->m_cloudData->particleCount, 4u);
+    // Born at the end of their step.
+    EXPECT_NEAR(cloud->m_cloudData->emitters[spawning].particles[0].life, 9.9f, 1e-4f);
+    EXPECT_NEAR(GrCloudGetMaxRemainingLife(cloud), 10.0f, 1e-4f);
 }
 
 TEST_F(GrCloudF, OneShotFiresOncePerActivation) {
@@ -119,11 +124,17 @@ TEST_F(GrCloudF, OneShotFiresOncePerActivation) {
     Advance(cloud, 0.1f);
     EXPECT_EQ(emitter.particleCount, 0u);
     for (int round = 0; round < 2; ++round) {
-        GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Advance(cloud, 0.1f);
         EXPECT_EQ(emitter.particleCount, 1u) << round;
-        GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        // Born at the end of its step with 0.25 s: two more steps keep it,
+        // and no second burst comes while the emitter stays allowed.
         Advance(cloud, 0.1f);
+        Advance(cloud, 0.1f);
+        EXPECT_EQ(emitter.particleCount, 1u) << round;
+        Advance(cloud, 0.1f);
+        EXPECT_EQ(emitter.particleCount, 0u) << round;
         Advance(cloud, 0.1f);
         EXPECT_EQ(emitter.particleCount, 0u) << round;
         // Disallowed and allowed again: re-armed.
@@ -134,7 +145,7 @@ TEST_F(GrCloudF, OneShotFiresOncePerActivation) {
 TEST_F(GrCloudF, ParticleWhoseLifeIsTheStepDies) {
     CIGrCloud* cloud = Make();
     const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.1f, 1);
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.1001f, 1);
     Advance(cloud, 0.1f);
@@ -146,7 +157,7 @@ TEST_F(GrCloudF, ParticleWhoseLifeIsTheStepDies) {
 TEST_F(GrCloudF, DragNeverStopsOrReversesAMovingParticle) {
     CIGrCloud* cloud = Make(GR_FVF_POSITION, 20);  // k x dt = 2
     const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Place(cloud, e, {0, 0, 0}, {3, 4, 0}, 5, 5);
     Place(cloud, e, {1, 1, 1}, {0, 0, 0}, 5, 5);
     Advance(cloud, 0.1f);
@@ -172,7 +183,7 @@ TEST_F(GrCloudF, SphereBounceLandsOnTheSurfaceAndReflects) {
         sphere->SetTransform(Identity());
         GrCloudAddObstacle(cloud, sphere);
         sphere->Release();
-        GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Place(cloud, e, {0, 0, 0.9f}, {0, 0, -1}, firstStep ? 5 : 4, 5);
         Advance(cloud, 0.01f);
         const GrCloudParticle& p = cloud->m_cloudData->emitters[e].particles[0];
@@ -192,7 +203,7 @@ TEST_F(GrCloudF, KillResponseAndDisabledObstacles) {
     IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, GR_OBSTACLE_KILL, 1, {10, 10, 0, 0}, 0, 0, 0);
     plane->SetTransform(Identity());
     GrCloudAddObstacle(cloud, plane);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     // Crosses the plane from below in this step.
     Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
     Advance(cloud, 0.1f);
@@ -211,7 +222,7 @@ TEST_F(GrCloudF, CapacityIsCappedAtSixteenBits) {
     d.spawnPeriod = 1e-6f;
     d.spawnGroupSize[0] = d.spawnGroupSize[1] = 1000;
     const uint32_t e = GrCloudAddEmitter(cloud, d);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     EXPECT_EQ(cloud->m_cloudData->emitters[e].advance->maxParticleCount, 65535u);
 }
 
@@ -255,7 +266,8 @@ TEST(GrCloudMath, FloorRemapCurvesAndTables) {
 TEST(GrCloudMath, ColorLerpReachesTheEnd) {
     EXPECT_EQ(GrColorLerp(0xFF000000, 0x00FFFFFF, 0), 0xFF000000u);
     EXPECT_EQ(GrColorLerp(0xFF000000, 0x00FFFFFF, 255), 0x00FFFFFFu);
-    EXPECT_EQ(GrColorLerp(0x00000000, 0x000000FF, 128), 0x00000081u);  // t' = 129
+    EXPECT_EQ(GrColorLerp(0x00000000, 0x000000FF, 128), 0x00000080u);  // 255 x 129 / 256
+    EXPECT_EQ(GrColorLerp(0x000000FF, 0x00000000, 127), 0x00000080u);  // t' = 127
 }
 
 TEST(GrCloudMath, FlipbookCells) {
@@ -288,7 +300,7 @@ TEST_F(GrCloudOutputF, QuadCornersIndicesAndFlipbookCells) {
     const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
     ASSERT_EQ(GrCloudSetEmitterFlipbook(cloud, e, false, 1, 1, 0, 1, 10), nullptr);
     ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 4, 2, 0, 8, 10), nullptr);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Place(cloud, e, {10, 0, 0}, {0, 0, 0}, 1 - 0.35f, 1);
     Place(cloud, e, {20, 0, 0}, {0, 0, 0}, 1 - 0.45f, 1);
     std::vector<uint16_t> indices;
@@ -324,7 +336,7 @@ TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     d.colorFalloff[0] = 0;
     d.colorFalloff[1] = 1;
     const uint32_t e = GrCloudAddEmitter(cloud, d);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);     // age 0
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.5f, 1);  // age 0.5
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0, 1);     // age 1
@@ -343,7 +355,7 @@ TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
 TEST_F(GrCloudF, DisabledCloudsDropTheirParticles) {
     CIGrCloud* cloud = Make();
     const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
     GrCloudSetEnabled(false);
     EXPECT_FALSE(Advance(cloud, 0.1f));
@@ -352,13 +364,14 @@ TEST_F(GrCloudF, DisabledCloudsDropTheirParticles) {
 }
 
 TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
+    JmStartup(nullptr);
     GrCloudJobsInit();
     CIGrCloud* cloud = Make();
     GrCloudEmitterData d = QuietEmitter();
     d.spawnProbability = 100;
     d.spawnPeriod = 0.01f;
     const uint32_t e = GrCloudAddEmitter(cloud, d);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), 1);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     Advance(cloud, 0.1f);
     GrCloudJobsSync();
     EXPECT_GT(cloud->m_cloudData->particleCount, 0u);
@@ -370,7 +383,10 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
     GrCloudJobsSync();
     CIGrCloud* next = Make();
     EXPECT_EQ(next->m_cloudData->id, id);
+    next->Release();
+    m_clouds.clear();
     GrCloudJobsShutdown();
+    JmShutdown();
 }
 
 }  // namespace
