@@ -208,7 +208,7 @@ uint32_t GrCloudFvfIsValid(uint32_t fvf) {
 }
 
 uint32_t GrCloudEmitterDataIsValid(const GrCloudEmitterData& data) {
-    return data.spawnPeriod > 0;
+    return data.spawnPeriod > 0 && data.spawnShape < GR_CLOUD_SHAPE_COUNT;
 }
 
 //============================================================================

@@ -310,8 +310,8 @@ float GrCloudTableRead(const uint8_t* table, uint32_t count, float x);
 // 1 when the format is one a cloud can write (the three checks of
 // GrCloudCreate); for callers holding outside data.
 uint32_t GrCloudFvfIsValid(uint32_t fvf);
-// 1 when the emitter data may be added (spawn period above 0); for callers
-// holding outside data.
+// 1 when the emitter data may be added (spawn period above 0, a known spawn
+// shape); for callers holding outside data.
 uint32_t GrCloudEmitterDataIsValid(const GrCloudEmitterData& data);
 
 CIGrCloud* GrCloudCreate(const Vec3& acceleration, const Vec3& velocity, float drag, uint32_t fvf,

@@ -401,6 +401,11 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
         const Vec3 t0 = Mul(a.prevVelocity, dt), t1 = Mul(a.velocity, dt);
         const GrCloudBoneBuffer& bones = in.boneBuffer;
         const bool radiusSet = IsSet(a.spawnRadius);
+        // No more events than particles can ever fit: a huge emission
+        // factor or a tiny period from the data cannot hold the step.
+        const float eventCap = a.spawnPeriod * 65536.0f;
+        if (a.spawnTimer > eventCap)
+            a.spawnTimer = eventCap;
         const float b = a.spawnRadius.base, m = a.spawnRadius.base + a.spawnRadius.spread;
         while (a.spawnTimer >= a.spawnPeriod) {
             a.spawnTimer -= a.spawnPeriod;

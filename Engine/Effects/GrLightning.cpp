@@ -181,7 +181,10 @@ public:
     }
     void SetNoise(float noise) override { m_data->noise = noise; }
     void SetNumSegments(uint32_t segments) override {
-        ASSERTMSG(segments + 1 < MAX_WORD, "numSegments + 1 < MAX_WORD");
+        if (segments + 1 >= MAX_WORD) {
+            LogPrintf(LOG_ERROR, "Lightning: %u segments are too many; %u are used", segments, MAX_WORD - 2);
+            segments = MAX_WORD - 2;
+        }
         m_data->pointCount = static_cast<uint16_t>(segments + 1 < 2 ? 2 : segments + 1);
         m_system->RecountGeometry();
     }
@@ -394,8 +397,12 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
                 continue;
             const float g = RandSpreadValue(Range(data.groupRange));
             const int32_t count = g > 0 ? static_cast<int32_t>(std::fmin(g, 65535.0f)) : 0;
-            for (int32_t i = 0; i < count; ++i)
+            for (int32_t i = 0; i < count && m_data.boltCount < m_data.boltCapacity; ++i)
                 SpawnFrom(path, root, offset);
+            if (count && m_data.boltCount >= m_data.boltCapacity && !m_loggedFull) {
+                LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning ran out of space for new bolts.", m_debugToken);
+                m_loggedFull = true;
+            }
         }
     };
     if (data.flags & GR_BOLT_FIRE_ONCE) {

@@ -121,6 +121,7 @@ public:
     virtual void SetFps(float fps) = 0;
     virtual void SetLifetime(const float range[2]) = 0;
     virtual void SetNoise(float noise) = 0;
+    // More than 65533 segments are logged and 65533 used.
     virtual void SetNumSegments(uint32_t segments) = 0;
     virtual void SetOpacity(const float range[2]) = 0;
     // Presets above 17 are logged and preset 0 is used.
