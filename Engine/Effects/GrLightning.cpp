@@ -585,13 +585,15 @@ uint32_t GrLightningBoltSeed(const IGrLightningSystem* system, uint32_t bolt) {
 void GrLightningOutput(IGrLightningSystem* system, void* vertices, uint32_t vertexCount, uint16_t* indices,
                        uint32_t indexCount, const Mat34& view) {
     CGrLightningSystem* s = static_cast<CGrLightningSystem*>(system);
-    ASSERTMSG(vertices, "vertices");
-    ASSERTMSG(indices, "indices");
+    ASSERTMSG(vertices || !vertexCount, "vertices");
+    ASSERTMSG(indices || !indexCount, "indices");
     const uint32_t fvf = s->m_fvf;
     const uint32_t stride = GrFvfCalcStride(fvf);
     const uint32_t uvCount = GR_FVF_TEXCOORD_COUNT(fvf);
-    std::memset(vertices, 0, static_cast<size_t>(vertexCount) * stride);
-    std::memset(indices, 0, static_cast<size_t>(indexCount) * 2);
+    if (vertexCount)
+        std::memset(vertices, 0, static_cast<size_t>(vertexCount) * stride);
+    if (indexCount)
+        std::memset(indices, 0, static_cast<size_t>(indexCount) * 2);
     const Vec3 V = {view.m[8], view.m[9], view.m[10]};
     uint8_t* out = static_cast<uint8_t*>(vertices);
     uint16_t* idx = indices;
