@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Effects/GrEffectsMath.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrFvf.h"
@@ -41,9 +42,7 @@ uint32_t PackColor(const float (&c)[4]) {
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-Vec3 Translation(const Mat34& m) {
-    return {m.m[3], m.m[7], m.m[11]};
-}
+using EffectsMath::Translation;
 
 uint32_t CheckedPreset(uint32_t preset) {
     if (preset < MATH_CURVE_COUNT)

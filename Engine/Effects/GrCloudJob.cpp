@@ -5,30 +5,15 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Effects/GrCloud.h"
+#include "Engine/Effects/GrEffectsMath.h"
 
 namespace {
 
 constexpr float TWO_PI = 6.2831855f;
 
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Mul(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float LengthSq(const Vec3& a) { return Dot(a, a); }
+using namespace EffectsMath;
+
 inline bool IsZero(const Vec3& a) { return a.x == 0 && a.y == 0 && a.z == 0; }
-
-inline Vec3 Rotate(const Mat34& m, const Vec3& v) {
-    const float* e = m.m;
-    return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[4] * v.x + e[5] * v.y + e[6] * v.z,
-            e[8] * v.x + e[9] * v.y + e[10] * v.z};
-}
-inline Vec3 Translation(const Mat34& m) { return {m.m[3], m.m[7], m.m[11]}; }
-
-// Unit length, or zero below 1e-6.
-Vec3 Normalized(const Vec3& v) {
-    const float len = std::sqrt(LengthSq(v));
-    return len < 1e-6f ? Vec3{0, 0, 0} : Mul(v, 1 / len);
-}
 
 struct Step {
     GrCloudData* cloud;

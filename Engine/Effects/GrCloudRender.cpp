@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
+#include "Engine/Effects/GrEffectsMath.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Services/JobManager/JobManager.h"
@@ -72,20 +73,7 @@ void FreeBlock(GrCloudData* data) {
     MemFree(data);
 }
 
-// Values of one particle's quad.
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Mul(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline Vec3 Row(const Mat34& m, uint32_t r) { return {m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2]}; }
-inline Vec3 Rotate(const Mat34& m, const Vec3& v) { return {Dot(Row(m, 0), v), Dot(Row(m, 1), v), Dot(Row(m, 2), v)}; }
-// The transpose of the rotation: from view into world space.
-inline Vec3 RotateBack(const Mat34& m, const Vec3& v) {
-    return Add(Add(Mul(Row(m, 0), v.x), Mul(Row(m, 1), v.y)), Mul(Row(m, 2), v.z));
-}
+using namespace EffectsMath;
 
 // Unit length with the ~12-bit reciprocal square root estimate; zero stays zero.
 Vec3 FastNormalize(const Vec3& v) {
@@ -99,11 +87,6 @@ Vec3 FastNormalize(const Vec3& v) {
     bits &= ~0x7FFu;
     std::memcpy(&r, &bits, 4);
     return Mul(v, r);
-}
-
-Vec3 Normalize(const Vec3& v) {
-    const float len = std::sqrt(Dot(v, v));
-    return len < 1e-6f ? Vec3{0, 0, 0} : Mul(v, 1 / len);
 }
 
 float CurveAt(const uint8_t* table, uint16_t count, uint32_t preset, bool reverse, bool invert, float age) {
@@ -331,7 +314,7 @@ void GrCloudOutput(const GrCloudData* cloud, void* vertices, uint32_t vertexCoun
                 } else {
                     const Vec3& v = p.worldVelocity;
                     const bool still = std::fabs(v.x) <= 1e-4f && std::fabs(v.y) <= 1e-4f && std::fabs(v.z) <= 1e-4f;
-                    Vec3 d = Normalize(still ? c : v);
+                    Vec3 d = Normalized(still ? c : v);
                     const Vec3 ref = (std::fabs(d.x) <= 1e-4f && std::fabs(d.y) <= 1e-4f && std::fabs(d.z) > 1e-4f)
                                          ? Vec3{1, 0, 0}
                                          : Vec3{0, 0, -1};
@@ -349,7 +332,7 @@ void GrCloudOutput(const GrCloudData* cloud, void* vertices, uint32_t vertexCoun
                 if (std::fabs(d.x) + std::fabs(d.y) <= 1e-6f)
                     d = {1, 0, 0};
                 else
-                    d = Normalize(d);
+                    d = Normalized(d);
                 A = Mul(d, hx);
                 B = Mul(Vec3{-d.y, d.x, 0}, hy);
                 mirrored = (p.flags & GR_CLOUD_FLAG_FLIP_TO_DIRECTION) && A.x < 0;
@@ -359,8 +342,8 @@ void GrCloudOutput(const GrCloudData* cloud, void* vertices, uint32_t vertexCoun
             case GR_CLOUD_ALIGN_STRETCH: {
                 const Vec3& v = p.worldVelocity;
                 const bool still = std::fabs(v.x) <= 1e-4f && std::fabs(v.y) <= 1e-4f && std::fabs(v.z) <= 1e-4f;
-                const Vec3 d = still ? Vec3{1, 0, 0} : Normalize(v);
-                const Vec3 side = Normalize(Cross(d, Sub(eye, c)));
+                const Vec3 d = still ? Vec3{1, 0, 0} : Normalized(v);
+                const Vec3 side = Normalized(Cross(d, Sub(eye, c)));
                 A = Mul(d, hx);
                 B = Mul(side, hy);
                 mirrored = (p.flags & GR_CLOUD_FLAG_FLIP_TO_DIRECTION) && Dot(A, right) < 0;

@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
+#include "Engine/Effects/GrEffectsMath.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 
@@ -17,13 +18,8 @@ namespace {
 constexpr float TWO_PI = 6.2831855f;
 constexpr uint32_t MAX_WORD = 0xFFFF;
 
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Mul(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Length(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-inline Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using namespace EffectsMath;
+
 inline Vec3 Unit(const Vec3& v) {
     const float len = Length(v);
     return len > 0 ? Mul(v, 1 / len) : Vec3{0, 0, 0};

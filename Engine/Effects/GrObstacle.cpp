@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Effects/GrEffectsMath.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -17,9 +18,7 @@ std::unordered_set<const void*>& PlacedObstacles() {
     return s_placed;
 }
 
-Vec3 Translation(const Mat34& m) {
-    return {m.m[3], m.m[7], m.m[11]};
-}
+using EffectsMath::Translation;
 
 class CIGrObstacle final : public IGrObstacle {
 public:
