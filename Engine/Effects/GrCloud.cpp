@@ -112,7 +112,7 @@ void BakeCurve(uint8_t** table, uint16_t* count, uint32_t curveType, uint32_t ke
     for (uint32_t i = 0; i < GR_CLOUD_CURVE_TABLE_BYTES; ++i) {
         const float x = static_cast<float>(i) / (GR_CLOUD_CURVE_TABLE_BYTES - 1);
         float v = GrCloudCurveEvaluate(curveType, keyCount, keys, x);
-        v = v < 0 ? 0 : v > 1 ? 1 : v;
+        v = v > 0 ? (v > 1 ? 1 : v) : 0;  // NaN too
         (*table)[i] = static_cast<uint8_t>(std::lround(v * 255));
     }
 }

@@ -275,7 +275,7 @@ void CGrLightningSystem::RecalcBoltCapacity() {
     uint64_t total = 0;
     for (const CGrLightningPath* path : m_paths) {
         const uint64_t leaves = static_cast<uint64_t>(path->CountLeaves()) *
-                                static_cast<uint64_t>(std::ceil(std::fmax(path->m_data->groupRange[1], 0.0f)));
+                                static_cast<uint64_t>(std::ceil(std::fmin(std::fmax(path->m_data->groupRange[1], 0.0f), 65535.0f)));
         if (path->m_data->flags & GR_BOLT_FIRE_ONCE) {
             total += leaves;
         } else {
@@ -610,7 +610,8 @@ void GrLightningOutput(IGrLightningSystem* system, void* vertices, uint32_t vert
         const float p = d.colorRate * e;
         const float fl = std::floor(p);
         float phi = p - fl;
-        if (static_cast<int64_t>(fl) & 1)
+        // Odd swings run back; fmod keeps huge phases out of an integer.
+        if (std::fmod(fl, 2.0f) != 0)
             phi = 1 - phi;
         const float span = d.colorFalloff[1] - d.colorFalloff[0];
         const float mix = span != 0 ? std::fmin(std::fmax((phi - d.colorFalloff[0]) / span, 0.0f), 1.0f) : 0;
