@@ -102,7 +102,8 @@ public:
     uint32_t GetIndexCount() const override { return m_data.indexCount; }
     uint32_t GetVertexCount() const override { return m_data.vertexCount; }
 
-    void SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset);
+    // False when no further bolt fits (bolt space or 16-bit geometry).
+    bool SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset);
     void Fire(CGrLightningPath& path, float dt);
     void RemoveBolt(uint32_t index);
     void RecountGeometry();
@@ -114,7 +115,6 @@ public:
     RandState m_spawnRand;
     RandState m_outputRand;
     GrLightningData m_data = {};
-    bool m_loggedFull = false;
 };
 
 class CGrLightningPath final : public IGrLightningBolt {
@@ -385,7 +385,9 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
     GrLightningPathData& data = *path.m_data;
     if (data.flags & GR_BOLT_STOPPED)
         return;
-    auto volley = [&](float offset) {
+    // False once the system is full: the rest of this advance's volleys
+    // would only be refused.
+    auto volley = [&](float offset) -> bool {
         for (CGrLightningNode* root : path.m_nodes) {
             if (!root->m_root || !root->Enabled())
                 continue;
@@ -393,13 +395,11 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
                 continue;
             const float g = RandSpreadValue(Range(data.groupRange));
             const int32_t count = g > 0 ? static_cast<int32_t>(std::fmin(g, 65535.0f)) : 0;
-            for (int32_t i = 0; i < count && m_data.boltCount < m_data.boltCapacity; ++i)
-                SpawnFrom(path, root, offset);
-            if (count && m_data.boltCount >= m_data.boltCapacity && !m_loggedFull) {
-                LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning ran out of space for new bolts.", m_debugToken);
-                m_loggedFull = true;
-            }
+            for (int32_t i = 0; i < count; ++i)
+                if (!SpawnFrom(path, root, offset))
+                    return false;
         }
+        return true;
     };
     if (data.flags & GR_BOLT_FIRE_ONCE) {
         path.m_state |= 2;
@@ -411,11 +411,14 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
     path.m_timer += std::fmin(dt, 0.1f);
     while (path.m_timer > path.m_period) {
         path.m_timer -= path.m_period;
-        volley(path.m_timer + wait);
+        if (!volley(path.m_timer + wait)) {
+            path.m_timer = std::fmod(path.m_timer, path.m_period);
+            break;
+        }
     }
 }
 
-void CGrLightningSystem::SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset) {
+bool CGrLightningSystem::SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset) {
     CGrLightningNode* stack[GR_LIGHTNING_MAX_NODE_COUNT];
     // Depth first with an explicit stack of pending nodes and their depths.
     struct Pending {
@@ -451,13 +454,13 @@ void CGrLightningSystem::SpawnFrom(CGrLightningPath& path, CGrLightningNode* roo
             continue;
         if (m_data.boltCount >= m_data.boltCapacity) {
             LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning ran out of space for new bolts.", m_debugToken);
-            return;
+            return false;
         }
         const uint32_t n = path.m_data->pointCount < 2 ? 2 : path.m_data->pointCount;
         if (m_data.vertexCount + n * 2 > MAX_WORD || m_data.indexCount + n * 6 - 6 > MAX_WORD) {
             LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning geometry would pass 65535 vertices; the bolt is dropped",
                       m_debugToken);
-            return;
+            return false;
         }
         GrLightningBolt& bolt = m_data.bolts[m_data.boltCount++];
         bolt = {};
@@ -502,6 +505,7 @@ void CGrLightningSystem::SpawnFrom(CGrLightningPath& path, CGrLightningNode* roo
         m_data.vertexCount = static_cast<uint16_t>(m_data.vertexCount + n * 2);
         m_data.indexCount = static_cast<uint16_t>(m_data.indexCount + n * 6 - 6);
     }
+    return true;
 }
 
 //============================================================================
