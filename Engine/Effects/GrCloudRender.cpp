@@ -102,7 +102,9 @@ struct SortEntry {
 };
 
 // Largest key first: quicksort with an explicit stack of 32 ranges, the
-// middle element as pivot, the larger part pushed.
+// middle element as pivot swapped to the front, the larger part pushed and
+// the smaller sorted next. The partition moves keys equal to the pivot to
+// both sides, so many equal (or NaN) keys stay n log n.
 void SortBackToFront(SortEntry* entries, uint32_t count) {
     if (count < 2)
         return;
@@ -114,23 +116,28 @@ void SortBackToFront(SortEntry* entries, uint32_t count) {
     int32_t lo = 0, hi = static_cast<int32_t>(count) - 1;
     for (;;) {
         while (lo < hi) {
-            const int32_t mid = lo + (hi - lo) / 2;
-            std::swap(entries[lo], entries[mid]);
+            std::swap(entries[lo], entries[lo + (hi - lo) / 2]);
             const float pivot = entries[lo].key;
-            int32_t last = lo;
-            for (int32_t i = lo + 1; i <= hi; ++i)
-                if (entries[i].key > pivot)
-                    std::swap(entries[++last], entries[i]);
-            std::swap(entries[lo], entries[last]);
-            // Smaller part next, larger part pushed: depth stays below 32.
-            if (last - lo < hi - last) {
-                ASSERTMSG(top < 32, "top < 32");
-                stack[top++] = {last + 1, hi};
-                hi = last - 1;
+            int32_t i = lo - 1, j = hi + 1;
+            for (;;) {
+                do
+                    ++i;
+                while (entries[i].key > pivot);
+                do
+                    --j;
+                while (entries[j].key < pivot);
+                if (i >= j)
+                    break;
+                std::swap(entries[i], entries[j]);
+            }
+            // [lo, j] and [j + 1, hi], both shorter than the range.
+            ASSERTMSG(top < 32, "top < 32");
+            if (j - lo < hi - j) {
+                stack[top++] = {j + 1, hi};
+                hi = j;
             } else {
-                ASSERTMSG(top < 32, "top < 32");
-                stack[top++] = {lo, last - 1};
-                lo = last + 1;
+                stack[top++] = {lo, j};
+                lo = j + 1;
             }
         }
         if (!top)

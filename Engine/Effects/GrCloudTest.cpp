@@ -1,5 +1,6 @@
 #include "Engine/Effects/GrCloud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@ namespace {
 
 // May run, with both owner states set.
 constexpr uint32_t kShown = 7;
+constexpr uint32_t kFvfForSort = GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORD0;
 
 // One emitter that spawns nothing by itself unless the test says so.
 GrCloudEmitterData QuietEmitter() {
@@ -387,6 +389,36 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
     m_clouds.clear();
     GrCloudJobsShutdown();
     JmShutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrCloudOutputF, SortingHandlesEqualDepthsAndKeepsEveryQuad) {
+    CIGrCloud* cloud = GrCloudCreate({0, 0, 0}, {0, 0, 0}, 0, kFvfForSort, 1);
+    m_clouds.push_back(cloud);
+    GrCloudEmitterData d = QuietEmitter();
+    d.lifetime[0] = d.lifetime[1] = 1000;
+    d.spawnPeriod = 0.01f;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    const uint32_t n = cloud->m_cloudData->emitters[e].advance->maxParticleCount;
+    ASSERT_GE(n, 300u);
+    // Equal depths, one far and one near particle among them.
+    for (uint32_t i = 0; i < 300; ++i)
+        Place(cloud, e, {0, 0, i == 17 ? 50.0f : i == 200 ? -50.0f : 1.0f}, {0, 0, 0}, 1, 1);
+    std::vector<uint16_t> indices;
+    Output(cloud, &indices, 0x1000000);
+    ASSERT_EQ(indices.size(), 1800u);
+    EXPECT_EQ(indices[0], 4 * 17);
+    EXPECT_EQ(indices[1799 - 5], 4 * 200);
+    std::vector<bool> seen(300);
+    for (size_t q = 0; q < 300; ++q) {
+        EXPECT_EQ(indices[6 * q] % 4, 0u);
+        seen[indices[6 * q] / 4] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
 }
 
 }  // namespace
