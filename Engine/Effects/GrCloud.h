@@ -372,6 +372,7 @@ GrCloudData* GrCloudRenderCreate(uint32_t emitterCapacity, uint32_t fvf);
 void GrCloudRenderSubmit(GrCloudData* cloudData, const Vec3& windDirection, float dt, float windSpeed,
                          const GrCloudObstacleBuffer& obstacleBuffer, const GrCloudBoneBuffer& boneBuffer);
 void GrCloudJobsSync();
+// Frees the block at the next GrCloudJobsSync, or at once without the group.
 void GrCloudRenderDestroy(GrCloudData* cloudData);
 void GrCloudJobsShutdown();
 

@@ -254,8 +254,15 @@ void GrCloudJobsSync() {
 }
 
 void GrCloudRenderDestroy(GrCloudData* cloudData) {
-    if (cloudData)
-        Hook().pending.Add(cloudData);
+    if (!cloudData)
+        return;
+    CloudHook& hook = Hook();
+    // Without the job group every step ran at once: nothing can still use
+    // the block.
+    if (!hook.group)
+        FreeBlock(cloudData);
+    else
+        hook.pending.Add(cloudData);
 }
 
 void GrCloudJobsShutdown() {
