@@ -1,0 +1,95 @@
+#pragma once
+// Streaks: ribbon trails behind moving anchors bound to an animated model's
+// bones. Each advance drops a new row of segments behind the anchors once
+// they have travelled far enough, ages and moves the old rows and discards
+// the expired ones. The streak is a dynaset of type GR_DYNASET_TYPE_STREAK
+// with one owning count (the interface's AddRef and Release are the
+// dynaset's). Client thread only. The quads themselves are not built yet:
+// the output writes nothing and reports it.
+
+#include "Core/Basics/Rand.h"
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/Vector.h"
+#include "Engine/Gr/GrDyn.h"
+
+enum : uint32_t {
+    GR_STREAK_LOOP = 0x01,
+    GR_STREAK_U_BY_AGE = 0x02,
+    GR_STREAK_LIT = 0x04,
+    GR_STREAK_KEEP_TEXV = 0x08,
+    GR_STREAK_CONTRACT = 0x10,
+    GR_STREAK_UNSHARED = 0x20,
+    GR_STREAK_LOCAL = 0x40,
+    GR_STREAK_TANGENT_FRAME = 0x80,
+};
+
+enum : uint32_t {
+    GR_STREAK_ANCHOR_BREAK = 0x01,
+    GR_STREAK_ANCHOR_FACE_CAMERA = 0x02,
+    GR_STREAK_ANCHOR_GRADIENT = 0x04,
+    GR_STREAK_SEGMENT_STRIP_START = 0x40000000,
+};
+
+struct alignas(16) GrStreakSegment {
+    float reserved[3];
+    Vec3 position;
+    Vec3 velocity;
+    float u;
+    float v;
+    uint32_t colorStart;
+    uint32_t colorEnd;
+    float life;
+    float falloff;
+    float lifetime;
+    uint32_t flags;
+    uint32_t subStreak;
+    uint32_t reserved2;
+};
+
+struct GrStreakAnchor {
+    GrStreakSegment point;
+    Vec3 previous;
+    Vec3 earlier;
+    Vec3 tangent;
+    Vec3 previousTangent;
+    Vec3 jitterDir;
+    uint32_t state;
+};
+
+struct GrStreakCommonData {
+    GrStreakAnchor* anchors;
+    GrStreakSegment* segments;
+    float spawnDist;
+    float texU;
+    float texScaleInv;
+    uint32_t flags;
+    uint32_t fvf;
+    uint32_t indexCount;
+    uint32_t quadCount;
+    uint32_t rowCount;
+    uint32_t vertexCount;
+    uint16_t id;
+    uint16_t anchorCapacity;
+    uint16_t anchorCount;
+    uint16_t segmentCapacity;
+    uint16_t segmentCount;
+    uint16_t segmentStart;
+    uint32_t restart;
+};
+
+class IGrStreak : public IRefCount {
+public:
+    // Returns the anchor's index; refused (logged, ~0u) beyond the capacity.
+    virtual uint32_t AddAnchor(float lifetime, float falloff, float texV, uint32_t flags, bool recount) = 0;
+    virtual void Advance(float dt, const Vec3& wind, float scale) = 0;
+    virtual float GetMaxRemainingLife() const = 0;
+    virtual CIGrDynaset* GetDynaset() = 0;
+    virtual void SetAnchorColors(uint32_t anchor, uint32_t colorStart, uint32_t colorEnd) = 0;
+    virtual void SetAnchorTransform(uint32_t anchor, const Mat34& transform, bool visible) = 0;
+    virtual void SetEmitting(bool on) = 0;
+};
+
+IGrStreak* GrStreakCreate(uint32_t texCoordCount, const Vec3& acceleration, float spawnDist, float texScale,
+                          float noise, float jitter, float wind, const Vec3& velocity, uint32_t flags,
+                          uint32_t anchorCount);
+GrStreakCommonData* GrStreakGetCommonData(CIGrDynaset* dynaset);

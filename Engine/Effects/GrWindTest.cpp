@@ -1,0 +1,104 @@
+#include "Engine/Effects/GrWind.h"
+
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrWindPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Written {
+    std::vector<uint32_t> indices;
+    std::vector<const CIGrWindPoint*> winds;
+};
+
+void Record(void* drawData, uint32_t index, const CIGrWindPoint* wind, float) {
+    Written* w = static_cast<Written*>(drawData);
+    w->indices.push_back(index);
+    w->winds.push_back(wind);
+}
+
+class GrWindF : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_scene = GrSceneCreate();
+        m_camera = GrCameraCreate();
+        GrCameraSetScene(m_camera, m_scene);
+    }
+    void TearDown() override {
+        for (IGrWindPoint* wind : m_winds)
+            wind->Release();
+        m_camera->Release();
+        m_scene->Release();
+    }
+    IGrWindPoint* Add(const Vec3& position, float farDist) {
+        IGrWindPoint* wind = GrWindPointCreate();
+        wind->SetDistances(0, farDist);
+        wind->SetPosition(position);
+        wind->SetScene(m_scene);
+        m_winds.push_back(wind);
+        return wind;
+    }
+
+    CIGrScene* m_scene = nullptr;
+    CIGrCamera* m_camera = nullptr;
+    std::vector<IGrWindPoint*> m_winds;
+};
+
+TEST_F(GrWindF, SourcesAreOrderedAlongTheDominantViewAxis) {
+    Add({30, 0, 0}, 5);
+    Add({-10, 0, 0}, 5);
+    Add({10, 1, 0}, 5);
+    for (bool forward : {true, false}) {
+        m_camera->m_lastDirection = forward ? Vec3{0.9f, 0.1f, -0.3f} : Vec3{-0.9f, 0.1f, 0.3f};
+        Written w;
+        EXPECT_EQ(GrWindCollect(&w, Record, m_camera), 3u);
+        ASSERT_EQ(GrWindGetCount(), 3u);
+        EXPECT_EQ(w.indices, (std::vector<uint32_t>{0, 1, 2}));
+        const float first = forward ? -10.0f : 30.0f;
+        const float last = forward ? 30.0f : -10.0f;
+        EXPECT_EQ(GrWindGetSlot(0)->wind->m_bound.m_center.x, first);
+        EXPECT_EQ(GrWindGetSlot(1)->wind->m_bound.m_center.x, 10.0f);
+        EXPECT_EQ(GrWindGetSlot(2)->wind->m_bound.m_center.x, last);
+        EXPECT_EQ(w.winds[0], GrWindGetSlot(0)->wind);
+    }
+    EXPECT_EQ(GrWindGetSlot(3), nullptr);
+}
+
+TEST_F(GrWindF, SixtyFourSourcesFillTheTableAndTheRestAreDropped) {
+    for (int i = 0; i < 64; ++i)
+        Add({static_cast<float>(i) * 100, 0, 0}, 10);
+    Written w;
+    EXPECT_EQ(GrWindCollect(&w, Record, m_camera), 64u);
+    EXPECT_EQ(GrWindGetCount(), DDI_WIND_MAX_COUNT);
+    ASSERT_EQ(w.indices.size(), 63u);
+    EXPECT_EQ(w.indices.back(), 62u);
+
+    // A bound that touches every source: bits 0 to 62 only.
+    GrBound everything;
+    GrBoundSetMinMax(&everything, {-10, -10, -10}, {6400, 10, 10});
+    EXPECT_EQ(GrWindAffectMask(&everything), (uint64_t{1} << 63) - 1);
+}
+
+TEST_F(GrWindF, AffectMaskTestsSphereOverlap) {
+    Add({0, 0, 0}, 10);
+    Add({100, 0, 0}, 10);
+    m_camera->m_lastDirection = {1, 0, 0};
+    GrWindCollect(nullptr, nullptr, m_camera);
+    ASSERT_EQ(GrWindGetCount(), 2u);
+    const float sphere[4][4] = {{15, 0, 0, 5}, {15, 0, 0, 4.9f}, {50, 0, 0, 40}, {85, 0, 0, 5}};
+    const uint64_t expected[4] = {1, 0, 3, 2};
+    for (int i = 0; i < 4; ++i) {
+        GrBound b;
+        GrBoundSetSphere(&b, sphere[i]);
+        EXPECT_EQ(GrWindAffectMask(&b), expected[i]) << i;
+    }
+    // A disabled source is no longer collected.
+    m_winds[0]->SetEnabled(0);
+    EXPECT_EQ(GrWindCollect(nullptr, nullptr, m_camera), 1u);
+}
+
+}  // namespace
