@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrTexCube.h"
 
+#include "Services/Asset/AssetRead.h"
+
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Collections/List.h"
@@ -314,7 +316,7 @@ public:
     GrTexKey m_key;
     std::string m_display;
     CIGrTextureCubeData* m_data = nullptr;
-    CGrTexAssetRead* m_read = nullptr;
+    CAssetRead* m_read = nullptr;
     uint32_t m_pass = 0;
     uint32_t m_category = GR_TEX_CUBE_CATEGORY;
     TLink<CIGrTextureCubeFile> m_link;
@@ -351,7 +353,7 @@ void DestroyCubeFile(CIGrTextureCubeFile* file) {
     if (it != cubes.files.end() && it->second == file)
         cubes.files.erase(it);
     LeavePending(file);
-    if (CGrTexAssetRead* read = file->m_read) {
+    if (CAssetRead* read = file->m_read) {
         file->m_read = nullptr;
         read->Release();
     }
@@ -386,14 +388,14 @@ bool StartRead(CIGrTextureCubeFile* file) {
         return false;
     }
     const uint32_t bytes = static_cast<uint32_t>(info.bytes);
-    file->m_read = new CGrTexAssetRead(bytes, 2, file->m_category);
+    file->m_read = new CAssetRead(bytes, 2, file->m_category);
     AssetLoad(file->m_key.name.c_str(), bytes, file->m_read->GetData(), file->m_read, nullptr);
     return true;
 }
 
 // Decodes and applies a finished read; the record leaves the pending list.
 void ApplyRead(CIGrTextureCubeFile* file) {
-    CGrTexAssetRead* read = file->m_read;
+    CAssetRead* read = file->m_read;
     file->m_read = nullptr;
     LeavePending(file);
     ImgBits* faces = nullptr;

@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrTexFile.h"
 
+#include "Services/Asset/AssetRead.h"
+
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Collections/List.h"
@@ -270,7 +272,7 @@ public:
     std::string m_display;  // the name, or "%#08x" of an archive file id
     uint32_t m_loadFlags = 0;
     CIGrTexture2dData* m_data = nullptr;
-    CGrTexAssetRead* m_read = nullptr;
+    CAssetRead* m_read = nullptr;
     uint32_t m_loadState = TEX_LOAD_START;
     GrTexImage m_image{nullptr, GR_FORMATS, Coord2u(0, 0), 0};  // decoded, or the presized block
     uint32_t m_category = GR_TEX2D_CATEGORY;
@@ -379,7 +381,7 @@ void Apply(CIGrTexture2dFile* file) {
 // Reads and decodes the finished read; false when the load failed (logged,
 // error texture in place).
 bool Finish(CIGrTexture2dFile* file, uint64_t* byteCounter) {
-    CGrTexAssetRead* read = file->m_read;
+    CAssetRead* read = file->m_read;
     file->m_read = nullptr;
     bool ok = read->Succeeded();
     if (!ok) {
@@ -403,7 +405,7 @@ bool Finish(CIGrTexture2dFile* file, uint64_t* byteCounter) {
     return ok;
 }
 
-void WaitForRead(const CGrTexAssetRead* read) {
+void WaitForRead(const CAssetRead* read) {
     while (!read->IsDone()) {
         AssetPumpNotifications();
         if (!read->IsDone())
@@ -435,7 +437,7 @@ void RunLoadMachine(CIGrTexture2dFile* file, bool blocking, uint64_t* byteCounte
                 break;
             }
             const uint32_t bytes = static_cast<uint32_t>(info.bytes);
-            file->m_read = new CGrTexAssetRead(bytes, file->m_arena, file->m_category);
+            file->m_read = new CAssetRead(bytes, file->m_arena, file->m_category);
             file->m_loadState = high ? TEX_LOAD_READ_HIGH : TEX_LOAD_READ_LOW;
             AssetLoad(file->m_key.name.c_str(), bytes, file->m_read->GetData(), file->m_read, nullptr);
             break;
@@ -517,7 +519,7 @@ void GrTex2dFileDestroy(CIGrTexture2dFile* file) {
     if (it != registry.files.end() && it->second == file)
         registry.files.erase(it);
     LeavePending(file);
-    if (CGrTexAssetRead* read = file->m_read) {
+    if (CAssetRead* read = file->m_read) {
         file->m_read = nullptr;
         read->Release();
     }

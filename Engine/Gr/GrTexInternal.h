@@ -75,36 +75,6 @@ CIGrTexture* GrTex2dNewHandle(CIGrTexture2dData* data, bool readOnly);
 // Forgets the file record of data being destroyed.
 void GrTex2dFileDestroy(CIGrTexture2dFile* file);
 
-// An outstanding read of a file's bytes. The read keeps one reference until
-// the asset layer reports its end, so a record dropped meanwhile leaves the
-// buffer to it.
-class CGrTexAssetRead final : public IAssetLoadNotify {
-public:
-    CGrTexAssetRead(uint32_t bytes, uint32_t arena, uint32_t category) : m_bytes(bytes) {
-        m_buffer = static_cast<uint8_t*>(MemAlloc(arena, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, category, 0));
-    }
-    void OnAssetLoaded(void*, uint32_t, bool succeeded) override {
-        m_succeeded = succeeded;
-        m_done.store(true);
-        Release();
-    }
-    void Release() {
-        if (m_refs.fetch_sub(1) == 1)
-            delete this;
-    }
-    bool IsDone() const { return m_done.load(); }
-    bool Succeeded() const { return m_succeeded; }
-    uint32_t GetSize() const { return m_bytes; }
-    uint8_t* GetData() const { return m_buffer; }
-
-private:
-    ~CGrTexAssetRead() override { MemFree(m_buffer); }
-    std::atomic<int32_t> m_refs{2};
-    std::atomic<bool> m_done{false};
-    bool m_succeeded = false;
-    uint32_t m_bytes;
-    uint8_t* m_buffer;
-};
 
 // A file request's key: names compare without case.
 struct GrTexKey {

@@ -16,6 +16,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Asset/Asset.h"
+#include "Services/Asset/AssetRead.h"
 #include "Services/File3/FileArchive.h"
 
 #include <atomic>
@@ -35,37 +36,6 @@ const float MODEL_FALLBACK_VERTICES[8][5] = {
 const uint16_t MODEL_FALLBACK_INDICES[36] = {0, 5, 4, 0, 1, 5, 1, 7, 5, 1, 3, 7, 3, 6, 7, 3, 2, 6,
                                              2, 4, 6, 2, 0, 4, 4, 7, 6, 4, 5, 7, 2, 1, 0, 2, 3, 1};
 
-// An outstanding read of a file's bytes. The read keeps one reference until
-// the asset layer reports its end, so a file dropped meanwhile leaves the
-// buffer to it.
-class CModelAssetRead final : public IAssetLoadNotify {
-public:
-    CModelAssetRead(uint32_t bytes, uint32_t memArena, uint32_t memCategory) : m_bytes(bytes) {
-        m_buffer = static_cast<uint8_t*>(
-            MemAlloc(memArena, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, memCategory, 0));
-    }
-    void OnAssetLoaded(void*, uint32_t, bool succeeded) override {
-        m_succeeded = succeeded;
-        m_done.store(true);
-        Release();
-    }
-    void Release() {
-        if (m_refs.fetch_sub(1) == 1)
-            delete this;
-    }
-    bool IsDone() const { return m_done.load(); }
-    bool Succeeded() const { return m_succeeded; }
-    uint32_t GetSize() const { return m_bytes; }
-    uint8_t* GetData() const { return m_buffer; }
-
-private:
-    ~CModelAssetRead() override { MemFree(m_buffer); }
-    std::atomic<int32_t> m_refs{2};
-    std::atomic<bool> m_done{false};
-    bool m_succeeded = false;
-    uint32_t m_bytes;
-    uint8_t* m_buffer;
-};
 
 namespace {
 
@@ -216,7 +186,7 @@ void CModelFile::StepStart(bool) {
     }
     ASSERTMSG(!m_asset, "m_asset == NULL");
     const uint32_t bytes = static_cast<uint32_t>(info.bytes);
-    m_asset = new CModelAssetRead(bytes, m_memArena, m_memCategory + 3);
+    m_asset = new CAssetRead(bytes, m_memArena, m_memCategory + 3);
     SetStage(LOAD_STAGE_FILE_OPEN);
     AssetLoad(GetKey(), bytes, m_asset->GetData(), m_asset, nullptr);
 }
@@ -233,7 +203,7 @@ void CModelFile::StepFileOpen(bool wait) {
     }
     if (!m_asset->IsDone())
         return;
-    CModelAssetRead* read = m_asset;
+    CAssetRead* read = m_asset;
     m_asset = nullptr;
     if (!read->Succeeded())
         Fail("Model '%s' could not be read");

@@ -21,6 +21,8 @@ class CIGrGeoset;
 class CIGrAppDynaset;
 class CIGrMaterial;
 
+class CAssetRead;
+
 namespace NModel {
 
 enum ELoadStage : int32_t {
@@ -39,7 +41,6 @@ constexpr uint32_t MODEL_MEM_CATEGORY = 52;
 constexpr uint32_t MODEL_KIT_MEM_CATEGORY = 53;
 constexpr uint32_t MODEL_FILE_TEMP_HEAP_BLOCK = 16384;
 
-class CModelAssetRead;
 class CModelFileManager;
 struct ModelMorphWeight;
 
@@ -147,7 +148,7 @@ private:
     TFArray<CIGrGeoset*> m_geosets;
     TFArray<CIGrGeoset*> m_lodGeosets[2];
     NPackFile::CPackFile* m_packFile = nullptr;
-    CModelAssetRead* m_asset = nullptr;
+    ::CAssetRead* m_asset = nullptr;
     TempHeap m_tempHeap;
     TFArray<CMFNotifier*> m_notifiers;
     TFArray<void*> m_kitBlocks;

@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Services/Asset/Asset.h"
+#include "Services/Asset/AssetMemoryBackend.h"
 
 #include <cstring>
 #include <map>
@@ -17,70 +18,7 @@
 
 namespace ModelTest {
 
-class CMemoryAssets {
-public:
-    CMemoryAssets() {
-        Self() = this;
-        AssetShutdown();
-        AssetSetBackend(GetInfo, Load, nullptr);
-        AssetSetPumpObserver(Pump);
-    }
-    ~CMemoryAssets() {
-        Pump();
-        AssetSetPumpObserver(nullptr);
-        AssetShutdown();
-        Self() = nullptr;
-    }
-    CMemoryAssets(const CMemoryAssets&) = delete;
-    CMemoryAssets& operator=(const CMemoryAssets&) = delete;
-
-    void Put(const std::u16string& path, std::vector<uint8_t> bytes) { m_files[Lower(path)] = std::move(bytes); }
-    uint32_t Reads() const { return m_reads; }
-
-private:
-    struct Pending {
-        std::vector<uint8_t> bytes;
-        void* buffer;
-        IAssetLoadNotify* notify;
-    };
-    static CMemoryAssets*& Self() {
-        static CMemoryAssets* s_self;
-        return s_self;
-    }
-    static std::u16string Lower(const std::u16string& path) {
-        std::u16string out = path;
-        for (char16_t& c : out)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        return out;
-    }
-    static bool GetInfo(const wchar* path, AssetInfo* info) {
-        auto it = Self()->m_files.find(Lower(path));
-        if (it == Self()->m_files.end())
-            return false;
-        if (info)
-            info->bytes = it->second.size();
-        return true;
-    }
-    static void Load(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
-        ++Self()->m_reads;
-        std::vector<uint8_t> data = Self()->m_files[Lower(path)];
-        data.resize(bytes);
-        Self()->m_pending.push_back({std::move(data), buffer, notify});
-    }
-    static void Pump() {
-        std::vector<Pending> pending;
-        pending.swap(Self()->m_pending);
-        for (Pending& p : pending) {
-            if (!p.bytes.empty())
-                memcpy(p.buffer, p.bytes.data(), p.bytes.size());
-            p.notify->OnAssetLoaded(p.buffer, static_cast<uint32_t>(p.bytes.size()), true);
-        }
-    }
-    std::map<std::u16string, std::vector<uint8_t>> m_files;
-    std::vector<Pending> m_pending;
-    uint32_t m_reads = 0;
-};
+using CMemoryAssets = AssetTest::CMemoryAssets;
 
 // A quad of position, normal and one texture coordinate set, bound to bones
 // named "root" and "L:hand".
