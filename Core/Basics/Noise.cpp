@@ -1,5 +1,7 @@
 #include "Core/Basics/Noise.h"
 
+#include <cmath>
+
 #include "Core/Basics/Math.h"
 
 namespace {
@@ -28,13 +30,23 @@ void NoiseSetFrequency(NoiseState* noise, float frequency) {
     noise->frequency = MathClamp(frequency, 0.0f, 1.0f);
 }
 
+constexpr uint32_t NOISE_MAX_SEGMENTS = 64;
+
 void NoiseAdvance(NoiseState* noise, float amount) {
-    if (!(amount >= NOISE_MIN_ADVANCE))
+    if (!(amount >= NOISE_MIN_ADVANCE) || !std::isfinite(amount))
         return;
     noise->total += amount;
     const float level = (noise->value < 0 ? -noise->value : noise->value) + 0.01f;
     noise->phase += amount * (level + noise->frequency * (1.0f - level));
-    while (noise->phase >= noise->interval) {
+    if (!std::isfinite(noise->phase))
+        noise->phase = 0.0f;
+    // A long jump passes a bounded number of segments and lands inside the
+    // last one, so that any amount ends the call at once.
+    for (uint32_t passed = 0; noise->phase >= noise->interval; ++passed) {
+        if (passed == NOISE_MAX_SEGMENTS) {
+            noise->phase = std::fmod(noise->phase, noise->interval);
+            break;
+        }
         noise->phase -= noise->interval;
         noise->from = noise->to;
         noise->to = RandUnitFloatBelow1(&noise->levels);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,3 +63,15 @@ TEST(Noise, FrequencyIsClampedAndSpeedsThePhase) {
 }
 
 }  // namespace
+
+TEST(Noise, HugeAndNonFiniteAmountsEndAtOnceInRange) {
+    NoiseState noise;
+    NoiseInit(&noise);
+    NoiseSetFrequency(&noise, 1.0f);
+    for (float amount : {1e9f, 3e38f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        NoiseAdvance(&noise, amount);
+        EXPECT_GE(NoiseGetValue(&noise), 0.0f) << amount;
+        EXPECT_LE(NoiseGetValue(&noise), 1.0f) << amount;
+        EXPECT_LT(noise.phase, noise.interval) << amount;
+    }
+}
