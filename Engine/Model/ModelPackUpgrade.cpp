@@ -101,8 +101,7 @@ struct BoneNames {
         const char* name = Name(i);
         if (!name)
             return 0;
-        const char* colon = strrchr(name, ':');
-        return TokenFromStringA(colon ? colon + 1 : name);
+        return ModelGrannyNameToken(name);
     }
     uint32_t IndexOfFull(uint64_t token) const {
         for (uint32_t i = 0; i < Count(); ++i)
@@ -1061,10 +1060,8 @@ void Anim14(Upgrade& u) {
             const uint32_t index = old.Get<uint32_t>("boneIndex");
             if (!skeleton || index >= skeleton->BoneCount)
                 continue;
-            const char* name = skeleton->Bones[index].Name;
-            const char* colon = strrchr(name, ':');
             CRec out = d.At("visTrackData", kept++);
-            out.Set<uint64_t>("boneToken", TokenFromStringA(colon ? colon + 1 : name));
+            out.Set<uint64_t>("boneToken", ModelGrannyNameToken(skeleton->Bones[index].Name));
             memcpy(out.Address("keys"), old.Address("keys"), 4 + P);
         }
         memcpy(d.Address("visTrackData"), &kept, 4);

@@ -20,11 +20,6 @@ namespace {
 
 bool s_badBoneMatrixReported;
 
-const char* AfterLastColon(const char* name) {
-    const char* colon = strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
 }  // namespace
 
 int32_t CModel::GetBoneIndex(uint64_t token) const {
@@ -33,14 +28,14 @@ int32_t CModel::GetBoneIndex(uint64_t token) const {
 
 uint64_t CModel::GetBoneTokenByName(const char* name) const {
     ASSERTMSG(m_skeleton, "m_skeleton");
-    const uint64_t token = TokenFromStringA(AfterLastColon(name));
+    const uint64_t token = ModelGrannyNameToken(name);
     return GetBoneIndex(token) >= 0 ? token : 0;
 }
 
 uint64_t CModel::GetBoneTokenByIndex(uint32_t index) const {
     ASSERTMSG(m_skeleton && index < m_skeleton->BoneCount, "m_skeleton && index < (unsigned)m_skeleton->BoneCount");
     const char* name = m_skeleton->Bones[index].Name;
-    return name ? TokenFromStringA(AfterLastColon(name)) : 0;
+    return name ? ModelGrannyNameToken(name) : 0;
 }
 
 void CModel::GetBoneChildren(uint32_t index, TFArray<uint32_t>* out) const {
