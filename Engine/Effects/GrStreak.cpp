@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrEffectsMath.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 
 namespace {
@@ -163,14 +164,32 @@ public:
 
     uint32_t GetVertexFormat() const override { return m_common.fvf; }
     uint32_t NeedsConversion(uint32_t requestedFvf) const override { return requestedFvf != m_common.fvf; }
-    // The quads are not built yet: nothing is drawn.
-    void Output(uint32_t, void*, uint32_t, uint32_t, uint16_t*, const GrDynasetConvertArgs&,
-                uint32_t* converted) override {
+    void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
+                const GrDynasetConvertArgs& args, uint32_t* converted) override {
         if (converted)
             *converted = 0;
+        if (vertexCount == 0 || indexCount == 0)
+            return;
+        ASSERTMSG(destFvf == m_common.fvf, "vertexFvf == m_commonData->fvf");
+        ASSERTMSG(vertexCount >= m_common.vertexCount && indexCount >= m_common.indexCount,
+                  "the buffers hold the streak's counts");
+        Mat34 view, toView;
+        MathMat34Identity(&view);
+        if (args.frustum) {
+            GrFrustumExtents extents;
+            GrFrustumGetExtents(args.frustum, &extents);
+            for (uint32_t row = 0; row < 3; ++row)
+                for (uint32_t column = 0; column < 4; ++column)
+                    view.m[4 * row + column] = extents.view.m[row][column];
+        }
+        if ((m_common.flags & GR_STREAK_LOCAL) && args.matrices)
+            MathMat34Multiply(&toView, args.matrices[0], view);
+        else
+            toView = view;
+        GrStreakBuildGeometry(&m_common, toView, args.options, vertices, indices);
     }
-    uint32_t GetIndexCount() const override { return 0; }
-    uint32_t GetVertexCount() const override { return 0; }
+    uint32_t GetIndexCount() const override { return m_common.indexCount; }
+    uint32_t GetVertexCount() const override { return m_common.vertexCount; }
 
     GrStreakCommonData m_common = {};
 
@@ -221,8 +240,12 @@ private:
                 continue;
             }
             p.subStreak = sub;
-            if (!connected)
-                ++m_subStreaks;
+            // A run needs a second anchor: a last anchor right after a break
+            // joins nothing.
+            if (!connected) {
+                if (i + 1 < c.anchorCount)
+                    ++m_subStreaks;
+            }
             else if (i + 1 < c.anchorCount)
                 ++m_continuing;
             connected = true;

@@ -4,8 +4,8 @@
 // they have travelled far enough, ages and moves the old rows and discards
 // the expired ones. The streak is a dynaset of type GR_DYNASET_TYPE_STREAK
 // with one owning count (the interface's AddRef and Release are the
-// dynaset's). Client thread only. The quads themselves are not built yet:
-// the output writes nothing and reports it.
+// dynaset's). Client thread only. The output writes the quads between
+// neighbouring rows, the anchors forming the newest row.
 
 #include "Core/Basics/Rand.h"
 #include "Core/Basics/Ref.h"
@@ -93,3 +93,11 @@ IGrStreak* GrStreakCreate(uint32_t texCoordCount, const Vec3& acceleration, floa
                           float noise, float jitter, float wind, const Vec3& velocity, uint32_t flags,
                           uint32_t anchorCount);
 GrStreakCommonData* GrStreakGetCommonData(CIGrDynaset* dynaset);
+
+// Writes the streak's geometry: common->vertexCount vertices in common->fvf
+// (positions in the streak's space) and common->indexCount indices, six per
+// quad. toView takes the streak's space to view space; any render flag of
+// 0x3800000 sorts the quads back to front. One call at a time (shared
+// scratch).
+void GrStreakBuildGeometry(const GrStreakCommonData* common, const Mat34& toView, uint32_t renderFlags,
+                           void* vertices, uint16_t* indices);

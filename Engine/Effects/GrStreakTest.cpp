@@ -1,6 +1,9 @@
 #include "Engine/Effects/GrStreak.h"
 
+#include <cstring>
 #include <vector>
+
+#include "Engine/Gr/GrFvf.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +73,8 @@ TEST(GrStreak, RowsFollowTheAnchorsAndCountQuads) {
     EXPECT_EQ(trail.common->quadCount, trail.common->rowCount);
     EXPECT_EQ(trail.common->indexCount, 6 * trail.common->quadCount);
     EXPECT_TRUE(trail.Segment(0).flags & GR_STREAK_SEGMENT_STRIP_START);
-    // Nothing is drawn until the quads are built.
-    EXPECT_EQ(trail.streak->GetDynaset()->GetVertexCount(), 0u);
+    EXPECT_EQ(trail.streak->GetDynaset()->GetVertexCount(), trail.common->vertexCount);
+    EXPECT_EQ(trail.streak->GetDynaset()->GetIndexCount(), trail.common->indexCount);
 }
 
 TEST(GrStreak, LongStepsAreClampedAndNonPositiveStepsIgnored) {
@@ -133,6 +136,249 @@ TEST(GrStreak, AnchorsBeyondTheCapacityAreRefused) {
     EXPECT_EQ(GrStreakGetCommonData(streak->GetDynaset())->anchorCount, 3u);  // with the closing copy
     EXPECT_EQ(streak->AddAnchor(1, 1, 0, 0, true), ~0u);
     streak->Release();
+}
+
+// Geometry.
+
+struct Vertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(Vertex) == 24);
+
+// One row of segments (the strip start, at x = 0) and the anchors (x = 1),
+// the columns on y unless a column position is given.
+struct Rows {
+    explicit Rows(uint32_t n, uint32_t flags = 0) : anchors(n), segments(n) {
+        common.anchors = anchors.data();
+        common.segments = segments.data();
+        common.anchorCount = common.anchorCapacity = static_cast<uint16_t>(n);
+        common.segmentCount = common.segmentCapacity = static_cast<uint16_t>(n);
+        common.fvf = GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORD0;
+        common.flags = flags | GR_STREAK_U_BY_AGE;
+        common.spawnDist = 1;
+        common.texScaleInv = 1;
+        for (uint32_t k = 0; k < n; ++k) {
+            Init(segments[k], {0, static_cast<float>(k), 0}, GR_STREAK_SEGMENT_STRIP_START, 1.0f);
+            Init(anchors[k].point, {1, static_cast<float>(k), 0}, 0, 0.0f);
+        }
+    }
+    static void Init(GrStreakSegment& s, const Vec3& p, uint32_t flags, float u) {
+        s = {};
+        s.position = p;
+        s.flags = flags;
+        s.u = u;
+        s.v = p.y;
+        s.colorStart = s.colorEnd = 0xFF804020;
+        s.life = s.lifetime = 1;
+        s.falloff = 1;
+    }
+    void Flag(uint32_t column, uint32_t flag) {
+        segments[column].flags |= flag;
+        anchors[column].point.flags |= flag;
+    }
+    void Count(uint32_t quads, uint32_t vertices) {
+        common.quadCount = quads;
+        common.vertexCount = vertices;
+        common.indexCount = 6 * quads;
+    }
+    std::vector<Vertex> Build(std::vector<uint16_t>* indices, uint32_t renderFlags = 0, const Mat34* view = nullptr) {
+        Mat34 identity;
+        MathMat34Identity(&identity);
+        std::vector<Vertex> v(common.vertexCount + 1);
+        indices->assign(common.indexCount + 1, 0xABCD);
+        std::memset(v.data(), 0xEE, v.size() * sizeof(Vertex));
+        GrStreakBuildGeometry(&common, view ? *view : identity, renderFlags, v.data(), indices->data());
+        // Nothing beyond the announced counts.
+        uint32_t tail;
+        std::memcpy(&tail, &v.back().color, 4);
+        EXPECT_EQ(tail, 0xEEEEEEEEu);
+        EXPECT_EQ(indices->back(), 0xABCD);
+        v.pop_back();
+        indices->pop_back();
+        return v;
+    }
+    std::vector<GrStreakAnchor> anchors;
+    std::vector<GrStreakSegment> segments;
+    GrStreakCommonData common = {};
+};
+
+TEST(GrStreakGeometry, QuadsSharedUnsharedAndBrokenColumns) {
+    struct Case {
+        const char* name;
+        uint32_t flags, breakColumn, quads;
+        std::vector<float> positionsY;  // per written vertex, x alternating 0,0,1,1 per quad
+        std::vector<uint16_t> indices;
+    };
+    const Case cases[] = {
+        {"shared", 0, ~0u, 2, {0, 1, 0, 1, 2, 2}, {0, 1, 2, 2, 1, 3, 1, 4, 3, 3, 4, 5}},
+        {"unshared", GR_STREAK_UNSHARED, ~0u, 2, {0, 1, 0, 1, 1, 2, 1, 2}, {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}},
+        {"break after column 1", 0, 1, 1, {0, 1, 0, 1}, {0, 1, 2, 2, 1, 3}},
+        {"break after column 0", 0, 0, 1, {1, 2, 1, 2}, {0, 1, 2, 2, 1, 3}},
+    };
+    const float xs[] = {0, 0, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows(3, c.flags);
+        if (c.breakColumn != ~0u)
+            rows.Flag(c.breakColumn, GR_STREAK_ANCHOR_BREAK);
+        rows.Count(c.quads, static_cast<uint32_t>(c.positionsY.size()));
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = rows.Build(&indices);
+        EXPECT_EQ(indices, c.indices);
+        for (size_t i = 0; i < v.size(); ++i) {
+            // Vertex order A, B, C, D within each quad, shared ones skipped.
+            EXPECT_EQ(v[i].y, c.positionsY[i]) << i;
+            EXPECT_EQ(v[i].v, v[i].y) << i;
+            EXPECT_EQ(v[i].z, 0.0f) << i;
+            EXPECT_EQ(v[i].u, v[i].x == 0 ? 1.0f : 0.0f) << i;
+        }
+        if (c.flags & GR_STREAK_UNSHARED) {
+            for (size_t i = 0; i < v.size(); ++i)
+                EXPECT_EQ(v[i].x, xs[i % 4]) << i;
+        }
+    }
+}
+
+TEST(GrStreakGeometry, RestartLeavesTheAnchorsOutAndAnEmptyRingWritesNothing) {
+    Rows rows(2);
+    rows.common.restart = 1;
+    rows.Count(0, 0);
+    std::vector<uint16_t> indices;
+    EXPECT_TRUE(rows.Build(&indices).empty());
+    rows.common.segmentCount = 0;
+    rows.common.segments = nullptr;
+    EXPECT_TRUE(rows.Build(&indices).empty());
+}
+
+TEST(GrStreakGeometry, TheHeadFadesInOverTwoSpawnDistances) {
+    struct Case {
+        uint32_t flags;
+        float segmentU;
+        uint32_t segmentAlpha, headAlpha;
+    };
+    // texU 0, texScaleInv 1, spawnDist 1: full strength at u = 2.
+    const Case cases[] = {
+        {0, 2.0f, 0xFF, 0}, {0, 1.0f, 127, 0}, {0, 4.0f, 0xFF, 0}, {GR_STREAK_U_BY_AGE, 1.0f, 0xFF, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segmentU);
+        Rows rows(2);
+        rows.common.flags = c.flags;
+        for (auto& s : rows.segments) {
+            s.flags &= ~GR_STREAK_SEGMENT_STRIP_START;
+            s.u = c.segmentU;
+        }
+        // An older strip-start row ahead of them so they get a quad.
+        std::vector<GrStreakSegment> all = rows.segments;
+        for (auto& s : all)
+            s.flags |= GR_STREAK_SEGMENT_STRIP_START;
+        all.insert(all.end(), rows.segments.begin(), rows.segments.end());
+        rows.segments = all;
+        rows.common.segments = rows.segments.data();
+        rows.common.segmentCount = rows.common.segmentCapacity = 4;
+        rows.Count(2, 6);
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = rows.Build(&indices);
+        EXPECT_EQ(v[0].color, 0x00804020u);  // strip start: transparent
+        EXPECT_EQ(v[2].color >> 24, c.segmentAlpha);
+        EXPECT_EQ(v[2].color & 0xFFFFFF, 0x804020u);
+        EXPECT_EQ(v[4].color >> 24, c.headAlpha);
+    }
+}
+
+TEST(GrStreakGeometry, GradientMixesEndToStartByRemainingLife) {
+    Rows rows(2);
+    for (uint32_t k = 0; k < 2; ++k) {
+        rows.Flag(k, GR_STREAK_ANCHOR_GRADIENT);
+        rows.anchors[k].point.colorStart = 0xFFFFFFFF;
+        rows.anchors[k].point.colorEnd = 0xFF000000;
+        rows.anchors[k].point.life = 0.5f;
+    }
+    rows.Count(1, 4);
+    std::vector<uint16_t> indices;
+    const std::vector<Vertex> v = rows.Build(&indices);
+    EXPECT_EQ(v[0].color, 0x00804020u);  // strip start: end colour, no alpha
+    EXPECT_EQ(v[3].color, 0xFF7E7E7Eu);  // t = 127: 255 * 127 / 256
+    rows.anchors[0].point.life = rows.anchors[1].point.life = 1;
+    EXPECT_EQ(rows.Build(&indices)[3].color, 0xFFFFFFFFu);
+}
+
+TEST(GrStreakGeometry, SortedPassesOrderQuadsBackToFront) {
+    Rows rows(4);
+    for (uint32_t k = 0; k < 4; ++k) {
+        const float z = k == 2 ? 5.0f : static_cast<float>(k);
+        rows.segments[k].position.z = rows.anchors[k].point.position.z = z;
+    }
+    rows.Count(3, 8);
+    std::vector<uint16_t> indices;
+    rows.Build(&indices);
+    // Build order: columns 0-1, 1-2, 2-3.
+    ASSERT_EQ(indices.size(), 18u);
+    EXPECT_EQ(indices[0], 0u);
+    EXPECT_EQ(indices[6], 1u);
+    rows.Build(&indices, 0x800000);
+    // Depths 0.5, 3, 4: the last quad first, then the middle one.
+    const std::vector<uint16_t> sorted = {4, 6, 5, 5, 6, 7, 1, 4, 3, 3, 4, 5, 0, 1, 2, 2, 1, 3};
+    EXPECT_EQ(indices, sorted);
+}
+
+TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
+    Rows rows(2);
+    for (uint32_t k = 0; k < 2; ++k) {
+        rows.Flag(k, GR_STREAK_ANCHOR_FACE_CAMERA);
+        // Columns along the view direction: edge-on to the camera.
+        rows.segments[k].position = {0, 0, static_cast<float>(k)};
+        rows.anchors[k].point.position = {2, 0, static_cast<float>(k)};
+    }
+    rows.Count(1, 4);
+    std::vector<uint16_t> indices;
+    const std::vector<Vertex> v = rows.Build(&indices);
+    const float expected[4][3] = {{0, -0.5f, 0.5f}, {0, 0.5f, 0.5f}, {2, -0.5f, 0.5f}, {2, 0.5f, 0.5f}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(v[i].x, expected[i][0], 1e-5f) << i;
+        EXPECT_NEAR(v[i].y, expected[i][1], 1e-5f) << i;
+        EXPECT_NEAR(v[i].z, expected[i][2], 1e-5f) << i;
+    }
+}
+
+TEST(GrStreakGeometry, AdvancedStreaksWriteExactlyTheirCounts) {
+    // The build asserts that it meets the counts the advance announced.
+    const struct {
+        uint32_t flags, anchors, breakAnchor;
+    } cases[] = {{0, 2, ~0u}, {GR_STREAK_UNSHARED, 3, ~0u}, {0, 4, 1}, {GR_STREAK_LOOP, 3, ~0u},
+                 // A last anchor after a break joins nothing.
+                 {0, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags * 100 + c.anchors);
+        IGrStreak* streak = GrStreakCreate(2, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, c.flags, c.anchors);
+        for (uint32_t i = 0; i < c.anchors; ++i) {
+            streak->AddAnchor(1, 1, 0, i == c.breakAnchor ? uint32_t{GR_STREAK_ANCHOR_BREAK} : 0u, true);
+            streak->SetAnchorColors(i, 0xFFFFFFFF, 0xFFFFFFFF);
+        }
+        GrStreakCommonData* common = GrStreakGetCommonData(streak->GetDynaset());
+        CIGrDynaset* d = streak->GetDynaset();
+        const uint32_t stride = GrFvfCalcStride(d->GetVertexFormat());
+        bool drew = false;
+        for (int step = 0; step < 60; ++step) {
+            const float x = step == 30 ? 5000.0f : static_cast<float>(step) * 0.7f;
+            for (uint32_t i = 0; i < common->anchorCount; ++i)
+                streak->SetAnchorTransform(i, At(x, static_cast<float>(i), 0), true);
+            streak->SetEmitting(step < 45 || step > 50);
+            streak->Advance(0.1f, {0, 0, 0}, 1);
+            const uint32_t nv = d->GetVertexCount(), ni = d->GetIndexCount();
+            std::vector<uint8_t> vertices(static_cast<size_t>(nv) * stride + 1);
+            std::vector<uint16_t> indices(ni + 1);
+            GrDynasetConvertArgs args = {};
+            args.options = step % 2 ? 0x1000000u : 0u;
+            d->Output(nv, vertices.data(), d->GetVertexFormat(), ni, indices.data(), args, nullptr);
+            for (uint32_t i = 0; i < ni; ++i)
+                ASSERT_LT(indices[i], nv) << step;
+            drew |= ni > 0;
+        }
+        EXPECT_TRUE(drew);
+        streak->Release();
+    }
 }
 
 }  // namespace
