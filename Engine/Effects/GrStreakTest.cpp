@@ -342,6 +342,41 @@ TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
     }
 }
 
+TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
+    Rows rows(2);
+    rows.common.fvf = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TANGENT | GR_FVF_BITANGENT |
+                      GR_FVF_TEXCOORD0 | (GR_FVF_TEXCOORD0 << 1);
+    const uint32_t stride = GrFvfCalcStride(rows.common.fvf);
+    ASSERT_EQ(stride, 68u);
+    rows.Count(1, 4);
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    std::vector<float> v(4 * stride / 4);
+    std::vector<uint16_t> indices(6);
+    GrStreakBuildGeometry(&rows.common, identity, 0, v.data(), indices.data());
+    // A flat quad in z = 0: every corner has normal -z, tangent -x, bitangent +y.
+    const float frame[9] = {0, 0, -1, -1, 0, 0, 0, 1, 0};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float* p = &v[i * stride / 4];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p[0], i < 2 ? 0.0f : 1.0f);
+        EXPECT_EQ(p[1], static_cast<float>(i % 2));
+        for (uint32_t j = 0; j < 3; ++j) {
+            EXPECT_NEAR(p[3 + j], frame[j], 1e-5f);
+            EXPECT_NEAR(p[7 + j], frame[3 + j], 1e-5f);
+            EXPECT_NEAR(p[10 + j], frame[6 + j], 1e-5f);
+        }
+        uint32_t color;
+        std::memcpy(&color, &p[6], 4);
+        EXPECT_EQ(color & 0xFFFFFF, 0x804020u);
+        // Both texture-coordinate sets hold the same (u, v).
+        EXPECT_EQ(p[13], i < 2 ? 1.0f : 0.0f);
+        EXPECT_EQ(p[14], static_cast<float>(i % 2));
+        EXPECT_EQ(p[15], p[13]);
+        EXPECT_EQ(p[16], p[14]);
+    }
+}
+
 TEST(GrStreakGeometry, AdvancedStreaksWriteExactlyTheirCounts) {
     // The build asserts that it meets the counts the advance announced.
     const struct {
