@@ -299,6 +299,7 @@ private:
     bool m_emitting = false;
     bool m_resetSegments = false;
     bool m_wasEmitting = true;
+    bool m_tooLarge = false;
     RandState m_rand;
 };
 
@@ -325,6 +326,15 @@ void CGrStreak::CountGeometry() {
     c.vertexCount = (c.flags & GR_STREAK_UNSHARED) ? 4 * c.quadCount : (g + 2 * heads + continuing) * v;
     c.indexCount = 6 * c.quadCount;
     c.rowCount = starts + heads + continuing;
+    // The indices are 16-bit: a streak beyond them draws nothing.
+    if (c.vertexCount > MAX_WORD) {
+        if (!m_tooLarge)
+            LogPrintf(LOG_ERROR, "Streak: %u vertices exceed the 16-bit indices; not drawn", c.vertexCount);
+        m_tooLarge = true;
+        c.indexCount = c.quadCount = c.vertexCount = 0;
+    } else {
+        m_tooLarge = false;
+    }
 }
 
 void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {

@@ -377,6 +377,34 @@ TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
     }
 }
 
+TEST(GrStreakGeometry, AStreakBeyondSixteenBitIndicesDrawsNothing) {
+    IGrStreak* streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_UNSHARED, 2);
+    for (uint32_t i = 0; i < 2; ++i)
+        streak->AddAnchor(1000, 1, 0, 0, i == 1);
+    GrStreakCommonData* common = GrStreakGetCommonData(streak->GetDynaset());
+    CIGrDynaset* d = streak->GetDynaset();
+    float x = 0;
+    uint32_t lastDrawn = 0;
+    // Four vertices a row: past 16384 rows the vertices no longer fit.
+    for (int step = 0; step < 40 && common->segmentCount < 2 * 17000; ++step, x += 900) {
+        for (uint32_t i = 0; i < 2; ++i)
+            streak->SetAnchorTransform(i, At(x, static_cast<float>(i), 0), true);
+        streak->SetEmitting(true);
+        streak->Advance(0.01f, {0, 0, 0}, 1);
+        if (d->GetVertexCount())
+            lastDrawn = common->segmentCount;
+    }
+    ASSERT_GE(common->segmentCount, 2u * 17000);
+    EXPECT_GT(lastDrawn, 0u);
+    EXPECT_EQ(d->GetVertexCount(), 0u);
+    EXPECT_EQ(d->GetIndexCount(), 0u);
+    uint16_t untouched = 0xABCD;
+    float vertex[6];
+    d->Output(0, vertex, d->GetVertexFormat(), 0, &untouched, {}, nullptr);
+    EXPECT_EQ(untouched, 0xABCD);
+    streak->Release();
+}
+
 TEST(GrStreakGeometry, AdvancedStreaksWriteExactlyTheirCounts) {
     // The build asserts that it meets the counts the advance announced.
     const struct {
