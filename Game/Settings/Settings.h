@@ -37,6 +37,12 @@ void SettingsLoad();
 // The same with the two files given (either may be null).
 void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath);
 
+// The user's file beside the settings where the file client keeps the port
+// that last reached a file server ("ClientPort" in section "File"); empty
+// when the user has no settings folder.
+constexpr const wchar* SETTINGS_CLIENT_PORT_FILE_NAME = u"FileClient.ini";
+void SettingsGetClientPortPath(wchar* dst, uint32_t dstChars);
+
 // The files SettingsLoad reads; dst is empty when there is none.
 void SettingsGetSystemPath(wchar* dst, uint32_t dstChars);
 void SettingsGetUserPath(wchar* dst, uint32_t dstChars);
