@@ -544,17 +544,9 @@ bool FindHex(CReader& reader, uint32_t key, uint8_t* dst, uint32_t bytes) {
     if (!reader.Find(key, &found))
         return false;
     const wchar* value = found.Value(0);
-    bool ok = value && StrLen(value) == 2 * bytes && !found.Value(1);
-    for (uint32_t i = 0; ok && i < 2 * bytes; ++i) {
-        const wchar c = value[i];
-        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                   : -1;
-        ok = digit >= 0;
-        if (ok)
-            dst[i / 2] = static_cast<uint8_t>(i % 2 ? (dst[i / 2] << 4) | digit : digit);
-    }
+    const wchar* cursor = value;
+    const bool ok = value && StrLen(value) == 2 * bytes && !found.Value(1) &&
+                    StrParseHex(cursor, bytes, dst, nullptr) && !*cursor;
     if (!ok) {
         char problem[64];
         StrPrintf(problem, sizeof(problem), "not one value of %u hexadecimal digits", 2 * bytes);

@@ -2,7 +2,8 @@
 // The deployment's settings: the values a deployment chooses (the crash
 // report's mail endpoint, the network diagnostic's hosts and ports, the
 // message connection's key parameters, the demo password, the service host
-// names' base domains, the art root's default), read at start-up from one
+// names' base domains, the art root's default, the file client's id, the
+// key that signs downloaded programs), read at start-up from one
 // settings file and handed to the modules that own them.
 //
 // The file is a configuration file of [sections] and key = value lines
