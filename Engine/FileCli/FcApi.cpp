@@ -354,6 +354,11 @@ void FcConfigure(const FcConfig& config) {
     FcSrvConfigure(srv);
 }
 
+FcConfig FcGetConfig() {
+    CCritSectLock hold(s_lock);
+    return s_config;
+}
+
 void FcInitialize(IArchive* archive, const wchar* host) {
     ASSERTMSG(archive, "archive");
     {

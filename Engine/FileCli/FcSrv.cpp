@@ -1,7 +1,9 @@
 #include "Engine/FileCli/FcSrv.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
@@ -219,12 +221,20 @@ void DropServerLocked(Server* server) {
     DisconnectLocked(server);
 }
 
+std::string PortFilePath() {
+    char path[arrsize(s_config.portFile) * 3];
+    StrUtf16ToUtf8(path, s_config.portFile, sizeof(path));
+    return path;
+}
+
 void SavePortLocked() {
     if (!s_config.portFile[0])
         return;
-    std::string path;
-    for (const wchar* p = s_config.portFile; *p; ++p)
-        path.push_back(static_cast<char>(*p));
+    const std::string path = PortFilePath();
+    wchar folder[arrsize(s_config.portFile)];
+    PathGetDirectory(folder, s_config.portFile, arrsize(folder));
+    if (folder[0])
+        PathCreateDirectoryTree(folder, 0, PATH_DIR_MODE_PRIVATE);
     if (FILE* file = fopen(path.c_str(), "w")) {
         fprintf(file, "[File]\nClientPort=%u\n", s_clientPort);
         fclose(file);
@@ -237,9 +247,7 @@ void LoadPortLocked() {
     s_clientPort = FCSRV_PORT_PRIMARY;
     if (!s_config.portFile[0])
         return;
-    std::string path;
-    for (const wchar* p = s_config.portFile; *p; ++p)
-        path.push_back(static_cast<char>(*p));
+    const std::string path = PortFilePath();
     FILE* file = fopen(path.c_str(), "r");
     if (!file)
         return;

@@ -1,6 +1,8 @@
 #include "Engine/FileCli/FcTestSupport.h"
 
+#include "Core/Basics/Str.h"
 #include "Services/IoAddress/IoAddress.h"
+#include "Tests/Support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -168,6 +170,28 @@ TEST_F(FcSrvTest, IdleServerSurvivesFiveMinutesAndGetsAKeepAlive) {
     Advance(60000);
     FcSrvTimerTick();
     EXPECT_TRUE(server.WaitClosed());
+}
+
+// The port that reached a server is kept in the port file, whose folder is
+// made when missing (any characters in its path), and read at the next start.
+TEST_F(FcSrvTest, TheWorkingPortIsSavedAndReadAtTheNextStart) {
+    const std::string file = m_dir.File("home") + "/VlmDem\xC3\xB6/FileClient.ini";
+    std::u16string wide(file.size() + 1, u'\0');
+    StrUtf8ToUtf16(wide.data(), file.c_str(), static_cast<uint32_t>(wide.size()));
+    FcConfig config = FcGetConfig();
+    config.portFile = wide.c_str();
+    FcConfigure(config);
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    EXPECT_EQ(FcGetClientPort(), server.GetPort());
+    for (uint32_t tick = 0; tick < 17; ++tick)
+        FcSrvTimerTick();
+    EXPECT_EQ(TestSupport::ReadFileText(file), "[File]\nClientPort=" + std::to_string(server.GetPort()) + "\n");
+    FcShutdown();
+    Start("127.0.0.1:1");
+    EXPECT_EQ(FcGetClientPort(), server.GetPort());
 }
 
 TEST_F(FcSrvTest, FailedAttemptSwitchesBetweenTheTwoPorts) {

@@ -78,6 +78,8 @@ struct FcConfig {
     const wchar* portFile = nullptr;
 };
 void FcConfigure(const FcConfig& config);
+// The configuration in force (its texts stay the file client's).
+FcConfig FcGetConfig();
 
 void FcInitialize(IArchive* archive, const wchar* host);
 void FcShutdown();

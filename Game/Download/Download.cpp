@@ -211,6 +211,10 @@ void DownloadSetSignatureBaseId(uint32_t baseId) {
     s_signatureBaseId = baseId;
 }
 
+uint32_t DownloadGetSignatureBaseId() {
+    return s_signatureBaseId;
+}
+
 void DownloadSetInstalledPathForTest(const wchar* path) {
     s_installedPathSet = path != nullptr;
     s_installedPathForTest = path ? path : u"";

@@ -71,6 +71,7 @@ uint32_t DownloadInstallProgram(uint32_t fileId, const wchar* extra);
 // The base id under which the file servers keep the program image's
 // signature (a setting; 0: none).
 void DownloadSetSignatureBaseId(uint32_t baseId);
+uint32_t DownloadGetSignatureBaseId();
 // Test seams: the installed program's path, the sleep between open
 // attempts, the program's folder and the user-data folder.
 void DownloadSetInstalledPathForTest(const wchar* path);

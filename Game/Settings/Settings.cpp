@@ -9,6 +9,10 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/DiagLib/DiagLib.h"
+#include "Engine/FileCli/FileCli.h"
+#include "Engine/Patch/Patch.h"
+#include "Game/Content/ConstProgram.h"
+#include "Game/Download/Download.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
 #include "Game/WorldMapModel/WmmBug.h"
@@ -52,6 +56,9 @@ enum ESettingsKey : uint32_t {
     KEY_CONST_WEB_SITE,
     KEY_CONST_SUPPORT_SITE,
     KEY_WMM_BUG_TRACKER,
+    KEY_FC_CLIENT_ID,
+    KEY_PATCH_PUBLIC_KEY,
+    KEY_DOWNLOAD_SIGNATURE_BASE_ID,
     KEY_COUNT,
 };
 
@@ -78,6 +85,9 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Content", "webSite"},
     {"Game.Content", "supportSite"},
     {"Game.WorldMapModel", "bugTracker"},
+    {"Engine.FileCli", "clientId"},
+    {"Engine.Patch", "publicKey"},
+    {"Game.Download", "signatureBaseId"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -527,6 +537,63 @@ void ApplyBugTracker(CReader& reader) {
         WmmBugSetTrackerAddress(address);
 }
 
+// A value of exactly 2 * bytes hexadecimal digits into dst; false, logged,
+// for anything else.
+bool FindHex(CReader& reader, uint32_t key, uint8_t* dst, uint32_t bytes) {
+    CFound found;
+    if (!reader.Find(key, &found))
+        return false;
+    const wchar* value = found.Value(0);
+    const wchar* cursor = value;
+    const bool ok = value && StrLen(value) == 2 * bytes && !found.Value(1) &&
+                    StrParseHex(cursor, bytes, dst, nullptr) && !*cursor;
+    if (!ok) {
+        char problem[64];
+        StrPrintf(problem, sizeof(problem), "not one value of %u hexadecimal digits", 2 * bytes);
+        LogBadValue(key, found, problem);
+    }
+    return ok;
+}
+
+// The file client's identity and the file that keeps its port, beside the
+// user's settings.
+void ApplyFileClient(CReader& reader) {
+    FcConfig config;
+    config.programId = ConstGetProgramId();
+    config.programName = ConstGetProgramName();
+    uint8_t id[16] = {};
+    if (FindHex(reader, KEY_FC_CLIENT_ID, id, sizeof(id)))
+        MemCopy(config.clientId, id, sizeof(id));
+    else
+        LogNotConfigured(KEY_FC_CLIENT_ID, "the file servers get an all-zero client id");
+    wchar portFile[PATH_MAX_CHARS];
+    SettingsGetClientPortPath(portFile, PATH_MAX_CHARS);
+    config.portFile = portFile;
+    FcConfigure(config);
+}
+
+// Without a key (or with a bad one) no downloaded program is written or run.
+void ApplyProgramSigning(CReader& reader) {
+    uint8_t key[PATCH_PUBLIC_KEY_BYTES];
+    char hex[2 * PATCH_PUBLIC_KEY_BYTES + 1];
+    if (FindHex(reader, KEY_PATCH_PUBLIC_KEY, key, sizeof(key))) {
+        for (uint32_t i = 0; i < sizeof(key); ++i)
+            StrPrintf(hex + 2 * i, 3, "%02x", key[i]);
+        PatchSetPublicKeyHex(hex);
+    } else {
+        PatchSetPublicKeyHex(nullptr);
+        LogNotConfigured(KEY_PATCH_PUBLIC_KEY, "downloaded programs are not run");
+    }
+    uint32_t baseId = 0;
+    CFound found;
+    if (reader.Find(KEY_DOWNLOAD_SIGNATURE_BASE_ID, &found) &&
+        (!ParseNumber(found.Value(0), 0xFFFFFFFFu, &baseId) || !baseId || found.Value(1))) {
+        LogBadValue(KEY_DOWNLOAD_SIGNATURE_BASE_ID, found, "not one base id above 0");
+        baseId = 0;
+    }
+    DownloadSetSignatureBaseId(baseId);
+}
+
 }  // namespace
 
 void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
@@ -540,6 +607,8 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyAccessToken(reader);
     ApplyWebAddresses(reader);
     ApplyBugTracker(reader);
+    ApplyFileClient(reader);
+    ApplyProgramSigning(reader);
 }
 
 void SettingsLoad() {
@@ -588,6 +657,13 @@ void SettingsGetUserPath(wchar* dst, uint32_t dstChars) {
     wchar folder[PATH_MAX_CHARS];
     if (ExeGetUserConfigFolder(folder, PATH_MAX_CHARS))
         PathAppend(dst, folder, SETTINGS_FILE_NAME, dstChars);
+}
+
+void SettingsGetClientPortPath(wchar* dst, uint32_t dstChars) {
+    dst[0] = 0;
+    wchar folder[PATH_MAX_CHARS];
+    if (ExeGetUserConfigFolder(folder, PATH_MAX_CHARS))
+        PathAppend(dst, folder, SETTINGS_CLIENT_PORT_FILE_NAME, dstChars);
 }
 
 uint32_t SettingsGetKeyCount() {

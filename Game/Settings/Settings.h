@@ -2,7 +2,8 @@
 // The deployment's settings: the values a deployment chooses (the crash
 // report's mail endpoint, the network diagnostic's hosts and ports, the
 // message connection's key parameters, the demo password, the service host
-// names' base domains, the art root's default), read at start-up from one
+// names' base domains, the art root's default, the file client's id, the
+// key that signs downloaded programs), read at start-up from one
 // settings file and handed to the modules that own them.
 //
 // The file is a configuration file of [sections] and key = value lines
@@ -36,6 +37,12 @@ constexpr uint32_t SETTINGS_MAX_FILE_BYTES = 1u << 20;
 void SettingsLoad();
 // The same with the two files given (either may be null).
 void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath);
+
+// The user's file beside the settings where the file client keeps the port
+// that last reached a file server ("ClientPort" in section "File"); empty
+// when the user has no settings folder.
+constexpr const wchar* SETTINGS_CLIENT_PORT_FILE_NAME = u"FileClient.ini";
+void SettingsGetClientPortPath(wchar* dst, uint32_t dstChars);
 
 // The files SettingsLoad reads; dst is empty when there is none.
 void SettingsGetSystemPath(wchar* dst, uint32_t dstChars);

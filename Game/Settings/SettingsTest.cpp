@@ -7,6 +7,9 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/DiagLib/DiagLib.h"
+#include "Engine/FileCli/FileCli.h"
+#include "Engine/Patch/Patch.h"
+#include "Game/Download/Download.h"
 #include "Game/Content/Const.h"
 #include "Game/View/ViewInternal.h"
 #include "Services/Base64/Base64.h"
@@ -20,6 +23,7 @@
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -319,13 +323,126 @@ TEST_F(SettingsTest, MissingSettingsSayWhatIsNotConfigured) {
               1u);
     EXPECT_EQ(LinesWith({"2:Settings: [Services.Msg] params is not configured"}), 1u);
     EXPECT_EQ(LinesWith({"2:Settings: [Services.DnsName] baseName is not configured"}), 1u);
-    EXPECT_EQ(LinesWith({"not configured"}), 3u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Engine.FileCli] clientId is not configured"}), 1u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Engine.Patch] publicKey is not configured: downloaded programs are not run"}),
+              1u);
+    EXPECT_EQ(LinesWith({"not configured"}), 5u);
     // An endpoint without recipients is named too.
     m_log.Clear();
     Write(m_dir.File("Settings.ini"), "[Services.CrashDialog]\nendpoint = mail.test\nsender = a@b.test\n");
     SettingsLoadFiles(nullptr, Path("Settings.ini").c_str());
     EXPECT_EQ(LinesWith({"[Services.CrashDialog] recipients is not configured"}), 1u);
     EXPECT_EQ(LinesWith({"[Services.CrashDialog] endpoint is not configured"}), 0u);
+}
+
+// The file client's id and port file, the program signing key and the
+// signature's base id reach their modules; a later load without them takes
+// them away again.
+class SettingsDownloadTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(m_public, m_secret);
+        char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+        sodium_bin2hex(hex, sizeof(hex), m_public, sizeof(m_public));
+        m_publicHex = hex;
+        const char* home = getenv("XDG_CONFIG_HOME");
+        m_savedHome = home ? std::optional<std::string>(home) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", m_dir.File("home").c_str(), 1);
+    }
+    void TearDown() override {
+        m_savedHome ? setenv("XDG_CONFIG_HOME", m_savedHome->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+        PatchSetPublicKeyHex(nullptr);
+        DownloadSetSignatureBaseId(0);
+        FcConfigure(FcConfig());
+        SettingsTest::TearDown();
+    }
+    // Whether the configured key accepts a signature made with ours.
+    bool KeyIsOurs() {
+        const uint8_t image[] = {1, 2, 3, 4, 5};
+        uint8_t signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, image, sizeof(image), m_secret);
+        return PatchHasPublicKey() && PatchVerifyImage(image, sizeof(image), signature, sizeof(signature));
+    }
+    static std::vector<uint8_t> ClientId() {
+        const FcConfig config = FcGetConfig();
+        return std::vector<uint8_t>(config.clientId, config.clientId + 16);
+    }
+    void Load(const std::string& text) {
+        Write(m_dir.File("Settings.ini"), text);
+        m_log.Clear();
+        SettingsLoadFiles(nullptr, Path("Settings.ini").c_str());
+    }
+
+    uint8_t m_public[crypto_sign_PUBLICKEYBYTES];
+    uint8_t m_secret[crypto_sign_SECRETKEYBYTES];
+    std::string m_publicHex;
+    std::optional<std::string> m_savedHome;
+};
+
+TEST_F(SettingsDownloadTest, TheValuesReachTheFileClientThePatchAndTheDownload) {
+    std::string upper = m_publicHex;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(c));
+    Load("[Engine.FileCli]\nclientId = 00112233445566778899AabBccDdeEFF\n[Engine.Patch]\npublicKey = " + upper +
+         "\n[Game.Download]\nsignatureBaseId = 0x1F00\n");
+    EXPECT_EQ(LinesWith({"2:"}), 3u) << "only the three unrelated keys are missing";
+    EXPECT_EQ(ClientId(), (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB,
+                                                0xCC, 0xDD, 0xEE, 0xFF}));
+    const FcConfig config = FcGetConfig();
+    EXPECT_EQ(config.programId, 104u);
+    EXPECT_EQ(std::u16string(config.portFile), Path("home") + u"/VlmDemo/FileClient.ini");
+    EXPECT_TRUE(KeyIsOurs());
+    EXPECT_EQ(DownloadGetSignatureBaseId(), 0x1F00u);
+
+    Load("");
+    EXPECT_EQ(ClientId(), std::vector<uint8_t>(16, 0));
+    EXPECT_FALSE(PatchHasPublicKey());
+    EXPECT_EQ(DownloadGetSignatureBaseId(), 0u);
+}
+
+TEST_F(SettingsDownloadTest, ABadValueIsLoggedWithItsLineAndTakenAsAbsent) {
+    const std::string goodId = "clientId = 0123456789abcdef0123456789abcdef\n";
+    const std::string goodKey = "publicKey = " + m_publicHex + "\n";
+    const std::string goodBase = "signatureBaseId = 8000\n";
+    struct Case {
+        const char* section;
+        std::string line;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Engine.FileCli", "clientId = 0123456789abcdef0123456789abcde", "clientId"},
+        {"Engine.FileCli", "clientId = 0123456789abcdef0123456789abcdef0", "clientId"},
+        {"Engine.FileCli", "clientId = 0123456789abcdef0123456789abcdeg", "clientId"},
+        {"Engine.FileCli", "clientId = 0x23456789abcdef0123456789abcdef", "clientId"},
+        {"Engine.FileCli", "clientId = 0123456789abcdef, 0123456789abcdef", "clientId"},
+        {"Engine.Patch", "publicKey = " + m_publicHex.substr(1), "publicKey"},
+        {"Engine.Patch", "publicKey = " + m_publicHex + "0", "publicKey"},
+        {"Engine.Patch", "publicKey = " + m_publicHex.substr(0, 63) + "x", "publicKey"},
+        {"Engine.Patch", "publicKey =", "publicKey"},
+        {"Game.Download", "signatureBaseId = 12ab", "signatureBaseId"},
+        {"Game.Download", "signatureBaseId = 0", "signatureBaseId"},
+        {"Game.Download", "signatureBaseId = -5", "signatureBaseId"},
+        {"Game.Download", "signatureBaseId = 0x100000000", "signatureBaseId"},
+    };
+    for (const Case& c : cases) {
+        // The good values first, so that the bad one must take its away.
+        Load("[Engine.FileCli]\n" + goodId + "[Engine.Patch]\n" + goodKey + "[Game.Download]\n" + goodBase);
+        ASSERT_TRUE(KeyIsOurs());
+        const std::string id = c.section == std::string("Engine.FileCli") ? c.line + "\n" : goodId;
+        const std::string key = c.section == std::string("Engine.Patch") ? c.line + "\n" : goodKey;
+        const std::string base = c.section == std::string("Game.Download") ? c.line + "\n" : goodBase;
+        Load("[Engine.FileCli]\n" + id + "[Engine.Patch]\n" + key + "[Game.Download]\n" + base);
+        const uint32_t line = c.key == std::string("clientId") ? 2 : c.key == std::string("publicKey") ? 4 : 6;
+        EXPECT_EQ(LinesWith({"2:Settings: " + m_dir.File("Settings.ini") + ":" + std::to_string(line) + ": [" +
+                             c.section + "] " + c.key + ": not one"}),
+                  1u)
+            << c.line;
+        EXPECT_EQ(ClientId() == std::vector<uint8_t>(16, 0), c.key == std::string("clientId")) << c.line;
+        EXPECT_EQ(PatchHasPublicKey(), c.key != std::string("publicKey")) << c.line;
+        EXPECT_EQ(DownloadGetSignatureBaseId(), c.key == std::string("signatureBaseId") ? 0u : 8000u) << c.line;
+    }
 }
 
 // Text keeps what is above 0x7F only with a byte-order mark; without one
