@@ -208,3 +208,22 @@ TEST_F(ModelAnimCompound, StopSpeedAndEaseIn) {
         EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(c.GetKitControl(END)), 0.5f);
     }
 }
+
+TEST_F(ModelAnimCompound, ALayerMakesACompoundForAnimationGivenAsParts) {
+    CModelAnimLayer layer(0, nullptr);
+    const CModelAnimRequest requests[3] = {Request(-1.0f), Request(0.0f), Request(0.0f)};
+    const CModelAnimPrepared prepared[3] = {{5, 1, nullptr, {start, loop, end}},
+                                            {6, 1, nullptr, {nullptr, loop, nullptr}},
+                                            {7, 0, nullptr, {loop, nullptr, nullptr}}};
+    IAnimationControl* out[3] = {};
+    layer.CreateControls(0.0f, 3, requests, prepared, out);
+    auto* compound = dynamic_cast<CModelAnimCompound*>(out[0]);
+    ASSERT_NE(compound, nullptr);
+    EXPECT_EQ(compound->GetId(), 5u);
+    EXPECT_NE(compound->GetKitControl(PENDING), nullptr);
+    ASSERT_EQ(layer.m_compounds.Count(), 1u);
+    EXPECT_EQ(layer.m_compounds[0], compound);
+    EXPECT_NE(dynamic_cast<CModelAnimControl*>(out[1]), nullptr) << "a loop alone is no compound";
+    EXPECT_NE(dynamic_cast<CModelAnimControl*>(out[2]), nullptr);
+    EXPECT_EQ(layer.m_controls.Count(), 2u);
+}
