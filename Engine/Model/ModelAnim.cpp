@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -69,7 +70,8 @@ bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolve
         const uint64_t parts[3] = {compound->start, compound->loop, compound->end};
         ModelGrannyFindAnimations(anim, 3, parts, prepared->animations);
         prepared->built = 1;
-        found = prepared->animations[0];
+        const ModelAnimationData* const* got = prepared->animations;
+        found = got[1] && (got[0] || got[2]) ? got[1] : got[0];
     }
     if (!found) {
         if (!quiet)
@@ -94,6 +96,8 @@ bool CModel::SampleAnimationLayers() {
     for (CModelAnimLayer* layer : m_animState->m_layers)
         for (CModelAnimControl* control : layer->m_controls)
             anyKitControl = anyKitControl || (control->GetKitControl() && !control->IsReleased());
+    for (CModelAnimLayer* layer : m_animState->m_layers)
+        anyKitControl = anyKitControl || layer->m_compounds.Count() != 0;
     if (!anyKitControl)
         return false;
 
@@ -116,6 +120,17 @@ bool CModel::SampleAnimationLayers() {
         touchedWeights.SetCount(boneCount);
         for (float& weight : touchedWeights)
             weight = 0.0f;
+        auto accumulate = [&](const Kit::KitControl* kit, const Kit::KitTrackMask* mask, float weight) {
+            Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
+            state.CountSampledControl();
+            total += weight;
+            if (!mask)
+                allTouched = true;
+            else
+                for (uint32_t b = 0; b < boneCount; ++b)
+                    if (Kit::KitTrackMaskWeight(mask, b) != 0.0f)
+                        touchedWeights[b] = 1.0f;
+        };
         for (CModelAnimControl* control : layer->m_controls) {
             Kit::KitControl* kit = control->GetKitControl();
             if (!kit || control->IsReleased())
@@ -127,15 +142,19 @@ bool CModel::SampleAnimationLayers() {
             const Kit::KitTrackMask* mask = control->GetControlTrackMask();
             if (!mask)
                 mask = layer->GetTrackMask();
-            Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
-            state.CountSampledControl();
-            total += weight;
-            if (!mask)
-                allTouched = true;
-            else
-                for (uint32_t b = 0; b < boneCount; ++b)
-                    if (Kit::KitTrackMaskWeight(mask, b) != 0.0f)
-                        touchedWeights[b] = 1.0f;
+            accumulate(kit, mask, weight);
+        }
+        // Compounds sample their start, loop and end; a waiting end is not.
+        const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
+        for (CModelAnimCompound* compound : layer->m_compounds) {
+            compound->SetTime(m_animTime);
+            for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
+                Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
+                const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
+                if (!(weight > 0.0f))
+                    continue;
+                accumulate(kit, layerMaskForParts, weight);
+            }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
         // Bones no control of the layer reaches keep the layers below.
@@ -348,7 +367,7 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
     layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
     for (uint32_t i = 0; i < count; ++i) {
-        auto* control = static_cast<CModelAnimControl*>(outControls[i]);
+        auto* control = dynamic_cast<CModelAnimControl*>(outControls[i]);
         if (!control)
             continue;
         if (!control->IsDeferred())

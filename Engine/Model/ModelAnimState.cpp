@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelAnimState.h"
 
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
@@ -299,6 +300,8 @@ CModelAnimLayer::~CModelAnimLayer() {
             control->m_bankFile->Release();
         delete control;
     }
+    for (CModelAnimCompound* compound : m_compounds)
+        delete compound;
 }
 
 void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
@@ -316,6 +319,15 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
                     continue;
                 other->StopAt(other->MapClock(clock + request.delay), request.easeIn);
             }
+        }
+        const ModelAnimationData* const* parts = prepared[i].animations;
+        if (prepared[i].built && parts[1] && (parts[0] || parts[2])) {
+            auto* compound = new CModelAnimCompound(prepared[i].controlId, m_nextSerial++, clock, request, parts[0],
+                                                    parts[1], parts[2], GetTrackMask());
+            m_compounds.Add(compound);
+            if (out)
+                out[i] = compound;
+            continue;
         }
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];

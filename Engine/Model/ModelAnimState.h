@@ -85,6 +85,7 @@ protected:
 };
 
 class CModelAnimLayer;
+class CModelAnimCompound;
 
 // State flags of a control.
 constexpr uint32_t ANIM_STATE_RELEASED = 1;
@@ -263,6 +264,8 @@ public:
     float m_weight = 1.0f;
     const Kit::KitSkeleton* m_skeleton;
     TFArray<CModelAnimControl*> m_controls;
+    // Controls of animations given as start, loop and end parts.
+    TFArray<CModelAnimCompound*> m_compounds;
     // Mask names given before the layer had a skeleton.
     TFArray<uint64_t> m_pendingMask;
     bool m_maskPending = false;

@@ -1,0 +1,229 @@
+#include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelFileFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+using namespace NModel;
+
+namespace {
+
+using Part = CModelAnimCompound::EPart;
+constexpr Part START = CModelAnimCompound::PART_START;
+constexpr Part LOOP = CModelAnimCompound::PART_LOOP;
+constexpr Part END = CModelAnimCompound::PART_END;
+constexpr Part PENDING = CModelAnimCompound::PART_PENDING_END;
+
+// Animation records held in memory, each with a kit animation of a length.
+struct CParts {
+    const ModelAnimationData* Make(float duration, float moveSpeed = 0.0f) {
+        Kit::KitAnimation& kit = kits.emplace_back();
+        kit = {"a", duration, 0.0f, 0, nullptr};
+        ModelAnimationData& data = records.emplace_back();
+        memset(&data, 0, sizeof(data));
+        data.data = {static_cast<uint32_t>(sizeof(kit)), reinterpret_cast<uint8_t*>(&kit)};
+        data.moveSpeed = moveSpeed;
+        return &data;
+    }
+    std::deque<Kit::KitAnimation> kits;
+    std::deque<ModelAnimationData> records;
+};
+
+CModelAnimRequest Request(float length, float offset = 0.0f, uint32_t flags = 0) {
+    CModelAnimRequest request;
+    request.Set(7, 0);
+    request.length = length;
+    request.offset = offset;
+    request.flags = flags;
+    return request;
+}
+
+float Weight(const CModelAnimCompound& c, Part part) {
+    Kit::KitControl* kit = c.GetKitControl(part);
+    return kit ? Kit::KitGetControlEffectiveWeight(kit) : -1.0f;
+}
+
+// Start 1 s, loop 2 s, end 1 s.
+struct ModelAnimCompound : ::testing::Test {
+    CParts parts;
+    const ModelAnimationData* start = parts.Make(1.0f, 0.5f);
+    const ModelAnimationData* loop = parts.Make(2.0f, 2.0f);
+    const ModelAnimationData* end = parts.Make(1.0f, 0.25f);
+};
+
+}  // namespace
+
+TEST_F(ModelAnimCompound, ABoundedPlayRunsStartLoopAndEndInTurn) {
+    CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    EXPECT_STREQ(c.GetTypeName(), "Compound");
+    EXPECT_EQ(c.GetKitControl(PENDING), nullptr);
+    EXPECT_FLOAT_EQ(c.GetDuration(), 4.0f);
+    EXPECT_FLOAT_EQ(c.GetLocalDuration(), 4.0f);
+    EXPECT_FLOAT_EQ(c.GetCompletionTime(), 4.0f);
+    EXPECT_EQ(c.GetAnimationPart(), start);
+
+    struct {
+        float time;
+        bool start, loop, end;
+    } const cases[] = {{0.5f, true, false, false}, {1.5f, false, true, false}, {2.9f, false, true, false},
+                       {3.5f, false, false, true}};
+    for (const auto& at : cases) {
+        c.SetTime(at.time);
+        EXPECT_EQ(Weight(c, START) > 0.0f, at.start) << at.time;
+        EXPECT_EQ(Weight(c, LOOP) > 0.0f, at.loop) << at.time;
+        EXPECT_EQ(Weight(c, END) > 0.0f, at.end) << at.time;
+    }
+    EXPECT_FLOAT_EQ(c.GetMoveSpeed(), 0.25f) << "the first part not complete";
+    EXPECT_NEAR(c.GetLocalClock(false), 3.5f, 1e-5);
+    EXPECT_NEAR(c.GetDurationLeft(), 0.5f, 1e-5);
+    EXPECT_FALSE(c.IsComplete());
+    c.SetTime(4.5f);
+    EXPECT_TRUE(c.IsComplete());
+}
+
+TEST_F(ModelAnimCompound, AnEndlessLoopWaitsForEndLoopToPlayTheEnd) {
+    for (const CModelAnimRequest& request : {Request(-1.0f), Request(0.0f, 0.0f, REQUEST_FLAG_COMPOUND_FOREVER)}) {
+        CModelAnimCompound c(1, 0, 0.0f, request, start, loop, end, nullptr);
+        ASSERT_NE(c.GetKitControl(PENDING), nullptr);
+        EXPECT_EQ(c.GetKitControl(END), nullptr);
+        EXPECT_FLOAT_EQ(c.GetDuration(), -1.0f);
+        EXPECT_FLOAT_EQ(c.GetDurationLeft(), -1.0f);
+        EXPECT_FALSE(c.HasCompletion());
+        c.SetTime(20.5f);
+        EXPECT_GT(Weight(c, LOOP), 0.0f) << "still looping";
+        EXPECT_EQ(Weight(c, PENDING), 0.0f) << "the waiting end is inactive";
+
+        // Half way through a loop pass: the pass finishes, then the end plays.
+        c.EndLoop(0.0f, true);
+        EXPECT_EQ(c.GetKitControl(PENDING), nullptr);
+        ASSERT_NE(c.GetKitControl(END), nullptr);
+        EXPECT_NE(c.GetStateFlags() & ANIM_STATE_ENDING, 0u);
+        EXPECT_NEAR(c.GetCompletionTime(), 22.0f, 1e-4);
+        c.SetTime(20.9f);
+        EXPECT_GT(Weight(c, LOOP), 0.0f);
+        EXPECT_EQ(Weight(c, END), 0.0f);
+        c.SetTime(21.1f);
+        EXPECT_EQ(Weight(c, LOOP), 0.0f);
+        EXPECT_GT(Weight(c, END), 0.0f);
+        EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(c.GetKitControl(END)), 0.1f, 1e-4);
+        EXPECT_NEAR(c.GetDurationLeft(), 0.9f, 1e-4);
+
+        // A second call changes nothing once the end plays.
+        c.EndLoop(0.5f, false);
+        EXPECT_NEAR(c.GetCompletionTime(), 22.0f, 1e-4);
+        EXPECT_FALSE(Kit::KitGetControlEaseOut(c.GetKitControl(END)));
+        c.SetTime(22.1f);
+        EXPECT_TRUE(c.IsComplete());
+        EXPECT_FLOAT_EQ(c.GetDurationLeft(), 0.0f);
+    }
+}
+
+TEST_F(ModelAnimCompound, EndLoopWithoutFinishingThePassEndsNow) {
+    CModelAnimCompound c(1, 0, 0.0f, Request(-1.0f, 0.0f, REQUEST_FLAG_HOLD), start, loop, end, nullptr);
+    EXPECT_NE(c.GetStateFlags() & ANIM_STATE_KEEP, 0u);
+    c.SetTime(2.0f);
+    c.EndLoop(0.25f, false);
+    EXPECT_EQ(c.GetStateFlags() & ANIM_STATE_KEEP, 0u);
+    EXPECT_NEAR(c.GetCompletionTime(), 3.0f, 1e-4);
+    c.SetTime(2.1f);
+    EXPECT_EQ(Weight(c, LOOP), 0.0f);
+    EXPECT_FLOAT_EQ(Weight(c, END), 1.0f);
+    c.SetTime(2.875f);
+    EXPECT_NEAR(Weight(c, END), 0.5f, 1e-4) << "eased out over its last 0.25 s";
+}
+
+TEST_F(ModelAnimCompound, ShortPlaysAndOffsetsPickTheParts) {
+    struct {
+        const char* name;
+        bool withStart;
+        float length, offset;
+        bool start, loop, end;
+        float loopStart;  // clock the loop (or, without one, the end) begins at
+        float completion;
+    } const cases[] = {
+        {"short start alone", true, 0.5f, 0.0f, true, false, false, 0.0f, 0.5f},
+        {"short end alone", false, 0.5f, 0.0f, false, false, true, 0.0f, 0.5f},
+        {"offset past the start", true, 0.0f, 0.0f + 1.5f, false, true, true, 0.0f, 2.5f},
+        {"bounded: loop runs what is left before the end", true, 3.5f, 0.0f, true, true, true, 1.0f, 3.5f},
+    };
+    for (const auto& k : cases) {
+        CModelAnimCompound c(1, 0, 0.0f, Request(k.length, k.offset), k.withStart ? start : nullptr, loop, end,
+                             nullptr);
+        EXPECT_EQ(c.GetKitControl(START) != nullptr, k.start) << k.name;
+        EXPECT_EQ(c.GetKitControl(LOOP) != nullptr, k.loop) << k.name;
+        EXPECT_EQ(c.GetKitControl(END) != nullptr, k.end) << k.name;
+        EXPECT_EQ(c.GetKitControl(PENDING), nullptr) << k.name;
+        EXPECT_NEAR(c.GetCompletionTime(), k.completion, 1e-4) << k.name;
+        if (k.loop) {
+            c.SetTime(k.loopStart + 0.01f);
+            EXPECT_GT(Weight(c, LOOP), 0.0f) << k.name;
+        }
+    }
+    // The loop entered half a second into its pass hands over to the end
+    // when it finishes, with no gap.
+    CModelAnimCompound c(1, 0, 0.0f, Request(0.0f, 1.5f), start, loop, end, nullptr);
+    c.SetTime(0.1f);
+    EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(c.GetKitControl(LOOP)), 0.6f, 1e-4);
+    c.SetTime(1.6f);
+    EXPECT_EQ(Weight(c, LOOP), 0.0f);
+    EXPECT_GT(Weight(c, END), 0.0f) << "the end follows the shortened loop";
+}
+
+TEST_F(ModelAnimCompound, StopSpeedAndEaseIn) {
+    {
+        CModelAnimCompound c(1, 0, 0.0f, Request(-1.0f, 0.0f, REQUEST_FLAG_HOLD), start, loop, end, nullptr);
+        c.SetTime(1.5f);
+        c.Stop(0.5f);
+        EXPECT_EQ(c.GetStateFlags() & ANIM_STATE_KEEP, 0u);
+        EXPECT_TRUE(c.HasCompletion());
+        for (Part part : {START, LOOP, PENDING})
+            EXPECT_NEAR(Kit::KitGetControlCompletionClock(c.GetKitControl(part)), 2.0f, 1e-4) << part;
+        c.SetTime(1.75f);
+        EXPECT_NEAR(c.GetEffectiveWeight(), 0.5f, 1e-4);
+        c.SetTime(2.0f);
+        EXPECT_TRUE(c.IsComplete());
+    }
+    {
+        CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
+        c.SetPaused(true);
+        c.Advance(1.0f);
+        EXPECT_FLOAT_EQ(c.GetClock(), 0.0f);
+        c.Stop(0.5f);
+        EXPECT_FLOAT_EQ(c.GetCompletionTime(), 0.0f) << "paused: at once";
+    }
+    {
+        CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
+        c.SetTime(1.0f);
+        c.SetSpeed(2.0f);
+        c.SetTime(1.5f);
+        EXPECT_FLOAT_EQ(c.GetClock(), 2.0f);
+        EXPECT_FLOAT_EQ(Kit::KitGetControlClock(c.GetKitControl(END)), 2.0f) << "every part moves";
+        const float before = c.GetCompletionTime();
+        EXPECT_FLOAT_EQ(c.EaseIn(1.0f, false), 0.0f);
+        EXPECT_FLOAT_EQ(c.GetCompletionTime(), before);
+        c.SetWeight(0.5f);
+        EXPECT_FLOAT_EQ(c.GetWeight(), 0.5f);
+        EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(c.GetKitControl(END)), 0.5f);
+    }
+}
+
+TEST_F(ModelAnimCompound, ALayerMakesACompoundForAnimationGivenAsParts) {
+    CModelAnimLayer layer(0, nullptr);
+    const CModelAnimRequest requests[3] = {Request(-1.0f), Request(0.0f), Request(0.0f)};
+    const CModelAnimPrepared prepared[3] = {{5, 1, nullptr, {start, loop, end}},
+                                            {6, 1, nullptr, {nullptr, loop, nullptr}},
+                                            {7, 0, nullptr, {loop, nullptr, nullptr}}};
+    IAnimationControl* out[3] = {};
+    layer.CreateControls(0.0f, 3, requests, prepared, out);
+    auto* compound = dynamic_cast<CModelAnimCompound*>(out[0]);
+    ASSERT_NE(compound, nullptr);
+    EXPECT_EQ(compound->GetId(), 5u);
+    EXPECT_NE(compound->GetKitControl(PENDING), nullptr);
+    ASSERT_EQ(layer.m_compounds.Count(), 1u);
+    EXPECT_EQ(layer.m_compounds[0], compound);
+    EXPECT_NE(dynamic_cast<CModelAnimControl*>(out[1]), nullptr) << "a loop alone is no compound";
+    EXPECT_NE(dynamic_cast<CModelAnimControl*>(out[2]), nullptr);
+    EXPECT_EQ(layer.m_controls.Count(), 2u);
+}
