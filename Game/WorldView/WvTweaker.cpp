@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/WorldView/WvCamera.h"
 
 #include <cstring>
@@ -45,6 +46,16 @@ CCameraTweaker::CCameraTweaker() : m_notifyList(MEM_ARENA_DEFAULT) {
 CCameraTweaker::~CCameraTweaker() {
     m_notifyList.ForEach(&ICameraTweakerNotify::OnTweakerDestroyed);
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
+    // The characters still tracked outlive the tweaker: they must not call it.
+    for (uint32_t i = 0; i < CAMERA_TWEAKER_PRESETS; ++i) {
+        CharClient::CCharacter* character = m_presets[i].trackingCharacter;
+        if (!character)
+            continue;
+        for (uint32_t j = i; j < CAMERA_TWEAKER_PRESETS; ++j)
+            if (m_presets[j].trackingCharacter == character)
+                m_presets[j].trackingCharacter = nullptr;
+        character->RemoveNotify(this);
+    }
 }
 
 float CCameraTweaker::GetFloat(uint32_t word) const {
@@ -86,11 +97,17 @@ CharClient::CCharacter* CCameraTweaker::GetDebugTrackingCharacter() const {
     return Current().trackingCharacter;
 }
 
+// A character is followed once, however many presets track it, and
+// until the last of them lets it go.
 void CCameraTweaker::SetDebugTrackingCharacter(CharClient::CCharacter* character) {
     CharClient::CCharacter* previous = Current().trackingCharacter;
     if (character == previous)
         return;
     Current().trackingCharacter = character;
+    if (previous && TrackingCount(previous) == 0)
+        previous->RemoveNotify(this);
+    if (character && TrackingCount(character) == 1)
+        character->AddNotify(this);
     Notify(&ICameraTweakerNotify::OnDebugTrackingCharacterChanged, previous);
 }
 
@@ -121,6 +138,20 @@ void CCameraTweaker::SetPreset(uint32_t preset) {
 
 void CCameraTweaker::ApplyDebugControllerType() {
     CameraManagerSelectController();
+}
+
+uint32_t CCameraTweaker::TrackingCount(const CharClient::ICharacter* character) const {
+    uint32_t count = 0;
+    for (const CameraTweakerPreset& preset : m_presets)
+        count += static_cast<const CharClient::ICharacter*>(preset.trackingCharacter) == character ? 1 : 0;
+    return count;
+}
+
+void CCameraTweaker::OnDestroy(CharClient::ICharacter* character) {
+    if (TrackingCount(character) == 0)
+        return;
+    OnCharacterDestroyed(static_cast<CharClient::CCharacter*>(character));
+    character->RemoveNotify(this);
 }
 
 void CCameraTweaker::OnCharacterDestroyed(CharClient::CCharacter* character) {

@@ -4,6 +4,7 @@
 // preset; every setter writes it and tells the listeners the previous value.
 
 #include "Core/Basics/Vector.h"
+#include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
 
 namespace CharClient {
@@ -145,7 +146,9 @@ struct CameraTweakerPreset {
     CharClient::CCharacter* trackingCharacter;
 };
 
-class CCameraTweaker final : public ICameraTweaker {
+// The tweaker follows each character a preset tracks, so that the presets
+// forget it when it goes.
+class CCameraTweaker final : public ICameraTweaker, public CharClient::ICharacterNotify {
 public:
     CCameraTweaker();
     ~CCameraTweaker();
@@ -203,6 +206,9 @@ public:
 
     // A finalized character was destroyed: presets that track it forget it.
     void OnCharacterDestroyed(CharClient::CCharacter* character);
+    // CharClient::ICharacterNotify: forgets the character and stops
+    // following it.
+    void OnDestroy(CharClient::ICharacter* character) override;
 
     const CameraTweakerPreset& GetPresetRecord(uint32_t preset) const { return m_presets[preset]; }
 
@@ -212,6 +218,8 @@ private:
     float GetFloat(uint32_t word) const;
     void SetFloat(uint32_t word, float value);
     Vec2 GetPair(uint32_t word) const { return Vec2{GetFloat(word), GetFloat(word + 1)}; }
+    // The presets that track the character.
+    uint32_t TrackingCount(const CharClient::ICharacter* character) const;
     template <typename F, typename A>
     void Notify(F method, A argument) {
         m_notifyList.Notify(method, argument);

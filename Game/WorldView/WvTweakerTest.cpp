@@ -1,3 +1,4 @@
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Game/WorldView/WvTweaker.h"
@@ -102,23 +103,59 @@ TEST_F(CameraTweakerTest, AListenerMayRemoveItselfDuringItsCall) {
     Tweaker()->RemoveNotify(&second);
 }
 
-TEST_F(CameraTweakerTest, DestroyedCharacterLeavesThePresetsThatTrackIt) {
+// A character of the character module for the tracking presets.
+class CameraTrackingTest : public CameraTweakerTest {
+protected:
+    CharClient::CCharacter* Make(CharTest::CFakeAgent& agent) {
+        CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+        EXPECT_TRUE(character && character->Finalize());
+        return character;
+    }
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{3, CharTest::MonsterWord(1)};
+};
+
+TEST_F(CameraTrackingTest, DestroyedCharacterLeavesThePresetsThatTrackIt) {
+    CharClient::CCharacter* character = Make(agent);
+    ASSERT_NE(nullptr, character);
     CListener listener;
     Tweaker()->AddNotify(&listener);
-    auto* character = reinterpret_cast<CharClient::CCharacter*>(0x1000);
     Tweaker()->SetPreset(2);
     Tweaker()->SetDebugTrackingCharacter(character);
     Tweaker()->SetDebugTrackingCharacter(character);
     Tweaker()->SetPreset(0);
+    Tweaker()->SetDebugTrackingCharacter(character);
+    // Preset 0 lets it go; preset 2 still tracks it and must hear of its end.
+    Tweaker()->SetDebugTrackingCharacter(nullptr);
     listener.calls.clear();
-    CameraTweakerGet()->OnCharacterDestroyed(character);
+    characters->CharacterDestroy(character);
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_EQ(nullptr, CameraTweakerGet()->GetPresetRecord(2).trackingCharacter);
+
+    CharTest::CFakeAgent second(4, CharTest::MonsterWord(1));
+    character = Make(second);
+    ASSERT_NE(nullptr, character);
+    Tweaker()->SetDebugTrackingCharacter(character);
+    Tweaker()->SetPreset(1);
     Tweaker()->SetDebugTrackingCharacter(character);
     listener.calls.clear();
-    CameraTweakerGet()->OnCharacterDestroyed(character);
+    characters->CharacterDestroy(character);
     EXPECT_EQ((std::vector<std::string>{"character"}), listener.calls);
+    for (uint32_t preset = 0; preset < CAMERA_TWEAKER_PRESETS; ++preset)
+        EXPECT_EQ(nullptr, CameraTweakerGet()->GetPresetRecord(preset).trackingCharacter);
     Tweaker()->RemoveNotify(&listener);
+}
+
+TEST_F(CameraTrackingTest, ACharacterOutlivingTheTweakerNoLongerCallsIt) {
+    CharClient::CCharacter* character = Make(agent);
+    ASSERT_NE(nullptr, character);
+    Tweaker()->SetDebugTrackingCharacter(character);
+    Tweaker()->SetPreset(1);
+    Tweaker()->SetDebugTrackingCharacter(character);
+    CameraTweakerDestroy();
+    characters->CharacterDestroy(character);  // no call into the freed tweaker
+    EXPECT_EQ(nullptr, characters->CharacterFindAny(3));
 }
 
 TEST_F(CameraTweakerTest, DestructionTellsEveryListener) {

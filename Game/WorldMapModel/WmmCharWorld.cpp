@@ -1,0 +1,164 @@
+#include "Game/WorldMapModel/WmmCharWorld.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/WorldMapModel/WmmContext.h"
+
+#include <algorithm>
+
+namespace WorldMapModel {
+
+namespace {
+
+bool AgentPosition(Agent::IAgent* agent, Vec3* position) {
+    if (!agent)
+        return false;
+    Point3f at;
+    agent->GetPosition(&at);
+    *position = Vec3{at.x, at.y, at.z};
+    return true;
+}
+
+}  // namespace
+
+CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model) : m_characters(characters), m_model(model) {
+    m_characters->AddNotify(this);
+    uint32_t iterator = 0;
+    while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
+        Watch(character);
+}
+
+CCharWorld::~CCharWorld() {
+    while (!m_watched.empty())
+        Unwatch(m_watched.back());
+    m_characters->RemoveNotify(this);
+}
+
+bool CCharWorld::IsWatching(const CharClient::ICharacter* character) const {
+    return std::find(m_watched.begin(), m_watched.end(), character) != m_watched.end();
+}
+
+void CCharWorld::Watch(CharClient::ICharacter* character) {
+    if (IsWatching(character))
+        return;
+    character->AddNotify(this);
+    m_watched.push_back(character);
+}
+
+void CCharWorld::Unwatch(CharClient::ICharacter* character) {
+    auto iter = std::find(m_watched.begin(), m_watched.end(), character);
+    if (iter == m_watched.end())
+        return;
+    m_watched.erase(iter);
+    character->RemoveNotify(this);
+}
+
+bool CCharWorld::GetControlled(uint32_t* agentId, Vec3* position) {
+    CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    if (!controlled || !AgentPosition(controlled->GetAgent(), position))
+        return false;
+    *agentId = controlled->GetAgentId();
+    return true;
+}
+
+bool CCharWorld::GetAgentPosition(uint32_t agentId, Vec3* position) {
+    CharClient::CCharacter* character = m_characters->CharacterFind(agentId);
+    return character && AgentPosition(character->GetAgent(), position);
+}
+
+CharacterFacts CCharWorld::GetCharacter(uint32_t agentId) {
+    CharacterFacts facts;
+    const CharClient::CCharacter* character = m_characters->CharacterFind(agentId);
+    if (!character)
+        return facts;
+    // The context names its controlled character before the character
+    // learns it, so the context is asked.
+    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    facts.exists = true;
+    facts.isControlled = character == controlled;
+    facts.isPlayer = character->IsPlayer();
+    facts.ownedByControlled =
+        controlled && character->HasOwner() &&
+        character->GetOwner() == static_cast<const CharClient::ICharacter*>(controlled);
+    facts.attitude = character->GetAttitudeTowardControlled();
+    return facts;
+}
+
+void CCharWorld::EnumCharacters(std::vector<uint32_t>* agentIds) {
+    agentIds->clear();
+    uint32_t iterator = 0;
+    while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
+        agentIds->push_back(character->GetAgentId());
+}
+
+bool CCharWorld::IsDemo() {
+    return CharClient::CharHost()->IsDemo();
+}
+
+void CCharWorld::OnCharacterCreated(CharClient::CCharacter* character) {
+    Watch(character);
+    if (m_model->IsOpen())
+        m_model->OnCharacterCreated(character->GetAgentId());
+}
+
+void CCharWorld::OnCharacterDestroyed(CharClient::CCharacter* character) {
+    Unwatch(character);
+    if (m_model->IsOpen())
+        m_model->OnCharacterDestroyed(character->GetAgentId());
+}
+
+void CCharWorld::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
+    // The rules measure every character against the controlled one: a
+    // character that is now shown gets its object, and the one that gave
+    // up control loses its object unless the rules still show it.
+    if (!m_model->IsOpen())
+        return;
+    if (previous && IsWatching(previous)) {
+        const bool demo = IsDemo(), pvp = IsPvp();
+        if (!WmmIsCharacterShown(GetCharacter(previous->GetAgentId()), demo, pvp))
+            m_model->RemoveAgentModelById(previous->GetAgentId());
+    }
+    for (CharClient::ICharacter* character : std::vector<CharClient::ICharacter*>(m_watched))
+        m_model->OnCharacterCreated(character->GetAgentId());
+}
+
+void CCharWorld::OnAttitudeChanged(CharClient::ICharacter* character, uint32_t attitude) {
+    // Attitude decides only for player characters in PvP play; elsewhere
+    // an attitude of 0 would give every neutral character an object.
+    if (m_model->IsOpen() && IsPvp() && character->IsPlayer())
+        m_model->OnAttitudeChanged(character->GetAgentId(), attitude);
+}
+
+void CCharWorld::OnDestroy(CharClient::ICharacter* character) {
+    // A character the context did not report leaving.
+    if (IsWatching(character)) {
+        Unwatch(character);
+        if (m_model->IsOpen())
+            m_model->OnCharacterDestroyed(character->GetAgentId());
+    }
+}
+
+}  // namespace WorldMapModel
+
+namespace {
+
+WorldMapModel::CCharWorld* s_charWorld = nullptr;
+
+}  // namespace
+
+void WmmCharWorldCreate() {
+    ASSERTMSG(!s_charWorld, "!s_charWorld");
+    if (s_charWorld)
+        return;
+    s_charWorld = new WorldMapModel::CCharWorld(CharClientContext(), WorldMapModel::WmmContext());
+    WmmWorldSet(s_charWorld);
+}
+
+void WmmCharWorldDestroy() {
+    if (!s_charWorld)
+        return;
+    if (WmmWorld() == s_charWorld)
+        WmmWorldSet(nullptr);
+    delete s_charWorld;
+    s_charWorld = nullptr;
+}

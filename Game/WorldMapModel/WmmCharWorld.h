@@ -1,0 +1,66 @@
+#pragma once
+// The world map model's world over the character module: the controlled
+// character, the characters by agent id and their attitude come from the
+// character context; zones, floors, PvP, the instance and the continent
+// stay the built-in answers. The adaptor follows the character context and
+// every character it knows, and reports creations, destructions, attitude
+// and control changes to a world map model context while that is open (an
+// opening model reads the characters itself).
+
+#include "Game/Char/CharClient.h"
+#include "Game/WorldMapModel/WmmWorld.h"
+
+#include <vector>
+
+namespace WorldMapModel {
+
+class CContext;
+
+class CCharWorld final : public CNoWorld,
+                         public CharClient::IContextNotify,
+                         public CharClient::ICharacterNotify {
+public:
+    // Registers with the character context and with every character it
+    // already holds; reports go to the model context.
+    CCharWorld(CharClient::CContext* characters, CContext* model);
+    ~CCharWorld() override;
+    CCharWorld(const CCharWorld&) = delete;
+    CCharWorld& operator=(const CCharWorld&) = delete;
+
+    // IWorld
+    bool GetControlled(uint32_t* agentId, Vec3* position) override;
+    bool GetAgentPosition(uint32_t agentId, Vec3* position) override;
+    CharacterFacts GetCharacter(uint32_t agentId) override;
+    void EnumCharacters(std::vector<uint32_t>* agentIds) override;
+    bool IsDemo() override;
+
+    // CharClient::IContextNotify
+    void OnCharacterCreated(CharClient::CCharacter* character) override;
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+
+    // CharClient::ICharacterNotify
+    void OnAttitudeChanged(CharClient::ICharacter* character, uint32_t attitude) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+
+    bool IsWatching(const CharClient::ICharacter* character) const;
+
+private:
+    void Watch(CharClient::ICharacter* character);
+    void Unwatch(CharClient::ICharacter* character);
+    // Gives a shown character its object and takes it from one that is no
+    // longer shown.
+    void Refresh(uint32_t agentId);
+
+    CharClient::CContext* m_characters;
+    CContext* m_model;
+    std::vector<CharClient::ICharacter*> m_watched;
+};
+
+}  // namespace WorldMapModel
+
+// Installs a character world over the thread's character context as the
+// world map model's world, reporting to the built-in model context (a
+// second Create is an invariant failure; Destroy without one does nothing).
+void WmmCharWorldCreate();
+void WmmCharWorldDestroy();

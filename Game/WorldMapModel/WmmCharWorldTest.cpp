@@ -1,0 +1,163 @@
+#include "Game/Char/CharTestSupport.h"
+#include "Game/WorldMapModel/WmmCharWorld.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace WmmTest;
+using CharClient::CCharacter;
+using CharTest::CFakeAgent;
+using CharTest::MonsterWord;
+using CharTest::PlayerWord;
+
+// The built-in model context over a character world of a character
+// context, with an agent world for the model's timers.
+class CharWorldTest : public ::testing::Test {
+protected:
+    CharWorldTest() {
+        WmmWorldSet(&world);
+        context->AddNotify(&notify);
+    }
+    ~CharWorldTest() override {
+        context->Close();
+        context->RemoveNotify(&notify);
+        context->CancelAll();
+        WmmWorldSet(nullptr);
+    }
+
+    // A finalized character for the agent (and, for a player word, its player).
+    CCharacter* Make(CFakeAgent& agent) {
+        const uint32_t word = agent.GetCreationWord();
+        const uint32_t playerId = word & 0x0FFFFFFF;
+        if ((word >> 28) == 3 && !characters->PlayerFind(playerId))
+            characters->PlayerCreate(playerId, u"Player", Guid{playerId, 0, 0, {}});
+        CCharacter* character = characters->CharacterCreate(&agent);
+        EXPECT_TRUE(character && character->Finalize());
+        return character;
+    }
+    bool HasObject(uint32_t agentId) { return context->FindAgentModel(agentId) != nullptr; }
+
+    AgentTest::CWorldScope agents;
+    CGraphics graphics;
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    CContext* context = WmmContext();
+    CCharWorld world{characters.Get(), context};
+    CNotify notify;
+};
+
+TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
+    CFakeAgent meAgent(1, PlayerWord(1)), petAgent(2, MonsterWord(5)), otherAgent(3, PlayerWord(2)),
+        pendingAgent(4, MonsterWord(5));
+    meAgent.position = Point3f{10, 20, 30, 0};
+    CCharacter* me = Make(meAgent);
+    CCharacter* pet = Make(petAgent);
+    CCharacter* other = Make(otherAgent);
+    ASSERT_TRUE(me && pet && other);
+    ASSERT_NE(nullptr, characters->CharacterCreate(&pendingAgent));  // never finalized
+    pet->SetOwner(1);
+    ASSERT_TRUE(other->NotifyAttitude(2));
+
+    uint32_t id = 0;
+    Vec3 at{};
+    EXPECT_FALSE(world.GetControlled(&id, &at));
+    characters->PlayerFind(1)->TakeControl(me);
+    EXPECT_EQ(0u, context->GetModelCount());  // a closed model hears nothing
+    ASSERT_TRUE(world.GetControlled(&id, &at));
+    EXPECT_EQ(1u, id);
+    EXPECT_EQ(20.0f, at.y);
+    EXPECT_TRUE(world.GetAgentPosition(3, &at));
+    EXPECT_EQ(2.0f, at.y);
+    EXPECT_FALSE(world.GetAgentPosition(4, &at));
+
+    struct Case {
+        uint32_t agentId;
+        bool exists, isControlled, isPlayer, ownedByControlled;
+        uint32_t attitude;
+    };
+    const Case cases[] = {
+        {1, true, true, true, false, 0},
+        {2, true, false, false, true, 0},
+        {3, true, false, true, false, 2},
+        {4, false, false, false, false, 0},
+        {9, false, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.agentId);
+        const CharacterFacts facts = world.GetCharacter(c.agentId);
+        EXPECT_EQ(c.exists, facts.exists);
+        EXPECT_EQ(c.isControlled, facts.isControlled);
+        EXPECT_EQ(c.isPlayer, facts.isPlayer);
+        EXPECT_EQ(c.ownedByControlled, facts.ownedByControlled);
+        EXPECT_EQ(c.attitude, facts.attitude);
+        EXPECT_FALSE(facts.timedStateRunning);
+    }
+    std::vector<uint32_t> ids;
+    world.EnumCharacters(&ids);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), ids);
+    EXPECT_FALSE(world.IsDemo());
+    EXPECT_FALSE(world.IsPvp());
+    EXPECT_EQ(~uint64_t(0), world.GetZoneKey(at));
+}
+
+TEST_F(CharWorldTest, CharacterNoticesKeepTheModelsObjects) {
+    context->Open();
+    CFakeAgent meAgent(1, PlayerWord(1)), petAgent(2, MonsterWord(5)), otherAgent(3, PlayerWord(2));
+    CCharacter* me = Make(meAgent);
+    EXPECT_FALSE(HasObject(1));  // not controlled yet
+    characters->PlayerFind(1)->TakeControl(me);
+    EXPECT_TRUE(HasObject(1));
+
+    petAgent.position = Point3f{5, 5, 5, 0};
+    CCharacter* pet = characters->CharacterCreate(&petAgent);
+    ASSERT_NE(nullptr, pet);
+    pet->SetOwner(1);
+    ASSERT_TRUE(pet->Finalize());
+    EXPECT_TRUE(HasObject(2));
+    EXPECT_TRUE(world.IsWatching(pet));
+
+    // Outside PvP play an attitude of 0 shows no other player.
+    CCharacter* other = Make(otherAgent);
+    ASSERT_TRUE(other->NotifyAttitude(0));
+    EXPECT_FALSE(HasObject(3));
+
+    notify.events.clear();
+    characters->CharacterDestroy(pet);
+    EXPECT_FALSE(HasObject(2));
+    EXPECT_EQ((std::vector<std::string>{"-" + std::to_string(WORLD_MAP_MODEL_TYPE_AGENT)}), notify.events);
+
+    // An opening model finds what it missed while closed.
+    context->Close();
+    ASSERT_TRUE(other->NotifyAttitude(2));
+    context->Open();
+    EXPECT_TRUE(HasObject(1));
+    EXPECT_FALSE(HasObject(3));
+
+    // The character that gives up control loses its object.
+    CFakeAgent nextAgent(4, PlayerWord(1));
+    characters->CharacterDestroy(me);
+    EXPECT_FALSE(HasObject(1));
+    CCharacter* next = Make(nextAgent);
+    characters->PlayerFind(1)->TakeControl(next);
+    EXPECT_TRUE(HasObject(4));
+    characters->SetControlledCharacter(other);
+    EXPECT_FALSE(HasObject(4));
+    EXPECT_TRUE(HasObject(3));
+}
+
+TEST_F(CharWorldTest, CharactersOutlivingTheAdaptorNoLongerCallIt) {
+    CFakeAgent agent(3, MonsterWord(5));
+    CCharacter* character = Make(agent);
+    ASSERT_NE(nullptr, character);
+    {
+        CCharWorld second(characters.Get(), context);
+        EXPECT_TRUE(second.IsWatching(character));  // known before the adaptor
+    }
+    EXPECT_TRUE(world.IsWatching(character));
+    characters->CharacterDestroy(character);
+    EXPECT_FALSE(world.IsWatching(character));
+}
+
+}  // namespace
