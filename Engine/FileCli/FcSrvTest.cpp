@@ -139,10 +139,12 @@ TEST_F(FcSrvTest, SilentServerIsDroppedAfterThirtySecondsWithRequestsOutstanding
     FcRequestProgramFile();
     Peers::FilePacket request;
     ASSERT_TRUE(server.ReadUntil(3, &request));
-    Advance(29000);
+    // The clock is real time plus the offset: two seconds short leaves room
+    // for a loaded machine.
+    Advance(28000);
     FcSrvTimerTick();
     EXPECT_FALSE(server.WaitClosed(200));
-    Advance(1000);
+    Advance(2000);
     FcSrvTimerTick();
     EXPECT_TRUE(server.WaitClosed());
     // It is tried again 10 s later and the request goes out again.
