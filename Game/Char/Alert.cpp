@@ -71,8 +71,10 @@ bool CAlertAchievementGeneric::IsSameAs(const IAlert& other) const {
 //============================================================================
 
 CContext::~CContext() {
-    // The process-wide store may still hold alerts at exit.
+    // The process-wide store may still hold alerts and observers at exit.
     Clear();
+    while (!m_notify.IsEmpty())
+        m_notify.Erase(m_notify.Head());
 }
 
 void CContext::Clear() {
@@ -125,17 +127,15 @@ void CContext::DismissAlertById(uint32_t id) {
 }
 
 void CContext::AddNotify(IAlertNotify* notify) {
-    const bool known = IndexOf(m_notify, notify) != NOT_FOUND;
+    const bool known = m_notify.Find(notify).IsValid();
     ASSERTMSG(!known, "!m_notifyList.Contains(notify)");
     if (!known)
-        m_notify.Add(notify);
+        m_notify.InsertAfter(notify, nullptr);
 }
 
 void CContext::RemoveNotify(IAlertNotify* notify) {
-    const uint32_t at = IndexOf(m_notify, notify);
-    ASSERTMSG(at != NOT_FOUND, "m_notifyList.Contains(notify)");
-    if (at != NOT_FOUND)
-        m_notify.RemoveAt(at);
+    const bool removed = m_notify.Remove(notify);
+    ASSERTMSG(removed, "m_notifyList.Contains(notify)");
 }
 
 void CContext::Initialize() {
@@ -208,8 +208,7 @@ void CContext::Add(const IAlert& alert) {
     }
     IAlert* stored = alert.Clone();
     m_groups[group].Add(stored);
-    for (IAlertNotify* notify : m_notify)
-        notify->OnAlertAdded(stored);
+    m_notify.ForEach(&IAlertNotify::OnAlertAdded, stored);
 }
 
 void CContext::AddVoicedBanner(const CAlertVoicedBanner& banner) {
@@ -231,8 +230,7 @@ void CContext::AddVoicedBanner(const CAlertVoicedBanner& banner) {
     }
     IAlert* stored = banner.Clone();
     group.InsertAt(stored, at);
-    for (IAlertNotify* notify : m_notify)
-        notify->OnAlertAdded(stored);
+    m_notify.ForEach(&IAlertNotify::OnAlertAdded, stored);
     if (replaced)
         DismissAlertById(replaced);
 }
@@ -244,8 +242,7 @@ void CContext::Dismiss(uint32_t group, uint32_t index) {
     IAlert* alert = m_groups[group][index];
     if (IndexOf(m_dismissed, alert) != NOT_FOUND)
         return;
-    for (IAlertNotify* notify : m_notify)
-        notify->OnAlertDismissed(alert);
+    m_notify.ForEach(&IAlertNotify::OnAlertDismissed, alert);
     m_dismissed.Add(alert);
 }
 

@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Game/Char/AlertContext.h"
+#include "Services/TagList/TagList.h"
 
 #include <string>
 
@@ -203,7 +204,7 @@ private:
     bool Find(uint32_t id, uint32_t* group, uint32_t* index) const;
     void Clear();
 
-    TFArray<IAlertNotify*> m_notify;
+    TTagList<IAlertNotify> m_notify;
     TFArray<IAlert*> m_groups[ALERT_GROUPS];
     TFArray<IAlert*> m_dismissed;
     bool m_initialized = false;

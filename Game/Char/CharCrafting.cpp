@@ -45,32 +45,23 @@ uint8_t Lerp(uint8_t a, uint8_t b, float t) {
 
 CCraftingMgr::~CCraftingMgr() {
     Notify([&](ICraftingMgrNotify* n) { n->OnCraftingMgrDestroyed(this); });
-    m_notify.Free();
+    while (!m_notify.IsEmpty())
+        m_notify.Erase(m_notify.Head());
     Cancel();
 }
 
 template <typename F>
 void CCraftingMgr::Notify(F&& call) {
-    // Observers may leave while they are told.
-    TFArray<ICraftingMgrNotify*> observers(m_notify);
-    for (ICraftingMgrNotify* notify : observers)
-        call(notify);
+    m_notify.Walk([&](void* notify) { call(static_cast<ICraftingMgrNotify*>(notify)); });
 }
 
 void CCraftingMgr::AddNotify(ICraftingMgrNotify* notify) {
-    for (ICraftingMgrNotify* known : m_notify)
-        if (known == notify)
-            return;
-    m_notify.Add(notify);
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
 }
 
 void CCraftingMgr::RemoveNotify(ICraftingMgrNotify* notify) {
-    for (uint32_t i = 0; i < m_notify.Count(); ++i) {
-        if (m_notify[i] == notify) {
-            m_notify.RemoveAt(i);
-            return;
-        }
-    }
+    m_notify.Remove(notify);
 }
 
 bool CCraftingMgr::GetCraftability(const Content::CCraftingRecipeDef* recipe, uint32_t* reasons) const {

@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Agent/AgentTimer.h"
+#include "Services/TagList/TagList.h"
 
 namespace Content {
 class IContentDef;
@@ -149,7 +150,7 @@ private:
     uint32_t m_rating[CRAFTING_DISCIPLINES] = {};
     uint32_t m_level[CRAFTING_DISCIPLINES] = {};
     TFArray<uint32_t> m_knownRecipes;
-    TFArray<ICraftingMgrNotify*> m_notify;
+    TTagList<ICraftingMgrNotify> m_notify;
 };
 
 }  // namespace CharClient

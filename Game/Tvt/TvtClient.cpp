@@ -58,12 +58,14 @@ CContext::CContext() {
     m_objectives.SetNotify(this);
 }
 
+CContext::~CContext() {
+    while (!m_notify.IsEmpty())
+        m_notify.Erase(m_notify.Head());
+}
+
 template <typename F>
 void CContext::Notify(F&& call) {
-    // Observers may leave while they are told.
-    TFArray<ITvtContextNotify*> observers(m_notify);
-    for (ITvtContextNotify* notify : observers)
-        call(notify);
+    m_notify.Walk([&](void* notify) { call(static_cast<ITvtContextNotify*>(notify)); });
 }
 
 void CContext::Advance(uint32_t ms) {
@@ -133,19 +135,12 @@ void CContext::OnUpgradeOffer(uint32_t objective, uint32_t second, const uint32_
 }
 
 void CContext::AddObserver(ITvtContextNotify* notify) {
-    for (ITvtContextNotify* known : m_notify)
-        if (known == notify)
-            return;
-    m_notify.Add(notify);
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
 }
 
 void CContext::RemoveObserver(ITvtContextNotify* notify) {
-    for (uint32_t i = 0; i < m_notify.Count(); ++i) {
-        if (m_notify[i] == notify) {
-            m_notify.RemoveAt(i);
-            return;
-        }
-    }
+    m_notify.Remove(notify);
 }
 
 bool CContext::IsTvtMap() const {

@@ -9,6 +9,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Game/Tvt/TvtObjectiveMgr.h"
+#include "Services/TagList/TagList.h"
 
 namespace Content {
 class IContentDef;
@@ -60,6 +61,9 @@ protected:
 class CContext final : private ITvtCliObjectiveMgrNotify {
 public:
     CContext();
+    ~CContext();
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
 
     void Advance(uint32_t ms);
     void OnConnect();
@@ -101,7 +105,7 @@ private:
     uint32_t m_orbResetMs = 0;
     uint32_t m_playerTeam = 0;
     uint32_t m_worlds[TVT_TEAM_IDS] = {};
-    TFArray<ITvtContextNotify*> m_notify;
+    TTagList<ITvtContextNotify> m_notify;
 };
 
 // The host the module uses (null: the built-in one, which sends on the game
