@@ -76,6 +76,8 @@
 #include "Game/Ui/Controls/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewCharHost.h"
+#include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Services/FileUtil/FileTable.h"
@@ -185,6 +187,13 @@ CContext::~CContext() {
         m_script->Release();
         m_script = nullptr;
     }
+    if (m_flags & FLAG_INITIALIZED) {
+        // Destroyed without a shutdown: leave nothing registered on us.
+        WmmCharWorldDestroy();
+        CharClientContext()->UnregisterNotify(this);
+        CharClientContext()->PrefUnregister();
+        CharClient::CharSetHost(nullptr);
+    }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
 }
@@ -236,8 +245,11 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     ViewRegisterEvents();
 
     // 3. Character and chat.
+    CharClient::CharSetHost(ViewCharHost());
     CharModuleContext()->Start();
+    CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
+    WmmCharWorldCreate();
     ChatClientContext()->Start();
 
     // 4. Settings from the login data.
@@ -329,7 +341,9 @@ void CContext::Shutdown() {
     }
     if (MissionContext()->IsPlayerConnected())
         MissionContext()->Leave();
+    WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
+    CharClientContext()->PrefUnregister();
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
     EffectContext()->Stop();
@@ -368,6 +382,7 @@ void CContext::Shutdown() {
     if (MapWorld()->IsMapCreated())
         MapWorld()->Destroy();
     PrefContext()->Shutdown();
+    CharClient::CharSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();

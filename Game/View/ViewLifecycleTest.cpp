@@ -17,8 +17,10 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/LogLines.h"
@@ -106,6 +108,10 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
     EXPECT_TRUE(m_context->m_flags & View::FLAG_INITIALIZED);
     EXPECT_TRUE(CharClientContext()->IsRegistered(m_context));
+    // The character module's preferences and the world map's characters.
+    EXPECT_EQ(CharClient::CharHost(), ViewCharHost());
+    EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_NE(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
 
     // The stored copy keeps the password sealed; it unseals on request.
     EXPECT_NE(memcmp(m_context->GetLoginData()->password, u"pass-word", sizeof(u"pass-word")), 0);
@@ -134,6 +140,9 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     }
     EXPECT_FALSE(m_context->m_flags & (View::FLAG_INITIALIZED | View::FLAG_CONNECTED));
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
+    EXPECT_NE(CharClient::CharHost(), ViewCharHost());
+    EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_EQ(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
     const MainLoginData* login = m_context->GetLoginData();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(login);
     for (uint32_t i = 0; i < sizeof(*login); ++i)

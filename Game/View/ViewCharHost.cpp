@@ -1,0 +1,49 @@
+#include "Game/View/ViewCharHost.h"
+
+#include "Game/Pref/PrefContext.h"
+
+namespace View {
+
+CCharHost::~CCharHost() {
+    if (m_prefs.context)
+        PrefUnregister(m_prefs.context);
+}
+
+void CCharHost::PrefRegister(CharClient::CContext* context) {
+    if (!context || m_prefs.context == context)
+        return;
+    if (m_prefs.context)
+        PrefUnregister(m_prefs.context);
+    m_prefs.context = context;
+    PrefContext()->RegisterNotify(&m_prefs);
+}
+
+void CCharHost::PrefUnregister(CharClient::CContext* context) {
+    if (!context || m_prefs.context != context)
+        return;
+    PrefContext()->UnregisterNotify(&m_prefs);
+    m_prefs.context = nullptr;
+}
+
+void CCharHost::SaveAccountPrefs(uint32_t delayMs) {
+    PrefContext()->SetDirty(PREF_LOCATION_ACCOUNT, delayMs);
+}
+
+void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {
+    context->PrefLoad(location, packFile);
+}
+
+void CCharHost::CPrefs::PrefSave(uint32_t location, NPackFile::CPackFile* packFile) {
+    context->PrefSave(location, packFile);
+}
+
+void CCharHost::CPrefs::PrefSaved(const void* bytes, uint32_t byteCount) {
+    context->PrefSaved(bytes, byteCount);
+}
+
+}  // namespace View
+
+View::CCharHost* ViewCharHost() {
+    static View::CCharHost s_host;
+    return &s_host;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The character module's host in the running game: its preference observer
+// goes to the preference context, and the player summary's delayed save is
+// the account location's.
+
+#include "Game/Char/CharClient.h"
+#include "Game/Pref/Pref.h"
+
+namespace View {
+
+class CCharHost final : public CharClient::ICharHost {
+public:
+    CCharHost() = default;
+    ~CCharHost() override;
+    CCharHost(const CCharHost&) = delete;
+    CCharHost& operator=(const CCharHost&) = delete;
+
+    void PrefRegister(CharClient::CContext* context) override;
+    void PrefUnregister(CharClient::CContext* context) override;
+    void SaveAccountPrefs(uint32_t delayMs) override;
+
+    bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
+
+private:
+    // The character context's observer part, registered while the game runs.
+    class CPrefs final : public IPrefNotify {
+    public:
+        void PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) override;
+        void PrefSave(uint32_t location, NPackFile::CPackFile* packFile) override;
+        void PrefSaved(const void* bytes, uint32_t byteCount) override;
+
+        CharClient::CContext* context = nullptr;
+    };
+
+    CPrefs m_prefs;
+};
+
+}  // namespace View
+
+// The host the view installs while it runs.
+View::CCharHost* ViewCharHost();

@@ -1,0 +1,109 @@
+#include "Game/View/ViewCharHost.h"
+
+#include "Engine/Event/EventQueue.h"
+#include "Game/Char/CharPref.h"
+#include "Game/Net/GcApi.h"
+#include "Game/Pref/PrefContext.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes> s_sent;
+std::vector<uint32_t> s_timers;
+
+void RecordSend(uint32_t bytes, const void* data) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    s_sent.emplace_back(p, p + bytes);
+}
+
+void TimerCreate(uint32_t location, float) {
+    s_timers.push_back(location);
+}
+
+void TimerDestroy(uint32_t) {}
+
+// An account file holding only the player summary.
+Bytes AccountFile(const PrefPackPlayerSummaryV0& summary) {
+    NPackFile::CPackFile* packFile = PackFileCreate(PackChunkId("acct"));
+    packFile->WriteChunk(CHAR_PREF_CHUNK_ID, 0, PACK_TYPE_PREF_PACK_PLAYER_SUMMARY_V0, &summary);
+    TFArray<uint8_t> written;
+    EXPECT_TRUE(packFile->Write(&written));
+    packFile->Release();
+    return Bytes(written.Ptr(), written.Ptr() + written.Count());
+}
+
+void LoadAccount(const Bytes& file) {
+    GcApiReceiveConfigData(static_cast<uint32_t>(file.size()), file.data());
+    PrefContext()->LoadAccount();
+}
+
+void SaveAccount() {
+    const EventTimerData data = {PREF_LOCATION_ACCOUNT, 3.0f};
+    const EventInfo info = {0, EVENT_TIMER, sizeof(data), nullptr, nullptr};
+    PrefContextSaveTimerProc(&info, &data);
+    GcApiConfigDataRequestDone(0);
+}
+
+class ViewCharHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_sent.clear();
+        s_timers.clear();
+        PrefContextSetTimerHooks(TimerCreate, TimerDestroy);
+        GcApiSetConfigDataSendHook(RecordSend);
+        CharClient::CharSetHost(ViewCharHost());
+    }
+    void TearDown() override {
+        CharClientContext()->PrefUnregister();
+        CharClient::CharSetHost(nullptr);
+        GcApiSetConfigDataSendHook(nullptr);
+        GcApiConfigDataRequestDone(0);
+        GcApiReceiveConfigData(0, nullptr);
+        PrefContextSetTimerHooks(nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewCharHostTest, ThePlayerSummaryTravelsWithTheAccountPreferencesWhileRegistered) {
+    CharClientContext()->PrefRegister();
+    ASSERT_TRUE(ViewCharHost()->IsPrefRegistered());
+    LoadAccount(AccountFile({1234567, 2, 51, 89, 4, 99999}));
+    const CharClient::PlayerSummary* summary = CharClientContext()->GetPlayerSummary();
+    EXPECT_EQ(1234567u, summary->awesomePoints);
+    EXPECT_EQ(99999u, summary->tvtKills);
+    EXPECT_FLOAT_EQ(51.0f / 255.0f, summary->mapProgress);
+
+    // The summary goes back into the account file the server keeps.
+    SaveAccount();
+    ASSERT_EQ(1u, s_sent.size());
+    NPackFile::CPackFile* saved =
+        PackFileFromMemory(NPackFile::PACKFILE_CREATE_READ_ONLY, static_cast<uint32_t>(s_sent[0].size()), s_sent[0].data());
+    ASSERT_NE(saved, nullptr);
+    uint32_t bytes = 0;
+    const auto* chunk = static_cast<const uint8_t*>(saved->LockChunk(CHAR_PREF_CHUNK_ID, 0, &bytes));
+    ASSERT_NE(chunk, nullptr);
+    PrefPackPlayerSummaryV0 stored;
+    ASSERT_GE(bytes, sizeof(stored));
+    memcpy(&stored, chunk, sizeof(stored));
+    EXPECT_EQ(1234567u, stored.awesomePoints);
+    EXPECT_EQ(51u, stored.mapProgress);
+    saved->UnlockChunk(CHAR_PREF_CHUNK_ID);
+    saved->Release();
+
+    // A delayed save is the account location's.
+    ViewCharHost()->SaveAccountPrefs(5000);
+    EXPECT_EQ(std::vector<uint32_t>{PREF_LOCATION_ACCOUNT}, s_timers);
+
+    // Once unregistered, the character module hears no more loads.
+    CharClientContext()->PrefUnregister();
+    EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
+    LoadAccount(AccountFile({7, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(1234567u, CharClientContext()->GetPlayerSummary()->awesomePoints);
+}
