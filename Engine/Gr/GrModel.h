@@ -166,6 +166,16 @@ uint32_t GrModelGetWorldTransforms(CIGrModel* model, const Mat34** matrices);
 void GrModelGetSubmodelGroups(CIGrModel* model, uint32_t submodel, uint32_t* groupCount,
                               const uint32_t** transformIndex, uint32_t* transformCount, const Mat34** transforms);
 void GrModelGetGroupTransform(Mat34* out, CIGrModel* model, uint32_t submodel, uint32_t groupOffset);
+// The skinning palette of a submodel: its group-to-transform map and the
+// model's world transforms. False (the palette empty) for a submodel the
+// model does not have.
+struct GrSkinPalette {
+    uint32_t count;  // groups
+    const uint32_t* boneMap;
+    const Mat34* matrices;
+    uint32_t matrixCount;
+};
+bool GrModelGetSkinning(CIGrModel* model, uint32_t submodel, GrSkinPalette* out);
 void GrModelGetGroupTransform4x4(Mat44* out, CIGrModel* model, uint32_t submodel, uint32_t groupOffset);
 void GrModelGetInstanceInfo(CIGrModel* model, uint32_t* count, const Mat34** matrices, uint32_t* visibleCount,
                             uint32_t** instanceBits, const uint32_t** words);

@@ -335,6 +335,14 @@ void GrModelGetSubmodelGroups(CIGrModel* model, uint32_t submodel, uint32_t* gro
     *transforms = blob.worldTransforms;
 }
 
+bool GrModelGetSkinning(CIGrModel* model, uint32_t submodel, GrSkinPalette* out) {
+    *out = {};
+    if (!model || submodel >= GrModelGetSubmodelCount(model))
+        return false;
+    GrModelGetSubmodelGroups(model, submodel, &out->count, &out->boneMap, &out->matrixCount, &out->matrices);
+    return true;
+}
+
 void GrModelGetGroupTransform(Mat34* out, CIGrModel* model, uint32_t submodel, uint32_t groupOffset) {
     GrModelChecked(model);
     const GrModelBlob& blob = model->Blob();
