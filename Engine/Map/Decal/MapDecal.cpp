@@ -8,8 +8,11 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/Prop/PropContext.h"
+#include "Engine/Map/TerrainClient/TerrainClient.h"
+#include "Engine/Effects/Decal/DecalGrGraphics.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NMap {
@@ -69,10 +72,30 @@ uint32_t DecalEngineFlagsFromStored(uint32_t stored) {
     return flags;
 }
 
-CMapDecalManager::CMapDecalManager(CMap* map, CPropContext* props) : m_map(map), m_props(props) {}
+namespace {
+
+Effects::IDecalGraphics* s_graphics = nullptr;
+
+}  // namespace
+
+void MapDecalSetGraphics(Effects::IDecalGraphics* graphics) {
+    s_graphics = graphics;
+}
+
+CMapDecalManager::CMapDecalManager(CMap* map, CPropContext* props)
+    : m_map(map),
+      m_props(props),
+      m_engine(std::make_unique<Effects::CDecalManager>(this, Effects::DECAL_DYNAMIC_CAPACITY,
+                                                        s_graphics ? s_graphics : Effects::DecalGrGraphics())) {}
 
 CMapDecalManager::~CMapDecalManager() {
     Clear();
+    m_engine.reset();
+}
+
+void CMapDecalManager::Advance(float frameTime, const Vec3& position, float range) {
+    const Vec2 at{position.x, position.y};
+    m_engine->Update(frameTime, &at, range);
 }
 
 void CMapDecalManager::Load(NPackFile::CPackFile* packfile) {
@@ -146,11 +169,50 @@ void CMapDecalManager::AddDecal(const MapDecalData& record) {
                                    values.Ptr(), constants);
     desc->materialKey = MaterialKey(desc->material, desc->flags);
     m_decals.Add(desc);
+
+    // The engine's static decal over the same description.
+    const CMaterialData& material = desc->material;
+    std::vector<float[4]> constantValues(material.GetValues().Count());
+    for (uint32_t i = 0; i < material.GetValues().Count(); ++i)
+        memcpy(constantValues[i], material.GetValues()[i].v, sizeof(constantValues[i]));
+    DecalCreateArgs args{};
+    args.position = desc->position;
+    args.halfExtents = desc->extents;
+    args.axisX = desc->right;
+    args.axisY = desc->up;
+    args.materialId = static_cast<int32_t>(desc->materialKey);
+    args.uvScale0 = desc->uvScale[0];
+    args.uvOffset0 = desc->uvOffset[0];
+    args.uvScale1 = desc->uvScale[1];
+    args.uvOffset1 = desc->uvOffset[1];
+    args.texAnimEnabled = desc->animated;
+    args.uScrollSpeed = desc->animTranslation.x;
+    args.vScrollSpeed = desc->animTranslation.y;
+    args.uScaleMin = desc->animScaleRangeX.x;
+    args.uScaleMax = desc->animScaleRangeX.y;
+    args.vScaleMin = desc->animScaleRangeY.x;
+    args.vScaleMax = desc->animScaleRangeY.y;
+    args.uScaleSpeed = desc->animScaleSpeed.x;
+    args.vScaleSpeed = desc->animScaleSpeed.y;
+    args.rotationSpeed = desc->animRotation;
+    args.shaderConstantIds = material.GetTokens().Ptr();
+    args.shaderConstantValues = constantValues.empty() ? nullptr : constantValues.data();
+    args.shaderConstantCount = material.GetTokens().Count();
+    args.modelIds = desc->propIds.Ptr();
+    args.modelIdCount = desc->propIds.Count();
+    args.flags = desc->flags;
+    args.projection = desc->projection;
+    args.type = DECAL_TYPE_STATIC;
+    args.materialFileName = material.GetMaterialFile();
+    args.textureFileNames = material.GetTextureFiles();
+    args.textureCount = material.GetTextureCount();
+    desc->engineId = m_engine->CreateDecal(args, desc->id);
 }
 
 void CMapDecalManager::RemoveDecal(uint64_t id) {
     for (uint32_t i = 0; i < m_decals.Count(); ++i) {
         if (m_decals[i]->id == id) {
+            m_engine->DestroyDecal(m_decals[i]->engineId);
             MemDelete(m_decals[i]);
             m_decals[i] = m_decals[m_decals.Count() - 1];
             m_decals.SetCount(m_decals.Count() - 1);
@@ -161,6 +223,8 @@ void CMapDecalManager::RemoveDecal(uint64_t id) {
 
 void CMapDecalManager::Clear() {
     m_table.Clear();
+    if (m_engine)
+        m_engine->DestroyAllDecals();
     for (MapDecalDesc* desc : m_decals)
         MemDelete(desc);
     m_decals.SetCount(0);
@@ -171,9 +235,8 @@ int32_t CMapDecalManager::GetStaticValue(uint64_t id) {
     return value ? static_cast<int32_t>(*value) : -1;
 }
 
-bool CMapDecalManager::GatherDecalFaces(const Vec3& position, float size, const uint64_t* propIds,
-                                        uint32_t propCount, uint32_t engineFlags) {
-    (void)position, (void)size;
+bool CMapDecalManager::CanProject(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
+                                  uint32_t engineFlags, std::vector<Vec3>* faces) {
     if (!MapGetPref(MAP_PREF_DECALS) && !(engineFlags & DECAL_ENGINE_ALWAYS))
         return true;
     if (!(engineFlags & DECAL_ENGINE_NO_PROP_CHECK) && propCount && m_props) {
@@ -186,7 +249,41 @@ bool CMapDecalManager::GatherDecalFaces(const Vec3& position, float size, const 
                 return false;
         }
     }
+    if (!(engineFlags & DECAL_ENGINE_NO_TERRAIN) && faces && m_map) {
+        auto* terrain = dynamic_cast<ITerrainClientTool*>(m_map->Module<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT));
+        if (terrain) {
+            const float reach = size + 192.0f;
+            RectF rect{position.x - reach, position.y - reach, position.x + reach, position.y + reach};
+            if (const MapParamsRecord* params = m_map->GetParams()) {
+                const RectF& map = params->rect;
+                rect = {std::max(rect.x0, map.x0), std::max(rect.y0, map.y0), std::min(rect.x1, map.x1),
+                        std::min(rect.y1, map.y1)};
+            }
+            if (rect.x0 < rect.x1 && rect.y0 < rect.y1) {
+                TFArray<Vec3> triangles;
+                terrain->GetTriangles(rect, &triangles);
+                faces->insert(faces->end(), triangles.Ptr(), triangles.Ptr() + triangles.Count());
+            }
+        }
+    }
     return true;
+}
+
+int32_t CMapDecalManager::GatherDecalFaces(const Vec3& position, float boundingRadius, const Mat34& worldToBox,
+                                           const std::vector<uint64_t>& modelIds, uint32_t flags,
+                                           std::vector<Vec3>* faces) {
+    (void)worldToBox;
+    return CanProject(position, boundingRadius, modelIds.data(), static_cast<uint32_t>(modelIds.size()), flags,
+                      faces)
+               ? 1
+               : 0;
+}
+
+int32_t CMapDecalManager::AreDecalModelsReady(const std::vector<uint64_t>& modelIds) {
+    return CanProject({0, 0, 0}, 0.0f, modelIds.data(), static_cast<uint32_t>(modelIds.size()),
+                      DECAL_ENGINE_ALWAYS | DECAL_ENGINE_NO_TERRAIN, nullptr)
+               ? 1
+               : 0;
 }
 
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
 // The map's placed decals: read from the "dcal" chunk and handed on, one
-// description each, to the engine decal manager; the module also answers the
-// manager's questions about the map (are the props under a decal loaded).
-//
-// Until the engine decal manager is built, the descriptions stay queued here
-// and GetDecalManager gives null.
+// description each, to the engine decal manager, which projects and draws
+// them; the module is the manager's view of the map (are the props under a
+// decal loaded, which terrain triangles lie around it).
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Dictionary.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/MapModules.h"
 #include "Engine/Map/MaterialData.h"
+#include "Engine/Effects/Decal/DecalManager.h"
+
+#include <memory>
 
 namespace NMap {
 
@@ -45,9 +46,14 @@ struct MapDecalDesc {
     TFArray<uint16_t> indices;
     TFArray<uint64_t> propIds;
     CMaterialData material;
+    DecalId engineId = DECAL_ID_INVALID;
 };
 
-class CMapDecalManager final : public IMapDecal {
+// The graphics the engine decal managers of new decal modules draw with
+// (null: the graphics object layer).
+void MapDecalSetGraphics(Effects::IDecalGraphics* graphics);
+
+class CMapDecalManager final : public IMapDecal, public IDecalWorld {
 public:
     CMapDecalManager(CMap* map, CPropContext* props);
     ~CMapDecalManager() override;
@@ -58,12 +64,23 @@ public:
     void RemoveDecal(uint64_t id);
     void Clear();
     void Reset() override { Clear(); }
+    void* GetDecalManager() override { return m_engine.get(); }
+    void Advance(float frameTime, const Vec3& position, float range) override;
 
-    // Whether a decal can be projected now: the props under it must have
-    // loaded models unless the decal skips that check. The geometry of the
-    // props and the terrain is not gathered yet.
-    bool GatherDecalFaces(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
-                          uint32_t engineFlags);
+    // Whether a decal can be projected now: with decals on (or a decal that
+    // is always projected) the props under it must have loaded models
+    // unless the decal skips that check; then the terrain triangles around
+    // it are appended (unless it skips the terrain). Props give no
+    // triangles of their own yet.
+    bool CanProject(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
+                    uint32_t engineFlags, std::vector<Vec3>* faces);
+
+    // IDecalWorld
+    int32_t GatherDecalFaces(const Vec3& position, float boundingRadius, const Mat34& worldToBox,
+                             const std::vector<uint64_t>& modelIds, uint32_t flags,
+                             std::vector<Vec3>* faces) override;
+    CIGrCompute* GetDecalCompute() override { return nullptr; }
+    int32_t AreDecalModelsReady(const std::vector<uint64_t>& modelIds) override;
 
     CMap* GetMap() const { return m_map; }
     uint32_t GetDecalCount() const { return m_decals.Count(); }
@@ -76,6 +93,7 @@ private:
     CPropContext* m_props;
     TDictionary<uint64_t, uint32_t> m_table{16};
     TFArray<MapDecalDesc*> m_decals;
+    std::unique_ptr<Effects::CDecalManager> m_engine;
 };
 
 }  // namespace NMap

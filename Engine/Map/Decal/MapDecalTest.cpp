@@ -5,6 +5,7 @@
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
+#include "Engine/Effects/Decal/DecalGraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,10 @@ protected:
         PropSetModelSource(CreateFake);
         s_models.clear();
         m_decalPref = MapGetPref(MAP_PREF_DECALS);
+        MapDecalSetGraphics(&m_graphics);
     }
     void TearDown() override {
+        MapDecalSetGraphics(nullptr);
         MapSetPref(MAP_PREF_DECALS, m_decalPref);
         PropSetModelSource(nullptr);
         for (CFakeModel* model : s_models)
@@ -31,6 +34,7 @@ protected:
         MapFileTableRelease();
     }
     uint32_t m_decalPref = 0;
+    CDecalTestGraphics m_graphics;
 };
 
 MapDecalData Decal(uint64_t id, uint32_t flags) {
@@ -91,6 +95,30 @@ TEST_F(MapDecalTest, LoadedDecalsKeepTheirMaterialAndStaticValue) {
     // With no rotation the right axis is -x and the up axis y.
     EXPECT_EQ(first.right.x, -1.0f);
     EXPECT_EQ(first.up.y, 1.0f);
+
+    // Both went to the engine manager as static decals; decal 7 starts
+    // hidden (stored bit 7), so only decal 8 is in the grid.
+    auto* engine = static_cast<Effects::CDecalManager*>(module->GetDecalManager());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(first.engineId, DECAL_ID_INVALID);
+    EXPECT_TRUE(first.engineId & DECAL_ID_TYPE_BIT);
+    module->Advance(0.1f, {0, 0, 0}, 5000.0f);
+    std::vector<DecalId> inBox;
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_EQ(inBox, std::vector<DecalId>{module->GetDecal(1).engineId});
+    engine->ShowStaticDecal(first.engineId, 1);
+    inBox.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_EQ(inBox.size(), 2u);
+    // Removing a decal removes it there too; clearing empties the manager.
+    module->RemoveDecal(8);
+    inBox.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_EQ(inBox, std::vector<DecalId>{module->GetDecal(0).engineId});
+    module->Clear();
+    inBox.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_TRUE(inBox.empty());
     MapModuleDestroyDefault(module);
     pf->Release();
 }
@@ -111,12 +139,12 @@ TEST_F(MapDecalTest, ADecalOverAPropStillLoadingWaitsUnlessThePreferenceIsOff) {
     CMapDecalManager decals(nullptr, &context);
     const uint64_t ids[] = {500, 501};
     MapSetPref(MAP_PREF_DECALS, 0);
-    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, 0));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, 0, nullptr));
     MapSetPref(MAP_PREF_DECALS, 1);
-    EXPECT_FALSE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, 0));
-    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_NO_PROP_CHECK));
+    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, ids, 2, 0, nullptr));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_NO_PROP_CHECK, nullptr));
     MapSetPref(MAP_PREF_DECALS, 0);
-    EXPECT_FALSE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS));
+    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
     s_models[0]->loaded = true;
-    EXPECT_TRUE(decals.GatherDecalFaces({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
 }
