@@ -81,6 +81,7 @@ public:
     bool CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
     bool CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
     bool CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) override;
+    uint32_t FindPath(const Point3f& target, bool direct, CAgentPath** path) override;
     void SetGravity(float value) override;
     void SetTurnSpeed(float value) override;
     void SetSpeed(float value) override;
@@ -126,6 +127,7 @@ public:
     void OnColliderDestroyed() override;
     void OnColliderLost() override;
     void OnTargetReached() override;
+    uint32_t GetNextPathPoints(TFArray<Point3f>* out) override;
 
 private:
     static uint32_t LayerFlag(uint32_t layer) { return layer == 1 ? CHAR_FLAG_CONTROL_LAYER1 : CHAR_FLAG_CONTROL_LAYER0; }
@@ -350,6 +352,22 @@ bool CAgentChar::CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) 
     }
     *hit = *normal = Vec3{};
     return false;
+}
+
+uint32_t CAgentChar::FindPath(const Point3f& target, bool direct, CAgentPath** path) {
+    if (path)
+        *path = nullptr;
+    if (!IsVisible() || !Collider())
+        return 0;
+    TFArray<Point3f> points;
+    const uint32_t result = Collider()->FindRoute(target, direct ? 8 : 16, &points);
+    ASSERTMSG(result <= 3, "No valid case for switch variable 'result'");
+    if (points.Count() && path) {
+        auto* found = new CAgentPath(&points);
+        found->AddRef();
+        *path = found;
+    }
+    return result <= 3 ? result : 0;
 }
 
 void CAgentChar::SetGravity(float value) {
@@ -971,6 +989,24 @@ void CAgentChar::OnColliderDestroyed() {
 void CAgentChar::OnColliderLost() {
     if (Notify())
         Notify()->OnCharColliderLost();
+}
+
+uint32_t CAgentChar::GetNextPathPoints(TFArray<Point3f>* out) {
+    out->SetCount(0);
+    CCommand* active = Active(0);
+    if (!active || active->GetType() != 14)
+        return 0;
+    CAgentPath* path = static_cast<CCommandMoveOnPath*>(active)->m_path;
+    ASSERTMSG(path, "agentPath");
+    if (!path || path->GetWholePathMode() != 0 || path->IsAtLastPoint())
+        return 0;
+    Point3f next;
+    path->NextPoint(&next);
+    if (Collider() && Collider()->FindRoute(next, 0, out) == 1)
+        return 1;
+    out->SetCount(0);
+    out->Add(next);
+    return 0;
 }
 
 void CAgentChar::OnTargetReached() {

@@ -123,6 +123,10 @@ public:
     virtual bool CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) = 0;
     virtual bool CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) = 0;
     virtual bool CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) = 0;
+    // A visible character asks its collider for a route to the target
+    // (straight when direct); a route of any points comes back as a new
+    // path with one reference for the caller. The collider's answer, 0 to 3.
+    virtual uint32_t FindPath(const Point3f& target, bool direct, CAgentPath** path) = 0;
     virtual void SetGravity(float value) = 0;
     virtual void SetTurnSpeed(float value) = 0;
     virtual void SetSpeed(float value) = 0;

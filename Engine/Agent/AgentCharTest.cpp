@@ -252,3 +252,38 @@ TEST_F(AgentCharTest, AServerCommandHoldingALayerRejectsClientCommandsOnItUnless
 }
 
 }  // namespace
+
+TEST_F(AgentCharTest, PathsWalkedPointByPointAskForTheNextPointWhenTheColliderHasNoRoute) {
+    IAgentChar* c = Create(13, Point3f{1000, 1000, 0, 0});
+    CAgentBase* base = AgentBaseFromAgent(c);
+    Steps(2);
+    // The scene's colliders search no routes: no path, answer 0.
+    CAgentPath* found = reinterpret_cast<CAgentPath*>(1);
+    EXPECT_EQ(c->FindPath(Point3f{2000, 1000, 0, 0}, true, &found), 0u);
+    EXPECT_EQ(found, nullptr);
+
+    auto* notify = dynamic_cast<IColliderNotify*>(base);
+    ASSERT_NE(notify, nullptr);
+    TFArray<Point3f> points;
+    points.Add(Point3f{5, 0, 0, 0});  // emptied first
+    EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);  // no path move
+    EXPECT_EQ(points.Count(), 0u);
+
+    TFArray<Point3f> route;
+    route.Add(Point3f{1000, 1000, 0, 0});
+    route.Add(Point3f{1100, 1000, 0, 0});
+    route.Add(Point3f{1200, 1000, 0, 0});
+    auto* path = new CAgentPath(&route);
+    path->SetWholePathMode(0);  // walked point by point
+    auto* move = new CCommandMoveOnPath(World(), base, path, 100.0f, 0, 0, nullptr);
+    base->ExecuteCommand(move);
+    EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
+    ASSERT_EQ(points.Count(), 1u);
+    EXPECT_EQ(points[0].x, 1100.0f);
+    EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
+    ASSERT_EQ(points.Count(), 1u);
+    EXPECT_EQ(points[0].x, 1200.0f);
+    // At the last point nothing more is asked.
+    EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
+    EXPECT_EQ(points.Count(), 0u);
+}
