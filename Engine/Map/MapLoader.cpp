@@ -151,6 +151,10 @@ void CMapLoader::ReadStep() {
         Fail("the file holds another map type");
         return;
     }
+    if (m_fileMode == MAP_FILE_MODE_UNKNOWN) {
+        Fail("the file is no map file of either kind");
+        return;
+    }
     constexpr uint32_t flags = NPackFile::PACKFILE_CREATE_READ_ONLY | NPackFile::PACKFILE_CREATE_TRANSFER_OWNERSHIP;
     m_packfile = PackFileFromMemoryEx(flags, bytes, m_buffer, MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY);
     if (!m_packfile) {

@@ -180,6 +180,8 @@ TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
     m_assets.Add(u"maps/server.map", ClientMap("maps"));
     m_assets.Add(u"maps/noparams.map", MapTest::WriteMapFile(FileType("mapc"), {}));
     m_assets.Add(u"maps/garbage.map", Bytes(64, 0x5A));
+    // A client letter on a code that is neither kind of map file.
+    m_assets.Add(u"maps/odd.map", MapTest::WriteMapFile(FileType("blkc"), {}));
     MapParamData newer = m_params;
     m_assets.Add(u"maps/newer.map",
                  MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 1, Layout::MapParam, &newer}}));
@@ -194,6 +196,7 @@ TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
         {u"maps/server.map", MAP_TYPE_CLIENT, {}, u"another map type"},
         {u"maps/missing.map", MAP_TYPE_CLIENT, {}, u"does not exist"},
         {u"maps/garbage.map", MAP_TYPE_CLIENT, {}, u"no packfile"},
+        {u"maps/odd.map", MAP_TYPE_CLIENT, {}, u"no map file of either kind"},
         {u"maps/noparams.map", MAP_TYPE_CLIENT, {"Params"}, u"module Params was not created"},
         {u"maps/newer.map", MAP_TYPE_CLIENT, {}, u"Exe version is behind the latest data version"},
         {u"maps/client.map", 7, {}, u"no such map type"},

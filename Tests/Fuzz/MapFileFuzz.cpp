@@ -16,6 +16,8 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
@@ -127,6 +129,28 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     const MapParamData trnParams{RectF{0, 0, 3072, 3072}, 0, {1, 2, 3, 4}};
     seeds->push_back({"terrain", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
                                        &trnParams, MAP_CHUNK_TERRAIN, 14, Layout::PackMapTerrainV14, &trn)});
+    // The same terrain with its material pack: a constant, a texture file,
+    // the chunk's three layers and a texture animation.
+    static TrnPackConst packConsts[1] = {{0x1234, {1, 2, 3, 4}}};
+    static TrnPackTexture packTextures[1] = {{1, 0, u"textures/ground.dds", {0, 0}, 0}};
+    static uint32_t packConstIndices[1] = {0};
+    static uint32_t packTexIndices[1] = {0};
+    static TrnAnimation packAnimation;
+    packAnimation.translation[0] = 0.25f;
+    static TrnPackChunkMaterial packChunks[1] = {};
+    packChunks[0].tiling[0] = 2;
+    packChunks[0].tiling[1] = 4;
+    packChunks[0].hiResMaterial = {u"materials/near.amat", TRN_DEFAULT_FVF, {1, packConstIndices}, {1, packTexIndices}};
+    packChunks[0].loResMaterial = {nullptr, GR_FVF_POSITION | 0x100, {0, nullptr}, {1, packTexIndices}};
+    packChunks[0].faderMaterial = {u"materials/fader.amat", TRN_DEFAULT_FVF, {0, nullptr}, {0, nullptr}};
+    packChunks[0].uvData = &packAnimation;
+    static TrnPackMaterials pack = {u"terrain/paged.pimg", {1, packConsts}, {1, packTextures}, {1, packChunks},
+                                    {1, 2}, {3, 4}};
+    TrnTerrainData trnWithPack = trn;
+    trnWithPack.materials = &pack;
+    seeds->push_back({"terrain-materials", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                                 Layout::MapParam, &trnParams, MAP_CHUNK_TERRAIN, 14,
+                                                 Layout::PackMapTerrainV14, &trnWithPack)});
     // Props with their broad phase, an instanced group and a box naming no
     // prop; decals with a material; zones of version 17, upgraded on load.
     IBroadphase* bp = BroadphaseStaticCreate();
