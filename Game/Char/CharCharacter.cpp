@@ -155,12 +155,12 @@ CCharacter::~CCharacter() {
     delete m_inventory;
     delete m_kennel;
     delete m_skillbar;
-    if (IsFinalized()) {
-        Notify(&ICharacterNotify::OnDestroy);
-        m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantDestroyed,
-                                      static_cast<CombatClient::ICombatant*>(this));
-        ASSERTMSG(m_combatantNotifyList.IsEmpty(), "m_combatantNotifyList.IsEmpty()");
-    }
+    // Observers hear of the end even of a character that was never
+    // finalized: whatever registered on it early must not keep it.
+    Notify(&ICharacterNotify::OnDestroy);
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantDestroyed,
+                                  static_cast<CombatClient::ICombatant*>(this));
+    ASSERTMSG(m_combatantNotifyList.IsEmpty(), "m_combatantNotifyList.IsEmpty()");
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
     m_context->RemoveNotify(this);
     while (CSyncEventDamage* event = m_syncEvents) {

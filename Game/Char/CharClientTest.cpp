@@ -184,12 +184,17 @@ TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenContro
     context->RemoveNotify(&recorder);
 }
 
-TEST_F(CharContextTest, ANeverFinalizedCharacterGoesWithoutANotice) {
+TEST_F(CharContextTest, ANeverFinalizedCharacterGoesWithoutANoticeButItsOwnObserversHearIt) {
     context->AddNotify(&recorder);
     CFakeAgent agent(4, MonsterWord(12));
-    context->CharacterCreate(&agent);
+    CCharacter* character = context->CharacterCreate(&agent);
+    // Something tracking it before it was finalized must not be left
+    // holding it.
+    CRecorder tracker;
+    character->AddNotify(&tracker);
     context->CharacterDestroy(context->CharacterFindAny(4));
     EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(tracker.events, std::vector<std::string>{"OnDestroy"});
     context->RemoveNotify(&recorder);
 }
 
