@@ -221,6 +221,7 @@ void CIGrTexture2dData::Unlock(uint32_t a, uint32_t b) {
 }
 
 CIGrTexture2dData::~CIGrTexture2dData() {
+    GrTex2dOpsForget(this);
     RunLockCallback();
     if (m_deviceLocked) {
         m_deviceLocked = false;
@@ -497,7 +498,10 @@ CIGrTexture* GrTex2dCreateColorTarget(Coord2u dims, bool withAlpha) {
 //============================================================================
 
 void GrTex2dSetReady(CIGrTexture* texture, bool ready) {
-    Data2d(texture)->m_ready = ready;
+    CIGrTexture2dData* data = Data2d(texture);
+    data->m_ready = ready;
+    if (ready)
+        GrTex2dWakeDependents(data);
 }
 
 bool GrTex2dLoadFailed(const CIGrTexture* texture) {

@@ -239,5 +239,36 @@ void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY);
 // The live 2-D texture data.
 uint32_t GrTex2dGetCount();
 
+// Queued operations on main-memory (GR_TEXTURE_CPU_ONLY) textures. Each
+// waits for its sources, keeps the destination unready while queued, and
+// runs large work as jobs; a source that failed to load makes it a no-op.
+struct GrTex2dBltArgs {
+    CIGrTexture* source = nullptr;  // a blit source (GR_TEXTURE_BLIT_SOURCE)
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 exclusive, clamped
+    uint32_t flags = 0;
+    bool wait = false;  // load the source now and blit inline
+    uint32_t category = GR_TEX2D_CATEGORY;
+};
+void GrTex2dBlt(CIGrTexture* dest, Coord2u destPos, const GrTex2dBltArgs& args);
+void GrTex2dBltAll(CIGrTexture* dest, CIGrTexture* source, bool wait, uint32_t category);
+// A pass: its DXTA mask (none only for pass 0 with flag 0x40), its five
+// colour-shift words (with flag 0x80) and its flags (the compositor's mode).
+struct GrTex2dCompositePass {
+    CIGrTexture* mask;
+    const uint32_t* colorShift;
+    uint32_t flags;
+};
+// Composites a DXT5 source through up to five passes into a DXT5
+// destination.
+void GrTex2dComposite(CIGrTexture* dest, Coord2u destPos, CIGrTexture* source, uint32_t x0, uint32_t y0,
+                      uint32_t x1, uint32_t y1, uint32_t passCount, const GrTex2dCompositePass* passes,
+                      uint32_t reserved, uint32_t category);
+// Writes every level after the first from the one above it.
+void GrTex2dGenerateMips(CIGrTexture* texture);
+// Cancels every queued operation.
+void GrTextureDiscardOperations();
+// Textures with queued operations.
+uint32_t GrTex2dGetQueuedCount();
+
 // The level count a creation uses.
 uint32_t GrTex2dCalcLevels(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags);

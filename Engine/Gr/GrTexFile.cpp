@@ -460,11 +460,13 @@ void RunLoadMachine(CIGrTexture2dFile* file, bool blocking, uint64_t* byteCounte
             FreeImage(file);
             LeavePending(file);
             file->m_loadState = TEX_LOAD_START;
+            GrTex2dWakeDependents(file->m_data);
             return;
         case TEX_LOAD_DONE:
             LeavePending(file);
             file->m_loadState = TEX_LOAD_START;
             Apply(file);
+            GrTex2dWakeDependents(file->m_data);
             return;
         default:
             FATAL("No valid case for switch variable 'm_loadState'");
@@ -659,5 +661,6 @@ void GrTextureUpdate() {
             Load(file, false, &registry.passBytes, 0);
         file = next;
     }
+    GrTex2dOpsUpdate();
     GrTexCubePass();
 }

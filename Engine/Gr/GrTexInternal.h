@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class CIGrTexture2dFile;
+class CGrTextureOp;
 
 // Data with any of these flags keeps its pixels in main memory.
 constexpr uint32_t GR_TEX2D_CPU_FLAGS = GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR;
@@ -30,7 +32,8 @@ public:
     uint32_t GetFlags() const override { return m_flags; }
     uint32_t GetFormat() const override { return m_format; }
     uint32_t GetType() const override { return DDI_TEXTURE_2D; }
-    bool IsReady() const override { return m_ready != 0; }
+    // Not while operations are queued on it.
+    bool IsReady() const override { return m_ready != 0 && !m_opHead; }
     void* GetDeviceTexture() const override { return m_deviceTexture; }
     // Main-memory pixels, or the device texture's top level; main-memory
     // textures are never unlocked.
@@ -66,7 +69,19 @@ public:
     uint32_t m_levels = 0;
     uint32_t m_ready = 0;
     bool m_deviceLocked = false;
+    // Queued operations, first in first out, and the destinations whose
+    // operations wait on this data (one reference each).
+    CGrTextureOp* m_opHead = nullptr;
+    CGrTextureOp* m_opTail = nullptr;
+    std::vector<CIGrTexture2dData*> m_dependents;
 };
+
+// Runs the operations waiting on data that has become ready (or failed).
+void GrTex2dWakeDependents(CIGrTexture2dData* source);
+// Leaves the operation lists; for data being destroyed.
+void GrTex2dOpsForget(CIGrTexture2dData* data);
+// The per-frame run of the operations that run as jobs.
+void GrTex2dOpsUpdate();
 
 // The data of a 2-D handle (asserts the handle and its type).
 CIGrTexture2dData* GrTex2dGetData(const CIGrTexture* texture);
