@@ -485,9 +485,14 @@ void CTrnBuild::MoveActive(const TrnChunkRect& next) {
 //============================================================================
 
 uint32_t CTrnBuild::UpdateCamera(const Vec3& position, uint32_t advance) {
-    const float half = 1536.0f;
-    const int32_t cellX = static_cast<int32_t>(std::floor((position.x - m_terrainRect.x0) / half));
-    const int32_t cellY = static_cast<int32_t>(std::floor((m_terrainRect.y1 - position.y) / half));
+    const double half = 1536.0;
+    const double cellXf = std::floor((static_cast<double>(position.x) - m_terrainRect.x0) / half);
+    const double cellYf = std::floor((static_cast<double>(m_terrainRect.y1) - position.y) / half);
+    // A camera or terrain beyond any cell (or not a number) builds nothing.
+    if (!(std::fabs(cellXf) < 1e9) || !(std::fabs(cellYf) < 1e9))
+        return 0;
+    const int32_t cellX = static_cast<int32_t>(cellXf);
+    const int32_t cellY = static_cast<int32_t>(cellYf);
     static const int32_t s_offsets[4][4][2] = {
         {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}},
         {{0, -1}, {1, -1}, {1, 0}, {0, 0}},
