@@ -3,11 +3,14 @@
 #include "Core/Basics/Rand.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -253,6 +256,40 @@ CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t textureFlags, u
         *cached = texture;
     }
     return texture;
+}
+
+CIGrTexture* GrBuildSolidCubeTexture(const uint8_t* colour, uint32_t textureFlags) {
+    uint8_t block[16];
+    uint32_t bytes = 0;
+    const uint32_t format = GrBuildSolidBlock(colour, block, &bytes);
+    ImgBits* faces = ImgMemAllocCube(format, Coord2u(4, 4), 3);
+    if (!faces)
+        return nullptr;
+    // Block images keep the levels of whole blocks.
+    const uint32_t levels = std::min(3u, ImgCalcFmtLevels(format, Coord2u(4, 4)));
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < levels; ++level)
+            memcpy(faces[face][level], block, bytes);
+    return GrTexCubeCreate(faces, format, Coord2u(4, 4), levels, textureFlags | GR_TEXTURE_TRANSFER_OWNERSHIP);
+}
+
+CIGrMaterial* GrBuildColorMaterialEx(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags,
+                                     uint32_t category) {
+    CIGrTexture* texture = GrBuildColorTexture(colour, textureFlags, category);
+    if (!texture)
+        return nullptr;
+    CIGrMaterial* material = colour[3] == 255 ? GrMaterialCreateSimple(texture, materialFlags, 0)
+                                              : GrMaterialCreateTextured(texture, 1, materialFlags, 0);
+    texture->Release();
+    return material;
+}
+
+CIGrMaterial* GrBuildColorMaterial(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags) {
+    return GrBuildColorMaterialEx(colour, materialFlags, textureFlags, GR_BUILD_MATERIAL_CATEGORY);
+}
+
+CIGrMaterial* GrBuildColorMaterialDefault(const uint8_t* colour) {
+    return GrBuildColorMaterialEx(colour, 0, 0, GR_BUILD_MATERIAL_CATEGORY);
 }
 
 CIGrTexture* GrBuildColorTextureDefault(const uint8_t* colour) {

@@ -66,6 +66,15 @@ CIGrTexture* GrBuildSolidTexture(const uint8_t* colour, uint32_t textureFlags, u
 CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t textureFlags, uint32_t category);
 CIGrTexture* GrBuildColorTextureDefault(const uint8_t* colour);
 CIGrTexture* GrBuildColorTextureFlags(const uint8_t* colour, uint32_t textureFlags);
+// A 4 x 4 cube texture of one colour on every face and level.
+CIGrTexture* GrBuildSolidCubeTexture(const uint8_t* colour, uint32_t textureFlags);
+// A material of one colour: the simple material when opaque, else the
+// textured one (alpha-blended); one reference for the caller.
+constexpr uint32_t GR_BUILD_MATERIAL_CATEGORY = 39;
+CIGrMaterial* GrBuildColorMaterialEx(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags,
+                                     uint32_t category);
+CIGrMaterial* GrBuildColorMaterial(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags);
+CIGrMaterial* GrBuildColorMaterialDefault(const uint8_t* colour);
 void GrBuildReleaseCached();
 
 // A one-level image of random bytes from the fixed seed (ImgMemFree frees it).

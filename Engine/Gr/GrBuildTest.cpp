@@ -1,4 +1,5 @@
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -122,4 +123,28 @@ TEST(GrBuild, CursorArrowHasABlackTipAndCheckerAndNoiseAreFixed) {
     CIGrTexture* checker = GrBuildCheckerTextureDefault();
     ASSERT_NE(checker, nullptr);
     checker->Release();
+}
+
+TEST(GrBuild, ColourMaterialsHoldTheirColourTextureAndCubesAreCubes) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t glass[4] = {255, 255, 255, 128};
+    CIGrTexture* cached = GrBuildColorTextureDefault(white);
+    const uint32_t before = cached->GetRefCount();
+    CIGrMaterial* opaque = GrBuildColorMaterialDefault(white);
+    CIGrMaterial* blended = GrBuildColorMaterial(glass, 0, 0);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_NE(blended, nullptr);
+    EXPECT_NE(opaque, blended);
+    // The material keeps the shared white texture; the caller's reference went back.
+    EXPECT_EQ(cached->GetRefCount(), before + 1);
+    opaque->Release();
+    blended->Release();
+    EXPECT_EQ(cached->GetRefCount(), before);
+    cached->Release();
+    GrBuildReleaseCached();
+
+    CIGrTexture* cube = GrBuildSolidCubeTexture(glass, 0);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(IGrTextureGetType(*cube), uint32_t{DDI_TEXTURE_CUBE});
+    cube->Release();
 }
