@@ -1,5 +1,7 @@
 #include "Game/Content/ContentValue.h"
 
+#include "Engine/Text/Text.h"
+
 #include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentTypes.h"
 
@@ -82,6 +84,10 @@ const Content::IContentDef* ContentVariantGetDef(const ParamValue* value, uint32
     if (!value || !readable || value->type != type)
         return nullptr;
     return Read<const Content::IContentDef*>(value);
+}
+
+const wchar* ContentTextToString(uint32_t textId) {
+    return textId ? TextEncodeId(textId) : u"";
 }
 
 int64_t ContentTimeToSeconds(int64_t ms) {

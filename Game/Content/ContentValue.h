@@ -36,6 +36,9 @@ Content::NameKey ContentVariantGetVariable(const Content::ParamValue* value);  /
 // (1, 4, 5, 14, 16, 26, 31, 32, 45, 78, 85, 104); else null.
 const Content::IContentDef* ContentVariantGetDef(const Content::ParamValue* value, uint32_t type);
 
+// The coded string of a definition's text field (its text id), which the
+// coded-text service shows localised; the empty string for no text (0).
+const wchar* ContentTextToString(uint32_t textId);
 // Milliseconds to seconds, rounded half away from zero.
 int64_t ContentTimeToSeconds(int64_t ms);
 // A packed time of day (hour << 24 | minute << 16 | second) as hours.
