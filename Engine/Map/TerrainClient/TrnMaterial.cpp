@@ -19,10 +19,18 @@ namespace NMap {
 
 namespace {
 
+// Pack strings may start at an odd address: read them unit by unit.
 void CopyName(TFArray<wchar>* out, const wchar* name) {
     out->SetCount(0);
-    if (name)
-        out->AddArray(name, StrLen(name) + 1);
+    if (!name)
+        return;
+    const auto* unit = reinterpret_cast<const uint8_t*>(name);
+    for (wchar c;; unit += sizeof(wchar)) {
+        memcpy(&c, unit, sizeof(c));
+        out->Add(c);
+        if (!c)
+            break;
+    }
 }
 
 const Vec3 ROTATION_AXIS{0, 0, -1};
@@ -155,10 +163,12 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
         SetPackLayer(&m.layers[TRN_LAYER_FAR], pm.loResMaterial, base);
         SetPackLayer(&m.layers[TRN_LAYER_FADER], pm.faderMaterial, base);
     }
-    if (pack.pagedImage && pack.pagedImage[0]) {
+    TFArray<wchar> pagedImage;
+    CopyName(&pagedImage, pack.pagedImage);
+    if (pagedImage.Count() > 1) {
         if (m_image)
             m_image->Release();
-        m_image = PagedImageTextureCreate(pack.pagedImage, TRN_PAGED_IMAGE_CATEGORY);
+        m_image = PagedImageTextureCreate(pagedImage.Ptr(), TRN_PAGED_IMAGE_CATEGORY);
         // The table is read by the pump; a few rounds, then the pages follow
         // whenever it is ready.
         for (uint32_t round = 0; m_image && !m_image->IsReady() && round < 64; ++round)
