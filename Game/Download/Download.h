@@ -46,6 +46,29 @@ using DownloadErrorFn = void (*)(const char* text);
 void DownloadSetErrorDialog(DownloadErrorFn show);
 void DownloadShowError(const char* text);
 
+// The progress dialogs of the archive copy, the archive repair and the
+// install from disc; the default shows none.
+enum EDownloadProgressKind : uint32_t {
+    DOWNLOAD_PROGRESS_COPY = 0,
+    DOWNLOAD_PROGRESS_REPAIR = 1,
+    DOWNLOAD_PROGRESS_UPDATE = 2,
+};
+class IDownloadProgressDialog {
+public:
+    virtual ~IDownloadProgressDialog() = default;
+    // Copy: bytes; repair: done of total; update: a percent of 100.
+    virtual void SetProgress(uint64_t done, uint64_t total) = 0;
+    // Asks for a disc: 1 to try again, 0 when the user gave up.
+    virtual uint32_t WaitForDisc(uint32_t disc) {
+        (void)disc;
+        return 0;
+    }
+};
+using DownloadProgressFactory = IDownloadProgressDialog* (*)(uint32_t kind, uint64_t total);
+void DownloadSetProgressFactory(DownloadProgressFactory factory);
+// The kind's dialog, or null without a factory.
+IDownloadProgressDialog* DownloadCreateProgressDialog(uint32_t kind, uint64_t total);
+
 // "<folder>/VlmDemoStream.dat" for the flags and an explicit path (may be
 // null); false when it does not fit.
 bool DownloadArchivePath(uint32_t flags, const wchar* explicitPath, wchar* out, uint32_t chars);
@@ -60,6 +83,8 @@ void DownloadArchiveCopyFromInstall(const wchar* archivePath);
 // Completion in 4096ths of a copy or repair: 0 before any count, the whole
 // for an empty source.
 uint32_t DownloadFraction(uint64_t done, uint64_t total);
+// The percent of a copy for its texts: 100 for an empty source.
+double DownloadCopyPercent(uint64_t copied, uint64_t total);
 
 uint32_t DownloadStartup(uint32_t flags, const wchar* archivePath);
 void DownloadShutdown();
