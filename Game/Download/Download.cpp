@@ -156,8 +156,10 @@ private:
 };
 
 IDownloadDialog* MakeDialog(uint32_t installMode) {
+    // A factory that cannot show a window leaves the headless dialog.
     if (s_factory)
-        return s_factory(installMode);
+        if (IDownloadDialog* dlg = s_factory(installMode))
+            return dlg;
     return new CHeadlessDialog;
 }
 
@@ -427,7 +429,7 @@ uint32_t DownloadStartup(uint32_t flags, const wchar* archivePath) {
         return 0;
     }
     int notFound = 0;
-    if (!InstanceGuardAcquire("Velgrimmar 2", &notFound)) {
+    if (!(flags & DOWNLOAD_STARTUP_MULTI) && InstanceGuardAcquire("Velgrimmar 2", &notFound)) {
         if (notFound)
             DownloadShowError(ConstGetTextEmb(TEXT_ALREADY_RUNNING));
         DownloadArchiveOpen(archivePath, archiveFlags);

@@ -15,7 +15,9 @@ constexpr uint32_t DOWNLOAD_ARCHIVE_OPEN = 0x1;
 constexpr uint32_t DOWNLOAD_ARCHIVE_COPY = 0x4;
 constexpr uint32_t DOWNLOAD_ARCHIVE_USER_DATA = 0x8;
 constexpr uint32_t DOWNLOAD_ARCHIVE_SHARED_MODE = 0x40;
-// Start-up flags (launch flags 3, 17 and 30).
+// Start-up flags (launch flags 19, 3, 17 and 30); with several copies
+// allowed there is no single-instance check.
+constexpr uint32_t DOWNLOAD_STARTUP_MULTI = 0x1;
 constexpr uint32_t DOWNLOAD_STARTUP_COPY = 0x2;
 constexpr uint32_t DOWNLOAD_STARTUP_USER_DATA = 0x4;
 constexpr uint32_t DOWNLOAD_STARTUP_SHARED = 0x20;
