@@ -110,7 +110,9 @@ bool FolderWritable(const std::u16string& folder) {
     return access(Narrow(folder).c_str(), W_OK) == 0;
 }
 
-void RepairProgress(uint32_t done, uint32_t total) {
+}  // namespace
+
+void DownloadArchiveRepairProgress(uint32_t done, uint32_t total) {
     const uint32_t fraction = DownloadFraction(done, total);
     if (done != total) {
         if (!s_repairDlg)
@@ -127,6 +129,8 @@ void RepairProgress(uint32_t done, uint32_t total) {
         s_repairDlg = nullptr;
     }
 }
+
+namespace {
 
 // The default dialog: no window; done once every file is in.
 class CHeadlessDialog final : public IDownloadDialog {
@@ -369,7 +373,7 @@ uint32_t DownloadArchiveOpen(const wchar* path, uint32_t flags) {
     for (uint32_t attempt = 0; attempt < DOWNLOAD_OPEN_ATTEMPTS; ++attempt) {
         uint32_t error = 0;
         s_repairShown = 0;
-        s_archive = FileArchiveOpen(full, PROGRAM_ID, mode, &error, RepairProgress, nullptr, 1);
+        s_archive = FileArchiveOpen(full, PROGRAM_ID, mode, &error, DownloadArchiveRepairProgress, nullptr, 1);
         if (s_archive)
             break;
         ThreadSleep(s_retryMs);

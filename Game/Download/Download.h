@@ -82,6 +82,9 @@ uint32_t DownloadArchiveRefCount();
 // Copies the installed program's archive to archivePath once (a ".cop"
 // marker beside it records the copy).
 void DownloadArchiveCopyFromInstall(const wchar* archivePath);
+// The archive layer's check-and-repair progress: the repair dialog while
+// done differs from total.
+void DownloadArchiveRepairProgress(uint32_t done, uint32_t total);
 // Completion in 4096ths of a copy or repair: 0 before any count, the whole
 // for an empty source.
 uint32_t DownloadFraction(uint64_t done, uint64_t total);

@@ -208,8 +208,8 @@ uint32_t DaSplashCheckRunning() {
 
 void DaSplashOpen() {
     ASSERTMSG(!s_dlg, "!s_dlg");
-    if (!WindowVideoAvailable()) {
-        LogPrintf(LOG_DEBUG, "Asset streaming: no video, the splash is not shown");
+    if (!DlgCanShow()) {
+        LogPrintf(LOG_DEBUG, "Asset streaming: no display, the splash is not shown");
         return;
     }
     s_dlg = new CSplashDlg;

@@ -8,6 +8,8 @@
 #include "Kits/Window/InputRecord.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace MessageBox;
 
@@ -207,8 +209,10 @@ uint32_t CUpdateDlg::WaitForDisc(uint32_t disc) {
 
 namespace {
 
+bool s_allowOffscreen = false;
+
 IDownloadProgressDialog* CreateProgress(uint32_t kind, uint64_t total) {
-    if (!WindowVideoAvailable())
+    if (!DlgCanShow())
         return nullptr;
     switch (kind) {
         case DOWNLOAD_PROGRESS_COPY: return new CCopyDlg(total);
@@ -219,7 +223,7 @@ IDownloadProgressDialog* CreateProgress(uint32_t kind, uint64_t total) {
 }
 
 IDownloadDialog* CreateDownloadDialog(uint32_t installMode) {
-    if (!WindowVideoAvailable())
+    if (!DlgCanShow())
         return nullptr;
     return DlgCreateDownloadDialog(installMode);
 }
@@ -228,9 +232,20 @@ IDownloadDialog* CreateDownloadDialog(uint32_t installMode) {
 
 }  // namespace IDownload
 
+bool DlgCanShow() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (!IDownload::s_allowOffscreen && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")))
+        return false;
+    return WindowVideoAvailable();
+}
+
+void DlgAllowOffscreenForTest(bool allow) {
+    IDownload::s_allowOffscreen = allow;
+}
+
 void DlgShowError(const char* text) {
     LogPrintf(LOG_ERROR, "%s", text ? text : "");
-    if (!WindowVideoAvailable())
+    if (!DlgCanShow())
         return;
     IDownload::CErrorDlg dlg(text ? text : "");
     while (!dlg.IsClosed() && IDownload::DlgPump(0))

@@ -79,6 +79,11 @@ private:
 
 }  // namespace IDownload
 
+// Whether a person can see a dialog: video works and its driver is not an
+// off-screen one (a test may allow those).
+bool DlgCanShow();
+void DlgAllowOffscreenForTest(bool allow);
+
 // Shows the error dialog until it is closed (or the message loop ends);
 // without video the text goes to the log.
 void DlgShowError(const char* text);

@@ -12,7 +12,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Pref/PrefInternal.h"
 #include "Services/Asset/Asset.h"
-#include "Services/Asset/AssetDownload.h"
+#include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/TempDir.h"
 
@@ -45,8 +45,8 @@ void RecordSleep(uint32_t ms) {
     s_events.push_back("sleep " + std::to_string(ms));
 }
 
-void RecordError(const wchar* text) {
-    s_events.push_back("error " + Narrow(text));
+void RecordError(const char* text) {
+    s_events.push_back(std::string("error ") + text);
 }
 
 class CMainArchiveTest : public testing::Test {
@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         s_events.clear();
         MainSetSleepForTest(RecordSleep);
-        DownloadSetDialogKit(RecordError, nullptr);
+        DownloadSetErrorDialog(RecordError);
         const char* data = getenv("XDG_DATA_HOME");
         m_hadData = data != nullptr;
         if (data)
@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         MainArchiveResetForTest();
         MainSetSleepForTest(nullptr);
-        DownloadSetDialogKit(nullptr, nullptr);
+        DownloadSetErrorDialog(nullptr);
         if (m_hadData)
             setenv("XDG_DATA_HOME", m_data.c_str(), 1);
         else
