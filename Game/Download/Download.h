@@ -97,6 +97,11 @@ uint32_t DownloadRunSplash(uint32_t installMode, uint32_t forceDisc, const wchar
 uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wchar* extra, uint32_t discard);
 void DownloadCloseAll();
 uint32_t DownloadInstallProgram(uint32_t fileId, const wchar* extra);
+// The folder the interactive download installs the program into: the
+// documents folder with the game's name in install mode, else the
+// program's folder; the install dialog's folder choice changes it.
+const wchar* DownloadGetInstallFolder();
+void DownloadSetInstallFolder(const wchar* folder);
 
 // The base id under which the file servers keep the program image's
 // signature (a setting; 0: none).

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Install/InFolderDialog.h"
 #include "Game/Content/Const.h"
 #include "Kits/Window/InputRecord.h"
 
@@ -253,6 +254,7 @@ void DlgShowError(const char* text) {
 }
 
 void DlgInstallFrontEnd() {
+    InFolderDialogInstall();
     DownloadSetDialogFactory(IDownload::CreateDownloadDialog);
     DownloadSetErrorDialog(DlgShowError);
     DownloadSetProgressFactory(IDownload::CreateProgress);
