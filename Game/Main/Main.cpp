@@ -18,6 +18,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Sspi/Sspi.h"
 #include "Engine/Text/Text.h"
@@ -361,7 +362,7 @@ uint32_t MainIsInstalledCopy() {
 uint32_t MainInstCheck() {
     wchar registered[MAIN_INSTALL_PATH_CHARS];
     InstallGetPath(arrsize(registered), registered);
-    if (!InstallRegisterShell())
+    if (!InstallVerifyAccess())
         return 0;
     if (!registered[0])
         return 1;
