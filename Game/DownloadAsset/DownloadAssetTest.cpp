@@ -1,6 +1,7 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadTrack.h"
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace AssetTest;
 
@@ -20,6 +22,10 @@ namespace {
 std::atomic<uint32_t> s_now{100000};
 uint32_t Clock() {
     return s_now.load();
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
 }
 
 std::string Text(uint64_t bytes, double rate) {
@@ -145,12 +151,26 @@ TEST_F(DaStepsTest, ANewerBuildIsDownloadedWithItsSignatureAndHandedToTheLaunch)
     EXPECT_EQ(s_signature, signature);
 }
 
-TEST_F(DaStepsTest, WithoutASignatureTheRealLaunchRunsNothing) {
+TEST_F(DaStepsTest, AnImageWithoutAValidSignatureIsNeitherWrittenNorStarted) {
     DaSetLaunchForTest(nullptr);
+    const std::u16string program = FileTest::Widen(m_dir.File("VlmDemo"));
+    PatchSetProgramPath(program.c_str());
+    PatchSetLockFolder(m_dir.Path().c_str());
+    ASSERT_TRUE(PatchSetPublicKeyHex("1111111111111111111111111111111111111111111111111111111111111111"));
     m_server.Set("/latest/104", {"8 5000 3"});
     m_server.Set(FilePath(5000), {"new"});
+    // No signature, then one that does not verify.
     EXPECT_EQ(DaSplashUpdateProgram(), 1u);
     EXPECT_EQ(m_log.Count("came without its signature"), 1u);
+    m_server.Set(FilePath(5000) + "/signature", {std::string(64, 's')});
+    EXPECT_EQ(DaSplashUpdateProgram(), 1u);
+    EXPECT_EQ(m_log.Count("has no valid signature"), 2u);
+    EXPECT_EQ(m_log.Count("Unable to write patch file"), 0u);
+    EXPECT_FALSE(Exists(m_dir.File("VlmDemo.tmp")));
+    EXPECT_FALSE(Exists(m_dir.File("VlmDemo.000")));
+    PatchSetPublicKeyHex(nullptr);
+    PatchSetProgramPath(nullptr);
+    PatchSetLockFolder(nullptr);
 }
 
 TEST_F(DaStepsTest, AnUnreachableServerEndsTheStartWithoutADownload) {
