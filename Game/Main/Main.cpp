@@ -368,8 +368,8 @@ uint32_t MainInstCheck() {
         return 1;
     wchar self[MAIN_INSTALL_PATH_CHARS];
     ExeGetModulePath(arrsize(self), self);
-    const uint32_t length = StrLen(self);
-    if (length < 4 || StrCmpI(self + length - 4, u".exe"))
+    // A temporary copy of the self-patch is no install of its own.
+    if (!self[0] || PatchIsTemporaryName(self))
         return 1;
     const uint32_t uninstall = ParamGetFlag(PARAM_FLAG_UNINSTALL);
     if (!uninstall) {
