@@ -338,6 +338,10 @@ void EventRequestExit() {
     PlatformSignalExit();
 }
 
+bool EventIsExitRequested() {
+    return s_exitRequest != 0;
+}
+
 void EventPostQuit() {
     CContext* context = CurrentContext();
     ASSERTMSG(context, "context");

@@ -93,6 +93,8 @@ void EventContextJoin();
 Event::HandlerNode* EventRegister(uint32_t id, EventHandler handler, int32_t priority);
 void EventUnregister(uint32_t id, EventHandler handler);
 void EventRequestExit();
+// Whether the process was asked to end (a modal loop stops then).
+bool EventIsExitRequested();
 void EventPostQuit();
 int EventPostToContext(Event::CContext* context, uint32_t word, uint32_t code, uint32_t size, const void* data);
 int EventPostToContext(Event::CContext* context, uint32_t word, uint32_t code, uint32_t count,

@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
+#include "Engine/Install/InReg.h"
 #include "Kits/Registry/Registry.h"
 
 #include <cstdlib>
@@ -47,23 +49,14 @@ uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars) {
     return 1;
 }
 
-uint32_t InstallRegisterShell() {
-    return 1;
-}
-
 uint32_t InstallGetTerritory() {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0])
         return 0;
-    wchar text[16];
-    if (!RegistryReadString(REGISTRY_ROOT_USER, folder, u"Territory", arrsize(text), text))
-        return 0;
+    InRegKey* key = InRegOpenKey(REGISTRY_ROOT_USER, folder, 0);
     uint32_t value = 0;
-    for (const wchar* p = text; *p; ++p) {
-        if (*p < u'0' || *p > u'9' || value > 1000)
-            return 0;
-        value = value * 10 + static_cast<uint32_t>(*p - u'0');
-    }
+    InRegReadUnsigned(key, u"Territory", &value);
+    InRegCloseKey(key);
     return value;
 }
 
@@ -71,17 +64,30 @@ uint32_t InstallSetTerritory(uint32_t territory) {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0] || territory < INSTALL_TERRITORY_FIRST || territory > INSTALL_TERRITORY_LAST)
         return 0;
-    wchar text[16];
-    StrPrintf(text, arrsize(text), u"%u", territory);
-    return RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Territory", text);
+    InRegKey* key = InRegCreateKey(REGISTRY_ROOT_USER, folder, 0);
+    const uint32_t done = InRegWriteUnsigned(key, u"Territory", territory);
+    InRegCloseKey(key);
+    return done;
+}
+
+void InstallDeleteRegistryFolder(const wchar* name) {
+    wchar key[260];
+    StrPrintf(key, arrsize(key), u"Software\\Holbrake\\%s", name);
+    InRegDeleteKey(REGISTRY_ROOT_MACHINE, key);
+    InRegDeleteKey(REGISTRY_ROOT_USER, key);
 }
 
 uint32_t InstallUninstall() {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0])
         return 0;
-    const uint32_t done = RegistryWriteString(REGISTRY_ROOT_USER, folder, u"Path", u"");
-    if (!done)
+    // Every install step undone, last first, then the installer's key.
+    InstallUninstallCommands();
+    InstallDeleteRegistryFolder(folder + StrLen(u"Software\\Holbrake\\"));
+    wchar path[260];
+    if (InstallGetPath(arrsize(path), path) && path[0]) {
         LogPrintf(LOG_ERROR, "Uninstall: the install location could not be removed");
-    return done;
+        return 0;
+    }
+    return 1;
 }

@@ -15,16 +15,15 @@ constexpr uint32_t INSTALL_TERRITORY_LAST = 7;
 // does not fit.
 uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars);
 
-// The shell registration step. The desktop has nothing to register for a
-// copy started from its build folder, so it always succeeds: 1.
-uint32_t InstallRegisterShell();
-
 // The installed territory (registry value "Territory" of the installer's
 // folder, per-user root); 0 when none or unreadable.
 uint32_t InstallGetTerritory();
 // Stores the territory; 1 on success. Values outside 1 to 7 are refused.
 uint32_t InstallSetTerritory(uint32_t territory);
 
-// The uninstaller: removes the registered install location from the
-// settings store (files are left for the package manager). 1 on success.
+// The uninstaller: undoes every install step of the registered program,
+// last first, and deletes the installer's key. 1 when no install location
+// is left registered.
 uint32_t InstallUninstall();
+// Deletes "Software\Holbrake\<name>" in the machine and the user root.
+void InstallDeleteRegistryFolder(const wchar* name);

@@ -6,13 +6,16 @@
 #include "Core/Platform/Common/SharedFile.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/FileCli/FcArchive.h"
+#include "Engine/Event/Event.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
+#include "Engine/Install/InStr.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadDisc.h"
 #include "Game/Download/DownloadRequest.h"
 #include "Game/Download/DownloadTrack.h"
+#include "Game/Content/Const.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/SingleInstance/SingleInstance.h"
 
@@ -33,6 +36,8 @@ constexpr uint32_t PROGRAM_ID = 104;
 const char16_t* const PROGRAM_NAME = u"VlmDemo";
 constexpr uint32_t TEXT_CANNOT_CONNECT = 8;
 constexpr uint32_t TEXT_CANNOT_INSTALL = 9;
+constexpr uint32_t TEXT_ARCHIVE_OPEN_FAILED = 10;
+constexpr uint32_t TEXT_ALREADY_RUNNING = 11;
 
 IArchive* s_archive = nullptr;
 uint32_t s_archiveRefCount = 0;
@@ -48,6 +53,8 @@ uint32_t s_signatureBaseId = 0;
 DownloadDialogFactory s_factory = nullptr;
 DownloadErrorFn s_showError = nullptr;
 uint32_t s_repairShown = 0;
+DownloadProgressFactory s_progressFactory = nullptr;
+IDownloadProgressDialog* s_repairDlg = nullptr;
 
 std::string Narrow(const std::u16string& text) {
     return PatchPathToUtf8(text.c_str());
@@ -84,6 +91,35 @@ std::u16string UserDataFolder() {
     return InstallGetUserDataPath(folder, PATH_CHARS) ? std::u16string(folder) : std::u16string(u".");
 }
 
+// The user's documents folder ("XDG_DOCUMENTS_DIR" of user-dirs.dirs),
+// else the home folder.
+std::u16string DocumentsFolder() {
+    const char* home = getenv("HOME");
+    std::string folder = home ? home : ".";
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const std::string dirs = (config && config[0] ? std::string(config) : folder + "/.config") + "/user-dirs.dirs";
+    if (FILE* file = fopen(dirs.c_str(), "rb")) {
+        char line[1024];
+        while (fgets(line, sizeof(line), file)) {
+            const char* key = "XDG_DOCUMENTS_DIR=\"";
+            if (strncmp(line, key, strlen(key)) != 0)
+                continue;
+            std::string value(line + strlen(key));
+            const size_t quote = value.find('"');
+            if (quote == std::string::npos)
+                break;
+            value.resize(quote);
+            if (value.rfind("$HOME", 0) == 0)
+                value = folder + value.substr(5);
+            if (!value.empty() && value[0] == '/')
+                folder = value;
+            break;
+        }
+        fclose(file);
+    }
+    return Widen(folder.c_str());
+}
+
 std::u16string ArchiveName() {
     return std::u16string(PROGRAM_NAME) + u"Stream.dat";
 }
@@ -104,14 +140,27 @@ bool FolderWritable(const std::u16string& folder) {
     return access(Narrow(folder).c_str(), W_OK) == 0;
 }
 
-void RepairProgress(uint32_t done, uint32_t total) {
-    // The repair view draws nothing yet: its bar is logged once in ten.
+}  // namespace
+
+void DownloadArchiveRepairProgress(uint32_t done, uint32_t total) {
     const uint32_t fraction = DownloadFraction(done, total);
-    if (done != total && fraction / 410 != s_repairShown) {
-        s_repairShown = fraction / 410;
-        LogPrintf(LOG_DEBUG, "Download: repairing the archive, %u/4096", fraction);
+    if (done != total) {
+        if (!s_repairDlg)
+            s_repairDlg = DownloadCreateProgressDialog(DOWNLOAD_PROGRESS_REPAIR, total);
+        if (s_repairDlg)
+            s_repairDlg->SetProgress(done, total);
+        else if (fraction / 410 != s_repairShown) {
+            s_repairShown = fraction / 410;
+            LogPrintf(LOG_DEBUG, "Download: repairing the archive, %u/4096", fraction);
+        }
+    } else if (s_repairDlg) {
+        s_repairDlg->SetProgress(done, total);
+        delete s_repairDlg;
+        s_repairDlg = nullptr;
     }
 }
+
+namespace {
 
 // The default dialog: no window; done once every file is in.
 class CHeadlessDialog final : public IDownloadDialog {
@@ -141,8 +190,10 @@ private:
 };
 
 IDownloadDialog* MakeDialog(uint32_t installMode) {
+    // A factory that cannot show a window leaves the headless dialog.
     if (s_factory)
-        return s_factory(installMode);
+        if (IDownloadDialog* dlg = s_factory(installMode))
+            return dlg;
     return new CHeadlessDialog;
 }
 
@@ -196,6 +247,14 @@ void DownloadSetDialogFactory(DownloadDialogFactory factory) {
     s_factory = factory;
 }
 
+void DownloadSetProgressFactory(DownloadProgressFactory factory) {
+    s_progressFactory = factory;
+}
+
+IDownloadProgressDialog* DownloadCreateProgressDialog(uint32_t kind, uint64_t total) {
+    return s_progressFactory ? s_progressFactory(kind, total) : nullptr;
+}
+
 void DownloadSetErrorDialog(DownloadErrorFn show) {
     s_showError = show;
 }
@@ -227,6 +286,12 @@ void DownloadSetRetryMsForTest(uint32_t ms) {
 void DownloadSetFoldersForTest(const wchar* programFolder, const wchar* userDataFolder) {
     s_programFolder = programFolder ? programFolder : u"";
     s_userDataFolder = userDataFolder ? userDataFolder : u"";
+}
+
+double DownloadCopyPercent(uint64_t copied, uint64_t total) {
+    if (!total)
+        return 100.0;
+    return copied >= total ? 100.0 : static_cast<double>(copied) * 100.0 / static_cast<double>(total);
 }
 
 uint32_t DownloadFraction(uint64_t done, uint64_t total) {
@@ -286,6 +351,7 @@ void DownloadArchiveCopyFromInstall(const wchar* archivePath) {
         fseek(in, 0, SEEK_END);
         const uint64_t total = static_cast<uint64_t>(ftell(in));
         fseek(in, 0, SEEK_SET);
+        IDownloadProgressDialog* dlg = DownloadCreateProgressDialog(DOWNLOAD_PROGRESS_COPY, total);
         uint64_t copied = 0;
         std::vector<char> block(1 << 20);
         size_t n = 0;
@@ -295,9 +361,12 @@ void DownloadArchiveCopyFromInstall(const wchar* archivePath) {
                 break;
             }
             copied += n;
-            LogPrintf(LOG_DEBUG, "Copying DAT file - %.2f%%",
-                      100.0 * DownloadFraction(copied, total) / TRACK_COMPLETE);
+            if (dlg)
+                dlg->SetProgress(copied, total);
+            else
+                LogPrintf(LOG_DEBUG, "Copying DAT file - %.2f%%", DownloadCopyPercent(copied, total));
         }
+        delete dlg;
     }
     if (in)
         fclose(in);
@@ -334,14 +403,15 @@ uint32_t DownloadArchiveOpen(const wchar* path, uint32_t flags) {
     for (uint32_t attempt = 0; attempt < DOWNLOAD_OPEN_ATTEMPTS; ++attempt) {
         uint32_t error = 0;
         s_repairShown = 0;
-        s_archive = FileArchiveOpen(full, PROGRAM_ID, mode, &error, RepairProgress, nullptr, 1);
+        s_archive = FileArchiveOpen(full, PROGRAM_ID, mode, &error, DownloadArchiveRepairProgress, nullptr, 1);
         if (s_archive)
             break;
         ThreadSleep(s_retryMs);
     }
     if (!s_archive) {
+        LogPrintf(LOG_ERROR, u"Unable to open archive %s", full);
         char text[520];
-        snprintf(text, sizeof(text), "Unable to open the archive file %s.", Narrow(full).c_str());
+        StrPrintf(text, sizeof(text), ConstGetTextEmb(TEXT_ARCHIVE_OPEN_FAILED), full);
         DownloadShowError(text);
         return 0;
     }
@@ -393,9 +463,9 @@ uint32_t DownloadStartup(uint32_t flags, const wchar* archivePath) {
         return 0;
     }
     int notFound = 0;
-    if (!InstanceGuardAcquire("Velgrimmar 2", &notFound)) {
+    if (!(flags & DOWNLOAD_STARTUP_MULTI) && InstanceGuardAcquire("Velgrimmar 2", &notFound)) {
         if (notFound)
-            DownloadShowError("Velgrimmar 2 is already running.");
+            DownloadShowError(ConstGetTextEmb(TEXT_ALREADY_RUNNING));
         DownloadArchiveOpen(archivePath, archiveFlags);
         return 0;
     }
@@ -424,7 +494,9 @@ uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wcha
     s_installMode = installMode != 0;
     if (discard)
         FcDiscardReceived();
-    s_installFolder = ProgramFolder();
+    const wchar* gameName = IInStrGetLocalizedGameName();
+    s_installFolder =
+        installMode ? DocumentsFolder() + u"/" + (gameName[0] ? gameName : PROGRAM_NAME) : ProgramFolder();
     int32_t state = -1;
     uint32_t phase = 0;
     uint32_t programFileId = 0;
@@ -494,7 +566,8 @@ uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wcha
         const EFileCliState progressState = FcGetProgress(&progress);
         if (progressState >= FILECLI_STATE_READY && state < FILECLI_STATE_READY && phase == 0)
             state = ReadState(&programFileId);
-        if (!s_dlg->Update(static_cast<EFileCliState>(state), progress)) {
+        // A process asked to end leaves the dialog as if it was closed.
+        if (EventIsExitRequested() || !s_dlg->Update(static_cast<EFileCliState>(state), progress)) {
             result = 0;
             break;
         }
@@ -515,6 +588,14 @@ uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wcha
     }
     CloseDialog();
     return result;
+}
+
+const wchar* DownloadGetInstallFolder() {
+    return s_installFolder.c_str();
+}
+
+void DownloadSetInstallFolder(const wchar* folder) {
+    s_installFolder = folder ? folder : u"";
 }
 
 void DownloadCloseAll() {

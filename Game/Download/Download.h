@@ -15,7 +15,9 @@ constexpr uint32_t DOWNLOAD_ARCHIVE_OPEN = 0x1;
 constexpr uint32_t DOWNLOAD_ARCHIVE_COPY = 0x4;
 constexpr uint32_t DOWNLOAD_ARCHIVE_USER_DATA = 0x8;
 constexpr uint32_t DOWNLOAD_ARCHIVE_SHARED_MODE = 0x40;
-// Start-up flags (launch flags 3, 17 and 30).
+// Start-up flags (launch flags 19, 3, 17 and 30); with several copies
+// allowed there is no single-instance check.
+constexpr uint32_t DOWNLOAD_STARTUP_MULTI = 0x1;
 constexpr uint32_t DOWNLOAD_STARTUP_COPY = 0x2;
 constexpr uint32_t DOWNLOAD_STARTUP_USER_DATA = 0x4;
 constexpr uint32_t DOWNLOAD_STARTUP_SHARED = 0x20;
@@ -46,6 +48,29 @@ using DownloadErrorFn = void (*)(const char* text);
 void DownloadSetErrorDialog(DownloadErrorFn show);
 void DownloadShowError(const char* text);
 
+// The progress dialogs of the archive copy, the archive repair and the
+// install from disc; the default shows none.
+enum EDownloadProgressKind : uint32_t {
+    DOWNLOAD_PROGRESS_COPY = 0,
+    DOWNLOAD_PROGRESS_REPAIR = 1,
+    DOWNLOAD_PROGRESS_UPDATE = 2,
+};
+class IDownloadProgressDialog {
+public:
+    virtual ~IDownloadProgressDialog() = default;
+    // Copy: bytes; repair: done of total; update: a percent of 100.
+    virtual void SetProgress(uint64_t done, uint64_t total) = 0;
+    // Asks for a disc: 1 to try again, 0 when the user gave up.
+    virtual uint32_t WaitForDisc(uint32_t disc) {
+        (void)disc;
+        return 0;
+    }
+};
+using DownloadProgressFactory = IDownloadProgressDialog* (*)(uint32_t kind, uint64_t total);
+void DownloadSetProgressFactory(DownloadProgressFactory factory);
+// The kind's dialog, or null without a factory.
+IDownloadProgressDialog* DownloadCreateProgressDialog(uint32_t kind, uint64_t total);
+
 // "<folder>/VlmDemoStream.dat" for the flags and an explicit path (may be
 // null); false when it does not fit.
 bool DownloadArchivePath(uint32_t flags, const wchar* explicitPath, wchar* out, uint32_t chars);
@@ -57,9 +82,14 @@ uint32_t DownloadArchiveRefCount();
 // Copies the installed program's archive to archivePath once (a ".cop"
 // marker beside it records the copy).
 void DownloadArchiveCopyFromInstall(const wchar* archivePath);
+// The archive layer's check-and-repair progress: the repair dialog while
+// done differs from total.
+void DownloadArchiveRepairProgress(uint32_t done, uint32_t total);
 // Completion in 4096ths of a copy or repair: 0 before any count, the whole
 // for an empty source.
 uint32_t DownloadFraction(uint64_t done, uint64_t total);
+// The percent of a copy for its texts: 100 for an empty source.
+double DownloadCopyPercent(uint64_t copied, uint64_t total);
 
 uint32_t DownloadStartup(uint32_t flags, const wchar* archivePath);
 void DownloadShutdown();
@@ -67,6 +97,11 @@ uint32_t DownloadRunSplash(uint32_t installMode, uint32_t forceDisc, const wchar
 uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wchar* extra, uint32_t discard);
 void DownloadCloseAll();
 uint32_t DownloadInstallProgram(uint32_t fileId, const wchar* extra);
+// The folder the interactive download installs the program into: the
+// documents folder with the game's name in install mode, else the
+// program's folder; the install dialog's folder choice changes it.
+const wchar* DownloadGetInstallFolder();
+void DownloadSetInstallFolder(const wchar* folder);
 
 // The base id under which the file servers keep the program image's
 // signature (a setting; 0: none).

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/SharedFile.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
@@ -84,55 +85,102 @@ uint32_t DownloadGetInstalledChapter() {
     return s_chapter;
 }
 
-uint32_t DownloadArchiveInstallFromDisc() {
-    if (s_source.empty())
+namespace {
+
+// The update dialog of the disc install, or none.
+IDownloadProgressDialog* s_updateDlg = nullptr;
+uint64_t s_sectionStart = 0;
+uint64_t s_sectionBytes = 0;
+uint64_t s_seriesBytes = 0;
+uint32_t s_lastProgressMs = 0;
+bool s_progressShown = false;
+
+// Asks for the disc again: false when the user gave up (or no dialog can
+// ask).
+bool AskForDisc(uint32_t disc) {
+    if (!s_updateDlg) {
+        LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
+        return false;
+    }
+    return s_updateDlg->WaitForDisc(disc) != 0;
+}
+
+int DiscProgress(void*, uint64_t done, uint64_t total) {
+    const uint32_t now = TimeGetMs();
+    if (s_progressShown && now - s_lastProgressMs < 500)
         return 1;
-    IArchive* target = DownloadArchiveGet();
-    uint64_t sectionStart = 0;
-    uint64_t seriesBytes = 0;
+    s_progressShown = true;
+    s_lastProgressMs = now;
+    if (s_updateDlg)
+        s_updateDlg->SetProgress(DownloadDiscPercent(done, total, s_sectionBytes, s_sectionStart, s_seriesBytes), 100);
+    return 1;
+}
+
+uint32_t InstallFromDisc(IArchive* target) {
+    s_sectionStart = 0;
+    s_seriesBytes = 0;
+    s_progressShown = false;
     uint32_t lastDisc = 0;
     uint32_t chapter = 0;
     for (uint32_t disc = 1;; ++disc) {
         DownloadDiscIni ini{};
-        // Without a dialog to ask for another disc, a missing or wrong disc
-        // ends the install as cancelled.
-        if (!LoadIni(s_source, &ini)) {
-            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
-            return 0;
+        IArchive* source = nullptr;
+        for (;;) {
+            if (!LoadIni(s_source, &ini)) {
+                if (!AskForDisc(disc))
+                    return 0;
+                continue;
+            }
+            if (disc == 1) {
+                s_seriesBytes = ini.seriesBytes;
+                lastDisc = ini.discs;
+                chapter = ini.chapter;
+            }
+            if (ini.disc != disc || ini.chapter != chapter) {
+                if (!AskForDisc(disc))
+                    return 0;
+                continue;
+            }
+            const std::u16string name = DownloadDiscArchiveName(s_source, disc);
+            uint32_t error = 0;
+            source = FileArchiveOpen(name.c_str(), 104, FILE_OPEN_READ, &error, nullptr, nullptr, 1);
+            if (source)
+                break;
+            if (!AskForDisc(disc))
+                return 0;
         }
-        if (disc == 1) {
-            seriesBytes = ini.seriesBytes;
-            lastDisc = ini.discs;
-            chapter = ini.chapter;
-        }
-        if (ini.disc != disc || ini.chapter != chapter) {
-            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
-            return 0;
-        }
-        const std::u16string name = DownloadDiscArchiveName(s_source, disc);
-        uint32_t error = 0;
-        IArchive* source = FileArchiveOpen(name.c_str(), 104, FILE_OPEN_READ, &error, nullptr, nullptr, 1);
-        if (!source) {
-            LogPrintf(LOG_ERROR, "Please insert disc %u.", disc);
-            return 0;
-        }
-        if (sectionStart >= seriesBytes) {
+        if (s_sectionStart >= s_seriesBytes) {
             LogPrintf(LOG_ERROR, "Download: disc %u starts past the series (%llu of %llu bytes)", disc,
-                      static_cast<unsigned long long>(sectionStart), static_cast<unsigned long long>(seriesBytes));
+                      static_cast<unsigned long long>(s_sectionStart),
+                      static_cast<unsigned long long>(s_seriesBytes));
             source->Release();
             return 0;
         }
+        s_sectionBytes = ini.sectionBytes;
         TFArray<ArchiveFileListRecord> files;
         source->ListStreams(&files);
         int canceled = 0;
-        FileMerge(source, target, &files, nullptr, nullptr, &canceled);
+        FileMerge(source, target, &files, DiscProgress, nullptr, &canceled);
         source->Release();
         if (canceled)
             return 0;
         if (disc >= lastDisc)
             break;
-        sectionStart += ini.sectionBytes;
+        s_sectionStart += ini.sectionBytes;
     }
     s_chapter = chapter;
     return 1;
+}
+
+}  // namespace
+
+uint32_t DownloadArchiveInstallFromDisc() {
+    if (s_source.empty())
+        return 1;
+    IArchive* target = DownloadArchiveGet();
+    s_updateDlg = DownloadCreateProgressDialog(DOWNLOAD_PROGRESS_UPDATE, 100);
+    const uint32_t result = InstallFromDisc(target);
+    delete s_updateDlg;
+    s_updateDlg = nullptr;
+    return result;
 }

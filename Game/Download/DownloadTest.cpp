@@ -4,6 +4,7 @@
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadRequest.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/SingleInstance/SingleInstance.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,51 @@ TEST_F(DownloadArchiveTest, InstalledArchiveIsCopiedOnceByItsMarker) {
     TestSupport::WriteFileText(Narrow(target), "changed");
     DownloadArchiveCopyFromInstall(target.c_str());
     EXPECT_EQ(TestSupport::ReadFileText(Narrow(target)), "changed");
+}
+
+int RaiseAnswered(const char*) {
+    return 1;
+}
+
+std::vector<std::string> s_errors;
+void RecordError(const char* text) {
+    s_errors.push_back(text);
+}
+
+TEST_F(DownloadArchiveTest, StartupOpensTheArchiveOnlyWhenNoOtherCopyRuns) {
+    const std::string run = m_dir.File("run");
+    mkdir(run.c_str(), 0700);
+    const char* saved = getenv("XDG_RUNTIME_DIR");
+    const std::string savedRun = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    PatchSetProgramPath((m_program + u"/VlmDemo").c_str());
+    PatchSetLockFolder(run.c_str());
+    InstanceGuardSetRaiseHandler(RaiseAnswered);
+    InstanceGuardSetWaitForTest(200);
+    s_errors.clear();
+    DownloadSetErrorDialog(RecordError);
+
+    // The first copy takes the guard and opens its archive.
+    EXPECT_EQ(DownloadStartup(DOWNLOAD_STARTUP_USER_DATA, nullptr), 1u);
+    EXPECT_EQ(DownloadArchiveRefCount(), 1u);
+    EXPECT_NE(DownloadArchiveGet(), nullptr);
+    // Another start finds it running (its window came forward): a counted
+    // reference, no open, no message.
+    EXPECT_EQ(DownloadStartup(DOWNLOAD_STARTUP_USER_DATA, nullptr), 0u);
+    EXPECT_EQ(DownloadArchiveRefCount(), 2u);
+    EXPECT_TRUE(s_errors.empty());
+    // With several copies allowed there is no check.
+    EXPECT_EQ(DownloadStartup(DOWNLOAD_STARTUP_MULTI | DOWNLOAD_STARTUP_USER_DATA, nullptr), 1u);
+
+    DownloadSetErrorDialog(nullptr);
+    InstanceGuardSetRaiseHandler(nullptr);
+    InstanceGuardSetWaitForTest(60000);  // the guard's own wait
+    PatchSetProgramPath(nullptr);
+    PatchSetLockFolder(nullptr);
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(DownloadFractionTest, ZeroTotalsAreGuarded) {

@@ -3,7 +3,9 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Content/Const.h"
+#include "Game/DownloadDialog/DlgFrontEnd.h"
 
 using namespace MessageBox;
 
@@ -62,12 +64,19 @@ void COptionDlg::OnCommand(uint32_t id) {
 }  // namespace IDownload
 
 uint32_t DownloadRunOptionDialog(const wchar* installedPath, uint32_t hideRun) {
+    // Nobody can answer a dialog that cannot be seen: this copy goes on,
+    // an uninstall request is cancelled.
+    if (!DlgCanShow()) {
+        LogPrintf(LOG_ERROR, "Install: no display for the install choice; %s",
+                  hideRun ? "nothing is uninstalled" : "this copy goes on");
+        return hideRun ? 3 : 1;
+    }
     char path[260];
     StrUtf16ToUtf8(path, installedPath ? installedPath : u"", sizeof(path));
     IDownload::COptionDlg dlg(path, hideRun != 0);
     uint32_t choice = 3;
     while (dlg.GetChoice() < 0) {
-        if (!WindowPumpMessages(0))
+        if (!IDownload::DlgPump(0))
             break;
         ThreadSleep(10);
     }

@@ -19,6 +19,14 @@ private:
 
 }  // namespace IDownload
 
+// The option dialog's answers.
+enum EDownloadOptionChoice : uint32_t {
+    DOWNLOAD_CHOICE_RUN_INSTALLED = 0,
+    DOWNLOAD_CHOICE_CONTINUE = 1,
+    DOWNLOAD_CHOICE_UNINSTALL = 2,
+    DOWNLOAD_CHOICE_CANCEL = 3,
+};
+
 // Shows the option dialog until a choice is made: 0 run the installed copy,
 // 1 reinstall, 2 uninstall, 3 the window was closed.
 uint32_t DownloadRunOptionDialog(const wchar* installedPath, uint32_t hideRun);

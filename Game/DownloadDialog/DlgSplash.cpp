@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Content/Const.h"
 #include "Game/Download/DownloadTrack.h"
+#include "Game/DownloadDialog/DlgInstall.h"
 #include "Game/DownloadDialog/DlgTexts.h"
 
 using namespace MessageBox;
@@ -121,8 +122,8 @@ uint32_t CSplashDlg::Update(EFileCliState state, const FcProgress& progress) {
 }
 
 IDownloadDialog* DlgCreateDownloadDialog(uint32_t installMode) {
-    // The install dialog is not built: both modes show the splash.
-    (void)installMode;
+    if (installMode)
+        return new CInstallDlg;
     return new CSplashDlg;
 }
 

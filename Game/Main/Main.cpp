@@ -18,6 +18,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Sspi/Sspi.h"
 #include "Engine/Text/Text.h"
@@ -34,9 +35,15 @@
 #include "Game/Settings/Settings.h"
 #include "Services/Asset/Asset.h"
 #include "Engine/Patch/Patch.h"
-#include "Services/Asset/AssetDownload.h"
+#include "Engine/FileCli/FileCli.h"
+#include "Game/Download/Download.h"
+#include "Game/Download/DownloadRequest.h"
+#include "Game/DownloadAsset/DownloadAsset.h"
+#include "Game/DownloadDialog/DlgFrontEnd.h"
+#include "Game/DownloadDialog/DlgOption.h"
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
+#include "Services/Asset/Http/AssetHttp.h"
 #include "Services/Asset/Http/AssetPc.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/DnsName/DnsName.h"
@@ -60,13 +67,10 @@ namespace {
 constexpr uint32_t TEXTEMB_INSTALL_FIRST = 27;
 constexpr uint32_t TEXTEMB_INSTALL_COUNT = 15;
 constexpr uint32_t TEXTEMB_ARCHIVE_OPEN_FAILED = 10;
-constexpr uint32_t TEXTEMB_ALREADY_RUNNING = 11;
 constexpr Guid INSTALL_GUID = {0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x0e, 0x4f, 0x7d, 0xb3, 0x19}};
 
 // Thread monitor flag 1: the key-combination dump.
 constexpr uint32_t MAIN_THREAD_MONITOR_FLAGS = 1;
-// The asset service's mask over a streaming archive; the dependency batch.
-constexpr uint32_t MAIN_DEP_BATCH_FLAGS = 0x1001;
 constexpr uint32_t MAIN_ASSET_SERVER_CHARS = 100;
 constexpr uint32_t MAIN_INSTALL_PATH_CHARS = 260;
 
@@ -156,13 +160,8 @@ void RunDiagnostic() {
 uint32_t StartStreaming(uint32_t flags, const wchar* archivePath) {
     if (!PatchStartup())
         return 0;
-    if (!ParamGetFlag(PARAM_FLAG_MULTI)) {
-        int notFound = 0;
-        if (InstanceGuardAcquire("VlmDemo", &notFound)) {
-            LogPrintf(LOG_ERROR, "%s", ConstGetTextEmb(TEXTEMB_ALREADY_RUNNING));
-            return 0;
-        }
-    }
+    if (!ParamGetFlag(PARAM_FLAG_MULTI) && DaSplashCheckRunning())
+        return 0;
     IArchive* archive = FileGetDefaultArchive();
     if (archive)
         archive->AddRef();
@@ -177,11 +176,35 @@ uint32_t StartStreaming(uint32_t flags, const wchar* archivePath) {
     return 1;
 }
 
+// The streaming steps of MainOnCreate: 1 when the start succeeded.
+uint32_t RunStreamingSteps() {
+    if (!AssetHttpIsConfigured()) {
+        LogPrintf(LOG_DEBUG, "Asset streaming is not configured: the game starts offline with the local archive");
+        return 1;
+    }
+    if (DaSplashUpdateProgram() || DaSplashLoadManifest(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1))
+        return 0;
+    AssetPcMarkArchived();
+    if (ParamGetFlag(PARAM_FLAG_NODELTA))
+        AssetDepsDisablePatches();
+    IAssetDownloadBatch* batch = nullptr;
+    if (!DaSplashOpenDependencies(DA_ROOT_DEPENDENCIES, &batch))
+        return 0;
+    uint32_t ok = 1;
+    if (!ParamGetFlag(PARAM_FLAG_NOPATCH)) {
+        ok = DaSplashRunBatch(batch);
+        if (ok)
+            ASSERTMSG(batch->IsDone(), "!ShouldPrePatch() || batch->Done()");
+    }
+    batch->Release();
+    return ok;
+}
+
 // The streaming part of MainOnCreate: 1 when the start succeeded.
 uint32_t CreateStreaming() {
     const uint32_t splash = !ParamGetFlag(PARAM_FLAG_NOPATCHUI);
     if (splash)
-        AssetSplashShow();
+        DaSplashOpen();
     wchar server[MAIN_ASSET_SERVER_CHARS];
     const wchar* given = ParamGetString(PARAM_STRING_ASSETSRV);
     if (!StrCmpI(given, u"default"))
@@ -190,24 +213,19 @@ uint32_t CreateStreaming() {
         StrCopy(server, given, arrsize(server));
     if (!AssetHasBackend())
         AssetPcInitialize(server, BuildGetId(), ConstGetProgramId());
-    uint32_t ok = AssetSplashCheckLocalFiles() && !LoadManifest(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1);
-    if (ok) {
-        AssetPcMarkArchived();
-        if (ParamGetFlag(PARAM_FLAG_NODELTA))
-            AssetDepsDisablePatches();
-        AssetDepBatch* batch = AssetDepBatchOpen(MAIN_DEP_BATCH_FLAGS);
-        if (!batch)
-            ok = 0;
-        const uint32_t prePatch = !ParamGetFlag(PARAM_FLAG_NOPATCH);
-        if (batch && prePatch && !AssetDepBatchPrePatch(batch))
-            ok = 0;
-        if (batch && ok && prePatch)
-            ASSERTMSG(AssetDepBatchDone(batch), "!ShouldPrePatch() || batch->Done()");
-        AssetDepBatchRelease(batch);
-    }
+    const uint32_t ok = RunStreamingSteps();
     if (splash)
-        AssetSplashClose();
+        DaSplashClose();
     return ok;
+}
+
+// The file server of the launch string, or null when none is configured
+// (no name given and no service domain to find one under).
+const wchar* FileServer() {
+    const wchar* given = ParamGetString(PARAM_STRING_FILESRV);
+    if ((!given[0] || !StrCmpI(given, u"default")) && !DnsNameGetBase(DNS_NAME_BASE_GAME)[0])
+        return nullptr;
+    return given;
 }
 
 }  // namespace
@@ -259,6 +277,9 @@ void MainInit() {
         s_installTexts[i] = ConstGetTextEmb(TEXTEMB_INSTALL_FIRST + i);
     InstallInit(s_installTexts, INSTALL_GUID);
 
+    // The front end's dialogs.
+    DlgInstallFrontEnd();
+
     // 6 to 9: log, recent lines, thread monitor, launch parameters.
     MainOpenLog();
     RecentLogLinesStart();
@@ -287,13 +308,14 @@ void MainInit() {
     if (!ParamIsStringEmpty(PARAM_STRING_AUTHSRV))
         GcSetAuthServer(ParamGetString(PARAM_STRING_AUTHSRV));
     EventSetFrameRate(ParamGetValue(PARAM_VALUE_FPS));
-    DownloadSetArchiveSharing(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1);
+    DownloadEnable(ParamGetFlag(PARAM_FLAG_SHARE_ARCHIVE) ? 0 : 1);
 
     const wchar* archivePath = ParamIsStringEmpty(PARAM_STRING_DAT) ? nullptr : ParamGetString(PARAM_STRING_DAT);
     const uint32_t flags = MainGetArchiveFlags();
     if (!MainIsStreaming()) {
-        DownloadSetArchiveOpener(MainArchiveOpen);
-        if (!DownloadStart(flags, archivePath)) {
+        if (!DownloadStartup(flags, archivePath)) {
+            // The reference counted without an open goes at shutdown too.
+            s_downloadStarted = 1;
             Stop();
             return;
         }
@@ -340,14 +362,14 @@ uint32_t MainIsInstalledCopy() {
 uint32_t MainInstCheck() {
     wchar registered[MAIN_INSTALL_PATH_CHARS];
     InstallGetPath(arrsize(registered), registered);
-    if (!InstallRegisterShell())
+    if (!InstallVerifyAccess())
         return 0;
     if (!registered[0])
         return 1;
     wchar self[MAIN_INSTALL_PATH_CHARS];
     ExeGetModulePath(arrsize(self), self);
-    const uint32_t length = StrLen(self);
-    if (length < 4 || StrCmpI(self + length - 4, u".exe"))
+    // A temporary copy of the self-patch is no install of its own.
+    if (!self[0] || PatchIsTemporaryName(self))
         return 1;
     const uint32_t uninstall = ParamGetFlag(PARAM_FLAG_UNINSTALL);
     if (!uninstall) {
@@ -366,7 +388,7 @@ uint32_t MainInstCheck() {
             return 1;
         }
     }
-    const uint32_t inst = DownloadShowInstallChoice(registered, uninstall);
+    const uint32_t inst = DownloadRunOptionDialog(registered, uninstall);
     switch (inst) {
         case DOWNLOAD_CHOICE_RUN_INSTALLED:
             if (PathFileExists(registered)) {
@@ -390,8 +412,20 @@ uint32_t MainInstCheck() {
 }
 
 uint32_t MainCheckForUpdate() {
-    const uint32_t force = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
-    return DownloadCheckForUpdate(s_installedCopy ? 0 : 1, force ? 1 : 0, ParamGetString(PARAM_STRING_FILESRV));
+    const wchar* server = FileServer();
+    if (!server) {
+        LogPrintf(LOG_DEBUG, "No file server is configured: the game starts offline with the local archive");
+        return 1;
+    }
+    // The download needs the archive that the front end's start opened.
+    if (!s_downloadStarted || !DownloadArchiveRefCount()) {
+        LogPrintf(LOG_ERROR, "Download: the front end has no archive; the game starts without the update check");
+        return 1;
+    }
+    const uint32_t forceDisc = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
+    const uint32_t ok = DownloadRunSplash(s_installedCopy ? 0 : 1, forceDisc ? 1 : 0, server);
+    DownloadCloseAll();
+    return ok;
 }
 
 void MainGetLoginData(MainLoginData* data) {
@@ -480,8 +514,9 @@ void MainOnCreate(const EventInfo*, const void* data) {
         EventPostQuit();
         return;
     }
-    if (!MainIsStreaming())
-        FileClientStart();
+    // The file client serves the game's requests from here on.
+    if (!MainIsStreaming() && s_downloadStarted && FileServer())
+        FcInitialize(DownloadArchiveGet(), FileServer());
 }
 
 void MainOnQuit(const EventInfo*, const void*) {
@@ -518,7 +553,7 @@ void MainShutdown() {
             LogPrintf(LOG_DEBUG, "Shutdown: asset service stopped");
     } else if (s_downloadStarted) {
         s_downloadStarted = 0;
-        DownloadStop();
+        DownloadShutdown();
         LogPrintf(LOG_DEBUG, "Shutdown: download front end stopped");
     }
     // The process-wide archive reference goes last, so that what the
@@ -582,7 +617,7 @@ uint32_t MainArchiveGetPath(uint32_t flags, const wchar* archivePath, wchar* pat
 }
 
 void MainArchiveProgress(uint32_t numerator, uint32_t denominator) {
-    DownloadShowArchiveProgress(numerator, denominator);
+    DownloadArchiveRepairProgress(numerator, denominator);
 }
 
 IArchive* MainArchiveOpen(uint32_t flags, const wchar* archivePath) {
@@ -610,7 +645,7 @@ IArchive* MainArchiveOpen(uint32_t flags, const wchar* archivePath) {
         PathCreateDirectoryTree(folder, 0);
     }
     if (flags & MAIN_ARCHIVE_FLAG_COPYDAT)
-        DownloadCopyArchive(path);
+        DownloadArchiveCopyFromInstall(path);
 
     const uint32_t mode = (flags & MAIN_ARCHIVE_FLAG_SHARE) ? MAIN_ARCHIVE_MODE_SHARED : MAIN_ARCHIVE_MODE_EXCLUSIVE;
     IArchive* archive = nullptr;
@@ -626,9 +661,7 @@ IArchive* MainArchiveOpen(uint32_t flags, const wchar* archivePath) {
         LogPrintf(LOG_ERROR, u"Unable to open archive %s (%u)", path, error);
         char message[MAIN_ARCHIVE_MESSAGE_CHARS];
         StrPrintf(message, arrsize(message), ConstGetTextEmb(TEXTEMB_ARCHIVE_OPEN_FAILED), path);
-        wchar text[MAIN_ARCHIVE_MESSAGE_CHARS];
-        StrUtf8ToUtf16(text, message, arrsize(text));
-        DownloadShowError(text);
+        DownloadShowError(message);
         return nullptr;
     }
     ProtectArchiveFile(path);

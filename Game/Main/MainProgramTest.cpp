@@ -182,6 +182,12 @@ TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
         EXPECT_EQ(log.find("Sw0rdfish!"), std::string::npos);
         EXPECT_EQ(run.output.find("Sw0rdfish!"), std::string::npos);
         EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+        if (!strcmp(c.name, "streaming")) {
+            // No asset server is configured here: the road says so and the
+            // game starts with the local archive.
+            EXPECT_NE(log.find("Asset streaming is not configured: the game starts offline"), std::string::npos)
+                << log;
+        }
         if (!strcmp(c.name, "image")) {
             // The start ends before the renderer and the view.
             EXPECT_EQ(log.find("3D output"), std::string::npos) << log;

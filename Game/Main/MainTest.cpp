@@ -5,14 +5,16 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Install/InInstall.h"
 #include "Game/Net/GcApi.h"
+#include "Kits/Registry/Registry.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Pref/PrefInternal.h"
 #include "Services/Asset/Asset.h"
-#include "Services/Asset/AssetDownload.h"
+#include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/TempDir.h"
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,8 +48,8 @@ void RecordSleep(uint32_t ms) {
     s_events.push_back("sleep " + std::to_string(ms));
 }
 
-void RecordError(const wchar* text) {
-    s_events.push_back("error " + Narrow(text));
+void RecordError(const char* text) {
+    s_events.push_back(std::string("error ") + text);
 }
 
 class CMainArchiveTest : public testing::Test {
@@ -54,7 +57,7 @@ protected:
     void SetUp() override {
         s_events.clear();
         MainSetSleepForTest(RecordSleep);
-        DownloadSetDialogKit(RecordError, nullptr);
+        DownloadSetErrorDialog(RecordError);
         const char* data = getenv("XDG_DATA_HOME");
         m_hadData = data != nullptr;
         if (data)
@@ -65,7 +68,7 @@ protected:
     void TearDown() override {
         MainArchiveResetForTest();
         MainSetSleepForTest(nullptr);
-        DownloadSetDialogKit(nullptr, nullptr);
+        DownloadSetErrorDialog(nullptr);
         if (m_hadData)
             setenv("XDG_DATA_HOME", m_data.c_str(), 1);
         else
@@ -281,6 +284,50 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     EventUnregister(EVENT_QUIT, MainOnQuit);
     PropContextDestroy(context->m_prop);
     PropContextSet(previous);
+}
+
+// A copy started away from the registered install, with no display to ask
+// on: it goes on as this copy; an uninstall request is not carried out
+// unasked.
+TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
+    TestSupport::CTempDir dir;
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = config ? config : "";
+    setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+    // The check registers the URL protocol under the data folder.
+    const char* data = getenv("XDG_DATA_HOME");
+    const std::string savedData = data ? data : "";
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static const char* const texts[15] = {"Velgrimmar"};
+    InstallInit(texts, Guid{});
+    ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", u"/opt/elsewhere/VlmDemo"),
+              1u);
+
+    Start(u"vl");
+    EXPECT_EQ(MainInstCheck(), 1u);
+    EXPECT_EQ(MainIsInstalledCopy(), 0u);
+    Start(u"vl -uninstall");
+    EXPECT_EQ(MainInstCheck(), 0u);
+    wchar path[64];
+    EXPECT_EQ(InstallGetPath(64, path), 1u);
+    EXPECT_EQ(Narrow(path), "/opt/elsewhere/VlmDemo");
+
+    if (driver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(access(dir.File("data/applications/vlmdemo.desktop").c_str(), F_OK), 0);
+    if (data)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (config)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -105,6 +105,25 @@ bool WriteAll(int fd, const char* data, uint32_t bytes) {
     return true;
 }
 
+// Writes the whole file through a temporary one, readable by the user only.
+bool ReplaceFile(const char* path, const TFArray<char>& output) {
+    char temp[REGISTRY_PATH_BYTES + 32];
+    snprintf(temp, sizeof(temp), "%s.%d.tmp", path, static_cast<int>(getpid()));
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", temp, errno);
+        return false;
+    }
+    const bool written = WriteAll(fd, output.Ptr(), output.Count()) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || rename(temp, path) != 0) {
+        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", path, errno);
+        unlink(temp);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint32_t RegistryReadString(uint32_t root, const wchar* keyPath, const wchar* valueName, uint32_t chars,
@@ -177,19 +196,38 @@ uint32_t RegistryWriteString(uint32_t root, const wchar* keyPath, const wchar* v
         p = end + 1;
     }
 
-    char temp[REGISTRY_PATH_BYTES + 32];
-    snprintf(temp, sizeof(temp), "%s.%d.tmp", path, static_cast<int>(getpid()));
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", temp, errno);
+    return ReplaceFile(path, output) ? 1 : 0;
+}
+
+uint32_t RegistryDeleteKey(uint32_t root, const wchar* keyPath) {
+    TFArray<char> prefix;
+    char path[REGISTRY_PATH_BYTES];
+    if (!MakeLineKey(keyPath, u"x", &prefix) || !GetFilePath(root, path, sizeof(path)))
         return 0;
+    // "<key path>\": the key's own values and those of every key below it.
+    prefix.Truncate(prefix.Count() - 1);
+    TFArray<char> contents;
+    ReadFile(path, &contents);
+    TFArray<char> output;
+    bool removed = false;
+    const char* p = contents.Ptr();
+    const char* const term = p + contents.Count();
+    while (p < term) {
+        const char* end = p;
+        while (end < term && *end != '\n')
+            ++end;
+        const char* lineEnd = end > p && end[-1] == '\r' ? end - 1 : end;
+        const bool under = static_cast<uint32_t>(lineEnd - p) > prefix.Count() &&
+                           StrCmpI(p, prefix.Ptr(), prefix.Count()) == 0;
+        if (under) {
+            removed = true;
+        } else if (lineEnd > p) {
+            output.AddArray(p, static_cast<uint32_t>(lineEnd - p));
+            output.Add('\n');
+        }
+        p = end + 1;
     }
-    const bool written = WriteAll(fd, output.Ptr(), output.Count()) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temp, path) != 0) {
-        LogPrintf(LOG_ERROR, "Registry: cannot write '%s' (%d)", path, errno);
-        unlink(temp);
-        return 0;
-    }
-    return 1;
+    if (!removed)
+        return 1;
+    return ReplaceFile(path, output) ? 1 : 0;
 }

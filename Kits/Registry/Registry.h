@@ -20,3 +20,6 @@ uint32_t RegistryReadString(uint32_t root, const wchar* keyPath, const wchar* va
 // 1 when the value was stored. Names holding '=' or a line break, values
 // holding a line break, and an empty value name are refused.
 uint32_t RegistryWriteString(uint32_t root, const wchar* keyPath, const wchar* valueName, const wchar* value);
+// Removes every value of the key and of the keys below it; 1 when none is
+// left (also when there was none).
+uint32_t RegistryDeleteKey(uint32_t root, const wchar* keyPath);

@@ -535,9 +535,27 @@ void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHt
     Start(new CFileRequest(notify, fileId, buffer, size, ownsBuffer), path, outRequest);
 }
 
+void AssetHttpRequestSignature(uint32_t fileId, IAssetHttpNotify* notify, IAssetHttpRequest** outRequest) {
+    auto* request = new CAssetHttpRequest(notify);
+    request->m_fileId = fileId;
+    char path[ASSET_HTTP_PATH_BYTES];
+    StrPrintf(path, sizeof(path), "/program/%u/0/%u/%u/signature", Srv().programId, 0u, fileId);
+    Start(request, path, outRequest);
+}
+
 //============================================================================
 // Loader and latest build
 //============================================================================
+
+namespace {
+
+volatile uint32_t s_latestExeFileId;
+
+}  // namespace
+
+uint32_t AssetHttpGetLatestExeFileId() {
+    return __atomic_load_n(&s_latestExeFileId, __ATOMIC_ACQUIRE);
+}
 
 void AssetHttpLoad(const wchar* path, Asset::CLoadRecord* record) {
     const FileId fileId = FileConvertPathToId(path, nullptr);
@@ -578,6 +596,7 @@ uint32_t AssetHttpCheckLatestBuild(uint32_t currentBuild, IAssetHttpNotify* noti
         LogPrintf(LOG_ERROR, "Asset server: the new executable's size (%u bytes) is refused", exeSize);
         return 1;
     }
+    AtomicExchange(&s_latestExeFileId, exeFileId);
     void* buffer = MEM_ALLOC(MEM_ARENA_DEFAULT, exeSize, MEM_CATEGORY_SERVICES);
     AssetHttpRequestFile(exeFileId, buffer, exeSize, notify, outRequest, true);
     return 1;

@@ -85,6 +85,9 @@ void AssetHttpRequestDelta(uint32_t sourceFileId, uint32_t targetFileId, IAssetH
 // it is handed to OnRequestComplete.
 void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHttpNotify* notify,
                           IAssetHttpRequest** outRequest, bool ownsBuffer = false);
+// A program file's detached signature: the file's path with "/signature"
+// appended.
+void AssetHttpRequestSignature(uint32_t fileId, IAssetHttpNotify* notify, IAssetHttpRequest** outRequest);
 
 // Fetches the file of the id path (resolved through the manifest) into the
 // record: up to 5 attempts, then the record's OnLoadFailed.
@@ -98,6 +101,9 @@ void AssetHttpLoadId(uint32_t fileId, Asset::CLoadRecord* record);
 // failed (every attempt failed or the answer was unusable: the server then
 // counts as unreachable). Nothing here writes or starts the executable.
 uint32_t AssetHttpCheckLatestBuild(uint32_t currentBuild, IAssetHttpNotify* notify, IAssetHttpRequest** outRequest);
+// The executable's file id of the last check that started a download (0:
+// none yet).
+uint32_t AssetHttpGetLatestExeFileId();
 
 bool AssetHttpIsUnreachable();
 void AssetHttpClearUnreachable();

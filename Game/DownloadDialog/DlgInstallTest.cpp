@@ -1,0 +1,112 @@
+#include "Game/DownloadDialog/DlgInstall.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Input/Input.h"
+#include "Game/Download/DownloadRequest.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+std::atomic<uint32_t> s_now{100000};
+uint32_t Clock() {
+    return s_now.load();
+}
+
+class DlgInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowVideoAvailable())
+            GTEST_SKIP() << "no SDL video";
+        InputInstallWindowHooks();
+        TimeSetTestClock(Clock);
+        DownloadEnable(1);
+    }
+    void TearDown() override {
+        TimeSetTestClock(nullptr);
+        DownloadSetInstallFolder(nullptr);
+    }
+    FcProgress m_progress{};
+};
+
+TEST(DlgIntroBarTest, EasesTowardsFullAndNeverPassesIt) {
+    EXPECT_EQ(IDownload::DlgIntroBar(0), 0u);
+    uint32_t last = 0;
+    for (uint32_t ms : {1u, 100u, 1000u, 4000u, 20000u, 1000000u}) {
+        const uint32_t bar = IDownload::DlgIntroBar(ms);
+        EXPECT_GE(bar, last) << ms;
+        EXPECT_LE(bar, 4096u) << ms;
+        last = bar;
+    }
+    // It slows down: the first second moves it further than the fourth.
+    EXPECT_GT(IDownload::DlgIntroBar(1000), IDownload::DlgIntroBar(4000) - IDownload::DlgIntroBar(3000));
+}
+
+TEST_F(DlgInstallTest, ConnectFailureShowsItsViewAndOkEndsTheDialog) {
+    IDownload::CInstallDlg dlg;
+    EXPECT_EQ(dlg.Update(FILECLI_STATE_CONNECT_FAILURE, m_progress), 1u);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CONNECT_FAILED);
+    EXPECT_FALSE(dlg.IsDone());
+    dlg.OnCommand(4);
+    EXPECT_EQ(dlg.Update(FILECLI_STATE_CONNECT_FAILURE, m_progress), 0u);
+}
+
+TEST_F(DlgInstallTest, IntroRunsItsCourseThenAskForAFolderThatIsCheckedOnOk) {
+    IDownload::CInstallDlg dlg;
+    dlg.SetInstalledForTest(0);
+    dlg.Update(FILECLI_STATE_SERVERS_KNOWN, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CONNECTING);
+    s_now += 2000;
+    dlg.Update(FILECLI_STATE_SERVERS_KNOWN, m_progress);
+    EXPECT_EQ(dlg.GetLineValue(), IDownload::DlgIntroBar(2000));
+    // Connected: the bar goes on for 750 ms, then the glint for 500 ms.
+    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
+    s_now += 749;
+    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
+    EXPECT_FALSE(dlg.HasGlint());
+    s_now += 1;
+    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
+    EXPECT_TRUE(dlg.HasGlint());
+    EXPECT_EQ(dlg.GetLineValue(), 4096u);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CONNECTING);
+    s_now += 500;
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
+
+    // A folder that cannot be made sends the player back to the choice.
+    TestSupport::CTempDir dir;
+    TestSupport::WriteFileText(dir.File("file"), "x");
+    const std::string bad = dir.File("file") + "/game";
+    std::u16string wide(bad.begin(), bad.end());
+    DownloadSetInstallFolder(wide.c_str());
+    dlg.OnCommand(3);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
+    EXPECT_FALSE(dlg.IsDone());
+
+    // A failed install shows its view; OK ends the dialog.
+    dlg.ShowFailure(9);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_INSTALL_FAILED);
+    dlg.OnCommand(4);
+    EXPECT_EQ(dlg.Update(FILECLI_STATE_READY, m_progress), 0u);
+}
+
+TEST_F(DlgInstallTest, AnInstalledGameSkipsTheFolderChoice) {
+    IDownload::CInstallDlg dlg;
+    dlg.SetInstalledForTest(1);
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    s_now += 750;
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    s_now += 500;
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+}
+
+}  // namespace
