@@ -1,5 +1,6 @@
 #include "Engine/Map/River/RiverContext.h"
 
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/River/RiverTestSupport.h"
 
@@ -257,10 +258,19 @@ TEST_F(RiverImport, QueriesFindTheReachesNearTheViewer) {
     ASSERT_EQ(context.InView().size(), 1u);
     EXPECT_EQ(context.InView()[0], context.FindRiver(2)->Reach(0));
     EXPECT_FALSE(context.FindRiver(1)->Reach(0)->Flags() & RIVER_REACH_IN_VIEW);
-    EXPECT_TRUE(context.WaitingForRelease().empty());
+    // They left while building: they wait for their builds to end.
+    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
     // Beyond the margin nothing changes.
     context.Update(0.1f, {500, 40000, 0}, MAP, 2000);
     EXPECT_EQ(context.InView().size(), 1u);
+    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
+    // Frames in real time: the jobs may run on workers.
+    for (int i = 0; i < 500 && !context.WaitingForRelease().empty(); ++i) {
+        context.Update(0.1f, {500, 9000, 0}, MAP, 2000);
+        ThreadSleep(1);
+    }
+    EXPECT_TRUE(context.WaitingForRelease().empty());
+    EXPECT_FALSE(context.FindRiver(1)->Reach(0)->Model());
 }
 
 TEST_F(RiverImport, RayCastSearchesOnlyNearTheOrigin) {
