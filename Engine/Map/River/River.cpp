@@ -51,8 +51,12 @@ RiReach::RiReach(CRiver* river, uint32_t index) : m_river(river), m_index(index)
 
 RiReach::~RiReach() {
     Release(true);
-    if (m_compute)
+    if (m_compute) {
+        // A model still held elsewhere may keep the compute object.
+        m_compute->m_callback = [](void*) {};
+        m_compute->m_userData = nullptr;
         m_compute->Release();
+    }
 }
 
 bool RiReach::Load(const MapRiverReachData& data, std::vector<RiReach*>* reachTable) {
@@ -446,6 +450,7 @@ void RiReach::FinishBuild(RiverBuilder* builder) {
                             (m_bounds.z1 - m_bounds.z0) / 2};
             GrComputeSetBox(m_compute, Vec3{centre.x - half.x, centre.y - half.y, centre.z - half.z},
                             Vec3{centre.x + half.x, centre.y + half.y, centre.z + half.z});
+            GrModelAttachCompute(m_model, m_compute);
         }
     }
     m_mask = 0;

@@ -1,7 +1,9 @@
 #include "Engine/Map/River/RiverContext.h"
 
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/River/RiverTestSupport.h"
@@ -320,6 +322,13 @@ TEST_F(RiverBuild, ReachesBuildTheirModelsThroughTheJobs) {
     // Depth alpha from the ground: about 10 of 18 units deep.
     const uint8_t alpha = first->Vertices()[static_cast<size_t>(first->Across() / 2 + 3 * (first->Across() + 1)) * stride + 27];
     EXPECT_NEAR(alpha, 141, 4);
+    // The model's compute object marks the reach drawn: a refresh.
+    CIGrCompute* compute = GrModelGetCompute(first->Model());
+    ASSERT_TRUE(compute);
+    compute->m_callback(compute->m_userData);
+    compute->Release();
+    EXPECT_TRUE(context.Update(0.016f, {300, 0, 0}, MAP, 3000));
+    EXPECT_FALSE(context.Update(0.016f, {300, 0, 0}, MAP, 3000));
     EXPECT_FALSE(first->Depth().Locked());
     EXPECT_TRUE(first->Depth().Grid().empty());  // cleared after the build
     // Nothing changes: no more builds, no stage for a frame without jobs.
