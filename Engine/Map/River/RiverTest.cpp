@@ -68,6 +68,13 @@ TEST(RiverDepth, BoundsSnapOutwardAndGrowByTwoCells) {
     field.SetLocked(false);
     EXPECT_TRUE(field.Clear());
     EXPECT_TRUE(field.Grid().empty());
+    // Bounds of broken data (a reach 100 km across) make no field; before,
+    // they made one of 17 million cells, and larger ones took minutes to smooth.
+    field.SetBounds({0, 0, 0, 100000, 100000, 1});
+    EXPECT_TRUE(field.Grid().empty());
+    EXPECT_EQ(field.Columns(), 0u);
+    field.Fill(RectF{-1e6f, -1e6f, 1e6f, 1e6f}, [](float, float) { return 0.0f; }, CRiverDepthTexture{});
+    EXPECT_TRUE(field.Grid().empty());
 }
 
 TEST(RiverDepth, VertexAlphaByDepthBelowTheGround) {
