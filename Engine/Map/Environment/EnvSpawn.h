@@ -16,6 +16,8 @@
 
 namespace NMap::IEnv {
 
+class CEnvContext;
+
 // Record flags.
 constexpr uint32_t ENV_SPAWN_ATTACHMENTS = 0x02;
 constexpr uint32_t ENV_SPAWN_KEEP_OFFSETS = 0x04;
@@ -169,6 +171,13 @@ private:
     std::vector<uint64_t> m_targets;
     uint32_t m_flags = 0;
 };
+
+// The host of a context's spawn lists: the map's ground height and the
+// context's environments as targets.
+std::unique_ptr<IEnvSpawnHost> EnvSpawnHostCreate(CEnvContext* context);
+// The triangles of a simple polygon (x, y of three corners each), by ear
+// clipping; empty for fewer than three points or more than 256.
+std::vector<float> EnvSpawnTriangulate(const Vec2* points, uint32_t count);
 
 // The process-wide pool of finished models.
 void EnvSpawnPoolInit();

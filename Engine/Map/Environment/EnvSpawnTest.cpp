@@ -1,5 +1,12 @@
 #include "Engine/Map/Environment/EnvSpawn.h"
 
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/FileTable.h"
+#include "Tests/Support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -294,4 +301,70 @@ TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {
     EnvSpawnPoolAdvance(2);
     EXPECT_EQ(EnvSpawnPoolCount(), 0u);
     EXPECT_EQ(models.log.destroyed, models.log.created);
+}
+
+TEST(EnvSpawnTriangles, EarsCoverTheArea) {
+    const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Vec2 ell[] = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};  // clockwise, concave
+    struct Case {
+        const Vec2* points;
+        uint32_t count;
+        float area;
+    } cases[] = {{square, 4, 100}, {ell, 6, 300}, {square, 2, 0}};
+    for (const Case& c : cases) {
+        const std::vector<float> t = EnvSpawnTriangulate(c.points, c.count);
+        float area = 0;
+        for (size_t i = 0; i + 5 < t.size(); i += 6)
+            area += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) - (t[i + 3] - t[i + 1]) * (t[i + 4] - t[i])) / 2;
+        EXPECT_FLOAT_EQ(area, c.area) << c.count;
+        EXPECT_EQ(t.size() / 6, c.count >= 3 ? c.count - 2 : 0u);
+    }
+}
+
+TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
+    MapFileTableAcquire();
+    {
+        EnvTest::CRecordingDevice device;
+        EnvTest::CRecordingPostProc postProc;
+        TestSupport::CLogLines log;
+        NMap::IEnv::CEnvContext context(nullptr, 20000, true, 0);
+        EnvTest::CEnvChunkBuilder b;
+        NMap::MapEnvSpawnModelData bird{};
+        bird.spawnRange[0] = 100;
+        bird.spawnRange[1] = 200;
+        bird.lifeSpan[0] = 2;
+        bird.lifeSpan[1] = 5;
+        bird.scaleRange[0] = bird.scaleRange[1] = 1;
+        bird.probability = 1;
+        bird.delay = 3;
+        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT;
+        bird.modelFile = u"Birds/bird.mdl";
+        bird.maxConcurrent = 2;
+        NMap::MapEnvSpawnModelData nameless = bird;
+        nameless.modelFile = nullptr;
+        b.SetSpawns(b.Global(), {{bird, nameless}, {}, {bird}}, {7, 8});
+        const EnvTest::Bytes bytes = b.Write();
+        NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(pf);
+        EXPECT_TRUE(EnvDataImport(&context, pf));
+        pf->Release();
+        NMap::IEnv::CIEnvironment* global = context.Global();
+        CEnvModelList* first = global->GetSpawnList(0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->GetSpawnCount(), 1u);  // the record without a file is left out
+        EXPECT_EQ(log.Count("names no model file"), 1u);
+        EXPECT_EQ(std::u16string(first->GetSpawnModelFile(0)), u"Birds/bird.mdl");
+        ASSERT_TRUE(global->GetSpawnList(2));
+        EXPECT_EQ(global->GetSpawnList(2)->GetMode(), 2u);
+        EXPECT_EQ(global->GetSpawnList(2)->GetTargets(), (std::vector<uint64_t>{7, 8}));
+        EXPECT_EQ(global->GetSpawnList(1)->GetSpawnCount(), 0u);
+        // The global environment always has full spawn weight: its mode 0
+        // list places a model in the first frame.
+        context.UpdateFrame(0.1f, {0, 0, -10}, {1, 0, 0}, {0, 0, -10}, 0);
+        EXPECT_TRUE(first->IsEnabled());
+        EXPECT_EQ(first->Live().size(), 1u);
+        // Mode 2 targets that name no environment place nothing.
+        EXPECT_TRUE(global->GetSpawnList(2)->Live().empty());
+    }
+    MapFileTableRelease();
 }
