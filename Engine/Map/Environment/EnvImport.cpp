@@ -252,6 +252,11 @@ bool ImportParticleFields(CIEnvironment* env, const MapEnvBaseData& data) {
         f.texFPS = src->texFPS;
         f.texPath = InternName(src->texPath);
         f.type = src->type;
+        if (f.type >= MAP_ENV_PARTICLE_FIELD_TYPES) {
+            LogPrintf(LOG_ERROR, "Environment: particle field %u has type %u (at most %u); it is left out", i, f.type,
+                      MAP_ENV_PARTICLE_FIELD_TYPES - 1);
+            continue;
+        }
         if (!(f.flags & 0xE0))
             f.flags |= (f.type == 2 || f.type == 3) ? 0x20 : 0x40;
         out.push_back(f);

@@ -84,6 +84,12 @@ public:
         base.nightMods = {static_cast<uint32_t>(stored.size()), stored.data()};
     }
     void SetSky(NMap::MapEnvBaseData& base, const NMap::MapEnvSkyData& sky) { base.sky = &m_skies.emplace_back(sky); }
+    void SetParticleFields(NMap::MapEnvBaseData& base, const std::vector<NMap::MapEnvPFieldData>& fields) {
+        std::vector<NMap::MapEnvPFieldData*>& table = m_fieldTables.emplace_back();
+        for (const NMap::MapEnvPFieldData& field : fields)
+            table.push_back(&m_fields.emplace_back(field));
+        base.particleFields = {static_cast<uint32_t>(table.size()), table.data()};
+    }
     // Spawn groups (one list of records each) and their targets.
     void SetSpawns(NMap::MapEnvBaseData& base, const std::vector<std::vector<NMap::MapEnvSpawnModelData>>& groups,
                    std::vector<uint64_t> targets = {}) {
@@ -135,6 +141,8 @@ private:
     std::deque<std::vector<NMap::MapEnvWaterData*>> m_waterTables;
     std::deque<std::vector<uint8_t>> m_bytes;
     std::deque<NMap::MapEnvSkyData> m_skies;
+    std::deque<NMap::MapEnvPFieldData> m_fields;
+    std::deque<std::vector<NMap::MapEnvPFieldData*>> m_fieldTables;
     std::deque<std::vector<NMap::MapEnvSpawnModelData>> m_spawnRecords;
     std::deque<std::vector<NMap::MapEnvSpawnListData>> m_spawnLists;
     std::deque<std::vector<uint64_t>> m_spawnTargets;

@@ -355,6 +355,9 @@ static_assert(sizeof(RiverJobPayload) <= sizeof(JmJob::data));
 struct RiverJobState {
     JmGroup* group = nullptr;
     bool inlineJobs = false;
+    // Some job was ever queued: without a group (inline, or after a
+    // shutdown) nothing is pending.
+    bool used = false;
     std::atomic<int32_t> pending{0};
     bool added = false;
     std::vector<RiverMarker*> markers;
@@ -415,6 +418,7 @@ JmJob* RiverJobsQueue(RiverJobFn fn, void* record) {
             state.inlineJobs = true;
         state.markers.reserve(100);
     }
+    state.used = true;
     if (!state.group) {
         fn(record);
         return nullptr;
@@ -435,7 +439,7 @@ void RiverJobsFree(JmJob* job) {
 bool RiverJobsFrame() {
     RiverJobState& state = State();
     if (!state.group)
-        return state.inlineJobs;
+        return state.used;
     if (state.pending.load() == 0) {
         JmGroupWait(state.group);
         DropFinishedMarkers();
