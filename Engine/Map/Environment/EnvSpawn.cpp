@@ -171,8 +171,9 @@ float CEnvModelList::Height(const EnvSpawnRecord& record, float x, float y) {
 }
 
 Vec3 CEnvModelList::AroundPoint(const EnvSpawnRecord& record, const Vec3& centre, float minimum, float maximum) {
-    const uint32_t lo = static_cast<uint32_t>(std::clamp(minimum, 0.0f, 4.0e9f));
-    const uint32_t hi = std::max(lo, static_cast<uint32_t>(std::clamp(maximum, 0.0f, 4.0e9f)));
+    auto whole = [](float v) { return std::isfinite(v) ? static_cast<uint32_t>(std::clamp(v, 0.0f, 4.0e9f)) : 0u; };
+    const uint32_t lo = whole(minimum);
+    const uint32_t hi = std::max(lo, whole(maximum));
     const float radius = static_cast<float>(RandRange(&m_rand, lo, hi));
     const float angle = static_cast<float>(RandRange(&m_rand, 0, 360)) * DEGREES;
     Vec3 p{centre.x + std::cos(angle) * radius, centre.y + std::sin(angle) * radius, 0};
@@ -223,9 +224,11 @@ bool CEnvModelList::Candidate(const Vec3& camera, const EnvSpawnRecord& record, 
     case EnvSpawnTarget::GLOBAL:
         *out = AroundPoint(record, camera, lo, hi);
         return true;
-    case EnvSpawnTarget::ROUND:
-        *out = AroundPoint(record, target.centre, std::min(lo, target.radius), std::min(hi, target.radius));
+    case EnvSpawnTarget::ROUND: {
+        const float radius = std::isfinite(target.radius) && target.radius > 0 ? target.radius : 0.0f;
+        *out = AroundPoint(record, target.centre, std::min(lo, radius), std::min(hi, radius));
         return true;
+    }
     case EnvSpawnTarget::POLYGON:
         return InPolygon(record, target.triangles, out);
     default:

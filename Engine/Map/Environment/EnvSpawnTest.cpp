@@ -215,6 +215,30 @@ TEST_F(EnvSpawn, PlacementCountsOnlyTheFirstFourAttempts) {
     EXPECT_GT(refused, 0u);
 }
 
+TEST_F(EnvSpawn, RoundTargetsClampTheRangeToTheirRadius) {
+    EnvSpawnTarget round;
+    round.kind = EnvSpawnTarget::ROUND;
+    round.centre = {1000, 0, 0};
+    round.radius = 50;
+    EnvSpawnTarget broken = round;
+    broken.radius = std::nanf("");
+    host.targets = {{1, round}, {2, broken}};
+    for (uint64_t id : {1u, 2u}) {
+        CEnvModelList list(&host, 2, &models);
+        list.SetTargets({id});
+        EnvSpawnRecord r = Record();
+        r.spawnRange[0] = 0;
+        r.spawnRange[1] = 5000;
+        list.AddSpawn(r);
+        for (int i = 0; i < 20; ++i) {
+            Vec3 p;
+            ASSERT_TRUE(list.Place({1000, 0, -3}, 0, &p));
+            const float d = std::hypot(p.x - 1000, p.y);
+            EXPECT_LE(d, id == 1 ? 50.01f : 0.01f) << id;
+        }
+    }
+}
+
 TEST_F(EnvSpawn, FailedPlacementWaitsHalfTheDelay) {
     CEnvModelList list(&host, 2, &models);  // mode 2 without targets
     list.AddSpawn(Record());
