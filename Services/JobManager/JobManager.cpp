@@ -378,6 +378,10 @@ void JmShutdown() {
     s_spin = 0;
 }
 
+uint32_t JmGetThreadCount() {
+    return s_threadsCount;
+}
+
 JmJob* JmJobAlloc() {
     if (void* record = JmPoolPop(s_jobPool))
         return static_cast<JmJob*>(record);

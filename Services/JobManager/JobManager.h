@@ -43,6 +43,8 @@ void JmGetDefaultSetup(JmSetupData* setup);
 // Null starts with the defaults.
 void JmStartup(const JmSetupData* setup);
 void JmShutdown();
+// The workers running (0 before JmStartup and after JmShutdown).
+uint32_t JmGetThreadCount();
 
 JmJob* JmJobAlloc();
 void JmJobFree(JmJob* job);

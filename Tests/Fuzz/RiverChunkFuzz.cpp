@@ -24,6 +24,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
         if (!loaded)
             FUZZ_CHECK(context.RiverCount() == 0);
         const RectF map{-20000, -20000, 20000, 20000};
+        // Enough frames at the first viewer for the reaches to build.
+        for (int frame = 0; frame < 12; ++frame)
+            context.Update(0.05f, {0, 0, 0}, map, 3000);
         const Vec3 viewers[] = {{0, 0, 0}, {500, 10, 0}, {9000, 9000, 0}, {1e9f, 0, 0}};
         for (const Vec3& v : viewers) {
             context.Update(0.05f, v, map, 3000);

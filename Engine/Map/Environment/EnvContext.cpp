@@ -39,6 +39,7 @@ void SetConstant(uint32_t hash, float x, float y, float z, float w) {
 CEnvContext::CEnvContext(CMap* map, float farDistance, bool clientMap, uint32_t paramFlags)
     : m_map(map), m_farDistance(farDistance), m_clientMap(clientMap), m_paramFlags(paramFlags) {
     MapFileTableAcquire();
+    EnvSpawnPoolInit();
     m_global = MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, CEnvGlobal)();
     m_global->Attach(0, this);
     m_found.SetGrowStep(64);
@@ -67,6 +68,7 @@ CEnvContext::~CEnvContext() {
     while (m_order.Count())
         DestroyEnvironment(m_order[m_order.Count() - 1]);
     MemDelete(m_global);
+    EnvSpawnPoolDestroy();
     m_partition.Clear();
     MapFileTableRelease();
 }
@@ -468,6 +470,10 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
         script->ApplyCollectedWeights();
     for (CEnvScript* script : m_scripts)
         script->UpdateInstances(dt, m_skyRecord, sunDirection, sunColor, focus, cloudsOn, eye, eyeDirection, m_time);
+    for (CIEnvironment* env : m_order)
+        env->UpdateSpawns(eye, m_time, dt);
+    m_global->UpdateSpawns(eye, m_time, dt);
+    EnvSpawnPoolAdvance(dt);
 
     {
         EnvSkyShow show;

@@ -252,6 +252,11 @@ bool ImportParticleFields(CIEnvironment* env, const MapEnvBaseData& data) {
         f.texFPS = src->texFPS;
         f.texPath = InternName(src->texPath);
         f.type = src->type;
+        if (f.type >= MAP_ENV_PARTICLE_FIELD_TYPES) {
+            LogPrintf(LOG_ERROR, "Environment: particle field %u has type %u (at most %u); it is left out", i, f.type,
+                      MAP_ENV_PARTICLE_FIELD_TYPES - 1);
+            continue;
+        }
         if (!(f.flags & 0xE0))
             f.flags |= (f.type == 2 || f.type == 3) ? 0x20 : 0x40;
         out.push_back(f);
@@ -323,13 +328,51 @@ bool ImportSkyCards(CIEnvironment* env, const MapEnvBaseData& data) {
     return true;
 }
 
-// The spawn lists belong to the spawned models, which are not built; the
-// group is checked and marked.
+// One spawn list per group, mode by position; the targets serve every list.
 bool ImportSpawns(CIEnvironment* env, const MapEnvBaseData& data) {
     if (!data.spawns)
         return true;
-    if (data.spawns->spawnGroups.count > MAP_ENV_SPAWN_MODES)
+    const MapEnvSpawnGroupsData groups = Load(data.spawns);
+    if (groups.spawnGroups.count > MAP_ENV_SPAWN_MODES)
         return Fail("more spawn groups than spawn modes");
+    if ((groups.spawnGroups.count && !groups.spawnGroups.data) || (groups.targets.count && !groups.targets.data))
+        return Fail("spawn groups without their records");
+    std::vector<uint64_t> targets(groups.targets.count);
+    for (uint32_t i = 0; i < groups.targets.count; ++i)
+        targets[i] = Load(groups.targets.data + i);
+    for (uint32_t g = 0; g < groups.spawnGroups.count; ++g) {
+        const MapEnvSpawnListData list = Load(groups.spawnGroups.data + g);
+        if (list.spawns.count && !list.spawns.data)
+            return Fail("a spawn list without its records");
+        CEnvModelList* spawns = env->EnsureSpawnList(g);
+        if (!spawns)
+            continue;
+        spawns->SetTargets(targets);
+        for (uint32_t i = 0; i < list.spawns.count; ++i) {
+            const MapEnvSpawnModelData src = Load(list.spawns.data + i);
+            EnvSpawnRecord record;
+            record.probability = src.probability;
+            record.delay = src.delay;
+            record.maxConcurrent = src.maxConcurrent;
+            memcpy(record.lifeSpan, src.lifeSpan, sizeof(record.lifeSpan));
+            memcpy(record.spawnRange, src.spawnRange, sizeof(record.spawnRange));
+            memcpy(record.scaleRange, src.scaleRange, sizeof(record.scaleRange));
+            memcpy(record.heightRange, src.heightRange, sizeof(record.heightRange));
+            memcpy(record.rotXRange, src.rotXRange, sizeof(record.rotXRange));
+            memcpy(record.rotYRange, src.rotYRange, sizeof(record.rotYRange));
+            memcpy(record.rotZRange, src.rotZRange, sizeof(record.rotZRange));
+            record.flags = src.flags;
+            record.animSequence = src.animSequence;
+            if (const wchar* file = InternName(src.modelFile))
+                record.modelFile = file;
+            const int32_t index = spawns->AddSpawn(record);
+            if (index < 0) {
+                LogPrintf(LOG_ERROR, "Environment: spawn record %u of group %u names no model file; skipped", i, g);
+                continue;
+            }
+            spawns->SetSpawn(static_cast<uint32_t>(index), record);
+        }
+    }
     env->SetFlags(env->GetFlags() | MAP_ENV_DATA_SPAWNS);
     return true;
 }

@@ -17,6 +17,7 @@ enum EMapEnvGroup : uint32_t {
 constexpr uint32_t MAP_ENV_GROUP_TYPES = 3;
 constexpr uint32_t MAP_ENV_SKYBOX_MODES = 4;
 constexpr uint32_t MAP_ENV_SPAWN_MODES = 3;
+constexpr uint32_t MAP_ENV_PARTICLE_FIELD_TYPES = 4;
 constexpr uint32_t MAP_ENV_LIGHTS = 8;
 constexpr uint32_t MAP_ENV_RINGS = 6;
 // Sky texture names: per sky-box mode north-east, south-west, top; then the

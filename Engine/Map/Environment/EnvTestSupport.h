@@ -84,6 +84,24 @@ public:
         base.nightMods = {static_cast<uint32_t>(stored.size()), stored.data()};
     }
     void SetSky(NMap::MapEnvBaseData& base, const NMap::MapEnvSkyData& sky) { base.sky = &m_skies.emplace_back(sky); }
+    void SetParticleFields(NMap::MapEnvBaseData& base, const std::vector<NMap::MapEnvPFieldData>& fields) {
+        std::vector<NMap::MapEnvPFieldData*>& table = m_fieldTables.emplace_back();
+        for (const NMap::MapEnvPFieldData& field : fields)
+            table.push_back(&m_fields.emplace_back(field));
+        base.particleFields = {static_cast<uint32_t>(table.size()), table.data()};
+    }
+    // Spawn groups (one list of records each) and their targets.
+    void SetSpawns(NMap::MapEnvBaseData& base, const std::vector<std::vector<NMap::MapEnvSpawnModelData>>& groups,
+                   std::vector<uint64_t> targets = {}) {
+        std::vector<NMap::MapEnvSpawnListData>& lists = m_spawnLists.emplace_back();
+        for (const std::vector<NMap::MapEnvSpawnModelData>& records : groups) {
+            std::vector<NMap::MapEnvSpawnModelData>& stored = m_spawnRecords.emplace_back(records);
+            lists.push_back({{static_cast<uint32_t>(stored.size()), stored.data()}});
+        }
+        std::vector<uint64_t>& ids = m_spawnTargets.emplace_back(std::move(targets));
+        base.spawns = &m_spawnGroups.emplace_back(NMap::MapEnvSpawnGroupsData{
+            {static_cast<uint32_t>(lists.size()), lists.data()}, {static_cast<uint32_t>(ids.size()), ids.data()}});
+    }
 
     const NMap::MapEnvChunkData* Root() {
         for (size_t i = 0; i < m_locals.size(); ++i) {
@@ -123,6 +141,12 @@ private:
     std::deque<std::vector<NMap::MapEnvWaterData*>> m_waterTables;
     std::deque<std::vector<uint8_t>> m_bytes;
     std::deque<NMap::MapEnvSkyData> m_skies;
+    std::deque<NMap::MapEnvPFieldData> m_fields;
+    std::deque<std::vector<NMap::MapEnvPFieldData*>> m_fieldTables;
+    std::deque<std::vector<NMap::MapEnvSpawnModelData>> m_spawnRecords;
+    std::deque<std::vector<NMap::MapEnvSpawnListData>> m_spawnLists;
+    std::deque<std::vector<uint64_t>> m_spawnTargets;
+    std::deque<NMap::MapEnvSpawnGroupsData> m_spawnGroups;
 };
 
 // Records what the environment sends to the device.

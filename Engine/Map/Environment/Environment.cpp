@@ -97,6 +97,8 @@ CIEnvironment::CIEnvironment(uint32_t kind) : m_kind(kind) {
 CIEnvironment::~CIEnvironment() {
     for (uint32_t k = 0; k < ENV_INSTANCES; ++k)
         DeleteInstance(static_cast<EEnvInstanceKind>(k));
+    for (std::unique_ptr<CEnvModelList>& list : m_spawnLists)
+        list.reset();
 }
 
 void CIEnvironment::Attach(uint64_t id, CEnvContext* context) {
@@ -204,7 +206,35 @@ bool CIEnvironment::BaseSetSkyCardWeight(float w) {
 
 bool CIEnvironment::BaseSetSpawnWeight(float w) {
     m_spawnWeight = w;
+    for (std::unique_ptr<CEnvModelList>& list : m_spawnLists)
+        if (list)
+            list->SetEnabled(w > 0.5f);
     return true;
+}
+
+CEnvModelList* CIEnvironment::GetSpawnList(uint32_t mode) const {
+    return mode < MAP_ENV_SPAWN_MODES ? m_spawnLists[mode].get() : nullptr;
+}
+
+CEnvModelList* CIEnvironment::EnsureSpawnList(uint32_t mode) {
+    if (mode >= MAP_ENV_SPAWN_MODES)
+        return nullptr;
+    if (!m_spawnHost)
+        m_spawnHost = EnvSpawnHostCreate(m_context);
+    if (!m_spawnLists[mode]) {
+        m_spawnLists[mode] = std::make_unique<CEnvModelList>(m_spawnHost.get(), mode);
+        m_spawnLists[mode]->SetEnabled(m_spawnWeight > 0.5f);
+    }
+    return m_spawnLists[mode].get();
+}
+
+void CIEnvironment::UpdateSpawns(const Vec3& camera, float time, float dt) {
+    for (std::unique_ptr<CEnvModelList>& list : m_spawnLists) {
+        if (!list)
+            continue;
+        list->Update(camera, time);
+        list->Advance(dt);
+    }
 }
 
 bool CIEnvironment::SetCloudWeight(float w) {

@@ -10,6 +10,9 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Environment/EnvRecords.h"
+#include "Engine/Map/Environment/EnvSpawn.h"
+
+#include <memory>
 
 namespace NMap {
 class IMapShape;
@@ -125,6 +128,13 @@ public:
     float GetSpawnWeight() const { return m_spawnWeight; }
     IEnvInstance* GetInstance(EEnvInstanceKind kind) const { return m_instances[kind]; }
 
+    // The spawn list of a mode (below MAP_ENV_SPAWN_MODES), or null; Ensure
+    // makes it on first need.
+    CEnvModelList* GetSpawnList(uint32_t mode) const;
+    CEnvModelList* EnsureSpawnList(uint32_t mode);
+    // Each frame: places and lets go of the lists' models.
+    void UpdateSpawns(const Vec3& camera, float time, float dt);
+
     // Per-group copies and setters (group below MAP_ENV_GROUP_TYPES).
     void GetEffect(uint32_t group, MapEnvEffect* out) const;
     void GetHaze(uint32_t group, MapEnvHaze* out) const;
@@ -219,6 +229,8 @@ private:
     float m_spawnWeight = 0;
     CEnvContext* m_context = nullptr;
     IEnvInstance* m_instances[ENV_INSTANCES] = {};
+    std::unique_ptr<IEnvSpawnHost> m_spawnHost;
+    std::unique_ptr<CEnvModelList> m_spawnLists[MAP_ENV_SPAWN_MODES];
 };
 
 class CEnvGlobal final : public CIEnvironment {

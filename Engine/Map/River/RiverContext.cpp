@@ -15,6 +15,8 @@ namespace NMap {
 
 namespace {
 
+uint32_t s_riverFrame = 0;
+
 // Collects the ids a plain query reports.
 class CIdCollector final : public IBroadphaseQueryNotify {
 public:
@@ -32,6 +34,8 @@ CRiverContext::~CRiverContext() {
 }
 
 void CRiverContext::DestroyAll() {
+    // No job may still write into a reach that goes.
+    RiverJobsShutdown();
     for (RiReach* reach : m_broadPhaseReaches)
         if (reach)
             reach->Release(true);
@@ -97,7 +101,7 @@ bool CRiverContext::LoadRivers(NPackFile::CPackFile* packfile) {
             ok = false;
             break;
         }
-        auto river = std::make_unique<CRiver>(guid);
+        auto river = std::make_unique<CRiver>(guid, this);
         CRiver* loaded = river.get();
         m_rivers.emplace(guid, std::move(river));
         ok = loaded->Load(data, &m_broadPhaseReaches);
@@ -133,6 +137,7 @@ void CRiverContext::Advance(float frameTime, const Vec3& position, const MapPara
 
 bool CRiverContext::Update(float frameTime, const Vec3& viewer, const RectF& mapBounds, float viewDistance) {
     m_time += frameTime;
+    m_mapBounds = mapBounds;
     viewDistance = std::min(viewDistance, m_viewDistance);
     if (!(mapBounds.x0 - RIVER_MAP_MARGIN <= viewer.x && viewer.x < mapBounds.x1 + RIVER_MAP_MARGIN &&
           mapBounds.y0 - RIVER_MAP_MARGIN <= viewer.y && viewer.y < mapBounds.y1 + RIVER_MAP_MARGIN))
@@ -158,12 +163,31 @@ bool CRiverContext::Update(float frameTime, const Vec3& viewer, const RectF& map
         std::sort(m_inView.begin(), m_inView.end());
         std::sort(m_waiting.begin(), m_waiting.end());
     }
-    for (RiReach* reach : m_inView)
+    ++s_riverFrame;
+    const bool allJobsDone = RiverJobsFrame();
+    bool refresh = false;
+    for (RiReach* reach : m_inView) {
         if (changed && !(m_flags & 0x4))
             reach->UpdateLod(viewer);
-    // A reach leaves the waiting list once its build is idle and released.
+        refresh = reach->Update(m_time, allJobsDone) || refresh;
+    }
+    // A waiting reach back in view is updated with the others; the rest
+    // build to their end and leave the list once idle and released.
+    std::erase_if(m_waiting, [](RiReach* reach) { return (reach->Flags() & RIVER_REACH_IN_VIEW) != 0; });
+    for (RiReach* reach : m_waiting)
+        reach->Update(m_time, allJobsDone);
     std::erase_if(m_waiting, [](RiReach* reach) { return reach->Release(false); });
-    return false;
+    return refresh;
+}
+
+float CRiverContext::RiverGroundHeight(float x, float y) const {
+    if (m_ground)
+        return m_ground(x, y);
+    if (!m_map)
+        return 0.0f;
+    const Vec2 point{std::clamp(x, m_mapBounds.x0, std::max(m_mapBounds.x0, m_mapBounds.x1 - 1.0f)),
+                     std::clamp(y, m_mapBounds.y0, std::max(m_mapBounds.y0, m_mapBounds.y1 - 1.0f))};
+    return m_map->GetTerrainHeight(point, 0);
 }
 
 CRiver* CRiverContext::FindRiver(uint64_t guid) const {

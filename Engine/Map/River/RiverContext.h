@@ -7,6 +7,7 @@
 #include "Engine/Map/River/River.h"
 #include "Services/Broadphase/Broadphase.h"
 
+#include <functional>
 #include <map>
 
 namespace NPackFile {
@@ -26,7 +27,7 @@ constexpr float RIVER_MAP_MARGIN = 15360.0f;
 constexpr float RIVER_QUERY_THRESHOLD = 111.0f;
 constexpr float RIVER_RAY_WINDOW = 6144.0f;
 
-class CRiverContext final : public IRiverContext, public IBroadphaseQueryNotify {
+class CRiverContext final : public IRiverContext, public IBroadphaseQueryNotify, public IRiverHost {
 public:
     explicit CRiverContext(CMap* map);
     ~CRiverContext() override;
@@ -44,6 +45,11 @@ public:
     // Nearest river water along the ray within distance; the search covers
     // the reaches within 6144 units of the origin in x and y, inside the map.
     bool RayCast(const Vec3& origin, const Vec3& direction, const RectF& mapBounds, float* distance);
+
+    RectF RiverMapBounds() const override { return m_mapBounds; }
+    float RiverGroundHeight(float x, float y) const override;
+    // For tests without a map: the ground under the rivers.
+    void SetGroundForTest(std::function<float(float, float)> ground) { m_ground = std::move(ground); }
 
     void OnBoxEnter(uint32_t id) override;
     void OnBoxLeave(uint32_t id) override;
@@ -72,6 +78,8 @@ private:
     std::vector<RiReach*> m_broadPhaseReaches{nullptr};
     std::vector<RiReach*> m_inView;
     std::vector<RiReach*> m_waiting;
+    RectF m_mapBounds{};
+    std::function<float(float, float)> m_ground;
 };
 
 }  // namespace NMap

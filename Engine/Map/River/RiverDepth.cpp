@@ -68,6 +68,12 @@ void CRiverDepthField::SetBounds(const RiverBounds& bounds) {
     m_bounds.y1 = Snap(bounds.y1, true) + margin;
     m_columns = CellCount(m_bounds.x0, m_bounds.x1);
     m_rows = CellCount(m_bounds.y0, m_bounds.y1);
+    if (static_cast<uint64_t>(m_columns) * (m_rows + 1) > RIVER_DEPTH_MAX_CELLS) {
+        // A reach that big is broken data; its water takes no depth.
+        LogPrintf(LOG_ERROR, "River: a depth field of %u by %u cells is not made", m_columns, m_rows);
+        m_columns = m_rows = 0;
+        return;
+    }
     m_grid.assign(static_cast<size_t>(m_columns) * (m_rows + 1), 0);
 }
 

@@ -14,6 +14,8 @@ namespace NMap {
 constexpr float RIVER_DEPTH_CELL = 24.0f;
 // The depth over which the water becomes opaque.
 constexpr float RIVER_DEPTH_RANGE = 18.0f;
+// The most cells a field holds (a reach of about 24 by 24 km).
+constexpr uint64_t RIVER_DEPTH_MAX_CELLS = 1u << 20;
 
 struct RiverBounds {
     float x0, y0, z0, x1, y1, z1;

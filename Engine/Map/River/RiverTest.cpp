@@ -1,5 +1,6 @@
 #include "Engine/Map/River/RiverContext.h"
 
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/River/RiverTestSupport.h"
 
@@ -66,6 +67,13 @@ TEST(RiverDepth, BoundsSnapOutwardAndGrowByTwoCells) {
     EXPECT_EQ(field.Grid().size(), 30u);
     field.SetLocked(false);
     EXPECT_TRUE(field.Clear());
+    EXPECT_TRUE(field.Grid().empty());
+    // Bounds of broken data (a reach 100 km across) make no field; before,
+    // they made one of 17 million cells, and larger ones took minutes to smooth.
+    field.SetBounds({0, 0, 0, 100000, 100000, 1});
+    EXPECT_TRUE(field.Grid().empty());
+    EXPECT_EQ(field.Columns(), 0u);
+    field.Fill(RectF{-1e6f, -1e6f, 1e6f, 1e6f}, [](float, float) { return 0.0f; }, CRiverDepthTexture{});
     EXPECT_TRUE(field.Grid().empty());
 }
 
@@ -257,10 +265,19 @@ TEST_F(RiverImport, QueriesFindTheReachesNearTheViewer) {
     ASSERT_EQ(context.InView().size(), 1u);
     EXPECT_EQ(context.InView()[0], context.FindRiver(2)->Reach(0));
     EXPECT_FALSE(context.FindRiver(1)->Reach(0)->Flags() & RIVER_REACH_IN_VIEW);
-    EXPECT_TRUE(context.WaitingForRelease().empty());
+    // They left while building: they wait for their builds to end.
+    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
     // Beyond the margin nothing changes.
     context.Update(0.1f, {500, 40000, 0}, MAP, 2000);
     EXPECT_EQ(context.InView().size(), 1u);
+    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
+    // Frames in real time: the jobs may run on workers.
+    for (int i = 0; i < 500 && !context.WaitingForRelease().empty(); ++i) {
+        context.Update(0.1f, {500, 9000, 0}, MAP, 2000);
+        ThreadSleep(1);
+    }
+    EXPECT_TRUE(context.WaitingForRelease().empty());
+    EXPECT_FALSE(context.FindRiver(1)->Reach(0)->Model());
 }
 
 TEST_F(RiverImport, RayCastSearchesOnlyNearTheOrigin) {

@@ -211,6 +211,13 @@ uint32_t CShoreChainManager::AddChain(const Vec2* points, uint32_t pointCount, b
     return id;
 }
 
+CShoreChain* CShoreChainManager::FindChain(uint32_t id) {
+    for (const std::unique_ptr<CShoreChain>& chain : m_chains)
+        if (chain->Id() == id)
+            return chain.get();
+    return nullptr;
+}
+
 void CShoreChainManager::QueryChains(std::vector<const CShoreChain*>* out, const RectF& rect, bool byPoints) const {
     for (const std::unique_ptr<CShoreChain>& chain : m_chains) {
         bool touches = false;

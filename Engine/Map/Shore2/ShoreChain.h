@@ -75,6 +75,7 @@ public:
         out[0] = m_simplify[0], out[1] = m_simplify[1], out[2] = m_simplify[2];
     }
     bool Highlight() const { return m_highlight; }
+    void SetHighlight(bool on) { m_highlight = on; }
     const std::u16string& MaterialFile() const { return m_material; }
     const std::vector<std::u16string>& TextureFiles() const { return m_textures; }
 
@@ -121,6 +122,7 @@ public:
     void DeleteAll() { m_chains.clear(); }
     uint32_t Count() const { return static_cast<uint32_t>(m_chains.size()); }
     const CShoreChain* Chain(uint32_t index) const { return m_chains[index].get(); }
+    CShoreChain* FindChain(uint32_t id);
 
 private:
     std::vector<std::unique_ptr<CShoreChain>> m_chains;

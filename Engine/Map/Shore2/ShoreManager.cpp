@@ -163,6 +163,19 @@ uint32_t CShoreChunkManager::AddChain(const Vec2* points, uint32_t pointCount, b
     return result;
 }
 
+bool CShoreChunkManager::SetChainHighlight(uint32_t id, bool on) {
+    CShoreChain* chain = m_chains.FindChain(id);
+    if (!chain)
+        return false;
+    if (chain->Highlight() == on)
+        return true;
+    chain->SetHighlight(on);
+    DeleteAllChunks();
+    if (m_enabled)
+        UpdateWindow(ShoreWindow{0, 0, 0, 0}, m_window);
+    return true;
+}
+
 const ShoreChunk* CShoreChunkManager::FindChunk(int32_t x, int32_t y) const {
     auto it = m_chunks.find({x, y});
     return it == m_chunks.end() ? nullptr : &it->second;
@@ -235,6 +248,14 @@ void CShoreChunkManager::BuildChunk(ShoreChunk* chunk, const std::vector<const C
             gr->GrTransIdentity(GR_TRANSFORM_WORLD);
             gr->GrModelSetWorldTransform(model, 0);
             GrModelSetSubmodelSortOrder(model, 0, layer);
+            static const float tint[4] = {0, 0.2f, 0, 0.5f};
+            for (uint32_t i = 0; i < kept.size() && i < GrModelGetSubmodelCount(model); ++i) {
+                if (!kept[i]->Highlight())
+                    continue;
+                GrModelClearSubmodelDrawBits(model, i, ~0u);
+                GrModelAddSubmodelDrawBits(model, i, SHORE_HIGHLIGHT_DRAW_BITS);
+                GrModelSetSubmodelConstant(model, i, SHORE_HIGHLIGHT_CONSTANT, tint);
+            }
         }
         chunk->models[layer] = model;
         for (CIGrMaterial* material : materials)

@@ -48,6 +48,10 @@ ShoreWaveSheet ShoreWaveSheetAt(const ShoreWave& wave, uint32_t sheet, float pha
 // The phases of the two layers at a time.
 void ShoreWavePhases(const ShoreWave& wave, float time, float phases[2]);
 
+// The submodel state and constant a highlighted chain's submodels get.
+constexpr uint32_t SHORE_HIGHLIGHT_DRAW_BITS = 0x1081;
+constexpr uint32_t SHORE_HIGHLIGHT_CONSTANT = 0x30463360;
+
 struct ShoreChunk {
     int32_t x = 0, y = 0;
     std::vector<ShoreWave> waves;
@@ -68,6 +72,9 @@ public:
     // Adds a chain and rebuilds every chunk of the window.
     uint32_t AddChain(const Vec2* points, uint32_t pointCount, bool looped, const ShoreChainDesc& desc, uint32_t id);
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // Marks a chain for the tools: it draws tinted green. Rebuilds the
+    // window; false for an unknown chain.
+    bool SetChainHighlight(uint32_t id, bool on);
 
     const CShoreChainManager& Chains() const { return m_chains; }
     const ShoreWindow& Window() const { return m_window; }

@@ -3,7 +3,9 @@
 #include "Core/Basics/Geometry.h"
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Shore2/ShoreTestSupport.h"
 
@@ -309,4 +311,41 @@ TEST(ShoreModule, WindowKeepsChunksOnlyWhereChainsAre) {
     // Far away, every chunk goes.
     module.Update({100000, 0, 0}, 0);
     EXPECT_EQ(module.ChunkCount(), 0u);
+}
+
+TEST(ShoreModule, HighlightedChainsAreTintedInBothLayers) {
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    const Vec2 first[] = {{100, 100}, {900, 100}};
+    const Vec2 second[] = {{100, 600}, {900, 600}};
+    module.AddChain(first, 2, false, {}, 501);
+    module.AddChain(second, 2, false, {}, 502);
+    EXPECT_FALSE(module.SetChainHighlight(999, true));
+    module.Update({0, 0, 0}, 0);
+    ASSERT_TRUE(module.SetChainHighlight(502, true));
+    const ShoreChunk* chunk = module.FindChunk(0, 0);
+    ASSERT_TRUE(chunk);
+    for (CIGrModel* model : chunk->models) {
+        ASSERT_TRUE(model);
+        ASSERT_EQ(GrModelGetSubmodelCount(model), 2u);
+        EXPECT_NE(model->Sub(0).drawBits, SHORE_HIGHLIGHT_DRAW_BITS);
+        EXPECT_EQ(model->Sub(1).drawBits, SHORE_HIGHLIGHT_DRAW_BITS);
+        uint32_t count = 0;
+        const uint32_t* tokens = nullptr;
+        const GrConstValue* values = nullptr;
+        GrSubmodelRenderDataGetConstants(model->Sub(1).renderData, &count, &tokens, &values);
+        bool tinted = false;
+        for (uint32_t k = 0; k < count; ++k)
+            tinted = tinted || (tokens[k] == SHORE_HIGHLIGHT_CONSTANT && values[k].v[1] == 0.2f && values[k].v[3] == 0.5f);
+        EXPECT_TRUE(tinted);
+        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
+        for (uint32_t k = 0; k < count; ++k)
+            EXPECT_NE(tokens[k], SHORE_HIGHLIGHT_CONSTANT);
+    }
+    // Turning it off rebuilds the chunk untinted.
+    ASSERT_TRUE(module.SetChainHighlight(502, false));
+    chunk = module.FindChunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->models[0]);
+    EXPECT_NE(chunk->models[0]->Sub(1).drawBits, SHORE_HIGHLIGHT_DRAW_BITS);
 }

@@ -1,0 +1,394 @@
+#include "Engine/Map/Environment/EnvSpawn.h"
+
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/FileTable.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+
+using namespace NMap::IEnv;
+
+namespace {
+
+struct ModelLog {
+    uint32_t created = 0;
+    uint32_t destroyed = 0;
+    uint64_t lastToken = 0;
+    uint32_t lastFlags = 0;
+    float lastSpeed = 0;
+    std::vector<Vec3> moved;
+};
+
+class CFakeModel final : public IEnvSpawnModel {
+public:
+    CFakeModel(ModelLog* log, uint32_t points, float longest) : m_log(log), m_points(points), m_longest(longest) {
+        ++log->created;
+    }
+    ~CFakeModel() override { ++m_log->destroyed; }
+    void SetTransform(const Mat34& transform) override { this->transform = transform; }
+    void PlayAnimation(uint64_t token, uint32_t flags, float speed) override {
+        m_log->lastToken = token;
+        m_log->lastFlags = flags;
+        m_log->lastSpeed = speed;
+    }
+    bool GetPoint(uint64_t token, Vec3* offset) override {
+        const uint32_t index = static_cast<uint32_t>(token >> 60);
+        if ((token & 0x0FFFFFFFFFFFFFFFull) != ENV_SPAWN_ATTACH_TOKEN || index >= m_points)
+            return false;
+        *offset = Vec3{10.0f * (index + 1), 0, 0};
+        return true;
+    }
+    void MovePoint(uint64_t, const Vec3& position) override { m_log->moved.push_back(position); }
+    float LongestAnimation() override { return m_longest; }
+    float RemainingAnimationTime() override { return remaining; }
+    bool IsAnimationPlaying() override { return playing; }
+    void SetLooping(bool on) override { looping = on; }
+    void Restart() override { ++restarts; }
+
+    Mat34 transform{};
+    float remaining = 0;
+    bool playing = false;
+    bool looping = true;
+    uint32_t restarts = 0;
+
+private:
+    ModelLog* m_log;
+    uint32_t m_points;
+    float m_longest;
+};
+
+class CFakeModels final : public IEnvSpawnModels {
+public:
+    std::unique_ptr<IEnvSpawnModel> Create(const char16_t* file) override {
+        if (std::u16string(file) == u"missing.mdl")
+            return nullptr;
+        return std::make_unique<CFakeModel>(&log, points, longest);
+    }
+    ModelLog log;
+    uint32_t points = 0;
+    float longest = 0;
+};
+
+class CHost final : public IEnvSpawnHost {
+public:
+    float GroundHeight(float, float) override { return ground; }
+    void FindTarget(uint64_t id, EnvSpawnTarget* out) override {
+        auto it = targets.find(id);
+        if (it != targets.end())
+            *out = it->second;
+    }
+    float ground = -3;
+    std::map<uint64_t, EnvSpawnTarget> targets;
+};
+
+EnvSpawnRecord Record(uint32_t flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT) {
+    EnvSpawnRecord r;
+    r.probability = 1;
+    r.delay = 5;
+    r.maxConcurrent = 3;
+    r.lifeSpan[0] = r.lifeSpan[1] = 4;
+    r.spawnRange[0] = 100;
+    r.spawnRange[1] = 200;
+    r.flags = flags;
+    r.modelFile = u"bird.mdl";
+    return r;
+}
+
+class EnvSpawn : public ::testing::Test {
+protected:
+    void SetUp() override { EnvSpawnPoolInit(); }
+    void TearDown() override { EnvSpawnPoolDestroy(); }
+    CFakeModels models;
+    CHost host;
+};
+
+}  // namespace
+
+TEST_F(EnvSpawn, ANewRecordSpawnsAtOnceWithinItsRangeAndWaitsItsDelay) {
+    CEnvModelList list(&host, 0, &models);
+    ASSERT_EQ(list.AddSpawn(Record()), 0);
+    EXPECT_EQ(list.AddSpawn(EnvSpawnRecord{}), -1);  // no model file
+    ASSERT_TRUE(list.SetSpawn(0, Record()));
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_TRUE(list.Live().empty());  // not enabled
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    const EnvSpawnLive& live = list.Live()[0];
+    const float dx = live.position.x, dy = live.position.y, dz = live.position.z + 10;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    EXPECT_GE(d, 99.5f);
+    EXPECT_LE(d, 200.5f);
+    EXPECT_EQ(live.position.z, -3);  // no height range: the ground
+    EXPECT_FLOAT_EQ(live.lifetime, 4);
+    EXPECT_EQ(models.log.lastToken, ENV_SPAWN_DEFAULT_ANIMATION);
+    EXPECT_EQ(models.log.lastFlags, ENV_SPAWN_REQUEST_QUIET);
+    EXPECT_FLOAT_EQ(models.log.lastSpeed, 0.01f);
+    // The timer restarted: nothing more until the delay has passed.
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_EQ(list.Live().size(), 1u);
+    list.Advance(3);
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_EQ(list.Live().size(), 1u);
+    list.Advance(2.5f);  // the first spawn's lifetime has run out too
+    EXPECT_TRUE(list.Live().empty());
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_EQ(list.Live().size(), 1u);
+    EnvSpawnRecord stored;
+    ASSERT_TRUE(list.GetSpawn(0, &stored));
+    EXPECT_EQ(stored.liveCount, 1u);
+    EXPECT_FALSE(list.GetSpawn(1, &stored));
+}
+
+TEST_F(EnvSpawn, DayNightAndWaterFlagsDecide) {
+    struct Case {
+        uint32_t flags;
+        float time;
+        float cameraZ;
+        bool spawns;
+    } cases[] = {
+        {ENV_SPAWN_BY_DAY, 0.3f, -10, false},
+        {ENV_SPAWN_BY_DAY, 0.7f, -10, true},
+        {ENV_SPAWN_BY_NIGHT, 0.3f, -10, true},
+        {ENV_SPAWN_BY_NIGHT, 0.7f, -10, false},
+        {ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.3f, -10, true},
+        {ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, -10, true},
+        {ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, 5, false},  // under water
+        {ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT | ENV_SPAWN_UNDER_WATER, 0.9f, 5, true},
+    };
+    for (const Case& c : cases) {
+        CEnvModelList list(&host, 0, &models);
+        list.AddSpawn(Record(c.flags));
+        list.SetEnabled(true);
+        list.Update({0, 0, c.cameraZ}, c.time);
+        EXPECT_EQ(!list.Live().empty(), c.spawns) << c.flags << " " << c.time << " " << c.cameraZ;
+    }
+}
+
+TEST_F(EnvSpawn, PlacementCountsOnlyTheFirstFourAttempts) {
+    // Mode 2 with one polygon target far from the camera and one in range:
+    // with the same seed, find how many attempts the search takes and
+    // compare with the placement's answer.
+    EnvSpawnTarget near;
+    near.kind = EnvSpawnTarget::POLYGON;
+    near.triangles = {140, -10, 160, -10, 150, 10};  // counter-clockwise: turned round
+    EnvSpawnTarget script;
+    script.kind = EnvSpawnTarget::SCRIPT;
+    host.targets = {{1, near}, {2, script}};  // 3 is missing
+    uint32_t accepted = 0, refused = 0;
+    for (uint32_t seed = 1; seed < 200; ++seed) {
+        CEnvModelList list(&host, 2, &models);
+        list.SetTargets({1, 2, 3});
+        list.AddSpawn(Record());
+        RandSeed(list.Random(), seed);
+        // Count the attempts the same way the search draws them.
+        RandState copy = *list.Random();
+        uint32_t attempts = 0;
+        for (uint32_t a = 1; a <= ENV_SPAWN_PLACE_ATTEMPTS; ++a) {
+            const uint32_t pick = RandRange(&copy, 0, 2);
+            if (pick == 0) {
+                RandUnitFloatBelow1(&copy);
+                float p[2];
+                const float t[6] = {140, -10, 150, 10, 160, -10};
+                RandInTriangle(&copy, p, t, t + 2, t + 4);
+                attempts = a;
+                break;
+            }
+        }
+        Vec3 position;
+        const bool placed = list.Place({0, 0, -3}, 0, &position);
+        EXPECT_EQ(placed, attempts >= 1 && attempts <= 4) << seed << " " << attempts;
+        if (attempts >= 1) {
+            EXPECT_GE(position.x, 140 - 1e-3f);
+            EXPECT_LE(position.x, 160 + 1e-3f);
+        }
+        (placed ? accepted : refused) += 1;
+    }
+    EXPECT_GT(accepted, 0u);
+    EXPECT_GT(refused, 0u);
+}
+
+TEST_F(EnvSpawn, RoundTargetsClampTheRangeToTheirRadius) {
+    EnvSpawnTarget round;
+    round.kind = EnvSpawnTarget::ROUND;
+    round.centre = {1000, 0, 0};
+    round.radius = 50;
+    EnvSpawnTarget broken = round;
+    broken.radius = std::nanf("");
+    host.targets = {{1, round}, {2, broken}};
+    for (uint64_t id : {1u, 2u}) {
+        CEnvModelList list(&host, 2, &models);
+        list.SetTargets({id});
+        EnvSpawnRecord r = Record();
+        r.spawnRange[0] = 0;
+        r.spawnRange[1] = 5000;
+        list.AddSpawn(r);
+        for (int i = 0; i < 20; ++i) {
+            Vec3 p;
+            ASSERT_TRUE(list.Place({1000, 0, -3}, 0, &p));
+            const float d = std::hypot(p.x - 1000, p.y);
+            EXPECT_LE(d, id == 1 ? 50.01f : 0.01f) << id;
+        }
+    }
+}
+
+TEST_F(EnvSpawn, FailedPlacementWaitsHalfTheDelay) {
+    CEnvModelList list(&host, 2, &models);  // mode 2 without targets
+    list.AddSpawn(Record());
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_TRUE(list.Live().empty());
+    EnvSpawnRecord stored;
+    list.GetSpawn(0, &stored);
+    EXPECT_FLOAT_EQ(stored.timer, 2.5f);
+    // A model that cannot be made is given up the same way, without a stop.
+    CEnvModelList missing(&host, 0, &models);
+    EnvSpawnRecord r = Record();
+    r.modelFile = u"missing.mdl";
+    missing.AddSpawn(r);
+    missing.SetEnabled(true);
+    missing.Update({0, 0, -10}, 0.7f);
+    EXPECT_TRUE(missing.Live().empty());
+    missing.GetSpawn(0, &stored);
+    EXPECT_EQ(stored.liveCount, 0u);
+}
+
+TEST_F(EnvSpawn, SetSpawnCountsAttachmentsAndTakesTheAnimationLength) {
+    models.points = 3;
+    models.longest = 47.9f;
+    CEnvModelList list(&host, 0, &models);
+    EnvSpawnRecord r = Record(ENV_SPAWN_BY_DAY | ENV_SPAWN_ATTACHMENTS | ENV_SPAWN_KEEP_OFFSETS);
+    r.lifeSpan[0] = r.lifeSpan[1] = 0;
+    r.maxConcurrent = 500;
+    r.heightRange[0] = r.heightRange[1] = 7;
+    list.AddSpawn(r);
+    ASSERT_TRUE(list.SetSpawn(0, r));
+    EXPECT_FALSE(list.SetSpawn(4, r));
+    EnvSpawnRecord stored;
+    list.GetSpawn(0, &stored);
+    EXPECT_EQ(stored.attachmentCount, 3u);
+    EXPECT_EQ(stored.lifeSpan[0], 30u);
+    EXPECT_EQ(stored.lifeSpan[1], 30u);
+    EXPECT_EQ(stored.maxConcurrent, 100u);
+    EXPECT_EQ(models.log.destroyed, models.log.created);  // read once and let go
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    ASSERT_EQ(models.log.moved.size(), 3u);
+    const Vec3& spawn = list.Live()[0].position;
+    EXPECT_FLOAT_EQ(spawn.z, -3 + 7);  // ground plus the height
+    EXPECT_FLOAT_EQ(models.log.moved[1].x, spawn.x + 20);
+    EXPECT_FLOAT_EQ(models.log.moved[1].z, -3 + 7);
+}
+
+TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {
+    CEnvModelList list(&host, 0, &models);
+    list.AddSpawn(Record());
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    auto* model = static_cast<CFakeModel*>(list.Live()[0].model.get());
+    model->remaining = 2;
+    list.Advance(4.5f);
+    EXPECT_EQ(list.Live().size(), 1u);  // its animation runs 2 seconds more
+    model->remaining = -5;
+    model->playing = true;
+    list.Advance(2.1f);
+    EXPECT_EQ(list.Live().size(), 1u);  // still playing, above -10
+    model->remaining = -11;
+    list.Advance(0.1f);
+    EXPECT_TRUE(list.Live().empty());
+    EXPECT_EQ(EnvSpawnPoolCount(), 1u);
+    EXPECT_FALSE(model->looping);
+    // The next spawn of the file takes the pooled model back.
+    const uint32_t created = models.log.created;
+    list.Advance(10);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    EXPECT_EQ(models.log.created, created);
+    EXPECT_EQ(list.Live()[0].model.get(), model);
+    EXPECT_TRUE(model->looping);
+    EXPECT_EQ(model->restarts, 1u);
+    EXPECT_EQ(EnvSpawnPoolCount(), 0u);
+    // Cleared spawns go to the pool, which lets them go after 30 seconds.
+    list.ClearLive();
+    EXPECT_EQ(EnvSpawnPoolCount(), 1u);
+    EnvSpawnPoolAdvance(29);
+    EXPECT_EQ(EnvSpawnPoolCount(), 1u);
+    EnvSpawnPoolAdvance(2);
+    EXPECT_EQ(EnvSpawnPoolCount(), 0u);
+    EXPECT_EQ(models.log.destroyed, models.log.created);
+}
+
+TEST(EnvSpawnTriangles, EarsCoverTheArea) {
+    const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Vec2 ell[] = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};  // clockwise, concave
+    struct Case {
+        const Vec2* points;
+        uint32_t count;
+        float area;
+    } cases[] = {{square, 4, 100}, {ell, 6, 300}, {square, 2, 0}};
+    for (const Case& c : cases) {
+        const std::vector<float> t = EnvSpawnTriangulate(c.points, c.count);
+        float area = 0;
+        for (size_t i = 0; i + 5 < t.size(); i += 6)
+            area += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) - (t[i + 3] - t[i + 1]) * (t[i + 4] - t[i])) / 2;
+        EXPECT_FLOAT_EQ(area, c.area) << c.count;
+        EXPECT_EQ(t.size() / 6, c.count >= 3 ? c.count - 2 : 0u);
+    }
+}
+
+TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
+    MapFileTableAcquire();
+    {
+        EnvTest::CRecordingDevice device;
+        EnvTest::CRecordingPostProc postProc;
+        TestSupport::CLogLines log;
+        NMap::IEnv::CEnvContext context(nullptr, 20000, true, 0);
+        EnvTest::CEnvChunkBuilder b;
+        NMap::MapEnvSpawnModelData bird{};
+        bird.spawnRange[0] = 100;
+        bird.spawnRange[1] = 200;
+        bird.lifeSpan[0] = 2;
+        bird.lifeSpan[1] = 5;
+        bird.scaleRange[0] = bird.scaleRange[1] = 1;
+        bird.probability = 1;
+        bird.delay = 3;
+        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT;
+        bird.modelFile = u"Birds/bird.mdl";
+        bird.maxConcurrent = 2;
+        NMap::MapEnvSpawnModelData nameless = bird;
+        nameless.modelFile = nullptr;
+        b.SetSpawns(b.Global(), {{bird, nameless}, {}, {bird}}, {7, 8});
+        const EnvTest::Bytes bytes = b.Write();
+        NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(pf);
+        EXPECT_TRUE(EnvDataImport(&context, pf));
+        pf->Release();
+        NMap::IEnv::CIEnvironment* global = context.Global();
+        CEnvModelList* first = global->GetSpawnList(0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->GetSpawnCount(), 1u);  // the record without a file is left out
+        EXPECT_EQ(log.Count("names no model file"), 1u);
+        EXPECT_EQ(std::u16string(first->GetSpawnModelFile(0)), u"Birds/bird.mdl");
+        ASSERT_TRUE(global->GetSpawnList(2));
+        EXPECT_EQ(global->GetSpawnList(2)->GetMode(), 2u);
+        EXPECT_EQ(global->GetSpawnList(2)->GetTargets(), (std::vector<uint64_t>{7, 8}));
+        EXPECT_EQ(global->GetSpawnList(1)->GetSpawnCount(), 0u);
+        // The global environment always has full spawn weight: its mode 0
+        // list places a model in the first frame.
+        context.UpdateFrame(0.1f, {0, 0, -10}, {1, 0, 0}, {0, 0, -10}, 0);
+        EXPECT_TRUE(first->IsEnabled());
+        EXPECT_EQ(first->Live().size(), 1u);
+        // Mode 2 targets that name no environment place nothing.
+        EXPECT_TRUE(global->GetSpawnList(2)->Live().empty());
+    }
+    MapFileTableRelease();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Particle fields: an environment's ambient particles (dust, snow, rain,
+// motes), a fixed cloud of camera-facing quads made once from a seed inside
+// a unit cube, which the vertex shader wraps around the camera and moves by
+// per-frame constants. This is the part the processor does: the particles of
+// a definition, the field's visibility, its shader constants and the choice
+// of the cut-outs that keep particles out of places.
+
+#include "Core/Basics/Vector.h"
+#include "Engine/Map/Environment/EnvRecords.h"
+
+#include <vector>
+
+namespace NMap::IEnv {
+
+// Definition flags.
+constexpr uint32_t PFIELD_SQUARE = 0x1;
+constexpr uint32_t PFIELD_BY_DAY = 0x2;
+constexpr uint32_t PFIELD_BY_NIGHT = 0x4;
+constexpr uint32_t PFIELD_UNDER_WATER = 0x8;
+constexpr uint32_t PFIELD_NO_WATER_FADE = 0x10;
+constexpr uint32_t PFIELD_BLEND_MASK = 0xE0;
+constexpr uint32_t PFIELD_FLAT_CLUSTERS = 0x100;
+constexpr uint32_t PFIELD_FRAME_BLEND = 0x200;
+constexpr uint32_t PFIELD_TYPES = MAP_ENV_PARTICLE_FIELD_TYPES;
+
+// Four vertices a particle: position in the unit cube; colour bytes (phase,
+// 255, 255, opacity); size; angle; rotation; atlas frame; corner code.
+struct ParticleVertex {
+    float position[3];
+    uint8_t colour[4];
+    float size[2];
+    float angle;
+    float rotation;
+    float frame;
+    float corner;
+};
+static_assert(sizeof(ParticleVertex) == 40);
+constexpr uint32_t PFIELD_VERTEX_FVF = 0x711;
+// Four vertices a particle under 16-bit indices.
+constexpr uint32_t PFIELD_MAX_PARTICLES = 16384;
+constexpr uint32_t PFIELD_MAX_CUTOUTS = 6;
+// More cluster centres than this is broken data.
+constexpr uint32_t PFIELD_MAX_CLUSTERS = 1u << 16;
+
+// The particles of a definition; the same definition always gives the same
+// bytes. False (logged) for a definition that cannot be built: a type of 4
+// or more, no blend bit, or too many particles.
+bool ParticleFieldBuild(const MapEnvParticleField& def, std::vector<ParticleVertex>* vertices,
+                        std::vector<uint16_t>* indices);
+// The shader key of the blend mode (0x20 first, then 0x80, then 0x40).
+void ParticleFieldShaderKey(uint32_t flags, uint32_t* low, uint32_t* high);
+
+// How much the field fades near the water plane (heights grow downwards:
+// the eye is above the water while eye.z < 0).
+float ParticleFieldHeightFactor(uint32_t flags, const Vec3& eye);
+// The field's visibility this frame; time is the time of day (1 day).
+float ParticleFieldVisibility(const MapEnvParticleField& def, float weight, const Vec3& eye, float time);
+
+struct ParticleFieldConstant {
+    uint32_t id;
+    float value[4];
+};
+// The field's per-frame constants, in order. direction is the normalised
+// field direction.
+void ParticleFieldConstants(const MapEnvParticleField& def, const Vec3& direction, float fieldTime, const Vec3& eye,
+                            const Vec3& eyeDirection, float visibility, std::vector<ParticleFieldConstant>* out);
+
+// The score of a cut-out for the eye: 100 with the eye inside.
+float ParticleFieldCutoutScore(const MapEnvParticleFieldCutout& cutout, const Vec3& eye, const Vec3& eyeDirection);
+// Up to six cut-outs (all when there are at most six, else the best
+// scores); returns how many were chosen.
+uint32_t ParticleFieldChooseCutouts(const MapEnvParticleFieldCutout* cutouts, uint32_t count, const Vec3& eye,
+                                    const Vec3& eyeDirection, uint32_t chosen[PFIELD_MAX_CUTOUTS]);
+// The cut-out count constant and the rows of the chosen cut-outs.
+void ParticleFieldCutoutConstants(const MapEnvParticleFieldCutout* cutouts, const uint32_t* chosen, uint32_t n,
+                                  std::vector<ParticleFieldConstant>* out);
+
+}  // namespace NMap::IEnv

@@ -1,0 +1,182 @@
+#include "Engine/Map/Environment/ParticleField.h"
+
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/FileTable.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace NMap;
+using namespace NMap::IEnv;
+
+namespace {
+
+MapEnvParticleField Field() {
+    MapEnvParticleField f{};
+    f.clusterCount = 3;
+    f.clustering[0] = 0.2f;
+    f.clustering[1] = 0.8f;
+    f.extent = 1000;
+    f.flags = PFIELD_BY_DAY | 0x40;
+    f.opacity[0] = 0.5f;
+    f.opacity[1] = 1;
+    f.particleCount = 50;
+    f.scaleX[0] = 1;
+    f.scaleX[1] = 2;
+    f.scaleY[0] = 3;
+    f.scaleY[1] = 4;
+    f.seed = 1234;
+    f.texColRow[0] = 2;
+    f.texColRow[1] = 2;
+    return f;
+}
+
+}  // namespace
+
+TEST(ParticleField, BuildsAreRepeatableQuadsInsideTheCube) {
+    const MapEnvParticleField f = Field();
+    std::vector<ParticleVertex> a, b;
+    std::vector<uint16_t> ia, ib;
+    ASSERT_TRUE(ParticleFieldBuild(f, &a, &ia));
+    ASSERT_TRUE(ParticleFieldBuild(f, &b, &ib));
+    ASSERT_EQ(a.size(), 200u);
+    ASSERT_EQ(ia.size(), 300u);
+    EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(ParticleVertex)), 0);
+    EXPECT_EQ(ia, ib);
+    EXPECT_EQ(std::vector<uint16_t>(ia.begin() + 6, ia.begin() + 12), (std::vector<uint16_t>{4, 5, 6, 6, 5, 7}));
+    const float corners[4] = {0.25f, 0.75f, -0.25f, -0.75f};
+    for (size_t i = 0; i < a.size(); ++i) {
+        const ParticleVertex& v = a[i];
+        for (float p : v.position) {
+            EXPECT_GE(p, 0);
+            EXPECT_LE(p, 1);
+        }
+        EXPECT_EQ(v.corner, corners[i % 4]);
+        EXPECT_GE(v.colour[3], 127);
+        EXPECT_LT(v.colour[0], 255);
+        EXPECT_LT(v.frame, 4);
+        EXPECT_GE(v.size[1], 3);  // y from scaleY, x from scaleX
+        EXPECT_LE(v.size[0], 2);
+    }
+    // No cluster count acts as one; a clustering of (0, 0) keeps the
+    // uniform positions, whatever the cluster count.
+    MapEnvParticleField uniform = f;
+    uniform.clustering[0] = uniform.clustering[1] = 0;
+    uniform.clusterCount = 0;
+    std::vector<ParticleVertex> u0, u1;
+    ASSERT_TRUE(ParticleFieldBuild(uniform, &u0, &ia));
+    uniform.clusterCount = 1;
+    ASSERT_TRUE(ParticleFieldBuild(uniform, &u1, &ia));
+    EXPECT_EQ(memcmp(u0.data(), u1.data(), u0.size() * sizeof(ParticleVertex)), 0);
+    EXPECT_NE(memcmp(u0.data(), a.data(), a.size() * sizeof(ParticleVertex)), 0);
+    // Definitions that cannot be built are refused, not asserted.
+    struct Bad {
+        uint32_t type, flags, particles;
+    } bad[] = {{4, 0x40, 10}, {0, PFIELD_BY_DAY, 10}, {0, 0x40, PFIELD_MAX_PARTICLES + 1}};
+    for (const Bad& c : bad) {
+        MapEnvParticleField broken = f;
+        broken.type = c.type;
+        broken.flags = c.flags;
+        broken.particleCount = c.particles;
+        EXPECT_FALSE(ParticleFieldBuild(broken, &a, &ia)) << c.type << " " << c.flags;
+        EXPECT_TRUE(a.empty());
+    }
+}
+
+TEST(ParticleField, VisibilityByHeightTimeAndWater) {
+    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(0, {0, 0, -5}), 0.25f);
+    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(PFIELD_NO_WATER_FADE, {0, 0, -5}), 1);
+    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(0, {0, 0, -50}), 1);
+    MapEnvParticleField f = Field();
+    f.flags = PFIELD_BY_DAY | 0x40;
+    EXPECT_EQ(ParticleFieldVisibility(f, 1, {0, 0, -100}, 0), 0);  // day only, at night
+    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.6f, {0, 0, -100}, 0.75f), 0.6f);
+    EXPECT_EQ(ParticleFieldVisibility(f, 1, {0, 0, 2}, 1), 0);  // under water
+    f.flags |= PFIELD_UNDER_WATER;
+    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.8f, {0, 0, 2}, 0), 0.04f);  // capped by the height factor
+    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.8f, {0, 0, 20}, 0), 0.8f);
+    uint32_t low = 0, high = 0;
+    ParticleFieldShaderKey(0x20 | 0x40, &low, &high);
+    EXPECT_EQ(low, 0x1081u);
+    ParticleFieldShaderKey(0x80 | 0x40, &low, &high);
+    EXPECT_EQ(low, 0xC32A0AB3u);
+    EXPECT_EQ(high, 0xA0u);
+    ParticleFieldShaderKey(0x40, &low, &high);
+    EXPECT_EQ(low, 0x2CC22u);
+    EXPECT_EQ(high, 0u);
+    std::vector<ParticleFieldConstant> constants;
+    f.texFPS = 2;
+    f.flags |= PFIELD_FRAME_BLEND;
+    ParticleFieldConstants(f, {0, 0, 1}, 100.25f, {500, 0, 0}, {1, 0, 0}, 0.5f, &constants);
+    ASSERT_EQ(constants.size(), 7u);
+    EXPECT_EQ(constants[0].id, 0x372EBDEEu);
+    EXPECT_FLOAT_EQ(constants[0].value[0], (500 - 500 + 565.053825f) / 1000);
+    EXPECT_FLOAT_EQ(constants[1].value[1], 0.5f);
+    EXPECT_FLOAT_EQ(constants[3].value[0], 200);
+    EXPECT_FLOAT_EQ(constants[6].value[3], 0.5f);
+}
+
+TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
+    std::vector<MapEnvParticleFieldCutout> cutouts;
+    // Unit boxes of half size 10 around x = 1000 k; the eye sits in box 5.
+    for (uint32_t k = 0; k < 7; ++k) {
+        MapEnvParticleFieldCutout c{};
+        c.x[0] = 0.1f;
+        c.x[3] = -100.0f * k;
+        c.y[1] = 0.1f;
+        c.z[2] = 0.1f;
+        cutouts.push_back(c);
+    }
+    const Vec3 eye{5000, 0, 0};
+    const Vec3 dir{1, 0, 0};
+    EXPECT_EQ(ParticleFieldCutoutScore(cutouts[5], eye, dir), 100);
+    for (uint32_t k = 0; k < 7; ++k) {
+        if (k != 5) {
+            EXPECT_LT(ParticleFieldCutoutScore(cutouts[k], eye, dir), 100) << k;
+        }
+    }
+    uint32_t chosen[PFIELD_MAX_CUTOUTS];
+    ASSERT_EQ(ParticleFieldChooseCutouts(cutouts.data(), 7, eye, dir, chosen), 6u);
+    EXPECT_EQ(chosen[0], 5u);
+    // At most six are all chosen in order.
+    ASSERT_EQ(ParticleFieldChooseCutouts(cutouts.data(), 3, eye, dir, chosen), 3u);
+    EXPECT_EQ(chosen[2], 2u);
+    std::vector<ParticleFieldConstant> constants;
+    ParticleFieldCutoutConstants(cutouts.data(), chosen, 3, &constants);
+    ASSERT_EQ(constants.size(), 10u);
+    EXPECT_EQ(constants[0].id, 0x988F3ECEu);
+    EXPECT_EQ(constants[0].value[0], 3);
+    EXPECT_EQ(constants[9].id, 0x30CFA102u);
+}
+
+TEST(ParticleField, TheImportLeavesOutFieldsOfUnknownType) {
+    MapFileTableAcquire();
+    {
+        EnvTest::CRecordingDevice device;
+        EnvTest::CRecordingPostProc postProc;
+        TestSupport::CLogLines log;
+        CEnvContext context(nullptr, 20000, true, 0);
+        EnvTest::CEnvChunkBuilder b;
+        MapEnvPFieldData good{};
+        good.flags = PFIELD_BY_DAY;
+        good.particleCount = 10;
+        good.type = 1;
+        MapEnvPFieldData bad = good;
+        bad.type = 4;
+        b.SetParticleFields(b.Global(), {good, bad, good});
+        const EnvTest::Bytes bytes = b.Write();
+        NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(pf);
+        EXPECT_TRUE(EnvDataImport(&context, pf));
+        pf->Release();
+        EXPECT_EQ(context.Global()->GetParticleFields().Count(), 2u);
+        EXPECT_EQ(log.Count("has type 4"), 1u);
+    }
+    MapFileTableRelease();
+}
