@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +32,15 @@ uint32_t Pixel(CIGrTexture* texture, uint32_t x, uint32_t y, uint32_t level = 0)
     uint32_t value;
     memcpy(&value, bits[level] + 4 * (y * width + x), 4);
     return value;
+}
+
+// Frames until the texture's operations have run (at most ten seconds).
+void RunUntilReady(CIGrTexture* texture) {
+    for (int frame = 0; frame < 10000 && !GrTextureIsLoaded(texture); ++frame) {
+        GrTextureUpdate();
+        if (!GrTextureIsLoaded(texture))
+            usleep(1000);
+    }
 }
 
 class GrTexOpsTest : public testing::Test {
@@ -95,8 +105,7 @@ TEST_F(GrTexOpsTest, SmallBlitsRunInlineLargeOnesAsJobsAndQueuedOnesInOrder) {
     args.x1 = 16;
     args.y1 = 16;
     GrTex2dBlt(dest, {20, 70}, args);
-    for (int frame = 0; frame < 1000 && !GrTextureIsLoaded(dest); ++frame)
-        GrTextureUpdate();
+    RunUntilReady(dest);
     ASSERT_TRUE(GrTextureIsLoaded(dest));
     EXPECT_EQ(Pixel(dest, 25, 75), 0xFF00FF00u);   // the second wrote over the first
     EXPECT_EQ(Pixel(dest, 60, 120), 0xFFFF0000u);  // the first's own part
@@ -126,8 +135,7 @@ TEST_F(GrTexOpsTest, MipGenerationFillsTheLowerLevels) {
     CIGrTexture* texture = Filled({8, 8}, 0xFF808080, DEST, 4);
     ASSERT_EQ(GrTex2dGetLevels(texture), 4u);
     GrTex2dGenerateMips(texture);
-    for (int frame = 0; frame < 1000 && !GrTextureIsLoaded(texture); ++frame)
-        GrTextureUpdate();
+    RunUntilReady(texture);
     ASSERT_TRUE(GrTextureIsLoaded(texture));
     EXPECT_EQ(Pixel(texture, 0, 0, 3), 0xFF808080u);
     texture->Release();

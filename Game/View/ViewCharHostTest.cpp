@@ -3,6 +3,7 @@
 #include "Engine/Event/EventQueue.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -55,6 +56,7 @@ protected:
     void SetUp() override {
         s_sent.clear();
         s_timers.clear();
+        PrefInit();
         PrefContextSetTimerHooks(TimerCreate, TimerDestroy);
         GcApiSetConfigDataSendHook(RecordSend);
         CharClient::CharSetHost(ViewCharHost());
