@@ -397,12 +397,25 @@ void ModelUpdate(bool blocking, float dt, float timeScale) {
             model->m_updateLink.Unlink();
         model = next;
     }
+    ModelUpdateAnimatedList(d);
     ++s_modelUpdateCount;
 }
 
 void ModelAnimatedListAdd(CModel* model) {
     if (!model->m_animateLink.IsLinked())
         s_animatedList.InsertTail(model);
+}
+
+void ModelUpdateAnimatedList(float dt) {
+    TList<CModel> taken(ListLinkOffset(&CModel::m_animateLink));
+    while (CModel* model = s_animatedList.Head()) {
+        model->m_animateLink.Unlink();
+        taken.InsertTail(model);
+    }
+    while (CModel* model = taken.Head()) {
+        model->m_animateLink.Unlink();
+        model->UpdateAnimation(dt);
+    }
 }
 
 uint32_t ModelGetAnimatedCount() {

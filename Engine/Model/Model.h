@@ -160,6 +160,7 @@ class ModelAnimBankDirectory;
 class CModelAnimState;
 struct CModelAnimRequest;
 class IAnimationControl;
+struct CModelAnimAdvance;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 
@@ -265,6 +266,17 @@ struct ModelSubmodelTextureInput {
     uint32_t submodel;
     uint32_t uvAnimId;
     uint32_t uvPSInputIndex;
+};
+
+// A bone offset of the geometry file applied over the animation.
+constexpr uint32_t BONE_ADJUST_BONE_MASK = 0x3FFFFFFF;
+constexpr uint32_t BONE_ADJUST_POSITION = 1u << 30;
+constexpr uint32_t BONE_ADJUST_ORIENTATION = 1u << 31;
+struct ModelBoneAdjust {
+    uint32_t word;  // bone index and the two flags
+    Vec3 position;
+    Quat orientation;
+    Mat34 matrix;
 };
 
 struct ModelShaderConstant {
@@ -458,6 +470,30 @@ public:
     // Binds the controls made before the skeleton existed.
     void BindDeferredControls();
 
+    // The per-frame update and the animate pass (ModelAnimate.cpp).
+    void UpdateAnimation(float dt);
+    void Animate();
+    // Before drawing: animates when the model needs it (or is not ready).
+    void AnimateCallback();
+    // Cached at the first call for the model's life.
+    bool AnimateIsNeeded();
+    bool IsAnimating() const;
+    // Announces the events of the intervals to the notifiers, last first.
+    void DeliverAnimationEvents(const CModelAnimAdvance& advance);
+
+    // Bone controls (ModelBoneControl.cpp).
+    void StartLocalOrientationControl(uint64_t boneToken, const Quat* ori0, const Quat* ori1, float weight);
+    void StopLocalOrientationControl(uint64_t boneToken);
+    void SetLocalOrientationControlWeight(uint64_t boneToken, float weight);
+    // Refuses (logged once) a bone outside the skeleton.
+    void SetBoneTracking(int32_t bone, Mat34* matrix);
+    bool ClearBoneTracking(int32_t bone);
+    void ApplyLocalOrientations();
+    void ApplyBoneAdjustments();
+    void ApplyBoneAdjustMatrices(Mat34* matrices, uint32_t count) const;
+    void ApplyBoneTracking();
+    void InstallTestBoneRig();
+
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
     uint8_t m_lightFlags = 0;
@@ -479,6 +515,7 @@ public:
     TFArray<ModelBoneScale> m_boneScales;
     TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
+    TFArray<ModelBoneAdjust> m_boneAdjusts;
     const void* m_mirrorSpec = nullptr;
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
@@ -551,6 +588,9 @@ void ModelSetLodDisabled(bool disabled);
 void ModelAnimatedListAdd(NModel::CModel* model);
 // Models of the global animated list.
 uint32_t ModelGetAnimatedCount();
+// Takes every model off the animated list and updates its animation; each
+// goes back while it still plays.
+void ModelUpdateAnimatedList(float dt);
 // The kit's memory callbacks (installed at start-up): 1 to 16 MB - 1
 // bytes, alignment at most 128, the block address kept just before the
 // result.

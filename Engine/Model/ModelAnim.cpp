@@ -135,7 +135,6 @@ bool CModel::SampleAnimationLayers() {
             Kit::KitControl* kit = control->GetKitControl();
             if (!kit || control->IsReleased())
                 continue;
-            control->SetTime(m_animTime);
             const float weight = control->GetEffectiveWeight();
             if (!(weight > 0.0f))
                 continue;
@@ -147,7 +146,6 @@ bool CModel::SampleAnimationLayers() {
         // Compounds sample their start, loop and end; a waiting end is not.
         const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
         for (CModelAnimCompound* compound : layer->m_compounds) {
-            compound->SetTime(m_animTime);
             for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
                 Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
                 const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
@@ -173,19 +171,6 @@ bool CModel::SampleAnimationLayers() {
     Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, m_localPose, offset, m_worldPose);
     m_flags |= MODEL_FLAG_POSE_SAMPLED;
     return true;
-}
-
-void CModel::AnimateNow() {
-    // The parts of the animate pass that exist: the layers' controls are
-    // sampled at the model's animation time into the pose, which is then
-    // pushed; advancing time and releasing finished controls are not built.
-    const float pending = m_animPendingTime;
-    m_animPendingTime = 0.0f;
-    SampleAnimationLayers();
-    PushTransforms();
-    PlaceLightsAndWinds();
-    UpdateTextureAnimations();
-    m_animPendingTime = pending;
 }
 
 void CModel::SetAnimationSpeed(float speed) {
@@ -412,6 +397,15 @@ void CModel::BindDeferredControls() {
                     if (bank->bankModelFile == control->m_bankFile && bank->Find(control->m_resolvedToken, &length))
                         break;
             control->Bind(prepared.animations[0], length);
+            // From now on it plays like a control made by the request.
+            if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
+                const float delay = control->m_startTime > control->GetTime()
+                                        ? control->m_startTime - control->GetTime()
+                                        : 0.0f;
+                control->AttachKitControl(ModelGrannyCreateControl(
+                    nullptr, kit, nullptr, layer->GetTrackMask(), nullptr, 0, control->GetClock(), delay, false, 1.0f,
+                    control->GetEaseInDuration(), control->GetEaseOutDuration(), -1.0f, 0.0f));
+            }
         }
     }
 }

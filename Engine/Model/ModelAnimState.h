@@ -86,6 +86,24 @@ protected:
 
 class CModelAnimLayer;
 class CModelAnimCompound;
+class CModelAnimState;
+class CModelAnimControl;
+
+// The local clocks one playing part passed in one advance: from previous to
+// clock within one pass (clock below previous: the pass wrapped).
+struct CModelAnimInterval {
+    const ModelAnimationData* animation;
+    const CModelAnimControl* control;  // the control whose own events fire; null for compound parts
+    float previous;
+    float clock;
+    float partStart;
+    float length;
+};
+
+// What the layers' advance of one update gathers for the model.
+struct CModelAnimAdvance {
+    TFArray<CModelAnimInterval> intervals;
+};
 
 // State flags of a control.
 constexpr uint32_t ANIM_STATE_RELEASED = 1;
@@ -130,6 +148,7 @@ public:
     bool IsStopping() const { return m_stopping; }
     float GetEaseOutStart() const { return m_easeOutStart; }
     float GetEaseOutDuration() const { return m_easeOutDuration; }
+    float GetEaseInDuration() const { return m_easeInDuration; }
     // The control plays the animation from now on.
     void Bind(const ModelAnimationData* animation, float duration);
     // Ease out from a clock time over a duration.
@@ -245,6 +264,11 @@ public:
     void SetSpeedAll(float speed);
     void EaseOutAll(float duration, uint32_t option);
     void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // Destroys the controls released at the last advance, releases those
+    // that completed (unless kept), advances the rest by dt and adds the
+    // interval of every part still weighted; true when one completed.
+    bool Advance(float dt, CModelAnimAdvance* out, CModelAnimState* state);
+    bool HasControls() const { return m_controls.Count() || m_compounds.Count(); }
     // True at the first control with events.
     bool HasEvents() const;
     void EndLoop(float easeOut, bool flag);
@@ -276,6 +300,21 @@ private:
     bool m_hasMask = false;
 };
 
+// A rotation blended between two orientations, put on a bone's animated one.
+struct CModelLocalOrientation {
+    uint64_t token;
+    int32_t bone;  // -1: the skeleton has no such bone
+    Quat ori0;
+    Quat ori1;
+    Quat oriL;
+};
+
+// A world transform a bone must take.
+struct CModelBoneTracking {
+    int32_t bone;
+    Mat34 transform;
+};
+
 class CModelAnimState {
 public:
     CModelAnimState();
@@ -287,12 +326,15 @@ public:
     CModelAnimLayer* GetLayer(uint32_t layerId, bool create, const Kit::KitSkeleton* skeleton);
     CModelAnimLayer* FindLayer(uint32_t layerId) const;
     void Register(CModelAnimControl* control);
+    void Unregister(CModelAnimControl* control);
 
     float m_speed = 1.0f;
     uint32_t m_nextControlId = 0;
     TFArray<CModelAnimLayer*> m_layers;
     TList<CModelAnimControl> m_controls;
     std::unordered_map<uint32_t, CModelAnimControl*> m_controlTable;
+    TFArray<CModelLocalOrientation> m_localOrientations;
+    TFArray<CModelBoneTracking> m_boneWorldOverrides;
 };
 
 }  // namespace NModel

@@ -316,6 +316,24 @@ void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const Kit
     memcpy(&result->ScaleShear, s, sizeof(s));
 }
 
+namespace {
+
+bool KeysVary(uint32_t keyCount, const float* values, uint32_t valueCount, uint32_t width) {
+    const uint32_t keys = valueCount / width < keyCount ? valueCount / width : keyCount;
+    for (uint32_t k = 1; k < keys; ++k)
+        for (uint32_t c = 0; c < width; ++c)
+            if (KitLoadFloat(values + k * width + c) != KitLoadFloat(values + c))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+bool KitTransformTrackVaries(const KitTransformTrack& track) {
+    return KeysVary(track.PositionKeyCount, track.Positions, track.PositionValueCount, 3) ||
+           KeysVary(track.OrientationKeyCount, track.Orientations, track.OrientationValueCount, 4);
+}
+
 float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone) {
     if (!mask)
         return 1.0f;

@@ -270,6 +270,8 @@ void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const Kit
                                      const KitTrackMask* mask);
 // The mask's weight of a bone (the default weight past its weights; 1 without a mask).
 float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone);
+// True when the track's position or orientation keys are not all the same.
+bool KitTransformTrackVaries(const KitTransformTrack& track);
 
 //============================================================================
 // Memory
