@@ -34,6 +34,9 @@ public:
     void AddTrackMask(uint64_t token, const Kit::KitTrackMask& mask);
     void AddPermutation(uint64_t token, const std::vector<Material>& materials);
     uint32_t AddAnimation(uint64_t token, const Kit::KitAnimation& animation, std::vector<uint32_t> variants = {});
+    // The record of an added animation, for its further data (arrays the
+    // caller keeps alive until Write).
+    ModelAnimationData& AnimationRecord(uint32_t index) { return *m_animationPointers[index]; }
     // Animation imports of the bank (file names of other bank files).
     void AddImport(const std::u16string& path);
     void OmitModelChunk() { m_omitModel = true; }
