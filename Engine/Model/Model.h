@@ -161,6 +161,7 @@ class CModelAnimState;
 struct CModelAnimRequest;
 class IAnimationControl;
 struct CModelAnimAdvance;
+class CAnimSampleStateControl;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 
@@ -494,6 +495,17 @@ public:
     void ApplyBoneTracking();
     void InstallTestBoneRig();
 
+    // Animated properties (ModelAnimProps.cpp): the sampled bone visibility,
+    // texture transforms, material constants and light and wind parameters.
+    void ApplySampledState(const CAnimSampleStateControl& state);
+    void ResetAnimatedProperties();
+
+    // Effect attachments (ModelEffectAttach.cpp). A bone index of -1 (the
+    // model's position) counts as shown.
+    bool IsBoneShown(int32_t bone) const;
+    void PlaceLights();
+    void PlaceWinds();
+
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
     uint8_t m_lightFlags = 0;
@@ -583,6 +595,11 @@ RandState* ModelGetGlobalRandom();
 // "Model '%S': " and the text, at most 1024 characters a line.
 void ModelLog(const NModel::CModel* model, int severity, const char* format, ...);
 void ModelLogPosition(const NModel::CModel* model);
+// One line per control of every layer.
+void ModelLogAnimations(const NModel::CModel* model);
+// The wind force that clouds, cloth and streaks are stepped with.
+void ModelSetWindForce(const float force[3]);
+void ModelGetWindForce(float out[3]);
 // Turns level-of-detail changes off for every model (or on again).
 void ModelSetLodDisabled(bool disabled);
 void ModelAnimatedListAdd(NModel::CModel* model);

@@ -8,6 +8,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -106,6 +107,16 @@ bool CModel::SampleAnimationLayers() {
     CAnimSamplePlan plan;
     plan.layerCount = m_animState->m_layers.Count();
     plan.boneCount = boneCount;
+    // The lights and winds of the file by their bones (none: the model's).
+    std::vector<uint32_t> effectBones[2];
+    for (const auto& entry : m_lightEntries)
+        effectBones[0].insert(effectBones[0].end(), {entry.bone < 0 ? 0u : static_cast<uint32_t>(entry.bone), 0, 0});
+    for (const auto& entry : m_windEntries)
+        effectBones[1].insert(effectBones[1].end(), {entry.bone < 0 ? 0u : static_cast<uint32_t>(entry.bone), 0, 0});
+    plan.lightCount = m_lightEntries.Count();
+    plan.lights = reinterpret_cast<const uint32_t(*)[3]>(effectBones[0].data());
+    plan.windCount = m_windEntries.Count();
+    plan.winds = reinterpret_cast<const uint32_t(*)[3]>(effectBones[1].data());
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
@@ -142,6 +153,8 @@ bool CModel::SampleAnimationLayers() {
             if (!mask)
                 mask = layer->GetTrackMask();
             accumulate(kit, mask, weight);
+            ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
+                                      mask, state.GetVisibilityAccumulator());
         }
         // Compounds sample their start, loop and end; a waiting end is not.
         const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
@@ -152,6 +165,9 @@ bool CModel::SampleAnimationLayers() {
                 if (!(weight > 0.0f))
                     continue;
                 accumulate(kit, layerMaskForParts, weight);
+                ModelAnimSampleVisibility(this, compound->GetPart(static_cast<CModelAnimCompound::EPart>(part)),
+                                          Kit::KitGetControlClampedLocalClock(kit), weight, layerMaskForParts,
+                                          state.GetVisibilityAccumulator());
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
@@ -165,10 +181,12 @@ bool CModel::SampleAnimationLayers() {
                       false);
     }
     Kit::KitCopyLocalPose(m_localPose, state.GetResultPose());
-    state.Destroy();
     float offset[4][4];
     ModelGrannyMat34To44(m_transform, offset);
     Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, m_localPose, offset, m_worldPose);
+    // Lights and winds are placed at the pose just sampled.
+    ApplySampledState(state);
+    state.Destroy();
     m_flags |= MODEL_FLAG_POSE_SAMPLED;
     return true;
 }

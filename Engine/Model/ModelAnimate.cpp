@@ -123,17 +123,6 @@ void BuildWorldPose(CModel* model) {
                            model->m_worldPose);
 }
 
-void SetAllBoneBits(CModel* model, bool on) {
-    const uint32_t count = model->m_skeleton ? model->m_skeleton->BoneCount : 0;
-    model->m_boneBits.SetCount((count + 31) / 32);
-    for (uint32_t w = 0; w < model->m_boneBits.Count(); ++w)
-        model->m_boneBits[w] = 0;
-    if (!on)
-        return;
-    for (uint32_t b = 0; b < count; ++b)
-        model->m_boneBits[b / 32] |= 1u << (b % 32);
-}
-
 bool AnyTrackVaries(const Kit::KitAnimation* animation) {
     if (!animation)
         return false;
@@ -384,18 +373,16 @@ void CModel::Animate() {
         sampled = SampleAnimationLayers();
         if (sampled) {
             m_flags |= MODEL_FLAG_SAMPLED;
-            SetAllBoneBits(this, true);
-            m_flags &= ~MODEL_FLAG_PROPERTIES_DIRTY;
-            PlaceLightsAndWinds();
             m_flags |= MODEL_FLAG_POSE_SAMPLED;
             post = true;
         } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {
-            SetAllBoneBits(this, false);
+            ModelSetAllBoneBits(this, false);
         }
     } else {
-        PlaceLightsAndWinds();
         if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED))
-            SetAllBoneBits(this, true);
+            ModelSetAllBoneBits(this, true);
+        PlaceLights();
+        PlaceWinds();
     }
 
     // Bone scaling changes the local pose without new samples: keep the
@@ -452,6 +439,17 @@ bool ModelTransformIsValid(const Mat34& m) {
             return false;
     }
     return true;
+}
+
+void ModelSetAllBoneBits(CModel* model, bool shown) {
+    const uint32_t count = model->m_skeleton ? model->m_skeleton->BoneCount : 0;
+    model->m_boneBits.SetCount((count + 31) / 32);
+    for (uint32_t w = 0; w < model->m_boneBits.Count(); ++w)
+        model->m_boneBits[w] = 0;
+    if (!shown)
+        return;
+    for (uint32_t b = 0; b < count; ++b)
+        model->m_boneBits[b / 32] |= 1u << (b % 32);
 }
 
 uint32_t ModelGetAnimateCount() {

@@ -12,7 +12,12 @@ namespace NModel {
 constexpr uint32_t MODEL_SPEED_VARIATION_COUNT = 7;
 extern const float MODEL_SPEED_VARIATION[MODEL_SPEED_VARIATION_COUNT];
 
+class CModel;
+
 }  // namespace NModel
+
+// Sizes the model's bone bits to its skeleton, all set or all clear.
+void ModelSetAllBoneBits(NModel::CModel* model, bool shown);
 
 // A transform the graphics layer accepts: finite basis rows and each
 // translation component below 1,000,000 in magnitude.

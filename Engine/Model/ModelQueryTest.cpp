@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 
@@ -127,6 +128,7 @@ TEST_F(ModelQueryTest, RootMotionIsTheWeightedMeanOfThePlayingControls) {
     EXPECT_TRUE(query->HasRootMotion());
     CModelAnimRequest request;
     request.Set(static_cast<uint32_t>(m_walk), static_cast<uint32_t>(m_walk >> 32));
+    ModelGrannySetVariantCounter(0);  // the next play picks "walk" itself, not its variant
     model->PlayAnimation(0, &request);
     model->UpdateAnimation(0.5f);
     EXPECT_EQ(query->SampleRootMotion(position, rotation), 1u);
