@@ -98,11 +98,30 @@ struct CModelAnimInterval {
     float clock;
     float partStart;
     float length;
+    float weight;
+    uint32_t controlId;
 };
 
-// What the layers' advance of one update gathers for the model.
+// A property of an animation as the file gives it: type 1 is a float (in the
+// low word of the value) blended by weight, other types come from one control.
+struct ModelAnimPropertyRecord {
+    uint64_t id;
+    uint32_t type;
+    float time;
+    uint64_t value;
+    const wchar* text;
+};
+constexpr uint32_t MODEL_ANIM_PROPERTY_FLOAT = 1;
+
+// What the layers' advance of one update gathers for the model. The layers
+// advance from the top one down, so an upper layer's properties are in
+// properties when a lower layer adds its own.
 struct CModelAnimAdvance {
     TFArray<CModelAnimInterval> intervals;
+    TFArray<ModelAnimPropertyRecord> properties;
+    TFArray<float> propertyWeights;
+    // The properties of controls that completed and last set them.
+    TFArray<ModelAnimPropertyRecord> resetProperties;
 };
 
 // State flags of a control.
@@ -269,6 +288,11 @@ public:
     // interval of every part still weighted; true when one completed.
     bool Advance(float dt, CModelAnimAdvance* out, CModelAnimState* state);
     bool HasControls() const { return m_controls.Count() || m_compounds.Count(); }
+    // The crossed properties of the intervals from first on, merged by key
+    // and added to the output below what upper layers put there.
+    void MergeCrossedProperties(uint32_t first, CModelAnimAdvance* out);
+    // The properties of a completed control that no other control set since.
+    void ReportResetProperties(const ModelAnimationData* animation, uint32_t controlId, CModelAnimAdvance* out);
     // True at the first control with events.
     bool HasEvents() const;
     void EndLoop(float easeOut, bool flag);
@@ -290,6 +314,8 @@ public:
     TFArray<CModelAnimControl*> m_controls;
     // Controls of animations given as start, loop and end parts.
     TFArray<CModelAnimCompound*> m_compounds;
+    // The control id that last set each property key.
+    std::unordered_map<uint64_t, uint32_t> m_propertyOwners;
     // Mask names given before the layer had a skeleton.
     TFArray<uint64_t> m_pendingMask;
     bool m_maskPending = false;

@@ -15,6 +15,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,25 @@ uint64_t LoadTokenAt(const uint64_t* base, uint32_t index) {
     uint64_t value;
     memcpy(&value, reinterpret_cast<const uint8_t*>(base) + sizeof(uint64_t) * index, sizeof(value));
     return value;
+}
+
+ModelAnimPropertyRecord PropertyAt(const ModelAnimationData* animation, uint32_t index) {
+    ModelAnimPropertyData data;
+    memcpy(&data, reinterpret_cast<const uint8_t*>(animation->properties.data) + sizeof(data) * index, sizeof(data));
+    return {data.id, data.type, data.time, data.val, data.strVal};
+}
+
+float FloatOf(const ModelAnimPropertyRecord& record) {
+    float value;
+    const uint32_t low = static_cast<uint32_t>(record.value);
+    memcpy(&value, &low, sizeof(value));
+    return value;
+}
+
+void SetFloat(ModelAnimPropertyRecord* record, float value) {
+    uint32_t low;
+    memcpy(&low, &value, sizeof(low));
+    record->value = (record->value & ~0xFFFFFFFFull) | low;
 }
 
 void CollectEvent(void* context, uint64_t token) {
@@ -165,6 +185,7 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
         if (done && !(control->GetStateFlags() & ANIM_STATE_KEEP)) {
             control->MarkReleased();
             completed = true;
+            ReportResetProperties(control->m_animation, control->GetId(), out);
         }
     }
     for (uint32_t i = m_compounds.Count(); i-- > 0;) {
@@ -177,6 +198,7 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
         if (compound->IsComplete() && !(compound->GetStateFlags() & ANIM_STATE_KEEP)) {
             compound->MarkReleased();
             completed = true;
+            ReportResetProperties(compound->GetAnimationPart(), compound->GetId(), out);
         }
     }
 
@@ -189,7 +211,7 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
         if (Kit::KitControl* kit = control->GetKitControl(); kit && !control->IsReleased())
             parts.push_back({kit,
                              {control->m_animation, control, Kit::KitGetControlClampedLocalClock(kit), 0.0f, 0.0f,
-                              Kit::KitGetControlLocalDuration(kit)}});
+                              Kit::KitGetControlLocalDuration(kit), 0.0f, control->GetId()}});
     for (CModelAnimCompound* compound : m_compounds) {
         if (compound->IsReleased())
             continue;
@@ -198,7 +220,7 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
             if (Kit::KitControl* kit = compound->GetKitControl(part))
                 parts.push_back({kit,
                                  {compound->GetPart(part), nullptr, Kit::KitGetControlClampedLocalClock(kit), 0.0f,
-                                  0.0f, Kit::KitGetControlLocalDuration(kit)}});
+                                  0.0f, Kit::KitGetControlLocalDuration(kit), 0.0f, compound->GetId()}});
         }
     }
 
@@ -207,13 +229,99 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
     for (CModelAnimCompound* compound : m_compounds)
         compound->Advance(dt);
 
+    const uint32_t first = out->intervals.Count();
     for (Part& part : parts) {
-        if (!(Kit::KitGetControlEffectiveWeight(part.kit) > 0.0f))
+        const float weight = Kit::KitGetControlEffectiveWeight(part.kit);
+        if (!(weight > 0.0f))
             continue;
         part.interval.clock = Kit::KitGetControlClampedLocalClock(part.kit);
+        part.interval.weight = weight;
         out->intervals.Add(part.interval);
     }
+    MergeCrossedProperties(first, out);
     return completed;
+}
+
+void CModelAnimLayer::ReportResetProperties(const ModelAnimationData* animation, uint32_t controlId,
+                                            CModelAnimAdvance* out) {
+    for (uint32_t i = 0; animation && i < animation->properties.count; ++i) {
+        const ModelAnimPropertyRecord record = PropertyAt(animation, i);
+        auto owner = m_propertyOwners.find(record.id);
+        if (owner != m_propertyOwners.end() && owner->second != controlId)
+            continue;
+        out->resetProperties.Add(record);
+        if (owner != m_propertyOwners.end())
+            m_propertyOwners.erase(owner);
+    }
+}
+
+void CModelAnimLayer::MergeCrossedProperties(uint32_t first, CModelAnimAdvance* out) {
+    struct Merged {
+        ModelAnimPropertyRecord record;
+        float weight;
+        uint32_t controlId;
+    };
+    std::vector<Merged> merged;
+    for (uint32_t s = first; s < out->intervals.Count(); ++s) {
+        const CModelAnimInterval& state = out->intervals[s];
+        const ModelAnimationData* animation = state.animation;
+        for (uint32_t i = 0; animation && i < animation->properties.count; ++i) {
+            const ModelAnimPropertyRecord p = PropertyAt(animation, i);
+            if (!Crossed(state.previous, state.clock, p.time))
+                continue;
+            const float w = state.weight;
+            auto at = std::find_if(merged.begin(), merged.end(), [&](const Merged& m) { return m.record.id == p.id; });
+            if (at == merged.end()) {
+                merged.push_back({p, w, state.controlId});
+                if (p.type == MODEL_ANIM_PROPERTY_FLOAT)
+                    SetFloat(&merged.back().record, FloatOf(p) * w);
+                continue;
+            }
+            if (at->record.type != p.type) {
+                // Two animations disagree on what the property is: the first stands.
+                LogPrintf(LOG_ERROR, "Animation property 0x%llx is of type %u and %u; the second is skipped",
+                          static_cast<unsigned long long>(p.id), at->record.type, p.type);
+                continue;
+            }
+            if (p.type == MODEL_ANIM_PROPERTY_FLOAT) {
+                SetFloat(&at->record, FloatOf(at->record) + w * FloatOf(p));
+                at->weight += w;
+            } else if (w > at->weight) {
+                *at = {p, w, state.controlId};
+            }
+        }
+    }
+    for (size_t i = merged.size(); i-- > 0;) {
+        Merged& m = merged[i];
+        if (m.record.type == MODEL_ANIM_PROPERTY_FLOAT)
+            SetFloat(&m.record, FloatOf(m.record) / m.weight);
+        uint32_t found = out->properties.Count();
+        for (uint32_t k = 0; k < out->properties.Count(); ++k)
+            if (out->properties[k].id == m.record.id) {
+                found = k;
+                break;
+            }
+        if (found == out->properties.Count()) {
+            m.weight = m_weight;
+            continue;
+        }
+        // An upper layer set it: a float it left short of full weight takes
+        // this layer's share; either way the upper record decides alone.
+        ModelAnimPropertyRecord& upper = out->properties[found];
+        float& upperWeight = out->propertyWeights[found];
+        if (upper.type == MODEL_ANIM_PROPERTY_FLOAT && m.record.type == MODEL_ANIM_PROPERTY_FLOAT &&
+            upperWeight < 1.0f) {
+            const float f = std::min(m_weight, 1.0f - upperWeight);
+            upperWeight += f;
+            SetFloat(&upper, FloatOf(upper) + f * FloatOf(m.record));
+        }
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const Merged& m : merged) {
+        m_propertyOwners[m.record.id] = m.controlId;
+        out->properties.Add(m.record);
+        out->propertyWeights.Add(m.weight);
+    }
 }
 
 void CModelAnimState::Unregister(CModelAnimControl* control) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -297,5 +298,103 @@ TEST_F(ModelAnimateTest, BadTransformIsResetAndReportedOnceBeforeAnimating) {
     EXPECT_TRUE(ModelTransformIsValid(near));
     near.m[1] = INFINITY;
     EXPECT_FALSE(ModelTransformIsValid(near));
+    model->Release();
+}
+
+namespace {
+
+// Animations "a" (value 4) and "b" (value 8) set the property at 0.1 s;
+// "c" sets it as another type.
+std::vector<uint8_t> PropertyFile(uint64_t property) {
+    static ModelAnimPropertyData four = {}, eight = {}, other = {};
+    auto make = [property](ModelAnimPropertyData* p, uint32_t type, float value) {
+        uint32_t low;
+        memcpy(&low, &value, sizeof(low));
+        *p = {property, type, 0.1f, low, nullptr};
+    };
+    make(&four, MODEL_ANIM_PROPERTY_FLOAT, 4.0f);
+    make(&eight, MODEL_ANIM_PROPERTY_FLOAT, 8.0f);
+    make(&other, 2, 1.0f);
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("props", "skeleton", TwoBones());
+    const char* names[3] = {"a", "b", "c"};
+    ModelAnimPropertyData* records[3] = {&four, &eight, &other};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t index = writer.AddAnimation(TokenFromStringA(names[i]), {names[i], 1.0f, 1.0f / 30, 0, nullptr});
+        writer.AnimationRecord(index).properties = {1, records[i]};
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+float FloatValue(const ModelAnimPropertyRecord& record) {
+    float value;
+    const uint32_t low = static_cast<uint32_t>(record.value);
+    memcpy(&value, &low, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
+    const uint64_t property = TokenFromStringA("glow");
+    m_assets.Put(u"props.mdl", PropertyFile(property));
+    CModel* model = ModelCreate(u"props.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    auto play = [&](uint32_t layer, const char* name, float weight) {
+        CModelAnimRequest request = Request(TokenFromStringA(name));
+        request.replace = 0;
+        IAnimationControl* control = nullptr;
+        model->PlayAnimationGetControl(layer, &request, &control);
+        Kit::KitSetControlWeight(static_cast<CModelAnimControl*>(control)->GetKitControl(), weight);
+        return static_cast<CModelAnimControl*>(control);
+    };
+    play(1, "a", 0.25f);
+    play(1, "b", 0.75f);
+    CModelAnimLayer* lower = model->m_animState->FindLayer(1);
+
+    CModelAnimAdvance out;
+    lower->Advance(0.25f, &out, model->m_animState);
+    ASSERT_EQ(out.properties.Count(), 1u);
+    EXPECT_FLOAT_EQ(FloatValue(out.properties[0]), 7.0f) << "4 x 0.25 + 8 x 0.75";
+    EXPECT_EQ(out.propertyWeights[0], 1.0f) << "the layer's weight";
+    CModelAnimAdvance later;
+    lower->Advance(0.25f, &later, model->m_animState);
+    EXPECT_EQ(later.properties.Count(), 0u) << "crossed once";
+
+    // An upper layer left the float at 0.75: the lower layer of weight 0.5
+    // adds a quarter of its value and its own record goes.
+    for (float weight : {0.75f, 1.0f}) {
+        CModelAnimAdvance upper;
+        ModelAnimPropertyRecord record = {property, MODEL_ANIM_PROPERTY_FLOAT, 0.1f, 0, nullptr};
+        const float ten = 10.0f;
+        uint32_t low;
+        memcpy(&low, &ten, sizeof(low));
+        record.value = low;
+        upper.properties.Add(record);
+        upper.propertyWeights.Add(weight);
+        lower->SetWeight(0.5f);
+        for (CModelAnimControl* control : lower->m_controls)
+            control->SetTime(0.0f);
+        lower->Advance(0.25f, &upper, model->m_animState);
+        ASSERT_EQ(upper.properties.Count(), 1u) << "one record a key";
+        EXPECT_FLOAT_EQ(FloatValue(upper.properties[0]), weight < 1.0f ? 10.0f + 0.25f * 7.0f : 10.0f);
+        EXPECT_FLOAT_EQ(upper.propertyWeights[0], 1.0f);
+    }
+
+    // Discrete types are taken from the heavier control; a type that
+    // disagrees with the first is logged and skipped.
+    play(2, "c", 0.6f);
+    play(2, "a", 0.4f);
+    CModelAnimAdvance mixed;
+    model->m_animState->FindLayer(2)->Advance(0.25f, &mixed, model->m_animState);
+    ASSERT_EQ(mixed.properties.Count(), 1u);
+    EXPECT_EQ(mixed.properties[0].type, 2u);
+    EXPECT_EQ(m_log.Count("is of type 2 and 1", LOG_ERROR), 1u);
     model->Release();
 }
