@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -59,6 +60,8 @@ CModel::~CModel() {
         m_notifiers[i]->OnModelDestroyed(this);
     delete m_animState;
     m_animState = nullptr;
+    delete m_debugVis;
+    m_debugVis = nullptr;
     ReleaseLights();
     ReleaseWinds();
     ReleaseGraphics();

@@ -162,6 +162,7 @@ struct CModelAnimRequest;
 class IAnimationControl;
 struct CModelAnimAdvance;
 class CAnimSampleStateControl;
+class CModelDebugVis;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 
@@ -506,6 +507,9 @@ public:
     void PlaceLights();
     void PlaceWinds();
 
+    // Debug visualisation (ModelDebug.cpp): 0 removes it.
+    void SetDebugVis(uint32_t flags);
+
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
     uint8_t m_lightFlags = 0;
@@ -554,6 +558,7 @@ public:
     TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
     TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;
     CModelAnimState* m_animState = nullptr;
+    CModelDebugVis* m_debugVis = nullptr;
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;
     int32_t m_fileTag = 0;          // a file id, -1 for untagged, 0 for a path tag

@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -171,6 +172,11 @@ bool CModel::SampleAnimationLayers() {
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
+        if (Kit::KitWorldPose* capture = m_debugVis ? m_debugVis->GetLayerPose(k) : nullptr) {
+            float layerOffset[4][4];
+            ModelGrannyMat34To44(m_transform, layerOffset);
+            Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, state.GetResultPose(), layerOffset, capture);
+        }
         // Bones no control of the layer reaches keep the layers below.
         const Kit::KitTrackMask* layerMask = layer->GetTrackMask();
         Kit::KitTrackMask flattenMask = {0.0f, boneCount, touchedWeights.Ptr()};
