@@ -205,6 +205,9 @@ void CModel::SetTransform(Mat34* matrix) {
     }
     m_transform = *matrix;
     m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+    // Nothing else would pose a static model at its new place.
+    if (IsReady() && !AnimateIsNeeded())
+        AnimateNow();
 }
 
 bool CModel::SetLoadFinalized(bool on) {

@@ -110,6 +110,13 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
     const uint32_t before = ModelGetAnimateCount();
     model->AnimateCallback();
     EXPECT_EQ(ModelGetAnimateCount(), before) << "the drawing callback does not animate it";
+    // Moving it poses it at once.
+    Mat34 moved;
+    MathMat34Identity(&moved);
+    moved.m[7] = 5.0f;
+    model->SetTransform(&moved);
+    EXPECT_EQ(ModelGetAnimateCount(), before + 1);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5);
 
     FileSpec sliding;
     CModel* moving = Ready(u"moving.mdl", sliding);
