@@ -44,6 +44,38 @@ Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
     return {};
 }
 
+// A control with a root transform: its pose sampled alone (eases off, so
+// that the weight applies once), the root bone's transform followed by the
+// root transform, every bone added with the control's weight.
+void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* kit, const Kit::KitSkeleton& skeleton,
+                                 const Kit::KitTrackMask* mask, const Kit::KitTransform& root) {
+    const uint32_t boneCount = skeleton.BoneCount;
+    const float weight = Kit::KitGetControlEffectiveWeight(kit);
+    const bool easeIn = Kit::KitGetControlEaseIn(kit), easeOut = Kit::KitGetControlEaseOut(kit);
+    Kit::KitSetControlEaseIn(kit, false);
+    Kit::KitSetControlEaseOut(kit, false);
+    Kit::KitLocalPose* alone = Kit::KitNewLocalPose(boneCount);
+    Kit::KitPoseAccumulator* single = Kit::KitBeginPoseAccumulation(boneCount);
+    Kit::KitAccumulateControl(single, kit, skeleton, nullptr);
+    Kit::KitEndPoseAccumulation(single, skeleton, alone);
+    Kit::KitSetControlEaseIn(kit, easeIn);
+    Kit::KitSetControlEaseOut(kit, easeOut);
+    int32_t rootBone = -1;
+    for (uint32_t b = 0; b < boneCount && rootBone < 0; ++b)
+        if (skeleton.Bones[b].ParentIndex == -1)
+            rootBone = static_cast<int32_t>(b);
+    for (uint32_t b = 0; b < boneCount; ++b) {
+        const Kit::KitTransform* t = Kit::KitGetLocalPoseTransform(alone, b);
+        Kit::KitTransform moved;
+        if (static_cast<int32_t>(b) == rootBone) {
+            Kit::KitMultiplyTransform(&moved, *t, root);
+            t = &moved;
+        }
+        Kit::KitAccumulateTransform(acc, b, *t, weight * Kit::KitTrackMaskWeight(mask, b));
+    }
+    Kit::KitFreeLocalPose(alone);
+}
+
 void LogMissing(const CModel* model, uint64_t token) {
     char text[16];
     TokenToString(token, text, sizeof(text));
@@ -132,8 +164,12 @@ bool CModel::SampleAnimationLayers() {
         touchedWeights.SetCount(boneCount);
         for (float& weight : touchedWeights)
             weight = 0.0f;
-        auto accumulate = [&](const Kit::KitControl* kit, const Kit::KitTrackMask* mask, float weight) {
-            Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
+        auto accumulate = [&](Kit::KitControl* kit, const Kit::KitTrackMask* mask, float weight,
+                              const Kit::KitTransform* root = nullptr) {
+            if (root)
+                AccumulateWithRootTransform(acc, kit, *m_skeleton, mask, *root);
+            else
+                Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
             state.CountSampledControl();
             total += weight;
             if (!mask)
@@ -153,7 +189,7 @@ bool CModel::SampleAnimationLayers() {
             const Kit::KitTrackMask* mask = control->GetControlTrackMask();
             if (!mask)
                 mask = layer->GetTrackMask();
-            accumulate(kit, mask, weight);
+            accumulate(kit, mask, weight, control->GetRootTransform());
             ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
                                       mask, state.GetVisibilityAccumulator());
         }

@@ -405,3 +405,19 @@ TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
     EXPECT_EQ(m_log.Count("is of type 2 and 1", LOG_ERROR), 1u);
     model->Release();
 }
+
+TEST_F(ModelAnimateTest, ARootTransformOfAPlayMovesTheRootBone) {
+    CModel* model = Ready(u"rooted.mdl", FileSpec{});
+    Mat34 lifted;
+    MathMat34Identity(&lifted);
+    lifted.m[7] = 5.0f;
+    CModelAnimRequest request = Request(m_slide);
+    request.rootTransform = &lifted;
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.5f);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(0).y, 5.0f, 1e-5);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5) << "the children follow";
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5) << "the animation still plays";
+    model->Release();
+}

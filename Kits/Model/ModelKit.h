@@ -374,6 +374,8 @@ struct KitPoseAccumulator;
 KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount);
 uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
                               const KitTrackMask* mask);
+// Adds one bone's position and orientation with a weight.
+void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTransform& transform, float weight);
 void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
 
 }  // namespace Kit
