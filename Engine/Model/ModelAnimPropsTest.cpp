@@ -123,6 +123,7 @@ TEST_F(ModelAnimPropsTest, TextureRowsTurnAndScaleAroundTheCentre) {
 }
 
 TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
+    ModelResetAnimateReports();
     CModel* model = Ready();
     const ModelEffectLight light = {TokenFromStringA("hand"), {255, 128, 0}, 300, 2, 10};
     model->BuildLights(1, &light);
@@ -154,5 +155,8 @@ TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
     EXPECT_EQ(m_log.Count("Light position out of range, dumping list of active anims", LOG_ERROR), 1u);
     EXPECT_TRUE(m_log.Has("m_transform.posiiton"));
     EXPECT_TRUE(m_log.Has("anim 'far'"));
+    // The pose check after sampling names the playing controls.
+    EXPECT_TRUE(m_log.Has("Post Animate[blink|w:"));
+    EXPECT_TRUE(m_log.Has("][far|w:1.00|t:3.00|f:r|L:0]: \nbone(1,L:hand), \n"));
     model->Release();
 }
