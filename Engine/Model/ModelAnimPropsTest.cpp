@@ -22,26 +22,12 @@ namespace {
 // "blink" (three seconds) hides the hand from 1.0 to 2.0 and holds it at
 // x 1; "far" holds it at x 1,500,000.
 std::vector<uint8_t> BlinkFile() {
-    static float times[1] = {0.0f};
-    static float near[3] = {1, 0, 0};
-    static float far[3] = {1500000.0f, 0, 0};
-    static Kit::KitTransformTrack nearTrack = {"L:hand", 1, times, 3, near, 0, nullptr, 0, nullptr};
-    static Kit::KitTransformTrack farTrack = {"L:hand", 1, times, 3, far, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup nearGroup = {"g", 1, &nearTrack};
-    static Kit::KitTrackGroup farGroup = {"g", 1, &farTrack};
     static float keys[2] = {1.0f, 2.0f};
     static ModelVisTrackData hide = {TokenFromStringA("hand"), {2, keys}};
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("blinking", "skeleton", TwoBones());
-    const uint32_t blink = writer.AddAnimation(TokenFromStringA("blink"), {"blink", 3.0f, 1.0f / 30, 1, &nearGroup});
-    writer.AnimationRecord(blink).visTrackData = {1, &hide};
-    writer.AddAnimation(TokenFromStringA("far"), {"far", 1.0f, 1.0f / 30, 1, &farGroup});
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
+    return HandHoldFile({{"blink", 1.0f, 3.0f}, {"far", 1500000.0f}}, {}, [](size_t i, ModelAnimationData& record) {
+        if (i == 0)
+            record.visTrackData = {1, &hide};
+    });
 }
 
 CModelAnimRequest Request(const char* name) {

@@ -17,36 +17,6 @@ using namespace ModelTest;
 
 namespace {
 
-std::vector<Kit::KitBone> Bones(const std::vector<const char*>& names) {
-    std::vector<Kit::KitBone> bones(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        bones[i] = {};
-        bones[i].Name = names[i];
-        bones[i].ParentIndex = static_cast<int32_t>(i) - 1;
-        Kit::KitMakeIdentity(&bones[i].LocalTransform);
-        for (int k = 0; k < 4; ++k)
-            bones[i].InverseWorld4x4[k][k] = 1.0f;
-    }
-    return bones;
-}
-
-// A model whose "hold" animation keeps the hand at x 1 (and so samples).
-std::vector<uint8_t> HoldFile(const std::vector<const char*>& names) {
-    static float times[1] = {0.0f};
-    static float positions[3] = {1, 0, 0};
-    static Kit::KitTransformTrack track = {"L:hand", 1, times, 3, positions, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup group = {"g", 1, &track};
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("held", "skeleton", Bones(names));
-    writer.AddAnimation(TokenFromStringA("hold"), {"hold", 1.0f, 1.0f / 30, 1, &group});
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
-}
-
 Quat Turn(float angle) {
     Quat q;
     MathQuatFromAxisAngle(&q, {0.0f, 0.0f, 1.0f}, angle);
@@ -69,7 +39,7 @@ protected:
         ModelInit();
     }
     CModel* Ready(const char16_t* path, const std::vector<const char*>& names = {"root", "L:hand"}) {
-        m_assets.Put(path, HoldFile(names));
+        m_assets.Put(path, HandHoldFile({{"hold", 1.0f}}, names));
         CModel* model = ModelCreate(path, MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
         EXPECT_TRUE(model->IsReady());
         CModelAnimRequest request;

@@ -16,27 +16,6 @@ using namespace ModelTest;
 
 namespace {
 
-// "hold" keeps the hand at x 1, "push" at x 3.
-std::vector<uint8_t> PosesFile() {
-    static float times[1] = {0.0f};
-    static float one[3] = {1, 0, 0};
-    static float three[3] = {3, 0, 0};
-    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, one, 0, nullptr, 0, nullptr};
-    static Kit::KitTransformTrack pushTrack = {"L:hand", 1, times, 3, three, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack};
-    static Kit::KitTrackGroup pushGroup = {"g", 1, &pushTrack};
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("posed", "skeleton", TwoBones());
-    writer.AddAnimation(TokenFromStringA("hold"), {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
-    writer.AddAnimation(TokenFromStringA("push"), {"push", 1.0f, 1.0f / 30, 1, &pushGroup});
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
-}
-
 class ModelDebugTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -50,7 +29,8 @@ protected:
 }  // namespace
 
 TEST_F(ModelDebugTest, ModelAndLayerSkeletonsAreDrawnInTheirColours) {
-    m_assets.Put(u"posed.mdl", PosesFile());
+    // "hold" keeps the hand at x 1, "push" at x 3.
+    m_assets.Put(u"posed.mdl", HandHoldFile({{"hold", 1.0f}, {"push", 3.0f}}));
     CModel* model = ModelCreate(u"posed.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
                                 MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());

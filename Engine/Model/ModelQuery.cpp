@@ -312,41 +312,32 @@ public:
     }
 
     bool IsCompoundAnimationPart(uint64_t token) override {
-        Prepare();
-        if (!(token & TOKEN_NUMBER_BITS))
-            return false;
-        const uint64_t base = token & ~TOKEN_NUMBER_BITS;
-        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next) {
-            const ModelFileAnimationBank* anim = bank->bankModelFile ? bank->bankModelFile->m_animData : nullptr;
-            if (const ModelCompoundAnimationData* compound = anim ? ModelGrannyFindCompound(anim, base) : nullptr)
-                return compound->start == token || compound->loop == token || compound->end == token;
-        }
-        return false;
+        return AskBanks(token, [token](const ModelFileAnimationBank& anim, uint64_t base) {
+            const ModelCompoundAnimationData* compound = ModelGrannyFindCompound(&anim, base);
+            if (!compound)
+                return -1;
+            return compound->start == token || compound->loop == token || compound->end == token ? 1 : 0;
+        });
     }
 
     bool IsAnimationVariant(uint64_t token) override {
-        Prepare();
-        if (!(token & TOKEN_NUMBER_BITS))
-            return false;
-        const uint64_t base = token & ~TOKEN_NUMBER_BITS;
-        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next) {
-            const ModelFileAnimationBank* anim = bank->bankModelFile ? bank->bankModelFile->m_animData : nullptr;
-            for (uint32_t i = 0; anim && i < anim->animations.count; ++i) {
-                const ModelAnimationData* a = ModelPtrAt(anim->animations, i);
+        return AskBanks(token, [token](const ModelFileAnimationBank& anim, uint64_t base) {
+            for (uint32_t i = 0; i < anim.animations.count; ++i) {
+                const ModelAnimationData* a = ModelPtrAt(anim.animations, i);
                 if (!a || a->token != base)
                     continue;
                 const uint32_t n = std::min<uint32_t>(a->variantCount, 3);
                 for (uint32_t v = 0; v < n; ++v) {
                     const uint32_t index = a->variantIndices[v];
                     const ModelAnimationData* variant =
-                        index < anim->animations.count ? ModelPtrAt(anim->animations, index) : nullptr;
+                        index < anim.animations.count ? ModelPtrAt(anim.animations, index) : nullptr;
                     if (variant && variant->token == token)
-                        return true;
+                        return 1;
                 }
-                return false;
+                return 0;
             }
-        }
-        return false;
+            return -1;
+        });
     }
 
     const wchar* FindAnimationBankName(uint64_t token) override {
@@ -379,6 +370,24 @@ public:
     }
 
 private:
+    // Over the banks in chain order, the first animation chunk whose answer
+    // (0 or 1; -1 goes on) is given for the token without its number; no
+    // for a token without a number.
+    template <typename Fn>
+    bool AskBanks(uint64_t token, Fn ask) {
+        Prepare();
+        if (!(token & TOKEN_NUMBER_BITS))
+            return false;
+        const uint64_t base = token & ~TOKEN_NUMBER_BITS;
+        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next) {
+            const ModelFileAnimationBank* anim = bank->bankModelFile ? bank->bankModelFile->m_animData : nullptr;
+            const int answer = anim ? ask(*anim, base) : -1;
+            if (answer >= 0)
+                return answer != 0;
+        }
+        return false;
+    }
+
     CModelFile* File() {
         Prepare();
         ASSERTMSG(m_model->m_geomFiles.Count() == 1, "m_model->m_geomFiles.Count() == 1");

@@ -20,19 +20,6 @@ namespace {
 
 constexpr uint64_t NUMBER_ONE = 1ull << 60;
 
-std::vector<Kit::KitBone> NamedBones(const std::vector<const char*>& names) {
-    std::vector<Kit::KitBone> bones(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        bones[i] = {};
-        bones[i].Name = names[i];
-        bones[i].ParentIndex = static_cast<int32_t>(i) - 1;
-        Kit::KitMakeIdentity(&bones[i].LocalTransform);
-        for (int k = 0; k < 4; ++k)
-            bones[i].InverseWorld4x4[k][k] = 1.0f;
-    }
-    return bones;
-}
-
 // Bones as named; "walk" with the variant "walk" number 1.
 std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t walk) {
     CQuadMesh quad;
