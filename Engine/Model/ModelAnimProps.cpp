@@ -24,6 +24,14 @@ float ChannelOr(const CFloatAccumulator& acc, uint32_t index, float fallback) {
     return value;
 }
 
+// Channels first to first + 2 into the three parameters of a light or wind.
+void ApplyParameters(const CFloatAccumulator& acc, uint32_t first, float* farDistance, float* intensity,
+                     float* nearDistance) {
+    float* targets[3] = {farDistance, intensity, nearDistance};
+    for (uint32_t i = 0; i < 3; ++i)
+        acc.Get(first + i, targets[i]);
+}
+
 }  // namespace
 
 void ModelAnimSampleVisibility(const CModel* model, const ModelAnimationData* animation, float clock, float weight,
@@ -130,12 +138,7 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
                 const float byte = std::round(v * 255.0f);
                 light->color[c] = static_cast<uint8_t>(byte < 0.0f ? 0.0f : (byte > 255.0f ? 255.0f : byte));
             }
-        if (acc->Get(3, &v))
-            light->farDistance = v;
-        if (acc->Get(4, &v))
-            light->intensity = v;
-        if (acc->Get(5, &v))
-            light->nearDistance = v;
+        ApplyParameters(*acc, 3, &light->farDistance, &light->intensity, &light->nearDistance);
     }
     PlaceWinds();
     for (uint32_t i = 0; i < m_windEntries.Count(); ++i) {
@@ -143,13 +146,7 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
         const CFloatAccumulator* acc = wind ? state.GetWindAccumulator(i) : nullptr;
         if (!acc)
             continue;
-        float v;
-        if (acc->Get(0, &v))
-            wind->farDistance = v;
-        if (acc->Get(1, &v))
-            wind->intensity = v;
-        if (acc->Get(2, &v))
-            wind->nearDistance = v;
+        ApplyParameters(*acc, 0, &wind->farDistance, &wind->intensity, &wind->nearDistance);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAccum.h"
+#include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -144,5 +145,44 @@ TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
     // The pose check after sampling names the playing controls.
     EXPECT_TRUE(m_log.Has("Post Animate[blink|w:"));
     EXPECT_TRUE(m_log.Has("][far|w:1.00|t:3.00|f:r|L:0]: \nbone(1,L:hand), \n"));
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
+    CModel* model = Ready();
+    const ModelEffectLight light = {TokenFromStringA("hand"), {0, 0, 0}, 300, 2, 10};
+    const ModelEffectWind wind = {0, 500, 3, 50};
+    model->BuildLights(1, &light);
+    model->BuildWinds(1, &wind);
+    const uint32_t lightBones[1][3] = {{1, 0, 0}};
+    const uint32_t windBones[1][3] = {{0, 0, 0}};
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    plan.lightCount = 1;
+    plan.lights = lightBones;
+    plan.windCount = 1;
+    plan.winds = windBones;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    CFloatAccumulator* lightChannels = state.GetLightAccumulator(0);
+    lightChannels->Add(0, 0.5f, 1.0f);   // red 127.5 rounds to 128
+    lightChannels->Add(2, 1.0f, 2.0f);   // blue
+    lightChannels->Add(4, 7.0f, 1.0f);   // intensity
+    state.GetWindAccumulator(0)->Add(2, 80.0f, 1.0f);
+    model->ApplySampledState(state);
+    const ModelEffectLightData* held = model->m_lightEntries[0].data;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->color[0], 128);
+    EXPECT_EQ(held->color[1], 0) << "a channel without weight leaves its value";
+    EXPECT_EQ(held->color[2], 255);
+    EXPECT_EQ(held->intensity, 7.0f);
+    EXPECT_EQ(held->farDistance, 300.0f);
+    ASSERT_TRUE(model->m_windEntries[0].data);
+    EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 80.0f);
+    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    state.Destroy();
     model->Release();
 }

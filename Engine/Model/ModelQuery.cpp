@@ -23,6 +23,13 @@ namespace {
 // The token's two-digit number sits in the top 4 bits.
 constexpr uint64_t TOKEN_NUMBER_BITS = 0xF0000000ull << 32;
 
+// The token field of record index of a chunk array (at any address).
+uint64_t TokenAt(const void* records, uint32_t index, size_t recordBytes, size_t offset) {
+    uint64_t token;
+    memcpy(&token, static_cast<const uint8_t*>(records) + recordBytes * index + offset, sizeof(token));
+    return token;
+}
+
 // A key track of the file copied out (chunk data may sit at any address).
 template <typename T, uint32_t Width>
 std::vector<T> CopyKeys(const PackArray<float>& values, uint32_t keyCount) {
@@ -105,12 +112,11 @@ public:
     }
 
     void Release() override {
-        ASSERTMSG(m_refCount, "m_refCount.count");
-        if (!--m_refCount)
+        if (!RefCountDecrement(&m_refCount))
             delete this;
     }
-    void AddRef() override { ++m_refCount; }
-    uint32_t GetRefCount() const override { return m_refCount; }
+    void AddRef() override { RefCountIncrement(&m_refCount); }
+    uint32_t GetRefCount() const override { return m_refCount.count; }
 
     bool Prepare() override {
         if (!m_prepared) {
@@ -201,11 +207,8 @@ public:
         for (uint32_t m = 0; m < data->meshes.count; ++m) {
             const ModelMeshData* mesh = ModelPtrAt(data->meshes, m);
             for (uint32_t t = 0; mesh && t < mesh->morphTargets.count; ++t) {
-                uint64_t token;
-                memcpy(&token,
-                       reinterpret_cast<const uint8_t*>(mesh->morphTargets.data) + sizeof(ModelMeshMorphTarget) * t +
-                           offsetof(ModelMeshMorphTarget, mesh),
-                       sizeof(token));
+                const uint64_t token =
+                    TokenAt(mesh->morphTargets.data, t, sizeof(ModelMeshMorphTarget), offsetof(ModelMeshMorphTarget, mesh));
                 if (std::find(out->Ptr(), out->Ptr() + out->Count(), token) == out->Ptr() + out->Count())
                     out->Add(token);
             }
@@ -264,12 +267,8 @@ public:
         }
         const ModelFileData* data = file->m_data;
         for (uint32_t i = 0; data && i < data->permutations.count; ++i) {
-            uint64_t token;
-            memcpy(&token,
-                   reinterpret_cast<const uint8_t*>(data->permutations.data) + sizeof(ModelPermutationData) * i +
-                       offsetof(ModelPermutationData, token),
-                   sizeof(token));
-            out->Add(token);
+            out->Add(TokenAt(data->permutations.data, i, sizeof(ModelPermutationData),
+                             offsetof(ModelPermutationData, token)));
         }
     }
 
@@ -354,11 +353,8 @@ public:
         Prepare();
         auto add = [out](const ModelSkeletonData* data, bool distinct) {
             for (uint32_t i = 0; data && i < data->trackMasks.count; ++i) {
-                uint64_t token;
-                memcpy(&token,
-                       reinterpret_cast<const uint8_t*>(data->trackMasks.data) + sizeof(ModelTrackMask) * i +
-                           offsetof(ModelTrackMask, token),
-                       sizeof(token));
+                const uint64_t token =
+                    TokenAt(data->trackMasks.data, i, sizeof(ModelTrackMask), offsetof(ModelTrackMask, token));
                 if (!distinct || std::find(out->Ptr(), out->Ptr() + out->Count(), token) == out->Ptr() + out->Count())
                     out->Add(token);
             }
@@ -399,7 +395,7 @@ private:
         return data;
     }
 
-    uint32_t m_refCount = 0;
+    RefCount m_refCount;
     uint32_t m_reserved = 0;
     TFArray<ModelQueryMaterialConstants> m_materialsConstants;
     bool m_prepared = false;
