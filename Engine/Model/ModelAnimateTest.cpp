@@ -30,14 +30,14 @@ struct EventLog : IModelNotify {
 
 // "slide" moves the hand from x 0 to 2 over one second with triggers at the
 // given times (fractions of the animation); "still" holds every bone still.
-struct FileSpec {
+struct SlideOptions {
     std::vector<float> triggerTimes;
     std::vector<uint64_t> triggerTokens;
     bool slide = true;
     bool still = false;
 };
 
-std::vector<uint8_t> SlideFile(const FileSpec& spec) {
+std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     static float times[2] = {0.0f, 1.0f};
     static float slidePositions[6] = {0, 0, 0, 2, 0, 0};
     static float stillPositions[6] = {1, 0, 0, 1, 0, 0};
@@ -50,15 +50,15 @@ std::vector<uint8_t> SlideFile(const FileSpec& spec) {
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("sliding", "skeleton", TwoBones());
-    std::vector<float> triggerTimes = spec.triggerTimes;
-    std::vector<uint64_t> triggerTokens = spec.triggerTokens;
-    if (spec.slide) {
+    std::vector<float> triggerTimes = options.triggerTimes;
+    std::vector<uint64_t> triggerTokens = options.triggerTokens;
+    if (options.slide) {
         const uint32_t index = writer.AddAnimation(TokenFromStringA("slide"), {"slide", 1.0f, 1.0f / 30, 1, &slideGroup});
         ModelAnimationData& record = writer.AnimationRecord(index);
         record.triggerTimes = {static_cast<uint32_t>(triggerTimes.size()), triggerTimes.data()};
         record.triggerTokens = {static_cast<uint32_t>(triggerTokens.size()), triggerTokens.data()};
     }
-    if (spec.still)
+    if (options.still)
         writer.AddAnimation(MODEL_DEFAULT_ANIMATION, {"still", 1.0f, 1.0f / 30, 1, &stillGroup});
     TFArray<uint8_t> out;
     writer.Write(&out);
@@ -84,8 +84,8 @@ protected:
         EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
         ModelInit();
     }
-    CModel* Ready(const char16_t* path, const FileSpec& spec, uint32_t flags = MODEL_LOAD_NO_AUTO_PLAY) {
-        m_assets.Put(path, SlideFile(spec));
+    CModel* Ready(const char16_t* path, const SlideOptions& options, uint32_t flags = MODEL_LOAD_NO_AUTO_PLAY) {
+        m_assets.Put(path, SlideFile(options));
         CModel* model = ModelCreate(path, MODEL_LOAD_NOW | flags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
         EXPECT_TRUE(model->IsReady());
         return model;
@@ -98,7 +98,7 @@ protected:
 }  // namespace
 
 TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
-    FileSpec still;
+    SlideOptions still;
     still.slide = false;
     still.still = true;
     CModel* model = Ready(u"still.mdl", still, 0);
@@ -118,7 +118,7 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
     EXPECT_EQ(ModelGetAnimateCount(), before + 1);
     EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5);
 
-    FileSpec sliding;
+    SlideOptions sliding;
     CModel* moving = Ready(u"moving.mdl", sliding);
     EXPECT_TRUE(moving->AnimateIsNeeded()) << "its track varies";
     model->Release();
@@ -126,7 +126,7 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
 }
 
 TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
-    CModel* model = Ready(u"idle.mdl", FileSpec{});
+    CModel* model = Ready(u"idle.mdl", SlideOptions{});
     ASSERT_FALSE(model->IsAnimating());
     model->AnimateNow();
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_SAMPLED);
@@ -143,11 +143,11 @@ TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
 }
 
 TEST_F(ModelAnimateTest, EventsAreAnnouncedOnceInTheIntervalThatStartsAtThem) {
-    FileSpec spec;
+    SlideOptions options;
     const uint64_t half = TokenFromStringA("half"), late = TokenFromStringA("late"), early = TokenFromStringA("early");
-    spec.triggerTimes = {0.5f, 0.95f, 0.05f};
-    spec.triggerTokens = {half, late, early};
-    CModel* model = Ready(u"events.mdl", spec);
+    options.triggerTimes = {0.5f, 0.95f, 0.05f};
+    options.triggerTokens = {half, late, early};
+    CModel* model = Ready(u"events.mdl", options);
     std::vector<std::pair<int, uint64_t>> heard;
     EventLog first(&heard, 1), second(&heard, 2);
     model->RegisterNotifier(&first);
@@ -192,7 +192,7 @@ TEST_F(ModelAnimateTest, EventsAreAnnouncedOnceInTheIntervalThatStartsAtThem) {
 }
 
 TEST_F(ModelAnimateTest, CompletedControlsAreReleasedThenDestroyedUnlessKept) {
-    CModel* model = Ready(u"once.mdl", FileSpec{});
+    CModel* model = Ready(u"once.mdl", SlideOptions{});
     CModelAnimRequest once = Request(m_slide, 1.0f);
     CModelAnimRequest kept = Request(m_slide, 1.0f);
     kept.flags = REQUEST_FLAG_HOLD;
@@ -224,7 +224,7 @@ TEST_F(ModelAnimateTest, CompletedControlsAreReleasedThenDestroyedUnlessKept) {
 }
 
 TEST_F(ModelAnimateTest, FinishedStaticModelsLeaveTheAnimatedList) {
-    FileSpec still;
+    SlideOptions still;
     still.slide = false;
     still.still = true;
     CModel* model = Ready(u"list.mdl", still);
@@ -249,7 +249,7 @@ TEST_F(ModelAnimateTest, FinishedStaticModelsLeaveTheAnimatedList) {
 }
 
 TEST_F(ModelAnimateTest, DeferredPlaysOfMissingAnimationsGoAtTheNextAdvance) {
-    m_assets.Put(u"late.mdl", SlideFile(FileSpec{}));
+    m_assets.Put(u"late.mdl", SlideFile(SlideOptions{}));
     CModel* model = ModelCreate(u"late.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     CModelAnimRequest requests[2] = {Request(m_slide), Request(TokenFromStringA("absent"))};
     requests[1].flags = REQUEST_FLAG_QUIET;
@@ -267,7 +267,7 @@ TEST_F(ModelAnimateTest, DeferredPlaysOfMissingAnimationsGoAtTheNextAdvance) {
 }
 
 TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240) {
-    CModel* model = Ready(u"vary.mdl", FileSpec{});
+    CModel* model = Ready(u"vary.mdl", SlideOptions{});
     model->SetAnimationSpeedVariation(true);
     model->EnsureAnimState();
     uint32_t changes = 0;
@@ -288,7 +288,7 @@ TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240
 }
 
 TEST_F(ModelAnimateTest, BadTransformIsResetAndReportedOnceBeforeAnimating) {
-    CModel* model = Ready(u"far.mdl", FileSpec{});
+    CModel* model = Ready(u"far.mdl", SlideOptions{});
     Mat34 far;
     MathMat34Identity(&far);
     far.m[3] = 1500000.0f;
@@ -407,7 +407,7 @@ TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
 }
 
 TEST_F(ModelAnimateTest, ARootTransformOfAPlayMovesTheRootBone) {
-    CModel* model = Ready(u"rooted.mdl", FileSpec{});
+    CModel* model = Ready(u"rooted.mdl", SlideOptions{});
     Mat34 lifted;
     MathMat34Identity(&lifted);
     lifted.m[7] = 5.0f;
