@@ -456,6 +456,21 @@ void CModel::BindDeferredControls() {
                 for (ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
                     if (bank->bankModelFile == control->m_bankFile && bank->Find(control->m_resolvedToken, &length))
                         break;
+            const ModelAnimationData* const* parts = prepared.animations;
+            if (prepared.built && parts[1] && (parts[0] || parts[2])) {
+                // Given as parts: a compound plays it from now on, and the
+                // waiting control goes at the next advance.
+                CModelAnimRequest request = control->m_request;
+                const float now = control->GetTime();
+                request.delay = control->m_startTime > now ? control->m_startTime - now : 0.0f;
+                auto* compound = new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request,
+                                                        parts[0], parts[1], parts[2], layer->GetTrackMask());
+                compound->SetName(control->GetName());
+                layer->m_compounds.Add(compound);
+                control->Bind(nullptr, 0.0f);
+                control->MarkReleased();
+                continue;
+            }
             control->Bind(prepared.animations[0], length);
             // From now on it plays like a control made by the request.
             if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {

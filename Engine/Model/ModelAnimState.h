@@ -244,6 +244,8 @@ public:
     float m_easeOutStart = 0.0f;
     float m_easeOutDuration = 0.0f;
     const ModelAnimationData* m_animation = nullptr;
+    // The request it was made from (no root transform: that is kept apart).
+    CModelAnimRequest m_request;
     TLink<CModelAnimControl> m_modelLink;
 
 private:

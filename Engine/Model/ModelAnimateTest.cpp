@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelAnimate.h"
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -419,5 +420,33 @@ TEST_F(ModelAnimateTest, ARootTransformOfAPlayMovesTheRootBone) {
     EXPECT_NEAR(model->GetWorldBonePosition(0).y, 5.0f, 1e-5);
     EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5) << "the children follow";
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5) << "the animation still plays";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, APlayWaitingForItsFilesBindsAsACompoundWhenGivenAsParts) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    m_assets.Put(u"combo.mdl", HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    CModel* model = ModelCreate(u"combo.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->IsReady());
+    CModelAnimRequest request = Request(combo);
+    IAnimationControl* waiting = nullptr;
+    model->PlayAnimationGetControl(0, &request, &waiting);
+    ASSERT_TRUE(waiting && waiting->IsDeferred());
+    const uint32_t id = waiting->GetId();
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+    ASSERT_EQ(layer->m_compounds.Count(), 1u);
+    EXPECT_EQ(layer->m_compounds[0]->GetId(), id) << "the play keeps its id";
+    EXPECT_EQ(layer->m_compounds[0]->GetName(), combo);
+    ModelUpdate(true, 0.25f, 1.0f);
+    EXPECT_EQ(layer->m_controls.Count(), 0u) << "the waiting control is gone";
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5) << "the start part plays first";
+    model->UpdateAnimation(1.0f);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-5) << "then the loop";
     model->Release();
 }

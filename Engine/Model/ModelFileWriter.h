@@ -37,6 +37,8 @@ public:
     // The record of an added animation, for its further data (arrays the
     // caller keeps alive until Write).
     ModelAnimationData& AnimationRecord(uint32_t index) { return *m_animationPointers[index]; }
+    // An animation played as the start, loop and end animations of the tokens.
+    void AddCompound(const ModelCompoundAnimationData& compound) { m_compounds.push_back(compound); }
     // Animation imports of the bank (file names of other bank files).
     void AddImport(const std::u16string& path);
     void OmitModelChunk() { m_omitModel = true; }
@@ -64,6 +66,7 @@ private:
     std::deque<ModelAnimationData> m_animations;
     std::vector<ModelAnimationData*> m_animationPointers;
     std::vector<ModelAnimationImportData> m_imports;
+    std::vector<ModelCompoundAnimationData> m_compounds;
     const wchar* m_skeletonReference = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;

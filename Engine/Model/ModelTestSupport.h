@@ -84,12 +84,13 @@ struct HandHold {
     float duration = 1.0f;
 };
 
-// The quad model with the bones (TwoBones when empty) and one animation a
-// hold, the name's token its token; edit, when given, sees each added
-// animation's record before the file is written.
+// The quad model with the bones (TwoBones when empty), one animation a
+// hold (the name's token its token) and the compounds; edit, when given,
+// sees each added animation's record before the file is written.
 template <typename Edit = std::nullptr_t>
 std::vector<uint8_t> HandHoldFile(const std::vector<HandHold>& holds, const std::vector<const char*>& boneNames = {},
-                                  Edit edit = nullptr) {
+                                  Edit edit = nullptr,
+                                  const std::vector<NModel::ModelCompoundAnimationData>& compounds = {}) {
     static float times[1] = {0.0f};
     std::vector<std::array<float, 3>> positions(holds.size());
     std::vector<Kit::KitTransformTrack> tracks(holds.size());
@@ -108,6 +109,8 @@ std::vector<uint8_t> HandHoldFile(const std::vector<HandHold>& holds, const std:
         if constexpr (!std::is_same_v<Edit, std::nullptr_t>)
             edit(i, writer.AnimationRecord(index));
     }
+    for (const NModel::ModelCompoundAnimationData& compound : compounds)
+        writer.AddCompound(compound);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
