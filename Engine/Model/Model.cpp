@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -59,6 +60,8 @@ CModel::~CModel() {
         m_notifiers[i]->OnModelDestroyed(this);
     delete m_animState;
     m_animState = nullptr;
+    delete m_debugVis;
+    m_debugVis = nullptr;
     ReleaseLights();
     ReleaseWinds();
     ReleaseGraphics();
@@ -202,6 +205,9 @@ void CModel::SetTransform(Mat34* matrix) {
     }
     m_transform = *matrix;
     m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+    // Nothing else would pose a static model at its new place.
+    if (IsReady() && !AnimateIsNeeded())
+        AnimateNow();
 }
 
 bool CModel::SetLoadFinalized(bool on) {
@@ -397,12 +403,25 @@ void ModelUpdate(bool blocking, float dt, float timeScale) {
             model->m_updateLink.Unlink();
         model = next;
     }
+    ModelUpdateAnimatedList(d);
     ++s_modelUpdateCount;
 }
 
 void ModelAnimatedListAdd(CModel* model) {
     if (!model->m_animateLink.IsLinked())
         s_animatedList.InsertTail(model);
+}
+
+void ModelUpdateAnimatedList(float dt) {
+    TList<CModel> taken(ListLinkOffset(&CModel::m_animateLink));
+    while (CModel* model = s_animatedList.Head()) {
+        model->m_animateLink.Unlink();
+        taken.InsertTail(model);
+    }
+    while (CModel* model = taken.Head()) {
+        model->m_animateLink.Unlink();
+        model->UpdateAnimation(dt);
+    }
 }
 
 uint32_t ModelGetAnimatedCount() {

@@ -160,6 +160,9 @@ class ModelAnimBankDirectory;
 class CModelAnimState;
 struct CModelAnimRequest;
 class IAnimationControl;
+struct CModelAnimAdvance;
+class CAnimSampleStateControl;
+class CModelDebugVis;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 
@@ -265,6 +268,17 @@ struct ModelSubmodelTextureInput {
     uint32_t submodel;
     uint32_t uvAnimId;
     uint32_t uvPSInputIndex;
+};
+
+// A bone offset of the geometry file applied over the animation.
+constexpr uint32_t BONE_ADJUST_BONE_MASK = 0x3FFFFFFF;
+constexpr uint32_t BONE_ADJUST_POSITION = 1u << 30;
+constexpr uint32_t BONE_ADJUST_ORIENTATION = 1u << 31;
+struct ModelBoneAdjust {
+    uint32_t word;  // bone index and the two flags
+    Vec3 position;
+    Quat orientation;
+    Mat34 matrix;
 };
 
 struct ModelShaderConstant {
@@ -458,6 +472,44 @@ public:
     // Binds the controls made before the skeleton existed.
     void BindDeferredControls();
 
+    // The per-frame update and the animate pass (ModelAnimate.cpp).
+    void UpdateAnimation(float dt);
+    void Animate();
+    // Before drawing: animates when the model needs it (or is not ready).
+    void AnimateCallback();
+    // Cached at the first call for the model's life.
+    bool AnimateIsNeeded();
+    bool IsAnimating() const;
+    // Announces the events of the intervals to the notifiers, last first.
+    void DeliverAnimationEvents(const CModelAnimAdvance& advance);
+
+    // Bone controls (ModelBoneControl.cpp).
+    void StartLocalOrientationControl(uint64_t boneToken, const Quat* ori0, const Quat* ori1, float weight);
+    void StopLocalOrientationControl(uint64_t boneToken);
+    void SetLocalOrientationControlWeight(uint64_t boneToken, float weight);
+    // Refuses (logged once) a bone outside the skeleton.
+    void SetBoneTracking(int32_t bone, Mat34* matrix);
+    bool ClearBoneTracking(int32_t bone);
+    void ApplyLocalOrientations();
+    void ApplyBoneAdjustments();
+    void ApplyBoneAdjustMatrices(Mat34* matrices, uint32_t count) const;
+    void ApplyBoneTracking();
+    void InstallTestBoneRig();
+
+    // Animated properties (ModelAnimProps.cpp): the sampled bone visibility,
+    // texture transforms, material constants and light and wind parameters.
+    void ApplySampledState(const CAnimSampleStateControl& state);
+    void ResetAnimatedProperties();
+
+    // Effect attachments (ModelEffectAttach.cpp). A bone index of -1 (the
+    // model's position) counts as shown.
+    bool IsBoneShown(int32_t bone) const;
+    void PlaceLights();
+    void PlaceWinds();
+
+    // Debug visualisation (ModelDebug.cpp): 0 removes it.
+    void SetDebugVis(uint32_t flags);
+
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
     uint8_t m_lightFlags = 0;
@@ -479,6 +531,7 @@ public:
     TFArray<ModelBoneScale> m_boneScales;
     TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
+    TFArray<ModelBoneAdjust> m_boneAdjusts;
     const void* m_mirrorSpec = nullptr;
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
@@ -505,6 +558,7 @@ public:
     TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
     TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;
     CModelAnimState* m_animState = nullptr;
+    CModelDebugVis* m_debugVis = nullptr;
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;
     int32_t m_fileTag = 0;          // a file id, -1 for untagged, 0 for a path tag
@@ -546,11 +600,19 @@ RandState* ModelGetGlobalRandom();
 // "Model '%S': " and the text, at most 1024 characters a line.
 void ModelLog(const NModel::CModel* model, int severity, const char* format, ...);
 void ModelLogPosition(const NModel::CModel* model);
+// One line per control of every layer.
+void ModelLogAnimations(const NModel::CModel* model);
+// The wind force that clouds, cloth and streaks are stepped with.
+void ModelSetWindForce(const float force[3]);
+void ModelGetWindForce(float out[3]);
 // Turns level-of-detail changes off for every model (or on again).
 void ModelSetLodDisabled(bool disabled);
 void ModelAnimatedListAdd(NModel::CModel* model);
 // Models of the global animated list.
 uint32_t ModelGetAnimatedCount();
+// Takes every model off the animated list and updates its animation; each
+// goes back while it still plays.
+void ModelUpdateAnimatedList(float dt);
 // The kit's memory callbacks (installed at start-up): 1 to 16 MB - 1
 // bytes, alignment at most 128, the block address kept just before the
 // result.

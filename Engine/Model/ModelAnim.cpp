@@ -8,7 +8,9 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -40,6 +42,38 @@ Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
             if (bank->Find(candidates[c], nullptr))
                 return {candidates[c], bank};
     return {};
+}
+
+// A control with a root transform: its pose sampled alone (eases off, so
+// that the weight applies once), the root bone's transform followed by the
+// root transform, every bone added with the control's weight.
+void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* kit, const Kit::KitSkeleton& skeleton,
+                                 const Kit::KitTrackMask* mask, const Kit::KitTransform& root) {
+    const uint32_t boneCount = skeleton.BoneCount;
+    const float weight = Kit::KitGetControlEffectiveWeight(kit);
+    const bool easeIn = Kit::KitGetControlEaseIn(kit), easeOut = Kit::KitGetControlEaseOut(kit);
+    Kit::KitSetControlEaseIn(kit, false);
+    Kit::KitSetControlEaseOut(kit, false);
+    Kit::KitLocalPose* alone = Kit::KitNewLocalPose(boneCount);
+    Kit::KitPoseAccumulator* single = Kit::KitBeginPoseAccumulation(boneCount);
+    Kit::KitAccumulateControl(single, kit, skeleton, nullptr);
+    Kit::KitEndPoseAccumulation(single, skeleton, alone);
+    Kit::KitSetControlEaseIn(kit, easeIn);
+    Kit::KitSetControlEaseOut(kit, easeOut);
+    int32_t rootBone = -1;
+    for (uint32_t b = 0; b < boneCount && rootBone < 0; ++b)
+        if (skeleton.Bones[b].ParentIndex == -1)
+            rootBone = static_cast<int32_t>(b);
+    for (uint32_t b = 0; b < boneCount; ++b) {
+        const Kit::KitTransform* t = Kit::KitGetLocalPoseTransform(alone, b);
+        Kit::KitTransform moved;
+        if (static_cast<int32_t>(b) == rootBone) {
+            Kit::KitMultiplyTransform(&moved, *t, root);
+            t = &moved;
+        }
+        Kit::KitAccumulateTransform(acc, b, *t, weight * Kit::KitTrackMaskWeight(mask, b));
+    }
+    Kit::KitFreeLocalPose(alone);
 }
 
 void LogMissing(const CModel* model, uint64_t token) {
@@ -106,6 +140,16 @@ bool CModel::SampleAnimationLayers() {
     CAnimSamplePlan plan;
     plan.layerCount = m_animState->m_layers.Count();
     plan.boneCount = boneCount;
+    // The lights and winds of the file by their bones (none: the model's).
+    std::vector<uint32_t> effectBones[2];
+    for (const auto& entry : m_lightEntries)
+        effectBones[0].insert(effectBones[0].end(), {entry.bone < 0 ? 0u : static_cast<uint32_t>(entry.bone), 0, 0});
+    for (const auto& entry : m_windEntries)
+        effectBones[1].insert(effectBones[1].end(), {entry.bone < 0 ? 0u : static_cast<uint32_t>(entry.bone), 0, 0});
+    plan.lightCount = m_lightEntries.Count();
+    plan.lights = reinterpret_cast<const uint32_t(*)[3]>(effectBones[0].data());
+    plan.windCount = m_windEntries.Count();
+    plan.winds = reinterpret_cast<const uint32_t(*)[3]>(effectBones[1].data());
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
@@ -120,8 +164,12 @@ bool CModel::SampleAnimationLayers() {
         touchedWeights.SetCount(boneCount);
         for (float& weight : touchedWeights)
             weight = 0.0f;
-        auto accumulate = [&](const Kit::KitControl* kit, const Kit::KitTrackMask* mask, float weight) {
-            Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
+        auto accumulate = [&](Kit::KitControl* kit, const Kit::KitTrackMask* mask, float weight,
+                              const Kit::KitTransform* root = nullptr) {
+            if (root)
+                AccumulateWithRootTransform(acc, kit, *m_skeleton, mask, *root);
+            else
+                Kit::KitAccumulateControl(acc, kit, *m_skeleton, mask);
             state.CountSampledControl();
             total += weight;
             if (!mask)
@@ -135,28 +183,36 @@ bool CModel::SampleAnimationLayers() {
             Kit::KitControl* kit = control->GetKitControl();
             if (!kit || control->IsReleased())
                 continue;
-            control->SetTime(m_animTime);
             const float weight = control->GetEffectiveWeight();
             if (!(weight > 0.0f))
                 continue;
             const Kit::KitTrackMask* mask = control->GetControlTrackMask();
             if (!mask)
                 mask = layer->GetTrackMask();
-            accumulate(kit, mask, weight);
+            accumulate(kit, mask, weight, control->GetRootTransform());
+            ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
+                                      mask, state.GetVisibilityAccumulator());
         }
         // Compounds sample their start, loop and end; a waiting end is not.
         const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
         for (CModelAnimCompound* compound : layer->m_compounds) {
-            compound->SetTime(m_animTime);
             for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
                 Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
                 const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
                 if (!(weight > 0.0f))
                     continue;
                 accumulate(kit, layerMaskForParts, weight);
+                ModelAnimSampleVisibility(this, compound->GetPart(static_cast<CModelAnimCompound::EPart>(part)),
+                                          Kit::KitGetControlClampedLocalClock(kit), weight, layerMaskForParts,
+                                          state.GetVisibilityAccumulator());
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
+        if (Kit::KitWorldPose* capture = m_debugVis ? m_debugVis->GetLayerPose(k) : nullptr) {
+            float layerOffset[4][4];
+            ModelGrannyMat34To44(m_transform, layerOffset);
+            Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, state.GetResultPose(), layerOffset, capture);
+        }
         // Bones no control of the layer reaches keep the layers below.
         const Kit::KitTrackMask* layerMask = layer->GetTrackMask();
         Kit::KitTrackMask flattenMask = {0.0f, boneCount, touchedWeights.Ptr()};
@@ -167,25 +223,14 @@ bool CModel::SampleAnimationLayers() {
                       false);
     }
     Kit::KitCopyLocalPose(m_localPose, state.GetResultPose());
-    state.Destroy();
     float offset[4][4];
     ModelGrannyMat34To44(m_transform, offset);
     Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, m_localPose, offset, m_worldPose);
+    // Lights and winds are placed at the pose just sampled.
+    ApplySampledState(state);
+    state.Destroy();
     m_flags |= MODEL_FLAG_POSE_SAMPLED;
     return true;
-}
-
-void CModel::AnimateNow() {
-    // The parts of the animate pass that exist: the layers' controls are
-    // sampled at the model's animation time into the pose, which is then
-    // pushed; advancing time and releasing finished controls are not built.
-    const float pending = m_animPendingTime;
-    m_animPendingTime = 0.0f;
-    SampleAnimationLayers();
-    PushTransforms();
-    PlaceLightsAndWinds();
-    UpdateTextureAnimations();
-    m_animPendingTime = pending;
 }
 
 void CModel::SetAnimationSpeed(float speed) {
@@ -411,7 +456,31 @@ void CModel::BindDeferredControls() {
                 for (ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
                     if (bank->bankModelFile == control->m_bankFile && bank->Find(control->m_resolvedToken, &length))
                         break;
+            const ModelAnimationData* const* parts = prepared.animations;
+            if (prepared.built && parts[1] && (parts[0] || parts[2])) {
+                // Given as parts: a compound plays it from now on, and the
+                // waiting control goes at the next advance.
+                CModelAnimRequest request = control->m_request;
+                const float now = control->GetTime();
+                request.delay = control->m_startTime > now ? control->m_startTime - now : 0.0f;
+                auto* compound = new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request,
+                                                        parts[0], parts[1], parts[2], layer->GetTrackMask());
+                compound->SetName(control->GetName());
+                layer->m_compounds.Add(compound);
+                control->Bind(nullptr, 0.0f);
+                control->MarkReleased();
+                continue;
+            }
             control->Bind(prepared.animations[0], length);
+            // From now on it plays like a control made by the request.
+            if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
+                const float delay = control->m_startTime > control->GetTime()
+                                        ? control->m_startTime - control->GetTime()
+                                        : 0.0f;
+                control->AttachKitControl(ModelGrannyCreateControl(
+                    nullptr, kit, nullptr, layer->GetTrackMask(), nullptr, 0, control->GetClock(), delay, false, 1.0f,
+                    control->GetEaseInDuration(), control->GetEaseOutDuration(), -1.0f, 0.0f));
+            }
         }
     }
 }

@@ -36,6 +36,9 @@ public:
 
     const char* GetTypeName() const { return "Compound"; }
     Kit::KitControl* GetKitControl(EPart part) const { return m_kit[part]; }
+    const ModelAnimationData* GetPart(EPart part) const { return m_parts[part]; }
+    void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }
+    bool IsReleased() const { return (m_stateFlags & ANIM_STATE_RELEASED) != 0; }
     const ModelAnimationData* GetAnimationPart() const;
     uint32_t GetOrdinal() const { return m_serial; }
     uint32_t GetStateFlags() const { return m_stateFlags; }

@@ -35,6 +35,8 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
       m_speedChangeClock(clock),
       m_easeInDuration(request.easeIn) {
     m_easeOutDuration = request.easeOut;
+    m_request = request;
+    m_request.rootTransform = nullptr;
     m_events.SetGrowStep(16);
     if (request.rootTransform)
         SetRootTransform(*request.rootTransform);

@@ -86,6 +86,43 @@ protected:
 
 class CModelAnimLayer;
 class CModelAnimCompound;
+class CModelAnimState;
+class CModelAnimControl;
+
+// The local clocks one playing part passed in one advance: from previous to
+// clock within one pass (clock below previous: the pass wrapped).
+struct CModelAnimInterval {
+    const ModelAnimationData* animation;
+    const CModelAnimControl* control;  // the control whose own events fire; null for compound parts
+    float previous;
+    float clock;
+    float partStart;
+    float length;
+    float weight;
+    uint32_t controlId;
+};
+
+// A property of an animation as the file gives it: type 1 is a float (in the
+// low word of the value) blended by weight, other types come from one control.
+struct ModelAnimPropertyRecord {
+    uint64_t id;
+    uint32_t type;
+    float time;
+    uint64_t value;
+    const wchar* text;
+};
+constexpr uint32_t MODEL_ANIM_PROPERTY_FLOAT = 1;
+
+// What the layers' advance of one update gathers for the model. The layers
+// advance from the top one down, so an upper layer's properties are in
+// properties when a lower layer adds its own.
+struct CModelAnimAdvance {
+    TFArray<CModelAnimInterval> intervals;
+    TFArray<ModelAnimPropertyRecord> properties;
+    TFArray<float> propertyWeights;
+    // The properties of controls that completed and last set them.
+    TFArray<ModelAnimPropertyRecord> resetProperties;
+};
 
 // State flags of a control.
 constexpr uint32_t ANIM_STATE_RELEASED = 1;
@@ -130,6 +167,7 @@ public:
     bool IsStopping() const { return m_stopping; }
     float GetEaseOutStart() const { return m_easeOutStart; }
     float GetEaseOutDuration() const { return m_easeOutDuration; }
+    float GetEaseInDuration() const { return m_easeInDuration; }
     // The control plays the animation from now on.
     void Bind(const ModelAnimationData* animation, float duration);
     // Ease out from a clock time over a duration.
@@ -206,6 +244,8 @@ public:
     float m_easeOutStart = 0.0f;
     float m_easeOutDuration = 0.0f;
     const ModelAnimationData* m_animation = nullptr;
+    // The request it was made from (no root transform: that is kept apart).
+    CModelAnimRequest m_request;
     TLink<CModelAnimControl> m_modelLink;
 
 private:
@@ -245,6 +285,16 @@ public:
     void SetSpeedAll(float speed);
     void EaseOutAll(float duration, uint32_t option);
     void CopyControls(TFArray<IAnimationControl*>* out) const;
+    // Destroys the controls released at the last advance, releases those
+    // that completed (unless kept), advances the rest by dt and adds the
+    // interval of every part still weighted; true when one completed.
+    bool Advance(float dt, CModelAnimAdvance* out, CModelAnimState* state);
+    bool HasControls() const { return m_controls.Count() || m_compounds.Count(); }
+    // The crossed properties of the intervals from first on, merged by key
+    // and added to the output below what upper layers put there.
+    void MergeCrossedProperties(uint32_t first, CModelAnimAdvance* out);
+    // The properties of a completed control that no other control set since.
+    void ReportResetProperties(const ModelAnimationData* animation, uint32_t controlId, CModelAnimAdvance* out);
     // True at the first control with events.
     bool HasEvents() const;
     void EndLoop(float easeOut, bool flag);
@@ -266,6 +316,8 @@ public:
     TFArray<CModelAnimControl*> m_controls;
     // Controls of animations given as start, loop and end parts.
     TFArray<CModelAnimCompound*> m_compounds;
+    // The control id that last set each property key.
+    std::unordered_map<uint64_t, uint32_t> m_propertyOwners;
     // Mask names given before the layer had a skeleton.
     TFArray<uint64_t> m_pendingMask;
     bool m_maskPending = false;
@@ -274,6 +326,21 @@ private:
     TFArray<float> m_maskWeights;
     Kit::KitTrackMask m_trackMask = {};
     bool m_hasMask = false;
+};
+
+// A rotation blended between two orientations, put on a bone's animated one.
+struct CModelLocalOrientation {
+    uint64_t token;
+    int32_t bone;  // -1: the skeleton has no such bone
+    Quat ori0;
+    Quat ori1;
+    Quat oriL;
+};
+
+// A world transform a bone must take.
+struct CModelBoneTracking {
+    int32_t bone;
+    Mat34 transform;
 };
 
 class CModelAnimState {
@@ -287,12 +354,15 @@ public:
     CModelAnimLayer* GetLayer(uint32_t layerId, bool create, const Kit::KitSkeleton* skeleton);
     CModelAnimLayer* FindLayer(uint32_t layerId) const;
     void Register(CModelAnimControl* control);
+    void Unregister(CModelAnimControl* control);
 
     float m_speed = 1.0f;
     uint32_t m_nextControlId = 0;
     TFArray<CModelAnimLayer*> m_layers;
     TList<CModelAnimControl> m_controls;
     std::unordered_map<uint32_t, CModelAnimControl*> m_controlTable;
+    TFArray<CModelLocalOrientation> m_localOrientations;
+    TFArray<CModelBoneTracking> m_boneWorldOverrides;
 };
 
 }  // namespace NModel

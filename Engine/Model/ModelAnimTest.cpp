@@ -169,7 +169,10 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     ASSERT_TRUE(model->IsReady());
     EXPECT_FALSE(controls[0]->IsDeferred());
     EXPECT_TRUE(controls[0]->IsActive());
-    EXPECT_EQ(controls[0]->GetDuration(), 2.0f);
+    // Bound, it plays like a control made once the files were ready.
+    auto* bound = static_cast<CModelAnimControl*>(controls[0]);
+    ASSERT_TRUE(bound->GetKitControl());
+    EXPECT_EQ(bound->GetLocalDuration(), 2.0f);
     // The animation the bank lacks is reported once it is known to be missing.
     EXPECT_FALSE(controls[1]->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
@@ -310,7 +313,7 @@ TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
     CModelAnimRequest slide = Request(m_walk);
     slide.easeIn = 0.0f;
     model->PlayAnimation(0, &slide);
-    model->m_animTime = 0.5f;
+    model->UpdateAnimation(0.5f);
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 1.0f, 1e-5);
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5);
@@ -327,7 +330,7 @@ TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
 
     // Looping: at 1.25 s the slide is a quarter into its second pass.
     model->SetLayerWeight(3, 0.0f);
-    model->m_animTime = 1.25f;
+    model->UpdateAnimation(0.75f);
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 0.5f, 1e-5);
     model->Release();

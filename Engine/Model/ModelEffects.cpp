@@ -61,36 +61,8 @@ void CModel::BuildWinds(uint32_t count, const ModelEffectWind* records) {
 }
 
 void CModel::PlaceLightsAndWinds() {
-    const bool hidden = (m_flags & MODEL_FLAG_HIDDEN) != 0;
-    const Vec3 origin = {m_transform.m[3], m_transform.m[7], m_transform.m[11]};
-    if (!(m_flags & MODEL_FLAG_LIGHTS_OFF) && !hidden) {
-        for (auto& entry : m_lightEntries) {
-            if (!entry.data) {
-                // Every record held: asked again at the next placement.
-                if (!(entry.data = ModelEffectLightAcquire()))
-                    continue;
-                memcpy(entry.data->color, entry.record.color, 3);
-                entry.data->farDistance = entry.record.farDistance;
-                entry.data->intensity = entry.record.intensity;
-                entry.data->nearDistance = entry.record.nearDistance;
-                entry.data->scene = nullptr;
-            }
-            entry.data->position = entry.bone >= 0 ? GetBoneWorldPosition(static_cast<uint32_t>(entry.bone)) : origin;
-        }
-    }
-    if (!(m_flags & MODEL_FLAG_WINDS_OFF) && !hidden) {
-        for (auto& entry : m_windEntries) {
-            if (!entry.data) {
-                if (!(entry.data = ModelEffectWindAcquire()))
-                    continue;
-                entry.data->farDistance = entry.record.farDistance;
-                entry.data->intensity = entry.record.intensity;
-                entry.data->nearDistance = entry.record.nearDistance;
-                entry.data->scene = nullptr;
-            }
-            entry.data->position = entry.bone >= 0 ? GetBoneWorldPosition(static_cast<uint32_t>(entry.bone)) : origin;
-        }
-    }
+    PlaceLights();
+    PlaceWinds();
 }
 
 void CModel::ReleaseLights() {

@@ -123,6 +123,11 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
         bank.animations = {static_cast<uint32_t>(m_animationPointers.size()),
                            m_animationPointers.empty() ? nullptr : m_animationPointers.data()};
         bank.imports = {static_cast<uint32_t>(m_imports.size()), m_imports.empty() ? nullptr : m_imports.data()};
+        // Readers search the compounds by token.
+        std::sort(m_compounds.begin(), m_compounds.end(),
+                  [](const ModelCompoundAnimationData& a, const ModelCompoundAnimationData& b) { return a.token < b.token; });
+        bank.compoundAnimations = {static_cast<uint32_t>(m_compounds.size()),
+                                   m_compounds.empty() ? nullptr : m_compounds.data()};
         ok = ok && pack->WriteChunk(MODEL_CHUNK_ANIM, MODEL_VERSION_ANIM, MODEL_FILE_ANIMATION_BANK_DEF, &bank);
     }
     ok = ok && pack->Write(out);

@@ -34,6 +34,11 @@ public:
     void AddTrackMask(uint64_t token, const Kit::KitTrackMask& mask);
     void AddPermutation(uint64_t token, const std::vector<Material>& materials);
     uint32_t AddAnimation(uint64_t token, const Kit::KitAnimation& animation, std::vector<uint32_t> variants = {});
+    // The record of an added animation, for its further data (arrays the
+    // caller keeps alive until Write).
+    ModelAnimationData& AnimationRecord(uint32_t index) { return *m_animationPointers[index]; }
+    // An animation played as the start, loop and end animations of the tokens.
+    void AddCompound(const ModelCompoundAnimationData& compound) { m_compounds.push_back(compound); }
     // Animation imports of the bank (file names of other bank files).
     void AddImport(const std::u16string& path);
     void OmitModelChunk() { m_omitModel = true; }
@@ -61,6 +66,7 @@ private:
     std::deque<ModelAnimationData> m_animations;
     std::vector<ModelAnimationData*> m_animationPointers;
     std::vector<ModelAnimationImportData> m_imports;
+    std::vector<ModelCompoundAnimationData> m_compounds;
     const wchar* m_skeletonReference = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;

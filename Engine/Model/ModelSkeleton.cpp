@@ -106,6 +106,7 @@ void CModel::BindSkeleton() {
 void CModel::PushTransforms() {
     if (!m_skeleton || !m_worldPose)
         return;
+    ApplyBoneTracking();
     if (m_model)
         m_flags |= MODEL_FLAG_BONES_PUSHED;
     ModelApplyBillboards(this);
@@ -138,6 +139,7 @@ void CModel::PushTransforms() {
         ModelLog(this, LOG_ERROR, "'0x%x' %s: \n%s", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)),
                  "PushTransforms", report.c_str());
     }
+    ApplyBoneAdjustMatrices(matrices.Ptr(), boneCount);
     ModelGraphics()->SetBoneMatrices(m_model, boneCount, matrices.Ptr());
 }
 

@@ -316,6 +316,24 @@ void KitMultiplyTransform(KitTransform* result, const KitTransform& a, const Kit
     memcpy(&result->ScaleShear, s, sizeof(s));
 }
 
+namespace {
+
+bool KeysVary(uint32_t keyCount, const float* values, uint32_t valueCount, uint32_t width) {
+    const uint32_t keys = valueCount / width < keyCount ? valueCount / width : keyCount;
+    for (uint32_t k = 1; k < keys; ++k)
+        for (uint32_t c = 0; c < width; ++c)
+            if (KitLoadFloat(values + k * width + c) != KitLoadFloat(values + c))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+bool KitTransformTrackVaries(const KitTransformTrack& track) {
+    return KeysVary(track.PositionKeyCount, track.Positions, track.PositionValueCount, 3) ||
+           KeysVary(track.OrientationKeyCount, track.Orientations, track.OrientationValueCount, 4);
+}
+
 float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone) {
     if (!mask)
         return 1.0f;
@@ -741,6 +759,32 @@ KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount) {
     return acc;
 }
 
+namespace {
+
+void AddToSum(float* sum, const float position[3], const float orientation[4], float w) {
+    // Orientations join the running sum's hemisphere.
+    float dot = 0.0f;
+    for (int c = 0; c < 4; ++c)
+        dot += sum[4 + c] * orientation[c];
+    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    sum[0] += w;
+    for (int c = 0; c < 3; ++c)
+        sum[1 + c] += w * position[c];
+    for (int c = 0; c < 4; ++c)
+        sum[4 + c] += w * sign * orientation[c];
+}
+
+}  // namespace
+
+void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTransform& transform, float weight) {
+    if (bone >= acc->boneCount || weight == 0.0f)
+        return;
+    float position[3], orientation[4];
+    memcpy(position, &transform.Position, sizeof(position));
+    memcpy(orientation, &transform.Orientation, sizeof(orientation));
+    AddToSum(acc->sums + bone * ACCUM_FLOATS, position, orientation, weight);
+}
+
 uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
                               const KitTrackMask* mask) {
     const float weight = KitGetControlEffectiveWeight(control);
@@ -769,16 +813,7 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
                 SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position);
             if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)
                 SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation);
-            // Orientations join the running sum's hemisphere.
-            float dot = 0.0f;
-            for (int c = 0; c < 4; ++c)
-                dot += sum[4 + c] * orientation[c];
-            const float sign = dot < 0.0f ? -1.0f : 1.0f;
-            sum[0] += w;
-            for (int c = 0; c < 3; ++c)
-                sum[1 + c] += w * position[c];
-            for (int c = 0; c < 4; ++c)
-                sum[4 + c] += w * sign * orientation[c];
+            AddToSum(sum, position, orientation, w);
             ++touched;
             break;
         }

@@ -270,6 +270,8 @@ void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const Kit
                                      const KitTrackMask* mask);
 // The mask's weight of a bone (the default weight past its weights; 1 without a mask).
 float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone);
+// True when the track's position or orientation keys are not all the same.
+bool KitTransformTrackVaries(const KitTransformTrack& track);
 
 //============================================================================
 // Memory
@@ -372,6 +374,8 @@ struct KitPoseAccumulator;
 KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount);
 uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
                               const KitTrackMask* mask);
+// Adds one bone's position and orientation with a weight.
+void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTransform& transform, float weight);
 void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
 
 }  // namespace Kit

@@ -261,3 +261,23 @@ TEST(ModelKitControl, InstantEaseReadsItsEndValueFromItsStart) {
     EXPECT_EQ(KitGetControlEffectiveWeight(control), 0.0f);
     KitFreeControl(control);
 }
+
+TEST(ModelKitTracks, ATrackVariesWhenAnyKeyDiffersFromTheFirst) {
+    float times[3] = {0.0f, 0.5f, 1.0f};
+    float same[9] = {1, 2, 3, 1, 2, 3, 1, 2, 3};
+    float moving[9] = {1, 2, 3, 1, 2, 3, 1, 2, 4};
+    float turning[8] = {0, 0, 0, 1, 0, 0, 1, 0};
+    const struct {
+        KitTransformTrack track;
+        bool varies;
+    } cases[] = {
+        {{"still", 3, times, 9, same, 0, nullptr, 0, nullptr}, false},
+        {{"moving", 3, times, 9, moving, 0, nullptr, 0, nullptr}, true},
+        // The last key lies past the values the track holds: not read.
+        {{"short", 3, times, 6, moving, 0, nullptr, 0, nullptr}, false},
+        {{"turning", 0, nullptr, 0, nullptr, 2, times, 8, turning}, true},
+        {{"one key", 1, times, 3, moving, 1, times, 4, turning}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KitTransformTrackVaries(c.track), c.varies) << c.track.Name;
+}

@@ -1,0 +1,188 @@
+#include "Engine/Model/ModelAnimProps.h"
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAccum.h"
+#include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+// "blink" (three seconds) hides the hand from 1.0 to 2.0 and holds it at
+// x 1; "far" holds it at x 1,500,000.
+std::vector<uint8_t> BlinkFile() {
+    static float keys[2] = {1.0f, 2.0f};
+    static ModelVisTrackData hide = {TokenFromStringA("hand"), {2, keys}};
+    return HandHoldFile({{"blink", 1.0f, 3.0f}, {"far", 1500000.0f}}, {}, [](size_t i, ModelAnimationData& record) {
+        if (i == 0)
+            record.visTrackData = {1, &hide};
+    });
+}
+
+CModelAnimRequest Request(const char* name) {
+    const uint64_t token = TokenFromStringA(name);
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    return request;
+}
+
+class ModelAnimPropsTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CModel* Ready() {
+        m_assets.Put(u"blink.mdl", BlinkFile());
+        CModel* model = ModelCreate(u"blink.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                    MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(ModelAnimPropsTest, VisibilityTracksHideTheBoneFromTheFirstKeyToTheSecond) {
+    CModel* model = Ready();
+    CModelAnimRequest blink = Request("blink");
+    model->PlayAnimation(0, &blink);
+    const float steps[] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const bool shown[] = {true, false, false, true, true};  // at 0.5, 1.0, 1.5, 2.0, 2.5
+    for (size_t i = 0; i < 5; ++i) {
+        model->UpdateAnimation(steps[i]);
+        model->AnimateNow();
+        EXPECT_EQ(model->IsBoneShown(1), shown[i]) << "at " << 0.5 * (i + 1);
+        EXPECT_TRUE(model->IsBoneShown(0)) << "a bone without a track stays shown";
+    }
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, TextureRowsTurnAndScaleAroundTheCentre) {
+    float values[5], weights[5];
+    CFloatAccumulator channels;
+    channels.Init(5, values, weights);
+    channels.Reset();
+    float rows[8];
+    ModelAnimTextureRows(channels, rows);
+    const float identity[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(rows[i], identity[i]) << "channels without weight keep their defaults";
+
+    channels.Add(0, 1.5707964f, 1.0f);
+    ModelAnimTextureRows(channels, rows);
+    // The centre stays where it is; (1, 0.5) turns to (0.5, 1).
+    auto apply = [&](float u, float v, float* ou, float* ov) {
+        *ou = rows[0] * u + rows[1] * v + rows[3];
+        *ov = rows[4] * u + rows[5] * v + rows[7];
+    };
+    float u, v;
+    apply(0.5f, 0.5f, &u, &v);
+    EXPECT_NEAR(u, 0.5f, 1e-6);
+    EXPECT_NEAR(v, 0.5f, 1e-6);
+    apply(1.0f, 0.5f, &u, &v);
+    EXPECT_NEAR(u, 0.5f, 1e-6);
+    EXPECT_NEAR(v, 1.0f, 1e-6);
+
+    channels.Reset();
+    channels.Add(1, 2.0f, 1.0f);  // scale u
+    channels.Add(3, 0.25f, 1.0f);  // offset u
+    channels.Add(4, 0.25f, 1.0f);  // offset v moves down
+    ModelAnimTextureRows(channels, rows);
+    apply(0.5f, 0.5f, &u, &v);
+    EXPECT_NEAR(u, 0.75f, 1e-6);
+    EXPECT_NEAR(v, 0.25f, 1e-6);
+}
+
+TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
+    ModelResetAnimateReports();
+    CModel* model = Ready();
+    const ModelEffectLight light = {TokenFromStringA("hand"), {255, 128, 0}, 300, 2, 10};
+    model->BuildLights(1, &light);
+    CModelAnimRequest blink = Request("blink");
+    model->PlayAnimation(0, &blink);
+    model->UpdateAnimation(0.5f);
+    model->AnimateNow();
+    ModelEffectLightData* held = model->m_lightEntries[0].data;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->position.x, 1.0f);
+    EXPECT_EQ(held->color[1], 128);
+
+    // Hidden with its bone, made again from the record when it shows.
+    model->UpdateAnimation(1.0f);  // 1.5: hidden
+    model->AnimateNow();
+    EXPECT_FALSE(model->m_lightEntries[0].data);
+    model->UpdateAnimation(1.0f);  // 2.5: shown
+    model->AnimateNow();
+    ASSERT_TRUE(model->m_lightEntries[0].data);
+    EXPECT_EQ(model->m_lightEntries[0].data->farDistance, 300.0f);
+    EXPECT_EQ(model->m_lightEntries[0].data->position.x, 1.0f);
+
+    CModelAnimRequest far = Request("far");
+    model->PlayAnimation(0, &far);
+    model->UpdateAnimation(0.5f);
+    model->AnimateNow();
+    ASSERT_TRUE(model->m_lightEntries[0].data);
+    EXPECT_EQ(model->m_lightEntries[0].data->position.x, 1.0f) << "out of range: the light stays";
+    EXPECT_EQ(m_log.Count("Light position out of range, dumping list of active anims", LOG_ERROR), 1u);
+    EXPECT_TRUE(m_log.Has("m_transform.posiiton"));
+    EXPECT_TRUE(m_log.Has("anim 'far'"));
+    // The pose check after sampling names the playing controls.
+    EXPECT_TRUE(m_log.Has("Post Animate[blink|w:"));
+    EXPECT_TRUE(m_log.Has("][far|w:1.00|t:3.00|f:r|L:0]: \nbone(1,L:hand), \n"));
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
+    CModel* model = Ready();
+    const ModelEffectLight light = {TokenFromStringA("hand"), {0, 0, 0}, 300, 2, 10};
+    const ModelEffectWind wind = {0, 500, 3, 50};
+    model->BuildLights(1, &light);
+    model->BuildWinds(1, &wind);
+    const uint32_t lightBones[1][3] = {{1, 0, 0}};
+    const uint32_t windBones[1][3] = {{0, 0, 0}};
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    plan.lightCount = 1;
+    plan.lights = lightBones;
+    plan.windCount = 1;
+    plan.winds = windBones;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    CFloatAccumulator* lightChannels = state.GetLightAccumulator(0);
+    lightChannels->Add(0, 0.5f, 1.0f);   // red 127.5 rounds to 128
+    lightChannels->Add(2, 1.0f, 2.0f);   // blue
+    lightChannels->Add(4, 7.0f, 1.0f);   // intensity
+    state.GetWindAccumulator(0)->Add(2, 80.0f, 1.0f);
+    model->ApplySampledState(state);
+    const ModelEffectLightData* held = model->m_lightEntries[0].data;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->color[0], 128);
+    EXPECT_EQ(held->color[1], 0) << "a channel without weight leaves its value";
+    EXPECT_EQ(held->color[2], 255);
+    EXPECT_EQ(held->intensity, 7.0f);
+    EXPECT_EQ(held->farDistance, 300.0f);
+    ASSERT_TRUE(model->m_windEntries[0].data);
+    EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 80.0f);
+    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    state.Destroy();
+    model->Release();
+}

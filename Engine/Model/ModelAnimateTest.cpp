@@ -1,0 +1,452 @@
+#include "Engine/Model/ModelAnimate.h"
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+struct EventLog : IModelNotify {
+    EventLog(std::vector<std::pair<int, uint64_t>>* out, int id) : out(out), id(id) {}
+    void OnModelLoaded(IModel*) override {}
+    void OnModelDestroyed(IModel*) override {}
+    void OnAnimationEvent(IModel*, uint64_t token) override { out->push_back({id, token}); }
+    std::vector<std::pair<int, uint64_t>>* out;
+    int id;
+};
+
+// "slide" moves the hand from x 0 to 2 over one second with triggers at the
+// given times (fractions of the animation); "still" holds every bone still.
+struct SlideOptions {
+    std::vector<float> triggerTimes;
+    std::vector<uint64_t> triggerTokens;
+    bool slide = true;
+    bool still = false;
+};
+
+std::vector<uint8_t> SlideFile(const SlideOptions& options) {
+    static float times[2] = {0.0f, 1.0f};
+    static float slidePositions[6] = {0, 0, 0, 2, 0, 0};
+    static float stillPositions[6] = {1, 0, 0, 1, 0, 0};
+    static Kit::KitTransformTrack slideTrack = {"L:hand", 2, times, 6, slidePositions, 0, nullptr, 0, nullptr};
+    static Kit::KitTransformTrack stillTrack = {"L:hand", 2, times, 6, stillPositions, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack};
+    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("sliding", "skeleton", TwoBones());
+    std::vector<float> triggerTimes = options.triggerTimes;
+    std::vector<uint64_t> triggerTokens = options.triggerTokens;
+    if (options.slide) {
+        const uint32_t index = writer.AddAnimation(TokenFromStringA("slide"), {"slide", 1.0f, 1.0f / 30, 1, &slideGroup});
+        ModelAnimationData& record = writer.AnimationRecord(index);
+        record.triggerTimes = {static_cast<uint32_t>(triggerTimes.size()), triggerTimes.data()};
+        record.triggerTokens = {static_cast<uint32_t>(triggerTokens.size()), triggerTokens.data()};
+    }
+    if (options.still)
+        writer.AddAnimation(MODEL_DEFAULT_ANIMATION, {"still", 1.0f, 1.0f / 30, 1, &stillGroup});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+CModelAnimRequest Request(uint64_t token, float length = -1.0f) {
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    request.length = length;
+    return request;
+}
+
+bool BoneShown(const CModel* model, uint32_t bone) {
+    return bone / 32 < model->m_boneBits.Count() && (model->m_boneBits[bone / 32] >> (bone % 32)) & 1u;
+}
+
+class ModelAnimateTest : public testing::Test {
+protected:
+    void SetUp() override { ModelResetAnimateReports(); }
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CModel* Ready(const char16_t* path, const SlideOptions& options, uint32_t flags = MODEL_LOAD_NO_AUTO_PLAY) {
+        m_assets.Put(path, SlideFile(options));
+        CModel* model = ModelCreate(path, MODEL_LOAD_NOW | flags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_slide = TokenFromStringA("slide");
+};
+
+}  // namespace
+
+TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
+    SlideOptions still;
+    still.slide = false;
+    still.still = true;
+    CModel* model = Ready(u"still.mdl", still, 0);
+    EXPECT_FALSE(model->AnimateIsNeeded());
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_STATIC_TESTED);
+    // The answer is kept even once something would make it animate.
+    model->m_flags |= MODEL_FLAG_HAS_BILLBOARDS;
+    EXPECT_FALSE(model->AnimateIsNeeded());
+    const uint32_t before = ModelGetAnimateCount();
+    model->AnimateCallback();
+    EXPECT_EQ(ModelGetAnimateCount(), before) << "the drawing callback does not animate it";
+    // Moving it poses it at once.
+    Mat34 moved;
+    MathMat34Identity(&moved);
+    moved.m[7] = 5.0f;
+    model->SetTransform(&moved);
+    EXPECT_EQ(ModelGetAnimateCount(), before + 1);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5);
+
+    SlideOptions sliding;
+    CModel* moving = Ready(u"moving.mdl", sliding);
+    EXPECT_TRUE(moving->AnimateIsNeeded()) << "its track varies";
+    model->Release();
+    moving->Release();
+}
+
+TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
+    CModel* model = Ready(u"idle.mdl", SlideOptions{});
+    ASSERT_FALSE(model->IsAnimating());
+    model->AnimateNow();
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_SAMPLED);
+    EXPECT_TRUE(BoneShown(model, 0) && BoneShown(model, 1));
+
+    CModelAnimRequest request = Request(m_slide);
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.25f);
+    model->AnimateNow();
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_SAMPLED);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 0.5f, 1e-5);
+    EXPECT_EQ(model->m_animPendingTime, 0.25f) << "AnimateNow keeps the time still pending";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, EventsAreAnnouncedOnceInTheIntervalThatStartsAtThem) {
+    SlideOptions options;
+    const uint64_t half = TokenFromStringA("half"), late = TokenFromStringA("late"), early = TokenFromStringA("early");
+    options.triggerTimes = {0.5f, 0.95f, 0.05f};
+    options.triggerTokens = {half, late, early};
+    CModel* model = Ready(u"events.mdl", options);
+    std::vector<std::pair<int, uint64_t>> heard;
+    EventLog first(&heard, 1), second(&heard, 2);
+    model->RegisterNotifier(&first);
+    model->RegisterNotifier(&second);
+    CModelAnimRequest request = Request(m_slide);
+    model->PlayAnimation(0, &request);
+
+    model->UpdateAnimation(0.25f);  // [0, 0.25) holds "early"
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(2, early)) << "owners are told last to first";
+    EXPECT_EQ(heard[1], std::make_pair(1, early));
+    heard.clear();
+    model->UpdateAnimation(0.25f);  // [0.25, 0.5): the event at its end waits
+    EXPECT_TRUE(heard.empty());
+    model->UpdateAnimation(0.25f);  // [0.5, 0.75)
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].second, half);
+    heard.clear();
+    model->UpdateAnimation(0.15f);  // to 0.9
+    EXPECT_TRUE(heard.empty());
+    model->UpdateAnimation(0.2f);  // wraps from 0.9 to 0.1: 0.95 and 0.05, not 0.5
+    std::vector<uint64_t> tokens;
+    for (const auto& entry : heard)
+        if (entry.first == 1)
+            tokens.push_back(entry.second);
+    EXPECT_EQ(tokens, (std::vector<uint64_t>{late, early}));
+
+    // The control's own events fire over the same windows.
+    TFArray<IAnimationControl*> controls;
+    model->GetLayerControls(0, &controls);
+    ASSERT_EQ(controls.Count(), 1u);
+    const uint64_t own = TokenFromStringA("own");
+    static_cast<CModelAnimControl*>(controls[0])->SetEvent(own, 0.3f, false);
+    heard.clear();
+    model->UpdateAnimation(0.2f);  // [0.1, 0.3)
+    model->UpdateAnimation(0.1f);  // [0.3, 0.4)
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].second, own);
+    model->UnregisterNotifier(&first);
+    model->UnregisterNotifier(&second);
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, CompletedControlsAreReleasedThenDestroyedUnlessKept) {
+    CModel* model = Ready(u"once.mdl", SlideOptions{});
+    CModelAnimRequest once = Request(m_slide, 1.0f);
+    CModelAnimRequest kept = Request(m_slide, 1.0f);
+    kept.flags = REQUEST_FLAG_HOLD;
+    IAnimationControl* onceControl = nullptr;
+    model->PlayAnimationGetControl(0, &once, &onceControl);
+    CModelAnimRequest keptCopy = kept;
+    keptCopy.replace = 0;
+    model->PlayAnimation(1, &keptCopy);
+    const uint32_t onceId = onceControl->GetId();
+
+    model->UpdateAnimation(0.5f);
+    EXPECT_FALSE(static_cast<CModelAnimControl*>(onceControl)->IsReleased());
+    model->UpdateAnimation(0.6f);  // completes during this advance
+    model->UpdateAnimation(0.1f);  // found complete: released
+    EXPECT_TRUE(static_cast<CModelAnimControl*>(onceControl)->IsReleased());
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_REANIMATE) << "the next update animates first";
+    EXPECT_TRUE(model->FindAnimationControl(onceId));
+    const uint32_t animated = ModelGetAnimateCount();
+    model->UpdateAnimation(0.1f);  // destroyed
+    EXPECT_EQ(ModelGetAnimateCount(), animated + 1);
+    EXPECT_FALSE(model->FindAnimationControl(onceId));
+    TFArray<IAnimationControl*> controls;
+    model->GetLayerControls(0, &controls);
+    EXPECT_EQ(controls.Count(), 0u);
+    model->GetLayerControls(1, &controls);
+    EXPECT_EQ(controls.Count(), 1u) << "a held control stays after completion";
+    EXPECT_TRUE(model->IsAnimating());
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, FinishedStaticModelsLeaveTheAnimatedList) {
+    SlideOptions still;
+    still.slide = false;
+    still.still = true;
+    CModel* model = Ready(u"list.mdl", still);
+    IAnimationControl* missing = nullptr;
+    CModelAnimRequest request = Request(TokenFromStringA("absent"));
+    request.flags = REQUEST_FLAG_QUIET;
+    model->PlayAnimationGetControl(0, &request, &missing);
+    EXPECT_FALSE(missing) << "a missing animation makes no control once the files are ready";
+    CModelAnimRequest once = Request(MODEL_DEFAULT_ANIMATION, 0.5f);
+    model->PlayAnimation(0, &once);
+    EXPECT_EQ(ModelGetAnimatedCount(), 1u);
+    // Frames: plays, completes, released, destroyed.
+    for (int frame = 0; frame < 3; ++frame) {
+        ModelUpdate(true, 0.4f, 1.0f);
+        EXPECT_TRUE(model->IsAnimating());
+        EXPECT_EQ(ModelGetAnimatedCount(), 1u);
+    }
+    ModelUpdate(true, 0.4f, 1.0f);
+    EXPECT_FALSE(model->IsAnimating());
+    EXPECT_EQ(ModelGetAnimatedCount(), 0u);
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, DeferredPlaysOfMissingAnimationsGoAtTheNextAdvance) {
+    m_assets.Put(u"late.mdl", SlideFile(SlideOptions{}));
+    CModel* model = ModelCreate(u"late.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    CModelAnimRequest requests[2] = {Request(m_slide), Request(TokenFromStringA("absent"))};
+    requests[1].flags = REQUEST_FLAG_QUIET;
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 2, requests, controls);
+    const uint32_t absentId = controls[1]->GetId();
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    ModelUpdate(true, 0.25f, 1.0f);
+    EXPECT_FALSE(model->FindAnimationControl(absentId));
+    ASSERT_TRUE(model->FindAnimationControl(controls[0]->GetId()));
+    model->AnimateNow();
+    EXPECT_GT(model->GetWorldBonePosition(1).x, 0.0f) << "the bound deferred play moves the hand";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240) {
+    CModel* model = Ready(u"vary.mdl", SlideOptions{});
+    model->SetAnimationSpeedVariation(true);
+    model->EnsureAnimState();
+    uint32_t changes = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        const float before = model->GetAnimationSpeed();
+        model->UpdateAnimation(0.01f);
+        const uint32_t after = ModelGetSpeedVariationAccumulator();
+        if (after >= 7u) {
+            EXPECT_EQ(model->GetAnimationSpeed(), before) << "no change while the low byte stays below 240";
+            EXPECT_LT(after & 0xFFu, 240u);
+        } else if (model->GetAnimationSpeed() != before) {
+            ++changes;
+            EXPECT_EQ(model->GetAnimationSpeed(), MODEL_SPEED_VARIATION[after]);
+        }
+    }
+    EXPECT_GT(changes, 0u);
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, BadTransformIsResetAndReportedOnceBeforeAnimating) {
+    CModel* model = Ready(u"far.mdl", SlideOptions{});
+    Mat34 far;
+    MathMat34Identity(&far);
+    far.m[3] = 1500000.0f;
+    model->m_transform = far;
+    model->AnimateNow();
+    EXPECT_EQ(model->m_transform.m[3], 0.0f);
+    EXPECT_EQ(m_log.Count("Pre Animate: \nTransform, \n", LOG_ERROR), 1u);
+    model->m_transform = far;
+    model->AnimateNow();
+    EXPECT_EQ(m_log.Count("Pre Animate", LOG_ERROR), 1u) << "once a process";
+
+    Mat34 near = far;
+    near.m[3] = 999999.0f;
+    EXPECT_TRUE(ModelTransformIsValid(near));
+    near.m[1] = INFINITY;
+    EXPECT_FALSE(ModelTransformIsValid(near));
+    model->Release();
+}
+
+namespace {
+
+// Animations "a" (value 4) and "b" (value 8) set the property at 0.1 s;
+// "c" sets it as another type.
+std::vector<uint8_t> PropertyFile(uint64_t property) {
+    static ModelAnimPropertyData four = {}, eight = {}, other = {};
+    auto make = [property](ModelAnimPropertyData* p, uint32_t type, float value) {
+        uint32_t low;
+        memcpy(&low, &value, sizeof(low));
+        *p = {property, type, 0.1f, low, nullptr};
+    };
+    make(&four, MODEL_ANIM_PROPERTY_FLOAT, 4.0f);
+    make(&eight, MODEL_ANIM_PROPERTY_FLOAT, 8.0f);
+    make(&other, 2, 1.0f);
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("props", "skeleton", TwoBones());
+    const char* names[3] = {"a", "b", "c"};
+    ModelAnimPropertyData* records[3] = {&four, &eight, &other};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t index = writer.AddAnimation(TokenFromStringA(names[i]), {names[i], 1.0f, 1.0f / 30, 0, nullptr});
+        writer.AnimationRecord(index).properties = {1, records[i]};
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+float FloatValue(const ModelAnimPropertyRecord& record) {
+    float value;
+    const uint32_t low = static_cast<uint32_t>(record.value);
+    memcpy(&value, &low, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
+    const uint64_t property = TokenFromStringA("glow");
+    m_assets.Put(u"props.mdl", PropertyFile(property));
+    CModel* model = ModelCreate(u"props.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    auto play = [&](uint32_t layer, const char* name, float weight) {
+        CModelAnimRequest request = Request(TokenFromStringA(name));
+        request.replace = 0;
+        IAnimationControl* control = nullptr;
+        model->PlayAnimationGetControl(layer, &request, &control);
+        Kit::KitSetControlWeight(static_cast<CModelAnimControl*>(control)->GetKitControl(), weight);
+        return static_cast<CModelAnimControl*>(control);
+    };
+    play(1, "a", 0.25f);
+    play(1, "b", 0.75f);
+    CModelAnimLayer* lower = model->m_animState->FindLayer(1);
+
+    CModelAnimAdvance out;
+    lower->Advance(0.25f, &out, model->m_animState);
+    ASSERT_EQ(out.properties.Count(), 1u);
+    EXPECT_FLOAT_EQ(FloatValue(out.properties[0]), 7.0f) << "4 x 0.25 + 8 x 0.75";
+    EXPECT_EQ(out.propertyWeights[0], 1.0f) << "the layer's weight";
+    CModelAnimAdvance later;
+    lower->Advance(0.25f, &later, model->m_animState);
+    EXPECT_EQ(later.properties.Count(), 0u) << "crossed once";
+
+    // An upper layer left the float at 0.75: the lower layer of weight 0.5
+    // adds a quarter of its value and its own record goes.
+    for (float weight : {0.75f, 1.0f}) {
+        CModelAnimAdvance upper;
+        ModelAnimPropertyRecord record = {property, MODEL_ANIM_PROPERTY_FLOAT, 0.1f, 0, nullptr};
+        const float ten = 10.0f;
+        uint32_t low;
+        memcpy(&low, &ten, sizeof(low));
+        record.value = low;
+        upper.properties.Add(record);
+        upper.propertyWeights.Add(weight);
+        lower->SetWeight(0.5f);
+        for (CModelAnimControl* control : lower->m_controls)
+            control->SetTime(0.0f);
+        lower->Advance(0.25f, &upper, model->m_animState);
+        ASSERT_EQ(upper.properties.Count(), 1u) << "one record a key";
+        EXPECT_FLOAT_EQ(FloatValue(upper.properties[0]), weight < 1.0f ? 10.0f + 0.25f * 7.0f : 10.0f);
+        EXPECT_FLOAT_EQ(upper.propertyWeights[0], 1.0f);
+    }
+
+    // Discrete types are taken from the heavier control; a type that
+    // disagrees with the first is logged and skipped.
+    play(2, "c", 0.6f);
+    play(2, "a", 0.4f);
+    CModelAnimAdvance mixed;
+    model->m_animState->FindLayer(2)->Advance(0.25f, &mixed, model->m_animState);
+    ASSERT_EQ(mixed.properties.Count(), 1u);
+    EXPECT_EQ(mixed.properties[0].type, 2u);
+    EXPECT_EQ(m_log.Count("is of type 2 and 1", LOG_ERROR), 1u);
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, ARootTransformOfAPlayMovesTheRootBone) {
+    CModel* model = Ready(u"rooted.mdl", SlideOptions{});
+    Mat34 lifted;
+    MathMat34Identity(&lifted);
+    lifted.m[7] = 5.0f;
+    CModelAnimRequest request = Request(m_slide);
+    request.rootTransform = &lifted;
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.5f);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(0).y, 5.0f, 1e-5);
+    EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5) << "the children follow";
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5) << "the animation still plays";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, APlayWaitingForItsFilesBindsAsACompoundWhenGivenAsParts) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    m_assets.Put(u"combo.mdl", HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    CModel* model = ModelCreate(u"combo.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->IsReady());
+    CModelAnimRequest request = Request(combo);
+    IAnimationControl* waiting = nullptr;
+    model->PlayAnimationGetControl(0, &request, &waiting);
+    ASSERT_TRUE(waiting && waiting->IsDeferred());
+    const uint32_t id = waiting->GetId();
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+    ASSERT_EQ(layer->m_compounds.Count(), 1u);
+    EXPECT_EQ(layer->m_compounds[0]->GetId(), id) << "the play keeps its id";
+    EXPECT_EQ(layer->m_compounds[0]->GetName(), combo);
+    ModelUpdate(true, 0.25f, 1.0f);
+    EXPECT_EQ(layer->m_controls.Count(), 0u) << "the waiting control is gone";
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 1.0f, 1e-5) << "the start part plays first";
+    model->UpdateAnimation(1.0f);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-5) << "then the loop";
+    model->Release();
+}

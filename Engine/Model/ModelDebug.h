@@ -1,0 +1,82 @@
+#pragma once
+// A model's debug visualisation: what it is made of drawn as lines into two
+// process-wide line lists, rebuilt from the model's current pose.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+
+namespace Kit {
+struct KitWorldPose;
+}
+
+namespace NModel {
+
+class CModel;
+
+// Switch bits of a model's debug visualisation.
+constexpr uint32_t MODEL_DEBUG_AIM_IK = 0x1;
+constexpr uint32_t MODEL_DEBUG_ARM_IK = 0x2;
+constexpr uint32_t MODEL_DEBUG_BONE_BOXES = 0x4;
+constexpr uint32_t MODEL_DEBUG_COLLISION = 0x8;
+constexpr uint32_t MODEL_DEBUG_CYLINDER = 0x10;
+constexpr uint32_t MODEL_DEBUG_COMPUTE_BOUNDS = 0x20;
+constexpr uint32_t MODEL_DEBUG_ROOT_MOTION = 0x40;
+constexpr uint32_t MODEL_DEBUG_NORMALS = 0x80;
+constexpr uint32_t MODEL_DEBUG_SHORT_AXES = 0x100;
+constexpr uint32_t MODEL_DEBUG_SKELETON = 0x200;
+constexpr uint32_t MODEL_DEBUG_LAYER_SKELETONS = 0x400;
+constexpr uint32_t MODEL_DEBUG_BONE_LABELS = 0x800;
+constexpr uint32_t MODEL_DEBUG_NOT_LINKED = 0x1000;
+
+constexpr float MODEL_DEBUG_SHORT_AXIS = 0.025400052f;
+
+struct ModelDebugVertex {
+    float position[3];
+    uint8_t color[4];  // alpha last
+};
+static_assert(sizeof(ModelDebugVertex) == 16);
+
+struct ModelDebugBounds {
+    Vec3 min;
+    Vec3 max;
+};
+
+class CModelDebugVis {
+public:
+    explicit CModelDebugVis(CModel* model);
+    virtual ~CModelDebugVis();
+    CModelDebugVis(const CModelDebugVis&) = delete;
+    CModelDebugVis& operator=(const CModelDebugVis&) = delete;
+
+    void SetFlags(uint32_t flags);
+    uint32_t GetFlags() const { return m_flags; }
+    void SetMode(uint32_t mode) { m_mode = mode; }
+    // Animates the model and draws the switched items into the line lists.
+    void Rebuild();
+    // The capture pose of layer index, null when layers are not drawn.
+    Kit::KitWorldPose* GetLayerPose(uint32_t index) const;
+    const ModelDebugBounds& GetBounds() const { return m_bounds; }
+
+private:
+    void DrawSkeletons();
+    void DrawPose(Kit::KitWorldPose* pose, uint32_t index);
+
+    CModel* m_model;
+    uint32_t m_flags = 0;
+    uint32_t m_mode = 0;
+    TFArray<Kit::KitWorldPose*> m_layerPoses;
+    ModelDebugBounds m_bounds;
+};
+
+}  // namespace NModel
+
+// The two line lists (every two vertices a line), emptied by each rebuild.
+const TFArray<NModel::ModelDebugVertex>& ModelDebugLines(uint32_t list);
+// The 12 edges of a box (corners transformed when a transform is given) in
+// white of alpha 64; the bounds grow by the corners.
+void ModelDebugAddBox(uint32_t list, const Mat34* transform, const Vec3& boxMin, const Vec3& boxMax,
+                      NModel::ModelDebugBounds* bounds);
+// Models whose bone labels the 2-D debug pass draws.
+bool ModelDebugHasLabels(const NModel::CModel* model);
+uint32_t ModelDebugLabelCount();

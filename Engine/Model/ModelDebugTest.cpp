@@ -1,0 +1,95 @@
+#include "Engine/Model/ModelDebug.h"
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+class ModelDebugTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CMemoryAssets m_assets;
+};
+
+}  // namespace
+
+TEST_F(ModelDebugTest, ModelAndLayerSkeletonsAreDrawnInTheirColours) {
+    // "hold" keeps the hand at x 1, "push" at x 3.
+    m_assets.Put(u"posed.mdl", HandHoldFile({{"hold", 1.0f}, {"push", 3.0f}}));
+    CModel* model = ModelCreate(u"posed.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    for (uint32_t layer : {0u, 1u}) {
+        const uint64_t token = TokenFromStringA(layer ? "push" : "hold");
+        CModelAnimRequest request;
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        model->PlayAnimation(layer, &request);
+    }
+    model->SetLayerWeight(1, 0.5f);
+    model->SetDebugVis(MODEL_DEBUG_SKELETON | MODEL_DEBUG_LAYER_SKELETONS | MODEL_DEBUG_SHORT_AXES);
+
+    // Per pose of two bones: the hand-to-root line, then three axes a bone.
+    const TFArray<ModelDebugVertex>& lines = ModelDebugLines(0);
+    ASSERT_EQ(lines.Count(), 3u * 7 * 2);
+    EXPECT_EQ(ModelDebugLines(1).Count(), 0u);
+    const float hands[3] = {2.0f, 1.0f, 3.0f};  // the model's pose, layer 0, layer 1
+    const uint8_t colours[3][4] = {{0, 0, 0xFF, 0xFF}, {0, 0xFF, 0, 0xFF}, {0xFF, 0, 0, 0xFF}};
+    for (uint32_t pose = 0; pose < 3; ++pose) {
+        const ModelDebugVertex* first = &lines[pose * 14];
+        // Bone 0 draws its axes first (a root has no parent line).
+        const ModelDebugVertex* parentLine = first + 6;
+        EXPECT_NEAR(parentLine[0].position[0], hands[pose], 1e-5) << "pose " << pose;
+        EXPECT_EQ(parentLine[1].position[0], 0.0f);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(parentLine[0].color[c], colours[pose][c]) << "pose " << pose;
+        EXPECT_NEAR(first[1].position[0] - first[0].position[0], MODEL_DEBUG_SHORT_AXIS, 1e-7);
+        EXPECT_EQ(first[0].color[3], 0xA0);
+    }
+    EXPECT_NEAR(model->m_debugVis->GetBounds().max.x, 3.0f + MODEL_DEBUG_SHORT_AXIS, 1e-5);
+
+    model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    EXPECT_TRUE(ModelDebugHasLabels(model));
+    EXPECT_EQ(ModelDebugLines(0).Count(), 0u) << "each rebuild starts empty";
+    model->SetDebugVis(MODEL_DEBUG_SKELETON);
+    EXPECT_FALSE(ModelDebugHasLabels(model));
+    model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    model->SetDebugVis(0);
+    EXPECT_EQ(ModelDebugLabelCount(), 0u) << "destroying the visualisation leaves the list";
+    model->Release();
+}
+
+TEST_F(ModelDebugTest, BoxesHaveTwelveTransformedEdges) {
+    const uint32_t before = ModelDebugLines(1).Count();
+    Mat34 move;
+    MathMat34Identity(&move);
+    move.m[3] = 10.0f;
+    ModelDebugBounds bounds = {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+    ModelDebugAddBox(1, &move, {-1, -2, -3}, {1, 2, 3}, &bounds);
+    const TFArray<ModelDebugVertex>& lines = ModelDebugLines(1);
+    ASSERT_EQ(lines.Count(), before + 24);
+    EXPECT_EQ(bounds.min.x, 9.0f);
+    EXPECT_EQ(bounds.max.x, 11.0f);
+    EXPECT_EQ(bounds.max.z, 3.0f);
+    for (uint32_t i = before; i < lines.Count(); i += 2) {
+        int differing = 0;
+        for (int k = 0; k < 3; ++k)
+            differing += lines[i].position[k] != lines[i + 1].position[k];
+        EXPECT_EQ(differing, 1) << "an edge runs along one axis";
+        EXPECT_EQ(lines[i].color[3], 0x40);
+    }
+}

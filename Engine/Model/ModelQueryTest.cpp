@@ -1,0 +1,127 @@
+#include "Engine/Model/ModelQuery.h"
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+constexpr uint64_t NUMBER_ONE = 1ull << 60;
+
+// Bones as named; "walk" with the variant "walk" number 1.
+std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t walk) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("queried", "skeleton", NamedBones(names));
+    writer.AddAnimation(walk, {"walk", 1.0f, 1.0f / 30, 0, nullptr}, {1});
+    writer.AddAnimation(walk | NUMBER_ONE, {"walk01", 1.0f, 1.0f / 30, 0, nullptr});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+class ModelQueryTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    CModel* Create(const char16_t* path, const std::vector<const char*>& names) {
+        m_assets.Put(path, QueryFile(names, m_walk));
+        return ModelCreate(path, MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    }
+    CMemoryAssets m_assets;
+    const uint64_t m_walk = TokenFromStringA("walk");
+};
+
+}  // namespace
+
+TEST_F(ModelQueryTest, BonesAreFoundByNameTokenAndPrefix) {
+    CModel* model = Create(u"bones.mdl", {"bone:a", "root", "Bone:B", "L:hand"});
+    ASSERT_FALSE(model->IsReady());
+    IModelQuery* query = ModelQueryCreate(model);
+    EXPECT_EQ(query->GetRefCount(), 1u);
+    EXPECT_EQ(query->GetBoneCount(), 4u) << "the first prepared question loads the model";
+    EXPECT_TRUE(model->IsReady());
+
+    TFArray<const char*> names;
+    query->GetBoneNames(&names, false);
+    ASSERT_EQ(names.Count(), 2u);
+    EXPECT_STREQ(names[0], "bone:a");
+    EXPECT_STREQ(names[1], "Bone:B");
+    query->GetBoneNames(&names, true);
+    ASSERT_EQ(names.Count(), 2u);
+    EXPECT_STREQ(names[0], "Bone:B") << "byte order puts upper case first";
+
+    EXPECT_EQ(query->FindBoneIndexByToken(TokenFromStringA("hand")), 3);
+    EXPECT_EQ(query->FindBoneIndexByToken(TokenFromStringA("L:hand")), 3);
+    EXPECT_EQ(query->FindBoneIndexByToken(TokenFromStringA("foot")), -1);
+    EXPECT_STREQ(query->FindBoneNameByToken(TokenFromStringA("B")), "Bone:B");
+    EXPECT_EQ(query->FindBoneIndex("root"), 1);
+    EXPECT_EQ(query->FindBoneIndex("hand"), -1) << "names match whole";
+    EXPECT_STREQ(query->GetBoneName(0), "bone:a");
+    query->Release();
+    model->Release();
+}
+
+TEST_F(ModelQueryTest, VariantsAndBanksAreFoundByNumberedTokens) {
+    CModel* model = Create(u"walks.mdl", {"root"});
+    IModelQuery* query = ModelQueryCreate(model);
+    EXPECT_FALSE(query->IsAnimationVariant(m_walk)) << "a token without a number is no variant";
+    EXPECT_TRUE(query->IsAnimationVariant(m_walk | NUMBER_ONE));
+    EXPECT_FALSE(query->IsAnimationVariant(m_walk | (2ull << 60)));
+    EXPECT_FALSE(query->IsCompoundAnimationPart(m_walk | NUMBER_ONE));
+    ASSERT_TRUE(query->FindAnimationBankName(m_walk));
+    EXPECT_EQ(std::u16string(query->FindAnimationBankName(m_walk)), u"walks.mdl");
+    EXPECT_FALSE(query->FindAnimationBankName(TokenFromStringA("run")));
+    EXPECT_FALSE(query->HasRootMotion());
+    query->Release();
+    model->Release();
+}
+
+TEST_F(ModelQueryTest, RootMotionIsTheWeightedMeanOfThePlayingControls) {
+    CModel* model = Create(u"root.mdl", {"root"});
+    IModelQuery* query = ModelQueryCreate(model);
+    query->Prepare();
+    float position[3] = {9, 9, 9}, rotation[4] = {9, 9, 9, 9};
+    EXPECT_EQ(query->SampleRootMotion(position, rotation), 0u);
+    EXPECT_EQ(position[0], 0.0f);
+    EXPECT_EQ(position[2], 0.0f);
+    EXPECT_EQ(rotation[3], 1.0f);
+    EXPECT_EQ(rotation[0], 0.0f);
+
+    static float keys[2] = {0.0f, 1.0f};
+    static float positions[6] = {0, 0, 0, 2, 0, 0};
+    static float quats[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+    ModelRootMotion motion = {m_walk, {2, keys}, {6, positions}, {8, quats}};
+    ModelFileRootMotion root = {{1, &motion}};
+    CModelFile* file = model->GetGeometryFile();
+    file->m_rootData = &root;
+    EXPECT_TRUE(query->HasRootMotion());
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(m_walk), static_cast<uint32_t>(m_walk >> 32));
+    ModelGrannySetVariantCounter(0);  // the next play picks "walk" itself, not its variant
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.5f);
+    EXPECT_EQ(query->SampleRootMotion(position, rotation), 1u);
+    EXPECT_NEAR(position[0], 1.0f, 1e-5);
+    EXPECT_NEAR(rotation[3], 1.0f, 1e-6);
+    file->m_rootData = nullptr;
+    query->Release();
+    model->Release();
+}
