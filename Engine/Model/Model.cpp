@@ -13,6 +13,8 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelEffectComp.h"
+#include "Engine/Model/ModelLink.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -57,6 +59,10 @@ CModel::~CModel() {
     SetLoadFinalized(false);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelDestroyed(this);
+    ModelLinkComponentDestroy(this);
+    ModelEffectComponentDestroy(this);
+    ModelIkComponentDestroy(this);
+    DestroyAudio();
     delete m_animState;
     m_animState = nullptr;
     ReleaseLights();
@@ -316,6 +322,10 @@ void CModel::FinalizeLoad(bool) {
     if (m_geomFiles.Count() == 1)
         BuildGraphicsModel();
     SetLoadFinalized(true);
+    BuildBoneConstraints();
+    if (m_effectc && m_model)
+        m_effectc->Loaded();
+    CreateModelSound();
     bool hasAnimations = false;
     for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
         hasAnimations = hasAnimations || bank->m_entryCount || !bank->bankModelFile->IsReady();
@@ -381,6 +391,7 @@ void ModelPumpFiles(bool blocking, float dt) {
 
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
+    ModelResolvePendingLinks();
     Vec3 viewVector, viewPosition;
     ModelGetViewVector(&viewVector);
     ModelGetViewPosition(&viewPosition);
