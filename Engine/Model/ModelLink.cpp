@@ -212,7 +212,9 @@ void CModel::LinkModel(uint64_t parentBoneToken, CModel* child, uint64_t childBo
     ASSERTMSG(child, "childModelArg");
     EnsureLinks();
     ASSERTMSG(child != this, "childModel != this");
-    ASSERTMSG(!(child->m_flags & (MODEL_FLAG_DEFERRED_LINK | MODEL_FLAG_LINKED)),
+    // A child deferred on this model may be linked again: its record is updated.
+    ASSERTMSG(!(child->m_flags & MODEL_FLAG_LINKED) &&
+                  !((child->m_flags & MODEL_FLAG_DEFERRED_LINK) && child->m_parent != this),
               "!(childModel->m_flags & MODEL_FLAG_DEFERRED_LINK || childModel->m_flags & MODEL_FLAG_LINKED)");
     const bool now = m_skeleton && m_model && child->IsLoadFinalized() && child->m_model;
     if (!now) {
