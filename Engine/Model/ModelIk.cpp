@@ -201,7 +201,8 @@ ModelIKTerrainOrientData::ModelIKTerrainOrientData() {
 }
 
 float ModelIKBlendFactor(float dt, float time) {
-    if (!(time > 0.0f))
+    // A time of 0 reaches the goal at once; an infinite one never moves.
+    if (time == 0.0f)
         return 1.0f;
     return 1.0f - std::pow(0.1f, dt / time);
 }
@@ -437,7 +438,8 @@ void CModel::IKSetGroundProbe(ModelIKProbeFn probe, void* context) {
 }
 
 bool CModel::IKIsActive() const {
-    return m_ikc && (ArmIKIsActive() || m_ikc->modelIKData);
+    // A fading arm needs the pass too, or its fade never ends.
+    return m_ikc && (ArmIKIsActive() || ArmIKIsFadingOut() || m_ikc->modelIKData);
 }
 
 void CModel::IKNotePoseSampled() {

@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelIk.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace NModel {

@@ -3,6 +3,7 @@
 // skeleton of named bones at given rest positions (no rotations), loaded
 // at once with recording graphics.
 
+#include "Core/Common/Startup.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -99,6 +100,11 @@ private:
 
 class CIkModels {
 public:
+    CIkModels() {
+        // The eye limits are set at start-up.
+        if (const CStartupEntry* entry = StartupTable()->Find("Engine.ModelConst"))
+            entry->Init()();
+    }
     NModel::CModel* Make(const char16_t* path, const std::vector<CTestBone>& bones) {
         assets.Put(path, SkeletonFile(bones));
         NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);

@@ -394,9 +394,9 @@ void KitRotateBoneWorld(const KitSkeleton& skeleton, uint32_t bone, const float 
 // Two-bone IK: bends the chain root (the end bone's grandparent) and
 // middle (its parent) so that the end bone reaches desired (world), the
 // middle joint bending within the plane of planeNormal on the side it bends
-// to already. A reach past hyperStart (a fraction of the chain's length
-// from full extension) is compressed by hyperScale so the chain never
-// straightens fully. Rebuilds the world pose below the chain root. False
+// to already. The chain never straightens fully: its reach stops
+// hyperStart x (1 - hyperScale) of its length short of full extension
+// (targets nearer are met exactly). Rebuilds the world pose below the chain root. False
 // (pose untouched) without a chain of two parents or with degenerate
 // lengths.
 bool KitIKTwoBone(const KitSkeleton& skeleton, uint32_t endBone, const float desired[3], const float planeNormal[3],

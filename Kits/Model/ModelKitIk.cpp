@@ -185,12 +185,9 @@ bool KitIKTwoBone(const KitSkeleton& skeleton, uint32_t endBone, const float des
     if (a < 1e-6f || b < 1e-6f || d < 1e-6f)
         return false;
     const Vec3 u = {toTarget.x / d, toTarget.y / d, toTarget.z / d};
-    // Reach: compressed past the hyper-extension start, never fully straight.
+    // Reach: never fully straight.
     const float full = a + b;
-    const float soft = full * (1.0f - hyperStart);
-    if (d > soft)
-        d = soft + (d - soft) * hyperScale;
-    const float longest = full * 0.9999f;
+    const float longest = full * (1.0f - hyperStart * (1.0f - hyperScale));
     const float shortest = std::fabs(a - b) + 1e-4f * full;
     if (d > longest)
         d = longest;
