@@ -274,6 +274,7 @@ void ModelIKRotateBoneWorld(CModel* model, int32_t bone, const Quat& q);
 void ModelIKUpdateWorldPose(CModel* model, int32_t bone, float root[4][4]);
 int ModelIKFootFirstSolve(ModelIKData* ik, float root[4][4], float dt);
 int ModelIKFootSolveBiped(ModelIKData* ik, float root[4][4], float dt);
+int ModelIKFootSolveQuad(ModelIKData* ik, float root[4][4], float dt);
 int ModelIKFootStep(ModelIKData* ik, float root[4][4], float dt);
 void ModelIKAimSolve(ModelIKData* ik, float root[4][4], float dt);
 void ModelIKEyeSolve(ModelIKData* ik, float root[4][4]);

@@ -237,6 +237,48 @@ TEST_F(ModelIkTest, AnkleListsAreCutToFourAndOddBipedsStayUnsolved) {
     EXPECT_EQ(model->m_ikc->modelIKData->legCount, 0u);
 }
 
+TEST_F(ModelIkTest, AQuadrupedOnFlatGroundKeepsItsFeet) {
+    // Legs bend about x; the hips sit at their body bones (zero-length
+    // clavicle and shoulder chains stay as they are).
+    std::vector<CTestBone> bones = {{"root", -1, {0, 0, 0}}, {"chest", 0, {0, 0, -10}}, {"hips", 0, {0, 5, -10}}};
+    const char* legs[4][3] = {{"hipFL", "kneeFL", "ankleFL"},
+                              {"hipFR", "kneeFR", "ankleFR"},
+                              {"hipBL", "kneeBL", "ankleBL"},
+                              {"hipBR", "kneeBR", "ankleBR"}};
+    for (int leg = 0; leg < 4; ++leg) {
+        const int32_t base = static_cast<int32_t>(bones.size());
+        bones.push_back({legs[leg][0], leg < 2 ? 1 : 2, {0, 0, 0}});
+        bones.push_back({legs[leg][1], base, {0, -1.5f, 5}});
+        bones.push_back({legs[leg][2], base + 1, {0, 1.5f, 4.5f}});
+    }
+    CModel* model = m_models.Make(u"quad.mdl", bones);
+    Ground ground;
+    model->FootIKEnable(Probe, &ground);
+    const uint64_t ankles[4] = {Tok("ankleFL"), Tok("ankleFR"), Tok("ankleBL"), Tok("ankleBR")};
+    model->FootIKSetParams(4, ankles, 0, 1.0f, nullptr);
+    const uint32_t backLegs[2] = {2, 3};
+    const char* clavicles[4] = {"hipFL", "hipFR", "hipBL", "hipBR"};
+    const uint64_t axes[4] = {IK_KNEE_AXIS_X, IK_KNEE_AXIS_X, IK_KNEE_AXIS_X, IK_KNEE_AXIS_X};
+    EXPECT_EQ(model->FootIKSetKneeAxii(4, axes), 4u);
+    model->FootIKSetQuadParamsByName(0.5f, 2, backLegs, Vec3{0, 0, 0}, Vec3{0, 5, 0}, "chest", "hips", 4, clavicles,
+                                     0.5f, 0.5f, 0.9f);
+    model->FootIKSetActive(1);
+    std::vector<Vec3> before;
+    for (const auto& leg : legs)
+        before.push_back(m_models.BoneAt(model, leg[2]));
+    ModelIKAnimate(model, 0.1f, true);
+    const ModelIKData* ik = model->m_ikc->modelIKData;
+    ASSERT_EQ(ik->legCount, 4u);
+    EXPECT_EQ(ik->footSolve, &ModelIKFootSolveQuad);
+    EXPECT_EQ(ik->plantedMask, 0xfu);
+    for (int leg = 0; leg < 4; ++leg) {
+        const Vec3 after = m_models.BoneAt(model, legs[leg][2]);
+        EXPECT_NEAR(after.x, before[leg].x, 0.05f) << leg;
+        EXPECT_NEAR(after.y, before[leg].y, 0.05f) << leg;
+        EXPECT_NEAR(after.z, before[leg].z, 0.05f) << leg;
+    }
+}
+
 TEST_F(ModelIkTest, ArmsReachTheirGoalAndFadeBackToTheAnimation) {
     CModel* model = m_models.Make(u"arm.mdl", kArm);
     model->ArmIKSetArm(0, Tok("hand"), Vec3{1, 0, 0}, 0.0f);
