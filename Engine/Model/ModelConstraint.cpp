@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelWind.h"
 #include "Services/Token/Token.h"
@@ -24,6 +25,8 @@
 
 namespace NModel {
 
+using namespace IkMath;
+
 namespace {
 
 constexpr float EPS = 1e-6f;
@@ -32,19 +35,6 @@ constexpr float PI = 3.1415927f;
 
 bool s_reported;
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scaled(const Vec3& v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-Vec3 Rows(const Mat34& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
-            m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z};
-}
 Vec3 Unit(const Vec3& v) {
     Vec3 out;
     MathNormalizeMin(&out, v, EPS);
@@ -54,15 +44,17 @@ Vec3 Unit(const Vec3& v) {
 Vec3 Turn(const Vec3& axis, float angle, const Vec3& v) {
     Mat34 m;
     MathMat34FromAxisAngle(&m, axis, angle);
-    return Rows(m, v);
+    return RotateDirection(m, v);
 }
 Vec3 Project(const Vec3& v, const Vec3& onto) {
     const float d = MathMagnitudeSq(onto);
     return d > 0.0f ? Scaled(onto, MathDot(v, onto) / d) : Vec3{0, 0, 0};
 }
 
-// Parameters from a description, in the record's order.
-void DescToParams(const ModelBoneConstraintDesc& d, float p[BCP_COUNT]) {
+// The parameters of a description or a file record (same field names), in
+// the record's order.
+template <typename T>
+void ToParams(const T& d, float p[BCP_COUNT]) {
     const float values[BCP_COUNT] = {d.animBlend,         d.collisionRadius,   d.drag,
                                      d.ellipseRatio,      d.gravity,           d.twistOffset,
                                      d.wind,              d.angle[0],          d.angle[1],
@@ -70,17 +62,6 @@ void DescToParams(const ModelBoneConstraintDesc& d, float p[BCP_COUNT]) {
                                      d.distanceInnerStrength, d.distanceOuter[0], d.distanceOuter[1],
                                      d.distanceOuterStrength, d.twist[0],      d.twist[1],
                                      d.twistStrength};
-    memcpy(p, values, sizeof(values));
-}
-
-void FileToParams(const ModelBoneConstraint& c, float p[BCP_COUNT]) {
-    const float values[BCP_COUNT] = {c.animBlend,         c.collisionRadius,   c.drag,
-                                     c.ellipseRatio,      c.gravity,           c.twistOffset,
-                                     c.wind,              c.angle[0],          c.angle[1],
-                                     c.angleStrength,     c.distanceInner[0],  c.distanceInner[1],
-                                     c.distanceInnerStrength, c.distanceOuter[0], c.distanceOuter[1],
-                                     c.distanceOuterStrength, c.twist[0],      c.twist[1],
-                                     c.twistStrength};
     memcpy(p, values, sizeof(values));
 }
 
@@ -95,7 +76,7 @@ Vec3 LinkDirection(const CModel* model, int32_t target, float angle, float azimu
     d = Turn(Vec3{0, 0, -1}, azimuth * DEG, d);
     const int32_t parent = model->GetBoneParent(target);
     if (parent >= 0)
-        d = Rows(InverseRest(model, parent), d);
+        d = RotateDirection(InverseRest(model, parent), d);
     return d;
 }
 
@@ -118,7 +99,7 @@ void InitRecord(const CModel* model, ModelBoneConstraintRecord* r, const Mat34& 
     r->distanceVelocity = {0, 0, 0};
     r->worldPosition = MathTransformPoint(t, Vec3{-inverse.m[3], -inverse.m[7], -inverse.m[11]});
     r->angularOrigin = r->worldPosition;
-    r->worldTangent = Rows(t, Rows(inverse, r->tangent));
+    r->worldTangent = RotateDirection(t, RotateDirection(inverse, r->tangent));
     r->twistSide = 0.0f;
 }
 
@@ -128,7 +109,7 @@ void ApplyDescription(CModel* model, ModelBoneConstraintRecord* r, const ModelBo
     r->distanceOuterType = d.distanceOuterType;
     r->twistType = d.twistType;
     r->flags = d.flags;
-    DescToParams(d, r->defaults);
+    ToParams(d, r->defaults);
     memcpy(r->current, r->defaults, sizeof(r->current));
     r->links.SetCount(0);
     for (const ModelBoneConstraintLinkDesc& link : d.links) {
@@ -257,7 +238,7 @@ void AngleStep(ModelBoneConstraintRecord* r, Frame* f, float h) {
                 MathQuatFromAxisAngle(&q, axis, c);
                 Mat34 m;
                 MathMat34FromQuat(&m, q);
-                f->cNormal = Rows(m, f->cNormal);
+                f->cNormal = RotateDirection(m, f->cNormal);
                 f->cPosition = Scaled(f->cNormal, f->cLength);
             }
             if (hard) {
@@ -284,7 +265,7 @@ void LinkStep(CModel* model, ModelBoneConstraintRecord* r, Frame* f) {
         if (!model->GetWorldBoneMatrix(targetParent, &linkWorld))
             ModelLog(model, LOG_ERROR, "BoneConstraintApplyLinks:- \"linkWorld\" Bad Bone Matrix, Index = %d",
                      targetParent);
-        Vec3 d = Rows(linkWorld, link.direction);
+        Vec3 d = RotateDirection(linkWorld, link.direction);
         Mat34 boneInv;
         MathMat34Identity(&boneInv);
         const int32_t parent = model->GetBoneParent(r->bone);
@@ -293,7 +274,7 @@ void LinkStep(CModel* model, ModelBoneConstraintRecord* r, Frame* f) {
         else
             ModelLog(model, LOG_ERROR, "BoneConstraintApplyLinks:- \"boneInvWorld\" Bad Bone Matrix, Index = %d",
                      parent);
-        d = Unit(Rows(boneInv, d));
+        d = Unit(RotateDirection(boneInv, d));
         const Vec3 q = Sub(f->cPosition, MathTransformPoint(f->worldInv, model->GetWorldBonePosition(link.target)));
         const float s = MathDot(q, d);
         float c = 0.0f;
@@ -317,7 +298,7 @@ void LinkStep(CModel* model, ModelBoneConstraintRecord* r, Frame* f) {
     f->cPosition = Add(f->cPosition, sum);
     f->cLength = MathMagnitude(f->cPosition);
     f->cNormal = f->cLength > EPS ? Scaled(f->cPosition, 1.0f / f->cLength) : Vec3{0, 0, 0};
-    f->startPos = Add(f->startPos, Rows(f->world, sum));
+    f->startPos = Add(f->startPos, RotateDirection(f->world, sum));
     f->startPosChanged = true;
 }
 
@@ -378,7 +359,7 @@ void WriteBack(CModel* model, ModelBoneConstraintRecord* r, Frame* f) {
             MathQuatFromAxisAngle(&q, axis, blend * phi);
             Mat34 m;
             MathMat34FromQuat(&m, q);
-            moved = Rows(m, moved);
+            moved = RotateDirection(m, moved);
         }
         StoreVec(f->localPosition, Scaled(Unit(moved), len));
         Quat result;
@@ -571,7 +552,7 @@ void CModel::GetBoneConstraints(TFArray<ModelBoneConstraintDesc>* out) const {
             if (parent >= 0) {
                 Mat34 rest = InverseRest(this, parent);
                 MathMat34Inverse(&rest);
-                dir = Rows(rest, dir);
+                dir = RotateDirection(rest, dir);
             }
             Vec3 axis;
             float azimuth, angle;
@@ -643,7 +624,7 @@ void CModel::BuildBoneConstraints() {
         r->distanceInnerType = c.distanceInnerType;
         r->distanceOuterType = c.distanceOuterType;
         r->twistType = c.twistType;
-        FileToParams(c, r->defaults);
+        ToParams(c, r->defaults);
         memcpy(r->current, r->defaults, sizeof(r->current));
         for (uint32_t l = 0; l < c.links.count; ++l) {
             const ModelBoneConstraintLink& link = c.links.data[l];
@@ -716,7 +697,7 @@ void CModel::BoneConstraintApplyAll(const float offset[4][4], float elapsed) {
             if (f.aDistance < 1e-6f)
                 continue;
             f.aNormal = Scaled(localP, 1.0f / f.aDistance);
-            Vec3 tangent = Rows(worldInv, r->worldTangent);
+            Vec3 tangent = RotateDirection(worldInv, r->worldTangent);
             tangent = Sub(tangent, Project(tangent, f.aNormal));
             if (MathMagnitudeSq(tangent) < 1e-6f)
                 continue;
@@ -745,7 +726,7 @@ void CModel::BoneConstraintApplyAll(const float offset[4][4], float elapsed) {
                     f.endPos = corrected;
             }
             r->worldPosition = f.endPos;
-            r->worldTangent = Rows(world, f.cTangent);
+            r->worldTangent = RotateDirection(world, f.cTangent);
             if (dynamic) {
                 r->angularOrigin = {world.m[3], world.m[7], world.m[11]};
                 r->distanceVelocity = (r->flags & BONE_CONSTRAINT_STRETCH)

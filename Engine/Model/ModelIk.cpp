@@ -2,6 +2,7 @@
 // model, aim presets, the per-frame IK pass and terrain orientation.
 
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace NModel {
+
+using namespace IkMath;
 
 namespace {
 
@@ -68,21 +71,9 @@ void FreeIfIdle(CModel* model) {
     }
 }
 
-Vec3 Column(const Mat34& m, int c) {
-    return {m.m[c], m.m[4 + c], m.m[8 + c]};
-}
 
-Vec3 Scaled(const Vec3& v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
 
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 // The rotation about q's axis by factor times its angle.
 Quat ScaleRotation(const Quat& q, float factor) {
@@ -158,14 +149,7 @@ void ModelIKTerrainOrient(ModelIKTerrainOrientData* t, float dt, CModel* model) 
         q = ScaleRotation(q, w);
     }
     if (!t->object) {
-        Mat34 rotation, turned, held = placement;
-        MathMat34FromQuat(&rotation, q);
-        held.m[3] = held.m[7] = held.m[11] = 0.0f;
-        MathMat34Multiply(&turned, held, rotation);
-        turned.m[3] = origin.x;
-        turned.m[7] = origin.y;
-        turned.m[11] = origin.z;
-        placement = turned;
+        placement = TurnAboutOrigin(placement, q);
         model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     }
     t->orientation = q;
@@ -220,13 +204,8 @@ void ModelIKRotateBoneWorld(CModel* model, int32_t bone, const Quat& q) {
     Mat34 parentWorld;
     if (!model->GetWorldBoneMatrix(parent, &parentWorld))
         return;
-    Mat34 rotation, axes = world, turned, local;
-    MathMat34FromQuat(&rotation, q);
-    axes.m[3] = axes.m[7] = axes.m[11] = 0.0f;
-    MathMat34Multiply(&turned, axes, rotation);
-    turned.m[3] = world.m[3];
-    turned.m[7] = world.m[7];
-    turned.m[11] = world.m[11];
+    const Mat34 turned = TurnAboutOrigin(world, q);
+    Mat34 local;
     MathMat34Inverse(&parentWorld);
     MathMat34Multiply(&local, turned, parentWorld);
     Vec3 scale, translation;

@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelConst.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,35 +12,18 @@
 
 namespace NModel {
 
+using namespace IkMath;
+
 namespace {
 
 constexpr float HALF_PI = 1.5707964f;
 constexpr float PI = 3.1415927f;
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scaled(const Vec3& v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-Vec3 Column(const Mat34& m, int c) {
-    return {m.m[c], m.m[4 + c], m.m[8 + c]};
-}
 Vec3 Rotate(const Quat& q, const Vec3& v) {
     Mat34 m;
     MathMat34FromQuat(&m, q);
     m.m[3] = m.m[7] = m.m[11] = 0.0f;
     return MathTransformPoint(m, v);
-}
-Vec3 RotateDirection(const Mat34& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
-            m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z};
-}
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 float NormSq(const Quat& q) {
     return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 #include "Services/Token/Token.h"
 
 #include <cmath>
@@ -12,21 +13,10 @@
 
 namespace NModel {
 
+using namespace IkMath;
+
 namespace {
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scaled(const Vec3& v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-Vec3 RotateDirection(const Mat34& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
-            m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z};
-}
 
 ModelIKArmData* EnsureArms(CModel* model) {
     ModelIKComponent* ikc = model->EnsureIkComponent();

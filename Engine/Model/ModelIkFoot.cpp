@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 #include "Engine/Model/ModelLink.h"
 
 #include <cmath>
@@ -12,26 +13,12 @@
 
 namespace NModel {
 
+using namespace IkMath;
+
 namespace {
 
 constexpr float FOOT_TILT_MAX = 0.61086524f;
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scaled(const Vec3& v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-Vec3 RotateDirection(const Mat34& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
-            m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z};
-}
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 float RestHeight(const CModel* model, int32_t bone) {
     Mat34 rest = ModelBoneInverseRest(model, bone);
@@ -390,14 +377,7 @@ void BodyTilt(ModelIKData* ik, FootFrame* f, float root[4][4], float k, QuadTilt
     angle = Clamp(angle, -0.7853982f, 0.7853982f);
     Quat q;
     MathQuatFromAxisAngle(&q, axis, angle);
-    Mat34 rotation, axes = m, turned;
-    MathMat34FromQuat(&rotation, q);
-    axes.m[3] = axes.m[7] = axes.m[11] = 0.0f;
-    MathMat34Multiply(&turned, axes, rotation);
-    turned.m[3] = m.m[3];
-    turned.m[7] = m.m[7];
-    turned.m[11] = m.m[11];
-    m = turned;
+    m = TurnAboutOrigin(m, q);
     if (tilt->frontHit && ik->quadBoneA >= 0) {
         const float hA = RestHeight(model, ik->quadBoneA);
         Vec3 g;
