@@ -65,6 +65,19 @@ void ToParams(const T& d, float p[BCP_COUNT]) {
     memcpy(p, values, sizeof(values));
 }
 
+// Types, flags and parameters (defaults and current) of a description or
+// a file record.
+template <typename T>
+void TakeSettings(ModelBoneConstraintRecord* r, const T& d) {
+    r->angleType = d.angleType;
+    r->distanceInnerType = d.distanceInnerType;
+    r->distanceOuterType = d.distanceOuterType;
+    r->twistType = d.twistType;
+    r->flags = d.flags;
+    ToParams(d, r->defaults);
+    memcpy(r->current, r->defaults, sizeof(r->current));
+}
+
 Mat34 InverseRest(const CModel* model, int32_t bone) {
     return ModelBoneInverseRest(model, bone);
 }
@@ -104,13 +117,7 @@ void InitRecord(const CModel* model, ModelBoneConstraintRecord* r, const Mat34& 
 }
 
 void ApplyDescription(CModel* model, ModelBoneConstraintRecord* r, const ModelBoneConstraintDesc& d) {
-    r->angleType = d.angleType;
-    r->distanceInnerType = d.distanceInnerType;
-    r->distanceOuterType = d.distanceOuterType;
-    r->twistType = d.twistType;
-    r->flags = d.flags;
-    ToParams(d, r->defaults);
-    memcpy(r->current, r->defaults, sizeof(r->current));
+    TakeSettings(r, d);
     r->links.SetCount(0);
     for (const ModelBoneConstraintLinkDesc& link : d.links) {
         const int32_t target = model->GetBoneIndex(link.token);
@@ -619,13 +626,7 @@ void CModel::BuildBoneConstraints() {
         r->bone = pair.bone;
         r->links.SetGrowStep(10);
         InitRecord(this, r, m_transform);
-        r->flags = c.flags;
-        r->angleType = c.angleType;
-        r->distanceInnerType = c.distanceInnerType;
-        r->distanceOuterType = c.distanceOuterType;
-        r->twistType = c.twistType;
-        ToParams(c, r->defaults);
-        memcpy(r->current, r->defaults, sizeof(r->current));
+        TakeSettings(r, c);
         for (uint32_t l = 0; l < c.links.count; ++l) {
             const ModelBoneConstraintLink& link = c.links.data[l];
             const int32_t target = GetBoneIndex(link.token);
