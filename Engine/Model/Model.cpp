@@ -14,6 +14,8 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelEffectComp.h"
+#include "Engine/Model/ModelLink.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -58,6 +60,10 @@ CModel::~CModel() {
     SetLoadFinalized(false);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelDestroyed(this);
+    ModelLinkComponentDestroy(this);
+    ModelEffectComponentDestroy(this);
+    ModelIkComponentDestroy(this);
+    DestroyAudio();
     delete m_animState;
     m_animState = nullptr;
     delete m_debugVis;
@@ -322,6 +328,10 @@ void CModel::FinalizeLoad(bool) {
     if (m_geomFiles.Count() == 1)
         BuildGraphicsModel();
     SetLoadFinalized(true);
+    BuildBoneConstraints();
+    if (m_effectc && m_model)
+        m_effectc->Loaded();
+    CreateModelSound();
     bool hasAnimations = false;
     for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
         hasAnimations = hasAnimations || bank->m_entryCount || !bank->bankModelFile->IsReady();
@@ -387,6 +397,7 @@ void ModelPumpFiles(bool blocking, float dt) {
 
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
+    ModelResolvePendingLinks();
     Vec3 viewVector, viewPosition;
     ModelGetViewVector(&viewVector);
     ModelGetViewPosition(&viewPosition);

@@ -10,6 +10,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
@@ -18,6 +19,12 @@ class CIGrGeoset;
 
 class CIGrModel;
 class CIGrTexture;
+class CIGrMaterial;
+
+namespace Audio {
+class IEmitter;
+class IScript;
+}  // namespace Audio
 
 namespace NModel {
 
@@ -31,6 +38,8 @@ constexpr uint64_t MODEL_FLAG_WORLD_POSE_LOCKED = 1ull << 3;
 constexpr uint64_t MODEL_FLAG_REPLACED_GEOMETRY = 1ull << 4;
 constexpr uint64_t MODEL_FLAG_COMPUTE = 1ull << 5;
 constexpr uint64_t MODEL_FLAG_DEFERRED_LINK = 1ull << 6;
+constexpr uint64_t MODEL_FLAG_AUDIO_INHERITED = 1ull << 1;
+constexpr uint64_t MODEL_FLAG_AUDIO_ON = 1ull << 2;
 constexpr uint64_t MODEL_FLAG_REQUEST_FILES = 1ull << 7;
 constexpr uint64_t MODEL_FLAG_LIGHTS_OFF = 1ull << 8;
 constexpr uint64_t MODEL_FLAG_NO_LOD = 1ull << 9;
@@ -108,12 +117,31 @@ constexpr uint32_t TEXTURE_FRAME_BLEND_CONSTANT = 0xB89862D7;
 constexpr uint64_t MODEL_PROPERTY_KEEP_LOD = (0x0011ECA4ull << 32) | 0xEA36A5C1ull;
 
 class IModel;
+struct ModelLinkComponent;
+struct ModelLinkRecord;
+class CEffectComponent;
+struct ModelIKComponent;
+struct ModelAudioComponent;
+
+// The caller's ground probe: looks for ground on the segment from `from` to
+// `to`; non-zero when found, with the hit point and the ground's normal.
+// Mode 0 probes for terrain orientation, 1 for foot IK.
+using ModelIKProbeFn = int (*)(const Vec3& from, const Vec3& to, Vec3* hitPosition, Vec3* hitNormal,
+                               uint32_t mode, void* context);
+// Corrects a constrained bone's end point out of collision geometry;
+// non-zero when it moved the point.
+using ModelBoneCollisionFn = int (*)(IModel* model, const Vec3& position, float radius, Vec3* corrected,
+                                     void* context);
 
 class IModelNotify {
 public:
     virtual void OnModelLoaded(IModel* model) = 0;
     virtual void OnModelDestroyed(IModel* model) = 0;
     virtual void OnModelReserved() {}
+    // A foot of the model touched down at position on ground of the normal.
+    virtual void OnFootPlant(IModel* model, uint32_t leg, const Vec3& position, const Vec3& normal) {
+        (void)model, (void)leg, (void)position, (void)normal;
+    }
     virtual void OnAnimationMissing(uint64_t token) { (void)token; }
     virtual void OnAnimationEvent(IModel* model, uint64_t token) {
         (void)model;
@@ -300,6 +328,8 @@ public:
     int32_t GetRefCount() const override { return m_refCount; }
     void RegisterNotifier(IModelNotify* notify) override;
     void UnregisterNotifier(IModelNotify* notify) override;
+    uint32_t GetNotifierCount() const { return m_notifiers.Count(); }
+    IModelNotify* GetNotifier(uint32_t index) const { return m_notifiers[index]; }
     const wchar* GetName() const override;
     uint32_t GetSubmodelCount() const override { return m_submodelCount; }
     bool IsReady() const override { return IsLoadFinalized() && m_skeleton; }
@@ -318,7 +348,8 @@ public:
     void SeedRandom(uint32_t seed) override;
     void SetVisible(bool on) override;
     void SetTransform(Mat34* matrix) override;
-    bool IsLinked() const override { return (m_flags & MODEL_FLAG_LINKED) != 0; }
+    // Linked to a parent bone, or waiting to be.
+    bool IsLinked() const override { return (m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK)) != 0; }
     bool SetLoadFinalized(bool on) override;
 
     void Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount);
@@ -329,6 +360,122 @@ public:
     bool IsLoadFinalized() const { return (m_flags & MODEL_FLAG_LOAD_FINALIZED) != 0; }
     bool HasSkeleton() const { return m_skeleton != nullptr; }
     void JoinUpdateList();
+
+    // Linked models (ModelLink.cpp).
+    void LinkModel(uint64_t parentBoneToken, CModel* child, uint64_t childBoneToken, uint32_t flags,
+                   const Mat34* linkTransform);
+    void UnlinkModel(CModel* child);
+    void UnlinkModel(uint64_t parentBoneToken, CModel* child);
+    void ResolveDeferredLinks();
+    void FreeDeferredLinks();
+    void SetLinkTransform(const Mat34& linkTransform);
+    void PropagateLinkSuppression(bool value);
+    // Places every linked child at its parent bone.
+    void UpdateLinkedChildren();
+    void SetRenderData(uint32_t value);
+    ModelLinkComponent* EnsureLinks();
+
+    // Effect component (ModelEffectComp.cpp): overrides and constants of
+    // the model's materials, and effect connections to other models.
+    CEffectComponent* EnsureEffectComponent();
+    void SetTextureOverride(const wchar* name, uint64_t materialToken, int32_t count, CIGrTexture* const* textures,
+                            uint32_t loadParam1, uint32_t loadParam2, uint32_t passOn);
+    void SetMaterialOverride(CIGrMaterial* material, uint64_t materialToken, uint32_t passOn);
+    void ClearOverride(uint64_t materialToken);
+    void SetConstant(uint32_t token, const float value[4], bool overriddenOnly, int32_t submodel);
+    void SetEffectConstant(uint32_t token, uint32_t second, const float value[4], bool toChildren);
+    void LightningSetActionPoints(uint64_t lightningToken, CModel* target, uint32_t count,
+                                  const uint64_t* sourcePoints, const uint64_t* destinationPoints);
+    void StreakSetAnchors(uint64_t streakToken, CModel* target, uint32_t count, const uint64_t* anchorTokens);
+
+    // IK (ModelIk*.cpp).
+    ModelIKComponent* EnsureIkComponent();
+    void IKSetGroundProbe(ModelIKProbeFn probe, void* context);
+    bool IKIsActive() const;
+    void AimIKEnable(bool on, float time, bool freeWhenIdle);
+    bool AimIKIsEnabled() const;
+    uint64_t AimIKGetPreset() const;
+    void AimIKSetPreset(uint64_t key);
+    void AimIKSetTarget(const Vec3& base, const Vec3& point);
+    void AimIKSetTargetPoint(const Vec3& point);
+    void AimIKLockTargetOffset(bool lock);
+    void AimIKSetBones(uint64_t tokenA, uint64_t tokenB);
+    void AimIKSetParams(uint64_t tokenA, uint64_t tokenB, uint32_t count, const uint64_t* jointTokens,
+                        const float* weights, const float* limits, const float* blends, bool normalise);
+    void AimIKSetParams2(float yaw, float pitchLower, float pitchUpper, float nearDistance);
+    void AimIKGetParams2(float* yaw, float* pitchLower, float* pitchUpper, float* nearDistance) const;
+    void AimIKSetFrustum(uint32_t count, const uint32_t* curveKinds);
+    void AimIKSetMaxTargetSpeed(float speed);
+    void AimIKSetUseBoneForward(uint32_t value);
+    void AimIKSetJointSpeed(uint32_t joint, float speed);
+    float AimIKGetEyeHeight() const;
+    void AimIKEnableEyes(bool on);
+    bool AimIKAreEyesEnabled() const;
+    void AimIKSetEyeWeight(float weight);
+    void FootIKSuspend(bool on);
+    bool FootIKIsSuspended() const;
+    void IKSetExtraFlag(bool on);
+    bool IKGetExtraFlag() const;
+    void FootIKEnable(ModelIKProbeFn probe, void* context);
+    void FootIKSetParams(uint32_t count, const uint64_t* ankleTokens, uint32_t unused, float reprobeDistance,
+                         const float* footLiftLimits);
+    void FootIKSetAnkleTokens(uint32_t count, const uint64_t* ankleTokens);
+    uint32_t FootIKSetKneeAxii(uint32_t count, const uint64_t* axisCodes);
+    void FootIKSetQuadParams(float kneeLift, uint32_t quadCount, const uint32_t* quadLegs, const Vec3& pointA,
+                             const Vec3& pointB, uint64_t tokenA, uint64_t tokenB, uint32_t clavicleCount,
+                             const uint64_t* clavicleTokens, float p1, float p2, float p3);
+    void FootIKSetQuadParamsByName(float kneeLift, uint32_t quadCount, const uint32_t* quadLegs,
+                                   const Vec3& pointA, const Vec3& pointB, const char* nameA, const char* nameB,
+                                   uint32_t clavicleCount, const char* const* clavicleNames, float p1, float p2,
+                                   float p3);
+    void FootIKDisable();
+    bool FootIKIsEnabled() const;
+    void FootIKSetActive(uint32_t active);
+    void ArmIKEnableAll(bool on, float time);
+    void ArmIKEnable(uint32_t arm, bool on, float time, bool orientHand);
+    bool ArmIKIsActive() const;
+    bool ArmIKIsFadingOut() const;
+    void ArmIKSetArm(uint32_t arm, uint64_t handToken, const Vec3& handAxis, float blendTime);
+    void ArmIKSetArmsStrided(uint32_t count, const void* tokens, const void* axes, float blendTime,
+                             uint32_t tokenStride, uint32_t axisStride);
+    void ArmIKSetArmsByName(uint32_t count, const char* const* names, const Vec3* axes, float blendTime);
+    void ArmIKSetTarget(uint32_t arm, const Vec3& position);
+    void ArmIKSetTargetDirection(uint32_t arm, const Vec3& direction);
+    void TerrainOrientSetObject(void* object);
+    void* TerrainOrientGetObject() const;
+    bool TerrainOrientEnable(bool on);
+    bool TerrainOrientIsEnabled() const;
+    void TerrainOrientSetParams(ModelIKProbeFn probe, const Vec3& probeAxis, float start, float length,
+                                float smoothingTime, void* context, float fadeDuration);
+    void TerrainOrientSetSpineBones(uint32_t count, const uint64_t* tokens);
+    void TerrainOrientSetProbePoints(uint32_t count, const Vec3* points, const float* weights);
+    void TerrainOrientSetClamps(uint32_t count, const Vec3* axes, const float* lower, const float* upper);
+    uint32_t TerrainOrientGetClampCount() const;
+    void TerrainOrientGetClamps(uint32_t count, Vec3* axes, float* lower, float* upper) const;
+    void IKNotePoseSampled();
+
+    // Bone constraints (ModelConstraint.cpp).
+    bool HasBoneConstraints() const;
+    bool AddBoneConstraint(const ModelBoneConstraintDesc& description);
+    void ClearBoneConstraints();
+    void RemoveBoneConstraint(uint64_t token);
+    void GetBoneConstraints(TFArray<ModelBoneConstraintDesc>* out) const;
+    bool SetBoneConstraint(const ModelBoneConstraintDesc& description);
+    void BuildBoneConstraints();
+    void BoneConstraintApplyAll(const float offset[4][4], float elapsed);
+    void SetBoneCollisionCallback(ModelBoneCollisionFn callback, void* context);
+
+    // Audio (ModelAudio.cpp).
+    ModelAudioComponent* EnsureAudioComponent();
+    Audio::IEmitter* GetAudioEmitter();
+    bool GetAudioSwitch() const { return (m_flags & MODEL_FLAG_AUDIO_ON) != 0; }
+    Audio::IScript* GetAudioScript();
+    void SetAudioSwitch(bool on);
+    void SetAudioValue(uint32_t value);
+    void CreateModelSound();
+    void UpdateAudio();
+    void SetLinkedAudioSwitch(bool on);
+    void DestroyAudio();
 
     // Skeleton and bones (ModelSkeleton.cpp).
     int32_t GetBoneIndex(uint64_t token) const;
@@ -568,6 +715,14 @@ public:
     TLink<CModel> m_updateLink;
     TLink<CModel> m_animateLink;
     TLink<CModel> m_waitLink;
+    CModel* m_parent = nullptr;  // the model this one is linked to, or deferred on
+    ModelLinkComponent* m_linkc = nullptr;
+    CEffectComponent* m_effectc = nullptr;
+    ModelIKComponent* m_ikc = nullptr;
+    ModelAudioComponent* m_audioc = nullptr;
+    uint32_t m_renderData = 0;
+    ModelBoneCollisionFn m_boneCollision = nullptr;
+    void* m_boneCollisionContext = nullptr;
 
 private:
     ~CModel();
@@ -618,3 +773,7 @@ void ModelUpdateAnimatedList(float dt);
 // result.
 void* ModelKitAlloc(const char* file, int line, uint32_t alignment, uint32_t bytes);
 void ModelKitFree(const char* file, int line, void* memory);
+// The model's components, freed with it.
+void ModelLinkComponentDestroy(NModel::CModel* model);
+void ModelEffectComponentDestroy(NModel::CModel* model);
+void ModelIkComponentDestroy(NModel::CModel* model);

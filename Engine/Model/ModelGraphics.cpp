@@ -53,6 +53,40 @@ CIGrMaterial* IModelGraphics::CreateSimpleMaterial() {
     return made;
 }
 
+CIGrMaterial* IModelGraphics::LoadMaterial(const wchar* name, uint32_t count, CIGrTexture* const* textures,
+                                           uint32_t loadParam1, uint32_t loadParam2) {
+    return GrMaterialLoad(name, count, textures, loadParam1, loadParam2);
+}
+
+void IModelGraphics::AddRefMaterial(CIGrMaterial* material) {
+    if (material)
+        material->AddRef();
+}
+
+void IModelGraphics::AddRefTexture(CIGrTexture* texture) {
+    if (texture)
+        reinterpret_cast<CRefObject*>(texture)->AddRef();
+}
+
+void IModelGraphics::ReleaseTexture(CIGrTexture* texture) {
+    if (texture)
+        reinterpret_cast<CRefObject*>(texture)->Release();
+}
+
+CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData*, uint32_t) {
+    // Texture files are not read by the graphics layer yet (as in
+    // BuildMaterial): a file slot shows the default texture.
+    return ModelFileManagerGet()->GetDefaultTexture();
+}
+
+void IModelGraphics::SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material) {
+    GrModelSetSubmodelMaterial(model, submodel, material);
+}
+
+void IModelGraphics::SetConstant(CIGrModel* model, uint32_t id, const float value[4]) {
+    GrModelSetConstant(model, id, value);
+}
+
 void IModelGraphics::ReleaseMaterial(CIGrMaterial* material) {
     if (material)
         material->Release();

@@ -8,6 +8,7 @@
 class CIGrIdObject;
 class CIGrMaterial;
 class CIGrModel;
+class CIGrTexture;
 class IGrLightPoint;
 class IGrWindPoint;
 
@@ -48,6 +49,17 @@ public:
     virtual IGrLightPoint* CreateLightPoint();
     virtual IGrWindPoint* CreateWindPoint();
     virtual uint32_t GetMetric(uint32_t metric);
+    // Material overrides: a material by file name with the given textures,
+    // references to materials and textures, the texture of a file
+    // material's slot, and a submodel's material and model-wide constants.
+    virtual CIGrMaterial* LoadMaterial(const wchar* name, uint32_t count, CIGrTexture* const* textures,
+                                       uint32_t loadParam1, uint32_t loadParam2);
+    virtual void AddRefMaterial(CIGrMaterial* material);
+    virtual void AddRefTexture(CIGrTexture* texture);
+    virtual void ReleaseTexture(CIGrTexture* texture);
+    virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot);
+    virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);
+    virtual void SetConstant(CIGrModel* model, uint32_t id, const float value[4]);
 };
 
 }  // namespace NModel

@@ -379,3 +379,32 @@ void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTra
 void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
 
 }  // namespace Kit
+
+namespace Kit {
+
+//============================================================================
+// Inverse kinematics
+//============================================================================
+
+// Rebuilds the world matrices of bone and every bone below it from the
+// local pose (roots placed by offset, identity when null).
+void KitUpdateWorldPoseChildren(const KitSkeleton& skeleton, uint32_t bone, const KitLocalPose* local,
+                                const float offset[4][4], KitWorldPose* pose);
+// Turns the bone's world orientation by the quaternion (x, y, z, w) about
+// its own position, written as its local orientation; the world pose is
+// not rebuilt.
+void KitRotateBoneWorld(const KitSkeleton& skeleton, uint32_t bone, const float rotation[4], KitLocalPose* local,
+                        const float offset[4][4], const KitWorldPose* pose);
+// Two-bone IK: bends the chain root (the end bone's grandparent) and
+// middle (its parent) so that the end bone reaches desired (world), the
+// middle joint bending within the plane of planeNormal on the side it bends
+// to already. The chain never straightens fully: its reach stops
+// hyperStart x (1 - hyperScale) of its length short of full extension
+// (targets nearer are met exactly). Rebuilds the world pose below the chain root. False
+// (pose untouched) without a chain of two parents or with degenerate
+// lengths.
+bool KitIKTwoBone(const KitSkeleton& skeleton, uint32_t endBone, const float desired[3], const float planeNormal[3],
+                  const float offset[4][4], KitLocalPose* local, KitWorldPose* pose, float hyperStart,
+                  float hyperScale);
+
+}  // namespace Kit

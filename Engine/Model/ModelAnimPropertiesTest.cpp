@@ -1,0 +1,142 @@
+#include "Engine/Model/ModelAnimProperties.h"
+
+#include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+const std::vector<CTestBone> kBones = {{"root", -1, {0, 0, 0}}, {"Head", 0, {0, 0, -5}}};
+
+ModelAnimProperty Bool(uint64_t id, bool on) {
+    return {id, ANIM_PROP_BOOL, 0.0f, on ? 1u : 0u, nullptr};
+}
+
+ModelAnimProperty Float(uint64_t id, float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return {id, ANIM_PROP_FLOAT, 0.0f, bits, nullptr};
+}
+
+ModelAnimProperty Token(uint64_t id, uint64_t value) {
+    return {id, ANIM_PROP_TOKEN64, 0.0f, value, nullptr};
+}
+
+uint64_t AnkleId(uint32_t leg) {
+    return AnimPropertyId(ANIM_PROP_FOOT_LOW, (leg << 28) | ANIM_PROP_ANKLE_HIGH);
+}
+
+int Ground(const Vec3&, const Vec3&, Vec3*, Vec3*, uint32_t, void*) {
+    return 0;
+}
+
+class ModelAnimPropertiesTest : public testing::Test {
+protected:
+    CIkModels m_models;
+    CModel* m_model = m_models.Make(u"props.mdl", kBones);
+};
+
+}  // namespace
+
+TEST_F(ModelAnimPropertiesTest, FootPropertiesNeedFootIkAndSetDefaultAnkles) {
+    TestSupport::CLogLines log;
+    const ModelAnimProperty ankle = Token(AnkleId(1), Tok("ankle"));
+    ApplyAnimProperties(m_model, 1, &ankle, 0, nullptr);
+    EXPECT_EQ(log.Count("Cannot apply FOOTIKEEx: FootIk disabled", LOG_ERROR), 1u);
+    EXPECT_FALSE(m_model->FootIKIsEnabled());
+
+    m_model->IKSetGroundProbe(Ground, nullptr);
+    const ModelAnimProperty on[2] = {Bool(ANIM_PROP_FOOT_QUADRUPED, false), Bool(ANIM_PROP_FOOT_ENABLE, true)};
+    ApplyAnimProperties(m_model, 2, on, 0, nullptr);
+    ASSERT_TRUE(m_model->FootIKIsEnabled());
+    const ModelIKData* ik = m_model->m_ikc->modelIKData;
+    EXPECT_EQ(ik->probe, &Ground) << "the IK component's probe";
+    ASSERT_EQ(ik->deferredAnkleBoneCount, 2u);
+    EXPECT_EQ(ik->ankleTokens[0], AnimPropertyId(0x18562dc1, 0));
+    EXPECT_EQ(ik->ankleTokens[1], AnimPropertyId(0x24562dc1, 0));
+
+    const ModelAnimProperty quad[2] = {Bool(ANIM_PROP_FOOT_QUADRUPED, true), Bool(ANIM_PROP_FOOT_ENABLE, true)};
+    ApplyAnimProperties(m_model, 2, quad, 0, nullptr);
+    ASSERT_EQ(ik->deferredAnkleBoneCount, 4u);
+    EXPECT_EQ(ik->ankleTokens[3], AnimPropertyId(0x2549a657, 0));
+
+    // Twenty ankle tokens: the list moves to the heap once and at most four
+    // reach the record.
+    std::vector<ModelAnimProperty> many;
+    for (uint32_t i = 0; i < 20; ++i)
+        many.push_back(Token(AnkleId(1 + i % 4), Tok("ankle") + i));
+    ApplyAnimProperties(m_model, static_cast<uint32_t>(many.size()), many.data(), 0, nullptr);
+    EXPECT_EQ(log.Count("Model: Local array switched to heap memory"), 1u);
+    EXPECT_EQ(ik->deferredAnkleBoneCount, 4u);
+    EXPECT_EQ(ik->ankleTokens[3], Tok("ankle") + 3);
+}
+
+TEST_F(ModelAnimPropertiesTest, AimClampsChangeOnlyTheirLimitAndWrongTypesAreSkipped) {
+    TestSupport::CLogLines log;
+    const ModelAnimProperty early = Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 30.0f);
+    ApplyAnimProperties(m_model, 1, &early, 0, nullptr);
+    EXPECT_EQ(log.Count("Cannot apply AIMIKHCL: AimIk disabled", LOG_ERROR), 1u);
+
+    const ModelAnimProperty on = Bool(ANIM_PROP_AIM_ENABLE, true);
+    ApplyAnimProperties(m_model, 1, &on, 0, nullptr);
+    ASSERT_TRUE(m_model->AimIKIsEnabled());
+    m_model->AimIKSetParams2(1.0f, 0.2f, 0.3f, 4.0f);
+    const ModelAnimProperty clamp[2] = {Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 30.0f),
+                                        Bool(ANIM_PROP_AIM_VERTICAL_CLAMP, true)};
+    ApplyAnimProperties(m_model, 2, clamp, 0, nullptr);
+    float yaw, lower, upper, nearDistance;
+    m_model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+    EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
+    EXPECT_EQ(lower, 0.2f);
+    EXPECT_EQ(upper, 0.3f);
+    EXPECT_EQ(nearDistance, 4.0f);
+    EXPECT_EQ(log.Count("anim property value must have a float type", LOG_ERROR), 1u);
+}
+
+TEST_F(ModelAnimPropertiesTest, TerrainSwitchSetsItsParametersAndClamps) {
+    const ModelAnimProperty props[3] = {Float(ANIM_PROP_TERRAIN_CLAMP_SECOND, 20.0f),
+                                        Bool(ANIM_PROP_TERRAIN_ENABLE, true),
+                                        Float(ANIM_PROP_TERRAIN_CLAMP_LOWER, 5.0f)};
+    ApplyAnimProperties(m_model, 3, props, 0, nullptr);
+    ASSERT_TRUE(m_model->TerrainOrientIsEnabled()) << "switches run first";
+    const ModelIKTerrainOrientData* t = m_model->m_ikc->terrainOrientData;
+    EXPECT_EQ(t->smoothingTime, 0.5f);
+    EXPECT_EQ(t->fadeDuration, 1.0f);
+    EXPECT_EQ(t->probeStart, 19.685f);
+    ASSERT_EQ(m_model->TerrainOrientGetClampCount(), 2u);
+    Vec3 axes[2];
+    float lower[2], upper[2];
+    m_model->TerrainOrientGetClamps(2, axes, lower, upper);
+    EXPECT_EQ(axes[0].y, -1.0f);
+    EXPECT_NEAR(lower[0], 5.0f * 0.0174532924f, 1e-5f);
+    EXPECT_NEAR(upper[0], 10.0f * 0.0174532924f, 1e-5f);
+    EXPECT_NEAR(lower[1], 20.0f * 0.0174532924f, 1e-5f);
+
+    TestSupport::CLogLines log;
+    const ModelAnimProperty off = Bool(ANIM_PROP_TERRAIN_ENABLE, false);
+    const ModelAnimProperty spine = Bool(ANIM_PROP_SPINE_COUNTER, true);
+    ApplyAnimProperties(m_model, 1, &off, 0, nullptr);
+    ApplyAnimProperties(m_model, 1, &spine, 0, nullptr);
+    EXPECT_EQ(log.Count("Cannot apply IKSPINEC: TerrainOrient disabled", LOG_ERROR), 1u);
+}
+
+TEST_F(ModelAnimPropertiesTest, AResetPresetFallsBackToTheRequestedOne) {
+    const uint64_t tokens[1] = {Tok("Head")};
+    const float one[1] = {1.0f};
+    const ModelIKPresetDesc desc = {Tok("calm"), 0, 0, 0.5f, 0.5f, 0.0f, 0.0f, one, one, one, 1};
+    ModelIKRegisterPreset(1, tokens, desc);
+    m_model->AimIKEnable(true, 0, true);
+    m_model->m_ikc->modelIKData->requestedPreset = Tok("calm");
+    const ModelAnimProperty reset = Token(ANIM_PROP_AIM_PRESET, 0);
+    ApplyAnimProperties(m_model, 0, nullptr, 1, &reset);
+    EXPECT_EQ(m_model->AimIKGetPreset(), Tok("calm"));
+    ModelIKClearPresets();
+}

@@ -1,0 +1,104 @@
+#include "Engine/Model/ModelAudio.h"
+
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Model/ModelIkTestSupport.h"
+#include "Engine/Model/ModelLink.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+class CFakeEmitter final : public Audio::IEmitter {
+public:
+    void Release() override {
+        if (!--refs)
+            released = true;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void ClearNotify() override { notifyCleared = true; }
+    int GetBlendFlag() override { return blend; }
+    float* GetForward(float* out) override { return out; }
+    void GetPosition(float* out) override {
+        for (int i = 0; i < 3; ++i)
+            out[i] = position[i];
+    }
+    void SetBlendFlag(int flag) override {
+        blend = flag;
+        switches.push_back(flag);
+    }
+    void SetForward(const float*) override {}
+    void SetPosition(const float* p) override {
+        for (int i = 0; i < 3; ++i)
+            position[i] = p[i];
+    }
+    void SetPoolType(uint64_t) override {}
+
+    uint32_t refs = 1;
+    bool released = false;
+    bool notifyCleared = false;
+    int blend = -1;
+    std::vector<int> switches;
+    float position[3] = {};
+};
+
+class CFakeAudio final : public Audio::IContext {
+public:
+    CFakeAudio() { AudioContextSet(this); }
+    ~CFakeAudio() override { AudioContextSet(nullptr); }
+    Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify*) override {
+        emitters.emplace_back(new CFakeEmitter());
+        return emitters.back().get();
+    }
+    std::vector<std::unique_ptr<CFakeEmitter>> emitters;
+};
+
+const std::vector<CTestBone> kBones = {{"root", -1, {0, 0, 0}}, {"hand", 0, {1, 0, 0}}};
+
+}  // namespace
+
+TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
+    CFakeAudio audio;
+    {
+        CIkModels models;
+        CModel* parent = models.Make(u"parent.mdl", kBones);
+        CModel* child = models.Make(u"child.mdl", kBones);
+        Mat34 placed;
+        MathMat34FromTranslation(&placed, Vec3{4, 5, 6});
+        parent->SetTransform(&placed);
+        parent->SetAudioSwitch(true);
+        Audio::IEmitter* emitter = parent->GetAudioEmitter();
+        ASSERT_EQ(audio.emitters.size(), 1u);
+        CFakeEmitter* fake = audio.emitters[0].get();
+        EXPECT_EQ(emitter, fake);
+        EXPECT_EQ(fake->refs, 2u) << "one for the model, one for the caller";
+        EXPECT_EQ(fake->blend, 1);
+        EXPECT_EQ(fake->position[0], 4.0f);
+        emitter->Release();
+
+        child->GetAudioEmitter()->Release();
+        CFakeEmitter* childEmitter = audio.emitters[1].get();
+        EXPECT_EQ(childEmitter->blend, 0);
+        parent->LinkModel(Tok("hand"), child, 0, 0, nullptr);
+        EXPECT_EQ(childEmitter->blend, 1) << "the parent's switch is inherited";
+        EXPECT_TRUE(child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+        parent->SetAudioSwitch(false);
+        EXPECT_EQ(childEmitter->blend, 0);
+        child->SetAudioSwitch(true);
+        EXPECT_EQ(childEmitter->blend, 1);
+        parent->SetAudioSwitch(true);
+        parent->UnlinkModel(child);
+        EXPECT_EQ(childEmitter->blend, 1) << "its own switch stays on";
+        EXPECT_FALSE(child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+        EXPECT_EQ(parent->GetAudioScript(), nullptr);
+    }
+    for (const auto& emitter : audio.emitters) {
+        EXPECT_TRUE(emitter->released);
+        EXPECT_TRUE(emitter->notifyCleared);
+    }
+}

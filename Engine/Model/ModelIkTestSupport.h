@@ -1,0 +1,128 @@
+#pragma once
+// For tests of linking, IK and bone constraints: model files with a
+// skeleton of named bones at given rest positions (no rotations), loaded
+// at once with recording graphics.
+
+#include "Core/Common/Startup.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ModelTest {
+
+struct CTestBone {
+    const char* name;
+    int32_t parent;
+    Vec3 position;  // relative to the parent
+};
+
+inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& spec) {
+    std::vector<Kit::KitBone> bones(spec.size());
+    std::vector<Vec3> world(spec.size());
+    for (size_t i = 0; i < spec.size(); ++i) {
+        const Vec3 p = spec[i].position;
+        world[i] = spec[i].parent >= 0 ? Vec3{world[static_cast<size_t>(spec[i].parent)].x + p.x,
+                                              world[static_cast<size_t>(spec[i].parent)].y + p.y,
+                                              world[static_cast<size_t>(spec[i].parent)].z + p.z}
+                                       : p;
+        Kit::KitBone& b = bones[i];
+        b = {};
+        b.Name = spec[i].name;
+        b.ParentIndex = spec[i].parent;
+        Kit::KitMakeIdentity(&b.LocalTransform);
+        b.LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        b.LocalTransform.Position[0] = p.x;
+        b.LocalTransform.Position[1] = p.y;
+        b.LocalTransform.Position[2] = p.z;
+        for (int k = 0; k < 4; ++k)
+            b.InverseWorld4x4[k][k] = 1.0f;
+        b.InverseWorld4x4[3][0] = -world[i].x;
+        b.InverseWorld4x4[3][1] = -world[i].y;
+        b.InverseWorld4x4[3][2] = -world[i].z;
+    }
+    CQuadMesh quad;
+    quad.bindings[1].BoneName = spec.size() > 1 ? spec[1].name : spec[0].name;
+    quad.bindings[0].BoneName = spec[0].name;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("ik model", "ik skeleton", bones);
+    NModel::CModelFileWriter::Material material;
+    material.filename = u"ik.mat";
+    writer.AddPermutation(0, {material});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+inline uint64_t Tok(const char* name) {
+    return TokenFromStringA(name);
+}
+
+inline float Angle(const Vec3& a, const Vec3& b) {
+    const float d = MathDot(a, b) / (MathMagnitude(a) * MathMagnitude(b));
+    return std::acos(d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d)) * 57.29578f;
+}
+
+// Records material overrides as well: the names loaded and the materials
+// set on submodels (fake materials are never dereferenced).
+class COverrideGraphics : public CRecordingGraphics {
+public:
+    CIGrMaterial* LoadMaterial(const wchar* name, uint32_t count, CIGrTexture* const*, uint32_t, uint32_t) override {
+        loaded.push_back(std::u16string(name) + u"#" + static_cast<char16_t>(u'0' + count));
+        ++liveMaterials;
+        return reinterpret_cast<CIGrMaterial*>(&m_named);
+    }
+    void AddRefMaterial(CIGrMaterial*) override { ++liveMaterials; }
+    void AddRefTexture(CIGrTexture*) override {}
+    void ReleaseTexture(CIGrTexture*) override {}
+    CIGrTexture* GetMaterialTexture(const NModel::ModelMaterialData*, uint32_t) override { return nullptr; }
+    void SetSubmodelMaterial(CIGrModel*, uint32_t submodel, CIGrMaterial* material) override {
+        submodelMaterials[submodel] = material;
+    }
+    void SetConstant(CIGrModel*, uint32_t id, const float value[4]) override {
+        modelConstants[id] = std::vector<float>(value, value + 4);
+    }
+    CIGrMaterial* Named() { return reinterpret_cast<CIGrMaterial*>(&m_named); }
+    std::vector<std::u16string> loaded;
+    std::map<uint32_t, CIGrMaterial*> submodelMaterials;
+    std::map<uint32_t, std::vector<float>> modelConstants;
+
+private:
+    int m_named = 0;
+};
+
+class CIkModels {
+public:
+    CIkModels() {
+        // The eye limits are set at start-up.
+        if (const CStartupEntry* entry = StartupTable()->Find("Engine.ModelConst"))
+            entry->Init()();
+    }
+    NModel::CModel* Make(const char16_t* path, const std::vector<CTestBone>& bones) {
+        assets.Put(path, SkeletonFile(bones));
+        NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        models.push_back(model);
+        return model;
+    }
+    ~CIkModels() {
+        for (NModel::CModel* model : models)
+            model->Release();
+        ModelShutdown();
+        ModelInit();
+    }
+    Vec3 BoneAt(NModel::CModel* model, const char* name) {
+        return model->GetWorldBonePosition(model->GetBoneIndex(Tok(name)));
+    }
+    CMemoryAssets assets;
+    COverrideGraphics graphics;
+    std::vector<NModel::CModel*> models;
+};
+
+}  // namespace ModelTest

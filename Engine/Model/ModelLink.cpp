@@ -1,0 +1,483 @@
+// Linking child models to bones of a parent model.
+
+#include "Engine/Model/ModelLink.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Services/Token/Token.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace NModel {
+
+namespace {
+
+constexpr uint32_t SPARE_LINKS_KEPT = 64;
+
+ModelDeferredLink* s_spareLinks;
+uint32_t s_spareCount;
+TFArray<CModel*> s_pendingLinks;
+
+ModelDeferredLink* TakeSpare() {
+    if (ModelDeferredLink* link = s_spareLinks) {
+        s_spareLinks = link->next;
+        --s_spareCount;
+        return link;
+    }
+    return new ModelDeferredLink();
+}
+
+void ReturnSpare(ModelDeferredLink* link) {
+    if (s_spareCount >= SPARE_LINKS_KEPT) {
+        delete link;
+        return;
+    }
+    link->next = s_spareLinks;
+    s_spareLinks = link;
+    ++s_spareCount;
+}
+
+Mat34 Identity() {
+    Mat34 m;
+    MathMat34Identity(&m);
+    return m;
+}
+
+void ChildName(const CModel* child, char* out, uint32_t chars) {
+    out[0] = 0;
+    if (const wchar* name = child->GetName())
+        StrUtf16ToUtf8(out, name, chars);
+}
+
+Mat34 InverseRest(const CModel* model, int32_t bone) {
+    return ModelBoneInverseRest(model, bone);
+}
+
+// The parent bone's world matrix, or the parent's placement before its
+// pose exists.
+Mat34 BoneWorld(const CModel* parent, int32_t bone) {
+    Mat34 m;
+    if (!parent->GetWorldBoneMatrix(bone, &m))
+        m = parent->m_transform;
+    return m;
+}
+
+void RemoveDeferred(CModel* parent, CModel* child) {
+    for (ModelDeferredLink** at = &parent->m_linkc->deferredLinks; *at; at = &(*at)->next) {
+        ModelDeferredLink* link = *at;
+        if (link->child != child)
+            continue;
+        *at = link->next;
+        ReturnSpare(link);
+        child->m_flags &= ~MODEL_FLAG_DEFERRED_LINK;
+        child->m_parent = nullptr;
+        child->Release();
+        return;
+    }
+}
+
+void RemoveRecord(CModel* parent, ModelLinkGroup* group, uint32_t index) {
+    ModelLinkRecord record = group->links[index];
+    CModel* child = record.child;
+    child->SetLinkedAudioSwitch(false);
+    child->m_flags &= ~MODEL_FLAG_LINKED;
+    child->PropagateLinkSuppression(false);
+    child->m_parent = nullptr;
+    ModelRefreshRootCompute(child);
+    if ((record.flags & MODEL_LINK_MATERIAL_OVERRIDES) && child->m_effectc)
+        child->ClearOverride(0);
+    if (record.flags & MODEL_LINK_EFFECT_CONSTANT) {
+        const float zero[4] = {0, 0, 0, 0};
+        child->SetEffectConstant(MODEL_TECHNIQUE_FILE, 0, zero, false);
+    }
+    child->Release();
+    group->links.DeleteUnordered(index);
+    if (!group->links.Count()) {
+        group->links.Free();
+        parent->m_linkc->groups.Unlink(group);
+        delete group;
+    }
+    ModelRefreshRootCompute(parent);
+}
+
+ModelLinkGroup* FindGroup(ModelLinkComponent* links, int32_t bone) {
+    for (ModelLinkGroup* group = links->groups.Head(); group; group = links->groups.Next(group))
+        if (group->bone == bone)
+            return group;
+    return nullptr;
+}
+
+}  // namespace
+
+Mat34 ModelBoneInverseRest(const CModel* model, int32_t bone) {
+    float inverse[4][4];
+    memcpy(inverse, reinterpret_cast<const uint8_t*>(&model->m_skeleton->Bones[bone]) +
+                        offsetof(Kit::KitBone, InverseWorld4x4),
+           sizeof(inverse));
+    Mat34 m;
+    ModelGrannyMat44To34(inverse, &m);
+    return m;
+}
+
+ModelLinkComponent::ModelLinkComponent() : groups(ListLinkOffset(&ModelLinkGroup::link)) {}
+
+void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
+    Mat34 parent = parentBone;
+    const uint32_t part = record.flags & (MODEL_LINK_NO_ROTATION | MODEL_LINK_NO_SCALE);
+    if (part) {
+        Vec3 scale;
+        MathMat34GetScale(parent, &scale);
+        const Vec3 t = {parent.m[3], parent.m[7], parent.m[11]};
+        if (part == MODEL_LINK_NO_SCALE) {
+            MathMat34RemoveScale(&parent, &scale);
+        } else {
+            MathMat34FromScale(&parent, part == MODEL_LINK_NO_ROTATION ? scale : Vec3{1, 1, 1});
+            parent.m[3] = t.x;
+            parent.m[7] = t.y;
+            parent.m[11] = t.z;
+        }
+    }
+    Mat34 placed;
+    Mat34 step;
+    MathMat34Multiply(&step, record.linkTransform, record.actionOffset);
+    MathMat34Multiply(&placed, step, parent);
+    CModel* child = record.child;
+    if (record.childBone >= 0 && child->m_skeleton &&
+        static_cast<uint32_t>(record.childBone) < child->m_skeleton->BoneCount) {
+        Mat34 rest = InverseRest(child, record.childBone);
+        if (record.flags & MODEL_LINK_SCALE_INVERSE_REST) {
+            Vec3 scale;
+            MathMat34GetScale(rest, &scale);
+            const float s[3] = {scale.x, scale.y, scale.z};
+            for (int i = 0; i < 3; ++i)
+                if (s[i] > 1e-6f)
+                    rest.m[4 * i + 3] /= s[i];
+        }
+        MathMat34Multiply(&step, rest, placed);
+        placed = step;
+    }
+    child->SetTransform(&placed);
+}
+
+void ModelQueueChanged(CModel* model) {
+    model->JoinUpdateList();
+}
+
+void ModelRefreshRootCompute(CModel* model) {
+    CModel* root = model;
+    while (root->m_parent)
+        root = root->m_parent;
+    root->m_flags |= MODEL_FLAG_REANIMATE;
+    root->JoinUpdateList();
+}
+
+void ModelQueuePendingLinks(CModel* model) {
+    for (CModel* queued : s_pendingLinks)
+        if (queued == model)
+            return;
+    s_pendingLinks.Add(model);
+}
+
+void ModelResolvePendingLinks() {
+    // A resolved link may queue further models; those wait for the next call.
+    TFArray<CModel*> queued;
+    queued.Swap(s_pendingLinks);
+    for (uint32_t i = 0; i < queued.Count(); ++i) {
+        CModel* model = queued[i];
+        model->ResolveDeferredLinks();
+        if (model->m_linkc && model->m_linkc->deferredLinks)
+            ModelQueuePendingLinks(model);
+    }
+}
+
+uint32_t ModelDeferredLinkSpareCount() {
+    return s_spareCount;
+}
+
+ModelLinkComponent* CModel::EnsureLinks() {
+    if (!m_linkc)
+        m_linkc = new ModelLinkComponent();
+    return m_linkc;
+}
+
+void CModel::LinkModel(uint64_t parentBoneToken, CModel* child, uint64_t childBoneToken, uint32_t flags,
+                       const Mat34* linkTransform) {
+    ASSERTMSG(child, "childModelArg");
+    EnsureLinks();
+    ASSERTMSG(child != this, "childModel != this");
+    // A child deferred on this model may be linked again: its record is updated.
+    ASSERTMSG(!(child->m_flags & MODEL_FLAG_LINKED) &&
+                  !((child->m_flags & MODEL_FLAG_DEFERRED_LINK) && child->m_parent != this),
+              "!(childModel->m_flags & MODEL_FLAG_DEFERRED_LINK || childModel->m_flags & MODEL_FLAG_LINKED)");
+    const bool now = m_skeleton && m_model && child->IsLoadFinalized() && child->m_model;
+    if (!now) {
+        if (!IsLinked())
+            ModelQueuePendingLinks(this);
+        for (ModelDeferredLink* link = m_linkc->deferredLinks; link; link = link->next)
+            if (link->child == child) {
+                link->parentBoneToken = parentBoneToken;
+                link->childBoneToken = childBoneToken;
+                link->flags = flags;
+                return;
+            }
+        ModelDeferredLink* link = TakeSpare();
+        link->parentBoneToken = parentBoneToken;
+        link->childBoneToken = childBoneToken;
+        link->flags = flags;
+        link->child = child;
+        child->AddRef();
+        link->linkTransform = linkTransform ? *linkTransform : Identity();
+        link->next = m_linkc->deferredLinks;
+        m_linkc->deferredLinks = link;
+        child->m_flags |= MODEL_FLAG_DEFERRED_LINK;
+        child->m_parent = this;
+        child->PropagateLinkSuppression(!IsLoadFinalized() || (m_flags & MODEL_FLAG_FORCE_HIDDEN));
+        return;
+    }
+
+    int32_t bone = GetBoneIndex(parentBoneToken);
+    Mat34 action = Identity();
+    for (CModelFile* file : m_geomFiles) {
+        const ModelFileData* data = file ? file->m_data : nullptr;
+        if (!data)
+            continue;
+        // File data: a count mismatch is logged and the file's offsets skipped.
+        if (data->actionOffsetNames.count != data->actionOffsets.count) {
+            ModelLog(this, LOG_ERROR, "Action offsets: %u names for %u offsets", data->actionOffsetNames.count,
+                     data->actionOffsets.count);
+            continue;
+        }
+        for (uint32_t i = 0; i < data->actionOffsetNames.count; ++i) {
+            const int32_t at = GetBoneIndex(parentBoneToken);
+            if (data->actionOffsetNames.data[i] != parentBoneToken || at < 0)
+                continue;
+            const Mat34 inverse = InverseRest(this, at);
+            Mat34 w = inverse;
+            MathMat34Inverse(&w);
+            w.m[3] = data->actionOffsets.data[3 * i];
+            w.m[7] = data->actionOffsets.data[3 * i + 1];
+            w.m[11] = data->actionOffsets.data[3 * i + 2];
+            MathMat34Multiply(&action, w, inverse);
+        }
+    }
+    if (bone < 0) {
+        char name[256];
+        char token[16];
+        ChildName(child, name, sizeof(name));
+        TokenToString(parentBoneToken, token, sizeof(token));
+        ModelLog(this, LOG_ERROR,
+                 "Can't link child '%s' to parent bone '%s', there's no bone with that name. Linking to root "
+                 "instead",
+                 name, token);
+        bone = 0;
+    }
+    ModelLinkGroup* group = FindGroup(m_linkc, bone);
+    if (!group) {
+        group = new ModelLinkGroup();
+        ASSERTMSG(m_linkc->groups.LinkOffset() != LINK_OFFSET_UNINIT,
+                  "m_linkOffset != static_cast<int>(LINK_OFFSET_UNINIT)");
+        group->links.SetGrowStep(2);
+        group->bone = bone;
+        m_linkc->groups.InsertTail(group);
+    }
+    ModelLinkRecord record;
+    record.child = child;
+    record.childBone = childBoneToken ? child->GetBoneIndex(childBoneToken) : -1;
+    record.childBoneToken = childBoneToken;
+    record.actionOffset = action;
+    record.linkTransform = linkTransform ? *linkTransform : Identity();
+    record.flags = flags;
+    group->links.Add(record);
+    child->AddRef();
+    child->m_flags |= MODEL_FLAG_LINKED;
+    child->m_parent = this;
+    ModelRefreshRootCompute(this);
+    child->SetLinkedAudioSwitch((m_flags & MODEL_FLAG_AUDIO_ON) != 0);
+    ApplyLink(BoneWorld(this, bone), record);
+    child->PropagateLinkSuppression(!IsLoadFinalized() || (m_flags & MODEL_FLAG_FORCE_HIDDEN));
+    if (m_effectc) {
+        if (flags & MODEL_LINK_MATERIAL_OVERRIDES)
+            m_effectc->ApplyOverrides(child);
+        if (flags & MODEL_LINK_EFFECT_CONSTANT)
+            m_effectc->ApplyEffectConstant(child);
+    }
+    if (flags & MODEL_LINK_RENDER_DATA)
+        child->SetRenderData(m_renderData);
+}
+
+void CModel::ResolveDeferredLinks() {
+    if (!m_linkc || !m_skeleton || !m_model)
+        return;
+    for (ModelDeferredLink** at = &m_linkc->deferredLinks; *at;) {
+        ModelDeferredLink* link = *at;
+        CModel* child = link->child;
+        if (!child->IsLoadFinalized() || !child->m_model) {
+            at = &link->next;
+            continue;
+        }
+        *at = link->next;
+        child->m_flags &= ~MODEL_FLAG_DEFERRED_LINK;
+        child->m_parent = nullptr;
+        const Mat34 transform = link->linkTransform;
+        LinkModel(link->parentBoneToken, child, link->childBoneToken, link->flags, &transform);
+        child->Release();
+        ReturnSpare(link);
+    }
+}
+
+void CModel::FreeDeferredLinks() {
+    if (!m_linkc)
+        return;
+    while (ModelDeferredLink* link = m_linkc->deferredLinks) {
+        m_linkc->deferredLinks = link->next;
+        link->child->m_parent = nullptr;
+        link->child->m_flags &= ~MODEL_FLAG_DEFERRED_LINK;
+        link->child->Release();
+        ReturnSpare(link);
+    }
+}
+
+void CModel::UnlinkModel(CModel* child) {
+    if (!m_linkc) {
+        ModelLog(this, LOG_ERROR, "UnlinkModel called on CModel without LinkComponent");
+        return;
+    }
+    if (child->m_flags & MODEL_FLAG_LINKED)
+        for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+            for (uint32_t i = 0; i < group->links.Count(); ++i)
+                if (group->links[i].child == child) {
+                    RemoveRecord(this, group, i);
+                    return;
+                }
+    RemoveDeferred(this, child);
+}
+
+void CModel::UnlinkModel(uint64_t parentBoneToken, CModel* child) {
+    if (!m_linkc) {
+        ModelLog(this, LOG_ERROR, "UnlinkModel called on CModel without LinkComponent");
+        return;
+    }
+    if (child->m_flags & MODEL_FLAG_DEFERRED_LINK) {
+        RemoveDeferred(this, child);
+        return;
+    }
+    const int32_t bone = GetBoneIndex(parentBoneToken);
+    if (bone < 0) {
+        char name[256];
+        char token[16];
+        ChildName(child, name, sizeof(name));
+        TokenToString(parentBoneToken, token, sizeof(token));
+        ModelLog(this, LOG_ERROR, "Can't unlink child '%s' from parent bone '%s', there's no bone with that name.",
+                 name, token);
+        UnlinkModel(child);
+        return;
+    }
+    if (ModelLinkGroup* group = FindGroup(m_linkc, bone))
+        for (uint32_t i = 0; i < group->links.Count(); ++i)
+            if (group->links[i].child == child) {
+                RemoveRecord(this, group, i);
+                return;
+            }
+    UnlinkModel(child);
+}
+
+void CModel::SetLinkTransform(const Mat34& linkTransform) {
+    ASSERTMSG(m_parent, "m_parent");
+    if (!m_parent)
+        return;
+    ModelLinkComponent* links = m_parent->m_linkc;
+    ASSERTMSG(links, "m_parent->m_linkc");
+    if (!links)
+        return;
+    if (m_flags & MODEL_FLAG_LINKED) {
+        for (ModelLinkGroup* group = links->groups.Head(); group; group = links->groups.Next(group))
+            for (ModelLinkRecord& record : group->links)
+                if (record.child == this) {
+                    record.linkTransform = linkTransform;
+                    ApplyLink(BoneWorld(m_parent, group->bone), record);
+                    return;
+                }
+        ASSERTMSG(false, "CModel::SetLinkTransform cannot find linked 'this' model in parent model link records");
+    } else if (m_flags & MODEL_FLAG_DEFERRED_LINK) {
+        for (ModelDeferredLink* link = links->deferredLinks; link; link = link->next)
+            if (link->child == this) {
+                link->linkTransform = linkTransform;
+                return;
+            }
+        ASSERTMSG(false, "deferredLinkPtr");
+    }
+}
+
+void CModel::PropagateLinkSuppression(bool value) {
+    if (((m_flags & MODEL_FLAG_FORCE_HIDDEN) != 0) == value)
+        return;
+    if (value)
+        m_flags |= MODEL_FLAG_FORCE_HIDDEN;
+    else
+        m_flags &= ~MODEL_FLAG_FORCE_HIDDEN;
+    ModelQueueChanged(this);
+    if (!m_linkc || !IsLoadFinalized())
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (const ModelLinkRecord& record : group->links)
+            record.child->PropagateLinkSuppression(value);
+}
+
+void CModel::UpdateLinkedChildren() {
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group)) {
+        const Mat34 bone = BoneWorld(this, group->bone);
+        for (const ModelLinkRecord& record : group->links)
+            ApplyLink(bone, record);
+    }
+}
+
+void CModel::SetRenderData(uint32_t value) {
+    m_renderData = value;
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (const ModelLinkRecord& record : group->links)
+            if (record.flags & MODEL_LINK_RENDER_DATA)
+                record.child->SetRenderData(value);
+}
+
+}  // namespace NModel
+
+using namespace NModel;
+
+void ModelLinkComponentDestroy(CModel* model) {
+    for (uint32_t i = 0; i < s_pendingLinks.Count(); ++i)
+        if (s_pendingLinks[i] == model) {
+            s_pendingLinks.RemoveAt(i);
+            break;
+        }
+    if (model->m_parent) {
+        // A child going away while linked: its parent held a reference, so
+        // this only happens when the parent itself is being torn down.
+        model->m_parent = nullptr;
+    }
+    ModelLinkComponent* links = model->m_linkc;
+    if (!links)
+        return;
+    model->FreeDeferredLinks();
+    while (ModelLinkGroup* group = links->groups.Head()) {
+        for (const ModelLinkRecord& record : group->links) {
+            record.child->m_flags &= ~MODEL_FLAG_LINKED;
+            record.child->m_parent = nullptr;
+            record.child->Release();
+        }
+        links->groups.Unlink(group);
+        delete group;
+    }
+    delete links;
+    model->m_linkc = nullptr;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Child models linked to bones of a parent model. The parent keeps one
+// group of link records per bone and a list of links waiting until both
+// models are ready; each record holds a reference on its child.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
+
+namespace NModel {
+
+class CModel;
+
+// Link flags.
+constexpr uint32_t MODEL_LINK_SCALE_INVERSE_REST = 0x1;  // the child bone's inverse-rest offset is unscaled
+constexpr uint32_t MODEL_LINK_NO_ROTATION = 0x2;        // alone: the bone's scale and translation
+constexpr uint32_t MODEL_LINK_NO_SCALE = 0x4;           // alone: rotation and translation; both: translation
+constexpr uint32_t MODEL_LINK_RENDER_DATA = 0x10;
+constexpr uint32_t MODEL_LINK_EFFECT_CONSTANT = 0x20;
+constexpr uint32_t MODEL_LINK_MATERIAL_OVERRIDES = 0x40;
+
+struct ModelLinkRecord {
+    CModel* child;
+    int32_t childBone;  // -1: the child's origin
+    uint64_t childBoneToken;
+    Mat34 actionOffset;
+    Mat34 linkTransform;
+    uint32_t flags;
+};
+
+struct ModelLinkGroup {
+    TLink<ModelLinkGroup> link;
+    int32_t bone;
+    TFArray<ModelLinkRecord> links;
+};
+
+struct ModelDeferredLink {
+    uint64_t parentBoneToken;
+    uint64_t childBoneToken;
+    uint32_t flags;
+    CModel* child;
+    Mat34 linkTransform;
+    ModelDeferredLink* next;
+};
+
+struct ModelLinkComponent {
+    ModelLinkComponent();
+    ModelDeferredLink* deferredLinks = nullptr;
+    TList<ModelLinkGroup> groups;
+};
+
+// A bone's inverse rest (world) matrix as a 3x4 matrix.
+Mat34 ModelBoneInverseRest(const CModel* model, int32_t bone);
+// Places the child from its parent bone's world matrix and its record.
+void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record);
+// Puts the model on the list of models whose state changed.
+void ModelQueueChanged(CModel* model);
+// Has the root of the model's link tree recompute its animation.
+void ModelRefreshRootCompute(CModel* model);
+// Queues the model for resolving its deferred links.
+void ModelQueuePendingLinks(CModel* model);
+// Resolves the deferred links of every queued model (the model update
+// calls it once a frame).
+void ModelResolvePendingLinks();
+// Deferred link records kept for reuse.
+uint32_t ModelDeferredLinkSpareCount();
+
+}  // namespace NModel

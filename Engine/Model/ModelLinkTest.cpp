@@ -1,0 +1,114 @@
+#include "Engine/Model/ModelLink.h"
+
+#include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+const std::vector<CTestBone> kParent = {{"root", -1, {0, 0, 0}}, {"hand", 0, {3, 0, 0}}, {"head", 0, {0, 0, -5}}};
+const std::vector<CTestBone> kChild = {{"root", -1, {0, 0, 0}}, {"grip", 0, {0, 1, 0}}};
+
+Vec3 Origin(const CModel* model) {
+    return {model->m_transform.m[3], model->m_transform.m[7], model->m_transform.m[11]};
+}
+
+class ModelLinkTest : public testing::Test {
+protected:
+    CIkModels m_models;
+    CModel* m_parent = m_models.Make(u"parent.mdl", kParent);
+    CModel* m_child = m_models.Make(u"child.mdl", kChild);
+};
+
+}  // namespace
+
+TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
+    ASSERT_TRUE(m_parent->m_model && m_child->IsLoadFinalized());
+    TestSupport::CLogLines log;
+    const int32_t before = m_child->GetRefCount();
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_EQ(m_child->m_parent, m_parent);
+    EXPECT_EQ(m_child->GetRefCount(), before + 1);
+    EXPECT_EQ(Origin(m_child).x, 3.0f);
+    EXPECT_EQ(log.Count("Can't link child"), 0u);
+
+    // A child bone puts that bone, not the child's origin, at the parent bone.
+    m_parent->UnlinkModel(m_child);
+    m_parent->LinkModel(Tok("hand"), m_child, Tok("grip"), 0, nullptr);
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-6f);
+    EXPECT_NEAR(Origin(m_child).y, -1.0f, 1e-6f);
+    m_parent->UnlinkModel(m_child);
+
+    m_parent->LinkModel(Tok("tail"), m_child, 0, 0, nullptr);
+    EXPECT_EQ(log.Count("Can't link child 'child.mdl' to parent bone 'tail', there's no bone with that name. "
+                        "Linking to root instead",
+                        LOG_ERROR),
+              1u);
+    ASSERT_NE(m_parent->m_linkc->groups.Head(), nullptr);
+    EXPECT_EQ(m_parent->m_linkc->groups.Head()->bone, 0);
+    EXPECT_EQ(Origin(m_child).x, 0.0f);
+}
+
+TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    m_parent->UnlinkModel(Tok("head"), m_child);
+    EXPECT_FALSE(m_child->IsLinked());
+    EXPECT_EQ(m_child->m_parent, nullptr);
+    EXPECT_EQ(m_parent->m_linkc->groups.Head(), nullptr) << "the last child of a bone takes its group";
+
+    TestSupport::CLogLines log;
+    m_child->UnlinkModel(m_parent);
+    EXPECT_EQ(log.Count("UnlinkModel called on CModel without LinkComponent", LOG_ERROR), 1u);
+}
+
+TEST_F(ModelLinkTest, DeferredLinkResolvesOnceTheChildLoadedWithTheFirstTransform) {
+    m_models.assets.Put(u"late.mdl", SkeletonFile(kChild));
+    CModel* late = ModelCreate(u"late.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    m_models.models.push_back(late);
+    ASSERT_FALSE(late->IsLoadFinalized());
+
+    Mat34 first;
+    MathMat34FromTranslation(&first, Vec3{0, 0, 7});
+    Mat34 second;
+    MathMat34FromTranslation(&second, Vec3{0, 0, 9});
+    m_parent->LinkModel(Tok("hand"), late, 0, 0, &first);
+    EXPECT_TRUE(late->m_flags & MODEL_FLAG_DEFERRED_LINK);
+    EXPECT_TRUE(late->IsLinked());
+    // Again while deferred: only tokens and flags change.
+    m_parent->LinkModel(Tok("head"), late, 0, MODEL_LINK_RENDER_DATA, &second);
+    EXPECT_EQ(m_parent->m_linkc->deferredLinks->next, nullptr);
+    EXPECT_EQ(m_parent->m_linkc->deferredLinks->flags, MODEL_LINK_RENDER_DATA);
+
+    for (int frame = 0; frame < 20 && !(late->m_flags & MODEL_FLAG_LINKED); ++frame)
+        ModelUpdate(true, 0.1f, 1.0f);
+    ASSERT_TRUE(late->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_FALSE(late->m_flags & MODEL_FLAG_DEFERRED_LINK);
+    EXPECT_FALSE(late->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+    const Vec3 at = Origin(late);
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.z, -5.0f + 7.0f, 1e-5f) << "the head bone, placed by the first call's transform";
+    EXPECT_EQ(m_parent->m_linkc->deferredLinks, nullptr);
+}
+
+TEST_F(ModelLinkTest, HiddenParentsHideTheirChildrenAndDestructionReleasesThem) {
+    m_parent->PropagateLinkSuppression(true);
+    m_parent->LinkModel(Tok("hand"), m_child, 0, MODEL_LINK_RENDER_DATA, nullptr);
+    EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+    m_parent->PropagateLinkSuppression(false);
+    EXPECT_FALSE(m_child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+
+    m_parent->SetRenderData(0x1234);
+    EXPECT_EQ(m_child->m_renderData, 0x1234u);
+
+    const int32_t held = m_child->GetRefCount();
+    m_models.models.erase(m_models.models.begin());
+    m_parent->Release();
+    EXPECT_EQ(m_child->GetRefCount(), held - 1);
+    EXPECT_FALSE(m_child->IsLinked());
+    EXPECT_EQ(m_child->m_parent, nullptr);
+}
