@@ -3,6 +3,8 @@
 // the effects that follow the bones).
 
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelAnimProperties.h"
+#include "Engine/Model/ModelIk.h"
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
@@ -359,6 +361,27 @@ void CModel::DeliverAnimationEvents(const CModelAnimAdvance& advance) {
                 m_notifiers[i]->OnAnimationEvent(this, token);
 }
 
+namespace {
+
+// The properties the layers' controls crossed this update, and those of
+// completed controls, reach the model's IK and switches.
+void ApplyAdvancedProperties(CModel* model, const CModelAnimAdvance& advance) {
+    if (!advance.properties.Count() && !advance.resetProperties.Count())
+        return;
+    auto convert = [](const TFArray<ModelAnimPropertyRecord>& in, std::vector<ModelAnimProperty>* out) {
+        out->reserve(in.Count());
+        for (const ModelAnimPropertyRecord& r : in)
+            out->push_back(ModelAnimProperty{r.id, r.type, r.time, r.value, r.text});
+    };
+    std::vector<ModelAnimProperty> properties, resets;
+    convert(advance.properties, &properties);
+    convert(advance.resetProperties, &resets);
+    ApplyAnimProperties(model, static_cast<uint32_t>(properties.size()), properties.data(),
+                        static_cast<uint32_t>(resets.size()), resets.data());
+}
+
+}  // namespace
+
 void CModel::UpdateAnimation(float dt) {
     AddRef();
     if (m_flags & MODEL_FLAG_REANIMATE)
@@ -385,6 +408,7 @@ void CModel::UpdateAnimation(float dt) {
             for (uint32_t i = m_animState->m_layers.Count(); i-- > 0;)
                 changed = m_animState->m_layers[i]->Advance(s, &advance, m_animState) || changed;
             DeliverAnimationEvents(advance);
+            ApplyAdvancedProperties(this, advance);
             if (changed)
                 m_flags |= MODEL_FLAG_REANIMATE;
         }
@@ -514,12 +538,17 @@ void CModel::Animate() {
             ApplyBoneScales(28);
         }
         BuildWorldPose(this);
+        // Terrain orientation, IK and bone constraints work on the built pose.
+        ModelIKAnimate(this, m_animPendingTime, sampled);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
 
     if (m_skeleton)
         PushTransforms();
     UpdateTextureAnimations();
+    // Children follow their bones; the sound follows the model.
+    UpdateLinkedChildren();
+    UpdateAudio();
 
     if (!IsLinked() && AnimateIsNeeded())
         ModelAnimatedListAdd(this);

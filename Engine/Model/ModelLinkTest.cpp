@@ -112,3 +112,15 @@ TEST_F(ModelLinkTest, HiddenParentsHideTheirChildrenAndDestructionReleasesThem) 
     EXPECT_FALSE(m_child->IsLinked());
     EXPECT_EQ(m_child->m_parent, nullptr);
 }
+
+TEST_F(ModelLinkTest, AChildFollowsItsParentWhenTheParentIsPosed) {
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    ASSERT_EQ(Origin(m_child).x, 3.0f);
+    Mat34 moved;
+    MathMat34Identity(&moved);
+    moved.m[3] = 10.0f;
+    m_parent->SetTransform(&moved);
+    m_parent->AnimateNow();
+    EXPECT_NEAR(Origin(m_child).x, 13.0f, 1e-5f);
+    m_parent->UnlinkModel(m_child);
+}
