@@ -115,6 +115,8 @@ class IEnvContext : public IMapModule {
 public:
     // The scalar the map passes on to lights and cube maps.
     virtual float GetCurrentValue() { return 0.0f; }
+    // The environment that holds the focus most (0: none).
+    virtual uint64_t GetCurrentEnvironmentId() const { return 0; }
     // The fog-based visibility distance at a height.
     virtual float GetVisibilityDistance(float z) {
         (void)z;
