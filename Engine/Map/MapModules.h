@@ -40,6 +40,9 @@ struct MapEnvWaterParams {
 constexpr uint32_t MAP_ENV_HAZE_COLORS = 3;
 
 class IWater;
+namespace IEnv {
+class IEnvWaterTarget;
+}
 
 class IMapParams : public IMapModule {
 public:
@@ -219,6 +222,8 @@ public:
     virtual void PrepareRender() {}
     // Nonzero when the water needs a reflection this frame; clears the request.
     virtual uint32_t TakeReflectionRequest() { return 0; }
+    // Where the environment sends the water materials, or null.
+    virtual IEnv::IEnvWaterTarget* GetEnvWaterTarget() { return nullptr; }
 };
 
 class IZoneContext : public IMapModule {
