@@ -111,7 +111,11 @@ public:
     }
     void AddRef(CIGrTexture* texture) override { texture->AddRef(); }
     void Release(CIGrTexture* texture) override { texture->Release(); }
-    void BindSlot1(CIGrTexture* texture) override { GrSetTexture(texture, 1); }
+    // Without a device there is nothing to bind to.
+    void BindSlot1(CIGrTexture* texture) override {
+        if (GrDeviceIsAvailable())
+            GrSetTexture(texture, 1);
+    }
 
 private:
     // A cube block holding a copy of the image.

@@ -181,19 +181,15 @@ IWaterGraphics* WaterGraphicsGet() {
 //----------------------------------------------------------------------------
 // The module.
 
-CWater::CWater(CMap* map) : m_map(map), m_field(new CWaveField()), m_lastAmplitude(3.4028235e38f) {
-    m_group = JmGroupCreate();
-    for (JmJob*& job : m_jobs) {
-        job = JmJobAlloc();
-        JmJobSetProc(job, RunJob);
-    }
-}
+CWater::CWater(CMap* map) : m_map(map), m_field(new CWaveField()), m_lastAmplitude(3.4028235e38f) {}
 
 CWater::~CWater() {
     Wait();
-    for (JmJob* job : m_jobs)
-        JmJobFree(job);
-    JmGroupDestroy(m_group);
+    if (m_group) {
+        for (JmJob* job : m_jobs)
+            JmJobFree(job);
+        JmGroupDestroy(m_group);
+    }
     IWaterGraphics* graphics = WaterGraphicsGet();
     if (m_model)
         graphics->DestroyModel(m_model);
@@ -259,7 +255,8 @@ void CWater::RunJob(JmJob* job) {
 }
 
 void CWater::Wait() {
-    JmGroupWait(m_group);
+    if (m_group)
+        JmGroupWait(m_group);
     m_jobIndex = 0;
     if (m_vertices && m_model) {
         const Vec3 c = m_eyePos;
@@ -381,6 +378,15 @@ void CWater::Simulate() {
     if (!m_model)
         return;
     Wait();
+    // The job group is made with the first simulation, once there is
+    // something to draw (and so a running job manager).
+    if (!m_group) {
+        m_group = JmGroupCreate();
+        for (JmJob*& job : m_jobs) {
+            job = JmJobAlloc();
+            JmJobSetProc(job, RunJob);
+        }
+    }
     const bool windChanged = m_wind.x != m_windCache.x || m_wind.y != m_windCache.y;
     if (m_dirty || windChanged) {
         m_windCache = m_wind;
@@ -408,8 +414,7 @@ void CWater::Simulate() {
     m_vertices = WaterGraphicsGet()->LockVertices(m_model);
     if (!m_vertices) {
         LogPrintf(LOG_ERROR, "Water: the vertices could not be locked; the frame keeps the last waves");
-        JmGroupWait(m_group);
-        m_jobIndex = 0;
+        Wait();
         return;
     }
     if (!m_field->PlacePatch(m_eyePos, m_eyeDir))
