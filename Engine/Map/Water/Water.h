@@ -55,6 +55,17 @@ void WaterWriteNormals(WaterVertex* vertices, uint32_t rowBegin, uint32_t rowEnd
 // at least 1).
 void WaterHeightImage(const CWaveField& field, uint8_t out[WAVE_N * WAVE_N]);
 
+// The built-in water material file of the view above (surface) or below
+// the water: three textures (the scene behind, the wave normal map, the
+// pattern) and the seven frame constants. Empty when it could not be made.
+const std::vector<uint8_t>& WaterMaterialFile(bool surface);
+// The texture coordinates its vertex shader makes: the world position, the
+// world normal, the direction to the eye, the vertex colour and the clip
+// position (type | space << 5, bit 8 four and bit 9 three components).
+constexpr uint32_t WATER_TEXGEN_WORDS = 5;
+constexpr uint32_t WATER_TEXGEN[WATER_TEXGEN_WORDS] = {12 | 3 << 5 | 1u << 9, 11 | 3 << 5, 8 | 3 << 5,
+                                                       25 | 1u << 8, 12 | 4 << 5 | 1u << 8};
+
 // What the water needs of the graphics layer; tests install their own.
 // Materials, textures and models are handles owned through Release.
 class IWaterGraphics {

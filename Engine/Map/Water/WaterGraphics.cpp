@@ -74,19 +74,17 @@ public:
         return GrTextureCreate(bits, GR_FORMAT_ARGB_8888,
                                {Coord2u(WAVE_N, WAVE_N), 1, GR_TEXTURE_TRANSFER_OWNERSHIP, WATER_TEXTURE_CATEGORY});
     }
-    void* CreateMaterial(const wchar* file, bool, uint32_t textureCount, void* const* textures) override {
+    void* CreateMaterial(const wchar* file, bool surface, uint32_t textureCount, void* const* textures) override {
         std::vector<CIGrTexture*> list;
         for (uint32_t i = 0; i < textureCount; ++i)
             list.push_back(static_cast<CIGrTexture*>(textures[i]));
         if (file)
             return GrMaterialLoad(file, textureCount, list.data(), 0, GR_SORT_DEFAULT);
-        static bool s_told;
-        if (!s_told) {
-            s_told = true;
-            LogPrintf(LOG_ERROR, "Water: the built-in water shaders are not built; the water shows its wave "
-                                 "normal map with the textured material");
-        }
-        return GrMaterialCreateTextured(textureCount > 1 ? list[1] : nullptr, 0, 0, GR_SORT_DEFAULT);
+        const std::vector<uint8_t>& builtin = WaterMaterialFile(surface);
+        if (builtin.empty())
+            return nullptr;
+        return GrMaterialCreate(static_cast<uint32_t>(builtin.size()), builtin.data(), textureCount, list.data(), 0,
+                                GR_SORT_DEFAULT);
     }
     void Release(void* handle) override { static_cast<CRefObject*>(handle)->Release(); }
     void* CreateModel(const WaterVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,

@@ -1,7 +1,12 @@
 #include "Engine/Map/Water/Water.h"
 
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Kits/Gfx/Rd9Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +319,50 @@ TEST_F(WaterTest, TheHeightTextureIsMadeOnRequest) {
         lo = std::min(lo, h), hi = std::max(hi, h);
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 255);
+}
+
+}  // namespace
+
+namespace vl_shaders {
+extern const uint32_t Dx9WaterSurface[], Dx9WaterSurfaceCount, Dx9WaterUnder[], Dx9WaterUnderCount;
+}
+
+namespace {
+
+TEST(WaterMaterial, TheBuiltInShadersTranslateAndTheMaterialsLoadWithTheirThreeTextures) {
+    const std::pair<const uint32_t*, uint32_t> programs[] = {
+        {vl_shaders::Dx9WaterSurface, vl_shaders::Dx9WaterSurfaceCount},
+        {vl_shaders::Dx9WaterUnder, vl_shaders::Dx9WaterUnderCount}};
+    for (const auto& [tokens, count] : programs) {
+        rd9::ShaderProgram program;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderParse(tokens, count, &program, &error)) << error;
+        rd9::ShaderGlsl glsl;
+        ASSERT_TRUE(rd9::ShaderTranslate(program, &glsl, &error)) << error;
+    }
+    // The device's generator makes the vertex shader of the water's vertices.
+    std::vector<uint32_t> vs;
+    DxConstantMap map;
+    for (uint32_t key : {0u, WATER_SHADER_KEY, WATER_SHADER_KEY_DETAIL})
+        EXPECT_TRUE(Dx9GenerateVertexShader(key, 0x2 | 0x10 | 0x40, WATER_TEXGEN_WORDS, WATER_TEXGEN, 0, 0, 0x300, &vs,
+                                            &map))
+            << key;
+    CGrTestDevice device;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (bool surface : {true, false}) {
+        const std::vector<uint8_t>& file = WaterMaterialFile(surface);
+        ASSERT_FALSE(file.empty());
+        CIGrTexture* textures[3] = {GrBuildColorTextureDefault(white), GrBuildColorTextureDefault(white),
+                                    GrBuildColorTextureDefault(white)};
+        CGrLogCapture log;
+        CIGrMaterial* material =
+            GrMaterialCreate(static_cast<uint32_t>(file.size()), file.data(), 3, textures, 0, GR_SORT_DEFAULT);
+        ASSERT_NE(material, nullptr);
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+        material->Release();
+        for (CIGrTexture* t : textures)
+            t->Release();
+    }
 }
 
 }  // namespace
