@@ -1,6 +1,8 @@
 #include "Engine/Map/CubeMap/CubeMapManager.h"
 
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/CubeMap/CubeMapLayouts.h"
 #include "Engine/Map/CubeMap/CubeMapTestSupport.h"
 #include "Engine/Map/FileTable.h"
@@ -312,6 +314,34 @@ TEST(CubeMapChunk, AVersionTwoChunkIsUpgradedWithoutEnvironments) {
     }
     pack->Release();
     MapFileTableRelease();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CubeMapGraphics, TheGraphicsLayerReadsCubeFilesAsThirtyTwoBitPixels) {
+    GrTest::CMemoryAssets assets;
+    assets.Put(u"Cube/sky.dds", GrTest::CubeFile(GrTest::ImageFile(u"sky.dds", Coord2u(8, 8), 4)));
+    assets.Put(u"Cube/wide.dds", GrTest::CubeFile(GrTest::ImageFile(u"wide.dds", Coord2u(8, 4), 1)));
+    ICubeMapGraphics* graphics = CubeMapGraphicsGet();
+    CCubeMapSample sample;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(graphics->LoadCubeImage(u"Cube/sky.dds", &sample, &width, &height));
+    EXPECT_EQ(width, 8u);
+    ASSERT_TRUE(sample.IsLoaded());
+    EXPECT_EQ(sample.Image().levels, 4u);
+    EXPECT_EQ(sample.Image().format, static_cast<uint32_t>(GR_FORMAT_ARGB_8888));
+    EXPECT_EQ(sample.Image().bits[5][0][0], 1);
+    EXPECT_EQ(sample.Image().bits[5][1][3], 2);
+    CCubeMapSample wide;
+    EXPECT_TRUE(graphics->LoadCubeImage(u"Cube/wide.dds", &wide, &width, &height));
+    EXPECT_NE(width, height);
+    EXPECT_FALSE(wide.IsLoaded());
+    CGrLogCapture log;
+    CCubeMapSample missing;
+    EXPECT_FALSE(graphics->LoadCubeImage(u"Cube/none.dds", &missing, &width, &height));
+    EXPECT_TRUE(log.Logged("is not there"));
 }
 
 }  // namespace

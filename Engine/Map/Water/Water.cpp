@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace NMap::NWater {
 
@@ -478,10 +479,10 @@ void* CWater::WaveNormalMap() {
     // One simulation of the default water record, at once.
     MapEnvWater defaults;
     MapEnvWaterDefault(&defaults);
-    CWaveField field;
-    field.Simulate(0, Vec2{defaults.animWind[0], defaults.animWind[1]}, 1, 1);
+    auto field = std::make_unique<CWaveField>();
+    field->Simulate(0, Vec2{defaults.animWind[0], defaults.animWind[1]}, 1, 1);
     uint8_t heights[N * N];
-    WaterHeightImage(field, heights);
+    WaterHeightImage(*field, heights);
     return WaterGraphicsGet()->CreateNormalMap(heights);
 }
 

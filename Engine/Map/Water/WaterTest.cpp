@@ -6,6 +6,9 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/FileTable.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +366,34 @@ TEST(WaterMaterial, TheBuiltInShadersTranslateAndTheMaterialsLoadWithTheirThreeT
         for (CIGrTexture* t : textures)
             t->Release();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaterEnvironment, TheEnvironmentSendsItsWaterMaterialsToTheMapsWater) {
+    GrTestStartJobs();
+    MapFileTableAcquire();
+    {
+        EnvTest::CRecordingDevice device;
+        CFakeWaterGraphics graphics;
+        IEnv::CEnvContext context(nullptr, 20000, true, 0);
+        context.InitAppliers();
+        MapEnvWater record;
+        MapEnvWaterDefault(&record);
+        const wchar* textures[] = {nullptr, u"Water/bump.dds"};
+        record.material = CMaterialData(u"Water/sea.amat", textures, 2, nullptr, nullptr, 0);
+        for (uint32_t g = 0; g < IEnv::MAP_ENV_GROUP_TYPES; ++g)
+            context.Global()->SetWater(g, record);
+        CWater water(nullptr);
+        context.Update(0.1f, {0, 0, -100}, {1, 0, 0}, {0, 0, 0}, &water);
+        ASSERT_EQ(graphics.materials.size(), 1u);
+        EXPECT_EQ(graphics.materials[0].file, u"Water/sea.amat");
+        EXPECT_TRUE(graphics.materials[0].surface);
+        EXPECT_TRUE(water.HasModel());
+    }
+    MapFileTableRelease();
 }
 
 }  // namespace
