@@ -6,11 +6,9 @@
 // c6 by their tokens. Samplers: 0 the scene behind the water (clamped), 1
 // the wave normal map and 2 the pattern (both wrapped).
 
-#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Map/Water/Water.h"
-#include "Services/Packfile/PackFile.h"
 
 namespace vl_shaders {
 extern const uint32_t Dx9WaterSurface[], Dx9WaterSurfaceCount, Dx9WaterUnder[], Dx9WaterUnderCount;
@@ -48,17 +46,7 @@ std::vector<uint8_t> WriteWaterMaterial(const uint32_t* tokens, uint32_t count) 
     std::vector<DxPass> passes = {{ArrayOf(effects)}};
     std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
     DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
-
-    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
-    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
-    ok = ok && pack->WriteChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, AmatDx9sType(AMAT_DX9S_VERSION), &root) != 0;
-    TFArray<uint8_t> out;
-    if (ok)
-        pack->Write(&out);
-    pack->Release();
-    if (!ok)
-        LogPrintf(LOG_ERROR, "Water: a built-in water material file could not be written");
-    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+    return AmatWriteFile(grmt, root);
 }
 
 }  // namespace
