@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace NMap;
@@ -342,6 +343,35 @@ TEST(CubeMapGraphics, TheGraphicsLayerReadsCubeFilesAsThirtyTwoBitPixels) {
     CCubeMapSample missing;
     EXPECT_FALSE(graphics->LoadCubeImage(u"Cube/none.dds", &missing, &width, &height));
     EXPECT_TRUE(log.Logged("is not there"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CubeMapRanges, HugeOrNonFiniteShapesAndPositionsEndAtOnce) {
+    MapFileTableAcquire();
+    {
+        CFakeCubeGraphics graphics;
+        graphics.Add(u"d", 8, 1);
+        CCubeMapManager manager(nullptr);
+        CubeMapInstanceData data{};
+        data.filenames[CUBE_MAP_SAMPLE_DAY_DEFAULT] = u"d";
+        data.filenames[CUBE_MAP_SAMPLE_NIGHT_DEFAULT] = u"d";
+        data.position = Vec3{-5e9f, 7e9f, 0};
+        const int32_t far = manager.AddCubeMap(data, -1);
+        data.position = Vec3{std::nanf(""), 0, 0};
+        manager.AddCubeMap(data, -1);
+        // A sphere spanning billions of cells visits only the cells there are.
+        manager.MarkInSphere({0, 0, 0}, 1e10f, 1);
+        EXPECT_EQ(manager.Find(far)->GetScriptFlag(), 1u);
+        manager.MarkInSphere({std::nanf(""), 0, 0}, 1e10f, 0);
+        EXPECT_EQ(manager.Find(far)->GetScriptFlag(), 1u);
+        manager.Advance({1e30f, -1e30f, 0}, 10000, 0.1f, 1);
+        manager.Advance({std::nanf(""), 0, 0}, 1e30f, 0.1f, 1);
+        EXPECT_NE(manager.GetCurrent(), nullptr);
+    }
+    MapFileTableRelease();
 }
 
 }  // namespace
