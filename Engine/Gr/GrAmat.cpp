@@ -469,6 +469,19 @@ NPackFile::CPackFile* Converted(NPackFile::CPackFile* packfile) {
 
 }  // namespace
 
+std::vector<uint8_t> AmatWriteFile(const AmatGr& grmt, const DxShaderFileData& shaders) {
+    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
+    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
+    ok = ok && pack->WriteChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, AmatDx9sType(AMAT_DX9S_VERSION), &shaders) != 0;
+    TFArray<uint8_t> out;
+    if (ok)
+        pack->Write(&out);
+    pack->Release();
+    if (!ok)
+        LogPrintf(LOG_ERROR, "Material: a material file could not be written");
+    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
 NPackFile::CPackFile* AmatLoadFromMemory(uint32_t bytes, const void* data) {
     if (PackFileGetType(bytes, data) != AMAT_FILE_TYPE) {
         LogPrintf(LOG_ERROR, "Material file: not a material packfile");

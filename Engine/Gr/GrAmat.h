@@ -12,6 +12,7 @@
 #include "Services/Packfile/PackFilter.h"
 
 #include <cstring>
+#include <vector>
 
 namespace NPackFile {
 class CPackFile;
@@ -128,6 +129,9 @@ const PackTypeDef* AmatToolType(uint32_t version);
 // one reference; null (logged) when the bytes are no material file or a
 // conversion failed.
 NPackFile::CPackFile* AmatLoadFromMemory(uint32_t bytes, const void* data);
+// A material file of the current GRMT and DX9S chunks written by the
+// packfile writer; empty (logged) when it could not be written.
+std::vector<uint8_t> AmatWriteFile(const AmatGr& grmt, const DxShaderFileData& shaders);
 NPackFile::CPackFile* AmatLoadFile(const wchar* path);
 // Converts the chunks of a loaded material packfile; false (logged) when
 // the file is not sound.

@@ -59,16 +59,7 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
     std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
     DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
 
-    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
-    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
-    ok = ok && pack->WriteChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, AmatDx9sType(AMAT_DX9S_VERSION), &root) != 0;
-    TFArray<uint8_t> out;
-    if (ok)
-        pack->Write(&out);
-    pack->Release();
-    if (!ok)
-        LogPrintf(LOG_ERROR, "Material: a built-in material file could not be written");
-    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+    return AmatWriteFile(grmt, root);
 }
 
 enum EBuiltin { TEXTURED, TEXTURED_1, TEXTURED_2, TEXTURED_4, TEXTURED_4_2, SIMPLE, UI, BUILTINS };

@@ -40,6 +40,9 @@ struct MapEnvWaterParams {
 constexpr uint32_t MAP_ENV_HAZE_COLORS = 3;
 
 class IWater;
+namespace IEnv {
+class IEnvWaterTarget;
+}
 
 class IMapParams : public IMapModule {
 public:
@@ -115,6 +118,8 @@ class IEnvContext : public IMapModule {
 public:
     // The scalar the map passes on to lights and cube maps.
     virtual float GetCurrentValue() { return 0.0f; }
+    // The environment that holds the focus most (0: none).
+    virtual uint64_t GetCurrentEnvironmentId() const { return 0; }
     // The fog-based visibility distance at a height.
     virtual float GetVisibilityDistance(float z) {
         (void)z;
@@ -217,6 +222,8 @@ public:
     virtual void PrepareRender() {}
     // Nonzero when the water needs a reflection this frame; clears the request.
     virtual uint32_t TakeReflectionRequest() { return 0; }
+    // Where the environment sends the water materials, or null.
+    virtual IEnv::IEnvWaterTarget* GetEnvWaterTarget() { return nullptr; }
 };
 
 class IZoneContext : public IMapModule {

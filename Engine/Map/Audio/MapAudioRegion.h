@@ -215,6 +215,12 @@ public:
     const CDayNightPair& Pair() const { return m_pair; }
     const CMapAudioPlayer& Interior() const { return m_interior; }
     float GetLastWeight() const { return m_weight; }
+    const MapAudioShape& GetShape() const { return m_shape; }
+    float GetFadeBand() const { return m_fadeBand; }
+    uint32_t GetFlags() const { return m_flags; }
+    uint32_t GetOverrideMode() const { return m_overrideMode; }
+    float GetExteriorVolume() const { return m_exteriorVolume; }
+    int32_t GetPriority() const { return m_priority; }
 
 private:
     CMapAudioRegion(uint64_t guid, const MapAudioShape& shape, float fadeBand, IMapAudioOverrideSink* sink)

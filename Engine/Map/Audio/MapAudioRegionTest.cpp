@@ -1,6 +1,7 @@
 #include "Engine/Map/Audio/MapAudioRegion.h"
 
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Map/Audio/MapAudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,49 +10,9 @@
 #include <vector>
 
 using namespace NMap::MapAudio;
+using MapAudioTest::CFakeBackend;
 
 namespace {
-
-struct FakeSound;
-
-// Records what plays; a name starting with "bad" cannot be played.
-class CFakeBackend final : public IMapAudioBackend {
-public:
-    CFakeBackend() { MapAudioBackendSet(this); }
-    ~CFakeBackend() { MapAudioBackendSet(nullptr); }
-    IMapAudioSound* Play(const char16_t* name, bool positional, const Vec3& position, const Vec3&,
-                         float volume) override;
-    std::vector<std::u16string> playing;
-    uint32_t started = 0;
-    std::vector<float> volumes;
-    Vec3 lastPosition{};
-    bool lastPositional = false;
-};
-
-struct FakeSound final : IMapAudioSound {
-    FakeSound(CFakeBackend* b, std::u16string n) : backend(b), name(std::move(n)) { backend->playing.push_back(name); }
-    void SetVolume(float v) override { backend->volumes.push_back(v); }
-    void SetPlacement(const Vec3& p, const Vec3&) override { backend->lastPosition = p; }
-    void Cue(uint64_t, float) override {}
-    void Release() override {
-        auto& list = backend->playing;
-        list.erase(std::find(list.begin(), list.end(), name));
-        delete this;
-    }
-    CFakeBackend* backend;
-    std::u16string name;
-};
-
-IMapAudioSound* CFakeBackend::Play(const char16_t* name, bool positional, const Vec3& position, const Vec3&,
-                                   float volume) {
-    if (std::u16string(name).rfind(u"bad", 0) == 0)
-        return nullptr;
-    ++started;
-    lastPositional = positional;
-    lastPosition = position;
-    volumes.push_back(volume);
-    return new FakeSound(this, name);
-}
 
 void RunPair(CDayNightPair& pair, float dayFactor, int frames = 60) {
     for (int i = 0; i < frames; ++i)

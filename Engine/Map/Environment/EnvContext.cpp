@@ -339,7 +339,9 @@ void CEnvContext::GetWaterParams(MapEnvWaterParams* out) {
 // The per-frame blend.
 
 void CEnvContext::Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& focus,
-                         IWater*) {
+                         IWater* water) {
+    if (IEnvWaterTarget* target = water ? water->GetEnvWaterTarget() : nullptr)
+        m_waterTarget = target;
     UpdateFrame(frameTime, position, direction, focus, TimeGetMs());
 }
 

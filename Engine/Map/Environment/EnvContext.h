@@ -42,6 +42,7 @@ public:
     void InitAppliers();
     void SetServices(IEnvServices* services) { m_services = services; }
     IEnvServices* Services() const { return m_services; }
+    CMap* GetMap() const { return m_map; }
     void SetWaterTarget(IEnvWaterTarget* water) { m_waterTarget = water; }
 
     // The per-frame blend.
@@ -52,7 +53,7 @@ public:
     CEnvGlobal* Global() const { return m_global; }
     Vec3 GetCharacterLightDir() const { return m_charLightDir; }
     void GetCurrentLighting(MapEnvLighting* out) const { *out = m_light.Resolved(); }
-    uint64_t GetCurrentEnvironmentId() const { return m_currentId; }
+    uint64_t GetCurrentEnvironmentId() const override { return m_currentId; }
     float GetFarDistance() const { return m_farDistance; }
     void SetFarDistance(float distance) { m_farDistance = distance; }
     float GetGlowBrightness() const;

@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/CubeMap/CubeMapManager.h"
 #include "Engine/Map/Environment/EnvAccum.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/FileTable.h"
@@ -124,6 +125,8 @@ void CIEnvironment::StartTransition(float time, float fraction) {
     const IMapShape* shape = GetShape(-1);
     if (shape && m_context && m_context->Services())
         m_context->Services()->MarkRegion(shape, m_goal > previous);
+    if (shape && m_context)
+        CubeMapMarkShape(m_context->GetMap(), shape, m_goal > previous);
 }
 
 void CIEnvironment::AdvanceTransition(float dt) {

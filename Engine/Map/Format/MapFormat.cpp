@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Audio/MapAudioLayouts.h"
+#include "Engine/Map/CubeMap/CubeMapLayouts.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
@@ -125,9 +127,12 @@ constexpr PackFilterVersion Layout(const PackTypeDef* rootType, PackFilterFunc f
 }
 
 constexpr auto AREA_VERSIONS = Versions<5>({{4, Layout(Layout::PackMapAreasV4)}});
-constexpr auto AUDIO_VERSIONS = Versions<8>({});
+constexpr auto AUDIO_VERSIONS = Versions<8>({{7, Layout(Layout::MapAudio)}});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
-constexpr auto CUBE_VERSIONS = Versions<4>({});
+constexpr auto CUBE_VERSIONS = Versions<4>({{0, Layout(Layout::PackMapCubeMapV0)},
+                                            {1, Layout(Layout::PackMapCubeMapV1)},
+                                            {2, Layout(Layout::PackMapCubeMapV2)},
+                                            {3, Layout(Layout::PackMapCubeMapV3)}});
 constexpr auto COLLIDE_VERSIONS = Versions<15>({});
 // Versions 29 to 69 convert once their layouts are filed.
 constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});

@@ -97,6 +97,17 @@ CWaveField::CWaveField() {
         m_twiddles[i] = Mul(m_twiddles[i - 1], w1);
 }
 
+void CWaveField::ResetAttenuation() {
+    std::fill(m_attenuation, m_attenuation + WAVE_N * WAVE_N, 1.0f);
+}
+
+void CWaveField::Clear() {
+    memset(m_h0, 0, sizeof(m_h0));
+    memset(m_h, 0, sizeof(m_h));
+    memset(m_dx, 0, sizeof(m_dx));
+    memset(m_dy, 0, sizeof(m_dy));
+}
+
 void CWaveField::InitSpectrum(Vec2 wind, float amplitude) {
     m_wind = wind;
     m_amplitude = amplitude;
@@ -233,6 +244,7 @@ void CWaveField::WriteVertices(WaterVertex* vertices, uint32_t rowBegin, uint32_
                               static_cast<float>(y + 1) * WAVE_CELL - WAVE_PATCH_HALF + e * m_dy[t].re +
                                   m_centre.y,
                               -e * m_h[t].re};
+            v.color[0] = v.color[1] = v.color[2] = 0;
             v.color[3] = static_cast<uint8_t>(std::floor(a * 255.0f));
         }
     }

@@ -69,6 +69,13 @@ public:
     // -1)) outside the patch.
     void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) const;
 
+    // Depth attenuation: 1 everywhere, or one vertex's value.
+    void ResetAttenuation();
+    void SetAttenuation(uint32_t x, uint32_t y, float value) { m_attenuation[y * WAVE_N + x] = value; }
+    float GetAttenuation(uint32_t x, uint32_t y) const { return m_attenuation[y * WAVE_N + x]; }
+    // Clears the spectrum, the heights and the displacements.
+    void Clear();
+
     const WaveComplex* Array(uint32_t array) const { return m_arrays[array]; }
     const float* AttenuationVertex() const { return m_attenuationVertex; }
     Vec2 GetCentre() const { return m_centre; }
