@@ -63,7 +63,6 @@ public:
     const wchar* const* GetSkyTextures() const { return m_skyTextures; }
     void SetSkyTextures(const wchar* const names[MAP_ENV_SKY_TEXTURES]);
     float GetTime() const { return m_time; }
-    CMap* GetMap() const { return m_map; }
     void SetTime(float time);
     float GetHazeFarDistance(float height) const;
     void GetCurrentWater(MapEnvWater* out) const { *out = m_water.Resolved(); }
