@@ -101,6 +101,7 @@ void ReleaseResources(Dx9Context* context, bool full) {
     // view of it) and is made again.
     Dx9ShaderDeviceDestroy(context);
     if (full) {
+        Dx9PerfHudDestroy(context);
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
@@ -653,6 +654,7 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     GrPerfCounterAdd(53, frameBytes + context->frameTextureBytes);
     Dx9BufferFrameEnd(context);
     DropCachedSurfaces(context);
+    Dx9PerfHudDrawFrame(context);
     if (!cmd.value && !context->devLost) {
         if (context->device->Present() == rd9::RESULT_DEVICE_LOST)
             context->devLost = true;
@@ -688,6 +690,7 @@ uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
     const rd9::SurfaceDesc& mode = context->backBufferDesc;
     if (!mode.width || !mode.height || !context->backBuffer)
         return GR_RESULT_OK;
+    Dx9PerfHudDrawFrame(context);
     uint32_t imageFormat = 0;
     switch (mode.format) {
         case rd9::FORMAT_R8G8B8: imageFormat = GR_FORMAT_RGB_888; break;

@@ -324,9 +324,11 @@ uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
                 Dx9BufferFreeGeosetVertices(s_dxContext, cmd.id);
             return GR_RESULT_OK;
         case DDI_ID_PERF_GRAPH:
+            Dx9PerfHudReleaseGraph(s_dxContext, cmd.id);
+            return GR_RESULT_OK;
         case DDI_ID_SHADER:
-            // The HUD graphs and shader binaries made for ids come with their
-            // parts; none is made yet, so none is left to free.
+            // Shader binaries made for ids come with their part; none is made
+            // yet, so none is left to free.
             return GR_RESULT_OK;
         case DDI_ID_TEXTURE: AssertFail("0", __FILE__, __LINE__); return GR_RESULT_INVALID;
         default: AssertFail("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__); return GR_RESULT_INVALID;

@@ -273,6 +273,8 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
         }
         default: break;
     }
+    if (msg.message == WINDOW_MSG_CHAR || msg.message == WINDOW_MSG_SYSCHAR)
+        Dx9PerfHudWindowMessage(context, msg);
     if (context->devMode == GR_MODE_HIDDEN)
         return handled ? 1 : 0;
     const int taken = InputHandleWindowMessage(msg.window, msg.message, msg.wParam, msg.lParam);
