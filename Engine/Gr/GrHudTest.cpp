@@ -268,9 +268,10 @@ TEST_F(HudF, ATextureTheDeviceCannotMakeLeavesItsLabelsUntextured) {
 class HudDeviceF : public HudF {
 protected:
     void TearDown() override {
-        for (CIGrPerfGraph*& graph : m_graphs)
-            if (graph)
-                GrPerfGraphRelease(graph);
+        // The newest first, so that the ids come back in their order.
+        for (uint32_t i = 3; i-- > 0;)
+            if (m_graphs[i])
+                GrPerfGraphRelease(m_graphs[i]);
         GrFlush();
         HudF::TearDown();
     }
@@ -369,25 +370,28 @@ TEST_F(HudDeviceF, TabCyclesPagesEvenWhileHiddenAndReleaseMovesOn) {
     Sample(first);
     Sample(second);
     const uint32_t a = GrPerfGraphGetId(first), b = GrPerfGraphGetId(second);
+    ASSERT_NE(a, b);
+    const uint32_t low = a < b ? a : b, high = a < b ? b : a;
     GrPresent();
-    EXPECT_EQ(a < b ? a : b, Hud()->current);
-    const uint32_t shown = Hud()->current;
-    const uint32_t other = shown == a ? b : a;
+    EXPECT_EQ(low, Hud()->current);
     Show(0);
     Key(WINDOW_MSG_CHAR, 9);
-    EXPECT_EQ(other, Hud()->current);
+    EXPECT_EQ(high, Hud()->current);
     Key(WINDOW_MSG_CHAR, 9);
-    EXPECT_EQ(shown, Hud()->current);
+    EXPECT_EQ(low, Hud()->current);
+    Key(WINDOW_MSG_CHAR, 9);
     Show(1);
-    // Releasing the shown graph moves to the other page.
-    GrPerfGraphRelease(shown == a ? first : second);
-    m_graphs[shown == a ? 0 : 1] = nullptr;
+    // Releasing the shown graph moves to the other page (ids go back in
+    // the reverse order they came, which keeps the id order of later tests).
+    const uint32_t highIndex = high == a ? 0 : 1;
+    GrPerfGraphRelease(m_graphs[highIndex]);
+    m_graphs[highIndex] = nullptr;
     GrFlush();
-    EXPECT_EQ(other, Hud()->current);
-    EXPECT_EQ(nullptr, Hud()->pages[shown]);
+    EXPECT_EQ(low, Hud()->current);
+    EXPECT_EQ(nullptr, Hud()->pages[high]);
     // With no page left nothing is drawn.
-    GrPerfGraphRelease(other == a ? first : second);
-    m_graphs[other == a ? 0 : 1] = nullptr;
+    GrPerfGraphRelease(m_graphs[1 - highIndex]);
+    m_graphs[1 - highIndex] = nullptr;
     GrFlush();
     rd9::RecordClearLog();
     GrPresent();

@@ -139,6 +139,7 @@ struct Dx9BufferAllocator;
 struct Dx9TexState;
 class CDx9ShaderDevice;
 struct GrHud;
+struct GrStereoManager;
 struct WindowMsg;
 
 struct Dx9Context {
@@ -208,6 +209,7 @@ struct Dx9Context {
     Dx9TexState* texState;
     CDx9ShaderDevice* shaderDevice;
     GrHud* perfHud;  // made by the first show command
+    GrStereoManager* stereo;  // replaced at each device creation
 };
 
 extern Dx9Context* s_dxContext;
