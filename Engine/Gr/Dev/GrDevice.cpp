@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Gr/GrPerfGraph.h"
@@ -381,8 +382,8 @@ void GrSetDebugMode(uint32_t mode) {
     ASSERTMSG(mode < GR_DEBUGS, "debugMode < GR_DEBUGS");
     if (mode >= GR_DEBUGS || mode == device->m_debugMode)
         return;
-    // The debug renderers of each mode come with the debug drawing.
     device->SubmitQueues();
+    GrDebugCreateMaterialSets(mode);
     device->m_debugMode = mode;
 }
 
