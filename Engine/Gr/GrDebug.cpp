@@ -146,7 +146,9 @@ CGrDebugRender2d::CGrDebugRender2d() {
     m_fill.SetGrowStep(GROW_STEP);
     m_lines.SetGrowStep(GROW_STEP);
     m_text.SetGrowStep(GROW_STEP);
-    GrDebugFontRasterize(GrDebugGetFontFile(), FONT_POINTS, 1, GR_DEBUG_FONT_WIDTH, GR_DEBUG_FONT_HEIGHT, &m_font);
+    wchar file[GR_FONT_PATH_CHARS];
+    GrDebugGetFontFile(file, GR_FONT_PATH_CHARS);
+    GrDebugFontRasterize(file, FONT_POINTS, 1, GR_DEBUG_FONT_WIDTH, GR_DEBUG_FONT_HEIGHT, &m_font);
     CIGrTexture* fontTexture = GrDebugFontCreateTexture(m_font, GR_DEBUG_FONT_WIDTH, GR_DEBUG_FONT_HEIGHT);
     CIGrTexture* white = WhiteTexture();
     CIGrMaterial* materials[3] = {Material(white, 2, 0xE000), Material(nullptr, 6, 0x8000),
@@ -350,6 +352,48 @@ void CGrDebugRender2d::Render() {
     }
     if (task)
         GrPerfTaskRecordEnd();
+}
+
+namespace {
+
+constexpr uint32_t TIMELINE_TEXT_CHARS = 256;
+
+uint32_t ColorWord(const uint8_t bgra[4]) {
+    return static_cast<uint32_t>(bgra[3]) << 24 | static_cast<uint32_t>(bgra[2]) << 16 |
+           static_cast<uint32_t>(bgra[1]) << 8 | bgra[0];
+}
+
+GrDebugRect Pixels(float x0, float y0, float x1, float y1) {
+    return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+}
+
+void Narrow(const wchar* text, char* dst) {
+    uint32_t n = 0;
+    for (const wchar* at = text; at && *at && n + 1 < TIMELINE_TEXT_CHARS; ++at)
+        dst[n++] = *at < 128 ? static_cast<char>(*at) : '?';
+    dst[n] = 0;
+}
+
+}  // namespace
+
+void CGrDebugTimeline::FillRect(float x0, float y0, float x1, float y1, const uint8_t colour[4]) {
+    m_render->AddRect(Pixels(x0, y0, x1, y1), ColorWord(colour), true);
+}
+
+void CGrDebugTimeline::OutlineRect(float x0, float y0, float x1, float y1, const uint8_t colour[4]) {
+    m_render->AddRect(Pixels(x0, y0, x1, y1), ColorWord(colour), false);
+}
+
+float CGrDebugTimeline::TextWidth(const wchar* text) {
+    char narrow[TIMELINE_TEXT_CHARS];
+    Narrow(text, narrow);
+    return static_cast<float>(m_render->GetTextWidth(narrow));
+}
+
+void CGrDebugTimeline::Text(float x, float y, const wchar* text) {
+    char narrow[TIMELINE_TEXT_CHARS];
+    Narrow(text, narrow);
+    m_render->AddText(static_cast<int32_t>(x), static_cast<int32_t>(y), narrow, 0xFFFFFFFFu);
 }
 
 //============================================================================

@@ -8,6 +8,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrPerf.h"
 
 class CIGrAppDynaset;
 class CIGrCompute;
@@ -105,6 +106,23 @@ private:
 };
 
 CGrDebugRender2d* GrDebugRender2dCreate();
+
+// The performance timeline drawn with an overlay: white text, wide text
+// narrowed to ASCII ('?' for the rest); flushing renders the overlay.
+class CGrDebugTimeline final : public IGrPerfTimelineRenderer {
+public:
+    explicit CGrDebugTimeline(CGrDebugRender2d* render) : m_render(render) {}
+    float LineHeight() override { return static_cast<float>(m_render->GetLineHeight()); }
+    float Width() override { return static_cast<float>(m_render->GetWidth()); }
+    void FillRect(float x0, float y0, float x1, float y1, const uint8_t colour[4]) override;
+    void OutlineRect(float x0, float y0, float x1, float y1, const uint8_t colour[4]) override;
+    float TextWidth(const wchar* text) override;
+    void Text(float x, float y, const wchar* text) override;
+    void Flush() override { m_render->Render(); }
+
+private:
+    CGrDebugRender2d* m_render;
+};
 
 //============================================================================
 // The debug model

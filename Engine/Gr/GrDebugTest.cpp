@@ -211,6 +211,31 @@ TEST_F(DebugF, RenderingDrawsTheOverlayOnTheDevice) {
     EXPECT_FALSE(rd9::RecordLines("DrawPrimitive").empty());
 }
 
+TEST_F(DebugF, TheTimelineDrawsThroughTheOverlay) {
+    GrPerfResetForTest();
+    CGrDebugTimeline timeline(m_render);
+    GrPerfDrawTimeline(&timeline);  // enables the timeline
+    GrPerfFrameEnd();
+    ASSERT_TRUE(GrPerfTaskRecordBegin("Work"));
+    volatile double sink = 0;
+    for (uint32_t i = 0; i < 200000; ++i)
+        sink = sink + std::sqrt(static_cast<double>(i));
+    GrPerfTaskRecordEnd();
+    GrPerfFrameEnd();
+    m_render->BeginFrame(640, 480, {0, 0, 1, 1});
+    GrPerfDrawTimeline(&timeline);
+    // The background and the task's bar are filled; the bar is outlined.
+    const TFArray<GrDebugVertex>& fill = m_render->FillVertices();
+    ASSERT_EQ(12u, fill.Count());
+    EXPECT_EQ(0x80000000u, fill[0].color);
+    EXPECT_EQ(8.0f, fill[0].x);
+    EXPECT_EQ(472.0f, fill[0].y);
+    EXPECT_EQ(12u, m_render->LineVertices().Count());
+    EXPECT_GT(m_render->TextVertices().Count(), 6u * 4u);  // "Work (100)" at least
+    EXPECT_EQ(0xFFFFFFFFu, m_render->TextVertices()[0].color);
+    GrPerfResetForTest();
+}
+
 //============================================================================
 // The debug model
 //============================================================================

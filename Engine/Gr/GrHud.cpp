@@ -194,7 +194,9 @@ rd9::ITexture* GrHudMakeTextTexture(rd9::IDevice* device, uint32_t rows, const w
     coverage.SetCount(GR_HUD_TEXT_WIDTH * height);
     MemZero(coverage.Ptr(), coverage.Bytes());
     {
-        CGrTextFace face(GrHudGetFontFile(), GR_HUD_TEXT_ROW, true);
+        wchar file[GR_FONT_PATH_CHARS];
+        GrHudGetFontFile(file, GR_FONT_PATH_CHARS);
+        CGrTextFace face(file, GR_HUD_TEXT_ROW, true);
         for (uint32_t i = 0; i < rows; ++i)
             face.Draw(coverage.Ptr(), GR_HUD_TEXT_WIDTH, height, GR_HUD_TEXT_WIDTH, 0,
                       static_cast<int32_t>(GR_HUD_TEXT_ROW * i), strings[i]);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t FONT_PATH_CHARS = 1024;
+constexpr uint32_t FONT_PATH_CHARS = GR_FONT_PATH_CHARS;
 
 std::mutex s_fontLock;
 wchar s_hudFont[FONT_PATH_CHARS];
@@ -23,6 +23,11 @@ void SetPath(wchar* dst, const wchar* path) {
         StrCopy(dst, path, FONT_PATH_CHARS);
     else
         dst[0] = 0;
+}
+
+void GetPath(const wchar* path, const wchar* fallback, wchar* dst, uint32_t dstChars) {
+    std::lock_guard<std::mutex> hold(s_fontLock);
+    StrCopy(dst, path[0] ? path : fallback, dstChars);
 }
 
 // The glyph of a UTF-16 text at *at; moves past it.
@@ -45,16 +50,16 @@ void GrHudSetFontFile(const wchar* path) {
     SetPath(s_hudFont, path);
 }
 
-const wchar* GrHudGetFontFile() {
-    return s_hudFont[0] ? s_hudFont : GR_HUD_DEFAULT_FONT;
+void GrHudGetFontFile(wchar* dst, uint32_t dstChars) {
+    GetPath(s_hudFont, GR_HUD_DEFAULT_FONT, dst, dstChars);
 }
 
 void GrDebugSetFontFile(const wchar* path) {
     SetPath(s_debugFont, path);
 }
 
-const wchar* GrDebugGetFontFile() {
-    return s_debugFont[0] ? s_debugFont : GR_DEBUG_DEFAULT_FONT;
+void GrDebugGetFontFile(wchar* dst, uint32_t dstChars) {
+    GetPath(s_debugFont, GR_DEBUG_DEFAULT_FONT, dst, dstChars);
 }
 
 CGrTextFace::CGrTextFace(const wchar* path, uint32_t pixels, bool cellHeight) {

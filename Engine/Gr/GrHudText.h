@@ -11,11 +11,13 @@ constexpr const wchar* GR_HUD_DEFAULT_FONT = u"/usr/share/fonts/truetype/dejavu/
 constexpr const wchar* GR_DEBUG_DEFAULT_FONT = u"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
 
 // The HUD's label font and the debug overlay's font (null or empty: the
-// default). Used by textures made afterwards.
+// default). Used by textures made afterwards; the getters copy the path
+// (cut to fit dstChars).
+constexpr uint32_t GR_FONT_PATH_CHARS = 1024;
 void GrHudSetFontFile(const wchar* path);
-const wchar* GrHudGetFontFile();
+void GrHudGetFontFile(wchar* dst, uint32_t dstChars);
 void GrDebugSetFontFile(const wchar* path);
-const wchar* GrDebugGetFontFile();
+void GrDebugGetFontFile(wchar* dst, uint32_t dstChars);
 
 class CGrTextFace {
 public:
