@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrDebug.h"
 
 #include "Core/Basics/Math.h"
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -17,6 +18,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 
@@ -37,13 +39,8 @@ constexpr uint32_t GROW_STEP = 10;
 constexpr uint32_t INDEX_GROW_STEP = 128;
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return std::isxdigit(static_cast<unsigned char>(c)) ? static_cast<int>(StrHexDigitValue(static_cast<wchar>(c)))
+                                                        : -1;
 }
 
 CIGrTexture* WhiteTexture() {
