@@ -3,7 +3,6 @@
 // the performance HUD.
 
 #include "Engine/Gr/Dx9/Dx9Internal.h"
-#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrHud.h"
@@ -37,8 +36,8 @@ protected:
     }
     void TearDown() override {
         RefCountPtrRelease(m_render);
-        // The cached white texture goes with this test's device.
-        GrBuildReleaseCached();
+        // The device's textures go while their texture device is installed.
+        m_device.Release();
         GrTexSetDevice(m_texDevice);
         GrDebugSetFontFile(nullptr);
     }
