@@ -379,3 +379,21 @@ TEST_F(DebugF, EachModeHasItsSetsAndEachSetItsEntryRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugMode, ChosenBeforeTheFirstDeviceShowsNoHudAndEndsNothing) {
+    CGrTestDevice setup(false);
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(nullptr, device);
+    ASSERT_NE(nullptr, s_dxContext);
+    ASSERT_EQ(nullptr, s_dxContext->device);
+    GrSetDebugMode(1);
+    GrFlush();
+    EXPECT_EQ(nullptr, s_dxContext->perfHud);
+    GrSetDebugMode(0);
+    GrFlush();
+    device->Release();
+}
+
+}  // namespace

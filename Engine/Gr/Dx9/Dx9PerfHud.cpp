@@ -10,8 +10,9 @@
 #include "Kits/Window/WindowMsg.h"
 
 uint32_t Dx9CmdPerfHud(const GrCmdWord& cmd) {
+    // A debug mode can be chosen before the first device is made: the HUD
+    // then waits for the next show command.
     Dx9Context* context = s_dxContext;
-    ASSERTMSG(context && context->device, "context->device");
     if (!context || !context->device)
         return GR_RESULT_NO_DEVICE;
     if (context->devLost)
