@@ -14,6 +14,9 @@ class CFileQueue;
 
 constexpr uint32_t GR_STAGE_UNKNOWN = 0xFFFFFFFEu;
 constexpr uint32_t GR_STAGE_NONE = 0xFFFFFFFFu;
+// The noise texture: 256 x 256 of image format 17.
+constexpr uint32_t GR_DEV_NOISE_SIZE = 256;
+constexpr uint32_t GR_DEV_NOISE_FORMAT = 17;
 
 class CIGrDevice final : public CIGrIdObject {
 public:
@@ -39,10 +42,17 @@ public:
     void SetRenderTargets(uint32_t count, const CIGrTexture* const* textures, const CIGrTexture* depth,
                           uint32_t useDepthBuffer);
     void SetStageTexture(uint32_t type, uint32_t* cache, const CIGrTexture* texture, uint32_t stage);
+    // Made on first use, released with the device: the white texture stands
+    // in for a missing pass texture, the noise texture goes to stage 3 for
+    // the opaque groups.
+    const CIGrTexture* WhiteTexture();
+    const CIGrTexture* NoiseTexture();
 
     uint32_t m_clipPlaneCount = 0;
     float m_clipPlane[4] = {};
     uint32_t m_debugMode = 0;
+    CIGrTexture* m_whiteTexture = nullptr;
+    CIGrTexture* m_noiseTexture = nullptr;
     uint32_t m_resetFlag = 0;
     uint32_t m_inFrame = 0;
     uint32_t m_occlusionTaskOpen = 0;

@@ -109,10 +109,9 @@ GrDevChain Chain(const GrPassRange& range) {
     return chain;
 }
 
-void BindStageTexture() {
-    // The white texture of the geometry builders stands in for a missing
-    // pass texture once those are built; until then the stage is unbound.
-    GrSetTexture(s_passTextures.stage, 3);
+void BindStageTexture(CIGrDevice* device) {
+    const CIGrTexture* stage = s_passTextures.stage;
+    GrSetTexture(stage || !device ? stage : device->WhiteTexture(), 3);
 }
 
 void ClearGroups(uint32_t count) {
@@ -343,14 +342,12 @@ void GrDevColorPass(uint32_t groupCount, CIGrDevice* device, uint32_t flags) {
     GrCloudRenderSync();
     if (opaque.count) {
         GrPerfTaskBegin("GrOpaqueSubs");
-        // The noise texture of the geometry builders goes to stage 3 here
-        // once those are built.
-        GrSetTexture(nullptr, 3);
+        GrSetTexture(device ? device->NoiseTexture() : nullptr, 3);
         GrDevBuildDrawBatch(opaque, flags, device);
         GrPerfTaskEnd();
     }
     if (opaque.count || decal.count || nonOpaque.count)
-        BindStageTexture();
+        BindStageTexture(device);
     const bool screenCopy = s_passTextures.screenCopyDest != nullptr;
     if (screenCopy && (s_sort[SCREEN_COPY_GROUP].Count() || (flags & 0x1)))
         QueueScreenCopy(device);
@@ -392,7 +389,7 @@ void GrDevSimplePass(uint32_t groupCount, CIGrDevice* device, uint32_t flags) {
     if (!chain.count)
         return;
     GrCloudRenderSync();
-    BindStageTexture();
+    BindStageTexture(device);
     GrDevBuildDrawBatch(chain, flags, device);
     GrSetTexture(nullptr, 3);
 }

@@ -7,9 +7,12 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Gr/GrPerfGraph.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Services/MessageBox/MessageBox.h"
@@ -113,8 +116,11 @@ CIGrDevice::CIGrDevice() : CIGrIdObject(DDI_ID_DEVICE) {
 CIGrDevice::~CIGrDevice() {
     GrCloudRenderShutdown();
     GrModelSystemStop();
+    GrBuildReleaseCached();
     GrFontFrameUpdate();
     GrOcclusionShutdown();
+    RefCountPtrRelease(m_whiteTexture);
+    RefCountPtrRelease(m_noiseTexture);
     if (m_title) {
         MemFree(m_title);
         m_title = nullptr;
@@ -132,6 +138,20 @@ CIGrDevice::~CIGrDevice() {
     m_fileQueue->Shutdown();
     MemDelete(m_fileQueue);
     m_fileQueue = nullptr;
+}
+
+const CIGrTexture* CIGrDevice::WhiteTexture() {
+    if (!m_whiteTexture) {
+        const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        m_whiteTexture = GrBuildColorTextureDefault(white);
+    }
+    return m_whiteTexture;
+}
+
+const CIGrTexture* CIGrDevice::NoiseTexture() {
+    if (!m_noiseTexture)
+        m_noiseTexture = GrBuildNoiseTexture(GR_DEV_NOISE_SIZE, GR_DEV_NOISE_FORMAT);
+    return m_noiseTexture;
 }
 
 int CIGrDevice::Init(uint32_t kind, uint32_t deviceIndex) {
@@ -381,8 +401,8 @@ void GrSetDebugMode(uint32_t mode) {
     ASSERTMSG(mode < GR_DEBUGS, "debugMode < GR_DEBUGS");
     if (mode >= GR_DEBUGS || mode == device->m_debugMode)
         return;
-    // The debug renderers of each mode come with the debug drawing.
     device->SubmitQueues();
+    GrDebugCreateMaterialSets(mode);
     device->m_debugMode = mode;
 }
 

@@ -22,6 +22,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
+#include "Engine/Gr/GrStereo.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
 
@@ -100,7 +101,11 @@ void ReleaseResources(Dx9Context* context, bool full) {
     // layer's caches no longer match: the layer goes (and draw submission's
     // view of it) and is made again.
     Dx9ShaderDeviceDestroy(context);
+    GrStereoReleaseTexture();
     if (full) {
+        Dx9PerfHudDestroy(context);
+        GrStereoDestroy(context->stereo);
+        context->stereo = nullptr;
         Dx9TexDestroyAll(context);
         Dx9FvfDestroyDeclarations(context);
         DropCachedSurfaces(context);
@@ -334,6 +339,8 @@ int Dx9Apply(Dx9Context* context, uint32_t mask) {
         if (mask & 0x21040)
             Dx9SetViewportRect(context, context->viewport, true);
     }
+    if (mask & 0x2000)
+        GrStereoActivate(context->stereo, context->desc.devCaps, context->devMode);
     if (mask & 0x800)
         context->qualityLevel = MetricOr(context, GR_METRIC_SHADER_QUALITY, 3);
     if (mask & 0x14000)
@@ -439,6 +446,7 @@ bool MakeOrReset(Dx9Context* context) {
         return false;
     }
     if (!reset) {
+        context->stereo = GrStereoCreate(context->stereo);
         for (uint32_t metric : {GR_METRIC_VIDEO_MEMORY, GR_METRIC_FAMILY_LEVEL_A, GR_METRIC_FAMILY_LEVEL_B,
                                 GR_METRIC_DEVICE_ID, GR_METRIC_VENDOR_ID}) {
             const uint32_t value = metric == GR_METRIC_VIDEO_MEMORY     ? context->desc.videoMemory
@@ -653,12 +661,15 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     GrPerfCounterAdd(53, frameBytes + context->frameTextureBytes);
     Dx9BufferFrameEnd(context);
     DropCachedSurfaces(context);
+    Dx9PerfHudDrawFrame(context);
     if (!cmd.value && !context->devLost) {
         if (context->device->Present() == rd9::RESULT_DEVICE_LOST)
             context->devLost = true;
     }
-    // One display and no stereo driver: the stereo parameter is 1.
+    // Without a stereo driver the stereo parameter is 1; with one the
+    // stereo update sets it.
     GrSetStereoParam(1.0f);
+    GrStereoUpdate(context->stereo, context->desc.devCaps, context->devMode, context->devLost);
     if (!++context->frameCount)
         context->frameCount = 1;
     context->frameTextureBytes = 0;
@@ -688,6 +699,7 @@ uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
     const rd9::SurfaceDesc& mode = context->backBufferDesc;
     if (!mode.width || !mode.height || !context->backBuffer)
         return GR_RESULT_OK;
+    Dx9PerfHudDrawFrame(context);
     uint32_t imageFormat = 0;
     switch (mode.format) {
         case rd9::FORMAT_R8G8B8: imageFormat = GR_FORMAT_RGB_888; break;

@@ -39,7 +39,14 @@ public:
     }
     ~CDx9Ddi() override { ReleaseAll(); }
 
-    uint32_t DrawLines(uint32_t, const void*) override { return Unbuilt(); }
+    uint32_t DrawLines(uint32_t lineCount, const void* vertices) override {
+        Dx9Context* context = s_dxContext;
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ | D3DFVF_DIFFUSE))
+            return ready;
+        if (!lineCount || !vertices)
+            return GR_RESULT_OK;
+        return Result(context->device->DrawPrimitiveUP(rd9::PRIMITIVE_LINELIST, lineCount, vertices, 16));
+    }
     void ClearLights() override { MemZero(s_dxContext->lights, sizeof(s_dxContext->lights)); }
     void SetPointLight(uint32_t index, const GrDdiLightRecord& light) override { SetLight(index, DDI_LIGHT_POINT, light); }
     void SetShLight(uint32_t index, const GrDdiLightRecord& light) override { SetLight(index, DDI_LIGHT_SH, light); }
@@ -80,7 +87,17 @@ public:
             m_queries[index] = nullptr;
         }
     }
-    uint32_t DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override { return Unbuilt(); }
+    uint32_t DrawTriangles(uint32_t vertexCount, const float* vertices, uint32_t triangleCount,
+                           const uint32_t* indices) override {
+        Dx9Context* context = s_dxContext;
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ))
+            return ready;
+        if (!vertexCount || !triangleCount || !vertices || !indices)
+            return GR_RESULT_OK;
+        return Result(context->device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, vertexCount,
+                                                              triangleCount, indices, rd9::INDEX_FORMAT_32, vertices,
+                                                              12));
+    }
     void EndQuery(uint32_t index) override {
         ASSERTMSG(index < m_queries.Count(), "index < m_count");
         if (index < m_queries.Count() && m_queries[index])
@@ -179,6 +196,26 @@ private:
     // Drawing through the driver interface needs the shaders and vertex
     // formats of the draw submission.
     static uint32_t Unbuilt() { return GR_RESULT_NOT_EXECUTED; }
+
+    static uint32_t Result(rd9::Result result) {
+        return result == rd9::RESULT_DEVICE_LOST ? GR_RESULT_LOST
+               : rd9::Failed(result)             ? GR_RESULT_INVALID
+                                                 : GR_RESULT_OK;
+    }
+
+    // The immediate debug draws: a scene, the debug matrix in vertex
+    // constants 0 to 3 and the vertex format; the caller chose the shaders.
+    uint32_t PrepareDebugDraw(Dx9Context* context, uint32_t code) const {
+        if (!context || !context->device)
+            return GR_RESULT_NO_DEVICE;
+        if (const uint32_t scene = Dx9BeginScene(context))
+            return scene;
+        context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);
+        if (rd9::Failed(Dx9FvfSetVertexFormat(context, code)))
+            return GR_RESULT_INVALID;
+        context->currentFvf = code;
+        return GR_RESULT_OK;
+    }
 
     static void SetLight(uint32_t index, uint32_t kind, const GrDdiLightRecord& light) {
         ASSERTMSG(index < DX9_LIGHTS, "index < arrsize(s_dxContext->lights)");
@@ -324,9 +361,11 @@ uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
                 Dx9BufferFreeGeosetVertices(s_dxContext, cmd.id);
             return GR_RESULT_OK;
         case DDI_ID_PERF_GRAPH:
+            Dx9PerfHudReleaseGraph(s_dxContext, cmd.id);
+            return GR_RESULT_OK;
         case DDI_ID_SHADER:
-            // The HUD graphs and shader binaries made for ids come with their
-            // parts; none is made yet, so none is left to free.
+            // Shader binaries made for ids come with their part; none is made
+            // yet, so none is left to free.
             return GR_RESULT_OK;
         case DDI_ID_TEXTURE: AssertFail("0", __FILE__, __LINE__); return GR_RESULT_INVALID;
         default: AssertFail("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__); return GR_RESULT_INVALID;

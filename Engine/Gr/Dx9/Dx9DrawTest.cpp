@@ -129,10 +129,21 @@ TEST_F(Dx9DrawF, OneDrawPerSubmodelWithItsConstants) {
     EXPECT_EQ(1u, Count(log, "SetVertexShaderConstantF(4, 1, 1 1 1 1)"));
     EXPECT_EQ(1u, Count(log, "SetVertexShaderConstantF(0, 1,"));
     EXPECT_EQ(2u, Count(log, "SetVertexShaderConstantF(2, 1,"));
-    // The batch ends with the streams and shaders unset.
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ("SetVertexShader((nil))", log[log.size() - 1]);
-    EXPECT_EQ("SetPixelShader((nil))", log[log.size() - 2]);
+    // The batch ends with the streams and shaders unset (the pass then
+    // unbinds its stage-3 texture).
+    size_t end = log.size();
+    while (end && log[end - 1].rfind("SetTexture(12, ", 0) == 0)
+        --end;
+    // Stage 3 (sampler 12) gets the device's noise texture for the opaque
+    // groups, then its white one in place of a missing pass texture
+    // (without a texture device here they carry no device texture), and
+    // the pass unbinds it at the end.
+    EXPECT_EQ(3u, Count(log, "SetTexture(12, "));
+    EXPECT_NE(nullptr, m_device.Get()->m_noiseTexture);
+    EXPECT_NE(nullptr, m_device.Get()->m_whiteTexture);
+    ASSERT_GE(end, 2u);
+    EXPECT_EQ("SetVertexShader((nil))", log[end - 1]);
+    EXPECT_EQ("SetPixelShader((nil))", log[end - 2]);
 }
 
 TEST_F(Dx9DrawF, ThreePassShaderDrawsItsRunThreeTimes) {

@@ -126,9 +126,7 @@ uint32_t Dx9ExecuteCommand(const void* record, uint32_t available, uint32_t* siz
             return context ? StoreWord(&context->drawFlags, As<GrCmdWord>(record).value, true) : GR_RESULT_NO_DEVICE;
         case GR_CMD_MINIMIZE: return Dx9CmdMinimize();
         case GR_CMD_RESET: return Dx9CmdReset();
-        case GR_CMD_PERF_HUD:
-            // The performance HUD comes with its own part.
-            return GR_RESULT_NOT_EXECUTED;
+        case GR_CMD_PERF_HUD: return Dx9CmdPerfHud(As<GrCmdWord>(record));
         case GR_CMD_SET_VECTOR:
             if (!context)
                 return GR_RESULT_NO_DEVICE;
@@ -164,9 +162,7 @@ uint32_t Dx9ExecuteCommand(const void* record, uint32_t available, uint32_t* siz
         case GR_CMD_PERF_END:
             // Markers have no effect on this device.
             return GR_RESULT_OK;
-        case GR_CMD_PERF_GRAPH:
-            // The graphs are drawn by the performance HUD, which is not built.
-            return GR_RESULT_OK;
+        case GR_CMD_PERF_GRAPH: return Dx9CmdPerfGraph(As<GrCmdPerfGraph>(record));
         case GR_CMD_SHADER:
             if (!context || !context->device)
                 return GR_RESULT_NO_DEVICE;

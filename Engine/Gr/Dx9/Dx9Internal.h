@@ -138,6 +138,9 @@ struct Dx9FvfCache;
 struct Dx9BufferAllocator;
 struct Dx9TexState;
 class CDx9ShaderDevice;
+struct GrHud;
+struct GrStereoManager;
+struct WindowMsg;
 
 struct Dx9Context {
     Dx9DeviceDesc desc;
@@ -205,6 +208,8 @@ struct Dx9Context {
     Dx9BufferAllocator* bufferAllocator;
     Dx9TexState* texState;
     CDx9ShaderDevice* shaderDevice;
+    GrHud* perfHud;  // made by the first show command
+    GrStereoManager* stereo;  // replaced at each device creation
 };
 
 extern Dx9Context* s_dxContext;
@@ -236,6 +241,14 @@ uint32_t Dx9CmdDirection(const GrCmdDirection& cmd);
 uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd);
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth& cmd);
 uint32_t Dx9CmdTexture(const GrCmdTexture& cmd);
+// The performance HUD: commands 19 and 44, the end of a frame, the release
+// of a graph id, the full release and the window's keys.
+uint32_t Dx9CmdPerfHud(const GrCmdWord& cmd);
+uint32_t Dx9CmdPerfGraph(const GrCmdPerfGraph& cmd);
+void Dx9PerfHudDrawFrame(Dx9Context* context);
+void Dx9PerfHudReleaseGraph(Dx9Context* context, uint32_t graphId);
+void Dx9PerfHudDestroy(Dx9Context* context);
+void Dx9PerfHudWindowMessage(Dx9Context* context, const WindowMsg& msg);
 // The format of the device's display mode.
 uint32_t Dx9GetDisplayFormat();
 // The frustum the clip planes are given in (DDI_INVALID_ID with no matrix:

@@ -523,6 +523,11 @@ void Dx9TexBindSlot(Dx9Context* context, bool vertex, uint32_t slot, Dx9Texture*
         context->device->SetTexture(sampler, nullptr);
 }
 
+void Dx9TexForgetSampler(Dx9Context* context, uint32_t sampler) {
+    if (context->texState && sampler < MAX_PIXEL_SAMPLERS)
+        context->texState->pixel[sampler] = nullptr;
+}
+
 void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t pixelCount,
                        Dx9Texture* const* vertex, uint32_t vertexCount) {
     ASSERTMSG(pixelCount <= MAX_PIXEL_SAMPLERS, "samplerCount <= SHADER_MAX_SAMPLERS");

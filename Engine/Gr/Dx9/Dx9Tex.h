@@ -122,6 +122,8 @@ Dx9Texture* Dx9TexGetBuiltin(const Dx9Context* context, uint32_t index);
 void Dx9TexBind(Dx9Texture* texture, uint32_t sampler);
 // The global slots: pixel slots 0 to 6, vertex slots 0 and 1 (null clears).
 void Dx9TexBindSlot(Dx9Context* context, bool vertex, uint32_t slot, Dx9Texture* texture);
+// A pixel sampler set behind the sampler cache: the next set binds it again.
+void Dx9TexForgetSampler(Dx9Context* context, uint32_t sampler);
 // The samplers of a draw: those now beyond the counts or null are cleared,
 // changed ones bound.
 void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t pixelCount,

@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrStereo.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
@@ -161,8 +162,7 @@ void Dx9WindowComputeRect(Dx9Context* context) {
     GrSetModeMetricEx(mode, GR_METRIC_WINDOW_Y, static_cast<uint32_t>(top), 0);
     GrSetModeMetricEx(mode, GR_METRIC_WIDTH, width, 0);
     GrSetModeMetricEx(mode, GR_METRIC_HEIGHT, height, 0);
-    // One display: the viewport is the whole of it.
-    GrSetDisplayViewport({0.0f, 0.0f, 1.0f, 1.0f});
+    GrStereoUpdateDisplayViewport(mode == GR_MODE_FULLSCREEN, width, height);
 }
 
 void Dx9WindowMove(Dx9Context* context) {
@@ -273,6 +273,10 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
         }
         default: break;
     }
+    if (msg.message == WINDOW_MSG_CHAR || msg.message == WINDOW_MSG_SYSCHAR)
+        Dx9PerfHudWindowMessage(context, msg);
+    if (msg.message == WINDOW_MSG_SYSCHAR && ((msg.wParam & 0xFF) == 's' || (msg.wParam & 0xFF) == 'S'))
+        GrStereoCapture(context->stereo);
     if (context->devMode == GR_MODE_HIDDEN)
         return handled ? 1 : 0;
     const int taken = InputHandleWindowMessage(msg.window, msg.message, msg.wParam, msg.lParam);

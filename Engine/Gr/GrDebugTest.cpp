@@ -1,0 +1,399 @@
+// Debug drawing: the overlay's vertices, text colours and glyph sheet, the
+// debug model's groups, shapes and visibility, and the debug-mode switch of
+// the performance HUD.
+
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrHud.h"
+#include "Engine/Gr/GrHudText.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgMip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t GIVEN = 0x80102030u;
+
+class DebugF : public testing::Test {
+protected:
+    void SetUp() override {
+        // Start-up registers them in the program.
+        ImgShrinkRegisterAll();
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 640);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 480);
+        ASSERT_EQ(1, GrFlushState());
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        m_render = GrDebugRender2dCreate();
+        m_render->BeginFrame(640, 480, {0, 0, 1, 1});
+    }
+    void TearDown() override {
+        RefCountPtrRelease(m_render);
+        // The device's textures go while their texture device is installed.
+        m_device.Release();
+        GrTexSetDevice(m_texDevice);
+        GrDebugSetFontFile(nullptr);
+    }
+    uint32_t Advance() const { return m_render->Font().advance + 3; }
+
+    CGrTestDevice m_device;
+    IGrTexDevice* m_texDevice = nullptr;
+    CGrDebugRender2d* m_render = nullptr;
+};
+
+TEST_F(DebugF, TheVertexFormatIsPositionColourAndOneTexturePair) {
+    EXPECT_EQ(sizeof(GrDebugVertex), GrFvfCalcStride(GR_DEBUG_FVF));
+    EXPECT_EQ(24u, GrFvfCalcStride(GR_DEBUG_FVF));
+}
+
+TEST_F(DebugF, CaretsSelectTextColoursKeepingTheGivensAlpha) {
+    const struct {
+        const char* text;
+        uint32_t glyphs;
+        uint32_t color;  // of the first glyph
+    } cases[] = {
+        {"^4abc", 3, 0x80000084u},
+        {"^9x", 1, 0x80FF0000u},
+        {"^Fx", 1, 0x80FFFFFFu},
+        {"^^x", 2, GIVEN},  // one caret, then x
+        {"ab^", 3, GIVEN},  // a caret at the end is drawn
+        {"a\tb", 2, GIVEN},  // control characters are skipped
+        {"^zx", 3, GIVEN},   // no digit: the caret is drawn
+    };
+    for (const auto& c : cases) {
+        m_render->BeginFrame(640, 480, {0, 0, 1, 1});
+        m_render->AddText(10, 20, c.text, GIVEN);
+        const TFArray<GrDebugVertex>& text = m_render->TextVertices();
+        ASSERT_EQ(c.glyphs * 6, text.Count()) << c.text;
+        EXPECT_EQ(c.color, text[0].color) << c.text;
+        EXPECT_EQ(10.0f, text[0].x) << c.text;
+        EXPECT_EQ(460.0f, text[0].y) << c.text;
+        if (c.glyphs > 1) {
+            EXPECT_EQ(10.0f + static_cast<float>(Advance()), text[6].x) << c.text;
+        }
+    }
+    // A colour lasts to the end of the text; "^^" goes back to the given one.
+    m_render->BeginFrame(640, 480, {0, 0, 1, 1});
+    m_render->AddText(0, 0, "^2a^^b", GIVEN);
+    const TFArray<GrDebugVertex>& text = m_render->TextVertices();
+    ASSERT_EQ(18u, text.Count());
+    EXPECT_EQ(0x80008400u, text[0].color);
+    EXPECT_EQ(GIVEN, text[6].color);
+    EXPECT_EQ(GIVEN, text[12].color);
+}
+
+TEST_F(DebugF, CharactersOutsideTheSheetAreNeitherDrawnNorAdvanced) {
+    m_render->AddText(0, 0, "a\x80\xFF" "b", GIVEN);
+    const TFArray<GrDebugVertex>& text = m_render->TextVertices();
+    ASSERT_EQ(12u, text.Count());
+    EXPECT_EQ(static_cast<float>(Advance()), text[6].x);
+}
+
+TEST_F(DebugF, TextWidthCountsCharactersWithoutColourCodes) {
+    EXPECT_EQ(2 * Advance(), m_render->GetTextWidth("^4ab"));
+    EXPECT_EQ(3 * Advance(), m_render->GetTextWidth("abc"));
+    EXPECT_EQ(0u, m_render->GetTextWidth(""));
+    EXPECT_EQ(13u, m_render->GetLineHeight());
+}
+
+TEST_F(DebugF, GlyphQuadsCoverTheirRectanglesWithHalfTexelOffsets) {
+    m_render->AddText(5, 7, "A", GIVEN);
+    const float* g = m_render->Font().glyphs['A' - 32];
+    const TFArray<GrDebugVertex>& text = m_render->TextVertices();
+    ASSERT_EQ(6u, text.Count());
+    const float w = std::ceil((g[2] - g[0]) * 256), h = std::ceil((g[3] - g[1]) * 128);
+    EXPECT_GT(w, 0.0f);
+    EXPECT_EQ(5.0f + w, text[5].x);
+    EXPECT_EQ(473.0f - h, text[5].y);
+    EXPECT_FLOAT_EQ(g[0] + 0.5f / 256, text[0].u);
+    EXPECT_FLOAT_EQ(g[1] + 0.5f / 128, text[0].v);
+    EXPECT_FLOAT_EQ(g[3] + 0.5f / 128, text[5].v);
+}
+
+TEST_F(DebugF, PiesAndRectanglesFillAndOutline) {
+    const float values[3] = {1, 0, 3};
+    const uint32_t colors[3] = {1, 2, 3};
+    m_render->AddPie({100, 100}, 10, 3, values, colors);
+    const TFArray<GrDebugVertex>& fill = m_render->FillVertices();
+    // Slices of 6 and 18 points: 5 and 17 triangles.
+    ASSERT_EQ((5 + 17) * 3u, fill.Count());
+    EXPECT_EQ(1u, fill[0].color);
+    EXPECT_EQ(3u, fill[15].color);
+    EXPECT_EQ(100.0f, fill[0].x);  // the centre, not flipped
+    EXPECT_EQ(100.0f, fill[0].y);
+    EXPECT_FLOAT_EQ(110.0f, fill[1].x);
+    EXPECT_NEAR(90.0f, fill[14].y, 1e-4);  // a quarter turn, counter-clockwise in y-down pixels
+    const float zeros[2] = {0, 0};
+    m_render->AddPie({0, 0}, 10, 2, zeros, colors);
+    EXPECT_EQ(66u, fill.Count());
+    m_render->AddRect({10, 20, 30, 40}, 7, true);
+    ASSERT_EQ(72u, fill.Count());
+    EXPECT_EQ(10.0f, fill[66].x);
+    EXPECT_EQ(460.0f, fill[66].y);
+    EXPECT_EQ(30.0f, fill[71].x);
+    EXPECT_EQ(440.0f, fill[71].y);
+    EXPECT_EQ(1.0f, fill[71].u);
+    m_render->AddRect({10, 20, 30, 40}, 7, false);
+    EXPECT_EQ(12u, m_render->LineVertices().Count());
+    m_render->AddLine({1, 2}, {3, 4}, 9);
+    const TFArray<GrDebugVertex>& lines = m_render->LineVertices();
+    ASSERT_EQ(15u, lines.Count());
+    EXPECT_EQ(478.0f, lines[12].y);
+    EXPECT_EQ(0.0f, lines[12].u);
+    EXPECT_EQ(3.0f, lines[14].x);
+    EXPECT_EQ(1.0f, lines[14].u);
+}
+
+TEST_F(DebugF, WithoutAStoredSizeTheDeviceSizeAndViewportCount) {
+    m_render->BeginFrame(0, 0, {0.0f, 0.25f, 0.5f, 1.0f});
+    EXPECT_EQ(320u, m_render->GetWidth());
+    EXPECT_EQ(360u, m_render->GetHeight());
+    m_render->BeginFrame(100, 50, {0, 0, 1, 1});
+    EXPECT_EQ(100u, m_render->GetWidth());
+    EXPECT_EQ(50u, m_render->GetHeight());
+}
+
+TEST_F(DebugF, TheGlyphSheetIsWhiteWithFourBitCoverage) {
+    const GrDebugFontSheet& font = m_render->Font();
+    ASSERT_GT(font.lineHeight, 10u);
+    EXPECT_EQ(static_cast<uint32_t>(std::ceil(0.3f * static_cast<float>(font.lineHeight))), font.advance);
+    ASSERT_EQ(256u * 128u, font.pixels.Count());
+    uint32_t covered = 0;
+    bool white = true;
+    for (uint16_t pixel : font.pixels) {
+        covered += pixel != 0;
+        white = white && (!pixel || (pixel & 0xFFF) == 0xFFF);
+    }
+    EXPECT_TRUE(white);
+    EXPECT_GT(covered, 500u);
+    // Cells in order, inside the sheet, on rows L + 1 apart.
+    for (uint32_t i = 0; i < GR_DEBUG_FONT_GLYPHS; ++i) {
+        const float* g = font.glyphs[i];
+        EXPECT_LT(g[0], g[2]) << i;
+        EXPECT_LE(g[2], 1.0f) << i;
+        EXPECT_LE(g[3], 1.0f) << i;
+        const float row = g[1] * 128 / static_cast<float>(font.lineHeight + 1);
+        EXPECT_EQ(std::floor(row), row) << i;
+    }
+    EXPECT_EQ(0.0f, font.glyphs[0][0]);
+}
+
+TEST_F(DebugF, AMissingDebugFontLogsAndDrawsNoText) {
+    CGrLogCapture log;
+    GrDebugSetFontFile(u"/nonexistent/Mono.ttf");
+    CGrDebugRender2d* render = GrDebugRender2dCreate();
+    render->BeginFrame(640, 480, {0, 0, 1, 1});
+    render->AddText(0, 0, "abc", GIVEN);
+    EXPECT_EQ(0u, render->TextVertices().Count());
+    EXPECT_EQ(3u * 3u, render->GetTextWidth("abc"));
+    render->Render();
+    render->Release();
+    ASSERT_FALSE(log.Errors().empty());
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("Mono.ttf"));
+}
+
+TEST_F(DebugF, RenderingDrawsTheOverlayOnTheDevice) {
+    ASSERT_NE(nullptr, m_render->Model());
+    m_render->AddRect({10, 10, 50, 50}, 0xFFFF0000u, true);
+    m_render->AddLine({0, 0}, {100, 100}, 0xFF00FF00u);
+    m_render->AddText(10, 100, "Debug", 0xFFFFFFFFu);
+    rd9::RecordClearLog();
+    m_render->Render();
+    GrPresent();
+    EXPECT_FALSE(rd9::RecordLines("DrawPrimitive").empty());
+}
+
+TEST_F(DebugF, TheTimelineDrawsThroughTheOverlay) {
+    GrPerfResetForTest();
+    CGrDebugTimeline timeline(m_render);
+    GrPerfDrawTimeline(&timeline);  // enables the timeline
+    GrPerfFrameEnd();
+    ASSERT_TRUE(GrPerfTaskRecordBegin("Work"));
+    volatile double sink = 0;
+    for (uint32_t i = 0; i < 200000; ++i)
+        sink = sink + std::sqrt(static_cast<double>(i));
+    GrPerfTaskRecordEnd();
+    GrPerfFrameEnd();
+    m_render->BeginFrame(640, 480, {0, 0, 1, 1});
+    GrPerfDrawTimeline(&timeline);
+    // The background and the task's bar are filled; the bar is outlined.
+    const TFArray<GrDebugVertex>& fill = m_render->FillVertices();
+    ASSERT_EQ(12u, fill.Count());
+    EXPECT_EQ(0x80000000u, fill[0].color);
+    EXPECT_EQ(8.0f, fill[0].x);
+    EXPECT_EQ(472.0f, fill[0].y);
+    EXPECT_EQ(12u, m_render->LineVertices().Count());
+    EXPECT_GT(m_render->TextVertices().Count(), 6u * 4u);  // "Work (100)" at least
+    EXPECT_EQ(0xFFFFFFFFu, m_render->TextVertices()[0].color);
+    GrPerfResetForTest();
+}
+
+//============================================================================
+// The debug model
+//============================================================================
+
+bool ModelEnabled(CIGrModel* model) {
+    return model && (model->Sub(0).info & GrSubmodel::ENABLE);
+}
+
+TEST_F(DebugF, CommitShowsTheModelOnlyWithSomethingInIt) {
+    CGrDebugModel* model = GrDebugModelCreate();
+    model->AddLine({0, 0, 0}, {1, 2, 3}, 0xFFFFFFFFu);
+    model->Commit();
+    ASSERT_NE(nullptr, model->GetModel());
+    EXPECT_EQ(33u, GrModelGetSubmodelCount(model->GetModel()));
+    EXPECT_FALSE(model->Hidden());
+    EXPECT_TRUE(ModelEnabled(model->GetModel()));
+    model->Clear();
+    model->Commit();
+    EXPECT_TRUE(model->Hidden());
+    EXPECT_FALSE(ModelEnabled(model->GetModel()));
+    model->AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0xFF00FF00u);
+    model->Commit();
+    EXPECT_TRUE(ModelEnabled(model->GetModel()));
+    model->SetVisible(false);
+    EXPECT_FALSE(ModelEnabled(model->GetModel()));
+    model->SetVisible(true);
+    EXPECT_TRUE(ModelEnabled(model->GetModel()));
+    model->SetFillOpaque(true);
+    model->Release();
+}
+
+TEST_F(DebugF, LinesMoveToTheNextGroupAndAreDroppedPastTheLast) {
+    CGrDebugModel* model = GrDebugModelCreate();
+    for (uint32_t i = 0; i < 32767; ++i)
+        model->AddLine({0, 0, 0}, {1, 1, 1}, 1);
+    EXPECT_EQ(0u, model->GroupIndex());
+    EXPECT_EQ(65534u, model->LineVertices(0).Count());
+    model->AddLine({0, 0, 0}, {1, 1, 1}, 1);
+    EXPECT_EQ(1u, model->GroupIndex());
+    EXPECT_EQ(2u, model->LineVertices(1).Count());
+    const TFArray<uint16_t>& indices = model->LineIndices(1);
+    ASSERT_EQ(3u, indices.Count());
+    EXPECT_EQ(0u, indices[0]);
+    EXPECT_EQ(0u, indices[1]);
+    EXPECT_EQ(1u, indices[2]);
+    for (uint32_t i = 0; i < 31 * 32767; ++i)
+        model->AddLine({0, 0, 0}, {1, 1, 1}, 1);
+    EXPECT_EQ(31u, model->GroupIndex());
+    EXPECT_EQ(65534u, model->LineVertices(31).Count());
+    model->AddLine({0, 0, 0}, {5, 5, 5}, 1);  // dropped
+    EXPECT_EQ(65534u, model->LineVertices(31).Count());
+    EXPECT_EQ(1.0f, model->BoundsMax().x);
+    model->Clear();
+    EXPECT_EQ(0u, model->GroupIndex());
+    EXPECT_EQ(0u, model->LineVertices(31).Count());
+    EXPECT_EQ(-FLT_MAX, model->BoundsMax().x);
+    model->Release();
+}
+
+TEST_F(DebugF, ShapesAddTheirEdges) {
+    CGrDebugModel* model = GrDebugModelCreate();
+    const Mat34 move = {{1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, 30}};
+    model->AddBox({0, 0, 0}, {1, 2, 3}, 5, &move);
+    EXPECT_EQ(8u, model->LineVertices(0).Count());
+    EXPECT_EQ(36u, model->LineIndices(0).Count());
+    EXPECT_EQ(10.0f, model->BoundsMin().x);
+    EXPECT_EQ(33.0f, model->BoundsMax().z);
+    model->Clear();
+    model->AddCircle({0, 0, 0}, 1, 5, 8, nullptr);
+    EXPECT_EQ(16u * 2u, model->LineVertices(0).Count());
+    model->Clear();
+    model->AddCylinder({0, 0, 0}, 1, 2, 5, 6, nullptr, 0.5f);
+    EXPECT_EQ(6u * 5u * 2u, model->LineVertices(0).Count());
+    EXPECT_EQ(-2.0f, model->BoundsMin().z);
+    model->Clear();
+    model->AddGrid({0, 0, 0}, 2, 4, 2, 4, 5, nullptr);
+    // 5 x 3 points: 4 x 3 segments along x and 5 x 2 along y.
+    EXPECT_EQ((12u + 10u) * 2u, model->LineVertices(0).Count());
+    EXPECT_EQ(-2.0f, model->BoundsMin().x);
+    EXPECT_EQ(1.0f, model->BoundsMax().y);
+    model->Clear();
+    model->AddWireSphere({0, 0, 0}, 1, 5, 4);
+    EXPECT_EQ(16u * (3u + 2u) * 2u, model->LineVertices(0).Count());
+    model->Clear();
+    const float f[4] = {0, 0, 1, 0};  // negative in the lower half
+    model->AddPolarPlot({0, 0, 0}, 2, 0xFF112233u, f);
+    const TFArray<GrDebugVertex>& vertices = model->LineVertices(0);
+    EXPECT_EQ(2u * (16u * 17u * 2u), vertices.Count());
+    EXPECT_EQ(0xFFEEDDCCu, vertices[0].color);  // the south pole
+    EXPECT_FLOAT_EQ(-2.0f, vertices[0].z);
+    EXPECT_EQ(0xFF112233u, vertices[vertices.Count() - 1].color);
+    model->Release();
+}
+
+//============================================================================
+// Debug modes
+//============================================================================
+
+TEST_F(DebugF, DebugModeOneShowsThePerformanceHudAndTheOthersHideIt) {
+    EXPECT_EQ(nullptr, s_dxContext->perfHud);
+    GrSetDebugMode(2);
+    GrFlush();
+    EXPECT_EQ(nullptr, s_dxContext->perfHud);
+    GrSetDebugMode(1);
+    GrFlush();
+    ASSERT_NE(nullptr, s_dxContext->perfHud);
+    EXPECT_TRUE(s_dxContext->perfHud->visible);
+    GrSetDebugMode(3);
+    GrFlush();
+    EXPECT_FALSE(s_dxContext->perfHud->visible);
+    GrSetDebugMode(0);
+    GrFlush();
+}
+
+TEST_F(DebugF, EachModeHasItsSetsAndEachSetItsEntryRule) {
+    const uint32_t NONE = ~0u;
+    const uint32_t expected[GR_DEBUGS] = {NONE,
+                                          NONE,
+                                          GR_DEBUG_SET_OVERDRAW,
+                                          GR_DEBUG_SET_OVERDRAW_WIREFRAME,
+                                          GR_DEBUG_SET_UNTEXTURED,
+                                          GR_DEBUG_SET_CATEGORIES,
+                                          GR_DEBUG_SET_TEXEL_DENSITY,
+                                          GR_DEBUG_SET_MODEL_COLOR,
+                                          GR_DEBUG_SET_MODEL_COLOR};
+    for (uint32_t mode = 0; mode < GR_DEBUGS; ++mode) {
+        uint32_t first, second;
+        GrDebugModeSets(mode, &first, &second);
+        EXPECT_EQ(expected[mode], first) << mode;
+        EXPECT_EQ(expected[mode], second) << mode;
+    }
+    const struct {
+        uint32_t set, kind, flags, flags2, entry;
+    } cases[] = {
+        {GR_DEBUG_SET_CATEGORIES, 0, 0, 0, 0},          {GR_DEBUG_SET_CATEGORIES, 1, 0, 0, 1},
+        {GR_DEBUG_SET_CATEGORIES, 1, 0x4000, 0, 2},     {GR_DEBUG_SET_CATEGORIES, 1, 0x4000, 0x800000, 3},
+        {GR_DEBUG_SET_OVERDRAW, 0, 0, 0x8000, 1},       {GR_DEBUG_SET_OVERDRAW_WIREFRAME, 0, 0, 0x10000, 0},
+        {GR_DEBUG_SET_UNTEXTURED, 1, 0x4000, 0x8000, 0}, {GR_DEBUG_SET_MODEL_COLOR, 1, 0, 0x3800000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.entry, GrDebugSelectEntry(c.set, c.kind, c.flags, c.flags2)) << c.set << " " << c.flags2;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugMode, ChosenBeforeTheFirstDeviceShowsNoHudAndEndsNothing) {
+    CGrTestDevice setup(false);
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(nullptr, device);
+    ASSERT_NE(nullptr, s_dxContext);
+    ASSERT_EQ(nullptr, s_dxContext->device);
+    GrSetDebugMode(1);
+    GrFlush();
+    EXPECT_EQ(nullptr, s_dxContext->perfHud);
+    GrSetDebugMode(0);
+    GrFlush();
+    device->Release();
+}
+
+}  // namespace
