@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrEffectsMath.h"
 #include "Engine/Effects/GrObstacle.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
 
@@ -151,6 +152,7 @@ public:
     }
     void Update(CIGrModel* model, float dt, uint32_t meshIndex, const Vec3& windForce, const Mat34& transform);
     void SetLod(uint32_t level);
+    void DebugDraw(CGrDebugModel* drawer) const;
 
     uint32_t GetLevel() const { return m_lodLevel; }
     const ClothLodData& Level(uint32_t i) const { return m_cps[i]; }
@@ -889,6 +891,77 @@ void CIGrCloth::Output(uint32_t, void* vertices, uint32_t destFvf, uint32_t inde
 }
 
 //============================================================================
+// Debug drawing
+//============================================================================
+
+namespace {
+
+// Colour bytes r, g, b, a as the debug model's ARGB word.
+constexpr uint32_t Argb(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+void DebugBox(CGrDebugModel* drawer, const Vec3& at, float half, uint32_t color) {
+    drawer->AddBox(Sub(at, Vec3{half, half, half}), Add(at, Vec3{half, half, half}), color, nullptr);
+}
+
+}  // namespace
+
+void CIGrCloth::DebugDraw(CGrDebugModel* drawer) const {
+    const ClothLodData& lod = m_cps[m_lodLevel];
+    const Vec3* p = lod.Current();
+    for (const ClothConstraint& c : lod.constraints) {
+        const Vec3 a = p[c.index[0]];
+        const Vec3 b = p[c.index[1]];
+        if (c.type == GR_CLOTH_CONSTRAINT_WELD) {
+            DebugBox(drawer, b, 0.15f, Argb(255, 0, 255, 255));
+            continue;
+        }
+        const Vec3 mid = Mul(Add(a, b), 0.5f);
+        const Vec3 h = Mul(Normalized(Sub(a, mid)), MathHalfToFloat(c.distance) * 0.5f);
+        drawer->AddLine(Add(mid, h), Sub(mid, h),
+                        c.type == GR_CLOTH_CONSTRAINT_ORDINARY ? Argb(0, 0, 255, 255) : Argb(0, 127, 255, 255));
+        DebugBox(drawer, a, 0.1f, Argb(0, 255, 0, 255));
+        DebugBox(drawer, b, 0.1f, Argb(0, 255, 0, 255));
+    }
+    for (uint32_t i = 0; i < lod.Count() && i < m_normals.size(); ++i) {
+        drawer->AddLine(p[i], Add(p[i], m_normals[i]), Argb(255, 0, 0, 255));
+        if (HasFrames() && i < m_tangents.size() && i < m_bitangents.size()) {
+            drawer->AddLine(p[i], Add(p[i], m_tangents[i]), Argb(255, 255, 0, 255));
+            drawer->AddLine(p[i], Add(p[i], m_bitangents[i]), Argb(0, 255, 255, 255));
+        }
+    }
+    const uint32_t magenta = Argb(255, 0, 255, 255);
+    for (IGrObstacle* obstacle : m_obstacles) {
+        const GrObstacleData* data = GrObstacleGetData(obstacle);
+        const Mat34& w = data->transform;
+        const Vec3 o = Translation(w);
+        const Vec3 axis = Normalized(Vec3{-w.m[2], -w.m[6], -w.m[10]});
+        const float r = data->shape.radius * Length(Vec3{w.m[0], w.m[4], w.m[8]});
+        const float len = data->shape.height;
+        switch (data->type) {
+            case GR_OBSTACLE_CAPSULE:
+                drawer->AddWireSphere(Add(o, Mul(axis, r)), r, magenta, 8);
+                drawer->AddCylinder(Add(o, Mul(axis, r)), r, std::max(len - 2 * r, 0.0f), magenta, 8, &w, 0.0f);
+                drawer->AddWireSphere(Add(o, Mul(axis, len - r)), r, magenta, 8);
+                break;
+            case GR_OBSTACLE_CYLINDER:
+                drawer->AddCylinder(o, r, 100.0f, magenta, 8, &w, 0.0f);
+                break;
+            case GR_OBSTACLE_PLANE:
+                drawer->AddGrid(o, 100.0f, 100.0f, 10, 10, magenta, &w);
+                break;
+            case GR_OBSTACLE_SPHERE:
+                drawer->AddWireSphere(o, r, magenta, 8);
+                break;
+            default:
+                LogPrintf(LOG_ERROR, "Cloth: obstacle of unknown type %u is not drawn", data->type);
+                break;
+        }
+    }
+}
+
+//============================================================================
 // Entry points
 //============================================================================
 
@@ -965,6 +1038,12 @@ void GrClothUpdate(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t meshIn
 
 void GrClothSetLod(CIGrCloth* cloth, uint32_t level) {
     Checked(cloth)->SetLod(level);
+}
+
+void GrClothDebugDraw(CIGrCloth* cloth, CGrDebugModel* drawer) {
+    ASSERTMSG(drawer, "drawer");
+    if (drawer)
+        Checked(cloth)->DebugDraw(drawer);
 }
 
 void GrClothSetEnabled(uint32_t enabled) {

@@ -13,6 +13,7 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Gr/GrDyn.h"
 
+class CGrDebugModel;
 class CIGrCloth;
 class CIGrModel;
 class IGrObstacle;
@@ -101,6 +102,10 @@ void GrClothUpdate(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t meshIn
                    const Mat34& transform);
 void GrClothSetLod(CIGrCloth* cloth, uint32_t level);
 void GrClothSetEnabled(uint32_t enabled);
+// Draws the current level's constraints at their rest lengths, welds, the
+// vertices' normals (and tangent frames) and the obstacles into a debug
+// model.
+void GrClothDebugDraw(CIGrCloth* cloth, CGrDebugModel* drawer);
 uint32_t GrClothIsEnabled();
 
 // For tests and tools: the current level's particle positions.

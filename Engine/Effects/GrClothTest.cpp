@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Effects/GrSoftBody.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Tests/Support/LogLines.h"
 
@@ -274,4 +275,22 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
 
     const uint16_t outside[] = {5};
     EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 1, outside, 0, nullptr, 0), nullptr);
+}
+
+TEST(GrClothDebug, ConstraintsNormalsAndObstaclesBecomeDebugLines) {
+    Strip strip;
+    strip.Hang();
+    strip.Update(At(0, 0, 0));
+    GrObstacleShape shape = {0, 0, 0, 3.0f};
+    IGrObstacle* sphere = GrObstacleCreate(GR_OBSTACLE_SPHERE, GR_OBSTACLE_BOUNCE, 0, shape, 0, 0, 0);
+    GrClothAddObstacle(strip.cloth, sphere);
+    sphere->Release();
+    CGrDebugModel* drawer = GrDebugModelCreate();
+    GrClothDebugDraw(strip.cloth, drawer);
+    size_t lines = 0;
+    for (uint32_t group = 0; group <= drawer->GroupIndex(); ++group)
+        lines += drawer->LineIndices(group).Count();
+    // Two constraints with their end boxes, four normals and a sphere.
+    EXPECT_GT(lines, 2u * (2 + 2 * 24) + 4u * 2);
+    drawer->Release();
 }
