@@ -4,12 +4,15 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapNavLayouts.h"
+#include "Engine/Map/Collide/CoGeometry.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/River/RiverLayouts.h"
 #include "Engine/Map/Shore2/ShoreLayouts.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <array>
 #include <cstring>
@@ -103,6 +106,23 @@ void UpgradeShoreV2(void*, const void*, void* newRoot, TempHeap*) {
     }
 }
 
+// Navigation chunks from version 1 prefix every query mediator's MOPP code.
+void UpgradeNavMeshV1(void*, const void*, void* newRoot, TempHeap* heap) {
+    auto* root = static_cast<MapNavMeshRootView*>(newRoot);
+    for (uint32_t i = 0; root->chunkArray.data && i < root->chunkArray.count; ++i) {
+        MapNavMeshChunkView chunk;
+        memcpy(&chunk, &root->chunkArray.data[i], sizeof(chunk));
+        PackArray<uint8_t>& code = chunk.queryMediatorMoppData;
+        if (!code.count || !code.data)
+            continue;
+        auto* bytes = static_cast<uint8_t*>(TempHeapAlloc(heap, code.count + 4));
+        memcpy(bytes, MAP_NAV_MEDIATOR_PREFIX, 4);
+        memcpy(bytes + 4, code.data, code.count);
+        code = {code.count + 4, bytes};
+        memcpy(&root->chunkArray.data[i], &chunk, sizeof(chunk));
+    }
+}
+
 //----------------------------------------------------------------------------
 // Version lists, shared by the three tables. A version without a layout
 // cannot be converted from or to.
@@ -128,21 +148,28 @@ constexpr auto AREA_VERSIONS = Versions<5>({{4, Layout(Layout::PackMapAreasV4)}}
 constexpr auto AUDIO_VERSIONS = Versions<8>({});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({});
-constexpr auto COLLIDE_VERSIONS = Versions<15>({});
+constexpr auto COLLIDE_VERSIONS =
+    Versions<15>({{13, Layout(Layout::PackMapCollideV13)},
+                  {14, Layout(MapCollide::PACK_MAP_COLLIDE_V14, MapUpgradeCollideV14)}});
 // Versions 29 to 69 convert once their layouts are filed.
 constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});
 constexpr auto LIGHT_VERSIONS = Versions<15>({{14, Layout(Layout::PackMapLightsV14)}});
 constexpr auto MISSION_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
-constexpr auto NAV_MESH_VERSIONS = Versions<3>({});
-constexpr auto NAV_MESH_EXT_VERSIONS = Versions<3>({});
+constexpr auto NAV_MESH_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapNavMeshV0)},
+                                                {1, Layout(Layout::PackMapNavMeshV0, UpgradeNavMeshV1)},
+                                                {2, Layout(Layout::PackMapNavMeshV2)}});
+constexpr auto NAV_MESH_EXT_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapNavMeshExternalV0)},
+                                                    {1, Layout(Layout::PackMapNavMeshExternalV0)},
+                                                    {2, Layout(Layout::PackMapNavMeshExternalV2)}});
 constexpr auto OBSTACLE_VERSIONS = Versions<3>({{0, Layout(Layout::MapObstaclesV0)},
                                                 {1, Layout(Layout::MapObstaclesV1)},
                                                 {2, Layout(Layout::MapObstacles)}});
 constexpr auto OCCLUSION_VERSIONS = Versions<1>({{0, Layout(Layout::MapOcclusions)}});
 constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
-constexpr auto PHYSICS_VERSIONS = Versions<11>({});
-constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({});
+constexpr auto PHYSICS_VERSIONS =
+    Versions<11>({{9, Layout(Layout::PackMapPhysicsV9)}, {10, Layout(Layout::PackMapPhysicsV10)}});
+constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({{2, Layout(Layout::PackMapPhysicsNavMeshV2)}});
 constexpr auto PROP_VERSIONS = Versions<21>({{20, Layout(Layout::PackMapPropV20)}});
 constexpr auto RIVER_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapRiversV0)},
                                              {1, Layout(Layout::PackMapRiversV1)},
