@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Format/MapEnvHistory.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapNavLayouts.h"
@@ -151,8 +152,10 @@ constexpr auto CUBE_VERSIONS = Versions<4>({});
 constexpr auto COLLIDE_VERSIONS =
     Versions<15>({{13, Layout(Layout::PackMapCollideV13)},
                   {14, Layout(MapCollide::PACK_MAP_COLLIDE_V14, MapUpgradeCollideV14)}});
-// Versions 29 to 69 convert once their layouts are filed.
-constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});
+// Versions 29 to 68 are not described field by field (kinds and places of
+// the dropped fields are unknown), so they cannot be converted.
+constexpr auto ENV_VERSIONS = Versions<71>({{69, Layout(Layout::PackMapEnvironmentV69)},
+                                            {70, Layout(Layout::PackMapEnvironmentV70, MapUpgradeEnvV70)}});
 constexpr auto LIGHT_VERSIONS = Versions<15>({{14, Layout(Layout::PackMapLightsV14)}});
 constexpr auto MISSION_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
