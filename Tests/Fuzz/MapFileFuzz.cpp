@@ -18,6 +18,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Obstacle/MapObstacle.h"
 #include "Engine/Map/Surface/MapSurface.h"
+#include "Engine/Map/ToolFs/MapToolFs.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Asset/Asset.h"
@@ -262,6 +263,12 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     const MapNavMeshRootView nav{{0, 0, 0}, {1, 1, 1}, {1, 1}, {1, navChunks}};
     seeds->push_back({"old-navmesh", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
                                            &params, MAP_CHUNK_NAV_MESH, 0, Layout::PackMapNavMeshV0, &nav)});
+    static uint8_t toolBytes[] = {'<', 'a', '/', '>'};
+    static MapToolFsFileData toolFiles[] = {{u"Maps/a.xml", 1, 2, {4, toolBytes}}, {u"..\\b", 0, 0, {}}};
+    const MapToolFsData toolFs{{2, toolFiles}};
+    seeds->push_back({"tool-files", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                          &params, MAP_CHUNK_TOOL_FS, MAP_TOOL_FS_CHUNK_VERSION, ToolFsChunkLayout(),
+                                          &toolFs)});
     seeds->push_back({"too-new", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 1,
                                             Layout::MapParam, &params)});
 }
