@@ -185,7 +185,7 @@ constexpr auto SHADOW_VERSIONS = Versions<2>(
 constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(Layout::PackMapShadowExtV1, nullptr, 1)}});
 constexpr auto SHORE_VERSIONS =
     Versions<4>({{2, Layout(Layout::PackMapShoreV2)}, {3, Layout(Layout::PackMapShoreV3, UpgradeShoreV2)}});
-constexpr auto SOUND_VERSIONS = Versions<1>({});
+constexpr auto SOUND_VERSIONS = Versions<1>({{0, Layout(Layout::MapLegacy)}});
 constexpr auto SURFACE_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});
 constexpr auto ZONE_VERSIONS = Versions<21>({
@@ -202,7 +202,7 @@ constexpr auto TERRAIN_VERSIONS = Versions<15>({
     {14, Layout(Layout::PackMapTerrainV14)},
 });
 constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
-constexpr auto WATER_VERSIONS = Versions<1>({});
+constexpr auto WATER_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapWaterV0)}});
 constexpr auto EDIT_VERSIONS = Versions<8>({{7, Layout(Layout::MapEditData)}});
 constexpr auto DECAL_VERSIONS = Versions<10>({{9, Layout(Layout::PackMapDecalsV9)}});
 

@@ -226,6 +226,23 @@ inline constexpr PackTypeDef PackMapPhysicsNavMeshV2[] = {
     {PACK_DEF_END, "PackMapPhysicsNavMeshV2", nullptr, 44, nullptr},
 };
 
+//----------------------------------------------------------------------------
+// "watr" and "snd", one version each.
+inline constexpr PackTypeDef PackMapWaterV0[] = {
+    {PACK_DEF_ARRAY, "waterFoamData", Byte, 0, nullptr},
+    {PACK_DEF_ARRAY, "waterChunks", Dword, 0, nullptr},
+    {PACK_DEF_END, "PackMapWaterV0", nullptr, 16, nullptr},
+};
+inline constexpr PackTypeDef Filename[] = {
+    {PACK_DEF_FILENAME, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "filename", nullptr, 4, nullptr},
+};
+inline constexpr PackTypeDef MapLegacy[] = {
+    {PACK_DEF_ARRAY, "data", Byte, 0, nullptr},
+    {PACK_DEF_ARRAY, "files", Filename, 0, nullptr},
+    {PACK_DEF_END, "MapLegacy", nullptr, 16, nullptr},
+};
+
 }  // namespace NMap::Layout
 
 namespace NMap {

@@ -28,7 +28,7 @@ TEST(MapNavLayouts, RecordsHaveTheFileSizesOfTheFormat) {
         {PackMapPhysicsMeshV10, 24}, {PackMapPhysicsObjectRefV10, 12}, {PackMapNavMeshV2, 48},
         {PackMapNavMeshV0, 40}, {PackMapNavMeshChunkV2, 48}, {PackMapNavMeshMoverV2, 32},
         {PackMapNavMeshExternalV2, 48}, {PackMapNavMeshChunkExternalV2, 28}, {PackMapPhysicsNavMeshV2, 44},
-        {PackMapPhysicsNavMeshChunkV2, 24},
+        {PackMapPhysicsNavMeshChunkV2, 24}, {PackMapWaterV0, 16}, {MapLegacy, 16},
     };
     for (const Case& c : cases) {
         const uint32_t members = PackDefMemberCount(c.layout);
