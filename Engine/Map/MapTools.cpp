@@ -5,7 +5,6 @@
 namespace {
 
 uint32_t s_debugEnabled;
-uint32_t s_perfEnabled;
 
 }  // namespace
 
@@ -22,12 +21,3 @@ uint32_t MapDebugIsEnabled() {
     return s_debugEnabled;
 }
 
-void MapPerfUpdate(const Vec3&, const Vec3&, float) {}
-
-void MapPerfSetEnabled(uint32_t enabled) {
-    s_perfEnabled = enabled;
-}
-
-uint32_t MapPerfIsEnabled() {
-    return s_perfEnabled;
-}
