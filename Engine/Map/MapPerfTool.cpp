@@ -332,6 +332,22 @@ bool CMapPerfTool::Load(const wchar* path) {
     Xml::CXmlNode* root = XmlLoadFile(path);
     if (!root)
         return false;
+    const bool loaded = LoadXml(root);
+    XmlDestroy(root);
+    return loaded;
+}
+
+bool CMapPerfTool::LoadText(uint32_t bytes, const void* text) {
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(text), static_cast<const uint8_t*>(text) + bytes);
+    Xml::CXmlNode* root = XmlParse(bytes, copy.data());
+    if (!root)
+        return false;
+    const bool loaded = LoadXml(root);
+    XmlDestroy(root);
+    return loaded;
+}
+
+bool CMapPerfTool::LoadXml(Xml::CXmlNode* root) {
     bool loaded = false;
     const wchar* total = root->GetAttributeValue(u"totalTime", u"0");
     const float totalTime = ParseFloat(total);
@@ -354,7 +370,6 @@ bool CMapPerfTool::Load(const wchar* path) {
         m_totalTime = totalTime;
         loaded = true;
     }
-    XmlDestroy(root);
     return loaded;
 }
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace Xml {
+class CXmlNode;
+}
+
 namespace MapPerf {
 
 constexpr uint32_t PERF_COUNTERS = 17;
@@ -84,6 +88,8 @@ public:
     // False when the file cannot be written or read, or holds no run.
     bool Save(const wchar* path) const;
     bool Load(const wchar* path);
+    // The same from the bytes of a file.
+    bool LoadText(uint32_t bytes, const void* text);
     // The automated run: loads the test as the control, re-records it and
     // saves the result beside it as "<test>_YYYYMMDD.xml" (UTC date).
     bool RunTest(const wchar* testFile);
@@ -98,6 +104,7 @@ public:
     const std::u16string& GetPendingSave() const { return m_pendingSave; }
 
 private:
+    bool LoadXml(Xml::CXmlNode* root);
     void Reset();
     void RecordSample(const Vec3& position, const Vec3& forward);
     void SetCameraFrom(const PerfRun& run, float t);
