@@ -1,5 +1,5 @@
 #pragma once
-// The map's developer tools: the debug overlay (which draws nothing yet)
+// The map's developer tools: the debug overlay (Engine/Map/MapDebugOverlay.h)
 // and the performance tool.
 
 #include "Core/Basics/Vector.h"
