@@ -278,6 +278,17 @@ IMapModule* CreateToolFs(CMap*, const MapCreateParams*, NPackFile::CPackFile* pa
     return module;
 }
 
+// Writes the source's files out under the art root, for the map type of
+// the file being made.
+uint32_t ExportToolFs(NPackFile::CPackFile* source, NPackFile::CPackFile* target) {
+    if (!source || !target)
+        return 0;
+    CToolFsManager files;
+    if (!files.Load(source))
+        return 0;
+    return files.Extract(MapTypeFromFileType(target->GetFileType())) ? 1 : 0;
+}
+
 }  // namespace
 
 const MapModuleInfo* ToolFsModuleInfo() {
@@ -288,7 +299,7 @@ const MapModuleInfo* ToolFsModuleInfo() {
         {MapModuleBit(14), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateToolFs,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        ExportToolFs,
     };
     return &s_info;
 }

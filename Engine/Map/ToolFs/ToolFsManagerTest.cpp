@@ -133,5 +133,28 @@ TEST_F(ToolFsExtractTest, NewerFilesAreWrittenUnderTheArtRootOnly) {
     }
 }
 
+TEST_F(ToolFsExtractTest, TheModuleExportWritesForTheTargetsMapType) {
+    CToolFsManager fs;
+    fs.WriteFile(u"Maps/export.txt", "x", 1);
+    NPackFile::CPackFile* writer = PackFileCreate(MapTest::FileType("mapr"));
+    ASSERT_TRUE(fs.Save(writer));
+    TFArray<uint8_t> out;
+    ASSERT_TRUE(writer->Write(&out));
+    writer->Release();
+    const MapTest::Bytes bytes(out.Ptr(), out.Ptr() + out.Count());
+    const MapModuleInfo* info = ToolFsModuleInfo();
+    const std::string path = m_dir.Path() + "/art/Maps/export.txt";
+    NPackFile::CPackFile* source = MapTest::Parse(bytes);
+    NPackFile::CPackFile* server = PackFileCreate(MapPackfileTypeOf(MAP_TYPE_SERVER, 0));
+    EXPECT_EQ(info->exportFn(source, server), 1u);
+    EXPECT_EQ(TestSupport::ReadFileText(path), "");
+    NPackFile::CPackFile* client = PackFileCreate(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0));
+    EXPECT_EQ(info->exportFn(source, client), 1u);
+    EXPECT_EQ(TestSupport::ReadFileText(path), "x");
+    client->Release();
+    server->Release();
+    source->Release();
+}
+
 }  // namespace
 }  // namespace NMap
