@@ -97,6 +97,22 @@ uint32_t ShadowWindowSize(uint32_t quality, uint32_t sizePref);
 // span x 1.1, at least 6000 (also when the gathered range is empty).
 float ShadowNearDepthRange(float eyeDepth, float minDepth, float uNear, float uFar);
 
+constexpr uint32_t SHADOW_FRUSTUM_POINTS = 19;
+// The fraction f of the view depth whose frustum fits the window: the
+// camera's frustum points (the first is the eye) pulled towards the eye by
+// f, projected through the world-to-shadow matrix (row-vector form) into
+// texels, must span at most the window size less one tile on both axes. f
+// is bisected to within 1/4096; rect gets the texel rectangle (x0, y0, x1,
+// y1) of the last fraction tried, and the result is the final upper bound.
+float ShadowFitFraction(const Vec3 points[SHADOW_FRUSTUM_POINTS], const float worldToShadow[16], uint32_t width,
+                        uint32_t height, uint32_t windowSize, int32_t rect[4]);
+// The texel of a world point through the world-to-shadow matrix.
+void ShadowProjectTexel(const Vec3& point, const float worldToShadow[16], uint32_t width, uint32_t height,
+                        int32_t* x, int32_t* y);
+// The far shadow's fade constant for view distance d and fraction f: 0 at
+// 0.99 d f, 1 at d f.
+void ShadowFadeConstant(float viewDistance, float fraction, float out[4]);
+
 // The CPU side of the window: which image page each texture page shows.
 class CShadowWindow {
 public:

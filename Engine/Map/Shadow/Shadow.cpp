@@ -133,6 +133,59 @@ float ShadowNearDepthRange(float eyeDepth, float minDepth, float uNear, float uF
     return n >= SHADOW_NEAR_RANGE_MIN ? n : SHADOW_NEAR_RANGE_MIN;
 }
 
+void ShadowProjectTexel(const Vec3& p, const float m[16], uint32_t width, uint32_t height, int32_t* x, int32_t* y) {
+    float sx = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    float sy = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    if (w != 0 && w != 1) {
+        sx /= w;
+        sy /= w;
+    }
+    const auto texel = [](float v) {
+        // Far outside any window; kept finite and in range for the rounding.
+        if (!(v > -1e9f))
+            v = -1e9f;
+        if (!(v < 1e9f))
+            v = 1e9f;
+        return static_cast<int32_t>(std::lround(v));
+    };
+    *x = texel((sx * 0.5f + 0.5f) * width);
+    *y = texel((0.5f - sy * 0.5f) * height);
+}
+
+float ShadowFitFraction(const Vec3 points[SHADOW_FRUSTUM_POINTS], const float m[16], uint32_t width,
+                        uint32_t height, uint32_t windowSize, int32_t rect[4]) {
+    const int64_t limit = static_cast<int64_t>(windowSize) - SHADOW_TILE_SIZE;
+    const Vec3& eye = points[0];
+    float lo = 0, hi = 1;
+    while (hi - lo >= 1.0f / 4096) {
+        const float f = (lo + hi) * 0.5f;
+        int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (uint32_t i = 0; i < SHADOW_FRUSTUM_POINTS; ++i) {
+            const Vec3& p = points[i];
+            const Vec3 q{eye.x + (p.x - eye.x) * f, eye.y + (p.y - eye.y) * f, eye.z + (p.z - eye.z) * f};
+            int32_t x, y;
+            ShadowProjectTexel(q, m, width, height, &x, &y);
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x);
+            box[3] = std::max(box[3], y);
+        }
+        memcpy(rect, box, sizeof(box));
+        const bool fits = int64_t(box[2]) - box[0] <= limit && int64_t(box[3]) - box[1] <= limit;
+        (fits ? lo : hi) = f;
+    }
+    return hi;
+}
+
+void ShadowFadeConstant(float viewDistance, float fraction, float out[4]) {
+    const float span = viewDistance * fraction * 0.01f;
+    out[0] = span != 0 ? 1.0f / span : 0.0f;
+    out[1] = -99.0f;
+    out[2] = 0;
+    out[3] = 0;
+}
+
 //----------------------------------------------------------------------------
 // The window's ring.
 

@@ -145,6 +145,38 @@ TEST(ShadowTileTest, TheWindowRingRefillsOnlyChangedPages) {
     EXPECT_FLOAT_EQ(window.RingFraction().y, 0.75f);
 }
 
+TEST(ShadowTileTest, TheViewIsCutToWhatFitsTheWindow) {
+    // Shadow space = world x, y over a 4096-unit square: texel = world + 2048.
+    float m[16] = {};
+    m[0] = 1.0f / 2048;
+    m[5] = -1.0f / 2048;
+    m[10] = 1;
+    m[15] = 1;
+    int32_t x, y;
+    ShadowProjectTexel({0, 0, 0}, m, 4096, 4096, &x, &y);
+    EXPECT_EQ(x, 2048);
+    EXPECT_EQ(y, 2048);
+    // A view 4000 units long along x from the eye at the origin: a 512
+    // window holds 448 texels of it, about 0.112 of the depth.
+    Vec3 points[SHADOW_FRUSTUM_POINTS];
+    for (uint32_t i = 0; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {i ? 4000.0f : 0.0f, 0, 0};
+    int32_t rect[4];
+    const float f = ShadowFitFraction(points, m, 4096, 4096, 512, rect);
+    EXPECT_NEAR(f, 448.0f / 4000, 1.0f / 2048);
+    EXPECT_LE(rect[2] - rect[0], 449);
+    EXPECT_EQ(rect[0], 2048);
+    // A view that fits whole keeps f at 1.
+    for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {100, 50, 0};
+    EXPECT_FLOAT_EQ(ShadowFitFraction(points, m, 4096, 4096, 512, rect), 1.0f);
+    float fade[4];
+    ShadowFadeConstant(10000, 0.5f, fade);
+    // 0.99 d f maps to 0 and d f to 1.
+    EXPECT_NEAR(fade[0] * 0.99f * 5000 + fade[1], 0.0f, 1e-3);
+    EXPECT_NEAR(fade[0] * 5000 + fade[1], 1.0f, 1e-3);
+}
+
 //----------------------------------------------------------------------------
 // The module over a "shad" chunk.
 
