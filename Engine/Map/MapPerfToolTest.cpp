@@ -142,8 +142,11 @@ TEST_F(MapPerfToolTest, ARunTestReRecordsTheControlAndSavesBesideIt) {
     EXPECT_EQ(runner.GetMode(), PERF_MODE_IDLE);
     EXPECT_TRUE(runner.GetSummary().empty());
     EXPECT_TRUE(runner.GetPendingSave().empty());
-    const std::string saved(pending.begin(), pending.end());
-    EXPECT_NE(TestSupport::ReadFileText(saved).find("perfTest"), std::string::npos);
+    // Read back through the file layer, which the background write serves.
+    CMapPerfTool check;
+    check.Open();
+    EXPECT_TRUE(check.Load(pending.c_str()));
+    EXPECT_GE(check.GetRun().samples.size(), 9u);
 }
 
 }  // namespace
