@@ -10,6 +10,7 @@
 #include "Engine/Map/Area/MapArea.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapAreaHistory.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
@@ -234,6 +235,10 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     const MapAreasData areas{{2, areaRecords}, {}};
     seeds->push_back({"areas", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
                                      &params, MAP_CHUNK_AREA, MAP_AREA_CHUNK_VERSION, Layout::PackMapAreasV4, &areas)});
+    // The same areas at version 2, converted on load.
+    const MapAreasData oldAreas{{2, areaRecords}, {}};
+    seeds->push_back({"old-areas", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                         &params, MAP_CHUNK_AREA, 2, Layout::PackMapAreasV2, &oldAreas)});
     static MapObstacleData obstacleRecords[] = {{0, 0, {4, ring}, {4, ring}, u"Wall", 0},
                                                 {7, 1, {4, ring}, {4, ring}, nullptr, 0}};
     const MapObstaclesData obstacles{{2, obstacleRecords}};

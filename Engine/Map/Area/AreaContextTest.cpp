@@ -1,4 +1,5 @@
 #include "Engine/Map/Area/MapArea.h"
+#include "Engine/Map/Format/MapAreaHistory.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 
@@ -188,6 +189,70 @@ TEST(AreaContextTest, TheModuleLoadsWithoutAChunkAndExportsWithoutTools) {
     target->UnlockChunk(MAP_CHUNK_AREA);
     target->Release();
     source->Release();
+}
+
+}  // namespace
+}  // namespace NMap
+
+namespace NMap {
+namespace {
+
+TEST(AreaHistoryTest, OlderChunksConvertAndGainTheirFlags) {
+    EXPECT_EQ(PackDefSize(Layout::PackMapAreaV1, PACK_FILE_POINTER_BYTES), 78u);
+    EXPECT_EQ(PackDefSize(Layout::PackMapAreasV2, PACK_FILE_POINTER_BYTES), 16u);
+    // Version 1: no flags; version 4 gives them 0x70.
+    std::vector<Vec3> ring = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    struct __attribute__((packed)) AreaV1 {
+        uint64_t token;
+        uint8_t type;
+        int8_t floor;
+        PackArray<Vec3> points;
+        float height;
+        PackArray<MapAreaPortalData> portals;
+        Vec3 rest[4];
+    } v1[1] = {};
+    v1[0].token = 21;
+    v1[0].points = {3, ring.data()};
+    v1[0].height = 7;
+    const struct __attribute__((packed)) {
+        PackArray<AreaV1> areas;
+    } root1{{1, v1}};
+    // Version 3: flags 2 gain only 0x40, flags 1 gain 0x70.
+    MapAreaRecordData v3[2] = {};
+    v3[0].token = 31;
+    v3[0].flags = 0x2;
+    v3[1].token = 32;
+    v3[1].flags = 0x1;
+    const MapAreasData root3{{2, v3}, {}};
+    struct Case {
+        uint32_t version;
+        const PackTypeDef* layout;
+        const void* root;
+        std::vector<std::pair<uint64_t, uint32_t>> flags;
+    } cases[] = {
+        {1, Layout::PackMapAreasV1, &root1, {{21, 0x70}}},
+        {3, Layout::PackMapAreasV4, &root3, {{31, 0x42}, {32, 0x71}}},
+    };
+    for (const Case& c : cases) {
+        const MapTest::Bytes file =
+            MapTest::WriteMapFile(MapTest::FileType("mapc"), {{MAP_CHUNK_AREA, c.version, c.layout, c.root}});
+        NPackFile::CPackFile* pf = MapTest::Parse(file);
+        ASSERT_TRUE(pf);
+        ASSERT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED) << c.version;
+        CAreaContext areas;
+        ASSERT_TRUE(areas.LoadPack(0, pf));
+        for (const auto& [id, flags] : c.flags) {
+            ASSERT_TRUE(areas.HasArea(id)) << id;
+            AreaData out;
+            areas.GetArea(id, &out);
+            EXPECT_EQ(out.flags, flags) << id;
+            if (id == 21) {
+                EXPECT_EQ(out.points.Count(), 3u);
+                EXPECT_FLOAT_EQ(out.height, 7);
+            }
+        }
+        pf->Release();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Format/MapAreaHistory.h"
 #include "Engine/Map/Format/MapEnvHistory.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
@@ -145,7 +146,10 @@ constexpr PackFilterVersion Layout(const PackTypeDef* rootType, PackFilterFunc f
     return PackFilterVersion{rootType, filter, flags};
 }
 
-constexpr auto AREA_VERSIONS = Versions<5>({{4, Layout(Layout::PackMapAreasV4)}});
+constexpr auto AREA_VERSIONS = Versions<5>({{1, Layout(Layout::PackMapAreasV1)},
+                                            {2, Layout(Layout::PackMapAreasV2)},
+                                            {3, Layout(Layout::PackMapAreasV4)},
+                                            {4, Layout(Layout::PackMapAreasV4, MapUpgradeAreasV4)}});
 constexpr auto AUDIO_VERSIONS = Versions<8>({});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({});
