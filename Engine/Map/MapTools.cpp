@@ -1,33 +1,27 @@
 #include "Engine/Map/MapTools.h"
 
 #include "Engine/Map/Map.h"
-
-namespace {
-
-uint32_t s_debugEnabled;
-uint32_t s_perfEnabled;
-
-}  // namespace
+#include "Engine/Map/MapDebugOverlay.h"
 
 void MapDebugUpdate(NMap::CMap* map, const Vec3& position, const Vec3& focus, const Vec3& up) {
+    NMap::MapDebugOverlay()->Update(map, position);
+    if (!map)
+        return;
     if (auto* collide = map->Module<NMap::ICollideScene>(NMap::MAP_MODULE_COLLIDE))
         collide->DebugUpdate(position, focus, up);
 }
 
-void MapDebugSetEnabled(NMap::CMap*, uint32_t enabled) {
-    s_debugEnabled = enabled;
+void MapDebugSetEnabled(NMap::CMap* map, uint32_t enabled) {
+    NMap::CMapDebugOverlay* overlay = NMap::MapDebugOverlay();
+    if (!enabled) {
+        overlay->Disable(map);
+        return;
+    }
+    const NMap::MapParamsRecord* params = map ? map->GetParams() : nullptr;
+    overlay->Enable(map, params ? params->rect : RectF{0, 0, 0, 0});
 }
 
 uint32_t MapDebugIsEnabled() {
-    return s_debugEnabled;
+    return NMap::MapDebugOverlay()->IsEnabled() ? 1 : 0;
 }
 
-void MapPerfUpdate(const Vec3&, const Vec3&, float) {}
-
-void MapPerfSetEnabled(uint32_t enabled) {
-    s_perfEnabled = enabled;
-}
-
-uint32_t MapPerfIsEnabled() {
-    return s_perfEnabled;
-}

@@ -1,6 +1,6 @@
 #pragma once
-// The map's developer tools as far as they are built: the debug overlay and
-// the performance tool panel. Neither draws anything yet.
+// The map's developer tools: the debug overlay (Engine/Map/MapDebugOverlay.h)
+// and the performance tool.
 
 #include "Core/Basics/Vector.h"
 
@@ -13,6 +13,7 @@ class CMap;
 void MapDebugUpdate(NMap::CMap* map, const Vec3& position, const Vec3& focus, const Vec3& up);
 void MapDebugSetEnabled(NMap::CMap* map, uint32_t enabled);
 uint32_t MapDebugIsEnabled();
+// The performance tool (Engine/Map/MapPerfTool.h).
 void MapPerfUpdate(const Vec3& position, const Vec3& direction, float frameTime);
 void MapPerfSetEnabled(uint32_t enabled);
 uint32_t MapPerfIsEnabled();

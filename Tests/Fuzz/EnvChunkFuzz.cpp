@@ -8,6 +8,11 @@
 #include "Engine/Map/Environment/EnvImport.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Format/MapEnvHistory.h"
+#include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/MapTypes.h"
+
+#include <cstring>
 
 using namespace NMap;
 using namespace NMap::IEnv;
@@ -18,6 +23,11 @@ void FuzzOne(const uint8_t* data, size_t size) {
     NPackFile::CPackFile* pack = PackFileFromMemory(0, uint32_t(size), data);
     if (!pack)
         return;
+    // Older versions are converted as the map loader does.
+    if (MapFileApplyChunkFilters(pack, MAP_TYPE_CLIENT, nullptr) == MAP_FILTER_FAILED) {
+        pack->Release();
+        return;
+    }
     MapFileTableAcquire();
     CEnvContext* context = new CEnvContext(nullptr, 20000, true, 0x8);
     if (EnvDataImport(context, pack)) {
@@ -59,5 +69,23 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         b.AddLocal(0x12, 3);
         b.AddLocal(0x13, 3).bindTarget = 0x12;
         seeds->push_back({"locals", b.Write()});
+    }
+    {
+        // Version 69: particle fields whose frame rate is a word.
+        static std::vector<uint8_t> field(PackDefSize(Layout::PackMapEnvDataPFieldV69, PACK_MEM_POINTER_BYTES));
+        const uint16_t fps = 24;
+        memcpy(field.data() + 128, &fps, sizeof(fps));
+        static void* fields[] = {field.data()};
+        static MapEnvGlobalData global{};
+        global.base.particleFields = {1, reinterpret_cast<MapEnvPFieldData**>(fields)};
+        static MapEnvLocalData local{};
+        local.base.particleFields = {1, reinterpret_cast<MapEnvPFieldData**>(fields)};
+        const MapEnvChunkData root{{1, &local}, &global};
+        NPackFile::CPackFile* pf = PackFileCreate(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0));
+        pf->WriteChunk(MAP_CHUNK_ENV, 69, Layout::PackMapEnvironmentV69, &root);
+        TFArray<uint8_t> out;
+        pf->Write(&out);
+        pf->Release();
+        seeds->push_back({"version69", FuzzBytes(out.Ptr(), out.Ptr() + out.Count())});
     }
 }

@@ -7,13 +7,19 @@
 #include "Tests/Fuzz/AssetFuzzSupport.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Area/MapArea.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapAreaHistory.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/Obstacle/MapObstacle.h"
+#include "Engine/Map/Surface/MapSurface.h"
+#include "Engine/Map/ToolFs/MapToolFs.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
@@ -80,6 +86,19 @@ void FuzzOne(const uint8_t* data, size_t size) {
             terrain->RayCast(Vec3{trn.x0, trn.y1, -1000.0f}, Vec3{0.6f, -0.6f, 0.5f}, &length, 0.0f);
             terrain->SegmentCastPoints(Vec3{mid.x, mid.y, -5000.0f}, Vec3{mid.x + 500, mid.y, 5000.0f}, &t);
             terrain->GetSurfaceIndex(mid);
+        }
+        if (auto* areas = map->Module<CAreaContext>(MAP_MODULE_AREA))
+            areas->FindAreaAt(Vec3{5, 5, 0}, ~0u, 0);
+        if (auto* surfaces = map->Module<CSurfaceContext>(MAP_MODULE_SURFACE)) {
+            uint64_t sound = 0;
+            surfaces->GetSurfaceSound(Vec3{5, 5, 0}, &sound, false);
+        }
+        if (auto* obstacles = map->Module<CObstacleContext>(MAP_MODULE_OBSTACLE)) {
+            for (CObstacle* o = obstacles->Next(nullptr); o; o = obstacles->Next(o)) {
+                std::vector<uint16_t> indices;
+                std::vector<Vec3> vertices;
+                o->BuildMesh(&indices, &vertices);
+            }
         }
         MemDelete(map);
     }
@@ -226,6 +245,59 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"old-zones", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
                                               Layout::MapParam, &params, MAP_CHUNK_ZONE, 17, Layout::PackMapZonesV18,
                                               &zones)});
+    // Areas, obstacles and surfaces.
+    static Vec3 ring[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    static MapAreaPortalData portal{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    static MapAreaRecordData areaRecords[2] = {};
+    areaRecords[0].token = 11;
+    areaRecords[0].points = {4, ring};
+    areaRecords[0].height = 20;
+    areaRecords[1].token = 12;
+    areaRecords[1].type = AREA_TYPE_VOLUME;
+    areaRecords[1].portals = {1, &portal};
+    areaRecords[1].extents = {5, 5, 5};
+    const MapAreasData areas{{2, areaRecords}, {}};
+    seeds->push_back({"areas", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                     &params, MAP_CHUNK_AREA, MAP_AREA_CHUNK_VERSION, Layout::PackMapAreasV4, &areas)});
+    // The same areas at version 2, converted on load.
+    const MapAreasData oldAreas{{2, areaRecords}, {}};
+    seeds->push_back({"old-areas", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                         &params, MAP_CHUNK_AREA, 2, Layout::PackMapAreasV2, &oldAreas)});
+    static MapObstacleData obstacleRecords[] = {{0, 0, {4, ring}, {4, ring}, u"Wall", 0},
+                                                {7, 1, {4, ring}, {4, ring}, nullptr, 0}};
+    const MapObstaclesData obstacles{{2, obstacleRecords}};
+    seeds->push_back({"obstacles", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                         &params, MAP_CHUNK_OBSTACLE, MAP_OBSTACLE_CHUNK_VERSION,
+                                         Layout::MapObstacles, &obstacles)});
+    static MapSurfaceAttributeData attributes[] = {{1, 100, 0}, {2, 200, 0}};
+    static uint32_t bits[] = {0x3};
+    static MapSurfaceOverrideData items[] = {{900, {1, bits}}};
+    static MapSurfaceOverrideEntryData entries[] = {{1, {1, items}}};
+    const MapSurfacesData surfaces{{2, attributes}, {}, {1, entries}, {1, entries}};
+    seeds->push_back({"surfaces", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                        &params, MAP_CHUNK_SURFACE, MAP_SURFACE_CHUNK_VERSION, Layout::MapSurfaces,
+                                        &surfaces)});
+    // Collision at version 13 and navigation at version 0, converted on load.
+    static uint16_t indices[] = {0, 1, 2};
+    static uint8_t mopp[25] = {0};
+    static MapCollideCollisionView collision{{3, indices}, {4, ring}, {}, {25, mopp}};
+    std::vector<uint8_t> havk(PackDefSize(Layout::PackMapCollideV13, PACK_MEM_POINTER_BYTES));
+    const MapCollideRootView havkHead{{-1, -1, -1}, {1, 1, 1}, {1, &collision}};
+    memcpy(havk.data(), &havkHead, sizeof(havkHead));
+    seeds->push_back({"old-collision", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                             Layout::MapParam, &params, MAP_CHUNK_COLLIDE, 13,
+                                             Layout::PackMapCollideV13, havk.data())});
+    static uint8_t mediator[] = {1, 2, 3};
+    static MapNavMeshChunkView navChunks[] = {{{0, 0, 0}, {1, 1, 1}, {}, {}, {3, mediator}}};
+    const MapNavMeshRootView nav{{0, 0, 0}, {1, 1, 1}, {1, 1}, {1, navChunks}};
+    seeds->push_back({"old-navmesh", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                           &params, MAP_CHUNK_NAV_MESH, 0, Layout::PackMapNavMeshV0, &nav)});
+    static uint8_t toolBytes[] = {'<', 'a', '/', '>'};
+    static MapToolFsFileData toolFiles[] = {{u"Maps/a.xml", 1, 2, {4, toolBytes}}, {u"..\\b", 0, 0, {}}};
+    const MapToolFsData toolFs{{2, toolFiles}};
+    seeds->push_back({"tool-files", Write(MapPackfileTypeOf(MAP_TYPE_FULL, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                          &params, MAP_CHUNK_TOOL_FS, MAP_TOOL_FS_CHUNK_VERSION, ToolFsChunkLayout(),
+                                          &toolFs)});
     seeds->push_back({"too-new", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 1,
                                             Layout::MapParam, &params)});
 }

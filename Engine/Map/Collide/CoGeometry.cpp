@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Collide/CoHelper.h"
+#include "Engine/Map/Format/MapNavLayouts.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/MoppCode/MoppCode.h"
 #include "Services/Packfile/PackFile.h"
@@ -104,7 +105,8 @@ struct TVersions {
 
 constexpr TVersions<HAVK_VERSION_COUNT> MakeHavkVersions() {
     TVersions<HAVK_VERSION_COUNT> v{};
-    v.versions[HAVK_VERSION] = {PACK_MAP_COLLIDE_V14, nullptr, 0};
+    v.versions[HAVK_VERSION - 1] = {NMap::Layout::PackMapCollideV13, nullptr, 0};
+    v.versions[HAVK_VERSION] = {PACK_MAP_COLLIDE_V14, NMap::MapUpgradeCollideV14, 0};
     return v;
 }
 

@@ -96,10 +96,10 @@ TEST_F(CollideChunk, DamagedChunkIsRefusedWithAnErrorAndTheSceneKeepsItsTerrain)
 }
 
 TEST_F(CollideChunk, ChunkOfAnOlderVersionWithoutItsUpgradeIsRefused) {
-    // A version 13 chunk in the version 14 layout: nothing here converts it.
+    // A version 12 chunk: nothing here converts it (version 13 is the oldest with a layout).
     PackMapCollideV14 root{};
     NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("mapc"));
-    pack->WriteChunk(HAVK_CHUNK_ID, 13, PACK_MAP_COLLIDE_V14, &root);
+    pack->WriteChunk(HAVK_CHUNK_ID, 12, PACK_MAP_COLLIDE_V14, &root);
     TFArray<uint8_t> bytes;
     pack->Write(&bytes);
     pack->Release();

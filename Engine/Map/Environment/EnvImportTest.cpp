@@ -244,7 +244,7 @@ TEST_F(EnvImportTest, AMissingChunkOrAnOlderOneFails) {
     EXPECT_FALSE(EnvDataImport(m_context, empty));
     empty->Release();
     CEnvChunkBuilder b;
-    const EnvTest::Bytes bytes = b.Write(69);
+    const EnvTest::Bytes bytes = b.Write(68);
     NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
     ASSERT_TRUE(pf);
     EXPECT_FALSE(EnvDataImport(m_context, pf));

@@ -1,5 +1,7 @@
 #include "Engine/Map/Environment/EnvSpawn.h"
 
+#include "Engine/Map/Polygon.h"
+
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Environment/EnvContext.h"
@@ -375,17 +377,6 @@ void CEnvModelList::ClearLive() {
 
 namespace {
 
-float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-bool InsideTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
-    const float d0 = Cross(a, b, p), d1 = Cross(b, c, p), d2 = Cross(c, a, p);
-    const bool negative = d0 < 0 || d1 < 0 || d2 < 0;
-    const bool positive = d0 > 0 || d1 > 0 || d2 > 0;
-    return !(negative && positive);
-}
-
 class CContextSpawnHost final : public IEnvSpawnHost {
 public:
     explicit CContextSpawnHost(CEnvContext* context) : m_context(context) {}
@@ -450,40 +441,14 @@ std::vector<float> EnvSpawnTriangulate(const Vec2* points, uint32_t count) {
     std::vector<float> out;
     if (!points || count < 3 || count > 256)
         return out;
-    std::vector<Vec2> ring(points, points + count);
-    float area = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        area += ring[i].x * ring[(i + 1) % count].y - ring[(i + 1) % count].x * ring[i].y;
-    // Ears of a counter-clockwise ring turn left.
-    if (area < 0)
-        std::reverse(ring.begin(), ring.end());
-    while (ring.size() > 3) {
-        const size_t n = ring.size();
-        bool clipped = false;
-        for (size_t i = 0; i < n && !clipped; ++i) {
-            const Vec2& a = ring[(i + n - 1) % n];
-            const Vec2& b = ring[i];
-            const Vec2& c = ring[(i + 1) % n];
-            if (!(Cross(a, b, c) > 0))
-                continue;
-            bool empty = true;
-            for (size_t k = 0; k < n && empty; ++k) {
-                if (k == i || k == (i + 1) % n || k == (i + n - 1) % n)
-                    continue;
-                empty = !InsideTriangle(ring[k], a, b, c);
-            }
-            if (!empty)
-                continue;
-            out.insert(out.end(), {a.x, a.y, b.x, b.y, c.x, c.y});
-            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-            clipped = true;
-        }
-        // A ring that crosses itself has no ear left: what is clipped stays.
-        if (!clipped)
-            return out;
+    std::vector<uint16_t> indices;
+    if (!PolygonTriangulate(points, count, &indices))
+        return out;
+    out.reserve(indices.size() * 2);
+    for (uint16_t index : indices) {
+        out.push_back(points[index].x);
+        out.push_back(points[index].y);
     }
-    if (Cross(ring[0], ring[1], ring[2]) != 0)
-        out.insert(out.end(), {ring[0].x, ring[0].y, ring[1].x, ring[1].y, ring[2].x, ring[2].y});
     return out;
 }
 

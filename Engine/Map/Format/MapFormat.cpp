@@ -4,14 +4,19 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Audio/MapAudioLayouts.h"
 #include "Engine/Map/CubeMap/CubeMapLayouts.h"
+#include "Engine/Map/Format/MapAreaHistory.h"
+#include "Engine/Map/Format/MapEnvHistory.h"
 #include "Engine/Map/Format/MapEnvLayouts.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapNavLayouts.h"
+#include "Engine/Map/Collide/CoGeometry.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/River/RiverLayouts.h"
 #include "Engine/Map/Shore2/ShoreLayouts.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <array>
 #include <cstring>
@@ -105,6 +110,23 @@ void UpgradeShoreV2(void*, const void*, void* newRoot, TempHeap*) {
     }
 }
 
+// Navigation chunks from version 1 prefix every query mediator's MOPP code.
+void UpgradeNavMeshV1(void*, const void*, void* newRoot, TempHeap* heap) {
+    auto* root = static_cast<MapNavMeshRootView*>(newRoot);
+    for (uint32_t i = 0; root->chunkArray.data && i < root->chunkArray.count; ++i) {
+        MapNavMeshChunkView chunk;
+        memcpy(&chunk, &root->chunkArray.data[i], sizeof(chunk));
+        PackArray<uint8_t>& code = chunk.queryMediatorMoppData;
+        if (!code.count || !code.data)
+            continue;
+        auto* bytes = static_cast<uint8_t*>(TempHeapAlloc(heap, code.count + 4));
+        memcpy(bytes, MAP_NAV_MEDIATOR_PREFIX, 4);
+        memcpy(bytes + 4, code.data, code.count);
+        code = {code.count + 4, bytes};
+        memcpy(&root->chunkArray.data[i], &chunk, sizeof(chunk));
+    }
+}
+
 //----------------------------------------------------------------------------
 // Version lists, shared by the three tables. A version without a layout
 // cannot be converted from or to.
@@ -126,28 +148,40 @@ constexpr PackFilterVersion Layout(const PackTypeDef* rootType, PackFilterFunc f
     return PackFilterVersion{rootType, filter, flags};
 }
 
-constexpr auto AREA_VERSIONS = Versions<5>({{4, Layout(Layout::PackMapAreasV4)}});
+constexpr auto AREA_VERSIONS = Versions<5>({{1, Layout(Layout::PackMapAreasV1)},
+                                            {2, Layout(Layout::PackMapAreasV2)},
+                                            {3, Layout(Layout::PackMapAreasV4)},
+                                            {4, Layout(Layout::PackMapAreasV4, MapUpgradeAreasV4)}});
 constexpr auto AUDIO_VERSIONS = Versions<8>({{7, Layout(Layout::MapAudio)}});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({{0, Layout(Layout::PackMapCubeMapV0)},
                                             {1, Layout(Layout::PackMapCubeMapV1)},
                                             {2, Layout(Layout::PackMapCubeMapV2)},
                                             {3, Layout(Layout::PackMapCubeMapV3)}});
-constexpr auto COLLIDE_VERSIONS = Versions<15>({});
-// Versions 29 to 69 convert once their layouts are filed.
-constexpr auto ENV_VERSIONS = Versions<71>({{70, Layout(Layout::PackMapEnvironmentV70)}});
+constexpr auto COLLIDE_VERSIONS =
+    Versions<15>({{13, Layout(Layout::PackMapCollideV13)},
+                  {14, Layout(MapCollide::PACK_MAP_COLLIDE_V14, MapUpgradeCollideV14)}});
+// Versions 29 to 68 are not described field by field (kinds and places of
+// the dropped fields are unknown), so they cannot be converted.
+constexpr auto ENV_VERSIONS = Versions<71>({{69, Layout(Layout::PackMapEnvironmentV69)},
+                                            {70, Layout(Layout::PackMapEnvironmentV70, MapUpgradeEnvV70)}});
 constexpr auto LIGHT_VERSIONS = Versions<15>({{14, Layout(Layout::PackMapLightsV14)}});
 constexpr auto MISSION_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapMissionV1)}, {2, Layout(Layout::MapMission)}});
-constexpr auto NAV_MESH_VERSIONS = Versions<3>({});
-constexpr auto NAV_MESH_EXT_VERSIONS = Versions<3>({});
+constexpr auto NAV_MESH_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapNavMeshV0)},
+                                                {1, Layout(Layout::PackMapNavMeshV0, UpgradeNavMeshV1)},
+                                                {2, Layout(Layout::PackMapNavMeshV2)}});
+constexpr auto NAV_MESH_EXT_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapNavMeshExternalV0)},
+                                                    {1, Layout(Layout::PackMapNavMeshExternalV0)},
+                                                    {2, Layout(Layout::PackMapNavMeshExternalV2)}});
 constexpr auto OBSTACLE_VERSIONS = Versions<3>({{0, Layout(Layout::MapObstaclesV0)},
                                                 {1, Layout(Layout::MapObstaclesV1)},
                                                 {2, Layout(Layout::MapObstacles)}});
 constexpr auto OCCLUSION_VERSIONS = Versions<1>({{0, Layout(Layout::MapOcclusions)}});
 constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
-constexpr auto PHYSICS_VERSIONS = Versions<11>({});
-constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({});
+constexpr auto PHYSICS_VERSIONS =
+    Versions<11>({{9, Layout(Layout::PackMapPhysicsV9)}, {10, Layout(Layout::PackMapPhysicsV10)}});
+constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({{2, Layout(Layout::PackMapPhysicsNavMeshV2)}});
 constexpr auto PROP_VERSIONS = Versions<21>({{20, Layout(Layout::PackMapPropV20)}});
 constexpr auto RIVER_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapRiversV0)},
                                              {1, Layout(Layout::PackMapRiversV1)},
@@ -160,7 +194,7 @@ constexpr auto SHADOW_VERSIONS = Versions<2>(
 constexpr auto SHADOW_EXT_VERSIONS = Versions<2>({{1, Layout(Layout::PackMapShadowExtV1, nullptr, 1)}});
 constexpr auto SHORE_VERSIONS =
     Versions<4>({{2, Layout(Layout::PackMapShoreV2)}, {3, Layout(Layout::PackMapShoreV3, UpgradeShoreV2)}});
-constexpr auto SOUND_VERSIONS = Versions<1>({});
+constexpr auto SOUND_VERSIONS = Versions<1>({{0, Layout(Layout::MapLegacy)}});
 constexpr auto SURFACE_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});
 constexpr auto ZONE_VERSIONS = Versions<21>({
@@ -177,7 +211,7 @@ constexpr auto TERRAIN_VERSIONS = Versions<15>({
     {14, Layout(Layout::PackMapTerrainV14)},
 });
 constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
-constexpr auto WATER_VERSIONS = Versions<1>({});
+constexpr auto WATER_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapWaterV0)}});
 constexpr auto EDIT_VERSIONS = Versions<8>({{7, Layout(Layout::MapEditData)}});
 constexpr auto DECAL_VERSIONS = Versions<10>({{9, Layout(Layout::PackMapDecalsV9)}});
 

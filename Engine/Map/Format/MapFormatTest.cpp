@@ -275,9 +275,11 @@ TEST_F(MapFileConversionTest, AChunkTheMapTypeDoesNotNameIsLeftUnconverted) {
     EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_UNCHANGED);
     EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_NAV_MESH), 0);
     EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
-    // The full map's table names it and cannot convert it yet: that load fails.
-    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_FULL, nullptr), MAP_FILTER_FAILED);
-    EXPECT_EQ(m_log.Count(u"(filter.rootType)", LOG_ERROR), 1u);
+    // The full map's table names it, and the bytes do not fit its layout:
+    // the chunk is refused and nothing is converted.
+    EXPECT_NE(MapFileApplyChunkFilters(pf, MAP_TYPE_FULL, nullptr), MAP_FILTER_CONVERTED);
+    EXPECT_EQ(m_log.Count(u"refused", LOG_ERROR), 1u);
+    EXPECT_EQ(pf->LockChunk(MAP_CHUNK_NAV_MESH, 2, nullptr), nullptr);
     pf->Release();
 }
 

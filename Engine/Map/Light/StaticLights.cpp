@@ -7,6 +7,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/Light/MapLight.h"
+#include "Engine/Map/Polygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,29 +24,8 @@ constexpr uint32_t VOLUME_TEXTURE_FLAGS = 96;
 constexpr uint32_t VOLUME_TEXTURE_CATEGORY = 81;
 constexpr uint32_t PORTAL_MAX_CLIP_POINTS = 256;
 
-//----------------------------------------------------------------------------
-// Ear clipping.
-
-struct Point2 {
-    double x;
-    double y;
-};
-
-double Cross(const Point2& a, const Point2& b, const Point2& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-// Whether p lies inside the triangle; thin triangles contain nothing.
-bool InTriangle(const Point2& a, const Point2& b, const Point2& c, const Point2& p) {
-    const double det = Cross(a, b, c);
-    if (std::fabs(det) < 1e-6)
-        return false;
-    const double d0 = Cross(a, b, p), d1 = Cross(b, c, p), d2 = Cross(c, a, p);
-    return det > 0 ? (d0 >= 0 && d1 >= 0 && d2 >= 0) : (d0 <= 0 && d1 <= 0 && d2 <= 0);
-}
-
 // The polygon's points in the plane that its normal is most nearly across.
-std::vector<Point2> Project(const Vec3* points, uint32_t count) {
+std::vector<Vec2> Project(const Vec3* points, uint32_t count) {
     double nx = 0, ny = 0, nz = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const Vec3& a = points[i];
@@ -54,7 +34,7 @@ std::vector<Point2> Project(const Vec3* points, uint32_t count) {
         ny += (double(a.z) - b.z) * (double(a.x) + b.x);
         nz += (double(a.x) - b.x) * (double(a.y) + b.y);
     }
-    std::vector<Point2> out(count);
+    std::vector<Vec2> out(count);
     const double ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
     for (uint32_t i = 0; i < count; ++i) {
         const Vec3& p = points[i];
@@ -66,46 +46,6 @@ std::vector<Point2> Project(const Vec3* points, uint32_t count) {
             out[i] = {p.z, p.x};
     }
     return out;
-}
-
-bool EarClip(const std::vector<Point2>& pts, std::vector<uint16_t>* out) {
-    const uint32_t n = static_cast<uint32_t>(pts.size());
-    // Clipping costs up to n^3 steps: a portal outline of more points than
-    // this is not cut up (it falls back to the fixed list).
-    if (n < 3 || n > PORTAL_MAX_CLIP_POINTS)
-        return false;
-    double area = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
-    std::vector<uint16_t> ring(n);
-    for (uint32_t i = 0; i < n; ++i)
-        ring[i] = static_cast<uint16_t>(area > 0 ? i : n - 1 - i);
-    uint32_t attempts = 0;
-    uint32_t at = 0;
-    while (ring.size() > 3) {
-        if (attempts++ > 2 * n)
-            return false;
-        const uint32_t m = static_cast<uint32_t>(ring.size());
-        const uint32_t i0 = (at + m - 1) % m, i1 = at % m, i2 = (at + 1) % m;
-        const Point2 &a = pts[ring[i0]], &b = pts[ring[i1]], &c = pts[ring[i2]];
-        bool ear = Cross(a, b, c) >= 1e-10;
-        for (uint32_t k = 0; ear && k < m; ++k) {
-            if (k != i0 && k != i1 && k != i2 && InTriangle(a, b, c, pts[ring[k]]))
-                ear = false;
-        }
-        if (ear) {
-            out->insert(out->end(), {ring[i0], ring[i1], ring[i2]});
-            ring.erase(ring.begin() + i1);
-            attempts = 0;
-            at = i1 % static_cast<uint32_t>(ring.size());
-        } else {
-            at = (at + 1) % m;
-        }
-    }
-    if (Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) < 1e-10)
-        return false;
-    out->insert(out->end(), {ring[0], ring[1], ring[2]});
-    return true;
 }
 
 }  // namespace
@@ -120,7 +60,10 @@ CPortalLight::~CPortalLight() {
 
 void CPortalLight::Triangulate(const Vec3* points, uint32_t count, std::vector<uint16_t>* indices) {
     indices->clear();
-    if (count >= 3 && EarClip(Project(points, count), indices))
+    // Clipping costs up to n^3 steps: a portal outline of more points than
+    // this is not cut up (it falls back to the fixed list).
+    if (count >= 3 && count <= PORTAL_MAX_CLIP_POINTS &&
+        PolygonTriangulate(Project(points, count).data(), count, indices))
         return;
     indices->clear();
     if (count >= 4)

@@ -1,0 +1,145 @@
+#pragma once
+// The map performance tool's core: it records the camera and 17 graphics
+// counters ten times a second along a flight through the map, plays a run
+// back by driving the camera while it measures the frame rate, keeps a
+// control run to compare against, and saves and loads runs as XML. The tool
+// panel that shows it is not built; the core runs without it.
+
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+
+#include <string>
+#include <vector>
+
+namespace Xml {
+class CXmlNode;
+}
+
+namespace MapPerf {
+
+constexpr uint32_t PERF_COUNTERS = 17;
+constexpr uint32_t PERF_COUNTER_FPS = 3;
+constexpr float PERF_SAMPLE_PERIOD = 0.1f;
+constexpr float PERF_FIELD_OF_VIEW = 1.0471976f;
+
+enum EPerfMode : uint32_t {
+    PERF_MODE_IDLE = 0,
+    PERF_MODE_PAUSE = 1,
+    PERF_MODE_PLAYBACK = 2,
+    PERF_MODE_RECORD = 3,
+    PERF_MODE_RERECORD = 4,
+};
+
+struct PerfCounterInfo {
+    const char* shortName;
+    const wchar* xmlName;
+    const char* panelName;
+    uint32_t grCounter;
+    uint32_t period;
+};
+const PerfCounterInfo* PerfCounterTable();
+
+struct PerfSample {
+    float time;
+    Vec3 forward;
+    Vec3 position;
+    float counters[PERF_COUNTERS];
+};
+static_assert(sizeof(PerfSample) == 24 * sizeof(float));
+
+struct PerfRun {
+    std::vector<PerfSample> samples;
+    float minimum[PERF_COUNTERS];
+    float maximum[PERF_COUNTERS];
+    PerfRun() { ResetRange(); }
+    void ResetRange();
+    void Add(const PerfSample& sample);
+    void Clear() {
+        samples.clear();
+        ResetRange();
+    }
+};
+
+// Reads one graphics counter for a period.
+using PerfCounterSource = float (*)(uint32_t grCounter, uint32_t period);
+
+class CMapPerfTool {
+public:
+    CMapPerfTool();
+    void SetCounterSource(PerfCounterSource source) { m_source = source; }
+
+    void Open();
+    void Close();
+    bool IsOpen() const { return m_open; }
+    void Update(const Vec3& cameraPosition, const Vec3& viewDirection, float frameTime);
+    bool IsPlaying() const;
+    // False (nothing written) unless playing, paused or re-recording.
+    bool GetCamera(Vec3* position, Vec3* target, Vec3* up, float* fieldOfView) const;
+
+    // The panel's buttons.
+    void Record();
+    void RecordControl();
+    void Stop();
+    void Play();
+    void Pause();
+    void MakeControl();
+    void ClearControl();
+
+    // False when the file cannot be written or read, or holds no run.
+    bool Save(const wchar* path) const;
+    bool Load(const wchar* path);
+    // The same from the bytes of a file.
+    bool LoadText(uint32_t bytes, const void* text);
+    // The automated run: loads the test as the control, re-records it and
+    // saves the result beside it as "<test>_YYYYMMDD.xml" (UTC date).
+    bool RunTest(const wchar* testFile);
+
+    uint32_t GetMode() const { return m_mode; }
+    float GetTime() const { return m_time; }
+    float GetTotalTime() const { return m_totalTime; }
+    const PerfRun& GetRun() const { return m_run; }
+    const PerfRun& GetControl() const { return m_control; }
+    // The last "Avg: %f, Min: %f, Max: %f" summary, empty before any.
+    const std::string& GetSummary() const { return m_summary; }
+    const std::u16string& GetPendingSave() const { return m_pendingSave; }
+
+private:
+    bool LoadXml(Xml::CXmlNode* root);
+    void Reset();
+    void RecordSample(const Vec3& position, const Vec3& forward);
+    void SetCameraFrom(const PerfRun& run, float t);
+    void EndPlayback(bool summary);
+    void KeepOnlyFps();
+
+    bool m_open = false;
+    uint32_t m_mode = PERF_MODE_IDLE;
+    float m_time = 0;
+    float m_totalTime = 0;
+    float m_controlTotalTime = 0;
+    float m_sampleTimer = PERF_SAMPLE_PERIOD;
+    PerfRun m_run;
+    PerfRun m_control;
+    Vec3 m_cameraPosition{};
+    Vec3 m_cameraForward{1, 0, 0};
+    uint32_t m_fpsCount = 0;
+    float m_fpsElapsed = 0;
+    float m_fpsMin = 0;
+    float m_fpsMax = 0;
+    uint32_t m_visibleMask = 1u << PERF_COUNTER_FPS;
+    std::u16string m_pendingSave;
+    std::string m_summary;
+    PerfCounterSource m_source;
+};
+
+// The process-wide tool.
+CMapPerfTool* MapPerfTool();
+
+}  // namespace MapPerf
+
+void MapPerfUpdate(const Vec3& position, const Vec3& direction, float frameTime);
+void MapPerfSetEnabled(uint32_t enabled);
+uint32_t MapPerfIsEnabled();
+bool MapPerfIsPlaying();
+bool MapPerfGetCamera(Vec3* position, Vec3* target, Vec3* up, float* fieldOfView);
+bool MapPerfRunTest(const wchar* testFile);
+bool MapPerfSaveSamples(const wchar* path);

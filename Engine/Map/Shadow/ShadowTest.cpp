@@ -1,0 +1,287 @@
+#include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Map/Shadow/MapShadow.h"
+#include "Services/Compress/CmpCompress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace NMap {
+namespace {
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> out(raw.size());
+    uint32_t bytes = 0;
+    CmpCompress(out.data(), &bytes, raw.data(), static_cast<uint32_t>(raw.size()), nullptr, 0, 0, nullptr);
+    out.resize(bytes);
+    return out;
+}
+
+// A packed tile: the range and one 16-bit value per texel.
+ShadowTile PackedTile(uint32_t mode, float lo, float hi, const std::vector<uint16_t>& values) {
+    std::vector<uint8_t> raw(SHADOW_TILE_PACKED_BYTES);
+    memcpy(raw.data(), &lo, 4);
+    memcpy(raw.data() + 4, &hi, 4);
+    memcpy(raw.data() + 8, values.data(), 2 * SHADOW_TILE_TEXELS);
+    return ShadowTile{mode, Compress(raw)};
+}
+
+ShadowTile ConstantTile(float d) {
+    ShadowTile tile{SHADOW_TILE_CONSTANT, std::vector<uint8_t>(4)};
+    memcpy(tile.bytes.data(), &d, 4);
+    return tile;
+}
+
+TEST(ShadowTileTest, TheThreeModesDecodeLikeTheReference) {
+    std::vector<uint16_t> values(SHADOW_TILE_TEXELS);
+    for (uint32_t i = 0; i < SHADOW_TILE_TEXELS; ++i)
+        values[i] = static_cast<uint16_t>(i * 977u + 13u);
+    std::vector<float> depths(SHADOW_TILE_TEXELS);
+    float lo = 0, hi = 0;
+
+    ASSERT_TRUE(ShadowDecodeTile(PackedTile(SHADOW_TILE_PACKED, 100, 300, values), depths.data(), &lo, &hi));
+    EXPECT_EQ(lo, 100.0f);
+    EXPECT_EQ(hi, 300.0f);
+    const float scale = (300.0f - 100.0f) / 65535.0f;
+    for (uint32_t i = 0; i < SHADOW_TILE_TEXELS; ++i)
+        ASSERT_EQ(depths[i], 100.0f + scale * values[i]) << i;
+
+    // Delta: the 16-bit running sum wraps.
+    ASSERT_TRUE(ShadowDecodeTile(PackedTile(SHADOW_TILE_DELTA, 100, 300, values), depths.data(), &lo, &hi));
+    uint16_t sum = 0;
+    bool wrapped = false;
+    for (uint32_t i = 0; i < SHADOW_TILE_TEXELS; ++i) {
+        const uint32_t wide = uint32_t(sum) + values[i];
+        wrapped = wrapped || wide > 0xFFFF;
+        sum = static_cast<uint16_t>(wide);
+        ASSERT_EQ(depths[i], 100.0f + scale * sum) << i;
+    }
+    EXPECT_TRUE(wrapped);
+
+    // A constant tile keeps an empty range.
+    ASSERT_TRUE(ShadowDecodeTile(ConstantTile(42), depths.data(), &lo, &hi));
+    EXPECT_EQ(depths[0], 42.0f);
+    EXPECT_EQ(depths[SHADOW_TILE_TEXELS - 1], 42.0f);
+    EXPECT_EQ(lo, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(hi, -std::numeric_limits<float>::infinity());
+}
+
+TEST(ShadowTileTest, DamagedTilesAreRefused) {
+    std::vector<float> depths(SHADOW_TILE_TEXELS);
+    float lo, hi;
+    EXPECT_FALSE(ShadowDecodeTile(ShadowTile{7, {1, 2, 3, 4}}, depths.data(), &lo, &hi));
+    EXPECT_FALSE(ShadowDecodeTile(ShadowTile{SHADOW_TILE_CONSTANT, {1, 2}}, depths.data(), &lo, &hi));
+    EXPECT_FALSE(ShadowDecodeTile(ShadowTile{SHADOW_TILE_PACKED, {}}, depths.data(), &lo, &hi));
+    // Data of another size than 8200 bytes.
+    std::vector<uint8_t> small(4000, 7);
+    EXPECT_FALSE(ShadowDecodeTile(ShadowTile{SHADOW_TILE_PACKED, Compress(small)}, depths.data(), &lo, &hi));
+    std::vector<uint8_t> big(9000, 7);
+    EXPECT_FALSE(ShadowDecodeTile(ShadowTile{SHADOW_TILE_DELTA, Compress(big)}, depths.data(), &lo, &hi));
+}
+
+TEST(ShadowTileTest, TheFilterIsTheWeightedMeanOfDepthAndSquare) {
+    std::vector<float> depths(SHADOW_TILE_TEXELS, 1.0f);
+    depths[10 * 64 + 10] = 17.0f;
+    std::vector<float> out(2 * SHADOW_TILE_TEXELS);
+    ShadowFilterTile(depths.data(), out.data());
+    // At the spike: (12 x 1 + 4 x 17) / 16, and (12 + 4 x 289) / 16.
+    EXPECT_FLOAT_EQ(out[2 * (10 * 64 + 10)], 5.0f);
+    EXPECT_FLOAT_EQ(out[2 * (10 * 64 + 10) + 1], 73.0f);
+    // A diagonal neighbour sees it with weight 1.
+    EXPECT_FLOAT_EQ(out[2 * (11 * 64 + 11)], 2.0f);
+    // Far away, and at the clamped corner, a flat tile stays flat.
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 1.0f);
+    EXPECT_FLOAT_EQ(out[2 * (SHADOW_TILE_TEXELS - 1)], 1.0f);
+}
+
+TEST(ShadowTileTest, QualityAndWindowTables) {
+    const float texel[] = {0, 0, 2.0f, 1.5f, 1.0f};
+    const uint32_t target[] = {4, 4, 512, 1024, 2048};
+    for (uint32_t q = 0; q < 5; ++q) {
+        ShadowQuality quality{};
+        ASSERT_TRUE(ShadowQualityOf(q, &quality));
+        EXPECT_EQ(quality.nearTexelSize, texel[q]);
+        EXPECT_EQ(quality.targetSize, target[q]);
+    }
+    ShadowQuality quality{};
+    EXPECT_FALSE(ShadowQualityOf(5, &quality));
+    EXPECT_EQ(ShadowWindowSize(2, 0), 512u);
+    EXPECT_EQ(ShadowWindowSize(2, 1), 1024u);
+    EXPECT_EQ(ShadowWindowSize(3, 2), 2048u);
+    EXPECT_EQ(ShadowWindowSize(4, 0), 2048u);
+    EXPECT_EQ(ShadowWindowSize(2, 3), 0u);
+    EXPECT_FLOAT_EQ(ShadowNearDepthRange(100, 0, 0, 100), 11000.0f);
+    EXPECT_EQ(ShadowNearDepthRange(100, std::numeric_limits<float>::infinity(), 0, 100), 6000.0f);
+    EXPECT_EQ(ShadowNearDepthRange(100, 99, 0, 1), 6000.0f);
+}
+
+TEST(ShadowTileTest, TheWindowRingRefillsOnlyChangedPages) {
+    CShadowWindow window(4);
+    std::vector<uint32_t> tex, ix, iy;
+    window.Move(2, 3, &tex, &ix, &iy);
+    EXPECT_EQ(tex.size(), 16u);
+    EXPECT_EQ(window.RingFraction().x, 0.0f);
+    tex.clear(), ix.clear(), iy.clear();
+    window.Move(2, 3, &tex, &ix, &iy);
+    EXPECT_TRUE(tex.empty());
+    // One page right: the new column goes where the old first column was.
+    window.Move(3, 3, &tex, &ix, &iy);
+    ASSERT_EQ(tex.size(), 4u);
+    for (size_t i = 0; i < tex.size(); ++i) {
+        EXPECT_EQ(ix[i], 6u);
+        EXPECT_EQ(tex[i] % 4, 0u);
+    }
+    EXPECT_FLOAT_EQ(window.RingFraction().x, 0.25f);
+    tex.clear(), ix.clear(), iy.clear();
+    // A diagonal step back: a row and a column, 7 pages.
+    window.Move(2, 2, &tex, &ix, &iy);
+    EXPECT_EQ(tex.size(), 7u);
+    EXPECT_FLOAT_EQ(window.RingFraction().x, 0.0f);
+    EXPECT_FLOAT_EQ(window.RingFraction().y, 0.75f);
+}
+
+TEST(ShadowTileTest, TheViewIsCutToWhatFitsTheWindow) {
+    // Shadow space = world x, y over a 4096-unit square: texel = world + 2048.
+    float m[16] = {};
+    m[0] = 1.0f / 2048;
+    m[5] = -1.0f / 2048;
+    m[10] = 1;
+    m[15] = 1;
+    int32_t x, y;
+    ShadowProjectTexel({0, 0, 0}, m, 4096, 4096, &x, &y);
+    EXPECT_EQ(x, 2048);
+    EXPECT_EQ(y, 2048);
+    // A view 4000 units long along x from the eye at the origin: a 512
+    // window holds 448 texels of it, about 0.112 of the depth.
+    Vec3 points[SHADOW_FRUSTUM_POINTS];
+    for (uint32_t i = 0; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {i ? 4000.0f : 0.0f, 0, 0};
+    int32_t rect[4];
+    const float f = ShadowFitFraction(points, m, 4096, 4096, 512, rect);
+    EXPECT_NEAR(f, 448.0f / 4000, 1.0f / 2048);
+    EXPECT_LE(rect[2] - rect[0], 449);
+    EXPECT_EQ(rect[0], 2048);
+    // A view that fits whole keeps f at 1.
+    for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {100, 50, 0};
+    EXPECT_FLOAT_EQ(ShadowFitFraction(points, m, 4096, 4096, 512, rect), 1.0f);
+    float fade[4];
+    ShadowFadeConstant(10000, 0.5f, fade);
+    // 0.99 d f maps to 0 and d f to 1.
+    EXPECT_NEAR(fade[0] * 0.99f * 5000 + fade[1], 0.0f, 1e-3);
+    EXPECT_NEAR(fade[0] * 5000 + fade[1], 1.0f, 1e-3);
+}
+
+//----------------------------------------------------------------------------
+// The module over a "shad" chunk.
+
+struct ShadFile {
+    std::vector<MapShadowTileData> tiles;
+    std::vector<std::vector<uint8_t>> bytes;
+    MapShadowData root{};
+
+    MapTest::Bytes Write(uint32_t width, uint32_t height, const std::vector<ShadowTile>& source) {
+        bytes.clear();
+        for (const ShadowTile& t : source)
+            bytes.push_back(t.bytes);
+        tiles.clear();
+        for (size_t i = 0; i < source.size(); ++i)
+            tiles.push_back({source[i].mode, {static_cast<uint32_t>(bytes[i].size()), bytes[i].data()}});
+        root.shadowDims[0] = width;
+        root.shadowDims[1] = height;
+        root.tileDims[0] = root.tileDims[1] = 64;
+        root.tiles = {static_cast<uint32_t>(tiles.size()), tiles.data()};
+        root.u = {0, 1};
+        return MapTest::WriteMapFile(MapTest::FileType("mapc"),
+                                     {{MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, Layout::PackMapShadowV1, &root}});
+    }
+};
+
+class ShadowModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShadowSetPref(2, 2);
+        ShadowSetPref(3, 0);
+    }
+    void TearDown() override {
+        ShadowSetPref(2, 0);
+        ShadowSetPref(3, 0);
+    }
+};
+
+TEST_F(ShadowModuleTest, ImportChecksTheTileGrid) {
+    ShadFile file;
+    // 100 texels wide: 2 columns.
+    std::vector<ShadowTile> four(4, ConstantTile(5));
+    MapTest::Bytes bytes = file.Write(100, 100, four);
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    CShadow shadow(nullptr);
+    shadow.UpdateQuality();
+    EXPECT_TRUE(shadow.Import(pf));
+    EXPECT_TRUE(shadow.HasShadow());
+    EXPECT_EQ(shadow.GetTilesX(), 2u);
+    EXPECT_EQ(shadow.GetWindowSize(), 512u);
+    EXPECT_LT(pf->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
+    pf->Release();
+
+    // Three tiles for a 2 by 2 grid: no shadow, and no stop.
+    std::vector<ShadowTile> three(3, ConstantTile(5));
+    bytes = file.Write(100, 100, three);
+    pf = MapTest::Parse(bytes);
+    CShadow bad(nullptr);
+    EXPECT_FALSE(bad.Import(pf));
+    EXPECT_FALSE(bad.HasShadow());
+    EXPECT_EQ(bad.GetWindow(), nullptr);
+    pf->Release();
+}
+
+TEST_F(ShadowModuleTest, TheWindowIsClampedAndPagesOutsideReadZero) {
+    ShadowSetPref(2, 4);  // a 2048 window whatever the size preference
+    ShadFile file;
+    // 4096 by 4096: 64 by 64 tiles, all constant.
+    std::vector<ShadowTile> tiles(64 * 64, ConstantTile(5));
+    const MapTest::Bytes bytes = file.Write(4096, 4096, tiles);
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    CShadow shadow(nullptr);
+    shadow.UpdateQuality();
+    ASSERT_TRUE(shadow.Import(pf));
+    pf->Release();
+    EXPECT_EQ(shadow.GetWindowSize(), 2048u);
+    const int32_t rect[4] = {4000, 4000, 4090, 4090};
+    EXPECT_TRUE(shadow.PlaceWindow(rect, 4050, 4050));
+    EXPECT_EQ(shadow.GetWindow()->OriginX(), 32);  // (4096 - 2048) / 64
+    EXPECT_EQ(shadow.GetWindowRect()[2], 4096);
+    // Every tile around the eye is constant: the range stays empty and the
+    // near range is the floor.
+    EXPECT_EQ(shadow.GetDepthMin(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ShadowNearDepthRange(10, shadow.GetDepthMin(), 0, 1), 6000.0f);
+    const int32_t inside[4] = {3000, 3000, 3100, 3100};
+    EXPECT_FALSE(shadow.PlaceWindow(inside, 3050, 3050));
+
+    std::vector<float> page(2 * SHADOW_TILE_TEXELS, 9);
+    EXPECT_TRUE(shadow.FillPage(64, 3, page.data()));
+    EXPECT_EQ(page[0], 0.0f);
+    EXPECT_TRUE(shadow.FillPage(3, 3, page.data()));
+    EXPECT_FLOAT_EQ(page[0], 5.0f);
+    EXPECT_FLOAT_EQ(page[1], 25.0f);
+}
+
+TEST_F(ShadowModuleTest, AMapWithoutShadowHasNone) {
+    const MapTest::Bytes bytes = MapTest::WriteMapFile(MapTest::FileType("mapc"), {});
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    const MapModuleInfo* info = ShadowModuleInfo();
+    IMapModule* module = info->create(nullptr, nullptr, pf);
+    auto* shadow = static_cast<CShadow*>(static_cast<IShadow*>(module));
+    EXPECT_FALSE(shadow->HasShadow());
+    EXPECT_EQ(shadow->GetShadowValue(), 0.0f);
+    info->destroy(module);
+    pf->Release();
+}
+
+}  // namespace
+}  // namespace NMap
