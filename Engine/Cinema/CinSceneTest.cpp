@@ -1,0 +1,279 @@
+#include "Engine/Cinema/CinScene.h"
+
+#include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinLog.h"
+#include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Engine/Cinema/CinSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Cinema;
+
+uint64_t s_now = 1000000000ull;
+uint64_t Now() {
+    return s_now;
+}
+void Tick(double seconds) {
+    s_now += static_cast<uint64_t>(seconds * 10000000.0);
+}
+
+struct Observer : INotify {
+    std::vector<std::string> calls;
+    uint32_t acceptMap = 1;
+    void CinemaWorldView() override { calls.push_back("world view"); }
+    void CinemaFinished() override { calls.push_back("finished"); }
+    void CinemaLoadStarted() override { calls.push_back("started"); }
+    void CinemaReady() override { calls.push_back("ready"); }
+    void CinemaLoadFailed() override { calls.push_back("failed"); }
+    uint32_t CinemaLoadMap(const wchar*) override {
+        calls.push_back("map");
+        return acceptMap;
+    }
+};
+
+struct Host : ISceneHost {
+    bool worldView = false;
+    bool HasWorldView() override { return worldView; }
+    void ResetFraming() override {}
+    void ResetEffects() override {}
+    void EndEffects() override {}
+};
+
+class CinSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { CinSetTimeSourceForTest(Now); }
+    void TearDown() override {
+        if (scene)
+            scene->Release();
+        CinSetTimeSourceForTest(nullptr);
+    }
+    // A scene held by the test and by a stand-in for the list.
+    void Load(CinTest::Scene& description, bool observed = true) {
+        bytes = CinTest::Write(description);
+        scene = new CScene(&host);
+        scene->AddRef();
+        scene->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), observed ? &observer : nullptr);
+    }
+    static CinTest::Scene TwoSecondScene() {
+        CinTest::Scene s;
+        s.sequences[0].name = 1;
+        s.sequences[0].length = 2.0f;
+        return s;
+    }
+
+    Host host;
+    Observer observer;
+    std::vector<uint8_t> bytes;
+    CScene* scene = nullptr;
+};
+
+TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    EXPECT_EQ(scene->GetState(), SCENE_LOAD_REQUESTED);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_MAP);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "ready"}));
+    EXPECT_FALSE(scene->IsPlaying());
+
+    scene->Play(0);
+    scene->UpdateState();
+    EXPECT_TRUE(scene->IsPlaying());
+    // The clock moves at most 0.25 s an update.
+    Tick(10);
+    scene->UpdateState();
+    EXPECT_FLOAT_EQ(scene->GetTime(), 0.25f);
+    for (int i = 0; i < 20 && scene->GetState() == SCENE_PLAYING; ++i) {
+        Tick(0.2);
+        scene->UpdateState();
+    }
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls.back(), "finished");
+    ASSERT_NE(scene->Current(), nullptr);
+    EXPECT_EQ(scene->Playing().front(), scene->Current());
+    EXPECT_FLOAT_EQ(scene->GetTime(), 0.0f);
+    EXPECT_TRUE(scene->IsDone());
+
+    // Play in state 9 plays again.
+    scene->Play(0);
+    scene->UpdateState();
+    EXPECT_TRUE(scene->IsPlaying());
+}
+
+TEST_F(CinSceneTest, AClientMapNeedsAnObserverThatAcceptsIt) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].clientMap = u"Maps/Keep";
+    Load(s);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_MAP);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map"}));
+    scene->Release();
+
+    // Nobody observing: the scene's own observer refuses the map.
+    Load(s, false);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_TRUE(scene->IsDone());
+    scene->Release();
+
+    observer.calls.clear();
+    observer.acceptMap = 0;
+    Load(s);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map", "failed"}));
+}
+
+TEST_F(CinSceneTest, StopWhileLoadingEndsWithoutFinishingAndWhilePlayingAtTheNextUpdate) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    scene->UpdateState();
+    scene->Stop();
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started"}));
+    scene->Release();
+
+    observer.calls.clear();
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    scene->Stop();
+    EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls.back(), "finished");
+}
+
+TEST_F(CinSceneTest, BadDataFailsTheLoadAndTellsTheObserver) {
+    const uint8_t junk[] = {1, 2, 3, 4};
+    scene = new CScene(&host);
+    scene->AddRef();
+    EXPECT_FALSE(scene->LoadFromMemory(junk, sizeof junk, &observer));
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"failed"}));
+}
+
+TEST_F(CinSceneTest, VariablesStartAtZeroAndTextsAreReplaced) {
+    CinTest::Scene s = TwoSecondScene();
+    s.texts.push_back({0x77, 4, {}});
+    Load(s);
+    uint64_t token = 99;
+    float value = 99;
+    scene->GetVariableToken(5, &token);
+    scene->GetVariableFloat(5, &value);
+    EXPECT_EQ(token, 0u);
+    EXPECT_EQ(value, 0.0f);
+    scene->SetVariableFloat(5, 2.5f);
+    scene->SetVariableToken(5, 7);
+    scene->GetVariableFloat(5, &value);
+    scene->GetVariableToken(5, &token);
+    EXPECT_EQ(value, 2.5f);
+    EXPECT_EQ(token, 7u);
+
+    scene->SetText(4, reinterpret_cast<const wchar*>(u"one"));
+    scene->SetText(4, reinterpret_cast<const wchar*>(u"two"));
+    EXPECT_EQ(CinChunkText(scene->GetText(4)), u"two");
+    scene->ClearText(0x77);
+    EXPECT_EQ(scene->GetText(4), nullptr);
+}
+
+TEST_F(CinSceneTest, AnUnknownContentKindIsLoggedAndInert) {
+    CinemaLogResetForTest();
+    std::string logged;
+    static std::string* s_logged;
+    s_logged = &logged;
+    CinemaLogOpen(0);
+    CinemaLogSetCallback([](uint32_t, const char* text) { *s_logged += text; });
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group g;
+    g.name = 0x42;
+    g.kind = 200;
+    s.sequences[0].groups = {g};
+    Load(s);
+    ASSERT_NE(scene->Current(), nullptr);
+    ASSERT_EQ(scene->Current()->ContentCount(), 1u);
+    EXPECT_EQ(scene->Current()->GetContent(0)->GetKind(), CIN_KIND_INERT);
+    EXPECT_NE(logged.find("Unknown cinema content group!"), std::string::npos) << logged;
+    CinemaLogResetForTest();
+}
+
+TEST_F(CinSceneTest, SoloGroupsDisableTheOthers) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group a, b, c;
+    a.name = 1;
+    b.name = 2;
+    b.flags = CIN_GROUP_SOLO;
+    c.name = 3;
+    c.flags = CIN_GROUP_SOLO | CIN_GROUP_DISABLED;
+    s.sequences[0].groups = {a, b, c};
+    Load(s);
+    CSequence* q = scene->Current();
+    EXPECT_TRUE(q->FindContent(1)->IsDisabled());
+    EXPECT_FALSE(q->FindContent(2)->IsDisabled());
+    EXPECT_TRUE(q->FindContent(3)->IsDisabled());
+    EXPECT_EQ(q->FindContent(4), nullptr);
+}
+
+// Skip moves to the next pause point of the script content, or does
+// nothing when none lies ahead.
+TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].length = 10;
+    CinTest::Group script;
+    script.kind = CIN_KIND_SCRIPT;
+    CinTest::Track points;
+    points.type = 34;
+    points.triggers = {{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                       {6, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    script.tracks = {points};
+    s.sequences[0].groups = {script};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    Tick(0.2);
+    scene->UpdateState();
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), 2.0f);
+    Tick(0.2);
+    scene->UpdateState();
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), 6.0f);
+    Tick(0.2);
+    scene->UpdateState();
+    const float before = scene->GetTime();
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), before);
+}
+
+TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].length = 100;
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    CSequence* q = scene->Current();
+    q->FadeTo(0, 0.5f, true);
+    Tick(0.25);
+    scene->UpdateState();
+    EXPECT_FLOAT_EQ(q->GetFade(), 0.5f);
+    EXPECT_TRUE(q->IsRunning());
+    Tick(0.25);
+    scene->UpdateState();
+    EXPECT_FLOAT_EQ(q->GetFade(), 0.0f);
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+}
+
+}  // namespace
