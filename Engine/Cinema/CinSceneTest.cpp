@@ -48,12 +48,20 @@ class CinSceneTest : public ::testing::Test {
 protected:
     void SetUp() override { CinSetTimeSourceForTest(Now); }
     void TearDown() override {
-        if (scene)
-            scene->Release();
+        Drop();
         CinSetTimeSourceForTest(nullptr);
+    }
+    // Both references go: the test's and the list's.
+    void Drop() {
+        if (scene) {
+            scene->Release();
+            scene->Release();
+        }
+        scene = nullptr;
     }
     // A scene held by the test and by a stand-in for the list.
     void Load(CinTest::Scene& description, bool observed = true) {
+        Drop();
         bytes = CinTest::Write(description);
         scene = new CScene(&host);
         scene->AddRef();
@@ -114,14 +122,14 @@ TEST_F(CinSceneTest, AClientMapNeedsAnObserverThatAcceptsIt) {
     scene->UpdateState();
     EXPECT_EQ(scene->GetState(), SCENE_WAIT_MAP);
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map"}));
-    scene->Release();
+    Drop();
 
     // Nobody observing: the scene's own observer refuses the map.
     Load(s, false);
     scene->UpdateState();
     EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
     EXPECT_TRUE(scene->IsDone());
-    scene->Release();
+    Drop();
 
     observer.calls.clear();
     observer.acceptMap = 0;
@@ -138,7 +146,7 @@ TEST_F(CinSceneTest, StopWhileLoadingEndsWithoutFinishingAndWhilePlayingAtTheNex
     scene->Stop();
     EXPECT_EQ(scene->GetState(), SCENE_DONE);
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"started"}));
-    scene->Release();
+    Drop();
 
     observer.calls.clear();
     Load(s);
