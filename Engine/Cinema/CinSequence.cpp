@@ -28,8 +28,10 @@ void CinSetTimeSourceForTest(uint64_t (*now)()) {
 }
 
 CSequence::~CSequence() {
-    for (CContent* c : m_contents)
+    for (CContent* c : m_contents) {
+        c->Release();
         delete c;
+    }
 }
 
 void CSequence::Init(CScene* scene, const SequenceData* data) {
@@ -56,11 +58,8 @@ void CSequence::Init(CScene* scene, const SequenceData* data) {
         if (content->GetKind() == CIN_KIND_SCREEN_EFFECTS)
             m_hasScreenEffects = 1;
     }
-    for (CContent* content : m_contents) {
-        const uint32_t flags = content->Data().flags;
-        content->SetDisabled((flags & CIN_GROUP_DISABLED) || (m_solo && !(flags & CIN_GROUP_SOLO)));
-        content->Init();
-    }
+    for (CContent* content : m_contents)
+        content->InitContent(m_solo != 0);
     m_initialized = 1;
 }
 
@@ -149,7 +148,7 @@ void CSequence::Update() {
     const float time = static_cast<float>(m_clock.time);
     const float previous = static_cast<float>(m_clock.time - m_clock.delta);
     for (CContent* c : m_contents)
-        c->Update(previous, time);
+        c->UpdateContent(previous, time);
     m_cameras.Update();
 }
 

@@ -42,6 +42,7 @@ public:
     void FadeTo(float target, float duration, bool stopWhenDone);
     float GetFade() const { return m_fade.current; }
     float GetTime() const { return static_cast<float>(m_clock.time); }
+    float GetDelta() const { return static_cast<float>(m_clock.delta); }
     float GetLength() const;
     bool IsCurrent() const;
     // Running: a speed and on the scene's playing list.
