@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Services/File3/File.h"
 
@@ -227,6 +228,17 @@ void CScene::Stop() {
     m_playRequested = 0;
     if (m_state != SCENE_PLAYING)
         m_state = SCENE_DONE;
+}
+
+uint32_t CScene::RunScript(uint64_t script, uint64_t sequence) {
+    CSequence* q = sequence ? FindSequence(sequence) : nullptr;
+    if (!q)
+        q = m_current;
+    uint32_t bytes = 0;
+    const uint8_t* code = m_file.FindScript(script, &bytes);
+    if (!code || !m_host)
+        return 0;
+    return CinRunScriptCode(m_host->ScriptContext(), code, bytes, q);
 }
 
 void CScene::Skip() {

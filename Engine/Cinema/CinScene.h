@@ -16,6 +16,9 @@
 namespace File {
 class CFileHandle;
 }
+namespace Script {
+class IContext;
+}
 
 namespace Cinema {
 
@@ -23,6 +26,9 @@ class CSequence;
 
 class IScene : public IRefCount {
 public:
+    // Runs the named script of the resources with the current sequence (or
+    // the named one) as its user data; 1 when it ran to its end.
+    virtual uint32_t RunScript(uint64_t script, uint64_t sequence) = 0;
     virtual void Skip() = 0;
     virtual void GetVariableToken(uint64_t name, uint64_t* value) = 0;
     virtual void GetVariableFloat(uint64_t name, float* value) = 0;
@@ -48,6 +54,8 @@ public:
     virtual void ResetFraming() = 0;
     virtual void ResetEffects() = 0;
     virtual void EndEffects() = 0;
+    // The script context every scene script runs in; null without one.
+    virtual Script::IContext* ScriptContext() = 0;
 
 protected:
     virtual ~ISceneHost() = default;
@@ -74,6 +82,7 @@ public:
     void Release() override;
     void AddRef() override { ++m_refCount; }
     uint32_t GetRefCount() const override { return m_refCount; }
+    uint32_t RunScript(uint64_t script, uint64_t sequence) override;
     void Skip() override;
     void GetVariableToken(uint64_t name, uint64_t* value) override;
     void GetVariableFloat(uint64_t name, float* value) override;
@@ -110,6 +119,7 @@ public:
     void ClearText(uint64_t resourceName);
     // The observer that receives notifications now.
     INotify* Notify();
+    ISceneHost* Host() const { return m_host; }
 
 private:
     struct Variable {

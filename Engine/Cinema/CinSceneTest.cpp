@@ -3,10 +3,13 @@
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Services/Script/Script.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ struct Host : ISceneHost {
     void ResetFraming() override {}
     void ResetEffects() override {}
     void EndEffects() override {}
+    Script::IContext* ScriptContext() override { return script; }
+    Script::IContext* script = nullptr;
 };
 
 class CinSceneTest : public ::testing::Test {
@@ -282,6 +287,135 @@ TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
     scene->UpdateState();
     EXPECT_FLOAT_EQ(q->GetFade(), 0.0f);
     EXPECT_EQ(scene->GetState(), SCENE_DONE);
+}
+
+}  // namespace
+
+namespace {
+
+// Compiled script code, written by hand.
+struct Code {
+    std::vector<uint8_t> bytes;
+    Code& Token(uint64_t t) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH8);
+        bytes.push_back(Script::SCRIPT_TYPE_TOKEN);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<uint8_t>(t >> (8 * i)));
+        return *this;
+    }
+    Code& Float(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        bytes.push_back(Script::SCRIPT_OP_PUSH4);
+        bytes.push_back(Script::SCRIPT_TYPE_NUMBER);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    Code& Call(uint16_t n) {
+        bytes.push_back(Script::SCRIPT_OP_CALL);
+        bytes.push_back(static_cast<uint8_t>(n));
+        bytes.push_back(static_cast<uint8_t>(n >> 8));
+        return *this;
+    }
+    std::vector<uint8_t> End() {
+        bytes.push_back(Script::SCRIPT_OP_END);
+        return bytes;
+    }
+};
+
+constexpr uint16_t FN_IS_RUNNING = 3, FN_GET_VARIABLE = 11, FN_SET_VARIABLE = 12, FN_FADE_PRECEDING = 26,
+                   FN_FADE_FOLLOWING = 27, FN_ZERO = 2;
+
+class CinScriptTest : public CinSceneTest {
+protected:
+    void SetUp() override {
+        CinSceneTest::SetUp();
+        host.script = ScriptContextCreate();
+        CinRegisterScriptFunctions(host.script);
+    }
+    void TearDown() override {
+        CinSceneTest::TearDown();
+        host.script->Release();
+    }
+};
+
+TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences.resize(2);
+    s.sequences[1].name = 2;
+    // v1 = zero(); v2 = IsSequenceRunning(1); v3 = IsSequenceRunning(9)
+    s.scripts = {{0x51, Code()
+                            .Call(FN_ZERO)
+                            .Token(0x71)
+                            .Call(FN_SET_VARIABLE)
+                            .Token(1)
+                            .Call(FN_IS_RUNNING)
+                            .Token(0x72)
+                            .Call(FN_SET_VARIABLE)
+                            .Token(9)
+                            .Call(FN_IS_RUNNING)
+                            .Token(0x73)
+                            .Call(FN_SET_VARIABLE)
+                            .End()}};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    scene->SetVariableFloat(0x71, 5);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    float v1 = -1, v2 = -1, v3 = -1;
+    scene->GetVariableFloat(0x71, &v1);
+    scene->GetVariableFloat(0x72, &v2);
+    scene->GetVariableFloat(0x73, &v3);
+    EXPECT_EQ(v1, 0.0f);
+    EXPECT_EQ(v2, 1.0f);
+    EXPECT_EQ(v3, 0.0f);
+    EXPECT_EQ(scene->RunScript(0x52, 0), 0u);
+}
+
+TEST_F(CinScriptTest, GetVariableGivesTheFloatWhenTheTokenIsZero) {
+    CinTest::Scene s = TwoSecondScene();
+    s.scripts = {{0x51, Code().Token(0x61).Call(FN_GET_VARIABLE).Token(0x62).Call(FN_SET_VARIABLE).End()}};
+    Load(s);
+    scene->SetVariableFloat(0x61, 4.5f);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    float copied = 0;
+    uint64_t token = 1;
+    scene->GetVariableFloat(0x62, &copied);
+    scene->GetVariableToken(0x62, &token);
+    EXPECT_EQ(copied, 4.5f);
+    EXPECT_EQ(token, 0u);
+    // A token value wins.
+    scene->SetVariableToken(0x61, 0xBEEF);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    scene->GetVariableToken(0x62, &token);
+    EXPECT_EQ(token, 0xBEEFu);
+}
+
+TEST_F(CinScriptTest, FadingAroundAContentStopsAtTheEnds) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].groups.resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        s.sequences[0].groups[i].name = 0x10 + i;
+    const auto fade = [](uint16_t fn, uint64_t id) {
+        return Code().Float(0).Float(0.25f).Token(id).Call(fn).End();
+    };
+    s.scripts = {{1, fade(FN_FADE_PRECEDING, 0x10)},
+                 {2, fade(FN_FADE_FOLLOWING, 0x12)},
+                 {3, fade(FN_FADE_FOLLOWING, 0x99)},
+                 {4, fade(FN_FADE_PRECEDING, 0x12)}};
+    Load(s);
+    CSequence* q = scene->Current();
+    for (uint64_t script = 1; script <= 3; ++script)
+        EXPECT_EQ(scene->RunScript(script, 0), 1u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(q->GetContent(i)->GetFade(), 1.0f) << i;
+    EXPECT_EQ(scene->RunScript(4, 0), 1u);
+    EXPECT_FLOAT_EQ(q->GetContent(0)->GetFade(), 0.25f);
+    EXPECT_FLOAT_EQ(q->GetContent(1)->GetFade(), 0.25f);
+    EXPECT_FLOAT_EQ(q->GetContent(2)->GetFade(), 1.0f);
 }
 
 }  // namespace

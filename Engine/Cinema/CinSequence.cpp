@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 
 #include <cmath>
 
@@ -150,6 +151,11 @@ void CSequence::Update() {
     for (CContent* c : m_contents)
         c->UpdateContent(previous, time);
     m_cameras.Update();
+    if (IsRunning() && m_data->updateScript && m_scene && m_scene->Host()) {
+        uint32_t bytes = 0;
+        if (const uint8_t* code = m_scene->File().FindScript(m_data->updateScript, &bytes))
+            CinRunScriptCode(m_scene->Host()->ScriptContext(), code, bytes, this);
+    }
 }
 
 void CSequence::Skip() {

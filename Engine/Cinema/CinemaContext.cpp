@@ -6,9 +6,11 @@
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinScreen.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Services/Script/Script.h"
 
 #include <chrono>
 #include <list>
@@ -32,8 +34,6 @@ float Seconds() {
     return static_cast<float>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0f;
 }
 
-// The scene's script context and its 28 functions are not built yet: scene
-// scripts do not run.
 class CContext final : public IContext, private ISceneHost {
 public:
     ~CContext() override { ASSERTMSG(m_scenes.empty() && !m_screen, "!m_sceneList.Head() && !m_screen"); }
@@ -81,6 +81,8 @@ public:
         CinemaLogOpen(0);
         m_screen = new CScreen;
         m_screen->Init();
+        m_script = ScriptContextCreate();
+        CinRegisterScriptFunctions(m_script);
         m_initialized = 1;
     }
 
@@ -158,6 +160,9 @@ public:
             delete m_screen;
             m_screen = nullptr;
         }
+        if (m_script)
+            m_script->Release();
+        m_script = nullptr;
         CinemaLogClose();
         m_initialized = 0;
     }
@@ -223,6 +228,7 @@ private:
         return scene;
     }
 
+    Script::IContext* ScriptContext() override { return m_script; }
     bool HasWorldView() override { return m_screen && m_screen->WorldView(); }
     void ResetFraming() override {
         if (m_screen)
@@ -242,6 +248,7 @@ private:
     uint32_t m_userValue = 0;
     uint32_t m_previewMode = 0;
     CScreen* m_screen = nullptr;
+    Script::IContext* m_script = nullptr;
     float m_frameTime = 0.0f;
     std::list<CScene*> m_scenes;
 };
