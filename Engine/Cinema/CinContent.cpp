@@ -1,5 +1,6 @@
 #include "Engine/Cinema/CinContent.h"
 
+#include "Engine/Cinema/CinContentKinds.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -176,7 +177,22 @@ CContent* CinCreateContent(CSequence* sequence, const TrackGroupData& data) {
                   static_cast<unsigned long long>(data.name));
         return new CContent(sequence, data, CIN_KIND_INERT);
     }
-    return new CContent(sequence, data, data.type);
+    switch (data.type) {
+    case 0:
+    case 6:
+        return new CLightContent(sequence, data, data.type);
+    case 2:
+    case 4:
+        return new CCameraContent(sequence, data, data.type);
+    case 3:
+        return new CCameraSelector(sequence, data, data.type);
+    case CIN_KIND_SCREEN_EFFECTS:
+        return new CScreenEffects(sequence, data, data.type);
+    case CIN_KIND_SCRIPT:
+        return new CScriptContent(sequence, data, data.type);
+    default:
+        return new CContent(sequence, data, data.type);
+    }
 }
 
 }  // namespace Cinema

@@ -177,7 +177,7 @@ void CScene::UpdateState() {
         if (m_playRequested && m_current) {
             for (CSequence* q : std::vector<CSequence*>(m_playing.begin(), m_playing.end()))
                 q->Update();
-            if (m_current->IsFinished() || !m_current->IsRunning())
+            if (m_current->IsFinished() || m_current->IsStopped())
                 m_playRequested = 0;
             else
                 return;

@@ -54,6 +54,8 @@ public:
     virtual void ResetFraming() = 0;
     virtual void ResetEffects() = 0;
     virtual void EndEffects() = 0;
+    // The screen-effects content turns the cinematic view on or off.
+    virtual void SetCinematicView(bool enabled) = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
 

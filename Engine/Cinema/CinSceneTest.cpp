@@ -46,6 +46,8 @@ struct Host : ISceneHost {
     void ResetEffects() override {}
     void EndEffects() override {}
     Script::IContext* ScriptContext() override { return script; }
+    void SetCinematicView(bool on) override { cinematic = on; }
+    bool cinematic = false;
     Script::IContext* script = nullptr;
 };
 
@@ -258,10 +260,20 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     scene->UpdateState();
     scene->Skip();
     EXPECT_FLOAT_EQ(scene->GetTime(), 2.0f);
+    // The pause point fires at the next update and holds the sequence;
+    // Skip on a held sequence plays it on.
+    Tick(0.2);
+    scene->UpdateState();
+    EXPECT_FALSE(scene->Current()->IsRunning());
+    scene->Skip();
+    EXPECT_TRUE(scene->Current()->IsRunning());
     Tick(0.2);
     scene->UpdateState();
     scene->Skip();
     EXPECT_FLOAT_EQ(scene->GetTime(), 6.0f);
+    Tick(0.2);
+    scene->UpdateState();
+    scene->Skip();
     Tick(0.2);
     scene->UpdateState();
     const float before = scene->GetTime();
@@ -416,6 +428,94 @@ TEST_F(CinScriptTest, FadingAroundAContentStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(q->GetContent(0)->GetFade(), 0.25f);
     EXPECT_FLOAT_EQ(q->GetContent(1)->GetFade(), 0.25f);
     EXPECT_FLOAT_EQ(q->GetContent(2)->GetFade(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+CinTest::Track Curve(uint8_t property, float value) {
+    CinTest::Track t;
+    t.type = property;
+    t.curve = {{0, value, 0, 0}};
+    return t;
+}
+
+TEST_F(CinSceneTest, ACameraContentGivesTheSceneItsCamera) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group camera;
+    camera.name = 0xCA;
+    camera.kind = 2;
+    camera.tracks = {Curve(24, 10), Curve(25, 20), Curve(26, -5), Curve(13, 60)};
+    s.sequences[0].groups = {camera};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    Tick(0.1);
+    scene->UpdateState();
+    Vec3 position, target, up;
+    float fov = 0;
+    ASSERT_EQ(scene->Current()->Cameras().GetLookAt(&position, &target, &up, &fov), 1u);
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(position.y, 20.0f);
+    EXPECT_FLOAT_EQ(position.z, -5.0f);
+    EXPECT_NEAR(fov, 60.0f * 3.14159265f / 180.0f, 1e-5f);
+    // Yaw 0: the camera looks along x.
+    EXPECT_GT(target.x, position.x);
+}
+
+TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].length = 10;
+    CinTest::Group script;
+    script.kind = CIN_KIND_SCRIPT;
+    CinTest::Track points;
+    points.type = 34;
+    points.triggers = {{0.3f, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    script.tracks = {points};
+    s.sequences[0].groups = {script};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    for (int i = 0; i < 4; ++i) {
+        Tick(0.2);
+        scene->UpdateState();
+    }
+    EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
+    EXPECT_FALSE(scene->Current()->IsRunning());
+    EXPECT_NEAR(scene->GetTime(), 0.4f, 1e-4f);
+    scene->Current()->Resume();
+    Tick(0.2);
+    scene->UpdateState();
+    EXPECT_NEAR(scene->GetTime(), 0.6f, 1e-4f);
+}
+
+TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group effects;
+    effects.kind = CIN_KIND_SCREEN_EFFECTS;
+    CinTest::Track on;
+    on.type = 10;
+    on.flags = {{0, 1}, {0.5f, 0}};
+    effects.tracks = {on};
+    s.sequences[0].groups = {effects};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0);
+    scene->UpdateState();
+    Tick(0.1);
+    scene->UpdateState();
+    EXPECT_TRUE(host.cinematic);
+    for (int i = 0; i < 3; ++i) {
+        Tick(0.2);
+        scene->UpdateState();
+    }
+    EXPECT_FALSE(host.cinematic);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     // Running: a speed and on the scene's playing list.
     bool IsRunning() const;
     bool IsFinished() const { return GetTime() >= GetLength(); }
+    // Not running with its time at 0 (paused keeps its time).
+    bool IsStopped() const { return !IsRunning() && m_clock.time == 0.0; }
     bool HasScreenEffects() const { return m_hasScreenEffects != 0; }
     bool AllContentReady() const;
 

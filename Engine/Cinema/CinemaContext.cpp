@@ -229,6 +229,10 @@ private:
     }
 
     Script::IContext* ScriptContext() override { return m_script; }
+    void SetCinematicView(bool enabled) override {
+        if (m_screen)
+            m_screen->SetEnabled(enabled);
+    }
     bool HasWorldView() override { return m_screen && m_screen->WorldView(); }
     void ResetFraming() override {
         if (m_screen)
