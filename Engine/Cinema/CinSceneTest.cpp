@@ -74,6 +74,17 @@ protected:
         scene->AddRef();
         scene->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), observed ? &observer : nullptr);
     }
+    void Step(double seconds) {
+        Tick(seconds);
+        scene->UpdateState();
+    }
+    // Loaded, ready and playing.
+    void StartPlaying() {
+        scene->UpdateState();
+        scene->UpdateState();
+        scene->Play(0);
+        scene->UpdateState();
+    }
     static CinTest::Scene TwoSecondScene() {
         CinTest::Scene s;
         s.sequences[0].name = 1;
@@ -102,12 +113,10 @@ TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
     scene->UpdateState();
     EXPECT_TRUE(scene->IsPlaying());
     // The clock moves at most 0.25 s an update.
-    Tick(10);
-    scene->UpdateState();
+    Step(10);
     EXPECT_FLOAT_EQ(scene->GetTime(), 0.25f);
     for (int i = 0; i < 20 && scene->GetState() == SCENE_PLAYING; ++i) {
-        Tick(0.2);
-        scene->UpdateState();
+        Step(0.2);
     }
     EXPECT_EQ(scene->GetState(), SCENE_DONE);
     EXPECT_EQ(observer.calls.back(), "finished");
@@ -157,10 +166,7 @@ TEST_F(CinSceneTest, StopWhileLoadingEndsWithoutFinishingAndWhilePlayingAtTheNex
 
     observer.calls.clear();
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
+    StartPlaying();
     scene->Stop();
     EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
     scene->UpdateState();
@@ -252,30 +258,22 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     script.tracks = {points};
     s.sequences[0].groups = {script};
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
-    Tick(0.2);
-    scene->UpdateState();
+    StartPlaying();
+    Step(0.2);
     scene->Skip();
     EXPECT_FLOAT_EQ(scene->GetTime(), 2.0f);
     // The pause point fires at the next update and holds the sequence;
     // Skip on a held sequence plays it on.
-    Tick(0.2);
-    scene->UpdateState();
+    Step(0.2);
     EXPECT_FALSE(scene->Current()->IsRunning());
     scene->Skip();
     EXPECT_TRUE(scene->Current()->IsRunning());
-    Tick(0.2);
-    scene->UpdateState();
+    Step(0.2);
     scene->Skip();
     EXPECT_FLOAT_EQ(scene->GetTime(), 6.0f);
-    Tick(0.2);
-    scene->UpdateState();
+    Step(0.2);
     scene->Skip();
-    Tick(0.2);
-    scene->UpdateState();
+    Step(0.2);
     const float before = scene->GetTime();
     scene->Skip();
     EXPECT_FLOAT_EQ(scene->GetTime(), before);
@@ -285,18 +283,13 @@ TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
     CinTest::Scene s = TwoSecondScene();
     s.sequences[0].length = 100;
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
+    StartPlaying();
     CSequence* q = scene->Current();
     q->FadeTo(0, 0.5f, true);
-    Tick(0.25);
-    scene->UpdateState();
+    Step(0.25);
     EXPECT_FLOAT_EQ(q->GetFade(), 0.5f);
     EXPECT_TRUE(q->IsRunning());
-    Tick(0.25);
-    scene->UpdateState();
+    Step(0.25);
     EXPECT_FLOAT_EQ(q->GetFade(), 0.0f);
     EXPECT_EQ(scene->GetState(), SCENE_DONE);
 }
@@ -371,10 +364,7 @@ TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
                             .Call(FN_SET_VARIABLE)
                             .End()}};
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
+    StartPlaying();
     scene->SetVariableFloat(0x71, 5);
     EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
     float v1 = -1, v2 = -1, v3 = -1;
@@ -449,12 +439,8 @@ TEST_F(CinSceneTest, ACameraContentGivesTheSceneItsCamera) {
     camera.tracks = {Curve(24, 10), Curve(25, 20), Curve(26, -5), Curve(13, 60)};
     s.sequences[0].groups = {camera};
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
-    Tick(0.1);
-    scene->UpdateState();
+    StartPlaying();
+    Step(0.1);
     Vec3 position, target, up;
     float fov = 0;
     ASSERT_EQ(scene->Current()->Cameras().GetLookAt(&position, &target, &up, &fov), 1u);
@@ -477,20 +463,15 @@ TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
     script.tracks = {points};
     s.sequences[0].groups = {script};
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
+    StartPlaying();
     for (int i = 0; i < 4; ++i) {
-        Tick(0.2);
-        scene->UpdateState();
+        Step(0.2);
     }
     EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
     EXPECT_FALSE(scene->Current()->IsRunning());
     EXPECT_NEAR(scene->GetTime(), 0.4f, 1e-4f);
     scene->Current()->Resume();
-    Tick(0.2);
-    scene->UpdateState();
+    Step(0.2);
     EXPECT_NEAR(scene->GetTime(), 0.6f, 1e-4f);
 }
 
@@ -504,16 +485,11 @@ TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
     effects.tracks = {on};
     s.sequences[0].groups = {effects};
     Load(s);
-    scene->UpdateState();
-    scene->UpdateState();
-    scene->Play(0);
-    scene->UpdateState();
-    Tick(0.1);
-    scene->UpdateState();
+    StartPlaying();
+    Step(0.1);
     EXPECT_TRUE(host.cinematic);
     for (int i = 0; i < 3; ++i) {
-        Tick(0.2);
-        scene->UpdateState();
+        Step(0.2);
     }
     EXPECT_FALSE(host.cinematic);
 }

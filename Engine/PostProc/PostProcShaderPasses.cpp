@@ -249,20 +249,20 @@ void CShaderPasses::BlendScaled(uint32_t from, uint32_t to, float opacity, const
     GrPerfTaskEnd();
 }
 
-void CShaderPasses::BlurHorizontal(uint32_t from, uint32_t to, float scale, float intensity) {
-    GrPerfTaskBegin("PostProcBlurHorizontal");
+void CShaderPasses::Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical) {
+    GrPerfTaskBegin(vertical ? "PostProcBlurVertical" : "PostProcBlurHorizontal");
     SetTexel(POST_CONST_BLUR, SourceDims(from), scale, intensity + 1);
     CIGrTexture* source = Source(from);
-    Draw(PASS_BLUR_HORIZONTAL, to, &source, 1);
+    Draw(vertical ? PASS_BLUR_VERTICAL : PASS_BLUR_HORIZONTAL, to, &source, 1);
     GrPerfTaskEnd();
 }
 
+void CShaderPasses::BlurHorizontal(uint32_t from, uint32_t to, float scale, float intensity) {
+    Blur(from, to, scale, intensity, false);
+}
+
 void CShaderPasses::BlurVertical(uint32_t from, uint32_t to, float scale, float intensity) {
-    GrPerfTaskBegin("PostProcBlurVertical");
-    SetTexel(POST_CONST_BLUR, SourceDims(from), scale, intensity + 1);
-    CIGrTexture* source = Source(from);
-    Draw(PASS_BLUR_VERTICAL, to, &source, 1);
-    GrPerfTaskEnd();
+    Blur(from, to, scale, intensity, true);
 }
 
 void CShaderPasses::DownSample(uint32_t from, uint32_t to, const float threshold[4], bool intensityWeighted) {

@@ -72,6 +72,7 @@ private:
     void Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
               uint32_t variant = 0, bool useGrid = false);
     void SetTexel(uint32_t constant, PostProcDims dims, float a, float b);
+    void Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical);
 
     CRenderTargets* m_targets;
     std::vector<Entry> m_cache;
