@@ -181,6 +181,8 @@ CContent* CinCreateContent(CSequence* sequence, const TrackGroupData& data) {
     case 0:
     case 6:
         return new CLightContent(sequence, data, data.type);
+    case 1:
+        return new CAudioContent(sequence, data, data.type);
     case 2:
     case 4:
         return new CCameraContent(sequence, data, data.type);

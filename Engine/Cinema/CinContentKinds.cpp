@@ -4,6 +4,8 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/PostProc/PostProcManager.h"
 
 #include <cmath>
@@ -14,7 +16,9 @@ namespace {
 
 constexpr float DEG = 3.14159265358979f / 180.0f;
 constexpr uint32_t PROP_VISIBLE = 0;
+constexpr uint32_t PROP_SOUND_TRIGGERS = 4;
 constexpr uint32_t PROP_CAMERA_TRIGGERS = 6;
+constexpr uint8_t STATIC_AUDIO_SCRIPT = 5;
 constexpr uint32_t PROP_SCRIPT_TRIGGERS = 34;
 constexpr uint8_t STATIC_OVERRIDE = 52;
 constexpr uint32_t REMEMBERED_FLAGS[3] = {0x4000, 4, 8};
@@ -48,6 +52,69 @@ void CCameraContent::Release() {
     else
         m_sequence->Cameras().RemoveCamera(this);
     m_registered = false;
+}
+
+void CAudioContent::Create() {
+    const std::u16string file = CinChunkText(FindStatic(STATIC_AUDIO_SCRIPT).pathVal);
+    if (file.empty())
+        return;
+    m_script = AudioContext()->CreateScript(reinterpret_cast<const wchar*>(file.c_str()), nullptr);
+}
+
+uint32_t CAudioContent::Init() {
+    Create();
+    if (m_script && IsDisabled())
+        m_script->SetVolume(0, 0);
+    return 1;
+}
+
+void CAudioContent::Release() {
+    if (!m_script)
+        return;
+    m_script->StopAll();
+    m_script->Release();
+    m_script = nullptr;
+}
+
+bool CAudioContent::IsReady() const {
+    return !m_script || m_script->IsLoaded();
+}
+
+void CAudioContent::Play() {
+    if (!m_script) {
+        Create();
+        if (m_script)
+            m_script->Start();
+    } else if (m_script->IsStopped()) {
+        m_script->Resume();
+    } else if (!m_script->IsStarted()) {
+        m_script->Start();
+    }
+}
+
+void CAudioContent::Pause() {
+    if (m_script)
+        m_script->Stop();
+}
+
+void CAudioContent::Resume() {
+    if (m_script)
+        m_script->Resume();
+}
+
+void CAudioContent::Refresh() {
+    if (!m_script) {
+        Create();
+        if (m_script)
+            m_script->Start();
+    }
+    if (m_script)
+        m_script->SetVolume(IsDisabled() ? 0.0f : 1.0f, 0);
+}
+
+void CAudioContent::OnTrigger(uint32_t id, const TriggerKeyData& key) {
+    if (id == PROP_SOUND_TRIGGERS && m_script)
+        m_script->TriggerCue(key.token1, key.value1);
 }
 
 void CCameraSelector::OnTrigger(uint32_t id, const TriggerKeyData& key) {

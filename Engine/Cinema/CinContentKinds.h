@@ -1,11 +1,15 @@
 #pragma once
 // The small content kinds that feed the camera manager, the lights, the
 // screen and the post-processing, or act on their own scene from triggers.
-// Kinds not listed here (audio, colour filter, framing, image, model, text)
+// Kinds not listed here (colour filter, framing, image, model, text)
 // keep the base behaviour for now.
 
 #include "Engine/Cinema/CinCameraMgr.h"
 #include "Engine/Cinema/CinContent.h"
+
+namespace Audio {
+class IScript;
+}
 
 namespace Cinema {
 
@@ -23,6 +27,26 @@ public:
 
 private:
     bool m_registered = false;
+};
+
+// Kind 1: drives one audio script named by static 5.
+class CAudioContent final : public CContent {
+public:
+    using CContent::CContent;
+    ~CAudioContent() override { Release(); }
+    uint32_t Init() override;
+    void Release() override;
+    bool IsReady() const override;
+    void Play() override;
+    void Pause() override;
+    void Refresh() override;
+    void Resume() override;
+    void Stop() override { Release(); }
+    void OnTrigger(uint32_t id, const TriggerKeyData& key) override;
+
+private:
+    void Create();
+    Audio::IScript* m_script = nullptr;
 };
 
 // Kind 3: selects cameras from the triggers of property 6.

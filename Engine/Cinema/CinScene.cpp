@@ -114,8 +114,6 @@ bool CScene::BeginMapLoad() {
 void CScene::StartPlaying() {
     bool first = true;
     for (CSequence* q : m_playing) {
-        if (q->IsRunning())
-            continue;
         q->Play(first ? m_startTime : 0.0f);
         if (first)
             m_startTime = 0;

@@ -5,6 +5,8 @@
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Services/Script/Script.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +494,99 @@ TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
         Step(0.2);
     }
     EXPECT_FALSE(host.cinematic);
+}
+
+}  // namespace
+
+namespace {
+
+// An audio script that records what the content asks of it.
+struct FakeScript : Audio::IScript {
+    std::vector<std::string>* calls;
+    uint32_t refs = 1;
+    bool loaded = false, started = false;
+    explicit FakeScript(std::vector<std::string>* log) : calls(log) {}
+    void Release() override {
+        calls->push_back("release");
+        if (!--refs)
+            delete this;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0; }
+    float GetElapsedTime() override { return 0; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t, float*) override { return 0; }
+    float GetVoiceLength() override { return 0; }
+    int IsPlaying() override { return started; }
+    int IsLoaded() override { return loaded; }
+    int IsStopped() override { return 0; }
+    int IsStarted() override { return started; }
+    void Stop() override { calls->push_back("stop"); }
+    void Start() override {
+        started = true;
+        calls->push_back("start");
+    }
+    void Resume() override { calls->push_back("resume"); }
+    void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override { calls->push_back("stop all"); }
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
+};
+
+struct FakeAudio : Audio::IContext {
+    std::vector<std::string> calls;
+    FakeScript* last = nullptr;
+    Audio::IScript* CreateScript(const wchar* file, Audio::IEmitter*) override {
+        const std::u16string name = CinChunkText(file);
+        calls.push_back("create " + std::string(name.begin(), name.end()));
+        return last = new FakeScript(&calls);
+    }
+};
+
+TEST_F(CinSceneTest, AnAudioContentWaitsForItsScriptAndPlaysItsCues) {
+    FakeAudio audio;
+    AudioContextSet(&audio);
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group sound;
+    sound.kind = 1;
+    sound.props = {{5, 0, u"Sounds/Theme.aud"}};
+    CinTest::Track cues;
+    cues.type = 4;
+    cues.triggers = {{0.05f, 0, 0, 0, 0, 77, 0, 0.5f, 0, 0, 0}};
+    sound.tracks = {cues};
+    s.sequences[0].groups = {sound};
+    Load(s);
+    ASSERT_NE(audio.last, nullptr);
+    EXPECT_EQ(audio.calls.front(), "create Sounds/Theme.aud");
+    scene->UpdateState();
+    scene->UpdateState();
+    // Not loaded yet: the scene waits for its content.
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_CONTENT);
+    audio.last->loaded = true;
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    scene->Play(0);
+    scene->UpdateState();
+    Step(0.1);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create Sounds/Theme.aud", "start", "cue 77"}));
+    Drop();
+    EXPECT_EQ(audio.calls.back(), "release");
+    AudioContextSet(nullptr);
 }
 
 }  // namespace
