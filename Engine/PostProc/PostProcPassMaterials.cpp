@@ -13,7 +13,7 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcClearCount, PostProcBlendScaled[], PostProcBlendScaledCount, PostProcBlurHorizontal[],
     PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
-    PostProcCombineCount;
+    PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount;
 }
 
 namespace PostProc {
@@ -60,6 +60,16 @@ const PassMaterial PASS_COMBINE = {PostProcCombine,
                                    3,
                                    EPassBlend::REPLACE,
                                    false};
+
+const PassMaterial PASS_SHAFT_MASK = {
+    PostProcShaftMask, &PostProcShaftMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_SHAFTS = {PostProcShafts,
+                                  &PostProcShaftsCount,
+                                  {POST_CONST_TEXEL, POST_CONST_SUN_POS, POST_CONST_SHAFT_PARAMS},
+                                  2,
+                                  3,
+                                  EPassBlend::REPLACE,
+                                  false};
 
 namespace {
 

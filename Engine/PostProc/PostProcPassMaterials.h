@@ -51,6 +51,8 @@ extern const PassMaterial PASS_BLUR_VERTICAL;
 extern const PassMaterial PASS_DOWN_SAMPLE;
 extern const PassMaterial PASS_DOWN_SAMPLE_INTENSITY;
 extern const PassMaterial PASS_COMBINE;
+extern const PassMaterial PASS_SHAFT_MASK;
+extern const PassMaterial PASS_SHAFTS;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

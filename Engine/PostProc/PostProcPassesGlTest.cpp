@@ -207,3 +207,45 @@ TEST_F(PostProcPassesGl, MaterialsAreMadeOnceAndDroppedWhenTheSurfacesAreRemade)
 }
 
 }  // namespace
+
+namespace {
+
+// Sky is where frac(alpha x 15.9426) > 0.5: alpha 0x2C (frac 0.75) is sky,
+// alpha 0x30 (frac 0.001) and 0 are not.
+TEST_F(PostProcPassesGl, ShaftMaskCountsTheSkyTaps) {
+    std::vector<uint32_t> scene(W * H, 0x30000000u);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = W / 2; x < W; ++x)
+            scene[y * W + x] = 0x2C000000u;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    m_passes.ShaftMask(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_NEAR(Channel(out[row + 4], 16), 0.0f, 1.0f);
+    EXPECT_NEAR(Channel(out[row + W - 4], 16), 255.0f, 1.0f);
+    // On the edge: the pixel and the two taps to its right, three of five.
+    EXPECT_NEAR(Channel(out[row + W / 2], 8), 0.6f * 255, 1.5f);
+    EXPECT_NEAR(Channel(out[row + W / 2 - 1], 0), 0.4f * 255, 1.5f);
+}
+
+// With decay 0 only the first step adds: sum = scene + weight x the scene
+// one step toward the sun where the mask allows.
+TEST_F(PostProcPassesGl, ShaftsAddTheDecayedStepsTowardTheSun) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF101010u), W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    const float sun[2] = {0.5f, 0.5f};
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 0.0f, 0.5f, 1.0f);
+    uint32_t pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 16), 0x10 * 1.5f, 1.5f);
+    // Decay 1 and weight 0.25: all 32 steps add a quarter each: 9 x.
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 1.0f, 0.25f, 1.0f);
+    pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 8), 0x10 * 9.0f, 2.0f);
+    // A mask without sky adds nothing.
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0x00000000u), W / 4, H / 4);
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 1.0f, 0.25f, 1.0f);
+    pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 0), 0x10, 1.5f);
+}
+
+}  // namespace

@@ -29,10 +29,10 @@ constexpr float FAR_PLANE = 100.0f;
 constexpr uint32_t COMBINE_NONE = 0x2CC22;
 constexpr uint32_t REFLECTION_FLAGS = 0x120;
 
-// The effects whose passes are drawn here. Depth of field, distortion, sun
-// shafts, the selection outline and FXAA have no pass materials yet.
+// The effects whose passes are drawn here. Depth of field, distortion, the
+// selection outline and FXAA have no pass materials yet.
 constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND |
-                              POSTPROC_FLAG_SHADOWS | POSTPROC_FLAG_COLOUR_GRADE;
+                              POSTPROC_FLAG_SHADOWS | POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
 
 struct Vertex {
     float x, y, z;
@@ -325,10 +325,25 @@ void CShaderPasses::Reflections(CIGrCamera* reflection) {
     GrPerfTaskEnd();
 }
 
+void CShaderPasses::ShaftMask(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_SHAFT_MASK, to, &source, 1);
+}
+
+void CShaderPasses::Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density,
+                           float decay, float weight, float exposure) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    const float position[4] = {sun[0], sun[1], 0, 0};
+    GrSetShaderConstant(POST_CONST_SUN_POS, position);
+    const float params[4] = {density, decay, weight, exposure};
+    GrSetShaderConstant(POST_CONST_SHAFT_PARAMS, params);
+    CIGrTexture* textures[2] = {Source(from), Source(mask)};
+    Draw(PASS_SHAFTS, to, textures, 2);
+}
+
 // Not drawable here (see DRAWABLE): the manager never asks for these.
 void CShaderPasses::DepthBlur(uint32_t, uint32_t, bool, float, float, float) {}
-void CShaderPasses::ShaftMask(uint32_t, uint32_t) {}
-void CShaderPasses::Shafts(uint32_t, uint32_t, uint32_t, const float[2], float, float, float, float) {}
 void CShaderPasses::SelectionMask(uint32_t, uint32_t) {}
 void CShaderPasses::Fxaa(uint32_t, uint32_t) {}
 
