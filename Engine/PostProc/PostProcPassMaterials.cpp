@@ -13,7 +13,8 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcClearCount, PostProcBlendScaled[], PostProcBlendScaledCount, PostProcBlurHorizontal[],
     PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
-    PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount;
+    PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
+    PostProcDepthBlur[], PostProcDepthBlurCount;
 }
 
 namespace PostProc {
@@ -70,6 +71,9 @@ const PassMaterial PASS_SHAFTS = {PostProcShafts,
                                   3,
                                   EPassBlend::REPLACE,
                                   false};
+
+const PassMaterial PASS_DEPTH_BLUR = {
+    PostProcDepthBlur, &PostProcDepthBlurCount, {POST_CONST_TEXEL, POST_CONST_DOF}, 2, 1, EPassBlend::REPLACE, false};
 
 namespace {
 

@@ -249,3 +249,34 @@ TEST_F(PostProcPassesGl, ShaftsAddTheDecayedStepsTowardTheSun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near pixels stay sharp; far ones are averaged over the eight taps; the
+// sky (depth 1) stays sharp however far.
+TEST_F(PostProcPassesGl, DepthBlurGrowsWithDepthAndSparesTheSky) {
+    std::vector<uint32_t> stripes(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
+    Source(POST_SURFACE_WORK, stripes, W, H);
+    // Depth in red: left third near (0), middle far (0.5), right third sky.
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 3 ? 0xFF000000u : x < 2 * W / 3 ? 0xFF800000u : 0xFFFF0000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    // Scale 2, start 0, length 1: the middle has amount 1 and radius 0.66.
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false, 2.0f, 0.0f, 1.0f);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_EQ(out[row + 3] & 0xFFFFFF, 0xC8C8C8u);
+    EXPECT_EQ(out[row + 4] & 0xFFFFFF, 0u);
+    EXPECT_EQ(out[row + W - 3] & 0xFFFFFF, 0xC8C8C8u);
+    // Far: every tap mixes both stripes, so no pixel stays at either.
+    const float far = Channel(out[row + W / 2], 16);
+    EXPECT_GT(far, 20.0f);
+    EXPECT_LT(far, 180.0f);
+}
+
+}  // namespace
