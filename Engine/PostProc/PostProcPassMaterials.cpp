@@ -14,7 +14,7 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
-    PostProcDepthBlur[], PostProcDepthBlurCount;
+    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount;
 }
 
 namespace PostProc {
@@ -74,6 +74,13 @@ const PassMaterial PASS_SHAFTS = {PostProcShafts,
 
 const PassMaterial PASS_DEPTH_BLUR = {
     PostProcDepthBlur, &PostProcDepthBlurCount, {POST_CONST_TEXEL, POST_CONST_DOF}, 2, 1, EPassBlend::REPLACE, false};
+const PassMaterial PASS_DEPTH_EDGE_BLUR = {PostProcDepthEdgeBlur,
+                                           &PostProcDepthEdgeBlurCount,
+                                           {POST_CONST_TEXEL, POST_CONST_DOF},
+                                           2,
+                                           1,
+                                           EPassBlend::REPLACE,
+                                           false};
 
 namespace {
 

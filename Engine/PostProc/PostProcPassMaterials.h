@@ -54,6 +54,7 @@ extern const PassMaterial PASS_COMBINE;
 extern const PassMaterial PASS_SHAFT_MASK;
 extern const PassMaterial PASS_SHAFTS;
 extern const PassMaterial PASS_DEPTH_BLUR;
+extern const PassMaterial PASS_DEPTH_EDGE_BLUR;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

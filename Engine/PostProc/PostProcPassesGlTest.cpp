@@ -280,3 +280,37 @@ TEST_F(PostProcPassesGl, DepthBlurGrowsWithDepthAndSparesTheSky) {
 }
 
 }  // namespace
+
+namespace {
+
+// In focus everywhere (start far away), the edge form still blurs where the
+// depth steps, and only there.
+TEST_F(PostProcPassesGl, DepthEdgeBlurSoftensOnlyDepthSteps) {
+    std::vector<uint32_t> stripes(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
+    Source(POST_SURFACE_WORK, stripes, W, H);
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 2 ? 0xFF000000u : 0xFFC00000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, true, 1.34f, 10.0f, 1.0f);
+    std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_EQ(out[row + 9] & 0xFFFFFF, 0xC8C8C8u);
+    EXPECT_EQ(out[row + W - 9] & 0xFFFFFF, 0xC8C8C8u);
+    // The near pixel by the step: its scaled neighbour depth differs by a
+    // whole unit, so e = 1/8 and six of the eight taps reach 0.0825 texels
+    // into the black stripes beside it (about 188 of 200).
+    const float edge = Channel(out[row + W / 2 - 1], 16);
+    EXPECT_LT(edge, 195.0f);
+    EXPECT_GT(edge, 180.0f);
+    // The plain form leaves the same picture sharp.
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false, 1.34f, 10.0f, 1.0f);
+    out = ReadBack();
+    EXPECT_EQ(out[row + W / 2 - 1] & 0xFFFFFF, 0xC8C8C8u);
+}
+
+}  // namespace

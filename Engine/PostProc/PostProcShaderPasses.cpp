@@ -29,10 +29,10 @@ constexpr float FAR_PLANE = 100.0f;
 constexpr uint32_t COMBINE_NONE = 0x2CC22;
 constexpr uint32_t REFLECTION_FLAGS = 0x120;
 
-// The effects whose passes are drawn here. The second depth-of-field level
-// (edge-aware), distortion, the selection outline and FXAA have no pass
-// materials yet.
-constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DEPTH_OF_FIELD |
+// The effects whose passes are drawn here. Distortion, the selection
+// outline and FXAA have no pass materials yet.
+constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
+                              POSTPROC_FLAG_DEPTH_OF_FIELD |
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
                               POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
 
@@ -344,17 +344,13 @@ void CShaderPasses::Shafts(uint32_t from, uint32_t to, uint32_t mask, const floa
     Draw(PASS_SHAFTS, to, textures, 2);
 }
 
-// The edge-aware form belongs to the second depth-of-field level, which is
-// not offered (see DRAWABLE).
 void CShaderPasses::DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) {
-    if (edges)
-        return;
-    GrPerfTaskBegin("PostProcDepthBlur");
+    GrPerfTaskBegin(edges ? "PostProcDepthEdgeBlur" : "PostProcDepthBlur");
     SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, depthScale);
     const float dof[4] = {start, length, 0, 0};
     GrSetShaderConstant(POST_CONST_DOF, dof);
     CIGrTexture* textures[2] = {Source(from), Source(POST_SURFACE_LINEAR_DEPTH)};
-    Draw(PASS_DEPTH_BLUR, to, textures, 2);
+    Draw(edges ? PASS_DEPTH_EDGE_BLUR : PASS_DEPTH_BLUR, to, textures, 2);
     GrPerfTaskEnd();
 }
 
