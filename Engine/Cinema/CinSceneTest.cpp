@@ -87,6 +87,19 @@ protected:
         scene->Play(0);
         scene->UpdateState();
     }
+    // A ten-second sequence with one script content and these triggers.
+    static CinTest::Scene ScriptScene(const std::vector<TriggerKeyData>& triggers) {
+        CinTest::Scene s = TwoSecondScene();
+        s.sequences[0].length = 10;
+        CinTest::Group script;
+        script.kind = CIN_KIND_SCRIPT;
+        CinTest::Track points;
+        points.type = 34;
+        points.triggers = triggers;
+        script.tracks = {points};
+        s.sequences[0].groups = {script};
+        return s;
+    }
     static CinTest::Scene TwoSecondScene() {
         CinTest::Scene s;
         s.sequences[0].name = 1;
@@ -249,16 +262,9 @@ TEST_F(CinSceneTest, SoloGroupsDisableTheOthers) {
 // Skip moves to the next pause point of the script content, or does
 // nothing when none lies ahead.
 TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
-    CinTest::Scene s = TwoSecondScene();
-    s.sequences[0].length = 10;
-    CinTest::Group script;
-    script.kind = CIN_KIND_SCRIPT;
-    CinTest::Track points;
-    points.type = 34;
-    points.triggers = {{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                       {6, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-    script.tracks = {points};
-    s.sequences[0].groups = {script};
+    CinTest::Scene s = ScriptScene({{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                    {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                    {6, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     Load(s);
     StartPlaying();
     Step(0.2);
@@ -455,15 +461,7 @@ TEST_F(CinSceneTest, ACameraContentGivesTheSceneItsCamera) {
 }
 
 TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
-    CinTest::Scene s = TwoSecondScene();
-    s.sequences[0].length = 10;
-    CinTest::Group script;
-    script.kind = CIN_KIND_SCRIPT;
-    CinTest::Track points;
-    points.type = 34;
-    points.triggers = {{0.3f, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-    script.tracks = {points};
-    s.sequences[0].groups = {script};
+    CinTest::Scene s = ScriptScene({{0.3f, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     Load(s);
     StartPlaying();
     for (int i = 0; i < 4; ++i) {

@@ -76,6 +76,14 @@ protected:
         EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, dims.width, dims.height, pixels.data()), 1);
         return pixels;
     }
+    // Columns alternately black and grey 200.
+    static std::vector<uint32_t> Stripes() {
+        std::vector<uint32_t> stripes(W * H);
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x)
+                stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
+        return stripes;
+    }
     static float Channel(uint32_t pixel, uint32_t shift) { return static_cast<float>((pixel >> shift) & 0xFF); }
 
     CGrTestDevice m_setup{false};
@@ -255,11 +263,7 @@ namespace {
 // Near pixels stay sharp; far ones are averaged over the eight taps; the
 // sky (depth 1) stays sharp however far.
 TEST_F(PostProcPassesGl, DepthBlurGrowsWithDepthAndSparesTheSky) {
-    std::vector<uint32_t> stripes(W * H);
-    for (uint32_t y = 0; y < H; ++y)
-        for (uint32_t x = 0; x < W; ++x)
-            stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
-    Source(POST_SURFACE_WORK, stripes, W, H);
+    Source(POST_SURFACE_WORK, Stripes(), W, H);
     // Depth in red: left third near (0), middle far (0.5), right third sky.
     std::vector<uint32_t> depth(W * H);
     for (uint32_t y = 0; y < H; ++y)
@@ -286,11 +290,7 @@ namespace {
 // In focus everywhere (start far away), the edge form still blurs where the
 // depth steps, and only there.
 TEST_F(PostProcPassesGl, DepthEdgeBlurSoftensOnlyDepthSteps) {
-    std::vector<uint32_t> stripes(W * H);
-    for (uint32_t y = 0; y < H; ++y)
-        for (uint32_t x = 0; x < W; ++x)
-            stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
-    Source(POST_SURFACE_WORK, stripes, W, H);
+    Source(POST_SURFACE_WORK, Stripes(), W, H);
     std::vector<uint32_t> depth(W * H);
     for (uint32_t y = 0; y < H; ++y)
         for (uint32_t x = 0; x < W; ++x)
