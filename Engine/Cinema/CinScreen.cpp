@@ -80,11 +80,11 @@ void CScreen::ApplyProjection(float zNear, float zFar, float fov) {
 
 void CScreen::ApplyViewAngles(const float position[3], float yaw, float pitch, float roll) {
     GrTransIdentity(GR_TRANSFORM_VIEW);
-    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, -1));
-    GrTransRotate(GR_TRANSFORM_VIEW, Vec3(1, 0, 0), roll);
-    GrTransRotate(GR_TRANSFORM_VIEW, Vec3(0, -1, 0), -pitch);
-    GrTransRotate(GR_TRANSFORM_VIEW, Vec3(0, 0, -1), -yaw);
-    GrTransTranslate(GR_TRANSFORM_VIEW, Vec3(-position[0], -position[1], -position[2]));
+    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 0, -1});
+    GrTransRotate(GR_TRANSFORM_VIEW, Vec3{1, 0, 0}, roll);
+    GrTransRotate(GR_TRANSFORM_VIEW, Vec3{0, -1, 0}, -pitch);
+    GrTransRotate(GR_TRANSFORM_VIEW, Vec3{0, 0, -1}, -yaw);
+    GrTransTranslate(GR_TRANSFORM_VIEW, Vec3{-position[0], -position[1], -position[2]});
 }
 
 void CScreen::Update(float frameTime, bool scenesListed) {

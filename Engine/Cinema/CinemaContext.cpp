@@ -197,7 +197,7 @@ public:
     }
 
     void DirectionToAngles(const float from[3], const float to[3], float* yaw, float* pitch) override {
-        CinDirectionToAngles(Vec3(from[0], from[1], from[2]), Vec3(to[0], to[1], to[2]), yaw, pitch);
+        CinDirectionToAngles(Vec3{from[0], from[1], from[2]}, Vec3{to[0], to[1], to[2]}, yaw, pitch);
     }
 
     uint32_t GetUserValue() override { return m_userValue; }

@@ -136,7 +136,7 @@ bool CShaderPasses::BeginFrame() {
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransIdentity(GR_TRANSFORM_VIEW);
-    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3(0, 0, -1), Vec3(0, 0, 0), Vec3(0, 1, 0));
+    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{0, 0, -1}, Vec3{0, 0, 0}, Vec3{0, 1, 0});
     GrTransIdentity(GR_TRANSFORM_PROJECTION);
     GrTransOrtho(GR_TRANSFORM_PROJECTION, RectF{0, 0, 1, 1}, NEAR_PLANE, FAR_PLANE);
     m_render->Begin(nullptr, nullptr);

@@ -131,11 +131,11 @@ public:
         if (!CinemaContext()->GetCamera(e, c, u, fov))
             return false;
         if (eye)
-            *eye = Vec3(e[0], e[1], e[2]);
+            *eye = Vec3{e[0], e[1], e[2]};
         if (center)
-            *center = Vec3(c[0], c[1], c[2]);
+            *center = Vec3{c[0], c[1], c[2]};
         if (up)
-            *up = Vec3(u[0], u[1], u[2]);
+            *up = Vec3{u[0], u[1], u[2]};
         return true;
     }
     bool CinemaIsCoveringWorld() override { return CinemaContext()->IsActive() != 0; }
