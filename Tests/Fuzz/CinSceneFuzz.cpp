@@ -14,6 +14,16 @@ void Touch(const wchar* s) {
     s_sink = s_sink + static_cast<uint32_t>(Cinema::CinChunkText(s).size());
 }
 
+// Lookups bisect: over names in strictly ascending order every record is
+// found; unsorted or repeated names may be missed or shadowed.
+template <typename T>
+bool Sorted(const PackArray<T>& a) {
+    for (uint32_t i = 1; i < a.count; ++i)
+        if (a.data[i].name <= a.data[i - 1].name)
+            return false;
+    return true;
+}
+
 template <typename T>
 void TouchAll(const PackArray<T>& a) {
     for (uint32_t i = 0; i < a.count; ++i)
@@ -49,17 +59,19 @@ void FuzzOne(const uint8_t* data, size_t size) {
     TouchAll(r.ambientLightResource);
     for (uint32_t i = 0; i < r.fileNameRef.count; ++i) {
         Touch(r.fileNameRef.data[i].fileName);
-        file.FindFileName(r.fileNameRef.data[i].name);
+        const wchar* found = file.FindFileName(r.fileNameRef.data[i].name);
+        FUZZ_CHECK(found || !Sorted(r.fileNameRef) || !r.fileNameRef.data[i].fileName);
     }
     for (uint32_t i = 0; i < r.script.count; ++i) {
         uint32_t bytes = 0;
         const uint8_t* code = file.FindScript(r.script.data[i].name, &bytes);
+        FUZZ_CHECK(code || !Sorted(r.script) || !r.script.data[i].byteCode.data);
         for (uint32_t b = 0; code && b < bytes; ++b)
             s_sink = s_sink + code[b];
     }
     for (uint32_t i = 0; i < r.textResource.count; ++i) {
         const Cinema::TextResourceData* text = file.FindText(r.textResource.data[i].name);
-        FUZZ_CHECK(text != nullptr || i > 0);
+        FUZZ_CHECK(text != nullptr || !Sorted(r.textResource));
         for (uint32_t e = 0; text && e < text->textEntry.count; ++e)
             Touch(text->textEntry.data[e].text);
     }
