@@ -1,45 +1,56 @@
 #pragma once
-// The cinematics engine. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The cinematics engine's one entry point: the loaded scenes, the cinema
+// screen and the cinema log. The view starts and stops it and advances it
+// each frame; the world view asks it for the cinematic camera and has it
+// draw its passes; the cinematics client and interface scenes create
+// scenes. Main thread only.
 
 #include "Core/Basics/Types.h"
-#include "Core/Basics/Vector.h"
 
 namespace Cinema {
+
+class INotify;
+class IScene;
+
+using LogCallback = void (*)(uint32_t level, const char* text);
 
 class IContext {
 public:
     virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
-    virtual void Play(const wchar* name) { (void)name; }
-    virtual bool HasPendingCinematic() { return false; }
-    virtual void SetScene(void* scene) { (void)scene; }
-    virtual void DetachScene() {}
-    virtual void DrawOverlay(uint32_t pass) { (void)pass; }
-    // The camera of the first running scene that provides one (outputs
-    // untouched and false when none).
-    virtual bool GetCamera(Vec3* eye, Vec3* center, Vec3* up, float* fov) {
-        (void)eye, (void)center, (void)up, (void)fov;
-        return false;
-    }
-    // A running scene covers the world: the world is not drawn.
-    virtual bool IsCoveringWorld() { return false; }
-    // Draws the screens of the running scenes for layer 0 or 1.
-    virtual void RenderLayer(uint32_t layer) { (void)layer; }
-    virtual void SetDepthRange(float zNear, float zFar) { (void)zNear, (void)zFar; }
+    // 1 while a scene is listed and the screen is enabled.
+    virtual uint32_t IsActive() = 0;
+    // The camera of the first playing scene that yields one (every output
+    // may be null; the field of view in radians); 0 when none does.
+    virtual uint32_t GetCamera(float position[3], float target[3], float up[3], float* fov) = 0;
+    virtual uint32_t GetCameraAngles(float position[3], float* yaw, float* pitch, float* roll, float* fov) = 0;
+    virtual uint32_t GetLanguage() = 0;
+    virtual void Init() = 0;
+    virtual uint32_t IsPreviewMode() = 0;
+    // A scene loading from the file (resolved through the file table), with
+    // one reference for the caller and one for the list; also when the file
+    // does not open (the scene is then empty and has told its observer).
+    virtual IScene* CreateScene(const wchar* path, INotify* notify) = 0;
+    virtual IScene* CreateSceneFromMemory(const void* data, uint32_t bytes, INotify* notify) = 0;
+    // Draws pass 0 (after the world), 1 (the overlay) or 2 (after the
+    // interface) of every playing scene.
+    virtual void Render(uint32_t pass) = 0;
+    virtual void SetTextVariable(uint32_t index, const wchar* text) = 0;
+    virtual void SetLogLevel(int32_t level) = 0;
+    // The world view's scene; while set, scenes play inside the world view.
+    virtual void SetWorldView(void* target) = 0;
+    virtual void SetLanguage(uint32_t index) = 0;
+    virtual void SetPreviewMode() = 0;
+    virtual void ApplyCamera(float zNear, float zFar) = 0;
+    virtual void Shutdown() = 0;
+    virtual void Update(float frameTime) = 0;
+    virtual void AnglesToBasis(float yaw, float pitch, float roll, float forward[3], float up[3], float side[3]) = 0;
+    virtual void DirectionToAngles(const float from[3], const float to[3], float* yaw, float* pitch) = 0;
+    virtual uint32_t GetUserValue() = 0;
+    virtual void DrawFraming(float alpha) = 0;
+    virtual void SetLogCallback(LogCallback callback) = 0;
+    virtual void SetUserValue(uint32_t value) = 0;
+    virtual void Reserved(uint32_t value) = 0;
+    virtual void SetViewport(float left, float top, float right, float bottom) = 0;
 };
 
 }  // namespace Cinema

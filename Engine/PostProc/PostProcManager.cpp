@@ -37,29 +37,6 @@ constexpr uint32_t SURFACES_BASE = 0x27E;
 constexpr uint32_t SURFACES_DEPTH = 0x400;
 constexpr uint32_t SURFACES_SHADOW = 0x280000;
 
-// The built-in pass set: no pass materials, so no frame is prepared.
-class CNoPasses final : public IPasses {
-public:
-    bool BeginFrame() override { return false; }
-    void Copy(uint32_t, uint32_t, bool) override {}
-    void BlendScaled(uint32_t, uint32_t, float, const float[2]) override {}
-    void DepthBlur(uint32_t, uint32_t, bool, float, float, float) override {}
-    void ShaftMask(uint32_t, uint32_t) override {}
-    void Shafts(uint32_t, uint32_t, uint32_t, const float[2], float, float, float, float) override {}
-    void SelectionMask(uint32_t, uint32_t) override {}
-    void DownSample(uint32_t, uint32_t, const float[4], bool) override {}
-    void BlurHorizontal(uint32_t, uint32_t, float, float) override {}
-    void BlurVertical(uint32_t, uint32_t, float, float) override {}
-    void Combine(uint32_t, uint32_t, uint32_t, const CombineParams&) override {}
-    void Fxaa(uint32_t, uint32_t) override {}
-    void ClearSurface(uint32_t) override {}
-    void CopyDepth(CIGrCamera*, uint32_t) override {}
-    void Reflections(CIGrCamera*) override {}
-    void Release() override {}
-};
-
-CNoPasses s_noPasses;
-IPasses* s_passes = nullptr;
 
 void ToColour(const uint8_t bgr[3], float out[3]) {
     out[0] = bgr[2] / 255.0f;
@@ -165,6 +142,7 @@ void CManager::InitCaps() {
         m_active &= ~POSTPROC_FLAG_SHADOWS;
     if (caps & CAP_NO_SUN_SHAFTS)
         m_supported &= ~POSTPROC_FLAG_SUN_SHAFTS;
+    m_supported &= Passes()->DrawableEffects();
     m_enabled = m_supported & ~POSTPROC_FLAGS_OFF_BY_DEFAULT;
     if (m_supported) {
         m_requestedSurfaces = SURFACES_BASE;
@@ -640,14 +618,6 @@ void CManager::End() {
 }
 
 }  // namespace PostProc
-
-PostProc::IPasses* PostProcPasses() {
-    return PostProc::s_passes ? PostProc::s_passes : &PostProc::s_noPasses;
-}
-
-void PostProcPassesSet(PostProc::IPasses* passes) {
-    PostProc::s_passes = passes;
-}
 
 PostProc::CManager* PostProcManager() {
     static PostProc::CManager* s_manager = new PostProc::CManager;

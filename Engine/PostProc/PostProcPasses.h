@@ -1,7 +1,7 @@
 #pragma once
 // The passes the manager's frame runs, by surface number. The built-in set
-// has no pass materials yet: its frame preparation fails, so every frame
-// draws straight into the back buffer without effects.
+// draws them with the pass materials through the 2-D renderer; it says
+// which effects it can draw, and the manager offers no others.
 
 #include "Core/Basics/Types.h"
 
@@ -27,6 +27,8 @@ struct CombineParams {
 class IPasses {
 public:
     virtual ~IPasses() = default;
+    // The effect flags whose passes this set draws.
+    virtual uint32_t DrawableEffects() = 0;
     // Prepares the frame's pass resources; false when they are missing.
     virtual bool BeginFrame() = 0;
     virtual void Copy(uint32_t from, uint32_t to, bool bilinear) = 0;

@@ -183,6 +183,7 @@ bool CRenderTargets::Update() {
     if (!backWidth || !backHeight)
         return false;
 
+    ++m_generation;
     m_backWidth = backWidth;
     m_backHeight = backHeight;
     m_multisample = multisample;
@@ -237,6 +238,7 @@ void CRenderTargets::SetShadowSize(uint32_t size) {
 }
 
 void CRenderTargets::Release() {
+    ++m_generation;
     for (uint32_t& bound : m_computeBound)
         bound = 0;
     for (uint32_t surface = 0; surface < POST_SURFACES; ++surface)

@@ -70,6 +70,9 @@ public:
     uint32_t Requested() const { return m_requested; }
     bool Failed() const { return m_failed != 0; }
     PostProcDims SceneSize() const { return {m_sceneWidth, m_sceneHeight}; }
+    // Moves on whenever the surfaces are made again or released: whatever
+    // holds their textures must let them go.
+    uint32_t Generation() const { return m_generation; }
 
     // Adds surfaces (bits only accumulate), clears the failed mark and
     // updates.
@@ -113,6 +116,7 @@ private:
     uint32_t m_resetCount = 0xFFFFFFFF;
     uint32_t m_shadowSize = POST_SHADOW_SIZE_DEFAULT;
     uint32_t m_requested = 0;
+    uint32_t m_generation = 0;
     // The binding last made (null colour: the back buffer).
     CIGrTexture* m_activeColour = nullptr;
     CIGrTexture* m_activeDepth = nullptr;

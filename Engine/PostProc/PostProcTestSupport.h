@@ -136,6 +136,7 @@ public:
     std::vector<PostProc::CombineParams> combines;
     bool prepared = true;
 
+    uint32_t DrawableEffects() override { return 0xFFFFFFFF; }
     bool BeginFrame() override { return prepared; }
     void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
     void BlendScaled(uint32_t from, uint32_t to, float, const float[2]) override { Log("blend", from, to); }

@@ -196,7 +196,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceCinema");
-            CinemaContext()->Advance(game, unscaled);
+            CinemaContext()->Update(game);
             CinematicClientContext()->Advance(game, unscaled);
         }
         // 11. Models.
@@ -402,7 +402,7 @@ void CContext::MapLoadPump() {
         MissionContext()->SetupSky();
         AgentWorld()->CollideScene(map->GetScene());
         map->ApplyPrefs();
-        CinemaContext()->SetScene(map->GetScene());
+        CinemaContext()->SetWorldView(map->GetScene());
         WorldViewContext()->PlaceCamera(m_mapLoad.position, m_mapLoad.facing);
         Stamp(LOAD_STAMP_ATTACH);
         AgentWorld()->StartMap(m_mapLoad.mapId);

@@ -42,7 +42,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
         "+ViewAdvanceAudio", "Audio.Update", "Au.Advance", "-",
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
-        "+ViewAdvanceCinema", "Cinema.Advance", "CinematicClient.Advance", "-",
+        "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Advance", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.AdvanceMs", "-",
         "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
@@ -73,7 +73,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         // The render: prepare, the first frame's clear (flushed at once), world,
         // UI, overlay, and the present with its two performance zones.
         "Frame.PrepareRender", "Gr.Clear", "WorldView.Render", "+ViewUi", "Frame.RenderUi", "-",
-        "Cinema.DrawOverlay", "+GrPresent", "Gr.Present", "-", "+GrCheckPending", "-",
+        "Cinema.Render", "+GrPresent", "Gr.Present", "-", "+GrCheckPending", "-",
     };
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(m_context->GetFrameCount(), 1u);

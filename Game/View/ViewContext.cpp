@@ -312,14 +312,14 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     GrObjects()->FontMgrSetPath(fontPath ? fontPath : VIEW_FONT_FILE);
     WorldViewContext()->Start();
     MapPortalContext()->Start();
-    CinemaContext()->Start();
+    CinemaContext()->Init();
     MissileContext()->Start();
     AlertContext()->Start();
 
     // 10. The first view.
     if (!ParamIsStringEmpty(PARAM_STRING_CINEMA)) {
         SetView(VIEW_CINEMATIC);
-        CinemaContext()->Play(ParamGetString(PARAM_STRING_CINEMA));
+        CinemaContext()->SetPreviewMode();
         CinematicClientContext()->Play(ParamGetString(PARAM_STRING_CINEMA));
     } else {
         QualityAssuranceClientContext()->Start();
@@ -356,7 +356,7 @@ void CContext::Shutdown() {
     RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
     MissionContext()->Stop();
-    CinemaContext()->Stop();
+    CinemaContext()->Shutdown();
     WorldViewContext()->Stop();
     GrObjects()->FontMgrStop();
     if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
@@ -553,7 +553,7 @@ void CContext::SetView(uint32_t view) {
     if (oldView == VIEW_GAMEPLAY || IsLoadScreen(view)) {
         if (!IsLoadScreen(view) && view != 8 && view != VIEW_POINT_OF_INTEREST && MapWorld()->IsMapCreated()) {
             MapWorld()->Destroy();
-            CinemaContext()->DetachScene();
+            CinemaContext()->SetWorldView(nullptr);
         }
     }
     // Leaving a loading view, or entering VIEW_GAME_LOAD again, ends the
@@ -673,7 +673,7 @@ void CContext::BeginCinematic() {
     if (m_view == VIEW_FRONT_END_READY) {
         SetView(VIEW_FRONT_END_CINEMATIC);
         GrClear(GR_MODE_WINDOWED, 0);
-    } else if (CinemaContext()->HasPendingCinematic()) {
+    } else if (CinemaContext()->IsActive()) {
         SetView(VIEW_CINEMATIC);
     } else if (m_view == VIEW_GAMEPLAY) {
         SetView(VIEW_GAME_CINEMATIC);

@@ -145,7 +145,7 @@ void RenderScene(CRenderer* renderer, uint32_t pass, float seconds, bool withOve
         GrPerfTaskEnd();
     }
     if (withOverlay)
-        CinemaContext()->DrawOverlay(GR_MODE_WINDOWED);
+        CinemaContext()->Render(2);
     (void)renderer;
 }
 

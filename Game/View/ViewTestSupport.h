@@ -311,10 +311,33 @@ public:
     std::vector<Viewport> m_viewports;
 };
 
-class CFakeCinema : public TFake<Cinema::IContext> {
+class CFakeCinema : public Cinema::IContext {
 public:
-    CFakeCinema() : TFake("Cinema") {}
-    void DrawOverlay(uint32_t) override { Rec(m_name, "DrawOverlay"); }
+    uint32_t IsActive() override { return 0; }
+    uint32_t GetCamera(float*, float*, float*, float*) override { return 0; }
+    uint32_t GetCameraAngles(float*, float*, float*, float*, float*) override { return 0; }
+    uint32_t GetLanguage() override { return 0; }
+    void Init() override { Rec("Cinema", "Init"); }
+    uint32_t IsPreviewMode() override { return 0; }
+    Cinema::IScene* CreateScene(const wchar*, Cinema::INotify*) override { return nullptr; }
+    Cinema::IScene* CreateSceneFromMemory(const void*, uint32_t, Cinema::INotify*) override { return nullptr; }
+    void Render(uint32_t) override { Rec("Cinema", "Render"); }
+    void SetTextVariable(uint32_t, const wchar*) override {}
+    void SetLogLevel(int32_t) override {}
+    void SetWorldView(void*) override {}
+    void SetLanguage(uint32_t) override {}
+    void SetPreviewMode() override { Rec("Cinema", "SetPreviewMode"); }
+    void ApplyCamera(float, float) override {}
+    void Shutdown() override { Rec("Cinema", "Shutdown"); }
+    void Update(float) override { Rec("Cinema", "Update"); }
+    void AnglesToBasis(float, float, float, float*, float*, float*) override {}
+    void DirectionToAngles(const float*, const float*, float*, float*) override {}
+    uint32_t GetUserValue() override { return 0; }
+    void DrawFraming(float) override {}
+    void SetLogCallback(Cinema::LogCallback) override {}
+    void SetUserValue(uint32_t) override {}
+    void Reserved(uint32_t) override {}
+    void SetViewport(float, float, float, float) override {}
 };
 
 class CFakeContent : public Content::IContext {

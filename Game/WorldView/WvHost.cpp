@@ -127,11 +127,20 @@ public:
     }
 
     bool CinemaGetCamera(Vec3* eye, Vec3* center, Vec3* up, float* fov) override {
-        return CinemaContext()->GetCamera(eye, center, up, fov);
+        float e[3], c[3], u[3];
+        if (!CinemaContext()->GetCamera(e, c, u, fov))
+            return false;
+        if (eye)
+            *eye = Vec3{e[0], e[1], e[2]};
+        if (center)
+            *center = Vec3{c[0], c[1], c[2]};
+        if (up)
+            *up = Vec3{u[0], u[1], u[2]};
+        return true;
     }
-    bool CinemaIsCoveringWorld() override { return CinemaContext()->IsCoveringWorld(); }
-    void CinemaRenderLayer(uint32_t layer) override { CinemaContext()->RenderLayer(layer); }
-    void CinemaSetDepthRange(float zNear, float zFar) override { CinemaContext()->SetDepthRange(zNear, zFar); }
+    bool CinemaIsCoveringWorld() override { return CinemaContext()->IsActive() != 0; }
+    void CinemaRenderLayer(uint32_t layer) override { CinemaContext()->Render(layer); }
+    void CinemaSetDepthRange(float zNear, float zFar) override { CinemaContext()->ApplyCamera(zNear, zFar); }
 };
 
 TContextSlot<IHost, CHost> s_host;

@@ -1,0 +1,272 @@
+#include "Engine/Cinema/CinContentKinds.h"
+
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSceneFile.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/PostProc/PostProcManager.h"
+
+#include <cmath>
+
+namespace Cinema {
+
+namespace {
+
+constexpr float DEG = 3.14159265358979f / 180.0f;
+constexpr uint32_t PROP_VISIBLE = 0;
+constexpr uint32_t PROP_SOUND_TRIGGERS = 4;
+constexpr uint32_t PROP_CAMERA_TRIGGERS = 6;
+constexpr uint8_t STATIC_AUDIO_SCRIPT = 5;
+constexpr uint32_t PROP_SCRIPT_TRIGGERS = 34;
+constexpr uint8_t STATIC_OVERRIDE = 52;
+constexpr uint32_t REMEMBERED_FLAGS[3] = {0x4000, 4, 8};
+constexpr float EFFECT_FADE = 0.25f;
+
+uint32_t s_overrides = 0;
+
+uint8_t Byte(float v) {
+    const float f = std::floor(v);
+    return static_cast<uint8_t>(f < 0 ? 0 : f > 255 ? 255 : f);
+}
+
+}  // namespace
+
+uint32_t CCameraContent::Init() {
+    if (!m_sequence)
+        return 1;
+    if (m_kind == 4)
+        m_sequence->Cameras().AddTarget(this);
+    else
+        m_sequence->Cameras().AddCamera(this);
+    m_registered = true;
+    return 1;
+}
+
+void CCameraContent::Release() {
+    if (!m_registered)
+        return;
+    if (m_kind == 4)
+        m_sequence->Cameras().RemoveTarget(this);
+    else
+        m_sequence->Cameras().RemoveCamera(this);
+    m_registered = false;
+}
+
+void CAudioContent::Create() {
+    const std::u16string file = CinChunkText(FindStatic(STATIC_AUDIO_SCRIPT).pathVal);
+    if (file.empty())
+        return;
+    m_script = AudioContext()->CreateScript(reinterpret_cast<const wchar*>(file.c_str()), nullptr);
+}
+
+uint32_t CAudioContent::Init() {
+    Create();
+    if (m_script && IsDisabled())
+        m_script->SetVolume(0, 0);
+    return 1;
+}
+
+void CAudioContent::Release() {
+    if (!m_script)
+        return;
+    m_script->StopAll();
+    m_script->Release();
+    m_script = nullptr;
+}
+
+bool CAudioContent::IsReady() const {
+    return !m_script || m_script->IsLoaded();
+}
+
+void CAudioContent::Play() {
+    if (!m_script) {
+        Create();
+        if (m_script)
+            m_script->Start();
+    } else if (m_script->IsStopped()) {
+        m_script->Resume();
+    } else if (!m_script->IsStarted()) {
+        m_script->Start();
+    }
+}
+
+void CAudioContent::Pause() {
+    if (m_script)
+        m_script->Stop();
+}
+
+void CAudioContent::Resume() {
+    if (m_script)
+        m_script->Resume();
+}
+
+void CAudioContent::Refresh() {
+    if (!m_script) {
+        Create();
+        if (m_script)
+            m_script->Start();
+    }
+    if (m_script)
+        m_script->SetVolume(IsDisabled() ? 0.0f : 1.0f, 0);
+}
+
+void CAudioContent::OnTrigger(uint32_t id, const TriggerKeyData& key) {
+    if (id == PROP_SOUND_TRIGGERS && m_script)
+        m_script->TriggerCue(key.token1, key.value1);
+}
+
+void CCameraSelector::OnTrigger(uint32_t id, const TriggerKeyData& key) {
+    if (id == PROP_CAMERA_TRIGGERS && m_sequence)
+        m_sequence->Cameras().SelectCamera(key.token1);
+}
+
+void CCameraSelector::Seek(float time) {
+    const TriggerKeyData* key = FindTrigger(time, PROP_CAMERA_TRIGGERS);
+    if (!key) {
+        // Before every trigger: the first one.
+        for (uint32_t t = 0; t < m_data.track.count && !key; ++t)
+            if (m_data.track.data[t].type == PROP_CAMERA_TRIGGERS && m_data.track.data[t].triggerKey.count)
+                key = &m_data.track.data[t].triggerKey.data[0];
+    }
+    if (key && m_sequence)
+        m_sequence->Cameras().SelectCamera(key->token1);
+}
+
+void CCameraSelector::Refresh() {
+    if (m_sequence)
+        Seek(m_sequence->GetTime());
+}
+
+void CLightContent::Update(float, float) {
+    m_colour[0] = static_cast<uint8_t>(std::fmin(std::fmax(GetValue(7), 0.0f), 255.0f));
+    m_colour[1] = static_cast<uint8_t>(std::fmin(std::fmax(GetValue(8), 0.0f), 255.0f));
+    m_colour[2] = static_cast<uint8_t>(std::fmin(std::fmax(GetValue(9), 0.0f), 255.0f));
+    m_intensity = GetValue(15);
+    m_extra = GetValue(16);
+    m_elevation = -GetValue(27) * DEG;
+    m_azimuth = (90.0f - GetValue(29)) * DEG;
+}
+
+void CScriptContent::OnTrigger(uint32_t id, const TriggerKeyData& key) {
+    if (id != PROP_SCRIPT_TRIGGERS || !m_sequence || !m_sequence->Scene())
+        return;
+    CScene* scene = m_sequence->Scene();
+    switch (key.flags1) {
+    case 0: {
+        uint32_t bytes = 0;
+        const uint8_t* code = scene->File().FindScript(key.token1, &bytes);
+        if (code && scene->Host())
+            CinRunScriptCode(scene->Host()->ScriptContext(), code, bytes, m_sequence);
+        break;
+    }
+    case 1:
+        m_sequence->Seek(key.value1);
+        break;
+    case 2:
+        scene->PlaySequence(key.token1, key.flags2, key.flags3 != 0);
+        break;
+    case 3:
+        m_sequence->Pause();
+        break;
+    case 4:
+    case 6:
+        // 6 would also wait for a text content's voice; text contents are
+        // not built, so no voice is ever found and only the pause remains.
+        if (CSequence* q = scene->FindSequence(key.token1))
+            q->Pause();
+        break;
+    case 5:
+        if (CSequence* q = scene->FindSequence(key.token1))
+            q->Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t CScreenEffects::Overrides() {
+    return s_overrides;
+}
+
+uint32_t CScreenEffects::Init() {
+    m_override = FindStatic(STATIC_OVERRIDE).value != 0;
+    if (m_override)
+        ++s_overrides;
+    for (uint32_t i = 0; i < 3; ++i)
+        m_remembered[i] = PostProcManager()->TestFlag(REMEMBERED_FLAGS[i]);
+    m_phase = 0;
+    m_effectOn = false;
+    m_initialized = true;
+    return 1;
+}
+
+void CScreenEffects::Release() {
+    if (!m_initialized)
+        return;
+    m_initialized = false;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (m_sequence && m_sequence->IsCurrent() && scene && scene->Host())
+        scene->Host()->SetCinematicView(false);
+    if (m_override && s_overrides)
+        --s_overrides;
+    PostProc::CManager* p = PostProcManager();
+    if (m_effectOn)
+        p->FadeOut(EFFECT_FADE);
+    for (uint32_t i = 0; i < 3; ++i)
+        if (m_remembered[i])
+            p->EnableFlags(REMEMBERED_FLAGS[i]);
+}
+
+void CScreenEffects::Update(float previous, float time) {
+    if (!m_sequence || !((m_sequence->IsCurrent() && s_overrides == 0) || m_override))
+        return;
+    PostProc::CManager* p = PostProcManager();
+    const bool cinematic = GetValue(10) == 1.0f;
+    if (!m_effectOn && !cinematic) {
+        p->FadeIn(EFFECT_FADE);
+        m_effectOn = true;
+    } else if (m_effectOn && cinematic) {
+        p->FadeOut(EFFECT_FADE);
+        m_effectOn = false;
+    }
+    CScene* scene = m_sequence->Scene();
+    if (scene && scene->Host())
+        scene->Host()->SetCinematicView(cinematic);
+    p->DisableFlags(0x400C);
+    const uint8_t black[3] = {0, 0, 0};
+    const float zero[4] = {0, 0, 0, 0};
+    if (IsDisabled() || GetValue(PROP_VISIBLE) == 0.0f) {
+        if (m_effectOn) {
+            p->SetFadeBloom(0);
+            p->SetFadeDistortion(0);
+            p->SetFadeScaledBlend(0, zero);
+            p->SetFadeColors(black, black, 0, 0, 1);
+        } else {
+            p->SetBloom(zero, zero, 0, 0, 1);
+            p->SetDistortion(zero, 0, 0);
+            p->SetScaledBlend(0, zero);
+            p->SetColourGrade(black, black, 0, 0, 1);
+        }
+        return;
+    }
+    m_phase += GetValue(12) * (time - previous);
+    const uint8_t tint[3] = {Byte(GetValue(7)), Byte(GetValue(8)), Byte(GetValue(9))};
+    const uint8_t key[3] = {Byte(GetValue(36)), Byte(GetValue(37)), Byte(GetValue(38))};
+    const float scale[2] = {GetValue(21), GetValue(21)};
+    if (m_effectOn) {
+        p->SetFadeDistortion(GetValue(11) * 0.1f);
+        p->SetFadeBloom(GetValue(5));
+        p->SetFadeScaledBlend(GetValue(20), scale);
+        p->SetFadeColors(tint, key, GetValue(45), GetValue(46), GetValue(47));
+    } else {
+        p->SetDistortion(zero, GetValue(11) * 0.1f, m_phase);
+        const float bloom[4] = {GetValue(5), GetValue(5), GetValue(5), GetValue(5)};
+        p->SetBloom(bloom, zero, 0, 0, 1);
+        p->SetScaledBlend(GetValue(20), scale);
+        p->SetColourGrade(tint, key, GetValue(45), GetValue(46), GetValue(47));
+    }
+}
+
+}  // namespace Cinema

@@ -1,0 +1,243 @@
+#include "Engine/Cinema/CinSceneFile.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Services/Packfile/PackFile.h"
+
+namespace Cinema {
+
+namespace {
+
+constexpr PackTypeDef CURVE_KEY[] = {
+    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "inTangent", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "outTangent", nullptr, 0, nullptr},
+    {PACK_DEF_END, "CurveKeyDataV31", nullptr, 16, nullptr},
+};
+constexpr PackTypeDef FLAG_KEY[] = {
+    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
+    {PACK_DEF_END, "FlagKeyDataV31", nullptr, 8, nullptr},
+};
+constexpr PackTypeDef TRIGGER_KEY[] = {
+    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},    {PACK_DEF_BYTE, "flags1", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE, "flags2", nullptr, 0, nullptr},   {PACK_DEF_BYTE, "flags3", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE, "flags4", nullptr, 0, nullptr},   {PACK_DEF_QWORD, "token1", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "token2", nullptr, 0, nullptr},  {PACK_DEF_FLOAT, "value1", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "value2", nullptr, 0, nullptr},  {PACK_DEF_FLOAT, "value3", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "value4", nullptr, 0, nullptr},  {PACK_DEF_END, "TriggerKeyDataV31", nullptr, 40, nullptr},
+};
+constexpr PackTypeDef TRACK[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "curveKey", CURVE_KEY, 0, nullptr},
+    {PACK_DEF_ARRAY, "flagKey", FLAG_KEY, 0, nullptr},
+    {PACK_DEF_ARRAY, "triggerKey", TRIGGER_KEY, 0, nullptr},
+    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
+    {PACK_DEF_END, "TrackDataV31", nullptr, 33, nullptr},
+};
+constexpr PackTypeDef PROPERTY[] = {
+    {PACK_DEF_QWORD, "value", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "pathVal", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PropertyDataV31", nullptr, 13, nullptr},
+};
+constexpr PackTypeDef TRACK_GROUP[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "prop", PROPERTY, 0, nullptr},
+    {PACK_DEF_ARRAY, "track", TRACK, 0, nullptr},
+    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
+    {PACK_DEF_END, "TrackGroupDataV31", nullptr, 29, nullptr},
+};
+constexpr PackTypeDef SEQUENCE[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "playScript", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "updateScript", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "environmentMap", nullptr, 0, nullptr},
+    {PACK_DEF_WSTRING, "map", nullptr, 0, nullptr},
+    {PACK_DEF_WSTRING, "clientMap", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "length", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "trackGroup", TRACK_GROUP, 0, nullptr},
+    {PACK_DEF_END, "SequenceDataV31", nullptr, 52, nullptr},
+};
+constexpr PackTypeDef FILE_NAME_REF[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "fileName", nullptr, 0, nullptr},
+    {PACK_DEF_END, "FileNameRefDataV31", nullptr, 12, nullptr},
+};
+constexpr PackTypeDef SCRIPT[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "byteCode", PACK_TYPE_BYTE, 0, nullptr},
+    {PACK_DEF_END, "ScriptDataV31", nullptr, 16, nullptr},
+};
+constexpr PackTypeDef TEXT_ENTRY[] = {
+    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE, "language", nullptr, 0, nullptr},
+    {PACK_DEF_END, "TextEntryDataV31", nullptr, 5, nullptr},
+};
+constexpr PackTypeDef TEXT_RESOURCE[] = {
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "index", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "voiceId", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "textEntry", TEXT_ENTRY, 0, nullptr},
+    {PACK_DEF_END, "TextResourceDataV31", nullptr, 24, nullptr},
+};
+constexpr PackTypeDef COLOR_DEF[] = {
+    {PACK_DEF_FLOAT, "intensity", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE3, "color", nullptr, 0, nullptr},
+    {PACK_DEF_END, "ColorDefDataV31", nullptr, 7, nullptr},
+};
+constexpr PackTypeDef AMBIENT_LIGHT[] = {
+    {PACK_DEF_STRUCT, "ambientGroundColor", COLOR_DEF, 0, nullptr},
+    {PACK_DEF_STRUCT, "ambientSkyColor", COLOR_DEF, 0, nullptr},
+    {PACK_DEF_STRUCT, "fillColor", COLOR_DEF, 0, nullptr},
+    {PACK_DEF_STRUCT, "hemisphericalColor", COLOR_DEF, 0, nullptr},
+    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
+    {PACK_DEF_END, "AmbientLightDataV31", nullptr, 36, nullptr},
+};
+constexpr PackTypeDef RESOURCE[] = {
+    {PACK_DEF_DWORD, "crc", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "ambientLightResource", AMBIENT_LIGHT, 0, nullptr},
+    {PACK_DEF_ARRAY, "fileNameRef", FILE_NAME_REF, 0, nullptr},
+    {PACK_DEF_ARRAY, "script", SCRIPT, 0, nullptr},
+    {PACK_DEF_ARRAY, "textResource", TEXT_RESOURCE, 0, nullptr},
+    {PACK_DEF_END, "ResourceDataV31", nullptr, 36, nullptr},
+};
+constexpr PackTypeDef SCENE[] = {
+    {PACK_DEF_QWORD, "startingSequence", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "sequence", SEQUENCE, 0, nullptr},
+    {PACK_DEF_STRUCT, "resources", RESOURCE, 0, nullptr},
+    {PACK_DEF_PTR, "trackGroup", TRACK_GROUP, 0, nullptr},
+    {PACK_DEF_END, "SceneDataV31", nullptr, 56, nullptr},
+};
+
+static_assert(sizeof(CurveKeyData) == 16 && sizeof(FlagKeyData) == 8 && sizeof(TriggerKeyData) == 40);
+static_assert(sizeof(TrackData) == 8 + 3 * 12 + 1 && sizeof(PropertyData) == 17);
+static_assert(sizeof(TrackGroupData) == 8 + 4 + 2 * 12 + 1 && sizeof(SequenceData) == 24 + 24 + 8 + 12);
+static_assert(sizeof(ResourceData) == 4 + 4 * 12 && sizeof(SceneData) == 8 + 12 + sizeof(ResourceData) + 8);
+
+// Versions 0 to 30 are listed but not declared: such chunks are refused.
+const PackFilterVersion* Versions() {
+    static const auto s_versions = [] {
+        static PackFilterVersion versions[CIN_SCENE_VERSIONS] = {};
+        versions[CIN_SCENE_VERSION].rootType = SCENE;
+        return versions;
+    }();
+    return s_versions;
+}
+
+// The first record whose name is not below the key, when its name is the
+// key; names compared as unsigned 64-bit numbers.
+template <typename T>
+const T* Bisect(const PackArray<T>& records, uint64_t key) {
+    uint32_t lo = 0, hi = records.count;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (records.data[mid].name < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < records.count && records.data[lo].name == key ? &records.data[lo] : nullptr;
+}
+
+}  // namespace
+
+std::u16string CinChunkText(const wchar* text) {
+    std::u16string out;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(text);
+    for (char16_t c; at; at += sizeof c) {
+        std::memcpy(&c, at, sizeof c);
+        if (!c)
+            break;
+        out += c;
+    }
+    return out;
+}
+
+const PackTypeDef* CinSceneType() {
+    return SCENE;
+}
+
+const PackFilterRow& CinSceneFilterRow() {
+    static const PackFilterRow s_row = {CIN_CHUNK_SCENE, CIN_SCENE_VERSIONS, Versions()};
+    return s_row;
+}
+
+CSceneFile::~CSceneFile() {
+    Release();
+}
+
+void CSceneFile::Release() {
+    if (m_packfile) {
+        if (m_root)
+            m_packfile->UnlockChunk(CIN_CHUNK_SCENE);
+        m_packfile->Release();
+    }
+    m_packfile = nullptr;
+    m_root = nullptr;
+}
+
+bool CSceneFile::LoadFromMemory(uint32_t bytes, const void* data) {
+    Release();
+    if (!data || PackFileGetType(bytes, data) != CIN_FILE_TYPE) {
+        LogPrintf(LOG_ERROR, "Cinema: the scene data is no scene file");
+        return false;
+    }
+    m_packfile = PackFileFromMemoryEx(NPackFile::PACKFILE_CREATE_READ_ONLY, bytes, data, 2, CIN_MEM_CATEGORY);
+    if (!m_packfile) {
+        LogPrintf(LOG_ERROR, "Cinema: the scene file cannot be read");
+        return false;
+    }
+    m_packfile->ApplyFilters(1, &CinSceneFilterRow(), nullptr);
+    uint32_t chunkBytes = 0;
+    const void* chunk = m_packfile->LockChunk(CIN_CHUNK_SCENE, CIN_SCENE_VERSION, &chunkBytes);
+    if (!chunk) {
+        LogPrintf(LOG_ERROR, "Cinema: the scene file has no readable scene chunk (version %d)",
+                  m_packfile->GetChunkVersion(CIN_CHUNK_SCENE));
+        Release();
+        return false;
+    }
+    m_root = static_cast<const SceneData*>(chunk);
+    if (chunkBytes < sizeof(SceneData) || m_root->sequence.count == 0 || !m_root->sequence.data) {
+        LogPrintf(LOG_ERROR, "Cinema: the scene file has no sequence");
+        Release();
+        return false;
+    }
+    return true;
+}
+
+const SequenceData* CSceneFile::GetSequence(uint32_t index) const {
+    return m_root && index < m_root->sequence.count ? &m_root->sequence.data[index] : nullptr;
+}
+
+int32_t CSceneFile::FindSequence(uint64_t name) const {
+    for (uint32_t i = 0; i < SequenceCount(); ++i)
+        if (m_root->sequence.data[i].name == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+uint32_t CSceneFile::StartingSequence() const {
+    const int32_t found = m_root ? FindSequence(m_root->startingSequence) : -1;
+    return found < 0 ? 0 : static_cast<uint32_t>(found);
+}
+
+const wchar* CSceneFile::FindFileName(uint64_t name) const {
+    const FileNameRefData* found = m_root ? Bisect(m_root->resources.fileNameRef, name) : nullptr;
+    return found ? found->fileName : nullptr;
+}
+
+const uint8_t* CSceneFile::FindScript(uint64_t name, uint32_t* bytes) const {
+    const ScriptData* found = m_root ? Bisect(m_root->resources.script, name) : nullptr;
+    if (bytes)
+        *bytes = found ? found->byteCode.count : 0;
+    return found ? found->byteCode.data : nullptr;
+}
+
+const TextResourceData* CSceneFile::FindText(uint64_t name) const {
+    return m_root ? Bisect(m_root->resources.textResource, name) : nullptr;
+}
+
+}  // namespace Cinema

@@ -1,0 +1,590 @@
+#include "Engine/Cinema/CinScene.h"
+
+#include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinLog.h"
+#include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Services/Script/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Cinema;
+
+uint64_t s_now = 1000000000ull;
+uint64_t Now() {
+    return s_now;
+}
+void Tick(double seconds) {
+    s_now += static_cast<uint64_t>(seconds * 10000000.0);
+}
+
+struct Observer : INotify {
+    std::vector<std::string> calls;
+    uint32_t acceptMap = 1;
+    void CinemaWorldView() override { calls.push_back("world view"); }
+    void CinemaFinished() override { calls.push_back("finished"); }
+    void CinemaLoadStarted() override { calls.push_back("started"); }
+    void CinemaReady() override { calls.push_back("ready"); }
+    void CinemaLoadFailed() override { calls.push_back("failed"); }
+    uint32_t CinemaLoadMap(const wchar*) override {
+        calls.push_back("map");
+        return acceptMap;
+    }
+};
+
+struct Host : ISceneHost {
+    bool worldView = false;
+    bool HasWorldView() override { return worldView; }
+    void ResetFraming() override {}
+    void ResetEffects() override {}
+    void EndEffects() override {}
+    Script::IContext* ScriptContext() override { return script; }
+    void SetCinematicView(bool on) override { cinematic = on; }
+    bool cinematic = false;
+    Script::IContext* script = nullptr;
+};
+
+class CinSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { CinSetTimeSourceForTest(Now); }
+    void TearDown() override {
+        Drop();
+        CinSetTimeSourceForTest(nullptr);
+    }
+    // Both references go: the test's and the list's.
+    void Drop() {
+        if (scene) {
+            scene->Release();
+            scene->Release();
+        }
+        scene = nullptr;
+    }
+    // A scene held by the test and by a stand-in for the list.
+    void Load(CinTest::Scene& description, bool observed = true) {
+        Drop();
+        bytes = CinTest::Write(description);
+        scene = new CScene(&host);
+        scene->AddRef();
+        scene->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), observed ? &observer : nullptr);
+    }
+    void Step(double seconds) {
+        Tick(seconds);
+        scene->UpdateState();
+    }
+    // Loaded, ready and playing.
+    void StartPlaying() {
+        scene->UpdateState();
+        scene->UpdateState();
+        scene->Play(0);
+        scene->UpdateState();
+    }
+    // A ten-second sequence with one script content and these triggers.
+    static CinTest::Scene ScriptScene(const std::vector<TriggerKeyData>& triggers) {
+        CinTest::Scene s = TwoSecondScene();
+        s.sequences[0].length = 10;
+        CinTest::Group script;
+        script.kind = CIN_KIND_SCRIPT;
+        CinTest::Track points;
+        points.type = 34;
+        points.triggers = triggers;
+        script.tracks = {points};
+        s.sequences[0].groups = {script};
+        return s;
+    }
+    static CinTest::Scene TwoSecondScene() {
+        CinTest::Scene s;
+        s.sequences[0].name = 1;
+        s.sequences[0].length = 2.0f;
+        return s;
+    }
+
+    Host host;
+    Observer observer;
+    std::vector<uint8_t> bytes;
+    CScene* scene = nullptr;
+};
+
+TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    EXPECT_EQ(scene->GetState(), SCENE_LOAD_REQUESTED);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_MAP);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "ready"}));
+    EXPECT_FALSE(scene->IsPlaying());
+
+    scene->Play(0);
+    scene->UpdateState();
+    EXPECT_TRUE(scene->IsPlaying());
+    // The clock moves at most 0.25 s an update.
+    Step(10);
+    EXPECT_FLOAT_EQ(scene->GetTime(), 0.25f);
+    for (int i = 0; i < 20 && scene->GetState() == SCENE_PLAYING; ++i) {
+        Step(0.2);
+    }
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls.back(), "finished");
+    ASSERT_NE(scene->Current(), nullptr);
+    EXPECT_EQ(scene->Playing().front(), scene->Current());
+    EXPECT_FLOAT_EQ(scene->GetTime(), 0.0f);
+    EXPECT_TRUE(scene->IsDone());
+
+    // Play in state 9 plays again.
+    scene->Play(0);
+    scene->UpdateState();
+    EXPECT_TRUE(scene->IsPlaying());
+}
+
+TEST_F(CinSceneTest, AClientMapNeedsAnObserverThatAcceptsIt) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].clientMap = u"Maps/Keep";
+    Load(s);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_MAP);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map"}));
+    Drop();
+
+    // Nobody observing: the scene's own observer refuses the map.
+    Load(s, false);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_TRUE(scene->IsDone());
+    Drop();
+
+    observer.calls.clear();
+    observer.acceptMap = 0;
+    Load(s);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map", "failed"}));
+}
+
+TEST_F(CinSceneTest, StopWhileLoadingEndsWithoutFinishingAndWhilePlayingAtTheNextUpdate) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    scene->UpdateState();
+    scene->Stop();
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started"}));
+    Drop();
+
+    observer.calls.clear();
+    Load(s);
+    StartPlaying();
+    scene->Stop();
+    EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+    EXPECT_EQ(observer.calls.back(), "finished");
+}
+
+TEST_F(CinSceneTest, BadDataFailsTheLoadAndTellsTheObserver) {
+    const uint8_t junk[] = {1, 2, 3, 4};
+    scene = new CScene(&host);
+    scene->AddRef();
+    EXPECT_FALSE(scene->LoadFromMemory(junk, sizeof junk, &observer));
+    EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"failed"}));
+}
+
+TEST_F(CinSceneTest, VariablesStartAtZeroAndTextsAreReplaced) {
+    CinTest::Scene s = TwoSecondScene();
+    s.texts.push_back({0x77, 4, {}});
+    Load(s);
+    uint64_t token = 99;
+    float value = 99;
+    scene->GetVariableToken(5, &token);
+    scene->GetVariableFloat(5, &value);
+    EXPECT_EQ(token, 0u);
+    EXPECT_EQ(value, 0.0f);
+    scene->SetVariableFloat(5, 2.5f);
+    scene->SetVariableToken(5, 7);
+    scene->GetVariableFloat(5, &value);
+    scene->GetVariableToken(5, &token);
+    EXPECT_EQ(value, 2.5f);
+    EXPECT_EQ(token, 7u);
+
+    scene->SetText(4, reinterpret_cast<const wchar*>(u"one"));
+    scene->SetText(4, reinterpret_cast<const wchar*>(u"two"));
+    EXPECT_EQ(CinChunkText(scene->GetText(4)), u"two");
+    scene->ClearText(0x77);
+    EXPECT_EQ(scene->GetText(4), nullptr);
+}
+
+TEST_F(CinSceneTest, AnUnknownContentKindIsLoggedAndInert) {
+    CinemaLogResetForTest();
+    std::string logged;
+    static std::string* s_logged;
+    s_logged = &logged;
+    CinemaLogOpen(0);
+    CinemaLogSetCallback([](uint32_t, const char* text) { *s_logged += text; });
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group g;
+    g.name = 0x42;
+    g.kind = 200;
+    s.sequences[0].groups = {g};
+    Load(s);
+    ASSERT_NE(scene->Current(), nullptr);
+    ASSERT_EQ(scene->Current()->ContentCount(), 1u);
+    EXPECT_EQ(scene->Current()->GetContent(0)->GetKind(), CIN_KIND_INERT);
+    EXPECT_NE(logged.find("Unknown cinema content group!"), std::string::npos) << logged;
+    CinemaLogResetForTest();
+}
+
+TEST_F(CinSceneTest, SoloGroupsDisableTheOthers) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group a, b, c;
+    a.name = 1;
+    b.name = 2;
+    b.flags = CIN_GROUP_SOLO;
+    c.name = 3;
+    c.flags = CIN_GROUP_SOLO | CIN_GROUP_DISABLED;
+    s.sequences[0].groups = {a, b, c};
+    Load(s);
+    CSequence* q = scene->Current();
+    EXPECT_TRUE(q->FindContent(1)->IsDisabled());
+    EXPECT_FALSE(q->FindContent(2)->IsDisabled());
+    EXPECT_TRUE(q->FindContent(3)->IsDisabled());
+    EXPECT_EQ(q->FindContent(4), nullptr);
+}
+
+// Skip moves to the next pause point of the script content, or does
+// nothing when none lies ahead.
+TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
+    CinTest::Scene s = ScriptScene({{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                    {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                    {6, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    Load(s);
+    StartPlaying();
+    Step(0.2);
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), 2.0f);
+    // The pause point fires at the next update and holds the sequence;
+    // Skip on a held sequence plays it on.
+    Step(0.2);
+    EXPECT_FALSE(scene->Current()->IsRunning());
+    scene->Skip();
+    EXPECT_TRUE(scene->Current()->IsRunning());
+    Step(0.2);
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), 6.0f);
+    Step(0.2);
+    scene->Skip();
+    Step(0.2);
+    const float before = scene->GetTime();
+    scene->Skip();
+    EXPECT_FLOAT_EQ(scene->GetTime(), before);
+}
+
+TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].length = 100;
+    Load(s);
+    StartPlaying();
+    CSequence* q = scene->Current();
+    q->FadeTo(0, 0.5f, true);
+    Step(0.25);
+    EXPECT_FLOAT_EQ(q->GetFade(), 0.5f);
+    EXPECT_TRUE(q->IsRunning());
+    Step(0.25);
+    EXPECT_FLOAT_EQ(q->GetFade(), 0.0f);
+    EXPECT_EQ(scene->GetState(), SCENE_DONE);
+}
+
+}  // namespace
+
+namespace {
+
+// Compiled script code, written by hand.
+struct Code {
+    std::vector<uint8_t> bytes;
+    Code& Token(uint64_t t) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH8);
+        bytes.push_back(Script::SCRIPT_TYPE_TOKEN);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<uint8_t>(t >> (8 * i)));
+        return *this;
+    }
+    Code& Float(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        bytes.push_back(Script::SCRIPT_OP_PUSH4);
+        bytes.push_back(Script::SCRIPT_TYPE_NUMBER);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    Code& Call(uint16_t n) {
+        bytes.push_back(Script::SCRIPT_OP_CALL);
+        bytes.push_back(static_cast<uint8_t>(n));
+        bytes.push_back(static_cast<uint8_t>(n >> 8));
+        return *this;
+    }
+    std::vector<uint8_t> End() {
+        bytes.push_back(Script::SCRIPT_OP_END);
+        return bytes;
+    }
+};
+
+constexpr uint16_t FN_IS_RUNNING = 3, FN_GET_VARIABLE = 11, FN_SET_VARIABLE = 12, FN_FADE_PRECEDING = 26,
+                   FN_FADE_FOLLOWING = 27, FN_ZERO = 2;
+
+class CinScriptTest : public CinSceneTest {
+protected:
+    void SetUp() override {
+        CinSceneTest::SetUp();
+        host.script = ScriptContextCreate();
+        CinRegisterScriptFunctions(host.script);
+    }
+    void TearDown() override {
+        CinSceneTest::TearDown();
+        host.script->Release();
+    }
+};
+
+TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences.resize(2);
+    s.sequences[1].name = 2;
+    // v1 = zero(); v2 = IsSequenceRunning(1); v3 = IsSequenceRunning(9)
+    s.scripts = {{0x51, Code()
+                            .Call(FN_ZERO)
+                            .Token(0x71)
+                            .Call(FN_SET_VARIABLE)
+                            .Token(1)
+                            .Call(FN_IS_RUNNING)
+                            .Token(0x72)
+                            .Call(FN_SET_VARIABLE)
+                            .Token(9)
+                            .Call(FN_IS_RUNNING)
+                            .Token(0x73)
+                            .Call(FN_SET_VARIABLE)
+                            .End()}};
+    Load(s);
+    StartPlaying();
+    scene->SetVariableFloat(0x71, 5);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    float v1 = -1, v2 = -1, v3 = -1;
+    scene->GetVariableFloat(0x71, &v1);
+    scene->GetVariableFloat(0x72, &v2);
+    scene->GetVariableFloat(0x73, &v3);
+    EXPECT_EQ(v1, 0.0f);
+    EXPECT_EQ(v2, 1.0f);
+    EXPECT_EQ(v3, 0.0f);
+    EXPECT_EQ(scene->RunScript(0x52, 0), 0u);
+}
+
+TEST_F(CinScriptTest, GetVariableGivesTheFloatWhenTheTokenIsZero) {
+    CinTest::Scene s = TwoSecondScene();
+    s.scripts = {{0x51, Code().Token(0x61).Call(FN_GET_VARIABLE).Token(0x62).Call(FN_SET_VARIABLE).End()}};
+    Load(s);
+    scene->SetVariableFloat(0x61, 4.5f);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    float copied = 0;
+    uint64_t token = 1;
+    scene->GetVariableFloat(0x62, &copied);
+    scene->GetVariableToken(0x62, &token);
+    EXPECT_EQ(copied, 4.5f);
+    EXPECT_EQ(token, 0u);
+    // A token value wins.
+    scene->SetVariableToken(0x61, 0xBEEF);
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    scene->GetVariableToken(0x62, &token);
+    EXPECT_EQ(token, 0xBEEFu);
+}
+
+TEST_F(CinScriptTest, FadingAroundAContentStopsAtTheEnds) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].groups.resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        s.sequences[0].groups[i].name = 0x10 + i;
+    const auto fade = [](uint16_t fn, uint64_t id) {
+        return Code().Float(0).Float(0.25f).Token(id).Call(fn).End();
+    };
+    s.scripts = {{1, fade(FN_FADE_PRECEDING, 0x10)},
+                 {2, fade(FN_FADE_FOLLOWING, 0x12)},
+                 {3, fade(FN_FADE_FOLLOWING, 0x99)},
+                 {4, fade(FN_FADE_PRECEDING, 0x12)}};
+    Load(s);
+    CSequence* q = scene->Current();
+    for (uint64_t script = 1; script <= 3; ++script)
+        EXPECT_EQ(scene->RunScript(script, 0), 1u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(q->GetContent(i)->GetFade(), 1.0f) << i;
+    EXPECT_EQ(scene->RunScript(4, 0), 1u);
+    EXPECT_FLOAT_EQ(q->GetContent(0)->GetFade(), 0.25f);
+    EXPECT_FLOAT_EQ(q->GetContent(1)->GetFade(), 0.25f);
+    EXPECT_FLOAT_EQ(q->GetContent(2)->GetFade(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+CinTest::Track Curve(uint8_t property, float value) {
+    CinTest::Track t;
+    t.type = property;
+    t.curve = {{0, value, 0, 0}};
+    return t;
+}
+
+TEST_F(CinSceneTest, ACameraContentGivesTheSceneItsCamera) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group camera;
+    camera.name = 0xCA;
+    camera.kind = 2;
+    camera.tracks = {Curve(24, 10), Curve(25, 20), Curve(26, -5), Curve(13, 60)};
+    s.sequences[0].groups = {camera};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    Vec3 position, target, up;
+    float fov = 0;
+    ASSERT_EQ(scene->Current()->Cameras().GetLookAt(&position, &target, &up, &fov), 1u);
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(position.y, 20.0f);
+    EXPECT_FLOAT_EQ(position.z, -5.0f);
+    EXPECT_NEAR(fov, 60.0f * 3.14159265f / 180.0f, 1e-5f);
+    // Yaw 0: the camera looks along x.
+    EXPECT_GT(target.x, position.x);
+}
+
+TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
+    CinTest::Scene s = ScriptScene({{0.3f, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    Load(s);
+    StartPlaying();
+    for (int i = 0; i < 4; ++i) {
+        Step(0.2);
+    }
+    EXPECT_EQ(scene->GetState(), SCENE_PLAYING);
+    EXPECT_FALSE(scene->Current()->IsRunning());
+    EXPECT_NEAR(scene->GetTime(), 0.4f, 1e-4f);
+    scene->Current()->Resume();
+    Step(0.2);
+    EXPECT_NEAR(scene->GetTime(), 0.6f, 1e-4f);
+}
+
+TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group effects;
+    effects.kind = CIN_KIND_SCREEN_EFFECTS;
+    CinTest::Track on;
+    on.type = 10;
+    on.flags = {{0, 1}, {0.5f, 0}};
+    effects.tracks = {on};
+    s.sequences[0].groups = {effects};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    EXPECT_TRUE(host.cinematic);
+    for (int i = 0; i < 3; ++i) {
+        Step(0.2);
+    }
+    EXPECT_FALSE(host.cinematic);
+}
+
+}  // namespace
+
+namespace {
+
+// An audio script that records what the content asks of it.
+struct FakeScript : Audio::IScript {
+    std::vector<std::string>* calls;
+    uint32_t refs = 1;
+    bool loaded = false, started = false;
+    explicit FakeScript(std::vector<std::string>* log) : calls(log) {}
+    void Release() override {
+        calls->push_back("release");
+        if (!--refs)
+            delete this;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0; }
+    float GetElapsedTime() override { return 0; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t, float*) override { return 0; }
+    float GetVoiceLength() override { return 0; }
+    int IsPlaying() override { return started; }
+    int IsLoaded() override { return loaded; }
+    int IsStopped() override { return 0; }
+    int IsStarted() override { return started; }
+    void Stop() override { calls->push_back("stop"); }
+    void Start() override {
+        started = true;
+        calls->push_back("start");
+    }
+    void Resume() override { calls->push_back("resume"); }
+    void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override { calls->push_back("stop all"); }
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
+};
+
+struct FakeAudio : Audio::IContext {
+    std::vector<std::string> calls;
+    FakeScript* last = nullptr;
+    Audio::IScript* CreateScript(const wchar* file, Audio::IEmitter*) override {
+        const std::u16string name = CinChunkText(file);
+        calls.push_back("create " + std::string(name.begin(), name.end()));
+        return last = new FakeScript(&calls);
+    }
+};
+
+TEST_F(CinSceneTest, AnAudioContentWaitsForItsScriptAndPlaysItsCues) {
+    FakeAudio audio;
+    AudioContextSet(&audio);
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group sound;
+    sound.kind = 1;
+    sound.props = {{5, 0, u"Sounds/Theme.aud"}};
+    CinTest::Track cues;
+    cues.type = 4;
+    cues.triggers = {{0.05f, 0, 0, 0, 0, 77, 0, 0.5f, 0, 0, 0}};
+    sound.tracks = {cues};
+    s.sequences[0].groups = {sound};
+    Load(s);
+    ASSERT_NE(audio.last, nullptr);
+    EXPECT_EQ(audio.calls.front(), "create Sounds/Theme.aud");
+    scene->UpdateState();
+    scene->UpdateState();
+    // Not loaded yet: the scene waits for its content.
+    EXPECT_EQ(scene->GetState(), SCENE_WAIT_CONTENT);
+    audio.last->loaded = true;
+    scene->UpdateState();
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    scene->Play(0);
+    scene->UpdateState();
+    Step(0.1);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create Sounds/Theme.aud", "start", "cue 77"}));
+    Drop();
+    EXPECT_EQ(audio.calls.back(), "release");
+    AudioContextSet(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The cinema screen: the cinematic picture's framing and viewport inside
+// the device, whether the cinematic view is on, the world view's scene,
+// the neutral screen effects around a scene's play, and the view and
+// projection transforms of cinematic passes. The bars are worked out by
+// the framing but not drawn yet.
+
+#include "Engine/Cinema/CinFraming.h"
+
+namespace Cinema {
+
+class CScreen {
+public:
+    void Init();
+    void Shutdown();
+    void SetMode(uint32_t mode) { m_framing.SetMode(mode); }
+    uint32_t GetMode() const { return m_framing.GetMode(); }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsEnabled() const { return m_enabled; }
+    void SetWorldView(void* target) { m_worldView = target; }
+    void* WorldView() const { return m_worldView; }
+    void SetViewportRect(float x0, float y0, float x1, float y1);
+    const float* ViewportRect() const { return m_rect; }
+    void BeginPass(uint32_t pass);
+    // The bars of this pass (once a pass); nothing is drawn yet.
+    CinBars ComputeBars();
+    void ApplyProjection(float zNear, float zFar, float fov);
+    void ApplyViewAngles(const float position[3], float yaw, float pitch, float roll);
+    void Update(float frameTime, bool scenesListed);
+    void ResetEffects();
+    void EndEffects();
+    const CFraming& Framing() const { return m_framing; }
+
+private:
+    void Display(float display[4]) const;
+
+    CFraming m_framing;
+    bool m_ownsPostProc = false;
+    bool m_enabled = false;
+    void* m_worldView = nullptr;
+    float m_rect[4] = {0, 0, 1, 1};
+};
+
+}  // namespace Cinema

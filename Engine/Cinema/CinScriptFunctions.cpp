@@ -1,0 +1,252 @@
+#include "Engine/Cinema/CinScriptFunctions.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Services/Script/Script.h"
+
+namespace Cinema {
+
+namespace {
+
+using Script::IContext;
+
+CSequence* Running(void* user) {
+    return static_cast<CSequence*>(user);
+}
+
+CScene* SceneOf(void* user) {
+    return user ? Running(user)->Scene() : nullptr;
+}
+
+CContent* ContentOf(void* user, uint64_t id) {
+    return user ? Running(user)->FindContent(id) : nullptr;
+}
+
+// Functions whose content kinds (models, images, texts) are not built yet:
+// no content of those kinds exists, so they read their arguments and do
+// nothing.
+template <uint32_t Tokens, uint32_t Floats>
+void Consume(IContext* s, void*) {
+    for (uint32_t i = 0; i < Tokens; ++i)
+        s->PopToken();
+    for (uint32_t i = 0; i < Floats; ++i)
+        s->PopFloat();
+}
+
+// The actor overrides of a model content: id, variant, two tokens.
+void CinSetActor(IContext* s, void*) {
+    s->PopToken();
+    s->PopFloat();
+    s->PopToken();
+    s->PopToken();
+}
+
+void CinSeek(IContext* s, void* user) {
+    const float t = s->PopFloat();
+    if (user)
+        Running(user)->Seek(t);
+}
+
+void CinPlaySequence(IContext* s, void* user) {
+    const uint64_t name = s->PopToken();
+    const uint32_t mode = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const bool makeCurrent = s->PopFloat() != 0.0f;
+    if (CScene* scene = SceneOf(user))
+        scene->PlaySequence(name, mode, makeCurrent);
+}
+
+void CinZero(IContext* s, void*) {
+    s->PushFloat(0);
+}
+
+void CinIsSequenceRunning(IContext* s, void* user) {
+    const uint64_t name = s->PopToken();
+    CScene* scene = SceneOf(user);
+    CSequence* q = scene ? scene->FindSequence(name) : nullptr;
+    s->PushFloat(q && q->IsRunning() ? 1.0f : 0.0f);
+}
+
+void CinGetGameToken(IContext* s, void* user) {
+    const uint64_t name = s->PopToken();
+    uint64_t value = 0;
+    if (CScene* scene = SceneOf(user))
+        scene->Notify()->CinemaGetToken(name, &value);
+    s->PushToken(value);
+}
+
+void CinGetGameFloat(IContext* s, void* user) {
+    const uint64_t name = s->PopToken();
+    float value = 0;
+    if (CScene* scene = SceneOf(user))
+        scene->Notify()->CinemaGetFloat(name, &value);
+    s->PushFloat(value);
+}
+
+void CinGetVariable(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t name = s->PopToken();
+    CScene* scene = SceneOf(user);
+    if (!scene)
+        return;
+    uint64_t token = 0;
+    float value = 0;
+    scene->GetVariableToken(name, &token);
+    scene->GetVariableFloat(name, &value);
+    if (token)
+        s->PushToken(token);
+    else
+        s->PushFloat(value);
+}
+
+void CinSetVariable(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t name = s->PopToken();
+    CScene* scene = SceneOf(user);
+    if (s->PeekType() == Script::SCRIPT_TYPE_TOKEN) {
+        const uint64_t token = s->PopToken();
+        if (scene)
+            scene->SetVariableToken(name, token);
+    } else {
+        const float value = s->PopFloat();
+        if (scene)
+            scene->SetVariableFloat(name, value);
+    }
+}
+
+// Image and model contents give their anchors; no such content exists yet.
+void CinGetScreen(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    s->PopToken();
+    s->PushFloat(0);
+}
+
+void CinFadeSequence(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    if (s->PeekType() == Script::SCRIPT_TYPE_TOKEN)
+        s->PopToken();
+    const float target = s->PopFloat();
+    const float duration = s->PopFloat();
+    const bool stop = s->PopFloat() != 0.0f;
+    if (user)
+        Running(user)->FadeTo(target, duration, stop);
+}
+
+void FadeOne(IContext* s, void* user, bool intensity) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t id = s->PopToken();
+    const float target = s->PopFloat();
+    const float duration = s->PopFloat();
+    if (CContent* c = ContentOf(user, id))
+        (intensity ? c->IntensityFade() : c->OpacityFade()).Set(target, duration);
+}
+
+void CinFadeContent(IContext* s, void* user) {
+    FadeOne(s, user, false);
+}
+
+void CinFadeIntensity(IContext* s, void* user) {
+    FadeOne(s, user, true);
+}
+
+void CinRunScript(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t sequenceName = s->PopToken();
+    const uint64_t scriptName = s->PopToken();
+    CScene* scene = SceneOf(user);
+    if (!scene)
+        return;
+    CSequence* q = scene->FindSequence(sequenceName);
+    if (!q)
+        q = Running(user);
+    uint32_t bytes = 0;
+    if (const uint8_t* code = scene->File().FindScript(scriptName, &bytes))
+        CinRunScriptCode(s, code, bytes, q);
+}
+
+void CinClearText(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t name = s->PopToken();
+    if (CScene* scene = SceneOf(user))
+        scene->ClearText(name);
+}
+
+void FadeAround(IContext* s, void* user, bool preceding) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t id = s->PopToken();
+    const float target = s->PopFloat();
+    const float duration = s->PopFloat();
+    CSequence* q = Running(user);
+    if (!q)
+        return;
+    const int32_t count = static_cast<int32_t>(q->ContentCount());
+    int32_t at = -1;
+    for (int32_t i = 0; i < count && at < 0; ++i)
+        if (q->GetContent(static_cast<uint32_t>(i))->GetId() == id)
+            at = i;
+    if (at < 0)
+        return;
+    if (preceding) {
+        for (int32_t i = at - 1; i >= 0; --i)
+            q->GetContent(static_cast<uint32_t>(i))->OpacityFade().Set(target, duration);
+    } else {
+        for (int32_t i = at + 1; i < count; ++i)
+            q->GetContent(static_cast<uint32_t>(i))->OpacityFade().Set(target, duration);
+    }
+}
+
+void CinFadePreceding(IContext* s, void* user) {
+    FadeAround(s, user, true);
+}
+
+void CinFadeFollowing(IContext* s, void* user) {
+    FadeAround(s, user, false);
+}
+
+// In registration order.
+const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
+    CinSeek,
+    CinPlaySequence,
+    CinZero,
+    CinIsSequenceRunning,
+    Consume<2, 0>,  // model file
+    Consume<2, 0>,  // model skin
+    CinGetGameToken,
+    CinGetGameFloat,
+    Consume<1, 3>,  // position
+    Consume<1, 1>,  // rotation
+    Consume<1, 2>,  // scale
+    CinGetVariable,
+    CinSetVariable,
+    CinGetScreen,  // x
+    CinGetScreen,  // y
+    Consume<1, 0>,  // reload model
+    CinFadeSequence,
+    CinFadeContent,
+    CinFadeIntensity,
+    CinRunScript,
+    Consume<3, 4>,  // show text
+    CinClearText,
+    Consume<1, 0>,  // stop voice
+    CinSetActor,
+    Consume<1, 0>,  // update anchor
+    Consume<1, 1>,  // pitch
+    CinFadePreceding,
+    CinFadeFollowing,
+};
+
+}  // namespace
+
+void CinRegisterScriptFunctions(Script::IContext* script) {
+    for (const Script::FNative f : FUNCTIONS)
+        script->RegisterFunction(f);
+}
+
+uint32_t CinRunScriptCode(Script::IContext* script, const uint8_t* code, uint32_t bytes, CSequence* sequence) {
+    if (!script || !code)
+        return 0;
+    return script->Execute(code, bytes, sequence);
+}
+
+}  // namespace Cinema

@@ -1,0 +1,186 @@
+#include "Engine/PostProc/PostProcPassMaterials.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/GrAmat.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <map>
+#include <mutex>
+
+namespace vl_shaders {
+extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostProcCopyCount, PostProcClear[],
+    PostProcClearCount, PostProcBlendScaled[], PostProcBlendScaledCount, PostProcBlurHorizontal[],
+    PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
+    PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
+    PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
+    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount;
+}
+
+namespace PostProc {
+
+using namespace vl_shaders;
+
+const PassMaterial PASS_COPY_POINT = {PostProcCopy, &PostProcCopyCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE,
+                                      false};
+const PassMaterial PASS_COPY_BILINEAR = {
+    PostProcCopy, &PostProcCopyCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
+const PassMaterial PASS_CLEAR = {PostProcClear, &PostProcClearCount, {}, 0, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_BLEND_SCALED = {PostProcBlendScaled,
+                                        &PostProcBlendScaledCount,
+                                        {POST_CONST_TEXEL, POST_CONST_BLEND_SCALED},
+                                        1,
+                                        1,
+                                        EPassBlend::ALPHA,
+                                        false};
+const PassMaterial PASS_BLUR_HORIZONTAL = {
+    PostProcBlurHorizontal, &PostProcBlurHorizontalCount, {POST_CONST_BLUR}, 1, 1, EPassBlend::REPLACE, false};
+const PassMaterial PASS_BLUR_VERTICAL = {
+    PostProcBlurVertical, &PostProcBlurVerticalCount, {POST_CONST_BLUR}, 1, 1, EPassBlend::REPLACE, false};
+const PassMaterial PASS_DOWN_SAMPLE = {PostProcDownSample,
+                                       &PostProcDownSampleCount,
+                                       {POST_CONST_TEXEL, POST_CONST_THRESHOLD},
+                                       1,
+                                       1,
+                                       EPassBlend::REPLACE,
+                                       false};
+const PassMaterial PASS_DOWN_SAMPLE_INTENSITY = {PostProcDownSampleIntensity,
+                                                 &PostProcDownSampleIntensityCount,
+                                                 {POST_CONST_TEXEL, POST_CONST_THRESHOLD},
+                                                 1,
+                                                 1,
+                                                 EPassBlend::REPLACE,
+                                                 false};
+const PassMaterial PASS_COMBINE = {PostProcCombine,
+                                   &PostProcCombineCount,
+                                   {POST_CONST_TEXEL, POST_CONST_BLOOM_TINT, POST_CONST_SATURATION,
+                                    POST_CONST_KEY_COLOUR, POST_CONST_KEY_TINT, POST_CONST_SELECT[0],
+                                    POST_CONST_SELECT[1], POST_CONST_SELECT[2], POST_CONST_SELECT[3],
+                                    POST_CONST_COMBINE_STAGES},
+                                   2,
+                                   3,
+                                   EPassBlend::REPLACE,
+                                   false};
+
+const PassMaterial PASS_SHAFT_MASK = {
+    PostProcShaftMask, &PostProcShaftMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_SHAFTS = {PostProcShafts,
+                                  &PostProcShaftsCount,
+                                  {POST_CONST_TEXEL, POST_CONST_SUN_POS, POST_CONST_SHAFT_PARAMS},
+                                  2,
+                                  3,
+                                  EPassBlend::REPLACE,
+                                  false};
+
+const PassMaterial PASS_DEPTH_BLUR = {
+    PostProcDepthBlur, &PostProcDepthBlurCount, {POST_CONST_TEXEL, POST_CONST_DOF}, 2, 1, EPassBlend::REPLACE, false};
+const PassMaterial PASS_DEPTH_EDGE_BLUR = {PostProcDepthEdgeBlur,
+                                           &PostProcDepthEdgeBlurCount,
+                                           {POST_CONST_TEXEL, POST_CONST_DOF},
+                                           2,
+                                           1,
+                                           EPassBlend::REPLACE,
+                                           false};
+
+namespace {
+
+constexpr uint32_t CULL_NONE = 1;
+constexpr uint32_t BLEND_ONE = 2;
+constexpr uint32_t BLEND_SRC_COLOR = 3;
+constexpr uint32_t BLEND_SRC_ALPHA = 5;
+constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
+constexpr uint32_t BLEND_DEST_COLOR = 9;
+// Pass flags: no depth test; colour writes to alpha only.
+constexpr uint32_t PASS_NO_DEPTH = 0x20;
+constexpr uint32_t PASS_ALPHA_ONLY = 0x8;
+
+template <typename T>
+PackArray<T> ArrayOf(std::vector<T>& v) {
+    return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
+}
+
+std::vector<uint8_t> Write(const PassMaterial& pass) {
+    const uint8_t textures = static_cast<uint8_t>(pass.textures);
+    AmatGr grmt = {textures, textures, 0, 0, 0, 0, 0, 0, 0, {0, 0, 1, 1}};
+    // Per sampler: address U and V clamp, magnification and minification
+    // point or linear, no mip filter.
+    std::vector<std::vector<uint32_t>> samplerStates;
+    std::vector<DxStateBlock> samplers;
+    std::vector<uint32_t> samplerIndex;
+    samplerStates.reserve(pass.textures);
+    for (uint32_t i = 0; i < pass.textures; ++i) {
+        const uint32_t filter = (pass.bilinear >> i) & 1 ? 2 : 1;
+        samplerStates.push_back({1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, filter, filter, 0});
+        samplerIndex.push_back(i);
+    }
+    for (uint32_t i = 0; i < pass.textures; ++i)
+        samplers.push_back({i, ArrayOf(samplerStates[i])});
+
+    std::vector<uint32_t> vsTokens(PostProcQuad, PostProcQuad + PostProcQuadCount);
+    std::vector<uint32_t> psTokens(pass.pixelShader, pass.pixelShader + *pass.pixelShaderCount);
+    std::vector<uint32_t> registers, names;
+    for (uint32_t r = 0; r < 10 && pass.constants[r]; ++r) {
+        registers.push_back(r | 1u << 16);
+        names.push_back(pass.constants[r]);
+    }
+    std::vector<DxShaderCode> shaders = {
+        {ArrayOf(vsTokens), {0, nullptr}, {0, nullptr}, 1},
+        {ArrayOf(psTokens), ArrayOf(registers), ArrayOf(names), static_cast<uint16_t>(psTokens.size() / 4)}};
+
+    // Render states 0..63 as two mask words, then the values of the set
+    // bits in order: source blend (19), destination blend (20), cull (22),
+    // blending on (27).
+    std::vector<uint32_t> renderStates;
+    switch (pass.blend) {
+    case EPassBlend::REPLACE:
+        renderStates = {1u << 22 | 1u << 27, 0, CULL_NONE, 0};
+        break;
+    case EPassBlend::ALPHA:
+        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, CULL_NONE,
+                        1};
+        break;
+    case EPassBlend::MOD2X:
+        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_SRC_COLOR, CULL_NONE, 1};
+        break;
+    }
+    (void)BLEND_ONE;
+    std::vector<uint32_t> texGen;
+    DxEffect effect = {DX_EFFECT_KEY_DEFAULT,
+                       ArrayOf(renderStates),
+                       ArrayOf(samplerIndex),
+                       1,
+                       0,
+                       ArrayOf(texGen),
+                       {0, nullptr},
+                       0,
+                       PASS_NO_DEPTH | (pass.alphaOnly ? PASS_ALPHA_ONLY : 0)};
+    std::vector<DxEffect*> effects = {&effect};
+    std::vector<DxPass> passes = {{ArrayOf(effects)}};
+    std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
+    DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
+
+    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
+    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
+    ok = ok && pack->WriteChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, AmatDx9sType(AMAT_DX9S_VERSION), &root) != 0;
+    TFArray<uint8_t> out;
+    if (ok)
+        pack->Write(&out);
+    pack->Release();
+    if (!ok)
+        LogPrintf(LOG_ERROR, "PostProc: a pass material file could not be written");
+    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& PassMaterialFile(const PassMaterial& pass) {
+    static std::mutex s_lock;
+    static std::map<const PassMaterial*, std::vector<uint8_t>> s_files;
+    std::lock_guard<std::mutex> hold(s_lock);
+    auto found = s_files.find(&pass);
+    if (found == s_files.end())
+        found = s_files.emplace(&pass, Write(pass)).first;
+    return found->second;
+}
+
+}  // namespace PostProc

@@ -1,0 +1,63 @@
+#pragma once
+// The pass materials: material files written once from the pass shaders
+// (Data/Shaders/PostProc*.asm, assembled at build time), each a GRMT chunk
+// and a DX9S chunk of one technique and one pass whose vertex shader maps
+// the unit square over the target.
+
+#include "Core/Basics/Types.h"
+
+#include <vector>
+
+namespace PostProc {
+
+enum class EPassBlend : uint8_t { REPLACE, ALPHA, MOD2X };
+
+struct PassMaterial {
+    const uint32_t* pixelShader;
+    const uint32_t* pixelShaderCount;
+    // The global constant bound to each register from c0 on; 0 ends.
+    uint32_t constants[10];
+    uint32_t textures;
+    // Bit n: sampler n filters bilinearly (else point).
+    uint32_t bilinear;
+    EPassBlend blend;
+    bool alphaOnly;
+};
+
+// Shader-constant ids the passes set.
+constexpr uint32_t POST_CONST_TEXEL = 0xB9198626;
+constexpr uint32_t POST_CONST_BLEND_SCALED = 0xC75C2A59;
+constexpr uint32_t POST_CONST_BLUR = 0xBD6C7B78;
+constexpr uint32_t POST_CONST_DOF = 0x97355970;
+constexpr uint32_t POST_CONST_THRESHOLD = 0x8E2A9A84;
+constexpr uint32_t POST_CONST_BLOOM_TINT = 0x3716DB6B;
+constexpr uint32_t POST_CONST_SATURATION = 0xC4C49528;
+constexpr uint32_t POST_CONST_KEY_COLOUR = 0x304F3D28;
+constexpr uint32_t POST_CONST_KEY_TINT = 0x30B1731F;
+constexpr uint32_t POST_CONST_SELECT[4] = {0x34BEB2D6, 0x3045367A, 0x3D918C07, 0x30A76C71};
+constexpr uint32_t POST_CONST_WAVE = 0x3731E64A;
+constexpr uint32_t POST_CONST_SUN_POS = 0x35AA991D;
+constexpr uint32_t POST_CONST_SHAFT_PARAMS = 0x97718AC3;
+constexpr uint32_t POST_CONST_MODULATE = 0xD30EB601;
+// The combine stages that run, one factor each (ours).
+constexpr uint32_t POST_CONST_COMBINE_STAGES = 0x9C0B57A1;
+
+extern const PassMaterial PASS_COPY_POINT;
+extern const PassMaterial PASS_COPY_BILINEAR;
+extern const PassMaterial PASS_CLEAR;
+extern const PassMaterial PASS_BLEND_SCALED;
+extern const PassMaterial PASS_BLUR_HORIZONTAL;
+extern const PassMaterial PASS_BLUR_VERTICAL;
+extern const PassMaterial PASS_DOWN_SAMPLE;
+extern const PassMaterial PASS_DOWN_SAMPLE_INTENSITY;
+extern const PassMaterial PASS_COMBINE;
+extern const PassMaterial PASS_SHAFT_MASK;
+extern const PassMaterial PASS_SHAFTS;
+extern const PassMaterial PASS_DEPTH_BLUR;
+extern const PassMaterial PASS_DEPTH_EDGE_BLUR;
+
+// The material file of a pass, written on first use and kept; empty when
+// the writer refused it (logged).
+const std::vector<uint8_t>& PassMaterialFile(const PassMaterial& pass);
+
+}  // namespace PostProc

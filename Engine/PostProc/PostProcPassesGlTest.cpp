@@ -1,0 +1,316 @@
+// The pass materials drawn on the OpenGL device (headless through SDL's
+// offscreen driver) and read back.
+
+#include "Engine/PostProc/PostProcShaderPasses.h"
+
+#include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+constexpr uint32_t W = 64;
+constexpr uint32_t H = 32;
+constexpr uint32_t SURFACES = 0x7E;
+
+class PostProcPassesGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dx9BindSetBackend(rd9::BACKEND_GL);
+        Dx9BindResetForTest();
+        // The device's texture maker, which a program gets at start-up.
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        m_device = GrDeviceCreate(0, 0);
+        ASSERT_NE(m_device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+        SetBackBuffer(W, H);
+    }
+    void TearDown() override {
+        m_passes.Release();
+        m_targets.Release();
+        for (CIGrTexture* t : m_uploads)
+            t->Release();
+        if (m_device)
+            m_device->Release();
+        GrTexSetDevice(m_texDevice);
+        Dx9BindSetBackend(rd9::BACKEND_RECORD);
+        Dx9BindResetForTest();
+    }
+    void SetBackBuffer(uint32_t width, uint32_t height) {
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, width);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, height);
+        GrSetMode(GR_MODE_WINDOWED);
+        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_TRUE(m_passes.BeginFrame());
+    }
+
+    // Surface `surface` read from a texture of ARGB words, rows from the top.
+    void Source(uint32_t surface, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(width, height), 1, IMG_MEM_CATEGORY);
+        std::memcpy(bits[0], pixels.data(), pixels.size() * 4);
+        CIGrTexture* texture =
+            GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {Coord2u(width, height), 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING});
+        ASSERT_NE(texture, nullptr);
+        m_uploads.push_back(texture);
+        m_passes.SetSourceTexture(surface, texture, {width, height});
+    }
+    // The back buffer as ARGB words.
+    std::vector<uint32_t> ReadBack() {
+        m_targets.SetTarget(POST_SURFACE_BACK_BUFFER, true);
+        const PostProcDims dims = m_targets.GetDims(POST_SURFACE_BACK_BUFFER);
+        std::vector<uint32_t> pixels(dims.width * dims.height);
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, dims.width, dims.height, pixels.data()), 1);
+        return pixels;
+    }
+    // Columns alternately black and grey 200.
+    static std::vector<uint32_t> Stripes() {
+        std::vector<uint32_t> stripes(W * H);
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x)
+                stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
+        return stripes;
+    }
+    static float Channel(uint32_t pixel, uint32_t shift) { return static_cast<float>((pixel >> shift) & 0xFF); }
+
+    CGrTestDevice m_setup{false};
+    CIGrDevice* m_device = nullptr;
+    IGrTexDevice* m_texDevice = nullptr;
+    std::vector<CIGrTexture*> m_uploads;
+    PostProc::CRenderTargets m_targets;
+    PostProc::CShaderPasses m_passes{&m_targets};
+};
+
+TEST_F(PostProcPassesGl, CopyThroughTheShaderReproducesEveryTexel) {
+    std::vector<uint32_t> pattern(W * H);
+    uint32_t seed = 12345;
+    for (uint32_t& p : pattern) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed | 0xFF000000u;
+    }
+    Source(POST_SURFACE_WORK, pattern, W, H);
+    for (const bool bilinear : {false, true}) {
+        m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, bilinear);
+        const std::vector<uint32_t> back = ReadBack();
+        ASSERT_EQ(back.size(), pattern.size());
+        uint32_t wrong = 0;
+        for (size_t i = 0; i < back.size(); ++i)
+            if ((back[i] | 0xFF000000u) != pattern[i] && wrong++ < 3)
+                fprintf(stderr, "at %zu: %08X want %08X\n", i, back[i], pattern[i]);
+        EXPECT_EQ(wrong, 0u) << (bilinear ? "bilinear" : "point");
+    }
+}
+
+// A one-pixel impulse through the horizontal blur against the four taps
+// worked out on the CPU: each tap's weight split between the two pixels
+// its offset falls between.
+TEST_F(PostProcPassesGl, HorizontalBlurSpreadsAnImpulseByTheTapWeights) {
+    constexpr uint32_t X0 = 30, Y0 = 10;
+    constexpr float VALUE = 120, INTENSITY = 0.5f;
+    std::vector<uint32_t> pattern(W * H, 0xFF000000u);
+    pattern[Y0 * W + X0] = 0xFF000000u | static_cast<uint32_t>(VALUE) << 16;
+    Source(POST_SURFACE_WORK, pattern, W, H);
+    m_passes.BlurHorizontal(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, INTENSITY);
+    const std::vector<uint32_t> out = ReadBack();
+
+    const float offsets[4] = {-2.24766f, -0.444672f, 1.33924f, 3.0f};
+    const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
+    float total = 0;
+    for (uint32_t x = 0; x < W; ++x) {
+        float expected = 0;
+        for (int i = 0; i < 4; ++i)
+            expected += weights[i] * std::max(0.0f, 1.0f - std::fabs(x + offsets[i] - X0));
+        expected *= VALUE * (1 + INTENSITY);
+        const float got = Channel(out[Y0 * W + x], 16);
+        EXPECT_NEAR(got, expected, 2.0f) << "x " << x;
+        total += got;
+        // Other rows stay black; green and blue stay zero.
+        EXPECT_EQ(out[(Y0 + 1) * W + x] & 0xFFFFFF, 0u);
+        EXPECT_EQ(out[Y0 * W + x] & 0xFFFF, 0u);
+    }
+    EXPECT_NEAR(total, VALUE * (1 + INTENSITY), 6.0f);
+}
+
+// The quarter-size copy averages each 4 x 4 block, less the threshold.
+TEST_F(PostProcPassesGl, DownSampleAveragesBlocksLessTheThreshold) {
+    std::vector<uint32_t> pattern(4 * W * 4 * H, 0xFF000000u);
+    // Block (1, 0) half lit: 8 of 16 pixels at 200 red.
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 4; x < 6; ++x)
+            pattern[y * 4 * W + x] = 0xFFC80000u;
+    Source(POST_SURFACE_WORK, pattern, 4 * W, 4 * H);
+    const float threshold[4] = {20.0f / 255, 0, 0, 0};
+    m_passes.DownSample(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, threshold, false);
+    const std::vector<uint32_t> out = ReadBack();
+    EXPECT_NEAR(Channel(out[1], 16), 80.0f, 2.0f);
+    EXPECT_EQ(out[0] & 0xFFFFFF, 0u);
+    EXPECT_EQ(out[2] & 0xFFFFFF, 0u);
+    EXPECT_EQ(out[W + 1] & 0xFFFFFF, 0u);
+}
+
+TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF404040u), W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF202020u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.bloomTint[0] = 1;
+    p.bloomTint[1] = 0.5f;
+    p.bloomTint[3] = 1;
+    p.saturation = 1;
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t centre = ReadBack()[(H / 2) * W + W / 2];
+    EXPECT_NEAR(Channel(centre, 16), 0x40 + 2 * 0x20, 2.0f);
+    EXPECT_NEAR(Channel(centre, 8), 0x40 + 0x20, 2.0f);
+    EXPECT_NEAR(Channel(centre, 0), 0x40, 2.0f);
+
+    // Saturation 0 with no bloom: s x 0.98 + 0.008 keeps 0.8% of the colour
+    // over the luminance.
+    p.variant = 0x10;
+    p.saturation = 0;
+    p.bloomTint[0] = p.bloomTint[1] = 0;
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFFF0000u), W, H);
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t grey = ReadBack()[(H / 2) * W + W / 2];
+    EXPECT_NEAR(Channel(grey, 16), 255 * (0.2125f * 0.992f + 0.008f), 2.0f);
+    EXPECT_NEAR(Channel(grey, 8), 255 * 0.2125f * 0.992f, 2.0f);
+
+    // A black key colour is held at 0.004 a channel: no division by zero
+    // turns the picture black or white.
+    p.variant = 0x8;
+    p.keyStrength = 1;
+    p.keyExponent = 1;
+    p.tint[0] = p.tint[1] = p.tint[2] = 1;
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF808080u), W, H);
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t keyed = ReadBack()[(H / 2) * W + W / 2];
+    // Grey matches the (equal-channel) key fully: c + (tint x L - c) = L.
+    EXPECT_NEAR(Channel(keyed, 16), 128.0f, 2.0f);
+    EXPECT_NEAR(Channel(keyed, 0), 128.0f, 2.0f);
+}
+
+TEST_F(PostProcPassesGl, MaterialsAreMadeOnceAndDroppedWhenTheSurfacesAreRemade) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF102030u), W, H);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
+    m_passes.ClearSurface(POST_SURFACE_BACK_BUFFER);
+    m_passes.ClearSurface(POST_SURFACE_BACK_BUFFER);
+    EXPECT_EQ(ReadBack()[5] & 0xFFFFFF, 0u);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, true);
+    EXPECT_EQ(m_passes.CachedMaterials(), 3u);
+    EXPECT_EQ(ReadBack()[5] & 0xFFFFFF, 0x102030u);
+    SetBackBuffer(W * 2, H);
+    EXPECT_EQ(m_passes.CachedMaterials(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Sky is where frac(alpha x 15.9426) > 0.5: alpha 0x2C (frac 0.75) is sky,
+// alpha 0x30 (frac 0.001) and 0 are not.
+TEST_F(PostProcPassesGl, ShaftMaskCountsTheSkyTaps) {
+    std::vector<uint32_t> scene(W * H, 0x30000000u);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = W / 2; x < W; ++x)
+            scene[y * W + x] = 0x2C000000u;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    m_passes.ShaftMask(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_NEAR(Channel(out[row + 4], 16), 0.0f, 1.0f);
+    EXPECT_NEAR(Channel(out[row + W - 4], 16), 255.0f, 1.0f);
+    // On the edge: the pixel and the two taps to its right, three of five.
+    EXPECT_NEAR(Channel(out[row + W / 2], 8), 0.6f * 255, 1.5f);
+    EXPECT_NEAR(Channel(out[row + W / 2 - 1], 0), 0.4f * 255, 1.5f);
+}
+
+// With decay 0 only the first step adds: sum = scene + weight x the scene
+// one step toward the sun where the mask allows.
+TEST_F(PostProcPassesGl, ShaftsAddTheDecayedStepsTowardTheSun) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF101010u), W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    const float sun[2] = {0.5f, 0.5f};
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 0.0f, 0.5f, 1.0f);
+    uint32_t pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 16), 0x10 * 1.5f, 1.5f);
+    // Decay 1 and weight 0.25: all 32 steps add a quarter each: 9 x.
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 1.0f, 0.25f, 1.0f);
+    pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 8), 0x10 * 9.0f, 2.0f);
+    // A mask without sky adds nothing.
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0x00000000u), W / 4, H / 4);
+    m_passes.Shafts(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, sun, 0.8f, 1.0f, 0.25f, 1.0f);
+    pixel = ReadBack()[(H / 4) * W + W / 4];
+    EXPECT_NEAR(Channel(pixel, 0), 0x10, 1.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Near pixels stay sharp; far ones are averaged over the eight taps; the
+// sky (depth 1) stays sharp however far.
+TEST_F(PostProcPassesGl, DepthBlurGrowsWithDepthAndSparesTheSky) {
+    Source(POST_SURFACE_WORK, Stripes(), W, H);
+    // Depth in red: left third near (0), middle far (0.5), right third sky.
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 3 ? 0xFF000000u : x < 2 * W / 3 ? 0xFF800000u : 0xFFFF0000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    // Scale 2, start 0, length 1: the middle has amount 1 and radius 0.66.
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false, 2.0f, 0.0f, 1.0f);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_EQ(out[row + 3] & 0xFFFFFF, 0xC8C8C8u);
+    EXPECT_EQ(out[row + 4] & 0xFFFFFF, 0u);
+    EXPECT_EQ(out[row + W - 3] & 0xFFFFFF, 0xC8C8C8u);
+    // Far: every tap mixes both stripes, so no pixel stays at either.
+    const float far = Channel(out[row + W / 2], 16);
+    EXPECT_GT(far, 20.0f);
+    EXPECT_LT(far, 180.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// In focus everywhere (start far away), the edge form still blurs where the
+// depth steps, and only there.
+TEST_F(PostProcPassesGl, DepthEdgeBlurSoftensOnlyDepthSteps) {
+    Source(POST_SURFACE_WORK, Stripes(), W, H);
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 2 ? 0xFF000000u : 0xFFC00000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, true, 1.34f, 10.0f, 1.0f);
+    std::vector<uint32_t> out = ReadBack();
+    const uint32_t row = (H / 2) * W;
+    EXPECT_EQ(out[row + 9] & 0xFFFFFF, 0xC8C8C8u);
+    EXPECT_EQ(out[row + W - 9] & 0xFFFFFF, 0xC8C8C8u);
+    // The near pixel by the step: its scaled neighbour depth differs by a
+    // whole unit, so e = 1/8 and six of the eight taps reach 0.0825 texels
+    // into the black stripes beside it (about 188 of 200).
+    const float edge = Channel(out[row + W / 2 - 1], 16);
+    EXPECT_LT(edge, 195.0f);
+    EXPECT_GT(edge, 180.0f);
+    // The plain form leaves the same picture sharp.
+    m_passes.DepthBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false, 1.34f, 10.0f, 1.0f);
+    out = ReadBack();
+    EXPECT_EQ(out[row + W / 2 - 1] & 0xFFFFFF, 0xC8C8C8u);
+}
+
+}  // namespace

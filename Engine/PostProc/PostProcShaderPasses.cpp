@@ -1,0 +1,376 @@
+#include "Engine/PostProc/PostProcShaderPasses.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrObjects.h"
+#include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrRender2d.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcPassMaterials.h"
+
+#include <algorithm>
+
+namespace PostProc {
+
+namespace {
+
+constexpr uint32_t GEOMETRY_CATEGORY = 0x2B;
+constexpr uint32_t MATERIAL_FLAGS = 0x5E000;
+constexpr uint32_t GRID = 40;
+constexpr float NEAR_PLANE = 0.09765625f;
+constexpr float FAR_PLANE = 100.0f;
+constexpr uint32_t COMBINE_NONE = 0x2CC22;
+constexpr uint32_t REFLECTION_FLAGS = 0x120;
+
+// The effects whose passes are drawn here. Distortion, the selection
+// outline and FXAA have no pass materials yet.
+constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
+                              POSTPROC_FLAG_DEPTH_OF_FIELD |
+                              POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
+                              POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
+
+struct Vertex {
+    float x, y, z;
+};
+
+}  // namespace
+
+CShaderPasses::~CShaderPasses() {
+    Release();
+}
+
+CRenderTargets* CShaderPasses::Targets() const {
+    return m_targets ? m_targets : PostProcRenderTargets();
+}
+
+void CShaderPasses::SetSourceTexture(uint32_t surface, CIGrTexture* texture, PostProcDims dims) {
+    if (surface < POST_SURFACES)
+        m_sources[surface] = {texture, dims};
+}
+
+CIGrTexture* CShaderPasses::Source(uint32_t surface) const {
+    if (surface < POST_SURFACES && m_sources[surface].texture)
+        return m_sources[surface].texture;
+    return Targets()->GetTexture(surface);
+}
+
+PostProcDims CShaderPasses::SourceDims(uint32_t surface) const {
+    if (surface < POST_SURFACES && m_sources[surface].texture)
+        return m_sources[surface].dims;
+    return Targets()->GetDims(surface);
+}
+
+uint32_t CShaderPasses::DrawableEffects() {
+    return DRAWABLE;
+}
+
+uint32_t CShaderPasses::CachedMaterials() const {
+    return static_cast<uint32_t>(m_cache.size());
+}
+
+bool CShaderPasses::MakeResources() {
+    if (!m_quad) {
+        const Vertex vertices[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        m_quad = GrGeosetCreate(4, GR_FVF_POSITION, vertices, 6, indices, GEOMETRY_CATEGORY);
+    }
+    if (!m_grid) {
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        for (uint32_t i = 0; i < GRID; ++i)
+            for (uint32_t j = 0; j < GRID; ++j)
+                vertices.push_back({j / float(GRID - 1), i / float(GRID - 1), 0});
+        for (uint32_t i = 0; i + 1 < GRID; ++i)
+            for (uint32_t j = 0; j + 1 < GRID; ++j) {
+                const uint16_t b = static_cast<uint16_t>(GRID * i + j);
+                const uint16_t cell[6] = {b, uint16_t(b + 1), uint16_t(b + GRID), uint16_t(b + GRID),
+                                          uint16_t(b + 1), uint16_t(b + GRID + 1)};
+                indices.insert(indices.end(), cell, cell + 6);
+            }
+        m_grid = GrGeosetCreate(static_cast<uint32_t>(vertices.size()), GR_FVF_POSITION, vertices.data(),
+                                static_cast<uint32_t>(indices.size()), indices.data(), GEOMETRY_CATEGORY);
+    }
+    if (!m_render)
+        m_render = GrRender2dCreate();
+    return m_quad && m_grid && m_render;
+}
+
+void CShaderPasses::ClearCache() {
+    for (Entry& e : m_cache) {
+        if (e.material)
+            e.material->Release();
+        for (CIGrTexture* t : e.textures)
+            if (t)
+                t->Release();
+    }
+    m_cache.clear();
+}
+
+void CShaderPasses::Release() {
+    ClearCache();
+    if (m_render)
+        m_render->Release();
+    if (m_quad)
+        m_quad->Release();
+    if (m_grid)
+        m_grid->Release();
+    m_render = nullptr;
+    m_quad = m_grid = nullptr;
+}
+
+bool CShaderPasses::BeginFrame() {
+    CRenderTargets* targets = Targets();
+    if (!targets->Update() || !MakeResources())
+        return false;
+    if (targets->Generation() != m_generation) {
+        ClearCache();
+        m_generation = targets->Generation();
+    }
+    GrTransPush(GR_TRANSFORM_VIEW);
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{0, 0, -1}, Vec3{0, 0, 0}, Vec3{0, 1, 0});
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, RectF{0, 0, 1, 1}, NEAR_PLANE, FAR_PLANE);
+    m_render->Begin(nullptr, nullptr);
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    GrTransPop(GR_TRANSFORM_VIEW, 1);
+    return true;
+}
+
+CIGrMaterial* CShaderPasses::FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
+                                          bool useGrid) {
+    ASSERTMSG(count <= 3, "texCount <= arrsize(model.texture)");
+    count = std::min(count, 3u);
+    for (const Entry& e : m_cache) {
+        if (e.pass != &pass || e.useGrid != useGrid)
+            continue;
+        bool same = true;
+        for (uint32_t i = 0; i < 3 && same; ++i)
+            same = e.textures[i] == (i < count ? textures[i] : nullptr);
+        if (same)
+            return e.material;
+    }
+    const std::vector<uint8_t>& file = PassMaterialFile(pass);
+    if (file.empty())
+        return nullptr;
+    CIGrMaterial* material =
+        GrMaterialCreate(static_cast<uint32_t>(file.size()), file.data(), count, textures, MATERIAL_FLAGS, 0);
+    if (!material)
+        return nullptr;
+    Entry entry = {&pass, material, useGrid, {}};
+    for (uint32_t i = 0; i < count; ++i) {
+        entry.textures[i] = textures[i];
+        if (textures[i])
+            textures[i]->AddRef();
+    }
+    m_cache.push_back(entry);
+    return material;
+}
+
+void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
+                         uint32_t variant, bool useGrid) {
+    if (!MakeResources())
+        return;
+    CRenderTargets* targets = Targets();
+    for (uint32_t i = 0; i < count; ++i)
+        if (!textures[i])
+            return;
+    CIGrMaterial* material = FindMaterial(pass, textures, count, useGrid);
+    ASSERTMSG(material != nullptr, "material != NULL");
+    if (!material)
+        return;
+    if (to == POST_SURFACE_BACK_BUFFER) {
+        const PostProcRect r = targets->GetOutputRect();
+        m_render->SetViewport(RectF{r.x0, r.y0, r.x1, r.y1});
+        targets->SetColourTarget(nullptr, true);
+    } else {
+        CIGrTexture* target = targets->GetTexture(to);
+        if (!target)
+            return;
+        m_render->SetViewport(RectF{0, 0, 1, 1});
+        targets->SetColourTarget(target, false);
+    }
+    m_render->Flush();
+    m_render->SetMaterial(material, variant ? variant : COMBINE_NONE, 0);
+    m_render->DrawGeoset(useGrid ? m_grid : m_quad);
+    m_render->Flush();
+    GrFlush();
+}
+
+void CShaderPasses::SetTexel(uint32_t constant, PostProcDims dims, float a, float b) {
+    const float value[4] = {1.0f / std::max(dims.width, 1u), 1.0f / std::max(dims.height, 1u), a, b};
+    GrSetShaderConstant(constant, value);
+}
+
+void CShaderPasses::CopyTexture(CIGrTexture* source, PostProcDims dims, uint32_t to, bool bilinear) {
+    GrPerfTaskBegin("PostProcCopy");
+    SetTexel(POST_CONST_TEXEL, dims, static_cast<float>(dims.width), static_cast<float>(dims.height));
+    Draw(bilinear ? PASS_COPY_BILINEAR : PASS_COPY_POINT, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::Copy(uint32_t from, uint32_t to, bool bilinear) {
+    CRenderTargets* targets = Targets();
+    if (from == POST_SURFACE_BACK_BUFFER || from == POST_SURFACE_SCENE) {
+        // The device copies these: the back buffer cannot be sampled and the
+        // scene may be multisampled.
+        ASSERTMSG(!bilinear, "!bilerp");
+        const PostProcDims a = targets->GetDims(from), b = targets->GetDims(to);
+        ASSERTMSG(a.width == b.width && a.height == b.height,
+                  "s_renderTargets.GetDims(source) == s_renderTargets.GetDims(dest)");
+        if (bilinear || a.width != b.width || a.height != b.height)
+            return;
+        CIGrTexture* source = Source(from);
+        CIGrTexture* dest = targets->GetTexture(to);
+        if (source != dest) {
+            GrPerfTaskBegin("PostProcCopy");
+            GrCopySurface(source, dest);
+            GrPerfTaskEnd();
+        }
+        return;
+    }
+    CopyTexture(Source(from), SourceDims(from), to, bilinear);
+}
+
+void CShaderPasses::BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) {
+    GrPerfTaskBegin("PostProcBlendScaled");
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    const float s = scale[0];
+    const float blend[4] = {(s - 1) / 2, 2 - s, 0, opacity};
+    GrSetShaderConstant(POST_CONST_BLEND_SCALED, blend);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_BLEND_SCALED, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical) {
+    GrPerfTaskBegin(vertical ? "PostProcBlurVertical" : "PostProcBlurHorizontal");
+    SetTexel(POST_CONST_BLUR, SourceDims(from), scale, intensity + 1);
+    CIGrTexture* source = Source(from);
+    Draw(vertical ? PASS_BLUR_VERTICAL : PASS_BLUR_HORIZONTAL, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::BlurHorizontal(uint32_t from, uint32_t to, float scale, float intensity) {
+    Blur(from, to, scale, intensity, false);
+}
+
+void CShaderPasses::BlurVertical(uint32_t from, uint32_t to, float scale, float intensity) {
+    Blur(from, to, scale, intensity, true);
+}
+
+void CShaderPasses::DownSample(uint32_t from, uint32_t to, const float threshold[4], bool intensityWeighted) {
+    GrPerfTaskBegin(intensityWeighted ? "PostProcDownSampleIntensity" : "PostProcDownSample");
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    GrSetShaderConstant(POST_CONST_THRESHOLD, threshold);
+    CIGrTexture* source = Source(from);
+    Draw(intensityWeighted ? PASS_DOWN_SAMPLE_INTENSITY : PASS_DOWN_SAMPLE, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& p) {
+    CRenderTargets* targets = Targets();
+    // The destination's texel, the back buffer's being the scene size.
+    const PostProcDims dims = to == POST_SURFACE_BACK_BUFFER ? targets->SceneSize() : targets->GetDims(to);
+    SetTexel(POST_CONST_TEXEL, dims, 0, 0);
+    GrSetShaderConstant(POST_CONST_BLOOM_TINT, p.bloomTint);
+    const float s = p.saturation * 0.98f + 0.008f;
+    const float saturation[4] = {s, s, s, s};
+    GrSetShaderConstant(POST_CONST_SATURATION, saturation);
+    const float key[4] = {std::max(p.keyColour[0], 0.004f), std::max(p.keyColour[1], 0.004f),
+                          std::max(p.keyColour[2], 0.004f), std::clamp(p.keyExponent, 0.0f, 1.0f)};
+    GrSetShaderConstant(POST_CONST_KEY_COLOUR, key);
+    const float tint[4] = {p.tint[0], p.tint[1], p.tint[2], p.keyStrength};
+    GrSetShaderConstant(POST_CONST_KEY_TINT, tint);
+    for (uint32_t i = 0; i < 4; ++i)
+        GrSetShaderConstant(POST_CONST_SELECT[i], p.selection[i]);
+    const float stages[4] = {p.variant & 0x10 ? 1.0f : 0.0f, p.variant & 0x8 ? 1.0f : 0.0f,
+                             p.variant & 0x4 ? 1.0f : 0.0f, p.variant & 0x2 ? 1.0f : 0.0f};
+    GrSetShaderConstant(POST_CONST_COMBINE_STAGES, stages);
+    CIGrTexture* textures[2] = {Source(from), Source(bloom)};
+    // The wave variant has no grid shader: it draws as the flat combine.
+    const uint32_t variant = p.variant & ~0x1u;
+    Draw(PASS_COMBINE, to, textures, 2, variant ? variant : COMBINE_NONE);
+}
+
+void CShaderPasses::ClearSurface(uint32_t surface) {
+    Draw(PASS_CLEAR, surface, nullptr, 0);
+}
+
+void CShaderPasses::CopyDepth(CIGrCamera* camera, uint32_t surface) {
+    GrPerfTaskBegin("PostProcCopyDepth");
+    CRenderTargets* targets = Targets();
+    float range[2] = {0, 1};
+    if (camera)
+        GrCameraGetDepthRange(camera, range);
+    GrCopyDepth(targets->GetTexture(surface), targets->GetTexture(POST_SURFACE_DEPTH),
+                targets->GetTexture(POST_SURFACE_LINEAR_DEPTH), range);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::Reflections(CIGrCamera* reflection) {
+    GrPerfTaskBegin("PostProcReflections");
+    CRenderTargets* targets = Targets();
+    targets->SetTargetAndClear(POST_SURFACE_REFLECTION, GR_CLEAR_DEPTH, 0);
+    const float plane[4] = {0, 0, -1, 4};
+    GrSetClipPlanes(1, plane);
+    targets->RenderCameraToSurface(POST_SURFACE_REFLECTION, reflection, false, REFLECTION_FLAGS);
+    GrSetClipPlanes(0, nullptr);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::ShaftMask(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_SHAFT_MASK, to, &source, 1);
+}
+
+void CShaderPasses::Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density,
+                           float decay, float weight, float exposure) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    const float position[4] = {sun[0], sun[1], 0, 0};
+    GrSetShaderConstant(POST_CONST_SUN_POS, position);
+    const float params[4] = {density, decay, weight, exposure};
+    GrSetShaderConstant(POST_CONST_SHAFT_PARAMS, params);
+    CIGrTexture* textures[2] = {Source(from), Source(mask)};
+    Draw(PASS_SHAFTS, to, textures, 2);
+}
+
+void CShaderPasses::DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) {
+    GrPerfTaskBegin(edges ? "PostProcDepthEdgeBlur" : "PostProcDepthBlur");
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, depthScale);
+    const float dof[4] = {start, length, 0, 0};
+    GrSetShaderConstant(POST_CONST_DOF, dof);
+    CIGrTexture* textures[2] = {Source(from), Source(POST_SURFACE_LINEAR_DEPTH)};
+    Draw(edges ? PASS_DEPTH_EDGE_BLUR : PASS_DEPTH_BLUR, to, textures, 2);
+    GrPerfTaskEnd();
+}
+
+// Not drawable here (see DRAWABLE): the manager never asks for these.
+void CShaderPasses::SelectionMask(uint32_t, uint32_t) {}
+void CShaderPasses::Fxaa(uint32_t, uint32_t) {}
+
+}  // namespace PostProc
+
+namespace {
+
+PostProc::IPasses* s_passes = nullptr;
+
+}  // namespace
+
+PostProc::IPasses* PostProcPasses() {
+    static PostProc::CShaderPasses* s_builtIn = new PostProc::CShaderPasses;
+    return s_passes ? s_passes : s_builtIn;
+}
+
+void PostProcPassesSet(PostProc::IPasses* passes) {
+    s_passes = passes;
+}

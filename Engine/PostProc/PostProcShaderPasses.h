@@ -1,0 +1,90 @@
+#pragma once
+// The built-in pass set: every pass draws the unit square (or a grid) into
+// one surface with its pass material through the 2-D renderer. Materials
+// are made once per (pass, grid, textures) and kept until the surfaces are
+// made again or the set is released.
+
+#include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
+
+#include <vector>
+
+class CIGrGeoset;
+class CIGrMaterial;
+class IGrRender2d;
+
+namespace PostProc {
+
+struct PassMaterial;
+
+class CShaderPasses final : public IPasses {
+public:
+    // Null: the program's surface set.
+    explicit CShaderPasses(CRenderTargets* targets = nullptr) : m_targets(targets) {}
+    ~CShaderPasses() override;
+    CShaderPasses(const CShaderPasses&) = delete;
+    CShaderPasses& operator=(const CShaderPasses&) = delete;
+
+    uint32_t DrawableEffects() override;
+    bool BeginFrame() override;
+    void Copy(uint32_t from, uint32_t to, bool bilinear) override;
+    void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) override;
+    void DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) override;
+    void ShaftMask(uint32_t from, uint32_t to) override;
+    void Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density, float decay,
+                float weight, float exposure) override;
+    void SelectionMask(uint32_t from, uint32_t to) override;
+    void DownSample(uint32_t from, uint32_t to, const float threshold[4], bool intensityWeighted) override;
+    void BlurHorizontal(uint32_t from, uint32_t to, float scale, float intensity) override;
+    void BlurVertical(uint32_t from, uint32_t to, float scale, float intensity) override;
+    void Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& params) override;
+    void Fxaa(uint32_t from, uint32_t to) override;
+    void ClearSurface(uint32_t surface) override;
+    void CopyDepth(CIGrCamera* camera, uint32_t surface) override;
+    void Reflections(CIGrCamera* reflection) override;
+    void Release() override;
+
+    // A shader copy of any texture of the given size into a surface.
+    void CopyTexture(CIGrTexture* source, PostProcDims dims, uint32_t to, bool bilinear);
+    // The passes read the surface from this texture of these dimensions in
+    // place of the set's (null: the set's again). For tests: the device
+    // draws into the back buffer but not yet into surface textures.
+    void SetSourceTexture(uint32_t surface, CIGrTexture* texture, PostProcDims dims);
+    // Materials held (for tests).
+    uint32_t CachedMaterials() const;
+
+private:
+    struct Entry {
+        const PassMaterial* pass;
+        CIGrMaterial* material;
+        bool useGrid;
+        CIGrTexture* textures[3];
+    };
+
+    CRenderTargets* Targets() const;
+    CIGrTexture* Source(uint32_t surface) const;
+    PostProcDims SourceDims(uint32_t surface) const;
+    bool MakeResources();
+    void ClearCache();
+    CIGrMaterial* FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
+                               bool useGrid);
+    // Binds the destination, draws the pass, ends the batch.
+    void Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
+              uint32_t variant = 0, bool useGrid = false);
+    void SetTexel(uint32_t constant, PostProcDims dims, float a, float b);
+    void Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical);
+
+    CRenderTargets* m_targets;
+    std::vector<Entry> m_cache;
+    uint32_t m_generation = 0xFFFFFFFF;
+    struct Override {
+        CIGrTexture* texture;
+        PostProcDims dims;
+    };
+    Override m_sources[POST_SURFACES] = {};
+    CIGrGeoset* m_quad = nullptr;
+    CIGrGeoset* m_grid = nullptr;
+    IGrRender2d* m_render = nullptr;
+};
+
+}  // namespace PostProc
