@@ -159,16 +159,10 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
     DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
 
-    NPackFile::CPackFile* pack = PackFileCreate(AMAT_FILE_TYPE);
-    bool ok = pack->WriteChunk(AMAT_CHUNK_GRMT, AMAT_GRMT_VERSION, AmatGrmtType(AMAT_GRMT_VERSION), &grmt) != 0;
-    ok = ok && pack->WriteChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, AmatDx9sType(AMAT_DX9S_VERSION), &root) != 0;
-    TFArray<uint8_t> out;
-    if (ok)
-        pack->Write(&out);
-    pack->Release();
-    if (!ok)
+    std::vector<uint8_t> file = AmatWriteFile(grmt, root);
+    if (file.empty())
         LogPrintf(LOG_ERROR, "PostProc: a pass material file could not be written");
-    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+    return file;
 }
 
 }  // namespace
