@@ -4,14 +4,14 @@
 
 namespace {
 
-TContextSlot<Script::IContext> s_slot;
+TContextSlot<ScriptClient::IContext> s_slot;
 
 }  // namespace
 
-Script::IContext* ScriptContext() {
+ScriptClient::IContext* ScriptContext() {
     return s_slot.Get();
 }
 
-void ScriptContextSet(Script::IContext* context) {
+void ScriptContextSet(ScriptClient::IContext* context) {
     s_slot.Set(context);
 }

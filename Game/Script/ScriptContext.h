@@ -4,7 +4,7 @@
 
 #include "Core/Basics/Types.h"
 
-namespace Script {
+namespace ScriptClient {
 
 class IContext {
 public:
@@ -25,8 +25,8 @@ public:
     virtual void OnLeaveGame() {}
 };
 
-}  // namespace Script
+}  // namespace ScriptClient
 
-Script::IContext* ScriptContext();
+ScriptClient::IContext* ScriptContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
-void ScriptContextSet(Script::IContext* context);
+void ScriptContextSet(ScriptClient::IContext* context);

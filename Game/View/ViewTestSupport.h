@@ -498,7 +498,7 @@ struct CFakeWorld {
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
     TFake<Preload::IContext> preload{"Preload"};
     TFake<Effect::IContext> effect{"Effect"};
-    TFake<Script::IContext> script{"Script"};
+    TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
     TFake<Sequence::IContext> sequence{"Sequence"};
     TFake<ChatClient::IContext> chat{"Chat"};

@@ -2,6 +2,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Map/Audio/MapAudioLayouts.h"
 #include "Engine/Map/Audio/MapAudioManager.h"
+#include "Engine/Map/Area/MapArea.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -17,6 +18,12 @@
 namespace NMap::MapAudio {
 
 namespace {
+
+// Whether the map's area module finds an area at the point.
+bool FocusInMapArea(CMap* map, const Vec3& point) {
+    auto* areas = map ? dynamic_cast<CAreaContext*>(map->Module<IAreaContext>(MAP_MODULE_AREA)) : nullptr;
+    return areas && areas->FindAreaAt(point, static_cast<uint32_t>(-3), 0) != AREA_ID_INVALID;
+}
 
 float DayFactorOf(CMap* map) {
     if (!map)
@@ -316,7 +323,7 @@ void CMapAudioManager::Update(float dt, const Vec3& listenerPos, const Vec3& lis
     CDayNightPair& active = underwater ? m_underwater : m_surface;
     CDayNightPair& other = underwater ? m_surface : m_underwater;
     other.SetVolume(0);
-    const bool inArea = m_areaQuery && m_areaQuery(m_map, focus);
+    const bool inArea = m_areaQuery ? m_areaQuery(m_map, focus) : FocusInMapArea(m_map, focus);
     active.SetVolume(MapAudioResolveOverrides(m_weights, inArea));
     m_weights.clear();
     m_surface.Advance(dt, dayFactor);

@@ -105,8 +105,8 @@ public:
     void ReapplyStates() override;
     void SetDebugLog(bool on) override { m_debugLog = on; }
 
-    // Whether the focus lies in a map area; without one, interiors are
-    // silent. Tests and the area module install it.
+    // Whether the focus lies in a map area; by default the map's area
+    // module answers (no module: outside every area).
     void SetAreaQuery(bool (*query)(CMap* map, const Vec3& point)) { m_areaQuery = query; }
     // The time of day when the map has no environment (tests).
     void SetDayFactorSource(float (*source)(CMap* map)) { m_daySource = source; }
