@@ -482,6 +482,15 @@ std::vector<uint8_t> AmatWriteFile(const AmatGr& grmt, const DxShaderFileData& s
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
 
+std::vector<uint8_t> AmatWriteOneEffect(const AmatGr& grmt, PackArray<DxStateBlock> samplers,
+                                        PackArray<DxShaderCode> shaders, DxEffect effect) {
+    DxEffect* effects[1] = {&effect};
+    DxPass pass = {{1, effects}};
+    DxTechnique technique = {"h", {1, &pass}, 0x300, 0x300};
+    const DxShaderFileData root = {samplers, shaders, {1, &technique}};
+    return AmatWriteFile(grmt, root);
+}
+
 NPackFile::CPackFile* AmatLoadFromMemory(uint32_t bytes, const void* data) {
     if (PackFileGetType(bytes, data) != AMAT_FILE_TYPE) {
         LogPrintf(LOG_ERROR, "Material file: not a material packfile");

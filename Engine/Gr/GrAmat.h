@@ -132,6 +132,10 @@ NPackFile::CPackFile* AmatLoadFromMemory(uint32_t bytes, const void* data);
 // A material file of the current GRMT and DX9S chunks written by the
 // packfile writer; empty (logged) when it could not be written.
 std::vector<uint8_t> AmatWriteFile(const AmatGr& grmt, const DxShaderFileData& shaders);
+// The same for the usual built-in form: one technique ("h", shader model 3)
+// of one pass of one effect.
+std::vector<uint8_t> AmatWriteOneEffect(const AmatGr& grmt, PackArray<DxStateBlock> samplers,
+                                        PackArray<DxShaderCode> shaders, DxEffect effect);
 NPackFile::CPackFile* AmatLoadFile(const wchar* path);
 // Converts the chunks of a loaded material packfile; false (logged) when
 // the file is not sound.

@@ -54,12 +54,7 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
         texGen.pop_back();
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
                        ArrayOf(texGen), {0, nullptr}, 0, 0};
-    std::vector<DxEffect*> effects = {&effect};
-    std::vector<DxPass> passes = {{ArrayOf(effects)}};
-    std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
-    DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
-
-    return AmatWriteFile(grmt, root);
+    return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
 
 enum EBuiltin { TEXTURED, TEXTURED_1, TEXTURED_2, TEXTURED_4, TEXTURED_4_2, SIMPLE, UI, BUILTINS };

@@ -154,12 +154,8 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
                        {0, nullptr},
                        0,
                        PASS_NO_DEPTH | (pass.alphaOnly ? PASS_ALPHA_ONLY : 0)};
-    std::vector<DxEffect*> effects = {&effect};
-    std::vector<DxPass> passes = {{ArrayOf(effects)}};
-    std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
-    DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
 
-    std::vector<uint8_t> file = AmatWriteFile(grmt, root);
+    std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "PostProc: a pass material file could not be written");
     return file;

@@ -42,11 +42,7 @@ std::vector<uint8_t> WriteWaterMaterial(const uint32_t* tokens, uint32_t count) 
     std::vector<uint32_t> texGen(WATER_TEXGEN, WATER_TEXGEN + WATER_TEXGEN_WORDS);
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
                        ArrayOf(texGen), {0, nullptr}, 0, 0};
-    std::vector<DxEffect*> effects = {&effect};
-    std::vector<DxPass> passes = {{ArrayOf(effects)}};
-    std::vector<DxTechnique> techniques = {{"h", ArrayOf(passes), 0x300, 0x300}};
-    DxShaderFileData root = {ArrayOf(samplers), ArrayOf(shaders), ArrayOf(techniques)};
-    return AmatWriteFile(grmt, root);
+    return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
 
 }  // namespace
