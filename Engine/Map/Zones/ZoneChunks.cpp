@@ -175,7 +175,7 @@ void CChunkModel::Update(float elapsed) {
         // Seen again as soon as it starts to come back, not only once opaque.
         if (m_state & HIDDEN) {
             m_state &= ~HIDDEN;
-            ShowModels(true, false);
+            ShowModels(m_shown != 0, false);
         }
         m_fade = std::clamp(m_fade + elapsed, 0.0f, 1.0f);
     } else {
@@ -329,6 +329,9 @@ bool CChunkIModels::RayTest(const Vec3& start, const Vec3& end, float* distance,
 }
 
 void CChunkIModels::ShowModels(bool show, bool finish) {
+    // finish comes with the window's own show and hide.
+    if (finish)
+        m_shown = show ? 1 : 0;
     if (finish && (m_state & (FADING_IN | FADING_OUT)))
         Update(10.0f);
     const uint32_t visible = show && !(m_debugMode & 1) ? 1 : 0;
@@ -429,6 +432,8 @@ void CChunkInstanceModel::ReleaseModels() {
 }
 
 void CChunkInstanceModel::ShowModels(bool show, bool finish) {
+    if (finish)
+        m_shown = show ? 1 : 0;
     if (finish && (m_state & (FADING_IN | FADING_OUT)))
         Update(10.0f);
     for (IZoneModel* model : m_models)
@@ -446,7 +451,7 @@ void CChunkInstanceModel::UpdateDistance(const Vec3&, float d2, float, bool) {
     const float fade = near ? 1.0f : 0.0f;
     if (fade != m_fade) {
         m_fade = fade;
-        ShowModels(near, false);
+        ShowModels(near && m_shown, false);
         Refresh();
     }
 }

@@ -480,12 +480,54 @@ TEST_F(ZoneContextTest, ViewOperationsReachEveryModel) {
     m_context->SetDistanceUpdates(true);
     EXPECT_FALSE(m_context->GetWindow().GetFlags() & ZONE_WINDOW_NO_DISTANCE);
 
-    // Chunks built while models are hidden start hidden.
+    // Chunks built while models are hidden start hidden, and fading in
+    // does not show them.
     m_context->ShowModels(false);
     Advance(ChunkCentre(7, 7));
     Advance(ChunkCentre(3, 3));
     ASSERT_EQ(s_models.size(), 2u);
+    FinishLoads();
+    for (int frame = 0; frame < 20; ++frame)
+        Advance(Vec3{3 * ZONE_CHUNK_SIZE + 768 + frame, 3 * ZONE_CHUNK_SIZE + 768, 0});
+    EXPECT_EQ(s_models[1]->fade, 1.0f);
     EXPECT_EQ(s_models[1]->visible, 0u);
+}
+
+TEST_F(ZoneContextTest, NearChunksFadeInAndChunksBeyondTheFadeDistanceHide) {
+    ZoneMap map(12);
+    map.EveryChunk();
+    Load(map);
+    Advance(ChunkCentre(1, 1));
+    FinishLoads();
+    for (int frame = 0; frame < 20; ++frame)
+        Advance(Vec3{ZONE_CHUNK_SIZE + 768 + frame, ZONE_CHUNK_SIZE + 768, 0});
+    const IChunkModel* nearModel = Cell(1, 1)->models[0];
+    const IChunkModel* farModel = Cell(9, 9)->models[0];  // about 12300 away, beyond 7500
+    EXPECT_EQ(nearModel->GetFade(), 1.0f);
+    EXPECT_EQ(farModel->GetFade(), 0.0f);
+    EXPECT_TRUE(static_cast<const CChunkModel*>(farModel)->GetState() & CChunkModel::HIDDEN);
+}
+
+TEST_F(ZoneContextTest, PagesOfEveryDefinitionAddTheirChunkModels) {
+    ZoneMap map(8);
+    uint8_t cells[1024] = {};
+    cells[0] = 0x10;
+    cells[40] = 0x10;
+    MapZonePageDataRaw page{{1024, cells}, {2, 3}, 9, {}};
+    struct __attribute__((packed)) {
+        PackArray<MapZonePageDataRaw> pageArray;
+        uint32_t flags;
+    } table{{1, &page}, 0};
+    map.def.pageTable = &table;
+    Load(map);
+    m_context->SetDetailLevel(1);
+    Advance(ChunkCentre(2, 3));
+    ASSERT_TRUE(Cell(2, 3));
+    ASSERT_EQ(Cell(2, 3)->models.Count(), 1u);
+    EXPECT_EQ(Cell(2, 3)->models[0]->GetKind(), 1u);  // pages always fill: ground cover
+    ASSERT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(s_models[0]->kind, ZONE_MODEL_KIND_INSTANCED);
+    EXPECT_EQ(Cell(1, 3)->models.Count(), 0u);
 }
 
 //============================================================================
