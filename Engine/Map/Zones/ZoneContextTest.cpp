@@ -586,6 +586,23 @@ TEST_F(ChunkModelTest, BetweenTheFadeDistancesTheFadeKeepsItsDirectionAndAFadedO
     EXPECT_FLOAT_EQ(model->fade, 0.1f);
 }
 
+TEST_F(ChunkModelTest, AModelHiddenByTheWindowStaysHiddenThroughAFade) {
+    CChunkIModels chunk(&m_manager);
+    chunk.Build(List(1), nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
+    chunk.SetStartFade(0);
+    chunk.ShowModels(false, true);
+    chunk.UpdateDistance(Vec3{}, 8000.0f * 8000.0f, 0, true);
+    chunk.Update(2.0f);
+    ASSERT_TRUE(chunk.GetState() & CChunkModel::HIDDEN);
+    chunk.UpdateDistance(Vec3{}, 0, 0, true);
+    chunk.Update(0.5f);
+    chunk.Update(0.6f);
+    EXPECT_EQ(chunk.GetFade(), 1.0f);
+    EXPECT_EQ(s_models[0]->visible, 0u);
+    chunk.ShowModels(true, true);
+    EXPECT_EQ(s_models[0]->visible, 1u);
+}
+
 TEST_F(ChunkModelTest, StartFadeZeroShowsAtFullStrengthAndLodFollowsLargeChanges) {
     CChunkIModels chunk(&m_manager);
     chunk.Build(List(1), nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
