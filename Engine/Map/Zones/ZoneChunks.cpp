@@ -551,11 +551,16 @@ void CZoneChunkWindow::ClearAll() {
 }
 
 bool CZoneChunkWindow::Move(const RectF& rect, const ZoneBuildSource& source) {
+    // Clamped as floats first: a far or undefined viewer must not overflow.
+    auto chunk = [&](float v, int axis) {
+        const float c = std::fmax(std::fmin(v, static_cast<float>(m_mapChunks[axis])), 0.0f);
+        return static_cast<int32_t>(c);
+    };
     int32_t n[4] = {
-        static_cast<int32_t>(std::floor((rect.x0 - m_mapRect.x0) / ZONE_CHUNK_SIZE)),
-        static_cast<int32_t>(std::floor((rect.y0 - m_mapRect.y0) / ZONE_CHUNK_SIZE)),
-        static_cast<int32_t>(std::ceil((rect.x1 - m_mapRect.x0) / ZONE_CHUNK_SIZE)),
-        static_cast<int32_t>(std::ceil((rect.y1 - m_mapRect.y0) / ZONE_CHUNK_SIZE)),
+        chunk(std::floor((rect.x0 - m_mapRect.x0) / ZONE_CHUNK_SIZE), 0),
+        chunk(std::floor((rect.y0 - m_mapRect.y0) / ZONE_CHUNK_SIZE), 1),
+        chunk(std::ceil((rect.x1 - m_mapRect.x0) / ZONE_CHUNK_SIZE), 0),
+        chunk(std::ceil((rect.y1 - m_mapRect.y0) / ZONE_CHUNK_SIZE), 1),
     };
     for (int axis = 0; axis < 2; ++axis) {
         n[axis] = std::clamp(n[axis], 0, m_mapChunks[axis]);

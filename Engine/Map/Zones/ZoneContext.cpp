@@ -54,6 +54,13 @@ bool CZoneContext::Load(const MapZoneChunkData* data, uint32_t bytes, const Rect
                   mapRect.y0, mapRect.x1, mapRect.y1);
         return false;
     }
+    // The partition holds at most 255 cells of 1536 units a side.
+    const float limit = 255.0f * PARTITION_CHUNK * PARTITION_CELL;
+    if (!(mapRect.x1 - mapRect.x0 < limit && mapRect.y1 - mapRect.y0 < limit)) {
+        LogPrintf(LOG_ERROR, "Map: the map rectangle (%g, %g, %g, %g) is too large for the zones", mapRect.x0,
+                  mapRect.y0, mapRect.x1, mapRect.y1);
+        return false;
+    }
     if (data && bytes < sizeof(MapZoneChunkData)) {
         LogPrintf(LOG_ERROR, "Map: the \"zon2\" chunk is too short (%u bytes)", bytes);
         return false;

@@ -187,6 +187,14 @@ TEST_F(ZoneContextTest, ARefusedDefinitionOrAnInvalidRectangleFailsTheLoad) {
     EXPECT_FALSE(b.Load(nullptr, 0, RectF{10, 0, 0, 10}, 0));
     CZoneContext c(nullptr, 0);
     EXPECT_FALSE(c.Load(&map.chunk, 8, map.Rect(), 0));  // too short
+    // Rectangles from the map file that the tables cannot hold.
+    const float nan = std::nanf("");
+    const RectF bad[] = {{0, 0, 400000, 1000}, {0, 0, INFINITY, 10}, {nan, 0, 10, 10}, {0, -INFINITY, 10, 10}};
+    for (const RectF& rect : bad) {
+        CZoneContext d(nullptr, 0);
+        EXPECT_FALSE(d.Load(nullptr, 0, rect, 0)) << rect.x0 << " " << rect.y0 << " " << rect.x1;
+    }
+    EXPECT_TRUE(m_log.Has("too large for the zones"));
 }
 
 TEST_F(ZoneContextTest, ZonesTakeIdsFromOneAndAreFoundByIdAndWalkedInOrder) {
@@ -278,6 +286,21 @@ TEST_F(ZoneContextTest, OneChunkEastClearsOneColumnAndBuildsOneAFarJumpRebuildsA
     EXPECT_EQ(LiveModels(), 18 * 18);
     EXPECT_EQ(Cell(20, 20), nullptr);
     EXPECT_TRUE(Cell(51, 51));
+}
+
+TEST_F(ZoneContextTest, AViewerFarOutsideTheMapCoversNothing) {
+    ZoneMap map(8);
+    map.EveryChunk();
+    Load(map);
+    const Vec3 viewers[] = {{1e30f, 1e30f, 0}, {-1e30f, 5000, 0}, {std::nanf(""), 0, 0}};
+    for (const Vec3& viewer : viewers) {
+        Advance(viewer);
+        const int32_t* c = m_context->GetWindow().GetCovered();
+        EXPECT_TRUE(c[0] == c[2] || c[1] == c[3]);
+    }
+    EXPECT_TRUE(s_models.empty());
+    Advance(ChunkCentre(4, 4));
+    EXPECT_EQ(s_models.size(), 64u);
 }
 
 TEST_F(ZoneContextTest, AViewWiderThanTheRingKeepsItsMiddle21Chunks) {
