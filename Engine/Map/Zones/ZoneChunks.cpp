@@ -395,6 +395,12 @@ void CChunkIModels::Refresh() {
             const Quat colour{static_cast<float>(r % 4) / 3.0f, static_cast<float>((r / 4) % 4) / 3.0f,
                               static_cast<float>((r / 16) % 4) / 3.0f, 1.0f};
             model->SetEffectConstant(TOKEN_RUN_TINT, 0, colour, 0);
+        } else if (m_tint & TINT_LOD) {
+            bool forced = false;
+            const uint32_t level = model->GetLod(&forced);
+            const Quat colour = forced ? Quat{1, 0, 1, 1}
+                                : level == 0 ? Quat{1, 0, 0, 1} : level == 1 ? Quat{0, 1, 0, 1} : Quat{0, 0, 1, 1};
+            model->SetEffectConstant(TOKEN_RUN_TINT, 0, colour, 0);
         }
     });
 }

@@ -47,6 +47,8 @@ public:
     virtual void SetColor(uint32_t rgba) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
     virtual void SetLod(uint32_t lod) = 0;
+    // The level of detail in use, and whether it is forced.
+    virtual uint32_t GetLod(bool* forced) = 0;
     virtual void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) = 0;
     // A hit nearer than *distance stores its distance there.
     virtual bool RayTest(const Vec3& start, const Vec3& end, float* distance) = 0;

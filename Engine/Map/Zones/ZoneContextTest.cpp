@@ -34,7 +34,14 @@ public:
     void SetColor(uint32_t) override {}
     void UpdateLod(const Vec3&, float) override { ++lodUpdates; }
     void SetLod(uint32_t) override { ++lodUpdates; }
-    void SetEffectConstant(uint32_t, uint32_t, const Quat&, uint32_t) override {}
+    uint32_t GetLod(bool* forced) override {
+        *forced = lodForced;
+        return lod;
+    }
+    void SetEffectConstant(uint32_t token, uint32_t, const Quat& value, uint32_t) override {
+        effectToken = token;
+        effect = value;
+    }
     bool RayTest(const Vec3&, const Vec3&, float* distance) override {
         if (hitDistance < 0 || hitDistance >= *distance)
             return false;
@@ -49,6 +56,10 @@ public:
     uint32_t renderFlags = 0, renderType = 0, debug = 0, visible = 0, instances = 0, transforms = 0, lodUpdates = 0;
     float fade = -1.0f;
     float hitDistance = -1.0f;
+    uint32_t lod = 0;
+    bool lodForced = false;
+    uint32_t effectToken = 0;
+    Quat effect{};
     static inline bool s_instancing = true;
 };
 
@@ -649,6 +660,35 @@ TEST_F(ChunkModelTest, AFinishedLoadThatIsNotPendingIsRefused) {
     CChunkEmptyModel empty;
     empty.OnAssetLoaded(&stray, s_models[0]);
     EXPECT_TRUE(m_log.Has("empty zone chunk model"));
+}
+
+TEST_F(ChunkModelTest, TintsColourRunsOrLevelsAndClearWhenOff) {
+    CChunkIModels chunk(&m_manager);
+    chunk.Build(List(1), nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
+    CFakeZoneModel* model = s_models[0];
+    struct Case {
+        uint32_t lod;
+        bool forced;
+        Quat colour;
+    };
+    const Case cases[] = {{0, false, {1, 0, 0, 1}}, {1, false, {0, 1, 0, 1}}, {2, false, {0, 0, 1, 1}},
+                          {1, true, {1, 0, 1, 1}}};
+    for (const Case& c : cases) {
+        model->lod = c.lod;
+        model->lodForced = c.forced;
+        chunk.SetLodColouring(true);
+        EXPECT_EQ(model->effectToken, 4658562u);
+        EXPECT_EQ(model->effect.x, c.colour.x);
+        EXPECT_EQ(model->effect.y, c.colour.y);
+        EXPECT_EQ(model->effect.z, c.colour.z);
+    }
+    chunk.SetLodColouring(false);
+    EXPECT_EQ(model->effectToken, 183330u);
+    chunk.SetLayerTint(true);  // run 0: black
+    EXPECT_EQ(model->effectToken, 4658562u);
+    EXPECT_EQ(model->effect.x + model->effect.y + model->effect.z, 0.0f);
+    chunk.SetLayerTint(false);
+    EXPECT_EQ(model->effectToken, 183330u);
 }
 
 TEST(ZoneLayerColour, GreyUnlessHsvColoursAreAskedFor) {
