@@ -162,6 +162,16 @@ public:
     virtual void Reset() {}
     virtual void ReloadModels() {}
     virtual void SetDetailLevel(uint32_t level) { (void)level; }
+    // New chunk models stay empty while models are disabled.
+    virtual void DisableModels() {}
+    virtual void EnableModels() {}
+    virtual void SetDistanceUpdates(bool on) { (void)on; }
+    virtual void SetLodColouring(bool on) { (void)on; }
+    virtual void ShowModels(bool show) { (void)show; }
+    virtual void SetDebugView(bool on) { (void)on; }
+    virtual void SetLayerTint(bool on) { (void)on; }
+    // Off, then debug view A, then B, then off again.
+    virtual void CycleDebugView() {}
 };
 
 class IRiverContext : public IMapModule {
@@ -234,6 +244,16 @@ public:
     }
     virtual void ReloadModels() {}
     virtual void SetDetailLevel(uint32_t level) { (void)level; }
+    // New chunk models stay empty while models are disabled.
+    virtual void DisableModels() {}
+    virtual void EnableModels() {}
+    virtual void SetDistanceUpdates(bool on) { (void)on; }
+    virtual void SetLodColouring(bool on) { (void)on; }
+    virtual void ShowModels(bool show) { (void)show; }
+    virtual void SetDebugView(bool on) { (void)on; }
+    virtual void SetLayerTint(bool on) { (void)on; }
+    // Off, then debug view A, then B, then off again.
+    virtual void CycleDebugView() {}
 };
 
 // Module 8 has no module in this client; the map forwards to it when present.
