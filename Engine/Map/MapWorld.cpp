@@ -6,6 +6,8 @@
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapPref.h"
+#include "Engine/Map/Prop/PropModelSource.h"
+#include "Engine/Map/Zones/ZoneModelSource.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ public:
     void* LoadStart(const wchar* fileName, uint32_t flags, void* scene) override {
         if (!NMap::MapDataRegistry()->IsSealed())
             MapCollideSetup();
+        // Props and ground cover draw through model objects.
+        NMap::PropInstallModelObjectSource();
+        NMap::ZoneInstallModelObjectSource();
         NMap::IMapLoader* loader = MapLoaderCreate(fileName, flags, static_cast<CIGrScene*>(scene), RectF{0, 0, 0, 0});
         m_lastLoader = loader;
         return loader;

@@ -36,6 +36,10 @@ void PropSetModelSource(PropModelCreateFn create) {
     s_createModel = create;
 }
 
+PropModelCreateFn PropGetModelSource() {
+    return s_createModel;
+}
+
 //============================================================================
 // Props
 //============================================================================
@@ -101,6 +105,16 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
     if (!m_model)
         return;
     m_model->SetVisible(1);
+    // A group's model stands at its first placement.
+    Mat34 placement;
+    if (IsInstance() && static_cast<const CPropInstance*>(this)->GetTransformCount()) {
+        const MapPropTransformData first = static_cast<const CPropInstance*>(this)->GetTransform(0);
+        const Vec3 position = first.position, rotation = first.rotation;
+        MathMat34FromEulerScale(&placement, position, first.scale, rotation);
+    } else {
+        MathMat34FromEulerScale(&placement, m_position, m_scale, m_rotation);
+    }
+    m_model->SetTransform(placement);
     if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN)) {
         m_fade = 1.0f;
         m_model->SetFade(1.0f, 0);

@@ -26,6 +26,8 @@ public:
     virtual void SetVisible(uint32_t visible) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
     virtual void SetFade(float fade, uint32_t flags) = 0;
+    // Places the model (rotation and scale, translation in the fourth column).
+    virtual void SetTransform(const Mat34& matrix) = 0;
     // True once the model's file has loaded.
     virtual bool IsLoaded() = 0;
 
@@ -37,6 +39,7 @@ protected:
 using PropModelCreateFn = IPropModel* (*)(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
                                           uint32_t memCategory);
 void PropSetModelSource(PropModelCreateFn create);
+PropModelCreateFn PropGetModelSource();
 
 constexpr float PROP_VIEW_MARGIN = 15360.0f;
 constexpr uint32_t PROP_POOL_FRAMES = 900;

@@ -18,11 +18,13 @@ public:
     void SetVisible(uint32_t v) override { visible = v; }
     void UpdateLod(const Vec3&, float) override {}
     void SetFade(float f, uint32_t) override { fade = f; }
+    void SetTransform(const Mat34& m) override { transform = m; }
     bool IsLoaded() override { return loaded; }
 
     int refs = 1;
     uint32_t visible = 0;
     float fade = -1.0f;
+    Mat34 transform{};
     bool loaded = true;
     static inline int s_released = 0;
 };

@@ -63,6 +63,10 @@ void ZoneSetModelSource(ZoneModelCreateFn create) {
     s_createModel = create;
 }
 
+ZoneModelCreateFn ZoneGetModelSource() {
+    return s_createModel;
+}
+
 uint32_t ZoneLayerColour(const ZoneLayer& layer, uint16_t listFlags, RandState* rand) {
     float hue = LerpDraw(layer.hslRanges[0], rand);
     if (hue > 1.0f)

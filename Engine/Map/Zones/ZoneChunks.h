@@ -66,6 +66,7 @@ constexpr uint32_t ZONE_MEM_CATEGORY = 109;
 // null. The source places it in the scene with the identity transform.
 using ZoneModelCreateFn = IZoneModel* (*)(const wchar* fileName, uint32_t loadFlags, uint32_t kind, CIGrScene* scene);
 void ZoneSetModelSource(ZoneModelCreateFn create);
+ZoneModelCreateFn ZoneGetModelSource();
 
 constexpr uint32_t ZONE_WINDOW_CHUNKS = 21;
 constexpr float ZONE_CHUNK_SIZE = 1536.0f;

@@ -1,0 +1,56 @@
+#include "Engine/Map/Prop/PropModelSource.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/MapTypes.h"
+#include "Engine/Model/Model.h"
+
+namespace NMap {
+
+namespace {
+constexpr uint32_t PROP_MODEL_ARENA = 2;
+}
+
+CPropModelObject::~CPropModelObject() {
+    m_model->Release();
+}
+
+void CPropModelObject::Release() {
+    ASSERTMSG(m_refs > 0, "m_refs > 0");
+    if (!--m_refs)
+        MemDelete(this);
+}
+
+void CPropModelObject::SetVisible(uint32_t visible) {
+    m_model->SetVisible(visible != 0);
+}
+
+void CPropModelObject::UpdateLod(const Vec3& viewer, float scale) {
+    m_model->UpdateLod(viewer, scale);
+}
+
+void CPropModelObject::SetFade(float fade, uint32_t flags) {
+    m_model->SetFade(fade, flags);
+}
+
+void CPropModelObject::SetTransform(const Mat34& matrix) {
+    Mat34 copy = matrix;
+    m_model->SetTransform(&copy);
+}
+
+bool CPropModelObject::IsLoaded() {
+    return m_model->IsReady();
+}
+
+IPropModel* PropModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
+                                  uint32_t memCategory) {
+    NModel::CModel* model = ModelCreate(fileName, loadFlags, permutation, nullptr, memCategory, PROP_MODEL_ARENA);
+    return model ? MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropModelObject)(model) : nullptr;
+}
+
+void PropInstallModelObjectSource() {
+    if (!PropGetModelSource())
+        PropSetModelSource(PropModelObjectCreate);
+}
+
+}  // namespace NMap

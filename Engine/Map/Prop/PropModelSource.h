@@ -1,0 +1,43 @@
+#pragma once
+// The props' model source over the model object: each prop model is a model
+// made by ModelCreate, and each operation of the props goes to it.
+
+#include "Engine/Map/Prop/PropContext.h"
+
+namespace NModel {
+class CModel;
+}
+
+namespace NMap {
+
+class CPropModelObject final : public IPropModel {
+public:
+    // Takes over the caller's reference; freed by its last Release.
+    explicit CPropModelObject(NModel::CModel* model) : m_model(model) {}
+    ~CPropModelObject();
+    CPropModelObject(const CPropModelObject&) = delete;
+    CPropModelObject& operator=(const CPropModelObject&) = delete;
+
+    void AddRef() override { ++m_refs; }
+    void Release() override;
+    void SetVisible(uint32_t visible) override;
+    void UpdateLod(const Vec3& viewer, float scale) override;
+    void SetFade(float fade, uint32_t flags) override;
+    void SetTransform(const Mat34& matrix) override;
+    bool IsLoaded() override;
+
+    NModel::CModel* GetModel() const { return m_model; }
+
+private:
+    NModel::CModel* m_model;  // one reference
+    int32_t m_refs = 1;
+};
+
+// A prop model over a new model object (never null: the model object falls
+// back to its cube when the file is missing or broken).
+IPropModel* PropModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
+                                  uint32_t memCategory);
+// Installs PropModelObjectCreate unless a source is installed already.
+void PropInstallModelObjectSource();
+
+}  // namespace NMap
