@@ -1,0 +1,158 @@
+#include "Engine/Map/Prop/PropModelSource.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
+
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace NMap;
+using MapTest::Bytes;
+using MapTest::FileType;
+using namespace PropTest;
+
+namespace {
+
+const MapParamsRecord PARAMS{RectF{-6144, -6144, 6144, 6144}, 0, {}};
+
+class PropModelSourceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        PropSetModelSource(PropModelObjectCreate);
+        m_assets.Put(u"Art/Tree.amdl2", ModelTest::QuadModelFile());
+    }
+    void TearDown() override {
+        if (m_context)
+            MemDelete(m_context);
+        if (m_pf)
+            m_pf->Release();
+        PropSetModelSource(nullptr);
+        MapFileTableRelease();
+        EXPECT_EQ(ModelGetCount(), m_models);
+        ModelShutdown();
+        ModelInit();
+    }
+
+    CPropContext* Load(const MapPropChunkData& chunk) {
+        m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
+        m_pf = MapTest::Parse(m_file);
+        EXPECT_TRUE(m_pf);
+        EXPECT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+        const MapCreateParams params{6144, 6144, {}, 0};
+        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &params, m_pf));
+        return m_context;
+    }
+
+    static NModel::CModel* ModelOf(const CProp* prop) {
+        auto* object = dynamic_cast<CPropModelObject*>(prop->GetModelRaw());
+        return object ? object->GetModel() : nullptr;
+    }
+    static Mat34 TransformOf(const NModel::CModel* model) {
+        Mat34 m;
+        model->GetTransformRows(&m.m[0], &m.m[4], &m.m[8]);
+        return m;
+    }
+    static void ExpectSameMatrix(const Mat34& a, const Mat34& b) {
+        for (int i = 0; i < 12; ++i)
+            EXPECT_FLOAT_EQ(a.m[i], b.m[i]) << "element " << i;
+    }
+
+    ModelTest::CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    uint32_t m_models = ModelGetCount();
+    Bytes m_file;
+    NPackFile::CPackFile* m_pf = nullptr;
+    CPropContext* m_context = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndReleasesItOnDeactivation) {
+    MapPropObjData props[] = {Record(100, {300, -200, 50}, 1)};
+    props[0].rotation = {0.0f, 0.0f, 1.5f};
+    props[0].scale = 2.0f;
+    const Bytes bp = BroadphaseBytes({{1, Around({300, -200, 50})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    NModel::CModel* model = ModelOf(prop);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(ModelGetCount(), m_models + 1);
+    EXPECT_EQ(model->GetRefCount(), 1);
+    Mat34 expected;
+    MathMat34FromEulerScale(&expected, Vec3{300, -200, 50}, 2.0f, Vec3{0.0f, 0.0f, 1.5f});
+    ExpectSameMatrix(TransformOf(model), expected);
+    EXPECT_TRUE(model->IsVisible());
+
+    // The file loads with the model updates; then the prop's model says so.
+    EXPECT_FALSE(prop->GetModelRaw()->IsLoaded());
+    ModelUpdate(true, 0.016f, 1.0f);
+    EXPECT_TRUE(prop->GetModelRaw()->IsLoaded());
+    EXPECT_EQ(model->GetBoneCount(), 2u);
+    EXPECT_EQ(std::u16string(model->GetName()), u"Art/Tree.amdl2");
+
+    // Fading and visibility reach the model object.
+    context->Advance(0.5f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(model->GetFade(), prop->GetFade());
+
+    prop->Deactivate(1);
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_EQ(ModelGetCount(), m_models);
+}
+
+TEST_F(PropModelSourceTest, PooledModelsAreHiddenAndReleasedWithTheContext) {
+    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    NModel::CModel* model = ModelOf(context->FindProp(1));
+    ASSERT_TRUE(model);
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->GetPooledCount(), 1u);
+    EXPECT_FALSE(model->IsVisible());
+    EXPECT_EQ(ModelGetCount(), m_models + 1);
+    MemDelete(m_context);
+    m_context = nullptr;
+    EXPECT_EQ(ModelGetCount(), m_models);
+}
+
+TEST_F(PropModelSourceTest, AGroupsModelStandsAtItsFirstPlacement) {
+    MapPropTransformData transforms[] = {{{10, 20, 0}, {0.5f, 0, 0}, 3}, {{30, 0, 0}, {}, 1}};
+    uint64_t guids[] = {11, 12};
+    MapPropObjInstanceData group{};
+    group.base = Record(10, {20, 0, 0}, 1);
+    group.transforms = {2, transforms};
+    group.origGuidArray = {2, guids};
+    const Bytes bp = BroadphaseBytes({{1, Around({20, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propInstanceArray = {1, &group};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    CProp* prop = context->FindProp(10);
+    ASSERT_TRUE(prop && prop->IsActive());
+    NModel::CModel* model = ModelOf(prop);
+    ASSERT_TRUE(model);
+    Mat34 expected;
+    MathMat34FromEulerScale(&expected, Vec3{10, 20, 0}, 3.0f, Vec3{0.5f, 0, 0});
+    ExpectSameMatrix(TransformOf(model), expected);
+}
