@@ -1,5 +1,7 @@
 #include "Engine/Model/ModelFileManager.h"
 
+#include "Core/Common/Startup.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -354,10 +356,38 @@ CIGrTexture* CModelFileManager::GetDefaultTexture() {
     return m_defaultTexture;
 }
 
+void CModelFileManager::ReleaseTables() {
+    if (!m_hashTable.Head())
+        m_hashTable.Destroy();
+    if (!m_preloadTable.Head())
+        m_preloadTable.Destroy();
+}
+
+namespace {
+
+bool s_managerMade = false;
+
+}  // namespace
+
 CModelFileManager* ModelFileManagerGet() {
     static CModelFileManager s_manager;
+    s_managerMade = true;
     return &s_manager;
 }
+
+namespace {
+
+// The manager is a function static, destroyed only after memory has shut
+// down; its tables go back before that.
+StartupExitFn ModelFileManagerStartup() {
+    return [] {
+        if (s_managerMade)
+            ModelFileManagerGet()->ReleaseTables();
+    };
+}
+STARTUP_INIT(STARTUP_ENGINE_MODEL, "Engine.ModelFileManager", ModelFileManagerStartup);
+
+}  // namespace
 
 }  // namespace NModel
 

@@ -58,6 +58,9 @@ public:
     void Update(bool flush);
     void FlushAll();
     void Shutdown();
+    // Gives the storage of the empty tables back (at program exit, while
+    // memory still takes frees).
+    void ReleaseTables();
 
     void AddWaitingModel(CModel* model);
     void AddWaitingModelFirst(CModel* model);

@@ -1,6 +1,7 @@
 #pragma once
-// The model runtime. The view drives it through this
-// context; until the module is built, the installed one does nothing.
+// The model runtime as the view drives it: the per-frame update, start
+// (the model lights and winds) and stop, and the load counters. The
+// built-in context is the runtime itself; tests install their own.
 
 #include "Core/Basics/Types.h"
 
