@@ -206,7 +206,10 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
     }
     if (record.lod1VertexCount) {
         const std::vector<uint16_t> lodIndices = Copy(record.lod1Indices);
-        const std::vector<float> coords = Copy(record.barycentricCoords);
+        // Three weights an element.
+        std::vector<float> coords(static_cast<size_t>(record.barycentricCoords.count) * 3);
+        if (!coords.empty())
+            memcpy(coords.data(), record.barycentricCoords.data, sizeof(float) * coords.size());
         const std::vector<uint16_t> triples = Copy(record.barycentricIndices);
         const size_t extra = record.lod1VertexCount < vertexCount ? vertexCount - record.lod1VertexCount : 0;
         const std::vector<GrClothConstraintIn> lod1 = Constraints(record.lod1Constraints);

@@ -220,3 +220,28 @@ TEST_F(ModelClothTest, SoftBodyWithAMissingBoneIsBoundToTheFirst) {
     EXPECT_EQ(m_log.Count("Soft body uses bone", LOG_ERROR), 1u);
     model->Release();
 }
+
+TEST_F(ModelClothTest, ClothFollowsTheModelsLevelOfDetail) {
+    static uint16_t coarseIndices[3] = {0, 1, 2};
+    static float coords[3] = {0.25f, 0.25f, 0.5f};
+    static uint16_t triples[3] = {0, 1, 2};
+    static ModelClothConstraint coarse[1] = {{MathFloatToHalf(10.0f), GR_CLOTH_CONSTRAINT_ORDINARY, 0, 2}};
+    ClothStrip strip;
+    strip.record.lod1VertexCount = 3;
+    strip.record.lod1Indices = {3, coarseIndices};
+    strip.record.barycentricCoords = {1, coords};  // one element of three weights
+    strip.record.barycentricIndices = {3, triples};
+    strip.record.lod1Constraints = {1, coarse};
+    CModel* model = Create(u"lod.mdl", ClothFile(strip));
+    ASSERT_TRUE(model->m_clothc);
+    CIGrCloth* cloth = model->m_clothc->cloth[0].cloth;
+    Pass(model, GR_CLOTH_STEP);
+    model->SetLod(2);
+    EXPECT_EQ(GrClothGetLevel(cloth), 1u) << "the cloth's last level";
+    EXPECT_EQ(GrClothGetPositions(cloth, nullptr, nullptr), 3u);
+    Pass(model, GR_CLOTH_STEP);
+    model->SetLod(0);
+    EXPECT_EQ(GrClothGetLevel(cloth), 0u);
+    EXPECT_EQ(GrClothGetPositions(cloth, nullptr, nullptr), 4u);
+    model->Release();
+}
