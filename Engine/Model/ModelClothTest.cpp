@@ -245,3 +245,39 @@ TEST_F(ModelClothTest, ClothFollowsTheModelsLevelOfDetail) {
     EXPECT_EQ(GrClothGetPositions(cloth, nullptr, nullptr), 4u);
     model->Release();
 }
+
+TEST(ModelClothGraphics, ClothHangsFromTheBuiltInGraphicsModel) {
+    CMemoryAssets assets;
+    TestSupport::CLogLines log;
+    ClothStrip strip;
+    assets.Put(u"real.mdl", ClothFile(strip));
+    CModel* model = ModelCreate(u"real.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(model->m_clothc);
+    ASSERT_TRUE(model->m_model);
+    const Vec3* current = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        model->m_animPendingTime = GR_CLOTH_STEP;
+        model->Animate();
+    }
+    model->m_animPendingTime = 0.0f;
+    GrClothGetPositions(model->m_clothc->cloth[0].cloth, &current, nullptr);
+    EXPECT_LT(current[2].z, -1.0f);
+    EXPECT_NEAR(current[0].z, 0.0f, 1e-4f) << "the locked edge follows its bone";
+    Mat34 moved;
+    MathMat34Identity(&moved);
+    moved.m[3] = 7.0f;
+    model->SetTransform(&moved);
+    for (int i = 0; i < 2; ++i) {
+        model->m_animPendingTime = GR_CLOTH_STEP;
+        model->Animate();
+    }
+    model->m_animPendingTime = 0.0f;
+    GrClothGetPositions(model->m_clothc->cloth[0].cloth, &current, nullptr);
+    EXPECT_NEAR(current[0].x, 7.0f, 1e-4f) << "and moves with the model";
+    EXPECT_NEAR(current[1].x, 17.0f, 1e-4f);
+    model->Release();
+    ModelShutdown();
+    EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+    ModelInit();
+}
