@@ -122,6 +122,7 @@ struct ModelLinkRecord;
 class CEffectComponent;
 struct ModelIKComponent;
 struct ModelAudioComponent;
+struct ModelClothComponent;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -720,6 +721,7 @@ public:
     CEffectComponent* m_effectc = nullptr;
     ModelIKComponent* m_ikc = nullptr;
     ModelAudioComponent* m_audioc = nullptr;
+    ModelClothComponent* m_clothc = nullptr;  // cloth and soft bodies
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;
     void* m_boneCollisionContext = nullptr;

@@ -13,6 +13,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Token/Token.h"
@@ -437,7 +438,8 @@ bool CModel::AnimateIsNeeded() {
     if (m_flags & MODEL_FLAG_STATIC_TESTED)
         return !(m_flags & MODEL_FLAG_STATIC_POSE);
     bool needed = true;
-    if (!(m_flags & MODEL_FLAG_HAS_BILLBOARDS) && !m_lightEntries.Count() && !m_textureAnims.Count()) {
+    if (!(m_flags & MODEL_FLAG_HAS_BILLBOARDS) && !m_lightEntries.Count() && !m_textureAnims.Count() &&
+        !ModelClothAny(this)) {
         if (!m_animationBanks) {
             needed = false;
         } else {
@@ -545,6 +547,11 @@ void CModel::Animate() {
 
     if (m_skeleton)
         PushTransforms();
+    if (m_clothc) {
+        float wind[3];
+        ModelGetWindForce(wind);
+        ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
+    }
     UpdateTextureAnimations();
     // Children follow their bones; the sound follows the model.
     UpdateLinkedChildren();

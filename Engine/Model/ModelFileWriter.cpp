@@ -101,6 +101,11 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
                              m_permutations.empty() ? nullptr : m_permutations.data()};
         data.meshes = {static_cast<uint32_t>(m_meshPointers.size()),
                        m_meshPointers.empty() ? nullptr : m_meshPointers.data()};
+        data.clothData = {static_cast<uint32_t>(m_cloth.size()), m_cloth.empty() ? nullptr : m_cloth.data()};
+        data.obstacles = {static_cast<uint32_t>(m_obstacles.size()),
+                          m_obstacles.empty() ? nullptr : m_obstacles.data()};
+        data.softBodyData = {static_cast<uint32_t>(m_softBodies.size()),
+                             m_softBodies.empty() ? nullptr : m_softBodies.data()};
         ok = ok && pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data);
     }
     if (!m_omitSkeleton) {

@@ -41,6 +41,11 @@ public:
     void AddCompound(const ModelCompoundAnimationData& compound) { m_compounds.push_back(compound); }
     // Animation imports of the bank (file names of other bank files).
     void AddImport(const std::u16string& path);
+    // Cloth records, obstacles and soft bodies of the model data (arrays the
+    // caller keeps alive until Write).
+    void AddCloth(const ModelClothData& cloth) { m_cloth.push_back(cloth); }
+    void AddObstacle(const ModelObstacleData& obstacle) { m_obstacles.push_back(obstacle); }
+    void AddSoftBody(const ModelSoftBodyData& softBody) { m_softBodies.push_back(softBody); }
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -67,6 +72,9 @@ private:
     std::vector<ModelAnimationData*> m_animationPointers;
     std::vector<ModelAnimationImportData> m_imports;
     std::vector<ModelCompoundAnimationData> m_compounds;
+    std::vector<ModelClothData> m_cloth;
+    std::vector<ModelObstacleData> m_obstacles;
+    std::vector<ModelSoftBodyData> m_softBodies;
     const wchar* m_skeletonReference = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
@@ -134,6 +135,7 @@ void CModel::ReleaseGraphics() {
         ModelGraphics()->ReleaseModel(m_model);
         m_model = nullptr;
     }
+    ModelClothRelease(this);
     m_submodelData.SetCount(0);
     m_submodelBones.SetCount(0);
     m_submodelTextureInputs.SetCount(0);
@@ -260,8 +262,10 @@ void CModel::BuildGraphicsModel() {
             submodelMaterials.Add(material);
         }
     }
+    const uint32_t meshGeometries = geometries.Count();
+    m_effectSubmodelCount =
+        failed ? 0 : ModelClothBuild(this, data, materialCount, materials, {&geometries, &submodelMaterials, &meshMaterials});
     m_submodelCount = m_submodelData.Count();
-    m_effectSubmodelCount = 0;
     if (m_submodelCount) {
         for (uint32_t i = 0; i < submodelMaterials.Count(); ++i)
             ASSERTMSG(submodelMaterials[i], "grMaterials[iMat]");
@@ -281,7 +285,7 @@ void CModel::BuildGraphicsModel() {
     if (invalidLod)
         ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));
     // The graphics model holds its own references now.
-    for (uint32_t i = 0; i < geometries.Count(); ++i)
+    for (uint32_t i = 0; i < meshGeometries; ++i)
         ReleaseGeoset(reinterpret_cast<CIGrGeoset*>(geometries[i]));
     for (CIGrMaterial* material : meshMaterials)
         graphics->ReleaseMaterial(material);

@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelGraphics.h"
 
+#include "Engine/Effects/GrCloth.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModel.h"
@@ -16,6 +17,11 @@ namespace NModel {
 CIGrModel* IModelGraphics::CreateModel(uint32_t count, CIGrIdObject* const* geometries,
                                        CIGrMaterial* const* materials, uint32_t boneCount) {
     return GrModelCreate(count, geometries, materials, boneCount, nullptr, nullptr);
+}
+
+void IModelGraphics::StepCloth(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t submodel, const Vec3& windForce,
+                               const Mat34& transform) {
+    GrClothUpdate(cloth, model, dt, submodel, windForce, transform);
 }
 
 CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t) {

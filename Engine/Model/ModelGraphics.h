@@ -5,6 +5,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+class CIGrCloth;
 class CIGrIdObject;
 class CIGrMaterial;
 class CIGrModel;
@@ -60,6 +61,9 @@ public:
     virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot);
     virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);
     virtual void SetConstant(CIGrModel* model, uint32_t id, const float value[4]);
+    // Steps a cloth hanging from the model's submodel.
+    virtual void StepCloth(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t submodel, const Vec3& windForce,
+                           const Mat34& transform);
 };
 
 }  // namespace NModel

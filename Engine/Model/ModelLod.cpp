@@ -4,6 +4,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelGraphics.h"
 
 #include <cmath>
@@ -132,6 +133,7 @@ void CModel::SetLod(uint32_t level) {
     m_lodTarget = target;
     m_lodBlendTime = MODEL_LOD_BLEND_TIME;
     JoinUpdateList();
+    ModelClothSetLod(this, static_cast<uint32_t>(target));
 }
 
 void CModel::SetFade(float value, uint32_t mode) {

@@ -3,6 +3,7 @@
 // model hands over, with fake graphics models and materials, and point
 // lights and winds that log every setter call.
 
+#include "Engine/Effects/GrCloth.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrWindPoint.h"
 #include "Engine/Model/ModelFileFormat.h"
@@ -31,9 +32,10 @@ public:
     // A graphics model that the fake hands out; never dereferenced.
     CIGrModel* FakeModel() { return reinterpret_cast<CIGrModel*>(&m_modelTokens[m_modelsCreated % 8]); }
 
-    CIGrModel* CreateModel(uint32_t count, CIGrIdObject* const*, CIGrMaterial* const* materials,
+    CIGrModel* CreateModel(uint32_t count, CIGrIdObject* const* geometries, CIGrMaterial* const* materials,
                            uint32_t boneCount) override {
         createdCounts.push_back(count);
+        createdGeometries.assign(geometries, geometries + count);
         createdBones = boneCount;
         createdMaterials.assign(materials, materials + count);
         ++liveModels;
@@ -91,6 +93,12 @@ public:
     IGrLightPoint* CreateLightPoint() override;
     IGrWindPoint* CreateWindPoint() override;
     uint32_t GetMetric(uint32_t metric) override { return metric == 10 ? level : 0; }
+    // The fake model has no skinning: the cloth hangs from the transform.
+    void StepCloth(CIGrCloth* cloth, CIGrModel*, float dt, uint32_t submodel, const Vec3& windForce,
+                   const Mat34& transform) override {
+        clothSteps.push_back({submodel, dt, windForce});
+        GrClothUpdate(cloth, nullptr, dt, submodel, windForce, transform);
+    }
 
     bool buildMaterials = true;
     std::vector<uint8_t> color;
@@ -105,6 +113,13 @@ public:
     uint32_t createdBones = 0;
     std::vector<uint32_t> createdCounts;
     std::vector<CIGrMaterial*> createdMaterials;
+    std::vector<CIGrIdObject*> createdGeometries;
+    struct ClothStep {
+        uint32_t submodel;
+        float dt;
+        Vec3 wind;
+    };
+    std::vector<ClothStep> clothSteps;
     std::map<int, bool> enabled;
     std::map<uint32_t, Technique> techniques;
     uint32_t techniqueCalls = 0;

@@ -1,0 +1,71 @@
+#pragma once
+// The cloth component of a model: one simulated cloth per cloth record of
+// the model file that the selected permutation draws, each with the
+// obstacles it collides with, and the file's soft bodies. Each is a
+// submodel of the graphics model, drawn from its dynamic geometry set.
+// Records that do not describe a usable cloth are logged and skipped.
+
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+
+#include <vector>
+
+class CIGrCloth;
+class CIGrIdObject;
+class CIGrMaterial;
+class IGrObstacle;
+class IGrSoftBody;
+
+namespace NModel {
+
+class CModel;
+struct ModelFileData;
+struct ModelMaterialData;
+
+struct ModelClothObstacle {
+    int32_t bone;
+    IGrObstacle* obstacle;
+    bool hasLocal;
+    Mat34 local;  // applied before the bone's world transform
+};
+
+struct ModelClothEntry {
+    int32_t bone;  // the bone that shows the cloth, -1 for none
+    CIGrCloth* cloth;
+    uint32_t submodel;
+    std::vector<ModelClothObstacle> obstacles;
+    std::vector<uint32_t> bones;  // the bone of each of the cloth's weight groups
+};
+
+struct ModelSoftBodyEntry {
+    IGrSoftBody* body;
+    uint32_t submodel;
+};
+
+struct ModelClothComponent {
+    std::vector<ModelClothEntry> cloth;
+    std::vector<ModelSoftBodyEntry> softBodies;
+    uint32_t firstClothSubmodel = 0;
+    uint32_t firstSoftBodySubmodel = 0;
+};
+
+// What the graphics-model build gathers for its submodels.
+struct ModelClothBuildOut {
+    TFArray<CIGrIdObject*>* geometries;
+    TFArray<CIGrMaterial*>* materials;      // one a submodel
+    TFArray<CIGrMaterial*>* ownMaterials;  // references the build drops
+};
+
+// Appends a submodel for every cloth record and soft body whose material
+// the permutation's list holds; creates the model's cloth component when
+// there is any. Returns the number of submodels added.
+uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
+                         const ModelMaterialData* const* materials, const ModelClothBuildOut& out);
+// Lets go of every cloth, obstacle and soft body and of the component.
+void ModelClothRelease(CModel* model);
+// Moves the obstacles to their bones and steps every shown cloth by t.
+void ModelClothUpdate(CModel* model, float t, const Vec3& windForce);
+void ModelClothSetLod(CModel* model, uint32_t level);
+bool ModelClothAny(const CModel* model);
+
+}  // namespace NModel
