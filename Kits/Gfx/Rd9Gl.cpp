@@ -301,6 +301,7 @@ public:
         glGenFramebuffers(1, &m_fbo);
         glGenFramebuffers(1, &m_targetFbo);
         glGenFramebuffers(1, &m_readFbo);
+        glGenFramebuffers(1, &m_copyFbo);
         glGenRenderbuffers(1, &m_color);
         glGenRenderbuffers(1, &m_depth);
         glGenVertexArrays(1, &m_vao);
@@ -315,6 +316,7 @@ public:
         glDeleteVertexArrays(1, &m_vao);
         glDeleteRenderbuffers(1, &m_depth);
         glDeleteRenderbuffers(1, &m_color);
+        glDeleteFramebuffers(1, &m_copyFbo);
         glDeleteFramebuffers(1, &m_readFbo);
         glDeleteFramebuffers(1, &m_targetFbo);
         glDeleteFramebuffers(1, &m_fbo);
@@ -502,8 +504,44 @@ public:
         CSurface* d = static_cast<CSurface*>(destination);
         if (!s || !d)
             return RESULT_INVALID_CALL;
-        return s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER ? RESULT_OK
-                                                                                            : RESULT_NOT_AVAILABLE;
+        const auto colour = [](const CSurface* surface) {
+            return surface->m_kind == CSurface::BACK_BUFFER || surface->m_kind == CSurface::TEXTURE;
+        };
+        if (!colour(s) || !colour(d))
+            return RESULT_NOT_AVAILABLE;
+        if (s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER)
+            return RESULT_OK;
+        MakeCurrent();
+        GLenum format = 0, type = 0;
+        const GLuint from = s->m_kind == CSurface::TEXTURE ? GlTextureName(s->m_texture, &format, &type) : 0;
+        const GLuint to = d->m_kind == CSurface::TEXTURE ? GlTextureName(d->m_texture, &format, &type) : 0;
+        if ((s->m_kind == CSurface::TEXTURE && !from) || (d->m_kind == CSurface::TEXTURE && !to))
+            return RESULT_INVALID_CALL;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from ? m_readFbo : m_fbo);
+        if (from)
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from,
+                                   static_cast<GLint>(s->m_level));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to ? m_copyFbo : m_fbo);
+        if (to)
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to,
+                                   static_cast<GLint>(d->m_level));
+        const GLenum attachment = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &attachment);
+        glDisable(GL_SCISSOR_TEST);
+        // Textures hold their rows from the top, the back buffer from the
+        // bottom: a copy between the two turns the rows over.
+        const GLint sw = static_cast<GLint>(s->m_width), sh = static_cast<GLint>(s->m_height);
+        const GLint dw = static_cast<GLint>(d->m_width), dh = static_cast<GLint>(d->m_height);
+        const bool turn = (from != 0) != (to != 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, turn ? dh : 0, dw, turn ? 0 : dh, GL_COLOR_BUFFER_BIT,
+                          sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
+        if (from)
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        if (to)
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        BindTarget();
+        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
     void SetGammaRamp(const GammaRamp& ramp) override {
         m_gamma = ramp;
@@ -825,6 +863,7 @@ private:
     GLuint m_fbo = 0;
     GLuint m_targetFbo = 0;  // for textures drawn into
     GLuint m_readFbo = 0;    // for reading textures back
+    GLuint m_copyFbo = 0;    // for copies into textures
     Target m_colorTarget;    // none: the back buffer
     Target m_depthTarget;    // none: the back buffer's depth buffer while m_autoDepth
     bool m_autoDepth = false;

@@ -232,3 +232,44 @@ TEST_F(Rd9GlTargetTest, ReleasedTargetsGiveTheBackBufferBackAndOthersAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Copies between textures and the back buffer keep the picture the right
+// way up.
+TEST_F(Rd9GlTargetTest, CopiesBetweenTexturesAndTheBackBufferKeepTheirRows) {
+    rd9::ITexture* a = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8, W, H);
+    rd9::ITexture* b = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8, W, H);
+    ASSERT_TRUE(a && b);
+    rd9::ISurface* sa = nullptr;
+    rd9::ISurface* sb = nullptr;
+    ASSERT_EQ(a->GetSurfaceLevel(0, &sa), rd9::RESULT_OK);
+    ASSERT_EQ(b->GetSurfaceLevel(0, &sb), rd9::RESULT_OK);
+    // The back buffer: blue with a green top-left corner.
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({0, 0, 16, 8, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({0, 0, W, H, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->StretchRect(m_back, sa), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->StretchRect(sa, sb), rd9::RESULT_OK);
+    std::vector<uint32_t> texels = ReadTarget(sb, W, H);
+    ASSERT_EQ(texels.size(), W * H);
+    EXPECT_EQ(texels[0] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_EQ(texels[7 * W + 15] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_EQ(texels[8 * W] | 0xFF000000u, 0xFF0000FFu);
+    EXPECT_EQ(texels[(H - 1) * W] | 0xFF000000u, 0xFF0000FFu);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->StretchRect(sb, m_back), rd9::RESULT_OK);
+    const std::vector<uint32_t> back = m_gl.ReadBack(true);
+    ASSERT_EQ(back.size(), W * H);
+    EXPECT_EQ(back[0], 0xFF00FF00u);
+    EXPECT_EQ(back[(H - 1) * W], 0xFF0000FFu);
+    EXPECT_EQ(m_device->StretchRect(m_depth, sa), rd9::RESULT_NOT_AVAILABLE);
+    sa->Release();
+    sb->Release();
+    a->Release();
+    b->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

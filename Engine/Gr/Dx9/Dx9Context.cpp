@@ -962,8 +962,67 @@ uint32_t CopyNotBuilt() {
 
 }  // namespace
 
-uint32_t Dx9CmdCopySurface(const GrCmdCopySurface&) {
-    return CopyNotBuilt();
+namespace {
+
+// An image format's name in narrow text.
+template <size_t N>
+const char* FormatName(uint32_t format, char (&out)[N]) {
+    const wchar* name = ImgFmtGetName(format);
+    size_t i = 0;
+    for (; name && name[i] && i + 1 < N; ++i)
+        out[i] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
+    out[i] = 0;
+    return out;
+}
+
+// Level 0 of a record, or the back buffer for none (one reference either
+// way), with its size and image format.
+rd9::ISurface* CopySurface(Dx9Context* context, const Dx9Texture* texture, uint32_t* width, uint32_t* height,
+                           uint32_t* format) {
+    if (texture) {
+        *format = Dx9TextureGetInfo(texture).format;
+        return TargetSurface(texture, width, height);
+    }
+    *width = context->backBufferDesc.width;
+    *height = context->backBufferDesc.height;
+    *format = Is32Bit(context->backBufferDesc.format) ? GR_FORMAT_ARGB_8888 : GR_FORMAT_RGB_565;
+    if (context->backBuffer)
+        context->backBuffer->AddRef();
+    return context->backBuffer;
+}
+
+}  // namespace
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    Dx9EndScene(context);
+    TakeCachedSurfaces(context);
+    uint32_t sw = 0, sh = 0, sf = 0, dw = 0, dh = 0, df = 0;
+    rd9::ISurface* source = CopySurface(context, cmd.source.Get<const Dx9Texture>(), &sw, &sh, &sf);
+    rd9::ISurface* destination = CopySurface(context, cmd.destination.Get<const Dx9Texture>(), &dw, &dh, &df);
+    uint32_t result = GR_RESULT_OK;
+    if (!source || !destination || sw != dw || sh != dh) {
+        result = GR_RESULT_INVALID;
+    } else {
+        const rd9::Result copied = context->device->StretchRect(source, destination);
+        if (copied == rd9::RESULT_DEVICE_LOST) {
+            result = GR_RESULT_LOST;
+        } else if (rd9::Failed(copied)) {
+            char from[32], to[32];
+            LogPrintf(LOG_ERROR, "Failed to copy %s to %s.\n", FormatName(sf, from), FormatName(df, to));
+            DxReportFailure(copied, __FILE__, __LINE__);
+            result = GR_RESULT_INVALID;
+        }
+    }
+    if (source)
+        source->Release();
+    if (destination)
+        destination->Release();
+    return result;
 }
 
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth&) {

@@ -159,3 +159,27 @@ TEST_F(Dx9TargetGlTest, DepthTargetsTakeTheDepthOfTheirDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy needs the same size at both ends; the back buffer stands for none.
+TEST_F(Dx9TargetGlTest, CopiesRunBetweenTargetsOfOneSize) {
+    CIGrTexture* target = GrTex2dCreateColorTarget({W, H}, true);
+    CIGrTexture* small = GrTex2dCreateColorTarget({64, 32}, true);
+    ASSERT_TRUE(target && small);
+    GrClear(GR_CLEAR_COLOR, 0xFF000000);
+    GrPresent();
+    GrSetRenderTarget(target, 0);
+    GrClear(GR_CLEAR_COLOR, 0xFF00FF00);
+    GrSetRenderTarget(nullptr, 1);
+    EXPECT_EQ(GrCopySurface(target, nullptr), 1);
+    std::vector<uint32_t> pixels(W * H);
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+    EXPECT_EQ(pixels[0] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_EQ(pixels[W * H - 1] | 0xFF000000u, 0xFF00FF00u);
+    EXPECT_NE(GrCopySurface(small, nullptr), 1);
+    small->Release();
+    target->Release();
+}
+
+}  // namespace
