@@ -793,8 +793,9 @@ private:
                 m_hasStencil = d.format != FORMAT_DF16;
                 glFramebufferTexture2D(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                        GL_TEXTURE_2D, d.name, static_cast<GLint>(d.level));
-            } else if (m_autoDepth && m_targetWidth == m_params.backBufferWidth &&
-                       m_targetHeight == m_params.backBufferHeight) {
+            } else if (m_autoDepth && m_targetWidth <= m_params.backBufferWidth &&
+                       m_targetHeight <= m_params.backBufferHeight) {
+                // A smaller target draws over the depth buffer's first rows.
                 m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,

@@ -177,6 +177,15 @@ TEST_F(Rd9GlTargetTest, DepthTexturesTakeTheDepthOfTheirTarget) {
                 ASSERT_EQ(m_device->CreateOffscreenPlainSurface(TW, TH, rd9::FORMAT_NULL, &plain),
                           rd9::RESULT_INVALID_CALL);
             }
+            // A colour target smaller than the back buffer can take its depth buffer.
+            if (colourFormat != rd9::FORMAT_NULL) {
+                ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+                GLint type = 0;
+                glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+                EXPECT_EQ(type, GL_RENDERBUFFER);
+                EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+            }
             ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
             ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
             c->Release();
