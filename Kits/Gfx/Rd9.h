@@ -564,6 +564,11 @@ public:
     // textures are not locked).
     virtual Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) = 0;
     virtual Result UnlockLevel(uint32_t face, uint32_t level) = 0;
+    // A level of a 2-D render target or depth texture as a surface that
+    // SetRenderTarget, SetDepthStencilSurface and GetRenderTargetData take
+    // (it holds a reference to the texture); RESULT_INVALID_CALL for other
+    // textures and levels.
+    virtual Result GetSurfaceLevel(uint32_t level, ISurface** surface) = 0;
 };
 
 // Bytes of one row of a level of the format (a row of blocks for block

@@ -299,6 +299,9 @@ public:
     CGlDevice(SDL_Window* window, SDL_GLContext context, uint32_t maxClipPlanes)
         : m_window(window), m_context(context), m_maxClipPlanes(maxClipPlanes) {
         glGenFramebuffers(1, &m_fbo);
+        glGenFramebuffers(1, &m_targetFbo);
+        glGenFramebuffers(1, &m_readFbo);
+        glGenFramebuffers(1, &m_copyFbo);
         glGenRenderbuffers(1, &m_color);
         glGenRenderbuffers(1, &m_depth);
         glGenVertexArrays(1, &m_vao);
@@ -313,6 +316,9 @@ public:
         glDeleteVertexArrays(1, &m_vao);
         glDeleteRenderbuffers(1, &m_depth);
         glDeleteRenderbuffers(1, &m_color);
+        glDeleteFramebuffers(1, &m_copyFbo);
+        glDeleteFramebuffers(1, &m_readFbo);
+        glDeleteFramebuffers(1, &m_targetFbo);
         glDeleteFramebuffers(1, &m_fbo);
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
@@ -326,6 +332,10 @@ public:
         const GLsizei h = static_cast<GLsizei>(params.backBufferHeight ? params.backBufferHeight : 1);
         m_params.backBufferWidth = static_cast<uint32_t>(w);
         m_params.backBufferHeight = static_cast<uint32_t>(h);
+        m_colorTarget = {};
+        m_depthTarget = {};
+        m_autoDepth = params.enableAutoDepthStencil;
+        SetOrigin(false);
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         glBindRenderbuffer(GL_RENDERBUFFER, m_color);
         glRenderbufferStorage(GL_RENDERBUFFER, params.backBufferFormat == FORMAT_R5G6B5 ? GL_RGB565 : GL_RGBA8, w, h);
@@ -340,6 +350,8 @@ public:
             AttachDepth(false);
         }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_targetWidth = m_params.backBufferWidth;
+        m_targetHeight = m_params.backBufferHeight;
         m_viewport = {0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0.0f, 1.0f};
         glViewport(0, 0, w, h);
         m_pipeline->SetTarget(m_viewport, m_params.backBufferWidth, m_params.backBufferHeight);
@@ -372,7 +384,7 @@ public:
         const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
         glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(m_window);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        BindTarget();
         if (m_pace)
             m_pacer.WaitNext(RefreshRate());
         return RESULT_OK;
@@ -392,7 +404,7 @@ public:
     }
     Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
         MakeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        BindTarget();
         // Clears cover the viewport, as the device's callers expect.
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(m_viewport.x), GlY(m_viewport.y, m_viewport.height),
@@ -420,8 +432,7 @@ public:
         return RESULT_OK;
     }
     Result SetViewport(const Viewport& viewport) override {
-        if (viewport.x + viewport.width > m_params.backBufferWidth ||
-            viewport.y + viewport.height > m_params.backBufferHeight)
+        if (viewport.x + viewport.width > m_targetWidth || viewport.y + viewport.height > m_targetHeight)
             return RESULT_INVALID_CALL;
         MakeCurrent();
         m_viewport = viewport;
@@ -429,26 +440,32 @@ public:
         glViewport(static_cast<GLint>(viewport.x), GlY(viewport.y, viewport.height),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
-        m_pipeline->SetTarget(viewport, m_params.backBufferWidth, m_params.backBufferHeight);
+        m_pipeline->SetTarget(viewport, m_targetWidth, m_targetHeight, UpperLeft());
         return RESULT_OK;
     }
     Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
     Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
+    // The first target is the back buffer or a level of a render-target
+    // texture; setting it sets the viewport to the whole target.
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
         CSurface* target = static_cast<CSurface*>(surface);
-        if (index == 0 && (!target || target->m_kind != CSurface::BACK_BUFFER))
-            return RESULT_INVALID_CALL;
         if (index != 0)
             return target ? RESULT_NOT_AVAILABLE : RESULT_OK;
+        if (!target || (target->m_kind != CSurface::BACK_BUFFER && target->m_kind != CSurface::TEXTURE))
+            return RESULT_INVALID_CALL;
         MakeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        return RESULT_OK;
+        m_colorTarget = target->m_kind == CSurface::TEXTURE ? TargetOf(target) : Target{};
+        return ApplyTargets(true);
     }
+    // The back buffer's depth buffer, a level of a depth texture, or none.
     Result SetDepthStencilSurface(ISurface* surface) override {
+        CSurface* depth = static_cast<CSurface*>(surface);
+        if (depth && depth->m_kind != CSurface::DEPTH && depth->m_kind != CSurface::DEPTH_TEXTURE)
+            return RESULT_INVALID_CALL;
         MakeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        AttachDepth(surface != nullptr && m_params.enableAutoDepthStencil);
-        return RESULT_OK;
+        m_autoDepth = depth && depth->m_kind == CSurface::DEPTH && m_params.enableAutoDepthStencil;
+        m_depthTarget = depth && depth->m_kind == CSurface::DEPTH_TEXTURE ? TargetOf(depth) : Target{};
+        return ApplyTargets(false);
     }
     Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
                                       ISurface** surface) override {
@@ -457,7 +474,9 @@ public:
     Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
         CSurface* source = static_cast<CSurface*>(target);
         CSurface* dest = static_cast<CSurface*>(destination);
-        if (source->m_kind != CSurface::BACK_BUFFER ||
+        if (source && source->m_kind == CSurface::TEXTURE)
+            return ReadTexture(source, dest);
+        if (!source || source->m_kind != CSurface::BACK_BUFFER ||
             !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
             return RESULT_INVALID_CALL;
         GLenum format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
@@ -485,8 +504,44 @@ public:
         CSurface* d = static_cast<CSurface*>(destination);
         if (!s || !d)
             return RESULT_INVALID_CALL;
-        return s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER ? RESULT_OK
-                                                                                            : RESULT_NOT_AVAILABLE;
+        const auto colour = [](const CSurface* surface) {
+            return surface->m_kind == CSurface::BACK_BUFFER || surface->m_kind == CSurface::TEXTURE;
+        };
+        if (!colour(s) || !colour(d))
+            return RESULT_NOT_AVAILABLE;
+        if (s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER)
+            return RESULT_OK;
+        MakeCurrent();
+        GLenum format = 0, type = 0;
+        const GLuint from = s->m_kind == CSurface::TEXTURE ? GlTextureName(s->m_texture, &format, &type) : 0;
+        const GLuint to = d->m_kind == CSurface::TEXTURE ? GlTextureName(d->m_texture, &format, &type) : 0;
+        if ((s->m_kind == CSurface::TEXTURE && !from) || (d->m_kind == CSurface::TEXTURE && !to))
+            return RESULT_INVALID_CALL;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from ? m_readFbo : m_fbo);
+        if (from)
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from,
+                                   static_cast<GLint>(s->m_level));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to ? m_copyFbo : m_fbo);
+        if (to)
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to,
+                                   static_cast<GLint>(d->m_level));
+        const GLenum attachment = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &attachment);
+        glDisable(GL_SCISSOR_TEST);
+        // Textures hold their rows from the top, the back buffer from the
+        // bottom: a copy between the two turns the rows over.
+        const GLint sw = static_cast<GLint>(s->m_width), sh = static_cast<GLint>(s->m_height);
+        const GLint dw = static_cast<GLint>(d->m_width), dh = static_cast<GLint>(d->m_height);
+        const bool turn = (from != 0) != (to != 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, turn ? dh : 0, dw, turn ? 0 : dh, GL_COLOR_BUFFER_BIT,
+                          sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
+        if (from)
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        if (to)
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        BindTarget();
+        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
     void SetGammaRamp(const GammaRamp& ramp) override {
         m_gamma = ramp;
@@ -660,7 +715,21 @@ public:
                                                   vertices, stride);
     }
 
-    void Forget(const void* object) { m_pipeline->ForgetObject(object); }
+    // A texture going away while drawn into leaves the back buffer's
+    // colour or depth in its place.
+    void Forget(const void* object) {
+        m_pipeline->ForgetObject(object);
+        const bool colour = object && m_colorTarget.texture == object;
+        const bool depth = object && m_depthTarget.texture == object;
+        if (colour)
+            m_colorTarget = {};
+        if (depth) {
+            m_depthTarget = {};
+            m_autoDepth = m_params.enableAutoDepthStencil;
+        }
+        if (colour || depth)
+            ApplyTargets(colour);
+    }
 
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_context)
@@ -668,14 +737,115 @@ public:
     }
 
 private:
-    void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, m_fbo); }
+    // A level of a texture drawn into; the texture is not referenced (it
+    // tells the device when it goes).
+    struct Target {
+        const void* texture = nullptr;
+        GLuint name = 0;
+        uint32_t level = 0;
+        uint32_t format = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+    static Target TargetOf(CSurface* surface) {
+        GLenum format = 0, type = 0;
+        const GLuint name = GlTextureName(surface->m_texture, &format, &type);
+        return {surface->m_texture, name, surface->m_level, surface->m_format, surface->m_width, surface->m_height};
+    }
+    bool DrawsToTexture() const { return m_colorTarget.texture || m_depthTarget.texture; }
+    // Rows run from the top in textures drawn into, so that they sample
+    // as the textures the device uploads do.
+    bool UpperLeft() const { return m_colorTarget.texture != nullptr; }
+    void SetOrigin(bool upperLeft) {
+        if (m_clipControl)
+            glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    }
+    void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawsToTexture() ? m_targetFbo : m_fbo); }
+    // Attaches the targets; a new colour target sets the viewport to all of it.
+    Result ApplyTargets(bool resetViewport) {
+        Result result = RESULT_OK;
+        if (!DrawsToTexture()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+            m_hasStencil = m_autoDepth && m_params.autoDepthStencilFormat == FORMAT_D24S8;
+            AttachDepth(m_autoDepth);
+            m_targetWidth = m_params.backBufferWidth;
+            m_targetHeight = m_params.backBufferHeight;
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+            const Target& c = m_colorTarget;
+            if (c.texture) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.name,
+                                       static_cast<GLint>(c.level));
+                m_targetWidth = c.width;
+                m_targetHeight = c.height;
+            } else {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+                m_targetWidth = m_params.backBufferWidth;
+                m_targetHeight = m_params.backBufferHeight;
+            }
+            const GLenum draw = !c.texture || c.name ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+            glDrawBuffers(1, &draw);
+            glReadBuffer(draw);
+            const Target& d = m_depthTarget;
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            m_hasStencil = false;
+            if (d.texture) {
+                m_hasStencil = d.format != FORMAT_DF16;
+                glFramebufferTexture2D(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                       GL_TEXTURE_2D, d.name, static_cast<GLint>(d.level));
+            } else if (m_autoDepth && m_targetWidth <= m_params.backBufferWidth &&
+                       m_targetHeight <= m_params.backBufferHeight) {
+                // A smaller target draws over the depth buffer's first rows.
+                m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                          m_hasStencil ? m_depth : 0);
+            }
+            // A target without texels waits for its depth texture.
+            const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            if (status != GL_FRAMEBUFFER_COMPLETE && status != GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT)
+                result = RESULT_INVALID_CALL;
+        }
+        SetOrigin(UpperLeft());
+        if (resetViewport || m_viewport.x + m_viewport.width > m_targetWidth ||
+            m_viewport.y + m_viewport.height > m_targetHeight)
+            m_viewport = {0, 0, m_targetWidth, m_targetHeight, m_viewport.minZ, m_viewport.maxZ};
+        glViewport(static_cast<GLint>(m_viewport.x), GlY(m_viewport.y, m_viewport.height),
+                   static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
+        m_pipeline->SetTarget(m_viewport, m_targetWidth, m_targetHeight, UpperLeft());
+        return result;
+    }
+    // A texture's texels into a plain surface of its size and format (rows
+    // from the top, as the texture holds them).
+    Result ReadTexture(CSurface* source, CSurface* dest) {
+        if (!dest || dest->m_kind != CSurface::PLAIN || dest->m_width != source->m_width ||
+            dest->m_height != source->m_height || dest->m_format != source->m_format)
+            return RESULT_INVALID_CALL;
+        GLenum format = 0, type = 0;
+        MakeCurrent();
+        const GLuint name = GlTextureName(source->m_texture, &format, &type);
+        if (!name || !type)
+            return RESULT_INVALID_CALL;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,
+                               static_cast<GLint>(source->m_level));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, static_cast<GLsizei>(dest->m_width), static_cast<GLsizei>(dest->m_height), format, type,
+                     dest->m_bytes.data());
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        BindTarget();
+        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
+    }
     void AttachDepth(bool attach) {
         const GLuint rb = attach ? m_depth : 0;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, attach && m_hasStencil ? rb : 0);
     }
     GLint GlY(uint32_t y, uint32_t height) const {
-        return static_cast<GLint>(m_params.backBufferHeight) - static_cast<GLint>(y + height);
+        if (UpperLeft())
+            return static_cast<GLint>(y);
+        return static_cast<GLint>(m_targetHeight) - static_cast<GLint>(y + height);
     }
     uint32_t RefreshRate() const {
         if (!m_params.windowed && m_params.fullScreenRefreshRate)
@@ -692,6 +862,15 @@ private:
     uint32_t m_maxClipPlanes;
     PresentParameters m_params = {};
     GLuint m_fbo = 0;
+    GLuint m_targetFbo = 0;  // for textures drawn into
+    GLuint m_readFbo = 0;    // for reading textures back
+    GLuint m_copyFbo = 0;    // for copies into textures
+    Target m_colorTarget;    // none: the back buffer
+    Target m_depthTarget;    // none: the back buffer's depth buffer while m_autoDepth
+    bool m_autoDepth = false;
+    bool m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    uint32_t m_targetWidth = 1;
+    uint32_t m_targetHeight = 1;
     GLuint m_color = 0;
     GLuint m_depth = 0;
     GLuint m_vao = 0;

@@ -296,8 +296,9 @@ void CGlPipeline::SetClipPlane(uint32_t index, const float plane[4]) {
         memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
 }
 
-void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height) {
+void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft) {
     m_viewport = viewport;
+    m_upperLeft = upperLeft;
     m_targetWidth = width ? width : 1;
     m_targetHeight = height ? height : 1;
 }
@@ -410,7 +411,7 @@ void CGlPipeline::ApplyRenderStates() {
     }
     if (rs[RENDER_STATE_SCISSORTESTENABLE]) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(m_scissor.left, static_cast<GLint>(m_targetHeight) - m_scissor.bottom,
+        glScissor(m_scissor.left, m_upperLeft ? m_scissor.top : static_cast<GLint>(m_targetHeight) - m_scissor.bottom,
                   m_scissor.right - m_scissor.left, m_scissor.bottom - m_scissor.top);
     } else {
         glDisable(GL_SCISSOR_TEST);
@@ -500,7 +501,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     deviceBlock[0][0] = 1.0f / vw;
     deviceBlock[0][1] = -1.0f / vh;
     deviceBlock[0][2] = static_cast<float>(m_targetWidth);
-    deviceBlock[0][3] = static_cast<float>(m_targetHeight);
+    // vPos measures y from the top: from the target's height where rows
+    // run from the bottom, from 0 where they run from the top.
+    deviceBlock[0][3] = m_upperLeft ? 0.0f : static_cast<float>(m_targetHeight);
     deviceBlock[1][0] = m_rs[RENDER_STATE_ALPHATESTENABLE] ? 1.0f : 0.0f;
     deviceBlock[1][1] = static_cast<float>(m_rs[RENDER_STATE_ALPHAFUNC]);
     deviceBlock[1][2] = static_cast<float>(m_rs[RENDER_STATE_ALPHAREF] & 0xFF) / 255.0f;

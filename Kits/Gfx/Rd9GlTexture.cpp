@@ -4,6 +4,7 @@
 // is uploaded whole at its unlock from the copy in memory. Depth textures
 // are sampled as depth, the shadow-map format with depth comparison.
 
+#include "Kits/Gfx/Rd9GlPipeline.h"
 #include "Kits/Gfx/Rd9Internal.h"
 
 #include <epoxy/gl.h>
@@ -79,6 +80,10 @@ public:
     CGlTexture(IDevice* device, const TextureDesc& desc, const GlFormat& format)
         : CShadowTexture(desc), m_target(Target(desc.type)), m_device(device), m_format(format) {
         m_device->AddRef();
+        // A render target of the null format has no texels: drawing to it
+        // writes depth only.
+        if (!m_format.internalFormat)
+            return;
         glGenTextures(1, &m_texture);
         glBindTexture(m_target, m_texture);
         glTexParameteri(m_target, GL_TEXTURE_BASE_LEVEL, 0);
@@ -95,7 +100,9 @@ public:
     }
     ~CGlTexture() override {
         GlMakeCurrent(m_device);
-        glDeleteTextures(1, &m_texture);
+        GlForgetObject(m_device, static_cast<ITexture*>(this));
+        if (m_texture)
+            glDeleteTextures(1, &m_texture);
         m_device->Release();
     }
 
@@ -138,6 +145,10 @@ private:
         glBindTexture(m_target, static_cast<GLuint>(previous));
     }
 
+public:
+    const GlFormat& Format() const { return m_format; }
+
+private:
     IDevice* m_device;
     GlFormat m_format;
 };
@@ -151,7 +162,10 @@ Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** text
         return RESULT_INVALID_CALL;
     const uint32_t kind = desc.usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
     const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-    if (!TextureFormatSupported(kind, desc.format, s3tc) || !GlFormatOf(desc.format, &format))
+    const bool nullTarget = desc.format == FORMAT_NULL && kind == USAGE_RENDER_TARGET;
+    if (nullTarget)
+        format = {0, 0, 0, {RGBA[0], RGBA[1], RGBA[2], RGBA[3]}};
+    if (!TextureFormatSupported(kind, desc.format, s3tc) || (!nullTarget && !GlFormatOf(desc.format, &format)))
         return RESULT_NOT_AVAILABLE;
     GLint previous = 0;
     glGetIntegerv(Binding(Target(desc.type)), &previous);
@@ -177,6 +191,13 @@ void GlBindTexture(uint32_t sampler, ITexture* texture) {
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType) {
+    CGlTexture* gl = static_cast<CGlTexture*>(texture);
+    *readFormat = gl->Format().format;
+    *readType = gl->Format().type;
+    return gl->m_texture;
 }
 
 }  // namespace rd9

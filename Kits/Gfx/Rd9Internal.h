@@ -32,17 +32,26 @@ protected:
 };
 
 // A surface of a back end: the back buffer or the depth buffer (device
-// memory, which cannot be locked), or a plain surface in system memory
+// memory, which cannot be locked), a level of a render target or depth
+// texture (holding a reference to it), or a plain surface in system memory
 // (rows from the top, pitch rounded up to 4 bytes).
 class CSurface final : public TCounted<ISurface> {
 public:
-    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN };
+    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN, TEXTURE, DEPTH_TEXTURE };
 
-    CSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height)
-        : m_kind(kind), m_format(format), m_width(width), m_height(height) {
+    CSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height, ITexture* texture = nullptr)
+        : m_kind(kind), m_format(format), m_width(width), m_height(height), m_texture(texture) {
         if (kind == PLAIN)
             m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
+        if (m_texture)
+            m_texture->AddRef();
     }
+    ~CSurface() override {
+        if (m_texture)
+            m_texture->Release();
+    }
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
     void GetDesc(SurfaceDesc* desc) override {
         *desc = {m_format, m_width, m_height, m_kind == PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
     }
@@ -66,6 +75,8 @@ public:
     uint32_t m_format;
     uint32_t m_width;
     uint32_t m_height;
+    ITexture* m_texture;
+    uint32_t m_level = 0;  // of m_texture
     std::vector<uint8_t> m_bytes;
 };
 
@@ -160,6 +171,7 @@ public:
     void GetDesc(TextureDesc* desc) override { *desc = m_desc; }
     Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) override;
     Result UnlockLevel(uint32_t face, uint32_t level) override;
+    Result GetSurfaceLevel(uint32_t level, ISurface** surface) override;
     // The full chain's length for a size.
     static uint32_t FullChain(uint32_t width, uint32_t height, uint32_t depth);
     uint32_t LevelWidth(uint32_t level) const { return std::max(m_desc.width >> level, 1u); }
@@ -190,5 +202,8 @@ Result GlCreateBuffer(IDevice* device, const BufferDesc& desc, IBuffer** buffer)
 Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** texture);
 // Binds a texture to a sampler's texture unit (null: none).
 void GlBindTexture(uint32_t sampler, ITexture* texture);
+// A texture's GL name (0 for a render target of the null format) and the
+// format and type that read its texels back.
+unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType);
 
 }  // namespace rd9

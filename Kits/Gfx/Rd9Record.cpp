@@ -47,11 +47,24 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
 class CRecordWindow;
 class CRecordDevice;
 
-// A texture in memory; its creation is logged by the device, its release here.
+// A texture in memory; its creation is logged by the device, its release
+// here. A render target keeps the colours cleared into its first level.
+class CRecordTexture;
+CRecordTexture* s_drawnInto = nullptr;  // the device's first target when not the back buffer
+
 class CRecordTexture final : public CShadowTexture {
 public:
-    using CShadowTexture::CShadowTexture;
-    ~CRecordTexture() override { Log("Texture.Release(%p)", static_cast<void*>(this)); }
+    explicit CRecordTexture(const TextureDesc& desc) : CShadowTexture(desc) {
+        if (m_desc.usage & USAGE_RENDER_TARGET)
+            m_pixels.assign(static_cast<size_t>(m_desc.width) * m_desc.height, 0);
+    }
+    ~CRecordTexture() override {
+        Log("Texture.Release(%p)", static_cast<void*>(this));
+        if (s_drawnInto == this)
+            s_drawnInto = nullptr;
+    }
+
+    std::vector<uint32_t> m_pixels;
 
 private:
     void Upload(uint32_t, uint32_t) override {}
@@ -267,18 +280,21 @@ public:
     }
     Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
         Log("Clear(%u, 0x%08X, %g, %u)", flags, argb, static_cast<double>(z), stencil);
-        if (flags & CLEAR_TARGET) {
+        uint32_t width = 0, height = 0;
+        std::vector<uint32_t>& pixels = TargetPixels(&width, &height);
+        if ((flags & CLEAR_TARGET) && !pixels.empty()) {
             const uint32_t x1 = m_viewport.x + m_viewport.width, y1 = m_viewport.y + m_viewport.height;
-            for (uint32_t y = m_viewport.y; y < y1 && y < m_params.backBufferHeight; ++y)
-                for (uint32_t x = m_viewport.x; x < x1 && x < m_params.backBufferWidth; ++x)
-                    m_pixels[static_cast<size_t>(y) * m_params.backBufferWidth + x] = argb;
+            for (uint32_t y = m_viewport.y; y < y1 && y < height; ++y)
+                for (uint32_t x = m_viewport.x; x < x1 && x < width; ++x)
+                    pixels[static_cast<size_t>(y) * width + x] = argb;
         }
         return RESULT_OK;
     }
     Result SetViewport(const Viewport& viewport) override {
         Log("SetViewport(%u, %u, %u, %u)", viewport.x, viewport.y, viewport.width, viewport.height);
-        if (viewport.x + viewport.width > m_params.backBufferWidth ||
-            viewport.y + viewport.height > m_params.backBufferHeight)
+        uint32_t width = 0, height = 0;
+        TargetPixels(&width, &height);
+        if (viewport.x + viewport.width > width || viewport.y + viewport.height > height)
             return RESULT_INVALID_CALL;
         m_viewport = viewport;
         return RESULT_OK;
@@ -286,13 +302,22 @@ public:
     Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
     Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
-        Log("SetRenderTarget(%u, %s)", index, surface ? "surface" : "none");
+        CSurface* target = static_cast<CSurface*>(surface);
+        const bool texture = target && target->m_kind == CSurface::TEXTURE;
+        Log("SetRenderTarget(%u, %s)", index, texture ? "texture" : surface ? "surface" : "none");
         if (!surface && index == 0)
             return RESULT_INVALID_CALL;
+        if (index == 0) {
+            s_drawnInto = texture && target->m_level == 0 ? static_cast<CRecordTexture*>(target->m_texture) : nullptr;
+            uint32_t width = 0, height = 0;
+            TargetPixels(&width, &height);
+            m_viewport = {0, 0, width, height, m_viewport.minZ, m_viewport.maxZ};
+        }
         return RESULT_OK;
     }
     Result SetDepthStencilSurface(ISurface* surface) override {
-        Log("SetDepthStencilSurface(%s)", surface ? "surface" : "none");
+        const bool texture = surface && static_cast<CSurface*>(surface)->m_kind == CSurface::DEPTH_TEXTURE;
+        Log("SetDepthStencilSurface(%s)", texture ? "texture" : surface ? "surface" : "none");
         return RESULT_OK;
     }
     Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
@@ -306,7 +331,20 @@ public:
         CSurface* dest = static_cast<CSurface*>(destination);
         if (m_lost)
             return RESULT_DEVICE_LOST;
-        if (source->m_kind != CSurface::BACK_BUFFER ||
+        if (source && source->m_kind == CSurface::TEXTURE) {
+            CRecordTexture* texture = static_cast<CRecordTexture*>(source->m_texture);
+            if (source->m_level || texture->m_pixels.empty() || !dest || dest->m_kind != CSurface::PLAIN ||
+                dest->m_width != source->m_width || dest->m_height != source->m_height ||
+                dest->m_format != source->m_format || !FormatBits(dest->m_format))
+                return RESULT_INVALID_CALL;
+            const uint32_t bytes = FormatBits(dest->m_format) / 8;
+            for (uint32_t y = 0; y < dest->m_height; ++y)
+                for (uint32_t x = 0; x < dest->m_width; ++x)
+                    PackPixel(dest->m_format, texture->m_pixels[static_cast<size_t>(y) * dest->m_width + x],
+                              &dest->m_bytes[static_cast<size_t>(y) * dest->Pitch() + x * bytes]);
+            return RESULT_OK;
+        }
+        if (!source || source->m_kind != CSurface::BACK_BUFFER ||
             !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
             return RESULT_INVALID_CALL;
         const uint32_t bytes = FormatBits(dest->m_format) / 8;
@@ -563,7 +601,22 @@ public:
         return text;
     }
 
+    // The pixels of the first target and its size.
+    std::vector<uint32_t>& TargetPixels(uint32_t* width, uint32_t* height) {
+        if (s_drawnInto) {
+            TextureDesc desc;
+            s_drawnInto->GetDesc(&desc);
+            *width = desc.width;
+            *height = desc.height;
+            return s_drawnInto->m_pixels;
+        }
+        *width = m_params.backBufferWidth;
+        *height = m_params.backBufferHeight;
+        return m_pixels;
+    }
+
     void Apply(const PresentParameters& params) {
+        s_drawnInto = nullptr;
         m_params = params;
         m_pixels.assign(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0);
         m_viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};

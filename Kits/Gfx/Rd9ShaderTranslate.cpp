@@ -221,7 +221,7 @@ private:
                     p += line;
                 }
             if (Model3()) {
-                p += "    vec4 vPos = vec4(gl_FragCoord.x - 0.5, rd9_pixel.w - gl_FragCoord.y - 0.5, 0.0, 0.0);\n"
+                p += "    vec4 vPos = vec4(gl_FragCoord.x - 0.5, abs(rd9_pixel.w - gl_FragCoord.y) - 0.5, 0.0, 0.0);\n"
                      "    vec4 vFace = vec4(gl_FrontFacing ? 1.0 : -1.0);\n";
             }
             for (uint32_t n = 0; n < 4; ++n)

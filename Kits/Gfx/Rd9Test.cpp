@@ -141,6 +141,48 @@ TEST_F(Rd9RecordTest, ClearsFillTheViewportAndReadBacksCopyTheBackBuffer) {
     back->Release();
 }
 
+// A render-target texture takes the clears while it is the target and
+// reads back what they left; the back buffer keeps its pixels.
+TEST_F(Rd9RecordTest, RenderTargetTexturesTakeClearsAndReadBack) {
+    MakeDevice(8, 4);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+    rd9::ITexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 2, 1, 1, rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8,
+                                      rd9::POOL_DEFAULT, &texture),
+              rd9::RESULT_OK);
+    rd9::ISurface* target = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, target), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordLines("SetRenderTarget").back(), "SetRenderTarget(0, texture)");
+    EXPECT_EQ(m_device->SetViewport({0, 0, 8, 4, 0.0f, 1.0f}), rd9::RESULT_INVALID_CALL);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({3, 1, 1, 1, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFFFF0000, 1.0f, 0), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(0, 0), 0xFF0000FFu);
+
+    rd9::ISurface* plain = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 2, rd9::FORMAT_A8R8G8B8, &plain), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(target, plain), rd9::RESULT_OK);
+    rd9::LockedRect locked;
+    ASSERT_EQ(plain->LockRect(&locked, true), rd9::RESULT_OK);
+    const uint32_t* row0 = static_cast<const uint32_t*>(locked.bits);
+    const uint32_t* row1 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + locked.pitch);
+    EXPECT_EQ(row0[0], 0xFF00FF00u);
+    EXPECT_EQ(row1[3], 0xFFFF0000u);
+    plain->UnlockRect();
+    plain->Release();
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, rd9::FORMAT_A8R8G8B8, &plain), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(target, plain), rd9::RESULT_INVALID_CALL);
+    plain->Release();
+
+    // Released while the target, it leaves the back buffer in its place.
+    target->Release();
+    texture->Release();
+    ASSERT_EQ(m_device->SetViewport({0, 0, 8, 4, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), rd9::RESULT_OK);
+    EXPECT_EQ(rd9::RecordBackBufferPixel(7, 3), 0xFFFFFFFFu);
+}
+
 TEST_F(Rd9RecordTest, ALostDeviceAnswersLostThenNotResetUntilItIsReset) {
     MakeDevice(8, 4);
     rd9::RecordGetScript().lostChecks = 2;

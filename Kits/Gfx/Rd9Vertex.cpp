@@ -191,6 +191,18 @@ Result CShadowTexture::UnlockLevel(uint32_t face, uint32_t level) {
     return RESULT_OK;
 }
 
+Result CShadowTexture::GetSurfaceLevel(uint32_t level, ISurface** surface) {
+    *surface = nullptr;
+    const uint32_t kind = m_desc.usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
+    if (m_desc.type != TEXTURE_2D || !kind || level >= m_desc.levels)
+        return RESULT_INVALID_CALL;
+    CSurface* made = new CSurface(kind == USAGE_DEPTH_STENCIL ? CSurface::DEPTH_TEXTURE : CSurface::TEXTURE,
+                                  m_desc.format, LevelWidth(level), LevelHeight(level), this);
+    made->m_level = level;
+    *surface = made;
+    return RESULT_OK;
+}
+
 Result CShadowBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
     *data = nullptr;
     const uint32_t total = static_cast<uint32_t>(m_bytes.size());

@@ -73,6 +73,17 @@ void ReleaseSurface(rd9::ISurface** surface) {
     }
 }
 
+// Level 0 of a record's device texture as a surface (one reference), null
+// for a record without one.
+rd9::ISurface* TargetSurface(const Dx9Texture* texture, uint32_t* width, uint32_t* height) {
+    Dx9TextureGetSize(texture, width, height);
+    rd9::ITexture* device = Dx9TextureGetInfo(texture).device;
+    rd9::ISurface* surface = nullptr;
+    if (device && rd9::Failed(device->GetSurfaceLevel(0, &surface)))
+        surface = nullptr;
+    return surface;
+}
+
 void DropCachedSurfaces(Dx9Context* context) {
     ReleaseSurface(&context->backBuffer);
     ReleaseSurface(&context->depthSurface);
@@ -94,6 +105,10 @@ void ReleaseResources(Dx9Context* context, bool full) {
         context->devWindow->SetCursor(nullptr, 0, 0);
     Dx9ReleaseQueries();
     ReleaseSurface(&context->readBack);
+    if (context->nullTarget) {
+        context->nullTarget->Release();
+        context->nullTarget = nullptr;
+    }
     Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
     Dx9TexReleaseDefaultPool(context);
@@ -682,6 +697,65 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     return GR_RESULT_OK;
 }
 
+namespace {
+
+// Holds the read-back surface for a source of that size and format.
+uint32_t PrepareReadBack(Dx9Context* context, uint32_t width, uint32_t height, uint32_t format) {
+    rd9::SurfaceDesc held = {};
+    if (context->readBack)
+        context->readBack->GetDesc(&held);
+    if (!context->readBack || held.width != width || held.height != height || held.format != format) {
+        ReleaseSurface(&context->readBack);
+        const rd9::Result made = context->device->CreateOffscreenPlainSurface(width, height, format, &context->readBack);
+        if (made == rd9::RESULT_INVALID_CALL)
+            LogPrintf(LOG_ERROR, "(%u, %u, %u)\n", width, height, format);
+        if (rd9::Failed(made))
+            DxReportFailure(made, __FILE__, __LINE__);
+        if (!context->readBack)
+            return GR_RESULT_INVALID;
+    }
+    return GR_RESULT_OK;
+}
+
+// Copies a target into the read-back surface and hands it to the callback.
+uint32_t ReadInto(Dx9Context* context, const GrCmdReadPixels& cmd, rd9::ISurface* source, uint32_t imageFormat,
+                  uint32_t width, uint32_t height) {
+    const rd9::Result copied = context->device->GetRenderTargetData(source, context->readBack);
+    if (copied == rd9::RESULT_DEVICE_LOST)
+        return GR_RESULT_LOST;
+    if (copied == rd9::RESULT_NOT_AVAILABLE)
+        return GR_RESULT_INVALID;
+    if (rd9::Failed(copied))
+        return GR_RESULT_NOT_EXECUTED;
+    GrReadPixelsFn callback = reinterpret_cast<GrReadPixelsFn>(cmd.callback.Get<void>());
+    const uint32_t dims[2] = {cmd.width, cmd.height};
+    rd9::LockedRect locked;
+    const bool locked_ok = !rd9::Failed(context->readBack->LockRect(&locked, true));
+    if (callback)
+        callback(cmd.bits.Get<void>(), cmd.format, dims, locked_ok ? locked.bits : nullptr, imageFormat, width, height,
+                 locked_ok ? static_cast<uint32_t>(locked.pitch) : 0);
+    if (locked_ok)
+        context->readBack->UnlockRect();
+    return GR_RESULT_OK;
+}
+
+// The current render-target texture into memory, in its own format.
+uint32_t ReadTargetPixels(Dx9Context* context, const GrCmdReadPixels& cmd, const Dx9Texture* target) {
+    uint32_t width = 0, height = 0;
+    rd9::ISurface* surface = TargetSurface(target, &width, &height);
+    if (!surface)
+        return GR_RESULT_INVALID;
+    rd9::SurfaceDesc desc;
+    surface->GetDesc(&desc);
+    uint32_t result = PrepareReadBack(context, width, height, desc.format);
+    if (result == GR_RESULT_OK)
+        result = ReadInto(context, cmd, surface, Dx9TextureGetInfo(target).format, width, height);
+    surface->Release();
+    return result;
+}
+
+}  // namespace
+
 uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
     Dx9Context* context = s_dxContext;
     if (const uint32_t missing = RequireDevice(context))
@@ -689,12 +763,8 @@ uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
     if (context->devLost)
         return GR_RESULT_LOST;
     Dx9EndScene(context);
-    GrReadPixelsFn callback = reinterpret_cast<GrReadPixelsFn>(cmd.callback.Get<void>());
-    const uint32_t dims[2] = {cmd.width, cmd.height};
-    if (context->renderTarget) {
-        // Render-target textures come with the device textures.
-        return GR_RESULT_NOT_EXECUTED;
-    }
+    if (context->renderTarget)
+        return ReadTargetPixels(context, cmd, static_cast<const Dx9Texture*>(context->renderTarget));
     TakeCachedSurfaces(context);
     const rd9::SurfaceDesc& mode = context->backBufferDesc;
     if (!mode.width || !mode.height || !context->backBuffer)
@@ -712,36 +782,50 @@ uint32_t Dx9CmdReadPixels(const GrCmdReadPixels& cmd) {
         case rd9::FORMAT_X4R4G4B4: imageFormat = GR_FORMAT_ARGB_4444; break;
         default: AssertFail("No valid case for switch variable 'mode.Format'", __FILE__, __LINE__); return GR_RESULT_INVALID;
     }
-    rd9::SurfaceDesc held = {};
-    if (context->readBack)
-        context->readBack->GetDesc(&held);
-    if (!context->readBack || held.width != mode.width || held.height != mode.height || held.format != mode.format) {
-        ReleaseSurface(&context->readBack);
-        const rd9::Result made =
-            context->device->CreateOffscreenPlainSurface(mode.width, mode.height, mode.format, &context->readBack);
-        if (made == rd9::RESULT_INVALID_CALL)
-            LogPrintf(LOG_ERROR, "(%u, %u, %u)\n", mode.width, mode.height, mode.format);
-        if (rd9::Failed(made))
-            DxReportFailure(made, __FILE__, __LINE__);
-        if (!context->readBack)
-            return GR_RESULT_INVALID;
-    }
-    const rd9::Result copied = context->device->GetRenderTargetData(context->backBuffer, context->readBack);
-    if (copied == rd9::RESULT_DEVICE_LOST)
-        return GR_RESULT_LOST;
-    if (copied == rd9::RESULT_NOT_AVAILABLE)
-        return GR_RESULT_INVALID;
-    if (rd9::Failed(copied))
-        return GR_RESULT_NOT_EXECUTED;
-    rd9::LockedRect locked;
-    const bool locked_ok = !rd9::Failed(context->readBack->LockRect(&locked, true));
-    if (callback)
-        callback(cmd.bits.Get<void>(), cmd.format, dims, locked_ok ? locked.bits : nullptr, imageFormat, mode.width,
-                 mode.height, locked_ok ? static_cast<uint32_t>(locked.pitch) : 0);
-    if (locked_ok)
-        context->readBack->UnlockRect();
-    return GR_RESULT_OK;
+    if (const uint32_t prepared = PrepareReadBack(context, mode.width, mode.height, mode.format))
+        return prepared;
+    return ReadInto(context, cmd, context->backBuffer, imageFormat, mode.width, mode.height);
 }
+
+namespace {
+
+// The null-format target of a depth texture's size, made or kept.
+rd9::ISurface* NullTargetSurface(Dx9Context* context, uint32_t width, uint32_t height) {
+    if (context->nullTarget) {
+        rd9::TextureDesc desc;
+        context->nullTarget->GetDesc(&desc);
+        if (desc.width != width || desc.height != height) {
+            context->nullTarget->Release();
+            context->nullTarget = nullptr;
+        }
+    }
+    if (!context->nullTarget &&
+        rd9::Failed(context->device->CreateTexture(rd9::TEXTURE_2D, width, height, 1, 1, rd9::USAGE_RENDER_TARGET,
+                                                   rd9::FORMAT_NULL, rd9::POOL_DEFAULT, &context->nullTarget)))
+        context->nullTarget = nullptr;
+    rd9::ISurface* surface = nullptr;
+    if (context->nullTarget && rd9::Failed(context->nullTarget->GetSurfaceLevel(0, &surface)))
+        surface = nullptr;
+    return surface;
+}
+
+// Sets a colour target; false (a reset requested) when the driver failed
+// internally.
+bool SetTarget(Dx9Context* context, uint32_t index, rd9::ISurface* surface, uint32_t* result) {
+    const rd9::Result set = context->device->SetRenderTarget(index, surface);
+    if (set == rd9::RESULT_DRIVER_INTERNAL_ERROR) {
+        context->resetRequested = true;
+        *result = GR_RESULT_RESET_REQUESTED;
+        return false;
+    }
+    if (rd9::Failed(set)) {
+        *result = GR_RESULT_INVALID;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
     Dx9Context* context = s_dxContext;
@@ -750,19 +834,72 @@ uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
     if (context->devLost)
         return GR_RESULT_LOST;
     TakeCachedSurfaces(context);
-    void* first = cmd.count ? cmd.texture[0].Get<void>() : nullptr;
-    if (first || cmd.depth.Get<void>()) {
-        // Render-target and depth textures come with the device textures.
-        return GR_RESULT_NOT_EXECUTED;
+    const uint32_t count = cmd.count < GR_MAX_RENDER_TARGETS ? cmd.count : GR_MAX_RENDER_TARGETS;
+    const Dx9Texture* first = count ? cmd.texture[0].Get<const Dx9Texture>() : nullptr;
+    const Dx9Texture* depthTexture = cmd.depth.Get<const Dx9Texture>();
+    context->renderTarget = const_cast<Dx9Texture*>(first);
+    context->depthDisabled = !cmd.useDepthBuffer;
+    uint32_t depthWidth = 0, depthHeight = 0;
+    rd9::ISurface* depth = depthTexture ? TargetSurface(depthTexture, &depthWidth, &depthHeight) : nullptr;
+    uint32_t result = GR_RESULT_OK;
+    if (count == 1 && first && first == depthTexture) {
+        // The shadow-map form: depth only, into the texture.
+        ASSERTMSG(context->desc.devCaps & GR_DEVCAP_SHADOWMAP, "context->desc.devCaps & GR_DEVCAP_SHADOWMAP");
+        rd9::ISurface* colour = NullTargetSurface(context, depthWidth, depthHeight);
+        context->depthDisabled = false;
+        if (!colour || !depth)
+            result = GR_RESULT_INVALID;
+        else if (SetTarget(context, 0, colour, &result))
+            context->device->SetDepthStencilSurface(depth);
+        if (colour)
+            colour->Release();
+    } else if (!first) {
+        context->renderTarget = nullptr;
+        context->depthDisabled = false;
+        SetTarget(context, 0, context->backBuffer, &result);
+        for (uint32_t i = 1; i < count; ++i)
+            context->device->SetRenderTarget(i, nullptr);
+        context->device->SetDepthStencilSurface(depth ? depth : context->depthSurface);
+    } else {
+        bool failed = false;
+        for (uint32_t i = 0; i < count && !failed; ++i) {
+            const Dx9Texture* texture = cmd.texture[i].Get<const Dx9Texture>();
+            ASSERTMSG(texture != nullptr, "cmd.texture[targetIndex] != NULL");
+            if (!texture) {
+                result = GR_RESULT_INVALID;
+                failed = true;
+                break;
+            }
+            uint32_t width = 0, height = 0;
+            rd9::ISurface* surface = TargetSurface(texture, &width, &height);
+            if (depth && (width != depthWidth || height != depthHeight)) {
+                LogPrintf(LOG_ERROR, "%s(%d): Depth texture dims must match render target dims", __FILE__, __LINE__);
+                result = GR_RESULT_INVALID;
+                failed = true;
+            } else if (!depth && cmd.useDepthBuffer &&
+                       (width > context->backBufferDesc.width || height > context->backBufferDesc.height)) {
+                LogPrintf(LOG_ERROR, "%s(%d): Render target dims must be less than depth buffer dims", __FILE__,
+                          __LINE__);
+                result = GR_RESULT_INVALID;
+                failed = true;
+            } else if (!surface) {
+                result = GR_RESULT_INVALID;
+                failed = true;
+            } else {
+                failed = !SetTarget(context, i, surface, &result);
+            }
+            if (surface)
+                surface->Release();
+        }
+        if (failed || !cmd.useDepthBuffer)
+            context->device->SetDepthStencilSurface(nullptr);
+        else
+            context->device->SetDepthStencilSurface(depth ? depth : context->depthSurface);
     }
-    context->renderTarget = nullptr;
-    context->depthDisabled = false;
-    context->device->SetRenderTarget(0, context->backBuffer);
-    for (uint32_t i = 1; i < cmd.count && i < GR_MAX_RENDER_TARGETS; ++i)
-        context->device->SetRenderTarget(i, nullptr);
-    context->device->SetDepthStencilSurface(context->depthSurface);
+    if (depth)
+        depth->Release();
     Dx9SetViewportRect(context, context->viewport, true);
-    return GR_RESULT_OK;
+    return result;
 }
 
 uint32_t Dx9SetViewportRect(Dx9Context* context, const float rect[4], bool applyNow) {
@@ -775,7 +912,9 @@ uint32_t Dx9SetViewportRect(Dx9Context* context, const float rect[4], bool apply
     if (context->devLost)
         return GR_RESULT_OK;
     TakeCachedSurfaces(context);
-    const uint32_t width = context->backBufferDesc.width, height = context->backBufferDesc.height;
+    uint32_t width = context->backBufferDesc.width, height = context->backBufferDesc.height;
+    if (context->renderTarget)
+        Dx9TextureGetSize(static_cast<const Dx9Texture*>(context->renderTarget), &width, &height);
     if (static_cast<int32_t>(width) < 0 || static_cast<int32_t>(height) < 0) {
         LogPrintf(LOG_ERROR, "rt 0x%x, width %u, height %u, bb width %u, bb height %u", 0u, width, height, width,
                   height);
@@ -823,8 +962,67 @@ uint32_t CopyNotBuilt() {
 
 }  // namespace
 
-uint32_t Dx9CmdCopySurface(const GrCmdCopySurface&) {
-    return CopyNotBuilt();
+namespace {
+
+// An image format's name in narrow text.
+template <size_t N>
+const char* FormatName(uint32_t format, char (&out)[N]) {
+    const wchar* name = ImgFmtGetName(format);
+    size_t i = 0;
+    for (; name && name[i] && i + 1 < N; ++i)
+        out[i] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
+    out[i] = 0;
+    return out;
+}
+
+// Level 0 of a record, or the back buffer for none (one reference either
+// way), with its size and image format.
+rd9::ISurface* CopySurface(Dx9Context* context, const Dx9Texture* texture, uint32_t* width, uint32_t* height,
+                           uint32_t* format) {
+    if (texture) {
+        *format = Dx9TextureGetInfo(texture).format;
+        return TargetSurface(texture, width, height);
+    }
+    *width = context->backBufferDesc.width;
+    *height = context->backBufferDesc.height;
+    *format = Is32Bit(context->backBufferDesc.format) ? GR_FORMAT_ARGB_8888 : GR_FORMAT_RGB_565;
+    if (context->backBuffer)
+        context->backBuffer->AddRef();
+    return context->backBuffer;
+}
+
+}  // namespace
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t missing = RequireDevice(context))
+        return missing;
+    if (context->devLost)
+        return GR_RESULT_LOST;
+    Dx9EndScene(context);
+    TakeCachedSurfaces(context);
+    uint32_t sw = 0, sh = 0, sf = 0, dw = 0, dh = 0, df = 0;
+    rd9::ISurface* source = CopySurface(context, cmd.source.Get<const Dx9Texture>(), &sw, &sh, &sf);
+    rd9::ISurface* destination = CopySurface(context, cmd.destination.Get<const Dx9Texture>(), &dw, &dh, &df);
+    uint32_t result = GR_RESULT_OK;
+    if (!source || !destination || sw != dw || sh != dh) {
+        result = GR_RESULT_INVALID;
+    } else {
+        const rd9::Result copied = context->device->StretchRect(source, destination);
+        if (copied == rd9::RESULT_DEVICE_LOST) {
+            result = GR_RESULT_LOST;
+        } else if (rd9::Failed(copied)) {
+            char from[32], to[32];
+            LogPrintf(LOG_ERROR, "Failed to copy %s to %s.\n", FormatName(sf, from), FormatName(df, to));
+            DxReportFailure(copied, __FILE__, __LINE__);
+            result = GR_RESULT_INVALID;
+        }
+    }
+    if (source)
+        source->Release();
+    if (destination)
+        destination->Release();
+    return result;
 }
 
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth&) {
