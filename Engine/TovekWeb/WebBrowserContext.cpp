@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +141,14 @@ void CContext::Shutdown() {
         m_api->Shutdown();
         Web::WebLibraryUnload(m_api);
         m_api = nullptr;
+    }
+    // The private folder and what was extracted into it go with the library.
+    if (!m_folder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(ToUtf8(m_folder), error);
+        if (error)
+            LogPrintf(LOG_ERROR, u"Engine Web Browser: unable to remove directory '%s'", m_folder.c_str());
+        m_folder.clear();
     }
 }
 

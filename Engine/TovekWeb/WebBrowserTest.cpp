@@ -380,6 +380,9 @@ TEST_F(WebInitialiseTest, ExtractsIntoAFreshPrivateFolder) {
     context.Shutdown();
     EXPECT_EQ(api.shutdowns, 1);
     EXPECT_FALSE(context.IsLibraryLoaded());
+    // The private folder goes with the library.
+    EXPECT_NE(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(context.GetFolder().empty());
 }
 
 TEST_F(WebInitialiseTest, MissingSourceStopsAndLeavesTheLibraryUnloaded) {
