@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/DiagLib/DiagLib.h"
 #include "Engine/FileCli/FileCli.h"
+#include "Engine/Gr/GrHudText.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
@@ -59,6 +60,8 @@ enum ESettingsKey : uint32_t {
     KEY_FC_CLIENT_ID,
     KEY_PATCH_PUBLIC_KEY,
     KEY_DOWNLOAD_SIGNATURE_BASE_ID,
+    KEY_GR_HUD_FONT,
+    KEY_GR_DEBUG_FONT,
     KEY_COUNT,
 };
 
@@ -88,6 +91,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Engine.FileCli", "clientId"},
     {"Engine.Patch", "publicKey"},
     {"Game.Download", "signatureBaseId"},
+    {"Engine.Gr", "hudFont"},
+    {"Engine.Gr", "debugFont"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -537,6 +542,25 @@ void ApplyBugTracker(CReader& reader) {
         WmmBugSetTrackerAddress(address);
 }
 
+// The font files of the performance HUD's labels and of the debug text.
+void ApplyFontFiles(CReader& reader) {
+    static constexpr struct {
+        uint32_t key;
+        void (*set)(const wchar* path);
+    } FONTS[] = {{KEY_GR_HUD_FONT, GrHudSetFontFile}, {KEY_GR_DEBUG_FONT, GrDebugSetFontFile}};
+    for (const auto& font : FONTS) {
+        CFound found;
+        if (!reader.Find(font.key, &found))
+            continue;
+        const wchar* value = found.Value(0);
+        if (!value || !value[0] || StrLen(value) >= GR_FONT_PATH_CHARS) {
+            LogBadValue(font.key, found, "not a font file path of fewer than 1024 characters");
+            continue;
+        }
+        font.set(value);
+    }
+}
+
 // A value of exactly 2 * bytes hexadecimal digits into dst; false, logged,
 // for anything else.
 bool FindHex(CReader& reader, uint32_t key, uint8_t* dst, uint32_t bytes) {
@@ -609,6 +633,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyBugTracker(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
+    ApplyFontFiles(reader);
 }
 
 void SettingsLoad() {

@@ -1,5 +1,7 @@
 #include "Game/Settings/Settings.h"
 
+#include "Engine/Gr/GrHudText.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/CrashReport.h"
@@ -283,6 +285,19 @@ TEST_F(SettingsTest, TheAccessTokenNeedsAPrivateFileAndTheWebAddressesAreTexts) 
     EXPECT_FALSE(HttpRequestHasAccessToken());
     EXPECT_EQ(LinesWith({"2:Settings: [Services.HttpRequest] accessToken must be 32"}), 1u);
     ConstSetWebAddresses(nullptr, nullptr);
+}
+
+TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path, "[Engine.Gr]\nhudFont = /opt/fonts/Hud.ttf\ndebugFont = /opt/fonts/Mono.ttf\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    wchar font[GR_FONT_PATH_CHARS];
+    GrHudGetFontFile(font, GR_FONT_PATH_CHARS);
+    EXPECT_EQ(std::u16string(font), u"/opt/fonts/Hud.ttf");
+    GrDebugGetFontFile(font, GR_FONT_PATH_CHARS);
+    EXPECT_EQ(std::u16string(font), u"/opt/fonts/Mono.ttf");
+    GrHudSetFontFile(nullptr);
+    GrDebugSetFontFile(nullptr);
 }
 
 TEST_F(SettingsTest, KeyParametersAreBase64) {
