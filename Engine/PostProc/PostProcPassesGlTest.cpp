@@ -314,3 +314,24 @@ TEST_F(PostProcPassesGl, DepthEdgeBlurSoftensOnlyDepthSteps) {
 }
 
 }  // namespace
+
+// The surface set is made on the OpenGL device (its render targets and the
+// scene depth among them), a surface takes a clear as target and reads it
+// back.
+TEST_F(PostProcPassesGl, TheSurfacesAreMadeAndTakeDrawsAsTargets) {
+    for (const uint32_t mask : {0x7Eu, 0x47Eu}) {
+        SCOPED_TRACE(mask);
+        m_targets.Release();
+        m_targets.Request(mask);
+        ASSERT_TRUE(m_targets.Update());
+        EXPECT_FALSE(m_targets.Failed());
+        ASSERT_NE(m_targets.GetTexture(POST_SURFACE_WORK), nullptr);
+        m_targets.SetTargetAndClear(POST_SURFACE_WORK, GR_CLEAR_COLOR, 0xFF3366CCu);
+        const PostProcDims dims = m_targets.GetDims(POST_SURFACE_WORK);
+        std::vector<uint32_t> pixels(dims.width * dims.height);
+        ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, dims.width, dims.height, pixels.data()), 1);
+        EXPECT_EQ(pixels[0] & 0x00FFFFFFu, 0x3366CCu);
+        EXPECT_EQ(pixels.back() & 0x00FFFFFFu, 0x3366CCu);
+        m_targets.ResetTarget();
+    }
+}
