@@ -423,7 +423,10 @@ uint32_t GrTex2dCalcLevels(uint32_t format, Coord2u dims, uint32_t levels, uint3
 CIGrTexture* GrTex2dCreate(uint32_t format, Coord2u dims, uint32_t levels, uint32_t flags, uint32_t category) {
     if (!FormatOk(format))
         return nullptr;
-    ASSERTMSG(!CheckDimsError(dims), "!CIGrTexture2dData::CheckDimsError(dims)");
+    // Render targets and depth textures of one level may be smaller than
+    // 4 x 4: the reduced surfaces of a small window are.
+    const bool target = (flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)) != 0;
+    ASSERTMSG(!CheckDimsError(dims) || (target && dims.x && dims.y), "!CIGrTexture2dData::CheckDimsError(dims)");
     ASSERTMSG(!levels || (flags & (GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_FORCE_MIP_LEVELS |
                                    GR_TEXTURE_AUTOGEN_MIPMAPS)),
               "!levels || (flags & (GR_TEXTURE_DISABLE_MIP_MAPPING|GR_TEXTURE_FORCE_MIP_LEVELS|"

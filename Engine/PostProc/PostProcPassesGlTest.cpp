@@ -316,16 +316,20 @@ TEST_F(PostProcPassesGl, DepthEdgeBlurSoftensOnlyDepthSteps) {
 }  // namespace
 
 // The surface set is made on the OpenGL device (its render targets and the
-// scene depth among them), a surface takes a clear as target and reads it
-// back.
+// scene depth among them, every surface in the end: on this 64 x 32 back
+// buffer the sixteenth-size ones are 4 x 2), a surface takes a clear as
+// target and reads it back.
 TEST_F(PostProcPassesGl, TheSurfacesAreMadeAndTakeDrawsAsTargets) {
-    for (const uint32_t mask : {0x7Eu, 0x47Eu}) {
+    for (const uint32_t mask : {0x7Eu, 0x47Eu, 0x3FFFFEu}) {
         SCOPED_TRACE(mask);
         m_targets.Release();
         m_targets.Request(mask);
         ASSERT_TRUE(m_targets.Update());
         EXPECT_FALSE(m_targets.Failed());
         ASSERT_NE(m_targets.GetTexture(POST_SURFACE_WORK), nullptr);
+        if (mask & (1u << POST_SURFACE_SIXTEENTH_A)) {
+            EXPECT_NE(m_targets.GetTexture(POST_SURFACE_SIXTEENTH_A), nullptr);
+        }
         m_targets.SetTargetAndClear(POST_SURFACE_WORK, GR_CLEAR_COLOR, 0xFF3366CCu);
         const PostProcDims dims = m_targets.GetDims(POST_SURFACE_WORK);
         std::vector<uint32_t> pixels(dims.width * dims.height);
