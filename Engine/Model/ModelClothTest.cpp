@@ -1,4 +1,5 @@
 #include "Engine/Model/ModelCloth.h"
+#include "Engine/Model/ModelClothTestSupport.h"
 
 #include "Core/Basics/Math.h"
 #include "Engine/Effects/GrCloth.h"
@@ -22,61 +23,6 @@ using namespace NModel;
 using namespace ModelTest;
 
 namespace {
-
-// A strip of cloth: vertices 0 and 1 locked to "root" at z 0, vertices 2
-// and 3 held out level at y 10 by constraints of rest length 10, free to
-// swing down under gravity.
-struct ClothStrip {
-    float vertices[4][5] = {{0, 0, 0, 0, 0}, {10, 0, 0, 1, 0}, {0, 10, 0, 0, 1}, {10, 10, 0, 1, 1}};
-    uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    ModelClothBoneWeight weights[1] = {{TokenFromStringA("root"), 255}};
-    ModelClothMeshGroup groups[4];
-    ModelClothConstraint constraints[2];
-    uint32_t obstacleIndices[1] = {0};
-    ModelMatrix43 local = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 5}};
-    ModelObstacleData obstacle{};
-    ModelClothData record{};
-
-    ClothStrip() {
-        for (ModelClothMeshGroup& g : groups)
-            g.weights = {1, weights};
-        const uint16_t ten = MathFloatToHalf(10.0f);
-        constraints[0] = {ten, GR_CLOTH_CONSTRAINT_ORDINARY, 0, 2};
-        constraints[1] = {ten, GR_CLOTH_CONSTRAINT_ORDINARY, 1, 3};
-        record.materialIndex = 0;
-        record.gravity = -1.0f;
-        record.weight = 1.0f;
-        record.rigidness = 2;
-        record.translateWeight = 1.0f;
-        record.wind = 0.5f;
-        record.mesh = {GR_FVF_POSITION | GR_FVF_TEXCOORD0, {sizeof(vertices), reinterpret_cast<uint8_t*>(vertices)}};
-        record.indices = {6, indices};
-        record.groups = {4, groups};
-        record.lod0Constraints = {2, constraints};
-        record.lockCount = 2;
-        obstacle.bone = TokenFromStringA("L:hand");
-        obstacle.type = GR_OBSTACLE_SPHERE;
-        obstacle.radius = 1.0f;
-        obstacle.transform = &local;
-    }
-    void WithObstacle() { record.obstacleIndices = {1, obstacleIndices}; }
-};
-
-std::vector<uint8_t> ClothFile(const ClothStrip& strip, const std::vector<ModelSoftBodyData>& softBodies = {}) {
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("cloth", "skeleton", TwoBones());
-    writer.AddPermutation(0, {CModelFileWriter::Material{}});
-    writer.AddCloth(strip.record);
-    writer.AddObstacle(strip.obstacle);
-    for (const ModelSoftBodyData& body : softBodies)
-        writer.AddSoftBody(body);
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
-}
 
 class ModelClothTest : public testing::Test {
 protected:

@@ -22,19 +22,19 @@ struct CTestBone {
     Vec3 position;  // relative to the parent
 };
 
-inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& spec) {
-    std::vector<Kit::KitBone> bones(spec.size());
-    std::vector<Vec3> world(spec.size());
-    for (size_t i = 0; i < spec.size(); ++i) {
-        const Vec3 p = spec[i].position;
-        world[i] = spec[i].parent >= 0 ? Vec3{world[static_cast<size_t>(spec[i].parent)].x + p.x,
-                                              world[static_cast<size_t>(spec[i].parent)].y + p.y,
-                                              world[static_cast<size_t>(spec[i].parent)].z + p.z}
+inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig) {
+    std::vector<Kit::KitBone> bones(rig.size());
+    std::vector<Vec3> world(rig.size());
+    for (size_t i = 0; i < rig.size(); ++i) {
+        const Vec3 p = rig[i].position;
+        world[i] = rig[i].parent >= 0 ? Vec3{world[static_cast<size_t>(rig[i].parent)].x + p.x,
+                                              world[static_cast<size_t>(rig[i].parent)].y + p.y,
+                                              world[static_cast<size_t>(rig[i].parent)].z + p.z}
                                        : p;
         Kit::KitBone& b = bones[i];
         b = {};
-        b.Name = spec[i].name;
-        b.ParentIndex = spec[i].parent;
+        b.Name = rig[i].name;
+        b.ParentIndex = rig[i].parent;
         Kit::KitMakeIdentity(&b.LocalTransform);
         b.LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
         b.LocalTransform.Position[0] = p.x;
@@ -47,8 +47,8 @@ inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& spec) {
         b.InverseWorld4x4[3][2] = -world[i].z;
     }
     CQuadMesh quad;
-    quad.bindings[1].BoneName = spec.size() > 1 ? spec[1].name : spec[0].name;
-    quad.bindings[0].BoneName = spec[0].name;
+    quad.bindings[1].BoneName = rig.size() > 1 ? rig[1].name : rig[0].name;
+    quad.bindings[0].BoneName = rig[0].name;
     NModel::CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero);

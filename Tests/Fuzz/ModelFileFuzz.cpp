@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelClothTestSupport.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -172,5 +173,19 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         writer.AddMesh(quad.mesh, zero, zero);
         writer.SetSkeletonReference(u"fuzz-skeleton.mdl");
         seeds->push_back({"skeleton-reference", Write(&writer)});
+    }
+    {
+        // Cloth with its obstacle and a soft body.
+        ModelTest::ClothStrip strip;
+        strip.WithObstacle();
+        static float vertices[3][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
+        static uint16_t indices[3] = {0, 1, 2};
+        static uint64_t bones[1] = {TokenFromStringA("L:hand")};
+        ModelSoftBodyData body{};
+        body.vertexFvf = GR_FVF_POSITION | GR_FVF_TEXCOORD0;
+        body.vertBytes = {sizeof(vertices), reinterpret_cast<uint8_t*>(vertices)};
+        body.indices = {3, indices};
+        body.bones = {1, bones};
+        seeds->push_back({"cloth", ModelTest::ClothFile(strip, {body})});
     }
 }
