@@ -79,6 +79,14 @@ bool PrepareDestination(CIGrTexture2dData* dest, Coord2u sourceSize, uint32_t ca
     return true;
 }
 
+// The size of the part of the source a rectangle covers (x1 and y1 may
+// reach past the edges).
+Coord2u CoveredSize(const CIGrTexture2dData* source, const Rect2u& rect) {
+    const uint32_t x1 = std::min(rect.x1, source->m_dims.x);
+    const uint32_t y1 = std::min(rect.y1, source->m_dims.y);
+    return {x1 > rect.x0 ? x1 - rect.x0 : 0, y1 > rect.y0 ? y1 - rect.y0 : 0};
+}
+
 // Clamps the position to the destination, the rectangle to the source and
 // to what fits at the position; false when nothing is left.
 bool ClampRect(const CIGrTexture2dData* dest, const CIGrTexture2dData* source, Coord2u* destPos, Rect2u* rect) {
@@ -104,7 +112,7 @@ void ProcessBlt(CIGrTexture2dData* dest, const CIGrTexture2dData* source, Coord2
     ASSERTMSG(!dest->m_deviceTexture && dest->m_ready, "!IsDeviceTexture() && m_ready");
     ASSERTMSG(!source->m_deviceTexture && source->m_bits && source->IsReady(),
               "!source.IsDeviceTexture() && source.m_bits && source.IsReady()");
-    if (!source->m_bits || !PrepareDestination(dest, {rect.x1 - rect.x0, rect.y1 - rect.y0}, category))
+    if (!source->m_bits || !PrepareDestination(dest, CoveredSize(source, rect), category))
         return;
     if (!ClampRect(dest, source, &destPos, &rect)) {
         LogPrintf(LOG_ERROR, "ProcessBlt(): Source rect entirely outside bounds of file %s",
@@ -272,7 +280,7 @@ public:
                       DisplayName(source).c_str());
             return false;
         }
-        if (!PrepareDestination(dest, {m_rect.x1 - m_rect.x0, m_rect.y1 - m_rect.y0}, m_category))
+        if (!PrepareDestination(dest, CoveredSize(source, m_rect), m_category))
             return false;
         ImgCompositeRequest request{};
         for (uint32_t i = 0; i < m_passes.size(); ++i) {
