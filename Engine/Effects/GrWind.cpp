@@ -5,6 +5,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrScene.h"
@@ -44,6 +45,19 @@ int32_t CompareWinds(void* a, void* b) {
     const float d = s_table.increasing ? ca - cb : cb - ca;
     return d < 0 ? -1 : d > 0 ? 1 : 0;
 }
+
+void SubmitToDdi(void* drawData, uint32_t index, const CIGrWindPoint* wind, float) {
+    wind->Submit(static_cast<IGrDdi*>(drawData), index);
+}
+
+// The device's wind selection: the table goes into the driver interface's
+// effect-wind records.
+uint32_t SelectForCamera(CIGrCamera* camera) {
+    IGrDdi* ddi = Dx9GetDdi();
+    return GrWindCollect(ddi, ddi ? SubmitToDdi : nullptr, camera);
+}
+
+[[maybe_unused]] const bool s_installed = (GrWindSetSelection(SelectForCamera, GrWindAffectMask), true);
 
 }  // namespace
 

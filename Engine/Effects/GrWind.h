@@ -6,7 +6,7 @@
 // sources that touch its bound. Render thread only.
 
 #include "Engine/Gr/GrBound.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 
 class CIGrCamera;
 

@@ -1,6 +1,8 @@
 #include "Engine/Effects/GrWind.h"
 
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrWindPoint.h"
 
@@ -99,6 +101,29 @@ TEST_F(GrWindF, AffectMaskTestsSphereOverlap) {
     // A disabled source is no longer collected.
     m_winds[0]->SetEnabled(0);
     EXPECT_EQ(GrWindCollect(nullptr, nullptr, m_camera), 1u);
+}
+
+// The device's selection before a camera is drawn: each source's record
+// reaches the driver's effect-wind table, and draws get their keys.
+TEST_F(GrWindF, TheDeviceSelectionWritesTheWindRecords) {
+    CGrTestDevice device;
+    IGrWindPoint* near = Add({5, 0, 0}, 20);
+    near->SetDistances(2, 20);
+    near->SetStrength(0.75f);
+    Add({300, 0, 0}, 8);
+    m_camera->m_lastDirection = {1, 0, 0};
+    EXPECT_EQ(GrWindSelectForCamera(m_camera), 2u);
+    const GrDdiWind& first = s_dxContext->effectWind[0];
+    EXPECT_EQ(first.kind, 0u);
+    EXPECT_EQ(first.position[0], 5.0f);
+    EXPECT_EQ(first.innerRadius, 2.0f);
+    EXPECT_EQ(first.outerRadius, 20.0f);
+    EXPECT_EQ(first.strength, 0.75f);
+    EXPECT_EQ(s_dxContext->effectWind[1].position[0], 300.0f);
+    GrBound b;
+    const float sphere[4] = {0, 0, 0, 1};
+    GrBoundSetSphere(&b, sphere);
+    EXPECT_EQ(GrWindKeyForBound(&b), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTransform.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 
 #include <cmath>
 

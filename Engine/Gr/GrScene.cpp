@@ -8,7 +8,7 @@
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 #include "Engine/Map/Environment/EnvTreeVisit.h"
 
 namespace {

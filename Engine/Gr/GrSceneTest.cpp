@@ -5,7 +5,7 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrTestSupport.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +88,14 @@ TEST(GrScene, TreeQueryClampsToTheMaximumAndWarnsOnce) {
     scene->Release();
 }
 
+struct ListedWind final : CIGrWindPoint {
+    void Submit(IGrDdi*, uint32_t) const override {}
+};
+
 TEST(GrScene, ListsKeepOneLinkPerObjectAndEmptyOnDestruction) {
     CIGrScene* scene = GrSceneCreate();
     CIGrScene* other = GrSceneCreate();
-    CIGrWindPoint winds[3];
+    ListedWind winds[3];
     for (CIGrWindPoint& wind : winds)
         GrSceneAddWind(scene, &wind);
     // Adding again moves to the tail; adding to another scene moves there.

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -46,6 +47,10 @@ public:
             m_scene->Release();
         m_scene = scene;
         Relink();
+    }
+
+    void Submit(IGrDdi* consumer, uint32_t index) const override {
+        consumer->SetWind(index, {0, {m_position.x, m_position.y, m_position.z}, m_near, m_far, m_strength});
     }
 
 private:

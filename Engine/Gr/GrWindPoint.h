@@ -5,7 +5,7 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Vector.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 
 class CIGrScene;
 

@@ -912,3 +912,11 @@ void WindowShowCursor(bool show) {
 bool WindowVideoAvailable() {
     return StartVideo();
 }
+
+void WindowPostQuit() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}

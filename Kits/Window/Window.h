@@ -147,3 +147,7 @@ void WindowShowCursor(bool show);
 
 // Whether SDL's video could be started (tried once, at the first window).
 bool WindowVideoAvailable();
+
+// Asks the message loop to end: queues the quit message that the input layer
+// reads as the end of the loop. Nothing happens before SDL's events start.
+void WindowPostQuit();

@@ -14,7 +14,7 @@
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrStreakLeast.h"
-#include "Engine/Gr/GrWindLeast.h"
+#include "Engine/Gr/GrWindSelect.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 
 #include <cstring>

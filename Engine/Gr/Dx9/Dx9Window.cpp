@@ -16,6 +16,7 @@
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Input/InputWindow.h"
+#include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
 
 #include <unistd.h>
@@ -201,9 +202,10 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
         case WINDOW_MSG_CREATE: Dx9ReadDesktopMode(context); break;
         case WINDOW_MSG_DESTROY:
             if (context->devMode != GR_MODE_HIDDEN) {
-                if (s_liveWindows)
-                    --s_liveWindows;
                 context->devMode = GR_MODE_HIDDEN;
+                // The last live window going ends the message loop.
+                if (s_liveWindows && --s_liveWindows == 0)
+                    WindowPostQuit();
             }
             InputReleaseWindow();
             ClipCursor(context, false);
