@@ -320,8 +320,11 @@ void CModel::LoadNow() {
         bank->bankModelFile->Update(true);
 }
 
-void CModel::FinalizeLoad(bool) {
+void CModel::FinalizeLoad(bool wait) {
+    if (!MergeGeometryFiles(wait))
+        return;
     ModelFileManagerGet()->RemoveWaitingModel(this);
+    SwapDeferredGeometry();
     if (m_geomFiles.Count() == 1)
         ReadLodDistances();
     BindSkeleton();

@@ -515,6 +515,14 @@ public:
     // Geometry and submodels (ModelGeometry.cpp).
     void SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const;
     void SetPermutation(uint64_t token, bool wait, bool quiet);
+    // Replaces the geometry with the merge of the files (blits are not
+    // taken: the model keeps no blit records).
+    void SetGeometry(uint32_t fileCount, const wchar* const* paths);
+    // Finalisation steps: several geometry files become their merged file
+    // (false while it is not ready and the caller does not wait); deferred
+    // geometry replaces the current one.
+    bool MergeGeometryFiles(bool wait);
+    void SwapDeferredGeometry();
     void ReadLodDistances();
     void BuildGraphicsModel();
     void ApplyMeshConstants();

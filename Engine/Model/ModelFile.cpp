@@ -99,6 +99,9 @@ CModelFile::~CModelFile() {
     m_materials.Free();
     m_notifiers.Free();
     m_kitBlocks.Free();
+    m_sourceFiles.Free();
+    if (m_mergeSignal.handle)
+        SignalDestroy(&m_mergeSignal);
     TempHeapReset(&m_tempHeap);
     m_unusedLink.Unlink();
     m_pendingLink.Unlink();
@@ -139,6 +142,10 @@ void CModelFile::Update(bool wait) {
         return;
     ASSERTMSG(!CheckLoadStage(LOAD_STAGE_ERROR), "!CheckLoadStage(LOAD_STAGE_ERROR)");
     const bool w = wait || (m_flags & MODEL_FILE_FLAG_IMMEDIATE);
+    if (CheckLoadStage(LOAD_STAGE_MERGING)) {
+        StepMerging(w);
+        return;
+    }
     if (CheckLoadStage(LOAD_STAGE_START)) {
         StepStart(w);
         if (!w)
@@ -638,6 +645,7 @@ void CModelFile::NotifyLoaded() {
     ASSERTMSG(IsReady(), "IsReady()");
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->FileLoaded(this);
+    ReleaseSources();
 }
 
 void CModelFile::ReleaseGeosets() {
@@ -655,6 +663,8 @@ void CModelFile::ReleaseMaterials() {
 }
 
 void CModelFile::Unload() {
+    WaitForMerge();
+    ReleaseSources();
     if (m_asset) {
         m_asset->Release();
         m_asset = nullptr;

@@ -12,6 +12,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
 #include "Core/Collections/List.h"
+#include "Core/Platform/Common/Sync.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Services/TempHeap/TempHeap.h"
 
@@ -85,6 +86,8 @@ public:
     void BeginMerge();
     void Merge(const ModelSkeletonData* skeletonData, uint32_t sourceCount, CModelFile* const* sources,
                uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags, uint64_t mergeKey);
+    // Whether a merge of this file still runs on a worker.
+    bool IsMergeRunning() const { return m_mergeRunning; }
 
     // A referenced geoset of the mesh with its bone bindings mapped to the
     // skeleton (cached for the file's own skeleton), and of its LOD lists;
@@ -113,7 +116,19 @@ public:
     THashNode<CModelFile> m_hashNode;
 
 private:
+    struct MergeJob;
+
     void SetStage(int32_t stage) { m_loadStage.exchange(stage); }
+    // The merge in two halves: the records (no graphics calls, so that it
+    // may run on a worker) and the client thread's end (materials, stage).
+    bool MergeRecords(const ModelSkeletonData* skeletonData, uint32_t sourceCount, CModelFile* const* sources,
+                      uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags, uint64_t mergeKey);
+    void FinishMerge(bool merged, uint32_t sourceCount, CModelFile* const* sources);
+    void StartMergeJob(uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags, uint64_t mergeKey);
+    static void RunMergeJob(void* data);
+    void StepMerging(bool wait);
+    void WaitForMerge();
+    void ReleaseSources();
     void StepStart(bool wait);
     void StepFileOpen(bool wait);
     void StepFileLoaded(bool wait);
@@ -154,6 +169,12 @@ private:
     TFArray<void*> m_kitBlocks;
     CModelFile* m_skeletonFile = nullptr;
     bool m_ownSkeleton = false;
+    // A merged file's sources, referenced until it is ready.
+    TFArray<CModelFile*> m_sourceFiles;
+    // Set by the worker as its last touch of the file.
+    Signal m_mergeSignal;
+    bool m_mergeRunning = false;
+    bool m_mergeResult = false;
     uint32_t m_memArena;
     uint32_t m_memCategory;
     const char* m_traceFile = nullptr;

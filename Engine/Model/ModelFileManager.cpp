@@ -15,6 +15,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Services/Token/Token.h"
 
 #include <cstring>
 
@@ -113,6 +114,54 @@ CModelFile* CModelFileManager::Open(const wchar* path, const void* data, uint32_
         ModelFileTraceGet(&file->m_traceFile, &file->m_traceLine);
     if (queue && !file->IsReady())
         QueueFile(file);
+    return file;
+}
+
+CModelFile* CModelFileManager::CreateMerged(CModelFile* skeletonFile, uint32_t count, CModelFile* const* files,
+                                            uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags,
+                                            bool synchronous, uint64_t mergeKey, uint32_t memCategory,
+                                            uint32_t memArena) {
+    ASSERTMSG(skeletonFile->IsReady(), "skeletonFile->IsReady()");
+    ASSERTMSG(skeletonFile->GetSkeletonData(), "skeletonFile->GetSkeletonData()");
+    ASSERTMSG(count, "count");
+    TFArray<wchar> name;
+    name.SetGrowStep(128);
+    for (uint32_t i = 0; i < count; ++i) {
+        for (const wchar* c = files[i]->GetKey(); *c; ++c)
+            name.Add(*c);
+        name.Add(u'_');
+    }
+    if (mergeKey) {
+        wchar token[15];
+        TokenToStringW(mergeKey, token, 15);
+        for (const wchar* c = token; *c; ++c)
+            name.Add(*c);
+    }
+    name.Add(0);
+    const wchar* key = FileTableResolvePath(name.Ptr());
+    if (CModelFile* found = m_hashTable.Find(key)) {
+        found->AddRef();
+        return found;
+    }
+    CModelFile* file = new CModelFile(key, nullptr, 0, memCategory, memArena);
+    file->AddRef();
+    for (uint32_t i = 0; i < count; ++i) {
+        files[i]->AddRef();
+        file->m_sourceFiles.Add(files[i]);
+    }
+    file->SetStage(LOAD_STAGE_MERGING);
+    skeletonFile->AddRef();
+    file->m_skeletonFile = skeletonFile;
+    file->m_skeletonData = skeletonFile->m_skeletonData;
+    m_hashTable.Add(file, CModelFile::KeyHash(file->GetKey()));
+    if (synchronous) {
+        file->Merge(file->GetSkeletonData(), count, file->m_sourceFiles.Ptr(), morphCount, morphs, mergeFlags,
+                    mergeKey);
+        file->NotifyLoaded();
+    } else {
+        QueueFile(file);
+        file->StartMergeJob(morphCount, morphs, mergeFlags, mergeKey);
+    }
     return file;
 }
 

@@ -53,6 +53,13 @@ public:
         return Open(path, nullptr, 0, queue, memCategory, memArena);
     }
     CModelFile* Find(const wchar* path) const;
+    // The merged file of the files over the skeleton file's skeleton, with a
+    // reference for the caller; equal files and merge key give one file. A
+    // new file merges now when synchronous, else on a worker while it waits
+    // in the pending list.
+    CModelFile* CreateMerged(CModelFile* skeletonFile, uint32_t count, CModelFile* const* files,
+                             uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags,
+                             bool synchronous, uint64_t mergeKey, uint32_t memCategory, uint32_t memArena);
 
     void AgeUnused(float seconds);
     void Update(bool flush);

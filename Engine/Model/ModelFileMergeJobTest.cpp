@@ -1,6 +1,10 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +57,93 @@ TEST(ModelFileMergeJob, MergedFileTakesTheSourcesRecordsAndMaterials) {
         source->Release();
     ModelShutdown();
     ModelInit();
+}
+
+namespace {
+
+class ModelMergedFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_assets.Put(u"a.mdl", PartFile("a"));
+        m_assets.Put(u"b.mdl", PartFile("b"));
+    }
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        EXPECT_EQ(m_graphics.liveModels, 0);
+        ModelInit();
+    }
+    void OpenParts(CModelFile* parts[2]) {
+        for (int i = 0; i < 2; ++i) {
+            parts[i] = ModelFileManagerGet()->Open(i ? u"b.mdl" : u"a.mdl", false, MODEL_MEM_CATEGORY, 2);
+            parts[i]->AddRef();
+            parts[i]->Update(true);
+            ASSERT_TRUE(parts[i]->IsReady());
+        }
+    }
+    static uint32_t MergedVertices(const CModelFile* file) {
+        if (!file->m_data || file->m_data->meshes.count != 1)
+            return 0;
+        const Kit::KitMesh* kit = reinterpret_cast<const Kit::KitMesh*>(ModelPtrAt(file->m_data->meshes, 0)->mesh.data);
+        return kit->PrimaryVertexData->VertexCount;
+    }
+
+    ModelTest::CRecordingGraphics m_graphics;
+    ModelTest::CMemoryAssets m_assets;
+};
+
+}  // namespace
+
+// Equal parts and key give one merged file; the parts stay referenced only
+// while the merge needs them, on a worker or at once.
+TEST_F(ModelMergedFileTest, MergedFilesAreSharedByPartsAndKeyAndHoldThePartsUntilReady) {
+    CModelFile* parts[2];
+    OpenParts(parts);
+    CModelFileManager* manager = ModelFileManagerGet();
+    CModelFile* now = manager->CreateMerged(parts[0], 2, parts, 0, nullptr, 0, true, 0, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(now->IsReady());
+    EXPECT_EQ(MergedVertices(now), 8u);
+    EXPECT_EQ(parts[0]->GetRefCount(), 2u);  // ours and the merged file's skeleton
+    EXPECT_EQ(parts[1]->GetRefCount(), 1u);
+    EXPECT_EQ(manager->CreateMerged(parts[0], 2, parts, 0, nullptr, 0, true, 0, MODEL_MEM_CATEGORY, 2), now);
+    EXPECT_EQ(now->GetRefCount(), 2u);
+
+    const uint64_t key = TokenFromStringA("red");
+    CModelFile* later = manager->CreateMerged(parts[0], 2, parts, 0, nullptr, 0, false, key, MODEL_MEM_CATEGORY, 2);
+    ASSERT_NE(later, now);
+    EXPECT_EQ(parts[1]->GetRefCount(), 2u);
+    manager->Update(true);
+    ASSERT_TRUE(later->IsReady());
+    EXPECT_FALSE(later->IsMergeRunning());
+    EXPECT_EQ(MergedVertices(later), 8u);
+    EXPECT_EQ(parts[1]->GetRefCount(), 1u);
+    EXPECT_EQ(later->m_materials.Count(), 2u);
+
+    for (CModelFile* file : {now, now, later, parts[0], parts[1]})
+        file->Release();
+}
+
+// A model given several parts shows their merge, made at once or on a worker.
+TEST_F(ModelMergedFileTest, AModelGivenPartsShowsTheirMergedFile) {
+    for (const uint32_t flags : {MODEL_LOAD_NOW, 0u, MODEL_LOAD_ASYNC_MERGE}) {
+        CModel* model = ModelCreate(u"a.mdl", flags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ModelFileManagerGet()->Update(true);
+        ASSERT_TRUE(model->IsReady());
+        const wchar* parts[2] = {u"a.mdl", u"b.mdl"};
+        model->SetGeometry(2, parts);
+        EXPECT_EQ(model->IsReady(), flags == MODEL_LOAD_NOW);
+        // Without waiting: the manager finishes the model once its merge is done.
+        for (int i = 0; i < 1000 && !model->IsReady(); ++i) {
+            ModelFileManagerGet()->Update(false);
+            ThreadSleep(1);
+        }
+        ASSERT_TRUE(model->IsReady()) << flags;
+        CModelFile* file = model->GetGeometryFile();
+        ASSERT_TRUE(file);
+        EXPECT_EQ(MergedVertices(file), 8u) << flags;
+        EXPECT_TRUE(model->m_flags & MODEL_FLAG_REPLACED_GEOMETRY);
+        EXPECT_EQ(model->GetSubmodelCount(), 1u);
+        EXPECT_FALSE(ModelFileManagerGet()->IsWaiting(model));
+        model->Release();
+    }
 }

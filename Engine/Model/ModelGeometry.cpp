@@ -14,6 +14,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
 #include "Services/Token/Token.h"
 
 #include <cmath>
@@ -92,6 +93,89 @@ void CModel::SetPermutation(uint64_t token, bool wait, bool quiet) {
         SetLoadFinalized(false);
         FinalizeLoad(wait);
     }
+}
+
+void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths) {
+    for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
+        m_geomFilesDeferred[i]->Release();
+    m_geomFilesDeferred.SetCount(0);
+    m_flags |= MODEL_FLAG_REPLACED_GEOMETRY;
+    CModelFileManager* manager = ModelFileManagerGet();
+    // A merged file of these parts may exist already.
+    TFArray<wchar> name;
+    name.SetGrowStep(128);
+    for (uint32_t i = 0; i < fileCount; ++i) {
+        for (const wchar* c = FileTableResolvePath(paths[i]); *c; ++c)
+            name.Add(*c);
+        name.Add(u'_');
+    }
+    if (m_permutation) {
+        wchar token[15];
+        TokenToStringW(m_permutation, token, 15);
+        for (const wchar* c = token; *c; ++c)
+            name.Add(*c);
+    }
+    name.Add(0);
+    CModelFile* merged = nullptr;
+    if (fileCount > 1 && ((m_flags & MODEL_FLAG_ASYNC_MERGE) || !m_morphWeights.Count()))
+        merged = manager->Find(name.Ptr());
+    if (merged) {
+        merged->AddRef();
+        m_geomFilesDeferred.Add(merged);
+    } else {
+        for (uint32_t i = 0; i < fileCount; ++i) {
+            CModelFile* file = manager->Open(paths[i], true, m_memCategory, m_memArena);
+            ASSERTMSG(file, "file");
+            file->AddRef();
+            m_geomFilesDeferred.Add(file);
+        }
+    }
+    SetLoadFinalized(false);
+    if (!manager->IsWaiting(this))
+        manager->AddWaitingModel(this);
+    if (m_flags & MODEL_FLAG_LOAD_NOW)
+        LoadNow();
+    else if (m_flags & MODEL_FLAG_REQUEST_FILES)
+        RequestFiles();
+}
+
+bool CModel::MergeGeometryFiles(bool wait) {
+    TFArray<CModelFile*>& files = m_geomFilesDeferred.Count() ? m_geomFilesDeferred : m_geomFiles;
+    if (files.Count() > 1) {
+        // Morph weights stay weights: a baked merge would be shared by
+        // every model of the same parts whatever their weights.
+        CModelFile* merged = ModelFileManagerGet()->CreateMerged(
+            m_animationBanks->bankModelFile, files.Count(), files.Ptr(), m_morphWeights.Count(), m_morphWeights.Ptr(),
+            0, !(m_flags & MODEL_FLAG_ASYNC_MERGE), m_permutation, m_memCategory, m_memArena);
+        for (uint32_t i = files.Count(); i-- > 0;)
+            files[i]->Release();
+        files.SetCount(0);
+        files.Add(merged);
+    }
+    if (files.Count() != 1 || files[0]->IsReady())
+        return true;
+    if (!wait) {
+        // Tried again by the manager once the merge is done.
+        CModelFileManager* manager = ModelFileManagerGet();
+        if (!manager->IsWaiting(this))
+            manager->AddWaitingModel(this);
+        return false;
+    }
+    files[0]->Update(true);
+    return true;
+}
+
+void CModel::SwapDeferredGeometry() {
+    if (!m_geomFilesDeferred.Count())
+        return;
+    ASSERTMSG(m_geomFilesDeferred.Count() == 1, "m_geomFilesDeferred.Count() == 1");
+    for (uint32_t i = m_geomFiles.Count(); i-- > 0;)
+        m_geomFiles[i]->Release();
+    m_geomFiles.SetCount(0);
+    ReleaseGraphics();
+    ResetLodDistances();
+    m_geomFiles.Add(m_geomFilesDeferred[0]);
+    m_geomFilesDeferred.SetCount(0);
 }
 
 void CModel::ReadLodDistances() {
