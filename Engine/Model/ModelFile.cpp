@@ -447,9 +447,11 @@ void CModelFile::CreateMaterials() {
             return;
         }
         if (!material->filename) {
-            // Materials without a file take the built-in simple material,
-            // which the graphics layer does not build yet.
-            m_materials.Add(nullptr);
+            // Materials without a file are the simple material over the
+            // checkerboard.
+            CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
+            m_materials.Add(texture ? GrMaterialCreateSimple(texture, 0, 0) : nullptr);
+            ReleaseRef(reinterpret_cast<CRefObject*>(texture));
             continue;
         }
         TFArray<CIGrTexture*> textures;

@@ -455,11 +455,14 @@ TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     EXPECT_TRUE(waited->CheckLoadStage(LOAD_STAGE_READY));
     ASSERT_EQ(waited->m_materials.Count(), 2u);
     ASSERT_TRUE(waited->m_materials[0]);
-    EXPECT_FALSE(waited->m_materials[1]);
+    // The material without a file is the simple one over the checkerboard.
+    ASSERT_TRUE(waited->m_materials[1]);
+    CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
+    ASSERT_TRUE(waited->m_materials[1]->m_collage);
+    EXPECT_EQ(waited->m_materials[1]->m_collage->m_textures, std::vector<CIGrTexture*>{checkerboard});
     // The texture without a file is the checkerboard; the other is read from its file.
     const std::vector<CIGrTexture*>& textures = waited->m_materials[0]->m_collage->m_textures;
     ASSERT_EQ(textures.size(), 2u);
-    CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
     EXPECT_EQ(textures[0], checkerboard);
     EXPECT_NE(textures[1], checkerboard);
     wchar name[64] = {};
