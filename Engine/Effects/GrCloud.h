@@ -360,10 +360,11 @@ void GrCloudJobAdvance(const GrCloudStepInput& input);
 //============================================================================
 // The render hook
 //============================================================================
-// The cloud job group of the effects. The graphics device keeps its own
-// group of per-frame jobs and cannot reach this module; until it waits for
-// these jobs, the clouds' owner calls GrCloudJobsSync before drawing, and
-// without GrCloudJobsInit every step runs at once on the calling thread.
+// The cloud job group of the effects. The graphics device starts it, waits
+// for it before drawing and stops it with its own per-frame jobs (the
+// module installs these three with the device at start-up); without a
+// device, or before GrCloudJobsInit, every step runs at once on the calling
+// thread.
 
 void GrCloudJobsInit();
 GrCloudData* GrCloudRenderCreate(uint32_t emitterCapacity, uint32_t fvf);

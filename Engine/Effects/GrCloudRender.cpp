@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrEffectsMath.h"
+#include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Services/JobManager/JobManager.h"
@@ -177,6 +178,13 @@ uint32_t GrCloudFlipbookCell(const GrCloudFlipbook& fb, float age, uint32_t rand
     const uint32_t cells = fb.columns * fb.rows;
     return cells && fb.count ? (frame % fb.count + fb.start) % cells : 0;
 }
+
+namespace {
+
+[[maybe_unused]] const bool s_deviceHooks =
+    (GrCloudRenderSetEffectHooks({GrCloudJobsInit, GrCloudJobsSync, GrCloudJobsShutdown}), true);
+
+}  // namespace
 
 void GrCloudJobsInit() {
     CloudHook& hook = Hook();

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Services/JobManager/JobManager.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +392,35 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
     m_clouds.clear();
     GrCloudJobsShutdown();
     JmShutdown();
+}
+
+// The device runs the steps with its own per-frame jobs: made with it,
+// finished before it draws, stopped with it.
+TEST_F(GrCloudF, TheDeviceStartsWaitsForAndStopsTheSteps) {
+    {
+        CGrTestDevice device;
+        ASSERT_TRUE(GrCloudRenderIsStarted());
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.spawnProbability = 100;
+        d.spawnPeriod = 0.01f;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Advance(cloud, 0.1f);
+        EXPECT_TRUE(cloud->m_cloudData->inFlight);  // a job of the device's frame
+        GrUpdateModels();
+        EXPECT_FALSE(cloud->m_cloudData->inFlight);
+        EXPECT_GT(cloud->m_cloudData->particleCount, 0u);
+        m_clouds.clear();
+        cloud->Release();  // freed at the device's next wait or its end
+    }
+    EXPECT_FALSE(GrCloudRenderIsStarted());
+    // Without a device a step runs at once.
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    Advance(cloud, 0.1f);
+    EXPECT_FALSE(cloud->m_cloudData->inFlight);
 }
 
 }  // namespace

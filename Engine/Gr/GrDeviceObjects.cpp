@@ -8,9 +8,14 @@
 namespace {
 
 JmGroup* s_jobGroup;
+GrEffectJobHooks s_effectJobs;
 uint32_t s_frameCounter = 1;
 
 }  // namespace
+
+void GrCloudRenderSetEffectHooks(const GrEffectJobHooks& hooks) {
+    s_effectJobs = hooks;
+}
 
 void GrOcclusionStart() {}
 void GrOcclusionFrame() {}
@@ -19,15 +24,21 @@ void GrOcclusionShutdown() {}
 void GrCloudRenderInit() {
     ASSERTMSG(!s_jobGroup, "!s_jobGroup");
     s_jobGroup = JmGroupCreate();
+    if (s_effectJobs.start)
+        s_effectJobs.start();
 }
 
 void GrCloudRenderSync() {
     if (s_jobGroup)
         JmGroupWait(s_jobGroup);
+    if (s_jobGroup && s_effectJobs.sync)
+        s_effectJobs.sync();
 }
 
 void GrCloudRenderShutdown() {
     if (JmGroup* group = s_jobGroup) {
+        if (s_effectJobs.stop)
+            s_effectJobs.stop();
         s_jobGroup = nullptr;
         JmGroupDestroy(group);
     }

@@ -25,6 +25,14 @@ void GrCloudRenderInit();
 void GrCloudRenderSync();
 void GrCloudRenderShutdown();
 bool GrCloudRenderIsStarted();
+// The graphics effects keep their own step jobs; they install these at
+// start-up so that the device starts, waits for and stops them with its own.
+struct GrEffectJobHooks {
+    void (*start)();
+    void (*sync)();
+    void (*stop)();
+};
+void GrCloudRenderSetEffectHooks(const GrEffectJobHooks& hooks);
 
 // The graphics frame counter: raised at every present, 0 skipped on wrap.
 void GrFrameCounterAdvance();
