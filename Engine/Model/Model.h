@@ -123,6 +123,7 @@ class CEffectComponent;
 struct ModelIKComponent;
 struct ModelAudioComponent;
 struct ModelClothComponent;
+struct ModelCloudComponent;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -730,6 +731,7 @@ public:
     ModelIKComponent* m_ikc = nullptr;
     ModelAudioComponent* m_audioc = nullptr;
     ModelClothComponent* m_clothc = nullptr;  // cloth and soft bodies
+    ModelCloudComponent* m_cloudc = nullptr;  // particle clouds
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;
     void* m_boneCollisionContext = nullptr;

@@ -14,6 +14,7 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelCloth.h"
+#include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Token/Token.h"
@@ -439,7 +440,7 @@ bool CModel::AnimateIsNeeded() {
         return !(m_flags & MODEL_FLAG_STATIC_POSE);
     bool needed = true;
     if (!(m_flags & MODEL_FLAG_HAS_BILLBOARDS) && !m_lightEntries.Count() && !m_textureAnims.Count() &&
-        !ModelClothAny(this)) {
+        !ModelClothAny(this) && !m_cloudc) {
         if (!m_animationBanks) {
             needed = false;
         } else {
@@ -547,10 +548,11 @@ void CModel::Animate() {
 
     if (m_skeleton)
         PushTransforms();
-    if (m_clothc) {
+    if (m_clothc || m_cloudc) {
         float wind[3];
         ModelGetWindForce(wind);
         ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
+        ModelCloudsUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
     }
     UpdateTextureAnimations();
     // Children follow their bones; the sound follows the model.

@@ -20,36 +20,13 @@ namespace {
 
 constexpr float WEIGHT_SCALE = 1.0f / 255.0f;
 
-template <typename T>
-T Load(const T* p) {
-    T value;
-    memcpy(&value, p, sizeof(value));
-    return value;
-}
-
 std::vector<GrClothConstraintIn> Constraints(const PackArray<ModelClothConstraint>& array) {
     std::vector<GrClothConstraintIn> out(array.count);
     for (uint32_t i = 0; i < array.count; ++i) {
-        const ModelClothConstraint c = Load(array.data + i);
+        const ModelClothConstraint c = ModelLoadRecord(array.data + i);
         out[i] = {c.distance, c.relationship, c.vertIndexA, c.vertIndexB};
     }
     return out;
-}
-
-template <typename T>
-std::vector<T> Copy(const PackArray<T>& array) {
-    std::vector<T> out(array.count);
-    if (array.count)
-        memcpy(static_cast<void*>(out.data()), array.data, sizeof(T) * array.count);
-    return out;
-}
-
-const ModelMaterialData* MaterialAt(uint32_t index, uint32_t count, const ModelMaterialData* const* materials) {
-    if (index >= count)
-        return nullptr;
-    const ModelMaterialData* material;
-    memcpy(&material, reinterpret_cast<const uint8_t*>(materials) + sizeof(material) * index, sizeof(material));
-    return material;
 }
 
 // The cloth's vertices as the cloth takes them: position and the texture
@@ -115,8 +92,8 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
         ModelLog(model, LOG_ERROR, "Cloth %u has vertex format 0x%x that the cloth cannot use", index, record.mesh.fvf);
         return false;
     }
-    const std::vector<ModelClothMeshGroup> groups = Copy(record.groups);
-    const std::vector<ModelClothSoftLock> softLocks = Copy(record.softLocks);
+    const std::vector<ModelClothMeshGroup> groups = ModelCopyRecords(record.groups);
+    const std::vector<ModelClothSoftLock> softLocks = ModelCopyRecords(record.softLocks);
     if (record.lockCount > vertexCount || groups.size() < record.lockCount) {
         ModelLog(model, LOG_ERROR, "Cloth %u locks %u of %u vertices with %u weight groups", index,
                  static_cast<uint32_t>(record.lockCount), vertexCount, static_cast<uint32_t>(groups.size()));
@@ -142,7 +119,7 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
     for (size_t g = 0; g < groupOf.size(); ++g) {
         const PackArray<ModelClothBoneWeight>& file = groups[groupOf[g]].weights;
         for (uint32_t w = 0; w < file.count; ++w) {
-            const ModelClothBoneWeight weight = Load(file.data + w);
+            const ModelClothBoneWeight weight = ModelLoadRecord(file.data + w);
             const int32_t bone = CachedBone(b, weight.token);
             if (bone < 0) {
                 char name[32];
@@ -170,10 +147,10 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
         flags |= GR_CLOTH_FLAG_FRAMES;
     if (!locks.empty())
         flags |= GR_CLOTH_FLAG_SOFT_LOCKS;
-    const std::vector<uint16_t> indices = Copy(record.indices);
+    const std::vector<uint16_t> indices = ModelCopyRecords(record.indices);
     // Locked frames are one word a locked vertex, or none.
-    const std::vector<uint32_t> frames[3] = {Copy(record.lockedNormals), Copy(record.lockedTanegents),
-                                             Copy(record.lockedBitangents)};
+    const std::vector<uint32_t> frames[3] = {ModelCopyRecords(record.lockedNormals), ModelCopyRecords(record.lockedTanegents),
+                                             ModelCopyRecords(record.lockedBitangents)};
     const uint32_t* framePtr[3] = {};
     for (int k = 0; k < 3; ++k)
         framePtr[k] = frames[k].size() >= record.lockCount && record.lockCount ? frames[k].data() : nullptr;
@@ -205,12 +182,12 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
         return false;
     }
     if (record.lod1VertexCount) {
-        const std::vector<uint16_t> lodIndices = Copy(record.lod1Indices);
+        const std::vector<uint16_t> lodIndices = ModelCopyRecords(record.lod1Indices);
         // Three weights an element.
         std::vector<float> coords(static_cast<size_t>(record.barycentricCoords.count) * 3);
         if (!coords.empty())
             memcpy(coords.data(), record.barycentricCoords.data, sizeof(float) * coords.size());
-        const std::vector<uint16_t> triples = Copy(record.barycentricIndices);
+        const std::vector<uint16_t> triples = ModelCopyRecords(record.barycentricIndices);
         const size_t extra = record.lod1VertexCount < vertexCount ? vertexCount - record.lod1VertexCount : 0;
         const std::vector<GrClothConstraintIn> lod1 = Constraints(record.lod1Constraints);
         if (!extra || coords.size() < extra * 3 || triples.size() < extra * 3 ||
@@ -224,31 +201,19 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
     }
 
     for (uint32_t o = 0; o < record.obstacleIndices.count; ++o) {
-        const uint32_t obstacleIndex = Load(record.obstacleIndices.data + o);
+        const uint32_t obstacleIndex = ModelLoadRecord(record.obstacleIndices.data + o);
         if (obstacleIndex >= b.data->obstacles.count) {
             ModelLog(model, LOG_ERROR, "Cloth %u uses obstacle %u of %u", index, obstacleIndex,
                      b.data->obstacles.count);
             return false;
         }
-        const ModelObstacleData file = Load(b.data->obstacles.data + obstacleIndex);
-        ModelClothObstacle obstacle = {model->GetBoneIndex(file.bone), nullptr, false, {}};
-        if (obstacle.bone < 0) {
-            ModelLog(model, LOG_ERROR, "Cloth %u obstacle %u uses a bone that the skeleton lacks", index, obstacleIndex);
+        const ModelObstacleData file = ModelLoadRecord(b.data->obstacles.data + obstacleIndex);
+        ModelClothObstacle obstacle;
+        if (!ModelEffectCreateObstacle(model, file, &obstacle)) {
+            ModelLog(model, LOG_ERROR, "Cloth %u obstacle %u uses a bone that the skeleton lacks or a bad transform",
+                     index, obstacleIndex);
             continue;
         }
-        if (file.transform) {
-            memcpy(&obstacle.local, file.transform, sizeof(obstacle.local));
-            if (!MathMat34IsValid(obstacle.local)) {
-                ModelLog(model, LOG_ERROR, "Cloth %u obstacle %u has an invalid transform", index, obstacleIndex);
-                continue;
-            }
-            obstacle.hasLocal = true;
-        }
-        const GrObstacleShape shape = {file.length, file.width, file.height, file.radius};
-        obstacle.obstacle =
-            GrObstacleCreate(file.type, file.response, file.affinity, shape, file.dragCoef, file.gravityCoef, 0);
-        if (!obstacle.obstacle)
-            continue;
         GrClothAddObstacle(entry->cloth, obstacle.obstacle);
         entry->obstacles.push_back(obstacle);
     }
@@ -258,29 +223,15 @@ bool CreateCloth(const ClothBuild& b, uint32_t index, const ModelClothData& reco
 }  // namespace
 
 uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
-                         const ModelMaterialData* const* materials, const ModelClothBuildOut& out) {
+                         const ModelMaterialData* const* materials, const ModelEffectBuildOut& out) {
     ModelClothRelease(model);
     if (!data || (!data->clothData.count && !data->softBodyData.count))
         return 0;
-    IModelGraphics* graphics = ModelGraphics();
     auto* component = new ModelClothComponent;
     const uint32_t first = model->m_submodelData.Count();
     uint32_t added = 0;
     auto addSubmodel = [&](const ModelMaterialData* material, CIGrIdObject* geometry, int32_t bone) {
-        ModelSubmodel submodel = {};
-        submodel.fileTechnique = submodel.technique = MODEL_TECHNIQUE_FILE;
-        submodel.material = material;
-        submodel.meshIndex = -1;
-        for (int c = 0; c < 4; ++c)
-            submodel.fileColor[c] = submodel.color[c] = 1.0f;
-        CIGrMaterial* grMaterial = graphics->BuildMaterial(material, model->m_memCategory + 2);
-        if (!grMaterial)
-            grMaterial = graphics->CreateSimpleMaterial();
-        out.ownMaterials->Add(grMaterial);
-        model->m_submodelData.Add(submodel);
-        model->m_submodelBones.Add(bone);
-        out.geometries->Add(geometry);
-        out.materials->Add(grMaterial);
+        ModelEffectAddSubmodel(model, material, geometry, bone, out);
         ++added;
     };
 
@@ -290,7 +241,7 @@ uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t mate
     for (uint32_t i = 0; i < data->clothData.count; ++i) {
         ModelClothData record;
         memcpy(static_cast<void*>(&record), data->clothData.data + i, sizeof(record));
-        const ModelMaterialData* material = MaterialAt(record.materialIndex, materialCount, materials);
+        const ModelMaterialData* material = ModelEffectMaterialAt(record.materialIndex, materialCount, materials);
         if (!material)
             continue;
         ModelClothEntry entry = {-1, nullptr, 0, {}, {}};
@@ -308,7 +259,7 @@ uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t mate
     for (uint32_t i = 0; i < data->softBodyData.count; ++i) {
         ModelSoftBodyData record;
         memcpy(static_cast<void*>(&record), data->softBodyData.data + i, sizeof(record));
-        const ModelMaterialData* material = MaterialAt(record.materialIndex, materialCount, materials);
+        const ModelMaterialData* material = ModelEffectMaterialAt(record.materialIndex, materialCount, materials);
         if (!material)
             continue;
         const uint32_t stride = GrFvfCalcStride(record.vertexFvf);
@@ -319,7 +270,7 @@ uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t mate
         }
         std::vector<uint32_t> bones;
         for (uint32_t k = 0; k < record.bones.count; ++k) {
-            const uint64_t token = Load(record.bones.data + k);
+            const uint64_t token = ModelLoadRecord(record.bones.data + k);
             int32_t bone = model->GetBoneIndex(token);
             if (bone < 0) {
                 char name[32];
@@ -329,8 +280,8 @@ uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t mate
             }
             bones.push_back(static_cast<uint32_t>(bone));
         }
-        const std::vector<uint8_t> bytes = Copy(record.vertBytes);
-        const std::vector<uint16_t> indices = Copy(record.indices);
+        const std::vector<uint8_t> bytes = ModelCopyRecords(record.vertBytes);
+        const std::vector<uint16_t> indices = ModelCopyRecords(record.indices);
         IGrSoftBody* body = GrSoftBodyCreate(record.vertBytes.count / stride, record.vertexFvf, bytes.data(),
                                              static_cast<uint32_t>(indices.size()), indices.data(),
                                              static_cast<uint32_t>(bones.size()), bones.data(), 0);
@@ -370,18 +321,9 @@ void ModelClothUpdate(CModel* model, float t, const Vec3& windForce) {
     for (ModelClothEntry& entry : component->cloth) {
         if (!model->IsBoneShown(entry.bone))
             continue;
-        for (ModelClothObstacle& o : entry.obstacles) {
-            Mat34 bone;
-            if (t <= 0.000001f || !model->GetWorldBoneMatrix(o.bone, &bone) || !MathMat34IsValid(bone))
-                continue;
-            Mat34 combined = bone;
-            if (o.hasLocal)
-                MathMat34Multiply(&combined, o.local, bone);
-            if (!MathMat34IsValid(combined))
-                continue;
-            o.obstacle->SetEnabled(model->IsBoneShown(o.bone) ? 1u : 0u);
-            o.obstacle->SetTransform(combined);
-        }
+        for (const ModelClothObstacle& o : entry.obstacles)
+            if (t > 0.000001f)
+                ModelEffectPlaceObstacle(model, o, model->IsBoneShown(o.bone));
         const Mat34 transform = model->m_transform;
         ModelGraphics()->StepCloth(entry.cloth, model->m_model, t, entry.submodel, windForce, transform);
     }

@@ -7,6 +7,7 @@
 
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+#include "Engine/Model/ModelEffectBuild.h"
 
 #include <vector>
 
@@ -22,12 +23,7 @@ class CModel;
 struct ModelFileData;
 struct ModelMaterialData;
 
-struct ModelClothObstacle {
-    int32_t bone;
-    IGrObstacle* obstacle;
-    bool hasLocal;
-    Mat34 local;  // applied before the bone's world transform
-};
+using ModelClothObstacle = ModelEffectObstacle;
 
 struct ModelClothEntry {
     int32_t bone;  // the bone that shows the cloth, -1 for none
@@ -49,18 +45,11 @@ struct ModelClothComponent {
     uint32_t firstSoftBodySubmodel = 0;
 };
 
-// What the graphics-model build gathers for its submodels.
-struct ModelClothBuildOut {
-    TFArray<CIGrIdObject*>* geometries;
-    TFArray<CIGrMaterial*>* materials;      // one a submodel
-    TFArray<CIGrMaterial*>* ownMaterials;  // references the build drops
-};
-
 // Appends a submodel for every cloth record and soft body whose material
 // the permutation's list holds; creates the model's cloth component when
 // there is any. Returns the number of submodels added.
 uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
-                         const ModelMaterialData* const* materials, const ModelClothBuildOut& out);
+                         const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 // Lets go of every cloth, obstacle and soft body and of the component.
 void ModelClothRelease(CModel* model);
 // Moves the obstacles to their bones and steps every shown cloth by t.

@@ -1,9 +1,9 @@
 // The model's operations on its effects: shader constants, lights and winds
-// on bones, switched on and off, and the effects' stopping. The effect objects
-// themselves (clouds, streaks, lightning, cloth) are not built yet, so a
-// model has no effect time left.
+// on bones, switched on and off, and the effects' stopping (the particle
+// clouds are the effects with time left).
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelGraphics.h"
 
 #include <cstring>
@@ -98,8 +98,10 @@ void CModel::EnableWind(bool on) {
 }
 
 float CModel::StopEffects() {
-    // Without effect objects there is nothing to stop.
-    return 0.0f;
+    if (!m_cloudc)
+        return 0.0f;
+    m_flags |= MODEL_FLAG_EFFECTS_STOPPING;
+    return GetEffectTimeLeft();
 }
 
 void CModel::ResumeEffects() {
@@ -107,7 +109,7 @@ void CModel::ResumeEffects() {
 }
 
 float CModel::GetEffectTimeLeft() const {
-    return 0.0f;
+    return ModelCloudsTimeLeft(this);
 }
 
 }  // namespace NModel

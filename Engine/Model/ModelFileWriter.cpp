@@ -106,6 +106,7 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
                           m_obstacles.empty() ? nullptr : m_obstacles.data()};
         data.softBodyData = {static_cast<uint32_t>(m_softBodies.size()),
                              m_softBodies.empty() ? nullptr : m_softBodies.data()};
+        data.cloudData = m_cloudData;
         ok = ok && pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data);
     }
     if (!m_omitSkeleton) {

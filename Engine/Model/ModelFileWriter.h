@@ -46,6 +46,8 @@ public:
     void AddCloth(const ModelClothData& cloth) { m_cloth.push_back(cloth); }
     void AddObstacle(const ModelObstacleData& obstacle) { m_obstacles.push_back(obstacle); }
     void AddSoftBody(const ModelSoftBodyData& softBody) { m_softBodies.push_back(softBody); }
+    // The particle clouds with their emitters (kept alive by the caller).
+    void SetCloudData(ModelCloudData* clouds) { m_cloudData = clouds; }
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -75,6 +77,7 @@ private:
     std::vector<ModelClothData> m_cloth;
     std::vector<ModelObstacleData> m_obstacles;
     std::vector<ModelSoftBodyData> m_softBodies;
+    ModelCloudData* m_cloudData = nullptr;
     const wchar* m_skeletonReference = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;

@@ -10,6 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelCloth.h"
+#include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
@@ -220,6 +221,7 @@ void CModel::ReleaseGraphics() {
         m_model = nullptr;
     }
     ModelClothRelease(this);
+    ModelCloudsRelease(this);
     m_submodelData.SetCount(0);
     m_submodelBones.SetCount(0);
     m_submodelTextureInputs.SetCount(0);
@@ -347,8 +349,10 @@ void CModel::BuildGraphicsModel() {
         }
     }
     const uint32_t meshGeometries = geometries.Count();
-    m_effectSubmodelCount =
-        failed ? 0 : ModelClothBuild(this, data, materialCount, materials, {&geometries, &submodelMaterials, &meshMaterials});
+    const ModelEffectBuildOut effectOut = {&geometries, &submodelMaterials, &meshMaterials};
+    m_effectSubmodelCount = failed ? 0
+                                   : ModelCloudsBuild(this, data, materialCount, materials, effectOut) +
+                                         ModelClothBuild(this, data, materialCount, materials, effectOut);
     m_submodelCount = m_submodelData.Count();
     if (m_submodelCount) {
         for (uint32_t i = 0; i < submodelMaterials.Count(); ++i)

@@ -13,6 +13,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelClothTestSupport.h"
+#include "Engine/Model/ModelCloudTestSupport.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -187,5 +188,11 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         body.indices = {3, indices};
         body.bones = {1, bones};
         seeds->push_back({"cloth", ModelTest::ClothFile(strip, {body})});
+    }
+    {
+        // A particle cloud with an emitter on a bone, one on a missing bone
+        // and an obstacle.
+        ModelTest::CloudRecords records;
+        seeds->push_back({"cloud", ModelTest::CloudFile(records)});
     }
 }

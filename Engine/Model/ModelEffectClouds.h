@@ -1,0 +1,51 @@
+#pragma once
+// The particle clouds of a model: one graphics cloud per cloud record of
+// the model file that the selected permutation draws, with its emitters on
+// bones and the obstacles it collides with. Each cloud is a submodel of the
+// graphics model, drawn from the cloud itself. The animate pass places the
+// emitters and obstacles at their bones and steps the clouds.
+//
+// The file's emitter words (affinity, flags, emitter flags, alignment and
+// spawn shape) are the effects layer's own: they pass as they are.
+
+#include "Core/Basics/Vector.h"
+#include "Engine/Model/ModelEffectBuild.h"
+
+#include <vector>
+
+class CIGrCloud;
+
+namespace NModel {
+
+struct ModelCloudEmitter {
+    int32_t bone;
+    uint32_t emitter;  // index in the cloud
+    bool hasLocal;
+    Mat34 local;  // applied before the bone's world transform
+};
+
+struct ModelCloudEntry {
+    CIGrCloud* cloud;
+    uint32_t submodel;
+    std::vector<ModelCloudEmitter> emitters;
+    std::vector<ModelEffectObstacle> obstacles;
+};
+
+struct ModelCloudComponent {
+    std::vector<ModelCloudEntry> clouds;
+    uint32_t firstSubmodel = 0;
+};
+
+// Appends a submodel for every cloud whose material the permutation's list
+// holds; records that do not describe a usable cloud are logged and
+// skipped, emitters and obstacles on missing bones too. Returns the number
+// of submodels added.
+uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
+                          const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
+void ModelCloudsRelease(CModel* model);
+// Places the emitters and obstacles and starts each cloud's step.
+void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce);
+// The longest time a cloud's particles still live; 0 without clouds.
+float ModelCloudsTimeLeft(const CModel* model);
+
+}  // namespace NModel
