@@ -28,6 +28,19 @@ constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 struct MsgIdOnly {
     uint16_t msgId;
 };
+struct MsgPings {
+    uint16_t msgId;
+    uint8_t count;
+    const CharPing* pings;
+    uint32_t value;
+};
+struct MsgStroke {
+    uint16_t msgId;
+    uint8_t strokeId;
+    uint8_t count;
+    const CharStrokePoint* points;
+    uint32_t value;
+};
 struct MsgPoi {
     uint16_t msgId;
     uint32_t poiDataId;
@@ -663,17 +676,8 @@ bool CCharacter::SendPings(const CharPing* pings, uint32_t pingCount, uint32_t v
     ASSERTMSG(pingCount <= PINGS_MAX, "pingCount <= PINGS_MAX");
     if (pingCount > PINGS_MAX || (pingCount && !pings))
         return false;
-    uint8_t msg[3 + PINGS_MAX * sizeof(CharPing) + 4];
-    uint32_t at = 0;
-    const uint16_t id = MSG_SEND_PINGS;
-    memcpy(msg, &id, 2);
-    msg[2] = static_cast<uint8_t>(pingCount);
-    at = 3;
-    if (pingCount)
-        memcpy(msg + at, pings, pingCount * sizeof(CharPing));
-    at += pingCount * static_cast<uint32_t>(sizeof(CharPing));
-    memcpy(msg + at, &value, 4);
-    CharHost()->SendGameMessage(msg, at + 4);
+    const MsgPings msg = {MSG_SEND_PINGS, static_cast<uint8_t>(pingCount), pings, value};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
     return true;
 }
 
@@ -683,17 +687,9 @@ bool CCharacter::SendPingStroke(uint32_t strokeId, uint32_t pointCount, const Ch
     ASSERTMSG(pointCount <= STROKE_POINTS_MAX, "strokePointCount <= STROKE_POINTS_MAX");
     if (strokeId > 255 || pointCount > STROKE_POINTS_MAX || (pointCount && !points))
         return false;
-    uint8_t msg[4 + STROKE_POINTS_MAX * sizeof(CharStrokePoint) + 4];
-    const uint16_t id = MSG_SEND_PING_STROKE;
-    memcpy(msg, &id, 2);
-    msg[2] = static_cast<uint8_t>(strokeId);
-    msg[3] = static_cast<uint8_t>(pointCount);
-    uint32_t at = 4;
-    if (pointCount)
-        memcpy(msg + at, points, pointCount * sizeof(CharStrokePoint));
-    at += pointCount * static_cast<uint32_t>(sizeof(CharStrokePoint));
-    memcpy(msg + at, &value, 4);
-    CharHost()->SendGameMessage(msg, at + 4);
+    const MsgStroke msg = {MSG_SEND_PING_STROKE, static_cast<uint8_t>(strokeId), static_cast<uint8_t>(pointCount),
+                           points, value};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
     return true;
 }
 

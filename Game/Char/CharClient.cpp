@@ -223,6 +223,7 @@ struct MsgIdOnly {
 struct MsgPrefData {
     uint16_t msgId;
     uint16_t bytes;
+    const void* data;
 };
 #pragma pack(pop)
 
@@ -591,11 +592,8 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
     ASSERTMSG(bytes <= PREF_DATA_MAX_BYTES, "bytes <= PREF_DATA_MAX_BYTES");
     if (!data || bytes > PREF_DATA_MAX_BYTES)
         return;
-    uint8_t message[sizeof(MsgPrefData) + PREF_DATA_MAX_BYTES];
-    const MsgPrefData header = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes)};
-    memcpy(message, &header, sizeof(header));
-    memcpy(message + sizeof(header), data, bytes);
-    CharHost()->SendGameMessage(message, static_cast<uint32_t>(sizeof(header) + bytes));
+    const MsgPrefData message = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes), data};
+    CharHost()->SendGameMessage(&message, sizeof(message));
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {

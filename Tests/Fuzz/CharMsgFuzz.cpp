@@ -107,4 +107,34 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Put16(names, 0x256);
     Put32(names, 0xFFFFFFFF);
     seeds->push_back({"names-and-professions", names});
+
+    // Player 4's crafting: disciplines, a rating, a recipe, the known set
+    // and its clearing, the end of a run, and a player nobody knows.
+    FuzzBytes crafting = {11};
+    Put16(crafting, 0x44);
+    Put32(crafting, 4);
+    crafting.push_back(0x44);
+    Put16(crafting, 0x45);
+    Put32(crafting, 4);
+    crafting.push_back(2);
+    Put32(crafting, 120);
+    Put32(crafting, 1);
+    Put16(crafting, 0x43);
+    Put32(crafting, 4);
+    Put16(crafting, 70);
+    Put16(crafting, 0x1ff);
+    Put32(crafting, 4);
+    crafting.push_back(2);
+    Put32(crafting, 0x80000001);
+    Put32(crafting, 4);
+    Put16(crafting, 0x42);
+    Put32(crafting, 4);
+    Put16(crafting, 0xFFFF);
+    Put16(crafting, 0x1fe);
+    Put32(crafting, 4);
+    Put16(crafting, 0x46);
+    Put32(crafting, 4);
+    Put16(crafting, 0x46);
+    Put32(crafting, 77);
+    seeds->push_back({"crafting", crafting});
 }
