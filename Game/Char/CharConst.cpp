@@ -692,3 +692,45 @@ const IContentDef* ConstCharGetProfessionDef(uint32_t profession) {
     }
     return nullptr;
 }
+
+//============================================================================
+// Texts
+//============================================================================
+
+const wchar* ConstCharGetSpeciesDecoratedName(const wchar* codedName, const Content::IContentDef* speciesDef,
+                                              TextBuffer* out) {
+    ASSERTMSG(codedName, "undecoratedCodedName");
+    const auto* species = Content::ContentDefCast<Content::CSpeciesDef>(speciesDef);
+    if (!codedName || !species)
+        return codedName;
+    if (!TextValidateCoded(codedName)) {
+        LogPrintf(LOG_ERROR, u"CharConst: the name to decorate is no coded text.");
+        return codedName;
+    }
+    struct Decoration {
+        uint32_t flag;
+        uint32_t textId;
+    };
+    static constexpr Decoration DECORATIONS[] = {{0x800, 46530}, {0x4, 47446}, {0x10000000, 49265}};
+    // Each wrapping takes the previous result as its parameter, so the two
+    // buffers take turns.
+    TextBuffer scratch;
+    const wchar* name = codedName;
+    TextBuffer* target = out;
+    TextBuffer* other = &scratch;
+    bool wrapped = false;
+    for (const Decoration& decoration : DECORATIONS) {
+        if (!(species->m_Flags & decoration.flag))
+            continue;
+        name = TextSetIdArgs(target, decoration.textId, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)});
+        std::swap(target, other);
+        wrapped = true;
+    }
+    if (!wrapped)
+        return codedName;
+    if (name != out->Ptr()) {
+        out->SetCount(0);
+        out->AddArray(scratch.Ptr(), scratch.Count());
+    }
+    return out->Ptr();
+}

@@ -6,6 +6,7 @@
 // functions without state.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Text/Text.h"
 
 namespace Content {
 class IContentDef;
@@ -48,6 +49,17 @@ const wchar* ConstCharCreateConfigName(uint32_t race, uint32_t sex);
 const wchar* ConstCharStartingLevelConfigName(uint32_t race, bool pvp);
 // Debug names of slots 0..32, "(null)" for the others.
 const wchar* ConstCharEquipSlotGetName(uint32_t slot);
+
+//============================================================================
+// Texts
+//============================================================================
+
+// A coded name wrapped in its species' decorations, into out: text 46530
+// for species flag 0x800, then 47446 for 0x4, then 49265 for 0x10000000,
+// each with the name so far as its parameter. The name itself without a
+// species, and (logged) when it is no coded text.
+const wchar* ConstCharGetSpeciesDecoratedName(const wchar* codedName, const Content::IContentDef* speciesDef,
+                                              TextBuffer* out);
 
 //============================================================================
 // Conversions

@@ -20,6 +20,7 @@ constexpr uint32_t CHAR_NAME_CHARS = 64;
 constexpr uint32_t CHAR_NOTICE_TEXT_CHARS = 256;
 constexpr uint32_t CHAR_RENOWN_SUB_REGION_TYPE = 35;
 constexpr uint32_t CHAR_SERVER_DEF_TYPE = 4;
+constexpr uint32_t CHAR_MODEL_DEF_TYPE = 31;
 constexpr uint32_t CHAR_PING_ITEMS_MAX = 10;
 constexpr uint32_t CHAR_STROKE_ITEMS_MAX = 64;
 
@@ -278,6 +279,11 @@ struct MsgControlledAgentEvent {
     uint16_t msgId;
     uint32_t agentId;
     uint8_t value;
+};
+struct MsgModelDef {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t skillId;
 };
 // Crafting: the player id first.
 struct MsgCraftPlayer {
@@ -560,6 +566,16 @@ int32_t RecvServerDef(uintptr_t, void* msg) {
     return OnChar<MsgServerDef>(msg, false, [](CCharacter* c, const MsgServerDef& m) {
         (void)m;
         c->NotifyServerDef(m.def ? ContentContext()->FindByDataId(CHAR_SERVER_DEF_TYPE, m.def) : nullptr, m.value);
+    });
+}
+int32_t RecvModelDef(uintptr_t, void* msg) {
+    return OnChar<MsgModelDef>(msg, false, [](CCharacter* c, const MsgModelDef& m) {
+        const Content::IContentDef* def =
+            m.skillId ? ContentContext()->FindByDataId(CHAR_MODEL_DEF_TYPE, m.skillId) : nullptr;
+        if (m.skillId && !def)
+            LogPrintf(LOG_ERROR, u"CharClient: message %#x names skill %u, which the content does not have.", m.msgId,
+                      m.skillId);
+        c->SetModelDef(def);
     });
 }
 int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
@@ -1029,6 +1045,12 @@ MsgFieldDef RECV_SERVERDEF[] = {
     {MP_DWORD, u"value", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
+MsgFieldDef RECV_MODEL_DEF[] = {
+    {MP_MSGID, u"", 0xd0, nullptr, 0, 0},
+    {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"skillId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
 MsgFieldDef RECV_CONTROLLEDAGENTEVENT[] = {
     {MP_MSGID, u"", 0x89, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
@@ -1214,6 +1236,7 @@ const MsgRecvDef RECV[] = {
     {RECV_RENOWN, RecvRenown},
     {RECV_SERVERDEF, RecvServerDef},
     {RECV_CONTROLLEDAGENTEVENT, RecvControlledAgentEvent},
+    {RECV_MODEL_DEF, RecvModelDef},
     {RECV_PROFESSION_CREATE_1, RecvProfessionCreate1},
     {RECV_PROFESSION_CREATE_2, RecvProfessionCreate2},
     {RECV_PROFESSION_CREATE_3, RecvProfessionCreate3},

@@ -2,6 +2,8 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -202,6 +204,71 @@ TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChan
     // The player's destruction leaves nothing registered.
     context->PlayerDestroy(second);
     EXPECT_EQ(0u, monster->GetFlags() & FLAG_SKILL_MGR_HAS_REGISTERED);
+}
+
+// Species 3 and skill 77.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        skill.m_contentType = 31;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CSpeciesDef::TYPE && dataId == 3)
+            return &species.m_header;
+        if (type == 31 && dataId == 77)
+            return &skill;
+        return nullptr;
+    }
+    Content::CSpeciesDef species{};
+    Content::IContentDef skill{};
+};
+
+std::u16string Str(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string(u"(null)");
+}
+
+TEST_F(CharMsgsTest, TheTextGettersComposeCodedTexts) {
+    TestSupport::CLogLines log;
+    CSpeciesContent content;
+    content.species.m_Flags = 0x800 | 0x4;
+    ContentContextSet(&content);
+    TextBuffer a, b, coded;
+    // The title falls back to one of two fixed texts.
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 48490, {})), Str(monster->GetTitle()));
+    monster->SetFlagBit(CHAR_FLAG_11, true);
+    monster->SetFlagBit(CHAR_FLAG_17, true);
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 47561, {})), Str(monster->GetTitle()));
+    const wchar low[] = {256, 0};
+    monster->SetTitle(low);
+    EXPECT_EQ(Str(a.Ptr()), Str(monster->GetTitle()));
+    TextSetIdArgs(&coded, 555, {});
+    monster->SetTitle(coded.Ptr());
+    EXPECT_EQ(Str(coded.Ptr()), Str(monster->GetTitle()));
+    // A monster's name wears its species' decorations, innermost first.
+    ASSERT_TRUE(monster->SetNameText(coded.Ptr()));
+    TextSetIdArgs(&a, 46530, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, coded.Ptr())});
+    TextSetIdArgs(&b, 47446, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, a.Ptr())});
+    EXPECT_EQ(Str(b.Ptr()), Str(monster->GetDecoratedName()));
+    content.species.m_Flags = 0;
+    EXPECT_EQ(Str(coded.Ptr()), Str(monster->GetDecoratedName()));
+    EXPECT_EQ(u"Ann", Str(player->GetDecoratedName()));
+    // The server's custom name is literal text in a coded wrapper; one with
+    // the coded text's marker words is refused.
+    ASSERT_TRUE(monster->SetCustomName(u"Rex"));
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 0xC27B, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Rex")})),
+              Str(monster->GetName()));
+    EXPECT_TRUE(TextValidateCoded(monster->GetName()));
+    const wchar marker[] = {u'R', 2, 0};
+    EXPECT_FALSE(monster->SetCustomName(marker));
+    EXPECT_EQ(Str(a.Ptr()), Str(monster->GetName()));
+    // Message 0xd0 names the model's skill, or none.
+    Feed(0xd0, 1, U32({77}));
+    EXPECT_EQ(&content.skill, monster->GetModelDef());
+    Feed(0xd0, 1, U32({78}));
+    EXPECT_EQ(nullptr, monster->GetModelDef());
+    EXPECT_TRUE(log.Has("names skill 78", LOG_ERROR));
+    ContentContextSet(nullptr);
 }
 
 }  // namespace
