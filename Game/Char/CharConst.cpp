@@ -12,6 +12,7 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <iterator>
 
@@ -733,4 +734,176 @@ const wchar* ConstCharGetSpeciesDecoratedName(const wchar* codedName, const Cont
         out->AddArray(scratch.Ptr(), scratch.Count());
     }
     return out->Ptr();
+}
+
+//============================================================================
+// Equipment rules
+//============================================================================
+
+namespace {
+
+constexpr uint32_t ARMOR_COAT = 0, ARMOR_LEGGINGS = 1, ARMOR_GLOVES = 2, ARMOR_HELM = 3, ARMOR_HELM_AQUATIC = 4,
+                   ARMOR_BOOTS = 5, ARMOR_SHOULDERS = 6, ARMOR_MASQUE = 7;
+constexpr uint32_t WEIGHT_CLOTHING = 0, WEIGHT_LIGHT = 1, WEIGHT_MEDIUM = 2, WEIGHT_HEAVY = 3;
+constexpr uint32_t TRINKET_ACCESSORY = 0, TRINKET_AMULET = 1, TRINKET_RING = 2;
+constexpr uint32_t GATHERING_TYPES = 3;
+constexpr uint32_t ITEM_FLAG_SECOND_LOADOUT = 1u << 7;
+
+bool OneOf(uint32_t value, std::initializer_list<uint32_t> values) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+}  // namespace
+
+bool ConstCharArmorFitsEquipSlot(uint32_t slot, const Content::CItemArmor* armor) {
+    if (!armor)
+        return false;
+    const uint32_t type = armor->m_Type;
+    const bool head = type == ARMOR_HELM || type == ARMOR_MASQUE;
+    if (armor->m_WeightClass == WEIGHT_CLOTHING) {
+        switch (slot) {
+            case 14: return type == ARMOR_COAT;
+            case 15: return type == ARMOR_BOOTS;
+            case 16: return type == ARMOR_GLOVES;
+            case 17: return head;
+            case 18: return type == ARMOR_LEGGINGS;
+            default: return false;
+        }
+    }
+    if (OneOf(slot, {0, 40}))
+        return type == ARMOR_HELM_AQUATIC;
+    if (OneOf(slot, {2, 8, 42}))
+        return type == ARMOR_COAT;
+    if (OneOf(slot, {3, 9, 43}))
+        return type == ARMOR_BOOTS;
+    if (OneOf(slot, {4, 10, 44}))
+        return type == ARMOR_GLOVES;
+    if (OneOf(slot, {5, 11, 45}))
+        return head;
+    if (OneOf(slot, {6, 12, 46}))
+        return type == ARMOR_LEGGINGS;
+    if (OneOf(slot, {7, 13, 47}))
+        return type == ARMOR_SHOULDERS;
+    return false;
+}
+
+bool ConstCharBackFitsEquipSlot(uint32_t slot, bool hasBackRecord) {
+    return hasBackRecord && (slot == 1 || slot == 41);
+}
+
+bool ConstCharGatherToolFitsEquipSlot(uint32_t slot, uint32_t gatheringType) {
+    if (gatheringType >= GATHERING_TYPES)
+        return false;
+    return slot == ConstCharGatheringSlot(gatheringType) || slot == 37 + gatheringType;
+}
+
+bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* trinket) {
+    if (!trinket)
+        return false;
+    if (OneOf(slot, {19, 20, 54, 55}))
+        return trinket->m_Type == TRINKET_ACCESSORY;
+    if (OneOf(slot, {21, 22, 56, 57}))
+        return trinket->m_Type == TRINKET_RING;
+    if (OneOf(slot, {23, 58}))
+        return trinket->m_Type == TRINKET_AMULET;
+    return false;
+}
+
+bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon) {
+    if (!weapon)
+        return false;
+    uint32_t mask = 0;
+    if (OneOf(slot, {24, 25, 48, 49}))
+        mask = 0x380000;
+    else if (slot == 26)
+        mask = 0x60000;
+    else if (In(slot, 27, 32) || In(slot, 50, 53))
+        mask = 0xFF81FFFF;
+    else if (slot == 33)
+        mask = 0x400000;
+    return (mask >> (weapon->m_Type % 32)) & 1;
+}
+
+bool ConstCharIsMainHandEquipSlot(uint32_t slot) {
+    return In(slot, 24, 29) || OneOf(slot, {31, 33, 48, 49, 50, 52});
+}
+
+bool ConstCharIsOffHandEquipSlot(uint32_t slot) {
+    return OneOf(slot, {30, 32, 51, 53});
+}
+
+bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor) {
+    if (!armor)
+        return false;
+    if (armor->m_WeightClass == WEIGHT_CLOTHING)
+        return true;
+    uint32_t weight;
+    if (In(profession, 1, 2))
+        weight = WEIGHT_HEAVY;
+    else if (In(profession, 3, 5))
+        weight = WEIGHT_MEDIUM;
+    else if (In(profession, 6, 8))
+        weight = WEIGHT_LIGHT;
+    else {
+        NoCase("No valid case for switch variable 'profession'");
+        return false;
+    }
+    return armor->m_WeightClass == weight;
+}
+
+uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
+                                 uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return 0;
+    if (item->GetType() != CHAR_ITEM_TYPE_WEAPON)
+        return item->GetType();
+    const Content::CItemWeapon* weapon = item->GetItemWeapon();
+    if (!weapon) {
+        LogPrintf(LOG_ERROR, u"CharConst: weapon item %u has no weapon record.", item->GetDataId());
+        return 0;
+    }
+    uint32_t found = 0;
+    const bool secondLoadout = In(slot, 40, 58);
+    if (ConstCharIsMainHandEquipSlot(slot)) {
+        const uint32_t main = ConstProficiencyGet(profession, weapon->m_Type, 0);
+        if (main == 0 || (main > level && !secondLoadout))
+            found |= CHAR_EQUIP_REASON_MAIN_HAND;
+    }
+    if (ConstCharIsOffHandEquipSlot(slot)) {
+        const uint32_t off = ConstProficiencyGet(profession, weapon->m_Type, 1);
+        if (!((off != 0 && off <= level) || secondLoadout))
+            found |= CHAR_EQUIP_REASON_OFF_HAND;
+    }
+    if (reasons)
+        *reasons |= found;
+    return found == 0;
+}
+
+bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return false;
+    uint32_t found = 0;
+    const bool flagged = (item->GetFlags() & ITEM_FLAG_SECOND_LOADOUT) != 0;
+    if (flagged != In(slot, 40, 58))
+        found |= CHAR_EQUIP_REASON_PLACEMENT;
+    bool fits = false;
+    switch (item->GetType()) {
+        case CHAR_ITEM_TYPE_ARMOR: fits = ConstCharArmorFitsEquipSlot(slot, item->GetItemArmor()); break;
+        case CHAR_ITEM_TYPE_BACK: fits = ConstCharBackFitsEquipSlot(slot, item->GetItemBack() != nullptr); break;
+        case CHAR_ITEM_TYPE_GATHERING: {
+            const Content::CItemGathering* tool = item->GetItemGathering();
+            fits = tool && ConstCharGatherToolFitsEquipSlot(slot, tool->m_Type);
+            break;
+        }
+        case CHAR_ITEM_TYPE_TRINKET: fits = ConstCharTrinketFitsEquipSlot(slot, item->GetItemTrinket()); break;
+        case CHAR_ITEM_TYPE_WEAPON: fits = ConstCharWeaponFitsEquipSlot(slot, item->GetItemWeapon()); break;
+        default: break;
+    }
+    if (!fits)
+        found |= CHAR_EQUIP_REASON_SLOT;
+    if (reasons)
+        *reasons |= found;
+    return fits;
 }

@@ -11,7 +11,10 @@
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
+struct CItemArmor;
 struct CItemDef;
+struct CItemTrinket;
+struct CItemWeapon;
 }  // namespace Content
 
 constexpr uint32_t CHAR_RACES = 5;
@@ -150,6 +153,45 @@ uint32_t ConstCharPersonality(float allure, float poise, float fervor);
 float ConstCharGetScaleFactor(uint8_t value);
 uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second);
 bool ConstCharItemMatchesType(const Content::CItemDef* item, uint32_t type);
+
+//============================================================================
+// Equipment rules
+//============================================================================
+
+// Reasons an item may not be equipped.
+constexpr uint32_t CHAR_EQUIP_REASON_MAIN_HAND = 0x80;
+constexpr uint32_t CHAR_EQUIP_REASON_OFF_HAND = 0x100;
+constexpr uint32_t CHAR_EQUIP_REASON_SLOT = 0x800;
+constexpr uint32_t CHAR_EQUIP_REASON_PLACEMENT = 0x2000;
+constexpr uint32_t CHAR_ITEM_TYPE_ARMOR = 0;
+constexpr uint32_t CHAR_ITEM_TYPE_BACK = 1;
+constexpr uint32_t CHAR_ITEM_TYPE_GATHERING = 6;
+constexpr uint32_t CHAR_ITEM_TYPE_TRINKET = 15;
+constexpr uint32_t CHAR_ITEM_TYPE_WEAPON = 18;
+constexpr uint32_t CHAR_ITEM_TYPES = 19;
+
+// Which slots take which item: armour by its type and weight class, a back
+// item, a gathering tool by its gathering type (its tool slot or default
+// tool slot), a trinket by its type, a weapon by its type.
+bool ConstCharArmorFitsEquipSlot(uint32_t slot, const Content::CItemArmor* armor);
+bool ConstCharBackFitsEquipSlot(uint32_t slot, bool hasBackRecord);
+bool ConstCharGatherToolFitsEquipSlot(uint32_t slot, uint32_t gatheringType);
+bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* trinket);
+bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon);
+bool ConstCharIsMainHandEquipSlot(uint32_t slot);
+bool ConstCharIsOffHandEquipSlot(uint32_t slot);
+// Clothing always; otherwise the weight class of the profession (1, 2
+// heavy; 3..5 medium; 6..8 light).
+bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor);
+// A weapon's proficiency test for the slot at the level, adding its
+// reasons: non-zero when it may be wielded there. Other items answer their
+// item type.
+uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
+                                 uint32_t* reasons);
+// Whether the slot accepts the item at all, adding its reasons: the
+// placement flag against the slot range 40..58, and the slot check of the
+// item's kind; items of no equipment kind are accepted nowhere.
+bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons);
 
 //============================================================================
 // Named content (null, logged, when missing)
