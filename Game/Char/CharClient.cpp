@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
+#include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -653,12 +655,34 @@ namespace {
 
 CharClient::CContext* s_installed = nullptr;
 
+StartupExitFn Startup() {
+    PropSetCreateFunc(PROP_SLOT_CHAR_CLIENT, CharClientCreate);
+    PropSetDestroyFunc(PROP_SLOT_CHAR_CLIENT, CharClientDestroy);
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_CHAR, "Game.Char.Context", Startup);
+
 }  // namespace
+
+void* CharClientCreate() {
+    return new CharClient::CContext;
+}
+
+void CharClientDestroy(void* context) {
+    auto* characters = static_cast<CharClient::CContext*>(context);
+    characters->DestroyAll();
+    delete characters;
+}
 
 CharClient::CContext* CharClientContext() {
     if (s_installed)
         return s_installed;
-    // Never destroyed: observers may unregister from exit handlers.
+    if (PropContext* prop = PropContextGet())
+        if (void* context = prop->slot[PROP_SLOT_CHAR_CLIENT])
+            return static_cast<CharClient::CContext*>(context);
+    // A thread without the module's slot: the process's own, never
+    // destroyed, since observers may unregister from exit handlers.
     static CharClient::CContext* s_context = new CharClient::CContext;
     return s_context;
 }

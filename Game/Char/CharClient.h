@@ -504,7 +504,12 @@ private:
 }  // namespace CharClient
 
 // The character module's context of the calling thread: the one installed
-// by CharClientContextSet, else the process's own.
+// by CharClientContextSet, else the one in slot 13 of the thread's prop
+// context, else the process's own.
 CharClient::CContext* CharClientContext();
+// Slot 13's create and destroy functions, registered at start-up; destroy
+// first destroys every character and player.
+void* CharClientCreate();
+void CharClientDestroy(void* context);
 // Installs a context (null: the process's own again).
 void CharClientContextSet(CharClient::CContext* context);
