@@ -4,6 +4,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -268,6 +269,59 @@ TEST_F(CharMsgsTest, TheTextGettersComposeCodedTexts) {
     Feed(0xd0, 1, U32({78}));
     EXPECT_EQ(nullptr, monster->GetModelDef());
     EXPECT_TRUE(log.Has("names skill 78", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+// A pet of a player on a large-scale PvP map bears the name of its owner's
+// side when that side is not the controlled character's.
+TEST_F(CharMsgsTest, APlayersPetOnALargeScalePvpMapBearsItsSidesName) {
+    class CTeams final : public Content::IContext {
+    public:
+        CTeams() {
+            for (uint32_t i = 0; i < 3; ++i)
+                teams[i].m_uid = 101 + i;
+        }
+        const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+            static const std::u16string NAMES[3] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team",
+                                                    u"Vlm.Common.Team.PvP Green Team"};
+            for (uint32_t i = 0; i < 3; ++i)
+                if (name.str && NAMES[i] == name.str)
+                    return &teams[i];
+            return nullptr;
+        }
+        Content::IContentDef teams[3]{};
+    } content;
+    class CTvtHost final : public TvtClient::ITvtHost {
+    public:
+        uint32_t CurrentMapType() override { return TvtClient::TVT_MAP_TYPE_WORLD; }
+        bool ControlledCharacterTeam(uint32_t*) override { return false; }
+        void SendGameMessage(const void*, uint32_t) override {}
+        void PostLocalChat(const wchar*) override {}
+    } tvtHost;
+    TestSupport::CLogLines log;
+    ContentContextSet(&content);
+    TvtClient::CContext tvt;
+    TvtClient::TvtSetHost(&tvtHost);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &tvt;
+
+    monster->SetOwner(2);
+    TextBuffer expected;
+    EXPECT_EQ(Str(TextSetIdArgs(&expected, 0x2BE69, {})), Str(monster->GetName()));
+    context->PlayerCreate(6, u"Bo", Guid{6, 0, 0, {}});
+    CharTest::CFakeAgent mineAgent{5, CharTest::PlayerWord(6)};
+    CCharacter* mine = context->CharacterCreate(&mineAgent);
+    ASSERT_TRUE(mine->Finalize());
+    context->PlayerFind(6)->TakeControl(mine);
+    mine->NotifyServerDef(nullptr, 101);    // red
+    player->NotifyServerDef(nullptr, 102);  // blue
+    EXPECT_EQ(Str(TextSetIdArgs(&expected, 46560, {})), Str(monster->GetName()));
+    mine->NotifyServerDef(nullptr, 102);
+    EXPECT_EQ(u"", Str(monster->GetName()));  // the same side: the species' name (none here)
+    // Off such a map the side plays no part.
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    mine->NotifyServerDef(nullptr, 101);
+    EXPECT_EQ(u"", Str(monster->GetName()));
+    TvtClient::TvtSetHost(nullptr);
     ContentContextSet(nullptr);
 }
 
