@@ -907,3 +907,80 @@ bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t
         *reasons |= found;
     return fits;
 }
+
+//============================================================================
+// Appearance
+//============================================================================
+
+namespace {
+
+constexpr uint32_t OPTION_KIND_SLIDER = 2;
+// Sub-menus nest option groups; content deeper than this is refused.
+constexpr uint32_t OPTION_GROUP_DEPTH_MAX = 16;
+
+void ApplySlider(const Content::CCharCreateConfigOption* option, const uint8_t* compact,
+                 CharAppearanceOptions* out) {
+    const Content::CCharCreateConfigControlSlider* slider = option->GetCharCreateConfigControlSlider();
+    if (!slider) {
+        LogPrintf(LOG_ERROR, u"CharConst: a slider option without its slider.");
+        return;
+    }
+    if (option->m_AdjustmentType >= CHAR_ADJUSTMENT_TYPES) {
+        LogPrintf(LOG_ERROR, u"CharConst: a slider of adjustment type %u.", option->m_AdjustmentType);
+        return;
+    }
+    const uint32_t position = ConstCharAdjustmentSlot(option->m_AdjustmentType);
+    if (position >= CHAR_APPEARANCE_BYTES)
+        return;
+    const float low = slider->m_Range[0], high = slider->m_Range[1];
+    const float steps = slider->m_Increments > 0 ? static_cast<float>(slider->m_Increments) : 0.0f;
+    const float value = steps > 0.0f ? low + (static_cast<float>(compact[position]) / steps) * (high - low) : low;
+    const uint64_t key = slider->m_TokenBoneScale ? slider->m_TokenBoneScale : slider->m_TokenMorph;
+    if (!key) {
+        if (position == CHAR_APPEARANCE_POSITION_OWN)
+            out->ownValue = value;
+        else
+            LogPrintf(LOG_ERROR, u"CharConst: a slider without key at appearance position %u.", position);
+        return;
+    }
+    for (CharAppearanceOption& entry : out->keyed) {
+        if (entry.key == key) {
+            entry.value = value;
+            return;
+        }
+    }
+    out->keyed.Add({key, value});
+}
+
+void ApplyGroup(const Content::CCharCreateConfigOptionGroup* group, const uint8_t* compact,
+                CharAppearanceOptions* out, uint32_t depth) {
+    if (!group)
+        return;
+    if (depth >= OPTION_GROUP_DEPTH_MAX) {
+        LogPrintf(LOG_ERROR, u"CharConst: character-creation option groups nest deeper than %u.",
+                  OPTION_GROUP_DEPTH_MAX);
+        return;
+    }
+    for (uint32_t i = 0; i < group->m_Option.count; ++i) {
+        const Content::CCharCreateConfigOption* option = group->m_Option.Get(i);
+        if (option && option->m_Type == OPTION_KIND_SLIDER)
+            ApplySlider(option, compact, out);
+    }
+    if (const Content::CCharCreateConfigSubMenu* menu = group->m_SubMenu)
+        for (uint32_t i = 0; i < menu->m_OptionGroup.count; ++i)
+            ApplyGroup(menu->m_OptionGroup.Get(i), compact, out, depth + 1);
+}
+
+}  // namespace
+
+void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
+                                     const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out) {
+    const auto* config = Content::ContentDefCast<Content::CCharCreateConfigDef>(charCreateConfig);
+    if (!config) {
+        LogPrintf(LOG_ERROR, u"CharConst: no character-creation configuration to take the appearance from.");
+        return;
+    }
+    for (uint32_t i = 0; i < config->m_MainGroup.count; ++i)
+        ApplyGroup(config->m_MainGroup.Get(i), compact, out, 0);
+}
+

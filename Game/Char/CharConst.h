@@ -6,6 +6,7 @@
 // functions without state.
 
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
 #include "Engine/Text/Text.h"
 
 namespace Content {
@@ -192,6 +193,38 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
 // placement flag against the slot range 40..58, and the slot check of the
 // item's kind; items of no equipment kind are accepted nowhere.
 bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons);
+
+//============================================================================
+// Appearance
+//============================================================================
+
+// The compact appearance: one byte per adjustment position
+// (ConstCharAdjustmentSlot of the option's adjustment type).
+constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
+// The adjustment position whose slider has no key and a field of its own.
+constexpr uint32_t CHAR_APPEARANCE_POSITION_OWN = 28;
+
+struct CharAppearanceOption {
+    uint64_t key;
+    float value;
+};
+
+// What the option sliders of a character-creation configuration make of a
+// compact appearance.
+struct CharAppearanceOptions {
+    // One value per slider key, in the order first met.
+    TFArray<CharAppearanceOption> keyed;
+    // The value of the slider at CHAR_APPEARANCE_POSITION_OWN.
+    float ownValue = 0.0f;
+};
+
+// Walks the configuration's option groups and their sub-menus: each slider
+// takes min + (byte / increments) x (max - min) of its range from its byte
+// and stores it under its key (bone-scale token, else morph token), added
+// when missing. A slider without key off position 28, an adjustment type
+// out of range or a slider option without its slider is logged and skipped.
+void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
+                                     const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out);
 
 //============================================================================
 // Named content (null, logged, when missing)

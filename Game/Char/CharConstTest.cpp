@@ -325,4 +325,61 @@ TEST(CharConstEquipment, WeightClassesAndHandsFollowTheProfession) {
     EXPECT_EQ(0u, ConstCharCanEquipWeapon(&heavy, 2, 80, 1, nullptr));
 }
 
+TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {
+    static constexpr TypeRecord SLIDER_RECORD = {0, u"CharCreateConfigControlSlider", 0, 0, nullptr, 0, nullptr};
+    CCharCreateConfigControlSlider sliders[5]{};
+    CCharCreateConfigOption options[6]{};
+    auto slider = [&](uint32_t i, uint32_t adjustment, uint64_t boneScale, uint64_t morph) {
+        sliders[i].m_record = &SLIDER_RECORD;
+        sliders[i].m_Increments = 4;
+        sliders[i].m_Range[0] = 1.0f;
+        sliders[i].m_Range[1] = 3.0f;
+        sliders[i].m_TokenBoneScale = boneScale;
+        sliders[i].m_TokenMorph = morph;
+        options[i].m_Type = 2;
+        options[i].m_AdjustmentType = adjustment;
+        options[i].m_TypePart = &sliders[i];
+    };
+    slider(0, 0, 0x11, 0x99);  // position 0, keyed by its bone scale
+    slider(1, 1, 0, 0x22);     // position 2, keyed by its morph
+    slider(2, 23, 0, 0);       // position 28: its own field
+    slider(3, 2, 0x11, 0);     // position 3, the first key again
+    slider(4, 3, 0, 0);        // position 4 without a key: skipped
+    options[5].m_Type = 1;     // not a slider
+    const CCharCreateConfigOption* inner[] = {&options[3], &options[4], &options[5]};
+    const CCharCreateConfigOption* outer[] = {&options[0], &options[1], &options[2]};
+    CCharCreateConfigOptionGroup innerGroup{}, outerGroup{};
+    innerGroup.m_Option = {inner, 3};
+    const CCharCreateConfigOptionGroup* innerGroups[] = {&innerGroup};
+    CCharCreateConfigSubMenu menu{};
+    menu.m_OptionGroup = {innerGroups, 1};
+    outerGroup.m_Option = {outer, 3};
+    outerGroup.m_SubMenu = &menu;
+    const CCharCreateConfigOptionGroup* mainGroups[] = {&outerGroup};
+    CCharCreateConfigDef config{};
+    config.m_header.m_contentType = CCharCreateConfigDef::TYPE;
+    config.m_MainGroup = {mainGroups, 1};
+
+    uint8_t compact[CHAR_APPEARANCE_BYTES] = {};
+    compact[0] = 2;
+    compact[2] = 4;
+    compact[28] = 1;
+    compact[3] = 0;
+    TestSupport::CLogLines log;
+    CharAppearanceOptions out;
+    ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);
+    ASSERT_EQ(2u, out.keyed.Count());
+    EXPECT_EQ(0x11u, out.keyed[0].key);
+    EXPECT_FLOAT_EQ(1.0f, out.keyed[0].value);  // position 3 came last
+    EXPECT_EQ(0x22u, out.keyed[1].key);
+    EXPECT_FLOAT_EQ(3.0f, out.keyed[1].value);
+    EXPECT_FLOAT_EQ(1.5f, out.ownValue);
+    EXPECT_EQ(1u, log.Count("without key", LOG_ERROR));
+    // A group that holds itself stops at the depth limit.
+    innerGroup.m_SubMenu = &menu;
+    ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);
+    EXPECT_TRUE(log.Has("nest deeper", LOG_ERROR));
+}
+
 }  // namespace
+
