@@ -199,6 +199,10 @@ bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
     return inventory && inventory->CanHold(item, count);
 }
 
+uint32_t CPlayer::SelectedStationDiscipline() const {
+    return CharHost()->SelectedCraftingStation();
+}
+
 void CPlayer::SendGameMessage(const void* message, uint32_t bytes) {
     CharHost()->SendGameMessage(message, bytes);
 }

@@ -140,6 +140,9 @@ public:
         (void)kind;
     }
     virtual void RemoveAgentMarkers(AgentId agentId) { (void)agentId; }
+    // The crafting discipline of the crafting station the agent selection
+    // holds; CRAFTING_DISCIPLINE_NONE without one.
+    virtual uint32_t SelectedCraftingStation() { return CRAFTING_DISCIPLINE_NONE; }
     // The camera's heading, when a world view exists.
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
@@ -357,7 +360,7 @@ public:
     uint32_t CountHeld(const Content::IContentDef* item) const override;
     bool CanHold(const Content::IContentDef* item, uint32_t count) const override;
     bool IsControlledPlayer() const override { return IsControlled(); }
-    uint32_t SelectedStationDiscipline() const override { return CRAFTING_DISCIPLINE_NONE; }
+    uint32_t SelectedStationDiscipline() const override;
     void SendGameMessage(const void* message, uint32_t bytes) override;
     void PostInventoryFull() override {}
     void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { (void)recipe; }

@@ -246,6 +246,30 @@ TEST_F(CraftingWireTest, ARunAndItsCancelGoOutAsMessages24And23) {
     EXPECT_TRUE(mgr.IsCurrentlyCrafting());  // until the server answers
 }
 
+// The player's own manager: its character's inventory, the station the
+// host reports and the player's game connection.
+TEST_F(CraftingWireTest, APlayerCraftsAtTheSelectedStationOnly) {
+    host.conn = conn.mc;
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(4));
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    ASSERT_TRUE(character->CreateInventory());
+    character->GetInventory()->SetRoom(10);
+    player->TakeControl(character);
+    Mgr()->SetActiveDisciplines(1u << 2);
+    EXPECT_FALSE(Mgr()->Craft(&recipe, 2));  // no station selected
+    host.station = 5;
+    EXPECT_FALSE(Mgr()->Craft(&recipe, 2));  // a station of another discipline
+    host.station = 2;
+    ASSERT_TRUE(Mgr()->Craft(&recipe, 2));
+    EXPECT_EQ((std::vector<uint8_t>{24, 0, 70, 0, 0, 0, 2, 0, 0, 0}), conn.Sent());
+    // The server ends the run.
+    Feed(0x46, 4);
+    EXPECT_FALSE(Mgr()->IsCurrentlyCrafting());
+    EXPECT_EQ((std::vector<std::string>{"disciplines 0", "started", "ended"}), recorder.events);
+    host.conn = nullptr;
+}
+
 TEST_F(CraftingWireTest, TheServersCraftingMessagesReachThePlayersManager) {
     Feed(0x44, 4, {(1u << 2) | (1u << 6)});
     EXPECT_EQ((1u << 2) | (1u << 6), Mgr()->GetActiveDisciplines());

@@ -131,9 +131,11 @@ public:
             it = it->first == agentId ? markers.erase(it) : std::next(it);
     }
     void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
+    uint32_t SelectedCraftingStation() override { return station; }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
+    uint32_t station = CharClient::CRAFTING_DISCIPLINE_NONE;
     std::vector<std::vector<uint8_t>> sent;
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;
