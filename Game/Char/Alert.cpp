@@ -1,6 +1,7 @@
 #include "Game/Char/Alert.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
 
@@ -12,6 +13,14 @@ namespace Alert {
 namespace {
 
 std::atomic<uint32_t> s_nextId{1};
+
+IAlertHost s_builtInHost;
+IAlertHost* s_host = &s_builtInHost;
+
+// The outside registrations in bit order.
+constexpr uint32_t OUTSIDE_REGISTRATIONS[] = {ALERT_REG_CHAT,   ALERT_REG_EVENT,  ALERT_REG_POINT_OF_INTEREST,
+                                              ALERT_REG_PORTAL, ALERT_REG_PVP,    ALERT_REG_SECTOR,
+                                              ALERT_REG_VENDOR, ALERT_REG_TVT};
 
 constexpr uint32_t ARRAY_GROWTH = 64;
 
@@ -42,6 +51,10 @@ uint32_t IndexOf(const TFArray<T*>& array, const T* item) {
 
 }  // namespace
 
+void AlertSetHost(IAlertHost* host) {
+    s_host = host ? host : &s_builtInHost;
+}
+
 uint32_t AlertGroupOfType(uint32_t type) {
     switch (type) {
         case 0: case 3: return 0;
@@ -71,7 +84,9 @@ bool CAlertAchievementGeneric::IsSameAs(const IAlert& other) const {
 //============================================================================
 
 CContext::~CContext() {
-    // The process-wide store may still hold alerts and observers at exit.
+    // The process-wide store may still hold alerts, observers and
+    // registrations at exit.
+    Detach();
     Clear();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
@@ -100,7 +115,7 @@ bool CContext::Find(uint32_t id, uint32_t* group, uint32_t* index) const {
 }
 
 const IAlert* CContext::GetAlertById(uint32_t id) const {
-    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    ASSERTMSG(IsInitialized(), "m_flags.Test(FLAG_IS_INITIALIZED)");
     ASSERTMSG(id, "id");
     uint32_t group = 0, index = 0;
     return id && Find(id, &group, &index) ? m_groups[group][index] : nullptr;
@@ -139,29 +154,142 @@ void CContext::RemoveNotify(IAlertNotify* notify) {
 }
 
 void CContext::Initialize() {
-    ASSERTMSG(!m_initialized, "!m_flags.Test(FLAG_IS_INITIALIZED)");
-    m_initialized = true;
+    ASSERTMSG(!IsInitialized(), "!m_flags.Test(FLAG_IS_INITIALIZED)");
+    m_flags |= ALERT_FLAG_INITIALIZED;
     for (TFArray<IAlert*>& group : m_groups)
         group.SetGrowStep(ARRAY_GROWTH);
     m_dismissed.SetGrowStep(ARRAY_GROWTH);
 }
 
 void CContext::Shutdown() {
-    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
-    m_initialized = false;
+    ASSERTMSG(IsInitialized(), "m_flags.Test(FLAG_IS_INITIALIZED)");
+    m_flags &= ~ALERT_FLAG_INITIALIZED;
     Clear();
 }
 
 void CContext::Attach() {
-    // The observed modules register here as they come to exist.
-    m_attached = true;
+    if (IsAttached())
+        return;
+    for (uint32_t registration : OUTSIDE_REGISTRATIONS)
+        if (!(m_flags & registration) && s_host->Register(registration, this))
+            m_flags |= registration;
+    m_charContext = CharClientContext();
+    m_charContext->AddNotify(this);
+    RegisterCharacter(m_charContext->GetControlledCharacter());
+    RegisterPlayer(m_charContext->GetControlledPlayer());
+    m_flags |= ALERT_FLAG_ATTACHED;
 }
 
 void CContext::Detach() {
-    if (!m_attached)
+    if (!IsAttached())
         return;
-    m_attached = false;
+    UnregisterCharacter();
+    UnregisterPlayer();
+    if (m_charContext)
+        m_charContext->RemoveNotify(this);
+    m_charContext = nullptr;
+    for (uint32_t registration : OUTSIDE_REGISTRATIONS) {
+        if (m_flags & registration) {
+            s_host->Unregister(registration, this);
+            m_flags &= ~registration;
+        }
+    }
+    m_flags &= ~ALERT_FLAG_ATTACHED;
     FlushDismissed();
+}
+
+void CContext::RegisterCharacter(CharClient::CCharacter* character) {
+    if (!character || (m_flags & ALERT_REG_CHARACTER))
+        return;
+    character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_character = character;
+    m_flags |= ALERT_REG_CHARACTER;
+    RegisterCoreStats();
+}
+
+void CContext::RegisterCoreStats() {
+    CharClient::CCoreStats* coreStats = m_character ? m_character->GetCoreStats() : nullptr;
+    if (!coreStats || (m_flags & ALERT_REG_CORE_STATS))
+        return;
+    coreStats->AddNotify(this);
+    m_coreStats = coreStats;
+    m_flags |= ALERT_REG_CORE_STATS;
+}
+
+void CContext::UnregisterCharacter() {
+    if (m_flags & ALERT_REG_CORE_STATS)
+        m_coreStats->RemoveNotify(this);
+    m_coreStats = nullptr;
+    if (m_flags & ALERT_REG_CHARACTER)
+        m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_character = nullptr;
+    m_flags &= ~(ALERT_REG_CHARACTER | ALERT_REG_CORE_STATS);
+}
+
+void CContext::RegisterPlayer(CharClient::CPlayer* player) {
+    if (!player || (m_flags & ALERT_REG_PLAYER))
+        return;
+    m_player = player;
+    player->AddNotify(static_cast<CharClient::IPlayerNotify*>(this));
+    player->GetAchievementMgr()->AddNotify(this);
+    player->GetSkillMgr()->AddNotify(this);
+    m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+}
+
+void CContext::UnregisterPlayer() {
+    if (m_flags & ALERT_REG_SKILL_MGR)
+        m_player->GetSkillMgr()->RemoveNotify(this);
+    if (m_flags & ALERT_REG_ACHIEVEMENT_MGR)
+        m_player->GetAchievementMgr()->RemoveNotify(this);
+    if (m_flags & ALERT_REG_PLAYER)
+        m_player->RemoveNotify(static_cast<CharClient::IPlayerNotify*>(this));
+    m_player = nullptr;
+    m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR);
+}
+
+void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
+    UnregisterCharacter();
+    if (IsAttached() && m_charContext)
+        RegisterCharacter(m_charContext->GetControlledCharacter());
+}
+
+void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
+    UnregisterPlayer();
+    if (IsAttached() && m_charContext)
+        RegisterPlayer(m_charContext->GetControlledPlayer());
+}
+
+void CContext::OnPlayerDestroyed(CharClient::CPlayer* player) {
+    if (player == m_player)
+        UnregisterPlayer();
+}
+
+void CContext::OnDestroy(CharClient::ICharacter* character) {
+    if (m_character && character == static_cast<CharClient::ICharacter*>(m_character))
+        UnregisterCharacter();
+}
+
+void CContext::OnCoreStatsReady(CharClient::ICharacter* character) {
+    if (m_character && character == static_cast<CharClient::ICharacter*>(m_character))
+        RegisterCoreStats();
+}
+
+void CContext::OnCoreStatsLevelChanged(CharClient::CCoreStats* coreStats, uint32_t oldLevel) {
+    OnLevelChanged(oldLevel, coreStats->GetLevel(), coreStats->GetProfession());
+}
+
+void CContext::OnSkillMgrGone() {
+    if ((m_flags & ALERT_REG_SKILL_MGR) && m_player)
+        m_player->GetSkillMgr()->RemoveNotify(this);
+    m_flags &= ~ALERT_REG_SKILL_MGR;
+}
+
+void CContext::OnCoreStatsGone(CharClient::CCoreStats* coreStats) {
+    if (coreStats == m_coreStats) {
+        coreStats->RemoveNotify(this);
+        m_coreStats = nullptr;
+        m_flags &= ~ALERT_REG_CORE_STATS;
+    }
 }
 
 void CContext::FlushDismissed() {
@@ -183,19 +311,19 @@ void CContext::Reset() {
 
 void CContext::Stop() {
     Detach();
-    if (m_initialized)
+    if (IsInitialized())
         Shutdown();
 }
 
 void CContext::OnLeaveGame() {
     Detach();
-    if (m_initialized)
+    if (IsInitialized())
         Reset();
 }
 
 void CContext::Add(const IAlert& alert) {
-    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
-    if (!m_initialized)
+    ASSERTMSG(IsInitialized(), "m_flags.Test(FLAG_IS_INITIALIZED)");
+    if (!IsInitialized())
         return;
     const uint32_t group = alert.GetGroup();
     if (group >= ALERT_GROUPS) {
@@ -236,7 +364,7 @@ void CContext::AddVoicedBanner(const CAlertVoicedBanner& banner) {
 }
 
 void CContext::Dismiss(uint32_t group, uint32_t index) {
-    ASSERTMSG(m_initialized, "m_flags.Test(FLAG_IS_INITIALIZED)");
+    ASSERTMSG(IsInitialized(), "m_flags.Test(FLAG_IS_INITIALIZED)");
     ASSERTMSG(group < ALERT_GROUPS, "group < ALERT_GROUPS");
     ASSERTMSG(index < m_groups[group].Count(), "index < m_groups[group].Count()");
     IAlert* alert = m_groups[group][index];

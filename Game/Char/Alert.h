@@ -8,6 +8,9 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Game/Char/AlertContext.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
 
 #include <string>
@@ -146,6 +149,55 @@ private:
     uint32_t m_key, m_order, m_value;
 };
 
+// The store's flag word: attached, initialised, then one bit per module it
+// is registered with.
+constexpr uint32_t ALERT_FLAG_ATTACHED = 1u << 0;
+constexpr uint32_t ALERT_FLAG_INITIALIZED = 1u << 1;
+constexpr uint32_t ALERT_REG_ACHIEVEMENT_MGR = 0x4;
+constexpr uint32_t ALERT_REG_CHARACTER = 0x8;
+constexpr uint32_t ALERT_REG_CHAT = 0x10;
+constexpr uint32_t ALERT_REG_CORE_STATS = 0x20;
+constexpr uint32_t ALERT_REG_EVENT = 0x40;
+constexpr uint32_t ALERT_REG_PLAYER = 0x80;
+constexpr uint32_t ALERT_REG_POINT_OF_INTEREST = 0x100;
+constexpr uint32_t ALERT_REG_PORTAL = 0x200;
+constexpr uint32_t ALERT_REG_PVP = 0x400;
+constexpr uint32_t ALERT_REG_SECTOR = 0x800;
+constexpr uint32_t ALERT_REG_SKILL_MGR = 0x1000;
+constexpr uint32_t ALERT_REG_TRAIT_MGR = 0x2000;
+constexpr uint32_t ALERT_REG_VENDOR = 0x4000;
+constexpr uint32_t ALERT_REG_VENDOR_INSTANCE = 0x8000;
+constexpr uint32_t ALERT_REG_TVT = 0x10000;
+// The registrations with modules outside the character module, which the
+// host makes.
+constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_REG_POINT_OF_INTEREST |
+                                       ALERT_REG_PORTAL | ALERT_REG_PVP | ALERT_REG_SECTOR | ALERT_REG_VENDOR |
+                                       ALERT_REG_TVT;
+
+class CContext;
+
+// The modules above the character module that report to the alerts (chat,
+// events, points of interest, portal, PvP, sectors, vendors, large-scale
+// PvP): the game installs a host that registers the store with one of them
+// and later calls the store's reactions. Register answers whether it did;
+// the built-in host registers with nothing.
+class IAlertHost {
+public:
+    virtual ~IAlertHost() = default;
+    virtual bool Register(uint32_t registration, CContext* alerts) {
+        (void)registration;
+        (void)alerts;
+        return false;
+    }
+    virtual void Unregister(uint32_t registration, CContext* alerts) {
+        (void)registration;
+        (void)alerts;
+    }
+};
+
+// Installs a host (null: the built-in one again).
+void AlertSetHost(IAlertHost* host);
+
 class IAlertNotify {
 public:
     virtual void OnAlertAdded(const IAlert* alert) = 0;
@@ -158,7 +210,13 @@ protected:
 // The one alert store, also the view's alert context: Start initialises it,
 // entering the world attaches it, leaving the game detaches and resets it,
 // Stop shuts it down.
-class CContext final : public IContext {
+class CContext final : public IContext,
+                       public CharClient::IAchievementMgrNotify,
+                       public CharClient::IPlayerNotify,
+                       public CharClient::ICharacterNotify,
+                       public CharClient::IContextNotify,
+                       public CharClient::ICoreStatsNotify,
+                       public CharClient::ISkillMgrNotify {
 public:
     ~CContext() override;
 
@@ -174,8 +232,9 @@ public:
     void Detach();
     void FlushDismissed();
     void Reset();
-    bool IsInitialized() const { return m_initialized; }
-    bool IsAttached() const { return m_attached; }
+    bool IsInitialized() const { return (m_flags & ALERT_FLAG_INITIALIZED) != 0; }
+    bool IsAttached() const { return (m_flags & ALERT_FLAG_ATTACHED) != 0; }
+    uint32_t GetFlags() const { return m_flags; }
 
     // What the observed modules report.
     void OnLevelChanged(uint32_t oldLevel, uint32_t newLevel, uint32_t profession);
@@ -190,14 +249,33 @@ public:
 
     // The view's context.
     void Start() override {
-        if (!m_initialized)
+        if (!IsInitialized())
             Initialize();
     }
     void Stop() override;
     void OnEnterWorld() override { Attach(); }
     void OnLeaveGame() override;
 
+    // Following the controlled character and player.
+    // IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+    // ICharacterNotify
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnCoreStatsReady(CharClient::ICharacter* character) override;
+    // ICoreStatsNotify
+    void OnCoreStatsLevelChanged(CharClient::CCoreStats* coreStats, uint32_t oldLevel) override;
+    void OnCoreStatsGone(CharClient::CCoreStats* coreStats) override;
+    // ISkillMgrNotify
+    void OnSkillMgrGone() override;
+
 private:
+    void RegisterCharacter(CharClient::CCharacter* character);
+    void UnregisterCharacter();
+    void RegisterCoreStats();
+    void RegisterPlayer(CharClient::CPlayer* player);
+    void UnregisterPlayer();
     void Add(const IAlert& alert);
     void AddVoicedBanner(const CAlertVoicedBanner& banner);
     void Dismiss(uint32_t group, uint32_t index);
@@ -207,8 +285,12 @@ private:
     TTagList<IAlertNotify> m_notify;
     TFArray<IAlert*> m_groups[ALERT_GROUPS];
     TFArray<IAlert*> m_dismissed;
-    bool m_initialized = false;
-    bool m_attached = false;
+    uint32_t m_flags = 0;
+    // What the registrations are made with.
+    CharClient::CContext* m_charContext = nullptr;
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CCoreStats* m_coreStats = nullptr;
+    CharClient::CPlayer* m_player = nullptr;
 };
 
 }  // namespace Alert

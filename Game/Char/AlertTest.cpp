@@ -1,5 +1,7 @@
 #include "Game/Char/Alert.h"
 
+#include "Game/Char/CharTestSupport.h"
+
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,79 @@ TEST_F(AlertTest, LeavingTheGameEmptiesTheGroupsAndKeepsTheStoreReady) {
     EXPECT_TRUE(m_alerts.IsInitialized());
     for (uint32_t group = 0; group < ALERT_GROUPS; ++group)
         EXPECT_EQ(0u, m_alerts.GetAlertCount(group));
+}
+
+// The store follows the controlled character, its core stats and the
+// controlled player while attached.
+TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(9);
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+
+    CContext alerts;
+    CRecorder recorder;
+    alerts.Initialize();
+    alerts.AddNotify(&recorder);
+    alerts.Attach();
+    const uint32_t followed = ALERT_REG_CHARACTER | ALERT_REG_CORE_STATS | ALERT_REG_PLAYER |
+                              ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+    EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | followed, alerts.GetFlags());
+    EXPECT_TRUE(context->IsRegistered(&alerts));
+    character->GetCoreStats()->SetLevel(10);
+    character->GetCoreStats()->SetLevel(10);  // unchanged
+    character->GetCoreStats()->SetLevel(8);   // down: no alert
+    EXPECT_EQ((std::vector<std::string>{"+8"}), recorder.events);
+    // The core stats go and come back ready.
+    ASSERT_TRUE(character->DestroyCoreStats());
+    EXPECT_EQ(0u, alerts.GetFlags() & ALERT_REG_CORE_STATS);
+    ASSERT_TRUE(character->CreateCoreStats());
+    EXPECT_TRUE(character->NotifyCoreStatsReady());
+    EXPECT_NE(0u, alerts.GetFlags() & ALERT_REG_CORE_STATS);
+    // The controlled character and its player go: every registration with
+    // them ends before they are freed.
+    context->CharacterDestroy(character);
+    EXPECT_EQ(0u, alerts.GetFlags() & (ALERT_REG_CHARACTER | ALERT_REG_CORE_STATS));
+    context->PlayerDestroy(player);
+    EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED, alerts.GetFlags());
+    alerts.Detach();
+    EXPECT_FALSE(context->IsRegistered(&alerts));
+    alerts.RemoveNotify(&recorder);
+    alerts.Shutdown();
+}
+
+TEST(AlertRegistrations, TheHostRegistersTheOutsideModulesAndUndoesExactlyThose) {
+    class CHost final : public IAlertHost {
+    public:
+        bool Register(uint32_t registration, CContext*) override {
+            events.push_back("+" + std::to_string(registration));
+            return registration == ALERT_REG_CHAT || registration == ALERT_REG_TVT;
+        }
+        void Unregister(uint32_t registration, CContext*) override {
+            events.push_back("-" + std::to_string(registration));
+        }
+        std::vector<std::string> events;
+    } host;
+    CharTest::CContextScope context;
+    AlertSetHost(&host);
+    CContext alerts;
+    alerts.Initialize();
+    alerts.Attach();
+    alerts.Attach();  // once
+    EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | ALERT_REG_CHAT | ALERT_REG_TVT, alerts.GetFlags());
+    EXPECT_EQ(8u, host.events.size());
+    host.events.clear();
+    alerts.Detach();
+    EXPECT_EQ((std::vector<std::string>{"-16", "-65536"}), host.events);
+    EXPECT_EQ(ALERT_FLAG_INITIALIZED, alerts.GetFlags());
+    AlertSetHost(nullptr);
+    alerts.Shutdown();
 }
 
 TEST(AlertTypes, GroupsAndSameness) {

@@ -10,6 +10,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Tvt/TvtClient.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,19 @@ constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 #pragma pack(push, 1)
 struct MsgIdOnly {
     uint16_t msgId;
+};
+struct MsgPings {
+    uint16_t msgId;
+    uint8_t count;
+    const CharPing* pings;
+    uint32_t value;
+};
+struct MsgStroke {
+    uint16_t msgId;
+    uint8_t strokeId;
+    uint8_t count;
+    const CharStrokePoint* points;
+    uint32_t value;
 };
 struct MsgPoi {
     uint16_t msgId;
@@ -415,14 +429,29 @@ uint32_t CCharacter::GetAgentStateGroup() const {
     return m_agentStateGroup;
 }
 
+namespace {
+
+// The text that shows its one literal parameter as it stands.
+constexpr uint32_t TEXT_LITERAL_WRAPPER = 0xC27B;
+constexpr uint32_t TEXT_TITLE_FLAGGED = 47561;
+constexpr uint32_t TEXT_TITLE_DEFAULT = 48490;
+constexpr uint32_t TEXT_TVT_NO_CONTROLLED = 0x2BE69;
+// The side names of the large-scale PvP teams 1, 2 and 3.
+constexpr uint32_t TEXT_TVT_SIDE[3] = {47651, 46560, 48204};
+
+}  // namespace
+
 const wchar* CCharacter::GetTitle() const {
     if (!m_title.empty() && m_title[0] > 256)
         return m_title.c_str();
-    return nullptr;
+    return TextSetIdArgs(&m_titleText, IsFlag11() && IsFlag17() ? TEXT_TITLE_FLAGGED : TEXT_TITLE_DEFAULT, {});
 }
 
 const wchar* CCharacter::GetDecoratedName() const {
-    return GetName();
+    const wchar* name = GetName();
+    if (!IsMonster())
+        return name;
+    return ConstCharGetSpeciesDecoratedName(name, GetSpeciesDef(), &m_decoratedText);
 }
 
 const wchar* CCharacter::GetName() const {
@@ -431,9 +460,23 @@ const wchar* CCharacter::GetName() const {
         return player ? player->GetName() : u"";
     }
     if (!m_customName.empty())
-        return m_customName.c_str();
+        return TextSetIdArgs(&m_nameText, TEXT_LITERAL_WRAPPER,
+                             {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_customName.c_str())});
     if (!m_name.empty())
         return m_name.c_str();
+    // A pet of a player on a large-scale PvP map of another side bears its
+    // side's name.
+    const TvtClient::CContext* tvt = TvtClientModule();
+    const ICharacter* owner = tvt && tvt->IsTvtMap() ? GetOwner() : nullptr;
+    if (owner && owner->IsPlayer()) {
+        const CCharacter* controlled = m_context->GetControlledCharacter();
+        if (!controlled)
+            return TextSetIdArgs(&m_nameText, TEXT_TVT_NO_CONTROLLED, {});
+        const uint32_t mine = TvtTeamIndex(controlled->GetServerValue());
+        const uint32_t theirs = TvtTeamIndex(owner->GetServerValue());
+        if (mine >= 1 && mine <= 3 && theirs >= 1 && theirs <= 3 && mine != theirs)
+            return TextSetIdArgs(&m_nameText, TEXT_TVT_SIDE[theirs - 1], {});
+    }
     if (const Content::IContentDef* species = GetSpeciesDef())
         return species->m_name.full;
     return u"";
@@ -454,6 +497,10 @@ uint32_t CCharacter::GetLevelDifference(Agent::IAgent* agent) const {
 
 const Content::IContentDef* CCharacter::GetModelDef() const {
     return m_modelDef;
+}
+
+void CCharacter::SetModelDef(const Content::IContentDef* def) {
+    m_modelDef = def;
 }
 
 uint32_t CCharacter::GetSpeciesValue() const {
@@ -663,17 +710,8 @@ bool CCharacter::SendPings(const CharPing* pings, uint32_t pingCount, uint32_t v
     ASSERTMSG(pingCount <= PINGS_MAX, "pingCount <= PINGS_MAX");
     if (pingCount > PINGS_MAX || (pingCount && !pings))
         return false;
-    uint8_t msg[3 + PINGS_MAX * sizeof(CharPing) + 4];
-    uint32_t at = 0;
-    const uint16_t id = MSG_SEND_PINGS;
-    memcpy(msg, &id, 2);
-    msg[2] = static_cast<uint8_t>(pingCount);
-    at = 3;
-    if (pingCount)
-        memcpy(msg + at, pings, pingCount * sizeof(CharPing));
-    at += pingCount * static_cast<uint32_t>(sizeof(CharPing));
-    memcpy(msg + at, &value, 4);
-    CharHost()->SendGameMessage(msg, at + 4);
+    const MsgPings msg = {MSG_SEND_PINGS, static_cast<uint8_t>(pingCount), pings, value};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
     return true;
 }
 
@@ -683,17 +721,9 @@ bool CCharacter::SendPingStroke(uint32_t strokeId, uint32_t pointCount, const Ch
     ASSERTMSG(pointCount <= STROKE_POINTS_MAX, "strokePointCount <= STROKE_POINTS_MAX");
     if (strokeId > 255 || pointCount > STROKE_POINTS_MAX || (pointCount && !points))
         return false;
-    uint8_t msg[4 + STROKE_POINTS_MAX * sizeof(CharStrokePoint) + 4];
-    const uint16_t id = MSG_SEND_PING_STROKE;
-    memcpy(msg, &id, 2);
-    msg[2] = static_cast<uint8_t>(strokeId);
-    msg[3] = static_cast<uint8_t>(pointCount);
-    uint32_t at = 4;
-    if (pointCount)
-        memcpy(msg + at, points, pointCount * sizeof(CharStrokePoint));
-    at += pointCount * static_cast<uint32_t>(sizeof(CharStrokePoint));
-    memcpy(msg + at, &value, 4);
-    CharHost()->SendGameMessage(msg, at + 4);
+    const MsgStroke msg = {MSG_SEND_PING_STROKE, static_cast<uint8_t>(strokeId), static_cast<uint8_t>(pointCount),
+                           points, value};
+    CharHost()->SendGameMessage(&msg, sizeof(msg));
     return true;
 }
 
@@ -920,6 +950,12 @@ bool CCharacter::SetNameText(const wchar* name) {
 bool CCharacter::SetCustomName(const wchar* name) {
     if (!IsMonster()) {
         LogPrintf(LOG_ERROR, u"CharClient: a custom name for character %u, which is no monster.", GetAgentId());
+        return false;
+    }
+    // The name goes into coded text as a literal, where the words below 10
+    // are the coded text's own markers.
+    if (name && !TextValidateLiteral(name)) {
+        LogPrintf(LOG_ERROR, u"CharClient: the custom name of character %u holds control words.", GetAgentId());
         return false;
     }
     m_customName = name ? name : u"";

@@ -6,6 +6,7 @@
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentTimer.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharComponents.h"
@@ -248,6 +249,8 @@ public:
     bool SetNameText(const wchar* name);
     bool SetCustomName(const wchar* name);
     void SetOwner(AgentId owner) { m_ownerAgentId = owner; }
+    // The override of message 0xd0 (null: none).
+    void SetModelDef(const Content::IContentDef* def);
     void SetFlagBit(uint32_t bit, bool on);
     bool SetRenownSubRegion(const Content::IContentDef* subRegion);
     bool SetSkillChallengeBitIndex(uint32_t index);
@@ -362,6 +365,10 @@ private:
     // The players whose managers the character observes.
     CPlayer* m_taskPlayer = nullptr;
     CPlayer* m_skillPlayer = nullptr;
+    // The coded texts the text getters compose.
+    mutable TextBuffer m_titleText;
+    mutable TextBuffer m_nameText;
+    mutable TextBuffer m_decoratedText;
 };
 
 }  // namespace CharClient

@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
+#include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -197,6 +199,10 @@ bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
     return inventory && inventory->CanHold(item, count);
 }
 
+uint32_t CPlayer::SelectedStationDiscipline() const {
+    return CharHost()->SelectedCraftingStation();
+}
+
 void CPlayer::SendGameMessage(const void* message, uint32_t bytes) {
     CharHost()->SendGameMessage(message, bytes);
 }
@@ -223,6 +229,7 @@ struct MsgIdOnly {
 struct MsgPrefData {
     uint16_t msgId;
     uint16_t bytes;
+    const void* data;
 };
 #pragma pack(pop)
 
@@ -591,11 +598,8 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
     ASSERTMSG(bytes <= PREF_DATA_MAX_BYTES, "bytes <= PREF_DATA_MAX_BYTES");
     if (!data || bytes > PREF_DATA_MAX_BYTES)
         return;
-    uint8_t message[sizeof(MsgPrefData) + PREF_DATA_MAX_BYTES];
-    const MsgPrefData header = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes)};
-    memcpy(message, &header, sizeof(header));
-    memcpy(message + sizeof(header), data, bytes);
-    CharHost()->SendGameMessage(message, static_cast<uint32_t>(sizeof(header) + bytes));
+    const MsgPrefData message = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes), data};
+    CharHost()->SendGameMessage(&message, sizeof(message));
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {
@@ -655,12 +659,34 @@ namespace {
 
 CharClient::CContext* s_installed = nullptr;
 
+StartupExitFn Startup() {
+    PropSetCreateFunc(PROP_SLOT_CHAR_CLIENT, CharClientCreate);
+    PropSetDestroyFunc(PROP_SLOT_CHAR_CLIENT, CharClientDestroy);
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_CHAR, "Game.Char.Context", Startup);
+
 }  // namespace
+
+void* CharClientCreate() {
+    return new CharClient::CContext;
+}
+
+void CharClientDestroy(void* context) {
+    auto* characters = static_cast<CharClient::CContext*>(context);
+    characters->DestroyAll();
+    delete characters;
+}
 
 CharClient::CContext* CharClientContext() {
     if (s_installed)
         return s_installed;
-    // Never destroyed: observers may unregister from exit handlers.
+    if (PropContext* prop = PropContextGet())
+        if (void* context = prop->slot[PROP_SLOT_CHAR_CLIENT])
+            return static_cast<CharClient::CContext*>(context);
+    // A thread without the module's slot: the process's own, never
+    // destroyed, since observers may unregister from exit handlers.
     static CharClient::CContext* s_context = new CharClient::CContext;
     return s_context;
 }

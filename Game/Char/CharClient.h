@@ -140,6 +140,9 @@ public:
         (void)kind;
     }
     virtual void RemoveAgentMarkers(AgentId agentId) { (void)agentId; }
+    // The crafting discipline of the crafting station the agent selection
+    // holds; CRAFTING_DISCIPLINE_NONE without one.
+    virtual uint32_t SelectedCraftingStation() { return CRAFTING_DISCIPLINE_NONE; }
     // The camera's heading, when a world view exists.
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
@@ -357,7 +360,7 @@ public:
     uint32_t CountHeld(const Content::IContentDef* item) const override;
     bool CanHold(const Content::IContentDef* item, uint32_t count) const override;
     bool IsControlledPlayer() const override { return IsControlled(); }
-    uint32_t SelectedStationDiscipline() const override { return CRAFTING_DISCIPLINE_NONE; }
+    uint32_t SelectedStationDiscipline() const override;
     void SendGameMessage(const void* message, uint32_t bytes) override;
     void PostInventoryFull() override {}
     void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { (void)recipe; }
@@ -504,7 +507,12 @@ private:
 }  // namespace CharClient
 
 // The character module's context of the calling thread: the one installed
-// by CharClientContextSet, else the process's own.
+// by CharClientContextSet, else the one in slot 13 of the thread's prop
+// context, else the process's own.
 CharClient::CContext* CharClientContext();
+// Slot 13's create and destroy functions, registered at start-up; destroy
+// first destroys every character and player.
+void* CharClientCreate();
+void CharClientDestroy(void* context);
 // Installs a context (null: the process's own again).
 void CharClientContextSet(CharClient::CContext* context);

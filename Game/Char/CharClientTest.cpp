@@ -8,6 +8,7 @@
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -723,6 +724,25 @@ namespace {
 
 // The module leaves the game (DestroyAll) before the agent world stops: the
 // agents that outlive their characters must not call them.
+// Each prop context holds its own character context in slot 13, made after
+// the agent context, so that the factory of agent type 0 is registered
+// there, and destroyed with the prop context.
+TEST(CharClientSlot, EachPropContextMakesItsOwnContextWithTheFactory) {
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Game.Char.Context"); },
+                                     [] {
+                                         PropContext* prop = PropContextCreate(PROP_CONTEXT_INTERACTIVE);
+                                         PropContext* previous = PropContextGet();
+                                         PropContextSet(prop);
+                                         auto* mine = static_cast<CContext*>(prop->slot[PROP_SLOT_CHAR_CLIENT]);
+                                         bool ok = mine && CharClientContext() == mine && AgentContextGet() &&
+                                                   AgentGetFactory(AGENT_CATEGORY_CHAR) != nullptr;
+                                         PropContextSet(previous);
+                                         ok = ok && CharClientContext() != mine;
+                                         PropContextDestroy(prop);
+                                         return ok;
+                                     });
+}
+
 TEST(CharClientWorld, AgentsThatOutliveTheirCharactersDoNotCallThem) {
     CharTest::CHost host;
     MsgTest::CScope scope;

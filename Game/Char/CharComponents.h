@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/AgentTypes.h"
+#include "Services/TagList/TagList.h"
 
 namespace Content {
 class IContentDef;
@@ -14,10 +15,42 @@ namespace CharClient {
 
 constexpr uint32_t CHAR_ATTRIBUTES = 8;
 
+class CCoreStats;
+
+// Observer of a character's core stats.
+class ICoreStatsNotify {
+public:
+    virtual void OnCoreStatsLevelChanged(CCoreStats* coreStats, uint32_t oldLevel) {
+        (void)coreStats;
+        (void)oldLevel;
+    }
+    // The core stats are being destroyed.
+    virtual void OnCoreStatsGone(CCoreStats* coreStats) { (void)coreStats; }
+
+protected:
+    ~ICoreStatsNotify() = default;
+};
+
 class CCoreStats {
 public:
+    CCoreStats() = default;
+    ~CCoreStats() { m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsGone, this); }
+    CCoreStats(const CCoreStats&) = delete;
+    CCoreStats& operator=(const CCoreStats&) = delete;
     uint32_t GetLevel() const { return m_level; }
-    void SetLevel(uint32_t level) { m_level = level; }
+    // Stores the level; observers hear of a change.
+    void SetLevel(uint32_t level) {
+        const uint32_t old = m_level;
+        m_level = level;
+        if (old != level)
+            m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsLevelChanged, this, old);
+    }
+    void AddNotify(ICoreStatsNotify* notify) {
+        if (!m_notify.Find(notify).IsValid())
+            m_notify.InsertAfter(notify, nullptr);
+    }
+    void RemoveNotify(ICoreStatsNotify* notify) { m_notify.Remove(notify); }
+    bool HasNotify(const ICoreStatsNotify* notify) const { return m_notify.Find(notify).IsValid(); }
     uint32_t GetProfession() const { return m_profession; }
     void SetProfession(uint32_t profession) { m_profession = profession; }
     // Attributes 1 to 7; 0 for another index.
@@ -36,6 +69,7 @@ private:
     uint32_t m_profession = 0;
     uint32_t m_attributes[CHAR_ATTRIBUTES] = {};
     bool m_ready = false;
+    TTagList<ICoreStatsNotify> m_notify;
 };
 
 class CEndurance {

@@ -12,6 +12,7 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <iterator>
 
@@ -692,3 +693,294 @@ const IContentDef* ConstCharGetProfessionDef(uint32_t profession) {
     }
     return nullptr;
 }
+
+//============================================================================
+// Texts
+//============================================================================
+
+const wchar* ConstCharGetSpeciesDecoratedName(const wchar* codedName, const Content::IContentDef* speciesDef,
+                                              TextBuffer* out) {
+    ASSERTMSG(codedName, "undecoratedCodedName");
+    const auto* species = Content::ContentDefCast<Content::CSpeciesDef>(speciesDef);
+    if (!codedName || !species)
+        return codedName;
+    if (!TextValidateCoded(codedName)) {
+        LogPrintf(LOG_ERROR, u"CharConst: the name to decorate is no coded text.");
+        return codedName;
+    }
+    struct Decoration {
+        uint32_t flag;
+        uint32_t textId;
+    };
+    static constexpr Decoration DECORATIONS[] = {{0x800, 46530}, {0x4, 47446}, {0x10000000, 49265}};
+    // Each wrapping takes the previous result as its parameter, so the two
+    // buffers take turns.
+    TextBuffer scratch;
+    const wchar* name = codedName;
+    TextBuffer* target = out;
+    TextBuffer* other = &scratch;
+    bool wrapped = false;
+    for (const Decoration& decoration : DECORATIONS) {
+        if (!(species->m_Flags & decoration.flag))
+            continue;
+        name = TextSetIdArgs(target, decoration.textId, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)});
+        std::swap(target, other);
+        wrapped = true;
+    }
+    if (!wrapped)
+        return codedName;
+    if (name != out->Ptr()) {
+        out->SetCount(0);
+        out->AddArray(scratch.Ptr(), scratch.Count());
+    }
+    return out->Ptr();
+}
+
+//============================================================================
+// Equipment rules
+//============================================================================
+
+namespace {
+
+constexpr uint32_t ARMOR_COAT = 0, ARMOR_LEGGINGS = 1, ARMOR_GLOVES = 2, ARMOR_HELM = 3, ARMOR_HELM_AQUATIC = 4,
+                   ARMOR_BOOTS = 5, ARMOR_SHOULDERS = 6, ARMOR_MASQUE = 7;
+constexpr uint32_t WEIGHT_CLOTHING = 0, WEIGHT_LIGHT = 1, WEIGHT_MEDIUM = 2, WEIGHT_HEAVY = 3;
+constexpr uint32_t TRINKET_ACCESSORY = 0, TRINKET_AMULET = 1, TRINKET_RING = 2;
+constexpr uint32_t GATHERING_TYPES = 3;
+constexpr uint32_t ITEM_FLAG_SECOND_LOADOUT = 1u << 7;
+
+bool OneOf(uint32_t value, std::initializer_list<uint32_t> values) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+}  // namespace
+
+bool ConstCharArmorFitsEquipSlot(uint32_t slot, const Content::CItemArmor* armor) {
+    if (!armor)
+        return false;
+    const uint32_t type = armor->m_Type;
+    const bool head = type == ARMOR_HELM || type == ARMOR_MASQUE;
+    if (armor->m_WeightClass == WEIGHT_CLOTHING) {
+        switch (slot) {
+            case 14: return type == ARMOR_COAT;
+            case 15: return type == ARMOR_BOOTS;
+            case 16: return type == ARMOR_GLOVES;
+            case 17: return head;
+            case 18: return type == ARMOR_LEGGINGS;
+            default: return false;
+        }
+    }
+    if (OneOf(slot, {0, 40}))
+        return type == ARMOR_HELM_AQUATIC;
+    if (OneOf(slot, {2, 8, 42}))
+        return type == ARMOR_COAT;
+    if (OneOf(slot, {3, 9, 43}))
+        return type == ARMOR_BOOTS;
+    if (OneOf(slot, {4, 10, 44}))
+        return type == ARMOR_GLOVES;
+    if (OneOf(slot, {5, 11, 45}))
+        return head;
+    if (OneOf(slot, {6, 12, 46}))
+        return type == ARMOR_LEGGINGS;
+    if (OneOf(slot, {7, 13, 47}))
+        return type == ARMOR_SHOULDERS;
+    return false;
+}
+
+bool ConstCharBackFitsEquipSlot(uint32_t slot, bool hasBackRecord) {
+    return hasBackRecord && (slot == 1 || slot == 41);
+}
+
+bool ConstCharGatherToolFitsEquipSlot(uint32_t slot, uint32_t gatheringType) {
+    if (gatheringType >= GATHERING_TYPES)
+        return false;
+    return slot == ConstCharGatheringSlot(gatheringType) || slot == 37 + gatheringType;
+}
+
+bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* trinket) {
+    if (!trinket)
+        return false;
+    if (OneOf(slot, {19, 20, 54, 55}))
+        return trinket->m_Type == TRINKET_ACCESSORY;
+    if (OneOf(slot, {21, 22, 56, 57}))
+        return trinket->m_Type == TRINKET_RING;
+    if (OneOf(slot, {23, 58}))
+        return trinket->m_Type == TRINKET_AMULET;
+    return false;
+}
+
+bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon) {
+    if (!weapon)
+        return false;
+    uint32_t mask = 0;
+    if (OneOf(slot, {24, 25, 48, 49}))
+        mask = 0x380000;
+    else if (slot == 26)
+        mask = 0x60000;
+    else if (In(slot, 27, 32) || In(slot, 50, 53))
+        mask = 0xFF81FFFF;
+    else if (slot == 33)
+        mask = 0x400000;
+    return (mask >> (weapon->m_Type % 32)) & 1;
+}
+
+bool ConstCharIsMainHandEquipSlot(uint32_t slot) {
+    return In(slot, 24, 29) || OneOf(slot, {31, 33, 48, 49, 50, 52});
+}
+
+bool ConstCharIsOffHandEquipSlot(uint32_t slot) {
+    return OneOf(slot, {30, 32, 51, 53});
+}
+
+bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor) {
+    if (!armor)
+        return false;
+    if (armor->m_WeightClass == WEIGHT_CLOTHING)
+        return true;
+    uint32_t weight;
+    if (In(profession, 1, 2))
+        weight = WEIGHT_HEAVY;
+    else if (In(profession, 3, 5))
+        weight = WEIGHT_MEDIUM;
+    else if (In(profession, 6, 8))
+        weight = WEIGHT_LIGHT;
+    else {
+        NoCase("No valid case for switch variable 'profession'");
+        return false;
+    }
+    return armor->m_WeightClass == weight;
+}
+
+uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
+                                 uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return 0;
+    if (item->GetType() != CHAR_ITEM_TYPE_WEAPON)
+        return item->GetType();
+    const Content::CItemWeapon* weapon = item->GetItemWeapon();
+    if (!weapon) {
+        LogPrintf(LOG_ERROR, u"CharConst: weapon item %u has no weapon record.", item->GetDataId());
+        return 0;
+    }
+    uint32_t found = 0;
+    const bool secondLoadout = In(slot, 40, 58);
+    if (ConstCharIsMainHandEquipSlot(slot)) {
+        const uint32_t main = ConstProficiencyGet(profession, weapon->m_Type, 0);
+        if (main == 0 || (main > level && !secondLoadout))
+            found |= CHAR_EQUIP_REASON_MAIN_HAND;
+    }
+    if (ConstCharIsOffHandEquipSlot(slot)) {
+        const uint32_t off = ConstProficiencyGet(profession, weapon->m_Type, 1);
+        if (!((off != 0 && off <= level) || secondLoadout))
+            found |= CHAR_EQUIP_REASON_OFF_HAND;
+    }
+    if (reasons)
+        *reasons |= found;
+    return found == 0;
+}
+
+bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return false;
+    uint32_t found = 0;
+    const bool flagged = (item->GetFlags() & ITEM_FLAG_SECOND_LOADOUT) != 0;
+    if (flagged != In(slot, 40, 58))
+        found |= CHAR_EQUIP_REASON_PLACEMENT;
+    bool fits = false;
+    switch (item->GetType()) {
+        case CHAR_ITEM_TYPE_ARMOR: fits = ConstCharArmorFitsEquipSlot(slot, item->GetItemArmor()); break;
+        case CHAR_ITEM_TYPE_BACK: fits = ConstCharBackFitsEquipSlot(slot, item->GetItemBack() != nullptr); break;
+        case CHAR_ITEM_TYPE_GATHERING: {
+            const Content::CItemGathering* tool = item->GetItemGathering();
+            fits = tool && ConstCharGatherToolFitsEquipSlot(slot, tool->m_Type);
+            break;
+        }
+        case CHAR_ITEM_TYPE_TRINKET: fits = ConstCharTrinketFitsEquipSlot(slot, item->GetItemTrinket()); break;
+        case CHAR_ITEM_TYPE_WEAPON: fits = ConstCharWeaponFitsEquipSlot(slot, item->GetItemWeapon()); break;
+        default: break;
+    }
+    if (!fits)
+        found |= CHAR_EQUIP_REASON_SLOT;
+    if (reasons)
+        *reasons |= found;
+    return fits;
+}
+
+//============================================================================
+// Appearance
+//============================================================================
+
+namespace {
+
+constexpr uint32_t OPTION_KIND_SLIDER = 2;
+// Sub-menus nest option groups; content deeper than this is refused.
+constexpr uint32_t OPTION_GROUP_DEPTH_MAX = 16;
+
+void ApplySlider(const Content::CCharCreateConfigOption* option, const uint8_t* compact,
+                 CharAppearanceOptions* out) {
+    const Content::CCharCreateConfigControlSlider* slider = option->GetCharCreateConfigControlSlider();
+    if (!slider) {
+        LogPrintf(LOG_ERROR, u"CharConst: a slider option without its slider.");
+        return;
+    }
+    if (option->m_AdjustmentType >= CHAR_ADJUSTMENT_TYPES) {
+        LogPrintf(LOG_ERROR, u"CharConst: a slider of adjustment type %u.", option->m_AdjustmentType);
+        return;
+    }
+    const uint32_t position = ConstCharAdjustmentSlot(option->m_AdjustmentType);
+    if (position >= CHAR_APPEARANCE_BYTES)
+        return;
+    const float low = slider->m_Range[0], high = slider->m_Range[1];
+    const float steps = slider->m_Increments > 0 ? static_cast<float>(slider->m_Increments) : 0.0f;
+    const float value = steps > 0.0f ? low + (static_cast<float>(compact[position]) / steps) * (high - low) : low;
+    const uint64_t key = slider->m_TokenBoneScale ? slider->m_TokenBoneScale : slider->m_TokenMorph;
+    if (!key) {
+        if (position == CHAR_APPEARANCE_POSITION_OWN)
+            out->ownValue = value;
+        else
+            LogPrintf(LOG_ERROR, u"CharConst: a slider without key at appearance position %u.", position);
+        return;
+    }
+    for (CharAppearanceOption& entry : out->keyed) {
+        if (entry.key == key) {
+            entry.value = value;
+            return;
+        }
+    }
+    out->keyed.Add({key, value});
+}
+
+void ApplyGroup(const Content::CCharCreateConfigOptionGroup* group, const uint8_t* compact,
+                CharAppearanceOptions* out, uint32_t depth) {
+    if (!group)
+        return;
+    if (depth >= OPTION_GROUP_DEPTH_MAX) {
+        LogPrintf(LOG_ERROR, u"CharConst: character-creation option groups nest deeper than %u.",
+                  OPTION_GROUP_DEPTH_MAX);
+        return;
+    }
+    for (uint32_t i = 0; i < group->m_Option.count; ++i) {
+        const Content::CCharCreateConfigOption* option = group->m_Option.Get(i);
+        if (option && option->m_Type == OPTION_KIND_SLIDER)
+            ApplySlider(option, compact, out);
+    }
+    if (const Content::CCharCreateConfigSubMenu* menu = group->m_SubMenu)
+        for (uint32_t i = 0; i < menu->m_OptionGroup.count; ++i)
+            ApplyGroup(menu->m_OptionGroup.Get(i), compact, out, depth + 1);
+}
+
+}  // namespace
+
+void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
+                                     const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out) {
+    const auto* config = Content::ContentDefCast<Content::CCharCreateConfigDef>(charCreateConfig);
+    if (!config) {
+        LogPrintf(LOG_ERROR, u"CharConst: no character-creation configuration to take the appearance from.");
+        return;
+    }
+    for (uint32_t i = 0; i < config->m_MainGroup.count; ++i)
+        ApplyGroup(config->m_MainGroup.Get(i), compact, out, 0);
+}
+

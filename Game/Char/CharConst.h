@@ -6,11 +6,16 @@
 // functions without state.
 
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
+#include "Engine/Text/Text.h"
 
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
+struct CItemArmor;
 struct CItemDef;
+struct CItemTrinket;
+struct CItemWeapon;
 }  // namespace Content
 
 constexpr uint32_t CHAR_RACES = 5;
@@ -48,6 +53,17 @@ const wchar* ConstCharCreateConfigName(uint32_t race, uint32_t sex);
 const wchar* ConstCharStartingLevelConfigName(uint32_t race, bool pvp);
 // Debug names of slots 0..32, "(null)" for the others.
 const wchar* ConstCharEquipSlotGetName(uint32_t slot);
+
+//============================================================================
+// Texts
+//============================================================================
+
+// A coded name wrapped in its species' decorations, into out: text 46530
+// for species flag 0x800, then 47446 for 0x4, then 49265 for 0x10000000,
+// each with the name so far as its parameter. The name itself without a
+// species, and (logged) when it is no coded text.
+const wchar* ConstCharGetSpeciesDecoratedName(const wchar* codedName, const Content::IContentDef* speciesDef,
+                                              TextBuffer* out);
 
 //============================================================================
 // Conversions
@@ -138,6 +154,77 @@ uint32_t ConstCharPersonality(float allure, float poise, float fervor);
 float ConstCharGetScaleFactor(uint8_t value);
 uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second);
 bool ConstCharItemMatchesType(const Content::CItemDef* item, uint32_t type);
+
+//============================================================================
+// Equipment rules
+//============================================================================
+
+// Reasons an item may not be equipped.
+constexpr uint32_t CHAR_EQUIP_REASON_MAIN_HAND = 0x80;
+constexpr uint32_t CHAR_EQUIP_REASON_OFF_HAND = 0x100;
+constexpr uint32_t CHAR_EQUIP_REASON_SLOT = 0x800;
+constexpr uint32_t CHAR_EQUIP_REASON_PLACEMENT = 0x2000;
+constexpr uint32_t CHAR_ITEM_TYPE_ARMOR = 0;
+constexpr uint32_t CHAR_ITEM_TYPE_BACK = 1;
+constexpr uint32_t CHAR_ITEM_TYPE_GATHERING = 6;
+constexpr uint32_t CHAR_ITEM_TYPE_TRINKET = 15;
+constexpr uint32_t CHAR_ITEM_TYPE_WEAPON = 18;
+constexpr uint32_t CHAR_ITEM_TYPES = 19;
+
+// Which slots take which item: armour by its type and weight class, a back
+// item, a gathering tool by its gathering type (its tool slot or default
+// tool slot), a trinket by its type, a weapon by its type.
+bool ConstCharArmorFitsEquipSlot(uint32_t slot, const Content::CItemArmor* armor);
+bool ConstCharBackFitsEquipSlot(uint32_t slot, bool hasBackRecord);
+bool ConstCharGatherToolFitsEquipSlot(uint32_t slot, uint32_t gatheringType);
+bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* trinket);
+bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon);
+bool ConstCharIsMainHandEquipSlot(uint32_t slot);
+bool ConstCharIsOffHandEquipSlot(uint32_t slot);
+// Clothing always; otherwise the weight class of the profession (1, 2
+// heavy; 3..5 medium; 6..8 light).
+bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor);
+// A weapon's proficiency test for the slot at the level, adding its
+// reasons: non-zero when it may be wielded there. Other items answer their
+// item type.
+uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
+                                 uint32_t* reasons);
+// Whether the slot accepts the item at all, adding its reasons: the
+// placement flag against the slot range 40..58, and the slot check of the
+// item's kind; items of no equipment kind are accepted nowhere.
+bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons);
+
+//============================================================================
+// Appearance
+//============================================================================
+
+// The compact appearance: one byte per adjustment position
+// (ConstCharAdjustmentSlot of the option's adjustment type).
+constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
+// The adjustment position whose slider has no key and a field of its own.
+constexpr uint32_t CHAR_APPEARANCE_POSITION_OWN = 28;
+
+struct CharAppearanceOption {
+    uint64_t key;
+    float value;
+};
+
+// What the option sliders of a character-creation configuration make of a
+// compact appearance.
+struct CharAppearanceOptions {
+    // One value per slider key, in the order first met.
+    TFArray<CharAppearanceOption> keyed;
+    // The value of the slider at CHAR_APPEARANCE_POSITION_OWN.
+    float ownValue = 0.0f;
+};
+
+// Walks the configuration's option groups and their sub-menus: each slider
+// takes min + (byte / increments) x (max - min) of its range from its byte
+// and stores it under its key (bone-scale token, else morph token), added
+// when missing. A slider without key off position 28, an adjustment type
+// out of range or a slider option without its slider is logged and skipped.
+void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
+                                     const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out);
 
 //============================================================================
 // Named content (null, logged, when missing)

@@ -4,12 +4,14 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentLoader.h"
+#include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,4 +217,169 @@ TEST(CharConst, MadlibMaskLeavesOutRaceOrProfession) {
     EXPECT_FALSE(ConstCharMadlibMaskExcludes(HUMAN | EVERY, 2, 5));
 }
 
+// Items built by hand: each part points to a record of its name.
+class CItems {
+public:
+    CItemDef Armor(uint32_t type, uint32_t weight) {
+        m_armor.push_back(std::make_unique<CItemArmor>());
+        m_armor.back()->m_record = &ARMOR_RECORD;
+        m_armor.back()->m_Type = type;
+        m_armor.back()->m_WeightClass = weight;
+        CItemDef item{};
+        item.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        item.m_TypePart = m_armor.back().get();
+        return item;
+    }
+    CItemDef Weapon(uint32_t type) {
+        m_weapons.push_back(std::make_unique<CItemWeapon>());
+        m_weapons.back()->m_record = &WEAPON_RECORD;
+        m_weapons.back()->m_Type = type;
+        CItemDef item{};
+        item.m_Type = CHAR_ITEM_TYPE_WEAPON;
+        item.m_TypePart = m_weapons.back().get();
+        return item;
+    }
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+
+private:
+    std::vector<std::unique_ptr<CItemArmor>> m_armor;
+    std::vector<std::unique_ptr<CItemWeapon>> m_weapons;
+};
+
+std::vector<uint32_t> SlotsAccepting(const CItemDef& item) {
+    std::vector<uint32_t> slots;
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        if (ConstCharSlotAccepts(&item, slot, nullptr))
+            slots.push_back(slot);
+    return slots;
+}
+
+TEST(CharConstEquipment, EachKindFitsItsSlots) {
+    CItems items;
+    using V = std::vector<uint32_t>;
+    EXPECT_EQ((V{14}), SlotsAccepting(items.Armor(0, 0)));          // clothing coat
+    EXPECT_EQ((V{2, 8, 42}), SlotsAccepting(items.Armor(0, 3)));    // heavy coat
+    EXPECT_EQ((V{5, 11, 45}), SlotsAccepting(items.Armor(7, 2)));   // masque, as a helm
+    EXPECT_EQ((V{5, 11, 45}), SlotsAccepting(items.Armor(3, 1)));
+    EXPECT_EQ((V{17}), SlotsAccepting(items.Armor(7, 0)));
+    EXPECT_EQ((V{0, 40}), SlotsAccepting(items.Armor(4, 2)));       // aquatic helm
+    EXPECT_EQ((V{24, 25, 48, 49}), SlotsAccepting(items.Weapon(21)));  // trident
+    EXPECT_EQ((V{33}), SlotsAccepting(items.Weapon(22)));              // toy
+    EXPECT_EQ((V{26}), SlotsAccepting(items.Weapon(18)));              // large bundle
+    EXPECT_EQ((V{27, 28, 29, 30, 31, 32, 50, 51, 52, 53}), SlotsAccepting(items.Weapon(16)));  // shield
+    // The placement flag and the slot range 40..58 must agree.
+    CItemDef coat = items.Armor(0, 3);
+    uint32_t reasons = 0;
+    EXPECT_TRUE(ConstCharSlotAccepts(&coat, 42, &reasons));
+    EXPECT_EQ(CHAR_EQUIP_REASON_PLACEMENT, reasons);
+    coat.m_Flags = 1u << 7;
+    reasons = 0;
+    EXPECT_TRUE(ConstCharSlotAccepts(&coat, 42, &reasons));
+    EXPECT_EQ(0u, reasons);
+    // Neither a back item without its record nor a bag fits anywhere.
+    CItemDef bag{};
+    bag.m_Type = 2;
+    reasons = 0;
+    EXPECT_TRUE(SlotsAccepting(bag).empty());
+    EXPECT_FALSE(ConstCharSlotAccepts(&bag, 1, &reasons));
+    EXPECT_EQ(CHAR_EQUIP_REASON_SLOT, reasons);
+    EXPECT_TRUE(ConstCharBackFitsEquipSlot(41, true));
+    EXPECT_FALSE(ConstCharBackFitsEquipSlot(41, false));
+    EXPECT_TRUE(ConstCharGatherToolFitsEquipSlot(35, 1));
+    EXPECT_TRUE(ConstCharGatherToolFitsEquipSlot(38, 1));
+    EXPECT_FALSE(ConstCharGatherToolFitsEquipSlot(36, 1));
+    EXPECT_FALSE(ConstCharGatherToolFitsEquipSlot(34, 3));  // no such type: no fit, no stop
+}
+
+TEST(CharConstEquipment, WeightClassesAndHandsFollowTheProfession) {
+    CItems items;
+    const CItemDef heavy = items.Armor(0, 3), medium = items.Armor(0, 2), clothing = items.Armor(0, 0);
+    EXPECT_TRUE(ConstCharArmorWeightAllowed(1, heavy.GetItemArmor()));
+    EXPECT_FALSE(ConstCharArmorWeightAllowed(3, heavy.GetItemArmor()));
+    EXPECT_TRUE(ConstCharArmorWeightAllowed(5, medium.GetItemArmor()));
+    EXPECT_FALSE(ConstCharArmorWeightAllowed(6, medium.GetItemArmor()));
+    EXPECT_TRUE(ConstCharArmorWeightAllowed(8, clothing.GetItemArmor()));
+    EXPECT_TRUE(ConstCharIsMainHandEquipSlot(33));
+    EXPECT_FALSE(ConstCharIsMainHandEquipSlot(30));
+    EXPECT_TRUE(ConstCharIsOffHandEquipSlot(53));
+    // A weapon a profession wields in the main hand from some level on, and
+    // one it never wields in the off hand.
+    uint32_t profession = 0, type = 0, level = 0;
+    for (uint32_t p = 1; p <= 8 && !level; ++p)
+        for (uint32_t t = 0; t < 17 && !level; ++t)
+            if (ConstProficiencyGet(p, t, 0) > 1 && ConstProficiencyGet(p, t, 1) == 0)
+                profession = p, type = t, level = ConstProficiencyGet(p, t, 0);
+    ASSERT_NE(0u, level);
+    const CItemDef weapon = items.Weapon(type);
+    uint32_t reasons = 0;
+    EXPECT_EQ(0u, ConstCharCanEquipWeapon(&weapon, 29, level - 1, profession, &reasons));
+    EXPECT_EQ(CHAR_EQUIP_REASON_MAIN_HAND, reasons);
+    reasons = 0;
+    EXPECT_EQ(1u, ConstCharCanEquipWeapon(&weapon, 29, level, profession, &reasons));
+    EXPECT_EQ(1u, ConstCharCanEquipWeapon(&weapon, 50, level - 1, profession, &reasons));  // second loadout
+    EXPECT_EQ(0u, ConstCharCanEquipWeapon(&weapon, 30, 80, profession, &reasons));
+    EXPECT_EQ(CHAR_EQUIP_REASON_OFF_HAND, reasons);
+    EXPECT_EQ(1u, ConstCharCanEquipWeapon(&weapon, 51, 80, profession, nullptr));
+    // Other items answer their item type.
+    EXPECT_EQ(0u, ConstCharCanEquipWeapon(&heavy, 2, 80, 1, nullptr));
+}
+
+TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {
+    static constexpr TypeRecord SLIDER_RECORD = {0, u"CharCreateConfigControlSlider", 0, 0, nullptr, 0, nullptr};
+    CCharCreateConfigControlSlider sliders[5]{};
+    CCharCreateConfigOption options[6]{};
+    auto slider = [&](uint32_t i, uint32_t adjustment, uint64_t boneScale, uint64_t morph) {
+        sliders[i].m_record = &SLIDER_RECORD;
+        sliders[i].m_Increments = 4;
+        sliders[i].m_Range[0] = 1.0f;
+        sliders[i].m_Range[1] = 3.0f;
+        sliders[i].m_TokenBoneScale = boneScale;
+        sliders[i].m_TokenMorph = morph;
+        options[i].m_Type = 2;
+        options[i].m_AdjustmentType = adjustment;
+        options[i].m_TypePart = &sliders[i];
+    };
+    slider(0, 0, 0x11, 0x99);  // position 0, keyed by its bone scale
+    slider(1, 1, 0, 0x22);     // position 2, keyed by its morph
+    slider(2, 23, 0, 0);       // position 28: its own field
+    slider(3, 2, 0x11, 0);     // position 3, the first key again
+    slider(4, 3, 0, 0);        // position 4 without a key: skipped
+    options[5].m_Type = 1;     // not a slider
+    const CCharCreateConfigOption* inner[] = {&options[3], &options[4], &options[5]};
+    const CCharCreateConfigOption* outer[] = {&options[0], &options[1], &options[2]};
+    CCharCreateConfigOptionGroup innerGroup{}, outerGroup{};
+    innerGroup.m_Option = {inner, 3};
+    const CCharCreateConfigOptionGroup* innerGroups[] = {&innerGroup};
+    CCharCreateConfigSubMenu menu{};
+    menu.m_OptionGroup = {innerGroups, 1};
+    outerGroup.m_Option = {outer, 3};
+    outerGroup.m_SubMenu = &menu;
+    const CCharCreateConfigOptionGroup* mainGroups[] = {&outerGroup};
+    CCharCreateConfigDef config{};
+    config.m_header.m_contentType = CCharCreateConfigDef::TYPE;
+    config.m_MainGroup = {mainGroups, 1};
+
+    uint8_t compact[CHAR_APPEARANCE_BYTES] = {};
+    compact[0] = 2;
+    compact[2] = 4;
+    compact[28] = 1;
+    compact[3] = 0;
+    TestSupport::CLogLines log;
+    CharAppearanceOptions out;
+    ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);
+    ASSERT_EQ(2u, out.keyed.Count());
+    EXPECT_EQ(0x11u, out.keyed[0].key);
+    EXPECT_FLOAT_EQ(1.0f, out.keyed[0].value);  // position 3 came last
+    EXPECT_EQ(0x22u, out.keyed[1].key);
+    EXPECT_FLOAT_EQ(3.0f, out.keyed[1].value);
+    EXPECT_FLOAT_EQ(1.5f, out.ownValue);
+    EXPECT_EQ(1u, log.Count("without key", LOG_ERROR));
+    // A group that holds itself stops at the depth limit.
+    innerGroup.m_SubMenu = &menu;
+    ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);
+    EXPECT_TRUE(log.Has("nest deeper", LOG_ERROR));
+}
+
 }  // namespace
+

@@ -282,6 +282,11 @@ void CCraftingMgr::StopCrafting() {
     Notify([&](ICraftingMgrNotify* n) { n->OnCraftingStateChanged(this); });
 }
 
+void CCraftingMgr::ClearKnownRecipes(uint32_t reserveWords) {
+    m_knownRecipes.SetGrowStep(KNOWN_RECIPES_GROWTH);
+    m_knownRecipes.SetCapacity(std::min(reserveWords, CRAFTING_KNOWN_RECIPE_WORDS_MAX), 0);
+}
+
 void CCraftingMgr::SetKnownRecipes(const uint32_t* words, uint32_t count) {
     m_knownRecipes.SetCount(0);
     AppendKnownRecipes(words, count);
@@ -289,7 +294,13 @@ void CCraftingMgr::SetKnownRecipes(const uint32_t* words, uint32_t count) {
 
 void CCraftingMgr::AppendKnownRecipes(const uint32_t* words, uint32_t count) {
     m_knownRecipes.SetGrowStep(KNOWN_RECIPES_GROWTH);
-    if (count)
+    // Words past any recipe id the wire can carry name nothing.
+    const uint32_t room = CRAFTING_KNOWN_RECIPE_WORDS_MAX - std::min(m_knownRecipes.Count(), CRAFTING_KNOWN_RECIPE_WORDS_MAX);
+    if (count > room) {
+        LogPrintf(LOG_ERROR, u"Crafting: %u known-recipe words are past the last recipe id; dropped.", count - room);
+        count = room;
+    }
+    if (count && words)
         m_knownRecipes.AddArray(words, count);
 }
 

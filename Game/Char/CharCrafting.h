@@ -29,6 +29,11 @@ constexpr uint32_t CRAFT_REASON_NO_STATION = 1u << 0;
 constexpr uint32_t CRAFT_REASON_NO_DISCIPLINE = 1u << 1;
 constexpr uint32_t CRAFT_REASON_RATING = 1u << 2;
 
+// Recipe ids travel as 16-bit words, so the known-recipe bits never need
+// more words than this; one message replaces at most a run of them.
+constexpr uint32_t CRAFTING_KNOWN_RECIPE_WORDS_MAX = 65536 / 32;
+constexpr uint32_t CRAFTING_RECIPE_WORDS_PER_MSG = 64;
+
 // The game-server messages of crafting: cancel (the id alone) and craft.
 constexpr uint16_t CRAFT_MSG_CANCEL = 23;
 constexpr uint16_t CRAFT_MSG_CRAFT = 24;
@@ -128,6 +133,8 @@ public:
     bool Craft(const Content::CCraftingRecipeDef* recipe, uint32_t quantity);
 
     // What the server's messages set.
+    // Forgets every known recipe, keeping room for that many words.
+    void ClearKnownRecipes(uint32_t reserveWords);
     void SetKnownRecipes(const uint32_t* words, uint32_t count);
     void AppendKnownRecipes(const uint32_t* words, uint32_t count);
     void LearnRecipe(uint32_t dataId);

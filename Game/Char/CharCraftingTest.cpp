@@ -1,8 +1,11 @@
 #include "Game/Char/CharCrafting.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharMsgs.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,10 @@ public:
     bool IsControlledPlayer() const override { return controlled; }
     uint32_t SelectedStationDiscipline() const override { return station; }
     void SendGameMessage(const void* message, uint32_t bytes) override {
+        if (conn) {
+            MsgSendRaw(conn, bytes, message);
+            return;
+        }
         const uint8_t* p = static_cast<const uint8_t*>(message);
         sent.emplace_back(p, p + bytes);
     }
@@ -35,6 +42,7 @@ public:
     uint32_t ShownDiscipline() const override { return shown; }
     void SetShownDiscipline(uint32_t discipline) override { shown = discipline; }
 
+    MsgConn* conn = nullptr;
     std::map<const Content::IContentDef*, uint32_t> held;
     uint32_t room = 100;
     bool controlled = true;
@@ -173,6 +181,151 @@ TEST_F(CraftingTest, RatingsLevelsDisciplinesAndRecipes) {
     EXPECT_EQ(nullptr, m_mgr.NextKnownRecipe(&index));
     // Without the content's experience table the level stays 0.
     EXPECT_EQ((std::vector<std::string>{"rating 2 0 1", "disciplines 4", "learned"}), m_recorder.events);
+}
+
+// Crafting on a game connection: the requests go out through the module's
+// send schemas, and the server's crafting messages reach the crafting
+// manager of the player they name (player 4).
+class CraftingWireTest : public ::testing::Test {
+protected:
+    CraftingWireTest() {
+        recipe.m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipe.m_DataId = 70;
+        recipe.m_Flags = 1u << 2;
+        recipe.m_TimeToCraftMs = 1000;
+        recipe.m_OutputItemCount = 1;
+        content.recipes[70] = &recipe;
+        ContentContextSet(&content);
+        owner.conn = conn.mc;
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        player->GetCraftingMgr()->AddNotify(&recorder);
+    }
+    ~CraftingWireTest() override {
+        player->GetCraftingMgr()->RemoveNotify(&recorder);
+        ContentContextSet(nullptr);
+    }
+
+    void Feed(uint16_t id, uint32_t playerId, const std::vector<uint8_t>& rest = {}) {
+        std::vector<uint8_t> wire;
+        MsgTest::Put16(wire, id);
+        MsgTest::Put32(wire, playerId);
+        wire.insert(wire.end(), rest.begin(), rest.end());
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess());
+    }
+    static std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> u32s, std::initializer_list<uint8_t> prefix = {}) {
+        std::vector<uint8_t> out(prefix);
+        for (uint32_t v : u32s)
+            MsgTest::Put32(out, v);
+        return out;
+    }
+    CCraftingMgr* Mgr() { return player->GetCraftingMgr(); }
+
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CRecipes content;
+    Content::CCraftingRecipeDef recipe{};
+    CharTest::CContextScope context;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    COwner owner;
+    CRecorder recorder;
+    CPlayer* player = nullptr;
+};
+
+TEST_F(CraftingWireTest, ARunAndItsCancelGoOutAsMessages24And23) {
+    ASSERT_NE(nullptr, conn.mc);
+    CCraftingMgr mgr(&owner);
+    mgr.CancelCrafting();  // nothing in progress: nothing sent
+    EXPECT_TRUE(conn.Sent().empty());
+    mgr.SetActiveDisciplines(1u << 2);
+    ASSERT_TRUE(mgr.Craft(&recipe, 3));
+    EXPECT_EQ((std::vector<uint8_t>{24, 0, 70, 0, 0, 0, 3, 0, 0, 0}), conn.Sent());
+    mgr.CancelCrafting();
+    EXPECT_EQ((std::vector<uint8_t>{23, 0}), conn.Sent());
+    EXPECT_TRUE(mgr.IsCurrentlyCrafting());  // until the server answers
+}
+
+// The player's own manager: its character's inventory, the station the
+// host reports and the player's game connection.
+TEST_F(CraftingWireTest, APlayerCraftsAtTheSelectedStationOnly) {
+    host.conn = conn.mc;
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(4));
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    ASSERT_TRUE(character->CreateInventory());
+    character->GetInventory()->SetRoom(10);
+    player->TakeControl(character);
+    Mgr()->SetActiveDisciplines(1u << 2);
+    EXPECT_FALSE(Mgr()->Craft(&recipe, 2));  // no station selected
+    host.station = 5;
+    EXPECT_FALSE(Mgr()->Craft(&recipe, 2));  // a station of another discipline
+    host.station = 2;
+    ASSERT_TRUE(Mgr()->Craft(&recipe, 2));
+    EXPECT_EQ((std::vector<uint8_t>{24, 0, 70, 0, 0, 0, 2, 0, 0, 0}), conn.Sent());
+    // The server ends the run.
+    Feed(0x46, 4);
+    EXPECT_FALSE(Mgr()->IsCurrentlyCrafting());
+    EXPECT_EQ((std::vector<std::string>{"disciplines 0", "started", "ended"}), recorder.events);
+    host.conn = nullptr;
+}
+
+TEST_F(CraftingWireTest, TheServersCraftingMessagesReachThePlayersManager) {
+    Feed(0x44, 4, {(1u << 2) | (1u << 6)});
+    EXPECT_EQ((1u << 2) | (1u << 6), Mgr()->GetActiveDisciplines());
+    Feed(0x45, 4, Bytes({9, 7}, {6}));
+    EXPECT_EQ(9u, Mgr()->GetDisciplineRating(6));
+    Feed(0x45, 4, Bytes({9, 7}, {8}));  // past the last discipline: logged, dropped
+    EXPECT_TRUE(log.Has("above the last one", LOG_ERROR));
+    Feed(0x43, 4, {70, 0});
+    EXPECT_TRUE(Mgr()->IsRecipeKnown(70));
+    // The whole set: bits 1 and 33; then cleared.
+    Feed(0x1ff, 4, Bytes({2, 2}, {2}));
+    EXPECT_FALSE(Mgr()->IsRecipeKnown(70));
+    EXPECT_TRUE(Mgr()->IsRecipeKnown(1));
+    EXPECT_TRUE(Mgr()->IsRecipeKnown(33));
+    Feed(0x42, 4, {0xFF, 0xFF});
+    EXPECT_FALSE(Mgr()->IsRecipeKnown(1));
+    Feed(0x1fe, 4);
+    Feed(0x46, 4);  // nothing in progress: nothing to tell
+    EXPECT_EQ((std::vector<std::string>{"disciplines 0", "rating 6 0 7", "learned"}), recorder.events);
+    // A player the context does not know.
+    Feed(0x46, 9);
+    EXPECT_TRUE(log.Has("names player 9", LOG_ERROR));
+}
+
+TEST_F(CraftingWireTest, TheModulesOtherRequestsPackByTheirSchemas) {
+    host.conn = conn.mc;
+    context->SendClientReady();
+    EXPECT_EQ((std::vector<uint8_t>{0x45, 0}), conn.Sent());
+    const uint8_t data[3] = {7, 8, 9};
+    context->PrefSaved(data, 3);
+    EXPECT_EQ((std::vector<uint8_t>{0x93, 0, 3, 0, 7, 8, 9}), conn.Sent());
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(4));
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_NE(nullptr, character);
+    const CharPing pings[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    ASSERT_TRUE(character->SendPings(pings, 2, 5));
+    std::vector<uint8_t> expected = {0x30, 0, 2};
+    for (uint32_t bits : {0x3F800000u, 0x40000000u, 0x40400000u, 0x40800000u, 5u})
+        MsgTest::Put32(expected, bits);
+    EXPECT_EQ(expected, conn.Sent());
+    const CharStrokePoint points[1] = {{1.0f, 2.0f}};
+    ASSERT_TRUE(character->SendPingStroke(7, 1, points, 5));
+    expected = {0x31, 0, 7, 1};
+    for (uint32_t bits : {0x3F800000u, 0x40000000u, 5u})
+        MsgTest::Put32(expected, bits);
+    EXPECT_EQ(expected, conn.Sent());
+    const CItemRef deck(9), target(6), mini(8);
+    ASSERT_TRUE(character->MiniDeckRemove(&deck, 3));
+    EXPECT_EQ((std::vector<uint8_t>{0x32, 0, 9, 0, 0, 0, 3}), conn.Sent());
+    ASSERT_TRUE(character->MiniDeckSwap(&deck, 1, &target, 2, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0x34, 0, 9, 0, 0, 0, 6, 0, 0, 0, 0, 1, 2}), conn.Sent());
+    ASSERT_TRUE(character->MiniDeckMove(&deck, 1, 2, 3));
+    EXPECT_EQ((std::vector<uint8_t>{0x35, 0, 9, 0, 0, 0, 1, 2, 3}), conn.Sent());
+    character->SendRequest25();
+    EXPECT_EQ((std::vector<uint8_t>{0x19, 0}), conn.Sent());
+    host.conn = nullptr;
 }
 
 TEST(CraftingMgr, DestructionTellsTheObservers) {

@@ -20,6 +20,7 @@ constexpr uint32_t CHAR_NAME_CHARS = 64;
 constexpr uint32_t CHAR_NOTICE_TEXT_CHARS = 256;
 constexpr uint32_t CHAR_RENOWN_SUB_REGION_TYPE = 35;
 constexpr uint32_t CHAR_SERVER_DEF_TYPE = 4;
+constexpr uint32_t CHAR_MODEL_DEF_TYPE = 31;
 constexpr uint32_t CHAR_PING_ITEMS_MAX = 10;
 constexpr uint32_t CHAR_STROKE_ITEMS_MAX = 64;
 
@@ -279,6 +280,44 @@ struct MsgControlledAgentEvent {
     uint32_t agentId;
     uint8_t value;
 };
+struct MsgModelDef {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t skillId;
+};
+// Crafting: the player id first.
+struct MsgCraftPlayer {
+    uint16_t msgId;
+    uint32_t playerId;
+};
+struct MsgCraftClearRecipes {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint16_t words;
+};
+struct MsgCraftLearn {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint16_t recipeId;
+};
+struct MsgCraftDisciplines {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint8_t mask;
+};
+struct MsgCraftRating {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint8_t discipline;
+    uint32_t rating;
+    uint32_t reason;
+};
+struct MsgCraftRecipes {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint8_t count;
+    const uint32_t* words;
+};
 #pragma pack(pop)
 
 // The character a message names; a message for an agent without one is
@@ -529,6 +568,16 @@ int32_t RecvServerDef(uintptr_t, void* msg) {
         c->NotifyServerDef(m.def ? ContentContext()->FindByDataId(CHAR_SERVER_DEF_TYPE, m.def) : nullptr, m.value);
     });
 }
+int32_t RecvModelDef(uintptr_t, void* msg) {
+    return OnChar<MsgModelDef>(msg, false, [](CCharacter* c, const MsgModelDef& m) {
+        const Content::IContentDef* def =
+            m.skillId ? ContentContext()->FindByDataId(CHAR_MODEL_DEF_TYPE, m.skillId) : nullptr;
+        if (m.skillId && !def)
+            LogPrintf(LOG_ERROR, u"CharClient: message %#x names skill %u, which the content does not have.", m.msgId,
+                      m.skillId);
+        c->SetModelDef(def);
+    });
+}
 int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
     return OnChar<MsgControlledAgentEvent>(msg, false, [](CCharacter* c, const MsgControlledAgentEvent& m) {
         (void)m;
@@ -671,6 +720,51 @@ int32_t RecvNoticePoi(uintptr_t, void* msg) {
     }
     CharClientContext()->NotifyServerNoticePoi(m.values, m.poiDataId, m.value, text);
     return 1;
+}
+
+// The crafting manager of the player a crafting message names; a message
+// for an unknown player is logged and dropped.
+template <typename T, typename F>
+int32_t OnCrafting(void* msg, F&& handle) {
+    const T& m = *static_cast<const T*>(msg);
+    CPlayer* player = CharClientContext()->PlayerFind(m.playerId);
+    if (!player) {
+        LogPrintf(LOG_ERROR, u"CharClient: crafting message %#x names player %u, who is not known.", m.msgId,
+                  m.playerId);
+        return 1;
+    }
+    handle(player->GetCraftingMgr(), m);
+    return 1;
+}
+
+int32_t RecvCraftClearRecipes(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftClearRecipes>(
+        msg, [](CCraftingMgr* mgr, const MsgCraftClearRecipes& m) { mgr->ClearKnownRecipes(m.words); });
+}
+int32_t RecvCraftLearn(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftLearn>(msg,
+                                     [](CCraftingMgr* mgr, const MsgCraftLearn& m) { mgr->LearnRecipe(m.recipeId); });
+}
+int32_t RecvCraftDisciplines(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftDisciplines>(
+        msg, [](CCraftingMgr* mgr, const MsgCraftDisciplines& m) { mgr->SetActiveDisciplines(m.mask); });
+}
+int32_t RecvCraftRating(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftRating>(msg, [](CCraftingMgr* mgr, const MsgCraftRating& m) {
+        mgr->SetDisciplineRating(m.discipline, m.rating, m.reason);
+    });
+}
+int32_t RecvCraftStop(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftPlayer>(msg, [](CCraftingMgr* mgr, const MsgCraftPlayer&) { mgr->StopCrafting(); });
+}
+// A notice the crafting manager takes without acting on it.
+int32_t RecvCraftNotice(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftPlayer>(msg, [](CCraftingMgr*, const MsgCraftPlayer&) {});
+}
+int32_t RecvCraftRecipes(uintptr_t, void* msg) {
+    return OnCrafting<MsgCraftRecipes>(msg, [](CCraftingMgr* mgr, const MsgCraftRecipes& m) {
+        mgr->SetKnownRecipes(m.words, m.words ? m.count : 0);
+    });
 }
 
 MsgFieldDef DWORD_ITEM[] = {{MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
@@ -951,6 +1045,12 @@ MsgFieldDef RECV_SERVERDEF[] = {
     {MP_DWORD, u"value", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
+MsgFieldDef RECV_MODEL_DEF[] = {
+    {MP_MSGID, u"", 0xd0, nullptr, 0, 0},
+    {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"skillId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
 MsgFieldDef RECV_CONTROLLEDAGENTEVENT[] = {
     {MP_MSGID, u"", 0x89, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
@@ -976,6 +1076,108 @@ MsgFieldDef RECV_PROFESSION_DESTROY_6[] = {{MP_MSGID, u"", 0xb5, nullptr, 0, 0},
 MsgFieldDef RECV_PROFESSION_DESTROY_7[] = {{MP_MSGID, u"", 0xb8, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 MsgFieldDef RECV_PROFESSION_DESTROY_8[] = {{MP_MSGID, u"", 0xbc, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 MsgFieldDef RECV_PROFESSION_DESTROY_9[] = {{MP_MSGID, u"", 0xbf, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+
+MsgFieldDef RECV_CRAFT_CLEAR_RECIPES[] = {
+    {MP_MSGID, u"", 0x42, nullptr, 0, 0},
+    {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
+    {MP_WORD, u"words", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_CRAFT_LEARN[] = {
+    {MP_MSGID, u"", 0x43, nullptr, 0, 0},
+    {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
+    {MP_WORD, u"recipeId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_CRAFT_DISCIPLINES[] = {
+    {MP_MSGID, u"", 0x44, nullptr, 0, 0},
+    {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"mask", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_CRAFT_RATING[] = {
+    {MP_MSGID, u"", 0x45, nullptr, 0, 0},      {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"discipline", 0, nullptr, 0, 0}, {MP_DWORD, u"rating", 0, nullptr, 0, 0},
+    {MP_DWORD, u"reason", 0, nullptr, 0, 0},    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_CRAFT_STOP[] = {
+    {MP_MSGID, u"", 0x46, nullptr, 0, 0}, {MP_DWORD, u"playerId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef RECV_CRAFT_NOTICE[] = {
+    {MP_MSGID, u"", 0x1fe, nullptr, 0, 0}, {MP_DWORD, u"playerId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef RECV_CRAFT_RECIPES[] = {
+    {MP_MSGID, u"", 0x1ff, nullptr, 0, 0},
+    {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"words", CRAFTING_RECIPE_WORDS_PER_MSG, DWORD_ITEM, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+
+// What the module sends.
+MsgFieldDef SEND_CANCEL_CRAFTING[] = {{MP_MSGID, u"", CRAFT_MSG_CANCEL, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef SEND_CRAFT[] = {
+    {MP_MSGID, u"", CRAFT_MSG_CRAFT, nullptr, 0, 0},
+    {MP_DWORD, u"recipeDataId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"quantity", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_ALIVE_REQUEST[] = {{MP_MSGID, u"", 0x19, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef SEND_PINGS[] = {
+    {MP_MSGID, u"", 0x30, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"pings", PINGS_MAX, POINT_ITEM, 0, 0},
+    {MP_DWORD, u"value", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_STROKE[] = {
+    {MP_MSGID, u"", 0x31, nullptr, 0, 0},
+    {MP_BYTE, u"strokeId", 0, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"points", STROKE_POINTS_MAX, POINT_ITEM, 0, 0},
+    {MP_DWORD, u"value", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_MINI_DECK_ACTIVATE[] = {
+    {MP_MSGID, u"", 0x32, nullptr, 0, 0},
+    {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"slot", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_MINI_DECK_EQUIP[] = {
+    {MP_MSGID, u"", 0x33, nullptr, 0, 0},      {MP_DWORD, u"miniItemId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},   {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"destSlotIndex", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_MINI_DECK_MOVE[] = {
+    {MP_MSGID, u"", 0x34, nullptr, 0, 0},
+    {MP_DWORD, u"sourceDeckItemId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"targetDeckItemId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},
+    {MP_BYTE, u"sourceSlotIndex", 0, nullptr, 0, 0},
+    {MP_BYTE, u"targetSlotIndex", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_MINI_DECK_UNEQUIP[] = {
+    {MP_MSGID, u"", 0x35, nullptr, 0, 0},
+    {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},
+    {MP_BYTE, u"sourceDeckSlotIndex", 0, nullptr, 0, 0},
+    {MP_BYTE, u"destSlotIndex", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef SEND_POINT_OF_INTEREST[] = {
+    {MP_MSGID, u"", 0x3d, nullptr, 0, 0}, {MP_DWORD, u"pointOfInterestDataId", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef SEND_DEFEATED_REQUEST[] = {{MP_MSGID, u"", 0x3e, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef SEND_CLIENT_READY[] = {{MP_MSGID, u"", 0x45, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+MsgFieldDef SEND_PREF_DATA[] = {
+    {MP_MSGID, u"", 0x93, nullptr, 0, 0},
+    {MP_BUFFER_VAR_LARGE, u"data", PREF_DATA_MAX_BYTES, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+
+MsgFieldDef* const SEND[] = {
+    SEND_CANCEL_CRAFTING, SEND_CRAFT,          SEND_ALIVE_REQUEST,   SEND_PINGS,
+    SEND_STROKE,          SEND_MINI_DECK_ACTIVATE, SEND_MINI_DECK_EQUIP, SEND_MINI_DECK_MOVE,
+    SEND_MINI_DECK_UNEQUIP, SEND_POINT_OF_INTEREST, SEND_DEFEATED_REQUEST, SEND_CLIENT_READY,
+    SEND_PREF_DATA,
+};
 
 const MsgRecvDef RECV[] = {
     {RECV_PLAYER_CREATE, RecvPlayerCreate},
@@ -1034,6 +1236,7 @@ const MsgRecvDef RECV[] = {
     {RECV_RENOWN, RecvRenown},
     {RECV_SERVERDEF, RecvServerDef},
     {RECV_CONTROLLEDAGENTEVENT, RecvControlledAgentEvent},
+    {RECV_MODEL_DEF, RecvModelDef},
     {RECV_PROFESSION_CREATE_1, RecvProfessionCreate1},
     {RECV_PROFESSION_CREATE_2, RecvProfessionCreate2},
     {RECV_PROFESSION_CREATE_3, RecvProfessionCreate3},
@@ -1053,6 +1256,13 @@ const MsgRecvDef RECV[] = {
     {RECV_PROFESSION_DESTROY_7, RecvProfessionDestroy},
     {RECV_PROFESSION_DESTROY_8, RecvProfessionDestroy},
     {RECV_PROFESSION_DESTROY_9, RecvProfessionDestroy},
+    {RECV_CRAFT_CLEAR_RECIPES, RecvCraftClearRecipes},
+    {RECV_CRAFT_LEARN, RecvCraftLearn},
+    {RECV_CRAFT_DISCIPLINES, RecvCraftDisciplines},
+    {RECV_CRAFT_RATING, RecvCraftRating},
+    {RECV_CRAFT_STOP, RecvCraftStop},
+    {RECV_CRAFT_NOTICE, RecvCraftNotice},
+    {RECV_CRAFT_RECIPES, RecvCraftRecipes},
 };
 
 }  // namespace
@@ -1065,7 +1275,8 @@ const MsgRecvDef* CharGetMsgRecvTable(uint32_t* count) {
 void CharRegisterMsgs() {
     static std::once_flag s_registered;
     std::call_once(s_registered, [] {
-        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)), RECV);
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, static_cast<uint32_t>(std::size(SEND)), SEND,
+                           static_cast<uint32_t>(std::size(RECV)), RECV);
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -202,6 +205,124 @@ TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChan
     // The player's destruction leaves nothing registered.
     context->PlayerDestroy(second);
     EXPECT_EQ(0u, monster->GetFlags() & FLAG_SKILL_MGR_HAS_REGISTERED);
+}
+
+// Species 3 and skill 77.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        skill.m_contentType = 31;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CSpeciesDef::TYPE && dataId == 3)
+            return &species.m_header;
+        if (type == 31 && dataId == 77)
+            return &skill;
+        return nullptr;
+    }
+    Content::CSpeciesDef species{};
+    Content::IContentDef skill{};
+};
+
+std::u16string Str(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string(u"(null)");
+}
+
+TEST_F(CharMsgsTest, TheTextGettersComposeCodedTexts) {
+    TestSupport::CLogLines log;
+    CSpeciesContent content;
+    content.species.m_Flags = 0x800 | 0x4;
+    ContentContextSet(&content);
+    TextBuffer a, b, coded;
+    // The title falls back to one of two fixed texts.
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 48490, {})), Str(monster->GetTitle()));
+    monster->SetFlagBit(CHAR_FLAG_11, true);
+    monster->SetFlagBit(CHAR_FLAG_17, true);
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 47561, {})), Str(monster->GetTitle()));
+    const wchar low[] = {256, 0};
+    monster->SetTitle(low);
+    EXPECT_EQ(Str(a.Ptr()), Str(monster->GetTitle()));
+    TextSetIdArgs(&coded, 555, {});
+    monster->SetTitle(coded.Ptr());
+    EXPECT_EQ(Str(coded.Ptr()), Str(monster->GetTitle()));
+    // A monster's name wears its species' decorations, innermost first.
+    ASSERT_TRUE(monster->SetNameText(coded.Ptr()));
+    TextSetIdArgs(&a, 46530, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, coded.Ptr())});
+    TextSetIdArgs(&b, 47446, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, a.Ptr())});
+    EXPECT_EQ(Str(b.Ptr()), Str(monster->GetDecoratedName()));
+    content.species.m_Flags = 0;
+    EXPECT_EQ(Str(coded.Ptr()), Str(monster->GetDecoratedName()));
+    EXPECT_EQ(u"Ann", Str(player->GetDecoratedName()));
+    // The server's custom name is literal text in a coded wrapper; one with
+    // the coded text's marker words is refused.
+    ASSERT_TRUE(monster->SetCustomName(u"Rex"));
+    EXPECT_EQ(Str(TextSetIdArgs(&a, 0xC27B, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Rex")})),
+              Str(monster->GetName()));
+    EXPECT_TRUE(TextValidateCoded(monster->GetName()));
+    const wchar marker[] = {u'R', 2, 0};
+    EXPECT_FALSE(monster->SetCustomName(marker));
+    EXPECT_EQ(Str(a.Ptr()), Str(monster->GetName()));
+    // Message 0xd0 names the model's skill, or none.
+    Feed(0xd0, 1, U32({77}));
+    EXPECT_EQ(&content.skill, monster->GetModelDef());
+    Feed(0xd0, 1, U32({78}));
+    EXPECT_EQ(nullptr, monster->GetModelDef());
+    EXPECT_TRUE(log.Has("names skill 78", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+// A pet of a player on a large-scale PvP map bears the name of its owner's
+// side when that side is not the controlled character's.
+TEST_F(CharMsgsTest, APlayersPetOnALargeScalePvpMapBearsItsSidesName) {
+    class CTeams final : public Content::IContext {
+    public:
+        CTeams() {
+            for (uint32_t i = 0; i < 3; ++i)
+                teams[i].m_uid = 101 + i;
+        }
+        const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+            static const std::u16string NAMES[3] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team",
+                                                    u"Vlm.Common.Team.PvP Green Team"};
+            for (uint32_t i = 0; i < 3; ++i)
+                if (name.str && NAMES[i] == name.str)
+                    return &teams[i];
+            return nullptr;
+        }
+        Content::IContentDef teams[3]{};
+    } content;
+    class CTvtHost final : public TvtClient::ITvtHost {
+    public:
+        uint32_t CurrentMapType() override { return TvtClient::TVT_MAP_TYPE_WORLD; }
+        bool ControlledCharacterTeam(uint32_t*) override { return false; }
+        void SendGameMessage(const void*, uint32_t) override {}
+        void PostLocalChat(const wchar*) override {}
+    } tvtHost;
+    TestSupport::CLogLines log;
+    ContentContextSet(&content);
+    TvtClient::CContext tvt;
+    TvtClient::TvtSetHost(&tvtHost);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &tvt;
+
+    monster->SetOwner(2);
+    TextBuffer expected;
+    EXPECT_EQ(Str(TextSetIdArgs(&expected, 0x2BE69, {})), Str(monster->GetName()));
+    context->PlayerCreate(6, u"Bo", Guid{6, 0, 0, {}});
+    CharTest::CFakeAgent mineAgent{5, CharTest::PlayerWord(6)};
+    CCharacter* mine = context->CharacterCreate(&mineAgent);
+    ASSERT_TRUE(mine->Finalize());
+    context->PlayerFind(6)->TakeControl(mine);
+    mine->NotifyServerDef(nullptr, 101);    // red
+    player->NotifyServerDef(nullptr, 102);  // blue
+    EXPECT_EQ(Str(TextSetIdArgs(&expected, 46560, {})), Str(monster->GetName()));
+    mine->NotifyServerDef(nullptr, 102);
+    EXPECT_EQ(u"", Str(monster->GetName()));  // the same side: the species' name (none here)
+    // Off such a map the side plays no part.
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    mine->NotifyServerDef(nullptr, 101);
+    EXPECT_EQ(u"", Str(monster->GetName()));
+    TvtClient::TvtSetHost(nullptr);
+    ContentContextSet(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharMsgs.h"
+#include "Services/Msg/MsgPack.h"
 
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -77,17 +80,45 @@ constexpr uint32_t MonsterWord(uint32_t speciesId) {
     return 0x20000000u | speciesId;
 }
 
-// Records the messages sent, the markers and the saves asked for.
+// The wire bytes the game channel's send schema makes of a message record;
+// empty when the channel has no schema of the record's id and size.
+inline std::vector<uint8_t> PackGameMessage(const void* message, uint32_t bytes) {
+    uint16_t msgId = 0;
+    if (bytes < sizeof(msgId))
+        return {};
+    memcpy(&msgId, message, sizeof(msgId));
+    uint32_t maxRecv = 0;
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, &maxRecv);
+    MsgFieldDef* schema = channel ? channel->GetSend(msgId) : nullptr;
+    std::vector<uint8_t> out;
+    if (schema && MsgSchemaPrepare(schema)->defSize == bytes) {
+        TFArray<uint8_t> buffer;
+        uint32_t wire = 0;
+        if (const uint8_t* packed = MsgPackToBuffer(&buffer, schema, message, bytes, &wire))
+            out.assign(packed, packed + wire);
+    }
+    if (channel)
+        MsgChannelRelease(channel);
+    return out;
+}
+
+// Records the messages sent (as the wire carries them), the markers and the
+// saves asked for; with a connection set, sends through it instead.
 class CHost : public CharClient::ICharHost {
 public:
-    CHost() { CharClient::CharSetHost(this); }
+    CHost() {
+        CharClient::CharRegisterMsgs();
+        CharClient::CharSetHost(this);
+    }
     ~CHost() override { CharClient::CharSetHost(nullptr); }
     CHost(const CHost&) = delete;
     CHost& operator=(const CHost&) = delete;
 
     void SendGameMessage(const void* message, uint32_t bytes) override {
-        const auto* p = static_cast<const uint8_t*>(message);
-        sent.emplace_back(p, p + bytes);
+        if (conn)
+            MsgSendRaw(conn, bytes, message);
+        else
+            sent.push_back(PackGameMessage(message, bytes));
     }
     void SaveAccountPrefs(uint32_t delayMs) override { saves.push_back(delayMs); }
     bool IsDemo() override { return false; }
@@ -100,8 +131,11 @@ public:
             it = it->first == agentId ? markers.erase(it) : std::next(it);
     }
     void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
+    uint32_t SelectedCraftingStation() override { return station; }
 
     const wchar* logName = u"";
+    MsgConn* conn = nullptr;
+    uint32_t station = CharClient::CRAFTING_DISCIPLINE_NONE;
     std::vector<std::vector<uint8_t>> sent;
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;

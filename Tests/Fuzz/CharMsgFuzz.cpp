@@ -37,8 +37,12 @@ void FuzzOne(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(result.error != nullptr);
         }
         for (AgentId id : {1u, 2u})
-            if (CharClient::CCharacter* character = context->CharacterFindAny(id))
+            if (CharClient::CCharacter* character = context->CharacterFindAny(id)) {
                 FUZZ_CHECK(character->GetAttitudeTowardControlled() < CharClient::CHAR_ATTITUDES);
+                // The texts the server set, composed into coded text.
+                FUZZ_CHECK(character->GetTitle() != nullptr);
+                FUZZ_CHECK(character->GetDecoratedName() != nullptr);
+            }
     }
 }
 
@@ -107,4 +111,54 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Put16(names, 0x256);
     Put32(names, 0xFFFFFFFF);
     seeds->push_back({"names-and-professions", names});
+
+    // Player 4's crafting: disciplines, a rating, a recipe, the known set
+    // and its clearing, the end of a run, and a player nobody knows.
+    FuzzBytes crafting = {11};
+    Put16(crafting, 0x44);
+    Put32(crafting, 4);
+    crafting.push_back(0x44);
+    Put16(crafting, 0x45);
+    Put32(crafting, 4);
+    crafting.push_back(2);
+    Put32(crafting, 120);
+    Put32(crafting, 1);
+    Put16(crafting, 0x43);
+    Put32(crafting, 4);
+    Put16(crafting, 70);
+    Put16(crafting, 0x1ff);
+    Put32(crafting, 4);
+    crafting.push_back(2);
+    Put32(crafting, 0x80000001);
+    Put32(crafting, 4);
+    Put16(crafting, 0x42);
+    Put32(crafting, 4);
+    Put16(crafting, 0xFFFF);
+    Put16(crafting, 0x1fe);
+    Put32(crafting, 4);
+    Put16(crafting, 0x46);
+    Put32(crafting, 4);
+    Put16(crafting, 0x46);
+    Put32(crafting, 77);
+    seeds->push_back({"crafting", crafting});
+
+    // The monster's texts and its model's skill.
+    FuzzBytes texts = {13};
+    Put16(texts, 0x8f);
+    Put32(texts, 1);
+    Put16(texts, 0x101);
+    Put16(texts, 0);
+    Put16(texts, 0x93);
+    Put32(texts, 1);
+    for (char16_t c : std::u16string(u"Rex["))
+        Put16(texts, c);
+    Put16(texts, 0);
+    Put16(texts, 0x92);
+    Put32(texts, 1);
+    Put16(texts, 0x2345);
+    Put16(texts, 0);
+    Put16(texts, 0xd0);
+    Put32(texts, 1);
+    Put32(texts, 77);
+    seeds->push_back({"texts", texts});
 }
