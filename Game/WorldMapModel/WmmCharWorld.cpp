@@ -61,6 +61,15 @@ bool CCharWorld::GetControlled(uint32_t* agentId, Vec3* position) {
     return true;
 }
 
+bool CCharWorld::GetControlledLevel(uint32_t* level) {
+    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    const CharClient::CCoreStats* stats = controlled ? controlled->GetCoreStats() : nullptr;
+    if (!stats)
+        return false;
+    *level = stats->GetLevel();
+    return true;
+}
+
 bool CCharWorld::GetAgentPosition(uint32_t agentId, Vec3* position) {
     CharClient::CCharacter* character = m_characters->CharacterFind(agentId);
     return character && AgentPosition(character->GetAgent(), position);
@@ -120,6 +129,8 @@ void CCharWorld::OnControlledCharacterChanged(CharClient::CCharacter* previous) 
     }
     for (CharClient::ICharacter* character : std::vector<CharClient::ICharacter*>(m_watched))
         m_model->OnCharacterCreated(character->GetAgentId());
+    // Map levels are judged against the new character's level.
+    m_model->UpdateMapLabelColors();
 }
 
 void CCharWorld::OnAttitudeChanged(CharClient::ICharacter* character, uint32_t attitude) {

@@ -33,6 +33,7 @@ public:
     CharacterFacts GetCharacter(uint32_t agentId) override;
     void EnumCharacters(std::vector<uint32_t>* agentIds) override;
     bool IsDemo() override;
+    bool GetControlledLevel(uint32_t* level) override;
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;

@@ -4,6 +4,7 @@
 
 #include "Engine/Agent/AgentTimer.h"
 #include "Game/WorldMapModel/WmmKinds.h"
+#include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/TagList/TagList.h"
 
@@ -58,6 +59,13 @@ public:
     CWorldMapAgent* FindAgentModel(uint32_t agentId);
     void RemoveAgentModelById(uint32_t agentId);
     void AddTrailPoint(Vec2 position, uint32_t floor);
+
+    // Stores and announces a label made by the population rules.
+    void AddLabel(CWorldMapLabel* label);
+    CWorldMapLabel* FindLabelByName(uint32_t textId);
+    CWorldMapLabel* FindSectorLabel(const WmmSectorLayout* sector);
+    // Every map label recolours its level line.
+    void UpdateMapLabelColors();
 
     bool IsOpen() const { return (m_flags & WMM_BIT_OPEN) != 0; }
     uint32_t GetPathIndex() const { return m_pathIndex; }

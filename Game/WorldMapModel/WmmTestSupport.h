@@ -9,6 +9,7 @@
 #include "Game/WorldMapModel/WmmWorld.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ public:
 };
 
 struct FakeModel {
+    FakeModel(uint32_t file, float w, float h) : fileId(file), width(w), height(h) {}
     uint32_t fileId;
     float width, height;
     uint32_t opacity = 255;
     uint32_t color = 0;
     bool enabled = true;
     bool released = false;
+    std::u16string text;
+    uint64_t style = 0;
 };
 
 class CGraphics final : public CGraphicsLayer {
@@ -74,6 +78,20 @@ public:
     void SetColor(CIGrModel* model, uint32_t argb) override { Get(model).color = argb; }
     void Enable(CIGrModel* model, bool enable) override { Get(model).enabled = enable; }
     void Release(CIGrModel* model) override { Get(model).released = true; }
+    // A text is 10 units wide per character and 20 high.
+    void MeasureText(uint64_t style, const wchar* text, uint32_t count, float* width, float* height) override {
+        (void)style, (void)text;
+        *width = 10.0f * static_cast<float>(count);
+        *height = 20.0f;
+    }
+    CIGrModel* CreateText(uint64_t style, const wchar* text, uint32_t count, float width, float height,
+                          uint32_t argb) override {
+        FakeModel model{0, width, height};
+        model.color = argb;
+        model.text.assign(text, text + count);
+        model.style = style;
+        return Make(model);
+    }
 
     FakeModel& Get(CIGrModel* model) { return models.at(reinterpret_cast<uintptr_t>(model) - 1); }
     uint32_t Live() const {
@@ -141,10 +159,21 @@ public:
         return !instance.empty();
     }
     Vec2 MapToContinent(Vec2 position) override { return {position.x / 10.0f, position.y / 10.0f}; }
+    bool GetControlledLevel(uint32_t* level) override {
+        for (auto& [id, c] : characters) {
+            if (c.facts.isControlled) {
+                *level = c.level;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsAnySectorDiscovered(uint32_t mapId) override { return discoveredMaps.count(mapId) != 0; }
 
     struct Character {
         CharacterFacts facts;
         Vec3 position;
+        uint32_t level = 1;
     };
     Character& Add(uint32_t agentId, Vec3 position = {0, 0, 0}) {
         Character& c = characters[agentId];
@@ -156,8 +185,43 @@ public:
     std::map<uint32_t, Character> characters;
     std::map<uint64_t, uint32_t> floors;
     std::vector<Vec2> instance;
+    std::set<uint32_t> discoveredMaps;
     bool pvp = false;
     bool demo = false;
+};
+
+// A text system whose answers the test gives.
+class CLabelText final : public ILabelText {
+public:
+    CLabelText() { WmmLabelTextSet(this); }
+    ~CLabelText() override { WmmLabelTextSet(nullptr); }
+    void Decode(const wchar* coded, WmmTextResultFunc result, void* userData) override {
+        requests.push_back({coded, result, userData});
+        ++decodes;
+        if (immediate)
+            Answer(requests.size() - 1, answer);
+    }
+    void Cancel(WmmTextResultFunc result, void* userData) override {
+        ++cancels;
+        std::erase_if(requests, [&](const Request& r) { return r.result == result && r.userData == userData; });
+    }
+    // Answers one pending request with a text.
+    void Answer(size_t index, const std::u16string& text) {
+        const Request request = requests.at(index);
+        requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(index));
+        request.result(request.userData, text.c_str());
+    }
+
+    struct Request {
+        std::u16string coded;
+        WmmTextResultFunc result;
+        void* userData;
+    };
+    std::vector<Request> requests;
+    uint32_t decodes = 0;
+    uint32_t cancels = 0;
+    bool immediate = false;
+    std::u16string answer;
 };
 
 // Every notification, in order.

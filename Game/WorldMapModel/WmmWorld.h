@@ -44,6 +44,10 @@ public:
     virtual bool GetInstanceBoundary(std::vector<Vec2>* outline) = 0;
     // A position of the current map in continent coordinates.
     virtual Vec2 MapToContinent(Vec2 position) = 0;
+    // The controlled character's level (its core stats'); false without one.
+    virtual bool GetControlledLevel(uint32_t* level) = 0;
+    // Whether the sector module reports any sector of the map discovered.
+    virtual bool IsAnySectorDiscovered(uint32_t mapId) = 0;
 };
 
 class CNoWorld : public IWorld {
@@ -58,6 +62,8 @@ public:
     bool IsDemo() override { return false; }
     bool GetInstanceBoundary(std::vector<Vec2>*) override { return false; }
     Vec2 MapToContinent(Vec2 position) override { return position; }
+    bool GetControlledLevel(uint32_t*) override { return false; }
+    bool IsAnySectorDiscovered(uint32_t) override { return false; }
 };
 
 // Whether a character gets an agent object.

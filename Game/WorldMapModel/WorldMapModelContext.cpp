@@ -126,6 +126,39 @@ void CContext::RebuildLabels() {
         RemoveAt(WORLD_MAP_MODEL_TYPE_LABEL, static_cast<uint32_t>(labels.size() - 1));
 }
 
+void CContext::AddLabel(CWorldMapLabel* label) {
+    ASSERT(label);
+    Add(label);
+}
+
+CWorldMapLabel* CContext::FindLabelByName(uint32_t textId) {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        if (label->GetNameTextId() == textId)
+            return label;
+    }
+    return nullptr;
+}
+
+CWorldMapLabel* CContext::FindSectorLabel(const WmmSectorLayout* sector) {
+    ASSERTMSG(sector, "sectorDef");
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        const WmmSectorLayout* layout = label->GetSectorLayout();
+        if (layout && layout->sectorId == sector->sectorId)
+            return label;
+    }
+    return nullptr;
+}
+
+void CContext::UpdateMapLabelColors() {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        if (label->GetLabelType() == WORLD_MAP_LABEL_TYPE_MAP)
+            label->UpdateLevelColor();
+    }
+}
+
 void CContext::RefreshBugs() {
     // No object of the bug type is ever made: nothing to refresh.
 }
