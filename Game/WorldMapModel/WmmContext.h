@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentTimer.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmMarker.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/TagList/TagList.h"
 
@@ -45,8 +46,10 @@ public:
     IWorldMapMarker* GetNextMarker(uint32_t* index) override;
     IWorldMapModel* GetNextModel(uint32_t* index) override;
     IWorldMapStroke* FindStroke(uint8_t playerIndex, uint32_t strokeId) override;
+    void GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>* outMarkers) override;
     void AddNotify(IWorldMapModelContextNotify* notify) override;
     void RemoveNotify(IWorldMapModelContextNotify* notify) override;
+    bool HasMarker(uint32_t markerId) override;
 
     // What the character module reports (its notify adaptor calls these).
     void OnCharacterCreated(uint32_t agentId);
@@ -54,6 +57,37 @@ public:
     void OnAttitudeChanged(uint32_t agentId, uint32_t attitude);
     // The instance module reports a change.
     void RebuildInstanceBoundary();
+    // What the marker module reports.
+    void OnMarkerAdded(uint32_t markerId) { AddMarkerModel(markerId); }
+    void OnMarkerRemoved(uint32_t markerId) { RemoveMarkerModel(markerId); }
+    void OnMarkerFloorChanged(uint32_t markerId, uint32_t oldFloor);
+    void OnMarkerFlagsChanged(uint32_t markerId);
+    void OnMarkerColorChanged(uint32_t markerId);
+    // What the gadget module reports.
+    void OnGadgetAdded(uint32_t agentId);
+    void OnGadgetRemoved(uint32_t agentId);
+    void OnGadgetChanged(uint32_t agentId);
+    // What the portal client reports.
+    void OnPortalReset() { RemoveAllPartyMembers(); }
+    void OnPartyJoined() { AddPartyMembers(); }
+    void OnPartyLeft() { RemoveAllPartyMembers(); }
+    void OnPartyMemberChanged(const PartyMemberId& member);
+    void OnPartyMemberLeft(const PartyMemberId& member) { RemovePartyMember(member); }
+
+    // The marker rule: an object unless the marker's event is not active,
+    // the filter or the marker hides it, or it has one already.
+    bool AddMarkerModel(uint32_t markerId);
+    CWorldMapMarker* CreateMarkerModel(uint32_t markerId);
+    bool RemoveMarkerModel(uint32_t markerId);
+    CWorldMapMarker* FindMarkerModel(uint32_t markerId);
+    CWorldMapResourceNode* CreateResourceNodeModel(uint32_t agentId);
+    void RemoveResourceNodeModel(uint32_t agentId);
+    CWorldMapResourceNode* FindResourceNodeModel(uint32_t agentId);
+    void AddPartyMember(const PartyMemberId& member);
+    void AddPartyMembers();
+    void RemovePartyMember(const PartyMemberId& member);
+    void RemoveAllPartyMembers();
+    CWorldMapParty* FindPartyModel(const PartyMemberId& member);
 
     CWorldMapAgent* CreateAgentModel(uint32_t agentId);
     CWorldMapAgent* FindAgentModel(uint32_t agentId);
@@ -89,6 +123,8 @@ private:
     // announces it and destroys it.
     void RemoveAt(uint32_t type, uint32_t index);
     bool Remove(IWorldMapModel* model);
+    template <typename T, typename P>
+    T* FindOf(uint32_t type, P match);
     void DestroyAll();
     void TrailTick();
     CWorldMapStroke* CreateStroke(uint8_t playerIndex, uint32_t strokeId, uint32_t floor);

@@ -159,6 +159,17 @@ public:
         return !instance.empty();
     }
     Vec2 MapToContinent(Vec2 position) override { return {position.x / 10.0f, position.y / 10.0f}; }
+    template <typename K, typename V>
+    static void Keys(const std::map<K, V>& map, std::vector<K>* out) {
+        out->clear();
+        for (auto& [id, v] : map)
+            out->push_back(id);
+    }
+    template <typename K, typename V>
+    static V Lookup(const std::map<K, V>& map, K id) {
+        auto iter = map.find(id);
+        return iter == map.end() ? V{} : iter->second;
+    }
     bool GetControlledLevel(uint32_t* level) override {
         for (auto& [id, c] : characters) {
             if (c.facts.isControlled) {
@@ -169,6 +180,57 @@ public:
         return false;
     }
     bool IsAnySectorDiscovered(uint32_t mapId) override { return discoveredMaps.count(mapId) != 0; }
+    void EnumMarkers(std::vector<uint32_t>* ids) override { Keys(markers, ids); }
+    MarkerFacts GetMarker(uint32_t id) override { return Lookup(markers, id); }
+    void EnumGadgets(std::vector<uint32_t>* ids) override { Keys(gadgets, ids); }
+    GadgetFacts GetGadget(uint32_t id) override { return Lookup(gadgets, id); }
+    bool EnumPartyMembers(std::vector<PartyMemberId>* ids) override {
+        ids->clear();
+        for (auto& [id, m] : party)
+            ids->push_back(Member(id));
+        return inParty;
+    }
+    PartyMemberFacts GetPartyMember(const PartyMemberId& id) override { return Lookup(party, id.bytes[0]); }
+    uint32_t GetCurrentMapId() override { return currentMap; }
+    bool GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) override {
+        auto iter = mapFloors.find(mapId);
+        if (iter == mapFloors.end())
+            return false;
+        *floor = iter->second;
+        return true;
+    }
+    // Maps in a continent are offset by 1000 times their id.
+    bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) override {
+        if (!continentMaps.count(mapId))
+            return false;
+        *out = {position.x + 1000.0f * static_cast<float>(mapId), position.y};
+        return true;
+    }
+    // Party members are told apart by their first id byte.
+    static PartyMemberId Member(uint8_t id) {
+        PartyMemberId member;
+        member.bytes[0] = id;
+        return member;
+    }
+    MarkerFacts& AddMarker(uint32_t id) {
+        MarkerFacts& m = markers[id];
+        m.exists = true;
+        m.iconFileId = 0x01234567;
+        return m;
+    }
+    GadgetFacts& AddGadget(uint32_t id, uint32_t gatherType = 0) {
+        GadgetFacts& g = gadgets[id];
+        g.exists = true;
+        g.type = WMM_GADGET_TYPE_RESOURCE_NODE;
+        g.gatherType = gatherType;
+        return g;
+    }
+    PartyMemberFacts& AddMember(uint8_t id) {
+        PartyMemberFacts& m = party[id];
+        m.exists = true;
+        m.joinedClient = true;
+        return m;
+    }
 
     struct Character {
         CharacterFacts facts;
@@ -186,6 +248,13 @@ public:
     std::map<uint64_t, uint32_t> floors;
     std::vector<Vec2> instance;
     std::set<uint32_t> discoveredMaps;
+    std::map<uint32_t, MarkerFacts> markers;
+    std::map<uint32_t, GadgetFacts> gadgets;
+    std::map<uint8_t, PartyMemberFacts> party;
+    bool inParty = false;
+    uint32_t currentMap = 0;
+    std::map<uint32_t, uint32_t> mapFloors;
+    std::set<uint32_t> continentMaps;
     bool pvp = false;
     bool demo = false;
 };

@@ -24,6 +24,62 @@ struct CharacterFacts {
     uint32_t attitude = 0;
 };
 
+// What the marker objects read of one marker of the marker module and its
+// definition.
+struct MarkerFacts {
+    bool exists = false;
+    uint32_t kind = 0;
+    uint32_t ownerId = 0;
+    uint32_t coordType = 1;
+    Vec3 position = {0, 0, 0};
+    float rotationDegrees = 0.0f;
+    uint32_t color = 0xFFFFFFFFu;  // 0xAARRGGBB
+    uint32_t floor = 0;
+    uint32_t flags = 0;  // 0x8, 0x10
+    // The marker reports itself hidden.
+    bool hidden = false;
+    // Its dynamic event is not active (false for a marker of no event).
+    bool eventInactive = false;
+    // The marker module's filter hides it for the controlled character.
+    bool filtered = false;
+    // The definition: icon texture file id (0 for none), flags, icon size.
+    uint32_t iconFileId = 0;
+    uint32_t defFlags = 0;
+    uint32_t iconSize[2] = {32, 32};
+};
+
+// What the resource node objects read of one gadget.
+struct GadgetFacts {
+    bool exists = false;
+    uint32_t type = 0;
+    // The resource-node definition's gather type (0 to 2 are drawn).
+    uint32_t gatherType = 0;
+    bool active = true;
+    Vec3 position = {0, 0, 0};
+};
+constexpr uint32_t WMM_GADGET_TYPE_RESOURCE_NODE = 12;
+constexpr uint32_t WMM_GATHERING_TYPES = 3;
+
+// A party member's 16-byte id.
+struct PartyMemberId {
+    uint8_t bytes[16] = {};
+    bool operator==(const PartyMemberId&) const = default;
+};
+
+// What the party objects read of one member of the portal party.
+struct PartyMemberFacts {
+    bool exists = false;
+    bool isLocalUser = false;
+    bool joinedClient = false;
+    // Known in the current map (the portal's local entry).
+    bool hasLocalEntry = false;
+    // The local entry's character and its agent.
+    bool hasCharacter = false;
+    uint32_t agentId = 0;
+    uint32_t mapId = 0;
+    int32_t reported[2] = {0, 0};
+};
+
 class IWorld {
 public:
     virtual ~IWorld() = default;
@@ -48,6 +104,22 @@ public:
     virtual bool GetControlledLevel(uint32_t* level) = 0;
     // Whether the sector module reports any sector of the map discovered.
     virtual bool IsAnySectorDiscovered(uint32_t mapId) = 0;
+
+    virtual void EnumMarkers(std::vector<uint32_t>* markerIds) = 0;
+    virtual MarkerFacts GetMarker(uint32_t markerId) = 0;
+    // The gadgets by agent id.
+    virtual void EnumGadgets(std::vector<uint32_t>* agentIds) = 0;
+    virtual GadgetFacts GetGadget(uint32_t agentId) = 0;
+    // The members of the portal's party channel; false without a party.
+    virtual bool EnumPartyMembers(std::vector<PartyMemberId>* members) = 0;
+    virtual PartyMemberFacts GetPartyMember(const PartyMemberId& member) = 0;
+    // The current map's id, 0 without one.
+    virtual uint32_t GetCurrentMapId() = 0;
+    // The default floor of a map's definition; false without one.
+    virtual bool GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) = 0;
+    // A position of a map in continent coordinates; false when the map lies
+    // in no continent layout.
+    virtual bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) = 0;
 };
 
 class CNoWorld : public IWorld {
@@ -64,6 +136,18 @@ public:
     Vec2 MapToContinent(Vec2 position) override { return position; }
     bool GetControlledLevel(uint32_t*) override { return false; }
     bool IsAnySectorDiscovered(uint32_t) override { return false; }
+    void EnumMarkers(std::vector<uint32_t>* markerIds) override { markerIds->clear(); }
+    MarkerFacts GetMarker(uint32_t) override { return {}; }
+    void EnumGadgets(std::vector<uint32_t>* agentIds) override { agentIds->clear(); }
+    GadgetFacts GetGadget(uint32_t) override { return {}; }
+    bool EnumPartyMembers(std::vector<PartyMemberId>* members) override {
+        members->clear();
+        return false;
+    }
+    PartyMemberFacts GetPartyMember(const PartyMemberId&) override { return {}; }
+    uint32_t GetCurrentMapId() override { return 0; }
+    bool GetMapDefaultFloor(uint32_t, uint32_t*) override { return false; }
+    bool MapToContinentOf(uint32_t, Vec2, Vec2*) override { return false; }
 };
 
 // Whether a character gets an agent object.

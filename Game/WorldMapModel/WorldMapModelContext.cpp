@@ -63,6 +63,16 @@ bool CContext::Remove(IWorldMapModel* model) {
     return true;
 }
 
+template <typename T, typename P>
+T* CContext::FindOf(uint32_t type, P match) {
+    for (IWorldMapModel* model : m_models[type]) {
+        auto* object = static_cast<T*>(model);
+        if (match(object))
+            return object;
+    }
+    return nullptr;
+}
+
 void CContext::ShowCharacter(uint32_t agentId, uint32_t durationMs) {
     IWorld* world = WmmWorld();
     const CharacterFacts character = world->GetCharacter(agentId);
@@ -94,7 +104,16 @@ uint32_t CContext::Open() {
         if (WmmIsCharacterShown(world->GetCharacter(agentId), demo, pvp) && !FindAgentModel(agentId))
             CreateAgentModel(agentId);
     }
+    std::vector<uint32_t> gadgets;
+    world->EnumGadgets(&gadgets);
+    for (uint32_t agentId : gadgets)
+        OnGadgetAdded(agentId);
+    std::vector<uint32_t> markers;
+    world->EnumMarkers(&markers);
+    for (uint32_t markerId : markers)
+        AddMarkerModel(markerId);
     RebuildInstanceBoundary();
+    AddPartyMembers();
     return 0;
 }
 
@@ -157,6 +176,131 @@ void CContext::UpdateMapLabelColors() {
         if (label->GetLabelType() == WORLD_MAP_LABEL_TYPE_MAP)
             label->UpdateLevelColor();
     }
+}
+
+bool CContext::HasMarker(uint32_t markerId) {
+    return FindMarkerModel(markerId) != nullptr;
+}
+
+CWorldMapMarker* CContext::FindMarkerModel(uint32_t markerId) {
+    return FindOf<CWorldMapMarker>(WORLD_MAP_MODEL_TYPE_MARKER,
+                                   [&](CWorldMapMarker* m) { return m->GetMarkerId() == markerId; });
+}
+
+bool CContext::AddMarkerModel(uint32_t markerId) {
+    const MarkerFacts marker = WmmWorld()->GetMarker(markerId);
+    if (!marker.exists || marker.eventInactive || marker.filtered || marker.hidden || FindMarkerModel(markerId))
+        return false;
+    return CreateMarkerModel(markerId) != nullptr;
+}
+
+CWorldMapMarker* CContext::CreateMarkerModel(uint32_t markerId) {
+    ASSERTMSG(!FindMarkerModel(markerId), "wmMarker->GetMarker() != marker");
+    if (!WmmWorld()->GetMarker(markerId).iconFileId)
+        return nullptr;
+    auto* marker = new CWorldMapMarker(markerId);
+    Add(marker);
+    return marker;
+}
+
+bool CContext::RemoveMarkerModel(uint32_t markerId) {
+    CWorldMapMarker* marker = FindMarkerModel(markerId);
+    return marker && Remove(marker);
+}
+
+void CContext::GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>* outMarkers) {
+    ASSERTMSG(outMarkers, "outMarkers");
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_MARKER]) {
+        auto* marker = static_cast<CWorldMapMarker*>(model);
+        if (WmmWorld()->GetMarker(marker->GetMarkerId()).ownerId == ownerId)
+            outMarkers->push_back(marker);
+    }
+}
+
+void CContext::OnMarkerFloorChanged(uint32_t markerId, uint32_t oldFloor) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnFloorChanged(oldFloor);
+}
+
+void CContext::OnMarkerFlagsChanged(uint32_t markerId) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnFlagsChanged();
+}
+
+void CContext::OnMarkerColorChanged(uint32_t markerId) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnColorChanged();
+}
+
+CWorldMapResourceNode* CContext::FindResourceNodeModel(uint32_t agentId) {
+    return FindOf<CWorldMapResourceNode>(WORLD_MAP_MODEL_TYPE_RESOURCE_NODE,
+                                         [&](CWorldMapResourceNode* n) { return n->GetGadgetAgentId() == agentId; });
+}
+
+CWorldMapResourceNode* CContext::CreateResourceNodeModel(uint32_t agentId) {
+    ASSERTMSG(WmmWorld()->GetGadget(agentId).type == WMM_GADGET_TYPE_RESOURCE_NODE,
+              "gadget->GetType() == Content::GADGET_TYPE_RESOURCE_NODE");
+    ASSERTMSG(!FindResourceNodeModel(agentId), "wmResourceNode->GetGadget() != gadget");
+    auto* node = new CWorldMapResourceNode(agentId);
+    Add(node);
+    return node;
+}
+
+void CContext::RemoveResourceNodeModel(uint32_t agentId) {
+    if (CWorldMapResourceNode* node = FindResourceNodeModel(agentId))
+        Remove(node);
+}
+
+void CContext::OnGadgetAdded(uint32_t agentId) {
+    if (WmmIsResourceNode(WmmWorld()->GetGadget(agentId)) && !FindResourceNodeModel(agentId))
+        CreateResourceNodeModel(agentId);
+}
+
+void CContext::OnGadgetRemoved(uint32_t agentId) {
+    RemoveResourceNodeModel(agentId);
+}
+
+void CContext::OnGadgetChanged(uint32_t agentId) {
+    if (CWorldMapResourceNode* node = FindResourceNodeModel(agentId))
+        node->OnGadgetChanged();
+}
+
+CWorldMapParty* CContext::FindPartyModel(const PartyMemberId& member) {
+    return FindOf<CWorldMapParty>(WORLD_MAP_MODEL_TYPE_PARTY,
+                                  [&](CWorldMapParty* p) { return p->GetMember() == member; });
+}
+
+void CContext::AddPartyMember(const PartyMemberId& member) {
+    const PartyMemberFacts facts = WmmWorld()->GetPartyMember(member);
+    ASSERTMSG(facts.exists, "member");
+    ASSERTMSG(facts.joinedClient, "member->PartyHasJoinedClient()");
+    if (!FindPartyModel(member))
+        Add(new CWorldMapParty(member));
+}
+
+void CContext::AddPartyMembers() {
+    std::vector<PartyMemberId> members;
+    if (!WmmWorld()->EnumPartyMembers(&members))
+        return;
+    for (const PartyMemberId& member : members)
+        OnPartyMemberChanged(member);
+}
+
+void CContext::OnPartyMemberChanged(const PartyMemberId& member) {
+    const PartyMemberFacts facts = WmmWorld()->GetPartyMember(member);
+    if (facts.exists && !facts.isLocalUser && facts.joinedClient)
+        AddPartyMember(member);
+}
+
+void CContext::RemovePartyMember(const PartyMemberId& member) {
+    if (CWorldMapParty* party = FindPartyModel(member))
+        Remove(party);
+}
+
+void CContext::RemoveAllPartyMembers() {
+    std::vector<IWorldMapModel*>& party = m_models[WORLD_MAP_MODEL_TYPE_PARTY];
+    while (!party.empty())
+        RemoveAt(WORLD_MAP_MODEL_TYPE_PARTY, static_cast<uint32_t>(party.size() - 1));
 }
 
 void CContext::RefreshBugs() {
