@@ -123,6 +123,8 @@ private:
     // announces it and destroys it.
     void RemoveAt(uint32_t type, uint32_t index);
     bool Remove(IWorldMapModel* model);
+    // Every object of the type, last first, each announced and destroyed.
+    void RemoveAllOf(uint32_t type);
     template <typename T, typename P>
     T* FindOf(uint32_t type, P match);
     void DestroyAll();

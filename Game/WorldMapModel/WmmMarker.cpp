@@ -73,9 +73,53 @@ void CHeightArrowRecords::Resort(Renderer* renderer, uint32_t layer) {
         renderer->Resort(record->arrow, layer + 1);
 }
 
+// The shared part of markers and resource nodes.
+
+template <typename I>
+CWorldMapHeightArrow* THeightArrowModel<I>::FindArrow(Renderer* renderer) {
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
+    return record ? record->arrow : nullptr;
+}
+
+template <typename I>
+void THeightArrowModel<I>::OnRemoveRenderer(Renderer* renderer) {
+    m_arrows.Remove(renderer);
+}
+
+template <typename I>
+void THeightArrowModel<I>::OnHide(Renderer* renderer) {
+    if (CHeightArrowRecords::Record* record = m_arrows.Find(renderer))
+        m_arrows.Hide(record);
+}
+
+template <typename I>
+void THeightArrowModel<I>::SetRendererRotation(Renderer* renderer, float radians) {
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
+    ASSERTMSG(record, "data != NULL");
+    record->rotation = -radians;
+}
+
+template <typename I>
+void THeightArrowModel<I>::OnRendererChanged(Renderer* renderer) {
+    UpdateOpacity(renderer);
+    CWorldMapHeightArrow* arrow = FindArrow(renderer);
+    if (arrow && arrow->GetGrModel(renderer))
+        WmmGraphics()->SetOpacity(arrow->GetGrModel(renderer), OpacityByte(GetOpacity(renderer)));
+}
+
+template <typename I>
+void THeightArrowModel<I>::SetLayer(Renderer* renderer, uint32_t layer) {
+    CWorldMapModel::SetLayer(renderer, layer);
+    m_arrows.Resort(renderer, layer);
+}
+
+template class THeightArrowModel<IWorldMapMarker>;
+template class THeightArrowModel<IWorldMapResourceNode>;
+
 // Marker.
 
-CWorldMapMarker::CWorldMapMarker(uint32_t markerId) : CWorldMapModel(WORLD_MAP_MODEL_TYPE_MARKER, 0), m_markerId(markerId) {
+CWorldMapMarker::CWorldMapMarker(uint32_t markerId)
+    : THeightArrowModel(WORLD_MAP_MODEL_TYPE_MARKER, 0), m_markerId(markerId) {
     const MarkerFacts marker = Facts();
     ASSERTMSG(marker.exists, "m_marker");
     ApplyFlags(marker);
@@ -125,11 +169,6 @@ void CWorldMapMarker::OnColorChanged() {
     }
 }
 
-CWorldMapHeightArrow* CWorldMapMarker::FindArrow(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_markerData.Find(renderer);
-    return record ? record->arrow : nullptr;
-}
-
 void CWorldMapMarker::SetHighlighted(bool highlighted) {
     if (highlighted == m_highlighted)
         return;
@@ -152,42 +191,18 @@ void CWorldMapMarker::OnAddRenderer(Renderer* renderer, uint32_t layer, float ro
     const bool ownSize = (def & WMM_MARKER_DEF_OWN_SIZE) != 0;
     CWorldMapHeightArrow* arrow =
         (def & (WMM_MARKER_DEF_NO_ARROW | WMM_MARKER_DEF_OWN_SIZE)) ? nullptr : new CWorldMapHeightArrow(this);
-    m_markerData.Add(renderer, arrow, ownSize ? 0.0f : -rotation);
+    m_arrows.Add(renderer, arrow, ownSize ? 0.0f : -rotation);
 }
 
 void CWorldMapMarker::OnShow(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_markerData.Find(renderer);
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
     ASSERTMSG(record, "iter != term");
-    m_markerData.Show(record, GetLayer(renderer));
-}
-
-void CWorldMapMarker::OnHide(Renderer* renderer) {
-    if (CHeightArrowRecords::Record* record = m_markerData.Find(renderer))
-        m_markerData.Hide(record);
-}
-
-void CWorldMapMarker::OnRemoveRenderer(Renderer* renderer) {
-    m_markerData.Remove(renderer);
-}
-
-void CWorldMapMarker::SetLayer(Renderer* renderer, uint32_t layer) {
-    CWorldMapModel::SetLayer(renderer, layer);
-    m_markerData.Resort(renderer, layer);
+    m_arrows.Show(record, GetLayer(renderer));
 }
 
 void CWorldMapMarker::SetRendererRotation(Renderer* renderer, float radians) {
-    if (Facts().defFlags & WMM_MARKER_DEF_OWN_SIZE)
-        return;
-    CHeightArrowRecords::Record* record = m_markerData.Find(renderer);
-    ASSERTMSG(record, "data != NULL");
-    record->rotation = -radians;
-}
-
-void CWorldMapMarker::OnRendererChanged(Renderer* renderer) {
-    UpdateOpacity(renderer);
-    CWorldMapHeightArrow* arrow = FindArrow(renderer);
-    if (arrow && arrow->GetGrModel(renderer))
-        WmmGraphics()->SetOpacity(arrow->GetGrModel(renderer), OpacityByte(GetOpacity(renderer)));
+    if (!(Facts().defFlags & WMM_MARKER_DEF_OWN_SIZE))
+        THeightArrowModel::SetRendererRotation(renderer, radians);
 }
 
 uint32_t CWorldMapMarker::GetCoordType() const {
@@ -211,7 +226,7 @@ Vec3 CWorldMapMarker::GetPosition3D() {
 }
 
 float CWorldMapMarker::GetRotation(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_markerData.Find(renderer);
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
     ASSERTMSG(record, "Marker rotation not found");
     return Facts().rotationDegrees * DEGREES_TO_RADIANS + record->rotation;
 }
@@ -267,7 +282,7 @@ bool WmmIsResourceNode(const GadgetFacts& gadget) {
 }
 
 CWorldMapResourceNode::CWorldMapResourceNode(uint32_t gadgetAgentId)
-    : CWorldMapModel(WORLD_MAP_MODEL_TYPE_RESOURCE_NODE, 0), m_gadget(gadgetAgentId) {
+    : THeightArrowModel(WORLD_MAP_MODEL_TYPE_RESOURCE_NODE, 0), m_gadget(gadgetAgentId) {
     IWorld* world = WmmWorld();
     const GadgetFacts gadget = world->GetGadget(m_gadget);
     ASSERTMSG(gadget.exists, "m_gadget");
@@ -276,62 +291,30 @@ CWorldMapResourceNode::CWorldMapResourceNode(uint32_t gadgetAgentId)
 
 CWorldMapResourceNode::~CWorldMapResourceNode() = default;
 
-CWorldMapHeightArrow* CWorldMapResourceNode::FindArrow(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_resourceNodeData.Find(renderer);
-    return record ? record->arrow : nullptr;
-}
-
 void CWorldMapResourceNode::OnGadgetChanged() {
     const bool active = WmmWorld()->GetGadget(m_gadget).active;
-    for (CHeightArrowRecords::Record& record : m_resourceNodeData.Records()) {
+    for (CHeightArrowRecords::Record& record : m_arrows.Records()) {
         CIGrModel* model = GetGrModel(record.renderer);
         if (!model)
             continue;
         WmmGraphics()->Enable(model, active);
         if (active)
-            m_resourceNodeData.Show(&record, GetLayer(record.renderer));
+            m_arrows.Show(&record, GetLayer(record.renderer));
         else
-            m_resourceNodeData.Hide(&record);
+            m_arrows.Hide(&record);
     }
 }
 
 void CWorldMapResourceNode::OnAddRenderer(Renderer* renderer, uint32_t layer, float rotation) {
     (void)layer;
-    m_resourceNodeData.Add(renderer, new CWorldMapHeightArrow(this), -rotation);
+    m_arrows.Add(renderer, new CWorldMapHeightArrow(this), -rotation);
 }
 
 void CWorldMapResourceNode::OnShow(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_resourceNodeData.Find(renderer);
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
     ASSERTMSG(record, "data");
     if (WmmWorld()->GetGadget(m_gadget).active)
-        m_resourceNodeData.Show(record, GetLayer(renderer));
-}
-
-void CWorldMapResourceNode::OnHide(Renderer* renderer) {
-    if (CHeightArrowRecords::Record* record = m_resourceNodeData.Find(renderer))
-        m_resourceNodeData.Hide(record);
-}
-
-void CWorldMapResourceNode::OnRemoveRenderer(Renderer* renderer) {
-    m_resourceNodeData.Remove(renderer);
-}
-
-void CWorldMapResourceNode::SetLayer(Renderer* renderer, uint32_t layer) {
-    CWorldMapModel::SetLayer(renderer, layer);
-    m_resourceNodeData.Resort(renderer, layer);
-}
-
-void CWorldMapResourceNode::SetRendererRotation(Renderer* renderer, float radians) {
-    CHeightArrowRecords::Record* record = m_resourceNodeData.Find(renderer);
-    ASSERTMSG(record, "data != NULL");
-    record->rotation = -radians;
-}
-
-void CWorldMapResourceNode::OnRendererChanged(Renderer* renderer) {
-    UpdateOpacity(renderer);
-    CWorldMapHeightArrow* arrow = FindArrow(renderer);
-    if (arrow && arrow->GetGrModel(renderer))
-        WmmGraphics()->SetOpacity(arrow->GetGrModel(renderer), OpacityByte(GetOpacity(renderer)));
+        m_arrows.Show(record, GetLayer(renderer));
 }
 
 void CWorldMapResourceNode::GetPosition(float out[2], Renderer* renderer) {
@@ -346,7 +329,7 @@ Vec3 CWorldMapResourceNode::GetPosition3D() {
 }
 
 float CWorldMapResourceNode::GetRotation(Renderer* renderer) {
-    CHeightArrowRecords::Record* record = m_resourceNodeData.Find(renderer);
+    CHeightArrowRecords::Record* record = m_arrows.Find(renderer);
     ASSERTMSG(record, "Rotation not found");
     return record->rotation;
 }

@@ -78,7 +78,28 @@ private:
     std::vector<Record> m_records;
 };
 
-class CWorldMapMarker final : public CWorldMapModel, public IWorldMapMarker, public IHeightArrowObject {
+// What markers and resource nodes share: an icon of the kind's interface I
+// with a height arrow record per renderer.
+template <typename I>
+class THeightArrowModel : public CWorldMapModel, public I, public IHeightArrowObject {
+public:
+    THeightArrowModel(uint32_t type, uint32_t flags) : CWorldMapModel(type, flags) {}
+    CWorldMapHeightArrow* FindArrow(Renderer* renderer);
+
+    void OnRemoveRenderer(Renderer* renderer) override;
+    void OnHide(Renderer* renderer) override;
+    void SetRendererRotation(Renderer* renderer, float radians) override;
+    // The icon's opacity is recomputed and the arrow takes it too.
+    void OnRendererChanged(Renderer* renderer) override;
+    IWorldMapModel* GetModel() override { return this; }
+    IWorldMapModelBase* GetModelBase() override { return this; }
+    void SetLayer(Renderer* renderer, uint32_t layer) override;
+
+protected:
+    CHeightArrowRecords m_arrows;
+};
+
+class CWorldMapMarker final : public THeightArrowModel<IWorldMapMarker> {
 public:
     explicit CWorldMapMarker(uint32_t markerId);
     ~CWorldMapMarker() override;
@@ -87,7 +108,6 @@ public:
     void OnFloorChanged(uint32_t oldFloor);
     void OnFlagsChanged();
     void OnColorChanged();
-    CWorldMapHeightArrow* FindArrow(Renderer* renderer);
 
     // IWorldMapMarker
     uint32_t GetMarkerId() const override { return m_markerId; }
@@ -96,18 +116,12 @@ public:
     void AddNotify(IWorldMapMarkerNotify* notify) override;
     void RemoveNotify(IWorldMapMarkerNotify* notify) override;
     void OnShow(Renderer* renderer) override;
-    void OnRemoveRenderer(Renderer* renderer) override;
     void OnAddRenderer(Renderer* renderer, uint32_t layer, float rotation) override;
-    void OnHide(Renderer* renderer) override;
     void GetSize(float out[2], Renderer* renderer) override;
-    IWorldMapModel* GetModel() override { return this; }
     void SetRendererRotation(Renderer* renderer, float radians) override;
-    void OnRendererChanged(Renderer* renderer) override;
 
     // IWorldMapModel, IWorldMapObject and IHeightArrowObject
-    IWorldMapModelBase* GetModelBase() override { return this; }
     IWorldMapMarker* GetMarker() override { return this; }
-    void SetLayer(Renderer* renderer, uint32_t layer) override;
     uint32_t GetCoordType() const override;
     void GetPosition(float out[2], Renderer* renderer) override;
     Vec3 GetPosition3D() override;
@@ -122,11 +136,10 @@ private:
 
     bool m_highlighted = false;
     uint32_t m_markerId;
-    CHeightArrowRecords m_markerData;
     TTagList<IWorldMapMarkerNotify> m_notify{2};
 };
 
-class CWorldMapResourceNode final : public CWorldMapModel, public IWorldMapResourceNode, public IHeightArrowObject {
+class CWorldMapResourceNode final : public THeightArrowModel<IWorldMapResourceNode> {
 public:
     explicit CWorldMapResourceNode(uint32_t gadgetAgentId);
     ~CWorldMapResourceNode() override;
@@ -134,23 +147,15 @@ public:
     // The gadget's change report: its active state shows or hides the icon
     // and its arrows.
     void OnGadgetChanged();
-    CWorldMapHeightArrow* FindArrow(Renderer* renderer);
 
     // IWorldMapResourceNode
     uint32_t GetGadgetAgentId() const override { return m_gadget; }
     void OnShow(Renderer* renderer) override;
-    void OnRemoveRenderer(Renderer* renderer) override;
     void OnAddRenderer(Renderer* renderer, uint32_t layer, float rotation) override;
-    void OnHide(Renderer* renderer) override;
     void GetSize(float out[2], Renderer* renderer) override;
-    IWorldMapModel* GetModel() override { return this; }
-    void SetRendererRotation(Renderer* renderer, float radians) override;
-    void OnRendererChanged(Renderer* renderer) override;
 
     // IWorldMapModel, IWorldMapObject and IHeightArrowObject
-    IWorldMapModelBase* GetModelBase() override { return this; }
     IWorldMapResourceNode* GetResourceNode() override { return this; }
-    void SetLayer(Renderer* renderer, uint32_t layer) override;
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_MAP; }
     void GetPosition(float out[2], Renderer* renderer) override;
     Vec3 GetPosition3D() override;
@@ -160,7 +165,6 @@ public:
 
 private:
     uint32_t m_gadget;
-    CHeightArrowRecords m_resourceNodeData;
 };
 
 // Whether a gadget gets a resource node object.

@@ -54,6 +54,11 @@ void CContext::RemoveAt(uint32_t type, uint32_t index) {
     delete model;
 }
 
+void CContext::RemoveAllOf(uint32_t type) {
+    while (!m_models[type].empty())
+        RemoveAt(type, static_cast<uint32_t>(m_models[type].size() - 1));
+}
+
 bool CContext::Remove(IWorldMapModel* model) {
     std::vector<IWorldMapModel*>& models = m_models[model->GetType()];
     auto iter = std::find(models.begin(), models.end(), model);
@@ -140,9 +145,7 @@ void CContext::DestroyAll() {
 void CContext::RebuildLabels() {
     if (!IsOpen())
         return;
-    std::vector<IWorldMapModel*>& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
-    while (!labels.empty())
-        RemoveAt(WORLD_MAP_MODEL_TYPE_LABEL, static_cast<uint32_t>(labels.size() - 1));
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_LABEL);
 }
 
 void CContext::AddLabel(CWorldMapLabel* label) {
@@ -298,9 +301,7 @@ void CContext::RemovePartyMember(const PartyMemberId& member) {
 }
 
 void CContext::RemoveAllPartyMembers() {
-    std::vector<IWorldMapModel*>& party = m_models[WORLD_MAP_MODEL_TYPE_PARTY];
-    while (!party.empty())
-        RemoveAt(WORLD_MAP_MODEL_TYPE_PARTY, static_cast<uint32_t>(party.size() - 1));
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_PARTY);
 }
 
 void CContext::RefreshBugs() {
@@ -441,9 +442,7 @@ void CContext::OnAttitudeChanged(uint32_t agentId, uint32_t attitude) {
 }
 
 void CContext::RebuildInstanceBoundary() {
-    std::vector<IWorldMapModel*>& boundaries = m_models[WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY];
-    while (!boundaries.empty())
-        RemoveAt(WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY, static_cast<uint32_t>(boundaries.size() - 1));
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY);
     std::vector<Vec2> outline;
     if (WmmWorld()->GetInstanceBoundary(&outline))
         Add(new CWorldMapInstanceBoundary(std::move(outline)));
