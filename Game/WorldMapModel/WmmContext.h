@@ -100,6 +100,16 @@ public:
     CWorldMapLabel* FindSectorLabel(const WmmSectorLayout* sector);
     // Every map label recolours its level line.
     void UpdateMapLabelColors();
+    // The labels of the current continent, unique by name.
+    void BuildLabels();
+    void AddSectorLabel(uint32_t floor, const WmmSectorLayout* sector, const WmmMapDef* mapDef);
+    void AddPointOfInterestLabel(uint32_t floor, const WmmPoiLayout* pointOfInterest, const WmmMapDef* mapDef);
+    // What the sector and point-of-interest modules report: one became
+    // known, or a general change.
+    void OnSectorDiscovered(uint32_t sectorId);
+    void OnSectorsChanged();
+    void OnPointOfInterestKnown(uint32_t poiId);
+    void OnPointsOfInterestChanged();
 
     bool IsOpen() const { return (m_flags & WMM_BIT_OPEN) != 0; }
     uint32_t GetPathIndex() const { return m_pathIndex; }
@@ -125,6 +135,14 @@ private:
     bool Remove(IWorldMapModel* model);
     // Every object of the type, last first, each announced and destroyed.
     void RemoveAllOf(uint32_t type);
+    // The labels that match, in order, the others keeping theirs.
+    template <typename P>
+    void RemoveLabelsIf(P match);
+    // Calls visit(floor id, map layout) for every map of the current continent.
+    template <typename F>
+    void ForEachMap(F visit);
+    template <typename L>
+    CWorldMapLabel* NamedLabel(uint32_t floor, const L* layout);
     template <typename T, typename P>
     T* FindOf(uint32_t type, P match);
     void DestroyAll();

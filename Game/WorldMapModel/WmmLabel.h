@@ -22,6 +22,8 @@ constexpr uint32_t WMM_MAP_FLAG_EMPHASISED_LABELS = 0x20;
 // What the labels read of a map definition.
 struct WmmMapDef {
     uint32_t id = 0;
+    uint32_t mapType = 2;
+    const wchar* name = u"";
     uint32_t flags = 0;
     uint32_t levelMin = 0;
     uint32_t levelMax = 0;
@@ -35,13 +37,6 @@ struct WmmLayoutEntry {
     uint32_t labelPoint[2] = {WMM_LABEL_POINT_UNSET, WMM_LABEL_POINT_UNSET};
     float opacities[WORLD_MAP_ZOOM_LEVELS] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
-struct WmmFloorLayout : WmmLayoutEntry {
-    uint32_t floorId = 0;
-};
-struct WmmRegionLayout : WmmLayoutEntry {};
-struct WmmMapLayout : WmmLayoutEntry {
-    const WmmMapDef* mapDef = nullptr;
-};
 struct WmmSectorLayout : WmmLayoutEntry {
     uint32_t sectorId = 0;
 };
@@ -49,6 +44,22 @@ struct WmmSectorLayout : WmmLayoutEntry {
 struct WmmPoiLayout : WmmLayoutEntry {
     uint32_t poiId = 0;
     bool notShown = false;
+};
+struct WmmMapLayout : WmmLayoutEntry {
+    const WmmMapDef* mapDef = nullptr;
+    std::vector<WmmSectorLayout> sectors;
+    std::vector<WmmPoiLayout> pointsOfInterest;
+};
+struct WmmRegionLayout : WmmLayoutEntry {
+    std::vector<WmmMapLayout> maps;
+};
+struct WmmFloorLayout : WmmLayoutEntry {
+    uint32_t floorId = 0;
+    std::vector<WmmRegionLayout> regions;
+};
+// The map layout's continent that holds the current map.
+struct WmmContinentLayout {
+    std::vector<WmmFloorLayout> floors;
 };
 
 // The text system as the labels use it; the built-in one is the coded-text

@@ -4,6 +4,7 @@
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Engine/Text/Text.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,126 @@ TEST_F(LabelContextTest, FindsLabelsAndRecoloursMapLabels) {
     scope.context->RebuildLabels();
     EXPECT_EQ((std::vector<std::string>{"-4", "-4", "-4"}), notify.events);
     EXPECT_EQ(0u, scope.context->GetModelCount());
+}
+
+}  // namespace
+
+namespace {
+
+// Two floors of one continent; region 200 and sector 1 stand on both.
+class BuildLabelsTest : public ::testing::Test {
+protected:
+    BuildLabelsTest() {
+        SetMap(m1, 11, 2, u"Wetland Grove");
+        SetMap(m2, 12, 4, u"Instance");
+        SetMap(m3, 13, 3, u"Hidden");
+        SetMap(m4, 14, 2, u"Elsewhere");
+        WmmFloorLayout floor1;
+        floor1.floorId = 1;
+        floor1.nameTextId = 100;
+        WmmRegionLayout regionA;
+        regionA.nameTextId = 200;
+        regionA.maps = {Map(m1, 300), Map(m2, 301), Map(m3, 302), Map(m4, 303)};
+        regionA.maps[0].sectors = {Sector(1, 400), Sector(2, 0), Sector(3, 401)};
+        regionA.maps[0].pointsOfInterest = {Poi(5, 500), Poi(6, 501), Poi(7, 502)};
+        regionA.maps[0].pointsOfInterest[2].notShown = true;
+        regionA.maps[3].sectors = {Sector(8, 402)};
+        floor1.regions = {regionA};
+        WmmFloorLayout floor2;
+        floor2.floorId = 2;
+        WmmRegionLayout regionB;
+        regionB.nameTextId = 200;
+        regionB.maps = {Map(m1, 300)};
+        regionB.maps[0].sectors = {Sector(1, 0)};
+        floor2.regions = {regionB};
+        continent.floors = {floor1, floor2};
+
+        s.world.continent = &continent;
+        s.world.discoveredSectors = {1, 2, 8};
+        s.world.knownPois = {5, 7};
+        s.context->AddNotify(&s.notify);
+    }
+    static void SetMap(WmmMapDef& def, uint32_t id, uint32_t type, const wchar* name) {
+        def.id = id;
+        def.mapType = type;
+        def.name = name;
+    }
+    static WmmMapLayout Map(const WmmMapDef& def, uint32_t name) {
+        WmmMapLayout map;
+        map.mapDef = &def;
+        map.nameTextId = name;
+        return map;
+    }
+    static WmmSectorLayout Sector(uint32_t id, uint32_t name) {
+        WmmSectorLayout sector;
+        sector.sectorId = id;
+        sector.nameTextId = name;
+        return sector;
+    }
+    static WmmPoiLayout Poi(uint32_t id, uint32_t name) {
+        WmmPoiLayout poi;
+        poi.poiId = id;
+        poi.nameTextId = name;
+        return poi;
+    }
+    // (name text id, label type, floors) of every label, in order.
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        for (IWorldMapModel* model : s.context->Models(WORLD_MAP_MODEL_TYPE_LABEL)) {
+            auto* label = static_cast<CWorldMapLabel*>(model);
+            std::string row = std::to_string(label->GetNameTextId()) + ":" + std::to_string(label->GetLabelType());
+            for (uint32_t floor : label->Floors())
+                row += " " + std::to_string(floor);
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    WmmMapDef m1, m2, m3, m4;
+    WmmContinentLayout continent;
+    CScope s;
+};
+
+TEST_F(BuildLabelsTest, OneLabelPerNameWithTheFloorsItStandsOn) {
+    s.context->Open();
+    EXPECT_EQ((std::vector<std::string>{"100:0 1", "200:3 1 2", "300:1 1 2", "400:4 1 2", "500:2 1", "303:1 1",
+                                        "402:4 1"}),
+              Labels());
+    // A map of type 4 is labelled while it is the current map.
+    s.world.currentMap = 12;
+    s.context->RebuildLabels();
+    EXPECT_EQ((std::vector<std::string>{"100:0 1", "200:3 1 2", "300:1 1 2", "400:4 1 2", "500:2 1", "301:1 1",
+                                        "303:1 1", "402:4 1"}),
+              Labels());
+}
+
+TEST_F(BuildLabelsTest, DemoLabelsOnlyTheDemoMapsAndUnknownMapTypesAreSkipped) {
+    TestSupport::CLogLines log;
+    s.world.demo = true;
+    m3.mapType = 13;
+    m3.name = u"WETLAND GROVE";
+    s.context->Open();
+    EXPECT_EQ((std::vector<std::string>{"100:0 1", "200:3 1 2", "300:1 1 2", "400:4 1 2", "500:2 1"}), Labels());
+    EXPECT_TRUE(log.Has("map 13 has map type 13"));
+}
+
+TEST_F(BuildLabelsTest, SectorsAndPointsOfInterestFollowTheirModules) {
+    s.context->Open();
+    s.notify.events.clear();
+    s.world.discoveredSectors.insert(3);
+    s.context->OnSectorDiscovered(3);
+    s.world.discoveredSectors.erase(1);
+    s.context->OnSectorsChanged();
+    EXPECT_EQ((std::vector<std::string>{"100:0 1", "200:3 1 2", "300:1 1 2", "500:2 1", "303:1 1", "402:4 1",
+                                        "401:4 1"}),
+              Labels());
+    s.world.knownPois = {6};
+    s.context->OnPointOfInterestKnown(6);
+    s.context->OnPointsOfInterestChanged();
+    EXPECT_EQ((std::vector<std::string>{"100:0 1", "200:3 1 2", "300:1 1 2", "303:1 1", "402:4 1", "401:4 1",
+                                        "501:2 1"}),
+              Labels());
+    EXPECT_EQ((std::vector<std::string>{"+4", "-4", "+4", "-4"}), s.notify.events);
 }
 
 }  // namespace

@@ -206,6 +206,9 @@ public:
         *out = {position.x + 1000.0f * static_cast<float>(mapId), position.y};
         return true;
     }
+    const WmmContinentLayout* GetCurrentContinent() override { return continent; }
+    bool IsSectorDiscovered(uint32_t sectorId) override { return discoveredSectors.count(sectorId) != 0; }
+    bool IsPointOfInterestKnown(uint32_t poiId) override { return knownPois.count(poiId) != 0; }
     // Party members are told apart by their first id byte.
     static PartyMemberId Member(uint8_t id) {
         PartyMemberId member;
@@ -248,6 +251,9 @@ public:
     std::map<uint64_t, uint32_t> floors;
     std::vector<Vec2> instance;
     std::set<uint32_t> discoveredMaps;
+    const WmmContinentLayout* continent = nullptr;
+    std::set<uint32_t> discoveredSectors;
+    std::set<uint32_t> knownPois;
     std::map<uint32_t, MarkerFacts> markers;
     std::map<uint32_t, GadgetFacts> gadgets;
     std::map<uint8_t, PartyMemberFacts> party;

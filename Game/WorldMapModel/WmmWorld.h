@@ -11,6 +11,8 @@
 
 namespace WorldMapModel {
 
+struct WmmContinentLayout;
+
 // What the population rules and the icons need of one character.
 struct CharacterFacts {
     bool exists = false;
@@ -120,6 +122,10 @@ public:
     // A position of a map in continent coordinates; false when the map lies
     // in no continent layout.
     virtual bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) = 0;
+    // The continent of the current map; null without one.
+    virtual const WmmContinentLayout* GetCurrentContinent() = 0;
+    virtual bool IsSectorDiscovered(uint32_t sectorId) = 0;
+    virtual bool IsPointOfInterestKnown(uint32_t poiId) = 0;
 };
 
 class CNoWorld : public IWorld {
@@ -148,6 +154,9 @@ public:
     uint32_t GetCurrentMapId() override { return 0; }
     bool GetMapDefaultFloor(uint32_t, uint32_t*) override { return false; }
     bool MapToContinentOf(uint32_t, Vec2, Vec2*) override { return false; }
+    const WmmContinentLayout* GetCurrentContinent() override { return nullptr; }
+    bool IsSectorDiscovered(uint32_t) override { return false; }
+    bool IsPointOfInterestKnown(uint32_t) override { return false; }
 };
 
 // Whether a character gets an agent object.

@@ -118,6 +118,7 @@ uint32_t CContext::Open() {
     for (uint32_t markerId : markers)
         AddMarkerModel(markerId);
     RebuildInstanceBoundary();
+    BuildLabels();
     AddPartyMembers();
     return 0;
 }
@@ -146,6 +147,158 @@ void CContext::RebuildLabels() {
     if (!IsOpen())
         return;
     RemoveAllOf(WORLD_MAP_MODEL_TYPE_LABEL);
+    BuildLabels();
+}
+
+template <typename L>
+CWorldMapLabel* CContext::NamedLabel(uint32_t floor, const L* layout) {
+    CWorldMapLabel* label = FindLabelByName(layout->nameTextId);
+    if (!label) {
+        label = new CWorldMapLabel(layout);
+        Add(label);
+    }
+    label->AddFloor(floor);
+    return label;
+}
+
+void CContext::BuildLabels() {
+    IWorld* world = WmmWorld();
+    const WmmContinentLayout* continent = world->GetCurrentContinent();
+    if (!continent)
+        return;
+    const bool demo = world->IsDemo();
+    const uint32_t currentMap = world->GetCurrentMapId();
+    for (const WmmFloorLayout& floor : continent->floors) {
+        if (floor.nameTextId)
+            NamedLabel(floor.floorId, &floor);
+        for (const WmmRegionLayout& region : floor.regions) {
+            if (region.nameTextId)
+                NamedLabel(floor.floorId, &region);
+            for (const WmmMapLayout& map : region.maps) {
+                const WmmMapDef* mapDef = map.mapDef;
+                if (!mapDef) {
+                    LogPrintf(LOG_ERROR, "WorldMapModel: a map of the continent layout has no map definition (mapDef)");
+                    continue;
+                }
+                if (demo && !WmmIsDemoMap(mapDef->name))
+                    continue;
+                bool known = false;
+                const bool labelled = WmmMapTypeLabelled(mapDef->mapType, mapDef->id == currentMap, &known);
+                if (!known)
+                    LogPrintf(LOG_ERROR, "WorldMapModel: map %u has map type %u, which has no labelling rule",
+                              mapDef->id, mapDef->mapType);
+                if (!labelled)
+                    continue;
+                if (map.nameTextId)
+                    NamedLabel(floor.floorId, &map);
+                for (const WmmSectorLayout& sector : map.sectors) {
+                    if (world->IsSectorDiscovered(sector.sectorId))
+                        AddSectorLabel(floor.floorId, &sector, mapDef);
+                }
+                for (const WmmPoiLayout& poi : map.pointsOfInterest)
+                    AddPointOfInterestLabel(floor.floorId, &poi, mapDef);
+            }
+        }
+    }
+}
+
+void CContext::AddSectorLabel(uint32_t floor, const WmmSectorLayout* sector, const WmmMapDef* mapDef) {
+    ASSERTMSG(sector, "sectorLayout != NULL");
+    CWorldMapLabel* label = FindSectorLabel(sector);
+    if (!label) {
+        if (!sector->nameTextId)
+            return;
+        label = new CWorldMapLabel(mapDef, sector);
+        Add(label);
+    }
+    label->AddFloor(floor);
+}
+
+void CContext::AddPointOfInterestLabel(uint32_t floor, const WmmPoiLayout* pointOfInterest, const WmmMapDef* mapDef) {
+    ASSERTMSG(pointOfInterest, "pointOfInterestLayout");
+    if (pointOfInterest->notShown || !pointOfInterest->nameTextId ||
+        !WmmWorld()->IsPointOfInterestKnown(pointOfInterest->poiId))
+        return;
+    CWorldMapLabel* label = FindLabelByName(pointOfInterest->nameTextId);
+    if (!label) {
+        label = new CWorldMapLabel(mapDef, pointOfInterest);
+        Add(label);
+    }
+    label->AddFloor(floor);
+}
+
+template <typename F>
+void CContext::ForEachMap(F visit) {
+    const WmmContinentLayout* continent = WmmWorld()->GetCurrentContinent();
+    if (!continent)
+        return;
+    for (const WmmFloorLayout& floor : continent->floors) {
+        for (const WmmRegionLayout& region : floor.regions) {
+            for (const WmmMapLayout& map : region.maps) {
+                if (map.mapDef)
+                    visit(floor.floorId, map);
+            }
+        }
+    }
+}
+
+template <typename P>
+void CContext::RemoveLabelsIf(P match) {
+    std::vector<IWorldMapModel*>& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
+    for (size_t i = 0; i < labels.size();) {
+        IWorldMapModel* model = labels[i];
+        if (!match(static_cast<CWorldMapLabel*>(model))) {
+            ++i;
+            continue;
+        }
+        labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+        m_notifier.Notify(&IWorldMapModelContextNotify::OnModelRemoved, model);
+        delete model;
+    }
+}
+
+void CContext::OnSectorDiscovered(uint32_t sectorId) {
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmSectorLayout& sector : map.sectors) {
+            if (sector.sectorId == sectorId)
+                AddSectorLabel(floor, &sector, map.mapDef);
+        }
+    });
+}
+
+void CContext::OnSectorsChanged() {
+    IWorld* world = WmmWorld();
+    RemoveLabelsIf([&](CWorldMapLabel* label) {
+        const WmmSectorLayout* sector = label->GetSectorLayout();
+        return sector && !world->IsSectorDiscovered(sector->sectorId);
+    });
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmSectorLayout& sector : map.sectors) {
+            if (world->IsSectorDiscovered(sector.sectorId))
+                AddSectorLabel(floor, &sector, map.mapDef);
+        }
+    });
+}
+
+void CContext::OnPointOfInterestKnown(uint32_t poiId) {
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmPoiLayout& poi : map.pointsOfInterest) {
+            if (poi.poiId == poiId)
+                AddPointOfInterestLabel(floor, &poi, map.mapDef);
+        }
+    });
+}
+
+void CContext::OnPointsOfInterestChanged() {
+    IWorld* world = WmmWorld();
+    RemoveLabelsIf([&](CWorldMapLabel* label) {
+        const WmmPoiLayout* poi = label->GetPointOfInterestLayout();
+        return poi && !world->IsPointOfInterestKnown(poi->poiId);
+    });
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmPoiLayout& poi : map.pointsOfInterest)
+            AddPointOfInterestLabel(floor, &poi, map.mapDef);
+    });
 }
 
 void CContext::AddLabel(CWorldMapLabel* label) {
