@@ -61,6 +61,17 @@ bool CCharWorld::GetControlled(uint32_t* agentId, Vec3* position) {
     return true;
 }
 
+bool CCharWorld::GetControlledFacing(Vec2* facing) {
+    CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    Agent::IAgent* agent = controlled ? controlled->GetAgent() : nullptr;
+    if (!agent)
+        return false;
+    Vec3 direction;
+    agent->GetFacing(&direction);
+    *facing = {direction.x, direction.y};
+    return true;
+}
+
 bool CCharWorld::GetControlledLevel(uint32_t* level) {
     const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
     const CharClient::CCoreStats* stats = controlled ? controlled->GetCoreStats() : nullptr;

@@ -29,6 +29,7 @@ public:
 
     // IWorld
     bool GetControlled(uint32_t* agentId, Vec3* position) override;
+    bool GetControlledFacing(Vec2* facing) override;
     bool GetAgentPosition(uint32_t agentId, Vec3* position) override;
     CharacterFacts GetCharacter(uint32_t agentId) override;
     void EnumCharacters(std::vector<uint32_t>* agentIds) override;

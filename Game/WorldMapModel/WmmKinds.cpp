@@ -7,6 +7,7 @@
 #include "Game/WorldMapModel/WmmGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WorldMapModel {
 
@@ -108,12 +109,26 @@ bool CWorldMapAgent::IconOf(const CharacterFacts& character, bool demo, uint32_t
     return true;
 }
 
-void CWorldMapAgent::GetSize(float out[2], Renderer* renderer) {
+float CWorldMapAgent::GetRotation(Renderer* renderer) {
     (void)renderer;
-    uint32_t fileId;
-    float size = 16.0f;
-    IconOf(WmmWorld()->GetCharacter(m_agentId), WmmWorld()->IsDemo(), &fileId, &size);
-    out[0] = out[1] = size;
+    Vec2 facing;
+    if (!WmmWorld()->GetCharacter(m_agentId).isControlled || !WmmWorld()->GetControlledFacing(&facing))
+        return 0.0f;
+    return std::atan2(-facing.y, facing.x);
+}
+
+float CWorldMapAgent::GetScale(Renderer* renderer) {
+    if (WmmWorld()->GetCharacter(m_agentId).isControlled)
+        return renderer->GetIconScale();
+    return 2.0f * CWorldMapModel::GetScale(renderer);
+}
+
+void CWorldMapAgent::GetSize(float out[2], Renderer* renderer) {
+    if (WmmWorld()->GetCharacter(m_agentId).isControlled) {
+        out[0] = out[1] = 32.0f * GetScale(renderer);
+        return;
+    }
+    out[0] = out[1] = 16.0f;
 }
 
 CIGrModel* CWorldMapAgent::CreateGrModel(Renderer* renderer) {

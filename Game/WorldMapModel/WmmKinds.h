@@ -77,6 +77,11 @@ public:
     IWorldMapModel* GetModel() override { return this; }
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_MAP; }
     void GetPosition(float out[2], Renderer* renderer) override;
+    // The controlled character's icon turns with its facing.
+    float GetRotation(Renderer* renderer) override;
+    // The controlled character's at the icon scale, the others' twice the
+    // default.
+    float GetScale(Renderer* renderer) override;
     void GetSize(float out[2], Renderer* renderer) override;
     CIGrModel* CreateGrModel(Renderer* renderer) override;
     void OnQueuedTimer(uint32_t key, IParam* param) override;

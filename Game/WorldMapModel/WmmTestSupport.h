@@ -129,6 +129,10 @@ public:
         }
         return false;
     }
+    bool GetControlledFacing(Vec2* out) override {
+        *out = facing;
+        return hasFacing;
+    }
     bool GetAgentPosition(uint32_t agentId, Vec3* position) override {
         auto iter = characters.find(agentId);
         if (iter == characters.end())
@@ -258,6 +262,8 @@ public:
     std::map<uint32_t, GadgetFacts> gadgets;
     std::map<uint8_t, PartyMemberFacts> party;
     bool inParty = false;
+    bool hasFacing = false;
+    Vec2 facing = {1, 0};
     uint32_t currentMap = 0;
     std::map<uint32_t, uint32_t> mapFloors;
     std::set<uint32_t> continentMaps;

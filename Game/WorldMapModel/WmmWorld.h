@@ -87,6 +87,8 @@ public:
     virtual ~IWorld() = default;
     // The controlled agent's id and position; false without one.
     virtual bool GetControlled(uint32_t* agentId, Vec3* position) = 0;
+    // The controlled character's facing (its agent view's); false without one.
+    virtual bool GetControlledFacing(Vec2* facing) = 0;
     virtual bool GetAgentPosition(uint32_t agentId, Vec3* position) = 0;
     virtual CharacterFacts GetCharacter(uint32_t agentId) = 0;
     // The agent ids of every character.
@@ -131,6 +133,7 @@ public:
 class CNoWorld : public IWorld {
 public:
     bool GetControlled(uint32_t*, Vec3*) override { return false; }
+    bool GetControlledFacing(Vec2*) override { return false; }
     bool GetAgentPosition(uint32_t, Vec3*) override { return false; }
     CharacterFacts GetCharacter(uint32_t) override { return {}; }
     void EnumCharacters(std::vector<uint32_t>* agentIds) override { agentIds->clear(); }
