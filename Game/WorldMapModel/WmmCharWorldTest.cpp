@@ -62,8 +62,19 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
 
     uint32_t id = 0;
     Vec3 at{};
+    Vec2 facing{};
+    uint32_t level = 0;
     EXPECT_FALSE(world.GetControlled(&id, &at));
+    EXPECT_FALSE(world.GetControlledFacing(&facing));
+    EXPECT_FALSE(world.GetControlledLevel(&level));
     characters->PlayerFind(1)->TakeControl(me);
+    ASSERT_TRUE(world.GetControlledFacing(&facing));
+    EXPECT_EQ(1.0f, facing.x);
+    EXPECT_FALSE(world.GetControlledLevel(&level));  // no core stats yet
+    ASSERT_TRUE(me->CreateCoreStats());
+    me->GetCoreStats()->SetLevel(17);
+    ASSERT_TRUE(world.GetControlledLevel(&level));
+    EXPECT_EQ(17u, level);
     EXPECT_EQ(0u, context->GetModelCount());  // a closed model hears nothing
     ASSERT_TRUE(world.GetControlled(&id, &at));
     EXPECT_EQ(1u, id);
