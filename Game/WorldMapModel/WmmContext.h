@@ -63,6 +63,10 @@ public:
     void OnMarkerFloorChanged(uint32_t markerId, uint32_t oldFloor);
     void OnMarkerFlagsChanged(uint32_t markerId);
     void OnMarkerColorChanged(uint32_t markerId);
+    // The event module reports a change of an event.
+    void OnEventChanged(uint32_t eventId);
+    // The crafting manager reports new active disciplines.
+    void OnActiveDisciplinesChanged(uint32_t previousMask);
     // What the gadget module reports.
     void OnGadgetAdded(uint32_t agentId);
     void OnGadgetRemoved(uint32_t agentId);
@@ -135,9 +139,9 @@ private:
     bool Remove(IWorldMapModel* model);
     // Every object of the type, last first, each announced and destroyed.
     void RemoveAllOf(uint32_t type);
-    // The labels that match, in order, the others keeping theirs.
-    template <typename P>
-    void RemoveLabelsIf(P match);
+    // The objects of the type that match, in order, the others keeping theirs.
+    template <typename T, typename P>
+    void RemoveInOrderIf(uint32_t type, P match);
     // Calls visit(floor id, map layout) for every map of the current continent.
     template <typename F>
     void ForEachMap(F visit);

@@ -14,6 +14,12 @@ protected:
         s.world.Add(1, {0, 0, 0}).facts.isControlled = true;
     }
     uint32_t Count(uint32_t type) { return static_cast<uint32_t>(s.context->Models(type).size()); }
+    std::vector<uint32_t> MarkerIds() {
+        std::vector<uint32_t> ids;
+        for (IWorldMapModel* model : s.context->Models(WORLD_MAP_MODEL_TYPE_MARKER))
+            ids.push_back(model->GetMarker()->GetMarkerId());
+        return ids;
+    }
     void Detach(CWorldMapModel* model, CRenderer* r) {
         model->Hide(r);
         model->RemoveRenderer(r);
@@ -32,8 +38,9 @@ public:
 
 TEST_F(MarkerTest, MarkerRuleDecidesWhichMarkersGetObjects) {
     s.world.AddMarker(1);
-    s.world.AddMarker(2).eventInactive = true;
-    s.world.AddMarker(3).filtered = true;
+    s.world.AddMarker(2).eventId = 40;  // an event the module does not know
+    s.world.AddMarker(3);
+    s.world.markerDisciplines[3] = 0x4;
     s.world.AddMarker(4).hidden = true;
     s.world.AddMarker(5).iconFileId = 0;
     s.world.AddMarker(6).ownerId = 77;
@@ -51,7 +58,7 @@ TEST_F(MarkerTest, MarkerRuleDecidesWhichMarkersGetObjects) {
     // An added marker that already has an object is not doubled.
     s.notify.events.clear();
     s.context->OnMarkerAdded(1);
-    s.world.markers[2].eventInactive = false;
+    s.world.eventStates[40] = 2;
     s.context->OnMarkerAdded(2);
     EXPECT_EQ((std::vector<std::string>{"+5"}), s.notify.events);
     EXPECT_TRUE(s.context->RemoveMarkerModel(2));
@@ -61,6 +68,52 @@ TEST_F(MarkerTest, MarkerRuleDecidesWhichMarkersGetObjects) {
     while (s.context->GetNextMarker(&index))
         ++seen;
     EXPECT_EQ(3u, seen);
+}
+
+TEST_F(MarkerTest, EventsGiveAndTakeTheirMarkers) {
+    s.world.eventStates = {{40, 1}, {41, 1}, {42, 2}};
+    s.world.linkedEvents[40] = {41, 43};
+    s.world.AddMarker(1).eventId = 40;
+    s.world.AddMarker(2).eventId = 41;
+    s.world.AddMarker(3).eventId = 43;  // an event the module does not know
+    s.world.AddMarker(4).eventId = 42;
+    s.context->Open();
+    EXPECT_EQ(1u, Count(WORLD_MAP_MODEL_TYPE_MARKER));
+    // The event turns active; its linked events follow their own state.
+    s.world.eventStates[40] = 2;
+    s.world.eventStates[41] = 2;
+    s.context->OnEventChanged(40);
+    EXPECT_TRUE(s.context->HasMarker(1));
+    EXPECT_TRUE(s.context->HasMarker(2));
+    EXPECT_FALSE(s.context->HasMarker(3));
+    // A linked event loses its markers only when known and not active.
+    s.world.eventStates[40] = 3;
+    s.world.eventStates.erase(41);
+    s.context->OnEventChanged(40);
+    EXPECT_FALSE(s.context->HasMarker(1));
+    EXPECT_TRUE(s.context->HasMarker(2));
+    s.world.eventStates[41] = 1;
+    s.context->OnEventChanged(40);
+    EXPECT_FALSE(s.context->HasMarker(2));
+    EXPECT_TRUE(s.context->HasMarker(4));
+}
+
+TEST_F(MarkerTest, CraftingDisciplinesFilterMarkers) {
+    for (uint32_t id : {1u, 2u, 3u, 4u})
+        s.world.AddMarker(id);
+    s.world.markerDisciplines = {{2, 0x1}, {3, 0x2}, {4, 0x3}};
+    s.world.disciplines = 0x1;
+    s.context->Open();
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), MarkerIds());
+    s.world.AddMarker(5);
+    s.context->OnMarkerAdded(5);
+    s.world.disciplines = 0x2;
+    s.context->OnActiveDisciplinesChanged(0x1);
+    // Marker 2 goes, the rest keep their order; marker 3 comes.
+    EXPECT_EQ((std::vector<uint32_t>{1, 5, 3}), MarkerIds());
+    s.world.disciplines = 0x3;
+    s.context->OnActiveDisciplinesChanged(0x2);
+    EXPECT_EQ((std::vector<uint32_t>{1, 5, 3, 2, 4}), MarkerIds());
 }
 
 TEST_F(MarkerTest, MarkerFlagsGiveEdgeFloorsAndZoomOpacities) {

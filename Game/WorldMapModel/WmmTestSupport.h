@@ -210,6 +210,32 @@ public:
         *out = {position.x + 1000.0f * static_cast<float>(mapId), position.y};
         return true;
     }
+    // Events are active in state 2; groups are not modelled.
+    bool IsEventActive(uint32_t eventId) override {
+        auto iter = eventStates.find(eventId);
+        return iter != eventStates.end() && iter->second == 2;
+    }
+    bool GetEventState(uint32_t eventId, uint32_t* state) override {
+        auto iter = eventStates.find(eventId);
+        if (iter == eventStates.end())
+            return false;
+        *state = iter->second;
+        return true;
+    }
+    void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* ids) override {
+        ids->clear();
+        for (auto& [id, m] : markers) {
+            if (m.eventId == eventId)
+                ids->push_back(id);
+        }
+    }
+    void EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* ids) override { *ids = linkedEvents[eventId]; }
+    uint32_t GetActiveDisciplines() override { return disciplines; }
+    // A marker whose discipline bits are not all active is filtered.
+    bool IsMarkerFiltered(uint32_t markerId, uint32_t mask) override {
+        const uint32_t needed = markerDisciplines[markerId];
+        return (needed & mask) != needed;
+    }
     const WmmContinentLayout* GetCurrentContinent() override { return continent; }
     bool IsSectorDiscovered(uint32_t sectorId) override { return discoveredSectors.count(sectorId) != 0; }
     bool IsPointOfInterestKnown(uint32_t poiId) override { return knownPois.count(poiId) != 0; }
@@ -262,6 +288,10 @@ public:
     std::map<uint32_t, GadgetFacts> gadgets;
     std::map<uint8_t, PartyMemberFacts> party;
     bool inParty = false;
+    std::map<uint32_t, uint32_t> eventStates;
+    std::map<uint32_t, std::vector<uint32_t>> linkedEvents;
+    uint32_t disciplines = 0;
+    std::map<uint32_t, uint32_t> markerDisciplines;
     bool hasFacing = false;
     Vec2 facing = {1, 0};
     uint32_t currentMap = 0;

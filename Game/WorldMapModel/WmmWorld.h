@@ -40,10 +40,8 @@ struct MarkerFacts {
     uint32_t flags = 0;  // 0x8, 0x10
     // The marker reports itself hidden.
     bool hidden = false;
-    // Its dynamic event is not active (false for a marker of no event).
-    bool eventInactive = false;
-    // The marker module's filter hides it for the controlled character.
-    bool filtered = false;
+    // The dynamic event it belongs to; 0 for none.
+    uint32_t eventId = 0;
     // The definition: icon texture file id (0 for none), flags, icon size.
     uint32_t iconFileId = 0;
     uint32_t defFlags = 0;
@@ -124,6 +122,20 @@ public:
     // A position of a map in continent coordinates; false when the map lies
     // in no continent layout.
     virtual bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) = 0;
+    // An event is active when its state is 2 or any event of its group has
+    // state 2; an unknown event is not.
+    virtual bool IsEventActive(uint32_t eventId) = 0;
+    // The event's state; false when the event module does not know it.
+    virtual bool GetEventState(uint32_t eventId, uint32_t* state) = 0;
+    // The markers of an event, and the events that its objectives of the
+    // event-list type name.
+    virtual void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) = 0;
+    virtual void EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* eventIds) = 0;
+    // The controlled player's active crafting disciplines.
+    virtual uint32_t GetActiveDisciplines() = 0;
+    // Whether the marker module's filter hides the marker for the controlled
+    // character with that disciplines mask; false without one.
+    virtual bool IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) = 0;
     // The continent of the current map; null without one.
     virtual const WmmContinentLayout* GetCurrentContinent() = 0;
     virtual bool IsSectorDiscovered(uint32_t sectorId) = 0;
@@ -157,6 +169,12 @@ public:
     uint32_t GetCurrentMapId() override { return 0; }
     bool GetMapDefaultFloor(uint32_t, uint32_t*) override { return false; }
     bool MapToContinentOf(uint32_t, Vec2, Vec2*) override { return false; }
+    bool IsEventActive(uint32_t) override { return false; }
+    bool GetEventState(uint32_t, uint32_t*) override { return false; }
+    void EnumEventMarkers(uint32_t, std::vector<uint32_t>* markerIds) override { markerIds->clear(); }
+    void EnumLinkedEvents(uint32_t, std::vector<uint32_t>* eventIds) override { eventIds->clear(); }
+    uint32_t GetActiveDisciplines() override { return 0; }
+    bool IsMarkerFiltered(uint32_t, uint32_t) override { return false; }
     const WmmContinentLayout* GetCurrentContinent() override { return nullptr; }
     bool IsSectorDiscovered(uint32_t) override { return false; }
     bool IsPointOfInterestKnown(uint32_t) override { return false; }

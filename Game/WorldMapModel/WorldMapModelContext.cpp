@@ -242,16 +242,16 @@ void CContext::ForEachMap(F visit) {
     }
 }
 
-template <typename P>
-void CContext::RemoveLabelsIf(P match) {
-    std::vector<IWorldMapModel*>& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
-    for (size_t i = 0; i < labels.size();) {
-        IWorldMapModel* model = labels[i];
-        if (!match(static_cast<CWorldMapLabel*>(model))) {
+template <typename T, typename P>
+void CContext::RemoveInOrderIf(uint32_t type, P match) {
+    std::vector<IWorldMapModel*>& models = m_models[type];
+    for (size_t i = 0; i < models.size();) {
+        IWorldMapModel* model = models[i];
+        if (!match(static_cast<T*>(model))) {
             ++i;
             continue;
         }
-        labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+        models.erase(models.begin() + static_cast<std::ptrdiff_t>(i));
         m_notifier.Notify(&IWorldMapModelContextNotify::OnModelRemoved, model);
         delete model;
     }
@@ -268,7 +268,7 @@ void CContext::OnSectorDiscovered(uint32_t sectorId) {
 
 void CContext::OnSectorsChanged() {
     IWorld* world = WmmWorld();
-    RemoveLabelsIf([&](CWorldMapLabel* label) {
+    RemoveInOrderIf<CWorldMapLabel>(WORLD_MAP_MODEL_TYPE_LABEL, [&](CWorldMapLabel* label) {
         const WmmSectorLayout* sector = label->GetSectorLayout();
         return sector && !world->IsSectorDiscovered(sector->sectorId);
     });
@@ -291,7 +291,7 @@ void CContext::OnPointOfInterestKnown(uint32_t poiId) {
 
 void CContext::OnPointsOfInterestChanged() {
     IWorld* world = WmmWorld();
-    RemoveLabelsIf([&](CWorldMapLabel* label) {
+    RemoveInOrderIf<CWorldMapLabel>(WORLD_MAP_MODEL_TYPE_LABEL, [&](CWorldMapLabel* label) {
         const WmmPoiLayout* poi = label->GetPointOfInterestLayout();
         return poi && !world->IsPointOfInterestKnown(poi->poiId);
     });
@@ -344,8 +344,13 @@ CWorldMapMarker* CContext::FindMarkerModel(uint32_t markerId) {
 }
 
 bool CContext::AddMarkerModel(uint32_t markerId) {
-    const MarkerFacts marker = WmmWorld()->GetMarker(markerId);
-    if (!marker.exists || marker.eventInactive || marker.filtered || marker.hidden || FindMarkerModel(markerId))
+    IWorld* world = WmmWorld();
+    const MarkerFacts marker = world->GetMarker(markerId);
+    if (!marker.exists || FindMarkerModel(markerId))
+        return false;
+    if (marker.eventId && !world->IsEventActive(marker.eventId))
+        return false;
+    if (world->IsMarkerFiltered(markerId, world->GetActiveDisciplines()) || marker.hidden)
         return false;
     return CreateMarkerModel(markerId) != nullptr;
 }
@@ -370,6 +375,45 @@ void CContext::GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>
         auto* marker = static_cast<CWorldMapMarker*>(model);
         if (WmmWorld()->GetMarker(marker->GetMarkerId()).ownerId == ownerId)
             outMarkers->push_back(marker);
+    }
+}
+
+void CContext::OnEventChanged(uint32_t eventId) {
+    IWorld* world = WmmWorld();
+    std::vector<uint32_t> markers;
+    const auto apply = [&](uint32_t id, bool linked) {
+        const bool active = world->IsEventActive(id);
+        uint32_t state = 0;
+        // A linked event loses its markers only when it is known and not active.
+        if (!active && linked && (!world->GetEventState(id, &state) || state == 2))
+            return;
+        world->EnumEventMarkers(id, &markers);
+        for (uint32_t markerId : markers) {
+            if (active)
+                AddMarkerModel(markerId);
+            else
+                RemoveMarkerModel(markerId);
+        }
+    };
+    apply(eventId, false);
+    std::vector<uint32_t> linkedEvents;
+    world->EnumLinkedEvents(eventId, &linkedEvents);
+    for (uint32_t linked : linkedEvents)
+        apply(linked, true);
+}
+
+void CContext::OnActiveDisciplinesChanged(uint32_t previousMask) {
+    IWorld* world = WmmWorld();
+    const uint32_t mask = world->GetActiveDisciplines();
+    // Hidden now: removed, the others keeping their order.
+    RemoveInOrderIf<CWorldMapMarker>(WORLD_MAP_MODEL_TYPE_MARKER, [&](CWorldMapMarker* marker) {
+        return world->IsMarkerFiltered(marker->GetMarkerId(), mask);
+    });
+    std::vector<uint32_t> markers;
+    world->EnumMarkers(&markers);
+    for (uint32_t markerId : markers) {
+        if (world->IsMarkerFiltered(markerId, previousMask) && !world->IsMarkerFiltered(markerId, mask))
+            AddMarkerModel(markerId);
     }
 }
 
