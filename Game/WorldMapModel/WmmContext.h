@@ -147,6 +147,11 @@ private:
     void ForEachMap(F visit);
     template <typename L>
     CWorldMapLabel* NamedLabel(uint32_t floor, const L* layout);
+    // The labels of the continent's sector or point-of-interest layouts that match.
+    template <typename P>
+    void AddSectorLabelsIf(P which);
+    template <typename P>
+    void AddPointOfInterestLabelsIf(P which);
     template <typename T, typename P>
     T* FindOf(uint32_t type, P match);
     void DestroyAll();

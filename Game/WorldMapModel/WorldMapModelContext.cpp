@@ -257,13 +257,28 @@ void CContext::RemoveInOrderIf(uint32_t type, P match) {
     }
 }
 
-void CContext::OnSectorDiscovered(uint32_t sectorId) {
+template <typename P>
+void CContext::AddSectorLabelsIf(P which) {
     ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
         for (const WmmSectorLayout& sector : map.sectors) {
-            if (sector.sectorId == sectorId)
+            if (which(sector))
                 AddSectorLabel(floor, &sector, map.mapDef);
         }
     });
+}
+
+template <typename P>
+void CContext::AddPointOfInterestLabelsIf(P which) {
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmPoiLayout& poi : map.pointsOfInterest) {
+            if (which(poi))
+                AddPointOfInterestLabel(floor, &poi, map.mapDef);
+        }
+    });
+}
+
+void CContext::OnSectorDiscovered(uint32_t sectorId) {
+    AddSectorLabelsIf([&](const WmmSectorLayout& sector) { return sector.sectorId == sectorId; });
 }
 
 void CContext::OnSectorsChanged() {
@@ -272,21 +287,11 @@ void CContext::OnSectorsChanged() {
         const WmmSectorLayout* sector = label->GetSectorLayout();
         return sector && !world->IsSectorDiscovered(sector->sectorId);
     });
-    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
-        for (const WmmSectorLayout& sector : map.sectors) {
-            if (world->IsSectorDiscovered(sector.sectorId))
-                AddSectorLabel(floor, &sector, map.mapDef);
-        }
-    });
+    AddSectorLabelsIf([&](const WmmSectorLayout& sector) { return world->IsSectorDiscovered(sector.sectorId); });
 }
 
 void CContext::OnPointOfInterestKnown(uint32_t poiId) {
-    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
-        for (const WmmPoiLayout& poi : map.pointsOfInterest) {
-            if (poi.poiId == poiId)
-                AddPointOfInterestLabel(floor, &poi, map.mapDef);
-        }
-    });
+    AddPointOfInterestLabelsIf([&](const WmmPoiLayout& poi) { return poi.poiId == poiId; });
 }
 
 void CContext::OnPointsOfInterestChanged() {
@@ -295,10 +300,7 @@ void CContext::OnPointsOfInterestChanged() {
         const WmmPoiLayout* poi = label->GetPointOfInterestLayout();
         return poi && !world->IsPointOfInterestKnown(poi->poiId);
     });
-    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
-        for (const WmmPoiLayout& poi : map.pointsOfInterest)
-            AddPointOfInterestLabel(floor, &poi, map.mapDef);
-    });
+    AddPointOfInterestLabelsIf([](const WmmPoiLayout&) { return true; });
 }
 
 void CContext::AddLabel(CWorldMapLabel* label) {
