@@ -9,6 +9,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Net/GcApi.h"
 #include "Services/Msg/MsgPack.h"
 #include "Services/Msg/MsgSchema.h"
@@ -32,6 +33,11 @@ public:
             MsgSendRaw(conn, bytes, message);
     }
     void PostLocalChat(const wchar*) override {}
+    // No character is known here, so the hook asks the portal nothing.
+    bool HasControlledPlayer() override { return false; }
+    uint32_t PortalRequestForObject(const Guid&) override { return 0; }
+    uint32_t PortalRequestForChannel() override { return 0; }
+    uint32_t PortalRequest() override { return 0; }
 };
 
 CGameHost s_gameHost;
@@ -77,6 +83,47 @@ void CContext::OnConnect() {
     m_objectives.Reload();
 }
 
+void CContext::OnChannelHook(uint16_t flagWord, const Content::IContentDef* contentObject) {
+    if (!s_host->HasControlledPlayer())
+        return;
+    if (contentObject)
+        s_host->PortalRequestForObject(*contentObject->GetGuid());
+    else if (flagWord != 0)
+        s_host->PortalRequestForChannel();
+    else
+        s_host->PortalRequest();
+}
+
+const Content::CTvtBonus* CContext::GetCurrentBonus() const {
+    const auto* tvt = Content::ContentDefCast<Content::CTvtDef>(ContentContext()->GetTvtDef());
+    if (!tvt) {
+        LogPrintf(LOG_ERROR, "Tvt: the content has no TvT definition (tvtDef).");
+        return nullptr;
+    }
+    const int64_t pulse = ContentTimeToSeconds(static_cast<int64_t>(tvt->GetScorePulseTime()));
+    if (pulse <= 0) {
+        LogPrintf(LOG_ERROR, "Tvt: the TvT definition's score pulse is %lld seconds.", static_cast<long long>(pulse));
+        return nullptr;
+    }
+    const uint32_t team = GetPlayerTeam();
+    if (team >= TVT_TEAM_IDS)
+        return nullptr;
+    const float step = static_cast<float>(m_objectives.GetTotalObjectiveValue()) / (3.0f * static_cast<float>(pulse));
+    const float score = static_cast<float>(m_objectives.GetTeamScore(team));
+    const Content::CTvtBonus* answer = nullptr;
+    float end = 0.0f;
+    for (uint32_t i = 0; i < tvt->GetTvtBonusCount(); ++i) {
+        const Content::CTvtBonus* bonus = tvt->GetTvtBonus(i);
+        const float next =
+            end + static_cast<float>(ContentTimeToSeconds(static_cast<int64_t>(bonus->GetPacing()))) * step;
+        if (score < next)
+            break;
+        answer = bonus;
+        end = next;
+    }
+    return answer;
+}
+
 void CContext::CancelUpgradeOffer() {
     if (!m_objectives.CloseOffer())
         return;
@@ -117,6 +164,12 @@ void CContext::CloseUpgradeOffer() {
 }
 
 void CContext::SetMatchWorlds(uint32_t playerTeam, uint32_t world1, uint32_t world2, uint32_t world3) {
+    // The player's team indexes the team records: a team outside them is
+    // dropped with the rest of the message.
+    if (playerTeam >= TVT_TEAM_IDS) {
+        LogPrintf(LOG_ERROR, "Tvt: match worlds dropped: player team %u, which does not exist.", playerTeam);
+        return;
+    }
     m_playerTeam = playerTeam;
     m_worlds[1] = world1;
     m_worlds[2] = world2;

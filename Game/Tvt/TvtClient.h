@@ -13,6 +13,7 @@
 
 namespace Content {
 class IContentDef;
+struct CTvtBonus;
 struct CTvtObjectiveUpgradeInfo;
 }  // namespace Content
 
@@ -53,6 +54,13 @@ public:
     virtual void SendGameMessage(const void* message, uint32_t bytes) = 0;
     // A local chat line (channel 4, line kind 6, no sender).
     virtual void PostLocalChat(const wchar* codedText) = 0;
+    // Whether the character module has a controlled player.
+    virtual bool HasControlledPlayer() = 0;
+    // The portal client's three requests of the channel hook; each answers
+    // its request number (0: none was made).
+    virtual uint32_t PortalRequestForObject(const Guid& objectId) = 0;
+    virtual uint32_t PortalRequestForChannel() = 0;
+    virtual uint32_t PortalRequest() = 0;
 
 protected:
     ~ITvtHost() = default;
@@ -67,6 +75,10 @@ public:
 
     void Advance(uint32_t ms);
     void OnConnect();
+    // With a controlled player: the portal request for the content
+    // object's identifier, else for the current channel when the flag word
+    // is not 0, else the plain one.
+    void OnChannelHook(uint16_t flagWord, const Content::IContentDef* contentObject);
     void CancelUpgradeOffer();
     void ChooseUpgrade(uint32_t upgrade);
     void OnObjectiveOwner(uint32_t team, uint32_t objective);
@@ -84,6 +96,10 @@ public:
     void RemoveObserver(ITvtContextNotify* notify);
 
     const TvtUpgradeOffer* GetUpgradeOffer() const { return m_objectives.GetOffer(); }
+    // The last bonus of the TvT definition whose running end the player's
+    // team's score has reached; null below the first end, without bonuses
+    // or without a usable definition (logged).
+    const Content::CTvtBonus* GetCurrentBonus() const;
     uint32_t GetTotalObjectiveValue() const { return m_objectives.GetTotalObjectiveValue(); }
     uint32_t GetPlayerTeam() const;
     uint32_t GetOrbResetTimeLeft() const { return m_orbResetMs; }

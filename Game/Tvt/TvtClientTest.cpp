@@ -31,6 +31,15 @@ public:
         m_typePtrs[1] = &m_types[1];
         m_tvt.m_header.m_contentType = Content::CTvtDef::TYPE;
         m_tvt.m_TvtObjectiveTypeInfo = {m_typePtrs, 2};
+        // A 4 s pulse: each team earns 16 / 12 per second, so bonuses of
+        // 3, 6 and 3 s end at scores 4, 12 and 16.
+        m_tvt.m_ScorePulseTime = 4000;
+        const uint64_t pacing[3] = {3000, 6000, 3000};
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_bonuses[i].m_Pacing = pacing[i];
+            m_bonusPtrs[i] = &m_bonuses[i];
+        }
+        m_tvt.m_TvtBonus = {m_bonusPtrs, 3};
         const uint32_t ids[3] = {5, 6, 7}, types[3] = {0, 0, 1};
         for (uint32_t i = 0; i < 3; ++i) {
             m_objectives[i].m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
@@ -56,8 +65,12 @@ public:
 private:
     Content::CTvtObjectiveTypeInfo m_types[2]{};
     const Content::CTvtObjectiveTypeInfo* m_typePtrs[2];
-    Content::CTvtDef m_tvt{};
+    Content::CTvtBonus m_bonuses[3]{};
+    const Content::CTvtBonus* m_bonusPtrs[3];
     Content::CTvtObjectiveDef m_objectives[3]{};
+
+public:
+    Content::CTvtDef m_tvt{};
 };
 
 class CRecorder final : public ITvtContextNotify {
@@ -82,6 +95,21 @@ public:
         sent.emplace_back(p, p + bytes);
     }
     void PostLocalChat(const wchar*) override { ++chatLines; }
+    bool HasControlledPlayer() override { return controlledPlayer; }
+    uint32_t PortalRequestForObject(const Guid& objectId) override {
+        requests.push_back("object " + std::to_string(objectId.data1));
+        return 1;
+    }
+    uint32_t PortalRequestForChannel() override {
+        requests.emplace_back("channel");
+        return 2;
+    }
+    uint32_t PortalRequest() override {
+        requests.emplace_back("plain");
+        return 3;
+    }
+    bool controlledPlayer = false;
+    std::vector<std::string> requests;
     uint32_t mapType = 13;
     uint32_t team = 0;
     std::vector<std::vector<uint8_t>> sent;
@@ -169,6 +197,50 @@ TEST_F(TvtTest, CountdownsStopAtZeroAndTheTeamDependsOnTheMap) {
     EXPECT_TRUE(TvtIsEnemyTeam(1, 2));
     EXPECT_FALSE(TvtIsEnemyTeam(4, 2));
     EXPECT_FALSE(TvtIsEnemyTeam(3, 3));
+}
+
+TEST_F(TvtTest, CurrentBonusIsTheLastWhoseRunningEndTheScoreReached) {
+    m_context.SetMatchWorlds(2, 0, 0, 0);
+    const struct {
+        uint32_t score;
+        int bonus;  // -1: none
+    } cases[] = {{0, -1}, {3, -1}, {4, 0}, {11, 0}, {12, 1}, {15, 1}, {16, 2}, {1000, 2}};
+    for (const auto& c : cases) {
+        m_context.OnTeamScore(2, c.score);
+        const Content::CTvtBonus* expected = c.bonus < 0 ? nullptr : m_content.m_tvt.GetTvtBonus(c.bonus);
+        EXPECT_EQ(expected, m_context.GetCurrentBonus()) << c.score;
+    }
+    // Another team's score does not count.
+    m_context.OnTeamScore(2, 0);
+    m_context.OnTeamScore(1, 50);
+    EXPECT_EQ(nullptr, m_context.GetCurrentBonus());
+    // A definition without a pulse has no ladder.
+    m_context.OnTeamScore(2, 50);
+    m_content.m_tvt.m_ScorePulseTime = 0;
+    EXPECT_EQ(nullptr, m_context.GetCurrentBonus());
+    EXPECT_TRUE(m_log.Has("score pulse is 0 seconds"));
+}
+
+TEST_F(TvtTest, ServerPlayerTeamOutsideTheTeamsIsDropped) {
+    m_context.SetMatchWorlds(3, 11, 12, 13);
+    m_context.SetMatchWorlds(200, 21, 22, 23);
+    EXPECT_TRUE(m_log.Has("player team 200, which does not exist"));
+    EXPECT_EQ(3u, m_context.GetPlayerTeam());
+    // Asking for the bonus reads the team's score: no out-of-range team.
+    EXPECT_EQ(nullptr, m_context.GetCurrentBonus());
+}
+
+TEST_F(TvtTest, ChannelHookPicksOnePortalRequest) {
+    Content::IContentDef object{};
+    object.m_guid.data1 = 77;
+    m_context.OnChannelHook(1, &object);
+    EXPECT_TRUE(m_host.requests.empty());  // no controlled player
+    m_host.controlledPlayer = true;
+    m_context.OnChannelHook(1, &object);
+    m_context.OnChannelHook(0, &object);
+    m_context.OnChannelHook(0x100, nullptr);
+    m_context.OnChannelHook(0, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"object 77", "object 77", "channel", "plain"}), m_host.requests);
 }
 
 // The wire form of the offer reaches the handler through the schemas.

@@ -26,9 +26,12 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model) : m_ch
     uint32_t iterator = 0;
     while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
         Watch(character);
+    FollowCrafting();
 }
 
 CCharWorld::~CCharWorld() {
+    if (m_crafting)
+        m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
         Unwatch(m_watched.back());
     m_characters->RemoveNotify(this);
@@ -58,6 +61,31 @@ bool CCharWorld::GetControlled(uint32_t* agentId, Vec3* position) {
     if (!controlled || !AgentPosition(controlled->GetAgent(), position))
         return false;
     *agentId = controlled->GetAgentId();
+    return true;
+}
+
+bool CCharWorld::GetControlledFacing(Vec2* facing) {
+    CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    Agent::IAgent* agent = controlled ? controlled->GetAgent() : nullptr;
+    if (!agent)
+        return false;
+    Vec3 direction;
+    agent->GetFacing(&direction);
+    *facing = {direction.x, direction.y};
+    return true;
+}
+
+uint32_t CCharWorld::GetActiveDisciplines() {
+    CharClient::CPlayer* player = m_characters->GetControlledPlayer();
+    return player ? player->GetCraftingMgr()->GetActiveDisciplines() : 0;
+}
+
+bool CCharWorld::GetControlledLevel(uint32_t* level) {
+    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    const CharClient::CCoreStats* stats = controlled ? controlled->GetCoreStats() : nullptr;
+    if (!stats)
+        return false;
+    *level = stats->GetLevel();
     return true;
 }
 
@@ -120,6 +148,39 @@ void CCharWorld::OnControlledCharacterChanged(CharClient::CCharacter* previous) 
     }
     for (CharClient::ICharacter* character : std::vector<CharClient::ICharacter*>(m_watched))
         m_model->OnCharacterCreated(character->GetAgentId());
+    // Map levels are judged against the new character's level.
+    m_model->UpdateMapLabelColors();
+}
+
+void CCharWorld::FollowCrafting() {
+    CharClient::CPlayer* player = m_characters->GetControlledPlayer();
+    CharClient::CCraftingMgr* crafting = player ? player->GetCraftingMgr() : nullptr;
+    if (crafting == m_crafting)
+        return;
+    if (m_crafting)
+        m_crafting->RemoveNotify(this);
+    m_crafting = crafting;
+    if (m_crafting)
+        m_crafting->AddNotify(this);
+}
+
+void CCharWorld::OnControlledPlayerChanged(CharClient::CPlayer* previous) {
+    (void)previous;
+    FollowCrafting();
+    if (m_model->IsOpen())
+        m_model->UpdateMapLabelColors();
+}
+
+void CCharWorld::OnActiveDisciplinesChanged(CharClient::CCraftingMgr* mgr, uint32_t oldMask) {
+    if (mgr == m_crafting && m_model->IsOpen())
+        m_model->OnActiveDisciplinesChanged(oldMask);
+}
+
+void CCharWorld::OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr) {
+    if (mgr != m_crafting)
+        return;
+    m_crafting->RemoveNotify(this);
+    m_crafting = nullptr;
 }
 
 void CCharWorld::OnAttitudeChanged(CharClient::ICharacter* character, uint32_t attitude) {

@@ -8,6 +8,7 @@
 // opening model reads the characters itself).
 
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharCrafting.h"
 #include "Game/WorldMapModel/WmmWorld.h"
 
 #include <vector>
@@ -18,7 +19,8 @@ class CContext;
 
 class CCharWorld final : public CNoWorld,
                          public CharClient::IContextNotify,
-                         public CharClient::ICharacterNotify {
+                         public CharClient::ICharacterNotify,
+                         public CharClient::ICraftingMgrNotify {
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
@@ -29,15 +31,24 @@ public:
 
     // IWorld
     bool GetControlled(uint32_t* agentId, Vec3* position) override;
+    bool GetControlledFacing(Vec2* facing) override;
     bool GetAgentPosition(uint32_t agentId, Vec3* position) override;
     CharacterFacts GetCharacter(uint32_t agentId) override;
     void EnumCharacters(std::vector<uint32_t>* agentIds) override;
     bool IsDemo() override;
+    bool GetControlledLevel(uint32_t* level) override;
+    uint32_t GetActiveDisciplines() override;
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+
+    // CharClient::ICraftingMgrNotify (the controlled player's manager)
+    void OnActiveDisciplinesChanged(CharClient::CCraftingMgr* mgr, uint32_t oldMask) override;
+    void OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr) override;
+    CharClient::CCraftingMgr* GetFollowedCraftingMgr() const { return m_crafting; }
 
     // CharClient::ICharacterNotify
     void OnAttitudeChanged(CharClient::ICharacter* character, uint32_t attitude) override;
@@ -51,10 +62,13 @@ private:
     // Gives a shown character its object and takes it from one that is no
     // longer shown.
     void Refresh(uint32_t agentId);
+    // Follows the crafting manager of the controlled player.
+    void FollowCrafting();
 
     CharClient::CContext* m_characters;
     CContext* m_model;
     std::vector<CharClient::ICharacter*> m_watched;
+    CharClient::CCraftingMgr* m_crafting = nullptr;
 };
 
 }  // namespace WorldMapModel

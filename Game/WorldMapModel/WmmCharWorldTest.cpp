@@ -62,8 +62,23 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
 
     uint32_t id = 0;
     Vec3 at{};
+    Vec2 facing{};
+    uint32_t level = 0;
     EXPECT_FALSE(world.GetControlled(&id, &at));
+    EXPECT_FALSE(world.GetControlledFacing(&facing));
+    EXPECT_FALSE(world.GetControlledLevel(&level));
     characters->PlayerFind(1)->TakeControl(me);
+    ASSERT_TRUE(world.GetControlledFacing(&facing));
+    EXPECT_EQ(1.0f, facing.x);
+    EXPECT_FALSE(world.GetControlledLevel(&level));  // no core stats yet
+    ASSERT_TRUE(me->CreateCoreStats());
+    me->GetCoreStats()->SetLevel(17);
+    ASSERT_TRUE(world.GetControlledLevel(&level));
+    EXPECT_EQ(17u, level);
+    EXPECT_EQ(0u, world.GetActiveDisciplines());
+    characters->PlayerFind(1)->GetCraftingMgr()->SetActiveDisciplines(0x5);
+    EXPECT_EQ(0x5u, world.GetActiveDisciplines());
+    EXPECT_EQ(characters->PlayerFind(1)->GetCraftingMgr(), world.GetFollowedCraftingMgr());
     EXPECT_EQ(0u, context->GetModelCount());  // a closed model hears nothing
     ASSERT_TRUE(world.GetControlled(&id, &at));
     EXPECT_EQ(1u, id);
@@ -100,6 +115,9 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
     EXPECT_FALSE(world.IsDemo());
     EXPECT_FALSE(world.IsPvp());
     EXPECT_EQ(~uint64_t(0), world.GetZoneKey(at));
+    // The followed crafting manager goes with its player.
+    characters->PlayerDestroy(characters->PlayerFind(1));
+    EXPECT_EQ(nullptr, world.GetFollowedCraftingMgr());
 }
 
 TEST_F(CharWorldTest, CharacterNoticesKeepTheModelsObjects) {

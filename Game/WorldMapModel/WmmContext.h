@@ -4,6 +4,8 @@
 
 #include "Engine/Agent/AgentTimer.h"
 #include "Game/WorldMapModel/WmmKinds.h"
+#include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmMarker.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/TagList/TagList.h"
 
@@ -44,8 +46,10 @@ public:
     IWorldMapMarker* GetNextMarker(uint32_t* index) override;
     IWorldMapModel* GetNextModel(uint32_t* index) override;
     IWorldMapStroke* FindStroke(uint8_t playerIndex, uint32_t strokeId) override;
+    void GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>* outMarkers) override;
     void AddNotify(IWorldMapModelContextNotify* notify) override;
     void RemoveNotify(IWorldMapModelContextNotify* notify) override;
+    bool HasMarker(uint32_t markerId) override;
 
     // What the character module reports (its notify adaptor calls these).
     void OnCharacterCreated(uint32_t agentId);
@@ -53,11 +57,63 @@ public:
     void OnAttitudeChanged(uint32_t agentId, uint32_t attitude);
     // The instance module reports a change.
     void RebuildInstanceBoundary();
+    // What the marker module reports.
+    void OnMarkerAdded(uint32_t markerId) { AddMarkerModel(markerId); }
+    void OnMarkerRemoved(uint32_t markerId) { RemoveMarkerModel(markerId); }
+    void OnMarkerFloorChanged(uint32_t markerId, uint32_t oldFloor);
+    void OnMarkerFlagsChanged(uint32_t markerId);
+    void OnMarkerColorChanged(uint32_t markerId);
+    // The event module reports a change of an event.
+    void OnEventChanged(uint32_t eventId);
+    // The crafting manager reports new active disciplines.
+    void OnActiveDisciplinesChanged(uint32_t previousMask);
+    // What the gadget module reports.
+    void OnGadgetAdded(uint32_t agentId);
+    void OnGadgetRemoved(uint32_t agentId);
+    void OnGadgetChanged(uint32_t agentId);
+    // What the portal client reports.
+    void OnPortalReset() { RemoveAllPartyMembers(); }
+    void OnPartyJoined() { AddPartyMembers(); }
+    void OnPartyLeft() { RemoveAllPartyMembers(); }
+    void OnPartyMemberChanged(const PartyMemberId& member);
+    void OnPartyMemberLeft(const PartyMemberId& member) { RemovePartyMember(member); }
+
+    // The marker rule: an object unless the marker's event is not active,
+    // the filter or the marker hides it, or it has one already.
+    bool AddMarkerModel(uint32_t markerId);
+    CWorldMapMarker* CreateMarkerModel(uint32_t markerId);
+    bool RemoveMarkerModel(uint32_t markerId);
+    CWorldMapMarker* FindMarkerModel(uint32_t markerId);
+    CWorldMapResourceNode* CreateResourceNodeModel(uint32_t agentId);
+    void RemoveResourceNodeModel(uint32_t agentId);
+    CWorldMapResourceNode* FindResourceNodeModel(uint32_t agentId);
+    void AddPartyMember(const PartyMemberId& member);
+    void AddPartyMembers();
+    void RemovePartyMember(const PartyMemberId& member);
+    void RemoveAllPartyMembers();
+    CWorldMapParty* FindPartyModel(const PartyMemberId& member);
 
     CWorldMapAgent* CreateAgentModel(uint32_t agentId);
     CWorldMapAgent* FindAgentModel(uint32_t agentId);
     void RemoveAgentModelById(uint32_t agentId);
     void AddTrailPoint(Vec2 position, uint32_t floor);
+
+    // Stores and announces a label made by the population rules.
+    void AddLabel(CWorldMapLabel* label);
+    CWorldMapLabel* FindLabelByName(uint32_t textId);
+    CWorldMapLabel* FindSectorLabel(const WmmSectorLayout* sector);
+    // Every map label recolours its level line.
+    void UpdateMapLabelColors();
+    // The labels of the current continent, unique by name.
+    void BuildLabels();
+    void AddSectorLabel(uint32_t floor, const WmmSectorLayout* sector, const WmmMapDef* mapDef);
+    void AddPointOfInterestLabel(uint32_t floor, const WmmPoiLayout* pointOfInterest, const WmmMapDef* mapDef);
+    // What the sector and point-of-interest modules report: one became
+    // known, or a general change.
+    void OnSectorDiscovered(uint32_t sectorId);
+    void OnSectorsChanged();
+    void OnPointOfInterestKnown(uint32_t poiId);
+    void OnPointsOfInterestChanged();
 
     bool IsOpen() const { return (m_flags & WMM_BIT_OPEN) != 0; }
     uint32_t GetPathIndex() const { return m_pathIndex; }
@@ -81,6 +137,23 @@ private:
     // announces it and destroys it.
     void RemoveAt(uint32_t type, uint32_t index);
     bool Remove(IWorldMapModel* model);
+    // Every object of the type, last first, each announced and destroyed.
+    void RemoveAllOf(uint32_t type);
+    // The objects of the type that match, in order, the others keeping theirs.
+    template <typename T, typename P>
+    void RemoveInOrderIf(uint32_t type, P match);
+    // Calls visit(floor id, map layout) for every map of the current continent.
+    template <typename F>
+    void ForEachMap(F visit);
+    template <typename L>
+    CWorldMapLabel* NamedLabel(uint32_t floor, const L* layout);
+    // The labels of the continent's sector or point-of-interest layouts that match.
+    template <typename P>
+    void AddSectorLabelsIf(P which);
+    template <typename P>
+    void AddPointOfInterestLabelsIf(P which);
+    template <typename T, typename P>
+    T* FindOf(uint32_t type, P match);
     void DestroyAll();
     void TrailTick();
     CWorldMapStroke* CreateStroke(uint8_t playerIndex, uint32_t strokeId, uint32_t floor);

@@ -283,6 +283,31 @@ TEST_F(ContextTest, AgentFloorFollowsZonesAfterSixtyUnits) {
     EXPECT_EQ((std::vector<uint32_t>{3}), agent->Floors());
 }
 
+TEST_F(ContextTest, ControlledIconTurnsWithItsFacingAndScalesWithTheRenderer) {
+    s.world.Add(1).facts.isControlled = true;
+    s.world.Add(2).facts.isPlayer = true;  // an ally in PvP play
+    s.world.pvp = true;
+    s.context->Open();
+    CWorldMapAgent* player = s.context->FindAgentModel(1);
+    CWorldMapAgent* other = s.context->FindAgentModel(2);
+    ASSERT_TRUE(player && other);
+    CRenderer renderer;
+    renderer.iconScale = 1.5f;
+    s.world.hasFacing = true;
+    s.world.facing = {0, 1};  // map y points the other way on screen
+    EXPECT_FLOAT_EQ(-1.5707964f, player->GetRotation(&renderer));
+    EXPECT_EQ(0.0f, other->GetRotation(&renderer));
+    float size[2];
+    player->GetSize(size, &renderer);
+    EXPECT_EQ(48.0f, size[0]);
+    EXPECT_EQ(1.5f, player->GetScale(&renderer));
+    other->GetSize(size, &renderer);
+    EXPECT_EQ(16.0f, size[0]);
+    EXPECT_EQ(2.0f, other->GetScale(&renderer));
+    renderer.zoom = -1.0f;  // the default scale is the icon scale then
+    EXPECT_EQ(3.0f, other->GetScale(&renderer));
+}
+
 TEST_F(ContextTest, InstanceMaskIsBuiltOnceForEveryRenderer) {
     s.world.instance = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
     s.context->Open();

@@ -3,11 +3,16 @@
 #include "Core/Basics/Ref.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrFontMgr.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrText.h"
 #include "Game/Ui/Services/UiServices.h"
+
+#include <cfloat>
 
 namespace WorldMapModel {
 
@@ -19,6 +24,7 @@ static_assert(GrFvfCalcStride(WMM_FVF_MASK) == sizeof(MaskVertex));
 constexpr uint32_t WMM_MASK_MATERIAL_FLAGS = 11;
 constexpr uint32_t WMM_MASK_MODEL_KIND = 9;
 constexpr uint32_t WMM_GEOSET_CATEGORY = 127;
+constexpr uint32_t WMM_TEXT_FLAGS = 64;
 
 void ToBgra(uint32_t argb, uint8_t out[4]) {
     out[0] = static_cast<uint8_t>(argb);
@@ -32,7 +38,41 @@ CIGrMaterial* TextureMaterial(uint32_t fileId, uint32_t flags) {
     return UiGetMaterialCache()->GetTextureMaterial(textureRef, flags);
 }
 
+// The font of a text style and its size; null without one.
+CIGrFont* StyleFont(uint64_t style, float* size) {
+    CIGrFont* font = nullptr;
+    *size = 0.0f;
+    FontMgrContext()->GetFont(static_cast<uint32_t>(style), static_cast<uint32_t>(style >> 32), &font, size, nullptr);
+    return font;
+}
+
 }  // namespace
+
+void CGraphicsLayer::MeasureText(uint64_t style, const wchar* text, uint32_t count, float* width, float* height) {
+    float size;
+    CIGrFont* font = StyleFont(style, &size);
+    *width = *height = 0.0f;
+    if (!font)
+        return;
+    GrFontMeasure(font, text, count, FLT_MAX, size, WMM_TEXT_FLAGS, nullptr, width);
+    *height = size;
+    RefCountPtrRelease(font);
+}
+
+CIGrModel* CGraphicsLayer::CreateText(uint64_t style, const wchar* text, uint32_t count, float width, float height,
+                                      uint32_t argb) {
+    float size;
+    CIGrFont* font = StyleFont(style, &size);
+    if (!font)
+        return nullptr;
+    const RectF rect = {-width / 2, -height / 2, width / 2, height / 2};
+    const Vec3 origin = {rect.x0, rect.y0, 0.0f};
+    CIGrModel* model = GrFontBuildModelPlain(font, text, count, size, origin, rect, argb, WMM_TEXT_FLAGS);
+    if (model)
+        GrModelSetStereoDepth(model, 0.0f);
+    RefCountPtrRelease(font);
+    return model;
+}
 
 CIGrModel* CGraphicsLayer::CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) {
     CIGrMaterial* material = TextureMaterial(fileId, materialFlags);

@@ -40,6 +40,13 @@ public:
     // material with flags 11, model kind 9.
     virtual CIGrModel* CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
                                        const uint16_t* indices, uint32_t indexCount) = 0;
+    // The extent of one line of text in a text style (a 64-bit style
+    // token) with unlimited width; zero when the style has no font.
+    virtual void MeasureText(uint64_t style, const wchar* text, uint32_t count, float* width, float* height) = 0;
+    // The text model of one line, centred on the origin in a rectangle of
+    // that extent, stereo depth 0. Null when it cannot be made.
+    virtual CIGrModel* CreateText(uint64_t style, const wchar* text, uint32_t count, float width, float height,
+                                  uint32_t argb) = 0;
     virtual CIGrAppDynaset* CreateDynaset(uint32_t fvf) = 0;
     virtual void ReleaseDynaset(CIGrAppDynaset* dynaset) = 0;
     virtual void SetOpacity(CIGrModel* model, uint32_t opacity) = 0;
@@ -56,6 +63,9 @@ public:
     CIGrModel* CreateStrokeModel(CIGrAppDynaset* dynaset) override;
     CIGrModel* CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
                                const uint16_t* indices, uint32_t indexCount) override;
+    void MeasureText(uint64_t style, const wchar* text, uint32_t count, float* width, float* height) override;
+    CIGrModel* CreateText(uint64_t style, const wchar* text, uint32_t count, float width, float height,
+                          uint32_t argb) override;
     CIGrAppDynaset* CreateDynaset(uint32_t fvf) override;
     void ReleaseDynaset(CIGrAppDynaset* dynaset) override;
     void SetOpacity(CIGrModel* model, uint32_t opacity) override;

@@ -7,6 +7,7 @@
 #include "Game/WorldMapModel/WmmGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WorldMapModel {
 
@@ -108,12 +109,26 @@ bool CWorldMapAgent::IconOf(const CharacterFacts& character, bool demo, uint32_t
     return true;
 }
 
-void CWorldMapAgent::GetSize(float out[2], Renderer* renderer) {
+float CWorldMapAgent::GetRotation(Renderer* renderer) {
     (void)renderer;
-    uint32_t fileId;
-    float size = 16.0f;
-    IconOf(WmmWorld()->GetCharacter(m_agentId), WmmWorld()->IsDemo(), &fileId, &size);
-    out[0] = out[1] = size;
+    Vec2 facing;
+    if (!WmmWorld()->GetCharacter(m_agentId).isControlled || !WmmWorld()->GetControlledFacing(&facing))
+        return 0.0f;
+    return std::atan2(-facing.y, facing.x);
+}
+
+float CWorldMapAgent::GetScale(Renderer* renderer) {
+    if (WmmWorld()->GetCharacter(m_agentId).isControlled)
+        return renderer->GetIconScale();
+    return 2.0f * CWorldMapModel::GetScale(renderer);
+}
+
+void CWorldMapAgent::GetSize(float out[2], Renderer* renderer) {
+    if (WmmWorld()->GetCharacter(m_agentId).isControlled) {
+        out[0] = out[1] = 32.0f * GetScale(renderer);
+        return;
+    }
+    out[0] = out[1] = 16.0f;
 }
 
 CIGrModel* CWorldMapAgent::CreateGrModel(Renderer* renderer) {
@@ -128,6 +143,116 @@ CIGrModel* CWorldMapAgent::CreateGrModel(Renderer* renderer) {
     if (!IconOf(character, WmmWorld()->IsDemo(), &fileId, &size))
         return nullptr;
     return WmmCreateIcon(fileId, size, size);
+}
+
+// Party member.
+
+CWorldMapParty::CWorldMapParty(const PartyMemberId& member)
+    : CWorldMapModel(WORLD_MAP_MODEL_TYPE_PARTY, WORLD_MAP_MODEL_FLAG_EDGE), m_member(member) {
+    IWorld* world = WmmWorld();
+    const PartyMemberFacts facts = world->GetPartyMember(m_member);
+    Vec3 position;
+    if (facts.hasCharacter && world->GetAgentPosition(facts.agentId, &position)) {
+        m_positionKnown = true;
+        m_lastPosition = position;
+        m_zoneKey = world->GetZoneKey(position);
+        m_floor = world->GetFloor(m_zoneKey);
+        AddFloor(m_floor);
+    } else if (MapFloor(facts, &m_floor)) {
+        AddFloor(m_floor);
+    }
+    Schedule(CHECK_MS);
+}
+
+CWorldMapParty::~CWorldMapParty() {
+    Cancel();
+}
+
+bool CWorldMapParty::MapFloor(const PartyMemberFacts& member, uint32_t* floor) {
+    *floor = 0;
+    if (!member.exists)
+        return false;
+    const uint32_t mapId = member.hasLocalEntry ? WmmWorld()->GetCurrentMapId() : member.mapId;
+    return WmmWorld()->GetMapDefaultFloor(mapId, floor);
+}
+
+void CWorldMapParty::MoveToFloor(uint32_t floor) {
+    if (floor == m_floor)
+        return;
+    RemoveFloor(m_floor);
+    AddFloor(floor);
+    m_floor = floor;
+}
+
+void CWorldMapParty::CheckFloor() {
+    IWorld* world = WmmWorld();
+    const PartyMemberFacts member = world->GetPartyMember(m_member);
+    if (!member.exists)
+        return;
+    Vec3 position;
+    if (member.hasCharacter && world->GetAgentPosition(member.agentId, &position)) {
+        const bool wasKnown = m_positionKnown;
+        m_positionKnown = true;
+        if (wasKnown && Squared(position, m_lastPosition) < FLOOR_CHECK_SQUARED)
+            return;
+        m_lastPosition = position;
+        const uint64_t key = world->GetZoneKey(position);
+        if (wasKnown && key == m_zoneKey)
+            return;
+        m_zoneKey = key;
+        MoveToFloor(world->GetFloor(key));
+        return;
+    }
+    m_positionKnown = false;
+    m_lastPosition = {WORLD_MAP_UNSET, WORLD_MAP_UNSET, WORLD_MAP_UNSET};
+    m_zoneKey = ~uint64_t(0);
+    uint32_t floor;
+    MapFloor(member, &floor);
+    MoveToFloor(floor);
+}
+
+void CWorldMapParty::OnTimer() {
+    CheckFloor();
+    Schedule(CHECK_MS);
+}
+
+uint32_t CWorldMapParty::GetCoordType() const {
+    const PartyMemberFacts member = WmmWorld()->GetPartyMember(m_member);
+    if (!member.exists)
+        return WORLD_MAP_COORD_CONTINENT;
+    if (member.hasLocalEntry || member.mapId == WmmWorld()->GetCurrentMapId())
+        return WORLD_MAP_COORD_MAP;
+    return WORLD_MAP_COORD_CONTINENT;
+}
+
+void CWorldMapParty::GetPosition(float out[2], Renderer* renderer) {
+    (void)renderer;
+    IWorld* world = WmmWorld();
+    const PartyMemberFacts member = world->GetPartyMember(m_member);
+    out[0] = out[1] = 0.0f;
+    if (!member.exists)
+        return;
+    Vec3 position;
+    Vec2 at = {static_cast<float>(member.reported[0]), static_cast<float>(member.reported[1])};
+    if (member.hasCharacter && world->GetAgentPosition(member.agentId, &position))
+        at = {position.x, position.y};
+    if (GetCoordType() == WORLD_MAP_COORD_CONTINENT) {
+        Vec2 continent;
+        if (!world->MapToContinentOf(member.mapId, at, &continent))
+            return;
+        at = continent;
+    }
+    out[0] = at.x;
+    out[1] = at.y;
+}
+
+void CWorldMapParty::GetSize(float out[2], Renderer* renderer) {
+    out[0] = out[1] = 32.0f * GetScale(renderer);
+}
+
+CIGrModel* CWorldMapParty::CreateGrModel(Renderer* renderer) {
+    (void)renderer;
+    return WmmCreateIcon(WMM_TEX_PARTY, 32.0f, 32.0f);
 }
 
 // Trail dot.

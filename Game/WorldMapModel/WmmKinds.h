@@ -51,6 +51,11 @@ public:
 
 class IWorldMapInstanceBoundary : public IWorldMapModelBase {};
 
+class IWorldMapParty : public IWorldMapModelBase {
+public:
+    virtual const PartyMemberId& GetMember() const = 0;
+};
+
 // The icon of a character in the current map.
 class CWorldMapAgent final : public CWorldMapModel, public IWorldMapAgent, public Agent::CAgentTimerQueue {
 public:
@@ -72,6 +77,11 @@ public:
     IWorldMapModel* GetModel() override { return this; }
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_MAP; }
     void GetPosition(float out[2], Renderer* renderer) override;
+    // The controlled character's icon turns with its facing.
+    float GetRotation(Renderer* renderer) override;
+    // The controlled character's at the icon scale, the others' twice the
+    // default.
+    float GetScale(Renderer* renderer) override;
     void GetSize(float out[2], Renderer* renderer) override;
     CIGrModel* CreateGrModel(Renderer* renderer) override;
     void OnQueuedTimer(uint32_t key, IParam* param) override;
@@ -85,6 +95,42 @@ private:
     Vec3 m_lastPosition = {0, 0, 0};
     uint32_t m_floor = 0;
     uint64_t m_zoneKey = 0;
+};
+
+// The icon of a member of the player's party, wherever the member is.
+class CWorldMapParty final : public CWorldMapModel, public IWorldMapParty, public Agent::CAgentTimer {
+public:
+    static constexpr uint32_t CHECK_MS = 1000;
+
+    explicit CWorldMapParty(const PartyMemberId& member);
+    ~CWorldMapParty() override;
+    // The floor check (every CHECK_MS).
+    void CheckFloor();
+    uint32_t GetFloor() const { return m_floor; }
+    bool IsPositionKnown() const { return m_positionKnown; }
+
+    const PartyMemberId& GetMember() const override { return m_member; }
+    IWorldMapModelBase* GetModelBase() override { return this; }
+    IWorldMapParty* GetParty() override { return this; }
+    IWorldMapModel* GetModel() override { return this; }
+    uint32_t GetCoordType() const override;
+    void GetPosition(float out[2], Renderer* renderer) override;
+    float GetScale(Renderer* renderer) override { return renderer->GetIconScale(); }
+    void GetSize(float out[2], Renderer* renderer) override;
+    CIGrModel* CreateGrModel(Renderer* renderer) override;
+    void OnTimer() override;
+
+private:
+    void MoveToFloor(uint32_t floor);
+    // The floor of the member's map (the current one when known locally
+    // without a character); false without a map definition.
+    bool MapFloor(const PartyMemberFacts& member, uint32_t* floor);
+
+    uint32_t m_floor = 0;
+    Vec3 m_lastPosition = {WORLD_MAP_UNSET, WORLD_MAP_UNSET, WORLD_MAP_UNSET};
+    uint64_t m_zoneKey = ~uint64_t(0);
+    bool m_positionKnown = false;
+    PartyMemberId m_member;
 };
 
 // One dot of the player's trail.

@@ -54,6 +54,11 @@ void CContext::RemoveAt(uint32_t type, uint32_t index) {
     delete model;
 }
 
+void CContext::RemoveAllOf(uint32_t type) {
+    while (!m_models[type].empty())
+        RemoveAt(type, static_cast<uint32_t>(m_models[type].size() - 1));
+}
+
 bool CContext::Remove(IWorldMapModel* model) {
     std::vector<IWorldMapModel*>& models = m_models[model->GetType()];
     auto iter = std::find(models.begin(), models.end(), model);
@@ -61,6 +66,16 @@ bool CContext::Remove(IWorldMapModel* model) {
         return false;
     RemoveAt(model->GetType(), static_cast<uint32_t>(iter - models.begin()));
     return true;
+}
+
+template <typename T, typename P>
+T* CContext::FindOf(uint32_t type, P match) {
+    for (IWorldMapModel* model : m_models[type]) {
+        auto* object = static_cast<T*>(model);
+        if (match(object))
+            return object;
+    }
+    return nullptr;
 }
 
 void CContext::ShowCharacter(uint32_t agentId, uint32_t durationMs) {
@@ -94,7 +109,17 @@ uint32_t CContext::Open() {
         if (WmmIsCharacterShown(world->GetCharacter(agentId), demo, pvp) && !FindAgentModel(agentId))
             CreateAgentModel(agentId);
     }
+    std::vector<uint32_t> gadgets;
+    world->EnumGadgets(&gadgets);
+    for (uint32_t agentId : gadgets)
+        OnGadgetAdded(agentId);
+    std::vector<uint32_t> markers;
+    world->EnumMarkers(&markers);
+    for (uint32_t markerId : markers)
+        AddMarkerModel(markerId);
     RebuildInstanceBoundary();
+    BuildLabels();
+    AddPartyMembers();
     return 0;
 }
 
@@ -121,9 +146,361 @@ void CContext::DestroyAll() {
 void CContext::RebuildLabels() {
     if (!IsOpen())
         return;
-    std::vector<IWorldMapModel*>& labels = m_models[WORLD_MAP_MODEL_TYPE_LABEL];
-    while (!labels.empty())
-        RemoveAt(WORLD_MAP_MODEL_TYPE_LABEL, static_cast<uint32_t>(labels.size() - 1));
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_LABEL);
+    BuildLabels();
+}
+
+template <typename L>
+CWorldMapLabel* CContext::NamedLabel(uint32_t floor, const L* layout) {
+    CWorldMapLabel* label = FindLabelByName(layout->nameTextId);
+    if (!label) {
+        label = new CWorldMapLabel(layout);
+        Add(label);
+    }
+    label->AddFloor(floor);
+    return label;
+}
+
+void CContext::BuildLabels() {
+    IWorld* world = WmmWorld();
+    const WmmContinentLayout* continent = world->GetCurrentContinent();
+    if (!continent)
+        return;
+    const bool demo = world->IsDemo();
+    const uint32_t currentMap = world->GetCurrentMapId();
+    for (const WmmFloorLayout& floor : continent->floors) {
+        if (floor.nameTextId)
+            NamedLabel(floor.floorId, &floor);
+        for (const WmmRegionLayout& region : floor.regions) {
+            if (region.nameTextId)
+                NamedLabel(floor.floorId, &region);
+            for (const WmmMapLayout& map : region.maps) {
+                const WmmMapDef* mapDef = map.mapDef;
+                if (!mapDef) {
+                    LogPrintf(LOG_ERROR, "WorldMapModel: a map of the continent layout has no map definition (mapDef)");
+                    continue;
+                }
+                if (demo && !WmmIsDemoMap(mapDef->name))
+                    continue;
+                bool known = false;
+                const bool labelled = WmmMapTypeLabelled(mapDef->mapType, mapDef->id == currentMap, &known);
+                if (!known)
+                    LogPrintf(LOG_ERROR, "WorldMapModel: map %u has map type %u, which has no labelling rule",
+                              mapDef->id, mapDef->mapType);
+                if (!labelled)
+                    continue;
+                if (map.nameTextId)
+                    NamedLabel(floor.floorId, &map);
+                for (const WmmSectorLayout& sector : map.sectors) {
+                    if (world->IsSectorDiscovered(sector.sectorId))
+                        AddSectorLabel(floor.floorId, &sector, mapDef);
+                }
+                for (const WmmPoiLayout& poi : map.pointsOfInterest)
+                    AddPointOfInterestLabel(floor.floorId, &poi, mapDef);
+            }
+        }
+    }
+}
+
+void CContext::AddSectorLabel(uint32_t floor, const WmmSectorLayout* sector, const WmmMapDef* mapDef) {
+    ASSERTMSG(sector, "sectorLayout != NULL");
+    CWorldMapLabel* label = FindSectorLabel(sector);
+    if (!label) {
+        if (!sector->nameTextId)
+            return;
+        label = new CWorldMapLabel(mapDef, sector);
+        Add(label);
+    }
+    label->AddFloor(floor);
+}
+
+void CContext::AddPointOfInterestLabel(uint32_t floor, const WmmPoiLayout* pointOfInterest, const WmmMapDef* mapDef) {
+    ASSERTMSG(pointOfInterest, "pointOfInterestLayout");
+    if (pointOfInterest->notShown || !pointOfInterest->nameTextId ||
+        !WmmWorld()->IsPointOfInterestKnown(pointOfInterest->poiId))
+        return;
+    CWorldMapLabel* label = FindLabelByName(pointOfInterest->nameTextId);
+    if (!label) {
+        label = new CWorldMapLabel(mapDef, pointOfInterest);
+        Add(label);
+    }
+    label->AddFloor(floor);
+}
+
+template <typename F>
+void CContext::ForEachMap(F visit) {
+    const WmmContinentLayout* continent = WmmWorld()->GetCurrentContinent();
+    if (!continent)
+        return;
+    for (const WmmFloorLayout& floor : continent->floors) {
+        for (const WmmRegionLayout& region : floor.regions) {
+            for (const WmmMapLayout& map : region.maps) {
+                if (map.mapDef)
+                    visit(floor.floorId, map);
+            }
+        }
+    }
+}
+
+template <typename T, typename P>
+void CContext::RemoveInOrderIf(uint32_t type, P match) {
+    std::vector<IWorldMapModel*>& models = m_models[type];
+    for (size_t i = 0; i < models.size();) {
+        IWorldMapModel* model = models[i];
+        if (!match(static_cast<T*>(model))) {
+            ++i;
+            continue;
+        }
+        models.erase(models.begin() + static_cast<std::ptrdiff_t>(i));
+        m_notifier.Notify(&IWorldMapModelContextNotify::OnModelRemoved, model);
+        delete model;
+    }
+}
+
+template <typename P>
+void CContext::AddSectorLabelsIf(P which) {
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmSectorLayout& sector : map.sectors) {
+            if (which(sector))
+                AddSectorLabel(floor, &sector, map.mapDef);
+        }
+    });
+}
+
+template <typename P>
+void CContext::AddPointOfInterestLabelsIf(P which) {
+    ForEachMap([&](uint32_t floor, const WmmMapLayout& map) {
+        for (const WmmPoiLayout& poi : map.pointsOfInterest) {
+            if (which(poi))
+                AddPointOfInterestLabel(floor, &poi, map.mapDef);
+        }
+    });
+}
+
+void CContext::OnSectorDiscovered(uint32_t sectorId) {
+    AddSectorLabelsIf([&](const WmmSectorLayout& sector) { return sector.sectorId == sectorId; });
+}
+
+void CContext::OnSectorsChanged() {
+    IWorld* world = WmmWorld();
+    RemoveInOrderIf<CWorldMapLabel>(WORLD_MAP_MODEL_TYPE_LABEL, [&](CWorldMapLabel* label) {
+        const WmmSectorLayout* sector = label->GetSectorLayout();
+        return sector && !world->IsSectorDiscovered(sector->sectorId);
+    });
+    AddSectorLabelsIf([&](const WmmSectorLayout& sector) { return world->IsSectorDiscovered(sector.sectorId); });
+}
+
+void CContext::OnPointOfInterestKnown(uint32_t poiId) {
+    AddPointOfInterestLabelsIf([&](const WmmPoiLayout& poi) { return poi.poiId == poiId; });
+}
+
+void CContext::OnPointsOfInterestChanged() {
+    IWorld* world = WmmWorld();
+    RemoveInOrderIf<CWorldMapLabel>(WORLD_MAP_MODEL_TYPE_LABEL, [&](CWorldMapLabel* label) {
+        const WmmPoiLayout* poi = label->GetPointOfInterestLayout();
+        return poi && !world->IsPointOfInterestKnown(poi->poiId);
+    });
+    AddPointOfInterestLabelsIf([](const WmmPoiLayout&) { return true; });
+}
+
+void CContext::AddLabel(CWorldMapLabel* label) {
+    ASSERT(label);
+    Add(label);
+}
+
+CWorldMapLabel* CContext::FindLabelByName(uint32_t textId) {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        if (label->GetNameTextId() == textId)
+            return label;
+    }
+    return nullptr;
+}
+
+CWorldMapLabel* CContext::FindSectorLabel(const WmmSectorLayout* sector) {
+    ASSERTMSG(sector, "sectorDef");
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        const WmmSectorLayout* layout = label->GetSectorLayout();
+        if (layout && layout->sectorId == sector->sectorId)
+            return label;
+    }
+    return nullptr;
+}
+
+void CContext::UpdateMapLabelColors() {
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_LABEL]) {
+        auto* label = static_cast<CWorldMapLabel*>(model);
+        if (label->GetLabelType() == WORLD_MAP_LABEL_TYPE_MAP)
+            label->UpdateLevelColor();
+    }
+}
+
+bool CContext::HasMarker(uint32_t markerId) {
+    return FindMarkerModel(markerId) != nullptr;
+}
+
+CWorldMapMarker* CContext::FindMarkerModel(uint32_t markerId) {
+    return FindOf<CWorldMapMarker>(WORLD_MAP_MODEL_TYPE_MARKER,
+                                   [&](CWorldMapMarker* m) { return m->GetMarkerId() == markerId; });
+}
+
+bool CContext::AddMarkerModel(uint32_t markerId) {
+    IWorld* world = WmmWorld();
+    const MarkerFacts marker = world->GetMarker(markerId);
+    if (!marker.exists || FindMarkerModel(markerId))
+        return false;
+    if (marker.eventId && !world->IsEventActive(marker.eventId))
+        return false;
+    if (world->IsMarkerFiltered(markerId, world->GetActiveDisciplines()) || marker.hidden)
+        return false;
+    return CreateMarkerModel(markerId) != nullptr;
+}
+
+CWorldMapMarker* CContext::CreateMarkerModel(uint32_t markerId) {
+    ASSERTMSG(!FindMarkerModel(markerId), "wmMarker->GetMarker() != marker");
+    if (!WmmWorld()->GetMarker(markerId).iconFileId)
+        return nullptr;
+    auto* marker = new CWorldMapMarker(markerId);
+    Add(marker);
+    return marker;
+}
+
+bool CContext::RemoveMarkerModel(uint32_t markerId) {
+    CWorldMapMarker* marker = FindMarkerModel(markerId);
+    return marker && Remove(marker);
+}
+
+void CContext::GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>* outMarkers) {
+    ASSERTMSG(outMarkers, "outMarkers");
+    for (IWorldMapModel* model : m_models[WORLD_MAP_MODEL_TYPE_MARKER]) {
+        auto* marker = static_cast<CWorldMapMarker*>(model);
+        if (WmmWorld()->GetMarker(marker->GetMarkerId()).ownerId == ownerId)
+            outMarkers->push_back(marker);
+    }
+}
+
+void CContext::OnEventChanged(uint32_t eventId) {
+    IWorld* world = WmmWorld();
+    std::vector<uint32_t> markers;
+    const auto apply = [&](uint32_t id, bool linked) {
+        const bool active = world->IsEventActive(id);
+        uint32_t state = 0;
+        // A linked event loses its markers only when it is known and not active.
+        if (!active && linked && (!world->GetEventState(id, &state) || state == 2))
+            return;
+        world->EnumEventMarkers(id, &markers);
+        for (uint32_t markerId : markers) {
+            if (active)
+                AddMarkerModel(markerId);
+            else
+                RemoveMarkerModel(markerId);
+        }
+    };
+    apply(eventId, false);
+    std::vector<uint32_t> linkedEvents;
+    world->EnumLinkedEvents(eventId, &linkedEvents);
+    for (uint32_t linked : linkedEvents)
+        apply(linked, true);
+}
+
+void CContext::OnActiveDisciplinesChanged(uint32_t previousMask) {
+    IWorld* world = WmmWorld();
+    const uint32_t mask = world->GetActiveDisciplines();
+    // Hidden now: removed, the others keeping their order.
+    RemoveInOrderIf<CWorldMapMarker>(WORLD_MAP_MODEL_TYPE_MARKER, [&](CWorldMapMarker* marker) {
+        return world->IsMarkerFiltered(marker->GetMarkerId(), mask);
+    });
+    std::vector<uint32_t> markers;
+    world->EnumMarkers(&markers);
+    for (uint32_t markerId : markers) {
+        if (world->IsMarkerFiltered(markerId, previousMask) && !world->IsMarkerFiltered(markerId, mask))
+            AddMarkerModel(markerId);
+    }
+}
+
+void CContext::OnMarkerFloorChanged(uint32_t markerId, uint32_t oldFloor) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnFloorChanged(oldFloor);
+}
+
+void CContext::OnMarkerFlagsChanged(uint32_t markerId) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnFlagsChanged();
+}
+
+void CContext::OnMarkerColorChanged(uint32_t markerId) {
+    if (CWorldMapMarker* marker = FindMarkerModel(markerId))
+        marker->OnColorChanged();
+}
+
+CWorldMapResourceNode* CContext::FindResourceNodeModel(uint32_t agentId) {
+    return FindOf<CWorldMapResourceNode>(WORLD_MAP_MODEL_TYPE_RESOURCE_NODE,
+                                         [&](CWorldMapResourceNode* n) { return n->GetGadgetAgentId() == agentId; });
+}
+
+CWorldMapResourceNode* CContext::CreateResourceNodeModel(uint32_t agentId) {
+    ASSERTMSG(WmmWorld()->GetGadget(agentId).type == WMM_GADGET_TYPE_RESOURCE_NODE,
+              "gadget->GetType() == Content::GADGET_TYPE_RESOURCE_NODE");
+    ASSERTMSG(!FindResourceNodeModel(agentId), "wmResourceNode->GetGadget() != gadget");
+    auto* node = new CWorldMapResourceNode(agentId);
+    Add(node);
+    return node;
+}
+
+void CContext::RemoveResourceNodeModel(uint32_t agentId) {
+    if (CWorldMapResourceNode* node = FindResourceNodeModel(agentId))
+        Remove(node);
+}
+
+void CContext::OnGadgetAdded(uint32_t agentId) {
+    if (WmmIsResourceNode(WmmWorld()->GetGadget(agentId)) && !FindResourceNodeModel(agentId))
+        CreateResourceNodeModel(agentId);
+}
+
+void CContext::OnGadgetRemoved(uint32_t agentId) {
+    RemoveResourceNodeModel(agentId);
+}
+
+void CContext::OnGadgetChanged(uint32_t agentId) {
+    if (CWorldMapResourceNode* node = FindResourceNodeModel(agentId))
+        node->OnGadgetChanged();
+}
+
+CWorldMapParty* CContext::FindPartyModel(const PartyMemberId& member) {
+    return FindOf<CWorldMapParty>(WORLD_MAP_MODEL_TYPE_PARTY,
+                                  [&](CWorldMapParty* p) { return p->GetMember() == member; });
+}
+
+void CContext::AddPartyMember(const PartyMemberId& member) {
+    const PartyMemberFacts facts = WmmWorld()->GetPartyMember(member);
+    ASSERTMSG(facts.exists, "member");
+    ASSERTMSG(facts.joinedClient, "member->PartyHasJoinedClient()");
+    if (!FindPartyModel(member))
+        Add(new CWorldMapParty(member));
+}
+
+void CContext::AddPartyMembers() {
+    std::vector<PartyMemberId> members;
+    if (!WmmWorld()->EnumPartyMembers(&members))
+        return;
+    for (const PartyMemberId& member : members)
+        OnPartyMemberChanged(member);
+}
+
+void CContext::OnPartyMemberChanged(const PartyMemberId& member) {
+    const PartyMemberFacts facts = WmmWorld()->GetPartyMember(member);
+    if (facts.exists && !facts.isLocalUser && facts.joinedClient)
+        AddPartyMember(member);
+}
+
+void CContext::RemovePartyMember(const PartyMemberId& member) {
+    if (CWorldMapParty* party = FindPartyModel(member))
+        Remove(party);
+}
+
+void CContext::RemoveAllPartyMembers() {
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_PARTY);
 }
 
 void CContext::RefreshBugs() {
@@ -264,9 +641,7 @@ void CContext::OnAttitudeChanged(uint32_t agentId, uint32_t attitude) {
 }
 
 void CContext::RebuildInstanceBoundary() {
-    std::vector<IWorldMapModel*>& boundaries = m_models[WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY];
-    while (!boundaries.empty())
-        RemoveAt(WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY, static_cast<uint32_t>(boundaries.size() - 1));
+    RemoveAllOf(WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY);
     std::vector<Vec2> outline;
     if (WmmWorld()->GetInstanceBoundary(&outline))
         Add(new CWorldMapInstanceBoundary(std::move(outline)));

@@ -67,8 +67,11 @@ public:
     virtual IWorldMapMarker* GetNextMarker(uint32_t* index) = 0;
     virtual IWorldMapModel* GetNextModel(uint32_t* index) = 0;
     virtual IWorldMapStroke* FindStroke(uint8_t playerIndex, uint32_t strokeId) = 0;
+    // Appends the marker objects whose marker has that owner id.
+    virtual void GetMarkersByOwner(uint32_t ownerId, std::vector<IWorldMapMarker*>* outMarkers) = 0;
     virtual void AddNotify(IWorldMapModelContextNotify* notify) = 0;
     virtual void RemoveNotify(IWorldMapModelContextNotify* notify) = 0;
+    virtual bool HasMarker(uint32_t markerId) = 0;
 };
 
 }  // namespace WorldMapModel
