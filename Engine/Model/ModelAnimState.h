@@ -140,6 +140,29 @@ struct CModelAnimEvent {
 
 using ModelAnimEventFn = void (*)(void* context, uint64_t token);
 
+// The operations a deferred control keeps until it binds: each record is
+// the control time when made (float), the opcode (32-bit) and its
+// arguments; the sizes count the header.
+enum EModelAnimCommand : uint32_t {
+    ANIM_CMD_SET_WEIGHT,          // float
+    ANIM_CMD_SET_ACTIVE,          // 32-bit
+    ANIM_CMD_SET_LOCAL_CLOCK,     // float
+    ANIM_CMD_EASE_IN,             // float duration, 32-bit fromCurrent
+    ANIM_CMD_EASE_OUT,            // float duration, 32-bit option
+    ANIM_CMD_COMPLETE_AT,         // float clock
+    ANIM_CMD_END_LOOP,            // float ease-out, 32-bit flag
+    ANIM_CMD_STOP,                // float ease-out
+    ANIM_CMD_STOP_AT,             // float start clock, float duration
+    ANIM_CMD_COUNT
+};
+constexpr uint32_t MODEL_ANIM_COMMAND_BYTES[ANIM_CMD_COUNT] = {12, 12, 12, 16, 16, 12, 16, 12, 16};
+
+// A bone whose transform one control alone decides.
+struct CModelAnimOverrideBone {
+    uint64_t token;
+    int32_t bone;  // -1: not resolved yet, or the skeleton has no such bone
+};
+
 // The standard control. Its time is the model's animation clock; the kit
 // clock is (time - speed-change time) * speed + speed-change clock, so that a
 // speed change re-bases the mapping without a jump. With a kit control the
@@ -190,6 +213,17 @@ public:
     void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }
     bool IsReleased() const { return (m_stateFlags & ANIM_STATE_RELEASED) != 0; }
 
+    // Weight and active flag of the kit control (kept on the control
+    // while it has none).
+    void SetWeight(float weight);
+    void SetActive(bool on);
+    bool GetActive() const;
+    // Places the local clock at the current clock.
+    void SetLocalClock(float clock);
+    // Eases in over the duration (control time) from now, from the current
+    // ease value with fromCurrent; the ease-out goes off. The end time.
+    float EaseIn(float duration, bool fromCurrent);
+    void CompleteAt(float clock);
     // Lets the current pass finish, then ends (eased out over the last
     // easeOut seconds); when less than that is left, eases out over what is.
     void EndLoop(float easeOut, bool);
@@ -200,6 +234,18 @@ public:
     float GetLocalDuration() const;
     float GetEaseMultiplier() const;
     bool IsComplete() const;
+
+    // Bones whose transforms come from this control alone when sampled.
+    void AddOverrideBone(uint64_t token);
+    void RemoveOverrideBone(uint64_t token);
+    // The override bones with their indices in the skeleton (resolved once).
+    const TFArray<CModelAnimOverrideBone>& ResolveOverrideBones(const Kit::KitSkeleton* skeleton);
+    bool HasOverrideBones() const { return m_overrideBones.Count() != 0; }
+
+    // Replays the operations kept while deferred on the kit control, each
+    // at the time it was made, then returns to the current time.
+    void ReplayCommands();
+    uint32_t GetCommandBytes() const { return m_commands.Count(); }
 
     void SetEvent(uint64_t token, float time, bool fromEnd);
     void RemoveEvent(uint64_t token);
@@ -250,8 +296,13 @@ public:
 
 private:
     void RetimeEases();
+    // True (and the command kept) while the control waits to bind.
+    bool Record(uint32_t opcode, const void* arguments, uint32_t bytes);
 
     Kit::KitControl* m_kitControl = nullptr;
+    TFArray<uint8_t> m_commands;
+    TFArray<CModelAnimOverrideBone> m_overrideBones;
+    bool m_active = true;
     uint32_t m_stateFlags = 0;
     bool m_paused = false;
     float m_time;
@@ -355,12 +406,15 @@ public:
     CModelAnimLayer* FindLayer(uint32_t layerId) const;
     void Register(CModelAnimControl* control);
     void Unregister(CModelAnimControl* control);
+    // Compounds are found by id like the controls.
+    void Register(CModelAnimCompound* compound);
+    void Unregister(CModelAnimCompound* compound);
 
     float m_speed = 1.0f;
     uint32_t m_nextControlId = 0;
     TFArray<CModelAnimLayer*> m_layers;
     TList<CModelAnimControl> m_controls;
-    std::unordered_map<uint32_t, CModelAnimControl*> m_controlTable;
+    std::unordered_map<uint32_t, IAnimationControl*> m_controlTable;
     TFArray<CModelLocalOrientation> m_localOrientations;
     TFArray<CModelBoneTracking> m_boneWorldOverrides;
 };

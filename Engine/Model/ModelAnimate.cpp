@@ -194,6 +194,8 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
     for (uint32_t i = m_compounds.Count(); i-- > 0;) {
         CModelAnimCompound* compound = m_compounds[i];
         if (compound->IsReleased()) {
+            if (state)
+                state->Unregister(compound);
             delete compound;
             m_compounds.RemoveAt(i);
             continue;
