@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -200,6 +201,7 @@ bool CModel::SampleAnimationLayers() {
             accumulate(kit, mask, weight, control->GetRootTransform());
             ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
                                       mask, state.GetVisibilityAccumulator());
+            control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
         const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
@@ -210,9 +212,10 @@ bool CModel::SampleAnimationLayers() {
                 if (!(weight > 0.0f))
                     continue;
                 accumulate(kit, layerMaskForParts, weight);
-                ModelAnimSampleVisibility(this, compound->GetPart(static_cast<CModelAnimCompound::EPart>(part)),
-                                          Kit::KitGetControlClampedLocalClock(kit), weight, layerMaskForParts,
-                                          state.GetVisibilityAccumulator());
+                const auto which = static_cast<CModelAnimCompound::EPart>(part);
+                ModelAnimSampleVisibility(this, compound->GetPart(which), Kit::KitGetControlClampedLocalClock(kit),
+                                          weight, layerMaskForParts, state.GetVisibilityAccumulator());
+                compound->GetSubControl(which, this)->Sample(kit, layerMaskForParts, &state);
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);

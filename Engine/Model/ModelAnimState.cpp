@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
@@ -45,6 +46,7 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
 }
 
 CModelAnimControl::~CModelAnimControl() {
+    delete m_subControl;
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
     if (m_retargeter)
@@ -72,6 +74,15 @@ void CModelAnimControl::SetRootTransform(const Mat34& matrix) {
     m_rootTransform->ScaleShear[0][0] = scale.x;
     m_rootTransform->ScaleShear[1][1] = scale.y;
     m_rootTransform->ScaleShear[2][2] = scale.z;
+}
+
+CAnimSubControlData* CModelAnimControl::GetSubControl(const CModel* model) {
+    if (!m_subControl) {
+        m_subControl = new CAnimSubControlData;
+        const float length = ModelAnimationDuration(m_animation);
+        m_subControl->Build(model, m_animation, 0.0f, length);
+    }
+    return m_subControl;
 }
 
 void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {

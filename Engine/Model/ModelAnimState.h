@@ -16,6 +16,7 @@
 
 namespace NModel {
 
+class CAnimSubControlData;
 class CModel;
 class CModelFile;
 class CModelRetargeter;
@@ -273,6 +274,9 @@ public:
     void SetRootTransform(const Mat34& matrix);
     const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
     const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
+    // The property tracks of the played animation, resolved against the
+    // model at the first call.
+    CAnimSubControlData* GetSubControl(const CModel* model);
 
     uint32_t m_id;
     uint32_t m_serial;
@@ -302,6 +306,7 @@ private:
     Kit::KitControl* m_kitControl = nullptr;
     TFArray<uint8_t> m_commands;
     TFArray<CModelAnimOverrideBone> m_overrideBones;
+    CAnimSubControlData* m_subControl = nullptr;
     bool m_active = true;
     uint32_t m_stateFlags = 0;
     bool m_paused = false;

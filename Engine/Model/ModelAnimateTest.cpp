@@ -44,8 +44,8 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     static float stillPositions[6] = {1, 0, 0, 1, 0, 0};
     static Kit::KitTransformTrack slideTrack = {"L:hand", 2, times, 6, slidePositions, 0, nullptr, 0, nullptr};
     static Kit::KitTransformTrack stillTrack = {"L:hand", 2, times, 6, stillPositions, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack};
-    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack};
+    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack, 0, nullptr};
+    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack, 0, nullptr};
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
