@@ -199,8 +199,6 @@ bool CModel::SampleAnimationLayers() {
             if (!mask)
                 mask = layer->GetTrackMask();
             accumulate(kit, mask, weight, control->GetRootTransform());
-            ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
-                                      mask, state.GetVisibilityAccumulator());
             control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
@@ -212,10 +210,8 @@ bool CModel::SampleAnimationLayers() {
                 if (!(weight > 0.0f))
                     continue;
                 accumulate(kit, layerMaskForParts, weight);
-                const auto which = static_cast<CModelAnimCompound::EPart>(part);
-                ModelAnimSampleVisibility(this, compound->GetPart(which), Kit::KitGetControlClampedLocalClock(kit),
-                                          weight, layerMaskForParts, state.GetVisibilityAccumulator());
-                compound->GetSubControl(which, this)->Sample(kit, layerMaskForParts, &state);
+                compound->GetSubControl(static_cast<CModelAnimCompound::EPart>(part), this)
+                    ->Sample(kit, layerMaskForParts, &state);
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);

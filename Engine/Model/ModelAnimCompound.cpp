@@ -114,7 +114,7 @@ CModelAnimCompound::~CModelAnimCompound() {
         delete sub;
 }
 
-CAnimSubControlData* CModelAnimCompound::GetSubControl(EPart part, const CModel* model) {
+CAnimSubControlData* CModelAnimCompound::GetSubControl(EPart part, CModel* model) {
     const uint32_t index = part == PART_PENDING_END ? PART_END : part;
     if (!m_subControls[index]) {
         float starts[PART_PENDING_END + 1] = {};

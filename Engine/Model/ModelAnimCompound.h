@@ -37,7 +37,7 @@ public:
     const char* GetTypeName() const { return "Compound"; }
     // The property tracks of a part, resolved against the model at the
     // first call; each part starts where the parts before it end.
-    CAnimSubControlData* GetSubControl(EPart part, const CModel* model);
+    CAnimSubControlData* GetSubControl(EPart part, CModel* model);
     Kit::KitControl* GetKitControl(EPart part) const { return m_kit[part]; }
     const ModelAnimationData* GetPart(EPart part) const { return m_parts[part]; }
     void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }

@@ -34,28 +34,6 @@ void ApplyParameters(const CFloatAccumulator& acc, uint32_t first, float* farDis
 
 }  // namespace
 
-void ModelAnimSampleVisibility(const CModel* model, const ModelAnimationData* animation, float clock, float weight,
-                               const Kit::KitTrackMask* mask, CFloatAccumulator* visibility) {
-    const uint32_t boneCount = visibility->GetCount();
-    std::vector<float> hide(boneCount, 0.0f);
-    const uint32_t tracks = animation ? animation->visTrackData.count : 0;
-    for (uint32_t t = 0; t < tracks; ++t) {
-        ModelVisTrackData track;
-        memcpy(&track, reinterpret_cast<const uint8_t*>(animation->visTrackData.data) + sizeof(track) * t,
-               sizeof(track));
-        const int32_t bone = model->GetBoneIndex(track.boneToken);
-        if (bone < 0 || static_cast<uint32_t>(bone) >= boneCount || !track.keys.count)
-            continue;
-        std::vector<float> keys(track.keys.count);
-        memcpy(keys.data(), track.keys.data, sizeof(float) * keys.size());
-        const size_t n = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), clock) - keys.begin());
-        if (n >= 1 && (n & 1u))
-            hide[static_cast<uint32_t>(bone)] = 1.0f;
-    }
-    for (uint32_t b = 0; b < boneCount; ++b)
-        visibility->Add(b, hide[b], weight * Kit::KitTrackMaskWeight(mask, b));
-}
-
 void ModelAnimTextureRows(const CFloatAccumulator& channels, float rows[8]) {
     const float a = ChannelOr(channels, 0, 0.0f);
     const float su = ChannelOr(channels, 1, 1.0f);

@@ -76,7 +76,7 @@ void CModelAnimControl::SetRootTransform(const Mat34& matrix) {
     m_rootTransform->ScaleShear[2][2] = scale.z;
 }
 
-CAnimSubControlData* CModelAnimControl::GetSubControl(const CModel* model) {
+CAnimSubControlData* CModelAnimControl::GetSubControl(CModel* model) {
     if (!m_subControl) {
         m_subControl = new CAnimSubControlData;
         const float length = ModelAnimationDuration(m_animation);

@@ -11,6 +11,7 @@
 #include "Core/Collections/List.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "Kits/Model/ModelKit.h"
 
@@ -276,7 +277,7 @@ public:
     const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
     // The property tracks of the played animation, resolved against the
     // model at the first call.
-    CAnimSubControlData* GetSubControl(const CModel* model);
+    CAnimSubControlData* GetSubControl(CModel* model);
 
     uint32_t m_id;
     uint32_t m_serial;
@@ -399,6 +400,27 @@ struct CModelBoneTracking {
     Mat34 transform;
 };
 
+// Told after each animation update of the parts that played: their
+// animations' tokens and the local clocks they moved from and to.
+class IModelAnimProgress {
+public:
+    virtual void OnAnimationProgress(CModel* model, uint32_t count, const uint64_t* tokens, const float* previous,
+                                     const float* clocks) = 0;
+
+protected:
+    ~IModelAnimProgress() = default;
+};
+using ModelAnimProgressFn = void (*)(void* context, CModel* model, uint32_t count, const uint64_t* tokens,
+                                     const float* previous, const float* clocks);
+
+// The bones of an animation's visibility tracks, one per track (-1: the
+// model has no such bone), resolved once per animation token.
+struct CModelVisTrackBones {
+    uint32_t trackCount;
+    const void* tracks;  // the animation's visibility track records
+    std::vector<int32_t> bones;
+};
+
 class CModelAnimState {
 public:
     CModelAnimState();
@@ -422,7 +444,15 @@ public:
     std::unordered_map<uint32_t, IAnimationControl*> m_controlTable;
     TFArray<CModelLocalOrientation> m_localOrientations;
     TFArray<CModelBoneTracking> m_boneWorldOverrides;
+    std::unordered_map<uint64_t, CModelVisTrackBones> m_visTrackBones;
+    IModelAnimProgress* m_progress = nullptr;
+    ModelAnimProgressFn m_progressFn = nullptr;
+    void* m_progressContext = nullptr;
 };
+
+// Sets (nulls: removes) the model's progress receivers: an interface, a
+// plain function with its context, or both.
+void ModelAnimSetProgressReceiver(CModel* model, IModelAnimProgress* receiver, ModelAnimProgressFn fn, void* context);
 
 }  // namespace NModel
 

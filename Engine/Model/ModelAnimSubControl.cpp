@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelAccum.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/Token/Token.h"
@@ -176,14 +177,33 @@ uint32_t CAnimSubControlData::AddSampleSlot(const Kit::KitVectorTrack* track, co
     return static_cast<uint32_t>(m_slots.size() - 1);
 }
 
-void CAnimSubControlData::Build(const CModel* model, const ModelAnimationData* part, float partStart,
-                                float totalLength) {
+const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const ModelAnimationData* animation) {
+    const uint32_t count = animation ? animation->visTrackData.count : 0;
+    if (!count)
+        return nullptr;
+    CModelVisTrackBones& node = model->EnsureAnimState()->m_visTrackBones[animation->token];
+    if (node.trackCount == count && node.bones.size() == count) {
+        node.tracks = animation->visTrackData.data;
+        return &node.bones;
+    }
+    node.trackCount = count;
+    node.tracks = animation->visTrackData.data;
+    node.bones.resize(count);
+    for (uint32_t t = 0; t < count; ++t)
+        node.bones[t] = model->GetBoneIndex(RecordAt(animation->visTrackData, t).boneToken);
+    return &node.bones;
+}
+
+void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength) {
     ASSERTMSG(!m_built, "!m_built && \"Sub control is being built more than once\"");
     m_built = true;
+    m_part = part;
     m_partStart = partStart;
     m_totalLength = totalLength;
     if (!part)
         return;
+    if (const std::vector<int32_t>* bones = ModelAnimGetVisTrackBones(model, part))
+        m_visibilityBones = *bones;
     CResolver resolve(model, part, this);
     resolve.BoneSets(part->bcAnim, &ModelBoneConstraintAnim::bcTrackData, MODEL_ANIM_BONE_CONSTRAINT_PROPERTY_TYPES,
                      "type < MODEL_ANIM_BONE_CONSTRAINT_PROPERTY_TYPES", "srcCurr->bcTrackDataCount",
@@ -205,6 +225,31 @@ void CAnimSubControlData::Sample(const Kit::KitControl* kit, const Kit::KitTrack
     for (CAnimSampleSlot& slot : m_slots)
         if (slot.track)
             Kit::KitEvaluateVectorTrack(*slot.track, clock, slot.value);
+
+    if (CFloatAccumulator* visibility = state->GetVisibilityAccumulator()) {
+        const uint32_t boneCount = visibility->GetCount();
+        std::vector<float>& hide = m_hide;
+        hide.assign(boneCount, 0.0f);
+        for (uint32_t t = 0; t < m_visibilityBones.size(); ++t) {
+            const int32_t bone = m_visibilityBones[t];
+            if (bone < 0 || static_cast<uint32_t>(bone) >= boneCount)
+                continue;
+            const PackArray<float> keys = RecordAt(m_part->visTrackData, t).keys;
+            // Keys at or before the clock: an odd count hides.
+            uint32_t lo = 0, hi = keys.count;
+            while (lo < hi) {
+                const uint32_t mid = (lo + hi) / 2;
+                if (RecordAt(keys, mid) <= clock)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo & 1u)
+                hide[static_cast<uint32_t>(bone)] = 1.0f;
+        }
+        for (uint32_t b = 0; b < boneCount; ++b)
+            visibility->Add(b, hide[b], w * Kit::KitTrackMaskWeight(mask, b));
+    }
 
     auto addBoneSets = [&](const std::vector<CAnimPropertySet>& sets, auto find, bool angles) {
         for (const CAnimPropertySet& set : sets) {

@@ -21,6 +21,12 @@ class CAnimSampleStateControl;
 class CModel;
 struct ModelAnimationData;
 
+// The bone of each visibility track of the animation (-1 for a token the
+// model lacks), resolved once per animation token and kept by the model;
+// null when it has none. A token seen again with another track count is
+// resolved again.
+const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const ModelAnimationData* animation);
+
 // One evaluated value: a vector track's (or, without one, a constant).
 struct CAnimSampleSlot {
     uint64_t key;  // the token of the track's name; 0 for a constant
@@ -52,14 +58,16 @@ public:
     // resolve are skipped; entries the file gets wrong (a property type past
     // its kind's count, a track index past the animation's, an empty list)
     // are logged and skipped. Once only.
-    void Build(const CModel* model, const ModelAnimationData* part, float partStart, float totalLength);
+    void Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength);
     bool IsBuilt() const { return m_built; }
     // The slot already holding the track, or (without one) a constant slot
     // of exactly that value; else a new slot.
     uint32_t AddSampleSlot(const Kit::KitVectorTrack* track, const float initial[4]);
     // Evaluates the slots at the kit control's local clock and adds them,
     // weighted by its effective weight (times the mask's bone weight for
-    // bone items), into the state's accumulators.
+    // bone items), into the state's accumulators. Every bone gets a hide
+    // value: 1 from a visibility track's first key to its second, its third
+    // to its fourth, ...; 0 elsewhere and for bones without a track.
     void Sample(const Kit::KitControl* kit, const Kit::KitTrackMask* mask, CAnimSampleStateControl* state);
 
     const std::vector<CAnimSampleSlot>& GetSlots() const { return m_slots; }
@@ -70,6 +78,8 @@ public:
 
 private:
     bool m_built = false;
+    const ModelAnimationData* m_part = nullptr;
+    std::vector<int32_t> m_visibilityBones;
     float m_partStart = 0.0f;
     float m_totalLength = 0.0f;
     std::vector<CAnimPropertySet> m_boneConstraints;
@@ -79,6 +89,7 @@ private:
     std::vector<CAnimMatConstEntry> m_matConsts;
     std::vector<std::vector<uint32_t>> m_morphWeights;
     std::vector<CAnimSampleSlot> m_slots;
+    std::vector<float> m_hide;  // scratch of Sample
 };
 
 }  // namespace NModel

@@ -239,3 +239,33 @@ TEST_F(ModelAnimSubControlTest, APlayedAnimationsLightTrackReachesTheLight) {
     EXPECT_EQ(model->m_lightEntries[0].data->color[0], 153) << "0.6 of full red";
     model->Release();
 }
+
+TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHideBetweenKeyPairs) {
+    float keys[2] = {1.0f, 2.0f};
+    ModelVisTrackData tracks[2] = {{m_hand, {2, keys}}, {TokenFromStringA("tail"), {2, keys}}};
+    m_part.token = TokenFromStringA("blink");
+    m_part.visTrackData = {2, tracks};
+    const std::vector<int32_t>* bones = ModelAnimGetVisTrackBones(m_model, &m_part);
+    ASSERT_TRUE(bones);
+    EXPECT_EQ(*bones, (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(ModelAnimGetVisTrackBones(m_model, &m_part), bones) << "kept for the token";
+    m_part.visTrackData = {1, tracks + 1};
+    EXPECT_EQ(*ModelAnimGetVisTrackBones(m_model, &m_part), (std::vector<int32_t>{-1})) << "a new count resolves again";
+    m_part.visTrackData = {2, tracks};
+
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    struct Case {
+        float clock;
+        float handHide;
+    } const cases[] = {{0.5f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {1.99f, 1.0f}};
+    for (const Case& c : cases) {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        sub.Sample(ControlAt(c.clock), nullptr, &state);
+        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
+        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        state.Destroy();
+    }
+}

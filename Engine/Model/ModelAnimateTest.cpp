@@ -510,3 +510,38 @@ TEST_F(ModelAnimateTest, OverrideBonesTakeTheirControlsTransformAlone) {
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 3.0f, 1e-5) << "the override decides the hand";
     model->Release();
 }
+
+TEST_F(ModelAnimateTest, ProgressReceiversHearThePartsAndTheirClocks) {
+    struct Receiver : IModelAnimProgress {
+        void OnAnimationProgress(CModel*, uint32_t count, const uint64_t* tokens, const float* previous,
+                                 const float* clocks) override {
+            for (uint32_t i = 0; i < count; ++i)
+                heard.push_back({tokens[i], previous[i], clocks[i]});
+        }
+        struct Heard {
+            uint64_t token;
+            float previous, clock;
+        };
+        std::vector<Heard> heard;
+    } receiver;
+    uint32_t calls = 0;
+    CModel* model = Ready(u"progress.mdl", SlideOptions{});
+    CModelAnimRequest request = Request(m_slide);
+    model->PlayAnimation(0, &request);
+    ModelAnimSetProgressReceiver(model, &receiver, [](void* context, CModel*, uint32_t count, const uint64_t*,
+                                                      const float*, const float*) {
+        *static_cast<uint32_t*>(context) += count;
+    }, &calls);
+    model->UpdateAnimation(0.25f);
+    model->UpdateAnimation(0.5f);
+    ASSERT_EQ(receiver.heard.size(), 2u);
+    EXPECT_EQ(receiver.heard[1].token, m_slide);
+    EXPECT_FLOAT_EQ(receiver.heard[1].previous, 0.25f);
+    EXPECT_FLOAT_EQ(receiver.heard[1].clock, 0.75f);
+    EXPECT_EQ(calls, 2u);
+    ModelAnimSetProgressReceiver(model, nullptr, nullptr, nullptr);
+    model->UpdateAnimation(0.1f);
+    EXPECT_EQ(receiver.heard.size(), 2u);
+    EXPECT_EQ(calls, 2u);
+    model->Release();
+}
