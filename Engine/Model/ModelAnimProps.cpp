@@ -17,6 +17,8 @@ namespace NModel {
 
 namespace {
 
+constexpr float MODEL_MORPH_CHANGE = 0.001f;
+
 float ChannelOr(const CFloatAccumulator& acc, uint32_t index, float fallback) {
     float value = fallback;
     if (index < acc.GetCount())
@@ -103,6 +105,26 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
                 SetSubmodelShaderConstant(constant, value, s, false);
         }
     }
+
+    // Morph targets the tracks drive take the sampled weight (0 without
+    // weight); changes below 0.001 are not made.
+    bool morphed = false;
+    for (const CAnimMorphWeightNode* node : state.GetMorphWeightNodes()) {
+        float weight = 0.0f;
+        node->Get(&weight);
+        ModelMorphWeight* entry = nullptr;
+        for (ModelMorphWeight& candidate : m_morphWeights)
+            if (candidate.key == node->key)
+                entry = &candidate;
+        if (!entry && std::fabs(weight) > MODEL_MORPH_MIN_WEIGHT)
+            entry = &m_morphWeights[m_morphWeights.Add({node->key, 0.0f, 0})];
+        if (entry && std::fabs(entry->weight - weight) >= MODEL_MORPH_CHANGE) {
+            entry->weight = weight;
+            morphed = true;
+        }
+    }
+    if (morphed)
+        m_flags |= MODEL_FLAG_MORPHS_DIRTY;
 
     PlaceLights();
     for (uint32_t i = 0; i < m_lightEntries.Count(); ++i) {

@@ -186,3 +186,36 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     state.Destroy();
     model->Release();
 }
+
+TEST_F(ModelAnimPropsTest, SampledMorphWeightsChangeTheTargetsTheyName) {
+    CModel* model = Ready();
+    const uint64_t smile = TokenFromStringA("smile"), frown = TokenFromStringA("frown");
+    const ModelMorphWeight start[1] = {{frown, 0.5f, 0}};
+    model->SetMorphWeights(1, start);
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    state.GetMorphWeightNode(smile)->Add(0.25f, 1.0f);
+    state.GetMorphWeightNode(frown)->Add(0.5005f, 1.0f);
+    model->m_flags &= ~MODEL_FLAG_MORPHS_DIRTY;
+    model->ApplySampledState(state);
+    ASSERT_EQ(model->m_morphWeights.Count(), 2u);
+    EXPECT_EQ(model->m_morphWeights[0].weight, 0.5f) << "a change under 0.001 is not made";
+    EXPECT_EQ(model->m_morphWeights[1].key, smile);
+    EXPECT_EQ(model->m_morphWeights[1].weight, 0.25f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
+
+    // A node without weight sets its target to 0.
+    state.Destroy();
+    CAnimSampleStateControl next;
+    next.Build(next.Plan(plan), block.data());
+    next.GetMorphWeightNode(frown)->Add(1.0f, 0.0f);
+    model->ApplySampledState(next);
+    EXPECT_EQ(model->m_morphWeights[0].weight, 0.0f);
+    next.Destroy();
+    model->Release();
+}
