@@ -491,6 +491,7 @@ void CModel::BindDeferredControls() {
                 compound->SetName(control->GetName());
                 layer->m_compounds.Add(compound);
                 m_animState->Register(compound);
+                control->ReplayCommands(compound);
                 control->Bind(nullptr, 0.0f);
                 control->MarkReleased();
                 continue;

@@ -198,12 +198,13 @@ bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t 
     return true;
 }
 
-void CModelAnimControl::ReplayCommands() {
-    ASSERTMSG(!m_deferred, "!m_deferred");
-    const float now = m_time;
+namespace {
+
+// Runs the kept operations on the control that plays the animation now,
+// each at the time it was asked for, then returns it to the current time.
+template <typename Target>
+void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
     float last = NAN;
-    TFArray<uint8_t> commands;
-    commands.Swap(m_commands);
     for (uint32_t at = 0; at + 8 <= commands.Count();) {
         float time, f0, f1 = 0.0f;
         uint32_t opcode, w0, w1 = 0;
@@ -218,22 +219,37 @@ void CModelAnimControl::ReplayCommands() {
             memcpy(&w1, args + 4, 4);
         }
         if (!(time == last))
-            SetTime(time);
+            target->SetTime(time);
         last = time;
         switch (opcode) {
-            case ANIM_CMD_SET_WEIGHT: SetWeight(f0); break;
-            case ANIM_CMD_SET_ACTIVE: SetActive(w0 != 0); break;
-            case ANIM_CMD_SET_LOCAL_CLOCK: SetLocalClock(f0); break;
-            case ANIM_CMD_EASE_IN: EaseIn(f0, w1 != 0); break;
-            case ANIM_CMD_EASE_OUT: EaseOut(f0, w1); break;
-            case ANIM_CMD_COMPLETE_AT: CompleteAt(f0); break;
-            case ANIM_CMD_END_LOOP: EndLoop(f0, w1 != 0); break;
-            case ANIM_CMD_STOP: Stop(f0); break;
-            case ANIM_CMD_STOP_AT: StopAt(f0, f1); break;
+            case ANIM_CMD_SET_WEIGHT: target->SetWeight(f0); break;
+            case ANIM_CMD_SET_ACTIVE: target->SetActive(w0 != 0); break;
+            case ANIM_CMD_SET_LOCAL_CLOCK: target->SetLocalClock(f0); break;
+            case ANIM_CMD_EASE_IN: target->EaseIn(f0, w1 != 0); break;
+            case ANIM_CMD_EASE_OUT: target->EaseOut(f0, w1); break;
+            case ANIM_CMD_COMPLETE_AT: target->CompleteAt(f0); break;
+            case ANIM_CMD_END_LOOP: target->EndLoop(f0, w1 != 0); break;
+            case ANIM_CMD_STOP: target->Stop(f0); break;
+            case ANIM_CMD_STOP_AT: target->StopAt(f0, f1); break;
         }
         at += MODEL_ANIM_COMMAND_BYTES[opcode];
     }
-    SetTime(now);
+    target->SetTime(now);
+}
+
+}  // namespace
+
+void CModelAnimControl::ReplayCommands() {
+    ASSERTMSG(!m_deferred, "!m_deferred");
+    TFArray<uint8_t> commands;
+    commands.Swap(m_commands);
+    Replay(commands, m_time, this);
+}
+
+void CModelAnimControl::ReplayCommands(CModelAnimCompound* compound) {
+    TFArray<uint8_t> commands;
+    commands.Swap(m_commands);
+    Replay(commands, compound->GetTime(), compound);
 }
 
 void CModelAnimControl::SetWeight(float weight) {

@@ -247,6 +247,8 @@ public:
     // Replays the operations kept while deferred on the kit control, each
     // at the time it was made, then returns to the current time.
     void ReplayCommands();
+    // The same on the compound that plays the animation in its place.
+    void ReplayCommands(CModelAnimCompound* compound);
     uint32_t GetCommandBytes() const { return m_commands.Count(); }
 
     void SetEvent(uint64_t token, float time, bool fromEnd);

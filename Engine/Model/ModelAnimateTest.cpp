@@ -545,3 +545,26 @@ TEST_F(ModelAnimateTest, ProgressReceiversHearThePartsAndTheirClocks) {
     EXPECT_EQ(calls, 2u);
     model->Release();
 }
+
+TEST_F(ModelAnimateTest, AStopAskedOfAWaitingPlayReachesTheCompoundItBindsAs) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    m_assets.Put(u"combo3.mdl", HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    CModel* model = ModelCreate(u"combo3.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    CModelAnimRequest request = Request(combo);
+    IAnimationControl* waiting = nullptr;
+    model->PlayAnimationGetControl(0, &request, &waiting);
+    ASSERT_TRUE(waiting && waiting->IsDeferred());
+    const uint32_t id = waiting->GetId();
+    static_cast<CModelAnimControl*>(waiting)->Stop(0.0f);
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    IAnimationControl* bound = model->FindAnimationControl(id);
+    ASSERT_TRUE(bound && !bound->IsDeferred()) << "the compound answers for the play";
+    EXPECT_TRUE(static_cast<CModelAnimCompound*>(bound)->IsComplete());
+    for (int frame = 0; frame < 3; ++frame)
+        model->UpdateAnimation(0.1f);
+    EXPECT_FALSE(model->FindAnimationControl(id)) << "stopped while it waited: gone once bound";
+    model->Release();
+}
