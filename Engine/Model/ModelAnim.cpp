@@ -11,10 +11,12 @@
 #include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimSubControl.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIk.h"
 #include "Services/Token/Token.h"
 
 #include <cstring>
@@ -159,6 +161,13 @@ bool CModel::SampleAnimationLayers() {
     plan.lights = reinterpret_cast<const uint32_t(*)[3]>(effectBones[0].data());
     plan.windCount = m_windEntries.Count();
     plan.winds = reinterpret_cast<const uint32_t(*)[3]>(effectBones[1].data());
+    // The bone constraints of the IK component, in its order.
+    std::vector<uint32_t> constraintBones;
+    if (m_ikc)
+        for (const ModelBoneConstraintRecord* record : m_ikc->constraints)
+            constraintBones.push_back(record && record->bone >= 0 ? static_cast<uint32_t>(record->bone) : 0xFFFFFFFFu);
+    plan.boneConstraintCount = static_cast<uint32_t>(constraintBones.size());
+    plan.boneConstraintBones = constraintBones.data();
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());

@@ -4,8 +4,10 @@
 #include "Engine/Model/ModelAccum.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelIk.h"
 #include "Kits/Model/ModelKit.h"
 
 #include <algorithm>
@@ -60,6 +62,10 @@ void CModel::ResetAnimatedProperties() {
     if (m_model)
         for (const ModelFixedTexTransform& fixed : m_fixedTexTransforms)
             SetTextureTransform(fixed.submodel, fixed.slot, fixed.matrix);
+    if (m_ikc)
+        for (ModelBoneConstraintRecord* record : m_ikc->constraints)
+            if (record)
+                memcpy(record->current, record->defaults, sizeof(record->current));
 }
 
 void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
@@ -104,6 +110,14 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
             if (material && id == materialId)
                 SetSubmodelShaderConstant(constant, value, s, false);
         }
+    }
+
+    // Bone-constraint parameters the tracks drive.
+    for (uint32_t i = 0; m_ikc && i < m_ikc->constraints.Count() && i < state.GetBoneConstraintCount(); ++i) {
+        const CFloatAccumulator* acc = state.GetBoneConstraintAccumulator(i);
+        ModelBoneConstraintRecord* record = m_ikc->constraints[i];
+        for (uint32_t k = 0; acc && record && k < acc->GetCount() && k < BCP_COUNT; ++k)
+            acc->Get(k, &record->current[k]);
     }
 
     // Morph targets the tracks drive take the sampled weight (0 without

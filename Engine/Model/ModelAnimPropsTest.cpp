@@ -5,6 +5,8 @@
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -217,5 +219,34 @@ TEST_F(ModelAnimPropsTest, SampledMorphWeightsChangeTheTargetsTheyName) {
     model->ApplySampledState(next);
     EXPECT_EQ(model->m_morphWeights[0].weight, 0.0f);
     next.Destroy();
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, SampledBoneConstraintChannelsSetTheCurrentParametersUntilTheReset) {
+    CModel* model = Ready();
+    ModelBoneConstraintDesc desc = {};
+    desc.token = TokenFromStringA("hand");
+    desc.gravity = 0.25f;
+    ASSERT_TRUE(model->AddBoneConstraint(desc));
+    ModelBoneConstraintRecord* record = model->m_ikc->constraints[0];
+    const uint32_t bones[1] = {1};
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    plan.boneConstraintCount = 1;
+    plan.boneConstraintBones = bones;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    state.FindBoneConstraintAccumulator(1)->Add(BCP_GRAVITY, 4.0f, 1.0f);
+    const float drag = record->current[BCP_DRAG];
+    model->m_flags &= ~MODEL_FLAG_PROPERTIES_DIRTY;
+    model->ApplySampledState(state);
+    EXPECT_EQ(record->current[BCP_GRAVITY], 4.0f);
+    EXPECT_EQ(record->current[BCP_DRAG], drag) << "a channel without weight leaves its parameter";
+    model->ResetAnimatedProperties();
+    EXPECT_EQ(record->current[BCP_GRAVITY], 0.25f) << "back to the default";
+    state.Destroy();
     model->Release();
 }
