@@ -5,8 +5,10 @@
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
@@ -213,22 +215,28 @@ TEST_F(ModelAnimSubControlTest, EntriesTheFileGetsWrongAreLoggedAndSkipped) {
     EXPECT_EQ(sub.GetSlots().size(), 1u) << "a skipped entry leaves no slot";
 }
 
-TEST_F(ModelAnimSubControlTest, APlayedAnimationsLightTrackReachesTheLight) {
+TEST_F(ModelAnimSubControlTest, APlayedAnimationsTracksReachTheLightAndTheBoneConstraint) {
     static float times[2] = {0.0f, 2.0f};
     static float red[2] = {0.2f, 1.0f};
     static Kit::KitVectorTrack vectors[1] = {{"red", 1, 2, times, 2, red}};
     static ModelTrackTypeData lightData[1] = {TrackData(0, 0, 0)};
     static ModelLightAnimation light = {TokenFromStringA("hand"), {1, lightData}};
+    static ModelTrackTypeData bcData[1] = {TrackData(BCP_GRAVITY, 0, 0)};
+    static ModelBoneConstraintAnim bc = {TokenFromStringA("hand"), {1, bcData}};
     HandHold hold{"glow", 1.0f, 2.0f};
     hold.vectorCount = 1;
     hold.vectors = vectors;
     m_assets.Put(u"glow.mdl", HandHoldFile({hold}, {}, [](size_t, ModelAnimationData& record) {
         record.lightAnimData = {1, &light};
+        record.bcAnim = {1, &bc};
     }));
     CModel* model = ModelCreate(u"glow.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY,
                                 2);
     const ModelEffectLight effect = {TokenFromStringA("hand"), {0, 0, 0}, 300, 2, 10};
     model->BuildLights(1, &effect);
+    ModelBoneConstraintDesc constraint = {};
+    constraint.token = TokenFromStringA("hand");
+    ASSERT_TRUE(model->AddBoneConstraint(constraint));
     CModelAnimRequest request;
     const uint64_t glow = TokenFromStringA("glow");
     request.Set(static_cast<uint32_t>(glow), static_cast<uint32_t>(glow >> 32));
@@ -237,6 +245,7 @@ TEST_F(ModelAnimSubControlTest, APlayedAnimationsLightTrackReachesTheLight) {
     model->AnimateNow();
     ASSERT_TRUE(model->m_lightEntries[0].data);
     EXPECT_EQ(model->m_lightEntries[0].data->color[0], 153) << "0.6 of full red";
+    EXPECT_NEAR(model->m_ikc->constraints[0]->current[BCP_GRAVITY], 0.6f, 1e-6) << "and the constraint's gravity";
     model->Release();
 }
 
