@@ -283,3 +283,21 @@ TEST(ModelAnimControl, OverrideBonesAreKeptOnceAndResolvedByShortName) {
     ASSERT_EQ(c.ResolveOverrideBones(&skeleton).Count(), 1u);
     EXPECT_EQ(c.ResolveOverrideBones(&skeleton)[0].token, TokenFromStringA("tail"));
 }
+
+TEST(ModelAnimControl, AWaitingControlKeepsItsEventsByToken) {
+    CModelAnimControl c(1, 0, 0.0f, Request());
+    c.m_deferred = true;
+    const uint64_t a = 0xA;
+    c.SetEvent(a, 1.0f, false);
+    c.SetEvent(a, 2.0f, false);
+    c.RemoveEvent(a);
+    float time = -1.0f;
+    bool fromEnd = true;
+    EXPECT_FALSE(c.GetEvent(a, &time, &fromEnd));
+    EXPECT_EQ(time, -1.0f) << "outputs untouched";
+    c.SetEvent(a, 3.0f, true);
+    ASSERT_TRUE(c.GetEvent(a, &time, &fromEnd));
+    EXPECT_EQ(time, 3.0f);
+    EXPECT_TRUE(fromEnd);
+    EXPECT_EQ(c.GetCommandBytes(), 0u) << "events live on the control itself";
+}

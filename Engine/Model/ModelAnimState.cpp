@@ -259,7 +259,6 @@ void CModelAnimControl::SetWeight(float weight) {
 }
 
 void CModelAnimControl::SetActive(bool on) {
-    m_active = on;
     const uint32_t word = on ? 1u : 0u;
     if (!Record(ANIM_CMD_SET_ACTIVE, &word, 4) && m_kitControl)
         Kit::KitSetControlActive(m_kitControl, on);

@@ -310,7 +310,6 @@ private:
     TFArray<uint8_t> m_commands;
     TFArray<CModelAnimOverrideBone> m_overrideBones;
     CAnimSubControlData* m_subControl = nullptr;
-    bool m_active = true;
     uint32_t m_stateFlags = 0;
     bool m_paused = false;
     float m_time;
