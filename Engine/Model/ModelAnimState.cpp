@@ -305,7 +305,7 @@ void CModelAnimControl::AddOverrideBone(uint64_t token) {
     for (const CModelAnimOverrideBone& entry : m_overrideBones)
         if (entry.token == token)
             return;
-    m_overrideBones.Add({token, -2});
+    m_overrideBones.Add({token, ANIM_BONE_UNRESOLVED});
 }
 
 void CModelAnimControl::RemoveOverrideBone(uint64_t token) {
@@ -319,7 +319,7 @@ void CModelAnimControl::RemoveOverrideBone(uint64_t token) {
 
 const TFArray<CModelAnimOverrideBone>& CModelAnimControl::ResolveOverrideBones(const Kit::KitSkeleton* skeleton) {
     for (CModelAnimOverrideBone& entry : m_overrideBones)
-        if (entry.bone == -2)
+        if (entry.bone == ANIM_BONE_UNRESOLVED)
             entry.bone = ModelGrannyFindBone(skeleton, entry.token);
     return m_overrideBones;
 }

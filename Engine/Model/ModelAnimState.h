@@ -160,9 +160,10 @@ enum EModelAnimCommand : uint32_t {
 constexpr uint32_t MODEL_ANIM_COMMAND_BYTES[ANIM_CMD_COUNT] = {12, 12, 12, 16, 16, 12, 16, 12, 16};
 
 // A bone whose transform one control alone decides.
+constexpr int32_t ANIM_BONE_UNRESOLVED = -2;
 struct CModelAnimOverrideBone {
     uint64_t token;
-    int32_t bone;  // -1: not resolved yet, or the skeleton has no such bone
+    int32_t bone;  // ANIM_BONE_UNRESOLVED until resolved; -1: the skeleton has no such bone
 };
 
 // The standard control. Its time is the model's animation clock; the kit
@@ -220,7 +221,7 @@ public:
     void SetWeight(float weight);
     void SetActive(bool on);
     bool GetActive() const;
-    // Places the local clock at the current clock.
+    // The local clock reads clock from now on.
     void SetLocalClock(float clock);
     // Eases in over the duration (control time) from now, from the current
     // ease value with fromCurrent; the ease-out goes off. The end time.

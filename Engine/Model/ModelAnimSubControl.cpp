@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/Token/Token.h"
@@ -34,8 +35,10 @@ void InitialOf(const Record& record, float out[4]) {
     memcpy(out, reinterpret_cast<const uint8_t*>(&record) + offsetof(Record, initialValue), 4 * sizeof(float));
 }
 
+// Bone-constraint angles come in degrees.
 bool IsAngle(uint32_t type) {
-    return type == 5 || type == 7 || type == 8 || type == 16 || type == 17;
+    return type == BCP_TWIST_OFFSET || type == BCP_ANGLE_INNER || type == BCP_ANGLE_OUTER || type == BCP_TWIST_INNER ||
+           type == BCP_TWIST_OUTER;
 }
 
 class CResolver {
