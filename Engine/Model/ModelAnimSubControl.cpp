@@ -105,25 +105,15 @@ public:
         }
     }
 
+    // One set per texture animation id; its targets are the model's
+    // texture inputs of that id when sampled.
     void UvSets(const PackArray<ModelUVAnimation>& entries, std::vector<CAnimPropertySet>* sets) {
         for (uint32_t i = 0; i < entries.count; ++i) {
             const ModelUVAnimation entry = RecordAt(entries, i);
-            std::vector<CAnimPropertyPair> pairs;
-            if (!Pairs(entry.uvTransformData, MODEL_ANIM_UV_TRANSFORM_TYPES, "type < MODEL_ANIM_UV_TRANSFORM_TYPES",
-                       "uvAnim.uvTransformDataCount", &pairs))
-                continue;
-            for (const ModelSubmodelTextureInput& input : m_model->m_submodelTextureInputs) {
-                if (input.uvAnimId != entry.uvAnimId)
-                    continue;
-                const uint64_t key = input.submodel | (static_cast<uint64_t>(input.uvPSInputIndex) << 32);
-                CAnimPropertySet* set = nullptr;
-                for (CAnimPropertySet& s : *sets)
-                    if (s.key == key)
-                        set = &s;
-                if (!set)
-                    set = &sets->emplace_back(CAnimPropertySet{key, {}});
-                set->pairs.insert(set->pairs.end(), pairs.begin(), pairs.end());
-            }
+            CAnimPropertySet set{entry.uvAnimId, {}};
+            if (Pairs(entry.uvTransformData, MODEL_ANIM_UV_TRANSFORM_TYPES, "type < MODEL_ANIM_UV_TRANSFORM_TYPES",
+                      "uvAnim.uvTransformDataCount", &set.pairs))
+                sets->push_back(std::move(set));
         }
     }
 
@@ -200,6 +190,7 @@ const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const Model
 void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength) {
     ASSERTMSG(!m_built, "!m_built && \"Sub control is being built more than once\"");
     m_built = true;
+    m_model = model;
     m_part = part;
     m_partStart = partStart;
     m_totalLength = totalLength;
@@ -270,11 +261,15 @@ void CAnimSubControlData::Sample(const Kit::KitControl* kit, const Kit::KitTrack
     };
     addBoneSets(m_boneConstraints, &CAnimSampleStateControl::FindBoneConstraintAccumulator, true);
     addBoneSets(m_lights, &CAnimSampleStateControl::FindLightAccumulator, false);
-    for (const CAnimPropertySet& set : m_uvTransforms) {
-        CAnimUvTransformNode* node = state->GetUvTransformNode(set.key);
-        for (const CAnimPropertyPair& pair : set.pairs)
-            node->accumulator.Add(pair.type, m_slots[pair.slot].value[0], w);
-    }
+    for (const CAnimPropertySet& set : m_uvTransforms)
+        for (const ModelSubmodelTextureInput& input : m_model->m_submodelTextureInputs) {
+            if (input.uvAnimId != set.key)
+                continue;
+            CAnimUvTransformNode* node =
+                state->GetUvTransformNode(input.submodel | (static_cast<uint64_t>(input.uvPSInputIndex) << 32));
+            for (const CAnimPropertyPair& pair : set.pairs)
+                node->accumulator.Add(pair.type, m_slots[pair.slot].value[0], w);
+        }
     for (const CAnimMatConstEntry& entry : m_matConsts)
         state->GetMatConstNode(entry.key)->Add(m_slots[entry.slot].value, w);
     for (const std::vector<uint32_t>& set : m_morphWeights)

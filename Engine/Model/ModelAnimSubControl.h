@@ -3,7 +3,9 @@
 // which vector tracks feed which properties (bone constraints, lights,
 // winds, texture transforms, material constants, morph weights), resolved
 // once against the model into sample slots, then evaluated at the part's
-// local clock and added, weighted, into the sample state each pass.
+// local clock and added, weighted, into the sample state each pass. Texture
+// transforms find their submodel inputs when sampled, so that a model whose
+// submodels were rebuilt drives its current ones.
 
 #include "Core/Basics/Types.h"
 
@@ -41,7 +43,7 @@ struct CAnimPropertyPair {
 };
 
 // The properties of one keyed item: a bone (bone constraints, lights,
-// winds) or a texture transform (submodel low word, shader input high).
+// winds) or a texture animation id.
 struct CAnimPropertySet {
     uint64_t key;
     std::vector<CAnimPropertyPair> pairs;
@@ -78,6 +80,7 @@ public:
 
 private:
     bool m_built = false;
+    const CModel* m_model = nullptr;  // outlives the controls it animates through
     const ModelAnimationData* m_part = nullptr;
     std::vector<int32_t> m_visibilityBones;
     float m_partStart = 0.0f;

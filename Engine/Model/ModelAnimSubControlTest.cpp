@@ -171,7 +171,7 @@ TEST_F(ModelAnimSubControlTest, KeyedTargetsGatherTextureTransformsConstantsAndM
     m_part.morphTrackGroups = {1, morphGroups};
     CAnimSubControlData sub;
     sub.Build(m_model, &m_part, 0.0f, 2.0f);
-    ASSERT_EQ(sub.GetUvSets().size(), 2u) << "one per submodel input of the id";
+    ASSERT_EQ(sub.GetUvSets().size(), 1u);
 
     BuildState();
     Kit::KitControl* kit = ControlAt(1.5f);
@@ -192,6 +192,15 @@ TEST_F(ModelAnimSubControlTest, KeyedTargetsGatherTextureTransformsConstantsAndM
     ASSERT_TRUE(smile->Get(&weight));
     EXPECT_FLOAT_EQ(weight, 0.375f);
     m_state.Destroy();
+
+    // Submodels rebuilt without the inputs: nothing to drive.
+    m_model->m_submodelTextureInputs.SetCount(0);
+    CAnimSampleStateControl rebuilt;
+    std::vector<uint64_t> block;
+    BuildState(rebuilt, block);
+    sub.Sample(kit, nullptr, &rebuilt);
+    EXPECT_TRUE(rebuilt.GetUvTransformNodes().empty());
+    rebuilt.Destroy();
 }
 
 TEST_F(ModelAnimSubControlTest, EntriesTheFileGetsWrongAreLoggedAndSkipped) {
