@@ -10,10 +10,13 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimProps.h"
 #include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelAnimSubControl.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIk.h"
 #include "Services/Token/Token.h"
 
 #include <cstring>
@@ -47,10 +50,10 @@ Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
 // A control with a root transform: its pose sampled alone (eases off, so
 // that the weight applies once), the root bone's transform followed by the
 // root transform, every bone added with the control's weight.
-void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* kit, const Kit::KitSkeleton& skeleton,
-                                 const Kit::KitTrackMask* mask, const Kit::KitTransform& root) {
+// The control's pose sampled alone, its eases off for the sampling (the
+// caller frees it).
+Kit::KitLocalPose* SampleAlone(Kit::KitControl* kit, const Kit::KitSkeleton& skeleton) {
     const uint32_t boneCount = skeleton.BoneCount;
-    const float weight = Kit::KitGetControlEffectiveWeight(kit);
     const bool easeIn = Kit::KitGetControlEaseIn(kit), easeOut = Kit::KitGetControlEaseOut(kit);
     Kit::KitSetControlEaseIn(kit, false);
     Kit::KitSetControlEaseOut(kit, false);
@@ -60,6 +63,14 @@ void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* 
     Kit::KitEndPoseAccumulation(single, skeleton, alone);
     Kit::KitSetControlEaseIn(kit, easeIn);
     Kit::KitSetControlEaseOut(kit, easeOut);
+    return alone;
+}
+
+void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* kit, const Kit::KitSkeleton& skeleton,
+                                 const Kit::KitTrackMask* mask, const Kit::KitTransform& root) {
+    const uint32_t boneCount = skeleton.BoneCount;
+    const float weight = Kit::KitGetControlEffectiveWeight(kit);
+    Kit::KitLocalPose* alone = SampleAlone(kit, skeleton);
     int32_t rootBone = -1;
     for (uint32_t b = 0; b < boneCount && rootBone < 0; ++b)
         if (skeleton.Bones[b].ParentIndex == -1)
@@ -150,6 +161,13 @@ bool CModel::SampleAnimationLayers() {
     plan.lights = reinterpret_cast<const uint32_t(*)[3]>(effectBones[0].data());
     plan.windCount = m_windEntries.Count();
     plan.winds = reinterpret_cast<const uint32_t(*)[3]>(effectBones[1].data());
+    // The bone constraints of the IK component, in its order.
+    std::vector<uint32_t> constraintBones;
+    if (m_ikc)
+        for (const ModelBoneConstraintRecord* record : m_ikc->constraints)
+            constraintBones.push_back(record && record->bone >= 0 ? static_cast<uint32_t>(record->bone) : 0xFFFFFFFFu);
+    plan.boneConstraintCount = static_cast<uint32_t>(constraintBones.size());
+    plan.boneConstraintBones = constraintBones.data();
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
@@ -190,8 +208,7 @@ bool CModel::SampleAnimationLayers() {
             if (!mask)
                 mask = layer->GetTrackMask();
             accumulate(kit, mask, weight, control->GetRootTransform());
-            ModelAnimSampleVisibility(this, control->m_animation, Kit::KitGetControlClampedLocalClock(kit), weight,
-                                      mask, state.GetVisibilityAccumulator());
+            control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
         const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
@@ -202,12 +219,23 @@ bool CModel::SampleAnimationLayers() {
                 if (!(weight > 0.0f))
                     continue;
                 accumulate(kit, layerMaskForParts, weight);
-                ModelAnimSampleVisibility(this, compound->GetPart(static_cast<CModelAnimCompound::EPart>(part)),
-                                          Kit::KitGetControlClampedLocalClock(kit), weight, layerMaskForParts,
-                                          state.GetVisibilityAccumulator());
+                compound->GetSubControl(static_cast<CModelAnimCompound::EPart>(part), this)
+                    ->Sample(kit, layerMaskForParts, &state);
             }
         }
         Kit::KitEndPoseAccumulation(acc, *m_skeleton, total > 0.0f ? state.GetResultPose() : nullptr);
+        // Override bones take the transforms of their control alone.
+        for (CModelAnimControl* control : layer->m_controls) {
+            Kit::KitControl* kit = control->GetKitControl();
+            if (!kit || control->IsReleased() || !control->HasOverrideBones() || !Kit::KitGetControlActive(kit))
+                continue;
+            Kit::KitLocalPose* alone = SampleAlone(kit, *m_skeleton);
+            for (const CModelAnimOverrideBone& entry : control->ResolveOverrideBones(m_skeleton))
+                if (entry.bone >= 0 && static_cast<uint32_t>(entry.bone) < boneCount)
+                    *Kit::KitGetLocalPoseTransform(state.GetResultPose(), static_cast<uint32_t>(entry.bone)) =
+                        *Kit::KitGetLocalPoseTransform(alone, static_cast<uint32_t>(entry.bone));
+            Kit::KitFreeLocalPose(alone);
+        }
         if (Kit::KitWorldPose* capture = m_debugVis ? m_debugVis->GetLayerPose(k) : nullptr) {
             float layerOffset[4][4];
             ModelGrannyMat34To44(m_transform, layerOffset);
@@ -412,6 +440,10 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
     layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
     for (uint32_t i = 0; i < count; ++i) {
+        if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
+            compound->SetName(requests[i].token);
+            state->Register(compound);
+        }
         auto* control = dynamic_cast<CModelAnimControl*>(outControls[i]);
         if (!control)
             continue;
@@ -467,19 +499,24 @@ void CModel::BindDeferredControls() {
                                                         parts[0], parts[1], parts[2], layer->GetTrackMask());
                 compound->SetName(control->GetName());
                 layer->m_compounds.Add(compound);
+                m_animState->Register(compound);
+                control->ReplayCommands(compound);
                 control->Bind(nullptr, 0.0f);
                 control->MarkReleased();
                 continue;
             }
             control->Bind(prepared.animations[0], length);
-            // From now on it plays like a control made by the request.
+            // From now on it plays like a control made by the request, and
+            // what was asked of it while it waited happens now, in order.
             if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
                 const float delay = control->m_startTime > control->GetTime()
                                         ? control->m_startTime - control->GetTime()
                                         : 0.0f;
+                const CModelAnimRequest& request = control->m_request;
                 control->AttachKitControl(ModelGrannyCreateControl(
                     nullptr, kit, nullptr, layer->GetTrackMask(), nullptr, 0, control->GetClock(), delay, false, 1.0f,
-                    control->GetEaseInDuration(), control->GetEaseOutDuration(), -1.0f, 0.0f));
+                    request.easeIn, request.easeOut, request.length, request.offset));
+                control->ReplayCommands();
             }
         }
     }
@@ -554,6 +591,9 @@ void CModel::GetAnimationControls(TFArray<IAnimationControl*>* out) const {
         return;
     for (CModelAnimControl* c = m_animState->m_controls.Head(); c; c = m_animState->m_controls.Next(c))
         out->Add(c);
+    for (const CModelAnimLayer* layer : m_animState->m_layers)
+        for (CModelAnimCompound* compound : layer->m_compounds)
+            out->Add(compound);
 }
 
 void CModel::GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) const {

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 
@@ -109,6 +110,24 @@ CModelAnimCompound::~CModelAnimCompound() {
     for (Kit::KitControl* kit : m_kit)
         if (kit)
             Kit::KitFreeControl(kit);
+    for (CAnimSubControlData* sub : m_subControls)
+        delete sub;
+}
+
+CAnimSubControlData* CModelAnimCompound::GetSubControl(EPart part, CModel* model) {
+    const uint32_t index = part == PART_PENDING_END ? PART_END : part;
+    if (!m_subControls[index]) {
+        float starts[PART_PENDING_END + 1] = {};
+        for (uint32_t p = 0; p < PART_PENDING_END; ++p) {
+            const ModelAnimationData* animation = m_parts[p];
+            if (!animation && p == PART_END)
+                animation = m_parts[PART_PENDING_END];
+            starts[p + 1] = starts[p] + ModelAnimationDuration(animation);
+        }
+        m_subControls[index] = new CAnimSubControlData;
+        m_subControls[index]->Build(model, m_parts[part], starts[index], starts[PART_PENDING_END]);
+    }
+    return m_subControls[index];
 }
 
 Kit::KitControl* CModelAnimCompound::CreatePart(EPart part, const ModelAnimationData* animation, float delay,

@@ -35,6 +35,9 @@ public:
     bool IsDeferred() const override { return false; }
 
     const char* GetTypeName() const { return "Compound"; }
+    // The property tracks of a part, resolved against the model at the
+    // first call; each part starts where the parts before it end.
+    CAnimSubControlData* GetSubControl(EPart part, CModel* model);
     Kit::KitControl* GetKitControl(EPart part) const { return m_kit[part]; }
     const ModelAnimationData* GetPart(EPart part) const { return m_parts[part]; }
     void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }
@@ -101,6 +104,7 @@ private:
     const ModelAnimationData* m_parts[PART_COUNT] = {};
     float m_easeIn[PART_COUNT] = {};
     float m_easeOut[PART_COUNT] = {};
+    CAnimSubControlData* m_subControls[PART_COUNT] = {};
 };
 
 }  // namespace NModel

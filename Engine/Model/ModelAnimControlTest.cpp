@@ -2,6 +2,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelRetarget.h"
+#include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,86 @@ TEST(ModelAnimLayer, BoundsAreWeightedByEffectiveWeightAndEventsAreFound) {
     layer.GetAnimationBounds(bounds);
     EXPECT_EQ(bounds[0], 0.0f);
     EXPECT_EQ(bounds[3], 0.0f);
+}
+
+TEST(ModelAnimControl, AWaitingControlKeepsItsOperationsAndReplaysThemAtTheirTimes) {
+    CModelAnimControl c(1, 0, 10.0f, Request(REQUEST_FLAG_HOLD));
+    c.m_deferred = true;
+    c.SetWeight(0.5f);
+    c.SetTime(10.5f);
+    EXPECT_FLOAT_EQ(c.EaseIn(0.3f, false), 10.8f);
+    c.SetTime(11.0f);
+    c.Stop(0.5f);
+    EXPECT_EQ(c.GetCommandBytes(), 12u + 16u + 12u);
+    EXPECT_FLOAT_EQ(c.GetWeight(), 0.5f) << "queries answer from what was asked";
+    EXPECT_FALSE(c.GetStateFlags() & ANIM_STATE_KEEP) << "a stop ends the keep at once";
+    c.SetTime(12.0f);
+
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    c.Bind(nullptr, 1.0f);
+    c.AttachKitControl(ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, c.GetClock(), 0.0f,
+                                                false, 1.0f, -1.0f, 0.0f, -1.0f, 0.0f));
+    c.ReplayCommands();
+    Kit::KitControl* kit = c.GetKitControl();
+    EXPECT_EQ(c.GetCommandBytes(), 0u);
+    EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(kit), 0.5f);
+    float start, end;
+    Kit::KitGetControlEaseCurve(kit, false, &start, &end);
+    EXPECT_FLOAT_EQ(start, 10.5f) << "the ease-in starts when it was asked for";
+    EXPECT_FLOAT_EQ(end, 10.8f);
+    EXPECT_FLOAT_EQ(Kit::KitGetControlCompletionClock(kit), 11.5f) << "the stop eases out from its own time";
+    EXPECT_FLOAT_EQ(c.GetClock(), 12.0f) << "back at the current time";
+    EXPECT_TRUE(c.IsComplete());
+
+    // Bound, the operations act at once.
+    c.SetWeight(0.25f);
+    EXPECT_EQ(c.GetCommandBytes(), 0u);
+    EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(kit), 0.25f);
+}
+
+TEST(ModelAnimControl, EndLoopOnAWaitingControlMarksItEnding) {
+    CModelAnimControl c(1, 0, 0.0f, Request(REQUEST_FLAG_HOLD));
+    c.m_deferred = true;
+    c.EndLoop(0.2f, false);
+    c.CompleteAt(3.0f);
+    EXPECT_EQ(c.GetStateFlags() & (ANIM_STATE_ENDING | ANIM_STATE_KEEP), ANIM_STATE_ENDING);
+    EXPECT_EQ(c.GetCommandBytes(), 16u + 12u);
+}
+
+TEST(ModelAnimControl, OverrideBonesAreKeptOnceAndResolvedByShortName) {
+    CModelAnimControl c(1, 0, 0.0f, Request());
+    const uint64_t hand = TokenFromStringA("hand");
+    c.AddOverrideBone(hand);
+    c.AddOverrideBone(hand);
+    c.AddOverrideBone(TokenFromStringA("tail"));
+    Kit::KitBone bones[2] = {};
+    bones[0].Name = "root";
+    bones[0].ParentIndex = -1;
+    bones[1].Name = "L:hand";
+    Kit::KitSkeleton skeleton = {"s", 2, bones, 0, {}};
+    const TFArray<CModelAnimOverrideBone>& entries = c.ResolveOverrideBones(&skeleton);
+    ASSERT_EQ(entries.Count(), 2u);
+    EXPECT_EQ(entries[0].bone, 1);
+    EXPECT_EQ(entries[1].bone, -1);
+    c.RemoveOverrideBone(hand);
+    ASSERT_EQ(c.ResolveOverrideBones(&skeleton).Count(), 1u);
+    EXPECT_EQ(c.ResolveOverrideBones(&skeleton)[0].token, TokenFromStringA("tail"));
+}
+
+TEST(ModelAnimControl, AWaitingControlKeepsItsEventsByToken) {
+    CModelAnimControl c(1, 0, 0.0f, Request());
+    c.m_deferred = true;
+    const uint64_t a = 0xA;
+    c.SetEvent(a, 1.0f, false);
+    c.SetEvent(a, 2.0f, false);
+    c.RemoveEvent(a);
+    float time = -1.0f;
+    bool fromEnd = true;
+    EXPECT_FALSE(c.GetEvent(a, &time, &fromEnd));
+    EXPECT_EQ(time, -1.0f) << "outputs untouched";
+    c.SetEvent(a, 3.0f, true);
+    ASSERT_TRUE(c.GetEvent(a, &time, &fromEnd));
+    EXPECT_EQ(time, 3.0f);
+    EXPECT_TRUE(fromEnd);
+    EXPECT_EQ(c.GetCommandBytes(), 0u) << "events live on the control itself";
 }

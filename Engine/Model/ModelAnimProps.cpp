@@ -4,8 +4,10 @@
 #include "Engine/Model/ModelAccum.h"
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelIk.h"
 #include "Kits/Model/ModelKit.h"
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 namespace NModel {
 
 namespace {
+
+constexpr float MODEL_MORPH_CHANGE = 0.001f;
 
 float ChannelOr(const CFloatAccumulator& acc, uint32_t index, float fallback) {
     float value = fallback;
@@ -33,28 +37,6 @@ void ApplyParameters(const CFloatAccumulator& acc, uint32_t first, float* farDis
 }
 
 }  // namespace
-
-void ModelAnimSampleVisibility(const CModel* model, const ModelAnimationData* animation, float clock, float weight,
-                               const Kit::KitTrackMask* mask, CFloatAccumulator* visibility) {
-    const uint32_t boneCount = visibility->GetCount();
-    std::vector<float> hide(boneCount, 0.0f);
-    const uint32_t tracks = animation ? animation->visTrackData.count : 0;
-    for (uint32_t t = 0; t < tracks; ++t) {
-        ModelVisTrackData track;
-        memcpy(&track, reinterpret_cast<const uint8_t*>(animation->visTrackData.data) + sizeof(track) * t,
-               sizeof(track));
-        const int32_t bone = model->GetBoneIndex(track.boneToken);
-        if (bone < 0 || static_cast<uint32_t>(bone) >= boneCount || !track.keys.count)
-            continue;
-        std::vector<float> keys(track.keys.count);
-        memcpy(keys.data(), track.keys.data, sizeof(float) * keys.size());
-        const size_t n = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), clock) - keys.begin());
-        if (n >= 1 && (n & 1u))
-            hide[static_cast<uint32_t>(bone)] = 1.0f;
-    }
-    for (uint32_t b = 0; b < boneCount; ++b)
-        visibility->Add(b, hide[b], weight * Kit::KitTrackMaskWeight(mask, b));
-}
 
 void ModelAnimTextureRows(const CFloatAccumulator& channels, float rows[8]) {
     const float a = ChannelOr(channels, 0, 0.0f);
@@ -80,6 +62,10 @@ void CModel::ResetAnimatedProperties() {
     if (m_model)
         for (const ModelFixedTexTransform& fixed : m_fixedTexTransforms)
             SetTextureTransform(fixed.submodel, fixed.slot, fixed.matrix);
+    if (m_ikc)
+        for (ModelBoneConstraintRecord* record : m_ikc->constraints)
+            if (record)
+                memcpy(record->current, record->defaults, sizeof(record->current));
 }
 
 void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
@@ -125,6 +111,34 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
                 SetSubmodelShaderConstant(constant, value, s, false);
         }
     }
+
+    // Bone-constraint parameters the tracks drive.
+    for (uint32_t i = 0; m_ikc && i < m_ikc->constraints.Count() && i < state.GetBoneConstraintCount(); ++i) {
+        const CFloatAccumulator* acc = state.GetBoneConstraintAccumulator(i);
+        ModelBoneConstraintRecord* record = m_ikc->constraints[i];
+        for (uint32_t k = 0; acc && record && k < acc->GetCount() && k < BCP_COUNT; ++k)
+            acc->Get(k, &record->current[k]);
+    }
+
+    // Morph targets the tracks drive take the sampled weight (0 without
+    // weight); changes below 0.001 are not made.
+    bool morphed = false;
+    for (const CAnimMorphWeightNode* node : state.GetMorphWeightNodes()) {
+        float weight = 0.0f;
+        node->Get(&weight);
+        ModelMorphWeight* entry = nullptr;
+        for (ModelMorphWeight& candidate : m_morphWeights)
+            if (candidate.key == node->key)
+                entry = &candidate;
+        if (!entry && std::fabs(weight) > MODEL_MORPH_MIN_WEIGHT)
+            entry = &m_morphWeights[m_morphWeights.Add({node->key, 0.0f, 0})];
+        if (entry && std::fabs(entry->weight - weight) >= MODEL_MORPH_CHANGE) {
+            entry->weight = weight;
+            morphed = true;
+        }
+    }
+    if (morphed)
+        m_flags |= MODEL_FLAG_MORPHS_DIRTY;
 
     PlaceLights();
     for (uint32_t i = 0; i < m_lightEntries.Count(); ++i) {

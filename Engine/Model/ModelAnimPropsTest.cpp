@@ -5,6 +5,8 @@
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -183,6 +185,68 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     ASSERT_TRUE(model->m_windEntries[0].data);
     EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 80.0f);
     EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    state.Destroy();
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, SampledMorphWeightsChangeTheTargetsTheyName) {
+    CModel* model = Ready();
+    const uint64_t smile = TokenFromStringA("smile"), frown = TokenFromStringA("frown");
+    const ModelMorphWeight start[1] = {{frown, 0.5f, 0}};
+    model->SetMorphWeights(1, start);
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    state.GetMorphWeightNode(smile)->Add(0.25f, 1.0f);
+    state.GetMorphWeightNode(frown)->Add(0.5005f, 1.0f);
+    model->m_flags &= ~MODEL_FLAG_MORPHS_DIRTY;
+    model->ApplySampledState(state);
+    ASSERT_EQ(model->m_morphWeights.Count(), 2u);
+    EXPECT_EQ(model->m_morphWeights[0].weight, 0.5f) << "a change under 0.001 is not made";
+    EXPECT_EQ(model->m_morphWeights[1].key, smile);
+    EXPECT_EQ(model->m_morphWeights[1].weight, 0.25f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
+
+    // A node without weight sets its target to 0.
+    state.Destroy();
+    CAnimSampleStateControl next;
+    next.Build(next.Plan(plan), block.data());
+    next.GetMorphWeightNode(frown)->Add(1.0f, 0.0f);
+    model->ApplySampledState(next);
+    EXPECT_EQ(model->m_morphWeights[0].weight, 0.0f);
+    next.Destroy();
+    model->Release();
+}
+
+TEST_F(ModelAnimPropsTest, SampledBoneConstraintChannelsSetTheCurrentParametersUntilTheReset) {
+    CModel* model = Ready();
+    ModelBoneConstraintDesc desc = {};
+    desc.token = TokenFromStringA("hand");
+    desc.gravity = 0.25f;
+    ASSERT_TRUE(model->AddBoneConstraint(desc));
+    ModelBoneConstraintRecord* record = model->m_ikc->constraints[0];
+    const uint32_t bones[1] = {1};
+    CAnimSamplePlan plan;
+    plan.layerCount = 1;
+    plan.boneCount = 2;
+    plan.boneConstraintCount = 1;
+    plan.boneConstraintBones = bones;
+    CAnimSampleStateControl state;
+    const uint32_t bytes = state.Plan(plan);
+    std::vector<uint64_t> block(bytes / 8 + 1);
+    state.Build(bytes, block.data());
+    state.FindBoneConstraintAccumulator(1)->Add(BCP_GRAVITY, 4.0f, 1.0f);
+    const float drag = record->current[BCP_DRAG];
+    model->m_flags &= ~MODEL_FLAG_PROPERTIES_DIRTY;
+    model->ApplySampledState(state);
+    EXPECT_EQ(record->current[BCP_GRAVITY], 4.0f);
+    EXPECT_EQ(record->current[BCP_DRAG], drag) << "a channel without weight leaves its parameter";
+    model->ResetAnimatedProperties();
+    EXPECT_EQ(record->current[BCP_GRAVITY], 0.25f) << "back to the default";
     state.Destroy();
     model->Release();
 }

@@ -101,6 +101,7 @@ public:
     Kit::KitLocalPose* GetAdditivePose() const { return m_additivePose; }
 
     CFloatAccumulator* GetVisibilityAccumulator() const { return m_visibility[GetCurrentBuffer()]; }
+    uint32_t GetBoneConstraintCount() const { return m_plan.boneConstraintCount; }
     CFloatAccumulator* GetBoneConstraintAccumulator(uint32_t index) const;
     CFloatAccumulator* FindBoneConstraintAccumulator(uint32_t bone) const;
     CFloatAccumulator* GetLightAccumulator(uint32_t index) const;

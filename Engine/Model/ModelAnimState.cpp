@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
@@ -38,11 +39,14 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
     m_request = request;
     m_request.rootTransform = nullptr;
     m_events.SetGrowStep(16);
+    m_commands.SetGrowStep(256);
+    m_overrideBones.SetGrowStep(16);
     if (request.rootTransform)
         SetRootTransform(*request.rootTransform);
 }
 
 CModelAnimControl::~CModelAnimControl() {
+    delete m_subControl;
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
     if (m_retargeter)
@@ -70,6 +74,15 @@ void CModelAnimControl::SetRootTransform(const Mat34& matrix) {
     m_rootTransform->ScaleShear[0][0] = scale.x;
     m_rootTransform->ScaleShear[1][1] = scale.y;
     m_rootTransform->ScaleShear[2][2] = scale.z;
+}
+
+CAnimSubControlData* CModelAnimControl::GetSubControl(CModel* model) {
+    if (!m_subControl) {
+        m_subControl = new CAnimSubControlData;
+        const float length = ModelAnimationDuration(m_animation);
+        m_subControl->Build(model, m_animation, 0.0f, length);
+    }
+    return m_subControl;
 }
 
 void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {
@@ -173,7 +186,154 @@ bool CModelAnimControl::IsComplete() const {
     return m_kitControl && Kit::KitGetControlIsComplete(m_kitControl);
 }
 
-void CModelAnimControl::EndLoop(float easeOut, bool) {
+bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t bytes) {
+    if (!m_deferred)
+        return false;
+    ASSERTMSG(opcode < ANIM_CMD_COUNT && bytes + 8 == MODEL_ANIM_COMMAND_BYTES[opcode], "command size");
+    const uint32_t at = m_commands.Count();
+    m_commands.SetCount(at + 8 + bytes);
+    memcpy(m_commands.Ptr() + at, &m_time, 4);
+    memcpy(m_commands.Ptr() + at + 4, &opcode, 4);
+    memcpy(m_commands.Ptr() + at + 8, arguments, bytes);
+    return true;
+}
+
+namespace {
+
+// Runs the kept operations on the control that plays the animation now,
+// each at the time it was asked for, then returns it to the current time.
+template <typename Target>
+void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
+    float last = NAN;
+    for (uint32_t at = 0; at + 8 <= commands.Count();) {
+        float time, f0, f1 = 0.0f;
+        uint32_t opcode, w0, w1 = 0;
+        memcpy(&time, commands.Ptr() + at, 4);
+        memcpy(&opcode, commands.Ptr() + at + 4, 4);
+        ASSERTMSG(opcode < ANIM_CMD_COUNT, "opcode < ANIM_CMD_COUNT");
+        const uint8_t* args = commands.Ptr() + at + 8;
+        memcpy(&f0, args, 4);
+        memcpy(&w0, args, 4);
+        if (MODEL_ANIM_COMMAND_BYTES[opcode] == 16) {
+            memcpy(&f1, args + 4, 4);
+            memcpy(&w1, args + 4, 4);
+        }
+        if (!(time == last))
+            target->SetTime(time);
+        last = time;
+        switch (opcode) {
+            case ANIM_CMD_SET_WEIGHT: target->SetWeight(f0); break;
+            case ANIM_CMD_SET_ACTIVE: target->SetActive(w0 != 0); break;
+            case ANIM_CMD_SET_LOCAL_CLOCK: target->SetLocalClock(f0); break;
+            case ANIM_CMD_EASE_IN: target->EaseIn(f0, w1 != 0); break;
+            case ANIM_CMD_EASE_OUT: target->EaseOut(f0, w1); break;
+            case ANIM_CMD_COMPLETE_AT: target->CompleteAt(f0); break;
+            case ANIM_CMD_END_LOOP: target->EndLoop(f0, w1 != 0); break;
+            case ANIM_CMD_STOP: target->Stop(f0); break;
+            case ANIM_CMD_STOP_AT: target->StopAt(f0, f1); break;
+        }
+        at += MODEL_ANIM_COMMAND_BYTES[opcode];
+    }
+    target->SetTime(now);
+}
+
+}  // namespace
+
+void CModelAnimControl::ReplayCommands() {
+    ASSERTMSG(!m_deferred, "!m_deferred");
+    TFArray<uint8_t> commands;
+    commands.Swap(m_commands);
+    Replay(commands, m_time, this);
+}
+
+void CModelAnimControl::ReplayCommands(CModelAnimCompound* compound) {
+    TFArray<uint8_t> commands;
+    commands.Swap(m_commands);
+    Replay(commands, compound->GetTime(), compound);
+}
+
+void CModelAnimControl::SetWeight(float weight) {
+    m_weight = weight;
+    if (!Record(ANIM_CMD_SET_WEIGHT, &weight, 4) && m_kitControl)
+        Kit::KitSetControlWeight(m_kitControl, weight);
+}
+
+void CModelAnimControl::SetActive(bool on) {
+    const uint32_t word = on ? 1u : 0u;
+    if (!Record(ANIM_CMD_SET_ACTIVE, &word, 4) && m_kitControl)
+        Kit::KitSetControlActive(m_kitControl, on);
+}
+
+bool CModelAnimControl::GetActive() const {
+    return m_kitControl && Kit::KitGetControlActive(m_kitControl);
+}
+
+void CModelAnimControl::SetLocalClock(float clock) {
+    if (Record(ANIM_CMD_SET_LOCAL_CLOCK, &clock, 4) || !m_kitControl)
+        return;
+    const float now = Kit::KitGetControlClock(m_kitControl);
+    Kit::KitSetControlTimeBase(m_kitControl, 0.0f, now, now, clock);
+}
+
+float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
+    const struct {
+        float duration;
+        uint32_t fromCurrent;
+    } args = {duration, fromCurrent ? 1u : 0u};
+    if (Record(ANIM_CMD_EASE_IN, &args, 8) || !m_kitControl)
+        return m_time + duration;
+    const float clock = Kit::KitGetControlClock(m_kitControl);
+    const float from = fromCurrent ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 0.0f;
+    const float c = duration * m_speed;
+    if (c >= EASE_MIN && from < 1.0f) {
+        Kit::KitSetControlEaseInCurve(m_kitControl, clock, clock + c, from, 1.0f);
+        Kit::KitSetControlEaseIn(m_kitControl, true);
+    } else {
+        Kit::KitSetControlEaseIn(m_kitControl, false);
+    }
+    Kit::KitSetControlEaseOut(m_kitControl, false);
+    m_easeInDuration = duration;
+    return m_time + duration;
+}
+
+void CModelAnimControl::CompleteAt(float clock) {
+    if (!Record(ANIM_CMD_COMPLETE_AT, &clock, 4) && m_kitControl)
+        ModelGrannyEndControlAt(m_kitControl, clock);
+}
+
+void CModelAnimControl::AddOverrideBone(uint64_t token) {
+    for (const CModelAnimOverrideBone& entry : m_overrideBones)
+        if (entry.token == token)
+            return;
+    m_overrideBones.Add({token, ANIM_BONE_UNRESOLVED});
+}
+
+void CModelAnimControl::RemoveOverrideBone(uint64_t token) {
+    for (uint32_t i = 0; i < m_overrideBones.Count(); ++i)
+        if (m_overrideBones[i].token == token) {
+            m_overrideBones[i] = m_overrideBones[m_overrideBones.Count() - 1];
+            m_overrideBones.SetCount(m_overrideBones.Count() - 1);
+            return;
+        }
+}
+
+const TFArray<CModelAnimOverrideBone>& CModelAnimControl::ResolveOverrideBones(const Kit::KitSkeleton* skeleton) {
+    for (CModelAnimOverrideBone& entry : m_overrideBones)
+        if (entry.bone == ANIM_BONE_UNRESOLVED)
+            entry.bone = ModelGrannyFindBone(skeleton, entry.token);
+    return m_overrideBones;
+}
+
+void CModelAnimControl::EndLoop(float easeOut, bool flag) {
+    const struct {
+        float easeOut;
+        uint32_t flag;
+    } args = {easeOut, flag ? 1u : 0u};
+    if (Record(ANIM_CMD_END_LOOP, &args, 8)) {
+        m_stopping = true;
+        m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | ANIM_STATE_ENDING;
+        return;
+    }
     if (!m_kitControl) {
         EaseOutAt(GetClock(), easeOut * m_speed);
         return;
@@ -202,6 +362,11 @@ void CModelAnimControl::EndLoop(float easeOut, bool) {
 }
 
 void CModelAnimControl::Stop(float easeOut) {
+    if (Record(ANIM_CMD_STOP, &easeOut, 4)) {
+        m_stopping = true;
+        m_stateFlags &= ~ANIM_STATE_KEEP;
+        return;
+    }
     if (!m_kitControl) {
         EaseOutAt(GetClock(), m_speed == 0.0f || m_paused ? 0.0f : easeOut * m_speed);
     } else {
@@ -217,6 +382,12 @@ void CModelAnimControl::Stop(float easeOut) {
 }
 
 void CModelAnimControl::StopAt(float startClock, float duration) {
+    const float args[2] = {startClock, duration};
+    if (Record(ANIM_CMD_STOP_AT, args, 8)) {
+        m_stopping = true;
+        m_stateFlags &= ~ANIM_STATE_KEEP;
+        return;
+    }
     if (m_speed == 0.0f || m_paused) {
         Stop(0.0f);
         return;
@@ -271,7 +442,12 @@ void CModelAnimControl::FireEventsInWindow(float from, float to, float duration,
     }
 }
 
-void CModelAnimControl::EaseOut(float duration, uint32_t) {
+void CModelAnimControl::EaseOut(float duration, uint32_t option) {
+    const struct {
+        float duration;
+        uint32_t option;
+    } args = {duration, option};
+    Record(ANIM_CMD_EASE_OUT, &args, 8);
     EaseOutAt(m_startTime, duration);
 }
 
@@ -363,17 +539,23 @@ void CModelAnimLayer::SetWeight(float weight) {
 void CModelAnimLayer::SetSpeedAll(float speed) {
     for (CModelAnimControl* control : m_controls)
         control->SetSpeed(speed);
+    for (CModelAnimCompound* compound : m_compounds)
+        compound->SetSpeed(speed);
 }
 
 void CModelAnimLayer::EaseOutAll(float duration, uint32_t option) {
     for (CModelAnimControl* control : m_controls)
         control->EaseOut(duration, option);
+    for (CModelAnimCompound* compound : m_compounds)
+        compound->EaseOut(duration, option);
 }
 
 void CModelAnimLayer::CopyControls(TFArray<IAnimationControl*>* out) const {
     out->SetCount(0);
     for (CModelAnimControl* control : m_controls)
         out->Add(control);
+    for (CModelAnimCompound* compound : m_compounds)
+        out->Add(compound);
 }
 
 bool CModelAnimLayer::HasEvents() const {
@@ -386,11 +568,15 @@ bool CModelAnimLayer::HasEvents() const {
 void CModelAnimLayer::EndLoop(float easeOut, bool flag) {
     for (CModelAnimControl* control : m_controls)
         control->EndLoop(easeOut, flag);
+    for (CModelAnimCompound* compound : m_compounds)
+        compound->EndLoop(easeOut, flag);
 }
 
 void CModelAnimLayer::Stop(float easeOut) {
     for (CModelAnimControl* control : m_controls)
         control->Stop(easeOut);
+    for (CModelAnimCompound* compound : m_compounds)
+        compound->Stop(easeOut);
 }
 
 void CModelAnimLayer::GetAnimationBounds(float out[4]) const {
@@ -469,6 +655,16 @@ void CModelAnimState::Register(CModelAnimControl* control) {
     if (!control->m_modelLink.IsLinked())
         m_controls.InsertTail(control);
     m_controlTable[control->GetId()] = control;
+}
+
+void CModelAnimState::Register(CModelAnimCompound* compound) {
+    m_controlTable[compound->GetId()] = compound;
+}
+
+void CModelAnimState::Unregister(CModelAnimCompound* compound) {
+    auto it = m_controlTable.find(compound->GetId());
+    if (it != m_controlTable.end() && it->second == compound)
+        m_controlTable.erase(it);
 }
 
 }  // namespace NModel

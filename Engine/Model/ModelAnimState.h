@@ -11,11 +11,13 @@
 #include "Core/Collections/List.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "Kits/Model/ModelKit.h"
 
 namespace NModel {
 
+class CAnimSubControlData;
 class CModel;
 class CModelFile;
 class CModelRetargeter;
@@ -140,6 +142,30 @@ struct CModelAnimEvent {
 
 using ModelAnimEventFn = void (*)(void* context, uint64_t token);
 
+// The operations a deferred control keeps until it binds: each record is
+// the control time when made (float), the opcode (32-bit) and its
+// arguments; the sizes count the header.
+enum EModelAnimCommand : uint32_t {
+    ANIM_CMD_SET_WEIGHT,          // float
+    ANIM_CMD_SET_ACTIVE,          // 32-bit
+    ANIM_CMD_SET_LOCAL_CLOCK,     // float
+    ANIM_CMD_EASE_IN,             // float duration, 32-bit fromCurrent
+    ANIM_CMD_EASE_OUT,            // float duration, 32-bit option
+    ANIM_CMD_COMPLETE_AT,         // float clock
+    ANIM_CMD_END_LOOP,            // float ease-out, 32-bit flag
+    ANIM_CMD_STOP,                // float ease-out
+    ANIM_CMD_STOP_AT,             // float start clock, float duration
+    ANIM_CMD_COUNT
+};
+constexpr uint32_t MODEL_ANIM_COMMAND_BYTES[ANIM_CMD_COUNT] = {12, 12, 12, 16, 16, 12, 16, 12, 16};
+
+// A bone whose transform one control alone decides.
+constexpr int32_t ANIM_BONE_UNRESOLVED = -2;
+struct CModelAnimOverrideBone {
+    uint64_t token;
+    int32_t bone;  // ANIM_BONE_UNRESOLVED until resolved; -1: the skeleton has no such bone
+};
+
 // The standard control. Its time is the model's animation clock; the kit
 // clock is (time - speed-change time) * speed + speed-change clock, so that a
 // speed change re-bases the mapping without a jump. With a kit control the
@@ -190,6 +216,17 @@ public:
     void MarkReleased() { m_stateFlags |= ANIM_STATE_RELEASED; }
     bool IsReleased() const { return (m_stateFlags & ANIM_STATE_RELEASED) != 0; }
 
+    // Weight and active flag of the kit control (kept on the control
+    // while it has none).
+    void SetWeight(float weight);
+    void SetActive(bool on);
+    bool GetActive() const;
+    // The local clock reads clock from now on.
+    void SetLocalClock(float clock);
+    // Eases in over the duration (control time) from now, from the current
+    // ease value with fromCurrent; the ease-out goes off. The end time.
+    float EaseIn(float duration, bool fromCurrent);
+    void CompleteAt(float clock);
     // Lets the current pass finish, then ends (eased out over the last
     // easeOut seconds); when less than that is left, eases out over what is.
     void EndLoop(float easeOut, bool);
@@ -200,6 +237,20 @@ public:
     float GetLocalDuration() const;
     float GetEaseMultiplier() const;
     bool IsComplete() const;
+
+    // Bones whose transforms come from this control alone when sampled.
+    void AddOverrideBone(uint64_t token);
+    void RemoveOverrideBone(uint64_t token);
+    // The override bones with their indices in the skeleton (resolved once).
+    const TFArray<CModelAnimOverrideBone>& ResolveOverrideBones(const Kit::KitSkeleton* skeleton);
+    bool HasOverrideBones() const { return m_overrideBones.Count() != 0; }
+
+    // Replays the operations kept while deferred on the kit control, each
+    // at the time it was made, then returns to the current time.
+    void ReplayCommands();
+    // The same on the compound that plays the animation in its place.
+    void ReplayCommands(CModelAnimCompound* compound);
+    uint32_t GetCommandBytes() const { return m_commands.Count(); }
 
     void SetEvent(uint64_t token, float time, bool fromEnd);
     void RemoveEvent(uint64_t token);
@@ -227,6 +278,9 @@ public:
     void SetRootTransform(const Mat34& matrix);
     const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
     const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
+    // The property tracks of the played animation, resolved against the
+    // model at the first call.
+    CAnimSubControlData* GetSubControl(CModel* model);
 
     uint32_t m_id;
     uint32_t m_serial;
@@ -250,8 +304,13 @@ public:
 
 private:
     void RetimeEases();
+    // True (and the command kept) while the control waits to bind.
+    bool Record(uint32_t opcode, const void* arguments, uint32_t bytes);
 
     Kit::KitControl* m_kitControl = nullptr;
+    TFArray<uint8_t> m_commands;
+    TFArray<CModelAnimOverrideBone> m_overrideBones;
+    CAnimSubControlData* m_subControl = nullptr;
     uint32_t m_stateFlags = 0;
     bool m_paused = false;
     float m_time;
@@ -343,6 +402,27 @@ struct CModelBoneTracking {
     Mat34 transform;
 };
 
+// Told after each animation update of the parts that played: their
+// animations' tokens and the local clocks they moved from and to.
+class IModelAnimProgress {
+public:
+    virtual void OnAnimationProgress(CModel* model, uint32_t count, const uint64_t* tokens, const float* previous,
+                                     const float* clocks) = 0;
+
+protected:
+    ~IModelAnimProgress() = default;
+};
+using ModelAnimProgressFn = void (*)(void* context, CModel* model, uint32_t count, const uint64_t* tokens,
+                                     const float* previous, const float* clocks);
+
+// The bones of an animation's visibility tracks, one per track (-1: the
+// model has no such bone), resolved once per animation token.
+struct CModelVisTrackBones {
+    uint32_t trackCount;
+    const void* tracks;  // the animation's visibility track records
+    std::vector<int32_t> bones;
+};
+
 class CModelAnimState {
 public:
     CModelAnimState();
@@ -355,15 +435,26 @@ public:
     CModelAnimLayer* FindLayer(uint32_t layerId) const;
     void Register(CModelAnimControl* control);
     void Unregister(CModelAnimControl* control);
+    // Compounds are found by id like the controls.
+    void Register(CModelAnimCompound* compound);
+    void Unregister(CModelAnimCompound* compound);
 
     float m_speed = 1.0f;
     uint32_t m_nextControlId = 0;
     TFArray<CModelAnimLayer*> m_layers;
     TList<CModelAnimControl> m_controls;
-    std::unordered_map<uint32_t, CModelAnimControl*> m_controlTable;
+    std::unordered_map<uint32_t, IAnimationControl*> m_controlTable;
     TFArray<CModelLocalOrientation> m_localOrientations;
     TFArray<CModelBoneTracking> m_boneWorldOverrides;
+    std::unordered_map<uint64_t, CModelVisTrackBones> m_visTrackBones;
+    IModelAnimProgress* m_progress = nullptr;
+    ModelAnimProgressFn m_progressFn = nullptr;
+    void* m_progressContext = nullptr;
 };
+
+// Sets (nulls: removes) the model's progress receivers: an interface, a
+// plain function with its context, or both.
+void ModelAnimSetProgressReceiver(CModel* model, IModelAnimProgress* receiver, ModelAnimProgressFn fn, void* context);
 
 }  // namespace NModel
 

@@ -288,8 +288,8 @@ std::vector<uint8_t> SlidingFile(uint64_t slide, uint64_t hold) {
     static float holdPositions[3] = {4, 0, 0};
     static Kit::KitTransformTrack slideTrack = {"L:hand", 2, times, 6, slidePositions, 0, nullptr, 0, nullptr};
     static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdPositions, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack};
-    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack};
+    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack, 0, nullptr};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};

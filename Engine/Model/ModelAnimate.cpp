@@ -195,6 +195,8 @@ bool CModelAnimLayer::Advance(float dt, CModelAnimAdvance* out, CModelAnimState*
     for (uint32_t i = m_compounds.Count(); i-- > 0;) {
         CModelAnimCompound* compound = m_compounds[i];
         if (compound->IsReleased()) {
+            if (state)
+                state->Unregister(compound);
             delete compound;
             m_compounds.RemoveAt(i);
             continue;
@@ -335,6 +337,35 @@ void CModelAnimState::Unregister(CModelAnimControl* control) {
         m_controlTable.erase(it);
 }
 
+void ModelAnimSetProgressReceiver(CModel* model, IModelAnimProgress* receiver, ModelAnimProgressFn fn, void* context) {
+    CModelAnimState* state = model->EnsureAnimState();
+    state->m_progress = receiver;
+    state->m_progressFn = fn;
+    state->m_progressContext = fn ? context : nullptr;
+}
+
+namespace {
+
+void ReportProgress(CModel* model, const CModelAnimState& state, const CModelAnimAdvance& advance) {
+    if (!state.m_progress && !state.m_progressFn)
+        return;
+    const uint32_t count = advance.intervals.Count();
+    std::vector<uint64_t> tokens(count);
+    std::vector<float> previous(count), clocks(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const CModelAnimInterval& interval = advance.intervals[i];
+        tokens[i] = interval.animation ? interval.animation->token : 0;
+        previous[i] = interval.previous;
+        clocks[i] = interval.clock;
+    }
+    if (state.m_progress)
+        state.m_progress->OnAnimationProgress(model, count, tokens.data(), previous.data(), clocks.data());
+    if (state.m_progressFn)
+        state.m_progressFn(state.m_progressContext, model, count, tokens.data(), previous.data(), clocks.data());
+}
+
+}  // namespace
+
 void CModel::DeliverAnimationEvents(const CModelAnimAdvance& advance) {
     std::vector<uint64_t> tokens;
     for (const CModelAnimInterval& interval : advance.intervals) {
@@ -409,6 +440,7 @@ void CModel::UpdateAnimation(float dt) {
             bool changed = false;
             for (uint32_t i = m_animState->m_layers.Count(); i-- > 0;)
                 changed = m_animState->m_layers[i]->Advance(s, &advance, m_animState) || changed;
+            ReportProgress(this, *m_animState, advance);
             DeliverAnimationEvents(advance);
             ApplyAdvancedProperties(this, advance);
             if (changed)

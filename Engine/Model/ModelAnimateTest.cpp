@@ -44,8 +44,8 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     static float stillPositions[6] = {1, 0, 0, 1, 0, 0};
     static Kit::KitTransformTrack slideTrack = {"L:hand", 2, times, 6, slidePositions, 0, nullptr, 0, nullptr};
     static Kit::KitTransformTrack stillTrack = {"L:hand", 2, times, 6, stillPositions, 0, nullptr, 0, nullptr};
-    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack};
-    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack};
+    static Kit::KitTrackGroup slideGroup = {"g", 1, &slideTrack, 0, nullptr};
+    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack, 0, nullptr};
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
@@ -448,5 +448,123 @@ TEST_F(ModelAnimateTest, APlayWaitingForItsFilesBindsAsACompoundWhenGivenAsParts
     model->UpdateAnimation(1.0f);
     model->AnimateNow();
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-5) << "then the loop";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, AOncePlayMadeBeforeTheFilesAreReadEndsAfterItBinds) {
+    m_assets.Put(u"oncelate.mdl", HandHoldFile({{"walk", 1.0f}}));
+    CModel* model = ModelCreate(u"oncelate.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->IsReady());
+    CModelAnimRequest once = Request(TokenFromStringA("walk"), 0.0f);
+    uint32_t id = 0;
+    model->PlayAnimationGetId(0, &once, &id);
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    auto* control = static_cast<CModelAnimControl*>(model->FindAnimationControl(id));
+    ASSERT_TRUE(control && control->GetKitControl());
+    EXPECT_FLOAT_EQ(control->GetDuration(), 1.0f) << "plays once, as asked";
+    for (int frame = 0; frame < 4; ++frame)
+        model->UpdateAnimation(0.5f);
+    EXPECT_FALSE(model->FindAnimationControl(id)) << "released and destroyed once complete";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, CompoundsAreFoundByIdAndReachedByTheLayerOperations) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    m_assets.Put(u"combo2.mdl", HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    CModel* model = ModelCreate(u"combo2.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    CModelAnimRequest request = Request(combo);
+    IAnimationControl* played = nullptr;
+    model->PlayAnimationGetControl(0, &request, &played);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(model->FindAnimationControl(played->GetId()), played);
+    EXPECT_EQ(played->GetName(), combo);
+    TFArray<IAnimationControl*> all;
+    model->GetAnimationControls(&all);
+    ASSERT_EQ(all.Count(), 1u);
+    EXPECT_EQ(all[0], played);
+    model->GetLayerControls(0, &all);
+    EXPECT_EQ(all.Count(), 1u);
+    const uint32_t id = played->GetId();
+    model->m_animState->FindLayer(0)->Stop(0.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        model->UpdateAnimation(0.1f);
+    EXPECT_FALSE(model->FindAnimationControl(id)) << "stopped, released, destroyed";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, OverrideBonesTakeTheirControlsTransformAlone) {
+    m_assets.Put(u"override.mdl", HandHoldFile({{"low", 1.0f}, {"high", 3.0f}}));
+    CModel* model = ModelCreate(u"override.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    CModelAnimRequest requests[2] = {Request(TokenFromStringA("low")), Request(TokenFromStringA("high"))};
+    requests[1].replace = 0;
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 2, requests, controls);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-5) << "blended";
+    static_cast<CModelAnimControl*>(controls[1])->AddOverrideBone(TokenFromStringA("hand"));
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 3.0f, 1e-5) << "the override decides the hand";
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, ProgressReceiversHearThePartsAndTheirClocks) {
+    struct Receiver : IModelAnimProgress {
+        void OnAnimationProgress(CModel*, uint32_t count, const uint64_t* tokens, const float* previous,
+                                 const float* clocks) override {
+            for (uint32_t i = 0; i < count; ++i)
+                heard.push_back({tokens[i], previous[i], clocks[i]});
+        }
+        struct Heard {
+            uint64_t token;
+            float previous, clock;
+        };
+        std::vector<Heard> heard;
+    } receiver;
+    uint32_t calls = 0;
+    CModel* model = Ready(u"progress.mdl", SlideOptions{});
+    CModelAnimRequest request = Request(m_slide);
+    model->PlayAnimation(0, &request);
+    ModelAnimSetProgressReceiver(model, &receiver, [](void* context, CModel*, uint32_t count, const uint64_t*,
+                                                      const float*, const float*) {
+        *static_cast<uint32_t*>(context) += count;
+    }, &calls);
+    model->UpdateAnimation(0.25f);
+    model->UpdateAnimation(0.5f);
+    ASSERT_EQ(receiver.heard.size(), 2u);
+    EXPECT_EQ(receiver.heard[1].token, m_slide);
+    EXPECT_FLOAT_EQ(receiver.heard[1].previous, 0.25f);
+    EXPECT_FLOAT_EQ(receiver.heard[1].clock, 0.75f);
+    EXPECT_EQ(calls, 2u);
+    ModelAnimSetProgressReceiver(model, nullptr, nullptr, nullptr);
+    model->UpdateAnimation(0.1f);
+    EXPECT_EQ(receiver.heard.size(), 2u);
+    EXPECT_EQ(calls, 2u);
+    model->Release();
+}
+
+TEST_F(ModelAnimateTest, AStopAskedOfAWaitingPlayReachesTheCompoundItBindsAs) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    m_assets.Put(u"combo3.mdl", HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    CModel* model = ModelCreate(u"combo3.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    CModelAnimRequest request = Request(combo);
+    IAnimationControl* waiting = nullptr;
+    model->PlayAnimationGetControl(0, &request, &waiting);
+    ASSERT_TRUE(waiting && waiting->IsDeferred());
+    const uint32_t id = waiting->GetId();
+    static_cast<CModelAnimControl*>(waiting)->Stop(0.0f);
+    ModelUpdate(true, 0.25f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    IAnimationControl* bound = model->FindAnimationControl(id);
+    ASSERT_TRUE(bound && !bound->IsDeferred()) << "the compound answers for the play";
+    EXPECT_TRUE(static_cast<CModelAnimCompound*>(bound)->IsComplete());
+    for (int frame = 0; frame < 3; ++frame)
+        model->UpdateAnimation(0.1f);
+    EXPECT_FALSE(model->FindAnimationControl(id)) << "stopped while it waited: gone once bound";
     model->Release();
 }

@@ -82,6 +82,9 @@ struct HandHold {
     const char* name;
     float x;
     float duration = 1.0f;
+    // Vector tracks of the animation's track group.
+    uint32_t vectorCount = 0;
+    Kit::KitVectorTrack* vectors = nullptr;
 };
 
 // The quad model with the bones (TwoBones when empty), one animation a
@@ -103,7 +106,7 @@ std::vector<uint8_t> HandHoldFile(const std::vector<HandHold>& holds, const std:
     for (size_t i = 0; i < holds.size(); ++i) {
         positions[i] = {holds[i].x, 0.0f, 0.0f};
         tracks[i] = {"L:hand", 1, times, 3, positions[i].data(), 0, nullptr, 0, nullptr};
-        groups[i] = {"g", 1, &tracks[i]};
+        groups[i] = {"g", 1, &tracks[i], holds[i].vectorCount, holds[i].vectors};
         const uint32_t index = writer.AddAnimation(TokenFromStringA(holds[i].name),
                                                    {holds[i].name, holds[i].duration, 1.0f / 30, 1, &groups[i]});
         if constexpr (!std::is_same_v<Edit, std::nullptr_t>)

@@ -714,7 +714,8 @@ constexpr uint32_t ACCUM_FLOATS = 8;
 
 // The keys' value at t: clamped before the first and after the last key,
 // linear between (orientations along the shorter arc, normalised).
-void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint32_t width, float t, float* out) {
+void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint32_t width, float t, float* out,
+                bool orientation) {
     auto value = [&](uint32_t key, uint32_t c) { return KitLoadFloat(values + key * width + c); };
     uint32_t hi = 0;
     while (hi < keyCount && KitLoadFloat(times + hi) <= t)
@@ -729,7 +730,7 @@ void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint
     const float t0 = KitLoadFloat(times + lo), t1 = KitLoadFloat(times + hi);
     const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
     float sign = 1.0f;
-    if (width == 4) {
+    if (orientation) {
         float dot = 0.0f;
         for (uint32_t c = 0; c < 4; ++c)
             dot += value(lo, c) * value(hi, c);
@@ -740,12 +741,22 @@ void SampleKeys(uint32_t keyCount, const float* times, const float* values, uint
         out[c] = value(lo, c) + f * (sign * value(hi, c) - value(lo, c));
         length += out[c] * out[c];
     }
-    if (width == 4 && length > 0.0f)
+    if (orientation && length > 0.0f)
         for (uint32_t c = 0; c < 4; ++c)
             out[c] /= std::sqrt(length);
 }
 
 }  // namespace
+
+void KitEvaluateVectorTrack(const KitVectorTrack& track, float t, float out[4]) {
+    for (int c = 0; c < 4; ++c)
+        out[c] = 0.0f;
+    const uint32_t width = track.Dimension;
+    if (!width || width > 4 || !track.KeyCount || !track.Times || !track.Values ||
+        track.ValueCount / width < track.KeyCount)
+        return;
+    SampleKeys(track.KeyCount, track.Times, track.Values, width, t, out, false);
+}
 
 KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount) {
     KitPoseAccumulator* acc = KitNew<KitPoseAccumulator>();
@@ -810,9 +821,10 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
             memcpy(position, &skeleton.Bones[b].LocalTransform.Position, sizeof(position));
             memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
             if (track.PositionKeyCount && track.PositionValueCount >= 3 * track.PositionKeyCount)
-                SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position);
+                SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position, false);
             if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)
-                SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation);
+                SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation,
+                           true);
             AddToSum(sum, position, orientation, w);
             ++touched;
             break;

@@ -142,10 +142,22 @@ struct __attribute__((packed)) KitTransformTrack {
     float* Orientations;
 };
 
+// A curve of up to four floats a key over the animation's local clock.
+struct __attribute__((packed)) KitVectorTrack {
+    const char* Name;
+    uint32_t Dimension;  // floats a key
+    uint32_t KeyCount;
+    float* Times;        // ascending
+    uint32_t ValueCount;  // Dimension floats a key
+    float* Values;
+};
+
 struct __attribute__((packed)) KitTrackGroup {
     const char* Name;
     uint32_t TransformTrackCount;
     KitTransformTrack* TransformTracks;
+    uint32_t VectorTrackCount;
+    KitVectorTrack* VectorTracks;
 };
 
 struct __attribute__((packed)) KitAnimation {
@@ -272,6 +284,12 @@ void KitModulationCompositeLocalPose(KitLocalPose* base, float weight, const Kit
 float KitTrackMaskWeight(const KitTrackMask* mask, uint32_t bone);
 // True when the track's position or orientation keys are not all the same.
 bool KitTransformTrackVaries(const KitTransformTrack& track);
+// The track's value at time t into out (four floats, those past its
+// dimension 0): the first key's value at or before the first time, the
+// last key's at or after the last, linear between; no looping. A track
+// without keys, or with fewer values than its keys need, gives zeros for
+// the keys it lacks.
+void KitEvaluateVectorTrack(const KitVectorTrack& track, float t, float out[4]);
 
 //============================================================================
 // Memory

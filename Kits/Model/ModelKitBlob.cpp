@@ -348,9 +348,18 @@ const KitTypeDef KIT_TRANSFORM_TRACK_TYPE[] = {
     {KIT_DEF_END, "TransformTrack", nullptr, sizeof(KitTransformTrack)},
 };
 
+const KitTypeDef KIT_VECTOR_TRACK_TYPE[] = {
+    {KIT_DEF_STRING, "Name", nullptr, 0},
+    {KIT_DEF_INT32, "Dimension", nullptr, 0},
+    {KIT_DEF_DATA, "Times", nullptr, 4},
+    {KIT_DEF_DATA, "Values", nullptr, 4},
+    {KIT_DEF_END, "VectorTrack", nullptr, sizeof(KitVectorTrack)},
+};
+
 const KitTypeDef KIT_TRACK_GROUP_TYPE[] = {
     {KIT_DEF_STRING, "Name", nullptr, 0},
     {KIT_DEF_ARRAY, "TransformTracks", KIT_TRANSFORM_TRACK_TYPE, 0},
+    {KIT_DEF_ARRAY, "VectorTracks", KIT_VECTOR_TRACK_TYPE, 0},
     {KIT_DEF_END, "TrackGroup", nullptr, sizeof(KitTrackGroup)},
 };
 

@@ -281,3 +281,50 @@ TEST(ModelKitTracks, ATrackVariesWhenAnyKeyDiffersFromTheFirst) {
     for (const auto& c : cases)
         EXPECT_EQ(KitTransformTrackVaries(c.track), c.varies) << c.track.Name;
 }
+
+TEST(ModelKitTracks, VectorTracksTravelInTheAnimationBlob) {
+    float times[2] = {0.0f, 1.0f};
+    float values[6] = {1, 2, 3, 4, 5, 6};
+    KitVectorTrack vector = {"glow", 3, 2, times, 6, values};
+    KitTrackGroup group = {"g", 0, nullptr, 1, &vector};
+    KitAnimation animation = {"a", 1.0f, 1.0f / 30, 1, &group};
+    TFArray<uint8_t> out;
+    KitWriteBlob(KIT_ANIMATION_TYPE, &animation, &out);
+    std::vector<uint8_t> blob(out.Ptr(), out.Ptr() + out.Count());
+    ASSERT_TRUE(KitRebasePointers(KIT_ANIMATION_TYPE, blob.data(), static_cast<uint32_t>(blob.size()),
+                                  reinterpret_cast<intptr_t>(blob.data()), true));
+    const KitAnimation* read = reinterpret_cast<const KitAnimation*>(blob.data());
+    ASSERT_EQ(read->TrackGroupCount, 1u);
+    const KitTrackGroup& g = read->TrackGroups[0];
+    ASSERT_EQ(g.VectorTrackCount, 1u);
+    EXPECT_STREQ(g.VectorTracks[0].Name, "glow");
+    EXPECT_EQ(g.VectorTracks[0].Dimension, 3u);
+    float v[4];
+    KitEvaluateVectorTrack(g.VectorTracks[0], 0.5f, v);
+    EXPECT_FLOAT_EQ(v[0], 2.5f);
+    EXPECT_FLOAT_EQ(v[2], 4.5f);
+    EXPECT_EQ(v[3], 0.0f);
+}
+
+TEST(ModelKitTracks, VectorTracksClampAndRefuseShortValueLists) {
+    float times[3] = {1.0f, 2.0f, 2.0f};
+    float values[12] = {0, 0, 0, 8, 4, 4, 4, 4, 9, 9, 9, 9};
+    struct Case {
+        KitVectorTrack track;
+        float t;
+        float expected[4];
+    } const cases[] = {
+        {{"q", 4, 3, times, 12, values}, 0.0f, {0, 0, 0, 8}},      // before the first key
+        {{"q", 4, 3, times, 12, values}, 1.5f, {2, 2, 2, 6}},      // linear, not normalised
+        {{"q", 4, 3, times, 12, values}, 5.0f, {9, 9, 9, 9}},      // after the last key
+        {{"q", 4, 3, times, 8, values}, 1.5f, {0, 0, 0, 0}},       // values for two keys only
+        {{"q", 5, 2, times, 12, values}, 1.5f, {0, 0, 0, 0}},      // wider than four
+        {{"q", 1, 0, times, 12, values}, 1.5f, {0, 0, 0, 0}},      // no keys
+    };
+    for (const Case& c : cases) {
+        float v[4] = {7, 7, 7, 7};
+        KitEvaluateVectorTrack(c.track, c.t, v);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(v[i], c.expected[i]) << "t " << c.t << " count " << c.track.ValueCount << " c " << i;
+    }
+}

@@ -159,7 +159,7 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         float rotationTimes[1] = {0.0f};
         float rotations[4] = {0, 0, 0, 1};
         Kit::KitTransformTrack track{"root", 2, times, 6, positions, 1, rotationTimes, 4, rotations};
-        Kit::KitTrackGroup group{"group", 1, &track};
+        Kit::KitTrackGroup group{"group", 1, &track, 0, nullptr};
         Kit::KitAnimation animation{"walk", 1.0f, 1.0f / 30, 1, &group};
         CModelFileWriter writer;
         writer.SetSkeleton("anim", "s", ModelTest::TwoBones());

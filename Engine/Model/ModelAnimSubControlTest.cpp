@@ -1,0 +1,289 @@
+#include "Engine/Model/ModelAnimSubControl.h"
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAccum.h"
+#include "Engine/Model/ModelAnimSample.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+constexpr uint32_t NONE = 0xFFFFFFFFu;
+
+ModelTrackTypeData TrackData(uint8_t type, uint32_t group, uint32_t track, float initial = 0.0f) {
+    ModelTrackTypeData data;
+    data.type = type;
+    data.trackGroupIndex = group;
+    data.vectorTrackIndex = track;
+    const float values[4] = {initial, initial, initial, initial};
+    memcpy(reinterpret_cast<uint8_t*>(&data) + offsetof(ModelTrackTypeData, initialValue), values, sizeof(values));
+    return data;
+}
+
+// Two vector tracks over two seconds: "glow" 0.2 -> 1.0 and "turn" 0 -> 180
+// (degrees), and a constant-free second group of one morph track.
+struct Tracks {
+    float times[2] = {0.0f, 2.0f};
+    float glow[2] = {0.2f, 1.0f};
+    float turn[2] = {0.0f, 180.0f};
+    float smile[2] = {0.0f, 0.5f};
+    Kit::KitVectorTrack vectors[2] = {{"glow", 1, 2, times, 2, glow}, {"turn", 1, 2, times, 2, turn}};
+    Kit::KitVectorTrack morph[1] = {{"smile", 1, 2, times, 2, smile}};
+};
+
+class ModelAnimSubControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_assets.Put(u"sub.mdl", HandHoldFile({{"still", 0.0f}}));
+        m_model = ModelCreate(u"sub.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(m_model->IsReady());
+        m_groups[0] = {"g", 0, nullptr, 2, m_tracks.vectors};
+        m_groups[1] = {"m", 0, nullptr, 1, m_tracks.morph};
+        m_kit = {"a", 2.0f, 1.0f / 30, 2, m_groups};
+        memset(&m_part, 0, sizeof(m_part));
+        m_part.data = {sizeof(m_kit), reinterpret_cast<uint8_t*>(&m_kit)};
+    }
+    void TearDown() override {
+        if (m_control)
+            Kit::KitFreeControl(m_control);
+        m_model->Release();
+        ModelShutdown();
+        ModelInit();
+    }
+    // A kit control of the part at local clock t.
+    Kit::KitControl* ControlAt(float t) {
+        if (!m_control)
+            m_control = ModelGrannyCreateControl(nullptr, &m_kit, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
+                                                 -1.0f, 0.0f, -1.0f, 0.0f);
+        Kit::KitSetControlClock(m_control, t);
+        return m_control;
+    }
+    // A state with a light, a wind and a bone constraint on the hand (bone 1).
+    void BuildState(CAnimSampleStateControl& state, std::vector<uint64_t>& block) {
+        m_plan.layerCount = 1;
+        m_plan.boneCount = 2;
+        m_plan.lightCount = 1;
+        m_plan.lights = m_bones;
+        m_plan.windCount = 1;
+        m_plan.winds = m_bones;
+        m_plan.boneConstraintCount = 1;
+        m_plan.boneConstraintBones = &m_bones[0][0];
+        const uint32_t bytes = state.Plan(m_plan);
+        block.resize(bytes / 8 + 1);
+        state.Build(bytes, block.data());
+    }
+    void BuildState() { BuildState(m_state, m_block); }
+    float Channel(CFloatAccumulator* acc, uint32_t index) {
+        float v = -1.0f;
+        EXPECT_TRUE(acc->Get(index, &v)) << "channel " << index;
+        return v;
+    }
+
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    CModel* m_model = nullptr;
+    Tracks m_tracks;
+    Kit::KitTrackGroup m_groups[2];
+    Kit::KitAnimation m_kit;
+    ModelAnimationData m_part;
+    Kit::KitControl* m_control = nullptr;
+    const uint32_t m_bones[1][3] = {{1, 0, 0}};
+    CAnimSamplePlan m_plan;
+    CAnimSampleStateControl m_state;
+    std::vector<uint64_t> m_block;
+    const uint64_t m_hand = TokenFromStringA("hand");
+};
+
+}  // namespace
+
+TEST_F(ModelAnimSubControlTest, BoneItemsTakeTheirTracksAndConstantsWeightedByTheMask) {
+    ModelTrackTypeData lightData[3] = {TrackData(0, 0, 0), TrackData(4, NONE, NONE, 7.0f), TrackData(1, 0, 0)};
+    ModelLightAnimation light = {m_hand, {3, lightData}};
+    ModelTrackTypeData bcData[2] = {TrackData(5, 0, 1), TrackData(6, 0, 1)};
+    ModelBoneConstraintAnim bc = {m_hand, {2, bcData}};
+    ModelTrackTypeData windData[1] = {TrackData(2, NONE, NONE, 7.0f)};
+    ModelWindAnimation winds[2] = {{m_hand, {1, windData}}, {TokenFromStringA("tail"), {1, windData}}};
+    m_part.lightAnimData = {1, &light};
+    m_part.bcAnim = {1, &bc};
+    m_part.windAnimData = {2, winds};
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    // glow, turn and one constant 7 shared by the light and the wind.
+    EXPECT_EQ(sub.GetSlots().size(), 3u);
+    ASSERT_EQ(sub.GetLightSets().size(), 1u);
+    EXPECT_EQ(sub.GetLightSets()[0].key, 1u);
+
+    BuildState();
+    sub.Sample(ControlAt(1.0f), nullptr, &m_state);
+    CFloatAccumulator* lights = m_state.FindLightAccumulator(1);
+    EXPECT_NEAR(Channel(lights, 0), 0.6f, 1e-6);
+    EXPECT_NEAR(Channel(lights, 1), 0.6f, 1e-6) << "two properties of one track";
+    EXPECT_EQ(Channel(lights, 4), 7.0f);
+    CFloatAccumulator* bcs = m_state.FindBoneConstraintAccumulator(1);
+    EXPECT_NEAR(Channel(bcs, 5), 1.5707963f, 1e-5) << "90 degrees as radians";
+    EXPECT_NEAR(Channel(bcs, 6), 90.0f, 1e-4) << "not an angle";
+    EXPECT_EQ(Channel(m_state.FindWindAccumulator(1), 2), 7.0f);
+
+    m_state.Destroy();
+
+    // A mask that leaves the bone out adds nothing.
+    CAnimSampleStateControl masked;
+    std::vector<uint64_t> block;
+    BuildState(masked, block);
+    float weights[2] = {1.0f, 0.0f};
+    const Kit::KitTrackMask mask = {1.0f, 2, weights};
+    sub.Sample(ControlAt(1.0f), &mask, &masked);
+    float v;
+    EXPECT_FALSE(masked.FindLightAccumulator(1)->Get(0, &v));
+    masked.Destroy();
+}
+
+TEST_F(ModelAnimSubControlTest, KeyedTargetsGatherTextureTransformsConstantsAndMorphs) {
+    m_model->m_submodelTextureInputs.Add({2, 3, 1});
+    m_model->m_submodelTextureInputs.Add({4, 3, 0});
+    m_model->m_submodelTextureInputs.Add({5, 9, 0});
+    ModelTrackTypeData uvData[1] = {TrackData(3, 0, 0)};
+    ModelUVAnimation uv = {3, {1, uvData}};
+    ModelMatConstAnim constant;
+    memset(&constant, 0, sizeof(constant));
+    constant.materialId = 6;
+    constant.constToken = 0xC0;
+    constant.trackGroupIndex = 0;
+    constant.vectorTrackIndex = 1;
+    uint16_t morphGroups[1] = {1};
+    m_part.uvAnimData = {1, &uv};
+    m_part.matConstAnim = {1, &constant};
+    m_part.morphTrackGroups = {1, morphGroups};
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    ASSERT_EQ(sub.GetUvSets().size(), 1u);
+
+    BuildState();
+    Kit::KitControl* kit = ControlAt(1.5f);
+    Kit::KitSetControlWeight(kit, 0.5f);
+    sub.Sample(kit, nullptr, &m_state);
+    ASSERT_EQ(m_state.GetUvTransformNodes().size(), 2u);
+    EXPECT_EQ(m_state.GetUvTransformNodes()[0]->key, 2u | (1ull << 32));
+    EXPECT_FLOAT_EQ(Channel(&m_state.GetUvTransformNodes()[0]->accumulator, 3), 0.8f);
+    ASSERT_EQ(m_state.GetMatConstNodes().size(), 1u);
+    EXPECT_EQ(m_state.GetMatConstNodes()[0]->key, 0xC0u | (6ull << 32));
+    float value[4];
+    ASSERT_TRUE(m_state.GetMatConstNodes()[0]->Get(value));
+    EXPECT_FLOAT_EQ(value[0], 135.0f) << "all four values of the track";
+    EXPECT_FLOAT_EQ(value[1], 0.0f);
+    CAnimMorphWeightNode* smile = m_state.FindMorphWeightNode(TokenFromStringA("smile"));
+    ASSERT_TRUE(smile);
+    float weight;
+    ASSERT_TRUE(smile->Get(&weight));
+    EXPECT_FLOAT_EQ(weight, 0.375f);
+    m_state.Destroy();
+
+    // Submodels rebuilt without the inputs: nothing to drive.
+    m_model->m_submodelTextureInputs.SetCount(0);
+    CAnimSampleStateControl rebuilt;
+    std::vector<uint64_t> block;
+    BuildState(rebuilt, block);
+    sub.Sample(kit, nullptr, &rebuilt);
+    EXPECT_TRUE(rebuilt.GetUvTransformNodes().empty());
+    rebuilt.Destroy();
+}
+
+TEST_F(ModelAnimSubControlTest, EntriesTheFileGetsWrongAreLoggedAndSkipped) {
+    ModelTrackTypeData badType[1] = {TrackData(6, NONE, NONE, 1.0f)};
+    ModelTrackTypeData badTrack[1] = {TrackData(0, 0, 5)};
+    ModelTrackTypeData badGroup[1] = {TrackData(0, 4, 0)};
+    ModelTrackTypeData good[1] = {TrackData(0, 0, 0)};
+    ModelLightAnimation lights[5] = {{m_hand, {1, badType}},
+                                     {m_hand, {1, badTrack}},
+                                     {m_hand, {1, badGroup}},
+                                     {m_hand, {0, nullptr}},
+                                     {m_hand, {1, good}}};
+    m_part.lightAnimData = {5, lights};
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    EXPECT_EQ(sub.GetLightSets().size(), 1u);
+    EXPECT_TRUE(m_log.Has("type < MODEL_ANIM_LIGHT_PROPERTY_TYPES"));
+    EXPECT_TRUE(m_log.Has("trackIndex < group->VectorTrackCount"));
+    EXPECT_TRUE(m_log.Has("groupIndex < data.animation->TrackGroupCount"));
+    EXPECT_TRUE(m_log.Has("lightAnim.lightTrackDataCount"));
+    EXPECT_EQ(sub.GetSlots().size(), 1u) << "a skipped entry leaves no slot";
+}
+
+TEST_F(ModelAnimSubControlTest, APlayedAnimationsTracksReachTheLightAndTheBoneConstraint) {
+    static float times[2] = {0.0f, 2.0f};
+    static float red[2] = {0.2f, 1.0f};
+    static Kit::KitVectorTrack vectors[1] = {{"red", 1, 2, times, 2, red}};
+    static ModelTrackTypeData lightData[1] = {TrackData(0, 0, 0)};
+    static ModelLightAnimation light = {TokenFromStringA("hand"), {1, lightData}};
+    static ModelTrackTypeData bcData[1] = {TrackData(BCP_GRAVITY, 0, 0)};
+    static ModelBoneConstraintAnim bc = {TokenFromStringA("hand"), {1, bcData}};
+    HandHold hold{"glow", 1.0f, 2.0f};
+    hold.vectorCount = 1;
+    hold.vectors = vectors;
+    m_assets.Put(u"glow.mdl", HandHoldFile({hold}, {}, [](size_t, ModelAnimationData& record) {
+        record.lightAnimData = {1, &light};
+        record.bcAnim = {1, &bc};
+    }));
+    CModel* model = ModelCreate(u"glow.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY,
+                                2);
+    const ModelEffectLight effect = {TokenFromStringA("hand"), {0, 0, 0}, 300, 2, 10};
+    model->BuildLights(1, &effect);
+    ModelBoneConstraintDesc constraint = {};
+    constraint.token = TokenFromStringA("hand");
+    ASSERT_TRUE(model->AddBoneConstraint(constraint));
+    CModelAnimRequest request;
+    const uint64_t glow = TokenFromStringA("glow");
+    request.Set(static_cast<uint32_t>(glow), static_cast<uint32_t>(glow >> 32));
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(1.0f);
+    model->AnimateNow();
+    ASSERT_TRUE(model->m_lightEntries[0].data);
+    EXPECT_EQ(model->m_lightEntries[0].data->color[0], 153) << "0.6 of full red";
+    EXPECT_NEAR(model->m_ikc->constraints[0]->current[BCP_GRAVITY], 0.6f, 1e-6) << "and the constraint's gravity";
+    model->Release();
+}
+
+TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHideBetweenKeyPairs) {
+    float keys[2] = {1.0f, 2.0f};
+    ModelVisTrackData tracks[2] = {{m_hand, {2, keys}}, {TokenFromStringA("tail"), {2, keys}}};
+    m_part.token = TokenFromStringA("blink");
+    m_part.visTrackData = {2, tracks};
+    const std::vector<int32_t>* bones = ModelAnimGetVisTrackBones(m_model, &m_part);
+    ASSERT_TRUE(bones);
+    EXPECT_EQ(*bones, (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(ModelAnimGetVisTrackBones(m_model, &m_part), bones) << "kept for the token";
+    m_part.visTrackData = {1, tracks + 1};
+    EXPECT_EQ(*ModelAnimGetVisTrackBones(m_model, &m_part), (std::vector<int32_t>{-1})) << "a new count resolves again";
+    m_part.visTrackData = {2, tracks};
+
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    struct Case {
+        float clock;
+        float handHide;
+    } const cases[] = {{0.5f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {1.99f, 1.0f}};
+    for (const Case& c : cases) {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        sub.Sample(ControlAt(c.clock), nullptr, &state);
+        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
+        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        state.Destroy();
+    }
+}
