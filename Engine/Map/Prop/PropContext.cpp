@@ -6,6 +6,7 @@
 #include "Engine/Map/ChunkText.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/Prop/PropExport.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -568,7 +569,7 @@ const MapModuleInfo* PropModuleInfo() {
         {MapModuleBit(14) | MapModuleBit(22), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateProps,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        PropModuleExport,
     };
     return &s_info;
 }

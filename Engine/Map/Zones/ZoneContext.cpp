@@ -5,6 +5,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapPref.h"
+#include "Engine/Map/Zones/ZoneExport.h"
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -321,7 +322,7 @@ const MapModuleInfo* ZoneModuleInfo() {
         {MapModuleBit(14), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateZones,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        ZoneModuleExport,
     };
     return &s_info;
 }
