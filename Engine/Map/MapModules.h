@@ -146,11 +146,25 @@ public:
     virtual void Reset() {}
 };
 
+// A segment that leaves a trail in the morph region; deleting it takes it
+// out of its region.
+class IMapMorpher {
+public:
+    virtual ~IMapMorpher() = default;
+    virtual void Set(const Vec3& start, const Vec3& end, float radius, float strength) = 0;
+    virtual void Clear() = 0;
+};
+
 class IMorphRegion : public IMapModule {
 public:
     virtual void Advance(float frameTime, const Vec3& position, const Vec3& view) {
         (void)frameTime, (void)position, (void)view;
     }
+    // A new morpher of the region (null without one). The caller may free it
+    // (MemDelete); the region frees those left when it goes.
+    virtual IMapMorpher* CreateMorpher() { return nullptr; }
+    // Half the side of the square the region covers (0 without one).
+    virtual float GetHalfSize() const { return 0.0f; }
 };
 
 class IPropContext : public IMapModule {
