@@ -248,6 +248,13 @@ public:
     virtual uint32_t TakeReflectionRequest() { return 0; }
     // Where the environment sends the water materials, or null.
     virtual IEnv::IEnvWaterTarget* GetEnvWaterTarget() { return nullptr; }
+    // True while the water is seen, so that its surface query means something.
+    virtual bool IsVisible() const { return false; }
+    // The surface's position (height in z) and normal under a point's x, y.
+    virtual void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) {
+        *position = Vec3{point.x, point.y, 0.0f};
+        *normal = Vec3{0.0f, 0.0f, 1.0f};
+    }
 };
 
 class IZoneContext : public IMapModule {

@@ -164,8 +164,9 @@ void CZoneContext::UpdateView(const Vec3& viewer, float viewDistance) {
         if (id < m_byBroadId.Count() && m_byBroadId[id])
             m_viewZones.Add(&m_byBroadId[id]->zone);
     const ZonePlacementWorld world = World();
-    const ZoneBuildSource source{&m_defs, &m_viewZones, m_detail, &world, &m_manager,
-                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags};
+    IWater* water = m_map ? m_map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
+    const ZoneBuildSource source{&m_defs,    &m_viewZones, m_detail, &world, &m_manager,
+                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags, water};
     m_window.Move(grown, source);
 }
 
