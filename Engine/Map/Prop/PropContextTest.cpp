@@ -260,7 +260,7 @@ public:
 TEST_F(PropContextTest, APropThatFloatsTakesTheWaterHeightAndTiltWhileTheWaterIsSeen) {
     CTiltedWater water;
     CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
-    map.SetModuleCount(MAP_MODULE_WATER);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
     map.SetModule(MAP_MODULE_WATER, &water);
     MapPropObjData props[] = {Record(100, {10, 20, 0}, 1, 0x4), Record(101, {30, 20, 0}, 2)};
     props[0].scale = props[1].scale = 2.0f;
