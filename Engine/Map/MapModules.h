@@ -252,8 +252,10 @@ public:
     virtual bool IsVisible() const { return false; }
     // The surface's position (height in z) and normal under a point's x, y.
     virtual void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) {
-        *position = Vec3{point.x, point.y, 0.0f};
-        *normal = Vec3{0.0f, 0.0f, 1.0f};
+        if (position)
+            *position = Vec3{point.x, point.y, 0.0f};
+        if (normal)
+            *normal = Vec3{0.0f, 0.0f, 1.0f};
     }
 };
 
