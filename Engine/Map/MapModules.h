@@ -146,11 +146,25 @@ public:
     virtual void Reset() {}
 };
 
+// A segment that leaves a trail in the morph region; deleting it takes it
+// out of its region.
+class IMapMorpher {
+public:
+    virtual ~IMapMorpher() = default;
+    virtual void Set(const Vec3& start, const Vec3& end, float radius, float strength) = 0;
+    virtual void Clear() = 0;
+};
+
 class IMorphRegion : public IMapModule {
 public:
     virtual void Advance(float frameTime, const Vec3& position, const Vec3& view) {
         (void)frameTime, (void)position, (void)view;
     }
+    // A new morpher of the region (null without one). The caller may free it
+    // (MemDelete); the region frees those left when it goes.
+    virtual IMapMorpher* CreateMorpher() { return nullptr; }
+    // Half the side of the square the region covers (0 without one).
+    virtual float GetHalfSize() const { return 0.0f; }
 };
 
 class IPropContext : public IMapModule {
@@ -234,6 +248,15 @@ public:
     virtual uint32_t TakeReflectionRequest() { return 0; }
     // Where the environment sends the water materials, or null.
     virtual IEnv::IEnvWaterTarget* GetEnvWaterTarget() { return nullptr; }
+    // True while the water is seen, so that its surface query means something.
+    virtual bool IsVisible() const { return false; }
+    // The surface's position (height in z) and normal under a point's x, y.
+    virtual void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) {
+        if (position)
+            *position = Vec3{point.x, point.y, 0.0f};
+        if (normal)
+            *normal = Vec3{0.0f, 0.0f, 1.0f};
+    }
 };
 
 class IZoneContext : public IMapModule {

@@ -5,10 +5,13 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/ChunkText.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/Prop/PropExport.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace NMap {
@@ -152,16 +155,35 @@ void CProp::Update(float elapsed, const Vec3& viewer) {
         m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1));
         m_flags &= ~PROP_FLAG_DIRTY;
     }
-    if (!(m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)))
+    if (m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)) {
+        const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
+        m_fade = in ? m_fade + elapsed : m_fade - elapsed;
+        m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
+        if (m_fade == 0.0f)
+            m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
+        else if (m_fade == 1.0f)
+            m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
+        m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
+    }
+    if ((m_flags & PROP_FLAG_FLOATS) && !IsInstance())
+        FloatOnWater();
+}
+
+void CProp::FloatOnWater() {
+    CMap* map = m_context ? m_context->GetMap() : nullptr;
+    IWater* water = map ? map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
+    if (!water || !water->IsVisible())
         return;
-    const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
-    m_fade = in ? m_fade + elapsed : m_fade - elapsed;
-    m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
-    if (m_fade == 0.0f)
-        m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
-    else if (m_fade == 1.0f)
-        m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
-    m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
+    Vec3 surface{}, n{0, 0, 1};
+    water->GetSurface(m_position, &surface, &n);
+    const Vec3 tilt{-std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)), std::atan2(n.x, std::sqrt(n.y * n.y + n.z * n.z)),
+                    0.0f};
+    // The prop's own rotation and scale, then the tilt, at the water's height.
+    Mat34 local, tilted, placement;
+    MathMat34FromEulerScale(&local, Vec3{0, 0, 0}, m_scale, m_rotation);
+    MathMat34FromEulerScale(&tilted, Vec3{m_position.x, m_position.y, surface.z}, 1.0f, tilt);
+    MathMat34Multiply(&placement, local, tilted);
+    m_model->SetTransform(placement);
 }
 
 void CProp::Deactivate(uint32_t release) {
@@ -568,7 +590,7 @@ const MapModuleInfo* PropModuleInfo() {
         {MapModuleBit(14) | MapModuleBit(22), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateProps,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        PropModuleExport,
     };
     return &s_info;
 }

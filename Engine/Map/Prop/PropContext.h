@@ -48,6 +48,7 @@ constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 // Prop flags: the stored bits 0-19 (without bit 5), then run-time state.
 enum EPropFlags : uint32_t {
     PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
+    PROP_FLAG_FLOATS = 0x4u,  // follows the water surface
     PROP_FLAG_POOL_KEY_MASK = 0x11814u,
     PROP_FLAG_ALWAYS_SHOWN = 0x2000u,
     PROP_FLAG_ACTIVE = 0x100000u,
@@ -78,7 +79,8 @@ public:
     void Deactivate(uint32_t release);
     // Starts fading in or out by the viewer's distance.
     void UpdateDistance(const Vec3& viewer);
-    // Applies visibility and moves the fade, with a model only.
+    // Applies visibility, moves the fade and floats on the water, with a
+    // model only.
     void Update(float elapsed, const Vec3& viewer);
     float GetFade() const { return m_fade; }
     // The 32-bit description key of the model pool.
@@ -88,6 +90,8 @@ protected:
     friend class CPropContext;
     friend class CPropInstance;
     void Import(CPropContext* context, const MapPropObjData& record);
+    // The water's height and a tilt from its normal, while the water is seen.
+    void FloatOnWater();
 
     CPropContext* m_context = nullptr;
     uint64_t m_guid = 0;

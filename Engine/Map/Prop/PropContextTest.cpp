@@ -2,6 +2,7 @@
 #include "Engine/Map/Prop/PropTestSupport.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -40,13 +41,13 @@ protected:
     }
 
     // Loads the chunk through the module's create operation.
-    CPropContext* Load(const MapPropChunkData& chunk) {
+    CPropContext* Load(const MapPropChunkData& chunk, CMap* map = nullptr) {
         m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
         m_pf = MapTest::Parse(m_file);
         EXPECT_TRUE(m_pf);
         EXPECT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
         const MapCreateParams params{6144, 6144, {}, 0};
-        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &params, m_pf));
+        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(map, &params, m_pf));
         return m_context;
     }
 
@@ -240,4 +241,64 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     EXPECT_EQ(model->visible, 0u);
     for (CProp* prop : {always, band, own, near})
         prop->Deactivate(1);
+}
+
+namespace {
+
+class CTiltedWater final : public IWater {
+public:
+    bool IsVisible() const override { return visible; }
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override {
+        *position = Vec3{point.x, point.y, 40.0f};
+        *normal = Vec3{0.0f, 0.6f, 0.8f};
+    }
+    bool visible = false;
+};
+
+}  // namespace
+
+TEST_F(PropContextTest, APropThatFloatsTakesTheWaterHeightAndTiltWhileTheWaterIsSeen) {
+    CTiltedWater water;
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_WATER, &water);
+    MapPropObjData props[] = {Record(100, {10, 20, 0}, 1, 0x4), Record(101, {30, 20, 0}, 2)};
+    props[0].scale = props[1].scale = 2.0f;
+    props[0].rotation = Vec3{0, 0, 0.5f};
+    props[1].rotation = Vec3{0, 0, 0.5f};
+    const Bytes bp = BroadphaseBytes({{1, Around(props[0].position)}, {2, Around(props[1].position)}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {2, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 3;
+    CPropContext* context = Load(chunk, &map);
+    ASSERT_TRUE(context);
+
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 2u);
+    CFakeModel* floating = static_cast<CFakeModel*>(context->FindProp(100)->GetModelRaw());
+    CFakeModel* still = static_cast<CFakeModel*>(context->FindProp(101)->GetModelRaw());
+    ASSERT_TRUE(floating && still);
+    EXPECT_EQ(floating->transform.m[11], 0.0f);  // the water is not seen
+
+    water.visible = true;
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    float scale = 0;
+    Vec3 position{}, angles{};
+    MathMat34DecomposeEuler(floating->transform, &scale, &position, &angles);
+    EXPECT_NEAR(position.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(position.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(position.z, 40.0f, 1e-4f);
+    EXPECT_NEAR(scale, 2.0f, 1e-4f);
+    // The prop's own turn survives under the tilt: its x axis stays level.
+    Vec3 xAxis{floating->transform.m[0], floating->transform.m[4], floating->transform.m[8]};
+    Mat34 own;
+    MathMat34FromEulerScale(&own, Vec3{}, 2.0f, Vec3{0, 0, 0.5f});
+    EXPECT_NEAR(xAxis.x, own.m[0], 1e-4f);
+    EXPECT_NE(floating->transform.m[6], own.m[6]);  // and it leans
+    EXPECT_EQ(still->transform.m[11], 0.0f);
+
+    MemDelete(m_context);
+    m_context = nullptr;
+    map.SetModule(MAP_MODULE_WATER, nullptr);
 }

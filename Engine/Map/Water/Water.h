@@ -120,10 +120,10 @@ public:
     void Update(float dt, const Vec3& eyePos, const Vec3& eyeDir, const MapEnvWater& water);
     void RefreshHeightTexture();
     void Simulate();
-    bool IsVisible() const { return m_visible; }
+    bool IsVisible() const override { return m_visible; }
     bool WasRendered();
     float GetAmplitude() const { return m_lastAmplitude; }
-    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal);
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override;
     bool IsPointInWater(const Vec2&) const { return false; }
     void ResetSimulation();
     void SetMaterial(const wchar* materialFile, const wchar* const* textures, uint32_t textureCount,

@@ -1,6 +1,7 @@
 #include "Engine/Map/Zones/ZoneChunks.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/MapModules.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTypes.h"
 
@@ -173,6 +174,8 @@ bool CChunkModel::TakePending(CLoadingAsset* asset) {
 }
 
 void CChunkModel::Update(float elapsed) {
+    if ((m_state & CONFORMS) && m_surface)
+        ConformToSurface(m_surface);
     if (!(m_state & (FADING_IN | FADING_OUT)))
         return;
     if (m_state & FADING_IN) {
@@ -315,8 +318,11 @@ void CChunkIModels::SetDebugMode(uint32_t mode) {
 
 void CChunkIModels::ReleaseModels() {
     ForEachModel([](IZoneModel* model, uint32_t) { model->Release(); });
-    for (uint32_t r = 0; r < m_runCount; ++r)
+    for (uint32_t r = 0; r < m_runCount; ++r) {
         m_runs[r].SetCount(0);
+        m_runMatrices[r].SetCount(0);
+        m_runColours[r].SetCount(0);
+    }
     m_runCount = 0;
     CancelPending();
 }
@@ -372,6 +378,14 @@ void CChunkIModels::OnAssetLoaded(CLoadingAsset* asset, IZoneModel* model) {
     run.Add(model);
     m_runCount = std::max(m_runCount, asset->run + 1);
     const uint32_t count = asset->matrices.Count();
+    if (m_state & CONFORMS) {
+        m_runMatrices[asset->run].SetGrowStep(5);
+        m_runColours[asset->run].SetGrowStep(5);
+        m_runMatrices[asset->run].SetCount(0);
+        m_runColours[asset->run].SetCount(0);
+        m_runMatrices[asset->run].AddArray(asset->matrices.Ptr(), count);
+        m_runColours[asset->run].AddArray(asset->colours.Ptr(), count);
+    }
     if (model->SupportsInstancing()) {
         model->SetInstances(count, asset->matrices.Ptr(), asset->colours.Ptr());
     } else if (count) {
@@ -407,6 +421,34 @@ void CChunkIModels::Refresh() {
             model->SetEffectConstant(TOKEN_RUN_TINT, 0, colour, 0);
         }
     });
+}
+
+void CChunkIModels::ConformToSurface(IWater* surface) {
+    if (!surface || !surface->IsVisible())
+        return;
+    for (uint32_t r = 0; r < m_runCount; ++r) {
+        TFArray<Mat34>& matrices = m_runMatrices[r];
+        TFArray<IZoneModel*>& run = m_runs[r];
+        if (!matrices.Count() || !run.Count())
+            continue;
+        for (Mat34& matrix : matrices) {
+            float scale = 1.0f;
+            Vec3 position{}, angles{};
+            MathMat34DecomposeEuler(matrix, &scale, &position, &angles);
+            Vec3 onSurface{}, n{0, 0, 1};
+            surface->GetSurface(position, &onSurface, &n);
+            const Vec3 tilt{-std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)),
+                            std::atan2(n.x, std::sqrt(n.y * n.y + n.z * n.z)), 0.0f};
+            MathMat34FromEulerScale(&matrix, Vec3{position.x, position.y, onSurface.z}, scale, tilt);
+        }
+        if (run.Count() == 1 && run[0]->SupportsInstancing()) {
+            run[0]->SetInstances(matrices.Count(), matrices.Ptr(), m_runColours[r].Ptr());
+        } else {
+            const uint32_t count = std::min(run.Count(), matrices.Count());
+            for (uint32_t i = 0; i < count; ++i)
+                run[i]->SetTransform(matrices[i]);
+        }
+    }
 }
 
 void CChunkIModels::ClearTint() {
@@ -650,6 +692,8 @@ void CZoneChunkWindow::AddModels(ZoneChunkCell* cell, const ZoneDef& def, TFArra
         else
             model = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CChunkInstanceModel)(source.manager);
         const ZoneLayer* layer = i < def.layers.Count() ? def.layers[i] : nullptr;
+        if (model->GetKind() == 2)
+            static_cast<CChunkModel*>(model)->SetSurface(source.surface);
         model->Build(list, layer, source.scene, shown, loadFlags, GetDebugMode(), GetTintFlags());
         model->SetStartFade(1);
         cell->models.Add(model);

@@ -16,6 +16,8 @@ class CIGrScene;
 
 namespace NMap {
 
+class IWater;
+
 class IZoneModel;
 
 // Told once when a model's file has loaded (never from inside SetNotify).
@@ -137,6 +139,7 @@ struct ZoneBuildSource {
     CZoneModelManager* manager;
     CIGrScene* scene;
     uint32_t loadFlags;  // the context's: bit 0 loads synchronously
+    IWater* surface;     // what conforming chunk models float on, or null
 };
 
 class IChunkModel {
@@ -160,6 +163,8 @@ public:
     virtual void Refresh() = 0;
     virtual float GetFade() const { return 1.0f; }
     virtual uint32_t GetPendingCount() const { return 0; }
+    // Sets every placement of a conforming model on the surface.
+    virtual void ConformToSurface(IWater* surface) { (void)surface; }
 };
 
 class CChunkEmptyModel final : public IChunkModel {
@@ -199,6 +204,8 @@ public:
     float GetFade() const override { return m_fade; }
     uint32_t GetPendingCount() const override { return m_pending.Count(); }
     uint8_t GetState() const { return m_state; }
+    // The surface Update conforms to (with list flag 0x08).
+    void SetSurface(IWater* surface) { m_surface = surface; }
     float GetFadeInDist2() const { return m_fadeInDist2; }
     float GetFadeOutDist2() const { return m_fadeOutDist2; }
 
@@ -230,6 +237,7 @@ protected:
     uint32_t m_debugMode = 0;
     TFArray<CLoadingAsset*> m_pending;
     CZoneModelManager* m_manager;
+    IWater* m_surface = nullptr;
 };
 
 // Individual models: one run per model file.
@@ -247,6 +255,7 @@ public:
     void SetRenderFlags(uint32_t flags) override;
     void OnAssetLoaded(CLoadingAsset* asset, IZoneModel* model) override;
     void Refresh() override;
+    void ConformToSurface(IWater* surface) override;
 
 private:
     uint32_t LoadKind() const override { return ZONE_MODEL_KIND_MODELS; }
@@ -261,6 +270,9 @@ private:
 
     TFArray<IZoneModel*> m_runs[MAX_RUNS];
     uint32_t m_runCount = 0;
+    // The placements of each run, kept for conforming to the surface.
+    TFArray<Mat34> m_runMatrices[MAX_RUNS];
+    TFArray<uint32_t> m_runColours[MAX_RUNS];
 };
 
 // Ground cover: one instanced model per run.

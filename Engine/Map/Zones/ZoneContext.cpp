@@ -5,6 +5,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapPref.h"
+#include "Engine/Map/Zones/ZoneExport.h"
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -163,8 +164,9 @@ void CZoneContext::UpdateView(const Vec3& viewer, float viewDistance) {
         if (id < m_byBroadId.Count() && m_byBroadId[id])
             m_viewZones.Add(&m_byBroadId[id]->zone);
     const ZonePlacementWorld world = World();
-    const ZoneBuildSource source{&m_defs, &m_viewZones, m_detail, &world, &m_manager,
-                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags};
+    IWater* water = m_map ? m_map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
+    const ZoneBuildSource source{&m_defs,    &m_viewZones, m_detail, &world, &m_manager,
+                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags, water};
     m_window.Move(grown, source);
 }
 
@@ -321,7 +323,7 @@ const MapModuleInfo* ZoneModuleInfo() {
         {MapModuleBit(14), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateZones,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        ZoneModuleExport,
     };
     return &s_info;
 }

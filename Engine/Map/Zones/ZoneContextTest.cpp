@@ -29,8 +29,15 @@ public:
     void SetVisible(uint32_t v) override { visible = v; }
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetMaterialOverride(const wchar*) override {}
-    void SetInstances(uint32_t count, const Mat34*, const uint32_t*) override { instances = count; }
-    void SetTransform(const Mat34&) override { ++transforms; }
+    void SetInstances(uint32_t count, const Mat34* matrices, const uint32_t*) override {
+        instances = count;
+        ++instanceCalls;
+        placed.assign(matrices, matrices + count);
+    }
+    void SetTransform(const Mat34& matrix) override {
+        ++transforms;
+        placed.assign(1, matrix);
+    }
     void SetColor(uint32_t) override {}
     void UpdateLod(const Vec3&, float) override { ++lodUpdates; }
     void SetLod(uint32_t) override { ++lodUpdates; }
@@ -54,6 +61,8 @@ public:
     int refs = 1;
     IZoneModelNotify* notify = nullptr;
     uint32_t renderFlags = 0, renderType = 0, debug = 0, visible = 0, instances = 0, transforms = 0, lodUpdates = 0;
+    uint32_t instanceCalls = 0;
+    std::vector<Mat34> placed;
     float fade = -1.0f;
     float hitDistance = -1.0f;
     uint32_t lod = 0;
@@ -704,4 +713,81 @@ TEST(ZoneLayerColour, GreyUnlessHsvColoursAreAskedFor) {
     layer.hslRanges[1] = {0, 0};
     layer.hslRanges[2] = {0.5f, 0.5f};
     EXPECT_EQ(ZoneLayerColour(layer, 0x20, &rand), 0xFF808080u);  // no saturation: grey of the value
+}
+
+namespace {
+
+// Water whose surface rises 1 unit per 100 along x and leans towards +x.
+class CFakeWater final : public IWater {
+public:
+    bool IsVisible() const override { return visible; }
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override {
+        ++queries;
+        *position = Vec3{point.x, point.y, 40.0f + point.x / 100.0f};
+        *normal = Vec3{0.6f, 0.0f, 0.8f};
+    }
+    bool visible = true;
+    uint32_t queries = 0;
+};
+
+}  // namespace
+
+TEST_F(ChunkModelTest, ConformingModelsFollowTheWaterSurfaceWhileItIsSeen) {
+    for (bool instancing : {true, false}) {
+        SCOPED_TRACE(instancing);
+        CFakeZoneModel::s_instancing = instancing;
+        s_models.clear();
+        ZoneLayerList list = List(3);
+        for (ZonePlacementRecord& p : list.placements) {
+            p.scale = 2.0f;
+            p.rotation = {0.3f, 0.0f, 1.0f};
+        }
+        list.listFlags = 2 | 0x08;
+        CFakeWater water;
+        CChunkIModels chunk(&m_manager);
+        chunk.SetSurface(&water);
+        chunk.Build(list, nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
+        chunk.SetStartFade(0);
+        ASSERT_EQ(s_models.size(), instancing ? 1u : 3u);
+
+        water.visible = false;
+        chunk.Update(0.1f);
+        EXPECT_EQ(water.queries, 0u);
+
+        water.visible = true;
+        chunk.Update(0.1f);
+        chunk.Update(0.1f);  // again from the conformed matrices: the same result
+        EXPECT_EQ(water.queries, 6u);
+        std::vector<Mat34> placed;
+        for (CFakeZoneModel* model : s_models)
+            placed.insert(placed.end(), model->placed.begin(), model->placed.end());
+        ASSERT_EQ(placed.size(), 3u);
+        if (instancing) {
+            EXPECT_EQ(s_models[0]->instanceCalls, 3u);
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            float scale = 0;
+            Vec3 position{}, angles{};
+            MathMat34DecomposeEuler(placed[i], &scale, &position, &angles);
+            EXPECT_NEAR(scale, 2.0f, 1e-4f);
+            EXPECT_NEAR(position.x, i * 10.0f, 1e-3f);
+            EXPECT_NEAR(position.z, 40.0f + i * 0.1f, 1e-3f);
+            EXPECT_NEAR(angles.x, 0.0f, 1e-4f);
+            EXPECT_NEAR(angles.y, std::atan2(0.6f, 0.8f), 1e-4f);
+            EXPECT_NEAR(angles.z, 0.0f, 1e-4f);
+        }
+        chunk.ReleaseModels();
+        for (CFakeZoneModel* model : s_models)
+            delete model;
+    }
+    s_models.clear();
+    CFakeZoneModel::s_instancing = true;
+
+    // Without list flag 0x08 the surface is never asked.
+    CFakeWater water;
+    CChunkIModels chunk(&m_manager);
+    chunk.SetSurface(&water);
+    chunk.Build(List(2), nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
+    chunk.Update(0.1f);
+    EXPECT_EQ(water.queries, 0u);
 }
