@@ -28,11 +28,12 @@ constexpr uint32_t POST_FLAG_SUN = 0x200;
 constexpr float SUN_DISTANCE = 50000;
 constexpr uint32_t SHADER_KEY_LOW = 0x1081;
 
-// The post-processing keeps no sun object of its own yet, so every sun card
-// is drawn.
-bool PostProcHasSunObject() {
-    return false;
-}
+const SkyCardPostProc POST_PROC = {
+    [](uint32_t flags) { return PostProcTestFlag(flags); },
+    [](const float position[2]) { PostProcSetSunPosition(position); },
+    [] { return false; },
+};
+const SkyCardPostProc* s_post = &POST_PROC;
 
 float Mix(float night, float day, float t) {
     return night + (day - night) * t;
@@ -43,6 +44,10 @@ bool Named(const wchar* name) {
 }
 
 }  // namespace
+
+void SkyCardsSetPostProc(const SkyCardPostProc* post) {
+    s_post = post ? post : &POST_PROC;
+}
 
 void SkyCardQuad(const MapEnvSkyCard& card, float d, SkyCardVertex out[4]) {
     const float* a = card.day.textureUV;
@@ -193,9 +198,9 @@ void CEnvSkyCards::Update(const EnvInstanceFrame& frame) {
     Vec3 sun = frame.sunDirection;
     MathNormalize(&sun, 1e-6f);
     m_sunPosition[0] = m_sunPosition[1] = -1;
-    PostProcSetSunPosition(m_sunPosition);
-    const bool sunObject = PostProcHasSunObject();
-    const bool placeSun = PostProcTestFlag(POST_FLAG_SUN);
+    s_post->setSunPosition(m_sunPosition);
+    const bool sunObject = s_post->hasSunObject();
+    const bool placeSun = s_post->testFlag(POST_FLAG_SUN);
     for (Card& card : m_cards) {
         const bool isSun = (card.record.flags & SKY_CARD_SUN) != 0;
         if (card.model)
@@ -225,7 +230,7 @@ void CEnvSkyCards::Update(const EnvInstanceFrame& frame) {
             if (w > 0 && b.density * frame.weight * w > 0) {
                 m_sunPosition[0] = clip[0][0] / w * 0.5f + 0.5f;
                 m_sunPosition[1] = 1 - (clip[0][1] / w * 0.5f + 0.5f);
-                PostProcSetSunPosition(m_sunPosition);
+                s_post->setSunPosition(m_sunPosition);
             }
         }
         if (!card.phase)

@@ -51,6 +51,16 @@ struct SkyCardBlend {
     float azimuth, brightness, density, hazeDensity, latitude, lightIntensity, minHaze, scale[2];
 };
 
+// What the sky cards ask of the post-processing; tests install their own
+// (null: the post-processing's own). The post-processing keeps no sun
+// object of its own yet, so its answer is always none.
+struct SkyCardPostProc {
+    bool (*testFlag)(uint32_t flags);
+    void (*setSunPosition)(const float position[2]);
+    bool (*hasSunObject)();
+};
+void SkyCardsSetPostProc(const SkyCardPostProc* post);
+
 class CEnvSkyCards final : public IEnvInstance {
 public:
     // Takes the context's shared textures; scene: the map's scene or null.
