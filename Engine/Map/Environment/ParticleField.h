@@ -10,6 +10,7 @@
 #include "Engine/Map/Environment/EnvRecords.h"
 #include "Engine/Map/Environment/Environment.h"
 
+#include <limits>
 #include <vector>
 
 class CIGrModel;
@@ -140,7 +141,8 @@ private:
     CIGrScene* m_scene;
     CIGrTexture* m_fallback = nullptr;
     float m_fieldTime = PFIELD_START_TIME;
-    float m_lastViewKey = 0;
+    // No view yet: the first frame always chooses the cut-outs.
+    float m_lastViewKey = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace NMap::IEnv
