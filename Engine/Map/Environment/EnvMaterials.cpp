@@ -221,7 +221,7 @@ CIGrTexture* SolidTexture(uint32_t size, uint32_t (*texel)(uint32_t x, uint32_t 
             std::memcpy(bits[0] + 4 * (y * size + x), &value, 4);
         }
     return GrTextureCreate(bits, FORMAT_ARGB_8888,
-                           {Coord2u(size, size), 1, GR_TEXTURE_TRANSFER_OWNERSHIP, TEXTURE_CATEGORY});
+                           {Coord2u(size, size), 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING, TEXTURE_CATEGORY});
 }
 
 }  // namespace

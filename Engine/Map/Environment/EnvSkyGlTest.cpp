@@ -1,0 +1,108 @@
+// The sky box drawn on the OpenGL device (headless through SDL's offscreen
+// driver) through its own shaders and read back.
+
+#include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/FileTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace NMap;
+using namespace NMap::IEnv;
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+constexpr uint32_t W = 64;
+constexpr uint32_t H = 48;
+
+// A box without texture names shows the checkerboard of magenta and black
+// squares: looking along +x the NE face fills the view with it, at the
+// brightness of the sky record (half) and without the sun's glow.
+TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
+    CGrTestDevice setup(false);
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    std::vector<uint32_t> pixels(W * H);
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 1000, true, 0);
+        context.InitAppliers();
+        MapEnvSky sky;
+        MapEnvSkyDefault(&sky);
+        sky.dayBrightness = 0.5f;
+        sky.dayLightIntensity = 0;
+        sky.dayHazeDensity = 0;
+        context.Global()->SetSky(sky);
+
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 0.1f, 100);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {1, 0, 0}, {0, 0, -1});
+        context.UpdateFrame(0.1f, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1000);
+        CIGrScene* scene = GrSceneCreate();
+        for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
+            ASSERT_NE(context.Skybox().FaceModel(face), nullptr);
+            GrModelSetScene(context.Skybox().FaceModel(face), scene);
+        }
+        GrUpdateModels();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        GrCameraSetCurrentFrustum(camera);
+        GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+        GrRenderCamera(camera, 0);
+        GrPresent();
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+        for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
+            GrModelSetScene(context.Skybox().FaceModel(face), nullptr);
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    // Every pixel shows the checkerboard: red equals blue, no green; both
+    // squares appear, the magenta at half brightness.
+    uint32_t magenta = 0, black = 0, other = 0;
+    for (uint32_t p : pixels) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (g > 8 || (r > b ? r - b : b - r) > 8)
+            ++other;
+        else if (r > 110 && r < 145)
+            ++magenta;
+        else if (r < 50)
+            ++black;
+    }
+    EXPECT_EQ(other, 0u) << std::hex << pixels[(H / 2) * W + W / 2];
+    EXPECT_GT(magenta, W * H / 8);
+    EXPECT_GT(black, W * H / 8);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+}  // namespace
