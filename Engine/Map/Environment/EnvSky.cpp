@@ -313,6 +313,7 @@ void CEnvSkybox::Destroy() {
     m_defaultTexture = nullptr;
     m_built = false;
     m_shownValid = false;
+    m_broken = EnvSkyShow{};
     for (uint32_t k = 0; k < 3; ++k)
         m_shown[k] = m_fadeTo[k] = nullptr;
 }
@@ -361,7 +362,12 @@ void CEnvSkybox::ShowMode(uint32_t mode, uint32_t postMode) {
         if (same && postMode == m_postMode)
             return;
     } else {
-        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Invalid skybox texture");
+        // The broken mode is shown once, not again every frame.
+        const EnvSkyShow broken{EnvSkyShow::MODE, mode, 0};
+        if (!m_shownValid && m_broken == broken && postMode == m_postMode)
+            return;
+        m_broken = broken;
+        LogPrintf(LOG_ERROR, "Environment: Invalid skybox texture in sky mode %u", mode);
     }
     for (uint32_t k = 0; k < 3; ++k) {
         m_shown[k] = complete ? names[k] : nullptr;
@@ -388,7 +394,11 @@ void CEnvSkybox::ShowFade(uint32_t first, uint32_t second, uint32_t postMode) {
         if (same)
             return;
     } else {
-        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Invalid skybox texture");
+        const EnvSkyShow broken{EnvSkyShow::FADE, first, second};
+        if (!m_shownValid && m_broken == broken && postMode == m_postMode)
+            return;
+        m_broken = broken;
+        LogPrintf(LOG_ERROR, "Environment: Invalid skybox texture in sky modes %u and %u", first, second);
     }
     for (uint32_t k = 0; k < 3; ++k) {
         m_shown[k] = complete ? a[k] : nullptr;

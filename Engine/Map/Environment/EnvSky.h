@@ -37,6 +37,7 @@ struct EnvSkyShow {
     uint32_t kind;
     uint32_t first;
     uint32_t second;
+    bool operator==(const EnvSkyShow&) const = default;
 };
 
 // The box's fades between modes as the day fraction F and the sky flag
@@ -196,6 +197,8 @@ private:
     const wchar* m_shown[3] = {};
     const wchar* m_fadeTo[3] = {};
     bool m_shownValid = false;
+    // The mode or fade last shown without all its names (kind KEEP: none).
+    EnvSkyShow m_broken{};
     uint32_t m_postMode = 0;
     CEnvSkyTransition m_transition;
     float m_fade = 0;

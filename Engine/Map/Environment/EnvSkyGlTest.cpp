@@ -1,5 +1,5 @@
-// The sky box drawn on the OpenGL device (headless through SDL's offscreen
-// driver) through its own shaders and read back.
+// The sky box and a particle field drawn on the OpenGL device (headless
+// through SDL's offscreen driver) through their own shaders and read back.
 
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
@@ -13,8 +13,10 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Environment/ParticleField.h"
 #include "Engine/Map/FileTable.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,81 @@ TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
     EXPECT_EQ(other, 0u) << std::hex << pixels[(H / 2) * W + W / 2];
     EXPECT_GT(magenta, W * H / 8);
     EXPECT_GT(black, W * H / 8);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+// A field of large white particles by day straight ahead: lit pixels at
+// the field's opacity; at night the field is hidden and nothing is drawn.
+TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
+    CGrTestDevice setup(false);
+    ImgShrinkRegisterAll();
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    uint32_t lit[2] = {};
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 1000, true, 0);
+        context.InitAppliers();
+        context.SetServices(EnvGrServices());
+        MapEnvParticleField field{};
+        field.extent = 100;
+        field.flags = PFIELD_BY_DAY | PFIELD_NO_WATER_FADE | 0x20;
+        field.particleCount = 400;
+        field.opacity[0] = field.opacity[1] = 1;
+        field.scaleX[0] = field.scaleX[1] = 6;
+        field.scaleY[0] = field.scaleY[1] = 6;
+        field.period[0] = field.period[1] = 1000;
+        field.lifetime[0] = field.lifetime[1] = 1000;
+        field.seed = 7;
+        field.texColRow[0] = field.texColRow[1] = 1;
+        context.Global()->SetParticleFields(&field, 1);
+
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 1, 1000);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -50}, {1, 0, -50}, {0, 0, -1});
+        CIGrScene* scene = GrSceneCreate();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        for (uint32_t pass = 0; pass < 2; ++pass) {
+            context.SetTime(pass == 0 ? 1.0f : 0.0f);
+            context.UpdateFrame(0.1f, {0, 0, -50}, {1, 0, 0}, {0, 0, -50}, 1000);
+            auto* fields =
+                dynamic_cast<CEnvParticleFields*>(context.Global()->GetInstance(ENV_INSTANCE_PARTICLE_FIELDS));
+            ASSERT_NE(fields, nullptr);
+            ASSERT_NE(fields->FieldModel(0), nullptr);
+            GrModelSetScene(fields->FieldModel(0), scene);
+            context.SetSkyBoxVisible(false);
+            GrUpdateModels();
+            GrCameraSetCurrentFrustum(camera);
+            GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF000000);
+            GrRenderCamera(camera, 0);
+            GrPresent();
+            std::vector<uint32_t> pixels(W * H);
+            EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+            for (uint32_t p : pixels)
+                if ((p & 0xFFFFFF) != 0)
+                    ++lit[pass];
+            GrModelSetScene(fields->FieldModel(0), nullptr);
+        }
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    EXPECT_GT(lit[0], W * H / 20);
+    EXPECT_EQ(lit[1], 0u);
     device->Release();
     GrTexSetDevice(texDevice);
     Dx9BindSetBackend(rd9::BACKEND_RECORD);

@@ -264,9 +264,17 @@ TEST_F(EnvSkyDrawTest, AModeWithoutAllItsNamesShowsTheDefaultTexture) {
     for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
         EXPECT_EQ(EnvTest::ModelTextures(Face(face)), std::vector<CIGrTexture*>{invalid}) << face;
     m_context->ReleaseSharedTextures();
-    // Showing the same broken mode again logs once more but is not fatal.
+    // The same broken mode in the next frames is neither logged nor made
+    // again.
+    CIGrMaterial* shown = Face(0)->Sub(0).material;
     Frame();
-    EXPECT_EQ(m_context->SharedTextureUsers(), 1u);
+    Frame();
+    EXPECT_EQ(log.Count("Invalid skybox texture", LOG_ERROR), 1u);
+    EXPECT_EQ(Face(0)->Sub(0).material, shown);
+    // Day, whose names are all there, shows its own textures.
+    m_context->SetTime(1);
+    Frame();
+    EXPECT_NE(EnvTest::ModelTextures(Face(0)), std::vector<CIGrTexture*>{invalid});
 }
 
 TEST_F(EnvSkyDrawTest, TheSwitchHidesTheFacesAndIsKeptForABoxNotBuilt) {
