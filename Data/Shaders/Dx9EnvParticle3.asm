@@ -13,7 +13,8 @@
 // Outputs: texcoord 0 the coordinate of this frame (xy) and the next (zw),
 // 1 the colour (alpha: opacity x visibility x fades), 2 (world z, blend
 // towards the next frame).
-// Constants: c0 to c3 world-view-projection; c4 (cube origin / s, field
+// Constants: c0 to c3 view-projection (the world transform only bounds
+// the cube); c4 (cube origin / s, field
 // time); c5 (s, visibility, deviation / s, -altitude); c6 (direction,
 // depth); c7 (frame index, columns, rows, fade); c8 (speed range, deviation
 // speed range); c9 (period range, lifetime range); c10 (w: frame blend);

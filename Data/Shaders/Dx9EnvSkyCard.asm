@@ -1,6 +1,7 @@
 // A sky card: a quad at the far distance turned by its world transform.
-// Drawn as seen from the camera's place at any position (the view's
-// rotation without its translation), at the far plane. Hands the sky pixel
+// Drawn as seen from the camera's place at any position (the rotation of
+// the world and of the view, without their translations), at the far
+// plane. Hands the sky pixel
 // shaders texcoord 0 the day and 1 the night coordinate, 2 the sunlight on
 // the card (rgb: sun colour x light intensity, more the nearer the card is
 // to the sun) and the brightness, 3 the haze colour and amount, 4 the
@@ -23,9 +24,9 @@ dcl_texcoord1 o2
 dcl_texcoord2 o3
 dcl_texcoord3 o4
 dcl_texcoord4 o5
-dp4 r0.x, v0, c10
-dp4 r0.y, v0, c11
-dp4 r0.z, v0, c12
+dp3 r0.x, v0, c10
+dp3 r0.y, v0, c11
+dp3 r0.z, v0, c12
 dp3 r1.x, r0, c14
 dp3 r1.y, r0, c15
 dp3 r1.z, r0, c16

@@ -12,9 +12,9 @@ dcl_texcoord1 o2
 dcl_texcoord2 o3
 dcl_texcoord3 o4
 dcl_texcoord4 o5
-dp4 r0.x, v0, c10
-dp4 r0.y, v0, c11
-dp4 r0.z, v0, c12
+dp3 r0.x, v0, c10
+dp3 r0.y, v0, c11
+dp3 r0.z, v0, c12
 dp3 r1.x, r0, c14
 dp3 r1.y, r0, c15
 dp3 r1.z, r0, c16

@@ -34,6 +34,7 @@ using namespace vl_shaders;
 // Ids of the device's own values (below DX_CONST_COUNT).
 constexpr uint32_t ID_PROJECTION = 0;
 constexpr uint32_t ID_VIEW = 1;
+constexpr uint32_t ID_VIEW_PROJECTION = 2;
 constexpr uint32_t ID_WORLD = 3;
 constexpr uint32_t ID_WORLD_VIEW_PROJECTION = 5;
 constexpr uint32_t ID_HAZE_FAR_COLOR = 56;
@@ -152,7 +153,7 @@ std::vector<uint8_t> WriteParticles(uint32_t row, uint32_t type) {
                                                             {Dx9EnvParticle1, &Dx9EnvParticle1Count},
                                                             {Dx9EnvParticle2, &Dx9EnvParticle2Count},
                                                             {Dx9EnvParticle3, &Dx9EnvParticle3Count}};
-    std::vector<Constant> c = {{ID_WORLD_VIEW_PROJECTION, 0, 4}};
+    std::vector<Constant> c = {{ID_VIEW_PROJECTION, 0, 4}};
     for (uint32_t i = 0; i < PFIELD_FRAME_CONSTANTS; ++i)
         c.push_back({PFIELD_FRAME_CONSTANT_IDS[i], 4 + i, 1});
     c.push_back({ID_VIEW, 11, 4});

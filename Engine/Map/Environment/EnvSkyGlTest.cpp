@@ -17,6 +17,7 @@
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/ParticleField.h"
+#include "Engine/Map/Environment/SkyCards.h"
 #include "Engine/Map/FileTable.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +108,9 @@ TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
     Dx9BindResetForTest();
 }
 
-// A field of large white particles by day straight ahead: lit pixels at
-// the field's opacity; at night the field is hidden and nothing is drawn.
+// A field of large white particles by day straight ahead of an eye far
+// from the origin: lit pixels; at night the field is hidden and nothing is
+// drawn.
 TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
     CGrTestDevice setup(false);
     ImgShrinkRegisterAll();
@@ -145,13 +147,14 @@ TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
 
         GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 1, 1000);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -50}, {1, 0, -50}, {0, 0, -1});
+        const Vec3 eye{4000, -3000, -50};
+        GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
         CIGrScene* scene = GrSceneCreate();
         CIGrCamera* camera = GrCameraCreateEx(0);
         GrCameraSetScene(camera, scene);
         for (uint32_t pass = 0; pass < 2; ++pass) {
             context.SetTime(pass == 0 ? 1.0f : 0.0f);
-            context.UpdateFrame(0.1f, {0, 0, -50}, {1, 0, 0}, {0, 0, -50}, 1000);
+            context.UpdateFrame(0.1f, eye, {1, 0, 0}, eye, 1000);
             auto* fields =
                 dynamic_cast<CEnvParticleFields*>(context.Global()->GetInstance(ENV_INSTANCE_PARTICLE_FIELDS));
             ASSERT_NE(fields, nullptr);
@@ -176,6 +179,74 @@ TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
     MapFileTableRelease();
     EXPECT_GT(lit[0], W * H / 20);
     EXPECT_EQ(lit[1], 0u);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+// A card at azimuth 0 on the horizon without textures: seen along +x from
+// anywhere (the camera far from the origin), its checkerboard covers the
+// middle of the view and leaves the corners clear.
+TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
+    CGrTestDevice setup(false);
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    std::vector<uint32_t> pixels(W * H);
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 3000, false, 0);
+        context.InitAppliers();
+        context.SetServices(EnvGrServices());
+        MapEnvSkyCard card{};
+        for (MapEnvSkyCardAttributes* a : {&card.day, &card.night}) {
+            a->scale[0] = a->scale[1] = 1;
+            a->density = a->brightness = 1;
+            a->textureUV[1] = a->textureUV[3] = 1;
+        }
+        context.Global()->SetSkyCards(&card, 1);
+        context.SetSkyBoxVisible(false);
+
+        const Vec3 eye{5000, -7000, -300};
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-5000, -3750, 5000, 3750}, 1, 5000);
+        GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
+        context.UpdateFrame(0.1f, eye, {1, 0, 0}, eye, 1000);
+        auto* cards = dynamic_cast<CEnvSkyCards*>(context.Global()->GetInstance(ENV_INSTANCE_SKY_CARDS));
+        ASSERT_NE(cards, nullptr);
+        ASSERT_NE(cards->CardModel(0), nullptr);
+        CIGrScene* scene = GrSceneCreate();
+        GrModelSetScene(cards->CardModel(0), scene);
+        GrUpdateModels();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        GrCameraSetCurrentFrustum(camera);
+        GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+        GrRenderCamera(camera, 0);
+        GrPresent();
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+        GrModelSetScene(cards->CardModel(0), nullptr);
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    auto checker = [](uint32_t p) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return g < 8 && (r > b ? r - b : b - r) < 8;
+    };
+    EXPECT_TRUE(checker(pixels[(H / 2) * W + W / 2])) << std::hex << pixels[(H / 2) * W + W / 2];
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(pixels[W * H - 1] & 0xFFFFFF, 0x00FF00u);
     device->Release();
     GrTexSetDevice(texDevice);
     Dx9BindSetBackend(rd9::BACKEND_RECORD);

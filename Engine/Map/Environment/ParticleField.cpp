@@ -159,7 +159,7 @@ void ParticleFieldConstants(const MapEnvParticleField& def, const Vec3& directio
                             const Vec3& eyeDirection, float visibility, std::vector<ParticleFieldConstant>* out) {
     const float s = static_cast<float>(std::max(def.extent, 1u));
     const float half = s / 2;
-    auto wrap = [&](float e, float v) { return (e - half + v * (half + 65.053825f)) / s; };
+    auto wrap = [&](float e, float v) { return (e - half + v * (half + PFIELD_WRAP_AHEAD)) / s; };
     const float frames = fieldTime * def.texFPS;
     const float frame = def.texFPS != 0 ? std::floor(frames) : 0.0f;
     const float blend = (def.flags & PFIELD_FRAME_BLEND) && def.texFPS != 0 ? frames - std::floor(frames) : 0.0f;
@@ -353,6 +353,16 @@ void CEnvParticleFields::Update(const EnvInstanceFrame& frame) {
                 GrModelSetConstant(entry.model, c.id, c.value);
         if (!entry.shown)
             continue;
+        // The model's transform bounds the wrapped cube, so that the field
+        // is culled with it; the shaders place the particles themselves.
+        const float size = static_cast<float>(std::max(def.extent, 1u));
+        const float half = size / 2;
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, Vec3{e.x - half + v.x * (half + PFIELD_WRAP_AHEAD),
+                                                  e.y - half + v.y * (half + PFIELD_WRAP_AHEAD),
+                                                  e.z - half + v.z * (half + PFIELD_WRAP_AHEAD)});
+        GrTransScale(GR_TRANSFORM_WORLD, size);
+        GrModelSetWorldTransform(entry.model, 0);
         constants.clear();
         ParticleFieldConstants(def, entry.direction, m_fieldTime, e, v, visibility, &constants);
         for (const ParticleFieldConstant& c : constants)

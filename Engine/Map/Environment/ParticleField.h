@@ -101,6 +101,8 @@ constexpr uint32_t PFIELD_GEOSET_CATEGORY = 106;
 constexpr uint32_t PFIELD_TEXTURE_CATEGORY = 107;
 constexpr uint32_t PFIELD_MODEL_KIND = 7;
 constexpr float PFIELD_START_TIME = 100.0f;
+// How far past its middle the wrapped cube reaches ahead of the eye.
+constexpr float PFIELD_WRAP_AHEAD = 65.053825f;
 
 // An environment's particle fields drawn: one model per definition on the
 // map's scene, shown while the field is visible, fed its constants each

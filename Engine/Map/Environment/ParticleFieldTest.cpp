@@ -237,6 +237,12 @@ TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
     EXPECT_FALSE(EnvTest::ModelEnabled(water));
     EXPECT_EQ(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
     EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(day, PFIELD_CONST_WRAP))[3], PFIELD_START_TIME + 0.5f);
+    // The model's transform is the wrapped cube ahead of the eye.
+    const Mat34 cube = EnvTest::ModelWorld(day);
+    EXPECT_FLOAT_EQ(cube.m[0], 1000);
+    EXPECT_FLOAT_EQ(cube.m[3], PFIELD_WRAP_AHEAD);
+    EXPECT_FLOAT_EQ(cube.m[7], -500);
+    EXPECT_FLOAT_EQ(cube.m[11], -550);
     // The cut-outs reach every field, the hidden one too.
     for (CIGrModel* model : {day, water}) {
         EXPECT_EQ(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));

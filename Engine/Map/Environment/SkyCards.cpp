@@ -237,7 +237,10 @@ void CEnvSkyCards::Update(const EnvInstanceFrame& frame) {
             card.phase = m_context->GetPhase(n.speed, d.speed);
         if (!card.model)
             continue;
+        // The model sits on the eye, so that it is not culled when the
+        // camera is far from the origin; the shaders take only its turn.
         GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, frame.eye);
         GrTransRotate(GR_TRANSFORM_WORLD, Vec3{0, 0, -1}, *card.phase + b.azimuth);
         GrTransRotate(GR_TRANSFORM_WORLD, Vec3{0, -1, 0}, b.latitude);
         GrTransScaleXyz(GR_TRANSFORM_WORLD, Vec3{1, b.scale[0], b.scale[1]});

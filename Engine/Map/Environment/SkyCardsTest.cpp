@@ -184,6 +184,8 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     EXPECT_FLOAT_EQ((*haze)[2], 0.35f * 0.5f);
     EXPECT_EQ(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
     EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
+    // The model sits on the eye.
+    EXPECT_FLOAT_EQ(EnvTest::ModelWorld(plain).m[11], -10);
     // The latitude blends in radians.
     EXPECT_FLOAT_EQ(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
 
