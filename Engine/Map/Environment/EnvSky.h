@@ -1,7 +1,7 @@
 #pragma once
 // The sky: the sky box's mode transitions and face geometry, the values
-// its shaders get from the blended sky record, and the star field built
-// from the star file.
+// its shaders get from the blended sky record, the star field built from
+// the star file, and the models that draw the box and the stars.
 
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"

@@ -2,9 +2,10 @@
 // Particle fields: an environment's ambient particles (dust, snow, rain,
 // motes), a fixed cloud of camera-facing quads made once from a seed inside
 // a unit cube, which the vertex shader wraps around the camera and moves by
-// per-frame constants. This is the part the processor does: the particles of
-// a definition, the field's visibility, its shader constants and the choice
-// of the cut-outs that keep particles out of places.
+// per-frame constants: the particles of a definition, the field's
+// visibility, its shader constants, the choice of the cut-outs that keep
+// particles out of places, and the instance that draws an environment's
+// fields.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Map/Environment/EnvRecords.h"
