@@ -71,14 +71,14 @@ SkyCardChoice SkyCardChoose(const MapEnvSkyCard& card, float time) {
     const bool day = Named(card.day.texture), night = Named(card.night.texture);
     using T = ESkyCardTexture;
     if (time == 1)
-        return {static_cast<uint32_t>(EEnvMaterial::SKY_CARD_DAY), 1,
+        return {EEnvMaterial::SKY_CARD_DAY, 1,
                 {day ? T::FILE_DAY : night ? T::TRANSPARENT : T::INVALID, T::INVALID}};
     if (time == 0)
-        return {static_cast<uint32_t>(EEnvMaterial::SKY_CARD_NIGHT), 1,
+        return {EEnvMaterial::SKY_CARD_NIGHT, 1,
                 {night ? T::FILE_NIGHT : day ? T::TRANSPARENT : T::INVALID, T::INVALID}};
     if (!day && !night)
-        return {static_cast<uint32_t>(EEnvMaterial::SKY_CARD_FADE), 2, {T::INVALID, T::INVALID}};
-    return {static_cast<uint32_t>(EEnvMaterial::SKY_CARD_FADE), 2,
+        return {EEnvMaterial::SKY_CARD_FADE, 2, {T::INVALID, T::INVALID}};
+    return {EEnvMaterial::SKY_CARD_FADE, 2,
             {day ? T::FILE_DAY : T::TRANSPARENT, night ? T::FILE_NIGHT : T::TRANSPARENT}};
 }
 
@@ -176,7 +176,7 @@ void CEnvSkyCards::ChooseMaterials(float t) {
         for (uint32_t k = 0; k < choice.count; ++k)
             textures[k] = Texture(card, choice.textures[k]);
         CIGrMaterial* material =
-            EnvMaterialCreate(EnvMaterialFile(static_cast<EEnvMaterial>(choice.material), clientMap), choice.count,
+            EnvMaterialCreate(EnvMaterialFile(choice.material, clientMap), choice.count,
                               textures, SKY_CARD_MATERIAL_FLAGS, ENV_SKY_SORT);
         if (material) {
             GrModelSetMaterial(card.model, material);

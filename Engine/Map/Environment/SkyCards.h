@@ -6,6 +6,7 @@
 // sun also tells the post-processing where the sun is on the screen.
 
 #include "Core/Basics/Vector.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 #include "Engine/Map/Environment/Environment.h"
 
 #include <vector>
@@ -38,7 +39,7 @@ void SkyCardQuad(const MapEnvSkyCard& card, float d, SkyCardVertex out[4]);
 // Which material a card shows at a time of day, and its textures.
 enum class ESkyCardTexture : uint32_t { FILE_DAY, FILE_NIGHT, TRANSPARENT, INVALID };
 struct SkyCardChoice {
-    uint32_t material;  // an EEnvMaterial: day, night or cross-fade
+    EEnvMaterial material;  // day, night or cross-fade
     uint32_t count;
     ESkyCardTexture textures[2];
 };

@@ -35,14 +35,14 @@ MapEnvSkyCard Card(const wchar* day, const wchar* night, uint32_t flags = 0) {
 
 TEST(SkyCards, TheMaterialAndTexturesFollowTheTimeOfDayAndTheNamesPresent) {
     using T = ESkyCardTexture;
-    constexpr uint32_t DAY = static_cast<uint32_t>(EEnvMaterial::SKY_CARD_DAY);
-    constexpr uint32_t NIGHT = static_cast<uint32_t>(EEnvMaterial::SKY_CARD_NIGHT);
-    constexpr uint32_t FADE = static_cast<uint32_t>(EEnvMaterial::SKY_CARD_FADE);
+    constexpr EEnvMaterial DAY = EEnvMaterial::SKY_CARD_DAY;
+    constexpr EEnvMaterial NIGHT = EEnvMaterial::SKY_CARD_NIGHT;
+    constexpr EEnvMaterial FADE = EEnvMaterial::SKY_CARD_FADE;
     struct Case {
         const wchar* day;
         const wchar* night;
         float time;
-        uint32_t material;
+        EEnvMaterial material;
         std::vector<T> textures;
     };
     const Case cases[] = {
