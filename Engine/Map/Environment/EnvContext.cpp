@@ -5,8 +5,12 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Map/Environment/EnvDevice.h"
 #include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
+#include "Engine/Map/Environment/ParticleField.h"
+#include "Engine/Map/Environment/SkyCards.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapShape.h"
@@ -61,6 +65,9 @@ CEnvContext::CEnvContext(CMap* map, float farDistance, bool clientMap, uint32_t 
     m_partition.Init(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY);
     m_partition.m_itemOffset = 0;
     m_partition.Create(world, PARTITION_CHUNK, PARTITION_SCALE);
+    CIGrScene* scene = map ? map->GetScene() : nullptr;
+    m_skybox.Init(this, scene);
+    m_stars.Init(this, scene);
 }
 
 CEnvContext::~CEnvContext() {
@@ -68,6 +75,9 @@ CEnvContext::~CEnvContext() {
     while (m_order.Count())
         DestroyEnvironment(m_order[m_order.Count() - 1]);
     MemDelete(m_global);
+    m_skybox.Destroy();
+    m_stars.Destroy();
+    ASSERTMSG(!m_sharedTextureUsers, "m_sharedTextureUsers == 0");
     EnvSpawnPoolDestroy();
     m_partition.Clear();
     MapFileTableRelease();
@@ -287,6 +297,27 @@ float* CEnvContext::GetPhase(float rate0, float rate1) {
 void CEnvContext::SetSkyTextures(const wchar* const names[MAP_ENV_SKY_TEXTURES]) {
     for (uint32_t i = 0; i < MAP_ENV_SKY_TEXTURES; ++i)
         m_skyTextures[i] = names[i] ? FileTableIntern(names[i]) : nullptr;
+    m_stars.Invalidate();
+}
+
+void CEnvContext::AcquireSharedTextures(CIGrTexture** invalid, CIGrTexture** transparent) {
+    if (!m_sharedTextureUsers++) {
+        m_invalidTexture = EnvCreateInvalidTexture();
+        m_transparentTexture = EnvCreateTransparentTexture();
+    }
+    *invalid = m_invalidTexture;
+    *transparent = m_transparentTexture;
+}
+
+void CEnvContext::ReleaseSharedTextures() {
+    ASSERTMSG(m_sharedTextureUsers, "m_sharedTextureUsers");
+    if (--m_sharedTextureUsers)
+        return;
+    for (CIGrTexture** texture : {&m_invalidTexture, &m_transparentTexture}) {
+        if (*texture)
+            (*texture)->Release();
+        *texture = nullptr;
+    }
 }
 
 void CEnvContext::SetTime(float time) {
@@ -478,17 +509,44 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
     EnvSpawnPoolAdvance(dt);
 
     {
-        EnvSkyShow show;
         const float f = MathClamp(m_time, 0.0f, 1.0f);
         const float g = m_skyPresence >= 0 ? (m_skyPresence <= 1 ? m_skyPresence : 1.0f) : 0.0f;
-        m_skyFade = MathClamp(m_skyTransition.Step(dt, f, g, &show), 0.0f, 1.0f);
-        if (show.kind != EnvSkyShow::KEEP)
-            m_skyShow = show;
+        m_skybox.Update(dt, f, g, m_postMode, m_skyRecord, sunDirection, sunColor, eye);
+        m_stars.Update(m_skyRecord, focus);
     }
 
     for (Phase& phase : m_phases)
         phase.value += dt * (phase.rate0 + (phase.rate1 - phase.rate0) * m_time);
     m_previousTime = m_time;
+}
+
+namespace {
+
+class CEnvGrServices final : public IEnvServices {
+public:
+    IEnvInstance* CreateInstance(EEnvInstanceKind kind, CIEnvironment* env) override {
+        CEnvContext* context = env->Context();
+        if (!context)
+            return nullptr;
+        CIGrScene* scene = context->GetMap() ? context->GetMap()->GetScene() : nullptr;
+        switch (kind) {
+        case ENV_INSTANCE_PARTICLE_FIELDS:
+            return MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, CEnvParticleFields)(context, env, scene);
+        case ENV_INSTANCE_SKY_CARDS:
+            return MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, CEnvSkyCards)(context, env, scene);
+        default:
+            return nullptr;
+        }
+    }
+    // The cube maps are not told through this renderer.
+    void MarkRegion(const IMapShape*, bool) override {}
+};
+
+}  // namespace
+
+IEnvServices* EnvGrServices() {
+    static CEnvGrServices s_services;
+    return &s_services;
 }
 
 }  // namespace NMap::IEnv
@@ -518,6 +576,7 @@ IMapModule* CreateEnvironmentModule(CMap* map, const MapCreateParams*, NPackFile
         return nullptr;
     }
     context->InitAppliers();
+    context->SetServices(IEnv::EnvGrServices());
     if (map && map->GetScene())
         context->Light().Attach(map->GetScene());
     return context;

@@ -74,11 +74,21 @@ public:
     float GetSkyPresence() const { return m_skyPresence; }
     const MapEnvSky& GetSkyRecord() const { return m_skyRecord; }
     // The sky box's fade factor of this frame and the mode (or pair of
-    // modes) it shows; the box's models and materials are not built yet.
-    float GetSkyFade() const { return m_skyFade; }
-    const EnvSkyShow& GetSkyShow() const { return m_skyShow; }
-    void SetSkyBoxVisible(bool on) { m_skyVisible = on; }
-    bool IsSkyBoxVisible() const { return m_skyVisible; }
+    // modes) it shows.
+    float GetSkyFade() const { return m_skybox.GetFade(); }
+    const EnvSkyShow& GetSkyShow() const { return m_skybox.GetShow(); }
+    void SetSkyBoxVisible(bool on) { m_skybox.SetVisible(on); }
+    bool IsSkyBoxVisible() const { return m_skybox.IsVisible(); }
+    const CEnvSkybox& Skybox() const { return m_skybox; }
+    CEnvStars& Stars() { return m_stars; }
+    // The post-processing mode value the sky box is drawn for.
+    void SetPostProcessingMode(uint32_t mode) { m_postMode = mode; }
+    // The checkerboard that shows a missing texture and the transparent
+    // texture, shared by the sky's drawn parts: made by the first acquire
+    // (no reference for the caller), released with the last release.
+    void AcquireSharedTextures(CIGrTexture** invalid, CIGrTexture** transparent);
+    void ReleaseSharedTextures();
+    uint32_t SharedTextureUsers() const { return m_sharedTextureUsers; }
     uint32_t GetSwitches() const { return m_switches; }
     void SetSwitch(uint32_t bit, bool on);
     void SetEffectEnabled(bool on);
@@ -146,10 +156,12 @@ private:
     Vec3 m_charLightDir{0, 0, 0};
     float m_skyPresence = 0;
     MapEnvSky m_skyRecord{};
-    CEnvSkyTransition m_skyTransition;
-    float m_skyFade = 0;
-    EnvSkyShow m_skyShow{};
-    bool m_skyVisible = true;
+    CEnvSkybox m_skybox;
+    CEnvStars m_stars;
+    uint32_t m_postMode = 0;
+    CIGrTexture* m_invalidTexture = nullptr;
+    CIGrTexture* m_transparentTexture = nullptr;
+    uint32_t m_sharedTextureUsers = 0;
     TFArray<CIEnvironment*> m_found;
     uint64_t m_currentId = 0;
     bool m_clientMap;
@@ -167,6 +179,10 @@ private:
     IEnvServices* m_services = nullptr;
     IEnvWaterTarget* m_waterTarget = nullptr;
 };
+
+// The renderers of the graphics layer: particle fields and sky cards on the
+// map's scene (clouds are not made through it).
+IEnvServices* EnvGrServices();
 
 }  // namespace NMap::IEnv
 

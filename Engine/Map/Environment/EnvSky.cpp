@@ -4,6 +4,15 @@
 #include "Core/Basics/Rand.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cmath>
@@ -18,6 +27,16 @@ namespace {
 bool Between01(float x) {
     return x > 0 && x < 1;
 }
+
+bool SameName(const wchar* a, const wchar* b) {
+    if (!a || !b)
+        return a == b;
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+constexpr uint32_t PATH_CHARS = 260;
 
 }  // namespace
 
@@ -220,6 +239,306 @@ bool EnvStarsRead(NPackFile::CPackFile* packfile, float radius, EnvStarGeometry*
     }
     packfile->UnlockChunk(ENV_STAR_CHUNK);
     return true;
+}
+
+//----------------------------------------------------------------------------
+// The drawn box.
+
+void CEnvSkybox::Init(CEnvContext* context, CIGrScene* scene) {
+    Destroy();
+    m_context = context;
+    m_scene = scene;
+    m_halfSize = 0.4f * context->GetFarDistance();
+    m_detail = context->IsClientMap();
+    m_transition = CEnvSkyTransition();
+    m_fade = 0;
+    m_show = EnvSkyShow{};
+}
+
+void CEnvSkybox::Build() {
+    m_built = true;
+    CIGrTexture* transparent = nullptr;
+    m_context->AcquireSharedTextures(&m_defaultTexture, &transparent);
+    // The smallest box still has an inset within its faces.
+    const float s = std::fmax(m_halfSize, 20.0f);
+    CIGrMaterial* material = EnvMaterialCreate(EnvMaterialFile(EEnvMaterial::SKY_BOX, m_detail), 1,
+                                               &m_defaultTexture, ENV_SKY_MATERIAL_FLAGS, ENV_SKY_SORT);
+    if (!material) {
+        LogPrintf(LOG_ERROR, "Environment: the sky box material could not be made; no sky box is drawn");
+        return;
+    }
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
+        EnvSkyVertex vertices[4];
+        EnvSkyboxFace(face, s, m_detail, vertices);
+        const uint32_t fvf = ENV_SKYBOX_FVF;
+        CIGrGeoset* geoset =
+            GrGeosetCreateMulti(1, &fvf, 4, vertices, 6, ENV_SKYBOX_INDICES, ENV_SKY_GEOSET_CATEGORY);
+        if (!geoset)
+            continue;
+        CIGrIdObject* geometry = geoset;
+        CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+        geoset->Release();
+        if (!model)
+            continue;
+        GrModelSetPassFlags(model, 1);
+        GrModelSetKind(model, ENV_SKY_MODEL_KIND);
+        if (m_scene)
+            GrModelSetScene(model, m_scene);
+        GrModelSetSubmodelSortOrder(model, 0, 0);
+        GrModelSetWorldTransform(model, 0);
+        GrModelEnable(model, m_visible);
+        m_models[face] = model;
+    }
+    material->Release();
+}
+
+void CEnvSkybox::SetVisible(bool on) {
+    m_visible = on;
+    for (CIGrModel* model : m_models)
+        if (model)
+            GrModelEnable(model, on);
+}
+
+void CEnvSkybox::Destroy() {
+    for (CIGrModel*& model : m_models) {
+        if (model) {
+            GrModelSetScene(model, nullptr);
+            model->Release();
+        }
+        model = nullptr;
+    }
+    if (m_built && m_context)
+        m_context->ReleaseSharedTextures();
+    m_defaultTexture = nullptr;
+    m_built = false;
+    m_shownValid = false;
+    m_broken = EnvSkyShow{};
+    for (uint32_t k = 0; k < 3; ++k)
+        m_shown[k] = m_fadeTo[k] = nullptr;
+}
+
+const wchar* CEnvSkybox::Name(uint32_t mode, uint32_t slot) const {
+    const wchar* const* names = m_context->GetSkyTextures();
+    const wchar* name = names[3 * mode + slot];
+    return name && name[0] ? name : nullptr;
+}
+
+void CEnvSkybox::SetFaces(uint32_t slot, const wchar* first, const wchar* second, bool fade, uint32_t postMode) {
+    CIGrTexture* textures[2] = {};
+    const wchar* names[2] = {first, second};
+    const uint32_t count = fade ? 2 : 1;
+    for (uint32_t k = 0; k < count; ++k) {
+        textures[k] = names[k] ? GrTex2dCreateFromFile(names[k], ENV_SKY_TEXTURE_FLAGS, ENV_SKY_TEXTURE_CATEGORY)
+                               : nullptr;
+        if (!textures[k]) {
+            textures[k] = m_defaultTexture;
+            if (textures[k])
+                textures[k]->AddRef();
+        }
+    }
+    const EEnvMaterial which =
+        fade ? EEnvMaterial::SKY_BOX_FADE : postMode ? EEnvMaterial::SKY_BOX_POST : EEnvMaterial::SKY_BOX;
+    CIGrMaterial* material = EnvMaterialCreate(EnvMaterialFile(which, m_detail), count, textures,
+                                               ENV_SKY_MATERIAL_FLAGS, ENV_SKY_SORT);
+    static const uint32_t FACES[3][2] = {{0, 1}, {2, 3}, {4, 4}};
+    if (material) {
+        for (uint32_t face : FACES[slot])
+            if (m_models[face])
+                GrModelSetMaterial(m_models[face], material);
+        material->Release();
+    }
+    for (CIGrTexture* texture : textures)
+        if (texture)
+            texture->Release();
+}
+
+void CEnvSkybox::ShowMode(uint32_t mode, uint32_t postMode) {
+    const wchar* names[3] = {Name(mode, 0), Name(mode, 1), Name(mode, 2)};
+    const bool complete = names[0] && names[1] && names[2];
+    if (complete) {
+        const bool same = m_shownValid && SameName(names[0], m_shown[0]) && SameName(names[1], m_shown[1]) &&
+                          SameName(names[2], m_shown[2]) && !m_fadeTo[0] && !m_fadeTo[1] && !m_fadeTo[2];
+        if (same && postMode == m_postMode)
+            return;
+    } else {
+        // The broken mode is shown once, not again every frame.
+        const EnvSkyShow broken{EnvSkyShow::MODE, mode, 0};
+        if (!m_shownValid && m_broken == broken && postMode == m_postMode)
+            return;
+        m_broken = broken;
+        LogPrintf(LOG_ERROR, "Environment: Invalid skybox texture in sky mode %u", mode);
+    }
+    for (uint32_t k = 0; k < 3; ++k) {
+        m_shown[k] = complete ? names[k] : nullptr;
+        m_fadeTo[k] = nullptr;
+    }
+    m_shownValid = complete;
+    m_postMode = postMode;
+    for (uint32_t k = 0; k < 3; ++k)
+        SetFaces(k, complete ? names[k] : nullptr, nullptr, false, postMode);
+}
+
+void CEnvSkybox::ShowFade(uint32_t first, uint32_t second, uint32_t postMode) {
+    const wchar* a[3] = {Name(first, 0), Name(first, 1), Name(first, 2)};
+    const wchar* b[3] = {Name(second, 0), Name(second, 1), Name(second, 2)};
+    const bool complete = a[0] && a[1] && a[2] && b[0] && b[1] && b[2];
+    if (complete && SameName(a[0], b[0]) && SameName(a[1], b[1]) && SameName(a[2], b[2])) {
+        ShowMode(first, postMode);
+        return;
+    }
+    if (complete) {
+        bool same = m_shownValid && postMode == m_postMode;
+        for (uint32_t k = 0; same && k < 3; ++k)
+            same = SameName(a[k], m_shown[k]) && SameName(b[k], m_fadeTo[k]);
+        if (same)
+            return;
+    } else {
+        const EnvSkyShow broken{EnvSkyShow::FADE, first, second};
+        if (!m_shownValid && m_broken == broken && postMode == m_postMode)
+            return;
+        m_broken = broken;
+        LogPrintf(LOG_ERROR, "Environment: Invalid skybox texture in sky modes %u and %u", first, second);
+    }
+    for (uint32_t k = 0; k < 3; ++k) {
+        m_shown[k] = complete ? a[k] : nullptr;
+        m_fadeTo[k] = complete ? b[k] : nullptr;
+    }
+    m_shownValid = complete;
+    m_postMode = postMode;
+    for (uint32_t k = 0; k < 3; ++k)
+        SetFaces(k, complete ? a[k] : nullptr, complete ? b[k] : nullptr, true, postMode);
+}
+
+void CEnvSkybox::Update(float dt, float f, float g, uint32_t postMode, const MapEnvSky& sky,
+                        const Vec3& sunDirection, const Vec3& sunColor, const Vec3& camera) {
+    if (!m_context)
+        return;
+    if (!m_built)
+        Build();
+    EnvSkyShow show;
+    m_fade = MathClamp(m_transition.Step(dt, f, g, &show), 0.0f, 1.0f);
+    if (show.kind != EnvSkyShow::KEEP)
+        m_show = show;
+    if (show.kind == EnvSkyShow::MODE)
+        ShowMode(show.first, postMode);
+    else if (show.kind == EnvSkyShow::FADE)
+        ShowFade(show.first, show.second, postMode);
+    const EnvSkyValues v = EnvSkyValuesAt(sky, f);
+    Vec3 sun = sunDirection;
+    MathNormalize(&sun, 1e-6f);
+    const float haze[4] = {v.hazeBottom, v.hazeFalloff, v.hazeDensity, m_fade};
+    const float direction[4] = {sun.x, sun.y, sun.z, v.brightness};
+    const float colour[4] = {sunColor.x, sunColor.y, sunColor.z, v.lightIntensity};
+    for (CIGrModel* model : m_models) {
+        if (!model)
+            continue;
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, Vec3{camera.x, camera.y, -sky.verticalOffset});
+        GrTransScale(GR_TRANSFORM_WORLD, 100);
+        GrModelSetWorldTransform(model, 0);
+        GrModelSetConstant(model, ENV_CONST_SKY_HAZE, haze);
+        GrModelSetConstant(model, ENV_CONST_SKY_SUN_DIR, direction);
+        GrModelSetConstant(model, ENV_CONST_SKY_SUN_COLOR, colour);
+    }
+}
+
+//----------------------------------------------------------------------------
+// The drawn stars.
+
+void CEnvStars::Init(CEnvContext* context, CIGrScene* scene) {
+    Destroy();
+    m_context = context;
+    m_scene = scene;
+    m_radius = 0.5f * context->GetFarDistance();
+    m_loaded = false;
+    m_lastTime = -1;
+}
+
+void CEnvStars::Destroy() {
+    if (m_model) {
+        GrModelSetScene(m_model, nullptr);
+        m_model->Release();
+    }
+    m_model = nullptr;
+}
+
+void CEnvStars::Load() {
+    m_loaded = true;
+    Destroy();
+    if (!m_context)
+        return;
+    const wchar* path = m_context->GetSkyTextures()[MAP_ENV_STAR_FILE];
+    if (!path || !path[0])
+        return;
+    NPackFile::CPackFile* packfile = PackFileLoadDefault(path, 0, nullptr);
+    if (!packfile)
+        return;
+    LoadFrom(packfile, path);
+    packfile->Release();
+}
+
+void CEnvStars::LoadFrom(NPackFile::CPackFile* packfile, const wchar* path) {
+    m_loaded = true;
+    Destroy();
+    EnvStarGeometry geometry;
+    wchar name[PATH_CHARS];
+    if (!EnvStarsRead(packfile, m_radius, &geometry, name, PATH_CHARS) || !geometry.vertices.Count())
+        return;
+    wchar folder[PATH_CHARS], full[PATH_CHARS];
+    PathGetDirectory(folder, path ? path : u"", PATH_CHARS);
+    PathAppend(full, folder, name, PATH_CHARS);
+    const uint32_t fvf = ENV_STAR_FVF;
+    CIGrGeoset* geoset = GrGeosetCreateMulti(1, &fvf, geometry.vertices.Count(), geometry.vertices.Ptr(),
+                                             geometry.indices.Count(), geometry.indices.Ptr(), ENV_SKY_GEOSET_CATEGORY);
+    CIGrTexture* texture =
+        name[0] ? GrTex2dCreateFromFile(full, ENV_SKY_TEXTURE_FLAGS, ENV_SKY_TEXTURE_CATEGORY) : nullptr;
+    CIGrMaterial* material = texture ? EnvMaterialCreate(EnvMaterialFile(EEnvMaterial::STARS, true), 1, &texture,
+                                                         ENV_STAR_MATERIAL_FLAGS, ENV_SKY_SORT)
+                                     : nullptr;
+    if (geoset && material) {
+        CIGrIdObject* geometryObject = geoset;
+        m_model = GrModelCreate(1, &geometryObject, &material, 0, nullptr, nullptr);
+    }
+    if (m_model) {
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetWorldTransform(m_model, 0);
+        GrModelSetPassFlags(m_model, 1);
+        GrModelSetKind(m_model, ENV_SKY_MODEL_KIND);
+        if (m_scene)
+            GrModelSetScene(m_model, m_scene);
+        GrModelSetSubmodelSortOrder(m_model, 0, 1);
+    } else {
+        LogPrintf(LOG_ERROR, "Environment: the stars of %S could not be made", path ? path : u"");
+    }
+    if (material)
+        material->Release();
+    if (texture)
+        texture->Release();
+    if (geoset)
+        geoset->Release();
+}
+
+void CEnvStars::Update(const MapEnvSky& sky, const Vec3& focus) {
+    if (!m_context)
+        return;
+    if (!m_loaded)
+        Load();
+    const float t = m_context->GetTime();
+    if (m_model) {
+        const EnvSkyValues v = EnvSkyValuesAt(sky, t);
+        if (v.starDensity == 0) {
+            GrModelEnable(m_model, 0);
+        } else {
+            GrModelEnable(m_model, 1);
+            GrTransIdentity(GR_TRANSFORM_WORLD);
+            GrTransTranslate(GR_TRANSFORM_WORLD, focus);
+            GrModelSetWorldTransform(m_model, 0);
+            const float haze[4] = {v.hazeBottom, v.hazeFalloff, v.hazeDensity, v.starDensity};
+            GrModelSetConstant(m_model, ENV_CONST_SKY_HAZE, haze);
+        }
+    }
+    m_lastTime = t;
 }
 
 }  // namespace NMap::IEnv

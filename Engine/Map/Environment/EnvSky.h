@@ -1,12 +1,17 @@
 #pragma once
 // The sky: the sky box's mode transitions and face geometry, the values
-// its shaders get from the blended sky record, and the star field built
-// from the star file.
+// its shaders get from the blended sky record, the star field built from
+// the star file, and the models that draw the box and the stars.
 
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Environment/EnvRecords.h"
 #include "Services/Packfile/PackFilter.h"
+
+class CIGrGeoset;
+class CIGrModel;
+class CIGrScene;
+class CIGrTexture;
 
 namespace NPackFile {
 class CPackFile;
@@ -32,6 +37,7 @@ struct EnvSkyShow {
     uint32_t kind;
     uint32_t first;
     uint32_t second;
+    bool operator==(const EnvSkyShow&) const = default;
 };
 
 // The box's fades between modes as the day fraction F and the sky flag
@@ -127,6 +133,109 @@ void EnvStarsBuild(float scale, const EnvStarRecord* stars, uint32_t count, floa
 // ENV_STARS_MAX.
 bool EnvStarsRead(NPackFile::CPackFile* packfile, float radius, EnvStarGeometry* out, wchar* texture,
                   uint32_t textureChars);
+
+class CEnvContext;
+
+constexpr uint32_t ENV_SKY_MATERIAL_FLAGS = 0x810C800;
+constexpr uint32_t ENV_SKY_SORT = 3;
+constexpr uint32_t ENV_SKY_TEXTURE_FLAGS = 96;
+constexpr uint32_t ENV_SKY_TEXTURE_CATEGORY = 107;
+constexpr uint32_t ENV_SKY_GEOSET_CATEGORY = 106;
+constexpr uint32_t ENV_SKY_MODEL_KIND = 7;
+constexpr uint32_t ENV_STAR_MATERIAL_FLAGS = 0x10C000;
+
+// The sky box: five face models around the camera showing the textures of
+// the current sky mode, or cross-fading between two modes, with the haze
+// and the sun's glow from the blended sky record.
+class CEnvSkybox {
+public:
+    CEnvSkybox() = default;
+    ~CEnvSkybox() { Destroy(); }
+    CEnvSkybox(const CEnvSkybox&) = delete;
+    CEnvSkybox& operator=(const CEnvSkybox&) = delete;
+
+    // The context gives the view distance, the detail flag, the mode
+    // textures and the default texture; scene: the map's scene or null.
+    void Init(CEnvContext* context, CIGrScene* scene);
+    // Builds on the first call (the models), then runs the transition of
+    // the day fraction f and the sky presence g (both 0..1), shows its
+    // modes and places and feeds the faces. postMode: the post-processing
+    // mode value (nonzero picks the marked material).
+    void Update(float dt, float f, float g, uint32_t postMode, const MapEnvSky& sky, const Vec3& sunDirection,
+                const Vec3& sunColor, const Vec3& camera);
+    // Remembered for a box not built yet.
+    void SetVisible(bool on);
+    bool IsVisible() const { return m_visible; }
+    void Destroy();
+
+    bool IsBuilt() const { return m_built; }
+    float GetFade() const { return m_fade; }
+    const EnvSkyShow& GetShow() const { return m_show; }
+    const CEnvSkyTransition& Transition() const { return m_transition; }
+    CIGrModel* FaceModel(uint32_t face) const { return m_models[face]; }
+    float HalfSize() const { return m_halfSize; }
+
+private:
+    void Build();
+    void ShowMode(uint32_t mode, uint32_t postMode);
+    void ShowFade(uint32_t first, uint32_t second, uint32_t postMode);
+    // The faces of one texture name (0 NE, 1 SW, 2 T) get a material of
+    // one or (second not null) two textures.
+    void SetFaces(uint32_t slot, const wchar* first, const wchar* second, bool fade, uint32_t postMode);
+    const wchar* Name(uint32_t mode, uint32_t slot) const;
+
+    CEnvContext* m_context = nullptr;
+    CIGrScene* m_scene = nullptr;
+    float m_halfSize = 0;
+    bool m_detail = false;
+    bool m_built = false;
+    bool m_visible = true;
+    CIGrModel* m_models[ENV_SKYBOX_FACES] = {};
+    CIGrTexture* m_defaultTexture = nullptr;
+    // NE, SW, T of the mode shown and of the mode faded to (empty when not
+    // fading).
+    const wchar* m_shown[3] = {};
+    const wchar* m_fadeTo[3] = {};
+    bool m_shownValid = false;
+    // The mode or fade last shown without all its names (kind KEEP: none).
+    EnvSkyShow m_broken{};
+    uint32_t m_postMode = 0;
+    CEnvSkyTransition m_transition;
+    float m_fade = 0;
+    EnvSkyShow m_show{};
+};
+
+// The star field: one model of star sprites made from the context's star
+// file, turned on by the blended star density.
+class CEnvStars {
+public:
+    CEnvStars() = default;
+    ~CEnvStars() { Destroy(); }
+    CEnvStars(const CEnvStars&) = delete;
+    CEnvStars& operator=(const CEnvStars&) = delete;
+
+    void Init(CEnvContext* context, CIGrScene* scene);
+    // Reads the context's star file again (the stars are released first).
+    void Load();
+    // The same from a loaded star packfile; path: the star file's name,
+    // whose folder holds the texture.
+    void LoadFrom(NPackFile::CPackFile* packfile, const wchar* path);
+    // The next update loads again.
+    void Invalidate() { m_loaded = false; }
+    void Update(const MapEnvSky& sky, const Vec3& focus);
+    void Destroy();
+
+    CIGrModel* Model() const { return m_model; }
+    float Radius() const { return m_radius; }
+
+private:
+    CEnvContext* m_context = nullptr;
+    CIGrScene* m_scene = nullptr;
+    float m_radius = 0;
+    bool m_loaded = false;
+    float m_lastTime = -1;
+    CIGrModel* m_model = nullptr;
+};
 
 namespace StarLayout {
 inline constexpr PackTypeDef EnvStarRecord[] = {

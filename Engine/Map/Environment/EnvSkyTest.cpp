@@ -1,5 +1,11 @@
 #include "Engine/Map/Environment/EnvSky.h"
 
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvDrawTestSupport.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/FileTable.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/LogLines.h"
 
@@ -150,6 +156,182 @@ TEST(EnvStars, TheCountIsLimitedByTheRecordsPresent) {
     EnvStarsBuild(0.01f, many.data(), static_cast<uint32_t>(many.size()), 500, &geometry);
     EXPECT_EQ(geometry.vertices.Count(), 4 * ENV_STARS_MAX);
     EXPECT_EQ(geometry.indices[geometry.indices.Count() - 1], 4 * ENV_STARS_MAX - 1);
+}
+
+// The drawn sky of a context: its sky box faces and stars as the graphics
+// layer holds them.
+class EnvSkyDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        m_context = new CEnvContext(nullptr, 1000, true, 0);
+        m_context->InitAppliers();
+        MapEnvSky sky;
+        MapEnvSkyDefault(&sky);
+        sky.dayHazeBottom = 0.1f;
+        sky.dayHazeDensity = 0.3f;
+        sky.dayHazeFalloff = 4;
+        sky.dayBrightness = 2;
+        sky.dayLightIntensity = 5;
+        sky.dayStarDensity = 0;
+        sky.nightStarDensity = 0.5f;
+        sky.verticalOffset = 250;
+        m_context->Global()->SetSky(sky);
+    }
+    void TearDown() override {
+        delete m_context;
+        MapFileTableRelease();
+    }
+    // Modes 0 to 3 name "m<k><face>"; a missing face name leaves it out.
+    void SetNames(int missingMode = -1) {
+        static const char16_t* const NAMES[MAP_ENV_SKY_TEXTURES] = {
+            u"m0ne", u"m0sw", u"m0t", u"m1ne", u"m1sw", u"m1t", u"m2ne", u"m2sw", u"m2t",
+            u"m3ne", u"m3sw", u"m3t", u"Sky/stars.pf"};
+        const wchar* names[MAP_ENV_SKY_TEXTURES];
+        for (uint32_t i = 0; i < MAP_ENV_SKY_TEXTURES; ++i)
+            names[i] = static_cast<int>(i) == 3 * missingMode + 1 ? nullptr : NAMES[i];
+        m_context->SetSkyTextures(names);
+    }
+    void Frame(float dt = 0.1f) { m_context->UpdateFrame(dt, m_camera, Vec3{1, 0, 0}, m_focus, 1000); }
+    CIGrModel* Face(uint32_t face) const { return m_context->Skybox().FaceModel(face); }
+
+    CGrTestDevice m_device;
+    EnvTest::CRecordingDevice m_envDevice;
+    EnvTest::CRecordingPostProc m_postProc;
+    CEnvContext* m_context = nullptr;
+    Vec3 m_camera{30, -40, -100};
+    Vec3 m_focus{5, 6, -7};
+};
+
+TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
+    SetNames();
+    Frame();
+    ASSERT_TRUE(m_context->Skybox().IsBuilt());
+    EXPECT_FLOAT_EQ(m_context->Skybox().HalfSize(), 400);
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
+        CIGrModel* model = Face(face);
+        ASSERT_NE(model, nullptr) << face;
+        EXPECT_EQ(model->Kind(), ENV_SKY_MODEL_KIND);
+        EXPECT_EQ(model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 1u);
+        EXPECT_EQ(model->Sub(0).sortValue, 0u);
+        const Mat34 world = EnvTest::ModelWorld(model);
+        EXPECT_FLOAT_EQ(world.m[0], 100);
+        EXPECT_FLOAT_EQ(world.m[3], 30);
+        EXPECT_FLOAT_EQ(world.m[7], -40);
+        EXPECT_FLOAT_EQ(world.m[11], -250);
+        // Full day, no fade.
+        const auto haze = EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE);
+        ASSERT_TRUE(haze);
+        EXPECT_EQ(*haze, (std::array<float, 4>{0.1f, 4, 0.3f, 0}));
+        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_DIR))[3], 2);
+        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_COLOR))[3], 5);
+        EXPECT_EQ(EnvTest::ModelTextures(model).size(), 1u) << face;
+    }
+    // NE on faces 0 and 1, SW on 2 and 3, T on 4.
+    EXPECT_EQ(Face(0)->Sub(0).material, Face(1)->Sub(0).material);
+    EXPECT_EQ(Face(2)->Sub(0).material, Face(3)->Sub(0).material);
+    EXPECT_NE(Face(0)->Sub(0).material, Face(2)->Sub(0).material);
+    EXPECT_NE(Face(2)->Sub(0).material, Face(4)->Sub(0).material);
+
+    // Dusk: the day fades to the night over a second, both textures on
+    // every face, and the fade factor reaches the shaders.
+    CIGrMaterial* day = Face(4)->Sub(0).material;
+    m_context->SetTime(0.5f);
+    Frame(0.1f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(m_context->GetSkyFade(), 0.75f);
+    EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::FADE);
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
+        EXPECT_EQ(EnvTest::ModelTextures(Face(face)).size(), 2u) << face;
+        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(Face(face), ENV_CONST_SKY_HAZE))[3], 0.75f);
+    }
+    // Another frame of the same fade makes no new material.
+    CIGrMaterial* fading = Face(4)->Sub(0).material;
+    EXPECT_NE(fading, day);
+    Frame(0.1f);
+    EXPECT_EQ(Face(4)->Sub(0).material, fading);
+}
+
+TEST_F(EnvSkyDrawTest, AModeWithoutAllItsNamesShowsTheDefaultTexture) {
+    SetNames(1);
+    TestSupport::CLogLines log;
+    m_context->SetTime(0);
+    Frame();
+    EXPECT_EQ(m_context->GetSkyShow().first, ENV_SKY_NIGHT);
+    EXPECT_EQ(log.Count("Invalid skybox texture", LOG_ERROR), 1u);
+    CIGrTexture *invalid, *transparent;
+    m_context->AcquireSharedTextures(&invalid, &transparent);
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
+        EXPECT_EQ(EnvTest::ModelTextures(Face(face)), std::vector<CIGrTexture*>{invalid}) << face;
+    m_context->ReleaseSharedTextures();
+    // The same broken mode in the next frames is neither logged nor made
+    // again.
+    CIGrMaterial* shown = Face(0)->Sub(0).material;
+    Frame();
+    Frame();
+    EXPECT_EQ(log.Count("Invalid skybox texture", LOG_ERROR), 1u);
+    EXPECT_EQ(Face(0)->Sub(0).material, shown);
+    // Day, whose names are all there, shows its own textures.
+    m_context->SetTime(1);
+    Frame();
+    EXPECT_NE(EnvTest::ModelTextures(Face(0)), std::vector<CIGrTexture*>{invalid});
+}
+
+TEST_F(EnvSkyDrawTest, TheSwitchHidesTheFacesAndIsKeptForABoxNotBuilt) {
+    SetNames();
+    m_context->SetSkyBoxVisible(false);
+    Frame();
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
+        EXPECT_FALSE(EnvTest::ModelEnabled(Face(face)));
+    m_context->SetSkyBoxVisible(true);
+    for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
+        EXPECT_TRUE(EnvTest::ModelEnabled(Face(face)));
+}
+
+std::vector<uint8_t> StarFile(bool withChunk) {
+    EnvStarRecord records[2] = {{0, 0, 0, 0.1f, 0, 0.1f}, {1, 0.5f, 0.1f, 0.2f, 0.1f, 0.2f}};
+    EnvStarChunkData chunk{0.01f, 2, {2, records}, u"stars.dds"};
+    NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("strs"));
+    if (withChunk)
+        pf->WriteChunk(ENV_STAR_CHUNK, ENV_STAR_CHUNK_VERSION, StarLayout::EnvStarChunk, &chunk);
+    TFArray<uint8_t> bytes;
+    pf->Write(&bytes);
+    pf->Release();
+    return std::vector<uint8_t>(bytes.Ptr(), bytes.Ptr() + bytes.Count());
+}
+
+TEST_F(EnvSkyDrawTest, StarsShowByTheirDensityAndFollowTheFocus) {
+    SetNames();
+    const std::vector<uint8_t> file = StarFile(true);
+    NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    ASSERT_TRUE(pf);
+    m_context->Stars().LoadFrom(pf, u"Sky/stars.pf");
+    pf->Release();
+    CIGrModel* model = m_context->Stars().Model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Sub(0).sortValue, 1u);
+    EXPECT_EQ(model->Kind(), ENV_SKY_MODEL_KIND);
+    // By day the density is 0: the model is kept but not drawn.
+    Frame();
+    EXPECT_EQ(m_context->Stars().Model(), model);
+    EXPECT_FALSE(EnvTest::ModelEnabled(model));
+    m_context->SetTime(0);
+    Frame();
+    EXPECT_TRUE(EnvTest::ModelEnabled(model));
+    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE))[3], 0.5f);
+    const Mat34 world = EnvTest::ModelWorld(model);
+    EXPECT_FLOAT_EQ(world.m[3], 5);
+    EXPECT_FLOAT_EQ(world.m[11], -7);
+
+    // A star file without stars gives no model and no error.
+    TestSupport::CLogLines log;
+    const std::vector<uint8_t> empty = StarFile(false);
+    pf = PackFileFromMemory(0, static_cast<uint32_t>(empty.size()), empty.data());
+    ASSERT_TRUE(pf);
+    m_context->Stars().LoadFrom(pf, u"Sky/stars.pf");
+    pf->Release();
+    EXPECT_EQ(m_context->Stars().Model(), nullptr);
+    EXPECT_EQ(log.Count("", LOG_ERROR), 0u);
 }
 
 }  // namespace

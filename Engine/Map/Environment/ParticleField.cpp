@@ -1,7 +1,17 @@
 #include "Engine/Map/Environment/ParticleField.h"
 
+#include "Core/Basics/Math.h"
 #include "Core/Basics/Rand.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +19,19 @@
 
 namespace NMap::IEnv {
 
-namespace {
-
-constexpr float CORNERS[4] = {0.25f, 0.75f, -0.25f, -0.75f};
-
-// The cut-out rows x, y and z of each of the six cut-outs.
-constexpr uint32_t CUTOUT_ROWS[PFIELD_MAX_CUTOUTS][3] = {
+const uint32_t PFIELD_FRAME_CONSTANT_IDS[PFIELD_FRAME_CONSTANTS] = {
+    PFIELD_CONST_WRAP,  PFIELD_CONST_SCALE,  PFIELD_CONST_DIRECTION, PFIELD_CONST_ATLAS,
+    PFIELD_CONST_SPEED, PFIELD_CONST_PERIOD, PFIELD_CONST_BLEND,
+};
+const uint32_t PFIELD_CUTOUT_ROWS[PFIELD_MAX_CUTOUTS][3] = {
     {0x3002AAD2, 0x3064E0C9, 0x30C716C0}, {0x3006EFF3, 0x306925EA, 0x30CB5BE1},
     {0x300B3514, 0x306D6B0B, 0x30CFA102}, {0x300F7A35, 0x3071B02C, 0x30D3E623},
     {0x3013BF56, 0x3075F54D, 0x30D82B44}, {0x30180477, 0x307A3A6E, 0x30DC7065},
 };
-constexpr uint32_t CUTOUT_COUNT_CONSTANT = 0x988F3ECE;
+
+namespace {
+
+constexpr float CORNERS[4] = {0.25f, 0.75f, -0.25f, -0.75f};
 
 float Lerp(const float range[2], float t) {
     return range[0] + (range[1] - range[0]) * t;
@@ -147,19 +159,19 @@ void ParticleFieldConstants(const MapEnvParticleField& def, const Vec3& directio
                             const Vec3& eyeDirection, float visibility, std::vector<ParticleFieldConstant>* out) {
     const float s = static_cast<float>(std::max(def.extent, 1u));
     const float half = s / 2;
-    auto wrap = [&](float e, float v) { return (e - half + v * (half + 65.053825f)) / s; };
+    auto wrap = [&](float e, float v) { return (e - half + v * (half + PFIELD_WRAP_AHEAD)) / s; };
     const float frames = fieldTime * def.texFPS;
     const float frame = def.texFPS != 0 ? std::floor(frames) : 0.0f;
     const float blend = (def.flags & PFIELD_FRAME_BLEND) && def.texFPS != 0 ? frames - std::floor(frames) : 0.0f;
-    out->push_back({0x372EBDEE, {wrap(eye.x, eyeDirection.x), wrap(eye.y, eyeDirection.y), wrap(eye.z, eyeDirection.z),
+    out->push_back({PFIELD_CONST_WRAP, {wrap(eye.x, eyeDirection.x), wrap(eye.y, eyeDirection.y), wrap(eye.z, eyeDirection.z),
                                  fieldTime}});
-    out->push_back({0x4001971F, {s, visibility, def.deviation / s, -def.altitude}});
-    out->push_back({0x48D47050, {direction.x, direction.y, direction.z, def.depth}});
-    out->push_back({0x51A74981,
+    out->push_back({PFIELD_CONST_SCALE, {s, visibility, def.deviation / s, -def.altitude}});
+    out->push_back({PFIELD_CONST_DIRECTION, {direction.x, direction.y, direction.z, def.depth}});
+    out->push_back({PFIELD_CONST_ATLAS,
                     {frame, static_cast<float>(def.texColRow[0]), static_cast<float>(def.texColRow[1]), def.fade}});
-    out->push_back({0x5A7A22B2, {def.speed[0], def.speed[1], def.deviationSpeed[0], def.deviationSpeed[1]}});
-    out->push_back({0x634CFBE3, {def.period[0], def.period[1], def.lifetime[0], def.lifetime[1]}});
-    out->push_back({0x6C1FD514, {0, 0, 0, blend}});
+    out->push_back({PFIELD_CONST_SPEED, {def.speed[0], def.speed[1], def.deviationSpeed[0], def.deviationSpeed[1]}});
+    out->push_back({PFIELD_CONST_PERIOD, {def.period[0], def.period[1], def.lifetime[0], def.lifetime[1]}});
+    out->push_back({PFIELD_CONST_BLEND, {0, 0, 0, blend}});
 }
 
 float ParticleFieldCutoutScore(const MapEnvParticleFieldCutout& cutout, const Vec3& eye, const Vec3& eyeDirection) {
@@ -207,13 +219,156 @@ void ParticleFieldCutoutConstants(const MapEnvParticleFieldCutout* cutouts, cons
                                   std::vector<ParticleFieldConstant>* out) {
     n = std::min(n, PFIELD_MAX_CUTOUTS);
     const float count = static_cast<float>(n);
-    out->push_back({CUTOUT_COUNT_CONSTANT, {count, count, count, count}});
+    out->push_back({PFIELD_CONST_CUTOUT_COUNT, {count, count, count, count}});
     for (uint32_t i = 0; i < n; ++i) {
         const MapEnvParticleFieldCutout& c = cutouts[chosen[i]];
-        out->push_back({CUTOUT_ROWS[i][0], {c.x[0], c.x[1], c.x[2], c.x[3]}});
-        out->push_back({CUTOUT_ROWS[i][1], {c.y[0], c.y[1], c.y[2], c.y[3]}});
-        out->push_back({CUTOUT_ROWS[i][2], {c.z[0], c.z[1], c.z[2], c.z[3]}});
+        out->push_back({PFIELD_CUTOUT_ROWS[i][0], {c.x[0], c.x[1], c.x[2], c.x[3]}});
+        out->push_back({PFIELD_CUTOUT_ROWS[i][1], {c.y[0], c.y[1], c.y[2], c.y[3]}});
+        out->push_back({PFIELD_CUTOUT_ROWS[i][2], {c.z[0], c.z[1], c.z[2], c.z[3]}});
     }
+}
+
+//----------------------------------------------------------------------------
+// The drawn fields.
+
+CEnvParticleFields::CEnvParticleFields(CEnvContext* context, CIEnvironment* env, CIGrScene* scene)
+    : m_context(context), m_env(env), m_scene(scene) {}
+
+CEnvParticleFields::~CEnvParticleFields() {
+    ReleaseModels();
+    if (m_fallback)
+        m_fallback->Release();
+}
+
+void CEnvParticleFields::ReleaseModels() {
+    for (Entry& entry : m_entries) {
+        if (entry.model) {
+            GrModelSetScene(entry.model, nullptr);
+            entry.model->Release();
+        }
+    }
+    m_entries.clear();
+}
+
+CIGrModel* CEnvParticleFields::BuildModel(const MapEnvParticleField& def) {
+    std::vector<ParticleVertex> vertices;
+    std::vector<uint16_t> indices;
+    if (!ParticleFieldBuild(def, &vertices, &indices) || vertices.empty())
+        return nullptr;
+    const uint32_t fvf = PFIELD_VERTEX_FVF;
+    CIGrGeoset* geoset =
+        GrGeosetCreateMulti(1, &fvf, static_cast<uint32_t>(vertices.size()), vertices.data(),
+                            static_cast<uint32_t>(indices.size()), indices.data(), PFIELD_GEOSET_CATEGORY);
+    if (!geoset)
+        return nullptr;
+    CIGrTexture* texture =
+        def.texPath && def.texPath[0] ? GrTex2dCreateFromFile(def.texPath, 0, PFIELD_TEXTURE_CATEGORY) : nullptr;
+    if (!texture) {
+        if (!m_fallback) {
+            const uint8_t white[4] = {255, 255, 255, 255};
+            m_fallback = GrBuildColorTextureDefault(white);
+        }
+        texture = m_fallback;
+        if (texture)
+            texture->AddRef();
+    }
+    const uint32_t row = (def.flags & PFIELD_NO_WATER_FADE) ? 1 : 0;
+    CIGrMaterial* material =
+        texture ? EnvMaterialCreate(EnvParticleMaterialFile(row, def.type), 1, &texture, PFIELD_MATERIAL_FLAGS, 0)
+                : nullptr;
+    if (texture)
+        texture->Release();
+    CIGrModel* model = nullptr;
+    if (material) {
+        CIGrIdObject* geometry = geoset;
+        model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+        material->Release();
+    }
+    geoset->Release();
+    if (!model)
+        return nullptr;
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+    GrModelSetKind(model, PFIELD_MODEL_KIND);
+    if (m_scene)
+        GrModelSetScene(model, m_scene);
+    uint32_t low, high;
+    ParticleFieldShaderKey(def.flags, &low, &high);
+    GrModelSetShaderKey(model, low, high);
+    const float zero[4] = {0, 0, 0, 0};
+    GrModelSetConstant(model, PFIELD_CONST_CUTOUT_COUNT, zero);
+    for (const auto& rows : PFIELD_CUTOUT_ROWS)
+        for (uint32_t id : rows)
+            GrModelSetConstant(model, id, zero);
+    return model;
+}
+
+void CEnvParticleFields::Rebuild() {
+    ReleaseModels();
+    m_built = true;
+    m_fieldTime = PFIELD_START_TIME;
+    const TFArray<MapEnvParticleField>& defs = m_env->GetParticleFields();
+    for (uint32_t i = 0; i < defs.Count(); ++i) {
+        const MapEnvParticleField& def = defs[i];
+        Entry entry{true, {def.fieldDirection[0], def.fieldDirection[1], def.fieldDirection[2]},
+                    static_cast<float>(def.texColRow[0]), static_cast<float>(def.texColRow[1]),
+                    def.texFPS != 0 ? 1 / def.texFPS : 0.0f, BuildModel(def)};
+        MathNormalize(&entry.direction, 1e-6f);
+        m_entries.push_back(entry);
+    }
+}
+
+void CEnvParticleFields::Update(const EnvInstanceFrame& frame) {
+    const TFArray<MapEnvParticleField>& defs = m_env->GetParticleFields();
+    if (!m_built || defs.Count() != m_entries.size())
+        Rebuild();
+    m_fieldTime += frame.dt;
+    const Vec3& e = frame.eye;
+    const Vec3& v = frame.eyeDirection;
+    const float viewKey = MathDot(e, v);
+    const bool viewChanged = viewKey != m_lastViewKey;
+    // Shared by every field of the frame.
+    static std::vector<ParticleFieldConstant> s_cutouts;
+    if (viewChanged) {
+        const TFArray<MapEnvParticleFieldCutout>& cutouts = m_env->GetParticleFieldCutouts();
+        uint32_t chosen[PFIELD_MAX_CUTOUTS];
+        const uint32_t n = ParticleFieldChooseCutouts(cutouts.Ptr(), cutouts.Count(), e, v, chosen);
+        s_cutouts.clear();
+        ParticleFieldCutoutConstants(cutouts.Ptr(), chosen, n, &s_cutouts);
+    }
+    const float time = m_context->GetTime();
+    std::vector<ParticleFieldConstant> constants;
+    for (uint32_t i = 0; i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
+        const MapEnvParticleField& def = defs[i];
+        const float visibility = ParticleFieldVisibility(def, frame.weight, e, time);
+        entry.shown = visibility != 0;
+        if (!entry.model)
+            continue;
+        GrModelEnable(entry.model, entry.shown);
+        // Hidden fields take the cut-outs too, so that they are current
+        // when the field shows again before the view moves.
+        if (viewChanged)
+            for (const ParticleFieldConstant& c : s_cutouts)
+                GrModelSetConstant(entry.model, c.id, c.value);
+        if (!entry.shown)
+            continue;
+        // The model's transform bounds the wrapped cube, so that the field
+        // is culled with it; the shaders place the particles themselves.
+        const float size = static_cast<float>(std::max(def.extent, 1u));
+        const float half = size / 2;
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, Vec3{e.x - half + v.x * (half + PFIELD_WRAP_AHEAD),
+                                                  e.y - half + v.y * (half + PFIELD_WRAP_AHEAD),
+                                                  e.z - half + v.z * (half + PFIELD_WRAP_AHEAD)});
+        GrTransScale(GR_TRANSFORM_WORLD, size);
+        GrModelSetWorldTransform(entry.model, 0);
+        constants.clear();
+        ParticleFieldConstants(def, entry.direction, m_fieldTime, e, v, visibility, &constants);
+        for (const ParticleFieldConstant& c : constants)
+            GrModelSetConstant(entry.model, c.id, c.value);
+    }
+    m_lastViewKey = viewKey;
 }
 
 }  // namespace NMap::IEnv

@@ -2,14 +2,21 @@
 // Particle fields: an environment's ambient particles (dust, snow, rain,
 // motes), a fixed cloud of camera-facing quads made once from a seed inside
 // a unit cube, which the vertex shader wraps around the camera and moves by
-// per-frame constants. This is the part the processor does: the particles of
-// a definition, the field's visibility, its shader constants and the choice
-// of the cut-outs that keep particles out of places.
+// per-frame constants: the particles of a definition, the field's
+// visibility, its shader constants, the choice of the cut-outs that keep
+// particles out of places, and the instance that draws an environment's
+// fields.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Map/Environment/EnvRecords.h"
+#include "Engine/Map/Environment/Environment.h"
 
+#include <limits>
 #include <vector>
+
+class CIGrModel;
+class CIGrScene;
+class CIGrTexture;
 
 namespace NMap::IEnv {
 
@@ -43,6 +50,20 @@ constexpr uint32_t PFIELD_MAX_CUTOUTS = 6;
 // More cluster centres than this is broken data.
 constexpr uint32_t PFIELD_MAX_CLUSTERS = 1u << 16;
 
+// The per-frame shader constants of a field, in the order they are set.
+constexpr uint32_t PFIELD_CONST_WRAP = 0x372EBDEE;
+constexpr uint32_t PFIELD_CONST_SCALE = 0x4001971F;
+constexpr uint32_t PFIELD_CONST_DIRECTION = 0x48D47050;
+constexpr uint32_t PFIELD_CONST_ATLAS = 0x51A74981;
+constexpr uint32_t PFIELD_CONST_SPEED = 0x5A7A22B2;
+constexpr uint32_t PFIELD_CONST_PERIOD = 0x634CFBE3;
+constexpr uint32_t PFIELD_CONST_BLEND = 0x6C1FD514;
+constexpr uint32_t PFIELD_FRAME_CONSTANTS = 7;
+extern const uint32_t PFIELD_FRAME_CONSTANT_IDS[PFIELD_FRAME_CONSTANTS];
+// The cut-out count and the rows x, y and z of each of the six cut-outs.
+constexpr uint32_t PFIELD_CONST_CUTOUT_COUNT = 0x988F3ECE;
+extern const uint32_t PFIELD_CUTOUT_ROWS[PFIELD_MAX_CUTOUTS][3];
+
 // The particles of a definition; the same definition always gives the same
 // bytes. False (logged) for a definition that cannot be built: a type of 4
 // or more, no blend bit, or too many particles.
@@ -75,5 +96,56 @@ uint32_t ParticleFieldChooseCutouts(const MapEnvParticleFieldCutout* cutouts, ui
 // The cut-out count constant and the rows of the chosen cut-outs.
 void ParticleFieldCutoutConstants(const MapEnvParticleFieldCutout* cutouts, const uint32_t* chosen, uint32_t n,
                                   std::vector<ParticleFieldConstant>* out);
+
+constexpr uint32_t PFIELD_MATERIAL_FLAGS = 0x8000000;
+constexpr uint32_t PFIELD_GEOSET_CATEGORY = 106;
+constexpr uint32_t PFIELD_TEXTURE_CATEGORY = 107;
+constexpr uint32_t PFIELD_MODEL_KIND = 7;
+constexpr float PFIELD_START_TIME = 100.0f;
+// How far past its middle the wrapped cube reaches ahead of the eye.
+constexpr float PFIELD_WRAP_AHEAD = 65.053825f;
+
+// An environment's particle fields drawn: one model per definition on the
+// map's scene, shown while the field is visible, fed its constants each
+// frame and the chosen cut-outs whenever the view changes.
+class CEnvParticleFields final : public IEnvInstance {
+public:
+    // scene: the map's scene or null.
+    CEnvParticleFields(CEnvContext* context, CIEnvironment* env, CIGrScene* scene);
+    ~CEnvParticleFields() override;
+    CEnvParticleFields(const CEnvParticleFields&) = delete;
+    CEnvParticleFields& operator=(const CEnvParticleFields&) = delete;
+
+    void Update(const EnvInstanceFrame& frame) override;
+
+    uint32_t FieldCount() const { return static_cast<uint32_t>(m_entries.size()); }
+    // Null for a definition that could not be built.
+    CIGrModel* FieldModel(uint32_t index) const { return m_entries[index].model; }
+    bool IsShown(uint32_t index) const { return m_entries[index].shown; }
+    float FieldTime() const { return m_fieldTime; }
+
+private:
+    struct Entry {
+        bool shown;
+        Vec3 direction;
+        float columns;
+        float rows;
+        float secondsPerFrame;
+        CIGrModel* model;
+    };
+    void Rebuild();
+    void ReleaseModels();
+    CIGrModel* BuildModel(const MapEnvParticleField& def);
+
+    CEnvContext* m_context;
+    CIEnvironment* m_env;
+    bool m_built = false;
+    std::vector<Entry> m_entries;
+    CIGrScene* m_scene;
+    CIGrTexture* m_fallback = nullptr;
+    float m_fieldTime = PFIELD_START_TIME;
+    // No view yet: the first frame always chooses the cut-outs.
+    float m_lastViewKey = std::numeric_limits<float>::quiet_NaN();
+};
 
 }  // namespace NMap::IEnv

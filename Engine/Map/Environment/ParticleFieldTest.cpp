@@ -1,6 +1,8 @@
 #include "Engine/Map/Environment/ParticleField.h"
 
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvDrawTestSupport.h"
 #include "Engine/Map/Environment/EnvImport.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
@@ -180,3 +182,88 @@ TEST(ParticleField, TheImportLeavesOutFieldsOfUnknownType) {
     }
     MapFileTableRelease();
 }
+
+namespace {
+
+class ParticleFieldDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        m_context = new CEnvContext(nullptr, 3000, true, 0);
+        m_context->InitAppliers();
+        m_context->SetServices(EnvGrServices());
+        // By day, blend 0x40; under water without a water fade, blend 0x80;
+        // one without a blend bit, which cannot be drawn.
+        MapEnvParticleField fields[3] = {Field(), Field(), Field()};
+        fields[0].altitude = 30;
+        fields[1].flags = PFIELD_UNDER_WATER | PFIELD_NO_WATER_FADE | 0x80;
+        fields[1].type = 2;
+        fields[2].flags = PFIELD_BY_DAY;
+        m_context->Global()->SetParticleFields(fields, 3);
+        MapEnvParticleFieldCutout cutouts[2] = {};
+        cutouts[0].x[0] = cutouts[1].y[1] = 0.5f;
+        m_context->Global()->SetParticleFieldCutouts(cutouts, 2);
+    }
+    void TearDown() override {
+        delete m_context;
+        MapFileTableRelease();
+    }
+    void Frame(const Vec3& eye, float dt = 0.5f) { m_context->UpdateFrame(dt, eye, Vec3{1, 0, 0}, eye, 1000); }
+    CEnvParticleFields* Fields() const {
+        return dynamic_cast<CEnvParticleFields*>(m_context->Global()->GetInstance(ENV_INSTANCE_PARTICLE_FIELDS));
+    }
+
+    CGrTestDevice m_device;
+    EnvTest::CRecordingDevice m_envDevice;
+    EnvTest::CRecordingPostProc m_postProc;
+    CEnvContext* m_context = nullptr;
+};
+
+TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
+    // Above the water by day, the eye's view key 0 on the first frame.
+    Frame({0, 0, -50});
+    CEnvParticleFields* fields = Fields();
+    ASSERT_NE(fields, nullptr);
+    ASSERT_EQ(fields->FieldCount(), 3u);
+    CIGrModel* day = fields->FieldModel(0);
+    CIGrModel* water = fields->FieldModel(1);
+    ASSERT_TRUE(day && water);
+    EXPECT_EQ(fields->FieldModel(2), nullptr);
+    EXPECT_EQ(day->Kind(), PFIELD_MODEL_KIND);
+    EXPECT_EQ(EnvTest::ModelShaderKey(day), (std::pair<uint32_t, uint32_t>{0x2CC22, 0}));
+    EXPECT_EQ(EnvTest::ModelShaderKey(water), (std::pair<uint32_t, uint32_t>{0xC32A0AB3, 0xA0}));
+    EXPECT_FLOAT_EQ(fields->FieldTime(), PFIELD_START_TIME + 0.5f);
+    EXPECT_TRUE(EnvTest::ModelEnabled(day));
+    EXPECT_FALSE(EnvTest::ModelEnabled(water));
+    EXPECT_EQ(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
+    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(day, PFIELD_CONST_WRAP))[3], PFIELD_START_TIME + 0.5f);
+    // The model's transform is the wrapped cube ahead of the eye.
+    const Mat34 cube = EnvTest::ModelWorld(day);
+    EXPECT_FLOAT_EQ(cube.m[0], 1000);
+    EXPECT_FLOAT_EQ(cube.m[3], PFIELD_WRAP_AHEAD);
+    EXPECT_FLOAT_EQ(cube.m[7], -500);
+    EXPECT_FLOAT_EQ(cube.m[11], -550);
+    // The cut-outs reach every field, the hidden one too.
+    for (CIGrModel* model : {day, water}) {
+        EXPECT_EQ(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));
+        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, PFIELD_CUTOUT_ROWS[1][1]))[1], 0.5f);
+    }
+
+    // At night the day field goes; under water the other one shows at the
+    // weight.
+    m_context->SetTime(0);
+    Frame({0, 0, -50});
+    EXPECT_FALSE(EnvTest::ModelEnabled(day));
+    Frame({0, 0, 5});
+    EXPECT_TRUE(EnvTest::ModelEnabled(water));
+    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(water, PFIELD_CONST_SCALE))[1], 1);
+
+    // Fewer definitions: the fields are built again from the start time.
+    MapEnvParticleField one = Field();
+    m_context->Global()->SetParticleFields(&one, 1);
+    Frame({0, 0, -50}, 0.25f);
+    ASSERT_EQ(Fields()->FieldCount(), 1u);
+    EXPECT_FLOAT_EQ(Fields()->FieldTime(), PFIELD_START_TIME + 0.25f);
+}
+
+}  // namespace

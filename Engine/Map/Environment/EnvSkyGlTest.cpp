@@ -1,0 +1,256 @@
+// The sky box and a particle field drawn on the OpenGL device (headless
+// through SDL's offscreen driver) through their own shaders and read back.
+
+#include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Environment/ParticleField.h"
+#include "Engine/Map/Environment/SkyCards.h"
+#include "Engine/Map/FileTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace NMap;
+using namespace NMap::IEnv;
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+constexpr uint32_t W = 64;
+constexpr uint32_t H = 48;
+
+// A box without texture names shows the checkerboard of magenta and black
+// squares: looking along +x the NE face fills the view with it, at the
+// brightness of the sky record (half) and without the sun's glow.
+TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
+    CGrTestDevice setup(false);
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    std::vector<uint32_t> pixels(W * H);
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 1000, true, 0);
+        context.InitAppliers();
+        MapEnvSky sky;
+        MapEnvSkyDefault(&sky);
+        sky.dayBrightness = 0.5f;
+        sky.dayLightIntensity = 0;
+        sky.dayHazeDensity = 0;
+        context.Global()->SetSky(sky);
+
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 0.1f, 100);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {1, 0, 0}, {0, 0, -1});
+        context.UpdateFrame(0.1f, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1000);
+        CIGrScene* scene = GrSceneCreate();
+        for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
+            ASSERT_NE(context.Skybox().FaceModel(face), nullptr);
+            GrModelSetScene(context.Skybox().FaceModel(face), scene);
+        }
+        GrUpdateModels();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        GrCameraSetCurrentFrustum(camera);
+        GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+        GrRenderCamera(camera, 0);
+        GrPresent();
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+        for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face)
+            GrModelSetScene(context.Skybox().FaceModel(face), nullptr);
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    // Every pixel shows the checkerboard: red equals blue, no green; both
+    // squares appear, the magenta at half brightness.
+    uint32_t magenta = 0, black = 0, other = 0;
+    for (uint32_t p : pixels) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (g > 8 || (r > b ? r - b : b - r) > 8)
+            ++other;
+        else if (r > 110 && r < 145)
+            ++magenta;
+        else if (r < 50)
+            ++black;
+    }
+    EXPECT_EQ(other, 0u) << std::hex << pixels[(H / 2) * W + W / 2];
+    EXPECT_GT(magenta, W * H / 8);
+    EXPECT_GT(black, W * H / 8);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+// A field of large white particles by day straight ahead of an eye far
+// from the origin: lit pixels; at night the field is hidden and nothing is
+// drawn.
+TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
+    CGrTestDevice setup(false);
+    ImgShrinkRegisterAll();
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    uint32_t lit[2] = {};
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 1000, true, 0);
+        context.InitAppliers();
+        context.SetServices(EnvGrServices());
+        MapEnvParticleField field{};
+        field.extent = 100;
+        field.flags = PFIELD_BY_DAY | PFIELD_NO_WATER_FADE | 0x20;
+        field.particleCount = 400;
+        field.opacity[0] = field.opacity[1] = 1;
+        field.scaleX[0] = field.scaleX[1] = 6;
+        field.scaleY[0] = field.scaleY[1] = 6;
+        field.period[0] = field.period[1] = 1000;
+        field.lifetime[0] = field.lifetime[1] = 1000;
+        field.seed = 7;
+        field.texColRow[0] = field.texColRow[1] = 1;
+        context.Global()->SetParticleFields(&field, 1);
+
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 1, 1000);
+        const Vec3 eye{4000, -3000, -50};
+        GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
+        CIGrScene* scene = GrSceneCreate();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        for (uint32_t pass = 0; pass < 2; ++pass) {
+            context.SetTime(pass == 0 ? 1.0f : 0.0f);
+            context.UpdateFrame(0.1f, eye, {1, 0, 0}, eye, 1000);
+            auto* fields =
+                dynamic_cast<CEnvParticleFields*>(context.Global()->GetInstance(ENV_INSTANCE_PARTICLE_FIELDS));
+            ASSERT_NE(fields, nullptr);
+            ASSERT_NE(fields->FieldModel(0), nullptr);
+            GrModelSetScene(fields->FieldModel(0), scene);
+            context.SetSkyBoxVisible(false);
+            GrUpdateModels();
+            GrCameraSetCurrentFrustum(camera);
+            GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF000000);
+            GrRenderCamera(camera, 0);
+            GrPresent();
+            std::vector<uint32_t> pixels(W * H);
+            EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+            for (uint32_t p : pixels)
+                if ((p & 0xFFFFFF) != 0)
+                    ++lit[pass];
+            GrModelSetScene(fields->FieldModel(0), nullptr);
+        }
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    EXPECT_GT(lit[0], W * H / 20);
+    EXPECT_EQ(lit[1], 0u);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+// A card at azimuth 0 on the horizon without textures: seen along +x from
+// anywhere (the camera far from the origin), its checkerboard covers the
+// middle of the view and leaves the corners clear.
+TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
+    CGrTestDevice setup(false);
+    Dx9BindSetBackend(rd9::BACKEND_GL);
+    Dx9BindResetForTest();
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    GrTexSetDevice(Dx9GetTexDevice());
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    MapFileTableAcquire();
+    std::vector<uint32_t> pixels(W * H);
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 3000, false, 0);
+        context.InitAppliers();
+        context.SetServices(EnvGrServices());
+        MapEnvSkyCard card{};
+        for (MapEnvSkyCardAttributes* a : {&card.day, &card.night}) {
+            a->scale[0] = a->scale[1] = 1;
+            a->density = a->brightness = 1;
+            a->textureUV[1] = a->textureUV[3] = 1;
+        }
+        context.Global()->SetSkyCards(&card, 1);
+        context.SetSkyBoxVisible(false);
+
+        const Vec3 eye{5000, -7000, -300};
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-5000, -3750, 5000, 3750}, 1, 5000);
+        GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
+        context.UpdateFrame(0.1f, eye, {1, 0, 0}, eye, 1000);
+        auto* cards = dynamic_cast<CEnvSkyCards*>(context.Global()->GetInstance(ENV_INSTANCE_SKY_CARDS));
+        ASSERT_NE(cards, nullptr);
+        ASSERT_NE(cards->CardModel(0), nullptr);
+        CIGrScene* scene = GrSceneCreate();
+        GrModelSetScene(cards->CardModel(0), scene);
+        GrUpdateModels();
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        GrCameraSetScene(camera, scene);
+        GrCameraSetCurrentFrustum(camera);
+        GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+        GrRenderCamera(camera, 0);
+        GrPresent();
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+        GrModelSetScene(cards->CardModel(0), nullptr);
+        camera->Release();
+        scene->Release();
+    }
+    MapFileTableRelease();
+    auto checker = [](uint32_t p) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return g < 8 && (r > b ? r - b : b - r) < 8;
+    };
+    EXPECT_TRUE(checker(pixels[(H / 2) * W + W / 2])) << std::hex << pixels[(H / 2) * W + W / 2];
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(pixels[W * H - 1] & 0xFFFFFF, 0x00FF00u);
+    device->Release();
+    GrTexSetDevice(texDevice);
+    Dx9BindSetBackend(rd9::BACKEND_RECORD);
+    Dx9BindResetForTest();
+}
+
+}  // namespace
