@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
@@ -364,8 +365,8 @@ uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
             Dx9PerfHudReleaseGraph(s_dxContext, cmd.id);
             return GR_RESULT_OK;
         case DDI_ID_SHADER:
-            // Shader binaries made for ids come with their part; none is made
-            // yet, so none is left to free.
+            // The binary points into the released material's chunk.
+            Dx9ShaderDeviceReleaseShader(s_dxContext, cmd.id);
             return GR_RESULT_OK;
         case DDI_ID_TEXTURE: AssertFail("0", __FILE__, __LINE__); return GR_RESULT_INVALID;
         default: AssertFail("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__); return GR_RESULT_INVALID;

@@ -50,6 +50,8 @@ uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
 struct DxShaderContext;
 DxShaderContext* Dx9ShaderContextGet(Dx9Context* context);
 void Dx9ShaderDeviceDestroy(Dx9Context* context);
+// A released shader id: its binary goes, when the shader layer runs.
+void Dx9ShaderDeviceReleaseShader(Dx9Context* context, uint32_t shaderId);
 
 //============================================================================
 // Constants
@@ -317,6 +319,9 @@ bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t
 // The shader object of an id, made on first use; one without passes stays
 // (invalid) so that the draw is skipped rather than retried.
 CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId);
+// Forgets the binary made for a released shader id, so that the id's next
+// material is read afresh.
+void Dx9ShaderReleaseBinary(DxShaderContext* context, uint32_t shaderId);
 uint32_t Dx9ShaderGetPassCount(DxShaderContext* context, uint32_t shaderId);
 uint32_t Dx9ShaderGetCost(DxShaderContext* context, uint32_t shaderId);
 // 0 for a shader that can be drawn, 7 for one that cannot.

@@ -152,6 +152,11 @@ IDxShaderDevice* Dx9ShaderDeviceGet(Dx9Context* context) {
     return context->shaderDevice;
 }
 
+void Dx9ShaderDeviceReleaseShader(Dx9Context* context, uint32_t shaderId) {
+    if (context && context->shaderDevice && context->shaderDevice->m_shaders.device)
+        Dx9ShaderReleaseBinary(&context->shaderDevice->m_shaders, shaderId);
+}
+
 DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     IDxShaderDevice* device = Dx9ShaderDeviceGet(context);
     if (!device)

@@ -312,6 +312,11 @@ CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId)
     return new CDxShaderBinary(context, shaderId);
 }
 
+void Dx9ShaderReleaseBinary(DxShaderContext* context, uint32_t shaderId) {
+    if (shaderId < context->shaderArray.size())
+        delete context->shaderArray[shaderId];
+}
+
 uint32_t Dx9ShaderGetPassCount(DxShaderContext* context, uint32_t shaderId) {
     return Dx9ShaderGetBinary(context, shaderId)->GetPassCount();
 }

@@ -165,6 +165,25 @@ TEST_F(Dx9ShaderTest, TechniqueFollowsQualityAndDeviceVersions) {
     EXPECT_TRUE(log.Logged("Invalid shader technique name 'xtra'."));
 }
 
+// A released id's next material is its own, not the binary of the last one.
+TEST_F(Dx9ShaderTest, AReleasedIdIsReadAgainForItsNextMaterial) {
+    AmatTest::Material first;
+    first.techniques = {Technique("high"), Technique("low")};
+    Add(1, first);
+    context.quality = 1;
+    context.vsVersion = 0x300;
+    EXPECT_EQ(Dx9ShaderGetBinary(&context, 1)->GetTechnique(), 1u);
+    Dx9ShaderReleaseBinary(&context, 1);
+    Chunks()[1].pack->UnlockChunk(AMAT_CHUNK_DX9S);
+    Chunks()[1].pack->Release();
+    Chunks().erase(1);
+    AmatTest::Material second;
+    second.techniques = {Technique("low")};
+    Add(1, second);
+    EXPECT_EQ(Dx9ShaderGetBinary(&context, 1)->GetTechnique(), 0u);
+    Dx9ShaderReleaseBinary(&context, 7);  // never made: nothing to do
+}
+
 TEST_F(Dx9ShaderTest, EffectKeysFallBackThroughTheListThenTheDefault) {
     AmatTest::Material m;
     AmatTest::Effect fallback;
