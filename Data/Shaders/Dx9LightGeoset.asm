@@ -1,0 +1,12 @@
+// A portal light's own geometry through its world-view-projection (c0 to
+// c3); the clip position goes on to the pixel shader.
+vs_3_0
+dcl_position v0
+dcl_position o0
+dcl_texcoord o1
+dp4 r0.x, v0, c0
+dp4 r0.y, v0, c1
+dp4 r0.z, v0, c2
+dp4 r0.w, v0, c3
+mov o0, r0
+mov o1, r0
