@@ -4,9 +4,6 @@ vs_3_0
 dcl_position v0
 dcl_position o0
 dcl_texcoord o1
-dp4 r0.x, v0, c0
-dp4 r0.y, v0, c1
-dp4 r0.z, v0, c2
-dp4 r0.w, v0, c3
+m4x4 r0, v0, c0
 mov o0, r0
 mov o1, r0

@@ -8,9 +8,6 @@ dcl_position o0
 dcl_texcoord o1
 mad r0.xyz, v0, c4.w, c4
 mov r0.w, c5.x
-dp4 r1.x, r0, c0
-dp4 r1.y, r0, c1
-dp4 r1.z, r0, c2
-dp4 r1.w, r0, c3
+m4x4 r1, r0, c0
 mov o0, r1
 mov o1, r1

@@ -12,9 +12,6 @@ mad r0.xyz, c6, v0.x, r0
 mad r0.xyz, c7, v0.y, r0
 add r0.xyz, r0, c4
 mov r0.w, c8.x
-dp4 r1.x, r0, c0
-dp4 r1.y, r0, c1
-dp4 r1.z, r0, c2
-dp4 r1.w, r0, c3
+m4x4 r1, r0, c0
 mov o0, r1
 mov o1, r1

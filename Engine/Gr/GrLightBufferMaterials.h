@@ -2,7 +2,7 @@
 // The light buffer's built-in material files: one per pass kind, each of
 // one technique and one pass whose effects are the pass's shader keys (the
 // full-screen keys draw the target-covering quad, the others the pass's
-// own geometry). Our own shaders (Data/Shaders/Dx9Light*.asm, assembled at
+// own geometry). Our own shaders (Data/Shaders/Dx9Light*, assembled at
 // build time) do the shading. There are two sets: the first reads the depth
 // texture as raw depth, for devices that sample depth textures so, the
 // second as a linear fraction from the near to the far plane.
