@@ -4,7 +4,6 @@
 #include "Engine/Gr/GrLightBuffer.h"
 
 #include "Engine/Gr/Dx9/Dx9Internal.h"
-#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
@@ -24,13 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
 constexpr uint32_t W = 64;
 constexpr uint32_t H = 32;
@@ -38,19 +34,11 @@ constexpr uint32_t H = 32;
 class GrLightBufferGl : public testing::Test {
 protected:
     void SetUp() override {
-        Dx9BindSetBackend(rd9::BACKEND_GL);
-        Dx9BindResetForTest();
-        m_texDevice = GrTexGetDevice();
-        GrTexSetDevice(Dx9GetTexDevice());
-        m_device = GrDeviceCreate(0, 0);
-        ASSERT_NE(m_device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-        GrSetMode(GR_MODE_WINDOWED);
-        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_TRUE(m_device.Create(W, H)) << "no OpenGL 3.3 through SDL's video driver";
         // A camera at the origin looking along +x, z up, 45 degrees to
         // every side.
         GrTransAddRef();
+        m_transforms = true;
         GrTransResetForTest();
         GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1000, -1000, 1000, 1000}, 1, 1000);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
@@ -79,14 +67,10 @@ protected:
         RefCountPtrRelease(m_depth);
         RefCountPtrRelease(m_camera);
         RefCountPtrRelease(m_scene);
-        if (m_scene || m_device) {
-            GrBuildReleaseCached();
+        GrBuildReleaseCached();
+        if (m_transforms)
             GrTransRelease();
-        }
-        RefCountPtrRelease(m_device);
-        GrTexSetDevice(m_texDevice);
-        Dx9BindSetBackend(rd9::BACKEND_RECORD);
-        Dx9BindResetForTest();
+        m_device.Release();
     }
     static CIGrTexture* Texture(uint32_t argb) {
         ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(W, H), 1, IMG_MEM_CATEGORY);
@@ -111,9 +95,8 @@ protected:
     static uint32_t Red(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
     static uint32_t Green(uint32_t pixel) { return (pixel >> 8) & 0xFF; }
 
-    CGrTestDevice m_setup{false};
-    CIGrDevice* m_device = nullptr;
-    IGrTexDevice* m_texDevice = nullptr;
+    CGrGlTestDevice m_device;
+    bool m_transforms = false;
     CIGrScene* m_scene = nullptr;
     CIGrCamera* m_camera = nullptr;
     CIGrTexture* m_normals = nullptr;
