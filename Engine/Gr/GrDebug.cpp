@@ -864,8 +864,9 @@ const std::vector<uint8_t>& GrDebugMaterialFile(uint32_t set, bool second) {
 CIGrDebug::CIGrDebug(uint32_t set, bool second) : m_set(set) {
     switch (set) {
         case GR_DEBUG_SET_CATEGORIES: {
+            // White, green, blue, magenta (bytes blue, green, red, alpha).
             static const uint8_t COLORS[4][4] = {
-                {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0xFF, 0, 0xFF}, {0, 0, 0xFF, 0xFF}, {0xFF, 0, 0xFF, 0xFF}};
+                {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0xFF, 0, 0xFF}, {0xFF, 0, 0, 0xFF}, {0xFF, 0, 0xFF, 0xFF}};
             m_count = 4;
             for (uint32_t i = 0; i < 4; ++i) {
                 CIGrTexture* texture = GrBuildColorTexture(COLORS[i], 0, WHITE_CATEGORY);
