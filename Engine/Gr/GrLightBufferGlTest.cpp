@@ -62,6 +62,7 @@ protected:
     void TearDown() override {
         RefCountPtrRelease(m_buffer);
         RefCountPtrRelease(m_point);
+        RefCountPtrRelease(m_spot);
         RefCountPtrRelease(m_sh);
         RefCountPtrRelease(m_normals);
         RefCountPtrRelease(m_depth);
@@ -85,6 +86,8 @@ protected:
         GrLightFrom(m_sh)->m_visibleFrame = GrGetFrameCounter();
         if (m_point)
             GrLightFrom(m_point)->m_visibleFrame = GrGetFrameCounter();
+        if (m_spot)
+            GrLightFrom(m_spot)->m_visibleFrame = GrGetFrameCounter();
         m_buffer->Render(m_camera);
         GrFlush();
         std::vector<uint32_t> pixels(W * H);
@@ -104,6 +107,7 @@ protected:
     IGrLightBuffer* m_buffer = nullptr;
     IGrLightSh* m_sh = nullptr;
     IGrLightPoint* m_point = nullptr;
+    IGrLightSpot* m_spot = nullptr;
 };
 
 TEST_F(GrLightBufferGl, TheHarmonicsPassCoversTheTargetWithItsAmbientLight) {
@@ -141,6 +145,30 @@ TEST_F(GrLightBufferGl, PointLightsAroundTheEyeLightOrDarkenWhatFacesThem) {
         EXPECT_NEAR(Green(bottom), 64, 2) << std::hex << bottom;
         ASSERT_FALSE(m_buffer->LastPasses().empty());
         EXPECT_TRUE(m_buffer->LastPasses().back().fullScreen);
+    }
+}
+
+// A red spot at the eye whose cone holds the whole view lights what faces
+// it as the point light does; turned away, it lights nothing in view.
+TEST_F(GrLightBufferGl, SpotLightsLightOnlyWithinTheirCone) {
+    for (const float x : {1.0f, -1.0f}) {
+        RefCountPtrRelease(m_spot);
+        m_spot = GrLightSpotCreate();
+        m_spot->SetPosition({0, 0, 0});
+        m_spot->SetDirection({x, 0, 0});
+        m_spot->SetCone(0.9f, 1.2f, 0, 10000);
+        m_spot->SetColor({1, 0, 0}, 1);
+        m_spot->SetScene(m_scene);
+        std::vector<uint32_t> pixels;
+        for (uint32_t frame = 0; frame < 40; ++frame)
+            pixels = Frame();
+        const uint32_t top = pixels[W / 2], bottom = pixels[(H - 1) * W + W / 2];
+        EXPECT_NEAR(Red(top), 128, 2) << x;
+        if (x > 0)
+            EXPECT_GT(Red(bottom), 200u) << std::hex << bottom;
+        else
+            EXPECT_NEAR(Red(bottom), 128, 2) << std::hex << bottom;
+        EXPECT_NEAR(Green(bottom), 64, 2) << std::hex << bottom;
     }
 }
 
