@@ -95,6 +95,17 @@ protected:
         GrPresent();
         return pixels;
     }
+    // Renders until the lights have faded in; the red of the top and the
+    // bottom row's middle pixels, the bottom row's green kept at the
+    // ambient (the lights are red only).
+    void TopAndBottomRed(uint32_t* top, uint32_t* bottom) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t frame = 0; frame < 40; ++frame)
+            pixels = Frame();
+        *top = Red(pixels[W / 2]);
+        *bottom = Red(pixels[(H - 1) * W + W / 2]);
+        EXPECT_NEAR(Green(pixels[(H - 1) * W + W / 2]), 64, 2);
+    }
     static uint32_t Red(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
     static uint32_t Green(uint32_t pixel) { return (pixel >> 8) & 0xFF; }
 
@@ -132,17 +143,13 @@ TEST_F(GrLightBufferGl, PointLightsAroundTheEyeLightOrDarkenWhatFacesThem) {
         m_point->SetRange(0, 10000);
         m_point->SetColor({sign, 0, 0}, 1);
         m_point->SetScene(m_scene);
-        std::vector<uint32_t> pixels;
-        for (uint32_t frame = 0; frame < 40; ++frame)
-            pixels = Frame();
-        const uint32_t top = pixels[W / 2], bottom = pixels[(H - 1) * W + W / 2];
-        EXPECT_NEAR(Red(top), 128, 2) << sign;
+        uint32_t top = 0, bottom = 0;
+        TopAndBottomRed(&top, &bottom);
+        EXPECT_NEAR(top, 128, 2) << sign;
         if (sign > 0)
-            EXPECT_GT(Red(bottom), 200u) << std::hex << bottom;
+            EXPECT_GT(bottom, 200u);
         else
-            EXPECT_LT(Red(bottom), 80u) << std::hex << bottom;
-        // The light is red only: green keeps the ambient.
-        EXPECT_NEAR(Green(bottom), 64, 2) << std::hex << bottom;
+            EXPECT_LT(bottom, 80u);
         ASSERT_FALSE(m_buffer->LastPasses().empty());
         EXPECT_TRUE(m_buffer->LastPasses().back().fullScreen);
     }
@@ -159,16 +166,13 @@ TEST_F(GrLightBufferGl, SpotLightsLightOnlyWithinTheirCone) {
         m_spot->SetCone(0.9f, 1.2f, 0, 10000);
         m_spot->SetColor({1, 0, 0}, 1);
         m_spot->SetScene(m_scene);
-        std::vector<uint32_t> pixels;
-        for (uint32_t frame = 0; frame < 40; ++frame)
-            pixels = Frame();
-        const uint32_t top = pixels[W / 2], bottom = pixels[(H - 1) * W + W / 2];
-        EXPECT_NEAR(Red(top), 128, 2) << x;
+        uint32_t top = 0, bottom = 0;
+        TopAndBottomRed(&top, &bottom);
+        EXPECT_NEAR(top, 128, 2) << x;
         if (x > 0)
-            EXPECT_GT(Red(bottom), 200u) << std::hex << bottom;
+            EXPECT_GT(bottom, 200u);
         else
-            EXPECT_NEAR(Red(bottom), 128, 2) << std::hex << bottom;
-        EXPECT_NEAR(Green(bottom), 64, 2) << std::hex << bottom;
+            EXPECT_NEAR(bottom, 128, 2);
     }
 }
 
