@@ -7,6 +7,8 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dev/GrDevCommand.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrHudText.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -21,6 +23,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <mutex>
 
 const uint8_t GR_DEBUG_TEXT_COLORS[16][3] = {
     {0, 0, 0},          {0x84, 0, 0},    {0, 0x84, 0},    {0x84, 0x84, 0}, {0, 0, 0x84},    {0x84, 0, 0x84},
@@ -742,11 +745,198 @@ void GrDebugModeSets(uint32_t mode, uint32_t* first, uint32_t* second) {
     *first = *second = mode < GR_DEBUGS ? SETS[mode] : NONE;
 }
 
-void GrDebugCreateMaterialSets(uint32_t mode) {
+namespace vl_shaders {
+extern const uint32_t Dx9DebugCategory[], Dx9DebugCategoryCount, Dx9DebugFlat[], Dx9DebugFlatCount, Dx9DebugOverdraw[],
+    Dx9DebugOverdrawCount, Dx9DebugUntextured[], Dx9DebugUntexturedCount, Dx9DebugTexelDensity[],
+    Dx9DebugTexelDensityCount, Dx9DebugModelColor[], Dx9DebugModelColorCount, Dx9DebugModelColorFlat[],
+    Dx9DebugModelColorFlatCount;
+}
+
+namespace {
+
+// Texture-coordinate words of the generated vertex shader: the world
+// normal (three components), the first coordinate set, the object colour.
+constexpr uint32_t TEXGEN_WORLD_NORMAL = 11u | 3u << 5 | 1u << 9;
+constexpr uint32_t TEXGEN_SET_0 = 0;
+constexpr uint32_t TEXGEN_OBJECT_COLOR = 16u | 1u << 8;
+constexpr uint32_t DEBUG_SET_FILES = 8;
+
+struct DebugFile {
+    uint8_t texArrayRange;
+    uint8_t texCount;
+    uint8_t sortOrder;
+    uint32_t grmtFlags;
+    const uint32_t* tokens;
+    const uint32_t* count;
+    std::vector<uint32_t> texGen;
+    bool additive;
+    bool wireframe;
+};
+
+// In the order: categories (lit, flat), overdraw, overdraw as wireframe,
+// untextured, texel density, model colour (lit, flat).
+const DebugFile& DebugFileSpec(uint32_t index) {
+    using namespace vl_shaders;
+    static const DebugFile s_files[DEBUG_SET_FILES] = {
+        {1, 1, 1, 0x144, Dx9DebugCategory, &Dx9DebugCategoryCount, {TEXGEN_WORLD_NORMAL}, false, false},
+        {1, 1, 1, 0x100, Dx9DebugFlat, &Dx9DebugFlatCount, {}, false, false},
+        {0, 0, 9, 0x100, Dx9DebugOverdraw, &Dx9DebugOverdrawCount, {}, true, false},
+        {0, 0, 9, 0x110, Dx9DebugOverdraw, &Dx9DebugOverdrawCount, {}, true, true},
+        {0, 0, 1, 0x146, Dx9DebugUntextured, &Dx9DebugUntexturedCount, {TEXGEN_WORLD_NORMAL}, false, false},
+        {1, 0, 1, 0x100, Dx9DebugTexelDensity, &Dx9DebugTexelDensityCount, {TEXGEN_SET_0}, false, false},
+        {0, 0, 1, 0x144, Dx9DebugModelColor, &Dx9DebugModelColorCount, {TEXGEN_OBJECT_COLOR, TEXGEN_WORLD_NORMAL},
+         false, false},
+        {0, 0, 1, 0x100, Dx9DebugModelColorFlat, &Dx9DebugModelColorFlatCount, {TEXGEN_OBJECT_COLOR}, false, false},
+    };
+    return s_files[index];
+}
+
+uint32_t DebugFileIndex(uint32_t set, bool second) {
+    switch (set) {
+        case GR_DEBUG_SET_CATEGORIES: return second ? 1 : 0;
+        case GR_DEBUG_SET_OVERDRAW: return 2;
+        case GR_DEBUG_SET_OVERDRAW_WIREFRAME: return 3;
+        case GR_DEBUG_SET_UNTEXTURED: return 4;
+        case GR_DEBUG_SET_TEXEL_DENSITY: return 5;
+        default: return second ? 7 : 6;
+    }
+}
+
+template <typename T>
+PackArray<T> ArrayOf(std::vector<T>& v) {
+    return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
+}
+
+std::vector<uint8_t> WriteDebugFile(const DebugFile& spec) {
+    AmatGr grmt = {spec.texArrayRange, spec.texCount, 0, spec.sortOrder, 0, 0, 0, spec.grmtFlags, 0, {0, 0, 0, 0}};
+    if (spec.texCount)
+        grmt.textureMasks[2] = grmt.textureMasks[3] = 1;
+    // One sampler for the category texture: clamped, point sampled.
+    std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, 1, 1, 0};
+    std::vector<DxStateBlock> samplers = {{0, ArrayOf(samplerState)}};
+    std::vector<uint32_t> tokens(spec.tokens, spec.tokens + *spec.count);
+    std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr},
+                                          static_cast<uint16_t>(tokens.size() / 4)}};
+    // Render states 0..63 as two mask words, then the values of the set
+    // bits in order: fill mode (8) wireframe; for overdraw no depth test
+    // (7) or writes (14), and each layer added (19, 20, 27).
+    std::vector<uint32_t> renderStates = {0, 0};
+    if (spec.additive)
+        renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 27, 0, 0, 0, 2, 2, 1};
+    if (spec.wireframe) {
+        renderStates[0] |= 1u << 8;
+        renderStates.insert(renderStates.begin() + 3, 2);
+    }
+    std::vector<uint32_t> samplerIndex;
+    if (spec.texCount)
+        samplerIndex.push_back(0);
+    std::vector<uint32_t> texGen = spec.texGen;
+    DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
+                       ArrayOf(texGen), {0, nullptr}, 0, 0};
+    std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
+    if (file.empty())
+        LogPrintf(LOG_ERROR, "GrDebug: a debug material file could not be written");
+    return file;
+}
+
+CIGrMaterial* DebugMaterial(uint32_t set, bool second, CIGrTexture* texture, uint32_t flags) {
+    const std::vector<uint8_t>& file = GrDebugMaterialFile(set, second);
+    CIGrMaterial* material =
+        file.empty() ? nullptr
+                     : GrMaterialCreate(static_cast<uint32_t>(file.size()), file.data(), texture ? 1 : 0,
+                                        texture ? &texture : nullptr, flags, 0);
+    ASSERTMSG(material, "material");
+    return material;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& GrDebugMaterialFile(uint32_t set, bool second) {
+    static std::once_flag s_once;
+    static std::vector<uint8_t> s_files[DEBUG_SET_FILES];
+    std::call_once(s_once, [] {
+        for (uint32_t i = 0; i < DEBUG_SET_FILES; ++i)
+            s_files[i] = WriteDebugFile(DebugFileSpec(i));
+    });
+    return s_files[DebugFileIndex(set, second)];
+}
+
+CIGrDebug::CIGrDebug(uint32_t set, bool second) : m_set(set) {
+    switch (set) {
+        case GR_DEBUG_SET_CATEGORIES: {
+            // White, green, blue, magenta (bytes blue, green, red, alpha).
+            static const uint8_t COLORS[4][4] = {
+                {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0xFF, 0, 0xFF}, {0xFF, 0, 0, 0xFF}, {0xFF, 0, 0xFF, 0xFF}};
+            m_count = 4;
+            for (uint32_t i = 0; i < 4; ++i) {
+                CIGrTexture* texture = GrBuildColorTexture(COLORS[i], 0, WHITE_CATEGORY);
+                m_entries[i].material = DebugMaterial(set, second, texture, 0x8000);
+                RefCountPtrRelease(texture);
+            }
+            break;
+        }
+        case GR_DEBUG_SET_OVERDRAW:
+        case GR_DEBUG_SET_OVERDRAW_WIREFRAME:
+            m_count = 2;
+            m_entries[0].material = DebugMaterial(set, false, nullptr, 0);
+            m_entries[1].material = DebugMaterial(set, false, nullptr, 0x8000);
+            m_overridesClear = true;
+            break;
+        default:
+            m_count = 1;
+            m_entries[0].material = DebugMaterial(set, second, nullptr, 0x8000);
+            break;
+    }
+    for (uint32_t i = 0; i < m_count; ++i) {
+        if (!m_entries[i].material)
+            continue;
+        GrMaterialDrawInfo info = {};
+        GrMaterialGetDrawInfo(m_entries[i].material, &info);
+        m_entries[i].words[0] = info.shaderId;
+        m_entries[i].words[1] = info.shaderFlags;
+        m_entries[i].words[2] = info.collageId;
+        m_entries[i].words[3] = info.materialFlags;
+    }
+}
+
+CIGrDebug::~CIGrDebug() {
+    for (Entry& entry : m_entries)
+        RefCountPtrRelease(entry.material);
+}
+
+void CIGrDebug::SelectMaterial(uint32_t kind, uint32_t* a, uint32_t* flags, uint32_t* b, uint32_t* flags2) const {
+    const uint32_t index = GrDebugSelectEntry(m_set, kind, *flags, *flags2);
+    const Entry& entry = m_entries[index < m_count ? index : 0];
+    ASSERTMSG(entry.material, "m_material");
+    *a = entry.words[0];
+    *flags = entry.words[1];
+    *b = entry.words[2];
+    *flags2 = entry.words[3];
+}
+
+void GrDebugCreateMaterialSets(uint32_t mode, CIGrDebug** first, CIGrDebug** second) {
+    *first = *second = nullptr;
+    uint32_t firstSet, secondSet;
+    GrDebugModeSets(mode, &firstSet, &secondSet);
+    if (firstSet != ~0u) {
+        // Categories and model colour come in two variants, one per set.
+        const bool twoVariants = firstSet == GR_DEBUG_SET_CATEGORIES || firstSet == GR_DEBUG_SET_MODEL_COLOR;
+        *first = new CIGrDebug(firstSet, false);
+        (*first)->AddRef();
+        *second = twoVariants ? new CIGrDebug(secondSet, true) : *first;
+        (*second)->AddRef();
+    }
     if (!GrGetActiveDevice())
         return;
     auto* cmd = static_cast<GrCmdWord*>(GrQueueAlloc(GR_QUEUE_HUD, sizeof(GrCmdWord)));
     cmd->type = GR_CMD_PERF_HUD;
     cmd->value = mode == 1 ? 1 : 0;
     GrQueueCommit(GR_QUEUE_HUD);
+}
+
+void GrDebugClearOverride(const CIGrDebug* first, uint32_t* flags, uint32_t* color) {
+    if (!first || !first->OverridesClear())
+        return;
+    *flags |= GR_CLEAR_COLOR;
+    *color = 128;
 }

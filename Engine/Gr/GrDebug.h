@@ -10,6 +10,8 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
 
+#include <vector>
+
 class CIGrAppDynaset;
 class CIGrCompute;
 class CIGrMaterial;
@@ -205,7 +207,46 @@ uint32_t GrDebugSelectEntry(uint32_t set, uint32_t kind, uint32_t flags, uint32_
 // The kinds of the two sets a mode draws with (GR_DEBUG_SET_*, ~0u for
 // none); modes 5, 7 and 8 take two variants of one kind.
 void GrDebugModeSets(uint32_t mode, uint32_t* first, uint32_t* second);
-// Switches the performance HUD with the mode (shown in mode 1 only).
-// The substitute materials themselves are not made yet: every mode draws
-// with the models' own materials.
-void GrDebugCreateMaterialSets(uint32_t mode);
+
+// A set of substitute materials of a debug mode: entries of a material and
+// its four draw-data words (shader id, shader flags, collage id, material
+// flags). Made from our built-in debug material files, which colour by
+// category, by overdraw count (plain or as wireframe), without texture, by
+// texel density and by model; the lit variant of a kind (the first set of
+// modes 5, 7 and 8) shades by the world normal toward a fixed light.
+class CIGrDebug final : public CRefObject {
+public:
+    CIGrDebug(uint32_t set, bool second);
+    ~CIGrDebug() override;
+    // The words of the entry the draw takes (GrDebugSelectEntry); the
+    // flags are what the draw has on the way in.
+    void SelectMaterial(uint32_t kind, uint32_t* a, uint32_t* flags, uint32_t* b, uint32_t* flags2) const;
+    uint32_t GetSet() const { return m_set; }
+    uint32_t GetEntryCount() const { return m_count; }
+    CIGrMaterial* GetMaterial(uint32_t entry) const { return entry < m_count ? m_entries[entry].material : nullptr; }
+    // The overdraw sets clear colour as well, to 128, on every clear.
+    bool OverridesClear() const { return m_overridesClear; }
+
+private:
+    struct Entry {
+        CIGrMaterial* material;
+        uint32_t words[4];
+    };
+    uint32_t m_set;
+    uint32_t m_count = 0;
+    Entry m_entries[4] = {};
+    bool m_overridesClear = false;
+};
+
+// The debug material files of a kind (GR_DEBUG_SET_*), the second variant
+// of categories and model colour when second is set; empty (logged) when
+// one could not be written.
+const std::vector<uint8_t>& GrDebugMaterialFile(uint32_t set, bool second);
+// The sets of a mode, each holding one reference (a set used for both
+// holds two; null for none); switches the performance HUD with the mode
+// (shown in mode 1 only).
+void GrDebugCreateMaterialSets(uint32_t mode, CIGrDebug** first, CIGrDebug** second);
+// What a clear request becomes while the device draws with the set.
+void GrDebugClearOverride(const CIGrDebug* first, uint32_t* flags, uint32_t* color);
+// The device's current sets (0 first, 1 second); null outside debug modes.
+CIGrDebug* GrGetDebugMaterialSet(uint32_t which);

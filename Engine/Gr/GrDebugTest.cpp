@@ -3,7 +3,9 @@
 // the performance HUD.
 
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrHud.h"
 #include "Engine/Gr/GrHudText.h"
@@ -12,10 +14,12 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -376,6 +380,138 @@ TEST_F(DebugF, EachModeHasItsSetsAndEachSetItsEntryRule) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.entry, GrDebugSelectEntry(c.set, c.kind, c.flags, c.flags2)) << c.set << " " << c.flags2;
+}
+
+TEST_F(DebugF, TheDebugMaterialFilesCarryTheirParameters) {
+    const struct {
+        uint32_t set;
+        bool second;
+        uint8_t texArrayRange, texCount, sortOrder;
+        uint32_t flags;
+        uint32_t masks[4];
+    } cases[] = {
+        {GR_DEBUG_SET_CATEGORIES, false, 1, 1, 1, 0x144, {0, 0, 1, 1}},
+        {GR_DEBUG_SET_CATEGORIES, true, 1, 1, 1, 0x100, {0, 0, 1, 1}},
+        {GR_DEBUG_SET_OVERDRAW, false, 0, 0, 9, 0x100, {0, 0, 0, 0}},
+        {GR_DEBUG_SET_OVERDRAW_WIREFRAME, false, 0, 0, 9, 0x110, {0, 0, 0, 0}},
+        {GR_DEBUG_SET_UNTEXTURED, false, 0, 0, 1, 0x146, {0, 0, 0, 0}},
+        {GR_DEBUG_SET_TEXEL_DENSITY, false, 1, 0, 1, 0x100, {0, 0, 0, 0}},
+        {GR_DEBUG_SET_MODEL_COLOR, false, 0, 0, 1, 0x144, {0, 0, 0, 0}},
+        {GR_DEBUG_SET_MODEL_COLOR, true, 0, 0, 1, 0x100, {0, 0, 0, 0}},
+    };
+    std::vector<const std::vector<uint8_t>*> seen;
+    for (const auto& c : cases) {
+        const std::vector<uint8_t>& file = GrDebugMaterialFile(c.set, c.second);
+        ASSERT_FALSE(file.empty()) << c.set;
+        // Every file is a file of its own.
+        for (const std::vector<uint8_t>* other : seen)
+            EXPECT_NE(*other, file) << c.set << " " << c.second;
+        seen.push_back(&file);
+        NPackFile::CPackFile* packfile = AmatLoadFromMemory(static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(packfile, nullptr);
+        const AmatGr* grmt = AmatGetGrmt(packfile);
+        ASSERT_NE(grmt, nullptr);
+        EXPECT_EQ(grmt->texArrayRange, c.texArrayRange) << c.set;
+        EXPECT_EQ(grmt->texCount, c.texCount) << c.set;
+        EXPECT_EQ(grmt->texTransformRange, 0) << c.set;
+        EXPECT_EQ(grmt->sortOrder, c.sortOrder) << c.set;
+        EXPECT_EQ(grmt->sortTri | grmt->procAnim, 0) << c.set;
+        EXPECT_EQ(grmt->debugFlags | grmt->texType, 0u) << c.set;
+        EXPECT_EQ(grmt->flags, c.flags) << c.set;
+        uint32_t masks[4];
+        std::memcpy(masks, grmt->textureMasks, sizeof(masks));
+        EXPECT_EQ(std::vector<uint32_t>(masks, masks + 4), std::vector<uint32_t>(c.masks, c.masks + 4)) << c.set;
+        AmatUnlock(packfile, AMAT_CHUNK_GRMT);
+        packfile->Release();
+    }
+}
+
+TEST_F(DebugF, EachDebugModeHoldsItsMaterialSets) {
+    const struct {
+        uint32_t mode;
+        uint32_t set;
+        uint32_t entries;
+        bool shared;
+    } cases[] = {
+        {2, GR_DEBUG_SET_OVERDRAW, 2, true},        {3, GR_DEBUG_SET_OVERDRAW_WIREFRAME, 2, true},
+        {4, GR_DEBUG_SET_UNTEXTURED, 1, true},      {5, GR_DEBUG_SET_CATEGORIES, 4, false},
+        {6, GR_DEBUG_SET_TEXEL_DENSITY, 1, true},   {7, GR_DEBUG_SET_MODEL_COLOR, 1, false},
+        {8, GR_DEBUG_SET_MODEL_COLOR, 1, false},
+    };
+    EXPECT_EQ(GrGetDebugMaterialSet(0), nullptr);
+    for (const auto& c : cases) {
+        GrSetDebugMode(c.mode);
+        CIGrDebug* first = GrGetDebugMaterialSet(0);
+        CIGrDebug* second = GrGetDebugMaterialSet(1);
+        ASSERT_NE(first, nullptr) << c.mode;
+        ASSERT_NE(second, nullptr) << c.mode;
+        EXPECT_EQ(first == second, c.shared) << c.mode;
+        EXPECT_EQ(first->GetRefCount(), c.shared ? 2u : 1u) << c.mode;
+        for (CIGrDebug* set : {first, second}) {
+            EXPECT_EQ(set->GetSet(), c.set) << c.mode;
+            ASSERT_EQ(set->GetEntryCount(), c.entries) << c.mode;
+            for (uint32_t i = 0; i < c.entries; ++i)
+                EXPECT_TRUE(GrMaterialIsValid(set->GetMaterial(i))) << c.mode << " " << i;
+        }
+        // The lit and the flat variant are different materials.
+        if (!c.shared) {
+            EXPECT_NE(first->GetMaterial(0), second->GetMaterial(0)) << c.mode;
+        }
+    }
+    GrSetDebugMode(0);
+    EXPECT_EQ(GrGetDebugMaterialSet(0), nullptr);
+    EXPECT_EQ(GrGetDebugMaterialSet(1), nullptr);
+}
+
+TEST_F(DebugF, ASetHandsOutTheDrawWordsOfTheChosenEntry) {
+    GrSetDebugMode(5);
+    const CIGrDebug* categories = GrGetDebugMaterialSet(0);
+    ASSERT_NE(categories, nullptr);
+    // Each category draws its own colour texture with the same shader.
+    std::vector<uint32_t> collages;
+    for (uint32_t entry = 0; entry < 4; ++entry) {
+        GrMaterialDrawInfo info = {};
+        GrMaterialGetDrawInfo(categories->GetMaterial(entry), &info);
+        collages.push_back(info.collageId);
+    }
+    for (uint32_t i = 1; i < 4; ++i)
+        EXPECT_NE(collages[i], collages[0]);
+    const struct {
+        uint32_t kind, flags, flags2, entry;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0x4000, 0, 2}, {0, 0, 0x1000000, 3}};
+    for (const auto& c : cases) {
+        GrMaterialDrawInfo info = {};
+        GrMaterialGetDrawInfo(categories->GetMaterial(c.entry), &info);
+        uint32_t a = 0, b = 0, flags = c.flags, flags2 = c.flags2;
+        categories->SelectMaterial(c.kind, &a, &flags, &b, &flags2);
+        EXPECT_EQ(a, info.shaderId) << c.entry;
+        EXPECT_EQ(flags, info.shaderFlags) << c.entry;
+        EXPECT_EQ(b, info.collageId) << c.entry;
+        EXPECT_EQ(flags2, info.materialFlags) << c.entry;
+    }
+    GrSetDebugMode(0);
+}
+
+TEST_F(DebugF, OverdrawModesClearColourTo128WithEveryClear) {
+    const struct {
+        uint32_t mode;
+        const char* clear;
+    } cases[] = {
+        {0, "Clear(2, 0x11223344, 1, 0)"},
+        {2, "Clear(3, 0x00000080, 1, 0)"},
+        {3, "Clear(3, 0x00000080, 1, 0)"},
+        {4, "Clear(2, 0x11223344, 1, 0)"},
+    };
+    for (const auto& c : cases) {
+        GrSetDebugMode(c.mode);
+        rd9::RecordClearLog();
+        GrClear(GR_CLEAR_DEPTH, 0x11223344);
+        GrPresent();
+        const std::vector<std::string> clears = rd9::RecordLines("Clear");
+        ASSERT_EQ(clears.size(), 1u) << c.mode;
+        EXPECT_EQ(clears[0], c.clear) << c.mode;
+    }
+    GrSetDebugMode(0);
 }
 
 }  // namespace

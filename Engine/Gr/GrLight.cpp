@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,10 @@ public:
         return DistanceSq(eye, Add(m_pos, Scale(m_direction, m_farDist))) / (m_farDist * m_farDist);
     }
 
+    void GetParams(GrLightSpotParams* out) const {
+        *out = {m_pos, m_direction, m_color, m_inner, m_outer, m_near, m_farDist, m_projection};
+    }
+
 private:
     // The box around the position and the far disc of the cone.
     void PlaceCompute() override {
@@ -398,6 +403,9 @@ public:
     float GetInvFar() const {
         return m_invFar;
     }
+    void GetParams(GrLightPortalParams* out) const {
+        *out = {m_a, m_b, m_invNear, m_invFar, m_geoset, m_transform};
+    }
 
 private:
     // The geoset's one group box moved by the transform, its radius scaled
@@ -430,6 +438,79 @@ private:
     float m_invFar = 0;
     CIGrGeoset* m_geoset = nullptr;
     Mat34 m_transform;
+};
+
+//----------------------------------------------------------------------------
+
+class CGrLightVolume final : public TGrLight<IGrLightVolume> {
+public:
+    CGrLightVolume() : TGrLight(DDI_LIGHT_VOLUME, true) {}
+    ~CGrLightVolume() override {
+        for (CIGrTexture* texture : m_textures)
+            if (texture)
+                texture->Release();
+    }
+
+    void SetVolume(const Vec3& mins, const Vec3& maxs, const float params[4], uint32_t word, CIGrTexture* rgbm,
+                   CIGrTexture* sh, uint32_t word2, CIGrTexture* offset, uint32_t count1, uint32_t count2,
+                   CIGrTexture* sparse) override {
+        ASSERTMSG(rgbm, "rgbm");
+        ASSERTMSG(sh, "sh");
+        ASSERTMSG(offset, "offset");
+        ASSERTMSG(sparse, "sparse");
+        ASSERTMSG(maxs.x >= mins.x && maxs.y >= mins.y && maxs.z >= mins.z,
+                  "maxs.x >= mins.x && maxs.y >= mins.y && maxs.z >= mins.z");
+        m_mins = mins;
+        m_maxs = maxs;
+        std::copy(params, params + 4, m_params);
+        m_word = word;
+        m_word2 = word2;
+        m_count1 = count1;
+        m_count2 = count2;
+        CIGrTexture* textures[GR_LIGHT_VOLUME_TEXTURES] = {rgbm, sh, offset, sparse};
+        for (uint32_t i = 0; i < GR_LIGHT_VOLUME_TEXTURES; ++i) {
+            if (textures[i])
+                textures[i]->AddRef();
+            if (m_textures[i])
+                m_textures[i]->Release();
+            m_textures[i] = textures[i];
+        }
+        PlaceCompute();
+    }
+    void SetEnabled(uint32_t enabled) override {
+        m_enabled = enabled;
+        Relink();
+    }
+    void SetLightFlags(uint32_t flags) override {
+        ASSERTMSG(!(flags & GR_LIGHT_FLAG_OFFLINE), "!(flags & GR_LIGHT_FLAG_OFFLINE)");
+        m_flags = CheckedLightFlags(flags);
+    }
+    void SetExtra(float value) override {
+        m_extra = value;
+    }
+    void SetScene(CIGrScene* scene) override {
+        ChangeScene(scene);
+    }
+
+    void GetParams(GrLightVolumeParams* out) const {
+        *out = {m_mins, m_maxs, {m_params[0], m_params[1], m_params[2], m_params[3]}, m_word, m_word2, m_count1,
+                m_count2, {m_textures[0], m_textures[1], m_textures[2], m_textures[3]}, m_extra};
+    }
+
+private:
+    void PlaceCompute() override {
+        PlaceBox(m_mins, m_maxs);
+    }
+
+    Vec3 m_mins = {};
+    Vec3 m_maxs = {};
+    float m_params[4] = {};
+    uint32_t m_word = 0;
+    uint32_t m_word2 = 0;
+    uint32_t m_count1 = 0;
+    uint32_t m_count2 = 0;
+    CIGrTexture* m_textures[GR_LIGHT_VOLUME_TEXTURES] = {};
+    float m_extra = 1.0f;
 };
 
 template <typename T, typename I>
@@ -476,4 +557,29 @@ CGrLight* GrLightFrom(IGrLightSh* light) {
 }
 CGrLight* GrLightFrom(IGrLightSpot* light) {
     return static_cast<CGrLightSpot*>(light);
+}
+CGrLight* GrLightFrom(IGrLightVolume* light) {
+    return static_cast<CGrLightVolume*>(light);
+}
+IGrLightVolume* GrLightVolumeCreate() {
+    return Create<CGrLightVolume, IGrLightVolume>();
+}
+
+bool GrLightGetSpot(const CGrLight* light, GrLightSpotParams* out) {
+    if (!light || light->m_type != DDI_LIGHT_SPOT)
+        return false;
+    static_cast<const CGrLightSpot*>(light)->GetParams(out);
+    return true;
+}
+bool GrLightGetVolume(const CGrLight* light, GrLightVolumeParams* out) {
+    if (!light || light->m_type != DDI_LIGHT_VOLUME)
+        return false;
+    static_cast<const CGrLightVolume*>(light)->GetParams(out);
+    return true;
+}
+bool GrLightGetPortal(const CGrLight* light, GrLightPortalParams* out) {
+    if (!light || light->m_type != DDI_LIGHT_PORTAL)
+        return false;
+    static_cast<const CGrLightPortal*>(light)->GetParams(out);
+    return true;
 }

@@ -12,6 +12,7 @@
 class CIGrScene;
 class CIGrCompute;
 class CIGrGeoset;
+class CIGrTexture;
 class IGrDdi;
 
 // Light flags as SetLightFlags takes them.
@@ -96,16 +97,73 @@ public:
     virtual void SetScene(CIGrScene* scene) = 0;
 };
 
+// The volume light's textures, in the order SetVolume takes them.
+enum EGrLightVolumeTexture : uint32_t {
+    GR_LIGHT_VOLUME_RGBM,
+    GR_LIGHT_VOLUME_SH,
+    GR_LIGHT_VOLUME_OFFSET,
+    GR_LIGHT_VOLUME_SPARSE,
+    GR_LIGHT_VOLUME_TEXTURES,
+};
+
+class IGrLightVolume : public IRefCount {
+public:
+    virtual void SetVolume(const Vec3& mins, const Vec3& maxs, const float params[4], uint32_t word,
+                           CIGrTexture* rgbm, CIGrTexture* sh, uint32_t word2, CIGrTexture* offset, uint32_t count1,
+                           uint32_t count2, CIGrTexture* sparse) = 0;
+    virtual void SetEnabled(uint32_t enabled) = 0;
+    virtual void SetLightFlags(uint32_t flags) = 0;
+    virtual void SetExtra(float value) = 0;
+    virtual void SetScene(CIGrScene* scene) = 0;
+};
+
 IGrLightPoint* GrLightPointCreate();
 IGrLightPortal* GrLightPortalCreate();
 IGrLightSh* GrLightShCreate();
 IGrLightSpot* GrLightSpotCreate();
+IGrLightVolume* GrLightVolumeCreate();
 
 // The common part of a light made by the creators above.
 CGrLight* GrLightFrom(IGrLightPoint* light);
 CGrLight* GrLightFrom(IGrLightPortal* light);
 CGrLight* GrLightFrom(IGrLightSh* light);
 CGrLight* GrLightFrom(IGrLightSpot* light);
+CGrLight* GrLightFrom(IGrLightVolume* light);
+
+// What the light buffer draws of a spot, volume or portal light; each
+// fills its record and returns true when the light is of that kind.
+struct GrLightSpotParams {
+    Vec3 position;
+    Vec3 direction;
+    Vec3 color;  // colour x intensity
+    float inner;
+    float outer;
+    float nearDist;
+    float farDist;
+    CRefObject* projection;
+};
+struct GrLightVolumeParams {
+    Vec3 mins;
+    Vec3 maxs;
+    float params[4];
+    uint32_t word;
+    uint32_t word2;
+    uint32_t count1;
+    uint32_t count2;
+    CIGrTexture* textures[GR_LIGHT_VOLUME_TEXTURES];
+    float extra;
+};
+struct GrLightPortalParams {
+    float a;
+    float b;
+    float invNear;
+    float invFar;
+    CIGrGeoset* geoset;
+    Mat34 transform;
+};
+bool GrLightGetSpot(const CGrLight* light, GrLightSpotParams* out);
+bool GrLightGetVolume(const CGrLight* light, GrLightVolumeParams* out);
+bool GrLightGetPortal(const CGrLight* light, GrLightPortalParams* out);
 
 // Squared length within 0.999998 to 1.0000019.
 bool MathIsUnitVector(const Vec3& v);

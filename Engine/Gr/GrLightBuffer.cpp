@@ -7,17 +7,22 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrLightBufferMaterials.h"
 #include "Engine/Gr/GrLightFrame.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrObjects.h"
+#include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrRender2d.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -26,6 +31,19 @@ const uint32_t ZEROED_CONSTANTS[] = {0x31F2C092, 0x368C09EC, 0x35A12FD5, 0x3E740
                                      0x5019BB68, 0x30356CF0, 0x3097A2E7, 0x30F9D8DE, 0x315C0ED5};
 const uint32_t INV_VIEW_PROJ[4] = {0x3058C384, 0x30BAF97B, 0x311D2F72, 0x317F6569};
 const uint32_t SH_ROWS[4] = {0x4C47272B, 0x5989D4A6, 0xDB81F116, 0xA176387E};
+const uint32_t LIGHT_MATRIX[4] = {0x30356CF0, 0x3097A2E7, 0x30F9D8DE, 0x315C0ED5};
+constexpr uint32_t MATERIAL_FLAGS_SH = 0x4E000;
+constexpr uint32_t MATERIAL_FLAGS = 0x44000;
+constexpr float SPOT_WIDEN = 1.4142135f;
+constexpr float VOLUME_EYE_MARGIN = 64.0f;
+const Mat44 IDENTITY{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
+Vec3 Sub(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Scale(const Vec3& v, float f) {
+    return {v.x * f, v.y * f, v.z * f};
+}
 
 void SetConstant(uint32_t id, float a, float b, float c, float d) {
     const float v[4] = {a, b, c, d};
@@ -66,7 +84,7 @@ public:
             SetConstant(id, 0, 0, 0, 0);
     }
     ~CGrLightBuffer() override {
-        DropMaterials();
+        ReleaseMaterials();
         for (CIGrTexture* t : {m_depth, m_shadow, m_normalSpec, m_white, m_target})
             if (t)
                 t->Release();
@@ -116,29 +134,53 @@ private:
         *slot = texture;
         DropMaterials();
     }
-    void DropMaterials() {
-        for (CIGrMaterial*& m : m_materials) {
-            if (m)
-                m->Release();
-            m = nullptr;
-        }
-        m_materialsBuilt = false;
+    // The materials are rebuilt at the next render. The old ones are kept
+    // until the new ones exist, so that the shaders they share stay the
+    // same objects.
+    void DropMaterials() { m_materialsBuilt = false; }
+    void ReleaseMaterials() {
+        for (CIGrMaterial*& m : m_materials)
+            RefCountPtrRelease(m);
     }
     void BuildMaterials() {
         m_materialsBuilt = true;
-        // The built-in light shader programs are data the client carries; until
-        // they are authored the passes have no material and draw nothing.
-        static bool s_said = false;
-        if (!s_said) {
-            s_said = true;
-            LogPrintf(LOG_ERROR, "GrLightBuffer: the built-in light shader programs are not available; "
-                                 "lights are not drawn");
+        const bool rawDepth = GrGetMetric(GR_METRIC_DEVICE_CAPS) & GR_DEVCAP_DEPTH_TEXTURE_RAWZ;
+        // The white texture stands in for a missing shadow texture, so that
+        // one material file serves with and without one.
+        const std::vector<CIGrTexture*> withShadow = {m_normalSpec, m_depth, m_shadow ? m_shadow : m_white};
+        const std::vector<CIGrTexture*> plain = {m_normalSpec, m_depth};
+        const std::vector<CIGrTexture*> volume = {m_normalSpec, m_depth, m_white, m_white, m_white};
+        const struct {
+            uint32_t pass;
+            const std::vector<CIGrTexture*>* textures;
+            uint32_t flags;
+        } table[GR_LBUF_PASSES] = {{GR_LBUF_PASS_SH, &withShadow, MATERIAL_FLAGS_SH},
+                                   {GR_LBUF_PASS_SPOT, &withShadow, MATERIAL_FLAGS},
+                                   {GR_LBUF_PASS_POINT, &plain, MATERIAL_FLAGS},
+                                   {GR_LBUF_PASS_PORTAL, &plain, MATERIAL_FLAGS},
+                                   {GR_LBUF_PASS_VOLUME, &volume, MATERIAL_FLAGS}};
+        CIGrMaterial* built[GR_LBUF_PASSES] = {};
+        for (const auto& entry : table) {
+            const std::vector<CIGrTexture*>& textures = *entry.textures;
+            if (std::find(textures.begin(), textures.end(), nullptr) != textures.end())
+                continue;
+            const uint32_t count = static_cast<uint32_t>(textures.size());
+            const std::vector<uint8_t>& file = GrLightBufferMaterialFile(entry.pass, rawDepth, count);
+            if (!file.empty())
+                built[entry.pass] = GrMaterialCreate(static_cast<uint32_t>(file.size()), file.data(), count,
+                                                     textures.data(), entry.flags, 0);
         }
+        ReleaseMaterials();
+        std::copy(built, built + GR_LBUF_PASSES, m_materials);
     }
     void FullScreen(uint32_t pass, uint32_t keyLow, uint32_t keyHigh, std::vector<CIGrTexture*> textures);
     void Geometry(uint32_t pass, uint32_t keyLow, uint32_t keyHigh, CIGrGeoset* geoset,
                   std::vector<CIGrTexture*> textures);
     void PointPass(const GrDdiLightRecord& r, float weight, float brightness, const Vec3& eye);
+    void SpotPass(const CGrLight& light, float weight, const Vec3& eye, CIGrCamera* camera);
+    void SpotShadowMap(CIGrCamera* camera);
+    void VolumePass(const CGrLight& light, const Vec3& eye);
+    void PortalPass(const CGrLight& light);
 
     uint32_t m_refCount = 1;
     CIGrTexture* m_depth = nullptr;
@@ -180,8 +222,7 @@ void CGrLightBuffer::Geometry(uint32_t pass, uint32_t keyLow, uint32_t keyHigh, 
     CIGrMaterial* material = m_materials[pass];
     if (!material || !geoset)
         return;
-    static const Mat44 s_identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    m_render->Begin(&s_identity, &m_viewProj);
+    m_render->Begin(&IDENTITY, &m_viewProj);
     m_render->SetMaterial(material, keyLow, keyHigh);
     m_render->SetTextures(uint32_t(textures.size()), textures.data(), nullptr);
     m_render->DrawGeoset(geoset);
@@ -201,9 +242,146 @@ void CGrLightBuffer::PointPass(const GrDdiLightRecord& r, float weight, float br
     const bool brightens = c.x > 0 || c.y > 0 || c.z > 0;
     const std::vector<CIGrTexture*> textures = {m_normalSpec, m_depth};
     if (inside)
-        FullScreen(GR_LBUF_PASS_POINT, brightens ? 0x1331081 : 0x1330AB3, 0, textures);
+        FullScreen(GR_LBUF_PASS_POINT, brightens ? GR_LBUF_KEY_POINT_FULL : GR_LBUF_KEY_POINT_DARKEN_FULL, 0, textures);
     else
-        Geometry(GR_LBUF_PASS_POINT, brightens ? 0x1081 : 0xAB3, 0, m_sphere, textures);
+        Geometry(GR_LBUF_PASS_POINT, brightens ? GR_LBUF_KEY_POINT : GR_LBUF_KEY_POINT_DARKEN, 0, m_sphere, textures);
+}
+
+void CGrLightBuffer::SpotPass(const CGrLight& light, float weight, const Vec3& eye, CIGrCamera* camera) {
+    GrLightSpotParams s;
+    GrLightGetSpot(&light, &s);
+    const Vec3& p = s.position;
+    const Vec3& d = s.direction;
+    const Vec3 c = Scale(s.color, weight);
+    const float n = s.nearDist, f = s.farDist;
+    // The basis of the far disc.
+    const Vec3 h = std::fabs(d.y) >= 0.95f ? Vec3{0, 0, -1} : Vec3{0, 1, 0};
+    Vec3 u, v;
+    MathNormalizeMin(&u, MathCross(h, d), 1e-6f);
+    MathNormalizeMin(&v, MathCross(d, u), 1e-6f);
+    const bool shadowed = m_shadow && light.m_shadowWeight > 0 && light.HasLightFlag(GR_LIGHT_FLAG_SHADOW);
+    CIGrTexture* projection = dynamic_cast<CIGrTexture*>(s.projection);
+    // The light's texture matrix: world to the light's texture space.
+    Mat44 lightMatrix = IDENTITY;
+    const bool lightFrame = projection || shadowed;
+    if (lightFrame) {
+        GrTransPush(GR_TRANSFORM_VIEW);
+        GrTransPush(GR_TRANSFORM_PROJECTION);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, p, {p.x + d.x, p.y + d.y, p.z + d.z}, v);
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspectiveFov(GR_TRANSFORM_PROJECTION, 2 * SPOT_WIDEN * s.outer, f / 1024.0f, f);
+        Mat44 view, proj, viewProj;
+        GrTransGetMatrix4x4(&view, &proj);
+        static const Mat44 s_texture{{0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1}};
+        MathMat44Multiply(&viewProj, view, proj);
+        MathMat44Multiply(&lightMatrix, viewProj, s_texture);
+        MathMat44Transpose(&lightMatrix);
+    }
+    for (uint32_t row = 0; row < 4; ++row)
+        GrSetShaderConstant(LIGHT_MATRIX[row], &lightMatrix.m[row * 4]);
+    if (shadowed)
+        SpotShadowMap(camera);
+    if (lightFrame) {
+        GrTransPop(GR_TRANSFORM_VIEW, 1);
+        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    }
+    const float w = light.m_shadowWeight;
+    const float range = std::max(f - n, 0.001f);
+    const float scale = 1.0f / std::max(std::cos(s.inner) - std::cos(s.outer), 0.001f);
+    const float radius = std::tan(s.outer) * f;
+    SetConstant(0xCB3C6D89, p.x, p.y, p.z, 0);
+    SetConstant(0xC04F8E1A, d.x, d.y, d.z, f);
+    SetConstant(0xC10FB4E7, c.x, c.y, c.z, w);
+    SetConstant(0xD5BE8CBF, scale, -std::cos(s.outer) * scale, -1.0f / range, f / range);
+    SetConstant(0xD168573B, radius * u.x, radius * u.y, radius * u.z, 0);
+    SetConstant(0x35B390E4, radius * v.x, radius * v.y, radius * v.z, 0);
+    // Inside the widened cone, within one and a half times its range.
+    Vec3 toEye = Sub(eye, p);
+    float distance = 0;
+    MathNormalizeGetLength(&toEye, &distance, 1e-6f);
+    const bool inside = MathDot(toEye, d) >= std::cos(SPOT_WIDEN * s.outer) && distance <= 1.5f * f;
+    std::vector<CIGrTexture*> textures = {m_normalSpec, m_depth, projection ? projection : m_white};
+    if (m_shadow)
+        textures.push_back(m_shadow);
+    if (inside) {
+        FullScreen(GR_LBUF_PASS_SPOT, shadowed ? GR_LBUF_KEY_SPOT_SHADOW_FULL : GR_LBUF_KEY_FULL, shadowed ? 0xBB : 0,
+                   textures);
+    } else {
+        Geometry(GR_LBUF_PASS_SPOT, shadowed ? GR_LBUF_KEY_SPOT_SHADOW : GR_LBUF_KEY_DEFAULT, 0, m_cone, textures);
+    }
+}
+
+// The spot's shadow map, drawn from the light's view and projection (the
+// current transforms) into the shadow texture; the output target and the
+// depth are bound again afterwards.
+void CGrLightBuffer::SpotShadowMap(CIGrCamera* camera) {
+    GrPerfTaskBegin("GrLightSpotShadows");
+    uint32_t width = 1, height = 1;
+    GrGetRenderSize(&width, &height);
+    GrTextureGetTargetDims(m_shadow, &width, &height);
+    GrSetRenderTargets(1, &m_shadow, m_shadow);
+    GrClear(GR_CLEAR_DEPTH, 0);
+    GrCameraSetScene(m_camera, camera->m_scene);
+    GrCameraSetCurrentFrustum(m_camera);
+    GrRenderCameraNoUpdate(m_camera, 0x50);
+    const uint32_t biasBits = 0x38000080;
+    float bias;
+    std::memcpy(&bias, &biasBits, sizeof(bias));
+    SetConstant(0x368C09EC, bias, 0, 1.0f / float(std::max(1u, width)), 1.0f / float(std::max(1u, height)));
+    GrSetRenderTargets(1, &m_target, m_depth);
+    GrPerfTaskEnd();
+}
+
+void CGrLightBuffer::VolumePass(const CGrLight& light, const Vec3& eye) {
+    GrLightVolumeParams vol;
+    GrLightGetVolume(&light, &vol);
+    if (!vol.textures[GR_LIGHT_VOLUME_RGBM] || vol.params[2] == 0)
+        return;
+    const Vec3 extent = Sub(vol.maxs, vol.mins);
+    const float largest = std::max({extent.x, extent.y, extent.z});
+    // The cell size: a whole number of units. A cell count of 2 or fewer
+    // leaves no cells inside the border, and no widening.
+    const float cells = largest / (vol.params[2] - 2) + 0.5f;
+    const float g = cells >= 0 && cells <= float(0x003FFFFF) ? float(MathFloorToUnsigned(cells)) : 0;
+    const Vec3 w0 = {vol.mins.x - g, vol.mins.y - g, vol.mins.z - g};
+    const Vec3 w1 = {vol.maxs.x + g, vol.maxs.y + g, vol.maxs.z + g};
+    const Vec3 size = Sub(w1, w0);
+    const float l = std::max({size.x, size.y, size.z, 1e-6f});
+    SetConstant(0xEE4ECF46, w0.x, w0.y, w0.z, l);
+    SetConstant(0x47E0670C, size.x / l, size.y / l, size.z / l, g);
+    SetConstant(0x36B611A0, float(vol.word), float(vol.count1), float(vol.count2), vol.extra);
+    SetConstant(0x337C8E42, vol.params[0], vol.params[1], vol.params[2], vol.params[3]);
+    const std::vector<CIGrTexture*> textures = {m_normalSpec,
+                                                m_depth,
+                                                vol.textures[GR_LIGHT_VOLUME_RGBM],
+                                                vol.textures[GR_LIGHT_VOLUME_SH],
+                                                vol.textures[GR_LIGHT_VOLUME_OFFSET],
+                                                vol.textures[GR_LIGHT_VOLUME_SPARSE]};
+    const float m = VOLUME_EYE_MARGIN;
+    const bool inside = w0.x - m <= eye.x && eye.x < w1.x + m && w0.y - m <= eye.y && eye.y < w1.y + m &&
+                        w0.z - m <= eye.z && eye.z < w1.z + m;
+    const bool variant = light.HasLightFlag(GR_LIGHT_FLAG_VARIANT);
+    if (inside)
+        FullScreen(GR_LBUF_PASS_VOLUME, variant ? GR_LBUF_KEY_VOLUME_1_FULL : GR_LBUF_KEY_FULL, 0, textures);
+    else
+        Geometry(GR_LBUF_PASS_VOLUME, variant ? GR_LBUF_KEY_VOLUME_1 : GR_LBUF_KEY_DEFAULT, variant ? 25 : 0, m_box,
+                 textures);
+}
+
+void CGrLightBuffer::PortalPass(const CGrLight& light) {
+    GrLightPortalParams portal;
+    GrLightGetPortal(&light, &portal);
+    SetConstant(0x304A90B5, portal.a / 2, portal.b / 2 + 0.5f, portal.invNear, portal.invFar);
+    m_passes.push_back({GR_LBUF_PASS_PORTAL, GR_LBUF_KEY_DEFAULT, 0, false});
+    CIGrMaterial* material = m_materials[GR_LBUF_PASS_PORTAL];
+    if (!material || !portal.geoset)
+        return;
+    m_render->Begin(&IDENTITY, &m_viewProj);
+    m_render->SetMaterial(material, GR_LBUF_KEY_DEFAULT, 0);
+    m_render->SetViewTransform(portal.transform);
+    m_render->DrawGeoset(portal.geoset);
+    m_render->Flush();
 }
 
 void CGrLightBuffer::Render(CIGrCamera* camera) {
@@ -252,7 +430,13 @@ void CGrLightBuffer::Render(CIGrCamera* camera) {
             continue;
         CRecordCapture capture;
         light->Submit(&capture, i);
-        if (light->m_type == DDI_LIGHT_SH && capture.kind == DDI_LIGHT_SH && !shDrawn) {
+        if (light->m_type == DDI_LIGHT_SPOT) {
+            SpotPass(*light, table.weight[i], eye, camera);
+        } else if (light->m_type == DDI_LIGHT_VOLUME) {
+            VolumePass(*light, eye);
+        } else if (light->m_type == DDI_LIGHT_PORTAL) {
+            PortalPass(*light);
+        } else if (light->m_type == DDI_LIGHT_SH && capture.kind == DDI_LIGHT_SH && !shDrawn) {
             // Only the first harmonics light is drawn.
             shDrawn = true;
             const float* v = capture.record.values;
@@ -260,9 +444,9 @@ void CGrLightBuffer::Render(CIGrCamera* camera) {
                 GrSetShaderConstant(SH_ROWS[row], v + row * 4);
             SetConstant(0x7807744A, v[16], v[17], v[18], v[23]);
             SetConstant(0x894AF0B5, v[19], v[20], v[21], v[22]);
-            uint32_t keyLow = 0x2CC22, keyHigh = 0;
+            uint32_t keyLow = GR_LBUF_KEY_DEFAULT, keyHigh = 0;
             if (m_shadow) {
-                keyLow = m_shadowVariant ? 0x904AE : 0x870904AE;
+                keyLow = m_shadowVariant ? GR_LBUF_KEY_SH_SHADOW_VARIANT : GR_LBUF_KEY_SH_SHADOW;
                 keyHigh = m_shadowVariant ? 0 : 1;
             }
             std::vector<CIGrTexture*> textures = {m_normalSpec, m_depth};
@@ -273,8 +457,6 @@ void CGrLightBuffer::Render(CIGrCamera* camera) {
         } else if (light->m_type == DDI_LIGHT_POINT && capture.kind == DDI_LIGHT_POINT) {
             PointPass(capture.record, table.weight[i], brightness, eye);
         }
-        // Spot, volume and portal lights hand the device no record of their
-        // parameters yet, so their passes are not drawn.
     }
     GrLightsReset();
     GrTransPop(GR_TRANSFORM_VIEW, 1);

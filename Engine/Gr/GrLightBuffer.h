@@ -3,10 +3,12 @@
 // and its normal-and-specular target are drawn, each selected light of the
 // frame is drawn into the current target through the two-dimensional
 // renderer as a pass that reads depth and normals: a full-screen pass for
-// the spherical-harmonics light, spheres for point lights (a full-screen
-// quad when the eye is inside one). The passes' shaders are built-in
-// programs; this object fixes each pass's geometry, material, textures,
-// shader key and constants.
+// the spherical-harmonics light, boxes for volume lights, spheres for point
+// lights, cones for spot lights (with a shadow map drawn first when the
+// spot casts shadows) and each portal light's own geometry; a light whose
+// volume holds the eye is drawn as a full-screen quad instead. The passes'
+// shaders are our built-in programs (GrLightBufferMaterials.h); this object
+// fixes each pass's geometry, material, textures, shader key and constants.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrId.h"
 
+class CIGrDebug;
 class CIGrPerfGraph;
 class CFileQueue;
 
@@ -51,6 +52,8 @@ public:
     uint32_t m_clipPlaneCount = 0;
     float m_clipPlane[4] = {};
     uint32_t m_debugMode = 0;
+    // The debug mode's substitute material sets (first, second).
+    CIGrDebug* m_debugSets[2] = {};
     CIGrTexture* m_whiteTexture = nullptr;
     CIGrTexture* m_noiseTexture = nullptr;
     uint32_t m_resetFlag = 0;

@@ -116,6 +116,8 @@ CIGrDevice::CIGrDevice() : CIGrIdObject(DDI_ID_DEVICE) {
 CIGrDevice::~CIGrDevice() {
     GrCloudRenderShutdown();
     GrModelSystemStop();
+    for (CIGrDebug*& set : m_debugSets)
+        RefCountPtrRelease(set);
     GrBuildReleaseCached();
     GrFontFrameUpdate();
     GrOcclusionShutdown();
@@ -402,12 +404,19 @@ void GrSetDebugMode(uint32_t mode) {
     if (mode >= GR_DEBUGS || mode == device->m_debugMode)
         return;
     device->SubmitQueues();
-    GrDebugCreateMaterialSets(mode);
+    for (CIGrDebug*& set : device->m_debugSets)
+        RefCountPtrRelease(set);
+    GrDebugCreateMaterialSets(mode, &device->m_debugSets[0], &device->m_debugSets[1]);
     device->m_debugMode = mode;
 }
 
 uint32_t GrGetDebugMode() {
     return GrDevice()->m_debugMode;
+}
+
+CIGrDebug* GrGetDebugMaterialSet(uint32_t which) {
+    CIGrDevice* device = GrGetActiveDevice();
+    return device && which < 2 ? device->m_debugSets[which] : nullptr;
 }
 
 void GrSetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) {
@@ -642,7 +651,9 @@ void GrSetVertexTexture(const CIGrTexture* texture, uint32_t stage) {
 }
 
 void GrClear(uint32_t flags, uint32_t color) {
-    GrDevice()->BeginSubFrame();
+    CIGrDevice* device = GrDevice();
+    device->BeginSubFrame();
+    GrDebugClearOverride(device->m_debugSets[0], &flags, &color);
     GrCmdClear* cmd = Queue<GrCmdClear>(GR_CMD_CLEAR);
     cmd->flags = flags;
     cmd->color = color;
