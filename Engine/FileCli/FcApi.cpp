@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
@@ -333,6 +334,13 @@ void LoadMasterTableLocked(uint32_t fileId, uint32_t baseId) {
     FcRequestFile(fileId, baseId);
 }
 
+// The archive reads dependency tables through the table service.
+StartupExitFn FcStartup() {
+    FileSetDepsReader(FileDepsReadEntries);
+    return [] { FileSetDepsReader(nullptr); };
+}
+STARTUP_INIT(STARTUP_ENGINE_FILE_CLI, "Engine.FileCli", FcStartup);
+
 }  // namespace
 
 void FcSetTaskDoneSink(FcTaskDoneFn sink) {
@@ -649,6 +657,27 @@ void FcOnArchiveProgress(bool moreWork) {
     ProcessTasksLocked();
 }
 
+uint32_t FcCheckMasterTable(IArchive* archive) {
+    if (!archive)
+        return FC_CHECK_NO_TABLE;
+    // The archive's copy: the content that the master table's base id names.
+    std::vector<uint8_t> table;
+    if (!FcArchiveReadStream(archive, FILECLI_BASE_MASTER_TABLE, 0, &table) || table.empty()) {
+        LogPrintf(LOG_ERROR, "FcApi: the archive holds no readable master table");
+        return FC_CHECK_NO_TABLE;
+    }
+    wchar program[arrsize(s_programName)];
+    {
+        CCritSectLock hold(s_lock);
+        StrCopy(program, s_programName, arrsize(program));
+    }
+    uint32_t result = FC_CHECK_NO_TABLE;
+    if (!archive->CheckDependencies(table.data(), static_cast<uint32_t>(table.size()), &result, 0, program))
+        return FC_CHECK_NO_TABLE;
+    archive->EndDependencyCheck();
+    return result;
+}
+
 uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes) {
     if (baseId != FILECLI_BASE_MASTER_TABLE) {
         LogPrintf(LOG_ERROR, "FcApi: no dependency table under base id %#x", baseId);
@@ -662,8 +691,14 @@ uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes) {
     }
     CCritSectLock hold(s_lock);
     s_masterInstalling = true;
+    // The archive links what it holds under the new table; the update ends
+    // once the files the table dropped are gone.
+    uint32_t missing = 0;
+    const bool applied = s_archive && s_archive->CheckDependencies(data, bytes, &missing, 1, s_programName);
     if (s_master && s_masterLoaded)
         FcArchivePruneTable(s_master, table);
+    if (applied)
+        s_archive->EndDependencyApply();
     delete s_master;
     s_master = table;
     s_masterInstalling = false;

@@ -1,4 +1,5 @@
 #include "Engine/FileCli/FcTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 using namespace FileCli;
 using namespace FcTest;
@@ -114,6 +115,64 @@ TEST_F(FcApiTest, ServerNamingAFileDropsTheRequestsAfterItAndAsksAgain) {
     ASSERT_TRUE(m_server.Send(m_seq, 15, Peers::CFileServer::Words({FIRST_FILE + 1})));
     EXPECT_EQ(NextRequest(), (std::vector<uint32_t>{FIRST_FILE + 2, FIRST_FILE + 3}));
     EXPECT_EQ(FcGetRequestedCountForTest(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The archive's own copy of the master table, checked without a server.
+class FcCheckTest : public CFileClientFixture {
+protected:
+    void StoreTable(const std::vector<uint8_t>& table) {
+        WriteStream(MASTER_FILE, table);
+        ASSERT_TRUE(m_archive->AddAlias(FILECLI_BASE_MASTER_TABLE, MASTER_FILE));
+    }
+    void StoreFile(uint32_t fileId, uint32_t baseId) {
+        WriteStream(fileId, FileTest::Pattern(32, fileId));
+        ASSERT_TRUE(m_archive->AddAlias(baseId, fileId));
+    }
+    TestSupport::CLogLines m_log;
+};
+
+TEST_F(FcCheckTest, MasterTableCheckCountsTheFilesTheArchiveLacks) {
+    StoreTable(MasterTable({{FIRST_BASE, FIRST_FILE}, {FIRST_BASE + 1, FIRST_FILE + 1}, {FIRST_BASE + 2, FIRST_FILE + 2}}));
+    StoreFile(FIRST_FILE, FIRST_BASE);
+    EXPECT_EQ(FcCheckMasterTable(m_archive), 2u);
+    StoreFile(FIRST_FILE + 1, FIRST_BASE + 1);
+    // Stored, but its base id still names an older version.
+    StoreFile(FIRST_FILE - 50, FIRST_BASE + 2);
+    WriteStream(FIRST_FILE + 2, FileTest::Pattern(32, 3));
+    EXPECT_EQ(FcCheckMasterTable(m_archive), 1u);
+    StoreFile(FIRST_FILE + 2, FIRST_BASE + 2);
+    EXPECT_EQ(FcCheckMasterTable(m_archive), 0u);
+    EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
+}
+
+TEST_F(FcCheckTest, AMissingOrCorruptMasterTableFailsTheCheck) {
+    EXPECT_EQ(FcCheckMasterTable(m_archive), FC_CHECK_NO_TABLE);
+    EXPECT_EQ(FcCheckMasterTable(nullptr), FC_CHECK_NO_TABLE);
+    StoreTable({1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(FcCheckMasterTable(m_archive), FC_CHECK_NO_TABLE);
+    EXPECT_EQ(m_log.Texts(LOG_ERROR),
+              (std::vector<std::u16string>{u"FcApi: the archive holds no readable master table",
+                                           u"Archive: the dependency table of VlmDemo cannot be read"}));
+}
+
+// A file the archive holds whose base id names nothing (copied in from a
+// disc, or a link lost to a crash) is linked when the table is installed,
+// and is not downloaded again.
+TEST_F(FcApiTest, InstallingTheMasterTableLinksHeldFilesSoTheyAreNotFetchedAgain) {
+    WriteStream(FIRST_FILE, FileTest::Pattern(64, 1));
+    ConnectWith(2);
+    FileId low = 0, high = 0;
+    ASSERT_TRUE(m_archive->GetIdRange(FIRST_BASE, &low, &high));
+    EXPECT_EQ(high, FIRST_FILE);
+    ClearDone();
+    FcRequest(&FIRST_BASE, 1, 1);
+    EXPECT_EQ(Done().size(), 1u);
+    EXPECT_EQ(FcGetRequestedCountForTest(), 0u);
+    EXPECT_EQ(FcCheckMasterTable(m_archive), 1u);  // FIRST_FILE + 1 is not held
 }
 
 }  // namespace

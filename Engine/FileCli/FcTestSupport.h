@@ -87,6 +87,7 @@ class CFileClientFixture : public FileTest::CArchiveFixture {
 protected:
     void SetUp() override {
         FileTest::CArchiveFixture::SetUp();
+        FileSetDepsReader(FileDepsReadEntries);  // as at start-up
         LogAddCallback(EchoLog);
         TimeSetTestClock(FakeClock);
         ClearDone();
@@ -104,6 +105,7 @@ protected:
         FcSetTaskDoneSink(nullptr);
         TimeSetTestClock(nullptr);
         LogRemoveCallback(EchoLog);
+        FileSetDepsReader(nullptr);
         FileTest::CArchiveFixture::TearDown();
     }
     void Start(const std::string& host) {

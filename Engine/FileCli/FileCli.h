@@ -108,8 +108,14 @@ bool FcOnFileReceived(uint32_t fileId, uint32_t checksum, uint32_t outputBytes, 
                       uint8_t* data);
 void FcOnServerFileMessage(uint32_t fileId);
 void FcOnArchiveProgress(bool moreWork);
-// Parses and installs a master table (base id 4097 only); 0 on success,
-// else the parse error.
+// Checks the archive against its own copy of the master table (the content
+// of base id 4097): 0 when it holds every file the table lists, else the
+// number it lacks, or FC_CHECK_NO_TABLE when it has no readable table.
+constexpr uint32_t FC_CHECK_NO_TABLE = FILE_DEPS_UNREADABLE;
+uint32_t FcCheckMasterTable(IArchive* archive);
+// Parses and installs a master table (base id 4097 only): the archive
+// applies it and drops what the previous table listed and this one does
+// not. 0 on success, else the parse error.
 uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes);
 
 // Test seams.

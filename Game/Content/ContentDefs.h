@@ -961,6 +961,7 @@ struct CPointOfInterestDef {
     static constexpr uint32_t TYPE = 25;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     int32_t m_Floor;
     ContentRef m_Map;
     uint32_t m_TextName;
@@ -968,6 +969,7 @@ struct CPointOfInterestDef {
     int32_t GetFloor() const { return m_Floor; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CProgressDef {
     static constexpr uint32_t TYPE = 26;
@@ -1138,6 +1140,7 @@ struct CSpeciesDef {
     ContentRef m_RewardSteal;
     ContentRef m_RewardStealUnderwater;
     float m_Scale;
+    uint32_t m_Sex;
     float m_SpeedRun;
     float m_SpeedSwim;
     float m_SpeedWalk;
@@ -1186,6 +1189,7 @@ struct CSpeciesDef {
     float GetSpeedWalk() const { return m_SpeedWalk; }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetSex() const { return m_Sex; }
 };
 struct CSurveyDef {
     static constexpr uint32_t TYPE = 34;
@@ -1204,11 +1208,13 @@ struct CTaskSubRegionCommonDef {
     static constexpr uint32_t TYPE = 35;
     IContentDef m_header;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     uint32_t m_TextObjective;
     int32_t m_Level;
     uint32_t GetDataId() const { return m_DataId; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
     int32_t GetLevel() const { return m_Level; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CTitleDef {
     static constexpr uint32_t TYPE = 36;
@@ -1584,6 +1590,7 @@ struct CConversationDef {
     IContentDef m_header;
     uint32_t m_Compatibility;
     uint32_t m_ParticipationMode;
+    uint32_t m_Type;
     uint32_t m_Flags;
     TContentArray<const CConversationState*> m_State;
     const CConversationStateTransitions* m_Transitions;
@@ -1595,13 +1602,16 @@ struct CConversationDef {
     const auto& GetState(uint32_t index) const { return m_State.Get(index); }
     const CConversationStateTransitions* GetTransitions() const { return m_Transitions; }
     const IContentDef* GetOverrideLocation() const { return static_cast<const IContentDef*>(m_OverrideLocation.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CCostFunctionDef {
     static constexpr uint32_t TYPE = 60;
     IContentDef m_header;
     TContentArray<const CParamDeclare*> m_ParamDef;
+    uint32_t m_Type;
     uint32_t GetParamDefCount() const { return m_ParamDef.count; }
     const auto& GetParamDef(uint32_t index) const { return m_ParamDef.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CCounterDef {
     static constexpr uint32_t TYPE = 61;
@@ -1643,6 +1653,7 @@ struct CEffectDef {
     static constexpr uint32_t TYPE = 64;
     IContentDef m_header;
     uint32_t m_Type;
+    uint32_t m_Flags;
     const void* m_TypePart;
     uint32_t GetType() const { return m_Type; }
     const void* GetTypePart() const { return m_TypePart; }
@@ -1658,6 +1669,7 @@ struct CEffectDef {
     const CEffectShakeSpring* GetEffectShakeSpring() const { return static_cast<const CEffectShakeSpring*>(ContentPartOf(m_TypePart, u"ShakeSpring")); }
     const CEffectStreak* GetEffectStreak() const { return static_cast<const CEffectStreak*>(ContentPartOf(m_TypePart, u"Streak")); }
     const CEffectTeam* GetEffectTeam() const { return static_cast<const CEffectTeam*>(ContentPartOf(m_TypePart, u"Team")); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CEnvAudioDef {
     static constexpr uint32_t TYPE = 65;
@@ -1947,6 +1959,7 @@ struct CMarkerDef {
     int32_t m_DimsTexture[2];
     NameKey m_FileBang;
     NameKey m_FileIcon;
+    uint32_t m_Flags;
     ContentRef m_Team;
     uint32_t m_TextDescription;
     uint32_t m_TextTag;
@@ -1957,6 +1970,7 @@ struct CMarkerDef {
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextDescription(uint32_t* textId) const { *textId = m_TextDescription; }
     void GetTextTag(uint32_t* textId) const { *textId = m_TextTag; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CPathDef {
     static constexpr uint32_t TYPE = 86;
@@ -2117,10 +2131,12 @@ struct CScriptDef {
     IContentDef m_header;
     TContentArray<const CParamDeclare*> m_ParamDef;
     TContentArray<const CScriptHandler*> m_Handler;
+    uint32_t m_Type;
     uint32_t GetParamDefCount() const { return m_ParamDef.count; }
     const auto& GetParamDef(uint32_t index) const { return m_ParamDef.Get(index); }
     uint32_t GetHandlerCount() const { return m_Handler.count; }
     const auto& GetHandler(uint32_t index) const { return m_Handler.Get(index); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSituationDef {
     static constexpr uint32_t TYPE = 98;
@@ -2203,9 +2219,11 @@ struct CSurveyGroupDef {
     IContentDef m_header;
     int32_t m_RecurrenceMinutes;
     TContentArray<ContentRef> m_Survey;
+    uint32_t m_Flags;
     int32_t GetRecurrenceMinutes() const { return m_RecurrenceMinutes; }
     uint32_t GetSurveyCount() const { return m_Survey.count; }
     const IContentDef* GetSurvey(uint32_t index) const { return static_cast<const IContentDef*>(m_Survey.Get(index).ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CTableFloatDef {
     static constexpr uint32_t TYPE = 104;
@@ -2244,6 +2262,7 @@ struct CTeamDef {
     ContentRef m_ArmorColor3;
     ContentRef m_ArmorColor4;
     ContentRef m_Color;
+    uint32_t m_Flags;
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     const IContentDef* GetAffinity() const { return static_cast<const IContentDef*>(m_Affinity.ptr); }
     const IContentDef* GetArmorColor1() const { return static_cast<const IContentDef*>(m_ArmorColor1.ptr); }
@@ -2251,6 +2270,7 @@ struct CTeamDef {
     const IContentDef* GetArmorColor3() const { return static_cast<const IContentDef*>(m_ArmorColor3.ptr); }
     const IContentDef* GetArmorColor4() const { return static_cast<const IContentDef*>(m_ArmorColor4.ptr); }
     const IContentDef* GetColor() const { return static_cast<const IContentDef*>(m_Color.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CTimerDef {
     static constexpr uint32_t TYPE = 108;
@@ -2272,6 +2292,7 @@ struct CTransformationDef {
     const CTransformationAttributes* m_Attributes;
     ContentRef m_Buff;
     const CTransformationCamera* m_Camera;
+    uint32_t m_Flags;
     const CTransformationModel* m_Model;
     uint32_t m_SiegeType;
     const CTransformationSkills* m_Skills;
@@ -2282,10 +2303,13 @@ struct CTransformationDef {
     const CTransformationModel* GetModel() const { return m_Model; }
     uint32_t GetSiegeType() const { return m_SiegeType; }
     const CTransformationSkills* GetSkills() const { return m_Skills; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CTriggerDef {
     static constexpr uint32_t TYPE = 110;
     IContentDef m_header;
+    uint32_t m_Type;
+    uint32_t GetType() const { return m_Type; }
 };
 struct CTripwireDef {
     static constexpr uint32_t TYPE = 111;
@@ -2817,6 +2841,7 @@ struct CEffectPostProc {
 };
 struct CEffectShake {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     int32_t m_Radius;
     float m_MagnitudeAttack;
     float m_MagnitudeSustain;
@@ -2833,11 +2858,13 @@ struct CEffectShake {
     uint64_t GetTimeDecay() const { return m_TimeDecay; }
     uint64_t GetTimeSustain() const { return m_TimeSustain; }
     uint64_t GetTimeRelease() const { return m_TimeRelease; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CEffectShakeSpring {
     const TypeRecord* m_record;
     float m_Damping;
     float m_Direction[2];
+    uint32_t m_Flags;
     float m_InitialVelocity;
     float m_Radius;
     float m_SpringConstant;
@@ -2846,6 +2873,7 @@ struct CEffectShakeSpring {
     float GetInitialVelocity() const { return m_InitialVelocity; }
     float GetRadius() const { return m_Radius; }
     float GetSpringConstant() const { return m_SpringConstant; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CEffectStreak {
     const TypeRecord* m_record;
@@ -2880,8 +2908,10 @@ struct CEmoteEffect {
     const TypeRecord* m_record;
     ContentRef m_Name;
     uint64_t m_Duration;
+    uint32_t m_Flags;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetDuration() const { return m_Duration; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CEmoteLine {
     const TypeRecord* m_record;
@@ -2904,11 +2934,13 @@ struct CEventGroupEvent {
     uint64_t m_WarmupMax;
     const CEventGroupEvaluate* m_Evaluate;
     const CConditions* m_Conditions;
+    uint32_t m_Flags;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
     uint64_t GetWarmupMin() const { return m_WarmupMin; }
     uint64_t GetWarmupMax() const { return m_WarmupMax; }
     const CEventGroupEvaluate* GetEvaluate() const { return m_Evaluate; }
     const CConditions* GetConditions() const { return m_Conditions; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CEventGroupSituation {
     const TypeRecord* m_record;
@@ -3327,6 +3359,7 @@ struct CGadgetResourceNode {
 };
 struct CGadgetResShrine {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     float m_ResurrectionOffset[3];
     TContentArray<const CGadgetSituation*> m_SituationActivate;
     TContentArray<const CGadgetSituation*> m_SituationDeactivate;
@@ -3335,6 +3368,7 @@ struct CGadgetResShrine {
     const auto& GetSituationActivate(uint32_t index) const { return m_SituationActivate.Get(index); }
     uint32_t GetSituationDeactivateCount() const { return m_SituationDeactivate.count; }
     const auto& GetSituationDeactivate(uint32_t index) const { return m_SituationDeactivate.Get(index); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CGadgetSituation {
     const TypeRecord* m_record;
@@ -3905,6 +3939,7 @@ struct CLimitedCinematicDefRole {
     int32_t m_Id;
     int32_t m_Condition;
     uint32_t m_Race;
+    uint32_t m_Sex;
     ContentRef m_Species;
     uint32_t m_TextName;
     uint32_t m_Type;
@@ -3920,6 +3955,7 @@ struct CLimitedCinematicDefRole {
     uint32_t GetPlayerType() const { return m_PlayerType; }
     uint32_t GetRemoveHeadgear() const { return m_RemoveHeadgear; }
     uint64_t GetVariantOverride() const { return m_VariantOverride; }
+    uint32_t GetSex() const { return m_Sex; }
 };
 struct CLimitedCinematicProxyRole {
     const TypeRecord* m_record;
@@ -3947,6 +3983,8 @@ struct CLocationCylinder {
 };
 struct CLocationMultiPoint {
     const TypeRecord* m_record;
+    TContentArray<Float4> m_Points;
+    TContentArray<Float4> GetPoints() const { return m_Points; }
 };
 struct CLocationPoint {
     const TypeRecord* m_record;
@@ -4026,6 +4064,7 @@ struct CMadLibQuestion {
     NameKey m_Name;
     TContentArray<const CMadLibAnswer*> m_Answer;
     Guid m_Guid;
+    uint32_t m_Flags;
     int32_t m_Id;
     int32_t m_QuestionIndex;
     uint32_t m_TextQuestion;
@@ -4038,6 +4077,7 @@ struct CMadLibQuestion {
     int32_t GetQuestionIndex() const { return m_QuestionIndex; }
     void GetTextQuestion(uint32_t* textId) const { *textId = m_TextQuestion; }
     void GetTextQuestionTitle(uint32_t* textId) const { *textId = m_TextQuestionTitle; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CMailRewardTable {
     const TypeRecord* m_record;
@@ -4496,8 +4536,10 @@ struct CObjectiveBreakMorale {
     const TypeRecord* m_record;
     TContentArray<ContentRef> m_CarryOverSpawn;
     int32_t m_Count;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t GetCarryOverSpawnCount() const { return m_CarryOverSpawn.count; }
     const IContentDef* GetCarryOverSpawn(uint32_t index) const { return static_cast<const IContentDef*>(m_CarryOverSpawn.Get(index).ptr); }
@@ -4509,6 +4551,8 @@ struct CObjectiveBreakMorale {
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
     const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
     const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveCaptureLocation {
     const TypeRecord* m_record;
@@ -4523,6 +4567,7 @@ struct CObjectiveCaptureLocation {
 };
 struct CObjectiveCollectItems {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     int32_t m_CountGoal;
     ContentRef m_Item;
     ContentRef m_Species;
@@ -4535,6 +4580,7 @@ struct CObjectiveCollectItems {
     void GetTextCountdown(uint32_t* textId) const { *textId = m_TextCountdown; }
     uint64_t GetTimeComplete() const { return m_TimeComplete; }
     const IContentDef* GetTrigger() const { return static_cast<const IContentDef*>(m_Trigger.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveCounter {
     const TypeRecord* m_record;
@@ -4568,6 +4614,7 @@ struct CObjectiveCountKillsEnemy {
     TContentArray<ContentRef> m_CarryOverSpawn;
     int32_t m_Count;
     int32_t m_CountScalable;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t m_TextObjective;
     ContentRef m_TriggerForceComplete;
@@ -4587,41 +4634,54 @@ struct CObjectiveCountKillsEnemy {
     const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
     const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
     const TeamListRecord* GetTeamListRecord() const { return static_cast<const TeamListRecord*>(ContentPartOf(m_TypePart, u"TeamList")); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveCull {
     const TypeRecord* m_record;
+    const SpawnListRecord* m_SpawnList;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
+    const SpawnListRecord* GetSpawnList() const { return m_SpawnList; }
 };
 struct CObjectiveDefendPlacedGadget {
     const TypeRecord* m_record;
     TContentArray<ContentRef> m_Gadget;
+    uint32_t m_Flags;
     uint32_t m_TextName;
     uint32_t GetGadgetCount() const { return m_Gadget.count; }
     const IContentDef* GetGadget(uint32_t index) const { return static_cast<const IContentDef*>(m_Gadget.Get(index).ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveDefendSpawnedGadgets {
     const TypeRecord* m_record;
     int32_t m_Count;
+    uint32_t m_Flags;
     ContentRef m_Gadget;
     int32_t GetCount() const { return m_Count; }
     const IContentDef* GetGadget() const { return static_cast<const IContentDef*>(m_Gadget.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveDestroyPlacedGadget {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     TContentArray<ContentRef> m_Gadget;
     uint32_t m_TextName;
     uint32_t GetGadgetCount() const { return m_Gadget.count; }
     const IContentDef* GetGadget(uint32_t index) const { return static_cast<const IContentDef*>(m_Gadget.Get(index).ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveDestroySpawnedGadgets {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     int32_t m_Count;
     ContentRef m_Gadget;
     int32_t GetCount() const { return m_Count; }
     const IContentDef* GetGadget() const { return static_cast<const IContentDef*>(m_Gadget.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CObjectiveEscort {
     const TypeRecord* m_record;
@@ -4633,6 +4693,7 @@ struct CObjectiveEscort {
     uint32_t m_TextRewardFail;
     uint32_t m_TextRewardSuccess;
     uint32_t m_TextTripwire;
+    uint32_t m_Type;
     ContentRef m_Tripwire;
     const void* m_TypePart;
     int32_t GetCount() const { return m_Count; }
@@ -4649,6 +4710,7 @@ struct CObjectiveEscort {
     const SpeciesListRecord* GetSpeciesListRecord() const { return static_cast<const SpeciesListRecord*>(ContentPartOf(m_TypePart, u"SpeciesList")); }
     const FamilyRecord* GetFamilyRecord() const { return static_cast<const FamilyRecord*>(ContentPartOf(m_TypePart, u"Family")); }
     const FamilyGroupRecord* GetFamilyGroupRecord() const { return static_cast<const FamilyGroupRecord*>(ContentPartOf(m_TypePart, u"FamilyGroup")); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CObjectiveEventStatus {
     const TypeRecord* m_record;
@@ -4672,6 +4734,7 @@ struct CObjectiveInteractWithGadget {
 };
 struct CObjectiveIntimidate {
     const TypeRecord* m_record;
+    const SpawnListRecord* m_SpawnList;
     int32_t m_Count;
     int32_t m_CountScalable;
     uint32_t m_Flags;
@@ -4686,9 +4749,11 @@ struct CObjectiveIntimidate {
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
+    const SpawnListRecord* GetSpawnList() const { return m_SpawnList; }
 };
 struct CObjectiveIntimidateScaled {
     const TypeRecord* m_record;
+    const SpawnListRecord* m_SpawnList;
     int32_t m_Count;
     uint32_t m_Flags;
     uint32_t m_GoalType;
@@ -4701,6 +4766,7 @@ struct CObjectiveIntimidateScaled {
     const IContentDef* GetTeam() const { return static_cast<const IContentDef*>(m_Team.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextObjective(uint32_t* textId) const { *textId = m_TextObjective; }
+    const SpawnListRecord* GetSpawnList() const { return m_SpawnList; }
 };
 struct CObjectiveRepairPlacedGadget {
     const TypeRecord* m_record;
@@ -4733,6 +4799,7 @@ struct CObjectiveTripwire {
     const TypeRecord* m_record;
     int32_t m_Count;
     uint32_t m_Flags;
+    uint32_t m_Type;
     const void* m_TypePart;
     uint32_t m_TextName;
     uint32_t m_TextRewardHeader;
@@ -4747,6 +4814,7 @@ struct CObjectiveTripwire {
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     void GetTextRewardHeader(uint32_t* textId) const { *textId = m_TextRewardHeader; }
     const IContentDef* GetTripwire() const { return static_cast<const IContentDef*>(m_Tripwire.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CObjectiveTvtHold {
     const TypeRecord* m_record;
@@ -4836,10 +4904,12 @@ struct CProgressCounter {
 };
 struct CPvpGameConfigStatScore {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     ContentRef m_PvpStat;
     int32_t m_ScoreValue;
     const IContentDef* GetPvpStat() const { return static_cast<const IContentDef*>(m_PvpStat.ptr); }
     int32_t GetScoreValue() const { return m_ScoreValue; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CPvpGameConfigTeam {
     const TypeRecord* m_record;
@@ -5068,6 +5138,7 @@ struct CScriptHandler {
     NameKey m_Name;
     uint32_t m_Type;
     uint32_t m_Flags;
+    TContentArray<NameKey> m_HandlerInterruptDisable;
     uint32_t m_ResumePolicy;
     const void* m_TypePart;
     const CScriptCodeBlock* m_Code;
@@ -5079,6 +5150,8 @@ struct CScriptHandler {
     const CFunction* GetFunction() const { return static_cast<const CFunction*>(ContentPartOf(m_TypePart, u"Function")); }
     const CSituation* GetSituation() const { return static_cast<const CSituation*>(ContentPartOf(m_TypePart, u"Situation")); }
     const CScriptCodeBlock* GetCode() const { return m_Code; }
+    uint32_t GetHandlerInterruptDisableCount() const { return m_HandlerInterruptDisable.count; }
+    NameKey GetHandlerInterruptDisable(uint32_t index) const { return m_HandlerInterruptDisable.Get(index); }
 };
 struct CScriptLoopBlock {
     const TypeRecord* m_record;
@@ -5430,8 +5503,10 @@ struct CSpawnDailyCycle {
     const TypeRecord* m_record;
     uint32_t m_StartTime;
     uint32_t m_StopTime;
+    uint32_t m_Type;
     uint32_t GetStartTime() const { return m_StartTime; }
     uint32_t GetStopTime() const { return m_StopTime; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSpawnGadget {
     const TypeRecord* m_record;
@@ -5442,10 +5517,12 @@ struct CSpawnGadget {
 };
 struct CSpawnItem {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     Guid m_Guid;
     ContentRef m_Item;
     const Guid* GetGuid() const { return &m_Guid; }
     const IContentDef* GetItem() const { return static_cast<const IContentDef*>(m_Item.ptr); }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CSpawns {
     const TypeRecord* m_record;
@@ -5471,7 +5548,9 @@ struct CSpawnSituation {
 struct CSpawnTrigger {
     const TypeRecord* m_record;
     ContentRef m_Name;
+    uint32_t m_Type;
     const IContentDef* GetName() const { return static_cast<const IContentDef*>(m_Name.ptr); }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CSpeciesAttributes {
     const TypeRecord* m_record;
@@ -5492,12 +5571,14 @@ struct CSpeciesAttributes {
 };
 struct CSpeciesComposite {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     uint64_t m_Permutation;
     uint64_t m_Race;
     uint64_t m_Variant;
     uint64_t GetPermutation() const { return m_Permutation; }
     uint64_t GetRace() const { return m_Race; }
     uint64_t GetVariant() const { return m_Variant; }
+    uint32_t GetFlags() const { return m_Flags; }
 };
 struct CSurveyQuestion {
     const TypeRecord* m_record;
@@ -5625,11 +5706,13 @@ struct CTransformationAttributes {
     float m_Power;
     float m_Precision;
     float m_Toughness;
+    uint32_t m_Type;
     float m_Vitality;
     float GetPower() const { return m_Power; }
     float GetPrecision() const { return m_Precision; }
     float GetToughness() const { return m_Toughness; }
     float GetVitality() const { return m_Vitality; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CTransformationCamera {
     const TypeRecord* m_record;
@@ -5879,7 +5962,9 @@ struct TeamListRecord {
 };
 struct WeaponRecord {
     const TypeRecord* m_record;
+    uint32_t m_Flags;
     uint32_t m_Type;
+    uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetType() const { return m_Type; }
 };
 

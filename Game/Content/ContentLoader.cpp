@@ -167,6 +167,7 @@ const wchar* DefaultTextOf(uint32_t code) {
         return u"0,0";
     case FIELD_COLOR_ALPHA:
     case FIELD_FLOAT3:
+    case FIELD_FLOAT4:
         return u"0,0,0";
     case FIELD_INT4:
         return u"0,0,0,0";
@@ -190,6 +191,7 @@ bool TakesDefault(uint32_t code) {
     case FIELD_FLOAT_RANGE:
     case FIELD_FLOAT2:
     case FIELD_FLOAT3:
+    case FIELD_FLOAT4:
     case FIELD_DURATION:
     case FIELD_TIME_OF_DAY:
     case FIELD_U64:
@@ -448,11 +450,23 @@ TContentArray<T> NewArray(CPool* pool, uint32_t count) {
     return array;
 }
 
-// Space-separated points of up to N comma-separated floats each.
-template <typename P, uint32_t N>
-void ReadPoints(CPool* pool, const wchar* text, uint8_t* storage) {
+// 3 or 4 comma-separated floats; a missing fourth (or "r") is the random
+// value. False for fewer than 3.
+bool ReadFloat4(const wchar* text, float values[4]) {
+    const uint32_t count = ReadNumbers(text, values, 4, u",");
+    if (count < 3)
+        return false;
+    if (count == 3)
+        values[3] = RANDOM_FLOAT;
+    return true;
+}
+
+// Space-separated groups, each read by read (group text, element); false
+// when a group fails.
+template <typename P, typename Read>
+bool ReadGroups(CPool* pool, const wchar* text, uint8_t* storage, Read read) {
     if (!text)
-        return;
+        return true;
     auto* array = reinterpret_cast<TContentArray<P>*>(storage);
     uint32_t groups = 0;
     for (const wchar* p = text; *p;) {
@@ -477,9 +491,26 @@ void ReadPoints(CPool* pool, const wchar* text, uint8_t* storage) {
             static_cast<uint32_t>(end - p) < arrsize(group) - 1 ? static_cast<uint32_t>(end - p) : arrsize(group) - 1;
         std::memcpy(group, p, chars * sizeof(wchar));
         group[chars] = 0;
-        ReadNumbers(group, array->data[i].v, N, u",");
+        if (!read(group, &array->data[i]))
+            return false;
         p = end;
     }
+    return true;
+}
+
+// Space-separated points of up to N comma-separated floats each.
+template <typename P, uint32_t N>
+void ReadPoints(CPool* pool, const wchar* text, uint8_t* storage) {
+    ReadGroups<P>(pool, text, storage, [](const wchar* group, P* point) {
+        ReadNumbers(group, point->v, N, u",");
+        return true;
+    });
+}
+
+// Space-separated groups of code-34 values.
+bool ReadFloat4Groups(CPool* pool, const wchar* text, uint8_t* storage) {
+    return ReadGroups<Float4>(pool, text, storage,
+                              [](const wchar* group, Float4* value) { return ReadFloat4(group, value->v); });
 }
 
 bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* storage, IContentDef* source) {
@@ -725,16 +756,14 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         return true;
     }
     case FIELD_FLOAT4: {
-        float values[4] = {};
-        const wchar* rest = nullptr;
-        const uint32_t count = ReadNumbers(text, values, 4, u",", &rest);
-        if (count < 3)
+        float values[4];
+        if (!ReadFloat4(text, values))
             return false;
-        if (count == 3)
-            values[3] = RANDOM_FLOAT;
         std::memcpy(storage, values, sizeof(values));
         return true;
     }
+    case FIELD_FLOAT4_ARRAY:
+        return ReadFloat4Groups(m_poolCurr, text, storage);
     case FIELD_STRUCT: {
         CXmlNode* child = element->FindChild(field.name);
         void* part = nullptr;

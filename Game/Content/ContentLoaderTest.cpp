@@ -193,7 +193,8 @@ TEST_F(ContentLoader, ItemKeywordsInTheDefinitionAndItsPart) {
 TEST_F(ContentLoader, ConversationStatesAndTransitionsReadTheirOwnFlags) {
     CFileWriter file(u"Vlm.Common.Talk");
     Xml::CXmlNode* talk = file.Def(u"ConversationDef", {{u"Name", u"Greet"}, {u"Compatibility", u"Creature"},
-                                                       {u"ParticipationMode", u"Solo"}, {u"Flags", u"MapWide"}});
+                                                       {u"ParticipationMode", u"Solo"}, {u"Flags", u"MapWide"},
+                                                       {u"Type", u"Shared"}});
     Xml::CXmlNode* state = CFileWriter::Add(talk, u"State", {{u"Flags", u"Start Exit"}});
     Xml::CXmlNode* transitions = CFileWriter::Add(state, u"Transitions", {});
     CFileWriter::Add(transitions, u"Transition", {{u"Flags", u"Default Hidden"}});
@@ -204,6 +205,7 @@ TEST_F(ContentLoader, ConversationStatesAndTransitionsReadTheirOwnFlags) {
     const auto* def = ContentDefCast<CConversationDef>(Find(*pool, 59, u"Vlm.Common.Talk.Greet"));
     ASSERT_NE(nullptr, def);
     EXPECT_EQ(2u, def->GetFlags());
+    EXPECT_EQ(1u, def->GetType());
     ASSERT_EQ(1u, def->GetStateCount());
     const CConversationState* first = def->GetState(0);
     EXPECT_EQ(8u | 2u, first->GetFlags());
@@ -573,3 +575,59 @@ TEST_F(ContentLoader, SubPartNamesFollowTheNameStack) {
 }
 
 }  // namespace
+
+// Fields of the schema's last additions: keyword fields with their defaults,
+// a named enumeration's table, and groups of four numbers.
+TEST_F(ContentLoader, TriggerTeamLocationAndGroupsOfFourNumbers) {
+    CFileWriter file(u"Vlm.Common.World");
+    file.Def(u"TriggerDef", {{u"Name", u"Pulsing"}});
+    file.Def(u"TriggerDef", {{u"Name", u"Edged"}, {u"Type", u"Edge"}});
+    file.Def(u"TeamDef", {{u"Name", u"Guards"}, {u"Flags", u"Player FriendlyWithSelf"}});
+    Xml::CXmlNode* multi = file.Def(u"LocationDef", {{u"Name", u"Route"}, {u"Type", u"Multipoint"}});
+    CFileWriter::Add(multi, u"Multipoint", {{u"Points", u"1,2,3,4  5,6,7"}});
+    // A point that is not given is the origin with a random fourth value.
+    Xml::CXmlNode* point = file.Def(u"LocationDef", {{u"Name", u"Spot"}, {u"Type", u"Point"}});
+    CFileWriter::Add(point, u"Point", {});
+    Xml::CXmlNode* bad = file.Def(u"LocationDef", {{u"Name", u"Broken"}, {u"Type", u"Multipoint"}});
+    CFileWriter::Add(bad, u"Multipoint", {{u"Points", u"1,2,3 4,5"}});
+    Set set;
+    set.Add(u"Vlm.Common.World", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* pulsing = ContentDefCast<CTriggerDef>(Find(*pool, 110, u"Vlm.Common.World.Pulsing"));
+    const auto* edged = ContentDefCast<CTriggerDef>(Find(*pool, 110, u"Vlm.Common.World.Edged"));
+    ASSERT_NE(nullptr, pulsing);
+    ASSERT_NE(nullptr, edged);
+    EXPECT_EQ(1u, pulsing->GetType());
+    EXPECT_EQ(0u, edged->GetType());
+    const auto* team = ContentDefCast<CTeamDef>(Find(*pool, 107, u"Vlm.Common.World.Guards"));
+    ASSERT_NE(nullptr, team);
+    EXPECT_EQ(6u, team->GetFlags());
+
+    const auto* route = ContentDefCast<CLocationDef>(Find(*pool, 79, u"Vlm.Common.World.Route"));
+    ASSERT_NE(nullptr, route);
+    ASSERT_NE(nullptr, route->GetLocationMultiPoint());
+    const TContentArray<Float4> points = route->GetLocationMultiPoint()->GetPoints();
+    ASSERT_EQ(2u, points.count);
+    EXPECT_EQ(4.0f, points.data[0].v[3]);
+    EXPECT_EQ(7.0f, points.data[1].v[2]);
+    EXPECT_EQ(1e30f, points.data[1].v[3]);
+    const auto* spot = ContentDefCast<CLocationDef>(Find(*pool, 79, u"Vlm.Common.World.Spot"));
+    ASSERT_NE(nullptr, spot);
+    ASSERT_NE(nullptr, spot->GetLocationPoint());
+    EXPECT_EQ(0.0f, spot->GetLocationPoint()->GetPoint()[0]);
+    EXPECT_EQ(1e30f, spot->GetLocationPoint()->GetPoint()[3]);
+    // A group of fewer than three numbers fails its definition.
+    EXPECT_EQ(nullptr, Find(*pool, 79, u"Vlm.Common.World.Broken"));
+}
+
+TEST(ContentTypeTable, GenderTypeNamesItsKeywords) {
+    const TypeNameEntry* gender = ContentTypeTableFind(u"GenderType");
+    ASSERT_NE(nullptr, gender);
+    ASSERT_NE(nullptr, gender->valueTokenTable);
+    uint32_t value = 99;
+    ASSERT_TRUE(TokenTableFind(gender->valueTokenTable, u"Female", &value));
+    EXPECT_EQ(1u, value);
+    ASSERT_TRUE(TokenTableFind(gender->valueTokenTable, u"male", &value));
+    EXPECT_EQ(0u, value);
+}

@@ -55,6 +55,10 @@ struct Float3 {
     float v[3];
 };
 
+struct Float4 {
+    float v[4];
+};
+
 struct ContentRef {
     const void* ptr;
     uint32_t hash;  // 0 for a resolved definition

@@ -886,11 +886,13 @@ const FieldRecord FIELDS_CArcaneForgeEntryDef[] = {
 const TypeRecord RECORD_CArcaneForgeEntryDef = {24, u"ArcaneForgeEntryDef", 0, sizeof(CArcaneForgeEntryDef), ContentConstruct<CArcaneForgeEntryDef>, ContentFieldCount(FIELDS_CArcaneForgeEntryDef), FIELDS_CArcaneForgeEntryDef};
 
 const RefDesc DESC_CPointOfInterestDef_Map = {&RECORD_CMapDef, 0};
+const FlagsDesc DESC_CPointOfInterestDef_Flags = {183};
 const FieldRecord FIELDS_CPointOfInterestDef[] = {
     {u"Name", 24, offsetof(CPointOfInterestDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPointOfInterestDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CPointOfInterestDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CPointOfInterestDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CPointOfInterestDef, m_Flags), &DESC_CPointOfInterestDef_Flags, nullptr},
     {u"Floor", 17, offsetof(CPointOfInterestDef, m_Floor), nullptr, nullptr},
     {u"Map", 25, offsetof(CPointOfInterestDef, m_Map), &DESC_CPointOfInterestDef_Map, nullptr},
     {u"TextName", 48, offsetof(CPointOfInterestDef, m_TextName), nullptr, nullptr},
@@ -1036,6 +1038,7 @@ const RefDesc DESC_CSpeciesDef_RewardSteal = {&RECORD_CRewardTableDef, REF_OPTIO
 const RefDesc DESC_CSpeciesDef_RewardStealUnderwater = {&RECORD_CRewardTableDef, REF_OPTIONAL};
 const EnumDesc DESC_CSpeciesDef_Habitat = {CONTENT_NO_DEFAULT, 230};
 const FlagsDesc DESC_CSpeciesDef_Flags = {227};
+const EnumDesc DESC_CSpeciesDef_Sex = {CONTENT_NO_DEFAULT, 228};
 const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"Name", 24, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CSpeciesDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1073,6 +1076,7 @@ const FieldRecord FIELDS_CSpeciesDef[] = {
     {u"RewardSteal", 25, offsetof(CSpeciesDef, m_RewardSteal), &DESC_CSpeciesDef_RewardSteal, nullptr},
     {u"RewardStealUnderwater", 25, offsetof(CSpeciesDef, m_RewardStealUnderwater), &DESC_CSpeciesDef_RewardStealUnderwater, nullptr},
     {u"Scale", 26, offsetof(CSpeciesDef, m_Scale), nullptr, nullptr},
+    {u"Sex", 10, offsetof(CSpeciesDef, m_Sex), &DESC_CSpeciesDef_Sex, nullptr},
     {u"SpeedRun", 26, offsetof(CSpeciesDef, m_SpeedRun), nullptr, nullptr},
     {u"SpeedSwim", 26, offsetof(CSpeciesDef, m_SpeedSwim), nullptr, nullptr},
     {u"SpeedWalk", 26, offsetof(CSpeciesDef, m_SpeedWalk), nullptr, nullptr},
@@ -1094,11 +1098,13 @@ const FieldRecord FIELDS_CSurveyDef[] = {
 };
 const TypeRecord RECORD_CSurveyDef = {34, u"SurveyDef", 0, sizeof(CSurveyDef), ContentConstruct<CSurveyDef>, ContentFieldCount(FIELDS_CSurveyDef), FIELDS_CSurveyDef};
 
+const FlagsDesc DESC_CTaskSubRegionCommonDef_Flags = {236};
 const FieldRecord FIELDS_CTaskSubRegionCommonDef[] = {
     {u"Name", 24, offsetof(CTaskSubRegionCommonDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTaskSubRegionCommonDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTaskSubRegionCommonDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"DataId", 9, offsetof(CTaskSubRegionCommonDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CTaskSubRegionCommonDef, m_Flags), &DESC_CTaskSubRegionCommonDef_Flags, nullptr},
     {u"TextObjective", 48, offsetof(CTaskSubRegionCommonDef, m_TextObjective), nullptr, nullptr},
     {u"Level", 17, offsetof(CTaskSubRegionCommonDef, m_Level), nullptr, nullptr},
 };
@@ -1461,11 +1467,13 @@ const RefDesc DESC_CConversationDef_OverrideLocation = {&RECORD_CLocationDef, RE
 const EnumDesc DESC_CConversationDef_Compatibility = {CONTENT_NO_DEFAULT, 52};
 const EnumDesc DESC_CConversationDef_ParticipationMode = {CONTENT_NO_DEFAULT, 56};
 const FlagsDesc DESC_CConversationDef_Flags = {53};
+const EnumDesc DESC_CConversationDef_Type = {CONTENT_NO_DEFAULT, 54};
 const FieldRecord FIELDS_CConversationDef[] = {
     {u"Name", 24, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CConversationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Compatibility", 10, offsetof(CConversationDef, m_Compatibility), &DESC_CConversationDef_Compatibility, nullptr},
     {u"ParticipationMode", 10, offsetof(CConversationDef, m_ParticipationMode), &DESC_CConversationDef_ParticipationMode, nullptr},
+    {u"Type", 10, offsetof(CConversationDef, m_Type), &DESC_CConversationDef_Type, nullptr},
     {u"Flags", 14, offsetof(CConversationDef, m_Flags), &DESC_CConversationDef_Flags, nullptr},
     {u"State", 0, offsetof(CConversationDef, m_State), &DESC_CConversationDef_State, nullptr},
     {u"Transitions", 36, offsetof(CConversationDef, m_Transitions), &DESC_CConversationDef_Transitions, nullptr},
@@ -1474,11 +1482,13 @@ const FieldRecord FIELDS_CConversationDef[] = {
 const TypeRecord RECORD_CConversationDef = {59, u"ConversationDef", 0, sizeof(CConversationDef), ContentConstruct<CConversationDef>, ContentFieldCount(FIELDS_CConversationDef), FIELDS_CConversationDef};
 
 const StructDesc DESC_CCostFunctionDef_ParamDef = {&RECORD_CParamDeclare};
+const EnumDesc DESC_CCostFunctionDef_Type = {CONTENT_NO_DEFAULT, 61};
 const FieldRecord FIELDS_CCostFunctionDef[] = {
     {u"Name", 24, offsetof(CCostFunctionDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CCostFunctionDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CCostFunctionDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"ParamDef", 0, offsetof(CCostFunctionDef, m_ParamDef), &DESC_CCostFunctionDef_ParamDef, nullptr},
+    {u"Type", 10, offsetof(CCostFunctionDef, m_Type), &DESC_CCostFunctionDef_Type, nullptr},
 };
 const TypeRecord RECORD_CCostFunctionDef = {60, u"CostFunctionDef", 0, sizeof(CCostFunctionDef), ContentConstruct<CCostFunctionDef>, ContentFieldCount(FIELDS_CCostFunctionDef), FIELDS_CCostFunctionDef};
 
@@ -1521,11 +1531,13 @@ const TypeRecord RECORD_CDeveloperDef = {63, u"DeveloperDef", 0, sizeof(CDevelop
 const PolyAlternative ALTS_CEffectDef_TypePart[] = {{u"Audio", &RECORD_CEffectAudio}, {u"Compound", &RECORD_CEffectCompound}, {u"Decal", &RECORD_CEffectDecal}, {u"Emitter", &RECORD_CEffectEmitter}, {u"Flux", &RECORD_CEffectFlux}, {u"Material", &RECORD_CEffectMaterial}, {u"Model", &RECORD_CEffectModel}, {u"PostProc", &RECORD_CEffectPostProc}, {u"Shake", &RECORD_CEffectShake}, {u"ShakeSpring", &RECORD_CEffectShakeSpring}, {u"Streak", &RECORD_CEffectStreak}, {u"Team", &RECORD_CEffectTeam}};
 const PolyDesc DESC_CEffectDef_TypePart = {u"Type", 12, ALTS_CEffectDef_TypePart};
 const EnumDesc DESC_CEffectDef_Type = {CONTENT_NO_DEFAULT, 69};
+const FlagsDesc DESC_CEffectDef_Flags = {72};
 const FieldRecord FIELDS_CEffectDef[] = {
     {u"Name", 24, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Type", 10, offsetof(CEffectDef, m_Type), &DESC_CEffectDef_Type, nullptr},
+    {u"Flags", 14, offsetof(CEffectDef, m_Flags), &DESC_CEffectDef_Flags, nullptr},
     {nullptr, 37, offsetof(CEffectDef, m_TypePart), &DESC_CEffectDef_TypePart, nullptr},
 };
 const TypeRecord RECORD_CEffectDef = {64, u"EffectDef", 0, sizeof(CEffectDef), ContentConstruct<CEffectDef>, ContentFieldCount(FIELDS_CEffectDef), FIELDS_CEffectDef};
@@ -1807,6 +1819,7 @@ const FieldRecord FIELDS_CMapOverlayDef[] = {
 const TypeRecord RECORD_CMapOverlayDef = {84, u"MapOverlayDef", 0, sizeof(CMapOverlayDef), ContentConstruct<CMapOverlayDef>, ContentFieldCount(FIELDS_CMapOverlayDef), FIELDS_CMapOverlayDef};
 
 const RefDesc DESC_CMarkerDef_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
+const FlagsDesc DESC_CMarkerDef_Flags = {154};
 const FieldRecord FIELDS_CMarkerDef[] = {
     {u"Name", 24, offsetof(CMarkerDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMarkerDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1815,6 +1828,7 @@ const FieldRecord FIELDS_CMarkerDef[] = {
     {u"DimsTexture", 21, offsetof(CMarkerDef, m_DimsTexture), nullptr, nullptr},
     {u"FileBang", 12, offsetof(CMarkerDef, m_FileBang), nullptr, nullptr},
     {u"FileIcon", 12, offsetof(CMarkerDef, m_FileIcon), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMarkerDef, m_Flags), &DESC_CMarkerDef_Flags, nullptr},
     {u"Team", 25, offsetof(CMarkerDef, m_Team), &DESC_CMarkerDef_Team, nullptr},
     {u"TextDescription", 48, offsetof(CMarkerDef, m_TextDescription), nullptr, nullptr},
     {u"TextTag", 48, offsetof(CMarkerDef, m_TextTag), nullptr, nullptr},
@@ -1978,10 +1992,12 @@ const TypeRecord RECORD_CSceneDef = {96, u"SceneDef", 0, sizeof(CSceneDef), Cont
 
 const StructDesc DESC_CScriptDef_ParamDef = {&RECORD_CParamDeclare};
 const StructDesc DESC_CScriptDef_Handler = {&RECORD_CScriptHandler};
+const EnumDesc DESC_CScriptDef_Type = {CONTENT_NO_DEFAULT, 204};
 const FieldRecord FIELDS_CScriptDef[] = {
     {u"Name", 24, offsetof(CScriptDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CScriptDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CScriptDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CScriptDef, m_Type), &DESC_CScriptDef_Type, nullptr},
     {u"ParamDef", 0, offsetof(CScriptDef, m_ParamDef), &DESC_CScriptDef_ParamDef, nullptr},
     {u"Handler", 0, offsetof(CScriptDef, m_Handler), &DESC_CScriptDef_Handler, nullptr},
 };
@@ -2067,11 +2083,13 @@ const FieldRecord FIELDS_CSummonedCreatureDef[] = {
 const TypeRecord RECORD_CSummonedCreatureDef = {102, u"SummonedCreatureDef", 0, sizeof(CSummonedCreatureDef), ContentConstruct<CSummonedCreatureDef>, ContentFieldCount(FIELDS_CSummonedCreatureDef), FIELDS_CSummonedCreatureDef};
 
 const RefArrayDesc DESC_CSurveyGroupDef_Survey = {u"Name", {&RECORD_CSurveyDef, 0}};
+const FlagsDesc DESC_CSurveyGroupDef_Flags = {234};
 const FieldRecord FIELDS_CSurveyGroupDef[] = {
     {u"Name", 24, offsetof(CSurveyGroupDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 53, offsetof(CSurveyGroupDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"RecurrenceMinutes", 17, offsetof(CSurveyGroupDef, m_RecurrenceMinutes), nullptr, nullptr},
     {u"Survey", 1, offsetof(CSurveyGroupDef, m_Survey), &DESC_CSurveyGroupDef_Survey, nullptr},
+    {u"Flags", 14, offsetof(CSurveyGroupDef, m_Flags), &DESC_CSurveyGroupDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CSurveyGroupDef = {103, u"SurveyGroupDef", 0, sizeof(CSurveyGroupDef), ContentConstruct<CSurveyGroupDef>, ContentFieldCount(FIELDS_CSurveyGroupDef), FIELDS_CSurveyGroupDef};
 
@@ -2106,6 +2124,7 @@ const RefDesc DESC_CTeamDef_ArmorColor2 = {&RECORD_CColorDef, REF_OPTIONAL};
 const RefDesc DESC_CTeamDef_ArmorColor3 = {&RECORD_CColorDef, REF_OPTIONAL};
 const RefDesc DESC_CTeamDef_ArmorColor4 = {&RECORD_CColorDef, REF_OPTIONAL};
 const RefDesc DESC_CTeamDef_Color = {&RECORD_CColorDef, REF_OPTIONAL};
+const FlagsDesc DESC_CTeamDef_Flags = {9};
 const FieldRecord FIELDS_CTeamDef[] = {
     {u"Name", 24, offsetof(CTeamDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTeamDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -2117,6 +2136,7 @@ const FieldRecord FIELDS_CTeamDef[] = {
     {u"ArmorColor3", 25, offsetof(CTeamDef, m_ArmorColor3), &DESC_CTeamDef_ArmorColor3, nullptr},
     {u"ArmorColor4", 25, offsetof(CTeamDef, m_ArmorColor4), &DESC_CTeamDef_ArmorColor4, nullptr},
     {u"Color", 25, offsetof(CTeamDef, m_Color), &DESC_CTeamDef_Color, nullptr},
+    {u"Flags", 14, offsetof(CTeamDef, m_Flags), &DESC_CTeamDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CTeamDef = {107, u"TeamDef", 0, sizeof(CTeamDef), ContentConstruct<CTeamDef>, ContentFieldCount(FIELDS_CTeamDef), FIELDS_CTeamDef};
 
@@ -2140,6 +2160,7 @@ const StructDesc DESC_CTransformationDef_Camera = {&RECORD_CTransformationCamera
 const StructDesc DESC_CTransformationDef_Model = {&RECORD_CTransformationModel};
 const StructDesc DESC_CTransformationDef_Skills = {&RECORD_CTransformationSkills};
 const EnumDesc DESC_CTransformationDef_SiegeType = {0, 206};
+const FlagsDesc DESC_CTransformationDef_Flags = {246};
 const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Name", 24, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTransformationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -2148,16 +2169,19 @@ const FieldRecord FIELDS_CTransformationDef[] = {
     {u"Attributes", 36, offsetof(CTransformationDef, m_Attributes), &DESC_CTransformationDef_Attributes, nullptr},
     {u"Buff", 25, offsetof(CTransformationDef, m_Buff), &DESC_CTransformationDef_Buff, nullptr},
     {u"Camera", 36, offsetof(CTransformationDef, m_Camera), &DESC_CTransformationDef_Camera, nullptr},
+    {u"Flags", 14, offsetof(CTransformationDef, m_Flags), &DESC_CTransformationDef_Flags, nullptr},
     {u"Model", 36, offsetof(CTransformationDef, m_Model), &DESC_CTransformationDef_Model, nullptr},
     {u"SiegeType", 10, offsetof(CTransformationDef, m_SiegeType), &DESC_CTransformationDef_SiegeType, nullptr},
     {u"Skills", 36, offsetof(CTransformationDef, m_Skills), &DESC_CTransformationDef_Skills, nullptr},
 };
 const TypeRecord RECORD_CTransformationDef = {109, u"TransformationDef", 0, sizeof(CTransformationDef), ContentConstruct<CTransformationDef>, ContentFieldCount(FIELDS_CTransformationDef), FIELDS_CTransformationDef};
 
+const EnumDesc DESC_CTriggerDef_Type = {1, 247};
 const FieldRecord FIELDS_CTriggerDef[] = {
     {u"Name", 24, offsetof(CTriggerDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CTriggerDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CTriggerDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTriggerDef, m_Type), &DESC_CTriggerDef_Type, nullptr},
 };
 const TypeRecord RECORD_CTriggerDef = {110, u"TriggerDef", 0, sizeof(CTriggerDef), ContentConstruct<CTriggerDef>, ContentFieldCount(FIELDS_CTriggerDef), FIELDS_CTriggerDef};
 
@@ -2628,7 +2652,9 @@ const FieldRecord FIELDS_CEffectPostProc[] = {
 };
 const TypeRecord RECORD_CEffectPostProc = {148, u"PostProc", 0, sizeof(CEffectPostProc), ContentConstruct<CEffectPostProc>, ContentFieldCount(FIELDS_CEffectPostProc), FIELDS_CEffectPostProc};
 
+const FlagsDesc DESC_CEffectShake_Flags = {73};
 const FieldRecord FIELDS_CEffectShake[] = {
+    {u"Flags", 14, offsetof(CEffectShake, m_Flags), &DESC_CEffectShake_Flags, nullptr},
     {u"Radius", 17, offsetof(CEffectShake, m_Radius), nullptr, nullptr},
     {u"MagnitudeAttack", 26, offsetof(CEffectShake, m_MagnitudeAttack), nullptr, nullptr},
     {u"MagnitudeSustain", 26, offsetof(CEffectShake, m_MagnitudeSustain), nullptr, nullptr},
@@ -2640,9 +2666,11 @@ const FieldRecord FIELDS_CEffectShake[] = {
 };
 const TypeRecord RECORD_CEffectShake = {148, u"Shake", 0, sizeof(CEffectShake), ContentConstruct<CEffectShake>, ContentFieldCount(FIELDS_CEffectShake), FIELDS_CEffectShake};
 
+const FlagsDesc DESC_CEffectShakeSpring_Flags = {74};
 const FieldRecord FIELDS_CEffectShakeSpring[] = {
     {u"Damping", 26, offsetof(CEffectShakeSpring, m_Damping), nullptr, nullptr},
     {u"Direction", 30, offsetof(CEffectShakeSpring, m_Direction), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEffectShakeSpring, m_Flags), &DESC_CEffectShakeSpring_Flags, nullptr},
     {u"InitialVelocity", 26, offsetof(CEffectShakeSpring, m_InitialVelocity), nullptr, nullptr},
     {u"Radius", 26, offsetof(CEffectShakeSpring, m_Radius), nullptr, nullptr},
     {u"SpringConstant", 26, offsetof(CEffectShakeSpring, m_SpringConstant), nullptr, nullptr},
@@ -2674,9 +2702,11 @@ const FieldRecord FIELDS_CEmblemImage[] = {
 const TypeRecord RECORD_CEmblemImage = {148, u"EmblemImage", 0, sizeof(CEmblemImage), ContentConstruct<CEmblemImage>, ContentFieldCount(FIELDS_CEmblemImage), FIELDS_CEmblemImage};
 
 const RefDesc DESC_CEmoteEffect_Name = {&RECORD_CEffectDef, 0};
+const FlagsDesc DESC_CEmoteEffect_Flags = {76};
 const FieldRecord FIELDS_CEmoteEffect[] = {
     {u"Name", 25, offsetof(CEmoteEffect, m_Name), &DESC_CEmoteEffect_Name, nullptr},
     {u"Duration", 49, offsetof(CEmoteEffect, m_Duration), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CEmoteEffect, m_Flags), &DESC_CEmoteEffect_Flags, nullptr},
 };
 const TypeRecord RECORD_CEmoteEffect = {148, u"Effect", 0, sizeof(CEmoteEffect), ContentConstruct<CEmoteEffect>, ContentFieldCount(FIELDS_CEmoteEffect), FIELDS_CEmoteEffect};
 
@@ -2696,12 +2726,14 @@ const TypeRecord RECORD_CEventGroupEvaluate = {148, u"EventGroupEvaluate", 0, si
 const RefDesc DESC_CEventGroupEvent_Name = {&RECORD_CEventDef, 0};
 const StructDesc DESC_CEventGroupEvent_Evaluate = {&RECORD_CEventGroupEvaluate};
 const StructDesc DESC_CEventGroupEvent_Conditions = {&RECORD_CConditions};
+const FlagsDesc DESC_CEventGroupEvent_Flags = {80};
 const FieldRecord FIELDS_CEventGroupEvent[] = {
     {u"Name", 25, offsetof(CEventGroupEvent, m_Name), &DESC_CEventGroupEvent_Name, nullptr},
     {u"WarmupMin", 49, offsetof(CEventGroupEvent, m_WarmupMin), nullptr, nullptr},
     {u"WarmupMax", 49, offsetof(CEventGroupEvent, m_WarmupMax), nullptr, nullptr},
     {u"Evaluate", 36, offsetof(CEventGroupEvent, m_Evaluate), &DESC_CEventGroupEvent_Evaluate, nullptr},
     {u"Conditions", 36, offsetof(CEventGroupEvent, m_Conditions), &DESC_CEventGroupEvent_Conditions, nullptr},
+    {u"Flags", 14, offsetof(CEventGroupEvent, m_Flags), &DESC_CEventGroupEvent_Flags, nullptr},
 };
 const TypeRecord RECORD_CEventGroupEvent = {148, u"EventGroupEvent", 0, sizeof(CEventGroupEvent), ContentConstruct<CEventGroupEvent>, ContentFieldCount(FIELDS_CEventGroupEvent), FIELDS_CEventGroupEvent};
 
@@ -3047,7 +3079,9 @@ const TypeRecord RECORD_CGadgetResourceNode = {148, u"ResourceNode", 0, sizeof(C
 
 const StructDesc DESC_CGadgetResShrine_SituationActivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetResShrine_SituationDeactivate = {&RECORD_CGadgetSituation};
+const FlagsDesc DESC_CGadgetResShrine_Flags = {96};
 const FieldRecord FIELDS_CGadgetResShrine[] = {
+    {u"Flags", 14, offsetof(CGadgetResShrine, m_Flags), &DESC_CGadgetResShrine_Flags, nullptr},
     {u"ResurrectionOffset", 32, offsetof(CGadgetResShrine, m_ResurrectionOffset), nullptr, nullptr},
     {u"SituationActivate", 0, offsetof(CGadgetResShrine, m_SituationActivate), &DESC_CGadgetResShrine_SituationActivate, nullptr},
     {u"SituationDeactivate", 0, offsetof(CGadgetResShrine, m_SituationDeactivate), &DESC_CGadgetResShrine_SituationDeactivate, nullptr},
@@ -3591,10 +3625,12 @@ const RefDesc DESC_CLimitedCinematicDefRole_Species = {&RECORD_CSpeciesDef, REF_
 const EnumDesc DESC_CLimitedCinematicDefRole_Type = {0, 138};
 const EnumDesc DESC_CLimitedCinematicDefRole_PlayerType = {0, 139};
 const EnumDesc DESC_CLimitedCinematicDefRole_Race = {CONTENT_NO_DEFAULT, 140};
+const EnumDesc DESC_CLimitedCinematicDefRole_Sex = {CONTENT_NO_DEFAULT, 228};
 const FieldRecord FIELDS_CLimitedCinematicDefRole[] = {
     {u"Id", 17, offsetof(CLimitedCinematicDefRole, m_Id), nullptr, nullptr},
     {u"Condition", 17, offsetof(CLimitedCinematicDefRole, m_Condition), nullptr, nullptr},
     {u"Race", 10, offsetof(CLimitedCinematicDefRole, m_Race), &DESC_CLimitedCinematicDefRole_Race, nullptr},
+    {u"Sex", 10, offsetof(CLimitedCinematicDefRole, m_Sex), &DESC_CLimitedCinematicDefRole_Sex, nullptr},
     {u"Species", 25, offsetof(CLimitedCinematicDefRole, m_Species), &DESC_CLimitedCinematicDefRole_Species, nullptr},
     {u"TextName", 48, offsetof(CLimitedCinematicDefRole, m_TextName), nullptr, nullptr},
     {u"Type", 10, offsetof(CLimitedCinematicDefRole, m_Type), &DESC_CLimitedCinematicDefRole_Type, nullptr},
@@ -3625,7 +3661,10 @@ const FieldRecord FIELDS_CLocationCylinder[] = {
 };
 const TypeRecord RECORD_CLocationCylinder = {148, u"Cylinder", 0, sizeof(CLocationCylinder), ContentConstruct<CLocationCylinder>, ContentFieldCount(FIELDS_CLocationCylinder), FIELDS_CLocationCylinder};
 
-const TypeRecord RECORD_CLocationMultiPoint = {148, u"Multipoint", 0, sizeof(CLocationMultiPoint), ContentConstruct<CLocationMultiPoint>, 0, nullptr};
+const FieldRecord FIELDS_CLocationMultiPoint[] = {
+    {u"Points", 35, offsetof(CLocationMultiPoint, m_Points), nullptr, nullptr},
+};
+const TypeRecord RECORD_CLocationMultiPoint = {148, u"Multipoint", 0, sizeof(CLocationMultiPoint), ContentConstruct<CLocationMultiPoint>, ContentFieldCount(FIELDS_CLocationMultiPoint), FIELDS_CLocationMultiPoint};
 
 const FieldRecord FIELDS_CLocationPoint[] = {
     {u"Point", 34, offsetof(CLocationPoint, m_Point), nullptr, nullptr},
@@ -3686,10 +3725,12 @@ const FieldRecord FIELDS_CMadLibPresetAnswer[] = {
 const TypeRecord RECORD_CMadLibPresetAnswer = {148, u"MadLibPresetAnswer", 0, sizeof(CMadLibPresetAnswer), ContentConstruct<CMadLibPresetAnswer>, ContentFieldCount(FIELDS_CMadLibPresetAnswer), FIELDS_CMadLibPresetAnswer};
 
 const StructDesc DESC_CMadLibQuestion_Answer = {&RECORD_CMadLibAnswer};
+const FlagsDesc DESC_CMadLibQuestion_Flags = {146};
 const FieldRecord FIELDS_CMadLibQuestion[] = {
     {u"Name", 42, offsetof(CMadLibQuestion, m_Name), nullptr, nullptr},
     {u"Answer", 0, offsetof(CMadLibQuestion, m_Answer), &DESC_CMadLibQuestion_Answer, nullptr},
     {u"Guid", 16, offsetof(CMadLibQuestion, m_Guid), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMadLibQuestion, m_Flags), &DESC_CMadLibQuestion_Flags, nullptr},
     {u"Id", 17, offsetof(CMadLibQuestion, m_Id), nullptr, nullptr},
     {u"QuestionIndex", 17, offsetof(CMadLibQuestion, m_QuestionIndex), nullptr, nullptr},
     {u"TextQuestion", 48, offsetof(CMadLibQuestion, m_TextQuestion), nullptr, nullptr},
@@ -4061,11 +4102,15 @@ const TypeRecord RECORD_CObjective = {148, u"Objective", 0, sizeof(CObjective), 
 const RefArrayDesc DESC_CObjectiveBreakMorale_CarryOverSpawn = {u"Name", {&RECORD_CSpawnDef, 0}};
 const PolyAlternative ALTS_CObjectiveBreakMorale_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveBreakMorale_TypePart = {u"Type", 4, ALTS_CObjectiveBreakMorale_TypePart};
+const EnumDesc DESC_CObjectiveBreakMorale_Type = {CONTENT_NO_DEFAULT, 162};
+const FlagsDesc DESC_CObjectiveBreakMorale_Flags = {163};
 const FieldRecord FIELDS_CObjectiveBreakMorale[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveBreakMorale, m_CarryOverSpawn), &DESC_CObjectiveBreakMorale_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveBreakMorale, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveBreakMorale, m_Flags), &DESC_CObjectiveBreakMorale_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveBreakMorale, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveBreakMorale, m_TextObjective), nullptr, nullptr},
+    {u"Type", 10, offsetof(CObjectiveBreakMorale, m_Type), &DESC_CObjectiveBreakMorale_Type, nullptr},
     {nullptr, 37, offsetof(CObjectiveBreakMorale, m_TypePart), &DESC_CObjectiveBreakMorale_TypePart, nullptr},
 };
 const TypeRecord RECORD_CObjectiveBreakMorale = {148, u"ObjectiveBreakMorale", 0, sizeof(CObjectiveBreakMorale), ContentConstruct<CObjectiveBreakMorale>, ContentFieldCount(FIELDS_CObjectiveBreakMorale), FIELDS_CObjectiveBreakMorale};
@@ -4084,7 +4129,9 @@ const TypeRecord RECORD_CObjectiveCaptureLocation = {148, u"ObjectiveCaptureLoca
 const RefDesc DESC_CObjectiveCollectItems_Item = {&RECORD_CItemDef, 0};
 const RefDesc DESC_CObjectiveCollectItems_Species = {&RECORD_CSpeciesDef, 0};
 const RefDesc DESC_CObjectiveCollectItems_Trigger = {&RECORD_CTriggerDef, REF_OPTIONAL};
+const FlagsDesc DESC_CObjectiveCollectItems_Flags = {165};
 const FieldRecord FIELDS_CObjectiveCollectItems[] = {
+    {u"Flags", 14, offsetof(CObjectiveCollectItems, m_Flags), &DESC_CObjectiveCollectItems_Flags, nullptr},
     {u"CountGoal", 17, offsetof(CObjectiveCollectItems, m_CountGoal), nullptr, nullptr},
     {u"Item", 25, offsetof(CObjectiveCollectItems, m_Item), &DESC_CObjectiveCollectItems_Item, nullptr},
     {u"Species", 25, offsetof(CObjectiveCollectItems, m_Species), &DESC_CObjectiveCollectItems_Species, nullptr},
@@ -4117,10 +4164,12 @@ const RefDesc DESC_CObjectiveCountKillsEnemy_TriggerForceComplete = {&RECORD_CTr
 const PolyAlternative ALTS_CObjectiveCountKillsEnemy_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}, {u"PlayerTeam", &RECORD_TeamListRecord}};
 const PolyDesc DESC_CObjectiveCountKillsEnemy_TypePart = {u"Type", 5, ALTS_CObjectiveCountKillsEnemy_TypePart};
 const EnumDesc DESC_CObjectiveCountKillsEnemy_Type = {CONTENT_NO_DEFAULT, 167};
+const FlagsDesc DESC_CObjectiveCountKillsEnemy_Flags = {168};
 const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
     {u"CarryOverSpawn", 1, offsetof(CObjectiveCountKillsEnemy, m_CarryOverSpawn), &DESC_CObjectiveCountKillsEnemy_CarryOverSpawn, nullptr},
     {u"Count", 17, offsetof(CObjectiveCountKillsEnemy, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveCountKillsEnemy, m_CountScalable), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCountKillsEnemy, m_Flags), &DESC_CObjectiveCountKillsEnemy_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveCountKillsEnemy, m_TextName), nullptr, nullptr},
     {u"TextObjective", 48, offsetof(CObjectiveCountKillsEnemy, m_TextObjective), nullptr, nullptr},
     {u"TriggerForceComplete", 25, offsetof(CObjectiveCountKillsEnemy, m_TriggerForceComplete), &DESC_CObjectiveCountKillsEnemy_TriggerForceComplete, nullptr},
@@ -4129,34 +4178,46 @@ const FieldRecord FIELDS_CObjectiveCountKillsEnemy[] = {
 };
 const TypeRecord RECORD_CObjectiveCountKillsEnemy = {148, u"ObjectiveCountKillsEnemy", 0, sizeof(CObjectiveCountKillsEnemy), ContentConstruct<CObjectiveCountKillsEnemy>, ContentFieldCount(FIELDS_CObjectiveCountKillsEnemy), FIELDS_CObjectiveCountKillsEnemy};
 
+const FlagsDesc DESC_CObjectiveCull_Flags = {169};
+const StructDesc DESC_CObjectiveCull_SpawnList = {&RECORD_SpawnListRecord};
 const FieldRecord FIELDS_CObjectiveCull[] = {
+    {u"SpawnList", 36, offsetof(CObjectiveCull, m_SpawnList), &DESC_CObjectiveCull_SpawnList, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveCull, m_Flags), &DESC_CObjectiveCull_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveCull, m_TextName), nullptr, nullptr},
 };
 const TypeRecord RECORD_CObjectiveCull = {148, u"ObjectiveCull", 0, sizeof(CObjectiveCull), ContentConstruct<CObjectiveCull>, ContentFieldCount(FIELDS_CObjectiveCull), FIELDS_CObjectiveCull};
 
 const RefArrayDesc DESC_CObjectiveDefendPlacedGadget_Gadget = {u"Name", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CObjectiveDefendPlacedGadget_Flags = {170};
 const FieldRecord FIELDS_CObjectiveDefendPlacedGadget[] = {
     {u"Gadget", 1, offsetof(CObjectiveDefendPlacedGadget, m_Gadget), &DESC_CObjectiveDefendPlacedGadget_Gadget, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveDefendPlacedGadget, m_Flags), &DESC_CObjectiveDefendPlacedGadget_Flags, nullptr},
     {u"TextName", 48, offsetof(CObjectiveDefendPlacedGadget, m_TextName), nullptr, nullptr},
 };
 const TypeRecord RECORD_CObjectiveDefendPlacedGadget = {148, u"ObjectiveDefendPlacedGadget", 0, sizeof(CObjectiveDefendPlacedGadget), ContentConstruct<CObjectiveDefendPlacedGadget>, ContentFieldCount(FIELDS_CObjectiveDefendPlacedGadget), FIELDS_CObjectiveDefendPlacedGadget};
 
 const RefDesc DESC_CObjectiveDefendSpawnedGadgets_Gadget = {&RECORD_CSpawnedGadgetDef, 0};
+const FlagsDesc DESC_CObjectiveDefendSpawnedGadgets_Flags = {170};
 const FieldRecord FIELDS_CObjectiveDefendSpawnedGadgets[] = {
     {u"Count", 17, offsetof(CObjectiveDefendSpawnedGadgets, m_Count), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CObjectiveDefendSpawnedGadgets, m_Flags), &DESC_CObjectiveDefendSpawnedGadgets_Flags, nullptr},
     {u"Gadget", 25, offsetof(CObjectiveDefendSpawnedGadgets, m_Gadget), &DESC_CObjectiveDefendSpawnedGadgets_Gadget, nullptr},
 };
 const TypeRecord RECORD_CObjectiveDefendSpawnedGadgets = {148, u"ObjectiveDefendSpawnedGadgets", 0, sizeof(CObjectiveDefendSpawnedGadgets), ContentConstruct<CObjectiveDefendSpawnedGadgets>, ContentFieldCount(FIELDS_CObjectiveDefendSpawnedGadgets), FIELDS_CObjectiveDefendSpawnedGadgets};
 
 const RefArrayDesc DESC_CObjectiveDestroyPlacedGadget_Gadget = {u"Name", {&RECORD_CPlacedGadgetDef, 0}};
+const FlagsDesc DESC_CObjectiveDestroyPlacedGadget_Flags = {170};
 const FieldRecord FIELDS_CObjectiveDestroyPlacedGadget[] = {
+    {u"Flags", 14, offsetof(CObjectiveDestroyPlacedGadget, m_Flags), &DESC_CObjectiveDestroyPlacedGadget_Flags, nullptr},
     {u"Gadget", 1, offsetof(CObjectiveDestroyPlacedGadget, m_Gadget), &DESC_CObjectiveDestroyPlacedGadget_Gadget, nullptr},
     {u"TextName", 48, offsetof(CObjectiveDestroyPlacedGadget, m_TextName), nullptr, nullptr},
 };
 const TypeRecord RECORD_CObjectiveDestroyPlacedGadget = {148, u"ObjectiveDestroyPlacedGadget", 0, sizeof(CObjectiveDestroyPlacedGadget), ContentConstruct<CObjectiveDestroyPlacedGadget>, ContentFieldCount(FIELDS_CObjectiveDestroyPlacedGadget), FIELDS_CObjectiveDestroyPlacedGadget};
 
 const RefDesc DESC_CObjectiveDestroySpawnedGadgets_Gadget = {&RECORD_CSpawnedGadgetDef, 0};
+const FlagsDesc DESC_CObjectiveDestroySpawnedGadgets_Flags = {170};
 const FieldRecord FIELDS_CObjectiveDestroySpawnedGadgets[] = {
+    {u"Flags", 14, offsetof(CObjectiveDestroySpawnedGadgets, m_Flags), &DESC_CObjectiveDestroySpawnedGadgets_Flags, nullptr},
     {u"Count", 17, offsetof(CObjectiveDestroySpawnedGadgets, m_Count), nullptr, nullptr},
     {u"Gadget", 25, offsetof(CObjectiveDestroySpawnedGadgets, m_Gadget), &DESC_CObjectiveDestroySpawnedGadgets_Gadget, nullptr},
 };
@@ -4166,6 +4227,7 @@ const RefDesc DESC_CObjectiveEscort_Tripwire = {&RECORD_CTripwireDef, 0};
 const PolyAlternative ALTS_CObjectiveEscort_TypePart[] = {{u"Spawn", &RECORD_SpawnListRecord}, {u"Species", &RECORD_SpeciesListRecord}, {u"Family", &RECORD_FamilyRecord}, {u"FamilyGroup", &RECORD_FamilyGroupRecord}};
 const PolyDesc DESC_CObjectiveEscort_TypePart = {u"Type", 4, ALTS_CObjectiveEscort_TypePart};
 const FlagsDesc DESC_CObjectiveEscort_Flags = {172};
+const EnumDesc DESC_CObjectiveEscort_Type = {CONTENT_NO_DEFAULT, 171};
 const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"Count", 17, offsetof(CObjectiveEscort, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveEscort, m_CountScalable), nullptr, nullptr},
@@ -4175,6 +4237,7 @@ const FieldRecord FIELDS_CObjectiveEscort[] = {
     {u"TextRewardFail", 48, offsetof(CObjectiveEscort, m_TextRewardFail), nullptr, nullptr},
     {u"TextRewardSuccess", 48, offsetof(CObjectiveEscort, m_TextRewardSuccess), nullptr, nullptr},
     {u"TextTripwire", 48, offsetof(CObjectiveEscort, m_TextTripwire), nullptr, nullptr},
+    {u"Type", 10, offsetof(CObjectiveEscort, m_Type), &DESC_CObjectiveEscort_Type, nullptr},
     {u"Tripwire", 25, offsetof(CObjectiveEscort, m_Tripwire), &DESC_CObjectiveEscort_Tripwire, nullptr},
     {nullptr, 37, offsetof(CObjectiveEscort, m_TypePart), &DESC_CObjectiveEscort_TypePart, nullptr},
 };
@@ -4200,7 +4263,9 @@ const TypeRecord RECORD_CObjectiveInteractWithGadget = {148, u"ObjectiveInteract
 const RefDesc DESC_CObjectiveIntimidate_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const FlagsDesc DESC_CObjectiveIntimidate_Flags = {174};
 const EnumDesc DESC_CObjectiveIntimidate_GoalType = {4, 175};
+const StructDesc DESC_CObjectiveIntimidate_SpawnList = {&RECORD_SpawnListRecord};
 const FieldRecord FIELDS_CObjectiveIntimidate[] = {
+    {u"SpawnList", 36, offsetof(CObjectiveIntimidate, m_SpawnList), &DESC_CObjectiveIntimidate_SpawnList, nullptr},
     {u"Count", 17, offsetof(CObjectiveIntimidate, m_Count), nullptr, nullptr},
     {u"CountScalable", 17, offsetof(CObjectiveIntimidate, m_CountScalable), nullptr, nullptr},
     {u"Flags", 14, offsetof(CObjectiveIntimidate, m_Flags), &DESC_CObjectiveIntimidate_Flags, nullptr},
@@ -4214,7 +4279,9 @@ const TypeRecord RECORD_CObjectiveIntimidate = {148, u"ObjectiveIntimidate", 0, 
 const RefDesc DESC_CObjectiveIntimidateScaled_Team = {&RECORD_CTeamDef, REF_OPTIONAL};
 const FlagsDesc DESC_CObjectiveIntimidateScaled_Flags = {176};
 const EnumDesc DESC_CObjectiveIntimidateScaled_GoalType = {4, 177};
+const StructDesc DESC_CObjectiveIntimidateScaled_SpawnList = {&RECORD_SpawnListRecord};
 const FieldRecord FIELDS_CObjectiveIntimidateScaled[] = {
+    {u"SpawnList", 36, offsetof(CObjectiveIntimidateScaled, m_SpawnList), &DESC_CObjectiveIntimidateScaled_SpawnList, nullptr},
     {u"Count", 17, offsetof(CObjectiveIntimidateScaled, m_Count), nullptr, nullptr},
     {u"Flags", 14, offsetof(CObjectiveIntimidateScaled, m_Flags), &DESC_CObjectiveIntimidateScaled_Flags, nullptr},
     {u"GoalType", 10, offsetof(CObjectiveIntimidateScaled, m_GoalType), &DESC_CObjectiveIntimidateScaled_GoalType, nullptr},
@@ -4253,9 +4320,11 @@ const PolyAlternative ALTS_CObjectiveTripwire_TypePart[] = {{u"Spawn", &RECORD_S
 const PolyDesc DESC_CObjectiveTripwire_TypePart = {u"Type", 4, ALTS_CObjectiveTripwire_TypePart};
 const RefDesc DESC_CObjectiveTripwire_Tripwire = {&RECORD_CTripwireDef, 0};
 const FlagsDesc DESC_CObjectiveTripwire_Flags = {181};
+const EnumDesc DESC_CObjectiveTripwire_Type = {CONTENT_NO_DEFAULT, 180};
 const FieldRecord FIELDS_CObjectiveTripwire[] = {
     {u"Count", 17, offsetof(CObjectiveTripwire, m_Count), nullptr, nullptr},
     {u"Flags", 14, offsetof(CObjectiveTripwire, m_Flags), &DESC_CObjectiveTripwire_Flags, nullptr},
+    {u"Type", 10, offsetof(CObjectiveTripwire, m_Type), &DESC_CObjectiveTripwire_Type, nullptr},
     {nullptr, 37, offsetof(CObjectiveTripwire, m_TypePart), &DESC_CObjectiveTripwire_TypePart, nullptr},
     {u"TextName", 48, offsetof(CObjectiveTripwire, m_TextName), nullptr, nullptr},
     {u"TextRewardHeader", 48, offsetof(CObjectiveTripwire, m_TextRewardHeader), nullptr, nullptr},
@@ -4344,7 +4413,9 @@ const FieldRecord FIELDS_CProgressCounter[] = {
 const TypeRecord RECORD_CProgressCounter = {148, u"Counter", 0, sizeof(CProgressCounter), ContentConstruct<CProgressCounter>, ContentFieldCount(FIELDS_CProgressCounter), FIELDS_CProgressCounter};
 
 const RefDesc DESC_CPvpGameConfigStatScore_PvpStat = {&RECORD_CPvpStatDef, 0};
+const FlagsDesc DESC_CPvpGameConfigStatScore_Flags = {193};
 const FieldRecord FIELDS_CPvpGameConfigStatScore[] = {
+    {u"Flags", 14, offsetof(CPvpGameConfigStatScore, m_Flags), &DESC_CPvpGameConfigStatScore_Flags, nullptr},
     {u"PvpStat", 25, offsetof(CPvpGameConfigStatScore, m_PvpStat), &DESC_CPvpGameConfigStatScore_PvpStat, nullptr},
     {u"ScoreValue", 17, offsetof(CPvpGameConfigStatScore, m_ScoreValue), nullptr, nullptr},
 };
@@ -4551,10 +4622,12 @@ const StructDesc DESC_CScriptHandler_Code = {&RECORD_CScriptCodeBlock};
 const EnumDesc DESC_CScriptHandler_Type = {CONTENT_NO_DEFAULT, 108};
 const EnumDesc DESC_CScriptHandler_ResumePolicy = {3, 109};
 const FlagsDesc DESC_CScriptHandler_Flags = {107};
+const NameArrayDesc DESC_CScriptHandler_HandlerInterruptDisable = {u"Name", 0};
 const FieldRecord FIELDS_CScriptHandler[] = {
     {u"Name", 45, offsetof(CScriptHandler, m_Name), nullptr, nullptr},
     {u"Type", 10, offsetof(CScriptHandler, m_Type), &DESC_CScriptHandler_Type, nullptr},
     {u"Flags", 14, offsetof(CScriptHandler, m_Flags), &DESC_CScriptHandler_Flags, nullptr},
+    {u"HandlerInterruptDisable", 2, offsetof(CScriptHandler, m_HandlerInterruptDisable), &DESC_CScriptHandler_HandlerInterruptDisable, nullptr},
     {u"ResumePolicy", 10, offsetof(CScriptHandler, m_ResumePolicy), &DESC_CScriptHandler_ResumePolicy, nullptr},
     {nullptr, 37, offsetof(CScriptHandler, m_TypePart), &DESC_CScriptHandler_TypePart, nullptr},
     {u"Code", 36, offsetof(CScriptHandler, m_Code), &DESC_CScriptHandler_Code, nullptr},
@@ -4868,9 +4941,11 @@ const FieldRecord FIELDS_CSpawnCreature[] = {
 };
 const TypeRecord RECORD_CSpawnCreature = {148, u"SpawnCreature", 0, sizeof(CSpawnCreature), ContentConstruct<CSpawnCreature>, ContentFieldCount(FIELDS_CSpawnCreature), FIELDS_CSpawnCreature};
 
+const EnumDesc DESC_CSpawnDailyCycle_Type = {CONTENT_NO_DEFAULT, 220};
 const FieldRecord FIELDS_CSpawnDailyCycle[] = {
     {u"StartTime", 50, offsetof(CSpawnDailyCycle, m_StartTime), nullptr, nullptr},
     {u"StopTime", 50, offsetof(CSpawnDailyCycle, m_StopTime), nullptr, nullptr},
+    {u"Type", 10, offsetof(CSpawnDailyCycle, m_Type), &DESC_CSpawnDailyCycle_Type, nullptr},
 };
 const TypeRecord RECORD_CSpawnDailyCycle = {148, u"SpawnDailyCycle", 0, sizeof(CSpawnDailyCycle), ContentConstruct<CSpawnDailyCycle>, ContentFieldCount(FIELDS_CSpawnDailyCycle), FIELDS_CSpawnDailyCycle};
 
@@ -4882,7 +4957,9 @@ const FieldRecord FIELDS_CSpawnGadget[] = {
 const TypeRecord RECORD_CSpawnGadget = {148, u"SpawnGadget", 0, sizeof(CSpawnGadget), ContentConstruct<CSpawnGadget>, ContentFieldCount(FIELDS_CSpawnGadget), FIELDS_CSpawnGadget};
 
 const RefDesc DESC_CSpawnItem_Item = {&RECORD_CItemDef, 0};
+const FlagsDesc DESC_CSpawnItem_Flags = {225};
 const FieldRecord FIELDS_CSpawnItem[] = {
+    {u"Flags", 14, offsetof(CSpawnItem, m_Flags), &DESC_CSpawnItem_Flags, nullptr},
     {u"Guid", 16, offsetof(CSpawnItem, m_Guid), nullptr, nullptr},
     {u"Item", 25, offsetof(CSpawnItem, m_Item), &DESC_CSpawnItem_Item, nullptr},
 };
@@ -4908,8 +4985,10 @@ const FieldRecord FIELDS_CSpawnSituation[] = {
 const TypeRecord RECORD_CSpawnSituation = {148, u"SpawnSituation", 0, sizeof(CSpawnSituation), ContentConstruct<CSpawnSituation>, ContentFieldCount(FIELDS_CSpawnSituation), FIELDS_CSpawnSituation};
 
 const RefDesc DESC_CSpawnTrigger_Name = {&RECORD_CTriggerDef, 0};
+const EnumDesc DESC_CSpawnTrigger_Type = {CONTENT_NO_DEFAULT, 222};
 const FieldRecord FIELDS_CSpawnTrigger[] = {
     {u"Name", 25, offsetof(CSpawnTrigger, m_Name), &DESC_CSpawnTrigger_Name, nullptr},
+    {u"Type", 10, offsetof(CSpawnTrigger, m_Type), &DESC_CSpawnTrigger_Type, nullptr},
 };
 const TypeRecord RECORD_CSpawnTrigger = {148, u"SpawnTrigger", 0, sizeof(CSpawnTrigger), ContentConstruct<CSpawnTrigger>, ContentFieldCount(FIELDS_CSpawnTrigger), FIELDS_CSpawnTrigger};
 
@@ -4924,7 +5003,9 @@ const FieldRecord FIELDS_CSpeciesAttributes[] = {
 };
 const TypeRecord RECORD_CSpeciesAttributes = {148, u"Attributes", 0, sizeof(CSpeciesAttributes), ContentConstruct<CSpeciesAttributes>, ContentFieldCount(FIELDS_CSpeciesAttributes), FIELDS_CSpeciesAttributes};
 
+const FlagsDesc DESC_CSpeciesComposite_Flags = {226};
 const FieldRecord FIELDS_CSpeciesComposite[] = {
+    {u"Flags", 14, offsetof(CSpeciesComposite, m_Flags), &DESC_CSpeciesComposite_Flags, nullptr},
     {u"Permutation", 51, offsetof(CSpeciesComposite, m_Permutation), nullptr, nullptr},
     {u"Race", 51, offsetof(CSpeciesComposite, m_Race), nullptr, nullptr},
     {u"Variant", 51, offsetof(CSpeciesComposite, m_Variant), nullptr, nullptr},
@@ -5048,10 +5129,12 @@ const FieldRecord FIELDS_CTransformationArmor[] = {
 };
 const TypeRecord RECORD_CTransformationArmor = {148, u"Armor", 0, sizeof(CTransformationArmor), ContentConstruct<CTransformationArmor>, ContentFieldCount(FIELDS_CTransformationArmor), FIELDS_CTransformationArmor};
 
+const EnumDesc DESC_CTransformationAttributes_Type = {CONTENT_NO_DEFAULT, 245};
 const FieldRecord FIELDS_CTransformationAttributes[] = {
     {u"Power", 26, offsetof(CTransformationAttributes, m_Power), nullptr, nullptr},
     {u"Precision", 26, offsetof(CTransformationAttributes, m_Precision), nullptr, nullptr},
     {u"Toughness", 26, offsetof(CTransformationAttributes, m_Toughness), nullptr, nullptr},
+    {u"Type", 10, offsetof(CTransformationAttributes, m_Type), &DESC_CTransformationAttributes_Type, nullptr},
     {u"Vitality", 26, offsetof(CTransformationAttributes, m_Vitality), nullptr, nullptr},
 };
 const TypeRecord RECORD_CTransformationAttributes = {148, u"Attributes", 0, sizeof(CTransformationAttributes), ContentConstruct<CTransformationAttributes>, ContentFieldCount(FIELDS_CTransformationAttributes), FIELDS_CTransformationAttributes};
@@ -5284,7 +5367,9 @@ const FieldRecord FIELDS_TeamListRecord[] = {
 const TypeRecord RECORD_TeamListRecord = {148, u"TeamList", 0, sizeof(TeamListRecord), ContentConstruct<TeamListRecord>, ContentFieldCount(FIELDS_TeamListRecord), FIELDS_TeamListRecord};
 
 const EnumDesc DESC_WeaponRecord_Type = {CONTENT_NO_DEFAULT, 253};
+const FlagsDesc DESC_WeaponRecord_Flags = {244};
 const FieldRecord FIELDS_WeaponRecord[] = {
+    {u"Flags", 14, offsetof(WeaponRecord, m_Flags), &DESC_WeaponRecord_Flags, nullptr},
     {u"Type", 10, offsetof(WeaponRecord, m_Type), &DESC_WeaponRecord_Type, nullptr},
 };
 const TypeRecord RECORD_WeaponRecord = {148, u"Weapon", 0, sizeof(WeaponRecord), ContentConstruct<WeaponRecord>, ContentFieldCount(FIELDS_WeaponRecord), FIELDS_WeaponRecord};

@@ -125,7 +125,15 @@ TEST(ContentSchema, KeywordFieldsReadTablesOfTheirName) {
                                                                  : static_cast<const FlagsDesc*>(field.aux)->tokenTable;
             ASSERT_LT(table, CONTENT_TOKEN_TABLES);
             EXPECT_NE(nullptr, ContentGetTokenTable(table));
-            EXPECT_TRUE(TableServes(table, field.name)) << "table " << table;
+            // A field of a named enumeration reads that enumeration's table.
+            const std::string where =
+                std::string(record->name, record->name + std::char_traits<char16_t>::length(record->name)) + "." +
+                std::string(field.name, field.name + std::char_traits<char16_t>::length(field.name));
+            const bool gender = where == "SpeciesDef.Sex" || where == "LimitedCinematicDefRole.Sex";
+            if (gender)
+                EXPECT_EQ(ContentTypeTableFind(u"GenderType")->valueTokenTable, ContentGetTokenTable(table));
+            else
+                EXPECT_TRUE(TableServes(table, field.name)) << "table " << table;
         }
     }
     EXPECT_LT(200u, keywordFields);

@@ -27,6 +27,7 @@ struct ValueTableRow {
 };
 constexpr ValueTableRow VALUE_TABLES[] = {
     {u"CharProfessionType", 38},
+    {u"GenderType", 228},
     {u"ItemType", 126},
     {u"SkillSlotType", 216},
     {u"WeaponType", 253},

@@ -481,7 +481,9 @@ void DownloadShutdown() {
 }
 
 uint32_t DownloadRunSplash(uint32_t installMode, uint32_t forceDisc, const wchar* serverArg) {
-    if (!DownloadIsEnabled())
+    // Without downloads, an archive that holds its whole master table needs
+    // no file server.
+    if (!DownloadIsEnabled() && FcCheckMasterTable(DownloadArchiveGet()) == 0)
         return 1;
     FcInitialize(DownloadArchiveGet(), serverArg);
     DownloadFlushPending();

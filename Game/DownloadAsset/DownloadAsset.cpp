@@ -13,6 +13,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Download/DownloadTrack.h"
 #include "Game/DownloadDialog/DlgFrontEnd.h"
+#include "Game/DownloadDialog/DlgPictures.h"
 #include "Game/DownloadDialog/DlgTexts.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/Http/AssetDeps.h"
@@ -114,7 +115,7 @@ void CSplashDlg::BuildProgressView() {
         ID_FILES, Rect{28, 254, 484, 278}, DlgBgra(4, 17, 96, 255), TEXT_FLAG_BOLD | TEXT_FLAG_RIGHT, "");
     CCtl* const controls[] = {MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlPattern)(
                                   0, Rect{0, 0, 512, 360}, IDownload::DLG_WHITE_PATTERN, 4),
-                              m_bar, m_status, m_files, nullptr};
+                              IDownload::DlgBackground(), m_bar, m_status, m_files, nullptr};
     DlgAddControls(controls);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/DownloadDialog/DlgControls.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Game/DownloadDialog/DlgDxt1.h"
 #include "Services/Compress/CmpDecompress.h"
 
 #include <algorithm>
@@ -11,21 +12,6 @@ namespace MessageBox {
 
 namespace {
 
-ColorBgra Expand565(uint16_t c) {
-    const uint8_t r = static_cast<uint8_t>((c >> 11) & 31);
-    const uint8_t g = static_cast<uint8_t>((c >> 5) & 63);
-    const uint8_t b = static_cast<uint8_t>(c & 31);
-    return ColorBgra{static_cast<uint8_t>(b << 3 | b >> 2), static_cast<uint8_t>(g << 2 | g >> 4),
-                     static_cast<uint8_t>(r << 3 | r >> 2), 255};
-}
-
-ColorBgra Mix(ColorBgra a, ColorBgra b, uint32_t wa, uint32_t wb) {
-    const uint32_t n = wa + wb;
-    return ColorBgra{static_cast<uint8_t>((a.b * wa + b.b * wb + n / 2) / n),
-                     static_cast<uint8_t>((a.g * wa + b.g * wb + n / 2) / n),
-                     static_cast<uint8_t>((a.r * wa + b.r * wb + n / 2) / n), 255};
-}
-
 uint8_t* Pixel(const CDrawContext& context, int32_t x, int32_t y) {
     return context.pixels + (static_cast<size_t>(y) * context.stride + static_cast<size_t>(x)) * 3;
 }
@@ -33,22 +19,7 @@ uint8_t* Pixel(const CDrawContext& context, int32_t x, int32_t y) {
 }  // namespace
 
 void DlgDecodeDxt1Block(const uint8_t block[8], ColorBgra texels[16]) {
-    const uint16_t w0 = static_cast<uint16_t>(block[0] | block[1] << 8);
-    const uint16_t w1 = static_cast<uint16_t>(block[2] | block[3] << 8);
-    ColorBgra c[4];
-    c[0] = Expand565(w0);
-    c[1] = Expand565(w1);
-    if (w0 > w1) {
-        c[2] = Mix(c[0], c[1], 2, 1);
-        c[3] = Mix(c[0], c[1], 1, 2);
-    } else {
-        c[2] = Mix(c[0], c[1], 1, 1);
-        c[3] = ColorBgra{0, 0, 0, 0};
-    }
-    const uint32_t indices = uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 |
-                             uint32_t(block[7]) << 24;
-    for (uint32_t i = 0; i < 16; ++i)
-        texels[i] = c[(indices >> (2 * i)) & 3];
+    DlgDxt1::Decode(block, texels);
 }
 
 bool DlgPictureLoad(uint32_t width, uint32_t height, const void* compressed, uint32_t compressedBytes,

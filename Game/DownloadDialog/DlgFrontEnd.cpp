@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Install/InFolderDialog.h"
+#include "Game/DownloadDialog/DlgPictures.h"
 #include "Game/Content/Const.h"
 #include "Kits/Window/InputRecord.h"
 
@@ -68,7 +69,7 @@ uint32_t DlgPump(uint32_t wait) {
 //============================================================================
 
 CErrorDlg::CErrorDlg(const char* message) : CDlg("Velgrimmar 2", DLG_WIDTH, DLG_HEIGHT) {
-    std::vector<CCtl*> controls = {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN)};
+    std::vector<CCtl*> controls = {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN), DlgBackground()};
     AddPanel(&controls);
     controls.push_back(New<CCtlText>(0u, Rect{36, 162, 476, 290}, DlgBgra(255, 255, 255, 255),
                                      TEXT_FLAG_BOLD | TEXT_FLAG_WRAP, message));
@@ -93,7 +94,7 @@ CCopyDlg::CCopyDlg(uint64_t total) : CDlg("Velgrimmar 2", DLG_WIDTH, DLG_HEIGHT)
     m_label = New<CCtlText>(ID_COPY_TEXT, Rect{80, 298, 404, 326}, DlgBgra(0, 192, 192, 255), TEXT_FLAG_LARGE,
                             static_cast<const char*>(m_text));
     m_line = New<CCtlProgressLine>(ID_LINE, Rect{80, 330, 404, 334}, DlgBgra(70, 70, 70, 255));
-    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN), m_shadow, m_label, m_line});
+    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN), DlgBackground(), m_shadow, m_label, m_line});
 }
 
 void CCopyDlg::SetProgress(uint64_t copied, uint64_t total) {
@@ -112,7 +113,7 @@ void CCopyDlg::SetProgress(uint64_t copied, uint64_t total) {
 
 CRepairDlg::CRepairDlg() : CDlg("Velgrimmar 2", DLG_WIDTH, DLG_HEIGHT) {
     m_line = New<CCtlProgressLine>(ID_LINE, Rect{80, 330, 404, 334}, DlgBgra(70, 70, 70, 255));
-    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN),
+    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN), DlgBackground(),
                New<CCtlText>(0u, Rect{80, 298, 404, 326}, DlgBgra(70, 70, 70, 255), TEXT_FLAG_LARGE,
                              ConstGetTextEmb(TEXT_REPAIRING)),
                m_line});
@@ -138,7 +139,7 @@ void CUpdateDlg::BuildView() {
     m_bar = New<CCtlProgressPercent>(ID_PERCENT, Rect{28, 254, 484, 278}, DlgBgra(70, 70, 70, 255),
                                      DlgBgra(224, 224, 224, 255));
     m_bar->SetValue(m_percent);
-    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN),
+    Add(this, {Pattern(Rect{0, 0, 512, 360}, DLG_GREY_PATTERN), DlgBackground(),
                New<CCtlText>(0u, Rect{28, 234, 484, 254}, DlgBgra(224, 224, 224, 255), TEXT_FLAG_BOLD,
                              ConstGetTextEmb(TEXT_INSTALLING_ARCHIVE)),
                m_bar,

@@ -8,6 +8,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Download/DownloadTrack.h"
 #include "Game/DownloadDialog/DlgFrontEnd.h"
+#include "Game/DownloadDialog/DlgPictures.h"
 
 using namespace MessageBox;
 
@@ -75,7 +76,8 @@ void CInstallDlg::ClearControls() {
     m_glint = nullptr;
     m_lineValue = 0xFFFFFFFFu;
     StopTimer();
-    CCtl* const pattern[] = {New<CCtlPattern>(0u, Rect{0, 0, 512, 360}, DLG_WHITE_PATTERN, 4u), nullptr};
+    CCtl* const pattern[] = {New<CCtlPattern>(0u, Rect{0, 0, 512, 360}, DLG_WHITE_PATTERN, 4u), DlgBackground(),
+                             nullptr};
     DlgAddControls(pattern);
     SetDirty();
 }
@@ -94,8 +96,11 @@ void CInstallDlg::ShowFolder() {
     char folder[PATH_CHARS * 3];
     StrUtf16ToUtf8(folder, DownloadGetInstallFolder(), sizeof(folder));
     CCtl* const controls[] = {
+        DlgLogo(),
+        DlgPictureControl(DLG_PICTURE_BAND, Rect{0, 214, 512, 298}, true),
         New<CCtlFill>(0u, Rect{15, 230, 404, 254}, DlgBgra(200, 208, 212, 255)),
         New<CCtlFrame>(0u, Rect{15, 230, 404, 254}, DlgBgra(64, 64, 64, 255)),
+        DlgPictureControl(DLG_PICTURE_FOLDER, Rect{22, 234, 38, 252}),
         New<CCtlText>(0u, Rect{42, 234, 402, 252}, DlgBgra(0, 0, 0, 255), 0u, static_cast<const char*>(folder)),
         New<CCtlButton>(ID_FOLDER_OK, Rect{417, 258, 496, 282}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255),
                         CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)),
@@ -111,7 +116,8 @@ void CInstallDlg::ShowFolder() {
 void CInstallDlg::ShowDownloading() {
     ClearControls();
     m_line = New<CCtlProgressLine>(ID_LINE, Rect{80, 330, 404, 334}, DlgBgra(70, 70, 70, 255));
-    CCtl* const controls[] = {New<CCtlText>(0u, Rect{60, 298, 502, 326}, DlgBgra(70, 70, 70, 255), TEXT_FLAG_LARGE,
+    CCtl* const controls[] = {DlgLogo(),
+                              New<CCtlText>(0u, Rect{60, 298, 502, 326}, DlgBgra(70, 70, 70, 255), TEXT_FLAG_LARGE,
                                             ConstGetTextEmb(TEXT_DOWNLOADING)),
                               m_line, nullptr};
     DlgAddControls(controls);
@@ -119,6 +125,10 @@ void CInstallDlg::ShowDownloading() {
 
 void CInstallDlg::ShowFailureView(uint32_t text, EState state) {
     ClearControls();
+    if (state == STATE_INSTALL_FAILED) {
+        CCtl* const logo[] = {DlgLogo(), nullptr};
+        DlgAddControls(logo);
+    }
     CCtl* const controls[] = {
         New<CCtlFill>(0u, Rect{32, 158, 480, 294}, DlgBgra(64, 64, 128, 240)),
         New<CCtlFrame>(0u, Rect{32, 158, 480, 294}, DlgBgra(0, 0, 0, 255)),
@@ -160,7 +170,7 @@ bool CInstallDlg::Intro(bool connected) {
     if (!m_glint) {
         m_glint = New<CCtlGlint>(ID_GLINT, Rect{415, 292, 495, 356}, DlgBgra(224, 224, 224, 255),
                                  static_cast<uint8_t>(106), static_cast<uint8_t>(64));
-        CCtl* const controls[] = {m_glint, nullptr};
+        CCtl* const controls[] = {m_glint, DlgLogo(), nullptr};
         DlgAddControls(controls);
         m_glintMs = now;
     }

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/Const.h"
 #include "Game/DownloadDialog/DlgFrontEnd.h"
+#include "Game/DownloadDialog/DlgPictures.h"
 
 using namespace MessageBox;
 
@@ -38,8 +39,10 @@ CCtl* Choice(uint32_t id, const Rect& rect, uint32_t text) {
 COptionDlg::COptionDlg(const char* installedPath, bool hideRun) : CDlg("Velgrimmar 2", DLG_WIDTH, DLG_HEIGHT) {
     std::vector<CCtl*> controls = {
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlPattern)(0, Rect{0, 0, 512, 360}, WHITE, 4),
+        DlgBackground(),
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlFill)(0, Rect{54, 204, 466, 228}, DlgBgra(136, 144, 148, 255)),
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlFrame)(0, Rect{54, 204, 466, 228}, DlgBgra(64, 64, 64, 255)),
+        DlgPictureControl(DLG_PICTURE_FOLDER, Rect{61, 208, 77, 224}),
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlText)(0, Rect{81, 208, 464, 226}, DlgBgra(0, 0, 0, 255), 0,
                                                               installedPath),
         Text(Rect{54, 180, 502, 204}, TEXT_HEADER),

@@ -5,6 +5,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Download/DownloadTrack.h"
 #include "Game/DownloadDialog/DlgInstall.h"
+#include "Game/DownloadDialog/DlgPictures.h"
 #include "Game/DownloadDialog/DlgTexts.h"
 
 using namespace MessageBox;
@@ -49,8 +50,8 @@ void CSplashDlg::BuildProgressView() {
     m_files = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlText)(
         ID_FILES, Rect{28, 254, 484, 278}, DlgBgra(4, 17, 96, 255), TEXT_FLAG_BOLD | TEXT_FLAG_RIGHT, "");
     CCtl* const controls[] = {
-        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlPattern)(0, Rect{0, 0, 512, 360}, WHITE, 4), m_bar, m_status,
-        m_files, nullptr};
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlPattern)(0, Rect{0, 0, 512, 360}, WHITE, 4), DlgBackground(),
+        m_bar, m_status, m_files, nullptr};
     DlgAddControls(controls);
 }
 

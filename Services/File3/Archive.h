@@ -95,10 +95,36 @@ public:
                            FileReadyCallback readyCallback, void* userValue, int storedForm, uint32_t* error) = 0;
     // The size of the archive's disk file.
     virtual uint64_t GetFileSize() = 0;
+    // Checks (apply 0) or applies (apply 1) a program's dependency table
+    // against the archive. A listed file is held when its file id has a
+    // stream 0 and its base id names the same content (or is the file id).
+    // Applying first links the base id of every listed file whose content
+    // is stored but whose base id names nothing yet. 1 with *result the
+    // number of listed files not held (0: the archive holds them all); 0
+    // with *result FILE_DEPS_UNREADABLE when the table cannot be read (or
+    // no reader is installed). A call is ended by the closing operation of
+    // its kind.
+    virtual int CheckDependencies(const void* table, uint32_t bytes, uint32_t* result, int apply,
+                                  const wchar* programName) = 0;
+    // Ends a check.
+    virtual void EndDependencyCheck() = 0;
+    // Ends an apply: the update is over and its links are written out.
+    virtual void EndDependencyApply() = 0;
     // Slots that do nothing.
-    virtual void Unused25() = 0;
     virtual void Unused26(uint32_t number, const wchar* name, void* value) = 0;
-    virtual void Unused27() = 0;
-    virtual void Unused28() = 0;
     virtual void Unused29() = 0;
 };
+
+// One file a dependency table lists: the file id that holds the base id.
+struct ArchiveDepEntry {
+    FileId fileId;
+    FileId baseId;
+};
+constexpr uint32_t FILE_DEPS_UNREADABLE = 0xFFFFFFFFu;
+// Reads the files a dependency table lists; 0 on success, else the reader's
+// error (and entries then hold nothing that may be used).
+using ArchiveDepsReader = uint32_t (*)(const void* table, uint32_t bytes, TFArray<ArchiveDepEntry>* entries);
+// The reader that CheckDependencies parses tables with; the dependency-table
+// service sits above the archive and installs it (null removes it).
+void FileSetDepsReader(ArchiveDepsReader reader);
+ArchiveDepsReader FileGetDepsReader();

@@ -486,6 +486,7 @@ int CArchive::EngineSetAside(void* host) {
 
 int CArchive::SetAutoCommit(int on) {
     CArchiveLockScope lock;
+    m_autoCommit = on ? 1 : 0;
     ArchiveSetAutoCommit(m_engine, on);
     return 1;
 }

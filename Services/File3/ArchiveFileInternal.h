@@ -182,10 +182,11 @@ public:
     int OpenStream(FileId fileId, uint32_t stream, FileDataCallback dataCallback, FileReadyCallback readyCallback,
                    void* userValue, int storedForm, uint32_t* error) override;
     uint64_t GetFileSize() override;
-    void Unused25() override {}
+    int CheckDependencies(const void* table, uint32_t bytes, uint32_t* result, int apply,
+                          const wchar* programName) override;
+    void EndDependencyCheck() override;
+    void EndDependencyApply() override;
     void Unused26(uint32_t, const wchar*, void*) override {}
-    void Unused27() override {}
-    void Unused28() override {}
     void Unused29() override {}
 
     // IFileNotify: flush and barrier completions.
@@ -218,6 +219,7 @@ public:
     volatile uint32_t m_tempWrites = 0;
     IFileAsync* m_file;
     uint32_t m_modified = 0;
+    uint32_t m_autoCommit = 1;  // as the engine starts
     uint32_t m_openFlags;
     uint32_t m_ioCount = 0;
     uint32_t m_archiveIndex = 0;

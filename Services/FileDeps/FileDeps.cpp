@@ -388,3 +388,16 @@ uint32_t FileDepsLoad(uint32_t bytes, const void* data, IFcDeps** table) {
     *table = PackFileGetType(bytes, data) == FILEDEPS_FILE_TYPE ? FcDeps2Create() : FcDepsCreate();
     return (*table)->Load(bytes, data);
 }
+
+uint32_t FileDepsReadEntries(const void* table, uint32_t bytes, TFArray<ArchiveDepEntry>* entries) {
+    IFcDeps* deps = nullptr;
+    const uint32_t error = FileDepsLoad(bytes, table, &deps);
+    if (!error) {
+        TFArray<FileDepPair> pairs;
+        deps->GetAllFiles(&pairs);
+        for (const FileDepPair& pair : pairs)
+            entries->Add({pair.fileId, pair.baseId});
+    }
+    delete deps;
+    return error;
+}

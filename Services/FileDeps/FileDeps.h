@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
+#include "Services/File3/Archive.h"
 #include "Services/Packfile/PackFilter.h"
 
 constexpr uint32_t FILEDEPS_FILE_TYPE = PackChunkId("DEPS");
@@ -65,3 +66,6 @@ IFcDeps* FcDepsCreate();
 // Makes the kind of table the bytes hold (a "DEPS" packfile or the legacy
 // list) into table and returns its Load result.
 uint32_t FileDepsLoad(uint32_t bytes, const void* data, IFcDeps** table);
+// The archive's reader of dependency tables (FileSetDepsReader): the files a
+// table lists; FileDepsLoad's result, entries only on success.
+uint32_t FileDepsReadEntries(const void* table, uint32_t bytes, TFArray<ArchiveDepEntry>* entries);

@@ -252,3 +252,35 @@ TEST_F(FileDepsTest, MergeCombinesGroupsAndKeepsTheFirstOfADuplicate) {
     EXPECT_EQ(legacy->GetFileIdAndGroup(20, &group), 200u);
     EXPECT_EQ(group, 0u);
 }
+
+TEST_F(FileDepsTest, TheArchiveReaderGivesEveryListedFileOrNothingOnAnError) {
+    std::unique_ptr<IFcDeps> packed(FcDeps2Create());
+    const uint32_t group = packed->AddGroup(u"art", 0);
+    const uint32_t needs[] = {20};
+    packed->AddFile(group, 10, 100, 1, needs);
+    packed->AddFile(group, 20, 200, 0, nullptr);
+    TFArray<uint8_t> saved;
+    ASSERT_TRUE(packed->Save(&saved, PACKFILE_TARGET_DEFAULT));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t error;
+        std::vector<std::pair<uint32_t, uint32_t>> entries;  // (base id, file id), sorted
+    };
+    const Case cases[] = {
+        {"packfile", std::vector<uint8_t>(saved.Ptr(), saved.Ptr() + saved.Count()), FILEDEPS_OK, {{10, 100}, {20, 200}}},
+        {"legacy", Words({0, 5, 9, 0, 6, 10, 9, 0}), FILEDEPS_OK, {{9, 5}, {10, 6}}},
+        // The record read before the error is not handed on.
+        {"legacy cut off", Words({0, 5, 9, 0, 6}), FILEDEPS_ERROR_SHORT, {}},
+    };
+    for (const Case& c : cases) {
+        TFArray<ArchiveDepEntry> entries;
+        EXPECT_EQ(FileDepsReadEntries(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &entries), c.error)
+            << c.what;
+        std::vector<std::pair<uint32_t, uint32_t>> got;
+        for (const ArchiveDepEntry& entry : entries)
+            got.push_back({entry.baseId, entry.fileId});
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.entries) << c.what;
+    }
+}

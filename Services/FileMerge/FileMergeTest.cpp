@@ -235,10 +235,10 @@ public:
     }
     uint32_t GetFlags() override { return Unexpected(); }
     uint64_t GetFileSize() override { return Unexpected(); }
-    void Unused25() override { Unexpected(); }
+    int CheckDependencies(const void*, uint32_t, uint32_t*, int, const wchar*) override { return Unexpected(); }
+    void EndDependencyCheck() override { Unexpected(); }
+    void EndDependencyApply() override { Unexpected(); }
     void Unused26(uint32_t, const wchar*, void*) override { Unexpected(); }
-    void Unused27() override { Unexpected(); }
-    void Unused28() override { Unexpected(); }
     void Unused29() override { Unexpected(); }
 
     // Test side.

@@ -107,6 +107,17 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         seeds->push_back({"parts", FuzzBytes(bytes.begin(), bytes.end())});
     }
     {
+        CFileWriter file(u"Vlm.Common.World");
+        file.Def(u"TriggerDef", {{u"Name", u"Pulsing"}});
+        file.Def(u"TeamDef", {{u"Name", u"Guards"}, {u"Flags", u"Player FriendlyWithSelf"}});
+        Xml::CXmlNode* multi = file.Def(u"LocationDef", {{u"Name", u"Route"}, {u"Type", u"Multipoint"}});
+        CFileWriter::Add(multi, u"Multipoint", {{u"Points", u"1,2,3,4 5,6,7 8,9"}});
+        Xml::CXmlNode* point = file.Def(u"LocationDef", {{u"Name", u"Spot"}, {u"Type", u"Point"}});
+        CFileWriter::Add(point, u"Point", {});
+        const std::vector<uint8_t> bytes = file.Bytes();
+        seeds->push_back({"locations", FuzzBytes(bytes.begin(), bytes.end())});
+    }
+    {
         CFileWriter file(u"Vlm.Common.Hints");
         file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"AutoRun"},
                               {u"Flags", u"ShowHotkeyOverlay,ShowWhileDowned"}, {u"UiAnchorPoint", u"Compass"}});

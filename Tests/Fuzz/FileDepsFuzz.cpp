@@ -1,5 +1,6 @@
 // A dependency table from outside (a "DEPS" packfile or the older word
-// list), loaded and asked for every file it lists.
+// list), loaded and asked for every file it lists, and read as the archive's
+// dependency check reads it.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -13,10 +14,14 @@ void FuzzOne(const uint8_t* data, size_t size) {
     IFcDeps* raw = nullptr;
     const uint32_t error = FileDepsLoad(static_cast<uint32_t>(copy.size()), copy.data(), &raw);
     std::unique_ptr<IFcDeps> table(raw);
+    // The archive's reader agrees with the table.
+    TFArray<ArchiveDepEntry> entries;
+    FUZZ_CHECK(FileDepsReadEntries(copy.data(), static_cast<uint32_t>(copy.size()), &entries) == error);
     if (error || !table)
         return;
     TFArray<FileDepPair> pairs;
     table->GetAllFiles(&pairs);
+    FUZZ_CHECK(entries.Count() == pairs.Count());
     for (uint32_t i = 0; i < pairs.Count() && i < 256; ++i)
         FUZZ_CHECK(table->GetFileId(pairs[i].baseId) == pairs[i].fileId);
     table->ResolveDependencies(&pairs, false);
