@@ -1,5 +1,7 @@
 #include "Engine/Model/ModelGraphics.h"
 
+#include "Engine/Gr/GrCompute.h"
+
 #include "Engine/Effects/GrCloth.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
@@ -144,6 +146,20 @@ void IModelGraphics::SetSubmodelTextureTransform(CIGrModel* model, uint32_t subm
 
 void IModelGraphics::ClearTextureTransforms(CIGrModel* model) {
     GrModelClearTextureTransforms(model);
+}
+
+void IModelGraphics::SetDrawCallback(CIGrModel* model, void (*callback)(void* data), void* data) {
+    if (!callback) {
+        GrModelAttachCompute(model, nullptr);
+        return;
+    }
+    CIGrCompute* compute = GrComputeCreate(callback, data, 0);
+    GrModelAttachCompute(model, compute);
+    compute->Release();
+}
+
+void IModelGraphics::SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const Vec3& max) {
+    GrModelSetComputeBox(model, min, max);
 }
 
 void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius) {

@@ -46,6 +46,11 @@ public:
     virtual void SetSubmodelTextureTransform(CIGrModel* model, uint32_t submodel, uint32_t slot, const float rows[8]);
     virtual void ClearTextureTransforms(CIGrModel* model);
     virtual void GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius);
+    // The callback the graphics model runs (through a compute object) before
+    // it is drawn, at most once a frame while its box is seen; a null
+    // callback removes it.
+    virtual void SetDrawCallback(CIGrModel* model, void (*callback)(void* data), void* data);
+    virtual void SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const Vec3& max);
     virtual void SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices);
     virtual IGrLightPoint* CreateLightPoint();
     virtual IGrWindPoint* CreateWindPoint();

@@ -10,8 +10,10 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Services/Token/Token.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -170,12 +172,122 @@ void ModelQueueChanged(CModel* model) {
     model->JoinUpdateList();
 }
 
+namespace {
+
+constexpr float MODEL_SPHERE_RADIUS_PER_SCALE = 984.25f;
+
+void RunAnimateCallback(void* data) {
+    static_cast<CModel*>(data)->AnimateCallback();
+}
+
+float AxisLength(const Mat34& m) {
+    return std::sqrt(m.m[0] * m.m[0] + m.m[4] * m.m[4] + m.m[8] * m.m[8]);
+}
+
+// The smallest sphere holding both.
+void MergeSphere(Vec3* centre, float* radius, const Vec3& c, float r) {
+    const Vec3 d = {c.x - centre->x, c.y - centre->y, c.z - centre->z};
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (distance + r <= *radius)
+        return;
+    if (distance + *radius <= r || distance <= 0.0f) {
+        *centre = c;
+        *radius = r;
+        return;
+    }
+    const float merged = 0.5f * (distance + *radius + r);
+    const float t = (merged - *radius) / distance;
+    *centre = {centre->x + d.x * t, centre->y + d.y * t, centre->z + d.z * t};
+    *radius = merged;
+}
+
+// The model's own sphere: its geometry file's bounds sphere when it has
+// one, else a sphere about its position sized by its scale.
+void ModelSphere(const CModel* model, Vec3* centre, float* radius) {
+    const Mat34& t = model->m_transform;
+    const float scale = AxisLength(t);
+    *centre = {t.m[3], t.m[7], t.m[11]};
+    *radius = scale * MODEL_SPHERE_RADIUS_PER_SCALE;
+    const CModelFile* file = model->GetGeometryFile();
+    const ModelBoundingSphere* sphere = file && file->IsReady() && file->m_data ? file->m_data->boundingSphere : nullptr;
+    if (!sphere)
+        return;
+    ModelBoundingSphere s;
+    memcpy(&s, sphere, sizeof(s));
+    if (!(s.radius > 0.0f))
+        return;
+    *centre = MathTransformPoint(t, {s.center[0], s.center[1], s.center[2]});
+    *radius = s.radius * scale;
+}
+
+bool HasChildren(const CModel* model) {
+    if (!model->m_linkc)
+        return false;
+    for (const ModelLinkGroup* g = model->m_linkc->groups.Head(); g; g = model->m_linkc->groups.Next(g))
+        if (g->links.Count())
+            return true;
+    return false;
+}
+
+// The root of a link tree draws through one callback: it animates the
+// tree before the root is drawn, within a box around the whole tree.
+void ChooseAnimationDriver(CModel* root) {
+    IModelGraphics* graphics = ModelGraphics();
+    const bool children = HasChildren(root);
+    const bool animates = root->IsReady() && root->m_animState;
+    if (root->m_flags & MODEL_FLAG_COMPUTE) {
+        if (!animates && !children) {
+            if (root->m_model)
+                graphics->SetDrawCallback(root->m_model, nullptr, nullptr);
+            root->m_flags &= ~MODEL_FLAG_COMPUTE;
+            root->m_animateLink.Unlink();
+            return;
+        }
+    } else {
+        if (!root->m_model)
+            return;
+        if (!children && !animates) {
+            graphics->SetDrawCallback(root->m_model, nullptr, nullptr);
+            return;
+        }
+        graphics->SetDrawCallback(root->m_model, RunAnimateCallback, root);
+        root->m_flags |= MODEL_FLAG_COMPUTE;
+        ModelAnimatedListAdd(root);
+    }
+    if (!root->m_model)
+        return;
+    Vec3 centre;
+    float radius;
+    ModelSphere(root, &centre, &radius);
+    for (const ModelLinkGroup* g = root->m_linkc ? root->m_linkc->groups.Head() : nullptr; g;
+         g = root->m_linkc->groups.Next(g))
+        for (const ModelLinkRecord& link : g->links) {
+            CModel* child = link.child;
+            // The root's callback animates its children.
+            if (child->m_flags & MODEL_FLAG_COMPUTE) {
+                if (child->m_model)
+                    graphics->SetDrawCallback(child->m_model, nullptr, nullptr);
+                child->m_flags &= ~MODEL_FLAG_COMPUTE;
+                child->m_animateLink.Unlink();
+            }
+            Vec3 c;
+            float r;
+            ModelSphere(child, &c, &r);
+            MergeSphere(&centre, &radius, c, r);
+        }
+    graphics->SetDrawCallbackBox(root->m_model, {centre.x - radius, centre.y - radius, centre.z - radius},
+                                 {centre.x + radius, centre.y + radius, centre.z + radius});
+}
+
+}  // namespace
+
 void ModelRefreshRootCompute(CModel* model) {
     CModel* root = model;
     while (root->m_parent)
         root = root->m_parent;
     root->m_flags |= MODEL_FLAG_REANIMATE;
     root->JoinUpdateList();
+    ChooseAnimationDriver(root);
 }
 
 void ModelQueuePendingLinks(CModel* model) {

@@ -83,6 +83,14 @@ public:
         transforms.clear();
         ++clears;
     }
+    void SetDrawCallback(CIGrModel*, void (*callback)(void* data), void* data) override {
+        drawCallback = callback;
+        drawCallbackData = data;
+    }
+    void SetDrawCallbackBox(CIGrModel*, const Vec3& min, const Vec3& max) override {
+        drawBoxMin = min;
+        drawBoxMax = max;
+    }
     void GetBoundingSphere(CIGrModel*, Vec3* centre, float* radius) override {
         *centre = sphereCentre;
         *radius = sphereRadius;
@@ -108,6 +116,9 @@ public:
     uintptr_t tag = 0;
     uint32_t tagType = 0;
     int liveModels = 0;
+    void (*drawCallback)(void* data) = nullptr;
+    void* drawCallbackData = nullptr;
+    Vec3 drawBoxMin = {}, drawBoxMax = {};
     int liveMaterials = 0;
     int simpleMaterials = 0;
     uint32_t createdBones = 0;

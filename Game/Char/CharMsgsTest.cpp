@@ -297,6 +297,10 @@ TEST_F(CharMsgsTest, APlayersPetOnALargeScalePvpMapBearsItsSidesName) {
         bool ControlledCharacterTeam(uint32_t*) override { return false; }
         void SendGameMessage(const void*, uint32_t) override {}
         void PostLocalChat(const wchar*) override {}
+        bool HasControlledPlayer() override { return false; }
+        uint32_t PortalRequestForObject(const Guid&) override { return 0; }
+        uint32_t PortalRequestForChannel() override { return 0; }
+        uint32_t PortalRequest() override { return 0; }
     } tvtHost;
     TestSupport::CLogLines log;
     ContentContextSet(&content);
