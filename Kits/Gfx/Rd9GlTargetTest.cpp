@@ -445,6 +445,11 @@ TEST_F(Rd9GlTargetTest, TwoColourTargetsTakeOneDraw) {
     ASSERT_EQ(ta.size(), TW * TH);
     ASSERT_EQ(tb.size(), TW * TH);
     EXPECT_EQ(ta[TH / 2 * TW + 2], 0xFFFF0000u);
+    // Edges through pixel centres: the top and left rows are drawn, the
+    // column right of the half is not, as the device's fill rule has it.
+    EXPECT_EQ(ta[0], 0xFFFF0000u);
+    EXPECT_EQ(ta[(TH - 1) * TW + TW / 2 - 1], 0xFFFF0000u);
+    EXPECT_EQ(ta[TW / 2], 0xFF0000FFu);
     EXPECT_EQ(tb[TH / 2 * TW + 2], 0xFF00FF00u);
     EXPECT_EQ(ta[TH / 2 * TW + TW - 2], 0xFF0000FFu);
     EXPECT_EQ(tb[TH / 2 * TW + TW - 2], 0xFF0000FFu);
@@ -452,7 +457,7 @@ TEST_F(Rd9GlTargetTest, TwoColourTargetsTakeOneDraw) {
     EXPECT_EQ(m_device->SetRenderTarget(1, so), rd9::RESULT_INVALID_CALL);
     ASSERT_EQ(m_device->SetRenderTarget(1, nullptr), rd9::RESULT_OK);
     ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), rd9::RESULT_OK);
-    EXPECT_EQ(ReadTarget(sb, TW, TH)[0], 0xFF0000FFu);
+    EXPECT_EQ(ReadTarget(sb, TW, TH)[TW - 2], 0xFF0000FFu);
     EXPECT_EQ(m_device->SetRenderTarget(rd9::MAX_RENDER_TARGETS, sb), rd9::RESULT_INVALID_CALL);
     ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
     decl->Release();
