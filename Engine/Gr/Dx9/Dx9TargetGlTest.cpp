@@ -291,4 +291,34 @@ TEST_F(Dx9TargetGlTest, SeveralTargetsAndMultisampledTargets) {
     a->Release();
 }
 
+// Device textures read back into main memory: a cleared colour target
+// through its staging copy, every level of a managed texture by its locks.
+TEST_F(Dx9TargetGlTest, DeviceTexturesReadBackIntoMainMemory) {
+    CIGrTexture* target = GrTex2dCreateColorTarget({16, 8}, true);
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {16, 8}, 1, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_TRUE(target && cpu);
+    GrSetRenderTarget(target, 0);
+    GrClear(GR_CLEAR_COLOR, 0xFF2040C0);
+    GrSetRenderTarget(nullptr, 1);
+    GrTex2dCopyToCpu(cpu, target, 0);
+    uint32_t texel = 0;
+    memcpy(&texel, GrTex2dGetBits(cpu)[0] + (7 * 16 + 15) * 4, 4);
+    EXPECT_EQ(texel, 0xFF2040C0u);
+
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, {8, 8}, 4, 39);
+    for (uint32_t level = 0; level < 4; ++level)
+        memset(bits[level], static_cast<int>(0x10 * (level + 1)), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level));
+    CIGrTexture* managed = GrTextureCreate(bits, GR_FORMAT_ARGB_8888,
+                                           {{8, 8}, 4, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    CIGrTexture* levels = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 4, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_TRUE(managed && levels);
+    GrTex2dCopyToCpu(levels, managed, 0);
+    for (uint32_t level = 0; level < 4; ++level)
+        EXPECT_EQ(GrTex2dGetBits(levels)[level][0], 0x10 * (level + 1)) << level;
+    levels->Release();
+    managed->Release();
+    cpu->Release();
+    target->Release();
+}
+
 }  // namespace

@@ -450,7 +450,7 @@ void Dx9TextureGetSize(const Dx9Texture* t, uint32_t* width, uint32_t* height) {
 
 Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* t) {
     return {t->m_flags, t->m_format, t->m_levels, t->m_devicePool, t->byteSize, t->m_buffer,
-            t->m_multiSampledRenderTarget};
+            t->m_multiSampledRenderTarget, t->m_type};
 }
 
 void Dx9TexReleaseDefaultPool(Dx9Context* context) {

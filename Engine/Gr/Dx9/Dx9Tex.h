@@ -106,6 +106,7 @@ struct Dx9TextureInfo {
     rd9::ITexture* device;
     // A multisampled render target's surface in place of a texture.
     rd9::ISurface* multisampled;
+    uint32_t type;
 };
 Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* texture);
 
