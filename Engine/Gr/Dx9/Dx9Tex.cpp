@@ -3,7 +3,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -654,6 +656,43 @@ bool Dx9TexLock(Dx9Texture* t, uint32_t face, uint32_t level, LockedBox* locked,
         locked->rowPitch = locked->slicePitch = static_cast<int32_t>(std::max(t->width >> level, 4u) * 4);
     *format = t->m_format;
     return true;
+}
+
+bool Dx9TexUploadVolume(Dx9Texture* t, uint32_t imageFormat, const uint8_t* const* const* slices) {
+    if (t->m_type != DDI_TEXTURE_3D || !slices)
+        return false;
+    // The stand-in for a missing slice: black texels of "RGB 888".
+    static const uint8_t PLACEHOLDER[3] = {0, 0, 0};
+    bool written = true;
+    for (uint32_t level = 0; level < t->m_levels && written; ++level) {
+        LockedBox locked;
+        uint32_t format;
+        if (!Dx9TexLock(t, 0, level, &locked, &format))
+            return false;
+        const uint32_t w = std::max(t->width >> level, 1u), h = std::max(t->height >> level, 1u);
+        const uint32_t d = std::max(t->depth >> level, 1u);
+        const uint32_t pitch = ImgCalcFmtPitch(imageFormat, t->width, level);
+        for (uint32_t z = 0; z < d && written; ++z) {
+            uint8_t* slice = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(z) * locked.slicePitch;
+            const uint8_t* source = slices[level] ? slices[level][z] : nullptr;
+            if (source) {
+                written = ImgBltRegion(format, slice, static_cast<uint32_t>(locked.rowPitch), imageFormat, source,
+                                       pitch, w, h);
+                continue;
+            }
+            bool filled = true;
+            for (uint32_t y = 0; y < h && filled; ++y)
+                for (uint32_t x = 0; x < w && filled; ++x)
+                    filled = ImgBltRegion(format, slice + static_cast<size_t>(y) * locked.rowPitch +
+                                                      x * (ImgFmtGetBitCount(format) / 8),
+                                          static_cast<uint32_t>(locked.rowPitch), GR_FORMAT_RGB_888, PLACEHOLDER, 3,
+                                          1, 1);
+            if (!filled)
+                std::memset(slice, 0, static_cast<size_t>(locked.slicePitch));
+        }
+        Dx9TexUnlock(t, 0, level);
+    }
+    return written;
 }
 
 void Dx9TexUnlock(Dx9Texture* t, uint32_t face, uint32_t level) {

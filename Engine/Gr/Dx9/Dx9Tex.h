@@ -145,6 +145,11 @@ void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t p
 // image format; false when it cannot be locked.
 bool Dx9TexLock(Dx9Texture* texture, uint32_t face, uint32_t level, rd9::LockedBox* locked, uint32_t* format);
 void Dx9TexUnlock(Dx9Texture* texture, uint32_t face, uint32_t level);
+// Fills every level of a volume record from slices[level][slice] of an
+// image format (rows of the format's pitch), converting to the record's
+// format; a missing slice (null) takes black. False when a level cannot be
+// locked or converted.
+bool Dx9TexUploadVolume(Dx9Texture* texture, uint32_t imageFormat, const uint8_t* const* const* slices);
 
 // The object layer's texture device over the active context's records
 // (start-up makes it the active one).
