@@ -64,6 +64,14 @@ protected:
         plain->Release();
         return pixels;
     }
+    // Level 0 of a colour and a depth texture as the targets, with their
+    // surfaces (one reference each).
+    void DrawInto(rd9::ITexture* colour, rd9::ITexture* depth, rd9::ISurface** c, rd9::ISurface** d) {
+        ASSERT_EQ(colour->GetSurfaceLevel(0, c), rd9::RESULT_OK);
+        ASSERT_EQ(depth->GetSurfaceLevel(0, d), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetRenderTarget(0, *c), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(*d), rd9::RESULT_OK);
+    }
     // A green quad over pixels (0, 0) to (15, 7), clockwise on the screen so
     // that the default culling keeps it.
     void DrawCorner() {
@@ -159,10 +167,7 @@ TEST_F(Rd9GlTargetTest, DepthTexturesTakeTheDepthOfTheirTarget) {
             ASSERT_TRUE(colour && depth);
             rd9::ISurface* c = nullptr;
             rd9::ISurface* d = nullptr;
-            ASSERT_EQ(colour->GetSurfaceLevel(0, &c), rd9::RESULT_OK);
-            ASSERT_EQ(depth->GetSurfaceLevel(0, &d), rd9::RESULT_OK);
-            ASSERT_EQ(m_device->SetRenderTarget(0, c), rd9::RESULT_OK);
-            ASSERT_EQ(m_device->SetDepthStencilSurface(d), rd9::RESULT_OK);
+            ASSERT_NO_FATAL_FAILURE(DrawInto(colour, depth, &c, &d));
             ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
             ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER | rd9::CLEAR_STENCIL, 0, 0.25f, 0), rd9::RESULT_OK);
             GLint name = 0;
@@ -352,10 +357,7 @@ TEST_F(Rd9GlTargetTest, StagingTexturesTakeColourAndDepthReadBacks) {
         ASSERT_TRUE(colour && depth);
         rd9::ISurface* c = nullptr;
         rd9::ISurface* d = nullptr;
-        ASSERT_EQ(colour->GetSurfaceLevel(0, &c), rd9::RESULT_OK);
-        ASSERT_EQ(depth->GetSurfaceLevel(0, &d), rd9::RESULT_OK);
-        ASSERT_EQ(m_device->SetRenderTarget(0, c), rd9::RESULT_OK);
-        ASSERT_EQ(m_device->SetDepthStencilSurface(d), rd9::RESULT_OK);
+        ASSERT_NO_FATAL_FAILURE(DrawInto(colour, depth, &c, &d));
         ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 0.5f, 0), rd9::RESULT_OK);
         ReadStaging(m_device, d, format, TW, TH, [&](const uint8_t* bits, uint32_t pitch) {
             for (const uint32_t at : {0u, (TH - 1) * pitch + pitch - 2}) {

@@ -844,6 +844,11 @@ uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
     if (context->devLost)
         return GR_RESULT_LOST;
     TakeCachedSurfaces(context);
+    // Targets after the first that the last command set go first, so that
+    // a first target of another size is not refused for them.
+    for (uint32_t i = 1; i <= context->extraTargets && i < rd9::MAX_RENDER_TARGETS; ++i)
+        context->device->SetRenderTarget(i, nullptr);
+    context->extraTargets = 0;
     const uint32_t count = cmd.count < GR_MAX_RENDER_TARGETS ? cmd.count : GR_MAX_RENDER_TARGETS;
     const Dx9Texture* first = count ? cmd.texture[0].Get<const Dx9Texture>() : nullptr;
     const Dx9Texture* depthTexture = cmd.depth.Get<const Dx9Texture>();
@@ -897,6 +902,8 @@ uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
                 failed = true;
             } else {
                 failed = !SetTarget(context, i, surface, &result);
+                if (!failed && i)
+                    context->extraTargets = i;
             }
             if (surface)
                 surface->Release();
@@ -990,14 +997,26 @@ rd9::ISurface* CopySurface(Dx9Context* context, const Dx9Texture* texture, uint3
 
 }  // namespace
 
-uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
-    Dx9Context* context = s_dxContext;
+namespace {
+
+// What every copy begins with: a device that is not lost, no open scene and
+// the back buffer's surfaces at hand; non-zero when the copy cannot run.
+uint32_t BeginCopy(Dx9Context* context) {
     if (const uint32_t missing = RequireDevice(context))
         return missing;
     if (context->devLost)
         return GR_RESULT_LOST;
     Dx9EndScene(context);
     TakeCachedSurfaces(context);
+    return GR_RESULT_OK;
+}
+
+}  // namespace
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t refused = BeginCopy(context))
+        return refused;
     uint32_t sw = 0, sh = 0, sf = 0, dw = 0, dh = 0, df = 0;
     rd9::ISurface* source = CopySurface(context, cmd.source.Get<const Dx9Texture>(), &sw, &sh, &sf);
     rd9::ISurface* destination = CopySurface(context, cmd.destination.Get<const Dx9Texture>(), &dw, &dh, &df);
@@ -1024,12 +1043,8 @@ uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
 
 uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth& cmd) {
     Dx9Context* context = s_dxContext;
-    if (const uint32_t missing = RequireDevice(context))
-        return missing;
-    if (context->devLost)
-        return GR_RESULT_LOST;
-    Dx9EndScene(context);
-    TakeCachedSurfaces(context);
+    if (const uint32_t refused = BeginCopy(context))
+        return refused;
     Dx9Texture* depthTexture = const_cast<Dx9Texture*>(cmd.depthTexture.Get<const Dx9Texture>());
     Dx9Texture* destination = const_cast<Dx9Texture*>(cmd.destination.Get<const Dx9Texture>());
     const Dx9Texture* depthTarget = cmd.depthTarget.Get<const Dx9Texture>();

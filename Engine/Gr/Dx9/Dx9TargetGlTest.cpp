@@ -271,6 +271,23 @@ TEST_F(Dx9TargetGlTest, SeveralTargetsAndMultisampledTargets) {
     GrSetRenderTarget(nullptr, 1);
     EXPECT_EQ(ReadRecord(a, 64, 32)[5], 0xFF336699u);
     EXPECT_EQ(ReadRecord(b, 64, 32)[5], 0xFF336699u);
+    // One target of another size afterwards draws alone.
+    CIGrTexture* other = GrTex2dCreateColorTarget({32, 32}, true);
+    GrCmdTargets two = {};
+    two.count = 2;
+    two.texture[0].Set(GrTextureGetDeviceTexture(a));
+    two.texture[1].Set(GrTextureGetDeviceTexture(b));
+    EXPECT_EQ(Dx9CmdSetTargets(two), GR_RESULT_OK);
+    GrCmdTargets one = {};
+    one.count = 1;
+    one.texture[0].Set(GrTextureGetDeviceTexture(other));
+    EXPECT_EQ(Dx9CmdSetTargets(one), GR_RESULT_OK);
+    GrSetRenderTarget(other, 0);
+    GrClear(GR_CLEAR_COLOR, 0xFF00FF00);
+    GrSetRenderTarget(nullptr, 1);
+    EXPECT_EQ(ReadRecord(other, 32, 32)[32 * 32 - 1], 0xFF00FF00u);
+    EXPECT_EQ(ReadRecord(b, 64, 32)[5], 0xFF336699u);
+    other->Release();
 
     CIGrTexture* ms = GrTex2dCreateTarget({64, 32}, 46, GR_FORMAT_ARGB_8888, 0, 1);
     ASSERT_NE(ms, nullptr);
