@@ -703,6 +703,37 @@ void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {
                   data->m_dims.x, data->m_dims.y, data->m_format);
 }
 
+CIGrTexture* GrTextureDuplicate(CIGrTexture* texture, uint32_t flags, uint32_t category) {
+    ASSERTMSG(texture, "texturePtr");
+    if (!texture)
+        return nullptr;
+    CIGrTexture2dData* source = Data2d(texture);
+    if (!source->IsReady())
+        GrTex2dForceLoad(texture);
+    const Coord2u dims = source->m_dims;
+    const uint32_t format = source->m_format;
+    const bool toCpu = (flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE)) != 0;
+    CIGrTexture* copy = toCpu ? GrTex2dCreateCpu(format, dims, 1, flags | GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_PRESIZED,
+                                                 category, 2)
+                              : GrTex2dCreate(format, dims, 1, flags | GR_TEXTURE_FORCE_MIP_LEVELS, category);
+    if (!copy)
+        return nullptr;
+    CIGrTexture2dData* dest = Data2d(copy);
+    const bool fromCpu = source->m_bits && !source->m_deviceTexture;
+    if (fromCpu && toCpu) {
+        // The top level as it is: both sides have the same format and size.
+        if (dest->m_bits)
+            std::memcpy(dest->m_bits[0], source->m_bits[0], ImgCalcFmtLevelSize(format, dims, 0));
+    } else if (fromCpu) {
+        GrTex2dCopy(copy, texture);
+    } else if (toCpu) {
+        GrTex2dCopyToCpu(copy, texture, 1);
+    } else {
+        GrTex2dBlitDevice(copy, texture, Coord2u(0, 0), 0, 0, UINT32_MAX, UINT32_MAX, 0, 0);
+    }
+    return copy;
+}
+
 void GrTex2dCopyToCpu(CIGrTexture* dest, const CIGrTexture* source, uint32_t flag) {
     ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "dst && IGrTextureGetType(*dst) == DDI_TEXTURE_2D");
     ASSERTMSG(source && IGrTextureGetType(*source) == DDI_TEXTURE_2D,

@@ -241,6 +241,11 @@ void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
 // device's staging copy); logged when a level cannot be read. The flag is
 // the device's; this device reads every level the same way.
 void GrTex2dCopyToCpu(CIGrTexture* dest, const CIGrTexture* source, uint32_t flag);
+// A new handle (one reference for the caller) with a copy of a 2-D
+// texture's top level: in main memory when flags hold GR_TEXTURE_CPU_ONLY
+// or GR_TEXTURE_BLIT_SOURCE, else on the device. A texture still loading is
+// loaded at once.
+CIGrTexture* GrTextureDuplicate(CIGrTexture* texture, uint32_t flags, uint32_t category);
 // Copies sourceRect (x1 and y1 exclusive; UINT32_MAX reaches the edge) of
 // the source's level levelOffset to destPos of the destination's level 0,
 // then each smaller level likewise, halving positions and sizes, while both

@@ -482,4 +482,31 @@ TEST_F(GrTexTest, MainMemoryTexturesSaveEveryLevelByTheNamesExtension) {
     cpu->Release();
 }
 
+// A duplicate copies the top level whichever side either texture lives on.
+TEST_F(GrTexTest, DuplicatesCopyTheTopLevelBetweenMainMemoryAndTheDevice) {
+    const Coord2u dims(8, 4);
+    const size_t top = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, 0);
+    ImgBits pattern = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+    std::vector<uint8_t> expected(pattern[0], pattern[0] + top);
+    CIGrTexture* device = GrTextureCreate(pattern, GR_FORMAT_ARGB_8888,
+                                          {dims, 1, GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, dims, 1, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_TRUE(device && cpu);
+    std::memcpy(GrTex2dGetBits(cpu)[0], expected.data(), top);
+    CIGrTexture* copies[4] = {
+        GrTextureDuplicate(device, GR_TEXTURE_CPU_ONLY, 46), GrTextureDuplicate(cpu, GR_TEXTURE_CPU_ONLY, 46),
+        GrTextureDuplicate(cpu, 0, 46), GrTextureDuplicate(device, 0, 46)};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, copies[i]);
+        EXPECT_EQ(1u, GrTex2dGetLevels(copies[i]));
+        const uint8_t* bytes = i < 2 ? GrTex2dGetBits(copies[i])[0] : DeviceOf(copies[i])->written[0].data();
+        ASSERT_NE(nullptr, bytes);
+        EXPECT_EQ(0, std::memcmp(bytes, expected.data(), top));
+        copies[i]->Release();
+    }
+    cpu->Release();
+    device->Release();
+}
+
 }  // namespace
