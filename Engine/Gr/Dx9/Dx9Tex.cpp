@@ -536,11 +536,15 @@ void Dx9TexBind(Dx9Texture* t, uint32_t sampler) {
         LogPrintf(LOG_ERROR, "Texture %u is bound while a level is locked", t->ownerId);
         return;
     }
+    if (t->m_multiSampledRenderTarget) {
+        // Not a texture: it is sampled only after a copy resolves it.
+        LogPrintf(LOG_ERROR, "Texture %u is a multisampled target and is not bound", t->ownerId);
+        return;
+    }
     if (t->lastBound != context->frameCount) {
         t->lastBound = context->frameCount;
         context->frameTextureBytes += static_cast<uint32_t>(t->byteSize);
     }
-    ASSERTMSG(!t->m_multiSampledRenderTarget, "!m_multiSampledRenderTarget");
     if (t->m_buffer && context->device)
         context->device->SetTexture(sampler, t->m_buffer);
 }

@@ -342,9 +342,13 @@ TEST_F(Dx9TexRecordF, MultisampledTargetsAreSurfacesOfTheirOwn) {
     ASSERT_EQ(GR_RESULT_OK, Dx9TexGetSurface(target, false, &surface));
     EXPECT_EQ(info.multisampled, surface);
     surface->Release();
+    // It is no texture to sample.
+    RecordClearLog();
+    Dx9TexBind(target, 0);
+    EXPECT_TRUE(RecordLines("SetTexture(").empty());
     Reset();
     EXPECT_NE(nullptr, Dx9TextureGetInfo(target).multisampled);
-    EXPECT_EQ(2u, RecordLines("CreateRenderTarget(").size());
+    EXPECT_EQ(1u, RecordLines("CreateRenderTarget(").size());
 }
 
 // Volume levels fill slice by slice, converting; a missing slice is black.
