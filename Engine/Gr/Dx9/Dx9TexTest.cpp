@@ -380,4 +380,46 @@ TEST_F(Dx9TexRecordF, VolumeLevelsFillSliceBySlice) {
     EXPECT_FALSE(Dx9TexUploadVolume(flat, GR_FORMAT_RGB_888, slices));
 }
 
+// The depth copy draws with the depth texture on sampler 0 into the float
+// target, then gives the targets back; what does not fit is refused.
+TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
+    Dx9Texture* depth = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* floats = Make(64, 32, GR_FORMAT_R_32F, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* colour = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* small = Make(32, 32, GR_FORMAT_R_32F, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* target = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    ASSERT_EQ(GR_FORMAT_D24, Dx9TextureGetInfo(depth).format);
+    GrCmdCopyDepth cmd = {};
+    cmd.depthTexture.Set(depth);
+    cmd.a = 2.0f;
+    cmd.b = 3.0f;
+    for (Dx9Texture* wrong : {colour, small}) {
+        cmd.destination.Set(wrong);
+        EXPECT_EQ(GR_RESULT_INVALID, Dx9CmdCopyDepth(cmd));
+    }
+    cmd.destination.Set(floats);
+    cmd.depthTarget.Set(target);
+    RecordClearLog();
+    ASSERT_EQ(GR_RESULT_OK, Dx9CmdCopyDepth(cmd));
+    EXPECT_EQ(1u, RecordLines("DrawPrimitiveUP(").size());
+    const std::vector<std::string> targets = RecordLines("SetRenderTarget(0, ");
+    ASSERT_EQ(2u, targets.size());
+    EXPECT_EQ("SetRenderTarget(0, texture)", targets[0]);
+    EXPECT_EQ("SetRenderTarget(0, surface)", targets[1]);
+    const std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+    ASSERT_EQ(2u, depths.size());
+    EXPECT_EQ("SetDepthStencilSurface(none)", depths[0]);
+    EXPECT_EQ("SetDepthStencilSurface(texture)", depths[1]);
+    const float* constant = RecordPixelConstant(0);
+    ASSERT_NE(nullptr, constant);
+    EXPECT_FLOAT_EQ(0.5f / 64, constant[0]);
+    EXPECT_FLOAT_EQ(3.0f, constant[3]);
+    // A device known to be lost copies nothing.
+    m_context->devLost = true;
+    RecordClearLog();
+    EXPECT_EQ(GR_RESULT_LOST, Dx9CmdCopyDepth(cmd));
+    EXPECT_TRUE(RecordLines("DrawPrimitiveUP(").empty());
+    m_context->devLost = false;
+}
+
 }  // namespace
