@@ -8,7 +8,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +91,10 @@ uint32_t CIGrTextureData::RunLockCallback() {
 void CIGrTextureData::Unlock(uint32_t, uint32_t) {
     m_lockCallback = nullptr;
     m_lockArgument = 0;
+}
+
+uint32_t CIGrTextureData::SaveToFile(const wchar*) {
+    return 0;
 }
 
 CIGrTexture::~CIGrTexture() {
@@ -399,6 +405,46 @@ bool CIGrTexture2dData::BltCpuToDevice(const CIGrTexture2dData* source) {
     return true;
 }
 
+bool CIGrTexture2dData::CopyDeviceToCpu(const CIGrTexture2dData* source, uint32_t) {
+    ASSERTMSG(!m_deviceTexture, "!m_deviceTexture");
+    ASSERTMSG(m_flags & GR_TEXTURE_CPU_ONLY, "m_flags & GR_TEXTURE_CPU_ONLY");
+    ASSERTMSG(source->m_deviceTexture && !source->m_bits, "src->m_deviceTexture && !src->m_bits");
+    ASSERTMSG(!(source->m_flags & GR_TEXTURE_CPU_ONLY), "!(src->m_flags & GR_TEXTURE_CPU_ONLY)");
+    ASSERTMSG(m_dims == source->m_dims, "m_dims == src->m_dims");
+    ASSERTMSG(m_format == source->m_format, "m_format == src->m_format");
+    if (m_deviceTexture || !m_bits || !s_device || !source->m_deviceTexture || m_dims != source->m_dims ||
+        m_format != source->m_format)
+        return false;
+    const uint32_t levels = std::min(m_levels, source->m_levels);
+    for (uint32_t level = 0; level < levels; ++level)
+        if (!s_device->ReadLevel(source->m_deviceTexture, level, m_format, m_bits[level]))
+            return false;
+    return true;
+}
+
+uint32_t CIGrTexture2dData::SaveToFile(const wchar* name) {
+    ASSERTMSG(m_bits, "m_bits");
+    if (!m_bits || !name)
+        return 0;
+    ImgByteArray encoded;
+    if (!GrImageEncodeByExtension(name, &encoded, m_bits, m_format, m_dims, m_levels, 1, 0) || !encoded.Count())
+        return 0;
+    uint32_t error = 0;
+    File::CFileHandle* file = FileOpen(name, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    if (!file) {
+        LogPrintf(LOG_ERROR, "Texture: \"%s\" could not be opened for writing (%u)", GrTexDisplayName(name).c_str(),
+                  error);
+        return 0;
+    }
+    FileWrite(file, encoded.Ptr(), encoded.Count(), 0);
+    // The write runs in the background: reading the contents back waits
+    // for it and tells what reached the file.
+    uint32_t written = 0;
+    FileReleaseData(file, FileReadAll(file, &written));
+    HandleRelease(file);
+    return written == encoded.Count() ? 1 : 0;
+}
+
 void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
     ASSERTMSG(m_flags & GR_TEXTURE_CURSOR, "m_flags & GR_TEXTURE_CURSOR");
     if (!s_device)
@@ -459,6 +505,39 @@ CIGrTexture* GrTex2dCreateCpu(uint32_t format, Coord2u dims, uint32_t levels, ui
     CIGrTexture* texture = allocated ? NewHandle(data, false) : nullptr;
     data->Release();
     return texture;
+}
+
+CIGrTexture* IGrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params) {
+    if (!FormatOk(format))
+        return nullptr;
+    ASSERTMSG(params.levels, "levels");
+    ASSERTMSG((params.flags & GR_TEXTURE_DISABLE_MIP_MAPPING) || !CheckDimsError(params.dims),
+              "(flags & GR_TEXTURE_DISABLE_MIP_MAPPING) || !CIGrTexture2dData::CheckDimsError(dims)");
+    if (!params.levels || !params.dims.x || !params.dims.y)
+        return nullptr;
+    const bool transfer = bits && (params.flags & GR_TEXTURE_TRANSFER_OWNERSHIP) != 0;
+    CIGrTexture2dData* data = new CIGrTexture2dData(params.flags);
+    const uint32_t levels = GrTex2dCalcLevels(format, params.dims, params.levels, data->m_flags);
+    bool rejected = false;
+    data->SetData(bits, format, params.dims, params.levels, levels, transfer, &rejected, params.category,
+                  params.arena);
+    return NewHandle(data, !(data->m_flags & GR_TEXTURE_CPU_ONLY));
+}
+
+CIGrTexture* GrTex2dCreateFromDevice(void* deviceTexture, uint32_t flags) {
+    uint32_t format = GR_FORMATS, levels = 0;
+    Coord2u dims(0, 0);
+    if (!deviceTexture || !s_device || !s_device->DescribeTexture(deviceTexture, &format, &dims, &levels) ||
+        !FormatOk(format)) {
+        LogPrintf(LOG_ERROR, "GrTex2dCreateFromDevice(): the device texture cannot be described");
+        return nullptr;
+    }
+    CIGrTexture2dData* data = new CIGrTexture2dData(flags & ~CPU_FLAGS);
+    data->m_format = format;
+    data->m_dims = dims;
+    data->m_levels = levels;
+    data->AttachDeviceTexture(deviceTexture);
+    return NewHandle(data, false);
 }
 
 CIGrTexture* GrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params) {
@@ -621,6 +700,47 @@ void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {
     CIGrTexture2dData* data = Data2d(dest);
     if (!data->BltCpuToDevice(Data2d(source)))
         LogPrintf(LOG_ERROR, "GrTex2dCopy(): the %ux%u texture of format %u was not copied to the device",
+                  data->m_dims.x, data->m_dims.y, data->m_format);
+}
+
+CIGrTexture* GrTextureDuplicate(CIGrTexture* texture, uint32_t flags, uint32_t category) {
+    ASSERTMSG(texture, "texturePtr");
+    if (!texture)
+        return nullptr;
+    CIGrTexture2dData* source = Data2d(texture);
+    if (!source->IsReady())
+        GrTex2dForceLoad(texture);
+    const Coord2u dims = source->m_dims;
+    const uint32_t format = source->m_format;
+    const bool toCpu = (flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE)) != 0;
+    CIGrTexture* copy = toCpu ? GrTex2dCreateCpu(format, dims, 1, flags | GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_PRESIZED,
+                                                 category, 2)
+                              : GrTex2dCreate(format, dims, 1, flags | GR_TEXTURE_FORCE_MIP_LEVELS, category);
+    if (!copy)
+        return nullptr;
+    CIGrTexture2dData* dest = Data2d(copy);
+    const bool fromCpu = source->m_bits && !source->m_deviceTexture;
+    if (fromCpu && toCpu) {
+        // The top level as it is: both sides have the same format and size.
+        if (dest->m_bits)
+            std::memcpy(dest->m_bits[0], source->m_bits[0], ImgCalcFmtLevelSize(format, dims, 0));
+    } else if (fromCpu) {
+        GrTex2dCopy(copy, texture);
+    } else if (toCpu) {
+        GrTex2dCopyToCpu(copy, texture, 1);
+    } else {
+        GrTex2dBlitDevice(copy, texture, Coord2u(0, 0), 0, 0, UINT32_MAX, UINT32_MAX, 0, 0);
+    }
+    return copy;
+}
+
+void GrTex2dCopyToCpu(CIGrTexture* dest, const CIGrTexture* source, uint32_t flag) {
+    ASSERTMSG(dest && IGrTextureGetType(*dest) == DDI_TEXTURE_2D, "dst && IGrTextureGetType(*dst) == DDI_TEXTURE_2D");
+    ASSERTMSG(source && IGrTextureGetType(*source) == DDI_TEXTURE_2D,
+              "src && IGrTextureGetType(*src) == DDI_TEXTURE_2D");
+    CIGrTexture2dData* data = Data2d(dest);
+    if (!data->CopyDeviceToCpu(Data2d(source), flag))
+        LogPrintf(LOG_ERROR, "GrTex2dCopyToCpu(): the %ux%u texture of format %u was not read from the device",
                   data->m_dims.x, data->m_dims.y, data->m_format);
 }
 

@@ -112,6 +112,14 @@ public:
     // row pitch; null when it cannot be locked.
     virtual void* LockLevel(void* texture, uint32_t level, uint32_t* pitch) = 0;
     virtual void UnlockLevel(void* texture, uint32_t level) = 0;
+    // Copies one whole level of a 2-D device texture into memory of the
+    // image format (rows of its pitch); render targets and depth textures
+    // are read back from the device. False when it cannot be read, and
+    // when the texture has another format.
+    virtual bool ReadLevel(void* texture, uint32_t level, uint32_t format, uint8_t* bits) = 0;
+    // The image format, size and levels of a 2-D device texture; false for
+    // one that is no 2-D texture of an image format.
+    virtual bool DescribeTexture(void* texture, uint32_t* format, Coord2u* dims, uint32_t* levels) = 0;
     virtual void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) = 0;
     virtual void SetCursorHotspot(int32_t x, int32_t y) = 0;
 };
@@ -142,6 +150,10 @@ public:
     virtual uint32_t RunLockCallback();
     // Forgets the callback and lets the device texture's top level go.
     virtual void Unlock(uint32_t a, uint32_t b);
+    // Writes the main-memory pixels, every level, to an image file of the
+    // type the name's extension gives: 1 when written, 0 otherwise (and
+    // always for data without main-memory pixels).
+    virtual uint32_t SaveToFile(const wchar* name);
 
     uint32_t GetOwnerCount() const { return m_ownerCount; }
     CIGrTexture* GetReadOnlyTexture() const { return m_readOnlyTexture; }
@@ -193,6 +205,14 @@ struct GrTextureCreateParams {
 // A texture from the caller's image block; with GR_TEXTURE_TRANSFER_OWNERSHIP
 // the block is the texture's (adopted, or copied and freed).
 CIGrTexture* GrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params);
+// As GrTextureCreate with a memory arena; bits may be null (an empty
+// texture), levels must not be 0, and dims under 4 x 4 need
+// GR_TEXTURE_DISABLE_MIP_MAPPING.
+CIGrTexture* IGrTextureCreate(ImgBits bits, uint32_t format, const GrTextureCreateParams& params);
+// Data around an existing device texture of the texture device (which the
+// data then owns): format, size and levels are the device texture's; ready
+// at once. Null (logged) for a device texture the device cannot describe.
+CIGrTexture* GrTex2dCreateFromDevice(void* deviceTexture, uint32_t flags);
 CIGrTexture* GrTex2dCreateDepth(uint32_t format, Coord2u dims, uint32_t category);
 CIGrTexture* GrTex2dCreateTarget(Coord2u dims, uint32_t category, uint32_t format, uint32_t flags,
                                  uint32_t multisample);
@@ -216,6 +236,16 @@ void GrTex2dResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format, ui
 // The levels of a main-memory texture copied into a device texture of the
 // same size and format (logged when the device refuses a level).
 void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source);
+// The levels of a device texture read back into a main-memory texture of
+// the same size and format (render targets and depth textures through the
+// device's staging copy); logged when a level cannot be read. The flag is
+// the device's; this device reads every level the same way.
+void GrTex2dCopyToCpu(CIGrTexture* dest, const CIGrTexture* source, uint32_t flag);
+// A new handle (one reference for the caller) with a copy of a 2-D
+// texture's top level: in main memory when flags hold GR_TEXTURE_CPU_ONLY
+// or GR_TEXTURE_BLIT_SOURCE, else on the device. A texture still loading is
+// loaded at once.
+CIGrTexture* GrTextureDuplicate(CIGrTexture* texture, uint32_t flags, uint32_t category);
 // Copies sourceRect (x1 and y1 exclusive; UINT32_MAX reaches the edge) of
 // the source's level levelOffset to destPos of the destination's level 0,
 // then each smaller level likewise, halving positions and sizes, while both

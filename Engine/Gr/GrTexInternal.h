@@ -54,6 +54,9 @@ public:
     bool Resize(Coord2u dims, uint32_t format, uint32_t category);
     // Copies the levels of a main-memory texture to the device texture.
     bool BltCpuToDevice(const CIGrTexture2dData* source);
+    // Reads the levels of a device texture into the main-memory pixels.
+    bool CopyDeviceToCpu(const CIGrTexture2dData* source, uint32_t flag);
+    uint32_t SaveToFile(const wchar* name) override;
     // Frees the device texture and clears the id's live mark and readiness.
     void DropDeviceTexture();
     // Reads the file again; blocking finishes the load at once.

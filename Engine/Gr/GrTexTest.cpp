@@ -5,11 +5,13 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -398,6 +400,113 @@ TEST_F(GrTexTest, MainMemoryTexturesFlipAndTakeColourAdjustmentsOverEveryLevel) 
     texture->Release();
     if (flipsExit)
         flipsExit();
+}
+
+TEST_F(GrTexTest, DeviceLevelsAreReadBackIntoAMainMemoryTexture) {
+    const Coord2u dims(8, 4);
+    CIGrTexture* device = GrTextureCreate(Pattern(GR_FORMAT_ARGB_8888, dims, 4), GR_FORMAT_ARGB_8888,
+                                          {dims, 4, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, dims, 4, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_TRUE(device && cpu);
+    GrTex2dCopyToCpu(cpu, device, 0);
+    EXPECT_EQ(4u, m_device.reads);
+    ImgBits bits = GrTex2dGetBits(cpu);
+    for (uint32_t level = 0; level < 4; ++level) {
+        const std::vector<uint8_t>& written = DeviceOf(device)->written[level];
+        ASSERT_EQ(written.size(), ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, level));
+        EXPECT_EQ(0, std::memcmp(bits[level], written.data(), written.size())) << level;
+    }
+    m_device.refuseWrite = true;
+    CGrLogCapture log;
+    GrTex2dCopyToCpu(cpu, device, 0);
+    EXPECT_EQ(1u, log.Errors().size());
+    cpu->Release();
+    device->Release();
+}
+
+TEST_F(GrTexTest, DataAroundADeviceTextureTakesItsDescriptionAndFreesIt) {
+    uint32_t levels = 3;
+    void* texture = m_device.CreateTexture(16, 8, &levels, GR_FORMAT_DXT1, 0, 46, 2);
+    CIGrTexture* handle = GrTex2dCreateFromDevice(texture, 0);
+    ASSERT_NE(nullptr, handle);
+    EXPECT_TRUE(GrTextureIsLoaded(handle));
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(1, GrTextureGetDims(handle, &width, &height));
+    EXPECT_EQ(16u, width);
+    EXPECT_EQ(8u, height);
+    EXPECT_EQ(3u, GrTex2dGetLevels(handle));
+    EXPECT_EQ(texture, GrTextureGetDeviceTexture(handle));
+    EXPECT_EQ(GrTextureGetId(handle), DeviceOf(handle)->owner);
+    const uint32_t freed = m_device.freed;
+    handle->Release();
+    EXPECT_EQ(freed + 1, m_device.freed);
+
+    uint32_t one = 1;
+    void* cube = m_device.CreateCubeTexture(8, &one, GR_FORMAT_ARGB_8888, 0, 46, 2);
+    CGrLogCapture log;
+    EXPECT_EQ(nullptr, GrTex2dCreateFromDevice(cube, 0));
+    EXPECT_EQ(1u, log.Errors().size());
+    m_device.FreeTexture(cube);
+}
+
+TEST_F(GrTexTest, TexturesWithAnArenaMayStartEmptyOrSmallWithOneLevel) {
+    CIGrTexture* empty = IGrTextureCreate(nullptr, GR_FORMAT_ARGB_8888, {{16, 16}, 2, GR_TEXTURE_FORCE_MIP_LEVELS, 46, 2});
+    ASSERT_NE(nullptr, empty);
+    EXPECT_TRUE(GrTextureIsLoaded(empty));
+    EXPECT_EQ(2u, GrTex2dGetLevels(empty));
+    EXPECT_TRUE(DeviceOf(empty)->written.empty());
+    CIGrTexture* small = IGrTextureCreate(Pattern(GR_FORMAT_ARGB_8888, {2, 2}, 1), GR_FORMAT_ARGB_8888,
+                                          {{2, 2}, 1,
+                                           GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_TRANSFER_OWNERSHIP |
+                                               GR_TEXTURE_CPU_ONLY,
+                                           46, 2});
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(static_cast<uint8_t>(7), GrTex2dGetBits(small)[0][1]);
+    small->Release();
+    empty->Release();
+}
+
+TEST_F(GrTexTest, MainMemoryTexturesSaveEveryLevelByTheNamesExtension) {
+    TestSupport::CTempDir dir;
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 0, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_NE(nullptr, cpu);
+    std::memset(GrTex2dGetBits(cpu)[0], 0x5A, 8 * 8 * 4);
+    const std::string dds = dir.File("saved.dds"), none = dir.File("saved.xyz");
+    const std::u16string ddsName(dds.begin(), dds.end()), noneName(none.begin(), none.end());
+    EXPECT_EQ(1u, cpu->m_data->SaveToFile(reinterpret_cast<const wchar*>(ddsName.c_str())));
+    const std::string bytes = TestSupport::ReadFileText(dds);
+    ASSERT_GT(bytes.size(), 8u * 8u * 4u);
+    EXPECT_EQ("DDS ", bytes.substr(0, 4));
+    EXPECT_EQ(0u, cpu->m_data->SaveToFile(reinterpret_cast<const wchar*>(noneName.c_str())));
+    EXPECT_TRUE(TestSupport::ReadFileText(none).empty());
+    cpu->Release();
+}
+
+// A duplicate copies the top level whichever side either texture lives on.
+TEST_F(GrTexTest, DuplicatesCopyTheTopLevelBetweenMainMemoryAndTheDevice) {
+    const Coord2u dims(8, 4);
+    const size_t top = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, 0);
+    ImgBits pattern = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+    std::vector<uint8_t> expected(pattern[0], pattern[0] + top);
+    CIGrTexture* device = GrTextureCreate(pattern, GR_FORMAT_ARGB_8888,
+                                          {dims, 1, GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_TRANSFER_OWNERSHIP});
+    CIGrTexture* cpu = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, dims, 1, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_TRUE(device && cpu);
+    std::memcpy(GrTex2dGetBits(cpu)[0], expected.data(), top);
+    CIGrTexture* copies[4] = {
+        GrTextureDuplicate(device, GR_TEXTURE_CPU_ONLY, 46), GrTextureDuplicate(cpu, GR_TEXTURE_CPU_ONLY, 46),
+        GrTextureDuplicate(cpu, 0, 46), GrTextureDuplicate(device, 0, 46)};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, copies[i]);
+        EXPECT_EQ(1u, GrTex2dGetLevels(copies[i]));
+        const uint8_t* bytes = i < 2 ? GrTex2dGetBits(copies[i])[0] : DeviceOf(copies[i])->written[0].data();
+        ASSERT_NE(nullptr, bytes);
+        EXPECT_EQ(0, std::memcmp(bytes, expected.data(), top));
+        copies[i]->Release();
+    }
+    cpu->Release();
+    device->Release();
 }
 
 }  // namespace

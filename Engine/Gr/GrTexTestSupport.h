@@ -7,6 +7,7 @@
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/GrTex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -85,6 +86,27 @@ public:
         return bytes.data();
     }
     void UnlockLevel(void*, uint32_t) override { ++unlocks; }
+    // A level reads what was written to it (zeros when nothing was).
+    bool ReadLevel(void* texture, uint32_t level, uint32_t format, uint8_t* bits) override {
+        Texture* t = static_cast<Texture*>(texture);
+        if (refuseWrite || format != t->format || level >= t->levels)
+            return false;
+        const size_t size = ImgCalcFmtLevelSize(t->format, {t->width, t->height}, level);
+        const std::vector<uint8_t>& bytes = t->written[level];
+        std::memset(bits, 0, size);
+        std::memcpy(bits, bytes.data(), std::min(size, bytes.size()));
+        ++reads;
+        return true;
+    }
+    bool DescribeTexture(void* texture, uint32_t* format, Coord2u* dims, uint32_t* levels) override {
+        const Texture* t = static_cast<Texture*>(texture);
+        if (t->cube)
+            return false;
+        *format = t->format;
+        *dims = {t->width, t->height};
+        *levels = t->levels;
+        return true;
+    }
     void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
         cursorPixels = pixels;
         cursorFormat = format;
@@ -97,7 +119,7 @@ public:
     }
 
     std::vector<Texture*> textures;
-    uint32_t freed = 0, rectWrites = 0, locks = 0, unlocks = 0;
+    uint32_t freed = 0, rectWrites = 0, locks = 0, unlocks = 0, reads = 0;
     bool refuseCreate = false, refuseWrite = false;
     const void* cursorPixels = nullptr;
     uint32_t cursorFormat = 0, cursorWidth = 0, cursorHeight = 0;

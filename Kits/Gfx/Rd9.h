@@ -109,6 +109,7 @@ enum EPresentInterval : uint32_t {
 constexpr uint32_t PRESENT_FLAG_LOCKABLE_BACKBUFFER = 1;
 constexpr uint32_t MULTISAMPLE_NONE = 0;
 constexpr uint32_t MULTISAMPLE_NONMASKABLE = 1;
+constexpr uint32_t MAX_RENDER_TARGETS = 4;
 
 // Render states. Dither and clip-plane enable have numbers of their own;
 // the others keep the numbers of the shader-model state blocks.
@@ -405,12 +406,15 @@ protected:
     virtual ~IObject() = default;
 };
 
-// The back buffer, the depth buffer, or a plain surface in system memory
-// that read-backs copy into.
+// The back buffer, the depth buffer, a level of a render target or depth
+// texture, a render-target surface, or memory that read-backs copy into:
+// a plain surface or a level of a system-memory texture.
 class ISurface : public IObject {
 public:
     virtual void GetDesc(SurfaceDesc* desc) = 0;
-    // Only system-memory surfaces can be locked; rows from the top.
+    // Only system-memory surfaces can be locked; rows from the top. Depth
+    // read back holds the format's words: 24 bits of depth above 8 bits
+    // of stencil for INTZ, DF24 and D24X8, 16 bits of depth for DF16.
     virtual Result LockRect(LockedRect* locked, bool readOnly) = 0;
     virtual void UnlockRect() = 0;
 };
@@ -565,7 +569,8 @@ public:
     virtual Result LockLevel(uint32_t face, uint32_t level, LockedBox* locked) = 0;
     virtual Result UnlockLevel(uint32_t face, uint32_t level) = 0;
     // A level of a 2-D render target or depth texture as a surface that
-    // SetRenderTarget, SetDepthStencilSurface and GetRenderTargetData take
+    // SetRenderTarget, SetDepthStencilSurface and GetRenderTargetData take,
+    // or of a 2-D staging texture as a surface that read-backs copy into
     // (it holds a reference to the texture); RESULT_INVALID_CALL for other
     // textures and levels.
     virtual Result GetSurfaceLevel(uint32_t level, ISurface** surface) = 0;
@@ -650,11 +655,24 @@ public:
     virtual Result SetViewport(const Viewport& viewport) = 0;
     virtual Result GetBackBuffer(ISurface** surface) = 0;
     virtual Result GetDepthStencilSurface(ISurface** surface) = 0;
+    // Target 0 is the back buffer, a level of a render-target texture or a
+    // render-target surface; targets 1 to MAX_RENDER_TARGETS - 1 are
+    // textures or surfaces of target 0's size (null: none). Draws and
+    // clears write every target set.
     virtual Result SetRenderTarget(uint32_t index, ISurface* surface) = 0;
     virtual Result SetDepthStencilSurface(ISurface* surface) = 0;
     virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
                                               ISurface** surface) = 0;
-    // Copies a render target into a system-memory surface of its size and format.
+    // A render-target surface that is not a texture: multisampled with
+    // multiSampleType 2 or more samples (MULTISAMPLE_NONMASKABLE: 2 <<
+    // quality samples), clamped to what the device has. StretchRect into a
+    // texture or the back buffer resolves it. RESULT_NOT_AVAILABLE for a
+    // format that is no render-target format.
+    virtual Result CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t multiSampleType,
+                                      uint32_t multiSampleQuality, ISurface** surface) = 0;
+    // Copies the back buffer, a level of a render target or depth texture,
+    // or a render-target surface (resolved) into a system-memory surface
+    // of its size and format.
     virtual Result GetRenderTargetData(ISurface* target, ISurface* destination) = 0;
     virtual Result StretchRect(ISurface* source, ISurface* destination) = 0;
     virtual void SetGammaRamp(const GammaRamp& ramp) = 0;
@@ -674,7 +692,10 @@ public:
     virtual Result SetIndices(IBuffer* buffer) = 0;
     virtual Result EvictManagedResources() = 0;
     // levels 0 makes the full chain. RESULT_NOT_AVAILABLE for a format the
-    // device does not take with the usage.
+    // device does not take with the usage. POOL_SYSTEM_MEMORY with usage 0
+    // makes a staging texture of any format with texels (depth formats
+    // too): it is never sampled, and its 2-D levels are surfaces that
+    // GetRenderTargetData copies into.
     virtual Result CreateTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
                                  uint32_t usage, uint32_t format, uint32_t pool, ITexture** texture) = 0;
     // Pixel samplers 0 to 15, vertex samplers from VERTEX_SAMPLER_0; null

@@ -294,6 +294,26 @@ private:
     uint32_t m_cursorPixels[CURSOR_SIZE * CURSOR_SIZE] = {};
 };
 
+// A render-target surface of its own: a renderbuffer, multisampled or not.
+class CGlRenderSurface final : public CSurface {
+public:
+    CGlRenderSurface(IDevice* device, uint32_t format, uint32_t width, uint32_t height, uint32_t samples)
+        : CSurface(RENDER_SURFACE, format, width, height), m_device(device), m_samples(samples) {
+        m_device->AddRef();
+        glGenRenderbuffers(1, &m_renderbuffer);
+    }
+    ~CGlRenderSurface() override {
+        GlMakeCurrent(m_device);
+        GlForgetObject(m_device, this);
+        glDeleteRenderbuffers(1, &m_renderbuffer);
+        m_device->Release();
+    }
+
+    IDevice* m_device;
+    uint32_t m_samples;
+    GLuint m_renderbuffer = 0;
+};
+
 class CGlDevice final : public TCounted<IDevice> {
 public:
     CGlDevice(SDL_Window* window, SDL_GLContext context, uint32_t maxClipPlanes)
@@ -332,7 +352,8 @@ public:
         const GLsizei h = static_cast<GLsizei>(params.backBufferHeight ? params.backBufferHeight : 1);
         m_params.backBufferWidth = static_cast<uint32_t>(w);
         m_params.backBufferHeight = static_cast<uint32_t>(h);
-        m_colorTarget = {};
+        for (Target& target : m_colorTargets)
+            target = {};
         m_depthTarget = {};
         m_autoDepth = params.enableAutoDepthStencil;
         SetOrigin(false);
@@ -445,17 +466,19 @@ public:
     }
     Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
     Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
-    // The first target is the back buffer or a level of a render-target
-    // texture; setting it sets the viewport to the whole target.
+    // The first target is the back buffer, a level of a render-target
+    // texture or a render-target surface; setting it sets the viewport to
+    // the whole target. The others are textures or surfaces, or none.
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
         CSurface* target = static_cast<CSurface*>(surface);
-        if (index != 0)
-            return target ? RESULT_NOT_AVAILABLE : RESULT_OK;
-        if (!target || (target->m_kind != CSurface::BACK_BUFFER && target->m_kind != CSurface::TEXTURE))
+        const bool drawable =
+            target && (target->m_kind == CSurface::TEXTURE || target->m_kind == CSurface::RENDER_SURFACE);
+        if (index >= MAX_RENDER_TARGETS || (target && !drawable && (index || target->m_kind != CSurface::BACK_BUFFER)) ||
+            (!target && !index))
             return RESULT_INVALID_CALL;
         MakeCurrent();
-        m_colorTarget = target->m_kind == CSurface::TEXTURE ? TargetOf(target) : Target{};
-        return ApplyTargets(true);
+        m_colorTargets[index] = drawable ? TargetOf(target) : Target{};
+        return ApplyTargets(index == 0);
     }
     // The back buffer's depth buffer, a level of a depth texture, or none.
     Result SetDepthStencilSurface(ISurface* surface) override {
@@ -471,13 +494,43 @@ public:
                                       ISurface** surface) override {
         return MakePlainSurface(width, height, format, surface);
     }
+    Result CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t multiSampleType,
+                              uint32_t multiSampleQuality, ISurface** surface) override {
+        *surface = nullptr;
+        GLint internal = 0;
+        GLenum readFormat = 0, readType = 0;
+        if (!width || !height)
+            return RESULT_INVALID_CALL;
+        if (!TextureFormatSupported(USAGE_RENDER_TARGET, format, false) ||
+            !GlColourFormat(format, &internal, &readFormat, &readType))
+            return RESULT_NOT_AVAILABLE;
+        MakeCurrent();
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        uint32_t samples = multiSampleType == MULTISAMPLE_NONMASKABLE ? 2u << std::min(multiSampleQuality, 4u)
+                           : multiSampleType >= 2                    ? multiSampleType
+                                                                     : 0;
+        samples = std::min(samples, static_cast<uint32_t>(std::max(most, 0)));
+        CGlRenderSurface* made = new CGlRenderSurface(this, format, width, height, samples < 2 ? 0 : samples);
+        glBindRenderbuffer(GL_RENDERBUFFER, made->m_renderbuffer);
+        glGetError();
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(made->m_samples), internal,
+                                         static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+        if (glGetError() != GL_NO_ERROR) {
+            made->Release();
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        *surface = made;
+        return RESULT_OK;
+    }
     Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
         CSurface* source = static_cast<CSurface*>(target);
         CSurface* dest = static_cast<CSurface*>(destination);
-        if (source && source->m_kind == CSurface::TEXTURE)
-            return ReadTexture(source, dest);
-        if (!source || source->m_kind != CSurface::BACK_BUFFER ||
-            !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
+        if (source && (source->m_kind == CSurface::TEXTURE || source->m_kind == CSurface::DEPTH_TEXTURE ||
+                       source->m_kind == CSurface::RENDER_SURFACE))
+            return ReadTarget(source, dest);
+        if (!source || source->m_kind != CSurface::BACK_BUFFER || !dest ||
+            !dest->Takes(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
             return RESULT_INVALID_CALL;
         GLenum format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
         if (dest->m_format == FORMAT_R5G6B5) {
@@ -487,61 +540,63 @@ public:
             return RESULT_NOT_AVAILABLE;
         }
         MakeCurrent();
-        const uint32_t pitch = dest->Pitch();
+        const uint32_t pitch = dest->m_hostPitch;
         std::vector<uint8_t> rows(static_cast<size_t>(pitch) * dest->m_height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        if (!PackRows(dest))
+            return RESULT_INVALID_CALL;
         glReadPixels(0, 0, static_cast<GLsizei>(dest->m_width), static_cast<GLsizei>(dest->m_height), format, type,
                      rows.data());
         // OpenGL's rows run from the bottom.
         for (uint32_t y = 0; y < dest->m_height; ++y)
-            memcpy(&dest->m_bytes[static_cast<size_t>(y) * pitch],
+            memcpy(dest->m_host + static_cast<size_t>(y) * pitch,
                    &rows[static_cast<size_t>(dest->m_height - 1 - y) * pitch], pitch);
         return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
+    // Between the back buffer, levels of render-target textures and
+    // render-target surfaces; a multisampled source is resolved.
     Result StretchRect(ISurface* source, ISurface* destination) override {
         CSurface* s = static_cast<CSurface*>(source);
         CSurface* d = static_cast<CSurface*>(destination);
         if (!s || !d)
             return RESULT_INVALID_CALL;
         const auto colour = [](const CSurface* surface) {
-            return surface->m_kind == CSurface::BACK_BUFFER || surface->m_kind == CSurface::TEXTURE;
+            return surface->m_kind == CSurface::BACK_BUFFER || surface->m_kind == CSurface::TEXTURE ||
+                   surface->m_kind == CSurface::RENDER_SURFACE;
         };
         if (!colour(s) || !colour(d))
             return RESULT_NOT_AVAILABLE;
         if (s->m_kind == CSurface::BACK_BUFFER && d->m_kind == CSurface::BACK_BUFFER)
             return RESULT_OK;
         MakeCurrent();
-        GLenum format = 0, type = 0;
-        const GLuint from = s->m_kind == CSurface::TEXTURE ? GlTextureName(s->m_texture, &format, &type) : 0;
-        const GLuint to = d->m_kind == CSurface::TEXTURE ? GlTextureName(d->m_texture, &format, &type) : 0;
-        if ((s->m_kind == CSurface::TEXTURE && !from) || (d->m_kind == CSurface::TEXTURE && !to))
+        const Target from = s->m_kind == CSurface::BACK_BUFFER ? Target{} : TargetOf(s);
+        const Target to = d->m_kind == CSurface::BACK_BUFFER ? Target{} : TargetOf(d);
+        if ((from.texture && !from.name) || (to.texture && !to.name))
             return RESULT_INVALID_CALL;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from ? m_readFbo : m_fbo);
-        if (from)
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from,
-                                   static_cast<GLint>(s->m_level));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.texture ? m_readFbo : m_fbo);
+        if (from.texture)
+            AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to ? m_copyFbo : m_fbo);
-        if (to)
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to,
-                                   static_cast<GLint>(d->m_level));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.texture ? m_copyFbo : m_fbo);
+        if (to.texture)
+            AttachColour(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, to);
         const GLenum attachment = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &attachment);
         glDisable(GL_SCISSOR_TEST);
-        // Textures hold their rows from the top, the back buffer from the
-        // bottom: a copy between the two turns the rows over.
+        // Textures and surfaces hold their rows from the top, the back
+        // buffer from the bottom: a copy between the two turns the rows over.
         const GLint sw = static_cast<GLint>(s->m_width), sh = static_cast<GLint>(s->m_height);
         const GLint dw = static_cast<GLint>(d->m_width), dh = static_cast<GLint>(d->m_height);
-        const bool turn = (from != 0) != (to != 0);
+        const bool turn = (from.texture != nullptr) != (to.texture != nullptr);
         glBlitFramebuffer(0, 0, sw, sh, 0, turn ? dh : 0, dw, turn ? 0 : dh, GL_COLOR_BUFFER_BIT,
                           sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
-        if (from)
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        if (to)
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        const GLenum error = glGetError();
+        if (from.texture)
+            AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, Target{});
+        if (to.texture)
+            AttachColour(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, Target{});
         BindTarget();
-        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
+        return error == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
     void SetGammaRamp(const GammaRamp& ramp) override {
         m_gamma = ramp;
@@ -636,6 +691,11 @@ public:
         if (sampler >= MAX_PIXEL_SAMPLERS &&
             (sampler < VERTEX_SAMPLER_0 || sampler >= VERTEX_SAMPLER_0 + MAX_VERTEX_SAMPLERS))
             return RESULT_INVALID_CALL;
+        TextureDesc desc = {};
+        if (texture)
+            texture->GetDesc(&desc);
+        if (desc.pool == POOL_SYSTEM_MEMORY && texture)
+            return RESULT_INVALID_CALL;
         MakeCurrent();
         GlBindTexture(sampler, texture);
         m_pipeline->SetTextureBound(sampler, texture != nullptr);
@@ -719,10 +779,14 @@ public:
     // colour or depth in its place.
     void Forget(const void* object) {
         m_pipeline->ForgetObject(object);
-        const bool colour = object && m_colorTarget.texture == object;
+        bool colour = false;
+        for (Target& target : m_colorTargets) {
+            if (object && target.texture == object) {
+                target = {};
+                colour = true;
+            }
+        }
         const bool depth = object && m_depthTarget.texture == object;
-        if (colour)
-            m_colorTarget = {};
         if (depth) {
             m_depthTarget = {};
             m_autoDepth = m_params.enableAutoDepthStencil;
@@ -737,8 +801,9 @@ public:
     }
 
 private:
-    // A level of a texture drawn into; the texture is not referenced (it
-    // tells the device when it goes).
+    // A level of a texture drawn into, or a render-target surface (a
+    // renderbuffer); neither is referenced (each tells the device when it
+    // goes). texture is the object's identity, null for the back buffer.
     struct Target {
         const void* texture = nullptr;
         GLuint name = 0;
@@ -746,22 +811,44 @@ private:
         uint32_t format = 0;
         uint32_t width = 0;
         uint32_t height = 0;
+        bool renderbuffer = false;
+        uint32_t samples = 0;
     };
     static Target TargetOf(CSurface* surface) {
+        if (surface->m_kind == CSurface::RENDER_SURFACE) {
+            CGlRenderSurface* r = static_cast<CGlRenderSurface*>(surface);
+            return {surface, r->m_renderbuffer, 0, surface->m_format, surface->m_width, surface->m_height, true,
+                    r->m_samples};
+        }
         GLenum format = 0, type = 0;
         const GLuint name = GlTextureName(surface->m_texture, &format, &type);
         return {surface->m_texture, name, surface->m_level, surface->m_format, surface->m_width, surface->m_height};
     }
-    bool DrawsToTexture() const { return m_colorTarget.texture || m_depthTarget.texture; }
+    // Attaches a target's image at an attachment of the bound framebuffer
+    // (none detaches).
+    static void AttachColour(GLenum framebuffer, GLenum attachment, const Target& target) {
+        if (target.renderbuffer)
+            glFramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, target.name);
+        else
+            glFramebufferTexture2D(framebuffer, attachment, GL_TEXTURE_2D, target.name,
+                                   static_cast<GLint>(target.level));
+    }
+    bool DrawsToTexture() const {
+        for (const Target& target : m_colorTargets)
+            if (target.texture)
+                return true;
+        return m_depthTarget.texture != nullptr;
+    }
     // Rows run from the top in textures drawn into, so that they sample
     // as the textures the device uploads do.
-    bool UpperLeft() const { return m_colorTarget.texture != nullptr; }
+    bool UpperLeft() const { return m_colorTargets[0].texture != nullptr; }
     void SetOrigin(bool upperLeft) {
         if (m_clipControl)
             glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }
     void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawsToTexture() ? m_targetFbo : m_fbo); }
-    // Attaches the targets; a new colour target sets the viewport to all of it.
+    // Attaches the targets; a new colour target sets the viewport to all of
+    // it. Further targets of another size than the first are left out.
     Result ApplyTargets(bool resetViewport) {
         Result result = RESULT_OK;
         if (!DrawsToTexture()) {
@@ -772,10 +859,9 @@ private:
             m_targetHeight = m_params.backBufferHeight;
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
-            const Target& c = m_colorTarget;
+            const Target& c = m_colorTargets[0];
             if (c.texture) {
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.name,
-                                       static_cast<GLint>(c.level));
+                AttachColour(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, c);
                 m_targetWidth = c.width;
                 m_targetHeight = c.height;
             } else {
@@ -783,9 +869,21 @@ private:
                 m_targetWidth = m_params.backBufferWidth;
                 m_targetHeight = m_params.backBufferHeight;
             }
-            const GLenum draw = !c.texture || c.name ? GL_COLOR_ATTACHMENT0 : GL_NONE;
-            glDrawBuffers(1, &draw);
-            glReadBuffer(draw);
+            GLenum draws[MAX_RENDER_TARGETS] = {static_cast<GLenum>(!c.texture || c.name ? GL_COLOR_ATTACHMENT0 : GL_NONE)};
+            GLsizei drawCount = 1;
+            for (uint32_t i = 1; i < MAX_RENDER_TARGETS; ++i) {
+                const Target& e = m_colorTargets[i];
+                const bool fits = e.texture && e.name && e.width == m_targetWidth && e.height == m_targetHeight &&
+                                  e.samples == c.samples;
+                if (e.texture && !fits)
+                    result = RESULT_INVALID_CALL;
+                AttachColour(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, fits ? e : Target{});
+                draws[i] = fits ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+                if (fits)
+                    drawCount = static_cast<GLsizei>(i + 1);
+            }
+            glDrawBuffers(drawCount, draws);
+            glReadBuffer(draws[0]);
             const Target& d = m_depthTarget;
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
             m_hasStencil = false;
@@ -793,9 +891,10 @@ private:
                 m_hasStencil = d.format != FORMAT_DF16;
                 glFramebufferTexture2D(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                        GL_TEXTURE_2D, d.name, static_cast<GLint>(d.level));
-            } else if (m_autoDepth && m_targetWidth <= m_params.backBufferWidth &&
+            } else if (m_autoDepth && !c.samples && m_targetWidth <= m_params.backBufferWidth &&
                        m_targetHeight <= m_params.backBufferHeight) {
-                // A smaller target draws over the depth buffer's first rows.
+                // A smaller target draws over the depth buffer's first rows;
+                // a multisampled one draws without depth.
                 m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -815,27 +914,70 @@ private:
         m_pipeline->SetTarget(m_viewport, m_targetWidth, m_targetHeight, UpperLeft());
         return result;
     }
-    // A texture's texels into a plain surface of its size and format (rows
-    // from the top, as the texture holds them).
-    Result ReadTexture(CSurface* source, CSurface* dest) {
-        if (!dest || dest->m_kind != CSurface::PLAIN || dest->m_width != source->m_width ||
-            dest->m_height != source->m_height || dest->m_format != source->m_format)
+    // The pack alignment that writes rows of a surface the CPU reads at its
+    // pitch; false for a pitch neither alignment gives.
+    static bool PackRows(const CSurface* dest) {
+        const uint32_t rowBytes = TextureRowBytes(dest->m_format, dest->m_width);
+        if (dest->m_hostPitch != rowBytes && dest->m_hostPitch != ((rowBytes + 3) & ~3u))
+            return false;
+        glPixelStorei(GL_PACK_ALIGNMENT, dest->m_hostPitch == rowBytes ? 1 : 4);
+        return true;
+    }
+    // A texture's level, a depth texture's level or a render-target surface
+    // into a surface the CPU reads, of its size and format (rows from the
+    // top, as they are held).
+    Result ReadTarget(CSurface* source, CSurface* dest) {
+        if (!dest || !dest->Takes(source->m_width, source->m_height, source->m_format))
             return RESULT_INVALID_CALL;
-        GLenum format = 0, type = 0;
         MakeCurrent();
-        const GLuint name = GlTextureName(source->m_texture, &format, &type);
-        if (!name || !type)
+        const Target target = TargetOf(source);
+        GLenum format = 0, type = 0;
+        GLint internal = 0;
+        if (target.renderbuffer ? !GlColourFormat(source->m_format, &internal, &format, &type)
+                                : !GlTextureName(source->m_texture, &format, &type) || !type)
             return RESULT_INVALID_CALL;
+        if (!target.name || !PackRows(dest))
+            return RESULT_INVALID_CALL;
+        const GLsizei w = static_cast<GLsizei>(dest->m_width), h = static_cast<GLsizei>(dest->m_height);
+        glGetError();
+        if (source->m_kind == CSurface::DEPTH_TEXTURE) {
+            // Unit 0 keeps the texture the device bound there.
+            GLint previous = 0;
+            glActiveTexture(GL_TEXTURE0);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+            glBindTexture(GL_TEXTURE_2D, target.name);
+            glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(target.level), format, type, dest->m_host);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+            return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,
-                               static_cast<GLint>(source->m_level));
+        AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target);
+        GLuint resolved = 0;
+        if (target.samples) {
+            // A multisampled surface is resolved first.
+            glGenRenderbuffers(1, &resolved);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolved);
+            glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(internal), w, h);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFbo);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+            const GLenum attachment = GL_COLOR_ATTACHMENT0;
+            glDrawBuffers(1, &attachment);
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_copyFbo);
+        }
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, static_cast<GLsizei>(dest->m_width), static_cast<GLsizei>(dest->m_height), format, type,
-                     dest->m_bytes.data());
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glReadPixels(0, 0, w, h, format, type, dest->m_host);
+        const GLenum error = glGetError();
+        if (resolved) {
+            glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &resolved);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+        AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, Target{});
         BindTarget();
-        return glGetError() == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
+        return error == GL_NO_ERROR ? RESULT_OK : RESULT_FAIL;
     }
     void AttachDepth(bool attach) {
         const GLuint rb = attach ? m_depth : 0;
@@ -865,7 +1007,7 @@ private:
     GLuint m_targetFbo = 0;  // for textures drawn into
     GLuint m_readFbo = 0;    // for reading textures back
     GLuint m_copyFbo = 0;    // for copies into textures
-    Target m_colorTarget;    // none: the back buffer
+    Target m_colorTargets[MAX_RENDER_TARGETS];  // none at 0: the back buffer
     Target m_depthTarget;    // none: the back buffer's depth buffer while m_autoDepth
     bool m_autoDepth = false;
     bool m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");

@@ -2,8 +2,12 @@
 
 #include "Kits/Gfx/Rd9.h"
 #include "Kits/Gfx/Rd9GlTestSupport.h"
+#include "Kits/Gfx/Rd9Shader.h"
 
 #include <epoxy/gl.h>
+#include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,6 +63,14 @@ protected:
         }
         plain->Release();
         return pixels;
+    }
+    // Level 0 of a colour and a depth texture as the targets, with their
+    // surfaces (one reference each).
+    void DrawInto(rd9::ITexture* colour, rd9::ITexture* depth, rd9::ISurface** c, rd9::ISurface** d) {
+        ASSERT_EQ(colour->GetSurfaceLevel(0, c), rd9::RESULT_OK);
+        ASSERT_EQ(depth->GetSurfaceLevel(0, d), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetRenderTarget(0, *c), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(*d), rd9::RESULT_OK);
     }
     // A green quad over pixels (0, 0) to (15, 7), clockwise on the screen so
     // that the default culling keeps it.
@@ -155,10 +167,7 @@ TEST_F(Rd9GlTargetTest, DepthTexturesTakeTheDepthOfTheirTarget) {
             ASSERT_TRUE(colour && depth);
             rd9::ISurface* c = nullptr;
             rd9::ISurface* d = nullptr;
-            ASSERT_EQ(colour->GetSurfaceLevel(0, &c), rd9::RESULT_OK);
-            ASSERT_EQ(depth->GetSurfaceLevel(0, &d), rd9::RESULT_OK);
-            ASSERT_EQ(m_device->SetRenderTarget(0, c), rd9::RESULT_OK);
-            ASSERT_EQ(m_device->SetDepthStencilSurface(d), rd9::RESULT_OK);
+            ASSERT_NO_FATAL_FAILURE(DrawInto(colour, depth, &c, &d));
             ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
             ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER | rd9::CLEAR_STENCIL, 0, 0.25f, 0), rd9::RESULT_OK);
             GLint name = 0;
@@ -278,6 +287,225 @@ TEST_F(Rd9GlTargetTest, CopiesBetweenTexturesAndTheBackBufferKeepTheirRows) {
     sb->Release();
     a->Release();
     b->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// A system-memory texture of one level of that format (a staging copy).
+rd9::ITexture* MakeStaging(rd9::IDevice* device, uint32_t format, uint32_t w, uint32_t h) {
+    rd9::ITexture* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(rd9::TEXTURE_2D, w, h, 1, 1, 0, format, rd9::POOL_SYSTEM_MEMORY, &texture),
+              rd9::RESULT_OK);
+    return texture;
+}
+
+// Reads a target into a staging texture's level and hands its rows over.
+template <typename Check>
+void ReadStaging(rd9::IDevice* device, rd9::ISurface* target, uint32_t format, uint32_t w, uint32_t h,
+                 Check check) {
+    rd9::ITexture* staging = MakeStaging(device, format, w, h);
+    ASSERT_NE(staging, nullptr);
+    rd9::ISurface* level = nullptr;
+    ASSERT_EQ(staging->GetSurfaceLevel(0, &level), rd9::RESULT_OK);
+    ASSERT_EQ(device->GetRenderTargetData(target, level), rd9::RESULT_OK);
+    rd9::LockedRect locked;
+    ASSERT_EQ(level->LockRect(&locked, true), rd9::RESULT_OK);
+    EXPECT_EQ(static_cast<uint32_t>(locked.pitch), rd9::TextureRowBytes(format, w));
+    check(static_cast<const uint8_t*>(locked.bits), static_cast<uint32_t>(locked.pitch));
+    level->UnlockRect();
+    level->Release();
+    staging->Release();
+}
+
+// Staging textures take colour targets (rows of any byte length) and
+// depth textures, and are never sampled.
+TEST_F(Rd9GlTargetTest, StagingTexturesTakeColourAndDepthReadBacks) {
+    // Three pixels of 16 bits: rows of 6 bytes.
+    for (const auto& [format, w, colour, packed] :
+         {std::tuple{rd9::FORMAT_A8R8G8B8, TW, 0xFF112233u, 0xFF112233u},
+          std::tuple{rd9::FORMAT_R5G6B5, 3u, 0xFFFF0000u, 0xF800u}}) {
+        SCOPED_TRACE(format);
+        rd9::ITexture* texture = Make(rd9::USAGE_RENDER_TARGET, format, w, TH);
+        ASSERT_NE(texture, nullptr);
+        rd9::ISurface* target = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &target), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetRenderTarget(0, target), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetViewport({0, TH - 1, w, 1, 0.0f, 1.0f}), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, colour, 1.0f, 0), rd9::RESULT_OK);
+        ReadStaging(m_device, target, format, w, TH, [&](const uint8_t* bits, uint32_t pitch) {
+            const uint32_t bytes = rd9::FormatBits(format) / 8;
+            uint32_t first = 0, last = 0;
+            memcpy(&first, bits, bytes);
+            memcpy(&last, bits + (TH - 1) * pitch + (w - 1) * bytes, bytes);
+            EXPECT_EQ(first, format == rd9::FORMAT_R5G6B5 ? 0u : 0xFF000000u);
+            EXPECT_EQ(last, packed);
+        });
+        ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
+        target->Release();
+        texture->Release();
+    }
+
+    rd9::ITexture* colour = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8);
+    for (const uint32_t format : {rd9::FORMAT_INTZ, rd9::FORMAT_DF16}) {
+        SCOPED_TRACE(format);
+        rd9::ITexture* depth = Make(rd9::USAGE_DEPTH_STENCIL, format);
+        ASSERT_TRUE(colour && depth);
+        rd9::ISurface* c = nullptr;
+        rd9::ISurface* d = nullptr;
+        ASSERT_NO_FATAL_FAILURE(DrawInto(colour, depth, &c, &d));
+        ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 0.5f, 0), rd9::RESULT_OK);
+        ReadStaging(m_device, d, format, TW, TH, [&](const uint8_t* bits, uint32_t pitch) {
+            for (const uint32_t at : {0u, (TH - 1) * pitch + pitch - 2}) {
+                if (format == rd9::FORMAT_DF16) {
+                    uint16_t word;
+                    memcpy(&word, bits + at, 2);
+                    EXPECT_NEAR(word / 65535.0, 0.5, 1e-3);
+                } else {
+                    uint32_t word;
+                    memcpy(&word, bits + (at & ~3u), 4);
+                    EXPECT_NEAR((word >> 8) / double(0xFFFFFF), 0.5, 1e-3);
+                }
+            }
+        });
+        ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+        c->Release();
+        d->Release();
+        depth->Release();
+    }
+
+    // Another size, a sampler, or a target in system memory are refused.
+    rd9::ISurface* c = nullptr;
+    ASSERT_EQ(colour->GetSurfaceLevel(0, &c), rd9::RESULT_OK);
+    rd9::ITexture* small = MakeStaging(m_device, rd9::FORMAT_A8R8G8B8, TW, TH / 2);
+    rd9::ISurface* level = nullptr;
+    ASSERT_EQ(small->GetSurfaceLevel(0, &level), rd9::RESULT_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(c, level), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->SetTexture(0, small), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_device->SetRenderTarget(0, level), rd9::RESULT_INVALID_CALL);
+    rd9::ITexture* refused = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, TW, TH, 1, 1, rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8,
+                                      rd9::POOL_SYSTEM_MEMORY, &refused),
+              rd9::RESULT_INVALID_CALL);
+    level->Release();
+    small->Release();
+    c->Release();
+    colour->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A pixel shader writing two colours draws into two targets at once, and
+// clears reach both; a second target of another size is left out.
+TEST_F(Rd9GlTargetTest, TwoColourTargetsTakeOneDraw) {
+    rd9::ITexture* a = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8);
+    rd9::ITexture* b = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8);
+    rd9::ITexture* other = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8, TW / 2, TH);
+    ASSERT_TRUE(a && b && other);
+    rd9::ISurface* sa = nullptr;
+    rd9::ISurface* sb = nullptr;
+    rd9::ISurface* so = nullptr;
+    ASSERT_EQ(a->GetSurfaceLevel(0, &sa), rd9::RESULT_OK);
+    ASSERT_EQ(b->GetSurfaceLevel(0, &sb), rd9::RESULT_OK);
+    ASSERT_EQ(other->GetSurfaceLevel(0, &so), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, sa), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(1, sb), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+
+    std::vector<uint32_t> vs, ps;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n", &vs, &error)) << error;
+    ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\nmov oC0, c0\nmov oC1, c1\n", &ps, &error)) << error;
+    rd9::IVertexShader* vertex = nullptr;
+    rd9::IPixelShader* pixel = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &vertex), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &pixel), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+                                           rd9::DECL_END};
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(decl), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexShader(vertex), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixel), rd9::RESULT_OK);
+    const float colours[8] = {1, 0, 0, 1, 0, 1, 0, 1};
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, colours, 2), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0), rd9::RESULT_OK);
+    // The left half of the target.
+    const float left[] = {-1, -1, 0.5f, 0, -1, 0.5f, 0, 1, 0.5f, -1, 1, 0.5f};
+    ASSERT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, left, 12), rd9::RESULT_OK);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetVertexDeclaration(nullptr);
+
+    const std::vector<uint32_t> ta = ReadTarget(sa, TW, TH), tb = ReadTarget(sb, TW, TH);
+    ASSERT_EQ(ta.size(), TW * TH);
+    ASSERT_EQ(tb.size(), TW * TH);
+    EXPECT_EQ(ta[TH / 2 * TW + 2], 0xFFFF0000u);
+    // Edges through pixel centres: the top and left rows are drawn, the
+    // column right of the half is not, as the device's fill rule has it.
+    EXPECT_EQ(ta[0], 0xFFFF0000u);
+    EXPECT_EQ(ta[(TH - 1) * TW + TW / 2 - 1], 0xFFFF0000u);
+    EXPECT_EQ(ta[TW / 2], 0xFF0000FFu);
+    EXPECT_EQ(tb[TH / 2 * TW + 2], 0xFF00FF00u);
+    EXPECT_EQ(ta[TH / 2 * TW + TW - 2], 0xFF0000FFu);
+    EXPECT_EQ(tb[TH / 2 * TW + TW - 2], 0xFF0000FFu);
+
+    EXPECT_EQ(m_device->SetRenderTarget(1, so), rd9::RESULT_INVALID_CALL);
+    ASSERT_EQ(m_device->SetRenderTarget(1, nullptr), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), rd9::RESULT_OK);
+    EXPECT_EQ(ReadTarget(sb, TW, TH)[TW - 2], 0xFF0000FFu);
+    EXPECT_EQ(m_device->SetRenderTarget(rd9::MAX_RENDER_TARGETS, sb), rd9::RESULT_INVALID_CALL);
+    ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
+    decl->Release();
+    vertex->Release();
+    pixel->Release();
+    sa->Release();
+    sb->Release();
+    so->Release();
+    a->Release();
+    b->Release();
+    other->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A multisampled surface takes clears and draws, is read back resolved and
+// resolves into a texture by a copy.
+TEST_F(Rd9GlTargetTest, AMultisampledSurfaceResolvesIntoATexture) {
+    rd9::ISurface* surface = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTarget(TW, TH, rd9::FORMAT_A8R8G8B8, 4, 0, &surface), rd9::RESULT_OK);
+    rd9::ISurface* refused = nullptr;
+    EXPECT_EQ(m_device->CreateRenderTarget(TW, TH, rd9::FORMAT_DXT1, 4, 0, &refused), rd9::RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(refused, nullptr);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), rd9::RESULT_OK);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0), rd9::RESULT_OK);
+    DrawCorner();
+    const std::vector<uint32_t> read = ReadTarget(surface, TW, TH);
+    ASSERT_EQ(read.size(), TW * TH);
+    EXPECT_EQ(read[2 * TW + 2], 0xFF00FF00u);
+    EXPECT_EQ(read[(TH - 1) * TW + TW - 1], 0xFF0000FFu);
+
+    rd9::ITexture* texture = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_A8R8G8B8);
+    rd9::ISurface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->StretchRect(surface, level), rd9::RESULT_OK);
+    const std::vector<uint32_t> resolved = ReadTarget(level, TW, TH);
+    ASSERT_EQ(resolved.size(), TW * TH);
+    EXPECT_EQ(resolved[2 * TW + 2], 0xFF00FF00u);
+    EXPECT_EQ(resolved[20 * TW + 40], 0xFF0000FFu);
+    // Released while drawn into, it gives the back buffer back.
+    surface->Release();
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFFFF0000, 1.0f, 0), rd9::RESULT_OK);
+    EXPECT_EQ(m_gl.ReadBack(true)[0], 0xFFFF0000u);
+    level->Release();
+    texture->Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -153,6 +153,15 @@ private:
     GlFormat m_format;
 };
 
+// A staging texture: its levels live in memory only, for read-backs.
+class CSystemTexture final : public CShadowTexture {
+public:
+    using CShadowTexture::CShadowTexture;
+
+private:
+    void Upload(uint32_t, uint32_t) override {}
+};
+
 }  // namespace
 
 Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** texture) {
@@ -160,6 +169,12 @@ Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** text
     GlFormat format;
     if (!desc.width || !desc.height || desc.type > TEXTURE_CUBE || (desc.type == TEXTURE_VOLUME && !desc.depth))
         return RESULT_INVALID_CALL;
+    if (desc.pool == POOL_SYSTEM_MEMORY) {
+        if (!SystemTextureTakes(desc.usage, desc.format))
+            return RESULT_INVALID_CALL;
+        *texture = new CSystemTexture(desc);
+        return RESULT_OK;
+    }
     const uint32_t kind = desc.usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
     const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     const bool nullTarget = desc.format == FORMAT_NULL && kind == USAGE_RENDER_TARGET;
@@ -177,6 +192,16 @@ Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** text
     }
     *texture = made;
     return RESULT_OK;
+}
+
+bool GlColourFormat(uint32_t format, int* internalFormat, unsigned* readFormat, unsigned* readType) {
+    GlFormat gl;
+    if (!GlFormatOf(format, &gl) || !gl.type || gl.format == GL_DEPTH_STENCIL || gl.format == GL_DEPTH_COMPONENT)
+        return false;
+    *internalFormat = gl.internalFormat;
+    *readFormat = gl.format;
+    *readType = gl.type;
+    return true;
 }
 
 void GlBindTexture(uint32_t sampler, ITexture* texture) {

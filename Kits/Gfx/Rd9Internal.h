@@ -33,16 +33,21 @@ protected:
 
 // A surface of a back end: the back buffer or the depth buffer (device
 // memory, which cannot be locked), a level of a render target or depth
-// texture (holding a reference to it), or a plain surface in system memory
-// (rows from the top, pitch rounded up to 4 bytes).
-class CSurface final : public TCounted<ISurface> {
+// texture (holding a reference to it), a render-target surface of its own
+// (a back end's subclass), or memory the CPU reads: a plain surface (rows
+// from the top, pitch rounded up to 4 bytes) or a level of a system-memory
+// texture (holding a reference to it; rows of the level's row bytes).
+class CSurface : public TCounted<ISurface> {
 public:
-    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN, TEXTURE, DEPTH_TEXTURE };
+    enum EKind : uint32_t { BACK_BUFFER, DEPTH, PLAIN, TEXTURE, DEPTH_TEXTURE, STAGING, RENDER_SURFACE };
 
     CSurface(uint32_t kind, uint32_t format, uint32_t width, uint32_t height, ITexture* texture = nullptr)
         : m_kind(kind), m_format(format), m_width(width), m_height(height), m_texture(texture) {
-        if (kind == PLAIN)
+        if (kind == PLAIN) {
             m_bytes.assign(static_cast<size_t>(Pitch()) * height, 0);
+            m_host = m_bytes.data();
+            m_hostPitch = Pitch();
+        }
         if (m_texture)
             m_texture->AddRef();
     }
@@ -53,22 +58,22 @@ public:
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
     void GetDesc(SurfaceDesc* desc) override {
-        *desc = {m_format, m_width, m_height, m_kind == PLAIN ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
+        *desc = {m_format, m_width, m_height, m_host ? SURFACE_POOL_SYSTEM_MEMORY : SURFACE_POOL_DEFAULT};
     }
     Result LockRect(LockedRect* locked, bool) override {
-        if (m_kind != PLAIN) {
+        if (!m_host) {
             *locked = {0, nullptr};
             return RESULT_INVALID_CALL;
         }
-        *locked = {static_cast<int32_t>(Pitch()), m_bytes.data()};
+        *locked = {static_cast<int32_t>(m_hostPitch), m_host};
         return RESULT_OK;
     }
     void UnlockRect() override {}
     uint32_t Pitch() const { return (m_width * FormatBits(m_format) / 8 + 3) & ~3u; }
-    // Whether a plain surface can take a copy of a back buffer of that
+    // Whether a surface the CPU reads can take a copy of a source of that
     // size and format.
-    bool TakesBackBuffer(uint32_t width, uint32_t height, uint32_t format) const {
-        return m_kind == PLAIN && m_width == width && m_height == height && m_format == format;
+    bool Takes(uint32_t width, uint32_t height, uint32_t format) const {
+        return m_host && m_width == width && m_height == height && m_format == format;
     }
 
     uint32_t m_kind;
@@ -78,6 +83,9 @@ public:
     ITexture* m_texture;
     uint32_t m_level = 0;  // of m_texture
     std::vector<uint8_t> m_bytes;
+    // The memory of a surface the CPU reads, and its row pitch.
+    uint8_t* m_host = nullptr;
+    uint32_t m_hostPitch = 0;
 };
 
 // The surfaces a device hands out for its present parameters.
@@ -105,6 +113,9 @@ inline Result MakePlainSurface(uint32_t width, uint32_t height, uint32_t format,
 // The OpenGL back end's capability table of texture formats by usage
 // (s3tc: the driver has the DXT extension).
 bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc);
+// Whether a system-memory texture of the format and usage can be made: a
+// plain texture of any format with texels, depth formats included.
+bool SystemTextureTakes(uint32_t usage, uint32_t format);
 
 // Whether tokens look like a shader of the kind: a shader-model 2 or 3
 // version token of that kind first and the end token last.
@@ -205,5 +216,8 @@ void GlBindTexture(uint32_t sampler, ITexture* texture);
 // A texture's GL name (0 for a render target of the null format) and the
 // format and type that read its texels back.
 unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType);
+// The GL storage of a colour format and the format and type that read it
+// back; false for formats without (block, depth and null formats).
+bool GlColourFormat(uint32_t format, int* internalFormat, unsigned* readFormat, unsigned* readType);
 
 }  // namespace rd9

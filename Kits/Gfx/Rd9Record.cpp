@@ -303,8 +303,11 @@ public:
     Result GetDepthStencilSurface(ISurface** surface) override { return MakeDepthSurface(m_params, surface); }
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
         CSurface* target = static_cast<CSurface*>(surface);
-        const bool texture = target && target->m_kind == CSurface::TEXTURE;
+        // A render-target surface draws into the texture behind it.
+        const bool texture = target && (target->m_kind == CSurface::TEXTURE || target->m_kind == CSurface::RENDER_SURFACE);
         Log("SetRenderTarget(%u, %s)", index, texture ? "texture" : surface ? "surface" : "none");
+        if (index >= MAX_RENDER_TARGETS)
+            return RESULT_INVALID_CALL;
         if (!surface && index == 0)
             return RESULT_INVALID_CALL;
         if (index == 0) {
@@ -325,33 +328,54 @@ public:
         Log("CreateOffscreenPlainSurface(%u, %u, %s)", width, height, FormatName(format));
         return MakePlainSurface(width, height, format, surface);
     }
+    // A render-target surface is kept as a render-target texture of one
+    // level behind it.
+    Result CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t multiSampleType,
+                              uint32_t multiSampleQuality, ISurface** surface) override {
+        Log("CreateRenderTarget(%u, %u, %s, %u, %u)", width, height, FormatName(format), multiSampleType,
+            multiSampleQuality);
+        *surface = nullptr;
+        if (!width || !height)
+            return RESULT_INVALID_CALL;
+        const bool yes = Script().textureFormat ? Script().textureFormat(USAGE_RENDER_TARGET, format) != 0
+                                                : TextureFormatSupported(USAGE_RENDER_TARGET, format, true);
+        if (!yes || format == FORMAT_NULL)
+            return RESULT_NOT_AVAILABLE;
+        if (Script().failTextures) {
+            --Script().failTextures;
+            return RESULT_OUT_OF_VIDEO_MEMORY;
+        }
+        CRecordTexture* behind =
+            new CRecordTexture({TEXTURE_2D, format, width, height, 1, 1, USAGE_RENDER_TARGET, POOL_DEFAULT});
+        *surface = new CSurface(CSurface::RENDER_SURFACE, format, width, height, behind);
+        behind->Release();
+        return RESULT_OK;
+    }
     Result GetRenderTargetData(ISurface* target, ISurface* destination) override {
         Log("GetRenderTargetData()");
         CSurface* source = static_cast<CSurface*>(target);
         CSurface* dest = static_cast<CSurface*>(destination);
         if (m_lost)
             return RESULT_DEVICE_LOST;
-        if (source && source->m_kind == CSurface::TEXTURE) {
+        const std::vector<uint32_t>* pixels = &m_pixels;
+        if (source && (source->m_kind == CSurface::TEXTURE || source->m_kind == CSurface::RENDER_SURFACE)) {
             CRecordTexture* texture = static_cast<CRecordTexture*>(source->m_texture);
-            if (source->m_level || texture->m_pixels.empty() || !dest || dest->m_kind != CSurface::PLAIN ||
-                dest->m_width != source->m_width || dest->m_height != source->m_height ||
-                dest->m_format != source->m_format || !FormatBits(dest->m_format))
+            if (source->m_level || texture->m_pixels.empty() || !dest ||
+                !dest->Takes(source->m_width, source->m_height, source->m_format) || !FormatBits(dest->m_format))
                 return RESULT_INVALID_CALL;
-            const uint32_t bytes = FormatBits(dest->m_format) / 8;
-            for (uint32_t y = 0; y < dest->m_height; ++y)
-                for (uint32_t x = 0; x < dest->m_width; ++x)
-                    PackPixel(dest->m_format, texture->m_pixels[static_cast<size_t>(y) * dest->m_width + x],
-                              &dest->m_bytes[static_cast<size_t>(y) * dest->Pitch() + x * bytes]);
-            return RESULT_OK;
-        }
-        if (!source || source->m_kind != CSurface::BACK_BUFFER ||
-            !dest->TakesBackBuffer(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat))
+            pixels = &texture->m_pixels;
+        } else if (source && source->m_kind == CSurface::DEPTH_TEXTURE) {
+            // Depth is not kept.
+            return RESULT_NOT_AVAILABLE;
+        } else if (!source || source->m_kind != CSurface::BACK_BUFFER || !dest ||
+                   !dest->Takes(m_params.backBufferWidth, m_params.backBufferHeight, m_params.backBufferFormat)) {
             return RESULT_INVALID_CALL;
+        }
         const uint32_t bytes = FormatBits(dest->m_format) / 8;
         for (uint32_t y = 0; y < dest->m_height; ++y)
             for (uint32_t x = 0; x < dest->m_width; ++x)
-                PackPixel(dest->m_format, m_pixels[static_cast<size_t>(y) * dest->m_width + x],
-                          &dest->m_bytes[static_cast<size_t>(y) * dest->Pitch() + x * bytes]);
+                PackPixel(dest->m_format, (*pixels)[static_cast<size_t>(y) * dest->m_width + x],
+                          dest->m_host + static_cast<size_t>(y) * dest->m_hostPitch + x * bytes);
         return RESULT_OK;
     }
     Result StretchRect(ISurface* source, ISurface* destination) override {
@@ -449,10 +473,11 @@ public:
         if (!width || !height || type > TEXTURE_CUBE || (type == TEXTURE_VOLUME && !depth))
             return RESULT_INVALID_CALL;
         const uint32_t kind = usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
-        const bool yes = Script().textureFormat ? Script().textureFormat(kind, format) != 0
-                                                : TextureFormatSupported(kind, format, true);
+        const bool yes = pool == POOL_SYSTEM_MEMORY ? SystemTextureTakes(usage, format)
+                         : Script().textureFormat   ? Script().textureFormat(kind, format) != 0
+                                                    : TextureFormatSupported(kind, format, true);
         if (!yes)
-            return RESULT_NOT_AVAILABLE;
+            return pool == POOL_SYSTEM_MEMORY ? RESULT_INVALID_CALL : RESULT_NOT_AVAILABLE;
         if (Script().failTextures) {
             --Script().failTextures;
             return RESULT_OUT_OF_VIDEO_MEMORY;
@@ -462,7 +487,10 @@ public:
     }
     Result SetTexture(uint32_t sampler, ITexture* texture) override {
         Log("SetTexture(%u, %p)", sampler, static_cast<void*>(texture));
-        return RESULT_OK;
+        TextureDesc desc = {};
+        if (texture)
+            texture->GetDesc(&desc);
+        return texture && desc.pool == POOL_SYSTEM_MEMORY ? RESULT_INVALID_CALL : RESULT_OK;
     }
 
     template <typename I>

@@ -123,6 +123,10 @@ bool TextureFormatSupported(uint32_t usage, uint32_t format, bool s3tc) {
     }
 }
 
+bool SystemTextureTakes(uint32_t usage, uint32_t format) {
+    return !(usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL)) && format != FORMAT_NULL && FormatBits(format);
+}
+
 uint32_t TextureRowBytes(uint32_t format, uint32_t width) {
     if (format >= FORMAT_DXT1 && format <= FORMAT_ATI2)
         return ((width + 3) / 4) * (format == FORMAT_DXT1 ? 8 : 16);
@@ -194,8 +198,17 @@ Result CShadowTexture::UnlockLevel(uint32_t face, uint32_t level) {
 Result CShadowTexture::GetSurfaceLevel(uint32_t level, ISurface** surface) {
     *surface = nullptr;
     const uint32_t kind = m_desc.usage & (USAGE_RENDER_TARGET | USAGE_DEPTH_STENCIL);
-    if (m_desc.type != TEXTURE_2D || !kind || level >= m_desc.levels)
+    const bool staging = m_desc.pool == POOL_SYSTEM_MEMORY && !kind && !m_bytes.empty();
+    if (m_desc.type != TEXTURE_2D || (!kind && !staging) || level >= m_desc.levels)
         return RESULT_INVALID_CALL;
+    if (staging) {
+        CSurface* made = new CSurface(CSurface::STAGING, m_desc.format, LevelWidth(level), LevelHeight(level), this);
+        made->m_level = level;
+        made->m_host = m_bytes.data() + Offset(0, level);
+        made->m_hostPitch = TextureRowBytes(m_desc.format, LevelWidth(level));
+        *surface = made;
+        return RESULT_OK;
+    }
     CSurface* made = new CSurface(kind == USAGE_DEPTH_STENCIL ? CSurface::DEPTH_TEXTURE : CSurface::TEXTURE,
                                   m_desc.format, LevelWidth(level), LevelHeight(level), this);
     made->m_level = level;

@@ -77,9 +77,8 @@ void ReleaseSurface(rd9::ISurface** surface) {
 // for a record without one.
 rd9::ISurface* TargetSurface(const Dx9Texture* texture, uint32_t* width, uint32_t* height) {
     Dx9TextureGetSize(texture, width, height);
-    rd9::ITexture* device = Dx9TextureGetInfo(texture).device;
     rd9::ISurface* surface = nullptr;
-    if (device && rd9::Failed(device->GetSurfaceLevel(0, &surface)))
+    if (Dx9TexGetSurface(const_cast<Dx9Texture*>(texture), false, &surface) != GR_RESULT_OK)
         surface = nullptr;
     return surface;
 }
@@ -739,19 +738,30 @@ uint32_t ReadInto(Dx9Context* context, const GrCmdReadPixels& cmd, rd9::ISurface
     return GR_RESULT_OK;
 }
 
-// The current render-target texture into memory, in its own format.
+// The current render-target texture into memory, in its own format,
+// through its staging copy.
 uint32_t ReadTargetPixels(Dx9Context* context, const GrCmdReadPixels& cmd, const Dx9Texture* target) {
     uint32_t width = 0, height = 0;
-    rd9::ISurface* surface = TargetSurface(target, &width, &height);
-    if (!surface)
+    Dx9TextureGetSize(target, &width, &height);
+    rd9::ISurface* staging = nullptr;
+    const uint32_t result = Dx9TexGetSurface(const_cast<Dx9Texture*>(target), true, &staging);
+    if (result == GR_RESULT_RESET_REQUESTED)
+        context->resetRequested = true;
+    if (result == DX9_TEX_RESULT_NO_SURFACE)
         return GR_RESULT_INVALID;
-    rd9::SurfaceDesc desc;
-    surface->GetDesc(&desc);
-    uint32_t result = PrepareReadBack(context, width, height, desc.format);
-    if (result == GR_RESULT_OK)
-        result = ReadInto(context, cmd, surface, Dx9TextureGetInfo(target).format, width, height);
-    surface->Release();
-    return result;
+    if (result != GR_RESULT_OK)
+        return result;
+    GrReadPixelsFn callback = reinterpret_cast<GrReadPixelsFn>(cmd.callback.Get<void>());
+    const uint32_t dims[2] = {cmd.width, cmd.height};
+    rd9::LockedRect locked;
+    const bool lockedOk = !rd9::Failed(staging->LockRect(&locked, true));
+    if (callback)
+        callback(cmd.bits.Get<void>(), cmd.format, dims, lockedOk ? locked.bits : nullptr,
+                 Dx9TextureGetInfo(target).format, width, height, lockedOk ? static_cast<uint32_t>(locked.pitch) : 0);
+    if (lockedOk)
+        staging->UnlockRect();
+    staging->Release();
+    return GR_RESULT_OK;
 }
 
 }  // namespace
@@ -834,6 +844,11 @@ uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
     if (context->devLost)
         return GR_RESULT_LOST;
     TakeCachedSurfaces(context);
+    // Targets after the first that the last command set go first, so that
+    // a first target of another size is not refused for them.
+    for (uint32_t i = 1; i <= context->extraTargets && i < rd9::MAX_RENDER_TARGETS; ++i)
+        context->device->SetRenderTarget(i, nullptr);
+    context->extraTargets = 0;
     const uint32_t count = cmd.count < GR_MAX_RENDER_TARGETS ? cmd.count : GR_MAX_RENDER_TARGETS;
     const Dx9Texture* first = count ? cmd.texture[0].Get<const Dx9Texture>() : nullptr;
     const Dx9Texture* depthTexture = cmd.depth.Get<const Dx9Texture>();
@@ -887,6 +902,8 @@ uint32_t Dx9CmdSetTargets(const GrCmdTargets& cmd) {
                 failed = true;
             } else {
                 failed = !SetTarget(context, i, surface, &result);
+                if (!failed && i)
+                    context->extraTargets = i;
             }
             if (surface)
                 surface->Release();
@@ -951,19 +968,6 @@ uint32_t Dx9CmdDirection(const GrCmdDirection& cmd) {
 
 namespace {
 
-// Copies need the device textures: without a device or with a lost one they
-// say so, otherwise they are not executed.
-uint32_t CopyNotBuilt() {
-    const Dx9Context* context = s_dxContext;
-    if (!context || !context->device)
-        return GR_RESULT_NO_DEVICE;
-    return context->devLost ? GR_RESULT_LOST : GR_RESULT_NOT_EXECUTED;
-}
-
-}  // namespace
-
-namespace {
-
 // An image format's name in narrow text.
 template <size_t N>
 const char* FormatName(uint32_t format, char (&out)[N]) {
@@ -993,14 +997,26 @@ rd9::ISurface* CopySurface(Dx9Context* context, const Dx9Texture* texture, uint3
 
 }  // namespace
 
-uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
-    Dx9Context* context = s_dxContext;
+namespace {
+
+// What every copy begins with: a device that is not lost, no open scene and
+// the back buffer's surfaces at hand; non-zero when the copy cannot run.
+uint32_t BeginCopy(Dx9Context* context) {
     if (const uint32_t missing = RequireDevice(context))
         return missing;
     if (context->devLost)
         return GR_RESULT_LOST;
     Dx9EndScene(context);
     TakeCachedSurfaces(context);
+    return GR_RESULT_OK;
+}
+
+}  // namespace
+
+uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t refused = BeginCopy(context))
+        return refused;
     uint32_t sw = 0, sh = 0, sf = 0, dw = 0, dh = 0, df = 0;
     rd9::ISurface* source = CopySurface(context, cmd.source.Get<const Dx9Texture>(), &sw, &sh, &sf);
     rd9::ISurface* destination = CopySurface(context, cmd.destination.Get<const Dx9Texture>(), &dw, &dh, &df);
@@ -1025,8 +1041,76 @@ uint32_t Dx9CmdCopySurface(const GrCmdCopySurface& cmd) {
     return result;
 }
 
-uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth&) {
-    return CopyNotBuilt();
+uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth& cmd) {
+    Dx9Context* context = s_dxContext;
+    if (const uint32_t refused = BeginCopy(context))
+        return refused;
+    Dx9Texture* depthTexture = const_cast<Dx9Texture*>(cmd.depthTexture.Get<const Dx9Texture>());
+    Dx9Texture* destination = const_cast<Dx9Texture*>(cmd.destination.Get<const Dx9Texture>());
+    const Dx9Texture* depthTarget = cmd.depthTarget.Get<const Dx9Texture>();
+    if (!depthTexture || !destination || Dx9TextureGetInfo(depthTexture).format != GR_FORMAT_D24 ||
+        Dx9TextureGetInfo(destination).format != GR_FORMAT_R_32F)
+        return GR_RESULT_INVALID;
+    uint32_t width = 0, height = 0, dw = 0, dh = 0, tw = 0, th = 0;
+    rd9::ISurface* target = TargetSurface(destination, &dw, &dh);
+    Dx9TextureGetSize(depthTexture, &width, &height);
+    // The depth surface to go back to: the target's, or the device's.
+    rd9::ISurface* restoreDepth = depthTarget ? TargetSurface(depthTarget, &tw, &th) : context->depthSurface;
+    if (!depthTarget && restoreDepth)
+        restoreDepth->AddRef();
+    DxShaderContext* shaders = Dx9ShaderContextGet(context);
+    uint32_t result = GR_RESULT_OK;
+    if (!target || width != dw || height != dh || !Dx9TextureGetInfo(depthTexture).device || !shaders ||
+        !shaders->builtin[DX_BUILTIN_DEPTH_PS] || !shaders->builtin[DX_BUILTIN_FULLSCREEN_VS]) {
+        result = GR_RESULT_INVALID;
+    } else if ((result = Dx9BeginScene(context)) == GR_RESULT_OK) {
+        Dx9ShaderSetDepthCopyMode(shaders);
+        Dx9DrawForgetStates();
+        const float constant[4] = {0.5f / static_cast<float>(width), 0.5f / static_cast<float>(height), cmd.a, cmd.b};
+        Dx9SetVsConstant(context, 0, constant);
+        Dx9SetPsConstant(context, 0, constant);
+        rd9::IDevice* device = context->device;
+        device->SetDepthStencilSurface(nullptr);
+        Dx9TexBind(depthTexture, 0);
+        Dx9TexForgetSampler(context, 0);
+        device->SetSamplerState(0, rd9::SAMPLER_MINFILTER, rd9::TEXF_POINT);
+        device->SetSamplerState(0, rd9::SAMPLER_MAGFILTER, rd9::TEXF_POINT);
+        device->SetSamplerState(0, rd9::SAMPLER_MIPFILTER, rd9::TEXF_NONE);
+        const rd9::Result set = device->SetRenderTarget(0, target);
+        if (rd9::Failed(set) || rd9::Failed(Dx9FvfSetVertexFormat(context, D3DFVF_XYZ)) ||
+            rd9::Failed(device->SetViewport({0, 0, width, height, 0.0f, 1.0f}))) {
+            if (set == rd9::RESULT_DRIVER_INTERNAL_ERROR)
+                context->resetRequested = true;
+            result = set == rd9::RESULT_DRIVER_INTERNAL_ERROR ? GR_RESULT_RESET_REQUESTED : GR_RESULT_INVALID;
+        } else {
+            // The unit square as two triangles, from memory: stream 0 is
+            // left unset.
+            Dx9StreamState* streams = Dx9DrawStreamState();
+            streams->stream0 = nullptr;
+            streams->stride0 = 0;
+            const float square[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+            const rd9::Result drew = device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, square, sizeof(square[0]));
+            if (rd9::Failed(drew))
+                result = GR_RESULT_INVALID;
+        }
+        device->SetTexture(0, nullptr);
+        Dx9EndScene(context);
+        // Back to the context's own targets.
+        rd9::ISurface* colour = context->renderTarget
+                                    ? TargetSurface(static_cast<const Dx9Texture*>(context->renderTarget), &tw, &th)
+                                    : context->backBuffer;
+        if (colour)
+            device->SetRenderTarget(0, colour);
+        if (colour && colour != context->backBuffer)
+            colour->Release();
+        device->SetDepthStencilSurface(context->depthDisabled ? nullptr : restoreDepth);
+        Dx9SetViewportRect(context, context->viewport, true);
+    }
+    if (restoreDepth)
+        restoreDepth->Release();
+    if (target)
+        target->Release();
+    return result;
 }
 
 uint32_t Dx9CmdTexture(const GrCmdTexture& cmd) {

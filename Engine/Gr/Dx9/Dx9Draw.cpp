@@ -728,6 +728,12 @@ void Dx9DrawInitState(Dx9Context* context) {
     }
 }
 
+void Dx9DrawForgetStates() {
+    s_draw.colorMask = ~0u;
+    s_draw.depthWrite = ~0u;
+    s_draw.depthEnable = ~0u;
+}
+
 void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags) {
     const Dx9UiPassStates states = Dx9UiPassStatesFor(passFlags);
     RenderState(context, rd9::RENDER_STATE_BLENDOP, states.blendOp, &s_draw.blendOp);

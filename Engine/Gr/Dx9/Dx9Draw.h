@@ -90,6 +90,9 @@ IDx9DrawShaders* Dx9DrawGetShaders();
 // the pass flags (Dx9UiPassStatesFor) and the stream state, which the
 // memory draw clears.
 void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags);
+// The depth and colour-write states were set behind the draw caches: the
+// next draw sends them.
+void Dx9DrawForgetStates();
 Dx9StreamState* Dx9DrawStreamState();
 
 // The per-draw state at its defaults (context creation and reset).

@@ -167,6 +167,7 @@ struct Dx9Context {
     rd9::ISurface* depthSurface;
     rd9::ISurface* readBack;
     void* renderTarget;  // null: the back buffer
+    uint32_t extraTargets;  // colour targets set after the first by the last command 24
     rd9::ITexture* nullTarget;  // null-format target of the shadow-map form
     float viewport[4];   // x0, y0, x1, y1 (y up from the bottom)
     float clipPlanes[DX9_MAX_CLIP_PLANES][4];

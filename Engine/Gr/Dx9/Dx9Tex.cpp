@@ -3,7 +3,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,6 +219,7 @@ constexpr uint32_t DX9_BUILTINS = 3;
 struct Dx9Texture {
     TLink<Dx9Texture> link;
     ITexture* m_buffer;
+    ITexture* m_bufferStaging;  // the read-back copy of a render target or depth texture
     Dx9Context* context;
     uint32_t m_devicePool;
     uint32_t width, height, depth;
@@ -225,6 +228,7 @@ struct Dx9Texture {
     uint32_t bits;
     uint32_t lastBound;
     uint32_t m_levels;
+    ISurface* m_multiSampledRenderTarget;
     void* m_texture;
     uint32_t ownerId;
     uint32_t m_type;
@@ -254,14 +258,24 @@ Dx9TexState* State(Dx9Context* context) {
 }
 
 void DropDevice(Dx9Texture* t) {
-    if (!t->m_buffer)
+    if (t->m_bufferStaging) {
+        t->m_bufferStaging->Release();
+        t->m_bufferStaging = nullptr;
+    }
+    if (!t->m_buffer && !t->m_multiSampledRenderTarget)
         return;
     if (t->counted) {
         t->context->textureBytes -= static_cast<uint32_t>(t->byteSize);
         t->counted = false;
     }
-    t->m_buffer->Release();
-    t->m_buffer = nullptr;
+    if (t->m_buffer) {
+        t->m_buffer->Release();
+        t->m_buffer = nullptr;
+    }
+    if (t->m_multiSampledRenderTarget) {
+        t->m_multiSampledRenderTarget->Release();
+        t->m_multiSampledRenderTarget = nullptr;
+    }
 }
 
 void Borrow(Dx9Texture* t, uint32_t builtin) {
@@ -286,6 +300,7 @@ void Borrow(Dx9Texture* t, uint32_t builtin) {
 // Makes the device texture; false when it could not be made.
 bool CreateDevice(Dx9Texture* t) {
     ASSERTMSG(!t->m_buffer, "!m_buffer");
+    ASSERTMSG(!t->m_multiSampledRenderTarget, "!m_multiSampledRenderTarget");
     Dx9Context* context = t->context;
     if (!context->device)
         return false;
@@ -298,7 +313,14 @@ bool CreateDevice(Dx9Texture* t) {
         usage |= USAGE_AUTOGEN_MIPMAP;
     const uint32_t device = Dx9TexDeviceFormat(context->texState->formats, t->m_format);
     const uint32_t edge = t->m_type == DDI_TEXTURE_CUBE ? t->width : t->height;
+    // A multisampled render target is a surface of its own, not lockable.
+    const bool multisampled = (t->m_flags & DDI_TEXTURE_MULTISAMPLE) && (t->m_flags & DDI_TEXTURE_RENDER_TARGET) &&
+                              t->m_type == DDI_TEXTURE_2D;
     auto attempt = [&] {
+        if (multisampled)
+            return !Failed(context->device->CreateRenderTarget(t->width, t->height, device, context->multiSampleType,
+                                                               context->multiSampleQuality,
+                                                               &t->m_multiSampledRenderTarget));
         return !Failed(context->device->CreateTexture(t->m_type, t->width, edge, t->depth, t->m_levels, usage, device,
                                                       t->m_devicePool, &t->m_buffer));
     };
@@ -310,9 +332,11 @@ bool CreateDevice(Dx9Texture* t) {
     }
     if (!made) {
         t->m_buffer = nullptr;
+        t->m_multiSampledRenderTarget = nullptr;
         return false;
     }
-    t->byteSize = Dx9TexByteSize(t->width, edge, t->depth, t->m_levels, t->m_type, t->bits);
+    // A surface counts its one level.
+    t->byteSize = Dx9TexByteSize(t->width, edge, t->depth, multisampled ? 1 : t->m_levels, t->m_type, t->bits);
     if (t->m_devicePool != POOL_SYSTEM_MEMORY) {
         context->textureBytes += static_cast<uint32_t>(t->byteSize);
         t->counted = true;
@@ -427,7 +451,8 @@ void Dx9TextureGetSize(const Dx9Texture* t, uint32_t* width, uint32_t* height) {
 }
 
 Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* t) {
-    return {t->m_flags, t->m_format, t->m_levels, t->m_devicePool, t->byteSize, t->m_buffer};
+    return {t->m_flags, t->m_format, t->m_levels, t->m_devicePool, t->byteSize, t->m_buffer,
+            t->m_multiSampledRenderTarget, t->m_type};
 }
 
 void Dx9TexReleaseDefaultPool(Dx9Context* context) {
@@ -437,6 +462,10 @@ void Dx9TexReleaseDefaultPool(Dx9Context* context) {
     for (Dx9Texture* t = state->textures.Head(); t; t = state->textures.Next(t)) {
         if (t->m_devicePool == POOL_DEFAULT && !(t->m_flags & (DDI_TEXTURE_LOCKED | DDI_TEXTURE_BORROWED)))
             DropDevice(t);
+        else if (t->m_bufferStaging && !(t->m_flags & DDI_TEXTURE_BORROWED)) {
+            t->m_bufferStaging->Release();
+            t->m_bufferStaging = nullptr;
+        }
     }
     for (auto& slot : state->pixel)
         slot = nullptr;
@@ -450,7 +479,8 @@ void Dx9TexRestore(Dx9Context* context) {
     Dx9TexDetectFormats(context, context->currentMode.format, context->depthFormat, &state->formats);
     std::vector<Dx9TexRestoreEntry> entries;
     for (Dx9Texture* t = state->textures.Head(); t; t = state->textures.Next(t)) {
-        if (!t->m_buffer && t->m_format != DX9_TEX_NO_FORMAT && t->m_devicePool == POOL_DEFAULT)
+        if (!t->m_buffer && !t->m_multiSampledRenderTarget && t->m_format != DX9_TEX_NO_FORMAT &&
+            t->m_devicePool == POOL_DEFAULT)
             entries.push_back({t->m_flags, Dx9TexByteSize(t->width, t->height, t->depth, t->m_levels, t->m_type, t->bits), t});
     }
     Dx9TexSortForRestore(entries.data(), static_cast<uint32_t>(entries.size()));
@@ -458,6 +488,7 @@ void Dx9TexRestore(Dx9Context* context) {
         Dx9Texture* t = static_cast<Dx9Texture*>(e.record);
         ASSERTMSG(t->m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH),
                   "m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)");
+        ASSERTMSG(!t->m_bufferStaging, "!m_bufferStaging");
         CreateDevice(t);
     }
     for (uint32_t i = 0; i < DX9_BUILTINS; ++i) {
@@ -505,12 +536,80 @@ void Dx9TexBind(Dx9Texture* t, uint32_t sampler) {
         LogPrintf(LOG_ERROR, "Texture %u is bound while a level is locked", t->ownerId);
         return;
     }
+    if (t->m_multiSampledRenderTarget) {
+        // Not a texture: it is sampled only after a copy resolves it.
+        LogPrintf(LOG_ERROR, "Texture %u is a multisampled target and is not bound", t->ownerId);
+        return;
+    }
     if (t->lastBound != context->frameCount) {
         t->lastBound = context->frameCount;
         context->frameTextureBytes += static_cast<uint32_t>(t->byteSize);
     }
     if (t->m_buffer && context->device)
         context->device->SetTexture(sampler, t->m_buffer);
+}
+
+uint32_t Dx9TexGetSurface(Dx9Texture* t, bool forReading, ISurface** surface) {
+    *surface = nullptr;
+    ASSERTMSG(t->m_type == DDI_TEXTURE_2D, "m_type == DDI_TEXTURE_2D");
+    if (!t->context || !t->context->device)
+        return GR_RESULT_NO_DEVICE;
+    if (!t->m_buffer && !t->m_multiSampledRenderTarget)
+        return DX9_TEX_RESULT_NO_SURFACE;
+    // A multisampled surface read is resolved into the staging copy.
+    ISurface* level = t->m_multiSampledRenderTarget;
+    Result got = RESULT_OK;
+    if (level)
+        level->AddRef();
+    else
+        got = t->m_buffer->GetSurfaceLevel(0, &level);
+    if (!forReading || !(t->m_flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH))) {
+        // Only render targets and depth textures are surfaces on the device;
+        // a managed texture is read by locking its levels.
+        if (Failed(got) || !level)
+            return DX9_TEX_RESULT_NO_SURFACE;
+        *surface = level;
+        return GR_RESULT_OK;
+    }
+    if (Failed(got) || !level) {
+        LogPrintf(LOG_ERROR, "textureSurface");
+        return DX9_TEX_RESULT_NO_SURFACE;
+    }
+    IDevice* device = t->context->device;
+    if (!t->m_bufferStaging) {
+        const uint32_t format = Dx9TexDeviceFormat(t->context->texState->formats, t->m_format);
+        if (Failed(device->CreateTexture(TEXTURE_2D, t->width, t->height, 1, 1, 0, format, POOL_SYSTEM_MEMORY,
+                                         &t->m_bufferStaging)) ||
+            !t->m_bufferStaging) {
+            t->m_bufferStaging = nullptr;
+            level->Release();
+            return DX9_TEX_RESULT_NO_SURFACE;
+        }
+    }
+    ISurface* staging = nullptr;
+    if (Failed(t->m_bufferStaging->GetSurfaceLevel(0, &staging)) || !staging) {
+        level->Release();
+        return DX9_TEX_RESULT_NO_SURFACE;
+    }
+    const Result copied = device->GetRenderTargetData(level, staging);
+    level->Release();
+    uint32_t result = GR_RESULT_OK;
+    if (copied == RESULT_DRIVER_INTERNAL_ERROR)
+        result = GR_RESULT_RESET_REQUESTED;
+    else if (copied == RESULT_DEVICE_LOST)
+        result = GR_RESULT_LOST;
+    else if (copied == RESULT_NOT_AVAILABLE)
+        result = GR_RESULT_INVALID;
+    else if (Failed(copied)) {
+        DxReportFailure(copied, __FILE__, __LINE__);
+        result = GR_RESULT_INVALID;
+    }
+    if (result != GR_RESULT_OK) {
+        staging->Release();
+        return result;
+    }
+    *surface = staging;
+    return GR_RESULT_OK;
 }
 
 void Dx9TexBindSlot(Dx9Context* context, bool vertex, uint32_t slot, Dx9Texture* t) {
@@ -561,6 +660,43 @@ bool Dx9TexLock(Dx9Texture* t, uint32_t face, uint32_t level, LockedBox* locked,
         locked->rowPitch = locked->slicePitch = static_cast<int32_t>(std::max(t->width >> level, 4u) * 4);
     *format = t->m_format;
     return true;
+}
+
+bool Dx9TexUploadVolume(Dx9Texture* t, uint32_t imageFormat, const uint8_t* const* const* slices) {
+    if (t->m_type != DDI_TEXTURE_3D || !slices)
+        return false;
+    // The stand-in for a missing slice: black texels of "RGB 888".
+    static const uint8_t PLACEHOLDER[3] = {0, 0, 0};
+    bool written = true;
+    for (uint32_t level = 0; level < t->m_levels && written; ++level) {
+        LockedBox locked;
+        uint32_t format;
+        if (!Dx9TexLock(t, 0, level, &locked, &format))
+            return false;
+        const uint32_t w = std::max(t->width >> level, 1u), h = std::max(t->height >> level, 1u);
+        const uint32_t d = std::max(t->depth >> level, 1u);
+        const uint32_t pitch = ImgCalcFmtPitch(imageFormat, t->width, level);
+        for (uint32_t z = 0; z < d && written; ++z) {
+            uint8_t* slice = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(z) * locked.slicePitch;
+            const uint8_t* source = slices[level] ? slices[level][z] : nullptr;
+            if (source) {
+                written = ImgBltRegion(format, slice, static_cast<uint32_t>(locked.rowPitch), imageFormat, source,
+                                       pitch, w, h);
+                continue;
+            }
+            bool filled = true;
+            for (uint32_t y = 0; y < h && filled; ++y)
+                for (uint32_t x = 0; x < w && filled; ++x)
+                    filled = ImgBltRegion(format, slice + static_cast<size_t>(y) * locked.rowPitch +
+                                                      x * (ImgFmtGetBitCount(format) / 8),
+                                          static_cast<uint32_t>(locked.rowPitch), GR_FORMAT_RGB_888, PLACEHOLDER, 3,
+                                          1, 1);
+            if (!filled)
+                std::memset(slice, 0, static_cast<size_t>(locked.slicePitch));
+        }
+        Dx9TexUnlock(t, 0, level);
+    }
+    return written;
 }
 
 void Dx9TexUnlock(Dx9Texture* t, uint32_t face, uint32_t level) {

@@ -79,6 +79,7 @@ void Dx9TexSortForRestore(Dx9TexRestoreEntry* entries, uint32_t count);
 //============================================================================
 
 namespace rd9 {
+class ISurface;
 class ITexture;
 struct LockedBox;
 }
@@ -103,6 +104,9 @@ struct Dx9TextureInfo {
     uint32_t pool;
     uint64_t byteSize;
     rd9::ITexture* device;
+    // A multisampled render target's surface in place of a texture.
+    rd9::ISurface* multisampled;
+    uint32_t type;
 };
 Dx9TextureInfo Dx9TextureGetInfo(const Dx9Texture* texture);
 
@@ -117,6 +121,15 @@ void Dx9TexDestroyAll(Dx9Context* context);
 const Dx9TexFormats* Dx9TexGetFormats(const Dx9Context* context);
 Dx9Texture* Dx9TexGetBuiltin(const Dx9Context* context, uint32_t index);
 
+// Result of a level-0 surface that a record does not have.
+constexpr uint32_t DX9_TEX_RESULT_NO_SURFACE = 8;
+// Level 0 of a 2-D record as a surface (one reference), or the
+// multisampled surface that stands in for its texture. forReading gives a
+// render target or depth texture's staging copy in system memory, filled
+// from the device (lockable): 2 when the device is lost, 3 when it failed
+// internally (the caller requests a reset), 7 when the copy is not
+// available, DX9_TEX_RESULT_NO_SURFACE without a surface.
+uint32_t Dx9TexGetSurface(Dx9Texture* texture, bool forReading, rd9::ISurface** surface);
 // Binds to a sampler (rd9 numbering); the first bind in a frame counts the
 // bytes in the frame's texture bytes. A record still locked is not bound.
 void Dx9TexBind(Dx9Texture* texture, uint32_t sampler);
@@ -132,6 +145,11 @@ void Dx9TexSetSamplers(Dx9Context* context, Dx9Texture* const* pixel, uint32_t p
 // image format; false when it cannot be locked.
 bool Dx9TexLock(Dx9Texture* texture, uint32_t face, uint32_t level, rd9::LockedBox* locked, uint32_t* format);
 void Dx9TexUnlock(Dx9Texture* texture, uint32_t face, uint32_t level);
+// Fills every level of a volume record from slices[level][slice] of an
+// image format (rows of the format's pitch), converting to the record's
+// format; a missing slice (null) takes black. False when a level cannot be
+// locked or converted.
+bool Dx9TexUploadVolume(Dx9Texture* texture, uint32_t imageFormat, const uint8_t* const* const* slices);
 
 // The object layer's texture device over the active context's records
 // (start-up makes it the active one).

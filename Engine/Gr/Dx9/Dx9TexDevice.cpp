@@ -111,6 +111,54 @@ public:
     void UnlockLevel(void* texture, uint32_t level) override {
         Dx9TexUnlock(static_cast<Dx9Texture*>(texture), 0, level);
     }
+    bool ReadLevel(void* texture, uint32_t level, uint32_t imageFormat, uint8_t* bits) override {
+        Dx9Texture* t = static_cast<Dx9Texture*>(texture);
+        const Dx9TextureInfo info = Dx9TextureGetInfo(t);
+        if (info.format != imageFormat || level >= info.levels || (info.flags & DDI_TEXTURE_BORROWED))
+            return false;
+        uint32_t width, height;
+        Dx9TextureGetSize(t, &width, &height);
+        const uint32_t pitch = ImgCalcFmtPitch(imageFormat, width, level);
+        const uint64_t rows = ImgCalcFmtLevelSize(imageFormat, Coord2u(width, height), level) / std::max(pitch, 1u);
+        auto copy = [&](const void* from, uint32_t fromPitch) {
+            const uint32_t bytes = std::min(pitch, fromPitch);
+            for (uint64_t row = 0; row < rows; ++row)
+                std::memcpy(bits + row * pitch, static_cast<const uint8_t*>(from) + row * fromPitch, bytes);
+        };
+        if (info.flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH)) {
+            // Targets live on the device: level 0 through the staging copy.
+            rd9::ISurface* staging = nullptr;
+            if (level || Dx9TexGetSurface(t, true, &staging) != GR_RESULT_OK)
+                return false;
+            rd9::LockedRect locked;
+            const bool read = !rd9::Failed(staging->LockRect(&locked, true)) && locked.bits;
+            if (read) {
+                copy(locked.bits, static_cast<uint32_t>(locked.pitch));
+                staging->UnlockRect();
+            }
+            staging->Release();
+            return read;
+        }
+        rd9::LockedBox locked;
+        uint32_t format;
+        if (!Dx9TexLock(t, 0, level, &locked, &format))
+            return false;
+        const bool read = locked.bits != nullptr;
+        if (read)
+            copy(locked.bits, static_cast<uint32_t>(locked.rowPitch));
+        Dx9TexUnlock(t, 0, level);
+        return read;
+    }
+    bool DescribeTexture(void* texture, uint32_t* format, Coord2u* dims, uint32_t* levels) override {
+        const Dx9Texture* t = static_cast<const Dx9Texture*>(texture);
+        const Dx9TextureInfo info = Dx9TextureGetInfo(t);
+        if (info.type != DDI_TEXTURE_2D || info.format >= DX9_TEX_NO_FORMAT)
+            return false;
+        Dx9TextureGetSize(t, &dims->x, &dims->y);
+        *format = info.format;
+        *levels = info.levels;
+        return true;
+    }
     void SetCursor(const void* pixels, uint32_t format, uint32_t width, uint32_t height) override {
         if (IGrDdi* ddi = s_dxContext ? Dx9GetDdi() : nullptr)
             ddi->SetCursorImage(pixels, format, width, height);

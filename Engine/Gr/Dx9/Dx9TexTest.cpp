@@ -289,4 +289,137 @@ TEST_F(Dx9TexRecordF, ThreeDcKeepsLevelsDownToFourTexelsAndReportsItsPitch) {
     EXPECT_FALSE(Dx9TexLock(target, 0, 0, &locked, &format));
 }
 
+// A read of a target fills one staging copy in system memory, kept until
+// the next reset; a lost device or a target the device cannot read says so.
+TEST_F(Dx9TexRecordF, TargetsAreReadThroughOneStagingCopyKeptUntilAReset) {
+    Dx9Texture* target = Make(16, 8, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* depth = Make(16, 8, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    ISurface* level = nullptr;
+    ASSERT_EQ(GR_RESULT_OK, Dx9TexGetSurface(target, false, &level));
+    ASSERT_EQ(RESULT_OK, m_context->device->SetRenderTarget(0, level));
+    ASSERT_EQ(RESULT_OK, m_context->device->Clear(CLEAR_TARGET, 0xFF102030, 1.0f, 0));
+    level->Release();
+    RecordClearLog();
+    for (uint32_t i = 0; i < 2; ++i) {
+        ISurface* staging = nullptr;
+        ASSERT_EQ(GR_RESULT_OK, Dx9TexGetSurface(target, true, &staging));
+        LockedRect locked;
+        ASSERT_EQ(RESULT_OK, staging->LockRect(&locked, true));
+        EXPECT_EQ(0xFF102030u, static_cast<const uint32_t*>(locked.bits)[16 * 8 - 1]);
+        staging->UnlockRect();
+        staging->Release();
+    }
+    const std::vector<std::string> made = RecordLines("CreateTexture(");
+    ASSERT_EQ(1u, made.size());
+    EXPECT_NE(std::string::npos, made[0].find("16x8x1, 1 levels, 0x0, A8R8G8B8, 2")) << made[0];
+    EXPECT_EQ(2u, RecordLines("GetRenderTargetData(").size());
+
+    ISurface* none = nullptr;
+    EXPECT_EQ(GR_RESULT_INVALID, Dx9TexGetSurface(depth, true, &none));
+    EXPECT_EQ(nullptr, none);
+    Reset();
+    // The copy went with the target's texture, and comes back on demand.
+    RecordClearLog();
+    ISurface* again = nullptr;
+    ASSERT_EQ(GR_RESULT_OK, Dx9TexGetSurface(target, true, &again));
+    again->Release();
+    EXPECT_EQ(1u, RecordLines("CreateTexture(").size());
+    RecordLoseDevice();
+    EXPECT_EQ(GR_RESULT_LOST, Dx9TexGetSurface(target, true, &none));
+    EXPECT_EQ(nullptr, none);
+}
+
+// A multisampled target is a surface of its own, made again after a reset.
+TEST_F(Dx9TexRecordF, MultisampledTargetsAreSurfacesOfTheirOwn) {
+    RecordClearLog();
+    Dx9Texture* target = Make(16, 8, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_MULTISAMPLE);
+    Dx9TextureInfo info = Dx9TextureGetInfo(target);
+    EXPECT_EQ(nullptr, info.device);
+    ASSERT_NE(nullptr, info.multisampled);
+    EXPECT_EQ(16u * 8 * 4, info.byteSize);
+    ASSERT_EQ(1u, RecordLines("CreateRenderTarget(16, 8, A8R8G8B8, 0, 0)").size());
+    ISurface* surface = nullptr;
+    ASSERT_EQ(GR_RESULT_OK, Dx9TexGetSurface(target, false, &surface));
+    EXPECT_EQ(info.multisampled, surface);
+    surface->Release();
+    // It is no texture to sample.
+    RecordClearLog();
+    Dx9TexBind(target, 0);
+    EXPECT_TRUE(RecordLines("SetTexture(").empty());
+    Reset();
+    EXPECT_NE(nullptr, Dx9TextureGetInfo(target).multisampled);
+    EXPECT_EQ(1u, RecordLines("CreateRenderTarget(").size());
+}
+
+// Volume levels fill slice by slice, converting; a missing slice is black.
+TEST_F(Dx9TexRecordF, VolumeLevelsFillSliceBySlice) {
+    Dx9Texture* volume = Dx9TextureCreate(m_context, 4, 4, 2, 2, GR_FORMAT_ARGB_8888, DDI_TEXTURE_3D, 0, 51, -1);
+    m_made.push_back(volume);
+    ASSERT_EQ(2u, Dx9TextureGetInfo(volume).levels);
+    std::vector<uint8_t> first(4 * 4 * 3), small(2 * 2 * 3);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < small.size(); ++i)
+        small[i] = 0x40;
+    const uint8_t* level0[2] = {first.data(), nullptr};
+    const uint8_t* level1[1] = {small.data()};
+    const uint8_t* const* slices[2] = {level0, level1};
+    ASSERT_TRUE(Dx9TexUploadVolume(volume, GR_FORMAT_RGB_888, slices));
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(volume, 0, 0, &locked, &format));
+    const uint32_t* texels = static_cast<const uint32_t*>(locked.bits);
+    EXPECT_EQ(0xFF020100u, texels[0]);
+    EXPECT_EQ(0xFF2F2E2Du, texels[15]);
+    EXPECT_EQ(0xFF000000u, texels[locked.slicePitch / 4 + 5]);
+    Dx9TexUnlock(volume, 0, 0);
+    ASSERT_TRUE(Dx9TexLock(volume, 0, 1, &locked, &format));
+    EXPECT_EQ(0xFF404040u, static_cast<const uint32_t*>(locked.bits)[3]);
+    Dx9TexUnlock(volume, 0, 1);
+    Dx9Texture* flat = Make(4, 4, GR_FORMAT_ARGB_8888, 0);
+    EXPECT_FALSE(Dx9TexUploadVolume(flat, GR_FORMAT_RGB_888, slices));
+}
+
+// The depth copy draws with the depth texture on sampler 0 into the float
+// target, then gives the targets back; what does not fit is refused.
+TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
+    Dx9Texture* depth = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* floats = Make(64, 32, GR_FORMAT_R_32F, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* colour = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* small = Make(32, 32, GR_FORMAT_R_32F, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* target = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    ASSERT_EQ(GR_FORMAT_D24, Dx9TextureGetInfo(depth).format);
+    GrCmdCopyDepth cmd = {};
+    cmd.depthTexture.Set(depth);
+    cmd.a = 2.0f;
+    cmd.b = 3.0f;
+    for (Dx9Texture* wrong : {colour, small}) {
+        cmd.destination.Set(wrong);
+        EXPECT_EQ(GR_RESULT_INVALID, Dx9CmdCopyDepth(cmd));
+    }
+    cmd.destination.Set(floats);
+    cmd.depthTarget.Set(target);
+    RecordClearLog();
+    ASSERT_EQ(GR_RESULT_OK, Dx9CmdCopyDepth(cmd));
+    EXPECT_EQ(1u, RecordLines("DrawPrimitiveUP(").size());
+    const std::vector<std::string> targets = RecordLines("SetRenderTarget(0, ");
+    ASSERT_EQ(2u, targets.size());
+    EXPECT_EQ("SetRenderTarget(0, texture)", targets[0]);
+    EXPECT_EQ("SetRenderTarget(0, surface)", targets[1]);
+    const std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+    ASSERT_EQ(2u, depths.size());
+    EXPECT_EQ("SetDepthStencilSurface(none)", depths[0]);
+    EXPECT_EQ("SetDepthStencilSurface(texture)", depths[1]);
+    const float* constant = RecordPixelConstant(0);
+    ASSERT_NE(nullptr, constant);
+    EXPECT_FLOAT_EQ(0.5f / 64, constant[0]);
+    EXPECT_FLOAT_EQ(3.0f, constant[3]);
+    // A device known to be lost copies nothing.
+    m_context->devLost = true;
+    RecordClearLog();
+    EXPECT_EQ(GR_RESULT_LOST, Dx9CmdCopyDepth(cmd));
+    EXPECT_TRUE(RecordLines("DrawPrimitiveUP(").empty());
+    m_context->devLost = false;
+}
+
 }  // namespace
