@@ -350,6 +350,7 @@ void CModel::FinalizeLoad(bool wait) {
     } else if (m_skeleton) {
         PushTransforms();
     }
+    ModelRefreshRootCompute(this);
     Update(0.0f);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelLoaded(this);

@@ -217,6 +217,11 @@ void CModel::ReadLodDistances() {
 
 void CModel::ReleaseGraphics() {
     if (m_model) {
+        // The draw callback points at this model.
+        if (m_flags & MODEL_FLAG_COMPUTE) {
+            ModelGraphics()->SetDrawCallback(m_model, nullptr, nullptr);
+            m_flags &= ~MODEL_FLAG_COMPUTE;
+        }
         ModelGraphics()->ReleaseModel(m_model);
         m_model = nullptr;
     }

@@ -124,3 +124,27 @@ TEST_F(ModelLinkTest, AChildFollowsItsParentWhenTheParentIsPosed) {
     EXPECT_NEAR(Origin(m_child).x, 13.0f, 1e-5f);
     m_parent->UnlinkModel(m_child);
 }
+
+// A still model draws without a callback; a parent with children animates
+// the tree through one before it is drawn, boxed around the tree.
+TEST_F(ModelLinkTest, TheRootOfATreeAnimatesItThroughItsDrawCallback) {
+    COverrideGraphics& graphics = m_models.graphics;
+    EXPECT_FALSE(m_parent->m_flags & MODEL_FLAG_COMPUTE);
+    Mat34 far;
+    MathMat34Identity(&far);
+    far.m[3] = 500.0f;
+    m_child->SetTransform(&far);
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    ASSERT_TRUE(m_parent->m_flags & MODEL_FLAG_COMPUTE);
+    EXPECT_FALSE(m_child->m_flags & MODEL_FLAG_COMPUTE);
+    ASSERT_TRUE(graphics.drawCallback);
+    EXPECT_EQ(graphics.drawCallbackData, m_parent);
+    EXPECT_LE(graphics.drawBoxMin.x, 0.0f);
+    EXPECT_GE(graphics.drawBoxMax.x, 3.0f);
+    graphics.drawCallback(graphics.drawCallbackData);
+    EXPECT_EQ(Origin(m_child).x, 3.0f);
+
+    m_parent->UnlinkModel(m_child);
+    EXPECT_FALSE(m_parent->m_flags & MODEL_FLAG_COMPUTE);
+    EXPECT_FALSE(graphics.drawCallback);
+}

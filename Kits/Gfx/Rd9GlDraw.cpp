@@ -499,12 +499,10 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     const float vw = m_viewport.width ? static_cast<float>(m_viewport.width) : 1.0f;
     const float vh = m_viewport.height ? static_cast<float>(m_viewport.height) : 1.0f;
     // Half a pixel right and down moves the device's pixel centres onto
-    // OpenGL's; a little less than half decides edges through pixel
-    // centres the device's way (top and left in, right and bottom out),
-    // whichever way the driver breaks ties and whichever way rows run.
-    constexpr float SHIFT = 1.0f - 1.0f / 64.0f;
-    deviceBlock[0][0] = SHIFT / vw;
-    deviceBlock[0][1] = -SHIFT / vh;
+    // OpenGL's exactly, so that texels map onto pixels one to one. Edges
+    // through pixel centres are then decided by OpenGL's own rule.
+    deviceBlock[0][0] = 1.0f / vw;
+    deviceBlock[0][1] = -1.0f / vh;
     deviceBlock[0][2] = static_cast<float>(m_targetWidth);
     // vPos measures y from the top: from the target's height where rows
     // run from the bottom, from 0 where they run from the top.
