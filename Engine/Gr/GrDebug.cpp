@@ -807,30 +807,30 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
 }
 
-std::vector<uint8_t> WriteDebugFile(const DebugFile& spec) {
-    AmatGr grmt = {spec.texArrayRange, spec.texCount, 0, spec.sortOrder, 0, 0, 0, spec.grmtFlags, 0, {0, 0, 0, 0}};
-    if (spec.texCount)
+std::vector<uint8_t> WriteDebugFile(const DebugFile& desc) {
+    AmatGr grmt = {desc.texArrayRange, desc.texCount, 0, desc.sortOrder, 0, 0, 0, desc.grmtFlags, 0, {0, 0, 0, 0}};
+    if (desc.texCount)
         grmt.textureMasks[2] = grmt.textureMasks[3] = 1;
     // One sampler for the category texture: clamped, point sampled.
     std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, 1, 1, 0};
     std::vector<DxStateBlock> samplers = {{0, ArrayOf(samplerState)}};
-    std::vector<uint32_t> tokens(spec.tokens, spec.tokens + *spec.count);
+    std::vector<uint32_t> tokens(desc.tokens, desc.tokens + *desc.count);
     std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr},
                                           static_cast<uint16_t>(tokens.size() / 4)}};
     // Render states 0..63 as two mask words, then the values of the set
     // bits in order: fill mode (8) wireframe; for overdraw no depth test
     // (7) or writes (14), and each layer added (19, 20, 27).
     std::vector<uint32_t> renderStates = {0, 0};
-    if (spec.additive)
+    if (desc.additive)
         renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 27, 0, 0, 0, 2, 2, 1};
-    if (spec.wireframe) {
+    if (desc.wireframe) {
         renderStates[0] |= 1u << 8;
         renderStates.insert(renderStates.begin() + 3, 2);
     }
     std::vector<uint32_t> samplerIndex;
-    if (spec.texCount)
+    if (desc.texCount)
         samplerIndex.push_back(0);
-    std::vector<uint32_t> texGen = spec.texGen;
+    std::vector<uint32_t> texGen = desc.texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
                        ArrayOf(texGen), {0, nullptr}, 0, 0};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);

@@ -6,6 +6,7 @@
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -697,6 +698,65 @@ bool Dx9TexUploadVolume(Dx9Texture* t, uint32_t imageFormat, const uint8_t* cons
         Dx9TexUnlock(t, 0, level);
     }
     return written;
+}
+
+bool Dx9TexUploadRegion(Dx9Texture* t, uint32_t firstLevel, const Rect2u& destRect, uint32_t sourceFormat,
+                        const uint8_t* source, uint32_t sourcePitch, const Rect2u& sourceRect) {
+    if (t->m_type != DDI_TEXTURE_2D || !source || firstLevel >= t->m_levels || destRect.x1 <= destRect.x0 ||
+        destRect.y1 <= destRect.y0 || sourceRect.x1 <= sourceRect.x0 || sourceRect.y1 <= sourceRect.y0)
+        return false;
+    const Coord2u sourceSize(sourceRect.x1 - sourceRect.x0, sourceRect.y1 - sourceRect.y0);
+    const Coord2u sourceBlock = ImgFmtGetBlockDims(sourceFormat);
+    if (sourceRect.x0 % sourceBlock.x || sourceRect.y0 % sourceBlock.y)
+        return false;
+    const uint8_t* sourceStart = source + static_cast<size_t>(sourceRect.y0 / sourceBlock.y) * sourcePitch +
+                                 static_cast<size_t>(sourceRect.x0 / sourceBlock.x) *
+                                     (ImgFmtGetBitCount(sourceFormat) * sourceBlock.x * sourceBlock.y / 8);
+    // The source rectangle in ARGB 8888, made once for the scaled levels.
+    std::vector<uint8_t> argb;
+    for (uint32_t level = firstLevel; level < t->m_levels; ++level) {
+        const uint32_t shift = level - firstLevel;
+        const Rect2u r = {destRect.x0 >> shift, destRect.y0 >> shift, std::max(destRect.x1 >> shift, (destRect.x0 >> shift) + 1),
+                          std::max(destRect.y1 >> shift, (destRect.y0 >> shift) + 1)};
+        const Coord2u dims(std::max(t->width >> level, 1u), std::max(t->height >> level, 1u));
+        if (r.x1 > dims.x || r.y1 > dims.y)
+            return false;
+        LockedBox locked;
+        uint32_t format;
+        if (!Dx9TexLock(t, 0, level, &locked, &format))
+            return false;
+        const Coord2u block = ImgFmtGetBlockDims(format);
+        const Coord2u size(r.x1 - r.x0, r.y1 - r.y0);
+        auto onEdges = [](uint32_t at, uint32_t extent, uint32_t side, uint32_t edge) {
+            return at % side == 0 && (extent % side == 0 || at + extent == edge);
+        };
+        bool written = locked.bits && onEdges(r.x0, size.x, block.x, dims.x) && onEdges(r.y0, size.y, block.y, dims.y);
+        if (written) {
+            const uint32_t pitch = static_cast<uint32_t>(locked.rowPitch);
+            const uint32_t blockBytes = ImgFmtGetBitCount(format) * block.x * block.y / 8;
+            uint8_t* dest = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(r.y0 / block.y) * pitch +
+                            static_cast<size_t>(r.x0 / block.x) * blockBytes;
+            if (size.x == sourceSize.x && size.y == sourceSize.y) {
+                written = ImgBltRegion(format, dest, pitch, sourceFormat, sourceStart, sourcePitch, size.x, size.y);
+            } else {
+                if (argb.empty()) {
+                    argb.resize(static_cast<size_t>(sourceSize.x) * sourceSize.y * 4);
+                    written = ImgBltRegion(GR_FORMAT_ARGB_8888, argb.data(), sourceSize.x * 4, sourceFormat,
+                                           sourceStart, sourcePitch, sourceSize.x, sourceSize.y);
+                }
+                std::vector<uint8_t> scaled(static_cast<size_t>(size.x) * size.y * 4);
+                if (written) {
+                    ImgScale(scaled.data(), size, argb.data(), sourceSize, 0.5f);
+                    written = ImgBltRegion(format, dest, pitch, GR_FORMAT_ARGB_8888, scaled.data(), size.x * 4,
+                                           size.x, size.y);
+                }
+            }
+        }
+        Dx9TexUnlock(t, 0, level);
+        if (!written)
+            return false;
+    }
+    return true;
 }
 
 void Dx9TexUnlock(Dx9Texture* t, uint32_t face, uint32_t level) {

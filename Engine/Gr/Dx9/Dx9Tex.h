@@ -6,6 +6,7 @@
 // the order in which default-pool textures come back after a reset.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 
 struct Dx9Context;
 class IGrTexDevice;
@@ -150,6 +151,14 @@ void Dx9TexUnlock(Dx9Texture* texture, uint32_t face, uint32_t level);
 // format; a missing slice (null) takes black. False when a level cannot be
 // locked or converted.
 bool Dx9TexUploadVolume(Dx9Texture* texture, uint32_t imageFormat, const uint8_t* const* const* slices);
+// Fills destRect (pixels of firstLevel) of that level and of every smaller
+// one, the rectangle halved at each level, from sourceRect of an image in
+// sourceFormat with sourcePitch bytes a row (pointing at its first row):
+// converted, and scaled where the rectangles differ in size. Block formats
+// take rectangles on block edges. False when a rectangle does not fit, a
+// level cannot be locked or the formats cannot be converted.
+bool Dx9TexUploadRegion(Dx9Texture* texture, uint32_t firstLevel, const Rect2u& destRect, uint32_t sourceFormat,
+                        const uint8_t* source, uint32_t sourcePitch, const Rect2u& sourceRect);
 
 // The object layer's texture device over the active context's records
 // (start-up makes it the active one).

@@ -380,6 +380,42 @@ TEST_F(Dx9TexRecordF, VolumeLevelsFillSliceBySlice) {
     EXPECT_FALSE(Dx9TexUploadVolume(flat, GR_FORMAT_RGB_888, slices));
 }
 
+// A region reaches its level and every smaller one, halved each time:
+// converted where the sizes match, scaled where they do not.
+TEST_F(Dx9TexRecordF, RegionUploadsFillTheRectangleOfEveryLevelFromTheFirst) {
+    Dx9Texture* t = Dx9TextureCreate(m_context, 8, 8, 1, 2, GR_FORMAT_ARGB_8888, DDI_TEXTURE_2D, 0, 51, -1);
+    m_made.push_back(t);
+    ASSERT_EQ(2u, Dx9TextureGetInfo(t).levels);
+    // A 6 x 4 image whose rectangle (1, 0)-(5, 4) is grey, the rest white.
+    std::vector<uint8_t> image(6 * 4 * 3, 0xFF);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 1; x < 5; ++x)
+            for (uint32_t c = 0; c < 3; ++c)
+                image[(y * 6 + x) * 3 + c] = 0x80;
+    ASSERT_TRUE(Dx9TexUploadRegion(t, 0, {2, 2, 6, 6}, GR_FORMAT_RGB_888, image.data(), 6 * 3, {1, 0, 5, 4}));
+    LockedBox locked;
+    uint32_t format;
+    ASSERT_TRUE(Dx9TexLock(t, 0, 0, &locked, &format));
+    const auto at = [&](uint32_t x, uint32_t y) {
+        return static_cast<const uint32_t*>(locked.bits)[y * (locked.rowPitch / 4) + x];
+    };
+    EXPECT_EQ(0xFF808080u, at(2, 2));
+    EXPECT_EQ(0xFF808080u, at(5, 5));
+    EXPECT_EQ(0u, at(1, 2));
+    EXPECT_EQ(0u, at(6, 5));
+    Dx9TexUnlock(t, 0, 0);
+    ASSERT_TRUE(Dx9TexLock(t, 0, 1, &locked, &format));
+    EXPECT_EQ(0xFF808080u, at(1, 1));
+    EXPECT_EQ(0xFF808080u, at(2, 2));
+    EXPECT_EQ(0u, at(0, 0));
+    EXPECT_EQ(0u, at(3, 3));
+    Dx9TexUnlock(t, 0, 1);
+    // Rectangles outside the level or empty are refused.
+    EXPECT_FALSE(Dx9TexUploadRegion(t, 0, {4, 4, 10, 8}, GR_FORMAT_RGB_888, image.data(), 18, {0, 0, 6, 4}));
+    EXPECT_FALSE(Dx9TexUploadRegion(t, 0, {2, 2, 2, 6}, GR_FORMAT_RGB_888, image.data(), 18, {0, 0, 6, 4}));
+    EXPECT_FALSE(Dx9TexUploadRegion(t, 2, {0, 0, 1, 1}, GR_FORMAT_RGB_888, image.data(), 18, {0, 0, 1, 1}));
+}
+
 // The depth copy draws with the depth texture on sampler 0 into the float
 // target, then gives the targets back; what does not fit is refused.
 TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
