@@ -857,6 +857,10 @@ int CStsSocketManager::OnAccept(ITovekSocket* conn, const TovekAcceptInfo* info)
         // The library closes the refused connection; the socket finishes
         // when its disconnect arrives.
         socket->m_closed = true;
+    } else if (!QueryRunning()) {
+        // A stop that ran while the connection was being taken did not see
+        // this socket: it goes the way the stop sent the others.
+        socket->Close();
     }
     Unlock();
     return taken;
