@@ -49,6 +49,7 @@ constexpr uint32_t TOKEN_TARGET = 41;
 constexpr uint32_t TOKEN_STENCIL = 42;
 constexpr uint32_t TOKEN_TIME = 43;
 constexpr uint32_t TOKEN_MATERIAL_FIRST = 62;
+static_assert(TOKEN_MATERIAL_FIRST == DX_CONST_COUNT);
 // Registers above these bypass the caches.
 constexpr uint32_t VS_CACHED_LIMIT = 60;
 constexpr uint32_t PS_CACHED_LIMIT = 31;
@@ -485,9 +486,16 @@ void SetPixelConstants(Dx9Context* context, const Dx9DrawEntry& entry, const Dx9
     for (uint32_t i = 0; i < pass.pixelTokenCount; ++i) {
         const uint32_t token = pass.pixelTokens[2 * i];
         const uint32_t reg = pass.pixelTokens[2 * i + 1];
-        if (token >= TOKEN_MATERIAL_FIRST || token == 0)
+        if (token == 0)
             continue;
         float v[4][4] = {};
+        if (token >= TOKEN_MATERIAL_FIRST) {
+            // A material constant: the draw's own value, else the global
+            // one, else zero after a warning.
+            DxFindNamedConstant(token, d.constantCount, ConstIds(d), ConstValues(d), 0, v[0]);
+            Dx9SetPsConstant(context, reg, v[0]);
+            continue;
+        }
         uint32_t rows = 1;
         switch (token) {
         case TOKEN_VIEW_ROWS: {

@@ -38,8 +38,8 @@ public:
     bool ApplyPass(uint32_t, uint32_t pass, const uint32_t*, uint32_t, Dx9DrawPass* out) override {
         out->passFlags = passFlags;
         out->last = pass + 1 >= passes;
-        out->pixelTokens = m_tokens;
-        out->pixelTokenCount = 1;
+        out->pixelTokens = pixelTokens.data();
+        out->pixelTokenCount = static_cast<uint32_t>(pixelTokens.size() / 2);
         return true;
     }
     bool SetVertexShader(uint32_t, const uint32_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -49,10 +49,8 @@ public:
         registers[39] = 4 | 1u << 16;
         return true;
     }
-
-private:
-    // The stencil value to pixel register 2.
-    const uint32_t m_tokens[2] = {42, 2};
+    // (token, register) pairs: the stencil value to pixel register 2.
+    std::vector<uint32_t> pixelTokens = {42, 2};
 };
 
 std::string BiasState(float bias) {
@@ -232,6 +230,58 @@ TEST_F(Dx9DrawF, StencilFlagsReachTheStatusWordAndPixelToken) {
     char line[96];
     std::snprintf(line, sizeof(line), "SetPixelShaderConstantF(2, 1, %g", static_cast<double>(0x33 / 255.0f));
     EXPECT_EQ(1u, Count(log, line)) << line;
+}
+
+TEST_F(Dx9DrawF, MaterialPixelConstantsTakeTheDrawsValueThenTheGlobalOne) {
+    // Tokens above the built-in ids, of no other test.
+    constexpr uint32_t OWN = 0x7A3D0001, GLOBAL = 0x7A3D0002, UNSET = 0x7A3D0003;
+    const float own[4] = {1, 2, 3, 4}, shadowed[4] = {9, 9, 9, 9}, global[4] = {5, 6, 7, 8};
+    GrSetShaderConstant(OWN, shadowed);
+    GrSetShaderConstant(GLOBAL, global);
+    for (CIGrModel* model : {Model(), Model(60)})
+        GrModelSetConstant(model, OWN, own);
+    m_shaders.pixelTokens = {OWN, 5, GLOBAL, 6, UNSET, 7};
+    // Register 7 holds something else, so its zero shows.
+    const float stale[4] = {1, 1, 1, 1};
+    Dx9SetPsConstant(s_dxContext, 7, stale);
+    std::vector<std::string> log = Draw();
+    // Sent once for the two draws of one value.
+    EXPECT_EQ(1u, Count(log, "SetPixelShaderConstantF(5, 1, 1 2 3 4)"));
+    EXPECT_EQ(0u, Count(log, "SetPixelShaderConstantF(5, 1, 9 9 9 9)"));
+    EXPECT_EQ(1u, Count(log, "SetPixelShaderConstantF(6, 1, 5 6 7 8)"));
+    EXPECT_EQ(1u, Count(log, "SetPixelShaderConstantF(7, 1, 0 0 0 0)"));
+    // Unchanged values cost nothing on the next frame; a changed one is sent.
+    EXPECT_EQ(0u, Count(Draw(), "SetPixelShaderConstantF("));
+    const float moved[4] = {4, 3, 2, 1};
+    GrModelSetConstant(m_models[1], OWN, moved);
+    log = Draw();
+    EXPECT_EQ(1u, Count(log, "SetPixelShaderConstantF(5, 1, 4 3 2 1)"));
+    EXPECT_EQ(1u, Count(log, "SetPixelShaderConstantF(5, "));
+}
+
+TEST_F(Dx9DrawF, ObliqueProjectionMeasuresDepthFromTheClipPlane) {
+    Model();  // at z = 50
+    // Without the device's own clip planes, a plane z = 10 (kept above)
+    // moves into the projection.
+    s_dxContext->desc.compatFlags |= COMPAT_DISABLE_CLIP_PLANES;
+    const float plane[4] = {0, 0, 1, -10};
+    GrSetClipPlanes(1, plane);
+    const std::vector<std::string> log = Draw();
+    GrSetClipPlanes(0, nullptr);
+    s_dxContext->desc.compatFlags &= ~COMPAT_DISABLE_CLIP_PLANES;
+    // Register 2 is the depth column of world x view-projection: a model
+    // point (x, y, z) lies z + 50 - 10 from the plane.
+    float depth[4] = {};
+    uint32_t found = 0;
+    for (const std::string& line : log) {
+        found += std::sscanf(line.c_str(), "SetVertexShaderConstantF(2, 1, %g %g %g %g)", &depth[0], &depth[1],
+                             &depth[2], &depth[3]) == 4;
+    }
+    ASSERT_EQ(1u, found);
+    EXPECT_NEAR(0.0f, depth[0], 1e-3f);
+    EXPECT_NEAR(0.0f, depth[1], 1e-3f);
+    EXPECT_NEAR(1.0f, depth[2], 1e-3f);
+    EXPECT_NEAR(40.0f, depth[3], 1e-2f);
 }
 
 TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
