@@ -14,7 +14,8 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
-    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount;
+    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
+    PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount;
 }
 
 namespace PostProc {
@@ -81,6 +82,10 @@ const PassMaterial PASS_DEPTH_EDGE_BLUR = {PostProcDepthEdgeBlur,
                                            1,
                                            EPassBlend::REPLACE,
                                            false};
+
+const PassMaterial PASS_SELECTION_MASK = {
+    PostProcSelectionMask, &PostProcSelectionMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, true};
+const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {
 

@@ -55,6 +55,8 @@ extern const PassMaterial PASS_SHAFT_MASK;
 extern const PassMaterial PASS_SHAFTS;
 extern const PassMaterial PASS_DEPTH_BLUR;
 extern const PassMaterial PASS_DEPTH_EDGE_BLUR;
+extern const PassMaterial PASS_SELECTION_MASK;
+extern const PassMaterial PASS_FXAA;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

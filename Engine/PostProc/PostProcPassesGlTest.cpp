@@ -339,3 +339,32 @@ TEST_F(PostProcPassesGl, TheSurfacesAreMadeAndTakeDrawsAsTargets) {
         m_targets.ResetTarget();
     }
 }
+
+namespace {
+
+// The mask classes by the scene's alpha, on both sides of each threshold
+// (0.491961 lies between 125 and 126, 0.24098 between 61 and 62); the
+// colour underneath is kept.
+TEST_F(PostProcPassesGl, SelectionMaskMarksTheClassesInAlphaOnly) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0x80336699u), W, H);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const struct {
+        uint32_t alpha;
+        uint32_t mask;
+    } cases[] = {{0, 128}, {61, 128}, {62, 0}, {100, 0}, {125, 0}, {126, 255}, {255, 255}};
+    std::vector<uint32_t> scene(W * H, 0xFF000000u);
+    for (uint32_t x = 0; x < W; ++x)
+        for (uint32_t y = 0; y < H; ++y)
+            scene[y * W + x] = cases[x % std::size(cases)].alpha << 24 | 0xFFFFFFu;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    m_passes.SelectionMask(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    for (uint32_t x = 0; x < W; ++x) {
+        const uint32_t pixel = out[(H / 2) * W + x];
+        EXPECT_NEAR(Channel(pixel, 24), float(cases[x % std::size(cases)].mask), 1.0f)
+            << "alpha " << cases[x % std::size(cases)].alpha;
+        EXPECT_EQ(pixel & 0xFFFFFF, 0x336699u);
+    }
+}
+
+}  // namespace

@@ -29,10 +29,10 @@ constexpr float FAR_PLANE = 100.0f;
 constexpr uint32_t COMBINE_NONE = 0x2CC22;
 constexpr uint32_t REFLECTION_FLAGS = 0x120;
 
-// The effects whose passes are drawn here. Distortion, the selection
-// outline and FXAA have no pass materials yet.
+// The effects whose passes are drawn here. Distortion has no grid shader
+// yet.
 constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
-                              POSTPROC_FLAG_DEPTH_OF_FIELD |
+                              POSTPROC_FLAG_DEPTH_OF_FIELD | POSTPROC_FLAG_FXAA | POSTPROC_FLAG_SELECTION_OUTLINE |
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
                               POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
 
@@ -354,9 +354,21 @@ void CShaderPasses::DepthBlur(uint32_t from, uint32_t to, bool edges, float dept
     GrPerfTaskEnd();
 }
 
-// Not drawable here (see DRAWABLE): the manager never asks for these.
-void CShaderPasses::SelectionMask(uint32_t, uint32_t) {}
-void CShaderPasses::Fxaa(uint32_t, uint32_t) {}
+void CShaderPasses::SelectionMask(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_SELECTION_MASK, to, &source, 1);
+}
+
+void CShaderPasses::Fxaa(uint32_t from, uint32_t to) {
+    // The back buffer cannot be sampled.
+    ASSERTMSG(from != POST_SURFACE_BACK_BUFFER, "source != POST_SURFACE_BACK_BUFFER");
+    if (from == POST_SURFACE_BACK_BUFFER)
+        return;
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_FXAA, to, &source, 1);
+}
 
 }  // namespace PostProc
 
