@@ -368,3 +368,139 @@ TEST_F(PostProcPassesGl, SelectionMaskMarksTheClassesInAlphaOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grey picture as the pass sees it: texels in 0..1, clamped at the edges,
+// filtered bilinearly between texel centres.
+struct GreyImage {
+    uint32_t w, h;
+    std::vector<float> v;
+    float At(int x, int y) const {
+        x = std::clamp(x, 0, int(w) - 1);
+        y = std::clamp(y, 0, int(h) - 1);
+        return v[y * w + x];
+    }
+    float Sample(const float uv[2]) const {
+        const float x = uv[0] * w - 0.5f, y = uv[1] * h - 0.5f;
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - x0, fy = y - y0;
+        const float top = At(x0, y0) + (At(x0 + 1, y0) - At(x0, y0)) * fx;
+        const float bottom = At(x0, y0 + 1) + (At(x0 + 1, y0 + 1) - At(x0, y0 + 1)) * fx;
+        return top + (bottom - top) * fy;
+    }
+};
+
+// FXAA's quality form written plainly, with its branches, for one pixel.
+// `close` is set when a decision of the end search lies within the
+// device's filtering precision of its threshold (either answer is right).
+float FxaaReference(const GreyImage& img, int px, int py, bool* close) {
+    constexpr float PRECISION = 1.5f / 255;
+    const float rx = 1.0f / img.w, ry = 1.0f / img.h;
+    float posM[2] = {(px + 0.5f) * rx, (py + 0.5f) * ry};
+    auto L = [&](int dx, int dy) { return img.At(px + dx, py + dy); };
+    const float M = L(0, 0), E = L(1, 0), Wl = L(-1, 0);
+    float S = L(0, 1), N = L(0, -1);
+    const float rangeMax = std::max({M, S, E, N, Wl}), rangeMin = std::min({M, S, E, N, Wl});
+    const float range = rangeMax - rangeMin;
+    if (range < std::max(0.0833f, rangeMax * 0.166f))
+        return M;
+    const float NW = L(-1, -1), SE = L(1, 1), NE = L(1, -1), SW = L(-1, 1);
+    const float edgeH = std::fabs(-2 * Wl + NW + SW) + std::fabs(-2 * M + N + S) * 2 + std::fabs(-2 * E + NE + SE);
+    const float edgeV = std::fabs(-2 * S + SW + SE) + std::fabs(-2 * M + Wl + E) * 2 + std::fabs(-2 * N + NW + NE);
+    const bool horz = edgeH >= edgeV;
+    const float subpixA = 2 * (N + S + Wl + E) + NW + SW + NE + SE;
+    if (!horz) {
+        N = Wl;
+        S = E;
+    }
+    float lengthSign = horz ? ry : rx;
+    const float subpixB = subpixA / 12 - M;
+    const float gN = N - M, gS = S - M;
+    const bool pairN = std::fabs(gN) >= std::fabs(gS);
+    const float gradient = std::max(std::fabs(gN), std::fabs(gS));
+    if (pairN)
+        lengthSign = -lengthSign;
+    const float subpixC = std::clamp(std::fabs(subpixB) / range, 0.0f, 1.0f);
+    const float off[2] = {horz ? rx : 0, horz ? 0 : ry};
+    float posB[2] = {posM[0], posM[1]};
+    posB[horz ? 1 : 0] += lengthSign * 0.5f;
+    float posN[2] = {posB[0] - off[0], posB[1] - off[1]}, posP[2] = {posB[0] + off[0], posB[1] + off[1]};
+    const float halfNN = (pairN ? N + M : S + M) * 0.5f;
+    const float gScaled = gradient / 4;
+    const bool mBelow = M - halfNN < 0;
+    float endN = img.Sample(posN) - halfNN, endP = img.Sample(posP) - halfNN;
+    auto near = [&](float end) {
+        if (std::fabs(std::fabs(end) - gScaled) < PRECISION)
+            *close = true;
+    };
+    near(endN);
+    near(endP);
+    bool doneN = std::fabs(endN) >= gScaled, doneP = std::fabs(endP) >= gScaled;
+    const float steps[4] = {1.5f, 2.0f, 4.0f, 12.0f};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 2; ++i) {
+            if (!doneN)
+                posN[i] -= off[i] * steps[k];
+            if (!doneP)
+                posP[i] += off[i] * steps[k];
+        }
+        if (k == 3)
+            break;
+        if (!doneN)
+            near(endN = img.Sample(posN) - halfNN);
+        if (!doneP)
+            near(endP = img.Sample(posP) - halfNN);
+        doneN = std::fabs(endN) >= gScaled;
+        doneP = std::fabs(endP) >= gScaled;
+    }
+    const int a = horz ? 0 : 1;
+    const float dstN = posM[a] - posN[a], dstP = posP[a] - posM[a];
+    const bool good = dstN < dstP ? (endN < 0) != mBelow : (endP < 0) != mBelow;
+    const float pixelOffset = good ? 0.5f - std::min(dstN, dstP) / (dstN + dstP) : 0.0f;
+    const float subpixF = (3 - 2 * subpixC) * subpixC * subpixC;
+    posM[horz ? 1 : 0] += std::max(pixelOffset, subpixF * subpixF * 0.75f) * lengthSign;
+    return img.Sample(posM);
+}
+
+// Two stepped edges (one near vertical, one near horizontal) through FXAA,
+// pixel by pixel against the plain form: flat areas stay as they were and
+// the stairs are softened. Both sides carry a faint pattern, below the edge
+// threshold, so that the end search rarely meets its threshold exactly.
+TEST_F(PostProcPassesGl, FxaaSoftensSteppedEdgesAndLeavesFlatAreas) {
+    GreyImage img = {W, H, std::vector<float>(W * H)};
+    std::vector<uint32_t> pixels(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool lit = x < W / 2 ? x > 6 + y / 4 : y > 6 + (x - W / 2) / 6;
+            const uint32_t g = lit ? 190 + (x * 7 + y * 13) % 11 * 2 : 20 + (x * 5 + y * 3) % 7 * 2;
+            pixels[y * W + x] = 0xFF000000u | g << 16 | g << 8 | g;
+            img.v[y * W + x] = g / 255.0f;
+        }
+    Source(POST_SURFACE_LIGHT, pixels, W, H);
+    m_passes.Fxaa(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0, softened = 0, flat = 0, close = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            bool tie = false;
+            const float expected = FxaaReference(img, int(x), int(y), &tie) * 255;
+            const float got = Channel(out[y * W + x], 8);
+            close += tie;
+            if (!tie && std::fabs(got - expected) > 3.0f && wrong++ < 5)
+                fprintf(stderr, "at (%u, %u): %.1f want %.1f\n", x, y, got, expected);
+            const float before = img.v[y * W + x] * 255;
+            if (!tie && std::fabs(expected - before) > 20)
+                ++softened;
+            if (std::fabs(expected - before) < 0.01f) {
+                ++flat;
+                EXPECT_EQ(out[y * W + x] & 0xFFFFFF, pixels[y * W + x] & 0xFFFFFF) << x << ", " << y;
+            }
+        }
+    EXPECT_EQ(wrong, 0u);
+    // Of about 60 softened pixels, a few have a close decision.
+    EXPECT_GT(softened, 30u) << close << " close";
+    EXPECT_GT(flat, W * H / 2);
+}
+
+}  // namespace
