@@ -15,7 +15,8 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
     PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
-    PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount;
+    PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount, PostProcWave[],
+    PostProcWaveCount;
 }
 
 namespace PostProc {
@@ -63,6 +64,9 @@ const PassMaterial PASS_COMBINE = {PostProcCombine,
                                    EPassBlend::REPLACE,
                                    false};
 
+// The same with the grid's wave shader (see VertexShader).
+const PassMaterial PASS_COMBINE_WAVE = PASS_COMBINE;
+
 const PassMaterial PASS_SHAFT_MASK = {
     PostProcShaftMask, &PostProcShaftMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
 const PassMaterial PASS_SHAFTS = {PostProcShafts,
@@ -104,6 +108,20 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
 }
 
+// The vertex shader and its one constant (0: none): the square's, or the
+// wave grid's.
+struct VertexShader {
+    const uint32_t* tokens;
+    uint32_t count;
+    uint32_t constant;
+};
+
+VertexShader VertexShaderOf(const PassMaterial& pass) {
+    if (&pass == &PASS_COMBINE_WAVE)
+        return {PostProcWave, PostProcWaveCount, POST_CONST_WAVE};
+    return {PostProcQuad, PostProcQuadCount, 0};
+}
+
 std::vector<uint8_t> Write(const PassMaterial& pass) {
     const uint8_t textures = static_cast<uint8_t>(pass.textures);
     AmatGr grmt = {textures, textures, 0, 0, 0, 0, 0, 0, 0, {0, 0, 1, 1}};
@@ -121,7 +139,13 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     for (uint32_t i = 0; i < pass.textures; ++i)
         samplers.push_back({i, ArrayOf(samplerStates[i])});
 
-    std::vector<uint32_t> vsTokens(PostProcQuad, PostProcQuad + PostProcQuadCount);
+    const VertexShader vs = VertexShaderOf(pass);
+    std::vector<uint32_t> vsTokens(vs.tokens, vs.tokens + vs.count);
+    std::vector<uint32_t> vsRegisters, vsNames;
+    if (vs.constant) {
+        vsRegisters.push_back(1u << 16);
+        vsNames.push_back(vs.constant);
+    }
     std::vector<uint32_t> psTokens(pass.pixelShader, pass.pixelShader + *pass.pixelShaderCount);
     std::vector<uint32_t> registers, names;
     for (uint32_t r = 0; r < 10 && pass.constants[r]; ++r) {
@@ -129,7 +153,7 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
         names.push_back(pass.constants[r]);
     }
     std::vector<DxShaderCode> shaders = {
-        {ArrayOf(vsTokens), {0, nullptr}, {0, nullptr}, 1},
+        {ArrayOf(vsTokens), ArrayOf(vsRegisters), ArrayOf(vsNames), 1},
         {ArrayOf(psTokens), ArrayOf(registers), ArrayOf(names), static_cast<uint16_t>(psTokens.size() / 4)}};
 
     // Render states 0..63 as two mask words, then the values of the set

@@ -51,6 +51,8 @@ extern const PassMaterial PASS_BLUR_VERTICAL;
 extern const PassMaterial PASS_DOWN_SAMPLE;
 extern const PassMaterial PASS_DOWN_SAMPLE_INTENSITY;
 extern const PassMaterial PASS_COMBINE;
+// The combine drawn on the grid, its texture coordinates waved.
+extern const PassMaterial PASS_COMBINE_WAVE;
 extern const PassMaterial PASS_SHAFT_MASK;
 extern const PassMaterial PASS_SHAFTS;
 extern const PassMaterial PASS_DEPTH_BLUR;

@@ -504,3 +504,37 @@ TEST_F(PostProcPassesGl, FxaaSoftensSteppedEdgesAndLeavesFlatAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wave variant draws the grid with its texture coordinates moved: with
+// amplitude 0.1 and phase pi/2 the centre reads 0.1 of the width further
+// right, while the border vertices stay put: the pixels beside them, a
+// part of a grid cell inside, move by little more than a pixel at most.
+TEST_F(PostProcPassesGl, WaveCombineMovesTheCentreButNotTheBorder) {
+    std::vector<uint32_t> ramp(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            ramp[y * W + x] = 0xFF000000u | (x * 4) << 16;
+    Source(POST_SURFACE_WORK, ramp, W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.saturation = 1;
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> flat = ReadBack();
+    EXPECT_NEAR(Channel(flat[(H / 2) * W + W / 2], 16), 4.0f * (W / 2), 1.0f);
+
+    p.variant = 0x1;
+    p.distortionAmplitude = 0.1f;
+    p.distortionPhase = 1.5707964f;
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> out = ReadBack();
+    EXPECT_NEAR(Channel(out[(H / 2) * W + W / 2], 16), 4.0f * (W / 2 + 0.1f * W), 6.0f);
+    for (uint32_t y = 0; y < H; ++y) {
+        EXPECT_NEAR(Channel(out[y * W], 16), 0.0f, 6.0f) << y;
+        EXPECT_NEAR(Channel(out[y * W + W - 1], 16), 4.0f * (W - 1), 6.0f) << y;
+    }
+    EXPECT_EQ(m_passes.CachedMaterials(), 2u);
+}
+
+}  // namespace

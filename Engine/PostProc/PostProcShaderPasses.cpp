@@ -29,9 +29,8 @@ constexpr float FAR_PLANE = 100.0f;
 constexpr uint32_t COMBINE_NONE = 0x2CC22;
 constexpr uint32_t REFLECTION_FLAGS = 0x120;
 
-// The effects whose passes are drawn here. Distortion has no grid shader
-// yet.
-constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
+// The effects whose passes are drawn here.
+constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DISTORTION | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
                               POSTPROC_FLAG_DEPTH_OF_FIELD | POSTPROC_FLAG_FXAA | POSTPROC_FLAG_SELECTION_OUTLINE |
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
                               POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
@@ -296,9 +295,13 @@ void CShaderPasses::Combine(uint32_t from, uint32_t bloom, uint32_t to, const Co
                              p.variant & 0x4 ? 1.0f : 0.0f, p.variant & 0x2 ? 1.0f : 0.0f};
     GrSetShaderConstant(POST_CONST_COMBINE_STAGES, stages);
     CIGrTexture* textures[2] = {Source(from), Source(bloom)};
-    // The wave variant has no grid shader: it draws as the flat combine.
-    const uint32_t variant = p.variant & ~0x1u;
-    Draw(PASS_COMBINE, to, textures, 2, variant ? variant : COMBINE_NONE);
+    const bool wave = (p.variant & 0x1) != 0;
+    if (wave) {
+        const float params[4] = {p.distortionAmplitude, p.distortionPhase, p.distortionOffset[0],
+                                 p.distortionOffset[1]};
+        GrSetShaderConstant(POST_CONST_WAVE, params);
+    }
+    Draw(wave ? PASS_COMBINE_WAVE : PASS_COMBINE, to, textures, 2, p.variant ? p.variant : COMBINE_NONE, wave);
 }
 
 void CShaderPasses::ClearSurface(uint32_t surface) {
