@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -535,6 +537,38 @@ TEST_F(PostProcPassesGl, WaveCombineMovesTheCentreButNotTheBorder) {
         EXPECT_NEAR(Channel(out[y * W + W - 1], 16), 4.0f * (W - 1), 6.0f) << y;
     }
     EXPECT_EQ(m_passes.CachedMaterials(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline stage reads the classes the mask writes: selected pixels are
+// multiplied by the second colour, background beside a selection takes the
+// first, background far from one is left alone.
+TEST_F(PostProcPassesGl, CombineOutlinesTheMaskedSelection) {
+    std::vector<uint32_t> scene(W * H, 0x80808080u);
+    for (uint32_t y = 10; y < 20; ++y)
+        for (uint32_t x = 20; x < 30; ++x)
+            scene[y * W + x] = 0xFF808080u;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.variant = 0x2;
+    p.saturation = 1;
+    const float selection[4][4] = {{1, 0, 0, 1}, {0.5f, 1, 1, 1}, {0, 0, 1, 1}, {0.25f, 0.25f, 0.25f, 1}};
+    std::memcpy(p.selection, selection, sizeof(selection));
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> out = ReadBack();
+    auto at = [&](uint32_t x, uint32_t y) { return out[y * W + x]; };
+    EXPECT_NEAR(Channel(at(25, 15), 16), 64.0f, 2.0f);
+    EXPECT_NEAR(Channel(at(25, 15), 8), 128.0f, 2.0f);
+    for (const uint32_t x : {19u, 30u}) {
+        EXPECT_NEAR(Channel(at(x, 15), 16), 255.0f, 2.0f) << x;
+        EXPECT_NEAR(Channel(at(x, 15), 8), 0.0f, 2.0f) << x;
+    }
+    EXPECT_EQ(at(5, 5) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(at(40, 25) & 0xFFFFFF, 0x808080u);
 }
 
 }  // namespace
