@@ -16,7 +16,7 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
     PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
     PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount, PostProcWave[],
-    PostProcWaveCount;
+    PostProcWaveCount, PostProcMaxDepth[], PostProcMaxDepthCount, PostProcMod2x[], PostProcMod2xCount;
 }
 
 namespace PostProc {
@@ -89,6 +89,10 @@ const PassMaterial PASS_DEPTH_EDGE_BLUR = {PostProcDepthEdgeBlur,
 
 const PassMaterial PASS_SELECTION_MASK = {
     PostProcSelectionMask, &PostProcSelectionMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, true};
+const PassMaterial PASS_MAX_DEPTH = {
+    PostProcMaxDepth, &PostProcMaxDepthCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_MOD2X = {
+    PostProcMod2x, &PostProcMod2xCount, {POST_CONST_TEXEL, POST_CONST_MODULATE}, 1, 0, EPassBlend::MOD2X, false};
 const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {

@@ -59,6 +59,8 @@ extern const PassMaterial PASS_DEPTH_BLUR;
 extern const PassMaterial PASS_DEPTH_EDGE_BLUR;
 extern const PassMaterial PASS_SELECTION_MASK;
 extern const PassMaterial PASS_FXAA;
+extern const PassMaterial PASS_MAX_DEPTH;
+extern const PassMaterial PASS_MOD2X;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

@@ -572,3 +572,48 @@ TEST_F(PostProcPassesGl, CombineOutlinesTheMaskedSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each quarter-size pixel holds the largest of its 4 x 4 block, channel by
+// channel.
+TEST_F(PostProcPassesGl, MaxDepthTakesTheLargestOfEachBlock) {
+    std::vector<uint32_t> pattern(4 * W * 4 * H);
+    uint32_t seed = 777;
+    for (uint32_t& p : pattern) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    Source(POST_SURFACE_WORK, pattern, 4 * W, 4 * H);
+    m_passes.MaxDepth(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            for (const uint32_t shift : {0u, 8u, 16u}) {
+                uint32_t most = 0;
+                for (uint32_t j = 0; j < 4; ++j)
+                    for (uint32_t i = 0; i < 4; ++i)
+                        most = std::max(most, (pattern[(4 * y + j) * 4 * W + 4 * x + i] >> shift) & 0xFF);
+                if (((out[y * W + x] >> shift) & 0xFF) != most && wrong++ < 3)
+                    fprintf(stderr, "at (%u, %u) >> %u: %02X want %02X\n", x, y, shift,
+                            (out[y * W + x] >> shift) & 0xFF, most);
+            }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// The destination times twice the source times v.
+TEST_F(PostProcPassesGl, Mod2xDoublesTheModulatedSourceOntoTheDestination) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF404040u), W, H);
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFC08000u), W, H);
+    for (const float v : {1.0f, 0.5f}) {
+        m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+        m_passes.Mod2x(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, v);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        EXPECT_NEAR(Channel(pixel, 16), 64 * 2 * (192 / 255.0f) * v, 1.5f) << v;
+        EXPECT_NEAR(Channel(pixel, 8), 64 * 2 * (128 / 255.0f) * v, 1.5f) << v;
+        EXPECT_NEAR(Channel(pixel, 0), 0.0f, 1.0f) << v;
+    }
+}
+
+}  // namespace

@@ -373,6 +373,22 @@ void CShaderPasses::Fxaa(uint32_t from, uint32_t to) {
     Draw(PASS_FXAA, to, &source, 1);
 }
 
+void CShaderPasses::MaxDepth(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_MAX_DEPTH, to, &source, 1);
+}
+
+void CShaderPasses::Mod2x(uint32_t from, uint32_t to, float v) {
+    GrPerfTaskBegin("PostProcMod2x");
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    const float modulate[4] = {v, v, v, v};
+    GrSetShaderConstant(POST_CONST_MODULATE, modulate);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_MOD2X, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
 }  // namespace PostProc
 
 namespace {
