@@ -16,7 +16,8 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
     PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
     PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount, PostProcWave[],
-    PostProcWaveCount, PostProcMaxDepth[], PostProcMaxDepthCount, PostProcMod2x[], PostProcMod2xCount;
+    PostProcWaveCount, PostProcMaxDepth[], PostProcMaxDepthCount, PostProcMod2x[], PostProcMod2xCount,
+    PostProcBilateralBlur[], PostProcBilateralBlurCount;
 }
 
 namespace PostProc {
@@ -93,6 +94,8 @@ const PassMaterial PASS_MAX_DEPTH = {
     PostProcMaxDepth, &PostProcMaxDepthCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
 const PassMaterial PASS_MOD2X = {
     PostProcMod2x, &PostProcMod2xCount, {POST_CONST_TEXEL, POST_CONST_MODULATE}, 1, 0, EPassBlend::MOD2X, false};
+const PassMaterial PASS_BILATERAL_BLUR = {
+    PostProcBilateralBlur, &PostProcBilateralBlurCount, {POST_CONST_TEXEL}, 2, 0, EPassBlend::REPLACE, false};
 const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {

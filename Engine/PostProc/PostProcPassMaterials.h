@@ -61,6 +61,8 @@ extern const PassMaterial PASS_SELECTION_MASK;
 extern const PassMaterial PASS_FXAA;
 extern const PassMaterial PASS_MAX_DEPTH;
 extern const PassMaterial PASS_MOD2X;
+// Along the axis in the texel constant's last two components.
+extern const PassMaterial PASS_BILATERAL_BLUR;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

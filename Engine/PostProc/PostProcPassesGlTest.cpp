@@ -617,3 +617,36 @@ TEST_F(PostProcPassesGl, Mod2xDoublesTheModulatedSourceOntoTheDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat picture stays flat where the depth is flat; across a depth step
+// each outer tap is pulled toward 0.5 by the step (here a whole unit).
+TEST_F(PostProcPassesGl, BilateralBlurPullsTapsAcrossDepthStepsToHalf) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFC8C8C8u), W, H);
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 2 && y < H / 2 ? 0xFF000000u : 0xFFFF0000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    const float s = 200, half = 127.5f;
+    const struct {
+        bool vertical;
+        uint32_t x, y;
+        float expected;
+    } cases[] = {
+        {false, 8, 4, s},                                                      // flat
+        {false, W / 2 - 2, 4, 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half)},  // +4, +8 across
+        {false, W / 2 - 6, 4, 0.9375f * s + 0.0625f * half},                   // +8 across
+        {true, 8, H / 2 - 2, 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half)},
+        {true, W / 2 - 2, 4, s},                                               // the step is across
+    };
+    for (const auto& c : cases) {
+        m_passes.BilateralBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_LINEAR_DEPTH, c.vertical);
+        const uint32_t pixel = ReadBack()[c.y * W + c.x];
+        EXPECT_NEAR(Channel(pixel, 8), c.expected, 1.5f) << c.vertical << " " << c.x << ", " << c.y;
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+    }
+}
+
+}  // namespace

@@ -389,6 +389,12 @@ void CShaderPasses::Mod2x(uint32_t from, uint32_t to, float v) {
     GrPerfTaskEnd();
 }
 
+void CShaderPasses::BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), vertical ? 0.0f : 1.0f, vertical ? 1.0f : 0.0f);
+    CIGrTexture* textures[2] = {Source(from), Source(depth)};
+    Draw(PASS_BILATERAL_BLUR, to, textures, 2);
+}
+
 }  // namespace PostProc
 
 namespace {
