@@ -630,16 +630,20 @@ TEST_F(PostProcPassesGl, BilateralBlurPullsTapsAcrossDepthStepsToHalf) {
             depth[y * W + x] = x < W / 2 && y < H / 2 ? 0xFF000000u : 0xFFFF0000u;
     Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
     const float s = 200, half = 127.5f;
+    // Across the step at the left: both taps to the right; further in: the
+    // +8 tap only; vertically: the two taps below; and a step across the
+    // axis, which no tap meets.
+    const float both = 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half);
     const struct {
         bool vertical;
         uint32_t x, y;
         float expected;
     } cases[] = {
-        {false, 8, 4, s},                                                      // flat
-        {false, W / 2 - 2, 4, 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half)},  // +4, +8 across
-        {false, W / 2 - 6, 4, 0.9375f * s + 0.0625f * half},                   // +8 across
-        {true, 8, H / 2 - 2, 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half)},
-        {true, W / 2 - 2, 4, s},                                               // the step is across
+        {false, 8, 4, s},
+        {false, W / 2 - 2, 4, both},
+        {false, W / 2 - 6, 4, 0.9375f * s + 0.0625f * half},
+        {true, 8, H / 2 - 2, both},
+        {true, W / 2 - 2, 4, s},
     };
     for (const auto& c : cases) {
         m_passes.BilateralBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_LINEAR_DEPTH, c.vertical);
