@@ -14,7 +14,10 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcBlurHorizontalCount, PostProcBlurVertical[], PostProcBlurVerticalCount, PostProcDownSample[],
     PostProcDownSampleCount, PostProcDownSampleIntensity[], PostProcDownSampleIntensityCount, PostProcCombine[],
     PostProcCombineCount, PostProcShaftMask[], PostProcShaftMaskCount, PostProcShafts[], PostProcShaftsCount,
-    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount;
+    PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
+    PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount, PostProcWave[],
+    PostProcWaveCount, PostProcMaxDepth[], PostProcMaxDepthCount, PostProcMod2x[], PostProcMod2xCount,
+    PostProcBilateralBlur[], PostProcBilateralBlurCount;
 }
 
 namespace PostProc {
@@ -62,6 +65,9 @@ const PassMaterial PASS_COMBINE = {PostProcCombine,
                                    EPassBlend::REPLACE,
                                    false};
 
+// The same with the grid's wave shader (see VertexShader).
+const PassMaterial PASS_COMBINE_WAVE = PASS_COMBINE;
+
 const PassMaterial PASS_SHAFT_MASK = {
     PostProcShaftMask, &PostProcShaftMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
 const PassMaterial PASS_SHAFTS = {PostProcShafts,
@@ -82,6 +88,16 @@ const PassMaterial PASS_DEPTH_EDGE_BLUR = {PostProcDepthEdgeBlur,
                                            EPassBlend::REPLACE,
                                            false};
 
+const PassMaterial PASS_SELECTION_MASK = {
+    PostProcSelectionMask, &PostProcSelectionMaskCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, true};
+const PassMaterial PASS_MAX_DEPTH = {
+    PostProcMaxDepth, &PostProcMaxDepthCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_MOD2X = {
+    PostProcMod2x, &PostProcMod2xCount, {POST_CONST_TEXEL, POST_CONST_MODULATE}, 1, 0, EPassBlend::MOD2X, false};
+const PassMaterial PASS_BILATERAL_BLUR = {
+    PostProcBilateralBlur, &PostProcBilateralBlurCount, {POST_CONST_TEXEL}, 2, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
+
 namespace {
 
 constexpr uint32_t CULL_NONE = 1;
@@ -97,6 +113,20 @@ constexpr uint32_t PASS_ALPHA_ONLY = 0x8;
 template <typename T>
 PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
+}
+
+// The vertex shader and its one constant (0: none): the square's, or the
+// wave grid's.
+struct VertexShader {
+    const uint32_t* tokens;
+    uint32_t count;
+    uint32_t constant;
+};
+
+VertexShader VertexShaderOf(const PassMaterial& pass) {
+    if (&pass == &PASS_COMBINE_WAVE)
+        return {PostProcWave, PostProcWaveCount, POST_CONST_WAVE};
+    return {PostProcQuad, PostProcQuadCount, 0};
 }
 
 std::vector<uint8_t> Write(const PassMaterial& pass) {
@@ -116,7 +146,13 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     for (uint32_t i = 0; i < pass.textures; ++i)
         samplers.push_back({i, ArrayOf(samplerStates[i])});
 
-    std::vector<uint32_t> vsTokens(PostProcQuad, PostProcQuad + PostProcQuadCount);
+    const VertexShader vs = VertexShaderOf(pass);
+    std::vector<uint32_t> vsTokens(vs.tokens, vs.tokens + vs.count);
+    std::vector<uint32_t> vsRegisters, vsNames;
+    if (vs.constant) {
+        vsRegisters.push_back(1u << 16);
+        vsNames.push_back(vs.constant);
+    }
     std::vector<uint32_t> psTokens(pass.pixelShader, pass.pixelShader + *pass.pixelShaderCount);
     std::vector<uint32_t> registers, names;
     for (uint32_t r = 0; r < 10 && pass.constants[r]; ++r) {
@@ -124,7 +160,7 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
         names.push_back(pass.constants[r]);
     }
     std::vector<DxShaderCode> shaders = {
-        {ArrayOf(vsTokens), {0, nullptr}, {0, nullptr}, 1},
+        {ArrayOf(vsTokens), ArrayOf(vsRegisters), ArrayOf(vsNames), 1},
         {ArrayOf(psTokens), ArrayOf(registers), ArrayOf(names), static_cast<uint16_t>(psTokens.size() / 4)}};
 
     // Render states 0..63 as two mask words, then the values of the set

@@ -51,10 +51,18 @@ extern const PassMaterial PASS_BLUR_VERTICAL;
 extern const PassMaterial PASS_DOWN_SAMPLE;
 extern const PassMaterial PASS_DOWN_SAMPLE_INTENSITY;
 extern const PassMaterial PASS_COMBINE;
+// The combine drawn on the grid, its texture coordinates waved.
+extern const PassMaterial PASS_COMBINE_WAVE;
 extern const PassMaterial PASS_SHAFT_MASK;
 extern const PassMaterial PASS_SHAFTS;
 extern const PassMaterial PASS_DEPTH_BLUR;
 extern const PassMaterial PASS_DEPTH_EDGE_BLUR;
+extern const PassMaterial PASS_SELECTION_MASK;
+extern const PassMaterial PASS_FXAA;
+extern const PassMaterial PASS_MAX_DEPTH;
+extern const PassMaterial PASS_MOD2X;
+// Along the axis in the texel constant's last two components.
+extern const PassMaterial PASS_BILATERAL_BLUR;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

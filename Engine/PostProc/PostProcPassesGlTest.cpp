@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -339,3 +341,316 @@ TEST_F(PostProcPassesGl, TheSurfacesAreMadeAndTakeDrawsAsTargets) {
         m_targets.ResetTarget();
     }
 }
+
+namespace {
+
+// The mask classes by the scene's alpha, on both sides of each threshold
+// (0.491961 lies between 125 and 126, 0.24098 between 61 and 62); the
+// colour underneath is kept.
+TEST_F(PostProcPassesGl, SelectionMaskMarksTheClassesInAlphaOnly) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0x80336699u), W, H);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const struct {
+        uint32_t alpha;
+        uint32_t mask;
+    } cases[] = {{0, 128}, {61, 128}, {62, 0}, {100, 0}, {125, 0}, {126, 255}, {255, 255}};
+    std::vector<uint32_t> scene(W * H, 0xFF000000u);
+    for (uint32_t x = 0; x < W; ++x)
+        for (uint32_t y = 0; y < H; ++y)
+            scene[y * W + x] = cases[x % std::size(cases)].alpha << 24 | 0xFFFFFFu;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    m_passes.SelectionMask(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    for (uint32_t x = 0; x < W; ++x) {
+        const uint32_t pixel = out[(H / 2) * W + x];
+        EXPECT_NEAR(Channel(pixel, 24), float(cases[x % std::size(cases)].mask), 1.0f)
+            << "alpha " << cases[x % std::size(cases)].alpha;
+        EXPECT_EQ(pixel & 0xFFFFFF, 0x336699u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A grey picture as the pass sees it: texels in 0..1, clamped at the edges,
+// filtered bilinearly between texel centres.
+struct GreyImage {
+    uint32_t w, h;
+    std::vector<float> v;
+    float At(int x, int y) const {
+        x = std::clamp(x, 0, int(w) - 1);
+        y = std::clamp(y, 0, int(h) - 1);
+        return v[y * w + x];
+    }
+    float Sample(const float uv[2]) const {
+        const float x = uv[0] * w - 0.5f, y = uv[1] * h - 0.5f;
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - x0, fy = y - y0;
+        const float top = At(x0, y0) + (At(x0 + 1, y0) - At(x0, y0)) * fx;
+        const float bottom = At(x0, y0 + 1) + (At(x0 + 1, y0 + 1) - At(x0, y0 + 1)) * fx;
+        return top + (bottom - top) * fy;
+    }
+};
+
+// FXAA's quality form written plainly, with its branches, for one pixel.
+// `close` is set when a decision of the end search lies within the
+// device's filtering precision of its threshold (either answer is right).
+float FxaaReference(const GreyImage& img, int px, int py, bool* close) {
+    constexpr float PRECISION = 1.5f / 255;
+    const float rx = 1.0f / img.w, ry = 1.0f / img.h;
+    float posM[2] = {(px + 0.5f) * rx, (py + 0.5f) * ry};
+    auto L = [&](int dx, int dy) { return img.At(px + dx, py + dy); };
+    const float M = L(0, 0), E = L(1, 0), Wl = L(-1, 0);
+    float S = L(0, 1), N = L(0, -1);
+    const float rangeMax = std::max({M, S, E, N, Wl}), rangeMin = std::min({M, S, E, N, Wl});
+    const float range = rangeMax - rangeMin;
+    if (range < std::max(0.0833f, rangeMax * 0.166f))
+        return M;
+    const float NW = L(-1, -1), SE = L(1, 1), NE = L(1, -1), SW = L(-1, 1);
+    const float edgeH = std::fabs(-2 * Wl + NW + SW) + std::fabs(-2 * M + N + S) * 2 + std::fabs(-2 * E + NE + SE);
+    const float edgeV = std::fabs(-2 * S + SW + SE) + std::fabs(-2 * M + Wl + E) * 2 + std::fabs(-2 * N + NW + NE);
+    const bool horz = edgeH >= edgeV;
+    const float subpixA = 2 * (N + S + Wl + E) + NW + SW + NE + SE;
+    if (!horz) {
+        N = Wl;
+        S = E;
+    }
+    float lengthSign = horz ? ry : rx;
+    const float subpixB = subpixA / 12 - M;
+    const float gN = N - M, gS = S - M;
+    const bool pairN = std::fabs(gN) >= std::fabs(gS);
+    const float gradient = std::max(std::fabs(gN), std::fabs(gS));
+    if (pairN)
+        lengthSign = -lengthSign;
+    const float subpixC = std::clamp(std::fabs(subpixB) / range, 0.0f, 1.0f);
+    const float off[2] = {horz ? rx : 0, horz ? 0 : ry};
+    float posB[2] = {posM[0], posM[1]};
+    posB[horz ? 1 : 0] += lengthSign * 0.5f;
+    float posN[2] = {posB[0] - off[0], posB[1] - off[1]}, posP[2] = {posB[0] + off[0], posB[1] + off[1]};
+    const float halfNN = (pairN ? N + M : S + M) * 0.5f;
+    const float gScaled = gradient / 4;
+    const bool mBelow = M - halfNN < 0;
+    float endN = img.Sample(posN) - halfNN, endP = img.Sample(posP) - halfNN;
+    auto near = [&](float end) {
+        if (std::fabs(std::fabs(end) - gScaled) < PRECISION)
+            *close = true;
+    };
+    near(endN);
+    near(endP);
+    bool doneN = std::fabs(endN) >= gScaled, doneP = std::fabs(endP) >= gScaled;
+    const float steps[4] = {1.5f, 2.0f, 4.0f, 12.0f};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 2; ++i) {
+            if (!doneN)
+                posN[i] -= off[i] * steps[k];
+            if (!doneP)
+                posP[i] += off[i] * steps[k];
+        }
+        if (k == 3)
+            break;
+        if (!doneN)
+            near(endN = img.Sample(posN) - halfNN);
+        if (!doneP)
+            near(endP = img.Sample(posP) - halfNN);
+        doneN = std::fabs(endN) >= gScaled;
+        doneP = std::fabs(endP) >= gScaled;
+    }
+    const int a = horz ? 0 : 1;
+    const float dstN = posM[a] - posN[a], dstP = posP[a] - posM[a];
+    const bool good = dstN < dstP ? (endN < 0) != mBelow : (endP < 0) != mBelow;
+    const float pixelOffset = good ? 0.5f - std::min(dstN, dstP) / (dstN + dstP) : 0.0f;
+    const float subpixF = (3 - 2 * subpixC) * subpixC * subpixC;
+    posM[horz ? 1 : 0] += std::max(pixelOffset, subpixF * subpixF * 0.75f) * lengthSign;
+    return img.Sample(posM);
+}
+
+// Two stepped edges (one near vertical, one near horizontal) through FXAA,
+// pixel by pixel against the plain form: flat areas stay as they were and
+// the stairs are softened. Both sides carry a faint pattern, below the edge
+// threshold, so that the end search rarely meets its threshold exactly.
+TEST_F(PostProcPassesGl, FxaaSoftensSteppedEdgesAndLeavesFlatAreas) {
+    GreyImage img = {W, H, std::vector<float>(W * H)};
+    std::vector<uint32_t> pixels(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool lit = x < W / 2 ? x > 6 + y / 4 : y > 6 + (x - W / 2) / 6;
+            const uint32_t g = lit ? 190 + (x * 7 + y * 13) % 11 * 2 : 20 + (x * 5 + y * 3) % 7 * 2;
+            pixels[y * W + x] = 0xFF000000u | g << 16 | g << 8 | g;
+            img.v[y * W + x] = g / 255.0f;
+        }
+    Source(POST_SURFACE_LIGHT, pixels, W, H);
+    m_passes.Fxaa(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0, softened = 0, flat = 0, close = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            bool tie = false;
+            const float expected = FxaaReference(img, int(x), int(y), &tie) * 255;
+            const float got = Channel(out[y * W + x], 8);
+            close += tie;
+            if (!tie && std::fabs(got - expected) > 3.0f && wrong++ < 5)
+                fprintf(stderr, "at (%u, %u): %.1f want %.1f\n", x, y, got, expected);
+            const float before = img.v[y * W + x] * 255;
+            if (!tie && std::fabs(expected - before) > 20)
+                ++softened;
+            if (std::fabs(expected - before) < 0.01f) {
+                ++flat;
+                EXPECT_EQ(out[y * W + x] & 0xFFFFFF, pixels[y * W + x] & 0xFFFFFF) << x << ", " << y;
+            }
+        }
+    EXPECT_EQ(wrong, 0u);
+    // Of about 60 softened pixels, a few have a close decision.
+    EXPECT_GT(softened, 30u) << close << " close";
+    EXPECT_GT(flat, W * H / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The wave variant draws the grid with its texture coordinates moved: with
+// amplitude 0.1 and phase pi/2 the centre reads 0.1 of the width further
+// right, while the border vertices stay put: the pixels beside them, a
+// part of a grid cell inside, move by little more than a pixel at most.
+TEST_F(PostProcPassesGl, WaveCombineMovesTheCentreButNotTheBorder) {
+    std::vector<uint32_t> ramp(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            ramp[y * W + x] = 0xFF000000u | (x * 4) << 16;
+    Source(POST_SURFACE_WORK, ramp, W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.saturation = 1;
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> flat = ReadBack();
+    EXPECT_NEAR(Channel(flat[(H / 2) * W + W / 2], 16), 4.0f * (W / 2), 1.0f);
+
+    p.variant = 0x1;
+    p.distortionAmplitude = 0.1f;
+    p.distortionPhase = 1.5707964f;
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> out = ReadBack();
+    EXPECT_NEAR(Channel(out[(H / 2) * W + W / 2], 16), 4.0f * (W / 2 + 0.1f * W), 6.0f);
+    for (uint32_t y = 0; y < H; ++y) {
+        EXPECT_NEAR(Channel(out[y * W], 16), 0.0f, 6.0f) << y;
+        EXPECT_NEAR(Channel(out[y * W + W - 1], 16), 4.0f * (W - 1), 6.0f) << y;
+    }
+    EXPECT_EQ(m_passes.CachedMaterials(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline stage reads the classes the mask writes: selected pixels are
+// multiplied by the second colour, background beside a selection takes the
+// first, background far from one is left alone.
+TEST_F(PostProcPassesGl, CombineOutlinesTheMaskedSelection) {
+    std::vector<uint32_t> scene(W * H, 0x80808080u);
+    for (uint32_t y = 10; y < 20; ++y)
+        for (uint32_t x = 20; x < 30; ++x)
+            scene[y * W + x] = 0xFF808080u;
+    Source(POST_SURFACE_WORK, scene, W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.variant = 0x2;
+    p.saturation = 1;
+    const float selection[4][4] = {{1, 0, 0, 1}, {0.5f, 1, 1, 1}, {0, 0, 1, 1}, {0.25f, 0.25f, 0.25f, 1}};
+    std::memcpy(p.selection, selection, sizeof(selection));
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const std::vector<uint32_t> out = ReadBack();
+    auto at = [&](uint32_t x, uint32_t y) { return out[y * W + x]; };
+    EXPECT_NEAR(Channel(at(25, 15), 16), 64.0f, 2.0f);
+    EXPECT_NEAR(Channel(at(25, 15), 8), 128.0f, 2.0f);
+    for (const uint32_t x : {19u, 30u}) {
+        EXPECT_NEAR(Channel(at(x, 15), 16), 255.0f, 2.0f) << x;
+        EXPECT_NEAR(Channel(at(x, 15), 8), 0.0f, 2.0f) << x;
+    }
+    EXPECT_EQ(at(5, 5) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(at(40, 25) & 0xFFFFFF, 0x808080u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each quarter-size pixel holds the largest of its 4 x 4 block, channel by
+// channel.
+TEST_F(PostProcPassesGl, MaxDepthTakesTheLargestOfEachBlock) {
+    std::vector<uint32_t> pattern(4 * W * 4 * H);
+    uint32_t seed = 777;
+    for (uint32_t& p : pattern) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    Source(POST_SURFACE_WORK, pattern, 4 * W, 4 * H);
+    m_passes.MaxDepth(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            for (const uint32_t shift : {0u, 8u, 16u}) {
+                uint32_t most = 0;
+                for (uint32_t j = 0; j < 4; ++j)
+                    for (uint32_t i = 0; i < 4; ++i)
+                        most = std::max(most, (pattern[(4 * y + j) * 4 * W + 4 * x + i] >> shift) & 0xFF);
+                if (((out[y * W + x] >> shift) & 0xFF) != most && wrong++ < 3)
+                    fprintf(stderr, "at (%u, %u) >> %u: %02X want %02X\n", x, y, shift,
+                            (out[y * W + x] >> shift) & 0xFF, most);
+            }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// The destination times twice the source times v.
+TEST_F(PostProcPassesGl, Mod2xDoublesTheModulatedSourceOntoTheDestination) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF404040u), W, H);
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFC08000u), W, H);
+    for (const float v : {1.0f, 0.5f}) {
+        m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+        m_passes.Mod2x(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, v);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        EXPECT_NEAR(Channel(pixel, 16), 64 * 2 * (192 / 255.0f) * v, 1.5f) << v;
+        EXPECT_NEAR(Channel(pixel, 8), 64 * 2 * (128 / 255.0f) * v, 1.5f) << v;
+        EXPECT_NEAR(Channel(pixel, 0), 0.0f, 1.0f) << v;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A flat picture stays flat where the depth is flat; across a depth step
+// each outer tap is pulled toward 0.5 by the step (here a whole unit).
+TEST_F(PostProcPassesGl, BilateralBlurPullsTapsAcrossDepthStepsToHalf) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFC8C8C8u), W, H);
+    std::vector<uint32_t> depth(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            depth[y * W + x] = x < W / 2 && y < H / 2 ? 0xFF000000u : 0xFFFF0000u;
+    Source(POST_SURFACE_LINEAR_DEPTH, depth, W, H);
+    const float s = 200, half = 127.5f;
+    // Across the step at the left: both taps to the right; further in: the
+    // +8 tap only; vertically: the two taps below; and a step across the
+    // axis, which no tap meets.
+    const float both = 0.375f * s + 0.25f * (s + half) + 0.0625f * (s + half);
+    const struct {
+        bool vertical;
+        uint32_t x, y;
+        float expected;
+    } cases[] = {
+        {false, 8, 4, s},
+        {false, W / 2 - 2, 4, both},
+        {false, W / 2 - 6, 4, 0.9375f * s + 0.0625f * half},
+        {true, 8, H / 2 - 2, both},
+        {true, W / 2 - 2, 4, s},
+    };
+    for (const auto& c : cases) {
+        m_passes.BilateralBlur(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, POST_SURFACE_LINEAR_DEPTH, c.vertical);
+        const uint32_t pixel = ReadBack()[c.y * W + c.x];
+        EXPECT_NEAR(Channel(pixel, 8), c.expected, 1.5f) << c.vertical << " " << c.x << ", " << c.y;
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+    }
+}
+
+}  // namespace

@@ -29,10 +29,10 @@ constexpr float FAR_PLANE = 100.0f;
 constexpr uint32_t COMBINE_NONE = 0x2CC22;
 constexpr uint32_t REFLECTION_FLAGS = 0x120;
 
-// The effects whose passes are drawn here. Distortion, the selection
-// outline and FXAA have no pass materials yet.
-constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2 |
-                              POSTPROC_FLAG_DEPTH_OF_FIELD |
+// The effects whose passes are drawn here.
+constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DISTORTION | POSTPROC_FLAG_DOF_LEVEL1 |
+                              POSTPROC_FLAG_DOF_LEVEL2 | POSTPROC_FLAG_DEPTH_OF_FIELD | POSTPROC_FLAG_FXAA |
+                              POSTPROC_FLAG_SELECTION_OUTLINE |
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
                               POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
 
@@ -296,9 +296,13 @@ void CShaderPasses::Combine(uint32_t from, uint32_t bloom, uint32_t to, const Co
                              p.variant & 0x4 ? 1.0f : 0.0f, p.variant & 0x2 ? 1.0f : 0.0f};
     GrSetShaderConstant(POST_CONST_COMBINE_STAGES, stages);
     CIGrTexture* textures[2] = {Source(from), Source(bloom)};
-    // The wave variant has no grid shader: it draws as the flat combine.
-    const uint32_t variant = p.variant & ~0x1u;
-    Draw(PASS_COMBINE, to, textures, 2, variant ? variant : COMBINE_NONE);
+    const bool wave = (p.variant & 0x1) != 0;
+    if (wave) {
+        const float params[4] = {p.distortionAmplitude, p.distortionPhase, p.distortionOffset[0],
+                                 p.distortionOffset[1]};
+        GrSetShaderConstant(POST_CONST_WAVE, params);
+    }
+    Draw(wave ? PASS_COMBINE_WAVE : PASS_COMBINE, to, textures, 2, p.variant ? p.variant : COMBINE_NONE, wave);
 }
 
 void CShaderPasses::ClearSurface(uint32_t surface) {
@@ -354,9 +358,43 @@ void CShaderPasses::DepthBlur(uint32_t from, uint32_t to, bool edges, float dept
     GrPerfTaskEnd();
 }
 
-// Not drawable here (see DRAWABLE): the manager never asks for these.
-void CShaderPasses::SelectionMask(uint32_t, uint32_t) {}
-void CShaderPasses::Fxaa(uint32_t, uint32_t) {}
+void CShaderPasses::SelectionMask(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_SELECTION_MASK, to, &source, 1);
+}
+
+void CShaderPasses::Fxaa(uint32_t from, uint32_t to) {
+    // The back buffer cannot be sampled.
+    ASSERTMSG(from != POST_SURFACE_BACK_BUFFER, "source != POST_SURFACE_BACK_BUFFER");
+    if (from == POST_SURFACE_BACK_BUFFER)
+        return;
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_FXAA, to, &source, 1);
+}
+
+void CShaderPasses::MaxDepth(uint32_t from, uint32_t to) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_MAX_DEPTH, to, &source, 1);
+}
+
+void CShaderPasses::Mod2x(uint32_t from, uint32_t to, float v) {
+    GrPerfTaskBegin("PostProcMod2x");
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
+    const float modulate[4] = {v, v, v, v};
+    GrSetShaderConstant(POST_CONST_MODULATE, modulate);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_MOD2X, to, &source, 1);
+    GrPerfTaskEnd();
+}
+
+void CShaderPasses::BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), vertical ? 0.0f : 1.0f, vertical ? 1.0f : 0.0f);
+    CIGrTexture* textures[2] = {Source(from), Source(depth)};
+    Draw(PASS_BILATERAL_BLUR, to, textures, 2);
+}
 
 }  // namespace PostProc
 

@@ -44,6 +44,13 @@ public:
     void Reflections(CIGrCamera* reflection) override;
     void Release() override;
 
+    // Passes no frame runs yet: the largest value of each 4 x 4 block into
+    // a quarter-size surface, the destination times 2 x source x v, and a
+    // blur along one axis that keeps depth steps.
+    void MaxDepth(uint32_t from, uint32_t to);
+    void Mod2x(uint32_t from, uint32_t to, float v);
+    void BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical);
+
     // A shader copy of any texture of the given size into a surface.
     void CopyTexture(CIGrTexture* source, PostProcDims dims, uint32_t to, bool bilinear);
     // The passes read the surface from this texture of these dimensions in
