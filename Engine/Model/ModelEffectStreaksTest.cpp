@@ -1,0 +1,90 @@
+#include "Engine/Model/ModelEffectStreaks.h"
+#include "Engine/Model/ModelStreakTestSupport.h"
+
+#include "Engine/Effects/GrStreak.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+using namespace NModel;
+using namespace ModelTest;
+
+namespace {
+
+class ModelEffectStreaksTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        EXPECT_EQ(m_graphics.liveModels, 0);
+        ModelInit();
+    }
+    CModel* Create(const char16_t* path, StreakRecords& records) {
+        m_assets.Put(path, StreakFile(records));
+        CModel* model = ModelCreate(path, MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    // One animate pass with the model moved to x.
+    static void Pass(CModel* model, float x, float t) {
+        Mat34 m;
+        MathMat34Identity(&m);
+        m.m[3] = x;
+        model->SetTransform(&m);
+        model->m_animPendingTime = t;
+        model->Animate();
+        model->m_animPendingTime = 0.0f;
+    }
+    CRecordingGraphics m_graphics;
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace
+
+TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTheirBone) {
+    StreakRecords records;
+    CModel* model = Create(u"trail.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    ASSERT_EQ(model->m_streakc->streaks.size(), 1u);
+    const ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    // The anchor on the missing bone is left out.
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 1u);
+    ASSERT_EQ(entry.anchors.size(), 2u);
+    ASSERT_EQ(model->GetSubmodelCount(), 2u);
+    EXPECT_EQ(entry.submodel, 1u);
+    ASSERT_EQ(m_graphics.createdGeometries.size(), 2u);
+    EXPECT_EQ(m_graphics.createdGeometries[1], entry.streak->GetDynaset());
+    EXPECT_TRUE(model->AnimateIsNeeded());
+
+    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    for (int i = 0; i < 4; ++i)
+        Pass(model, static_cast<float>(i), 0.05f);
+    const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
+    ASSERT_GT(common->segmentCount, 0u);
+    Mat34 hand;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(entry.anchors[0].bone, &hand));
+    const GrStreakSegment& newest =
+        common->segments[(common->segmentStart + common->segmentCount - 1) % common->segmentCapacity];
+    EXPECT_NEAR(newest.position.x, hand.m[3], 1e-3f);
+    EXPECT_GT(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_GT(model->StopEffects(), 0.0f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_EFFECTS_STOPPING);
+    model->Release();
+}
+
+// Records that cannot make a streak leave the model without it, logged.
+TEST_F(ModelEffectStreaksTest, StreaksThatDoNotFitTheFileAreLeftOut) {
+    StreakRecords records;
+    records.anchorIndices[2] = 9;
+    CModel* model = Create(u"bad.mdl", records);
+    EXPECT_FALSE(model->m_streakc);
+    EXPECT_EQ(model->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("uses anchor 9 of 3"), 1u);
+    model->Release();
+}
