@@ -734,8 +734,8 @@ public:
     ModelAudioComponent* m_audioc = nullptr;
     ModelClothComponent* m_clothc = nullptr;  // cloth and soft bodies
     ModelCloudComponent* m_cloudc = nullptr;  // particle clouds
-    ModelStreakComponent* m_streakc = nullptr;
-    ModelLightningComponent* m_lightningc = nullptr;
+    ModelStreakComponent* m_streakc = nullptr;        // streaks
+    ModelLightningComponent* m_lightningc = nullptr;  // lightning systems
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;
     void* m_boneCollisionContext = nullptr;
