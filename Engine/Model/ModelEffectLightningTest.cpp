@@ -3,9 +3,6 @@
 
 #include "Engine/Effects/GrLightning.h"
 #include "Engine/Model/Model.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelTestGraphics.h"
-#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +11,7 @@
 using namespace NModel;
 using namespace ModelTest;
 
-namespace {
-
-class ModelEffectLightningTest : public testing::Test {
-protected:
-    void TearDown() override {
-        ModelShutdown();
-        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
-        EXPECT_EQ(m_graphics.liveModels, 0);
-        ModelInit();
-    }
-    CModel* Create(const char16_t* path, LightningRecords& records) {
-        m_assets.Put(path, LightningFile(records));
-        CModel* model = ModelCreate(path, MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
-        EXPECT_TRUE(model->IsReady());
-        return model;
-    }
-    static void Pass(CModel* model, float t) {
-        model->m_animPendingTime = t;
-        model->Animate();
-        model->m_animPendingTime = 0.0f;
-    }
-    CRecordingGraphics m_graphics;
-    CMemoryAssets m_assets;
-    TestSupport::CLogLines m_log;
-};
-
-}  // namespace
+using ModelEffectLightningTest = CEffectModelTest<LightningRecords, LightningFile>;
 
 TEST_F(ModelEffectLightningTest, ASystemRecordBecomesASubmodelWhoseBoltsFireBetweenTheirBones) {
     LightningRecords records;

@@ -3,9 +3,6 @@
 
 #include "Engine/Effects/GrStreak.h"
 #include "Engine/Model/Model.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelTestGraphics.h"
-#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +11,7 @@
 using namespace NModel;
 using namespace ModelTest;
 
-namespace {
-
-class ModelEffectStreaksTest : public testing::Test {
-protected:
-    void TearDown() override {
-        ModelShutdown();
-        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
-        EXPECT_EQ(m_graphics.liveModels, 0);
-        ModelInit();
-    }
-    CModel* Create(const char16_t* path, StreakRecords& records) {
-        m_assets.Put(path, StreakFile(records));
-        CModel* model = ModelCreate(path, MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
-        EXPECT_TRUE(model->IsReady());
-        return model;
-    }
-    // One animate pass with the model moved to x.
-    static void Pass(CModel* model, float x, float t) {
-        Mat34 m;
-        MathMat34Identity(&m);
-        m.m[3] = x;
-        model->SetTransform(&m);
-        model->m_animPendingTime = t;
-        model->Animate();
-        model->m_animPendingTime = 0.0f;
-    }
-    CRecordingGraphics m_graphics;
-    CMemoryAssets m_assets;
-    TestSupport::CLogLines m_log;
-};
-
-}  // namespace
+using ModelEffectStreaksTest = CEffectModelTest<StreakRecords, StreakFile>;
 
 TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTheirBone) {
     StreakRecords records;
@@ -63,8 +29,12 @@ TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTh
     EXPECT_TRUE(model->AnimateIsNeeded());
 
     EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
-    for (int i = 0; i < 4; ++i)
-        Pass(model, static_cast<float>(i), 0.05f);
+    for (int i = 0; i < 4; ++i) {
+        Mat34 at;
+        MathMat34Identity(&at);
+        at.m[3] = static_cast<float>(i);
+        Pass(model, 0.05f, &at);
+    }
     const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
     ASSERT_GT(common->segmentCount, 0u);
     Mat34 hand;

@@ -3,8 +3,7 @@
 // file fuzz target's seeds.
 
 #include "Engine/Gr/GrFvf.h"
-#include "Engine/Model/ModelFileWriter.h"
-#include "Engine/Model/ModelTestSupport.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Services/Token/Token.h"
 
 #include <vector>
@@ -54,16 +53,7 @@ struct LightningRecords {
 };
 
 inline std::vector<uint8_t> LightningFile(LightningRecords& records) {
-    CQuadMesh quad;
-    NModel::CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("lightning", "skeleton", TwoBones());
-    writer.AddPermutation(0, {NModel::CModelFileWriter::Material{}});
-    writer.SetLightningData(&records.data);
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
+    return EffectModelFile("lightning", [&](NModel::CModelFileWriter& writer) { writer.SetLightningData(&records.data); });
 }
 
 }  // namespace ModelTest

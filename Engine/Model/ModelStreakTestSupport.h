@@ -2,8 +2,7 @@
 // A model file with one streak, for the model tests and the model file
 // fuzz target's seeds.
 
-#include "Engine/Model/ModelFileWriter.h"
-#include "Engine/Model/ModelTestSupport.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Services/Token/Token.h"
 
 #include <vector>
@@ -38,16 +37,7 @@ struct StreakRecords {
 };
 
 inline std::vector<uint8_t> StreakFile(StreakRecords& records) {
-    CQuadMesh quad;
-    NModel::CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("streak", "skeleton", TwoBones());
-    writer.AddPermutation(0, {NModel::CModelFileWriter::Material{}});
-    writer.SetStreakData(&records.data);
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
+    return EffectModelFile("streak", [&](NModel::CModelFileWriter& writer) { writer.SetStreakData(&records.data); });
 }
 
 }  // namespace ModelTest
