@@ -58,3 +58,20 @@ TEST_F(ModelEffectStreaksTest, StreaksThatDoNotFitTheFileAreLeftOut) {
     EXPECT_EQ(m_log.Count("uses anchor 9 of 3"), 1u);
     model->Release();
 }
+
+// Anchors all on missing bones leave a streak that draws nothing.
+TEST_F(ModelEffectStreaksTest, AStreakWithoutUsableAnchorsStaysEmpty) {
+    StreakRecords records;
+    for (ModelStreakAnchor& a : records.anchors)
+        a.bone = TokenFromStringA("nowhere");
+    CModel* model = Create(u"empty.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    const ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    EXPECT_TRUE(entry.anchors.empty());
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 3u);
+    for (int i = 0; i < 3; ++i)
+        Pass(model, 0.05f);
+    EXPECT_EQ(GrStreakGetCommonData(entry.streak->GetDynaset())->segmentCount, 0u);
+    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    model->Release();
+}
