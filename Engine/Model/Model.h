@@ -124,6 +124,8 @@ struct ModelIKComponent;
 struct ModelAudioComponent;
 struct ModelClothComponent;
 struct ModelCloudComponent;
+struct ModelStreakComponent;
+struct ModelLightningComponent;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -732,6 +734,8 @@ public:
     ModelAudioComponent* m_audioc = nullptr;
     ModelClothComponent* m_clothc = nullptr;  // cloth and soft bodies
     ModelCloudComponent* m_cloudc = nullptr;  // particle clouds
+    ModelStreakComponent* m_streakc = nullptr;        // streaks
+    ModelLightningComponent* m_lightningc = nullptr;  // lightning systems
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;
     void* m_boneCollisionContext = nullptr;

@@ -15,6 +15,8 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Token/Token.h"
@@ -472,7 +474,8 @@ bool CModel::AnimateIsNeeded() {
         return !(m_flags & MODEL_FLAG_STATIC_POSE);
     bool needed = true;
     if (!(m_flags & MODEL_FLAG_HAS_BILLBOARDS) && !m_lightEntries.Count() && !m_textureAnims.Count() &&
-        !ModelClothAny(this) && !m_cloudc) {
+        !ModelClothAny(this) && !m_cloudc && !m_streakc &&
+        !m_lightningc) {
         if (!m_animationBanks) {
             needed = false;
         } else {
@@ -580,11 +583,13 @@ void CModel::Animate() {
 
     if (m_skeleton)
         PushTransforms();
-    if (m_clothc || m_cloudc) {
+    if (m_clothc || m_cloudc || m_streakc || m_lightningc) {
         float wind[3];
         ModelGetWindForce(wind);
         ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
         ModelCloudsUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
+        ModelLightningUpdate(this, m_animPendingTime);
+        ModelStreaksUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
     }
     UpdateTextureAnimations();
     // Children follow their bones; the sound follows the model.

@@ -1,11 +1,14 @@
 // The model's operations on its effects: shader constants, lights and winds
 // on bones, switched on and off, and the effects' stopping (the particle
-// clouds are the effects with time left).
+// clouds, streaks and lightning are the effects with time left).
 
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelGraphics.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NModel {
@@ -98,7 +101,7 @@ void CModel::EnableWind(bool on) {
 }
 
 float CModel::StopEffects() {
-    if (!m_cloudc)
+    if (!m_cloudc && !m_streakc && !m_lightningc)
         return 0.0f;
     m_flags |= MODEL_FLAG_EFFECTS_STOPPING;
     return GetEffectTimeLeft();
@@ -109,7 +112,7 @@ void CModel::ResumeEffects() {
 }
 
 float CModel::GetEffectTimeLeft() const {
-    return ModelCloudsTimeLeft(this);
+    return std::max({ModelCloudsTimeLeft(this), ModelStreaksTimeLeft(this), ModelLightningTimeLeft(this)});
 }
 
 }  // namespace NModel

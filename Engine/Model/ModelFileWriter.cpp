@@ -107,6 +107,8 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
         data.softBodyData = {static_cast<uint32_t>(m_softBodies.size()),
                              m_softBodies.empty() ? nullptr : m_softBodies.data()};
         data.cloudData = m_cloudData;
+        data.streakData = m_streakData;
+        data.lightningData = m_lightningData;
         ok = ok && pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data);
     }
     if (!m_omitSkeleton) {

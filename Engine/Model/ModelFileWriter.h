@@ -48,6 +48,10 @@ public:
     void AddSoftBody(const ModelSoftBodyData& softBody) { m_softBodies.push_back(softBody); }
     // The particle clouds with their emitters (kept alive by the caller).
     void SetCloudData(ModelCloudData* clouds) { m_cloudData = clouds; }
+    // The streaks with their anchors (kept alive by the caller).
+    void SetStreakData(ModelStreakData* streaks) { m_streakData = streaks; }
+    // The lightning systems with their bolts and nodes (kept alive by the caller).
+    void SetLightningData(ModelLightningData* lightning) { m_lightningData = lightning; }
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -78,6 +82,8 @@ private:
     std::vector<ModelObstacleData> m_obstacles;
     std::vector<ModelSoftBodyData> m_softBodies;
     ModelCloudData* m_cloudData = nullptr;
+    ModelStreakData* m_streakData = nullptr;
+    ModelLightningData* m_lightningData = nullptr;
     const wchar* m_skeletonReference = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;

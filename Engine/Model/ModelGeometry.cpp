@@ -11,6 +11,8 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
@@ -227,6 +229,8 @@ void CModel::ReleaseGraphics() {
     }
     ModelClothRelease(this);
     ModelCloudsRelease(this);
+    ModelStreaksRelease(this);
+    ModelLightningRelease(this);
     m_submodelData.SetCount(0);
     m_submodelBones.SetCount(0);
     m_submodelTextureInputs.SetCount(0);
@@ -357,6 +361,8 @@ void CModel::BuildGraphicsModel() {
     const ModelEffectBuildOut effectOut = {&geometries, &submodelMaterials, &meshMaterials};
     m_effectSubmodelCount = failed ? 0
                                    : ModelCloudsBuild(this, data, materialCount, materials, effectOut) +
+                                         ModelLightningBuild(this, data, materialCount, materials, effectOut) +
+                                         ModelStreaksBuild(this, data, materialCount, materials, effectOut) +
                                          ModelClothBuild(this, data, materialCount, materials, effectOut);
     m_submodelCount = m_submodelData.Count();
     if (m_submodelCount) {

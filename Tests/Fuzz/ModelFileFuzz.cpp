@@ -18,6 +18,8 @@
 #include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelLightningTestSupport.h"
+#include "Engine/Model/ModelStreakTestSupport.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/File3/Archive.h"
@@ -194,5 +196,16 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         // and an obstacle.
         ModelTest::CloudRecords records;
         seeds->push_back({"cloud", ModelTest::CloudFile(records)});
+    }
+    {
+        // A streak with anchors on a bone and one on a missing bone.
+        ModelTest::StreakRecords records;
+        seeds->push_back({"streak", ModelTest::StreakFile(records)});
+    }
+    {
+        // A lightning bolt with a root node, a child and a node on a missing
+        // bone.
+        ModelTest::LightningRecords records;
+        seeds->push_back({"lightning", ModelTest::LightningFile(records)});
     }
 }

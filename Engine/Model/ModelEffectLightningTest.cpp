@@ -1,0 +1,76 @@
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelLightningTestSupport.h"
+
+#include "Engine/Effects/GrLightning.h"
+#include "Engine/Model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+using namespace NModel;
+using namespace ModelTest;
+
+using ModelEffectLightningTest = CEffectModelTest<LightningRecords, LightningFile>;
+
+TEST_F(ModelEffectLightningTest, ASystemRecordBecomesASubmodelWhoseBoltsFireBetweenTheirBones) {
+    LightningRecords records;
+    CModel* model = Create(u"arc.mdl", records);
+    ASSERT_TRUE(model->m_lightningc);
+    ASSERT_EQ(model->m_lightningc->systems.size(), 1u);
+    const ModelLightningEntry& entry = model->m_lightningc->systems[0];
+    ASSERT_EQ(entry.bolts.size(), 1u);
+    // The node on the missing bone is left out.
+    EXPECT_EQ(m_log.Count("Lightning node using invalid bone"), 1u);
+    EXPECT_EQ(entry.bolts[0].nodes.size(), 2u);
+    ASSERT_EQ(model->GetSubmodelCount(), 2u);
+    EXPECT_EQ(entry.submodel, 1u);
+    ASSERT_EQ(m_graphics.createdGeometries.size(), 2u);
+    EXPECT_EQ(m_graphics.createdGeometries[1], entry.system->GetDynaset());
+    EXPECT_TRUE(model->AnimateIsNeeded());
+
+    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        Pass(model, 0.15f);
+    const GrLightningData* data = GrLightningGetData(entry.system->GetDynaset());
+    ASSERT_GT(data->boltCount, 0u);
+    // A bolt runs from the hand to the root.
+    Mat34 hand, root;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(entry.bolts[0].nodes[0].bone, &hand));
+    ASSERT_TRUE(model->GetWorldBoneMatrix(entry.bolts[0].nodes[1].bone, &root));
+    const GrLightningBolt& bolt = data->bolts[0];
+    ASSERT_EQ(bolt.pointCount, 2u);
+    EXPECT_EQ(bolt.points[0].transform->m[3], hand.m[3]);
+    EXPECT_EQ(bolt.points[1].transform->m[3], root.m[3]);
+    EXPECT_GT(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_GT(model->StopEffects(), 0.0f);
+    model->Release();
+}
+
+// Records that cannot make a system leave the model without it, logged.
+TEST_F(ModelEffectLightningTest, SystemsThatDoNotFitTheFileAreLeftOut) {
+    struct Case {
+        const char* name;
+        void (*spoil)(LightningRecords&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"vertex format", [](LightningRecords& r) { r.system.fvf = GR_FVF_DIFFUSE; }, "vertex format"},
+        {"bolt index", [](LightningRecords& r) { r.boltIndices[0] = 4; }, "uses bolt 4 of 1"},
+        {"node index", [](LightningRecords& r) { r.nodeIndices[2] = 9; }, "uses node 9 of 3"},
+        {"foreign child", [](LightningRecords& r) { r.bolt.nodeIndices.count = 2; }, "does not hold"},
+        {"loop", [](LightningRecords& r) { r.nodes[1].childrenIndices = {1, r.leafChildren}; }, "do not form trees"},
+    };
+    const char16_t* paths[] = {u"bad0.mdl", u"bad1.mdl", u"bad2.mdl", u"bad3.mdl", u"bad4.mdl"};
+    static_assert(std::size(paths) == std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        LightningRecords records;
+        c.spoil(records);
+        CModel* model = Create(paths[i], records);
+        EXPECT_FALSE(model->m_lightningc) << c.name;
+        EXPECT_EQ(model->GetSubmodelCount(), 1u) << c.name;
+        EXPECT_EQ(m_log.Count(c.line), 1u) << c.name;
+        model->Release();
+    }
+}

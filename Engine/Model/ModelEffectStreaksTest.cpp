@@ -1,0 +1,77 @@
+#include "Engine/Model/ModelEffectStreaks.h"
+#include "Engine/Model/ModelStreakTestSupport.h"
+
+#include "Engine/Effects/GrStreak.h"
+#include "Engine/Model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+using namespace NModel;
+using namespace ModelTest;
+
+using ModelEffectStreaksTest = CEffectModelTest<StreakRecords, StreakFile>;
+
+TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTheirBone) {
+    StreakRecords records;
+    CModel* model = Create(u"trail.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    ASSERT_EQ(model->m_streakc->streaks.size(), 1u);
+    const ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    // The anchor on the missing bone is left out.
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 1u);
+    ASSERT_EQ(entry.anchors.size(), 2u);
+    ASSERT_EQ(model->GetSubmodelCount(), 2u);
+    EXPECT_EQ(entry.submodel, 1u);
+    ASSERT_EQ(m_graphics.createdGeometries.size(), 2u);
+    EXPECT_EQ(m_graphics.createdGeometries[1], entry.streak->GetDynaset());
+    EXPECT_TRUE(model->AnimateIsNeeded());
+
+    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        Mat34 at;
+        MathMat34Identity(&at);
+        at.m[3] = static_cast<float>(i);
+        Pass(model, 0.05f, &at);
+    }
+    const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
+    ASSERT_GT(common->segmentCount, 0u);
+    Mat34 hand;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(entry.anchors[0].bone, &hand));
+    const GrStreakSegment& newest =
+        common->segments[(common->segmentStart + common->segmentCount - 1) % common->segmentCapacity];
+    EXPECT_NEAR(newest.position.x, hand.m[3], 1e-3f);
+    EXPECT_GT(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_GT(model->StopEffects(), 0.0f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_EFFECTS_STOPPING);
+    model->Release();
+}
+
+// Records that cannot make a streak leave the model without it, logged.
+TEST_F(ModelEffectStreaksTest, StreaksThatDoNotFitTheFileAreLeftOut) {
+    StreakRecords records;
+    records.anchorIndices[2] = 9;
+    CModel* model = Create(u"bad.mdl", records);
+    EXPECT_FALSE(model->m_streakc);
+    EXPECT_EQ(model->GetSubmodelCount(), 1u);
+    EXPECT_EQ(m_log.Count("uses anchor 9 of 3"), 1u);
+    model->Release();
+}
+
+// Anchors all on missing bones leave a streak that draws nothing.
+TEST_F(ModelEffectStreaksTest, AStreakWithoutUsableAnchorsStaysEmpty) {
+    StreakRecords records;
+    for (ModelStreakAnchor& a : records.anchors)
+        a.bone = TokenFromStringA("nowhere");
+    CModel* model = Create(u"empty.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    const ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    EXPECT_TRUE(entry.anchors.empty());
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 3u);
+    for (int i = 0; i < 3; ++i)
+        Pass(model, 0.05f);
+    EXPECT_EQ(GrStreakGetCommonData(entry.streak->GetDynaset())->segmentCount, 0u);
+    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    model->Release();
+}

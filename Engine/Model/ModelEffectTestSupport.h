@@ -1,0 +1,64 @@
+#pragma once
+// What the tests of a model's effect submodels share: a model file of the
+// quad mesh, two bones and one permutation with the effect records a
+// writer step adds, and a fixture that loads such files and runs animate
+// passes.
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ModelTest {
+
+template <typename AddRecords>
+std::vector<uint8_t> EffectModelFile(const char* name, AddRecords addRecords) {
+    CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton(name, "skeleton", TwoBones());
+    writer.AddPermutation(0, {NModel::CModelFileWriter::Material{}});
+    addRecords(writer);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+// Models loaded from the files the records make; checks that everything is
+// given back.
+template <typename Records, std::vector<uint8_t> (*File)(Records&)>
+class CEffectModelTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(NModel::ModelFileManagerGet()->GetFileCount(), 0u);
+        EXPECT_EQ(m_graphics.liveModels, 0);
+        ModelInit();
+    }
+    NModel::CModel* Create(const char16_t* path, Records& records) {
+        m_assets.Put(path, File(records));
+        NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    // One animate pass of t seconds, the model moved to transform first.
+    static void Pass(NModel::CModel* model, float t, Mat34* transform = nullptr) {
+        if (transform)
+            model->SetTransform(transform);
+        model->m_animPendingTime = t;
+        model->Animate();
+        model->m_animPendingTime = 0.0f;
+    }
+    CRecordingGraphics m_graphics;
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+};
+
+}  // namespace ModelTest
