@@ -5,6 +5,7 @@
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -50,17 +51,10 @@ struct CloudRecords {
 };
 
 inline std::vector<uint8_t> CloudFile(CloudRecords& records) {
-    CQuadMesh quad;
-    NModel::CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("cloud", "skeleton", TwoBones());
-    writer.AddPermutation(0, {NModel::CModelFileWriter::Material{}});
-    writer.AddObstacle(records.obstacle);
-    writer.SetCloudData(&records.data);
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    return Bytes(out);
+    return EffectModelFile("cloud", [&](NModel::CModelFileWriter& writer) {
+        writer.AddObstacle(records.obstacle);
+        writer.SetCloudData(&records.data);
+    });
 }
 
 }  // namespace ModelTest

@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelCloudTestSupport.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Gr/GrFvf.h"
@@ -21,29 +22,7 @@ using namespace ModelTest;
 
 namespace {
 
-class ModelEffectCloudsTest : public testing::Test {
-protected:
-    void TearDown() override {
-        ModelShutdown();
-        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
-        EXPECT_EQ(m_graphics.liveModels, 0);
-        ModelInit();
-    }
-    CModel* Create(const char16_t* path, CloudRecords& records) {
-        m_assets.Put(path, CloudFile(records));
-        CModel* model = ModelCreate(path, MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
-        EXPECT_TRUE(model->IsReady());
-        return model;
-    }
-    static void Pass(CModel* model, float t) {
-        model->m_animPendingTime = t;
-        model->Animate();
-        model->m_animPendingTime = 0.0f;
-    }
-    CRecordingGraphics m_graphics;
-    CMemoryAssets m_assets;
-    TestSupport::CLogLines m_log;
-};
+using ModelEffectCloudsTest = CEffectModelTest<CloudRecords, CloudFile>;
 
 }  // namespace
 
