@@ -497,15 +497,15 @@ TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
         for (int i = 0; i < 35; ++i)
             block[j * 35 + i] = 10.0f * static_cast<float>(i);
     TrnGeometryInput input{};
-    input.fvf = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;
+    input.fvf = GR_FVF_POSITION | GR_FVF_NORMAL | 0x300;
     input.heights = TrnChunkHeights{block.data() + 36};
-    std::vector<uint8_t> out(TRN_GRID_POINTS * 28);
+    std::vector<uint8_t> out(TRN_GRID_POINTS * 32);
     ASSERT_EQ(TrnFillNear(input, TrnMoveFvf(input.fvf), out.data()), TRN_GRID_POINTS);
     float normal[3];
     memcpy(normal, out.data() + 12, 12);  // vertex (0, 0)
     const float expected = (20.0f / 96.0f) / std::sqrt((20.0f / 96.0f) * (20.0f / 96.0f) + 4.0f);
     EXPECT_NEAR(normal[0], expected, 1e-6f);
-    memcpy(normal, out.data() + 32 * 28 + 12, 12);  // vertex (32, 0)
+    memcpy(normal, out.data() + 32 * 32 + 12, 12);  // vertex (32, 0)
     EXPECT_NEAR(normal[0], expected, 1e-6f);
 }
 
@@ -525,6 +525,32 @@ TEST(TrnGeometryTest, FormatsATerrainVertexCannotHaveFailWithAnErrorLine) {
         input.fvf = fvf;
         EXPECT_FALSE(TrnBuildGeoset(input, false, indices, 6)) << std::hex << fvf;
         EXPECT_EQ(log.Errors().size(), 1u) << std::hex << fvf;
+    }
+}
+
+TEST(TrnGeometryTest, NearChunksTakeTwoOrThreeTextureSetsWhereFarOnesTakeAny) {
+    std::vector<float> block(35 * 35, 0.0f);
+    TrnGeometryInput input{};
+    input.heights = TrnChunkHeights{block.data() + 36};
+    // Formats with 1 to 4 sets; the fourth set has world coordinates.
+    const struct {
+        uint32_t fvf;
+        bool nearDraws;
+    } cases[] = {
+        {GR_FVF_POSITION | 0x100, false},
+        {GR_FVF_POSITION | 0x300, true},
+        {GR_FVF_POSITION | GR_FVF_NORMAL | 0x700, true},
+        {GR_FVF_POSITION | 0xF00, false},
+    };
+    std::vector<uint8_t> out(TRN_GRID_POINTS * CHUNK_MAX_VERT_SIZE);
+    for (const auto& c : cases) {
+        input.fvf = c.fvf;
+        uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+        CGrLogCapture log;
+        EXPECT_EQ(TrnFillFar(input, TrnMoveFvf(c.fvf), indices, 6, out.data()), 4u) << std::hex << c.fvf;
+        EXPECT_EQ(TrnFillNear(input, TrnMoveFvf(c.fvf), out.data()), c.nearDraws ? TRN_GRID_POINTS : 0u)
+            << std::hex << c.fvf;
+        EXPECT_EQ(log.Errors().size(), c.nearDraws ? 0u : 1u) << std::hex << c.fvf;
     }
 }
 
@@ -659,6 +685,152 @@ TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsI
     ASSERT_TRUE(chunk->fader && chunk->faderModel);
     EXPECT_EQ(m_gr.models, 2u);
     EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+}
+
+namespace {
+
+// Pages of one layer that load when asked, once the image is ready.
+class CFakePagedImage final : public IPagedImage {
+public:
+    using Key = std::pair<uint32_t, uint32_t>;
+    bool ready = false;
+    std::set<Key> pages, solid, loaded;
+    std::vector<Key> loads;  // pages asked to load, in order
+    uint32_t refs = 1;
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    uint32_t RequestRect(uint32_t, const PagedImageRect&, uint32_t) override { return 0; }
+    CIGrTexture* GetPageTexture(uint32_t, const PagedImageCoord&) override { return nullptr; }
+    CIGrTexture* GetSolidTexture(const uint8_t*, uint32_t) override { return nullptr; }
+    void SetMemoryBudget(uint32_t) override {}
+    uint32_t IsReady() const override { return ready; }
+    uint32_t IsPageLoaded(uint32_t layer, const PagedImageCoord& c, uint32_t load) override {
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(layer, 0u);
+        EXPECT_TRUE(pages.count({c.x, c.y})) << "a page the image lacks";
+        if (load && !solid.count({c.x, c.y}) && !loaded.count({c.x, c.y})) {
+            loads.push_back({c.x, c.y});
+            loaded.insert({c.x, c.y});
+        }
+        return loaded.count({c.x, c.y}) ? 1 : 0;
+    }
+    void ReleasePage(uint32_t, const PagedImageCoord&) override {}
+    uint32_t HasPage(uint32_t layer, const PagedImageCoord& c) const override {
+        return layer == 0 && pages.count({c.x, c.y}) ? 1 : 0;
+    }
+    uint32_t GetLayerCount() const override { return 1; }
+    void GetPageSize(uint32_t* width, uint32_t* height, uint32_t) const override { *width = *height = 512; }
+    uint32_t GetLayerFormat(uint32_t) const override { return PAGED_IMAGE_FORMAT_RGBA; }
+    void GetPagesOfLayer(uint32_t, TFArray<PagedImageCoord>*) const override {}
+    uint32_t GetPageSolid(uint32_t, const PagedImageCoord& c, uint8_t colour[4]) const override {
+        EXPECT_TRUE(pages.count({c.x, c.y})) << "a page the image lacks";
+        if (colour)
+            memset(colour, 0, 4);
+        return solid.count({c.x, c.y}) ? 1 : 0;
+    }
+    uint32_t IsRectSolid(uint32_t, const PagedImageRect&, uint8_t colour[4]) const override {
+        memset(colour, 0, 4);
+        return 0;
+    }
+    int32_t GetAllocated() const override { return 0; }
+    uint32_t SaveStripped(const wchar*) override { return 0; }
+};
+
+// One chunk whose near layer draws a file texture and the given pages of
+// the paged image (layer 0, page position from the pack's second flags).
+class TrnTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override { GrFrameGraphicsSet(&m_gr); }
+    void TearDown() override { GrFrameGraphicsSet(nullptr); }
+    void Load(const std::vector<CFakePagedImage::Key>& nearPages) {
+        static const wchar s_file[] = u"textures/detail.dds";
+        m_textures.push_back(TrnPackTexture{1, 0, s_file, {0, 0}, 0});
+        m_indices.push_back(0);
+        for (const auto& [x, y] : nearPages) {
+            m_indices.push_back(static_cast<uint32_t>(m_textures.size()));
+            m_textures.push_back(TrnPackTexture{2, 0, nullptr, {x * 4, y * 4}, 0});
+        }
+        TrnPackChunkMaterial m{};
+        m.tiling[0] = m.tiling[1] = m.tiling[2] = 8;
+        m.hiResMaterial.materialFile = u"materials/near.mat";
+        m.hiResMaterial.fvf = TRN_DEFAULT_FVF;
+        m.hiResMaterial.texIndexArray = {static_cast<uint32_t>(m_indices.size()), m_indices.data()};
+        m.loResMaterial.fvf = TRN_DEFAULT_FVF;
+        m_material = m;
+        TrnPackMaterials pack{};
+        pack.texFileArray = {static_cast<uint32_t>(m_textures.size()), m_textures.data()};
+        pack.materials = {1, &m_material};
+        m_materials.Initialise(1, 1);
+        ASSERT_TRUE(m_materials.LoadPack(pack));
+        m_materials.SetPagedImage(&m_image);
+    }
+    void Build() {
+        CIGrMaterial *material = nullptr, *fader = nullptr;
+        m_materials.BuildMaterials(0, 0, true, false, &material, &fader);
+        ASSERT_TRUE(material);
+        EXPECT_FALSE(fader);
+        GrFrameGraphics()->HandleRelease(material);
+    }
+
+    CRecorder m_gr;
+    CFakePagedImage m_image;
+    std::vector<TrnPackTexture> m_textures;
+    std::vector<uint32_t> m_indices;
+    TrnPackChunkMaterial m_material{};
+    CTrnMaterialMgr m_materials;
+};
+
+}  // namespace
+
+TEST_F(TrnTextureTest, PagesRequestedBeforeTheImageIsReadyLoadWhenTheMaterialsAreBuilt) {
+    m_image.pages = {{1, 2}, {3, 0}};
+    Load({{1, 2}, {3, 0}});
+    m_materials.RequestNearTextures(0, 0);
+    EXPECT_EQ(m_materials.GetNearRequests(0, 0, 0), 1u);
+    EXPECT_TRUE(m_materials.IsNearPending(0, 0, 1));
+    EXPECT_TRUE(m_materials.IsNearPending(0, 0, 2));
+    EXPECT_FALSE(m_materials.NearTexturesAvailable(0, 0));
+    EXPECT_TRUE(m_image.loads.empty());
+
+    m_image.ready = true;
+    Build();
+    EXPECT_EQ(m_image.loads, (std::vector<CFakePagedImage::Key>{{1, 2}, {3, 0}}));
+    EXPECT_FALSE(m_materials.IsNearPending(0, 0, 1));
+    EXPECT_TRUE(m_materials.NearTexturesAvailable(0, 0));
+    m_materials.CancelNearTextures(0, 0);
+    m_materials.CancelNearTextures(0, 0);  // never below none
+    EXPECT_EQ(m_materials.GetNearRequests(0, 0, 0), 0u);
+}
+
+TEST_F(TrnTextureTest, ACancelledRequestIsNotLoadedLater) {
+    m_image.pages = {{1, 2}};
+    Load({{1, 2}});
+    m_materials.RequestNearTextures(0, 0);
+    m_materials.CancelNearTextures(0, 0);
+    EXPECT_FALSE(m_materials.IsNearPending(0, 0, 1));
+    m_image.ready = true;
+    Build();
+    EXPECT_TRUE(m_image.loads.empty());
+}
+
+TEST_F(TrnTextureTest, AvailabilityLoadsMissingPagesCountsSolidOnesAndRefusesPagesTheImageLacks) {
+    m_image.ready = true;
+    m_image.pages = {{0, 0}, {1, 0}};
+    m_image.solid = {{1, 0}};
+    Load({{0, 0}, {1, 0}});
+    EXPECT_TRUE(m_materials.NearTexturesAvailable(0, 0));
+    EXPECT_EQ(m_image.loads, (std::vector<CFakePagedImage::Key>{{0, 0}}));
+
+    // A pack naming a page the table lacks: never asked of the image, and
+    // the material is built with an Error line for it.
+    m_image.pages.erase({0, 0});
+    m_image.loaded.clear();
+    EXPECT_FALSE(m_materials.NearTexturesAvailable(0, 0));
+    m_materials.RequestNearTextures(0, 0);
+    CGrLogCapture log;
+    Build();
+    EXPECT_TRUE(log.Logged("has no page [0, 0] in layer 0"));
 }
 
 //============================================================================

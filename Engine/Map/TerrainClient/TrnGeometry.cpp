@@ -147,6 +147,11 @@ uint32_t TrnFillNear(const TrnGeometryInput& input, uint32_t movedFvf, uint8_t* 
     Layout layout;
     if (!MakeLayout(input, movedFvf, &layout))
         return 0;
+    if (layout.sets < TRN_NEAR_MIN_SETS || layout.sets > TRN_NEAR_MAX_SETS) {
+        LogPrintf(LOG_ERROR, "Terrain: chunk [%u, %u] has %u texture sets in its near format 0x%08x, not %u to %u",
+                  input.chunkX, input.chunkY, layout.sets, input.fvf, TRN_NEAR_MIN_SETS, TRN_NEAR_MAX_SETS);
+        return 0;
+    }
     for (uint32_t y = 0; y < TRN_GRID_SIDE; ++y)
         for (uint32_t x = 0; x < TRN_GRID_SIDE; ++x)
             WriteVertex(input, layout, x, y, out + (y * TRN_GRID_SIDE + x) * layout.stride);

@@ -17,6 +17,9 @@ constexpr uint32_t MAP_TRN_UV_SETS = 3;
 constexpr uint32_t TRN_MAX_PROJ_SETS = 7;
 constexpr uint32_t TRN_PROJ_UVS[TRN_MAX_PROJ_SETS] = {0, 1, 0, 0, 0, 0, 0};
 constexpr uint32_t TRN_GEOSET_CATEGORY = 84;
+// A near chunk's vertices carry the page set and one or two tiled sets.
+constexpr uint32_t TRN_NEAR_MIN_SETS = 2;
+constexpr uint32_t TRN_NEAR_MAX_SETS = MAP_TRN_UV_SETS;
 
 struct TrnGeometryInput {
     uint32_t fvf;  // the material layer's format word
@@ -43,7 +46,8 @@ bool TrnUvSet(uint32_t set, const TrnGeometryInput& input, float* scale, float o
 // and renumbers the list; returns the vertex count.
 uint32_t TrnFillFar(const TrnGeometryInput& input, uint32_t movedFvf, uint16_t* indices, uint32_t indexCount,
                     uint8_t* out);
-// Writes all 33 x 33 vertices in row order; returns 1089.
+// Writes all 33 x 33 vertices in row order; returns 1089, or 0 (logged) for
+// a format with fewer or more texture sets than a near chunk draws with.
 uint32_t TrnFillNear(const TrnGeometryInput& input, uint32_t movedFvf, uint8_t* out);
 
 // The geoset of the index list (canonical vertex numbers, rewritten for a

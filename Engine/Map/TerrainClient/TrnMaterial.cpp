@@ -182,13 +182,64 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
 }
 
 void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
-    if (!m_image || !m_image->IsReady())
-        return;
     for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
-        const Texture& texture = m_textures[index];
-        if (!texture.file.Count())
-            m_image->IsPageLoaded(texture.layer, texture.page, 1);
+        Texture& texture = m_textures[index];
+        if (texture.file.Count())
+            ++texture.requests;
+        else if (m_image && m_image->IsReady()) {
+            if (m_image->HasPage(texture.layer, texture.page))
+                m_image->IsPageLoaded(texture.layer, texture.page, 1);
+        } else
+            texture.pending = true;
     }
+}
+
+void CTrnMaterialMgr::CancelNearTextures(uint32_t x, uint32_t y) {
+    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
+        Texture& texture = m_textures[index];
+        if (texture.file.Count())
+            texture.requests -= texture.requests ? 1 : 0;
+        else
+            texture.pending = false;
+    }
+}
+
+bool CTrnMaterialMgr::IsAvailable(const Texture& texture) const {
+    if (texture.file.Count())
+        return true;
+    if (!m_image || !m_image->IsReady() || !m_image->HasPage(texture.layer, texture.page))
+        return false;
+    return m_image->IsPageLoaded(texture.layer, texture.page, 1) ||
+           m_image->GetPageSolid(texture.layer, texture.page, nullptr);
+}
+
+bool CTrnMaterialMgr::NearTexturesAvailable(uint32_t x, uint32_t y) const {
+    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures)
+        if (!IsAvailable(m_textures[index]))
+            return false;
+    return true;
+}
+
+const CTrnMaterialMgr::Texture& CTrnMaterialMgr::NearTexture(uint32_t x, uint32_t y, uint32_t texture) const {
+    const TFArray<uint32_t>& textures = At(x, y).layers[TRN_LAYER_NEAR].textures;
+    ASSERTMSG(texture < textures.Count(), "texture < layer textures");
+    return m_textures[textures[texture]];
+}
+
+uint32_t CTrnMaterialMgr::GetNearRequests(uint32_t x, uint32_t y, uint32_t texture) const {
+    return NearTexture(x, y, texture).requests;
+}
+
+bool CTrnMaterialMgr::IsNearPending(uint32_t x, uint32_t y, uint32_t texture) const {
+    return NearTexture(x, y, texture).pending;
+}
+
+void CTrnMaterialMgr::SetPagedImage(IPagedImage* image) {
+    if (image)
+        image->AddRef();
+    if (m_image)
+        m_image->Release();
+    m_image = image;
 }
 
 CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
@@ -198,6 +249,16 @@ CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
         texture.held =
             GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
     } else if (m_image && m_image->IsReady()) {
+        if (!m_image->HasPage(texture.layer, texture.page)) {
+            LogPrintf(LOG_ERROR, "Terrain: the paged image has no page [%u, %u] in layer %u", texture.page.x,
+                      texture.page.y, texture.layer);
+            return nullptr;
+        }
+        // A page requested while the image was not ready loads now.
+        if (texture.pending) {
+            texture.pending = false;
+            m_image->IsPageLoaded(texture.layer, texture.page, 1);
+        }
         uint8_t colour[4];
         if (m_image->GetPageSolid(texture.layer, texture.page, colour))
             texture.held = m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));

@@ -108,9 +108,23 @@ public:
     // and fade ranges; false (logged, nothing taken) when the pack does not
     // fit the grid or names a constant or texture it lacks.
     bool LoadPack(const TrnPackMaterials& pack);
-    // Starts loading the paged-image pages of the chunk's near layer.
+    // Requests the textures of the chunk's near layer: paged-image pages
+    // start loading, or, while the image is not ready, stay pending and load
+    // when the chunk's materials are built.
     void RequestNearTextures(uint32_t x, uint32_t y);
+    // Withdraws those requests.
+    void CancelNearTextures(uint32_t x, uint32_t y);
+    // Whether every texture of the chunk's near layer can be drawn now: files
+    // always, pages once the image is ready and the page is loaded (which a
+    // page not yet loaded starts) or solid.
+    bool NearTexturesAvailable(uint32_t x, uint32_t y) const;
+    // Requests on a file texture of the chunk's near layer, and whether a
+    // page texture there waits for the image (for tools and tests).
+    uint32_t GetNearRequests(uint32_t x, uint32_t y, uint32_t texture) const;
+    bool IsNearPending(uint32_t x, uint32_t y, uint32_t texture) const;
     IPagedImage* GetPagedImage() const { return m_image; }
+    // Uses an image already made (one reference taken) in place of the pack's.
+    void SetPagedImage(IPagedImage* image);
     void SetAnimation(uint32_t x, uint32_t y, const TrnAnimation& animation);
 
     uint32_t GetFvf(uint32_t x, uint32_t y, bool nearDetail) const;
@@ -134,6 +148,8 @@ private:
         uint32_t layer = 0;
         PagedImageCoord page{0, 0};
         mutable CIGrTexture* held = nullptr;
+        uint32_t requests = 0;      // of a file texture
+        mutable bool pending = false;  // a page requested before the image was ready
     };
     struct Layer {
         uint32_t flags = TRN_DEFAULT_FVF & TRN_LAYER_FLAG_MASK;
@@ -148,6 +164,8 @@ private:
     const Material& At(uint32_t x, uint32_t y) const;
     CIGrMaterial* BuildLayer(const Layer& layer, uint32_t flags) const;
     CIGrTexture* GetTexture(const Texture& texture) const;
+    bool IsAvailable(const Texture& texture) const;
+    const Texture& NearTexture(uint32_t x, uint32_t y, uint32_t texture) const;
     CIGrTexture* ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const;
     void SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase);
 
