@@ -16,6 +16,9 @@
 using namespace NMap;
 
 void FuzzOne(const uint8_t* data, size_t size) {
+    // The packfile reader takes no empty buffer.
+    if (!size)
+        return;
     NPackFile::CPackFile* pack = PackFileFromMemory(0, uint32_t(size), data);
     if (!pack)
         return;
