@@ -91,6 +91,9 @@ public:
     void SetClientValue(uint32_t value) { m_clientValue = value; }
     IWater* GetWater();
     uint32_t GetFlags() const { return m_flags; }
+    // Set: the map's ambient audio takes every point as outside the areas.
+    bool GetNoArea() const { return m_noArea; }
+    void SetNoArea(bool on) { m_noArea = on; }
     uint32_t GetRenderResult() const { return m_renderResult; }
 
     template <typename T>
@@ -109,6 +112,7 @@ private:
     IMapListener* m_listener = nullptr;
     uint32_t m_renderResult = 0;
     uint32_t m_flags = 0;
+    bool m_noArea = false;
     Vec3 m_position{0, 0, 0};
     Vec3 m_focus{1, 0, 0};
     Vec3 m_up{0, 0, -1};

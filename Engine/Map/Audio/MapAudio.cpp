@@ -323,7 +323,8 @@ void CMapAudioManager::Update(float dt, const Vec3& listenerPos, const Vec3& lis
     CDayNightPair& active = underwater ? m_underwater : m_surface;
     CDayNightPair& other = underwater ? m_surface : m_underwater;
     other.SetVolume(0);
-    const bool inArea = m_areaQuery ? m_areaQuery(m_map, focus) : FocusInMapArea(m_map, focus);
+    const bool inArea = !(m_map && m_map->GetNoArea()) &&
+                        (m_areaQuery ? m_areaQuery(m_map, focus) : FocusInMapArea(m_map, focus));
     active.SetVolume(MapAudioResolveOverrides(m_weights, inArea));
     m_weights.clear();
     m_surface.Advance(dt, dayFactor);

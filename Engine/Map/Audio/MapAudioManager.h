@@ -106,7 +106,8 @@ public:
     void SetDebugLog(bool on) override { m_debugLog = on; }
 
     // Whether the focus lies in a map area; by default the map's area
-    // module answers (no module: outside every area).
+    // module answers (no module: outside every area). A map whose no-area
+    // flag is set is never asked.
     void SetAreaQuery(bool (*query)(CMap* map, const Vec3& point)) { m_areaQuery = query; }
     // The time of day when the map has no environment (tests).
     void SetDayFactorSource(float (*source)(CMap* map)) { m_daySource = source; }

@@ -4,6 +4,7 @@
 #include "Engine/Map/Audio/MapAudioLayouts.h"
 #include "Engine/Map/Audio/MapAudioTestSupport.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 
@@ -153,6 +154,31 @@ TEST_F(MapAudioManagerTest, InteriorsSoundOnlyInsideAMapArea) {
     Run({0, 0, 0});
     EXPECT_TRUE(backend.IsPlaying(u"hall"));
     EXPECT_NEAR(manager->Surface().Day().GetValue(), 0.4f, 0.01f);
+}
+
+TEST_F(MapAudioManagerTest, AMapWithTheNoAreaFlagKeepsInteriorsSilentWhateverTheAreasSay) {
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    CMapAudioManager own(&map);
+    own.SetDayFactorSource(DayFactor);
+    own.SetAreaQuery(InArea);
+    own.SetSurfaceAmbient(u"sea_day", nullptr);
+    MapAudioRegionRecord r = Sphere(MAP_AUDIO_SPHERE_OVERRIDE, {0, 0, 0}, 100);
+    r.filenameInterior = u"hall";
+    r.exteriorVolume = 0.4f;
+    own.AddRegion(r, 1);
+    auto run = [&own](int frames) {
+        for (int i = 0; i < frames; ++i)
+            own.Update(0.1f, {0, 0, 0}, {1, 0, 0}, {0, 0, -1}, 1000, {0, 0, 0});
+    };
+    s_inArea = true;
+    map.SetNoArea(true);
+    run(80);
+    EXPECT_FALSE(backend.IsPlaying(u"hall"));
+    EXPECT_NEAR(own.Surface().Day().GetValue(), 1, 0.01f);
+    map.SetNoArea(false);
+    run(80);
+    EXPECT_TRUE(backend.IsPlaying(u"hall"));
+    EXPECT_NEAR(own.Surface().Day().GetValue(), 0.4f, 0.01f);
 }
 
 TEST_F(MapAudioManagerTest, UnderTheSeaPlaneTheUnderwaterBedPlays) {

@@ -1,6 +1,7 @@
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapShape.h"
 #include "Engine/Model/ModelWind.h"
 
@@ -341,6 +342,25 @@ TEST_F(EnvContextTest, PhasesAccumulateByTheirRateAtTheTimeOfDay) {
     m_context->SetTime(0.5f);
     Frame({0, 0, 0}, {0, 0, -100}, 2);
     EXPECT_FLOAT_EQ(*phase, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EnvModuleTest, TheModuleMadeByItsRecordReachesTheRenderers) {
+    MapFileTableAcquire();
+    {
+        EnvTest::CRecordingDevice device;
+        EnvTest::CRecordingPostProc postProc;
+        const MapModuleInfo* info = EnvironmentModuleInfo();
+        IMapModule* module = info->create(nullptr, nullptr, nullptr);
+        ASSERT_NE(module, nullptr);
+        auto* context = static_cast<CEnvContext*>(static_cast<IEnvContext*>(module));
+        EXPECT_EQ(context->Services(), EnvGrServices());
+        info->destroy(module);
+    }
+    MapFileTableRelease();
 }
 
 }  // namespace
