@@ -11,6 +11,8 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/MapPerfTool.h"
+#include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Gadget/GadgetContext.h"
@@ -81,12 +83,24 @@ public:
         NMap::CMap* map = MapThunkGetMap();
         return map ? map->GetTerrainHeight(Vec2{position.x, position.y}, 0.0f) : 0.0f;
     }
-    // The map's module 21 has no switch yet.
+    // No operation of the terrain client (module 21) is known to be its
+    // on/off switch; guessing one would change the terrain when the camera
+    // leaves.
     void MapSwitchModule(uint32_t id, uint32_t on) override { (void)id, (void)on; }
-    // The map has no performance-capture camera yet.
+    // The performance tool's camera while it plays a run back; its field of
+    // view is not taken.
     bool MapCaptureCamera(Vec3* eye, Vec3* center, Vec3* up) override {
-        (void)eye, (void)center, (void)up;
-        return false;
+        Vec3 e, c, u;
+        float fov;
+        if (!MapPerfIsPlaying() || !MapPerfGetCamera(&e, &c, &u, &fov))
+            return false;
+        if (eye)
+            *eye = e;
+        if (center)
+            *center = c;
+        if (up)
+            *up = u;
+        return true;
     }
     ICollideShapeSphere* CollideCreateSphere(float radius) override { return CollideShapeSphereCreate(radius); }
     bool CollideAgentOf(ICollider* collider, uint32_t* agentType, uint32_t* agentId) override {
@@ -101,11 +115,15 @@ public:
     void PostProcBegin(uint32_t clear, uint32_t color) override { PostProcBeginScene(clear ? 3 : 2, color); }
     void PostProcEnd() override { ::PostProcEnd(); }
 
-    // The model runtime has no debug overlay, file manager timers or load
-    // mode word yet.
+    // The graphics layer keeps no 2-D debug renderer for the models to draw
+    // on, so there is no overlay to draw.
     void ModelDebugOverlayDraw() override {}
-    void ModelFilePrepare(uint32_t loadFlag, float seconds) override { (void)loadFlag, (void)seconds; }
-    void ModelSetLoadMode(uint32_t mode) override { (void)mode; }
+    // The load flag pumps the pending files to the end; seconds age the
+    // unused ones.
+    void ModelFilePrepare(uint32_t loadFlag, float seconds) override { ModelPumpFiles(loadFlag != 0, seconds); }
+    // The mode word is the load flags or-ed into every model created while it
+    // is set (2: the new models ask for their files first).
+    void ModelSetLoadMode(uint32_t mode) override { ModelSetGlobalFlags(mode); }
 
     uint32_t PrefGetFlag(uint32_t flag) override { return ::PrefGetFlag(flag); }
     uint32_t PrefGetValue(uint32_t value) override { return ::PrefGetValue(value); }
