@@ -15,6 +15,8 @@
 #include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
 
+#include <vector>
+
 class CIGrGeoset;
 
 class CIGrModel;
@@ -552,6 +554,11 @@ public:
     // positions, at most capacity; one segment from the model's position
     // to itself when there is none.
     uint32_t GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const;
+    // Appends, three corners each and in world space, the triangles of the
+    // drawn full-detail meshes that reach into the box worldToBox maps onto
+    // [-1, 1]^3, once per placement (each instance, else the transform);
+    // the bind pose is used. Returns the triangles appended (ModelDecal.cpp).
+    uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) const;
 
     // Level of detail and fading (ModelLod.cpp); Update is 0 when nothing
     // is left to do.

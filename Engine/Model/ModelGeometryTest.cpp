@@ -409,3 +409,89 @@ TEST_F(ModelGeometryTest, LightsAndWindsHoldRequestsWhileOnAndFollowTheirBones) 
     model->Release();
     EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore);
 }
+
+namespace {
+
+// Maps the box of the centre and half extents onto [-1, 1]^3.
+Mat34 BoxSpace(const Vec3& centre, const Vec3& half) {
+    Mat34 m{};
+    m.m[0] = 1.0f / half.x;
+    m.m[3] = -centre.x / half.x;
+    m.m[5] = 1.0f / half.y;
+    m.m[7] = -centre.y / half.y;
+    m.m[10] = 1.0f / half.z;
+    m.m[11] = -centre.z / half.z;
+    return m;
+}
+
+Mat34 Translation(const Vec3& t) {
+    Mat34 m;
+    MathMat34Identity(&m);
+    m.m[3] = t.x;
+    m.m[7] = t.y;
+    m.m[11] = t.z;
+    return m;
+}
+
+void ExpectPoint(const Vec3& got, const Vec3& want) {
+    EXPECT_FLOAT_EQ(got.x, want.x);
+    EXPECT_FLOAT_EQ(got.y, want.y);
+    EXPECT_FLOAT_EQ(got.z, want.z);
+}
+
+}  // namespace
+
+TEST_F(ModelGeometryTest, DecalGeometryIsTheDrawnMeshInWorldSpaceCutToTheBox) {
+    // The quad: a flat triangle at z = 0 and one rising to z = 4.
+    m_assets.Put(u"crate.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"crate.mdl", m_red);
+    Mat34 placed = Translation({100, 0, 0});
+    model->SetTransform(&placed);
+
+    std::vector<Vec3> faces;
+    EXPECT_EQ(model->CollectDecalGeometry(BoxSpace({101, 1, 0}, {5, 5, 1}), &faces), 2u);
+    ASSERT_EQ(faces.size(), 6u);
+    ExpectPoint(faces[0], {100, 0, 0});
+    ExpectPoint(faces[5], {102, 3, 4});
+
+    // A thin box at z = 3.5: the flat triangle lies wholly below it, the
+    // rising one crosses it though none of its corners is inside.
+    faces.clear();
+    EXPECT_EQ(model->CollectDecalGeometry(BoxSpace({101, 1, 3.5f}, {5, 5, 0.25f}), &faces), 1u);
+    ASSERT_EQ(faces.size(), 3u);
+    ExpectPoint(faces[0], {100, 3, 0});
+    ExpectPoint(faces[1], {102, 0, 0});
+    ExpectPoint(faces[2], {102, 3, 4});
+
+    // The untranslated mesh is not under a box at the model's position.
+    faces.clear();
+    EXPECT_EQ(model->CollectDecalGeometry(BoxSpace({1, 1, 0}, {1.5f, 1.5f, 1}), &faces), 0u);
+    EXPECT_TRUE(faces.empty());
+
+    // Instances replace the transform, each giving its own copy.
+    model->m_instanceTransforms.Add(Translation({1, 1, 0}));
+    model->m_instanceTransforms.Add(Translation({-1000, 0, 0}));
+    model->m_instanceTransforms.Add(Translation({0, 0, 0}));
+    faces.clear();
+    EXPECT_EQ(model->CollectDecalGeometry(BoxSpace({1, 1, 0}, {3, 3, 1}), &faces), 4u);
+    ExpectPoint(faces[0], {1, 1, 0});
+    ExpectPoint(faces[6], {0, 0, 0});
+    model->m_instanceTransforms.SetCount(0);
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, UndrawnOrFallbackGeometryTakesNoDecal) {
+    const Mat34 everywhere = BoxSpace({0, 0, 0}, {1e6f, 1e6f, 1e6f});
+    std::vector<Vec3> faces;
+    // A mesh without a material in the permutation is not drawn.
+    m_assets.Put(u"bare.mdl", PermutedFile(m_red, 0, {}));
+    CModel* bare = Create(u"bare.mdl", m_red);
+    EXPECT_EQ(bare->CollectDecalGeometry(everywhere, &faces), 0u);
+    bare->Release();
+    // A missing file's stand-in cube is no surface of the world.
+    CModel* missing = ModelCreate(u"missing.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->CollectDecalGeometry(everywhere, &faces), 0u);
+    missing->Release();
+    EXPECT_TRUE(faces.empty());
+}

@@ -221,6 +221,17 @@ void CMapDecalManager::RemoveDecal(uint64_t id) {
     }
 }
 
+void CMapDecalManager::SetStaticDecal(uint64_t id, int32_t value) {
+    for (const MapDecalDesc* desc : m_decals)
+        if (desc->id == id)
+            m_engine->ShowStaticDecal(desc->engineId, value);
+}
+
+void CMapDecalManager::ReapplyStaticFlags() {
+    for (const auto& entry : m_table)
+        SetStaticDecal(entry.key, static_cast<int32_t>(entry.value));
+}
+
 void CMapDecalManager::Clear() {
     m_table.Clear();
     if (m_engine)
@@ -235,11 +246,14 @@ int32_t CMapDecalManager::GetStaticValue(uint64_t id) {
     return value ? static_cast<int32_t>(*value) : -1;
 }
 
-bool CMapDecalManager::CanProject(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
-                                  uint32_t engineFlags, std::vector<Vec3>* faces) {
+bool CMapDecalManager::CanProject(const Vec3& position, float size, const Mat34& worldToBox, const uint64_t* propIds,
+                                  uint32_t propCount, uint32_t engineFlags, std::vector<Vec3>* faces) {
     if (!MapGetPref(MAP_PREF_DECALS) && !(engineFlags & DECAL_ENGINE_ALWAYS))
         return true;
     if (!(engineFlags & DECAL_ENGINE_NO_PROP_CHECK) && propCount && m_props) {
+        // Every model must be ready before any gives its triangles, so a
+        // refused decal leaves the faces as they were.
+        TFArray<IPropModel*> models;
         for (uint32_t i = 0; i < propCount; ++i) {
             CProp* prop = m_props->FindProp(propIds[i]);
             if (!prop)
@@ -247,7 +261,11 @@ bool CMapDecalManager::CanProject(const Vec3& position, float size, const uint64
             IPropModel* model = prop->GetModelRaw();
             if (!model || !model->IsLoaded())
                 return false;
+            models.Add(model);
         }
+        if (faces)
+            for (IPropModel* model : models)
+                model->CollectDecalGeometry(worldToBox, faces);
     }
     if (!(engineFlags & DECAL_ENGINE_NO_TERRAIN) && faces && m_map) {
         auto* terrain = dynamic_cast<ITerrainClientTool*>(m_map->Module<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT));
@@ -272,15 +290,16 @@ bool CMapDecalManager::CanProject(const Vec3& position, float size, const uint64
 int32_t CMapDecalManager::GatherDecalFaces(const Vec3& position, float boundingRadius, const Mat34& worldToBox,
                                            const std::vector<uint64_t>& modelIds, uint32_t flags,
                                            std::vector<Vec3>* faces) {
-    (void)worldToBox;
-    return CanProject(position, boundingRadius, modelIds.data(), static_cast<uint32_t>(modelIds.size()), flags,
-                      faces)
+    return CanProject(position, boundingRadius, worldToBox, modelIds.data(), static_cast<uint32_t>(modelIds.size()),
+                      flags, faces)
                ? 1
                : 0;
 }
 
 int32_t CMapDecalManager::AreDecalModelsReady(const std::vector<uint64_t>& modelIds) {
-    return CanProject({0, 0, 0}, 0.0f, modelIds.data(), static_cast<uint32_t>(modelIds.size()),
+    Mat34 none;
+    MathMat34Identity(&none);
+    return CanProject({0, 0, 0}, 0.0f, none, modelIds.data(), static_cast<uint32_t>(modelIds.size()),
                       DECAL_ENGINE_ALWAYS | DECAL_ENGINE_NO_TERRAIN, nullptr)
                ? 1
                : 0;

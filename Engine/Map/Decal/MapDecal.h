@@ -62,6 +62,10 @@ public:
     void Load(NPackFile::CPackFile* packfile);
     void AddDecal(const MapDecalData& record);
     void RemoveDecal(uint64_t id);
+    // Shows or hides a placed decal (the stored value stays as it was).
+    void SetStaticDecal(uint64_t id, int32_t value);
+    // Every placed decal back to the value it was stored with.
+    void ReapplyStaticFlags();
     void Clear();
     void Reset() override { Clear(); }
     void* GetDecalManager() override { return m_engine.get(); }
@@ -69,11 +73,12 @@ public:
 
     // Whether a decal can be projected now: with decals on (or a decal that
     // is always projected) the props under it must have loaded models
-    // unless the decal skips that check; then the terrain triangles around
-    // it are appended (unless it skips the terrain). Props give no
-    // triangles of their own yet.
-    bool CanProject(const Vec3& position, float size, const uint64_t* propIds, uint32_t propCount,
-                    uint32_t engineFlags, std::vector<Vec3>* faces);
+    // unless the decal skips that check, and those models' triangles in the
+    // decal box (worldToBox maps it onto [-1, 1]^3) are appended; then the
+    // terrain triangles around it (unless it skips the terrain). With faces
+    // null only the readiness is answered.
+    bool CanProject(const Vec3& position, float size, const Mat34& worldToBox, const uint64_t* propIds,
+                    uint32_t propCount, uint32_t engineFlags, std::vector<Vec3>* faces);
 
     // IDecalWorld
     int32_t GatherDecalFaces(const Vec3& position, float boundingRadius, const Mat34& worldToBox,

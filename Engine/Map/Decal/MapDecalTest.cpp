@@ -37,6 +37,12 @@ protected:
     CDecalTestGraphics m_graphics;
 };
 
+Mat34 UnitBox() {
+    Mat34 m;
+    MathMat34Identity(&m);
+    return m;
+}
+
 MapDecalData Decal(uint64_t id, uint32_t flags) {
     MapDecalData decal{};
     decal.id = id;
@@ -110,6 +116,18 @@ TEST_F(MapDecalTest, LoadedDecalsKeepTheirMaterialAndStaticValue) {
     inBox.clear();
     engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
     EXPECT_EQ(inBox.size(), 2u);
+    // Reapplying the stored values hides decal 7 again and brings back
+    // decal 8 after it was hidden.
+    module->SetStaticDecal(8, 0);
+    inBox.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_EQ(inBox, std::vector<DecalId>{first.engineId});
+    module->ReapplyStaticFlags();
+    inBox.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {100, 100, 100}, &inBox);
+    EXPECT_EQ(inBox, std::vector<DecalId>{module->GetDecal(1).engineId});
+    EXPECT_EQ(module->GetStaticValue(8), 1);
+    engine->ShowStaticDecal(first.engineId, 1);
     // Removing a decal removes it there too; clearing empties the manager.
     module->RemoveDecal(8);
     inBox.clear();
@@ -139,12 +157,56 @@ TEST_F(MapDecalTest, ADecalOverAPropStillLoadingWaitsUnlessThePreferenceIsOff) {
     CMapDecalManager decals(nullptr, &context);
     const uint64_t ids[] = {500, 501};
     MapSetPref(MAP_PREF_DECALS, 0);
-    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, 0, nullptr));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, UnitBox(), ids, 2, 0, nullptr));
     MapSetPref(MAP_PREF_DECALS, 1);
-    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, ids, 2, 0, nullptr));
-    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_NO_PROP_CHECK, nullptr));
+    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, UnitBox(), ids, 2, 0, nullptr));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, UnitBox(), ids, 2, DECAL_ENGINE_NO_PROP_CHECK, nullptr));
     MapSetPref(MAP_PREF_DECALS, 0);
-    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
+    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, UnitBox(), ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
     s_models[0]->loaded = true;
-    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, UnitBox(), ids, 2, DECAL_ENGINE_ALWAYS, nullptr));
+}
+
+TEST_F(MapDecalTest, LoadedPropsUnderADecalGiveTheirTrianglesOnlyWhenAllAreReady) {
+    MapPropObjData props[] = {Record(500, {0, 0, 0}, 1), Record(502, {50, 0, 0}, 2)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}, {2, Around({50, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {2, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 3;
+    CPropContext context(nullptr);
+    ASSERT_TRUE(context.Import(&chunk, sizeof(chunk)));
+    context.Advance(0.1f, {0, 0, 0}, nullptr, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 2u);
+    s_models[0]->faces = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    s_models[1]->faces = {{50, 0, 0}, {51, 0, 0}, {50, 1, 0}, {50, 0, 1}, {51, 0, 1}, {50, 1, 1}};
+
+    CMapDecalManager decals(nullptr, &context);
+    MapSetPref(MAP_PREF_DECALS, 1);
+    const uint64_t ids[] = {500, 501, 502};
+    Mat34 box = UnitBox();
+    box.m[3] = -7.0f;
+    std::vector<Vec3> faces{{9, 9, 9}};
+    s_models[1]->loaded = false;
+    // One model still loading: refused, and the other gives nothing yet.
+    EXPECT_FALSE(decals.CanProject({0, 0, 0}, 10, box, ids, 3, 0, &faces));
+    EXPECT_EQ(faces.size(), 1u);
+    s_models[1]->loaded = true;
+    EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, box, ids, 3, 0, &faces));
+    ASSERT_EQ(faces.size(), 10u);
+    EXPECT_EQ(faces[1].x, 0.0f);
+    EXPECT_EQ(faces[4].x, 50.0f);
+    EXPECT_EQ(s_models[0]->decalBox.m[3], -7.0f);
+    // The engine's request carries its box through; a decal that skips the
+    // prop check takes no prop triangles.
+    faces.clear();
+    EXPECT_EQ(decals.GatherDecalFaces({0, 0, 0}, 10, box, {502}, 0, &faces), 1);
+    EXPECT_EQ(faces.size(), 6u);
+    faces.clear();
+    EXPECT_EQ(decals.GatherDecalFaces({0, 0, 0}, 10, box, {500, 502}, DECAL_ENGINE_NO_PROP_CHECK, &faces), 1);
+    EXPECT_TRUE(faces.empty());
+    // Readiness alone collects nothing.
+    EXPECT_EQ(decals.AreDecalModelsReady({500, 502}), 1);
+    s_models[0]->loaded = false;
+    EXPECT_EQ(decals.AreDecalModelsReady({500, 502}), 0);
 }

@@ -16,6 +16,8 @@
 #include "Engine/Map/ViewRegion.h"
 #include "Services/Broadphase/Broadphase.h"
 
+#include <vector>
+
 namespace NMap {
 
 // What the props need of a model.
@@ -30,6 +32,9 @@ public:
     virtual void SetTransform(const Mat34& matrix) = 0;
     // True once the model's file has loaded.
     virtual bool IsLoaded() = 0;
+    // Appends the world-space triangles of the model that reach into the
+    // decal box (worldToBox maps it onto [-1, 1]^3); the count appended.
+    virtual uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) = 0;
 
 protected:
     ~IPropModel() = default;

@@ -42,6 +42,10 @@ bool CPropModelObject::IsLoaded() {
     return m_model->IsReady();
 }
 
+uint32_t CPropModelObject::CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) {
+    return m_model->CollectDecalGeometry(worldToBox, faces);
+}
+
 IPropModel* PropModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
                                   uint32_t memCategory) {
     NModel::CModel* model = ModelCreate(fileName, loadFlags, permutation, nullptr, memCategory, PROP_MODEL_ARENA);

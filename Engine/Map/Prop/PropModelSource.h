@@ -25,6 +25,7 @@ public:
     void SetFade(float fade, uint32_t flags) override;
     void SetTransform(const Mat34& matrix) override;
     bool IsLoaded() override;
+    uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) override;
 
     NModel::CModel* GetModel() const { return m_model; }
 

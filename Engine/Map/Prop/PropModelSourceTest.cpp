@@ -4,6 +4,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -155,4 +156,49 @@ TEST_F(PropModelSourceTest, AGroupsModelStandsAtItsFirstPlacement) {
     Mat34 expected;
     MathMat34FromEulerScale(&expected, Vec3{10, 20, 0}, 3.0f, Vec3{0.5f, 0, 0});
     ExpectSameMatrix(TransformOf(model), expected);
+}
+
+TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands) {
+    // The quad drawn with one material: corners (0,0,0) (2,0,0) (0,3,0) (2,3,4).
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("crate", "skeleton", ModelTest::TwoBones());
+    writer.AddPermutation(1, std::vector<NModel::CModelFileWriter::Material>(1));
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"Art/Crate.amdl2", ModelTest::Bytes(out));
+
+    MapPropObjData props[] = {Record(100, {300, -200, 50}, 1)};
+    props[0].filename = u"Art/Crate.amdl2";
+    const Bytes bp = BroadphaseBytes({{1, Around({300, -200, 50})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ModelUpdate(true, 0.016f, 1.0f);
+    IPropModel* model = context->FindProp(100)->GetModelRaw();
+    ASSERT_TRUE(model && model->IsLoaded());
+
+    // A box of half size 10 around the prop takes both triangles, moved
+    // to where the prop stands.
+    Mat34 box{};
+    box.m[0] = box.m[5] = box.m[10] = 0.1f;
+    box.m[3] = -30.0f;
+    box.m[7] = 20.0f;
+    box.m[11] = -5.0f;
+    std::vector<Vec3> faces;
+    EXPECT_EQ(model->CollectDecalGeometry(box, &faces), 2u);
+    ASSERT_EQ(faces.size(), 6u);
+    EXPECT_FLOAT_EQ(faces[0].x, 300.0f);
+    EXPECT_FLOAT_EQ(faces[0].y, -200.0f);
+    EXPECT_FLOAT_EQ(faces[5].z, 54.0f);
+    // One far from the prop takes none.
+    box.m[3] = 30.0f;
+    faces.clear();
+    EXPECT_EQ(model->CollectDecalGeometry(box, &faces), 0u);
 }

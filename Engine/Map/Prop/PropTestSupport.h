@@ -20,12 +20,19 @@ public:
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetTransform(const Mat34& m) override { transform = m; }
     bool IsLoaded() override { return loaded; }
+    uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) override {
+        decalBox = worldToBox;
+        out->insert(out->end(), faces.begin(), faces.end());
+        return static_cast<uint32_t>(faces.size() / 3);
+    }
 
     int refs = 1;
     uint32_t visible = 0;
     float fade = -1.0f;
     Mat34 transform{};
     bool loaded = true;
+    std::vector<Vec3> faces;  // what a decal gets
+    Mat34 decalBox{};
     static inline int s_released = 0;
 };
 
