@@ -117,6 +117,23 @@ CModelFile* CModelFileManager::Open(const wchar* path, const void* data, uint32_
     return file;
 }
 
+void ModelFileMergedName(uint32_t count, const wchar* const* keys, uint64_t mergeKey, TFArray<wchar>* out) {
+    out->SetCount(0);
+    out->SetGrowStep(128);
+    for (uint32_t i = 0; i < count; ++i) {
+        for (const wchar* c = keys[i]; *c; ++c)
+            out->Add(*c);
+        out->Add(u'_');
+    }
+    if (mergeKey) {
+        wchar token[15];
+        TokenToStringW(mergeKey, token, 15);
+        for (const wchar* c = token; *c; ++c)
+            out->Add(*c);
+    }
+    out->Add(0);
+}
+
 CModelFile* CModelFileManager::CreateMerged(CModelFile* skeletonFile, uint32_t count, CModelFile* const* files,
                                             uint32_t morphCount, const ModelMorphWeight* morphs, uint32_t mergeFlags,
                                             bool synchronous, uint64_t mergeKey, uint32_t memCategory,
@@ -124,20 +141,11 @@ CModelFile* CModelFileManager::CreateMerged(CModelFile* skeletonFile, uint32_t c
     ASSERTMSG(skeletonFile->IsReady(), "skeletonFile->IsReady()");
     ASSERTMSG(skeletonFile->GetSkeletonData(), "skeletonFile->GetSkeletonData()");
     ASSERTMSG(count, "count");
+    TFArray<const wchar*> keys;
+    for (uint32_t i = 0; i < count; ++i)
+        keys.Add(files[i]->GetKey());
     TFArray<wchar> name;
-    name.SetGrowStep(128);
-    for (uint32_t i = 0; i < count; ++i) {
-        for (const wchar* c = files[i]->GetKey(); *c; ++c)
-            name.Add(*c);
-        name.Add(u'_');
-    }
-    if (mergeKey) {
-        wchar token[15];
-        TokenToStringW(mergeKey, token, 15);
-        for (const wchar* c = token; *c; ++c)
-            name.Add(*c);
-    }
-    name.Add(0);
+    ModelFileMergedName(count, keys.Ptr(), mergeKey, &name);
     const wchar* key = FileTableResolvePath(name.Ptr());
     if (CModelFile* found = m_hashTable.Find(key)) {
         found->AddRef();

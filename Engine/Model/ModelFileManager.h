@@ -24,6 +24,10 @@ constexpr uint32_t MODEL_FILE_UPDATES_PER_FRAME = 6;
 constexpr uint32_t MODEL_DEFAULT_TEXTURE_SIZE = 512;
 constexpr uint32_t MODEL_DEFAULT_TEXTURE_CATEGORY = 95;
 
+// The key of the merged file of parts with these keys: each key and "_",
+// then the merge key as token text when it is not 0; terminated.
+void ModelFileMergedName(uint32_t count, const wchar* const* keys, uint64_t mergeKey, TFArray<wchar>* out);
+
 class CModelFileManager {
 public:
     struct Preload : public THashKeyStrCopy<wchar, THashKeyStrCmpI> {

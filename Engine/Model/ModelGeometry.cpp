@@ -105,20 +105,11 @@ void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths) {
     m_flags |= MODEL_FLAG_REPLACED_GEOMETRY;
     CModelFileManager* manager = ModelFileManagerGet();
     // A merged file of these parts may exist already.
+    TFArray<const wchar*> keys;
+    for (uint32_t i = 0; i < fileCount; ++i)
+        keys.Add(FileTableResolvePath(paths[i]));
     TFArray<wchar> name;
-    name.SetGrowStep(128);
-    for (uint32_t i = 0; i < fileCount; ++i) {
-        for (const wchar* c = FileTableResolvePath(paths[i]); *c; ++c)
-            name.Add(*c);
-        name.Add(u'_');
-    }
-    if (m_permutation) {
-        wchar token[15];
-        TokenToStringW(m_permutation, token, 15);
-        for (const wchar* c = token; *c; ++c)
-            name.Add(*c);
-    }
-    name.Add(0);
+    ModelFileMergedName(fileCount, keys.Ptr(), m_permutation, &name);
     CModelFile* merged = nullptr;
     if (fileCount > 1 && ((m_flags & MODEL_FLAG_ASYNC_MERGE) || !m_morphWeights.Count()))
         merged = manager->Find(name.Ptr());
