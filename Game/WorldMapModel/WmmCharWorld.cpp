@@ -21,7 +21,8 @@ bool AgentPosition(Agent::IAgent* agent, Vec3* position) {
 
 }  // namespace
 
-CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model) : m_characters(characters), m_model(model) {
+CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, PortalClient::IContext* portal)
+    : m_characters(characters), m_model(model), m_party(portal, model) {
     m_characters->AddNotify(this);
     uint32_t iterator = 0;
     while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
@@ -211,7 +212,7 @@ void WmmCharWorldCreate() {
     ASSERTMSG(!s_charWorld, "!s_charWorld");
     if (s_charWorld)
         return;
-    s_charWorld = new WorldMapModel::CCharWorld(CharClientContext(), WorldMapModel::WmmContext());
+    s_charWorld = new WorldMapModel::CCharWorld(CharClientContext(), WorldMapModel::WmmContext(), PortalModelContext());
     WmmWorldSet(s_charWorld);
 }
 

@@ -9,6 +9,7 @@
 
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCrafting.h"
+#include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
 
 #include <vector>
@@ -24,7 +25,8 @@ class CCharWorld final : public CNoWorld,
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
-    CCharWorld(CharClient::CContext* characters, CContext* model);
+    // The party comes from the portal context, when there is one.
+    CCharWorld(CharClient::CContext* characters, CContext* model, PortalClient::IContext* portal = nullptr);
     ~CCharWorld() override;
     CCharWorld(const CCharWorld&) = delete;
     CCharWorld& operator=(const CCharWorld&) = delete;
@@ -38,6 +40,8 @@ public:
     bool IsDemo() override;
     bool GetControlledLevel(uint32_t* level) override;
     uint32_t GetActiveDisciplines() override;
+    bool EnumPartyMembers(std::vector<PartyMemberId>* members) override { return m_party.EnumMembers(members); }
+    PartyMemberFacts GetPartyMember(const PartyMemberId& member) override { return m_party.GetMember(member); }
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
@@ -69,6 +73,7 @@ private:
     CContext* m_model;
     std::vector<CharClient::ICharacter*> m_watched;
     CharClient::CCraftingMgr* m_crafting = nullptr;
+    CPortalParty m_party;
 };
 
 }  // namespace WorldMapModel

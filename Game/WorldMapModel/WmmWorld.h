@@ -78,6 +78,9 @@ struct PartyMemberFacts {
     uint32_t agentId = 0;
     uint32_t mapId = 0;
     int32_t reported[2] = {0, 0};
+    // The portal gave no position for the member: without a character in
+    // the current map it has nowhere to be drawn.
+    bool noReportedPosition = false;
 };
 
 class IWorld {

@@ -490,7 +490,11 @@ void CContext::AddPartyMembers() {
 
 void CContext::OnPartyMemberChanged(const PartyMemberId& member) {
     const PartyMemberFacts facts = WmmWorld()->GetPartyMember(member);
-    if (facts.exists && !facts.isLocalUser && facts.joinedClient)
+    if (!facts.exists || facts.isLocalUser || !facts.joinedClient)
+        return;
+    if (facts.noReportedPosition && !facts.hasCharacter)
+        RemovePartyMember(member);
+    else
         AddPartyMember(member);
 }
 
