@@ -1,6 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnBuild.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
@@ -631,6 +632,67 @@ TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {
     }
 }
 
+TEST(TrnMaterialTest, LayersShareConstantAndTextureRecordsWhileTheyNameThem) {
+    static const wchar s_a[] = u"textures/a.dds";
+    static const wchar s_b[] = u"textures/b.dds";
+    float tiny;
+    const uint32_t one = 1;
+    memcpy(&tiny, &one, sizeof(tiny));
+    // Constants 0 and 1 are equal; 2 differs in a value; 3 (token 5, zero)
+    // and 4 (token 4, the value bits 1) have the same key; 5 is named by
+    // no layer.
+    std::vector<TrnPackConst> constants{
+        {7, {1, 2, 3, 4}}, {7, {1, 2, 3, 4}}, {7, {1, 2, 3, 5}}, {5, {0, 0, 0, 0}}, {4, {tiny, 0, 0, 0}},
+        {9, {0, 0, 0, 0}}};
+    // Textures 0 and 1 are equal; 2 has another token; 3 and 4 are pages; 5
+    // is named by no layer.
+    std::vector<TrnPackTexture> textures{{1, 0, s_a, {0, 0}, 0},       {1, 0, s_a, {0, 0}, 0},
+                                         {2, 0, s_a, {0, 0}, 0},       {3, 0, nullptr, {0, 0}, 0},
+                                         {3, 0, nullptr, {4, 0}, 0},   {9, 0, s_b, {0, 0}, 0}};
+    std::vector<uint32_t> nearTextures{0, 1, 2, 3}, farTextures{1, 4}, nearConstants{0, 1, 2, 3, 4};
+    std::vector<TrnPackChunkMaterial> chunkMaterials(2);
+    chunkMaterials[0].hiResMaterial.texIndexArray = {4, nearTextures.data()};
+    chunkMaterials[0].hiResMaterial.constIndexArray = {5, nearConstants.data()};
+    chunkMaterials[1].loResMaterial.texIndexArray = {2, farTextures.data()};
+    TrnPackMaterials pack{};
+    pack.constArray = {static_cast<uint32_t>(constants.size()), constants.data()};
+    pack.texFileArray = {static_cast<uint32_t>(textures.size()), textures.data()};
+    pack.materials = {2, chunkMaterials.data()};
+
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    for (int load = 0; load < 2; ++load) {
+        // Loading again replaces the layers' records instead of adding to them.
+        ASSERT_TRUE(materials.LoadPack(pack));
+        EXPECT_EQ(materials.TextureRecords(), 4u);
+        EXPECT_EQ(materials.ConstantRecords(), 4u);
+    }
+    const TFArray<uint32_t>& nearIds = materials.LayerTextures(0, 0, TRN_LAYER_NEAR);
+    const TFArray<uint32_t>& farIds = materials.LayerTextures(1, 0, TRN_LAYER_FAR);
+    ASSERT_EQ(nearIds.Count(), 4u);
+    ASSERT_EQ(farIds.Count(), 2u);
+    EXPECT_EQ(nearIds[0], nearIds[1]);
+    EXPECT_EQ(nearIds[0], farIds[0]);
+    EXPECT_NE(nearIds[0], nearIds[2]);
+    EXPECT_NE(nearIds[3], farIds[1]);
+    EXPECT_EQ(materials.TextureKind(nearIds[0]), TRN_TEXTURE_FILE);
+    EXPECT_EQ(materials.TextureKind(farIds[1]), TRN_TEXTURE_PAGE);
+    const TFArray<uint32_t>& keys = materials.LayerConstants(0, 0, TRN_LAYER_NEAR);
+    ASSERT_EQ(keys.Count(), 5u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_NE(keys[0], keys[2]);
+    EXPECT_NE(keys[3], keys[4]);
+    EXPECT_EQ(materials.ConstantValue(keys[2])[3], 5.0f);
+    EXPECT_EQ(materials.ConstantValue(keys[3])[0], 0.0f);
+    EXPECT_EQ(materials.ConstantValue(keys[4])[0], tiny);
+
+    // A record goes with the last layer naming it.
+    materials.SetLayer(0, 0, TRN_LAYER_NEAR, TRN_DEFAULT_FVF, nullptr, 0, nullptr);
+    EXPECT_EQ(materials.TextureRecords(), 2u);
+    EXPECT_EQ(materials.ConstantRecords(), 0u);
+    EXPECT_EQ(materials.TextureKind(farIds[0]), TRN_TEXTURE_FILE);
+}
+
 TEST_F(TrnBuildTest, FarChunksTakeTheFarLayersFormat) {
     Heights flat(2, 1, [](int, int) { return -100.0f; });
     Make(flat);
@@ -700,8 +762,16 @@ public:
     void Release() override { --refs; }
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return refs; }
+    // The texture every page hands out (with a reference), and the calls.
+    CIGrTexture* pageTexture = nullptr;
+    uint32_t pageGets = 0;
     uint32_t RequestRect(uint32_t, const PagedImageRect&, uint32_t) override { return 0; }
-    CIGrTexture* GetPageTexture(uint32_t, const PagedImageCoord&) override { return nullptr; }
+    CIGrTexture* GetPageTexture(uint32_t, const PagedImageCoord&) override {
+        ++pageGets;
+        if (pageTexture)
+            pageTexture->AddRef();
+        return pageTexture;
+    }
     CIGrTexture* GetSolidTexture(const uint8_t*, uint32_t) override { return nullptr; }
     void SetMemoryBudget(uint32_t) override {}
     uint32_t IsReady() const override { return ready; }
@@ -812,6 +882,32 @@ TEST_F(TrnTextureTest, ACancelledRequestIsNotLoadedLater) {
     m_image.ready = true;
     Build();
     EXPECT_TRUE(m_image.loads.empty());
+}
+
+TEST_F(TrnTextureTest, APageTextureIsHeldByTheMaterialsBuiltWithItAndAskedOfTheImageForEachBuild) {
+    m_image.ready = true;
+    m_image.pages = {{1, 2}};
+    Load({{1, 2}});
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    // The image's own reference.
+    CIGrTexture* page = ::GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    ASSERT_TRUE(page);
+    m_image.pageTexture = page;
+    CIGrMaterial *material = nullptr, *fader = nullptr;
+    m_materials.BuildMaterials(0, 0, true, false, &material, &fader);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(m_image.pageGets, 1u);
+    EXPECT_EQ(page->GetRefCount(), 2u);
+    GrFrameGraphics()->HandleRelease(material);
+    // Once its material goes, only the image holds the page, so a page the
+    // image unloads leaves memory.
+    EXPECT_EQ(page->GetRefCount(), 1u);
+    // The next build asks the image again, which touches or reloads the page.
+    Build();
+    EXPECT_EQ(m_image.pageGets, 2u);
+    EXPECT_EQ(page->GetRefCount(), 1u);
+    m_image.pageTexture = nullptr;
+    page->Release();
 }
 
 TEST_F(TrnTextureTest, AvailabilityLoadsMissingPagesCountsSolidOnesAndRefusesPagesTheImageLacks) {
