@@ -175,6 +175,7 @@ CTrnChunk* CTrnBuild::GetOrCreate(uint32_t x, uint32_t y) {
     chunk->flags = CHUNK_FLAGS_NEW;
     chunk->triangleCount = 0;
     chunk->shape = 0;
+    chunk->texturesWaiting = false;
     chunk->animation.Init(m_materials->GetAnimation(x, y));
     m_grid[y * m_dimsX + x] = chunk;
     return chunk;
@@ -403,6 +404,26 @@ void CTrnBuild::PumpPending() {
     }
 }
 
+void CTrnBuild::RefreshWaitingTextures() {
+    bool queued = false;
+    for (uint32_t i = m_textureWait.Count(); i-- > 0;) {
+        CTrnChunk* chunk = m_textureWait[i];
+        // A chunk whose materials are queued again leaves the list; its
+        // texture task looks again.
+        if (chunk->texturesWaiting && !chunk->FlagTest(CHUNK_FLAG_QUEUED_MATERIAL)) {
+            if (m_materials->TexturesWaiting(chunk->x, chunk->y, m_nearDistance > chunk->distance))
+                continue;
+            if (!queued) {
+                ++m_generation;
+                queued = true;
+            }
+            AddTask(TASK_MATERIAL, chunk);
+        }
+        chunk->texturesWaiting = false;
+        m_textureWait.DeleteUnordered(i);
+    }
+}
+
 void CTrnBuild::QueueRect(const TrnChunkRect& rect, uint32_t flag) {
     bool changed = false;
     for (uint32_t y = rect.y0; y < std::min(rect.y1, m_dimsY); ++y) {
@@ -439,7 +460,7 @@ void CTrnBuild::ReleaseRect(const TrnChunkRect& rect) {
             }
             chunk->flags &= ~(CHUNK_FLAG_BUILD_PHASE | CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_SPLIT |
                               CHUNK_FLAG_QUEUED_MATERIAL);
-            for (TFArray<CTrnChunk*>* list : {&m_installList, &m_modelList, &m_triangulateList}) {
+            for (TFArray<CTrnChunk*>* list : {&m_installList, &m_modelList, &m_triangulateList, &m_textureWait}) {
                 for (uint32_t i = 0; i < list->Count(); ++i) {
                     if ((*list)[i] == chunk) {
                         list->RemoveAt(i);
@@ -551,6 +572,8 @@ uint32_t CTrnBuild::Step(uint32_t budget) {
         return 0;
     if (m_blockDims.x)
         PumpPending();
+    if (m_textureWait.Count())
+        RefreshWaitingTextures();
     if (!m_total && (m_flags & FLAG_LOD_DIRTY)) {
         ReevaluateLod();
         if (!m_total)
@@ -922,6 +945,10 @@ bool CTrnBuild::RunTexture(int64_t* units) {
         ReleaseRef(&chunk->pendingFader);
         chunk->pendingMaterial = material;
         chunk->pendingFader = fader;
+        const bool waiting = m_materials->TexturesWaiting(chunk->x, chunk->y, nearDetail);
+        if (waiting && !chunk->texturesWaiting)
+            m_textureWait.Add(chunk);
+        chunk->texturesWaiting = waiting;
         chunk->flags = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL) ? chunk->flags | CHUNK_FLAG_MATERIAL_NEAR
                                                                : chunk->flags & ~CHUNK_FLAG_MATERIAL_NEAR;
         QueueInstall(chunk);

@@ -84,6 +84,8 @@ struct CTrnChunk {
     CTrnTriangulation* triangulation = nullptr;
     uint64_t shape = 0;  // of the index list last modelled
     uint32_t pinned = 0;
+    // Its materials were built with stand-ins for pages still on their way.
+    bool texturesWaiting = false;
     CIGrGeoset* geoset = nullptr;
     CIGrGeoset* pendingGeoset = nullptr;
     CIGrMaterial* material = nullptr;
@@ -196,6 +198,9 @@ private:
     void QueueRect(const TrnChunkRect& rect, uint32_t flag);
     void ReleaseRect(const TrnChunkRect& rect);
     void PumpPending();
+    // Chunks whose materials wait for pages build them again once the pages
+    // can be drawn.
+    void RefreshWaitingTextures();
     bool BlockHeld(const BlockCoord& block) const;
 
     // Work.
@@ -246,6 +251,7 @@ private:
     TFArray<CTrnChunk*> m_installList;
     TFArray<CTrnChunk*> m_modelList;
     TFArray<CTrnChunk*> m_triangulateList;
+    TFArray<CTrnChunk*> m_textureWait;
     uint32_t m_buildRadius = 8;
     float m_nearDistance = 6144.0f;
     bool m_reflections = false;

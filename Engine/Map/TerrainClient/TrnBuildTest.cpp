@@ -929,6 +929,65 @@ TEST_F(TrnTextureTest, AvailabilityLoadsMissingPagesCountsSolidOnesAndRefusesPag
     EXPECT_TRUE(log.Logged("has no page [0, 0] in layer 0"));
 }
 
+TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAgainOnceItIs) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    std::vector<TrnPackTexture> textures{{2, 0, nullptr, {4, 0}, 0}};
+    std::vector<uint32_t> indices{0};
+    TrnPackChunkMaterial m{};
+    m.tiling[0] = m.tiling[1] = m.tiling[2] = 8;
+    for (TrnPackLayer* layer : {&m.hiResMaterial, &m.loResMaterial}) {
+        layer->materialFile = u"materials/terrain.mat";
+        layer->fvf = TRN_DEFAULT_FVF;
+        layer->texIndexArray = {1, indices.data()};
+    }
+    TrnPackMaterials pack{};
+    pack.texFileArray = {1, textures.data()};
+    pack.materials = {1, &m};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    ASSERT_TRUE(materials->LoadPack(pack));
+    CFakePagedImage image;
+    image.pages = {{1, 0}};
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    CIGrTexture* page = ::GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    ASSERT_TRUE(page);
+    image.pageTexture = page;
+    materials->SetPagedImage(&image);
+
+    // Built while the image is not ready: the red stand-in, and no work
+    // queued while it stays so.
+    const Vec3 camera = Above(16, 16);
+    Settle(camera);
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->material);
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
+    const CIGrMaterial* provisional = chunk->material;
+    for (int frame = 0; frame < 5; ++frame)
+        m_client->UpdateCamera(camera, camera, 1);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    EXPECT_EQ(chunk->material, provisional);
+    EXPECT_EQ(image.pageGets, 0u);
+
+    // Once it is, the chunk's materials are built again with the page and
+    // installed, and then the chunk rests.
+    image.ready = true;
+    m_client->UpdateCamera(camera, camera, 1);
+    Settle(camera);
+    EXPECT_NE(chunk->material, provisional);
+    EXPECT_EQ(image.pageGets, 1u);
+    EXPECT_EQ(image.loads, (std::vector<CFakePagedImage::Key>{{1, 0}}));
+    EXPECT_EQ(page->GetRefCount(), 2u);  // the image's and the installed material's
+    for (int frame = 0; frame < 5; ++frame)
+        m_client->UpdateCamera(camera, camera, 1);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    EXPECT_EQ(image.pageGets, 1u);
+    materials->SetPagedImage(nullptr);
+    TearDown();
+    image.pageTexture = nullptr;
+    page->Release();
+}
+
 //============================================================================
 // Streaming blocks
 //============================================================================
