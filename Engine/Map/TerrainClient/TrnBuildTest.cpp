@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -318,6 +319,109 @@ TEST_F(TrnBuildTest, NeighbouringChunksShareTheirCommonSidesWhereverTheCameraGoe
         EXPECT_GT(counts.size(), 2u);
         EXPECT_GT(finer, 0u);
     }
+}
+
+// Chunks exchange only the splits that changed: after every camera step
+// each far chunk holds exactly the triangulation that its box map and its
+// neighbours' give when all are triangulated afresh, neighbours share their
+// sides, and a step that changes a few box maps triangulates only those
+// chunks and the neighbours whose received splits went away.
+TEST_F(TrnBuildTest, SentSplitsKeepEveryChunkAsAFreshTriangulationWouldAndRedoOnlyWhatChanged) {
+    constexpr uint32_t W = 5, H = 4;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Hill {
+        float x, y, r, h;
+    };
+    std::vector<Hill> hills;
+    for (int i = 0; i < 14; ++i)
+        hills.push_back({32 * W * unit(rng), 32 * H * unit(rng), 3 + 17 * unit(rng), 5000 * (unit(rng) - 0.5f)});
+    std::vector<float> noise(static_cast<size_t>((32 * W + 1) * (32 * H + 1)));
+    for (float& n : noise)
+        n = 80 * (unit(rng) - 0.5f);
+    Heights terrain(W, H, [&](int x, int y) {
+        float z = -100.0f + noise[static_cast<size_t>(y * (32 * W + 1) + x)];
+        for (const Hill& hill : hills) {
+            const float dx = static_cast<float>(x) - hill.x, dy = static_cast<float>(y) - hill.y;
+            z += hill.h * std::exp(-(dx * dx + dy * dy) / (hill.r * hill.r));
+        }
+        return z;
+    });
+    Make(terrain);
+
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        std::vector<const CTrnBoxMap*> maps;
+        std::vector<CTrnTriangulation> fresh(W * H);
+        std::vector<CTrnTriangulation*> tris;
+        std::vector<std::array<int32_t, 4>> neighbours(W * H);
+        for (uint32_t y = 0; y < H; ++y) {
+            for (uint32_t x = 0; x < W; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT) && chunk->geoset);
+                maps.push_back(&chunk->Map());
+                tris.push_back(chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL) ? nullptr : &fresh[y * W + x]);
+                const int32_t i = static_cast<int32_t>(y * W + x);
+                neighbours[y * W + x] = {x > 0 ? i - 1 : -1, x + 1 < W ? i + 1 : -1, y > 0 ? i - int32_t{W} : -1,
+                                         y + 1 < H ? i + int32_t{W} : -1};
+            }
+        }
+        TrnTriangulateGroup(W * H, maps.data(), reinterpret_cast<const int32_t(*)[4]>(neighbours.data()),
+                            tris.data());
+        for (uint32_t y = 0; y < H; ++y) {
+            for (uint32_t x = 0; x < W; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                if (tris[y * W + x]) {
+                    std::vector<uint16_t> built(3 * 2048 + 3), expected(3 * 2048 + 3);
+                    built.resize(chunk->triangulation->Emit(built.data()));
+                    expected.resize(tris[y * W + x]->Emit(expected.data()));
+                    EXPECT_EQ(built, expected) << x << ", " << y;
+                    EXPECT_EQ(chunk->geoset->IndexCount(), expected.size()) << x << ", " << y;
+                }
+                if (x > 0) {
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), chunk->originX), OnLine(chunk, chunk->originX))
+                        << x << ", " << y;
+                }
+                if (y > 0) {
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), chunk->originY), OnRow(chunk, chunk->originY))
+                        << x << ", " << y;
+                }
+            }
+        }
+    };
+
+    // High over the terrain, in steps of one chunk: a few box maps change
+    // each time, and most steps triangulate fewer chunks than there are.
+    Settle(Above(0, 64, -16000.0f));
+    check("high");
+    uint32_t partial = 0;
+    for (int step = 1; step <= 10; ++step) {
+        const uint32_t triangulated = m_build->Triangulations();
+        Settle(Above(16.0f * static_cast<float>(step), 64, -16000.0f));
+        check("high step");
+        EXPECT_GT(m_build->Triangulations(), triangulated);
+        partial += m_build->Triangulations() - triangulated < W * H;
+    }
+    EXPECT_GE(partial, 5u);
+
+    // Jumps off and over the terrain, each followed by steps of more than
+    // a half-chunk cell.
+    std::uniform_real_distribution<float> across(0.0f, 32.0f * W), down(0.0f, 32.0f * H);
+    uint32_t sent = 0;
+    for (int jump = 0; jump < 8; ++jump) {
+        const Vec3 camera = jump % 2 ? Above(across(rng), down(rng), -1000.0f - 3000.0f * unit(rng))
+                                     : Vec3{m_rect.x0 - 3000.0f - 9000.0f * unit(rng), m_rect.y1 - 96.0f * down(rng),
+                                            -2000.0f};
+        Settle(camera);
+        check("jump");
+        for (int move = 1; move <= 3; ++move) {
+            const uint32_t splitsSent = m_build->SplitsSent();
+            Settle(Vec3{camera.x + 1600.0f * static_cast<float>(move), camera.y, camera.z});
+            check("move");
+            sent += m_build->SplitsSent() > splitsSent;
+        }
+    }
+    EXPECT_GT(sent, 12u);
 }
 
 TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsWithoutBuilding) {
