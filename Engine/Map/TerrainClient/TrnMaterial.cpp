@@ -37,6 +37,16 @@ void CopyName(TFArray<wchar>* out, const wchar* name) {
 
 const Vec3 ROTATION_AXIS{0, 0, -1};
 
+// Drops a reference on a shared record; the last one removes it.
+template <typename Records>
+void ReleaseRecord(Records* records, uint32_t key) {
+    auto it = records->find(key);
+    ASSERTMSG(it != records->end(), "record");
+    ASSERTMSG(it->second.refs, "m_refCount.count");
+    if (!--it->second.refs)
+        records->erase(it);
+}
+
 // Pack arrays may lie at any address.
 uint32_t ReadIndex(const PackArray<uint32_t>& array, uint32_t i) {
     uint32_t value;
@@ -171,19 +181,11 @@ void CTrnMaterialMgr::AddTextureRef(uint32_t id) {
 }
 
 void CTrnMaterialMgr::ReleaseConstant(uint32_t key) {
-    auto it = m_constants.find(key);
-    ASSERTMSG(it != m_constants.end(), "constant");
-    ASSERTMSG(it->second.refs, "m_refCount.count");
-    if (!--it->second.refs)
-        m_constants.erase(it);
+    ReleaseRecord(&m_constants, key);
 }
 
 void CTrnMaterialMgr::ReleaseTexture(uint32_t id) {
-    auto it = m_textures.find(id);
-    ASSERTMSG(it != m_textures.end(), "texture");
-    ASSERTMSG(it->second.refs, "m_refCount.count");
-    if (!--it->second.refs)
-        m_textures.erase(it);
+    ReleaseRecord(&m_textures, id);
 }
 
 void CTrnMaterialMgr::ClearLayer(Layer* layer) {
