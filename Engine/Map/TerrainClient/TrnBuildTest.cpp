@@ -214,6 +214,32 @@ float Hills(int x, int y) {
     return -100.0f - 900.0f * std::sin(x * 0.15f) * std::cos(y * 0.11f) - 300.0f * std::sin(x * 0.7f + y * 0.3f);
 }
 
+// Random hills and noise over a terrain of w x h chunks.
+struct HillField {
+    struct Hill {
+        float x, y, r, h;
+    };
+    uint32_t stride;
+    std::vector<Hill> hills;
+    std::vector<float> noise;
+    HillField(uint32_t w, uint32_t h, std::mt19937& rng) : stride(32 * w + 1) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 14; ++i)
+            hills.push_back({32 * w * unit(rng), 32 * h * unit(rng), 3 + 17 * unit(rng), 5000 * (unit(rng) - 0.5f)});
+        noise.resize(static_cast<size_t>(stride * (32 * h + 1)));
+        for (float& n : noise)
+            n = 80 * (unit(rng) - 0.5f);
+    }
+    float operator()(int x, int y) const {
+        float z = -100.0f + noise[static_cast<size_t>(y) * stride + static_cast<size_t>(x)];
+        for (const Hill& hill : hills) {
+            const float dx = static_cast<float>(x) - hill.x, dy = static_cast<float>(y) - hill.y;
+            z += hill.h * std::exp(-(dx * dx + dy * dy) / (hill.r * hill.r));
+        }
+        return z;
+    }
+};
+
 }  // namespace
 
 TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullResolution) {
@@ -330,23 +356,8 @@ TEST_F(TrnBuildTest, SentSplitsKeepEveryChunkAsAFreshTriangulationWouldAndRedoOn
     constexpr uint32_t W = 5, H = 4;
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    struct Hill {
-        float x, y, r, h;
-    };
-    std::vector<Hill> hills;
-    for (int i = 0; i < 14; ++i)
-        hills.push_back({32 * W * unit(rng), 32 * H * unit(rng), 3 + 17 * unit(rng), 5000 * (unit(rng) - 0.5f)});
-    std::vector<float> noise(static_cast<size_t>((32 * W + 1) * (32 * H + 1)));
-    for (float& n : noise)
-        n = 80 * (unit(rng) - 0.5f);
-    Heights terrain(W, H, [&](int x, int y) {
-        float z = -100.0f + noise[static_cast<size_t>(y * (32 * W + 1) + x)];
-        for (const Hill& hill : hills) {
-            const float dx = static_cast<float>(x) - hill.x, dy = static_cast<float>(y) - hill.y;
-            z += hill.h * std::exp(-(dx * dx + dy * dy) / (hill.r * hill.r));
-        }
-        return z;
-    });
+    const HillField field(W, H, rng);
+    Heights terrain(W, H, std::cref(field));
     Make(terrain);
 
     auto check = [&](const char* where) {
@@ -422,6 +433,38 @@ TEST_F(TrnBuildTest, SentSplitsKeepEveryChunkAsAFreshTriangulationWouldAndRedoOn
         }
     }
     EXPECT_GT(sent, 12u);
+}
+
+// Chunks that leave the active rectangle are reused where it goes; a chunk
+// built next to a neighbour that took splits from the chunk before it there
+// still shares its side with that neighbour.
+TEST_F(TrnBuildTest, ReusedChunksShareTheirSidesWithTheNeighboursTheyFind) {
+    constexpr uint32_t W = 9, H = 3;
+    std::mt19937 rng(11);
+    const HillField field(W, H, rng);
+    Heights terrain(W, H, std::cref(field));
+    Make(terrain);
+    m_build->SetBuildRadius(1);
+    const float path[] = {16, 48, 112, 80, 176, 240, 208, 144, 16};
+    for (float vx : path) {
+        Settle(Above(vx, 48, -1500.0f));
+        const TrnChunkRect r = m_build->ActiveRect();
+        SCOPED_TRACE(testing::Message() << "camera over vertex column " << vx);
+        for (uint32_t y = r.y0; y < r.y1; ++y) {
+            for (uint32_t x = r.x0; x < r.x1; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
+                if (x > r.x0) {
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), chunk->originX), OnLine(chunk, chunk->originX))
+                        << x << ", " << y;
+                }
+                if (y > r.y0) {
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), chunk->originY), OnRow(chunk, chunk->originY))
+                        << x << ", " << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsWithoutBuilding) {
