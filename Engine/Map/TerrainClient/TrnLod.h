@@ -105,7 +105,8 @@ public:
     // triangulation gained a vertex anywhere.
     bool RequireSide(uint32_t side, uint64_t mask);
     // Requires points along chunk side d that the neighbour there has, and
-    // remembers them as its own; true when the triangulation gained a vertex.
+    // remembers them as the neighbour's, so they are never sent back; true
+    // when the triangulation gained a vertex.
     bool Receive(uint32_t side, uint64_t mask);
     // The vertices the triangulation has along chunk side d.
     uint64_t Side(uint32_t side) const;
