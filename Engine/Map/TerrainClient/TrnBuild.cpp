@@ -23,7 +23,6 @@ namespace NMap {
 namespace {
 
 constexpr int64_t UNITS_UNLIMITED = 5500LL * TRN_BUDGET_UNIT;
-constexpr uint64_t NEAR_SHAPE = 1;
 // The grid step toward each direction.
 constexpr int32_t DIRECTION_STEP[TRN_DIRECTIONS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
@@ -33,13 +32,6 @@ void ReleaseRef(T** object) {
         (*object)->Release();
         *object = nullptr;
     }
-}
-
-uint64_t Shape(const uint16_t* indices, uint32_t count) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint32_t i = 0; i < count; ++i)
-        h = (h ^ indices[i]) * 0x100000001B3ull;
-    return h | 2;  // never the near shape, never 0
 }
 
 bool Overlaps(const TrnChunkRect& a, const TrnChunkRect& b) {
@@ -174,7 +166,10 @@ CTrnChunk* CTrnBuild::GetOrCreate(uint32_t x, uint32_t y) {
     chunk->current = 0;
     chunk->flags = CHUNK_FLAGS_NEW;
     chunk->triangleCount = 0;
-    chunk->shape = 0;
+    std::fill(std::begin(chunk->splits), std::end(chunk->splits), 0);
+    chunk->maps[0].SideCorners(chunk->sideCorners);
+    chunk->splitsToBeSent = 0;
+    chunk->texturesWaiting = false;
     chunk->animation.Init(m_materials->GetAnimation(x, y));
     m_grid[y * m_dimsX + x] = chunk;
     return chunk;
@@ -403,6 +398,26 @@ void CTrnBuild::PumpPending() {
     }
 }
 
+void CTrnBuild::RefreshWaitingTextures() {
+    bool queued = false;
+    for (uint32_t i = m_textureWait.Count(); i-- > 0;) {
+        CTrnChunk* chunk = m_textureWait[i];
+        // A chunk whose materials are queued again leaves the list; its
+        // texture task looks again.
+        if (chunk->texturesWaiting && !chunk->FlagTest(CHUNK_FLAG_QUEUED_MATERIAL)) {
+            if (m_materials->TexturesWaiting(chunk->x, chunk->y, m_nearDistance > chunk->distance))
+                continue;
+            if (!queued) {
+                ++m_generation;
+                queued = true;
+            }
+            AddTask(TASK_MATERIAL, chunk);
+        }
+        chunk->texturesWaiting = false;
+        m_textureWait.DeleteUnordered(i);
+    }
+}
+
 void CTrnBuild::QueueRect(const TrnChunkRect& rect, uint32_t flag) {
     bool changed = false;
     for (uint32_t y = rect.y0; y < std::min(rect.y1, m_dimsY); ++y) {
@@ -439,7 +454,7 @@ void CTrnBuild::ReleaseRect(const TrnChunkRect& rect) {
             }
             chunk->flags &= ~(CHUNK_FLAG_BUILD_PHASE | CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_SPLIT |
                               CHUNK_FLAG_QUEUED_MATERIAL);
-            for (TFArray<CTrnChunk*>* list : {&m_installList, &m_modelList, &m_triangulateList}) {
+            for (TFArray<CTrnChunk*>* list : {&m_installList, &m_modelList, &m_triangulateList, &m_textureWait}) {
                 for (uint32_t i = 0; i < list->Count(); ++i) {
                     if ((*list)[i] == chunk) {
                         list->RemoveAt(i);
@@ -551,6 +566,8 @@ uint32_t CTrnBuild::Step(uint32_t budget) {
         return 0;
     if (m_blockDims.x)
         PumpPending();
+    if (m_textureWait.Count())
+        RefreshWaitingTextures();
     if (!m_total && (m_flags & FLAG_LOD_DIRTY)) {
         ReevaluateLod();
         if (!m_total)
@@ -747,6 +764,7 @@ void CTrnBuild::Evaluate(CTrnChunk* chunk) {
     if (!changed)
         return;
     chunk->current ^= 1;
+    chunk->Map().SideCorners(chunk->sideCorners);
     JoinTriangulation(chunk);
     for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
         if ((edges >> d & 1) && chunk->neighbours[d])
@@ -777,73 +795,29 @@ bool CTrnBuild::RunSplit(int64_t* units) {
 bool CTrnBuild::RunTriangulate(int64_t* units) {
     Task& task = Front(TASK_TRIANGULATE);
     switch (task.phase) {
-    case 0: {
-        int64_t cost = 0;
-        for (const CTrnChunk* chunk : m_triangulateList)
-            cost += std::min<int64_t>(1000, (chunk->Map().Count() * 1433 + 204800) >> 10);
-        if (*units < std::min<int64_t>(cost, 1000))
-            return false;
-        *units -= cost;
-        if (m_triangulateList.Count()) {
-            // Every built chunk of the active rectangle takes part, so that
-            // vertices a change adds or removes reach every side they touch.
-            const TrnChunkRect r = m_active;
-            const uint32_t w = r.x1 - r.x0;
-            TFArray<int32_t> slot;
-            slot.SetCount(w * (r.y1 - r.y0));
-            TFArray<const CTrnBoxMap*> maps;
-            TFArray<CTrnTriangulation*> tris;
-            TFArray<CTrnChunk*> chunks;
-            for (uint32_t y = r.y0; y < r.y1; ++y) {
-                for (uint32_t x = r.x0; x < r.x1; ++x) {
-                    CTrnChunk* chunk = At(x, y);
-                    slot[(y - r.y0) * w + x - r.x0] = -1;
-                    if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT))
-                        continue;
-                    const bool nearDetail = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL);
-                    if (!chunk->triangulation && !nearDetail)
-                        chunk->triangulation = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnTriangulation)();
-                    slot[(y - r.y0) * w + x - r.x0] = static_cast<int32_t>(chunks.Count());
-                    chunks.Add(chunk);
-                    maps.Add(&chunk->Map());
-                    // Near chunks use the full-resolution list.
-                    tris.Add(nearDetail ? nullptr : chunk->triangulation);
-                }
-            }
-            TFArray<int32_t> neighbours;
-            neighbours.SetCount(chunks.Count() * TRN_DIRECTIONS);
-            for (uint32_t i = 0; i < chunks.Count(); ++i) {
-                const int32_t x = static_cast<int32_t>(chunks[i]->x - r.x0);
-                const int32_t y = static_cast<int32_t>(chunks[i]->y - r.y0);
-                for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
-                    const int32_t nx = x + DIRECTION_STEP[d][0], ny = y + DIRECTION_STEP[d][1];
-                    const bool inside = nx >= 0 && ny >= 0 && nx < static_cast<int32_t>(w) &&
-                                        ny < static_cast<int32_t>(r.y1 - r.y0);
-                    neighbours[i * TRN_DIRECTIONS + d] = inside ? slot[static_cast<uint32_t>(ny) * w + nx] : -1;
-                }
-            }
-            TrnTriangulateGroup(chunks.Count(), maps.Ptr(),
-                                reinterpret_cast<const int32_t(*)[TRN_DIRECTIONS]>(neighbours.Ptr()), tris.Ptr());
-            uint16_t indices[3 * 2048];
-            for (CTrnChunk* chunk : chunks) {
-                const uint64_t shape = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL)
-                                           ? NEAR_SHAPE
-                                           : Shape(indices, chunk->triangulation->Emit(indices));
-                const bool listed = chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION);
-                chunk->flags &= ~(CHUNK_FLAG_AWAITING_TRIANGULATION | CHUNK_FLAG_ALL_EDGES);
-                if ((listed || shape != chunk->shape) && !chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING)) {
-                    chunk->flags |= CHUNK_FLAG_AWAITING_MODELING;
-                    m_modelList.Add(chunk);
-                    QueueInstall(chunk);
-                }
-            }
-            m_triangulateList.SetCount(0);
+    case 0:
+        // The list may grow on the way: neighbours whose splits from a
+        // triangulated chunk went away join it.
+        while (m_triangulateProgress < m_triangulateList.Count()) {
+            CTrnChunk* chunk = m_triangulateList[m_triangulateProgress];
+            const int64_t cost = std::min<int64_t>(1000, (chunk->Map().Count() * 1433 + 204800) >> 10);
+            if (*units < cost)
+                return false;
+            *units -= cost;
+            ++m_triangulateProgress;
+            if (chunk->FlagTest(CHUNK_FLAG_BUILT) && chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION))
+                Triangulate(chunk);
         }
-        task.phase = 2;
-        m_modelProgress = 0;
+        task.phase = m_edgeList.Count() ? 1 : 2;
         return true;
-    }
     case 1:
+        // Sending may append further edges.
+        while (m_edgeProgress < m_edgeList.Count()) {
+            if (*units < 5)
+                return false;
+            *units -= 5;
+            SendSplits(m_edgeList[m_edgeProgress++]);
+        }
         task.phase = 2;
         return true;
     case 2:
@@ -855,8 +829,10 @@ bool CTrnBuild::RunTriangulate(int64_t* units) {
             if (chunk->FlagTest(CHUNK_FLAG_BUILT) && !chunk->FlagTest(CHUNK_FLAG_DESTRUCTED))
                 Model(chunk);
         }
+        m_triangulateList.SetCount(0);
+        m_edgeList.SetCount(0);
         m_modelList.SetCount(0);
-        m_modelProgress = 0;
+        m_triangulateProgress = m_edgeProgress = m_modelProgress = 0;
         Done(TASK_TRIANGULATE);
         return true;
     default:
@@ -865,16 +841,99 @@ bool CTrnBuild::RunTriangulate(int64_t* units) {
     }
 }
 
+void CTrnBuild::Triangulate(CTrnChunk* chunk) {
+    ++m_triangulations;
+    uint64_t saved[TRN_DIRECTIONS];
+    memcpy(saved, chunk->splits, sizeof(saved));
+    const bool nearDetail = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL);
+    if (nearDetail) {
+        // Drawn at full resolution: every point of every side.
+        std::fill(std::begin(chunk->splits), std::end(chunk->splits), TRN_FULL_SIDE);
+    } else {
+        if (!chunk->triangulation)
+            chunk->triangulation = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnTriangulation)();
+        CTrnTriangulation* tri = chunk->triangulation;
+        // The leaves, refined toward the leaf corners across each side;
+        // what the neighbours sent before comes again below.
+        tri->Begin(chunk->Map());
+        for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
+            if (const CTrnChunk* n = chunk->neighbours[d])
+                tri->Receive(d, n->sideCorners[d ^ 1]);
+        for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
+            chunk->splits[d] = tri->Splits(d);
+    }
+    for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
+        CTrnChunk* n = chunk->neighbours[d];
+        if (!n)
+            continue;
+        if (saved[d] & ~chunk->splits[d]) {
+            // Vertices the neighbour took from us may be gone: it starts over.
+            JoinTriangulation(n);
+        } else if (chunk->splits[d] & ~saved[d]) {
+            QueueSend(chunk, d);
+        }
+        // What the neighbour holds for us comes again.
+        if (!nearDetail && n->splits[d ^ 1])
+            QueueSend(n, d ^ 1);
+    }
+    chunk->flags &= ~(CHUNK_FLAG_AWAITING_TRIANGULATION | CHUNK_FLAG_ALL_EDGES);
+    QueueModel(chunk);
+}
+
+void CTrnBuild::QueueSend(CTrnChunk* chunk, uint32_t direction) {
+    ASSERTMSG(direction < TRN_DIRECTIONS, "direction < DIRECTIONS");
+    const uint8_t bit = static_cast<uint8_t>(1u << direction);
+    if ((chunk->splitsToBeSent & bit) || !chunk->neighbours[direction])
+        return;
+    chunk->splitsToBeSent |= bit;
+    m_edgeList.Add(Edge{chunk->x, chunk->y, direction});
+}
+
+void CTrnBuild::SendSplits(const Edge& edge) {
+    ASSERTMSG(edge.direction < TRN_DIRECTIONS, "direction < DIRECTIONS");
+    CTrnChunk* chunk = At(edge.x, edge.y);
+    if (!chunk)
+        return;
+    chunk->splitsToBeSent &= static_cast<uint8_t>(~(1u << edge.direction));
+    CTrnChunk* n = chunk->neighbours[edge.direction];
+    if (!chunk->FlagTest(CHUNK_FLAG_BUILT) || !n || !n->FlagTest(CHUNK_FLAG_BUILT))
+        return;
+    ++m_splitsSent;
+    // A chunk at full resolution has every vertex already.
+    if (n->FlagTest(CHUNK_FLAG_NEAR_DETAIL) || !n->triangulation)
+        return;
+    if (!n->triangulation->Receive(edge.direction ^ 1, chunk->splits[edge.direction]))
+        return;
+    // Vertices the new ones brought along go on to the neighbour's neighbours.
+    for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
+        const uint64_t splits = n->triangulation->Splits(d);
+        if (splits & ~n->splits[d]) {
+            n->splits[d] |= splits;
+            QueueSend(n, d);
+        }
+    }
+    QueueModel(n);
+}
+
+void CTrnBuild::QueueModel(CTrnChunk* chunk) {
+    if (!chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING)) {
+        chunk->flags |= CHUNK_FLAG_AWAITING_MODELING;
+        m_modelList.Add(chunk);
+    }
+    QueueInstall(chunk);
+}
+
 void CTrnBuild::Model(CTrnChunk* chunk) {
     chunk->flags &= ~CHUNK_FLAG_AWAITING_MODELING;
     const bool nearDetail = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL);
+    if (!nearDetail && !chunk->triangulation)
+        return;
     uint16_t indices[TRN_NEAR_INDEX_COUNT];
     uint32_t count = TRN_NEAR_INDEX_COUNT;
     if (nearDetail)
         memcpy(indices, TrnNearIndices(), sizeof(indices));
     else
         count = chunk->triangulation->Emit(indices);
-    chunk->shape = nearDetail ? NEAR_SHAPE : Shape(indices, count);
     TrnGeometryInput input{};
     input.fvf = m_materials->GetFvf(chunk->x, chunk->y, nearDetail);
     for (uint32_t s = 0; s < MAP_TRN_UV_SETS; ++s)
@@ -922,6 +981,10 @@ bool CTrnBuild::RunTexture(int64_t* units) {
         ReleaseRef(&chunk->pendingFader);
         chunk->pendingMaterial = material;
         chunk->pendingFader = fader;
+        const bool waiting = m_materials->TexturesWaiting(chunk->x, chunk->y, nearDetail);
+        if (waiting && !chunk->texturesWaiting)
+            m_textureWait.Add(chunk);
+        chunk->texturesWaiting = waiting;
         chunk->flags = chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL) ? chunk->flags | CHUNK_FLAG_MATERIAL_NEAR
                                                                : chunk->flags & ~CHUNK_FLAG_MATERIAL_NEAR;
         QueueInstall(chunk);

@@ -82,8 +82,15 @@ struct CTrnChunk {
     uint32_t flags = 0;
     uint32_t triangleCount = 0;
     CTrnTriangulation* triangulation = nullptr;
-    uint64_t shape = 0;  // of the index list last modelled
+    // Per side: the vertices this chunk holds for the neighbour there (its
+    // split list), and the leaf corners of its box map.
+    uint64_t splits[TRN_DIRECTIONS] = {};
+    uint64_t sideCorners[TRN_DIRECTIONS] = {};
+    // Bit d: the splits toward side d wait in the edge list to be sent.
+    uint8_t splitsToBeSent = 0;
     uint32_t pinned = 0;
+    // Its materials were built with stand-ins for pages still on their way.
+    bool texturesWaiting = false;
     CIGrGeoset* geoset = nullptr;
     CIGrGeoset* pendingGeoset = nullptr;
     CIGrMaterial* material = nullptr;
@@ -146,6 +153,9 @@ public:
     TrnChunkRect ActiveRect() const { return m_active; }
     const CTrnChunk* Chunk(uint32_t x, uint32_t y) const;
     uint32_t TriangleCount() const;
+    // Chunks triangulated and split lists sent since creation.
+    uint32_t Triangulations() const { return m_triangulations; }
+    uint32_t SplitsSent() const { return m_splitsSent; }
 
     void OnBlockLoaded(const BlockCoord& coord) override;
     void OnBlockUnloaded(const BlockCoord& coord) override;
@@ -167,6 +177,11 @@ private:
         uint32_t head = 0;
         bool Empty() const { return head == items.Count(); }
         uint32_t FrontKey() const { return Empty() ? 0 : items[head].key; }
+    };
+    struct Edge {
+        uint32_t x;
+        uint32_t y;
+        uint32_t direction;
     };
     struct PendingRect {
         TrnChunkRect rect;
@@ -196,6 +211,9 @@ private:
     void QueueRect(const TrnChunkRect& rect, uint32_t flag);
     void ReleaseRect(const TrnChunkRect& rect);
     void PumpPending();
+    // Chunks whose materials wait for pages build them again once the pages
+    // can be drawn.
+    void RefreshWaitingTextures();
     bool BlockHeld(const BlockCoord& block) const;
 
     // Work.
@@ -219,6 +237,11 @@ private:
     void SetupModel(CIGrModel* model, bool enable);
     void ReevaluateLod();
     void JoinTriangulation(CTrnChunk* chunk);
+    void Triangulate(CTrnChunk* chunk);
+    // Queues the chunk's splits toward side d to be sent to the neighbour.
+    void QueueSend(CTrnChunk* chunk, uint32_t direction);
+    void SendSplits(const Edge& edge);
+    void QueueModel(CTrnChunk* chunk);
     TrnChunkHeights Heights(const CTrnChunk* chunk) const;
 
     CMap* m_map;
@@ -241,11 +264,17 @@ private:
     Vec3 m_camera{-49152.0f, 49152.0f, 0};
     int32_t m_cameraCell[2] = {INT32_MIN, INT32_MIN};
     uint32_t m_flags = 0;
+    uint32_t m_triangulateProgress = 0;
+    uint32_t m_edgeProgress = 0;
     uint32_t m_modelProgress = 0;
+    uint32_t m_triangulations = 0;
+    uint32_t m_splitsSent = 0;
     int64_t m_lastUnits = 0;
     TFArray<CTrnChunk*> m_installList;
     TFArray<CTrnChunk*> m_modelList;
     TFArray<CTrnChunk*> m_triangulateList;
+    TFArray<Edge> m_edgeList;
+    TFArray<CTrnChunk*> m_textureWait;
     uint32_t m_buildRadius = 8;
     float m_nearDistance = 6144.0f;
     bool m_reflections = false;

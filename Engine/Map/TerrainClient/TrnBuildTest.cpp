@@ -1,6 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnBuild.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +214,32 @@ float Hills(int x, int y) {
     return -100.0f - 900.0f * std::sin(x * 0.15f) * std::cos(y * 0.11f) - 300.0f * std::sin(x * 0.7f + y * 0.3f);
 }
 
+// Random hills and noise over a terrain of w x h chunks.
+struct HillField {
+    struct Hill {
+        float x, y, r, h;
+    };
+    uint32_t stride;
+    std::vector<Hill> hills;
+    std::vector<float> noise;
+    HillField(uint32_t w, uint32_t h, std::mt19937& rng) : stride(32 * w + 1) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 14; ++i)
+            hills.push_back({32 * w * unit(rng), 32 * h * unit(rng), 3 + 17 * unit(rng), 5000 * (unit(rng) - 0.5f)});
+        noise.resize(static_cast<size_t>(stride * (32 * h + 1)));
+        for (float& n : noise)
+            n = 80 * (unit(rng) - 0.5f);
+    }
+    float operator()(int x, int y) const {
+        float z = -100.0f + noise[static_cast<size_t>(y) * stride + static_cast<size_t>(x)];
+        for (const Hill& hill : hills) {
+            const float dx = static_cast<float>(x) - hill.x, dy = static_cast<float>(y) - hill.y;
+            z += hill.h * std::exp(-(dx * dx + dy * dy) / (hill.r * hill.r));
+        }
+        return z;
+    }
+};
+
 }  // namespace
 
 TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullResolution) {
@@ -316,6 +344,126 @@ TEST_F(TrnBuildTest, NeighbouringChunksShareTheirCommonSidesWhereverTheCameraGoe
         }
         EXPECT_GT(counts.size(), 2u);
         EXPECT_GT(finer, 0u);
+    }
+}
+
+// Chunks exchange only the splits that changed: after every camera step
+// each far chunk holds exactly the triangulation that its box map and its
+// neighbours' give when all are triangulated afresh, neighbours share their
+// sides, and a step that changes a few box maps triangulates only those
+// chunks and the neighbours whose received splits went away.
+TEST_F(TrnBuildTest, SentSplitsKeepEveryChunkAsAFreshTriangulationWouldAndRedoOnlyWhatChanged) {
+    constexpr uint32_t W = 5, H = 4;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const HillField field(W, H, rng);
+    Heights terrain(W, H, std::cref(field));
+    Make(terrain);
+
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        std::vector<const CTrnBoxMap*> maps;
+        std::vector<CTrnTriangulation> fresh(W * H);
+        std::vector<CTrnTriangulation*> tris;
+        std::vector<std::array<int32_t, 4>> neighbours(W * H);
+        for (uint32_t y = 0; y < H; ++y) {
+            for (uint32_t x = 0; x < W; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT) && chunk->geoset);
+                maps.push_back(&chunk->Map());
+                tris.push_back(chunk->FlagTest(CHUNK_FLAG_NEAR_DETAIL) ? nullptr : &fresh[y * W + x]);
+                const int32_t i = static_cast<int32_t>(y * W + x);
+                neighbours[y * W + x] = {x > 0 ? i - 1 : -1, x + 1 < W ? i + 1 : -1, y > 0 ? i - int32_t{W} : -1,
+                                         y + 1 < H ? i + int32_t{W} : -1};
+            }
+        }
+        TrnTriangulateGroup(W * H, maps.data(), reinterpret_cast<const int32_t(*)[4]>(neighbours.data()),
+                            tris.data());
+        for (uint32_t y = 0; y < H; ++y) {
+            for (uint32_t x = 0; x < W; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                if (tris[y * W + x]) {
+                    std::vector<uint16_t> built(3 * 2048 + 3), expected(3 * 2048 + 3);
+                    built.resize(chunk->triangulation->Emit(built.data()));
+                    expected.resize(tris[y * W + x]->Emit(expected.data()));
+                    EXPECT_EQ(built, expected) << x << ", " << y;
+                    EXPECT_EQ(chunk->geoset->IndexCount(), expected.size()) << x << ", " << y;
+                }
+                if (x > 0) {
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), chunk->originX), OnLine(chunk, chunk->originX))
+                        << x << ", " << y;
+                }
+                if (y > 0) {
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), chunk->originY), OnRow(chunk, chunk->originY))
+                        << x << ", " << y;
+                }
+            }
+        }
+    };
+
+    // High over the terrain, in steps of one chunk: a few box maps change
+    // each time, and most steps triangulate fewer chunks than there are.
+    Settle(Above(0, 64, -16000.0f));
+    check("high");
+    uint32_t partial = 0;
+    for (int step = 1; step <= 10; ++step) {
+        const uint32_t triangulated = m_build->Triangulations();
+        Settle(Above(16.0f * static_cast<float>(step), 64, -16000.0f));
+        check("high step");
+        EXPECT_GT(m_build->Triangulations(), triangulated);
+        partial += m_build->Triangulations() - triangulated < W * H;
+    }
+    EXPECT_GE(partial, 5u);
+
+    // Jumps off and over the terrain, each followed by steps of more than
+    // a half-chunk cell.
+    std::uniform_real_distribution<float> across(0.0f, 32.0f * W), down(0.0f, 32.0f * H);
+    uint32_t sent = 0;
+    for (int jump = 0; jump < 8; ++jump) {
+        const Vec3 camera = jump % 2 ? Above(across(rng), down(rng), -1000.0f - 3000.0f * unit(rng))
+                                     : Vec3{m_rect.x0 - 3000.0f - 9000.0f * unit(rng), m_rect.y1 - 96.0f * down(rng),
+                                            -2000.0f};
+        Settle(camera);
+        check("jump");
+        for (int move = 1; move <= 3; ++move) {
+            const uint32_t splitsSent = m_build->SplitsSent();
+            Settle(Vec3{camera.x + 1600.0f * static_cast<float>(move), camera.y, camera.z});
+            check("move");
+            sent += m_build->SplitsSent() > splitsSent;
+        }
+    }
+    EXPECT_GT(sent, 12u);
+}
+
+// Chunks that leave the active rectangle are reused where it goes; a chunk
+// built next to a neighbour that took splits from the chunk before it there
+// still shares its side with that neighbour.
+TEST_F(TrnBuildTest, ReusedChunksShareTheirSidesWithTheNeighboursTheyFind) {
+    constexpr uint32_t W = 9, H = 3;
+    std::mt19937 rng(11);
+    const HillField field(W, H, rng);
+    Heights terrain(W, H, std::cref(field));
+    Make(terrain);
+    m_build->SetBuildRadius(1);
+    const float path[] = {16, 48, 112, 80, 176, 240, 208, 144, 16};
+    for (float vx : path) {
+        Settle(Above(vx, 48, -1500.0f));
+        const TrnChunkRect r = m_build->ActiveRect();
+        SCOPED_TRACE(testing::Message() << "camera over vertex column " << vx);
+        for (uint32_t y = r.y0; y < r.y1; ++y) {
+            for (uint32_t x = r.x0; x < r.x1; ++x) {
+                const CTrnChunk* chunk = m_build->Chunk(x, y);
+                ASSERT_TRUE(chunk && chunk->geoset) << x << ", " << y;
+                if (x > r.x0) {
+                    EXPECT_EQ(OnLine(m_build->Chunk(x - 1, y), chunk->originX), OnLine(chunk, chunk->originX))
+                        << x << ", " << y;
+                }
+                if (y > r.y0) {
+                    EXPECT_EQ(OnRow(m_build->Chunk(x, y - 1), chunk->originY), OnRow(chunk, chunk->originY))
+                        << x << ", " << y;
+                }
+            }
+        }
     }
 }
 
@@ -631,6 +779,67 @@ TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {
     }
 }
 
+TEST(TrnMaterialTest, LayersShareConstantAndTextureRecordsWhileTheyNameThem) {
+    static const wchar s_a[] = u"textures/a.dds";
+    static const wchar s_b[] = u"textures/b.dds";
+    float tiny;
+    const uint32_t one = 1;
+    memcpy(&tiny, &one, sizeof(tiny));
+    // Constants 0 and 1 are equal; 2 differs in a value; 3 (token 5, zero)
+    // and 4 (token 4, the value bits 1) have the same key; 5 is named by
+    // no layer.
+    std::vector<TrnPackConst> constants{
+        {7, {1, 2, 3, 4}}, {7, {1, 2, 3, 4}}, {7, {1, 2, 3, 5}}, {5, {0, 0, 0, 0}}, {4, {tiny, 0, 0, 0}},
+        {9, {0, 0, 0, 0}}};
+    // Textures 0 and 1 are equal; 2 has another token; 3 and 4 are pages; 5
+    // is named by no layer.
+    std::vector<TrnPackTexture> textures{{1, 0, s_a, {0, 0}, 0},       {1, 0, s_a, {0, 0}, 0},
+                                         {2, 0, s_a, {0, 0}, 0},       {3, 0, nullptr, {0, 0}, 0},
+                                         {3, 0, nullptr, {4, 0}, 0},   {9, 0, s_b, {0, 0}, 0}};
+    std::vector<uint32_t> nearTextures{0, 1, 2, 3}, farTextures{1, 4}, nearConstants{0, 1, 2, 3, 4};
+    std::vector<TrnPackChunkMaterial> chunkMaterials(2);
+    chunkMaterials[0].hiResMaterial.texIndexArray = {4, nearTextures.data()};
+    chunkMaterials[0].hiResMaterial.constIndexArray = {5, nearConstants.data()};
+    chunkMaterials[1].loResMaterial.texIndexArray = {2, farTextures.data()};
+    TrnPackMaterials pack{};
+    pack.constArray = {static_cast<uint32_t>(constants.size()), constants.data()};
+    pack.texFileArray = {static_cast<uint32_t>(textures.size()), textures.data()};
+    pack.materials = {2, chunkMaterials.data()};
+
+    CTrnMaterialMgr materials;
+    materials.Initialise(2, 1);
+    for (int load = 0; load < 2; ++load) {
+        // Loading again replaces the layers' records instead of adding to them.
+        ASSERT_TRUE(materials.LoadPack(pack));
+        EXPECT_EQ(materials.TextureRecords(), 4u);
+        EXPECT_EQ(materials.ConstantRecords(), 4u);
+    }
+    const TFArray<uint32_t>& nearIds = materials.LayerTextures(0, 0, TRN_LAYER_NEAR);
+    const TFArray<uint32_t>& farIds = materials.LayerTextures(1, 0, TRN_LAYER_FAR);
+    ASSERT_EQ(nearIds.Count(), 4u);
+    ASSERT_EQ(farIds.Count(), 2u);
+    EXPECT_EQ(nearIds[0], nearIds[1]);
+    EXPECT_EQ(nearIds[0], farIds[0]);
+    EXPECT_NE(nearIds[0], nearIds[2]);
+    EXPECT_NE(nearIds[3], farIds[1]);
+    EXPECT_EQ(materials.TextureKind(nearIds[0]), TRN_TEXTURE_FILE);
+    EXPECT_EQ(materials.TextureKind(farIds[1]), TRN_TEXTURE_PAGE);
+    const TFArray<uint32_t>& keys = materials.LayerConstants(0, 0, TRN_LAYER_NEAR);
+    ASSERT_EQ(keys.Count(), 5u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_NE(keys[0], keys[2]);
+    EXPECT_NE(keys[3], keys[4]);
+    EXPECT_EQ(materials.ConstantValue(keys[2])[3], 5.0f);
+    EXPECT_EQ(materials.ConstantValue(keys[3])[0], 0.0f);
+    EXPECT_EQ(materials.ConstantValue(keys[4])[0], tiny);
+
+    // A record goes with the last layer naming it.
+    materials.SetLayer(0, 0, TRN_LAYER_NEAR, TRN_DEFAULT_FVF, nullptr, 0, nullptr);
+    EXPECT_EQ(materials.TextureRecords(), 2u);
+    EXPECT_EQ(materials.ConstantRecords(), 0u);
+    EXPECT_EQ(materials.TextureKind(farIds[0]), TRN_TEXTURE_FILE);
+}
+
 TEST_F(TrnBuildTest, FarChunksTakeTheFarLayersFormat) {
     Heights flat(2, 1, [](int, int) { return -100.0f; });
     Make(flat);
@@ -700,8 +909,16 @@ public:
     void Release() override { --refs; }
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return refs; }
+    // The texture every page hands out (with a reference), and the calls.
+    CIGrTexture* pageTexture = nullptr;
+    uint32_t pageGets = 0;
     uint32_t RequestRect(uint32_t, const PagedImageRect&, uint32_t) override { return 0; }
-    CIGrTexture* GetPageTexture(uint32_t, const PagedImageCoord&) override { return nullptr; }
+    CIGrTexture* GetPageTexture(uint32_t, const PagedImageCoord&) override {
+        ++pageGets;
+        if (pageTexture)
+            pageTexture->AddRef();
+        return pageTexture;
+    }
     CIGrTexture* GetSolidTexture(const uint8_t*, uint32_t) override { return nullptr; }
     void SetMemoryBudget(uint32_t) override {}
     uint32_t IsReady() const override { return ready; }
@@ -814,6 +1031,32 @@ TEST_F(TrnTextureTest, ACancelledRequestIsNotLoadedLater) {
     EXPECT_TRUE(m_image.loads.empty());
 }
 
+TEST_F(TrnTextureTest, APageTextureIsHeldByTheMaterialsBuiltWithItAndAskedOfTheImageForEachBuild) {
+    m_image.ready = true;
+    m_image.pages = {{1, 2}};
+    Load({{1, 2}});
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    // The image's own reference.
+    CIGrTexture* page = ::GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    ASSERT_TRUE(page);
+    m_image.pageTexture = page;
+    CIGrMaterial *material = nullptr, *fader = nullptr;
+    m_materials.BuildMaterials(0, 0, true, false, &material, &fader);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(m_image.pageGets, 1u);
+    EXPECT_EQ(page->GetRefCount(), 2u);
+    GrFrameGraphics()->HandleRelease(material);
+    // Once its material goes, only the image holds the page, so a page the
+    // image unloads leaves memory.
+    EXPECT_EQ(page->GetRefCount(), 1u);
+    // The next build asks the image again, which touches or reloads the page.
+    Build();
+    EXPECT_EQ(m_image.pageGets, 2u);
+    EXPECT_EQ(page->GetRefCount(), 1u);
+    m_image.pageTexture = nullptr;
+    page->Release();
+}
+
 TEST_F(TrnTextureTest, AvailabilityLoadsMissingPagesCountsSolidOnesAndRefusesPagesTheImageLacks) {
     m_image.ready = true;
     m_image.pages = {{0, 0}, {1, 0}};
@@ -831,6 +1074,65 @@ TEST_F(TrnTextureTest, AvailabilityLoadsMissingPagesCountsSolidOnesAndRefusesPag
     CGrLogCapture log;
     Build();
     EXPECT_TRUE(log.Logged("has no page [0, 0] in layer 0"));
+}
+
+TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAgainOnceItIs) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    std::vector<TrnPackTexture> textures{{2, 0, nullptr, {4, 0}, 0}};
+    std::vector<uint32_t> indices{0};
+    TrnPackChunkMaterial m{};
+    m.tiling[0] = m.tiling[1] = m.tiling[2] = 8;
+    for (TrnPackLayer* layer : {&m.hiResMaterial, &m.loResMaterial}) {
+        layer->materialFile = u"materials/terrain.mat";
+        layer->fvf = TRN_DEFAULT_FVF;
+        layer->texIndexArray = {1, indices.data()};
+    }
+    TrnPackMaterials pack{};
+    pack.texFileArray = {1, textures.data()};
+    pack.materials = {1, &m};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    ASSERT_TRUE(materials->LoadPack(pack));
+    CFakePagedImage image;
+    image.pages = {{1, 0}};
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    CIGrTexture* page = ::GrBuildColorTexture(colour, 0, TRN_TEXTURE_CATEGORY);
+    ASSERT_TRUE(page);
+    image.pageTexture = page;
+    materials->SetPagedImage(&image);
+
+    // Built while the image is not ready: the red stand-in, and no work
+    // queued while it stays so.
+    const Vec3 camera = Above(16, 16);
+    Settle(camera);
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->material);
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+    EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
+    const CIGrMaterial* provisional = chunk->material;
+    for (int frame = 0; frame < 5; ++frame)
+        m_client->UpdateCamera(camera, camera, 1);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    EXPECT_EQ(chunk->material, provisional);
+    EXPECT_EQ(image.pageGets, 0u);
+
+    // Once it is, the chunk's materials are built again with the page and
+    // installed, and then the chunk rests.
+    image.ready = true;
+    m_client->UpdateCamera(camera, camera, 1);
+    Settle(camera);
+    EXPECT_NE(chunk->material, provisional);
+    EXPECT_EQ(image.pageGets, 1u);
+    EXPECT_EQ(image.loads, (std::vector<CFakePagedImage::Key>{{1, 0}}));
+    EXPECT_EQ(page->GetRefCount(), 2u);  // the image's and the installed material's
+    for (int frame = 0; frame < 5; ++frame)
+        m_client->UpdateCamera(camera, camera, 1);
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    EXPECT_EQ(image.pageGets, 1u);
+    materials->SetPagedImage(nullptr);
+    TearDown();
+    image.pageTexture = nullptr;
+    page->Release();
 }
 
 //============================================================================

@@ -359,7 +359,9 @@ bool CTrnTriangulation::NodeSplit(uint32_t box, uint32_t node) const {
 void CTrnTriangulation::Begin(const CTrnBoxMap& map) {
     memset(m_triBits, 0, sizeof(m_triBits));
     memset(m_required, 0, sizeof(m_required));
+    memset(m_received, 0, sizeof(m_received));
     m_queueCount = 0;
+    m_vertexCount = 0;
     m_leafCount = map.ListLeaves(m_leaves);
     for (uint32_t i = 0; i < m_leafCount; ++i) {
         const uint32_t b = m_leaves[i];
@@ -385,10 +387,12 @@ void CTrnTriangulation::Require(uint32_t x, uint32_t y) {
     if (flag)
         return;
     flag = 1;
+    ++m_vertexCount;
     m_queue[m_queueCount++] = static_cast<uint16_t>(y * TRN_GRID_SIDE + x);
 }
 
-void CTrnTriangulation::RequireSide(uint32_t side, uint64_t mask) {
+bool CTrnTriangulation::RequireSide(uint32_t side, uint64_t mask) {
+    const uint32_t before = m_vertexCount;
     for (uint32_t i = 0; i < TRN_GRID_SIDE; ++i) {
         if (!(mask >> i & 1))
             continue;
@@ -398,6 +402,12 @@ void CTrnTriangulation::RequireSide(uint32_t side, uint64_t mask) {
             Require(i, side == TRN_DIR_TOP ? 0 : TRN_CHUNK_CELLS);
     }
     Settle();
+    return m_vertexCount != before;
+}
+
+bool CTrnTriangulation::Receive(uint32_t side, uint64_t mask) {
+    m_received[side] |= mask;
+    return RequireSide(side, mask);
 }
 
 uint64_t CTrnTriangulation::Side(uint32_t side) const {
@@ -500,8 +510,7 @@ uint32_t CTrnTriangulation::TriangleCount() const {
 
 void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const int32_t (*neighbours)[TRN_DIRECTIONS],
                          CTrnTriangulation* const* out) {
-    constexpr uint64_t FULL_SIDE = (1ull << TRN_GRID_SIDE) - 1;
-    auto side = [&](uint32_t i, uint32_t d) { return out[i] ? out[i]->Side(d) : FULL_SIDE; };
+    auto splits = [&](uint32_t i, uint32_t d) { return out[i] ? out[i]->Splits(d) : TRN_FULL_SIDE; };
     TFArray<uint64_t> corners;
     corners.SetCount(count * TRN_DIRECTIONS);
     for (uint32_t i = 0; i < count; ++i) {
@@ -509,7 +518,7 @@ void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const in
             maps[i]->SideCorners(&corners[i * TRN_DIRECTIONS]);
         else
             for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
-                corners[i * TRN_DIRECTIONS + d] = FULL_SIDE;
+                corners[i * TRN_DIRECTIONS + d] = TRN_FULL_SIDE;
     }
     for (uint32_t i = 0; i < count; ++i) {
         if (!out[i])
@@ -518,7 +527,7 @@ void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const in
         for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
             const int32_t n = neighbours[i][d];
             if (n >= 0)
-                out[i]->RequireSide(d, corners[static_cast<uint32_t>(n) * TRN_DIRECTIONS + (d ^ 1)]);
+                out[i]->Receive(d, corners[static_cast<uint32_t>(n) * TRN_DIRECTIONS + (d ^ 1)]);
         }
     }
     // Sides only gain vertices, so this ends.
@@ -527,15 +536,9 @@ void TrnTriangulateGroup(uint32_t count, const CTrnBoxMap* const* maps, const in
         for (uint32_t i = 0; i < count; ++i) {
             if (!out[i])
                 continue;
-            for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d) {
-                if (neighbours[i][d] < 0)
-                    continue;
-                const uint64_t extra = side(static_cast<uint32_t>(neighbours[i][d]), d ^ 1) & ~out[i]->Side(d);
-                if (extra) {
-                    out[i]->RequireSide(d, extra);
-                    changed = true;
-                }
-            }
+            for (uint32_t d = 0; d < TRN_DIRECTIONS; ++d)
+                if (neighbours[i][d] >= 0)
+                    changed |= out[i]->Receive(d, splits(static_cast<uint32_t>(neighbours[i][d]), d ^ 1));
         }
     }
 }

@@ -101,10 +101,18 @@ uint32_t TrnEvaluateBoxMap(const uint8_t error[TRN_SPLIT_BOXES], const float cor
 class CTrnTriangulation {
 public:
     void Begin(const CTrnBoxMap& map);
-    // Requires the points of the mask along chunk side d.
-    void RequireSide(uint32_t side, uint64_t mask);
+    // Requires the points of the mask along chunk side d; true when the
+    // triangulation gained a vertex anywhere.
+    bool RequireSide(uint32_t side, uint64_t mask);
+    // Requires points along chunk side d that the neighbour there has, and
+    // remembers them as the neighbour's, so they are never sent back; true
+    // when the triangulation gained a vertex.
+    bool Receive(uint32_t side, uint64_t mask);
     // The vertices the triangulation has along chunk side d.
     uint64_t Side(uint32_t side) const;
+    // Those of them the neighbour across side d does not already have: the
+    // side's vertices less the ones received from there.
+    uint64_t Splits(uint32_t side) const { return Side(side) & ~m_received[side]; }
     // Three canonical vertex numbers per triangle; returns the index count.
     uint32_t Emit(uint16_t* out) const;
     uint32_t TriangleCount() const;
@@ -127,7 +135,12 @@ private:
     uint8_t m_required[TRN_GRID_POINTS];
     uint16_t m_queue[TRN_GRID_POINTS];
     uint32_t m_queueCount = 0;
+    uint32_t m_vertexCount = 0;
+    uint64_t m_received[TRN_DIRECTIONS] = {};
 };
+
+// Every point of a side: a chunk drawn at full resolution.
+constexpr uint64_t TRN_FULL_SIDE = (1ull << TRN_GRID_SIDE) - 1;
 
 // Triangulates a group of chunks so that neighbours share the same vertices
 // along their common sides: neighbours[i][d] is the index of the chunk

@@ -2,6 +2,7 @@
 
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
 
+#include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace NMap {
@@ -34,6 +36,16 @@ void CopyName(TFArray<wchar>* out, const wchar* name) {
 }
 
 const Vec3 ROTATION_AXIS{0, 0, -1};
+
+// Drops a reference on a shared record; the last one removes it.
+template <typename Records>
+void ReleaseRecord(Records* records, uint32_t key) {
+    auto it = records->find(key);
+    ASSERTMSG(it != records->end(), "record");
+    ASSERTMSG(it->second.refs, "m_refCount.count");
+    if (!--it->second.refs)
+        records->erase(it);
+}
 
 // Pack arrays may lie at any address.
 uint32_t ReadIndex(const PackArray<uint32_t>& array, uint32_t i) {
@@ -70,12 +82,14 @@ void TrnTextureAnimation::Advance(float seconds) {
 }
 
 CTrnMaterialMgr::~CTrnMaterialMgr() {
-    for (Material* material : m_materials)
+    for (Material* material : m_materials) {
+        for (Layer& layer : material->layers)
+            ClearLayer(&layer);
         MemDelete(material);
+    }
+    ASSERTMSG(m_textures.empty(), "!m_textures.Head()");
+    ASSERTMSG(m_constants.empty(), "!m_constants.Head()");
     Gr::IFrameGraphics* gr = GrFrameGraphics();
-    for (Texture& texture : m_textures)
-        if (texture.held)
-            gr->HandleRelease(texture.held);
     for (CIGrTexture* texture : {m_solidTexture, m_missingTexture})
         if (texture)
             gr->HandleRelease(texture);
@@ -97,26 +111,142 @@ const CTrnMaterialMgr::Material& CTrnMaterialMgr::At(uint32_t x, uint32_t y) con
     return *m_materials[y * m_dimsX + x];
 }
 
-void CTrnMaterialMgr::SetLayer(uint32_t x, uint32_t y, uint32_t layer, uint32_t fvf, const wchar* materialFile,
-                               uint32_t textureCount, const wchar* const* textureFiles) {
-    ASSERTMSG(layer < TRN_LAYERS, "layer < TRN_LAYERS");
-    Layer& target = const_cast<Material&>(At(x, y)).layers[layer];
-    target.flags = fvf & TRN_LAYER_FLAG_MASK;
-    CopyName(&target.materialFile, materialFile);
-    target.textures.SetCount(textureCount);
-    for (uint32_t i = 0; i < textureCount; ++i) {
-        target.textures[i] = m_textures.Count();
-        Texture& texture = m_textures[m_textures.Add(Texture{})];
-        CopyName(&texture.file, textureFiles[i]);
+//============================================================================
+// Shared records
+//============================================================================
+
+uint32_t CTrnMaterialMgr::AddConstant(uint32_t token, const float value[4]) {
+    uint32_t key = token;
+    for (uint32_t k = 0; k < 4; ++k) {
+        uint32_t bits;
+        memcpy(&bits, &value[k], sizeof(bits));
+        key ^= bits;
+    }
+    // Equal keys share a record; a different constant under the same key
+    // takes the next key free.
+    for (;; ++key) {
+        auto [it, added] = m_constants.try_emplace(key);
+        Constant& c = it->second;
+        if (added) {
+            c.token = token;
+            memcpy(c.value, value, sizeof(c.value));
+        } else if (c.token != token || memcmp(c.value, value, sizeof(c.value))) {
+            continue;
+        }
+        ++c.refs;
+        return key;
     }
 }
 
-void CTrnMaterialMgr::SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase) {
+uint32_t CTrnMaterialMgr::AddFileTexture(uint32_t token, const wchar* file) {
+    TFArray<wchar> name;
+    CopyName(&name, file);
+    if (!name.Count())
+        name.Add(0);
+    uint32_t id = token ^ StrHash(name.Ptr());
+    for (;; ++id) {
+        if (!id)
+            continue;
+        auto [it, added] = m_textures.try_emplace(id);
+        Texture& t = it->second;
+        if (added) {
+            t.token = token;
+            t.kind = TRN_TEXTURE_FILE;
+            t.file = std::move(name);
+        } else if (t.kind != TRN_TEXTURE_FILE || t.token != token || StrCmp(t.file.Ptr(), name.Ptr())) {
+            continue;
+        }
+        ++t.refs;
+        return id;
+    }
+}
+
+uint32_t CTrnMaterialMgr::AddPageTexture(uint32_t token, uint32_t layer, const PagedImageCoord& page) {
+    while (!m_nextId || m_textures.count(m_nextId))
+        ++m_nextId;
+    const uint32_t id = m_nextId++;
+    Texture& t = m_textures[id];
+    t.token = token;
+    t.kind = TRN_TEXTURE_PAGE;
+    t.layer = layer;
+    t.page = page;
+    t.refs = 1;
+    return id;
+}
+
+void CTrnMaterialMgr::AddTextureRef(uint32_t id) {
+    auto it = m_textures.find(id);
+    ASSERTMSG(it != m_textures.end(), "texture");
+    ++it->second.refs;
+}
+
+void CTrnMaterialMgr::ReleaseConstant(uint32_t key) {
+    ReleaseRecord(&m_constants, key);
+}
+
+void CTrnMaterialMgr::ReleaseTexture(uint32_t id) {
+    ReleaseRecord(&m_textures, id);
+}
+
+void CTrnMaterialMgr::ClearLayer(Layer* layer) {
+    for (uint32_t key : layer->constants)
+        ReleaseConstant(key);
+    for (uint32_t id : layer->textures)
+        ReleaseTexture(id);
+    layer->constants.SetCount(0);
+    layer->textures.SetCount(0);
+}
+
+const TFArray<uint32_t>& CTrnMaterialMgr::LayerTextures(uint32_t x, uint32_t y, uint32_t layer) const {
+    ASSERTMSG(layer < TRN_LAYERS, "layer < TRN_LAYERS");
+    return At(x, y).layers[layer].textures;
+}
+
+const TFArray<uint32_t>& CTrnMaterialMgr::LayerConstants(uint32_t x, uint32_t y, uint32_t layer) const {
+    ASSERTMSG(layer < TRN_LAYERS, "layer < TRN_LAYERS");
+    return At(x, y).layers[layer].constants;
+}
+
+const float* CTrnMaterialMgr::ConstantValue(uint32_t key) const {
+    auto it = m_constants.find(key);
+    return it == m_constants.end() ? nullptr : it->second.value;
+}
+
+uint32_t CTrnMaterialMgr::TextureKind(uint32_t id) const {
+    auto it = m_textures.find(id);
+    return it == m_textures.end() ? 0 : it->second.kind;
+}
+
+//============================================================================
+// Layers and the pack
+//============================================================================
+
+void CTrnMaterialMgr::SetLayer(uint32_t x, uint32_t y, uint32_t layer, uint32_t fvf, const wchar* materialFile,
+                               uint32_t textureCount, const wchar* const* textureFiles) {
+    ASSERTMSG(layer < TRN_LAYERS, "layer < TRN_LAYERS");
+    Layer& target = At(x, y).layers[layer];
+    ClearLayer(&target);
+    target.flags = fvf & TRN_LAYER_FLAG_MASK;
+    CopyName(&target.materialFile, materialFile);
+    for (uint32_t i = 0; i < textureCount; ++i)
+        target.textures.Add(AddFileTexture(0, textureFiles[i]));
+}
+
+void CTrnMaterialMgr::SetPackLayer(Layer* layer, const TrnPackLayer& pack, const TFArray<uint32_t>& constantKeys,
+                                   const TFArray<uint32_t>& textureIds) {
+    ClearLayer(layer);
     layer->flags = pack.fvf & TRN_LAYER_FLAG_MASK;
     CopyName(&layer->materialFile, pack.materialFile);
-    layer->textures.SetCount(pack.texIndexArray.count);
-    for (uint32_t i = 0; i < pack.texIndexArray.count; ++i)
-        layer->textures[i] = textureBase + ReadIndex(pack.texIndexArray, i);
+    for (uint32_t i = 0; i < pack.constIndexArray.count; ++i) {
+        const uint32_t key = constantKeys[ReadIndex(pack.constIndexArray, i)];
+        ++m_constants.at(key).refs;
+        layer->constants.Add(key);
+    }
+    for (uint32_t i = 0; i < pack.texIndexArray.count; ++i) {
+        const uint32_t id = textureIds[ReadIndex(pack.texIndexArray, i)];
+        AddTextureRef(id);
+        layer->textures.Add(id);
+    }
 }
 
 bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
@@ -145,13 +275,24 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
             }
         }
     }
-    const uint32_t base = m_textures.Count();
+    // The pack's records, each with a reference while the layers take theirs.
+    TFArray<uint32_t> constantKeys, textureIds;
+    for (uint32_t i = 0; i < constants; ++i) {
+        TrnPackConst c;
+        memcpy(&c, &pack.constArray.data[i], sizeof(c));
+        float value[4];
+        memcpy(value, reinterpret_cast<const uint8_t*>(&c) + offsetof(TrnPackConst, value), sizeof(value));
+        constantKeys.Add(AddConstant(c.tokenName, value));
+    }
     for (uint32_t i = 0; i < textures; ++i) {
-        const TrnPackTexture& t = pack.texFileArray.data[i];
-        Texture& texture = m_textures[m_textures.Add(Texture{})];
-        CopyName(&texture.file, t.filename);
-        texture.layer = t.layer;
-        texture.page = PagedImageCoord{t.flags2[0] * TRN_PAGE_TEXELS / 512, t.flags2[1] * TRN_PAGE_TEXELS / 512};
+        TrnPackTexture t;
+        memcpy(&t, &pack.texFileArray.data[i], sizeof(t));
+        if (t.filename)
+            textureIds.Add(AddFileTexture(t.tokenName, t.filename));
+        else
+            textureIds.Add(AddPageTexture(
+                t.tokenName, t.layer,
+                PagedImageCoord{t.flags2[0] * TRN_PAGE_TEXELS / 512, t.flags2[1] * TRN_PAGE_TEXELS / 512}));
     }
     for (uint32_t i = 0; i < chunks; ++i) {
         const TrnPackChunkMaterial& pm = pack.materials.data[i];
@@ -159,10 +300,15 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
         std::copy(pm.tiling, pm.tiling + MAP_TRN_UV_SETS, m.tiling);
         if (pm.uvData)
             memcpy(&m.animation, pm.uvData, sizeof(m.animation));
-        SetPackLayer(&m.layers[TRN_LAYER_NEAR], pm.hiResMaterial, base);
-        SetPackLayer(&m.layers[TRN_LAYER_FAR], pm.loResMaterial, base);
-        SetPackLayer(&m.layers[TRN_LAYER_FADER], pm.faderMaterial, base);
+        SetPackLayer(&m.layers[TRN_LAYER_NEAR], pm.hiResMaterial, constantKeys, textureIds);
+        SetPackLayer(&m.layers[TRN_LAYER_FAR], pm.loResMaterial, constantKeys, textureIds);
+        SetPackLayer(&m.layers[TRN_LAYER_FADER], pm.faderMaterial, constantKeys, textureIds);
     }
+    // The layers hold the only references now.
+    for (uint32_t key : constantKeys)
+        ReleaseConstant(key);
+    for (uint32_t id : textureIds)
+        ReleaseTexture(id);
     TFArray<wchar> pagedImage;
     CopyName(&pagedImage, pack.pagedImage);
     if (pagedImage.Count() > 1) {
@@ -170,7 +316,7 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
             m_image->Release();
         m_image = PagedImageTextureCreate(pagedImage.Ptr(), TRN_PAGED_IMAGE_CATEGORY);
         // The table is read by the pump; a few rounds, then the pages follow
-        // whenever it is ready.
+        // whenever it is ready, and chunks built meanwhile build again.
         for (uint32_t round = 0; m_image && !m_image->IsReady() && round < 64; ++round)
             PagedImagePumpLoads();
         if (m_image)
@@ -181,10 +327,14 @@ bool CTrnMaterialMgr::LoadPack(const TrnPackMaterials& pack) {
     return true;
 }
 
+//============================================================================
+// Textures
+//============================================================================
+
 void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
-    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
-        Texture& texture = m_textures[index];
-        if (texture.file.Count())
+    for (uint32_t id : At(x, y).layers[TRN_LAYER_NEAR].textures) {
+        Texture& texture = m_textures.at(id);
+        if (texture.kind == TRN_TEXTURE_FILE)
             ++texture.requests;
         else if (m_image && m_image->IsReady()) {
             if (m_image->HasPage(texture.layer, texture.page))
@@ -195,9 +345,9 @@ void CTrnMaterialMgr::RequestNearTextures(uint32_t x, uint32_t y) {
 }
 
 void CTrnMaterialMgr::CancelNearTextures(uint32_t x, uint32_t y) {
-    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures) {
-        Texture& texture = m_textures[index];
-        if (texture.file.Count())
+    for (uint32_t id : At(x, y).layers[TRN_LAYER_NEAR].textures) {
+        Texture& texture = m_textures.at(id);
+        if (texture.kind == TRN_TEXTURE_FILE)
             texture.requests -= texture.requests ? 1 : 0;
         else
             texture.pending = false;
@@ -205,7 +355,7 @@ void CTrnMaterialMgr::CancelNearTextures(uint32_t x, uint32_t y) {
 }
 
 bool CTrnMaterialMgr::IsAvailable(const Texture& texture) const {
-    if (texture.file.Count())
+    if (texture.kind == TRN_TEXTURE_FILE)
         return true;
     if (!m_image || !m_image->IsReady() || !m_image->HasPage(texture.layer, texture.page))
         return false;
@@ -213,17 +363,37 @@ bool CTrnMaterialMgr::IsAvailable(const Texture& texture) const {
            m_image->GetPageSolid(texture.layer, texture.page, nullptr);
 }
 
+bool CTrnMaterialMgr::IsWaiting(const Texture& texture) const {
+    if (texture.kind == TRN_TEXTURE_FILE || !m_image)
+        return false;
+    if (!m_image->IsReady())
+        return true;
+    return m_image->HasPage(texture.layer, texture.page) && !IsAvailable(texture);
+}
+
 bool CTrnMaterialMgr::NearTexturesAvailable(uint32_t x, uint32_t y) const {
-    for (uint32_t index : At(x, y).layers[TRN_LAYER_NEAR].textures)
-        if (!IsAvailable(m_textures[index]))
+    for (uint32_t id : At(x, y).layers[TRN_LAYER_NEAR].textures)
+        if (!IsAvailable(m_textures.at(id)))
             return false;
     return true;
+}
+
+bool CTrnMaterialMgr::TexturesWaiting(uint32_t x, uint32_t y, bool nearDetail) const {
+    const Material& m = At(x, y);
+    for (const Layer* layer : {&m.layers[nearDetail ? TRN_LAYER_NEAR : TRN_LAYER_FAR], &m.layers[TRN_LAYER_FADER]}) {
+        if (!layer->materialFile.Count())
+            continue;
+        for (uint32_t id : layer->textures)
+            if (IsWaiting(m_textures.at(id)))
+                return true;
+    }
+    return false;
 }
 
 const CTrnMaterialMgr::Texture& CTrnMaterialMgr::NearTexture(uint32_t x, uint32_t y, uint32_t texture) const {
     const TFArray<uint32_t>& textures = At(x, y).layers[TRN_LAYER_NEAR].textures;
     ASSERTMSG(texture < textures.Count(), "texture < layer textures");
-    return m_textures[textures[texture]];
+    return m_textures.at(textures[texture]);
 }
 
 uint32_t CTrnMaterialMgr::GetNearRequests(uint32_t x, uint32_t y, uint32_t texture) const {
@@ -243,29 +413,25 @@ void CTrnMaterialMgr::SetPagedImage(IPagedImage* image) {
 }
 
 CIGrTexture* CTrnMaterialMgr::GetTexture(const Texture& texture) const {
-    if (texture.held)
-        return texture.held;
-    if (texture.file.Count()) {
-        texture.held =
-            GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
-    } else if (m_image && m_image->IsReady()) {
-        if (!m_image->HasPage(texture.layer, texture.page)) {
-            LogPrintf(LOG_ERROR, "Terrain: the paged image has no page [%u, %u] in layer %u", texture.page.x,
-                      texture.page.y, texture.layer);
-            return nullptr;
-        }
-        // A page requested while the image was not ready loads now.
-        if (texture.pending) {
-            texture.pending = false;
-            m_image->IsPageLoaded(texture.layer, texture.page, 1);
-        }
-        uint8_t colour[4];
-        if (m_image->GetPageSolid(texture.layer, texture.page, colour))
-            texture.held = m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
-        else
-            texture.held = m_image->GetPageTexture(texture.layer, texture.page);
+    if (texture.kind == TRN_TEXTURE_FILE)
+        return GrFrameGraphics()->GrTex2dCreateFromFile(texture.file.Ptr(), TRN_TEXTURE_FLAGS, TRN_TEXTURE_CATEGORY);
+    // A page waits (and stays pending) until the image is ready.
+    if (!m_image || !m_image->IsReady())
+        return nullptr;
+    if (!m_image->HasPage(texture.layer, texture.page)) {
+        LogPrintf(LOG_ERROR, "Terrain: the paged image has no page [%u, %u] in layer %u", texture.page.x,
+                  texture.page.y, texture.layer);
+        return nullptr;
     }
-    return texture.held;
+    // A page requested while the image was not ready loads now.
+    if (texture.pending) {
+        texture.pending = false;
+        m_image->IsPageLoaded(texture.layer, texture.page, 1);
+    }
+    uint8_t colour[4];
+    if (m_image->GetPageSolid(texture.layer, texture.page, colour))
+        return m_image->GetSolidTexture(colour, m_image->GetLayerFormat(texture.layer));
+    return m_image->GetPageTexture(texture.layer, texture.page);
 }
 
 CIGrTexture* CTrnMaterialMgr::ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const {
@@ -275,11 +441,11 @@ CIGrTexture* CTrnMaterialMgr::ColourTexture(CIGrTexture** held, const uint8_t co
 }
 
 void CTrnMaterialMgr::SetTiling(uint32_t x, uint32_t y, const uint8_t tiling[MAP_TRN_UV_SETS]) {
-    std::copy(tiling, tiling + MAP_TRN_UV_SETS, const_cast<Material&>(At(x, y)).tiling);
+    std::copy(tiling, tiling + MAP_TRN_UV_SETS, At(x, y).tiling);
 }
 
 void CTrnMaterialMgr::SetAnimation(uint32_t x, uint32_t y, const TrnAnimation& animation) {
-    const_cast<Material&>(At(x, y)).animation = animation;
+    At(x, y).animation = animation;
 }
 
 uint32_t CTrnMaterialMgr::GetFvf(uint32_t x, uint32_t y, bool nearDetail) const {
@@ -298,16 +464,28 @@ const TrnAnimation& CTrnMaterialMgr::GetAnimation(uint32_t x, uint32_t y) const 
 CIGrMaterial* CTrnMaterialMgr::BuildLayer(const Layer& layer, uint32_t flags) const {
     if (!layer.materialFile.Count())
         return nullptr;
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
     TFArray<CIGrTexture*> textures;
-    for (uint32_t index : layer.textures) {
-        CIGrTexture* texture = GetTexture(m_textures[index]);
-        if (!texture)
+    bool complete = true;
+    for (uint32_t id : layer.textures) {
+        CIGrTexture* texture = GetTexture(m_textures.at(id));
+        if (!texture) {
             texture = ColourTexture(&m_missingTexture, TRN_MISSING_TEXTURE_COLOUR);
-        if (!texture)
-            return nullptr;
+            if (!texture) {
+                complete = false;
+                break;
+            }
+            gr->HandleAddRef(texture);
+        }
         textures.Add(texture);
     }
-    return GrMaterialLoad(layer.materialFile.Ptr(), textures.Count(), textures.Ptr(), flags, GR_SORT_DEFAULT);
+    // The material holds its textures; the references taken here go.
+    CIGrMaterial* material =
+        complete ? GrMaterialLoad(layer.materialFile.Ptr(), textures.Count(), textures.Ptr(), flags, GR_SORT_DEFAULT)
+                 : nullptr;
+    for (CIGrTexture* texture : textures)
+        gr->HandleRelease(texture);
+    return material;
 }
 
 void CTrnMaterialMgr::BuildMaterials(uint32_t x, uint32_t y, bool nearDetail, bool animated, CIGrMaterial** material,

@@ -10,6 +10,9 @@
 #include "Engine/Map/TerrainClient/TrnGeometry.h"
 #include "Services/Packfile/PackFilter.h"
 
+#include <unordered_map>
+#include <utility>
+
 class CIGrMaterial;
 class CIGrTexture;
 class CIGrModel;
@@ -31,6 +34,9 @@ constexpr uint8_t TRN_MISSING_TEXTURE_COLOUR[4] = {255, 0, 0, 255};
 constexpr uint8_t TRN_MISSING_MATERIAL_COLOUR[4] = {175, 74, 246, 255};
 // A layer without a pack: position, normal and three texture sets.
 constexpr uint32_t TRN_DEFAULT_FVF = 0x709;
+// Kinds of texture record: a texture file, or a page of the paged image.
+constexpr uint32_t TRN_TEXTURE_FILE = 1;
+constexpr uint32_t TRN_TEXTURE_PAGE = 4;
 
 // translation (2), xScaleRange, yScaleRange, scaleSpeed (2 each), rotation.
 struct TrnAnimation {
@@ -118,6 +124,11 @@ public:
     // always, pages once the image is ready and the page is loaded (which a
     // page not yet loaded starts) or solid.
     bool NearTexturesAvailable(uint32_t x, uint32_t y) const;
+    // Whether materials of the chunk built now (near or far, with the fader)
+    // would draw a stand-in for a page that can still arrive: the image is
+    // not ready yet, or a page it has is not loaded yet. A page the image
+    // lacks never arrives.
+    bool TexturesWaiting(uint32_t x, uint32_t y, bool nearDetail) const;
     // Requests on a file texture of the chunk's near layer, and whether a
     // page texture there waits for the image (for tools and tests).
     uint32_t GetNearRequests(uint32_t x, uint32_t y, uint32_t texture) const;
@@ -126,6 +137,17 @@ public:
     // Uses an image already made (one reference taken) in place of the pack's.
     void SetPagedImage(IPagedImage* image);
     void SetAnimation(uint32_t x, uint32_t y, const TrnAnimation& animation);
+
+    // The shared records: layers naming the same constant (token and value)
+    // or the same texture file (token and name) share one record, which
+    // lives while a layer names it.
+    uint32_t ConstantRecords() const { return static_cast<uint32_t>(m_constants.size()); }
+    uint32_t TextureRecords() const { return static_cast<uint32_t>(m_textures.size()); }
+    // Texture ids and constant keys of a layer, and a constant's value.
+    const TFArray<uint32_t>& LayerTextures(uint32_t x, uint32_t y, uint32_t layer) const;
+    const TFArray<uint32_t>& LayerConstants(uint32_t x, uint32_t y, uint32_t layer) const;
+    const float* ConstantValue(uint32_t key) const;
+    uint32_t TextureKind(uint32_t id) const;
 
     uint32_t GetFvf(uint32_t x, uint32_t y, bool nearDetail) const;
     uint8_t GetTiling(uint32_t x, uint32_t y, uint32_t set) const;
@@ -140,21 +162,31 @@ public:
                         CIGrMaterial** fader) const;
 
 private:
-    // A texture file, or a page of the paged image. A material does not
-    // hold its textures, so the manager holds every texture it hands out
-    // until it goes.
+    // A constant of the layers: shared by its key, the token name XOR the
+    // four value words.
+    struct Constant {
+        uint32_t refs = 0;
+        uint32_t token = 0;
+        float value[4] = {};
+    };
+    // A texture file (shared by token and name), or a page of the paged
+    // image. Textures are made when a material is built and released once
+    // the material holds them.
     struct Texture {
+        uint32_t refs = 0;
+        uint32_t token = 0;
+        uint32_t kind = TRN_TEXTURE_FILE;
         TFArray<wchar> file;
         uint32_t layer = 0;
         PagedImageCoord page{0, 0};
-        mutable CIGrTexture* held = nullptr;
-        uint32_t requests = 0;      // of a file texture
+        uint32_t requests = 0;         // of a file texture
         mutable bool pending = false;  // a page requested before the image was ready
     };
     struct Layer {
         uint32_t flags = TRN_DEFAULT_FVF & TRN_LAYER_FLAG_MASK;
         TFArray<wchar> materialFile;
-        TFArray<uint32_t> textures;  // into m_textures
+        TFArray<uint32_t> constants;  // keys into m_constants
+        TFArray<uint32_t> textures;   // ids into m_textures
     };
     struct Material {
         Layer layers[TRN_LAYERS];
@@ -162,17 +194,31 @@ private:
         TrnAnimation animation;
     };
     const Material& At(uint32_t x, uint32_t y) const;
+    Material& At(uint32_t x, uint32_t y) { return const_cast<Material&>(std::as_const(*this).At(x, y)); }
     CIGrMaterial* BuildLayer(const Layer& layer, uint32_t flags) const;
+    // The texture with one reference for the caller, or null.
     CIGrTexture* GetTexture(const Texture& texture) const;
     bool IsAvailable(const Texture& texture) const;
+    bool IsWaiting(const Texture& texture) const;
     const Texture& NearTexture(uint32_t x, uint32_t y, uint32_t texture) const;
     CIGrTexture* ColourTexture(CIGrTexture** held, const uint8_t colour[4]) const;
-    void SetPackLayer(Layer* layer, const TrnPackLayer& pack, uint32_t textureBase);
+    // Records: each call takes one reference on the record it returns.
+    uint32_t AddConstant(uint32_t token, const float value[4]);
+    uint32_t AddFileTexture(uint32_t token, const wchar* file);
+    uint32_t AddPageTexture(uint32_t token, uint32_t layer, const PagedImageCoord& page);
+    void AddTextureRef(uint32_t id);
+    void ReleaseConstant(uint32_t key);
+    void ReleaseTexture(uint32_t id);
+    void ClearLayer(Layer* layer);
+    void SetPackLayer(Layer* layer, const TrnPackLayer& pack, const TFArray<uint32_t>& constantKeys,
+                      const TFArray<uint32_t>& textureIds);
 
     uint32_t m_dimsX = 0;
     uint32_t m_dimsY = 0;
     TFArray<Material*> m_materials;
-    TFArray<Texture> m_textures;
+    std::unordered_map<uint32_t, Constant> m_constants;
+    std::unordered_map<uint32_t, Texture> m_textures;
+    uint32_t m_nextId = 1;
     IPagedImage* m_image = nullptr;
     mutable CIGrTexture* m_solidTexture = nullptr;
     mutable CIGrTexture* m_missingTexture = nullptr;
