@@ -665,6 +665,9 @@ public:
     // Animated properties (ModelAnimProps.cpp): the sampled bone visibility,
     // texture transforms, material constants and light and wind parameters.
     void ApplySampledState(const CAnimSampleStateControl& state);
+    // The sampled channels of the cloud emitters, lightning bolts and
+    // streak anchors, given to the effects.
+    void ApplyEffectChannels(const CAnimSampleStateControl& state);
     void ResetAnimatedProperties();
 
     // Effect attachments (ModelEffectAttach.cpp). A bone index of -1 (the

@@ -13,6 +13,9 @@
 #include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelDebug.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -34,6 +37,46 @@ constexpr uint32_t BANK_MEM_CATEGORY = 97;
 struct Resolved {
     uint64_t token = 0;
     ModelAnimBankDirectory* bank = nullptr;
+};
+
+// The clouds, lightning systems and streaks of the model as sample groups:
+// each emitter's and anchor's bone (bolts have none).
+struct CModelEffectPlan {
+    std::vector<std::vector<uint32_t>> bones;
+    std::vector<CAnimSampleGroup> clouds, lightnings, streaks;
+
+    void Fill(const CModel* model, CAnimSamplePlan* plan) {
+        auto bone = [](int32_t b) { return b < 0 ? 0u : static_cast<uint32_t>(b); };
+        size_t lists = 0;
+        if (model->m_cloudc)
+            lists += model->m_cloudc->clouds.size();
+        if (model->m_streakc)
+            lists += model->m_streakc->streaks.size();
+        bones.reserve(lists);
+        if (model->m_cloudc)
+            for (const ModelCloudEntry& cloud : model->m_cloudc->clouds) {
+                std::vector<uint32_t>& list = bones.emplace_back();
+                for (const ModelCloudEmitter& emitter : cloud.emitters)
+                    list.push_back(bone(emitter.bone));
+                clouds.push_back({static_cast<uint32_t>(list.size()), list.data()});
+            }
+        if (model->m_streakc)
+            for (const ModelStreakEntry& streak : model->m_streakc->streaks) {
+                std::vector<uint32_t>& list = bones.emplace_back();
+                for (const ModelStreakAnchorEntry& anchor : streak.anchors)
+                    list.push_back(bone(anchor.bone));
+                streaks.push_back({static_cast<uint32_t>(list.size()), list.data()});
+            }
+        if (model->m_lightningc)
+            for (const ModelLightningEntry& system : model->m_lightningc->systems)
+                lightnings.push_back({static_cast<uint32_t>(system.bolts.size()), nullptr});
+        plan->cloudCount = static_cast<uint32_t>(clouds.size());
+        plan->clouds = clouds.data();
+        plan->lightningCount = static_cast<uint32_t>(lightnings.size());
+        plan->lightnings = lightnings.data();
+        plan->streakCount = static_cast<uint32_t>(streaks.size());
+        plan->streaks = streaks.data();
+    }
 };
 
 Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
@@ -168,6 +211,8 @@ bool CModel::SampleAnimationLayers() {
             constraintBones.push_back(record && record->bone >= 0 ? static_cast<uint32_t>(record->bone) : 0xFFFFFFFFu);
     plan.boneConstraintCount = static_cast<uint32_t>(constraintBones.size());
     plan.boneConstraintBones = constraintBones.data();
+    CModelEffectPlan effects;
+    effects.Fill(this, &plan);
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
