@@ -193,6 +193,7 @@ protected:
 class ModelAnimBankDirectory;
 class CModelAnimState;
 struct CModelAnimRequest;
+struct CModelAnimSkeletonRef;
 class IAnimationControl;
 struct CModelAnimAdvance;
 class CAnimSampleStateControl;
@@ -664,6 +665,8 @@ public:
 
     // Animated properties (ModelAnimProps.cpp): the sampled bone visibility,
     // texture transforms, material constants and light and wind parameters.
+    // The skeleton the bone masks of the model's controls are named against.
+    CModelAnimSkeletonRef AnimSkeletonRef() const;
     void ApplySampledState(const CAnimSampleStateControl& state);
     // The sampled channels of the cloud emitters, lightning bolts and
     // streak anchors, given to the effects.

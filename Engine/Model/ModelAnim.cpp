@@ -256,8 +256,9 @@ bool CModel::SampleAnimationLayers() {
             control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
-        const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
         for (CModelAnimCompound* compound : layer->m_compounds) {
+            const Kit::KitTrackMask* layerMaskForParts =
+                compound->GetControlTrackMask() ? compound->GetControlTrackMask() : layer->GetTrackMask();
             for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
                 Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
                 const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
@@ -484,8 +485,10 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
     layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
+    const CModelAnimSkeletonRef skeletonRef = AnimSkeletonRef();
     for (uint32_t i = 0; i < count; ++i) {
         if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
+            compound->SetSkeletonRef(skeletonRef);
             compound->SetName(requests[i].token);
             state->Register(compound);
         }
@@ -494,6 +497,7 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
             continue;
         if (!control->IsDeferred())
             control->SetName(requests[i].token);
+        control->SetSkeletonRef(skeletonRef);
         state->Register(control);
     }
     if (!IsLinked())
@@ -543,6 +547,7 @@ void CModel::BindDeferredControls() {
                 auto* compound = new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request,
                                                         parts[0], parts[1], parts[2], layer->GetTrackMask());
                 compound->SetName(control->GetName());
+                compound->SetSkeletonRef(AnimSkeletonRef());
                 layer->m_compounds.Add(compound);
                 m_animState->Register(compound);
                 control->ReplayCommands(compound);
@@ -551,6 +556,7 @@ void CModel::BindDeferredControls() {
                 continue;
             }
             control->Bind(prepared.animations[0], length);
+            control->SetSkeletonRef(AnimSkeletonRef());
             // From now on it plays like a control made by the request, and
             // what was asked of it while it waited happens now, in order.
             if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
@@ -565,6 +571,14 @@ void CModel::BindDeferredControls() {
             }
         }
     }
+}
+
+CModelAnimSkeletonRef CModel::AnimSkeletonRef() const {
+    CModelAnimSkeletonRef ref;
+    ref.data = m_animationBanks && m_animationBanks->bankModelFile ? m_animationBanks->bankModelFile->GetSkeletonData()
+                                                                   : nullptr;
+    ref.boneCount = m_skeleton ? m_skeleton->BoneCount : 0;
+    return ref;
 }
 
 void CModel::SetLayerSpeed(uint32_t layerId, float speed) {

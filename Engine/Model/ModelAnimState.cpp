@@ -1,5 +1,7 @@
 #include "Engine/Model/ModelAnimState.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimSubControl.h"
@@ -46,6 +48,7 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
 }
 
 CModelAnimControl::~CModelAnimControl() {
+    FreeCommands();
     delete m_subControl;
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
@@ -89,15 +92,105 @@ void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::Ki
     ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
     m_retargeter = RetargeterGet(source, target);
     const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
-    if (!m_maskWeights.Count() && boneCount) {
-        m_maskWeights.SetCount(boneCount);
-        for (float& weight : m_maskWeights)
-            weight = 1.0f;
-        m_mask = {1.0f, boneCount, m_maskWeights.Ptr()};
-    }
-    for (uint32_t i = 0; i < boneCount && i < m_maskWeights.Count(); ++i)
+    if (boneCount)
+        m_boneMask.Ensure(boneCount);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::MaskUnmappedBones() {
+    if (!m_retargeter)
+        return;
+    const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
+    for (uint32_t i = 0; i < boneCount && i < m_boneMask.Count(); ++i)
         if (m_retargeter->Map(static_cast<int32_t>(i)) == -1)
-            m_maskWeights[i] = 0.0f;
+            m_boneMask[i] = 0.0f;
+}
+
+void CModelAnimBoneMask::Ensure(uint32_t boneCount) {
+    if (m_weights.Count() == boneCount)
+        return;
+    m_weights.SetCount(boneCount);
+    for (float& weight : m_weights)
+        weight = 1.0f;
+    m_mask = {1.0f, boneCount, m_weights.Ptr()};
+}
+
+void CModelAnimBoneMask::Set(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
+                             const uint64_t* keys) {
+    Ensure(boneCount);
+    if (!boneCount)
+        return;
+    if (!count || !skeletonData) {
+        for (float& weight : m_weights)
+            weight = 1.0f;
+        return;
+    }
+    ModelGrannyTrackMaskFromTokens(skeletonData, count, keys, &m_mask);
+}
+
+namespace {
+
+// The record of a bone-mask command: the count, a word not used, then the
+// key itself (count 1) or a copy of the keys.
+struct BoneMaskArguments {
+    uint32_t count;
+    uint32_t unused;
+    uint64_t keyOrCopy;
+};
+static_assert(sizeof(BoneMaskArguments) == 16, "bone-mask command");
+
+const uint64_t* BoneMaskKeys(const BoneMaskArguments& args) {
+    return args.count == 1 ? &args.keyOrCopy : reinterpret_cast<const uint64_t*>(args.keyOrCopy);
+}
+
+}  // namespace
+
+void CModelAnimControl::SetBoneMask(uint32_t count, const uint64_t* keys) {
+    if (!count) {
+        ClearBoneMask();
+        return;
+    }
+    if (m_deferred) {
+        BoneMaskArguments args = {count, 0, 0};
+        if (count == 1) {
+            args.keyOrCopy = keys[0];
+        } else {
+            auto* copy = static_cast<uint64_t*>(MemAlloc(2, count * static_cast<uint32_t>(sizeof(uint64_t)), 0, 0,
+                                                         __FILE__, __LINE__, 1, 0));
+            memcpy(copy, keys, count * sizeof(uint64_t));
+            args.keyOrCopy = reinterpret_cast<uintptr_t>(copy);
+        }
+        Record(ANIM_CMD_SET_BONE_MASK, &args, sizeof(args));
+        return;
+    }
+    m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, count, keys);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::ClearBoneMask() {
+    if (m_deferred) {
+        Record(ANIM_CMD_CLEAR_BONE_MASK, nullptr, 0);
+        return;
+    }
+    if (!m_boneMask.Has())
+        return;
+    m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, 0, nullptr);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::FreeCommands() {
+    for (uint32_t at = 0; at + 8 <= m_commands.Count();) {
+        uint32_t opcode;
+        memcpy(&opcode, m_commands.Ptr() + at + 4, 4);
+        if (opcode == ANIM_CMD_SET_BONE_MASK) {
+            BoneMaskArguments args;
+            memcpy(&args, m_commands.Ptr() + at + 8, sizeof(args));
+            if (args.count > 1)
+                MemFree(reinterpret_cast<void*>(args.keyOrCopy));
+        }
+        at += MODEL_ANIM_COMMAND_BYTES[opcode];
+    }
+    m_commands.SetCount(0);
 }
 
 void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
@@ -112,7 +205,7 @@ float CModelAnimControl::GetEffectiveWeight() const {
 }
 
 float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {
-    return GetEffectiveWeight() * (m_maskWeights.Count() ? Kit::KitTrackMaskWeight(&m_mask, bone) : 1.0f);
+    return GetEffectiveWeight() * m_boneMask.Weight(bone);
 }
 
 void CModelAnimControl::AttachKitControl(Kit::KitControl* kitControl) {
@@ -194,7 +287,8 @@ bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t 
     m_commands.SetCount(at + 8 + bytes);
     memcpy(m_commands.Ptr() + at, &m_time, 4);
     memcpy(m_commands.Ptr() + at + 4, &opcode, 4);
-    memcpy(m_commands.Ptr() + at + 8, arguments, bytes);
+    if (bytes)
+        memcpy(m_commands.Ptr() + at + 8, arguments, bytes);
     return true;
 }
 
@@ -214,7 +308,7 @@ void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
         const uint8_t* args = commands.Ptr() + at + 8;
         memcpy(&f0, args, 4);
         memcpy(&w0, args, 4);
-        if (MODEL_ANIM_COMMAND_BYTES[opcode] == 16) {
+        if (MODEL_ANIM_COMMAND_BYTES[opcode] >= 16) {
             memcpy(&f1, args + 4, 4);
             memcpy(&w1, args + 4, 4);
         }
@@ -231,6 +325,15 @@ void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
             case ANIM_CMD_END_LOOP: target->EndLoop(f0, w1 != 0); break;
             case ANIM_CMD_STOP: target->Stop(f0); break;
             case ANIM_CMD_STOP_AT: target->StopAt(f0, f1); break;
+            case ANIM_CMD_SET_BONE_MASK: {
+                BoneMaskArguments mask;
+                memcpy(&mask, args, sizeof(mask));
+                target->SetBoneMask(mask.count, BoneMaskKeys(mask));
+                if (mask.count > 1)
+                    MemFree(reinterpret_cast<void*>(mask.keyOrCopy));
+                break;
+            }
+            case ANIM_CMD_CLEAR_BONE_MASK: target->ClearBoneMask(); break;
         }
         at += MODEL_ANIM_COMMAND_BYTES[opcode];
     }

@@ -280,6 +280,103 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
 
 namespace {
 
+// The quad model with a "wave" animation and two named bone masks: "arm"
+// (the hand) and "half" (both bones at half weight).
+std::vector<uint8_t> MaskedFile(uint64_t wave) {
+    static float arm[2] = {0.0f, 1.0f};
+    static float half[2] = {0.5f, 0.5f};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("masked", "skeleton", TwoBones());
+    writer.AddTrackMask(TokenFromStringA("arm"), Kit::KitTrackMask{0.0f, 2, arm});
+    writer.AddTrackMask(TokenFromStringA("half"), Kit::KitTrackMask{0.0f, 2, half});
+    writer.AddAnimation(wave, {"wave", 1.0f, 1.0f / 30, 0, nullptr});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+std::vector<float> Weights(const Kit::KitTrackMask* mask) {
+    return mask ? std::vector<float>(mask->BoneWeights, mask->BoneWeights + mask->BoneWeightCount)
+                : std::vector<float>();
+}
+
+}  // namespace
+
+// A control's own bone mask: each bone takes the largest weight the named
+// masks give it, unknown names give nothing, and clearing weights every bone
+// fully again.
+TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
+    const uint64_t wave = TokenFromStringA("wave");
+    m_assets.Put(u"masked.mdl", MaskedFile(wave));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    const CModelAnimRequest request = Request(wave);
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(2, &request, &control);
+    ASSERT_TRUE(control);
+    auto* played = static_cast<CModelAnimControl*>(control);
+    EXPECT_FALSE(played->GetControlTrackMask());
+
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {{"arm"}, {0.0f, 1.0f}},
+        {{"arm", "half"}, {0.5f, 1.0f}},
+        {{"nothing"}, {0.0f, 0.0f}},
+        {{"half", "nothing"}, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> keys;
+        for (const char* name : c.names)
+            keys.push_back(TokenFromStringA(name));
+        control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
+        EXPECT_EQ(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
+    }
+    EXPECT_FLOAT_EQ(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
+    control->ClearBoneMask();
+    EXPECT_EQ(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
+    model->Release();
+}
+
+// A mask asked of a play that waits for the files keeps its own copy of the
+// keys and is applied when the play binds.
+TEST_F(ModelAnimTest, BoneMasksOfAWaitingPlayApplyWhenItBinds) {
+    const uint64_t wave = TokenFromStringA("wave");
+    m_assets.Put(u"masked.mdl", MaskedFile(wave));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->HasSkeleton());
+    const CModelAnimRequest request = Request(wave);
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 1, &request, &controls[0]);
+    model->PlayAnimations(1, 1, &request, &controls[1]);
+    ASSERT_TRUE(controls[0] && controls[0]->IsDeferred());
+    {
+        std::vector<uint64_t> keys = {TokenFromStringA("arm"), TokenFromStringA("half")};
+        controls[0]->SetBoneMask(2, keys.data());
+        keys.assign(keys.size(), TokenFromStringA("nothing"));
+    }
+    const uint64_t half = TokenFromStringA("half");
+    controls[1]->SetBoneMask(1, &half);
+    controls[1]->ClearBoneMask();
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_FALSE(controls[0]->IsDeferred());
+    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
+              (std::vector<float>{0.5f, 1.0f}));
+    // Set, then cleared, in the order asked.
+    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
+              (std::vector<float>{1.0f, 1.0f}));
+    model->Release();
+}
+
+namespace {
+
 // A model whose "slide" moves the hand from x 0 to 2 over one second and
 // whose "hold" keeps it at x 4.
 std::vector<uint8_t> SlidingFile(uint64_t slide, uint64_t hold) {
