@@ -37,6 +37,10 @@ constexpr uint32_t BANK_MEM_CATEGORY = 97;
 struct Resolved {
     uint64_t token = 0;
     ModelAnimBankDirectory* bank = nullptr;
+    float length = 0.0f;
+    // No bank holds it yet, but a bank whose file is not read yet comes
+    // first in the search and may.
+    bool pending = false;
 };
 
 // The clouds, lightning systems and streaks of the model as sample groups:
@@ -83,10 +87,20 @@ Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
     uint64_t candidates[1 + MODEL_MAX_ANIM_FALLBACKS];
     candidates[0] = requested;
     const uint32_t count = 1 + ModelAnimGetFallbacks(requested, candidates + 1, MODEL_MAX_ANIM_FALLBACKS);
+    // The first candidate a bank holds, candidates in order and for each the
+    // banks in chain order; a bank that does not know its tokens yet stops
+    // the search, since it may hold the candidate that wins.
     for (uint32_t c = 0; c < count; ++c)
-        for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next)
-            if (bank->Find(candidates[c], nullptr))
-                return {candidates[c], bank};
+        for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next) {
+            if (!bank->RefreshTable()) {
+                Resolved waiting;
+                waiting.pending = true;
+                return waiting;
+            }
+            float length = 0.0f;
+            if (bank->Find(candidates[c], &length))
+                return {candidates[c], bank, length, false};
+        }
     return {};
 }
 
@@ -465,6 +479,14 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         ASSERTMSG(request.token, "animations[index] != 0 && \"Zero animation token passed to IModel::PlayAnimations\"");
         const bool quiet = (request.flags & REQUEST_FLAG_QUIET) != 0;
         const Resolved resolved = Resolve(m_animationBanks, request.token);
+        if (resolved.pending) {
+            // A bank not read yet may hold it: the play waits for the banks.
+            CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
+            CModelAnimControl* control = layer->CreateDeferredControl(m_animTime, 0, nullptr, request, NewControlId());
+            control->SetName(request.token);
+            outControls[i] = control;
+            continue;
+        }
         if (!resolved.bank) {
             if (!quiet)
                 LogMissing(this, request.token);
@@ -481,6 +503,7 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         CModelAnimControl* control =
             layer->CreateDeferredControl(m_animTime, resolved.token, bankFile, request, NewControlId());
         control->SetName(request.token);
+        control->BeginSimulation(resolved.length);
         outControls[i] = control;
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
@@ -515,6 +538,8 @@ void CModel::BindDeferredControls() {
             const bool quiet = (control->m_requestFlags & REQUEST_FLAG_QUIET) != 0;
             if (!control->m_bankFile) {
                 const Resolved resolved = Resolve(m_animationBanks, control->GetName());
+                if (resolved.pending)
+                    continue;
                 if (!resolved.bank) {
                     if (!quiet)
                         LogMissing(this, control->GetName());
@@ -526,6 +551,9 @@ void CModel::BindDeferredControls() {
                 control->m_resolvedToken = resolved.token;
                 control->m_bankFile = resolved.bank->bankModelFile;
                 control->m_bankFile->AddRef();
+                // Known but still loading: the play simulates its clocks.
+                if (!control->m_bankFile->IsReady())
+                    control->BeginSimulation(resolved.length);
             }
             if (!control->m_bankFile->IsReady())
                 continue;

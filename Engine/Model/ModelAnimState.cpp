@@ -4,6 +4,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimSmart.h"
 #include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
@@ -49,6 +50,7 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
 
 CModelAnimControl::~CModelAnimControl() {
     FreeCommands();
+    delete m_smart;
     delete m_subControl;
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
@@ -201,6 +203,8 @@ void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
 }
 
 float CModelAnimControl::GetEffectiveWeight() const {
+    if (m_smart)
+        return m_smart->GetEffectiveWeight();
     return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
 }
 
@@ -220,6 +224,8 @@ void CModelAnimControl::SetSpeed(float speed) {
     m_speedChangeClock += (m_time - m_speedChangeTime) * m_speed;
     m_speedChangeTime = m_time;
     m_speed = speed;
+    if (m_smart)
+        m_smart->SetRate(speed);
     RetimeEases();
 }
 
@@ -245,10 +251,14 @@ float CModelAnimControl::GetWeight() const {
 }
 
 float CModelAnimControl::GetDuration() const {
+    if (m_smart)
+        return m_smart->GetDuration();
     return m_kitControl ? Kit::KitGetControlTotalDuration(m_kitControl) : m_duration;
 }
 
 void CModelAnimControl::SetTime(float time) {
+    if (m_smart)
+        m_smart->SetTime(time);
     m_time = time;
     if (m_kitControl)
         Kit::KitSetControlClock(m_kitControl, MapClock(time));
@@ -264,19 +274,59 @@ void CModelAnimControl::Advance(float dt) {
 }
 
 float CModelAnimControl::GetDurationLeft() const {
+    if (m_smart)
+        return m_smart->GetDurationLeft();
     return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
 }
 
 float CModelAnimControl::GetLocalDuration() const {
+    if (m_smart)
+        return m_smart->GetLocalDuration();
     return m_kitControl ? Kit::KitGetControlLocalDuration(m_kitControl) : m_duration;
 }
 
 float CModelAnimControl::GetEaseMultiplier() const {
+    if (m_smart)
+        return m_smart->GetEaseMultiplier();
     return m_kitControl ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 1.0f;
 }
 
 bool CModelAnimControl::IsComplete() const {
+    if (m_smart)
+        return m_smart->IsComplete();
     return m_kitControl && Kit::KitGetControlIsComplete(m_kitControl);
+}
+
+bool CModelAnimControl::HasCompletion() const {
+    if (m_smart)
+        return m_smart->HasCompletion();
+    if (m_kitControl)
+        return Kit::KitGetControlCompletionClock(m_kitControl) >= 0.0f;
+    return m_request.length >= 0.0f;
+}
+
+float CModelAnimControl::GetCompletionTime() const {
+    if (m_smart)
+        return m_smart->GetCompletionTime();
+    const float clock = m_kitControl ? Kit::KitGetControlCompletionClock(m_kitControl) : -1.0f;
+    return clock >= 0.0f ? clock : INFINITY;
+}
+
+float CModelAnimControl::GetLocalClock(bool clamped) const {
+    if (m_smart)
+        return m_smart->GetLocalClock(clamped);
+    if (!m_kitControl)
+        return 0.0f;
+    // The kit keeps the clock of the current pass only.
+    return Kit::KitGetControlClampedLocalClock(m_kitControl);
+}
+
+void CModelAnimControl::BeginSimulation(float length) {
+    if (!m_deferred || m_smart)
+        return;
+    m_smart = new CModelAnimSmartClock(length, m_request.length, m_speed, m_time);
+    m_smart->SetWeight(m_weight);
+    m_duration = length;
 }
 
 bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t bytes) {
@@ -357,21 +407,29 @@ void CModelAnimControl::ReplayCommands(CModelAnimCompound* compound) {
 
 void CModelAnimControl::SetWeight(float weight) {
     m_weight = weight;
+    if (m_smart)
+        m_smart->SetWeight(weight);
     if (!Record(ANIM_CMD_SET_WEIGHT, &weight, 4) && m_kitControl)
         Kit::KitSetControlWeight(m_kitControl, weight);
 }
 
 void CModelAnimControl::SetActive(bool on) {
     const uint32_t word = on ? 1u : 0u;
+    if (m_smart)
+        m_smart->SetActive(on);
     if (!Record(ANIM_CMD_SET_ACTIVE, &word, 4) && m_kitControl)
         Kit::KitSetControlActive(m_kitControl, on);
 }
 
 bool CModelAnimControl::GetActive() const {
+    if (m_smart)
+        return m_smart->GetActive();
     return m_kitControl && Kit::KitGetControlActive(m_kitControl);
 }
 
 void CModelAnimControl::SetLocalClock(float clock) {
+    if (m_smart)
+        m_smart->SetLocalClock(clock);
     if (Record(ANIM_CMD_SET_LOCAL_CLOCK, &clock, 4) || !m_kitControl)
         return;
     const float now = Kit::KitGetControlClock(m_kitControl);
@@ -383,6 +441,8 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
         float duration;
         uint32_t fromCurrent;
     } args = {duration, fromCurrent ? 1u : 0u};
+    if (m_smart)
+        m_smart->EaseIn(duration, fromCurrent);
     if (Record(ANIM_CMD_EASE_IN, &args, 8) || !m_kitControl)
         return m_time + duration;
     const float clock = Kit::KitGetControlClock(m_kitControl);
@@ -400,6 +460,8 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
 }
 
 void CModelAnimControl::CompleteAt(float clock) {
+    if (m_smart)
+        m_smart->CompleteAt(clock);
     if (!Record(ANIM_CMD_COMPLETE_AT, &clock, 4) && m_kitControl)
         ModelGrannyEndControlAt(m_kitControl, clock);
 }
@@ -434,7 +496,10 @@ void CModelAnimControl::EndLoop(float easeOut, bool flag) {
     } args = {easeOut, flag ? 1u : 0u};
     if (Record(ANIM_CMD_END_LOOP, &args, 8)) {
         m_stopping = true;
-        m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | ANIM_STATE_ENDING;
+        // A simulated play that has less left than the ease-out just eases
+        // out and does not end with its pass.
+        const bool ending = !m_smart || m_smart->EndLoop(easeOut);
+        m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | (ending ? ANIM_STATE_ENDING : 0u);
         return;
     }
     if (!m_kitControl) {
@@ -466,6 +531,8 @@ void CModelAnimControl::EndLoop(float easeOut, bool flag) {
 
 void CModelAnimControl::Stop(float easeOut) {
     if (Record(ANIM_CMD_STOP, &easeOut, 4)) {
+        if (m_smart)
+            m_smart->Stop(easeOut);
         m_stopping = true;
         m_stateFlags &= ~ANIM_STATE_KEEP;
         return;
@@ -487,6 +554,8 @@ void CModelAnimControl::Stop(float easeOut) {
 void CModelAnimControl::StopAt(float startClock, float duration) {
     const float args[2] = {startClock, duration};
     if (Record(ANIM_CMD_STOP_AT, args, 8)) {
+        if (m_smart)
+            m_smart->StopAt(startClock, duration);
         m_stopping = true;
         m_stateFlags &= ~ANIM_STATE_KEEP;
         return;
@@ -550,7 +619,8 @@ void CModelAnimControl::EaseOut(float duration, uint32_t option) {
         float duration;
         uint32_t option;
     } args = {duration, option};
-    Record(ANIM_CMD_EASE_OUT, &args, 8);
+    if (Record(ANIM_CMD_EASE_OUT, &args, 8) && m_smart)
+        m_smart->EaseOut(duration, option != 0);
     EaseOutAt(m_startTime, duration);
 }
 
@@ -562,6 +632,8 @@ void CModelAnimControl::EaseOutAt(float start, float duration) {
 
 void CModelAnimControl::Bind(const ModelAnimationData* animation, float duration) {
     m_deferred = false;
+    delete m_smart;
+    m_smart = nullptr;
     m_animation = animation;
     m_duration = duration;
     if (m_bankFile) {

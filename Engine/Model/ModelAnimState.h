@@ -21,6 +21,7 @@ class CAnimSubControlData;
 class CModel;
 class CModelFile;
 class CModelRetargeter;
+class CModelAnimSmartClock;
 struct ModelAnimationData;
 struct ModelSkeletonData;
 
@@ -276,6 +277,18 @@ public:
     float GetLocalDuration() const;
     float GetEaseMultiplier() const;
     bool IsComplete() const;
+    bool HasCompletion() const;
+    // The clock the play completes at (+infinity without one).
+    float GetCompletionTime() const;
+    // The local clock, kept within one pass when clamped.
+    float GetLocalClock(bool clamped) const;
+
+    // A waiting play that knows its animation's length (the bank's file is
+    // read but not ready) simulates its clocks, eases and completion from
+    // now on, so that queries answer as the play will; what is asked of it
+    // is still kept and replayed when it binds.
+    void BeginSimulation(float length);
+    const CModelAnimSmartClock* GetSimulation() const { return m_smart; }
 
     // Bones whose transforms come from this control alone when sampled.
     void AddOverrideBone(uint64_t token);
@@ -318,7 +331,7 @@ public:
     // per-axis scale); the exact identity stores nothing. Once only.
     void SetRootTransform(const Mat34& matrix);
     const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
-    const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
+    const char* GetTypeName() const { return m_deferred ? (m_smart ? "Smart Deferred" : "Deferred") : "Standard"; }
     // The property tracks of the played animation, resolved against the
     // model at the first call.
     CAnimSubControlData* GetSubControl(CModel* model);
@@ -351,6 +364,7 @@ private:
     bool Record(uint32_t opcode, const void* arguments, uint32_t bytes);
 
     Kit::KitControl* m_kitControl = nullptr;
+    CModelAnimSmartClock* m_smart = nullptr;
     TFArray<uint8_t> m_commands;
     TFArray<CModelAnimOverrideBone> m_overrideBones;
     CAnimSubControlData* m_subControl = nullptr;

@@ -233,13 +233,20 @@ TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
     const CModelAnimRequest request = Request(TokenFromStringA("jump"));
     IAnimationControl* control = nullptr;
     model->PlayAnimationGetControl(0, &request, &control);
-    // The bank does not know the token before its file is read.
-    EXPECT_FALSE(control);
+    // The bank does not know the token before its file is read: the play
+    // waits for it instead of being reported missing.
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->IsDeferred());
     ModelUpdate(true, 0.016f, 1.0f);
     EXPECT_TRUE(model->AreAnimBanksReady());
-    model->PlayAnimationGetControl(0, &request, &control);
-    ASSERT_TRUE(control);
+    model->UpdateAnimation(0.016f);
+    EXPECT_FALSE(control->IsDeferred());
     EXPECT_TRUE(control->IsActive());
+    IAnimationControl* later = nullptr;
+    model->PlayAnimationGetControl(0, &request, &later);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->IsActive());
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
     model->Release();
 }
 
