@@ -680,6 +680,8 @@ public:
     void PlaceWinds();
 
     // Debug visualisation (ModelDebug.cpp): 0 removes it.
+    // The graphics the debug visualisation draws with (nothing without one).
+    void CollectDebugGraphics(TFArray<CIGrModel*>* out) const;
     void SetDebugVis(uint32_t flags);
 
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;

@@ -1,7 +1,10 @@
 #include "Engine/Model/ModelDebug.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Kits/Model/ModelKit.h"
 
@@ -53,12 +56,76 @@ void SetLabelled(const CModel* model, bool on) {
 
 }  // namespace
 
+// Line vertices: a position and a colour.
+constexpr uint32_t MODEL_DEBUG_FVF = GR_FVF_POSITION | GR_FVF_DIFFUSE;
+
 CModelDebugVis::CModelDebugVis(CModel* model) : m_model(model), m_bounds(EmptyBounds()) {
     ASSERTMSG(model, "model");
     m_layerPoses.SetGrowStep(64);
+    CreateGraphics();
+}
+
+void CModelDebugVis::CreateGraphics() {
+    IModelGraphics* graphics = ModelGraphics();
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_dynasets[i] = GrAppDynasetCreate(MODEL_DEBUG_FVF, 0);
+        m_materials[i] = graphics->CreateSimpleMaterial();
+    }
+    if (!m_materials[0] || !m_materials[1])
+        return;
+    CIGrIdObject* geometries[2] = {m_dynasets[0], m_dynasets[1]};
+    m_graphicsModel = graphics->CreateModel(2, geometries, m_materials, 0);
+    if (m_graphicsModel)
+        graphics->SetDrawCallback(m_graphicsModel, &CModelDebugVis::DrawCallback, this);
+}
+
+void CModelDebugVis::ReleaseGraphics() {
+    IModelGraphics* graphics = ModelGraphics();
+    if (m_graphicsModel) {
+        graphics->SetDrawCallback(m_graphicsModel, nullptr, nullptr);
+        graphics->ReleaseModel(m_graphicsModel);
+        m_graphicsModel = nullptr;
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        graphics->ReleaseMaterial(m_materials[i]);
+        m_materials[i] = nullptr;
+        if (m_dynasets[i])
+            m_dynasets[i]->Release();
+        m_dynasets[i] = nullptr;
+    }
+}
+
+void CModelDebugVis::DrawCallback(void* data) {
+    static_cast<CModelDebugVis*>(data)->Rebuild();
+}
+
+void CModelDebugVis::CollectGraphics(TFArray<CIGrModel*>* out) const {
+    if (m_graphicsModel)
+        out->Add(m_graphicsModel);
+}
+
+void CModelDebugVis::UploadLines() {
+    ModelDebugBounds all = EmptyBounds();
+    for (uint32_t list = 0; list < 2; ++list) {
+        if (!m_dynasets[list])
+            continue;
+        ModelDebugBounds bounds = EmptyBounds();
+        for (const ModelDebugVertex& v : s_lines[list])
+            Grow(&bounds, {v.position[0], v.position[1], v.position[2]});
+        if (!s_lines[list].Count())
+            bounds = {{0, 0, 0}, {0, 0, 0}};
+        else {
+            Grow(&all, bounds.min);
+            Grow(&all, bounds.max);
+        }
+        GrAppDynasetSetVertices(m_dynasets[list], s_lines[list].Count(), bounds.min, bounds.max, s_lines[list].Ptr());
+    }
+    if (m_graphicsModel && all.min.x <= all.max.x)
+        ModelGraphics()->SetDrawCallbackBox(m_graphicsModel, all.min, all.max);
 }
 
 CModelDebugVis::~CModelDebugVis() {
+    ReleaseGraphics();
     SetLabelled(m_model, false);
     for (Kit::KitWorldPose* pose : m_layerPoses)
         Kit::KitFreeWorldPose(pose);
@@ -93,6 +160,7 @@ void CModelDebugVis::Rebuild() {
     if (m_flags & (MODEL_DEBUG_SKELETON | MODEL_DEBUG_LAYER_SKELETONS))
         DrawSkeletons();
     SetLabelled(m_model, (m_flags & MODEL_DEBUG_BONE_LABELS) != 0);
+    UploadLines();
 }
 
 void CModelDebugVis::DrawSkeletons() {
@@ -122,6 +190,11 @@ void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
             AddLine(SKELETON_LIST, p, end, AXIS_COLORS[axis], &m_bounds);
         }
     }
+}
+
+void CModel::CollectDebugGraphics(TFArray<CIGrModel*>* out) const {
+    if (m_debugVis)
+        m_debugVis->CollectGraphics(out);
 }
 
 void CModel::SetDebugVis(uint32_t flags) {
