@@ -50,17 +50,19 @@ public:
         : m_model(model), m_kit(ModelAnimationKit(part)), m_out(out) {}
 
     // The track of the indices (null for -1), or false when they name none.
-    bool Track(uint32_t group, uint32_t index, const Kit::KitVectorTrack** track) {
+    bool Track(uint32_t group, uint32_t index, const Kit::KitVectorTrack** track,
+               const char* groupText = "groupIndex < data.animation->TrackGroupCount",
+               const char* indexText = "trackIndex < group->VectorTrackCount") {
         *track = nullptr;
         if (group == NO_TRACK || index == NO_TRACK)
             return true;
         if (!m_kit || group >= m_kit->TrackGroupCount) {
-            Fault("groupIndex < data.animation->TrackGroupCount");
+            Fault(groupText);
             return false;
         }
         const Kit::KitTrackGroup& g = m_kit->TrackGroups[group];
         if (index >= g.VectorTrackCount || !g.VectorTracks) {
-            Fault("trackIndex < group->VectorTrackCount");
+            Fault(indexText);
             return false;
         }
         *track = &g.VectorTracks[index];
@@ -189,7 +191,8 @@ public:
         for (uint32_t i = 0; i < entries.count; ++i) {
             const ModelTokenMapAnim entry = RecordAt(entries, i);
             const Kit::KitVectorTrack* track;
-            if (!TokenMapTrack(entry.trackGroupIndex, entry.vectorTrackIndex, &track))
+            if (!Track(entry.trackGroupIndex, entry.vectorTrackIndex, &track,
+                       "trackGroup < data.animation->TrackGroupCount", "vectorIndex < group->VectorTrackCount"))
                 continue;
             float initial[4];
             InitialOf(entry, initial);
@@ -261,23 +264,6 @@ private:
             if (v == value)
                 return true;
         return false;
-    }
-
-    bool TokenMapTrack(uint32_t group, uint32_t index, const Kit::KitVectorTrack** track) {
-        *track = nullptr;
-        if (group == NO_TRACK || index == NO_TRACK)
-            return true;
-        if (!m_kit || group >= m_kit->TrackGroupCount) {
-            Fault("trackGroup < data.animation->TrackGroupCount");
-            return false;
-        }
-        const Kit::KitTrackGroup& g = m_kit->TrackGroups[group];
-        if (index >= g.VectorTrackCount || !g.VectorTracks) {
-            Fault("vectorIndex < group->VectorTrackCount");
-            return false;
-        }
-        *track = &g.VectorTracks[index];
-        return true;
     }
 
     // The file breaks a rule its reader relies on: logged, the entry skipped.
