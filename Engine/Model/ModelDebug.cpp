@@ -6,10 +6,13 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace NModel {
@@ -159,6 +162,8 @@ void CModelDebugVis::Rebuild() {
     m_bounds = EmptyBounds();
     if (m_flags & (MODEL_DEBUG_SKELETON | MODEL_DEBUG_LAYER_SKELETONS))
         DrawSkeletons();
+    if (m_flags & MODEL_DEBUG_BONE_BOXES)
+        DrawBoneBoxes();
     SetLabelled(m_model, (m_flags & MODEL_DEBUG_BONE_LABELS) != 0);
     UploadLines();
 }
@@ -169,6 +174,40 @@ void CModelDebugVis::DrawSkeletons() {
         DrawPose(m_model->m_worldPose, index++);
     for (Kit::KitWorldPose* pose : m_layerPoses)
         DrawPose(pose, index++);
+}
+
+void CModelDebugVis::DrawBoneBoxes() {
+    const CModelFile* file = m_model->GetGeometryFile();
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    if (!data)
+        return;
+    const Kit::KitSkeleton& skeleton = *m_model->m_skeleton;
+    std::vector<int32_t> drawn;
+    for (const ModelSubmodel& submodel : m_model->m_submodelData) {
+        const int32_t index = submodel.meshIndex;
+        if (index < 0 || static_cast<uint32_t>(index) >= data->meshes.count ||
+            std::find(drawn.begin(), drawn.end(), index) != drawn.end())
+            continue;
+        drawn.push_back(index);
+        const ModelMeshData* meshData = ModelPtrAt(data->meshes, static_cast<uint32_t>(index));
+        if (!meshData || !meshData->mesh.data || meshData->mesh.bytes < sizeof(Kit::KitMesh))
+            continue;
+        const auto* mesh = reinterpret_cast<const Kit::KitMesh*>(meshData->mesh.data);
+        for (uint32_t b = 0; b < mesh->BoneBindingCount; ++b) {
+            const Kit::KitBoneBinding& binding = mesh->BoneBindings[b];
+            int32_t bone = -1;
+            for (uint32_t i = 0; binding.BoneName && i < skeleton.BoneCount && bone < 0; ++i)
+                if (skeleton.Bones[i].Name && !strcmp(skeleton.Bones[i].Name, binding.BoneName))
+                    bone = static_cast<int32_t>(i);
+            Mat34 world;
+            if (bone < 0 || !m_model->GetWorldBoneMatrix(bone, &world))
+                continue;
+            float lo[3], hi[3];
+            memcpy(lo, binding.OBBMin, sizeof(lo));
+            memcpy(hi, binding.OBBMax, sizeof(hi));
+            ModelDebugAddBox(0, &world, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, &m_bounds);
+        }
+    }
 }
 
 void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {

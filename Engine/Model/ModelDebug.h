@@ -76,6 +76,9 @@ private:
     void UploadLines();
 
     void DrawSkeletons();
+    // The oriented box of every bone binding of the model's meshes, placed
+    // by its bone's world matrix.
+    void DrawBoneBoxes();
     void DrawPose(Kit::KitWorldPose* pose, uint32_t index);
 
     CModel* m_model;

@@ -151,3 +151,36 @@ TEST_F(ModelDebugTest, LinesAreDrawnThroughTheDebugModelsDynasets) {
     EXPECT_FALSE(graphics.drawCallback) << "the callback goes with the debug model";
     model->Release();
 }
+
+// Switch 0x4 outlines the oriented box of each bone binding of the meshes,
+// placed by the bone's world matrix.
+TEST_F(ModelDebugTest, BoneBindingBoxesFollowTheirBones) {
+    CQuadMesh quad;
+    quad.bindings[1].OBBMin[0] = -0.5f;
+    quad.bindings[1].OBBMax[0] = 0.5f;
+    quad.bindings[1].OBBMax[1] = 2.0f;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("boxed", "skeleton", TwoBones());
+    writer.AddPermutation(0, {CModelFileWriter::Material{}});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"boxed.mdl", Bytes(out));
+    CModel* model = ModelCreate(u"boxed.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->SetDebugVis(MODEL_DEBUG_BONE_BOXES);
+    const TFArray<ModelDebugVertex>& lines = ModelDebugLines(0);
+    ASSERT_EQ(lines.Count(), 2u * 24) << "twelve edges for each of the two bindings";
+    Mat34 hand;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(1, &hand));
+    const Vec3 corner = MathTransformPoint(hand, {-0.5f, 0.0f, 0.0f});
+    const ModelDebugVertex& first = lines[24];
+    EXPECT_NEAR(first.position[0], corner.x, 1e-5);
+    EXPECT_NEAR(first.position[1], corner.y, 1e-5);
+    EXPECT_NEAR(first.position[2], corner.z, 1e-5);
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0x40};
+    EXPECT_EQ(memcmp(first.color, white, 4), 0);
+    model->Release();
+}
