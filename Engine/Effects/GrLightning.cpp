@@ -171,6 +171,27 @@ public:
     }
     void SetGroupRange(const float range[2]) override { std::memcpy(m_data->groupRange, range, 8); }
     void SetFps(float fps) override { m_flickerInterval = fps != 0 ? 1 / fps : 0; }
+    void SetAnimated(const float* const values[27]) override {
+        static const uint32_t shifts[4] = {16, 8, 0, 24};
+        for (uint32_t p = 0; p < 3; ++p)
+            for (uint32_t k = 0; k < 8; ++k) {
+                const float* v = values[p * 8 + k];
+                if (!v)
+                    continue;
+                const float scaled = *v * 255.0f;
+                // Truncated toward zero; out-of-range and NaN values are bounded first.
+                const float bounded = scaled > 2147483520.0f    ? 2147483520.0f
+                                      : scaled < -2147483520.0f ? -2147483520.0f
+                                      : scaled == scaled        ? scaled
+                                                                : 0.0f;
+                const uint32_t byte = static_cast<uint32_t>(static_cast<int32_t>(bounded)) & 0xFFu;
+                uint32_t& color = k < 4 ? m_data->colorBegin[p] : m_data->colorEnd[p];
+                color = (color & ~(0xFFu << shifts[k & 3])) | (byte << shifts[k & 3]);
+            }
+        for (uint32_t k = 24; k < 27; ++k)
+            if (values[k])
+                SetFps(*values[k]);
+    }
     void SetLifetime(const float range[2]) override {
         m_lifetime = Range(range);
         m_system->RecalcBoltCapacity();

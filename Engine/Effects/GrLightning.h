@@ -138,6 +138,11 @@ public:
     virtual void SetType(uint32_t type) = 0;
     virtual void SetVariance(float variance) = 0;
     virtual void SetVariancePreset(uint32_t preset) = 0;
+    // Animated values, each null (kept) or one value: for each of the three
+    // colour positions eight (red, green, blue, alpha of the begin colour,
+    // then of the end colour; x 255 truncated, low 8 bits kept), then three
+    // handed to SetFps in turn.
+    virtual void SetAnimated(const float* const values[27]) = 0;
 
 protected:
     ~IGrLightningBolt() = default;

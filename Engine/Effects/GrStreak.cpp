@@ -123,6 +123,21 @@ public:
         }
     }
 
+    void SetAnchorColorChannels(uint32_t anchor, const float* const channels[8]) override {
+        ASSERTMSG(anchor < m_common.anchorCount, "anchor < (unsigned)m_commonData->anchorCount");
+        static const uint32_t shifts[4] = {16, 8, 0, 24};
+        uint32_t colors[2] = {m_common.anchors[anchor].point.colorStart, m_common.anchors[anchor].point.colorEnd};
+        for (uint32_t k = 0; k < 8; ++k) {
+            if (!channels[k])
+                continue;
+            const float v = *channels[k] > 1.0f ? 1.0f : (*channels[k] > 0.0f ? *channels[k] : 0.0f);
+            const uint32_t byte = static_cast<uint32_t>(v * 255.0f);
+            uint32_t& color = colors[k / 4];
+            color = (color & ~(0xFFu << shifts[k & 3])) | (byte << shifts[k & 3]);
+        }
+        SetAnchorColors(anchor, colors[0], colors[1]);
+    }
+
     void SetAnchorTransform(uint32_t anchor, const Mat34& m, bool visible) override {
         ASSERTMSG(anchor < m_common.anchorCount, "anchorIndex < m_commonData->anchorCount");
         GrStreakAnchor& a = m_common.anchors[anchor];

@@ -85,6 +85,10 @@ public:
     virtual float GetMaxRemainingLife() const = 0;
     virtual CIGrDynaset* GetDynaset() = 0;
     virtual void SetAnchorColors(uint32_t anchor, uint32_t colorStart, uint32_t colorEnd) = 0;
+    // Eight channels, each null (kept) or one value: red, green, blue,
+    // alpha of the start colour, then of the end colour; each clamped to
+    // [0, 1], x 255 and floored into its byte.
+    virtual void SetAnchorColorChannels(uint32_t anchor, const float* const channels[8]) = 0;
     virtual void SetAnchorTransform(uint32_t anchor, const Mat34& transform, bool visible) = 0;
     virtual void SetEmitting(bool on) = 0;
 };

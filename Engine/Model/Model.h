@@ -193,6 +193,7 @@ protected:
 class ModelAnimBankDirectory;
 class CModelAnimState;
 struct CModelAnimRequest;
+struct CModelAnimSkeletonRef;
 class IAnimationControl;
 struct CModelAnimAdvance;
 class CAnimSampleStateControl;
@@ -664,7 +665,12 @@ public:
 
     // Animated properties (ModelAnimProps.cpp): the sampled bone visibility,
     // texture transforms, material constants and light and wind parameters.
+    // The skeleton the bone masks of the model's controls are named against.
+    CModelAnimSkeletonRef AnimSkeletonRef() const;
     void ApplySampledState(const CAnimSampleStateControl& state);
+    // The sampled channels of the cloud emitters, lightning bolts and
+    // streak anchors, given to the effects.
+    void ApplyEffectChannels(const CAnimSampleStateControl& state);
     void ResetAnimatedProperties();
 
     // Effect attachments (ModelEffectAttach.cpp). A bone index of -1 (the
@@ -674,6 +680,8 @@ public:
     void PlaceWinds();
 
     // Debug visualisation (ModelDebug.cpp): 0 removes it.
+    // The graphics the debug visualisation draws with (nothing without one).
+    void CollectDebugGraphics(TFArray<CIGrModel*>* out) const;
     void SetDebugVis(uint32_t flags);
 
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;

@@ -13,6 +13,9 @@
 #include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelDebug.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
@@ -34,16 +37,70 @@ constexpr uint32_t BANK_MEM_CATEGORY = 97;
 struct Resolved {
     uint64_t token = 0;
     ModelAnimBankDirectory* bank = nullptr;
+    float length = 0.0f;
+    // No bank holds it yet, but a bank whose file is not read yet comes
+    // first in the search and may.
+    bool pending = false;
+};
+
+// The clouds, lightning systems and streaks of the model as sample groups:
+// each emitter's and anchor's bone (bolts have none).
+struct CModelEffectPlan {
+    std::vector<std::vector<uint32_t>> bones;
+    std::vector<CAnimSampleGroup> clouds, lightnings, streaks;
+
+    void Fill(const CModel* model, CAnimSamplePlan* plan) {
+        auto bone = [](int32_t b) { return b < 0 ? 0u : static_cast<uint32_t>(b); };
+        size_t lists = 0;
+        if (model->m_cloudc)
+            lists += model->m_cloudc->clouds.size();
+        if (model->m_streakc)
+            lists += model->m_streakc->streaks.size();
+        bones.reserve(lists);
+        if (model->m_cloudc)
+            for (const ModelCloudEntry& cloud : model->m_cloudc->clouds) {
+                std::vector<uint32_t>& list = bones.emplace_back();
+                for (const ModelCloudEmitter& emitter : cloud.emitters)
+                    list.push_back(bone(emitter.bone));
+                clouds.push_back({static_cast<uint32_t>(list.size()), list.data()});
+            }
+        if (model->m_streakc)
+            for (const ModelStreakEntry& streak : model->m_streakc->streaks) {
+                std::vector<uint32_t>& list = bones.emplace_back();
+                for (const ModelStreakAnchorEntry& anchor : streak.anchors)
+                    list.push_back(bone(anchor.bone));
+                streaks.push_back({static_cast<uint32_t>(list.size()), list.data()});
+            }
+        if (model->m_lightningc)
+            for (const ModelLightningEntry& system : model->m_lightningc->systems)
+                lightnings.push_back({static_cast<uint32_t>(system.bolts.size()), nullptr});
+        plan->cloudCount = static_cast<uint32_t>(clouds.size());
+        plan->clouds = clouds.data();
+        plan->lightningCount = static_cast<uint32_t>(lightnings.size());
+        plan->lightnings = lightnings.data();
+        plan->streakCount = static_cast<uint32_t>(streaks.size());
+        plan->streaks = streaks.data();
+    }
 };
 
 Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
     uint64_t candidates[1 + MODEL_MAX_ANIM_FALLBACKS];
     candidates[0] = requested;
     const uint32_t count = 1 + ModelAnimGetFallbacks(requested, candidates + 1, MODEL_MAX_ANIM_FALLBACKS);
+    // The first candidate a bank holds, candidates in order and for each the
+    // banks in chain order; a bank that does not know its tokens yet stops
+    // the search, since it may hold the candidate that wins.
     for (uint32_t c = 0; c < count; ++c)
-        for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next)
-            if (bank->Find(candidates[c], nullptr))
-                return {candidates[c], bank};
+        for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next) {
+            if (!bank->RefreshTable()) {
+                Resolved waiting;
+                waiting.pending = true;
+                return waiting;
+            }
+            float length = 0.0f;
+            if (bank->Find(candidates[c], &length))
+                return {candidates[c], bank, length, false};
+        }
     return {};
 }
 
@@ -168,6 +225,8 @@ bool CModel::SampleAnimationLayers() {
             constraintBones.push_back(record && record->bone >= 0 ? static_cast<uint32_t>(record->bone) : 0xFFFFFFFFu);
     plan.boneConstraintCount = static_cast<uint32_t>(constraintBones.size());
     plan.boneConstraintBones = constraintBones.data();
+    CModelEffectPlan effects;
+    effects.Fill(this, &plan);
     const uint32_t bytes = state.Plan(plan);
     state.Build(bytes, ModelAnimScratchAcquire(bytes));
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, state.GetResultPose());
@@ -211,8 +270,9 @@ bool CModel::SampleAnimationLayers() {
             control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
-        const Kit::KitTrackMask* layerMaskForParts = layer->GetTrackMask();
         for (CModelAnimCompound* compound : layer->m_compounds) {
+            const Kit::KitTrackMask* layerMaskForParts =
+                compound->GetControlTrackMask() ? compound->GetControlTrackMask() : layer->GetTrackMask();
             for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
                 Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
                 const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
@@ -419,6 +479,14 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         ASSERTMSG(request.token, "animations[index] != 0 && \"Zero animation token passed to IModel::PlayAnimations\"");
         const bool quiet = (request.flags & REQUEST_FLAG_QUIET) != 0;
         const Resolved resolved = Resolve(m_animationBanks, request.token);
+        if (resolved.pending) {
+            // A bank not read yet may hold it: the play waits for the banks.
+            CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
+            CModelAnimControl* control = layer->CreateDeferredControl(m_animTime, 0, nullptr, request, NewControlId());
+            control->SetName(request.token);
+            outControls[i] = control;
+            continue;
+        }
         if (!resolved.bank) {
             if (!quiet)
                 LogMissing(this, request.token);
@@ -435,12 +503,15 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         CModelAnimControl* control =
             layer->CreateDeferredControl(m_animTime, resolved.token, bankFile, request, NewControlId());
         control->SetName(request.token);
+        control->BeginSimulation(resolved.length);
         outControls[i] = control;
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
     layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
+    const CModelAnimSkeletonRef skeletonRef = AnimSkeletonRef();
     for (uint32_t i = 0; i < count; ++i) {
         if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
+            compound->SetSkeletonRef(skeletonRef);
             compound->SetName(requests[i].token);
             state->Register(compound);
         }
@@ -449,6 +520,7 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
             continue;
         if (!control->IsDeferred())
             control->SetName(requests[i].token);
+        control->SetSkeletonRef(skeletonRef);
         state->Register(control);
     }
     if (!IsLinked())
@@ -466,6 +538,8 @@ void CModel::BindDeferredControls() {
             const bool quiet = (control->m_requestFlags & REQUEST_FLAG_QUIET) != 0;
             if (!control->m_bankFile) {
                 const Resolved resolved = Resolve(m_animationBanks, control->GetName());
+                if (resolved.pending)
+                    continue;
                 if (!resolved.bank) {
                     if (!quiet)
                         LogMissing(this, control->GetName());
@@ -477,6 +551,9 @@ void CModel::BindDeferredControls() {
                 control->m_resolvedToken = resolved.token;
                 control->m_bankFile = resolved.bank->bankModelFile;
                 control->m_bankFile->AddRef();
+                // Known but still loading: the play simulates its clocks.
+                if (!control->m_bankFile->IsReady())
+                    control->BeginSimulation(resolved.length);
             }
             if (!control->m_bankFile->IsReady())
                 continue;
@@ -498,6 +575,7 @@ void CModel::BindDeferredControls() {
                 auto* compound = new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request,
                                                         parts[0], parts[1], parts[2], layer->GetTrackMask());
                 compound->SetName(control->GetName());
+                compound->SetSkeletonRef(AnimSkeletonRef());
                 layer->m_compounds.Add(compound);
                 m_animState->Register(compound);
                 control->ReplayCommands(compound);
@@ -506,6 +584,7 @@ void CModel::BindDeferredControls() {
                 continue;
             }
             control->Bind(prepared.animations[0], length);
+            control->SetSkeletonRef(AnimSkeletonRef());
             // From now on it plays like a control made by the request, and
             // what was asked of it while it waited happens now, in order.
             if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
@@ -520,6 +599,14 @@ void CModel::BindDeferredControls() {
             }
         }
     }
+}
+
+CModelAnimSkeletonRef CModel::AnimSkeletonRef() const {
+    CModelAnimSkeletonRef ref;
+    ref.data = m_animationBanks && m_animationBanks->bankModelFile ? m_animationBanks->bankModelFile->GetSkeletonData()
+                                                                   : nullptr;
+    ref.boneCount = m_skeleton ? m_skeleton->BoneCount : 0;
+    return ref;
 }
 
 void CModel::SetLayerSpeed(uint32_t layerId, float speed) {

@@ -70,7 +70,18 @@ void ModelAnimBankDirectory::ReadChunk(const ModelFileAnimationBank* chunk, uint
     }
 }
 
-void ModelAnimBankDirectory::FileLoaded(CModelFile* file) {
+bool ModelAnimBankDirectory::RefreshTable() {
+    if (m_tableBuilt || !bankModelFile)
+        return m_tableBuilt;
+    const int32_t stage = bankModelFile->GetLoadStage();
+    const bool read = stage == LOAD_STAGE_FILE_LOADED || stage == LOAD_STAGE_MATERIAL_LOADING ||
+                      stage == LOAD_STAGE_MERGING || stage == LOAD_STAGE_READY || stage == LOAD_STAGE_FAILED;
+    if (read)
+        BuildFromFile(bankModelFile);
+    return m_tableBuilt;
+}
+
+void ModelAnimBankDirectory::BuildFromFile(const CModelFile* file) {
     const ModelFileAnimationBank* chunk = file ? file->m_animData : nullptr;
     const uint32_t count = ChunkEntryCount(chunk);
     std::vector<uint64_t> tokens(count);
@@ -78,6 +89,10 @@ void ModelAnimBankDirectory::FileLoaded(CModelFile* file) {
     if (count)
         ReadChunk(chunk, tokens.data(), lengths.data());
     BuildTable(count, tokens.data(), lengths.data());
+}
+
+void ModelAnimBankDirectory::FileLoaded(CModelFile* file) {
+    BuildFromFile(file);
     if (m_pendingLink.IsLinked()) {
         m_pendingLink.Unlink();
         if (m_owner)
@@ -107,6 +122,7 @@ void ModelAnimBankDirectory::BuildTable(uint32_t count, const uint64_t* tokens, 
         });
     }
     m_entryCount = count;
+    m_tableBuilt = true;
 }
 
 bool ModelAnimBankDirectory::Find(uint64_t token, float* outLength) const {

@@ -42,9 +42,16 @@ public:
     // Builds the table from the file's animation chunk (empty without one).
     void FileLoaded(CModelFile* file) override;
     void BuildTable(uint32_t count, const uint64_t* tokens, const float* lengths);
+    // The table of the file's animation chunk (empty without one).
+    void BuildFromFile(const CModelFile* file);
     // True when the token is in the table; then *outLength (when given)
     // gets its length. Untouched otherwise.
     bool Find(uint64_t token, float* outLength) const;
+    // Whether the table knows the bank's tokens: built once the file has
+    // been read (before it is ready), or once it is ready. Builds it when
+    // the file has been read since.
+    bool RefreshTable();
+    bool IsTableBuilt() const { return m_tableBuilt; }
     // The lengths of a chunk's entries: its animations, then its compounds
     // (each the sum of the first three animations whose token is one of the
     // compound's parts). tokens and lengths hold A + S entries.
@@ -58,6 +65,7 @@ public:
     ModelAnimBankEntry* m_entries = nullptr;
     wchar* m_name = nullptr;
     TLink<ModelAnimBankDirectory> m_pendingLink;
+    bool m_tableBuilt = false;
 };
 
 }  // namespace NModel

@@ -151,6 +151,15 @@ const ModelAnimationData* CModelAnimCompound::GetAnimationPart() const {
     return nullptr;
 }
 
+void CModelAnimCompound::SetBoneMask(uint32_t count, const uint64_t* keys) {
+    m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, count, keys);
+}
+
+void CModelAnimCompound::ClearBoneMask() {
+    if (m_boneMask.Has())
+        m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, 0, nullptr);
+}
+
 void CModelAnimCompound::SetWeight(float weight) {
     for (Kit::KitControl* kit : m_kit)
         if (kit)

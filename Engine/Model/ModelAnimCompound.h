@@ -33,6 +33,11 @@ public:
     uint32_t GetFlags() const override { return m_flags; }
     bool IsActive() const override { return GetActive(); }
     bool IsDeferred() const override { return false; }
+    void SetBoneMask(uint32_t count, const uint64_t* keys) override;
+    void ClearBoneMask() override;
+    void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }
+    // The compound's own bone mask; null without one.
+    const Kit::KitTrackMask* GetControlTrackMask() const { return m_boneMask.Get(); }
 
     const char* GetTypeName() const { return "Compound"; }
     // The property tracks of a part, resolved against the model at the
@@ -100,6 +105,8 @@ private:
     float m_speedChangeClock;
     float m_created;
     const Kit::KitTrackMask* m_trackMask;
+    CModelAnimBoneMask m_boneMask;
+    CModelAnimSkeletonRef m_skeletonRef;
     Kit::KitControl* m_kit[PART_COUNT] = {};
     const ModelAnimationData* m_parts[PART_COUNT] = {};
     float m_easeIn[PART_COUNT] = {};

@@ -5,6 +5,12 @@
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
+#include "Engine/Effects/GrCloud.h"
+#include "Engine/Effects/GrLightning.h"
+#include "Engine/Effects/GrStreak.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelIk.h"
@@ -36,7 +42,77 @@ void ApplyParameters(const CFloatAccumulator& acc, uint32_t first, float* farDis
         acc.Get(first + i, targets[i]);
 }
 
+// The channels of an accumulator that have weight: values in storage,
+// pointers in present (null without weight). False when none has.
+bool GatherChannels(const CFloatAccumulator& acc, uint32_t count, float* storage, const float** present) {
+    bool any = false;
+    for (uint32_t k = 0; k < count; ++k) {
+        present[k] = k < acc.GetCount() && acc.Get(k, &storage[k]) ? &storage[k] : nullptr;
+        any = any || present[k];
+    }
+    return any;
+}
+
 }  // namespace
+
+void ModelAnimCloudEmitterArguments(const CFloatAccumulator& acc, float storage[MODEL_ANIM_CLOUD_PROPERTY_TYPES],
+                                    const float* arguments[MODEL_ANIM_CLOUD_PROPERTY_TYPES], bool* any) {
+    const float* present[MODEL_ANIM_CLOUD_PROPERTY_TYPES];
+    *any = GatherChannels(acc, MODEL_ANIM_CLOUD_PROPERTY_TYPES, storage, present);
+    // Channel 6 is a rate; the emitter takes its period.
+    if (present[6])
+        storage[6] = storage[6] > 0.0f ? 1.0f / storage[6] : 1e38f;
+    // The emitter refuses an age scale that is not above 0: one the tracks
+    // bring down to 0 leaves the emitter's own.
+    if (present[0]) {
+        storage[0] = storage[0] < 0.0f ? 0.0f : (storage[0] > 60.0f ? 60.0f : storage[0]);
+        if (!(storage[0] > 0.0f))
+            present[0] = nullptr;
+    }
+    static const uint32_t order[MODEL_ANIM_CLOUD_PROPERTY_TYPES] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9};
+    for (uint32_t k = 0; k < MODEL_ANIM_CLOUD_PROPERTY_TYPES; ++k)
+        arguments[k] = present[order[k]];
+}
+
+void CModel::ApplyEffectChannels(const CAnimSampleStateControl& state) {
+    if (m_cloudc)
+        for (uint32_t c = 0; c < m_cloudc->clouds.size() && c < state.GetCloudCount(); ++c) {
+            const ModelCloudEntry& cloud = m_cloudc->clouds[c];
+            for (uint32_t e = 0; e < cloud.emitters.size() && e < state.GetCloudEmitterCount(c); ++e) {
+                float storage[MODEL_ANIM_CLOUD_PROPERTY_TYPES];
+                const float* a[MODEL_ANIM_CLOUD_PROPERTY_TYPES];
+                bool any;
+                ModelAnimCloudEmitterArguments(*state.GetCloudEmitterAccumulator(c, e), storage, a, &any);
+                if (any && cloud.cloud)
+                    GrCloudSetEmitterProperties(cloud.cloud, cloud.emitters[e].emitter, a[0], a[1], a[2], a[3], a[4],
+                                                a[5], a[6], a[7], a[8], a[9]);
+            }
+        }
+    if (m_lightningc)
+        for (uint32_t l = 0; l < m_lightningc->systems.size() && l < state.GetLightningCount(); ++l) {
+            const ModelLightningEntry& system = m_lightningc->systems[l];
+            for (uint32_t b = 0; b < system.bolts.size() && b < state.GetLightningBoltCount(l); ++b) {
+                float storage[MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES];
+                const float* present[MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES];
+                if (GatherChannels(*state.GetLightningBoltAccumulator(l, b), MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES,
+                                   storage, present) &&
+                    system.bolts[b].bolt)
+                    system.bolts[b].bolt->SetAnimated(present);
+            }
+        }
+    if (m_streakc)
+        for (uint32_t s = 0; s < m_streakc->streaks.size() && s < state.GetStreakCount(); ++s) {
+            const ModelStreakEntry& streak = m_streakc->streaks[s];
+            for (uint32_t a = 0; a < streak.anchors.size() && a < state.GetStreakAnchorCount(s); ++a) {
+                float storage[MODEL_ANIM_STREAK_ANCHOR_PROPERTY_TYPES];
+                const float* present[MODEL_ANIM_STREAK_ANCHOR_PROPERTY_TYPES];
+                if (GatherChannels(*state.GetStreakAnchorAccumulator(s, a), MODEL_ANIM_STREAK_ANCHOR_PROPERTY_TYPES,
+                                   storage, present) &&
+                    streak.streak)
+                    streak.streak->SetAnchorColorChannels(streak.anchors[a].anchor, present);
+            }
+        }
+}
 
 void ModelAnimTextureRows(const CFloatAccumulator& channels, float rows[8]) {
     const float a = ChannelOr(channels, 0, 0.0f);
@@ -119,6 +195,8 @@ void CModel::ApplySampledState(const CAnimSampleStateControl& state) {
         for (uint32_t k = 0; acc && record && k < acc->GetCount() && k < BCP_COUNT; ++k)
             acc->Get(k, &record->current[k]);
     }
+
+    ApplyEffectChannels(state);
 
     // Morph targets the tracks drive take the sampled weight (0 without
     // weight); changes below 0.001 are not made.

@@ -108,6 +108,17 @@ public:
     CFloatAccumulator* FindLightAccumulator(uint32_t bone) const;
     CFloatAccumulator* GetWindAccumulator(uint32_t index) const;
     CFloatAccumulator* FindWindAccumulator(uint32_t bone) const;
+    // The planned clouds, lightning systems and streaks and their items.
+    uint32_t GetCloudCount() const { return m_plan.cloudCount; }
+    uint32_t GetCloudEmitterCount(uint32_t cloud) const { return cloud < m_plan.cloudCount ? m_plan.clouds[cloud].count : 0; }
+    uint32_t GetLightningCount() const { return m_plan.lightningCount; }
+    uint32_t GetLightningBoltCount(uint32_t lightning) const {
+        return lightning < m_plan.lightningCount ? m_plan.lightnings[lightning].count : 0;
+    }
+    uint32_t GetStreakCount() const { return m_plan.streakCount; }
+    uint32_t GetStreakAnchorCount(uint32_t streak) const {
+        return streak < m_plan.streakCount ? m_plan.streaks[streak].count : 0;
+    }
     CFloatAccumulator* GetCloudEmitterAccumulator(uint32_t cloud, uint32_t emitter) const;
     uint32_t GetCloudEmitterBone(uint32_t cloud, uint32_t emitter) const;
     CFloatAccumulator* GetLightningBoltAccumulator(uint32_t lightning, uint32_t bolt) const;

@@ -1,7 +1,10 @@
 #include "Engine/Model/ModelAnimState.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimSmart.h"
 #include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
@@ -46,6 +49,8 @@ CModelAnimControl::CModelAnimControl(uint32_t id, uint32_t serial, float clock, 
 }
 
 CModelAnimControl::~CModelAnimControl() {
+    FreeCommands();
+    delete m_smart;
     delete m_subControl;
     if (m_kitControl)
         Kit::KitFreeControl(m_kitControl);
@@ -89,15 +94,105 @@ void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::Ki
     ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
     m_retargeter = RetargeterGet(source, target);
     const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
-    if (!m_maskWeights.Count() && boneCount) {
-        m_maskWeights.SetCount(boneCount);
-        for (float& weight : m_maskWeights)
-            weight = 1.0f;
-        m_mask = {1.0f, boneCount, m_maskWeights.Ptr()};
-    }
-    for (uint32_t i = 0; i < boneCount && i < m_maskWeights.Count(); ++i)
+    if (boneCount)
+        m_boneMask.Ensure(boneCount);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::MaskUnmappedBones() {
+    if (!m_retargeter)
+        return;
+    const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
+    for (uint32_t i = 0; i < boneCount && i < m_boneMask.Count(); ++i)
         if (m_retargeter->Map(static_cast<int32_t>(i)) == -1)
-            m_maskWeights[i] = 0.0f;
+            m_boneMask[i] = 0.0f;
+}
+
+void CModelAnimBoneMask::Ensure(uint32_t boneCount) {
+    if (m_weights.Count() == boneCount)
+        return;
+    m_weights.SetCount(boneCount);
+    for (float& weight : m_weights)
+        weight = 1.0f;
+    m_mask = {1.0f, boneCount, m_weights.Ptr()};
+}
+
+void CModelAnimBoneMask::Set(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count,
+                             const uint64_t* keys) {
+    Ensure(boneCount);
+    if (!boneCount)
+        return;
+    if (!count || !skeletonData) {
+        for (float& weight : m_weights)
+            weight = 1.0f;
+        return;
+    }
+    ModelGrannyTrackMaskFromTokens(skeletonData, count, keys, &m_mask);
+}
+
+namespace {
+
+// The record of a bone-mask command: the count, a word not used, then the
+// key itself (count 1) or a copy of the keys.
+struct BoneMaskArguments {
+    uint32_t count;
+    uint32_t unused;
+    uint64_t keyOrCopy;
+};
+static_assert(sizeof(BoneMaskArguments) == 16, "bone-mask command");
+
+const uint64_t* BoneMaskKeys(const BoneMaskArguments& args) {
+    return args.count == 1 ? &args.keyOrCopy : reinterpret_cast<const uint64_t*>(args.keyOrCopy);
+}
+
+}  // namespace
+
+void CModelAnimControl::SetBoneMask(uint32_t count, const uint64_t* keys) {
+    if (!count) {
+        ClearBoneMask();
+        return;
+    }
+    if (m_deferred) {
+        BoneMaskArguments args = {count, 0, 0};
+        if (count == 1) {
+            args.keyOrCopy = keys[0];
+        } else {
+            auto* copy = static_cast<uint64_t*>(MemAlloc(2, count * static_cast<uint32_t>(sizeof(uint64_t)), 0, 0,
+                                                         __FILE__, __LINE__, 1, 0));
+            memcpy(copy, keys, count * sizeof(uint64_t));
+            args.keyOrCopy = reinterpret_cast<uintptr_t>(copy);
+        }
+        Record(ANIM_CMD_SET_BONE_MASK, &args, sizeof(args));
+        return;
+    }
+    m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, count, keys);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::ClearBoneMask() {
+    if (m_deferred) {
+        Record(ANIM_CMD_CLEAR_BONE_MASK, nullptr, 0);
+        return;
+    }
+    if (!m_boneMask.Has())
+        return;
+    m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, 0, nullptr);
+    MaskUnmappedBones();
+}
+
+void CModelAnimControl::FreeCommands() {
+    for (uint32_t at = 0; at + 8 <= m_commands.Count();) {
+        uint32_t opcode;
+        memcpy(&opcode, m_commands.Ptr() + at + 4, 4);
+        if (opcode == ANIM_CMD_SET_BONE_MASK) {
+            BoneMaskArguments args;
+            memcpy(&args, m_commands.Ptr() + at + 8, sizeof(args));
+            if (args.count > 1)
+                MemFree(reinterpret_cast<void*>(args.keyOrCopy));
+        }
+        at += MODEL_ANIM_COMMAND_BYTES[opcode];
+    }
+    m_commands.SetCount(0);
 }
 
 void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
@@ -108,11 +203,13 @@ void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
 }
 
 float CModelAnimControl::GetEffectiveWeight() const {
+    if (m_smart)
+        return m_smart->GetEffectiveWeight();
     return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
 }
 
 float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {
-    return GetEffectiveWeight() * (m_maskWeights.Count() ? Kit::KitTrackMaskWeight(&m_mask, bone) : 1.0f);
+    return GetEffectiveWeight() * m_boneMask.Weight(bone);
 }
 
 void CModelAnimControl::AttachKitControl(Kit::KitControl* kitControl) {
@@ -127,6 +224,8 @@ void CModelAnimControl::SetSpeed(float speed) {
     m_speedChangeClock += (m_time - m_speedChangeTime) * m_speed;
     m_speedChangeTime = m_time;
     m_speed = speed;
+    if (m_smart)
+        m_smart->SetRate(speed);
     RetimeEases();
 }
 
@@ -152,10 +251,14 @@ float CModelAnimControl::GetWeight() const {
 }
 
 float CModelAnimControl::GetDuration() const {
+    if (m_smart)
+        return m_smart->GetDuration();
     return m_kitControl ? Kit::KitGetControlTotalDuration(m_kitControl) : m_duration;
 }
 
 void CModelAnimControl::SetTime(float time) {
+    if (m_smart)
+        m_smart->SetTime(time);
     m_time = time;
     if (m_kitControl)
         Kit::KitSetControlClock(m_kitControl, MapClock(time));
@@ -171,19 +274,59 @@ void CModelAnimControl::Advance(float dt) {
 }
 
 float CModelAnimControl::GetDurationLeft() const {
+    if (m_smart)
+        return m_smart->GetDurationLeft();
     return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
 }
 
 float CModelAnimControl::GetLocalDuration() const {
+    if (m_smart)
+        return m_smart->GetLocalDuration();
     return m_kitControl ? Kit::KitGetControlLocalDuration(m_kitControl) : m_duration;
 }
 
 float CModelAnimControl::GetEaseMultiplier() const {
+    if (m_smart)
+        return m_smart->GetEaseMultiplier();
     return m_kitControl ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 1.0f;
 }
 
 bool CModelAnimControl::IsComplete() const {
+    if (m_smart)
+        return m_smart->IsComplete();
     return m_kitControl && Kit::KitGetControlIsComplete(m_kitControl);
+}
+
+bool CModelAnimControl::HasCompletion() const {
+    if (m_smart)
+        return m_smart->HasCompletion();
+    if (m_kitControl)
+        return Kit::KitGetControlCompletionClock(m_kitControl) >= 0.0f;
+    return m_request.length >= 0.0f;
+}
+
+float CModelAnimControl::GetCompletionTime() const {
+    if (m_smart)
+        return m_smart->GetCompletionTime();
+    const float clock = m_kitControl ? Kit::KitGetControlCompletionClock(m_kitControl) : -1.0f;
+    return clock >= 0.0f ? clock : INFINITY;
+}
+
+float CModelAnimControl::GetLocalClock(bool clamped) const {
+    if (m_smart)
+        return m_smart->GetLocalClock(clamped);
+    if (!m_kitControl)
+        return 0.0f;
+    // The kit keeps the clock of the current pass only.
+    return Kit::KitGetControlClampedLocalClock(m_kitControl);
+}
+
+void CModelAnimControl::BeginSimulation(float length) {
+    if (!m_deferred || m_smart)
+        return;
+    m_smart = new CModelAnimSmartClock(length, m_request.length, m_speed, m_time);
+    m_smart->SetWeight(m_weight);
+    m_duration = length;
 }
 
 bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t bytes) {
@@ -194,7 +337,8 @@ bool CModelAnimControl::Record(uint32_t opcode, const void* arguments, uint32_t 
     m_commands.SetCount(at + 8 + bytes);
     memcpy(m_commands.Ptr() + at, &m_time, 4);
     memcpy(m_commands.Ptr() + at + 4, &opcode, 4);
-    memcpy(m_commands.Ptr() + at + 8, arguments, bytes);
+    if (bytes)
+        memcpy(m_commands.Ptr() + at + 8, arguments, bytes);
     return true;
 }
 
@@ -214,7 +358,7 @@ void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
         const uint8_t* args = commands.Ptr() + at + 8;
         memcpy(&f0, args, 4);
         memcpy(&w0, args, 4);
-        if (MODEL_ANIM_COMMAND_BYTES[opcode] == 16) {
+        if (MODEL_ANIM_COMMAND_BYTES[opcode] >= 16) {
             memcpy(&f1, args + 4, 4);
             memcpy(&w1, args + 4, 4);
         }
@@ -231,6 +375,15 @@ void Replay(const TFArray<uint8_t>& commands, float now, Target* target) {
             case ANIM_CMD_END_LOOP: target->EndLoop(f0, w1 != 0); break;
             case ANIM_CMD_STOP: target->Stop(f0); break;
             case ANIM_CMD_STOP_AT: target->StopAt(f0, f1); break;
+            case ANIM_CMD_SET_BONE_MASK: {
+                BoneMaskArguments mask;
+                memcpy(&mask, args, sizeof(mask));
+                target->SetBoneMask(mask.count, BoneMaskKeys(mask));
+                if (mask.count > 1)
+                    MemFree(reinterpret_cast<void*>(mask.keyOrCopy));
+                break;
+            }
+            case ANIM_CMD_CLEAR_BONE_MASK: target->ClearBoneMask(); break;
         }
         at += MODEL_ANIM_COMMAND_BYTES[opcode];
     }
@@ -254,21 +407,29 @@ void CModelAnimControl::ReplayCommands(CModelAnimCompound* compound) {
 
 void CModelAnimControl::SetWeight(float weight) {
     m_weight = weight;
+    if (m_smart)
+        m_smart->SetWeight(weight);
     if (!Record(ANIM_CMD_SET_WEIGHT, &weight, 4) && m_kitControl)
         Kit::KitSetControlWeight(m_kitControl, weight);
 }
 
 void CModelAnimControl::SetActive(bool on) {
     const uint32_t word = on ? 1u : 0u;
+    if (m_smart)
+        m_smart->SetActive(on);
     if (!Record(ANIM_CMD_SET_ACTIVE, &word, 4) && m_kitControl)
         Kit::KitSetControlActive(m_kitControl, on);
 }
 
 bool CModelAnimControl::GetActive() const {
+    if (m_smart)
+        return m_smart->GetActive();
     return m_kitControl && Kit::KitGetControlActive(m_kitControl);
 }
 
 void CModelAnimControl::SetLocalClock(float clock) {
+    if (m_smart)
+        m_smart->SetLocalClock(clock);
     if (Record(ANIM_CMD_SET_LOCAL_CLOCK, &clock, 4) || !m_kitControl)
         return;
     const float now = Kit::KitGetControlClock(m_kitControl);
@@ -280,6 +441,8 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
         float duration;
         uint32_t fromCurrent;
     } args = {duration, fromCurrent ? 1u : 0u};
+    if (m_smart)
+        m_smart->EaseIn(duration, fromCurrent);
     if (Record(ANIM_CMD_EASE_IN, &args, 8) || !m_kitControl)
         return m_time + duration;
     const float clock = Kit::KitGetControlClock(m_kitControl);
@@ -297,6 +460,8 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
 }
 
 void CModelAnimControl::CompleteAt(float clock) {
+    if (m_smart)
+        m_smart->CompleteAt(clock);
     if (!Record(ANIM_CMD_COMPLETE_AT, &clock, 4) && m_kitControl)
         ModelGrannyEndControlAt(m_kitControl, clock);
 }
@@ -331,7 +496,10 @@ void CModelAnimControl::EndLoop(float easeOut, bool flag) {
     } args = {easeOut, flag ? 1u : 0u};
     if (Record(ANIM_CMD_END_LOOP, &args, 8)) {
         m_stopping = true;
-        m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | ANIM_STATE_ENDING;
+        // A simulated play that has less left than the ease-out just eases
+        // out and does not end with its pass.
+        const bool ending = !m_smart || m_smart->EndLoop(easeOut);
+        m_stateFlags = (m_stateFlags & ~ANIM_STATE_KEEP) | (ending ? ANIM_STATE_ENDING : 0u);
         return;
     }
     if (!m_kitControl) {
@@ -363,6 +531,8 @@ void CModelAnimControl::EndLoop(float easeOut, bool flag) {
 
 void CModelAnimControl::Stop(float easeOut) {
     if (Record(ANIM_CMD_STOP, &easeOut, 4)) {
+        if (m_smart)
+            m_smart->Stop(easeOut);
         m_stopping = true;
         m_stateFlags &= ~ANIM_STATE_KEEP;
         return;
@@ -384,6 +554,8 @@ void CModelAnimControl::Stop(float easeOut) {
 void CModelAnimControl::StopAt(float startClock, float duration) {
     const float args[2] = {startClock, duration};
     if (Record(ANIM_CMD_STOP_AT, args, 8)) {
+        if (m_smart)
+            m_smart->StopAt(startClock, duration);
         m_stopping = true;
         m_stateFlags &= ~ANIM_STATE_KEEP;
         return;
@@ -447,7 +619,8 @@ void CModelAnimControl::EaseOut(float duration, uint32_t option) {
         float duration;
         uint32_t option;
     } args = {duration, option};
-    Record(ANIM_CMD_EASE_OUT, &args, 8);
+    if (Record(ANIM_CMD_EASE_OUT, &args, 8) && m_smart)
+        m_smart->EaseOut(duration, option != 0);
     EaseOutAt(m_startTime, duration);
 }
 
@@ -459,6 +632,8 @@ void CModelAnimControl::EaseOutAt(float start, float duration) {
 
 void CModelAnimControl::Bind(const ModelAnimationData* animation, float duration) {
     m_deferred = false;
+    delete m_smart;
+    m_smart = nullptr;
     m_animation = animation;
     m_duration = duration;
     if (m_bankFile) {

@@ -21,6 +21,7 @@ class CAnimSubControlData;
 class CModel;
 class CModelFile;
 class CModelRetargeter;
+class CModelAnimSmartClock;
 struct ModelAnimationData;
 struct ModelSkeletonData;
 
@@ -81,9 +82,41 @@ public:
     virtual uint32_t GetFlags() const = 0;
     virtual bool IsActive() const = 0;
     virtual bool IsDeferred() const = 0;
+    // The control's bones are weighted by the skeleton's named bone masks:
+    // each bone takes the largest weight any found mask gives it (0 when
+    // none gives it one); count 0 weights every bone 1.0. Asked before the
+    // control plays, it is kept (the keys copied) and applied then.
+    virtual void SetBoneMask(uint32_t count, const uint64_t* keys) = 0;
+    // Every bone of a control with a bone mask gets weight 1.0 again.
+    virtual void ClearBoneMask() = 0;
 
 protected:
     ~IAnimationControl() = default;
+};
+
+// The per-bone weights a control is sampled with: none at first, then one
+// weight per bone of the skeleton (1.0 where nothing says otherwise).
+class CModelAnimBoneMask {
+public:
+    bool Has() const { return m_weights.Count() != 0; }
+    const Kit::KitTrackMask* Get() const { return Has() ? &m_mask : nullptr; }
+    // Made with every weight 1.0 when missing.
+    void Ensure(uint32_t boneCount);
+    // Weights from the named masks of the skeleton data (all 1.0 for count 0).
+    void Set(const ModelSkeletonData* skeletonData, uint32_t boneCount, uint32_t count, const uint64_t* keys);
+    float Weight(uint32_t bone) const { return Has() ? Kit::KitTrackMaskWeight(&m_mask, bone) : 1.0f; }
+    uint32_t Count() const { return m_weights.Count(); }
+    float& operator[](uint32_t bone) { return m_weights[bone]; }
+
+private:
+    TFArray<float> m_weights;
+    Kit::KitTrackMask m_mask = {};
+};
+
+// The skeleton a control's bone masks are named against.
+struct CModelAnimSkeletonRef {
+    const ModelSkeletonData* data = nullptr;
+    uint32_t boneCount = 0;
 };
 
 class CModelAnimLayer;
@@ -155,9 +188,11 @@ enum EModelAnimCommand : uint32_t {
     ANIM_CMD_END_LOOP,            // float ease-out, 32-bit flag
     ANIM_CMD_STOP,                // float ease-out
     ANIM_CMD_STOP_AT,             // float start clock, float duration
+    ANIM_CMD_SET_BONE_MASK,       // 32-bit count, 32 bits unused, the key (count 1) or a copy of the keys
+    ANIM_CMD_CLEAR_BONE_MASK,     // none
     ANIM_CMD_COUNT
 };
-constexpr uint32_t MODEL_ANIM_COMMAND_BYTES[ANIM_CMD_COUNT] = {12, 12, 12, 16, 16, 12, 16, 12, 16};
+constexpr uint32_t MODEL_ANIM_COMMAND_BYTES[ANIM_CMD_COUNT] = {12, 12, 12, 16, 16, 12, 16, 12, 16, 24, 8};
 
 // A bone whose transform one control alone decides.
 constexpr int32_t ANIM_BONE_UNRESOLVED = -2;
@@ -188,6 +223,11 @@ public:
     uint32_t GetFlags() const override { return m_flags; }
     bool IsActive() const override { return !m_deferred && m_animation; }
     bool IsDeferred() const override { return m_deferred; }
+    void SetBoneMask(uint32_t count, const uint64_t* keys) override;
+    void ClearBoneMask() override;
+    // The skeleton bone masks are named against; a control that plays takes
+    // it before it is asked for a mask.
+    void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }
 
     float GetSpeed() const { return m_speed; }
     bool IsStopping() const { return m_stopping; }
@@ -237,6 +277,18 @@ public:
     float GetLocalDuration() const;
     float GetEaseMultiplier() const;
     bool IsComplete() const;
+    bool HasCompletion() const;
+    // The clock the play completes at (+infinity without one).
+    float GetCompletionTime() const;
+    // The local clock, kept within one pass when clamped.
+    float GetLocalClock(bool clamped) const;
+
+    // A waiting play that knows its animation's length (the bank's file is
+    // read but not ready) simulates its clocks, eases and completion from
+    // now on, so that queries answer as the play will; what is asked of it
+    // is still kept and replayed when it binds.
+    void BeginSimulation(float length);
+    const CModelAnimSmartClock* GetSimulation() const { return m_smart; }
 
     // Bones whose transforms come from this control alone when sampled.
     void AddOverrideBone(uint64_t token);
@@ -251,6 +303,8 @@ public:
     // The same on the compound that plays the animation in its place.
     void ReplayCommands(CModelAnimCompound* compound);
     uint32_t GetCommandBytes() const { return m_commands.Count(); }
+    // Frees the key copies of the kept commands and forgets them.
+    void FreeCommands();
 
     void SetEvent(uint64_t token, float time, bool fromEnd);
     void RemoveEvent(uint64_t token);
@@ -271,13 +325,13 @@ public:
     // Weight times the ease multiplier while active (the kit's), else the weight.
     float GetEffectiveWeight() const;
     float GetBoneEffectiveWeight(uint32_t bone) const;
-    const Kit::KitTrackMask* GetControlTrackMask() const { return m_maskWeights.Count() ? &m_mask : nullptr; }
+    const Kit::KitTrackMask* GetControlTrackMask() const { return m_boneMask.Get(); }
 
     // Stores the matrix as the root bone's transform (translation, rotation,
     // per-axis scale); the exact identity stores nothing. Once only.
     void SetRootTransform(const Mat34& matrix);
     const Kit::KitTransform* GetRootTransform() const { return m_rootTransform; }
-    const char* GetTypeName() const { return m_deferred ? "Deferred" : "Standard"; }
+    const char* GetTypeName() const { return m_deferred ? (m_smart ? "Smart Deferred" : "Deferred") : "Standard"; }
     // The property tracks of the played animation, resolved against the
     // model at the first call.
     CAnimSubControlData* GetSubControl(CModel* model);
@@ -304,10 +358,13 @@ public:
 
 private:
     void RetimeEases();
+    // Bones the additive source lacks weigh 0.
+    void MaskUnmappedBones();
     // True (and the command kept) while the control waits to bind.
     bool Record(uint32_t opcode, const void* arguments, uint32_t bytes);
 
     Kit::KitControl* m_kitControl = nullptr;
+    CModelAnimSmartClock* m_smart = nullptr;
     TFArray<uint8_t> m_commands;
     TFArray<CModelAnimOverrideBone> m_overrideBones;
     CAnimSubControlData* m_subControl = nullptr;
@@ -319,8 +376,8 @@ private:
     float m_easeInDuration;
     TFArray<CModelAnimEvent> m_events;
     CModelRetargeter* m_retargeter = nullptr;
-    TFArray<float> m_maskWeights;
-    Kit::KitTrackMask m_mask = {};
+    CModelAnimBoneMask m_boneMask;
+    CModelAnimSkeletonRef m_skeletonRef;
     Kit::KitTransform* m_rootTransform = nullptr;
 };
 

@@ -8,6 +8,9 @@
 #include "Engine/Model/ModelAnimSample.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/Token/Token.h"
@@ -47,17 +50,19 @@ public:
         : m_model(model), m_kit(ModelAnimationKit(part)), m_out(out) {}
 
     // The track of the indices (null for -1), or false when they name none.
-    bool Track(uint32_t group, uint32_t index, const Kit::KitVectorTrack** track) {
+    bool Track(uint32_t group, uint32_t index, const Kit::KitVectorTrack** track,
+               const char* groupText = "groupIndex < data.animation->TrackGroupCount",
+               const char* indexText = "trackIndex < group->VectorTrackCount") {
         *track = nullptr;
         if (group == NO_TRACK || index == NO_TRACK)
             return true;
         if (!m_kit || group >= m_kit->TrackGroupCount) {
-            Fault("groupIndex < data.animation->TrackGroupCount");
+            Fault(groupText);
             return false;
         }
         const Kit::KitTrackGroup& g = m_kit->TrackGroups[group];
         if (index >= g.VectorTrackCount || !g.VectorTracks) {
-            Fault("trackIndex < group->VectorTrackCount");
+            Fault(indexText);
             return false;
         }
         *track = &g.VectorTracks[index];
@@ -130,6 +135,111 @@ public:
         }
     }
 
+    // Cloud emitters and lightning bolts: one set per entry whose token
+    // names an item of the model.
+    template <typename Entry, typename Find>
+    void EffectSets(const PackArray<Entry>& entries, PackArray<ModelTrackTypeData> Entry::*list, uint32_t bound,
+                    const char* boundText, const char* emptyText, Find find, std::vector<CAnimEffectSet>* sets) {
+        for (uint32_t i = 0; i < entries.count; ++i) {
+            const Entry entry = RecordAt(entries, i);
+            const int32_t bone = m_model->GetBoneIndex(entry.bone);
+            if (bone < 0)
+                continue;
+            int32_t group = -1, item = -1;
+            find(m_model, entry.bone, &group, &item);
+            if (group < 0 || item < 0)
+                continue;
+            CAnimEffectSet set{static_cast<uint32_t>(group), static_cast<uint32_t>(item), static_cast<uint32_t>(bone),
+                               {}};
+            if (Pairs(entry.*list, bound, boundText, emptyText, &set.pairs))
+                sets->push_back(std::move(set));
+        }
+    }
+
+    // Every anchor of every streak the entries name gets its own set.
+    void StreakSets(const PackArray<ModelStreakAnim>& entries, std::vector<CAnimEffectSet>* sets) {
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        for (uint32_t i = 0; i < entries.count; ++i) {
+            const ModelStreakAnim entry = RecordAt(entries, i);
+            for (uint32_t a = 0; a < entry.anchorAnim.count; ++a) {
+                const ModelAnchorAnim anchor = RecordAt(entry.anchorAnim, a);
+                found.clear();
+                ModelAnimFindStreakAnchors(m_model, entry.bone, anchor.bone, &found);
+                if (found.empty())
+                    continue;
+                std::vector<CAnimPropertyPair> pairs;
+                if (!Pairs(anchor.anchorTrackData, MODEL_ANIM_STREAK_ANCHOR_PROPERTY_TYPES,
+                           "type < MODEL_ANIM_STREAK_ANCHOR_PROPERTY_TYPES", "anchorAnim.anchorTrackDataCount", &pairs))
+                    continue;
+                const uint32_t bone = static_cast<uint32_t>(m_model->GetBoneIndex(anchor.bone));
+                for (const auto& [streak, at] : found)
+                    sets->push_back({streak, at, bone, pairs});
+            }
+        }
+    }
+
+    // Token-map animations drive what the materials of the model's
+    // permutation link to their tokens: material constants and texture
+    // transforms, each target once per animation.
+    void TokenMaps(const PackArray<ModelTokenMapAnim>& entries, std::vector<CAnimMatConstEntry>* constants,
+                   std::vector<CAnimPropertySet>* uvSets) {
+        if (!entries.count)
+            return;
+        uint32_t materialCount = 0;
+        const ModelMaterialData* const* materials = nullptr;
+        m_model->SelectPermutation(&materialCount, &materials);
+        for (uint32_t i = 0; i < entries.count; ++i) {
+            const ModelTokenMapAnim entry = RecordAt(entries, i);
+            const Kit::KitVectorTrack* track;
+            if (!Track(entry.trackGroupIndex, entry.vectorTrackIndex, &track,
+                       "trackGroup < data.animation->TrackGroupCount", "vectorIndex < group->VectorTrackCount"))
+                continue;
+            float initial[4];
+            InitialOf(entry, initial);
+            const uint32_t slot = m_out->AddSampleSlot(track, initial);
+            std::vector<uint64_t> seenConstants;
+            std::vector<std::pair<uint32_t, uint32_t>> seenUv;
+            for (uint32_t m = 0; m < materialCount; ++m) {
+                const ModelMaterialData* material = materials[m];
+                if (!material)
+                    continue;
+                uint32_t materialId;
+                memcpy(&materialId, reinterpret_cast<const uint8_t*>(material) + offsetof(ModelMaterialData, materialId),
+                       sizeof(materialId));
+                const PackArray<ModelMatConstLink> constLinks = material->matConstLinks;
+                for (uint32_t l = 0; l < constLinks.count; ++l) {
+                    const ModelMatConstLink link = RecordAt(constLinks, l);
+                    const uint64_t key = link.constantToken | (static_cast<uint64_t>(materialId) << 32);
+                    if (link.linkToken != entry.linkToken || Contains(seenConstants, key))
+                        continue;
+                    seenConstants.push_back(key);
+                    constants->push_back({key, slot});
+                }
+                const PackArray<ModelUVTransLink> uvLinks = material->uvTransLinks;
+                for (uint32_t l = 0; l < uvLinks.count; ++l) {
+                    const ModelUVTransLink link = RecordAt(uvLinks, l);
+                    if (link.linkToken != entry.linkToken)
+                        continue;
+                    if (link.type >= MODEL_ANIM_UV_TRANSFORM_TYPES) {
+                        Fault("type < MODEL_ANIM_UV_TRANSFORM_TYPES");
+                        continue;
+                    }
+                    const std::pair<uint32_t, uint32_t> target{link.uvAnimId, link.type};
+                    if (Contains(seenUv, target))
+                        continue;
+                    seenUv.push_back(target);
+                    CAnimPropertySet* set = nullptr;
+                    for (CAnimPropertySet& candidate : *uvSets)
+                        if (candidate.key == link.uvAnimId)
+                            set = &candidate;
+                    if (!set)
+                        set = &uvSets->emplace_back(CAnimPropertySet{link.uvAnimId, {}});
+                    set->pairs.push_back({link.type, slot});
+                }
+            }
+        }
+    }
+
     void Morphs(const PackArray<uint16_t>& groups, std::vector<std::vector<uint32_t>>* out) {
         static const float zero[4] = {0, 0, 0, 0};
         for (uint32_t i = 0; i < groups.count; ++i) {
@@ -148,6 +258,14 @@ public:
     }
 
 private:
+    template <typename T>
+    static bool Contains(const std::vector<T>& values, const T& value) {
+        for (const T& v : values)
+            if (v == value)
+                return true;
+        return false;
+    }
+
     // The file breaks a rule its reader relies on: logged, the entry skipped.
     void Fault(const char* text) { ModelLog(m_model, LOG_ERROR, "Animation track data: %s", text); }
 
@@ -187,6 +305,52 @@ const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const Model
     return &node.bones;
 }
 
+void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter) {
+    *cloud = *emitter = -1;
+    const int32_t bone = model->GetBoneIndex(token);
+    if (!model->m_cloudc || bone < 0)
+        return;
+    const std::vector<ModelCloudEntry>& clouds = model->m_cloudc->clouds;
+    for (uint32_t c = 0; c < clouds.size(); ++c)
+        for (uint32_t e = 0; e < clouds[c].emitters.size(); ++e)
+            if (clouds[c].emitters[e].bone == bone) {
+                *cloud = static_cast<int32_t>(c);
+                *emitter = static_cast<int32_t>(e);
+                return;
+            }
+}
+
+void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt) {
+    *lightning = *bolt = -1;
+    const int32_t bone = model->GetBoneIndex(token);
+    if (!model->m_lightningc || bone < 0)
+        return;
+    const std::vector<ModelLightningEntry>& systems = model->m_lightningc->systems;
+    for (uint32_t s = 0; s < systems.size(); ++s)
+        for (uint32_t b = 0; b < systems[s].bolts.size(); ++b)
+            if (systems[s].bolts[b].bone == bone) {
+                *lightning = static_cast<int32_t>(s);
+                *bolt = static_cast<int32_t>(b);
+                return;
+            }
+}
+
+void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,
+                                std::vector<std::pair<uint32_t, uint32_t>>* out) {
+    const int32_t streakBone = model->GetBoneIndex(streakToken);
+    const int32_t anchorBone = model->GetBoneIndex(anchorToken);
+    if (!model->m_streakc || streakBone < 0 || anchorBone < 0)
+        return;
+    const std::vector<ModelStreakEntry>& streaks = model->m_streakc->streaks;
+    for (uint32_t s = 0; s < streaks.size(); ++s) {
+        if (streaks[s].bone != streakBone)
+            continue;
+        for (uint32_t a = 0; a < streaks[s].anchors.size(); ++a)
+            if (streaks[s].anchors[a].bone == anchorBone)
+                out->push_back({s, a});
+    }
+}
+
 void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength) {
     ASSERTMSG(!m_built, "!m_built && \"Sub control is being built more than once\"");
     m_built = true;
@@ -204,11 +368,29 @@ void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, f
                      &m_boneConstraints);
     resolve.BoneSets(part->lightAnimData, &ModelLightAnimation::lightTrackData, MODEL_ANIM_LIGHT_PROPERTY_TYPES,
                      "type < MODEL_ANIM_LIGHT_PROPERTY_TYPES", "lightAnim.lightTrackDataCount", &m_lights);
+    resolve.EffectSets(part->lightningAnim, &ModelLightningAnim::lightningTrackData,
+                       MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES, "type < MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES",
+                       "lightningAnim.lightningTrackDataCount", ModelAnimFindLightningBolt, &m_lightnings);
     resolve.MatConsts(part->matConstAnim, &m_matConsts);
+    resolve.EffectSets(part->cloudAnim, &ModelCloudAnim::cloudTrackData, MODEL_ANIM_CLOUD_PROPERTY_TYPES,
+                       "type < MODEL_ANIM_CLOUD_PROPERTY_TYPES", "cloudAnim.cloudTrackDataCount",
+                       ModelAnimFindCloudEmitter, &m_clouds);
+    resolve.StreakSets(part->streakAnim, &m_streaks);
     resolve.UvSets(part->uvAnimData, &m_uvTransforms);
+    resolve.TokenMaps(part->tokenMapAnims, &m_matConsts, &m_uvTransforms);
     resolve.BoneSets(part->windAnimData, &ModelWindAnimation::windTrackData, MODEL_ANIM_WIND_PROPERTY_TYPES,
                      "type < MODEL_ANIM_WIND_PROPERTY_TYPES", "windAnim.windTrackDataCount", &m_winds);
     resolve.Morphs(part->morphTrackGroups, &m_morphWeights);
+}
+
+void CAnimSubControlData::AddPairs(CFloatAccumulator* acc, const std::vector<CAnimPropertyPair>& pairs, float weight,
+                                   bool lastFirst) const {
+    const uint32_t count = static_cast<uint32_t>(pairs.size());
+    for (uint32_t k = 0; k < count; ++k) {
+        const CAnimPropertyPair& pair = pairs[lastFirst ? count - 1 - k : k];
+        if (pair.type < acc->GetCount())
+            acc->Add(pair.type, m_slots[pair.slot].value[0], weight);
+    }
 }
 
 void CAnimSubControlData::Sample(const Kit::KitControl* kit, const Kit::KitTrackMask* mask,
@@ -260,7 +442,32 @@ void CAnimSubControlData::Sample(const Kit::KitControl* kit, const Kit::KitTrack
         }
     };
     addBoneSets(m_boneConstraints, &CAnimSampleStateControl::FindBoneConstraintAccumulator, true);
+    // Effect items: the pairs of clouds and streaks are added last first.
+    for (const CAnimEffectSet& set : m_clouds) {
+        if (set.item >= state->GetCloudEmitterCount(set.group))
+            continue;
+        const float weight = w * Kit::KitTrackMaskWeight(mask, state->GetCloudEmitterBone(set.group, set.item));
+        if (!(weight > 0.0f))
+            continue;
+        AddPairs(state->GetCloudEmitterAccumulator(set.group, set.item), set.pairs, weight, true);
+    }
     addBoneSets(m_lights, &CAnimSampleStateControl::FindLightAccumulator, false);
+    for (const CAnimEffectSet& set : m_lightnings) {
+        if (set.item >= state->GetLightningBoltCount(set.group))
+            continue;
+        const float weight = w * Kit::KitTrackMaskWeight(mask, set.bone);
+        if (!(weight > 0.0f))
+            continue;
+        AddPairs(state->GetLightningBoltAccumulator(set.group, set.item), set.pairs, weight, false);
+    }
+    for (const CAnimEffectSet& set : m_streaks) {
+        if (set.item >= state->GetStreakAnchorCount(set.group))
+            continue;
+        const float weight = w * Kit::KitTrackMaskWeight(mask, state->GetStreakAnchorBone(set.group, set.item));
+        if (!(weight > 0.0f))
+            continue;
+        AddPairs(state->GetStreakAnchorAccumulator(set.group, set.item), set.pairs, weight, true);
+    }
     for (const CAnimPropertySet& set : m_uvTransforms)
         for (const ModelSubmodelTextureInput& input : m_model->m_submodelTextureInputs) {
             if (input.uvAnimId != set.key)

@@ -1,7 +1,8 @@
 #pragma once
 // The property tracks of one playing part: the animation record's lists of
 // which vector tracks feed which properties (bone constraints, lights,
-// winds, texture transforms, material constants, morph weights), resolved
+// winds, cloud emitters, lightning bolts, streak anchors, texture
+// transforms, material constants, morph weights), resolved
 // once against the model into sample slots, then evaluated at the part's
 // local clock and added, weighted, into the sample state each pass. Texture
 // transforms find their submodel inputs when sampled, so that a model whose
@@ -9,6 +10,7 @@
 
 #include "Core/Basics/Types.h"
 
+#include <utility>
 #include <vector>
 
 namespace Kit {
@@ -20,6 +22,7 @@ struct KitVectorTrack;
 namespace NModel {
 
 class CAnimSampleStateControl;
+class CFloatAccumulator;
 class CModel;
 struct ModelAnimationData;
 
@@ -28,6 +31,14 @@ struct ModelAnimationData;
 // null when it has none. A token seen again with another track count is
 // resolved again.
 const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const ModelAnimationData* animation);
+
+// The effect items a bone token names: the first cloud emitter, the first
+// lightning bolt, and every (streak, anchor) pair; -1 (nothing added) when
+// the model has none. Items are matched by the bone their token names.
+void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter);
+void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt);
+void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,
+                                std::vector<std::pair<uint32_t, uint32_t>>* out);
 
 // One evaluated value: a vector track's (or, without one, a constant).
 struct CAnimSampleSlot {
@@ -46,6 +57,16 @@ struct CAnimPropertyPair {
 // winds) or a texture animation id.
 struct CAnimPropertySet {
     uint64_t key;
+    std::vector<CAnimPropertyPair> pairs;
+};
+
+// The properties of an item of the model's effects: a cloud's emitter, a
+// lightning system's bolt or a streak's anchor (group and item index in the
+// model's lists) and the bone it hangs on.
+struct CAnimEffectSet {
+    uint32_t group;
+    uint32_t item;
+    uint32_t bone;
     std::vector<CAnimPropertyPair> pairs;
 };
 
@@ -75,10 +96,17 @@ public:
     const std::vector<CAnimSampleSlot>& GetSlots() const { return m_slots; }
     const std::vector<CAnimPropertySet>& GetLightSets() const { return m_lights; }
     const std::vector<CAnimPropertySet>& GetUvSets() const { return m_uvTransforms; }
+    const std::vector<CAnimMatConstEntry>& GetMatConsts() const { return m_matConsts; }
+    const std::vector<CAnimEffectSet>& GetCloudSets() const { return m_clouds; }
+    const std::vector<CAnimEffectSet>& GetLightningSets() const { return m_lightnings; }
+    const std::vector<CAnimEffectSet>& GetStreakSets() const { return m_streaks; }
     float GetPartStart() const { return m_partStart; }
     float GetTotalLength() const { return m_totalLength; }
 
 private:
+    void AddPairs(CFloatAccumulator* acc, const std::vector<CAnimPropertyPair>& pairs, float weight,
+                  bool lastFirst) const;
+
     bool m_built = false;
     const CModel* m_model = nullptr;  // outlives the controls it animates through
     const ModelAnimationData* m_part = nullptr;
@@ -88,6 +116,9 @@ private:
     std::vector<CAnimPropertySet> m_boneConstraints;
     std::vector<CAnimPropertySet> m_lights;
     std::vector<CAnimPropertySet> m_winds;
+    std::vector<CAnimEffectSet> m_clouds;
+    std::vector<CAnimEffectSet> m_lightnings;
+    std::vector<CAnimEffectSet> m_streaks;
     std::vector<CAnimPropertySet> m_uvTransforms;
     std::vector<CAnimMatConstEntry> m_matConsts;
     std::vector<std::vector<uint32_t>> m_morphWeights;

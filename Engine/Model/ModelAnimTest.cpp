@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Asset/Asset.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
 
@@ -233,13 +234,20 @@ TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
     const CModelAnimRequest request = Request(TokenFromStringA("jump"));
     IAnimationControl* control = nullptr;
     model->PlayAnimationGetControl(0, &request, &control);
-    // The bank does not know the token before its file is read.
-    EXPECT_FALSE(control);
+    // The bank does not know the token before its file is read: the play
+    // waits for it instead of being reported missing.
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->IsDeferred());
     ModelUpdate(true, 0.016f, 1.0f);
     EXPECT_TRUE(model->AreAnimBanksReady());
-    model->PlayAnimationGetControl(0, &request, &control);
-    ASSERT_TRUE(control);
+    model->UpdateAnimation(0.016f);
+    EXPECT_FALSE(control->IsDeferred());
     EXPECT_TRUE(control->IsActive());
+    IAnimationControl* later = nullptr;
+    model->PlayAnimationGetControl(0, &request, &later);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->IsActive());
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
     model->Release();
 }
 
@@ -275,6 +283,103 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     model->SetLayerTrackMask(1, &upper, 1);
     model->ClearLayerTrackMask(1);
     EXPECT_FALSE(layer->GetTrackMask());
+    model->Release();
+}
+
+namespace {
+
+// The quad model with a "wave" animation and two named bone masks: "arm"
+// (the hand) and "half" (both bones at half weight).
+std::vector<uint8_t> MaskedFile(uint64_t wave) {
+    static float arm[2] = {0.0f, 1.0f};
+    static float half[2] = {0.5f, 0.5f};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("masked", "skeleton", TwoBones());
+    writer.AddTrackMask(TokenFromStringA("arm"), Kit::KitTrackMask{0.0f, 2, arm});
+    writer.AddTrackMask(TokenFromStringA("half"), Kit::KitTrackMask{0.0f, 2, half});
+    writer.AddAnimation(wave, {"wave", 1.0f, 1.0f / 30, 0, nullptr});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+std::vector<float> Weights(const Kit::KitTrackMask* mask) {
+    return mask ? std::vector<float>(mask->BoneWeights, mask->BoneWeights + mask->BoneWeightCount)
+                : std::vector<float>();
+}
+
+}  // namespace
+
+// A control's own bone mask: each bone takes the largest weight the named
+// masks give it, unknown names give nothing, and clearing weights every bone
+// fully again.
+TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
+    const uint64_t wave = TokenFromStringA("wave");
+    m_assets.Put(u"masked.mdl", MaskedFile(wave));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    const CModelAnimRequest request = Request(wave);
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(2, &request, &control);
+    ASSERT_TRUE(control);
+    auto* played = static_cast<CModelAnimControl*>(control);
+    EXPECT_FALSE(played->GetControlTrackMask());
+
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {{"arm"}, {0.0f, 1.0f}},
+        {{"arm", "half"}, {0.5f, 1.0f}},
+        {{"nothing"}, {0.0f, 0.0f}},
+        {{"half", "nothing"}, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> keys;
+        for (const char* name : c.names)
+            keys.push_back(TokenFromStringA(name));
+        control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
+        EXPECT_EQ(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
+    }
+    EXPECT_FLOAT_EQ(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
+    control->ClearBoneMask();
+    EXPECT_EQ(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
+    model->Release();
+}
+
+// A mask asked of a play that waits for the files keeps its own copy of the
+// keys and is applied when the play binds.
+TEST_F(ModelAnimTest, BoneMasksOfAWaitingPlayApplyWhenItBinds) {
+    const uint64_t wave = TokenFromStringA("wave");
+    m_assets.Put(u"masked.mdl", MaskedFile(wave));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->HasSkeleton());
+    const CModelAnimRequest request = Request(wave);
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 1, &request, &controls[0]);
+    model->PlayAnimations(1, 1, &request, &controls[1]);
+    ASSERT_TRUE(controls[0] && controls[0]->IsDeferred());
+    {
+        std::vector<uint64_t> keys = {TokenFromStringA("arm"), TokenFromStringA("half")};
+        controls[0]->SetBoneMask(2, keys.data());
+        keys.assign(keys.size(), TokenFromStringA("nothing"));
+    }
+    const uint64_t half = TokenFromStringA("half");
+    controls[1]->SetBoneMask(1, &half);
+    controls[1]->ClearBoneMask();
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_FALSE(controls[0]->IsDeferred());
+    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
+              (std::vector<float>{0.5f, 1.0f}));
+    // Set, then cleared, in the order asked.
+    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
+              (std::vector<float>{1.0f, 1.0f}));
     model->Release();
 }
 
@@ -333,5 +438,113 @@ TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
     model->UpdateAnimation(0.75f);
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 0.5f, 1e-5);
+    model->Release();
+}
+
+namespace {
+
+CModelAnimRequest LengthRequest(uint64_t token, float length) {
+    CModelAnimRequest request = Request(token);
+    request.length = length;
+    return request;
+}
+
+class ModelAnimWaitingTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ModelShutdown();
+        EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
+        ModelInit();
+    }
+    // A ready model of "walk" with a second bank of "step" (1 s) and "jump"
+    // (2 s) that is read but not ready.
+    CModel* ModelWithReadBank() {
+        m_assets.Put(u"base.mdl", AnimatedFile({m_walk}));
+        m_assets.Put(u"extra.mdl", AnimatedFile({TokenFromStringA("step"), m_jump}));
+        CModel* model = ModelCreate(u"base.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                    MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        model->AddAnimationBank(u"extra.mdl");
+        m_bank = ModelFileManagerGet()->Find(u"extra.mdl");
+        EXPECT_TRUE(m_bank);
+        return model;
+    }
+    void ReadBank() {
+        m_bank->Update(false);
+        AssetPumpNotifications();
+        m_bank->Update(false);
+        ASSERT_TRUE(m_bank->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    }
+
+    CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    CModelFile* m_bank = nullptr;
+    const uint64_t m_walk = TokenFromStringA("walk");
+    const uint64_t m_jump = TokenFromStringA("jump");
+};
+
+}  // namespace
+
+// Once the bank's file is read, a play of one of its animations knows the
+// animation's length and answers for its clocks until the file is ready;
+// then it binds and plays with what was asked of it.
+TEST_F(ModelAnimWaitingTest, APlayOfAReadBankSimulatesUntilTheFileIsReady) {
+    CModel* model = ModelWithReadBank();
+    ReadBank();
+    const CModelAnimRequest request = LengthRequest(m_jump, 0.0f);
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &request, &control);
+    ASSERT_TRUE(control);
+    auto* waiting = static_cast<CModelAnimControl*>(control);
+    ASSERT_TRUE(waiting->IsDeferred());
+    EXPECT_STREQ(waiting->GetTypeName(), "Smart Deferred");
+    EXPECT_FLOAT_EQ(waiting->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_EQ(waiting->GetDuration(), 2.0f);
+    model->UpdateAnimation(0.5f);
+    ASSERT_TRUE(waiting->IsDeferred()) << "the file is not ready";
+    EXPECT_FLOAT_EQ(waiting->GetDurationLeft(), 1.5f);
+    EXPECT_FLOAT_EQ(waiting->GetLocalClock(false), 0.5f);
+    waiting->SetWeight(0.5f);
+    EXPECT_FLOAT_EQ(waiting->GetEffectiveWeight(), 0.5f);
+    EXPECT_FALSE(waiting->HasCompletion());
+
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(m_bank->IsReady());
+    EXPECT_FALSE(waiting->IsDeferred());
+    EXPECT_STREQ(waiting->GetTypeName(), "Standard");
+    ASSERT_TRUE(waiting->GetKitControl());
+    EXPECT_FLOAT_EQ(waiting->GetWeight(), 0.5f) << "what was asked while waiting is replayed";
+    EXPECT_FLOAT_EQ(waiting->GetLocalDuration(), 2.0f);
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    model->Release();
+}
+
+// Before the bank is read nothing is known: the play waits, and an
+// animation no bank holds is reported once the banks are read and goes at
+// the next advance.
+TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
+    CModel* model = ModelWithReadBank();
+    const CModelAnimRequest requests[2] = {LengthRequest(m_jump, -1.0f),
+                                           LengthRequest(TokenFromStringA("fly"), -1.0f)};
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 2, requests, controls);
+    ASSERT_TRUE(controls[0] && controls[1]);
+    EXPECT_TRUE(controls[0]->IsDeferred() && controls[1]->IsDeferred());
+    EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Deferred");
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    const uint32_t flyId = controls[1]->GetId();
+
+    ReadBank();
+    model->UpdateAnimation(0.1f);
+    EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Smart Deferred");
+    EXPECT_FLOAT_EQ(static_cast<CModelAnimControl*>(controls[0])->GetLocalDuration(), 2.0f);
+    EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
+    model->UpdateAnimation(0.1f);
+    EXPECT_FALSE(model->FindAnimationControl(flyId)) << "released, then destroyed";
+
+    ModelUpdate(true, 0.016f, 1.0f);
+    EXPECT_FALSE(controls[0]->IsDeferred());
+    EXPECT_TRUE(controls[0]->IsActive());
+    EXPECT_EQ(m_log.Count("Missing anim"), 1u);
     model->Release();
 }

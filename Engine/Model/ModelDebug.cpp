@@ -1,12 +1,18 @@
 #include "Engine/Model/ModelDebug.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace NModel {
@@ -53,12 +59,76 @@ void SetLabelled(const CModel* model, bool on) {
 
 }  // namespace
 
+// Line vertices: a position and a colour.
+constexpr uint32_t MODEL_DEBUG_FVF = GR_FVF_POSITION | GR_FVF_DIFFUSE;
+
 CModelDebugVis::CModelDebugVis(CModel* model) : m_model(model), m_bounds(EmptyBounds()) {
     ASSERTMSG(model, "model");
     m_layerPoses.SetGrowStep(64);
+    CreateGraphics();
+}
+
+void CModelDebugVis::CreateGraphics() {
+    IModelGraphics* graphics = ModelGraphics();
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_dynasets[i] = GrAppDynasetCreate(MODEL_DEBUG_FVF, 0);
+        m_materials[i] = graphics->CreateSimpleMaterial();
+    }
+    if (!m_materials[0] || !m_materials[1])
+        return;
+    CIGrIdObject* geometries[2] = {m_dynasets[0], m_dynasets[1]};
+    m_graphicsModel = graphics->CreateModel(2, geometries, m_materials, 0);
+    if (m_graphicsModel)
+        graphics->SetDrawCallback(m_graphicsModel, &CModelDebugVis::DrawCallback, this);
+}
+
+void CModelDebugVis::ReleaseGraphics() {
+    IModelGraphics* graphics = ModelGraphics();
+    if (m_graphicsModel) {
+        graphics->SetDrawCallback(m_graphicsModel, nullptr, nullptr);
+        graphics->ReleaseModel(m_graphicsModel);
+        m_graphicsModel = nullptr;
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        graphics->ReleaseMaterial(m_materials[i]);
+        m_materials[i] = nullptr;
+        if (m_dynasets[i])
+            m_dynasets[i]->Release();
+        m_dynasets[i] = nullptr;
+    }
+}
+
+void CModelDebugVis::DrawCallback(void* data) {
+    static_cast<CModelDebugVis*>(data)->Rebuild();
+}
+
+void CModelDebugVis::CollectGraphics(TFArray<CIGrModel*>* out) const {
+    if (m_graphicsModel)
+        out->Add(m_graphicsModel);
+}
+
+void CModelDebugVis::UploadLines() {
+    ModelDebugBounds all = EmptyBounds();
+    for (uint32_t list = 0; list < 2; ++list) {
+        if (!m_dynasets[list])
+            continue;
+        ModelDebugBounds bounds = EmptyBounds();
+        for (const ModelDebugVertex& v : s_lines[list])
+            Grow(&bounds, {v.position[0], v.position[1], v.position[2]});
+        if (!s_lines[list].Count())
+            bounds = {{0, 0, 0}, {0, 0, 0}};
+        else {
+            Grow(&all, bounds.min);
+            Grow(&all, bounds.max);
+        }
+        GrAppDynasetSetVertices(m_dynasets[list], s_lines[list].Count(), bounds.min, bounds.max, s_lines[list].Ptr());
+    }
+    if (m_graphicsModel && all.min.x <= all.max.x)
+        ModelGraphics()->SetDrawCallbackBox(m_graphicsModel, all.min, all.max);
 }
 
 CModelDebugVis::~CModelDebugVis() {
+    ReleaseGraphics();
     SetLabelled(m_model, false);
     for (Kit::KitWorldPose* pose : m_layerPoses)
         Kit::KitFreeWorldPose(pose);
@@ -92,7 +162,10 @@ void CModelDebugVis::Rebuild() {
     m_bounds = EmptyBounds();
     if (m_flags & (MODEL_DEBUG_SKELETON | MODEL_DEBUG_LAYER_SKELETONS))
         DrawSkeletons();
+    if (m_flags & MODEL_DEBUG_BONE_BOXES)
+        DrawBoneBoxes();
     SetLabelled(m_model, (m_flags & MODEL_DEBUG_BONE_LABELS) != 0);
+    UploadLines();
 }
 
 void CModelDebugVis::DrawSkeletons() {
@@ -101,6 +174,40 @@ void CModelDebugVis::DrawSkeletons() {
         DrawPose(m_model->m_worldPose, index++);
     for (Kit::KitWorldPose* pose : m_layerPoses)
         DrawPose(pose, index++);
+}
+
+void CModelDebugVis::DrawBoneBoxes() {
+    const CModelFile* file = m_model->GetGeometryFile();
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    if (!data)
+        return;
+    const Kit::KitSkeleton& skeleton = *m_model->m_skeleton;
+    std::vector<int32_t> drawn;
+    for (const ModelSubmodel& submodel : m_model->m_submodelData) {
+        const int32_t index = submodel.meshIndex;
+        if (index < 0 || static_cast<uint32_t>(index) >= data->meshes.count ||
+            std::find(drawn.begin(), drawn.end(), index) != drawn.end())
+            continue;
+        drawn.push_back(index);
+        const ModelMeshData* meshData = ModelPtrAt(data->meshes, static_cast<uint32_t>(index));
+        if (!meshData || !meshData->mesh.data || meshData->mesh.bytes < sizeof(Kit::KitMesh))
+            continue;
+        const auto* mesh = reinterpret_cast<const Kit::KitMesh*>(meshData->mesh.data);
+        for (uint32_t b = 0; b < mesh->BoneBindingCount; ++b) {
+            const Kit::KitBoneBinding& binding = mesh->BoneBindings[b];
+            int32_t bone = -1;
+            for (uint32_t i = 0; binding.BoneName && i < skeleton.BoneCount && bone < 0; ++i)
+                if (skeleton.Bones[i].Name && !strcmp(skeleton.Bones[i].Name, binding.BoneName))
+                    bone = static_cast<int32_t>(i);
+            Mat34 world;
+            if (bone < 0 || !m_model->GetWorldBoneMatrix(bone, &world))
+                continue;
+            float lo[3], hi[3];
+            memcpy(lo, binding.OBBMin, sizeof(lo));
+            memcpy(hi, binding.OBBMax, sizeof(hi));
+            ModelDebugAddBox(0, &world, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, &m_bounds);
+        }
+    }
 }
 
 void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
@@ -122,6 +229,11 @@ void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
             AddLine(SKELETON_LIST, p, end, AXIS_COLORS[axis], &m_bounds);
         }
     }
+}
+
+void CModel::CollectDebugGraphics(TFArray<CIGrModel*>* out) const {
+    if (m_debugVis)
+        m_debugVis->CollectGraphics(out);
 }
 
 void CModel::SetDebugVis(uint32_t flags) {

@@ -1,10 +1,16 @@
 #pragma once
 // A model's debug visualisation: what it is made of drawn as lines into two
-// process-wide line lists, rebuilt from the model's current pose.
+// process-wide line lists, rebuilt from the model's current pose. Each list
+// is drawn by a dynaset of a debug graphics model of the visualisation's own,
+// whose draw callback rebuilds the lines each time it is drawn.
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+
+class CIGrAppDynaset;
+class CIGrMaterial;
+class CIGrModel;
 
 namespace Kit {
 struct KitWorldPose;
@@ -57,9 +63,22 @@ public:
     // The capture pose of layer index, null when layers are not drawn.
     Kit::KitWorldPose* GetLayerPose(uint32_t index) const;
     const ModelDebugBounds& GetBounds() const { return m_bounds; }
+    // Appends the debug graphics model (when it could be made).
+    void CollectGraphics(TFArray<CIGrModel*>* out) const;
+    CIGrModel* GetGraphicsModel() const { return m_graphicsModel; }
+    CIGrAppDynaset* GetDynaset(uint32_t list) const { return list < 2 ? m_dynasets[list] : nullptr; }
 
 private:
+    static void DrawCallback(void* data);
+    void CreateGraphics();
+    void ReleaseGraphics();
+    // The lists into the dynasets; the union of their bounds to the callback.
+    void UploadLines();
+
     void DrawSkeletons();
+    // The oriented box of every bone binding of the model's meshes, placed
+    // by its bone's world matrix.
+    void DrawBoneBoxes();
     void DrawPose(Kit::KitWorldPose* pose, uint32_t index);
 
     CModel* m_model;
@@ -67,6 +86,9 @@ private:
     uint32_t m_mode = 0;
     TFArray<Kit::KitWorldPose*> m_layerPoses;
     ModelDebugBounds m_bounds;
+    CIGrAppDynaset* m_dynasets[2] = {};
+    CIGrMaterial* m_materials[2] = {};
+    CIGrModel* m_graphicsModel = nullptr;
 };
 
 }  // namespace NModel

@@ -1,0 +1,108 @@
+#include "Engine/Model/ModelAnimSmart.h"
+
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace NModel;
+
+TEST(ModelAnimSmartClock, DurationsFollowTheRequestedLengthAndTheRate) {
+    struct Case {
+        float length, requestLength, rate, localClock;
+        float duration, left;
+    };
+    const Case cases[] = {
+        {2.0f, 0.0f, 1.0f, 0.5f, 2.0f, 1.5f},        // one pass
+        {2.0f, 5.0f, 1.0f, 2.5f, 6.0f, 3.5f},        // ceil(5 / 2) = 3 passes, in the second
+        {2.0f, 5.0f, 2.0f, 0.0f, 3.0f, 3.0f},        // twice as fast
+        {2.0f, 5.0f, -1.0f, 3.0f, 6.0f, 3.0f},       // backwards: what lies behind
+        {2.0f, 0.0f, 1.0f, 4.0f, 2.0f, 0.0f},        // past the end
+        {2.0f, -1.0f, 1.0f, 0.0f, INFINITY, INFINITY},  // forever
+        {2.0f, 0.0f, 0.0f, 0.0f, INFINITY, INFINITY},
+        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},        // an animation without length
+    };
+    for (const Case& c : cases) {
+        CModelAnimSmartClock clock(c.length, c.requestLength, c.rate, 0.0f);
+        clock.SetLocalClock(c.localClock);
+        EXPECT_FLOAT_EQ(clock.GetDuration(), c.duration) << c.requestLength << " at rate " << c.rate;
+        EXPECT_FLOAT_EQ(clock.GetDurationLeft(), c.left) << c.requestLength << " at " << c.localClock;
+    }
+}
+
+TEST(ModelAnimSmartClock, TheLocalClockRunsAtTheRateAndClampsToOnePass) {
+    CModelAnimSmartClock clock(2.0f, -1.0f, 1.5f, 10.0f);
+    clock.SetTime(12.0f);
+    EXPECT_FLOAT_EQ(clock.GetLocalClock(false), 3.0f);
+    EXPECT_FLOAT_EQ(clock.GetLocalClock(true), 2.0f);
+    clock.SetLocalClock(-1.0f);
+    EXPECT_FLOAT_EQ(clock.GetLocalClock(true), 0.0f);
+}
+
+// Easing from the current value continues the ramp at the same slope.
+TEST(ModelAnimSmartClock, EasesFromTheCurrentValueKeepTheirSlope) {
+    CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 9.0f);
+    clock.SetWeight(0.8f);
+    EXPECT_FLOAT_EQ(clock.GetEaseMultiplier(), 1.0f) << "no ease: full weight";
+    EXPECT_FLOAT_EQ(clock.EaseIn(2.0f, false), 11.0f);
+    clock.SetTime(10.0f);
+    ASSERT_FLOAT_EQ(clock.GetEaseMultiplier(), 0.5f);
+    EXPECT_FLOAT_EQ(clock.GetEffectiveWeight(), 0.4f);
+
+    EXPECT_FLOAT_EQ(clock.EaseOut(1.0f, true), 11.0f);
+    float start, end;
+    clock.GetEaseOutWindow(&start, &end);
+    EXPECT_FLOAT_EQ(start, 9.0f);
+    EXPECT_FLOAT_EQ(end, 11.0f);
+    EXPECT_FALSE(clock.IsEasingIn());
+    EXPECT_FLOAT_EQ(clock.GetEaseMultiplier(), 0.5f);
+    clock.SetTime(10.5f);
+    EXPECT_NEAR(clock.GetEaseMultiplier(), 0.25f, 1e-5f);
+
+    // Back in from a quarter: the window starts where a full ramp would.
+    clock.EaseIn(1.0f, true);
+    clock.GetEaseInWindow(&start, &end);
+    EXPECT_NEAR(start, 10.5f - 0.25f * 1.0f / 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(end, 11.5f);
+    EXPECT_NEAR(clock.GetEaseMultiplier(), 0.25f, 1e-5f);
+    // A full multiplier gives an empty window.
+    CModelAnimSmartClock full(2.0f, -1.0f, 1.0f, 3.0f);
+    full.EaseIn(1.0f, true);
+    full.GetEaseInWindow(&start, &end);
+    EXPECT_EQ(start, end);
+}
+
+TEST(ModelAnimSmartClock, CompletionIsInfiniteAndReportedUntilSet) {
+    TestSupport::CLogLines log;
+    CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 0.0f);
+    EXPECT_FALSE(clock.HasCompletion());
+    EXPECT_EQ(clock.GetCompletionTime(), INFINITY);
+    EXPECT_EQ(log.Count("SmartDeferredControl::GetCompletionTime called when complete not set, returning #INF."),
+              1u);
+    clock.CompleteAt(1.0f);
+    EXPECT_FALSE(clock.IsComplete());
+    clock.SetTime(1.5f);
+    EXPECT_TRUE(clock.IsComplete());
+    EXPECT_FLOAT_EQ(clock.GetCompletionTime(), 1.0f);
+    EXPECT_EQ(log.Count("SmartDeferredControl"), 1u);
+}
+
+// Ending the loop lets the pass finish when enough of it is left, else it
+// eases out over what is.
+TEST(ModelAnimSmartClock, EndLoopFinishesThePassOrEasesOutOverWhatIsLeft) {
+    CModelAnimSmartClock longLeft(2.0f, -1.0f, 1.0f, 5.0f);
+    longLeft.SetLocalClock(0.5f);
+    EXPECT_TRUE(longLeft.EndLoop(0.25f));
+    EXPECT_FLOAT_EQ(longLeft.GetCompletionTime(), 6.5f);
+    float start, end;
+    longLeft.GetEaseOutWindow(&start, &end);
+    EXPECT_FLOAT_EQ(start, 6.25f);
+    EXPECT_FLOAT_EQ(end, 6.5f);
+
+    CModelAnimSmartClock shortLeft(2.0f, 0.0f, 1.0f, 5.0f);
+    shortLeft.SetLocalClock(1.9f);
+    EXPECT_FALSE(shortLeft.EndLoop(0.5f));
+    EXPECT_NEAR(shortLeft.GetCompletionTime(), 5.1f, 1e-5f);
+    EXPECT_TRUE(shortLeft.IsEasingOut());
+}
