@@ -698,7 +698,8 @@ public:
             return RESULT_INVALID_CALL;
         MakeCurrent();
         GlBindTexture(sampler, texture);
-        m_pipeline->SetTextureBound(sampler, texture != nullptr);
+        m_pipeline->SetTextureBound(sampler, texture != nullptr,
+                                    desc.type == TEXTURE_2D && desc.format == FORMAT_D24X8);
         return RESULT_OK;
     }
 

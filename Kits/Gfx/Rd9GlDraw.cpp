@@ -243,9 +243,14 @@ Result CGlPipeline::SetTextureStageState(uint32_t stage, uint32_t state, uint32_
     return RESULT_OK;
 }
 
-void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound) {
-    if (sampler < MAX_PIXEL_SAMPLERS)
-        m_textureBound[sampler] = bound;
+void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
+    if (sampler >= MAX_PIXEL_SAMPLERS)
+        return;
+    m_textureBound[sampler] = bound;
+    const uint32_t mask = (m_shadowMask & ~(1u << sampler)) | (bound && shadow ? 1u << sampler : 0u);
+    if (mask != m_shadowMask)
+        m_samplerDirty[sampler] = true;
+    m_shadowMask = mask;
 }
 
 Result CGlPipeline::SetScissorRect(const Rect& rect) {
@@ -435,6 +440,11 @@ void CGlPipeline::ApplySamplers() {
         m_samplerDirty[u] = false;
         const uint32_t* s = m_samplerStates[u];
         const GLuint sampler = m_samplers[u];
+        // The sampler object's comparison rules over the texture's: shadow
+        // maps compare, passing where the reference is nearer or equal.
+        const bool shadow = u < MAX_PIXEL_SAMPLERS && (m_shadowMask & (1u << u));
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, shadow ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSU])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSV])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSW])));
@@ -480,7 +490,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     if (!GlBindAttributes(elements, count, streams))
         return refuse("a stream the declaration reads is not set or lies in system memory");
     const uint32_t key = FixedKey();
-    const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key);
+    const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key, m_pixelShader ? m_shadowMask : 0);
     if (!program)
         return refuse("the shader pair did not link");
     glUseProgram(program);

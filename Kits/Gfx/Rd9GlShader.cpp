@@ -73,6 +73,8 @@ constexpr uint32_t FIXED_PRETRANSFORMED = 1;
 constexpr uint32_t FIXED_DIFFUSE = 2;
 constexpr uint32_t FIXED_TEXCOORD = 4;
 constexpr uint64_t FIXED_SERIAL = 1ull << 63;
+// The program key's pixel half: the serial, and the shadow samplers in bits 47-62.
+constexpr uint64_t SHADOW_KEY_MASK = 0xFFFFull << 47;
 
 const char s_fixedBlock[] =
     "layout(std140, row_major) uniform Rd9Fixed { mat4 rd9_wvp; vec4 rd9_viewport; vec4 rd9_ops; vec4 rd9_args;\n"
@@ -189,7 +191,7 @@ Result CGlPipeline::CreateShader(const uint32_t* tokens, uint32_t count, bool pi
 
 void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
-        if (it->first.first == serial || it->first.second == serial) {
+        if (it->first.first == serial || (it->first.second & ~SHADOW_KEY_MASK) == serial) {
             glDeleteProgram(it->second);
             it = m_programs.erase(it);
         } else {
@@ -202,7 +204,7 @@ void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
         m_vertexShader = nullptr;
 }
 
-GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey) {
+GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey, uint32_t shadowMask) {
     static const ShaderGlsl s_fixedPixel = FixedPixel();
     ShaderGlsl fixedVertex;
     ShaderView vs, ps;
@@ -213,7 +215,10 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
         vs = {&fixedVertex, FIXED_SERIAL | fixedKey};
     }
     ps = pixel ? ViewOf(pixel, true) : ShaderView{&s_fixedPixel, FIXED_SERIAL};
-    const auto key = std::make_pair(vs.serial, ps.serial);
+    // Pixel shaders get one program per set of samplers that compare depth.
+    if (!pixel)
+        shadowMask = 0;
+    const auto key = std::make_pair(vs.serial, ps.serial | static_cast<uint64_t>(shadowMask & 0xFFFF) << 47);
     const auto found = m_programs.find(key);
     if (found != m_programs.end())
         return found->second;
@@ -221,9 +226,16 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     std::string log;
     const std::string vsSource =
         vs.glsl->head + ShaderVaryingDecls(false, vs.glsl->varyings, 0, ps.glsl->centroid) + vs.glsl->body;
-    const std::string psSource =
+    std::string psSource =
         ps.glsl->head + ShaderVaryingDecls(true, ps.glsl->varyings, vs.glsl->varyings, ps.glsl->centroid) +
         ps.glsl->body;
+    if (shadowMask) {
+        std::string defines;
+        for (uint32_t s = 0; s < 16; ++s)
+            if (shadowMask & (1u << s))
+                defines += "#define " GLSL_SHADOW_DEFINE + std::to_string(s) + "\n";
+        psSource.insert(psSource.find('\n') + 1, defines);
+    }
     const GLuint v = Compile(GL_VERTEX_SHADER, vsSource, &log);
     const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, psSource, &log) : 0;
     GLuint program = 0;
