@@ -137,7 +137,7 @@ uint32_t FvfElements(uint32_t fvf, std::vector<VertexElement>* elements) {
 }  // namespace
 
 CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device), m_defaultVao(defaultVao) {
-    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 128, 128};
+    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 144, 128};
     glGenBuffers(4, m_blocks);
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
@@ -301,9 +301,10 @@ void CGlPipeline::SetClipPlane(uint32_t index, const float plane[4]) {
         memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
 }
 
-void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft) {
+void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft, bool flipY) {
     m_viewport = viewport;
     m_upperLeft = upperLeft;
+    m_flipY = upperLeft && flipY;
     m_targetWidth = width ? width : 1;
     m_targetHeight = height ? height : 1;
 }
@@ -372,9 +373,10 @@ void CGlPipeline::ApplyRenderStates() {
         glDisable(GL_DEPTH_TEST);
     glDepthMask(rs[RENDER_STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(GlCompare(rs[RENDER_STATE_ZFUNC]));
-    // The picture is not mirrored on its way to the back buffer, so the
-    // windings agree: front faces are clockwise.
-    glFrontFace(GL_CW);
+    // Front faces are clockwise on the device's screen. Clip control keeps
+    // that winding when rows run from the top; a picture turned over in the
+    // vertex stage is mirrored, and so is its winding.
+    glFrontFace(m_flipY ? GL_CCW : GL_CW);
     if (rs[RENDER_STATE_CULLMODE] == CULL_NONE) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -505,7 +507,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_psBlock), m_psBlock);
         m_psDirty = false;
     }
-    float deviceBlock[8][4] = {};
+    float deviceBlock[9][4] = {};
     const float vw = m_viewport.width ? static_cast<float>(m_viewport.width) : 1.0f;
     const float vh = m_viewport.height ? static_cast<float>(m_viewport.height) : 1.0f;
     // Half a pixel right and down moves the device's pixel centres onto
@@ -521,6 +523,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     deviceBlock[1][1] = static_cast<float>(m_rs[RENDER_STATE_ALPHAFUNC]);
     deviceBlock[1][2] = static_cast<float>(m_rs[RENDER_STATE_ALPHAREF] & 0xFF) / 255.0f;
     memcpy(deviceBlock[2], m_clipPlanes, sizeof(m_clipPlanes));
+    // Without clip control the picture of a texture drawn into is turned
+    // over in the vertex stage.
+    deviceBlock[8][0] = m_flipY ? -1.0f : 1.0f;
     glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[2]);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(deviceBlock), deviceBlock);
     if (!m_vertexShader || !m_pixelShader) {

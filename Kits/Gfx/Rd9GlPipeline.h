@@ -58,8 +58,11 @@ public:
     Result SetFVF(uint32_t fvf);
     Result SetTransform(uint32_t state, const float matrix[16]);
     void SetClipPlane(uint32_t index, const float plane[4]);
-    // upperLeft: the target's rows run from the top (textures drawn into).
-    void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft = false);
+    // upperLeft: the target's rows run from the top (textures drawn into);
+    // flipY: the vertex stage turns the picture over to get there (no clip
+    // control).
+    void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft = false,
+                   bool flipY = false);
     // A buffer or declaration going away: what names it is unset.
     void ForgetObject(const void* object);
 
@@ -120,6 +123,7 @@ private:
     uint32_t m_targetWidth = 1;
     uint32_t m_targetHeight = 1;
     bool m_upperLeft = false;
+    bool m_flipY = false;
     Stream m_streams[MAX_STREAMS] = {};
     uint32_t m_streamFreq[MAX_STREAMS] = {1, 1};
     IBuffer* m_indices = nullptr;

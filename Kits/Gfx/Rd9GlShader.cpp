@@ -79,7 +79,7 @@ constexpr uint64_t SHADOW_KEY_MASK = 0xFFFFull << 47;
 const char s_fixedBlock[] =
     "layout(std140, row_major) uniform Rd9Fixed { mat4 rd9_wvp; vec4 rd9_viewport; vec4 rd9_ops; vec4 rd9_args;\n"
     "    vec4 rd9_tfactor; };\n"
-    "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; };\n";
+    "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; vec4 rd9_origin; };\n";
 
 ShaderGlsl FixedVertex(uint32_t key) {
     ShaderGlsl g;
@@ -95,7 +95,7 @@ ShaderGlsl FixedVertex(uint32_t key) {
             "    float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n"
             "    vec2 ndc = vec2((p.x + 0.5 - rd9_viewport.x) * 2.0 / rd9_viewport.z - 1.0,\n"
             "                    1.0 - (p.y + 0.5 - rd9_viewport.y) * 2.0 / rd9_viewport.w);\n"
-            "    gl_Position = vec4(ndc * w, (p.z * 2.0 - 1.0) * w, w);\n"
+            "    gl_Position = vec4(ndc.x * w, ndc.y * w * rd9_origin.x, (p.z * 2.0 - 1.0) * w, w);\n"
             "    for (int i = 0; i < 6; ++i)\n"
             "        gl_ClipDistance[i] = 1.0;\n";
     } else {
@@ -103,7 +103,8 @@ ShaderGlsl FixedVertex(uint32_t key) {
             "    vec4 p = vec4(a_position.xyz, 1.0) * rd9_wvp;\n"
             "    for (int i = 0; i < 6; ++i)\n"
             "        gl_ClipDistance[i] = dot(rd9_clip[i], p);\n"
-            "    gl_Position = vec4(p.xy + rd9_pixel.xy * p.w, 2.0 * p.z - p.w, p.w);\n";
+            "    gl_Position = vec4(p.xy + rd9_pixel.xy * p.w, 2.0 * p.z - p.w, p.w);\n"
+            "    gl_Position.y *= rd9_origin.x;\n";
     }
     g.body += key & FIXED_DIFFUSE ? "    rd9_v8 = a_diffuse;\n" : "    rd9_v8 = vec4(1.0);\n";
     g.body += key & FIXED_TEXCOORD ? "    rd9_v0 = a_texcoord;\n" : "    rd9_v0 = vec4(0.0);\n";

@@ -623,3 +623,99 @@ TEST_F(Rd9GlTargetTest, ShadowMapsOnPixelSamplersCompareDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing into a texture keeps the device's picture and winding with clip
+// control and without it (the picture then turned over in the vertex
+// stage, its winding with it): a clockwise quad is kept and lands in the
+// first rows, a counter-clockwise one is culled, for the built-in vertex
+// stage and a translated shader alike.
+TEST(Rd9GlTargetWinding, TexturesDrawnIntoKeepPictureAndWindingWithAndWithoutClipControl) {
+    for (const bool clipControl : {true, false}) {
+        SCOPED_TRACE(clipControl ? "clip control" : "turned over in the vertex stage");
+        if (!clipControl)
+            setenv("RD9_GL_NO_CLIP_CONTROL", "1", 1);
+        rd9test::CGlHarness gl;
+        const bool open = gl.Open(W, H);
+        unsetenv("RD9_GL_NO_CLIP_CONTROL");
+        ASSERT_TRUE(open) << "no OpenGL 3.3 through SDL's video driver";
+        rd9::IDevice* device = gl.device;
+        rd9::ITexture* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(rd9::TEXTURE_2D, TW, TH, 1, 1, rd9::USAGE_RENDER_TARGET,
+                                        rd9::FORMAT_A8R8G8B8, rd9::POOL_DEFAULT, &texture),
+                  rd9::RESULT_OK);
+        rd9::ISurface* target = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &target), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetRenderTarget(0, target), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetDepthStencilSurface(nullptr), rd9::RESULT_OK);
+        ASSERT_EQ(device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+        // Clockwise on the screen over pixels (0, 0) to (15, 7); the same
+        // quad counter-clockwise over (32, 0) to (47, 7).
+        const Coloured kept[] = {{-0.5f, -0.5f, 0, 1, 0xFF00FF00}, {15.5f, -0.5f, 0, 1, 0xFF00FF00},
+                                 {15.5f, 7.5f, 0, 1, 0xFF00FF00}, {-0.5f, 7.5f, 0, 1, 0xFF00FF00}};
+        const Coloured culled[] = {{31.5f, -0.5f, 0, 1, 0xFFFF0000}, {31.5f, 7.5f, 0, 1, 0xFFFF0000},
+                                   {47.5f, 7.5f, 0, 1, 0xFFFF0000}, {47.5f, -0.5f, 0, 1, 0xFFFF0000}};
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, kept, sizeof(Coloured)), rd9::RESULT_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, culled, sizeof(Coloured)), rd9::RESULT_OK);
+
+        // A translated pair: the right half of the bottom row band, white,
+        // clockwise in clip space (y up).
+        std::vector<uint32_t> vsTokens, psTokens;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n", &vsTokens, &error))
+            << error;
+        ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndef c0, 1, 1, 1, 1\nmov oC0, c0\n", &psTokens, &error)) << error;
+        rd9::IVertexShader* vs = nullptr;
+        rd9::IPixelShader* ps = nullptr;
+        ASSERT_EQ(device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs),
+                  rd9::RESULT_OK);
+        ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps),
+                  rd9::RESULT_OK);
+        const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+                                               rd9::DECL_END};
+        rd9::IVertexDeclaration* decl = nullptr;
+        ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+        device->SetVertexDeclaration(decl);
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        const float clockwise[4][4] = {{0, -0.5f, 0, 1}, {1, -0.5f, 0, 1}, {1, -1, 0, 1}, {0, -1, 0, 1}};
+        const float counter[4][4] = {{-1, -0.5f, 0, 1}, {-1, -1, 0, 1}, {0, -1, 0, 1}, {0, -0.5f, 0, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, clockwise, sizeof(clockwise[0])),
+                  rd9::RESULT_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, counter, sizeof(counter[0])),
+                  rd9::RESULT_OK);
+
+        rd9::ISurface* plain = nullptr;
+        ASSERT_EQ(device->CreateOffscreenPlainSurface(TW, TH, rd9::FORMAT_A8R8G8B8, &plain), rd9::RESULT_OK);
+        ASSERT_EQ(device->GetRenderTargetData(target, plain), rd9::RESULT_OK);
+        rd9::LockedRect locked;
+        ASSERT_EQ(plain->LockRect(&locked, true), rd9::RESULT_OK);
+        auto at = [&](uint32_t x, uint32_t y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch)[x] |
+                   0xFF000000u;
+        };
+        EXPECT_EQ(at(0, 0), 0xFF00FF00u);
+        EXPECT_EQ(at(15, 7), 0xFF00FF00u);
+        EXPECT_EQ(at(0, 8), 0xFF0000FFu);
+        EXPECT_EQ(at(40, 4), 0xFF0000FFu);
+        EXPECT_EQ(at(TW - 1, TH - 1), 0xFFFFFFFFu);
+        EXPECT_EQ(at(TW / 2, TH - 1), 0xFFFFFFFFu);
+        EXPECT_EQ(at(TW / 2, TH / 2), 0xFF0000FFu);
+        EXPECT_EQ(at(4, TH - 1), 0xFF0000FFu);
+        plain->UnlockRect();
+        plain->Release();
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        decl->Release();
+        vs->Release();
+        ps->Release();
+        target->Release();
+        texture->Release();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+}  // namespace

@@ -149,7 +149,7 @@ private:
                  "layout(std140) uniform Rd9%sConstants { vec4 %sc[%u]; ivec4 %si[16]; ivec4 %sb[16]; };\n",
                  Vertex() ? "Vs" : "Ps", k, FloatRegisters(), k, k);
         h += line;
-        h += "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; };\n";
+        h += "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; vec4 rd9_origin; };\n";
         if (Vertex())
             h += "out float gl_ClipDistance[6];\n";
         for (const auto& [index, location] : m_inputs) {
@@ -286,7 +286,8 @@ private:
             }
             e += "    for (int i = 0; i < 6; ++i)\n"
                  "        gl_ClipDistance[i] = dot(rd9_clip[i], rd9_pos);\n"
-                 "    gl_Position = vec4(rd9_pos.xy + rd9_pixel.xy * rd9_pos.w, 2.0 * rd9_pos.z - rd9_pos.w, rd9_pos.w);\n";
+                 "    gl_Position = vec4(rd9_pos.xy + rd9_pixel.xy * rd9_pos.w, 2.0 * rd9_pos.z - rd9_pos.w, rd9_pos.w);\n"
+                 "    gl_Position.y *= rd9_origin.x;\n";
         } else {
             if (m_colorOut & 1) {
                 e += "    if (rd9_alpha.x != 0.0) {\n"
