@@ -335,8 +335,10 @@ bool CGen::Inputs() {
     // Vertex-colour features without a vertex colour are switched off.
     if (!(m_format & D3DFVF_DIFFUSE)) {
         const char* what = nullptr;
+        const char* gap = " ";  // the vegetation line has its colon straight after the id
         if (m_key & (1u << 22)) {
             what = "vegetation animation";
+            gap = "";
             m_key &= ~(1u << 22);
         } else if (m_key & (1u << 21)) {
             what = "ground cover";
@@ -346,8 +348,8 @@ bool CGen::Inputs() {
             m_key &= ~(1u << 28);
         }
         if (what && m_fileId)
-            LogPrintf(LOG_DEBUG, "FileId '%x' : Material expected vertex color for %s but it's missing", m_fileId,
-                      what);
+            LogPrintf(LOG_DEBUG, "FileId '%x'%s: Material expected vertex color for %s but it's missing", m_fileId,
+                      gap, what);
         else if (what)
             LogPrintf(LOG_DEBUG, "Material expected vertex color for %s but it's missing", what);
     }

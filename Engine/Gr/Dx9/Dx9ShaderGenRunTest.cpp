@@ -6,6 +6,8 @@
 
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <array>
@@ -706,6 +708,105 @@ TEST(Dx9ShaderGenRun, DeformersMoveTheObjectPosition) {
     ASSERT_TRUE(skinned.ok);
     for (const rd9::ShaderInstruction& in : skinned.program.instructions)
         EXPECT_NE(in.opcode, static_cast<uint32_t>(rd9::SIO_FRC));
+}
+
+}  // namespace
+
+namespace {
+
+// The OpenGL device runs the generated programs as the interpreter does:
+// with a world matrix that ignores x and y, every vertex of a quad at z = 0
+// has one world position, so the quad shows one colour, compared with the
+// interpreter's output for that vertex.
+TEST(Dx9ShaderGenRunGl, TheDeviceAgreesWithTheInterpreter) {
+    rd9test::CGlHarness gl;
+    ASSERT_TRUE(gl.Open(16, 16)) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IDevice* device = gl.device;
+    std::vector<uint32_t> psTokens;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndcl_texcoord v0\nmov oC0, v0\n", &psTokens, &error)) << error;
+    rd9::IPixelShader* ps = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_POSITION, 0},
+        {0, 12, rd9::DECLTYPE_FLOAT3, 0, rd9::DECLUSAGE_NORMAL, 0},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    device->SetVertexDeclaration(decl);
+    device->SetPixelShader(ps);
+    device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+
+    const struct {
+        const char* what;
+        uint32_t key, format, word;
+    } cases[] = {
+        {"haze mode 1", 1u << 12, XYZ, 26u | FOUR},
+        {"haze mode 3", 3u << 12, XYZ, 26u | FOUR},
+        {"colour ramp", 0, XYZ, 24u | FOUR},
+        {"red harmonics", 3u << LIGHTS, XYZ | D3DFVF_NORMAL, 21u},
+        {"wrapped point lights", 2u << LIGHTS, XYZ | D3DFVF_NORMAL, 27u | FOUR},
+    };
+    const V4 normal = {0.36f, 0.48f, 0.8f, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRun run(c.key, c.format, {c.word});
+        ASSERT_TRUE(run.ok);
+        // Every constant a value of its own, then the matrices: constant 5
+        // passes the quad through, constant 3 only moves.
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
+        };
+        for (const auto& [id, word] : run.map)
+            for (uint32_t r = 0; r < (word >> 16); ++r)
+                run.m.c[(word & 0xFFFF) + r] = {next() * 0.5f, next() * 0.5f, next() * 0.5f, next() * 4};
+        run.Matrix(5, {V4{1, 0, 0, 0}, V4{0, 1, 0, 0}, V4{0, 0, 1, 0}, V4{0, 0, 0, 1}});
+        // The quad lies at z = 0: the world position is the translation,
+        // the normal's z turned onto (1, 1, 1).
+        run.Matrix(3, {V4{0, 0, 1, 3}, V4{0, 0, 1, -1.5f}, V4{0, 0, 1, 2}});
+        run.Set(27, Norm3({0.3f, -0.5f, 0.7f, 0}));
+        for (uint32_t i = 0; i < 8; ++i)
+            run.Set(15 + i, {2.0f + i, 1.0f, 3.0f, 12.0f});
+        run.m.v[0] = {0.25f, 0.25f, 0, 1};
+        run.m.v[3] = normal;
+        const V4 want = run.Out(0);
+        for (uint32_t k = 0; k < 3; ++k)
+            ASSERT_TRUE(want[k] > 0.02f && want[k] < 0.98f) << "a colour the target shows: " << want[k];
+
+        rd9::IVertexShader* vs = nullptr;
+        ASSERT_EQ(device->CreateVertexShader(run.tokens.data(), static_cast<uint32_t>(run.tokens.size()), &vs),
+                  rd9::RESULT_OK);
+        device->SetVertexShader(vs);
+        std::vector<float> registers;
+        for (uint32_t r = 0; r < 61; ++r)
+            registers.insert(registers.end(), run.m.c[r].begin(), run.m.c[r].end());
+        ASSERT_EQ(device->SetVertexShaderConstantF(0, registers.data(), 61), rd9::RESULT_OK);
+        struct Vertex {
+            float x, y, z, nx, ny, nz;
+        };
+        const Vertex quad[] = {{-1, 1, 0, normal[0], normal[1], normal[2]},
+                               {1, 1, 0, normal[0], normal[1], normal[2]},
+                               {1, -1, 0, normal[0], normal[1], normal[2]},
+                               {-1, -1, 0, normal[0], normal[1], normal[2]}};
+        device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
+        const std::vector<uint32_t> pixels = gl.ReadBack(false);
+        ASSERT_EQ(pixels.size(), 256u);
+        const uint32_t argb = pixels[8 * 16 + 8];
+        const float got[4] = {static_cast<float>((argb >> 16) & 0xFF) / 255, static_cast<float>((argb >> 8) & 0xFF) / 255,
+                              static_cast<float>(argb & 0xFF) / 255, static_cast<float>(argb >> 24) / 255};
+        for (uint32_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], 1.5f / 255) << "component " << k;
+        device->SetVertexShader(nullptr);
+        vs->Release();
+    }
+    device->SetPixelShader(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    decl->Release();
+    ps->Release();
 }
 
 }  // namespace
