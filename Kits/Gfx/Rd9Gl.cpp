@@ -17,6 +17,7 @@
 #include <epoxy/gl.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <dlfcn.h>
 #include <link.h>
@@ -461,7 +462,7 @@ public:
         glViewport(static_cast<GLint>(viewport.x), GlY(viewport.y, viewport.height),
                    static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
-        m_pipeline->SetTarget(viewport, m_targetWidth, m_targetHeight, UpperLeft());
+        m_pipeline->SetTarget(viewport, m_targetWidth, m_targetHeight, UpperLeft(), !m_clipControl);
         return RESULT_OK;
     }
     Result GetBackBuffer(ISurface** surface) override { return MakeBackBufferSurface(m_params, surface); }
@@ -698,7 +699,8 @@ public:
             return RESULT_INVALID_CALL;
         MakeCurrent();
         GlBindTexture(sampler, texture);
-        m_pipeline->SetTextureBound(sampler, texture != nullptr);
+        m_pipeline->SetTextureBound(sampler, texture != nullptr,
+                                    desc.type == TEXTURE_2D && desc.format == FORMAT_D24X8);
         return RESULT_OK;
     }
 
@@ -911,7 +913,7 @@ private:
             m_viewport = {0, 0, m_targetWidth, m_targetHeight, m_viewport.minZ, m_viewport.maxZ};
         glViewport(static_cast<GLint>(m_viewport.x), GlY(m_viewport.y, m_viewport.height),
                    static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
-        m_pipeline->SetTarget(m_viewport, m_targetWidth, m_targetHeight, UpperLeft());
+        m_pipeline->SetTarget(m_viewport, m_targetWidth, m_targetHeight, UpperLeft(), !m_clipControl);
         return result;
     }
     // The pack alignment that writes rows of a surface the CPU reads at its
@@ -1010,7 +1012,9 @@ private:
     Target m_colorTargets[MAX_RENDER_TARGETS];  // none at 0: the back buffer
     Target m_depthTarget;    // none: the back buffer's depth buffer while m_autoDepth
     bool m_autoDepth = false;
-    bool m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    // RD9_GL_NO_CLIP_CONTROL=1 takes the path of drivers without it.
+    bool m_clipControl = (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) &&
+                         !(getenv("RD9_GL_NO_CLIP_CONTROL") && getenv("RD9_GL_NO_CLIP_CONTROL")[0] == '1');
     uint32_t m_targetWidth = 1;
     uint32_t m_targetHeight = 1;
     GLuint m_color = 0;

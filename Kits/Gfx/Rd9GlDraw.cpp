@@ -137,7 +137,7 @@ uint32_t FvfElements(uint32_t fvf, std::vector<VertexElement>* elements) {
 }  // namespace
 
 CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device), m_defaultVao(defaultVao) {
-    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 128, 128};
+    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 144, 128};
     glGenBuffers(4, m_blocks);
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
@@ -243,9 +243,14 @@ Result CGlPipeline::SetTextureStageState(uint32_t stage, uint32_t state, uint32_
     return RESULT_OK;
 }
 
-void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound) {
-    if (sampler < MAX_PIXEL_SAMPLERS)
-        m_textureBound[sampler] = bound;
+void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
+    if (sampler >= MAX_PIXEL_SAMPLERS)
+        return;
+    m_textureBound[sampler] = bound;
+    const uint32_t mask = (m_shadowMask & ~(1u << sampler)) | (bound && shadow ? 1u << sampler : 0u);
+    if (mask != m_shadowMask)
+        m_samplerDirty[sampler] = true;
+    m_shadowMask = mask;
 }
 
 Result CGlPipeline::SetScissorRect(const Rect& rect) {
@@ -296,9 +301,10 @@ void CGlPipeline::SetClipPlane(uint32_t index, const float plane[4]) {
         memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
 }
 
-void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft) {
+void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft, bool flipY) {
     m_viewport = viewport;
     m_upperLeft = upperLeft;
+    m_flipY = upperLeft && flipY;
     m_targetWidth = width ? width : 1;
     m_targetHeight = height ? height : 1;
 }
@@ -367,9 +373,10 @@ void CGlPipeline::ApplyRenderStates() {
         glDisable(GL_DEPTH_TEST);
     glDepthMask(rs[RENDER_STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(GlCompare(rs[RENDER_STATE_ZFUNC]));
-    // The picture is not mirrored on its way to the back buffer, so the
-    // windings agree: front faces are clockwise.
-    glFrontFace(GL_CW);
+    // Front faces are clockwise on the device's screen. Clip control keeps
+    // that winding when rows run from the top; a picture turned over in the
+    // vertex stage is mirrored, and so is its winding.
+    glFrontFace(m_flipY ? GL_CCW : GL_CW);
     if (rs[RENDER_STATE_CULLMODE] == CULL_NONE) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -435,6 +442,11 @@ void CGlPipeline::ApplySamplers() {
         m_samplerDirty[u] = false;
         const uint32_t* s = m_samplerStates[u];
         const GLuint sampler = m_samplers[u];
+        // The sampler object's comparison rules over the texture's: shadow
+        // maps compare, passing where the reference is nearer or equal.
+        const bool shadow = u < MAX_PIXEL_SAMPLERS && (m_shadowMask & (1u << u));
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, shadow ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSU])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSV])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(GlAddress(s[SAMPLER_ADDRESSW])));
@@ -480,7 +492,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     if (!GlBindAttributes(elements, count, streams))
         return refuse("a stream the declaration reads is not set or lies in system memory");
     const uint32_t key = FixedKey();
-    const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key);
+    const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key, m_pixelShader ? m_shadowMask : 0);
     if (!program)
         return refuse("the shader pair did not link");
     glUseProgram(program);
@@ -495,7 +507,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_psBlock), m_psBlock);
         m_psDirty = false;
     }
-    float deviceBlock[8][4] = {};
+    float deviceBlock[9][4] = {};
     const float vw = m_viewport.width ? static_cast<float>(m_viewport.width) : 1.0f;
     const float vh = m_viewport.height ? static_cast<float>(m_viewport.height) : 1.0f;
     // Half a pixel right and down moves the device's pixel centres onto
@@ -511,6 +523,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     deviceBlock[1][1] = static_cast<float>(m_rs[RENDER_STATE_ALPHAFUNC]);
     deviceBlock[1][2] = static_cast<float>(m_rs[RENDER_STATE_ALPHAREF] & 0xFF) / 255.0f;
     memcpy(deviceBlock[2], m_clipPlanes, sizeof(m_clipPlanes));
+    // Without clip control the picture of a texture drawn into is turned
+    // over in the vertex stage.
+    deviceBlock[8][0] = m_flipY ? -1.0f : 1.0f;
     glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[2]);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(deviceBlock), deviceBlock);
     if (!m_vertexShader || !m_pixelShader) {

@@ -48,7 +48,8 @@ public:
     Result SetRenderState(uint32_t state, uint32_t value);
     Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
     Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
-    void SetTextureBound(uint32_t sampler, bool bound);
+    // shadow: a 2-D depth texture with comparison (a shadow map).
+    void SetTextureBound(uint32_t sampler, bool bound, bool shadow = false);
     Result SetScissorRect(const Rect& rect);
     Result SetStreamSource(uint32_t stream, IBuffer* buffer, uint32_t offset, uint32_t stride);
     Result SetStreamSourceFreq(uint32_t stream, uint32_t setting);
@@ -57,8 +58,11 @@ public:
     Result SetFVF(uint32_t fvf);
     Result SetTransform(uint32_t state, const float matrix[16]);
     void SetClipPlane(uint32_t index, const float plane[4]);
-    // upperLeft: the target's rows run from the top (textures drawn into).
-    void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft = false);
+    // upperLeft: the target's rows run from the top (textures drawn into);
+    // flipY: the vertex stage turns the picture over to get there (no clip
+    // control).
+    void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft = false,
+                   bool flipY = false);
     // A buffer or declaration going away: what names it is unset.
     void ForgetObject(const void* object);
 
@@ -81,7 +85,8 @@ private:
     // Binds the program, blocks, samplers, states and vertex input for a
     // draw; false (logged once) when it cannot be drawn.
     bool Prepare(GlStreamBinding* streams);
-    GLuint ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey);
+    // shadowMask: the pixel samplers that compare depth.
+    GLuint ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey, uint32_t shadowMask = 0);
     void ApplyRenderStates();
     void ApplySamplers();
     uint32_t FixedKey() const;
@@ -112,11 +117,13 @@ private:
     GLuint m_samplers[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS] = {};
     uint32_t m_stages[TEXTURE_STAGES][TSS_COUNT] = {};
     bool m_textureBound[MAX_PIXEL_SAMPLERS] = {};
+    uint32_t m_shadowMask = 0;
     Rect m_scissor = {};
     Viewport m_viewport = {};
     uint32_t m_targetWidth = 1;
     uint32_t m_targetHeight = 1;
     bool m_upperLeft = false;
+    bool m_flipY = false;
     Stream m_streams[MAX_STREAMS] = {};
     uint32_t m_streamFreq[MAX_STREAMS] = {1, 1};
     IBuffer* m_indices = nullptr;

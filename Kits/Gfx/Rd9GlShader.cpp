@@ -73,11 +73,13 @@ constexpr uint32_t FIXED_PRETRANSFORMED = 1;
 constexpr uint32_t FIXED_DIFFUSE = 2;
 constexpr uint32_t FIXED_TEXCOORD = 4;
 constexpr uint64_t FIXED_SERIAL = 1ull << 63;
+// The program key's pixel half: the serial, and the shadow samplers in bits 47-62.
+constexpr uint64_t SHADOW_KEY_MASK = 0xFFFFull << 47;
 
 const char s_fixedBlock[] =
     "layout(std140, row_major) uniform Rd9Fixed { mat4 rd9_wvp; vec4 rd9_viewport; vec4 rd9_ops; vec4 rd9_args;\n"
     "    vec4 rd9_tfactor; };\n"
-    "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; };\n";
+    "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; vec4 rd9_origin; };\n";
 
 ShaderGlsl FixedVertex(uint32_t key) {
     ShaderGlsl g;
@@ -93,7 +95,7 @@ ShaderGlsl FixedVertex(uint32_t key) {
             "    float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n"
             "    vec2 ndc = vec2((p.x + 0.5 - rd9_viewport.x) * 2.0 / rd9_viewport.z - 1.0,\n"
             "                    1.0 - (p.y + 0.5 - rd9_viewport.y) * 2.0 / rd9_viewport.w);\n"
-            "    gl_Position = vec4(ndc * w, (p.z * 2.0 - 1.0) * w, w);\n"
+            "    gl_Position = vec4(ndc.x * w, ndc.y * w * rd9_origin.x, (p.z * 2.0 - 1.0) * w, w);\n"
             "    for (int i = 0; i < 6; ++i)\n"
             "        gl_ClipDistance[i] = 1.0;\n";
     } else {
@@ -101,7 +103,8 @@ ShaderGlsl FixedVertex(uint32_t key) {
             "    vec4 p = vec4(a_position.xyz, 1.0) * rd9_wvp;\n"
             "    for (int i = 0; i < 6; ++i)\n"
             "        gl_ClipDistance[i] = dot(rd9_clip[i], p);\n"
-            "    gl_Position = vec4(p.xy + rd9_pixel.xy * p.w, 2.0 * p.z - p.w, p.w);\n";
+            "    gl_Position = vec4(p.xy + rd9_pixel.xy * p.w, 2.0 * p.z - p.w, p.w);\n"
+            "    gl_Position.y *= rd9_origin.x;\n";
     }
     g.body += key & FIXED_DIFFUSE ? "    rd9_v8 = a_diffuse;\n" : "    rd9_v8 = vec4(1.0);\n";
     g.body += key & FIXED_TEXCOORD ? "    rd9_v0 = a_texcoord;\n" : "    rd9_v0 = vec4(0.0);\n";
@@ -189,7 +192,7 @@ Result CGlPipeline::CreateShader(const uint32_t* tokens, uint32_t count, bool pi
 
 void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
-        if (it->first.first == serial || it->first.second == serial) {
+        if (it->first.first == serial || (it->first.second & ~SHADOW_KEY_MASK) == serial) {
             glDeleteProgram(it->second);
             it = m_programs.erase(it);
         } else {
@@ -202,7 +205,7 @@ void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
         m_vertexShader = nullptr;
 }
 
-GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey) {
+GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey, uint32_t shadowMask) {
     static const ShaderGlsl s_fixedPixel = FixedPixel();
     ShaderGlsl fixedVertex;
     ShaderView vs, ps;
@@ -213,7 +216,10 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
         vs = {&fixedVertex, FIXED_SERIAL | fixedKey};
     }
     ps = pixel ? ViewOf(pixel, true) : ShaderView{&s_fixedPixel, FIXED_SERIAL};
-    const auto key = std::make_pair(vs.serial, ps.serial);
+    // Pixel shaders get one program per set of samplers that compare depth.
+    if (!pixel)
+        shadowMask = 0;
+    const auto key = std::make_pair(vs.serial, ps.serial | static_cast<uint64_t>(shadowMask & 0xFFFF) << 47);
     const auto found = m_programs.find(key);
     if (found != m_programs.end())
         return found->second;
@@ -221,9 +227,16 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     std::string log;
     const std::string vsSource =
         vs.glsl->head + ShaderVaryingDecls(false, vs.glsl->varyings, 0, ps.glsl->centroid) + vs.glsl->body;
-    const std::string psSource =
+    std::string psSource =
         ps.glsl->head + ShaderVaryingDecls(true, ps.glsl->varyings, vs.glsl->varyings, ps.glsl->centroid) +
         ps.glsl->body;
+    if (shadowMask) {
+        std::string defines;
+        for (uint32_t s = 0; s < 16; ++s)
+            if (shadowMask & (1u << s))
+                defines += "#define " GLSL_SHADOW_DEFINE + std::to_string(s) + "\n";
+        psSource.insert(psSource.find('\n') + 1, defines);
+    }
     const GLuint v = Compile(GL_VERTEX_SHADER, vsSource, &log);
     const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, psSource, &log) : 0;
     GLuint program = 0;

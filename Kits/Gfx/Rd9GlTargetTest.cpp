@@ -505,3 +505,217 @@ TEST_F(Rd9GlTargetTest, AMultisampledSurfaceResolvesIntoATexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shadow-map depth texture on a pixel sampler compares instead of
+// reading depth: texld compares z, texldp z / w, a pass where the
+// reference is nearer or equal. Other depth formats read depth as before.
+TEST_F(Rd9GlTargetTest, ShadowMapsOnPixelSamplersCompareDepth) {
+    rd9::ITexture* map = Make(rd9::USAGE_DEPTH_STENCIL, rd9::FORMAT_D24X8);
+    rd9::ITexture* null = Make(rd9::USAGE_RENDER_TARGET, rd9::FORMAT_NULL);
+    ASSERT_TRUE(map && null);
+    rd9::ISurface* c = nullptr;
+    rd9::ISurface* d = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DrawInto(null, map, &c, &d));
+    // Depth 1 in the right half of the map, 0.25 in the left.
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetViewport({0, 0, TW / 2, TH, 0.0f, 1.0f}), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 0.25f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+    c->Release();
+    d->Release();
+
+    std::vector<uint32_t> vsTokens, plainTokens, projectedTokens;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_position o0\ndcl_texcoord o1\n"
+                                    "mov o0, v0\nmov o1, v1\n",
+                                    &vsTokens, &error))
+        << error;
+    ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndcl_texcoord v0\ndcl_2d s0\ntexld r0, v0, s0\nmov oC0, r0.xxxx\n",
+                                    &plainTokens, &error))
+        << error;
+    ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndcl_texcoord v0\ndcl_2d s0\ntexldp r0, v0, s0\nmov oC0, r0.xxxx\n",
+                                    &projectedTokens, &error))
+        << error;
+    rd9::IVertexShader* vs = nullptr;
+    rd9::IPixelShader* plain = nullptr;
+    rd9::IPixelShader* projected = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(plainTokens.data(), static_cast<uint32_t>(plainTokens.size()), &plain),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(projectedTokens.data(), static_cast<uint32_t>(projectedTokens.size()),
+                                          &projected),
+              rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+        {0, 16, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(decl), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetVertexShader(vs), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0), rd9::RESULT_OK);
+
+    struct Vertex {
+        float x, y, z, w, u, v, r, q;
+    };
+    // The map over the whole back buffer, its reference r, divided by q
+    // where projected.
+    auto draw = [&](rd9::IPixelShader* ps, float r, float q) {
+        const Vertex quad[] = {{-1, 1, 0, 1, 0, 0, r, q},
+                               {1, 1, 0, 1, q, 0, r, q},
+                               {1, -1, 0, 1, q, q, r, q},
+                               {-1, -1, 0, 1, 0, q, r, q}};
+        EXPECT_EQ(m_device->SetPixelShader(ps), rd9::RESULT_OK);
+        EXPECT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+        EXPECT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
+        return m_gl.ReadBack(true);
+    };
+    ASSERT_EQ(m_device->SetTexture(0, map), rd9::RESULT_OK);
+    const struct {
+        bool projected;
+        float reference, q;
+        uint32_t left, right;
+    } cases[] = {
+        {false, 0.5f, 1.0f, 0xFF000000u, 0xFFFFFFFFu},
+        {false, 0.1f, 1.0f, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {true, 1.0f, 2.0f, 0xFF000000u, 0xFFFFFFFFu},
+        {true, 0.4f, 2.0f, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "projected " << k.projected << " reference " << k.reference);
+        const std::vector<uint32_t> back = draw(k.projected ? projected : plain, k.reference, k.q);
+        ASSERT_EQ(back.size(), W * H);
+        EXPECT_EQ(back[(H / 2) * W + W / 4], k.left);
+        EXPECT_EQ(back[(H / 2) * W + 3 * W / 4], k.right);
+    }
+    // A raw depth texture is read as depth.
+    rd9::ITexture* raw = Make(rd9::USAGE_DEPTH_STENCIL, rd9::FORMAT_INTZ);
+    ASSERT_NE(raw, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DrawInto(null, raw, &c, &d));
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 0.25f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+    c->Release();
+    d->Release();
+    ASSERT_EQ(m_device->SetTexture(0, raw), rd9::RESULT_OK);
+    const std::vector<uint32_t> back = draw(plain, 0.5f, 1.0f);
+    ASSERT_EQ(back.size(), W * H);
+    EXPECT_NEAR(static_cast<double>(back[(H / 2) * W + W / 4] & 0xFF), 0.25 * 255, 2.0);
+
+    m_device->SetTexture(0, nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetVertexDeclaration(nullptr);
+    decl->Release();
+    vs->Release();
+    plain->Release();
+    projected->Release();
+    raw->Release();
+    null->Release();
+    map->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing into a texture keeps the device's picture and winding with clip
+// control and without it (the picture then turned over in the vertex
+// stage, its winding with it): a clockwise quad is kept and lands in the
+// first rows, a counter-clockwise one is culled, for the built-in vertex
+// stage and a translated shader alike.
+TEST(Rd9GlTargetWinding, TexturesDrawnIntoKeepPictureAndWindingWithAndWithoutClipControl) {
+    for (const bool clipControl : {true, false}) {
+        SCOPED_TRACE(clipControl ? "clip control" : "turned over in the vertex stage");
+        if (!clipControl)
+            setenv("RD9_GL_NO_CLIP_CONTROL", "1", 1);
+        rd9test::CGlHarness gl;
+        const bool open = gl.Open(W, H);
+        unsetenv("RD9_GL_NO_CLIP_CONTROL");
+        ASSERT_TRUE(open) << "no OpenGL 3.3 through SDL's video driver";
+        rd9::IDevice* device = gl.device;
+        rd9::ITexture* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(rd9::TEXTURE_2D, TW, TH, 1, 1, rd9::USAGE_RENDER_TARGET,
+                                        rd9::FORMAT_A8R8G8B8, rd9::POOL_DEFAULT, &texture),
+                  rd9::RESULT_OK);
+        rd9::ISurface* target = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &target), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetRenderTarget(0, target), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetDepthStencilSurface(nullptr), rd9::RESULT_OK);
+        ASSERT_EQ(device->Clear(rd9::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);
+        ASSERT_EQ(device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+        // Clockwise on the screen over pixels (0, 0) to (15, 7); the same
+        // quad counter-clockwise over (32, 0) to (47, 7).
+        const Coloured kept[] = {{-0.5f, -0.5f, 0, 1, 0xFF00FF00}, {15.5f, -0.5f, 0, 1, 0xFF00FF00},
+                                 {15.5f, 7.5f, 0, 1, 0xFF00FF00}, {-0.5f, 7.5f, 0, 1, 0xFF00FF00}};
+        const Coloured culled[] = {{31.5f, -0.5f, 0, 1, 0xFFFF0000}, {31.5f, 7.5f, 0, 1, 0xFFFF0000},
+                                   {47.5f, 7.5f, 0, 1, 0xFFFF0000}, {47.5f, -0.5f, 0, 1, 0xFFFF0000}};
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, kept, sizeof(Coloured)), rd9::RESULT_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, culled, sizeof(Coloured)), rd9::RESULT_OK);
+
+        // A translated pair: the right half of the bottom row band, white,
+        // clockwise in clip space (y up).
+        std::vector<uint32_t> vsTokens, psTokens;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n", &vsTokens, &error))
+            << error;
+        ASSERT_TRUE(rd9::ShaderAssemble("ps_3_0\ndef c0, 1, 1, 1, 1\nmov oC0, c0\n", &psTokens, &error)) << error;
+        rd9::IVertexShader* vs = nullptr;
+        rd9::IPixelShader* ps = nullptr;
+        ASSERT_EQ(device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs),
+                  rd9::RESULT_OK);
+        ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps),
+                  rd9::RESULT_OK);
+        const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+                                               rd9::DECL_END};
+        rd9::IVertexDeclaration* decl = nullptr;
+        ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+        device->SetVertexDeclaration(decl);
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        const float clockwise[4][4] = {{0, -0.5f, 0, 1}, {1, -0.5f, 0, 1}, {1, -1, 0, 1}, {0, -1, 0, 1}};
+        const float counter[4][4] = {{-1, -0.5f, 0, 1}, {-1, -1, 0, 1}, {0, -1, 0, 1}, {0, -0.5f, 0, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, clockwise, sizeof(clockwise[0])),
+                  rd9::RESULT_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, counter, sizeof(counter[0])),
+                  rd9::RESULT_OK);
+
+        rd9::ISurface* plain = nullptr;
+        ASSERT_EQ(device->CreateOffscreenPlainSurface(TW, TH, rd9::FORMAT_A8R8G8B8, &plain), rd9::RESULT_OK);
+        ASSERT_EQ(device->GetRenderTargetData(target, plain), rd9::RESULT_OK);
+        rd9::LockedRect locked;
+        ASSERT_EQ(plain->LockRect(&locked, true), rd9::RESULT_OK);
+        auto at = [&](uint32_t x, uint32_t y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch)[x] |
+                   0xFF000000u;
+        };
+        EXPECT_EQ(at(0, 0), 0xFF00FF00u);
+        EXPECT_EQ(at(15, 7), 0xFF00FF00u);
+        EXPECT_EQ(at(0, 8), 0xFF0000FFu);
+        EXPECT_EQ(at(40, 4), 0xFF0000FFu);
+        EXPECT_EQ(at(TW - 1, TH - 1), 0xFFFFFFFFu);
+        EXPECT_EQ(at(TW / 2, TH - 1), 0xFFFFFFFFu);
+        EXPECT_EQ(at(TW / 2, TH / 2), 0xFF0000FFu);
+        EXPECT_EQ(at(4, TH - 1), 0xFF0000FFu);
+        plain->UnlockRect();
+        plain->Release();
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        decl->Release();
+        vs->Release();
+        ps->Release();
+        target->Release();
+        texture->Release();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+}  // namespace

@@ -218,6 +218,10 @@ bool ShaderTranslate(const ShaderProgram& program, ShaderGlsl* glsl, std::string
 // read as zero.
 std::string ShaderVaryingDecls(bool pixel, uint32_t varyings, uint32_t present, uint32_t centroid);
 
+// Pixel shaders' 2-D samplers: a program made with RD9_SHADOW<n> defined
+// samples sampler n as a depth comparison (a shadow map).
+#define GLSL_SHADOW_DEFINE "RD9_SHADOW"
+
 // Uniform blocks and texture units the translation uses.
 constexpr uint32_t GLSL_VS_BLOCK = 0;
 constexpr uint32_t GLSL_PS_BLOCK = 1;

@@ -149,7 +149,7 @@ private:
                  "layout(std140) uniform Rd9%sConstants { vec4 %sc[%u]; ivec4 %si[16]; ivec4 %sb[16]; };\n",
                  Vertex() ? "Vs" : "Ps", k, FloatRegisters(), k, k);
         h += line;
-        h += "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; };\n";
+        h += "layout(std140) uniform Rd9Device { vec4 rd9_pixel; vec4 rd9_alpha; vec4 rd9_clip[6]; vec4 rd9_origin; };\n";
         if (Vertex())
             h += "out float gl_ClipDistance[6];\n";
         for (const auto& [index, location] : m_inputs) {
@@ -158,11 +158,35 @@ private:
             snprintf(line, sizeof(line), "layout(location = %u) in vec4 v%u;\n", location, index);
             h += line;
         }
+        bool shadowable = false;
         for (const auto& [index, type] : m_samplers) {
             const char* kind = type == SAMPLER_TYPE_CUBE ? "samplerCube" : type == SAMPLER_TYPE_VOLUME ? "sampler3D" : "sampler2D";
-            snprintf(line, sizeof(line), "uniform %s %ss%u;\n", kind, Vertex() ? "vs_" : "", index);
+            if (!Vertex() && type == SAMPLER_TYPE_2D) {
+                // A depth texture with comparison bound to it makes the
+                // program with RD9_SHADOW<n> defined: the sampler then
+                // compares (x, y, z) against the depth, as shadow maps do.
+                snprintf(line, sizeof(line),
+                         "#ifdef " GLSL_SHADOW_DEFINE "%u\nuniform sampler2DShadow s%u;\n#else\nuniform sampler2D "
+                         "s%u;\n#endif\n",
+                         index, index, index);
+                shadowable = true;
+            } else {
+                snprintf(line, sizeof(line), "uniform %s %ss%u;\n", kind, Vertex() ? "vs_" : "", index);
+            }
             h += line;
         }
+        if (shadowable)
+            h += "vec4 rd9_tex(sampler2D s, vec4 c) { return texture(s, c.xy); }\n"
+                 "vec4 rd9_tex(sampler2DShadow s, vec4 c) { return vec4(texture(s, c.xyz)); }\n"
+                 "vec4 rd9_texproj(sampler2D s, vec4 c) { return textureProj(s, c); }\n"
+                 "vec4 rd9_texproj(sampler2DShadow s, vec4 c) { return vec4(textureProj(s, c)); }\n"
+                 "vec4 rd9_texbias(sampler2D s, vec4 c) { return texture(s, c.xy, c.w); }\n"
+                 "vec4 rd9_texbias(sampler2DShadow s, vec4 c) { return vec4(texture(s, c.xyz, c.w)); }\n"
+                 "vec4 rd9_texlod(sampler2D s, vec4 c) { return textureLod(s, c.xy, c.w); }\n"
+                 "vec4 rd9_texlod(sampler2DShadow s, vec4 c) { return vec4(textureLod(s, c.xyz, c.w)); }\n"
+                 "vec4 rd9_texgrad(sampler2D s, vec4 c, vec4 dx, vec4 dy) { return textureGrad(s, c.xy, dx.xy, dy.xy); }\n"
+                 "vec4 rd9_texgrad(sampler2DShadow s, vec4 c, vec4 dx, vec4 dy) {\n"
+                 "    return vec4(textureGrad(s, c.xyz, dx.xy, dy.xy));\n}\n";
         if (!Vertex()) {
             for (uint32_t n = 0; n < 4; ++n)
                 if (m_colorOut & (1u << n)) {
@@ -262,7 +286,8 @@ private:
             }
             e += "    for (int i = 0; i < 6; ++i)\n"
                  "        gl_ClipDistance[i] = dot(rd9_clip[i], rd9_pos);\n"
-                 "    gl_Position = vec4(rd9_pos.xy + rd9_pixel.xy * rd9_pos.w, 2.0 * rd9_pos.z - rd9_pos.w, rd9_pos.w);\n";
+                 "    gl_Position = vec4(rd9_pos.xy + rd9_pixel.xy * rd9_pos.w, 2.0 * rd9_pos.z - rd9_pos.w, rd9_pos.w);\n"
+                 "    gl_Position.y *= rd9_origin.x;\n";
         } else {
             if (m_colorOut & 1) {
                 e += "    if (rd9_alpha.x != 0.0) {\n"
@@ -416,7 +441,19 @@ private:
         const uint32_t type = it->second;
         const char* xy = type == SAMPLER_TYPE_2D ? ".xy" : ".xyz";
         std::string r;
-        if (in.opcode == SIO_TEXLDL) {
+        if (!Vertex() && type == SAMPLER_TYPE_2D) {
+            const std::string c = "vec4(" + coord + ")";
+            if (in.opcode == SIO_TEXLDL)
+                r = "rd9_texlod(" + s + ", " + c + ")";
+            else if (in.opcode == SIO_TEXLDD)
+                r = "rd9_texgrad(" + s + ", " + c + ", vec4(" + Src(in.src[2]) + "), vec4(" + Src(in.src[3]) + "))";
+            else if (in.controls == TEXLD_PROJECT)
+                r = "rd9_texproj(" + s + ", " + c + ")";
+            else if (in.controls == TEXLD_BIAS)
+                r = "rd9_texbias(" + s + ", " + c + ")";
+            else
+                r = "rd9_tex(" + s + ", " + c + ")";
+        } else if (in.opcode == SIO_TEXLDL) {
             r = "textureLod(" + s + ", " + coord + xy + ", " + coord + ".w)";
         } else if (in.opcode == SIO_TEXLDD) {
             const std::string dx = Src(in.src[2]), dy = Src(in.src[3]);

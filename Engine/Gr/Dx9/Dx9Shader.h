@@ -165,8 +165,10 @@ private:
 };
 
 // The device's vertex-shader generator (a DxVertexShaderGenerator): false,
-// logged, for a key, format or texGen word it does not write, so that no
-// shader is made for the draw.
+// logged, for a key, format or texGen word it refuses (more inputs or
+// outputs than the device links, a type without the space asked for, a
+// vertex texture in vs_2_0, a billboard without its two centre sets), so
+// that no shader is made for the draw.
 bool Dx9GenerateVertexShader(uint32_t key, uint32_t formatCode, uint32_t texGenCount, const uint32_t* texGen,
                              uint32_t boneCount, uint32_t fileId, uint32_t version, std::vector<uint32_t>* tokens,
                              DxConstantMap* map);

@@ -3,13 +3,13 @@
 // are shared and packed four to a register, written by def instructions
 // after the version token; temporaries with disjoint lifetimes are merged.
 //
-// The generator writes the skinned, instanced and plain geometry paths, the
-// tangent frame, texture-coordinate sets with their transforms, normals,
-// positions, eye vectors, colours, clip depths, point lighting and haze
-// mode 2. Keys and words that ask for more (deformers, billboards, the
-// other haze modes, spherical harmonics, the ramp, projections, tangent
-// space vectors) make no shader: the generation fails, logged, and the
-// draw is skipped, rather than a shader that leaves the effect out.
+// The stages: skinned, instanced (optionally scaled by distance) and plain
+// geometry; the tangent frame; the ground-cover, vegetation and wave
+// deformers; camera-facing billboards; the position; then one output per
+// texGen word: texture-coordinate sets with their transforms, vectors in
+// object, tangent, view and world space (reflected on request, with eye
+// values in w), colours, depths, point and spherical-harmonic lighting,
+// haze, the distance colour ramp and projections.
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
@@ -27,18 +27,32 @@ constexpr uint32_t T_TEMP = 0, T_INPUT = 1, T_CONST = 2, T_ADDR = 3, T_RASTOUT =
                    T_SAMPLER = 10;
 // Opcodes.
 constexpr uint32_t OP_MOV = 1, OP_ADD = 2, OP_MAD = 4, OP_MUL = 5, OP_RCP = 6, OP_RSQ = 7, OP_DP3 = 8, OP_DP4 = 9,
-                   OP_MAX = 11, OP_MIN = 10, OP_DCL = 31, OP_MOVA = 46, OP_DEF = 81;
-constexpr uint32_t X = 0x00, Y = 0x55, Z = 0xAA, W = 0xFF, XYZW = 0xE4;
+                   OP_MAX = 11, OP_MIN = 10, OP_LRP = 18, OP_FRC = 19, OP_DCL = 31, OP_ABS = 35, OP_MOVA = 46,
+                   OP_EXPP = 78, OP_DEF = 81, OP_TEXLDL = 95;
+constexpr uint32_t X = 0x00, Y = 0x55, Z = 0xAA, W = 0xFF, XYZW = 0xE4, XYXY = 0x44;
 constexpr uint32_t CONST_FLOAT_OFFSET = 512;
 constexpr uint32_t CONST_PAIR_OFFSET = 1024;
 constexpr uint32_t SHADER_MAX_VS_CONST = 61;
 constexpr uint32_t NONE = 0xFFFFFFFFu;
 constexpr uint32_t FIXED_CLIP_W_TOKEN = 0x04000000u;
+// The texture type bits of a 2-D sampler's dcl token.
+constexpr uint32_t DCL_SAMPLER_2D = 2u << 27;
 
 // Built-in constant ids.
 constexpr uint32_t C_VIEW = 1, C_VIEWPROJ = 2, C_WORLD = 3, C_WORLDVIEW = 4, C_WVP = 5, C_LIGHT_COLOR = 7,
-                   C_LIGHT_POS = 15, C_LIGHT_DIR = 27, C_TEX_TRANSFORM = 29, C_EYE = 37, C_OBJECT_COLOR = 39,
-                   C_HAZE_COLOR = 55, C_HAZE_RANGE = 59;
+                   C_LIGHT_POS = 15, C_LIGHT_DIR = 27, C_TEX_TRANSFORM = 29, C_EYE = 37, C_INSTANCE_SCALE = 38,
+                   C_OBJECT_COLOR = 39, C_INSTANCE_ORIGIN = 40, C_TIME = 43, C_DEFORM = 44, C_WIND = 45, C_GUST = 46,
+                   C_SPHERE_POS = 47, C_SPHERE_PARAMS = 51, C_HAZE_COLOR = 55, C_HAZE_BASE = 56, C_HAZE_FAR = 57,
+                   C_HAZE_HEIGHT = 58, C_HAZE_RANGE = 59, C_HAZE_SUN = 60;
+// Named constants: the ramp colours K0..K5, the ramp alpha and the rows of
+// the projection matrix.
+constexpr uint32_t RAMP_COLOR_TOKENS[6] = {0x362ef762u, 0x3f01d093u, 0x47d4a9c4u, 0x50a782f5u, 0x597a5c26u, 0x624d3557u};
+constexpr uint32_t RAMP_ALPHA_TOKEN = 0x302e1191u;
+constexpr uint32_t PROJECTION_TOKENS[4] = {0x35a12fd5u, 0x3e740906u, 0x4746e237u, 0x5019bb68u};
+// Key bits.
+constexpr uint32_t K_FIXED_W = 1u << 14, K_NO_PACKING = 1u << 15, K_SWAY = 1u << 21, K_BEND = 1u << 22,
+                   K_NORMAL_FRAME = 1u << 23, K_WIND_TEXTURE = 1u << 24, K_BILLBOARD = 1u << 25,
+                   K_BILLBOARD_Z = 1u << 26, K_DISTANCE_SCALE = 1u << 27, K_WAVE = 1u << 28;
 
 struct Reg {
     uint32_t type = T_TEMP;
@@ -68,6 +82,10 @@ Src S(Reg r, uint32_t swizzle = XYZW, uint32_t modifier = 0) {
 }
 Src Neg(Reg r, uint32_t swizzle = XYZW) {
     return {r, swizzle, 1};
+}
+Src Neg(Src s) {
+    s.modifier = 1;
+    return s;
 }
 
 class CGen {
@@ -188,10 +206,43 @@ private:
     bool Outputs();
     bool Geometry();
     bool TangentFrame();
+    bool Deformers();
+    bool Sway();
+    bool Bend();
+    bool WaveDisplace();
+    bool Billboard();
+    // The object position: the slot once a stage has changed it, else v0;
+    // MovablePosition makes the slot.
+    Reg ObjectPosition() const { return m_objectPos.Valid() ? m_objectPos : R(T_INPUT, 0); }
+    Reg MovablePosition();
+    // The translation of M in xyz.
+    Reg Translation();
+    // xyz = d.x * row0 + d.y * row1 + d.z * row2 of M: a world direction
+    // turned into object space.
+    Reg ToObject(Src d);
+    // An object-space vector in the tangent basis, normalized; zero
+    // without a tangent frame.
+    Reg ToTangent(Reg v);
+    Reg Zero();
+    // dst(mask) = (3 - 2|t|) t^2 with t = frac(x [+ 0.5]) * 2 - 1.
+    void WaveShape(Reg dst, uint32_t mask, Src x, bool half);
+    // A texture-coordinate set with its transform applied when it has one.
+    Reg Transformed(Reg v, uint32_t set);
+    Reg VertexTexture(Reg coordinate, uint32_t sampler);
     Reg WorldPosition();
     Reg ViewPosition();
+    Reg ViewDepth();
     Reg WorldNormal();
     Reg ViewNormal();
+    Reg WorldDirection(Reg object, bool present, Reg* slot);
+    Reg WorldEye();
+    Reg EyeDistance();
+    Reg WorldHalf();
+    Reg Vector(uint32_t type, uint32_t space);
+    Reg SpaceNormal(uint32_t space);
+    Reg SphericalHarmonic(uint32_t colour);
+    Reg Ramp();
+    Reg Projection();
     void ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object);
     Reg Matrix(uint32_t row);
     // xyz normalized; w kept, or 1 / squared length, or 1 / length.
@@ -211,6 +262,8 @@ private:
                ((m_key & (1u << 23)) && (m_format & D3DFVF_NORMAL));
     }
     bool HasNormal() const { return m_format & (D3DFVF_NORMAL | D3DFVF_TANGENT_FRAME); }
+    // The view position goes through the world position.
+    bool ViewViaWorld() const { return Skinned() || Instanced() || (m_key & (K_SWAY | K_BEND)); }
 
     uint32_t m_key;
     uint32_t m_format;
@@ -234,7 +287,10 @@ private:
     Reg m_instanceColor;
     Reg m_combined[3];
     Reg m_normal, m_tangent, m_binormal;
-    Reg m_worldPos, m_viewPos, m_worldNormal, m_viewNormal, m_clipPos;
+    Reg m_objectPos, m_translation;
+    Reg m_worldPos, m_viewPos, m_viewDepth, m_worldNormal, m_viewNormal, m_worldTangent, m_worldBinormal, m_clipPos;
+    Reg m_worldEye, m_eyeDistance, m_worldHalf;
+    Reg m_harmonics[3];  // red, green, blue
     // vs_3_0 outputs: the register of each texGen word (NONE: none), the
     // first colour output and the position.
     uint32_t m_wordOutput[DX_MAX_TEXGEN] = {};
@@ -279,8 +335,10 @@ bool CGen::Inputs() {
     // Vertex-colour features without a vertex colour are switched off.
     if (!(m_format & D3DFVF_DIFFUSE)) {
         const char* what = nullptr;
+        const char* gap = " ";  // the vegetation line has its colon straight after the id
         if (m_key & (1u << 22)) {
             what = "vegetation animation";
+            gap = "";
             m_key &= ~(1u << 22);
         } else if (m_key & (1u << 21)) {
             what = "ground cover";
@@ -290,18 +348,28 @@ bool CGen::Inputs() {
             m_key &= ~(1u << 28);
         }
         if (what && m_fileId)
-            LogPrintf(LOG_DEBUG, "FileId '%x' : Material expected vertex color for %s but it's missing", m_fileId,
-                      what);
+            LogPrintf(LOG_DEBUG, "FileId '%x'%s: Material expected vertex color for %s but it's missing", m_fileId,
+                      gap, what);
         else if (what)
             LogPrintf(LOG_DEBUG, "Material expected vertex color for %s but it's missing", what);
     }
-    // A skinned format never runs a deformer.
-    if (!Skinned() && (m_key & ((1u << 21) | (1u << 22) | (1u << 28))))
-        return Fail("deformers are not generated");
-    if (m_key & ((1u << 25) | (1u << 26)))
-        return Fail("billboards are not generated");
-    if (Instanced() && (m_key & (1u << 27)))
-        return Fail("distance-scaled instances are not generated");
+    // A skinned format never runs a deformer; one deformer runs.
+    if (Skinned())
+        m_key &= ~(K_SWAY | K_BEND | K_WAVE | K_WIND_TEXTURE);
+    if (m_key & K_SWAY)
+        m_key &= ~(K_BEND | K_WAVE);
+    else if (m_key & K_BEND)
+        m_key &= ~K_WAVE;
+    if (m_key & K_WAVE) {
+        if (!m_sets)
+            return Fail("the wave displacement reads a texture-coordinate set the format lacks");
+        if (!m_vs3)
+            return Fail("the wave displacement reads a vertex texture, which vs_2_0 lacks");
+    }
+    if ((m_key & K_SWAY) && (m_key & K_WIND_TEXTURE) && !m_vs3)
+        return Fail("the ground-cover wind reads a vertex texture, which vs_2_0 lacks");
+    if ((m_key & (K_BILLBOARD | K_BILLBOARD_Z)) && m_sets < 2)
+        return Fail("a billboard takes its centre from two texture-coordinate sets; the format has %u", m_sets);
     return true;
 }
 
@@ -330,9 +398,14 @@ bool CGen::Outputs() {
             m_firstColor = next;
         next = std::max(next, m_wordOutput[i]) + 1;
     }
-    if (next >= 12)
-        return Fail("%u outputs are more than vs_3_0 has", next + 1);
+    // The device links texture-coordinate outputs 0 to 7.
+    if (next > 8)
+        return Fail("%u texture-coordinate outputs are more than the device links", next);
     if (m_vs3) {
+        if (m_key & K_WIND_TEXTURE)
+            Dcl(0, 0, R(T_SAMPLER, 3), DCL_SAMPLER_2D);
+        if (m_key & K_WAVE)
+            Dcl(0, 0, R(T_SAMPLER, 2), DCL_SAMPLER_2D);
         for (uint32_t r = 0; r < next; ++r)
             Dcl(5, r, R(T_OUTPUT, r));
         m_positionOutput = next;
@@ -388,9 +461,9 @@ bool CGen::Geometry() {
         }
         Free(a);
     }
-    if (m_texGenCount || (m_key & ((1u << 21) | (1u << 22))))
-        return TangentFrame();
-    return true;
+    if ((m_texGenCount || (m_key & (K_SWAY | K_BEND))) && !TangentFrame())
+        return false;
+    return Deformers();
 }
 
 bool CGen::TangentFrame() {
@@ -430,6 +503,314 @@ bool CGen::TangentFrame() {
     return true;
 }
 
+Reg CGen::Zero() {
+    const Reg r = Temp();
+    Ins(OP_MOV, r, 0xF, {Literal(0.0f)});
+    return r;
+}
+
+Reg CGen::MovablePosition() {
+    if (!m_objectPos.Valid()) {
+        m_objectPos = Temp();
+        Ins(OP_MOV, m_objectPos, 0xF, {S(R(T_INPUT, 0))});
+    }
+    return m_objectPos;
+}
+
+Reg CGen::Translation() {
+    if (m_translation.Valid())
+        return m_translation;
+    m_translation = Temp();
+    for (uint32_t k = 0; k < 3; ++k)
+        Ins(OP_MOV, m_translation, 1u << k, {S(Matrix(k), W)});
+    Ins(OP_MOV, m_translation, 0x8, {Literal(1.0f)});
+    return m_translation;
+}
+
+Reg CGen::ToObject(Src d) {
+    const Reg r = Temp();
+    Src c = d;
+    c.swizzle = d.swizzle & 3;
+    c.swizzle *= 0x55;
+    Ins(OP_MUL, r, 0x7, {c, S(Matrix(0))});
+    c.swizzle = ((d.swizzle >> 2) & 3) * 0x55;
+    Ins(OP_MAD, r, 0x7, {c, S(Matrix(1)), S(r)});
+    c.swizzle = ((d.swizzle >> 4) & 3) * 0x55;
+    Ins(OP_MAD, r, 0x7, {c, S(Matrix(2)), S(r)});
+    return r;
+}
+
+Reg CGen::ToTangent(Reg v) {
+    if (!HasFrame())
+        return Zero();
+    const Reg r = Temp();
+    Ins(OP_DP3, r, 0x1, {S(m_tangent), S(v)});
+    Ins(OP_DP3, r, 0x2, {S(m_binormal), S(v)});
+    Ins(OP_DP3, r, 0x4, {S(m_normal), S(v)});
+    Ins(OP_MOV, r, 0x8, {Literal(0.0f)});
+    return Normalized(r, W_KEEP);
+}
+
+void CGen::WaveShape(Reg dst, uint32_t mask, Src x, bool half) {
+    const Reg t = Temp(), a = Temp();
+    if (half) {
+        Ins(OP_ADD, t, mask, {x, Literal(0.5f)});
+        Ins(OP_FRC, t, mask, {S(t)});
+    } else {
+        Ins(OP_FRC, t, mask, {x});
+    }
+    const auto [one, two] = LiteralPair(1.0f, 2.0f);
+    Ins(OP_MAD, t, mask, {S(t), two, Neg(one)});
+    Ins(OP_ABS, a, mask, {S(t)});
+    const auto [two2, three] = LiteralPair(2.0f, 3.0f);
+    Ins(OP_MAD, a, mask, {Neg(a), two2, three});
+    Ins(OP_MUL, t, mask, {S(t), S(t)});
+    Ins(OP_MUL, dst, mask, {S(t), S(a)});
+    Free(t);
+    Free(a);
+}
+
+Reg CGen::Transformed(Reg v, uint32_t set) {
+    const uint32_t transforms = (m_key >> 8) & 0xF;
+    if (set >= m_sets || set >= transforms || set >= 4)
+        return v;
+    const Reg h = Temp(), t = Temp();
+    Ins(OP_MOV, h, 0x3, {S(v)});
+    Ins(OP_MOV, h, 0xC, {Literal(1.0f)});
+    Ins(OP_DP4, t, 0x1, {S(h), S(Constant(C_TEX_TRANSFORM + 2 * set, 1))});
+    Ins(OP_DP4, t, 0x2, {S(h), S(Constant(C_TEX_TRANSFORM + 2 * set + 1, 1))});
+    Free(h);
+    return t;
+}
+
+// The level-0 texel of a vertex sampler at coordinate.xy.
+Reg CGen::VertexTexture(Reg coordinate, uint32_t sampler) {
+    const Reg at = Temp(), texel = Temp();
+    Ins(OP_MOV, at, 0x3, {S(coordinate)});
+    Ins(OP_MOV, at, 0xC, {Literal(0.0f)});
+    Ins(OP_TEXLDL, texel, 0xF, {S(at), S(R(T_SAMPLER, sampler))});
+    Free(at);
+    return texel;
+}
+
+bool CGen::Deformers() {
+    if (m_key & K_SWAY)
+        return Sway();
+    if (m_key & K_BEND)
+        return Bend();
+    if (m_key & K_WAVE)
+        return WaveDisplace();
+    return true;
+}
+
+// Ground cover swaying in the wind, pushed aside by interaction spheres,
+// with gusts read from the wind texture.
+bool CGen::Sway() {
+    const Reg colour = R(T_INPUT, 6);
+    const Reg p = MovablePosition();
+    const bool windTexture = (m_key & K_WIND_TEXTURE) != 0;
+    Reg anchor;
+    if (windTexture && !Instanced() && m_sets) {
+        anchor = Temp();
+        Ins(OP_MOV, anchor, 0x7, {S(R(T_INPUT, 7 + m_sets - 1), 0x04 /* xyx */)});
+    } else {
+        anchor = Translation();
+    }
+    // f.x phase, f.y wave argument, f.z wave scale k, f.w bend.
+    const Reg f = Temp();
+    Ins(OP_DP3, f, 0x1, {S(anchor), Literal(1.0f)});
+    Ins(OP_MUL, f, 0x1, {S(f, X), Literal(0.01f)});
+    Ins(OP_FRC, f, 0x1, {S(f, X)});
+    Ins(OP_MAD, f, 0x1, {S(f, X), Literal(100.0f), S(colour, Y)});
+    Ins(OP_MAD, f, 0x2, {S(Constant(C_TIME, 1), X), Literal(0.6f), S(f, X)});
+    const Reg arg = Temp(), wave = Temp();
+    Ins(OP_MOV, arg, 0x1, {S(f, Y)});
+    Ins(OP_MAD, arg, 0x2, {S(f, Y), Literal(1.36f), Literal(1.712f)});
+    Ins(OP_MAD, arg, 0x4, {S(f, Y), Literal(2.57f), Literal(2.666f)});
+    WaveShape(wave, 0x7, S(arg), true);
+    Free(arg);
+    Ins(OP_MAD, f, 0x4, {S(wave, X), Literal(0.1f), Literal(0.9f)});
+    const Reg wind = Temp();
+    Ins(OP_MAD, wind, 0x7, {S(f, Z), S(Constant(C_GUST, 1)), S(Constant(C_WIND, 1))});
+    Ins(OP_MUL, f, 0x8, {S(f, Z), S(colour, W)});
+    Ins(OP_MUL, f, 0x8, {S(f, W), S(f, W)});
+    Ins(OP_MAD, f, 0x8, {S(f, W), S(f, W), S(f, W)});
+    const Reg turned = ToObject(S(wind));
+    Ins(OP_MAD, p, 0x3, {S(f, W), S(turned), S(p)});
+    Free(turned);
+    Free(wind);
+    const uint32_t spheres = (m_key & 4) ? 4 : m_key & 3;
+    if (spheres) {
+        const Reg origin = Translation();
+        const Reg push = Temp(), d = Temp(), e = Temp();
+        Ins(OP_MOV, push, 0x7, {Literal(0.0f)});
+        for (uint32_t i = 0; i < spheres; ++i) {
+            const Reg params = Constant(C_SPHERE_PARAMS + i, 1);
+            Ins(OP_ADD, d, 0x7, {S(origin), Neg(Constant(C_SPHERE_POS + i, 1))});
+            Ins(OP_DP3, e, 0x1, {S(d), S(d)});
+            Ins(OP_RSQ, e, 0x2, {S(e, X)});
+            Ins(OP_RCP, e, 0x1, {S(e, Y)});
+            const Reg away = Normalized(ToObject(S(d)), W_KEEP);
+            Ins(OP_ADD, e, 0x4, {S(params, X), Neg(e, X)});
+            Ins(OP_MUL, e, 0x4, {S(e, Z), S(params, Y)}, true);
+            Ins(OP_MUL, e, 0x4, {S(e, Z), S(params, Z)});
+            Ins(OP_MAD, push, 0x7, {S(away), S(e, Z), S(push)});
+            Free(away);
+        }
+        Ins(OP_MAD, p, 0x3, {S(push), S(f, W), S(p)});
+        Free(push);
+        Free(d);
+        Free(e);
+    }
+    if (windTexture) {
+        const Reg at = Temp();
+        if (!Instanced()) {
+            Ins(OP_ADD, at, 0x3, {S(anchor), S(p)});
+            Ins(OP_MUL, at, 0x3, {S(at), Literal(0.5f)});
+        } else {
+            Ins(OP_MAD, at, 0x3, {S(p), Literal(0.5f), S(anchor)});
+        }
+        Ins(OP_MUL, at, 0x3, {S(at), S(Constant(C_DEFORM, 1), X)});
+        const Reg g = VertexTexture(at, 3);
+        Free(at);
+        Ins(OP_MUL, g, 0x1, {S(g, X), Literal(3.0f)});
+        Ins(OP_MUL, g, 0x1, {S(g, X), Literal(60.0f)});
+        Ins(OP_MUL, g, 0x1, {S(g, X), S(colour, W)});
+        Ins(OP_MAD, p, 0x3, {S(wave, 0xA9 /* yzzz */), S(g, X), S(p)});
+        Free(g);
+    }
+    Free(wave);
+    Free(f);
+    return !m_failed;
+}
+
+// Vegetation: a main bend with the wind, leaf and branch detail waves, the
+// length of the position kept.
+bool CGen::Bend() {
+    const Reg colour = R(T_INPUT, 6);
+    const Reg p = MovablePosition();
+    const Reg anchor = Translation();
+    const Reg time = Constant(C_TIME, 1), deform = Constant(C_DEFORM, 1);
+    const Reg wind = Constant(C_WIND, 1), gust = Constant(C_GUST, 1);
+    // f.x object phase, f.y phase, f.z vertex phase, f.w main wave.
+    const Reg f = Temp();
+    Ins(OP_DP3, f, 0x1, {S(anchor), Literal(1.0f)});
+    Ins(OP_MUL, f, 0x1, {S(f, X), Literal(0.01f)});
+    Ins(OP_FRC, f, 0x1, {S(f, X)});
+    Ins(OP_MUL, f, 0x1, {S(f, X), Literal(100.0f)});
+    Ins(OP_ADD, f, 0x2, {S(f, X), S(colour, Y)});
+    Ins(OP_ADD, f, 0x4, {S(f, Y), S(colour, X)});
+    Ins(OP_DP3, f, 0x4, {S(p), S(f, Z)});
+    Ins(OP_MAD, f, 0x8, {S(time, X), Literal(0.25f), S(f, X)});
+    WaveShape(f, 0x8, S(f, W), true);
+    const Src half = Literal(0.5f);
+    Ins(OP_MAD, f, 0x8, {S(f, W), half, half});
+    const Reg u = Temp();
+    Ins(OP_MAD, u, 0x7, {S(f, W), S(gust), S(wind)});
+    // m.x amplitude, m.y length.
+    const Reg m = Temp();
+    const Src one = Literal(1.0f);
+    Ins(OP_ADD, m, 0x1, {S(wind, W), S(gust, W)});
+    Ins(OP_MUL, m, 0x1, {S(m, X), Literal(0.0005f)});
+    Ins(OP_MIN, m, 0x1, {S(m, X), one});
+    Ins(OP_ADD, m, 0x1, {one, Neg(m, X)});
+    Ins(OP_MUL, m, 0x1, {S(m, X), S(m, X)});
+    Ins(OP_ADD, m, 0x1, {one, Neg(m, X)});
+    const Reg c = Temp();
+    Ins(OP_ADD, c, 0x3, {S(f, Z), S(time, X)});
+    Ins(OP_ADD, c, 0xC, {S(f, Y), S(time, X)});
+    const float speeds[4] = {1.975f, 0.793f, 0.375f, 0.193f};
+    for (uint32_t k = 0; k < 4; ++k)
+        Ins(OP_MUL, c, 1u << k, {S(c, k * 0x55), Literal(speeds[k])});
+    Ins(OP_MUL, c, 0x3, {S(c), S(deform, Z)});
+    Ins(OP_MUL, c, 0xC, {S(c), S(deform, W)});
+    WaveShape(c, 0xF, S(c), false);
+    Ins(OP_ADD, c, 0x1, {S(c, X), S(c, Y)});
+    Ins(OP_ADD, c, 0x2, {S(c, Z), S(c, W)});
+    const Reg l = Temp();
+    Ins(OP_MUL, l, 0x3, {S(deform, X), S(m_normal)});
+    Ins(OP_MUL, l, 0x3, {S(l), S(colour, X)});
+    Ins(OP_MUL, l, 0x4, {S(deform, Y), S(colour, Z)});
+    Ins(OP_MUL, l, 0x7, {S(l), S(m, X)});
+    Ins(OP_MAD, p, 0x7, {S(l), S(c, 0x50 /* xxyy */), S(p)});
+    Free(l);
+    Free(c);
+    Ins(OP_DP3, m, 0x2, {S(p), S(p)});
+    Ins(OP_RSQ, m, 0x2, {S(m, Y)});
+    Ins(OP_RCP, m, 0x2, {S(m, Y)});
+    // Main bend b = (a^4 + a^2) * (1 + blue / 2).
+    Ins(OP_MUL, f, 0x1, {S(colour, W), S(colour, W)});
+    Ins(OP_MAD, f, 0x1, {S(f, X), S(f, X), S(f, X)});
+    Ins(OP_MAD, f, 0x2, {S(colour, Z), half, one});
+    Ins(OP_MUL, f, 0x1, {S(f, X), S(f, Y)});
+    const Reg turned = ToObject(S(u));
+    Ins(OP_MAD, p, 0x7, {S(f, X), S(turned), S(p)});
+    Free(turned);
+    Free(u);
+    Ins(OP_DP3, f, 0x1, {S(p), S(p)});
+    Ins(OP_RSQ, f, 0x1, {S(f, X)});
+    Ins(OP_MUL, f, 0x1, {S(f, X), S(m, Y)});
+    Ins(OP_MUL, p, 0x7, {S(p), S(f, X)});
+    Free(m);
+    Free(f);
+    return !m_failed;
+}
+
+// A height from the wave texture raises the vertex by its alpha.
+bool CGen::WaveDisplace() {
+    const uint32_t set = m_sets - 1;
+    const Reg p = MovablePosition();
+    const Reg h = VertexTexture(Transformed(R(T_INPUT, 7 + set), set), 2);
+    Ins(OP_MUL, h, 0x1, {S(h, X), S(Constant(C_DEFORM, 1), X)});
+    Ins(OP_MAD, p, 0x4, {S(h, X), S(R(T_INPUT, 6), W), S(p, Z)});
+    Free(h);
+    return !m_failed;
+}
+
+// Turns the vertex about the centre held by the last two sets so that it
+// faces the camera, and its normal, binormal and tangent with it.
+bool CGen::Billboard() {
+    const Reg p = MovablePosition();
+    const Reg centre = Temp(), offset = Temp();
+    Ins(OP_MOV, centre, 0x3, {S(R(T_INPUT, 7 + m_sets - 2))});
+    Ins(OP_MOV, centre, 0x4, {S(R(T_INPUT, 7 + m_sets - 1), X)});
+    Ins(OP_ADD, offset, 0x7, {S(p), Neg(centre)});
+    Reg view = Constant(C_VIEW, 3);
+    Reg rows[3];
+    for (uint32_t k = 0; k < 3; ++k, ++view.index)
+        rows[k] = ToObject(S(view));
+    Reg right = rows[0], up = rows[1], forward = rows[2];
+    if (m_key & K_BILLBOARD_Z) {
+        Ins(OP_MOV, forward, 0x4, {Literal(0.0f)});
+        forward = Normalized(forward, W_KEEP);
+        Ins(OP_MOV, right, 0x4, {Literal(0.0f)});
+        right = Normalized(right, W_KEEP);
+        Ins(OP_MOV, up, 0x3, {Literal(0.0f)});
+        Ins(OP_MOV, up, 0x4, {Neg(Literal(1.0f))});
+    }
+    auto turn = [&](Reg dst, Reg v) {
+        Ins(OP_MUL, dst, 0x7, {Neg(v, X), S(right)});
+        Ins(OP_MAD, dst, 0x7, {S(v, Y), S(forward), S(dst)});
+        Ins(OP_MAD, dst, 0x7, {Neg(v, Z), S(up), S(dst)});
+    };
+    turn(p, offset);
+    Ins(OP_ADD, p, 0x7, {S(p), S(centre)});
+    const bool frame = (m_format & D3DFVF_TANGENT_FRAME) != 0;
+    const std::pair<Reg*, bool> vectors[3] = {{&m_normal, frame || (m_format & D3DFVF_NORMAL)},
+                                              {&m_binormal, frame || (m_format & D3DFVF_BITANGENT)},
+                                              {&m_tangent, (m_format & D3DFVF_TANGENT) != 0}};
+    for (const auto& [vector, turned] : vectors) {
+        if (!turned || !vector->Valid())
+            continue;
+        const Reg t = Temp();
+        turn(t, *vector);
+        *vector = t;
+    }
+    Free(centre);
+    Free(offset);
+    return !m_failed;
+}
+
 Reg CGen::Normalized(Reg v, int wMode) {
     const Reg d = Temp();
     Ins(OP_DP3, d, 0x1, {S(v), S(v)});
@@ -448,10 +829,39 @@ Reg CGen::WorldPosition() {
     if (m_worldPos.Valid())
         return m_worldPos;
     m_worldPos = Temp();
-    const Reg v0 = R(T_INPUT, 0);
+    const Reg v0 = ObjectPosition();
+    // Instances far from the reference position shrink: each row is
+    // multiplied by (s, s, s, 1).
+    Reg scale;
+    if (Instanced() && (m_key & K_DISTANCE_SCALE)) {
+        const Reg c38 = Constant(C_INSTANCE_SCALE, 1);
+        const Reg d = Temp();
+        for (uint32_t k = 0; k < 3; ++k)
+            Ins(OP_MOV, d, 1u << k, {S(m_instanceRows[k], W)});
+        Ins(OP_ADD, d, 0x7, {S(d), Neg(Constant(C_INSTANCE_ORIGIN, 1))});
+        Ins(OP_DP3, d, 0x1, {S(d), S(d)});
+        Ins(OP_RSQ, d, 0x1, {S(d, X)});
+        Ins(OP_RCP, d, 0x1, {S(d, X)});
+        if (m_format & D3DFVF_INSTANCE_COLOR) {
+            Ins(OP_ADD, d, 0x2, {Literal(1.0f), Neg(m_instanceColor, W)});
+            Ins(OP_MAD, d, 0x1, {S(c38, Z), S(d, Y), S(d, X)});
+        }
+        Ins(OP_MAD, d, 0x1, {S(d, X), S(c38, X), S(c38, Y)}, true);
+        Ins(OP_RSQ, d, 0x1, {S(d, X)});
+        Ins(OP_RSQ, d, 0x1, {S(d, X)});
+        scale = Temp();
+        Ins(OP_MOV, scale, 0x7, {S(d, X)});
+        Ins(OP_MOV, scale, 0x8, {Literal(1.0f)});
+        Free(d);
+    }
     for (uint32_t k = 0; k < 3; ++k) {
         const Reg row = Matrix(k);
-        if (Instanced() && !m_vs3) {
+        if (scale.Valid()) {
+            const Reg h = Temp();
+            Ins(OP_MUL, h, 0xF, {S(row), S(scale)});
+            Ins(OP_DP4, m_worldPos, 1u << k, {S(v0), S(h)});
+            Free(h);
+        } else if (Instanced() && !m_vs3) {
             // vs_2_0 reads one input per instruction.
             const Reg h = Temp();
             Ins(OP_MOV, h, 0xF, {S(row)});
@@ -461,6 +871,8 @@ Reg CGen::WorldPosition() {
             Ins(OP_DP4, m_worldPos, 1u << k, {S(v0), S(row)});
         }
     }
+    if (scale.Valid())
+        Free(scale);
     Ins(OP_MOV, m_worldPos, 0x8, {Literal(1.0f)});
     return m_worldPos;
 }
@@ -468,7 +880,7 @@ Reg CGen::WorldPosition() {
 // Three rows into out.xyz: the view rows on the world value for skinned
 // and instanced vertices, else the world-view rows on the object value.
 void CGen::ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object) {
-    const bool viaWorld = Skinned() || Instanced();
+    const bool viaWorld = ViewViaWorld();
     const Reg from = viaWorld ? (this->*world)() : object;
     Reg rows = Constant(viaWorld ? C_VIEW : C_WORLDVIEW, 3);
     for (uint32_t k = 0; k < 3; ++k, ++rows.index)
@@ -479,9 +891,29 @@ Reg CGen::ViewPosition() {
     if (m_viewPos.Valid())
         return m_viewPos;
     m_viewPos = Temp();
-    ToView(OP_DP4, m_viewPos, &CGen::WorldPosition, R(T_INPUT, 0));
+    ToView(OP_DP4, m_viewPos, &CGen::WorldPosition, ObjectPosition());
     Ins(OP_MOV, m_viewPos, 0x8, {Literal(1.0f)});
     return m_viewPos;
+}
+
+// The view depth in z, from the view position when there is one, else by
+// the third row alone.
+Reg CGen::ViewDepth() {
+    if (m_viewPos.Valid())
+        return m_viewPos;
+    if (m_viewDepth.Valid())
+        return m_viewDepth;
+    m_viewDepth = Temp();
+    if (m_worldPos.Valid() || ViewViaWorld()) {
+        Reg row = Constant(C_VIEW, 3);
+        row.index += 2;
+        Ins(OP_DP4, m_viewDepth, 0x4, {S(WorldPosition()), S(row)});
+    } else {
+        Reg row = Constant(C_WORLDVIEW, 3);
+        row.index += 2;
+        Ins(OP_DP4, m_viewDepth, 0x4, {S(ObjectPosition()), S(row)});
+    }
+    return m_viewDepth;
 }
 
 Reg CGen::WorldNormal() {
@@ -511,6 +943,8 @@ bool CGen::Position() {
         if (word != NONE && (type == 31 || type == 22 || (type == 12 && ((word >> 5) & 7) == 4)))
             keep = true;
     }
+    if ((m_key & (K_BILLBOARD | K_BILLBOARD_Z)) && !Billboard())
+        return false;
     const Reg target = keep ? Temp() : out;
     if (Skinned() || Instanced()) {
         const Reg w = WorldPosition();
@@ -520,7 +954,7 @@ bool CGen::Position() {
     } else {
         Reg wvp = Constant(C_WVP, 4);
         for (uint32_t k = 0; k < 4; ++k, ++wvp.index)
-            Ins(OP_DP4, target, 1u << k, {S(R(T_INPUT, 0)), S(wvp)});
+            Ins(OP_DP4, target, 1u << k, {S(ObjectPosition()), S(wvp)});
     }
     if (keep) {
         m_clipPos = target;
@@ -586,15 +1020,295 @@ Reg CGen::Haze() {
         Ins(OP_MOV, haze, 0xF, {Literal(0.0f)});
         return haze;
     }
-    if (mode != 2) {
-        Fail("haze mode %u is not generated", mode);
+    const Reg range = Constant(C_HAZE_RANGE, 1);
+    if (mode == 2) {
+        const Reg depth = ViewDepth();
+        Ins(OP_MAD, haze, 0x8, {S(depth, Z), S(range, X), S(range, Y)}, true);
+        Ins(OP_MUL, haze, 0x7, {S(Constant(C_HAZE_COLOR, 1)), S(haze, W)});
         return haze;
     }
-    const Reg view = ViewPosition();
-    const Reg range = Constant(C_HAZE_RANGE, 1);
-    Ins(OP_MAD, haze, 0x8, {S(view, Z), S(range, X), S(range, Y)}, true);
-    Ins(OP_MUL, haze, 0x7, {S(Constant(C_HAZE_COLOR, 1)), S(haze, W)});
+    // Modes 1 and 3: a distance term dA and a height term hA.
+    const Reg w = WorldPosition();
+    const Reg colour = Constant(C_HAZE_COLOR, 1), base = Constant(C_HAZE_BASE, 1), far = Constant(C_HAZE_FAR, 1);
+    const Reg height = Constant(C_HAZE_HEIGHT, 1);
+    const Src one = Literal(1.0f);
+    // v = W - eye; s.x dist, s.y 1 / dist, s.z 1 - dA, s.w dA.
+    const Reg v = Temp(), s = Temp(), h = Temp();
+    Ins(OP_ADD, v, 0x7, {S(w), Neg(Constant(C_EYE, 1))});
+    Ins(OP_DP3, s, 0x1, {S(v), S(v)});
+    Ins(OP_RSQ, s, 0x2, {S(s, X)});
+    Ins(OP_RCP, s, 0x1, {S(s, Y)});
+    Ins(OP_MAD, s, 0x4, {S(s, X), S(range, X), S(range, Y)});
+    Ins(OP_EXPP, s, 0x4, {Neg(s, Z)});
+    Ins(OP_MIN, s, 0x4, {S(s, Z), one});
+    Ins(OP_ADD, s, 0x8, {one, Neg(s, Z)});
+    // h.z = 1 - saturate(2^-(W.z * c59.z + c59.w)).
+    Ins(OP_MAD, h, 0x4, {S(w, Z), S(range, Z), S(range, W)});
+    Ins(OP_EXPP, h, 0x4, {Neg(h, Z)});
+    Ins(OP_MIN, h, 0x4, {S(h, Z), one});
+    Ins(OP_ADD, h, 0x4, {one, Neg(h, Z)});
+    if (mode == 1) {
+        // h.w = hA, clamped by far.w; t = (1 - dA) * c55 + c56.
+        Ins(OP_MUL, h, 0x8, {S(s, X), S(height, X)});
+        Ins(OP_MIN, h, 0x8, {S(h, W), one});
+        Ins(OP_MUL, h, 0x8, {S(h, W), S(h, Z)});
+        Ins(OP_MIN, h, 0x8, {S(h, W), S(far, W)});
+        const Reg t = Temp();
+        Ins(OP_MAD, t, 0xF, {S(s, Z), S(colour), S(base)});
+        Ins(OP_MIN, t, 0x8, {S(s, W), S(t, W)});
+        Ins(OP_MUL, t, 0x7, {S(t), S(t, W)});
+        Ins(OP_MUL, haze, 0x7, {S(far), S(h, W)});
+        Ins(OP_MAD, haze, 0x7, {S(haze), S(s, Z), S(t)});
+        Ins(OP_MAD, haze, 0x8, {S(h, W), S(s, Z), S(t, W)});
+        Free(t);
+    } else if (mode == 3) {
+        // hA = saturate((1 - height term) * dist * c58.x); the near colour
+        // follows the angle between the view and the light about Z.
+        Ins(OP_MUL, h, 0x8, {S(h, Z), S(s, X)});
+        Ins(OP_MUL, h, 0x8, {S(h, W), S(height, X)}, true);
+        Ins(OP_MUL, v, 0x7, {S(v), S(s, Y)});
+        const Reg light = Constant(C_LIGHT_DIR, 1);
+        const Reg q = Temp();
+        Ins(OP_MUL, q, 0x1, {S(light, X), S(v, X)});
+        Ins(OP_MAD, q, 0x1, {S(light, Y), S(v, Y), S(q, X)});
+        Ins(OP_MAD, q, 0x2, {Neg(light, Z), S(light, Z), one});
+        // A light straight up or down leaves no horizontal part: 0, not 0 / 0.
+        Ins(OP_MAX, q, 0x2, {S(q, Y), Literal(1e-6f)});
+        Ins(OP_RSQ, q, 0x2, {S(q, Y)});
+        Ins(OP_MUL, q, 0x1, {S(q, X), S(q, Y)});
+        const Reg sun = Constant(C_HAZE_SUN, 1);
+        Ins(OP_MAD, q, 0x1, {S(q, X), S(sun, X), S(sun, Y)}, true);
+        Ins(OP_MAD, q, 0x7, {S(q, X), S(colour), S(base)});
+        Ins(OP_MUL, q, 0x7, {S(q), S(s, W)});
+        Ins(OP_MUL, haze, 0x7, {S(far), S(h, W)});
+        Ins(OP_MAD, haze, 0x7, {S(haze), S(s, Z), S(q)});
+        Ins(OP_MAD, haze, 0x8, {S(h, W), S(s, Z), S(s, W)});
+        Free(q);
+    }
+    Free(v);
+    Free(s);
+    Free(h);
     return haze;
+}
+
+// The spherical-harmonic sums of the point lights: colour 0 red, 1 green,
+// 2 blue, four coefficients each.
+Reg CGen::SphericalHarmonic(uint32_t colour) {
+    if (m_harmonics[colour].Valid())
+        return m_harmonics[colour];
+    const uint32_t count = std::min<uint32_t>((m_key >> 3) & 0x1F, DX_MAX_LIGHT_COUNT_POINT);
+    for (Reg& sum : m_harmonics)
+        sum = Temp();
+    if (!count) {
+        for (const Reg& sum : m_harmonics)
+            Ins(OP_MOV, sum, 0xF, {Literal(0.0f)});
+        return m_harmonics[colour];
+    }
+    const Reg w = WorldPosition();
+    const Reg n = HasNormal() ? WorldNormal() : Zero();
+    const Reg l = Temp(), d = Temp(), b = Temp();
+    const Src half = Literal(0.5f);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Reg pos = Constant(C_LIGHT_POS + i, 1);
+        const Reg col = Constant(C_LIGHT_COLOR + i, 1);
+        Ins(OP_ADD, l, 0x7, {S(pos), Neg(w)});
+        Ins(OP_DP3, d, 0x1, {S(l), S(l)});
+        Ins(OP_RSQ, d, 0x2, {S(d, X)});
+        Ins(OP_MUL, l, 0x7, {S(l), S(d, Y)});
+        Ins(OP_RCP, d, 0x4, {S(d, Y)});
+        Ins(OP_ADD, d, 0x8, {S(pos, W), Neg(d, Z)});
+        Ins(OP_MUL, d, 0x8, {S(d, W), S(col, W)}, true);
+        Ins(OP_DP3, d, 0x1, {S(n), S(l)});
+        Ins(OP_MAD, d, 0x1, {S(d, X), half, half});
+        Ins(OP_MUL, d, 0x1, {S(d, X), S(d, W)});
+        Ins(OP_MUL, b, 0x7, {S(l), Literal(0.488603f)});
+        Ins(OP_MOV, b, 0x8, {Literal(0.282095f)});
+        Ins(OP_MUL, b, 0xF, {S(b), S(d, X)});
+        for (uint32_t c = 0; c < 3; ++c) {
+            if (i == 0)
+                Ins(OP_MUL, m_harmonics[c], 0xF, {S(b), S(col, c * 0x55)});
+            else
+                Ins(OP_MAD, m_harmonics[c], 0xF, {S(b), S(col, c * 0x55), S(m_harmonics[c])});
+        }
+    }
+    Free(l);
+    Free(d);
+    Free(b);
+    return m_harmonics[colour];
+}
+
+// A colour blended between six key colours by the horizontal distance to
+// the eye, the alpha a linear function of it.
+Reg CGen::Ramp() {
+    Reg keys[6];
+    for (uint32_t k = 0; k < 6; ++k)
+        keys[k] = NamedConstant(RAMP_COLOR_TOKENS[k]);
+    const Reg alpha = NamedConstant(RAMP_ALPHA_TOKEN);
+    const Reg w = WorldPosition();
+    const Reg d = Temp();
+    Ins(OP_ADD, d, 0x3, {S(Constant(C_EYE, 1)), Neg(w)});
+    Ins(OP_MUL, d, 0x1, {S(d, X), S(d, X)});
+    Ins(OP_MAD, d, 0x1, {S(d, Y), S(d, Y), S(d, X)});
+    Ins(OP_RSQ, d, 0x1, {S(d, X)});
+    Ins(OP_RCP, d, 0x1, {S(d, X)});
+    const Reg colour = Temp();
+    Ins(OP_MOV, colour, 0x7, {Literal(0.5f)});
+    for (uint32_t k = 6; k-- > 0;) {
+        Ins(OP_ADD, d, 0x2, {S(d, X), Neg(keys[k], W)});
+        Ins(OP_MUL, d, 0x2, {S(d, Y), Literal(1.0f / 36.0f)}, true);
+        Ins(OP_LRP, colour, 0x7, {S(d, Y), S(colour), S(keys[k])});
+    }
+    Ins(OP_MAD, colour, 0x8, {S(d, X), S(alpha, X), S(alpha, Y)});
+    Ins(OP_MOV, colour, 0xF, {S(colour)}, true);
+    Free(d);
+    return colour;
+}
+
+// The world position by the three first rows of the named projection, the
+// view depth in w.
+Reg CGen::Projection() {
+    Reg rows[4];
+    for (uint32_t k = 0; k < 4; ++k)
+        rows[k] = NamedConstant(PROJECTION_TOKENS[k]);
+    const Reg w = WorldPosition();
+    const Reg depth = ViewDepth();
+    const Reg p = Temp();
+    for (uint32_t k = 0; k < 3; ++k)
+        Ins(OP_DP4, p, 1u << k, {S(w), S(rows[k])});
+    Ins(OP_MOV, p, 0x8, {S(depth, Z)});
+    return p;
+}
+
+// A world direction of the frame: xyz normalized, w 1; zero when the
+// vertex has none.
+Reg CGen::WorldDirection(Reg object, bool present, Reg* slot) {
+    if (slot->Valid())
+        return *slot;
+    if (!present) {
+        *slot = Zero();
+        return *slot;
+    }
+    *slot = Temp();
+    for (uint32_t k = 0; k < 3; ++k)
+        Ins(OP_DP3, *slot, 1u << k, {S(object), S(Matrix(k))});
+    *slot = Normalized(*slot, W_KEEP);
+    Ins(OP_MOV, *slot, 0x8, {Literal(1.0f)});
+    return *slot;
+}
+
+// Towards the eye, normalized, w 1 / distance.
+Reg CGen::WorldEye() {
+    if (m_worldEye.Valid())
+        return m_worldEye;
+    m_worldEye = Temp();
+    Ins(OP_ADD, m_worldEye, 0x7, {S(Constant(C_EYE, 1)), Neg(WorldPosition())});
+    m_worldEye = Normalized(m_worldEye, W_INVERSE);
+    return m_worldEye;
+}
+
+Reg CGen::EyeDistance() {
+    if (m_eyeDistance.Valid())
+        return m_eyeDistance;
+    m_eyeDistance = Temp();
+    Ins(OP_ADD, m_eyeDistance, 0x7, {S(Constant(C_EYE, 1)), Neg(WorldPosition())});
+    Ins(OP_DP3, m_eyeDistance, 0x1, {S(m_eyeDistance), S(m_eyeDistance)});
+    Ins(OP_RSQ, m_eyeDistance, 0x1, {S(m_eyeDistance, X)});
+    Ins(OP_RCP, m_eyeDistance, 0x1, {S(m_eyeDistance, X)});
+    return m_eyeDistance;
+}
+
+Reg CGen::WorldHalf() {
+    if (m_worldHalf.Valid())
+        return m_worldHalf;
+    m_worldHalf = Temp();
+    Ins(OP_ADD, m_worldHalf, 0x7, {S(WorldEye()), S(Constant(C_LIGHT_DIR, 1))});
+    m_worldHalf = Normalized(m_worldHalf, W_KEEP);
+    return m_worldHalf;
+}
+
+// The normal of a space, for reflections.
+Reg CGen::SpaceNormal(uint32_t space) {
+    switch (space) {
+        case 0: return m_normal;
+        case 2: return ViewNormal();
+        case 3: return WorldNormal();
+        default: break;
+    }
+    const Reg r = Temp();
+    Ins(OP_MOV, r, 0xF, {Literal(0.0f)});
+    if (HasFrame())
+        Ins(OP_MOV, r, 0x4, {Literal(1.0f)});
+    return r;
+}
+
+// Vectors of types 8-15; invalid for a type and space without one.
+Reg CGen::Vector(uint32_t type, uint32_t space) {
+    auto light = [this] { return Constant(C_LIGHT_DIR, 1); };
+    switch (type * 8 + space) {
+        case 8 * 8 + 1: return ToTangent(ToObject(S(WorldEye())));
+        case 8 * 8 + 2: {
+            const Reg r = Temp();
+            Ins(OP_MOV, r, 0x7, {Neg(ViewPosition())});
+            return Normalized(r, W_KEEP);
+        }
+        case 8 * 8 + 3: return WorldEye();
+        case 9 * 8 + 1: return ToTangent(ToObject(S(WorldHalf())));
+        case 9 * 8 + 2: {
+            const Reg r = Temp();
+            Reg rows = Constant(C_VIEW, 3);
+            for (uint32_t k = 0; k < 3; ++k, ++rows.index)
+                Ins(OP_DP3, r, 1u << k, {S(WorldHalf()), S(rows)});
+            return r;
+        }
+        case 9 * 8 + 3: return WorldHalf();
+        case 10 * 8 + 0: return ToObject(S(light()));
+        case 10 * 8 + 1: return ToTangent(ToObject(S(light())));
+        case 10 * 8 + 3: {
+            const Reg r = Temp();
+            Ins(OP_MOV, r, 0xF, {S(light())});
+            return r;
+        }
+        case 11 * 8 + 0: return m_normal;
+        case 11 * 8 + 1: return SpaceNormal(1);
+        case 11 * 8 + 2: return ViewNormal();
+        case 11 * 8 + 3: return WorldNormal();
+        case 12 * 8 + 0:
+        case 12 * 8 + 1: return ObjectPosition();
+        case 12 * 8 + 2: return ViewPosition();
+        case 12 * 8 + 3: return WorldPosition();
+        case 12 * 8 + 4: return m_clipPos;
+        case 13 * 8 + 0: return m_tangent;
+        case 13 * 8 + 3:
+            return WorldDirection(m_tangent,
+                                  (m_format & (D3DFVF_TANGENT | D3DFVF_TANGENT_FRAME)) ||
+                                      ((m_key & K_NORMAL_FRAME) && (m_format & D3DFVF_NORMAL)),
+                                  &m_worldTangent);
+        case 14 * 8 + 0: return m_binormal;
+        case 14 * 8 + 3:
+            return WorldDirection(m_binormal,
+                                  (m_format & (D3DFVF_BITANGENT | D3DFVF_TANGENT_FRAME)) ||
+                                      ((m_key & K_NORMAL_FRAME) && (m_format & D3DFVF_NORMAL)),
+                                  &m_worldBinormal);
+        case 15 * 8 + 1: {
+            if (!HasFrame())
+                return Zero();
+            const Reg r = Temp();
+            const Reg row = Matrix(2);
+            Ins(OP_DP3, r, 0x1, {S(m_tangent), S(row)});
+            Ins(OP_DP3, r, 0x2, {S(m_binormal), S(row)});
+            Ins(OP_DP3, r, 0x4, {S(m_normal), S(row)});
+            Ins(OP_MOV, r, 0x7, {Neg(r)});
+            Ins(OP_MOV, r, 0x8, {Literal(0.0f)});
+            return r;
+        }
+        case 15 * 8 + 3: {
+            const Reg r = Temp();
+            Ins(OP_MOV, r, 0xB, {Literal(0.0f)});
+            Ins(OP_MOV, r, 0x4, {Neg(Literal(1.0f))});
+            return r;
+        }
+        default: return Reg();
+    }
 }
 
 bool CGen::Value(uint32_t word, Reg* value, uint32_t* components) {
@@ -602,88 +1316,49 @@ bool CGen::Value(uint32_t word, Reg* value, uint32_t* components) {
     *components = (word & (1u << 8)) ? 4 : (word & (1u << 9)) ? 3 : 2;
     if (type >= 8 && type <= 15 && !(word & (1u << 8)))
         *components = 3;
-    if (word & ((1u << 13) | (1u << 19) | (1u << 20)))
-        return Fail("texGen word 0x%x: reflection and eye values in w are not generated", word);
     if (type < 8) {
-        const uint32_t set = type < m_sets ? type : 0;
         if (!m_sets) {
-            *value = Temp();
-            Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
+            *value = Zero();
             return true;
         }
-        *value = R(T_INPUT, 7 + set);
-        const uint32_t transforms = (m_key >> 8) & 0xF;
-        if (type < m_sets && type < transforms && type < 4) {
-            const Reg h = Temp(), t = Temp();
-            Ins(OP_MOV, h, 0x3, {S(*value)});
-            Ins(OP_MOV, h, 0xC, {Literal(1.0f)});
-            Ins(OP_DP4, t, 0x1, {S(h), S(Constant(C_TEX_TRANSFORM + 2 * type, 1))});
-            Ins(OP_DP4, t, 0x2, {S(h), S(Constant(C_TEX_TRANSFORM + 2 * type + 1, 1))});
-            Free(h);
-            *value = t;
-        }
+        *value = R(T_INPUT, 7 + (type < m_sets ? type : 0));
         return true;
     }
+    if (type >= 8 && type <= 15) {
+        // Types 13 and 14 have no value outside object and world space.
+        if ((type == 13 || type == 14) && space != 0 && space != 3)
+            return Fail("No valid case for switch variable 'space' (type %u, space %u)", type, space);
+        *value = Vector(type, space);
+        if (!value->Valid()) {
+            LogPrintf(LOG_ERROR, "Unhandled vector / space combination %u, %u.", type, space);
+            *value = Zero();
+        }
+        if (space == 3 && (word & ((1u << 19) | (1u << 20)))) {
+            // An eye value in w: a world eye component or the distance.
+            Src eye;
+            if (word & (1u << 19)) {
+                if (type != 11 && type != 13 && type != 14)
+                    return Fail("No valid case for switch variable 'coordIndex' (type %u)", type);
+                eye = S(WorldEye(), type == 11 ? Z : type == 13 ? X : Y);
+            } else {
+                eye = S(EyeDistance(), X);
+            }
+            const Reg r = Temp();
+            Ins(OP_MOV, r, 0x7, {S(*value)});
+            Ins(OP_MOV, r, 0x8, {eye});
+            *value = r;
+            *components = 4;
+        }
+        return !m_failed;
+    }
     switch (type) {
-        case 8:
-            if (space == 3) {
-                *value = Temp();
-                Ins(OP_ADD, *value, 0x7, {S(Constant(C_EYE, 1)), Neg(WorldPosition())});
-                *value = Normalized(*value, W_INVERSE);
-                return true;
-            }
-            if (space == 2) {
-                *value = Temp();
-                Ins(OP_MOV, *value, 0x7, {Neg(ViewPosition())});
-                *value = Normalized(*value, W_KEEP);
-                return true;
-            }
-            break;
-        case 10:
-            if (space == 3) {
-                *value = Temp();
-                Ins(OP_MOV, *value, 0xF, {S(Constant(C_LIGHT_DIR, 1))});
-                return true;
-            }
-            break;
-        case 11:
-            if (space == 0) {
-                *value = m_normal;
-                return true;
-            }
-            if (space == 1) {
-                *value = Temp();
-                if (HasFrame()) {
-                    Ins(OP_MOV, *value, 0x3, {Literal(0.0f)});
-                    Ins(OP_MOV, *value, 0xC, {Literal(1.0f)});
-                } else {
-                    Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
-                }
-                return true;
-            }
-            if (space == 2) {
-                *value = ViewNormal();
-                return true;
-            }
-            if (space == 3) {
-                *value = WorldNormal();
-                return true;
-            }
-            break;
-        case 12:
-            *value = space <= 1 ? R(T_INPUT, 0) : space == 2 ? ViewPosition() : space == 3 ? WorldPosition() : m_clipPos;
-            return value->Valid();
         case 16:
             *value = (m_format & D3DFVF_INSTANCE_COLOR) && Instanced() ? m_instanceColor : Constant(C_OBJECT_COLOR, 1);
             return true;
-        case 17: {
-            *value = Temp();
-            Ins(OP_ADD, *value, 0x7, {S(Constant(C_EYE, 1)), Neg(WorldPosition())});
-            Ins(OP_DP3, *value, 0x1, {S(*value), S(*value)});
-            Ins(OP_RSQ, *value, 0x1, {S(*value, X)});
-            Ins(OP_RCP, *value, 0x1, {S(*value, X)});
-            return true;
-        }
+        case 17: *value = EyeDistance(); return true;
+        case 19:
+        case 20:
+        case 21: *value = SphericalHarmonic(21 - type); return !m_failed;
         case 22:
         case 31:
             *value = Temp();
@@ -694,35 +1369,18 @@ bool CGen::Value(uint32_t word, Reg* value, uint32_t* components) {
                 Ins(OP_MUL, *value, 0xF, {S(m_clipPos, Z), S(*value, X)});
             }
             return true;
+        case 24: *value = Ramp(); return !m_failed;
         case 25:
-            if (m_format & D3DFVF_DIFFUSE) {
-                *value = R(T_INPUT, 6);
-            } else {
-                *value = Temp();
-                Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
-            }
+            *value = (m_format & D3DFVF_DIFFUSE) ? R(T_INPUT, 6) : Zero();
             return true;
-        case 26:
-            *value = Haze();
-            return !m_failed;
+        case 26: *value = Haze(); return !m_failed;
         case 27:
         case 28:
-        case 29:
-            *value = PointLights(type == 27);
-            return !m_failed;
+        case 29: *value = PointLights(type == 27); return !m_failed;
+        case 30: *value = Projection(); return !m_failed;
         default: break;
     }
-    // Vector types in a space they have no value in write zero.
-    static const uint8_t VALID_SPACES[8] = {0x0E, 0x0E, 0x0B, 0x0F, 0x1F, 0x09, 0x09, 0x0A};  // types 8..15
-    if (type >= 8 && type <= 15 && !(VALID_SPACES[type - 8] & (1u << space))) {
-        if (type == 13 || type == 14)
-            return Fail("texGen type %u has no space %u", type, space);
-        LogPrintf(LOG_ERROR, "Unhandled vector / space combination %u, %u.", type, space);
-        *value = Temp();
-        Ins(OP_MOV, *value, 0xF, {Literal(0.0f)});
-        return true;
-    }
-    return Fail("texGen type %u in space %u is not generated", type, space);
+    return Fail("texGen type %u is not one the generator knows", type);
 }
 
 bool CGen::TexGenOutputs() {
@@ -744,6 +1402,18 @@ bool CGen::TexGenOutputs() {
         uint32_t components;
         if (!Value(word, &value, &components))
             return false;
+        if (word & (1u << 13)) {
+            // reflect(-v, n) with the normal of the same space.
+            const uint32_t space = (word >> 5) & 7;
+            if (space > 3)
+                return Fail("texGen word 0x%x reflects in clip space", word);
+            const Reg n = SpaceNormal(space);
+            const Reg r = Temp();
+            Ins(OP_DP3, r, 0xF, {Neg(value), S(n)});
+            Ins(OP_ADD, r, 0xF, {S(r), S(r)});
+            Ins(OP_MAD, r, 0x7, {Neg(r), S(n), Neg(value)});
+            value = r;
+        }
         if (word & (1u << 10)) {
             const Reg t = Temp();
             const Src half = Literal(0.5f);
@@ -753,6 +1423,8 @@ bool CGen::TexGenOutputs() {
             if (components != 4)
                 components = 2;
         }
+        if (type < 8 && m_sets)
+            value = Transformed(value, type);
         if (word & (1u << 17)) {
             if (colours >= 2 && !m_vs3)
                 return Fail("more than two colour outputs");

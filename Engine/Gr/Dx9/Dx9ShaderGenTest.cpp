@@ -109,6 +109,25 @@ std::vector<Case> Cases() {
         {"normal frame from the normal", 1u << 23, XYZ | D3DFVF_NORMAL, {11u | 1u << 5, 17u}, 0x300, 0},
         {"scaled to texture space", 0, XYZ, {12u | 4u << 5 | 1u << 10}, 0x300, 0},
         {"empty word", 0, XYZ | TEX2, {0xFFFFFFFFu, 0u}, 0x300, 0},
+        {"billboard", 1u << 25, XYZ | D3DFVF_NORMAL | TEX2, {11u | 3u << 5}, 0x200, 0},
+        {"billboard about z", 1u << 26, XYZ | D3DFVF_TANGENT_FRAME | TEX2, {8u | 1u << 5}, 0x300, 0},
+        {"instances scaled by distance", 1u << 27, XYZ | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR,
+         {12u | 3u << 5}, 0x200, 0},
+        {"vegetation", 1u << 22, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {0xFFFFFFFFu}, 0x200, 0},
+        {"ground cover with spheres and wind texture", 1u << 21 | 1u << 24 | 4u,
+         XYZ | D3DFVF_DIFFUSE | (1u << D3DFVF_TEXCOUNT_SHIFT), {0u}, 0x300, 0},
+        {"ground cover, instanced", 1u << 21 | 1u << 24 | 1u,
+         XYZ | D3DFVF_DIFFUSE | D3DFVF_INSTANCE_MATRIX | (1u << D3DFVF_TEXCOUNT_SHIFT), {0u}, 0x300, 0},
+        {"wave", 1u << 28 | 1u << 8, XYZ | D3DFVF_DIFFUSE | (1u << D3DFVF_TEXCOUNT_SHIFT), {0u}, 0x300, 0},
+        {"haze modes 1 and 3", 1u << 12, XYZ, {26u | 1u << 8}, 0x200, 0},
+        {"haze mode 3", 3u << 12, XYZ, {26u | 1u << 8}, 0x300, 0},
+        {"harmonics, ramp, projection", 3u << LIGHTS, XYZ | D3DFVF_NORMAL, {19u, 20u, 21u, 24u | 1u << 8, 30u},
+         0x300, 0},
+        {"tangent space, reflection and eye values", 0,
+         XYZ | D3DFVF_NORMAL | D3DFVF_TANGENT | D3DFVF_BITANGENT,
+         {8u | 1u << 5, 9u | 1u << 5, 10u | 1u << 5, 15u | 1u << 5, 9u | 2u << 5, 8u | 3u << 5 | 1u << 13,
+          11u | 3u << 5 | 1u << 19, 13u | 3u << 5 | 1u << 20},
+         0x300, 0},
     };
 }
 
@@ -145,21 +164,27 @@ TEST(Dx9ShaderGen, APlainPositionIsTransformedByConstant5) {
     EXPECT_EQ(g.map[0], std::make_pair(5u, 0u | 4u << 16));
 }
 
-// What the generator does not write makes no shader: a deformer, too many
-// texture-coordinate inputs, a word type it lacks. A vertex-colour feature
-// without a vertex colour is switched off instead.
+// Keys and words the generator refuses make no shader and leave nothing
+// behind: too many texture-coordinate inputs, a type without the space,
+// an eye value in w on a type without one, a billboard without its centre
+// sets, a vertex texture in vs_2_0, a type it does not know. A
+// vertex-colour feature without a vertex colour is switched off instead.
 TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
-    EXPECT_FALSE(Generate(1u << 22, XYZ | D3DFVF_DIFFUSE, {}).ok);
     EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {})
                      .ok);
-    EXPECT_FALSE(Generate(0, XYZ, {19u}).ok);
-    EXPECT_FALSE(Generate(1u << 12, XYZ, {26u}).ok);
+    EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | D3DFVF_NORMAL, {12u | 3u << 5 | 1u << 19}).ok);
+    EXPECT_FALSE(Generate(1u << 26, XYZ | (1u << D3DFVF_TEXCOUNT_SHIFT), {}).ok);
+    EXPECT_FALSE(Generate(1u << 21 | 1u << 24, XYZ | D3DFVF_DIFFUSE | TEX2, {}, 0x200).ok);
+    EXPECT_FALSE(Generate(0, XYZ, {12u | 4u << 5 | 1u << 13}).ok);
+    // Nine outputs are more than the device links.
+    EXPECT_FALSE(Generate(0, XYZ, std::vector<uint32_t>(9, 12u | 3u << 5)).ok);
+    EXPECT_TRUE(Generate(0, XYZ, std::vector<uint32_t>(8, 12u | 3u << 5)).ok);
     EXPECT_TRUE(Generate(1u << 22, XYZ, {}).ok);
     // A vector type in a space it has no value in writes zero (logged).
     EXPECT_TRUE(Generate(0, XYZ, {8u | 0u << 5}).ok);
-    EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
     EXPECT_TRUE(Generate(1u << 22, D3DFVF_XYZB1 | D3DFVF_DIFFUSE, {}, 0x300, 4).ok);
-    const Generated failed = Generate(0, XYZ, {19u});
+    const Generated failed = Generate(0, XYZ, {13u | 2u << 5});
     EXPECT_TRUE(failed.tokens.empty());
     EXPECT_TRUE(failed.map.empty());
 }
