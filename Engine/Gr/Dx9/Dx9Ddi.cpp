@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Ui.h"
@@ -42,7 +43,7 @@ public:
 
     uint32_t DrawLines(uint32_t lineCount, const void* vertices) override {
         Dx9Context* context = s_dxContext;
-        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ | D3DFVF_DIFFUSE))
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ | D3DFVF_DIFFUSE, Dx9ShaderSetColorMode))
             return ready;
         if (!lineCount || !vertices)
             return GR_RESULT_OK;
@@ -91,8 +92,12 @@ public:
     uint32_t DrawTriangles(uint32_t vertexCount, const float* vertices, uint32_t triangleCount,
                            const uint32_t* indices) override {
         Dx9Context* context = s_dxContext;
-        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ))
+        // The test geometry of the occlusion queries: depth-tested, never
+        // written.
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ, Dx9ShaderSetDepthOnlyMode))
             return ready;
+        context->device->SetRenderState(rd9::RENDER_STATE_ZFUNC, rd9::CMP_LESSEQUAL);
+        context->device->SetRenderState(rd9::RENDER_STATE_DEPTHBIAS, 0);
         if (!vertexCount || !triangleCount || !vertices || !indices)
             return GR_RESULT_OK;
         return Result(context->device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, vertexCount,
@@ -204,14 +209,20 @@ private:
                                                  : GR_RESULT_OK;
     }
 
-    // The immediate debug draws: a scene, the debug matrix in vertex
-    // constants 0 to 3 and the vertex format; the caller chose the shaders.
-    uint32_t PrepareDebugDraw(Dx9Context* context, uint32_t code) const {
+    // The immediate debug draws: a scene, the shader mode, the debug matrix
+    // in vertex constants 0 to 3 and the vertex format. The draw
+    // submission sends its depth and colour states again afterwards.
+    uint32_t PrepareDebugDraw(Dx9Context* context, uint32_t code, void (*mode)(DxShaderContext*)) const {
         if (!context || !context->device)
             return GR_RESULT_NO_DEVICE;
         if (const uint32_t scene = Dx9BeginScene(context))
             return scene;
-        context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);
+        if (DxShaderContext* shaders = Dx9ShaderContextGet(context)) {
+            mode(shaders);
+            Dx9DrawForgetStates();
+        }
+        // Through the constant cache, which the next draw trusts.
+        Dx9SetVsConstantArray(context, 0, 4, m_debugMatrix);
         if (rd9::Failed(Dx9FvfSetVertexFormat(context, code)))
             return GR_RESULT_INVALID;
         context->currentFvf = code;
@@ -233,6 +244,8 @@ private:
 };
 
 CDx9Ddi* s_ddi;
+uint32_t s_ddiSerial;
+uint32_t s_ddiSerials;
 
 // The services the occlusion layer is given: its log, its memory and its
 // occlusion queries through the driver interface.
@@ -312,11 +325,17 @@ IGrDdi* Dx9GetDdi() {
 void Dx9DdiCreate() {
     ASSERTMSG(!s_ddi, "!s_ddi");
     s_ddi = new CDx9Ddi;
+    s_ddiSerial = ++s_ddiSerials;
 }
 
 void Dx9DdiDestroy() {
     delete s_ddi;
     s_ddi = nullptr;
+    s_ddiSerial = 0;
+}
+
+uint32_t Dx9DdiGetSerial() {
+    return s_ddiSerial;
 }
 
 void Dx9ReleaseQueries() {
