@@ -2,8 +2,10 @@
 // The occlusion layer of the render passes: objects (boxes with an enabled
 // flag, properties and the cell of the scene that holds them), cells (one
 // per scene) and the kit's view of cameras. Visibility is a frustum cull of
-// a cell's enabled objects; changes requested while a resolve runs wait and
-// apply after it, in request order. The calls are counted for tests.
+// a cell's enabled objects, which the render passes narrow with hardware
+// occlusion queries of the objects' boxes; changes requested while a
+// resolve runs wait and apply after it, in request order. The calls are
+// counted for tests.
 
 #include "Core/Basics/Geometry.h"
 #include "Core/Basics/Types.h"
