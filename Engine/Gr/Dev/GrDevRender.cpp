@@ -333,11 +333,13 @@ void Resolve(CIGrDevice* device, const CIGrCamera* camera) {
         GrFrustumGetCullData(s_occ.frustum, &id, &planes, &length);
         if (cell)
             GrDevUmbraCullCell(cell, planes, length, CollectVisible, &visible);
+        // The frustum may have no id yet: its matrices are read from it.
         Mat44 viewMatrix, projection;
-        float range[2] = {};
-        GrFrustumGetDrawData(id, &viewMatrix, &projection, &view.eye, range, nullptr);
+        GrMatrixToMat44(&viewMatrix, &s_occ.frustum->m_view);
+        GrFrustumGetProjMatrix(s_occ.frustum, &projection);
+        view.eye = GrFrustumGetPoints(s_occ.frustum)[0];
         // The near plane's corners lie further out than its distance.
-        view.margin = 2.0f * std::fabs(range[0]) + 0.5f;
+        view.margin = 2.0f * std::fabs(s_occ.frustum->m_range[0]) + 0.5f;
         float v[4][4], p[4][4];
         std::memcpy(v, viewMatrix.m, sizeof(v));
         std::memcpy(p, projection.m, sizeof(p));

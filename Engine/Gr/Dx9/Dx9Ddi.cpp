@@ -17,12 +17,15 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
 
+#include <cstring>
 #include <sched.h>
 
 namespace {
 
 constexpr uint32_t QUERY_GROW_STEP = 64;
 constexpr uint32_t QUERY_MAX_TRIES = 1000000;
+// Steps of a 24-bit depth buffer.
+constexpr float QUERY_DEPTH_STEPS = 16.0f;
 
 uint32_t s_queryCounters[3];
 double s_queryWaitLimit = 1.0;
@@ -93,11 +96,15 @@ public:
                            const uint32_t* indices) override {
         Dx9Context* context = s_dxContext;
         // The test geometry of the occlusion queries: depth-tested, never
-        // written.
+        // written, and drawn a few depth steps nearer, so that a box is not
+        // hidden by the surfaces it bounds.
         if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ, Dx9ShaderSetDepthOnlyMode))
             return ready;
         context->device->SetRenderState(rd9::RENDER_STATE_ZFUNC, rd9::CMP_LESSEQUAL);
-        context->device->SetRenderState(rd9::RENDER_STATE_DEPTHBIAS, 0);
+        const float bias = -QUERY_DEPTH_STEPS / 16777216.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &bias, sizeof(bits));
+        context->device->SetRenderState(rd9::RENDER_STATE_DEPTHBIAS, bits);
         if (!vertexCount || !triangleCount || !vertices || !indices)
             return GR_RESULT_OK;
         return Result(context->device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, vertexCount,
@@ -217,16 +224,40 @@ private:
             return GR_RESULT_NO_DEVICE;
         if (const uint32_t scene = Dx9BeginScene(context))
             return scene;
-        if (DxShaderContext* shaders = Dx9ShaderContextGet(context)) {
+        DxShaderContext* shaders = Dx9ShaderContextGet(context);
+        if (shaders) {
+            ForgetModeStates(shaders);
             mode(shaders);
-            Dx9DrawForgetStates();
         }
-        // Through the constant cache, which the next draw trusts.
-        Dx9SetVsConstantArray(context, 0, 4, m_debugMatrix);
+        Dx9DrawForgetStates();
+        // Sent whatever the caches hold: draws may have set these registers
+        // past either. The draw cache then holds them.
+        context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);
+        static_assert(sizeof(context->vsConstants[0]) == sizeof(m_debugMatrix[0]));
+        for (uint32_t reg = 0; reg < 4; ++reg) {
+            std::memcpy(context->vsConstants[reg], m_debugMatrix[reg], sizeof(m_debugMatrix[reg]));
+            if (shaders)
+                PoisonConstant(shaders->vsConstants[reg]);
+        }
         if (rd9::Failed(Dx9FvfSetVertexFormat(context, code)))
             return GR_RESULT_INVALID;
         context->currentFvf = code;
         return GR_RESULT_OK;
+    }
+
+    // Draws may set shaders and states past the shader layer's caches:
+    // the modes send theirs whatever the caches hold.
+    static void ForgetModeStates(DxShaderContext* shaders) {
+        shaders->pixelShader = shaders->vertexShader = 0xFFFFFFFFu;
+        for (const uint32_t state : {DX_RS_ZENABLE, DX_RS_ZWRITEENABLE, DX_RS_CULLMODE})
+            shaders->rsValues[state] = 0xFFFFFFFFu;
+        shaders->modeColorWrite = 0xFFFFFFFFu;
+    }
+    // A value no constant is compared equal to.
+    static void PoisonConstant(float value[4]) {
+        const uint32_t nan = 0x7FC0DEADu;
+        for (uint32_t i = 0; i < 4; ++i)
+            std::memcpy(&value[i], &nan, sizeof(nan));
     }
 
     static void SetLight(uint32_t index, uint32_t kind, const GrDdiLightRecord& light) {
