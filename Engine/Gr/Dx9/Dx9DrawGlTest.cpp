@@ -72,14 +72,7 @@ private:
 class Dx9DrawGlF : public testing::Test {
 protected:
     void SetUp() override {
-        Dx9BindSetBackend(rd9::BACKEND_GL);
-        Dx9BindResetForTest();
-        m_device = GrDeviceCreate(0, 0);
-        ASSERT_NE(m_device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 800);
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 600);
-        GrSetMode(GR_MODE_WINDOWED);
-        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_TRUE(m_gl.Create(800, 600)) << "no OpenGL 3.3 through SDL's video driver";
         m_shaders.Create(s_dxContext->device);
         Dx9DrawSetShaders(&m_shaders);
         GrTransResetForTest();
@@ -103,10 +96,7 @@ protected:
             m_material->Release();
         if (m_geoset)
             m_geoset->Release();
-        if (m_device)
-            m_device->Release();
-        Dx9BindSetBackend(rd9::BACKEND_RECORD);
-        Dx9BindResetForTest();
+        m_gl.Release();
     }
 
     // The cube (edge 2) scaled and placed in the scene.
@@ -143,8 +133,7 @@ protected:
         return GrPerfCounterGetTotal(18) - queued;
     }
 
-    CGrTestDevice m_setup{false};
-    CIGrDevice* m_device = nullptr;
+    CGrGlTestDevice m_gl;
     CSolidShaders m_shaders;
     CIGrGeoset* m_geoset = nullptr;
     CIGrMaterial* m_material = nullptr;
