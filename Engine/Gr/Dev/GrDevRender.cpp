@@ -17,6 +17,7 @@
 #include "Engine/Gr/GrWindSelect.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -178,38 +179,211 @@ uint32_t Color255(float v) {
     return static_cast<uint32_t>(c * 255.0f);
 }
 
-// Our occlusion layer's resolve: a frustum cull of the cell's objects. The
-// visible compute objects are reported in the depth phase, so that they run
-// before the colour phase; the visible submodels in the colour phase.
+// Our occlusion layer's resolve: a frustum cull of the cell's objects,
+// then, when the camera asks for occlusion, hardware queries of the
+// objects' boxes against the depth of what was drawn first.
+//
+// The depth phase draws the occluders that were not found hidden; then
+// every box without an answer still to come is drawn as a query. Answers
+// are read without waiting: those in by the colour phase reveal objects at
+// once, the others decide the next resolve of that camera. The colour
+// phase draws the rest of what is not hidden. An answer counts only for
+// the camera that asked, for a few frames, and never when the eye is
+// inside the box or the camera jumped.
+constexpr uint32_t KIT_CAMERA_QUERIES = 0x2;
+constexpr uint32_t QUERY_ANSWER_FRAMES = 4;
+// Corners: bit 0 x, bit 1 y, bit 2 z of the box's maximum.
+constexpr uint32_t BOX_TRIANGLES[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+constexpr uint32_t BOX_EDGES[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                       {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+struct ResolveView {
+    const GrOcclusionCamera* kit;
+    Vec3 eye;
+    float margin;
+    bool queries;
+    bool jumped;
+    uint32_t frame;
+};
+
 void CollectVisible(void* argument, GrOcclusionObject* object) {
     static_cast<TFArray<GrOcclusionObject*>*>(argument)->Add(object);
 }
 
-void ReportVisible(CIGrDevice* device, const TFArray<GrOcclusionObject*>& objects, bool computes) {
-    for (GrOcclusionObject* object : objects) {
-        if (((object->user & 1) != 0) != computes)
-            continue;
-        GrOcclusionCommandArgs args;
-        args.object = object;
-        GrDevOnOcclusionCommand(device, GR_OCC_VISIBLE, &args);
+bool IsCompute(const GrOcclusionObject* object) {
+    return (object->user & 1) != 0;
+}
+
+void BoxCorners(const GrOcclusionObject* object, float corners[8][3]) {
+    float lo[3], hi[3];
+    GrDevGetObjectBox(object, lo, hi);
+    for (uint32_t i = 0; i < 8; ++i)
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            corners[i][axis] = (i >> axis) & 1 ? hi[axis] : lo[axis];
+}
+
+// Objects a query cannot hide: the eye is in or near the box (its faces
+// may lie behind the near plane), or they are drawn wherever they are.
+bool NeverHidden(const GrOcclusionObject* object, const ResolveView& view) {
+    if (GrDevGetObjectProperty(object, GR_OCCLUSION_PROP_7))
+        return true;
+    float lo[3], hi[3];
+    GrDevGetObjectBox(object, lo, hi);
+    const float* eye = &view.eye.x;
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        if (eye[axis] < lo[axis] - view.margin || eye[axis] > hi[axis] + view.margin)
+            return false;
+    }
+    return true;
+}
+
+bool Hidden(const GrOcclusionObject* object, const ResolveView& view) {
+    return view.queries && !view.jumped && object->query >= 0 && object->occluded &&
+           object->queryCamera == view.kit && view.frame - object->queryFrame <= QUERY_ANSWER_FRAMES &&
+           !NeverHidden(object, view);
+}
+
+// Takes the answer of the object's query when it is in.
+void ReadAnswer(CIGrDevice* device, GrOcclusionObject* object, const ResolveView& view) {
+    if (object->query < 0 || !object->queryPending)
+        return;
+    // A query of an earlier driver, or one a reset emptied, never answers.
+    if (object->queryDriver != Dx9DdiGetSerial() || view.frame - object->queryFrame > QUERY_ANSWER_FRAMES) {
+        object->queryPending = 0;
+        object->occluded = 0;
+        return;
+    }
+    GrOcclusionCommandArgs args;
+    args.query = static_cast<uint32_t>(object->query);
+    GrDevOnOcclusionCommand(device, GR_OCC_QUERY_RESULT, &args);
+    if (args.queryAnswered) {
+        object->queryPending = 0;
+        object->occluded = args.pixels == 0;
     }
 }
 
-void Resolve(CIGrDevice* device, const GrOcclusionCell* cell) {
+void IssueQuery(CIGrDevice* device, IGrDdi* ddi, GrOcclusionObject* object, const ResolveView& view) {
+    if (object->queryPending || NeverHidden(object, view)) {
+        if (!object->queryPending)
+            object->occluded = 0;
+        return;
+    }
+    const uint32_t slot = GrDevObjectQuery(object);
+    const uint32_t driver = Dx9DdiGetSerial();
+    if (object->queryDriver != driver) {
+        if (!ddi->CreateQuery(slot))
+            return;
+        object->queryDriver = driver;
+    }
+    if (object->queryCamera != view.kit)
+        object->occluded = 0;
+    float corners[8][3];
+    BoxCorners(object, corners);
+    GrOcclusionCommandArgs args;
+    args.query = slot;
+    GrDevOnOcclusionCommand(device, GR_OCC_QUERY_BEGIN, &args);
+    args.vertexCount = 8;
+    args.vertices = &corners[0][0];
+    args.triangleCount = 12;
+    args.indices = BOX_TRIANGLES;
+    GrDevOnOcclusionCommand(device, GR_OCC_QUERY_DRAW, &args);
+    GrDevOnOcclusionCommand(device, GR_OCC_QUERY_END, &args);
+    object->queryPending = 1;
+    object->queryCamera = view.kit;
+    object->queryFrame = view.frame;
+}
+
+void Report(CIGrDevice* device, GrOcclusionObject* object) {
+    GrOcclusionCommandArgs args;
+    args.object = object;
+    args.testOnly = !IsCompute(object) && GrDevObjectIsTestOnly(object);
+    GrDevOnOcclusionCommand(device, GR_OCC_VISIBLE, &args);
+}
+
+// The visibility lines: each box seen, green when drawn, red when hidden.
+void ReportLines(CIGrDevice* device, const TFArray<GrOcclusionObject*>& objects, const ResolveView& view) {
+    for (const GrOcclusionObject* object : objects) {
+        float corners[8][3];
+        BoxCorners(object, corners);
+        GrOcclusionCommandArgs args;
+        const bool hidden = !IsCompute(object) && Hidden(object, view);
+        args.lineColor[0] = hidden ? 1.0f : 0.0f;
+        args.lineColor[1] = hidden ? 0.0f : 1.0f;
+        args.lineColor[3] = 1.0f;
+        for (const auto& edge : BOX_EDGES) {
+            std::memcpy(args.line[0], corners[edge[0]], sizeof(args.line[0]));
+            std::memcpy(args.line[1], corners[edge[1]], sizeof(args.line[1]));
+            GrDevOnOcclusionCommand(device, GR_OCC_DEBUG_LINE, &args);
+        }
+    }
+}
+
+void Resolve(CIGrDevice* device, const CIGrCamera* camera) {
+    const GrOcclusionCamera* kit = camera->m_kitCamera;
+    const GrOcclusionCell* cell = kit ? kit->cell : nullptr;
     TFArray<GrOcclusionObject*> visible;
-    if (cell && s_occ.frustum) {
+    IGrDdi* ddi = Dx9GetDdi();
+    ResolveView view = {kit, {}, 0.0f, false, camera->m_jump != 0, GrGetFrameCounter()};
+    GrOcclusionCommandArgs args;
+    if (s_occ.frustum) {
         uint32_t id;
         const PlaneF* planes;
         float length;
         GrFrustumGetCullData(s_occ.frustum, &id, &planes, &length);
-        GrDevUmbraCullCell(cell, planes, length, CollectVisible, &visible);
+        if (cell)
+            GrDevUmbraCullCell(cell, planes, length, CollectVisible, &visible);
+        // The frustum may have no id yet: its matrices are read from it.
+        Mat44 viewMatrix, projection;
+        GrMatrixToMat44(&viewMatrix, &s_occ.frustum->m_view);
+        GrFrustumGetProjMatrix(s_occ.frustum, &projection);
+        view.eye = GrFrustumGetPoints(s_occ.frustum)[0];
+        // The near plane's corners lie further out than its distance.
+        view.margin = 2.0f * std::fabs(s_occ.frustum->m_range[0]) + 0.5f;
+        float v[4][4], p[4][4];
+        std::memcpy(v, viewMatrix.m, sizeof(v));
+        std::memcpy(p, projection.m, sizeof(p));
+        args.view = v;
+        args.projection = p;
+        GrDevOnOcclusionCommand(device, GR_OCC_VIEW_CHANGED, &args);
+        args.view = args.projection = nullptr;
+        view.queries = ddi && kit && (kit->properties & KIT_CAMERA_QUERIES);
     }
-    GrOcclusionCommandArgs args;
     GrDevOnOcclusionCommand(device, GR_OCC_DEPTH_PASS, &args);
-    ReportVisible(device, visible, true);
+    // Compute objects run before the colour phase.
+    for (GrOcclusionObject* object : visible) {
+        if (IsCompute(object))
+            Report(device, object);
+    }
+    if (view.queries) {
+        for (GrOcclusionObject* object : visible) {
+            if (!IsCompute(object))
+                ReadAnswer(device, object, view);
+        }
+        for (GrOcclusionObject* object : visible) {
+            if (!IsCompute(object) && !GrDevObjectIsTestOnly(object) && !Hidden(object, view))
+                Report(device, object);
+        }
+    }
     GrDevOnOcclusionCommand(device, GR_OCC_DRAW_END, &args);
+    if (view.queries) {
+        for (GrOcclusionObject* object : visible) {
+            if (!IsCompute(object))
+                IssueQuery(device, ddi, object, view);
+        }
+    }
     GrDevOnOcclusionCommand(device, GR_OCC_END_OCCLUSION, &args);
-    ReportVisible(device, visible, false);
+    for (GrOcclusionObject* object : visible) {
+        if (IsCompute(object))
+            continue;
+        // Answers in by now reveal what was hidden.
+        if (Hidden(object, view))
+            ReadAnswer(device, object, view);
+        if (!Hidden(object, view))
+            Report(device, object);
+    }
+    if (s_occ.flags & GR_RENDER_DEBUG_LINES)
+        ReportLines(device, visible, view);
     GrDevOnOcclusionCommand(device, GR_OCC_COLOR_PASS, &args);
     GrDevOnOcclusionCommand(device, GR_OCC_END_TASK, &args);
 }
@@ -513,7 +687,7 @@ void GrDevRenderOccluded(CIGrDevice* device, CIGrCamera* camera, uint32_t flags)
             s_occ.lines.SetCount(0);
             s_occ.haveMatrices = false;
         }
-        Resolve(device, camera->m_kitCamera ? camera->m_kitCamera->cell : nullptr);
+        Resolve(device, camera);
         // Kit changes requested meanwhile apply here, in request order.
         GrDevUmbraEndResolve();
     }

@@ -19,6 +19,7 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
+#include "Kits/Gfx/Rd9Record.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -599,6 +601,127 @@ TEST_F(GrDevRenderF, DebugLinesAndQueriesGoToTheDriver) {
     EXPECT_EQ(0u, device->m_occlusionTaskOpen);
     EXPECT_EQ(before, GrDevGetDebugLineCount());
     ddi->ReleaseQuery(0);
+}
+
+// Renders of a kit camera over one opaque model, with the recording
+// driver answering the occlusion queries from a script.
+class GrDevQueryF : public GrDevRenderCameraF {
+protected:
+    void SetUp() override {
+        GrDevRenderCameraF::SetUp();
+        m_model = SceneModel(1);
+        m_camera = Camera(1);
+        // Set once, the frustum counts as a jump until it is set again.
+        m_camera->m_jump = 0;
+    }
+    // The submodels the render queued.
+    uint64_t Render(uint32_t flags = 0) {
+        const uint64_t queued = GrPerfCounterGetTotal(18);
+        GrRenderCamera(m_camera, flags);
+        return GrPerfCounterGetTotal(18) - queued;
+    }
+    void Answer(uint32_t samples, uint32_t notReadyReads = 0) {
+        rd9::RecordGetScript().queryAnswers.push_back({notReadyReads, samples});
+    }
+    static size_t Logged(const char* prefix) {
+        size_t count = 0;
+        for (const std::string& line : rd9::RecordLog())
+            count += line.rfind(prefix, 0) == 0;
+        return count;
+    }
+    GrOcclusionObject* Object() { return m_model->m_submodel[0].occlusion; }
+
+    CIGrModel* m_model = nullptr;
+    CIGrCamera* m_camera = nullptr;
+};
+
+// A box whose query finds no sample is left out of the next render of
+// that camera; a query answered with samples before the colour phase
+// brings it back in the same render.
+TEST_F(GrDevQueryF, QueriesHideAndRevealObjects) {
+    rd9::RecordClearLog();
+    EXPECT_EQ(1u, Render());  // no answer yet: drawn
+    EXPECT_EQ(1u, Logged("CreateQuery()"));
+    EXPECT_EQ(1u, Logged("Query.Issue(begin)"));
+    // The box is drawn as twelve triangles of eight corners.
+    EXPECT_EQ(1u, Logged("DrawIndexedPrimitiveUP(4, 0, 8, 12"));
+    EXPECT_EQ(0u, Render());
+    EXPECT_EQ(1u, Object()->occluded);
+    Answer(40);
+    EXPECT_EQ(1u, Render());
+    EXPECT_EQ(0u, Object()->occluded);
+    // One query per object, made once and reused.
+    EXPECT_EQ(1u, Logged("CreateQuery()"));
+    EXPECT_EQ(3u, Logged("Query.Issue(begin)"));
+}
+
+// Reading answers never waits: an answer that is not in keeps the last
+// one, and no new query is issued for the box until it is in.
+TEST_F(GrDevQueryF, AnswersAreReadWithoutWaiting) {
+    Render();
+    Answer(0, 1000);
+    const uint32_t spins = Dx9DdiGetQueryCounter(15);
+    EXPECT_EQ(0u, Render());  // hidden by the first answer
+    rd9::RecordClearLog();
+    EXPECT_EQ(0u, Render());  // the second is not in: still hidden
+    EXPECT_EQ(0u, Logged("Query.Issue(begin)"));
+    EXPECT_EQ(spins, Dx9DdiGetQueryCounter(15));
+}
+
+// Two renders of the camera leave the box hidden (unscripted answers
+// find no sample).
+#define HIDE_IT()                 \
+    do {                          \
+        Render();                 \
+        ASSERT_EQ(0u, Render());  \
+    } while (0)
+
+// What a query cannot judge is drawn: after a camera jump, without
+// occlusion, for another camera, and a box around the eye.
+TEST_F(GrDevQueryF, AnswersCountOnlyWhereTheyHold) {
+    HIDE_IT();
+    m_camera->m_jump = 1;
+    EXPECT_EQ(1u, Render());
+    m_camera->m_jump = 0;
+    HIDE_IT();
+    EXPECT_EQ(1u, Render(GR_RENDER_CULL_FIRST));  // kit mode 0x81: no queries
+    HIDE_IT();
+    CIGrCamera* other = Camera(1);
+    other->m_jump = 0;
+    const uint64_t queued = GrPerfCounterGetTotal(18);
+    GrRenderCamera(other, 0);
+    EXPECT_EQ(1u, GrPerfCounterGetTotal(18) - queued);
+}
+
+TEST_F(GrDevQueryF, BoxAroundTheEyeIsNeverQueried) {
+    SceneModel(2, 0);
+    rd9::RecordClearLog();
+    EXPECT_EQ(2u, Render());
+    EXPECT_EQ(1u, Render());
+    EXPECT_EQ(2u, Logged("Query.Issue(begin)"));
+}
+
+// With flag 0x400 objects that do not occlude are kept for a later
+// render instead of being drawn; occluders are drawn.
+TEST_F(GrDevQueryF, TestOnlyObjectsGoToTheOccluderList) {
+    CIGrModel* translucent = SceneModel(7, 40);
+    ASSERT_TRUE(GrDevObjectIsTestOnly(translucent->m_submodel[0].occlusion));
+    ASSERT_FALSE(GrDevObjectIsTestOnly(Object()));
+    // The occluder is drawn in both phases: the stamp moves on between
+    // them under this flag.
+    EXPECT_EQ(2u, Render(GR_RENDER_OCCLUDER_TEST));
+    EXPECT_EQ(1u, GrDevGetOccluderListCount());
+    EXPECT_EQ(1u, Render(GR_RENDER_KEPT_OCCLUDERS));
+}
+
+// The resolve tells the commander the camera's view, and under the line
+// flags draws the boxes it saw as twelve lines each.
+TEST_F(GrDevQueryF, ViewAndVisibilityLines) {
+    SceneModel(2, 30);
+    rd9::RecordClearLog();
+    Render(GR_RENDER_DEBUG_LINES | GR_RENDER_DRAW_LINES);
+    EXPECT_EQ(24u, GrDevGetDebugLineCount());
+    EXPECT_EQ(1u, Logged("DrawPrimitiveUP(2, 24, 16)"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -37,6 +38,10 @@ struct PendingOp {
 
 TFArray<PendingOp> s_pending;
 
+// Query slots: the next never used one, and those given back.
+uint32_t s_querySlots;
+TFArray<uint32_t> s_freeQueries;
+
 void SetCell(GrOcclusionObject* object, const GrOcclusionCell* cell) {
     if (object->cell == cell)
         return;
@@ -70,6 +75,8 @@ void GrDevUmbraShutdown() {
     if (!s_refCount) {
         ASSERTMSG(!s_pending.Count(), "!s_umbraOpsPending.Head()");
         s_pending.Free();
+        s_freeQueries.Free();
+        s_querySlots = 0;
     }
 }
 
@@ -145,6 +152,7 @@ GrOcclusionObject* GrDevCreateObject(const GrOcclusionModel* model, uintptr_t us
     object->user = user;
     object->settings = settings;
     object->properties = 1u << GR_OCCLUSION_PROP_ENABLED;
+    object->query = -1;
     for (int i = 0; i < 3; ++i)
         object->objectToCell[i][i] = 1.0f;
     ++s_calls.live;
@@ -159,6 +167,15 @@ void GrDevReleaseObject(GrOcclusionObject* object) {
     for (uint32_t i = s_pending.Count(); i--;) {
         if (s_pending[i].object == object)
             s_pending.RemoveAt(i);
+    }
+    if (object->query >= 0) {
+        const uint32_t slot = static_cast<uint32_t>(object->query);
+        // A query of an earlier driver went with that driver.
+        if (object->queryDriver && object->queryDriver == Dx9DdiGetSerial()) {
+            if (IGrDdi* ddi = Dx9GetDdi())
+                ddi->ReleaseQuery(slot);
+        }
+        s_freeQueries.Add(slot);
     }
     --s_calls.live;
     MemDelete(object);
@@ -199,6 +216,48 @@ void GrDevSetObjectCell(GrOcclusionObject* object, const GrOcclusionCell* cell) 
     SetCell(object, cell);
 }
 
+void GrDevGetObjectBox(const GrOcclusionObject* object, float min[3], float max[3]) {
+    const GrOcclusionModel* model = object->model ? object->model : &s_obbModel;
+    const float (*m)[4] = object->objectToCell;
+    for (uint32_t row = 0; row < 3; ++row) {
+        float c = m[row][3];
+        float e = 0;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const float mid = (model->min[k] + model->max[k]) * 0.5f;
+            const float half = (model->max[k] - model->min[k]) * 0.5f;
+            c += m[row][k] * mid;
+            e += std::fabs(m[row][k]) * half;
+        }
+        min[row] = c - e;
+        max[row] = c + e;
+    }
+}
+
+bool GrDevObjectIsTestOnly(const GrOcclusionObject* object) {
+    return !GrDevGetObjectProperty(object, GR_OCCLUSION_PROP_8);
+}
+
+uint32_t GrDevObjectQuery(GrOcclusionObject* object) {
+    if (object->query < 0) {
+        uint32_t slot;
+        if (s_freeQueries.Count()) {
+            slot = s_freeQueries[s_freeQueries.Count() - 1];
+            s_freeQueries.SetCount(s_freeQueries.Count() - 1);
+        } else {
+            slot = s_querySlots++;
+        }
+        object->query = static_cast<int32_t>(slot);
+        object->queryDriver = 0;
+        object->queryPending = 0;
+        object->occluded = 0;
+    }
+    return static_cast<uint32_t>(object->query);
+}
+
+uint32_t GrDevUmbraGetQuerySlotCount() {
+    return s_querySlots - s_freeQueries.Count();
+}
+
 uint32_t GrDevUmbraCullCell(const GrOcclusionCell* cell, const PlaneF* planes, float length, GrOcclusionVisitFn visit,
                             void* argument) {
     ASSERT(cell && planes && visit);
@@ -208,23 +267,10 @@ uint32_t GrDevUmbraCullCell(const GrOcclusionCell* cell, const PlaneF* planes, f
         // A visit may move the object to another cell.
         GrOcclusionObject* next = list.Next(object);
         if (object->properties & (1u << GR_OCCLUSION_PROP_ENABLED)) {
-            const GrOcclusionModel* model = object->model;
-            const float (*m)[4] = object->objectToCell;
-            Vec3 centre, extent;
-            float* c = &centre.x;
-            float* e = &extent.x;
-            for (uint32_t row = 0; row < 3; ++row) {
-                c[row] = m[row][3];
-                e[row] = 0;
-                for (uint32_t k = 0; k < 3; ++k) {
-                    const float mid = (model->min[k] + model->max[k]) * 0.5f;
-                    const float half = (model->max[k] - model->min[k]) * 0.5f;
-                    c[row] += m[row][k] * mid;
-                    e[row] += std::fabs(m[row][k]) * half;
-                }
-            }
+            float lo[3], hi[3];
+            GrDevGetObjectBox(object, lo, hi);
             GrBound bound;
-            GrBoundSetMinMax(&bound, {c[0] - e[0], c[1] - e[1], c[2] - e[2]}, {c[0] + e[0], c[1] + e[1], c[2] + e[2]});
+            GrBoundSetMinMax(&bound, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
             if (GrBoundTestFrustum(&bound, planes, length, nullptr)) {
                 ++visible;
                 visit(argument, object);

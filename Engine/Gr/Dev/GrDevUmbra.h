@@ -2,8 +2,10 @@
 // The occlusion layer of the render passes: objects (boxes with an enabled
 // flag, properties and the cell of the scene that holds them), cells (one
 // per scene) and the kit's view of cameras. Visibility is a frustum cull of
-// a cell's enabled objects; changes requested while a resolve runs wait and
-// apply after it, in request order. The calls are counted for tests.
+// a cell's enabled objects, which the render passes narrow with hardware
+// occlusion queries of the objects' boxes; changes requested while a
+// resolve runs wait and apply after it, in request order. The calls are
+// counted for tests.
 
 #include "Core/Basics/Geometry.h"
 #include "Core/Basics/Types.h"
@@ -20,6 +22,7 @@ struct GrOcclusionModel {
 };
 
 struct GrOcclusionObject;
+struct GrOcclusionCamera;
 
 // A scene's cell: the space its objects are placed in, and the objects in it.
 struct GrOcclusionCell {
@@ -41,6 +44,16 @@ struct GrOcclusionObject {
     TLink<GrOcclusionObject> cellLink;
     // Object to cell: scale per axis, then the translation.
     float objectToCell[3][4];
+    // The hardware occlusion query of the object: its slot (-1 for none),
+    // the camera and driver it was last issued for, the frame it was
+    // issued in, whether its answer is still to come, and whether the last
+    // answer found no sample of the box.
+    int32_t query;
+    const GrOcclusionCamera* queryCamera;
+    uint32_t queryDriver;
+    uint32_t queryFrame;
+    uint8_t queryPending;
+    uint8_t occluded;
 };
 
 void GrDevUmbraInit();
@@ -85,6 +98,14 @@ void GrDevPlaceObject(GrOcclusionObject* object, const void* scene, const float 
 // Deferred while resolving.
 void GrDevSetObjectEnabled(GrOcclusionObject* object, uint32_t enabled);
 void GrDevSetObjectCell(GrOcclusionObject* object, const GrOcclusionCell* cell);
+// The box the object covers in its cell.
+void GrDevGetObjectBox(const GrOcclusionObject* object, float min[3], float max[3]);
+// An object that does not hide what lies behind it: it is only tested.
+// Property 8 marks the objects that do (opaque submodels, compute boxes).
+bool GrDevObjectIsTestOnly(const GrOcclusionObject* object);
+// The query slot of the object, taken on first use; released with it.
+uint32_t GrDevObjectQuery(GrOcclusionObject* object);
+uint32_t GrDevUmbraGetQuerySlotCount();
 
 // The visibility resolve of one cell: every enabled object whose box (the
 // unit box through its object-to-cell matrix) is not outside the planes

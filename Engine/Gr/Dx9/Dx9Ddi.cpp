@@ -10,18 +10,22 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrId.h"
 
+#include <cstring>
 #include <sched.h>
 
 namespace {
 
 constexpr uint32_t QUERY_GROW_STEP = 64;
 constexpr uint32_t QUERY_MAX_TRIES = 1000000;
+// Steps of a 24-bit depth buffer.
+constexpr float QUERY_DEPTH_STEPS = 16.0f;
 
 uint32_t s_queryCounters[3];
 double s_queryWaitLimit = 1.0;
@@ -42,7 +46,7 @@ public:
 
     uint32_t DrawLines(uint32_t lineCount, const void* vertices) override {
         Dx9Context* context = s_dxContext;
-        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ | D3DFVF_DIFFUSE))
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ | D3DFVF_DIFFUSE, Dx9ShaderSetColorMode))
             return ready;
         if (!lineCount || !vertices)
             return GR_RESULT_OK;
@@ -91,8 +95,16 @@ public:
     uint32_t DrawTriangles(uint32_t vertexCount, const float* vertices, uint32_t triangleCount,
                            const uint32_t* indices) override {
         Dx9Context* context = s_dxContext;
-        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ))
+        // The test geometry of the occlusion queries: depth-tested, never
+        // written, and drawn a few depth steps nearer, so that a box is not
+        // hidden by the surfaces it bounds.
+        if (const uint32_t ready = PrepareDebugDraw(context, D3DFVF_XYZ, Dx9ShaderSetDepthOnlyMode))
             return ready;
+        context->device->SetRenderState(rd9::RENDER_STATE_ZFUNC, rd9::CMP_LESSEQUAL);
+        const float bias = -QUERY_DEPTH_STEPS / 16777216.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &bias, sizeof(bits));
+        context->device->SetRenderState(rd9::RENDER_STATE_DEPTHBIAS, bits);
         if (!vertexCount || !triangleCount || !vertices || !indices)
             return GR_RESULT_OK;
         return Result(context->device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, vertexCount,
@@ -204,18 +216,48 @@ private:
                                                  : GR_RESULT_OK;
     }
 
-    // The immediate debug draws: a scene, the debug matrix in vertex
-    // constants 0 to 3 and the vertex format; the caller chose the shaders.
-    uint32_t PrepareDebugDraw(Dx9Context* context, uint32_t code) const {
+    // The immediate debug draws: a scene, the shader mode, the debug matrix
+    // in vertex constants 0 to 3 and the vertex format. The draw
+    // submission sends its depth and colour states again afterwards.
+    uint32_t PrepareDebugDraw(Dx9Context* context, uint32_t code, void (*mode)(DxShaderContext*)) const {
         if (!context || !context->device)
             return GR_RESULT_NO_DEVICE;
         if (const uint32_t scene = Dx9BeginScene(context))
             return scene;
+        DxShaderContext* shaders = Dx9ShaderContextGet(context);
+        if (shaders) {
+            ForgetModeStates(shaders);
+            mode(shaders);
+        }
+        Dx9DrawForgetStates();
+        // Sent whatever the caches hold: draws may have set these registers
+        // past either. The draw cache then holds them.
         context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);
+        static_assert(sizeof(context->vsConstants[0]) == sizeof(m_debugMatrix[0]));
+        for (uint32_t reg = 0; reg < 4; ++reg) {
+            std::memcpy(context->vsConstants[reg], m_debugMatrix[reg], sizeof(m_debugMatrix[reg]));
+            if (shaders)
+                PoisonConstant(shaders->vsConstants[reg]);
+        }
         if (rd9::Failed(Dx9FvfSetVertexFormat(context, code)))
             return GR_RESULT_INVALID;
         context->currentFvf = code;
         return GR_RESULT_OK;
+    }
+
+    // Draws may set shaders and states past the shader layer's caches:
+    // the modes send theirs whatever the caches hold.
+    static void ForgetModeStates(DxShaderContext* shaders) {
+        shaders->pixelShader = shaders->vertexShader = 0xFFFFFFFFu;
+        for (const uint32_t state : {DX_RS_ZENABLE, DX_RS_ZWRITEENABLE, DX_RS_CULLMODE})
+            shaders->rsValues[state] = 0xFFFFFFFFu;
+        shaders->modeColorWrite = 0xFFFFFFFFu;
+    }
+    // A value no constant is compared equal to.
+    static void PoisonConstant(float value[4]) {
+        const uint32_t nan = 0x7FC0DEADu;
+        for (uint32_t i = 0; i < 4; ++i)
+            std::memcpy(&value[i], &nan, sizeof(nan));
     }
 
     static void SetLight(uint32_t index, uint32_t kind, const GrDdiLightRecord& light) {
@@ -233,6 +275,8 @@ private:
 };
 
 CDx9Ddi* s_ddi;
+uint32_t s_ddiSerial;
+uint32_t s_ddiSerials;
 
 // The services the occlusion layer is given: its log, its memory and its
 // occlusion queries through the driver interface.
@@ -312,11 +356,17 @@ IGrDdi* Dx9GetDdi() {
 void Dx9DdiCreate() {
     ASSERTMSG(!s_ddi, "!s_ddi");
     s_ddi = new CDx9Ddi;
+    s_ddiSerial = ++s_ddiSerials;
 }
 
 void Dx9DdiDestroy() {
     delete s_ddi;
     s_ddi = nullptr;
+    s_ddiSerial = 0;
+}
+
+uint32_t Dx9DdiGetSerial() {
+    return s_ddiSerial;
 }
 
 void Dx9ReleaseQueries() {

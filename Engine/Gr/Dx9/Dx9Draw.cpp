@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -740,6 +741,9 @@ void Dx9DrawForgetStates() {
     s_draw.colorMask = ~0u;
     s_draw.depthWrite = ~0u;
     s_draw.depthEnable = ~0u;
+    s_draw.depthFunc = ~0u;
+    // Unequal to every bias, itself included.
+    s_draw.depthBias = std::numeric_limits<float>::quiet_NaN();
 }
 
 void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags) {

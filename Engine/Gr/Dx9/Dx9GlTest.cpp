@@ -103,4 +103,42 @@ TEST_F(Dx9GlTest, TextureFormatsOfTheOpenGLDevice) {
               static_cast<uint32_t>(GR_FORMAT_ARGB_8888));
 }
 
+// The occlusion queries' test geometry over OpenGL: samples of what
+// passes the depth test are counted, and neither colour nor depth is
+// written.
+TEST_F(Dx9GlTest, QueryGeometryCountsSamplesAndWritesNothing) {
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF204060);
+    GrFlush();
+    IGrDdi* ddi = Dx9GetDdi();
+    ASSERT_TRUE(ddi);
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    ddi->SetDebugMatrix(identity, identity);
+    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+    // A quad over the left half at a depth, in clip space.
+    auto quad = [&](uint32_t index, float z) {
+        const float vertices[4][3] = {{-1, -1, z}, {0, -1, z}, {-1, 1, z}, {0, 1, z}};
+        ASSERT_EQ(1u, ddi->CreateQuery(index));
+        ASSERT_EQ(1u, ddi->BeginQuery(index));
+        EXPECT_EQ(GR_RESULT_OK, ddi->DrawTriangles(4, &vertices[0][0], 2, indices));
+        ddi->EndQuery(index);
+    };
+    quad(0, 0.2f);
+    quad(1, 0.6f);  // behind the first: passes only if the first wrote no depth
+    quad(2, 2.0f);  // beyond the far plane
+    uint32_t pixels[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(1u, ddi->GetQueryResult(i, 1, &pixels[i]));
+        ddi->ReleaseQuery(i);
+    }
+    // The left half, give or take the edge pixels of the half-pixel offset.
+    EXPECT_GT(pixels[0], 398u * 600u);
+    EXPECT_LE(pixels[0], 401u * 600u);
+    EXPECT_EQ(pixels[0], pixels[1]);
+    EXPECT_EQ(0u, pixels[2]);
+    GrPresent();
+    std::vector<uint32_t> image(800 * 600);
+    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, 800, 600, image.data()), 1);
+    EXPECT_EQ(image[300 * 800 + 100] | 0xFF000000u, 0xFF204060u);
+}
+
 }  // namespace

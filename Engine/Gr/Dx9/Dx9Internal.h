@@ -367,6 +367,9 @@ IGrDdi* Dx9GetDdi();
 void Dx9DdiCreate();
 void Dx9DdiDestroy();
 void Dx9ReleaseQueries();
+// Changes with every driver interface made (0 while there is none): a
+// query slot created under another serial does not exist any more.
+uint32_t Dx9DdiGetSerial();
 // The perf counter of the query reads (test seam: counters 14, 15, 16).
 uint32_t Dx9DdiGetQueryCounter(uint32_t counter);
 // The seconds a blocking query wait may take in a frame (test seam).
