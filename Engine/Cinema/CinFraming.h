@@ -8,6 +8,14 @@
 
 namespace Cinema {
 
+// A count of framing contents one up or one down (never below 0).
+inline void CinStepFramingCount(uint32_t* count, bool up) {
+    if (up)
+        ++*count;
+    else if (*count)
+        --*count;
+}
+
 // Which bars one DrawBars call draws.
 struct CinBars {
     bool first;   // top

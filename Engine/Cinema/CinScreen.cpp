@@ -59,6 +59,12 @@ void CScreen::BeginPass(uint32_t pass) {
     m_framing.BeginPass();
 }
 
+CinBars CScreen::FramingBars(const uint8_t colour[4]) {
+    for (int i = 0; i < 4; ++i)
+        m_barColour[i] = colour[i];
+    return ComputeBars();
+}
+
 CinBars CScreen::ComputeBars() {
     float display[4];
     Display(display);

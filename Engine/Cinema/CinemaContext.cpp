@@ -234,6 +234,18 @@ private:
             m_screen->SetEnabled(enabled);
     }
     bool HasWorldView() override { return m_screen && m_screen->WorldView(); }
+    void ChangeFramingCount(bool up) override {
+        if (m_screen)
+            m_screen->ChangeFramingCount(up);
+    }
+    void SetFramingMode(uint32_t mode) override {
+        if (m_screen)
+            m_screen->SetMode(mode);
+    }
+    void FramingBars(const uint8_t colour[4]) override {
+        if (m_screen)
+            m_screen->FramingBars(colour);
+    }
     void ResetFraming() override {
         if (m_screen)
             m_screen->SetMode(0);
