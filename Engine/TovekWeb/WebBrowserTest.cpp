@@ -182,18 +182,18 @@ TEST_F(ChromeBrowserTest, WindowAndTextureFollowResize) {
     const struct {
         int32_t w, h, tw, th;
     } steps[] = {{1100, 300, 2048, 512}, {800, 600, 1024, 1024}, {500, 500, 1024, 1024}};
-    const CWebTexture* previous = browser.GetTexture();
     for (const auto& s : steps) {
         browser.Resize(s.w, s.h);
         EXPECT_EQ(browser.GetTextureSize()->width, s.tw);
         EXPECT_EQ(browser.GetTextureSize()->height, s.th);
         EXPECT_EQ(browser.GetTexture()->GetWidth(), (uint32_t)s.tw);
+        EXPECT_EQ(browser.GetTexture()->GetHeight(), (uint32_t)s.th);
         EXPECT_EQ(browser.GetPageSize().width, s.w);
         EXPECT_EQ(browser.GetPageSize().height, s.h);
         EXPECT_EQ(browser.GetWindowSize().width, s.w);
+        // A replaced texture (its address may be the old one's again).
+        EXPECT_EQ(browser.GetTexture()->GetFlags(), WEB_TEXTURE_FLAGS_RESIZE);
     }
-    EXPECT_NE(browser.GetTexture(), previous);
-    EXPECT_EQ(browser.GetTexture()->GetFlags(), WEB_TEXTURE_FLAGS_RESIZE);
 }
 
 TEST_F(ChromeBrowserTest, InputGoesToTheWindow) {
