@@ -23,6 +23,13 @@ struct CinBars {
     bool sides;   // left and right
 };
 
+class CFraming;
+
+// The rectangles (x0, y0, x1, y1) of the bars that ComputeBars gave, in the
+// framing's viewport, in the device viewport's fractions (y up from the
+// bottom): top, bottom, then left and right between them; the count.
+uint32_t CinBarRects(const CFraming& framing, const CinBars& bars, float rects[4][4]);
+
 class CFraming {
 public:
     void SetMode(uint32_t mode);

@@ -2,8 +2,8 @@
 // The cinema screen: the cinematic picture's framing and viewport inside
 // the device, whether the cinematic view is on, the world view's scene,
 // the neutral screen effects around a scene's play, and the view and
-// projection transforms of cinematic passes. The bars are worked out by
-// the framing but not drawn yet.
+// projection transforms of cinematic passes. The framing contents' bars
+// are drawn through the post-processing passes.
 
 #include "Engine/Cinema/CinFraming.h"
 
@@ -27,8 +27,8 @@ public:
     // Framing contents that exist.
     void ChangeFramingCount(bool up) { CinStepFramingCount(&m_framingCount, up); }
     uint32_t FramingCount() const { return m_framingCount; }
-    // This pass's bars in the colour (red, green, blue, alpha), kept for
-    // the bar drawing, which is not built: only the geometry is worked out.
+    // This pass's bars (once a pass), drawn over the back buffer in the
+    // colour (red, green, blue, alpha).
     CinBars FramingBars(const uint8_t colour[4]);
     const uint8_t* BarColour() const { return m_barColour; }
     void ApplyProjection(float zNear, float zFar, float fov);

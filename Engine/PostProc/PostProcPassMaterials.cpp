@@ -20,7 +20,8 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcBilateralBlur[], PostProcBilateralBlurCount, PostProcAmbientOcclusion[], PostProcAmbientOcclusionCount,
     PostProcHistogramBins[], PostProcHistogramBinsCount, PostProcHistogramReduce[], PostProcHistogramReduceCount,
     PostProcHistogramSmooth[], PostProcHistogramSmoothCount, PostProcHistogramDraw[], PostProcHistogramDrawCount,
-    PostProcRampProject[], PostProcRampProjectCount, PostProcRampOverlay[], PostProcRampOverlayCount;
+    PostProcRampProject[], PostProcRampProjectCount, PostProcRampOverlay[], PostProcRampOverlayCount, PostProcFill[],
+    PostProcFillCount;
 }
 
 namespace PostProc {
@@ -136,6 +137,7 @@ const PassMaterial PASS_RAMP_OVERLAY = {PostProcRampOverlay,
                                         4,
                                         EPassBlend::REPLACE,
                                         false};
+const PassMaterial PASS_FILL = {PostProcFill, &PostProcFillCount, {POST_CONST_FILL_COLOUR}, 0, 0, EPassBlend::ALPHA, false};
 const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {

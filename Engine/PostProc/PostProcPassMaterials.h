@@ -53,6 +53,8 @@ constexpr uint32_t POST_CONST_COMBINE_STAGES = 0x9C0B57A1;
 constexpr uint32_t POST_CONST_OCCLUSION_FADE = 0x9C0B57A2;
 // The ramp lighting's light direction, in view space (ours).
 constexpr uint32_t POST_CONST_RAMP_LIGHT = 0x9C0B57A3;
+// The colour of a filled rectangle (ours).
+constexpr uint32_t POST_CONST_FILL_COLOUR = 0x9C0B57A4;
 
 extern const PassMaterial PASS_COPY_POINT;
 extern const PassMaterial PASS_COPY_BILINEAR;
@@ -83,6 +85,7 @@ extern const PassMaterial PASS_HISTOGRAM_SMOOTH;
 extern const PassMaterial PASS_HISTOGRAM_DRAW;
 extern const PassMaterial PASS_RAMP_PROJECT;
 extern const PassMaterial PASS_RAMP_OVERLAY;
+extern const PassMaterial PASS_FILL;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

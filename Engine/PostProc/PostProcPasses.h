@@ -64,6 +64,10 @@ public:
     virtual void RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* rampTexture,
                              const float rampRange[2], const float depthRange[2]) = 0;
     virtual void ClearSurface(uint32_t surface) = 0;
+    // A colour (red, green, blue, alpha in 0..1) blended over a rectangle
+    // of the surface, in fractions of it (of the output rectangle for the
+    // back buffer) with y up from the bottom, as device viewports are.
+    virtual void FillRect(uint32_t surface, const float rect[4], const float colour[4]) = 0;
     virtual void CopyDepth(CIGrCamera* camera, uint32_t surface) = 0;
     virtual void Reflections(CIGrCamera* reflection) = 0;
     virtual void Release() = 0;

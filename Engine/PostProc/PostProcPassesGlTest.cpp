@@ -776,7 +776,7 @@ TEST_F(PostProcPassesGl, HistogramSmoothBlendsAQuarterOfTheNewOverTheOld) {
 }
 
 // Bin b holds 192 b / 255, so its bar covers b / 255 of the chart from the
-// bottom; the chart is 256 x 326 pixels at the viewport's origin corner.
+// bottom; the chart is 256 x 326 pixels at the bottom left.
 TEST_F(PostProcPassesGl, HistogramChartDrawsOneBarABin) {
     constexpr uint32_t CW = 320, CH = 360, CHART_H = 326;
     SetBackBuffer(CW, CH);
@@ -790,8 +790,7 @@ TEST_F(PostProcPassesGl, HistogramChartDrawsOneBarABin) {
     m_passes.SetSourceTexture(POST_SURFACE_HISTOGRAM_SMOOTH, histogram, {16, 16});
     m_passes.HistogramDraw(POST_SURFACE_HISTOGRAM_SMOOTH, POST_SURFACE_BACK_BUFFER, 16);
     const std::vector<uint32_t> out = ReadBack();
-    // The chart's top row: at the top or CHART_H rows above the bottom.
-    const uint32_t top = (out[0] & 0xFFFFFF) ? 0 : CH - CHART_H;
+    const uint32_t top = CH - CHART_H;
     for (uint32_t y = 0; y < CH; ++y) {
         const bool inside = y >= top && y < top + CHART_H;
         EXPECT_EQ((out[y * CW] & 0xFFFFFF) != 0, inside) << "row " << y;
@@ -886,6 +885,31 @@ TEST_F(PostProcPassesGl, RampOverlayBlendsTheRampColourAtEachDistance) {
     EXPECT_EQ(Channel(nearBlack, 24), 128.0f);
     EXPECT_NEAR(Channel(sky, 16), 64, 1.0f);
     EXPECT_NEAR(Channel(sky, 8), 191, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangle's fractions have y up from the bottom; the colour is
+// blended by its alpha.
+TEST_F(PostProcPassesGl, FillRectBlendsItsColourOverTheRectangleOnly) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f}, colour[4] = {1, 0, 0, 0.5f};
+    m_passes.FillRect(POST_SURFACE_BACK_BUFFER, rect, colour);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool inside = x >= W / 4 && x < 3 * W / 4 && y < H / 2;
+            const float red = Channel(out[y * W + x], 16), blue = Channel(out[y * W + x], 0);
+            const bool ok = inside ? std::fabs(red - 127.5f) < 2 && std::fabs(blue - 127.5f) < 2
+                                   : red == 0 && blue == 255;
+            if (!ok && wrong++ < 3)
+                fprintf(stderr, "at (%u, %u): %08X\n", x, y, out[y * W + x]);
+        }
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DISTORTION | P
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
                               POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS |
                               POSTPROC_FLAG_AMBIENT_OCCLUSION | POSTPROC_FLAG_HISTOGRAM;
-// The histogram chart's area at the back buffer's viewport origin, pixels.
+// The histogram chart's area at the bottom left of the back buffer, pixels.
 constexpr float HISTOGRAM_WIDTH = 256.0f;
 constexpr float HISTOGRAM_HEIGHT = 326.0f;
 
@@ -137,6 +137,11 @@ bool CShaderPasses::BeginFrame() {
         ClearCache();
         m_generation = targets->Generation();
     }
+    BeginTransforms();
+    return true;
+}
+
+void CShaderPasses::BeginTransforms() {
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransIdentity(GR_TRANSFORM_VIEW);
@@ -146,7 +151,6 @@ bool CShaderPasses::BeginFrame() {
     m_render->Begin(nullptr, nullptr);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
     GrTransPop(GR_TRANSFORM_VIEW, 1);
-    return true;
 }
 
 CIGrMaterial* CShaderPasses::FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
@@ -205,7 +209,7 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
         CIGrTexture* target = targets->GetTexture(to);
         if (!target)
             return;
-        m_render->SetViewport(RectF{0, 0, 1, 1});
+        m_render->SetViewport(area ? *area : RectF{0, 0, 1, 1});
         targets->SetColourTarget(target, false);
     }
     m_render->Flush();
@@ -317,6 +321,15 @@ void CShaderPasses::Combine(uint32_t from, uint32_t bloom, uint32_t to, const Co
 
 void CShaderPasses::ClearSurface(uint32_t surface) {
     Draw(PASS_CLEAR, surface, nullptr, 0);
+}
+
+void CShaderPasses::FillRect(uint32_t surface, const float rect[4], const float colour[4]) {
+    if (!(rect[0] < rect[2] && rect[1] < rect[3]) || !MakeResources())
+        return;
+    BeginTransforms();
+    GrSetShaderConstant(POST_CONST_FILL_COLOUR, colour);
+    const RectF area = {rect[0], rect[1], rect[2], rect[3]};
+    Draw(PASS_FILL, surface, nullptr, 0, 0, false, &area);
 }
 
 void CShaderPasses::CopyDepth(CIGrCamera* camera, uint32_t surface) {

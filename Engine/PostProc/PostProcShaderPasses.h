@@ -41,6 +41,7 @@ public:
     void Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& params) override;
     void Fxaa(uint32_t from, uint32_t to) override;
     void ClearSurface(uint32_t surface) override;
+    void FillRect(uint32_t surface, const float rect[4], const float colour[4]) override;
     void CopyDepth(CIGrCamera* camera, uint32_t surface) override;
     void Reflections(CIGrCamera* reflection) override;
     void Release() override;
@@ -53,7 +54,7 @@ public:
     void HistogramBins(uint32_t from, uint32_t to, uint32_t cells, uint32_t frame) override;
     void HistogramReduce(uint32_t from, uint32_t to) override;
     void HistogramSmooth(uint32_t from, uint32_t to, float weight) override;
-    // Into a 256 x 326 pixel area at the viewport origin of the back buffer.
+    // Into a 256 x 326 pixel area at the bottom left of the back buffer.
     void HistogramDraw(uint32_t from, uint32_t to, uint32_t cells) override;
     void RampProject(uint32_t to, uint32_t normals, uint32_t depth, const float matrix[16], const float depthRange[2],
                      const float lightDir[3]) override;
@@ -81,6 +82,8 @@ private:
     CIGrTexture* Source(uint32_t surface) const;
     PostProcDims SourceDims(uint32_t surface) const;
     bool MakeResources();
+    // The 2-D renderer takes the passes' unit-square transforms.
+    void BeginTransforms();
     void ClearCache();
     CIGrMaterial* FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
                                bool useGrid);

@@ -206,6 +206,14 @@ public:
         Log("ramp surface", ramp, to);
     }
     void ClearSurface(uint32_t surface) override { Log("clear surface", surface, surface); }
+    void FillRect(uint32_t surface, const float rect[4], const float colour[4]) override {
+        fills.push_back({std::vector<float>(rect, rect + 4), std::vector<float>(colour, colour + 4)});
+        Log("fill", surface, surface);
+    }
+    struct Fill {
+        std::vector<float> rect, colour;
+    };
+    std::vector<Fill> fills;
     void CopyDepth(CIGrCamera*, uint32_t) override { calls.push_back("copy depth"); }
     void Reflections(CIGrCamera*) override { calls.push_back("reflections"); }
     void Release() override { calls.push_back("release"); }
