@@ -7,7 +7,10 @@
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrObjects.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +206,32 @@ uint8_t ColourByte(float v) {
     return static_cast<uint8_t>(std::clamp(std::floor(v), 0.0f, 255.0f));
 }
 
+constexpr uint8_t STATIC_FILTER_MODULATE = 6;
+
 }  // namespace
+
+uint32_t CColourFilter::Init() {
+    m_modulate = FindStatic(STATIC_FILTER_MODULATE).value != 0;
+    return 1;
+}
+
+void CColourFilter::Render(uint32_t pass) {
+    (void)pass;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (!scene || !scene->Host() || GetValue(PROP_VISIBLE) == 0.0f || IsDisabled())
+        return;
+    float colour[4];
+    for (int i = 0; i < 3; ++i)
+        colour[i] = ColourByte(GetValue(7 + i)) / 255.0f;
+    colour[3] = m_modulate ? 1.0f : ColourByte(GetValue(22) / 100.0f * GetFade() * 255.0f) / 255.0f;
+    GrPerfTaskBegin("CinColorFilter");
+    const float* picture = scene->Host()->PictureViewport();
+    if (m_modulate)
+        PostProcPasses()->ModulateRect(POST_SURFACE_BACK_BUFFER, picture, colour);
+    else
+        PostProcPasses()->FillRect(POST_SURFACE_BACK_BUFFER, picture, colour);
+    GrPerfTaskEnd();
+}
 
 uint32_t CFramingContent::Init() {
     CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;

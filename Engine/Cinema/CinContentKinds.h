@@ -1,7 +1,7 @@
 #pragma once
 // The small content kinds that feed the camera manager, the lights, the
 // screen and the post-processing, or act on their own scene from triggers.
-// Kinds not listed here (colour filter, image, model, text)
+// Kinds not listed here (image, model, text)
 // keep the base behaviour for now.
 
 #include "Engine/Cinema/CinCameraMgr.h"
@@ -85,6 +85,18 @@ class CScriptContent final : public CContent {
 public:
     using CContent::CContent;
     void OnTrigger(uint32_t id, const TriggerKeyData& key) override;
+};
+
+// Kind 5: a coloured rectangle over the whole picture, blended by its
+// opacity, or multiplying the picture (static 6).
+class CColourFilter final : public CContent {
+public:
+    using CContent::CContent;
+    uint32_t Init() override;
+    void Render(uint32_t pass) override;
+
+private:
+    bool m_modulate = false;
 };
 
 // Kind 7: the letterbox of the picture, its mode and bar colour.

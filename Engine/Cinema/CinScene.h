@@ -62,6 +62,8 @@ public:
     virtual void ChangeFramingCount(bool up) = 0;
     virtual void SetFramingMode(uint32_t mode) = 0;
     virtual void FramingBars(const uint8_t colour[4]) = 0;
+    // The cinematic picture in the device viewport's fractions.
+    virtual const float* PictureViewport() = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
 

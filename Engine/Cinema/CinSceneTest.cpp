@@ -9,6 +9,8 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Services/Script/Script.h"
 
+#include "Engine/PostProc/PostProcTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,6 +54,8 @@ struct Host : ISceneHost {
     void ChangeFramingCount(bool up) override { framings += up ? 1 : -1; }
     void SetFramingMode(uint32_t m) override { mode = m; }
     void FramingBars(const uint8_t c[4]) override { bars.push_back({c[0], c[1], c[2], c[3]}); }
+    const float* PictureViewport() override { return picture; }
+    float picture[4] = {0.1f, 0, 0.9f, 1};
     bool cinematic = false;
     int framings = 0;
     uint32_t mode = 0;
@@ -544,6 +548,46 @@ TEST_F(CinSceneTest, ADisabledFramingStillDrawsItsBarsFaintly) {
     scene->RenderPass(1);
     EXPECT_EQ(host.bars, (std::vector<std::vector<uint8_t>>{{0, 0, 0, 102}}));
     EXPECT_EQ(host.mode, 0u) << "a mode outside 0 to 3 from the file is 0";
+}
+
+// A colour filter over the picture: shown (property 0), colour (7, 8, 9),
+// opacity (22); static 6 multiplies instead.
+CinTest::Group Filter(uint64_t name, bool modulate, float visible) {
+    CinTest::Group g;
+    g.name = name;
+    g.kind = CIN_KIND_COLOUR_FILTER;
+    g.props = {{6, modulate ? 1u : 0u, {}}};
+    const float values[5] = {visible, 255.0f, 127.9f, 0.0f, 50.0f};
+    const uint8_t types[5] = {0, 7, 8, 9, 22};
+    for (int i = 0; i < 5; ++i) {
+        CinTest::Track t;
+        t.type = types[i];
+        if (types[i] == 0)
+            t.flags = {{0, visible}};
+        else
+            t.curve = {{0, values[i], 0, 0}};
+        g.tracks.push_back(t);
+    }
+    return g;
+}
+
+TEST_F(CinSceneTest, AColourFilterCoversThePictureByItsOpacityOrMultipliesIt) {
+    CRecordingPasses passes;
+    PostProcPassesSet(&passes);
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].groups = {Filter(1, false, 1), Filter(2, true, 1), Filter(3, false, 0)};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    scene->RenderPass(1);
+    PostProcPassesSet(nullptr);
+    // From the last content back; the hidden one draws nothing.
+    EXPECT_EQ(passes.calls, (std::vector<std::string>{"modulate 0>0", "fill 0>0"}));
+    ASSERT_EQ(passes.fills.size(), 2u);
+    const std::vector<float> picture(host.picture, host.picture + 4);
+    EXPECT_EQ(passes.fills[0].rect, picture);
+    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{1, 127 / 255.0f, 0, 1}));
+    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{1, 127 / 255.0f, 0, 127 / 255.0f}));
 }
 
 TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {

@@ -242,6 +242,10 @@ private:
         if (m_screen)
             m_screen->SetMode(mode);
     }
+    const float* PictureViewport() override {
+        static const float s_whole[4] = {0, 0, 1, 1};
+        return m_screen ? m_screen->Framing().Viewport() : s_whole;
+    }
     void FramingBars(const uint8_t colour[4]) override {
         if (m_screen)
             m_screen->FramingBars(colour);

@@ -138,11 +138,14 @@ const PassMaterial PASS_RAMP_OVERLAY = {PostProcRampOverlay,
                                         EPassBlend::REPLACE,
                                         false};
 const PassMaterial PASS_FILL = {PostProcFill, &PostProcFillCount, {POST_CONST_FILL_COLOUR}, 0, 0, EPassBlend::ALPHA, false};
+const PassMaterial PASS_FILL_MULTIPLY = {
+    PostProcFill, &PostProcFillCount, {POST_CONST_FILL_COLOUR}, 0, 0, EPassBlend::MULTIPLY, false};
 const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {
 
 constexpr uint32_t CULL_NONE = 1;
+constexpr uint32_t BLEND_ZERO = 1;
 constexpr uint32_t BLEND_ONE = 2;
 constexpr uint32_t BLEND_SRC_COLOR = 3;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
@@ -217,6 +220,9 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     case EPassBlend::ALPHA:
         renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, CULL_NONE,
                         1};
+        break;
+    case EPassBlend::MULTIPLY:
+        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_ZERO, CULL_NONE, 1};
         break;
     case EPassBlend::MOD2X:
         renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_SRC_COLOR, CULL_NONE, 1};

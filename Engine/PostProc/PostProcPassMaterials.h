@@ -10,7 +10,7 @@
 
 namespace PostProc {
 
-enum class EPassBlend : uint8_t { REPLACE, ALPHA, MOD2X };
+enum class EPassBlend : uint8_t { REPLACE, ALPHA, MOD2X, MULTIPLY };
 
 struct PassMaterial {
     const uint32_t* pixelShader;
@@ -86,6 +86,8 @@ extern const PassMaterial PASS_HISTOGRAM_DRAW;
 extern const PassMaterial PASS_RAMP_PROJECT;
 extern const PassMaterial PASS_RAMP_OVERLAY;
 extern const PassMaterial PASS_FILL;
+// The destination times the colour.
+extern const PassMaterial PASS_FILL_MULTIPLY;
 
 // The material file of a pass, written on first use and kept; empty when
 // the writer refused it (logged).

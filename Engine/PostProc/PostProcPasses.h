@@ -68,6 +68,8 @@ public:
     // of the surface, in fractions of it (of the output rectangle for the
     // back buffer) with y up from the bottom, as device viewports are.
     virtual void FillRect(uint32_t surface, const float rect[4], const float colour[4]) = 0;
+    // The same rectangle multiplied by the colour's red, green and blue.
+    virtual void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) = 0;
     virtual void CopyDepth(CIGrCamera* camera, uint32_t surface) = 0;
     virtual void Reflections(CIGrCamera* reflection) = 0;
     virtual void Release() = 0;

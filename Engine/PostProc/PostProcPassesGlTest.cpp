@@ -910,6 +910,13 @@ TEST_F(PostProcPassesGl, FillRectBlendsItsColourOverTheRectangleOnly) {
                 fprintf(stderr, "at (%u, %u): %08X\n", x, y, out[y * W + x]);
         }
     EXPECT_EQ(wrong, 0u);
+    // Modulating keeps the rectangle's share of each channel.
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const float half[4] = {1, 1, 0.5f, 1};
+    m_passes.ModulateRect(POST_SURFACE_BACK_BUFFER, rect, half);
+    const std::vector<uint32_t> modulated = ReadBack();
+    EXPECT_NEAR(Channel(modulated[2 * W + W / 2], 0), 127.5f, 1.5f);
+    EXPECT_EQ(Channel(modulated[(H - 2) * W + W / 2], 0), 255.0f);
 }
 
 }  // namespace

@@ -323,13 +323,21 @@ void CShaderPasses::ClearSurface(uint32_t surface) {
     Draw(PASS_CLEAR, surface, nullptr, 0);
 }
 
-void CShaderPasses::FillRect(uint32_t surface, const float rect[4], const float colour[4]) {
+void CShaderPasses::Rect(const PassMaterial& pass, uint32_t surface, const float rect[4], const float colour[4]) {
     if (!(rect[0] < rect[2] && rect[1] < rect[3]) || !MakeResources())
         return;
     BeginTransforms();
     GrSetShaderConstant(POST_CONST_FILL_COLOUR, colour);
     const RectF area = {rect[0], rect[1], rect[2], rect[3]};
-    Draw(PASS_FILL, surface, nullptr, 0, 0, false, &area);
+    Draw(pass, surface, nullptr, 0, 0, false, &area);
+}
+
+void CShaderPasses::FillRect(uint32_t surface, const float rect[4], const float colour[4]) {
+    Rect(PASS_FILL, surface, rect, colour);
+}
+
+void CShaderPasses::ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) {
+    Rect(PASS_FILL_MULTIPLY, surface, rect, colour);
 }
 
 void CShaderPasses::CopyDepth(CIGrCamera* camera, uint32_t surface) {

@@ -42,6 +42,7 @@ public:
     void Fxaa(uint32_t from, uint32_t to) override;
     void ClearSurface(uint32_t surface) override;
     void FillRect(uint32_t surface, const float rect[4], const float colour[4]) override;
+    void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) override;
     void CopyDepth(CIGrCamera* camera, uint32_t surface) override;
     void Reflections(CIGrCamera* reflection) override;
     void Release() override;
@@ -84,6 +85,7 @@ private:
     bool MakeResources();
     // The 2-D renderer takes the passes' unit-square transforms.
     void BeginTransforms();
+    void Rect(const PassMaterial& pass, uint32_t surface, const float rect[4], const float colour[4]);
     void ClearCache();
     CIGrMaterial* FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
                                bool useGrid);

@@ -210,6 +210,10 @@ public:
         fills.push_back({std::vector<float>(rect, rect + 4), std::vector<float>(colour, colour + 4)});
         Log("fill", surface, surface);
     }
+    void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) override {
+        fills.push_back({std::vector<float>(rect, rect + 4), std::vector<float>(colour, colour + 4)});
+        Log("modulate", surface, surface);
+    }
     struct Fill {
         std::vector<float> rect, colour;
     };
