@@ -188,6 +188,10 @@ CContent* CinCreateContent(CSequence* sequence, const TrackGroupData& data) {
         return new CCameraContent(sequence, data, data.type);
     case 3:
         return new CCameraSelector(sequence, data, data.type);
+    case CIN_KIND_COLOUR_FILTER:
+        return new CColourFilter(sequence, data, data.type);
+    case CIN_KIND_FRAMING:
+        return new CFramingContent(sequence, data, data.type);
     case CIN_KIND_SCREEN_EFFECTS:
         return new CScreenEffects(sequence, data, data.type);
     case CIN_KIND_SCRIPT:

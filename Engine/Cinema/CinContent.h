@@ -20,6 +20,8 @@ class CSequence;
 
 constexpr uint32_t CIN_CONTENT_KINDS = 15;
 constexpr uint32_t CIN_PROPERTIES = 49;
+constexpr uint8_t CIN_KIND_COLOUR_FILTER = 5;
+constexpr uint8_t CIN_KIND_FRAMING = 7;
 constexpr uint8_t CIN_KIND_SCREEN_EFFECTS = 10;
 constexpr uint8_t CIN_KIND_SCRIPT = 11;
 constexpr uint8_t CIN_KIND_UI_MARKER = 13;

@@ -1,13 +1,18 @@
 #include "Engine/Cinema/CinContentKinds.h"
 
+#include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrObjects.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Cinema {
@@ -188,6 +193,91 @@ void CScriptContent::OnTrigger(uint32_t id, const TriggerKeyData& key) {
 
 uint32_t CScreenEffects::Overrides() {
     return s_overrides;
+}
+
+namespace {
+
+constexpr uint8_t STATIC_FRAMING_COLOUR = 18;
+constexpr uint8_t STATIC_FRAMING_MODE = 19;
+constexpr uint32_t FRAMING_MODES = 4;
+constexpr uint8_t DISABLED_BAR_ALPHA = 102;
+
+uint8_t ColourByte(float v) {
+    return static_cast<uint8_t>(std::clamp(std::floor(v), 0.0f, 255.0f));
+}
+
+constexpr uint8_t STATIC_FILTER_MODULATE = 6;
+
+}  // namespace
+
+uint32_t CColourFilter::Init() {
+    m_modulate = FindStatic(STATIC_FILTER_MODULATE).value != 0;
+    return 1;
+}
+
+void CColourFilter::Render(uint32_t pass) {
+    (void)pass;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (!scene || !scene->Host() || GetValue(PROP_VISIBLE) == 0.0f || IsDisabled())
+        return;
+    float colour[4];
+    for (int i = 0; i < 3; ++i)
+        colour[i] = ColourByte(GetValue(7 + i)) / 255.0f;
+    colour[3] = m_modulate ? 1.0f : ColourByte(GetValue(22) / 100.0f * GetFade() * 255.0f) / 255.0f;
+    GrPerfTaskBegin("CinColorFilter");
+    const float* picture = scene->Host()->PictureViewport();
+    if (m_modulate)
+        PostProcPasses()->ModulateRect(POST_SURFACE_BACK_BUFFER, picture, colour);
+    else
+        PostProcPasses()->FillRect(POST_SURFACE_BACK_BUFFER, picture, colour);
+    GrPerfTaskEnd();
+}
+
+uint32_t CFramingContent::Init() {
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (scene && scene->Host())
+        scene->Host()->ChangeFramingCount(true);
+    m_colour = FindStatic(STATIC_FRAMING_COLOUR).value != 0;
+    m_override = FindStatic(STATIC_OVERRIDE).value != 0;
+    if (m_override && scene)
+        scene->ChangeFramingOverrides(true);
+    const uint64_t mode = FindStatic(STATIC_FRAMING_MODE).value;
+    if (mode >= FRAMING_MODES)
+        CinemaLog(2, "Framing mode %llu of content %llx is not one of 0 to 3; using 0",
+                  static_cast<unsigned long long>(mode), static_cast<unsigned long long>(GetId()));
+    m_mode = mode < FRAMING_MODES ? static_cast<uint32_t>(mode) : 0;
+    m_initialized = true;
+    return 1;
+}
+
+void CFramingContent::Release() {
+    if (!m_initialized)
+        return;
+    m_initialized = false;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (scene && scene->Host())
+        scene->Host()->ChangeFramingCount(false);
+    if (m_override && scene)
+        scene->ChangeFramingOverrides(false);
+}
+
+void CFramingContent::Render(uint32_t pass) {
+    (void)pass;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (!scene || !scene->Host())
+        return;
+    if (!m_override && !(m_sequence->IsCurrent() && scene->FramingOverrides() == 0))
+        return;
+    scene->Host()->SetFramingMode(m_mode);
+    uint8_t colour[4] = {0, 0, 0, 255};
+    if (m_colour) {
+        for (int i = 0; i < 3; ++i)
+            colour[i] = ColourByte(GetValue(7 + i));
+        colour[3] = ColourByte(GetValue(22) / 100.0f * 255.0f);
+    }
+    if (IsDisabled())
+        colour[3] = DISABLED_BAR_ALPHA;
+    scene->Host()->FramingBars(colour);
 }
 
 uint32_t CScreenEffects::Init() {

@@ -1,7 +1,7 @@
 #pragma once
 // The small content kinds that feed the camera manager, the lights, the
 // screen and the post-processing, or act on their own scene from triggers.
-// Kinds not listed here (colour filter, framing, image, model, text)
+// Kinds not listed here (image, model, text)
 // keep the base behaviour for now.
 
 #include "Engine/Cinema/CinCameraMgr.h"
@@ -85,6 +85,35 @@ class CScriptContent final : public CContent {
 public:
     using CContent::CContent;
     void OnTrigger(uint32_t id, const TriggerKeyData& key) override;
+};
+
+// Kind 5: a coloured rectangle over the whole picture, blended by its
+// opacity, or multiplying the picture (static 6).
+class CColourFilter final : public CContent {
+public:
+    using CContent::CContent;
+    uint32_t Init() override;
+    void Render(uint32_t pass) override;
+
+private:
+    bool m_modulate = false;
+};
+
+// Kind 7: the letterbox of the picture, its mode and bar colour.
+class CFramingContent final : public CContent {
+public:
+    using CContent::CContent;
+    ~CFramingContent() override { Release(); }
+    uint32_t Init() override;
+    void Release() override;
+    void Render(uint32_t pass) override;
+    uint32_t Mode() const { return m_mode; }
+
+private:
+    uint32_t m_mode = 0;
+    bool m_override = false;
+    bool m_colour = false;
+    bool m_initialized = false;
 };
 
 // Kind 10: the cinematic view switch and the post-processing parameters of

@@ -48,6 +48,29 @@ void CFraming::UpdateMetrics(uint32_t backWidth, uint32_t backHeight, const floa
     m_uiScale = std::min(std::min(w / 800.0f, 1.0f), std::min(h / 600.0f, 1.0f));
 }
 
+uint32_t CinBarRects(const CFraming& framing, const CinBars& bars, float rects[4][4]) {
+    const float* v = framing.Viewport();
+    const float w = v[2] - v[0], h = v[3] - v[1];
+    const float top = v[3] - framing.BarFirst() * h, bottom = v[1] + framing.BarSecond() * h;
+    uint32_t count = 0;
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        rects[count][0] = x0;
+        rects[count][1] = y0;
+        rects[count][2] = x1;
+        rects[count][3] = y1;
+        ++count;
+    };
+    if (bars.first)
+        add(v[0], top, v[2], v[3]);
+    if (bars.second)
+        add(v[0], v[1], v[2], bottom);
+    if (bars.sides) {
+        add(v[0], bottom, v[0] + framing.BarLeft() * w, top);
+        add(v[2] - framing.BarRight() * w, bottom, v[2], top);
+    }
+    return count;
+}
+
 CinBars CFraming::ComputeBars(uint32_t backWidth, uint32_t backHeight, const float display[4]) {
     CinBars bars = {false, false, false};
     if (m_barsDrawn)

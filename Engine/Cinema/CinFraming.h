@@ -8,12 +8,27 @@
 
 namespace Cinema {
 
+// A count of framing contents one up or one down (never below 0).
+inline void CinStepFramingCount(uint32_t* count, bool up) {
+    if (up)
+        ++*count;
+    else if (*count)
+        --*count;
+}
+
 // Which bars one DrawBars call draws.
 struct CinBars {
     bool first;   // top
     bool second;  // bottom
     bool sides;   // left and right
 };
+
+class CFraming;
+
+// The rectangles (x0, y0, x1, y1) of the bars that ComputeBars gave, in the
+// framing's viewport, in the device viewport's fractions (y up from the
+// bottom): top, bottom, then left and right between them; the count.
+uint32_t CinBarRects(const CFraming& framing, const CinBars& bars, float rects[4][4]);
 
 class CFraming {
 public:

@@ -24,6 +24,28 @@ TEST(CinFramingTest, WideModeOn720pGivesLetterboxAndPillarbox) {
     EXPECT_TRUE(framing.ComputeBars(1280, 720, nullptr).first);
 }
 
+// Top 0.05 and bottom 0.15 of the height, and the sides 0.05 of the width
+// each between them, y up from the bottom.
+TEST(CinFramingTest, TheBarsOfWideModeCoverTheirStripsOfTheViewport) {
+    Cinema::CFraming framing;
+    framing.SetMode(2);
+    const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);
+    float rects[4][4];
+    ASSERT_EQ(Cinema::CinBarRects(framing, bars, rects), 4u);
+    const float expected[4][4] = {
+        {0, 0.95f, 1, 1}, {0, 0, 1, 0.15f}, {0, 0.15f, 0.05f, 0.95f}, {0.95f, 0.15f, 1, 0.95f}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(rects[i][j], expected[i][j], 1e-5f) << i << "," << j;
+    // Without pillarbox bars (mode 1, no display viewport) only the two.
+    framing.SetMode(1);
+    framing.BeginPass();
+    EXPECT_EQ(Cinema::CinBarRects(framing, framing.ComputeBars(1280, 720, nullptr), rects), 2u);
+    framing.SetMode(0);
+    framing.BeginPass();
+    EXPECT_EQ(Cinema::CinBarRects(framing, framing.ComputeBars(1280, 720, nullptr), rects), 0u);
+}
+
 TEST(CinFramingTest, ModeZeroUsesTheWholeViewport) {
     Cinema::CFraming framing;
     const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);

@@ -5,6 +5,7 @@
 // drives it through IScene.
 
 #include "Core/Basics/Ref.h"
+#include "Engine/Cinema/CinFraming.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinSceneFile.h"
 
@@ -56,6 +57,13 @@ public:
     virtual void EndEffects() = 0;
     // The screen-effects content turns the cinematic view on or off.
     virtual void SetCinematicView(bool enabled) = 0;
+    // Framing contents: one more (or one fewer) exists; the framing mode;
+    // this pass's bars in a colour (red, green, blue, alpha).
+    virtual void ChangeFramingCount(bool up) = 0;
+    virtual void SetFramingMode(uint32_t mode) = 0;
+    virtual void FramingBars(const uint8_t colour[4]) = 0;
+    // The cinematic picture in the device viewport's fractions.
+    virtual const float* PictureViewport() = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
 
@@ -122,6 +130,9 @@ public:
     // The observer that receives notifications now.
     INotify* Notify();
     ISceneHost* Host() const { return m_host; }
+    // Framing contents that override every other framing of the scene.
+    void ChangeFramingOverrides(bool up) { CinStepFramingCount(&m_framingOverrides, up); }
+    uint32_t FramingOverrides() const { return m_framingOverrides; }
 
 private:
     struct Variable {
@@ -135,6 +146,7 @@ private:
     void StartPlaying();
 
     uint32_t m_refCount = 1;
+    uint32_t m_framingOverrides = 0;
     ISceneHost* m_host;
     CSceneFile m_file;
     File::CFileHandle* m_handle = nullptr;

@@ -9,6 +9,8 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Services/Script/Script.h"
 
+#include "Engine/PostProc/PostProcTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,7 +51,15 @@ struct Host : ISceneHost {
     void EndEffects() override {}
     Script::IContext* ScriptContext() override { return script; }
     void SetCinematicView(bool on) override { cinematic = on; }
+    void ChangeFramingCount(bool up) override { framings += up ? 1 : -1; }
+    void SetFramingMode(uint32_t m) override { mode = m; }
+    void FramingBars(const uint8_t c[4]) override { bars.push_back({c[0], c[1], c[2], c[3]}); }
+    const float* PictureViewport() override { return picture; }
+    float picture[4] = {0.1f, 0, 0.9f, 1};
     bool cinematic = false;
+    int framings = 0;
+    uint32_t mode = 0;
+    std::vector<std::vector<uint8_t>> bars;
     Script::IContext* script = nullptr;
 };
 
@@ -473,6 +483,111 @@ TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
     scene->Current()->Resume();
     Step(0.2);
     EXPECT_NEAR(scene->GetTime(), 0.6f, 1e-4f);
+}
+
+// A framing group: colour flag (static 18), mode (19), override (52), and
+// constant colour (7, 8, 9) and opacity (22) tracks.
+CinTest::Group Framing(uint64_t name, uint64_t mode, bool colour, bool override) {
+    CinTest::Group g;
+    g.name = name;
+    g.kind = CIN_KIND_FRAMING;
+    g.props = {{18, colour ? 1u : 0u, {}}, {19, mode, {}}, {52, override ? 1u : 0u, {}}};
+    const float values[4] = {200.7f, 100.2f, 50.9f, 80.0f};
+    const uint8_t types[4] = {7, 8, 9, 22};
+    for (int i = 0; i < 4; ++i) {
+        CinTest::Track t;
+        t.type = types[i];
+        t.curve = {{0, values[i], 0, 0}};
+        g.tracks.push_back(t);
+    }
+    return g;
+}
+
+TEST_F(CinSceneTest, FramingSetsTheModeAndColoursTheBarsOfItsPass) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].groups = {Framing(1, 2, true, false), Framing(2, 3, false, false)};
+    Load(s);
+    StartPlaying();
+    EXPECT_EQ(host.framings, 2);
+    Step(0.1);
+    scene->RenderPass(1);
+    // Both draw, from the last content back; the plain one black and opaque.
+    const std::vector<std::vector<uint8_t>> expected = {{0, 0, 0, 255}, {200, 100, 50, 204}};
+    EXPECT_EQ(host.bars, expected);
+    EXPECT_EQ(host.mode, 2u);
+    scene->ReleaseContent();
+    EXPECT_EQ(host.framings, 0);
+}
+
+TEST_F(CinSceneTest, AnOverridingFramingIsTheOnlyOneDrawn) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group solo = Framing(3, 1, true, true);
+    solo.flags = CIN_GROUP_SOLO;
+    s.sequences[0].groups = {Framing(1, 2, true, false), solo, Framing(4, 7, false, false)};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    scene->RenderPass(1);
+    // The solo override alone, at its 80 % opacity; mode 1.
+    ASSERT_EQ(host.bars.size(), 1u);
+    EXPECT_EQ(host.bars[0], (std::vector<uint8_t>{200, 100, 50, 204}));
+    EXPECT_EQ(host.mode, 1u);
+}
+
+TEST_F(CinSceneTest, ADisabledFramingStillDrawsItsBarsFaintly) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group other;
+    other.name = 9;
+    other.flags = CIN_GROUP_SOLO;
+    CinTest::Group framing = Framing(1, 7, false, false);
+    s.sequences[0].groups = {framing, other};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    host.mode = 5;
+    scene->RenderPass(1);
+    EXPECT_EQ(host.bars, (std::vector<std::vector<uint8_t>>{{0, 0, 0, 102}}));
+    EXPECT_EQ(host.mode, 0u) << "a mode outside 0 to 3 from the file is 0";
+}
+
+// A colour filter over the picture: shown (property 0), colour (7, 8, 9),
+// opacity (22); static 6 multiplies instead.
+CinTest::Group Filter(uint64_t name, bool modulate, float visible) {
+    CinTest::Group g;
+    g.name = name;
+    g.kind = CIN_KIND_COLOUR_FILTER;
+    g.props = {{6, modulate ? 1u : 0u, {}}};
+    const float values[5] = {visible, 255.0f, 127.9f, 0.0f, 50.0f};
+    const uint8_t types[5] = {0, 7, 8, 9, 22};
+    for (int i = 0; i < 5; ++i) {
+        CinTest::Track t;
+        t.type = types[i];
+        if (types[i] == 0)
+            t.flags = {{0, visible}};
+        else
+            t.curve = {{0, values[i], 0, 0}};
+        g.tracks.push_back(t);
+    }
+    return g;
+}
+
+TEST_F(CinSceneTest, AColourFilterCoversThePictureByItsOpacityOrMultipliesIt) {
+    CRecordingPasses passes;
+    PostProcPassesSet(&passes);
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].groups = {Filter(1, false, 1), Filter(2, true, 1), Filter(3, false, 0)};
+    Load(s);
+    StartPlaying();
+    Step(0.1);
+    scene->RenderPass(1);
+    PostProcPassesSet(nullptr);
+    // From the last content back; the hidden one draws nothing.
+    EXPECT_EQ(passes.calls, (std::vector<std::string>{"modulate 0>0", "fill 0>0"}));
+    ASSERT_EQ(passes.fills.size(), 2u);
+    const std::vector<float> picture(host.picture, host.picture + 4);
+    EXPECT_EQ(passes.fills[0].rect, picture);
+    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{1, 127 / 255.0f, 0, 1}));
+    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{1, 127 / 255.0f, 0, 127 / 255.0f}));
 }
 
 TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {

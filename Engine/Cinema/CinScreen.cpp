@@ -2,7 +2,10 @@
 
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/GrObjects.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
 #include <cmath>
 
@@ -57,6 +60,25 @@ void CScreen::BeginPass(uint32_t pass) {
         GrSetShaderConstant(CONST_CIN_B, b);
     }
     m_framing.BeginPass();
+}
+
+CinBars CScreen::FramingBars(const uint8_t colour[4]) {
+    for (int i = 0; i < 4; ++i)
+        m_barColour[i] = colour[i];
+    const CinBars bars = ComputeBars();
+    float rects[4][4];
+    const uint32_t count = CinBarRects(m_framing, bars, rects);
+    const float c[4] = {colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f};
+    PostProc::IPasses* passes = PostProcPasses();
+    const uint32_t letterbox = (bars.first ? 1 : 0) + (bars.second ? 1 : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i == letterbox)
+            GrPerfTaskBegin("CinFraming");
+        passes->FillRect(POST_SURFACE_BACK_BUFFER, rects[i], c);
+    }
+    if (count > letterbox)
+        GrPerfTaskEnd();
+    return bars;
 }
 
 CinBars CScreen::ComputeBars() {

@@ -2,8 +2,8 @@
 // The cinema screen: the cinematic picture's framing and viewport inside
 // the device, whether the cinematic view is on, the world view's scene,
 // the neutral screen effects around a scene's play, and the view and
-// projection transforms of cinematic passes. The bars are worked out by
-// the framing but not drawn yet.
+// projection transforms of cinematic passes. The framing contents' bars
+// are drawn through the post-processing passes.
 
 #include "Engine/Cinema/CinFraming.h"
 
@@ -24,6 +24,13 @@ public:
     void BeginPass(uint32_t pass);
     // The bars of this pass (once a pass); nothing is drawn yet.
     CinBars ComputeBars();
+    // Framing contents that exist.
+    void ChangeFramingCount(bool up) { CinStepFramingCount(&m_framingCount, up); }
+    uint32_t FramingCount() const { return m_framingCount; }
+    // This pass's bars (once a pass), drawn over the back buffer in the
+    // colour (red, green, blue, alpha).
+    CinBars FramingBars(const uint8_t colour[4]);
+    const uint8_t* BarColour() const { return m_barColour; }
     void ApplyProjection(float zNear, float zFar, float fov);
     void ApplyViewAngles(const float position[3], float yaw, float pitch, float roll);
     void Update(float frameTime, bool scenesListed);
@@ -39,6 +46,8 @@ private:
     bool m_enabled = false;
     void* m_worldView = nullptr;
     float m_rect[4] = {0, 0, 1, 1};
+    uint32_t m_framingCount = 0;
+    uint8_t m_barColour[4] = {0, 0, 0, 255};
 };
 
 }  // namespace Cinema

@@ -234,6 +234,22 @@ private:
             m_screen->SetEnabled(enabled);
     }
     bool HasWorldView() override { return m_screen && m_screen->WorldView(); }
+    void ChangeFramingCount(bool up) override {
+        if (m_screen)
+            m_screen->ChangeFramingCount(up);
+    }
+    void SetFramingMode(uint32_t mode) override {
+        if (m_screen)
+            m_screen->SetMode(mode);
+    }
+    const float* PictureViewport() override {
+        static const float s_whole[4] = {0, 0, 1, 1};
+        return m_screen ? m_screen->Framing().Viewport() : s_whole;
+    }
+    void FramingBars(const uint8_t colour[4]) override {
+        if (m_screen)
+            m_screen->FramingBars(colour);
+    }
     void ResetFraming() override {
         if (m_screen)
             m_screen->SetMode(0);

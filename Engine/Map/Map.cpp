@@ -267,7 +267,7 @@ void CMap::ResetModules() {
     if (auto* audio = Module<IMapAudio>(MAP_MODULE_AUDIO))
         audio->Reset();
     if (auto* decal = Module<IMapDecal>(MAP_MODULE_DECAL))
-        decal->Reset();
+        decal->ReapplyStaticFlags();
     if (auto* collide = Module<ICollideScene>(MAP_MODULE_COLLIDE))
         collide->Reset();
     m_flags &= ~FLAG_UPDATED;

@@ -110,8 +110,18 @@ public:
     virtual void Advance(float frameTime, const Vec3& position, float range) {
         (void)frameTime, (void)position, (void)range;
     }
-    virtual void Reset() {}
+    // Shows or hides a placed decal.
+    virtual void SetStaticDecal(uint64_t id, int32_t value) { (void)id, (void)value; }
+    // Removes every decal inside the box.
+    virtual void RemoveDecalsInBox(const Vec3& min, const Vec3& max) { (void)min, (void)max; }
+    // A prop's model has loaded with this box: decals waiting on it project.
+    virtual void PropBoundsChanged(const Vec3& centre, const Vec3& size, uint64_t propId) {
+        (void)centre, (void)size, (void)propId;
+    }
     virtual void ApplyPrefs() {}
+    // Every placed decal back to the value it was stored with (the map's
+    // module reset).
+    virtual void ReapplyStaticFlags() {}
 };
 
 class IEnvContext : public IMapModule {

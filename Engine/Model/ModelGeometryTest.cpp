@@ -495,3 +495,73 @@ TEST_F(ModelGeometryTest, UndrawnOrFallbackGeometryTakesNoDecal) {
     missing->Release();
     EXPECT_TRUE(faces.empty());
 }
+
+namespace {
+
+// The quad skinned to the two bones: the corners at y = 0 to the root, the
+// two at y = 3 to the hand.
+struct CSkinnedQuad {
+    struct Vertex {
+        float v[8];
+        uint8_t weights[4];
+        uint8_t bones[4];
+    };
+    static_assert(sizeof(Vertex) == 40);
+    Vertex vertices[4] = {{{0, 0, 0, 0, 0, 1, 0, 0}, {255, 0, 0, 0}, {0, 0, 0, 0}},
+                          {{2, 0, 0, 0, 0, 1, 1, 0}, {255, 0, 0, 0}, {0, 0, 0, 0}},
+                          {{0, 3, 0, 0, 0, 1, 0, 1}, {0, 255, 0, 0}, {0, 1, 0, 0}},
+                          {{2, 3, 4, 0, 0, 1, 1, 1}, {128, 127, 0, 0}, {0, 1, 0, 0}}};
+    uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    Kit::KitVertexMember layout[6] = {
+        {Kit::KIT_MEMBER_REAL32, "Position", nullptr, 3, {}},
+        {Kit::KIT_MEMBER_REAL32, "Normal", nullptr, 3, {}},
+        {Kit::KIT_MEMBER_REAL32, "TextureCoordinates0", nullptr, 2, {}},
+        {Kit::KIT_MEMBER_NORMAL_UINT8, "BoneWeights", nullptr, 4, {}},
+        {Kit::KIT_MEMBER_UINT8, "BoneIndices", nullptr, 4, {}},
+        {Kit::KIT_MEMBER_END, nullptr, nullptr, 0, {}},
+    };
+    Kit::KitVertexData data{layout, 4, sizeof(vertices), reinterpret_cast<uint8_t*>(vertices)};
+    Kit::KitTopology topology{6, indices};
+    Kit::KitBoneBinding bindings[2] = {{"root", {}, {}}, {"L:hand", {}, {}}};
+    Kit::KitMesh mesh{"skinned quad", &data, 0, nullptr, &topology, 2, bindings};
+};
+
+std::vector<uint8_t> SkinnedFile(uint64_t permutation) {
+    CSkinnedQuad quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("skinned", "skeleton", TwoBones());
+    writer.AddPermutation(permutation, std::vector<CModelFileWriter::Material>(1));
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+}  // namespace
+
+// A decal on a skinned model meets the mesh where the pose has put it, not
+// where the bind pose has it.
+TEST_F(ModelGeometryTest, ASkinnedMeshGivesADecalItsPosedTriangles) {
+    m_assets.Put(u"skinned.mdl", SkinnedFile(m_red));
+    CModel* model = Create(u"skinned.mdl", m_red);
+    const Mat34 everywhere = BoxSpace({0, 0, 0}, {1e6f, 1e6f, 1e6f});
+    std::vector<Vec3> faces;
+    // At rest the skin is the bind pose, and nothing reaches z = 10.
+    const Mat34 high = BoxSpace({1, 1.5f, 10}, {3, 3, 0.5f});
+    ASSERT_EQ(model->CollectDecalGeometry(everywhere, &faces), 2u);
+    ExpectPoint(faces[2], {0, 3, 0});
+    EXPECT_EQ(model->CollectDecalGeometry(high, &faces), 0u);
+    // The hand raised by 10: its corner follows fully, the shared one half.
+    Mat34 raised = Translation({0, 0, 10});
+    ASSERT_TRUE(model->SetWorldBoneMatrix(1, &raised));
+    faces.clear();
+    ASSERT_EQ(model->CollectDecalGeometry(everywhere, &faces), 2u);
+    ExpectPoint(faces[0], {0, 0, 0});
+    ExpectPoint(faces[2], {0, 3, 10});
+    EXPECT_NEAR(faces[5].z, 4 + 10 * 127 / 255.0f, 1e-4f);
+    // A decal up there now finds both triangles.
+    faces.clear();
+    EXPECT_EQ(model->CollectDecalGeometry(high, &faces), 2u);
+    model->Release();
+}

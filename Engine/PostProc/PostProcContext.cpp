@@ -47,6 +47,11 @@ public:
     }
     void Update(float dt) override { PostProcManager()->Update(dt); }
     uint32_t GetFloatSurfaces() override { return PostProcRenderTargets()->GetFloatSurfaces(); }
+    bool HasLightBuffer() override { return PostProcManager()->GetLightBuffer() != nullptr; }
+    void SetRampTexture(CIGrTexture* texture, const float range[2]) override {
+        PostProcManager()->SetRampTexture(texture, range);
+    }
+    void SetRampLighting(uint32_t mode) override { PostProcManager()->SetRampLighting(mode); }
 
 private:
     bool m_compute = false;

@@ -1,9 +1,13 @@
 #include "Engine/PostProc/PostProcDevice.h"
 
+#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgMem.h"
+
+#include <cstring>
 
 namespace {
 
@@ -31,6 +35,19 @@ public:
     void ReleaseTexture(CIGrTexture* texture) override {
         if (texture)
             texture->Release();
+    }
+    CIGrTexture* CreateTexture(const uint32_t* pixels, Coord2u dims) override {
+        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, SURFACE_CATEGORY);
+        if (!bits)
+            return nullptr;
+        std::memcpy(bits[0], pixels, size_t{dims.x} * dims.y * 4);
+        return GrTextureCreate(bits, GR_FORMAT_ARGB_8888,
+                               {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                SURFACE_CATEGORY});
+    }
+    void GetCameraProjection(CIGrCamera* camera, Mat44* projection, float depthRange[2]) override {
+        GrCameraGetProjMatrix(camera, projection);
+        GrCameraGetDepthRange(camera, depthRange);
     }
     int Flush() override { return GrDeviceIsAvailable() ? GrFlush() : 0; }
     void SetRenderTarget(CIGrTexture* colour, uint32_t withDepth) override { GrSetRenderTarget(colour, withDepth); }

@@ -4,6 +4,7 @@
 // goes to the device layer; tests install their own.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 
 class CIGrCamera;
@@ -26,6 +27,10 @@ public:
     virtual CIGrTexture* CreateDepthTarget(uint32_t format, Coord2u dims) = 0;
     virtual void ResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format) = 0;
     virtual void ReleaseTexture(CIGrTexture* texture) = 0;
+    // A texture of ARGB words, rows from the top, no mip levels.
+    virtual CIGrTexture* CreateTexture(const uint32_t* pixels, Coord2u dims) = 0;
+    // The camera's projection and its near and far distances.
+    virtual void GetCameraProjection(CIGrCamera* camera, Mat44* projection, float depthRange[2]) = 0;
     // 1 when the queued commands went through.
     virtual int Flush() = 0;
     virtual void SetRenderTarget(CIGrTexture* colour, uint32_t withDepth) = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace PostProc {
 
@@ -36,6 +37,38 @@ constexpr uint32_t FULL_VIDEO_MEMORY = 0x2000000;
 constexpr uint32_t SURFACES_BASE = 0x27E;
 constexpr uint32_t SURFACES_DEPTH = 0x400;
 constexpr uint32_t SURFACES_SHADOW = 0x280000;
+// Surface 11 for the occlusion; 12, 13, 14, 16, 17 and 18 for the
+// histogram.
+constexpr uint32_t SURFACES_OCCLUSION = 0x800;
+constexpr uint32_t SURFACES_HISTOGRAM = 0x77000;
+
+constexpr float OCCLUSION_RADIUS = 6.0f;
+constexpr float OCCLUSION_BIAS_A = -1.0f;
+constexpr float OCCLUSION_BIAS_B = 0.5f;
+constexpr float OCCLUSION_BLUR_ITERATIONS = 1.0f;
+constexpr bool OCCLUSION_ONLY = false;
+constexpr uint32_t HISTOGRAM_CELLS = 16;
+constexpr float HISTOGRAM_WEIGHT = 0.25f;
+constexpr uint32_t ROTATION_SIZE = 4;
+
+// Two directions a texel, the second an eighth of a turn from the first,
+// so that with their quarter turns a pixel samples eight directions; the
+// start angle steps through sixteenths of a turn in a scattered order.
+// Bytes are (d + 1) / 2: x red, y green for the first, z blue, w alpha.
+std::vector<uint32_t> RotationPixels() {
+    std::vector<uint32_t> pixels;
+    constexpr float TURN = 6.2831853f;
+    auto encode = [](float v) {
+        return static_cast<uint32_t>(std::clamp(std::lround((v + 1.0f) * 127.5f), 0L, 255L));
+    };
+    for (uint32_t i = 0; i < ROTATION_SIZE * ROTATION_SIZE; ++i) {
+        const float a = TURN * ((i * 7 % 16) + 0.5f) / 16.0f;
+        const float b = a + TURN / 8.0f;
+        pixels.push_back(encode(std::sin(b)) << 24 | encode(std::cos(a)) << 16 | encode(std::sin(a)) << 8 |
+                         encode(std::cos(b)));
+    }
+    return pixels;
+}
 
 
 void ToColour(const uint8_t bgr[3], float out[3]) {
@@ -69,6 +102,7 @@ CManager::CManager(IDevice* device, IPasses* passes, CRenderTargets* targets)
 
 CManager::~CManager() {
     ReleaseMlaa();
+    ReleaseRotation();
     if (m_lightBuffer)
         m_lightBuffer->Release();
 }
@@ -170,6 +204,14 @@ void CManager::Destroy() {
         m_lightBuffer = nullptr;
         buffer->Release();
     }
+    ReleaseRotation();
+}
+
+void CManager::ReleaseRotation() {
+    if (CIGrTexture* rotation = m_rotation) {
+        m_rotation = nullptr;
+        Device()->ReleaseTexture(rotation);
+    }
 }
 
 void CManager::SetShadowConstants(float value) {
@@ -180,6 +222,17 @@ void CManager::SetShadowConstants(float value) {
 
 void CManager::EnableFlags(uint32_t flags) {
     m_enabled = (m_enabled | flags) & m_supported;
+    // The occlusion and the histogram draw into surfaces of their own.
+    uint32_t surfaces = 0;
+    if (m_enabled & flags & POSTPROC_FLAG_AMBIENT_OCCLUSION)
+        surfaces |= SURFACES_OCCLUSION;
+    if (m_enabled & flags & POSTPROC_FLAG_HISTOGRAM)
+        surfaces |= SURFACES_HISTOGRAM;
+    if (surfaces & ~m_requestedSurfaces) {
+        m_requestedSurfaces |= surfaces;
+        if (m_initialised)
+            Targets()->Request(m_requestedSurfaces);
+    }
     if (flags & POSTPROC_FLAG_SHADOWS)
         SetShadowConstants(0.0f);
 }
@@ -257,6 +310,16 @@ void CManager::SetSelectionColours(const float c1[4], const float c2[4]) {
 void CManager::SetSelectionColours2(const float c3[4], const float c4[4]) {
     std::copy(c3, c3 + 4, m_selection[2]);
     std::copy(c4, c4 + 4, m_selection[3]);
+}
+
+void CManager::SetRampTexture(CIGrTexture* texture, const float range[2]) {
+    m_rampTexture = texture;
+    m_rampRange[0] = range[0];
+    m_rampRange[1] = range[1];
+}
+
+void CManager::SetRampLightDirection(const float direction[3]) {
+    std::copy(direction, direction + 3, m_rampLight);
 }
 
 bool CManager::GetSaturation(float* saturation) const {
@@ -487,6 +550,10 @@ uint32_t CManager::RenderScene(CIGrCamera* camera, CIGrCamera* reflection, uint3
         }
         device->Resolve(targets->GetTexture(lightTarget), nullptr);
         GrPerfTaskEnd();
+        if (m_rampMode)
+            RampLighting(camera);
+        else
+            m_rampTarget = POST_SURFACE_NONE;
         device->SetTexture(targets->GetTexture(POST_SURFACE_LIGHT), 2);
         pass->CopyDepth(camera, surface);
         if (debugMode)
@@ -523,6 +590,74 @@ uint32_t CManager::RenderScene(CIGrCamera* camera, CIGrCamera* reflection, uint3
     device->SetTexture(nullptr, 4);
     device->SetTexture(nullptr, 2);
     return result;
+}
+
+// Ramp lighting: the light term and distance into surface 4, then the
+// ramp's colours overlaid on the light buffer (2) into surface 3.
+void CManager::RampLighting(CIGrCamera* camera) {
+    CRenderTargets* targets = Targets();
+    m_rampTarget = POST_SURFACE_REFLECTION;
+    Mat44 projection;
+    float range[2];
+    Device()->GetCameraProjection(camera, &projection, range);
+    MathMat44Inverse(&projection);
+    MathMat44Transpose(&projection);
+    targets->SetTargetAndClear(POST_SURFACE_REFLECTION, GR_CLEAR_COLOR, 0);
+    IPasses* pass = Passes();
+    pass->RampProject(POST_SURFACE_REFLECTION, POST_SURFACE_LIGHT, POST_SURFACE_DEPTH, projection.m, range,
+                      m_rampLight);
+    if (m_rampTexture)
+        pass->RampOverlay(POST_SURFACE_LIGHT, POST_SURFACE_WORK, POST_SURFACE_REFLECTION, m_rampTexture, m_rampRange,
+                          range);
+    else
+        pass->Copy(POST_SURFACE_WORK, POST_SURFACE_LIGHT, false);
+}
+
+// Occlusion from the quarter-size largest depth, blurred and doubled onto
+// the working scene.
+void CManager::AmbientOcclusion() {
+    if (!m_rotation) {
+        const std::vector<uint32_t> pixels = RotationPixels();
+        m_rotation = Device()->CreateTexture(pixels.data(), Coord2u(ROTATION_SIZE, ROTATION_SIZE));
+        if (!m_rotation)
+            return;
+    }
+    IPasses* pass = Passes();
+    pass->MaxDepth(POST_SURFACE_LINEAR_DEPTH, POST_SURFACE_QUARTER_DEPTH);
+    pass->AmbientOcclusion(POST_SURFACE_QUARTER_DEPTH, POST_SURFACE_QUARTER_A, m_rotation, m_depthScale,
+                           OCCLUSION_BIAS_A * 0.5f + 0.5f, OCCLUSION_RADIUS, OCCLUSION_BIAS_B * 0.5f + 0.5f);
+    const long rounds = std::lround(OCCLUSION_BLUR_ITERATIONS);
+    for (long i = 0; i < rounds; ++i) {
+        pass->BilateralBlur(POST_SURFACE_QUARTER_A, POST_SURFACE_QUARTER_B, POST_SURFACE_QUARTER_DEPTH, false);
+        pass->BilateralBlur(POST_SURFACE_QUARTER_B, POST_SURFACE_QUARTER_A, POST_SURFACE_QUARTER_DEPTH, true);
+        pass->BlurHorizontal(POST_SURFACE_QUARTER_A, POST_SURFACE_QUARTER_B, 1.0f, 0.0f);
+        pass->BlurVertical(POST_SURFACE_QUARTER_B, POST_SURFACE_QUARTER_A, 1.0f, 0.0f);
+    }
+    if (OCCLUSION_ONLY)
+        pass->Copy(POST_SURFACE_QUARTER_A, POST_SURFACE_WORK, true);
+    else
+        pass->Mod2x(POST_SURFACE_QUARTER_A, POST_SURFACE_WORK, 1.0f);
+}
+
+// The luminance histogram of the finished frame, smoothed over frames and
+// drawn as a chart over the back buffer.
+void CManager::Histogram() {
+    IPasses* pass = Passes();
+    CRenderTargets* targets = Targets();
+    // The back buffer copies only into a surface of its own size.
+    const PostProcDims back = targets->GetDims(POST_SURFACE_BACK_BUFFER);
+    const PostProcDims work = targets->GetDims(POST_SURFACE_WORK);
+    if (back.width != work.width || back.height != work.height)
+        return;
+    pass->Copy(POST_SURFACE_BACK_BUFFER, POST_SURFACE_WORK, false);
+    pass->Copy(POST_SURFACE_WORK, POST_SURFACE_1024_COLOUR, false);
+    pass->HistogramBins(POST_SURFACE_1024_COLOUR, POST_SURFACE_HISTOGRAM_1024, HISTOGRAM_CELLS, m_histogramFrame);
+    pass->HistogramReduce(POST_SURFACE_HISTOGRAM_1024, POST_SURFACE_HISTOGRAM_256);
+    pass->HistogramReduce(POST_SURFACE_HISTOGRAM_256, POST_SURFACE_HISTOGRAM_64);
+    pass->HistogramReduce(POST_SURFACE_HISTOGRAM_64, POST_SURFACE_HISTOGRAM_16);
+    pass->HistogramSmooth(POST_SURFACE_HISTOGRAM_16, POST_SURFACE_HISTOGRAM_SMOOTH, HISTOGRAM_WEIGHT);
+    pass->HistogramDraw(POST_SURFACE_HISTOGRAM_SMOOTH, POST_SURFACE_BACK_BUFFER, HISTOGRAM_CELLS);
+    ++m_histogramFrame;
 }
 
 void CManager::End() {
@@ -570,8 +705,8 @@ void CManager::End() {
         if (e & POSTPROC_FLAG_SELECTION_OUTLINE)
             pass->SelectionMask(s, POST_SURFACE_WORK);
     }
-    // Ambient occlusion and the histogram stay off: nothing makes the
-    // occlusion pass's rotation texture, and no caller asks for either.
+    if ((e & POSTPROC_FLAG_DEPTH_OF_FIELD) && (e & POSTPROC_FLAG_AMBIENT_OCCLUSION))
+        AmbientOcclusion();
     if (e & 0x6062) {
         const Params& p = m_current;
         if (e & (POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_SELECTION_OUTLINE)) {
@@ -613,6 +748,8 @@ void CManager::End() {
     } else if (s != POST_SURFACE_BACK_BUFFER) {
         pass->Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, bilinear);
     }
+    if (e & POSTPROC_FLAG_HISTOGRAM)
+        Histogram();
     GrPerfTaskEnd();
     targets->ResetTarget();
 }

@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 
 class CIGrCamera;
+class CIGrTexture;
 class IGrLightBuffer;
 
 constexpr uint32_t POSTPROC_FLAG_BLOOM = 0x2;
@@ -99,6 +100,14 @@ public:
     void SetSelectionColours(const float c1[4], const float c2[4]);
     void SetSelectionColours2(const float c3[4], const float c4[4]);
     void SetRampLighting(uint32_t mode) { m_rampMode = mode; }
+    // Held without a reference.
+    void SetRampTexture(CIGrTexture* texture, const float range[2]);
+    // The ramp's light, in view space toward the light.
+    void SetRampLightDirection(const float direction[3]);
+    // The occlusion pass's 4 x 4 texture of two directions a pixel, made
+    // when the pass first runs (null before).
+    CIGrTexture* RotationTexture() const { return m_rotation; }
+    uint32_t HistogramFrame() const { return m_histogramFrame; }
     IGrLightBuffer* GetLightBuffer() const { return m_lightBuffer; }
     bool GetSaturation(float* saturation) const;
     // Key as red, green, blue, 255; tint as red, green, blue, key strength.
@@ -131,6 +140,10 @@ private:
     void SetShadowConstants(float value);
     void LoadMlaa();
     void ReleaseMlaa();
+    void AmbientOcclusion();
+    void Histogram();
+    void RampLighting(CIGrCamera* camera);
+    void ReleaseRotation();
 
     IDevice* m_device;
     IPasses* m_passes;
@@ -168,6 +181,13 @@ private:
     float m_sun[2] = {-1.0f, -1.0f};
     float m_selection[4][4] = {{0.7f, 0, 0, 1}, {1.5f, 0, 0, 1}, {0, 0, 0.7f, 1}, {0, 0, 1.5f, 1}};
     uint32_t m_rampMode = 0;
+    CIGrTexture* m_rampTexture = nullptr;
+    float m_rampRange[2] = {0, 1};
+    float m_rampLight[3] = {0, 0, -1};
+    // Surface 4 while the ramp path draws into it, else 23 (none).
+    uint32_t m_rampTarget = 23;
+    CIGrTexture* m_rotation = nullptr;
+    uint32_t m_histogramFrame = 0;
 };
 
 }  // namespace PostProc
@@ -222,6 +242,9 @@ inline void PostProcSetSelectionColours2(const float c3[4], const float c4[4]) {
 }
 inline void PostProcSetRampLighting(uint32_t mode) {
     PostProcManager()->SetRampLighting(mode);
+}
+inline void PostProcSetRampTexture(CIGrTexture* texture, const float range[2]) {
+    PostProcManager()->SetRampTexture(texture, range);
 }
 inline IGrLightBuffer* PostProcGetLightBuffer() {
     return PostProcManager()->GetLightBuffer();

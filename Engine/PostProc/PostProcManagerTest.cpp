@@ -188,6 +188,125 @@ TEST_F(Manager, FrameChainRunsBloomAndCombine) {
     EXPECT_EQ(passes.calls.back(), "fxaa 3>0");
 }
 
+// The passes of a call list from the first one named to the last.
+std::vector<std::string> Between(const std::vector<std::string>& calls, const std::string& first,
+                                 const std::string& last) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& c : calls) {
+        in = in || c == first;
+        if (in)
+            out.push_back(c);
+        if (in && c == last)
+            break;
+    }
+    return out;
+}
+
+TEST_F(Manager, AmbientOcclusionDarkensTheWorkingSceneWithItsOwnRotationTexture) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    EXPECT_FALSE(manager.TestFlag(0x1000));
+    manager.EnableFlags(0x1000);
+    EXPECT_TRUE(targets.Requested() & 0x800) << "the quarter-size depth";
+    Frame();
+    const std::vector<std::string> expected = {"max depth 9>11",  "occlusion 11>5", "bilateral h 5>6",
+                                               "bilateral v 6>5", "blur h 5>6",     "blur v 6>5",
+                                               "mod2x 5>2"};
+    EXPECT_EQ(Between(passes.calls, "max depth 9>11", "mod2x 5>2"), expected);
+    ASSERT_NE(passes.occlusionRotation, nullptr);
+    EXPECT_EQ(passes.occlusionRotation, manager.RotationTexture());
+    EXPECT_EQ(passes.occlusionParams, std::vector<float>({0.0f, 6.0f, 0.75f}));
+    // Two unit directions a texel, an eighth of a turn apart.
+    ASSERT_EQ(device.uploaded.size(), 16u);
+    for (const uint32_t p : device.uploaded) {
+        auto at = [p](int shift) { return ((p >> shift) & 0xFF) / 127.5f - 1.0f; };
+        const float x1 = at(16), y1 = at(8), x2 = at(0), y2 = at(24);
+        EXPECT_NEAR(x1 * x1 + y1 * y1, 1.0f, 0.02f);
+        EXPECT_NEAR(x2 * x2 + y2 * y2, 1.0f, 0.02f);
+        EXPECT_NEAR(x1 * x2 + y1 * y2, 0.7071f, 0.02f);
+    }
+    // Made once; dropped with the manager's resources.
+    const size_t made = device.textures.size();
+    Frame();
+    EXPECT_EQ(device.textures.size(), made);
+    manager.Destroy();
+    EXPECT_EQ(manager.RotationTexture(), nullptr);
+    EXPECT_EQ(device.LiveCount(), 0u);
+
+    // Without depth of field (multisampling) there is no occlusion.
+    manager.Create(false);
+    manager.EnableFlags(0x1000);
+    device.metrics[5] = 4;
+    passes.calls.clear();
+    Frame();
+    EXPECT_FALSE(passes.Has("occlusion 11>5"));
+}
+
+TEST_F(Manager, HistogramReducesTheFinishedFrameAndChartsIt) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    manager.EnableFlags(0x80);
+    EXPECT_EQ(targets.Requested() & 0x77000, 0x77000u);
+    for (int frame = 0; frame < 2; ++frame) {
+        passes.calls.clear();
+        Frame();
+        // After the scene has reached the back buffer.
+        const std::vector<std::string> expected = {"copy 1>2",     "copy 2>0",    "copy 0>2",     "copy 2>17",   "bins 17>18",
+                                                   "reduce 18>16", "reduce 16>12", "reduce 12>13", "smooth 13>14",
+                                                   "chart 14>0"};
+        EXPECT_EQ(passes.calls, expected);
+    }
+    EXPECT_EQ(passes.histogramFrames, std::vector<uint32_t>({0, 1}));
+    EXPECT_EQ(manager.HistogramFrame(), 2u);
+    manager.DisableFlags(0x80);
+    passes.calls.clear();
+    Frame();
+    EXPECT_FALSE(passes.Has("bins 17>18"));
+}
+
+TEST_F(Manager, RampLightingProjectsThenOverlaysTheRampOnTheLightBuffer) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    manager.SetRampLighting(1);
+    CIGrTexture* ramp = reinterpret_cast<CIGrTexture*>(uintptr_t{0x7770});
+    const float range[2] = {10, 50};
+    manager.SetRampTexture(ramp, range);
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    manager.RenderScene(camera, nullptr, 23, 1);
+    // Normals in 3, the light buffer in 2; the overlay ends in 3.
+    const std::vector<std::string> expected = {"ramp project 3>4", "ramp depth 10>4", "ramp overlay 2>3",
+                                               "ramp surface 4>3", "copy depth"};
+    EXPECT_EQ(passes.calls, expected);
+    EXPECT_EQ(passes.rampTexture, ramp);
+    EXPECT_EQ(passes.rampDepth, std::vector<float>({1, 101}));
+    // The inverted projection, transposed: its columns times the
+    // projection's rows give the identity.
+    ASSERT_EQ(passes.rampMatrix.size(), 16u);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += device.projection.m[i * 4 + k] * passes.rampMatrix[j * 4 + k];
+            EXPECT_NEAR(sum, i == j ? 1.0f : 0.0f, 1e-5f) << i << "," << j;
+        }
+
+    // Without a ramp texture the light buffer is only moved into 3.
+    const float none[2] = {0, 1};
+    manager.SetRampTexture(nullptr, none);
+    passes.calls.clear();
+    manager.RenderScene(camera, nullptr, 23, 1);
+    EXPECT_TRUE(passes.Has("copy 2>3"));
+    EXPECT_FALSE(passes.Has("ramp overlay 2>3"));
+    // Outside ramp mode neither pass runs.
+    manager.SetRampLighting(0);
+    passes.calls.clear();
+    manager.RenderScene(camera, nullptr, 23, 1);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"copy depth"}));
+}
+
 TEST_F(Manager, UnpreparedPassesDrawStraightIntoTheBackBuffer) {
     Caps(CAPS_FULL | 0x8);
     manager.Create(false);

@@ -17,7 +17,11 @@ extern const uint32_t PostProcQuad[], PostProcQuadCount, PostProcCopy[], PostPro
     PostProcDepthBlur[], PostProcDepthBlurCount, PostProcDepthEdgeBlur[], PostProcDepthEdgeBlurCount,
     PostProcSelectionMask[], PostProcSelectionMaskCount, PostProcFxaa[], PostProcFxaaCount, PostProcWave[],
     PostProcWaveCount, PostProcMaxDepth[], PostProcMaxDepthCount, PostProcMod2x[], PostProcMod2xCount,
-    PostProcBilateralBlur[], PostProcBilateralBlurCount;
+    PostProcBilateralBlur[], PostProcBilateralBlurCount, PostProcAmbientOcclusion[], PostProcAmbientOcclusionCount,
+    PostProcHistogramBins[], PostProcHistogramBinsCount, PostProcHistogramReduce[], PostProcHistogramReduceCount,
+    PostProcHistogramSmooth[], PostProcHistogramSmoothCount, PostProcHistogramDraw[], PostProcHistogramDrawCount,
+    PostProcRampProject[], PostProcRampProjectCount, PostProcRampOverlay[], PostProcRampOverlayCount, PostProcFill[],
+    PostProcFillCount;
 }
 
 namespace PostProc {
@@ -96,11 +100,52 @@ const PassMaterial PASS_MOD2X = {
     PostProcMod2x, &PostProcMod2xCount, {POST_CONST_TEXEL, POST_CONST_MODULATE}, 1, 0, EPassBlend::MOD2X, false};
 const PassMaterial PASS_BILATERAL_BLUR = {
     PostProcBilateralBlur, &PostProcBilateralBlurCount, {POST_CONST_TEXEL}, 2, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_AMBIENT_OCCLUSION = {PostProcAmbientOcclusion,
+                                             &PostProcAmbientOcclusionCount,
+                                             {POST_CONST_TEXEL, POST_CONST_AMBIENT_OCCLUSION, POST_CONST_OCCLUSION_FADE},
+                                             2,
+                                             0,
+                                             EPassBlend::REPLACE,
+                                             false,
+                                             2};
+const PassMaterial PASS_HISTOGRAM_BINS = {PostProcHistogramBins,
+                                          &PostProcHistogramBinsCount,
+                                          {POST_CONST_TEXEL, POST_CONST_HISTOGRAM_OFFSET},
+                                          1,
+                                          0,
+                                          EPassBlend::REPLACE,
+                                          false};
+const PassMaterial PASS_HISTOGRAM_REDUCE = {
+    PostProcHistogramReduce, &PostProcHistogramReduceCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::REPLACE, false};
+const PassMaterial PASS_HISTOGRAM_SMOOTH = {
+    PostProcHistogramSmooth, &PostProcHistogramSmoothCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::ALPHA, false};
+const PassMaterial PASS_HISTOGRAM_DRAW = {
+    PostProcHistogramDraw, &PostProcHistogramDrawCount, {POST_CONST_TEXEL}, 1, 0, EPassBlend::ALPHA, false};
+const PassMaterial PASS_RAMP_PROJECT = {PostProcRampProject,
+                                        &PostProcRampProjectCount,
+                                        {POST_CONST_TEXEL, POST_CONST_RAMP_MATRIX[0], POST_CONST_RAMP_MATRIX[1],
+                                         POST_CONST_RAMP_MATRIX[2], POST_CONST_RAMP_MATRIX[3], POST_CONST_RAMP_DEPTH,
+                                         POST_CONST_RAMP_LIGHT},
+                                        2,
+                                        0,
+                                        EPassBlend::REPLACE,
+                                        false};
+const PassMaterial PASS_RAMP_OVERLAY = {PostProcRampOverlay,
+                                        &PostProcRampOverlayCount,
+                                        {POST_CONST_TEXEL, POST_CONST_RAMP_RANGE},
+                                        3,
+                                        4,
+                                        EPassBlend::REPLACE,
+                                        false};
+const PassMaterial PASS_FILL = {PostProcFill, &PostProcFillCount, {POST_CONST_FILL_COLOUR}, 0, 0, EPassBlend::ALPHA, false};
+const PassMaterial PASS_FILL_MULTIPLY = {
+    PostProcFill, &PostProcFillCount, {POST_CONST_FILL_COLOUR}, 0, 0, EPassBlend::MULTIPLY, false};
 const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
 
 namespace {
 
 constexpr uint32_t CULL_NONE = 1;
+constexpr uint32_t BLEND_ZERO = 1;
 constexpr uint32_t BLEND_ONE = 2;
 constexpr uint32_t BLEND_SRC_COLOR = 3;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
@@ -140,7 +185,8 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     samplerStates.reserve(pass.textures);
     for (uint32_t i = 0; i < pass.textures; ++i) {
         const uint32_t filter = (pass.bilinear >> i) & 1 ? 2 : 1;
-        samplerStates.push_back({1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, filter, filter, 0});
+        const uint32_t address = (pass.wrap >> i) & 1 ? 1 : 3;
+        samplerStates.push_back({1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, address, address, filter, filter, 0});
         samplerIndex.push_back(i);
     }
     for (uint32_t i = 0; i < pass.textures; ++i)
@@ -174,6 +220,9 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
     case EPassBlend::ALPHA:
         renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, CULL_NONE,
                         1};
+        break;
+    case EPassBlend::MULTIPLY:
+        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_ZERO, CULL_NONE, 1};
         break;
     case EPassBlend::MOD2X:
         renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_SRC_COLOR, CULL_NONE, 1};

@@ -43,7 +43,33 @@ public:
     virtual void BlurVertical(uint32_t from, uint32_t to, float scale, float intensity) = 0;
     virtual void Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& params) = 0;
     virtual void Fxaa(uint32_t from, uint32_t to) = 0;
+    // The largest value of each 4 x 4 block into a quarter-size surface.
+    virtual void MaxDepth(uint32_t from, uint32_t to) = 0;
+    virtual void AmbientOcclusion(uint32_t from, uint32_t to, CIGrTexture* rotation, float depthScale, float a,
+                                  float radius, float b) = 0;
+    // Along one axis, keeping depth steps.
+    virtual void BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical) = 0;
+    // The destination times 2 x source x v.
+    virtual void Mod2x(uint32_t from, uint32_t to, float v) = 0;
+    virtual void HistogramBins(uint32_t from, uint32_t to, uint32_t cells, uint32_t frame) = 0;
+    virtual void HistogramReduce(uint32_t from, uint32_t to) = 0;
+    virtual void HistogramSmooth(uint32_t from, uint32_t to, float weight) = 0;
+    virtual void HistogramDraw(uint32_t from, uint32_t to, uint32_t cells) = 0;
+    // Ramp lighting: the light term and distance of every pixel, from the
+    // normals and depth through the inverted, transposed projection.
+    virtual void RampProject(uint32_t to, uint32_t normals, uint32_t depth, const float matrix[16],
+                             const float depthRange[2], const float lightDir[3]) = 0;
+    // The ramp texture's colour at each pixel's distance overlaid on the
+    // light buffer.
+    virtual void RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* rampTexture,
+                             const float rampRange[2], const float depthRange[2]) = 0;
     virtual void ClearSurface(uint32_t surface) = 0;
+    // A colour (red, green, blue, alpha in 0..1) blended over a rectangle
+    // of the surface, in fractions of it (of the output rectangle for the
+    // back buffer) with y up from the bottom, as device viewports are.
+    virtual void FillRect(uint32_t surface, const float rect[4], const float colour[4]) = 0;
+    // The same rectangle multiplied by the colour's red, green and blue.
+    virtual void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) = 0;
     virtual void CopyDepth(CIGrCamera* camera, uint32_t surface) = 0;
     virtual void Reflections(CIGrCamera* reflection) = 0;
     virtual void Release() = 0;

@@ -62,13 +62,22 @@ protected:
 
     // Surface `surface` read from a texture of ARGB words, rows from the top.
     void Source(uint32_t surface, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(width, height), 1, IMG_MEM_CATEGORY);
-        std::memcpy(bits[0], pixels.data(), pixels.size() * 4);
-        CIGrTexture* texture =
-            GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {Coord2u(width, height), 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING});
+        CIGrTexture* texture = Upload(pixels, width, height);
         ASSERT_NE(texture, nullptr);
-        m_uploads.push_back(texture);
         m_passes.SetSourceTexture(surface, texture, {width, height});
+    }
+    // A texture of ARGB words (or of 32-bit floats), released at the end.
+    CIGrTexture* Upload(const void* pixels, uint32_t width, uint32_t height, uint32_t format = GR_FORMAT_ARGB_8888) {
+        ImgBits bits = ImgMemAlloc(format, Coord2u(width, height), 1, IMG_MEM_CATEGORY);
+        std::memcpy(bits[0], pixels, size_t{width} * height * 4);
+        CIGrTexture* texture =
+            GrTextureCreate(bits, format, {Coord2u(width, height), 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING});
+        if (texture)
+            m_uploads.push_back(texture);
+        return texture;
+    }
+    CIGrTexture* Upload(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+        return Upload(pixels.data(), width, height);
     }
     // The back buffer as ARGB words.
     std::vector<uint32_t> ReadBack() {
@@ -651,6 +660,263 @@ TEST_F(PostProcPassesGl, BilateralBlurPullsTapsAcrossDepthStepsToHalf) {
         EXPECT_NEAR(Channel(pixel, 8), c.expected, 1.5f) << c.vertical << " " << c.x << ", " << c.y;
         EXPECT_EQ(pixel >> 24, 0xFFu);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes of a rotation texel: two directions, (d + 1) / 2 each.
+uint32_t Rotation(float x1, float y1, float x2, float y2) {
+    auto b = [](float v) { return static_cast<uint32_t>(std::lround((v + 1.0f) * 127.5f)); };
+    return b(y2) << 24 | b(x1) << 16 | b(y1) << 8 | b(x2);
+}
+
+uint32_t Grey(uint32_t v) {
+    return 0xFF000000u | v << 16 | v << 8 | v;
+}
+
+// Depth in red: a flat field, a bump nearer than its ring of samples, a
+// pit farther than its ring, and the sky.
+TEST_F(PostProcPassesGl, AmbientOcclusionWeighsTheEightSamplesAroundEachPixel) {
+    std::vector<uint32_t> depth(W * H, Grey(128));
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = W / 2; x < W; ++x)
+            depth[y * W + x] = Grey(102);
+    depth[16 * W + 16] = Grey(64);
+    depth[16 * W + 48] = Grey(128);
+    depth[8 * W + 40] = Grey(255);
+    Source(POST_SURFACE_QUARTER_DEPTH, depth, W, H);
+    const std::vector<uint32_t> rotation(16, Rotation(1, 0, 0.7071f, 0.7071f));
+    CIGrTexture* texture = Upload(rotation, 4, 4);
+    ASSERT_NE(texture, nullptr);
+    constexpr float A = 0.2f, B = 0.8f;
+    m_passes.AmbientOcclusion(POST_SURFACE_QUARTER_DEPTH, POST_SURFACE_BACK_BUFFER, texture, 1.0f, A, 6.0f, B);
+    const std::vector<uint32_t> out = ReadBack();
+    // The pit's ring is 102 against its 128: half the relative gap each.
+    const float pit = 0.5f * (26.0f / 102.0f);
+    const struct {
+        uint32_t x, y;
+        float ao;
+    } cases[] = {
+        {8, 8, A},                        // flat: no sample nearer or farther
+        {16, 16, B},                      // every sample farther
+        {48, 16, A + pit * (B - A)},      // every sample nearer
+        {40, 8, 0.5f},                    // sky
+    };
+    for (const auto& c : cases) {
+        const uint32_t pixel = out[c.y * W + c.x];
+        for (const uint32_t shift : {0u, 8u, 16u})
+            EXPECT_NEAR(Channel(pixel, shift), c.ao * 255, 2.0f) << c.x << ", " << c.y;
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+    }
+}
+
+// Every pixel of a cell tests one bin against the cell's sample, taken at
+// the frame's offset in the cell.
+TEST_F(PostProcPassesGl, HistogramBinsLightTheBinsOfEachCellsSample) {
+    constexpr uint32_t OX = 5, OY = 3, FRAME = OY * 16 + OX;
+    std::vector<uint32_t> pattern(W * H, 0xFF0A0B0Cu);
+    auto sample = [](uint32_t cx, uint32_t cy) {
+        return 0xFF000000u | (20 + cx + 4 * cy) << 16 | (100 + cy) << 8 | 250;
+    };
+    for (uint32_t cy = 0; cy < H / 16; ++cy)
+        for (uint32_t cx = 0; cx < W / 16; ++cx)
+            pattern[(16 * cy + OY) * W + 16 * cx + OX] = sample(cx, cy);
+    Source(POST_SURFACE_1024_COLOUR, pattern, W, H);
+    m_passes.HistogramBins(POST_SURFACE_1024_COLOUR, POST_SURFACE_BACK_BUFFER, 16, FRAME);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0, lit = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const uint32_t s = sample(x / 16, y / 16);
+            const uint32_t bin = 16 * (y % 16) + x % 16;
+            const bool expected = bin == ((s >> 16) & 0xFF) || bin == ((s >> 8) & 0xFF) || bin == (s & 0xFF);
+            const bool got = Channel(out[y * W + x], 16) > 128;
+            lit += got;
+            if (got != expected && wrong++ < 3)
+                fprintf(stderr, "at (%u, %u): bin %u %s\n", x, y, bin, got ? "lit" : "dark");
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(lit, 3u * (W / 16) * (H / 16));
+}
+
+// Each quarter-size pixel sums its own place in the 4 x 4 cells of 16 x 16
+// pixels behind its cell.
+TEST_F(PostProcPassesGl, HistogramReduceSumsThePlaceAcrossTheCells) {
+    std::vector<uint32_t> pattern(4 * W * 4 * H);
+    for (uint32_t y = 0; y < 4 * H; ++y)
+        for (uint32_t x = 0; x < 4 * W; ++x) {
+            uint32_t v = 1 + ((x / 16) % 4 + (y / 16) % 4) % 2;
+            if (x % 16 == y % 16)
+                v += 5;
+            v += x / 64 + 4 * (y / 64);
+            pattern[y * 4 * W + x] = 0xFF000000u | v << 16;
+        }
+    Source(POST_SURFACE_HISTOGRAM_1024, pattern, 4 * W, 4 * H);
+    m_passes.HistogramReduce(POST_SURFACE_HISTOGRAM_1024, POST_SURFACE_BACK_BUFFER);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const float expected = 24.0f + (x % 16 == y % 16 ? 80.0f : 0.0f) + 16.0f * (x / 16 + 4 * (y / 16));
+            const float got = Channel(out[y * W + x], 16);
+            if (std::fabs(got - expected) > 1.0f && wrong++ < 3)
+                fprintf(stderr, "at (%u, %u): %.0f want %.0f\n", x, y, got, expected);
+        }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(PostProcPassesGl, HistogramSmoothBlendsAQuarterOfTheNewOverTheOld) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, Grey(200)), W, H);
+    Source(POST_SURFACE_HISTOGRAM_16, std::vector<uint32_t>(16 * 16, Grey(40)), 16, 16);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    m_passes.HistogramSmooth(POST_SURFACE_HISTOGRAM_16, POST_SURFACE_BACK_BUFFER, 0.25f);
+    EXPECT_NEAR(Channel(ReadBack()[5 * W + 7], 16), 0.25f * 40 + 0.75f * 200, 1.5f);
+}
+
+// Bin b holds 192 b / 255, so its bar covers b / 255 of the chart from the
+// bottom; the chart is 256 x 326 pixels at the bottom left.
+TEST_F(PostProcPassesGl, HistogramChartDrawsOneBarABin) {
+    constexpr uint32_t CW = 320, CH = 360, CHART_H = 326;
+    SetBackBuffer(CW, CH);
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(CW * CH, 0xFF000000u), CW, CH);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    std::vector<float> bins(256);
+    for (uint32_t b = 0; b < 256; ++b)
+        bins[b] = 192.0f * b / 255.0f;
+    CIGrTexture* histogram = Upload(bins.data(), 16, 16, GR_FORMAT_R_32F);
+    ASSERT_NE(histogram, nullptr);
+    m_passes.SetSourceTexture(POST_SURFACE_HISTOGRAM_SMOOTH, histogram, {16, 16});
+    m_passes.HistogramDraw(POST_SURFACE_HISTOGRAM_SMOOTH, POST_SURFACE_BACK_BUFFER, 16);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t top = CH - CHART_H;
+    for (uint32_t y = 0; y < CH; ++y) {
+        const bool inside = y >= top && y < top + CHART_H;
+        EXPECT_EQ((out[y * CW] & 0xFFFFFF) != 0, inside) << "row " << y;
+        EXPECT_EQ(out[y * CW + 256] & 0xFFFFFF, 0u) << "row " << y;
+    }
+    auto bar = [&](uint32_t x, uint32_t y) { return Channel(out[(top + y) * CW + x], 0) > 100; };
+    uint32_t wrong = 0;
+    for (const uint32_t b : {0u, 40u, 128u, 200u, 255u}) {
+        for (uint32_t y = 0; y < CHART_H; ++y) {
+            const float fromBottom = (CHART_H - y - 0.5f) / CHART_H;
+            if (std::fabs(fromBottom - b / 255.0f) < 0.01f)
+                continue;
+            if (bar(b, y) != (fromBottom < b / 255.0f) && wrong++ < 3)
+                fprintf(stderr, "bin %u row %u: %08X\n", b, y, out[(top + y) * CW + b]);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    // See-through at 0.7 over black.
+    const float fromBottom = (CHART_H - 300 - 0.5f) / CHART_H;
+    EXPECT_NEAR(Channel(out[(top + 300) * CW + 250], 0), 0.7f * 255 * (0.9f + 0.1f * fromBottom), 3.0f);
+}
+
+// Straight normals toward the viewer: the wrapped light term by the light's
+// angle, the rebuilt distance in blue (high) and alpha (low), green on
+// geometry only.
+TEST_F(PostProcPassesGl, RampProjectWritesLightTermAndDistance) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF808000u), W, H);
+    std::vector<uint32_t> depth(W * H, Grey(204));
+    depth[4 * W + 4] = Grey(255);
+    Source(POST_SURFACE_DEPTH, depth, W, H);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float halved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2};
+    const float range[2] = {0, 2};
+    const float ndcX = 2 * (32.5f / W) - 1, ndcY = 1 - 2 * (16.5f / H);
+    const float length = std::sqrt(ndcX * ndcX + ndcY * ndcY + 0.8f * 0.8f);
+    // The stored normal, (128, 128, 0) in bytes.
+    const float nxy = 128 / 127.5f - 1, nl = std::sqrt(2 * nxy * nxy + 1);
+    auto term = [&](const float l[3]) {
+        const float t = std::clamp(2 * ((nxy * l[0] + nxy * l[1] - l[2]) / nl + 0.25f), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    const struct {
+        const float* matrix;
+        float light[3];
+        float distance;
+    } cases[] = {
+        {identity, {0, 0, -1}, length / 2},
+        {identity, {1, 0, 0}, length / 2},
+        {identity, {0, 0, 1}, length / 2},
+        {halved, {0.6f, 0, -0.8f}, length / 4},
+    };
+    for (const auto& c : cases) {
+        m_passes.RampProject(POST_SURFACE_BACK_BUFFER, POST_SURFACE_LIGHT, POST_SURFACE_DEPTH, c.matrix, range,
+                             c.light);
+        const std::vector<uint32_t> out = ReadBack();
+        const uint32_t pixel = out[16 * W + 32];
+        EXPECT_NEAR(Channel(pixel, 16), term(c.light) * 255, 1.5f) << c.light[0];
+        EXPECT_EQ(Channel(pixel, 8), 255.0f);
+        const float scaled = c.distance * 255;
+        EXPECT_EQ(Channel(pixel, 0), std::floor(scaled));
+        EXPECT_NEAR(Channel(pixel, 24), (scaled - std::floor(scaled)) * 255, 3.0f);
+        EXPECT_EQ(Channel(out[4 * W + 4], 8), 0.0f) << "depth 1 is no geometry";
+    }
+}
+
+// The stored distance picks the ramp colour, overlaid on the light buffer
+// (2ab below a half, 1 - 2(1 - a)(1 - b) above) where there is geometry.
+TEST_F(PostProcPassesGl, RampOverlayBlendsTheRampColourAtEachDistance) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0x8040BF00u), W, H);
+    std::vector<uint32_t> ramp(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const uint32_t high = x < W / 2 ? 25 : 229;
+            const uint32_t geometry = y < H / 2 ? 255 : 0;
+            ramp[y * W + x] = 0x80000000u | geometry << 8 | high;
+        }
+    Source(POST_SURFACE_REFLECTION, ramp, W, H);
+    // Black below a quarter of the range, white above three quarters.
+    CIGrTexture* colours = Upload(std::vector<uint32_t>{0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                                        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu},
+                                  4, 2);
+    ASSERT_NE(colours, nullptr);
+    const float rampRange[2] = {0, 100}, depthRange[2] = {0, 100};
+    m_passes.RampOverlay(POST_SURFACE_BACK_BUFFER, POST_SURFACE_WORK, POST_SURFACE_REFLECTION, colours, rampRange,
+                         depthRange);
+    const std::vector<uint32_t> out = ReadBack();
+    const uint32_t nearBlack = out[4 * W + 4], farWhite = out[4 * W + W - 4], sky = out[(H - 4) * W + 4];
+    EXPECT_NEAR(Channel(nearBlack, 16), 0, 2.0f);     // a 0.25, b 0
+    EXPECT_NEAR(Channel(nearBlack, 8), 127.5f, 2.0f);   // a 0.75, b 0
+    EXPECT_NEAR(Channel(farWhite, 16), 128, 2.0f);    // a 0.25, b 1
+    EXPECT_NEAR(Channel(farWhite, 8), 255, 2.0f);     // a 0.75, b 1
+    EXPECT_EQ(Channel(nearBlack, 24), 128.0f);
+    EXPECT_NEAR(Channel(sky, 16), 64, 1.0f);
+    EXPECT_NEAR(Channel(sky, 8), 191, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangle's fractions have y up from the bottom; the colour is
+// blended by its alpha.
+TEST_F(PostProcPassesGl, FillRectBlendsItsColourOverTheRectangleOnly) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f}, colour[4] = {1, 0, 0, 0.5f};
+    m_passes.FillRect(POST_SURFACE_BACK_BUFFER, rect, colour);
+    const std::vector<uint32_t> out = ReadBack();
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool inside = x >= W / 4 && x < 3 * W / 4 && y < H / 2;
+            const float red = Channel(out[y * W + x], 16), blue = Channel(out[y * W + x], 0);
+            const bool ok = inside ? std::fabs(red - 127.5f) < 2 && std::fabs(blue - 127.5f) < 2
+                                   : red == 0 && blue == 255;
+            if (!ok && wrong++ < 3)
+                fprintf(stderr, "at (%u, %u): %08X\n", x, y, out[y * W + x]);
+        }
+    EXPECT_EQ(wrong, 0u);
+    // Modulating keeps the rectangle's share of each channel.
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const float half[4] = {1, 1, 0.5f, 1};
+    m_passes.ModulateRect(POST_SURFACE_BACK_BUFFER, rect, half);
+    const std::vector<uint32_t> modulated = ReadBack();
+    EXPECT_NEAR(Channel(modulated[2 * W + W / 2], 0), 127.5f, 1.5f);
+    EXPECT_EQ(Channel(modulated[(H - 2) * W + W / 2], 0), 255.0f);
 }
 
 }  // namespace

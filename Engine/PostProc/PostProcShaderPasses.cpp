@@ -34,7 +34,11 @@ constexpr uint32_t DRAWABLE = POSTPROC_FLAG_BLOOM | POSTPROC_FLAG_DISTORTION | P
                               POSTPROC_FLAG_DOF_LEVEL2 | POSTPROC_FLAG_DEPTH_OF_FIELD | POSTPROC_FLAG_FXAA |
                               POSTPROC_FLAG_SELECTION_OUTLINE |
                               POSTPROC_FLAG_LIGHT_BUFFER | POSTPROC_FLAG_SCALED_BLEND | POSTPROC_FLAG_SHADOWS |
-                              POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS;
+                              POSTPROC_FLAG_COLOUR_GRADE | POSTPROC_FLAG_SUN_SHAFTS |
+                              POSTPROC_FLAG_AMBIENT_OCCLUSION | POSTPROC_FLAG_HISTOGRAM;
+// The histogram chart's area at the bottom left of the back buffer, pixels.
+constexpr float HISTOGRAM_WIDTH = 256.0f;
+constexpr float HISTOGRAM_HEIGHT = 326.0f;
 
 struct Vertex {
     float x, y, z;
@@ -133,6 +137,11 @@ bool CShaderPasses::BeginFrame() {
         ClearCache();
         m_generation = targets->Generation();
     }
+    BeginTransforms();
+    return true;
+}
+
+void CShaderPasses::BeginTransforms() {
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransIdentity(GR_TRANSFORM_VIEW);
@@ -142,7 +151,6 @@ bool CShaderPasses::BeginFrame() {
     m_render->Begin(nullptr, nullptr);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
     GrTransPop(GR_TRANSFORM_VIEW, 1);
-    return true;
 }
 
 CIGrMaterial* CShaderPasses::FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
@@ -176,7 +184,7 @@ CIGrMaterial* CShaderPasses::FindMaterial(const PassMaterial& pass, CIGrTexture*
 }
 
 void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
-                         uint32_t variant, bool useGrid) {
+                         uint32_t variant, bool useGrid, const RectF* area) {
     if (!MakeResources())
         return;
     CRenderTargets* targets = Targets();
@@ -189,13 +197,19 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
         return;
     if (to == POST_SURFACE_BACK_BUFFER) {
         const PostProcRect r = targets->GetOutputRect();
-        m_render->SetViewport(RectF{r.x0, r.y0, r.x1, r.y1});
+        if (area) {
+            const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+            m_render->SetViewport(
+                RectF{r.x0 + area->x0 * w, r.y0 + area->y0 * h, r.x0 + area->x1 * w, r.y0 + area->y1 * h});
+        } else {
+            m_render->SetViewport(RectF{r.x0, r.y0, r.x1, r.y1});
+        }
         targets->SetColourTarget(nullptr, true);
     } else {
         CIGrTexture* target = targets->GetTexture(to);
         if (!target)
             return;
-        m_render->SetViewport(RectF{0, 0, 1, 1});
+        m_render->SetViewport(area ? *area : RectF{0, 0, 1, 1});
         targets->SetColourTarget(target, false);
     }
     m_render->Flush();
@@ -309,6 +323,23 @@ void CShaderPasses::ClearSurface(uint32_t surface) {
     Draw(PASS_CLEAR, surface, nullptr, 0);
 }
 
+void CShaderPasses::Rect(const PassMaterial& pass, uint32_t surface, const float rect[4], const float colour[4]) {
+    if (!(rect[0] < rect[2] && rect[1] < rect[3]) || !MakeResources())
+        return;
+    BeginTransforms();
+    GrSetShaderConstant(POST_CONST_FILL_COLOUR, colour);
+    const RectF area = {rect[0], rect[1], rect[2], rect[3]};
+    Draw(pass, surface, nullptr, 0, 0, false, &area);
+}
+
+void CShaderPasses::FillRect(uint32_t surface, const float rect[4], const float colour[4]) {
+    Rect(PASS_FILL, surface, rect, colour);
+}
+
+void CShaderPasses::ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) {
+    Rect(PASS_FILL_MULTIPLY, surface, rect, colour);
+}
+
 void CShaderPasses::CopyDepth(CIGrCamera* camera, uint32_t surface) {
     GrPerfTaskBegin("PostProcCopyDepth");
     CRenderTargets* targets = Targets();
@@ -388,6 +419,85 @@ void CShaderPasses::Mod2x(uint32_t from, uint32_t to, float v) {
     CIGrTexture* source = Source(from);
     Draw(PASS_MOD2X, to, &source, 1);
     GrPerfTaskEnd();
+}
+
+void CShaderPasses::AmbientOcclusion(uint32_t from, uint32_t to, CIGrTexture* rotation, float depthScale, float a,
+                                     float radius, float b) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, depthScale);
+    const float params[4] = {b, 0, a, radius};
+    GrSetShaderConstant(POST_CONST_AMBIENT_OCCLUSION, params);
+    CIGrTexture* textures[2] = {Source(from), rotation};
+    Draw(PASS_AMBIENT_OCCLUSION, to, textures, 2);
+}
+
+void CShaderPasses::HistogramBins(uint32_t from, uint32_t to, uint32_t cells, uint32_t frame) {
+    const PostProcDims dims = SourceDims(from);
+    SetTexel(POST_CONST_TEXEL, dims, static_cast<float>(dims.width), static_cast<float>(dims.height));
+    // Every place of the cell in turn, one a frame.
+    cells = std::max(cells, 1u);
+    const float offset[4] = {static_cast<float>(frame % cells), static_cast<float>(frame / cells % cells), 0, 0};
+    GrSetShaderConstant(POST_CONST_HISTOGRAM_OFFSET, offset);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_HISTOGRAM_BINS, to, &source, 1);
+}
+
+void CShaderPasses::HistogramReduce(uint32_t from, uint32_t to) {
+    const PostProcDims dims = SourceDims(from);
+    SetTexel(POST_CONST_TEXEL, dims, static_cast<float>(dims.width), static_cast<float>(dims.height));
+    CIGrTexture* source = Source(from);
+    Draw(PASS_HISTOGRAM_REDUCE, to, &source, 1);
+}
+
+void CShaderPasses::HistogramSmooth(uint32_t from, uint32_t to, float weight) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, weight);
+    CIGrTexture* source = Source(from);
+    Draw(PASS_HISTOGRAM_SMOOTH, to, &source, 1);
+}
+
+void CShaderPasses::HistogramDraw(uint32_t from, uint32_t to, uint32_t cells) {
+    (void)cells;  // the chart's shader reads 16 x 16 bins
+    const PostProcDims dims = Targets()->GetDims(to);
+    if (!dims.width || !dims.height)
+        return;
+    SetTexel(POST_CONST_TEXEL, {static_cast<uint32_t>(HISTOGRAM_WIDTH), static_cast<uint32_t>(HISTOGRAM_HEIGHT)}, 0,
+             0);
+    const RectF area = {0, 0, HISTOGRAM_WIDTH / dims.width, HISTOGRAM_HEIGHT / dims.height};
+    CIGrTexture* source = Source(from);
+    Draw(PASS_HISTOGRAM_DRAW, to, &source, 1, 0, false, to == POST_SURFACE_BACK_BUFFER ? &area : nullptr);
+}
+
+namespace {
+
+// 1 / x, or 1 when x is 0.
+float Inverse(float x) {
+    return x != 0.0f ? 1.0f / x : 1.0f;
+}
+
+}  // namespace
+
+void CShaderPasses::RampProject(uint32_t to, uint32_t normals, uint32_t depth, const float matrix[16],
+                                const float depthRange[2], const float lightDir[3]) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(normals), 0, 0);
+    for (uint32_t row = 0; row < 4; ++row)
+        GrSetShaderConstant(POST_CONST_RAMP_MATRIX[row], matrix + 4 * row);
+    const float n = depthRange[0], f = depthRange[1];
+    const float range[4] = {Inverse(f - n), -n * Inverse(f - n), f - n, n};
+    GrSetShaderConstant(POST_CONST_RAMP_DEPTH, range);
+    const float light[4] = {lightDir[0], lightDir[1], lightDir[2], 0};
+    GrSetShaderConstant(POST_CONST_RAMP_LIGHT, light);
+    CIGrTexture* textures[2] = {Source(normals), Source(depth)};
+    Draw(PASS_RAMP_PROJECT, to, textures, 2);
+}
+
+void CShaderPasses::RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* rampTexture,
+                                const float rampRange[2], const float depthRange[2]) {
+    SetTexel(POST_CONST_TEXEL, SourceDims(light), 0, 0);
+    const float n = depthRange[0], f = depthRange[1];
+    const float r0 = rampRange[0], r1 = rampRange[1];
+    const float range[4] = {(f - n) * Inverse(r1 - r0), (n - r0) * Inverse(r1 - r0), 0, 0};
+    GrSetShaderConstant(POST_CONST_RAMP_RANGE, range);
+    CIGrTexture* textures[3] = {Source(light), Source(ramp), rampTexture};
+    Draw(PASS_RAMP_OVERLAY, to, textures, 3);
 }
 
 void CShaderPasses::BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical) {

@@ -12,6 +12,7 @@
 class CIGrGeoset;
 class CIGrMaterial;
 class IGrRender2d;
+struct RectF;
 
 namespace PostProc {
 
@@ -40,16 +41,26 @@ public:
     void Combine(uint32_t from, uint32_t bloom, uint32_t to, const CombineParams& params) override;
     void Fxaa(uint32_t from, uint32_t to) override;
     void ClearSurface(uint32_t surface) override;
+    void FillRect(uint32_t surface, const float rect[4], const float colour[4]) override;
+    void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) override;
     void CopyDepth(CIGrCamera* camera, uint32_t surface) override;
     void Reflections(CIGrCamera* reflection) override;
     void Release() override;
 
-    // Passes no frame runs yet: the largest value of each 4 x 4 block into
-    // a quarter-size surface, the destination times 2 x source x v, and a
-    // blur along one axis that keeps depth steps.
-    void MaxDepth(uint32_t from, uint32_t to);
-    void Mod2x(uint32_t from, uint32_t to, float v);
-    void BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical);
+    void MaxDepth(uint32_t from, uint32_t to) override;
+    void AmbientOcclusion(uint32_t from, uint32_t to, CIGrTexture* rotation, float depthScale, float a, float radius,
+                          float b) override;
+    void BilateralBlur(uint32_t from, uint32_t to, uint32_t depth, bool vertical) override;
+    void Mod2x(uint32_t from, uint32_t to, float v) override;
+    void HistogramBins(uint32_t from, uint32_t to, uint32_t cells, uint32_t frame) override;
+    void HistogramReduce(uint32_t from, uint32_t to) override;
+    void HistogramSmooth(uint32_t from, uint32_t to, float weight) override;
+    // Into a 256 x 326 pixel area at the bottom left of the back buffer.
+    void HistogramDraw(uint32_t from, uint32_t to, uint32_t cells) override;
+    void RampProject(uint32_t to, uint32_t normals, uint32_t depth, const float matrix[16], const float depthRange[2],
+                     const float lightDir[3]) override;
+    void RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* rampTexture, const float rampRange[2],
+                     const float depthRange[2]) override;
 
     // A shader copy of any texture of the given size into a surface.
     void CopyTexture(CIGrTexture* source, PostProcDims dims, uint32_t to, bool bilinear);
@@ -72,12 +83,15 @@ private:
     CIGrTexture* Source(uint32_t surface) const;
     PostProcDims SourceDims(uint32_t surface) const;
     bool MakeResources();
+    // The 2-D renderer takes the passes' unit-square transforms.
+    void BeginTransforms();
+    void Rect(const PassMaterial& pass, uint32_t surface, const float rect[4], const float colour[4]);
     void ClearCache();
     CIGrMaterial* FindMaterial(const PassMaterial& pass, CIGrTexture* const* textures, uint32_t count,
                                bool useGrid);
     // Binds the destination, draws the pass, ends the batch.
     void Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
-              uint32_t variant = 0, bool useGrid = false);
+              uint32_t variant = 0, bool useGrid = false, const RectF* area = nullptr);
     void SetTexel(uint32_t constant, PostProcDims dims, float a, float b);
     void Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical);
 

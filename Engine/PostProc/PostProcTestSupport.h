@@ -65,6 +65,18 @@ public:
         Log("resize", texture);
     }
     void ReleaseTexture(CIGrTexture* texture) override { textures[Index(texture) - 1].live = false; }
+    CIGrTexture* CreateTexture(const uint32_t* pixels, Coord2u dims) override {
+        uploaded.assign(pixels, pixels + dims.x * dims.y);
+        return Make({0, dims, 0, false, true});
+    }
+    void GetCameraProjection(CIGrCamera*, Mat44* projection, float depthRange[2]) override {
+        *projection = this->projection;
+        depthRange[0] = this->depthRange[0];
+        depthRange[1] = this->depthRange[1];
+    }
+    std::vector<uint32_t> uploaded;
+    Mat44 projection = {{2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0}};
+    float depthRange[2] = {1, 101};
     int Flush() override {
         if (m_pendingFailure) {
             m_pendingFailure = false;
@@ -134,6 +146,12 @@ class CRecordingPasses final : public PostProc::IPasses {
 public:
     std::vector<std::string> calls;
     std::vector<PostProc::CombineParams> combines;
+    CIGrTexture* occlusionRotation = nullptr;
+    std::vector<float> occlusionParams;
+    std::vector<uint32_t> histogramFrames;
+    std::vector<float> rampMatrix;
+    std::vector<float> rampDepth;
+    CIGrTexture* rampTexture = nullptr;
     bool prepared = true;
 
     uint32_t DrawableEffects() override { return 0xFFFFFFFF; }
@@ -156,7 +174,50 @@ public:
         Log("combine", from, to);
     }
     void Fxaa(uint32_t from, uint32_t to) override { Log("fxaa", from, to); }
+    void MaxDepth(uint32_t from, uint32_t to) override { Log("max depth", from, to); }
+    void AmbientOcclusion(uint32_t from, uint32_t to, CIGrTexture* rotation, float, float a, float radius,
+                          float b) override {
+        occlusionRotation = rotation;
+        occlusionParams = {a, radius, b};
+        Log("occlusion", from, to);
+    }
+    void BilateralBlur(uint32_t from, uint32_t to, uint32_t, bool vertical) override {
+        Log(vertical ? "bilateral v" : "bilateral h", from, to);
+    }
+    void Mod2x(uint32_t from, uint32_t to, float) override { Log("mod2x", from, to); }
+    void HistogramBins(uint32_t from, uint32_t to, uint32_t, uint32_t frame) override {
+        histogramFrames.push_back(frame);
+        Log("bins", from, to);
+    }
+    void HistogramReduce(uint32_t from, uint32_t to) override { Log("reduce", from, to); }
+    void HistogramSmooth(uint32_t from, uint32_t to, float) override { Log("smooth", from, to); }
+    void HistogramDraw(uint32_t from, uint32_t to, uint32_t) override { Log("chart", from, to); }
+    void RampProject(uint32_t to, uint32_t normals, uint32_t depth, const float matrix[16], const float range[2],
+                     const float[3]) override {
+        rampMatrix.assign(matrix, matrix + 16);
+        rampDepth = {range[0], range[1]};
+        Log("ramp project", normals, to);
+        Log("ramp depth", depth, to);
+    }
+    void RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* texture, const float[2],
+                     const float[2]) override {
+        rampTexture = texture;
+        Log("ramp overlay", light, to);
+        Log("ramp surface", ramp, to);
+    }
     void ClearSurface(uint32_t surface) override { Log("clear surface", surface, surface); }
+    void FillRect(uint32_t surface, const float rect[4], const float colour[4]) override {
+        fills.push_back({std::vector<float>(rect, rect + 4), std::vector<float>(colour, colour + 4)});
+        Log("fill", surface, surface);
+    }
+    void ModulateRect(uint32_t surface, const float rect[4], const float colour[4]) override {
+        fills.push_back({std::vector<float>(rect, rect + 4), std::vector<float>(colour, colour + 4)});
+        Log("modulate", surface, surface);
+    }
+    struct Fill {
+        std::vector<float> rect, colour;
+    };
+    std::vector<Fill> fills;
     void CopyDepth(CIGrCamera*, uint32_t) override { calls.push_back("copy depth"); }
     void Reflections(CIGrCamera*) override { calls.push_back("reflections"); }
     void Release() override { calls.push_back("release"); }

@@ -1,5 +1,9 @@
 #include "Engine/TovekWeb/WebBrowser.h"
 
+#include "Engine/Gr/GrTex.h"
+
+#include <algorithm>
+
 #include <cstring>
 
 #include "Core/Basics/Str.h"
@@ -93,7 +97,19 @@ std::string WebUrlForLog(const char* url) {
 }
 
 CWebTexture::CWebTexture(uint32_t width, uint32_t height, uint32_t flags)
-    : m_width(width), m_height(height), m_flags(flags), m_pixels((size_t)width * height * 4) {}
+    : m_width(width), m_height(height), m_flags(flags), m_pixels((size_t)width * height * 4) {
+    // One level: the flags hold the no-mip-maps bit. A side under 4 pixels
+    // makes no graphics texture.
+    if (GrTexGetDevice() && width >= 4 && height >= 4)
+        m_grTexture = GrTex2dCreate(WEB_TEXTURE_FORMAT, Coord2u(width, height), 0, flags, WEB_TEXTURE_CATEGORY);
+}
+
+CWebTexture::~CWebTexture() {
+    if (CIGrTexture* texture = m_grTexture) {
+        m_grTexture = nullptr;
+        texture->Release();
+    }
+}
 
 uint8_t* CWebTexture::LockForWrite() {
     return m_pixels.empty() ? nullptr : m_pixels.data();
@@ -101,6 +117,19 @@ uint8_t* CWebTexture::LockForWrite() {
 
 void CWebTexture::UnlockDirty(uint32_t count, const WebDirtyRect* rects) {
     m_lastDirty.assign(rects, rects + count);
+    if (!m_grTexture || m_pixels.empty())
+        return;
+    uint8_t* rows[1] = {m_pixels.data()};
+    for (uint32_t i = 0; i < count; ++i) {
+        const int64_t x0 = std::clamp<int64_t>(rects[i].left, 0, m_width);
+        const int64_t y0 = std::clamp<int64_t>(rects[i].top, 0, m_height);
+        const int64_t x1 = std::clamp<int64_t>(rects[i].right, 0, m_width);
+        const int64_t y1 = std::clamp<int64_t>(rects[i].bottom, 0, m_height);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        GrTex2dUpdateRect(m_grTexture, rows, WEB_TEXTURE_FORMAT, Coord2u(m_width, m_height),
+                          Coord2u((uint32_t)x0, (uint32_t)y0), (uint32_t)x0, (uint32_t)y0, (uint32_t)x1, (uint32_t)y1);
+    }
 }
 
 }  // namespace WebBrowser

@@ -8,6 +8,8 @@
 
 #include "Core/Basics/Types.h"
 
+class CIGrTexture;
+
 namespace WebBrowser {
 
 class IWebBrowser;
@@ -65,11 +67,18 @@ constexpr uint32_t WEB_TEXTURE_FLAGS_CREATE = 0x60;
 constexpr uint32_t WEB_TEXTURE_FLAGS_RESIZE = 0x40;
 constexpr uint32_t WEB_TEXTURE_CATEGORY = 27;
 
-// A page texture kept in main memory (4 bytes a pixel, rows of width * 4);
-// the unlock records the changed rectangles for the host to upload.
+// A page texture kept in main memory (4 bytes a pixel, rows of width * 4)
+// and, while the graphics layer has a texture device, a graphics texture of
+// the same size that each unlock brings up to date in the changed
+// rectangles (cut to the texture).
 class CWebTexture {
 public:
     CWebTexture(uint32_t width, uint32_t height, uint32_t flags);
+    ~CWebTexture();
+    CWebTexture(const CWebTexture&) = delete;
+    CWebTexture& operator=(const CWebTexture&) = delete;
+    // The graphics texture the page is drawn with; null without a device.
+    CIGrTexture* GetGrTexture() const { return m_grTexture; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
     uint32_t GetFlags() const { return m_flags; }
@@ -87,6 +96,7 @@ private:
     uint32_t m_flags;
     std::vector<uint8_t> m_pixels;
     std::vector<WebDirtyRect> m_lastDirty;
+    CIGrTexture* m_grTexture = nullptr;
 };
 
 struct WebSize {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Basics/Str.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/TovekWeb/ChromeWebBrowser.h"
 #include "Engine/TovekWeb/WebBrowserContext.h"
 
@@ -181,18 +182,18 @@ TEST_F(ChromeBrowserTest, WindowAndTextureFollowResize) {
     const struct {
         int32_t w, h, tw, th;
     } steps[] = {{1100, 300, 2048, 512}, {800, 600, 1024, 1024}, {500, 500, 1024, 1024}};
-    const CWebTexture* previous = browser.GetTexture();
     for (const auto& s : steps) {
         browser.Resize(s.w, s.h);
         EXPECT_EQ(browser.GetTextureSize()->width, s.tw);
         EXPECT_EQ(browser.GetTextureSize()->height, s.th);
         EXPECT_EQ(browser.GetTexture()->GetWidth(), (uint32_t)s.tw);
+        EXPECT_EQ(browser.GetTexture()->GetHeight(), (uint32_t)s.th);
         EXPECT_EQ(browser.GetPageSize().width, s.w);
         EXPECT_EQ(browser.GetPageSize().height, s.h);
         EXPECT_EQ(browser.GetWindowSize().width, s.w);
+        // A replaced texture (its address may be the old one's again).
+        EXPECT_EQ(browser.GetTexture()->GetFlags(), WEB_TEXTURE_FLAGS_RESIZE);
     }
-    EXPECT_NE(browser.GetTexture(), previous);
-    EXPECT_EQ(browser.GetTexture()->GetFlags(), WEB_TEXTURE_FLAGS_RESIZE);
 }
 
 TEST_F(ChromeBrowserTest, InputGoesToTheWindow) {
@@ -275,6 +276,61 @@ TEST_F(ChromeBrowserTest, ResizeToAZeroSideKeepsAPaintableTexture) {
     static_cast<Web::IWindowDelegate&>(browser).OnPaint(api.windows[0], nullptr, scroll, 0, nullptr, 0, 0, scroll);
     EXPECT_TRUE(browser.GetDirtyList().empty());
     EXPECT_EQ(notify.calls, (Calls{"repaint"}));
+}
+
+// With a texture device the painted rectangles reach the page's graphics
+// texture; a resize makes a new one.
+class ChromeBrowserGraphicsTest : public ChromeBrowserTest {
+protected:
+    void SetUp() override {
+        m_previous = GrTexGetDevice();
+        GrTexSetDevice(&device);
+    }
+    void TearDown() override { GrTexSetDevice(m_previous); }
+    GrTest::CFakeTexDevice device;
+    IGrTexDevice* m_previous = nullptr;
+};
+
+TEST_F(ChromeBrowserGraphicsTest, PaintedRectanglesReachTheGraphicsTexture) {
+    {
+        CChromeWebBrowser browser(&notify, &api, &context);
+        ASSERT_NE(browser.GetTexture()->GetGrTexture(), nullptr);
+        ASSERT_EQ(device.textures.size(), 1u);
+        const GrTest::CFakeTexDevice::Texture* gr = device.textures[0];
+        EXPECT_EQ(gr->width, 1024u);
+        EXPECT_EQ(gr->height, 1024u);
+        EXPECT_EQ(gr->format, 2u);
+        EXPECT_EQ(gr->levels, 1u);
+
+        std::vector<uint8_t> source(2 * 3 * 4);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = (uint8_t)(i + 1);
+        const Web::Rect copy = {10, 20, 2, 3};
+        Web::IWindowDelegate* d = &browser;
+        d->OnPaint(api.windows[0], source.data(), copy, 1, &copy, 0, 0, {0, 0, 0, 0});
+        ASSERT_EQ(gr->written.count(0), 1u);
+        const std::vector<uint8_t>& up = gr->written.at(0);
+        const size_t stride = 1024 * 4;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(up[(20 + y) * stride + 10 * 4 + x], source[y * 8 + x]) << y << "," << x;
+        EXPECT_EQ(up[23 * stride + 10 * 4], 0);
+        EXPECT_EQ(up[20 * stride + 12 * 4], 0);
+        // A rectangle reaching past the texture is cut to it.
+        const uint32_t writes = device.rectWrites;
+        const std::vector<uint8_t> edge(64 * 64 * 4, 7);
+        const Web::Rect corner = {1000, 1000, 64, 64};
+        d->OnPaint(api.windows[0], edge.data(), corner, 1, &corner, 0, 0, {0, 0, 0, 0});
+        EXPECT_EQ(device.rectWrites, writes + 1);
+        EXPECT_EQ(up[1023 * stride + 1023 * 4], 7);
+
+        browser.Resize(1100, 300);
+        ASSERT_EQ(device.textures.size(), 2u);
+        EXPECT_EQ(device.textures[1]->width, 2048u);
+        EXPECT_EQ(device.textures[1]->height, 512u);
+        EXPECT_EQ(device.freed, 1u);
+    }
+    EXPECT_EQ(device.freed, 2u);
 }
 
 TEST_F(ChromeBrowserTest, CallbacksReachTheNotify) {

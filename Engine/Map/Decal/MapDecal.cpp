@@ -10,6 +10,7 @@
 #include "Engine/Map/Prop/PropContext.h"
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 #include "Engine/Effects/Decal/DecalGrGraphics.h"
+#include "Engine/Gr/GrCompute.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace NMap {
 namespace {
 
 constexpr uint32_t DECAL_VERSION = 9;
+// The compute object's box reaches this far above and below the map.
+constexpr float COMPUTE_HEIGHT = 1.0e6f;
 
 // Stored bit -> engine bit.
 constexpr uint8_t FLAG_MAP[][2] = {{0, 16}, {1, 17}, {2, 0},  {3, 18}, {4, 19},
@@ -82,15 +85,33 @@ void MapDecalSetGraphics(Effects::IDecalGraphics* graphics) {
     s_graphics = graphics;
 }
 
+namespace {
+
+// The decal models' compute object has nothing to work out per frame.
+void DecalComputeRun(void*) {}
+
+}  // namespace
+
 CMapDecalManager::CMapDecalManager(CMap* map, CPropContext* props)
-    : m_map(map),
-      m_props(props),
-      m_engine(std::make_unique<Effects::CDecalManager>(this, Effects::DECAL_DYNAMIC_CAPACITY,
-                                                        s_graphics ? s_graphics : Effects::DecalGrGraphics())) {}
+    : m_map(map), m_props(props), m_compute(GrComputeCreate(DecalComputeRun, this, 0)) {
+    if (CIGrScene* scene = map ? map->GetScene() : nullptr) {
+        GrComputeSetScene(m_compute, scene);
+        if (const MapParamsRecord* params = map->GetParams()) {
+            const RectF& r = params->rect;
+            GrComputeSetBox(m_compute, {r.x0, r.y0, -COMPUTE_HEIGHT}, {r.x1, r.y1, COMPUTE_HEIGHT});
+        }
+    }
+    m_engine = std::make_unique<Effects::CDecalManager>(this, Effects::DECAL_DYNAMIC_CAPACITY,
+                                                        s_graphics ? s_graphics : Effects::DecalGrGraphics());
+}
 
 CMapDecalManager::~CMapDecalManager() {
     Clear();
     m_engine.reset();
+    if (CIGrCompute* compute = m_compute) {
+        m_compute = nullptr;
+        compute->Release();
+    }
 }
 
 void CMapDecalManager::Advance(float frameTime, const Vec3& position, float range) {
@@ -225,6 +246,35 @@ void CMapDecalManager::SetStaticDecal(uint64_t id, int32_t value) {
     for (const MapDecalDesc* desc : m_decals)
         if (desc->id == id)
             m_engine->ShowStaticDecal(desc->engineId, value);
+}
+
+void CMapDecalManager::RemoveDecalsInBox(const Vec3& min, const Vec3& max) {
+    const Vec3 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f};
+    const Vec3 half{(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f};
+    std::vector<DecalId> ids;
+    m_engine->GetDecalsInBox(centre, half, &ids);
+    for (const DecalId& id : ids) {
+        uint64_t placed = 0;
+        bool found = false;
+        for (const MapDecalDesc* desc : m_decals)
+            if (desc->engineId == id) {
+                placed = desc->id;
+                found = true;
+                break;
+            }
+        if (found) {
+            RemoveDecal(placed);
+            m_table.Remove(placed);
+        } else {
+            m_engine->DestroyDecal(id);
+        }
+    }
+}
+
+void CMapDecalManager::PropBoundsChanged(const Vec3& centre, const Vec3& size, uint64_t propId) {
+    const Vec2 at{centre.x, centre.y};
+    const Vec2 half{size.x * 0.5f, size.y * 0.5f};
+    m_engine->RetryStaticDecals(&at, &half, &propId);
 }
 
 void CMapDecalManager::ReapplyStaticFlags() {

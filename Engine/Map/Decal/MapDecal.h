@@ -63,11 +63,13 @@ public:
     void AddDecal(const MapDecalData& record);
     void RemoveDecal(uint64_t id);
     // Shows or hides a placed decal (the stored value stays as it was).
-    void SetStaticDecal(uint64_t id, int32_t value);
-    // Every placed decal back to the value it was stored with.
-    void ReapplyStaticFlags();
+    void SetStaticDecal(uint64_t id, int32_t value) override;
+    // Placed decals and the engine's own ones alike.
+    void RemoveDecalsInBox(const Vec3& min, const Vec3& max) override;
+    // The decals over the prop that were waiting for its model project now.
+    void PropBoundsChanged(const Vec3& centre, const Vec3& size, uint64_t propId) override;
+    void ReapplyStaticFlags() override;
     void Clear();
-    void Reset() override { Clear(); }
     void* GetDecalManager() override { return m_engine.get(); }
     void Advance(float frameTime, const Vec3& position, float range) override;
 
@@ -84,7 +86,8 @@ public:
     int32_t GatherDecalFaces(const Vec3& position, float boundingRadius, const Mat34& worldToBox,
                              const std::vector<uint64_t>& modelIds, uint32_t flags,
                              std::vector<Vec3>* faces) override;
-    CIGrCompute* GetDecalCompute() override { return nullptr; }
+    // One for the module's life, on the map's scene when it has one.
+    CIGrCompute* GetDecalCompute() override { return m_compute; }
     int32_t AreDecalModelsReady(const std::vector<uint64_t>& modelIds) override;
 
     CMap* GetMap() const { return m_map; }
@@ -98,6 +101,7 @@ private:
     CPropContext* m_props;
     TDictionary<uint64_t, uint32_t> m_table{16};
     TFArray<MapDecalDesc*> m_decals;
+    CIGrCompute* m_compute = nullptr;
     std::unique_ptr<Effects::CDecalManager> m_engine;
 };
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/Decal/MapDecal.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
@@ -209,4 +210,139 @@ TEST_F(MapDecalTest, LoadedPropsUnderADecalGiveTheirTrianglesOnlyWhenAllAreReady
     EXPECT_EQ(decals.AreDecalModelsReady({500, 502}), 1);
     s_models[0]->loaded = false;
     EXPECT_EQ(decals.AreDecalModelsReady({500, 502}), 0);
+}
+
+namespace {
+
+// The module over a map file of the given decals (no materials).
+CMapDecalManager* LoadDecals(std::vector<MapDecalData> decals, NPackFile::CPackFile** file) {
+    MapDecalChunkData chunk{{static_cast<uint32_t>(decals.size()), decals.data()}};
+    const Bytes bytes =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_DECAL, 9, Layout::PackMapDecalsV9, &chunk}});
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    if (!pf || MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr) == MAP_FILTER_FAILED)
+        return nullptr;
+    *file = pf;
+    const MapCreateParams params{6144, 6144, {}, 0};
+    return static_cast<CMapDecalManager*>(static_cast<IMapDecal*>(DecalModuleInfo()->create(nullptr, &params, pf)));
+}
+
+std::vector<DecalId> InBox(CMapDecalManager* module, const Vec3& centre, const Vec3& half) {
+    std::vector<DecalId> ids;
+    static_cast<Effects::CDecalManager*>(module->GetDecalManager())->GetDecalsInBox(centre, half, &ids);
+    return ids;
+}
+
+}  // namespace
+
+// A map reset used to clear the module, leaving the map without its placed
+// decals until it was loaded again; it now puts each back to its stored
+// value.
+TEST_F(MapDecalTest, AMapResetPutsThePlacedDecalsBackToTheirStoredValues) {
+    NPackFile::CPackFile* pf = nullptr;
+    CMapDecalManager* module = LoadDecals({Decal(7, 0x80), Decal(8, 0)}, &pf);
+    ASSERT_TRUE(module);
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_DECAL, module);
+    IMapDecal* shared = map.Module<IMapDecal>(MAP_MODULE_DECAL);
+    ASSERT_EQ(shared, static_cast<IMapDecal*>(module));
+    shared->SetStaticDecal(8, 0);
+    shared->SetStaticDecal(7, 1);
+    EXPECT_EQ(InBox(module, {0, 0, 0}, {100, 100, 100}), std::vector<DecalId>{module->GetDecal(0).engineId});
+    map.ResetModules();
+    ASSERT_EQ(module->GetDecalCount(), 2u);
+    EXPECT_EQ(InBox(module, {0, 0, 0}, {100, 100, 100}), std::vector<DecalId>{module->GetDecal(1).engineId});
+    map.SetModule(MAP_MODULE_DECAL, nullptr);
+    MapModuleDestroyDefault(module);
+    pf->Release();
+}
+
+// One prop (500) at the origin, its model giving a triangle around it, in
+// both windings.
+struct OneProp {
+    OneProp() {
+        props[0] = Record(500, {0, 0, 0}, 1);
+        bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+        chunk.propArray = {1, props};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+        chunk.nextBroadId = 2;
+        ok = context.Import(&chunk, sizeof(chunk));
+        context.Advance(0.1f, {0, 0, 0}, nullptr, 1000.0f, 0);
+        ok = ok && s_models.size() == 1;
+        if (ok)
+            s_models[0]->faces = {{-5, -5, 0}, {5, -5, 0}, {0, 5, 0}, {-5, -5, 0}, {0, 5, 0}, {5, -5, 0}};
+    }
+    MapPropObjData props[1];
+    Bytes bp;
+    MapPropChunkData chunk{};
+    CPropContext context{nullptr};
+    bool ok = false;
+};
+
+TEST_F(MapDecalTest, RemovingABoxTakesThePlacedAndTheEngineDecalsInsideIt) {
+    OneProp prop;
+    ASSERT_TRUE(prop.ok);
+    MapSetPref(MAP_PREF_DECALS, 1);
+    CMapDecalManager decals(nullptr, &prop.context);
+    std::vector<MapDecalData> placed = {Decal(7, 0), Decal(8, 0)};
+    placed[1].position = {500, 0, 0};
+    for (const MapDecalData& d : placed)
+        decals.AddDecal(d);
+    auto* engine = static_cast<Effects::CDecalManager*>(decals.GetDecalManager());
+    DecalCreateArgs args{};
+    args.position = {20, 0, 0};
+    args.halfExtents = {30, 30, 30};
+    args.axisX = {1, 0, 0};
+    args.axisY = {0, 1, 0};
+    args.materialId = 3;
+    args.uvScale0 = args.uvScale1 = {1, 1};
+    args.type = DECAL_TYPE_DYNAMIC;
+    args.flags = DECAL_ENGINE_NO_TERRAIN;
+    const uint64_t propIds[] = {500};
+    args.modelIds = propIds;
+    args.modelIdCount = 1;
+    const DecalId dynamic = engine->CreateDecal(args, 0);
+    ASSERT_NE(dynamic, DECAL_ID_INVALID);
+    std::vector<DecalId> all;
+    engine->GetDecalsInBox({0, 0, 0}, {1000, 1000, 1000}, &all);
+    ASSERT_EQ(all.size(), 3u);
+
+    static_cast<IMapDecal&>(decals).RemoveDecalsInBox({-50, -50, -50}, {50, 50, 50});
+    ASSERT_EQ(decals.GetDecalCount(), 1u);
+    EXPECT_EQ(decals.GetDecal(0).id, 8u);
+    all.clear();
+    engine->GetDecalsInBox({0, 0, 0}, {1000, 1000, 1000}, &all);
+    EXPECT_EQ(all, std::vector<DecalId>{decals.GetDecal(0).engineId});
+}
+
+TEST_F(MapDecalTest, APropsLoadedBoundsProjectTheDecalsThatWaitedForIt) {
+    OneProp prop;
+    ASSERT_TRUE(prop.ok);
+    s_models[0]->loaded = false;
+    MapSetPref(MAP_PREF_DECALS, 1);
+
+    CMapDecalManager decals(nullptr, &prop.context);
+    EXPECT_NE(decals.GetDecalCompute(), nullptr);
+    MapDecalData record = Decal(9, 0x8);  // not onto the terrain
+    const uint64_t propIds[] = {500};
+    record.propIds = {1, const_cast<uint64_t*>(propIds)};
+    decals.AddDecal(record);
+    auto frames = [&] {
+        for (int i = 0; i < 40; ++i)
+            decals.Advance(0.1f, {0, 0, 0}, 5000.0f);
+    };
+    // Built once while the prop loads: nothing to show.
+    frames();
+    EXPECT_EQ(m_graphics.geosetsMade, 0u);
+    // The model is in, but only its prop's bounds bring the decal back.
+    s_models[0]->loaded = true;
+    frames();
+    EXPECT_EQ(m_graphics.geosetsMade, 0u);
+    decals.PropBoundsChanged({0, 0, 0}, {20, 20, 20}, 501);
+    frames();
+    EXPECT_EQ(m_graphics.geosetsMade, 0u);
+    decals.PropBoundsChanged({0, 0, 0}, {20, 20, 20}, 500);
+    frames();
+    EXPECT_GT(m_graphics.geosetsMade, 0u);
 }
