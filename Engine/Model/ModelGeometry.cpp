@@ -371,6 +371,8 @@ void CModel::BuildGraphicsModel() {
             graphics->SetTag(m_model, static_cast<uint32_t>(m_fileTag), 2);
         else if (m_fileTagPath)
             graphics->SetTag(m_model, reinterpret_cast<uintptr_t>(m_fileTagPath), 3);
+        if (m_scene)
+            graphics->SetScene(m_model, m_scene);
     }
     if (invalidLod)
         ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));
