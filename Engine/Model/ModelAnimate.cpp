@@ -583,7 +583,7 @@ void CModel::Animate() {
 
     if (m_skeleton)
         PushTransforms();
-    if (m_clothc || m_cloudc || m_streakc || m_lightningc) {
+    if (m_clothc || m_cloudc || m_streakc || m_lightningc || m_obstaclec) {
         float wind[3];
         ModelGetWindForce(wind);
         ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
