@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -390,6 +392,44 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
     EXPECT_EQ(next->m_cloudData->id, id);
     next->Release();
     m_clouds.clear();
+    GrCloudJobsShutdown();
+    JmShutdown();
+}
+
+// A cloud let go while its step waits for a worker: the step still reads
+// the obstacle copies the cloud made for it.
+TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
+    JmStartup(nullptr);
+    GrCloudJobsInit();
+    CIGrCloud* cloud = Make(GR_FVF_POSITION);
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_COLLIDE_OWN;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, GR_OBSTACLE_PASS, 1, {10, 10, 0, 0}, 0, 0, 0);
+    plane->SetTransform(Identity());
+    GrCloudAddObstacle(cloud, plane);
+    plane->Release();
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    for (int i = 0; i < 8; ++i)
+        Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
+    // Every worker is busy for a while, so the step starts late.
+    JmGroup* busy = JmGroupCreate();
+    std::vector<JmJob*> sleepers;
+    for (uint32_t i = 0; i < JmGetThreadCount(); ++i) {
+        JmJob* job = JmJobAlloc();
+        JmJobSetProc(job, [](JmJob*) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+        job->queued = 0;
+        JmGroupAddJob(busy, job);
+        sleepers.push_back(job);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Advance(cloud, 0.1f);
+    m_clouds.clear();
+    cloud->Release();
+    JmGroupWait(busy);
+    JmGroupDestroy(busy);
+    for (JmJob* job : sleepers)
+        JmJobFree(job);
     GrCloudJobsShutdown();
     JmShutdown();
 }
