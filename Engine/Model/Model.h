@@ -753,6 +753,7 @@ public:
     ModelStreakComponent* m_streakc = nullptr;        // streaks
     ModelLightningComponent* m_lightningc = nullptr;  // lightning systems
     ModelObstacleComponent* m_obstaclec = nullptr;    // the file's bone-bound and free obstacles
+    ModelMorphComponent* m_morphc = nullptr;          // skinned submodels' morph buffers
     CIGrScene* m_scene = nullptr;
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;

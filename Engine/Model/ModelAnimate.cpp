@@ -581,6 +581,7 @@ void CModel::Animate() {
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
 
+    ModelMorphsApply(this, (m_flags & MODEL_FLAG_REANIMATE) != 0);
     if (m_skeleton)
         PushTransforms();
     if (m_clothc || m_cloudc || m_streakc || m_lightningc || m_obstaclec) {
