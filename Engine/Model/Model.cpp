@@ -18,6 +18,7 @@
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelEffectComp.h"
 #include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelMirror.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -83,6 +84,8 @@ CModel::~CModel() {
         delete bank;
         bank = next;
     }
+    ModelMirrorSpecFree(m_mirrorSpec);
+    m_mirrorSpec = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
     for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)

@@ -130,6 +130,7 @@ struct ModelCloudComponent;
 struct ModelStreakComponent;
 struct ModelLightningComponent;
 struct ModelObstacleComponent;
+struct ModelMirrorSpec;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -707,7 +708,7 @@ public:
     TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
     TFArray<ModelBoneAdjust> m_boneAdjusts;
-    const void* m_mirrorSpec = nullptr;
+    ModelMirrorSpec* m_mirrorSpec = nullptr;  // ModelMirror.h
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
     CIGrModel* m_model = nullptr;
