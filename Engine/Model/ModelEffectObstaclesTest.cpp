@@ -125,8 +125,19 @@ TEST_F(ModelEffectObstaclesTest, TheSceneReachesLinkedChildrenAndIsLetGoWithTheM
     CModel* parent = Create(u"parent.mdl", records);
     CModel* early = Create(u"early.mdl", records);
     parent->LinkModel(TokenFromStringA("L:hand"), early, 0, 0, nullptr);
+    const ModelEffectLight light = {TokenFromStringA("L:hand"), {0, 0, 255}, 300, 2, 10};
+    parent->BuildLights(1, &light);
+    parent->PlaceLightsAndWinds();
+    ASSERT_TRUE(parent->m_lightEntries[0].data);
+    EXPECT_EQ(parent->m_lightEntries[0].data->scene, nullptr);
     parent->SetSharedRenderObject(m_scene);
     EXPECT_EQ(early->GetSharedRenderObject(), m_scene);
+    EXPECT_EQ(parent->m_lightEntries[0].data->scene, m_scene) << "a held light moves to the scene";
+    parent->EnableLights(false);
+    parent->EnableLights(true);
+    parent->PlaceLightsAndWinds();
+    ASSERT_TRUE(parent->m_lightEntries[0].data);
+    EXPECT_EQ(parent->m_lightEntries[0].data->scene, m_scene) << "a new light starts in it";
     // A child linked later takes the parent's scene at once.
     CModel* late = Create(u"late.mdl", records);
     parent->LinkModel(TokenFromStringA("root"), late, 0, 0, nullptr);
