@@ -166,7 +166,10 @@ bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const
             continue;
         ModelEffectObstacle obstacle;
         if (!ModelEffectCreateObstacle(model, file, &obstacle)) {
-            ModelLog(model, LOG_ERROR, "Obstacle using invalid bone");
+            if (obstacle.bone < 0)
+                ModelLog(model, LOG_ERROR, "Obstacle using invalid bone");
+            else
+                ModelLog(model, LOG_ERROR, "Cloud %u: obstacle %u is unusable", index, o);
             if (obstacle.obstacle)
                 obstacle.obstacle->Release();
             continue;
