@@ -24,7 +24,8 @@ struct ObstacleRecords {
     ModelObstacleData obstacles[5]{};
 
     ObstacleRecords() {
-        cloud.emitters[0].flags = 1u << 17;  // collides with external obstacles
+        cloud.emitters[0].flags = (1u << 17) | (1u << 18);  // collides with external and scene obstacles
+        cloud.emitters[0].affinity = 1;
         cloud.cloud.obstacleIndices = {};
         const struct {
             uint8_t type;
@@ -98,21 +99,26 @@ TEST_F(ModelEffectObstaclesTest, BoneBoundObstaclesLiveInTheSceneAndFreeOnesMeet
     EXPECT_EQ(GrObstacleQuery(m_scene, {2, 3, 4}, {4, 5, 6}, found, 4), 1u);
     EXPECT_EQ(found[0], sphere);
 
-    // The cloud's step copies the model's enabled free obstacle.
+    // The cloud's step copies the model's enabled free obstacle, then the
+    // scene's sphere once the cloud's box reaches it.
     const CIGrCloud* cloud = model->m_cloudc->clouds[0].cloud;
-    Pass(model, 0.05f);
-    GrCloudJobsSync();
-    ASSERT_EQ(cloud->m_obstacleCopies.Count(), 1u);
+    for (int i = 0; i < 2; ++i) {
+        Pass(model, 0.05f);
+        GrCloudJobsSync();
+    }
+    ASSERT_EQ(cloud->m_obstacleCopies.Count(), 2u);
+    EXPECT_EQ(cloud->m_obstacleCopies[0].type, static_cast<uint32_t>(GR_OBSTACLE_SPHERE));
     EXPECT_FLOAT_EQ(cloud->m_obstacleCopies[0].transform.m[3], hand.m[3]);
-    // Hidden, the obstacles switch off and the cloud meets none.
+    EXPECT_FLOAT_EQ(cloud->m_obstacleCopies[1].transform.m[7], hand.m[7]);
+    // Hidden, the obstacles switch off: the free one is no longer handed
+    // to the cloud, and the scene's comes disabled.
     model->m_flags |= MODEL_FLAG_HIDDEN;
     Pass(model, 0.05f);
     GrCloudJobsSync();
     EXPECT_FALSE(free->IsEnabled());
     EXPECT_FALSE(sphere->IsEnabled());
-    Pass(model, 0.05f);
-    GrCloudJobsSync();
-    EXPECT_EQ(cloud->m_obstacleCopies.Count(), 0u);
+    ASSERT_EQ(cloud->m_obstacleCopies.Count(), 1u);
+    EXPECT_TRUE(cloud->m_obstacleCopies[0].flags & GR_OBSTACLE_FLAG_DISABLED);
 
     model->SetSharedRenderObject(nullptr);
     EXPECT_EQ(GrObstacleInScene(sphere), 0u);
