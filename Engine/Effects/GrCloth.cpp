@@ -128,6 +128,8 @@ public:
     uint32_t NeedsConversion(uint32_t) const override { return 1; }
     void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
                 const GrDynasetConvertArgs& args, uint32_t* converted) override;
+    uint32_t m_state = 0;  // the owner's word, kept for it
+
     uint32_t GetIndexCount() const override {
         return s_clothEnabled ? static_cast<uint32_t>(m_ib[m_lodLevel].size()) : 0;
     }
@@ -1038,6 +1040,14 @@ void GrClothUpdate(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t meshIn
 
 void GrClothSetLod(CIGrCloth* cloth, uint32_t level) {
     Checked(cloth)->SetLod(level);
+}
+
+void GrClothSetState(CIGrCloth* cloth, uint32_t value) {
+    Checked(cloth)->m_state = value;
+}
+
+uint32_t GrClothGetState(const CIGrCloth* cloth) {
+    return Checked(cloth)->m_state;
 }
 
 void GrClothDebugDraw(CIGrCloth* cloth, CGrDebugModel* drawer) {

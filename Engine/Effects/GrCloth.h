@@ -101,6 +101,9 @@ void GrClothAddObstacle(CIGrCloth* cloth, IGrObstacle* obstacle);
 void GrClothUpdate(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t meshIndex, const Vec3& windForce,
                    const Mat34& transform);
 void GrClothSetLod(CIGrCloth* cloth, uint32_t level);
+// A word the cloth's owner keeps on it; the simulation does not read it.
+void GrClothSetState(CIGrCloth* cloth, uint32_t value);
+uint32_t GrClothGetState(const CIGrCloth* cloth);
 void GrClothSetEnabled(uint32_t enabled);
 // Draws the current level's constraints at their rest lengths, welds, the
 // vertices' normals (and tangent frames) and the obstacles into a debug

@@ -219,6 +219,9 @@ CIGrCloud::CIGrCloud() : CIGrDynaset(0, GR_DYNASET_TYPE_CLOUD) {
 }
 
 CIGrCloud::~CIGrCloud() {
+    // A step still running reads this object's obstacle copies and bones.
+    if (m_cloudData)
+        GrCloudRenderWait(m_cloudData);
     GrCloudRenderDestroy(m_cloudData);
     for (IGrObstacle* obstacle : m_obstacles)
         obstacle->Release();
@@ -528,10 +531,19 @@ bool GrCloudAdvance(CIGrScene* scene, CIGrCloud* cloud, float dt, const Vec3& wi
     }
     if (dt == 0)
         return data->particleCount != 0;
+    // The buffers below belong to the cloud and the previous step reads
+    // them until it ends.
+    GrCloudRenderWait(data);
     GrCloudBoneBuffer bones = {};
     if (data->flags & (GR_CLOUD_DATA_WANT_BONES | GR_CLOUD_DATA_WANT_ATTACHED_BONES)) {
-        if (boneCallback)
-            boneCallback(userData, (data->flags & GR_CLOUD_DATA_WANT_ATTACHED_BONES) != 0, &bones);
+        if (boneCallback) {
+            cloud->m_boneSegments.SetCount(GR_CLOUD_MAX_BONE_SEGMENTS);
+            const uint32_t n = boneCallback(userData, (data->flags & GR_CLOUD_DATA_WANT_ATTACHED_BONES) != 0,
+                                            cloud->m_boneSegments.Ptr(), GR_CLOUD_MAX_BONE_SEGMENTS);
+            bones.segments = cloud->m_boneSegments.Ptr();
+            bones.segmentCount = n < GR_CLOUD_MAX_BONE_SEGMENTS ? n : GR_CLOUD_MAX_BONE_SEGMENTS;
+            bones.capacity = GR_CLOUD_MAX_BONE_SEGMENTS * sizeof(GrCloudBoneSegment);
+        }
         data->flags &= ~(GR_CLOUD_DATA_WANT_BONES | GR_CLOUD_DATA_WANT_ATTACHED_BONES);
     }
     GrCloudObstacleBuffer obstacles = {};

@@ -205,13 +205,14 @@ struct GrCloudBoneSegment {
     Vec3 end;
 };
 
-// The bone list of one step; the caller's storage, read during the step.
+// The bone list of one step, read during the step.
 struct GrCloudBoneBuffer {
     const GrCloudBoneSegment* segments;
     uint32_t segmentCount;
     uint32_t capacity;  // bytes
     void* allocHandle;
 };
+constexpr uint32_t GR_CLOUD_MAX_BONE_SEGMENTS = 256;
 
 // Copies of the obstacles of one step: own, external, then scene ones.
 struct GrCloudObstacleBuffer {
@@ -278,8 +279,11 @@ struct GrCloudEmitterData {
     float texCoordRect[4];  // x0, y0, x1, y1, y upwards
 };
 
-// Fills bones for one step (world-space segments).
-using GrCloudBoneFn = void (*)(void* userData, bool includeAttachments, GrCloudBoneBuffer* out);
+// Writes the world-space bone segments of one step, at most capacity, into
+// out (the cloud's own storage, kept until its next step) and returns how
+// many it wrote.
+using GrCloudBoneFn = uint32_t (*)(void* userData, bool includeAttachments, GrCloudBoneSegment* out,
+                                   uint32_t capacity);
 
 class CIGrCloud final : public CIGrDynaset {
 public:
@@ -295,8 +299,10 @@ public:
 
     GrCloudData* m_cloudData = nullptr;
     TFArray<IGrObstacle*> m_obstacles;
-    // The step's obstacle copies, kept until the next advance.
+    // The step's obstacle copies and bone segments, kept until the next
+    // advance.
     TFArray<GrObstacleData> m_obstacleCopies;
+    TFArray<GrCloudBoneSegment> m_boneSegments;
 };
 
 // float to unsigned floor; asserts val <= 0x3FFFFF.
@@ -373,6 +379,9 @@ GrCloudData* GrCloudRenderCreate(uint32_t emitterCapacity, uint32_t fvf);
 void GrCloudRenderSubmit(GrCloudData* cloudData, const Vec3& windDirection, float dt, float windSpeed,
                          const GrCloudObstacleBuffer& obstacleBuffer, const GrCloudBoneBuffer& boneBuffer);
 void GrCloudJobsSync();
+// Waits until the block's submitted step has finished (nothing when none is
+// in flight).
+void GrCloudRenderWait(GrCloudData* cloudData);
 // Frees the block at the next GrCloudJobsSync, or at once without the group.
 void GrCloudRenderDestroy(GrCloudData* cloudData);
 void GrCloudJobsShutdown();

@@ -38,8 +38,8 @@ struct CloudJob {
 static_assert(sizeof(CloudJob) <= sizeof(JmJob::data));
 
 void FinishStep(const GrCloudStepInput& input) {
-    // The obstacle copies are the cloud's own and the bone list the
-    // caller's; no ring allocation is held.
+    // The obstacle copies and the bone segments are the cloud's own; no
+    // ring allocation is held.
     input.cloudData->flags |= GR_CLOUD_DATA_ADVANCED;
 }
 
@@ -251,6 +251,11 @@ void GrCloudRenderSubmit(GrCloudData* cloudData, const Vec3& windDirection, floa
     cloudData->inFlight = 1;
     hook.submitted.Add(cloudData);
     JmGroupAddJob(hook.group, job);
+}
+
+void GrCloudRenderWait(GrCloudData* cloudData) {
+    if (cloudData->inFlight)
+        WaitForSteps(Hook());
 }
 
 void GrCloudJobsSync() {

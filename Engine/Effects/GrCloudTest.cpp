@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -57,6 +59,18 @@ protected:
     }
     static bool Advance(CIGrCloud* cloud, float dt) {
         return GrCloudAdvance(nullptr, cloud, dt, {0, 0, 0}, 0, 0, nullptr, nullptr, nullptr);
+    }
+    // A cloud with one quiet emitter at the origin that collides with the
+    // obstacle (placed at the origin; the cloud takes its own reference).
+    CIGrCloud* MakeColliding(IGrObstacle* obstacle, uint32_t* emitter) {
+        CIGrCloud* cloud = Make(GR_FVF_POSITION);
+        GrCloudEmitterData d = QuietEmitter();
+        d.flags = GR_CLOUD_FLAG_COLLIDE_OWN;
+        *emitter = GrCloudAddEmitter(cloud, d);
+        obstacle->SetTransform(Identity());
+        GrCloudAddObstacle(cloud, obstacle);
+        GrCloudSetEmitterTransform(cloud, *emitter, Identity(), kShown);
+        return cloud;
     }
     // A particle placed by hand into an emitter that has room for it.
     static GrCloudParticle& Place(CIGrCloud* cloud, uint32_t emitter, const Vec3& position, const Vec3& velocity,
@@ -180,15 +194,10 @@ TEST_F(GrCloudF, DragNeverStopsOrReversesAMovingParticle) {
 
 TEST_F(GrCloudF, SphereBounceLandsOnTheSurfaceAndReflects) {
     for (bool firstStep : {true, false}) {
-        CIGrCloud* cloud = Make(GR_FVF_POSITION);
-        GrCloudEmitterData d = QuietEmitter();
-        d.flags = GR_CLOUD_FLAG_COLLIDE_OWN;
-        const uint32_t e = GrCloudAddEmitter(cloud, d);
         IGrObstacle* sphere = GrObstacleCreate(GR_OBSTACLE_SPHERE, GR_OBSTACLE_BOUNCE, 1, {0, 0, 0, 1}, 0, 0, 0);
-        sphere->SetTransform(Identity());
-        GrCloudAddObstacle(cloud, sphere);
+        uint32_t e = 0;
+        CIGrCloud* cloud = MakeColliding(sphere, &e);
         sphere->Release();
-        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Place(cloud, e, {0, 0, 0.9f}, {0, 0, -1}, firstStep ? 5 : 4, 5);
         Advance(cloud, 0.01f);
         const GrCloudParticle& p = cloud->m_cloudData->emitters[e].particles[0];
@@ -201,14 +210,9 @@ TEST_F(GrCloudF, SphereBounceLandsOnTheSurfaceAndReflects) {
 }
 
 TEST_F(GrCloudF, KillResponseAndDisabledObstacles) {
-    CIGrCloud* cloud = Make(GR_FVF_POSITION);
-    GrCloudEmitterData d = QuietEmitter();
-    d.flags = GR_CLOUD_FLAG_COLLIDE_OWN;
-    const uint32_t e = GrCloudAddEmitter(cloud, d);
     IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, GR_OBSTACLE_KILL, 1, {10, 10, 0, 0}, 0, 0, 0);
-    plane->SetTransform(Identity());
-    GrCloudAddObstacle(cloud, plane);
-    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    uint32_t e = 0;
+    CIGrCloud* cloud = MakeColliding(plane, &e);
     // Crosses the plane from below in this step.
     Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
     Advance(cloud, 0.1f);
@@ -390,6 +394,39 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
     EXPECT_EQ(next->m_cloudData->id, id);
     next->Release();
     m_clouds.clear();
+    GrCloudJobsShutdown();
+    JmShutdown();
+}
+
+// A cloud let go while its step waits for a worker: the step still reads
+// the obstacle copies the cloud made for it.
+TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
+    JmStartup(nullptr);
+    GrCloudJobsInit();
+    IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, GR_OBSTACLE_PASS, 1, {10, 10, 0, 0}, 0, 0, 0);
+    uint32_t e = 0;
+    CIGrCloud* cloud = MakeColliding(plane, &e);
+    plane->Release();
+    for (int i = 0; i < 8; ++i)
+        Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
+    // Every worker is busy for a while, so the step starts late.
+    JmGroup* busy = JmGroupCreate();
+    std::vector<JmJob*> sleepers;
+    for (uint32_t i = 0; i < JmGetThreadCount(); ++i) {
+        JmJob* job = JmJobAlloc();
+        JmJobSetProc(job, [](JmJob*) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+        job->queued = 0;
+        JmGroupAddJob(busy, job);
+        sleepers.push_back(job);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Advance(cloud, 0.1f);
+    m_clouds.clear();
+    cloud->Release();
+    JmGroupWait(busy);
+    JmGroupDestroy(busy);
+    for (JmJob* job : sleepers)
+        JmJobFree(job);
     GrCloudJobsShutdown();
     JmShutdown();
 }

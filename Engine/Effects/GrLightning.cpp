@@ -94,6 +94,8 @@ public:
     CIGrDynaset* GetDynaset() override { return this; }
     float GetMaxRemainingLife() const override { return m_maxRemaining; }
     void RecalcBoltCapacity() override;
+    void SetFlags(uint32_t flags) override { m_flags = flags; }
+    uint32_t GetFlags() const override { return m_flags; }
 
     uint32_t GetVertexFormat() const override { return m_fvf; }
     uint32_t NeedsConversion(uint32_t requestedFvf) const override { return requestedFvf != m_fvf; }
@@ -109,6 +111,7 @@ public:
     void RecountGeometry();
 
     uint32_t m_debugToken;
+    uint32_t m_flags = 0;
     std::vector<CGrLightningPath*> m_paths;
     float m_maxRemaining = 0;
     uint32_t m_fvf;

@@ -155,6 +155,10 @@ public:
     virtual CIGrDynaset* GetDynaset() = 0;
     virtual float GetMaxRemainingLife() const = 0;
     virtual void RecalcBoltCapacity() = 0;
+    // The flags word of the system's file record, kept for its owner; the
+    // system itself does not read it.
+    virtual void SetFlags(uint32_t flags) = 0;
+    virtual uint32_t GetFlags() const = 0;
 };
 
 // 1 when the format is one lightning can write.

@@ -9,13 +9,16 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelDebug.h"
+#include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelEffectComp.h"
 #include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelMirror.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -71,12 +74,18 @@ CModel::~CModel() {
     ReleaseLights();
     ReleaseWinds();
     ReleaseGraphics();
+    ModelObstaclesRelease(this);
+    if (m_scene)
+        m_scene->Release();
+    m_scene = nullptr;
     m_pendingBanks.UnlinkAll();
     for (ModelAnimBankDirectory* bank = m_animationBanks; bank;) {
         ModelAnimBankDirectory* next = bank->m_next;
         delete bank;
         bank = next;
     }
+    ModelMirrorSpecFree(m_mirrorSpec);
+    m_mirrorSpec = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
     for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
@@ -328,8 +337,10 @@ void CModel::FinalizeLoad(bool wait) {
     if (m_geomFiles.Count() == 1)
         ReadLodDistances();
     BindSkeleton();
-    if (m_geomFiles.Count() == 1)
+    if (m_geomFiles.Count() == 1) {
         BuildGraphicsModel();
+        ModelObstaclesBuild(this, m_geomFiles[0]->m_data);
+    }
     SetLoadFinalized(true);
     BuildBoneConstraints();
     if (m_effectc && m_model)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CIGrGeoset;
+class CIGrScene;
 
 class CIGrModel;
 class CIGrTexture;
@@ -128,6 +129,8 @@ struct ModelClothComponent;
 struct ModelCloudComponent;
 struct ModelStreakComponent;
 struct ModelLightningComponent;
+struct ModelObstacleComponent;
+struct ModelMirrorSpec;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -594,6 +597,13 @@ public:
     void PlaceLightsAndWinds();
     void EnableLights(bool on);
     void EnableWind(bool on);
+    // The scene the model's graphics model, lights, winds, bone-bound
+    // obstacles and clouds live in, passed on to every linked child; null
+    // takes them out of it. The model holds a reference.
+    void SetSharedRenderObject(CIGrScene* scene);
+    CIGrScene* GetSharedRenderObject() const { return m_scene; }
+    // Hands the value to every cloth piece.
+    void SetClothState(uint32_t value);
     float StopEffects();
     void ResumeEffects();
     float GetEffectTimeLeft() const;
@@ -706,7 +716,7 @@ public:
     TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
     TFArray<ModelBoneAdjust> m_boneAdjusts;
-    const void* m_mirrorSpec = nullptr;
+    ModelMirrorSpec* m_mirrorSpec = nullptr;  // ModelMirror.h
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
     CIGrModel* m_model = nullptr;
@@ -751,6 +761,9 @@ public:
     ModelCloudComponent* m_cloudc = nullptr;  // particle clouds
     ModelStreakComponent* m_streakc = nullptr;        // streaks
     ModelLightningComponent* m_lightningc = nullptr;  // lightning systems
+    ModelObstacleComponent* m_obstaclec = nullptr;    // the file's bone-bound and free obstacles
+    ModelMorphComponent* m_morphc = nullptr;          // skinned submodels' morph buffers
+    CIGrScene* m_scene = nullptr;
     uint32_t m_renderData = 0;
     ModelBoneCollisionFn m_boneCollision = nullptr;
     void* m_boneCollisionContext = nullptr;

@@ -581,9 +581,10 @@ void CModel::Animate() {
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
 
+    ModelMorphsApply(this, (m_flags & MODEL_FLAG_REANIMATE) != 0);
     if (m_skeleton)
         PushTransforms();
-    if (m_clothc || m_cloudc || m_streakc || m_lightningc) {
+    if (m_clothc || m_cloudc || m_streakc || m_lightningc || m_obstaclec) {
         float wind[3];
         ModelGetWindForce(wind);
         ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});

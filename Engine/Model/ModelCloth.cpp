@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrCloth.h"
 #include "Engine/Effects/GrObstacle.h"
+#include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Effects/GrSoftBody.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/Model.h"
@@ -315,6 +316,9 @@ void ModelClothRelease(CModel* model) {
 }
 
 void ModelClothUpdate(CModel* model, float t, const Vec3& windForce) {
+    // The model's own obstacles come first: cloth and clouds collide with
+    // them where they are this pass.
+    ModelObstaclesPlace(model, t);
     ModelClothComponent* component = model->m_clothc;
     if (!component || !model->m_model || (model->m_flags & MODEL_FLAG_HIDDEN))
         return;
@@ -334,6 +338,12 @@ void ModelClothSetLod(CModel* model, uint32_t level) {
     if (model->m_clothc)
         for (ModelClothEntry& entry : model->m_clothc->cloth)
             GrClothSetLod(entry.cloth, level);
+}
+
+void ModelClothSetState(CModel* model, uint32_t value) {
+    if (model->m_clothc)
+        for (ModelClothEntry& entry : model->m_clothc->cloth)
+            GrClothSetState(entry.cloth, value);
 }
 
 bool ModelClothAny(const CModel* model) {

@@ -52,9 +52,11 @@ uint32_t ModelClothBuild(CModel* model, const ModelFileData* data, uint32_t mate
                          const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 // Lets go of every cloth, obstacle and soft body and of the component.
 void ModelClothRelease(CModel* model);
-// Moves the obstacles to their bones and steps every shown cloth by t.
+// Places the model's own obstacles (ModelObstaclesPlace), moves the cloth
+// obstacles to their bones and steps every shown cloth by t.
 void ModelClothUpdate(CModel* model, float t, const Vec3& windForce);
 void ModelClothSetLod(CModel* model, uint32_t level);
+void ModelClothSetState(CModel* model, uint32_t value);
 bool ModelClothAny(const CModel* model);
 
 }  // namespace NModel

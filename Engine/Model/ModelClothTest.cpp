@@ -91,6 +91,9 @@ TEST_F(ModelClothTest, ClothRecordBecomesASubmodelWhoseFreeParticlesFallEachPass
     model->m_flags |= MODEL_FLAG_HIDDEN;
     Pass(model, GR_CLOTH_STEP);
     EXPECT_EQ(m_graphics.clothSteps.size(), steps);
+    // The model's cloth state reaches its cloth piece.
+    model->SetClothState(3);
+    EXPECT_EQ(GrClothGetState(model->m_clothc->cloth[0].cloth), 3u);
     model->Release();
 }
 

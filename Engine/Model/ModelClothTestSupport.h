@@ -7,6 +7,7 @@
 #include "Engine/Effects/GrCloth.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -47,7 +48,7 @@ struct ClothStrip {
         record.lod0Constraints = {2, constraints};
         record.lockCount = 2;
         obstacle.bone = TokenFromStringA("L:hand");
-        obstacle.type = GR_OBSTACLE_SPHERE;
+        obstacle.type = FILE_OBSTACLE_SPHERE;
         obstacle.radius = 1.0f;
         obstacle.transform = &local;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -35,7 +36,7 @@ struct CloudRecords {
             e.lifetime[0] = e.lifetime[1] = 2;
             e.scaleInitial[0][0] = e.scaleInitial[0][1] = e.scaleInitial[1][0] = e.scaleInitial[1][1] = 1;
             e.colorBegin[3] = e.colorEnd[3] = 1;
-            e.spawnShape = GR_CLOUD_SHAPE_SPHERE;
+            e.spawnShape = FILE_SPAWN_SPHERE;
         }
         emitters[1].bone = TokenFromStringA("nowhere");
         cloud.fvf = CLOUD_FVF;
@@ -45,7 +46,8 @@ struct CloudRecords {
         data.clouds = {1, &cloud};
         data.emitters = {2, emitters};
         obstacle.bone = TokenFromStringA("L:hand");
-        obstacle.type = GR_OBSTACLE_SPHERE;
+        obstacle.type = FILE_OBSTACLE_SPHERE;
+        obstacle.flags = NModel::MODEL_OBSTACLE_FLAG_CLOUD;
         obstacle.radius = 1.0f;
     }
 };

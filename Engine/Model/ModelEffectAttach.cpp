@@ -64,22 +64,22 @@ bool CModel::IsBoneShown(int32_t bone) const {
 
 void CModel::PlaceLights() {
     Place(this, m_lightEntries, (m_flags & MODEL_FLAG_LIGHTS_OFF) != 0, "Light", ModelEffectLightAcquire,
-          ModelEffectLightRelease, [](TModelEffectEntry<ModelEffectLight, ModelEffectLightData>& entry) {
+          ModelEffectLightRelease, [this](TModelEffectEntry<ModelEffectLight, ModelEffectLightData>& entry) {
               memcpy(entry.data->color, entry.record.color, 3);
               entry.data->farDistance = entry.record.farDistance;
               entry.data->intensity = entry.record.intensity;
               entry.data->nearDistance = entry.record.nearDistance;
-              entry.data->scene = nullptr;
+              entry.data->scene = m_scene;
           });
 }
 
 void CModel::PlaceWinds() {
     Place(this, m_windEntries, (m_flags & MODEL_FLAG_WINDS_OFF) != 0, "Wind", ModelEffectWindAcquire,
-          ModelEffectWindRelease, [](TModelEffectEntry<ModelEffectWind, ModelEffectWindData>& entry) {
+          ModelEffectWindRelease, [this](TModelEffectEntry<ModelEffectWind, ModelEffectWindData>& entry) {
               entry.data->farDistance = entry.record.farDistance;
               entry.data->intensity = entry.record.intensity;
               entry.data->nearDistance = entry.record.nearDistance;
-              entry.data->scene = nullptr;
+              entry.data->scene = m_scene;
           });
 }
 

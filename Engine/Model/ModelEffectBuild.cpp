@@ -4,6 +4,7 @@
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelPackValues.h"
 
 namespace NModel {
 
@@ -39,6 +40,9 @@ bool ModelEffectCreateObstacle(CModel* model, const ModelObstacleData& record, M
     *out = {model->GetBoneIndex(record.bone), nullptr, false, {}};
     if (out->bone < 0)
         return false;
+    const uint32_t type = ModelFileObstacleTypeToEngine(record.type);
+    if (type == MODEL_FILE_CODE_INVALID)
+        return false;
     if (record.transform) {
         memcpy(&out->local, record.transform, sizeof(out->local));
         if (!MathMat34IsValid(out->local))
@@ -46,8 +50,8 @@ bool ModelEffectCreateObstacle(CModel* model, const ModelObstacleData& record, M
         out->hasLocal = true;
     }
     const GrObstacleShape shape = {record.length, record.width, record.height, record.radius};
-    out->obstacle =
-        GrObstacleCreate(record.type, record.response, record.affinity, shape, record.dragCoef, record.gravityCoef, 0);
+    out->obstacle = GrObstacleCreate(type, record.response, ModelFileAffinityToEngine(record.affinity), shape,
+                                     record.dragCoef, record.gravityCoef, ModelFileObstacleFlagsToEngine(record.flags));
     return out->obstacle != nullptr;
 }
 

@@ -5,6 +5,11 @@
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelEffectObstacles.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelPackValues.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -17,13 +22,17 @@ namespace {
 constexpr float DEGREES_TO_RADIANS = 0.01745329f;
 constexpr float WIND_INFLUENCE_SCALE = 0.39215687f;  // 0..255 to 0..100
 
-GrCloudEmitterData Convert(const ModelParticleEmitter& e) {
-    GrCloudEmitterData d = {};
-    d.affinity = e.affinity;
-    d.emitterFlags = e.emitterFlags;
-    d.flags = e.flags;
-    d.alignmentType = e.alignmentType;
-    d.spawnShape = e.spawnShape;
+// False (the map logged the code) when a stored code has no engine value.
+bool Convert(const ModelParticleEmitter& e, GrCloudEmitterData* out) {
+    GrCloudEmitterData& d = *out;
+    d = {};
+    d.affinity = ModelFileAffinityToEngine(e.affinity);
+    d.emitterFlags = ModelFileEmitterFlags2ToEngine(e.emitterFlags);
+    d.flags = ModelFileEmitterFlagsToEngine(e.flags);
+    d.alignmentType = ModelFileAlignmentToEngine(e.alignmentType);
+    d.spawnShape = ModelFileSpawnShapeToEngine(e.spawnShape);
+    if (d.alignmentType == MODEL_FILE_CODE_INVALID || d.spawnShape == MODEL_FILE_CODE_INVALID)
+        return false;
     d.alignmentDir = {e.alignmentDir[0], e.alignmentDir[1], e.alignmentDir[2]};
     memcpy(d.acceleration, e.acceleration, sizeof(d.acceleration));
     memcpy(d.accelerationDistRange, e.accelerationDistRange, sizeof(d.accelerationDistRange));
@@ -54,7 +63,7 @@ GrCloudEmitterData Convert(const ModelParticleEmitter& e) {
     memcpy(d.spawnWindSpeed, e.spawnWindSpeed, sizeof(d.spawnWindSpeed));
     memcpy(d.texCoordRect, e.texCoordRect, sizeof(d.texCoordRect));
     d.windInfluence = e.windInfluence * WIND_INFLUENCE_SCALE;
-    return d;
+    return true;
 }
 
 // A curve of the file as the cloud takes it: (time, value) pairs.
@@ -81,7 +90,12 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
         ModelLog(model, LOG_ERROR, "Emitter using invalid bone");
         return;
     }
-    const GrCloudEmitterData data = Convert(record);
+    GrCloudEmitterData data;
+    if (!Convert(record, &data)) {
+        ModelLog(model, LOG_ERROR, "Emitter with shape %u or alignment %u is skipped", record.spawnShape,
+                 record.alignmentType);
+        return;
+    }
     if (!GrCloudEmitterDataIsValid(data) || !std::isfinite(data.spawnPeriod)) {
         ModelLog(model, LOG_ERROR, "Emitter with spawn period %g or shape %u is skipped",
                  static_cast<double>(data.spawnPeriod), data.spawnShape);
@@ -147,9 +161,15 @@ bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const
             ModelLog(model, LOG_ERROR, "Cloud %u uses obstacle %u of %u", index, o, data->obstacles.count);
             continue;
         }
+        const ModelObstacleData file = ModelLoadRecord(data->obstacles.data + o);
+        if (!(ModelFileObstacleFlagsToEngine(file.flags) & MODEL_OBSTACLE_FLAG_CLOUD))
+            continue;
         ModelEffectObstacle obstacle;
-        if (!ModelEffectCreateObstacle(model, ModelLoadRecord(data->obstacles.data + o), &obstacle)) {
-            ModelLog(model, LOG_ERROR, "Obstacle using invalid bone");
+        if (!ModelEffectCreateObstacle(model, file, &obstacle)) {
+            if (obstacle.bone < 0)
+                ModelLog(model, LOG_ERROR, "Obstacle using invalid bone");
+            else
+                ModelLog(model, LOG_ERROR, "Cloud %u: obstacle %u is unusable", index, o);
             if (obstacle.obstacle)
                 obstacle.obstacle->Release();
             continue;
@@ -158,6 +178,38 @@ bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const
         entry->obstacles.push_back(obstacle);
     }
     return true;
+}
+
+// The emitter segments of a model's skeleton data: both bones' world
+// positions.
+uint32_t AppendSegments(const CModel* model, GrCloudBoneSegment* out, uint32_t count, uint32_t capacity) {
+    const ModelAnimBankDirectory* bank = model->m_animationBanks;
+    if (!bank || !bank->bankModelFile->IsReady() || !model->m_skeleton || !model->m_worldPose)
+        return count;
+    const ModelSkeletonData* data = bank->bankModelFile->GetSkeletonData();
+    for (uint32_t i = 0; data && i < data->emitterBones.count && count < capacity; ++i) {
+        uint32_t pair;
+        memcpy(&pair, &data->emitterBones.data[i], sizeof(pair));
+        const uint32_t a = pair & 0xFFFF, b = pair >> 16;
+        if (a >= model->m_skeleton->BoneCount || b >= model->m_skeleton->BoneCount)
+            continue;
+        out[count++] = {model->GetBoneWorldPosition(a), model->GetBoneWorldPosition(b)};
+    }
+    return count;
+}
+
+uint32_t BoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity) {
+    const CModel* model = static_cast<const CModel*>(userData);
+    uint32_t count = AppendSegments(model, out, 0, capacity);
+    if (withLinked && model->m_linkc)
+        for (const ModelLinkGroup* g = model->m_linkc->groups.Head(); g; g = model->m_linkc->groups.Next(g))
+            for (const ModelLinkRecord& link : g->links)
+                count = AppendSegments(link.child, out, count, capacity);
+    if (!count && capacity) {
+        const Vec3 at = {model->m_transform.m[3], model->m_transform.m[7], model->m_transform.m[11]};
+        out[count++] = {at, at};
+    }
+    return count;
 }
 
 }  // namespace
@@ -218,6 +270,9 @@ void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce) {
         lodFlags |= 2;
     const bool hidden = (model->m_flags & MODEL_FLAG_HIDDEN) != 0;
     const bool stopping = (model->m_flags & MODEL_FLAG_EFFECTS_STOPPING) != 0;
+    CModel* owner = model->m_parent ? model->m_parent : model;
+    TFArray<IGrObstacle*> external;
+    ModelObstaclesGatherFree(model, &external);
     for (ModelCloudEntry& entry : component->clouds) {
         if (t > 0.000001f) {
             for (const ModelCloudEmitter& e : entry.emitters) {
@@ -233,7 +288,8 @@ void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce) {
             for (const ModelEffectObstacle& o : entry.obstacles)
                 ModelEffectPlaceObstacle(model, o, model->IsBoneShown(o.bone) && !hidden);
         }
-        GrCloudAdvance(nullptr, entry.cloud, t, windDirection, windSpeed, 0, nullptr, nullptr, model);
+        GrCloudAdvance(model->m_scene, entry.cloud, t, windDirection, windSpeed, external.Count(), external.Ptr(), BoneSegments,
+                       owner);
     }
 }
 

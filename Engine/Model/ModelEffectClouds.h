@@ -6,7 +6,9 @@
 // emitters and obstacles at their bones and steps the clouds.
 //
 // The file's emitter words (affinity, flags, emitter flags, alignment and
-// spawn shape) are the effects layer's own: they pass as they are.
+// spawn shape) go through the file format's maps; emitters that spawn on
+// bones get the emitter segments of the owner model (the parent of a
+// linked model), and of its linked children for the attached shape.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Model/ModelEffectBuild.h"
@@ -43,7 +45,8 @@ struct ModelCloudComponent {
 uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                           const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 void ModelCloudsRelease(CModel* model);
-// Places the emitters and obstacles and starts each cloud's step.
+// Places the emitters and obstacles and starts each cloud's step, with the
+// model's scene and its enabled free obstacles.
 void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce);
 // The longest time a cloud's particles still live; 0 without clouds.
 float ModelCloudsTimeLeft(const CModel* model);

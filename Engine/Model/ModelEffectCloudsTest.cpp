@@ -5,6 +5,8 @@
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace NModel;
@@ -79,4 +83,158 @@ TEST_F(ModelEffectCloudsTest, CloudsThatDoNotFitTheFileAreLeftOut) {
         EXPECT_EQ(m_log.Count(c.line), 1u) << c.name;
         model->Release();
     }
+}
+
+namespace {
+
+// The cloud file with the hand 4 units above the root, so that the two
+// bones make a segment.
+std::vector<uint8_t> ReachingCloudFile(CloudRecords& records) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    std::vector<Kit::KitBone> bones = TwoBones();
+    bones[1].LocalTransform.Flags |= Kit::KIT_TRANSFORM_HAS_POSITION;
+    bones[1].LocalTransform.Position[2] = 4.0f;
+    writer.SetSkeleton("reach", "skeleton", bones);
+    writer.AddPermutation(0, {CModelFileWriter::Material{}});
+    writer.AddObstacle(records.obstacle);
+    writer.SetCloudData(&records.data);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+// Gives the loaded file of the model emitter segments for a while.
+class CEmitterSegments {
+public:
+    CEmitterSegments(CModel* model, uint32_t count, uint32_t* pairs)
+        : m_data(model->m_animationBanks->bankModelFile->GetSkeletonData()), m_kept(m_data->emitterBones) {
+        m_data->emitterBones = {count, pairs};
+    }
+    ~CEmitterSegments() { m_data->emitterBones = m_kept; }
+    CEmitterSegments(const CEmitterSegments&) = delete;
+    CEmitterSegments& operator=(const CEmitterSegments&) = delete;
+
+private:
+    ModelSkeletonData* m_data;
+    PackArray<uint32_t> m_kept;
+};
+
+float DistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vec3 ap = {p.x - a.x, p.y - a.y, p.z - a.z};
+    const float len = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    float t = len > 0 ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / len : 0.0f;
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    const Vec3 d = {ap.x - t * ab.x, ap.y - t * ab.y, ap.z - t * ab.z};
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+}  // namespace
+
+// Emitters with the two bone shapes spawn on the emitter segments: the
+// model's own, else a mark at its position, and for the attached shape
+// also those of its linked children.
+TEST_F(ModelEffectCloudsTest, BoneShapedEmittersSpawnOnTheEmitterSegments) {
+    struct Case {
+        const char* name;
+        uint8_t shape;
+        uint32_t engineShape;
+        bool ownSegment;
+        bool child;  // a linked child with a segment
+        bool onChild;
+    };
+    const Case cases[] = {
+        {"own segment", FILE_SPAWN_BONES, GR_CLOUD_SHAPE_BONES, true, false, false},
+        {"no segment marks the position", FILE_SPAWN_BONES, GR_CLOUD_SHAPE_BONES, false, false, false},
+        {"child ignored", FILE_SPAWN_BONES, GR_CLOUD_SHAPE_BONES, false, true, false},
+        {"child's segment", FILE_SPAWN_BONES_ATTACHED, GR_CLOUD_SHAPE_BONES_ATTACHED, false, true, true},
+    };
+    m_assets.Put(u"child.mdl", ReachingCloudFile(*std::make_unique<CloudRecords>()));
+    const char16_t* paths[] = {u"b0.mdl", u"b1.mdl", u"b2.mdl", u"b3.mdl"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CloudRecords records;
+        records.emitters[0].spawnShape = c.shape;
+        m_assets.Put(paths[i], ReachingCloudFile(records));
+        Mat34 placed;
+        MathMat34FromTranslation(&placed, {10, 0, 0});
+        CModel* model = ModelCreate(paths[i], MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->m_cloudc) << c.name;
+        const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+        EXPECT_EQ(entry.cloud->m_cloudData->emitters[0].advance->shape, c.engineShape) << c.name;
+
+        uint32_t ownPair[1] = {0u | (1u << 16)};
+        CEmitterSegments own(model, c.ownSegment ? 1 : 0, ownPair);
+        CModel* child = nullptr;
+        if (c.child) {
+            child = ModelCreate(u"child.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+            model->LinkModel(TokenFromStringA("root"), child, 0, 0, nullptr);
+        }
+        uint32_t childPair[1] = {1u | (0u << 16)};
+        std::unique_ptr<CEmitterSegments> childSegments;
+        if (child)
+            childSegments = std::make_unique<CEmitterSegments>(child, 1, childPair);
+
+        for (int pass = 0; pass < 3; ++pass)
+            Pass(model, 0.05f);
+        GrCloudJobsSync();
+        Vec3 a = {10, 0, 0}, b = a;
+        if (c.ownSegment) {
+            a = model->GetBoneWorldPosition(0);
+            b = model->GetBoneWorldPosition(1);
+        } else if (c.onChild) {
+            a = child->GetBoneWorldPosition(1);
+            b = child->GetBoneWorldPosition(0);
+        }
+        const GrCloudEmitter& e = entry.cloud->m_cloudData->emitters[0];
+        ASSERT_GT(e.particleCount, 2u) << c.name;
+        for (uint32_t p = 0; p < e.particleCount; ++p)
+            EXPECT_LT(DistanceToSegment(e.particles[p].worldPosition, a, b), 1e-3f) << c.name << " particle " << p;
+        if (c.ownSegment || c.onChild) {
+            // The particles spread along the segment, not on one end.
+            float lo = 1e9f, hi = -1e9f;
+            for (uint32_t p = 0; p < e.particleCount; ++p) {
+                lo = std::fmin(lo, e.particles[p].worldPosition.z);
+                hi = std::fmax(hi, e.particles[p].worldPosition.z);
+            }
+            EXPECT_GT(hi - lo, 0.5f) << c.name;
+        }
+        childSegments.reset();
+        if (child) {
+            model->UnlinkModel(child);
+            child->Release();
+        }
+        model->Release();
+    }
+}
+
+// Stored codes outside the maps leave the emitter out, logged; an obstacle
+// of the cloud's list without the cloud bit is not the cloud's.
+TEST_F(ModelEffectCloudsTest, StoredCodesGoThroughTheFileMaps) {
+    CloudRecords records;
+    records.emitters[1].bone = records.emitters[0].bone;
+    records.emitters[1].spawnShape = 7;
+    records.obstacle.flags = MODEL_OBSTACLE_FLAG_FREE;
+    records.obstacle.type = FILE_OBSTACLE_PLANE;
+    records.emitters[0].affinity = 0xFF;
+    records.emitters[0].flags = 1u << 19;
+    CModel* model = Create(u"codes.mdl", records);
+    ASSERT_TRUE(model->m_cloudc);
+    const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+    ASSERT_EQ(entry.emitters.size(), 1u);
+    EXPECT_EQ(m_log.Count("Emitter with shape 7", LOG_ERROR), 1u);
+    EXPECT_TRUE(entry.obstacles.empty());
+    const GrCloudEmitter& e = entry.cloud->m_cloudData->emitters[0];
+    EXPECT_EQ(e.affinity, 0x1Fu);
+    EXPECT_EQ(e.flags, 1u);
+    EXPECT_EQ(e.advance->shape, static_cast<uint32_t>(GR_CLOUD_SHAPE_SPHERE));
+    // The free obstacle is the model's own, a plane.
+    ASSERT_TRUE(model->m_obstaclec);
+    ASSERT_EQ(model->m_obstaclec->free.size(), 1u);
+    EXPECT_EQ(GrObstacleGetData(model->m_obstaclec->free[0].obstacle.obstacle)->type,
+              static_cast<uint32_t>(GR_OBSTACLE_PLANE));
+    model->Release();
 }

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrLightning.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +16,29 @@ namespace {
 constexpr uint32_t MAX_LIGHTNING_BOLTS = 0xFFFF;
 constexpr uint32_t NODE_FLAG_ROOT = 0x2;
 
-void ReleaseEntry(ModelLightningEntry& entry) {
+// The effect component's record of the system.
+ModelEffectLightning* FindRecord(CModel* model, const IGrLightningSystem* system) {
+    if (model->m_effectc)
+        for (ModelEffectLightning& record : model->m_effectc->m_lightning)
+            if (record.object == system)
+                return &record;
+    return nullptr;
+}
+
+uint32_t PointFor(ModelEffectLightning* record, uint64_t token, int32_t bone) {
+    for (uint32_t i = 0; i < record->points.Count(); ++i)
+        if (record->points[i].token == token)
+            return i;
+    return record->points.Add({token, nullptr, bone, bone});
+}
+
+void ReleaseEntry(CModel* model, ModelLightningEntry& entry) {
+    if (model->m_effectc) {
+        TFArray<ModelEffectLightning>& records = model->m_effectc->m_lightning;
+        for (uint32_t i = records.Count(); i-- > 0;)
+            if (records[i].object == entry.system)
+                records.RemoveAt(i);
+    }
     entry.bolts.clear();
     if (entry.system)
         entry.system->Release();
@@ -121,6 +144,9 @@ bool CreateSystem(CModel* model, const ModelLightningData* lightning, uint32_t i
     }
     entry->system = GrLightningSystemCreate(static_cast<uint32_t>(bolts.size()), record.fvf,
                                             static_cast<uint32_t>(model->m_fileTag));
+    entry->system->SetFlags(record.flags);
+    entry->token = record.bone;
+    model->EnsureEffectComponent()->AddLightning(record.bone, entry->system);
     for (size_t b = 0; b < bolts.size(); ++b) {
         const ModelLightningBolt record = ModelLoadRecord(lightning->bolts.data + bolts[b]);
         ModelLightningBoltEntry bolt = {record.bone ? model->GetBoneIndex(record.bone) : -1,
@@ -142,7 +168,9 @@ bool CreateSystem(CModel* model, const ModelLightningData* lightning, uint32_t i
             node->SetUpdatePos(n.updatePos);
             node->SetFlags(n.flags);
             created[i] = node;
-            bolt.nodes.push_back({bone, node});
+            // Looked up again: the bolt entries' records may have moved.
+            ModelEffectLightning* points = FindRecord(model, entry->system);
+            bolt.nodes.push_back({bone, PointFor(points, n.bone, bone), node});
         }
         for (const auto& [parent, child] : links[b])
             if (created[parent] && created[child])
@@ -167,9 +195,9 @@ uint32_t ModelLightningBuild(CModel* model, const ModelFileData* data, uint32_t 
         const ModelMaterialData* material = ModelEffectMaterialAt(record.materialIndex, materialCount, materials);
         if (!material)
             continue;
-        ModelLightningEntry entry = {nullptr, 0, {}};
+        ModelLightningEntry entry = {0, nullptr, 0, {}};
         if (!CreateSystem(model, lightning, i, record, &entry)) {
-            ReleaseEntry(entry);
+            ReleaseEntry(model, entry);
             continue;
         }
         entry.submodel = model->m_submodelData.Count();
@@ -191,7 +219,7 @@ void ModelLightningRelease(CModel* model) {
         return;
     model->m_lightningc = nullptr;
     for (ModelLightningEntry& entry : component->systems)
-        ReleaseEntry(entry);
+        ReleaseEntry(model, entry);
     delete component;
 }
 
@@ -201,13 +229,19 @@ void ModelLightningUpdate(CModel* model, float t) {
         return;
     const bool off = (model->m_flags & (MODEL_FLAG_HIDDEN | MODEL_FLAG_EFFECTS_STOPPING)) != 0;
     for (ModelLightningEntry& entry : component->systems) {
+        const ModelEffectLightning* record = FindRecord(model, entry.system);
         for (ModelLightningBoltEntry& bolt : entry.bolts) {
             bolt.bolt->SetEnabled(!off && (bolt.bone < 0 || model->IsBoneShown(bolt.bone)));
             for (const ModelLightningNodeEntry& n : bolt.nodes) {
                 const bool shown = !off && model->IsBoneShown(n.bone);
+                const ModelEffectLightningPoint* point =
+                    record && n.point < record->points.Count() ? &record->points[n.point] : nullptr;
+                const CModel* source = point && point->target ? point->target : model;
+                const int32_t bone = point ? point->targetBone : n.bone;
                 Mat34 transform;
-                if (shown && t > 0.000001f && model->GetWorldBoneMatrix(n.bone, &transform) &&
-                    MathMat34IsValid(transform))
+                if (shown && t > 0.000001f && source->m_skeleton && bone >= 0 &&
+                    static_cast<uint32_t>(bone) < source->m_skeleton->BoneCount &&
+                    source->GetWorldBoneMatrix(bone, &transform) && MathMat34IsValid(transform))
                     n.node->SetTransform(transform);
                 n.node->SetEnabled(shown);
             }

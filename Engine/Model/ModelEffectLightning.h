@@ -6,7 +6,9 @@
 // bolts with their bones, places the nodes and steps the systems.
 //
 // The file's bolt and node flags are the effects layer's own: they pass as
-// they are.
+// they are. Each system is known to the effect component by its bone token
+// with one action point per distinct node bone, so that a node can take
+// its transform from a bone of another model.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Model/ModelEffectBuild.h"
@@ -20,7 +22,8 @@ class IGrLightningSystem;
 namespace NModel {
 
 struct ModelLightningNodeEntry {
-    int32_t bone;
+    int32_t bone;  // switches the node with this model's bone
+    uint32_t point;  // the system's action point that gives the transform
     IGrLightningNode* node;
 };
 
@@ -31,6 +34,7 @@ struct ModelLightningBoltEntry {
 };
 
 struct ModelLightningEntry {
+    uint64_t token;
     IGrLightningSystem* system;
     uint32_t submodel;
     std::vector<ModelLightningBoltEntry> bolts;
@@ -48,7 +52,8 @@ struct ModelLightningComponent {
 uint32_t ModelLightningBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                              const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 void ModelLightningRelease(CModel* model);
-// Switches the bolts with their bones, places the nodes and steps the systems.
+// Switches the bolts with their bones, places the nodes (at the bone of the
+// model an action point names, else at their own) and steps the systems.
 void ModelLightningUpdate(CModel* model, float t);
 // The longest time a live bolt still lives; 0 without lightning.
 float ModelLightningTimeLeft(const CModel* model);

@@ -3,6 +3,8 @@
 
 #include "Engine/Effects/GrLightning.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
+#include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +75,48 @@ TEST_F(ModelEffectLightningTest, SystemsThatDoNotFitTheFileAreLeftOut) {
         EXPECT_EQ(m_log.Count(c.line), 1u) << c.name;
         model->Release();
     }
+}
+
+// A node's action point can name a bone of another model: the node then
+// follows that bone, and its own again once the other model is gone. The
+// system keeps the record's flags word.
+TEST_F(ModelEffectLightningTest, ActionPointsPutNodesOnAnotherModelsBones) {
+    LightningRecords records;
+    records.system.bone = TokenFromStringA("staff");
+    records.system.flags = 0x5;
+    CModel* model = Create(u"caster.mdl", records);
+    ASSERT_TRUE(model->m_lightningc);
+    const ModelLightningEntry& entry = model->m_lightningc->systems[0];
+    EXPECT_EQ(entry.system->GetFlags(), 0x5u);
+    ASSERT_TRUE(model->m_effectc);
+    ASSERT_EQ(model->m_effectc->m_lightning.Count(), 1u);
+    EXPECT_EQ(model->m_effectc->m_lightning[0].points.Count(), 2u) << "one point a node bone";
+
+    LightningRecords other;
+    Mat34 away;
+    MathMat34FromTranslation(&away, {0, 20, 0});
+    CModel* target = Create(u"target.mdl", other);
+    target->SetTransform(&away);
+    Pass(target, 0.0f);
+    const uint64_t source[1] = {TokenFromStringA("root")};
+    const uint64_t destination[1] = {TokenFromStringA("L:hand")};
+    model->LightningSetActionPoints(TokenFromStringA("staff"), target, 1, source, destination);
+
+    const GrLightningData* data = GrLightningGetData(entry.system->GetDynaset());
+    for (int i = 0; i < 3; ++i)
+        Pass(model, 0.15f);
+    ASSERT_GT(data->boltCount, 0u);
+    const GrLightningBolt& bolt = data->bolts[0];
+    ASSERT_EQ(bolt.pointCount, 2u);
+    Mat34 targetHand;
+    ASSERT_TRUE(target->GetWorldBoneMatrix(target->GetBoneIndex(destination[0]), &targetHand));
+    EXPECT_FLOAT_EQ(targetHand.m[7], 20.0f);
+    EXPECT_FLOAT_EQ(bolt.points[1].transform->m[7], 20.0f) << "the node on the other model's hand";
+    EXPECT_FLOAT_EQ(bolt.points[0].transform->m[7], 0.0f) << "the root node stays on this model";
+
+    target->Release();
+    Pass(model, 0.15f);
+    ASSERT_GT(data->boltCount, 0u);
+    EXPECT_FLOAT_EQ(data->bolts[0].points[1].transform->m[7], 0.0f) << "back on its own bone";
+    model->Release();
 }

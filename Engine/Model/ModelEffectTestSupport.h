@@ -17,6 +17,14 @@
 
 namespace ModelTest {
 
+// Stored codes of the model file's effect records.
+inline constexpr uint8_t FILE_SPAWN_BONES = 2;           // spawns on the emitter segments
+inline constexpr uint8_t FILE_SPAWN_SPHERE = 4;
+inline constexpr uint8_t FILE_SPAWN_BONES_ATTACHED = 6;  // and on those of linked children
+inline constexpr uint8_t FILE_OBSTACLE_PLANE = 0;
+inline constexpr uint8_t FILE_OBSTACLE_SPHERE = 1;
+inline constexpr uint8_t FILE_OBSTACLE_CAPSULE = 3;
+
 template <typename AddRecords>
 std::vector<uint8_t> EffectModelFile(const char* name, AddRecords addRecords) {
     CQuadMesh quad;

@@ -3,10 +3,14 @@
 // clouds, streaks and lightning are the effects with time left).
 
 #include "Engine/Model/Model.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelEffectLightning.h"
 #include "Engine/Model/ModelEffectStreaks.h"
+#include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelLink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +102,33 @@ void CModel::EnableWind(bool on) {
     }
     m_flags |= MODEL_FLAG_WINDS_OFF;
     ReleaseWinds();
+}
+
+void CModel::SetSharedRenderObject(CIGrScene* scene) {
+    if (scene != m_scene) {
+        if (scene)
+            scene->AddRef();
+        if (m_scene)
+            m_scene->Release();
+        m_scene = scene;
+    }
+    if (m_model)
+        ModelGraphics()->SetScene(m_model, scene);
+    for (auto& entry : m_lightEntries)
+        if (entry.data)
+            entry.data->scene = scene;
+    for (auto& entry : m_windEntries)
+        if (entry.data)
+            entry.data->scene = scene;
+    ModelObstaclesSetScene(this, scene);
+    if (m_linkc)
+        for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+            for (ModelLinkRecord& link : group->links)
+                link.child->SetSharedRenderObject(scene);
+}
+
+void CModel::SetClothState(uint32_t value) {
+    ModelClothSetState(this, value);
 }
 
 float CModel::StopEffects() {

@@ -5,6 +5,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Model/Model.h"
@@ -15,6 +16,7 @@
 #include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
@@ -218,6 +220,7 @@ void CModel::ReleaseGraphics() {
         ModelGraphics()->ReleaseModel(m_model);
         m_model = nullptr;
     }
+    ModelMorphsRelease(this);
     ModelClothRelease(this);
     ModelCloudsRelease(this);
     ModelStreaksRelease(this);
@@ -302,6 +305,18 @@ void CModel::BuildGraphicsModel() {
             invalidLod = true;
             continue;
         }
+        // A skinned full-detail mesh draws from its own buffer, which its
+        // morph targets change.
+        bool skinned = false;
+        if (!(mesh->flags & 0x5) && mesh->mesh.data &&
+            (ModelGrannyMeshFvf(reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data), false) & GR_FVF_WEIGHTS)) {
+            if (CIGrIdObject* buffer = ModelMorphCreateBuffer(this, file, u.index, m_submodelData.Count())) {
+                ReleaseGeoset(geoset);
+                geoset = reinterpret_cast<CIGrGeoset*>(buffer);
+                skinned = true;
+                m_flags |= MODEL_FLAG_ALT_GEOSET;
+            }
+        }
         const uint32_t declared = mesh->lods.count < 2 ? mesh->lods.count : 2;
         if ((declared > 0 && !lods[0]) || (declared > 1 && !lods[1]))
             invalidLod = true;
@@ -340,7 +355,7 @@ void CModel::BuildGraphicsModel() {
         const int32_t bone = mesh->visBone ? GetBoneIndex(mesh->visBone) : -1;
         for (uint32_t l = 0; l < levelCount; ++l) {
             record.level = levels[l].level;
-            record.flags = levels[l].flags | materialFlags;
+            record.flags = levels[l].flags | materialFlags | (skinned && !l ? SUBMODEL_FLAG_SKINNED : 0);
             RecordSubmodelTextureInputs(m_submodelData.Count(), u.material);
             m_submodelData.Add(record);
             m_submodelBones.Add(bone);
@@ -371,6 +386,9 @@ void CModel::BuildGraphicsModel() {
             graphics->SetTag(m_model, static_cast<uint32_t>(m_fileTag), 2);
         else if (m_fileTagPath)
             graphics->SetTag(m_model, reinterpret_cast<uintptr_t>(m_fileTagPath), 3);
+        if (m_scene)
+            graphics->SetScene(m_model, m_scene);
+        ModelMorphsApply(this, true);
     }
     if (invalidLod)
         ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));

@@ -53,6 +53,10 @@ CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uin
     return made;
 }
 
+void IModelGraphics::SetScene(CIGrModel* model, CIGrScene* scene) {
+    GrModelSetScene(model, scene);
+}
+
 CIGrMaterial* IModelGraphics::CreateSimpleMaterial() {
     CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
     CIGrMaterial* made = GrMaterialCreateSimple(texture, 0, 0);

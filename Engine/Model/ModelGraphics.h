@@ -9,6 +9,7 @@ class CIGrCloth;
 class CIGrIdObject;
 class CIGrMaterial;
 class CIGrModel;
+class CIGrScene;
 class CIGrTexture;
 class IGrLightPoint;
 class IGrWindPoint;
@@ -36,6 +37,7 @@ public:
     virtual void SetKind(CIGrModel* model, uint32_t kind);
     virtual void SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags);
     virtual void SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
+    virtual void SetScene(CIGrModel* model, CIGrScene* scene);
     virtual void Enable(CIGrModel* model, bool on);
     virtual void EnableSubmodel(CIGrModel* model, uint32_t submodel, bool on);
     // The technique is the low word of the submodel's shader key, the

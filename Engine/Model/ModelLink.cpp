@@ -412,6 +412,8 @@ void CModel::LinkModel(uint64_t parentBoneToken, CModel* child, uint64_t childBo
     child->m_parent = this;
     ModelRefreshRootCompute(this);
     child->SetLinkedAudioSwitch((m_flags & MODEL_FLAG_AUDIO_ON) != 0);
+    if (m_scene)
+        child->SetSharedRenderObject(m_scene);
     ApplyLink(BoneWorld(this, bone), record);
     child->PropagateLinkSuppression(!IsLoadFinalized() || (m_flags & MODEL_FLAG_FORCE_HIDDEN));
     if (m_effectc) {

@@ -3,8 +3,12 @@
 #include "Engine/Model/ModelMorph.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
+#include "Kits/Model/ModelKit.h"
 
 #include <cmath>
 #include <cstring>
@@ -132,6 +136,114 @@ void ModelMorphWeightsByToken(uint32_t targetCount, const ModelMeshMorphTarget* 
             }
         out->Add(weight);
     }
+}
+
+}  // namespace NModel
+
+namespace NModel {
+
+namespace {
+
+const ModelMeshData* MeshOf(const CModel* model, uint32_t meshIndex) {
+    const CModelFile* file = model->m_geomFiles.Count() == 1 ? model->m_geomFiles[0] : nullptr;
+    const ModelFileData* data = file ? file->m_data : nullptr;
+    if (!data || meshIndex >= data->meshes.count)
+        return nullptr;
+    return ModelPtrAt(data->meshes, meshIndex);
+}
+
+const Kit::KitMesh* KitMeshOf(const CModel* model, uint32_t meshIndex) {
+    const ModelMeshData* mesh = MeshOf(model, meshIndex);
+    return mesh ? reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data) : nullptr;
+}
+
+// The rest vertices of the kit mesh, copied into the locked buffer; false
+// when the buffer's format is not the mesh's or the sizes disagree.
+bool CopyRest(const Kit::KitMesh* mesh, const GrAppDynasetData* data, uint8_t* out) {
+    const Kit::KitVertexData* vd = mesh->PrimaryVertexData;
+    const uint32_t stride = GrFvfCalcStride(data->fvf);
+    if (!vd || static_cast<uint64_t>(vd->VertexCount) * stride != vd->VertexBytes)
+        return false;
+    if (vd->VertexBytes)
+        memcpy(out, vd->Vertices, vd->VertexBytes);
+    return true;
+}
+
+}  // namespace
+
+CIGrIdObject* ModelMorphCreateBuffer(CModel* model, CModelFile* file, uint32_t meshIndex, uint32_t submodel) {
+    const Kit::KitMesh* mesh = KitMeshOf(model, meshIndex);
+    const ModelMeshData* meshData = MeshOf(model, meshIndex);
+    if (!mesh || !meshData || !mesh->PrimaryVertexData || !mesh->PrimaryTopology) {
+        ModelLog(model, LOG_ERROR, "Mesh %u has no vertices for a skinned buffer", meshIndex);
+        return nullptr;
+    }
+    uint32_t fvf = 0;
+    CIGrAppDynaset* dynaset = file->CreateSkinnedDynaset(meshIndex, model->m_skeleton, &fvf);
+    if (!dynaset)
+        return nullptr;
+    const uint32_t vertexCount = mesh->PrimaryVertexData->VertexCount;
+    const Kit::KitTopology* topology = mesh->PrimaryTopology;
+    uint8_t* vertices = static_cast<uint8_t*>(GrAppDynasetLockVertices(dynaset, vertexCount));
+    const bool copied = CopyRest(mesh, GrAppDynasetGetData(dynaset), vertices);
+    Vec3 min = {meshData->minBound[0], meshData->minBound[1], meshData->minBound[2]};
+    Vec3 max = {meshData->maxBound[0], meshData->maxBound[1], meshData->maxBound[2]};
+    GrAppDynasetUnlockVertices(dynaset, min, max);
+    if (!copied) {
+        ModelLog(model, LOG_ERROR, "Mesh %u: %u vertices do not fill %u bytes of format 0x%x", meshIndex,
+                 vertexCount, mesh->PrimaryVertexData->VertexBytes, fvf);
+        dynaset->Release();
+        return nullptr;
+    }
+    uint16_t* indices = GrAppDynasetLockIndices(dynaset, topology->IndexCount);
+    if (topology->IndexCount)
+        memcpy(indices, topology->Indices16, topology->IndexCount * sizeof(uint16_t));
+    GrAppDynasetUnlockIndices(dynaset);
+    if (!model->m_morphc)
+        model->m_morphc = new ModelMorphComponent;
+    dynaset->AddRef();
+    model->m_morphc->buffers.push_back({submodel, meshIndex, dynaset});
+    return dynaset;
+}
+
+void ModelMorphsApply(CModel* model, bool force) {
+    ModelMorphComponent* component = model->m_morphc;
+    if (!component || (!(model->m_flags & MODEL_FLAG_MORPHS_DIRTY) && !force))
+        return;
+    if (model->m_fade >= 1.0f && !force)
+        return;
+    if (model->m_geomFiles.Count() != 1)
+        return;
+    TFArray<float> weights;
+    for (const ModelMorphBuffer& buffer : component->buffers) {
+        const ModelMeshData* meshData = MeshOf(model, buffer.meshIndex);
+        const Kit::KitMesh* mesh = KitMeshOf(model, buffer.meshIndex);
+        if (!meshData || !mesh)
+            continue;
+        const uint32_t targetCount = meshData->morphTargets.count;
+        ModelMorphWeightsByToken(targetCount, meshData->morphTargets.data, model->m_morphWeights, &weights);
+        GrAppDynasetData* data = GrAppDynasetGetData(buffer.dynaset);
+        const uint32_t vertexCount = mesh->PrimaryVertexData->VertexCount;
+        uint8_t* vertices = static_cast<uint8_t*>(GrAppDynasetLockVertices(buffer.dynaset, vertexCount));
+        Vec3 min = {meshData->minBound[0], meshData->minBound[1], meshData->minBound[2]};
+        Vec3 max = {meshData->maxBound[0], meshData->maxBound[1], meshData->maxBound[2]};
+        if (!ModelBlendMorphTargets(targetCount, meshData->morphTargets.data, weights.Ptr(),
+                                    mesh->PrimaryVertexData->Vertices, data->fvf, vertices, data->fvf, vertexCount,
+                                    &min, &max))
+            ModelLog(model, LOG_ERROR, "Mesh %u: morph targets do not fit format 0x%x", buffer.meshIndex, data->fvf);
+        GrAppDynasetUnlockVertices(buffer.dynaset, min, max);
+    }
+    model->m_flags &= ~MODEL_FLAG_MORPHS_DIRTY;
+}
+
+void ModelMorphsRelease(CModel* model) {
+    ModelMorphComponent* component = model->m_morphc;
+    if (!component)
+        return;
+    model->m_morphc = nullptr;
+    for (ModelMorphBuffer& buffer : component->buffers)
+        buffer.dynaset->Release();
+    delete component;
 }
 
 }  // namespace NModel

@@ -7,8 +7,15 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 
+#include <vector>
+
+class CIGrAppDynaset;
+class CIGrIdObject;
+
 namespace NModel {
 
+class CModel;
+class CModelFile;
 struct ModelMeshMorphTarget;
 
 struct ModelMorphWeight {
@@ -34,5 +41,28 @@ bool ModelBlendMorphTargets(uint32_t targetCount, const ModelMeshMorphTarget* ta
 // token (first match), else 0.
 void ModelMorphWeightsByToken(uint32_t targetCount, const ModelMeshMorphTarget* targets,
                               const TFArray<ModelMorphWeight>& table, TFArray<float>* out);
+
+// The dynamic vertex buffer of a skinned submodel: it holds the mesh's rest
+// vertices with the weighted deltas of its morph targets added.
+struct ModelMorphBuffer {
+    uint32_t submodel;
+    uint32_t meshIndex;
+    CIGrAppDynaset* dynaset;  // one reference
+};
+
+struct ModelMorphComponent {
+    std::vector<ModelMorphBuffer> buffers;
+};
+
+// The skinned geometry of a mesh of the model's one geometry file: a new
+// dynamic buffer filled with the mesh's rest vertices and indices, kept by
+// the model for its morphs. Returns it with one reference for the caller;
+// null (logged) when it cannot be made.
+CIGrIdObject* ModelMorphCreateBuffer(CModel* model, CModelFile* file, uint32_t meshIndex, uint32_t submodel);
+// Blends every buffer's morph targets with the weights of the model's
+// weight table (by token) when the table changed, or at once with force;
+// a model faded out fully waits unless forced.
+void ModelMorphsApply(CModel* model, bool force);
+void ModelMorphsRelease(CModel* model);
 
 }  // namespace NModel

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelMirror.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelBillboard.h"
@@ -85,6 +86,9 @@ void CModel::BindSkeleton() {
     Kit::KitBuildRestWorldPose(*m_skeleton, 0, boneCount, offset, m_worldPose);
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, m_localPose);
     m_flags |= MODEL_FLAG_POSES_READY;
+    ModelMirrorSpecFree(m_mirrorSpec);
+    m_mirrorSpec = ModelMirrorSpecCreate(m_skeleton, skeletonData->boneSymmetries.count,
+                                         skeletonData->boneSymmetries.data);
     if (m_pendingBoneScales.Count()) {
         TFArray<ModelBoneScaleSetting> pending;
         pending.Swap(m_pendingBoneScales);

@@ -66,6 +66,7 @@ public:
         tag = value;
         tagType = tagKind;
     }
+    void SetScene(CIGrModel*, CIGrScene* value) override { scenes.push_back(value); }
     void Enable(CIGrModel*, bool on) override { enabled[-1] = on; }
     void EnableSubmodel(CIGrModel*, uint32_t submodel, bool on) override { enabled[static_cast<int>(submodel)] = on; }
     void SetSubmodelTechnique(CIGrModel*, uint32_t submodel, uint32_t technique, uint32_t parameter) override {
@@ -115,6 +116,7 @@ public:
     uint32_t lightFlags = 0;
     uintptr_t tag = 0;
     uint32_t tagType = 0;
+    std::vector<CIGrScene*> scenes;  // every scene handed to a graphics model
     int liveModels = 0;
     void (*drawCallback)(void* data) = nullptr;
     void* drawCallbackData = nullptr;

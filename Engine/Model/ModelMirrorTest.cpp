@@ -1,0 +1,68 @@
+#include "Engine/Model/ModelMirror.h"
+
+#include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace NModel;
+
+TEST(ModelMirror, PartnersComeFromTheSymmetriesBothWays) {
+    std::vector<Kit::KitBone> bones = ModelTest::NamedBones({"root", "Bip:left", "Bip:right", "Bip:spine", "Bip:odd"});
+    Kit::KitSkeleton skeleton{"s", static_cast<uint32_t>(bones.size()), bones.data(), 0, {}};
+    const ModelBoneSymmetry symmetries[2] = {{TokenFromStringA("left"), TokenFromStringA("right")},
+                                             {TokenFromStringA("odd"), TokenFromStringA("nobody")}};
+    ModelMirrorSpec* spec = ModelMirrorSpecCreate(&skeleton, 2, symmetries);
+    ASSERT_TRUE(spec);
+    const std::vector<uint32_t> expected = {0, 2, 1, 3, 4};
+    EXPECT_EQ(spec->partner, expected) << "a partner the skeleton lacks leaves the bone its own";
+    ModelMirrorSpecFree(spec);
+    EXPECT_FALSE(ModelMirrorSpecCreate(&skeleton, 0, symmetries));
+}
+
+TEST(ModelMirror, APoseMirroredSwapsPairsAndReflectsAcrossX) {
+    std::vector<Kit::KitBone> bones = ModelTest::NamedBones({"root", "Bip:left", "Bip:right"});
+    Kit::KitSkeleton skeleton{"s", 3, bones.data(), 0, {}};
+    const ModelBoneSymmetry symmetry[1] = {{TokenFromStringA("right"), TokenFromStringA("left")}};
+    ModelMirrorSpec* spec = ModelMirrorSpecCreate(&skeleton, 1, symmetry);
+    ASSERT_TRUE(spec);
+    Kit::KitLocalPose* pose = Kit::KitNewLocalPose(3);
+    const float positions[3][3] = {{7, 0, 1}, {1, 2, 3}, {-4, 5, 6}};
+    const float orientation[4] = {0.1f, 0.2f, 0.3f, 0.927f};
+    for (uint32_t b = 0; b < 3; ++b) {
+        Kit::KitTransform& t = *Kit::KitGetLocalPoseTransform(pose, b);
+        Kit::KitMakeIdentity(&t);
+        memcpy(t.Position, positions[b], sizeof(t.Position));
+        memcpy(t.Orientation, orientation, sizeof(t.Orientation));
+        t.ScaleShear[0][1] = 0.5f;
+    }
+    Kit::KitTransform before[3];
+    for (uint32_t b = 0; b < 3; ++b)
+        before[b] = *Kit::KitGetLocalPoseTransform(pose, b);
+
+    ModelMirrorLocalPose(*spec, pose, 3);
+    const Kit::KitTransform& root = *Kit::KitGetLocalPoseTransform(pose, 0);
+    const Kit::KitTransform& left = *Kit::KitGetLocalPoseTransform(pose, 1);
+    const Kit::KitTransform& right = *Kit::KitGetLocalPoseTransform(pose, 2);
+    EXPECT_EQ(root.Position[0], -7.0f);
+    EXPECT_EQ(left.Position[0], 4.0f) << "the left bone takes the right one's place, reflected";
+    EXPECT_EQ(left.Position[1], 5.0f);
+    EXPECT_EQ(right.Position[0], -1.0f);
+    EXPECT_EQ(right.Position[2], 3.0f);
+    EXPECT_EQ(left.Orientation[0], 0.1f);
+    EXPECT_EQ(left.Orientation[1], -0.2f);
+    EXPECT_EQ(left.Orientation[2], -0.3f);
+    EXPECT_EQ(left.Orientation[3], 0.927f);
+    EXPECT_EQ(left.ScaleShear[0][1], -0.5f);
+    EXPECT_EQ(left.ScaleShear[0][0], 1.0f);
+
+    // Mirroring is its own inverse.
+    ModelMirrorLocalPose(*spec, pose, 3);
+    for (uint32_t b = 0; b < 3; ++b)
+        EXPECT_EQ(memcmp(Kit::KitGetLocalPoseTransform(pose, b), &before[b], sizeof(before[b])), 0) << b;
+    Kit::KitFreeLocalPose(pose);
+    ModelMirrorSpecFree(spec);
+}
