@@ -469,6 +469,7 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
                    flatteningFlag, m_time);
     m_haze.Apply(*m_global, underwater, m_time);
     m_light.Apply(*m_global, underwater, m_time);
+    m_light.RefreshPanel(GetGlowBrightness(), false);
     m_wind.Apply(*m_global, dt, underwater, m_time, nowMs);
     {
         MapEnvColoredLightRings fill;
