@@ -417,9 +417,17 @@ public:
             break;
         }
         case MAP_SHAPE_POLYGON: {
-            const auto* poly = static_cast<const CMapPoly*>(shape);
+            // The environment keeps its triangle table from the first use.
             out->kind = EnvSpawnTarget::POLYGON;
-            out->triangles = EnvSpawnTriangulate(poly->Vertices().Ptr(), poly->Vertices().Count());
+            m_triangles.clear();
+            float total = 0;
+            if (env->QueryType() == ENV_ZONE_SHAPE &&
+                static_cast<CEnvShape*>(env)->GetTriangles(&m_triangles, &total)) {
+                out->triangles.reserve(m_triangles.size() * 6);
+                for (const EnvTriangle& t : m_triangles)
+                    for (const Vec2& corner : t.corners)
+                        out->triangles.insert(out->triangles.end(), {corner.x, corner.y});
+            }
             break;
         }
         default:
@@ -429,6 +437,7 @@ public:
 
 private:
     CEnvContext* m_context;
+    std::vector<EnvTriangle> m_triangles;  // kept for reuse
 };
 
 }  // namespace
