@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +106,10 @@ CIGrModel* CEnvCloudLayers::CreateModel(const MapEnvCloudLayer& record, CIGrGeos
     if (!disc)
         return nullptr;
     CIGrTexture* texture = record.texture ? GrTex2dCreateFromFile(record.texture, 0, CLOUD_TEXTURE_CATEGORY) : nullptr;
-    // The textured built-in material stands in for the cloud material: the
-    // texture modulated by the disc's rim fade.
+    CIGrTexture* shown = texture ? texture : m_defaultTexture;
     CIGrMaterial* material =
-        GrMaterialCreateTextured(texture ? texture : m_defaultTexture, 1, CLOUD_MATERIAL_FLAGS, CLOUD_MATERIAL_SORT);
+        shown ? EnvMaterialCreate(EnvCloudMaterialFile(), 1, &shown, CLOUD_MATERIAL_FLAGS, CLOUD_MATERIAL_SORT)
+              : nullptr;
     if (texture)
         texture->Release();
     if (!material)
