@@ -36,21 +36,47 @@ namespace {
 constexpr uint32_t W = 64;
 constexpr uint32_t H = 48;
 
+// A windowed W x H device on the OpenGL back end for one draw; the
+// recording back end is put back when it goes.
+class CGlWindow {
+public:
+    CGlWindow() {
+        Dx9BindSetBackend(rd9::BACKEND_GL);
+        Dx9BindResetForTest();
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        m_device = GrDeviceCreate(0, 0);
+        if (!m_device)
+            return;
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+        GrSetMode(GR_MODE_WINDOWED);
+        m_ready = GrFlushState() == 1;
+    }
+    ~CGlWindow() {
+        if (m_device)
+            m_device->Release();
+        GrTexSetDevice(m_texDevice);
+        Dx9BindSetBackend(rd9::BACKEND_RECORD);
+        Dx9BindResetForTest();
+    }
+    CGlWindow(const CGlWindow&) = delete;
+    CGlWindow& operator=(const CGlWindow&) = delete;
+    bool Ready() const { return m_ready; }
+
+private:
+    CGrTestDevice m_setup{false};
+    IGrTexDevice* m_texDevice = nullptr;
+    CIGrDevice* m_device = nullptr;
+    bool m_ready = false;
+};
+
 // A box without texture names shows the checkerboard of magenta and black
 // squares: looking along +x the NE face fills the view with it, at the
 // brightness of the sky record (half) and without the sun's glow.
 TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
-    CGrTestDevice setup(false);
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     MapFileTableAcquire();
     std::vector<uint32_t> pixels(W * H);
     {
@@ -103,28 +129,15 @@ TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
     EXPECT_EQ(other, 0u) << std::hex << pixels[(H / 2) * W + W / 2];
     EXPECT_GT(magenta, W * H / 8);
     EXPECT_GT(black, W * H / 8);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // A field of large white particles by day straight ahead of an eye far
 // from the origin: lit pixels; at night the field is hidden and nothing is
 // drawn.
 TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
-    CGrTestDevice setup(false);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     ImgShrinkRegisterAll();
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
     MapFileTableAcquire();
     uint32_t lit[2] = {};
     {
@@ -180,27 +193,14 @@ TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
     MapFileTableRelease();
     EXPECT_GT(lit[0], W * H / 20);
     EXPECT_EQ(lit[1], 0u);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // A card at azimuth 0 on the horizon without textures: seen along +x from
 // anywhere (the camera far from the origin), its checkerboard covers the
 // middle of the view and leaves the corners clear.
 TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
-    CGrTestDevice setup(false);
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     MapFileTableAcquire();
     std::vector<uint32_t> pixels(W * H);
     {
@@ -248,27 +248,14 @@ TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
     EXPECT_TRUE(checker(pixels[(H / 2) * W + W / 2])) << std::hex << pixels[(H / 2) * W + W / 2];
     EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(pixels[W * H - 1] & 0xFFFFFF, 0x00FF00u);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // A cloud layer 400 units above an eye looking straight up, made by the
 // environment's renderer with the cloud material, drawn over a green clear
 // on a device of its own.
 void DrawCloudLayer(bool cloudsOn, std::vector<uint32_t>* pixels) {
-    CGrTestDevice setup(false);
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     MapFileTableAcquire();
     pixels->assign(W * H, 0);
     {
@@ -313,10 +300,6 @@ void DrawCloudLayer(bool cloudsOn, std::vector<uint32_t>* pixels) {
         }
     }
     MapFileTableRelease();
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // The layer covers the view with its texture (the checkerboard without a
