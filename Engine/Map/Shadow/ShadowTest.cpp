@@ -331,6 +331,25 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
             EXPECT_EQ(a, b) << x << "," << y;
         }
 
+    // The module's chunk copy takes a source's "shad" over as it is.
+    pf = MapTest::Parse(bytes);
+    NPackFile::CPackFile* copy = PackFileCreate(MapTest::FileType("mapc"));
+    EXPECT_EQ(ShadowModuleInfo()->exportFn(pf, copy), 1u);
+    EXPECT_EQ(copy->GetChunkVersion(MAP_CHUNK_SHADOW), 1);
+    CShadow third(nullptr);
+    third.UpdateQuality();
+    TFArray<uint8_t> copied;
+    ASSERT_TRUE(copy->Write(&copied));
+    copy->Release();
+    pf->Release();
+    const MapTest::Bytes copyBytes(copied.Ptr(), copied.Ptr() + copied.Count());
+    pf = MapTest::Parse(copyBytes);
+    ASSERT_TRUE(third.Import(pf));
+    pf->Release();
+    ASSERT_TRUE(third.FillPage(1, 1, b.data()));
+    ASSERT_TRUE(first.FillPage(1, 1, a.data()));
+    EXPECT_EQ(a, b);
+
     // Without tiles nothing is written.
     CShadow none(nullptr);
     out = PackFileCreate(MapTest::FileType("mapc"));
