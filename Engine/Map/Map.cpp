@@ -250,6 +250,8 @@ void CMap::SetScene(CIGrScene* scene) {
     }
     GrCameraSetPassFlags(m_reflectionCamera, 1);
     GrCameraSetPassFlags(m_auxCamera, 2);
+    if (auto* shadow = Module<IShadow>(MAP_MODULE_SHADOW))
+        shadow->SetScene(m_scene);
 }
 
 void CMap::EnvironmentRefresh() {

@@ -7,6 +7,8 @@
 
 class CIGrCamera;
 
+class CIGrScene;
+
 namespace NMap {
 
 // The parameters record: the map rectangle first.
@@ -140,6 +142,8 @@ public:
         color[0] = color[1] = color[2] = color[3] = 0;
     }
     virtual void GetWaterParams(MapEnvWaterParams* out) { *out = {}; }
+    // The sun's light direction (a unit vector; straight down without one).
+    virtual Vec3 GetSunDirection() const { return {0, 0, 1}; }
     virtual void Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& focus,
                         IWater* water) {
         (void)frameTime, (void)position, (void)direction, (void)focus, (void)water;
@@ -208,6 +212,8 @@ public:
 
 class IShadow : public IMapModule {
 public:
+    // The scene the shadow camera draws.
+    virtual void SetScene(CIGrScene* scene) { (void)scene; }
     virtual void Update(CIGrCamera* camera) { (void)camera; }
     // The near-shadow distance.
     virtual float GetShadowValue() { return 0.0f; }

@@ -33,6 +33,9 @@ public:
     }
     virtual void End() {}
     virtual void ResetTarget() {}
+    // Opens a pass of a module's own drawing into the surfaces (the map's
+    // near shadow); nothing to prepare until the passes need it.
+    virtual void BeginPass() {}
     virtual void SetViewDistance(float distance) { (void)distance; }
     // The environment's parameters. Colours of 4 floats are red, green,
     // blue, alpha; byte colours blue, green, red(, alpha).
@@ -74,6 +77,9 @@ inline uint32_t PostProcRenderScene(CIGrCamera* main, CIGrCamera* reflection, ui
 }
 inline void PostProcEnd() {
     PostProcContext()->End();
+}
+inline void PostProcBeginPass() {
+    PostProcContext()->BeginPass();
 }
 inline void PostProcResetTarget() {
     PostProcContext()->ResetTarget();

@@ -136,6 +136,9 @@ inline PostProcDims PostProcRenderTargetsGetDims(uint32_t surface) {
 inline PostProcRect PostProcGetOutputRect() {
     return PostProcRenderTargets()->GetOutputRect();
 }
+inline void PostProcSetTargets(uint32_t colourSurface, uint32_t depthSurface) {
+    PostProcRenderTargets()->SetTargets(colourSurface, depthSurface);
+}
 inline void PostProcSetShadowSize(uint32_t size) {
     PostProcRenderTargets()->SetShadowSize(size);
 }

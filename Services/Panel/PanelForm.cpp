@@ -57,8 +57,12 @@ private:
 
 class CPanelForm final : public IPanelForm {
 public:
-    explicit CPanelForm(const wchar* name) : m_name(name ? name : u"") {}
-    ~CPanelForm() override = default;
+    explicit CPanelForm(const wchar* name, IToolPanel* ownPanel = nullptr)
+        : m_name(name ? name : u""), m_ownPanel(ownPanel) {}
+    ~CPanelForm() override {
+        if (m_ownPanel)
+            m_ownPanel->Release();
+    }
     void Release() override { MemDelete(this); }
     void AddLabel(const wchar* text) override {
         PanelControl control{PanelControl::LABEL, text ? text : u"", {}, 0, m_labelWidth, m_depth};
@@ -92,7 +96,7 @@ public:
                       PanelChangeCallback onChange, void* user) override {
         PanelControl control{PanelControl::TEXT_FIELD, label ? label : u"", {}, 0, m_labelWidth, m_depth};
         m_controls.push_back(control);
-        m_bindings.push_back({buffer, capacity, flags, nullptr, 0, onChange, nullptr, user});
+        m_bindings.push_back({buffer, capacity, flags, nullptr, 0, onChange, nullptr, user, {}});
     }
     void AddChoice(const wchar* label, uint32_t count, const wchar* const* entries, int* index,
                    PanelChangeCallback onChange, void* user) override {
@@ -100,7 +104,7 @@ public:
         for (uint32_t i = 0; i < count && entries; ++i)
             control.items.emplace_back(entries[i] ? entries[i] : u"");
         m_controls.push_back(control);
-        m_bindings.push_back({nullptr, 0, 0, index, count, onChange, nullptr, user});
+        m_bindings.push_back({nullptr, 0, 0, index, count, onChange, nullptr, user, {}});
     }
     void AddSeparator(uint32_t height) override {
         m_controls.push_back(PanelControl{PanelControl::SEPARATOR, u"", {}, height, m_labelWidth, m_depth});
@@ -108,7 +112,7 @@ public:
     }
     void AddButton(const wchar* label, PanelButtonCallback onPress, void* user) override {
         m_controls.push_back(PanelControl{PanelControl::BUTTON, label ? label : u"", {}, 0, m_labelWidth, m_depth});
-        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, nullptr, onPress, user});
+        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, nullptr, onPress, user, {}});
     }
     void Show() override { m_shown = true; }
     bool IsShown() const override { return m_shown; }
@@ -141,7 +145,53 @@ public:
         return true;
     }
 
+    void AddSection(const wchar* label) override {
+        m_controls.push_back(PanelControl{PanelControl::SECTION, label ? label : u"", {}, 0, m_labelWidth, m_depth});
+        m_bindings.push_back({});
+    }
+    void AddValue(const wchar* label, float minimum, float maximum, float* value, PanelChangeCallback onChange,
+                  void* user) override {
+        m_controls.push_back(PanelControl{PanelControl::VALUE, label ? label : u"", {}, 0, m_labelWidth, m_depth});
+        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, onChange, nullptr, user, {value, minimum, maximum}});
+    }
+    void AddText(const wchar* name, uint32_t lines) override {
+        PanelControl control{PanelControl::TEXT, name ? name : u"", {}, 0, m_labelWidth, m_depth};
+        control.items.resize(lines);
+        m_controls.push_back(control);
+        m_bindings.push_back({});
+    }
+    bool SetText(const wchar* name, uint32_t line, const wchar* text) override {
+        for (PanelControl& control : m_controls) {
+            if (control.kind != PanelControl::TEXT || !name || control.text != name || line >= control.items.size())
+                continue;
+            const std::u16string value = text ? text : u"";
+            if (control.items[line] == value)
+                return false;
+            control.items[line] = value;
+            return true;
+        }
+        return false;
+    }
+    void Refresh() override { ++m_refreshes; }
+    uint32_t RefreshCount() const override { return m_refreshes; }
+    bool DragValue(const wchar* label, float value) override {
+        Binding* b = Find(PanelControl::VALUE, label);
+        if (!b || !b->range.value)
+            return false;
+        const float v = value < b->range.minimum ? b->range.minimum : value > b->range.maximum ? b->range.maximum : value;
+        const bool changed = *b->range.value != v;
+        *b->range.value = v;
+        if (b->onChange)
+            b->onChange(b->user, changed);
+        return true;
+    }
+
 private:
+    struct ValueRange {
+        float* value;
+        float minimum;
+        float maximum;
+    };
     struct Binding {
         wchar* buffer;
         uint32_t capacity;
@@ -151,6 +201,7 @@ private:
         PanelChangeCallback onChange;
         PanelButtonCallback onPress;
         void* user;
+        ValueRange range;
     };
     Binding* Find(PanelControl::EKind kind, const wchar* label) {
         // Labels and lists have no binding of their own.
@@ -172,6 +223,8 @@ private:
     }
 
     std::u16string m_name;
+    IToolPanel* m_ownPanel;
+    uint32_t m_refreshes = 0;
     std::vector<PanelControl> m_controls;
     std::vector<Binding> m_bindings;
     bool m_shown = false;
@@ -190,6 +243,11 @@ IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, Pan
 
 bool PanelProcessMessages(IToolPanel*, bool) {
     return false;
+}
+
+IPanelForm* PnFormCreate(const wchar* title, uint32_t) {
+    IToolPanel* panel = PanelCreate(title, 0, 0, nullptr, nullptr, 0, nullptr);
+    return MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CPanelForm)(title, panel);
 }
 
 IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void*, PanelCallback, void*) {

@@ -44,10 +44,23 @@ IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, Pan
 bool PanelProcessMessages(IToolPanel* panel, bool wait);
 
 struct PanelControl {
-    enum EKind : uint32_t { LABEL, LIST, BEGIN_COLUMN, BEGIN_SCROLL, END, TEXT_FIELD, CHOICE, SEPARATOR, BUTTON };
+    enum EKind : uint32_t {
+        LABEL,
+        LIST,
+        BEGIN_COLUMN,
+        BEGIN_SCROLL,
+        END,
+        TEXT_FIELD,
+        CHOICE,
+        SEPARATOR,
+        BUTTON,
+        SECTION,
+        VALUE,
+        TEXT,
+    };
     EKind kind;
     std::u16string text;                // label text
-    std::vector<std::u16string> items;  // list items
+    std::vector<std::u16string> items;  // list items; a text element's lines
     uint32_t height = 0;
     uint32_t labelWidth = 0;            // of the labels at the time
     uint32_t depth = 0;                 // nesting of columns and scroll views
@@ -87,9 +100,27 @@ public:
     virtual bool Choose(const wchar* label, int index) = 0;
     virtual bool Press(const wchar* label) = 0;
 
+    // A labelled section heading.
+    virtual void AddSection(const wchar* label) = 0;
+    // A value control over minimum..maximum bound to *value.
+    virtual void AddValue(const wchar* label, float minimum, float maximum, float* value,
+                          PanelChangeCallback onChange, void* user) = 0;
+    // A named element of lines of text the owner sets.
+    virtual void AddText(const wchar* name, uint32_t lines) = 0;
+    // Sets a line of a text element; true when the text changed.
+    virtual bool SetText(const wchar* name, uint32_t line, const wchar* text) = 0;
+    // Redraws the form's controls.
+    virtual void Refresh() = 0;
+    virtual uint32_t RefreshCount() const = 0;
+    // A user drags a value control: the value, kept within its range, is
+    // stored and the callback told; false without such a control.
+    virtual bool DragValue(const wchar* label, float value) = 0;
+
 protected:
     virtual ~IPanelForm() = default;
 };
 
+// A form in a panel of its own (on the parent window), which goes with it.
+IPanelForm* PnFormCreate(const wchar* title, uint32_t parentWindow);
 IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void* reserved, PanelCallback callback,
                                 void* user);

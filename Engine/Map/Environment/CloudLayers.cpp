@@ -9,6 +9,8 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFile.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,10 +106,10 @@ CIGrModel* CEnvCloudLayers::CreateModel(const MapEnvCloudLayer& record, CIGrGeos
     if (!disc)
         return nullptr;
     CIGrTexture* texture = record.texture ? GrTex2dCreateFromFile(record.texture, 0, CLOUD_TEXTURE_CATEGORY) : nullptr;
-    // The textured built-in material stands in for the cloud material: the
-    // texture modulated by the disc's rim fade.
+    CIGrTexture* shown = texture ? texture : m_defaultTexture;
     CIGrMaterial* material =
-        GrMaterialCreateTextured(texture ? texture : m_defaultTexture, 1, CLOUD_MATERIAL_FLAGS, CLOUD_MATERIAL_SORT);
+        shown ? EnvMaterialCreate(EnvCloudMaterialFile(), 1, &shown, CLOUD_MATERIAL_FLAGS, CLOUD_MATERIAL_SORT)
+              : nullptr;
     if (texture)
         texture->Release();
     if (!material)
@@ -215,6 +217,41 @@ void CEnvCloudLayers::SortLayers(float height) {
         if (entry.model)
             ApplySort(entry.model, entry.state.sortValue);
     }
+}
+
+//----------------------------------------------------------------------------
+// The environment's instance.
+
+CloudFrame CloudFrameFromEnv(const EnvInstanceFrame& frame, float maxViewDistance) {
+    CloudFrame out{};
+    out.elapsed = frame.dt;
+    out.maxViewDistance = maxViewDistance;
+    out.envTime = frame.time;
+    const float day = frame.sky ? frame.sky->dayLightIntensity : 1.0f;
+    const float night = frame.sky ? frame.sky->nightLightIntensity : 1.0f;
+    out.lightFactor = night + (day - night) * frame.time;
+    out.amount = frame.weight;
+    out.lightDirection = frame.sunDirection;
+    out.lightColor = frame.sunColor;
+    out.camera = frame.focus;
+    return out;
+}
+
+CEnvClouds::CEnvClouds(CEnvContext* context, CIEnvironment* env, CIGrScene* scene) : m_context(context) {
+    CIGrTexture* invalid = nullptr;
+    CIGrTexture* transparent = nullptr;
+    m_context->AcquireSharedTextures(&invalid, &transparent);
+    const TFArray<MapEnvCloudLayer>& layers = env->GetCloudLayers();
+    m_layers.Init(scene, layers.Ptr(), layers.Count(), invalid);
+}
+
+CEnvClouds::~CEnvClouds() {
+    m_layers.Destroy();
+    m_context->ReleaseSharedTextures();
+}
+
+void CEnvClouds::Update(const EnvInstanceFrame& frame) {
+    m_layers.Update(CloudFrameFromEnv(frame, m_context->GetFarDistance()));
 }
 
 }  // namespace NMap::IEnv

@@ -8,6 +8,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Environment/EnvRecords.h"
+#include "Engine/Map/Environment/Environment.h"
 
 #include <vector>
 
@@ -80,6 +81,7 @@ public:
     uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_entries.size()); }
     const CloudLayerState& GetState(uint32_t index) const { return m_entries[index].state; }
     Vec2 GetScroll(uint32_t index) const { return m_entries[index].scroll; }
+    CIGrModel* GetModel(uint32_t index) const { return m_entries[index].model; }
 
 protected:
     // The layer's model over the disc, or null when it cannot be made.
@@ -102,6 +104,30 @@ private:
     std::vector<MapEnvCloudLayer> m_records;
     std::vector<Entry> m_entries;
     bool m_built = false;
+};
+
+class CEnvContext;
+
+// The frame the layers get from an environment's instance frame: the sky
+// record's day and night light factors blended by the time, the clouds
+// weight as the amount, the focus as the camera.
+CloudFrame CloudFrameFromEnv(const EnvInstanceFrame& frame, float maxViewDistance);
+
+// An environment's cloud instance: its layers on the map's scene, with the
+// context's shared default texture for layers without a texture file.
+class CEnvClouds final : public IEnvInstance {
+public:
+    CEnvClouds(CEnvContext* context, CIEnvironment* env, CIGrScene* scene);
+    ~CEnvClouds() override;
+    CEnvClouds(const CEnvClouds&) = delete;
+    CEnvClouds& operator=(const CEnvClouds&) = delete;
+
+    void Update(const EnvInstanceFrame& frame) override;
+    const CEnvCloudLayers& Layers() const { return m_layers; }
+
+private:
+    CEnvContext* m_context;
+    CEnvCloudLayers m_layers;
 };
 
 }  // namespace NMap::IEnv

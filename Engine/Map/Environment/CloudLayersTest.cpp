@@ -1,6 +1,13 @@
 #include "Engine/Map/Environment/CloudLayers.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvDrawTestSupport.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,91 @@ TEST(CloudLayersTest, NoRecordsNoLayers) {
     clouds.Update(Frame(0, {0, 0, 0}));
     EXPECT_EQ(clouds.GetLayerCount(), 0u);
     clouds.Destroy();
+}
+
+// The environment's renderer makes the cloud instance once the clouds
+// weight rises, on the map's scene, and drops it with the weight.
+class CloudsDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        GrTransResetForTest();
+        m_context = new CEnvContext(nullptr, 3000, true, 0);
+        m_context->InitAppliers();
+        m_context->SetServices(EnvGrServices());
+        MapEnvSky sky;
+        MapEnvSkyDefault(&sky);
+        sky.dayLightIntensity = 3;
+        sky.nightLightIntensity = 1;
+        m_context->Global()->SetSky(sky);
+        const MapEnvCloudLayer layers[3] = {Layer(100), Layer(400, 0), Layer(900)};
+        m_context->Global()->SetCloudLayers(layers, 3);
+        m_context->Global()->SetFlags(m_context->Global()->GetFlags() | MAP_ENV_DATA_CLOUDS);
+    }
+    void TearDown() override {
+        delete m_context;
+        MapFileTableRelease();
+    }
+    CEnvClouds* Clouds() const {
+        return dynamic_cast<CEnvClouds*>(m_context->Global()->GetInstance(ENV_INSTANCE_CLOUDS));
+    }
+
+    CGrTestDevice m_device;
+    EnvTest::CRecordingDevice m_envDevice;
+    EnvTest::CRecordingPostProc m_postProc;
+    CEnvContext* m_context = nullptr;
+};
+
+TEST_F(CloudsDrawTest, TheRendererMakesTheLayersAndFeedsThemEachFrame) {
+    m_context->SetTime(1);
+    // Seen from height 300 (z = -300).
+    m_context->UpdateFrame(0.5f, {10, 20, -300}, Vec3{1, 0, 0}, {10, 20, -300}, 1000);
+    CEnvClouds* clouds = Clouds();
+    ASSERT_NE(clouds, nullptr);
+    const CEnvCloudLayers& layers = clouds->Layers();
+    ASSERT_EQ(layers.GetLayerCount(), 3u);
+    EXPECT_EQ(layers.GetState(2).sortValue, 1000u);
+    EXPECT_EQ(layers.GetState(0).sortValue, 1001u);
+    EXPECT_EQ(layers.GetState(1).sortValue, 1002u);
+    // The disc reaches the far distance (extent 1) or 0.5925 of it.
+    const float far = m_context->GetFarDistance();
+    EXPECT_FLOAT_EQ(layers.GetState(0).transform.m[0], 2 * far);
+    EXPECT_FLOAT_EQ(layers.GetState(1).transform.m[0], 2 * far * 0.5925f);
+    EXPECT_FLOAT_EQ(layers.GetState(0).transform.m[11], -100);
+    // Day: set 0's density times the weight, and the day light factor.
+    EXPECT_FLOAT_EQ(layers.GetState(0).constants[1][1], 10 * 1.0f);
+    EXPECT_FLOAT_EQ(layers.GetState(0).constants[4][3], 30 * 3.0f);
+
+    // What the models show: the sort value, the layer's place and the
+    // constants; without a texture file the shared checkerboard.
+    CIGrTexture *invalid, *transparent;
+    m_context->AcquireSharedTextures(&invalid, &transparent);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CIGrModel* model = layers.GetModel(i);
+        ASSERT_NE(model, nullptr) << i;
+        EXPECT_EQ(model->Sub(0).sortValue, layers.GetState(i).sortValue);
+        EXPECT_FLOAT_EQ(EnvTest::ModelWorld(model).m[3], 10);
+        EXPECT_FLOAT_EQ(EnvTest::ModelWorld(model).m[11], layers.GetState(i).transform.m[11]);
+        const auto density = EnvTest::ModelConstant(model, CLOUD_CONST_DENSITY);
+        ASSERT_TRUE(density);
+        EXPECT_FLOAT_EQ((*density)[1], layers.GetState(i).constants[1][1]);
+        EXPECT_EQ(EnvTest::ModelTextures(model), (std::vector<CIGrTexture*>{invalid}));
+    }
+    m_context->ReleaseSharedTextures();
+
+    // The weight gone, the instance goes and gives the textures back.
+    const uint32_t users = m_context->SharedTextureUsers();
+    m_context->Global()->SetCloudWeight(0);
+    EXPECT_EQ(Clouds(), nullptr);
+    EXPECT_EQ(m_context->SharedTextureUsers(), users - 1);
+}
+
+TEST_F(CloudsDrawTest, TheCloudsSwitchOffGivesTheLayersNoAmount) {
+    m_context->SetSwitch(0, false);
+    m_context->UpdateFrame(0.5f, {0, 0, -300}, Vec3{1, 0, 0}, {0, 0, -300}, 1000);
+    CEnvClouds* clouds = Clouds();
+    ASSERT_NE(clouds, nullptr);
+    EXPECT_EQ(clouds->Layers().GetState(0).constants[1][1], 0.0f);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Map/Environment/CloudLayers.h"
 #include "Engine/Map/Environment/EnvDevice.h"
 #include "Engine/Map/Environment/EnvImport.h"
 #include "Engine/Map/Environment/EnvMaterials.h"
@@ -14,6 +15,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapShape.h"
+#include "Engine/PostProc/PostProcContext.h"
 
 #include <cmath>
 #include <cstring>
@@ -467,6 +469,7 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
                    flatteningFlag, m_time);
     m_haze.Apply(*m_global, underwater, m_time);
     m_light.Apply(*m_global, underwater, m_time);
+    m_light.RefreshPanel(GetGlowBrightness(), false);
     m_wind.Apply(*m_global, dt, underwater, m_time, nowMs);
     {
         MapEnvColoredLightRings fill;
@@ -511,7 +514,9 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
     {
         const float f = MathClamp(m_time, 0.0f, 1.0f);
         const float g = m_skyPresence >= 0 ? (m_skyPresence <= 1 ? m_skyPresence : 1.0f) : 0.0f;
-        m_skybox.Update(dt, f, g, m_postMode, m_skyRecord, sunDirection, sunColor, eye);
+        // Float surfaces in the post-processing pick the sky box's marked
+        // material.
+        m_skybox.Update(dt, f, g, PostProcGetFloatSurfaces(), m_skyRecord, sunDirection, sunColor, eye);
         m_stars.Update(m_skyRecord, focus);
     }
 
@@ -530,6 +535,8 @@ public:
             return nullptr;
         CIGrScene* scene = context->GetMap() ? context->GetMap()->GetScene() : nullptr;
         switch (kind) {
+        case ENV_INSTANCE_CLOUDS:
+            return MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, CEnvClouds)(context, env, scene);
         case ENV_INSTANCE_PARTICLE_FIELDS:
             return MEM_NEW(MEM_ARENA_DEFAULT, ENV_MEM_CATEGORY, CEnvParticleFields)(context, env, scene);
         case ENV_INSTANCE_SKY_CARDS:

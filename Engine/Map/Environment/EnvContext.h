@@ -58,7 +58,7 @@ public:
     void SetFarDistance(float distance) { m_farDistance = distance; }
     float GetGlowBrightness() const;
     void GetHazeColorBytes(uint8_t out[4], uint32_t type) const;
-    Vec3 GetSunDirection() const;
+    Vec3 GetSunDirection() const override;
     float* GetPhase(float rate0, float rate1);
     const wchar* const* GetSkyTextures() const { return m_skyTextures; }
     void SetSkyTextures(const wchar* const names[MAP_ENV_SKY_TEXTURES]);
@@ -82,7 +82,6 @@ public:
     const CEnvSkybox& Skybox() const { return m_skybox; }
     CEnvStars& Stars() { return m_stars; }
     // The post-processing mode value the sky box is drawn for.
-    void SetPostProcessingMode(uint32_t mode) { m_postMode = mode; }
     // The checkerboard that shows a missing texture and the transparent
     // texture, shared by the sky's drawn parts: made by the first acquire
     // (no reference for the caller), released with the last release.
@@ -158,7 +157,6 @@ private:
     MapEnvSky m_skyRecord{};
     CEnvSkybox m_skybox;
     CEnvStars m_stars;
-    uint32_t m_postMode = 0;
     CIGrTexture* m_invalidTexture = nullptr;
     CIGrTexture* m_transparentTexture = nullptr;
     uint32_t m_sharedTextureUsers = 0;
@@ -180,8 +178,8 @@ private:
     IEnvWaterTarget* m_waterTarget = nullptr;
 };
 
-// The renderers of the graphics layer: particle fields and sky cards on the
-// map's scene (clouds are not made through it).
+// The renderers of the graphics layer: clouds, particle fields and sky
+// cards on the map's scene.
 IEnvServices* EnvGrServices();
 
 }  // namespace NMap::IEnv

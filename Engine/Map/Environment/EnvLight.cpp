@@ -3,6 +3,12 @@
 #include "Engine/Map/Environment/EnvDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Map/Environment/Environment.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Services/Panel/PanelForm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace NMap::IEnv {
 
@@ -27,6 +33,8 @@ CEnvLight::CEnvLight() {
 }
 
 CEnvLight::~CEnvLight() {
+    if (m_panel)
+        m_panel->Release();
     if (m_light)
         m_light->Release();
 }
@@ -182,6 +190,68 @@ void CEnvLight::Push(float time) {
     m_light->SetExtra(m_lighting.shadowInfluence);
     if (lc.enabled)
         m_light->AddDominant(m_sunDirection, lc.sunFill);
+}
+
+//----------------------------------------------------------------------------
+// The tool panel.
+
+namespace {
+
+const wchar ENV_PANEL_TEXTS[] = u"charLighting";
+
+void PanelChanged(void* user, bool changed) {
+    static_cast<CEnvLight*>(user)->OnPanelChange(changed);
+}
+
+}  // namespace
+
+void CEnvLight::OpenToolPanel() {
+    if (m_panel)
+        return;
+    m_panel = PnFormCreate(u"Character lighting", GrGetActiveDevice() ? GrGetWindow() : 0);
+    if (!m_panel)
+        return;
+    m_panel->AddSection(u"Curves");
+    m_panel->AddValue(u"A", 0, 1, &m_balance[0], PanelChanged, this);
+    m_panel->AddValue(u"B", 0, 1, &m_balance[1], PanelChanged, this);
+    m_panel->AddValue(u"C", 0, 1, &m_balance[2], PanelChanged, this);
+    m_panel->AddText(ENV_PANEL_TEXTS, 4);
+    m_panel->Show();
+    RefreshPanel(0, true);
+}
+
+void CEnvLight::OnPanelChange(bool store) {
+    SetColorBalance(m_balance[0], m_balance[1], m_balance[2]);
+    if (!store)
+        return;
+    const bool day = m_frameTime[m_frame] > 0.5f;
+    const TFArray<uint64_t>& zones = m_zones[m_frame];
+    if (zones.Count() == 1) {
+        SetOverride(zones[0], day, m_edited);
+    } else {
+        (day ? m_defaultDay : m_defaultNight) = m_edited;
+        SetOverride(0, day, m_edited);
+    }
+    RefreshPanel(0, false);
+}
+
+void CEnvLight::RefreshPanel(float glow, bool force) {
+    if (!m_panel)
+        return;
+    char numbers[3][64];
+    snprintf(numbers[0], sizeof(numbers[0]), "%f", glow);
+    snprintf(numbers[1], sizeof(numbers[1]), "%f", m_light ? m_light->GetIntensity(0) : 0.0f);
+    snprintf(numbers[2], sizeof(numbers[2]), "%f", m_light ? m_light->GetIntensity(1) : 0.0f);
+    bool changed = false;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const std::u16string text(numbers[i], numbers[i] + strlen(numbers[i]));
+        changed = m_panel->SetText(ENV_PANEL_TEXTS, i, text.c_str()) || changed;
+    }
+    const char* status = Status();
+    const std::u16string text(status, status + strlen(status));
+    changed = m_panel->SetText(ENV_PANEL_TEXTS, 3, text.c_str()) || changed;
+    if (changed || force)
+        m_panel->Refresh();
 }
 
 }  // namespace NMap::IEnv

@@ -13,6 +13,7 @@
 
 class IGrLightSh;
 class CIGrScene;
+class IPanelForm;
 
 namespace NMap::IEnv {
 
@@ -56,6 +57,19 @@ public:
     const char* Status() const;
     void SetLightingValue(uint32_t value) { m_lightingValue = value; }
 
+    // The "Character lighting" tool panel, made once on the first request.
+    void OpenToolPanel();
+    IPanelForm* ToolPanel() const { return m_panel; }
+    // The panel's texts from this frame (the glow measure, the light's two
+    // magnitudes and the override status); redrawn only when one changed
+    // or when forced.
+    void RefreshPanel(float glow, bool force);
+    // A value control moved: the colour balance goes out at once and, when
+    // stored, the edited record becomes the override of the one zone of
+    // this frame, or else the default of this half of the day and the
+    // override of zone 0.
+    void OnPanelChange(bool store);
+
 private:
     struct Override {
         MapEnvLightingChar day;
@@ -81,6 +95,7 @@ private:
     MapEnvLightingChar m_defaultNight{};
     MapEnvLightingChar m_defaultDay{};
     uint32_t m_lightingValue = 0;
+    IPanelForm* m_panel = nullptr;
 };
 
 }  // namespace NMap::IEnv

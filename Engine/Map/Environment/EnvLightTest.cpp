@@ -4,6 +4,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
+#include "Services/Panel/PanelForm.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,58 @@ TEST_F(EnvLightTest, StatusTellsWhetherAZoneOverrideCanApply) {
     EXPECT_FLOAT_EQ(m_light.ResolvedChar().sunScale, 4);
     ASSERT_TRUE(m_light.GetOverride(5, false));
     EXPECT_FLOAT_EQ(m_light.GetOverride(5, false)->sunScale, 4);
+}
+
+// The character-lighting panel: made once, its texts redrawn only when they
+// change, and a dragged slider sends the colour balance at once and stores
+// the edited record for the one zone of the frame (or as the default and
+// zone 0's override when there is not exactly one).
+TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders) {
+    CEnvShape a, b;
+    a.Attach(5, nullptr);
+    b.Attach(6, nullptr);
+    m_light.OpenToolPanel();
+    IPanelForm* panel = m_light.ToolPanel();
+    ASSERT_NE(panel, nullptr);
+    m_light.OpenToolPanel();
+    EXPECT_EQ(m_light.ToolPanel(), panel);
+    const std::vector<PanelControl>& controls = panel->Controls();
+    ASSERT_EQ(controls.size(), 5u);
+    EXPECT_EQ(controls[0].kind, PanelControl::SECTION);
+    EXPECT_EQ(controls[0].text, u"Curves");
+    EXPECT_EQ(controls[3].text, u"C");
+    EXPECT_EQ(controls[4].kind, PanelControl::TEXT);
+    EXPECT_EQ(controls[4].text, u"charLighting");
+
+    Frame(1, false, &a, 1);
+    const uint32_t drawn = panel->RefreshCount();
+    m_light.RefreshPanel(0.5f, false);
+    EXPECT_EQ(controls[4].items[0], u"0.500000");
+    EXPECT_EQ(controls[4].items[3], u"Disabled (drag sliders to enable zone override)");
+    EXPECT_EQ(panel->RefreshCount(), drawn + 1);
+    m_light.RefreshPanel(0.5f, false);
+    EXPECT_EQ(panel->RefreshCount(), drawn + 1);
+
+    // A slider past its range stops at 1; the constant goes out at once and
+    // the zone gets the override.
+    ASSERT_TRUE(panel->DragValue(u"A", 2));
+    EXPECT_FLOAT_EQ(m_light.ColorBalance()[0], 1);
+    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
+    ASSERT_NE(m_light.GetOverride(5, true), nullptr);
+    EXPECT_EQ(controls[4].items[3], u"Enabled");
+    // A triple set in the panel is no preset: the sun does not move it.
+    Frame(1, false, &a, 1);
+    EXPECT_FLOAT_EQ(m_light.ColorBalance()[0], 1);
+
+    // Two zones: the record is stored as zone 0's override.
+    m_light.Reset(1);
+    m_light.AccumulateEnvironment(m_global, a, 0.5f, -10, 1, 5);
+    m_light.AccumulateEnvironment(m_global, b, 0.5f, -10, 1, 6);
+    m_light.Apply(m_global, false, 1);
+    EXPECT_EQ(m_light.GetOverride(0, true), nullptr);
+    ASSERT_TRUE(panel->DragValue(u"B", 0.25f));
+    EXPECT_NE(m_light.GetOverride(0, true), nullptr);
+    EXPECT_EQ(m_light.GetOverride(6, true), nullptr);
 }
 
 TEST_F(EnvLightTest, DisablingClearsTheLightAndEnablingPushesAgain) {

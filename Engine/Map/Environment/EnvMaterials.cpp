@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Map/Environment/CloudLayers.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/ParticleField.h"
 
@@ -22,7 +23,7 @@ extern const uint32_t Dx9EnvSkyBox[], Dx9EnvSkyBoxCount, Dx9EnvSkyBoxClear[], Dx
     Dx9EnvSkyFade[], Dx9EnvSkyFadeCount, Dx9EnvSkyMarked[], Dx9EnvSkyMarkedCount, Dx9MatTextured[],
     Dx9MatTexturedCount, Dx9EnvParticle0[], Dx9EnvParticle0Count, Dx9EnvParticle1[], Dx9EnvParticle1Count,
     Dx9EnvParticle2[], Dx9EnvParticle2Count, Dx9EnvParticle3[], Dx9EnvParticle3Count, Dx9EnvParticle[],
-    Dx9EnvParticleCount, Dx9EnvParticleFade[], Dx9EnvParticleFadeCount;
+    Dx9EnvParticleCount, Dx9EnvParticleFade[], Dx9EnvParticleFadeCount, Dx9EnvCloud[], Dx9EnvCloudCount;
 }
 
 namespace NMap::IEnv {
@@ -68,13 +69,15 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 }
 
 // One effect: the vertex shader with its constants, the pixel shader, one
-// clamped bilinear sampler per texture, depth writes off, and blending by
-// source alpha when asked.
+// bilinear sampler per texture (clamped, or wrapping when asked), depth
+// writes off, and blending by source alpha when asked.
 std::vector<uint8_t> Write(Program vs, const std::vector<Constant>& constants, Program ps, uint32_t textures,
-                           bool blend) {
+                           bool blend, bool wrap = false) {
     const uint8_t count = static_cast<uint8_t>(textures);
     AmatGr grmt = {count, count, 0, 0, 0, 0, 0, 0x40, 0, {0, 0, 1, 1}};
-    std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, 2, 2, 0};
+    constexpr uint32_t ADDRESS_WRAP = 1, ADDRESS_CLAMP = 3;
+    const uint32_t address = wrap ? ADDRESS_WRAP : ADDRESS_CLAMP;
+    std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, address, address, 2, 2, 0};
     std::vector<DxStateBlock> samplers;
     std::vector<uint32_t> samplerIndex;
     for (uint32_t i = 0; i < textures; ++i) {
@@ -179,6 +182,19 @@ const std::vector<uint8_t>& EnvMaterialFile(EEnvMaterial which, bool clientMap) 
     static const std::vector<uint8_t> s_none;
     const uint32_t m = static_cast<uint32_t>(which);
     return m < ENV_MATERIALS ? s_files[(clientMap ? ENV_MATERIALS : 0) + m] : s_none;
+}
+
+const std::vector<uint8_t>& EnvCloudMaterialFile() {
+    static const std::vector<uint8_t> s_file = Write({Dx9EnvCloud, &Dx9EnvCloudCount},
+                                                     {{ID_WORLD_VIEW_PROJECTION, 0, 4},
+                                                      {CLOUD_CONST_SCROLL, 4, 1},
+                                                      {CLOUD_CONST_DENSITY, 5, 1},
+                                                      {CLOUD_CONST_FADE, 6, 1},
+                                                      {CLOUD_CONST_LIGHT_DIR, 7, 1},
+                                                      {CLOUD_CONST_LIGHT_COLOR, 8, 1},
+                                                      {ID_HAZE_FAR_COLOR, 9, 1}},
+                                                     {Dx9EnvSkyFirst, &Dx9EnvSkyFirstCount}, 1, true, true);
+    return s_file;
 }
 
 const std::vector<uint8_t>& EnvParticleMaterialFile(uint32_t row, uint32_t type) {

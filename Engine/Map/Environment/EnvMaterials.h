@@ -1,6 +1,6 @@
 #pragma once
 // The built-in materials of the environment's drawn parts (sky box, stars,
-// sky cards, particle fields): material files of a GRMT chunk and a DX9S
+// sky cards, particle fields, cloud layers): material files of a GRMT chunk and a DX9S
 // chunk of one effect, whose vertex and pixel shaders are our own (Data/
 // Shaders, assembled at build time), written once by the packfile writer.
 // Each vertex shader reads the model's constants by their tokens; the
@@ -41,6 +41,9 @@ constexpr uint32_t ENV_CONST_SKY_CARD = 0x3EF90059;
 // The file of a material; clientMap picks the sky's variant with haze (the
 // stars have one form). Empty (logged) when it could not be written.
 const std::vector<uint8_t>& EnvMaterialFile(EEnvMaterial which, bool clientMap);
+// The cloud layers' material: the layer texture, wrapping, lit and hazed
+// like the sky, faded at the disc's rim.
+const std::vector<uint8_t>& EnvCloudMaterialFile();
 // The particle material of a row (1: no fade near the water plane) and a
 // field type (below ENV_PARTICLE_MATERIAL_TYPES).
 const std::vector<uint8_t>& EnvParticleMaterialFile(uint32_t row, uint32_t type);

@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Map/Environment/CloudLayers.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/ParticleField.h"
@@ -35,21 +36,47 @@ namespace {
 constexpr uint32_t W = 64;
 constexpr uint32_t H = 48;
 
+// A windowed W x H device on the OpenGL back end for one draw; the
+// recording back end is put back when it goes.
+class CGlWindow {
+public:
+    CGlWindow() {
+        Dx9BindSetBackend(rd9::BACKEND_GL);
+        Dx9BindResetForTest();
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        m_device = GrDeviceCreate(0, 0);
+        if (!m_device)
+            return;
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+        GrSetMode(GR_MODE_WINDOWED);
+        m_ready = GrFlushState() == 1;
+    }
+    ~CGlWindow() {
+        if (m_device)
+            m_device->Release();
+        GrTexSetDevice(m_texDevice);
+        Dx9BindSetBackend(rd9::BACKEND_RECORD);
+        Dx9BindResetForTest();
+    }
+    CGlWindow(const CGlWindow&) = delete;
+    CGlWindow& operator=(const CGlWindow&) = delete;
+    bool Ready() const { return m_ready; }
+
+private:
+    CGrTestDevice m_setup{false};
+    IGrTexDevice* m_texDevice = nullptr;
+    CIGrDevice* m_device = nullptr;
+    bool m_ready = false;
+};
+
 // A box without texture names shows the checkerboard of magenta and black
 // squares: looking along +x the NE face fills the view with it, at the
 // brightness of the sky record (half) and without the sun's glow.
 TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
-    CGrTestDevice setup(false);
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     MapFileTableAcquire();
     std::vector<uint32_t> pixels(W * H);
     {
@@ -102,28 +129,15 @@ TEST(EnvSkyGl, TheBoxDrawsItsFaceAroundTheCamera) {
     EXPECT_EQ(other, 0u) << std::hex << pixels[(H / 2) * W + W / 2];
     EXPECT_GT(magenta, W * H / 8);
     EXPECT_GT(black, W * H / 8);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // A field of large white particles by day straight ahead of an eye far
 // from the origin: lit pixels; at night the field is hidden and nothing is
 // drawn.
 TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
-    CGrTestDevice setup(false);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     ImgShrinkRegisterAll();
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
     MapFileTableAcquire();
     uint32_t lit[2] = {};
     {
@@ -179,27 +193,14 @@ TEST(EnvSkyGl, AParticleFieldDrawsItsParticlesAheadOfTheEye) {
     MapFileTableRelease();
     EXPECT_GT(lit[0], W * H / 20);
     EXPECT_EQ(lit[1], 0u);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
 }
 
 // A card at azimuth 0 on the horizon without textures: seen along +x from
 // anywhere (the camera far from the origin), its checkerboard covers the
 // middle of the view and leaves the corners clear.
 TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
-    CGrTestDevice setup(false);
-    Dx9BindSetBackend(rd9::BACKEND_GL);
-    Dx9BindResetForTest();
-    IGrTexDevice* texDevice = GrTexGetDevice();
-    GrTexSetDevice(Dx9GetTexDevice());
-    CIGrDevice* device = GrDeviceCreate(0, 0);
-    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-    GrSetMode(GR_MODE_WINDOWED);
-    ASSERT_EQ(GrFlushState(), 1);
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
     MapFileTableAcquire();
     std::vector<uint32_t> pixels(W * H);
     {
@@ -247,10 +248,75 @@ TEST(EnvSkyGl, ASkyCardDrawsAtItsPlaceOnTheSkyWhereverTheCameraIs) {
     EXPECT_TRUE(checker(pixels[(H / 2) * W + W / 2])) << std::hex << pixels[(H / 2) * W + W / 2];
     EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(pixels[W * H - 1] & 0xFFFFFF, 0x00FF00u);
-    device->Release();
-    GrTexSetDevice(texDevice);
-    Dx9BindSetBackend(rd9::BACKEND_RECORD);
-    Dx9BindResetForTest();
+}
+
+// A cloud layer 400 units above an eye looking straight up, made by the
+// environment's renderer with the cloud material, drawn over a green clear
+// on a device of its own.
+void DrawCloudLayer(bool cloudsOn, std::vector<uint32_t>* pixels) {
+    CGlWindow gl;
+    ASSERT_TRUE(gl.Ready()) << "no OpenGL 3.3 through SDL's video driver";
+    MapFileTableAcquire();
+    pixels->assign(W * H, 0);
+    {
+        EnvTest::CRecordingDevice envDevice;
+        EnvTest::CRecordingPostProc postProc;
+        CEnvContext context(nullptr, 3000, true, 0);
+        context.InitAppliers();
+        context.SetServices(EnvGrServices());
+        MapEnvCloudLayer layer{};
+        layer.altitude = 500;
+        layer.extent = 1;
+        layer.scale = 1;
+        for (MapEnvCloudAttributes& a : layer.attributes)
+            a = {1, 1, 0, 0, {0, 0}};
+        context.Global()->SetCloudLayers(&layer, 1);
+        context.Global()->SetFlags(context.Global()->GetFlags() | MAP_ENV_DATA_CLOUDS);
+        context.SetSkyBoxVisible(false);
+        context.SetSwitch(0, cloudsOn);
+
+        const Vec3 eye{100, 200, -100};
+        GrTransResetForTest();
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 1, 5000);
+        GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x, eye.y, eye.z - 1}, {1, 0, 0});
+        context.UpdateFrame(0.1f, eye, {0, 0, -1}, eye, 1000);
+        auto* clouds = dynamic_cast<CEnvClouds*>(context.Global()->GetInstance(ENV_INSTANCE_CLOUDS));
+        CIGrModel* disc = clouds ? clouds->Layers().GetModel(0) : nullptr;
+        EXPECT_NE(disc, nullptr);
+        if (disc) {
+            CIGrScene* scene = GrSceneCreate();
+            GrModelSetScene(disc, scene);
+            GrUpdateModels();
+            CIGrCamera* camera = GrCameraCreateEx(0);
+            GrCameraSetScene(camera, scene);
+            GrCameraSetCurrentFrustum(camera);
+            GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFF00FF00);
+            GrRenderCamera(camera, 0);
+            GrPresent();
+            EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels->data()), 1);
+            GrModelSetScene(disc, nullptr);
+            camera->Release();
+            scene->Release();
+        }
+    }
+    MapFileTableRelease();
+}
+
+// The layer covers the view with its texture (the checkerboard without a
+// file), unlit and without haze; with the clouds switched off the layer is
+// there but its amount is 0, and it draws fully clear.
+TEST(EnvSkyGl, ACloudLayerCoversTheSkyAboveTheEye) {
+    std::vector<uint32_t> pixels, hidden;
+    DrawCloudLayer(true, &pixels);
+    uint32_t covered = 0;
+    for (uint32_t p : pixels) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        covered += g < 8 && (r > b ? r - b : b - r) < 8;
+    }
+    EXPECT_EQ(covered, W * H) << std::hex << pixels[(H / 2) * W + W / 2];
+    DrawCloudLayer(false, &hidden);
+    for (uint32_t p : hidden)
+        ASSERT_EQ(p & 0xFFFFFF, 0x00FF00u);
 }
 
 }  // namespace

@@ -252,6 +252,24 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
     EXPECT_EQ(Face(4)->Sub(0).material, fading);
 }
 
+// The post-processing's float surfaces are asked each frame: turning them
+// on or off gives the faces the other material, once.
+TEST_F(EnvSkyDrawTest, TheFacesFollowThePostProcessingMode) {
+    SetNames();
+    Frame();
+    CIGrMaterial* plain = Face(0)->Sub(0).material;
+    ASSERT_NE(plain, nullptr);
+    m_postProc.floatSurfaces = 1;
+    Frame();
+    CIGrMaterial* marked = Face(0)->Sub(0).material;
+    EXPECT_NE(marked, plain);
+    Frame();
+    EXPECT_EQ(Face(0)->Sub(0).material, marked);
+    m_postProc.floatSurfaces = 0;
+    Frame();
+    EXPECT_NE(Face(0)->Sub(0).material, marked);
+}
+
 TEST_F(EnvSkyDrawTest, AModeWithoutAllItsNamesShowsTheDefaultTexture) {
     SetNames(1);
     TestSupport::CLogLines log;

@@ -4,6 +4,9 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Map.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace NMap::IEnv {
 
@@ -282,7 +286,16 @@ void CEnvModelList::SetUp(const EnvSpawnRecord& record, const Vec3& position, En
             p = AroundPoint(record, position, 100, 4000);
         }
         live->model->MovePoint(token, p);
+        if (IsDebugShown())
+            Mark(live, p, ENV_SPAWN_DEBUG_POINT_RADIUS, ENV_SPAWN_DEBUG_POINT_COLOUR);
     }
+}
+
+void CEnvModelList::Mark(EnvSpawnLive* live, const Vec3& position, float radius, const uint8_t colour[4]) {
+    if (!m_host)
+        return;
+    if (std::unique_ptr<IEnvSpawnMarker> marker = m_host->CreateMarker(position, radius, colour))
+        live->markers.push_back(std::move(marker));
 }
 
 void CEnvModelList::Update(const Vec3& camera, float time) {
@@ -324,6 +337,11 @@ void CEnvModelList::Update(const Vec3& camera, float time) {
         live.lifetime = lifetime ? static_cast<float>(lifetime) : 0.05f;
         live.record = i;
         live.position = position;
+        if (IsDebugShown()) {
+            uint8_t colour[4];
+            memcpy(colour, &ENV_SPAWN_DEBUG_COLOURS[i % 7], sizeof(colour));
+            Mark(&live, position, ENV_SPAWN_DEBUG_RADIUS, colour);
+        }
         SetUp(record, position, &live);
         m_live.push_back(std::move(live));
         // The debug view places one model per record a frame; otherwise
@@ -348,6 +366,7 @@ void CEnvModelList::Advance(float dt) {
         }
         if (live.record < m_records.size() && m_records[live.record].liveCount)
             --m_records[live.record].liveCount;
+        live.markers.clear();
         EnvSpawnPoolPut(std::move(live.model), live.file);
         if (i + 1 != m_live.size())
             m_live[i] = std::move(m_live.back());
@@ -366,6 +385,7 @@ void CEnvModelList::ClearLive() {
                 --record.liveCount;
             record.timer = FLT_MAX;
         }
+        live.markers.clear();
         EnvSpawnPoolPut(std::move(live.model), live.file);
     }
     m_live.clear();
@@ -377,9 +397,39 @@ void CEnvModelList::ClearLive() {
 
 namespace {
 
+class CSphereMarker final : public IEnvSpawnMarker {
+public:
+    explicit CSphereMarker(CIGrModel* model) : m_model(model) {}
+    ~CSphereMarker() override {
+        GrModelSetScene(m_model, nullptr);
+        m_model->Release();
+    }
+
+private:
+    CIGrModel* m_model;
+};
+
 class CContextSpawnHost final : public IEnvSpawnHost {
 public:
     explicit CContextSpawnHost(CEnvContext* context) : m_context(context) {}
+    std::unique_ptr<IEnvSpawnMarker> CreateMarker(const Vec3& position, float radius,
+                                                  const uint8_t colour[4]) override {
+        CMap* map = m_context ? m_context->GetMap() : nullptr;
+        CIGrScene* scene = map ? map->GetScene() : nullptr;
+        if (!scene)
+            return nullptr;
+        CIGrMaterial* material = GrMaterialCreateTextured(nullptr, 1, 0, 0);
+        if (!material)
+            return nullptr;
+        CIGrModel* model =
+            GrBuildSphereModel(position, ENV_SPAWN_DEBUG_RINGS, radius, ENV_SPAWN_DEBUG_RINGS, material);
+        material->Release();
+        if (!model)
+            return nullptr;
+        GrModelSetColor(model, colour);
+        GrModelSetScene(model, scene);
+        return std::make_unique<CSphereMarker>(model);
+    }
     float GroundHeight(float x, float y) override {
         CMap* map = m_context ? m_context->GetMap() : nullptr;
         return map ? map->GetTerrainHeight(Vec2{x, y}, 0) : 0.0f;
@@ -417,9 +467,17 @@ public:
             break;
         }
         case MAP_SHAPE_POLYGON: {
-            const auto* poly = static_cast<const CMapPoly*>(shape);
+            // The environment keeps its triangle table from the first use.
             out->kind = EnvSpawnTarget::POLYGON;
-            out->triangles = EnvSpawnTriangulate(poly->Vertices().Ptr(), poly->Vertices().Count());
+            m_triangles.clear();
+            float total = 0;
+            if (env->QueryType() == ENV_ZONE_SHAPE &&
+                static_cast<CEnvShape*>(env)->GetTriangles(&m_triangles, &total)) {
+                out->triangles.reserve(m_triangles.size() * 6);
+                for (const EnvTriangle& t : m_triangles)
+                    for (const Vec2& corner : t.corners)
+                        out->triangles.insert(out->triangles.end(), {corner.x, corner.y});
+            }
             break;
         }
         default:
@@ -429,6 +487,7 @@ public:
 
 private:
     CEnvContext* m_context;
+    std::vector<EnvTriangle> m_triangles;  // kept for reuse
 };
 
 }  // namespace

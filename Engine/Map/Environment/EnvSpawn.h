@@ -103,15 +103,36 @@ struct EnvSpawnTarget {
     std::vector<float> triangles;
 };
 
+// A debug sphere on the map's scene; it goes with its holder.
+class IEnvSpawnMarker {
+public:
+    virtual ~IEnvSpawnMarker() = default;
+};
+
+constexpr float ENV_SPAWN_DEBUG_RADIUS = 50;
+constexpr float ENV_SPAWN_DEBUG_POINT_RADIUS = 20;
+constexpr uint32_t ENV_SPAWN_DEBUG_RINGS = 20;
+// The attachment points' sphere colour, in memory order.
+constexpr uint8_t ENV_SPAWN_DEBUG_POINT_COLOUR[4] = {25, 25, 255, 255};
+
 class IEnvSpawnHost {
 public:
     virtual ~IEnvSpawnHost() = default;
     virtual float GroundHeight(float x, float y) = 0;
     virtual void FindTarget(uint64_t id, EnvSpawnTarget* out) = 0;
+    // A debug sphere of the radius at the position with the render-data
+    // colour (bytes in memory order); null where nothing can show it.
+    virtual std::unique_ptr<IEnvSpawnMarker> CreateMarker(const Vec3& position, float radius,
+                                                          const uint8_t colour[4]) {
+        (void)position, (void)radius, (void)colour;
+        return nullptr;
+    }
 };
 
 struct EnvSpawnLive {
     std::unique_ptr<IEnvSpawnModel> model;
+    // While the list shows debug spheres: the spawn's and its points'.
+    std::vector<std::unique_ptr<IEnvSpawnMarker>> markers;
     std::u16string file;
     float lifetime = 0;
     uint32_t record = 0;
@@ -160,6 +181,7 @@ private:
     bool InPolygon(const EnvSpawnRecord& record, const std::vector<float>& triangles, Vec3* out);
     bool Candidate(const Vec3& camera, const EnvSpawnRecord& record, Vec3* out);
     void SetUp(const EnvSpawnRecord& record, const Vec3& position, EnvSpawnLive* live);
+    void Mark(EnvSpawnLive* live, const Vec3& position, float radius, const uint8_t colour[4]);
     float Range(const float range[2]);
 
     IEnvSpawnHost* m_host;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -84,8 +86,27 @@ public:
         if (it != targets.end())
             *out = it->second;
     }
+    struct Marker final : IEnvSpawnMarker {
+        explicit Marker(uint32_t* live) : live(live) { ++*live; }
+        ~Marker() override { --*live; }
+        uint32_t* live;
+    };
+    std::unique_ptr<IEnvSpawnMarker> CreateMarker(const Vec3& position, float radius,
+                                                  const uint8_t colour[4]) override {
+        uint32_t word;
+        memcpy(&word, colour, 4);
+        markers.push_back({position, radius, word});
+        return std::make_unique<Marker>(&liveMarkers);
+    }
     float ground = -3;
     std::map<uint64_t, EnvSpawnTarget> targets;
+    struct Made {
+        Vec3 position;
+        float radius;
+        uint32_t colour;
+    };
+    std::vector<Made> markers;
+    uint32_t liveMarkers = 0;
 };
 
 EnvSpawnRecord Record(uint32_t flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT) {
@@ -286,6 +307,49 @@ TEST_F(EnvSpawn, SetSpawnCountsAttachmentsAndTakesTheAnimationLength) {
     EXPECT_FLOAT_EQ(spawn.z, -3 + 7);  // ground plus the height
     EXPECT_FLOAT_EQ(models.log.moved[1].x, spawn.x + 20);
     EXPECT_FLOAT_EQ(models.log.moved[1].z, -3 + 7);
+}
+
+// With debug spheres shown, every record spawns in the same frame, each
+// spawn marked by a sphere coloured by its record and each attachment
+// point by a small one; the spheres go with the spawn.
+TEST_F(EnvSpawn, DebugSpheresMarkEverySpawnAndItsPoints) {
+    models.points = 2;
+    CEnvModelList list(&host, 0, &models);
+    for (uint32_t i = 0; i < 8; ++i) {
+        EnvSpawnRecord r = Record();
+        if (i == 7) {
+            r.flags |= ENV_SPAWN_ATTACHMENTS | ENV_SPAWN_KEEP_OFFSETS;
+            r.modelFile = u"flock.mdl";
+        }
+        list.AddSpawn(r);
+        ASSERT_TRUE(list.SetSpawn(i, r));
+    }
+    list.SetEnabled(true);
+    list.SetDebugShown(true);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 8u);
+    ASSERT_EQ(host.markers.size(), 10u);
+    for (uint32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(host.markers[i].radius, ENV_SPAWN_DEBUG_RADIUS);
+        EXPECT_EQ(host.markers[i].colour, ENV_SPAWN_DEBUG_COLOURS[i]) << i;
+        EXPECT_EQ(host.markers[i].position.x, list.Live()[i].position.x);
+    }
+    // Record 7 wraps to the first colour; its two points get small spheres.
+    EXPECT_EQ(host.markers[7].colour, ENV_SPAWN_DEBUG_COLOURS[0]);
+    EXPECT_EQ(host.markers[8].radius, ENV_SPAWN_DEBUG_POINT_RADIUS);
+    EXPECT_EQ(host.markers[9].colour, 0xFFFF1919u);
+    EXPECT_EQ(host.liveMarkers, 10u);
+    list.Advance(10);
+    EXPECT_TRUE(list.Live().empty());
+    EXPECT_EQ(host.liveMarkers, 0u);
+
+    // Without the debug view: one spawn a frame and no spheres.
+    list.SetDebugShown(false);
+    host.markers.clear();
+    list.Advance(10);
+    list.Update({0, 0, -10}, 0.7f);
+    EXPECT_EQ(list.Live().size(), 1u);
+    EXPECT_TRUE(host.markers.empty());
 }
 
 TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {

@@ -219,6 +219,7 @@ public:
         calls.push_back("Update");
         lastDt = dt;
     }
+    uint32_t GetFloatSurfaces() override { return floatSurfaces; }
 
     std::vector<std::string> calls;
     float glow0 = -1;
@@ -230,6 +231,7 @@ public:
     float distortion[3] = {};
     float clock = -1;
     float lastDt = -1;
+    uint32_t floatSurfaces = 0;
 };
 
 }  // namespace EnvTest

@@ -8,6 +8,7 @@
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapShape.h"
+#include "Engine/Map/Polygon.h"
 
 #include <cmath>
 
@@ -507,8 +508,44 @@ IMapShape* CEnvShape::GetShape(int32_t index) const {
 
 void CEnvShape::SetShape(IMapShape* shape, bool adopt) {
     MapShapeDestroy(m_shape);
+    m_triangles.clear();
+    m_triangleArea = 0;
     m_shape = (shape && !adopt) ? shape->Clone() : shape;
     NotifyChanged();
+}
+
+bool CEnvShape::GetTriangles(std::vector<EnvTriangle>* list, float* total) {
+    *total = 0;
+    const CMapPoly* poly = AsPolygon(m_shape);
+    if (!poly)
+        return false;
+    if (m_triangles.empty()) {
+        const TFArray<Vec2>& points = poly->Vertices();
+        std::vector<uint16_t> indices;
+        if (points.Count() < 3 || points.Count() > 0xFFFF ||
+            !PolygonTriangulate(points.Ptr(), points.Count(), &indices) || indices.size() % 3)
+            return false;
+        float running = 0;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            EnvTriangle t;
+            for (uint32_t k = 0; k < 3; ++k)
+                t.corners[k] = points[indices[i + k]];
+            const auto sq = [](const Vec2& p, const Vec2& q) {
+                return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+            };
+            // Heron's formula over the squared edge lengths.
+            const float a = sq(t.corners[0], t.corners[1]), b = sq(t.corners[1], t.corners[2]),
+                        c = sq(t.corners[2], t.corners[0]);
+            const float h = (a + b + c) * (a + b + c) - 2 * (a * a + b * b + c * c);
+            running += h > 0 ? std::sqrt(h) / 4 : 0.0f;
+            t.runningArea = running;
+            m_triangles.push_back(t);
+        }
+        m_triangleArea = running;
+    }
+    list->insert(list->end(), m_triangles.begin(), m_triangles.end());
+    *total = m_triangleArea;
+    return true;
 }
 
 void CEnvShape::NotifyChanged() {

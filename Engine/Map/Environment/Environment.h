@@ -13,6 +13,7 @@
 #include "Engine/Map/Environment/EnvSpawn.h"
 
 #include <memory>
+#include <vector>
 
 namespace NMap {
 class IMapShape;
@@ -238,6 +239,13 @@ public:
     CEnvGlobal() : CIEnvironment(ENV_ZONE_GLOBAL) {}
 };
 
+// A triangle of a polygon environment, with the area of the table up to
+// and including it.
+struct EnvTriangle {
+    Vec2 corners[3];
+    float runningArea;
+};
+
 class CEnvShape final : public CIEnvironment {
 public:
     CEnvShape() : CIEnvironment(ENV_ZONE_SHAPE) {}
@@ -248,9 +256,16 @@ public:
     bool GetWeightAt(const Vec3& position, float* weight) const override;
     bool IsInsideRect(const RectF& rect) const override;
     void SplitCompound() override;
+    // For a polygon shape: appends its triangles (made on first use, by ear
+    // clipping) to list and gives their total area. False, with nothing
+    // appended and a total of 0, for another shape or a polygon that does
+    // not triangulate (tried again on the next call).
+    bool GetTriangles(std::vector<EnvTriangle>* list, float* total);
 
 private:
     IMapShape* m_shape = nullptr;
+    std::vector<EnvTriangle> m_triangles;
+    float m_triangleArea = 0;
 };
 
 class CEnvScript final : public CIEnvironment {

@@ -243,4 +243,47 @@ TEST_F(EnvironmentTest, SplittingACompoundGivesEachChildAnEnvironment) {
     EXPECT_EQ(AsCompound(env->GetShape(-1))->ChildCount(), 0u);
 }
 
+// A polygon environment's triangle table: made once, its running areas by
+// Heron's formula, appended whole on every call; other shapes and polygons
+// that do not triangulate give none.
+TEST(EnvShapeTriangles, APolygonGivesItsTrianglesWithRunningAreas) {
+    CEnvShape env;
+    const Vec2 square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    env.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(square, 4, 0, 0, Vec2{-10, 10}), true);
+    std::vector<EnvTriangle> list;
+    float total = -1;
+    ASSERT_TRUE(env.GetTriangles(&list, &total));
+    EXPECT_FLOAT_EQ(total, 100);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[0].runningArea, 50);
+    EXPECT_FLOAT_EQ(list[1].runningArea, 100);
+    for (const EnvTriangle& t : list)
+        for (const Vec2& c : t.corners)
+            EXPECT_TRUE((c.x == 0 || c.x == 10) && (c.y == 0 || c.y == 10));
+    ASSERT_TRUE(env.GetTriangles(&list, &total));
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_FLOAT_EQ(total, 100);
+
+    // A new shape drops the table.
+    const Vec2 triangle[3] = {{0, 0}, {4, 0}, {0, 3}};
+    env.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(triangle, 3, 0, 0, Vec2{-10, 10}), true);
+    list.clear();
+    ASSERT_TRUE(env.GetTriangles(&list, &total));
+    EXPECT_FLOAT_EQ(total, 6);
+
+    CEnvShape round;
+    round.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 1, 2), true);
+    list.clear();
+    EXPECT_FALSE(round.GetTriangles(&list, &total));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(total, 0.0f);
+
+    CEnvShape flat;
+    const Vec2 line[3] = {{0, 0}, {1, 0}, {2, 0}};
+    flat.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(line, 3, 0, 0, Vec2{-10, 10}), true);
+    // Collinear corners cover no area, whether or not they triangulate.
+    flat.GetTriangles(&list, &total);
+    EXPECT_EQ(total, 0.0f);
+}
+
 }  // namespace

@@ -15,6 +15,11 @@
 namespace NPackFile {
 class CPackFile;
 }
+class CIGrCamera;
+class CIGrScene;
+class CIGrTexture;
+struct JmGroup;
+struct JmJob;
 
 namespace NMap {
 
@@ -27,6 +32,7 @@ constexpr uint32_t SHADOW_TILE_PACKED_BYTES = 8 + 2 * SHADOW_TILE_TEXELS;
 static_assert(SHADOW_TILE_PACKED_BYTES == 8200);
 constexpr float SHADOW_NEAR_RANGE_MIN = 6000.0f;
 constexpr uint32_t SHADOW_POSTPROC_FLAG = 0x800;
+constexpr uint32_t SHADOW_TEXTURE_CATEGORY = 68;
 
 enum EShadowTileMode : uint32_t {
     SHADOW_TILE_CONSTANT = 0,
@@ -98,6 +104,21 @@ uint32_t ShadowWindowSize(uint32_t quality, uint32_t sizePref);
 float ShadowNearDepthRange(float eyeDepth, float minDepth, float uNear, float uFar);
 
 constexpr uint32_t SHADOW_FRUSTUM_POINTS = 19;
+// The texture slot the world's shaders read the shadow from.
+constexpr uint32_t SHADOW_TEXTURE_SLOT = 5;
+constexpr uint32_t SHADOW_NEAR_DRAW_FLAGS = 0x50;
+// The 19 points of a view frustum: the eye, the four far corners, the far
+// centre, three points along each of the four side edges and the midpoint
+// of the view axis.
+void ShadowFrustumPoints(const Vec3& eye, const Vec3 farCorners[4], Vec3 out[SHADOW_FRUSTUM_POINTS]);
+// The orthographic rectangle (x0, y0, x1, y1) of the shadow camera that
+// shows the window's texel rectangle: columns onto the s pair, rows (from
+// the bottom) onto the t pair.
+RectF ShadowCameraRect(const int32_t windowRect[4], uint32_t width, uint32_t height, const Vec2& s, const Vec2& t);
+// The three rows of a transposed view-projection matrix scaled into
+// texture space: x by 0.5, y by -0.5, each fourth value plus offset + 0.5;
+// the third row as it is.
+void ShadowTextureRows(const Mat44& viewProj, const Vec2& offset, float rows[3][4]);
 // The fraction f of the view depth whose frustum fits the window: the
 // camera's frustum points (the first is the eye) pulled towards the eye by
 // f, projected through the world-to-shadow matrix (row-vector form) into
@@ -142,15 +163,26 @@ private:
 
 class CShadow final : public IShadow {
 public:
-    explicit CShadow(CMap* map) : m_map(map) {}
-    ~CShadow() override = default;
+    explicit CShadow(CMap* map);
+    ~CShadow() override;
 
     // Reads "shad" (or the file "shex" names) and removes the chunk. True
     // when the map has a usable shadow or none at all; false (logged, the
     // map left without a shadow) when the chunk is there but unusable.
     bool Import(NPackFile::CPackFile* packfile);
+    // Writes the shadow as a "shad" chunk (nothing without tiles); false
+    // when the chunk could not be written.
+    bool Export(NPackFile::CPackFile* packfile) const;
     void UpdateQuality() override;
     float GetShadowValue() override;
+    // The view camera's frame: fits the window around the view, moves it,
+    // sets the shadow camera and the far-shadow constants, draws the near
+    // shadow at quality 2 and up and binds the window's texture to slot 5
+    // (the white texture without a shadow or at quality 0).
+    void Update(CIGrCamera* camera) override;
+    // Finishes a pending texture update.
+    void EndFrame() override;
+    void SetScene(CIGrScene* scene) override;
 
     bool HasShadow() const { return m_size[0] != 0; }
     uint32_t GetWindowSize() const { return m_windowSize; }
@@ -171,10 +203,36 @@ public:
     float GetDepthMax() const { return m_depthMax; }
     // The window's texel rectangle.
     const int32_t* GetWindowRect() const { return m_windowRect; }
+    CIGrTexture* GetTexture() const { return m_texture; }
+    CIGrTexture* GetWhiteTexture() const { return m_white; }
+    CIGrCamera* GetCamera() const { return m_camera; }
+    // The fraction of the view depth the far shadow covers, from the last
+    // update.
+    float GetFitFraction() const { return m_fitFraction; }
+    // The fraction of the view depth the near shadow covered in its last
+    // pass (0 before any).
+    float GetNearFraction() const { return m_nearFraction; }
+    bool IsTextureLocked() const { return m_lockBits != nullptr; }
 
 private:
+    struct PageJob;
     void SetWindowSize(uint32_t size);
     void DecodeRange(uint32_t tile);
+    // Locks the window's texture for a move (finishing an unlock still
+    // pending); false when it cannot be locked.
+    // FillTexturePages writes the pages that changed into the locked
+    // texture, one job per page; FinishUnlock waits for them and unlocks.
+    bool LockTexture();
+    void FillTexturePages(const std::vector<uint32_t>& pages, const std::vector<uint32_t>& pagesX,
+                          const std::vector<uint32_t>& pagesY);
+    void FinishUnlock();
+    static void RunPageJob(JmJob* job);
+    static uint32_t UnlockCallback(uint32_t argument);
+    void SetShadowCamera();
+    void RenderNear(CIGrCamera* camera);
+    Vec3 LightDirection() const;
+    void ReleaseTexture();
+    void UnbindSlot();
 
     CMap* m_map;
     uint32_t m_size[2] = {0, 0};
@@ -194,6 +252,19 @@ private:
     float m_nearFraction = 0;
     float m_nearTexelSize = 0;
     std::unique_ptr<CShadowWindow> m_window;
+    float m_fitFraction = 0;
+    uint32_t m_quality = 0;
+    uint32_t m_slot = 0;
+    CIGrCamera* m_camera = nullptr;
+    CIGrTexture* m_white = nullptr;
+    CIGrTexture* m_texture = nullptr;
+    // While the texture is locked: its bits and pitch, the texel
+    // rectangles written, and the page jobs.
+    uint8_t* m_lockBits = nullptr;
+    uint32_t m_lockPitch = 0;
+    std::vector<int32_t> m_dirtyRects;
+    JmGroup* m_group = nullptr;
+    std::vector<JmJob*> m_jobs;
 };
 
 }  // namespace NMap

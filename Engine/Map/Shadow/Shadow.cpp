@@ -3,6 +3,9 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Services/Packfile/PackChunkData.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Map.h"
@@ -246,6 +249,8 @@ bool CShadow::Import(NPackFile::CPackFile* packfile) {
         }
         source = external;
     }
+    FinishUnlock();
+    ReleaseTexture();
     m_window.reset();
     m_size[0] = m_size[1] = 0;
     m_tiles.clear();
@@ -313,10 +318,18 @@ bool CShadow::Import(NPackFile::CPackFile* packfile) {
 void CShadow::SetWindowSize(uint32_t size) {
     if (size == m_windowSize && (m_window || !HasShadow()))
         return;
+    FinishUnlock();
+    ReleaseTexture();
     m_windowSize = size;
     m_window.reset();
-    if (HasShadow() && size)
+    if (HasShadow() && size) {
         m_window = std::make_unique<CShadowWindow>(size / SHADOW_TILE_SIZE);
+        // Without a device (tools, tests of the placement) the window is
+        // kept on the processor side only.
+        if (GrGetActiveDevice())
+            m_texture = GrTex2dCreate(GR_FORMAT_RG_3232F, {size, size}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                      SHADOW_TEXTURE_CATEGORY);
+    }
 }
 
 void CShadow::UpdateQuality() {
@@ -332,6 +345,7 @@ void CShadow::UpdateQuality() {
                   s_mapSize);
         return;
     }
+    m_quality = s_quality;
     m_nearTexelSize = quality.nearTexelSize;
     PostProcDisableFlags(SHADOW_POSTPROC_FLAG);
     PostProcSetShadowSize(quality.targetSize);
@@ -355,21 +369,17 @@ void CShadow::DecodeRange(uint32_t tile) {
 }
 
 bool CShadow::FillPage(uint32_t pageX, uint32_t pageY, float out[2 * SHADOW_TILE_TEXELS]) {
+    // Runs on the page jobs: reads the tiles only.
     if (pageX >= m_tilesX || pageY >= m_tilesY) {
         std::fill(out, out + 2 * SHADOW_TILE_TEXELS, 0.0f);
         return true;
     }
-    const uint32_t index = pageY * m_tilesX + pageX;
     std::vector<float> depths(SHADOW_TILE_TEXELS);
     float lo = INF, hi = -INF;
-    if (!ShadowDecodeTile(m_tiles[index], depths.data(), &lo, &hi)) {
+    if (!ShadowDecodeTile(m_tiles[pageY * m_tilesX + pageX], depths.data(), &lo, &hi)) {
         std::fill(out, out + 2 * SHADOW_TILE_TEXELS, 0.0f);
-        m_tileRangeKnown[index] = 1;
         return false;
     }
-    m_tileMin[index] = lo;
-    m_tileMax[index] = hi;
-    m_tileRangeKnown[index] = 1;
     ShadowFilterTile(depths.data(), out);
     return true;
 }
@@ -387,6 +397,10 @@ bool CShadow::PlaceWindow(const int32_t rect[4], int32_t eyeX, int32_t eyeY) {
     const int32_t maxY = std::max(0, (static_cast<int32_t>(m_size[1]) - size) / tile);
     const int32_t ox = std::clamp(rect[0] / tile, 0, maxX);
     const int32_t oy = std::clamp(rect[1] / tile, 0, maxY);
+    // The texture is locked before the ring moves: when it cannot be, the
+    // window stays where it is.
+    if (m_texture && (ox != m_window->OriginX() || oy != m_window->OriginY()) && !LockTexture())
+        return false;
     std::vector<uint32_t> pages, pagesX, pagesY;
     m_window->Move(ox, oy, &pages, &pagesX, &pagesY);
     // The pages' depth ranges come with their decoding; those around the
@@ -410,6 +424,8 @@ bool CShadow::PlaceWindow(const int32_t rect[4], int32_t eyeX, int32_t eyeY) {
     m_windowRect[1] = oy * tile;
     m_windowRect[2] = ox * tile + size;
     m_windowRect[3] = oy * tile + size;
+    if (m_lockBits)
+        FillTexturePages(pages, pagesX, pagesY);
     return true;
 }
 
@@ -424,6 +440,22 @@ IMapModule* CreateShadow(CMap* map, const MapCreateParams*, NPackFile::CPackFile
     return module;
 }
 
+uint32_t ExportShadow(NPackFile::CPackFile* source, NPackFile::CPackFile* target) {
+    // The map's module exports its own tiles (CShadow::Export); a chunk
+    // still in the source is copied as it is.
+    if (!source || !target)
+        return 0;
+    if (source->GetChunkVersion(MAP_CHUNK_SHADOW) < 0)
+        return 1;
+    const void* chunk = source->LockChunk(MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, nullptr);
+    if (!chunk)
+        return 0;
+    const uint32_t written =
+        target->WriteChunk(MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, Layout::PackMapShadowV1, chunk);
+    source->UnlockChunk(MAP_CHUNK_SHADOW);
+    return written ? 1 : 0;
+}
+
 }  // namespace
 
 const MapModuleInfo* ShadowModuleInfo() {
@@ -434,7 +466,7 @@ const MapModuleInfo* ShadowModuleInfo() {
         {MapModuleBit(14), MapModuleBit(14), MAP_MODULE_DEPS_NONE},
         CreateShadow,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        ExportShadow,
     };
     return &s_info;
 }

@@ -283,5 +283,130 @@ TEST_F(ShadowModuleTest, AMapWithoutShadowHasNone) {
     pf->Release();
 }
 
+// The chunk written back loads again with the same tiles, size and camera.
+TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
+    std::vector<uint16_t> values(SHADOW_TILE_TEXELS);
+    for (uint32_t i = 0; i < SHADOW_TILE_TEXELS; ++i)
+        values[i] = static_cast<uint16_t>(i * 31u);
+    const std::vector<ShadowTile> tiles = {ConstantTile(7), PackedTile(SHADOW_TILE_PACKED, 1, 9, values),
+                                           PackedTile(SHADOW_TILE_DELTA, 2, 4, values), ConstantTile(-3)};
+    ShadFile file;
+    file.root.s = {10, 20};
+    file.root.shadowEye = {1, 2, 3};
+    file.root.worldToShadow[5] = 0.25f;
+    const MapTest::Bytes bytes = file.Write(128, 70, tiles);
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    CShadow first(nullptr);
+    first.UpdateQuality();
+    ASSERT_TRUE(first.Import(pf));
+    pf->Release();
+
+    NPackFile::CPackFile* out = PackFileCreate(MapTest::FileType("mapc"));
+    ASSERT_TRUE(first.Export(out));
+    TFArray<uint8_t> written;
+    ASSERT_TRUE(out->Write(&written));
+    out->Release();
+    const MapTest::Bytes again(written.Ptr(), written.Ptr() + written.Count());
+    pf = MapTest::Parse(again);
+    const auto* chunk = static_cast<const MapShadowData*>(pf->LockChunk(MAP_CHUNK_SHADOW, 1, nullptr));
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->shadowDims[0], 128u);
+    EXPECT_EQ(chunk->shadowDims[1], 70u);
+    EXPECT_EQ(chunk->tileDims[0], 64u);
+    EXPECT_EQ(chunk->s.y, 20.0f);
+    EXPECT_EQ(chunk->shadowEye.z, 3.0f);
+    EXPECT_EQ(chunk->worldToShadow[5], 0.25f);
+    pf->UnlockChunk(MAP_CHUNK_SHADOW);
+    CShadow second(nullptr);
+    second.UpdateQuality();
+    ASSERT_TRUE(second.Import(pf));
+    pf->Release();
+    ASSERT_EQ(second.GetTilesX(), 2u);
+    ASSERT_EQ(second.GetTilesY(), 2u);
+    std::vector<float> a(2 * SHADOW_TILE_TEXELS), b(2 * SHADOW_TILE_TEXELS);
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 2; ++x) {
+            ASSERT_TRUE(first.FillPage(x, y, a.data()));
+            ASSERT_TRUE(second.FillPage(x, y, b.data()));
+            EXPECT_EQ(a, b) << x << "," << y;
+        }
+
+    // The module's chunk copy takes a source's "shad" over as it is.
+    pf = MapTest::Parse(bytes);
+    NPackFile::CPackFile* copy = PackFileCreate(MapTest::FileType("mapc"));
+    EXPECT_EQ(ShadowModuleInfo()->exportFn(pf, copy), 1u);
+    EXPECT_EQ(copy->GetChunkVersion(MAP_CHUNK_SHADOW), 1);
+    CShadow third(nullptr);
+    third.UpdateQuality();
+    TFArray<uint8_t> copied;
+    ASSERT_TRUE(copy->Write(&copied));
+    copy->Release();
+    pf->Release();
+    const MapTest::Bytes copyBytes(copied.Ptr(), copied.Ptr() + copied.Count());
+    pf = MapTest::Parse(copyBytes);
+    ASSERT_TRUE(third.Import(pf));
+    pf->Release();
+    ASSERT_TRUE(third.FillPage(1, 1, b.data()));
+    ASSERT_TRUE(first.FillPage(1, 1, a.data()));
+    EXPECT_EQ(a, b);
+
+    // Without tiles nothing is written.
+    CShadow none(nullptr);
+    out = PackFileCreate(MapTest::FileType("mapc"));
+    EXPECT_TRUE(none.Export(out));
+    EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
+    out->Release();
+}
+
+// The shadow camera's rectangle: columns onto s, rows counted from the
+// bottom onto t.
+TEST(ShadowCameraTest, TheWindowMapsOntoTheCameraPairs) {
+    const int32_t rect[4] = {256, 128, 768, 640};
+    const RectF r = ShadowCameraRect(rect, 1024, 1024, {-100, 100}, {-50, 150});
+    EXPECT_FLOAT_EQ(r.x0, -50);
+    EXPECT_FLOAT_EQ(r.x1, 50);
+    // Row 640 is 384 from the bottom; row 128 is 896 from it.
+    EXPECT_FLOAT_EQ(r.y0, -50 + 200 * 384.0f / 1024);
+    EXPECT_FLOAT_EQ(r.y1, -50 + 200 * 896.0f / 1024);
+}
+
+// The texture rows take a clip-space point to texture coordinates: x to
+// (x + 1) / 2 plus the ring offset, y flipped.
+TEST(ShadowCameraTest, TextureRowsTakeClipSpaceToTheWindowTexture) {
+    Mat44 m{};
+    // Row-vector form: clip = (2x, 4y, z / 10 + 0.5, 1) for a point (x, y, z).
+    m.m[0] = 2;
+    m.m[5] = 4;
+    m.m[10] = 0.1f;
+    m.m[14] = 0.5f;
+    m.m[15] = 1;
+    float rows[3][4];
+    ShadowTextureRows(m, {0.25f, 0.5f}, rows);
+    const auto dot = [](const float r[4], const Vec3& p) { return r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3]; };
+    const Vec3 p{0.5f, -0.25f, 5};  // clip (1, -1, 1)
+    EXPECT_FLOAT_EQ(dot(rows[0], p), 1 + 0.25f);
+    EXPECT_FLOAT_EQ(dot(rows[1], p), 1 + 0.5f);
+    EXPECT_FLOAT_EQ(dot(rows[2], p), 1);
+    const Vec3 q{-0.5f, 0.25f, -5};  // clip (-1, 1, 0)
+    EXPECT_FLOAT_EQ(dot(rows[0], q), 0.25f);
+    EXPECT_FLOAT_EQ(dot(rows[1], q), 0.5f);
+    EXPECT_FLOAT_EQ(dot(rows[2], q), 0);
+}
+
+// The frustum's 19 points keep the eye first and stay within its hull.
+TEST(ShadowCameraTest, TheFrustumPointsSpanTheFrustum) {
+    const Vec3 corners[4] = {{100, -50, -50}, {100, 50, -50}, {100, 50, 50}, {100, -50, 50}};
+    Vec3 points[SHADOW_FRUSTUM_POINTS];
+    ShadowFrustumPoints({0, 0, 0}, corners, points);
+    EXPECT_EQ(points[0].x, 0.0f);
+    for (uint32_t i = 1; i < 5; ++i)
+        EXPECT_EQ(points[i].y, corners[i - 1].y);
+    for (const Vec3& p : points) {
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, 100.0f);
+        EXPECT_LE(std::fabs(p.y), p.x * 0.5f + 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace NMap
