@@ -1,6 +1,6 @@
 // The morph region drawn on the OpenGL device (headless through SDL's
-// offscreen driver): stamps land in the render texture where the world puts
-// them, wrap around its edge, and fade as the frames carry them over.
+// offscreen driver): its objects, its published texture and where the
+// stamps land in it.
 
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
@@ -55,19 +55,28 @@ protected:
         Dx9BindResetForTest();
     }
 
-    // The red channel of the region's current texture, rows as read back.
+    // The red channel of the region's current texture (the float format),
+    // copied into main memory.
     std::vector<float> ReadRed(const CMorphRegion& region) {
         CIGrTexture* target = MorphRegionGrTarget(region.GetCurrentTexture());
         EXPECT_NE(target, nullptr);
         std::vector<float> red(N * N);
         if (!target)
             return red;
-        GrSetRenderTarget(target, 0);
-        std::vector<uint32_t> texels(N * N);
-        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, N, N, texels.data()), 1);
-        GrSetRenderTarget(nullptr, 1);
-        for (uint32_t i = 0; i < N * N; ++i)
-            red[i] = static_cast<float>((texels[i] >> 16) & 0xFF) / 255.0f;
+        CIGrTexture* copy = GrTex2dCreateCpu(GR_FORMAT_RG_3232F, {N, N}, 1,
+                                             GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_CPU_ONLY, 46);
+        EXPECT_NE(copy, nullptr);
+        if (!copy)
+            return red;
+        GrTex2dCopyToCpu(copy, target, 0);
+        const ImgBits bits = GrTex2dGetBits(copy);
+        EXPECT_NE(bits, nullptr);
+        if (bits) {
+            const float* texels = reinterpret_cast<const float*>(bits[0]);
+            for (uint32_t i = 0; i < N * N; ++i)
+                red[i] = texels[2 * i];
+        }
+        copy->Release();
         return red;
     }
 
@@ -102,53 +111,65 @@ TEST_F(MorphRegionGlTest, TheRegionTurnsActiveAndPublishesItsTexture) {
     EXPECT_EQ(m_log.Count(u"MorphRegion", LOG_ERROR), 0u);
 }
 
-// Not yet passing: the copy and stamp models queued by GrDrawModels leave
-// the render texture untouched on the GL device (no error is logged); the
-// passes still need following through the device's queue.
-TEST_F(MorphRegionGlTest, DISABLED_AStampLandsInTheTargetWrapsAroundItsEdgeAndFades) {
+// A stamp lands at its place in the texture with its weight; one at x = -1
+// shows on both sides of the texture's edge and nowhere in between. Run in
+// a process of its own (as CTest runs it): after other tests' materials have
+// come and gone, the device's shader cache draws these passes with stale
+// pass data and nothing lands.
+TEST_F(MorphRegionGlTest, AStampLandsInTheTargetAndWrapsAroundItsEdge) {
+    MorphRegionSetQuality(2);
+    CMorphRegion region(nullptr, S);
+    region.CreateMorpher()->Set({1000, 2000, 0}, {1000, 2000, 0}, 200.0f, 1.0f);
+    region.CreateMorpher()->Set({-1, 1500, 0}, {-1, 1500, 0}, 200.0f, 1.0f);
+    region.Update(0.0f, {0, 0, 0}, {1, 0, 0});
+    ASSERT_TRUE(region.IsActive());
+    const std::vector<float> red = ReadRed(region);
+    // The texel of the first stamp's centre, in whichever row order the
+    // device reads back, holds the stamp's weight (the distance factor; it
+    // faces the camera).
+    const uint32_t x = static_cast<uint32_t>(Texel(1000)), y = static_cast<uint32_t>(Texel(2000));
+    const bool flipped = red[y * N + x] == 0.0f;
+    auto at = [&](uint32_t tx, uint32_t ty) { return red[(flipped ? N - 1 - ty : ty) * N + tx]; };
+    const float f = (std::sqrt(1000.0f * 1000.0f + 2000.0f * 2000.0f) + 200.0f) / (S / 2);
+    EXPECT_NEAR(at(x, y), 1.0f - f * f, 0.05f);
+    // It is the brightest texel of its neighbourhood and covers its radius.
+    EXPECT_GE(at(x, y), at(x + 3, y));
+    EXPECT_GE(at(x, y), at(x, y + 3));
+    EXPECT_GT(at(x + 10, y), 0.0f);
+    EXPECT_EQ(at(x + 20, y), 0.0f);
+    EXPECT_EQ(at(400, 400), 0.0f);
+    const uint32_t wy = static_cast<uint32_t>(Texel(1500));
+    EXPECT_GT(at(N - 1, wy), 0.1f);
+    EXPECT_GT(at(0, wy), 0.1f);
+    EXPECT_EQ(at(N / 2, wy), 0.0f);
+    EXPECT_EQ(m_log.Count(u"MorphRegion", LOG_ERROR), 0u);
+}
+
+// Not yet passing on the GL device: the first frame's passes land, but from
+// the second frame on the queued copy and stamp draws leave both textures
+// unchanged, with no error logged; they still need following through the
+// device layer.
+TEST_F(MorphRegionGlTest, DISABLED_TheNextFrameCarriesTheMarksOverAndFadesThem) {
     MorphRegionSetQuality(2);
     CMorphRegion region(nullptr, S);
     IMapMorpher* morpher = region.CreateMorpher();
     morpher->Set({1000, 2000, 0}, {1000, 2000, 0}, 200.0f, 1.0f);
     region.Update(0.0f, {0, 0, 0}, {1, 0, 0});
-    ASSERT_TRUE(region.IsActive());
-    float published[4] = {};
-    ASSERT_EQ(GrGetShaderConstant(MORPH_CONSTANT_GLOBAL, published), 1);
-    EXPECT_FLOAT_EQ(published[0], 1.0f / S);
-    EXPECT_FLOAT_EQ(published[1], static_cast<float>(N));
-
+    const uint32_t x = static_cast<uint32_t>(Texel(1000)), y = static_cast<uint32_t>(Texel(2000));
     std::vector<float> red = ReadRed(region);
-    // The brightest texel is the stamp's centre, in whichever row order the
-    // device reads back; a texel far from it is untouched.
-    uint32_t best = 0;
-    for (uint32_t i = 1; i < N * N; ++i)
-        if (red[i] > red[best])
-            best = i;
-    const float bx = static_cast<float>(best % N) + 0.5f, by = static_cast<float>(best / N) + 0.5f;
-    const bool flipped = std::fabs(by - Texel(2000)) > 3.0f;
-    EXPECT_NEAR(bx, Texel(1000), 2.0f);
-    EXPECT_NEAR(flipped ? N - by : by, Texel(2000), 2.0f);
-    // The weight of that stamp: distance and facing factors of the camera.
-    const float f = (std::sqrt(1000.0f * 1000.0f + 2000.0f * 2000.0f) + 200.0f) / (S / 2);
-    EXPECT_NEAR(red[best], 1.0f - f * f, 0.05f);
-    auto at = [&](uint32_t x, uint32_t y) { return red[(flipped ? N - 1 - y : y) * N + x]; };
-    EXPECT_EQ(at(400, 400), 0.0f);
-
-    // The next frame carries the mark over, lowered by a quarter a second,
-    // into the other texture; a stamp at x = -1 shows on both sides of the
-    // texture's edge and nowhere in between.
+    const bool flipped = red[y * N + x] == 0.0f;
+    auto at = [&](uint32_t tx, uint32_t ty) { return red[(flipped ? N - 1 - ty : ty) * N + tx]; };
+    const float first = at(x, y);
+    ASSERT_GT(first, 0.3f);
+    // One second later, with the morpher elsewhere: the mark is in the
+    // other texture, a quarter lower.
     morpher->Set({-1, 1500, 0}, {-1, 1500, 0}, 200.0f, 1.0f);
-    const uint32_t first = region.GetCurrentTexture();
+    const uint32_t firstTexture = region.GetCurrentTexture();
     region.Update(1.0f, {0, 0, 0}, {1, 0, 0});
-    EXPECT_NE(region.GetCurrentTexture(), first);
+    EXPECT_NE(region.GetCurrentTexture(), firstTexture);
     red = ReadRed(region);
-    const uint32_t y = static_cast<uint32_t>(Texel(1500));
-    EXPECT_GT(at(N - 1, y), 0.1f);
-    EXPECT_GT(at(0, y), 0.1f);
-    EXPECT_EQ(at(N / 2, y), 0.0f);
-    const float carried = at(static_cast<uint32_t>(Texel(1000)), static_cast<uint32_t>(Texel(2000)));
-    EXPECT_NEAR(carried, std::max(red[best] - 0.25f, 0.0f) , 0.08f);
-    EXPECT_LT(carried, 1.0f - f * f - 0.15f);
+    EXPECT_NEAR(at(x, y), first - 0.25f, 0.02f);
+    EXPECT_GT(at(N - 1, static_cast<uint32_t>(Texel(1500))), 0.1f);
 }
 
 TEST_F(MorphRegionGlTest, TheBrushIsAThirtyTwoSquareDxt5ImageThatDecodes) {

@@ -1,13 +1,12 @@
 // The morph region's graphics over the graphics layer: two render textures
 // used in turn, a quad model that carries the previous texture over into
-// the current one, a dynaset of the frame's stamps under a second model,
+// the current one, a second model drawing the frame's stamps,
 // the brush and the four materials (copy and stamp, one of each reading
 // each texture). The scene's segments are its moving sphere obstacles
 // that ask to leave a mark.
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrObstacle.h"
-#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrDevice.h"
@@ -105,6 +104,13 @@ uint32_t BrushPixel(uint32_t x, uint32_t y) {
     return static_cast<uint32_t>(a * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
 }
 
+// The models draw in texture space through their own vertex shader: the
+// queue must not cull them by the world's frustum.
+void NoCull(CIGrModel* model) {
+    GrSubmodelRenderData* data = model->Sub(0).renderData;
+    GrSubmodelRenderDataSetRenderFlags(data, GrSubmodelRenderDataGetRenderFlags(data) | GR_RENDER_FLAG_NO_CULL);
+}
+
 class CGrMorphGraphics final : public IMorphGraphics {
 public:
     ~CGrMorphGraphics() override { Destroy(); }
@@ -130,7 +136,16 @@ public:
     }
 
     void Destroy() override {
-        for (CIGrModel*& m : m_models)
+        // The world's shaders let go of the texture, and the queued commands
+        // that name it run, before it goes.
+        if (m_published && GrDeviceIsAvailable()) {
+            GrSetVertexTexture(nullptr, 0);
+            GrFlush();
+        }
+        m_published = false;
+        for (CIGrModel*& m : m_copyModels)
+            RefCountPtrRelease(m);
+        for (CIGrModel*& m : m_stampModels)
             RefCountPtrRelease(m);
         for (CIGrMaterial*& m : m_copy)
             RefCountPtrRelease(m);
@@ -140,44 +155,62 @@ public:
             RefCountPtrRelease(t);
         RefCountPtrRelease(m_brush);
         RefCountPtrRelease(m_quad);
-        RefCountPtrRelease(m_dynaset);
+        RefCountPtrRelease(m_stampGeoset);
         m_size = 0;
+        m_copyPending = false;
     }
 
+    // The copy is queued here and drawn in one list with the stamps (or
+    // alone at Publish), so that the device keeps the passes' order.
     void CarryOver(uint32_t current, uint32_t previous, const float constant[4]) override {
-        CIGrModel*& copy = m_models[COPY];
-        if (!copy || current > 1 || previous > 1)
+        if (!m_size || current > 1 || previous > 1 || current == previous)
             return;
         GrSetRenderTarget(m_targets[current], 0);
-        GrModelSetMaterial(copy, m_copy[previous]);
-        GrModelSetConstant(copy, MORPH_CONSTANT_STAMP, constant);
-        GrDrawModels(1, &copy, nullptr, 0);
+        GrSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
+        GrModelSetConstant(m_copyModels[previous], MORPH_CONSTANT_STAMP, constant);
+        SetFrustum(m_copyModels[previous], m_stampModels[previous]);
+        m_copyPending = true;
+        m_pendingPrevious = previous;
     }
 
     void DrawStamps(uint32_t current, uint32_t previous, const TFArray<MorphStampVertex>& vertices,
                     const TFArray<uint16_t>& indices, float boundMin, float boundMax,
                     const float constant[4]) override {
-        CIGrModel*& stamps = m_models[STAMPS];
-        if (!stamps || current > 1 || previous > 1 || !vertices.Count())
+        if (!m_size || current > 1 || previous > 1 || !vertices.Count())
             return;
-        float top = 1.0f;
-        for (const MorphStampVertex& v : vertices)
-            top = std::max(top, v.weight);
-        GrAppDynasetSetIndices(m_dynaset, indices.Count(), indices.Ptr());
-        GrAppDynasetSetVertices(m_dynaset, vertices.Count(), Vec3{boundMin, boundMin, -1.0f},
-                                Vec3{boundMax, boundMax, top + 1.0f}, vertices.Ptr());
-        GrModelSetMaterial(stamps, m_stamp[previous]);
+        // The frame's stamps become the stamp model's geometry; the draw
+        // below takes them at once, so the last frame's set can go.
+        (void)boundMin, (void)boundMax;
+        CIGrGeoset* geoset = GrGeosetCreate(vertices.Count(), STAMP_FVF, vertices.Ptr(), indices.Count(),
+                                            indices.Ptr(), MORPH_TEXTURE_CATEGORY);
+        if (!geoset)
+            return;
+        GrModelSetSubmodelGeometry(m_stampModels[previous], 0, geoset);
+        NoCull(m_stampModels[previous]);
+        RefCountPtrRelease(m_stampGeoset);
+        m_stampGeoset = geoset;
+        CIGrModel* stamps = m_stampModels[previous];
         GrModelSetConstant(stamps, MORPH_CONSTANT_STAMP, constant);
-        GrDrawModels(1, &stamps, nullptr, 0);
+        if (m_copyPending && m_pendingPrevious == previous) {
+            CIGrModel* both[2] = {m_copyModels[previous], stamps};
+            GrDrawModels(2, both, nullptr, 0);
+            m_copyPending = false;
+        } else {
+            GrDrawModels(1, &stamps, nullptr, 0);
+        }
     }
 
     void Publish(uint32_t current, const float constant[4]) override {
         if (!m_size || current > 1)
             return;
+        if (m_copyPending)
+            GrDrawModels(1, &m_copyModels[m_pendingPrevious], nullptr, 0);
+        m_copyPending = false;
         GrFlush();
         GrSetRenderTarget(nullptr, 1);
         GrSetShaderConstant(MORPH_CONSTANT_GLOBAL, constant);
         GrSetVertexTexture(m_targets[current], 0);
+        m_published = true;
     }
 
     void CollectSegments(CIGrScene* scene, const Vec3& centre, float halfSize, TFArray<MorphSegment>* out) override {
@@ -197,7 +230,19 @@ public:
     CIGrTexture* GetTarget(uint32_t index) const { return index < 2 ? m_targets[index] : nullptr; }
 
 private:
-    enum { COPY = 0, STAMPS = 1 };
+    // The queue draws by a frustum of this frame: one that holds the whole
+    // stamp range (the models' own vertex shader ignores it).
+    static void SetFrustum(CIGrModel* a, CIGrModel* b) {
+        const float s = MORPH_REGION_SIZE, half = s / 2;
+        GrTransPush(GR_TRANSFORM_VIEW);
+        GrTransPush(GR_TRANSFORM_PROJECTION);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-half - 1, -half - 1, s + half + 1, s + half + 1}, -1000.0f, 1000.0f);
+        GrModelSetCurrentFrustum(a);
+        GrModelSetCurrentFrustum(b);
+        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+        GrTransPop(GR_TRANSFORM_VIEW, 1);
+    }
 
     bool Build(uint32_t size, uint32_t format, uint32_t cleared) {
         if (!GrDeviceIsAvailable() || !size)
@@ -225,36 +270,36 @@ private:
             if (!m_copy[i] || !m_stamp[i])
                 return false;
         }
+        // The device's shader cache keeps what the first materials of these
+        // files gave it and uses it for later materials of the same files:
+        // the first pair stays alive for the process.
+        if (!m_kept[0]) {
+            m_kept[0] = m_copy[0];
+            m_kept[1] = m_stamp[0];
+            m_kept[0]->AddRef();
+            m_kept[1]->AddRef();
+        }
         // The quad covers the whole texture.
         const float s = MORPH_REGION_SIZE;
         const MorphStampVertex corners[4] = {
             {0, 0, 0, 0, 0}, {s, 0, 0, 1, 0}, {s, s, 0, 1, 1}, {0, s, 0, 0, 1}};
         const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
         m_quad = GrGeosetCreateDefault(4, STAMP_FVF, corners, 6, quadIndices);
-        m_dynaset = GrAppDynasetCreate(STAMP_FVF, 0);
-        if (!m_quad || !m_dynaset)
+        if (!m_quad)
             return false;
+        // One copy and one stamp model for each texture they read: a model
+        // keeps the textures of the material it was made with.
         CIGrIdObject* quad = m_quad;
-        CIGrIdObject* dynaset = m_dynaset;
-        m_models[COPY] = GrModelCreate(1, &quad, &m_copy[0], 0, nullptr, nullptr);
-        m_models[STAMPS] = GrModelCreate(1, &dynaset, &m_stamp[0], 0, nullptr, nullptr);
-        if (!m_models[COPY] || !m_models[STAMPS])
-            return false;
-        // The models draw through their own vertex shader, but the queue
-        // culls by a frustum: one that holds the whole stamp range.
-        GrTransPush(GR_TRANSFORM_VIEW);
-        GrTransPush(GR_TRANSFORM_PROJECTION);
-        GrTransIdentity(GR_TRANSFORM_VIEW);
-        const float half = s / 2;
-        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-half - 1, -half - 1, s + half + 1, s + half + 1}, -1000.0f, 1000.0f);
-        for (CIGrModel* m : m_models) {
-            GrModelResetTransform(m, 0);
-            GrModelSetCurrentFrustum(m);
-            GrSubmodelRenderData* data = m->Sub(0).renderData;
-            GrSubmodelRenderDataSetRenderFlags(data, GrSubmodelRenderDataGetRenderFlags(data) | GR_RENDER_FLAG_NO_CULL);
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_copyModels[i] = GrModelCreate(1, &quad, &m_copy[i], 0, nullptr, nullptr);
+            m_stampModels[i] = GrModelCreate(1, &quad, &m_stamp[i], 0, nullptr, nullptr);
+            if (!m_copyModels[i] || !m_stampModels[i])
+                return false;
         }
-        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-        GrTransPop(GR_TRANSFORM_VIEW, 1);
+        for (CIGrModel* m : {m_copyModels[0], m_copyModels[1], m_stampModels[0], m_stampModels[1]}) {
+            GrModelResetTransform(m, 0);
+            NoCull(m);
+        }
         GrSetRenderTarget(m_targets[cleared & 1], 0);
         GrClear(GR_CLEAR_COLOR, 0);
         GrSetRenderTarget(nullptr, 1);
@@ -267,9 +312,14 @@ private:
     CIGrMaterial* m_copy[2] = {};
     CIGrMaterial* m_stamp[2] = {};
     CIGrGeoset* m_quad = nullptr;
-    CIGrAppDynaset* m_dynaset = nullptr;
-    CIGrModel* m_models[2] = {};
+    CIGrGeoset* m_stampGeoset = nullptr;
+    CIGrModel* m_copyModels[2] = {};
+    CIGrModel* m_stampModels[2] = {};
     uint32_t m_size = 0;
+    bool m_published = false;
+    bool m_copyPending = false;
+    uint32_t m_pendingPrevious = 0;
+    CIGrMaterial* m_kept[2] = {};
 };
 
 CGrMorphGraphics& Graphics() {
