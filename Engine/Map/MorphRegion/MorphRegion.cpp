@@ -1,7 +1,9 @@
 #include "Engine/Map/MorphRegion/MorphRegion.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MorphRegion/MorphRegionGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +81,20 @@ void MorphRegionSetGraphics(IMorphGraphics* graphics) {
 }
 
 IMorphGraphics* MorphRegionGetGraphics() {
-    return s_graphics;
+    return s_graphics ? s_graphics : MorphRegionGrGraphics();
 }
+
+namespace {
+
+// Chooses the quality once the graphics can tell.
+void ChooseQuality(IMorphGraphics* graphics) {
+    if (s_quality != MORPH_QUALITY_UNCHOSEN)
+        return;
+    const uint32_t quality = graphics->ChooseQuality();
+    s_quality = quality == MORPH_QUALITY_UNCHOSEN ? quality : std::min<uint32_t>(quality, 2);
+}
+
+}  // namespace
 
 CMorpher::~CMorpher() {
     if (m_region)
@@ -117,18 +131,17 @@ void CMorphRegion::Unlink(CMorpher* morpher) {
 }
 
 void CMorphRegion::ReleaseGraphics() {
-    if (m_created && s_graphics)
-        s_graphics->Destroy();
+    if (m_created)
+        MorphRegionGetGraphics()->Destroy();
     m_created = false;
     m_indices.Free();
     m_vertices.Free();
 }
 
 void CMorphRegion::Update(float scalar, const Vec3& camera, const Vec3& direction) {
-    IMorphGraphics* graphics = s_graphics;
-    if (graphics && s_quality == MORPH_QUALITY_UNCHOSEN)
-        s_quality = std::min<uint32_t>(graphics->ChooseQuality(), 2);
-    m_active = graphics && s_quality != 0 && s_quality != MORPH_QUALITY_UNCHOSEN && graphics->IsUsable();
+    IMorphGraphics* graphics = MorphRegionGetGraphics();
+    ChooseQuality(graphics);
+    m_active = s_quality != 0 && s_quality != MORPH_QUALITY_UNCHOSEN && graphics->IsUsable();
     if (!m_active) {
         ReleaseGraphics();
         return;
@@ -163,7 +176,7 @@ void CMorphRegion::Update(float scalar, const Vec3& camera, const Vec3& directio
         StampSegment(morpher->m_start, morpher->m_end, morpher->m_radius, morpher->m_strength);
 
     TFArray<MorphSegment> segments;
-    graphics->CollectSegments(camera, m_half, &segments);
+    graphics->CollectSegments(m_map ? m_map->GetScene() : nullptr, camera, m_half, &segments);
     for (const MorphSegment& segment : segments) {
         const float radius = std::clamp(segment.radius, m_minRadius, m_maxRadius);
         StampSegment(segment.start, segment.end, radius, Distance(segment.start, segment.end) / 100.0f);
@@ -234,10 +247,10 @@ void CMorphRegion::StampSegment(const Vec3& a, const Vec3& b, float radius, floa
 void CMorphRegion::AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                            float weight) {
     const uint16_t base = static_cast<uint16_t>(m_vertices.Count());
-    m_vertices.Add({x0, y0, u0, v0, weight});
-    m_vertices.Add({x1, y0, u1, v0, weight});
-    m_vertices.Add({x1, y1, u1, v1, weight});
-    m_vertices.Add({x0, y1, u0, v1, weight});
+    m_vertices.Add({x0, y0, weight, u0, v0});
+    m_vertices.Add({x1, y0, weight, u1, v0});
+    m_vertices.Add({x1, y1, weight, u1, v1});
+    m_vertices.Add({x0, y1, weight, u0, v1});
     for (uint16_t k : {0, 1, 2, 0, 2, 3})
         m_indices.Add(static_cast<uint16_t>(base + k));
 }
@@ -245,8 +258,7 @@ void CMorphRegion::AddQuad(float x0, float y0, float x1, float y1, float u0, flo
 namespace {
 
 IMapModule* CreateMorphRegion(CMap* map, const MapCreateParams*, NPackFile::CPackFile*) {
-    if (s_quality == MORPH_QUALITY_UNCHOSEN)
-        s_quality = s_graphics ? std::min<uint32_t>(s_graphics->ChooseQuality(), 2) : MORPH_QUALITY_UNCHOSEN;
+    ChooseQuality(MorphRegionGetGraphics());
     return MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMorphRegion)(map, MORPH_REGION_SIZE);
 }
 

@@ -13,6 +13,8 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Map/MapModules.h"
 
+class CIGrScene;
+
 namespace NMap {
 
 constexpr float MORPH_REGION_SIZE = 6144.0f;
@@ -23,13 +25,13 @@ constexpr uint32_t MORPH_VERTEX_BUFFER_BYTES = 10000000;
 constexpr uint32_t MORPH_MAX_VERTICES = 65536;
 
 // One corner of a stamp quad: its place in the texture (world units, 0..s),
-// its place on the brush (0..1) and the stamp's weight.
+// the stamp's weight and its place on the brush (0..1).
 struct MorphStampVertex {
     float x;
     float y;
+    float weight;
     float u;
     float v;
-    float weight;
 };
 static_assert(sizeof(MorphStampVertex) == 20);
 
@@ -56,7 +58,8 @@ void MorphRegionSetQuality(uint32_t quality);
 class IMorphGraphics {
 public:
     virtual ~IMorphGraphics() = default;
-    // The quality the device supports (0, 1 or 2).
+    // The quality the device supports (0, 1 or 2), or
+    // MORPH_QUALITY_UNCHOSEN while it cannot tell (no device yet).
     virtual uint32_t ChooseQuality() = 0;
     // True while the device can draw the region at all.
     virtual bool IsUsable() = 0;
@@ -75,9 +78,11 @@ public:
     // texture `current` to vertex texture slot 0.
     virtual void Publish(uint32_t current, const float constant[4]) = 0;
     // Appends the segments of the scene's objects inside the cube.
-    virtual void CollectSegments(const Vec3& centre, float halfSize, TFArray<MorphSegment>* out) = 0;
+    virtual void CollectSegments(CIGrScene* scene, const Vec3& centre, float halfSize,
+                                 TFArray<MorphSegment>* out) = 0;
 };
-// Null: no graphics (morph regions stay inactive).
+// Null: the graphics layer's (MorphRegionGrGraphics), inactive without a
+// device.
 void MorphRegionSetGraphics(IMorphGraphics* graphics);
 IMorphGraphics* MorphRegionGetGraphics();
 

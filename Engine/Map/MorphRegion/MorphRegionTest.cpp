@@ -39,7 +39,7 @@ public:
         calls.push_back("publish " + std::to_string(current));
         std::copy(constant, constant + 4, publishConstant);
     }
-    void CollectSegments(const Vec3&, float halfSize, TFArray<MorphSegment>* out) override {
+    void CollectSegments(CIGrScene*, const Vec3&, float halfSize, TFArray<MorphSegment>* out) override {
         queryHalf = halfSize;
         for (const MorphSegment& s : segments)
             out->Add(s);
@@ -210,7 +210,7 @@ TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0"}));
     EXPECT_EQ(m_log.Count(u"cannot be made", LOG_ERROR), 1u);
 
-    // Without graphics nothing is drawn at all.
+    // With the graphics layer but no device nothing is drawn at all.
     MorphRegionSetGraphics(nullptr);
     CMorphRegion none(nullptr, S);
     none.Update(0.5f, {0, 0, 0}, {1, 0, 0});

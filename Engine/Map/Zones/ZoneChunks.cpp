@@ -495,6 +495,7 @@ void CChunkInstanceModel::ShowModels(bool show, bool finish) {
 
 void CChunkInstanceModel::UpdateDistance(const Vec3&, float d2, float, bool) {
     if (!(m_listFlags & 0x40)) {
+        UpdateMaterial(d2);
         ChooseFade(d2);
         return;
     }
@@ -523,8 +524,23 @@ void CChunkInstanceModel::OnAssetLoaded(CLoadingAsset* asset, IZoneModel* model)
     }
     model->AddRef();
     m_models[asset->run] = model;
+    model->BuildGroundCover(m_listFlags, m_material, (m_detailMask >> asset->run) & 1, m_near);
     model->SetInstances(asset->matrices.Count(), asset->matrices.Ptr(), asset->colours.Ptr());
     Refresh();
+}
+
+void CChunkInstanceModel::UpdateMaterial(float d2) {
+    if (!(m_morphHalf > 0.0f))
+        return;
+    const float reach = 1.4f * m_morphHalf;
+    const float r2 = reach * reach;
+    const bool near = d2 < r2 ? true : d2 > r2 ? false : m_near;
+    if (near == m_near)
+        return;
+    m_near = near;
+    for (IZoneModel* model : m_models)
+        if (model)
+            model->SetNearMaterial(near);
 }
 
 void CChunkInstanceModel::Refresh() {
@@ -694,6 +710,8 @@ void CZoneChunkWindow::AddModels(ZoneChunkCell* cell, const ZoneDef& def, TFArra
         const ZoneLayer* layer = i < def.layers.Count() ? def.layers[i] : nullptr;
         if (model->GetKind() == 2)
             static_cast<CChunkModel*>(model)->SetSurface(source.surface);
+        else if (model->GetKind() == 1)
+            static_cast<CChunkInstanceModel*>(model)->SetMorphHalf(source.morphHalf);
         model->Build(list, layer, source.scene, shown, loadFlags, GetDebugMode(), GetTintFlags());
         model->SetStartFade(1);
         cell->models.Add(model);

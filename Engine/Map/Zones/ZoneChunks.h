@@ -54,6 +54,15 @@ public:
     virtual void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) = 0;
     // A hit nearer than *distance stores its distance there.
     virtual bool RayTest(const Vec3& start, const Vec3& end, float* distance) = 0;
+    // Instanced ground cover, once loaded: makes the graphics model that
+    // draws the instances with the ground-cover material of the layer's
+    // list flags and material name; false when the model draws none.
+    virtual bool BuildGroundCover(uint16_t listFlags, const wchar* material, bool detail, bool nearMaterial) {
+        (void)listFlags, (void)material, (void)detail, (void)nearMaterial;
+        return false;
+    }
+    // Switches a ground-cover model to the near material or back.
+    virtual void SetNearMaterial(bool nearMaterial) { (void)nearMaterial; }
 
 protected:
     ~IZoneModel() = default;
@@ -140,6 +149,7 @@ struct ZoneBuildSource {
     CIGrScene* scene;
     uint32_t loadFlags;  // the context's: bit 0 loads synchronously
     IWater* surface;     // what conforming chunk models float on, or null
+    float morphHalf;     // the morph region's half size, 0 without one
 };
 
 class IChunkModel {
@@ -291,6 +301,11 @@ public:
     void OnAssetLoaded(CLoadingAsset* asset, IZoneModel* model) override;
     void Refresh() override;
     uint32_t GetDetailMask() const { return m_detailMask; }
+    // The morph region's half size (0 without one), for the near material.
+    void SetMorphHalf(float half) { m_morphHalf = half; }
+    bool UsesNearMaterial() const { return m_near; }
+    // Takes the near material inside 1.4 times the morph region's half size.
+    void UpdateMaterial(float d2);
 
 private:
     uint32_t LoadKind() const override { return ZONE_MODEL_KIND_INSTANCED; }
@@ -298,6 +313,8 @@ private:
 
     IZoneModel* m_models[MAX_RUNS] = {};
     uint32_t m_detailMask = 0;  // runs whose model flag 0x80000 is set
+    float m_morphHalf = 0.0f;
+    bool m_near = false;
 };
 
 // The colour of one placement of a layer: four draws from the generator.

@@ -165,8 +165,10 @@ void CZoneContext::UpdateView(const Vec3& viewer, float viewDistance) {
             m_viewZones.Add(&m_byBroadId[id]->zone);
     const ZonePlacementWorld world = World();
     IWater* water = m_map ? m_map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
+    IMorphRegion* morph = m_map ? m_map->Module<IMorphRegion>(MAP_MODULE_MORPH_REGION) : nullptr;
     const ZoneBuildSource source{&m_defs,    &m_viewZones, m_detail, &world, &m_manager,
-                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags, water};
+                                 m_map ? m_map->GetScene() : nullptr, m_loadFlags, water,
+                                 morph ? morph->GetHalfSize() : 0.0f};
     m_window.Move(grown, source);
 }
 

@@ -49,6 +49,17 @@ public:
         effectToken = token;
         effect = value;
     }
+    bool BuildGroundCover(uint16_t flags, const wchar*, bool detail, bool nearMaterial) override {
+        ++builds;
+        coverFlags = flags;
+        coverDetail = detail;
+        coverNear = nearMaterial;
+        return true;
+    }
+    void SetNearMaterial(bool nearMaterial) override {
+        ++nearSwitches;
+        coverNear = nearMaterial;
+    }
     bool RayTest(const Vec3&, const Vec3&, float* distance) override {
         if (hitDistance < 0 || hitDistance >= *distance)
             return false;
@@ -69,6 +80,8 @@ public:
     bool lodForced = false;
     uint32_t effectToken = 0;
     Quat effect{};
+    uint32_t builds = 0, nearSwitches = 0, coverFlags = 0;
+    bool coverDetail = false, coverNear = false;
     static inline bool s_instancing = true;
 };
 
@@ -446,6 +459,52 @@ TEST_F(ZoneContextTest, FillCodesBecomeGroundCoverAndDisabledModelsLeaveThemEmpt
     Advance(ChunkCentre(7, 7));
     Advance(ChunkCentre(3, 3));
     EXPECT_EQ(s_models.size(), 2u);  // chunks built after enabling load again
+}
+
+// A loaded ground-cover run builds its graphics once with the list's flags
+// and its run's detail bit; within 1.4 times the morph region's half size
+// it takes the near material, beyond it the plain one, and a distance that
+// keeps its side changes nothing.
+TEST_F(ZoneContextTest, GroundCoverTakesTheNearMaterialWithinTheMorphRegionsReach) {
+    CZoneModelManager manager;
+    CChunkInstanceModel chunk(&manager);
+    chunk.SetMorphHalf(3072.0f);
+    ZoneLayerList list;
+    list.listFlags = 0x11;
+    list.fadeFar = 7500.0f;
+    list.placements.Add({u"Art/Grass.amdl2", {10, 20, 0}, {0, 0, 0}, 1.0f, 0x80000});
+    list.placements.Add({u"Art/Grass.amdl2", {30, 20, 0}, {0, 0, 0}, 1.0f, 0x80000});
+    chunk.Build(list, nullptr, nullptr, 1, 0, 0, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    FinishLoads();
+    CFakeZoneModel* model = s_models[0];
+    EXPECT_EQ(model->builds, 1u);
+    EXPECT_EQ(model->coverFlags, 0x11u);
+    EXPECT_TRUE(model->coverDetail);
+    EXPECT_FALSE(model->coverNear);
+    EXPECT_EQ(model->instances, 2u);
+
+    const float reach = 1.4f * 3072.0f;
+    struct Step {
+        float d;
+        bool nearMaterial;
+        uint32_t switches;
+    } steps[] = {{reach + 10, false, 0}, {reach - 10, true, 1}, {100, true, 1}, {reach, true, 1},
+                 {reach + 10, false, 2}};
+    for (const Step& step : steps) {
+        chunk.UpdateDistance({0, 0, 0}, step.d * step.d, 0, false);
+        EXPECT_EQ(chunk.UsesNearMaterial(), step.nearMaterial) << step.d;
+        EXPECT_EQ(model->coverNear, step.nearMaterial) << step.d;
+        EXPECT_EQ(model->nearSwitches, step.switches) << step.d;
+    }
+    // Without a morph region the material never changes.
+    CChunkInstanceModel plain(&manager);
+    plain.Build(list, nullptr, nullptr, 1, 0, 0, 0);
+    FinishLoads();
+    plain.UpdateDistance({0, 0, 0}, 1.0f, 0, false);
+    EXPECT_FALSE(plain.UsesNearMaterial());
+    chunk.ReleaseModels();
+    plain.ReleaseModels();
 }
 
 TEST_F(ZoneContextTest, AllZeroRectangleCollectsTheWholeMapAndFlagsFilterLists) {

@@ -2,7 +2,14 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Map/MapTypes.h"
+#include "Engine/Map/Zones/ZoneGroundCover.h"
 
 #include <cstring>
 
@@ -95,14 +102,120 @@ void CZoneModelObject::OnModelLoaded(NModel::IModel*) {
 }
 
 IZoneModel* ZoneModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint32_t kind, CIGrScene* scene) {
-    (void)scene;
     ZoneModelObjectCollect();
-    if (kind == ZONE_MODEL_KIND_INSTANCED)
-        return nullptr;
     NModel::CModel* model = ModelCreate(fileName, loadFlags, 0, nullptr, ZONE_MEM_CATEGORY, ZONE_MODEL_ARENA);
     if (!model)
         return nullptr;
+    if (kind == ZONE_MODEL_KIND_INSTANCED) {
+        // The model object itself stays out of sight; its graphics model draws.
+        model->SetVisible(false);
+        return MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CZoneGroundCoverModel)(model, scene);
+    }
     return MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CZoneModelObject)(model);
+}
+
+//============================================================================
+// Instanced ground cover
+//============================================================================
+
+CZoneGroundCoverModel::CZoneGroundCoverModel(NModel::CModel* model, CIGrScene* scene)
+    : CZoneModelObject(model), m_scene(scene) {
+    if (m_scene)
+        m_scene->AddRef();
+}
+
+CZoneGroundCoverModel::~CZoneGroundCoverModel() {
+    if (m_grModel) {
+        GrModelSetScene(m_grModel, nullptr);
+        m_grModel->Release();
+    }
+    RefCountPtrRelease(m_material);
+    RefCountPtrRelease(m_geoset);
+    for (CIGrTexture*& t : m_textures)
+        RefCountPtrRelease(t);
+    if (m_scene)
+        m_scene->Release();
+}
+
+void CZoneGroundCoverModel::SetRenderFlags(uint32_t flags) {
+    m_passFlags = flags;
+    if (m_grModel)
+        GrModelSetPassFlags(m_grModel, flags);
+}
+
+void CZoneGroundCoverModel::SetVisible(uint32_t visible) {
+    m_visible = visible;
+    if (m_grModel)
+        GrModelEnable(m_grModel, visible);
+}
+
+void CZoneGroundCoverModel::SetInstances(uint32_t count, const Mat34* matrices, const uint32_t* colours) {
+    if (m_grModel)
+        GrModelSetInstances(m_grModel, count, matrices, colours);
+}
+
+void CZoneGroundCoverModel::SetEffectConstant(uint32_t token, uint32_t, const Quat& value, uint32_t) {
+    if (!m_grModel)
+        return;
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    GrModelSetConstant(m_grModel, token, v);
+}
+
+CIGrMaterial* CZoneGroundCoverModel::MakeMaterial(bool nearMaterial) const {
+    // All instanced ground cover bends: its geometry counts as animated.
+    const ZoneGroundCoverMaterialParams params{m_textures, m_listFlags, true, nearMaterial,
+                                               m_detail ? ZONE_GROUND_COVER_DETAIL_FLAG : 0u, m_materialName};
+    return ZoneGroundCoverMaterial(params);
+}
+
+bool CZoneGroundCoverModel::BuildGroundCover(uint16_t listFlags, const wchar* material, bool detail,
+                                             bool nearMaterial) {
+    if (m_grModel)
+        return true;
+    m_listFlags = listFlags;
+    m_materialName = material;
+    m_detail = detail;
+    uint32_t textureCount = ZONE_GROUND_COVER_TEXTURES;
+    CIGrGeoset* geoset = nullptr;
+    CIGrTexture* textures[ZONE_GROUND_COVER_TEXTURES] = {};
+    // The cluster data comes referenced for the caller.
+    if (!m_model->GetClusterData(&geoset, textures, &textureCount, nullptr, nullptr, 0) || !geoset) {
+        // A stand-in the designers can see.
+        const uint8_t yellow[4] = {255, 255, 0, 255};
+        geoset = GrBuildBoxGeoset({0, 0, -30}, {30, 30, 0});
+        textures[ZONE_TEXTURE_DIFFUSE] = GrBuildColorTextureDefault(yellow);
+        textureCount = 1;
+    }
+    m_geoset = geoset;
+    for (uint32_t i = 0; i < ZONE_GROUND_COVER_TEXTURES; ++i)
+        m_textures[i] = i < textureCount ? textures[i] : nullptr;
+    if (!m_geoset)
+        return false;
+    m_material = MakeMaterial(nearMaterial);
+    if (!m_material)
+        return false;
+    CIGrIdObject* geometry = m_geoset;
+    m_grModel = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
+    if (!m_grModel)
+        return false;
+    GrModelSetKind(m_grModel, ZONE_GROUND_COVER_KIND);
+    GrModelResetTransform(m_grModel, 0);
+    GrModelSetPassFlags(m_grModel, m_passFlags);
+    GrModelEnable(m_grModel, m_visible);
+    if (m_scene)
+        GrModelSetScene(m_grModel, m_scene);
+    return true;
+}
+
+void CZoneGroundCoverModel::SetNearMaterial(bool nearMaterial) {
+    if (!m_grModel)
+        return;
+    CIGrMaterial* material = MakeMaterial(nearMaterial);
+    if (!material)
+        return;
+    GrModelSetMaterial(m_grModel, material);
+    RefCountPtrRelease(m_material);
+    m_material = material;
 }
 
 void ZoneInstallModelObjectSource() {

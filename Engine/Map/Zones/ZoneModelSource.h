@@ -1,9 +1,10 @@
 #pragma once
 // The zone chunk models' source over the model object: each zone model is a
 // model made by ModelCreate, placed at the identity. The model object draws
-// one placement a model, so the source makes no instanced models (their
-// runs stay empty) and its models report no instancing; the chunk models
-// then make one model a placement.
+// one placement a model, so its models report no instancing and the chunk
+// models make one model a placement. Instanced ground cover is a model
+// object that, once loaded, hands its geometry and textures to one graphics
+// model drawing every placement of its run (CZoneGroundCoverModel).
 //
 // What the model object has no operation for is left undone: a material
 // override by name, instance lists and ray tests (which report no hit). The
@@ -13,13 +14,18 @@
 #include "Engine/Map/Zones/ZoneChunks.h"
 #include "Engine/Model/Model.h"
 
+class CIGrModel;
+class CIGrMaterial;
+class CIGrGeoset;
+class CIGrTexture;
+
 namespace NMap {
 
-class CZoneModelObject final : public IZoneModel, public NModel::IModelNotify {
+class CZoneModelObject : public IZoneModel, public NModel::IModelNotify {
 public:
     // Takes over the caller's reference; freed by its last Release.
     explicit CZoneModelObject(NModel::CModel* model);
-    ~CZoneModelObject();
+    virtual ~CZoneModelObject();
     CZoneModelObject(const CZoneModelObject&) = delete;
     CZoneModelObject& operator=(const CZoneModelObject&) = delete;
 
@@ -48,13 +54,50 @@ public:
 
     NModel::CModel* GetModel() const { return m_model; }
 
-private:
+protected:
     NModel::CModel* m_model;  // one reference
+
+private:
     IZoneModelNotify* m_notify = nullptr;
     int32_t m_refs = 1;
 };
 
-// A zone model over a new model object; null for instanced models.
+// Instanced ground cover: the model object loads the file; its cluster
+// geometry and textures (a yellow box without them) then go to one graphics
+// model of kind 5 in the scene, which draws the run's instances.
+class CZoneGroundCoverModel final : public CZoneModelObject {
+public:
+    CZoneGroundCoverModel(NModel::CModel* model, CIGrScene* scene);
+    ~CZoneGroundCoverModel() override;
+
+    bool SupportsInstancing() override { return true; }
+    void SetRenderFlags(uint32_t flags) override;
+    void SetVisible(uint32_t visible) override;
+    void SetFade(float, uint32_t) override {}
+    void SetInstances(uint32_t count, const Mat34* matrices, const uint32_t* colours) override;
+    void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) override;
+    bool BuildGroundCover(uint16_t listFlags, const wchar* material, bool detail, bool nearMaterial) override;
+    void SetNearMaterial(bool nearMaterial) override;
+
+    CIGrModel* GetGraphicsModel() const { return m_grModel; }
+    CIGrMaterial* GetMaterial() const { return m_material; }
+
+private:
+    CIGrMaterial* MakeMaterial(bool nearMaterial) const;
+
+    CIGrScene* m_scene;
+    CIGrModel* m_grModel = nullptr;
+    CIGrMaterial* m_material = nullptr;
+    CIGrGeoset* m_geoset = nullptr;
+    CIGrTexture* m_textures[4] = {};
+    uint16_t m_listFlags = 0;
+    const wchar* m_materialName = nullptr;
+    bool m_detail = false;
+    uint32_t m_visible = 1;
+    uint32_t m_passFlags = 2;
+};
+
+// A zone model over a new model object (ground cover for kind 5).
 IZoneModel* ZoneModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint32_t kind, CIGrScene* scene);
 // Installs ZoneModelObjectCreate unless a source is installed already.
 void ZoneInstallModelObjectSource();

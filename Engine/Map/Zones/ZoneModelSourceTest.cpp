@@ -1,5 +1,6 @@
 #include "Engine/Map/Zones/ZoneModelSource.h"
 
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -92,8 +93,45 @@ TEST_F(ZoneModelSourceTest, AModelObjectTakesTheChunkSettingsAndTellsItsLoadOnce
     EXPECT_EQ(ModelGetCount(), m_models);
 }
 
-TEST_F(ZoneModelSourceTest, InstancedModelsAreNotMade) {
-    EXPECT_EQ(ZoneModelObjectCreate(u"zones/grass.amdl2", 0, ZONE_MODEL_KIND_INSTANCED, nullptr), nullptr);
+// Instanced ground cover: the loaded model's geometry goes to one graphics
+// model that takes the run's instances and shows and hides for the chunk,
+// while the model object itself stays hidden.
+TEST_F(ZoneModelSourceTest, InstancedGroundCoverDrawsItsRunThroughOneGraphicsModel) {
+    IZoneModel* zone = ZoneModelObjectCreate(u"zones/grass.amdl2", 0, ZONE_MODEL_KIND_INSTANCED, nullptr);
+    ASSERT_TRUE(zone);
+    auto* cover = static_cast<CZoneGroundCoverModel*>(zone);
+    EXPECT_TRUE(zone->SupportsInstancing());
+    EXPECT_FALSE(ModelOf(zone)->IsVisible());
+    // Nothing to draw before the model has loaded.
+    zone->SetInstances(0, nullptr, nullptr);
+    EXPECT_EQ(cover->GetGraphicsModel(), nullptr);
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(zone->IsLoaded());
+    ASSERT_TRUE(zone->BuildGroundCover(0, nullptr, false, false));
+    CIGrModel* gr = cover->GetGraphicsModel();
+    ASSERT_NE(gr, nullptr);
+    EXPECT_NE(cover->GetMaterial(), nullptr);
+    Mat34 placements[3];
+    for (uint32_t i = 0; i < 3; ++i)
+        MathMat34FromEulerScale(&placements[i], Vec3{100.0f * static_cast<float>(i), 0, 0}, 1.0f, Vec3{0, 0, 0});
+    const uint32_t colours[3] = {0xFF808080u, 0xFF808080u, 0xFF808080u};
+    zone->SetInstances(3, placements, colours);
+    uint32_t count = 0, visible = 0;
+    const Mat34* matrices = nullptr;
+    uint32_t* bits = nullptr;
+    const uint32_t* words = nullptr;
+    GrModelGetInstanceInfo(gr, &count, &matrices, &visible, &bits, &words);
+    EXPECT_EQ(count, 3u);
+    ASSERT_NE(matrices, nullptr);
+    EXPECT_EQ(matrices[2].m[3], 200.0f);
+    zone->SetVisible(0);
+    EXPECT_FALSE(gr->Sub(0).info & GrSubmodel::ENABLE);
+    zone->SetVisible(1);
+    EXPECT_TRUE(gr->Sub(0).info & GrSubmodel::ENABLE);
+    // A second build keeps the model it has.
+    EXPECT_TRUE(zone->BuildGroundCover(0, nullptr, false, false));
+    EXPECT_EQ(cover->GetGraphicsModel(), gr);
+    zone->Release();
     EXPECT_EQ(ModelGetCount(), m_models);
 }
 
