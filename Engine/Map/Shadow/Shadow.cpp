@@ -223,12 +223,24 @@ void CShadowWindow::Move(int32_t originX, int32_t originY, std::vector<uint32_t>
 //----------------------------------------------------------------------------
 // The module.
 
+namespace {
+
+// Brings the chunk to its current version and checks it against its layout,
+// so that a lock hands out a record of that layout or nothing.
+void ApplyChunkFilter(NPackFile::CPackFile* packfile, uint32_t chunkId) {
+    if (const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, chunkId))
+        packfile->ApplyFilters(1, row, nullptr);
+}
+
+}  // namespace
+
 bool CShadow::Import(NPackFile::CPackFile* packfile) {
     NPackFile::CPackFile* source = packfile;
     NPackFile::CPackFile* external = nullptr;
     if (packfile->GetChunkVersion(MAP_CHUNK_SHADOW) < 0) {
         if (packfile->GetChunkVersion(MAP_CHUNK_SHADOW_EXT) < 0)
             return true;
+        ApplyChunkFilter(packfile, MAP_CHUNK_SHADOW_EXT);
         const auto* ext = static_cast<const MapShadowExtData*>(
             packfile->LockChunk(MAP_CHUNK_SHADOW_EXT, MAP_SHADOW_CHUNK_VERSION, nullptr));
         std::u16string name;
@@ -249,6 +261,7 @@ bool CShadow::Import(NPackFile::CPackFile* packfile) {
         }
         source = external;
     }
+    ApplyChunkFilter(source, MAP_CHUNK_SHADOW);
     FinishUnlock();
     ReleaseTexture();
     m_window.reset();
@@ -447,6 +460,7 @@ uint32_t ExportShadow(NPackFile::CPackFile* source, NPackFile::CPackFile* target
         return 0;
     if (source->GetChunkVersion(MAP_CHUNK_SHADOW) < 0)
         return 1;
+    ApplyChunkFilter(source, MAP_CHUNK_SHADOW);
     const void* chunk = source->LockChunk(MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, nullptr);
     if (!chunk)
         return 0;
