@@ -386,6 +386,7 @@ void ModelShutdown() {
     manager->Shutdown();
     ModelEffectLightShutdown();
     ModelEffectWindShutdown();
+    ModelDebugShutdown();
     s_shutDown = true;
 }
 
