@@ -120,6 +120,20 @@ bool FindMember(const Kit::KitVertexMember* layout, const char* name, uint32_t* 
     return false;
 }
 
+// A vector member of three floats that lies within the vertex: its offset
+// and the vertex stride.
+bool FindVector(const Kit::KitVertexData* vd, const char* name, uint32_t* offset, uint32_t* stride) {
+    uint32_t width = 0;
+    if (!vd || !vd->VertexCount || !vd->Vertices || !FindMember(vd->VertexType, name, offset, &width) || width < 3)
+        return false;
+    *stride = vd->VertexBytes / vd->VertexCount;
+    return *offset + 3 * sizeof(float) <= *stride;
+}
+
+Vec3 VectorAt(const Kit::KitVertexData* vd, uint32_t stride, uint32_t offset, uint32_t vertex) {
+    return Load3(vd->Vertices + static_cast<size_t>(vertex) * stride + offset);
+}
+
 // The meshes the model draws at full detail, each once.
 std::vector<const Kit::KitMesh*> LevelZeroMeshes(const CModel* model) {
     std::vector<const Kit::KitMesh*> out;
@@ -473,13 +487,11 @@ void CModelDebugVis::DrawNormals() {
     ModelDebugBounds box = EmptyBounds();
     for (const Kit::KitMesh* mesh : meshes) {
         const Kit::KitVertexData* vd = mesh->PrimaryVertexData;
-        uint32_t offset, width;
-        if (!vd || !vd->VertexCount || !FindMember(vd->VertexType, "Position", &offset, &width) || width < 3)
+        uint32_t offset, stride;
+        if (!FindVector(vd, "Position", &offset, &stride))
             continue;
-        const uint32_t stride = vd->VertexBytes / vd->VertexCount;
         for (uint32_t v = 0; v < vd->VertexCount; ++v)
-            Grow(&box, MathTransformPoint(m_model->m_transform,
-                                          Load3(reinterpret_cast<const float*>(vd->Vertices + v * stride + offset))));
+            Grow(&box, MathTransformPoint(m_model->m_transform, VectorAt(vd, stride, offset, v)));
     }
     if (!(box.min.x <= box.max.x))
         return;
@@ -487,19 +499,16 @@ void CModelDebugVis::DrawNormals() {
     const float length = 0.01f * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
     for (const Kit::KitMesh* mesh : meshes) {
         const Kit::KitVertexData* vd = mesh->PrimaryVertexData;
-        uint32_t offset, width;
-        if (!vd || !vd->VertexCount || !FindMember(vd->VertexType, "Position", &offset, &width) || width < 3)
+        uint32_t offset, stride;
+        if (!FindVector(vd, "Position", &offset, &stride))
             continue;
-        const uint32_t stride = vd->VertexBytes / vd->VertexCount;
         for (const Member& member : MEMBERS) {
-            uint32_t at, count;
-            if (!FindMember(vd->VertexType, member.name, &at, &count) || count < 3 || at + 12 > stride)
+            uint32_t at;
+            if (!FindVector(vd, member.name, &at, &stride))
                 continue;
             for (uint32_t v = 0; v < vd->VertexCount; ++v) {
-                const uint8_t* vertex = vd->Vertices + v * stride;
-                const Vec3 p =
-                    MathTransformPoint(m_model->m_transform, Load3(reinterpret_cast<const float*>(vertex + offset)));
-                const Vec3 d = Turn(m_model->m_transform, Load3(reinterpret_cast<const float*>(vertex + at)));
+                const Vec3 p = MathTransformPoint(m_model->m_transform, VectorAt(vd, stride, offset, v));
+                const Vec3 d = Turn(m_model->m_transform, VectorAt(vd, stride, at, v));
                 AddLine(SKELETON_LIST, p, Plus(p, d, length), member.color, &m_bounds);
             }
         }
@@ -672,13 +681,11 @@ void CModel::DrawVertexLabels(IModelDebugDrawer* drawer) const {
     const std::vector<const Kit::KitMesh*> meshes = FileMeshes(this);
     for (uint32_t m = 0; m < meshes.size(); ++m) {
         const Kit::KitVertexData* vd = meshes[m]->PrimaryVertexData;
-        uint32_t offset, count;
-        if (!vd || !vd->VertexCount || !FindMember(vd->VertexType, "Position", &offset, &count) || count < 3)
+        uint32_t offset, stride;
+        if (!FindVector(vd, "Position", &offset, &stride))
             continue;
-        const uint32_t stride = vd->VertexBytes / vd->VertexCount;
         for (uint32_t v = 0; v < vd->VertexCount; ++v) {
-            const Vec3 p = MathTransformPoint(
-                m_transform, Load3(reinterpret_cast<const float*>(vd->Vertices + v * stride + offset)));
+            const Vec3 p = MathTransformPoint(m_transform, VectorAt(vd, stride, offset, v));
             int32_t column, row;
             if (!CellOf(drawer, width, height, p, false, &column, &row))
                 continue;

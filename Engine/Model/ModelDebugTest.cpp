@@ -473,20 +473,27 @@ TEST_F(ModelDebugShapesTest, LabelsGoToTheCellsOfTheirProjectedPoints) {
     model->Release();
 }
 
-// The 2-D pass labels the models that asked for it, between its begin and
-// end; without a device no renderer is made and nothing is drawn.
+// The 2-D pass labels the models that asked for it and the models linked
+// to them, between its begin and end; without a device no renderer is made
+// and nothing is drawn.
 TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     CModel* asked = Load(u"asked.mdl", BoundQuadFile({"root", "L:hand"}));
-    CModel* other = Load(u"other.mdl", BoundQuadFile({"alpha", "beta"}));
+    CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
+    CModel* other = Load(u"other.mdl", BoundQuadFile({"gamma", "delta"}));
+    asked->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
     asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
     other->SetDebugVis(MODEL_DEBUG_SKELETON);
-    CLabelDrawer drawer([](const Vec3& p, float* clip) {
-        const float c[4] = {p.x / 2, 0.0f, 0.0f, 1.0f};
+    // Every point lands in the middle cell.
+    CLabelDrawer drawer([](const Vec3&, float* clip) {
+        const float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         memcpy(clip, c, sizeof(c));
     });
     ModelDebugDrawLabels(&drawer);
-    EXPECT_EQ(drawer.labels, (std::vector<std::string>{"begin", "50,25:root", "75,25:L:hand", "end"}));
+    EXPECT_EQ(drawer.labels,
+              (std::vector<std::string>{"begin", "50,25:root, L:hand", "50,25:alpha, beta", "end"}));
     ModelDebugRender2d();
+    asked->UnlinkModel(child);
     other->Release();
+    child->Release();
     asked->Release();
 }
