@@ -2,6 +2,8 @@
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Model/ModelTestGraphics.h"
 
 #include "Engine/Model/Model.h"
@@ -496,4 +498,58 @@ TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     other->Release();
     child->Release();
     asked->Release();
+}
+
+namespace {
+
+class CSizedGraphics : public CRecordingGraphics {
+public:
+    uint32_t GetMetric(uint32_t metric) override {
+        return metric == GR_METRIC_WIDTH ? 200 : metric == GR_METRIC_HEIGHT ? 100 : 0;
+    }
+};
+
+// The graphics layer's projection with the device size as the screen; the
+// labels are those the model's own drawer call gives.
+class CGraphicsCells : public IModelDebugDrawer {
+public:
+    void GetScreenSize(uint32_t* width, uint32_t* height) override { m_layer.GetScreenSize(width, height); }
+    void ToClip(const Vec3& world, float clip[4]) override { m_layer.ToClip(world, clip); }
+    void DrawText(int32_t column, int32_t row, const char* text, const uint8_t*) override {
+        labels.push_back(std::to_string(column) + "," + std::to_string(row) + ":" + text);
+    }
+    std::vector<std::string> labels;
+
+private:
+    CModelDebugRender2dDrawer m_layer{nullptr};
+};
+
+}  // namespace
+
+// An orthographic camera over the device's 200 x 100 pixels, the view
+// adding 50 to x: a point's cell is its pixel, rows counted from the top.
+TEST_F(ModelDebugTest, TheGraphicsLayersCameraPlacesTheLabels) {
+    CSizedGraphics graphics;
+    GrTransAddRef();
+    GrTransResetForTest();
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, {0, 0, 200, 100}, 1, 10);
+    GrTransTranslate(GR_TRANSFORM_VIEW, {50, 0, 0});
+    m_assets.Put(u"ortho.mdl", HandHoldFile({{"hold", 50.0f}}));
+    CModel* model = ModelCreate(u"ortho.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    Mat34 at;
+    MathMat34FromTranslation(&at, {0, 25, 5});
+    model->m_transform = at;
+    const uint64_t token = TokenFromStringA("hold");
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    model->PlayAnimation(0, &request);
+    model->Animate();
+    CGraphicsCells cells;
+    model->DrawBoneLabels(&cells, false, nullptr);
+    EXPECT_EQ(cells.labels, (std::vector<std::string>{"50,75:root", "100,75:L:hand"}));
+    model->Release();
+    GrTransResetForTest();
+    GrTransRelease();
 }
