@@ -810,3 +810,7 @@ void ModelDebugRender2d() {
 void ModelDebugShutdown() {
     RefCountPtrRelease(s_render2d);
 }
+
+CGrDebugRender2d* ModelDebugGetRender2d() {
+    return s_render2d;
+}

@@ -151,3 +151,5 @@ void ModelDebugDrawLabels(NModel::IModelDebugDrawer* drawer);
 void ModelDebugRender2d();
 // Releases the 2-D debug renderer (model runtime shutdown).
 void ModelDebugShutdown();
+// The 2-D debug renderer, null until the first pass that needed it.
+CGrDebugRender2d* ModelDebugGetRender2d();

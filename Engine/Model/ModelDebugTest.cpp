@@ -2,7 +2,9 @@
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Model/ModelTestGraphics.h"
 
@@ -552,4 +554,48 @@ TEST_F(ModelDebugTest, TheGraphicsLayersCameraPlacesTheLabels) {
     model->Release();
     GrTransResetForTest();
     GrTransRelease();
+}
+
+// The runtime makes its 2-D debug renderer only once a device is up and a
+// model asks for labels; the pass draws their text on it; shutdown lets it
+// go.
+TEST_F(ModelDebugTest, TheOverlayIsMadeWithADeviceAndLabelsAndGoesAtShutdown) {
+    CRecordingGraphics graphics;
+    m_assets.Put(u"overlay.mdl", HandHoldFile({{"hold", 1.0f}}));
+    CModel* model = ModelCreate(u"overlay.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    ModelDebugRender2d();
+    EXPECT_FALSE(ModelDebugGetRender2d()) << "no device";
+    model->SetDebugVis(MODEL_DEBUG_SKELETON);
+
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    {
+        CGrTestDevice device;
+        ImgShrinkRegisterAll();
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 640);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 480);
+        ASSERT_EQ(GrFlushState(), 1);
+        GrTexSetDevice(Dx9GetTexDevice());
+        GrTransAddRef();
+        GrTransResetForTest();
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-320, -240, 320, 240}, 1, 10);
+        ModelDebugRender2d();
+        EXPECT_FALSE(ModelDebugGetRender2d()) << "no model asks for labels";
+        model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+        ModelDebugRender2d();
+        CGrDebugRender2d* render = ModelDebugGetRender2d();
+        ASSERT_TRUE(render);
+        EXPECT_GT(render->TextVertices().Count(), 0u);
+        ModelDebugShutdown();
+        EXPECT_FALSE(ModelDebugGetRender2d());
+        model->SetDebugVis(0);
+        GrTransResetForTest();
+        GrTransRelease();
+        // The device's textures go while their texture device is installed.
+        device.Release();
+        GrTexSetDevice(texDevice);
+    }
+    model->Release();
 }
