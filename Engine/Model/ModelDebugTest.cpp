@@ -37,6 +37,18 @@ protected:
         EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
         ModelInit();
     }
+    CModel* LoadNow(const char16_t* name, const std::vector<uint8_t>& bytes) {
+        m_assets.Put(name, bytes);
+        CModel* model = ModelCreate(name, MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    static void PlayHold(CModel* model) {
+        const uint64_t token = TokenFromStringA("hold");
+        CModelAnimRequest request;
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        model->PlayAnimation(0, &request);
+    }
     CMemoryAssets m_assets;
 };
 
@@ -269,13 +281,8 @@ std::vector<uint8_t> BoundQuadFile(const std::vector<const char*>& bones = {"roo
 class ModelDebugShapesTest : public ModelDebugTest {
 protected:
     CModel* Load(const char16_t* name, const std::vector<uint8_t>& bytes) {
-        m_assets.Put(name, bytes);
-        CModel* model = ModelCreate(name, MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
-        EXPECT_TRUE(model->IsReady());
-        const uint64_t token = TokenFromStringA("hold");
-        CModelAnimRequest request;
-        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
-        model->PlayAnimation(0, &request);
+        CModel* model = LoadNow(name, bytes);
+        PlayHold(model);
         return model;
     }
     // The chunks are the fixtures' own: they leave the file before it goes.
@@ -536,17 +543,11 @@ TEST_F(ModelDebugTest, TheGraphicsLayersCameraPlacesTheLabels) {
     GrTransResetForTest();
     GrTransOrtho(GR_TRANSFORM_PROJECTION, {0, 0, 200, 100}, 1, 10);
     GrTransTranslate(GR_TRANSFORM_VIEW, {50, 0, 0});
-    m_assets.Put(u"ortho.mdl", HandHoldFile({{"hold", 50.0f}}));
-    CModel* model = ModelCreate(u"ortho.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
-                                MODEL_MEM_CATEGORY, 2);
-    ASSERT_TRUE(model->IsReady());
+    CModel* model = LoadNow(u"ortho.mdl", HandHoldFile({{"hold", 50.0f}}));
     Mat34 at;
     MathMat34FromTranslation(&at, {0, 25, 5});
     model->m_transform = at;
-    const uint64_t token = TokenFromStringA("hold");
-    CModelAnimRequest request;
-    request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
-    model->PlayAnimation(0, &request);
+    PlayHold(model);
     model->Animate();
     CGraphicsCells cells;
     model->DrawBoneLabels(&cells, false, nullptr);
@@ -561,10 +562,7 @@ TEST_F(ModelDebugTest, TheGraphicsLayersCameraPlacesTheLabels) {
 // go.
 TEST_F(ModelDebugTest, TheOverlayIsMadeWithADeviceAndLabelsAndGoesAtShutdown) {
     CRecordingGraphics graphics;
-    m_assets.Put(u"overlay.mdl", HandHoldFile({{"hold", 1.0f}}));
-    CModel* model = ModelCreate(u"overlay.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
-                                MODEL_MEM_CATEGORY, 2);
-    ASSERT_TRUE(model->IsReady());
+    CModel* model = LoadNow(u"overlay.mdl", HandHoldFile({{"hold", 1.0f}}));
     model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
     ModelDebugRender2d();
     EXPECT_FALSE(ModelDebugGetRender2d()) << "no device";
