@@ -397,6 +397,7 @@ void ModelShutdown() {
     manager->Shutdown();
     ModelEffectLightShutdown();
     ModelEffectWindShutdown();
+    ModelDebugShutdown();
     s_shutDown = true;
 }
 

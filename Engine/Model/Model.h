@@ -201,6 +201,7 @@ class IAnimationControl;
 struct CModelAnimAdvance;
 class CAnimSampleStateControl;
 class CModelDebugVis;
+class IModelDebugDrawer;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 
@@ -693,6 +694,11 @@ public:
     // The graphics the debug visualisation draws with (nothing without one).
     void CollectDebugGraphics(TFArray<CIGrModel*>* out) const;
     void SetDebugVis(uint32_t flags);
+    void SetDebugVisMode(uint32_t mode);
+    // Labels at the projected vertices of the geometry file's meshes, and at
+    // the bones (with their indices; only names containing the filter).
+    void DrawVertexLabels(IModelDebugDrawer* drawer) const;
+    void DrawBoneLabels(IModelDebugDrawer* drawer, bool showIndices, const char* filter) const;
 
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;

@@ -8,6 +8,8 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 
+class CGrDebugModel;
+class CGrDebugRender2d;
 class CIGrAppDynaset;
 class CIGrMaterial;
 class CIGrModel;
@@ -48,6 +50,36 @@ struct ModelDebugBounds {
     Vec3 max;
 };
 
+// Where labels of bones and vertices go: a screen of width x height cells,
+// the clip-space point (x, y, z, w) of a world point, and text at a cell
+// (colour bytes in line-vertex order, alpha last). A pass begins before the
+// first label of a frame and ends after the last.
+class IModelDebugDrawer {
+public:
+    virtual ~IModelDebugDrawer() = default;
+    virtual void GetScreenSize(uint32_t* width, uint32_t* height) = 0;
+    virtual void ToClip(const Vec3& world, float clip[4]) = 0;
+    virtual void DrawText(int32_t column, int32_t row, const char* text, const uint8_t color[4]) = 0;
+    virtual void BeginPass() {}
+    virtual void EndPass() {}
+};
+
+// The graphics layer's drawer: the device's size, the current world, view
+// and projection transforms, and text on a 2-D debug renderer over the
+// whole viewport (the pass renders it at its end).
+class CModelDebugRender2dDrawer final : public IModelDebugDrawer {
+public:
+    explicit CModelDebugRender2dDrawer(CGrDebugRender2d* render) : m_render(render) {}
+    void GetScreenSize(uint32_t* width, uint32_t* height) override;
+    void ToClip(const Vec3& world, float clip[4]) override;
+    void DrawText(int32_t column, int32_t row, const char* text, const uint8_t color[4]) override;
+    void BeginPass() override;
+    void EndPass() override;
+
+private:
+    CGrDebugRender2d* m_render;
+};
+
 class CModelDebugVis {
 public:
     explicit CModelDebugVis(CModel* model);
@@ -67,6 +99,8 @@ public:
     void CollectGraphics(TFArray<CIGrModel*>* out) const;
     CIGrModel* GetGraphicsModel() const { return m_graphicsModel; }
     CIGrAppDynaset* GetDynaset(uint32_t list) const { return list < 2 ? m_dynasets[list] : nullptr; }
+    // Triangles, spheres, cylinders and the IK markers.
+    const CGrDebugModel* GetDrawing() const { return m_drawing; }
 
 private:
     static void DrawCallback(void* data);
@@ -80,6 +114,11 @@ private:
     // by its bone's world matrix.
     void DrawBoneBoxes();
     void DrawPose(Kit::KitWorldPose* pose, uint32_t index);
+    void DrawCollision();
+    void DrawNormals();
+    void DrawRootMotion();
+    void DrawAimIk();
+    void DrawArmIk();
 
     CModel* m_model;
     uint32_t m_flags = 0;
@@ -89,6 +128,8 @@ private:
     CIGrAppDynaset* m_dynasets[2] = {};
     CIGrMaterial* m_materials[2] = {};
     CIGrModel* m_graphicsModel = nullptr;
+    CGrDebugModel* m_drawing = nullptr;
+    bool m_drawingCommitted = false;
 };
 
 }  // namespace NModel
@@ -102,3 +143,13 @@ void ModelDebugAddBox(uint32_t list, const Mat34* transform, const Vec3& boxMin,
 // Models whose bone labels the 2-D debug pass draws.
 bool ModelDebugHasLabels(const NModel::CModel* model);
 uint32_t ModelDebugLabelCount();
+// One label pass on the drawer: every model of the label list draws its
+// bone labels (names only, no filter).
+void ModelDebugDrawLabels(NModel::IModelDebugDrawer* drawer);
+// The label pass on the runtime's 2-D debug renderer, made once a device
+// is up and some model asks for labels; nothing without it.
+void ModelDebugRender2d();
+// Releases the 2-D debug renderer (model runtime shutdown).
+void ModelDebugShutdown();
+// The 2-D debug renderer, null until the first pass that needed it.
+CGrDebugRender2d* ModelDebugGetRender2d();

@@ -1,10 +1,18 @@
 #include "Engine/Model/ModelDebug.h"
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Model/ModelTestGraphics.h"
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -14,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace NModel;
@@ -27,6 +36,18 @@ protected:
         ModelShutdown();
         EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
         ModelInit();
+    }
+    CModel* LoadNow(const char16_t* name, const std::vector<uint8_t>& bytes) {
+        m_assets.Put(name, bytes);
+        CModel* model = ModelCreate(name, MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        return model;
+    }
+    static void PlayHold(CModel* model) {
+        const uint64_t token = TokenFromStringA("hold");
+        CModelAnimRequest request;
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        model->PlayAnimation(0, &request);
     }
     CMemoryAssets m_assets;
 };
@@ -182,5 +203,397 @@ TEST_F(ModelDebugTest, BoneBindingBoxesFollowTheirBones) {
     EXPECT_NEAR(first.position[2], corner.z, 1e-5);
     const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0x40};
     EXPECT_EQ(memcmp(first.color, white, 4), 0);
+    model->Release();
+}
+
+namespace {
+
+const uint8_t* Bytes4(const uint32_t& word) {
+    return reinterpret_cast<const uint8_t*>(&word);
+}
+
+bool SameColour(uint32_t word, std::initializer_list<uint8_t> bytes) {
+    return memcmp(Bytes4(word), bytes.begin(), 4) == 0;
+}
+
+uint32_t DrawnLines(const CGrDebugModel* drawing) {
+    uint32_t lines = 0;
+    for (uint32_t g = 0; g < GR_DEBUG_LINE_GROUPS; ++g)
+        lines += drawing->LineIndices(g).Count() / 3;
+    return lines;
+}
+
+// The centre of the box whose eight corners start at vertex first.
+Vec3 BoxCentre(const CGrDebugModel* drawing, uint32_t first) {
+    Vec3 sum = {0, 0, 0};
+    for (uint32_t i = first; i < first + 8; ++i) {
+        const GrDebugVertex& v = drawing->LineVertices(0)[i];
+        sum = {sum.x + v.x / 8, sum.y + v.y / 8, sum.z + v.z / 8};
+    }
+    return sum;
+}
+
+// A collision chunk of a triangle mesh (surface type 3), a mesh with an
+// index past its vertices, a box of size 2, a sphere and a capsule; the
+// animation "hold" moves the box (shape 2) to x 100.
+struct CCollisionFixture {
+    float triangle[9] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+    uint16_t indices[3] = {0, 1, 2};
+    uint16_t badIndices[3] = {0, 1, 7};
+    uint8_t surfaces[1] = {3};
+    ModelCollisionMeshV10 meshes[2] = {{{9, triangle}, {3, indices}, {1, surfaces}, {0, nullptr}},
+                                       {{9, triangle}, {3, badIndices}, {0, nullptr}, {0, nullptr}}};
+    ModelCollisionBoxV10 box = {{2, 2, 2}, {0, 0, 0}, {0, 0, 0, 1}, 0};
+    ModelCollisionSphereV10 sphere = {1.0f, {0, 0, 5}, 0};
+    ModelCollisionCapsuleV10 capsule = {{0, 0, 0}, {0, 0, -4}, 0.5f, 0};
+    uint32_t movedShapes[1] = {2};
+    ModelCollisionKeyFrameV10 key = {0.0f, {100, 0, 0}, {0, 0, 0, 1}};
+    ModelCollisionAnimatedObjectV10 object = {{1, movedShapes}, {1, &key}};
+    ModelCollisionAnimationV10 animation = {TokenFromStringA("hold"), {1, &object}, {0, nullptr}};
+    ModelFileCollisionV10 chunk = {{1, &animation}, {2, meshes}, {1, &box}, {1, &sphere}, {1, &capsule}, {0, nullptr}};
+};
+
+// Root motion of "hold": three keys a second apart walking along x.
+struct CRootMotionFixture {
+    float keys[3] = {0, 1, 2};
+    float positions[9] = {0, 0, 0, 10, 0, 0, 20, 0, 0};
+    ModelRootMotion motion = {TokenFromStringA("hold"), {3, keys}, {9, positions}, {0, nullptr}};
+    ModelFileRootMotion root = {{1, &motion}};
+};
+
+std::vector<uint8_t> BoundQuadFile(const std::vector<const char*>& bones = {"root", "L:hand"}) {
+    static float times[1] = {0.0f};
+    static float handAt[3] = {1.0f, 0.0f, 0.0f};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("bound", "skeleton", NamedBones(bones));
+    writer.AddPermutation(0, {CModelFileWriter::Material{}});
+    Kit::KitTransformTrack track = {bones[1], 1, times, 3, handAt, 0, nullptr, 0, nullptr};
+    Kit::KitTrackGroup group = {"g", 1, &track, 0, nullptr};
+    writer.AddAnimation(TokenFromStringA("hold"), {"hold", 1.0f, 1.0f / 30, 1, &group});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+class ModelDebugShapesTest : public ModelDebugTest {
+protected:
+    CModel* Load(const char16_t* name, const std::vector<uint8_t>& bytes) {
+        CModel* model = LoadNow(name, bytes);
+        PlayHold(model);
+        return model;
+    }
+    // The chunks are the fixtures' own: they leave the file before it goes.
+    void Detach(CModel* model) {
+        model->GetGeometryFile()->m_collData = nullptr;
+        for (ModelAnimBankDirectory* bank = model->m_animationBanks; bank; bank = bank->m_next)
+            if (bank->bankModelFile)
+                bank->bankModelFile->m_rootData = nullptr;
+    }
+    CRecordingGraphics m_graphics;
+};
+
+}  // namespace
+
+// One fixture carries collision shapes, root motion, aim and arm IK and
+// normals; each switch draws its own items and nothing of the others.
+TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
+    CCollisionFixture collision;
+    CRootMotionFixture rootMotion;
+    CModel* model = Load(u"all.mdl", BoundQuadFile());
+    ASSERT_TRUE(model->m_animationBanks && model->m_animationBanks->bankModelFile);
+    model->GetGeometryFile()->m_collData = &collision.chunk;
+    model->m_animationBanks->bankModelFile->m_rootData = &rootMotion.root;
+    model->AimIKEnable(true, 1.0f, false);
+    model->AimIKSetBones(TokenFromStringA("root"), TokenFromStringA("hand"));
+    model->AimIKSetTargetPoint({5, 6, 7});
+    model->ArmIKSetArm(0, TokenFromStringA("hand"), {1, 0, 0}, 0.5f);
+    model->ArmIKEnable(0, true, 0.5f, false);
+    model->ArmIKSetTarget(0, {0, 0, 30});
+
+    // Sphere: 16 steps of 7 rings and two great circles. Capsule: a
+    // cylinder of 8 steps of 3 edges and two spheres.
+    constexpr uint32_t SPHERE = 16 * 9;
+    struct Case {
+        uint32_t flags;
+        uint32_t list0;  // line vertices
+        uint32_t drawnLines;
+        uint32_t filled;  // triangle vertices
+    } cases[] = {
+        {MODEL_DEBUG_COLLISION, 0, 3 + 12 + SPHERE + 24 + 2 * SPHERE, 3},
+        {MODEL_DEBUG_NORMALS, 4 * 2, 0, 0},  // the quad has normals only
+        {MODEL_DEBUG_ROOT_MOTION, 2 * 2, 0, 0},
+        {MODEL_DEBUG_AIM_IK, 0, 12 + 1, 0},
+        {MODEL_DEBUG_ARM_IK, 0, 3 + 12 + 1, 0},
+        {MODEL_DEBUG_SKELETON, 7 * 2, 0, 0},
+        {MODEL_DEBUG_CYLINDER | MODEL_DEBUG_COMPUTE_BOUNDS, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        model->SetDebugVis(c.flags);
+        const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+        EXPECT_EQ(ModelDebugLines(0).Count(), c.list0) << std::hex << c.flags;
+        EXPECT_EQ(ModelDebugLines(1).Count(), 0u) << std::hex << c.flags;
+        EXPECT_EQ(DrawnLines(drawing), c.drawnLines) << std::hex << c.flags;
+        EXPECT_EQ(drawing->FillVertices().Count(), c.filled) << std::hex << c.flags;
+    }
+
+    // Normals: from each vertex, 1% of the positions' box diagonal along it.
+    model->SetDebugVis(MODEL_DEBUG_NORMALS);
+    const TFArray<ModelDebugVertex>& normals = ModelDebugLines(0);
+    const float length = 0.01f * std::sqrt(2.0f * 2 + 3 * 3 + 4 * 4);
+    EXPECT_EQ(normals[7].position[0], 2.0f);
+    EXPECT_NEAR(normals[7].position[2], 4.0f + length, 1e-6);
+    EXPECT_EQ(normals[7].color[3], 0xFF);
+
+    // Root motion: the keys sink 12 a second, segments alternate colours.
+    model->SetDebugVis(MODEL_DEBUG_ROOT_MOTION);
+    const TFArray<ModelDebugVertex>& path = ModelDebugLines(0);
+    EXPECT_EQ(path[1].position[0], 10.0f);
+    EXPECT_EQ(path[1].position[2], -12.0f);
+    EXPECT_EQ(path[3].position[2], -24.0f);
+    EXPECT_NE(memcmp(path[0].color, path[2].color, 4), 0);
+
+    // Aim IK: a box around the aim point, red while blending in, and a white
+    // line between its two bones.
+    model->SetDebugVis(MODEL_DEBUG_AIM_IK);
+    const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+    const Vec3 aim = model->m_ikc->modelIKData->target;
+    const Vec3 centre = BoxCentre(drawing, 0);
+    EXPECT_NEAR(centre.x, aim.x, 1e-4);
+    EXPECT_NEAR(centre.z, aim.z, 1e-4);
+    EXPECT_NEAR(drawing->LineVertices(0)[7].x - drawing->LineVertices(0)[0].x, 24.0f, 1e-4);
+    EXPECT_TRUE(SameColour(drawing->LineVertices(0)[0].color, {0xFF, 0x00, 0x00, 0xFF}));
+    const GrDebugVertex& to = drawing->LineVertices(0)[9];
+    EXPECT_NEAR(to.x, model->GetBoneWorldPosition(1).x, 1e-5);
+    EXPECT_TRUE(SameColour(to.color, {0xFF, 0xFF, 0xFF, 0xFF}));
+
+    // Arm IK: the target's axes, the bone's direction (green, its axis in
+    // world space), the target box (blue while on) and the recorded point.
+    model->SetDebugVis(MODEL_DEBUG_ARM_IK);
+    const ModelIKArm& arm = model->m_ikc->armData->arms[0];
+    const TFArray<GrDebugVertex>& arms = drawing->LineVertices(0);
+    EXPECT_EQ(arms[0].z, 30.0f);
+    EXPECT_NEAR(arms[1].x - arms[0].x, 12.0f * arm.currentDirection.x, 1e-4);
+    EXPECT_TRUE(SameColour(arms[3].color, {0xFF, 0x00, 0x00, 0xFF}));
+    const Vec3 hand = model->GetBoneWorldPosition(1);
+    EXPECT_NEAR(arms[4].x, hand.x, 1e-5);
+    EXPECT_NEAR(arms[5].x - arms[4].x, 12.0f, 1e-4);
+    EXPECT_TRUE(SameColour(arms[5].color, {0x00, 0xFF, 0x00, 0xFF}));
+    EXPECT_NEAR(BoxCentre(drawing, 6).z, 30.0f, 1e-4);
+    EXPECT_TRUE(SameColour(arms[6].color, {0x00, 0x00, 0xFF, 0xFF}));
+    EXPECT_NEAR(arms[15].x, arm.endEffectorPosition.x, 1e-5);
+    EXPECT_TRUE(SameColour(arms[15].color, {0xFF, 0xFF, 0x00, 0xFF}));
+
+    Detach(model);
+    model->Release();
+}
+
+// Collision triangles take their surface's colour, filled at half alpha
+// and outlined in mode 0, filled alone in other modes; a shape named by the
+// playing animation's collision animation follows its key; a triangle past
+// its mesh's vertices is left out.
+TEST_F(ModelDebugShapesTest, CollisionShapesFollowTheirAnimation) {
+    CCollisionFixture collision;
+    CModel* model = Load(u"coll.mdl", BoundQuadFile());
+    Mat34 at;
+    MathMat34FromTranslation(&at, {0, 1000, 0});
+    model->m_transform = at;
+    model->GetGeometryFile()->m_collData = &collision.chunk;
+    model->SetDebugVis(MODEL_DEBUG_COLLISION);
+    const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+    ASSERT_EQ(drawing->FillVertices().Count(), 3u);
+    const GrDebugVertex& corner = drawing->FillVertices()[1];
+    EXPECT_EQ(corner.x, 10.0f);
+    EXPECT_EQ(corner.y, 1000.0f) << "unnamed shapes take the model's transform";
+    EXPECT_TRUE(SameColour(corner.color, {0x00, 0xFF, 0xFF, 0x80}));  // type 3: entry 4
+    EXPECT_TRUE(SameColour(drawing->LineVertices(0)[0].color, {0xFF, 0x80, 0x80, 0x80}));
+    // The box follows the key, placed after the model's transform.
+    const Vec3 box = BoxCentre(drawing, 6);
+    EXPECT_NEAR(box.x, 100.0f, 1e-4);
+    EXPECT_NEAR(box.y, 1000.0f, 1e-3);
+    EXPECT_NEAR(drawing->LineVertices(0)[6 + 7].x - drawing->LineVertices(0)[6].x, 2.0f, 1e-4);
+    const uint32_t outlined = DrawnLines(drawing);
+
+    model->SetDebugVisMode(1);
+    model->SetDebugVis(MODEL_DEBUG_COLLISION);
+    EXPECT_EQ(DrawnLines(drawing), outlined - 3);
+    EXPECT_TRUE(SameColour(drawing->FillVertices()[0].color, {0x00, 0xFF, 0xFF, 0xFF}));
+
+    Detach(model);
+    model->Release();
+}
+
+namespace {
+
+// A screen of 100 x 50 cells with a chosen clip transform; records labels.
+class CLabelDrawer : public IModelDebugDrawer {
+public:
+    explicit CLabelDrawer(void (*clip)(const Vec3&, float*)) : m_clip(clip) {}
+    void GetScreenSize(uint32_t* width, uint32_t* height) override {
+        *width = 100;
+        *height = 50;
+    }
+    void ToClip(const Vec3& world, float clip[4]) override { m_clip(world, clip); }
+    void DrawText(int32_t column, int32_t row, const char* text, const uint8_t color[4]) override {
+        labels.push_back(std::to_string(column) + "," + std::to_string(row) + ":" + text);
+        EXPECT_EQ(color[3], 0x80);
+    }
+    void BeginPass() override { labels.push_back("begin"); }
+    void EndPass() override { labels.push_back("end"); }
+    std::vector<std::string> labels;
+
+private:
+    void (*m_clip)(const Vec3&, float*);
+};
+
+}  // namespace
+
+// Cells are the projected point mapped to the screen, rows counted from the
+// top; points at w 0 are left out, labels of one cell are joined.
+TEST_F(ModelDebugShapesTest, LabelsGoToTheCellsOfTheirProjectedPoints) {
+    CModel* model = Load(u"labels.mdl", BoundQuadFile());
+    model->Animate();
+    // x collapses to the middle; y spans 0..3 over the screen; z 4 is at w 0.
+    CLabelDrawer vertices([](const Vec3& p, float* clip) {
+        const float c[4] = {0.0f, p.y / 3 * 2 - 1, 0.0f, 1.0f - p.z / 4};
+        memcpy(clip, c, sizeof(c));
+    });
+    model->DrawVertexLabels(&vertices);
+    EXPECT_EQ(vertices.labels, (std::vector<std::string>{"50,0:2[0]", "50,50:0[0],1[0]"}));
+
+    // Bones: root at x 0, hand at x 1 (x spans -2..2).
+    CLabelDrawer bones([](const Vec3& p, float* clip) {
+        const float c[4] = {p.x / 2, 0.25f, 0.0f, 1.0f};
+        memcpy(clip, c, sizeof(c));
+    });
+    model->DrawBoneLabels(&bones, true, nullptr);
+    EXPECT_EQ(bones.labels, (std::vector<std::string>{"50,18:root[0]", "75,18:L:hand[1]"}));
+    bones.labels.clear();
+    model->DrawBoneLabels(&bones, false, "HAN");
+    EXPECT_EQ(bones.labels, (std::vector<std::string>{"75,18:L:hand"}));
+
+    // Past the right edge a bone keeps the last column; one cell, one label.
+    CLabelDrawer edge([](const Vec3&, float* clip) {
+        const float c[4] = {3.0f, 0.0f, 0.0f, 1.0f};
+        memcpy(clip, c, sizeof(c));
+    });
+    model->DrawBoneLabels(&edge, false, nullptr);
+    EXPECT_EQ(edge.labels, (std::vector<std::string>{"99,25:root, L:hand"}));
+    model->Release();
+}
+
+// The 2-D pass labels the models that asked for it and the models linked
+// to them, between its begin and end; without a device no renderer is made
+// and nothing is drawn.
+TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
+    CModel* asked = Load(u"asked.mdl", BoundQuadFile({"root", "L:hand"}));
+    CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
+    CModel* other = Load(u"other.mdl", BoundQuadFile({"gamma", "delta"}));
+    asked->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    other->SetDebugVis(MODEL_DEBUG_SKELETON);
+    // Every point lands in the middle cell.
+    CLabelDrawer drawer([](const Vec3&, float* clip) {
+        const float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        memcpy(clip, c, sizeof(c));
+    });
+    ModelDebugDrawLabels(&drawer);
+    EXPECT_EQ(drawer.labels,
+              (std::vector<std::string>{"begin", "50,25:root, L:hand", "50,25:alpha, beta", "end"}));
+    ModelDebugRender2d();
+    asked->UnlinkModel(child);
+    other->Release();
+    child->Release();
+    asked->Release();
+}
+
+namespace {
+
+class CSizedGraphics : public CRecordingGraphics {
+public:
+    uint32_t GetMetric(uint32_t metric) override {
+        return metric == GR_METRIC_WIDTH ? 200 : metric == GR_METRIC_HEIGHT ? 100 : 0;
+    }
+};
+
+// The graphics layer's projection with the device size as the screen; the
+// labels are those the model's own drawer call gives.
+class CGraphicsCells : public IModelDebugDrawer {
+public:
+    void GetScreenSize(uint32_t* width, uint32_t* height) override { m_layer.GetScreenSize(width, height); }
+    void ToClip(const Vec3& world, float clip[4]) override { m_layer.ToClip(world, clip); }
+    void DrawText(int32_t column, int32_t row, const char* text, const uint8_t*) override {
+        labels.push_back(std::to_string(column) + "," + std::to_string(row) + ":" + text);
+    }
+    std::vector<std::string> labels;
+
+private:
+    CModelDebugRender2dDrawer m_layer{nullptr};
+};
+
+}  // namespace
+
+// An orthographic camera over the device's 200 x 100 pixels, the view
+// adding 50 to x: a point's cell is its pixel, rows counted from the top.
+TEST_F(ModelDebugTest, TheGraphicsLayersCameraPlacesTheLabels) {
+    CSizedGraphics graphics;
+    GrTransAddRef();
+    GrTransResetForTest();
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, {0, 0, 200, 100}, 1, 10);
+    GrTransTranslate(GR_TRANSFORM_VIEW, {50, 0, 0});
+    CModel* model = LoadNow(u"ortho.mdl", HandHoldFile({{"hold", 50.0f}}));
+    Mat34 at;
+    MathMat34FromTranslation(&at, {0, 25, 5});
+    model->m_transform = at;
+    PlayHold(model);
+    model->Animate();
+    CGraphicsCells cells;
+    model->DrawBoneLabels(&cells, false, nullptr);
+    EXPECT_EQ(cells.labels, (std::vector<std::string>{"50,75:root", "100,75:L:hand"}));
+    model->Release();
+    GrTransResetForTest();
+    GrTransRelease();
+}
+
+// The runtime makes its 2-D debug renderer only once a device is up and a
+// model asks for labels; the pass draws their text on it; shutdown lets it
+// go.
+TEST_F(ModelDebugTest, TheOverlayIsMadeWithADeviceAndLabelsAndGoesAtShutdown) {
+    CRecordingGraphics graphics;
+    CModel* model = LoadNow(u"overlay.mdl", HandHoldFile({{"hold", 1.0f}}));
+    model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    ModelDebugRender2d();
+    EXPECT_FALSE(ModelDebugGetRender2d()) << "no device";
+    model->SetDebugVis(MODEL_DEBUG_SKELETON);
+
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    {
+        CGrTestDevice device;
+        ImgShrinkRegisterAll();
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 640);
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 480);
+        ASSERT_EQ(GrFlushState(), 1);
+        GrTexSetDevice(Dx9GetTexDevice());
+        GrTransAddRef();
+        GrTransResetForTest();
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-320, -240, 320, 240}, 1, 10);
+        ModelDebugRender2d();
+        EXPECT_FALSE(ModelDebugGetRender2d()) << "no model asks for labels";
+        model->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+        ModelDebugRender2d();
+        CGrDebugRender2d* render = ModelDebugGetRender2d();
+        ASSERT_TRUE(render);
+        EXPECT_GT(render->TextVertices().Count(), 0u);
+        ModelDebugShutdown();
+        EXPECT_FALSE(ModelDebugGetRender2d());
+        model->SetDebugVis(0);
+        GrTransResetForTest();
+        GrTransRelease();
+        // The device's textures go while their texture device is installed.
+        device.Release();
+        GrTexSetDevice(texDevice);
+    }
     model->Release();
 }

@@ -13,6 +13,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapPerfTool.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Gadget/GadgetContext.h"
@@ -115,9 +116,8 @@ public:
     void PostProcBegin(uint32_t clear, uint32_t color) override { PostProcBeginScene(clear ? 3 : 2, color); }
     void PostProcEnd() override { ::PostProcEnd(); }
 
-    // The graphics layer keeps no 2-D debug renderer for the models to draw
-    // on, so there is no overlay to draw.
-    void ModelDebugOverlayDraw() override {}
+    // The models' bone labels on the model runtime's 2-D debug renderer.
+    void ModelDebugOverlayDraw() override { ModelDebugRender2d(); }
     // The load flag pumps the pending files to the end; seconds age the
     // unused ones.
     void ModelFilePrepare(uint32_t loadFlag, float seconds) override { ModelPumpFiles(loadFlag != 0, seconds); }
