@@ -867,8 +867,10 @@ int CSocket::StartWrite(SocketWriteOp* op) {
     op->op.type = SOCKET_OP_WRITE;
     AttachOp(&op->op.io);
     if (!m_closed && ContinueWrite(op) >= 0) {
-        Unlock();
+        // Still under the lock: once it drops, the write's completion may
+        // close and release the socket on another thread.
         OnSendIssued();
+        Unlock();
         return 1;
     }
     op->error = 1;
