@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetRead.h"
@@ -459,22 +460,7 @@ void CModelFile::CreateMaterials() {
         for (uint32_t t = 0; t < material->textures.count; ++t) {
             ModelTextureData record;
             memcpy(&record, &material->textures.data[t], sizeof(record));
-            CIGrTexture* texture = nullptr;
-            if (record.filename) {
-                wchar textureName[MODEL_FILE_NAME_CHARS];
-                ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
-                if (record.textureFlags & MODEL_TEXTURE_FLAG_CUBE) {
-                    texture = GrTexCubeCreateFromFile(textureName, 0, m_memCategory + 2);
-                } else {
-                    GrTex2dFileParams params;
-                    params.category = m_memCategory + 2;
-                    params.arena = m_memArena;
-                    texture = GrTex2dCreateFromFileEx(textureName, 0, params);
-                }
-            } else {
-                // A texture without a file name is the checkerboard.
-                texture = ModelFileManagerGet()->GetDefaultTexture();
-            }
+            CIGrTexture* texture = ModelTextureCreate(record, m_memCategory + 2, m_memArena);
             complete = complete && texture;
             textures.Add(texture);
         }

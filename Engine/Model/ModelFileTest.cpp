@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
@@ -470,4 +471,37 @@ TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     EXPECT_EQ(std::u16string(u"t.dds"), std::u16string(name));
     checkerboard->Release();
     waited->Release();
+}
+
+// The graphics layer's own material build reads the record's texture files
+// as the file's material list does; a slot without a file name, or past the
+// record's textures, is the checkerboard.
+TEST_F(ModelFileTest, GraphicsMaterialsReadTheirTextureFiles) {
+    ModelTextureData textures[2] = {};
+    textures[1].filename = u"skin.dds";
+    ModelMaterialData record{};
+    record.filename = u"materials/nowhere.amat";
+    record.textures = {2, textures};
+    IModelGraphics graphics;
+    CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
+    CIGrMaterial* material = graphics.BuildMaterial(&record, 14);
+    ASSERT_TRUE(material && material->m_collage);
+    const std::vector<CIGrTexture*>& made = material->m_collage->m_textures;
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0], checkerboard);
+    ASSERT_NE(made[1], checkerboard);
+    wchar name[64] = {};
+    made[1]->m_data->GetFileName(name, 64);
+    EXPECT_EQ(std::u16string(u"skin.dds"), std::u16string(name));
+    graphics.ReleaseMaterial(material);
+
+    CIGrTexture* slot = graphics.GetMaterialTexture(&record, 1);
+    ASSERT_TRUE(slot);
+    slot->m_data->GetFileName(name, 64);
+    EXPECT_EQ(std::u16string(u"skin.dds"), std::u16string(name));
+    graphics.ReleaseTexture(slot);
+    CIGrTexture* past = graphics.GetMaterialTexture(&record, 2);
+    EXPECT_EQ(past, checkerboard);
+    graphics.ReleaseTexture(past);
+    checkerboard->Release();
 }

@@ -6,6 +6,8 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTexCube.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrWindPoint.h"
 #include "Engine/Model/ModelFileFormat.h"
@@ -13,6 +15,7 @@
 #include "Engine/Model/ModelGranny.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace NModel {
 
@@ -26,20 +29,32 @@ void IModelGraphics::StepCloth(CIGrCloth* cloth, CIGrModel* model, float dt, uin
     GrClothUpdate(cloth, model, dt, submodel, windForce, transform);
 }
 
-CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t) {
+CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena) {
+    if (!record.filename)
+        return ModelFileManagerGet()->GetDefaultTexture();
+    wchar textureName[MODEL_FILE_NAME_CHARS];
+    ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
+    if (record.textureFlags & MODEL_TEXTURE_FLAG_CUBE)
+        return GrTexCubeCreateFromFile(textureName, 0, memCategory);
+    GrTex2dFileParams params;
+    params.category = memCategory;
+    params.arena = memArena;
+    return GrTex2dCreateFromFileEx(textureName, 0, params);
+}
+
+CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t memCategory) {
     if (!record || !record->filename)
         return nullptr;
     uint32_t sortOrder = 0;
     if (!ModelGrannySortOrder(record, &sortOrder))
         return nullptr;
-    // Texture files are not read by the graphics layer yet: every
-    // reference shows the default texture.
     TFArray<CIGrTexture*> textures;
     bool complete = true;
     for (uint32_t t = 0; t < record->textures.count; ++t) {
-        CIGrTexture* texture = ModelFileManagerGet()->GetDefaultTexture();
-        complete = complete && texture;
-        textures.Add(texture);
+        ModelTextureData texture;
+        memcpy(&texture, &record->textures.data[t], sizeof(texture));
+        textures.Add(ModelTextureCreate(texture, memCategory, GrTex2dFileParams{}.arena));
+        complete = complete && textures[t];
     }
     CIGrMaterial* made = nullptr;
     if (complete) {
@@ -85,10 +100,12 @@ void IModelGraphics::ReleaseTexture(CIGrTexture* texture) {
         reinterpret_cast<CRefObject*>(texture)->Release();
 }
 
-CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData*, uint32_t) {
-    // Texture files are not read by the graphics layer yet (as in
-    // BuildMaterial): a file slot shows the default texture.
-    return ModelFileManagerGet()->GetDefaultTexture();
+CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot) {
+    if (!record || slot >= record->textures.count)
+        return ModelFileManagerGet()->GetDefaultTexture();
+    ModelTextureData texture;
+    memcpy(&texture, &record->textures.data[slot], sizeof(texture));
+    return ModelTextureCreate(texture, GrTex2dFileParams{}.category, GrTex2dFileParams{}.arena);
 }
 
 void IModelGraphics::SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material) {

@@ -17,6 +17,12 @@ class IGrWindPoint;
 namespace NModel {
 
 struct ModelMaterialData;
+struct ModelTextureData;
+
+// The texture of one texture record of a file material: its file (a cube
+// map with the cube flag), or the default texture without a file name. A
+// reference for the caller; null when it cannot be made.
+CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena);
 
 class IModelGraphics {
 public:
