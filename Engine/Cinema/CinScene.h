@@ -66,6 +66,12 @@ public:
     virtual const float* PictureViewport() = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
+    // The screen's size and picture fractions; false (and *out untouched)
+    // without a screen.
+    virtual bool ScreenMetrics(CinScreenMetrics* out) {
+        (void)out;
+        return false;
+    }
 
 protected:
     virtual ~ISceneHost() = default;

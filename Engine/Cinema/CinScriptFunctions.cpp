@@ -4,6 +4,7 @@
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinText.h"
 #include "Services/Script/Script.h"
 
 namespace Cinema {
@@ -204,6 +205,29 @@ void CinFadeFollowing(IContext* s, void* user) {
     FadeAround(s, user, false);
 }
 
+CText* TextOf(void* user, uint64_t id) {
+    CContent* c = ContentOf(user, id);
+    return c && c->GetKind() == CIN_KIND_TEXT ? static_cast<CText*>(c) : nullptr;
+}
+
+void CinShowText(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t id = s->PopToken();
+    const uint64_t name = s->PopToken();
+    const uint64_t font = s->PopToken();
+    const uint32_t anchor = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const uint32_t hAlign = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const uint32_t vAlign = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const float width = s->PopFloat();
+    if (CText* text = TextOf(user, id))
+        text->ShowText(name, font, anchor, hAlign, vAlign, width);
+}
+
+void CinStopVoice(IContext* s, void* user) {
+    if (CText* text = TextOf(user, s->PopToken()))
+        text->StopVoice();
+}
+
 // In registration order.
 const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinSeek,
@@ -226,9 +250,9 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinFadeContent,
     CinFadeIntensity,
     CinRunScript,
-    Consume<3, 4>,  // show text
+    CinShowText,
     CinClearText,
-    Consume<1, 0>,  // stop voice
+    CinStopVoice,
     CinSetActor,
     Consume<1, 0>,  // update anchor
     Consume<1, 1>,  // pitch
