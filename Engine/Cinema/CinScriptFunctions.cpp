@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinImage.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinText.h"
@@ -116,11 +117,41 @@ void CinSetVariable(IContext* s, void* user) {
     }
 }
 
-// Image and model contents give their anchors; no such content exists yet.
+CImage* ImageOf(void* user, uint64_t id) {
+    CContent* c = ContentOf(user, id);
+    return c && c->GetKind() == CIN_KIND_IMAGE ? static_cast<CImage*>(c) : nullptr;
+}
+
+// The anchor of an image as last drawn (models keep none yet).
+template <uint32_t Axis>
 void CinGetScreen(IContext* s, void* user) {
     ASSERTMSG(user, "sequence");
-    s->PopToken();
-    s->PushFloat(0);
+    const CImage* image = ImageOf(user, s->PopToken());
+    s->PushFloat(image ? image->ScreenPos()[Axis] : 0.0f);
+}
+
+void CinSetPosition(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float x = s->PopFloat();
+    const float y = s->PopFloat();
+    s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetPositionOverride(x, y);
+}
+
+void CinSetRotation(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float degrees = s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetRotationOverride(degrees);
+}
+
+void CinSetScale(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float x = s->PopFloat();
+    const float y = s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetScaleOverride(x, y);
 }
 
 void CinFadeSequence(IContext* s, void* user) {
@@ -238,13 +269,13 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     Consume<2, 0>,  // model skin
     CinGetGameToken,
     CinGetGameFloat,
-    Consume<1, 3>,  // position
-    Consume<1, 1>,  // rotation
-    Consume<1, 2>,  // scale
+    CinSetPosition,
+    CinSetRotation,
+    CinSetScale,
     CinGetVariable,
     CinSetVariable,
-    CinGetScreen,  // x
-    CinGetScreen,  // y
+    CinGetScreen<0>,
+    CinGetScreen<1>,
     Consume<1, 0>,  // reload model
     CinFadeSequence,
     CinFadeContent,

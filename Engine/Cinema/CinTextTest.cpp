@@ -3,7 +3,7 @@
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinScene.h"
-#include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
 
 #include <gtest/gtest.h>
@@ -84,25 +84,6 @@ struct Observer : INotify {
     }
 };
 
-struct Host : ISceneHost {
-    CinScreenMetrics screen{1000, 500, 1, 0.1f, 0.2f};
-    bool HasWorldView() override { return false; }
-    void ResetFraming() override {}
-    void ResetEffects() override {}
-    void EndEffects() override {}
-    void SetCinematicView(bool) override {}
-    void ChangeFramingCount(bool) override {}
-    void SetFramingMode(uint32_t) override {}
-    void FramingBars(const uint8_t*) override {}
-    const float* PictureViewport() override { return picture; }
-    Script::IContext* ScriptContext() override { return nullptr; }
-    bool ScreenMetrics(CinScreenMetrics* out) override {
-        *out = screen;
-        return true;
-    }
-    float picture[4] = {0, 0, 1, 1};
-};
-
 // A voice that records what the text asks of it.
 struct Voice : Audio::IScript {
     std::vector<std::string>* calls;
@@ -172,12 +153,10 @@ protected:
         EXPECT_EQ(fonts.linesHeld, 0);
     }
     void Drop() {
-        if (scene) {
-            scene->Release();
-            scene->Release();
-        }
+        playing.Drop();
         scene = nullptr;
     }
+
     // One text content showing resource TEXT in FONT from time 0, playing
     // at 0.1 s. The trigger's width share 0.08 is raised to 0.1.
     void Load(uint32_t index, std::vector<std::pair<std::u16string, uint8_t>> entries, TriggerKeyData key = Key()) {
@@ -192,16 +171,8 @@ protected:
         text.tracks = {shows};
         s.sequences[0].groups = {text};
         s.texts = {{TEXT, index, std::move(entries)}};
-        bytes = CinTest::Write(s);
-        scene = new CScene(&host);
-        scene->AddRef();
-        ASSERT_TRUE(scene->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &observer));
-        scene->UpdateState();
-        scene->UpdateState();
-        scene->Play(0);
-        scene->UpdateState();
-        s_now += 1000000;  // 0.1 s: the trigger at 0 fires
-        scene->UpdateState();
+        playing.Load(s, &host, &observer, &s_now);
+        scene = playing.scene;
     }
     // Anchor 2, left and top alignment, a tenth of the screen wide.
     static TriggerKeyData Key() { return {0, 2, 0, 0, 0, TEXT, FONT, 0.08f, 0, 0, 0}; }
@@ -214,9 +185,9 @@ protected:
     }
 
     FakeFonts fonts;
-    Host host;
+    CinTest::ScreenHost host;
     Observer observer;
-    std::vector<uint8_t> bytes;
+    CinTest::PlayingScene playing;
     CScene* scene = nullptr;
 };
 

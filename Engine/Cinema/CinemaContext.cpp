@@ -255,6 +255,7 @@ private:
         out->pictureWidth = f.PictureWidth();
         out->barFirst = f.BarFirst();
         out->barSecond = f.BarSecond();
+        out->aspect = f.Aspect();
         return true;
     }
     void FramingBars(const uint8_t colour[4]) override {
