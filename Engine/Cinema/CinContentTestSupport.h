@@ -21,12 +21,13 @@ struct ScreenHost : Cinema::ISceneHost {
     void SetFramingMode(uint32_t) override {}
     void FramingBars(const uint8_t*) override {}
     const float* PictureViewport() override { return picture; }
-    Script::IContext* ScriptContext() override { return nullptr; }
+    Script::IContext* ScriptContext() override { return script; }
     bool ScreenMetrics(Cinema::CinScreenMetrics* out) override {
         *out = screen;
         return true;
     }
     float picture[4] = {0, 0, 1, 1};
+    Script::IContext* script = nullptr;
 };
 
 // A scene held by the test and by a stand-in for the context's list.

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinLog.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,48 @@ TEST(CinImageTextureRows, TurnAndScaleAboutTheCentreThenOffset) {
     EXPECT_NEAR(apply(0.5f, 0.5f, 1), 0.7f, 1e-5);
     EXPECT_NEAR(apply(1, 0.5f, 0), 0.6f, 1e-5);
     EXPECT_NEAR(apply(1, 0.5f, 1), 0.2f, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CinImageTest, ScriptsSetTheOverridesAndReadTheAnchor) {
+    Script::IContext* script = ScriptContextCreate();
+    CinRegisterScriptFunctions(script);
+    host.script = script;
+    // Arguments go on the stack last first. Position (0.5, 0.25, 9), turn
+    // 45, scale (2, 3) of image 1; anchor x of image 1 into variable 0x61,
+    // of a missing content into 0x62.
+    CinTest::Scene s;
+    s.sequences[0].name = 1;
+    s.sequences[0].length = 10;
+    s.sequences[0].groups = {Image(1, {S(57, 100), S(54, 2), S(55, 2), S(56, 2)})};
+    s.scripts = {{0x51, CinTest::Code()
+                            .Float(9).Float(0.25f).Float(0.5f).Token(1).Call(8)
+                            .Float(45).Token(1).Call(9)
+                            .Float(3).Float(2).Token(1).Call(10)
+                            .Token(1).Call(13).Token(0x61).Call(12)
+                            .Token(77).Call(14).Token(0x62).Call(12)
+                            .End()}};
+    images.texturesLoaded = images.materialLoaded = true;
+    playing.Load(s, &host, nullptr, &s_now);
+    playing.scene->RenderPass(1);
+    EXPECT_EQ(playing.scene->RunScript(0x51, 0), 1u);
+    float at[2], scale[2];
+    At(0)->Position(at);
+    At(0)->Scale(scale);
+    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{2, 3}));
+    EXPECT_NEAR(At(0)->Rotation(), 3.14159265f / 4, 1e-6);
+    // Drawn at the centre before the script ran: 500 pixels in.
+    float x = -1, missing = -1;
+    playing.scene->GetVariableFloat(0x61, &x);
+    playing.scene->GetVariableFloat(0x62, &missing);
+    EXPECT_FLOAT_EQ(x, 500);
+    EXPECT_EQ(missing, 0);
+    playing.Drop();
+    script->Release();
 }
 
 }  // namespace

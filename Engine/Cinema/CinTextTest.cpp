@@ -4,6 +4,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinContentTestSupport.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,43 @@ TEST_F(CinTextTest, WithoutAFontNothingIsLaidOut) {
     EXPECT_TRUE(Text()->Lines().empty());
     scene->RenderPass(1);
     EXPECT_TRUE(fonts.draws.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CinTextTest, AScriptShowsATextAndStopsItsVoice) {
+    Script::IContext* script = ScriptContextCreate();
+    CinRegisterScriptFunctions(script);
+    host.script = script;
+    VoiceAudio audio;
+    AudioContextSet(&audio);
+    observer.voice = 3;
+    // A text without triggers; the script shows on content 0 resource TEXT
+    // in FONT, anchor 2.7 (truncated to 2), left, top, width share 0.2.
+    CinTest::Scene s;
+    s.sequences[0].name = 1;
+    s.sequences[0].length = 10;
+    CinTest::Group text;
+    text.kind = CIN_KIND_TEXT;
+    s.sequences[0].groups = {text};
+    s.texts = {{TEXT, 0, {{u"one two three four", 0}}}};
+    s.scripts = {{0x51, CinTest::Code()
+                            .Float(0.2f).Float(0).Float(0).Float(2.7f).Token(FONT).Token(TEXT).Token(0).Call(20)
+                            .End()},
+                 {0x52, CinTest::Code().Token(0).Call(22).End()}};
+    playing.Load(s, &host, &observer, &s_now);
+    scene = playing.scene;
+    EXPECT_EQ(scene->RunScript(0x51, 0), 1u);
+    // 1000 · 0.2 = 200 pixels: twenty characters, one line.
+    EXPECT_EQ(LineTexts(), (std::vector<std::string>{"one two three four"}));
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create 3 153", "start"}));
+    EXPECT_EQ(scene->RunScript(0x52, 0), 1u);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create 3 153", "start", "stop all", "release"}));
+    Drop();
+    AudioContextSet(nullptr);
+    script->Release();
 }
 
 }  // namespace
