@@ -53,11 +53,8 @@ public:
         return GrTex2dCreateFromFile(reinterpret_cast<const wchar*>(path.c_str()), 0);
     }
     void* WhiteTexture() override {
-        if (!m_white) {
-            const uint8_t white[4] = {255, 255, 255, 255};
-            m_white = GrBuildColorTextureDefault(white);
-        }
-        return m_white;
+        const uint8_t white[4] = {255, 255, 255, 255};
+        return GrBuildColorTextureDefault(white);
     }
     bool TextureLoaded(void* texture) override { return GrTextureIsLoaded(static_cast<CIGrTexture*>(texture)); }
     void TextureSize(void* texture, uint32_t* width, uint32_t* height) override {
@@ -110,9 +107,6 @@ public:
         }
         GrPerfTaskEnd();
     }
-
-private:
-    CIGrTexture* m_white = nullptr;
 };
 
 CGrImages s_grImages;
@@ -181,7 +175,6 @@ uint32_t CImage::Init() {
     for (uint32_t i = 0; i < 3; ++i) {
         const std::u16string path = CinChunkText(FindStatic(static_cast<uint8_t>(STATIC_TEXTURE0 + i)).pathVal);
         m_textures[i] = path.empty() ? nullptr : CinImages()->LoadTexture(path);
-        m_ownTexture[i] = m_textures[i] != nullptr;
         if (!m_textures[i] && i > 0)
             m_textures[i] = CinImages()->WhiteTexture();
     }
@@ -338,11 +331,10 @@ void CImage::Render(uint32_t pass) {
 
 void CImage::Release() {
     ICinImages* gr = CinImages();
-    for (uint32_t i = 0; i < 3; ++i) {
-        if (m_textures[i] && m_ownTexture[i])
-            gr->ReleaseTexture(m_textures[i]);
-        m_textures[i] = nullptr;
-        m_ownTexture[i] = false;
+    for (void*& texture : m_textures) {
+        if (texture)
+            gr->ReleaseTexture(texture);
+        texture = nullptr;
     }
     if (m_material)
         gr->ReleaseMaterial(m_material);

@@ -40,7 +40,7 @@ public:
     virtual ~ICinImages() = default;
     // Textures load in the background; null when the file gives none.
     virtual void* LoadTexture(const std::u16string& path) = 0;
-    // The shared white texture (no reference to drop).
+    // A new reference to the white texture.
     virtual void* WhiteTexture() = 0;
     virtual bool TextureLoaded(void* texture) = 0;
     virtual void TextureSize(void* texture, uint32_t* width, uint32_t* height) = 0;
@@ -99,7 +99,6 @@ private:
 
     void* m_material = nullptr;
     void* m_textures[3] = {};
-    bool m_ownTexture[3] = {};
     void* m_quad = nullptr;
     bool m_noPicture = false;
     uint32_t m_texSize[2][2] = {};

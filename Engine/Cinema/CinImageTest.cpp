@@ -47,7 +47,10 @@ struct FakeImages : ICinImages {
     }
 
     void* LoadTexture(const std::u16string& path) override { return Make(Narrow(path)); }
-    void* WhiteTexture() override { return WHITE; }
+    void* WhiteTexture() override {
+        ++held;
+        return WHITE;
+    }
     bool TextureLoaded(void*) override { return texturesLoaded; }
     void TextureSize(void* t, uint32_t* w, uint32_t* h) override {
         *w = Name(t) == "a.dds" ? 200 : 64;
@@ -170,10 +173,9 @@ TEST_F(CinImageTest, TheQuadWaitsForTexturesAndMaterialThenTakesItsSizeFromTheFi
     EXPECT_FLOAT_EQ(image->QuadSize()[0], 0.5f);
     EXPECT_FLOAT_EQ(image->QuadSize()[1], 0.25f);
     scene.Drop();
-    // Only the textures it loaded are released.
     EXPECT_EQ(images.calls, (std::vector<std::string>{"material m.amat a.dds b.dds white", "quad",
                                                       "release material", "release a.dds", "release b.dds",
-                                                      "release quad"}));
+                                                      "release white", "release quad"}));
 }
 
 TEST_F(CinImageTest, WithoutAFirstTextureOrAMaterialNothingIsDrawn) {
