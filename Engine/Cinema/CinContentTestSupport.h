@@ -22,12 +22,14 @@ struct ScreenHost : Cinema::ISceneHost {
     void FramingBars(const uint8_t*) override {}
     const float* PictureViewport() override { return picture; }
     Script::IContext* ScriptContext() override { return script; }
+    float FrameTime() override { return frameTime; }
     bool ScreenMetrics(Cinema::CinScreenMetrics* out) override {
         *out = screen;
         return true;
     }
     float picture[4] = {0, 0, 1, 1};
     Script::IContext* script = nullptr;
+    float frameTime = 0.0f;
 };
 
 // A scene held by the test and by a stand-in for the context's list.

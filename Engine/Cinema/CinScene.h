@@ -68,6 +68,8 @@ public:
     virtual Script::IContext* ScriptContext() = 0;
     // The screen's size and picture fractions; false (and *out untouched)
     // without a screen.
+    // The seconds of the context's present update.
+    virtual float FrameTime() { return 0.0f; }
     virtual bool ScreenMetrics(CinScreenMetrics* out) {
         (void)out;
         return false;

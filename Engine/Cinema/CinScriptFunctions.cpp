@@ -26,9 +26,8 @@ CContent* ContentOf(void* user, uint64_t id) {
     return user ? Running(user)->FindContent(id) : nullptr;
 }
 
-// Functions whose content kinds (models, images, texts) are not built yet:
-// no content of those kinds exists, so they read their arguments and do
-// nothing.
+// Functions of model contents, which are not built yet: no such content
+// exists, so they read their arguments and do nothing.
 template <uint32_t Tokens, uint32_t Floats>
 void Consume(IContext* s, void*) {
     for (uint32_t i = 0; i < Tokens; ++i)

@@ -90,6 +90,7 @@ public:
     const std::vector<Line>& Lines() const { return m_lines; }
     float BlockHeight() const { return m_blockHeight; }
     bool IsWaiting() const { return m_waiting != 0; }
+    Audio::IScript* Voice() const { return m_voice; }
 
 private:
     void ShowChosen();

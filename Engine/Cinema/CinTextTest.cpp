@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct Observer : INotify {
 struct Voice : Audio::IScript {
     std::vector<std::string>* calls;
     uint32_t refs = 1;
+    bool started = false;
+    float length = 0.0f;
+    float elapsed = 0.0f;
     explicit Voice(std::vector<std::string>* log) : calls(log) {}
     void Release() override {
         calls->push_back("release");
@@ -102,16 +106,19 @@ struct Voice : Audio::IScript {
     int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
     Audio::IEmitter* GetEmitter() override { return nullptr; }
     float GetScriptParameter() override { return 0; }
-    float GetElapsedTime() override { return 0; }
+    float GetElapsedTime() override { return elapsed; }
     int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
     int GetPropertyFloat(uint64_t, float*) override { return 0; }
-    float GetVoiceLength() override { return 0; }
+    float GetVoiceLength() override { return length; }
     int IsPlaying() override { return 0; }
     int IsLoaded() override { return 1; }
     int IsStopped() override { return 0; }
-    int IsStarted() override { return 0; }
+    int IsStarted() override { return started; }
     void Stop() override { calls->push_back("stop"); }
-    void Start() override { calls->push_back("start"); }
+    void Start() override {
+        started = true;
+        calls->push_back("start");
+    }
     void Resume() override { calls->push_back("resume"); }
     void TriggerCue(uint64_t, float) override {}
     void SetEmitter(Audio::IEmitter*) override {}
@@ -131,9 +138,15 @@ struct Voice : Audio::IScript {
 
 struct VoiceAudio : Audio::IContext {
     std::vector<std::string> calls;
+    Voice* last = nullptr;
+    float length = 0.0f;
+    float elapsed = 0.0f;
     Audio::IScript* CreateVoiceScript(int id, Audio::IEmitter* emitter, uint64_t category) override {
         calls.push_back("create " + std::to_string(id) + (emitter ? " emitter " : " ") + std::to_string(category));
-        return new Voice(&calls);
+        last = new Voice(&calls);
+        last->length = length;
+        last->elapsed = elapsed;
+        return last;
     }
 };
 
@@ -342,6 +355,88 @@ TEST_F(CinTextTest, AScriptShowsATextAndStopsItsVoice) {
     Drop();
     AudioContextSet(nullptr);
     script->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Text 0x10 speaks at 0; at 0.05 the script content pauses sequence 1 and
+// waits for that voice, with 0.5 s more.
+CinTest::Scene VoiceWaitScene(const TriggerKeyData& show) {
+    CinTest::Scene s;
+    s.sequences[0].name = 1;
+    s.sequences[0].length = 10;
+    CinTest::Group text;
+    text.name = 0x10;
+    text.kind = CIN_KIND_TEXT;
+    CinTest::Track shows;
+    shows.type = 39;
+    shows.triggers = {show};
+    text.tracks = {shows};
+    CinTest::Group wait;
+    wait.kind = CIN_KIND_SCRIPT;
+    CinTest::Track points;
+    points.type = 34;
+    points.triggers = {{0.05f, 6, 0, 0, 0, 1, 0x10, 0.5f, 0, 0, 0}};
+    wait.tracks = {points};
+    s.sequences[0].groups = {text, wait};
+    s.texts = {{TEXT, 0, {{u"hello", 0}}}};
+    return s;
+}
+
+TEST_F(CinTextTest, AScriptTriggerPausesASequenceUntilTheTextsVoiceHasBeenSpoken) {
+    VoiceAudio audio;
+    AudioContextSet(&audio);
+    observer.voice = 4;
+    host.frameTime = 1.0f;
+    audio.length = 2.5f;
+    audio.elapsed = 0.5f;
+    CinTest::Scene s = VoiceWaitScene(Key());
+    playing.Load(s, &host, &observer, &s_now);
+    scene = playing.scene;
+    ASSERT_NE(audio.last, nullptr);
+    CSequence* q = scene->Current();
+    EXPECT_FALSE(q->IsRunning());
+    // Started at once: 2.5 - 0.5 + 0.5 = 2.5 s to wait, a second an update.
+    for (int i = 0; i < 2; ++i) {
+        s_now += 1000000;
+        scene->UpdateState();
+        EXPECT_FALSE(q->IsRunning()) << i;
+    }
+    s_now += 1000000;
+    scene->UpdateState();
+    EXPECT_TRUE(q->IsRunning());
+    Drop();
+    // The wait's reference went back with the text's.
+    EXPECT_EQ(std::count(audio.calls.begin(), audio.calls.end(), "release"), 2);
+    AudioContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CinTextTest, AVoiceOfNoLengthIsWaitedForUntilItStops) {
+    VoiceAudio audio;
+    AudioContextSet(&audio);
+    observer.voice = 4;
+    host.frameTime = 100.0f;
+    CinTest::Scene s = VoiceWaitScene(Key());
+    playing.Load(s, &host, &observer, &s_now);
+    scene = playing.scene;
+    CSequence* q = scene->Current();
+    for (int i = 0; i < 3; ++i) {
+        s_now += 1000000;
+        scene->UpdateState();
+    }
+    EXPECT_FALSE(q->IsRunning());
+    audio.last->started = false;
+    s_now += 1000000;
+    scene->UpdateState();
+    EXPECT_TRUE(q->IsRunning());
+    Drop();
+    AudioContextSet(nullptr);
 }
 
 }  // namespace

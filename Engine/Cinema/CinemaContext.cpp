@@ -246,6 +246,7 @@ private:
         static const float s_whole[4] = {0, 0, 1, 1};
         return m_screen ? m_screen->Framing().Viewport() : s_whole;
     }
+    float FrameTime() override { return m_frameTime; }
     bool ScreenMetrics(CinScreenMetrics* out) override {
         if (!m_screen)
             return false;
